@@ -1,0 +1,251 @@
+#include "platform/ini/ini_document.h"
+
+#include <QString>
+
+namespace sr::ini {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t'))
+        ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t'))
+        --e;
+    return s.substr(b, e - b);
+}
+
+} // namespace
+
+std::string FoldName(std::string_view name) {
+    name = Trim(name);
+    bool ascii = true;
+    for (char c : name)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) {
+        std::string out(name);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toCaseFolded().toStdString();
+}
+
+IniDocument::IniDocument() = default;
+
+IniDocument::Line IniDocument::Classify(std::string text) {
+    Line line;
+    std::string_view t = Trim(text);
+    if (t.empty()) {
+        line.kind = Kind::Blank;
+    } else if (t[0] == ';' || t[0] == '#') {
+        line.kind = Kind::Comment;
+    } else if (t[0] == '[' && t.find(']') != std::string_view::npos) {
+        line.kind = Kind::Section;
+        line.name = std::string(Trim(t.substr(1, t.find(']') - 1)));
+    } else if (auto eq = t.find('='); eq != std::string_view::npos && !Trim(t.substr(0, eq)).empty()) {
+        line.kind = Kind::Entry;
+        line.name = std::string(Trim(t.substr(0, eq)));
+        line.value = std::string(Trim(t.substr(eq + 1)));
+    } else {
+        line.kind = Kind::Other;
+    }
+    line.text = std::move(text);
+    return line;
+}
+
+IniDocument IniDocument::Parse(std::string_view bytes) {
+    IniDocument doc;
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        doc.m_bom = true;
+        bytes.remove_prefix(3);
+    }
+    std::string text;
+    if (IsValidUtf8(bytes)) {
+        text.assign(bytes);
+    } else {
+        doc.m_encoding = TextEncoding::Windows1252;
+        doc.m_bom = false;
+        text = Windows1252ToUtf8(bytes);
+    }
+    if (text.empty())
+        return doc;
+    auto firstNl = text.find('\n');
+    doc.m_eol = (firstNl != std::string::npos && firstNl > 0 && text[firstNl - 1] == '\r') ? "\r\n" : "\n";
+    if (firstNl == std::string::npos)
+        doc.m_eol = "\r\n";
+    doc.m_finalEol = text.back() == '\n';
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t nl = text.find('\n', pos);
+        std::size_t end = nl == std::string::npos ? text.size() : nl;
+        std::size_t stop = end;
+        if (stop > pos && text[stop - 1] == '\r')
+            --stop;
+        doc.m_lines.push_back(Classify(text.substr(pos, stop - pos)));
+        pos = nl == std::string::npos ? text.size() : nl + 1;
+    }
+    doc.Reindex();
+    return doc;
+}
+
+std::string IniDocument::Serialize(TextEncoding* encodingUsed) const {
+    std::string text;
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        text += m_lines[i].text;
+        if (i + 1 < m_lines.size() || m_finalEol)
+            text += m_eol;
+    }
+    if (m_encoding == TextEncoding::Windows1252) {
+        std::string out;
+        if (Utf8ToWindows1252(text, out)) {
+            if (encodingUsed)
+                *encodingUsed = TextEncoding::Windows1252;
+            return out;
+        }
+    }
+    if (encodingUsed)
+        *encodingUsed = TextEncoding::Utf8;
+    return m_bom ? "\xEF\xBB\xBF" + text : text;
+}
+
+void IniDocument::Reindex() {
+    m_sections.clear();
+    m_sectionIndex.clear();
+    SectionInfo* current = nullptr;
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        const Line& line = m_lines[i];
+        if (line.kind == Kind::Section) {
+            if (current)
+                current->ranges.back().end = i;
+            std::string folded = FoldName(line.name);
+            auto it = m_sectionIndex.find(folded);
+            if (it == m_sectionIndex.end()) {
+                it = m_sectionIndex.emplace(folded, m_sections.size()).first;
+                m_sections.push_back(SectionInfo{line.name, {}, {}});
+            }
+            current = &m_sections[it->second];
+            current->ranges.push_back(Range{i, m_lines.size()});
+        } else if (line.kind == Kind::Entry && current) {
+            current->keys.emplace(FoldName(line.name), i);
+        }
+    }
+    if (current)
+        current->ranges.back().end = m_lines.size();
+}
+
+const IniDocument::SectionInfo* IniDocument::FindSection(std::string_view section) const {
+    auto it = m_sectionIndex.find(FoldName(section));
+    return it == m_sectionIndex.end() ? nullptr : &m_sections[it->second];
+}
+
+const std::string* IniDocument::Find(std::string_view section, std::string_view key) const {
+    const SectionInfo* s = FindSection(section);
+    if (!s)
+        return nullptr;
+    auto it = s->keys.find(FoldName(key));
+    return it == s->keys.end() ? nullptr : &m_lines[it->second].value;
+}
+
+bool IniDocument::HasSection(std::string_view section) const { return FindSection(section) != nullptr; }
+
+std::vector<std::string> IniDocument::SectionNames() const {
+    std::vector<std::string> names;
+    names.reserve(m_sections.size());
+    for (const auto& s : m_sections)
+        names.push_back(s.name);
+    return names;
+}
+
+std::vector<std::string> IniDocument::SectionEntries(std::string_view section) const {
+    std::vector<std::string> entries;
+    const SectionInfo* s = FindSection(section);
+    if (!s)
+        return entries;
+    for (const Range& r : s->ranges) {
+        for (std::size_t i = r.header + 1; i < r.end; ++i) {
+            const Line& line = m_lines[i];
+            if (line.kind == Kind::Entry)
+                entries.push_back(line.name + "=" + line.value);
+            else if (line.kind == Kind::Other)
+                entries.emplace_back(Trim(line.text));
+        }
+    }
+    return entries;
+}
+
+bool IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
+    const std::string foldedKey = FoldName(key);
+    const SectionInfo* s = FindSection(section);
+    if (!s) {
+        m_lines.push_back(Classify("[" + std::string(Trim(section)) + "]"));
+        m_lines.push_back(Classify(std::string(Trim(key)) + "=" + std::string(value)));
+        Reindex();
+        return true;
+    }
+    bool changed = false;
+    auto it = s->keys.find(foldedKey);
+    std::vector<std::size_t> drop;
+    if (it != s->keys.end()) {
+        std::size_t first = it->second;
+        if (m_lines[first].value != Trim(value)) {
+            m_lines[first] = Classify(m_lines[first].name + "=" + std::string(value));
+            changed = true;
+        }
+        // Later lines of the same key would disagree with what a reader finds first: drop them.
+        for (const Range& r : s->ranges)
+            for (std::size_t i = r.header + 1; i < r.end; ++i)
+                if (i != first && m_lines[i].kind == Kind::Entry && FoldName(m_lines[i].name) == foldedKey)
+                    drop.push_back(i);
+        for (auto d = drop.rbegin(); d != drop.rend(); ++d)
+            m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(*d));
+        changed = changed || !drop.empty();
+    } else {
+        const Range& last = s->ranges.back();
+        std::size_t at = last.header + 1;
+        for (std::size_t i = last.header + 1; i < last.end; ++i)
+            if (m_lines[i].kind == Kind::Entry || m_lines[i].kind == Kind::Other)
+                at = i + 1;
+        m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at),
+                       Classify(std::string(Trim(key)) + "=" + std::string(value)));
+        changed = true;
+    }
+    if (changed)
+        Reindex();
+    return changed;
+}
+
+bool IniDocument::RemoveKey(std::string_view section, std::string_view key) {
+    const SectionInfo* s = FindSection(section);
+    if (!s)
+        return false;
+    const std::string foldedKey = FoldName(key);
+    std::vector<std::size_t> drop;
+    for (const Range& r : s->ranges)
+        for (std::size_t i = r.header + 1; i < r.end; ++i)
+            if (m_lines[i].kind == Kind::Entry && FoldName(m_lines[i].name) == foldedKey)
+                drop.push_back(i);
+    if (drop.empty())
+        return false;
+    for (auto d = drop.rbegin(); d != drop.rend(); ++d)
+        m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(*d));
+    Reindex();
+    return true;
+}
+
+bool IniDocument::RemoveSection(std::string_view section) {
+    const SectionInfo* s = FindSection(section);
+    if (!s)
+        return false;
+    std::vector<Range> ranges = s->ranges;
+    for (auto r = ranges.rbegin(); r != ranges.rend(); ++r)
+        m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(r->header),
+                      m_lines.begin() + static_cast<std::ptrdiff_t>(r->end));
+    Reindex();
+    return true;
+}
+
+} // namespace sr::ini

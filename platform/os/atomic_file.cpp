@@ -1,0 +1,186 @@
+#include "platform/os/atomic_file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sr {
+namespace {
+
+std::atomic<testing::BeforeRenameHook> g_beforeRename{nullptr};
+
+void SetError(std::string* error, int* errnoOut, int code, const std::string& what) {
+    if (errnoOut)
+        *errnoOut = code;
+    if (error)
+        *error = what + ": " + std::strerror(code);
+}
+
+std::string FolderOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string RandomSuffix() {
+    static std::atomic<unsigned> counter{0};
+    std::random_device rd;
+    unsigned v = rd() ^ (counter.fetch_add(1, std::memory_order_relaxed) * 2654435761u) ^
+                 static_cast<unsigned>(getpid());
+    static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string s;
+    for (int i = 0; i < 8; ++i) {
+        s += digits[v % 36];
+        v /= 36;
+        if (v == 0)
+            v = rd();
+    }
+    return s;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+bool WriteFileAtomic(const std::string& pathIn, std::string_view bytes, std::string* error, int* errnoOut) {
+    if (pathIn.empty()) {
+        SetError(error, errnoOut, ENOENT, "empty file name");
+        return false;
+    }
+    std::string path = pathIn;
+    struct stat st {};
+    bool haveOld = false;
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+            char resolved[PATH_MAX];
+            if (::realpath(path.c_str(), resolved))
+                path = resolved;
+            haveOld = ::stat(path.c_str(), &st) == 0;
+        } else {
+            haveOld = true;
+        }
+        if (haveOld && S_ISDIR(st.st_mode)) {
+            SetError(error, errnoOut, EISDIR, path);
+            return false;
+        }
+    }
+
+    const std::string folder = FolderOf(path);
+    const std::string base = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 20 && fd < 0; ++attempt) {
+        temp = (folder == "/" ? std::string() : folder) + "/." + base + ".tmp-" + RandomSuffix();
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            SetError(error, errnoOut, errno, "cannot create a temporary file beside " + path);
+            return false;
+        }
+    }
+    if (fd < 0) {
+        SetError(error, errnoOut, EEXIST, "cannot create a temporary file beside " + path);
+        return false;
+    }
+
+    auto fail = [&](const std::string& what) {
+        int code = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        SetError(error, errnoOut, code, what);
+        return false;
+    };
+    if (haveOld && ::fchmod(fd, st.st_mode & 07777) != 0)
+        return fail("cannot set the permissions of " + temp);
+    if (!WriteAll(fd, bytes))
+        return fail("cannot write " + temp);
+    if (::fsync(fd) != 0)
+        return fail("cannot flush " + temp);
+    if (::close(fd) != 0) {
+        int code = errno;
+        ::unlink(temp.c_str());
+        SetError(error, errnoOut, code, "cannot close " + temp);
+        return false;
+    }
+
+    if (auto hook = g_beforeRename.load(std::memory_order_acquire)) {
+        if (!hook(temp, path)) {
+            SetError(error, errnoOut, EINTR, "write of " + path + " interrupted before the rename");
+            return false;
+        }
+    }
+
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        int code = errno;
+        ::unlink(temp.c_str());
+        SetError(error, errnoOut, code, "cannot replace " + path);
+        return false;
+    }
+    int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd); // best effort: the data itself is already safe
+        ::close(dfd);
+    }
+    return true;
+}
+
+bool ReadFileBytes(const std::string& path, std::string& out, std::string* error, int* errnoOut) {
+    out.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        SetError(error, errnoOut, errno, "cannot open " + path);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        SetError(error, errnoOut, EISDIR, path);
+        return false;
+    }
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            int code = errno;
+            ::close(fd);
+            out.clear();
+            SetError(error, errnoOut, code, "cannot read " + path);
+            return false;
+        }
+        if (n == 0)
+            break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+namespace testing {
+void SetBeforeRenameHook(BeforeRenameHook hook) { g_beforeRename.store(hook, std::memory_order_release); }
+} // namespace testing
+
+} // namespace sr

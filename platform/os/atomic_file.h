@@ -1,0 +1,31 @@
+#pragma once
+// Whole-file reads and the one safe way to replace a file.
+//
+// Thread contract: any thread except the audio render thread (these calls do disk I/O and may block on
+// fsync). The functions keep no shared state apart from the test hook below.
+#include <string>
+#include <string_view>
+
+namespace sr {
+
+// Replaces `path` with `bytes`: writes a temporary file beside the target (same folder, so the rename
+// stays on one file system), flushes and fsyncs it, renames it over the target and fsyncs the folder.
+// An existing target keeps its permission bits; a symbolic link is followed and its target replaced.
+// On failure the old file is untouched, the temporary file is removed, `error` (when given) receives
+// a readable reason and `errnoOut` (when given) the errno value; the call returns false.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr,
+                     int* errnoOut = nullptr);
+
+// Reads a whole file. A missing file gives false with errno ENOENT in `errnoOut`.
+bool ReadFileBytes(const std::string& path, std::string& out, std::string* error = nullptr,
+                   int* errnoOut = nullptr);
+
+namespace testing {
+// Called after the temporary file is complete and synced, just before the rename. Returning false
+// stops the write there, as if the process had died: the temporary file stays behind and the write
+// reports failure. Pass nullptr to remove the hook. For tests only.
+using BeforeRenameHook = bool (*)(const std::string& tempPath, const std::string& targetPath);
+void SetBeforeRenameHook(BeforeRenameHook hook);
+} // namespace testing
+
+} // namespace sr

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "platform/ini/ini_document.h"
+
+using sr::ini::IniDocument;
+using sr::ini::TextEncoding;
+
+namespace {
+
+const char* kSample = "; comment first\r\n"
+                      "[Settings]\r\n"
+                      "PaletteIndex = 3\r\n"
+                      "Name=Morning show\r\n"
+                      "\r\n"
+                      "# hash comment\r\n"
+                      "[Other]\r\n"
+                      "x=1\r\n";
+
+TEST(IniDocument, FindsKeysWithoutRegardToCaseAndTrimsBlanks) {
+    IniDocument doc = IniDocument::Parse(kSample);
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value; // nullptr: missing
+    } cases[] = {
+        {"Settings", "PaletteIndex", "3"}, {"settings", "paletteindex", "3"}, {"SETTINGS", "NAME", "Morning show"},
+        {"Other", "x", "1"},               {"Other", "PaletteIndex", nullptr}, {"Missing", "x", nullptr},
+        {"Settings", "; comment first", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+        const std::string* v = doc.Find(c.section, c.key);
+        if (c.value) {
+            ASSERT_NE(v, nullptr);
+            EXPECT_EQ(*v, c.value);
+        } else {
+            EXPECT_EQ(v, nullptr);
+        }
+    }
+}
+
+TEST(IniDocument, ChangeKeepsEveryOtherLineByteForByte) {
+    IniDocument doc = IniDocument::Parse(kSample);
+    EXPECT_TRUE(doc.Set("SETTINGS", "paletteindex", "4"));
+    EXPECT_TRUE(doc.Set("Settings", "NewKey", "v"));
+    EXPECT_TRUE(doc.Set("Third", "k", "ü"));
+    EXPECT_EQ(doc.Serialize(), "; comment first\r\n"
+                               "[Settings]\r\n"
+                               "PaletteIndex=4\r\n"
+                               "Name=Morning show\r\n"
+                               "NewKey=v\r\n"
+                               "\r\n"
+                               "# hash comment\r\n"
+                               "[Other]\r\n"
+                               "x=1\r\n"
+                               "[Third]\r\n"
+                               "k=ü\r\n");
+    EXPECT_FALSE(doc.Set("settings", "PALETTEINDEX", "4")) << "same value: no change";
+}
+
+TEST(IniDocument, RemovesKeysAndWholeSectionsIncludingRepeatedOnes) {
+    IniDocument doc = IniDocument::Parse("[A]\nk=1\n[B]\nk=2\n[a]\nk=3\nm=4\n");
+    EXPECT_EQ(doc.SectionNames(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(*doc.Find("a", "m"), "4") << "a repeated section adds its keys";
+    EXPECT_EQ(*doc.Find("a", "k"), "1") << "the first line of a key wins";
+    EXPECT_TRUE(doc.Set("A", "K", "9"));
+    EXPECT_EQ(doc.Serialize(), "[A]\nk=9\n[B]\nk=2\n[a]\nm=4\n") << "later copies of the key are dropped";
+    EXPECT_TRUE(doc.RemoveKey("A", "m"));
+    EXPECT_FALSE(doc.RemoveKey("A", "m"));
+    EXPECT_TRUE(doc.RemoveSection("a"));
+    EXPECT_EQ(doc.Serialize(), "[B]\nk=2\n");
+    EXPECT_FALSE(doc.RemoveSection(""));
+}
+
+TEST(IniDocument, ListsSectionEntriesInFileOrder) {
+    IniDocument doc = IniDocument::Parse("[M]\nb = 2\n;c\nno equals sign\na=\n[N]\nz=0\n");
+    EXPECT_EQ(doc.SectionEntries("m"), (std::vector<std::string>{"b=2", "no equals sign", "a="}));
+    EXPECT_TRUE(doc.SectionEntries("missing").empty());
+}
+
+TEST(IniDocument, KeepsLfLineEndsAndAMissingFinalLineEnd) {
+    IniDocument doc = IniDocument::Parse("[A]\nk=1");
+    doc.Set("A", "j", "2");
+    EXPECT_EQ(doc.Serialize(), "[A]\nk=1\nj=2");
+    IniDocument fresh;
+    fresh.Set("S", "k", "v");
+    EXPECT_EQ(fresh.Serialize(), "[S]\r\nk=v\r\n");
+}
+
+TEST(IniDocument, Windows1252FileIsWrittenBackInItsEncoding) {
+    // "Café" and the euro sign in Windows-1252: not valid UTF-8.
+    IniDocument doc = IniDocument::Parse("[Fran\xE7" "ais]\r\nt=Caf\xE9 \x80\r\n");
+    EXPECT_EQ(doc.encoding(), TextEncoding::Windows1252);
+    ASSERT_NE(doc.Find("Français", "t"), nullptr);
+    EXPECT_EQ(*doc.Find("FRANÇAIS", "t"), "Café €");
+    doc.Set("Français", "u", "Élégie");
+    TextEncoding used{};
+    EXPECT_EQ(doc.Serialize(&used), "[Fran\xE7" "ais]\r\nt=Caf\xE9 \x80\r\nu=\xC9l\xE9gie\r\n");
+    EXPECT_EQ(used, TextEncoding::Windows1252);
+    // A character Windows-1252 cannot hold: the file becomes UTF-8 rather than lose it.
+    doc.Set("Français", "v", "日本");
+    std::string bytes = doc.Serialize(&used);
+    EXPECT_EQ(used, TextEncoding::Utf8);
+    EXPECT_EQ(bytes, "[Français]\r\nt=Café €\r\nu=Élégie\r\nv=日本\r\n");
+}
+
+TEST(IniDocument, Utf8ByteOrderMarkIsKept) {
+    IniDocument doc = IniDocument::Parse("\xEF\xBB\xBF[A]\nk=1\n");
+    EXPECT_EQ(*doc.Find("A", "k"), "1");
+    doc.Set("A", "k", "2");
+    EXPECT_EQ(doc.Serialize(), "\xEF\xBB\xBF[A]\nk=2\n");
+}
+
+TEST(IniDocument, DamagedBytesParseWithoutLoss) {
+    static const char kJunk[] = "[A]\nk=1\n\0\xFF\xFE=\x01[\n[\n=\n[B\n";
+    std::string junk(kJunk, sizeof kJunk - 1);
+    IniDocument doc = IniDocument::Parse(junk);
+    EXPECT_EQ(*doc.Find("A", "k"), "1");
+    std::string round = doc.Serialize();
+    EXPECT_EQ(round, junk);
+}
+
+} // namespace

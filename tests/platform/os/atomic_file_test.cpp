@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/os/atomic_file.h"
+
+namespace {
+
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* d = opendir(folder.c_str());
+    while (dirent* e = d ? readdir(d) : nullptr)
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+            names.push_back(e->d_name);
+    if (d)
+        closedir(d);
+    return names;
+}
+
+TEST(WriteFileAtomic, ReplacesTheFileAndLeavesNoTemporaryFile) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string f = folder + "/Error \"log\" $x;.txt";
+    ASSERT_TRUE(sr::WriteFileAtomic(f, "first"));
+    ASSERT_TRUE(sr::WriteFileAtomic(f, std::string("sec\0ond", 7)));
+    std::string back;
+    ASSERT_TRUE(sr::ReadFileBytes(f, back));
+    EXPECT_EQ(back, std::string("sec\0ond", 7));
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"Error \"log\" $x;.txt"});
+}
+
+TEST(WriteFileAtomic, KeepsPermissionsAndFollowsALink) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string real = folder + "/real.ini", link = folder + "/link.ini";
+    ASSERT_TRUE(sr::WriteFileAtomic(real, "a"));
+    ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+    ASSERT_EQ(symlink("real.ini", link.c_str()), 0);
+    ASSERT_TRUE(sr::WriteFileAtomic(link, "b"));
+    struct stat st {};
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+    ASSERT_EQ(stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    std::string back;
+    sr::ReadFileBytes(real, back);
+    EXPECT_EQ(back, "b");
+}
+
+TEST(WriteFileAtomic, FailuresAreReportedAndTouchNothing) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    std::string error;
+    int code = 0;
+    EXPECT_FALSE(sr::WriteFileAtomic(folder + "/missing/x.txt", "x", &error, &code));
+    EXPECT_EQ(code, ENOENT);
+    EXPECT_NE(error.find("missing"), std::string::npos);
+    EXPECT_FALSE(sr::WriteFileAtomic(folder, "x", &error, &code)) << "a folder is not replaced";
+    EXPECT_EQ(code, EISDIR);
+    EXPECT_FALSE(sr::WriteFileAtomic("/proc/stingrack-test.txt", "x", &error, &code));
+    EXPECT_TRUE(Names(folder).empty());
+    std::string out;
+    EXPECT_FALSE(sr::ReadFileBytes(folder + "/nothing", out, &error, &code));
+    EXPECT_EQ(code, ENOENT);
+}
+
+bool Die(const std::string&, const std::string&) { return false; }
+
+TEST(WriteFileAtomic, InterruptedBeforeRenameKeepsTheOldContents) {
+    QTemporaryDir dir;
+    const std::string f = dir.path().toStdString() + "/palette.ini";
+    ASSERT_TRUE(sr::WriteFileAtomic(f, "old"));
+    sr::testing::SetBeforeRenameHook(&Die);
+    EXPECT_FALSE(sr::WriteFileAtomic(f, "new"));
+    sr::testing::SetBeforeRenameHook(nullptr);
+    std::string back;
+    sr::ReadFileBytes(f, back);
+    EXPECT_EQ(back, "old");
+}
+
+} // namespace
