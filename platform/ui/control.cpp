@@ -1,0 +1,20 @@
+#include "platform/ui/control.h"
+
+namespace sr::ui {
+
+QString controlName(const QWidget* w) { return w->property("_sr_name").toString(); }
+
+int controlIndex(const QWidget* w)
+{
+    const QVariant v = w->property("_sr_index");
+    return v.isValid() ? v.toInt() : -1;
+}
+
+void setControlName(QWidget* w, const QString& name, int index)
+{
+    w->setProperty("_sr_name", name);
+    w->setProperty("_sr_index", index);
+    w->setObjectName(index >= 0 ? QStringLiteral("%1(%2)").arg(name).arg(index) : name);
+}
+
+} // namespace sr::ui

@@ -1,0 +1,240 @@
+#include "platform/ui/form.h"
+
+#include "platform/ui/input_state.h"
+#include "platform/ui/keys.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <algorithm>
+#include <map>
+
+namespace sr::ui {
+
+Form::Form(const QString& name, QWidget* parent) : Control<QWidget>(parent, Qt::Window)
+{
+    setControlName(this, name);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    m_backColor = vbButtonFace;
+    m_foreColor = vbWindowText;
+}
+
+Form::~Form() = default;
+
+void Form::Load()
+{
+    if (m_loaded || m_loading)
+        return;
+    m_loading = true;
+    struct Done {
+        Form* f;
+        ~Done()
+        {
+            f->m_loading = false;
+            f->m_loaded = true;
+        }
+    } done{this};
+    Form_Load();
+}
+
+bool Form::Unload(int mode)
+{
+    if (m_unloading)
+        return true;
+    int cancel = 0;
+    Form_QueryUnload(cancel, mode);
+    if (cancel)
+        return false;
+    Form_Unload(cancel);
+    if (cancel)
+        return false;
+    m_unloading = true;
+    hide();
+    deleteLater();
+    return true;
+}
+
+void Form::Show(int modal, QWidget* owner)
+{
+    Load();
+    if (owner && owner->window() != this && parentWidget() != owner->window()) {
+        const Qt::WindowFlags flags = windowFlags();
+        const double l = Left(), t = Top();
+        setParent(owner->window(), flags | Qt::Window);
+        geometry::move(this, l, t);
+    }
+    if (modal == vbModal) {
+        setWindowModality(Qt::ApplicationModal);
+        show();
+        raise();
+        QEventLoop loop;
+        QPointer<Form> self(this);
+        while (self && self->isVisible() && !self->m_unloading)
+            loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 50);
+        if (self)
+            self->setWindowModality(Qt::NonModal);
+        return;
+    }
+    show();
+    raise();
+}
+
+void Form::setKeyPreview(bool on)
+{
+    m_keyPreview = on;
+    if (on && !m_filterInstalled && QCoreApplication::instance()) {
+        QCoreApplication::instance()->installEventFilter(this);
+        m_filterInstalled = true;
+    }
+}
+
+int Form::WindowState() const
+{
+    const Qt::WindowStates s = windowState();
+    if (s & Qt::WindowMinimized)
+        return 1;
+    if (s & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return 2;
+    return 0;
+}
+
+void Form::setWindowStateValue(int state)
+{
+    Qt::WindowStates s = windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    if (state == 1)
+        s |= Qt::WindowMinimized;
+    else if (state == 2)
+        s |= Qt::WindowMaximized;
+    setWindowState(s);
+}
+
+QWidget* Form::control(const QString& name, int index) const
+{
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (controlIndex(w) == index && controlName(w).compare(name, Qt::CaseInsensitive) == 0) {
+            const Form* f = dynamic_cast<const Form*>(w);
+            if (f && f != this)
+                continue;
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<QWidget*> Form::controls() const
+{
+    std::vector<QWidget*> out;
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (!controlName(w).isEmpty() && !dynamic_cast<Form*>(w))
+            out.push_back(w);
+    }
+    return out;
+}
+
+std::vector<int> Form::arrayIndexes(const QString& name) const
+{
+    std::vector<int> out;
+    for (QWidget* w : findChildren<QWidget*>()) {
+        const int i = controlIndex(w);
+        if (i >= 0 && controlName(w).compare(name, Qt::CaseInsensitive) == 0 && !w->property("_sr_unloaded").toBool())
+            out.push_back(i);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+void Form::unloadElement(const QString& name, int index)
+{
+    QWidget* w = control(name, index);
+    if (!w)
+        throw VbError(340, "Control array element '" + std::to_string(index) + "' doesn't exist");
+    // Gone for lookups at once; the widget itself is deleted once the running event is over.
+    w->setProperty("_sr_unloaded", true);
+    setControlName(w, QString(), -1);
+    w->hide();
+    w->deleteLater();
+}
+
+void Form::copyCommonDesign(const QWidget* from, QWidget* to)
+{
+    geometry::move(to, geometry::left(from), geometry::top(from), geometry::width(from), geometry::height(from));
+    to->setFont(from->font());
+    to->setPalette(from->palette());
+    to->setEnabled(from->isEnabled());
+    to->setToolTip(from->toolTip());
+    to->setFocusPolicy(from->focusPolicy());
+    to->setAcceptDrops(from->acceptDrops());
+}
+
+void Form::resizeEvent(QResizeEvent* e)
+{
+    Control<QWidget>::resizeEvent(e);
+    if (m_loaded)
+        Form_Resize();
+}
+
+void Form::closeEvent(QCloseEvent* e)
+{
+    if (m_unloading) {
+        e->accept();
+        return;
+    }
+    int cancel = 0;
+    Form_QueryUnload(cancel, vbFormControlMenu);
+    if (cancel) {
+        e->ignore();
+        return;
+    }
+    Form_Unload(cancel);
+    if (cancel) {
+        e->ignore();
+        return;
+    }
+    m_unloading = true;
+    e->accept();
+    deleteLater();
+}
+
+bool Form::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate && m_loaded)
+        Form_Activate();
+    return Control<QWidget>::event(e);
+}
+
+bool Form::eventFilter(QObject* o, QEvent* e)
+{
+    if (!m_keyPreview || (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease))
+        return Control<QWidget>::eventFilter(o, e);
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || w->window() != this)
+        return false;
+    // A key event climbs the parent chain when a control ignores it: preview it once, at its first receiver.
+    if (m_lastPreviewed == e && m_lastReceiver && m_lastReceiver != w && w->isAncestorOf(m_lastReceiver))
+        return false;
+    m_lastPreviewed = e;
+    m_lastReceiver = w;
+    auto* k = static_cast<QKeyEvent*>(e);
+    int code = vbKeyCode(k);
+    const int shift = shiftBits(k->modifiers());
+    if (e->type() == QEvent::KeyPress) {
+        Form_KeyDown(code, shift);
+        if (code == 0)
+            return true;
+        if (!k->text().isEmpty()) {
+            int ascii = k->text().at(0).unicode();
+            Form_KeyPress(ascii);
+            if (ascii == 0)
+                return true;
+        }
+    } else {
+        Form_KeyUp(code, shift);
+        if (code == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace sr::ui

@@ -1,0 +1,151 @@
+#pragma once
+// A window of the program. Its controls are found by name (any letter case) and array index, so texts and
+// layouts can be filled by name; control-array elements are created and removed at run time. A window loads
+// on first use (hidden) and runs its load handler exactly once; Unload ends it, and the next use loads a fresh
+// one. With KeyPreview on, the window sees every key before its controls and a handler that clears the key
+// code keeps it from them. UI thread only.
+#include "core/vb_error.h"
+#include "platform/ui/control.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <type_traits>
+#include <vector>
+
+namespace sr::ui {
+
+inline constexpr int vbModeless = 0;
+inline constexpr int vbModal = 1;
+
+// Why a window is being closed (the QueryUnload argument).
+inline constexpr int vbFormControlMenu = 0;
+inline constexpr int vbFormCode = 1;
+inline constexpr int vbAppWindows = 2;
+
+class Form : public Control<QWidget> {
+public:
+    explicit Form(const QString& name, QWidget* parent = nullptr);
+    ~Form() override;
+
+    // Runs Form_Load once; later calls do nothing.
+    void Load();
+    bool isLoaded() const { return m_loaded; }
+    // Asks Form_QueryUnload and Form_Unload; unless one cancels, hides the window and deletes it soon after.
+    // Returns false when cancelled.
+    bool Unload(int mode = vbFormCode);
+    bool isUnloading() const { return m_unloading; }
+
+    // Loads if needed and shows. vbModal waits until the window is hidden (events keep running meanwhile).
+    void Show(int modal = vbModeless, QWidget* owner = nullptr);
+    void Hide() { hide(); }
+
+    QString Caption() const { return windowTitle(); }
+    void setCaption(const QString& c) { setWindowTitle(c); }
+    bool KeyPreview() const { return m_keyPreview; }
+    void setKeyPreview(bool on);
+    double ScaleWidth() const { return geometry::scaleWidth(this); }
+    double ScaleHeight() const { return geometry::scaleHeight(this); }
+    // 0 normal, 1 minimised, 2 maximised.
+    int WindowState() const;
+    void setWindowStateValue(int state);
+
+    // Controls by name and index (index -1: a single control).
+    QWidget* control(const QString& name, int index = -1) const;
+    template <class T>
+    T* get(const QString& name, int index = -1) const
+    {
+        return dynamic_cast<T*>(control(name, index));
+    }
+    // Every control of the window, in creation order.
+    std::vector<QWidget*> controls() const;
+    // The indexes of a control array, ascending.
+    std::vector<int> arrayIndexes(const QString& name) const;
+
+    // Creates a control on this window (or in `container`), named, visible.
+    template <class T>
+    T* add(const QString& name, int index = -1, QWidget* container = nullptr)
+    {
+        T* c = new T(container ? container : this);
+        setControlName(c, name, index);
+        return c;
+    }
+
+    // Creates element `index` of a control array as a copy of its lowest element's design: same container,
+    // place, size, font and colours, hidden. Error 360 when the element exists, 340 when the array does not.
+    template <class T>
+    T* loadElement(const QString& name, int index)
+    {
+        if (control(name, index))
+            throw VbError(360, "Object already loaded");
+        const std::vector<int> idx = arrayIndexes(name);
+        T* model = idx.empty() ? nullptr : get<T>(name, idx.front());
+        if (!model)
+            throw VbError(340, "Control array element '" + std::to_string(index) + "' doesn't exist");
+        T* c = new T(model->parentWidget());
+        setControlName(c, name, index);
+        copyCommonDesign(model, c);
+        if constexpr (requires(T & a, const T& b) { a.copyDesign(b); })
+            c->copyDesign(*model);
+        c->hide();
+        return c;
+    }
+    // Removes a run-time element of a control array.
+    void unloadElement(const QString& name, int index);
+
+protected:
+    // The window's own handlers.
+    virtual void Form_Load() {}
+    virtual void Form_Activate() {}
+    virtual void Form_Resize() {}
+    virtual void Form_QueryUnload(int& cancel, int unloadMode) {}
+    virtual void Form_Unload(int& cancel) {}
+    virtual void Form_KeyDown(int& keyCode, int shift) {}
+    virtual void Form_KeyUp(int& keyCode, int shift) {}
+    virtual void Form_KeyPress(int& keyAscii) {}
+
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    static void copyCommonDesign(const QWidget* from, QWidget* to);
+
+    bool m_loaded = false;
+    bool m_loading = false;
+    bool m_unloading = false;
+    bool m_keyPreview = false;
+    bool m_filterInstalled = false;
+    const void* m_lastPreviewed = nullptr;
+    QPointer<QWidget> m_lastReceiver;
+};
+
+// The one instance of a window type: created and loaded (hidden) on first use; after Unload the next use
+// creates a new one.
+template <class T>
+QPointer<T>& formInstance()
+{
+    static QPointer<T> instance;
+    return instance;
+}
+
+template <class T>
+T& form()
+{
+    QPointer<T>& instance = formInstance<T>();
+    if (!instance || instance->isUnloading()) {
+        instance = new T();
+        instance->Load();
+    }
+    return *instance;
+}
+
+// Whether the window is loaded, without loading it.
+template <class T>
+bool formLoaded()
+{
+    const QPointer<T>& instance = formInstance<T>();
+    return instance && !instance->isUnloading() && instance->isLoaded();
+}
+
+} // namespace sr::ui

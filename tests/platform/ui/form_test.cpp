@@ -1,0 +1,113 @@
+// Windows: load once on first use, controls by name and index, run-time control arrays, key preview.
+#include "platform/ui/events.h"
+#include "platform/ui/form.h"
+#include "platform/ui/lv_button.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace sr::ui;
+
+namespace {
+class frmSample : public Form {
+public:
+    frmSample() : Form(QStringLiteral("frmSample"))
+    {
+        auto* b = add<lvButtons_H>(QStringLiteral("b_jingle"), 0);
+        b->Move(0, 0, 1200, 900);
+        b->setBackColor(0x80FF80);
+        b->setFontSize(14);
+        add<lvButtons_H>(QStringLiteral("btOK"));
+    }
+    int loads = 0;
+    int lastKey = -1;
+    bool swallow = false;
+
+protected:
+    void Form_Load() override { ++loads; }
+    void Form_KeyDown(int& keyCode, int shift) override
+    {
+        lastKey = keyCode;
+        if (swallow)
+            keyCode = 0;
+    }
+};
+} // namespace
+
+TEST(Form, LoadsHiddenOnFirstUseAndRunsItsLoadHandlerOnce)
+{
+    EXPECT_FALSE(formLoaded<frmSample>());
+    frmSample& f = form<frmSample>();
+    EXPECT_TRUE(formLoaded<frmSample>());
+    EXPECT_EQ(f.loads, 1);
+    EXPECT_FALSE(f.isVisible());
+    f.Load();
+    f.Show();
+    EXPECT_EQ(&form<frmSample>(), &f);
+    EXPECT_EQ(f.loads, 1);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.Unload());
+    EXPECT_FALSE(formLoaded<frmSample>());
+    frmSample& again = form<frmSample>();
+    EXPECT_EQ(again.loads, 1);
+    again.Unload();
+    DoEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(Form, ControlsAreFoundByNameInAnyCaseAndIndex)
+{
+    frmSample f;
+    EXPECT_NE(f.get<lvButtons_H>("B_JINGLE", 0), nullptr);
+    EXPECT_EQ(f.get<lvButtons_H>("b_jingle"), nullptr); // an array needs its index
+    EXPECT_NE(f.get<lvButtons_H>("btok"), nullptr);
+    EXPECT_EQ(f.control("nothing"), nullptr);
+    EXPECT_EQ(f.get<Form>("btOK"), nullptr); // wrong type
+}
+
+TEST(Form, ControlArrayElementsAreCreatedLikeTheFirstAndRemovedAtRunTime)
+{
+    frmSample f;
+    auto* b5 = f.loadElement<lvButtons_H>("b_jingle", 5);
+    ASSERT_NE(b5, nullptr);
+    EXPECT_FALSE(b5->Visible());
+    EXPECT_EQ(b5->Index(), 5);
+    EXPECT_DOUBLE_EQ(b5->Width(), 1200);
+    EXPECT_DOUBLE_EQ(b5->FontSize(), 14);
+    EXPECT_EQ(f.get<lvButtons_H>("b_jingle", 5), b5);
+    EXPECT_EQ(f.arrayIndexes("b_jingle"), (std::vector<int>{0, 5}));
+    try {
+        f.loadElement<lvButtons_H>("b_jingle", 5);
+        FAIL() << "loading an existing element must fail";
+    } catch (const sr::VbError& e) {
+        EXPECT_EQ(e.number(), 360);
+    }
+    EXPECT_THROW(f.loadElement<lvButtons_H>("nothing", 1), sr::VbError);
+    f.unloadElement("b_jingle", 5);
+    EXPECT_EQ(f.control("b_jingle", 5), nullptr);
+    EXPECT_EQ(f.arrayIndexes("b_jingle"), (std::vector<int>{0}));
+    EXPECT_NE(f.loadElement<lvButtons_H>("b_jingle", 5), nullptr); // can be loaded again
+}
+
+TEST(Form, KeyPreviewSeesKeysFirstAndACleardCodeStopsThem)
+{
+    frmSample f;
+    f.setKeyPreview(true);
+    f.Show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    auto* b = f.get<lvButtons_H>("btOK");
+    b->show();
+    b->setFocus();
+    int buttonSaw = -1;
+    b->KeyDown = [&](int& code, int) { buttonSaw = code; };
+    QTest::keyPress(b, Qt::Key_Space);
+    EXPECT_EQ(f.lastKey, 32);
+    EXPECT_EQ(buttonSaw, 32);
+    buttonSaw = -1;
+    f.swallow = true;
+    QTest::keyPress(b, Qt::Key_F2);
+    EXPECT_EQ(f.lastKey, 113);
+    EXPECT_EQ(buttonSaw, -1);
+}
