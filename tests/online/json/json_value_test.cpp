@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/vb_error.h"
+#include "online/json/json_value.h"
+
+namespace sr::json {
+namespace {
+
+int errorNumberOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const VbError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+TEST(JsonObject, KeepsInsertionOrderAndRefusesRepeatedNames) {
+    // More members than the small-object search covers, so the hashed look-up is used as well.
+    auto object = std::make_shared<JsonObject>();
+    std::vector<std::u16string> names;
+    for (int i = 40; i > 0; --i) {
+        names.push_back(u"m" + std::u16string(static_cast<size_t>(i), u'x'));
+        object->add(names.back(), JsonValue(Decimal(i)));
+    }
+    EXPECT_EQ(object->keys(), names);
+    EXPECT_EQ(object->item(names[5]).asNumber().toInt64(), 35);
+    EXPECT_TRUE(object->exists(names[39]));
+    EXPECT_FALSE(object->exists(u"M" + names[0].substr(1)));
+    EXPECT_EQ(errorNumberOf([&] { object->add(names[20], JsonValue(true)); }), 457);
+    EXPECT_EQ(object->count(), 40);
+    EXPECT_EQ(object->item(names[20]).asNumber().toInt64(), 20);
+}
+
+TEST(JsonValue, AccessOfTheWrongKindRaisesNumberedErrors) {
+    auto array = std::make_shared<JsonArray>();
+    array->add(JsonValue(std::u16string(u"x")));
+    const JsonValue list(array);
+    EXPECT_EQ(list.array().item(1).asText(), u"x");
+    EXPECT_EQ(errorNumberOf([&] { list.array().item(0); }), err::kSubscriptOutOfRange);
+    EXPECT_EQ(errorNumberOf([&] { list.array().item(2); }), err::kSubscriptOutOfRange);
+    EXPECT_EQ(errorNumberOf([&] { list[u"a"]; }), 424);
+    EXPECT_EQ(errorNumberOf([&] { JsonValue()[u"a"]; }), 424); // no reply object at all
+    EXPECT_EQ(errorNumberOf([&] { list.object(); }), err::kTypeMismatch);
+    EXPECT_EQ(errorNumberOf([&] { list.asText(); }), err::kTypeMismatch);
+    EXPECT_EQ(errorNumberOf([&] { JsonValue::null().asText(); }), 94);
+    EXPECT_EQ(errorNumberOf([&] { JsonValue(std::u16string(u"LOGGED")).asNumber(); }), err::kTypeMismatch);
+}
+
+TEST(JsonValue, PlainValuesReadAsEachOther) {
+    EXPECT_EQ(JsonValue(true).asText(), u"True");
+    EXPECT_EQ(JsonValue(true).asNumber().toInt64(), -1);
+    EXPECT_EQ(JsonValue(std::u16string(u"12")).asNumber().toInt64(), 12);
+    EXPECT_EQ(JsonValue(Decimal::fromText(u"0.5")).asText(), u"0.5");
+    EXPECT_TRUE(JsonValue(Decimal(3)).asBoolean());
+    EXPECT_FALSE(JsonValue().asBoolean());
+}
+
+} // namespace
+} // namespace sr::json
