@@ -27,6 +27,9 @@ public:
     JsonValue(bool value) : m_value(value) {}
     JsonValue(Decimal value) : m_value(value) {}
     JsonValue(std::u16string value) : m_value(std::move(value)) {}
+    JsonValue(const char16_t* text) : m_value(std::u16string(text)) {}
+    // Any other pointer would silently become a boolean.
+    JsonValue(const void*) = delete;
     JsonValue(std::shared_ptr<JsonObject> value);
     JsonValue(std::shared_ptr<JsonArray> value);
 

@@ -39,7 +39,7 @@ TEST(JsonObject, KeepsInsertionOrderAndRefusesRepeatedNames) {
 
 TEST(JsonValue, AccessOfTheWrongKindRaisesNumberedErrors) {
     auto array = std::make_shared<JsonArray>();
-    array->add(JsonValue(std::u16string(u"x")));
+    array->add(JsonValue(u"x"));
     const JsonValue list(array);
     EXPECT_EQ(list.array().item(1).asText(), u"x");
     EXPECT_EQ(errorNumberOf([&] { list.array().item(0); }), err::kSubscriptOutOfRange);
@@ -49,13 +49,13 @@ TEST(JsonValue, AccessOfTheWrongKindRaisesNumberedErrors) {
     EXPECT_EQ(errorNumberOf([&] { list.object(); }), err::kTypeMismatch);
     EXPECT_EQ(errorNumberOf([&] { list.asText(); }), err::kTypeMismatch);
     EXPECT_EQ(errorNumberOf([&] { JsonValue::null().asText(); }), 94);
-    EXPECT_EQ(errorNumberOf([&] { JsonValue(std::u16string(u"LOGGED")).asNumber(); }), err::kTypeMismatch);
+    EXPECT_EQ(errorNumberOf([&] { JsonValue(u"LOGGED").asNumber(); }), err::kTypeMismatch);
 }
 
 TEST(JsonValue, PlainValuesReadAsEachOther) {
     EXPECT_EQ(JsonValue(true).asText(), u"True");
     EXPECT_EQ(JsonValue(true).asNumber().toInt64(), -1);
-    EXPECT_EQ(JsonValue(std::u16string(u"12")).asNumber().toInt64(), 12);
+    EXPECT_EQ(JsonValue(u"12").asNumber().toInt64(), 12);
     EXPECT_EQ(JsonValue(Decimal::fromText(u"0.5")).asText(), u"0.5");
     EXPECT_TRUE(JsonValue(Decimal(3)).asBoolean());
     EXPECT_FALSE(JsonValue().asBoolean());
