@@ -1,0 +1,129 @@
+#include "core/config/data_files.h"
+
+#include <QCryptographicHash>
+#include <QByteArray>
+
+#include "core/config/file_ops.h"
+#include "core/config/key_table.h"
+#include "core/ini_objects.h"
+#include "core/version.h"
+
+namespace sr::config {
+namespace {
+
+std::string backupName(const std::string& folder, const std::string& base, int n) {
+    return folder + "/" + base + "_backup" + std::to_string(n) + ".ini";
+}
+
+QByteArray checksum(const std::string& path) {
+    return QCryptographicHash::hash(QByteArray::fromStdString(readWholeFile(path)), QCryptographicHash::Sha256);
+}
+
+struct PresetKey {
+    const char* key;
+    const char* values[4];
+};
+
+void writePresets(cImpulse& ini, const char* const* sections, int sectionCount, const PresetKey* keys,
+                  int keyCount) {
+    for (int s = 0; s < sectionCount; ++s)
+        for (int k = 0; k < keyCount; ++k)
+            ini.WriteValue(keys[k].key, 0, sections[s], "", keys[k].values[s]);
+}
+
+} // namespace
+
+void RefreshLanguageFile(const std::string& languagePath, const std::string& originalPath) {
+    if (!fileExists(languagePath))
+        copyFile(originalPath, languagePath);
+    if (fileTimeNs(originalPath) > fileTimeNs(languagePath))
+        copyFile(originalPath, languagePath);
+    if (fileLength(languagePath) < 25000)
+        copyFile(originalPath, languagePath);
+}
+
+std::string PaletteVersionCopyName() {
+    return "palette_pre" + std::to_string(kVersionMajor) + std::to_string(kVersionMinor) +
+           std::to_string(kVersionRevision) + ".ini";
+}
+
+void MakePaletteVersionCopy(const std::string& programFolder) {
+    const std::string copy = programFolder + "/" + PaletteVersionCopyName();
+    if (!fileExists(copy))
+        copyFile(programFolder + "/palette.ini", copy);
+}
+
+void RotateBackups(const std::string& programFolder, const std::string& baseName) {
+    const std::string file = programFolder + "/" + baseName + ".ini";
+    const std::string first = backupName(programFolder, baseName, 1);
+    if (fileExists(first) && checksum(first) == checksum(file))
+        return;
+    for (int i = 5; i >= 1; --i) {
+        const std::string older = backupName(programFolder, baseName, i - 1);
+        const std::string target = backupName(programFolder, baseName, i);
+        if (fileExists(older)) {
+            if (fileExists(target))
+                deleteFile(target);
+            moveFile(older, target);
+        }
+        if (i == 1) {
+            if (fileExists(target))
+                deleteFile(target);
+            copyFile(file, target);
+        }
+    }
+}
+
+void CreateUrlsFileIfMissing(const std::string& path) {
+    if (!fileExists(path))
+        writeWholeFile(path, std::string(kDefaultStreamAddress) + "\r\n");
+}
+
+void CreateDISPpresetsIfMissing(const std::string& path) {
+    if (fileExists(path))
+        return;
+    createEmptyIfMissing(path);
+    static const char* const kSections[] = {"VFD", "LCD", "Negative LCD"};
+    static const PresetKey kKeys[] = {
+        {"DateTimeColor", {"33023", "4369", "46003"}},
+        {"CountDownColor", {"16777088", "8224", "40863"}},
+        {"DispBackCol", {"0", "47031", "0"}},
+        {"RemainColor", {"33023", "8224", "40863"}},
+        {"PalColor", {"16777088", "4369", "46003"}},
+    };
+    writePresets(DISPpresetsIni, kSections, 3, kKeys, 5);
+}
+
+void CreateVUpresetsIfMissing(const std::string& path) {
+    if (fileExists(path))
+        return;
+    createEmptyIfMissing(path);
+    static const char* const kSections[] = {"Initial", "VFD", "LCD", "Negative LCD"};
+    static const PresetKey kKeys[] = {
+        {"VUGradient", {"1", "0", "0", "0"}},
+        {"VUSolid", {"0", "1", "1", "1"}},
+        {"VUPeak", {"1", "0", "0", "0"}},
+        {"VUPeakDelay", {"100", "100", "100", "100"}},
+        {"MidLevel", {"70", "70", "70", "70"}},
+        {"HiLevel", {"90", "90", "90", "90"}},
+        {"BackColor", {"0", "0", "47031", "0"}},
+        {"LowColor", {"65280", "16777088", "40349", "30583"}},
+        {"MidColor", {"65535", "33023", "32896", "38807"}},
+        {"HiColor", {"255", "255", "15420", "52942"}},
+    };
+    writePresets(VUpresetsIni, kSections, 4, kKeys, 10);
+}
+
+void CreateFXpresetsIfMissing(const std::string& path) {
+    if (fileExists(path))
+        return;
+    createEmptyIfMissing(path);
+    static const char* const kSections[] = {"Bass boost", "Treble boost", "Tempo +10%", "Reverb 1 sec"};
+    static const PresetKey kKeys[] = {
+        {"FXP",
+         {"7,3,1,0,0,0,0,0,0,0,0", "0,0,0,0,1,3,7,0,0,0,0", "0,0,0,0,0,0,0,0,10,0,0", "0,0,0,0,0,0,0,1004,0,0,0"}},
+    };
+    writePresets(FXpresetsIni, kSections, 4, kKeys, 1);
+}
+
+} // namespace sr::config

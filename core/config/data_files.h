@@ -1,0 +1,29 @@
+#pragma once
+// The data files that start-up creates when missing, the refresh of language.ini from the shipped
+// language_original.ini, the one-time palette copy per program version and the five-generation
+// backups of palette.ini and HotJingles.ini. Failures raise VbError to start-up's error path.
+#include <string>
+
+namespace sr::config {
+
+// Copies language_original.ini over language.ini when language.ini is missing, older than the
+// shipped file, or shorter than 25,000 bytes (each test in turn; one start may copy twice).
+void RefreshLanguageFile(const std::string& languagePath, const std::string& originalPath);
+
+// palette_pre<major><minor><revision>.ini beside palette.ini, copied once when missing.
+std::string PaletteVersionCopyName();
+void MakePaletteVersionCopy(const std::string& programFolder);
+
+// Five generations B_backup1.ini (newest) to B_backup5.ini; nothing moves when backup 1 equals the file.
+void RotateBackups(const std::string& programFolder, const std::string& baseName);
+
+// urls.txt with its one default line.
+void CreateUrlsFileIfMissing(const std::string& path);
+
+// The preset files with their default sections, written key by key through their INI objects
+// (which must be bound to the paths). Existing files are left as they are.
+void CreateDISPpresetsIfMissing(const std::string& path);
+void CreateVUpresetsIfMissing(const std::string& path);
+void CreateFXpresetsIfMissing(const std::string& path);
+
+} // namespace sr::config

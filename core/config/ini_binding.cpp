@@ -1,0 +1,33 @@
+#include "core/config/ini_binding.h"
+
+#include "core/config/run_state.h"
+#include "core/ini_objects.h"
+
+namespace sr::config {
+
+void BindIniObjects(const std::string& programFolder) {
+    RunState& r = runState();
+    r.programFolder = programFolder;
+    r.SRiniPath = inProgramFolder("sr.ini");
+    r.AccountIniPath = inProgramFolder("account.ini");
+    r.PaletteIniPath = inProgramFolder("palette.ini");
+    r.HotJinglesIniPath = inProgramFolder("HotJingles.ini");
+    r.LanguageIniPath = inProgramFolder("language.ini");
+    r.MIDIiniPath = inProgramFolder("MIDI.ini");
+    r.DISPpresetsPath = inProgramFolder("DISPpresets.ini");
+    r.VUpresetsPath = inProgramFolder("VUpresets.ini");
+    r.FXpresetsPath = inProgramFolder("FXpresets.ini");
+    SRini.SetFileName(r.SRiniPath);
+    SRini.SetSection("Settings");
+    AccountIni.SetFileName(r.AccountIniPath);
+    AccountIni.SetSection("SupportForumAccount");
+    PaletteIni.SetFileName(r.PaletteIniPath);
+    HotJinglesIni.SetFileName(r.HotJinglesIniPath);
+    LanguageIni.SetFileName(r.LanguageIniPath);
+    MIDIini.SetFileName(r.MIDIiniPath);
+    DISPpresetsIni.SetFileName(r.DISPpresetsPath);
+    VUpresetsIni.SetFileName(r.VUpresetsPath);
+    FXpresetsIni.SetFileName(r.FXpresetsPath);
+}
+
+} // namespace sr::config

@@ -1,0 +1,41 @@
+#include "core/config/load_hooks.h"
+
+#include <QDate>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLocale>
+#include <algorithm>
+
+namespace sr::config {
+
+bool defaultFontExists(const std::string& fontName) {
+    if (!QGuiApplication::instance())
+        return false;
+    const QString name = QString::fromStdString(fontName);
+    const QStringList families = QFontDatabase::families();
+    return std::any_of(families.begin(), families.end(),
+                       [&](const QString& f) { return f.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+int32_t defaultShadeColor(int32_t colour, int16_t offset) {
+    auto part = [&](int shift) { return std::clamp(((colour >> shift) & 0xFF) + offset, 0, 255); };
+    return part(0) | (part(8) << 8) | (part(16) << 16);
+}
+
+int defaultThreadLocale() {
+    return QLocale::system().language() == QLocale::French ? 1036 : 1033;
+}
+
+LoadHooks& loadHooks() {
+    static LoadHooks h{
+        defaultFontExists,
+        defaultShadeColor,
+        [] {},
+        [] {},
+        defaultThreadLocale,
+        [] { return QDate::currentDate().toString("yyyy-MM-dd").toStdString(); },
+    };
+    return h;
+}
+
+} // namespace sr::config

@@ -1,0 +1,30 @@
+#include "core/config/path_text.h"
+
+namespace sr::config {
+
+bool isAbsolutePath(const std::string& path) {
+    return (!path.empty() && path.front() == '/') || path.find(":\\") != std::string::npos ||
+           path.find("\\\\") != std::string::npos;
+}
+
+std::string withTrailingSeparator(const std::string& path) {
+    if (!path.empty() && (path.back() == '/' || path.back() == '\\'))
+        return path;
+    return path + "/";
+}
+
+std::string withoutTrailingSeparator(const std::string& path) {
+    if (!path.empty() && (path.back() == '/' || path.back() == '\\'))
+        return path.substr(0, path.size() - 1);
+    return path;
+}
+
+std::string removeAll(std::string text, const std::string& part) {
+    if (part.empty())
+        return text;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at))
+        text.erase(at, part.size());
+    return text;
+}
+
+} // namespace sr::config

@@ -1,0 +1,17 @@
+#pragma once
+// Small path-text rules of the settings: which stored folders are absolute and how the program
+// folder prefix is added and removed. Stored paths may use "/" or "\".
+#include <string>
+
+namespace sr::config {
+
+// Absolute: starts with "/", or holds ":\" (a drive path) or "\\" (a network path).
+bool isAbsolutePath(const std::string& path);
+// The path with one separator at its end ("/" unless it already ends with "/" or "\").
+std::string withTrailingSeparator(const std::string& path);
+// The path without one final separator.
+std::string withoutTrailingSeparator(const std::string& path);
+// `text` with every occurrence of `part` removed (exact case).
+std::string removeAll(std::string text, const std::string& part);
+
+} // namespace sr::config

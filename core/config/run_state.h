@@ -1,0 +1,25 @@
+#pragma once
+// Program-wide values that start-up sets and the settings code reads: the program folder, the data
+// file paths, the reset flag and the few starting values the settings load depends on.
+// UI thread only.
+#include <cstdint>
+#include <string>
+
+namespace sr::config {
+
+struct RunState {
+    std::string programFolder;     // without a trailing separator
+    uint8_t ResettingSettings = 0; // 1 while Reset settings runs start-up again
+    std::string DefaultLabelFont = "MS Sans Serif";
+    long long SRiniTimeNs = 0; // modification time of sr.ini right after start-up bound it
+
+    std::string SRiniPath, AccountIniPath, PaletteIniPath, HotJinglesIniPath, LanguageIniPath;
+    std::string MIDIiniPath, DISPpresetsPath, VUpresetsPath, FXpresetsPath;
+};
+
+RunState& runState();
+
+// programFolder joined with `name` by the native separator.
+std::string inProgramFolder(const std::string& name);
+
+} // namespace sr::config

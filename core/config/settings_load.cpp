@@ -1,0 +1,292 @@
+#include "core/config/settings_load.h"
+
+#include <QFileInfo>
+#include <QString>
+
+#include "core/config/account_file.h"
+#include "core/config/key_table.h"
+#include "core/config/load_hooks.h"
+#include "core/config/number_text.h"
+#include "core/config/path_text.h"
+#include "core/config/run_state.h"
+#include "core/config/settings_defaults.h"
+#include "core/config/settings_values.h"
+#include "core/config/trap.h"
+#include "core/ini_objects.h"
+#include "core/vb_error.h"
+
+namespace sr::config {
+namespace {
+
+std::string rd(const char* key) { return SRini.ReadValue(key, 0, "", ""); }
+void wr(const char* key, const std::string& value) { SRini.WriteValue(key, 0, "", "", value); }
+
+const KeyDef& keyDef(const char* name) {
+    const KeyDef* k = findKey(name);
+    if (!k)
+        throw VbError(err::kInvalidCall, std::string("Unknown setting ") + name);
+    return *k;
+}
+
+// The common rule: read, write the default when empty, read again, convert, bound in memory.
+std::string common(Settings& s, const char* name, const std::string* defaultOverride = nullptr) {
+    const KeyDef& key = keyDef(name);
+    std::string text = rd(name);
+    if (text.empty()) {
+        const std::string def = defaultOverride ? *defaultOverride : std::string(key.defaultText ? key.defaultText : "");
+        if (!def.empty())
+            wr(name, def);
+        text = rd(name);
+    }
+    storeKeyText(s, key, text);
+    clampKey(s, key);
+    return text;
+}
+
+void commonAll(Settings& s, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        common(s, n);
+}
+
+void removeWhenSet(const char* name) {
+    if (!rd(name).empty())
+        wr(name, "");
+}
+
+// Devices, skipped during a settings reset.
+void loadDevices(Settings& s) {
+    common(s, "SavDevBy");
+    if (s.SavDevBy != "Name") {
+        const std::string dev = rd("Device");
+        if (dev.empty() || dev == "0")
+            wr("Device", "1");
+        s.Device = static_cast<int16_t>(convertToKind(rd("Device"), KeyKind::I16));
+        commonAll(s, {"DeviceAux", "DeviceIn"});
+        for (const char* n : {"DeviceName", "DeviceAuxName", "DeviceInName"})
+            removeWhenSet(n);
+    } else {
+        s.DeviceName = rd("DeviceName");
+        s.DeviceAuxName = rd("DeviceAuxName");
+        s.DeviceInName = rd("DeviceInName");
+        for (const char* n : {"Device", "DeviceAux", "DeviceIn"})
+            removeWhenSet(n);
+    }
+}
+
+void loadLanguage(Settings& s) {
+    if (rd("Sealed").empty()) {
+        s.Language = loadHooks().threadLocale() == 1036 ? "Français" : "English";
+        wr("Sealed", "0");
+    } else {
+        common(s, "Language");
+        if (s.Language == "French")
+            s.Language = "Français";
+    }
+    LanguageIni.LoadSectionNames();
+    bool found = false;
+    for (int32_t i = 1; i <= LanguageIni.SectionCount(); ++i)
+        found = found || LanguageIni.SectionName(i) == s.Language;
+    if (!found)
+        s.Language = "English";
+}
+
+void loadFolders(Settings& s) {
+    const std::string& program = runState().programFolder;
+    std::string sample = rd("SampleDir");
+    if (sample.empty())
+        sample = "Audio_Sample";
+    s.SampleDir = isAbsolutePath(sample) ? sample : program + "/" + sample;
+
+    std::string dlgDefault = withTrailingSeparator(s.SampleDir);
+    const std::string programPrefix = withTrailingSeparator(program);
+    if (dlgDefault.find(programPrefix) != std::string::npos)
+        dlgDefault = removeAll(dlgDefault, programPrefix);
+    dlgDefault = withoutTrailingSeparator(dlgDefault);
+    common(s, "LastcmDlgDir", &dlgDefault);
+    if (!isAbsolutePath(s.LastcmDlgDir))
+        s.LastcmDlgDir = program + "/" + s.LastcmDlgDir;
+    if (!QFileInfo(QString::fromStdString(s.LastcmDlgDir)).isDir())
+        s.LastcmDlgDir = s.SampleDir;
+
+    common(s, "ImportFolderName");
+    if (s.ImportFolderName == ":")
+        s.ImportFolderName.clear();
+}
+
+void loadGrid(Settings& s) {
+    if (!runState().ResettingSettings) {
+        s.JinglesRows = 6;
+        s.JinglesCols = 5;
+    }
+    const std::string rows = std::to_string(s.JinglesRows), cols = std::to_string(s.JinglesCols);
+    common(s, "JinglesRows", &rows);
+    common(s, "JinglesCols", &cols);
+    s.MaxJID = static_cast<uint8_t>(s.JinglesRows * s.JinglesCols - 1);
+    common(s, "HotJinglesRows");
+    s.TotalJButtons = static_cast<uint8_t>(s.HotJinglesRows * s.JinglesCols + s.MaxJID + 1);
+    commonAll(s, {"HotJinglesPos", "HotJinglesHeight"});
+}
+
+void loadLabels(Settings& s) {
+    common(s, "JLabelFormat");
+    if (s.JLabelFormat < 0 || s.JLabelFormat > 6) {
+        s.JLabelFormat = 0;
+        wr("JLabelFormat", "0");
+    }
+    const std::string font = runState().DefaultLabelFont;
+    common(s, "JLabelFont", &font);
+    if (!loadHooks().fontExists(s.JLabelFont))
+        s.JLabelFont = runState().DefaultLabelFont;
+    commonAll(s, {"JLabelFontSize", "JLabelAutoSize", "JNumbPos", "JDispDuration"});
+    common(s, "JDispDurationEncap");
+    deriveDurationEncap(s, s.JDispDurationEncap);
+    commonAll(s, {"JLabelFontBold", "JLabelFontItalic", "JLabelFontColor", "JLabelFontColorCB"});
+    const QString sep = QString::fromStdString(common(s, "JLabelSeparator"));
+    s.JLabelSeparator = sep.size() < 2 ? std::string() : sep.mid(1, sep.size() - 2).toStdString();
+}
+
+void loadUpdates(Settings& s) {
+    const std::string current = versionDigits();
+    common(s, "IgnoredUpdate", &current);
+    std::string v;
+    for (char c : s.IgnoredUpdate)
+        if (c != '.')
+            v += c;
+    if (v < current)
+        v = current;
+    s.IgnoredUpdate = v;
+    if (s.IgnoredUpdate != rd("IgnoredUpdate"))
+        wr("IgnoredUpdate", s.IgnoredUpdate);
+    const std::string today = loadHooks().today();
+    common(s, "PRAfterDate", &today);
+}
+
+void loadSteps(Settings& s) {
+    const std::string winState = rd("WinState");
+    if (winState.empty() || winState == "1")
+        wr("WinState", "2");
+    common(s, "WinState");
+    commonAll(s, {"WinWidth", "WinHeight", "PosTop", "PosLeft", "Touch"});
+    removeWhenSet("EasterEgg");
+    common(s, "Autorepeat");
+
+    if (rd("PaletteIndex").empty() && QFileInfo(QString::fromStdString(runState().PaletteIniPath)).size() >= 1)
+        wr("PaletteIndex", kDefaultPaletteName);
+    s.PaletteIndex = rd("PaletteIndex");
+
+    commonAll(s, {"ProcPriority", "BringLstPal", "ActiveTab"});
+    loadFolders(s);
+    removeWhenSet("CueRepeater");
+    commonAll(s, {"TempoMax", "EQVMax"});
+    common(s, "EQBands");
+    deriveEQBands(s);
+
+    commonAll(s, {"VolLive", "CoefVolLive"});
+    const double coef = convertToKind(s.CoefVolLive.toText(), KeyKind::Dbl);
+    if (coef < 1)
+        s.CoefVolLive = SettingVariant::fromNumber(1);
+    else if (coef > 8)
+        s.CoefVolLive = SettingVariant::fromNumber(8);
+
+    common(s, "StreamPoint");
+    s.StreamChoice = s.StreamPoint;
+    commonAll(s, {"NoAutomixLive", "LiveAutoDuck", "FadeInAdvance", "FadeInSpeed", "FadeOutSpeed", "AutoMix",
+                  "AutoMixTime", "LogFadeOut"});
+    deriveFade(s);
+    commonAll(s, {"TimeFormat", "DateFormat", "DateTimeColor", "CountDownColor", "DispBackCol", "WarnAllJ",
+                  "DispCSec", "BlinkWarn", "BlinkTarget", "Dispspeed", "RemainWarn", "RemainColor",
+                  "DarkBackColor", "DarkForeColor", "ColForeCB", "ColForeCBDM", "PalColor", "PlayingColor",
+                  "PlayingFColor", "PlayingColorAnotherPal", "DarkLstPal", "RevLstPalCol", "LockDisPalName",
+                  "DisPalName", "DisplayJingleSearch", "ResultsInSearch", "AutoClJSearchSec", "BlinksJSearch",
+                  "CenterLstPal", "LoopLstPal", "TimeAnnouncer", "TimeAnnMin", "TimeAnnSec", "TimeAnnDel"});
+
+    s.DeviceSingle = s.DeviceSingleActive = rd("DeviceSingle").empty() ? 0 : 1;
+    const std::string freq = rd("MixerFreq");
+    s.MixerFreq = s.MixerFreqActive =
+        freq.empty() ? 44100 : static_cast<int32_t>(convertToKind(freq, KeyKind::I32));
+    commonAll(s, {"Volume", "VolumeAux"});
+    if (!runState().ResettingSettings)
+        loadDevices(s);
+    commonAll(s, {"InputEnabled", "VolumeInMain", "VolumeInAux", "VolInLink", "AttnVol", "InTOThresh",
+                  "InTORelease", "AutoDuckMode", "AutoDuckThreshold", "MIDIEnabled", "MIDIAutoHide",
+                  "MIDIOutFixedEnabled"});
+    if (std::string t = rd("MIDIDevice"); !t.empty())
+        s.MIDIDevice = t;
+    if (std::string t = rd("MIDIOutFixedDevice"); !t.empty())
+        s.MIDIOutFixedDevice = t;
+    common(s, "MIDIOutFixedChan");
+    if (s.MIDIOutFixedChan < 1 || s.MIDIOutFixedChan > 16)
+        s.MIDIOutFixedChan = 1;
+    common(s, "MIDIOutFixedVel");
+    if (s.MIDIOutFixedVel < 0 || s.MIDIOutFixedVel > 127)
+        s.MIDIOutFixedVel = 127;
+    deriveMIDIFixedHex(s);
+    loadHooks().loadMIDIOutFixeddatas();
+    commonAll(s, {"OpenReloc", "AutoSave", "ImportFiles"});
+    loadLanguage(s);
+    commonAll(s, {"ActiveSTab", "ActiveFXTab"});
+
+    const std::string onTop = rd("AlwaysOnTop");
+    if (onTop.empty() || onTop == "False" || onTop == "Faux")
+        wr("AlwaysOnTop", "0");
+    else if (onTop != "0")
+        wr("AlwaysOnTop", "1");
+    common(s, "AlwaysOnTop");
+
+    commonAll(s, {"FullScreen", "WindowMode"});
+    if (s.FullScreen == 1)
+        s.WindowMode = 2;
+    commonAll(s, {"ShadeOffsetVal", "lpColor", "sqColor", "fxColor", "coColor", "arColor", "tcColor",
+                  "psColor", "nsColor", "taColor", "amColor"});
+    s.amColorInv = ~s.amColor & 0xFFFFFF;
+    commonAll(s, {"assColor", "spColor", "toColor", "moColor", "BrightThresh"});
+    deriveToolColours(s);
+    common(s, "DarkMode");
+    removeWhenSet("BottomMargin");
+    removeWhenSet("RightMargin");
+    commonAll(s, {"ConfirmExit", "ShutdownOnQuit", "HoldExitToShutDown", "MinimalView", "MinimalTop",
+                  "JoinedJButtons"});
+    s.HotJinglesGap = s.JoinedJButtons != 0 ? 60 : 0;
+    commonAll(s, {"ClockEnabled", "DateEnabled", "MVHideElmts", "MVElmtsOrder"});
+    loadHooks().prepareSettingsWindow();
+    loadGrid(s);
+    loadLabels(s);
+    commonAll(s, {"JRemLevPos", "JRemLevCol", "JRemLevColBg", "JRemLevColBgPl", "JRemLevTrBg",
+                  "JRemLevThickness", "JU2Sp", "InhibSpBar", "VUPos", "VUGradient", "VUSolid", "VUPeak",
+                  "VUPeakDelay", "VUMid", "VUHi", "VULowCol", "VUMidCol", "VUHiCol", "VUBackCol", "VUspeed",
+                  "VUpersist"});
+    s.LevelFlags = rd("VuRMS").empty() ? 0 : 4;
+    commonAll(s, {"VUchan", "CheckUpdate", "UpdateChannel"});
+    loadUpdates(s);
+    LoadAccount(s);
+}
+
+} // namespace
+
+bool LoadSRini() {
+    try {
+        loadSteps(settings());
+        return true;
+    } catch (const std::exception& e) {
+        trapError("modMain.LoadSRini", e);
+        return false;
+    }
+}
+
+void LoadMonitorKey(int monitorCount) {
+    Settings& s = settings();
+    if (rd("Monitor").empty())
+        wr("Monitor", "0");
+    s.Monitor = static_cast<int16_t>(convertToKind(rd("Monitor"), KeyKind::I16));
+    if (s.Monitor > monitorCount - 1)
+        s.Monitor = 0;
+}
+
+void LoadErrorLogKey() {
+    Settings& s = settings();
+    if (rd("ErrorLog").empty())
+        wr("ErrorLog", "0");
+    s.ErrorLog = SettingVariant::fromText(rd("ErrorLog"));
+}
+
+} // namespace sr::config

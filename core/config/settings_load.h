@@ -1,0 +1,16 @@
+#pragma once
+// LoadSRini: reads every key of sr.ini's section "Settings" into the settings values, writing the
+// default of each empty key on the way, then the two support-account keys of account.ini.
+// UI thread only, during start-up.
+namespace sr::config {
+
+// Errors end the load at the failing key and go to the common error handler ("modMain.LoadSRini");
+// the keys after it keep their defaults in memory. Returns false when the load stopped on an error.
+bool LoadSRini();
+
+// The keys start-up reads itself before the load: "Monitor" (limited to the monitors there are) and
+// "ErrorLog". Each writes "0" when the key is empty. Errors are raised to the caller.
+void LoadMonitorKey(int monitorCount);
+void LoadErrorLogKey();
+
+} // namespace sr::config

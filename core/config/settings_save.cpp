@@ -1,0 +1,244 @@
+#include "core/config/settings_save.h"
+
+#include <QString>
+#include <algorithm>
+#include <cmath>
+
+#include "core/config/account_file.h"
+#include "core/config/file_ops.h"
+#include "core/config/key_table.h"
+#include "core/config/number_text.h"
+#include "core/config/path_text.h"
+#include "core/config/run_state.h"
+#include "core/config/settings_values.h"
+#include "core/config/trap.h"
+#include "core/ini_objects.h"
+
+namespace sr::config {
+namespace {
+
+std::string rd(const char* key) { return SRini.ReadValue(key, 0, "", ""); }
+void wr(const char* key, const std::string& value) { SRini.WriteValue(key, 0, "", "", value); }
+
+bool numericDiffers(const std::string& stored, double value) {
+    const auto n = parseNumber(stored);
+    return !n || *n != value;
+}
+
+void saveNumeric(const char* key, double value) {
+    if (numericDiffers(rd(key), value))
+        wr(key, numberText(value));
+}
+
+void saveText(const char* key, const std::string& value) {
+    if (rd(key) != value)
+        wr(key, value);
+}
+
+void saveVariant(const char* key, const SettingVariant& v) {
+    const std::string stored = rd(key);
+    const bool differs = v.isNumber ? numericDiffers(stored, v.number) : stored != v.text;
+    if (differs)
+        wr(key, v.toText());
+}
+
+void removeWhenSet(const char* key) {
+    if (!rd(key).empty())
+        wr(key, "");
+}
+
+double numberOf(const FieldRef& ref) {
+    return std::visit(
+        [](auto* p) -> double {
+            using T = std::remove_pointer_t<decltype(p)>;
+            if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, SettingVariant>)
+                return 0;
+            else
+                return static_cast<double>(*p);
+        },
+        ref);
+}
+
+// One key of the table by its own rule.
+void saveByTable(Settings& s, const char* name) {
+    const KeyDef* key = findKey(name);
+    if (!key || !key->field)
+        return;
+    const FieldRef ref = key->field(s);
+    if (auto* text = std::get_if<std::string*>(&ref)) {
+        saveText(key->name, **text);
+    } else if (auto* var = std::get_if<SettingVariant*>(&ref)) {
+        saveVariant(key->name, **var);
+    } else if (key->save == SaveRule::TextOfNumber) {
+        saveText(key->name, numberText(numberOf(ref)));
+    } else {
+        saveNumeric(key->name, numberOf(ref));
+    }
+}
+
+std::string relativeToProgram(const std::string& path) {
+    const std::string& program = runState().programFolder;
+    for (const char* sep : {"/", "\\"}) {
+        const std::string prefix = program + sep;
+        if (path.rfind(prefix, 0) == 0)
+            return path.substr(prefix.size());
+    }
+    return path;
+}
+
+std::string dialogFolderText(const std::string& folder) {
+    std::string t = folder;
+    const std::string& program = runState().programFolder;
+    if (!program.empty() && t.find(program) != std::string::npos)
+        t = removeAll(removeAll(t, program + "/"), program + "\\");
+    return withoutTrailingSeparator(t);
+}
+
+void saveDevices(Settings& s) {
+    if (s.SavDevBy != "Name") {
+        saveText("Device", numberText(s.Device));
+        saveText("DeviceAux", numberText(s.DeviceAux));
+        saveText("DeviceIn", numberText(s.DeviceIn));
+        for (const char* n : {"DeviceName", "DeviceAuxName", "DeviceInName"})
+            removeWhenSet(n);
+    } else {
+        saveText("DeviceName", s.DeviceName);
+        saveText("DeviceAuxName", s.DeviceAuxName);
+        saveText("DeviceInName", s.DeviceInName);
+        for (const char* n : {"Device", "DeviceAux", "DeviceIn"})
+            removeWhenSet(n);
+    }
+}
+
+void saveSteps(Settings& s) {
+    for (const char* n : {"DateFormat", "TimeFormat", "DateTimeColor", "BlinkWarn", "BlinkTarget"})
+        saveByTable(s, n);
+    saveNumeric("DispSpeed", s.Dispspeed);
+    for (const char* n :
+         {"RemainWarn", "WarnAllJ", "DispCSec", "RemainColor", "CountDownColor", "DispBackCol", "DisPalName",
+          "LockDisPalName", "PalColor", "MIDIAutoHide", "MIDIDevice", "MIDIEnabled", "MIDIOutFixedChan",
+          "MIDIOutFixedDevice", "MIDIOutFixedEnabled", "MIDIOutFixedVel", "DarkLstPal", "psColor", "nsColor",
+          "arColor", "tcColor", "lpColor", "sqColor", "fxColor", "coColor", "taColor", "amColor", "toColor",
+          "moColor", "assColor", "spColor", "BrightThresh", "ColForeCB", "ColForeCBDM", "RevLstPalCol",
+          "ShadeOffsetVal"})
+        saveByTable(s, n);
+    SaveAccount(s);
+    for (const char* n : {"Volume", "AutoMixTime", "LogFadeOut"})
+        saveByTable(s, n);
+    saveText("TimeAnnouncer", relativeToProgram(s.TimeAnnouncer));
+    saveByTable(s, "SampleDir");
+    saveText("LastcmDlgDir", dialogFolderText(s.LastcmDlgDir));
+    saveByTable(s, "ImportFiles");
+    saveText("ImportFolderName", s.ImportFolderName.empty() ? std::string(":") : s.ImportFolderName);
+    for (const char* n : {"OpenReloc", "AutoSave", "ProcPriority"})
+        saveByTable(s, n);
+    saveVariant("ErrorLog", s.ErrorLog);
+    for (const char* n :
+         {"Language", "FullScreen", "MinimalView", "MinimalTop", "ClockEnabled", "DateEnabled", "MVHideElmts",
+          "MVElmtsOrder", "AlwaysOnTop", "ConfirmExit", "ShutdownOnQuit", "HoldExitToShutDown", "DarkMode",
+          "DarkBackColor", "DarkForeColor", "PlayingColor", "PlayingFColor", "PlayingColorAnotherPal",
+          "JRemLevPos", "JRemLevCol", "JRemLevColBg", "JRemLevColBgPl", "JRemLevTrBg", "JRemLevThickness",
+          "DisplayJingleSearch", "ResultsInSearch", "AutoClJSearchSec", "BlinksJSearch", "CenterLstPal",
+          "LoopLstPal", "BringLstPal", "JinglesRows", "JinglesCols", "HotJinglesRows", "HotJinglesPos",
+          "HotJinglesHeight", "JoinedJButtons", "JLabelFormat"})
+        saveByTable(s, n);
+    saveText("JLabelSeparator", "[" + s.JLabelSeparator + "]");
+    for (const char* n :
+         {"JDispDuration", "JNumbPos", "JU2Sp", "JLabelFont", "JLabelFontColor", "JLabelFontColorCB",
+          "JLabelFontSize", "JLabelAutoSize", "JLabelFontBold", "JLabelFontItalic", "InhibSpBar", "VUPos",
+          "VUGradient", "VUSolid", "VUPeak", "VUPeakDelay", "VUMid", "VUHi", "VULowCol", "VUMidCol", "VUHiCol",
+          "VUBackCol", "VUspeed", "VUpersist", "ActiveSTab", "CheckUpdate", "UpdateChannel", "AutoMix",
+          "PosTop", "PosLeft", "WinWidth", "WinHeight"})
+        saveByTable(s, n);
+    if (saveHooks().mainWindowMonitor) {
+        if (const auto monitor = saveHooks().mainWindowMonitor())
+            saveNumeric("Monitor", *monitor);
+    }
+    if (s.FullScreen != 1)
+        saveNumeric("WinState", saveHooks().curWinState ? saveHooks().curWinState() : s.WinState);
+    for (const char* n : {"PaletteIndex", "TimeAnnMin", "TimeAnnSec", "TimeAnnDel", "ActiveTab", "LiveAutoDuck",
+                          "NoAutomixLive", "VUchan", "VolLive", "CoefVolLive", "StreamPoint"})
+        saveByTable(s, n);
+    if (s.DeviceSingle == 1) {
+        if (rd("DeviceSingle") != "1")
+            wr("DeviceSingle", "1");
+    } else {
+        wr("DeviceSingle", "");
+    }
+    saveByTable(s, "SavDevBy");
+    if (numberText(s.MixerFreq) == "44100")
+        wr("MixerFreq", "");
+    else
+        saveText("MixerFreq", numberText(s.MixerFreq));
+    saveDevices(s);
+    for (const char* n : {"VolumeAux", "InputEnabled", "VolumeInMain", "VolumeInAux", "VolInLink", "AutoDuckMode",
+                          "AttnVol", "FadeInSpeed", "FadeOutSpeed", "FadeInAdvance", "AutoDuckThreshold",
+                          "InTOThresh", "InTORelease"})
+        saveByTable(s, n);
+}
+
+// Lower case without accents, the order in which the settings lines are sorted.
+QString sortKey(const std::string& line) {
+    QString text = QString::fromUtf8(line);
+    if (text.contains(QChar::ReplacementCharacter))
+        text = QString::fromLatin1(line);
+    QString folded;
+    for (QChar c : text.normalized(QString::NormalizationForm_KD))
+        if (c.category() != QChar::Mark_NonSpacing)
+            folded += c;
+    return folded.toLower();
+}
+
+} // namespace
+
+SaveHooks& saveHooks() {
+    static SaveHooks h;
+    return h;
+}
+
+bool settingsLineLess(const std::string& a, const std::string& b) { return sortKey(a) < sortKey(b); }
+
+void SaveSRini() {
+    try {
+        saveSteps(settings());
+        if (runState().SRiniTimeNs < fileTimeNs(runState().SRiniPath))
+            SortSRini();
+    } catch (const std::exception& e) {
+        trapError("modMain.SaveSRini", e);
+    }
+}
+
+void SortSRini() {
+    try {
+        const std::string path = runState().SRiniPath;
+        const std::string bytes = readWholeFile(path);
+        std::vector<std::string> lines;
+        std::size_t start = 0;
+        while (start < bytes.size()) {
+            std::size_t end = bytes.find('\n', start);
+            std::string line = bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            lines.push_back(std::move(line));
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+        std::vector<std::string> list{std::string()};
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            if (list.size() == 1 && list.front().empty())
+                list.front() = lines[i];
+            else
+                list.push_back(lines[i]);
+        }
+        std::stable_sort(list.begin(), list.end(), settingsLineLess);
+        std::string out = "[Settings]\r\n";
+        for (const std::string& line : list)
+            out += line + "\r\n";
+        writeWholeFile(path, out);
+    } catch (...) {
+        // the file stays as it was
+    }
+}
+
+} // namespace sr::config

@@ -1,0 +1,31 @@
+#pragma once
+// SaveSRini: at exit, writes each setting whose value differs from the text sr.ini holds for it, the
+// support account into account.ini, and rewrites sr.ini sorted (SortSRini) when the file was modified
+// during the run. UI thread only, inside the main window's close handling.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sr::config {
+
+struct SaveHooks {
+    // The index in the monitor table of the monitor that holds the main window; nothing when no entry
+    // matches (the key is then not touched).
+    std::function<std::optional<int>()> mainWindowMonitor;
+    // The main window's state as the layout last took it (0 normal, 2 maximised).
+    std::function<int()> curWinState;
+};
+SaveHooks& saveHooks();
+
+// Errors end the save at the failing key ("modMain.SaveSRini"); the file is then not sorted.
+void SaveSRini();
+
+// Rewrites sr.ini as "[Settings]" followed by its other lines sorted accent- and case-blind. Any
+// failure leaves the file as it was and reports nothing.
+void SortSRini();
+
+// The sort order of two lines (exposed for tests).
+bool settingsLineLess(const std::string& a, const std::string& b);
+
+} // namespace sr::config

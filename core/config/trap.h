@@ -1,0 +1,15 @@
+#pragma once
+// Hands an error caught in the settings code to the program's common error handler with its error
+// site ("modMain.LoadSRini").
+#include <exception>
+#include <functional>
+
+namespace sr::config {
+
+void trapError(const char* site, const std::exception& e);
+
+// Receives every trapped error before the common handler does (tests count reports with it).
+using TrapObserver = std::function<void(const char* site, const std::exception& e)>;
+void setTrapObserver(TrapObserver observer);
+
+} // namespace sr::config

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+
+#include "core/config/account_file.h"
+#include "core/config/file_ops.h"
+#include "core/config/settings_load.h"
+#include "core/ini_objects.h"
+#include "tests/core/config/config_fixture.h"
+
+namespace sr::config {
+namespace {
+
+using testing::ConfigTest;
+using testing::FakeProtector;
+using testing::readFile;
+using testing::writeFile;
+
+constexpr const char* kSecret = "s3cr€t pass";
+
+class AccountTest : public ConfigTest {
+protected:
+    void SetUp() override {
+        ConfigTest::SetUp();
+        auto p = std::make_unique<FakeProtector>();
+        m_protector = p.get();
+        setDataProtector(std::move(p));
+    }
+    std::string account() { return readFile(path("account.ini")); }
+    void expectSecretInNoFile() {
+        QDirIterator it(QString::fromStdString(m_folder), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const std::string file = it.next().toStdString();
+            EXPECT_EQ(readFile(file).find(kSecret), std::string::npos) << file;
+        }
+    }
+    FakeProtector* m_protector = nullptr;
+};
+
+TEST_F(AccountTest, AnEmptyAccountFileStaysEmpty) {
+    createEmptyIfMissing(path("account.ini"));
+    DefaultAccount();
+    createEmptyIfMissing(path("sr.ini"));
+    ASSERT_TRUE(LoadSRini());
+    SaveAccount(settings());
+    EXPECT_EQ(fileLength(path("account.ini")), 0);
+}
+
+TEST_F(AccountTest, AClearTextPasswordIsReadAndStoredProtectedAtExit) {
+    writeFile(path("account.ini"),
+              std::string("[SupportForumAccount]\r\nSupportUsername=Zoé\r\nSupportPassword=") + kSecret + "\r\n");
+    createEmptyIfMissing(path("sr.ini"));
+    ASSERT_TRUE(LoadSRini());
+    EXPECT_EQ(settings().SupportUsername, "Zoé");
+    EXPECT_EQ(settings().SupportPassword, kSecret);
+    SaveAccount(settings());
+    const std::string stored = AccountIni.ReadValue("SupportPassword", 0, "", "");
+    EXPECT_TRUE(isProtectedForm(stored));
+    EXPECT_EQ(passwordFromStored(stored), kSecret);
+    expectSecretInNoFile();
+
+    // A later run reads it back; an unchanged password is not rewritten.
+    settings() = Settings{};
+    ASSERT_TRUE(LoadSRini());
+    EXPECT_EQ(settings().SupportPassword, kSecret);
+    const std::string before = account();
+    SaveAccount(settings());
+    EXPECT_EQ(account(), before);
+}
+
+TEST_F(AccountTest, AValueThatCannotBeUnprotectedReadsEmptyAndStays) {
+    settings().SupportPassword = kSecret;
+    SaveAccount(settings());
+    const std::string stored = AccountIni.ReadValue("SupportPassword", 0, "", "");
+    m_protector->refuse = true; // the key file is gone, or the file comes from another user
+    createEmptyIfMissing(path("sr.ini"));
+    ASSERT_TRUE(LoadSRini());
+    EXPECT_EQ(settings().SupportPassword, "");
+    EXPECT_TRUE(m_reports.empty());
+    SaveAccount(settings());
+    EXPECT_EQ(AccountIni.ReadValue("SupportPassword", 0, "", ""), stored);
+
+    AccountIni.WriteValue("SupportPassword", 0, "", "", "protected:%%%not base64");
+    EXPECT_EQ(passwordFromStored("protected:%%%not base64"), "");
+}
+
+TEST_F(AccountTest, ClearingThePasswordRemovesTheKey) {
+    settings().SupportPassword = kSecret;
+    SaveAccount(settings());
+    settings().SupportPassword.clear();
+    SaveAccount(settings());
+    EXPECT_EQ(AccountIni.ReadValue("SupportPassword", 0, "", "<missing>"), "<missing>");
+}
+
+TEST_F(AccountTest, WithoutProtectionThePasswordIsNeverWrittenInTheClear) {
+    setDataProtector(nullptr);
+    writeFile(path("account.ini"),
+              std::string("[SupportForumAccount]\r\nSupportPassword=") + kSecret + "\r\n");
+    settings().SupportPassword = kSecret;
+    SaveAccount(settings());
+    expectSecretInNoFile();
+}
+
+} // namespace
+} // namespace sr::config

@@ -1,0 +1,99 @@
+#pragma once
+// A program folder of its own for each test, with the INI objects bound to it and the settings in
+// their default state.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/config/account_file.h"
+#include "core/config/ini_binding.h"
+#include "core/config/load_hooks.h"
+#include "core/config/run_state.h"
+#include "core/config/settings_defaults.h"
+#include "core/config/settings_save.h"
+#include "core/config/settings_values.h"
+#include "core/config/trap.h"
+
+namespace sr::config::testing {
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// The keys of the file's lines in order ("key" of "key=value"), section headers left out.
+inline std::vector<std::string> keysOf(const std::string& bytes) {
+    std::vector<std::string> keys;
+    std::istringstream in(bytes);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const auto eq = line.find('=');
+        if (eq != std::string::npos && line.front() != '[')
+            keys.push_back(line.substr(0, eq));
+    }
+    return keys;
+}
+
+// A reversible stand-in for the per-user protection that never contains the clear text.
+class FakeProtector : public DataProtector {
+public:
+    bool refuse = false;
+    std::optional<std::string> protect(const std::string& clear) override {
+        std::string out = "K";
+        for (char c : clear)
+            out += static_cast<char>(c ^ 0x5A);
+        return out;
+    }
+    std::optional<std::string> unprotect(const std::string& p) override {
+        if (refuse || p.empty() || p[0] != 'K')
+            return std::nullopt;
+        std::string out;
+        for (std::size_t i = 1; i < p.size(); ++i)
+            out += static_cast<char>(p[i] ^ 0x5A);
+        return out;
+    }
+};
+
+class ConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_folder = m_dir.path().toStdString();
+        BindIniObjects(m_folder);
+        runState().ResettingSettings = 0;
+        loadHooks().fontExists = [](const std::string& f) { return f == "DejaVu Sans"; };
+        loadHooks().threadLocale = [] { return 1033; };
+        loadHooks().today = [] { return std::string("2026-12-16"); };
+        saveHooks() = SaveHooks{};
+        settings() = Settings{};
+        applyDefaults(settings(), false);
+        setTrapObserver([this](const char* site, const std::exception&) { m_reports.push_back(site); });
+    }
+    void TearDown() override {
+        setTrapObserver(nullptr);
+        setDataProtector(nullptr);
+    }
+
+    std::string path(const std::string& name) const { return m_folder + "/" + name; }
+    std::string srIni() const { return readFile(path("sr.ini")); }
+    void setSrIni(const std::string& lines) { writeFile(path("sr.ini"), "[Settings]\r\n" + lines); }
+
+    QTemporaryDir m_dir;
+    std::string m_folder;
+    std::vector<std::string> m_reports;
+};
+
+} // namespace sr::config::testing

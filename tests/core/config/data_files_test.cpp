@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <utime.h>
+
+#include "core/config/data_files.h"
+#include "core/config/file_ops.h"
+#include "core/ini_objects.h"
+#include "core/vb_error.h"
+#include "tests/core/config/config_fixture.h"
+
+namespace sr::config {
+namespace {
+
+using testing::ConfigTest;
+using testing::readFile;
+using testing::writeFile;
+
+void setAge(const std::string& path, long secondsAgo) {
+    struct utimbuf t;
+    t.actime = t.modtime = ::time(nullptr) - secondsAgo;
+    ::utime(path.c_str(), &t);
+}
+
+TEST_F(ConfigTest, BackupsRotateFiveGenerationsOnlyWhenTheFileChanged) {
+    for (int n = 1; n <= 5; ++n)
+        writeFile(path("palette_backup" + std::to_string(n) + ".ini"), "gen" + std::to_string(n));
+    writeFile(path("palette.ini"), "new");
+    RotateBackups(m_folder, "palette");
+    EXPECT_EQ(readFile(path("palette_backup1.ini")), "new");
+    EXPECT_EQ(readFile(path("palette_backup2.ini")), "gen1");
+    EXPECT_EQ(readFile(path("palette_backup5.ini")), "gen4");
+
+    RotateBackups(m_folder, "palette"); // unchanged: nothing moves
+    EXPECT_EQ(readFile(path("palette_backup2.ini")), "gen1");
+
+    writeFile(path("HotJingles.ini"), "");
+    RotateBackups(m_folder, "HotJingles");
+    EXPECT_TRUE(fileExists(path("HotJingles_backup1.ini")));
+    EXPECT_FALSE(fileExists(path("HotJingles_backup2.ini")));
+}
+
+TEST_F(ConfigTest, PaletteVersionCopyIsMadeOnce) {
+    writeFile(path("palette.ini"), "one");
+    MakePaletteVersionCopy(m_folder);
+    writeFile(path("palette.ini"), "two");
+    MakePaletteVersionCopy(m_folder);
+    EXPECT_EQ(readFile(path(PaletteVersionCopyName())), "one");
+}
+
+TEST_F(ConfigTest, LanguageFileRefreshRules) {
+    const std::string original = path("language_original.ini"), language = path("language.ini");
+    writeFile(original, "[English]\r\nshipped=1\r\n");
+    EXPECT_THROW(RefreshLanguageFile(language, path("missing.ini")), VbError);
+    RefreshLanguageFile(language, original);
+    EXPECT_EQ(readFile(language), readFile(original));
+
+    const std::string big = "[English]\r\n" + std::string(25000, ';') + "\r\n";
+    writeFile(language, big); // long enough and newer than the shipped file: kept
+    setAge(original, 100);
+    RefreshLanguageFile(language, original);
+    EXPECT_EQ(readFile(language), big);
+
+    setAge(language, 200); // older than the shipped file: replaced
+    RefreshLanguageFile(language, original);
+    EXPECT_EQ(readFile(language), readFile(original));
+
+    writeFile(language, std::string(24999, ';')); // short: replaced at every start
+    RefreshLanguageFile(language, original);
+    EXPECT_EQ(readFile(language), readFile(original));
+}
+
+TEST_F(ConfigTest, PresetFilesGetTheirDefaultSectionsOnlyWhenCreated) {
+    CreateDISPpresetsIfMissing(path("DISPpresets.ini"));
+    CreateVUpresetsIfMissing(path("VUpresets.ini"));
+    CreateFXpresetsIfMissing(path("FXpresets.ini"));
+    CreateUrlsFileIfMissing(path("urls.txt"));
+    EXPECT_EQ(DISPpresetsIni.ReadValue("DispBackCol", 0, "LCD", ""), "47031");
+    EXPECT_EQ(VUpresetsIni.ReadValue("HiColor", 0, "Negative LCD", ""), "52942");
+    EXPECT_EQ(FXpresetsIni.ReadValue("FXP", 0, "Reverb 1 sec", ""), "0,0,0,0,0,0,0,1004,0,0,0");
+    VUpresetsIni.LoadSectionNames();
+    ASSERT_EQ(VUpresetsIni.SectionCount(), 4);
+    EXPECT_EQ(VUpresetsIni.SectionName(1), "Initial");
+    EXPECT_EQ(VUpresetsIni.SectionName(4), "Negative LCD");
+    EXPECT_EQ(readFile(path("urls.txt")), std::string(kDefaultStreamAddress) + "\r\n");
+
+    DISPpresetsIni.DeleteSection("VFD");
+    CreateDISPpresetsIfMissing(path("DISPpresets.ini"));
+    DISPpresetsIni.LoadSectionNames();
+    EXPECT_EQ(DISPpresetsIni.SectionCount(), 2);
+}
+
+} // namespace
+} // namespace sr::config

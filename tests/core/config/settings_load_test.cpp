@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <functional>
+
+#include "core/config/file_ops.h"
+#include "core/config/key_table.h"
+#include "core/config/settings_load.h"
+#include "core/ini_objects.h"
+#include "tests/core/config/config_fixture.h"
+
+namespace sr::config {
+namespace {
+
+using testing::ConfigTest;
+using testing::keysOf;
+using testing::readFile;
+using testing::writeFile;
+
+std::string fileValue(const std::string& key) { return SRini.ReadValue(key, 0, "", "<missing>"); }
+
+// The keys a first start writes, in order: every key with a default, "Sealed" in place of "Language",
+// and no "PaletteIndex" while palette.ini is empty.
+std::vector<std::string> expectedFirstStartKeys() {
+    std::vector<std::string> keys;
+    for (const KeyDef& k : settingsKeys()) {
+        const std::string name = k.name;
+        const bool derivedDefault = name == "LastcmDlgDir" || name == "IgnoredUpdate" || name == "PRAfterDate";
+        if ((!k.defaultText && !derivedDefault) || name == "Language" || name == "PaletteIndex")
+            continue;
+        keys.push_back(name);
+    }
+    return keys;
+}
+
+TEST_F(ConfigTest, FirstStartWritesEveryDefaultInLoadOrderAndASecondLoadChangesNothing) {
+    createEmptyIfMissing(path("sr.ini"));
+    createEmptyIfMissing(path("palette.ini"));
+    ASSERT_TRUE(LoadSRini());
+    const std::string first = srIni();
+    EXPECT_EQ(keysOf(first), expectedFirstStartKeys());
+    for (const char* absent : {"SampleDir", "MixerFreq", "DeviceSingle", "VuRMS", "MIDIDevice",
+                               "MIDIOutFixedDevice", "DeviceName", "Language", "PaletteIndex"})
+        EXPECT_EQ(fileValue(absent), "<missing>") << absent;
+    EXPECT_EQ(fileValue("Sealed"), "0");
+    EXPECT_EQ(fileValue("LastcmDlgDir"), "Audio_Sample");
+    EXPECT_EQ(fileValue("IgnoredUpdate"), versionDigits());
+    EXPECT_EQ(fileValue("PRAfterDate"), "2026-12-16");
+    EXPECT_EQ(fileValue("JLabelSeparator"), "[]");
+    EXPECT_EQ(settings().Language, "English");
+    EXPECT_TRUE(m_reports.empty());
+
+    // The second start writes the language now that the file is sealed, and nothing else.
+    ASSERT_TRUE(LoadSRini());
+    EXPECT_EQ(srIni(), first + "Language=English\r\n");
+}
+
+TEST_F(ConfigTest, PaletteIndexDefaultIsWrittenOnlyWithAPaletteFile) {
+    writeFile(path("palette.ini"), "[Palette 1]\r\n");
+    ASSERT_TRUE(LoadSRini());
+    EXPECT_EQ(settings().PaletteIndex, kDefaultPaletteName);
+    EXPECT_EQ(fileValue("PaletteIndex"), kDefaultPaletteName);
+}
+
+struct LoadCase {
+    const char* name;
+    std::string lines;
+    std::function<void(const Settings&)> check;
+    const char* key;          // a key whose file text is checked afterwards
+    std::string fileExpected; // its text ("<missing>" when removed)
+};
+
+TEST_F(ConfigTest, ClampsAndSpecialSteps) {
+    const std::vector<LoadCase> cases = {
+        {"WinState 1 rewritten", "WinState=1\r\n", [](auto& s) { EXPECT_EQ(s.WinState, 2); }, "WinState", "2"},
+        {"WinState 0 stays", "WinState=0\r\n", [](auto& s) { EXPECT_EQ(s.WinState, 0); }, "WinState", "0"},
+        {"grid clamped in memory, kept in file", "JinglesRows=20\r\nJinglesCols=3\r\n",
+         [](auto& s) {
+             EXPECT_EQ(s.JinglesRows, 8);
+             EXPECT_EQ(s.JinglesCols, 4);
+             EXPECT_EQ(s.MaxJID, 31);
+             EXPECT_EQ(s.TotalJButtons, 40);
+         },
+         "JinglesRows", "20"},
+        {"largest grid", "JinglesRows=8\r\nJinglesCols=12\r\nHotJinglesRows=2\r\n",
+         [](auto& s) {
+             EXPECT_EQ(s.MaxJID, 95);
+             EXPECT_EQ(s.TotalJButtons, 120);
+         },
+         "JinglesCols", "12"},
+        {"hot rows and height", "HotJinglesRows=0\r\nHotJinglesHeight=11\r\nHotJinglesPos=7\r\n",
+         [](auto& s) {
+             EXPECT_EQ(s.HotJinglesRows, 1);
+             EXPECT_EQ(s.HotJinglesHeight, 10);
+             EXPECT_EQ(s.HotJinglesPos, 2);
+         },
+         "HotJinglesRows", "0"},
+        {"JLabelFormat out of range written back", "JLabelFormat=9\r\n",
+         [](auto& s) { EXPECT_EQ(s.JLabelFormat, 0); }, "JLabelFormat", "0"},
+        {"MIDI channel 0 and velocity 200", "MIDIOutFixedChan=0\r\nMIDIOutFixedVel=200\r\n",
+         [](auto& s) {
+             EXPECT_EQ(s.MIDIOutFixedChan, 1);
+             EXPECT_EQ(s.MIDIOutFixedChanHex, "0");
+             EXPECT_EQ(s.MIDIOutFixedVel, 127);
+             EXPECT_EQ(s.MIDIOutFixedVelHex, "7F");
+         },
+         "MIDIOutFixedVel", "200"},
+        {"MIDI channel 16 and velocity 5", "MIDIOutFixedChan=16\r\nMIDIOutFixedVel=5\r\n",
+         [](auto& s) {
+             EXPECT_EQ(s.MIDIOutFixedChanHex, "F");
+             EXPECT_EQ(s.MIDIOutFixedVelHex, "05");
+         },
+         "MIDIOutFixedChan", "16"},
+        {"MIDI channel 17", "MIDIOutFixedChan=17\r\n", [](auto& s) { EXPECT_EQ(s.MIDIOutFixedChan, 1); },
+         "MIDIOutFixedChan", "17"},
+        {"CoefVolLive 12", "CoefVolLive=12\r\n", [](auto& s) { EXPECT_EQ(s.CoefVolLive.toNumber(), 8); },
+         "CoefVolLive", "12"},
+        {"CoefVolLive 0", "CoefVolLive=0\r\n", [](auto& s) { EXPECT_EQ(s.CoefVolLive.toNumber(), 1); },
+         "CoefVolLive", "0"},
+        {"TempoMax 2", "TempoMax=2\r\n", [](auto& s) { EXPECT_EQ(s.TempoMax, 5); }, "TempoMax", "2"},
+        {"VUspeed 25", "VUspeed=25\r\n", [](auto& s) { EXPECT_EQ(s.VUspeed, 20); }, "VUspeed", "25"},
+        {"label font size 0", "JLabelFontSize=0\r\n", [](auto& s) { EXPECT_EQ(s.JLabelFontSize, 1); },
+         "JLabelFontSize", "0"},
+        {"ImportFolderName colon", "ImportFolderName=:\r\n", [](auto& s) { EXPECT_EQ(s.ImportFolderName, ""); },
+         "ImportFolderName", ":"},
+        {"AlwaysOnTop True", "AlwaysOnTop=True\r\n", [](auto& s) { EXPECT_EQ(s.AlwaysOnTop, 1); },
+         "AlwaysOnTop", "1"},
+        {"AlwaysOnTop Faux", "AlwaysOnTop=Faux\r\n", [](auto& s) { EXPECT_EQ(s.AlwaysOnTop, 0); },
+         "AlwaysOnTop", "0"},
+        {"AlwaysOnTop lower-case false", "AlwaysOnTop=false\r\n", [](auto& s) { EXPECT_EQ(s.AlwaysOnTop, 1); },
+         "AlwaysOnTop", "1"},
+        {"FullScreen forces WindowMode in memory", "FullScreen=1\r\nWindowMode=0\r\n",
+         [](auto& s) { EXPECT_EQ(s.WindowMode, 2); }, "WindowMode", "0"},
+        {"DeviceSingle 0 counts as present", "DeviceSingle=0\r\n",
+         [](auto& s) {
+             EXPECT_EQ(s.DeviceSingle, 1);
+             EXPECT_EQ(s.DeviceSingleActive, 1);
+         },
+         "DeviceSingle", "0"},
+        {"MixerFreq 48000", "MixerFreq=48000\r\n", [](auto& s) { EXPECT_EQ(s.MixerFreqActive, 48000); },
+         "MixerFreq", "48000"},
+        {"SavDevBy Name removes positions", "SavDevBy=Name\r\nDevice=3\r\nDeviceName=Desk\r\n",
+         [](auto& s) { EXPECT_EQ(s.DeviceName, "Desk"); }, "Device", "<missing>"},
+        {"SavDevBy ID removes names, Device 0 becomes 1", "SavDevBy=ID\r\nDevice=0\r\nDeviceName=Desk\r\n",
+         [](auto& s) { EXPECT_EQ(s.Device, 1); }, "DeviceName", "<missing>"},
+        {"duration between brackets", "JDispDurationEncap=(duration)\r\n",
+         [](auto& s) {
+             EXPECT_EQ(s.DurationPrefix, "(");
+             EXPECT_EQ(s.DurationSuffix, ")");
+         },
+         "JDispDurationEncap", "(duration)"},
+        {"separator stripped", "JLabelSeparator=[ - ]\r\n", [](auto& s) { EXPECT_EQ(s.JLabelSeparator, " - "); },
+         "JLabelSeparator", "[ - ]"},
+        {"IgnoredUpdate raised to the current version", "IgnoredUpdate=0.0.1\r\n",
+         [](auto& s) { EXPECT_EQ(s.IgnoredUpdate, versionDigits()); }, "IgnoredUpdate", versionDigits()},
+        {"IgnoredUpdate above stays, dots removed", "IgnoredUpdate=9.9.9\r\n",
+         [](auto& s) { EXPECT_EQ(s.IgnoredUpdate, "999"); }, "IgnoredUpdate", "999"},
+        {"VuRMS present", "VuRMS=x\r\n", [](auto& s) { EXPECT_EQ(s.LevelFlags, 4); }, "VuRMS", "x"},
+        {"removed keys", "EasterEgg=1\r\nCueRepeater=2\r\nBottomMargin=3\r\n", [](auto&) {}, "EasterEgg",
+         "<missing>"},
+        {"LogFadeOut sets the fade attribute", "LogFadeOut=1\r\n",
+         [](auto& s) { EXPECT_EQ(s.FadeAttrib, 0x1000002); }, "LogFadeOut", "1"},
+        {"label font not installed", "JLabelFont=No Such Font\r\n",
+         [](auto& s) { EXPECT_EQ(s.JLabelFont, "MS Sans Serif"); }, "JLabelFont", "No Such Font"},
+        {"label font installed", "JLabelFont=DejaVu Sans\r\n",
+         [](auto& s) { EXPECT_EQ(s.JLabelFont, "DejaVu Sans"); }, "JLabelFont", "DejaVu Sans"},
+        {"shade offset", "ShadeOffsetVal=40\r\n",
+         [](auto& s) { EXPECT_EQ(s.moColorShaded, 116 | (255 << 8) | (116 << 16)); }, "ShadeOffsetVal", "40"},
+        {"fraction rounds half to even", "WinWidth=2.5\r\n", [](auto& s) { EXPECT_EQ(s.WinWidth, 2); },
+         "WinWidth", "2.5"},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        setSrIni(c.lines);
+        settings() = Settings{};
+        applyDefaults(settings(), false);
+        ASSERT_TRUE(LoadSRini());
+        c.check(settings());
+        EXPECT_EQ(fileValue(c.key), c.fileExpected);
+    }
+    EXPECT_TRUE(m_reports.empty());
+}
+
+TEST_F(ConfigTest, LanguageComesFromTheLocaleOnlyAtTheFirstStart) {
+    writeFile(path("language.ini"), "[English]\r\nmb_tmAnJin=x\r\n[Français]\r\nmb_tmAnJin=y\r\n");
+    loadHooks().threadLocale = [] { return 1036; };
+    createEmptyIfMissing(path("sr.ini"));
+    ASSERT_TRUE(LoadSRini());
+    EXPECT_EQ(settings().Language, "Français");
+    EXPECT_EQ(fileValue("Language"), "<missing>");
+    EXPECT_EQ(fileValue("Sealed"), "0");
+
+    setSrIni("Sealed=0\r\nLanguage=English\r\n");
+    ASSERT_TRUE(LoadSRini());
+    EXPECT_EQ(settings().Language, "English"); // the locale no longer counts
+
+    setSrIni("Sealed=0\r\nLanguage=French\r\n");
+    ASSERT_TRUE(LoadSRini());
+    EXPECT_EQ(settings().Language, "Français");
+
+    setSrIni("Sealed=0\r\nLanguage=Klingon\r\n");
+    ASSERT_TRUE(LoadSRini());
+    EXPECT_EQ(settings().Language, "English");
+    EXPECT_EQ(fileValue("Language"), "Klingon");
+}
+
+TEST_F(ConfigTest, FoldersAreMadeAbsolute) {
+    QDir(QString::fromStdString(m_folder)).mkpath("Jingles");
+    setSrIni("SampleDir=Jingles\r\nLastcmDlgDir=Jingles\r\n");
+    ASSERT_TRUE(LoadSRini());
+    EXPECT_EQ(settings().SampleDir, m_folder + "/Jingles");
+    EXPECT_EQ(settings().LastcmDlgDir, m_folder + "/Jingles");
+
+    setSrIni("SampleDir=/srv/audio\r\nLastcmDlgDir=Gone\r\n");
+    ASSERT_TRUE(LoadSRini());
+    EXPECT_EQ(settings().SampleDir, "/srv/audio");
+    EXPECT_EQ(settings().LastcmDlgDir, "/srv/audio"); // a missing dialog folder gives SampleDir
+
+    setSrIni("SampleDir=C:\\Audio\r\n");
+    ASSERT_TRUE(LoadSRini());
+    EXPECT_EQ(settings().SampleDir, "C:\\Audio");
+}
+
+TEST_F(ConfigTest, ABadKeyEndsTheLoadWithOneReportAndLaterSettingsKeepTheirDefaults) {
+    setSrIni("Touch=abc\r\nJinglesRows=7\r\nConfirmExit=0\r\n");
+    EXPECT_FALSE(LoadSRini());
+    ASSERT_EQ(m_reports.size(), 1u);
+    EXPECT_EQ(m_reports[0], "modMain.LoadSRini");
+    EXPECT_EQ(settings().JinglesRows, 6); // not read from the file
+    EXPECT_EQ(settings().ConfirmExit, 1);
+    EXPECT_EQ(settings().MaxJID, 29);
+    EXPECT_EQ(fileValue("Autorepeat"), "<missing>"); // keys after the bad one are not written
+    EXPECT_EQ(fileValue("WinWidth"), "12000");
+
+    setSrIni("Volume=300\r\n"); // too large for a byte
+    m_reports.clear();
+    EXPECT_FALSE(LoadSRini());
+    EXPECT_EQ(m_reports.size(), 1u);
+}
+
+TEST_F(ConfigTest, ResetKeepsTheGridAndTheDevices) {
+    settings().JinglesRows = 7;
+    settings().JinglesCols = 10;
+    settings().Device = 3;
+    settings().MIDIDevice = "Pad";
+    runState().ResettingSettings = 1;
+    applyDefaults(settings(), true);
+    createEmptyIfMissing(path("sr.ini"));
+    ASSERT_TRUE(LoadSRini());
+    runState().ResettingSettings = 0;
+    EXPECT_EQ(fileValue("JinglesRows"), "7");
+    EXPECT_EQ(fileValue("JinglesCols"), "10");
+    EXPECT_EQ(settings().MaxJID, 69);
+    for (const char* k : {"SavDevBy", "Device", "DeviceAux", "DeviceIn"})
+        EXPECT_EQ(fileValue(k), "<missing>") << k;
+    EXPECT_EQ(settings().Device, 3);
+    EXPECT_EQ(settings().MIDIDevice, "Pad");
+}
+
+TEST_F(ConfigTest, MonitorAndErrorLogKeys) {
+    createEmptyIfMissing(path("sr.ini"));
+    LoadMonitorKey(2);
+    LoadErrorLogKey();
+    EXPECT_EQ(keysOf(srIni()), (std::vector<std::string>{"Monitor", "ErrorLog"}));
+    setSrIni("Monitor=3\r\nErrorLog=1\r\n");
+    LoadMonitorKey(2);
+    LoadErrorLogKey();
+    EXPECT_EQ(settings().Monitor, 0);
+    EXPECT_EQ(settings().ErrorLog.toText(), "1");
+    setSrIni("Monitor=-1\r\n");
+    LoadMonitorKey(2);
+    EXPECT_EQ(settings().Monitor, -1);
+}
+
+} // namespace
+} // namespace sr::config

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "core/config/file_ops.h"
+#include "core/config/run_state.h"
+#include "core/config/settings_load.h"
+#include "core/ini_objects.h"
+#include "tests/core/config/config_fixture.h"
+
+namespace sr::config {
+namespace {
+
+using testing::ConfigTest;
+using testing::keysOf;
+using testing::writeFile;
+
+std::string fileValue(const std::string& key) { return SRini.ReadValue(key, 0, "", "<missing>"); }
+
+class SaveTest : public ConfigTest {
+protected:
+    // A start: sr.ini bound, its time taken, the load run.
+    void start(const std::string* lines = nullptr) {
+        if (lines)
+            setSrIni(*lines);
+        else if (!fileExists(path("sr.ini")))
+            createEmptyIfMissing(path("sr.ini"));
+        LoadMonitorKey(1);
+        LoadErrorLogKey();
+        ASSERT_TRUE(LoadSRini());
+        runState().SRiniTimeNs = fileTimeNs(path("sr.ini"));
+    }
+};
+
+TEST_F(SaveTest, AnUnchangedRunLeavesTheFileByteIdentical) {
+    start(); // the first run writes the defaults, the language and the absolute sample folder
+    SaveSRini();
+    start();
+    SaveSRini();
+    start();
+    const std::string before = srIni();
+    const long long time = fileTimeNs(path("sr.ini"));
+    SaveSRini();
+    EXPECT_EQ(srIni(), before);
+    EXPECT_EQ(fileTimeNs(path("sr.ini")), time);
+    EXPECT_TRUE(m_reports.empty());
+}
+
+TEST_F(SaveTest, AChangedRunEndsWithTheHeaderAndSortedLines) {
+    start();
+    SaveSRini();
+    start();
+    SaveSRini();
+    const std::string afterLoad = srIni();
+    start();
+    settings().DarkMode = 1;
+    SaveSRini();
+    const std::string after = srIni();
+    ASSERT_EQ(after.rfind("[Settings]\r\n", 0), 0u);
+    const auto keys = keysOf(after);
+    for (std::size_t i = 1; i < keys.size(); ++i)
+        EXPECT_FALSE(settingsLineLess(keys[i] + "=", keys[i - 1] + "=")) << keys[i - 1] << " / " << keys[i];
+    EXPECT_EQ(fileValue("DarkMode"), "1");
+    EXPECT_EQ(keys.size(), keysOf(afterLoad).size());
+}
+
+TEST_F(SaveTest, RulesOfTheirOwn) {
+    const std::string lines = "DispBackCol=070\r\nBlinkWarn=070\r\nDeviceSingle=1\r\nMixerFreq=44100\r\n";
+    start(&lines);
+    settings().DispBackCol = 70;
+    settings().BlinkWarn = 70;
+    settings().DeviceSingle = 0;
+    settings().ImportFolderName = "";
+    settings().JLabelSeparator = " | ";
+    settings().TimeAnnouncer = m_folder + "/Sounds/Top.wav";
+    settings().LastcmDlgDir = m_folder + "/Jingles/";
+    settings().SampleDir = m_folder + "/Audio_Sample";
+    settings().SavDevBy = "Name";
+    settings().DeviceName = "Desk Out";
+    settings().FadeInAdvance = 250;
+    settings().VUMid = SettingVariant::fromNumber(75);
+    SaveSRini();
+    EXPECT_EQ(fileValue("DispBackCol"), "70");   // text of the number
+    EXPECT_EQ(fileValue("BlinkWarn"), "070");    // numeric: equal, untouched
+    EXPECT_EQ(fileValue("DeviceSingle"), "<missing>");
+    EXPECT_EQ(fileValue("MixerFreq"), "<missing>");
+    EXPECT_EQ(fileValue("ImportFolderName"), ":");
+    EXPECT_EQ(fileValue("JLabelSeparator"), "[ | ]");
+    EXPECT_EQ(fileValue("TimeAnnouncer"), "Sounds/Top.wav");
+    EXPECT_EQ(fileValue("LastcmDlgDir"), "Jingles");
+    EXPECT_EQ(fileValue("SampleDir"), m_folder + "/Audio_Sample"); // stored as held, absolute
+    EXPECT_EQ(fileValue("DeviceName"), "Desk Out");
+    EXPECT_EQ(fileValue("Device"), "<missing>");
+    EXPECT_EQ(fileValue("FadeInAdvance"), "250");
+    EXPECT_EQ(fileValue("VUMid"), "75");
+
+    settings().TimeAnnouncer = "/elsewhere/Top.wav";
+    settings().LastcmDlgDir = m_folder;
+    settings().SavDevBy = "ID";
+    settings().DeviceSingle = 1;
+    settings().MixerFreq = 48000;
+    SaveSRini();
+    EXPECT_EQ(fileValue("TimeAnnouncer"), "/elsewhere/Top.wav");
+    EXPECT_EQ(fileValue("LastcmDlgDir"), m_folder); // the program folder itself is stored whole
+    EXPECT_EQ(fileValue("DeviceName"), "<missing>");
+    EXPECT_EQ(fileValue("Device"), "1");
+    EXPECT_EQ(fileValue("DeviceSingle"), "1");
+    EXPECT_EQ(fileValue("MixerFreq"), "48000");
+}
+
+TEST_F(SaveTest, WindowStateAndMonitorFollowTheMainWindow) {
+    start();
+    saveHooks().curWinState = [] { return 0; };
+    saveHooks().mainWindowMonitor = [] { return std::optional<int>(); };
+    settings().FullScreen = 1;
+    SaveSRini();
+    EXPECT_EQ(fileValue("WinState"), "2"); // untouched in full screen
+    EXPECT_EQ(fileValue("Monitor"), "0");  // no monitor matched: untouched
+    settings().FullScreen = 0;
+    saveHooks().mainWindowMonitor = [] { return std::optional<int>(1); };
+    SaveSRini();
+    EXPECT_EQ(fileValue("WinState"), "0");
+    EXPECT_EQ(fileValue("Monitor"), "1");
+}
+
+TEST_F(SaveTest, AValueEmptiedOrReplacedByTextIsRewritten) {
+    start();
+    SRini.WriteValue("RemainWarn", 0, "", "", "soon");
+    SRini.WriteValue("ProcPriority", 0, "", "", "");
+    SaveSRini();
+    EXPECT_EQ(fileValue("RemainWarn"), "3");
+    EXPECT_EQ(fileValue("ProcPriority"), "32");
+}
+
+TEST(SortSRini, KeepsDuplicatesDropsTheFirstLineAndLeadingBlanks) {
+    QTemporaryDir dir;
+    runState().SRiniPath = dir.path().toStdString() + "/sr.ini";
+    testing::writeFile(runState().SRiniPath, "Zeta=1\r\n\r\nbeta=2\r\nDeviceAux=0\r\nDevice=1\r\nÉcran=3\r\nbeta=2\r\n");
+    SortSRini();
+    EXPECT_EQ(testing::readFile(runState().SRiniPath),
+              "[Settings]\r\nbeta=2\r\nbeta=2\r\nDevice=1\r\nDeviceAux=0\r\nÉcran=3\r\n");
+
+    testing::writeFile(runState().SRiniPath, "[Settings]\r\n");
+    SortSRini();
+    EXPECT_EQ(testing::readFile(runState().SRiniPath), "[Settings]\r\n\r\n");
+}
+
+} // namespace
+} // namespace sr::config
