@@ -1,0 +1,454 @@
+#include "tls/tls_record.h"
+
+#include "tls/crypto_layer.h"
+#include "tls/tls_error.h"
+#include "tls/tls_key_schedule.h"
+#include "tls/tls_last_error.h"
+#include "tls/tls_negotiation.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sr::tls {
+namespace {
+
+constexpr int32_t kTypeChangeCipherSpec = 20;
+constexpr int32_t kTypeAlert = 21;
+constexpr int32_t kTypeHandshake = 22;
+constexpr int32_t kTypeApplicationData = 23;
+constexpr int32_t kAlertUnexpectedMessage = 10;
+constexpr int32_t kAlertBadRecordMac = 20;
+constexpr int32_t kAlertRecordOverflow = 22;
+constexpr int32_t kExtEncryptThenMac = 22;
+constexpr int32_t kMaxPlaintext = 16384;
+constexpr int32_t kMaxExpansion = 256;
+
+TlsHandshakeParser g_handshakeParser = nullptr;
+
+// Thrown inside the parser for a failure with its own text and alert; never leaves this file.
+struct RecordFailure {
+    std::string text;
+    int32_t alert;
+};
+
+[[noreturn]] void Fail(std::string text, int32_t alert) { throw RecordFailure{std::move(text), alert}; }
+
+[[noreturn]] void UnexpectedType(int32_t type)
+{
+    Fail(pvTlsFormat("Unexpected record type (%1)", std::to_string(type)), kAlertUnexpectedMessage);
+}
+
+void PutSequence(Bytes& ad, uint32_t sequence)
+{
+    ad.insert(ad.end(), {0, 0, 0, 0});
+    for (int shift = 24; shift >= 0; shift -= 8)
+        ad.push_back(static_cast<uint8_t>(sequence >> shift));
+}
+
+void PutLength(Bytes& ad, size_t at, int64_t length)
+{
+    ad[at] = static_cast<uint8_t>(length >> 8);
+    ad[at + 1] = static_cast<uint8_t>(length);
+}
+
+// Constant-time helpers: all-ones when the condition holds, else zero.
+uint32_t MaskGe(uint32_t a, uint32_t b)
+{
+    // Both values stay far below 2^31, so the sign of a - b tells which is larger.
+    return static_cast<uint32_t>(static_cast<int32_t>(~(a - b)) >> 31);
+}
+
+// The padding of a CBC plaintext [pos, end): the last byte P and the P bytes before it must all hold P, with room
+// left for macSize bytes before them. Checked over the last 256 bytes whatever P is, so the time does not show
+// where the padding went wrong. Returns the padding length when good (padLength + 1 bytes to cut).
+bool CheckPadding(const Bytes& data, int32_t pos, int32_t end, int32_t macSize, uint32_t& padLength)
+{
+    const uint32_t length = static_cast<uint32_t>(end - pos);
+    const uint32_t p = data[static_cast<size_t>(end - 1)];
+    uint32_t good = MaskGe(length, p + 1 + static_cast<uint32_t>(macSize));
+    const uint32_t toCheck = std::min<uint32_t>(256, length);
+    for (uint32_t i = 1; i < toCheck; ++i) {
+        const uint32_t inPadding = MaskGe(p, i);
+        const uint32_t b = data[static_cast<size_t>(end - 1) - i];
+        good &= ~(inPadding & (p ^ b));
+    }
+    // Fold every bit of good into its lowest byte.
+    good &= good >> 16;
+    good &= good >> 8;
+    const bool ok = (good & 0xFF) == 0xFF;
+    padLength = ok ? p : 0;
+    return ok;
+}
+
+void HandleChangeCipherSpec(TlsContext& ctx, int32_t length)
+{
+    if (length != 1)
+        Fail("Record size too big", kAlertUnexpectedMessage);
+    if (ctx.State == kStatePostHandshake)
+        UnexpectedType(kTypeChangeCipherSpec);
+    if (ctx.ProtocolVersion != kTls12)
+        return; // TLS 1.3 middlebox compatibility record, or before any version was agreed
+    if (ctx.PendingRemoteKey.empty())
+        UnexpectedType(kTypeChangeCipherSpec);
+    ctx.RemoteMacKey = std::move(ctx.PendingRemoteMacKey);
+    ctx.RemoteKey = std::move(ctx.PendingRemoteKey);
+    ctx.RemoteIV = std::move(ctx.PendingRemoteIV);
+    ctx.PendingRemoteMacKey.clear();
+    ctx.PendingRemoteKey.clear();
+    ctx.PendingRemoteIV.clear();
+    ctx.RemoteSequence = 0;
+    ctx.RemoteEncryptThenMac = ctx.MacSize >= 1 && pvTlsHasRemoteExtension(ctx, kExtEncryptThenMac);
+}
+
+// Returns false (with text and alert) for a fatal alert.
+bool HandleAlert(TlsContext& ctx, const TlsBuffer& buf, int32_t pos, int32_t length, std::string& text,
+                 int32_t& alert)
+{
+    if (length != 2)
+        Fail("Record size too big", kAlertUnexpectedMessage);
+    const uint8_t level = buf.Data[static_cast<size_t>(pos)];
+    const uint8_t description = buf.Data[static_cast<size_t>(pos) + 1];
+    if (level == 2) {
+        text = "Received fatal alert";
+        alert = description;
+        return false;
+    }
+    if (level == 1) {
+        ctx.LastAlertCode = description;
+        if (description == 0 && ctx.State != kStateShutdown)
+            pvTlsSetLastError(ctx, 0, "", "", 0); // answers with close_notify and closes
+    }
+    return true;
+}
+
+bool HandleHandshake(TlsContext& ctx, TlsBuffer& buf, int32_t pos, int32_t end, int32_t version, std::string& text,
+                     int32_t& alert)
+{
+    if (end <= pos)
+        Fail("Record size too big", kAlertUnexpectedMessage);
+    if (ctx.ProtocolVersion == kTls13 && ctx.LastAppRecordType != 0)
+        UnexpectedType(kTypeHandshake);
+    if (g_handshakeParser == nullptr)
+        UnexpectedType(kTypeHandshake);
+    TlsBuffer& frag = ctx.FragmentBuffer;
+    if (frag.Size > 0) {
+        pvBufferWriteBlob(frag, buf.Data.data() + pos, end - pos);
+        if (!g_handshakeParser(ctx, frag, frag.Size, version, text, alert))
+            return false;
+        if (frag.Pos >= frag.Size)
+            frag = TlsBuffer{};
+        return true;
+    }
+    buf.Pos = pos;
+    if (!g_handshakeParser(ctx, buf, end, version, text, alert))
+        return false;
+    if (buf.Pos < end) {
+        // A message continues in the next record: keep its start.
+        TlsBuffer rest;
+        pvBufferWriteBlob(rest, buf.Data.data() + std::max(buf.Pos, pos), end - std::max(buf.Pos, pos));
+        frag = std::move(rest);
+    }
+    return true;
+}
+
+// Removes the protection of the record whose content starts at buf.Pos and is length bytes long; on return
+// [buf.Pos, end) is the plaintext content and type its content type.
+void OpenRecord(TlsContext& ctx, TlsBuffer& buf, int32_t start, int32_t length, int32_t& type, int32_t& end)
+{
+    int32_t& pos = buf.Pos;
+    if (ctx.ProtocolVersion == kTls13) {
+        if (type != kTypeApplicationData)
+            UnexpectedType(type);
+        Bytes nonce;
+        pvArrayXor(nonce, ctx.RemoteIV, ctx.RemoteSequence);
+        const bool ok = pvTlsBulkDecrypt(ctx.BulkAlgo, nonce, ctx.RemoteKey, buf.Data, start, 5, buf.Data, pos, length);
+        end = pos + length - 16;
+        if (!ok)
+            Fail("Decryption failed", kAlertBadRecordMac);
+        ++ctx.RemoteSequence;
+        if (end - pos > kMaxPlaintext + 1)
+            Fail("Record size too big", kAlertRecordOverflow);
+        while (end > pos && buf.Data[static_cast<size_t>(end - 1)] == 0)
+            --end;
+        if (end == pos) {
+            type = 0;
+        } else {
+            type = buf.Data[static_cast<size_t>(end - 1)];
+            --end;
+        }
+        return;
+    }
+
+    // TLS 1.2
+    Bytes nonce;
+    pvArrayXor(nonce, ctx.RemoteIV, ctx.RemoteSequence);
+    end = pos + length - ctx.TagSize;
+    if (ctx.RecordIvSize > 0) {
+        if (static_cast<int32_t>(nonce.size()) < ctx.RecordIvSize)
+            pvTlsRaiseError(kTlsErrorNumber, "pvTlsParseRecord", "Invalid IV size");
+        std::memcpy(nonce.data() + nonce.size() - ctx.RecordIvSize, buf.Data.data() + pos,
+                    static_cast<size_t>(ctx.RecordIvSize));
+        pos += ctx.RecordIvSize;
+    }
+    Bytes ad;
+    PutSequence(ad, ctx.RemoteSequence);
+    ad.insert(ad.end(), buf.Data.begin() + start, buf.Data.begin() + start + 3);
+    const size_t lengthAt = ad.size();
+    ad.insert(ad.end(), {0, 0});
+    Bytes receivedMac;
+    const bool etm = ctx.RemoteEncryptThenMac && ctx.MacSize > 0;
+    if (etm) {
+        end -= ctx.MacSize;
+        receivedMac.assign(buf.Data.begin() + end, buf.Data.begin() + end + ctx.MacSize);
+        PutLength(ad, lengthAt, end - pos + ctx.RecordIvSize);
+        ad.insert(ad.end(), buf.Data.begin() + (pos - ctx.RecordIvSize), buf.Data.begin() + end);
+    } else {
+        PutLength(ad, lengthAt, end - pos);
+    }
+    const bool aead = ctx.MacSize == 0;
+    const bool ok = aead ? pvTlsBulkDecrypt(ctx.BulkAlgo, nonce, ctx.RemoteKey, ad, 0, static_cast<int32_t>(ad.size()),
+                                            buf.Data, pos, end - pos + ctx.TagSize)
+                         : pvTlsBulkDecrypt(ctx.BulkAlgo, nonce, ctx.RemoteKey, ad, 0, 0, buf.Data, pos, end - pos);
+    if (!ok)
+        Fail("Decryption failed", kAlertBadRecordMac);
+    ++ctx.RemoteSequence;
+    if (aead)
+        return;
+
+    Bytes mac;
+    if (etm) {
+        pvTlsGetHmac(mac, ctx.MacAlgo, ctx.RemoteMacKey, ad);
+        if (!(mac.size() == receivedMac.size() && CryptoConstantTimeEqual(mac.data(), receivedMac.data(), mac.size())))
+            Fail("MAC verification failed", kAlertBadRecordMac);
+        uint32_t padLength = 0;
+        if (end <= pos || !CheckPadding(buf.Data, pos, end, 0, padLength))
+            Fail("MAC verification failed", kAlertBadRecordMac);
+        end -= static_cast<int32_t>(padLength) + 1;
+        return;
+    }
+    // MAC-then-encrypt: padding and MAC are judged together, so a bad padding and a bad MAC look alike.
+    if (end - pos < ctx.MacSize + 1)
+        Fail("MAC verification failed", kAlertBadRecordMac);
+    uint32_t padLength = 0;
+    const bool padOk = CheckPadding(buf.Data, pos, end, ctx.MacSize, padLength);
+    const int32_t contentEnd = end - static_cast<int32_t>(padLength) - 1 - ctx.MacSize;
+    PutLength(ad, lengthAt, contentEnd - pos);
+    ad.insert(ad.end(), buf.Data.begin() + pos, buf.Data.begin() + contentEnd);
+    pvTlsGetHmac(mac, ctx.MacAlgo, ctx.RemoteMacKey, ad);
+    const bool macOk = static_cast<int32_t>(mac.size()) == ctx.MacSize &&
+                       CryptoConstantTimeEqual(mac.data(), buf.Data.data() + contentEnd, mac.size());
+    if (!(padOk & macOk))
+        Fail("MAC verification failed", kAlertBadRecordMac);
+    end = contentEnd;
+}
+
+} // namespace
+
+void pvTlsSetHandshakeParser(TlsHandshakeParser parser) { g_handshakeParser = parser; }
+
+void pvBufferWriteRecordStart(TlsBuffer& buf, int32_t contentType, TlsContext& ctx)
+{
+    const int32_t start = buf.Size;
+    pvBufferWriteLong(buf, static_cast<uint32_t>(contentType), 1);
+    pvBufferWriteLong(buf, 0x0303, 2);
+    pvBufferWriteBlockStart(buf, 2);
+    if (ctx.LocalKey.empty())
+        return;
+    Bytes nonce;
+    if (ctx.MacSize == 0)
+        pvArrayXor(nonce, ctx.LocalIV, ctx.LocalSequence);
+    else
+        pvTlsGetRandom(nonce, ctx.RecordIvSize); // every CBC record gets a fresh, unpredictable IV
+    if (ctx.RecordIvSize > 0) {
+        if (static_cast<int32_t>(nonce.size()) < ctx.RecordIvSize)
+            pvTlsRaiseError(kTlsErrorNumber, "pvBufferWriteRecordStart", "Invalid IV size");
+        pvBufferWriteBlob(buf, nonce.data() + nonce.size() - ctx.RecordIvSize, ctx.RecordIvSize);
+    }
+    buf.OpenBlocks.push_back(TlsOpenBlock{TlsOpenBlock::Kind::Record, start, buf.Size, std::move(nonce)});
+}
+
+void pvBufferWriteRecordEnd(TlsBuffer& buf, TlsContext& ctx)
+{
+    if (ctx.LocalKey.empty()) {
+        pvBufferWriteBlockEnd(buf);
+        return;
+    }
+    if (buf.OpenBlocks.empty() || buf.OpenBlocks.back().kind != TlsOpenBlock::Kind::Record)
+        pvTlsRaiseError(kTlsErrorNumber, "pvBufferWriteRecordEnd", "No open record");
+    TlsOpenBlock record = std::move(buf.OpenBlocks.back());
+    buf.OpenBlocks.pop_back();
+    const int32_t start = record.pos;
+    const int32_t payload = record.payload;
+    int32_t contentSize = buf.Size - payload;
+    pvBufferWriteBlob(buf, nullptr, ctx.TagSize);
+    const bool tls13 = ctx.ProtocolVersion == kTls13;
+    Bytes ad;
+    if (!tls13) {
+        PutSequence(ad, ctx.LocalSequence);
+        ad.insert(ad.end(), buf.Data.begin() + start, buf.Data.begin() + start + 3);
+        ad.push_back(static_cast<uint8_t>(contentSize >> 8));
+        ad.push_back(static_cast<uint8_t>(contentSize));
+    }
+    const bool etm = ctx.LocalEncryptThenMac;
+    if (ctx.MacSize > 0) {
+        if (!etm) {
+            Bytes input = ad;
+            input.insert(input.end(), buf.Data.begin() + payload, buf.Data.begin() + buf.Size);
+            Bytes mac;
+            pvTlsGetHmac(mac, ctx.MacAlgo, ctx.LocalMacKey, input);
+            pvBufferWriteArray(buf, mac);
+        }
+        const int32_t block = std::max(ctx.IvSize, 1);
+        const int32_t padLength = block - ((buf.Size - payload) % block);
+        for (int32_t i = 0; i < padLength; ++i)
+            pvBufferWriteLong(buf, static_cast<uint32_t>(padLength - 1));
+        contentSize = buf.Size - payload;
+        if (etm)
+            pvBufferWriteBlob(buf, nullptr, ctx.MacSize);
+    }
+    pvBufferWriteBlockEnd(buf);
+    if (tls13)
+        pvTlsBulkEncrypt(ctx.BulkAlgo, record.nonce, ctx.LocalKey, buf.Data, start, 5, buf.Data, payload, contentSize);
+    else
+        pvTlsBulkEncrypt(ctx.BulkAlgo, record.nonce, ctx.LocalKey, ad, 0, static_cast<int32_t>(ad.size()), buf.Data,
+                         payload, contentSize);
+    if (ctx.MacSize > 0 && etm) {
+        ad.resize(ad.size() - 2);
+        const int32_t covered = contentSize + ctx.RecordIvSize;
+        ad.push_back(static_cast<uint8_t>(covered >> 8));
+        ad.push_back(static_cast<uint8_t>(covered));
+        ad.insert(ad.end(), buf.Data.begin() + (payload - ctx.RecordIvSize), buf.Data.begin() + payload + contentSize);
+        Bytes mac;
+        pvTlsGetHmac(mac, ctx.MacAlgo, ctx.LocalMacKey, ad);
+        buf.Size -= ctx.MacSize;
+        pvBufferWriteArray(buf, mac);
+    }
+    ++ctx.LocalSequence;
+}
+
+void pvTlsBulkEncrypt(int32_t bulkAlgo, const Bytes& nonce, const Bytes& key, const Bytes& ad, int32_t adPos,
+                      int32_t adSize, Bytes& data, int32_t pos, int32_t size)
+{
+    bool ok = false;
+    switch (bulkAlgo) {
+    case kBulkChacha20Poly1305:
+        ok = CryptoBulkChacha20Poly1305Encrypt(nonce, key, ad, adPos, adSize, data, pos, size);
+        break;
+    case kBulkAes128Gcm:
+    case kBulkAes256Gcm: ok = CryptoBulkAesGcmEncrypt(nonce, key, ad, adPos, adSize, data, pos, size); break;
+    case kBulkAes128Cbc:
+    case kBulkAes256Cbc: ok = CryptoBulkAesCbcEncrypt(nonce, key, data, pos, size); break;
+    default: pvTlsRaiseError(kTlsErrorNumber, "pvTlsBulkEncrypt", "Unsupported bulk type " + std::to_string(bulkAlgo));
+    }
+    if (!ok)
+        pvTlsRaiseError(kTlsErrorNumber, "pvTlsBulkEncrypt", "Encryption failed");
+}
+
+bool pvTlsBulkDecrypt(int32_t bulkAlgo, const Bytes& nonce, const Bytes& key, const Bytes& ad, int32_t adPos,
+                      int32_t adSize, Bytes& data, int32_t pos, int32_t size)
+{
+    switch (bulkAlgo) {
+    case kBulkChacha20Poly1305:
+        return CryptoBulkChacha20Poly1305Decrypt(nonce, key, ad, adPos, adSize, data, pos, size);
+    case kBulkAes128Gcm:
+    case kBulkAes256Gcm: return CryptoBulkAesGcmDecrypt(nonce, key, ad, adPos, adSize, data, pos, size);
+    case kBulkAes128Cbc:
+    case kBulkAes256Cbc: return CryptoBulkAesCbcDecrypt(nonce, key, data, pos, size);
+    default: pvTlsRaiseError(kTlsErrorNumber, "pvTlsBulkDecrypt", "Unsupported bulk type " + std::to_string(bulkAlgo));
+    }
+}
+
+bool pvTlsReceiveBytes(TlsContext& ctx, const Bytes& data, int32_t count, std::string& errorText, int32_t& alertCode)
+{
+    if (count <= 0)
+        return true;
+    count = std::min<int32_t>(count, static_cast<int32_t>(data.size()));
+    TlsBuffer& rb = ctx.ReceiveBuffer;
+    try {
+        pvBufferWriteBlob(rb, data.data(), count);
+    } catch (const TlsError& e) {
+        errorText = pvTlsErrorParserText(e);
+        alertCode = e.alert() >= 0 ? e.alert() : kAlertInternalError;
+        return false;
+    }
+    if (!pvTlsParseRecord(ctx, rb, errorText, alertCode))
+        return false;
+    const int32_t rest = std::max(rb.Size - rb.Pos, 0);
+    if (rest > 0 && rb.Pos > 0)
+        std::memmove(rb.Data.data(), rb.Data.data() + rb.Pos, static_cast<size_t>(rest));
+    rb.Pos = 0;
+    rb.Size = rest;
+    return true;
+}
+
+bool pvTlsParseRecord(TlsContext& ctx, TlsBuffer& buf, std::string& errorText, int32_t& alertCode)
+{
+    const size_t openBlocks = buf.OpenBlocks.size();
+    try {
+        while (buf.Pos + 4 < buf.Size) {
+            const int32_t start = buf.Pos;
+            uint32_t value = 0;
+            pvBufferReadLong(buf, value, 1);
+            int32_t type = static_cast<int32_t>(value);
+            if (type < kTypeChangeCipherSpec || type > kTypeApplicationData)
+                UnexpectedType(type);
+            uint32_t version = 0, length32 = 0;
+            pvBufferReadLong(buf, version, 2);
+            pvBufferReadBlockStart(buf, 2, length32);
+            const int32_t length = static_cast<int32_t>(length32);
+            if (static_cast<int64_t>(buf.Pos) + length > buf.Size) {
+                pvBufferReadBlockEnd(buf);
+                buf.Pos = start;
+                return true;
+            }
+            int32_t end = buf.Pos + length;
+            if (!ctx.RemoteKey.empty()) {
+                if (length > 16640 + ctx.MacSize + ctx.RecordIvSize)
+                    Fail("Record size too big", kAlertRecordOverflow);
+                if (length < ctx.MacSize + ctx.TagSize + ctx.RecordIvSize) {
+                    if (!(ctx.ProtocolVersion == kTls13 && type == kTypeChangeCipherSpec))
+                        Fail("MAC verification failed", kAlertBadRecordMac);
+                } else {
+                    OpenRecord(ctx, buf, start, length, type, end);
+                }
+            }
+            const int32_t contentPos = buf.Pos;
+            if (end - contentPos > kMaxPlaintext)
+                Fail("Record size too big", kAlertRecordOverflow);
+            switch (type) {
+            case kTypeChangeCipherSpec: HandleChangeCipherSpec(ctx, end - contentPos); break;
+            case kTypeAlert:
+                if (!HandleAlert(ctx, buf, contentPos, end - contentPos, errorText, alertCode))
+                    return false;
+                break;
+            case kTypeHandshake:
+                if (!HandleHandshake(ctx, buf, contentPos, end, static_cast<int32_t>(version), errorText, alertCode))
+                    return false;
+                break;
+            case kTypeApplicationData:
+                if (ctx.RemoteKey.empty() || (ctx.IsServer && ctx.State < kStatePostHandshake))
+                    UnexpectedType(kTypeApplicationData);
+                pvBufferWriteBlob(ctx.AppDataBuffer, buf.Data.data() + contentPos, end - contentPos);
+                ctx.LastAppRecordType = kTypeApplicationData;
+                break;
+            default: UnexpectedType(type); // a TLS 1.3 inner type of 0 or outside 20 to 23
+            }
+            buf.Pos = start + 5 + length;
+            pvBufferReadBlockEnd(buf);
+        }
+        return true;
+    } catch (const RecordFailure& f) {
+        errorText = f.text;
+        alertCode = f.alert;
+    } catch (const TlsError& e) {
+        errorText = pvTlsErrorParserText(e);
+        alertCode = e.alert() >= 0 ? e.alert() : kAlertInternalError;
+    } catch (const std::exception& e) {
+        errorText = std::string(e.what()) + " [pvTlsParseRecord]";
+        alertCode = kAlertInternalError;
+    }
+    buf.OpenBlocks.resize(std::min(buf.OpenBlocks.size(), openBlocks));
+    return false;
+}
+
+} // namespace sr::tls
