@@ -59,6 +59,7 @@ BENCHMARK(BM_Nlohmann)->Unit(benchmark::kMillisecond);
 // Prints the usual table and keeps each benchmark's time per iteration for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {} // plain text: the output usually goes to a log
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
@@ -74,7 +75,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    std::printf("document: %zu bytes\n", document().size());
+    // Build both forms of the document before any timing starts.
+    std::printf("document: %zu bytes, %zu characters\n", document().size(), documentText().size());
+    // One untimed parse each, so that the first timed one does not pay for growing the heap.
+    if (sr::json::ParseJson(std::string_view(document())).isEmpty() ||
+        nlohmann::json::parse(document()).empty())
+        std::printf("warning: the document did not parse\n");
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& t = reporter.times;
