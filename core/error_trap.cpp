@@ -1,0 +1,234 @@
+#include "core/error_trap.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <sys/utsname.h>
+
+#include "core/core_hooks.h"
+#include "core/err_log.h"
+#include "core/error_report_host.h"
+#include "core/ini_objects.h"
+#include "core/program_folder.h"
+#include "core/text_utils.h"
+#include "core/vb_error.h"
+#include "core/version.h"
+
+namespace sr {
+namespace {
+
+const std::string kCrLf = "\r\n";
+
+ErrorReportHost* g_host = nullptr;
+
+struct PostedError {
+    std::string site;
+    ErrorInfo error;
+};
+std::mutex g_postedMutex;
+std::deque<PostedError> g_posted;
+
+bool OnUiThread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+void RunErrorTrap(const std::string& site, const ErrorInfo& error);
+
+void DeliverPosted() {
+    for (;;) {
+        PostedError p;
+        {
+            std::lock_guard lock(g_postedMutex);
+            if (g_posted.empty())
+                return;
+            p = std::move(g_posted.front());
+            g_posted.pop_front();
+        }
+        RunErrorTrap(p.site, p.error);
+    }
+}
+
+template <class F>
+void Step(F&& f) {
+    try {
+        f();
+    } catch (...) {
+        // From the report on, a failing step is skipped and the next one runs.
+    }
+}
+
+void RunErrorTrap(const std::string& site, const ErrorInfo& error) {
+    ErrorReportHost* host = g_host;
+    if (host && host->IsReportWindowVisible())
+        return;
+    ++ErrorCount;
+    if (ErrorCount >= ErrorCountMax) {
+        std::string message = br2chr13(LanguageIniText("ErrorStop"));
+        if (host) {
+            host->StopProgram(message);
+        } else {
+            std::fprintf(stderr, "%s\n%s: error %d: %s\n", message.c_str(), site.c_str(), error.number,
+                         error.description.c_str());
+            std::exit(1);
+        }
+        return;
+    }
+
+    std::string version, report, notice;
+    Step([&] { version = VersionText(); });
+    Step([&] { ErrorReportTopic = BuildErrorTopic(version, site, error); });
+    Step([&] {
+        std::string os;
+        bool haveOs = false;
+        try {
+            os = WinVersionText();
+            haveOs = true;
+        } catch (...) {
+        }
+        report = BuildErrorReport(version, site, error, haveOs ? &os : nullptr);
+    });
+    Step([&] { notice = BuildErrorNotice(report); });
+    Step([&] {
+        ErrorReportMessage = report;
+        ErrorReport = report;
+    });
+    Step([&] {
+        if (host)
+            host->CopyToClipboard(report);
+    });
+    Step([&] { PrependToFile(report, InProgramFolder("Errors.txt")); });
+    Step([&] {
+        if (host)
+            host->WriteEventLog(notice);
+    });
+    ReportWindowTexts texts;
+    Step([&] {
+        texts.lblFuse = LanguageIniText("ErrorFuse");
+        texts.txtDescription = LanguageIniText("ErrorDescription");
+        texts.txtEmail = LanguageIniText("ErrorYourEmail");
+        texts.btCancel = LanguageIniText("ErrorCancel");
+        texts.ckKill = LanguageIniText("ErrorKill");
+        texts.btOK = LanguageIniText("ErrorSend");
+        texts.btGoForum = LanguageIniText("ErrorGoForum");
+        texts.lblReportNotice = notice;
+        texts.lblAccountReminder = LanguageIniText("ErrorAccountReminder");
+        texts.lblErrorEmail = LanguageIniText("ErrorEmail");
+        texts.caption = LanguageIniText("ErrorNotification");
+        texts.alwaysOnTop = AlwaysOnTopOn();
+    });
+    AccountAction = "ReportError";
+    Step([&] {
+        if (host)
+            host->ShowReportWindow(texts);
+    });
+}
+
+std::string Unquote(std::string s) {
+    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
+        s = s.substr(1, s.size() - 2);
+    return s;
+}
+
+} // namespace
+
+ErrorReportHost* CurrentErrorReportHost() { return g_host; }
+void SetErrorReportHost(ErrorReportHost* host) { g_host = host; }
+
+ErrorInfo CurrentErrorInfo() {
+    std::exception_ptr ep = std::current_exception();
+    if (!ep)
+        return {};
+    try {
+        std::rethrow_exception(ep);
+    } catch (const VbError& e) {
+        return {e.number(), e.description(), e.line()};
+    } catch (const std::bad_alloc&) {
+        return {7, "Out of memory", 0};
+    } catch (const std::out_of_range&) {
+        return {err::kSubscriptOutOfRange, "Subscript out of range", 0};
+    } catch (const std::exception& e) {
+        return {err::kInvalidCall, e.what(), 0};
+    } catch (...) {
+        return {err::kInvalidCall, "Invalid procedure call or argument", 0};
+    }
+}
+
+void ErrorTrap(const std::string& site) { ErrorTrap(site, CurrentErrorInfo()); }
+
+void ErrorTrap(const std::string& site, const ErrorInfo& error) {
+    if (OnUiThread()) {
+        RunErrorTrap(site, error);
+        return;
+    }
+    {
+        std::lock_guard lock(g_postedMutex);
+        g_posted.push_back({site, error});
+    }
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [] { DeliverPosted(); }, Qt::QueuedConnection);
+}
+
+std::size_t PendingPostedErrors() {
+    std::lock_guard lock(g_postedMutex);
+    return g_posted.size();
+}
+
+std::string VersionText() {
+    std::string suffix = Hooks().versionSuffix ? Hooks().versionSuffix() : std::string();
+    return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." +
+           std::to_string(kVersionRevision) + suffix;
+}
+
+std::string BuildErrorTopic(const std::string& version, const std::string& site, const ErrorInfo& e) {
+    return version + ":" + site + ":" + e.description + " at line " + std::to_string(e.line);
+}
+
+std::string BuildErrorReport(const std::string& version, const std::string& site, const ErrorInfo& e,
+                             const std::string* osCaption) {
+    std::string r = "Version: " + version + kCrLf;
+    r += "Function: " + site + kCrLf;
+    r += "Error Number: " + std::to_string(e.number) + kCrLf;
+    r += "Error Description: " + e.description + kCrLf;
+    if (e.line != 0)
+        r += "Last known line number: " + std::to_string(e.line) + kCrLf;
+    if (osCaption)
+        r += "Operating System: " + *osCaption + kCrLf;
+    return r;
+}
+
+std::string BuildErrorNotice(const std::string& report) {
+    const std::string site = Hooks().siteUrl ? Hooks().siteUrl() : std::string();
+    return LanguageIniText("ErrorNotice1") + kCrLf + kCrLf + LanguageIniText("ErrorNotice2") + " " + site +
+           "/support " + LanguageIniText("ErrorNotice3") + kCrLf + kCrLf + report + kCrLf +
+           LanguageIniText("ErrorNotice4") + kCrLf + kCrLf + LanguageIniText("ErrorNotice5") + kCrLf + kCrLf +
+           LanguageIniText("ErrorNotice6");
+}
+
+std::string WinVersionText() {
+    std::string name;
+    std::ifstream f("/etc/os-release");
+    for (std::string line; std::getline(f, line);)
+        if (line.rfind("PRETTY_NAME=", 0) == 0)
+            name = Unquote(line.substr(12));
+    struct utsname u {};
+    if (uname(&u) != 0)
+        throw VbError(err::kInvalidCall, "The operating system cannot be queried");
+    if (name.empty())
+        name = u.sysname;
+    return name + " - Version: " + u.release;
+}
+
+std::string LanguageIniText(const std::string& key) {
+    if (LanguageIni.FileName().empty())
+        return {};
+    return LanguageIni.ReadValue(key, 0, "", "");
+}
+
+} // namespace sr

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <thread>
+
+#include "core/core_hooks.h"
+#include "core/err_log.h"
+#include "core/error_report_host.h"
+#include "core/error_report_window.h"
+#include "core/error_trap.h"
+#include "core/ini_objects.h"
+#include "core/program_folder.h"
+#include "core/vb_error.h"
+#include "tests/core/qt_app_env.h"
+#include "tests/platform/ini/ini_test_util.h"
+
+using namespace sr;
+using sr::testing::ReadBytes;
+using sr::testing::TempFolder;
+using sr::testing::WriteBytes;
+
+namespace {
+
+const std::string kCrLf = "\r\n";
+
+struct RecordingHost : ErrorReportHost {
+    bool visible = false;
+    bool hideOnShow = true; // the user closes the window after each report
+    int shown = 0;
+    std::vector<std::string> stops, clipboard, eventLog;
+    ReportWindowTexts lastTexts;
+    std::vector<std::thread::id> threads;
+
+    bool IsReportWindowVisible() const override { return visible; }
+    void StopProgram(const std::string& message) override {
+        threads.push_back(std::this_thread::get_id());
+        stops.push_back(message);
+    }
+    void CopyToClipboard(const std::string& text) override {
+        threads.push_back(std::this_thread::get_id());
+        clipboard.push_back(text);
+    }
+    void WriteEventLog(const std::string& notice) override { eventLog.push_back(notice); }
+    void ShowReportWindow(const ReportWindowTexts& texts) override {
+        threads.push_back(std::this_thread::get_id());
+        ++shown;
+        lastTexts = texts;
+        visible = !hideOnShow;
+    }
+};
+
+class ErrorTrapTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetProgramFolder(dir.path());
+        WriteBytes(dir.file("language.ini"), "[English]\r\n"
+                                             "ErrorStop=Too many errors.<br>Stingrack stops.\r\n"
+                                             "ErrorNotice1=N1\r\nErrorNotice2=N2\r\nErrorNotice3=N3\r\n"
+                                             "ErrorNotice4=N4\r\nErrorNotice5=N5\r\nErrorNotice6=N6\r\n"
+                                             "ErrorFuse=Fuse\r\nErrorDescription=Describe it\r\n"
+                                             "ErrorYourEmail=Your e-mail\r\nErrorSend=Send\r\n"
+                                             "ErrorNotification=Error notification\r\n");
+        LanguageIni.SetFileName(dir.file("language.ini"));
+        LanguageIni.SetSection("English");
+        Hooks().siteUrl = [] { return std::string("https://example.invalid"); };
+        Hooks().now = [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); };
+        Hooks().errorLogOn = [this] { return logOn; };
+        ErrorCount = 0;
+        ErrorCountMax = 4;
+        ErrorReport.clear();
+        SetErrorReportHost(&host);
+    }
+    void TearDown() override { SetErrorReportHost(nullptr); }
+
+    static void Raise(const std::string& site, int number, const char* text, int line) {
+        try {
+            throw VbError(number, text, line);
+        } catch (...) {
+            ErrorTrap(site);
+        }
+    }
+
+    TempFolder dir;
+    RecordingHost host;
+    bool logOn = false;
+};
+
+TEST_F(ErrorTrapTest, ReportTopicAndNoticeHaveTheirLayouts) {
+    Raise("modMain.LoadSRini", 13, "Type mismatch", 42);
+    const std::string head = "Version: 1.0.0\r\nFunction: modMain.LoadSRini\r\nError Number: 13\r\n"
+                             "Error Description: Type mismatch\r\nLast known line number: 42\r\n";
+    ASSERT_EQ(ErrorReport.substr(0, head.size()), head);
+    const std::string rest = ErrorReport.substr(head.size());
+    EXPECT_EQ(rest.rfind("Operating System: ", 0), 0u);
+    EXPECT_EQ(rest.find(" - Version: ") != std::string::npos, true);
+    EXPECT_EQ(rest.substr(rest.size() - 2), kCrLf);
+    EXPECT_EQ(ErrorReportMessage, ErrorReport);
+    EXPECT_EQ(ErrorReportTopic, "1.0.0:modMain.LoadSRini:Type mismatch at line 42");
+    EXPECT_EQ(AccountAction, "ReportError");
+    ASSERT_EQ(host.clipboard.size(), 1u);
+    EXPECT_EQ(host.clipboard[0], ErrorReport);
+    ASSERT_EQ(host.eventLog.size(), 1u);
+    EXPECT_EQ(host.eventLog[0], "N1\r\n\r\nN2 https://example.invalid/support N3\r\n\r\n" + ErrorReport +
+                                    "\r\nN4\r\n\r\nN5\r\n\r\nN6");
+    EXPECT_EQ(host.lastTexts.lblReportNotice, host.eventLog[0]);
+    EXPECT_EQ(host.lastTexts.lblFuse, "Fuse");
+    EXPECT_EQ(host.lastTexts.caption, "Error notification");
+    EXPECT_EQ(host.lastTexts.btCancel, "") << "a missing key leaves the caption empty";
+
+    Raise("modEtc.RPP", 5, "Invalid procedure call or argument", 0);
+    EXPECT_EQ(ErrorReport.find("Last known line number"), std::string::npos);
+    EXPECT_EQ(ErrorReportTopic, "1.0.0:modEtc.RPP:Invalid procedure call or argument at line 0");
+}
+
+TEST_F(ErrorTrapTest, ErrorsTxtGetsNewestBlockFirstAndOneMoreEmptyLine) {
+    Raise("modA.One", 6, "Overflow", 0);
+    const std::string first = ErrorReport;
+    Raise("modB.Two", 9, "Subscript out of range", 0);
+    const std::string second = ErrorReport;
+    const std::string stamp = GeneralDateText() + " ";
+    const std::string rule = std::string(65, '=') + kCrLf;
+    const std::string block1 = stamp + first + "End of report" + kCrLf + rule;
+    const std::string block2 = stamp + second + "End of report" + kCrLf + rule;
+    EXPECT_EQ(ReadBytes(dir.file("Errors.txt")), block2 + block1 + kCrLf + kCrLf);
+}
+
+TEST_F(ErrorTrapTest, ErrorWhileTheWindowIsShownChangesNothing) {
+    host.hideOnShow = false;
+    Raise("modA.One", 6, "Overflow", 0);
+    const std::string report = ErrorReport;
+    const std::string file = ReadBytes(dir.file("Errors.txt"));
+    Raise("modB.Two", 9, "Subscript out of range", 0);
+    EXPECT_EQ(ErrorCount, 1);
+    EXPECT_EQ(ErrorReport, report);
+    EXPECT_EQ(ReadBytes(dir.file("Errors.txt")), file);
+    EXPECT_EQ(host.shown, 1);
+}
+
+TEST_F(ErrorTrapTest, ThreeErrorsAreReportedAndTheFourthStopsTheProgram) {
+    for (int i = 1; i <= 3; ++i)
+        Raise("modA.F" + std::to_string(i), 5, "x", 0);
+    EXPECT_EQ(host.shown, 3);
+    EXPECT_TRUE(host.stops.empty());
+    Raise("modA.F4", 5, "x", 0);
+    EXPECT_EQ(host.shown, 3);
+    ASSERT_EQ(host.stops.size(), 1u);
+    EXPECT_EQ(host.stops[0], "Too many errors.\r\nStingrack stops.");
+    EXPECT_EQ(ErrorReportTopic, "1.0.0:modA.F3:x at line 0") << "the fourth builds no report";
+}
+
+TEST_F(ErrorTrapTest, WorkerThreadErrorIsDeliveredOnTheUserInterfaceThread) {
+    std::thread worker([] { Raise("modPlay.FadeOutSync", 5, "from the mixer", 0); });
+    worker.join();
+    EXPECT_EQ(host.shown, 0) << "nothing ran on the worker";
+    EXPECT_EQ(ErrorCount, 0);
+    EXPECT_EQ(PendingPostedErrors(), 1u);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.file("Errors.txt"))));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PendingPostedErrors(), 0u);
+    EXPECT_EQ(host.shown, 1);
+    EXPECT_EQ(ErrorCount, 1);
+    for (auto id : host.threads)
+        EXPECT_EQ(id, std::this_thread::get_id());
+    EXPECT_EQ(ErrorReportTopic, "1.0.0:modPlay.FadeOutSync:from the mixer at line 0");
+}
+
+TEST_F(ErrorTrapTest, OtherExceptionsCarryNumbersToo) {
+    try {
+        std::string().at(3);
+    } catch (...) {
+        EXPECT_EQ(CurrentErrorInfo().number, err::kSubscriptOutOfRange);
+    }
+    EXPECT_EQ(CurrentErrorInfo().number, 0);
+    EXPECT_FALSE(Trap("modX.Y", [] { throw std::runtime_error("boom"); }));
+    EXPECT_EQ(ErrorReportTopic, "1.0.0:modX.Y:boom at line 0");
+    EXPECT_TRUE(Trap("modX.Y", [] {}));
+}
+
+TEST_F(ErrorTrapTest, ErrLogWritesNewestFirstOnlyWhenOnOrForced) {
+    const std::string log = dir.file("Error.log");
+    ErrLog("", "Starting program");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(log))) << "log off: no file is created";
+    ErrLog("", "forced", true);
+    logOn = true;
+    ErrLog("Bass, code: 3 x.wav", "context");
+    const std::string stamp = ShortDateText() + " " + LongTimeText();
+    EXPECT_EQ(ReadBytes(log), stamp + " : Bass, code: 3 x.wav : context\r\n" + stamp + " : forced\r\n\r\n\r\n");
+    EXPECT_NE(LongTimeText().find("05"), std::string::npos);
+    EXPECT_EQ(LongTimeText().find("UTC"), std::string::npos);
+}
+
+TEST_F(ErrorTrapTest, PrependToFileHandlesEmptyTextAndFailures) {
+    EXPECT_TRUE(PrependToFile("", dir.file("e.txt")));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.file("e.txt"))));
+    EXPECT_FALSE(PrependToFile("x\r\n", dir.file("missing/e.txt")));
+    EXPECT_TRUE(PrependToFile("x\r\n", dir.file("e.txt")));
+}
+
+TEST_F(ErrorTrapTest, ReportWindowResetsTheCountTenSecondsAfterItIsHidden) {
+    QWidget main;
+    main.resize(800, 600);
+    main.show();
+    QtErrorReportHost qtHost(&main);
+    SetErrorReportHost(&qtHost);
+    Raise("modA.F", 5, "x", 0);
+    frmReportError* w = qtHost.Window();
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->btOK->isEnabled());
+    EXPECT_EQ(w->txtDescription->toPlainText(), "Describe it");
+    EXPECT_EQ(w->TimerResetCount->interval(), 10000);
+    EXPECT_FALSE(w->TimerResetCount->isActive()) << "ErrorTrap does not start the reset timer";
+
+    Raise("modA.G", 5, "ignored while shown", 0);
+    EXPECT_EQ(ErrorCount, 1);
+
+    w->ckKill->setChecked(false);
+    w->btCancel_Click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(w->TimerResetCount->isActive());
+    EXPECT_EQ(ErrorCount, 1);
+    w->TimerResetCount_Timer();
+    EXPECT_EQ(ErrorCount, 0);
+    EXPECT_FALSE(w->TimerResetCount->isActive());
+
+    Raise("modA.H", 5, "x", 0);
+    w->TimerResetCount->start();
+    w->TimerResetCount_Timer();
+    EXPECT_EQ(ErrorCount, 1) << "a tick while the window is shown does nothing";
+    SetErrorReportHost(&host);
+}
+
+TEST_F(ErrorTrapTest, StopUnloadsOtherWindowsClosesTheMainOneAndEnds) {
+    QWidget main;
+    main.show();
+    auto* other = new QWidget;
+    other->show();
+    QtErrorReportHost qtHost(&main);
+    std::string shownMessage;
+    bool ended = false;
+    qtHost.showStopMessage = [&](QWidget*, const std::string& m) { shownMessage = m; };
+    qtHost.endProgram = [&] { ended = true; };
+    SetErrorReportHost(&qtHost);
+    ErrorCount = 3;
+    Raise("modA.F", 5, "x", 0);
+    EXPECT_EQ(shownMessage, "Too many errors.\r\nStingrack stops.");
+    EXPECT_FALSE(other->isVisible());
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_TRUE(ended);
+    SetErrorReportHost(&host);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(ComposeReportMessage, AddsTheEmailOnlyWhenTyped) {
+    EXPECT_EQ(ComposeReportMessage("It broke", "Your e-mail", "Your e-mail", "R\r\n"),
+              "It broke\r\n\r\n\r\nError report:\r\nR\r\n");
+    EXPECT_EQ(ComposeReportMessage("It broke", "me@example.invalid", "Your e-mail", "R\r\n"),
+              "[HideMe]me@example.invalid\r\n[/HideMe]It broke\r\n\r\n\r\nError report:\r\nR\r\n");
+}
+
+} // namespace
