@@ -1,0 +1,74 @@
+#include "backup/zip/zip_paths.h"
+
+#include "backup/zip/zip_fs.h"
+
+namespace sr::zip {
+
+std::string pathJoin(std::string_view folder, std::string_view name) {
+    std::string out(folder);
+    if (!folder.empty() && !name.empty() && !isSeparator(folder.back())) out += '\\';
+    out += name;
+    return out;
+}
+
+std::string nativeJoin(std::string_view folder, std::string_view name) {
+    std::string out(folder);
+    if (!folder.empty() && !name.empty() && !isSeparator(folder.back())) out += '/';
+    out += name;
+    return out;
+}
+
+std::string afterLastSeparator(std::string_view path) {
+    for (std::size_t i = path.size(); i-- > 0;)
+        if (isSeparator(path[i])) return std::string(path.substr(i + 1));
+    return std::string(path);
+}
+
+bool endsWithSeparator(std::string_view s) { return !s.empty() && isSeparator(s.back()); }
+
+std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
+    std::size_t pos = 0;
+    while ((pos = s.find(from, pos)) != std::string::npos) {
+        s.replace(pos, from.size(), to);
+        pos += to.size();
+    }
+    return s;
+}
+
+std::string cleanEntryName(std::string_view decoded) {
+    std::string out;
+    out.reserve(decoded.size());
+    for (char ch : decoded) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '/' || c == '\\') {
+            out += '\\';
+        } else if (c < 32 || c == '"' || c == '<' || c == '>' || c == '|' || c == ':' || c == '*' || c == '?') {
+            out += '_';
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+bool safeRelativeParts(std::string_view name, std::vector<std::string>& parts) {
+    parts.clear();
+    std::size_t i = 0;
+    while (i < name.size() && isSeparator(name[i])) ++i;
+    if (i == name.size()) return false;
+    std::string cur;
+    for (; i < name.size(); ++i) {
+        if (isSeparator(name[i])) {
+            if (cur.empty() || cur == "." || cur == "..") return false;
+            parts.push_back(cur);
+            cur.clear();
+        } else {
+            cur += name[i];
+        }
+    }
+    if (cur == "." || cur == "..") return false;
+    parts.push_back(cur); // empty when the name ends with a separator: a folder
+    return true;
+}
+
+} // namespace sr::zip

@@ -1,0 +1,27 @@
+#pragma once
+// Path and entry-name helpers of the ZIP component.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sr::zip {
+
+// Joins with one "\" only when both are non-empty and the folder does not already end with a separator.
+std::string pathJoin(std::string_view folder, std::string_view name);
+// The same with "/" for file-system paths.
+std::string nativeJoin(std::string_view folder, std::string_view name);
+// The part after the last "\" or "/" (the whole text when it holds none).
+std::string afterLastSeparator(std::string_view path);
+bool endsWithSeparator(std::string_view s);
+std::string replaceAll(std::string s, std::string_view from, std::string_view to);
+
+// The cleaned name of an archive entry: "/" becomes "\", and in every part control characters and
+// " < > | : * ? are replaced by "_".
+std::string cleanEntryName(std::string_view decoded);
+
+// Splits a relative output name at "\" and "/" into parts that stay below the output folder.
+// Leading separators are dropped; empty, "." and ".." parts make it fail (false). A trailing
+// separator gives an empty last part (a folder).
+bool safeRelativeParts(std::string_view name, std::vector<std::string>& parts);
+
+} // namespace sr::zip
