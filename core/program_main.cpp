@@ -1,15 +1,31 @@
-// Entry point of the player.
+// Entry point of the player: hands control to the start-up sequence, then runs the event loop.
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <string>
+#include <vector>
 
+#include "core/config/account_protection.h"
+#include "core/error_report_window.h"
+#include "core/startup/standin_main_window.h"
+#include "core/startup/startup_hooks.h"
+#include "core/startup/startup_main.h"
 #include "core/version.h"
+#include "platform/ui/input_state.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(sr::kProgramName);
-    window.resize(1024, 700);
-    window.show();
-    return app.exec();
+    QApplication::setApplicationName(sr::kProgramName);
+    sr::ui::InputState::install();
+    sr::config::installAccountProtection();
+    sr::startup::installStandInMainWindow();
+    sr::QtErrorReportHost errorHost;
+    sr::SetErrorReportHost(&errorHost);
+
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::string folder = QCoreApplication::applicationDirPath().toStdString();
+    if (sr::startup::Main(args, folder) == sr::startup::StartResult::EndAtOnce)
+        return 1;
+    errorHost.SetMainWindow(sr::startup::startupHooks().mainWindow());
+    const int code = app.exec();
+    sr::SetErrorReportHost(nullptr);
+    return code;
 }

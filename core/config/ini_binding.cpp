@@ -2,12 +2,14 @@
 
 #include "core/config/run_state.h"
 #include "core/ini_objects.h"
+#include "core/program_folder.h"
 
 namespace sr::config {
 
 void BindIniObjects(const std::string& programFolder) {
     RunState& r = runState();
     r.programFolder = programFolder;
+    SetProgramFolder(programFolder);
     r.SRiniPath = inProgramFolder("sr.ini");
     r.AccountIniPath = inProgramFolder("account.ini");
     r.PaletteIniPath = inProgramFolder("palette.ini");

@@ -1,8 +1,6 @@
 #include "core/config/trap.h"
 
-#include <cstdio>
-
-#include "core/vb_error.h"
+#include "core/error_trap.h"
 
 namespace sr::config {
 namespace {
@@ -17,8 +15,7 @@ void setTrapObserver(TrapObserver o) { observer() = std::move(o); }
 void trapError(const char* site, const std::exception& e) {
     if (observer())
         observer()(site, e);
-    const auto* vb = dynamic_cast<const VbError*>(&e);
-    std::fprintf(stderr, "%s: error %d: %s\n", site, vb ? vb->number() : 0, e.what());
+    ErrorTrap(site); // takes the number and description from the error being handled
 }
 
 } // namespace sr::config

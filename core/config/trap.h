@@ -6,6 +6,7 @@
 
 namespace sr::config {
 
+// Call from inside the catch block that caught `e`.
 void trapError(const char* site, const std::exception& e);
 
 // Receives every trapped error before the common handler does (tests count reports with it).

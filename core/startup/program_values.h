@@ -1,0 +1,53 @@
+#pragma once
+// Program-wide values that start-up owns or sets for the rest of the program. UI thread only.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace sr::startup {
+
+// Build constants: " PR" marks a pre-release, " BT" a beta, empty a release.
+inline constexpr const char* kVersionSuffix = " PR";
+// Base addresses of the product site; the development site is used only by a non-released build.
+inline constexpr const char* kPublicSiteUrl = "https://www.stingrack.example";
+inline constexpr const char* kDevelopmentSiteUrl = "https://dev.stingrack.example";
+
+// True in the delivered program; false only in a development build.
+bool IsCompiled();
+
+struct ProgramValues {
+    int16_t CtrlDown = 0;
+    std::string VersionType;
+    uint8_t PreRelease = 0;
+    std::string VersionLabel; // " Pre-Release", " Beta" or empty
+    std::string BassVersion;
+    std::string SiteUrl;
+    std::array<std::string, 24> AudioExt{};
+    std::string AudioFilter;
+    int32_t MonitorOriginLeft = 0, MonitorOriginTop = 0;
+    int16_t StartupDone = 0;
+    uint8_t MainNotReady = 0;
+
+    int16_t ButtonGap = 0, VUMax = 0;
+    int32_t MainMinWidth = 0, MainMinHeight = 0, EdgeOffset = 0;
+    int16_t DispRemaining = 0, QuickFade = 0, LastPlayedJID = 0;
+    uint8_t FXEditorOpen = 0;
+    double MaxPartSize = 0;
+    std::array<int, 6> SpecialFolderIds{};
+    std::string LastZipDir, LastRelocDir, FileToAssign, LastCtrlName;
+    uint8_t LoopToolMode = 0, PaletteChanged = 0;
+    double MinLoopLength = 0;
+    std::string DecimalSep;
+    int16_t TimeAnnouncerFound = 0;
+    uint8_t SettingsOpen = 0, ColorPickerOpen = 0, SearchRunning = 0;
+    int16_t ClipSource = 0, ClipTarget = 0, RenameIndex = 0, EditJID = 0, EditJingle = 0;
+    uint8_t IdleClockShown = 0;
+    std::string UpdateCheckMode, AccountAction;
+};
+
+ProgramValues& programValues();
+
+// The splash's version caption: "v" + major.minor.revision + the version label.
+std::string versionCaption();
+
+} // namespace sr::startup

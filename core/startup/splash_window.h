@@ -1,0 +1,50 @@
+#pragma once
+// frmSplash: the borderless start-up window with the program's picture, its version, the current
+// stage and a progress bar. Loaded at its first use, shown by start-up, unloaded at the end of it.
+// UI thread only.
+#include <QWidget>
+#include <functional>
+
+class QFrame;
+class QLabel;
+
+namespace sr::startup {
+
+inline constexpr int kSplashWidthTwips = 9000;
+inline constexpr int kSplashHeightTwips = 5055;
+inline constexpr int kSplashBarWidthTwips = 4215;
+
+// The bar's width in twips for a percentage, as a single-precision number (18 % gives 758.7).
+float splashBarTwips(double percent, int barWidthTwips = kSplashBarWidthTwips);
+
+class SplashWindow : public QWidget {
+    Q_OBJECT
+public:
+    SplashWindow();
+    void setVersionCaption(const QString& text); // lblVer
+    void setStage(const QString& text);          // lblStep
+    void setPercent(double percent);             // SplashPercent, moves picLoad's width
+    // Left and top in twips.
+    void moveTwips(double left, double top);
+    double barWidthTwips() const { return m_barTwips; }
+    QString stage() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QFrame* m_bar;
+    QLabel* m_step;
+    QLabel* m_version;
+    double m_barTwips = 0;
+};
+
+// The program's splash window (created, hidden, at its first use) and its unload.
+SplashWindow& splash();
+bool splashLoaded();
+void unloadSplash();
+
+// Called when the splash unloads (the main window hides its start-up cover then).
+void setSplashUnloadHandler(std::function<void()> handler);
+
+} // namespace sr::startup

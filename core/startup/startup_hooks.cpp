@@ -1,0 +1,114 @@
+#include "core/startup/startup_hooks.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+#include <dlfcn.h>
+
+#include "core/config/file_ops.h"
+#include "core/config/run_state.h"
+#include "core/err_log.h"
+#include "core/error_trap.h"
+#include "core/ini_objects.h"
+#include "platform/ui/events.h"
+#include "platform/ui/input_state.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/twips.h"
+
+#ifndef SR_AUDIO_LIBRARY_FILE
+#define SR_AUDIO_LIBRARY_FILE ""
+#endif
+
+namespace sr::startup {
+namespace {
+
+// The audio layer's version as the library file reports it; 0 when it cannot be loaded.
+uint32_t versionFromLibrary(const std::string& path) {
+    void* lib = ::dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    if (!lib)
+        return 0;
+    using GetVersion = uint32_t (*)();
+    auto fn = reinterpret_cast<GetVersion>(::dlsym(lib, "BASS_GetVersion"));
+    return fn ? fn() : 0;
+}
+
+std::string versionText(uint32_t v) {
+    return std::to_string(v >> 24) + "." + std::to_string((v >> 16) & 0xFF) + "." +
+           std::to_string((v >> 8) & 0xFF) + "." + std::to_string(v & 0xFF);
+}
+
+std::vector<MonitorRect> screensInTwips() {
+    std::vector<MonitorRect> out;
+    if (!QGuiApplication::instance())
+        return out;
+    QList<QScreen*> screens = QGuiApplication::screens();
+    std::sort(screens.begin(), screens.end(), [](QScreen* a, QScreen* b) {
+        return a->availableGeometry().left() < b->availableGeometry().left();
+    });
+    const double tpp = ui::TwipsPerPixel();
+    for (QScreen* s : screens) {
+        const QRect g = s->geometry();
+        out.push_back({g.left() * tpp, g.top() * tpp, g.width() * tpp, g.height() * tpp});
+    }
+    return out;
+}
+
+// The palette name when palette.ini lists it, else the first listed palette, else the name itself.
+std::string checkSection(const std::string& palette) {
+    if (config::fileLength(PaletteIni.FileName()) <= 0)
+        return palette;
+    PaletteIni.LoadSectionNames();
+    for (int32_t i = 1; i <= PaletteIni.SectionCount(); ++i)
+        if (PaletteIni.SectionName(i) == palette)
+            return palette;
+    return PaletteIni.SectionCount() > 0 ? PaletteIni.SectionName(1) : palette;
+}
+
+
+StartupHooks makeDefaults() {
+    StartupHooks h;
+    auto none = [] {};
+    h.audioLibraryFile = SR_AUDIO_LIBRARY_FILE;
+    h.audioLibraryPresent = [](const std::string& path) { return config::fileExists(path); };
+    h.BASS_GetVersion = [] {
+        return versionFromLibrary(config::inProgramFolder(startupHooks().audioLibraryFile));
+    };
+    h.audioLibraryFileVersion = [](const std::string& path) { return versionText(versionFromLibrary(path)); };
+    h.FreeBASS = h.ListOutDev = h.SetupMixers = h.ListInDev = h.OpenMic = none;
+    h.bassini = [](int) {};
+    h.LoadMonitors = screensInTwips;
+    h.loadMainWindow = none;
+    h.mainWindow = [] { return static_cast<QWidget*>(nullptr); };
+    h.FormsLoad = h.FormDraw = h.LnStrings = [](const std::string&) {};
+    h.showMainWindow = h.hideStartupCover = h.lstPalRefresh = h.centrePaletteList = none;
+    h.selectPalette = [](const std::string&) {};
+    h.startMainPositionTimer = h.startClock = h.makeMainWindowTopMost = h.markTimeAnnouncerMissing = none;
+    h.streamCaretToEnd = h.focusMainWindow = h.loadSearchWindow = h.startLevelMeterTimer = none;
+    h.SortURLs = none;
+    h.EnableDisableMIDIInOut = [](const std::string&, bool) {};
+    h.startMIDIDeviceTimer = h.TimerMIDIDevices_Timer = h.LoadMIDIPresets = h.SetMIDIOutFixedDevice = none;
+    h.CheckSection = checkSection;
+    h.OpenFile = [](const std::string&) {};
+    h.OpenFileHotJingles = none;
+    h.prepareUpdateWindow = h.IsUpToDate = h.CheckNotif = none;
+    h.ErrorTrap = [](const std::string& site, const std::exception&) { sr::ErrorTrap(site); };
+    h.ErrLog = [](const std::string& text, const std::string& context, bool force) { sr::ErrLog(text, context, force); };
+    h.fatalMessage = [](const std::string& text, const std::string& title) {
+        ui::MsgBox(QString::fromStdString(text), ui::vbCritical | ui::vbOKOnly, QString::fromStdString(title));
+    };
+    h.pump = [] { ui::DoEvents(); };
+    h.ctrlHeld = [] { return ui::InputState::GetAsyncKeyState(ui::vbKeyControl) != 0; };
+    return h;
+}
+
+} // namespace
+
+StartupHooks& startupHooks() {
+    static StartupHooks h = makeDefaults();
+    return h;
+}
+
+void resetStartupHooks() { startupHooks() = makeDefaults(); }
+
+} // namespace sr::startup

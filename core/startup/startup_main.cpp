@@ -1,0 +1,436 @@
+#include "core/startup/startup_main.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTime>
+
+#include "core/config/account_file.h"
+#include "core/config/data_files.h"
+#include "core/config/file_ops.h"
+#include "core/config/ini_binding.h"
+#include "core/config/run_state.h"
+#include "core/config/settings_defaults.h"
+#include "core/config/settings_load.h"
+#include "core/config/settings_save.h"
+#include "core/config/settings_values.h"
+#include "core/core_hooks.h"
+#include "core/error_trap.h"
+#include "core/ini_objects.h"
+#include "core/startup/console_window.h"
+#include "core/startup/program_values.h"
+#include "core/startup/splash_window.h"
+#include "core/startup/startup_hooks.h"
+#include "core/startup/startup_trace.h"
+#include "core/vb_convert.h"
+#include "core/vb_error.h"
+#include "core/version.h"
+
+namespace sr::startup {
+namespace {
+
+using config::fileExists;
+using config::fileTimeNs;
+using config::inProgramFolder;
+using config::runState;
+using config::settings;
+
+constexpr uint32_t kAudioLibraryVersion = 0x0204; // the library's major and minor version, 2.4
+
+StartupHooks& hooks() { return startupHooks(); }
+void pump() { hooks().pump(); }
+void trace(const std::string& step) { startupTrace().fill(step); }
+void stage(const char* text) { splash().setStage(QString::fromUtf8(text)); }
+void bar(double percent) { splash().setPercent(percent); }
+
+bool argsAskForTrace(const std::vector<std::string>& args) {
+    for (const std::string& a : args)
+        if (a.find("-t") != std::string::npos)
+            return true;
+    return false;
+}
+
+// Steps 1 to 6 and 11 to 13: the values the rest of the program starts from.
+void setStartingValues() {
+    ProgramValues& v = programValues();
+    v.CtrlDown = hooks().ctrlHeld() ? -1 : 0;
+    v.ButtonGap = 0;
+    v.VUMax = 300;
+    v.StartupDone = 0;
+    settings().ResultsInSearch = 1;
+    settings().InputEnabled = 1;
+    v.MainMinWidth = 790;
+    v.MainMinHeight = 590;
+    v.EdgeOffset = 0;
+    v.DispRemaining = 0;
+    const std::string suffix = kVersionSuffix;
+    v.PreRelease = suffix.empty() ? 0 : 1;
+    v.VersionLabel = suffix == " PR" ? " Pre-Release" : suffix == " BT" ? " Beta" : "";
+    v.QuickFade = 10;
+    v.LastPlayedJID = -1;
+}
+
+void setLaterValues() {
+    ProgramValues& v = programValues();
+    const std::string& folder = runState().programFolder;
+    v.VersionType.clear();
+    for (char c : std::string(kVersionSuffix))
+        if (c != ' ')
+            v.VersionType += c;
+    v.FXEditorOpen = 0;
+    v.MaxPartSize = 2100000000.0;
+    v.SpecialFolderIds = {39, 13, 14, 16, 5, 40};
+    v.LastZipDir = folder + "/";
+    v.SiteUrl = IsCompiled() ? kPublicSiteUrl : kDevelopmentSiteUrl;
+    static const char* const kExt[24] = {"wma", "wav", "ogg", "mpa", "mp3", "mp2", "mp1", "m4a",
+                                         "flac", "aif*", "mod", "mo3", "s3m", "xm", "it", "mtm",
+                                         "mp4", "mpg", "mpeg", "avi", "wmv", "3gp", "asf", "asx"};
+    v.AudioFilter.clear();
+    for (int i = 0; i < 24; ++i) {
+        v.AudioExt[i] = kExt[i];
+        v.AudioFilter = "*." + v.AudioExt[i] + ";" + v.AudioFilter;
+    }
+    v.LoopToolMode = 0;
+    v.MinLoopLength = 0.01;
+    v.PaletteChanged = 0;
+    v.DecimalSep = DecimalSeparator();
+    v.TimeAnnouncerFound = 0;
+    v.SettingsOpen = v.ColorPickerOpen = v.SearchRunning = 0;
+    v.LastRelocDir = folder;
+    v.FileToAssign.clear();
+    v.ClipSource = v.ClipTarget = v.RenameIndex = -1;
+    v.LastCtrlName.clear();
+    v.EditJID = 0;
+    settings().ShadeOffsetVal = 32;
+    v.EditJingle = 99;
+}
+
+// Step 17: the monitor the program starts on, and the splash centred on it.
+void placeOnMonitor() {
+    const std::vector<MonitorRect> monitors = hooks().LoadMonitors();
+    config::LoadMonitorKey(static_cast<int>(monitors.size()));
+    ProgramValues& v = programValues();
+    v.MonitorOriginLeft = v.MonitorOriginTop = 0;
+    const int m = settings().Monitor;
+    if (m >= 0 && m < static_cast<int>(monitors.size())) {
+        const MonitorRect& r = monitors[static_cast<std::size_t>(m)];
+        v.MonitorOriginLeft = static_cast<int32_t>(r.left);
+        v.MonitorOriginTop = static_cast<int32_t>(r.top);
+        splash().moveTwips((r.width - kSplashWidthTwips) / 2 + r.left, (r.height - kSplashHeightTwips) / 2 + r.top);
+    }
+}
+
+void dataFilesAndSettings() {
+    const std::string& folder = runState().programFolder;
+    const bool resetting = runState().ResettingSettings == 1;
+
+    bar(2);
+    stage("Loading ini files");
+    config::createEmptyIfMissing(runState().SRiniPath);
+    runState().SRiniTimeNs = fileTimeNs(runState().SRiniPath);
+    trace("sr.ini");
+
+    placeOnMonitor();
+    if (!resetting)
+        splash().show();
+
+    config::LoadErrorLogKey();
+    hooks().ErrLog("", "---8<-------8<-------8<-------8<-------8<-------8<-------8<---", false);
+    hooks().ErrLog("", "Starting program", false);
+    pump();
+
+    config::RefreshLanguageFile(runState().LanguageIniPath, inProgramFolder("language_original.ini"));
+    trace("language.ini");
+
+    config::createEmptyIfMissing(runState().AccountIniPath);
+    if (config::fileLength(runState().AccountIniPath) == 0)
+        config::DefaultAccount();
+    trace("account.ini");
+
+    config::createEmptyIfMissing(runState().PaletteIniPath);
+    config::MakePaletteVersionCopy(folder);
+    config::RotateBackups(folder, "palette");
+    trace("palette.ini");
+
+    const std::string urls = inProgramFolder("urls.txt");
+    config::CreateUrlsFileIfMissing(urls);
+    const std::string program = inProgramFolder(kProgramName);
+    if (fileExists(program) && fileTimeNs(program) > fileTimeNs(urls))
+        hooks().SortURLs();
+    trace("urls.txt");
+
+    config::CreateDISPpresetsIfMissing(runState().DISPpresetsPath);
+    trace("DISPpresets.ini");
+    config::CreateVUpresetsIfMissing(runState().VUpresetsPath);
+    trace("VUpresets.ini");
+    config::CreateFXpresetsIfMissing(runState().FXpresetsPath);
+    trace("FXpresets.ini");
+
+    bar(6);
+    pump();
+    stage("Loading settings");
+    pump();
+    config::applyDefaults(settings(), resetting);
+    config::LoadSRini();
+    pump();
+    trace("LoadSRini");
+    bar(7);
+    pump();
+
+    config::createEmptyIfMissing(runState().HotJinglesIniPath);
+    config::RotateBackups(folder, "HotJingles");
+    trace("HotJingles.ini");
+}
+
+void midiAndTexts() {
+    stage("Loading MIDI settings");
+    pump();
+    pump();
+    trace("LnStrings(frmMain)");
+    bar(18);
+    pump();
+
+    config::createEmptyIfMissing(runState().MIDIiniPath);
+    const config::Settings& s = settings();
+    if (s.MIDIEnabled == 1) {
+        hooks().EnableDisableMIDIInOut("in", true);
+        hooks().loadMainWindow();
+        hooks().startMIDIDeviceTimer();
+        hooks().TimerMIDIDevices_Timer();
+        hooks().LoadMIDIPresets();
+    } else {
+        hooks().EnableDisableMIDIInOut("in", false);
+    }
+    if (s.MIDIOutFixedEnabled == 1) {
+        hooks().EnableDisableMIDIInOut("out", true);
+        hooks().loadMainWindow();
+        hooks().startMIDIDeviceTimer();
+        hooks().TimerMIDIDevices_Timer();
+        hooks().SetMIDIOutFixedDevice();
+    } else {
+        hooks().EnableDisableMIDIInOut("out", false);
+    }
+    trace("MIDI.ini");
+
+    stage("Loading Time announce file");
+    pump();
+    trace("Time announce file");
+    bar(18);
+    pump();
+    if (!s.TimeAnnouncer.empty() && QFileInfo::exists(QString::fromStdString(s.TimeAnnouncer)) &&
+        QFileInfo(QString::fromStdString(s.TimeAnnouncer)).isFile()) {
+        programValues().TimeAnnouncerFound = -1;
+    } else {
+        hooks().loadMainWindow();
+        hooks().markTimeAnnouncerMissing();
+    }
+
+    stage("Loading main window language");
+    pump();
+    for (const char* form : {"frmMain", "frmShortcuts", "frmRenameFile"}) {
+        hooks().LnStrings(form);
+        pump();
+        trace(std::string("LnStrings(") + form + ")");
+        pump();
+    }
+    bar(23);
+    pump();
+    stage("Loading settings window language");
+    pump();
+    for (const char* form : {"frmSett", "frmMixer", "frmMIDI"}) {
+        hooks().LnStrings(form);
+        pump();
+        trace(std::string("LnStrings(") + form + ")");
+        pump();
+    }
+    bar(30);
+    pump();
+}
+
+void windows() {
+    stage("Loading main interface");
+    pump();
+    hooks().loadMainWindow();
+    pump();
+    trace("Load frmMain");
+    bar(30);
+    pump();
+
+    stage("Building main interface");
+    pump();
+    hooks().FormsLoad("frmMain");
+    pump();
+    hooks().FormsLoad("frmShortcuts");
+    pump();
+    trace("FormsLoad frmMain");
+    bar(70);
+    pump();
+
+    stage("Building settings interface");
+    pump();
+    for (const char* form : {"frmMixer", "frmSett", "frmMinViewElmts", "frmMIDISettings"})
+        hooks().FormsLoad(form);
+    pump();
+    trace("FormsLoad frmSett");
+    bar(75);
+    pump();
+
+    stage("Building other interfaces");
+    pump();
+    hooks().FormsLoad("frmSearchJing");
+    pump();
+    trace("FormsLoad frmSearchJing");
+    pump();
+    hooks().FormsLoad("frmFX");
+    pump();
+    trace("FormsLoad frmFX");
+    bar(90);
+    pump();
+}
+
+void audioAndMainWindow() {
+    const config::Settings& s = settings();
+    if (runState().ResettingSettings != 1) {
+        stage("Starting audio devices");
+        bar(95);
+        pump();
+        hooks().ListOutDev();
+        if (s.DeviceSingleActive == 1)
+            hooks().bassini(0);
+        else
+            hooks().SetupMixers();
+        hooks().ListInDev();
+        if (s.InputEnabled == 1)
+            hooks().OpenMic();
+    }
+    if (s.ClockEnabled == 1 && s.MinimalView == 1) {
+        programValues().IdleClockShown = 1;
+        hooks().startClock();
+    }
+    pump();
+    stage("Enjoy!");
+    bar(100);
+    pump();
+
+    hooks().showMainWindow();
+    hooks().lstPalRefresh();
+    settings().PaletteIndex = hooks().CheckSection(settings().PaletteIndex);
+    hooks().selectPalette(settings().PaletteIndex);
+    programValues().MainNotReady = 0;
+    hooks().FormDraw("init");
+    hooks().startMainPositionTimer();
+    if (s.CenterLstPal == 1)
+        hooks().centrePaletteList();
+    trace("frmMain.Show");
+    if (s.AlwaysOnTop == 1)
+        hooks().makeMainWindowTopMost();
+
+    // Ctrl held through start-up selects the development site only in a development build, so that
+    // the support account is never sent to another host by a released program.
+    if (!IsCompiled() && programValues().CtrlDown == -1)
+        programValues().SiteUrl = kDevelopmentSiteUrl;
+
+    if (s.CheckUpdate == 1) {
+        programValues().UpdateCheckMode = "start";
+        hooks().prepareUpdateWindow();
+        hooks().IsUpToDate();
+        programValues().AccountAction = "notif";
+        hooks().CheckNotif();
+    }
+}
+
+// What core's services read from the settings and from start-up.
+void bindCoreHooks() {
+    CoreHooks& h = Hooks();
+    h.errorLogOn = [] { return settings().ErrorLog.toNumber() != 0; };
+    h.alwaysOnTop = [] { return settings().AlwaysOnTop == 1; };
+    h.autoSave = [] { return settings().AutoSave == 1; };
+    h.minimalView = [] { return settings().MinimalView == 1; };
+    h.language = [] { return settings().Language; };
+    h.durationPrefix = [] { return settings().DurationPrefix; };
+    h.durationSuffix = [] { return settings().DurationSuffix; };
+    h.versionSuffix = [] { return std::string(kVersionSuffix); };
+    h.siteUrl = [] { return programValues().SiteUrl; };
+}
+
+} // namespace
+
+StartResult Main(const std::vector<std::string>& args, const std::string& programFolder) {
+    const bool resetting = runState().ResettingSettings == 1;
+    config::BindIniObjects(programFolder);
+    bindCoreHooks();
+    ErrorCount = 0;
+    ErrorCountMax = 4;
+    setStartingValues();
+    const bool traceWanted = argsAskForTrace(args) || !IsCompiled();
+    splash().setVersionCaption(QString::fromStdString(versionCaption()));
+    runState().DefaultLabelFont = "MS Sans Serif";
+    stage("Starting Stingrack");
+    bar(0);
+    programValues().MainNotReady = 1;
+    startupTrace().reset();
+    trace("Start");
+
+    const std::string libraryFile = hooks().audioLibraryFile;
+    if (!libraryFile.empty()) {
+        const std::string libraryPath = inProgramFolder(libraryFile);
+        if (!hooks().audioLibraryPresent(libraryPath)) {
+            unloadSplash();
+            hooks().ErrLog(libraryFile, " " + libraryFile + " does not exist!", false);
+            hooks().fatalMessage("The file " + libraryFile + " does not exist!", libraryFile);
+            return StartResult::EndAtOnce;
+        }
+        if ((hooks().BASS_GetVersion() >> 16) != kAudioLibraryVersion) {
+            unloadSplash();
+            hooks().ErrLog(libraryFile, " BASS version 2.4 was not loaded", false);
+            hooks().fatalMessage("BASS module version  2.4 was not loaded", libraryFile);
+            return StartResult::EndAtOnce;
+        }
+    }
+
+    try {
+        if (!resetting)
+            hooks().FreeBASS();
+        if (!libraryFile.empty())
+            programValues().BassVersion = hooks().audioLibraryFileVersion(inProgramFolder(libraryFile));
+        Console("Bass : " + programValues().BassVersion, 0);
+        trace("BASS");
+        bar(80);
+        pump();
+        setLaterValues();
+        QDir::setCurrent(QString::fromStdString(programFolder));
+        dataFilesAndSettings();
+        midiAndTexts();
+        windows();
+        audioAndMainWindow();
+
+        hooks().streamCaretToEnd();
+        pump();
+        programValues().StartupDone = -1;
+        unloadSplash();
+        hooks().OpenFile(settings().PaletteIndex);
+        hooks().OpenFileHotJingles();
+        if (ConsoleOpen() && consoleWindow())
+            consoleWindow()->raise();
+        hooks().focusMainWindow();
+        if (resetting)
+            return StartResult::Running;
+
+        hooks().loadSearchWindow();
+        hooks().startLevelMeterTimer();
+        if (traceWanted)
+            startupTrace().write(inProgramFolder("Trace_start.log"));
+    } catch (const std::exception& e) {
+        hooks().ErrorTrap("modMain.Main", e);
+    }
+    return StartResult::Running;
+}
+
+void ProgramExit() {
+    config::SaveSRini();
+    hooks().FreeBASS();
+    UnloadConsole();
+    unloadSplash();
+    hooks().ErrLog("", "Program normal exit at " + QTime::currentTime().toString("HH:mm:ss").toStdString(), false);
+}
+
+} // namespace sr::startup
