@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "core/config/account_file.h"
+#include "core/config/account_protection.h"
+#include "core/config/load_hooks.h"
+#include "core/config/run_state.h"
+#include "core/config/settings_values.h"
+#include "core/ini_objects.h"
+#include "core/startup/program_values.h"
+#include "core/startup/startup_hooks.h"
+#include "core/startup/startup_main.h"
+#include "core/version.h"
+#include "tests/core/startup/qt_app.h"
+
+#include <QTemporaryDir>
+
+namespace sr::startup {
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class MainTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::ensureApp();
+        ASSERT_TRUE(m_dir.isValid());
+        m_folder = m_dir.path().toStdString();
+        QFile::copy(SR_SOURCE_DIR "/core/startup/language_original.ini",
+                    QString::fromStdString(path("language_original.ini")));
+        resetStartupHooks();
+        StartupHooks& h = startupHooks();
+        h.audioLibraryFile = "libaudio-under-test.so";
+        h.audioLibraryPresent = [this](const std::string&) { return m_libraryPresent; };
+        h.BASS_GetVersion = [this] { return m_version; };
+        h.audioLibraryFileVersion = [](const std::string&) { return std::string("2.4.17.0"); };
+        h.fatalMessage = [this](const std::string& text, const std::string& title) {
+            m_messages.push_back(title + "|" + text);
+        };
+        h.FreeBASS = [this] { ++m_freeCalls; };
+        h.SetupMixers = [this] { ++m_mixerCalls; };
+        h.ErrorTrap = [this](const std::string& site, const std::exception&) { m_reports.push_back(site); };
+        h.LoadMonitors = [] { return std::vector<MonitorRect>{{0, 0, 28800, 16200}}; };
+        h.ctrlHeld = [] { return false; };
+        config::loadHooks().fontExists = [](const std::string&) { return false; };
+        config::loadHooks().threadLocale = [] { return 1033; };
+        config::loadHooks().today = [] { return std::string("2026-12-16"); };
+        config::runState().ResettingSettings = 0;
+        config::settings() = config::Settings{};
+    }
+    void TearDown() override {
+        resetStartupHooks();
+        config::setDataProtector(nullptr);
+    }
+
+    std::string path(const std::string& name) const { return m_folder + "/" + name; }
+    std::map<std::string, std::string> files() const {
+        std::map<std::string, std::string> out;
+        for (const QString& f : QDir(QString::fromStdString(m_folder)).entryList(QDir::Files))
+            out[f.toStdString()] = readFile(path(f.toStdString()));
+        return out;
+    }
+    // A new run of the program: the settings in memory start empty.
+    StartResult run(const std::vector<std::string>& args = {}) {
+        config::settings() = config::Settings{};
+        return Main(args, m_folder);
+    }
+
+    QTemporaryDir m_dir;
+    std::string m_folder;
+    bool m_libraryPresent = true;
+    uint32_t m_version = 0x02040011;
+    std::vector<std::string> m_messages, m_reports;
+    int m_freeCalls = 0, m_mixerCalls = 0;
+};
+
+TEST_F(MainTest, FirstStartCreatesTheDataFilesAndASecondStartOnlyAddsTheLanguage) {
+    ASSERT_EQ(run(), StartResult::Running);
+    EXPECT_TRUE(m_reports.empty());
+    const auto first = files();
+    const std::string versionCopy = "palette_pre" + std::to_string(kVersionMajor) + std::to_string(kVersionMinor) +
+                                    std::to_string(kVersionRevision) + ".ini";
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : first)
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"DISPpresets.ini", "FXpresets.ini", "HotJingles.ini",
+                                               "HotJingles_backup1.ini", "MIDI.ini", "VUpresets.ini",
+                                               "account.ini", "language.ini", "language_original.ini",
+                                               "palette.ini", "palette_backup1.ini", versionCopy, "sr.ini",
+                                               "urls.txt"}));
+    for (const char* empty : {"HotJingles.ini", "HotJingles_backup1.ini", "MIDI.ini", "account.ini", "palette.ini",
+                              "palette_backup1.ini"})
+        EXPECT_EQ(first.at(empty).size(), 0u) << empty;
+    EXPECT_EQ(first.at(versionCopy).size(), 0u);
+    EXPECT_EQ(first.at("language.ini"), first.at("language_original.ini"));
+    EXPECT_EQ(std::count(first.at("urls.txt").begin(), first.at("urls.txt").end(), '\n'), 1);
+    EXPECT_EQ(first.at("sr.ini").rfind("[Settings]\r\nMonitor=0\r\nErrorLog=0\r\nWinState=2\r\n", 0), 0u);
+    EXPECT_NE(first.at("FXpresets.ini").find("[Tempo +10%]"), std::string::npos);
+    EXPECT_EQ(m_freeCalls, 1);
+    EXPECT_EQ(m_mixerCalls, 1);
+    EXPECT_EQ(programValues().StartupDone, -1);
+    EXPECT_EQ(programValues().MainNotReady, 0);
+    EXPECT_EQ(programValues().AudioFilter.rfind("*.asx;*.asf;", 0), 0u);
+
+    ASSERT_EQ(run(), StartResult::Running);
+    auto second = files();
+    EXPECT_EQ(second.at("sr.ini"), first.at("sr.ini") + "Language=English\r\n");
+    second.erase("sr.ini");
+    auto firstRest = first;
+    firstRest.erase("sr.ini");
+    EXPECT_EQ(second, firstRest);
+}
+
+TEST_F(MainTest, TheTraceFileIsWrittenForDashTAnywhere) {
+    ASSERT_EQ(run({"-T"}), StartResult::Running);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path("Trace_start.log"))));
+    ASSERT_EQ(run({"--no-tray"}), StartResult::Running);
+    const std::string trace = readFile(path("Trace_start.log"));
+    std::vector<std::string> steps;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const auto at = line.find(" : ");
+        if (at != std::string::npos)
+            steps.push_back(line.substr(at + 3));
+    }
+    const std::vector<std::string> expected = {
+        "Start", "BASS", "sr.ini", "language.ini", "account.ini", "palette.ini", "urls.txt", "DISPpresets.ini",
+        "VUpresets.ini", "FXpresets.ini", "LoadSRini", "HotJingles.ini", "LnStrings(frmMain)", "MIDI.ini",
+        "Time announce file", "LnStrings(frmMain)", "LnStrings(frmShortcuts)", "LnStrings(frmRenameFile)",
+        "LnStrings(frmSett)", "LnStrings(frmMixer)", "LnStrings(frmMIDI)", "Load frmMain", "FormsLoad frmMain",
+        "FormsLoad frmSett", "FormsLoad frmSearchJing", "FormsLoad frmFX", "frmMain.Show"};
+    EXPECT_EQ(steps, expected);
+    EXPECT_NE(trace.find("\r\n\r\nSoftware loaded in "), std::string::npos);
+    EXPECT_EQ(trace.substr(trace.size() - 10), " seconds\r\n");
+}
+
+TEST_F(MainTest, AnotherAudioLibraryVersionEndsTheProgramBeforeAnyDataFile) {
+    m_version = 0x02030000;
+    EXPECT_EQ(run(), StartResult::EndAtOnce);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], "libaudio-under-test.so|BASS module version  2.4 was not loaded");
+    EXPECT_EQ(files().size(), 1u); // language_original.ini alone
+
+    m_libraryPresent = false;
+    m_messages.clear();
+    EXPECT_EQ(run(), StartResult::EndAtOnce);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], "libaudio-under-test.so|The file libaudio-under-test.so does not exist!");
+    EXPECT_EQ(files().size(), 1u);
+}
+
+TEST_F(MainTest, ResetSettingsRecreatesTheFilesAndKeepsTheGridSize) {
+    ASSERT_EQ(run(), StartResult::Running);
+    config::settings().JinglesRows = 7;
+    config::settings().JinglesCols = 10;
+    QFile::remove(QString::fromStdString(path("sr.ini")));
+    QFile::remove(QString::fromStdString(path("account.ini")));
+    config::runState().ResettingSettings = 1;
+    const int freeBefore = m_freeCalls, mixersBefore = m_mixerCalls;
+    EXPECT_EQ(Main({"-t"}, m_folder), StartResult::Running);
+    config::runState().ResettingSettings = 0;
+    EXPECT_EQ(m_freeCalls, freeBefore);
+    EXPECT_EQ(m_mixerCalls, mixersBefore);
+    EXPECT_EQ(SRini.ReadValue("JinglesRows", 0, "", ""), "7");
+    EXPECT_EQ(SRini.ReadValue("JinglesCols", 0, "", ""), "10");
+    EXPECT_EQ(SRini.ReadValue("SavDevBy", 0, "", "<missing>"), "<missing>");
+    EXPECT_EQ(readFile(path("account.ini")).size(), 0u);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path("Trace_start.log"))));
+    EXPECT_TRUE(m_reports.empty());
+}
+
+TEST_F(MainTest, AFailedStepIsReportedAndEndsStartUp) {
+    QFile::remove(QString::fromStdString(path("language_original.ini")));
+    EXPECT_EQ(run(), StartResult::Running);
+    EXPECT_EQ(m_reports, std::vector<std::string>{"modMain.Main"});
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(path("sr.ini"))));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path("account.ini")))); // later steps did not run
+    EXPECT_EQ(programValues().StartupDone, 0);
+}
+
+TEST_F(MainTest, AClearTextPasswordIsStoredProtectedAtExitAndReadsEmptyWithoutTheKey) {
+    const std::string keyPath = path("cfg/Stingrack/account.key");
+    config::setDataProtector(std::make_unique<config::KeyFileProtector>(keyPath));
+    {
+        std::ofstream out(path("account.ini"), std::ios::binary);
+        out << "[SupportForumAccount]\r\nSupportUsername=Zoé & Co\r\nSupportPassword=pa$$ wörd\r\n";
+    }
+    ASSERT_EQ(run(), StartResult::Running);
+    EXPECT_EQ(config::settings().SupportPassword, "pa$$ wörd");
+    ProgramExit();
+    for (const auto& [name, bytes] : files())
+        EXPECT_EQ(bytes.find("pa$$ wörd"), std::string::npos) << name;
+    EXPECT_NE(readFile(path("account.ini")).find("SupportUsername=Zoé & Co"), std::string::npos);
+    EXPECT_EQ(QFile::permissions(QString::fromStdString(keyPath)),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+
+    ASSERT_EQ(run(), StartResult::Running);
+    EXPECT_EQ(config::settings().SupportPassword, "pa$$ wörd");
+
+    QFile::remove(QString::fromStdString(keyPath));
+    ASSERT_EQ(run(), StartResult::Running);
+    EXPECT_EQ(config::settings().SupportPassword, "");
+    EXPECT_TRUE(m_reports.empty());
+}
+
+} // namespace
+} // namespace sr::startup

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QListWidget>
+
+#include "core/startup/console_window.h"
+#include "core/startup/splash_window.h"
+#include "core/startup/startup_trace.h"
+#include "core/vb_convert.h"
+#include "tests/core/startup/qt_app.h"
+
+namespace sr::startup {
+namespace {
+
+TEST(StartupTrace, LinesDurationsAndTotalInTheFileFormat) {
+    int64_t now = 1000;
+    StartupTrace t([&] { return now; });
+    t.reset();
+    t.fill("Start");
+    now += 1234;
+    t.fill("BASS");
+    t.fill("sr.ini"); // same millisecond
+    now += 5;
+    t.fill("LoadSRini");
+    EXPECT_EQ(t.text(), "0.000 : Start\r\n1.234 : BASS\r\n0.000 : sr.ini\r\n0.005 : LoadSRini\r\n");
+    EXPECT_EQ(t.totalMs(), 1239);
+    EXPECT_EQ(t.fileText(), t.text() + "\r\nSoftware loaded in 1.239 seconds\r\n");
+
+    const NumberFormat saved = CurrentNumberFormat();
+    SetNumberFormat({",", "."});
+    EXPECT_EQ(secondsText(1234), "1,234");
+    EXPECT_EQ(secondsText(1234567), "1.234,567");
+    SetNumberFormat(saved);
+    EXPECT_EQ(secondsText(1234567), "1,234.567");
+}
+
+TEST(Splash, BarWidthFollowsThePercentage) {
+    EXPECT_FLOAT_EQ(splashBarTwips(0), 0.0f);
+    EXPECT_FLOAT_EQ(splashBarTwips(18), 758.7f);
+    EXPECT_FLOAT_EQ(splashBarTwips(100), 4215.0f);
+}
+
+TEST(Console, LayoutPutsFourEqualButtonsUnderTheList) {
+    const ConsoleLayout l = consoleLayout(6000, 3000);
+    EXPECT_EQ(l.list, QRect(120, 120, 5760, 3000 - 360 - 495));
+    const int w = (5760 - 360) / 4;
+    EXPECT_EQ(l.buttons[0], QRect(120, l.list.bottom() + 1 + 120, w, 495));
+    EXPECT_EQ(l.buttons[1].left(), 120 + 120 + w);
+    EXPECT_EQ(l.buttons[3].left() + w, l.list.left() + l.list.width()); // ends at the list's right edge
+    EXPECT_EQ(l.buttons[2].left(), l.buttons[3].left() - 120 - w);
+    for (const QRect& b : l.buttons)
+        EXPECT_EQ(b.top(), l.buttons[0].top());
+    EXPECT_EQ(consoleLayout(6002, 3000).buttons[0].width(), 1350); // 1350.5 rounds to even
+}
+
+TEST(Console, LinesPauseCopyAndUnload) {
+    testing::ensureApp();
+    UnloadConsole();
+    Console("Bass : 2.4.0.0");
+    ASSERT_NE(consoleWindow(), nullptr);
+    EXPECT_FALSE(consoleWindow()->isVisible());
+    Console("a\r\nb");
+    Console("ends\r\n");
+    Console("");
+    EXPECT_EQ(consoleWindow()->lines(), (QStringList{"Bass : 2.4.0.0", "a", "b", "ends", "", ""}));
+    EXPECT_EQ(consoleWindow()->list()->currentRow(), 5);
+    EXPECT_TRUE(consoleWindow()->list()->selectedItems().isEmpty());
+
+    consoleWindow()->setPaused(true);
+    Console("dropped");
+    Console("not cleared", -1);
+    EXPECT_EQ(consoleWindow()->lines().size(), 6);
+    consoleWindow()->setPaused(false);
+
+    Console("Locked", -1);
+    Console("x");
+    Console("y");
+    QApplication::clipboard()->setText("before");
+    consoleWindow()->copyToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->text(), "Locked\r\nx\r\ny");
+    consoleWindow()->clear();
+    QApplication::clipboard()->setText("before");
+    consoleWindow()->copyToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->text(), "before");
+
+    ShowConsole();
+    EXPECT_TRUE(ConsoleOpen());
+    consoleWindow()->hide(); // Close keeps the lines and the open flag
+    EXPECT_TRUE(ConsoleOpen());
+    UnloadConsole();
+    EXPECT_FALSE(ConsoleOpen());
+    Console("new");
+    EXPECT_EQ(consoleWindow()->lines(), QStringList{"new"});
+    UnloadConsole();
+}
+
+} // namespace
+} // namespace sr::startup
