@@ -40,7 +40,7 @@ public:
 };
 
 // The installed host (nullptr until one is installed: ErrorTrap then still counts, builds the report
-// and writes Errors.txt).
+// and writes Errors.txt, and at the limit only prints the error instead of stopping).
 ErrorReportHost* CurrentErrorReportHost();
 void SetErrorReportHost(ErrorReportHost* host);
 

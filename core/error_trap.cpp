@@ -71,13 +71,10 @@ void RunErrorTrap(const std::string& site, const ErrorInfo& error) {
     ++ErrorCount;
     if (ErrorCount >= ErrorCountMax) {
         std::string message = br2chr13(LanguageIniText("ErrorStop"));
-        if (host) {
+        if (host)
             host->StopProgram(message);
-        } else {
-            std::fprintf(stderr, "%s\n%s: error %d: %s\n", message.c_str(), site.c_str(), error.number,
-                         error.description.c_str());
-            std::exit(1);
-        }
+        else // no windows to stop (a tool or a test without a host): say it and go on
+            std::fprintf(stderr, "%s: error %d: %s\n", site.c_str(), error.number, error.description.c_str());
         return;
     }
 

@@ -13,6 +13,7 @@
 #include "core/program_folder.h"
 #include "core/vb_error.h"
 #include "tests/core/qt_app_env.h"
+#include "tests/core/recording_host.h"
 #include "tests/platform/ini/ini_test_util.h"
 
 using namespace sr;
@@ -23,32 +24,6 @@ using sr::testing::WriteBytes;
 namespace {
 
 const std::string kCrLf = "\r\n";
-
-struct RecordingHost : ErrorReportHost {
-    bool visible = false;
-    bool hideOnShow = true; // the user closes the window after each report
-    int shown = 0;
-    std::vector<std::string> stops, clipboard, eventLog;
-    ReportWindowTexts lastTexts;
-    std::vector<std::thread::id> threads;
-
-    bool IsReportWindowVisible() const override { return visible; }
-    void StopProgram(const std::string& message) override {
-        threads.push_back(std::this_thread::get_id());
-        stops.push_back(message);
-    }
-    void CopyToClipboard(const std::string& text) override {
-        threads.push_back(std::this_thread::get_id());
-        clipboard.push_back(text);
-    }
-    void WriteEventLog(const std::string& notice) override { eventLog.push_back(notice); }
-    void ShowReportWindow(const ReportWindowTexts& texts) override {
-        threads.push_back(std::this_thread::get_id());
-        ++shown;
-        lastTexts = texts;
-        visible = !hideOnShow;
-    }
-};
 
 class ErrorTrapTest : public ::testing::Test {
 protected:
@@ -82,7 +57,7 @@ protected:
     }
 
     TempFolder dir;
-    RecordingHost host;
+    sr::testing::RecordingHost host;
     bool logOn = false;
 };
 

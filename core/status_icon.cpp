@@ -1,0 +1,152 @@
+#include "core/status_icon.h"
+
+#include "core/core_hooks.h"
+#include "core/err_log.h"
+#include "core/error_trap.h"
+#include "core/ini_objects.h"
+
+namespace sr {
+namespace {
+
+StatusIconView* g_iconView = nullptr;
+LiveSourceView* g_liveView = nullptr;
+
+struct CodeName {
+    int code;
+    const char* name;
+};
+constexpr CodeName kBassNames[] = {
+    {1, "BASS_ERROR_MEM"},        {2, "BASS_ERROR_FILEOPE"},     {3, "BASS_ERROR_DRIVER"},
+    {4, "BASS_ERROR_BUFLOST"},    {5, "BASS_ERROR_HANDLE"},      {6, "BASS_ERROR_FORMAT"},
+    {7, "BASS_ERROR_POSITION"},   {8, "BASS_ERROR_INIT"},        {9, "BASS_ERROR_START"},
+    {10, "BASS_ERROR_SSL"},       {11, "BASS_ERROR_REINIT"},     {14, "BASS_ERROR_ALREADY"},
+    {17, "BASS_ERROR_NOTAUDIO"},  {18, "BASS_ERROR_NOCHAN"},     {19, "BASS_ERROR_ILLTYPE"},
+    {20, "BASS_ERROR_ILLPARAM"},  {21, "BASS_ERROR_NO3D"},       {22, "BASS_ERROR_NOEAX"},
+    {23, "BASS_ERROR_DEVICE"},    {24, "BASS_ERROR_NOPLAY"},     {25, "BASS_ERROR_FREQ"},
+    {27, "BASS_ERROR_NOTFILE"},   {29, "BASS_ERROR_NOHW"},       {31, "BASS_ERROR_EMPTY"},
+    {32, "BASS_ERROR_NONET"},     {33, "BASS_ERROR_CREATE"},     {34, "BASS_ERROR_NOFX"},
+    {37, "BASS_ERROR_NOTAVAIL"},  {38, "BASS_ERROR_DECODE"},     {39, "BASS_ERROR_DX"},
+    {40, "BASS_ERROR_TIMEOUT"},   {41, "BASS_ERROR_FILEFORM"},   {42, "BASS_ERROR_SPEAKER"},
+    {43, "BASS_ERROR_VERSION"},   {44, "BASS_ERROR_CODEC"},      {45, "BASS_ERROR_ENDED"},
+    {46, "BASS_ERROR_BUSY"},      {47, "BASS_ERROR_UNSTREAMABLE "}, {48, "BASS_ERROR_PROTOCOL"},
+    {49, "BASS_ERROR_DENIED"},    {-1, "BASS_ERROR_UNKNOWN"},
+};
+
+int LastAudioErrorCode() { return Hooks().lastAudioErrorCode ? Hooks().lastAudioErrorCode() : 0; }
+
+} // namespace
+
+void SetStatusIconView(StatusIconView* view) { g_iconView = view; }
+void SetLiveSourceView(LiveSourceView* view) { g_liveView = view; }
+
+std::string StatusIconCharacter(const std::string& kind) {
+    if (kind == "save")
+        return "f";
+    if (kind == "wait")
+        return "h";
+    if (kind == "ok")
+        return "?";
+    if (kind == "no")
+        return "x";
+    if (kind == "notification")
+        return "b";
+    return {};
+}
+
+void ErrDisp(const std::string& kind, bool blink, const std::string& tooltip) {
+    try {
+        StatusIconTicks = 0;
+        StatusIconBlink = blink;
+        StatusIconView* v = g_iconView;
+        if (!v)
+            return;
+        const std::string ch = StatusIconCharacter(kind);
+        if (!ch.empty())
+            v->SetStatusCharacter(ch);
+        if (kind == "save" && Hooks().autoSave && Hooks().autoSave())
+            v->StartSaveTimer();
+        if (kind == "wait")
+            v->SetStatusBackToPlayingColor();
+        v->SetStatusTooltip(tooltip);
+        if (kind == "hide") {
+            v->SetStatusVisible(false);
+        } else {
+            v->SetStatusVisible(true);
+            if (Hooks().minimalView && Hooks().minimalView())
+                v->HidePlayModeLabels();
+        }
+    } catch (...) {
+        ErrorTrap("modError.ErrDisp");
+    }
+}
+
+std::string BassErrName(std::int16_t code) {
+    for (const auto& e : kBassNames)
+        if (e.code == code)
+            return e.name;
+    return {};
+}
+
+std::string BassErrMessage(std::int16_t code) {
+    try {
+        const std::string name = BassErrName(code);
+        if (name.empty())
+            return {};
+        if (LanguageIni.ReadValue(name, 0, "", "").empty())
+            return name;
+        return LanguageIni.ReadValue(name, 0, LanguageName(), "");
+    } catch (...) {
+        ErrorTrap("modError.BassErrMessage");
+        return {};
+    }
+}
+
+std::string LiveErrorKey(int code) {
+    switch (code) {
+    case 1:
+    case 2:
+    case 5:
+    case 6:
+    case 20:
+    case 21:
+    case 32:
+    case 40:
+    case 41:
+    case -1:
+        return "mStrEr" + std::to_string(code);
+    default:
+        return "mStrEr";
+    }
+}
+
+void Error_(const std::string& text) {
+    try {
+        const int code = LastAudioErrorCode();
+        if (code == 2)
+            ErrLog("", text, false);
+        else
+            ErrLog("Bass, code: " + std::to_string(code), " " + text, false);
+        ErrDisp("no", false, text);
+    } catch (...) {
+        ErrorTrap("modError.Error_");
+    }
+}
+
+void ErrorLive_(const std::string& text) {
+    try {
+        const int code = LastAudioErrorCode();
+        const std::string key = LiveErrorKey(code);
+        std::string message = LanguageIni.ReadValue(key, 0, LanguageName(), "");
+        if (key == "mStrEr")
+            message += std::to_string(code);
+        ErrLog("Bass, code: " + std::to_string(code) + message, ", " + text, false);
+        if (g_liveView) {
+            g_liveView->SetConnectionDisplay(text + ": " + message);
+            g_liveView->StopPlayStream(true);
+        }
+    } catch (...) {
+        ErrorTrap("modError.ErrorLive_");
+    }
+}
+
+} // namespace sr

@@ -1,0 +1,60 @@
+#pragma once
+// The status icon on the main display (`ErrDisp`) and the quiet reports of audio failures: the "no"
+// icon, a line in Error.log, and for the live source the connection display.
+//
+// The main window and the live source fill in the views below; until they are installed the calls
+// still keep the icon state and write the log.
+//
+// Thread contract: user-interface thread only.
+#include <cstdint>
+#include <string>
+
+namespace sr {
+
+// What ErrDisp changes on the main window.
+class StatusIconView {
+public:
+    virtual ~StatusIconView() = default;
+    virtual void SetStatusCharacter(const std::string& character) = 0; // the icon font's glyph
+    virtual void SetStatusBackToPlayingColor() = 0;                    // back colour <- PlayingColor
+    virtual void SetStatusTooltip(const std::string& tooltip) = 0;
+    virtual void SetStatusVisible(bool visible) = 0;
+    virtual void HidePlayModeLabels() = 0; // lblPlayMode(0) and (1) share the icon's place in minimal view
+    virtual void StartSaveTimer() = 0;     // the main window's SaveTimer
+};
+
+// What ErrorLive_ changes on the live source.
+class LiveSourceView {
+public:
+    virtual ~LiveSourceView() = default;
+    virtual void SetConnectionDisplay(const std::string& text) = 0; // txtConDisp
+    virtual void StopPlayStream(bool keepDisplay) = 0;
+};
+
+void SetStatusIconView(StatusIconView* view);
+void SetLiveSourceView(LiveSourceView* view);
+
+// Shared with the main window's flash timer.
+inline std::uint8_t StatusIconTicks = 0;
+inline bool StatusIconBlink = false;
+
+// The icon's glyph character for a kind ("save" f, "wait" h, "ok" ?, "no" x, "notification" b); empty
+// for "hide" and unknown kinds (the character stays as it is).
+std::string StatusIconCharacter(const std::string& kind);
+
+void ErrDisp(const std::string& kind, bool blink = false, const std::string& tooltip = "");
+
+// The language key of an audio error code ("BASS_ERROR_FILEOPE" for 2), empty for a code not listed.
+std::string BassErrName(std::int16_t code);
+// The language text of the code's name, the name itself when the language file has none, "" for an
+// unlisted code.
+std::string BassErrMessage(std::int16_t code);
+// The language key for a live-source error code ("mStrEr2"; "mStrEr" for codes without a key of their own).
+std::string LiveErrorKey(int code);
+
+// A failed audio operation on a jingle, the time announcement or a sound test.
+void Error_(const std::string& text);
+// A failure of the external live source.
+void ErrorLive_(const std::string& text);
+
+} // namespace sr
