@@ -1,0 +1,25 @@
+#pragma once
+// The events of the asynchronous socket, in their order of declaration. An object that handles them
+// derives from this interface and overrides what it needs; the by-reference arguments are the event's.
+#include <QString>
+
+#include <cstdint>
+
+namespace sr::online {
+
+class AsyncSocketEvents {
+public:
+    virtual ~AsyncSocketEvents() = default;
+    virtual void OnResolve(QString& ipAddress) {}
+    virtual void OnAccept() {}
+    virtual void OnClose() {}
+    virtual void OnConnect() {}
+    virtual void OnReceive() {}
+    virtual void OnSend() {}
+    virtual void OnError(std::int32_t errorCode, std::int32_t eventMask) {}
+    virtual void OnMessagePending(bool& handled) {}
+    virtual void BeforeNotify(std::int32_t eventMask, bool& cancel) {}
+    virtual void AfterNotify(std::int32_t eventMask) {}
+};
+
+} // namespace sr::online
