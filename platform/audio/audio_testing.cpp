@@ -1,0 +1,45 @@
+#include "platform/audio/audio_testing.h"
+
+#include "platform/audio/device_catalog.h"
+#include "platform/audio/engine.h"
+
+namespace sraudio::testing {
+
+void useManualClock(bool on) { Engine::instance().setManualClock(on); }
+
+void setHardwareEnabled(bool on) { DeviceCatalog::instance().setHardwareEnabled(on); }
+
+void step(std::int64_t frames) { Engine::instance().step(frames); }
+
+void captureOutput(DWORD device, bool on) {
+    Engine& e = Engine::instance();
+    std::lock_guard lock(e.mutex());
+    if (OutputDevice* d = e.device(int(device))) {
+        d->keepCapture.store(on);
+        if (on) d->captured.reserve(1 << 22);
+    }
+}
+
+std::vector<float> takeOutput(DWORD device) {
+    Engine& e = Engine::instance();
+    std::lock_guard lock(e.mutex());
+    std::vector<float> out;
+    if (OutputDevice* d = e.device(int(device))) out.swap(d->captured);
+    return out;
+}
+
+int renderChannel(DWORD handle, float* out, int frames) {
+    Engine& e = Engine::instance();
+    std::lock_guard lock(e.mutex());
+    Channel* ch = e.channel(handle);
+    if (!ch) return -1;
+    int done = 0, real = 0;
+    while (done < frames) {
+        const int n = std::min(frames - done, kMaxBlock);
+        real += ch->render(out + std::size_t(done) * ch->chans(), n, false);
+        done += n;
+    }
+    return real;
+}
+
+}  // namespace sraudio::testing

@@ -1,0 +1,27 @@
+// Test seams of the audio layer: the manual clock of the silent device, hardware switched off, the
+// in-memory capture of an output, and direct rendering of a decoding channel.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/audio/bass_api.h"
+
+#define SRAUDIO_TEST_API __attribute__((visibility("default")))
+
+namespace sraudio::testing {
+
+// Before the first BASS_Init: render only when step() is called.
+SRAUDIO_TEST_API void useManualClock(bool on);
+// Before the first device listing: offer no hardware device (only the null output).
+SRAUDIO_TEST_API void setHardwareEnabled(bool on);
+// Advance the manual clock by `frames` frames at the rate of device 0 (or the current device).
+SRAUDIO_TEST_API void step(std::int64_t frames);
+// Keep what output device `device` renders from now on, and hand it over (stereo interleaved).
+SRAUDIO_TEST_API void captureOutput(DWORD device, bool on);
+SRAUDIO_TEST_API std::vector<float> takeOutput(DWORD device);
+// Pull `frames` frames from a decoding channel that no mixer reads (manual clock only). Returns the
+// frames that carried sound; out holds frames * chans floats.
+SRAUDIO_TEST_API int renderChannel(DWORD handle, float* out, int frames);
+
+}  // namespace sraudio::testing

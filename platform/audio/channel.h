@@ -1,0 +1,140 @@
+// A channel of the audio graph: a file, module, tempo, mixer, split or recording stream. The base class
+// owns what every channel has: play state, the volume attributes and their slides, position syncs, the
+// effect chain with the DSP volume stage, the end-of-stream tail and the level history.
+#pragma once
+
+#include <atomic>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/audio/bass_api.h"
+#include "platform/audio/effect.h"
+#include "platform/audio/level_history.h"
+#include "platform/audio/object_table.h"
+#include "platform/audio/slide_param.h"
+
+namespace sraudio {
+
+// Largest block a channel is asked to render at once.
+constexpr int kMaxBlock = 4096;
+constexpr int kMaxChans = 8;
+
+struct Sync {
+    HSYNC handle = 0;
+    std::int64_t frame = 0;
+    SYNCPROC* proc = nullptr;
+    void* user = nullptr;
+    bool onetime = false;
+    std::atomic<bool> fired{false};
+};
+
+// Immutable lists, replaced as a whole by the UI thread (old ones retired after the render cycle).
+struct SyncList {
+    std::vector<Sync*> items;
+};
+struct FxList {
+    std::vector<Effect*> items;  // sorted by priority, highest first
+};
+
+class Channel : public Object {
+public:
+    Channel(DWORD ctype, int rate, int chans, DWORD flags) noexcept;
+    ~Channel() override;
+
+    DWORD ctype() const noexcept { return m_ctype; }
+    int rate() const noexcept { return m_rate; }
+    int chans() const noexcept { return m_chans; }
+    DWORD flags() const noexcept { return m_flags.load(std::memory_order_acquire); }
+    DWORD setFlags(DWORD flags, DWORD mask) noexcept;
+    bool decoding() const noexcept { return (flags() & BASS_STREAM_DECODE) != 0; }
+    // Bytes of one frame in the stream's own sample format (16-bit unless created with the float flag).
+    int bytesPerFrame() const noexcept { return m_chans * ((flags() & BASS_SAMPLE_FLOAT) ? 4 : 2); }
+    int device = 0;  // the device the channel was created on
+
+    // Play state: BASS_ACTIVE_* (any thread).
+    DWORD activeState() const noexcept;
+    int state() const noexcept { return m_state.load(std::memory_order_acquire); }
+    void setState(int s) noexcept { m_state.store(s, std::memory_order_release); }
+
+    // Position in frames of this channel's source (any thread) and repositioning (UI thread; returns a
+    // BASS error code or 0).
+    virtual std::int64_t positionFrames() const noexcept = 0;
+    virtual int setPositionFrames(std::int64_t frame) noexcept = 0;
+    // Length in frames, or -1 when the channel never ends.
+    virtual std::int64_t lengthFrames() const noexcept = 0;
+    // Loop start / end position (BASS_POS_LOOP, BASS_POS_END); only streams of files support them.
+    virtual int setLoopPoint(DWORD mode, std::int64_t frame) noexcept { return BASS_ERROR_NOTAVAIL; }
+    virtual std::int64_t loopPoint(DWORD mode) const noexcept { return -1; }
+
+    // Attributes. Returns a BASS error code or 0.
+    virtual int setAttribute(DWORD attrib, float value, DWORD ms, bool log) noexcept;
+    virtual int getAttribute(DWORD attrib, float& value) const noexcept;
+    bool isSliding(DWORD attrib) const noexcept;
+
+    // Syncs and effects (UI thread; the engine keeps ownership lists).
+    std::atomic<const SyncList*> syncs{nullptr};
+    std::atomic<const FxList*> fx{nullptr};
+    std::vector<std::unique_ptr<Sync>> ownedSyncs;
+    // Render thread: resets the state of every effect on the chain.
+    void resetEffects() noexcept;
+
+    LevelHistory levels;
+
+    // The mixer this channel is an input of (UI thread).
+    Channel* mixer = nullptr;
+    // Bookkeeping of the engine (UI thread): channels that read this one (tempo streams, splits), and
+    // whether the handle was freed while a reader still needed the channel.
+    int consumers = 0;
+    bool handleFreed = false;
+
+    // Render thread. Writes `frames` frames (zero-padded) and returns how many carry the channel's sound.
+    // With applyVol the channel's BASS_ATTRIB_VOL (and its slides) is applied, as a consumer does.
+    int render(float* out, int frames, bool applyVol) noexcept;
+    // Render thread: time passes for a channel that was not rendered in a cycle (slides keep running).
+    void advanceIdle(double seconds) noexcept;
+    std::atomic<std::uint64_t> renderedCycle{0};
+
+protected:
+    // Render thread: up to `frames` frames that continue the position contiguously from nextFrame().
+    // Returns 0 when nothing can be delivered now; sourceEnded() then tells whether the end is reached.
+    virtual int produce(float* out, int frames) noexcept = 0;
+    virtual std::int64_t nextFrame() const noexcept = 0;
+    virtual bool sourceEnded() const noexcept = 0;
+    // Render thread: bracket one render call (a stream may take its reader state here; false skips the
+    // block), and bring the reader to a state where produce() can continue from nextFrame().
+    virtual bool beginRender() noexcept { return true; }
+    virtual void endRender() noexcept {}
+    virtual void settle() noexcept {}
+    // Called by a repositioning so that the tail and sync bookkeeping start afresh.
+    void noteReposition() noexcept { m_repositions.fetch_add(1, std::memory_order_release); }
+
+    SlideParam m_vol{1.0f};
+    SlideParam m_volDsp{1.0f};
+    std::atomic<int> m_volDspPriority{INT_MIN};
+    std::atomic<float> m_tail{0.0f};
+    std::atomic<float> m_buffer{0.0f};
+    std::atomic<int> m_state;
+    std::atomic<bool> m_stalled{false};
+
+private:
+    void fireSyncs(std::int64_t pos) noexcept;
+    std::int64_t nextSyncAfter(std::int64_t pos) const noexcept;
+    void applyChain(float* buf, int frames) noexcept;
+    void applyVolDsp(float* buf, int frames) noexcept;
+
+    DWORD m_ctype;
+    int m_rate;
+    int m_chans;
+    std::atomic<DWORD> m_flags;
+
+    // Render-thread bookkeeping.
+    std::uint32_t m_repositionSeen = 0;
+    std::atomic<std::uint32_t> m_repositions{0};
+    std::int64_t m_lastFiredAt = -1;
+    std::int64_t m_tailLeft = -1;
+    const FxList* m_preparedFx = nullptr;
+};
+
+}  // namespace sraudio

@@ -1,0 +1,65 @@
+#include "platform/audio/decode_worker.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/audio/file_stream.h"
+
+namespace sraudio {
+
+DecodeWorker& DecodeWorker::instance() {
+    static DecodeWorker worker;
+    return worker;
+}
+
+DecodeWorker::DecodeWorker() {
+    for (int i = 0; i < 2; ++i) m_threads.emplace_back([this] { run(); });
+}
+
+DecodeWorker::~DecodeWorker() {
+    m_quit.store(true);
+    for (std::size_t i = 0; i < m_threads.size(); ++i) m_wake.release();
+    for (auto& t : m_threads) t.join();
+}
+
+void DecodeWorker::add(FileStream* stream) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_streams.push_back(stream);
+    }
+    wake();
+}
+
+void DecodeWorker::remove(FileStream* stream) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_streams.erase(std::remove(m_streams.begin(), m_streams.end(), stream), m_streams.end());
+    }
+    // A worker that picked the stream before the erase holds its producer lock until it is done.
+    std::lock_guard wait(stream->producerMutex);
+}
+
+void DecodeWorker::run() {
+    while (!m_quit.load()) {
+        (void)m_wake.try_acquire_for(std::chrono::milliseconds(5));
+        if (m_quit.load()) break;
+        bool more = true;
+        for (int round = 0; more && round < 64 && !m_quit.load(); ++round) {
+            more = false;
+            for (std::size_t i = 0;; ++i) {
+                FileStream* picked = nullptr;
+                {
+                    std::lock_guard lock(m_mutex);
+                    if (i >= m_streams.size()) break;
+                    FileStream* s = m_streams[i];
+                    if (s->wantsService() && s->producerMutex.try_lock()) picked = s;
+                }
+                if (!picked) continue;
+                more |= picked->service();
+                picked->producerMutex.unlock();
+            }
+        }
+    }
+}
+
+}  // namespace sraudio

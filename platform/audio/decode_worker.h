@@ -1,0 +1,37 @@
+// Worker threads that keep every file stream's decode-ahead buffer filled, so that the render thread never
+// waits on a disk or a decoder.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <semaphore>
+#include <thread>
+#include <vector>
+
+namespace sraudio {
+
+class FileStream;
+
+class DecodeWorker {
+public:
+    static DecodeWorker& instance();
+    ~DecodeWorker();
+
+    // UI thread. remove() returns once no worker touches the stream any more.
+    void add(FileStream* stream);
+    void remove(FileStream* stream);
+    // Any thread, render thread included (no lock).
+    void wake() noexcept { m_wake.release(); }
+
+private:
+    DecodeWorker();
+    void run();
+
+    std::mutex m_mutex;
+    std::vector<FileStream*> m_streams;
+    std::counting_semaphore<1 << 20> m_wake{0};
+    std::atomic<bool> m_quit{false};
+    std::vector<std::thread> m_threads;
+};
+
+}  // namespace sraudio

@@ -1,0 +1,49 @@
+// An effect on a channel's chain. Parameters arrive from the UI thread as a whole record (double-buffered
+// through a sequence counter); processing happens on the render thread, in place, without allocation.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/audio/object_table.h"
+
+namespace sraudio {
+
+class Channel;
+
+class Effect : public Object {
+public:
+    Effect(std::uint32_t type, int priority) noexcept : Object(ObjectKind::Effect), m_type(type), m_priority(priority) {}
+    std::uint32_t type() const noexcept { return m_type; }
+    int priority() const noexcept { return m_priority; }
+    Channel* channel = nullptr;
+
+    // UI thread. Returns a BASS error code, 0 when accepted.
+    virtual int setParameters(const void* params) noexcept = 0;
+    virtual int getParameters(void* params) const noexcept = 0;
+    // Any thread: clear the effect's state (filters, tail) at the next render.
+    void reset() noexcept { m_resetRequest.fetch_add(1, std::memory_order_release); }
+
+    // Render thread.
+    virtual void prepare(int rate, int chans) noexcept = 0;
+    void process(float* buf, int frames, int chans) noexcept {
+        const std::uint32_t r = m_resetRequest.load(std::memory_order_acquire);
+        if (r != m_resetSeen) {
+            m_resetSeen = r;
+            clear();
+        }
+        run(buf, frames, chans);
+    }
+
+protected:
+    virtual void clear() noexcept = 0;
+    virtual void run(float* buf, int frames, int chans) noexcept = 0;
+
+private:
+    std::uint32_t m_type;
+    int m_priority;
+    std::atomic<std::uint32_t> m_resetRequest{0};
+    std::uint32_t m_resetSeen = 0;
+};
+
+}  // namespace sraudio

@@ -1,0 +1,404 @@
+#include "platform/audio/engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/audio/device_catalog.h"
+#include "platform/audio/mixer_stream.h"
+#include "platform/audio/split_stream.h"
+#include "platform/audio/tempo_stream.h"
+
+namespace sraudio {
+
+namespace {
+std::atomic<std::uint64_t> g_cycle{0};
+}
+
+std::uint64_t currentRenderCycle() noexcept { return g_cycle.load(std::memory_order_relaxed); }
+
+Engine& Engine::instance() {
+    static Engine engine;
+    return engine;
+}
+
+Engine::Engine() {
+    const char* manual = std::getenv("STINGRACK_AUDIO_MANUAL_CLOCK");
+    if (manual && *manual && *manual != '0') m_manual.store(true);
+}
+
+Engine::~Engine() {
+    m_quit.store(true);
+    if (m_clock.joinable()) m_clock.join();
+}
+
+void Engine::setManualClock(bool on) { m_manual.store(on); }
+
+int Engine::clockRate() const {
+    if (OutputDevice* d = device(0)) return d->rate();
+    if (OutputDevice* d = device(m_current)) return d->rate();
+    return 44100;
+}
+
+void Engine::step(std::int64_t frames) {
+    std::lock_guard lock(m_mutex);
+    const double rate = clockRate();
+    while (frames > 0) {
+        const int n = int(std::min<std::int64_t>(frames, 256));
+        renderCycle(n / rate, nullptr, nullptr, 0);
+        frames -= n;
+    }
+    reclaim();
+}
+
+OutputDevice* Engine::device(int number) const noexcept {
+    if (number < 0 || number >= kMaxDevices) return nullptr;
+    return m_devices[std::size_t(number)].load(std::memory_order_acquire);
+}
+
+int Engine::initDevice(int number, int rate) {
+    auto& catalog = DeviceCatalog::instance();
+    const auto& outs = catalog.outputs();
+    if (number == -1) {
+        number = 1;
+        for (std::size_t i = 0; i < outs.size(); ++i)
+            if (outs[i].isDefault) number = int(i) + 1;
+    }
+    if (number < 0 || number > int(outs.size()) || number >= kMaxDevices) return BASS_ERROR_DEVICE;
+    if (device(number)) return BASS_ERROR_ALREADY;
+    if (rate <= 0) rate = 44100;
+    const std::string name = number == 0 ? "No sound" : outs[std::size_t(number) - 1].name;
+    auto dev = std::make_unique<OutputDevice>(number, rate, name);
+    if (number > 0 && outs[std::size_t(number) - 1].portAudioIndex >= 0 && !manualClock()) {
+        const int rc = dev->openHardware(outs[std::size_t(number) - 1].portAudioIndex);
+        if (rc != 0) return rc;
+    }
+    if (number > 0) {
+        const char* folder = std::getenv("STINGRACK_AUDIO_CAPTURE");
+        if (folder && *folder) dev->startCapture(folder);
+    }
+    m_devices[std::size_t(number)].store(dev.get(), std::memory_order_release);
+    m_ownedDevices.push_back(std::move(dev));
+    m_current = number;
+    if (!manualClock()) startClock();
+    reclaim();
+    return 0;
+}
+
+int Engine::freeDevice(int number) {
+    OutputDevice* dev = device(number);
+    if (!dev) return BASS_ERROR_INIT;
+    std::vector<Channel*> doomed;
+    for (auto& [ptr, owned] : m_channels)
+        if (ptr->device == number && !ptr->handleFreed) doomed.push_back(ptr);
+    // Free readers before what they read, so that a source is not freed under its tempo stream.
+    std::sort(doomed.begin(), doomed.end(), [](Channel* a, Channel* b) { return a->consumers < b->consumers; });
+    for (Channel* c : doomed)
+        if (m_channels.count(c) && !c->handleFreed) freeChannel(c);
+    OutputDevice* expected = dev;
+    m_master.compare_exchange_strong(expected, nullptr);
+    m_devices[std::size_t(number)].store(nullptr, std::memory_order_release);
+    for (auto it = m_ownedDevices.begin(); it != m_ownedDevices.end(); ++it) {
+        if (it->get() == dev) {
+            retire(std::move(*it));
+            m_ownedDevices.erase(it);
+            break;
+        }
+    }
+    if (m_current == number) m_current = -1;
+    reclaim();
+    return 0;
+}
+
+bool Engine::driveFromDevice(OutputDevice* dev, float* out, int frames) noexcept {
+    OutputDevice* master = m_master.load(std::memory_order_acquire);
+    if (master != dev) {
+        if (master || manualClock()) return false;
+        if (!m_master.compare_exchange_strong(master, dev)) return false;
+    }
+    renderCycle(double(frames) / dev->rate(), dev, out, frames);
+    return true;
+}
+
+void Engine::renderCycle(double seconds, OutputDevice* master, float* masterOut, int masterFrames) noexcept {
+    bool expected = false;
+    if (!m_rendering.compare_exchange_strong(expected, true, std::memory_order_acquire)) {
+        if (masterOut) std::fill(masterOut, masterOut + std::size_t(masterFrames) * 2, 0.0f);
+        return;
+    }
+    const std::uint64_t c = m_cycle.fetch_add(1, std::memory_order_seq_cst) + 1;
+    g_cycle.store(c, std::memory_order_relaxed);
+    const float gain = float(globalStreamVolume.load(std::memory_order_relaxed)) / 10000.0f;
+    for (auto& slot : m_devices) {
+        OutputDevice* d = slot.load(std::memory_order_acquire);
+        if (!d) continue;
+        if (d == master)
+            d->render(masterFrames, gain, masterOut);
+        else
+            d->render(d->framesFor(seconds), gain, nullptr);
+    }
+    if (const ChannelList* all = m_all.load(std::memory_order_acquire))
+        for (Channel* ch : all->items)
+            if (ch->renderedCycle.load(std::memory_order_relaxed) != c) ch->advanceIdle(seconds);
+    m_cycle.fetch_add(1, std::memory_order_seq_cst);
+    m_rendering.store(false, std::memory_order_release);
+}
+
+void Engine::startClock() {
+    if (m_clock.joinable()) return;
+    m_clock = std::thread([this] { runClock(); });
+}
+
+void Engine::runClock() {
+    using clock = std::chrono::steady_clock;
+    auto next = clock::now();
+    while (!m_quit.load()) {
+        const auto period = std::chrono::milliseconds(std::clamp<DWORD>(updatePeriod.load(), 1, 100));
+        if (manualClock() || m_master.load(std::memory_order_acquire)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            next = clock::now();
+            continue;
+        }
+        next += period;
+        std::this_thread::sleep_until(next);
+        const auto now = clock::now();
+        if (now - next > std::chrono::milliseconds(200)) next = now;  // the machine was suspended
+        renderCycle(std::chrono::duration<double>(period).count(), nullptr, nullptr, 0);
+    }
+}
+
+void Engine::reclaim() {
+    const std::uint64_t now = m_cycle.load(std::memory_order_seq_cst);
+    auto it = std::stable_partition(m_retired.begin(), m_retired.end(), [now](const Retired& r) {
+        // Retired outside a cycle (even count): the render thread cannot hold it. Inside: wait one cycle.
+        return !((r.cycle % 2 == 0) || now > r.cycle);
+    });
+    std::vector<Retired> done(std::make_move_iterator(it), std::make_move_iterator(m_retired.end()));
+    m_retired.erase(it, m_retired.end());
+    for (auto& r : done) r.destroy();
+}
+
+void Engine::publishAll() {
+    auto list = std::make_unique<ChannelList>();
+    for (auto& [ptr, owned] : m_channels)
+        if (!ptr->handleFreed) list->items.push_back(ptr);
+    const ChannelList* old = m_all.exchange(list.release(), std::memory_order_acq_rel);
+    retireConst(old);
+}
+
+DWORD Engine::addChannel(std::unique_ptr<Channel> channel) {
+    Channel* ch = channel.get();
+    ch->device = m_current;
+    if (!m_objects.insert(ch)) return 0;
+    m_channels.emplace(ch, std::move(channel));
+    if (!ch->decoding()) {
+        if (OutputDevice* dev = device(ch->device)) {
+            auto port = std::make_unique<InputPort>(ch, dev->rate());
+            auto list = std::make_unique<OutputDevice::PortList>();
+            if (const auto* old = dev->roots.load(std::memory_order_acquire)) list->ports = old->ports;
+            list->ports.push_back(port.get());
+            dev->ownedPorts.push_back(std::move(port));
+            retireConst(dev->roots.exchange(list.release(), std::memory_order_acq_rel));
+        }
+    }
+    publishAll();
+    reclaim();
+    return ch->handle();
+}
+
+Channel* Engine::channel(DWORD handle) const noexcept {
+    Object* o = m_objects.find(handle);
+    return o && o->kind() == ObjectKind::Channel ? static_cast<Channel*>(o) : nullptr;
+}
+
+Effect* Engine::effect(DWORD handle) const noexcept {
+    Object* o = m_objects.find(handle);
+    return o && o->kind() == ObjectKind::Effect ? static_cast<Effect*>(o) : nullptr;
+}
+
+void Engine::removeRoot(Channel* ch) {
+    OutputDevice* dev = device(ch->device);
+    if (!dev) return;
+    const auto* old = dev->roots.load(std::memory_order_acquire);
+    if (!old) return;
+    auto list = std::make_unique<OutputDevice::PortList>();
+    for (InputPort* p : old->ports)
+        if (p->channel() != ch) list->ports.push_back(p);
+    retireConst(dev->roots.exchange(list.release(), std::memory_order_acq_rel));
+    for (auto it = dev->ownedPorts.begin(); it != dev->ownedPorts.end(); ++it) {
+        if ((*it)->channel() == ch) {
+            retire(std::move(*it));
+            dev->ownedPorts.erase(it);
+            break;
+        }
+    }
+}
+
+int Engine::addToMixer(MixerStream* mixer, Channel* input) {
+    if (!input->decoding()) return BASS_ERROR_DECODE;
+    if (input == mixer) return BASS_ERROR_ILLPARAM;
+    if (input->mixer) return BASS_ERROR_ALREADY;
+    auto port = std::make_unique<InputPort>(input, mixer->rate());
+    auto list = std::make_unique<MixerStream::InputList>();
+    if (const auto* old = mixer->inputs.load(std::memory_order_acquire)) list->ports = old->ports;
+    list->ports.push_back(port.get());
+    mixer->ownedPorts.push_back(std::move(port));
+    input->mixer = mixer;
+    retireConst(mixer->inputs.exchange(list.release(), std::memory_order_acq_rel));
+    reclaim();
+    return 0;
+}
+
+void Engine::removeFromMixer(Channel* input) {
+    auto* mixer = static_cast<MixerStream*>(input->mixer);
+    if (!mixer) return;
+    input->mixer = nullptr;
+    auto list = std::make_unique<MixerStream::InputList>();
+    if (const auto* old = mixer->inputs.load(std::memory_order_acquire))
+        for (InputPort* p : old->ports)
+            if (p->channel() != input) list->ports.push_back(p);
+    retireConst(mixer->inputs.exchange(list.release(), std::memory_order_acq_rel));
+    for (auto it = mixer->ownedPorts.begin(); it != mixer->ownedPorts.end(); ++it) {
+        if ((*it)->channel() == input) {
+            retire(std::move(*it));
+            mixer->ownedPorts.erase(it);
+            break;
+        }
+    }
+    reclaim();
+}
+
+SplitSource* Engine::splitSourceFor(Channel* source) {
+    auto it = m_splitSources.find(source);
+    if (it != m_splitSources.end()) return it->second.get();
+    auto shared = std::make_unique<SplitSource>(source);
+    SplitSource* raw = shared.get();
+    m_splitSources.emplace(source, std::move(shared));
+    return raw;
+}
+
+HSYNC Engine::addSync(Channel* ch, std::int64_t frame, bool onetime, SYNCPROC* proc, void* user) {
+    auto sync = std::make_unique<Sync>();
+    sync->handle = m_nextSync.fetch_add(1);
+    sync->frame = frame;
+    sync->onetime = onetime;
+    sync->proc = proc;
+    sync->user = user;
+    auto list = std::make_unique<SyncList>();
+    if (const SyncList* old = ch->syncs.load(std::memory_order_acquire)) list->items = old->items;
+    list->items.push_back(sync.get());
+    const HSYNC h = sync->handle;
+    ch->ownedSyncs.push_back(std::move(sync));
+    retireConst(ch->syncs.exchange(list.release(), std::memory_order_acq_rel));
+    reclaim();
+    return h;
+}
+
+bool Engine::removeSync(Channel* ch, HSYNC handle) {
+    auto it = std::find_if(ch->ownedSyncs.begin(), ch->ownedSyncs.end(),
+                           [handle](const std::unique_ptr<Sync>& s) { return s->handle == handle; });
+    if (it == ch->ownedSyncs.end()) return false;
+    auto list = std::make_unique<SyncList>();
+    if (const SyncList* old = ch->syncs.load(std::memory_order_acquire))
+        for (Sync* s : old->items)
+            if (s->handle != handle) list->items.push_back(s);
+    retireConst(ch->syncs.exchange(list.release(), std::memory_order_acq_rel));
+    retire(std::move(*it));
+    ch->ownedSyncs.erase(it);
+    reclaim();
+    return true;
+}
+
+HFX Engine::addEffect(Channel* ch, std::unique_ptr<Effect> fx) {
+    fx->channel = ch;
+    if (!m_objects.insert(fx.get())) return 0;
+    auto list = std::make_unique<FxList>();
+    if (const FxList* old = ch->fx.load(std::memory_order_acquire)) list->items = old->items;
+    Effect* raw = fx.release();
+    // Higher priority first; an effect added later runs after earlier ones of the same priority.
+    auto pos = std::find_if(list->items.begin(), list->items.end(),
+                            [raw](Effect* e) { return e->priority() < raw->priority(); });
+    list->items.insert(pos, raw);
+    retireConst(ch->fx.exchange(list.release(), std::memory_order_acq_rel));
+    reclaim();
+    return raw->handle();
+}
+
+bool Engine::removeEffect(Channel* ch, HFX handle) {
+    Effect* target = effect(handle);
+    if (!target || target->channel != ch) return false;
+    m_objects.erase(handle);
+    auto list = std::make_unique<FxList>();
+    if (const FxList* old = ch->fx.load(std::memory_order_acquire))
+        for (Effect* e : old->items)
+            if (e != target) list->items.push_back(e);
+    retireConst(ch->fx.exchange(list.release(), std::memory_order_acq_rel));
+    retire(std::unique_ptr<Effect>(target));
+    reclaim();
+    return true;
+}
+
+void Engine::freeChannel(Channel* ch) {
+    if (ch->mixer) removeFromMixer(ch);
+    if (auto* mixer = dynamic_cast<MixerStream*>(ch)) {
+        if (const auto* old = mixer->inputs.load(std::memory_order_acquire))
+            for (InputPort* p : old->ports) p->channel()->mixer = nullptr;
+        retireConst(mixer->inputs.exchange(nullptr, std::memory_order_acq_rel));
+        for (auto& p : mixer->ownedPorts) retire(std::move(p));
+        mixer->ownedPorts.clear();
+    }
+    if (!ch->decoding()) removeRoot(ch);
+    if (const FxList* list = ch->fx.exchange(nullptr, std::memory_order_acq_rel)) {
+        for (Effect* e : list->items) {
+            m_objects.erase(e->handle());
+            retire(std::unique_ptr<Effect>(e));
+        }
+        retireConst(list);
+    }
+    retireConst(ch->syncs.exchange(nullptr, std::memory_order_acq_rel));
+    for (auto& s : ch->ownedSyncs) retire(std::move(s));
+    ch->ownedSyncs.clear();
+    m_objects.erase(ch->handle());
+    ch->handleFreed = true;
+    ch->setState(int(BASS_ACTIVE_STOPPED));
+
+    Channel* source = nullptr;
+    bool freeSource = false;
+    if (auto* tempo = dynamic_cast<TempoStream*>(ch)) {
+        source = tempo->source();
+        freeSource = tempo->freesSource();
+    } else if (auto* split = dynamic_cast<SplitStream*>(ch)) {
+        SplitSource* shared = split->shared();
+        source = shared->source;
+        if (--shared->splitCount == 0) {
+            auto it = m_splitSources.find(source);
+            if (it != m_splitSources.end()) {
+                retire(std::move(it->second));
+                m_splitSources.erase(it);
+            }
+        }
+    }
+    if (ch->consumers == 0) {
+        auto it = m_channels.find(ch);
+        if (it != m_channels.end()) {
+            retire(std::move(it->second));
+            m_channels.erase(it);
+        }
+    }
+    if (source) {
+        --source->consumers;
+        if (freeSource && !source->handleFreed) {
+            freeChannel(source);
+        } else if (source->handleFreed && source->consumers == 0) {
+            auto it = m_channels.find(source);
+            if (it != m_channels.end()) {
+                retire(std::move(it->second));
+                m_channels.erase(it);
+            }
+        }
+    }
+    publishAll();
+    reclaim();
+}
+
+}  // namespace sraudio

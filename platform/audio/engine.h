@@ -1,0 +1,121 @@
+// The audio engine: devices, the channel registry, the render cycle and its clocks (a hardware callback,
+// a real-time thread for the silent device and the null output, or the manual clock of the tests), and
+// the deferred release of anything the render thread might still be reading.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio/channel.h"
+#include "platform/audio/object_table.h"
+#include "platform/audio/output_device.h"
+
+namespace sraudio {
+
+class MixerStream;
+struct SplitSource;
+
+class Engine {
+public:
+    static constexpr int kMaxDevices = 64;
+
+    static Engine& instance();
+    ~Engine();
+
+    // The API lock: taken by every structural call (UI thread); never by the render thread.
+    std::recursive_mutex& mutex() noexcept { return m_mutex; }
+    ObjectTable& objects() noexcept { return m_objects; }
+
+    bool manualClock() const noexcept { return m_manual.load(std::memory_order_relaxed); }
+    void setManualClock(bool on);
+    // Manual clock: render `frames` frames at the rate of the silent device (or the current device).
+    void step(std::int64_t frames);
+    int clockRate() const;
+
+    // Devices (API lock held). Return a BASS error code or 0.
+    int initDevice(int number, int rate);
+    int freeDevice(int number);
+    OutputDevice* device(int number) const noexcept;
+    int currentDevice() const noexcept { return m_current; }
+    void setCurrentDevice(int number) noexcept { m_current = number; }
+    // Hardware callback: drive the render cycle from this device. False when another clock drives.
+    bool driveFromDevice(OutputDevice* dev, float* out, int frames) noexcept;
+
+    // Channels (API lock held).
+    DWORD addChannel(std::unique_ptr<Channel> channel);
+    Channel* channel(DWORD handle) const noexcept;
+    Effect* effect(DWORD handle) const noexcept;
+    void freeChannel(Channel* channel);
+    int addToMixer(MixerStream* mixer, Channel* input);
+    void removeFromMixer(Channel* input);
+    SplitSource* splitSourceFor(Channel* source);
+    HSYNC addSync(Channel* channel, std::int64_t frame, bool onetime, SYNCPROC* proc, void* user);
+    bool removeSync(Channel* channel, HSYNC sync);
+    HFX addEffect(Channel* channel, std::unique_ptr<Effect> effect);
+    bool removeEffect(Channel* channel, HFX fx);
+
+    // Options.
+    std::atomic<DWORD> bufferMs{500};
+    std::atomic<DWORD> globalStreamVolume{10000};
+    std::atomic<DWORD> devicesNonstop{0};
+    std::atomic<DWORD> updatePeriod{5};
+
+    // Render thread.
+    void renderCycle(double seconds, OutputDevice* master, float* masterOut, int masterFrames) noexcept;
+    std::uint64_t cycle() const noexcept { return m_cycle.load(std::memory_order_acquire); }
+
+private:
+    Engine();
+    struct Retired {
+        std::uint64_t cycle;
+        std::function<void()> destroy;
+    };
+    template <typename T>
+    void retire(std::unique_ptr<T> p) {
+        std::shared_ptr<T> holder(std::move(p));
+        m_retired.push_back(Retired{m_cycle.load(std::memory_order_seq_cst), [holder]() mutable { holder.reset(); }});
+    }
+    template <typename T>
+    void retireConst(const T* p) {
+        if (p) retire(std::unique_ptr<T>(const_cast<T*>(p)));
+    }
+    void reclaim();
+    void publishAll();
+    void startClock();
+    void runClock();
+    void removeRoot(Channel* channel);
+
+    std::recursive_mutex m_mutex;
+    ObjectTable m_objects;
+    std::atomic<bool> m_manual{false};
+    std::array<std::atomic<OutputDevice*>, kMaxDevices> m_devices{};
+    int m_current = -1;
+    std::atomic<OutputDevice*> m_master{nullptr};
+
+    std::unordered_map<Channel*, std::unique_ptr<Channel>> m_channels;
+    struct ChannelList {
+        std::vector<Channel*> items;
+    };
+    std::atomic<const ChannelList*> m_all{nullptr};
+    std::unordered_map<Channel*, std::unique_ptr<SplitSource>> m_splitSources;
+    std::vector<std::unique_ptr<OutputDevice>> m_ownedDevices;
+
+    std::vector<Retired> m_retired;
+    std::atomic<std::uint64_t> m_cycle{0};
+    std::atomic<bool> m_rendering{false};
+    std::atomic<std::uint32_t> m_nextSync{1};
+
+    std::thread m_clock;
+    std::atomic<bool> m_quit{false};
+};
+
+// The render cycle in progress (used by channels to tell the engine they were rendered).
+std::uint64_t currentRenderCycle() noexcept;
+
+}  // namespace sraudio

@@ -1,0 +1,239 @@
+// File decoding on FFmpeg. The file is read through our own I/O context on a file descriptor, and no
+// protocol is allowed, so a container cannot make FFmpeg open anything else.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/audio/bass_api.h"
+#include "platform/audio/decoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/log.h>
+}
+
+namespace sraudio {
+namespace {
+
+int readPacket(void* opaque, std::uint8_t* buf, int size) {
+    const int fd = *static_cast<int*>(opaque);
+    const ssize_t n = ::read(fd, buf, std::size_t(size));
+    if (n == 0) return AVERROR_EOF;
+    if (n < 0) return AVERROR(errno);
+    return int(n);
+}
+
+std::int64_t seekFile(void* opaque, std::int64_t offset, int whence) {
+    const int fd = *static_cast<int*>(opaque);
+    if (whence & AVSEEK_SIZE) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) return -1;
+        return st.st_size;
+    }
+    return ::lseek(fd, offset, whence & ~AVSEEK_FORCE);
+}
+
+bool isModuleFormat(const char* name) {
+    return name && (std::strstr(name, "openmpt") || std::strstr(name, "modplug"));
+}
+
+class FfmpegDecoder final : public Decoder {
+public:
+    ~FfmpegDecoder() override {
+        av_frame_free(&m_frame);
+        av_packet_free(&m_packet);
+        avcodec_free_context(&m_codec);
+        if (m_format) avformat_close_input(&m_format);
+        if (m_io) {
+            av_freep(&m_io->buffer);
+            avio_context_free(&m_io);
+        }
+        if (m_fd >= 0) ::close(m_fd);
+    }
+
+    int open(const std::string& path) {
+        av_log_set_level(AV_LOG_QUIET);
+        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0) return BASS_ERROR_FILEOPEN;
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) return BASS_ERROR_FILEOPEN;
+        constexpr int kIoBuffer = 32768;
+        auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
+        if (!buffer) return BASS_ERROR_MEM;
+        m_io = avio_alloc_context(buffer, kIoBuffer, 0, &m_fd, readPacket, nullptr, seekFile);
+        if (!m_io) {
+            av_free(buffer);
+            return BASS_ERROR_MEM;
+        }
+        m_format = avformat_alloc_context();
+        if (!m_format) return BASS_ERROR_MEM;
+        m_format->pb = m_io;
+        m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
+        AVDictionary* opts = nullptr;
+        av_dict_set(&opts, "protocol_whitelist", "none", 0);
+        const int rc = avformat_open_input(&m_format, nullptr, nullptr, &opts);
+        av_dict_free(&opts);
+        if (rc < 0) {
+            m_format = nullptr;  // freed by avformat_open_input
+            return BASS_ERROR_FILEFORM;
+        }
+        if (isModuleFormat(m_format->iformat->name)) return BASS_ERROR_FILEFORM;
+        if (avformat_find_stream_info(m_format, nullptr) < 0) return BASS_ERROR_FILEFORM;
+        const AVCodec* codec = nullptr;
+        m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+        if (m_stream < 0) return m_stream == AVERROR_DECODER_NOT_FOUND ? BASS_ERROR_CODEC : BASS_ERROR_FILEFORM;
+        AVStream* s = m_format->streams[m_stream];
+        for (unsigned i = 0; i < m_format->nb_streams; ++i)
+            if (int(i) != m_stream) m_format->streams[i]->discard = AVDISCARD_ALL;
+        m_codec = avcodec_alloc_context3(codec);
+        if (!m_codec) return BASS_ERROR_MEM;
+        if (avcodec_parameters_to_context(m_codec, s->codecpar) < 0) return BASS_ERROR_CODEC;
+        m_codec->pkt_timebase = s->time_base;
+        if (avcodec_open2(m_codec, codec, nullptr) < 0) return BASS_ERROR_CODEC;
+        m_rate = m_codec->sample_rate;
+        m_chans = m_codec->ch_layout.nb_channels;
+        if (m_rate <= 0 || m_chans <= 0) return BASS_ERROR_FORMAT;
+        m_timeBase = s->time_base;
+        m_startPts = s->start_time != AV_NOPTS_VALUE ? s->start_time : 0;
+        if (s->duration != AV_NOPTS_VALUE && s->duration > 0)
+            m_length = av_rescale_q(s->duration, s->time_base, AVRational{1, m_rate});
+        else if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0)
+            m_length = av_rescale_q(m_format->duration, AVRational{1, AV_TIME_BASE}, AVRational{1, m_rate});
+        m_frame = av_frame_alloc();
+        m_packet = av_packet_alloc();
+        if (!m_frame || !m_packet) return BASS_ERROR_MEM;
+        m_pos = 0;
+        return 0;
+    }
+
+    bool seek(std::int64_t frame) override {
+        m_frameLeft = 0;
+        m_eof = false;
+        avcodec_flush_buffers(m_codec);
+        m_skipTo = std::max<std::int64_t>(0, frame);
+        m_posFromPts = true;
+        const std::int64_t ts = av_rescale_q(m_skipTo, AVRational{1, m_rate}, m_timeBase) + m_startPts;
+        if (av_seek_frame(m_format, m_stream, ts, AVSEEK_FLAG_BACKWARD) < 0) {
+            if (avformat_seek_file(m_format, m_stream, INT64_MIN, ts, ts, 0) < 0) {
+                if (avio_seek(m_io, 0, SEEK_SET) < 0) return false;
+                avformat_flush(m_format);
+            }
+        }
+        m_pos = 0;
+        return true;
+    }
+
+    int read(float* out, int frames) override {
+        int done = 0;
+        while (done < frames) {
+            if (m_frameLeft > 0) {
+                const int n = std::min(frames - done, m_frameLeft);
+                convert(out + std::size_t(done) * m_chans, m_frameOffset, n);
+                m_frameOffset += n;
+                m_frameLeft -= n;
+                m_pos += n;
+                done += n;
+                continue;
+            }
+            if (!nextFrame()) break;
+        }
+        return done;
+    }
+
+private:
+    // Decodes the next frame into m_frame and positions m_frameOffset past anything before m_skipTo.
+    bool nextFrame() {
+        int failures = 0;
+        for (;;) {
+            const int rc = avcodec_receive_frame(m_codec, m_frame);
+            if (rc == 0) {
+                const std::int64_t pts = m_frame->best_effort_timestamp;
+                if (m_posFromPts) {
+                    m_posFromPts = false;
+                    m_pos = pts != AV_NOPTS_VALUE
+                                ? av_rescale_q(pts - m_startPts, m_timeBase, AVRational{1, m_rate})
+                                : m_skipTo;
+                    if (m_pos < 0) m_pos = 0;
+                }
+                m_frameOffset = 0;
+                m_frameLeft = m_frame->nb_samples;
+                if (m_pos < m_skipTo) {
+                    const std::int64_t drop = std::min<std::int64_t>(m_skipTo - m_pos, m_frameLeft);
+                    m_frameOffset = int(drop);
+                    m_frameLeft -= int(drop);
+                    m_pos += drop;
+                }
+                if (m_frameLeft > 0) return true;
+                continue;
+            }
+            if (rc == AVERROR_EOF) return false;
+            if (rc != AVERROR(EAGAIN) && ++failures > 64) return false;
+            if (m_eof) return false;
+            const int r = av_read_frame(m_format, m_packet);
+            if (r < 0) {
+                if (r != AVERROR_EOF && ++failures <= 64 && !avio_feof(m_io)) continue;
+                m_eof = true;
+                avcodec_send_packet(m_codec, nullptr);
+                continue;
+            }
+            if (m_packet->stream_index == m_stream) avcodec_send_packet(m_codec, m_packet);
+            av_packet_unref(m_packet);
+        }
+    }
+
+    void convert(float* dst, int offset, int n) const {
+        const int ch = m_chans;
+        const auto fmt = AVSampleFormat(m_frame->format);
+        const bool planar = av_sample_fmt_is_planar(fmt);
+        const AVSampleFormat packed = av_get_packed_sample_fmt(fmt);
+        for (int c = 0; c < ch; ++c) {
+            const std::uint8_t* base = planar ? m_frame->extended_data[c] : m_frame->extended_data[0];
+            for (int i = 0; i < n; ++i) {
+                const std::size_t idx = planar ? std::size_t(offset + i) : std::size_t(offset + i) * ch + c;
+                float v = 0;
+                switch (packed) {
+                case AV_SAMPLE_FMT_U8: v = (float(base[idx]) - 128.0f) / 128.0f; break;
+                case AV_SAMPLE_FMT_S16: v = float(reinterpret_cast<const std::int16_t*>(base)[idx]) / 32768.0f; break;
+                case AV_SAMPLE_FMT_S32: v = float(double(reinterpret_cast<const std::int32_t*>(base)[idx]) / 2147483648.0); break;
+                case AV_SAMPLE_FMT_S64: v = float(double(reinterpret_cast<const std::int64_t*>(base)[idx]) / 9223372036854775808.0); break;
+                case AV_SAMPLE_FMT_FLT: v = reinterpret_cast<const float*>(base)[idx]; break;
+                case AV_SAMPLE_FMT_DBL: v = float(reinterpret_cast<const double*>(base)[idx]); break;
+                default: break;
+                }
+                dst[std::size_t(i) * ch + c] = v;
+            }
+        }
+    }
+
+    int m_fd = -1;
+    AVIOContext* m_io = nullptr;
+    AVFormatContext* m_format = nullptr;
+    AVCodecContext* m_codec = nullptr;
+    AVFrame* m_frame = nullptr;
+    AVPacket* m_packet = nullptr;
+    int m_stream = -1;
+    AVRational m_timeBase{1, 1};
+    std::int64_t m_startPts = 0;
+    std::int64_t m_pos = 0;
+    std::int64_t m_skipTo = 0;
+    bool m_posFromPts = false;
+    bool m_eof = false;
+    int m_frameOffset = 0;
+    int m_frameLeft = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Decoder> openFileDecoder(const std::string& path, int& error) {
+    auto dec = std::make_unique<FfmpegDecoder>();
+    error = dec->open(path);
+    if (error != 0) return nullptr;
+    return dec;
+}
+
+}  // namespace sraudio

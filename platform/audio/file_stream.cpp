@@ -1,0 +1,352 @@
+#include "platform/audio/file_stream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+#include "platform/audio/decode_worker.h"
+#include "platform/audio/engine.h"
+
+namespace sraudio {
+
+FileStream::FileStream(std::unique_ptr<Decoder> decoder, DWORD ctype, DWORD flags)
+    : Channel(ctype, decoder->rate(), decoder->chans(), flags),
+      m_decoder(std::move(decoder)),
+      m_length(std::max<std::int64_t>(0, m_decoder->length())),
+      m_loopEnd(m_length),
+      m_seekRequest(packSeek(1, 0)),
+      m_ring(std::size_t(kRingFrames) * chans()),
+      m_cache(std::size_t(kCacheFrames) * chans()),
+      m_scratch(std::size_t(kBatchFrames) * chans()) {
+    DecodeWorker::instance().add(this);
+}
+
+FileStream::~FileStream() { DecodeWorker::instance().remove(this); }
+
+// ---- reader side -------------------------------------------------------------------------------
+
+bool FileStream::tryLockConsumer(int spins) noexcept {
+    for (int i = 0; i < spins; ++i) {
+        bool expected = false;
+        if (m_consumerLock.compare_exchange_weak(expected, true, std::memory_order_acquire)) return true;
+    }
+    return false;
+}
+
+void FileStream::lockConsumer() noexcept {
+    while (!tryLockConsumer(256)) std::this_thread::yield();
+}
+
+bool FileStream::tryPinCache(std::int64_t frame) noexcept {
+    m_cachePinned.store(true, std::memory_order_seq_cst);
+    if (m_cachePublished.load(std::memory_order_seq_cst) && frame >= m_cacheStart &&
+        frame < m_cacheStart + m_cacheFrameCount) {
+        m_inCache = true;
+        m_cacheOffset = int(frame - m_cacheStart);
+        return true;
+    }
+    m_cachePinned.store(false, std::memory_order_seq_cst);
+    return false;
+}
+
+void FileStream::unpinCache() noexcept {
+    m_inCache = false;
+    m_cachePinned.store(false, std::memory_order_seq_cst);
+}
+
+void FileStream::releaseDesc(const Desc& d) noexcept {
+    m_readIndex.store(d.start + std::uint64_t(d.frames), std::memory_order_release);
+    m_descRead.store(m_descRead.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+void FileStream::discardStale() noexcept {
+    while (m_descRead.load(std::memory_order_relaxed) != m_descWrite.load(std::memory_order_acquire)) {
+        const Desc& d = m_desc[m_descRead.load(std::memory_order_relaxed) % kDescs];
+        if (d.epoch == m_readerEpoch) break;
+        releaseDesc(d);
+    }
+}
+
+void FileStream::reseek(std::int64_t frame) noexcept {
+    const std::uint32_t epoch = (seekEpoch(m_seekRequest.load(std::memory_order_relaxed)) + 1) & 0xFFFFFF;
+    m_readerEpoch = epoch;
+    m_seekRequest.store(packSeek(epoch, frame), std::memory_order_release);
+    if (m_haveDesc) {
+        releaseDesc(m_cur);
+        m_haveDesc = false;
+    }
+    discardStale();
+    unpinCache();
+    m_pos = frame;
+    m_ended = false;
+    tryPinCache(frame);
+    m_posPub.store(frame, std::memory_order_release);
+    DecodeWorker::instance().wake();
+}
+
+void FileStream::jumpTo(std::int64_t frame) noexcept {
+    if (m_haveDesc) {
+        releaseDesc(m_cur);
+        m_haveDesc = false;
+    }
+    discardStale();
+    if (m_inCache) unpinCache();
+    // The producer loops too: when its next block starts at the loop start, the jump is already decoded.
+    if (m_descRead.load(std::memory_order_relaxed) != m_descWrite.load(std::memory_order_acquire)) {
+        const Desc& d = m_desc[m_descRead.load(std::memory_order_relaxed) % kDescs];
+        if (d.kind == kData && d.pos == frame) {
+            m_pos = frame;
+            return;
+        }
+    }
+    reseek(frame);
+}
+
+void FileStream::serviceNow() noexcept {
+    std::lock_guard lock(producerMutex);
+    service();
+}
+
+int FileStream::setPositionFrames(std::int64_t frame) noexcept {
+    if (frame < 0 || frame > m_length) return BASS_ERROR_POSITION;
+    lockConsumer();
+    reseek(frame);
+    unlockConsumer();
+    noteReposition();
+    if (decoding() && !mixer && state() == int(BASS_ACTIVE_STOPPED)) setState(int(BASS_ACTIVE_PLAYING));
+    return 0;
+}
+
+int FileStream::setLoopPoint(DWORD mode, std::int64_t frame) noexcept {
+    if (frame < 0) return BASS_ERROR_POSITION;
+    if (mode == BASS_POS_LOOP) {
+        m_loopStart.store(std::min(frame, m_length), std::memory_order_release);
+        return 0;
+    }
+    if (mode == BASS_POS_END) {
+        m_loopEnd.store(std::min(frame, m_length), std::memory_order_release);
+        return 0;
+    }
+    return BASS_ERROR_NOTAVAIL;
+}
+
+std::int64_t FileStream::loopPoint(DWORD mode) const noexcept {
+    if (mode == BASS_POS_LOOP) return m_loopStart.load();
+    if (mode == BASS_POS_END) return m_loopEnd.load();
+    return -1;
+}
+
+bool FileStream::beginRender() noexcept {
+    m_renderLocked = tryLockConsumer(4096);
+    return m_renderLocked;
+}
+
+void FileStream::endRender() noexcept {
+    m_posPub.store(m_pos, std::memory_order_release);
+    if (m_renderLocked) unlockConsumer();
+    m_renderLocked = false;
+}
+
+void FileStream::settle() noexcept {
+    const bool manual = Engine::instance().manualClock();
+    for (int guard = 0; guard < 64; ++guard) {
+        if (m_ended) return;
+        const std::int64_t loopEnd = m_loopEnd.load(std::memory_order_acquire);
+        const std::int64_t loopStart = m_loopStart.load(std::memory_order_acquire);
+        const bool looping = (flags() & BASS_SAMPLE_LOOP) && loopEnd > loopStart;
+        if (m_pos >= loopEnd) {
+            if (looping) {
+                jumpTo(loopStart);
+                continue;
+            }
+            m_ended = true;
+            return;
+        }
+        if (m_inCache) {
+            if (m_cacheOffset < m_cacheFrameCount) return;
+            unpinCache();
+            continue;
+        }
+        if (m_haveDesc) {
+            if (m_curOffset < m_cur.frames) return;
+            releaseDesc(m_cur);
+            m_haveDesc = false;
+        }
+        discardStale();
+        if (m_descRead.load(std::memory_order_relaxed) == m_descWrite.load(std::memory_order_acquire)) {
+            if (tryPinCache(m_pos)) continue;
+            if (!manual) return;  // not decoded yet: the channel stalls for this block
+            serviceNow();
+            if (m_descRead.load(std::memory_order_relaxed) == m_descWrite.load(std::memory_order_acquire)) return;
+            continue;
+        }
+        const Desc d = m_desc[m_descRead.load(std::memory_order_relaxed) % kDescs];
+        if (d.kind == kEof) {
+            if (looping) {
+                releaseDesc(d);
+                reseek(loopStart);
+                continue;
+            }
+            releaseDesc(d);
+            m_ended = true;
+            return;
+        }
+        if (d.kind == kEndPos) {
+            // The producer stopped at an end position that has moved since: decode on from here.
+            releaseDesc(d);
+            reseek(m_pos);
+            continue;
+        }
+        if (d.pos + d.frames <= m_pos) {
+            releaseDesc(d);
+            continue;
+        }
+        if (d.pos > m_pos) {
+            reseek(m_pos);
+            continue;
+        }
+        m_cur = d;
+        m_curOffset = int(m_pos - d.pos);
+        m_haveDesc = true;
+        return;
+    }
+}
+
+int FileStream::produce(float* out, int frames) noexcept {
+    if (m_ended) return 0;
+    const int ch = chans();
+    const std::int64_t loopEnd = m_loopEnd.load(std::memory_order_acquire);
+    int n = int(std::min<std::int64_t>(frames, loopEnd - m_pos));
+    if (n <= 0) return 0;
+    if (m_inCache) {
+        n = std::min(n, m_cacheFrameCount - m_cacheOffset);
+        if (n <= 0) return 0;
+        std::memcpy(out, m_cache.data() + std::size_t(m_cacheOffset) * ch, sizeof(float) * std::size_t(n) * ch);
+        m_cacheOffset += n;
+    } else if (m_haveDesc) {
+        n = std::min(n, m_cur.frames - m_curOffset);
+        if (n <= 0) return 0;
+        const std::uint64_t start = m_cur.start + std::uint64_t(m_curOffset);
+        for (int done = 0; done < n;) {
+            const std::size_t idx = std::size_t((start + std::uint64_t(done)) % kRingFrames);
+            const int run = std::min<int>(n - done, int(kRingFrames - idx));
+            std::memcpy(out + std::size_t(done) * ch, m_ring.data() + idx * ch, sizeof(float) * std::size_t(run) * ch);
+            done += run;
+        }
+        m_curOffset += n;
+    } else {
+        return 0;
+    }
+    m_pos += n;
+    m_posPub.store(m_pos, std::memory_order_release);
+    return n;
+}
+
+// ---- producer side -----------------------------------------------------------------------------
+
+bool FileStream::wantsService() const noexcept {
+    if (seekEpoch(m_seekRequest.load(std::memory_order_acquire)) != m_producerEpoch.load(std::memory_order_relaxed))
+        return true;
+    if (m_producerDone.load(std::memory_order_relaxed)) return false;
+    const std::uint64_t used = m_writeIndex.load(std::memory_order_relaxed) - m_readIndex.load(std::memory_order_acquire);
+    return used <= std::uint64_t(kRingFrames) / 2;
+}
+
+bool FileStream::service() {
+    const std::uint64_t req = m_seekRequest.load(std::memory_order_acquire);
+    if (seekEpoch(req) != m_producerEpoch.load(std::memory_order_relaxed)) startEpoch(seekEpoch(req), seekFrame(req));
+    for (int i = 0; i < kRingFrames / kBatchFrames; ++i) {
+        if (seekEpoch(m_seekRequest.load(std::memory_order_acquire)) != m_producerEpoch.load(std::memory_order_relaxed))
+            return true;
+        if (!fillBatch()) break;
+    }
+    return false;
+}
+
+void FileStream::startEpoch(std::uint32_t epoch, std::int64_t frame) {
+    m_producerEpoch.store(epoch, std::memory_order_relaxed);
+    m_producerDone.store(false, std::memory_order_relaxed);
+    const bool cached = m_cachePublished.load(std::memory_order_seq_cst) && frame >= m_cacheStart &&
+                        frame < m_cacheStart + m_cacheFrameCount;
+    std::int64_t from = frame;
+    if (cached) {
+        from = m_cacheStart + m_cacheFrameCount;
+        m_decoder->seek(from);
+    } else if (rebuildCache(frame)) {
+        from = m_cacheStart + m_cacheFrameCount;  // the decoder stands right after the cache
+    } else {
+        m_decoder->seek(from);
+    }
+    m_decodePos = from;
+}
+
+bool FileStream::rebuildCache(std::int64_t frame) {
+    m_cachePublished.store(false, std::memory_order_seq_cst);
+    if (m_cachePinned.load(std::memory_order_seq_cst)) {
+        m_cachePublished.store(m_cacheStart >= 0, std::memory_order_seq_cst);
+        return false;
+    }
+    if (!m_decoder->seek(frame)) return false;
+    int got = 0;
+    while (got < kCacheFrames) {
+        const int n = m_decoder->read(m_cache.data() + std::size_t(got) * chans(), kCacheFrames - got);
+        if (n <= 0) break;
+        got += n;
+    }
+    m_cacheStart = frame;
+    m_cacheFrameCount = got;
+    m_cachePublished.store(got > 0, std::memory_order_seq_cst);
+    return got > 0;
+}
+
+void FileStream::pushDesc(std::int64_t pos, int frames, DescKind kind) {
+    const std::uint64_t w = m_descWrite.load(std::memory_order_relaxed);
+    const std::uint64_t start = m_writeIndex.load(std::memory_order_relaxed);
+    m_desc[w % kDescs] = Desc{start, pos, frames, m_producerEpoch.load(std::memory_order_relaxed), kind};
+    m_writeIndex.store(start + std::uint64_t(frames), std::memory_order_relaxed);
+    m_descWrite.store(w + 1, std::memory_order_release);
+}
+
+bool FileStream::fillBatch() {
+    if (m_producerDone.load(std::memory_order_relaxed)) return false;
+    if (m_descWrite.load(std::memory_order_relaxed) - m_descRead.load(std::memory_order_acquire) >= kDescs - 1)
+        return false;
+    const std::uint64_t writeIndex = m_writeIndex.load(std::memory_order_relaxed);
+    const std::uint64_t used = writeIndex - m_readIndex.load(std::memory_order_acquire);
+    if (used + kBatchFrames > std::uint64_t(kRingFrames)) return false;
+    const std::int64_t loopEnd = m_loopEnd.load(std::memory_order_acquire);
+    const std::int64_t loopStart = m_loopStart.load(std::memory_order_acquire);
+    const bool looping = (flags() & BASS_SAMPLE_LOOP) && loopEnd > loopStart;
+    if (m_decodePos >= loopEnd) {
+        if (looping && m_decoder->seek(loopStart)) {
+            m_decodePos = loopStart;
+        } else {
+            pushDesc(m_decodePos, 0, kEndPos);
+            m_producerDone.store(true, std::memory_order_relaxed);
+            return false;
+        }
+    }
+    const int limit = int(std::min<std::int64_t>(kBatchFrames, loopEnd - m_decodePos));
+    int n = m_decoder->read(m_scratch.data(), limit);
+    if (n <= 0) {
+        if (looping && m_decodePos > loopStart && m_decoder->seek(loopStart)) {
+            m_decodePos = loopStart;
+            return true;
+        }
+        pushDesc(m_decodePos, 0, kEof);
+        m_producerDone.store(true, std::memory_order_relaxed);
+        return false;
+    }
+    const int ch = chans();
+    for (int done = 0; done < n;) {
+        const std::size_t idx = std::size_t((writeIndex + std::uint64_t(done)) % kRingFrames);
+        const int run = std::min<int>(n - done, int(kRingFrames - idx));
+        std::memcpy(m_ring.data() + idx * ch, m_scratch.data() + std::size_t(done) * ch, sizeof(float) * std::size_t(run) * ch);
+        done += run;
+    }
+    pushDesc(m_decodePos, n, kData);
+    m_decodePos += n;
+    return true;
+}
+
+}  // namespace sraudio

@@ -1,0 +1,120 @@
+// A decoding stream of a file or a tracker module. A decode worker keeps a buffer of the frames ahead of
+// the play position filled, plus a cache of the first frames at the last position set (the cue point),
+// so that a press plays at once and the render thread never touches the decoder.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/audio/channel.h"
+#include "platform/audio/decoder.h"
+
+namespace sraudio {
+
+class FileStream final : public Channel {
+public:
+    FileStream(std::unique_ptr<Decoder> decoder, DWORD ctype, DWORD flags);
+    ~FileStream() override;
+
+    std::int64_t positionFrames() const noexcept override { return m_posPub.load(std::memory_order_acquire); }
+    int setPositionFrames(std::int64_t frame) noexcept override;
+    std::int64_t lengthFrames() const noexcept override { return m_length; }
+    int setLoopPoint(DWORD mode, std::int64_t frame) noexcept override;
+    std::int64_t loopPoint(DWORD mode) const noexcept override;
+
+    // Decode worker, with producerMutex held. Returns true when more work is pending.
+    bool service();
+    bool wantsService() const noexcept;
+    std::mutex producerMutex;
+
+protected:
+    int produce(float* out, int frames) noexcept override;
+    std::int64_t nextFrame() const noexcept override { return m_pos; }
+    bool sourceEnded() const noexcept override { return m_ended; }
+    bool beginRender() noexcept override;
+    void endRender() noexcept override;
+    void settle() noexcept override;
+
+private:
+    static constexpr int kRingFrames = 32768;
+    static constexpr int kCacheFrames = 12288;
+    static constexpr int kBatchFrames = 2048;
+    static constexpr int kDescs = 64;
+    enum DescKind : std::uint8_t { kData, kEof, kEndPos };
+    struct Desc {
+        std::uint64_t start;  // ring index of the first frame
+        std::int64_t pos;     // stream position of the first frame
+        std::int32_t frames;
+        std::uint32_t epoch;
+        DescKind kind;
+    };
+
+    static std::uint64_t packSeek(std::uint32_t epoch, std::int64_t frame) noexcept {
+        return (std::uint64_t(epoch & 0xFFFFFF) << 40) | std::uint64_t(frame & 0xFFFFFFFFFFLL);
+    }
+    static std::uint32_t seekEpoch(std::uint64_t w) noexcept { return std::uint32_t(w >> 40); }
+    static std::int64_t seekFrame(std::uint64_t w) noexcept { return std::int64_t(w & 0xFFFFFFFFFFULL); }
+
+    // Reader side (consumer lock held).
+    void lockConsumer() noexcept;
+    bool tryLockConsumer(int spins) noexcept;
+    void unlockConsumer() noexcept { m_consumerLock.store(false, std::memory_order_release); }
+    void reseek(std::int64_t frame) noexcept;
+    void jumpTo(std::int64_t frame) noexcept;
+    bool tryPinCache(std::int64_t frame) noexcept;
+    void unpinCache() noexcept;
+    void releaseDesc(const Desc& d) noexcept;
+    void discardStale() noexcept;
+    void serviceNow() noexcept;
+
+    // Producer side (producerMutex held).
+    void startEpoch(std::uint32_t epoch, std::int64_t frame);
+    bool rebuildCache(std::int64_t frame);
+    bool fillBatch();
+    void pushDesc(std::int64_t pos, int frames, DescKind kind);
+
+    std::unique_ptr<Decoder> m_decoder;
+    const std::int64_t m_length;
+    std::atomic<std::int64_t> m_loopStart{0};
+    std::atomic<std::int64_t> m_loopEnd;
+
+    std::atomic<std::uint64_t> m_seekRequest;
+
+    std::vector<float> m_ring;
+    std::atomic<std::uint64_t> m_readIndex{0};
+    std::atomic<std::uint64_t> m_writeIndex{0};  // written by the producer only
+    std::array<Desc, kDescs> m_desc{};
+    std::atomic<std::uint64_t> m_descWrite{0};
+    std::atomic<std::uint64_t> m_descRead{0};
+
+    std::vector<float> m_cache;
+    std::int64_t m_cacheStart = -1;
+    int m_cacheFrameCount = 0;
+    std::atomic<bool> m_cachePublished{false};
+    std::atomic<bool> m_cachePinned{false};
+
+    // Producer state.
+    std::atomic<std::uint32_t> m_producerEpoch{0};
+    std::atomic<bool> m_producerDone{false};
+    std::int64_t m_decodePos = 0;
+    std::vector<float> m_scratch;
+
+    // Reader state.
+    std::atomic<bool> m_consumerLock{false};
+    bool m_renderLocked = false;
+    std::uint32_t m_readerEpoch = 1;
+    std::int64_t m_pos = 0;
+    bool m_inCache = false;
+    int m_cacheOffset = 0;
+    bool m_haveDesc = false;
+    Desc m_cur{};
+    int m_curOffset = 0;
+    bool m_ended = false;
+    std::atomic<std::int64_t> m_posPub{0};
+};
+
+}  // namespace sraudio

@@ -1,0 +1,27 @@
+#include "platform/audio/mixer_stream.h"
+
+#include <cstring>
+
+namespace sraudio {
+
+MixerStream::MixerStream(int rate, DWORD flags)
+    : Channel(BASS_CTYPE_STREAM_MIXER, rate, 2, flags | BASS_SAMPLE_FLOAT) {}
+
+int MixerStream::produce(float* out, int frames) noexcept {
+    std::memset(out, 0, sizeof(float) * std::size_t(frames) * 2);
+    bool any = false;
+    if (const InputList* list = inputs.load(std::memory_order_acquire)) {
+        for (InputPort* port : list->ports) {
+            Channel* ch = port->channel();
+            if (ch->state() != int(BASS_ACTIVE_PLAYING)) continue;
+            any = true;
+            port->mixInto(out, frames, 1.0f);
+        }
+    }
+    if (!any && !(flags() & BASS_MIXER_NONSTOP)) return 0;
+    m_produced += frames;
+    m_producedPub.store(m_produced, std::memory_order_release);
+    return frames;
+}
+
+}  // namespace sraudio

@@ -1,0 +1,116 @@
+#include "platform/audio/output_device.h"
+
+#include <portaudio.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/audio/bass_api.h"
+#include "platform/audio/channel.h"
+#include "platform/audio/engine.h"
+
+namespace sraudio {
+
+namespace {
+constexpr std::size_t kQueueFrames = 16384;
+}
+
+OutputDevice::OutputDevice(int number, int rate, std::string name)
+    : m_number(number), m_rate(rate), m_name(std::move(name)), m_mix(std::size_t(kMaxBlock) * 2) {}
+
+OutputDevice::~OutputDevice() {
+    if (m_stream) {
+        Pa_StopStream(m_stream);
+        Pa_CloseStream(m_stream);
+    }
+}
+
+void OutputDevice::startCapture(const std::string& folder) {
+    std::string safe;
+    for (char c : m_name) safe += (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+    auto cap = std::make_unique<WavCapture>(folder + "/output-" + std::to_string(m_number) + "-" + safe + ".wav", m_rate);
+    if (cap->ok()) m_capture = std::move(cap);
+}
+
+int OutputDevice::openHardware(int portAudioIndex) {
+    m_queue.assign(kQueueFrames * 2, 0.0f);
+    PaStreamParameters out{};
+    out.device = portAudioIndex;
+    out.channelCount = 2;
+    out.sampleFormat = paFloat32;
+    const PaDeviceInfo* info = Pa_GetDeviceInfo(portAudioIndex);
+    if (!info) return BASS_ERROR_DEVICE;
+    out.suggestedLatency = info->defaultLowOutputLatency;
+    PaError err = Pa_OpenStream(
+        &m_stream, nullptr, &out, m_rate, 256, paNoFlag,
+        [](const void* in, void* o, unsigned long frames, const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags,
+           void* user) { return OutputDevice::callback(in, o, frames, nullptr, 0, user); },
+        this);
+    if (err != paNoError) {
+        m_stream = nullptr;
+        return err == paInvalidSampleRate ? BASS_ERROR_FORMAT : BASS_ERROR_DRIVER;
+    }
+    if (Pa_StartStream(m_stream) != paNoError) {
+        Pa_CloseStream(m_stream);
+        m_stream = nullptr;
+        return BASS_ERROR_DRIVER;
+    }
+    return 0;
+}
+
+int OutputDevice::callback(const void*, void* out, unsigned long frames, const void*, unsigned long, void* user) {
+    auto* self = static_cast<OutputDevice*>(user);
+    auto* dst = static_cast<float*>(out);
+    // The first hardware device drives the graph from its own callback; any other reads its queue.
+    if (Engine::instance().driveFromDevice(self, dst, int(frames))) return paContinue;
+    const std::uint64_t r = self->m_queueRead.load(std::memory_order_relaxed);
+    const std::uint64_t w = self->m_queueWrite.load(std::memory_order_acquire);
+    const std::uint64_t avail = w - r;
+    const std::uint64_t n = std::min<std::uint64_t>(avail, frames);
+    for (std::uint64_t i = 0; i < n; ++i) {
+        const std::size_t idx = std::size_t((r + i) % kQueueFrames);
+        dst[2 * i] = self->m_queue[idx * 2];
+        dst[2 * i + 1] = self->m_queue[idx * 2 + 1];
+    }
+    std::memset(dst + 2 * n, 0, sizeof(float) * 2 * (frames - n));
+    self->m_queueRead.store(r + n, std::memory_order_release);
+    return paContinue;
+}
+
+int OutputDevice::framesFor(double seconds) noexcept {
+    m_fraction += seconds * m_rate;
+    const int n = int(m_fraction);
+    m_fraction -= n;
+    return n;
+}
+
+void OutputDevice::render(int frames, float gain, float* out) noexcept {
+    for (int done = 0; done < frames;) {
+        const int n = std::min(frames - done, kMaxBlock);
+        float* mix = out ? out + std::size_t(done) * 2 : m_mix.data();
+        std::memset(mix, 0, sizeof(float) * std::size_t(n) * 2);
+        if (const PortList* list = roots.load(std::memory_order_acquire)) {
+            for (InputPort* port : list->ports) {
+                if (port->channel()->state() != int(BASS_ACTIVE_PLAYING)) continue;
+                port->mixInto(mix, n, gain);
+            }
+        }
+        if (m_capture) m_capture->write(mix, n);
+        if (keepCapture.load(std::memory_order_relaxed)) captured.insert(captured.end(), mix, mix + std::size_t(n) * 2);
+        if (m_stream && !out) {
+            const std::uint64_t w = m_queueWrite.load(std::memory_order_relaxed);
+            const std::uint64_t r = m_queueRead.load(std::memory_order_acquire);
+            if (w - r + std::uint64_t(n) <= kQueueFrames / 2) {  // a queue that runs full drops this block
+                for (int i = 0; i < n; ++i) {
+                    const std::size_t idx = std::size_t((w + std::uint64_t(i)) % kQueueFrames);
+                    m_queue[idx * 2] = mix[2 * i];
+                    m_queue[idx * 2 + 1] = mix[2 * i + 1];
+                }
+                m_queueWrite.store(w + std::uint64_t(n), std::memory_order_release);
+            }
+        }
+        done += n;
+    }
+}
+
+}  // namespace sraudio

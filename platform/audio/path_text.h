@@ -1,0 +1,10 @@
+// File names as the program passes them: UTF-16 with BASS_UNICODE, UTF-8 otherwise.
+#pragma once
+
+#include <string>
+
+namespace sraudio {
+
+std::string fileNameArgument(const void* file, bool unicode);
+
+}  // namespace sraudio

@@ -1,0 +1,64 @@
+// A tempo stream over a decoding source: tempo, playback rate and pitch. With neutral settings the
+// source's frames pass through untouched and without delay; otherwise they go through SoundTouch.
+// Positions, lengths and loop points are those of the source.
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "platform/audio/channel.h"
+
+namespace soundtouch {
+class SoundTouch;
+}
+
+namespace sraudio {
+
+class TempoStream final : public Channel {
+public:
+    TempoStream(Channel* source, DWORD flags);
+    ~TempoStream() override;
+    Channel* source() const noexcept { return m_source; }
+    bool freesSource() const noexcept { return m_freeSource; }
+
+    std::int64_t positionFrames() const noexcept override;
+    int setPositionFrames(std::int64_t frame) noexcept override;
+    std::int64_t lengthFrames() const noexcept override { return m_source->lengthFrames(); }
+    int setLoopPoint(DWORD mode, std::int64_t frame) noexcept override { return m_source->setLoopPoint(mode, frame); }
+    std::int64_t loopPoint(DWORD mode) const noexcept override { return m_source->loopPoint(mode); }
+    int setAttribute(DWORD attrib, float value, DWORD ms, bool log) noexcept override;
+    int getAttribute(DWORD attrib, float& value) const noexcept override;
+
+    // Render thread: the source frame that the next output frame comes from.
+    std::int64_t renderPosition() const noexcept;
+
+protected:
+    int produce(float* out, int frames) noexcept override;
+    std::int64_t nextFrame() const noexcept override { return renderPosition(); }
+    bool sourceEnded() const noexcept override;
+
+private:
+    bool neutral() const noexcept;
+    int produceStretched(float* out, int frames) noexcept;
+    void configure() noexcept;
+
+    Channel* m_source;
+    bool m_freeSource;
+    std::atomic<float> m_tempo{0.0f};  // percent
+    std::atomic<float> m_pitch{0.0f};  // semitones
+    std::atomic<float> m_freq;         // Hz
+    std::atomic<std::uint32_t> m_settings{0};
+    std::atomic<std::uint32_t> m_flushRequest{0};
+
+    // Render-thread state of the stretcher.
+    std::unique_ptr<soundtouch::SoundTouch> m_touch;
+    std::uint32_t m_settingsSeen = 0;
+    std::uint32_t m_flushSeen = 0;
+    bool m_stretching = false;
+    bool m_sourceDone = false;
+    double m_outputRatio = 1.0;  // source frames per output frame
+    std::int64_t m_queuedSourceFrames = 0;
+    std::vector<float> m_in;
+};
+
+}  // namespace sraudio
