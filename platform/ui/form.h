@@ -6,6 +6,7 @@
 // code keeps it from them. UI thread only.
 #include "core/vb_error.h"
 #include "platform/ui/control.h"
+#include "platform/ui/menu.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -92,6 +93,11 @@ public:
     // Removes a run-time element of a control array.
     void unloadElement(const QString& name, int index);
 
+    // The window's menus: top-level menus are items of this root (a top-level menu may stay invisible and
+    // serve as a pop-up menu).
+    MenuItem* menus() { return &m_menus; }
+    MenuItem* menu(const QString& name, int index = -1) { return m_menus.find(name, index); }
+
 protected:
     // The window's own handlers.
     virtual void Form_Load() {}
@@ -111,6 +117,7 @@ protected:
 private:
     static void copyCommonDesign(const QWidget* from, QWidget* to);
 
+    MenuItem m_menus{QString(), QString()};
     bool m_loaded = false;
     bool m_loading = false;
     bool m_unloading = false;

@@ -1,0 +1,195 @@
+// The toolkit habits the windows rely on: values set from code raise the same events as the user's actions.
+#include "core/vb_error.h"
+#include "platform/ui/check_box.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text_box.h"
+#include "platform/ui/up_down.h"
+
+#include <QApplication>
+#include <QWheelEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace sr::ui;
+
+TEST(CheckBoxHabit, ValueFromCodeRaisesClickOnceAndOnlyOnAChange)
+{
+    QWidget w;
+    auto* ck = new CheckBox(&w);
+    int clicks = 0;
+    int valueSeen = -1;
+    ck->Click = [&] {
+        ++clicks;
+        valueSeen = ck->Value();
+    };
+    ck->setValue(vbChecked);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(valueSeen, 1); // the handler sees the new value
+    ck->setValue(vbChecked);
+    EXPECT_EQ(clicks, 1);
+    ck->setValue(vbUnchecked);
+    EXPECT_EQ(clicks, 2);
+    ck->setValue(vbGrayed);
+    EXPECT_EQ(ck->Value(), 2);
+    EXPECT_EQ(clicks, 3);
+    EXPECT_THROW(ck->setValue(3), sr::VbError);
+    // A user's click: once as well.
+    w.show();
+    ck->setValue(vbUnchecked);
+    clicks = 0;
+    ck->resize(80, 20);
+    QTest::mouseClick(ck, Qt::LeftButton, Qt::NoModifier, QPoint(6, 10));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(ck->Value(), 1);
+}
+
+TEST(OptionButtonHabit, ChoosingOneClearsTheGroupAndRaisesItsClick)
+{
+    QWidget box;
+    auto* a = new OptionButton(&box);
+    auto* b = new OptionButton(&box);
+    int aClicks = 0, bClicks = 0;
+    a->Click = [&] { ++aClicks; };
+    b->Click = [&] { ++bClicks; };
+    a->setValue(true);
+    b->setValue(true);
+    EXPECT_FALSE(a->Value());
+    EXPECT_TRUE(b->Value());
+    EXPECT_EQ(aClicks, 1);
+    EXPECT_EQ(bClicks, 1);
+    b->setValue(false);
+    EXPECT_FALSE(b->Value());
+    EXPECT_EQ(bClicks, 1);
+}
+
+TEST(ListHabit, ListIndexFromCodeRaisesClickOnceWithTheNewSelection)
+{
+    ListBox l;
+    int clicks = 0, seen = -2;
+    l.Click = [&] {
+        ++clicks;
+        seen = l.ListIndex();
+    };
+    l.setSorted(true);
+    for (const char* s : {"Zèbre", "apple", "Éclair", "banana"})
+        l.AddItem(QString::fromUtf8(s));
+    EXPECT_EQ(clicks, 0); // adding selects nothing
+    EXPECT_EQ(l.List(0), "apple");
+    EXPECT_EQ(l.List(2), QString::fromUtf8("Éclair"));
+    EXPECT_EQ(l.List(3), QString::fromUtf8("Zèbre"));
+    EXPECT_EQ(l.List(9), QString());
+    l.setListIndex(2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(seen, 2);
+    l.setListIndex(2);
+    EXPECT_EQ(clicks, 1);
+    l.setListIndex(-1);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(l.ListIndex(), -1);
+    EXPECT_THROW(l.setListIndex(4), sr::VbError);
+    l.RemoveItem(0);
+    EXPECT_EQ(l.ListCount(), 3);
+}
+
+TEST(ListHabit, ComboListIndexAndTextAndLockedWheel)
+{
+    QWidget panel;
+    auto* c = new ComboBox(&panel);
+    c->setStyle(2);
+    int clicks = 0;
+    c->Click = [&] { ++clicks; };
+    c->AddItem("top");
+    c->AddItem("bottom");
+    EXPECT_EQ(c->ListIndex(), -1);
+    c->setListIndex(1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(c->Text(), "bottom");
+    c->setText("TOP");
+    EXPECT_EQ(c->ListIndex(), 0);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_THROW(c->setText("middle"), sr::VbError);
+
+    // A locked box leaves the wheel to its container (an ignored wheel event climbs to the parent) and keeps
+    // its selection; unlocked, it takes the wheel itself.
+    c->setLocked(true);
+    panel.show();
+    QWheelEvent we(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(c, &we);
+    EXPECT_FALSE(we.isAccepted());
+    EXPECT_EQ(c->ListIndex(), 0);
+    c->setLocked(false);
+    QWheelEvent we2(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+    QApplication::sendEvent(c, &we2);
+    EXPECT_EQ(c->ListIndex(), 1);
+}
+
+TEST(TextBoxHabit, ChangeOnEveryNewTextFromCodeOrUser)
+{
+    TextBox t;
+    int changes = 0;
+    t.Change = [&] { ++changes; };
+    t.setText("12");
+    t.setText("12");
+    EXPECT_EQ(changes, 1);
+    t.setMaxLength(3);
+    t.setText("4a2x");
+    EXPECT_EQ(t.Text(), "4a2");
+    EXPECT_EQ(changes, 2);
+    t.setMultiLine(true);
+    EXPECT_EQ(changes, 2); // switching the kind of box keeps the text
+    t.setMaxLength(0);
+    t.setText("line 1\r\nline 2");
+    EXPECT_EQ(t.Text(), "line 1\r\nline 2");
+    EXPECT_EQ(changes, 3);
+}
+
+TEST(SliderHabit, ScrollOnlyForTheUserAndChangeForEveryValue)
+{
+    Slider s;
+    s.setMax(100);
+    std::vector<int> scrolls;
+    int changes = 0;
+    s.Scroll = [&](int v) { scrolls.push_back(v); };
+    s.Change = [&] { ++changes; };
+    s.setValue(40);
+    EXPECT_TRUE(scrolls.empty());
+    EXPECT_EQ(changes, 1);
+    s.simulateUserMove(55);
+    EXPECT_EQ(scrolls, std::vector<int>{55});
+    EXPECT_EQ(changes, 2);
+    EXPECT_THROW(s.setValue(101), sr::VbError);
+    s.setMax(30); // the value follows the new range without a Scroll
+    EXPECT_EQ(s.Value(), 30);
+    EXPECT_EQ(scrolls.size(), 1u);
+    s.setOrientation(1);
+    EXPECT_TRUE(s.invertedAppearance()); // Min at the top
+}
+
+TEST(UpDownHabit, StepsReadAndWriteTheBuddyText)
+{
+    EXPECT_EQ(upDownNext("100", +1, 100, 0, 5000, false), 200);
+    EXPECT_EQ(upDownNext("4950", +1, 100, 0, 5000, false), 5000);
+    EXPECT_EQ(upDownNext("", -1, 1, 1, 98, false), 1);
+    EXPECT_EQ(upDownNext("abc", +1, 1, 1, 98, false), 1);
+    EXPECT_EQ(upDownNext(" 42x", +1, 1, 1, 98, false), 43);
+    EXPECT_EQ(upDownNext("98", +1, 1, 1, 98, true), 1);
+    EXPECT_EQ(upDownNext("0", -1, 1, -1, 60, false), -1);
+
+    TextBox box;
+    UpDown ud;
+    ud.setBuddyControl(&box);
+    ud.setMin(0);
+    ud.setMax(5000);
+    ud.setIncrement(100);
+    box.setText("250");
+    std::vector<std::string> order;
+    box.Change = [&] { order.push_back("box " + box.Text().toStdString()); };
+    ud.Change = [&] { order.push_back("updown " + std::to_string(ud.Value())); };
+    ud.step(+1);
+    EXPECT_EQ(box.Text(), "350");
+    ud.step(-1);
+    EXPECT_EQ(order, (std::vector<std::string>{"box 350", "updown 350", "box 250", "updown 250"}));
+}
