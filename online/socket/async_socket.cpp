@@ -204,6 +204,8 @@ bool cAsyncSocket::Connect(const QString& hostAddress, std::int32_t hostPort)
     try {
         if (m_socket == -1)
             Create();
+        if (m_socket == -1)
+            return false; // no socket could be made: Create left its error
         net::SockAddrIn addr;
         if (pvMakeSockAddr(hostAddress, hostPort, false, addr)) {
             if (pvSocketType() == net::kSockStream) {

@@ -49,6 +49,10 @@ bool cAsyncSocket::SyncWaitForEvent(std::int32_t timeout, std::int32_t eventMask
         m_lastError = kErrNotInitialised;
         return false;
     }
+    if (m_socket == -1 && m_resolveHandle == 0) {
+        m_lastError = net::WSAENOTSOCK; // nothing could ever end the wait
+        return false;
+    }
     const bool savedWaiting = m_waiting;
     m_waiting = true;
     // Each wait keeps its own limit, so nested waits on one thread do not disturb each other.
@@ -97,8 +101,8 @@ bool cAsyncSocket::SyncWaitForEvent(std::int32_t timeout, std::int32_t eventMask
                 m_lastError = kErrTimeout;
                 break;
             }
-            // d. Cancelled.
-            if (!m_waiting) {
+            // d. Cancelled, or the socket was closed by a handler that ran meanwhile.
+            if (!m_waiting || (m_socket == -1 && m_resolveHandle == 0)) {
                 m_lastError = kErrInterrupted;
                 break;
             }

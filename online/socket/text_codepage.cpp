@@ -1,10 +1,10 @@
-#include "online/socket/async_socket.h"
+#include "online/socket/text_codepage.h"
 
 #include "platform/net/code_page.h"
 
 namespace sr::online {
 
-QString cAsyncSocket::FromTextArray(const ByteArray& bytes, std::int32_t codePage)
+QString FromTextArray(const ByteArray& bytes, std::int32_t codePage)
 {
     try {
         if (codePage == kCodePageUtf16) {
@@ -28,7 +28,7 @@ QString cAsyncSocket::FromTextArray(const ByteArray& bytes, std::int32_t codePag
     }
 }
 
-ByteArray cAsyncSocket::ToTextArray(const QString& text, std::int32_t codePage)
+ByteArray ToTextArray(const QString& text, std::int32_t codePage)
 {
     try {
         if (text.isEmpty())

@@ -32,6 +32,16 @@ TEST_F(AsyncSocketSyncTest, WaitForResolveWithNothingPendingReturnsAtOnce)
     EXPECT_EQ(s->LastError().Number, 0);
 }
 
+TEST_F(AsyncSocketSyncTest, WaitWithoutASocketFailsAtOnce)
+{
+    auto s = std::make_shared<cAsyncSocket>();
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(s->SyncWaitForEvent(0, kFdRead)); // no limit, but nothing could ever arrive
+    EXPECT_EQ(s->LastError().Number, 10038);
+    EXPECT_LT(t.elapsed(), 1000);
+}
+
 TEST_F(AsyncSocketSyncTest, WaitWithNothingArrivingEndsAtItsLimit)
 {
     PyPeer peer({"silent"});
@@ -131,7 +141,8 @@ TEST_F(AsyncSocketSyncTest, Utf8CharacterSplitAcrossTwoReceivesComesBackWhole)
 TEST_F(AsyncSocketSyncTest, TextRoundTripAndSendEdgeCases)
 {
     PyPeer peer({"echo"});
-    auto s = std::make_shared<cAsyncSocket>();
+    auto socket = std::make_shared<cAsyncSocket>();
+    SocketTransport* s = socket.get(); // used through the transport interface a TLS socket runs on
     ASSERT_TRUE(s->SyncConnect(QStringLiteral("127.0.0.1"), peer.port(), 2000));
     EXPECT_TRUE(s->SyncSendArray(ByteArray()));
     const QString line = QStringLiteral("Caf\u00E9 \"Morning\" & $news \u20AC");
@@ -141,7 +152,7 @@ TEST_F(AsyncSocketSyncTest, TextRoundTripAndSendEdgeCases)
     ByteArray back;
     ASSERT_TRUE(s->SyncReceiveArray(back, 4, 2000));
     EXPECT_EQ(back, (ByteArray{'c', 'a', 'f', 0xE9}));
-    EXPECT_FALSE(s->SyncSend("x", 1, 1000, QStringLiteral("nowhere.invalid"), 80));
+    EXPECT_FALSE(socket->SyncSend("x", 1, 1000, QStringLiteral("nowhere.invalid"), 80));
     EXPECT_EQ(s->LastError().Number, 10022);
 }
 

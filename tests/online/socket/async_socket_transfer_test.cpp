@@ -23,23 +23,23 @@ ByteArray bytes(std::initializer_list<int> v)
 
 TEST_F(AsyncSocketTransferTest, TextConversionWithCodePages)
 {
-    EXPECT_EQ(cAsyncSocket::ToTextArray(QStringLiteral("\u20AC"), 65001), bytes({0xE2, 0x82, 0xAC}));
-    EXPECT_EQ(cAsyncSocket::ToTextArray(QStringLiteral("\u20AC\u20AC\u20AC")).size(), 9u);
-    EXPECT_EQ(cAsyncSocket::ToTextArray(QStringLiteral("caf\u00E9"), 1252), bytes({'c', 'a', 'f', 0xE9}));
-    EXPECT_EQ(cAsyncSocket::ToTextArray(QStringLiteral("AB"), -1), bytes({'A', 0, 'B', 0}));
+    EXPECT_EQ(ToTextArray(QStringLiteral("\u20AC"), 65001), bytes({0xE2, 0x82, 0xAC}));
+    EXPECT_EQ(ToTextArray(QStringLiteral("\u20AC\u20AC\u20AC")).size(), 9u);
+    EXPECT_EQ(ToTextArray(QStringLiteral("caf\u00E9"), 1252), bytes({'c', 'a', 'f', 0xE9}));
+    EXPECT_EQ(ToTextArray(QStringLiteral("AB"), -1), bytes({'A', 0, 'B', 0}));
     for (int cp : {65001, 1252, -1, 437})
-        EXPECT_TRUE(cAsyncSocket::ToTextArray(QString(), cp).empty()) << cp;
+        EXPECT_TRUE(ToTextArray(QString(), cp).empty()) << cp;
 
-    EXPECT_EQ(cAsyncSocket::FromTextArray(bytes({'A', 0, 'B', 0}), -1), QStringLiteral("AB"));
-    EXPECT_EQ(cAsyncSocket::FromTextArray(bytes({'A', 0, 'B', 0}), 65001), QString::fromUtf16(u"A\0B\0", 4));
-    EXPECT_EQ(cAsyncSocket::FromTextArray(bytes({0xE2, 0x82, 0xAC})), QStringLiteral("\u20AC"));
-    EXPECT_EQ(cAsyncSocket::FromTextArray(bytes({'c', 'a', 'f', 0xE9}), 1252), QStringLiteral("caf\u00E9"));
-    EXPECT_TRUE(cAsyncSocket::FromTextArray(ByteArray(), 65001).isEmpty());
-    EXPECT_TRUE(cAsyncSocket::FromTextArray(bytes({'x'}), 123456).isEmpty()); // unknown code page: empty, no error
+    EXPECT_EQ(FromTextArray(bytes({'A', 0, 'B', 0}), -1), QStringLiteral("AB"));
+    EXPECT_EQ(FromTextArray(bytes({'A', 0, 'B', 0}), 65001), QString::fromUtf16(u"A\0B\0", 4));
+    EXPECT_EQ(FromTextArray(bytes({0xE2, 0x82, 0xAC})), QStringLiteral("\u20AC"));
+    EXPECT_EQ(FromTextArray(bytes({'c', 'a', 'f', 0xE9}), 1252), QStringLiteral("caf\u00E9"));
+    EXPECT_TRUE(FromTextArray(ByteArray(), 65001).isEmpty());
+    EXPECT_TRUE(FromTextArray(bytes({'x'}), 123456).isEmpty()); // unknown code page: empty, no error
     // UTF-16 input converts back through UTF-8 unchanged.
     const QString jingle = QStringLiteral("J\u00F6rg's \"Intro\" $1 & \U0001F3B5");
-    EXPECT_EQ(cAsyncSocket::FromTextArray(cAsyncSocket::ToTextArray(jingle, -1), -1), jingle);
-    EXPECT_EQ(cAsyncSocket::FromTextArray(cAsyncSocket::ToTextArray(jingle)), jingle);
+    EXPECT_EQ(FromTextArray(ToTextArray(jingle, -1), -1), jingle);
+    EXPECT_EQ(FromTextArray(ToTextArray(jingle)), jingle);
 }
 
 TEST_F(AsyncSocketTransferTest, ReceiveArrayWithNothingToReadIsAnEmptySuccess)

@@ -67,6 +67,9 @@ TEST_F(NotifyOwnerTest, TableGrowsByDoublingAndHasALimit)
     EXPECT_FALSE(refused->Create());
     EXPECT_EQ(refused->LastError().Number, 10024);
     EXPECT_TRUE(refused->IsClosed());
+    // Connect makes its own socket; when it cannot, the call fails instead of waiting for nothing.
+    EXPECT_FALSE(refused->Connect(QStringLiteral("127.0.0.1"), 9));
+    EXPECT_EQ(refused->LastError().Number, 10024);
     for (std::int32_t i = 0; i < NotifyOwner::kMaxSlots; ++i)
         owner->frRemoveSocket(fake(i), slotOf[i]);
     EXPECT_EQ(owner->SocketCount(), 0);
