@@ -40,7 +40,8 @@ std::string cImpulse::ReadValue(std::string_view key, std::int16_t kind, std::st
                                 std::string_view defaultValue) {
     if (section.empty())
         section = m_section;
-    std::string text = ini::GetPrivateProfileString(section, key, kNotFoundFlag, kMaxValueBytes + 1, m_fileName);
+    std::string text =
+        ini::GetPrivateProfileString(section, key, kNotFoundFlag, kMaxValueBytes + 1, m_fileName);
     if (text == kNotFoundFlag) {
         m_entryNotFound = true;
         return std::string(defaultValue);
@@ -95,7 +96,8 @@ void CopySection(cImpulse& ini, std::string_view sourceSection, std::string_view
     }
 }
 
-void CopySection(std::string_view sourceSection, std::string_view targetSection, const std::string& filePath) {
+void CopySection(std::string_view sourceSection, std::string_view targetSection,
+                 const std::string& filePath) {
     CopySection(MIDIini, sourceSection, targetSection, filePath);
 }
 

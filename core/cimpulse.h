@@ -33,8 +33,8 @@ public:
 
     // Stores `value` under `key`; an empty value removes the key. `kind` and `unused` are accepted and
     // ignored.
-    void WriteValue(std::string_view key, std::int16_t kind, std::string_view section, std::string_view unused,
-                    std::string_view value);
+    void WriteValue(std::string_view key, std::int16_t kind, std::string_view section,
+                    std::string_view unused, std::string_view value);
 
     bool EntryNotFound() const { return m_entryNotFound; }
 

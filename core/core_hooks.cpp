@@ -21,9 +21,17 @@ CoreHooks& Hooks() {
     return hooks;
 }
 
-bool ErrorLogOn() { return Hooks().errorLogOn ? Hooks().errorLogOn() : false; }
-bool AlwaysOnTopOn() { return Hooks().alwaysOnTop ? Hooks().alwaysOnTop() : false; }
-std::string LanguageName() { return Hooks().language ? Hooks().language() : std::string(); }
-QDateTime Now() { return Hooks().now ? Hooks().now() : QDateTime::currentDateTime(); }
+bool ErrorLogOn() {
+    return Hooks().errorLogOn ? Hooks().errorLogOn() : false;
+}
+bool AlwaysOnTopOn() {
+    return Hooks().alwaysOnTop ? Hooks().alwaysOnTop() : false;
+}
+std::string LanguageName() {
+    return Hooks().language ? Hooks().language() : std::string();
+}
+QDateTime Now() {
+    return Hooks().now ? Hooks().now() : QDateTime::currentDateTime();
+}
 
 } // namespace sr

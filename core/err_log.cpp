@@ -39,9 +39,13 @@ std::string LongTimeText() {
     return QLocale::system().toString(Now().time(), format.trimmed()).toStdString();
 }
 
-std::string GeneralDateText() { return ShortDateText() + " " + LongTimeText(); }
+std::string GeneralDateText() {
+    return ShortDateText() + " " + LongTimeText();
+}
 
-std::string TextFilePath() { return InProgramFolder("Error.log"); }
+std::string TextFilePath() {
+    return InProgramFolder("Error.log");
+}
 
 void ErrLog(const std::string& text, const std::string& context, bool force) {
     try {
@@ -57,7 +61,8 @@ void ErrLog(const std::string& text, const std::string& context, bool force) {
             line += " : " + text;
         line += " : " + context + kCrLf;
         if (!WriteFileAtomic(path, line + old + kCrLf, &error, &code))
-            throw VbError(code == EACCES || code == EROFS ? err::kPermissionDenied : err::kPathFileAccess, error);
+            throw VbError(code == EACCES || code == EROFS ? err::kPermissionDenied : err::kPathFileAccess,
+                          error);
     } catch (...) {
         ErrorTrap("modError.ErrLog");
     }
@@ -71,7 +76,8 @@ bool PrependToFile(const std::string& text, const std::string& filePath) {
         int code = 0;
         if (!ReadExisting(filePath, old, &error, &code))
             return false;
-        std::string block = GeneralDateText() + " " + text + "End of report" + kCrLf + std::string(65, '=') + kCrLf;
+        std::string block =
+            GeneralDateText() + " " + text + "End of report" + kCrLf + std::string(65, '=') + kCrLf;
         return WriteFileAtomic(filePath, block + old + kCrLf);
     } catch (...) {
         return false;

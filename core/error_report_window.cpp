@@ -16,7 +16,9 @@
 
 namespace sr {
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 } // namespace
 
 std::string ComposeReportMessage(const std::string& description, const std::string& email,
@@ -99,9 +101,12 @@ void frmReportError::Fill(const ReportWindowTexts& t) {
     lblErrorEmail->setText(Q(t.lblErrorEmail));
     setWindowTitle(Q(t.caption));
     // Sending needs a description of the user's own.
-    connect(txtDescription, &QPlainTextEdit::textChanged, this, [this, initial = Q(t.txtDescription)] {
-        btOK->setEnabled(sendReport && txtDescription->toPlainText() != initial);
-    }, Qt::UniqueConnection);
+    connect(
+        txtDescription, &QPlainTextEdit::textChanged, this,
+        [this, initial = Q(t.txtDescription)] {
+            btOK->setEnabled(sendReport && txtDescription->toPlainText() != initial);
+        },
+        Qt::UniqueConnection);
 }
 
 void frmReportError::RestartResetTimer() {
@@ -122,8 +127,9 @@ void frmReportError::btOK_Click() {
     RestartResetTimer();
     btOK->setEnabled(false);
     btOK->setText(Q(LanguageIniText("ErrorSending")));
-    ErrorReportMessage = ComposeReportMessage(txtDescription->toPlainText().toStdString(),
-                                              txtEmail->text().toStdString(), m_emailPlaceholder, ErrorReport);
+    ErrorReportMessage =
+        ComposeReportMessage(txtDescription->toPlainText().toStdString(), txtEmail->text().toStdString(),
+                             m_emailPlaceholder, ErrorReport);
     if (sendReport)
         sendReport(ErrorReportTopic, ErrorReportMessage);
 }
@@ -160,7 +166,9 @@ QtErrorReportHost::QtErrorReportHost(QWidget* mainWindow) : m_main(mainWindow) {
     };
 }
 
-QtErrorReportHost::~QtErrorReportHost() { delete m_window; }
+QtErrorReportHost::~QtErrorReportHost() {
+    delete m_window;
+}
 
 frmReportError* QtErrorReportHost::Window() {
     if (!m_window) {
@@ -173,7 +181,9 @@ frmReportError* QtErrorReportHost::Window() {
     return m_window;
 }
 
-bool QtErrorReportHost::IsReportWindowVisible() const { return m_window && m_window->isVisible(); }
+bool QtErrorReportHost::IsReportWindowVisible() const {
+    return m_window && m_window->isVisible();
+}
 
 void QtErrorReportHost::StopProgram(const std::string& message) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -189,9 +199,13 @@ void QtErrorReportHost::StopProgram(const std::string& message) {
     endProgram();
 }
 
-void QtErrorReportHost::CopyToClipboard(const std::string& text) { SetClipboardText(text); }
+void QtErrorReportHost::CopyToClipboard(const std::string& text) {
+    SetClipboardText(text);
+}
 
-void QtErrorReportHost::WriteEventLog(const std::string& notice) { sr::WriteEventLog(kProgramName, notice); }
+void QtErrorReportHost::WriteEventLog(const std::string& notice) {
+    sr::WriteEventLog(kProgramName, notice);
+}
 
 void QtErrorReportHost::ShowReportWindow(const ReportWindowTexts& texts) {
     frmReportError* w = Window();

@@ -26,6 +26,7 @@ namespace {
 const std::string kCrLf = "\r\n";
 
 ErrorReportHost* g_host = nullptr;
+bool g_stopping = false; // the stop message is up: later errors change nothing
 
 struct PostedError {
     std::string site;
@@ -55,8 +56,7 @@ void DeliverPosted() {
     }
 }
 
-template <class F>
-void Step(F&& f) {
+template <class F> void Step(F&& f) {
     try {
         f();
     } catch (...) {
@@ -66,15 +66,20 @@ void Step(F&& f) {
 
 void RunErrorTrap(const std::string& site, const ErrorInfo& error) {
     ErrorReportHost* host = g_host;
-    if (host && host->IsReportWindowVisible())
+    if (g_stopping || (host && host->IsReportWindowVisible()))
         return;
     ++ErrorCount;
     if (ErrorCount >= ErrorCountMax) {
         std::string message = br2chr13(LanguageIniText("ErrorStop"));
-        if (host)
+        if (host) {
+            // The stop message runs its own event loop; an error raised meanwhile must not stack
+            // another one.
+            g_stopping = true;
             host->StopProgram(message);
-        else // no windows to stop (a tool or a test without a host): say it and go on
+            g_stopping = false;
+        } else { // no windows to stop (a tool or a test without a host): say it and go on
             std::fprintf(stderr, "%s: error %d: %s\n", site.c_str(), error.number, error.description.c_str());
+        }
         return;
     }
 
@@ -135,8 +140,12 @@ std::string Unquote(std::string s) {
 
 } // namespace
 
-ErrorReportHost* CurrentErrorReportHost() { return g_host; }
-void SetErrorReportHost(ErrorReportHost* host) { g_host = host; }
+ErrorReportHost* CurrentErrorReportHost() {
+    return g_host;
+}
+void SetErrorReportHost(ErrorReportHost* host) {
+    g_host = host;
+}
 
 ErrorInfo CurrentErrorInfo() {
     std::exception_ptr ep = std::current_exception();
@@ -157,7 +166,9 @@ ErrorInfo CurrentErrorInfo() {
     }
 }
 
-void ErrorTrap(const std::string& site) { ErrorTrap(site, CurrentErrorInfo()); }
+void ErrorTrap(const std::string& site) {
+    ErrorTrap(site, CurrentErrorInfo());
+}
 
 void ErrorTrap(const std::string& site, const ErrorInfo& error) {
     if (OnUiThread()) {
@@ -169,7 +180,8 @@ void ErrorTrap(const std::string& site, const ErrorInfo& error) {
         g_posted.push_back({site, error});
     }
     if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { DeliverPosted(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [] { DeliverPosted(); }, Qt::QueuedConnection);
 }
 
 std::size_t PendingPostedErrors() {

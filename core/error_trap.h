@@ -13,12 +13,12 @@
 
 namespace sr {
 
-inline std::int16_t ErrorCount = 0;     // errors handled since the last reset
-inline std::int16_t ErrorCountMax = 4;  // the count that stops the program
-inline std::string ErrorReport;         // the last report
-inline std::string ErrorReportMessage;  // the report, later the message the report window posts
-inline std::string ErrorReportTopic;    // one-line summary of the last error
-inline std::string AccountAction;       // the account-bridge action awaited ("ReportError")
+inline std::int16_t ErrorCount = 0;    // errors handled since the last reset
+inline std::int16_t ErrorCountMax = 4; // the count that stops the program
+inline std::string ErrorReport;        // the last report
+inline std::string ErrorReportMessage; // the report, later the message the report window posts
+inline std::string ErrorReportTopic;   // one-line summary of the last error
+inline std::string AccountAction;      // the account-bridge action awaited ("ReportError")
 
 struct ErrorInfo {
     std::int32_t number = 0;
@@ -34,8 +34,7 @@ void ErrorTrap(const std::string& site);
 void ErrorTrap(const std::string& site, const ErrorInfo& error);
 
 // Runs `body`; an error it raises goes to ErrorTrap with `site`. True when the body finished.
-template <class F>
-bool Trap(const std::string& site, F&& body) {
+template <class F> bool Trap(const std::string& site, F&& body) {
     try {
         body();
         return true;

@@ -190,7 +190,9 @@ FolderList ListFolder(const std::string& folder, bool newList) {
     return g_folderList;
 }
 
-const FolderList& CurrentFolderList() { return g_folderList; }
+const FolderList& CurrentFolderList() {
+    return g_folderList;
+}
 
 void ClearEmptySubFolder(const std::string& folder) {
     try {
@@ -248,7 +250,9 @@ std::int32_t GetFileChecksum(const std::string& path) {
     return static_cast<std::int32_t>(crc);
 }
 
-bool IsCompiled() { return true; }
+bool IsCompiled() {
+    return true;
+}
 
 std::int32_t ShellOpen(const std::string& fileOrAddress, std::int32_t) {
     ShellOpenTarget(fileOrAddress);

@@ -50,7 +50,8 @@ std::string BrowseForFolder(QWidget* owner, const std::string& caption, const st
 
 namespace testing {
 // Answers BrowseForFolder instead of showing the dialog (empty function: show it).
-void SetBrowseForFolderAnswer(std::function<std::string(const std::string& caption, const std::string& start)> f);
+void SetBrowseForFolderAnswer(
+    std::function<std::string(const std::string& caption, const std::string& start)> f);
 } // namespace testing
 
 // Pumps pending window events when called on the user-interface thread.

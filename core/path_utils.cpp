@@ -4,7 +4,9 @@
 
 namespace sr {
 
-bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsPathSeparator(char c) {
+    return c == '/' || c == '\\';
+}
 
 bool IsAbsolutePath(std::string_view p) {
     if (!p.empty() && p[0] == '/')
@@ -51,15 +53,21 @@ std::string GetFileName(std::string_view path) {
     return std::string(at == std::string_view::npos ? path : path.substr(at + 1));
 }
 
-std::string NameFromPath(std::string_view path) { return GetFileName(path); }
+std::string NameFromPath(std::string_view path) {
+    return GetFileName(path);
+}
 
 std::string GetFileExt(std::string_view path) {
     auto at = path.rfind('.');
     return at == std::string_view::npos ? std::string() : std::string(path.substr(at + 1));
 }
 
-std::string GetExtension(std::string_view text) { return GetFileExt(text); }
+std::string GetExtension(std::string_view text) {
+    return GetFileExt(text);
+}
 
-bool IsPlaylist(std::string_view reference) { return reference.find('.') == std::string_view::npos; }
+bool IsPlaylist(std::string_view reference) {
+    return reference.find('.') == std::string_view::npos;
+}
 
 } // namespace sr

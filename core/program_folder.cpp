@@ -23,7 +23,9 @@ std::string& Folder() {
 
 } // namespace
 
-const std::string& ProgramFolder() { return Folder(); }
+const std::string& ProgramFolder() {
+    return Folder();
+}
 
 void SetProgramFolder(std::string folder) {
     while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
@@ -31,6 +33,8 @@ void SetProgramFolder(std::string folder) {
     Folder() = std::move(folder);
 }
 
-std::string InProgramFolder(const std::string& name) { return ProgramFolder() + "/" + name; }
+std::string InProgramFolder(const std::string& name) {
+    return ProgramFolder() + "/" + name;
+}
 
 } // namespace sr

@@ -40,9 +40,15 @@ std::vector<std::string> SplitCommas(std::string_view s) {
 
 } // namespace
 
-std::string Ampersand(std::string_view text) { return ReplaceAll(text, "&", "&&"); }
-std::string br2chr13(std::string_view text) { return ReplaceAll(text, "<br>", "\r\n"); }
-std::string br2space(std::string_view text) { return ReplaceAll(text, "<br>", " "); }
+std::string Ampersand(std::string_view text) {
+    return ReplaceAll(text, "&", "&&");
+}
+std::string br2chr13(std::string_view text) {
+    return ReplaceAll(text, "<br>", "\r\n");
+}
+std::string br2space(std::string_view text) {
+    return ReplaceAll(text, "<br>", " ");
+}
 
 std::string CannotBeEmpty(std::string_view text, std::string_view defaultText) {
     return std::string(text.empty() ? defaultText : text);
@@ -56,15 +62,17 @@ std::string ReturnNumbers(std::string_view text) {
     return out;
 }
 
-std::string ReturnNonAlpha(std::string_view text) { return ReturnNumbers(text); }
+std::string ReturnNonAlpha(std::string_view text) {
+    return ReturnNumbers(text);
+}
 
 std::string EncodeAmpersands(std::string_view value) {
     static const char hex[] = "0123456789ABCDEF";
     std::string out;
     for (char ch : value) {
         const auto c = static_cast<unsigned char>(ch);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '.' || c == '_' || c == '~') {
             out += ch;
         } else {
             out += '%';

@@ -10,12 +10,12 @@
 
 namespace sr {
 
-std::string Ampersand(std::string_view text);          // every "&" doubled
-std::string br2chr13(std::string_view text);           // every "<br>" to CR LF
-std::string br2space(std::string_view text);           // every "<br>" to one blank
+std::string Ampersand(std::string_view text); // every "&" doubled
+std::string br2chr13(std::string_view text);  // every "<br>" to CR LF
+std::string br2space(std::string_view text);  // every "<br>" to one blank
 std::string CannotBeEmpty(std::string_view text, std::string_view defaultText);
-std::string ReturnNumbers(std::string_view text);      // only the digits 0 to 9, in order
-std::string ReturnNonAlpha(std::string_view text);     // the same result
+std::string ReturnNumbers(std::string_view text);  // only the digits 0 to 9, in order
+std::string ReturnNonAlpha(std::string_view text); // the same result
 // Form-urlencoded: letters, digits and "-._~" stay, every other byte of the UTF-8 form becomes %XX.
 std::string EncodeAmpersands(std::string_view value);
 

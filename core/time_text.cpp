@@ -18,7 +18,9 @@ std::string Framed(const std::string& text) {
     return prefix + text + suffix;
 }
 
-std::string TwoDigits(std::int64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string TwoDigits(std::int64_t n) {
+    return (n < 10 ? "0" : "") + std::to_string(n);
+}
 
 } // namespace
 
@@ -59,6 +61,8 @@ std::string seconds2msd(const std::string& value) {
     }
 }
 
-std::string seconds2msd(const char* value) { return seconds2msd(std::string(value ? value : "")); }
+std::string seconds2msd(const char* value) {
+    return seconds2msd(std::string(value ? value : ""));
+}
 
 } // namespace sr

@@ -29,7 +29,9 @@ void TrimTrailing(std::u32string& s, std::u32string_view chars) {
         s.pop_back();
 }
 
-std::size_t Utf8Size(const std::u32string& s) { return FromU32(s).size(); }
+std::size_t Utf8Size(const std::u32string& s) {
+    return FromU32(s).size();
+}
 
 } // namespace
 
@@ -48,7 +50,8 @@ bool IsFileNameChar(char32_t c, bool shortName) {
 }
 
 std::string ValidFileName(const std::string& RawName, const std::string& ReplacementChar,
-                          const std::string& DefaultName, bool ShortName, bool KeepExtension, bool& ExtensionKept) {
+                          const std::string& DefaultName, bool ShortName, bool KeepExtension,
+                          bool& ExtensionKept) {
     try {
         const std::u32string replacement = ToU32(ReplacementChar);
         if (!replacement.empty() && !IsFileNameChar(replacement[0], ShortName))
@@ -72,7 +75,7 @@ std::string ValidFileName(const std::string& RawName, const std::string& Replace
             ext = clean.substr(dot + 1);
         }
         name.erase(0, name.find_first_not_of(U' ') == std::u32string::npos ? name.size()
-                                                                             : name.find_first_not_of(U' '));
+                                                                           : name.find_first_not_of(U' '));
 
         if (ShortName) {
             if (name.size() > 8)

@@ -15,6 +15,7 @@ bool IsFileNameChar(char32_t c, bool shortName);
 
 // `ExtensionKept` is set to true when the extension was kept and never set to false.
 std::string ValidFileName(const std::string& RawName, const std::string& ReplacementChar,
-                          const std::string& DefaultName, bool ShortName, bool KeepExtension, bool& ExtensionKept);
+                          const std::string& DefaultName, bool ShortName, bool KeepExtension,
+                          bool& ExtensionKept);
 
 } // namespace sr

@@ -18,10 +18,16 @@ std::unique_ptr<NumberFormat>& FormatSlot() {
 }
 std::once_flag g_formatOnce;
 
-[[noreturn]] void TypeMismatch() { throw VbError(err::kTypeMismatch, "Type mismatch"); }
-[[noreturn]] void Overflow() { throw VbError(err::kOverflow, "Overflow"); }
+[[noreturn]] void TypeMismatch() {
+    throw VbError(err::kTypeMismatch, "Type mismatch");
+}
+[[noreturn]] void Overflow() {
+    throw VbError(err::kOverflow, "Overflow");
+}
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 bool StartsWith(std::string_view s, std::size_t pos, std::string_view what) {
     return !what.empty() && s.substr(pos, what.size()) == what;
@@ -143,8 +149,7 @@ bool ParseLocaleNumber(std::string_view text, double& out) {
     return true;
 }
 
-template <class T>
-T ToInteger(double value) {
+template <class T> T ToInteger(double value) {
     if (std::isnan(value))
         Overflow();
     double r = RoundHalfEven(value);
@@ -182,7 +187,9 @@ void SetNumberFormat(NumberFormat format) {
     FormatSlot() = std::make_unique<NumberFormat>(std::move(format));
 }
 
-const std::string& DecimalSeparator() { return CurrentNumberFormat().decimal; }
+const std::string& DecimalSeparator() {
+    return CurrentNumberFormat().decimal;
+}
 
 double RoundHalfEven(double value) {
     // nearbyint follows the current rounding mode, which the program never changes from to-nearest-even.
@@ -222,15 +229,31 @@ double CDbl(std::string_view text) {
     TypeMismatch();
 }
 
-double CDbl(double value) { return value; }
+double CDbl(double value) {
+    return value;
+}
 
-std::uint8_t CByte(double value) { return ToInteger<std::uint8_t>(value); }
-std::uint8_t CByte(std::string_view text) { return CByte(CDbl(text)); }
-std::int16_t CInt(double value) { return ToInteger<std::int16_t>(value); }
-std::int16_t CInt(std::string_view text) { return CInt(CDbl(text)); }
-std::int32_t CLng(double value) { return ToInteger<std::int32_t>(value); }
-std::int32_t CLng(std::string_view text) { return CLng(CDbl(text)); }
-bool CBool(std::string_view text) { return CDbl(text) != 0; }
+std::uint8_t CByte(double value) {
+    return ToInteger<std::uint8_t>(value);
+}
+std::uint8_t CByte(std::string_view text) {
+    return CByte(CDbl(text));
+}
+std::int16_t CInt(double value) {
+    return ToInteger<std::int16_t>(value);
+}
+std::int16_t CInt(std::string_view text) {
+    return CInt(CDbl(text));
+}
+std::int32_t CLng(double value) {
+    return ToInteger<std::int32_t>(value);
+}
+std::int32_t CLng(std::string_view text) {
+    return CLng(CDbl(text));
+}
+bool CBool(std::string_view text) {
+    return CDbl(text) != 0;
+}
 
 double Val(std::string_view text) {
     std::string s;
@@ -287,7 +310,9 @@ double Val(std::string_view text) {
     return v;
 }
 
-std::string CStr(std::int64_t value) { return std::to_string(value); }
+std::string CStr(std::int64_t value) {
+    return std::to_string(value);
+}
 
 std::string CStr(double value) {
     if (std::isnan(value))

@@ -46,32 +46,45 @@ std::int32_t CLng(std::string_view text);
 bool CBool(std::string_view text);
 
 // Avoid ambiguity for string literals and std::string.
-inline double CDbl(const char* text) { return CDbl(std::string_view(text)); }
-inline double CDbl(const std::string& text) { return CDbl(std::string_view(text)); }
-inline std::uint8_t CByte(const char* text) { return CByte(std::string_view(text)); }
-inline std::uint8_t CByte(const std::string& text) { return CByte(std::string_view(text)); }
-inline std::int16_t CInt(const char* text) { return CInt(std::string_view(text)); }
-inline std::int16_t CInt(const std::string& text) { return CInt(std::string_view(text)); }
-inline std::int32_t CLng(const char* text) { return CLng(std::string_view(text)); }
-inline std::int32_t CLng(const std::string& text) { return CLng(std::string_view(text)); }
+inline double CDbl(const char* text) {
+    return CDbl(std::string_view(text));
+}
+inline double CDbl(const std::string& text) {
+    return CDbl(std::string_view(text));
+}
+inline std::uint8_t CByte(const char* text) {
+    return CByte(std::string_view(text));
+}
+inline std::uint8_t CByte(const std::string& text) {
+    return CByte(std::string_view(text));
+}
+inline std::int16_t CInt(const char* text) {
+    return CInt(std::string_view(text));
+}
+inline std::int16_t CInt(const std::string& text) {
+    return CInt(std::string_view(text));
+}
+inline std::int32_t CLng(const char* text) {
+    return CLng(std::string_view(text));
+}
+inline std::int32_t CLng(const std::string& text) {
+    return CLng(std::string_view(text));
+}
 template <class T>
-    requires std::is_integral_v<T>
+requires std::is_integral_v<T>
 double CDbl(T value) {
     return static_cast<double>(value);
 }
 template <class T>
-    requires std::is_integral_v<T>
-std::uint8_t CByte(T value) {
+requires std::is_integral_v<T> std::uint8_t CByte(T value) {
     return CByte(static_cast<double>(value));
 }
 template <class T>
-    requires std::is_integral_v<T>
-std::int16_t CInt(T value) {
+requires std::is_integral_v<T> std::int16_t CInt(T value) {
     return CInt(static_cast<double>(value));
 }
 template <class T>
-    requires std::is_integral_v<T>
-std::int32_t CLng(T value) {
+requires std::is_integral_v<T> std::int32_t CLng(T value) {
     return CLng(static_cast<double>(value));
 }
 
@@ -84,10 +97,18 @@ double Val(std::string_view text);
 // current decimal separator, and an exponent ("1E+15", "1E-05") where the plain form would be too long.
 std::string CStr(double value);
 std::string CStr(std::int64_t value);
-inline std::string CStr(int value) { return CStr(static_cast<std::int64_t>(value)); }
-inline std::string CStr(std::int16_t value) { return CStr(static_cast<std::int64_t>(value)); }
-inline std::string CStr(std::uint8_t value) { return CStr(static_cast<std::int64_t>(value)); }
-inline std::string CStr(long long value) { return CStr(static_cast<std::int64_t>(value)); }
+inline std::string CStr(int value) {
+    return CStr(static_cast<std::int64_t>(value));
+}
+inline std::string CStr(std::int16_t value) {
+    return CStr(static_cast<std::int64_t>(value));
+}
+inline std::string CStr(std::uint8_t value) {
+    return CStr(static_cast<std::int64_t>(value));
+}
+inline std::string CStr(long long value) {
+    return CStr(static_cast<std::int64_t>(value));
+}
 
 // `value` with exactly `decimals` decimals (at least one integer digit), the current decimal separator,
 // no digit grouping: the format "0.00" for decimals 2.

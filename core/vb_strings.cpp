@@ -10,7 +10,11 @@ std::u32string ToU32(std::string_view s) {
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
         const auto b0 = static_cast<unsigned char>(s[i]);
-        std::size_t len = b0 < 0x80 ? 1 : (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : (b0 & 0xF8) == 0xF0 ? 4 : 0;
+        std::size_t len = b0 < 0x80             ? 1
+                          : (b0 & 0xE0) == 0xC0 ? 2
+                          : (b0 & 0xF0) == 0xE0 ? 3
+                          : (b0 & 0xF8) == 0xF0 ? 4
+                                                : 0;
         char32_t cp = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
         bool ok = len > 0 && i + len <= s.size();
         for (std::size_t k = 1; ok && k < len; ++k) {
@@ -55,7 +59,9 @@ std::string FromU32(std::u32string_view text) {
     return out;
 }
 
-std::int32_t Len(std::string_view text) { return static_cast<std::int32_t>(ToU32(text).size()); }
+std::int32_t Len(std::string_view text) {
+    return static_cast<std::int32_t>(ToU32(text).size());
+}
 
 std::string Left(std::string_view text, std::int32_t length) {
     std::u32string u = ToU32(text);
@@ -116,7 +122,8 @@ std::vector<std::string> Split(std::string_view text, std::string_view delimiter
         return parts;
     }
     std::size_t pos = 0;
-    for (std::size_t at; (at = text.find(delimiter, pos)) != std::string_view::npos; pos = at + delimiter.size())
+    for (std::size_t at; (at = text.find(delimiter, pos)) != std::string_view::npos;
+         pos = at + delimiter.size())
         parts.emplace_back(text.substr(pos, at - pos));
     parts.emplace_back(text.substr(pos));
     return parts;
@@ -142,7 +149,9 @@ std::string RTrim(std::string_view text) {
     return e == std::string_view::npos ? std::string() : std::string(text.substr(0, e + 1));
 }
 
-std::string Trim(std::string_view text) { return LTrim(RTrim(text)); }
+std::string Trim(std::string_view text) {
+    return LTrim(RTrim(text));
+}
 
 std::string UCase(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUpper().toStdString();

@@ -20,7 +20,9 @@ std::string Right(std::string_view text, std::int32_t length);
 std::string Mid(std::string_view text, std::int32_t start, std::int32_t length = -1);
 // Position (1-based) of `find` at or after `start`, 0 when absent; an empty `find` gives `start`.
 std::int32_t InStr(std::int32_t start, std::string_view text, std::string_view find);
-inline std::int32_t InStr(std::string_view text, std::string_view find) { return InStr(1, text, find); }
+inline std::int32_t InStr(std::string_view text, std::string_view find) {
+    return InStr(1, text, find);
+}
 // Position of the last occurrence, 0 when absent.
 std::int32_t InStrRev(std::string_view text, std::string_view find);
 std::string Replace(std::string_view text, std::string_view find, std::string_view with);

@@ -13,7 +13,9 @@
 
 namespace sr {
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 } // namespace
 
 bool in_combo(const QComboBox& combo, const std::string& value) {
@@ -74,7 +76,9 @@ std::int32_t SetTopMostWindow(QWidget* window, std::uint8_t flag) {
     }
 }
 
-void SelectAllText(QLineEdit& box) { box.setSelection(0, static_cast<int>(box.text().size())); }
+void SelectAllText(QLineEdit& box) {
+    box.setSelection(0, static_cast<int>(box.text().size()));
+}
 
 std::int16_t DigitKeyPress(QLineEdit*, std::int16_t keyAscii, std::int16_t mode) {
     return (mode == 1 && keyAscii >= '0' && keyAscii <= '9') ? keyAscii : 0;
@@ -86,7 +90,9 @@ void DigitKeyDown(QLineEdit*, std::int16_t& keyCode, std::int16_t mode) {
         keyCode = 0;
 }
 
-void SetProcessPriority(std::int32_t priority) { SetProcessPriorityClass(priority); }
+void SetProcessPriority(std::int32_t priority) {
+    SetProcessPriorityClass(priority);
+}
 
 void hb_sleep(std::int32_t milliseconds) {
     try {

@@ -150,7 +150,9 @@ const std::string* IniDocument::Find(std::string_view section, std::string_view 
     return it == s->keys.end() ? nullptr : &m_lines[it->second].value;
 }
 
-bool IniDocument::HasSection(std::string_view section) const { return FindSection(section) != nullptr; }
+bool IniDocument::HasSection(std::string_view section) const {
+    return FindSection(section) != nullptr;
+}
 
 std::vector<std::string> IniDocument::SectionNames() const {
     std::vector<std::string> names;

@@ -14,7 +14,9 @@ std::string_view Trim(std::string_view s) {
     return s.substr(b, e - b);
 }
 
-bool HasLineBreakOrNul(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != s.npos; }
+bool HasLineBreakOrNul(std::string_view s) {
+    return s.find_first_of(std::string_view("\r\n\0", 3)) != s.npos;
+}
 
 ProfileResult FromStore(const StoreResult& r) {
     ProfileResult p;
@@ -54,8 +56,9 @@ bool IsValidKeyName(std::string_view name) {
            name[0] != ';' && name[0] != '#';
 }
 
-std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
-                                    std::size_t bufferSize, const std::string& file) {
+std::string GetPrivateProfileString(std::string_view section, std::string_view key,
+                                    std::string_view defaultValue, std::size_t bufferSize,
+                                    const std::string& file) {
     std::string result;
     const std::size_t max = bufferSize == 0 ? 0 : bufferSize - 1;
     IniStore::Instance().Read(file, [&](const IniDocument& doc) {
@@ -75,8 +78,8 @@ ProfileResult WritePrivateProfileString(std::string_view section, std::optional<
             IniStore::Instance().Modify(file, [&](IniDocument& doc) { return doc.RemoveSection(section); }));
     }
     if (!value) {
-        return FromStore(
-            IniStore::Instance().Modify(file, [&](IniDocument& doc) { return doc.RemoveKey(section, *key); }));
+        return FromStore(IniStore::Instance().Modify(
+            file, [&](IniDocument& doc) { return doc.RemoveKey(section, *key); }));
     }
     if (!IsValidSectionName(section))
         return Refused(ProfileResult::Status::InvalidName,
@@ -103,7 +106,9 @@ std::vector<std::string> GetPrivateProfileSection(std::string_view section, cons
     return entries;
 }
 
-ProfileBatch::ProfileBatch(std::string file) : m_file(std::move(file)) { IniStore::Instance().BeginBatch(m_file); }
+ProfileBatch::ProfileBatch(std::string file) : m_file(std::move(file)) {
+    IniStore::Instance().BeginBatch(m_file);
+}
 
 ProfileBatch::~ProfileBatch() {
     if (m_open)

@@ -24,8 +24,9 @@ struct ProfileResult {
 
 // The value of `key` in `section`, or `defaultValue` when the key or the section is missing; cut to at
 // most `bufferSize` - 1 bytes in the file's encoding, never inside a character.
-std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
-                                    std::size_t bufferSize, const std::string& file);
+std::string GetPrivateProfileString(std::string_view section, std::string_view key,
+                                    std::string_view defaultValue, std::size_t bufferSize,
+                                    const std::string& file);
 
 // With a value: writes or replaces the key (creating section and file as needed). Without a value:
 // removes the key. Without a key: removes the whole section. Removing what is not there changes nothing.

@@ -89,7 +89,8 @@ bool WriteFileAtomic(const std::string& pathIn, std::string_view bytes, std::str
     }
 
     const std::string folder = FolderOf(path);
-    const std::string base = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    const std::string base =
+        path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 20 && fd < 0; ++attempt) {
@@ -180,7 +181,9 @@ bool ReadFileBytes(const std::string& path, std::string& out, std::string* error
 }
 
 namespace testing {
-void SetBeforeRenameHook(BeforeRenameHook hook) { g_beforeRename.store(hook, std::memory_order_release); }
+void SetBeforeRenameHook(BeforeRenameHook hook) {
+    g_beforeRename.store(hook, std::memory_order_release);
+}
 } // namespace testing
 
 } // namespace sr

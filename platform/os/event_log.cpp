@@ -20,7 +20,9 @@ void WriteEventLog(const std::string& source, const std::string& text) {
 }
 
 namespace testing {
-void SetEventLogSink(EventLogSink sink) { g_sink.store(sink, std::memory_order_release); }
+void SetEventLogSink(EventLogSink sink) {
+    g_sink.store(sink, std::memory_order_release);
+}
 } // namespace testing
 
 } // namespace sr

@@ -20,7 +20,9 @@ bool ShellOpenTarget(const std::string& target) {
 }
 
 namespace testing {
-void SetShellOpenRecorder(ShellOpenRecorder recorder) { g_recorder.store(recorder, std::memory_order_release); }
+void SetShellOpenRecorder(ShellOpenRecorder recorder) {
+    g_recorder.store(recorder, std::memory_order_release);
+}
 } // namespace testing
 
 } // namespace sr

@@ -15,7 +15,8 @@ TEST_F(Accents, FoldingUsesTheFixedTable) {
         const char* out;
     } cases[] = {
         {"Élégie Ça", "Elegie Ca"},
-        {"ÀÁÂÃÄÅàáâãäåÒÓÔÕÖØòóôõöøÈÉÊËèéêëÌÍÎÏìíîïÙÚÛÜùúûüÿÑñÇç", "AAAAAAaaaaaaOOOOOOooooooEEEEeeeeIIIIiiiiUUUUuuuuyNnCc"},
+        {"ÀÁÂÃÄÅàáâãäåÒÓÔÕÖØòóôõöøÈÉÊËèéêëÌÍÎÏìíîïÙÚÛÜùúûüÿÑñÇç",
+         "AAAAAAaaaaaaOOOOOOooooooEEEEeeeeIIIIiiiiUUUUuuuuyNnCc"},
         {"ÝýÆæßŒœŸ", "ÝýÆæßŒœŸ"},
         {"plain text 123", "plain text 123"},
         {"", ""},
@@ -35,7 +36,8 @@ TEST_F(Accents, QuickSortIsAccentAndCaseBlind) {
 
     std::vector<std::string> lines = {"Volume=5", "[Settings]", "9Lives=1", "élan=2", "Alpha=3", "zeta=4"};
     QuickSort(lines);
-    EXPECT_EQ(lines, (std::vector<std::string>{"9Lives=1", "[Settings]", "Alpha=3", "élan=2", "Volume=5", "zeta=4"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"9Lives=1", "[Settings]", "Alpha=3", "élan=2", "Volume=5",
+                                               "zeta=4"}));
 
     std::vector<std::string> one = {"x"};
     QuickSort(one);

@@ -35,9 +35,9 @@ TEST_F(CImpulseTest, ReadValueCases) {
         const char* value;
         bool notFound;
     } cases[] = {
-        {"Flag", 0, "dflt", true},          {"Empty", 0, "", false},  {"Empty", 5, "0", true},
-        {"Mixed", 0, "12abc", false},       {"Mixed", 5, "0", true},  {"Decimal", 5, "12.5", false},
-        {"paletteindex", 0, "7", false},    {"PALETTEINDEX", 5, "7", false}, {"Missing", 0, "dflt", true},
+        {"Flag", 0, "dflt", true},       {"Empty", 0, "", false},         {"Empty", 5, "0", true},
+        {"Mixed", 0, "12abc", false},    {"Mixed", 5, "0", true},         {"Decimal", 5, "12.5", false},
+        {"paletteindex", 0, "7", false}, {"PALETTEINDEX", 5, "7", false}, {"Missing", 0, "dflt", true},
         {"Missing", 5, "dflt", true},
     };
     for (const auto& c : cases) {

@@ -24,6 +24,7 @@ protected:
         ErrorCountMax = 1000;
         ErrorReportTopic.clear();
         SetErrorReportHost(&host);
+        Hooks().now = [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); };
     }
     void TearDown() override {
         SetErrorReportHost(nullptr);
@@ -37,7 +38,8 @@ protected:
         ErrorReportTopic.clear();
         auto a = topic.find(':');
         auto b = topic.find(':', a + 1);
-        return a == std::string::npos || b == std::string::npos ? std::string() : topic.substr(a + 1, b - a - 1);
+        return a == std::string::npos || b == std::string::npos ? std::string()
+                                                                : topic.substr(a + 1, b - a - 1);
     }
 
     TempFolder dir;

@@ -12,6 +12,7 @@
 #include "core/ini_objects.h"
 #include "core/program_folder.h"
 #include "core/vb_error.h"
+#include "platform/os/event_log.h"
 #include "tests/core/qt_app_env.h"
 #include "tests/core/recording_host.h"
 #include "tests/platform/ini/ini_test_util.h"
@@ -45,8 +46,13 @@ protected:
         ErrorCountMax = 4;
         ErrorReport.clear();
         SetErrorReportHost(&host);
+        sr::testing::SetEventLogSink(
+            [](const std::string&, const std::string&) {}); // keep the system log clean
     }
-    void TearDown() override { SetErrorReportHost(nullptr); }
+    void TearDown() override {
+        SetErrorReportHost(nullptr);
+        sr::testing::SetEventLogSink(nullptr);
+    }
 
     static void Raise(const std::string& site, int number, const char* text, int line) {
         try {
@@ -124,6 +130,14 @@ TEST_F(ErrorTrapTest, ThreeErrorsAreReportedAndTheFourthStopsTheProgram) {
     EXPECT_EQ(ErrorReportTopic, "1.0.0:modA.F3:x at line 0") << "the fourth builds no report";
 }
 
+TEST_F(ErrorTrapTest, ErrorsDuringTheStopMessageStackNoSecondStop) {
+    ErrorCount = 3;
+    host.onStop = [] { Raise("modMain.Form_Unload", 5, "while stopping", 0); };
+    Raise("modA.F4", 5, "x", 0);
+    EXPECT_EQ(host.stops.size(), 1u);
+    EXPECT_EQ(host.shown, 0);
+}
+
 TEST_F(ErrorTrapTest, WorkerThreadErrorIsDeliveredOnTheUserInterfaceThread) {
     std::thread worker([] { Raise("modPlay.FadeOutSync", 5, "from the mixer", 0); });
     worker.join();
@@ -160,7 +174,8 @@ TEST_F(ErrorTrapTest, ErrLogWritesNewestFirstOnlyWhenOnOrForced) {
     logOn = true;
     ErrLog("Bass, code: 3 x.wav", "context");
     const std::string stamp = ShortDateText() + " " + LongTimeText();
-    EXPECT_EQ(ReadBytes(log), stamp + " : Bass, code: 3 x.wav : context\r\n" + stamp + " : forced\r\n\r\n\r\n");
+    EXPECT_EQ(ReadBytes(log),
+              stamp + " : Bass, code: 3 x.wav : context\r\n" + stamp + " : forced\r\n\r\n\r\n");
     EXPECT_NE(LongTimeText().find("05"), std::string::npos);
     EXPECT_EQ(LongTimeText().find("UTC"), std::string::npos);
 }

@@ -147,7 +147,9 @@ TEST_F(Paths, ChecksumIsTheCrc32OfTheBytes) {
 }
 
 std::vector<std::string> g_opened;
-void RecordOpen(const std::string& t) { g_opened.push_back(t); }
+void RecordOpen(const std::string& t) {
+    g_opened.push_back(t);
+}
 
 TEST_F(Paths, ShellOpenAndFolderChooserGoThroughTheirSeams) {
     sr::testing::SetShellOpenRecorder(&RecordOpen);

@@ -21,6 +21,7 @@ private:
     QApplication* m_app = nullptr;
 };
 
-inline ::testing::Environment* const kQtAppEnvironment = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
+inline ::testing::Environment* const kQtAppEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
 
 } // namespace sr::testing

@@ -1,5 +1,6 @@
 #pragma once
 // Test helper: an error-report host that records what ErrorTrap asks of the windows.
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,9 +18,12 @@ struct RecordingHost : ErrorReportHost {
     std::vector<std::thread::id> threads;
 
     bool IsReportWindowVisible() const override { return visible; }
+    std::function<void()> onStop; // runs inside StopProgram, as if during the stop message
     void StopProgram(const std::string& message) override {
         threads.push_back(std::this_thread::get_id());
         stops.push_back(message);
+        if (onStop)
+            onStop();
     }
     void CopyToClipboard(const std::string& text) override {
         threads.push_back(std::this_thread::get_id());

@@ -58,18 +58,20 @@ TEST_F(StatusIcon, KindsSetTheirCharacterAndEffects) {
     ErrDisp("save", true, "unsaved");
     EXPECT_EQ(StatusIconTicks, 0);
     EXPECT_TRUE(StatusIconBlink);
-    EXPECT_EQ(icon.calls, (std::vector<std::string>{"char f", "tip unsaved", "show"})) << "AutoSave 0: icon only";
+    EXPECT_EQ(icon.calls, (std::vector<std::string>{"char f", "tip unsaved", "show"}))
+        << "AutoSave 0: icon only";
 
     icon.calls.clear();
     Hooks().autoSave = [] { return true; };
     Hooks().minimalView = [] { return true; };
     ErrDisp("save");
-    EXPECT_EQ(icon.calls, (std::vector<std::string>{"char f", "save timer", "tip ", "show", "hide play modes"}));
+    EXPECT_EQ(icon.calls,
+              (std::vector<std::string>{"char f", "save timer", "tip ", "show", "hide play modes"}));
 
     icon.calls.clear();
     ErrDisp("wait", false, "loading");
-    EXPECT_EQ(icon.calls,
-              (std::vector<std::string>{"char h", "playing colour", "tip loading", "show", "hide play modes"}));
+    EXPECT_EQ(icon.calls, (std::vector<std::string>{"char h", "playing colour", "tip loading", "show",
+                                                    "hide play modes"}));
 
     icon.calls.clear();
     StatusIconTicks = 9;

@@ -108,7 +108,8 @@ TEST_F(TextUtils, ClassicStringFunctionsCountCharacters) {
     EXPECT_EQ(Trim("  a b \t "), "a b \t");
     EXPECT_EQ(UCase("élan"), "ÉLAN");
     EXPECT_EQ(LCase("ÉLAN"), "élan");
-    std::string bad = "a\xFF" "b";
+    std::string bad = "a\xFF"
+                      "b";
     EXPECT_EQ(Len(bad), 3);
     EXPECT_EQ(Mid(bad, 2, 1), "\xFF");
 }

@@ -26,7 +26,8 @@ TEST_F(VbConvert, IntegerConversionsRoundTiesToEven) {
     struct Case {
         double in;
         int out;
-    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3}};
+    } cases[] = {{0.5, 0},   {1.5, 2},   {2.5, 2},    {3.5, 4},   {-0.5, 0},
+                 {-1.5, -2}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3}};
     for (const auto& c : cases) {
         EXPECT_EQ(CInt(c.in), c.out) << c.in;
         EXPECT_EQ(CLng(c.in), c.out) << c.in;
@@ -56,9 +57,9 @@ TEST_F(VbConvert, TextFollowsTheNumberFormat) {
     struct Case {
         const char* text;
         double value;
-    } cases[] = {{"12", 12},      {" 12.5 ", 12.5}, {"-3", -3},     {"+4", 4},         {"1,234.5", 1234.5},
-                 {".5", 0.5},     {"5.", 5},        {"1e3", 1000},  {"2.5E-1", 0.25},  {"&HFF", 255},
-                 {"&HFFFF", -1},  {"&O17", 15},     {"True", -1},   {"false", 0}};
+    } cases[] = {{"12", 12},     {" 12.5 ", 12.5}, {"-3", -3},    {"+4", 4},        {"1,234.5", 1234.5},
+                 {".5", 0.5},    {"5.", 5},        {"1e3", 1000}, {"2.5E-1", 0.25}, {"&HFF", 255},
+                 {"&HFFFF", -1}, {"&O17", 15},     {"True", -1},  {"false", 0}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(CDbl(c.text), c.value) << c.text;
     EXPECT_EQ(CInt("2.5"), 2);
@@ -82,10 +83,10 @@ TEST_F(VbConvert, ValReadsTheLeadingNumber) {
     struct Case {
         const char* text;
         double value;
-    } cases[] = {{"", 0},          {"abc", 0},        {"  42", 42},      {"1615 198th Street", 1615198},
-                 {"12abc", 12},    {"12.5.6", 12.5},  {"-3.5x", -3.5},   {"1e3", 1000},
-                 {"1e", 1},        {"&HFF", 255},     {"&H7FFF", 32767}, {"&HZZ", 0},
-                 {"2,5", 2},       {"\t7\n8", 78},    {".5", 0.5},       {"+", 0}};
+    } cases[] = {{"", 0},       {"abc", 0},       {"  42", 42},      {"1615 198th Street", 1615198},
+                 {"12abc", 12}, {"12.5.6", 12.5}, {"-3.5x", -3.5},   {"1e3", 1000},
+                 {"1e", 1},     {"&HFF", 255},    {"&H7FFF", 32767}, {"&HZZ", 0},
+                 {"2,5", 2},    {"\t7\n8", 78},   {".5", 0.5},       {"+", 0}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(Val(c.text), c.value) << c.text;
     SetNumberFormat({",", "."});
@@ -96,8 +97,15 @@ TEST_F(VbConvert, CStrWritesTheStoredForm) {
     struct Case {
         double in;
         const char* out;
-    } cases[] = {{0, "0"},           {1, "1"},         {-2.5, "-2.5"},  {0.1, "0.1"},         {1.0 / 3, "0.333333333333333"},
-                 {1e15, "1E+15"},    {123456789012345.0, "123456789012345"}, {0.00001, "1E-05"}, {0.0001, "0.0001"}};
+    } cases[] = {{0, "0"},
+                 {1, "1"},
+                 {-2.5, "-2.5"},
+                 {0.1, "0.1"},
+                 {1.0 / 3, "0.333333333333333"},
+                 {1e15, "1E+15"},
+                 {123456789012345.0, "123456789012345"},
+                 {0.00001, "1E-05"},
+                 {0.0001, "0.0001"}};
     for (const auto& c : cases)
         EXPECT_EQ(CStr(c.in), c.out) << c.in;
     EXPECT_EQ(CStr(std::int16_t{-32768}), "-32768");

@@ -34,8 +34,8 @@ inline IniView ViewThroughEngine(const std::string& path) {
 
 inline IniView ViewThroughConfigParser(const std::string& path) {
     QProcess p;
-    p.start("/usr/bin/python3",
-            {QString(SR_SOURCE_DIR "/tests/platform/ini/configparser_dump.py"), QString::fromStdString(path)});
+    p.start("/usr/bin/python3", {QString(SR_SOURCE_DIR "/tests/platform/ini/configparser_dump.py"),
+                                 QString::fromStdString(path)});
     EXPECT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     IniView view;

@@ -23,8 +23,9 @@ TEST(IniDocument, FindsKeysWithoutRegardToCaseAndTrimsBlanks) {
         const char* key;
         const char* value; // nullptr: missing
     } cases[] = {
-        {"Settings", "PaletteIndex", "3"}, {"settings", "paletteindex", "3"}, {"SETTINGS", "NAME", "Morning show"},
-        {"Other", "x", "1"},               {"Other", "PaletteIndex", nullptr}, {"Missing", "x", nullptr},
+        {"Settings", "PaletteIndex", "3"},        {"settings", "paletteindex", "3"},
+        {"SETTINGS", "NAME", "Morning show"},     {"Other", "x", "1"},
+        {"Other", "PaletteIndex", nullptr},       {"Missing", "x", nullptr},
         {"Settings", "; comment first", nullptr},
     };
     for (const auto& c : cases) {
@@ -89,13 +90,15 @@ TEST(IniDocument, KeepsLfLineEndsAndAMissingFinalLineEnd) {
 
 TEST(IniDocument, Windows1252FileIsWrittenBackInItsEncoding) {
     // "Café" and the euro sign in Windows-1252: not valid UTF-8.
-    IniDocument doc = IniDocument::Parse("[Fran\xE7" "ais]\r\nt=Caf\xE9 \x80\r\n");
+    IniDocument doc = IniDocument::Parse("[Fran\xE7"
+                                         "ais]\r\nt=Caf\xE9 \x80\r\n");
     EXPECT_EQ(doc.encoding(), TextEncoding::Windows1252);
     ASSERT_NE(doc.Find("Français", "t"), nullptr);
     EXPECT_EQ(*doc.Find("FRANÇAIS", "t"), "Café €");
     doc.Set("Français", "u", "Élégie");
     TextEncoding used{};
-    EXPECT_EQ(doc.Serialize(&used), "[Fran\xE7" "ais]\r\nt=Caf\xE9 \x80\r\nu=\xC9l\xE9gie\r\n");
+    EXPECT_EQ(doc.Serialize(&used), "[Fran\xE7"
+                                    "ais]\r\nt=Caf\xE9 \x80\r\nu=\xC9l\xE9gie\r\n");
     EXPECT_EQ(used, TextEncoding::Windows1252);
     // A character Windows-1252 cannot hold: the file becomes UTF-8 rather than lose it.
     doc.Set("Français", "v", "日本");

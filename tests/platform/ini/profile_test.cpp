@@ -148,7 +148,9 @@ TEST(Profile, UnreadableFileIsNeverOverwritten) {
     EXPECT_EQ(ReadBytes(f), "[A]\nk=1\n");
 }
 
-bool DieBeforeRename(const std::string&, const std::string&) { return false; }
+bool DieBeforeRename(const std::string&, const std::string&) {
+    return false;
+}
 
 TEST(Profile, CrashBetweenWriteAndRenameLeavesTheOldFile) {
     TempFolder dir;
@@ -174,7 +176,8 @@ TEST(Profile, BatchWritesTheFileOnce) {
     {
         ProfileBatch batch(f);
         for (int i = 1; i <= 96; ++i)
-            ASSERT_TRUE(WritePrivateProfileString("P", "Path_" + std::to_string(i), "j" + std::to_string(i), f).ok());
+            ASSERT_TRUE(
+                WritePrivateProfileString("P", "Path_" + std::to_string(i), "j" + std::to_string(i), f).ok());
         EXPECT_EQ(Get(f, "P", "Path_96"), "j96") << "reads inside the batch see its writes";
         EXPECT_EQ(ReadBytes(f), "[P]\r\nPath_0=keep.wav\r\n") << "nothing on disk yet";
         ASSERT_TRUE(batch.Commit().ok());
@@ -189,7 +192,8 @@ TEST(Profile, ConcurrentWritersLoseNothing) {
     const std::string f = dir.file("shared.ini");
     auto writer = [&](int id) {
         for (int i = 0; i < 25; ++i)
-            WritePrivateProfileString("T" + std::to_string(id), "k" + std::to_string(i), std::to_string(i), f);
+            WritePrivateProfileString("T" + std::to_string(id), "k" + std::to_string(i), std::to_string(i),
+                                      f);
     };
     std::thread a(writer, 1), b(writer, 2);
     a.join();
@@ -203,10 +207,12 @@ TEST(Profile, ConcurrentWritersLoseNothing) {
 TEST(Profile, Windows1252FileKeepsItsEncodingThroughAWrite) {
     TempFolder dir;
     const std::string f = dir.file("language.ini");
-    WriteBytes(f, "[Fran\xE7" "ais]\r\nmTitle=Caf\xE9\r\n");
+    WriteBytes(f, "[Fran\xE7"
+                  "ais]\r\nmTitle=Caf\xE9\r\n");
     EXPECT_EQ(Get(f, "français", "mtitle"), "Café");
     ASSERT_TRUE(WritePrivateProfileString("Français", "mNew", "Été", f).ok());
-    EXPECT_EQ(ReadBytes(f), "[Fran\xE7" "ais]\r\nmTitle=Caf\xE9\r\nmNew=\xC9t\xE9\r\n");
+    EXPECT_EQ(ReadBytes(f), "[Fran\xE7"
+                            "ais]\r\nmTitle=Caf\xE9\r\nmNew=\xC9t\xE9\r\n");
     ExpectConfigParserAgrees(f);
 }
 

@@ -9,7 +9,10 @@ TEST(TextEncoding, Utf8Validity) {
         std::string bytes;
         bool valid;
     } cases[] = {
-        {"plain", true},       {"Élégie", true},  {"\xC3", false},        {"\xE9t\xE9", false},
+        {"plain", true},
+        {"Élégie", true},
+        {"\xC3", false},
+        {"\xE9t\xE9", false},
         {"\xED\xA0\x80", false}, // a surrogate
         {"\xC0\x80", false},     // overlong NUL
         {"\xF0\x9F\x8E\xB5", true},
@@ -32,7 +35,7 @@ TEST(TextEncoding, Windows1252RoundTripsEveryByte) {
 
 TEST(TextEncoding, CutsNeverSplitACharacter) {
     EXPECT_EQ(CutUtf8("abc", 5), "abc");
-    EXPECT_EQ(CutUtf8("abé", 3), "ab");     // é takes bytes 3 and 4
+    EXPECT_EQ(CutUtf8("abé", 3), "ab"); // é takes bytes 3 and 4
     EXPECT_EQ(CutUtf8("abé", 4), "abé");
     EXPECT_EQ(CutUtf8("a🎵", 4), "a");
     EXPECT_EQ(CutEncoded("éééé", 3, TextEncoding::Windows1252), "ééé");

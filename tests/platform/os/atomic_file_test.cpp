@@ -67,7 +67,9 @@ TEST(WriteFileAtomic, FailuresAreReportedAndTouchNothing) {
     EXPECT_EQ(code, ENOENT);
 }
 
-bool Die(const std::string&, const std::string&) { return false; }
+bool Die(const std::string&, const std::string&) {
+    return false;
+}
 
 TEST(WriteFileAtomic, InterruptedBeforeRenameKeepsTheOldContents) {
     QTemporaryDir dir;
