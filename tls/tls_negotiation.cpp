@@ -259,7 +259,7 @@ void pvTlsSetupExchRsaPreMasterSecret(TlsContext& ctx, const Bytes& encrypted)
     } catch (const TlsError&) {
         decoded = false;
     }
-    if (!decoded)
+    if (!decoded || key.AlgorithmOid.empty())
         pvTlsRaiseError(kTlsErrorNumber, "pvTlsSetupExchRsaPreMasterSecret", "Unsupported private key");
     Bytes em, premaster;
     bool ok = encrypted.size() == key.Modulus.size() &&

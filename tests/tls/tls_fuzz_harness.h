@@ -1,0 +1,12 @@
+#pragma once
+// One damaged-input trial for the record reader and the DER decoders. The first byte picks the target; for the
+// record reader the input is either a raw byte stream or the recipe for valid protected records that are then
+// damaged. Every trial must end in success or a clear error; anything else is a fault.
+#include <cstddef>
+#include <cstdint>
+
+namespace sr::tls::fuzz {
+
+void TlsFuzzOne(const uint8_t* data, size_t size);
+
+} // namespace sr::tls::fuzz
