@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "platform/audio/file_stream.h"
 
 namespace sraudio {
@@ -40,6 +44,8 @@ void DecodeWorker::remove(FileStream* stream) {
 }
 
 void DecodeWorker::run() {
+    // Decoding ahead is background work: opening streams on the UI thread comes first.
+    setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 5);
     while (!m_quit.load()) {
         (void)m_wake.try_acquire_for(std::chrono::milliseconds(5));
         if (m_quit.load()) break;

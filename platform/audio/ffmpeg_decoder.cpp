@@ -83,7 +83,16 @@ public:
             return BASS_ERROR_FILEFORM;
         }
         if (isModuleFormat(m_format->iformat->name)) return BASS_ERROR_FILEFORM;
-        if (avformat_find_stream_info(m_format, nullptr) < 0) return BASS_ERROR_FILEFORM;
+        // Stream analysis costs milliseconds per file; skip it when the header already told everything.
+        bool complete = false;
+        for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+            const AVStream* st = m_format->streams[i];
+            const AVCodecParameters* par = st->codecpar;
+            if (par->codec_type == AVMEDIA_TYPE_AUDIO && par->codec_id != AV_CODEC_ID_NONE && par->sample_rate > 0 &&
+                par->ch_layout.nb_channels > 0 && st->duration != AV_NOPTS_VALUE && st->duration > 0)
+                complete = true;
+        }
+        if (!complete && avformat_find_stream_info(m_format, nullptr) < 0) return BASS_ERROR_FILEFORM;
         const AVCodec* codec = nullptr;
         m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
         if (m_stream < 0) return m_stream == AVERROR_DECODER_NOT_FOUND ? BASS_ERROR_CODEC : BASS_ERROR_FILEFORM;

@@ -239,6 +239,7 @@ int FileStream::produce(float* out, int frames) noexcept {
     }
     m_pos += n;
     m_posPub.store(m_pos, std::memory_order_release);
+    if (!m_consumerStarted.load(std::memory_order_relaxed)) m_consumerStarted.store(true, std::memory_order_relaxed);
     return n;
 }
 
@@ -249,6 +250,7 @@ bool FileStream::wantsService() const noexcept {
         return true;
     if (m_producerDone.load(std::memory_order_relaxed)) return false;
     const std::uint64_t used = m_writeIndex.load(std::memory_order_relaxed) - m_readIndex.load(std::memory_order_acquire);
+    if (!m_consumerStarted.load(std::memory_order_relaxed)) return used < 2 * kBatchFrames;
     return used <= std::uint64_t(kRingFrames) / 2;
 }
 
@@ -314,6 +316,7 @@ bool FileStream::fillBatch() {
     const std::uint64_t writeIndex = m_writeIndex.load(std::memory_order_relaxed);
     const std::uint64_t used = writeIndex - m_readIndex.load(std::memory_order_acquire);
     if (used + kBatchFrames > std::uint64_t(kRingFrames)) return false;
+    if (!m_consumerStarted.load(std::memory_order_relaxed) && used >= 2 * kBatchFrames) return false;
     const std::int64_t loopEnd = m_loopEnd.load(std::memory_order_acquire);
     const std::int64_t loopStart = m_loopStart.load(std::memory_order_acquire);
     const bool looping = (flags() & BASS_SAMPLE_LOOP) && loopEnd > loopStart;

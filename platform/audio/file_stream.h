@@ -115,6 +115,9 @@ private:
     int m_curOffset = 0;
     bool m_ended = false;
     std::atomic<std::int64_t> m_posPub{0};
+    // Set by the reader once it delivers frames: until then the producer keeps only a short lead, so
+    // that a palette of stopped streams costs little decoding.
+    std::atomic<bool> m_consumerStarted{false};
 };
 
 }  // namespace sraudio

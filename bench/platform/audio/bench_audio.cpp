@@ -1,0 +1,176 @@
+// Audio layer benchmarks on the silent device's manual clock: press-to-output latency in frames, the
+// cost of mixing 24 playing jingles, and opening a palette's worth of file streams.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio_testing.h"
+#include "platform/audio/bass_api.h"
+
+namespace {
+
+constexpr int kRate = 44100;
+
+void writeTone(const std::string& path, double seconds, double freq) {
+    const std::uint32_t frames = std::uint32_t(seconds * kRate);
+    std::vector<std::uint8_t> b;
+    auto put = [&b](std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
+    };
+    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    put(36 + frames * 4, 4);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put(16, 4); put(1, 2); put(2, 2); put(kRate, 4); put(kRate * 4, 4); put(4, 2); put(16, 2);
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    put(frames * 4, 4);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        const auto v = std::int16_t(std::lrint(8000 * std::sin(2 * M_PI * freq * i / kRate)));
+        put(std::uint16_t(v), 2);
+        put(std::uint16_t(v), 2);
+    }
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+struct Graph {
+    std::string dir;
+    HSTREAM mixer = 0;
+    HSTREAM output = 0;
+
+    Graph() {
+        dir = (std::filesystem::temp_directory_path() / "sraudio-bench").string();
+        std::filesystem::create_directories(dir);
+        sraudio::testing::useManualClock(true);
+        sraudio::testing::setHardwareEnabled(false);
+        BASS_Init(0, kRate, 0, nullptr, nullptr);
+        BASS_Init(1, kRate, 0, nullptr, nullptr);
+        BASS_SetDevice(0);
+        mixer = BASS_Mixer_StreamCreate(kRate, 2, BASS_STREAM_DECODE | BASS_MIXER_NONSTOP | BASS_SAMPLE_FLOAT);
+        BASS_SetDevice(1);
+        output = BASS_Split_StreamCreate(mixer, 0, nullptr);
+        BASS_ChannelSetAttribute(output, BASS_ATTRIB_BUFFER, 0);
+        BASS_ChannelStart(output);
+        BASS_SetDevice(0);
+    }
+    ~Graph() {
+        BASS_SetDevice(1);
+        BASS_Free();
+        BASS_SetDevice(0);
+        BASS_Free();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::string tone(int i, double seconds) {
+        const std::string path = dir + "/tone" + std::to_string(i) + ".wav";
+        if (!std::filesystem::exists(path)) writeTone(path, seconds, 220.0 + 37.0 * i);
+        return path;
+    }
+    HSTREAM slot(const std::string& path) {
+        const HSTREAM src = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
+        const HSTREAM tempo = BASS_FX_TempoCreate(src, BASS_FX_FREESOURCE | BASS_STREAM_DECODE);
+        BASS_ChannelSetAttribute(tempo, BASS_ATTRIB_BUFFER, 0);
+        BASS_Mixer_StreamAddChannel(mixer, tempo, BASS_MIXER_CHAN_BUFFER);
+        BASS_ChannelStop(tempo);
+        return tempo;
+    }
+};
+
+long residentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * 4;
+}
+
+// Frames between BASS_ChannelPlay and the first non-silent output frame, rendering one 256-frame
+// period at a time as a device would.
+void BM_PressToOutputFrames(benchmark::State& state) {
+    Graph g;
+    const HSTREAM s = g.slot(g.tone(0, 5));
+    sraudio::testing::captureOutput(1, true);
+    sraudio::testing::step(4096);
+    double worst = 0;
+    for (auto _ : state) {
+        BASS_ChannelStop(s);
+        BASS_ChannelSetPosition(s, 4000, BASS_POS_BYTE);
+        sraudio::testing::step(256);
+        sraudio::testing::takeOutput(1);
+        BASS_ChannelSetAttribute(s, BASS_ATTRIB_VOL, 1);
+        BASS_ChannelPlay(s, FALSE);
+        int frames = 0;
+        for (int period = 0; period < 64; ++period) {
+            sraudio::testing::step(256);
+            const auto out = sraudio::testing::takeOutput(1);
+            int first = -1;
+            for (std::size_t i = 0; i < out.size() / 2; ++i)
+                if (out[2 * i] != 0.0f || out[2 * i + 1] != 0.0f) {
+                    first = int(i);
+                    break;
+                }
+            if (first >= 0) {
+                frames += first;
+                break;
+            }
+            frames += int(out.size() / 2);
+        }
+        worst = std::max(worst, double(frames));
+    }
+    state.counters["frames_to_output"] = worst;
+}
+BENCHMARK(BM_PressToOutputFrames)->Iterations(50);
+
+// Mixing 24 playing jingles: items processed are output frames, so items_per_second / 44100 is how
+// many times faster than real time the graph renders.
+void BM_Mix24Channels(benchmark::State& state) {
+    Graph g;
+    std::vector<HSTREAM> slots;
+    for (int i = 0; i < 24; ++i) {
+        slots.push_back(g.slot(g.tone(i, 30)));
+        BASS_ChannelPlay(slots.back(), FALSE);
+    }
+    sraudio::testing::step(4410);
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        sraudio::testing::step(2205);
+        frames += 2205;
+        for (HSTREAM s : slots)
+            if (BASS_ChannelIsActive(s) != BASS_ACTIVE_PLAYING) {
+                BASS_ChannelSetPosition(s, 0, BASS_POS_BYTE);
+                BASS_ChannelPlay(s, FALSE);
+            }
+    }
+    state.SetItemsProcessed(frames);
+    state.counters["cpu_share_of_realtime"] =
+        benchmark::Counter(double(frames) / kRate, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Mix24Channels)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Opening the 120 slots of a palette and the hot jingles: time, and resident memory they hold.
+void BM_Open120Streams(benchmark::State& state) {
+    Graph g;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 120; ++i) paths.push_back(g.tone(i % 24, 10));
+    double heldKiB = 0;
+    for (auto _ : state) {
+        const long before = residentKiB();
+        std::vector<HSTREAM> slots;
+        for (const auto& p : paths) slots.push_back(g.slot(p));
+        state.PauseTiming();
+        sraudio::testing::step(256);  // lets the workers fill their buffers before measuring memory
+        heldKiB = double(residentKiB() - before);
+        for (HSTREAM s : slots) BASS_StreamFree(s);
+        sraudio::testing::step(256);
+        state.ResumeTiming();
+    }
+    state.counters["held_KiB"] = heldKiB;
+}
+BENCHMARK(BM_Open120Streams)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

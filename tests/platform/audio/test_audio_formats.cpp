@@ -1,0 +1,63 @@
+// Encoded formats: each opens, its length in bytes matches an independent decode, and it plays.
+#include "audio_fixture.h"
+#include "encoded_files.h"
+
+using namespace srtest;
+
+namespace {
+struct Format {
+    const char* name;
+    const char* muxer;
+    const char* encoder;
+    int rate;
+    int chans;
+    std::int64_t tolerance;  // frames of encoder padding the container may or may not account for
+};
+// MP3: the encoder delay and the last frame's padding, together under two frames of 1152 samples.
+const Format kFormats[] = {
+    {"tone.mp3", "mp3", "libmp3lame", 44100, 2, 2304},  {"tone.ogg", "ogg", "libvorbis", 44100, 2, 2048},
+    {"tone.flac", "flac", "flac", 48000, 1, 0},          {"tone.aiff", "aiff", "pcm_s16be", 44100, 2, 0},
+    {"tone.m4a", "ipod", "aac", 48000, 2, 2048},
+};
+}  // namespace
+
+class AudioFormats : public AudioTest, public ::testing::WithParamInterface<Format> {};
+
+TEST_P(AudioFormats, LengthMatchesAnIndependentDecodeAndItPlays) {
+    const Format& f = GetParam();
+    const std::string path = dir.file(f.name);
+    if (!encodeFile(path, f.muxer, f.encoder, f.rate, f.chans, 2 * f.rate, sine(1000, 0.5, f.rate)))
+        GTEST_SKIP() << "no " << f.encoder << " encoder in this FFmpeg";
+    const std::int64_t reference = decodedFrames(path);
+    ASSERT_GT(reference, 0);
+    const HSTREAM h = openDecoding(path);
+    ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+    const std::int64_t frames = std::int64_t(BASS_ChannelGetLength(h, BASS_POS_BYTE)) / (2 * f.chans);
+    EXPECT_NEAR(double(frames), double(reference), double(f.tolerance) + 1) << f.name;
+    std::vector<float> buf(std::size_t(f.rate) * f.chans);
+    ASSERT_TRUE(BASS_ChannelSetPosition(h, QWORD(f.rate / 2) * 2 * f.chans, BASS_POS_BYTE));
+    const int real = sraudio::testing::renderChannel(h, buf.data(), f.rate);
+    EXPECT_EQ(real, f.rate);
+    EXPECT_NEAR(peak(buf, 0, std::size_t(f.rate), f.chans, 0), 0.5, 0.05) << f.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Encoded, AudioFormats, ::testing::ValuesIn(kFormats),
+                         [](const ::testing::TestParamInfo<Format>& info) {
+                             std::string n = info.param.name;
+                             return n.substr(n.find('.') + 1);
+                         });
+
+TEST_F(AudioTest, LosslessFilePositionIsExact) {
+    const std::string path = dir.file("counter.flac");
+    ASSERT_TRUE(encodeFile(path, "flac", "flac", kRate, 1, 3 * kRate, counter()));
+    const HSTREAM h = openDecoding(path);
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(BASS_ChannelGetLength(h, BASS_POS_BYTE), QWORD(3 * kRate) * 2);
+    for (std::int64_t frame : {std::int64_t(77777), std::int64_t(123), std::int64_t(2 * kRate + 5)}) {
+        ASSERT_TRUE(BASS_ChannelSetPosition(h, QWORD(frame) * 2, BASS_POS_BYTE));
+        std::vector<float> buf(256);
+        sraudio::testing::renderChannel(h, buf.data(), 256);
+        EXPECT_NEAR(buf[0], counterValue(frame), 1.0 / 32768) << frame;
+        EXPECT_NEAR(buf[255], counterValue(frame + 255), 1.0 / 32768) << frame;
+    }
+}
