@@ -18,6 +18,7 @@ Form::Form(const QString& name, QWidget* parent) : Control<QWidget>(parent, Qt::
     setAttribute(Qt::WA_DeleteOnClose, false);
     m_backColor = vbButtonFace;
     m_foreColor = vbWindowText;
+    setAutoFillBackground(true);
 }
 
 Form::~Form() = default;
