@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -26,7 +27,8 @@ public:
         io.m_v = std::make_shared<const ByteArray>(bytes);
         return io;
     }
-    ZipIo(std::shared_ptr<IVfsStream> stream) : m_v(std::move(stream)) {}
+    template <class Stream, std::enable_if_t<std::is_base_of_v<IVfsStream, Stream>, int> = 0>
+    ZipIo(std::shared_ptr<Stream> stream) : m_v(std::shared_ptr<IVfsStream>(std::move(stream))) {}
 
     bool isEmpty() const { return std::holds_alternative<std::monostate>(m_v); }
     const std::string* path() const { return std::get_if<std::string>(&m_v); }

@@ -7,6 +7,7 @@
 
 #include "backup/zip/zip_archive.h"
 #include "backup/zip/zip_bytes.h"
+#include "backup/zip/zip_crc32.h"
 #include "backup/zip/zip_error.h"
 #include "backup/zip/zip_paths.h"
 #include "backup/zip/zip_text.h"
@@ -29,6 +30,36 @@ std::string readBytes(VfsHandle& h, std::size_t n) {
     if (n && vfsReadFull(h, reinterpret_cast<std::uint8_t*>(s.data()), static_cast<std::uint32_t>(n)) != n)
         throw ZipFail("pvLoadFileInfo", "Error reading archive");
     return s;
+}
+
+bool isValidUtf8(std::string_view s) {
+    std::size_t pos = 0;
+    while (pos < s.size()) {
+        const unsigned char b = static_cast<unsigned char>(s[pos]);
+        if (b < 0x80) {
+            ++pos;
+            continue;
+        }
+        if (nextChar(s, pos) == 0xFFFD) return false;
+    }
+    return true;
+}
+
+// The UTF-8 name of an Info-ZIP Unicode Path extra field (id 0x7075) whose CRC matches the stored name.
+std::string unicodePathField(const std::vector<std::uint8_t>& extra, const std::string& rawName) {
+    std::size_t pos = 0;
+    while (pos + 4 <= extra.size()) {
+        const std::uint16_t id = le16(&extra[pos]);
+        const std::size_t len = le16(&extra[pos + 2]);
+        if (pos + 4 + len > extra.size()) break;
+        if (id == 0x7075 && len > 5 && extra[pos + 4] == 1 &&
+            le32(&extra[pos + 5]) == crc32Of(reinterpret_cast<const std::uint8_t*>(rawName.data()), rawName.size())) {
+            const std::string name(reinterpret_cast<const char*>(&extra[pos + 9]), len - 5);
+            return isValidUtf8(name) ? name : std::string();
+        }
+        pos += 4 + len;
+    }
+    return {};
 }
 
 std::string numbered(const char* text, std::int64_t n) {
@@ -57,13 +88,18 @@ bool cZipArchive::pvLoadFileInfo(VfsHandle& h, const std::uint8_t* hdr, bool cen
     e.LastModified = fromDos(dosTime, dosDate);
     const std::int32_t cp = entryCodePage(e);
 
+    std::string rawName;
     if (nameLen < 1) {
         if (pvSetError("cZipArchive.pvLoadFileInfo", numbered("Invalid archive. Entry %1 has no filename", number),
                        true))
             return false;
         e.FileName = numbered("[entry %1]", number);
     } else {
-        e.FileName = cleanEntryName(bytesToText(readBytes(h, nameLen), cp));
+        rawName = readBytes(h, nameLen);
+        // Unix tools store names in the system's character set, UTF-8 today, without setting the flag.
+        const bool unixHost = central && (hdr[5] == 3 || hdr[5] == 19);
+        const std::int32_t nameCp = (!(flags & 2048) && unixHost && isValidUtf8(rawName)) ? kCpUtf8 : cp;
+        e.FileName = cleanEntryName(bytesToText(rawName, nameCp));
     }
     e.Size = usize;
     e.CompressedSize = csize;
@@ -71,6 +107,10 @@ bool cZipArchive::pvLoadFileInfo(VfsHandle& h, const std::uint8_t* hdr, bool cen
     if (extraLen > 0) {
         const std::string extra = readBytes(h, extraLen);
         e.Extra.assign(extra.begin(), extra.end());
+        if (!rawName.empty() && !(flags & 2048)) {
+            const std::string unicodeName = unicodePathField(e.Extra, rawName);
+            if (!unicodeName.empty()) e.FileName = cleanEntryName(bytesToText(unicodeName, kCpUtf8));
+        }
         const std::uint8_t* x = e.Extra.data();
         std::size_t pos = 0;
         while (pos + 4 <= e.Extra.size()) {

@@ -195,7 +195,10 @@ void cZipArchive::writeEntry(VfsHandle& archive, ZipEntry& e, std::int32_t level
     std::uint32_t crc = 0xFFFFFFFFu;
     std::uint64_t current = 0, compressed = 0;
     int method = 8, version = 20;
-    if (!(e.Attributes & (kAttrDirectory | kAttrVolume))) {
+    if (e.Attributes & (kAttrDirectory | kAttrVolume)) {
+        // A folder has no data; it is marked stored, as other tools refuse a deflated entry of 0 bytes.
+        method = 0;
+    } else {
         std::vector<std::uint8_t> input(kBlock), ahead(kBlock);
         if (level > 0) {
             std::unique_ptr<Compressor> comp = DeflateInit(engine);

@@ -1,0 +1,286 @@
+// Damaged and hostile archives: truncated files, absurd counts and sizes, overlapping entries, names
+// that try to leave the output folder, a symbolic link in the way, and a deflate bomb. Each gives a
+// clear error, never a crash, and nothing is written outside the output folder. This suite also runs
+// built with AddressSanitizer and UndefinedBehaviorSanitizer.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "backup/zip/zip_archive.h"
+#include "backup/zip/zip_bytes.h"
+#include "tests/backup/zip/zip_test_util.h"
+
+using namespace sr::zip;
+using ziptest::TempDir;
+
+#ifndef ZIP_HOSTILE_SUITE
+#define ZIP_HOSTILE_SUITE ZipHostile
+#endif
+
+namespace {
+
+ByteArray bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+void put16(ByteArray& a, std::size_t at, std::uint16_t v) {
+    a[at] = static_cast<std::uint8_t>(v);
+    a[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+void put32(ByteArray& a, std::size_t at, std::uint32_t v) {
+    put16(a, at, static_cast<std::uint16_t>(v));
+    put16(a, at + 2, static_cast<std::uint16_t>(v >> 16));
+}
+
+// A small valid archive: two deflated text entries and one stored.
+ByteArray sampleArchive() {
+    cZipArchive w;
+    w.AddFile(ZipIo::copyOf(ziptest::textLike(20000, 1)), "a.txt");
+    w.AddFile(ZipIo::copyOf(ziptest::textLike(30000, 2)), "dir\\b.txt");
+    w.AddFile(ZipIo::copyOf(bytes("plain stored bytes")), "c.txt", "", "", 0, 0);
+    ByteArray a;
+    w.CompressArchive(&a);
+    return a;
+}
+
+std::size_t eocdOf(const ByteArray& a) { return a.size() - 22; }
+std::size_t centralOf(const ByteArray& a) { return le32(&a[eocdOf(a) + 16]); }
+
+// A hand-made archive of one stored entry with the given raw name.
+ByteArray archiveWithName(const std::string& rawName, const std::string& data = "evil") {
+    RecordWriter w;
+    const std::uint32_t crc = [&] {
+        cZipArchive z;
+        return z.CalcCrc32Array(bytes(data));
+    }();
+    w.u32(0x04034b50);
+    w.u16(10); w.u16(0); w.u16(0); w.u16(0); w.u16(0x21);
+    w.u32(crc); w.u32(static_cast<std::uint32_t>(data.size())); w.u32(static_cast<std::uint32_t>(data.size()));
+    w.u16(static_cast<std::uint32_t>(rawName.size())); w.u16(0);
+    w.raw(rawName);
+    w.raw(data);
+    const std::size_t cd = w.bytes.size();
+    w.u32(0x02014b50);
+    w.u16(45); w.u16(10); w.u16(0); w.u16(0); w.u16(0); w.u16(0x21);
+    w.u32(crc); w.u32(static_cast<std::uint32_t>(data.size())); w.u32(static_cast<std::uint32_t>(data.size()));
+    w.u16(static_cast<std::uint32_t>(rawName.size())); w.u16(0); w.u16(0); w.u16(0); w.u16(0); w.u32(32); w.u32(0);
+    w.raw(rawName);
+    const std::size_t cdSize = w.bytes.size() - cd;
+    w.u32(0x06054b50);
+    w.u16(0); w.u16(0); w.u16(1); w.u16(1);
+    w.u32(static_cast<std::uint32_t>(cdSize)); w.u32(static_cast<std::uint32_t>(cd)); w.u16(0);
+    return w.bytes;
+}
+
+// Opens (and when that works, extracts everything from) an archive into a fresh folder; returns
+// whether any entry was extracted. Nothing may appear beside the output folder.
+bool openAndExtract(const ByteArray& archive, std::string* lastError = nullptr) {
+    TempDir dir;
+    const std::string out = dir / "out";
+    ::mkdir(out.c_str(), 0777);
+    cZipArchive r;
+    bool ok = false;
+    ByteArray copy = archive;
+    if (r.OpenArchive(&copy)) {
+        ok = r.Extract(out);
+        ByteArray mem;
+        for (std::int32_t i = 0; i < r.FileCount(); ++i) r.Extract(&mem, i);
+    }
+    if (lastError) *lastError = r.LastError();
+    const auto listing = ziptest::run({"/usr/bin/find", dir.path(), "-mindepth", "1", "-maxdepth", "1"});
+    EXPECT_EQ(listing.output, out + "\n") << "written beside the output folder";
+    return ok;
+}
+
+} // namespace
+
+TEST(ZIP_HOSTILE_SUITE, TruncatedArchivesNeverCrash) {
+    const ByteArray a = sampleArchive();
+    for (std::size_t len = 0; len < a.size(); len += (len < 200 ? 1 : 37)) {
+        SCOPED_TRACE(len);
+        openAndExtract(ByteArray(a.begin(), a.begin() + static_cast<long>(len)));
+    }
+}
+
+TEST(ZIP_HOSTILE_SUITE, BogusCountsSizesAndOffsets) {
+    const ByteArray a = sampleArchive();
+    const std::size_t e = eocdOf(a);
+    const std::size_t c = centralOf(a);
+    struct Damage {
+        const char* what;
+        std::function<void(ByteArray&)> apply;
+    };
+    const std::vector<Damage> damages = {
+        {"count 65535", [&](ByteArray& b) { put16(b, e + 8, 0xFFFF); }},
+        {"directory offset past the end", [&](ByteArray& b) { put32(b, e + 16, 0x7FFFFFF0); }},
+        {"huge uncompressed size", [&](ByteArray& b) { put32(b, c + 24, 0xFFFFFFF0); }},
+        {"huge compressed size", [&](ByteArray& b) { put32(b, c + 20, 0xFFFFFFF0); }},
+        {"local offset past the end", [&](ByteArray& b) { put32(b, c + 42, 0x7FFFFFFF); }},
+        {"name length past the end", [&](ByteArray& b) { put16(b, c + 28, 0xFFFF); }},
+        {"extra length past the end", [&](ByteArray& b) { put16(b, c + 30, 0x8000); }},
+        {"zip64 sizes without records", [&](ByteArray& b) { put32(b, c + 20, 0xFFFFFFFF); put32(b, c + 24, 0xFFFFFFFF); }},
+        {"zip64 offset without records", [&](ByteArray& b) { put32(b, e + 16, 0xFFFFFFFF); }},
+        {"size 0 with data", [&](ByteArray& b) { put32(b, c + 24, 0); }},
+        {"bad local signature", [&](ByteArray& b) { put32(b, 0, 0x12345678); }},
+        {"deflated data garbled", [&](ByteArray& b) { for (std::size_t i = 40; i < 80; ++i) b[i] ^= 0xA5; }},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        ByteArray b = a;
+        d.apply(b);
+        std::string err;
+        openAndExtract(b, &err);
+    }
+}
+
+TEST(ZIP_HOSTILE_SUITE, Zip64CountMustFitTheDirectory) {
+    cZipArchive w;
+    w.AddFile(ZipIo::copyOf(bytes("x")), "x.txt");
+    ByteArray a;
+    ASSERT_TRUE(w.CompressArchive(&a, "", 6, kUseAsNeeded, kUseAlways));
+    const std::size_t rec = a.size() - 22 - 20 - 56;
+    ASSERT_EQ(le32(&a[rec]), 0x06064b50u);
+    put32(a, rec + 24, 0xFFFFFFFF);
+    put32(a, rec + 28, 0x0FFFFFFF); // 2^60 entries
+    cZipArchive r;
+    EXPECT_FALSE(r.OpenArchive(&a));
+    EXPECT_EQ(r.LastError(), "Invalid archive. Entry count does not fit the central directory");
+}
+
+TEST(ZIP_HOSTILE_SUITE, OverlappingEntriesExtractOnlyWhatTheirCrcAllows) {
+    // Two central entries pointing at the same local header: both give the same bytes, no more.
+    ByteArray a = archiveWithName("one.txt", "shared data");
+    const std::size_t cd = le32(&a[a.size() - 22 + 16]);
+    const std::size_t cdLen = a.size() - 22 - cd;
+    ByteArray two(a.begin(), a.begin() + static_cast<long>(cd + cdLen));
+    two.insert(two.end(), a.begin() + static_cast<long>(cd), a.begin() + static_cast<long>(cd + cdLen));
+    two[two.size() - cdLen + 46] = 't'; // second central name "tne.txt"
+    RecordWriter end;
+    end.u32(0x06054b50);
+    end.u16(0); end.u16(0); end.u16(2); end.u16(2);
+    end.u32(static_cast<std::uint32_t>(2 * cdLen)); end.u32(static_cast<std::uint32_t>(cd)); end.u16(0);
+    two.insert(two.end(), end.bytes.begin(), end.bytes.end());
+    TempDir dir;
+    cZipArchive r;
+    ASSERT_TRUE(r.OpenArchive(&two));
+    ASSERT_EQ(r.FileCount(), 2);
+    ASSERT_TRUE(r.Extract(dir.path()));
+    EXPECT_EQ(ziptest::readFile(dir / "one.txt"), bytes("shared data"));
+    EXPECT_EQ(ziptest::readFile(dir / "tne.txt"), bytes("shared data"));
+}
+
+TEST(ZIP_HOSTILE_SUITE, NamesCannotLeaveTheOutputFolder) {
+    struct Case {
+        std::string raw;
+        std::string landsAt; // relative to the output folder; empty: refused
+    };
+    const std::vector<Case> cases = {
+        {"../x.txt", ""},          {"a/../../x.txt", ""},    {"..\\x.txt", ""},     {"a/./b.txt", ""},
+        {"a//b.txt", ""},          {"/etc/x.txt", "etc/x.txt"}, {"\\\\server\\x.txt", "server/x.txt"},
+        {"C:\\x.txt", "C_/x.txt"}, {"C:x.txt", "C_x.txt"},   {"..", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raw);
+        TempDir dir;
+        const std::string out = dir / "out";
+        ::mkdir(out.c_str(), 0777);
+        ByteArray a = archiveWithName(c.raw);
+        cZipArchive r;
+        ASSERT_TRUE(r.OpenArchive(&a));
+        const bool ok = r.Extract(out);
+        if (c.landsAt.empty()) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(r.LastError().rfind("Invalid entry name (", 0), 0u) << r.LastError();
+        } else {
+            EXPECT_TRUE(ok) << r.LastError();
+            EXPECT_EQ(ziptest::readFile(out + "/" + c.landsAt), bytes("evil"));
+        }
+        const auto listing = ziptest::run({"/usr/bin/find", dir.path(), "-mindepth", "1", "-maxdepth", "1"});
+        EXPECT_EQ(listing.output, out + "\n");
+    }
+}
+
+TEST(ZIP_HOSTILE_SUITE, SymbolicLinksInTheOutputAreNotFollowed) {
+    TempDir dir;
+    const std::string out = dir / "out";
+    const std::string outside = dir / "outside";
+    ::mkdir(out.c_str(), 0777);
+    ::mkdir(outside.c_str(), 0777);
+    ASSERT_EQ(::symlink(outside.c_str(), (out + "/link").c_str()), 0);
+    ziptest::writeFile(outside + "/victim.txt", "precious");
+    ASSERT_EQ(::symlink((outside + "/victim.txt").c_str(), (out + "/file.txt").c_str()), 0);
+
+    // A folder part that is a link to elsewhere: refused.
+    ByteArray a = archiveWithName("link/new.txt");
+    cZipArchive r;
+    ASSERT_TRUE(r.OpenArchive(&a));
+    EXPECT_FALSE(r.Extract(out));
+    EXPECT_FALSE(ziptest::exists(outside + "/new.txt"));
+
+    // A file that is a link: the link itself is replaced, its target is untouched.
+    ByteArray b = archiveWithName("file.txt");
+    cZipArchive r2;
+    ASSERT_TRUE(r2.OpenArchive(&b));
+    EXPECT_TRUE(r2.Extract(out)) << r2.LastError();
+    EXPECT_EQ(ziptest::readFile(outside + "/victim.txt"), bytes("precious"));
+    struct stat st {};
+    ASSERT_EQ(::lstat((out + "/file.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(ziptest::readFile(out + "/file.txt"), bytes("evil"));
+}
+
+TEST(ZIP_HOSTILE_SUITE, FailedExtractionKeepsTheOldFile) {
+    TempDir dir;
+    ByteArray a = archiveWithName("keep.txt", "new content");
+    a[30 + 8 + 2] ^= 1; // alter the stored data
+    ziptest::writeFile(dir / "keep.txt", "old content");
+    cZipArchive r;
+    ASSERT_TRUE(r.OpenArchive(&a));
+    EXPECT_FALSE(r.Extract(dir.path()));
+    EXPECT_EQ(r.LastError(), "CRC check failed");
+    EXPECT_EQ(ziptest::readFile(dir / "keep.txt"), bytes("old content"));
+    const auto listing = ziptest::run({"/usr/bin/find", dir.path(), "-mindepth", "1"});
+    EXPECT_EQ(listing.output, dir / "keep.txt\n"); // no temporary file left behind
+}
+
+TEST(ZIP_HOSTILE_SUITE, DeflateBombIsCutAtItsDeclaredSize) {
+    // 64 MiB of zeros deflate to about 64 KiB; the entry claims 1000 bytes.
+    cZipArchive w;
+    w.AddFile(ZipIo::copyOf(ByteArray(64 << 20, 0)), "bomb.bin");
+    ByteArray a;
+    ASSERT_TRUE(w.CompressArchive(&a, "", 9));
+    const std::size_t c = centralOf(a);
+    put32(a, c + 24, 1000);
+    TempDir dir;
+    cZipArchive r;
+    ASSERT_TRUE(r.OpenArchive(&a));
+    EXPECT_FALSE(r.Extract(dir.path()));
+    EXPECT_EQ(r.LastError(), "Error decompressing");
+    EXPECT_FALSE(ziptest::exists(dir / "bomb.bin"));
+    ByteArray mem;
+    EXPECT_FALSE(r.Extract(&mem, 0));
+    EXPECT_LE(mem.size(), 1000u);
+}
+
+TEST(ZIP_HOSTILE_SUITE, ExtractByIndexWritesExactlyThatEntry) {
+    const ByteArray a = sampleArchive();
+    TempDir dir;
+    cZipArchive r;
+    ByteArray copy = a;
+    ASSERT_TRUE(r.OpenArchive(&copy));
+    ASSERT_TRUE(r.Extract(dir.path(), 1));
+    const auto listing = ziptest::run({"/usr/bin/find", dir.path(), "-type", "f"});
+    EXPECT_EQ(listing.output, dir / "dir/b.txt\n");
+}
+
+TEST(ZIP_HOSTILE_SUITE, RandomBytesAndFlippedBitsNeverCrash) {
+    const ByteArray a = sampleArchive();
+    std::mt19937 rng(99);
+    for (int round = 0; round < 200; ++round) {
+        ByteArray b = a;
+        const int flips = 1 + static_cast<int>(rng() % 8);
+        for (int f = 0; f < flips; ++f) b[rng() % b.size()] ^= static_cast<std::uint8_t>(1u << (rng() % 8));
+        openAndExtract(b);
+    }
+    for (int round = 0; round < 50; ++round) openAndExtract(ziptest::randomBytes(rng() % 4000, rng()));
+}

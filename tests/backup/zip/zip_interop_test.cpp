@@ -1,0 +1,169 @@
+// Interoperability: archives we write pass Info-ZIP's "unzip -t" and Python's zipfile, and archives
+// made by Info-ZIP "zip -r" and by Python extract byte for byte with us.
+#include <gtest/gtest.h>
+
+#include "backup/zip/zip_archive.h"
+#include "tests/backup/zip/zip_test_util.h"
+
+using namespace sr::zip;
+using ziptest::TempDir;
+
+namespace {
+
+// Python's view of an archive: testzip() result, then one line per entry "name|method|crc|size|csize|flags".
+const char* kPyInfo = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    bad = z.testzip()
+    print('testzip', bad)
+    print('comment', z.comment.decode('cp437'))
+    for i in z.infolist():
+        print('%s|%d|%08x|%d|%d|%d' % (i.filename, i.compress_type, i.CRC, i.file_size, i.compress_size, i.flag_bits))
+)";
+
+std::vector<std::string> lines(const std::string& s) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < s.size()) {
+        std::size_t nl = s.find('\n', start);
+        if (nl == std::string::npos) nl = s.size();
+        out.push_back(s.substr(start, nl - start));
+        start = nl + 1;
+    }
+    return out;
+}
+
+void expectPythonAgrees(const std::string& archive, const cZipArchive& w, const std::string& comment = "") {
+    const auto r = ziptest::python(kPyInfo, {archive});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto out = lines(r.output);
+    ASSERT_GE(out.size(), 2u);
+    EXPECT_EQ(out[0], "testzip None");
+    EXPECT_EQ(out[1], "comment " + comment);
+    std::size_t k = 2;
+    for (const ZipEntry& e : w.entries()) {
+        if (e.Offset < 0) continue;
+        ASSERT_LT(k, out.size());
+        char want[512];
+        std::snprintf(want, sizeof want, "%s|%d|%08x|%lld|%lld|%d",
+                      [&] {
+                          std::string n = e.FileName;
+                          for (char& c : n)
+                              if (c == '\\') c = '/';
+                          return n;
+                      }()
+                          .c_str(),
+                      e.Method, e.Crc32, static_cast<long long>(e.Size), static_cast<long long>(e.CompressedSize),
+                      e.Flags);
+        EXPECT_EQ(out[k], want);
+        ++k;
+    }
+}
+
+void expectUnzipTestPasses(const std::string& archive) {
+    const auto r = ziptest::run({"/usr/bin/unzip", "-t", archive});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("No errors detected"), std::string::npos) << r.output;
+}
+
+} // namespace
+
+TEST(ZipInterop, OurArchivesPassUnzipAndPython) {
+    TempDir dir;
+    ziptest::writeFile(dir / "text.ini", ziptest::textLike(300000, 31));
+    ziptest::writeFile(dir / "noise.bin", ziptest::randomBytes(100000, 32));
+    ziptest::writeFile(dir / "empty.txt", "");
+    ::mkdir((dir / "folder").c_str(), 0777);
+    struct Case {
+        std::string name;
+        int level;
+        std::int32_t utf8;
+        std::int32_t zip64;
+        std::string comment;
+    };
+    const std::vector<Case> cases = {
+        {"l0", 0, kUseAsNeeded, kUseAsNeeded, ""},  {"l1", 1, kUseAsNeeded, kUseAsNeeded, ""},
+        {"l5", 5, kUseAsNeeded, kUseAsNeeded, ""},  {"l6", 6, kUseAsNeeded, kUseAsNeeded, "Studio backup"},
+        {"l8", 8, kUseAlways, kUseAsNeeded, ""},    {"l9", 9, kUseAsNeeded, kUseAlways, "zip64 comment"},
+        {"z64", 6, kUseAlways, kUseAlways, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cZipArchive w;
+        ASSERT_TRUE(w.AddFile(dir / "text.ini", "cfg\\text.ini"));
+        ASSERT_TRUE(w.AddFile(dir / "noise.bin", "Jingles\\Nüws & Spört €.bin"));
+        ASSERT_TRUE(w.AddFile(dir / "empty.txt"));
+        ASSERT_TRUE(w.AddFile(dir / "folder/", "Audio\\Sub folder\\"));
+        const std::string archive = dir / (c.name + ".zip");
+        ASSERT_TRUE(w.CompressArchive(archive, c.comment, c.level, c.utf8, c.zip64)) << w.LastError();
+        expectUnzipTestPasses(archive);
+        expectPythonAgrees(archive, w, c.comment);
+    }
+}
+
+TEST(ZipInterop, InfoZipArchivesExtractByteForByte) {
+    TempDir dir;
+    const std::string src = dir / "src";
+    ::mkdir(src.c_str(), 0777);
+    ::mkdir((src + "/Audio").c_str(), 0777);
+    ::mkdir((src + "/Audio/empty").c_str(), 0777);
+    ziptest::writeFile(src + "/sr.ini", ziptest::textLike(120000, 41));
+    ziptest::writeFile(src + "/Audio/intro jingle.mp3", ziptest::randomBytes(90000, 42));
+    ziptest::writeFile(src + "/Audio/zero.wav", "");
+    ziptest::writeFile(src + "/Audio/Ünïcödé.txt", "accents");
+    for (const char* level : {"-0", "-6", "-9"}) {
+        SCOPED_TRACE(level);
+        const std::string archive = dir / (std::string("iz") + level + ".zip");
+        const auto made = ziptest::run({"/usr/bin/zip", "-q", "-r", level, archive, "."}, src);
+        ASSERT_EQ(made.status, 0) << made.output;
+        cZipArchive r;
+        ASSERT_TRUE(r.OpenArchive(archive)) << r.LastError();
+        const std::string out = dir / (std::string("out") + level);
+        ::mkdir(out.c_str(), 0777);
+        ASSERT_TRUE(r.Extract(out)) << r.LastError();
+        EXPECT_EQ(r.LastError(), "");
+        const auto diff = ziptest::run({"/usr/bin/diff", "-r", src, out});
+        EXPECT_EQ(diff.status, 0) << diff.output;
+    }
+}
+
+TEST(ZipInterop, PythonArchivesExtractByteForByte) {
+    TempDir dir;
+    const std::string script = R"(
+import sys, zipfile, random
+random.seed(5)
+noise = bytes(random.getrandbits(8) for _ in range(70000))
+text = ('Path_1=C:\\Audio\\news.wav\r\n' * 4000).encode()
+for name, method, z64, comment in [('stored', zipfile.ZIP_STORED, False, b''),
+                                   ('deflated', zipfile.ZIP_DEFLATED, False, b'made by python'),
+                                   ('zip64', zipfile.ZIP_DEFLATED, True, b'')]:
+    with zipfile.ZipFile(sys.argv[1] + '/' + name + '.zip', 'w', method) as z:
+        z.comment = comment
+        with z.open('cfg/sr.ini', 'w', force_zip64=z64) as f: f.write(text)
+        with z.open('Jingles/Ünïcödé €.bin', 'w', force_zip64=z64) as f: f.write(noise)
+        z.writestr('empty.txt', b'')
+        z.writestr('Audio/', b'')
+open(sys.argv[1] + '/text', 'wb').write(text)
+open(sys.argv[1] + '/noise', 'wb').write(noise)
+)";
+    const auto made = ziptest::python(script, {dir.path()});
+    ASSERT_EQ(made.status, 0) << made.output;
+    const auto text = ziptest::readFile(dir / "text");
+    const auto noise = ziptest::readFile(dir / "noise");
+    for (const std::string name : {"stored", "deflated", "zip64"}) {
+        SCOPED_TRACE(name);
+        cZipArchive r;
+        ASSERT_TRUE(r.OpenArchive(dir / (name + ".zip"))) << r.LastError();
+        ASSERT_EQ(r.FileCount(), 4);
+        EXPECT_EQ(r.Comment(), name == "deflated" ? "made by python" : "");
+        EXPECT_EQ(std::get<std::string>(r.FileInfo(1, 0).value), "Jingles\\Ünïcödé €.bin");
+        const std::string out = dir / ("out_" + name);
+        ::mkdir(out.c_str(), 0777);
+        ASSERT_TRUE(r.Extract(out)) << r.LastError();
+        EXPECT_EQ(r.LastError(), "");
+        EXPECT_EQ(ziptest::readFile(out + "/cfg/sr.ini"), text);
+        EXPECT_EQ(ziptest::readFile(out + "/Jingles/Ünïcödé €.bin"), noise);
+        EXPECT_TRUE(ziptest::exists(out + "/empty.txt"));
+        EXPECT_TRUE(ziptest::exists(out + "/Audio"));
+    }
+}
