@@ -1,0 +1,192 @@
+#include "audio/audio_devices.h"
+
+#include <string>
+
+#include "core/config/settings_values.h"
+#include "core/err_log.h"
+#include "core/error_trap.h"
+#include "core/vb_error.h"
+
+namespace sr {
+
+AudioGraph& Graph() {
+    static AudioGraph graph;
+    return graph;
+}
+
+namespace {
+
+bool singleOutput() { return config::settings().DeviceSingleActive != 0; }
+
+DWORD mixerRate() {
+    const auto& s = config::settings();
+    return DWORD(s.MixerFreqActive > 0 ? s.MixerFreqActive : s.MixerFreq > 0 ? s.MixerFreq : 44100);
+}
+
+// BASS_Init that counts an already initialised device (a device picked again) as ready.
+bool initDevice(int device, DWORD rate) {
+    return BASS_Init(device, rate, 0, nullptr, nullptr) || BASS_ErrorGetCode() == BASS_ERROR_ALREADY;
+}
+
+// The library's own playback buffer, taken once before the first doubling.
+DWORD defaultBuffer() {
+    static const DWORD ms = BASS_GetConfig(BASS_CONFIG_BUFFER);
+    return ms;
+}
+
+void startSplit(HSTREAM split) {
+    BASS_ChannelSetAttribute(split, BASS_ATTRIB_BUFFER, 0);
+    BASS_ChannelStart(split);
+}
+
+}  // namespace
+
+void SetupMixers() {
+    try {
+        auto& g = Graph();
+        const auto& s = config::settings();
+        FreeBASS();
+        BASS_SetConfig(BASS_CONFIG_DEV_NONSTOP, 1);
+        BASS_Init(0, mixerRate(), 0, nullptr, nullptr);
+        g.PlayerMixer = BASS_Mixer_StreamCreate(mixerRate(), 2, kMixerFlags);
+        g.InputMixer = BASS_Mixer_StreamCreate(mixerRate(), 2, kMixerFlags);
+        for (int i = 0; i < 2; ++i) {
+            g.PlayerSplit[i] = BASS_Split_StreamCreate(g.PlayerMixer, BASS_STREAM_DECODE, nullptr);
+            g.InputSplit[i] = BASS_Split_StreamCreate(g.InputMixer, BASS_STREAM_DECODE, nullptr);
+        }
+        g.MainOutMixer = BASS_Mixer_StreamCreate(mixerRate(), 2, kMixerFlags);
+        BASS_ChannelSlideAttribute(g.MainOutMixer, BASS_ATTRIB_VOLDSP, float(s.DeviceVolume[0] * 0.01), 50);
+        g.AuxOutMixer = BASS_Mixer_StreamCreate(mixerRate(), 2, kMixerFlags);
+        BASS_ChannelSlideAttribute(g.AuxOutMixer, BASS_ATTRIB_VOLDSP, float(s.DeviceVolume[1] * 0.01), 50);
+        BASS_Mixer_StreamAddChannel(g.MainOutMixer, g.PlayerSplit[0], BASS_MIXER_CHAN_BUFFER);
+        BASS_Mixer_StreamAddChannel(g.AuxOutMixer, g.PlayerSplit[1], BASS_MIXER_CHAN_BUFFER);
+        BASS_Mixer_StreamAddChannel(g.MainOutMixer, g.InputSplit[0], BASS_MIXER_CHAN_BUFFER);
+        BASS_Mixer_StreamAddChannel(g.AuxOutMixer, g.InputSplit[1], BASS_MIXER_CHAN_BUFFER);
+        bassini(0);
+        // Always pulled, muted, on the main device: the auxiliary mix keeps running without its device.
+        g.AuxMuteSplit = BASS_Split_StreamCreate(g.AuxOutMixer, 0, nullptr);
+        BASS_ChannelSetAttribute(g.AuxMuteSplit, BASS_ATTRIB_BUFFER, 0);
+        BASS_ChannelSlideAttribute(g.AuxMuteSplit, BASS_ATTRIB_VOLDSP, 0, 0);
+        BASS_ChannelStart(g.AuxMuteSplit);
+        bassini(1);
+    } catch (...) {
+        ErrorTrap("modDevices.SetupMixers");
+    }
+}
+
+void bassini(std::uint8_t output) {
+    try {
+        auto& g = Graph();
+        if (singleOutput()) {
+            if (!initDevice(g.OutDevice[0], mixerRate())) BASS_Init(-1, 44100, 0, nullptr, nullptr);
+            // Twice the library default, once: a device change must not double it again.
+            BASS_SetConfig(BASS_CONFIG_BUFFER, 2 * defaultBuffer());
+            return;
+        }
+        if (output == 0) {
+            FreeOutp(0);
+            BASS_SetConfig(BASS_CONFIG_DEV_NONSTOP, 1);
+            // An unplugged device falls back to the system default, which BASS_Init makes current.
+            if (!initDevice(g.OutDevice[0], mixerRate())) BASS_Init(-1, 44100, 0, nullptr, nullptr);
+            BASS_SetDevice(DWORD(g.OutDevice[0]));
+            g.OutputSplit[0] = BASS_Split_StreamCreate(g.MainOutMixer, 0, nullptr);
+            startSplit(g.OutputSplit[0]);
+            return;
+        }
+        if (output > 1) throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
+        FreeOutp(1);
+        if (g.OutDevice[1] == 0) return;
+        BASS_SetConfig(BASS_CONFIG_DEV_NONSTOP, 1);
+        if (!initDevice(g.OutDevice[1], mixerRate())) {
+            // Without its device there is no auxiliary output; a split on the current device would
+            // play the programme a second time on the main output.
+            ErrLog("Auxiliary output device " + std::to_string(g.OutDevice[1]) + " could not be started (error " +
+                       std::to_string(BASS_ErrorGetCode()) + ")",
+                   "modDevices.bassini");
+            return;
+        }
+        BASS_SetDevice(DWORD(g.OutDevice[1]));
+        g.OutputSplit[1] = BASS_Split_StreamCreate(g.AuxOutMixer, 0, nullptr);
+        startSplit(g.OutputSplit[1]);
+    } catch (...) {
+        ErrorTrap("modDevices.bassini");
+    }
+}
+
+void FreeOutp(std::uint8_t output) {
+    try {
+        if (output > 1) throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
+        auto& split = Graph().OutputSplit[output];
+        BASS_StreamFree(split);
+        split = 0;
+    } catch (...) {
+        ErrorTrap("modDevices.FreeOutp");
+    }
+}
+
+void FreeBASS() {
+    try {
+        auto& g = Graph();
+        const auto& s = config::settings();
+        BASS_RecordSetDevice(s.DeviceIn == 0 ? DWORD(-1) : DWORD(s.DeviceIn));
+        BASS_RecordFree();
+        g.MicStream = 0;
+        if (singleOutput()) {
+            BASS_Free();
+            return;
+        }
+        FreeOutp(0);
+        FreeOutp(1);
+        BASS_StreamFree(g.AuxMuteSplit);
+        g.AuxMuteSplit = 0;
+        for (int i = 0; i < 2; ++i) {
+            BASS_StreamFree(g.OutputSplit[i]);
+            g.OutputSplit[i] = 0;
+            BASS_SetDevice(DWORD(g.OutDevice[i]));
+            BASS_Free();
+        }
+        // With an auxiliary device the passes above leave the silent device (and its mixers) running.
+        if (g.OutDevice[1] != 0 && BASS_SetDevice(0)) BASS_Free();
+        g.PlayerMixer = g.InputMixer = g.MainOutMixer = g.AuxOutMixer = 0;
+        g.PlayerSplit = {};
+        g.InputSplit = {};
+    } catch (...) {
+        ErrorTrap("modDevices.FreeBASS");
+    }
+}
+
+void OpenMic() {
+    try {
+        auto& g = Graph();
+        const auto& s = config::settings();
+        BASS_RecordInit(s.DeviceIn == 0 ? -1 : s.DeviceIn);
+        BASS_RECORDINFO info{};
+        BASS_RecordGetInfo(&info);
+        const HRECORD rec = BASS_RecordStart(info.freq, 2, 0, nullptr, nullptr);
+        if (singleOutput()) {
+            g.MicStream = BASS_FX_TempoCreate(rec, BASS_FX_FREESOURCE);
+            return;
+        }
+        g.MicStream = BASS_FX_TempoCreate(rec, BASS_FX_FREESOURCE | BASS_STREAM_DECODE);
+        // The microphone stays silent until the microphone key or talk-over opens it.
+        BASS_ChannelSlideAttribute(g.InputSplit[0], BASS_ATTRIB_VOLDSP, 0, 10);
+        BASS_ChannelSlideAttribute(g.InputSplit[1], BASS_ATTRIB_VOLDSP, 0, 10);
+        BASS_Mixer_StreamAddChannel(g.InputMixer, g.MicStream, BASS_MIXER_CHAN_BUFFER);
+    } catch (...) {
+        ErrorTrap("modDevices.OpenMic");
+    }
+}
+
+void CloseMic() {
+    try {
+        auto& g = Graph();
+        BASS_Mixer_ChannelRemove(g.MicStream);
+        BASS_StreamFree(g.MicStream);
+        g.MicStream = 0;
+        BASS_RecordFree();
+    } catch (...) {
+        ErrorTrap("modDevices.CloseMic");
+    }
+}
+
+}  // namespace sr

@@ -1,0 +1,130 @@
+#include "audio/engine_links.h"
+
+#include <QTime>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/status_icon.h"
+#include "core/vb_convert.h"
+
+namespace sr {
+namespace {
+
+std::unique_ptr<EngineLinks>& linksPtr() {
+    static std::unique_ptr<EngineLinks> links;
+    return links;
+}
+
+HeadlessButtons& headlessButtons() {
+    static HeadlessButtons b;
+    return b;
+}
+HeadlessMeter& headlessMeter(int which) {
+    static HeadlessMeter meters[2];
+    return meters[which];
+}
+HeadlessDeviceLists& headlessLists() {
+    static HeadlessDeviceLists l;
+    return l;
+}
+
+// The caption of a file path without the window code's letter-case and blank options: the file name
+// without its folder and without an extension of the audio list.
+std::string plainCaption(const std::string& path) {
+    if (path.empty()) return {};
+    if (path.size() < 8 && path.find(':') != std::string::npos) return {};
+    const auto sep = path.find_last_of("/\\");
+    std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
+    const auto dot = path.rfind('.');
+    if (dot != std::string::npos) {
+        const std::string ext = path.substr(dot + 1);
+        for (const auto& e : Links().AudioExt)
+            if (e == ext) {
+                const auto nameDot = name.rfind('.');
+                if (nameDot != std::string::npos) name.erase(nameDot);
+                break;
+            }
+    }
+    return name;
+}
+
+void bindDefaults(EngineLinks& l) {
+    l.MIDIOut = [](const std::string&, std::int32_t) {};
+    l.ClearIdleClock = [] {};
+    l.StartAutoMixStreamTimer = [](int) {};
+    l.Wait = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    l.btCaption = plainCaption;
+    l.GetForeColor = [](std::int32_t, const std::string& kind) -> std::int32_t {
+        const auto& s = config::settings();
+        return kind == "jingle" ? std::int32_t(s.JLabelFontColor.toNumber()) : Links().ThemeForeColor;
+    };
+    l.PlayMod2Color = [](int mode, std::int32_t& colour, bool& visible) {
+        const auto& s = config::settings();
+        colour = 0;
+        visible = false;
+        switch (mode) {
+        case 1: colour = s.arColorShaded; visible = true; break;
+        case 2: colour = s.tcColorShaded; visible = true; break;
+        case 3: colour = s.psColorShaded; visible = true; break;
+        case 4: colour = s.nsColorShaded; visible = true; break;
+        default: break;
+        }
+    };
+    l.LanguageText = [](const std::string& key) { return LanguageIniText(key); };
+    l.ChangeVUchan = [] {
+        auto& s = config::settings();
+        s.VUchan = s.VUchan == 0 ? 1 : 0;
+    };
+    l.ListPlayStreams = [] {};
+    l.AudioError = [](const std::string& text) { Error_(text); };
+    l.BassErrMessage = [](std::int16_t code) { return sr::BassErrMessage(code); };
+    l.SetEqLabel = [](int, const std::string&) {};
+}
+
+}  // namespace
+
+EngineLinks& Links() {
+    auto& p = linksPtr();
+    if (!p) {
+        p = std::make_unique<EngineLinks>();
+        bindDefaults(*p);
+    }
+    return *p;
+}
+
+SlotButtonView& Buttons() {
+    auto* v = Links().buttons;
+    return v ? *v : headlessButtons();
+}
+MeterView& VuL() {
+    auto* v = Links().vuL;
+    return v ? *v : headlessMeter(0);
+}
+MeterView& VuR() {
+    auto* v = Links().vuR;
+    return v ? *v : headlessMeter(1);
+}
+DeviceListView& DeviceLists() {
+    auto* v = Links().deviceLists;
+    return v ? *v : headlessLists();
+}
+
+void TraceSlot(const char* what, int slot) {
+    auto& trace = Links().ConsoleTrace;
+    if (!trace) return;
+    const double seconds = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+    trace(FormatFixed(seconds, 2) + what + std::to_string(slot));
+}
+
+void ResetLinks() {
+    linksPtr().reset();
+    headlessButtons() = HeadlessButtons{};
+    headlessMeter(0) = HeadlessMeter{};
+    headlessMeter(1) = HeadlessMeter{};
+    headlessLists() = HeadlessDeviceLists{};
+}
+
+}  // namespace sr

@@ -1,0 +1,134 @@
+#include "audio/fx_updates.h"
+
+#include <cmath>
+
+#include "audio/engine_links.h"
+#include "audio/fx_values.h"
+#include "audio/jingle_slot.h"
+#include "core/error_trap.h"
+#include "core/vb_convert.h"
+
+namespace sr {
+
+FxParams& FxParameters() {
+    static FxParams params;
+    return params;
+}
+
+HFX& TAEqFX() {
+    static HFX fx = 0;
+    return fx;
+}
+
+namespace {
+
+void createBands(HFX fx, BASS_BFX_PEAKEQ& p, float gain, float bandwidth, float fQ,
+                 const std::array<float, 7>& centres) {
+    p.fGain = gain;
+    p.fQ = fQ;
+    p.fBandwidth = bandwidth;
+    p.lChannel = BASS_BFX_CHANALL;
+    for (int band = 0; band < kEqBands; ++band) {
+        p.lBand = band;
+        p.fCenter = centres[std::size_t(band)];
+        BASS_FXSetParameters(fx, &p);
+    }
+}
+
+std::string gainLabel(float gain) {
+    std::string text = CStr(double(gain));
+    if (gain > 0) text = "+" + text;
+    return text + " dB";
+}
+
+}  // namespace
+
+void SetDSP_EQ(float slot, HSTREAM stream, float gain, float bandwidth, float fQ,
+               const std::array<float, 7>& centres, const std::array<float, 7>& gains) {
+    try {
+        const int index = CInt(double(slot));
+        if (index < 0 || index >= kSlotCount) throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
+        HFX& fx = Slots().EqFX[std::size_t(index)];
+        fx = BASS_ChannelSetFX(stream, BASS_FX_BFX_PEAKEQ, 5);
+        createBands(fx, FxParameters().EqParams, gain, bandwidth, fQ, centres);
+        for (int band = 0; band < kEqBands; ++band)
+            UpdateFX(fx, std::int16_t(band), CInt(double(gains[std::size_t(band)])));
+    } catch (...) {
+        ErrorTrap("modClick.SetDSP_EQ");
+    }
+}
+
+void SetDSP_EQtmJnStrm(float gain, float bandwidth, float fQ, const std::array<float, 7>& centres,
+                       const std::array<float, 7>& gains) {
+    try {
+        TAEqFX() = BASS_ChannelSetFX(Links().TAJingleStream.load(), BASS_FX_BFX_PEAKEQ, 0);
+        createBands(TAEqFX(), FxParameters().TAEqParams, gain, bandwidth, fQ, centres);
+        for (int band = 0; band < kEqBands; ++band)
+            UpdateFXtmJnStrm(TAEqFX(), std::int16_t(band), CInt(double(gains[std::size_t(band)])));
+    } catch (...) {
+        ErrorTrap("modClick.SetDSP_EQtmJnStrm");
+    }
+}
+
+void UpdateFX(HFX fx, std::int16_t band, std::int16_t value) {
+    try {
+        auto& p = FxParameters().EqParams;
+        p.lBand = band;
+        BASS_FXGetParameters(fx, &p);
+        p.fGain = -float(value);
+        BASS_FXSetParameters(fx, &p);
+        p.lBand = band;
+        BASS_FXGetParameters(fx, &p);
+        Links().SetEqLabel(band, gainLabel(p.fGain));
+    } catch (...) {
+        ErrorTrap("modClick.UpdateFX");
+    }
+}
+
+void UpdateFXtmJnStrm(HFX fx, std::int16_t band, std::int16_t value) {
+    try {
+        auto& p = FxParameters().TAEqParams;
+        p.lBand = band;
+        BASS_FXGetParameters(fx, &p);
+        p.fGain = -float(value);
+        BASS_FXSetParameters(fx, &p);
+    } catch (...) {
+        ErrorTrap("modClick.UpdateFXtmJnStrm");
+    }
+}
+
+void UpdateReverb(HFX fx, std::int16_t value) {
+    try {
+        auto& p = FxParameters().ReverbParams;
+        const double mix = ReverbMixDb(value);
+        BASS_FXGetParameters(fx, &p);
+        p.fReverbTime = float(value);
+        BASS_FXSetParameters(fx, &p);
+        BASS_FXGetParameters(fx, &p);
+        p.fReverbMix = float(mix);
+        BASS_FXSetParameters(fx, &p);
+    } catch (...) {
+        ErrorTrap("modClick.UpdateFX");
+    }
+}
+
+void UpdateTempo(HSTREAM stream, std::int16_t kind, std::int32_t value) {
+    try {
+        switch (kind) {
+        case 0: BASS_ChannelSetAttribute(stream, BASS_ATTRIB_TEMPO, float(value)); break;
+        case 1: BASS_ChannelSetAttribute(stream, BASS_ATTRIB_TEMPO_FREQ, float(value)); break;
+        case 2: BASS_ChannelSetAttribute(stream, BASS_ATTRIB_TEMPO_PITCH, float(value)); break;
+        default: break;
+        }
+    } catch (...) {
+        ErrorTrap("modClick.UpdateTempo");
+    }
+}
+
+void UpdateVol(HFX fx, std::int16_t value) {
+    auto& p = FxParameters().VolParams;
+    p.fVolume = float(value * 0.01);
+    BASS_FXSetParameters(fx, &p);
+}
+
+}  // namespace sr

@@ -1,0 +1,112 @@
+#pragma once
+// The jingle slot record and the table of 120 slots: 0 to 95 the open palette's buttons, 96 to 119 the
+// hot jingles.
+//
+// Thread contract: the table belongs to the user-interface thread, with one exception: the sync
+// procedures run on the render thread and read PlayStream, FadeAttrib and FadeOut and write Playing.
+// Those fields (and PlayState and SourceStream, which the user-interface thread polls beside them) are
+// atomics; nothing guards the table with a lock.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "platform/audio/bass_api.h"
+
+namespace sr {
+
+inline constexpr int kSlotCount = 120;
+inline constexpr int kHotSlotBase = 96;
+
+// True and false of the integer flags.
+inline constexpr std::int16_t kTrue = -1;
+inline constexpr std::int16_t kFalse = 0;
+
+inline constexpr std::int32_t kFadeAttribLinear = 2;         // BASS_ATTRIB_VOL
+inline constexpr std::int32_t kFadeAttribLog = 0x1000002;    // BASS_ATTRIB_VOL | BASS_SLIDE_LOG
+
+// Play states.
+inline constexpr std::uint8_t kPlayIdle = 0;
+inline constexpr std::uint8_t kPlayStarted = 1;
+inline constexpr std::uint8_t kPlayLoopReleased = 3;
+inline constexpr std::uint8_t kPlayStopping = 4;
+
+struct JingleSlot {
+    std::uint8_t AutoDuck = 0;           // 1 background (ducked), 0 no choice stored, 2 switched off
+    std::string AutoDuckText;            // the AutoDuck_ key as read
+    std::int16_t DecodeFailed = kFalse;  // integer flag
+    std::string BTNCol;
+    std::int32_t FaceColor = 0;
+    double CueStart = 0;                 // bytes
+    double Duration = 0;                 // seconds
+    std::int32_t EndOffset = 0;          // bytes
+    std::int16_t LoadError = 0;
+    std::atomic<std::int32_t> FadeOut{0};                   // ms; read by the syncs
+    std::atomic<std::int32_t> FadeAttrib{0};  // read by the syncs
+    std::int32_t TextColor = 0;
+    std::int32_t BaseFreq = 0;
+    std::string FXV;
+    std::int16_t ReloadPending = kFalse;  // integer flag
+    std::uint8_t LogFadeOut = 0;
+    std::uint8_t Loop = 0;
+    std::uint8_t LoopFadeOut = 0;
+    double LoopIn = 0;
+    double LoopLength = 0;
+    double LoopOut = 0;
+    std::int16_t FileMissing = kFalse;  // integer flag
+    std::uint8_t NoAutomix = 0;
+    std::uint8_t NoTrigDuck = 0;
+    std::atomic<std::int16_t> Playing{kFalse};  // integer flag; cleared by StopSync on the render thread
+    std::string Path;
+    std::atomic<std::uint8_t> PlayState{kPlayIdle};
+    std::uint8_t SlotType = 0;  // 0 no stream opened, 1 streams opened
+    std::uint8_t PlayMod = 0;   // 0 global, 1 auto-repeat, 2 touch, 3 play/stop, 4 no-stop
+    std::int32_t ReverbTail = 0;  // ms
+    std::int32_t SyncHandle = 0;  // pending reverb-tail stop
+    std::uint8_t Seq = 0;
+    std::uint8_t SeqSaved = 0;
+    std::uint8_t Pressed = 0;
+    double StopPos = 0;  // bytes, 0 = play to the end
+    std::atomic<HSTREAM> PlayStream{0};
+    std::atomic<HSTREAM> SourceStream{0};
+    double Volm = 0;  // percent
+
+    // Handle readers with the order the syncs rely on (a handle published after the stream exists).
+    HSTREAM play() const noexcept { return PlayStream.load(std::memory_order_acquire); }
+    HSTREAM source() const noexcept { return SourceStream.load(std::memory_order_acquire); }
+    void setPlay(HSTREAM h) noexcept { PlayStream.store(h, std::memory_order_release); }
+    void setSource(HSTREAM h) noexcept { SourceStream.store(h, std::memory_order_release); }
+    std::uint8_t state() const noexcept { return PlayState.load(std::memory_order_acquire); }
+    void setState(std::uint8_t s) noexcept { PlayState.store(s, std::memory_order_release); }
+    std::int16_t playing() const noexcept { return Playing.load(std::memory_order_acquire); }
+    void setPlaying(std::int16_t v) noexcept { Playing.store(v, std::memory_order_release); }
+};
+
+// The table, zero-filled at start and kept for the program's lifetime.
+std::array<JingleSlot, kSlotCount>& Jingles();
+
+// Arrays kept beside the table, indexed by slot.
+struct SlotArrays {
+    std::array<std::uint8_t, kSlotCount> JButtonExists{};
+    std::array<HFX, kSlotCount> EqFX{};
+    std::array<HFX, kSlotCount> ReverbFX{};
+    std::array<HFX, kSlotCount> VolFX{};
+    std::array<BASS_CHANNELINFO, kSlotCount> JingleInfo{};
+    std::array<std::string, kSlotCount> OutJingleLast{};
+};
+SlotArrays& Slots();
+
+// The key number of a slot's keys: the slot itself for a palette button, slot - 96 for a hot jingle.
+int SlotKeyNumber(int slot) noexcept;
+// The last slot of the range every slot loop walks (95 + 2 x JinglesCols).
+int LastSlotInUse() noexcept;
+// True for a slot the loops handle: within the grid (up to MaxJID) or a hot jingle, whose button exists.
+bool SlotInUse(int slot) noexcept;
+
+// The slot whose play stream is `channel`, or -1. Any thread; no lock, no allocation.
+int FindSlotByPlayStream(DWORD channel) noexcept;
+
+// Every slot back to the zero-filled start state (tests and a fresh start).
+void ResetSlotTable();
+
+}  // namespace sr

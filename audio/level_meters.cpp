@@ -1,0 +1,158 @@
+#include "audio/level_meters.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/audio_devices.h"
+#include "audio/engine_links.h"
+#include "audio/jingle_slot.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/vb_convert.h"
+
+namespace sr {
+
+MeterState& Meters() {
+    static MeterState state;
+    return state;
+}
+
+namespace {
+
+// One reading of `channel` over the last 0.04 s with its volume applied, in meter units. A reading the
+// layer refuses counts as silence.
+bool readLevel(HSTREAM channel, std::int32_t& left, std::int32_t& right) {
+    const auto& s = config::settings();
+    float levels[2] = {0, 0};
+    const DWORD flags = DWORD(s.LevelFlags) | BASS_LEVEL_STEREO | BASS_LEVEL_VOLPAN;
+    const BOOL ok = s.DeviceSingleActive == 0 ? BASS_Mixer_ChannelGetLevelEx(channel, levels, 0.04f, flags)
+                                              : BASS_ChannelGetLevelEx(channel, levels, 0.04f, flags);
+    if (!ok) levels[0] = levels[1] = 0;
+    left = CLng(double(levels[0]) * VuL().MaxLevel());
+    right = CLng(double(levels[1]) * VuR().MaxLevel());
+    return ok != 0;
+}
+
+std::string windowSite(const char* handler) { return std::string("frmMain.") + handler; }
+
+}  // namespace
+
+Levels GetLevels() {
+    Levels out;
+    try {
+        auto& links = Links();
+        const auto& table = Jingles();
+        for (int k = 0; k <= LastSlotInUse(); ++k) {
+            const JingleSlot& j = table[std::size_t(k)];
+            if (BASS_ChannelIsActive(j.play()) == BASS_ACTIVE_STOPPED) continue;
+            std::int32_t m = 0, t = 0;
+            readLevel(j.play(), m, t);
+            out.left = std::max(out.left, m);
+            out.right = std::max(out.right, t);
+            // Only foreground jingles count towards ducking: a background bed never ducks itself.
+            if ((j.AutoDuck == 0 || j.AutoDuck == 2) && j.NoTrigDuck == 0)
+                out.trigger = std::max({out.trigger, m, t});
+        }
+        if (links.LiveStream != 0) {
+            std::int32_t m = 0, t = 0;
+            if (readLevel(links.LiveStream, m, t)) {
+                out.left = std::max(out.left, m);
+                out.right = std::max(out.right, t);
+            }
+        }
+        for (HSTREAM announcement : {links.TAStream, links.TAJingleStream.load()}) {
+            std::int32_t m = 0, t = 0;
+            if (announcement == 0 || !readLevel(announcement, m, t)) continue;
+            out.left = std::max(out.left, m);
+            out.right = std::max(out.right, t);
+            out.trigger = std::max({out.trigger, m, t});
+        }
+        out.left = std::min(out.left, std::int32_t(VuL().MaxLevel()));
+        out.right = std::min(out.right, std::int32_t(VuR().MaxLevel()));
+    } catch (...) {
+        ErrorTrap(windowSite("GetLevels"));
+    }
+    return out;
+}
+
+void TimerVU_Timer() {
+    try {
+        auto& links = Links();
+        auto& meters = Meters();
+        const auto& s = config::settings();
+        const Levels lv = GetLevels();
+        if (s.VUPos != "n") {
+            if (s.VUpersist == 1) {
+                meters.VUShownL = std::max(meters.VUShownL, lv.left);
+                meters.VUShownR = std::max(meters.VUShownR, lv.right);
+            } else {
+                meters.VUShownL = lv.left;
+                meters.VUShownR = lv.right;
+            }
+            auto& vuL = VuL();
+            auto& vuR = VuR();
+            if (links.TestVU) {
+                vuL.SetLevel(vuL.MaxLevel());
+                vuR.SetLevel(vuR.MaxLevel());
+            } else {
+                if (vuL.Level() != meters.VUShownL) vuL.SetLevel(meters.VUShownL);
+                if (vuR.Level() != meters.VUShownR) vuR.SetLevel(meters.VUShownR);
+            }
+            if ((meters.VUShownL > 0 || meters.VUShownR > 0) && !links.TimerVUFDEnabled && s.VUpersist == 1)
+                links.TimerVUFDEnabled = true;
+        }
+        if (s.AutoDuckMode != 0) return;
+        if (meters.AutoDuckTrigger == 0 && lv.trigger >= s.AutoDuckThreshold) meters.AutoDuckTrigger = 1;
+        else if (meters.AutoDuckTrigger == 1 && lv.trigger < s.AutoDuckThreshold) meters.AutoDuckTrigger = 0;
+
+        const double live = s.CoefVolLive.toNumber() * s.VolLive.toNumber();
+        auto& table = Jingles();
+        if (meters.AutoDuckActive == 1 && meters.AutoDuckTrigger == 0) {
+            meters.AutoDuckActive = 0;
+            if (BASS_ChannelIsActive(links.LiveStream) == BASS_ACTIVE_PLAYING)
+                BASS_ChannelSlideAttribute(links.LiveStream, BASS_ATTRIB_VOLDSP, float(live * 0.01), DWORD(std::max<int>(s.FadeInSpeed, 0)));
+            for (int k = 0; k <= LastSlotInUse(); ++k) {
+                const JingleSlot& j = table[std::size_t(k)];
+                if (j.AutoDuck == 1)
+                    BASS_ChannelSlideAttribute(j.play(), BASS_ATTRIB_VOL, float(j.Volm * 0.01), DWORD(std::max<int>(s.FadeInSpeed, 0)));
+            }
+        } else if (meters.AutoDuckActive == 0 && meters.AutoDuckTrigger == 1) {
+            meters.AutoDuckActive = 1;
+            if (s.LiveAutoDuck == 1 && BASS_ChannelIsActive(links.LiveStream) == BASS_ACTIVE_PLAYING)
+                BASS_ChannelSlideAttribute(links.LiveStream, BASS_ATTRIB_VOLDSP, float(live * s.AttnVol * 0.0001),
+                                           DWORD(std::max<int>(s.FadeOutSpeed, 0)));
+            for (int k = 0; k <= LastSlotInUse(); ++k) {
+                const JingleSlot& j = table[std::size_t(k)];
+                if (j.AutoDuck == 1)
+                    BASS_ChannelSlideAttribute(j.play(), BASS_ATTRIB_VOL, float(s.AttnVol * 0.01), DWORD(std::max<int>(s.FadeOutSpeed, 0)));
+            }
+        }
+    } catch (...) {
+        ErrorTrap(windowSite("TimerVU_Timer"));
+    }
+}
+
+void TimerVUFD_Timer() {
+    try {
+        auto& links = Links();
+        auto& meters = Meters();
+        const auto& s = config::settings();
+        if (s.VUpersist == 1 && meters.VUShownL == 0 && meters.VUShownR == 0) links.TimerVUFDEnabled = false;
+        const double step = links.VUMax * 0.01;
+        meters.VUShownL = CLng(meters.VUShownL - step);
+        meters.VUShownR = CLng(meters.VUShownR - step);
+    } catch (...) {
+        ErrorTrap(windowSite("TimerVUFD_Timer"));
+    }
+}
+
+void MeterLabel_Click() {
+    try {
+        if (Graph().OutDevice[1] <= 0) return;
+        Links().ChangeVUchan();
+    } catch (...) {
+        ErrorTrap(windowSite("lblVUSrc_Click"));
+    }
+}
+
+}  // namespace sr

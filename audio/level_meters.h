@@ -1,0 +1,30 @@
+#pragma once
+// The level meters and ducking by level. Every TimerVU tick reads the level of everything that plays,
+// shows it on the two meters (with an optional falling residual) and, in level mode (AutoDuckMode 0),
+// ducks the background jingles while a foreground jingle or the time announcement is loud.
+//
+// Thread contract: user-interface thread; the readings come from what the audio layer buffered.
+#include <cstdint>
+
+namespace sr {
+
+struct Levels {
+    std::int32_t left = 0, right = 0;  // meter units, within each meter's MaxLevel
+    std::int32_t trigger = 0;          // meter units, not limited
+};
+
+// Meter state shared with the display timer.
+struct MeterState {
+    std::int32_t VUShownL = 0, VUShownR = 0;
+    std::uint8_t AutoDuckTrigger = 0;
+    std::uint8_t AutoDuckActive = 0;
+};
+MeterState& Meters();
+
+Levels GetLevels();
+void TimerVU_Timer();
+void TimerVUFD_Timer();
+// Clicks on lblL, lblR and lblVUSrc: toggle the meter source when an auxiliary output is in use.
+void MeterLabel_Click();
+
+}  // namespace sr

@@ -1,0 +1,29 @@
+#pragma once
+// Loading a slot: `openNames` reads one button's saved keys into its slot (freeing the streams it held,
+// unless the slot still plays), and `openStreams` opens the slot's file with its whole effect chain and
+// plugs it, stopped, into the players' mixer.
+//
+// Thread contract: user-interface thread only. A stream is fully built before it enters the mixer.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sr {
+
+// `section`: the palette's name, or "HotJingles" with hot = -1 (key numbers slot - 96). An empty
+// section reads nothing, so the button is emptied.
+void openNames(std::int16_t slot, const std::string& section, std::int16_t hot);
+void openStreams(std::int16_t slot);
+
+// The caption of a button whose file failed: 15 characters of its caption, "... ", a line break and
+// the text "ErrorHover".
+std::string MakeBJingName(const std::string& path);
+
+// True when the extension of `path` is one of `extensions`, in any letter case; an entry ending in "*"
+// also matches one more character ("aif*": aif, aiff, aifc).
+bool IsAudioExtension(const std::string& path, const std::vector<std::string>& extensions);
+
+// The slot emptied to its defaults (fields only; the button is painted by the caller).
+void EmptySlotFields(std::int16_t slot);
+
+}  // namespace sr

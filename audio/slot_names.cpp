@@ -1,0 +1,188 @@
+#include <cctype>
+
+#include "audio/engine_links.h"
+#include "audio/jingle_slot.h"
+#include "audio/slot_colours.h"
+#include "audio/slot_load.h"
+#include "core/cimpulse.h"
+#include "core/config/run_state.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/vb_convert.h"
+
+namespace sr {
+namespace {
+
+std::string lower(std::string text) {
+    for (auto& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Reads one button's keys; a key that does not convert takes its default, and only the first such key
+// of the button is reported.
+class ButtonKeys {
+public:
+    ButtonKeys(cImpulse& ini, std::string section, int number) : m_ini(ini), m_section(std::move(section)), m_number(number) {}
+
+    std::string text(const char* stem) {
+        if (m_section.empty()) return {};
+        return m_ini.ReadValue(stem + std::to_string(m_number), 0, m_section, "");
+    }
+    bool exists(const char* stem) {
+        if (m_section.empty()) return false;
+        text(stem);
+        return !m_ini.EntryNotFound();
+    }
+    template <class T, class F>
+    T number(const char* stem, T fallback, F convert) {
+        const std::string t = text(stem);
+        if (t.empty()) return fallback;
+        try {
+            return convert(t);
+        } catch (...) {
+            if (!m_reported) ErrorTrap("modClick.openNames");
+            m_reported = true;
+            return fallback;
+        }
+    }
+
+private:
+    cImpulse& m_ini;
+    std::string m_section;
+    int m_number;
+    bool m_reported = false;
+};
+
+std::uint8_t toByte(const std::string& t) { return CByte(t); }
+double toDouble(const std::string& t) { return CDbl(t); }
+std::int32_t toLong(const std::string& t) { return CLng(t); }
+
+void paintFace(JingleSlot& j) {
+    j.FaceColor = FaceColourFor(j.BTNCol, config::settings().ShadeOffsetVal, Links().ThemeBackColor);
+}
+
+}  // namespace
+
+bool IsAudioExtension(const std::string& path, const std::vector<std::string>& extensions) {
+    const auto dot = path.rfind('.');
+    if (dot == std::string::npos) return false;
+    const std::string ext = lower(path.substr(dot + 1));
+    for (const auto& entry : extensions) {
+        const std::string e = lower(entry);
+        if (!e.empty() && e.back() == '*') {
+            const std::string stem = e.substr(0, e.size() - 1);
+            if (ext.compare(0, stem.size(), stem) == 0 && ext.size() <= stem.size() + 1 && ext.size() >= stem.size())
+                return true;
+        } else if (e == ext) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void EmptySlotFields(std::int16_t slot) {
+    JingleSlot& j = Jingles()[std::size_t(slot)];
+    j.setPlay(0);
+    j.setSource(0);
+    j.Path.clear();
+    j.Volm = 100;
+    j.AutoDuck = 0;
+    j.NoAutomix = j.NoTrigDuck = 0;
+    j.Loop = j.Seq = 0;
+    j.LoopIn = j.LoopOut = j.LoopLength = 0;
+    j.FadeOut.store(0);
+    j.FadeAttrib.store(kFadeAttribLinear);
+    j.LogFadeOut = j.LoopFadeOut = 0;
+    j.BTNCol = "vbButtonFace";
+    j.FaceColor = Links().ThemeBackColor;
+    j.TextColor = std::int32_t(config::settings().JLabelFontColor.toNumber());
+    j.PlayMod = 0;
+    j.Duration = 0;
+    j.CueStart = 0;
+    j.StopPos = 0;
+    j.EndOffset = 0;
+    j.FXV.clear();
+    j.FileMissing = kFalse;
+    j.DecodeFailed = kFalse;
+    j.LoadError = 0;
+    j.setState(kPlayIdle);
+}
+
+void openNames(std::int16_t slot, const std::string& section, std::int16_t hot) {
+    try {
+        if (slot < 0 || slot >= kSlotCount) throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
+        auto& arrays = Slots();
+        if (arrays.JButtonExists[std::size_t(slot)] == 0) return;
+        JingleSlot& j = Jingles()[std::size_t(slot)];
+        const auto& run = config::runState();
+        cImpulse ini(hot == -1 ? run.HotJinglesIniPath : run.PaletteIniPath);
+        const int n = hot == -1 ? slot - kHotSlotBase : slot;
+        auto& view = Buttons();
+        auto& links = Links();
+        const auto& s = config::settings();
+        j.SlotType = 0;
+
+        if (BASS_ChannelIsActive(j.play()) == BASS_ACTIVE_PLAYING) {
+            // The jingle plays on with its own settings; the refresh timer loads the new button when it stops.
+            j.ReloadPending = kTrue;
+            view.SetBackColor(slot, s.PlayingColorAnotherPal);
+            view.SetForeColor(slot, s.PlayingFColor);
+            paintFace(j);
+            return;
+        }
+
+        const HSTREAM source = j.source(), play = j.play();
+        j.setPlay(0);
+        j.setSource(0);
+        BASS_StreamFree(source);
+        BASS_MusicFree(source);
+        BASS_StreamFree(play);
+        BASS_MusicFree(play);
+        arrays.EqFX[std::size_t(slot)] = arrays.ReverbFX[std::size_t(slot)] = arrays.VolFX[std::size_t(slot)] = 0;
+
+        ButtonKeys keys(ini, section, n);
+        const std::string path = keys.text("Path_");
+        const bool usable = keys.exists("Path_") && IsAudioExtension(path, links.AudioExt);
+        // A bad key must not leave the previous palette's values in the record.
+        EmptySlotFields(slot);
+        if (!usable) {
+            const std::string& led = links.OutJingleUnAvail[std::size_t(slot)];
+            links.MIDIOut(led, links.MidiOutHandle);
+            arrays.OutJingleLast[std::size_t(slot)] = led;
+            view.SetMarkerVisible(slot, SlotMarker::PlayMode, false);
+            view.SetMarkerVisible(slot, SlotMarker::Loop, false);
+            view.SetMarkerVisible(slot, SlotMarker::Sequence, false);
+            view.SetBackColor(slot, links.ThemeBackColor);
+            view.SetForeColor(slot, links.ThemeForeColor);
+            view.SetCaption(slot, "");
+            view.SetToolTip(slot, "");
+            paintFace(j);
+            return;
+        }
+
+        j.Path = path;
+        j.Volm = keys.number("Volm_", 100.0, toDouble);
+        j.AutoDuckText = keys.text("AutoDuck_");
+        j.NoAutomix = keys.number("NoAutomix_", std::uint8_t(0), toByte);
+        j.NoTrigDuck = keys.number("NoTrigDuck_", std::uint8_t(0), toByte);
+        j.Loop = keys.number("Loop_", std::uint8_t(0), toByte);
+        j.Seq = keys.number("Seq_", std::uint8_t(0), toByte);
+        j.LoopIn = keys.number("LoopIn_", 0.0, toDouble);
+        j.LoopOut = keys.number("LoopOut_", 0.0, toDouble);
+        j.FadeOut.store(keys.number("FadeOut_", std::int32_t(0), toLong));
+        j.LogFadeOut = keys.number("LogFadeOut_", std::uint8_t(0), toByte);
+        j.LoopFadeOut = keys.number("LoopFadeOut_", std::uint8_t(0), toByte);
+        const std::string colour = keys.text("BTNCol_");
+        j.BTNCol = colour.empty() ? "vbButtonFace" : colour;
+        j.PlayMod = keys.number("PlayMod_", std::uint8_t(0), toByte);
+        j.CueStart = keys.number("CueStart_", 0.0, toDouble);
+        j.StopPos = keys.number("StopPos_", 0.0, toDouble);
+        j.FXV = keys.text("FXV_");
+        j.FadeAttrib.store(j.LogFadeOut == 1 ? kFadeAttribLog : kFadeAttribLinear);
+        paintFace(j);
+    } catch (...) {
+        ErrorTrap("modClick.openNames");
+    }
+}
+
+}  // namespace sr

@@ -1,0 +1,166 @@
+#include "audio/slot_play.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/engine_links.h"
+#include "audio/jingle_slot.h"
+#include "audio/slot_stop.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/vb_convert.h"
+
+namespace sr {
+namespace {
+
+DWORD loopPoint(double bytes) { return DWORD(std::max<std::int32_t>(CLng(bytes), 0)); }
+
+void autoMixOthers(int slot) {
+    const auto& s = config::settings();
+    auto& links = Links();
+    const DWORD attrib = DWORD(s.FadeAttrib);
+    const DWORD time = DWORD(std::max<int>(s.AutoMixTime, 0));
+    auto& table = Jingles();
+    for (int k = 0; k <= LastSlotInUse(); ++k) {
+        if (k == slot || !(k <= s.MaxJID || k >= kHotSlotBase)) continue;
+        const JingleSlot& other = table[std::size_t(k)];
+        if (BASS_ChannelIsActive(other.play()) == BASS_ACTIVE_PLAYING && other.NoAutomix == 0)
+            BASS_ChannelSlideAttribute(other.play(), attrib, -1, time);
+    }
+    BASS_ChannelSlideAttribute(links.TAJingleStream.load(), attrib, -1, time);
+    if (s.NoAutomixLive == 0) {
+        BASS_ChannelSlideAttribute(links.LiveStream, attrib, -1, time);
+        links.StartAutoMixStreamTimer(s.AutoMixTime);
+    }
+}
+
+void fadeOut(const JingleSlot& j) {
+    BASS_ChannelSlideAttribute(j.play(), DWORD(j.FadeAttrib.load()), -1, DWORD(std::max(j.FadeOut.load(), 0)));
+}
+
+void start(std::int16_t slot, JingleSlot& j, std::int16_t velocity) {
+    const auto& s = config::settings();
+    auto& links = Links();
+    auto& view = Buttons();
+    if (s.AutoMix == 2 && links.MinRemaining != 0) return;
+    const HSTREAM source = j.source(), play = j.play();
+    const QWORD length = BASS_ChannelGetLength(source, BASS_POS_BYTE);
+    if (length == 0 || length == QWORD(-1)) return;
+    TraceSlot(" clPlay ", slot);
+    view.SetRemainingBar(slot, view.ButtonWidth(slot) - 60, s.JRemLevCol);
+    j.setPlaying(kTrue);
+    if (j.Seq != 0 || j.Loop != 0) {
+        BASS_ChannelFlags(source, BASS_SAMPLE_LOOP, BASS_SAMPLE_LOOP);
+        if (j.Seq != 0) {
+            BASS_ChannelSetPosition(source, loopPoint(j.LoopIn), BASS_POS_LOOP);
+            BASS_ChannelSetPosition(source, loopPoint(j.LoopOut), BASS_POS_END);
+        } else {
+            BASS_ChannelSetPosition(source, 0, BASS_POS_LOOP);
+            BASS_ChannelSetPosition(source, length, BASS_POS_END);
+        }
+    } else {
+        BASS_ChannelFlags(source, 0, BASS_SAMPLE_LOOP);
+    }
+    BASS_ChannelSetPosition(play, loopPoint(j.CueStart), BASS_POS_BYTE);
+    BASS_ChannelSlideAttribute(play, BASS_ATTRIB_VOL, float(velocity / 127.0), 10);
+    BASS_ChannelSetAttribute(play, BASS_ATTRIB_VOLDSP, 1.0f);  // undoes a reverb-tail stop
+    if (j.SyncHandle != 0) {
+        // An earlier tail stop must not cut this play.
+        BASS_ChannelRemoveSync(play, HSYNC(j.SyncHandle));
+        j.SyncHandle = 0;
+    }
+    BASS_ChannelPlay(play, FALSE);
+    if (j.StopPos != 0)
+        BASS_ChannelSetSync(play, BASS_SYNC_POS | BASS_SYNC_ONETIME, loopPoint(j.StopPos), FadeOutSync, nullptr);
+    view.SetMarkerColor(slot, SlotMarker::Effects, s.fxColorShaded);
+    if (BASS_ChannelIsActive(play) == BASS_ACTIVE_STOPPED) {
+        links.AudioError("Can't play jingle stream from the main button palette");
+        j.setState(kPlayIdle);
+        j.setPlaying(kFalse);
+        return;
+    }
+    if (s.JRemLevPos > 0) view.SetRemainingBarVisible(slot, true);
+    j.setPlaying(kTrue);
+    j.setState(kPlayStarted);
+}
+
+}  // namespace
+
+void clPlay(std::int16_t slot, std::int16_t& velocity) {
+    try {
+        auto& links = Links();
+        const auto& s = config::settings();
+        links.LastPlayedJID = slot;
+        if (links.MIDILearn == 1) return;
+        if (velocity == -1) velocity = 127;
+        const std::int16_t level = std::clamp<std::int16_t>(velocity, 0, 127);
+        if (s.AutoMix == 1) autoMixOthers(slot);
+        if (slot < 0 || slot >= kSlotCount) throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
+        JingleSlot& j = Jingles()[std::size_t(slot)];
+        const HSTREAM play = j.play();
+        if (play == 0) return;
+        if (links.IdleClockShown == 1) {
+            links.IdleClockShown = 0;
+            links.ClearIdleClock();
+        }
+        if (BASS_ChannelIsActive(play) != BASS_ACTIVE_PLAYING) {
+            start(slot, j, level);
+            return;
+        }
+
+        if (links.CtrlDown != 0 || links.ShiftDown != 0 || links.AltDown != 0) return;
+        if (j.Seq != 0) {
+            const HSTREAM source = j.source();
+            if (j.LoopFadeOut == 0) {
+                BASS_ChannelSetPosition(source, BASS_ChannelGetLength(source, BASS_POS_BYTE), BASS_POS_END);
+                BASS_ChannelFlags(source, 0, BASS_SAMPLE_LOOP);
+                Buttons().SetMarkerColor(slot, SlotMarker::Sequence, s.sqColorShaded);
+            }
+            const double p = double(BASS_ChannelGetPosition(play, BASS_POS_BYTE));
+            const std::uint8_t state = j.state();
+            if (state == kPlayStarted && p < j.LoopIn) {
+                fadeOut(j);
+                j.setState(kPlayStopping);
+            } else if (state == kPlayStarted && p > j.LoopIn) {
+                if (j.LoopFadeOut != 0) {
+                    fadeOut(j);
+                    j.setState(kPlayStopping);
+                } else {
+                    j.setState(kPlayLoopReleased);
+                }
+            } else if (state == kPlayLoopReleased) {
+                fadeOut(j);
+                j.setState(kPlayStopping);
+            } else if (state == kPlayStopping) {
+                BASS_ChannelSlideAttribute(play, DWORD(j.FadeAttrib.load()), -1, 0);
+                j.setState(kPlayIdle);
+            }
+            return;
+        }
+
+        const std::uint8_t mode = j.PlayMod;
+        if (mode == 1 || (mode == 0 && s.Autorepeat == 1)) {
+            BASS_ChannelSlideAttribute(play, BASS_ATTRIB_VOLDSP, 0, DWORD(std::max<int>(links.QuickFade, 0)));
+            links.Wait(links.QuickFade + 10);
+            BASS_ChannelStop(play);
+            start(slot, j, level);
+        } else if (mode == 2 || (mode == 0 && s.Touch == 1)) {
+            if (j.state() == kPlayStopping) BASS_FXReset(play);
+            start(slot, j, level);
+        } else if (mode == 0 || mode == 3) {
+            if (j.state() == kPlayStopping) {
+                BASS_ChannelStop(play);
+                j.setState(kPlayIdle);
+                j.setPlaying(kFalse);
+            } else {
+                std::int16_t s16 = slot;
+                clTouchStop(s16);
+                j.setState(kPlayStopping);
+            }
+        }
+    } catch (...) {
+        ErrorTrap("modClick.clPlay");
+    }
+}
+
+}  // namespace sr

@@ -1,0 +1,102 @@
+#include "audio/slot_stop.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/engine_links.h"
+#include "audio/jingle_slot.h"
+#include "core/error_trap.h"
+#include "core/vb_convert.h"
+
+namespace sr {
+namespace {
+
+JingleSlot& slotAt(int slot) {
+    if (slot < 0 || slot >= kSlotCount) throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
+    return Jingles()[std::size_t(slot)];
+}
+
+}  // namespace
+
+void clTouchStop(std::int16_t& slot) {
+    try {
+        TraceSlot(" clTouchStop ", slot);
+        JingleSlot& j = slotAt(slot);
+        const HSTREAM play = j.play();
+        j.setState(kPlayStopping);
+        const std::int32_t fadeOut = j.FadeOut.load();
+        if (fadeOut < j.ReverbTail) {
+            TraceSlot(" StopSync ", slot);
+            // Ahead of the effects (equaliser 5, reverb 10, volume 20): the input is silenced while the
+            // reverb's own tail rings on.
+            BASS_ChannelSetAttribute(play, BASS_ATTRIB_VOLDSP_PRIORITY, 50);
+            BASS_ChannelSetAttribute(play, BASS_ATTRIB_VOLDSP, 0);
+            const QWORD p = BASS_ChannelGetPosition(play, BASS_POS_BYTE);
+            const QWORD t = BASS_ChannelSeconds2Bytes(play, j.ReverbTail / 1000.0);
+            j.SyncHandle = std::int32_t(BASS_ChannelSetSync(play, BASS_SYNC_POS | BASS_SYNC_ONETIME, p + t, StopSync, nullptr));
+        } else {
+            TraceSlot(" FadeOut ", slot);
+            BASS_ChannelSlideAttribute(play, DWORD(j.FadeAttrib.load()), -1, DWORD(std::max(fadeOut, 0)));
+        }
+        j.setPlaying(kFalse);
+    } catch (...) {
+        ErrorTrap("modClick.clTouchStop");
+    }
+}
+
+void FadeOutSync(HSYNC, DWORD channel, DWORD, void*) noexcept {
+    const int i = FindSlotByPlayStream(channel);
+    if (i < 0) return;
+    const JingleSlot& j = Jingles()[std::size_t(i)];
+    const std::int32_t fade = j.FadeOut.load(std::memory_order_relaxed);
+    BASS_ChannelSlideAttribute(channel, DWORD(j.FadeAttrib.load(std::memory_order_relaxed)), -1,
+                               DWORD(fade > 0 ? fade : 0));
+}
+
+void FadeOutSynctmJn(HSYNC, DWORD, DWORD, void*) noexcept {
+    const auto& l = Links();
+    const std::int32_t fade = l.TAJingleFadeOut.load(std::memory_order_relaxed);
+    BASS_ChannelSlideAttribute(l.TAJingleStream.load(std::memory_order_acquire),
+                               DWORD(l.TAJingleFadeAttrib.load(std::memory_order_relaxed)), -1,
+                               DWORD(fade > 0 ? fade : 0));
+}
+
+void StopSync(HSYNC, DWORD channel, DWORD, void*) noexcept {
+    const int i = FindSlotByPlayStream(channel);
+    if (i < 0) return;
+    BASS_ChannelStop(channel);
+    // PlayState stays 4 until the refresh timer sees the stop.
+    Jingles()[std::size_t(i)].setPlaying(kFalse);
+}
+
+void EndOffsetCalc(std::int16_t slot) {
+    try {
+        JingleSlot& j = slotAt(slot);
+        j.EndOffset = 0;
+        if (j.StopPos != 0) {
+            const HSTREAM play = j.play();
+            const double length = double(BASS_ChannelGetLength(play, BASS_POS_BYTE));
+            const double fade = double(BASS_ChannelSeconds2Bytes(play, j.FadeOut.load() / 1000.0));
+            const double offset = length - j.StopPos - fade;
+            j.EndOffset = offset < 0 ? 0 : CLng(offset);
+        }
+    } catch (...) {
+        ErrorTrap("modClick.EndOffsetCalc");
+    }
+}
+
+void JDurationCalc(std::int16_t slot) {
+    try {
+        JingleSlot& j = slotAt(slot);
+        const HSTREAM source = j.source();
+        const double length = double(BASS_ChannelGetLength(source, BASS_POS_BYTE));
+        const std::int32_t bytes = CLng(length - j.CueStart - j.EndOffset);
+        // A cue point past the end gives a negative count: no playable time.
+        j.Duration = bytes <= 0 ? 0.0 : BASS_ChannelBytes2Seconds(source, QWORD(bytes));
+        if (j.Duration < 0) j.Duration = 0;
+    } catch (...) {
+        ErrorTrap("modClick.JDurationCalc");
+    }
+}
+
+}  // namespace sr

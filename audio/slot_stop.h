@@ -1,0 +1,23 @@
+#pragma once
+// The ways a playing slot ends: a stop on release or second press (a volume fade, or letting the reverb
+// ring out), and the sync procedures that fade a slot at its stop position and end a reverb tail; with
+// the end offset and the playable duration that the stop position gives.
+#include <cstdint>
+
+#include "platform/audio/bass_api.h"
+
+namespace sr {
+
+// User-interface thread.
+void clTouchStop(std::int16_t& slot);
+void EndOffsetCalc(std::int16_t slot);
+void JDurationCalc(std::int16_t slot);
+
+// Sync procedures: called on the render thread (mixer mode) or the audio layer's sync thread. They
+// find the slot by its play stream, call the audio layer only, write only the slot's Playing, and take
+// no lock.
+void FadeOutSync(HSYNC handle, DWORD channel, DWORD data, void* user) noexcept;
+void FadeOutSynctmJn(HSYNC handle, DWORD channel, DWORD data, void* user) noexcept;
+void StopSync(HSYNC handle, DWORD channel, DWORD data, void* user) noexcept;
+
+}  // namespace sr

@@ -1,0 +1,269 @@
+#include <array>
+#include <cstdio>
+
+#include "audio/audio_devices.h"
+#include "audio/engine_links.h"
+#include "audio/fx_updates.h"
+#include "audio/fx_values.h"
+#include "audio/jingle_slot.h"
+#include "audio/slot_colours.h"
+#include "audio/slot_load.h"
+#include "audio/slot_stop.h"
+#include "core/config/run_state.h"
+#include "core/config/settings_values.h"
+#include "core/err_log.h"
+#include "core/error_trap.h"
+#include "core/file_utils.h"
+#include "core/path_utils.h"
+#include "core/time_text.h"
+#include "core/text_utils.h"
+#include "core/vb_convert.h"
+
+namespace sr {
+namespace {
+
+constexpr std::array<float, 7> kDefaultCentres{60, 150, 400, 1000, 2400, 6000, 15000};
+
+std::array<float, 7> bandCentres() {
+    std::array<float, 7> centres = kDefaultCentres;
+    const auto& freqs = config::settings().EQBandFreqs;
+    for (std::size_t k = 0; k < centres.size() && k < freqs.size(); ++k) {
+        try {
+            centres[k] = float(CDbl(freqs[k]));
+        } catch (...) {
+        }
+    }
+    return centres;
+}
+
+std::string replaceAll(std::string text, const std::string& what, const std::string& with) {
+    if (what.empty()) return text;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+// The first `count` characters of a UTF-8 text.
+std::string firstChars(const std::string& text, std::size_t count) {
+    std::size_t i = 0, chars = 0;
+    while (i < text.size() && chars < count) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        i += c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        ++chars;
+    }
+    return text.substr(0, std::min(i, text.size()));
+}
+
+void hideMarkers(int slot, bool withEffects) {
+    auto& view = Buttons();
+    view.SetMarkerVisible(slot, SlotMarker::PlayMode, false);
+    view.SetMarkerVisible(slot, SlotMarker::Loop, false);
+    view.SetMarkerVisible(slot, SlotMarker::Sequence, false);
+    if (withEffects) view.SetMarkerVisible(slot, SlotMarker::Effects, false);
+}
+
+void playModeMarker(int slot, int mode) {
+    std::int32_t colour = 0;
+    bool visible = false;
+    Links().PlayMod2Color(mode, colour, visible);
+    Buttons().SetMarkerColor(slot, SlotMarker::PlayMode, colour);
+    Buttons().SetMarkerVisible(slot, SlotMarker::PlayMode, visible);
+}
+
+void buildChain(std::int16_t slot, JingleSlot& j) {
+    auto& arrays = Slots();
+    const HSTREAM play = j.play();
+    const FxValues fx = ParseFXV(j.FXV, j.BaseFreq);
+    if (!fx.complete)
+        ErrLog("Effect values \"" + j.FXV + "\" of " + j.Path + " are incomplete; neutral values used", "modClick.openStreams");
+    std::array<float, 7> gains{};
+    for (std::size_t k = 0; k < gains.size(); ++k) gains[k] = float(-fx.eq[k]);
+    SetDSP_EQ(float(slot), play, 0, 2.5f, 0, bandCentres(), gains);
+    UpdateTempo(play, 0, fx.tempo);
+    UpdateTempo(play, 1, fx.rate);
+    UpdateTempo(play, 2, fx.pitch);
+    j.ReverbTail = fx.reverbTail;
+    arrays.ReverbFX[std::size_t(slot)] = BASS_ChannelSetFX(play, BASS_FX_DX8_REVERB, 10);
+    UpdateReverb(arrays.ReverbFX[std::size_t(slot)], fx.reverb);
+    BASS_ChannelSetAttribute(play, BASS_ATTRIB_TAIL, float(fx.reverbTail * 0.001));
+    BASS_ChannelSetPosition(play, QWORD(std::max<std::int32_t>(CLng(j.CueStart), 0)), BASS_POS_BYTE);
+    arrays.VolFX[std::size_t(slot)] = BASS_ChannelSetFX(play, BASS_FX_BFX_VOLUME, 20);
+    UpdateVol(arrays.VolFX[std::size_t(slot)], CInt(j.Volm));
+}
+
+void finalColours(std::int16_t slot, const JingleSlot& j) {
+    auto& links = Links();
+    auto& view = Buttons();
+    const auto& s = config::settings();
+    if (links.TAJinglePickerArmed && links.TAJinglePath.empty() && !j.Path.empty() && j.FileMissing == 0) {
+        view.SetBackColor(slot, s.taColorShaded);
+        view.SetForeColor(slot, links.GetForeColor(s.taColorShaded, "jingle"));
+    }
+    if (j.ReloadPending != 0) {
+        view.SetBackColor(slot, s.PlayingColorAnotherPal);
+        view.SetForeColor(slot, s.PlayingFColor);
+    }
+}
+
+}  // namespace
+
+std::string MakeBJingName(const std::string& path) {
+    try {
+        return firstChars(Links().btCaption(path), 15) + "... \r\n" + Links().LanguageText("ErrorHover");
+    } catch (...) {
+        ErrorTrap("modClick.MakeBJingName");
+        return {};
+    }
+}
+
+void openStreams(std::int16_t slot) {
+    try {
+        if (slot < 0 || slot >= kSlotCount) throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
+        auto& arrays = Slots();
+        JingleSlot& j = Jingles()[std::size_t(slot)];
+        if (arrays.JButtonExists[std::size_t(slot)] == 0 || j.SlotType != 0) return;
+        auto& links = Links();
+        auto& view = Buttons();
+        const auto& s = config::settings();
+
+        if (j.Path.empty()) {
+            const HSTREAM play = j.play(), source = j.source();
+            j.setPlay(0);
+            j.setSource(0);
+            BASS_StreamFree(play);
+            BASS_StreamFree(source);
+            j.TextColor = links.GetForeColor(view.BackColor(slot), "jingle");
+            view.SetForeColor(slot, j.TextColor);
+            view.SetCaption(slot, "");
+            view.SetToolTip(slot, "");
+            hideMarkers(slot, true);
+            finalColours(slot, j);
+            return;
+        }
+
+        // A relative path is kept absolute from here on (stored paths are made relative again on save).
+        if (!IsAbsolutePath(j.Path)) j.Path = GetFullPath(j.Path);
+        if (j.ReloadPending != 0) {
+            finalColours(slot, j);
+            return;
+        }
+
+        if (!FileExists(GetFullPath(j.Path))) {
+            j.FileMissing = kTrue;
+            view.SetToolTip(slot, links.LanguageText("errMissFile"));
+        } else {
+            j.FileMissing = kFalse;
+        }
+
+        HSTREAM source = BASS_StreamCreateFile(FALSE, j.Path.c_str(), 0, 0, BASS_STREAM_DECODE);
+        int error = BASS_ErrorGetCode();
+        if (source == 0 || BASS_ChannelGetLength(source, BASS_POS_BYTE) == 0) {
+            if (source != 0) BASS_StreamFree(source);  // a zero-length stream is not kept
+            source = BASS_MusicLoad(FALSE, j.Path.c_str(), 0, 0, BASS_MUSIC_DECODE | BASS_MUSIC_PRESCAN | BASS_MUSIC_RAMP, 0);
+            error = BASS_ErrorGetCode();
+            if (source != 0 && BASS_ChannelGetLength(source, BASS_POS_BYTE) == 0) {
+                BASS_MusicFree(source);
+                source = 0;
+            }
+        }
+
+        if (source == 0) {
+            j.LoadError = std::int16_t(error);
+            std::string caption = MakeBJingName(j.Path);
+            if (j.LoadError != BASS_ERROR_FILEOPEN && j.FileMissing == 0) {
+                view.SetToolTip(slot, links.BassErrMessage(j.LoadError));
+                j.DecodeFailed = kTrue;
+            }
+            view.SetCaption(slot, Ampersand(caption));
+            view.SetBackColor(slot, links.ThemeBackColor);
+            view.SetForeColor(slot, 255);
+            links.MIDIOut(links.OutJingleUnAvail[std::size_t(slot)], links.MidiOutHandle);
+            const HSTREAM play = j.play();
+            j.setPlay(0);
+            j.setSource(0);
+            BASS_StreamFree(play);
+            BASS_StreamFree(source);
+            j.Volm = 100;
+            j.Loop = 0;
+            j.Seq = 0;
+            j.FaceColor = links.ThemeBackColor;
+            playModeMarker(slot, j.PlayMod);
+            view.SetMarkerVisible(slot, SlotMarker::Loop, false);
+            view.SetMarkerVisible(slot, SlotMarker::Sequence, false);
+            view.SetMarkerVisible(slot, SlotMarker::Effects, false);
+            finalColours(slot, j);
+            return;
+        }
+
+        j.setSource(source);
+        const std::string& led = links.OutJingleAvail[std::size_t(slot)];
+        links.MIDIOut(led, links.MidiOutHandle);
+        arrays.OutJingleLast[std::size_t(slot)] = led;
+        j.SlotType = 1;
+        view.SetToolTip(slot, "");
+        j.FileMissing = kFalse;
+        j.DecodeFailed = kFalse;
+        j.LoadError = 0;
+        BASS_ChannelGetInfo(source, &arrays.JingleInfo[std::size_t(slot)]);
+        BASS_ChannelUpdate(source, 0);
+        const QWORD length = BASS_ChannelGetLength(source, BASS_POS_BYTE);
+        if (j.LoopOut == 0) j.LoopOut = double(length);
+
+        if (j.BTNCol == "vbButtonFace") {
+            j.FaceColor = links.ThemeBackColor;
+            j.TextColor = std::int32_t(s.JLabelFontColor.toNumber());
+        } else {
+            j.FaceColor = FaceColourFor(j.BTNCol, s.ShadeOffsetVal, links.ThemeBackColor);
+            j.TextColor = links.GetForeColor(j.FaceColor, "jingle");
+        }
+        view.SetForeColor(slot, j.TextColor);
+
+        view.SetMarkerVisible(slot, SlotMarker::Loop, j.Loop != 0);
+        view.SetMarkerVisible(slot, SlotMarker::Sequence, j.Seq != 0);
+        if (j.Seq == 0) playModeMarker(slot, j.PlayMod);
+        view.SetMarkerVisible(slot, SlotMarker::Effects, false);
+
+        j.BaseFreq = std::int32_t(arrays.JingleInfo[std::size_t(slot)].freq);
+        if (j.FXV.empty()) j.FXV = NeutralFXV(j.BaseFreq);
+
+        const DWORD tempoFlags = s.DeviceSingleActive == 1 ? BASS_FX_FREESOURCE : BASS_FX_FREESOURCE | BASS_STREAM_DECODE;
+        const HSTREAM play = BASS_FX_TempoCreate(source, tempoFlags);
+        BASS_ChannelSetAttribute(play, BASS_ATTRIB_BUFFER, 0);
+        BASS_ChannelUpdate(play, 0);
+        j.setPlay(play);
+
+        EndOffsetCalc(slot);
+        JDurationCalc(slot);
+
+        std::uint8_t autoDuck = j.Duration > 120 ? 1 : 0;
+        if (!j.AutoDuckText.empty()) {
+            try {
+                autoDuck = CByte(j.AutoDuckText);
+            } catch (...) {
+                ErrLog("AutoDuck value \"" + j.AutoDuckText + "\" of " + j.Path + " is not a number", "modClick.openStreams");
+            }
+        }
+        j.AutoDuck = autoDuck;
+        if (j.AutoDuck == 1) j.NoTrigDuck = 1;
+
+        std::string caption = replaceAll(links.btCaption(j.Path), s.JLabelSeparator, "\r\n");
+        if (s.JDispDuration == 1) caption += "\r\n" + seconds2msd(j.Duration);
+        view.SetCaption(slot, Ampersand(caption));
+
+        const bool neutral = j.FXV == NeutralFXV(j.BaseFreq) && j.CueStart == 0 && j.FadeOut.load() == 0;
+        view.SetMarkerVisible(slot, SlotMarker::Effects, !neutral);
+
+        buildChain(slot, j);
+
+        if (s.DeviceSingleActive == 0) {
+            // Plugged in stopped: it sits silent in the mixer until a press starts it.
+            BASS_Mixer_StreamAddChannel(Graph().PlayerMixer, play, BASS_MIXER_CHAN_BUFFER);
+            BASS_ChannelStop(play);
+        }
+        finalColours(slot, j);
+    } catch (...) {
+        ErrorTrap("modClick.openStreams");
+    }
+}
+
+}  // namespace sr

@@ -1,0 +1,153 @@
+#pragma once
+// Test fixture for the audio engine: a private program folder with palette files, the silent device on
+// the manual clock with the null output as main device, the output captured, and tone files made here.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "audio/audio_devices.h"
+#include "audio/device_lists.h"
+#include "audio/engine_links.h"
+#include "audio/jingle_slot.h"
+#include "audio/level_meters.h"
+#include "audio/slot_load.h"
+#include "core/config/run_state.h"
+#include "core/config/settings_defaults.h"
+#include "core/config/settings_values.h"
+#include "platform/audio/audio_testing.h"
+#include "tests/core/core_fixture.h"
+#include "tests/core/qt_app_env.h"
+
+namespace sr::testing {
+
+inline constexpr int kRate = 44100;
+
+// A 16-bit PCM WAV file of a sine tone (or silence with amplitude 0).
+inline void WriteTone(const std::string& path, double seconds, double frequency = 440, double amplitude = 0.5,
+                      int rate = kRate, int channels = 2) {
+    const auto frames = static_cast<std::uint32_t>(seconds * rate);
+    const std::uint32_t dataBytes = frames * std::uint32_t(channels) * 2;
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    auto u32 = [&f](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&f](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f.write("RIFF", 4);
+    u32(36 + dataBytes);
+    f.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(std::uint16_t(channels));
+    u32(std::uint32_t(rate));
+    u32(std::uint32_t(rate * channels * 2));
+    u16(std::uint16_t(channels * 2));
+    u16(16);
+    f.write("data", 4);
+    u32(dataBytes);
+    std::vector<std::int16_t> block;
+    block.reserve(std::size_t(frames) * std::size_t(channels));
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        const double v = amplitude * std::sin(2 * M_PI * frequency * i / rate);
+        for (int c = 0; c < channels; ++c) block.push_back(std::int16_t(std::lround(v * 32767)));
+    }
+    f.write(reinterpret_cast<const char*>(block.data()), std::streamsize(block.size() * 2));
+}
+
+class EngineFixture : public CoreFixture {
+protected:
+    void SetUp() override {
+        CoreFixture::SetUp();
+        static const bool once = [] {
+            sraudio::testing::useManualClock(true);
+            sraudio::testing::setHardwareEnabled(false);
+            return true;
+        }();
+        (void)once;
+        auto& s = config::settings();
+        config::applyDefaults(s, false);
+        s.JinglesRows = 6;
+        s.JinglesCols = 8;
+        config::deriveGrid(s);
+        s.DeviceSingleActive = 0;
+        s.DeviceVolume[0] = s.DeviceVolume[1] = 100;
+        s.AutoMix = 0;
+        s.Autorepeat = s.Touch = 0;
+        auto& run = config::runState();
+        run.programFolder = dir.path();
+        run.PaletteIniPath = dir.file("palette.ini");
+        run.HotJinglesIniPath = dir.file("HotJingles.ini");
+        ResetSlotTable();
+        ResetLinks();
+        Meters() = MeterState{};
+        Slots().JButtonExists.fill(1);
+        // A restart's plain sleep lets the audio run on, as the real clock would.
+        Links().Wait = [this](int ms) { Render(ms); };
+        captured.clear();
+    }
+    void TearDown() override {
+        for (auto& j : Jingles()) {
+            BASS_StreamFree(j.play());
+            j.setPlay(0);
+            j.setSource(0);
+        }
+        FreeBASS();
+        CoreFixture::TearDown();
+    }
+
+    // Mixer mode with the null output as the main device and no auxiliary output.
+    void StartGraph() {
+        Graph().OutDevice = {1, 0};
+        SetupMixers();
+        sraudio::testing::captureOutput(1, true);
+    }
+
+    // Advances the clock by `ms` and keeps what the main output rendered.
+    void Render(double ms) {
+        sraudio::testing::step(std::int64_t(std::llround(ms * kRate / 1000.0)));
+        auto out = sraudio::testing::takeOutput(1);
+        captured.insert(captured.end(), out.begin(), out.end());
+    }
+    double NowMs() const { return double(captured.size() / 2) * 1000.0 / kRate; }
+
+    // Peak of the captured output (both channels) between two times in ms.
+    double Peak(double fromMs, double toMs) const {
+        const auto a = std::size_t(fromMs * kRate / 1000.0) * 2;
+        const auto b = std::min(captured.size(), std::size_t(toMs * kRate / 1000.0) * 2);
+        double peak = 0;
+        for (std::size_t i = a; i < b; ++i) peak = std::max(peak, double(std::fabs(captured[i])));
+        return peak;
+    }
+    double Rms(double fromMs, double toMs) const {
+        const auto a = std::size_t(fromMs * kRate / 1000.0) * 2;
+        const auto b = std::min(captured.size(), std::size_t(toMs * kRate / 1000.0) * 2);
+        double sum = 0;
+        for (std::size_t i = a; i < b; ++i) sum += double(captured[i]) * captured[i];
+        return b > a ? std::sqrt(sum / double(b - a)) : 0;
+    }
+
+    // Writes palette keys (section "Test") for button `n`.
+    void Key(int n, const std::string& stem, const std::string& value, const std::string& section = "Test") {
+        cImpulse ini(config::runState().PaletteIniPath);
+        ini.WriteValue(stem + std::to_string(n), 0, section, "", value);
+    }
+    // A tone file in the program folder, assigned to button `slot` and loaded.
+    std::string LoadTone(int slot, double seconds, const std::string& name = "tone.wav", double amplitude = 0.5) {
+        const std::string path = dir.file(name);
+        WriteTone(path, seconds, 440, amplitude);
+        Key(slot, "Path_", path);
+        Load(slot);
+        return path;
+    }
+    void Load(int slot) {
+        openNames(std::int16_t(slot), "Test", 0);
+        openStreams(std::int16_t(slot));
+    }
+    JingleSlot& J(int slot) { return Jingles()[std::size_t(slot)]; }
+    std::uint32_t Bytes(double seconds) const { return std::uint32_t(seconds * kRate) * 4; }  // 16-bit stereo
+
+    std::vector<float> captured;
+};
+
+}  // namespace sr::testing

@@ -1,0 +1,234 @@
+// Presses on the manual clock: starts, stop positions with their fade, every play mode, sequence loops,
+// auto mix and the velocity.
+#include "audio/slot_play.h"
+#include "audio/slot_stop.h"
+#include "tests/audio/engine_fixture.h"
+
+namespace sr::testing {
+namespace {
+
+class PlayTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        StartGraph();
+    }
+    void Press(int slot, std::int16_t velocity = -1) { clPlay(std::int16_t(slot), velocity); }
+    bool Active(int slot) { return BASS_ChannelIsActive(J(slot).play()) == BASS_ACTIVE_PLAYING; }
+};
+
+TEST_F(PlayTest, StopPositionFadesOutOverTheFadeTime) {
+    Key(0, "StopPos_", std::to_string(Bytes(2.0)));
+    Key(0, "FadeOut_", "500");
+    LoadTone(0, 10);
+    ASSERT_EQ(J(0).SlotType, 1);
+    EXPECT_EQ(Buttons().ButtonWidth(0), 1500);
+    // Duration: from the cue point to the end of the stop fade.
+    EXPECT_NEAR(J(0).Duration, 2.5, 0.01);
+    config::settings().JDispDuration = 1;
+    J(0).SlotType = 0;
+    openStreams(0);
+    EXPECT_EQ(static_cast<HeadlessButtons&>(Buttons()).state[0].caption, "tone\r\n2.5");
+
+    Press(0);
+    EXPECT_EQ(J(0).playing(), kTrue);
+    EXPECT_EQ(J(0).state(), kPlayStarted);
+    Render(3000);
+    EXPECT_GT(Rms(50, 1950), 0.2);
+    EXPECT_GT(Rms(1950, 2000), 0.2);
+    EXPECT_LT(Peak(2400, 2500), 0.1);
+    EXPECT_LT(Peak(2510, 3000), 1e-4);
+    EXPECT_FALSE(Active(0));
+}
+
+TEST_F(PlayTest, StopPositionWithoutFadeStopsThere) {
+    Key(0, "StopPos_", std::to_string(Bytes(1.0)));
+    LoadTone(0, 5);
+    Press(0);
+    Render(1500);
+    EXPECT_GT(Rms(900, 995), 0.2);
+    EXPECT_LT(Peak(1010, 1500), 1e-4);
+}
+
+TEST_F(PlayTest, VelocityScalesTheStartVolumeAndIsClamped) {
+    LoadTone(0, 5);
+    struct Case {
+        std::int16_t velocity;
+        double expected;
+    } cases[] = {{-1, 1.0}, {127, 1.0}, {64, 64.0 / 127}, {300, 1.0}, {-20, 0.0}};
+    for (const auto& c : cases) {
+        captured.clear();
+        std::int16_t v = c.velocity;
+        clPlay(0, v);
+        if (c.velocity == -1) {
+            EXPECT_EQ(v, 127);
+        }
+        Render(200);
+        EXPECT_NEAR(Rms(50, 200), 0.5 / std::sqrt(2.0) * c.expected, 0.01) << c.velocity;
+        BASS_ChannelStop(J(0).play());
+        J(0).setState(kPlayIdle);
+    }
+}
+
+// Play-stop: the second press fades over the fade-out, a third during the fade stops at once.
+TEST_F(PlayTest, PlayStopFadesThenStopsAtOnce) {
+    Key(0, "PlayMod_", "3");
+    Key(0, "FadeOut_", "1000");
+    LoadTone(0, 10);
+    Press(0);
+    Render(500);
+    Press(0);
+    EXPECT_EQ(J(0).state(), kPlayStopping);
+    EXPECT_EQ(J(0).playing(), kFalse);
+    Render(300);
+    const double fading = Rms(700, 800);
+    EXPECT_GT(fading, 0.01);
+    EXPECT_LT(fading, Rms(100, 500));
+    Press(0);
+    EXPECT_EQ(J(0).state(), kPlayIdle);
+    Render(100);
+    EXPECT_LT(Peak(810, 900), 1e-4);
+    EXPECT_FALSE(Active(0));
+}
+
+TEST_F(PlayTest, NoStopIgnoresFurtherPresses) {
+    Key(0, "PlayMod_", "4");
+    LoadTone(0, 3);
+    Press(0);
+    Render(300);
+    Press(0);
+    Render(300);
+    EXPECT_TRUE(Active(0));
+    EXPECT_GT(Rms(350, 600), 0.2);
+}
+
+TEST_F(PlayTest, TouchStopsOnReleaseAndRestartsFromTheCue) {
+    Key(0, "PlayMod_", "2");
+    Key(0, "FadeOut_", "200");
+    Key(0, "CueStart_", std::to_string(Bytes(1.0)));
+    LoadTone(0, 5);
+    Press(0);
+    Render(500);
+    const QWORD before = BASS_ChannelGetPosition(J(0).play(), BASS_POS_BYTE);
+    EXPECT_NEAR(double(before), Bytes(1.5), Bytes(0.05));
+    std::int16_t slot = 0;
+    clTouchStop(slot);  // the release
+    Render(100);
+    EXPECT_EQ(J(0).state(), kPlayStopping);
+    // Pressed again during the release fade: starts again from the cue point.
+    Press(0);
+    Render(100);
+    EXPECT_TRUE(Active(0));
+    EXPECT_NEAR(double(BASS_ChannelGetPosition(J(0).play(), BASS_POS_BYTE)), Bytes(1.1), Bytes(0.05));
+    clTouchStop(slot);
+    Render(400);
+    EXPECT_FALSE(Active(0));
+}
+
+TEST_F(PlayTest, AutoRepeatRestartsFromTheCueAfterAQuickFade) {
+    Key(0, "PlayMod_", "1");
+    LoadTone(0, 5);
+    Press(0);
+    Render(1000);
+    Press(0);  // fades over QuickFade, waits, starts again
+    EXPECT_TRUE(Active(0));
+    Render(100);
+    EXPECT_LT(double(BASS_ChannelGetPosition(J(0).play(), BASS_POS_BYTE)), Bytes(0.2));
+    EXPECT_GT(Rms(NowMs() - 50, NowMs()), 0.2);
+}
+
+TEST_F(PlayTest, GlobalAutoRepeatInModeTwoStopsWithoutRestart) {
+    config::settings().Autorepeat = 1;
+    config::settings().AutoMix = 2;
+    LoadTone(0, 5);
+    Press(0);
+    Render(300);
+    Links().MinRemaining = 4.7;
+    Press(0);
+    Render(100);
+    EXPECT_FALSE(Active(0));
+}
+
+// Sequence: loops between its points; a press inside the loop plays on to the end; the next fades.
+TEST_F(PlayTest, SequenceLoopsThenPlaysOutThenFades) {
+    Key(0, "Seq_", "1");
+    Key(0, "LoopIn_", std::to_string(Bytes(0.5)));
+    Key(0, "LoopOut_", std::to_string(Bytes(1.0)));
+    Key(0, "FadeOut_", "300");
+    LoadTone(0, 4);
+    Press(0);
+    Render(2200);  // several rounds of the loop
+    EXPECT_TRUE(Active(0));
+    const double p = double(BASS_ChannelGetPosition(J(0).play(), BASS_POS_BYTE));
+    EXPECT_GE(p, Bytes(0.5) - Bytes(0.02));
+    EXPECT_LE(p, Bytes(1.0) + Bytes(0.02));
+    Press(0);  // inside the loop: released, plays on to the end
+    EXPECT_EQ(J(0).state(), kPlayLoopReleased);
+    Render(1000);
+    EXPECT_TRUE(Active(0));
+    EXPECT_GT(double(BASS_ChannelGetPosition(J(0).play(), BASS_POS_BYTE)), Bytes(1.4));
+    Press(0);  // fades
+    EXPECT_EQ(J(0).state(), kPlayStopping);
+    Render(500);
+    EXPECT_FALSE(Active(0));
+    EXPECT_LT(Peak(NowMs() - 150, NowMs()), 1e-4);
+}
+
+TEST_F(PlayTest, ModifierKeyOnAPlayingJingleDoesNothing) {
+    Key(0, "PlayMod_", "3");
+    LoadTone(0, 5);
+    Press(0);
+    Render(200);
+    Links().CtrlDown = -1;
+    Press(0);
+    Render(200);
+    EXPECT_TRUE(Active(0));
+    EXPECT_EQ(J(0).state(), kPlayStarted);
+}
+
+TEST_F(PlayTest, AutoMixOneFadesOnlyTheSlotsWithoutNoAutomix) {
+    config::settings().AutoMix = 1;
+    config::settings().AutoMixTime = 200;
+    Key(1, "NoAutomix_", "1");
+    LoadTone(0, 5, "a.wav");
+    LoadTone(1, 5, "b.wav");
+    LoadTone(2, 5, "c.wav");
+    Press(0);
+    Press(1);  // fades slot 0
+    Render(400);
+    EXPECT_FALSE(Active(0));
+    EXPECT_TRUE(Active(1));
+    Press(2);  // slot 1 is excluded from the fades
+    Render(400);
+    EXPECT_TRUE(Active(1));
+    EXPECT_TRUE(Active(2));
+}
+
+TEST_F(PlayTest, AutoMixTwoRefusesAStartWhileAnotherCountsDown) {
+    config::settings().AutoMix = 2;
+    LoadTone(0, 5, "a.wav");
+    LoadTone(1, 5, "b.wav");
+    Press(0);
+    Render(100);
+    Links().MinRemaining = 4.9;
+    Press(1);
+    Render(100);
+    EXPECT_FALSE(Active(1));
+    EXPECT_EQ(J(1).playing(), kFalse);
+    Links().MinRemaining = 0;
+    Press(1);
+    EXPECT_TRUE(Active(1));
+}
+
+TEST_F(PlayTest, PressOnAnEmptySlotDoesNothingButRecordsIt) {
+    Press(7);
+    EXPECT_EQ(Links().LastPlayedJID, 7);
+    Links().MIDILearn = 1;
+    LoadTone(3, 2);
+    Press(3);
+    EXPECT_EQ(Links().LastPlayedJID, 3);
+    EXPECT_FALSE(Active(3));
+}
+
+}  // namespace
+}  // namespace sr::testing
