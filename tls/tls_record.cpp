@@ -21,7 +21,7 @@ constexpr int32_t kAlertBadRecordMac = 20;
 constexpr int32_t kAlertRecordOverflow = 22;
 constexpr int32_t kExtEncryptThenMac = 22;
 constexpr int32_t kMaxPlaintext = 16384;
-constexpr int32_t kMaxExpansion = 256;
+constexpr uint32_t kLastSequence = 0xFFFFFFFFu;
 
 TlsHandshakeParser g_handshakeParser = nullptr;
 
@@ -156,6 +156,8 @@ bool HandleHandshake(TlsContext& ctx, TlsBuffer& buf, int32_t pos, int32_t end, 
 void OpenRecord(TlsContext& ctx, TlsBuffer& buf, int32_t start, int32_t length, int32_t& type, int32_t& end)
 {
     int32_t& pos = buf.Pos;
+    if (ctx.RemoteSequence == kLastSequence)
+        pvTlsRaiseError(kTlsErrorNumber, "pvTlsParseRecord", "Record sequence number exhausted");
     if (ctx.ProtocolVersion == kTls13) {
         if (type != kTypeApplicationData)
             UnexpectedType(type);
@@ -242,41 +244,9 @@ void OpenRecord(TlsContext& ctx, TlsBuffer& buf, int32_t start, int32_t length, 
     end = contentEnd;
 }
 
-} // namespace
-
-void pvTlsSetHandshakeParser(TlsHandshakeParser parser) { g_handshakeParser = parser; }
-
-void pvBufferWriteRecordStart(TlsBuffer& buf, int32_t contentType, TlsContext& ctx)
+// MAC, padding, length, encryption of the record whose context was just taken off the stack.
+void ProtectRecord(TlsBuffer& buf, TlsContext& ctx, const TlsOpenBlock& record)
 {
-    const int32_t start = buf.Size;
-    pvBufferWriteLong(buf, static_cast<uint32_t>(contentType), 1);
-    pvBufferWriteLong(buf, 0x0303, 2);
-    pvBufferWriteBlockStart(buf, 2);
-    if (ctx.LocalKey.empty())
-        return;
-    Bytes nonce;
-    if (ctx.MacSize == 0)
-        pvArrayXor(nonce, ctx.LocalIV, ctx.LocalSequence);
-    else
-        pvTlsGetRandom(nonce, ctx.RecordIvSize); // every CBC record gets a fresh, unpredictable IV
-    if (ctx.RecordIvSize > 0) {
-        if (static_cast<int32_t>(nonce.size()) < ctx.RecordIvSize)
-            pvTlsRaiseError(kTlsErrorNumber, "pvBufferWriteRecordStart", "Invalid IV size");
-        pvBufferWriteBlob(buf, nonce.data() + nonce.size() - ctx.RecordIvSize, ctx.RecordIvSize);
-    }
-    buf.OpenBlocks.push_back(TlsOpenBlock{TlsOpenBlock::Kind::Record, start, buf.Size, std::move(nonce)});
-}
-
-void pvBufferWriteRecordEnd(TlsBuffer& buf, TlsContext& ctx)
-{
-    if (ctx.LocalKey.empty()) {
-        pvBufferWriteBlockEnd(buf);
-        return;
-    }
-    if (buf.OpenBlocks.empty() || buf.OpenBlocks.back().kind != TlsOpenBlock::Kind::Record)
-        pvTlsRaiseError(kTlsErrorNumber, "pvBufferWriteRecordEnd", "No open record");
-    TlsOpenBlock record = std::move(buf.OpenBlocks.back());
-    buf.OpenBlocks.pop_back();
     const int32_t start = record.pos;
     const int32_t payload = record.payload;
     int32_t contentSize = buf.Size - payload;
@@ -322,6 +292,57 @@ void pvBufferWriteRecordEnd(TlsBuffer& buf, TlsContext& ctx)
         pvTlsGetHmac(mac, ctx.MacAlgo, ctx.LocalMacKey, ad);
         buf.Size -= ctx.MacSize;
         pvBufferWriteArray(buf, mac);
+    }
+}
+
+} // namespace
+
+void pvTlsSetHandshakeParser(TlsHandshakeParser parser) { g_handshakeParser = parser; }
+
+void pvBufferWriteRecordStart(TlsBuffer& buf, int32_t contentType, TlsContext& ctx)
+{
+    // The 32-bit counter must not wrap under one key: a repeated nonce would expose the traffic. Checked before
+    // anything is written, so the output holds no half record.
+    if (!ctx.LocalKey.empty() && ctx.LocalSequence == kLastSequence)
+        pvTlsRaiseError(kTlsErrorNumber, "pvBufferWriteRecordStart", "Record sequence number exhausted");
+    const int32_t start = buf.Size;
+    pvBufferWriteLong(buf, static_cast<uint32_t>(contentType), 1);
+    pvBufferWriteLong(buf, 0x0303, 2);
+    pvBufferWriteBlockStart(buf, 2);
+    if (ctx.LocalKey.empty())
+        return;
+    Bytes nonce;
+    if (ctx.MacSize == 0)
+        pvArrayXor(nonce, ctx.LocalIV, ctx.LocalSequence);
+    else
+        pvTlsGetRandom(nonce, ctx.RecordIvSize); // every CBC record gets a fresh, unpredictable IV
+    if (ctx.RecordIvSize > 0) {
+        if (static_cast<int32_t>(nonce.size()) < ctx.RecordIvSize)
+            pvTlsRaiseError(kTlsErrorNumber, "pvBufferWriteRecordStart", "Invalid IV size");
+        pvBufferWriteBlob(buf, nonce.data() + nonce.size() - ctx.RecordIvSize, ctx.RecordIvSize);
+    }
+    buf.OpenBlocks.push_back(TlsOpenBlock{TlsOpenBlock::Kind::Record, start, buf.Size, std::move(nonce)});
+}
+
+void pvBufferWriteRecordEnd(TlsBuffer& buf, TlsContext& ctx)
+{
+    if (ctx.LocalKey.empty()) {
+        pvBufferWriteBlockEnd(buf);
+        return;
+    }
+    if (buf.OpenBlocks.empty() || buf.OpenBlocks.back().kind != TlsOpenBlock::Kind::Record)
+        pvTlsRaiseError(kTlsErrorNumber, "pvBufferWriteRecordEnd", "No open record");
+    TlsOpenBlock record = std::move(buf.OpenBlocks.back());
+    buf.OpenBlocks.pop_back();
+    try {
+        ProtectRecord(buf, ctx, record);
+    } catch (...) {
+        // Leave no half-protected record in the output: cut it away with its length block.
+        buf.Size = record.pos;
+        if (!buf.OpenBlocks.empty() && buf.OpenBlocks.back().kind == TlsOpenBlock::Kind::WriteLength &&
+            buf.OpenBlocks.back().pos >= record.pos)
+            buf.OpenBlocks.pop_back();
+        throw;
     }
     ++ctx.LocalSequence;
 }

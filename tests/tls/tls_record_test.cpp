@@ -454,6 +454,44 @@ TEST_F(TlsRecordLayer, ProtectedRecordLimitsAndMinimumLengths)
     EXPECT_EQ(alert, 20);
 }
 
+TEST_F(TlsRecordLayer, SequenceNumbersNeverWrapUnderOneKey)
+{
+    TlsContext writer, reader;
+    Pair(0x1301, kTls13, false, writer, reader);
+    writer.LocalSequence = 0xFFFFFFFEu;
+    TlsBuffer out;
+    pvTlsBuildApplicationData(writer, out, Bytes(3, 'z'), 0, 3, 23);
+    const int32_t written = out.Size;
+    EXPECT_THROW(pvTlsBuildApplicationData(writer, out, Bytes(3, 'z'), 0, 3, 23), TlsError);
+    EXPECT_EQ(out.Size, written); // no half record left behind
+
+    reader.RemoteSequence = 0xFFFFFFFEu;
+    std::string text;
+    int32_t alert = 0;
+    ASSERT_TRUE(Receive(reader, Take(out), text, alert)) << text;
+    TlsContext second = writer;
+    second.LocalSequence = 0; // any record: the reader refuses before opening it
+    pvTlsBuildApplicationData(second, out, Bytes(3, 'z'), 0, 3, 23);
+    EXPECT_FALSE(Receive(reader, Take(out), text, alert));
+    EXPECT_EQ(alert, 80);
+}
+
+TEST_F(TlsRecordLayer, FailedProtectionLeavesNoHalfRecord)
+{
+    TlsContext ctx;
+    ctx.ProtocolVersion = kTls13;
+    ctx.BulkAlgo = 99;
+    ctx.TagSize = 16;
+    ctx.LocalKey = Bytes(16, 1);
+    ctx.LocalIV = Bytes(12, 2);
+    TlsBuffer out;
+    pvBufferWriteString(out, "earlier");
+    EXPECT_THROW(pvTlsBuildApplicationData(ctx, out, Bytes(4, 'q'), 0, 4, 23), TlsError);
+    EXPECT_EQ(out.Size, 7);
+    EXPECT_TRUE(out.OpenBlocks.empty());
+    EXPECT_EQ(ctx.LocalSequence, 0u);
+}
+
 TEST_F(TlsRecordLayer, ClearRecordGetsOnlyItsLengthFilledIn)
 {
     TlsContext ctx;
