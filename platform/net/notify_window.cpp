@@ -2,10 +2,8 @@
 
 #include "platform/net/socket_table.h"
 
-#include <QAbstractEventDispatcher>
 #include <QMetaObject>
 #include <QObject>
-#include <QThread>
 
 #include <cerrno>
 #include <deque>
@@ -25,6 +23,7 @@ struct NotifyWindow::Core {
     int wakeFd = -1;
     QObject* receiver = nullptr; // lives on the owner thread; touched under the mutex from elsewhere
     Procedure procedure;         // owner thread only
+    int delivering = 0;          // owner thread only: deliveries under way
     NotifyWindow* window = nullptr;
 
     bool post(const WindowMessage& m, const std::shared_ptr<Core>& self);
@@ -50,6 +49,11 @@ bool NotifyWindow::Core::post(const WindowMessage& m, const std::shared_ptr<Core
 
 void NotifyWindow::Core::deliver(const std::shared_ptr<Core>& core)
 {
+    struct Depth {
+        Core& c;
+        explicit Depth(Core& core) : c(core) { ++c.delivering; }
+        ~Depth() { --c.delivering; }
+    } depth(*core);
     {
         std::lock_guard lock(core->mutex);
         core->deliveryScheduled = false;
@@ -92,9 +96,9 @@ NotifyWindow::~NotifyWindow()
         m_core->wakeFd = -1;
     }
     m_core->procedure = nullptr;
-    // The window can end from inside its own delivery; the receiver goes once that has returned.
+    // The window can end from inside its own delivery; the receiver then goes once that has returned.
     if (receiver) {
-        if (QAbstractEventDispatcher::instance(QThread::currentThread()))
+        if (m_core->delivering > 0)
             receiver->deleteLater();
         else
             delete receiver;
