@@ -1,0 +1,131 @@
+// Record protection and the PRF of the TLS engine, each beside libcrypto doing the same work on the same input.
+#include "tls/crypto_layer.h"
+#include "tls/tls_alert.h"
+#include "tls/tls_key_schedule.h"
+#include "tls/tls_negotiation.h"
+#include "tls/tls_record.h"
+
+#include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+#include <openssl/kdf.h>
+#include <openssl/core_names.h>
+
+#include <string>
+
+namespace {
+using namespace sr::tls;
+
+void Pair(int32_t suite, TlsContext& writer, TlsContext& reader)
+{
+    CryptoInit();
+    for (TlsContext* c : {&writer, &reader}) {
+        c->ProtocolVersion = suite >= 0x1301 && suite <= 0x1303 ? kTls13 : kTls12;
+        pvTlsSetupCipherSuite(*c, suite);
+    }
+    reader.State = kStatePostHandshake;
+    writer.LocalKey = reader.RemoteKey = Bytes(static_cast<size_t>(writer.KeySize), 7);
+    writer.LocalIV = reader.RemoteIV = Bytes(static_cast<size_t>(writer.IvSize), 9);
+    writer.LocalMacKey = reader.RemoteMacKey = Bytes(static_cast<size_t>(writer.MacSize), 3);
+}
+
+// One record of range(0) bytes written by the engine and read back by it.
+void BM_EngineRecordRoundTrip(benchmark::State& state, int32_t suite)
+{
+    TlsContext writer, reader;
+    Pair(suite, writer, reader);
+    const Bytes payload(static_cast<size_t>(state.range(0)), 0x5A);
+    TlsBuffer out;
+    std::string text;
+    int32_t alert = 0;
+    for (auto _ : state) {
+        out.Size = 0;
+        pvTlsBuildApplicationData(writer, out, payload, 0, static_cast<int32_t>(payload.size()), 23);
+        if (!pvTlsReceiveBytes(reader, out.Data, out.Size, text, alert)) {
+            state.SkipWithError(text.c_str());
+            break;
+        }
+        reader.AppDataBuffer.Size = 0;
+        benchmark::DoNotOptimize(reader.AppDataBuffer.Data.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+// libcrypto sealing and opening the same payload with the same cipher (no framing).
+void BM_OpenSslAeadRoundTrip(benchmark::State& state, const EVP_CIPHER* cipher, size_t keySize)
+{
+    const Bytes key(keySize, 7), nonce(12, 9), aad(13, 1);
+    Bytes data(static_cast<size_t>(state.range(0)), 0x5A);
+    uint8_t tag[16];
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    int len = 0;
+    for (auto _ : state) {
+        EVP_EncryptInit_ex(ctx, cipher, nullptr, key.data(), nonce.data());
+        EVP_EncryptUpdate(ctx, nullptr, &len, aad.data(), static_cast<int>(aad.size()));
+        EVP_EncryptUpdate(ctx, data.data(), &len, data.data(), static_cast<int>(data.size()));
+        EVP_EncryptFinal_ex(ctx, data.data() + len, &len);
+        EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_GET_TAG, 16, tag);
+        EVP_DecryptInit_ex(ctx, cipher, nullptr, key.data(), nonce.data());
+        EVP_DecryptUpdate(ctx, nullptr, &len, aad.data(), static_cast<int>(aad.size()));
+        EVP_DecryptUpdate(ctx, data.data(), &len, data.data(), static_cast<int>(data.size()));
+        EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_SET_TAG, 16, tag);
+        if (EVP_DecryptFinal_ex(ctx, data.data() + len, &len) != 1) {
+            state.SkipWithError("tag");
+            break;
+        }
+        benchmark::DoNotOptimize(data.data());
+    }
+    EVP_CIPHER_CTX_free(ctx);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+void BM_EnginePrf(benchmark::State& state)
+{
+    CryptoInit();
+    const Bytes secret(48, 1), seed(64, 2);
+    Bytes out;
+    for (auto _ : state) {
+        pvTlsPrf(out, 24, secret, "key expansion", seed, static_cast<int32_t>(state.range(0)));
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+void BM_OpenSslPrf(benchmark::State& state)
+{
+    const Bytes secret(48, 1);
+    Bytes seed = {'k', 'e', 'y', ' ', 'e', 'x', 'p', 'a', 'n', 's', 'i', 'o', 'n'};
+    seed.resize(seed.size() + 64, 2);
+    Bytes out(static_cast<size_t>(state.range(0)));
+    EVP_KDF* kdf = EVP_KDF_fetch(nullptr, "TLS1-PRF", nullptr);
+    EVP_KDF_CTX* ctx = EVP_KDF_CTX_new(kdf);
+    char digest[] = "SHA256";
+    OSSL_PARAM params[] = {
+        OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SECRET, const_cast<uint8_t*>(secret.data()), secret.size()),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SEED, seed.data(), seed.size()),
+        OSSL_PARAM_construct_end(),
+    };
+    // Set once: the library appends every seed parameter it is given to the seed it holds.
+    if (EVP_KDF_CTX_set_params(ctx, params) != 1)
+        state.SkipWithError("params");
+    for (auto _ : state) {
+        if (EVP_KDF_derive(ctx, out.data(), out.size(), nullptr) != 1) {
+            state.SkipWithError("derive");
+            break;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    EVP_KDF_CTX_free(ctx);
+    EVP_KDF_free(kdf);
+}
+
+BENCHMARK_CAPTURE(BM_EngineRecordRoundTrip, tls13_aes128gcm, 0x1301)->Arg(1024)->Arg(16384);
+BENCHMARK_CAPTURE(BM_OpenSslAeadRoundTrip, aes128gcm, EVP_aes_128_gcm(), 16)->Arg(1024)->Arg(16384);
+BENCHMARK_CAPTURE(BM_EngineRecordRoundTrip, tls13_chacha20, 0x1303)->Arg(1024)->Arg(16384);
+BENCHMARK_CAPTURE(BM_OpenSslAeadRoundTrip, chacha20, EVP_chacha20_poly1305(), 32)->Arg(1024)->Arg(16384);
+BENCHMARK_CAPTURE(BM_EngineRecordRoundTrip, tls12_aes128cbc_sha1, 0xC013)->Arg(1024)->Arg(16384);
+BENCHMARK(BM_EnginePrf)->Arg(56)->Arg(136);
+BENCHMARK(BM_OpenSslPrf)->Arg(56)->Arg(136);
+
+} // namespace
+
+BENCHMARK_MAIN();
