@@ -126,8 +126,8 @@ bool HandleHandshake(TlsContext& ctx, TlsBuffer& buf, int32_t pos, int32_t end, 
 {
     if (end <= pos)
         Fail("Record size too big", kAlertUnexpectedMessage);
-    if (ctx.ProtocolVersion == kTls13 && ctx.LastAppRecordType != 0)
-        UnexpectedType(kTypeHandshake);
+    // TLS 1.3 post-handshake messages (NewSessionTicket, KeyUpdate) may follow application data; whether a
+    // message fits the connection's state is the handshake parser's decision.
     if (g_handshakeParser == nullptr)
         UnexpectedType(kTypeHandshake);
     TlsBuffer& frag = ctx.FragmentBuffer;

@@ -305,6 +305,23 @@ TEST_F(TlsRecordLayer, SplitRecordsAndSeveralRecordsPerChunkAreAllRead)
     }
 }
 
+TEST_F(TlsRecordLayer, Tls13HandshakeRecordAfterApplicationDataReachesTheParser)
+{
+    TlsContext writer, reader;
+    Pair(0x1301, kTls13, false, writer, reader);
+    reader.IsServer = false;
+    TlsBuffer out;
+    pvTlsBuildApplicationData(writer, out, test::Ascii("page"), 0, 4, 23);
+    const Bytes keyUpdate = Hex("18000001 00");
+    pvTlsBuildApplicationData(writer, out, keyUpdate, 0, 5, 22);
+    std::string text;
+    int32_t alert = 0;
+    ASSERT_TRUE(Receive(reader, Take(out), text, alert)) << text;
+    EXPECT_EQ(reader.LastAppRecordType, 23);
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(g_messages[0], keyUpdate);
+}
+
 TEST_F(TlsRecordLayer, FourBytesOrFewerWaitForMore)
 {
     TlsContext ctx;
