@@ -3,6 +3,10 @@
 #include <alsa/asoundlib.h>
 #include <portaudio.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 namespace sraudio {
@@ -31,7 +35,16 @@ void DeviceCatalog::build() {
         // Probing must not start a sound server or fill stderr with driver noise.
         ::setenv("JACK_NO_START_SERVER", "1", 0);
         snd_lib_error_set_handler(quietAlsa);
-        if (Pa_Initialize() == paNoError) {
+        // The JACK client library writes straight to stderr while PortAudio probes for a server.
+        std::fflush(stderr);
+        const int savedErr = ::dup(2);
+        const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (savedErr >= 0 && devNull >= 0) ::dup2(devNull, 2);
+        const PaError paInit = Pa_Initialize();
+        if (savedErr >= 0 && devNull >= 0) ::dup2(savedErr, 2);
+        if (savedErr >= 0) ::close(savedErr);
+        if (devNull >= 0) ::close(devNull);
+        if (paInit == paNoError) {
             m_paReady = true;
             const int count = Pa_GetDeviceCount();
             const PaDeviceIndex defOut = Pa_GetDefaultOutputDevice();

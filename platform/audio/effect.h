@@ -24,6 +24,8 @@ public:
     // Any thread: clear the effect's state (filters, tail) at the next render.
     void reset() noexcept { m_resetRequest.fetch_add(1, std::memory_order_release); }
 
+    // UI thread, before the effect joins a chain: size buffers for the channel's format.
+    virtual void attach(int rate, int chans) { m_rate = rate; m_chans = chans; }
     // Render thread.
     virtual void prepare(int rate, int chans) noexcept = 0;
     void process(float* buf, int frames, int chans) noexcept {
@@ -36,6 +38,8 @@ public:
     }
 
 protected:
+    int m_rate = 44100;
+    int m_chans = 2;
     virtual void clear() noexcept = 0;
     virtual void run(float* buf, int frames, int chans) noexcept = 0;
 

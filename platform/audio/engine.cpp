@@ -311,6 +311,7 @@ bool Engine::removeSync(Channel* ch, HSYNC handle) {
 
 HFX Engine::addEffect(Channel* ch, std::unique_ptr<Effect> fx) {
     fx->channel = ch;
+    fx->attach(ch->rate(), ch->chans());
     if (!m_objects.insert(fx.get())) return 0;
     auto list = std::make_unique<FxList>();
     if (const FxList* old = ch->fx.load(std::memory_order_acquire)) list->items = old->items;

@@ -17,7 +17,35 @@ TempoStream::TempoStream(Channel* source, DWORD flags)
 
 TempoStream::~TempoStream() = default;
 
-std::int64_t TempoStream::positionFrames() const noexcept { return m_source->positionFrames(); }
+std::int64_t TempoStream::positionFrames() const noexcept {
+    if (!m_stretching) return m_source->positionFrames();
+    return m_positionPub.load(std::memory_order_acquire);
+}
+
+void TempoStream::prepareStretcher() {
+    if (m_touchReady.load()) return;
+    auto touch = std::make_unique<soundtouch::SoundTouch>();
+    touch->setSampleRate(unsigned(rate()));
+    touch->setChannels(unsigned(chans()));
+    // Grow the stretcher's buffers here, so that the render thread does not allocate: run silence
+    // through it at the extremes of tempo and rate the program uses.
+    std::vector<float> silence(std::size_t(kMaxBlock) * chans());
+    std::vector<float> sink(std::size_t(kMaxBlock) * 4 * chans());
+    for (double tempo : {-50.0, 0.0, 100.0}) {
+        for (double r : {0.5, 1.0, 2.0}) {
+            touch->setTempoChange(tempo);
+            touch->setRate(r);
+            for (int i = 0; i < 6; ++i) {
+                touch->putSamples(silence.data(), kMaxBlock);
+                while (touch->receiveSamples(sink.data(), kMaxBlock * 4) > 0) {
+                }
+            }
+            touch->clear();
+        }
+    }
+    m_touch = std::move(touch);
+    m_touchReady.store(true, std::memory_order_release);
+}
 
 int TempoStream::setPositionFrames(std::int64_t frame) noexcept {
     const int rc = m_source->setPositionFrames(frame);
@@ -42,6 +70,7 @@ int TempoStream::setAttribute(DWORD attrib, float value, DWORD ms, bool log) noe
     default:
         return Channel::setAttribute(attrib, value, ms, log);
     }
+    if (!neutral()) prepareStretcher();
     m_settings.fetch_add(1, std::memory_order_release);
     return 0;
 }
@@ -61,35 +90,81 @@ bool TempoStream::neutral() const noexcept {
 }
 
 std::int64_t TempoStream::renderPosition() const noexcept {
-    // Frames still inside the stretcher have been taken from the source but not heard yet.
-    const std::int64_t pos = m_source->positionFrames();
-    if (!m_stretching) return pos;
-    return std::max<std::int64_t>(0, pos - m_queuedSourceFrames);
+    // Frames inside the stretcher were taken from the source but not heard yet: count what was heard.
+    if (!m_stretching) return m_source->positionFrames();
+    return m_anchor + std::int64_t(double(m_outFrames) * m_outputRatio);
 }
 
 bool TempoStream::sourceEnded() const noexcept {
-    if (m_stretching) return m_sourceDone && m_touch && m_touch->numSamples() == 0;
+    if (m_stretching) return m_sourceDone && m_touch->numSamples() == 0;
     return m_source->state() != int(BASS_ACTIVE_PLAYING);
 }
 
 int TempoStream::produce(float* out, int frames) noexcept {
     const std::uint32_t flush = m_flushRequest.load(std::memory_order_acquire);
+    const bool ready = m_touchReady.load(std::memory_order_acquire);
     if (flush != m_flushSeen) {
+        // Repositioned: the stretcher starts afresh, and neutral settings pass through again.
         m_flushSeen = flush;
-        if (m_touch) m_touch->clear();
-        m_queuedSourceFrames = 0;
+        if (ready) m_touch->clear();
+        m_stretching = false;
         m_sourceDone = false;
     }
-    const bool wantStretch = !neutral();
-    if (wantStretch && m_touch) return produceStretched(out, frames);
-    if (m_stretching && m_touch && m_touch->numSamples() > 0 && !wantStretch) return produceStretched(out, frames);
-    m_stretching = false;
+    if (!m_stretching && ready && !neutral()) {
+        m_stretching = true;
+        m_settingsSeen = m_settings.load(std::memory_order_acquire) - 1;
+        m_anchor = m_source->positionFrames();
+        m_outFrames = 0;
+    }
+    // Once stretching, the stream stays in the stretcher until it is repositioned, so that a setting
+    // returning to neutral does not drop the frames inside it.
+    if (m_stretching) return produceStretched(out, frames);
     if (m_source->state() != int(BASS_ACTIVE_PLAYING)) return 0;
     return m_source->render(out, frames, false);
 }
 
-void TempoStream::configure() noexcept {}
+void TempoStream::configure() noexcept {
+    const double tempo = m_tempo.load(std::memory_order_relaxed);
+    const double pitch = m_pitch.load(std::memory_order_relaxed);
+    const double rateFactor = double(m_freq.load(std::memory_order_relaxed)) / rate();
+    // Keep the heard position continuous across the change.
+    m_anchor = m_anchor + std::int64_t(double(m_outFrames) * m_outputRatio);
+    m_outFrames = 0;
+    m_touch->setTempoChange(tempo);
+    m_touch->setPitchSemiTones(pitch);
+    m_touch->setRate(rateFactor);
+    m_outputRatio = (1.0 + tempo / 100.0) * rateFactor;
+}
 
-int TempoStream::produceStretched(float* out, int frames) noexcept { return 0; }
+int TempoStream::produceStretched(float* out, int frames) noexcept {
+    const std::uint32_t settings = m_settings.load(std::memory_order_acquire);
+    if (settings != m_settingsSeen) {
+        m_settingsSeen = settings;
+        configure();
+    }
+    // Prime: feed the source until the stretcher holds a block's worth of output, so that a start
+    // sounds in its first block. The source's cue cache makes this a memory copy.
+    for (int guard = 0; int(m_touch->numSamples()) < frames && !m_sourceDone && guard < 64; ++guard) {
+        if (m_source->state() != int(BASS_ACTIVE_PLAYING)) {
+            m_touch->flush();
+            m_sourceDone = true;
+            break;
+        }
+        const int want = 2048;
+        const int got = m_source->render(m_in.data(), want, false);
+        if (got > 0) m_touch->putSamples(m_in.data(), unsigned(got));
+        if (got < want) {
+            if (m_source->state() != int(BASS_ACTIVE_PLAYING)) {
+                m_touch->flush();
+                m_sourceDone = true;
+            }
+            break;  // stalled source: try again next block
+        }
+    }
+    const int n = int(m_touch->receiveSamples(out, unsigned(frames)));
+    m_outFrames += n;
+    m_positionPub.store(renderPosition(), std::memory_order_release);
+    return n;
+}
 
 }  // namespace sraudio

@@ -41,6 +41,7 @@ private:
     bool neutral() const noexcept;
     int produceStretched(float* out, int frames) noexcept;
     void configure() noexcept;
+    void prepareStretcher();
 
     Channel* m_source;
     bool m_freeSource;
@@ -50,14 +51,18 @@ private:
     std::atomic<std::uint32_t> m_settings{0};
     std::atomic<std::uint32_t> m_flushRequest{0};
 
-    // Render-thread state of the stretcher.
+    // The stretcher is made and warmed up on the UI thread the first time a setting leaves neutral, and
+    // only then handed to the render thread (m_touchReady); from then on the render thread owns it.
     std::unique_ptr<soundtouch::SoundTouch> m_touch;
+    std::atomic<bool> m_touchReady{false};
     std::uint32_t m_settingsSeen = 0;
     std::uint32_t m_flushSeen = 0;
-    bool m_stretching = false;
+    std::atomic<bool> m_stretching{false};
     bool m_sourceDone = false;
     double m_outputRatio = 1.0;  // source frames per output frame
-    std::int64_t m_queuedSourceFrames = 0;
+    std::int64_t m_anchor = 0;   // source position the current output run started from
+    std::int64_t m_outFrames = 0;
+    std::atomic<std::int64_t> m_positionPub{0};
     std::vector<float> m_in;
 };
 

@@ -1,0 +1,51 @@
+// The reverb, with the parameter record and ranges of the DX8 reverb the program uses (input gain and
+// reverb mix in dB, reverb time in ms, high-frequency time ratio). A parameter set with any value out of
+// range is rejected whole. Our own design: parallel damped comb filters into series all-passes, per
+// channel, with delay lines sized on the UI thread.
+#pragma once
+
+#include <vector>
+
+#include "platform/audio/bass_api.h"
+#include "platform/audio/effect.h"
+#include "platform/audio/seq_record.h"
+
+namespace sraudio {
+
+class ReverbEffect final : public Effect {
+public:
+    explicit ReverbEffect(int priority);
+
+    int setParameters(const void* params) noexcept override;
+    int getParameters(void* params) const noexcept override;
+    void attach(int rate, int chans) override;
+    void prepare(int, int) noexcept override {}
+
+protected:
+    void clear() noexcept override;
+    void run(float* buf, int frames, int chans) noexcept override;
+
+private:
+    static constexpr int kCombs = 6;
+    static constexpr int kAllpasses = 4;
+    struct Line {
+        std::vector<float> data;
+        std::size_t pos = 0;
+        float lowpass = 0;
+    };
+    void configure(const std::array<double, 4>& p) noexcept;
+
+    BASS_DX8_REVERB m_params{0.0f, 0.0f, 1000.0f, 0.001f};  // UI thread
+    SeqRecord<4> m_published;
+
+    // Render thread.
+    std::uint32_t m_seen = 0;
+    double m_inGain = 1.0;
+    double m_wetGain = 1.0;
+    std::array<float, kCombs> m_feedback{};
+    float m_damp = 0;
+    std::vector<std::array<Line, kCombs>> m_combs;
+    std::vector<std::array<Line, kAllpasses>> m_allpasses;
+};
+
+}  // namespace sraudio

@@ -1,0 +1,214 @@
+// Effects and tempo streams, measured on rendered samples: equaliser gains, reverb parameter sets and
+// tails, the volume effect, DSP volume priority, tempo, rate and pitch.
+#include <cmath>
+
+#include "audio_fixture.h"
+
+using namespace srtest;
+
+class AudioEffects : public AudioTest {
+protected:
+    // A tempo stream over a decoding file, as the player opens a slot (not in a mixer here).
+    HSTREAM tempoOver(const std::string& path) {
+        const HSTREAM src = openDecoding(path);
+        EXPECT_NE(src, 0u);
+        const HSTREAM t = BASS_FX_TempoCreate(src, BASS_FX_FREESOURCE | BASS_STREAM_DECODE);
+        EXPECT_NE(t, 0u);
+        return t;
+    }
+    std::string tone(const std::string& name, double freq, double seconds, double amp = 0.25) {
+        const std::string path = dir.file(name);
+        writeWav16(path, kRate, 2, std::int64_t(seconds * kRate), sine(freq, amp, kRate));
+        return path;
+    }
+    std::vector<float> render(HSTREAM h, int frames, int* real = nullptr) {
+        std::vector<float> buf(std::size_t(frames) * 2);
+        const int n = sraudio::testing::renderChannel(h, buf.data(), frames);
+        if (real) *real = n;
+        return buf;
+    }
+    // Frames a stream renders before it ends.
+    std::int64_t renderedLength(HSTREAM h) {
+        std::int64_t total = 0;
+        for (int i = 0; i < 1000 && BASS_ChannelIsActive(h) == BASS_ACTIVE_PLAYING; ++i) {
+            int real = 0;
+            render(h, 4096, &real);
+            total += real;
+        }
+        return total;
+    }
+    static double db(double ratio) { return 20.0 * std::log10(ratio); }
+    // Zero crossings per second of the left channel, halved: the frequency of a clean tone.
+    static double frequency(const std::vector<float>& s, std::size_t from, std::size_t to) {
+        int crossings = 0;
+        for (std::size_t i = from + 1; i < to; ++i)
+            if ((s[2 * (i - 1)] < 0) != (s[2 * i] < 0)) ++crossings;
+        return crossings / 2.0 / (double(to - from) / kRate);
+    }
+    HFX eq(HSTREAM h, float centre, float gain, float bandwidth) {
+        const HFX fx = BASS_ChannelSetFX(h, BASS_FX_BFX_PEAKEQ, 5);
+        BASS_BFX_PEAKEQ p{0, bandwidth, 0.0f, centre, gain, BASS_BFX_CHANALL};
+        EXPECT_TRUE(BASS_FXSetParameters(fx, &p));
+        return fx;
+    }
+    double gainAt(double freq, float centre, float gain, float bandwidth) {
+        const HSTREAM h = tempoOver(tone("t" + std::to_string(int(freq)) + ".wav", freq, 1));
+        eq(h, centre, gain, bandwidth);
+        const auto out = render(h, kRate / 2);
+        BASS_StreamFree(h);
+        return db(rms(out, kRate / 10, kRate / 2, 2, 0) / (0.25 / std::sqrt(2.0)));
+    }
+};
+
+TEST_F(AudioEffects, EqualiserBandRaisesItsCentreAndLeavesFarTonesAlone) {
+    // The player's bands: 2.5 octaves wide, so half the gain at 1.25 octaves from the centre.
+    EXPECT_NEAR(gainAt(1000, 1000, 6, 2.5f), 6.0, 0.5);
+    EXPECT_NEAR(gainAt(1000 * std::pow(2.0, 1.25), 1000, 6, 2.5f), 3.0, 0.5);
+    EXPECT_NEAR(gainAt(1000, 1000, -6, 2.5f), -6.0, 0.5);
+    // A one-octave band leaves a tone two octaves away within half a decibel.
+    EXPECT_NEAR(gainAt(1000, 1000, 6, 1.0f), 6.0, 0.5);
+    EXPECT_NEAR(gainAt(4000, 1000, 6, 1.0f), 0.0, 0.5);
+    EXPECT_NEAR(gainAt(250, 1000, 6, 1.0f), 0.0, 0.5);
+}
+
+TEST_F(AudioEffects, EqualiserBandsKeepTheirOwnSettings) {
+    const HSTREAM h = tempoOver(tone("a.wav", 1000, 1));
+    const HFX fx = BASS_ChannelSetFX(h, BASS_FX_BFX_PEAKEQ, 5);
+    const float centres[7] = {60, 150, 400, 1000, 2400, 6000, 15000};
+    BASS_BFX_PEAKEQ p{0, 2.5f, 0.0f, 0, 0, BASS_BFX_CHANALL};
+    for (int b = 0; b < 7; ++b) {
+        p.lBand = b;
+        p.fCenter = centres[b];
+        ASSERT_TRUE(BASS_FXSetParameters(fx, &p));
+    }
+    // All bands flat: the signal passes unchanged.
+    const auto flat = render(h, 4410);
+    EXPECT_NEAR(peak(flat, 1000, 4410, 2, 0), 0.25, 0.002);
+    // One band changed the way the editor does it: fetch, set the gain, read back.
+    p = BASS_BFX_PEAKEQ{};
+    p.lBand = 2;
+    ASSERT_TRUE(BASS_FXGetParameters(fx, &p));
+    EXPECT_FLOAT_EQ(p.fCenter, 400);
+    p.fGain = 6;
+    ASSERT_TRUE(BASS_FXSetParameters(fx, &p));
+    BASS_BFX_PEAKEQ back{};
+    back.lBand = 2;
+    ASSERT_TRUE(BASS_FXGetParameters(fx, &back));
+    EXPECT_FLOAT_EQ(back.fGain, 6);
+    back.lBand = 3;
+    ASSERT_TRUE(BASS_FXGetParameters(fx, &back));
+    EXPECT_FLOAT_EQ(back.fGain, 0);
+    p.fGain = 40;  // out of range
+    EXPECT_FALSE(BASS_FXSetParameters(fx, &p));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_ILLPARAM);
+}
+
+TEST_F(AudioEffects, ReverbRejectsAWholeSetWithOneValueOutOfRange) {
+    const HSTREAM h = tempoOver(tone("a.wav", 1000, 1));
+    const HFX fx = BASS_ChannelSetFX(h, BASS_FX_DX8_REVERB, 10);
+    ASSERT_NE(fx, 0u);
+    BASS_DX8_REVERB p{};
+    ASSERT_TRUE(BASS_FXGetParameters(fx, &p));
+    p.fReverbTime = 600;
+    p.fReverbMix = 0;
+    ASSERT_TRUE(BASS_FXSetParameters(fx, &p));
+    const BASS_DX8_REVERB bad[] = {{0, -118.38f, 700, 0.001f}, {0, 0, 0, 0.001f}, {0, 0, 3001, 0.001f},
+                                   {1, 0, 500, 0.001f},        {0, 0, 500, 1.0f}};
+    for (const auto& b : bad) {
+        EXPECT_FALSE(BASS_FXSetParameters(fx, &b));
+        EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_ILLPARAM);
+        BASS_DX8_REVERB now{};
+        BASS_FXGetParameters(fx, &now);
+        EXPECT_FLOAT_EQ(now.fReverbTime, 600);
+        EXPECT_FLOAT_EQ(now.fReverbMix, 0);
+    }
+}
+
+TEST_F(AudioEffects, ReverbRingsOnAfterTheEndAndResetClearsTheTail) {
+    const HSTREAM h = tempoOver(tone("short.wav", 500, 0.3, 0.5));
+    const HFX fx = BASS_ChannelSetFX(h, BASS_FX_DX8_REVERB, 10);
+    BASS_DX8_REVERB p{0, 0, 1500, 0.5f};
+    ASSERT_TRUE(BASS_FXSetParameters(fx, &p));
+    BASS_ChannelSetAttribute(h, BASS_ATTRIB_TAIL, 1.0f);
+    render(h, std::int64_t(0.3 * kRate));
+    const auto tail = render(h, 4410);
+    EXPECT_GT(rms(tail, 0, 4410, 2, 0), 1e-3);  // the file has ended, the reverb has not
+    ASSERT_TRUE(BASS_FXReset(h));
+    const auto after = render(h, 4410);
+    EXPECT_LT(peak(after, 0, 4410, 2, 0), 1e-6);
+}
+
+TEST_F(AudioEffects, VolumeEffectScalesTheLevel) {
+    const HSTREAM h = tempoOver(tone("a.wav", 1000, 1));
+    const HFX fx = BASS_ChannelSetFX(h, BASS_FX_BFX_VOLUME, 20);
+    BASS_BFX_VOLUME v{0, 2.5f};
+    ASSERT_TRUE(BASS_FXSetParameters(fx, &v));
+    EXPECT_NEAR(peak(render(h, 4410), 0, 4410, 2, 0), 0.625, 0.005);
+    v.fVolume = 0;
+    ASSERT_TRUE(BASS_FXSetParameters(fx, &v));
+    EXPECT_EQ(peak(render(h, 4410), 0, 4410, 2, 0), 0.0);
+}
+
+TEST_F(AudioEffects, DspVolumeAtHighPrioritySilencesTheInputButLetsTheReverbRing) {
+    for (int priority : {50, INT_MIN}) {
+        const HSTREAM h = tempoOver(tone("a.wav", 500, 2, 0.5));
+        const HFX fx = BASS_ChannelSetFX(h, BASS_FX_DX8_REVERB, 10);
+        BASS_DX8_REVERB p{0, 0, 1500, 0.5f};
+        BASS_FXSetParameters(fx, &p);
+        render(h, kRate / 2);
+        BASS_ChannelSetAttribute(h, BASS_ATTRIB_VOLDSP_PRIORITY, float(priority));
+        BASS_ChannelSetAttribute(h, BASS_ATTRIB_VOLDSP, 0);
+        const auto out = render(h, 8820);
+        if (priority == 50) {
+            EXPECT_GT(rms(out, 4410, 8820, 2, 0), 1e-3);  // the tail of what went in before
+            EXPECT_LT(rms(out, 4410, 8820, 2, 0), 0.2);
+        } else {
+            EXPECT_EQ(peak(out, 0, 8820, 2, 0), 0.0);  // volume after the effects: all silent
+        }
+        BASS_StreamFree(h);
+    }
+}
+
+TEST_F(AudioEffects, TempoShortensTheRenderedDuration) {
+    const HSTREAM h = tempoOver(tone("two.wav", 440, 2));
+    ASSERT_TRUE(BASS_ChannelSetAttribute(h, BASS_ATTRIB_TEMPO, 10));
+    const double frames = double(renderedLength(h));
+    EXPECT_NEAR(frames / (2.0 * kRate), 1 / 1.1, 0.01 / 1.1);
+    float t = 0;
+    BASS_ChannelGetAttribute(h, BASS_ATTRIB_TEMPO, &t);
+    EXPECT_FLOAT_EQ(t, 10);
+}
+
+TEST_F(AudioEffects, PitchUpTwelveSemitonesDoublesTheFrequency) {
+    const HSTREAM h = tempoOver(tone("a440.wav", 440, 2));
+    ASSERT_TRUE(BASS_ChannelSetAttribute(h, BASS_ATTRIB_TEMPO_PITCH, 12));
+    const auto out = render(h, kRate);
+    EXPECT_NEAR(frequency(out, kRate / 4, kRate), 880, 880 * 0.02);
+}
+
+TEST_F(AudioEffects, RateFollowsTheTempoFrequency) {
+    const HSTREAM h = tempoOver(tone("a440.wav", 440, 2));
+    ASSERT_TRUE(BASS_ChannelSetAttribute(h, BASS_ATTRIB_TEMPO_FREQ, 48000));
+    const auto out = render(h, kRate);
+    EXPECT_NEAR(frequency(out, kRate / 4, kRate), 440 * 48000.0 / 44100, 10);
+    BASS_ChannelSetPosition(h, 0, BASS_POS_BYTE);
+    EXPECT_NEAR(double(renderedLength(h)) / (2.0 * kRate), 44100.0 / 48000, 0.01);
+}
+
+TEST_F(AudioEffects, PrimedTempoStreamSoundsInItsFirstBlock) {
+    const HSTREAM mixer = BASS_Mixer_StreamCreate(kRate, 2, BASS_STREAM_DECODE | BASS_MIXER_NONSTOP | BASS_SAMPLE_FLOAT);
+    BASS_SetDevice(1);
+    const HSTREAM out = BASS_Split_StreamCreate(mixer, 0, nullptr);
+    BASS_ChannelStart(out);
+    BASS_SetDevice(0);
+    const HSTREAM h = tempoOver(tone("a.wav", 1000, 2));
+    BASS_ChannelSetAttribute(h, BASS_ATTRIB_TEMPO, 10);
+    BASS_ChannelSetAttribute(h, BASS_ATTRIB_TEMPO_PITCH, -2);
+    BASS_Mixer_StreamAddChannel(mixer, h, BASS_MIXER_CHAN_BUFFER);
+    BASS_ChannelStop(h);
+    play(4096);
+    BASS_ChannelSetPosition(h, 0, BASS_POS_BYTE);
+    BASS_ChannelPlay(h, FALSE);
+    const auto first = play(256);
+    EXPECT_GT(peak(first, 0, 256, 2, 0), 0.05);
+}
