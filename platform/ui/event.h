@@ -7,12 +7,17 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <functional>
+#include <exception>
 #include <memory>
 #include <tuple>
 #include <type_traits>
 #include <vector>
 
 namespace sr::ui {
+
+// An error that escaped a handler is reported here instead of ending the program inside the event loop
+// (the program's handlers trap their own errors; this is the safety net). Defined in events.cpp.
+void reportUnhandledEventError(const char* what) noexcept;
 
 template <class... Args>
 class Event {
@@ -62,8 +67,15 @@ public:
             ~Reset() { s->running = false; }
         } reset{m_state.get()};
         auto handlers = m_handlers; // a handler may rewire the event
-        for (auto& h : handlers)
-            h(args...);
+        for (auto& h : handlers) {
+            try {
+                h(args...);
+            } catch (const std::exception& e) {
+                reportUnhandledEventError(e.what());
+            } catch (...) {
+                reportUnhandledEventError("unknown error");
+            }
+        }
         return true;
     }
 

@@ -21,7 +21,11 @@ Form::Form(const QString& name, QWidget* parent) : Control<QWidget>(parent, Qt::
     setAutoFillBackground(true);
 }
 
-Form::~Form() = default;
+Form::~Form()
+{
+    if (m_modalLoop)
+        m_modalLoop->quit();
+}
 
 void Form::Load()
 {
@@ -71,10 +75,14 @@ void Form::Show(int modal, QWidget* owner)
         raise();
         QEventLoop loop;
         QPointer<Form> self(this);
-        while (self && self->isVisible() && !self->m_unloading)
-            loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 50);
-        if (self)
+        QEventLoop* outer = m_modalLoop;
+        m_modalLoop = &loop;
+        if (isVisible())
+            loop.exec(); // ends when the window is hidden or unloaded
+        if (self) {
+            self->m_modalLoop = outer;
             self->setWindowModality(Qt::NonModal);
+        }
         return;
     }
     show();
@@ -200,6 +208,8 @@ void Form::closeEvent(QCloseEvent* e)
 
 bool Form::event(QEvent* e)
 {
+    if ((e->type() == QEvent::Hide || e->type() == QEvent::DeferredDelete) && m_modalLoop)
+        m_modalLoop->quit();
     if (e->type() == QEvent::WindowActivate && m_loaded)
         Form_Activate();
     return Control<QWidget>::event(e);

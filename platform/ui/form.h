@@ -8,6 +8,7 @@
 #include "platform/ui/control.h"
 #include "platform/ui/menu.h"
 
+#include <QEventLoop>
 #include <QPointer>
 #include <QWidget>
 #include <type_traits>
@@ -118,6 +119,7 @@ private:
     static void copyCommonDesign(const QWidget* from, QWidget* to);
 
     MenuItem m_menus{QString(), QString()};
+    QEventLoop* m_modalLoop = nullptr;
     bool m_loaded = false;
     bool m_loading = false;
     bool m_unloading = false;

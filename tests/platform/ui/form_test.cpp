@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace sr::ui;
@@ -110,4 +111,57 @@ TEST(Form, KeyPreviewSeesKeysFirstAndACleardCodeStopsThem)
     QTest::keyPress(b, Qt::Key_F2);
     EXPECT_EQ(f.lastKey, 113);
     EXPECT_EQ(buttonSaw, -1);
+}
+
+#include "platform/ui/check_box.h"
+#include "platform/ui/control_text.h"
+#include "platform/ui/label.h"
+#include "platform/ui/timer.h"
+#include "platform/ui/events.h"
+
+TEST(Form, CaptionsAreFilledByNameWhateverTheControl)
+{
+    frmSample f;
+    f.add<Label>("lblTitle")->setCaption("x");
+    f.add<CheckBox>("ckClockEnabled", 1);
+    EXPECT_TRUE(setControlCaption(f.control("lbltitle"), "Titre « été »"));
+    EXPECT_TRUE(setControlCaption(f.control("ckClockEnabled", 1), "&& date"));
+    EXPECT_TRUE(setControlCaption(f.control("btOK"), "Close"));
+    EXPECT_TRUE(setControlCaption(&f, "  Configuration"));
+    EXPECT_EQ(controlCaption(f.control("LBLTITLE")), "Titre « été »");
+    EXPECT_EQ(f.get<CheckBox>("ckClockEnabled", 1)->text(), "&& date"); // Qt shows "& date"
+    EXPECT_EQ(f.Caption(), "  Configuration");
+    auto* t = new Timer(&f);
+    bool has = true;
+    EXPECT_EQ(controlCaption(f.control("nothing"), &has), QString());
+    EXPECT_FALSE(has);
+    (void)t;
+}
+
+TEST(Form, ModalShowWaitsUntilTheWindowIsHidden)
+{
+    frmSample f;
+    bool returned = false;
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_FALSE(returned);
+        f.Hide();
+    });
+    f.Show(vbModal);
+    returned = true;
+    EXPECT_FALSE(f.isVisible());
+}
+
+TEST(EventSafetyNet, AnErrorEscapingAHandlerIsReportedNotFatal)
+{
+    QString reported;
+    setUnhandledEventErrorHandler([&](const QString& what) { reported = what; });
+    lvButtons_H b;
+    b.Click = [] { throw sr::VbError(13, "Type mismatch"); };
+    int after = 0;
+    b.Click.connect([&] { ++after; });
+    b.simulateClick();
+    EXPECT_EQ(reported, "Type mismatch");
+    EXPECT_EQ(after, 1); // the other handlers still run
+    setUnhandledEventErrorHandler(nullptr);
 }
