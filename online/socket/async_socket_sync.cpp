@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::int32_t kDefaultTimeoutMs = 5000;
 constexpr std::int32_t kDefaultReceiveSize = 4096;
+constexpr int kRepaintIntervalMs = 16;
 
 std::int32_t pvValueOrDefault(std::int32_t value, std::int32_t def, std::int32_t compare)
 {
@@ -106,22 +107,35 @@ bool cAsyncSocket::SyncWaitForEvent(std::int32_t timeout, std::int32_t eventMask
                 m_lastError = kErrInterrupted;
                 break;
             }
-            // e. Other messages wait in the queue: the owner may service them.
-            if (poll && window->HasQueuedMessages()) {
+            // e. Other messages wait in the queue: the owner may service them; unless it did, the
+            // windows' repaints go through, so the interface does not freeze during the wait.
+            if (poll) {
+                const bool queued = window->HasQueuedMessages();
                 bool handled = false;
-                raiseMessagePending(handled);
-                if (m_socket == -1) {
-                    m_lastError = kErrInterrupted;
-                    break;
+                if (queued) {
+                    raiseMessagePending(handled);
+                    if (m_socket == -1) {
+                        m_lastError = kErrInterrupted;
+                        break;
+                    }
                 }
-                poll = false;
-                continue;
+                if (!handled) {
+                    net::NotifyWindow::DispatchRepaints();
+                    if (m_socket == -1) {
+                        m_lastError = kErrInterrupted;
+                        break;
+                    }
+                }
+                if (queued) {
+                    poll = false;
+                    continue;
+                }
             }
-            // f. Wait for readiness or a posted message; with other messages queued only a moment, so
-            // that the owner hears of them again.
-            int waitMs = -1;
+            // f. Wait for readiness or a posted message: with other messages queued only a moment, so
+            // that the owner hears of them again, else at most a frame, so that repaints keep coming.
+            int waitMs = kRepaintIntervalMs;
             if (timeout > 0)
-                waitMs = std::max(1, timeout - elapsedMs(start));
+                waitMs = std::clamp(timeout - elapsedMs(start), 1, kRepaintIntervalMs);
             if (window->HasQueuedMessages())
                 waitMs = 1;
             window->WaitForActivity(waitMs);

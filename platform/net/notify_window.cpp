@@ -2,6 +2,8 @@
 
 #include "platform/net/socket_table.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMetaObject>
 #include <QObject>
 
@@ -176,6 +178,12 @@ void NotifyWindow::WaitForActivity(int timeoutMs)
         if (SocketInfo* info = FindSocket(fds[i].fd); info && info->window == this)
             CheckReadiness(*info, fds[i].revents);
     }
+}
+
+void NotifyWindow::DispatchRepaints()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }
 
 bool NotifyWindow::Poster::Post(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) const

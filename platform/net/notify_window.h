@@ -47,6 +47,10 @@ public:
     // message posted from another thread; turns readiness into queued notifications. Owner thread.
     void WaitForActivity(int timeoutMs);
 
+    // Dispatches the thread's pending repaints (posted update requests) and nothing else: the one kind
+    // of message a blocking wait lets through without running the event loop. Owner thread.
+    static void DispatchRepaints();
+
     // A reference to the queue that outlives the window safely: posting after the window's end fails.
     class Poster {
     public:

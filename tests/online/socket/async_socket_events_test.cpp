@@ -139,6 +139,23 @@ TEST_F(AsyncSocketEventsTest, ReadNoticeWithNothingToReadRaisesOnlyTheNotificati
     EXPECT_EQ(r.events, (Events{"Before(16384)", "Receive", "After(16384)"}));
 }
 
+TEST_F(AsyncSocketEventsTest, ReadNoticeWhoseDataWasAlreadyReadRaisesNoReceive)
+{
+    PyPeer peer({"echo"});
+    auto s = std::make_shared<cAsyncSocket>();
+    Recorder r;
+    s->SetEvents(&r);
+    ASSERT_TRUE(s->Connect(QStringLiteral("127.0.0.1"), peer.port()));
+    ASSERT_TRUE(runUntil([&] { return r.has("After(2)"); }));
+    r.events.clear();
+    ASSERT_TRUE(s->SendText(QStringLiteral("x")));
+    ByteArray echoed;
+    ASSERT_TRUE(s->SyncReceiveArray(echoed, 1, 2000)); // keeps the read notice, then reads the byte
+    EXPECT_EQ(echoed, (ByteArray{'x'}));
+    EXPECT_TRUE(s->SyncProcessMsgQueue());
+    EXPECT_EQ(r.events, (Events{"Before(1)", "After(1)"}));
+}
+
 TEST_F(AsyncSocketEventsTest, PostedEventsComeImmediatelyOrFromTheQueue)
 {
     PyPeer peer({"silent"});

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QEvent>
+#include <QObject>
+
 using namespace sr::online;
 using namespace sr::online::test;
 using Events = std::vector<std::string>;
@@ -79,6 +82,46 @@ TEST_F(AsyncSocketSyncTest, CancelOrCloseFromTheMessageHookEndsTheWait)
         EXPECT_EQ(s->IsClosed(), close);
         runFor(20); // the other message is delivered and ignored
     }
+}
+
+class EventCounter : public QObject {
+public:
+    int updates = 0;
+    int others = 0;
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::UpdateRequest)
+            ++updates;
+        else if (e->type() == QEvent::User)
+            ++others;
+        return QObject::event(e);
+    }
+};
+
+TEST_F(AsyncSocketSyncTest, RepaintsGoThroughDuringAWaitAndNothingElse)
+{
+    PyPeer peer({"silent"});
+    auto s = std::make_shared<cAsyncSocket>();
+    ASSERT_TRUE(s->SyncConnect(QStringLiteral("127.0.0.1"), peer.port(), 2000));
+    EventCounter window;
+    QCoreApplication::postEvent(&window, new QEvent(QEvent::UpdateRequest));
+    QCoreApplication::postEvent(&window, new QEvent(QEvent::User));
+    EXPECT_FALSE(s->SyncWaitForEvent(100, kFdRead));
+    EXPECT_EQ(window.updates, 1);
+    EXPECT_EQ(window.others, 0);
+
+    // An owner that services the messages itself takes the repaints on as well.
+    Recorder r;
+    r.onMessagePending = [](bool& handled) { handled = true; };
+    s->SetEvents(&r);
+    queueOtherMessage(*s);
+    QCoreApplication::postEvent(&window, new QEvent(QEvent::UpdateRequest));
+    EXPECT_FALSE(s->SyncWaitForEvent(100, kFdRead));
+    EXPECT_EQ(window.updates, 1);
+    EXPECT_GT(r.messagePending, 1); // raised again after every short pause while the message waits
+    runFor(20);
+    EXPECT_EQ(window.updates, 2);
+    EXPECT_EQ(window.others, 1);
 }
 
 TEST_F(AsyncSocketSyncTest, RefusedSyncConnectReportsTheErrorWhenReplayed)
