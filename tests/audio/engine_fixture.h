@@ -55,6 +55,30 @@ inline void WriteTone(const std::string& path, double seconds, double frequency 
     f.write(reinterpret_cast<const char*>(block.data()), std::streamsize(block.size() * 2));
 }
 
+// A file of one constant sample value: its level reads exactly as that value.
+inline void WriteConstant(const std::string& path, double seconds, double value, int rate = kRate) {
+    const auto frames = static_cast<std::uint32_t>(seconds * rate);
+    const std::uint32_t dataBytes = frames * 4;
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    auto u32 = [&f](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&f](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f.write("RIFF", 4);
+    u32(36 + dataBytes);
+    f.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(std::uint32_t(rate));
+    u32(std::uint32_t(rate * 4));
+    u16(4);
+    u16(16);
+    f.write("data", 4);
+    u32(dataBytes);
+    const auto sample = std::int16_t(std::lround(value * 32768));
+    std::vector<std::int16_t> block(std::size_t(frames) * 2, sample);
+    f.write(reinterpret_cast<const char*>(block.data()), std::streamsize(block.size() * 2));
+}
+
 class EngineFixture : public CoreFixture {
 protected:
     void SetUp() override {

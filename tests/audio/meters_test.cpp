@@ -1,0 +1,145 @@
+// The level meters and ducking by level on the manual clock.
+#include "audio/slot_play.h"
+#include "tests/audio/engine_fixture.h"
+
+namespace sr::testing {
+namespace {
+
+class MetersTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        StartGraph();
+        auto& s = config::settings();
+        s.AutoDuckMode = 0;
+        s.AutoDuckThreshold = 15;
+        s.AttnVol = 30;
+        s.FadeOutSpeed = 100;
+        s.FadeInSpeed = 100;
+        s.VUPos = "r";
+        s.VUpersist = 0;
+        s.LevelFlags = 0;
+    }
+    // A slot playing a constant level (value 0.05 reads 15 meter units with a full scale of 300).
+    void PlayConstant(int slot, double value, const std::string& name, bool background = false) {
+        WriteConstant(dir.file(name), 10, value);
+        Key(slot, "Path_", dir.file(name));
+        if (background) Key(slot, "AutoDuck_", "1");
+        Load(slot);
+        std::int16_t v = 127;
+        clPlay(std::int16_t(slot), v);
+    }
+    float Volume(int slot) {
+        float v = -1;
+        BASS_ChannelGetAttribute(J(slot).play(), BASS_ATTRIB_VOL, &v);
+        return v;
+    }
+};
+
+TEST_F(MetersTest, SilenceShowsNothing) {
+    TimerVU_Timer();
+    EXPECT_EQ(VuL().Level(), 0);
+    EXPECT_EQ(VuR().Level(), 0);
+    EXPECT_EQ(Meters().AutoDuckTrigger, 0);
+}
+
+TEST_F(MetersTest, ForegroundAtTheThresholdDucksOneUnitBelowRestores) {
+    PlayConstant(0, 0.5, "bed.wav", true);
+    PlayConstant(1, 0.05, "voice.wav");
+    Render(200);
+    const Levels lv = GetLevels();
+    EXPECT_EQ(lv.trigger, 15);
+    EXPECT_EQ(lv.left, 150);
+    TimerVU_Timer();
+    EXPECT_EQ(Meters().AutoDuckActive, 1);
+    EXPECT_EQ(VuL().Level(), 150);
+    Render(200);
+    EXPECT_NEAR(Volume(0), 0.30, 0.01);
+    EXPECT_NEAR(Rms(350, 400), 0.5 * 0.30 + 0.05, 0.01);
+
+    // 14 units: restored to the jingle's own volume.
+    BASS_ChannelSetAttribute(J(1).play(), BASS_ATTRIB_VOL, 14.0f / 15.0f);
+    Render(100);
+    EXPECT_EQ(GetLevels().trigger, 14);
+    TimerVU_Timer();
+    EXPECT_EQ(Meters().AutoDuckActive, 0);
+    Render(200);
+    EXPECT_NEAR(Volume(0), 1.0, 0.01);
+}
+
+// Only foreground jingles and the announcement count: a background bed never ducks itself, whatever
+// its slot number.
+TEST_F(MetersTest, BackgroundNeverTriggersDucking) {
+    PlayConstant(0, 0.8, "bed.wav", true);
+    PlayConstant(1, 0.01, "quiet.wav");
+    Key(2, "NoTrigDuck_", "1");
+    PlayConstant(2, 0.5, "loud.wav");
+    Render(200);
+    EXPECT_EQ(GetLevels().trigger, 3);
+    TimerVU_Timer();
+    EXPECT_EQ(Meters().AutoDuckActive, 0);
+}
+
+TEST_F(MetersTest, AnnouncementStreamDucksLikeAForegroundJingle) {
+    PlayConstant(0, 0.5, "bed.wav", true);
+    WriteConstant(dir.file("ta.wav"), 5, 0.2);
+    const HSTREAM ta = BASS_StreamCreateFile(FALSE, dir.file("ta.wav").c_str(), 0, 0, BASS_STREAM_DECODE);
+    ASSERT_NE(ta, 0u);
+    ASSERT_TRUE(BASS_Mixer_StreamAddChannel(Graph().PlayerMixer, ta, BASS_MIXER_CHAN_BUFFER));
+    Links().TAStream = ta;
+    Render(200);
+    EXPECT_EQ(GetLevels().trigger, 60);
+    TimerVU_Timer();
+    EXPECT_EQ(Meters().AutoDuckActive, 1);
+    Links().TAStream = 0;
+    BASS_StreamFree(ta);
+}
+
+TEST_F(MetersTest, HiddenMetersStillDuck) {
+    config::settings().VUPos = "n";
+    PlayConstant(0, 0.5, "bed.wav", true);
+    PlayConstant(1, 0.2, "voice.wav");
+    Render(200);
+    TimerVU_Timer();
+    EXPECT_EQ(VuL().Level(), 0);
+    EXPECT_EQ(Meters().AutoDuckActive, 1);
+}
+
+TEST_F(MetersTest, TestBoxShowsFullScaleAndResidualFalls) {
+    PlayConstant(1, 0.2, "voice.wav");
+    Render(200);
+    Links().TestVU = true;
+    TimerVU_Timer();
+    EXPECT_EQ(VuL().Level(), VuL().MaxLevel());
+    Links().TestVU = false;
+
+    config::settings().VUpersist = 1;
+    TimerVU_Timer();
+    EXPECT_EQ(Meters().VUShownL, 60);
+    EXPECT_TRUE(Links().TimerVUFDEnabled);
+    BASS_ChannelStop(J(1).play());
+    Render(100);
+    for (int i = 0; i < 5; ++i) TimerVUFD_Timer();
+    TimerVU_Timer();
+    EXPECT_EQ(VuL().Level(), 45);  // 3 units per 10 ms
+    for (int i = 0; i < 30 && Links().TimerVUFDEnabled; ++i) {
+        TimerVUFD_Timer();
+        TimerVU_Timer();
+    }
+    EXPECT_EQ(VuL().Level(), 0);
+    EXPECT_FALSE(Links().TimerVUFDEnabled);
+}
+
+TEST_F(MetersTest, LabelClicksNeedAnAuxiliaryOutput) {
+    auto& s = config::settings();
+    s.VUchan = 0;
+    MeterLabel_Click();
+    EXPECT_EQ(s.VUchan, 0);
+    Graph().OutDevice[1] = 2;
+    MeterLabel_Click();
+    EXPECT_EQ(s.VUchan, 1);
+    Graph().OutDevice[1] = 0;
+}
+
+}  // namespace
+}  // namespace sr::testing

@@ -1,0 +1,199 @@
+// Loading a button: its keys into the slot (defaults, bad keys, hot jingles, a slot still playing) and
+// its streams (missing and undecodable files, captions, automatic ducking, effect values, paths).
+#include "audio/slot_play.h"
+#include "tests/audio/engine_fixture.h"
+
+namespace sr::testing {
+namespace {
+
+class SlotLoadTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        StartGraph();
+        WriteLanguage("[English]\r\nerrMissFile=File is missing\r\nErrorHover=Cannot play\r\n");
+    }
+    ButtonState& Button(int slot) { return static_cast<HeadlessButtons&>(Buttons()).state[std::size_t(slot)]; }
+};
+
+TEST_F(SlotLoadTest, AbsentKeysTakeTheirDefaults) {
+    Key(4, "Path_", dir.file("a.wav"));
+    openNames(4, "Test", 0);
+    const JingleSlot& j = J(4);
+    EXPECT_EQ(j.Path, dir.file("a.wav"));
+    EXPECT_EQ(j.Volm, 100);
+    EXPECT_EQ(j.StopPos, 0);
+    EXPECT_EQ(j.CueStart, 0);
+    EXPECT_EQ(j.FadeAttrib.load(), kFadeAttribLinear);
+    EXPECT_EQ(j.BTNCol, "vbButtonFace");
+    EXPECT_EQ(j.FaceColor, Links().ThemeBackColor);
+    EXPECT_EQ(j.SlotType, 0);
+    Key(4, "LogFadeOut_", "1");
+    Key(4, "Volm_", "80");
+    openNames(4, "Test", 0);
+    EXPECT_EQ(j.FadeAttrib.load(), kFadeAttribLog);
+    EXPECT_EQ(j.Volm, 80);
+}
+
+TEST_F(SlotLoadTest, UpperCaseAndAiffExtensionsAreKept) {
+    for (const char* name : {"JINGLE.MP3", "bed.aiff", "sting.AIFC", "intro.Wav"}) {
+        Key(1, "Path_", dir.file(name));
+        openNames(1, "Test", 0);
+        EXPECT_EQ(J(1).Path, dir.file(name)) << name;
+    }
+    Key(1, "Path_", dir.file("notes.txt"));
+    openNames(1, "Test", 0);
+    EXPECT_EQ(J(1).Path, "");
+}
+
+// A bad key is reported once, takes its default, and neither stops the load nor leaves the previous
+// palette's values in the record.
+TEST_F(SlotLoadTest, BadKeyIsReportedOnceAndTheLoadGoesOn) {
+    J(2).Seq = 1;
+    J(2).FadeOut.store(9999);
+    J(2).BTNCol = "#112233";
+    Key(2, "Path_", dir.file("a.wav"));
+    Key(2, "Loop_", "letters");
+    Key(2, "LoopIn_", "also bad");
+    Key(2, "FadeOut_", "300");
+    Key(2, "PlayMod_", "3");
+    openNames(2, "Test", 0);
+    EXPECT_EQ(TakeReportedSite(), "modClick.openNames");
+    EXPECT_EQ(ErrorCount, 1);
+    const JingleSlot& j = J(2);
+    EXPECT_EQ(j.Loop, 0);
+    EXPECT_EQ(j.LoopIn, 0);
+    EXPECT_EQ(j.Seq, 0);
+    EXPECT_EQ(j.FadeOut.load(), 300);
+    EXPECT_EQ(j.PlayMod, 3);
+    EXPECT_EQ(j.BTNCol, "vbButtonFace");
+}
+
+TEST_F(SlotLoadTest, HotJingleReadsItsOwnKeyNumber) {
+    cImpulse hot(config::runState().HotJinglesIniPath);
+    hot.WriteValue("Path_1", 0, "HotJingles", "", dir.file("hot.wav"));
+    hot.WriteValue("AutoDuck_1", 0, "HotJingles", "", "2");
+    hot.WriteValue("Path_97", 0, "HotJingles", "", dir.file("wrong.wav"));
+    openNames(97, "HotJingles", -1);
+    EXPECT_EQ(J(97).Path, dir.file("hot.wav"));
+    EXPECT_EQ(J(97).AutoDuckText, "2");
+    EXPECT_EQ(SlotKeyNumber(100), 4);
+}
+
+TEST_F(SlotLoadTest, EmptySectionEmptiesTheButton) {
+    LoadTone(0, 1);
+    ASSERT_NE(J(0).play(), 0u);
+    openNames(0, "", 0);
+    EXPECT_EQ(J(0).Path, "");
+    EXPECT_EQ(J(0).play(), 0u);
+    EXPECT_EQ(Button(0).caption, "");
+}
+
+TEST_F(SlotLoadTest, SlotStillPlayingKeepsItsJingle) {
+    auto& s = config::settings();
+    s.PlayingColorAnotherPal = 0x00AA00;
+    s.PlayingFColor = 0xFFFFFF;
+    Key(3, "FadeOut_", "700");
+    LoadTone(3, 5);
+    std::int16_t v = -1;
+    clPlay(3, v);
+    Render(100);
+    const HSTREAM stream = J(3).play();
+    Key(3, "Path_", dir.file("other.wav"), "Other");
+    openNames(3, "Other", 0);
+    openStreams(3);
+    EXPECT_EQ(J(3).ReloadPending, kTrue);
+    EXPECT_EQ(J(3).play(), stream);
+    EXPECT_EQ(J(3).FadeOut.load(), 700);
+    EXPECT_EQ(J(3).Path, dir.file("tone.wav"));
+    EXPECT_EQ(Button(3).backColor, 0x00AA00);
+    EXPECT_EQ(Button(3).foreColor, 0xFFFFFF);
+    Render(100);
+    EXPECT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_PLAYING);
+}
+
+TEST_F(SlotLoadTest, MissingFileShowsWhyAndHoldsNoStream) {
+    Key(5, "Path_", dir.file("gone.wav"));
+    Key(5, "Volm_", "50");
+    Key(5, "Loop_", "1");
+    Load(5);
+    const JingleSlot& j = J(5);
+    EXPECT_EQ(j.FileMissing, kTrue);
+    EXPECT_EQ(j.DecodeFailed, kFalse);
+    EXPECT_EQ(j.LoadError, BASS_ERROR_FILEOPEN);
+    EXPECT_EQ(j.SlotType, 0);
+    EXPECT_EQ(j.play(), 0u);
+    EXPECT_EQ(j.source(), 0u);
+    EXPECT_EQ(j.Volm, 100);
+    EXPECT_EQ(j.Loop, 0);
+    EXPECT_EQ(Button(5).toolTip, "File is missing");
+    EXPECT_EQ(Button(5).caption, "gone... \r\nCannot play");
+    EXPECT_EQ(Button(5).foreColor, 255);
+}
+
+TEST_F(SlotLoadTest, UndecodableFileIsMarkedWithTheLibraryError) {
+    std::ofstream(dir.file("broken.wav"), std::ios::binary) << "this is not audio at all, just text";
+    Key(6, "Path_", dir.file("broken.wav"));
+    Load(6);
+    const JingleSlot& j = J(6);
+    EXPECT_EQ(j.FileMissing, kFalse);
+    EXPECT_EQ(j.DecodeFailed, kTrue);
+    EXPECT_NE(j.LoadError, 0);
+    EXPECT_EQ(j.play(), 0u);
+    EXPECT_FALSE(Button(6).toolTip.empty());
+}
+
+TEST_F(SlotLoadTest, OpenedSlotHasNeutralEffectsCaptionAndLoopEnd) {
+    config::settings().JDispDuration = 0;
+    const std::string path = dir.file("Rock & Roll.wav");
+    WriteTone(path, 2);
+    Key(0, "Path_", path);
+    Load(0);
+    const JingleSlot& j = J(0);
+    ASSERT_EQ(j.SlotType, 1);
+    EXPECT_EQ(j.BaseFreq, 44100);
+    EXPECT_EQ(j.FXV, "0,0,0,0,0,0,0,0,0,44100,0");
+    EXPECT_FALSE(Button(0).markerVisible[int(SlotMarker::Effects)]);
+    EXPECT_DOUBLE_EQ(j.LoopOut, Bytes(2.0));
+    EXPECT_EQ(Button(0).caption, "Rock && Roll");
+    EXPECT_NEAR(j.Duration, 2.0, 0.001);
+    EXPECT_EQ(j.AutoDuck, 0);
+    // In the mixer, stopped until a press.
+    EXPECT_EQ(BASS_ChannelIsActive(j.play()), BASS_ACTIVE_STOPPED);
+}
+
+TEST_F(SlotLoadTest, LongJinglesBecomeBackgroundUnlessChosen) {
+    WriteTone(dir.file("bed.wav"), 121, 220, 0.3, 8000, 1);
+    Key(0, "Path_", dir.file("bed.wav"));
+    Load(0);
+    EXPECT_EQ(J(0).AutoDuck, 1);
+    EXPECT_EQ(J(0).NoTrigDuck, 1);
+    Key(1, "Path_", dir.file("bed.wav"));
+    Key(1, "AutoDuck_", "2");
+    Load(1);
+    EXPECT_EQ(J(1).AutoDuck, 2);
+    EXPECT_EQ(J(1).NoTrigDuck, 0);
+}
+
+TEST_F(SlotLoadTest, DamagedEffectValuesStillOpenAPlayableSlot) {
+    Key(0, "FXV_", "1,2,oops");
+    LoadTone(0, 2);
+    ASSERT_EQ(J(0).SlotType, 1);
+    EXPECT_TRUE(Button(0).markerVisible[int(SlotMarker::Effects)]);
+    std::int16_t v = -1;
+    clPlay(0, v);
+    Render(300);
+    EXPECT_GT(Rms(100, 300), 0.2);
+}
+
+TEST_F(SlotLoadTest, RelativePathBecomesAbsoluteInTheProgramFolder) {
+    QDir(QString::fromStdString(dir.path())).mkdir("Audio_Sample");
+    WriteTone(dir.file("Audio_Sample/a.wav"), 1);
+    Key(0, "Path_", "Audio_Sample\\a.wav");
+    Load(0);
+    EXPECT_EQ(J(0).Path, dir.path() + "/Audio_Sample/a.wav");
+    EXPECT_EQ(J(0).SlotType, 1);
+}
+
+}  // namespace
+}  // namespace sr::testing
