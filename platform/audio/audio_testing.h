@@ -23,5 +23,7 @@ SRAUDIO_TEST_API std::vector<float> takeOutput(DWORD device);
 // Pull `frames` frames from a decoding channel that no mixer reads (manual clock only). Returns the
 // frames that carried sound; out holds frames * chans floats.
 SRAUDIO_TEST_API int renderChannel(DWORD handle, float* out, int frames);
+// The tone the fake capture device records (offered when hardware is off).
+SRAUDIO_TEST_API void setFakeCapture(double frequency, double amplitude);
 
 }  // namespace sraudio::testing
