@@ -63,8 +63,9 @@ TEST_F(TlsPkcs1, EmeDecodingFindsTheMessageAfterTheFirstZero)
     for (const Case& c : cases) {
         Bytes out;
         EXPECT_EQ(CryptoEmePkcs1Decode(out, Hex(c.em)), c.ok) << c.em;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(out, Hex(c.message)) << c.em;
+        }
     }
 }
 
@@ -97,8 +98,9 @@ TEST_F(TlsPkcs1, PssRoundTripsForOddKeySizesAndBothSaltLengths)
             Bytes em;
             ASSERT_TRUE(CryptoEmsaPssEncode(em, m, bits, 32, sLen));
             ASSERT_EQ(em.size(), static_cast<size_t>((bits + 7) / 8));
-            if (bits == 2049)
+            if (bits == 2049) {
                 EXPECT_EQ(em[0], 0x00);
+            }
             Bytes copy = em;
             EXPECT_TRUE(CryptoEmsaPssDecode(m, copy, bits, 32, sLen)) << bits << " " << sLen;
             copy = em;

@@ -71,8 +71,9 @@ TEST_F(TlsSignature, OurSignaturesVerifyAndPkcs1MatchesTheOpensslCommandByteForB
         std::string text;
         int32_t alert = 0;
         EXPECT_TRUE(pvTlsSignatureVerify(Fixture(f.cert), f.scheme, message, sig, text, alert)) << f.sig << text;
-        if (pvTlsIsRsaPkcs1Scheme(f.scheme))
+        if (pvTlsIsRsaPkcs1Scheme(f.scheme)) {
             EXPECT_EQ(sig, Fixture(f.sig)) << f.sig; // PKCS#1 v1.5 signatures are deterministic
+        }
     }
 }
 
