@@ -1,0 +1,112 @@
+// The device graph and the device lists over the audio layer's null output.
+#include "audio/slot_play.h"
+#include "core/ini_objects.h"
+#include "tests/audio/engine_fixture.h"
+
+namespace sr::testing {
+namespace {
+
+class DevicesTest : public EngineFixture {
+protected:
+    HeadlessDeviceLists& Lists() { return static_cast<HeadlessDeviceLists&>(DeviceLists()); }
+};
+
+TEST_F(DevicesTest, MixerGraphWithoutAuxiliaryOutput) {
+    StartGraph();
+    const auto& g = Graph();
+    EXPECT_NE(g.PlayerMixer, 0u);
+    EXPECT_NE(g.InputMixer, 0u);
+    EXPECT_NE(g.PlayerSplit[0], 0u);
+    EXPECT_NE(g.PlayerSplit[1], 0u);
+    EXPECT_NE(g.MainOutMixer, 0u);
+    EXPECT_NE(g.AuxOutMixer, 0u);
+    EXPECT_NE(g.OutputSplit[0], 0u);
+    EXPECT_EQ(g.OutputSplit[1], 0u);
+    EXPECT_NE(g.AuxMuteSplit, 0u);
+    LoadTone(0, 2);
+    std::int16_t v = -1;
+    clPlay(0, v);
+    Render(300);
+    EXPECT_NEAR(Rms(100, 300), 0.5 / std::sqrt(2.0), 0.01);
+}
+
+// An auxiliary device that cannot start means no auxiliary output, not the programme twice on the main.
+TEST_F(DevicesTest, FailedAuxiliaryDeviceGivesNoAuxiliaryOutput) {
+    Graph().OutDevice = {1, 42};
+    SetupMixers();
+    sraudio::testing::captureOutput(1, true);
+    EXPECT_EQ(Graph().OutputSplit[1], 0u);
+    LoadTone(0, 2);
+    std::int16_t v = -1;
+    clPlay(0, v);
+    Render(300);
+    EXPECT_NEAR(Rms(100, 300), 0.5 / std::sqrt(2.0), 0.01);
+}
+
+TEST_F(DevicesTest, OutputListsEndWithTheNoDeviceEntry) {
+    WriteLanguage("[English]\r\nsNoDevice=(no device)\r\n");
+    auto& s = config::settings();
+    s.SavDevBy = "ID";
+    s.Device = 30;
+    s.DeviceAux = 30;
+    ListOutDev();
+    ASSERT_GE(Lists().Count(DeviceListView::MainOut), 1);
+    EXPECT_EQ(Lists().Count(DeviceListView::AuxOut), Lists().Count(DeviceListView::MainOut) + 1);
+    EXPECT_EQ(Lists().entries[DeviceListView::AuxOut].back(), "(no device)");
+    EXPECT_EQ(Graph().OutDevice[0], 1);
+    EXPECT_EQ(Graph().OutDevice[1], 0);
+    EXPECT_EQ(Lists().selected[DeviceListView::MainOut], 0);
+    EXPECT_EQ(Lists().selected[DeviceListView::AuxOut], Lists().Count(DeviceListView::AuxOut) - 1);
+    EXPECT_FALSE(Lists().byName);
+
+    s.SavDevBy = "Name";
+    s.DeviceName.clear();
+    s.DeviceAuxName = "(no device)";
+    ListOutDev();
+    EXPECT_TRUE(Lists().byName);
+    EXPECT_EQ(s.DeviceName, Lists().entries[DeviceListView::MainOut][0]);
+    EXPECT_EQ(Graph().OutDevice[1], 0);
+}
+
+TEST_F(DevicesTest, RecordingDeviceByNameThatIsGoneSelectsNothing) {
+    SRini.SetFileName(dir.file("sr.ini"));
+    SRini.SetSection("Settings");
+    SRini.WriteValue("DeviceInName", 0, "Settings", "", "Unplugged mic");
+    auto& s = config::settings();
+    s.SavDevBy = "Name";
+    int rebuilt = 0;
+    Links().ListPlayStreams = [&rebuilt] { ++rebuilt; };
+    StartGraph();
+    ListInDev();
+    EXPECT_EQ(s.DeviceIn, -1);
+    EXPECT_EQ(s.DeviceInName, "Unplugged mic");
+    EXPECT_EQ(Lists().selected[DeviceListView::Input], -1);
+    EXPECT_EQ(rebuilt, 1);
+    EXPECT_EQ(InDevNames().size(), std::size_t(Lists().Count(DeviceListView::Input)) + (Lists().Count(DeviceListView::Input) ? 0 : 1));
+}
+
+TEST_F(DevicesTest, SingleOutputModeDoublesTheBufferOnceAndListsNoInput) {
+    auto& s = config::settings();
+    s.DeviceSingleActive = 1;
+    Graph().OutDevice = {1, 0};
+    const DWORD libraryDefault = BASS_GetConfig(BASS_CONFIG_BUFFER);
+    bassini(0);
+    EXPECT_EQ(BASS_GetConfig(BASS_CONFIG_BUFFER), 2 * libraryDefault);
+    bassini(0);  // a device change
+    EXPECT_EQ(BASS_GetConfig(BASS_CONFIG_BUFFER), 2 * libraryDefault);
+    ListInDev();
+    EXPECT_EQ(Lists().Count(DeviceListView::Input), 0);
+    ASSERT_EQ(InDevNames().size(), 1u);
+    EXPECT_EQ(InDevNames()[0], "");
+    FreeBASS();
+    BASS_SetConfig(BASS_CONFIG_BUFFER, libraryDefault);
+    s.DeviceSingleActive = 0;
+}
+
+TEST_F(DevicesTest, OutputNumberOutOfRangeIsReported) {
+    FreeOutp(2);
+    EXPECT_EQ(TakeReportedSite(), "modDevices.FreeOutp");
+}
+
+}  // namespace
+}  // namespace sr::testing
