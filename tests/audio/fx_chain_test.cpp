@@ -1,0 +1,156 @@
+// A slot's effect chain measured on the rendered output: the volume effect above 100 %, the equaliser
+// gain at a band centre, the reverb parameters, the reverb tail of a stop, and the tempo kinds.
+#include "audio/fx_updates.h"
+#include "audio/slot_play.h"
+#include "audio/slot_stop.h"
+#include "tests/audio/engine_fixture.h"
+
+namespace sr::testing {
+namespace {
+
+class FxChainTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        StartGraph();
+    }
+    // True when the audio layer offers effects of this type.
+    bool HasEffect(DWORD type) {
+        WriteTone(dir.file("probe.wav"), 0.1);
+        const HSTREAM s = BASS_StreamCreateFile(FALSE, dir.file("probe.wav").c_str(), 0, 0, BASS_STREAM_DECODE);
+        const HFX fx = BASS_ChannelSetFX(s, type, 0);
+        BASS_StreamFree(s);
+        return fx != 0;
+    }
+    double PlayedRms(int slot, const std::string& name, double frequency, double amplitude) {
+        WriteTone(dir.file(name), 2, frequency, amplitude);
+        Key(slot, "Path_", dir.file(name));
+        Load(slot);
+        std::int16_t v = -1;
+        const double from = NowMs();
+        clPlay(std::int16_t(slot), v);
+        Render(500);
+        const double rms = Rms(from + 200, from + 500);
+        BASS_ChannelStop(J(slot).play());
+        return rms;
+    }
+};
+
+TEST_F(FxChainTest, VolumeAboveHundredRaisesTheLevel) {
+    const double plain = PlayedRms(0, "plain.wav", 440, 0.2);
+    Key(1, "Volm_", "150");
+    const double louder = PlayedRms(1, "louder.wav", 440, 0.2);
+    EXPECT_NEAR(plain, 0.2 / std::sqrt(2.0), 0.005);
+    EXPECT_NEAR(louder / plain, 1.5, 0.02);
+}
+
+TEST_F(FxChainTest, VolumeEffectLevels) {
+    LoadTone(0, 2, "v.wav", 0.2);
+    const HFX vol = Slots().VolFX[0];
+    ASSERT_NE(vol, 0u);
+    UpdateVol(vol, 250);
+    BASS_BFX_VOLUME p{};
+    ASSERT_TRUE(BASS_FXGetParameters(vol, &p));
+    EXPECT_FLOAT_EQ(p.fVolume, 2.5f);
+    UpdateVol(vol, 0);
+    std::int16_t v = -1;
+    clPlay(0, v);
+    Render(300);
+    EXPECT_LT(Peak(50, 300), 1e-4);
+}
+
+TEST_F(FxChainTest, EqualiserValueGivesItsGainAtTheBandCentre) {
+    if (!HasEffect(BASS_FX_BFX_PEAKEQ)) GTEST_SKIP() << "the audio layer has no peaking equaliser yet";
+    const double plain = PlayedRms(0, "plain.wav", 400, 0.3);
+    Key(1, "FXV_", "0,0,-6,0,0,0,0,0,0,44100,0");
+    Key(1, "Volm_", "200");
+    const double shaped = PlayedRms(1, "shaped.wav", 400, 0.3);
+    // -6 dB at the third centre (400 Hz), then twice the level from the volume.
+    EXPECT_NEAR(shaped / plain, 2.0 * std::pow(10.0, -6.0 / 20), 0.06);
+}
+
+TEST_F(FxChainTest, BandUpdateNegatesAndLabelsTheGain) {
+    if (!HasEffect(BASS_FX_BFX_PEAKEQ)) GTEST_SKIP() << "the audio layer has no peaking equaliser yet";
+    std::string label;
+    Links().SetEqLabel = [&label](int band, const std::string& text) {
+        if (band == 2) label = text;
+    };
+    LoadTone(0, 1);
+    const HFX eq = Slots().EqFX[0];
+    UpdateFX(eq, 2, -6);
+    EXPECT_EQ(label, "+6 dB");
+    UpdateFX(eq, 2, 6);
+    EXPECT_EQ(label, "-6 dB");
+    UpdateFX(eq, 2, 0);
+    EXPECT_EQ(label, "0 dB");
+}
+
+TEST_F(FxChainTest, ReverbTimeAndMixAreSetSeparately) {
+    if (!HasEffect(BASS_FX_DX8_REVERB)) GTEST_SKIP() << "the audio layer has no reverb yet";
+    LoadTone(0, 1);
+    const HFX reverb = Slots().ReverbFX[0];
+    BASS_DX8_REVERB p{};
+    UpdateReverb(reverb, 600);
+    BASS_FXGetParameters(reverb, &p);
+    EXPECT_FLOAT_EQ(p.fReverbTime, 600);
+    EXPECT_FLOAT_EQ(p.fReverbMix, 0);
+    UpdateReverb(reverb, 0);
+    BASS_FXGetParameters(reverb, &p);
+    EXPECT_FLOAT_EQ(p.fReverbTime, 600);
+    EXPECT_FLOAT_EQ(p.fReverbMix, -96);
+    UpdateReverb(reverb, 700);
+    BASS_FXGetParameters(reverb, &p);
+    EXPECT_FLOAT_EQ(p.fReverbTime, 700);
+    EXPECT_FLOAT_EQ(p.fReverbMix, 0);
+}
+
+// Fade-out 0 with a reverb of 800 ms: the input stops at once, the tail rings, then the channel stops.
+TEST_F(FxChainTest, ReverbTailRingsForItsTimeAfterAStop) {
+    if (!HasEffect(BASS_FX_DX8_REVERB)) GTEST_SKIP() << "the audio layer has no reverb yet";
+    Key(0, "FXV_", "0,0,0,0,0,0,0,800,0,44100,0");
+    Key(0, "PlayMod_", "3");
+    LoadTone(0, 5);
+    ASSERT_EQ(J(0).ReverbTail, 800);
+    std::int16_t v = -1;
+    clPlay(0, v);
+    Render(1000);
+    const double stopAt = NowMs();
+    std::int16_t slot = 0;
+    clTouchStop(slot);
+    EXPECT_NE(J(0).SyncHandle, 0);
+    Render(400);
+    EXPECT_GT(Rms(stopAt + 50, stopAt + 300), 1e-3);  // the tail
+    EXPECT_EQ(BASS_ChannelIsActive(J(0).play()), BASS_ACTIVE_PLAYING);
+    Render(600);
+    EXPECT_EQ(BASS_ChannelIsActive(J(0).play()), BASS_ACTIVE_STOPPED);
+    EXPECT_EQ(J(0).playing(), kFalse);
+    EXPECT_EQ(J(0).state(), kPlayStopping);
+    EXPECT_LT(Peak(stopAt + 850, NowMs()), 1e-4);
+}
+
+TEST_F(FxChainTest, FadeLongerThanTheReverbFades) {
+    Key(0, "FXV_", "0,0,0,0,0,0,0,500,0,44100,0");
+    Key(0, "FadeOut_", "500");
+    LoadTone(0, 5);
+    std::int16_t v = -1;
+    clPlay(0, v);
+    Render(300);
+    std::int16_t slot = 0;
+    clTouchStop(slot);
+    EXPECT_EQ(J(0).SyncHandle, 0);  // fade-out equal to the reverb: the fade path
+    Render(700);
+    EXPECT_EQ(BASS_ChannelIsActive(J(0).play()), BASS_ACTIVE_STOPPED);
+}
+
+TEST_F(FxChainTest, UnknownTempoKindChangesNothing) {
+    LoadTone(0, 1);
+    const HSTREAM play = J(0).play();
+    UpdateTempo(play, 0, 12);
+    UpdateTempo(play, 3, 50);
+    float tempo = -1;
+    BASS_ChannelGetAttribute(play, BASS_ATTRIB_TEMPO, &tempo);
+    EXPECT_FLOAT_EQ(tempo, 12);
+}
+
+}  // namespace
+}  // namespace sr::testing
