@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::uint32_t kBlock = 65536;
 constexpr std::uint64_t kMaxInflateRatio = 1032; // the most one deflate byte can expand to
-constexpr std::uint64_t kMaxPresize = 1ull << 30;
+constexpr std::uint64_t kMaxPresize = 16ull << 20; // only a hint: the array grows as it is written
 
 struct UserCancelled {};
 struct RunStopped {};

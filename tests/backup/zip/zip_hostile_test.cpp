@@ -87,8 +87,7 @@ bool openAndExtract(const ByteArray& archive, std::string* lastError = nullptr) 
         for (std::int32_t i = 0; i < r.FileCount(); ++i) r.Extract(&mem, i);
     }
     if (lastError) *lastError = r.LastError();
-    const auto listing = ziptest::run({"/usr/bin/find", dir.path(), "-mindepth", "1", "-maxdepth", "1"});
-    EXPECT_EQ(listing.output, out + "\n") << "written beside the output folder";
+    EXPECT_EQ(ziptest::listTree(dir.path(), false), std::vector<std::string>{out}) << "written beside the output folder";
     return ok;
 }
 
@@ -195,8 +194,7 @@ TEST(ZIP_HOSTILE_SUITE, NamesCannotLeaveTheOutputFolder) {
             EXPECT_TRUE(ok) << r.LastError();
             EXPECT_EQ(ziptest::readFile(out + "/" + c.landsAt), bytes("evil"));
         }
-        const auto listing = ziptest::run({"/usr/bin/find", dir.path(), "-mindepth", "1", "-maxdepth", "1"});
-        EXPECT_EQ(listing.output, out + "\n");
+        EXPECT_EQ(ziptest::listTree(dir.path(), false), std::vector<std::string>{out});
     }
 }
 
@@ -239,8 +237,7 @@ TEST(ZIP_HOSTILE_SUITE, FailedExtractionKeepsTheOldFile) {
     EXPECT_FALSE(r.Extract(dir.path()));
     EXPECT_EQ(r.LastError(), "CRC check failed");
     EXPECT_EQ(ziptest::readFile(dir / "keep.txt"), bytes("old content"));
-    const auto listing = ziptest::run({"/usr/bin/find", dir.path(), "-mindepth", "1"});
-    EXPECT_EQ(listing.output, dir / "keep.txt\n"); // no temporary file left behind
+    EXPECT_EQ(ziptest::listTree(dir.path(), true), std::vector<std::string>{dir / "keep.txt"}); // no temporary left
 }
 
 TEST(ZIP_HOSTILE_SUITE, DeflateBombIsCutAtItsDeclaredSize) {
@@ -269,8 +266,7 @@ TEST(ZIP_HOSTILE_SUITE, ExtractByIndexWritesExactlyThatEntry) {
     ByteArray copy = a;
     ASSERT_TRUE(r.OpenArchive(&copy));
     ASSERT_TRUE(r.Extract(dir.path(), 1));
-    const auto listing = ziptest::run({"/usr/bin/find", dir.path(), "-type", "f"});
-    EXPECT_EQ(listing.output, dir / "dir/b.txt\n");
+    EXPECT_EQ(ziptest::listTree(dir.path(), true, true), std::vector<std::string>{dir / "dir/b.txt"});
 }
 
 TEST(ZIP_HOSTILE_SUITE, RandomBytesAndFlippedBitsNeverCrash) {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -24,8 +26,8 @@ public:
         m_path = tmpl;
     }
     ~TempDir() {
-        const std::string cmd = "rm -rf '" + m_path + "'";
-        [[maybe_unused]] int rc = std::system(cmd.c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
     }
     const std::string& path() const { return m_path; }
     std::string operator/(const std::string& name) const { return m_path + "/" + name; }
@@ -46,6 +48,22 @@ inline std::vector<std::uint8_t> readFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 inline bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+// Every path below a folder (recursive when asked), sorted, links not followed.
+inline std::vector<std::string> listTree(const std::string& folder, bool recursive, bool filesOnly = false) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    auto add = [&](const std::filesystem::directory_entry& e) {
+        if (!filesOnly || e.is_regular_file(ec)) out.push_back(e.path().string());
+    };
+    if (recursive) {
+        for (const auto& e : std::filesystem::recursive_directory_iterator(folder, ec)) add(e);
+    } else {
+        for (const auto& e : std::filesystem::directory_iterator(folder, ec)) add(e);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 struct RunResult {
     int status = -1;
