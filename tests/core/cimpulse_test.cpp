@@ -125,6 +125,7 @@ TEST_F(CImpulseTest, LongValueReadsBackAs1023Bytes) {
     ini.WriteValue("Long", 0, "", "", std::string(1100, 'v'));
     EXPECT_EQ(ini.ReadValue("Long"), std::string(1023, 'v'));
     EXPECT_FALSE(ini.EntryNotFound());
+    ExpectConfigParserAgrees(f);
 }
 
 TEST_F(CImpulseTest, RefusedWritesRaiseAndLeaveTheFile) {
@@ -146,6 +147,7 @@ TEST_F(CImpulseTest, RefusedWritesRaiseAndLeaveTheFile) {
         }
     }
     EXPECT_EQ(ReadBytes(f), before);
+    ExpectConfigParserAgrees(f);
 }
 
 TEST_F(CImpulseTest, FailedWriteRaisesAFileError) {

@@ -81,6 +81,7 @@ TEST(Profile, RefusesNamesAndValuesThatWouldInjectLines) {
         EXPECT_FALSE(r.message.empty());
     }
     EXPECT_EQ(ReadBytes(f), before);
+    ExpectConfigParserAgrees(f);
 }
 
 TEST(Profile, ReadsAreCutToTheBufferWithoutSplittingACharacter) {
@@ -107,6 +108,7 @@ TEST(Profile, SeesChangesMadeByAnotherProcess) {
     WriteBytes(f, "[Dev]\nk=3\n");
     ASSERT_TRUE(WritePrivateProfileString("Dev", "j", "4", f).ok());
     EXPECT_EQ(ReadBytes(f), "[Dev]\nk=3\nj=4\n") << "a write starts from what is on disk";
+    ExpectConfigParserAgrees(f);
 }
 
 TEST(Profile, WriteIntoAFolderThatRefusesFilesIsReported) {
@@ -202,6 +204,7 @@ TEST(Profile, ConcurrentWritersLoseNothing) {
     for (int id = 1; id <= 2; ++id)
         for (int i = 0; i < 25; ++i)
             EXPECT_EQ(Get(f, "T" + std::to_string(id), "k" + std::to_string(i)), std::to_string(i));
+    ExpectConfigParserAgrees(f);
 }
 
 TEST(Profile, Windows1252FileKeepsItsEncodingThroughAWrite) {
