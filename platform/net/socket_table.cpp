@@ -192,6 +192,11 @@ void CheckReadiness(SocketInfo& info, short revents)
     }
     case SocketState::Connected:
     case SocketState::Datagram: {
+        // Room to send first: after a connect the write notice follows the connect notice at once.
+        if (info.writeArmed && (revents & (POLLOUT | POLLERR | POLLHUP))) {
+            info.writeArmed = false;
+            PostSocketEvent(info, FD_WRITE, 0);
+        }
         if (info.readArmed && !info.closeReported && (revents & (POLLIN | POLLHUP | POLLERR))) {
             char byte;
             ssize_t r = ::recv(info.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
@@ -212,10 +217,6 @@ void CheckReadiness(SocketInfo& info, short revents)
                     PostSocketEvent(info, FD_READ, 0); // the receive reports the datagram error
                 }
             }
-        }
-        if (info.writeArmed && (revents & (POLLOUT | POLLERR | POLLHUP))) {
-            info.writeArmed = false;
-            PostSocketEvent(info, FD_WRITE, 0);
         }
         break;
     }
