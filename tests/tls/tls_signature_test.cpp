@@ -77,6 +77,23 @@ TEST_F(TlsSignature, OurSignaturesVerifyAndPkcs1MatchesTheOpensslCommandByteForB
     }
 }
 
+TEST_F(TlsSignature, EveryRsaSchemeSignsAndVerifies)
+{
+    const Bytes message = Ascii("Ça va, « studio » & $HOME");
+    for (int32_t scheme : {0x0201, 0x0301, 0x0401, 0x0501, 0x0601, 0x0804, 0x0805, 0x0806}) {
+        Bytes sig;
+        pvTlsSignatureSign(sig, TlsCollection{}, One(Fixture("rsa2049.key.der")), scheme, message);
+        EXPECT_EQ(sig.size(), 257u);
+        std::string text;
+        int32_t alert = 0;
+        EXPECT_TRUE(pvTlsSignatureVerify(Fixture("rsa2049.crt.der"), scheme, message, sig, text, alert))
+            << std::hex << scheme << ": " << text;
+        // A signature of one scheme is no signature of another.
+        const int32_t other = scheme == 0x0401 ? 0x0804 : 0x0401;
+        EXPECT_FALSE(pvTlsSignatureVerify(Fixture("rsa2049.crt.der"), other, message, sig, text, alert));
+    }
+}
+
 TEST_F(TlsSignature, EcdsaWithSha1PadsTheDigestToTheCurve)
 {
     const Bytes message = Ascii("jingle & bed");
