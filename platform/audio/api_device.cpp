@@ -59,6 +59,7 @@ BOOL BASS_SetConfig(DWORD option, DWORD value) {
     case BASS_CONFIG_UPDATEPERIOD: e.updatePeriod.store(std::clamp<DWORD>(value, 1, 100)); break;
     case BASS_CONFIG_GVOL_STREAM: e.globalStreamVolume.store(std::min<DWORD>(value, 10000)); break;
     case BASS_CONFIG_DEV_NONSTOP: e.devicesNonstop.store(value ? 1 : 0); break;
+    case BASS_CONFIG_NET_TIMEOUT: e.netTimeoutMs.store(std::clamp<DWORD>(value, 100, 60000)); break;
     default: return fail<BOOL>(BASS_ERROR_ILLTYPE);
     }
     setOk();
@@ -73,6 +74,7 @@ DWORD BASS_GetConfig(DWORD option) {
     case BASS_CONFIG_UPDATEPERIOD: return e.updatePeriod.load();
     case BASS_CONFIG_GVOL_STREAM: return e.globalStreamVolume.load();
     case BASS_CONFIG_DEV_NONSTOP: return e.devicesNonstop.load();
+    case BASS_CONFIG_NET_TIMEOUT: return e.netTimeoutMs.load();
     default: setError(BASS_ERROR_ILLTYPE); return DWORD(-1);
     }
 }

@@ -1,5 +1,10 @@
 // Stream creation and release: files, modules, tempo streams, mixers and splits.
+#include <cctype>
+#include <chrono>
+#include <thread>
+
 #include "platform/audio/audio_error.h"
+#include "platform/audio/audio_extensions.h"
 #include "platform/audio/bass_api.h"
 #include "platform/audio/decoder.h"
 #include "platform/audio/engine.h"
@@ -138,6 +143,47 @@ HSTREAM BASS_Split_StreamCreate(DWORD channel, DWORD flags, const int* chanmap) 
     return h;
 }
 
-HSTREAM BASS_StreamCreateURL(const char*, DWORD, DWORD, DOWNLOADPROC*, void*) {
-    return fail<DWORD>(BASS_ERROR_NOTAVAIL);
+HSTREAM BASS_StreamCreateURL(const char* url, DWORD, DWORD flags, DOWNLOADPROC*, void*) {
+    Engine& e = Engine::instance();
+    {
+        std::lock_guard lock(e.mutex());
+        if (!deviceReady(e)) return fail<DWORD>(BASS_ERROR_INIT);
+    }
+    if (!url) return fail<DWORD>(BASS_ERROR_ILLPARAM);
+    const std::string address(url);
+    std::string scheme = address.substr(0, address.find("://") == std::string::npos ? 0 : address.find("://"));
+    for (char& c : scheme) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme != "http" && scheme != "https") return fail<DWORD>(BASS_ERROR_PROTOCOL);
+
+    // The connection is made on a thread of its own; the caller waits, pumping its events if it asked to.
+    struct Opening {
+        std::atomic<bool> done{false};
+        std::atomic<bool> cancel{false};
+        std::unique_ptr<Decoder> decoder;
+        int error = 0;
+    };
+    auto opening = std::make_shared<Opening>();
+    const int timeout = int(e.netTimeoutMs.load());
+    const std::string caFile = certificateAuthorities();
+    std::thread([opening, address, timeout, caFile] {
+        opening->decoder = openUrlDecoder(address, timeout, caFile, &opening->cancel, opening->error);
+        opening->done.store(true, std::memory_order_release);
+    }).detach();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(3 * timeout + 1000);
+    while (!opening->done.load(std::memory_order_acquire)) {
+        if (std::chrono::steady_clock::now() > limit) {
+            opening->cancel.store(true);  // the thread ends by itself and drops what it made
+            return fail<DWORD>(BASS_ERROR_TIMEOUT);
+        }
+        runWaitPump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!opening->decoder) return fail<DWORD>(opening->error);
+    std::lock_guard lock(e.mutex());
+    if (!deviceReady(e)) return fail<DWORD>(BASS_ERROR_INIT);
+    auto stream = std::make_unique<FileStream>(std::move(opening->decoder), BASS_CTYPE_STREAM, flags & kStreamFlags, true);
+    const DWORD h = e.addChannel(std::move(stream));
+    if (!h) return fail<DWORD>(BASS_ERROR_MEM);
+    setOk();
+    return h;
 }

@@ -80,6 +80,7 @@ constexpr int BASS_ERROR_UNKNOWN = -1;
 constexpr DWORD BASS_CONFIG_BUFFER = 0;        // playback buffer of playable streams, ms
 constexpr DWORD BASS_CONFIG_UPDATEPERIOD = 1;  // render period, ms
 constexpr DWORD BASS_CONFIG_GVOL_STREAM = 5;   // global stream volume, 0 to 10000
+constexpr DWORD BASS_CONFIG_NET_TIMEOUT = 11;  // connect and read time limit of URL streams, ms
 constexpr DWORD BASS_CONFIG_DEV_NONSTOP = 50;  // output devices keep running while nothing plays
 
 // Sample, stream and module flags.

@@ -12,12 +12,17 @@
 namespace sraudio {
 
 DecodeWorker& DecodeWorker::instance() {
-    static DecodeWorker worker;
+    static DecodeWorker worker(2);
     return worker;
 }
 
-DecodeWorker::DecodeWorker() {
-    for (int i = 0; i < 2; ++i) m_threads.emplace_back([this] { run(); });
+DecodeWorker& DecodeWorker::network() {
+    static DecodeWorker worker(1);
+    return worker;
+}
+
+DecodeWorker::DecodeWorker(int threads) {
+    for (int i = 0; i < threads; ++i) m_threads.emplace_back([this] { run(); });
 }
 
 DecodeWorker::~DecodeWorker() {

@@ -14,7 +14,10 @@ class FileStream;
 
 class DecodeWorker {
 public:
+    // Files are served by a pool of their own; network streams, whose reads may block for their
+    // timeout, by a separate thread so that they never hold up the files.
     static DecodeWorker& instance();
+    static DecodeWorker& network();
     ~DecodeWorker();
 
     // UI thread. remove() returns once no worker touches the stream any more.
@@ -24,7 +27,7 @@ public:
     void wake() noexcept { m_wake.release(); }
 
 private:
-    DecodeWorker();
+    explicit DecodeWorker(int threads);
     void run();
 
     std::mutex m_mutex;

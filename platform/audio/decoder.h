@@ -2,6 +2,7 @@
 // Used only by the decode worker (and, on the manual clock, by the thread that steps the engine).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,7 +14,8 @@ public:
     virtual ~Decoder() = default;
     int rate() const noexcept { return m_rate; }
     int chans() const noexcept { return m_chans; }
-    // Length in frames as the container states it (exact for PCM and lossless formats).
+    // Length in frames as the container states it (exact for PCM and lossless formats); -1 for a
+    // stream without end (internet radio).
     std::int64_t length() const noexcept { return m_length; }
     // Moves to an exact frame. Returns false when the decoder cannot go there.
     virtual bool seek(std::int64_t frame) = 0;
@@ -29,6 +31,10 @@ protected:
 // Opens a local file (nothing but the file: names such as "pipe:" or "concat:" are file names).
 // On failure returns null and sets error to a BASS error code.
 std::unique_ptr<Decoder> openFileDecoder(const std::string& path, int& error);
+// Opens an http or https address (nothing else), verifying https certificates against caFile, with
+// timeoutMs for the connection and for every read; `cancel` aborts a wait at once.
+std::unique_ptr<Decoder> openUrlDecoder(const std::string& url, int timeoutMs, const std::string& caFile,
+                                        const std::atomic<bool>* cancel, int& error);
 // Opens a tracker module rendered at `rate` Hz, stereo.
 std::unique_ptr<Decoder> openModuleDecoder(const std::string& path, int rate, int& error);
 

@@ -65,6 +65,7 @@ public:
     std::atomic<DWORD> globalStreamVolume{10000};
     std::atomic<DWORD> devicesNonstop{0};
     std::atomic<DWORD> updatePeriod{5};
+    std::atomic<DWORD> netTimeoutMs{5000};
 
     // Render thread.
     void renderCycle(double seconds, OutputDevice* master, float* masterOut, int masterFrames) noexcept;

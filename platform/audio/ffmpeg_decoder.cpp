@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -40,6 +41,11 @@ std::int64_t seekFile(void* opaque, std::int64_t offset, int whence) {
 
 bool isModuleFormat(const char* name) {
     return name && (std::strstr(name, "openmpt") || std::strstr(name, "modplug"));
+}
+
+std::int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 class FfmpegDecoder final : public Decoder {
@@ -82,6 +88,10 @@ public:
             m_format = nullptr;  // freed by avformat_open_input
             return BASS_ERROR_FILEFORM;
         }
+        return finishOpen();
+    }
+
+    int finishOpen() {
         if (isModuleFormat(m_format->iformat->name)) return BASS_ERROR_FILEFORM;
         // Stream analysis costs milliseconds per file; skip it when the header already told everything.
         bool complete = false;
@@ -120,7 +130,49 @@ public:
         return 0;
     }
 
+    int openUrl(const std::string& url, int timeoutMs, const std::string& caFile, const std::atomic<bool>* cancel) {
+        av_log_set_level(AV_LOG_QUIET);
+        m_timeoutMs = timeoutMs;
+        m_cancel = cancel;
+        m_format = avformat_alloc_context();
+        if (!m_format) return BASS_ERROR_MEM;
+        m_format->interrupt_callback.callback = &FfmpegDecoder::interrupted;
+        m_format->interrupt_callback.opaque = this;
+        AVDictionary* opts = nullptr;
+        av_dict_set(&opts, "protocol_whitelist", "http,https,tcp,tls", 0);
+        av_dict_set_int(&opts, "rw_timeout", std::int64_t(timeoutMs) * 1000, 0);
+        av_dict_set_int(&opts, "timeout", std::int64_t(timeoutMs) * 1000, 0);
+        av_dict_set(&opts, "reconnect", "0", 0);
+        av_dict_set(&opts, "tls_verify", "1", 0);
+        if (!caFile.empty()) av_dict_set(&opts, "ca_file", caFile.c_str(), 0);
+        av_dict_set(&opts, "user_agent", "Stingrack", 0);
+        av_dict_set(&opts, "analyzeduration", "500000", 0);  // a live stream must not be analysed for seconds
+        av_dict_set(&opts, "probesize", "65536", 0);
+        armDeadline();
+        const int rc = avformat_open_input(&m_format, url.c_str(), nullptr, &opts);
+        av_dict_free(&opts);
+        if (rc < 0) {
+            m_format = nullptr;
+            if (m_timedOut) return BASS_ERROR_TIMEOUT;
+            if (rc == AVERROR(ECONNREFUSED) || rc == AVERROR_HTTP_NOT_FOUND || rc == AVERROR_HTTP_FORBIDDEN ||
+                rc == AVERROR_HTTP_BAD_REQUEST || rc == AVERROR_HTTP_OTHER_4XX || rc == AVERROR_HTTP_SERVER_ERROR)
+                return BASS_ERROR_FILEOPEN;
+            if (rc == AVERROR(ETIMEDOUT)) return BASS_ERROR_TIMEOUT;
+            if (rc == AVERROR_INVALIDDATA) return BASS_ERROR_FILEFORM;
+            if (url.rfind("https", 0) == 0) return BASS_ERROR_SSL;
+            return BASS_ERROR_FILEOPEN;
+        }
+        armDeadline();
+        const int rc2 = finishOpen();
+        if (rc2 != 0) return m_timedOut ? BASS_ERROR_TIMEOUT : rc2;
+        m_live = m_length <= 0;
+        if (m_live) m_length = -1;
+        return 0;
+    }
+
     bool seek(std::int64_t frame) override {
+        if (frame == m_pos && !m_posFromPts && m_frameLeft == 0 && !m_started) return true;  // already there
+        if (m_live) return frame == m_pos;
         m_frameLeft = 0;
         m_eof = false;
         avcodec_flush_buffers(m_codec);
@@ -170,6 +222,7 @@ private:
                     if (m_pos < 0) m_pos = 0;
                 }
                 m_frameOffset = 0;
+                m_started = true;
                 m_frameLeft = m_frame->nb_samples;
                 if (m_pos < m_skipTo) {
                     const std::int64_t drop = std::min<std::int64_t>(m_skipTo - m_pos, m_frameLeft);
@@ -183,7 +236,13 @@ private:
             if (rc == AVERROR_EOF) return false;
             if (rc != AVERROR(EAGAIN) && ++failures > 64) return false;
             if (m_eof) return false;
+            armDeadline();
             const int r = av_read_frame(m_format, m_packet);
+            if (r < 0 && (m_timedOut || m_live)) {
+                m_eof = true;  // a stalled or dropped stream ends
+                avcodec_send_packet(m_codec, nullptr);
+                continue;
+            }
             if (r < 0) {
                 if (r != AVERROR_EOF && ++failures <= 64 && !avio_feof(m_io)) continue;
                 m_eof = true;
@@ -219,6 +278,25 @@ private:
         }
     }
 
+    static int interrupted(void* opaque) {
+        auto* self = static_cast<FfmpegDecoder*>(opaque);
+        if (self->m_cancel && self->m_cancel->load()) return 1;
+        if (self->m_deadline > 0 && nowMs() > self->m_deadline) {
+            self->m_timedOut = true;
+            return 1;
+        }
+        return 0;
+    }
+    void armDeadline() {
+        if (m_timeoutMs > 0) m_deadline = nowMs() + m_timeoutMs;
+    }
+
+    int m_timeoutMs = 0;
+    std::int64_t m_deadline = 0;
+    bool m_timedOut = false;
+    bool m_live = false;
+    bool m_started = false;
+    const std::atomic<bool>* m_cancel = nullptr;
     int m_fd = -1;
     AVIOContext* m_io = nullptr;
     AVFormatContext* m_format = nullptr;
@@ -237,6 +315,14 @@ private:
 };
 
 }  // namespace
+
+std::unique_ptr<Decoder> openUrlDecoder(const std::string& url, int timeoutMs, const std::string& caFile,
+                                        const std::atomic<bool>* cancel, int& error) {
+    auto dec = std::make_unique<FfmpegDecoder>();
+    error = dec->openUrl(url, timeoutMs, caFile, cancel);
+    if (error != 0) return nullptr;
+    return dec;
+}
 
 std::unique_ptr<Decoder> openFileDecoder(const std::string& path, int& error) {
     auto dec = std::make_unique<FfmpegDecoder>();

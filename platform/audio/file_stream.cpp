@@ -9,19 +9,20 @@
 
 namespace sraudio {
 
-FileStream::FileStream(std::unique_ptr<Decoder> decoder, DWORD ctype, DWORD flags)
+FileStream::FileStream(std::unique_ptr<Decoder> decoder, DWORD ctype, DWORD flags, bool network)
     : Channel(ctype, decoder->rate(), decoder->chans(), flags),
       m_decoder(std::move(decoder)),
-      m_length(std::max<std::int64_t>(0, m_decoder->length())),
-      m_loopEnd(m_length),
+      m_worker(network ? DecodeWorker::network() : DecodeWorker::instance()),
+      m_length(m_decoder->length() < 0 ? -1 : m_decoder->length()),
+      m_loopEnd(m_length < 0 ? INT64_MAX : m_length),
       m_seekRequest(packSeek(1, 0)),
       m_ring(std::size_t(kRingFrames) * chans()),
       m_cache(std::size_t(kCacheFrames) * chans()),
       m_scratch(std::size_t(kBatchFrames) * chans()) {
-    DecodeWorker::instance().add(this);
+    m_worker.add(this);
 }
 
-FileStream::~FileStream() { DecodeWorker::instance().remove(this); }
+FileStream::~FileStream() { m_worker.remove(this); }
 
 // ---- reader side -------------------------------------------------------------------------------
 
@@ -81,7 +82,7 @@ void FileStream::reseek(std::int64_t frame) noexcept {
     m_ended = false;
     tryPinCache(frame);
     m_posPub.store(frame, std::memory_order_release);
-    DecodeWorker::instance().wake();
+    m_worker.wake();
 }
 
 void FileStream::jumpTo(std::int64_t frame) noexcept {
@@ -108,6 +109,7 @@ void FileStream::serviceNow() noexcept {
 }
 
 int FileStream::setPositionFrames(std::int64_t frame) noexcept {
+    if (m_length < 0) return BASS_ERROR_NOTAVAIL;  // a live stream cannot be repositioned
     if (frame < 0 || frame > m_length) return BASS_ERROR_POSITION;
     lockConsumer();
     reseek(frame);
@@ -119,6 +121,7 @@ int FileStream::setPositionFrames(std::int64_t frame) noexcept {
 
 int FileStream::setLoopPoint(DWORD mode, std::int64_t frame) noexcept {
     if (frame < 0) return BASS_ERROR_POSITION;
+    if (m_length < 0) return BASS_ERROR_NOTAVAIL;
     if (mode == BASS_POS_LOOP) {
         m_loopStart.store(std::min(frame, m_length), std::memory_order_release);
         return 0;
@@ -196,6 +199,9 @@ void FileStream::settle() noexcept {
             releaseDesc(d);
             reseek(m_pos);
             continue;
+        }
+        if (m_length < 0 && d.pos != m_pos) {
+            m_pos = d.pos;  // a live stream goes on with whatever arrives next
         }
         if (d.pos + d.frames <= m_pos) {
             releaseDesc(d);

@@ -15,9 +15,11 @@
 
 namespace sraudio {
 
+class DecodeWorker;
+
 class FileStream final : public Channel {
 public:
-    FileStream(std::unique_ptr<Decoder> decoder, DWORD ctype, DWORD flags);
+    FileStream(std::unique_ptr<Decoder> decoder, DWORD ctype, DWORD flags, bool network = false);
     ~FileStream() override;
 
     std::int64_t positionFrames() const noexcept override { return m_posPub.load(std::memory_order_acquire); }
@@ -78,7 +80,8 @@ private:
     void pushDesc(std::int64_t pos, int frames, DescKind kind);
 
     std::unique_ptr<Decoder> m_decoder;
-    const std::int64_t m_length;
+    DecodeWorker& m_worker;
+    const std::int64_t m_length;  // -1: a stream without end
     std::atomic<std::int64_t> m_loopStart{0};
     std::atomic<std::int64_t> m_loopEnd;
 

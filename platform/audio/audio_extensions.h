@@ -1,0 +1,19 @@
+// Settings of this layer that the original library did not have: where https streams find the
+// certificate authorities they trust, and what a call that waits on the network does meanwhile.
+#pragma once
+
+#include <string>
+
+#define SRAUDIO_EXT_API __attribute__((visibility("default")))
+
+namespace sraudio {
+
+// Certificate authorities for https streams (a PEM bundle); Debian's bundle unless set.
+SRAUDIO_EXT_API void setCertificateAuthorities(const std::string& pemFile);
+SRAUDIO_EXT_API std::string certificateAuthorities();
+// Called about every 5 ms while BASS_StreamCreateURL waits for a server, on the calling thread
+// (the user-interface thread passes its event pump here, so that no window freezes).
+SRAUDIO_EXT_API void setWaitPump(void (*pump)(void* user), void* user);
+void runWaitPump();
+
+}  // namespace sraudio
