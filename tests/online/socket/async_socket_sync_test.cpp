@@ -58,6 +58,23 @@ TEST_F(AsyncSocketSyncTest, WaitWithNothingArrivingEndsAtItsLimit)
     EXPECT_LT(t.elapsed(), 2000);
 }
 
+TEST_F(AsyncSocketSyncTest, ReceiveTimeOptionIsTheDefaultLimit)
+{
+    PyPeer peer({"silent"});
+    auto s = std::make_shared<cAsyncSocket>();
+    ASSERT_TRUE(s->SyncConnect(QStringLiteral("127.0.0.1"), peer.port(), 2000));
+    s->SetSockOpt(sr::net::kSoRcvTimeo, 150);
+    EXPECT_EQ(s->SockOpt(sr::net::kSoRcvTimeo), 150);
+    QElapsedTimer t;
+    t.start();
+    ByteArray buf;
+    EXPECT_FALSE(s->SyncReceiveArray(buf, 5, 0));
+    EXPECT_EQ(s->LastError().Number, kTimeout);
+    EXPECT_TRUE(buf.empty());
+    EXPECT_GE(t.elapsed(), 149);
+    EXPECT_LT(t.elapsed(), 3000); // not the 5000 ms of a socket without the option
+}
+
 TEST_F(AsyncSocketSyncTest, CancelOrCloseFromTheMessageHookEndsTheWait)
 {
     PyPeer peer({"silent"});
@@ -191,6 +208,15 @@ TEST_F(AsyncSocketSyncTest, TextRoundTripAndSendEdgeCases)
     const QString line = QStringLiteral("Caf\u00E9 \"Morning\" & $news \u20AC");
     ASSERT_TRUE(s->SyncSendText(line, 2000));
     EXPECT_EQ(s->SyncReceiveText(line.size(), 2000), line);
+    ASSERT_TRUE(s->SyncSendText(QStringLiteral("abc"), 2000));
+    char raw[16];
+    std::int32_t received = 0;
+    ASSERT_TRUE(socket->SyncReceive(raw, 3, received, 2000));
+    EXPECT_GE(received, 1);
+    ByteArray restOfAbc;
+    if (received < 3)
+        ASSERT_TRUE(s->SyncReceiveArray(restOfAbc, 3 - received, 2000));
+    EXPECT_EQ(std::string(raw, static_cast<std::size_t>(received)) + std::string(restOfAbc.begin(), restOfAbc.end()), "abc");
     ASSERT_TRUE(s->SyncSendText(QStringLiteral("caf\u00E9"), 2000, QString(), 0, 1252));
     ByteArray back;
     ASSERT_TRUE(s->SyncReceiveArray(back, 4, 2000));
