@@ -2,7 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTime>
+#include <QFile>
 
 #include "core/config/account_file.h"
 #include "core/config/data_files.h"
@@ -14,6 +14,7 @@
 #include "core/config/settings_save.h"
 #include "core/config/settings_values.h"
 #include "core/core_hooks.h"
+#include "core/err_log.h"
 #include "core/error_trap.h"
 #include "core/ini_objects.h"
 #include "core/startup/console_window.h"
@@ -421,8 +422,18 @@ StartResult Main(const std::vector<std::string>& args, const std::string& progra
             startupTrace().write(inProgramFolder("Trace_start.log"));
     } catch (const std::exception& e) {
         hooks().ErrorTrap("modMain.Main", e);
+    } catch (...) {
+        hooks().ErrorTrap("modMain.Main", VbError(51, "Internal error"));
     }
     return StartResult::Running;
+}
+
+void ResetSettings() {
+    runState().ResettingSettings = 1;
+    QFile::remove(QString::fromStdString(runState().SRiniPath));
+    QFile::remove(QString::fromStdString(runState().AccountIniPath));
+    Main({}, runState().programFolder);
+    runState().ResettingSettings = 0;
 }
 
 void ProgramExit() {
@@ -430,7 +441,7 @@ void ProgramExit() {
     hooks().FreeBASS();
     UnloadConsole();
     unloadSplash();
-    hooks().ErrLog("", "Program normal exit at " + QTime::currentTime().toString("HH:mm:ss").toStdString(), false);
+    hooks().ErrLog("", "Program normal exit at " + LongTimeText(), false);
 }
 
 } // namespace sr::startup

@@ -16,6 +16,10 @@ enum class StartResult {
 // executable (tests pass their own).
 StartResult Main(const std::vector<std::string>& args, const std::string& programFolder);
 
+// Reset settings: deletes sr.ini and account.ini and runs Main again with ResettingSettings = 1,
+// which keeps the audio devices and the grid size and shows no splash.
+void ResetSettings();
+
 // The exit path of the program: saves the settings, frees the audio library, unloads the windows
 // and writes "Program normal exit at " to the error log.
 void ProgramExit();

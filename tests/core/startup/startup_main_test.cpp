@@ -164,12 +164,9 @@ TEST_F(MainTest, ResetSettingsRecreatesTheFilesAndKeepsTheGridSize) {
     ASSERT_EQ(run(), StartResult::Running);
     config::settings().JinglesRows = 7;
     config::settings().JinglesCols = 10;
-    QFile::remove(QString::fromStdString(path("sr.ini")));
-    QFile::remove(QString::fromStdString(path("account.ini")));
-    config::runState().ResettingSettings = 1;
     const int freeBefore = m_freeCalls, mixersBefore = m_mixerCalls;
-    EXPECT_EQ(Main({"-t"}, m_folder), StartResult::Running);
-    config::runState().ResettingSettings = 0;
+    ResetSettings();
+    EXPECT_EQ(config::runState().ResettingSettings, 0);
     EXPECT_EQ(m_freeCalls, freeBefore);
     EXPECT_EQ(m_mixerCalls, mixersBefore);
     EXPECT_EQ(SRini.ReadValue("JinglesRows", 0, "", ""), "7");
