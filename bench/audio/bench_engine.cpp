@@ -1,0 +1,163 @@
+// The audio engine's press latency and palette opening, on the silent device's manual clock:
+//  - frames from clPlay to the first non-silent frame of the main output, rendered one 256-frame device
+//    period at a time (target: within one period plus 5 ms, 256 + 221 frames at 44.1 kHz);
+//  - the time to open all 120 slots (96 buttons and 24 hot jingles) from local files.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "audio/audio_devices.h"
+#include "audio/engine_links.h"
+#include "audio/jingle_slot.h"
+#include "audio/slot_load.h"
+#include "audio/slot_play.h"
+#include "core/cimpulse.h"
+#include "core/config/run_state.h"
+#include "core/config/settings_defaults.h"
+#include "core/config/settings_values.h"
+#include "core/program_folder.h"
+#include "core/vb_convert.h"
+#include "platform/audio/audio_testing.h"
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kPeriod = 256;
+
+void writeTone(const std::string& path, double seconds, double frequency) {
+    const auto frames = std::uint32_t(seconds * kRate);
+    const std::uint32_t bytes = frames * 4;
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    auto u32 = [&f](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&f](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f.write("RIFF", 4);
+    u32(36 + bytes);
+    f.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(kRate);
+    u32(kRate * 4);
+    u16(4);
+    u16(16);
+    f.write("data", 4);
+    u32(bytes);
+    std::vector<std::int16_t> samples(std::size_t(frames) * 2);
+    for (std::uint32_t i = 0; i < frames; ++i)
+        samples[2 * i] = samples[2 * i + 1] = std::int16_t(std::lround(16000 * std::sin(2 * M_PI * frequency * i / kRate)));
+    f.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(samples.size() * 2));
+}
+
+// A program folder with a palette of 96 buttons and 24 hot jingles, every one a file of its own.
+struct Studio {
+    QTemporaryDir dir;
+    std::string folder = dir.path().toStdString();
+
+    Studio() {
+        sr::SetNumberFormat({".", ","});
+        sr::SetProgramFolder(folder);
+        auto& s = sr::config::settings();
+        sr::config::applyDefaults(s, false);
+        s.JinglesRows = 8;
+        s.JinglesCols = 12;
+        sr::config::deriveGrid(s);
+        s.DeviceSingleActive = 0;
+        s.AutoMix = 0;
+        auto& run = sr::config::runState();
+        run.programFolder = folder;
+        run.PaletteIniPath = folder + "/palette.ini";
+        run.HotJinglesIniPath = folder + "/HotJingles.ini";
+        sr::Slots().JButtonExists.fill(1);
+        sr::Graph().OutDevice = {1, 0};
+        sr::SetupMixers();
+        sr::cImpulse palette(run.PaletteIniPath), hot(run.HotJinglesIniPath);
+        for (int slot = 0; slot < sr::kSlotCount; ++slot) {
+            const std::string file = folder + "/jingle " + std::to_string(slot) + ".wav";
+            writeTone(file, 3, 220 + slot);
+            if (slot < sr::kHotSlotBase)
+                palette.WriteValue("Path_" + std::to_string(slot), 0, "Bench", "", file);
+            else
+                hot.WriteValue("Path_" + std::to_string(slot - sr::kHotSlotBase), 0, "HotJingles", "", file);
+        }
+    }
+    ~Studio() {
+        for (auto& j : sr::Jingles()) BASS_StreamFree(j.play());
+        sr::FreeBASS();
+    }
+    void openAll() {
+        for (int slot = 0; slot < sr::kSlotCount; ++slot) {
+            const bool hotSlot = slot >= sr::kHotSlotBase;
+            sr::openNames(std::int16_t(slot), hotSlot ? "HotJingles" : "Bench", hotSlot ? -1 : 0);
+            sr::openStreams(std::int16_t(slot));
+        }
+    }
+};
+
+void BM_PressToFirstSoundFrames(benchmark::State& state) {
+    Studio studio;
+    studio.openAll();
+    sraudio::testing::captureOutput(1, true);
+    sraudio::testing::step(4096);
+    sraudio::testing::takeOutput(1);
+    auto& j = sr::Jingles()[0];
+    double worst = 0, total = 0;
+    int presses = 0;
+    for (auto _ : state) {
+        BASS_ChannelStop(j.play());
+        j.setState(sr::kPlayIdle);
+        sraudio::testing::step(kPeriod);
+        sraudio::testing::takeOutput(1);
+        std::int16_t velocity = -1;
+        sr::clPlay(0, velocity);
+        int frames = 0;
+        for (int period = 0; period < 64; ++period) {
+            sraudio::testing::step(kPeriod);
+            const auto out = sraudio::testing::takeOutput(1);
+            int first = -1;
+            for (std::size_t i = 0; i < out.size() / 2; ++i)
+                if (std::fabs(out[2 * i]) > 1e-6f || std::fabs(out[2 * i + 1]) > 1e-6f) {
+                    first = int(i);
+                    break;
+                }
+            if (first >= 0) {
+                frames += first;
+                break;
+            }
+            frames += int(out.size() / 2);
+        }
+        worst = std::max(worst, double(frames));
+        total += frames;
+        ++presses;
+    }
+    state.counters["frames_to_output_worst"] = worst;
+    state.counters["frames_to_output_mean"] = presses ? total / presses : 0;
+    state.counters["target_frames"] = kPeriod + 0.005 * kRate;
+}
+BENCHMARK(BM_PressToFirstSoundFrames)->Iterations(50);
+
+void BM_Open120Slots(benchmark::State& state) {
+    Studio studio;
+    for (auto _ : state) studio.openAll();
+    int opened = 0;
+    for (const auto& j : sr::Jingles()) opened += j.SlotType == 1 ? 1 : 0;
+    state.counters["slots_opened"] = opened;
+}
+BENCHMARK(BM_Open120Slots)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    sraudio::testing::useManualClock(true);
+    sraudio::testing::setHardwareEnabled(false);
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
