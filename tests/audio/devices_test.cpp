@@ -103,6 +103,21 @@ TEST_F(DevicesTest, SingleOutputModeDoublesTheBufferOnceAndListsNoInput) {
     s.DeviceSingleActive = 0;
 }
 
+TEST_F(DevicesTest, MicrophoneJoinsTheInputMixerSilentAndLeavesIt) {
+    StartGraph();
+    config::settings().DeviceIn = 0;  // the default recording device
+    OpenMic();
+    const HSTREAM mic = Graph().MicStream;
+    ASSERT_NE(mic, 0u);
+    Render(100);
+    float v = -1;
+    BASS_ChannelGetAttribute(Graph().InputSplit[0], BASS_ATTRIB_VOLDSP, &v);
+    EXPECT_FLOAT_EQ(v, 0);
+    CloseMic();
+    EXPECT_EQ(Graph().MicStream, 0u);
+    EXPECT_EQ(BASS_ChannelIsActive(mic), BASS_ACTIVE_STOPPED);
+}
+
 TEST_F(DevicesTest, OutputNumberOutOfRangeIsReported) {
     FreeOutp(2);
     EXPECT_EQ(TakeReportedSite(), "modDevices.FreeOutp");
