@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QShortcut>
 
+#include "core/config/settings_save.h"
 #include "core/config/settings_values.h"
 #include "core/startup/console_window.h"
 #include "core/startup/startup_hooks.h"
@@ -33,12 +34,23 @@ protected:
     void closeEvent(QCloseEvent* e) override {
         if (!m_closed) {
             m_closed = true;
+            keepWindowState();
             ProgramExit();
         }
         e->accept();
     }
 
 private:
+    // What the layout keeps current for the exit save: the state, and the size of the normal window.
+    void keepWindowState() {
+        config::Settings& s = config::settings();
+        const int state = isMaximized() ? 2 : 0;
+        config::saveHooks().curWinState = [state] { return state; };
+        if (state == 0 && !isMinimized()) {
+            s.WinWidth = static_cast<int32_t>(ui::roundHalfEven(ui::pixelsToTwips(width())));
+            s.WinHeight = static_cast<int32_t>(ui::roundHalfEven(ui::pixelsToTwips(height())));
+        }
+    }
     bool m_closed = false;
 };
 
