@@ -96,3 +96,20 @@ TEST(Console, LinesPauseCopyAndUnload) {
 
 } // namespace
 } // namespace sr::startup
+
+#include "core/cimpulse.h"
+
+namespace sr::startup {
+namespace {
+
+TEST(ShippedLanguageFile, HoldsAUsableEnglishSection) {
+    cImpulse ini(SR_SOURCE_DIR "/core/startup/language_original.ini", "English");
+    ini.LoadSectionNames();
+    ASSERT_GE(ini.SectionCount(), 1);
+    EXPECT_EQ(ini.SectionName(1), "English");
+    EXPECT_FALSE(ini.ReadValue("mb_tmAnJin", 0, "", "").empty()); // the key that makes a section usable
+    EXPECT_FALSE(ini.EntryNotFound());
+}
+
+} // namespace
+} // namespace sr::startup
