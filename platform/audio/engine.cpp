@@ -95,9 +95,10 @@ int Engine::freeDevice(int number) {
     std::sort(doomed.begin(), doomed.end(), [](Channel* a, Channel* b) { return a->consumers < b->consumers; });
     for (Channel* c : doomed)
         if (m_channels.count(c) && !c->handleFreed) freeChannel(c);
+    m_devices[std::size_t(number)].store(nullptr, std::memory_order_release);
+    dev->stopHardware();  // its callback may drive the graph: stop it before another clock takes over
     OutputDevice* expected = dev;
     m_master.compare_exchange_strong(expected, nullptr);
-    m_devices[std::size_t(number)].store(nullptr, std::memory_order_release);
     for (auto it = m_ownedDevices.begin(); it != m_ownedDevices.end(); ++it) {
         if (it->get() == dev) {
             retire(std::move(*it));
@@ -113,7 +114,7 @@ int Engine::freeDevice(int number) {
 bool Engine::driveFromDevice(OutputDevice* dev, float* out, int frames) noexcept {
     OutputDevice* master = m_master.load(std::memory_order_acquire);
     if (master != dev) {
-        if (master || manualClock()) return false;
+        if (master || manualClock() || device(dev->number()) != dev) return false;
         if (!m_master.compare_exchange_strong(master, dev)) return false;
     }
     renderCycle(double(frames) / dev->rate(), dev, out, frames);

@@ -20,7 +20,8 @@ int PeakEqEffect::setParameters(const void* params) noexcept {
     const double a0 = 1.0 + alpha / a;
     const double mask = p.lChannel == BASS_BFX_CHANALL ? -1.0 : double(p.lChannel);
     m_published[std::size_t(p.lBand)].write({(1.0 + alpha * a) / a0, (-2.0 * std::cos(w0)) / a0, (1.0 - alpha * a) / a0,
-                                             (-2.0 * std::cos(w0)) / a0, (1.0 - alpha / a) / a0, mask, 1.0});
+                                             (-2.0 * std::cos(w0)) / a0, (1.0 - alpha / a) / a0, mask,
+                                             p.fGain == 0.0f ? 0.0 : 1.0});  // a flat band is the identity: skip it
     if (p.lBand + 1 > m_bandCount.load()) m_bandCount.store(p.lBand + 1, std::memory_order_release);
     return 0;
 }

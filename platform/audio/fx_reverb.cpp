@@ -79,6 +79,12 @@ void ReverbEffect::clear() noexcept {
 void ReverbEffect::run(float* buf, int frames, int chans) noexcept {
     std::array<double, 4> p;
     if (m_published.readIfNew(m_seen, p)) configure(p);
+    if (m_wetGain < 4e-5) {  // -88 dB and below
+        if (!m_idle) clear();
+        m_idle = true;
+        return;
+    }
+    m_idle = false;
     const int n = std::min<int>(chans, int(m_combs.size()));
     const float in = float(m_inGain * kInputScale);
     const float wet = float(m_wetGain / kCombs);

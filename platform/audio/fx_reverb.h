@@ -42,6 +42,7 @@ private:
     std::uint32_t m_seen = 0;
     double m_inGain = 1.0;
     double m_wetGain = 1.0;
+    bool m_idle = false;  // the reverb is inaudible (mix at the floor): skip it, start clean when it returns
     std::array<float, kCombs> m_feedback{};
     float m_damp = 0;
     std::vector<std::array<Line, kCombs>> m_combs;

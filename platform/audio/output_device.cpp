@@ -18,11 +18,13 @@ constexpr std::size_t kQueueFrames = 16384;
 OutputDevice::OutputDevice(int number, int rate, std::string name)
     : m_number(number), m_rate(rate), m_name(std::move(name)), m_mix(std::size_t(kMaxBlock) * 2) {}
 
-OutputDevice::~OutputDevice() {
-    if (m_stream) {
-        Pa_StopStream(m_stream);
-        Pa_CloseStream(m_stream);
-    }
+OutputDevice::~OutputDevice() { stopHardware(); }
+
+void OutputDevice::stopHardware() {
+    if (!m_stream) return;
+    Pa_StopStream(m_stream);
+    Pa_CloseStream(m_stream);
+    m_stream = nullptr;
 }
 
 void OutputDevice::startCapture(const std::string& folder) {

@@ -27,6 +27,8 @@ void TempoStream::prepareStretcher() {
     auto touch = std::make_unique<soundtouch::SoundTouch>();
     touch->setSampleRate(unsigned(rate()));
     touch->setChannels(unsigned(chans()));
+    // The quick overlap search costs a fraction of the full one, with no audible loss at jingle tempos.
+    touch->setSetting(SETTING_USE_QUICKSEEK, 1);
     // Grow the stretcher's buffers here, so that the render thread does not allocate: run silence
     // through it at the extremes of tempo and rate the program uses.
     std::vector<float> silence(std::size_t(kMaxBlock) * chans());

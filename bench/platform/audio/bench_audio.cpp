@@ -87,11 +87,34 @@ long residentKiB() {
     return resident * 4;
 }
 
+// The effect chain the player gives a slot: 7-band equaliser, reverb, tempo and pitch.
+void addEffects(HSTREAM s) {
+    const HFX eq = BASS_ChannelSetFX(s, BASS_FX_BFX_PEAKEQ, 5);
+    const float centres[7] = {60, 150, 400, 1000, 2400, 6000, 15000};
+    for (int b = 0; b < 7; ++b) {
+        BASS_BFX_PEAKEQ p{b, 2.5f, 0.0f, centres[b], float(b % 3) * 2.0f - 2.0f, BASS_BFX_CHANALL};
+        BASS_FXSetParameters(eq, &p);
+    }
+    const HFX reverb = BASS_ChannelSetFX(s, BASS_FX_DX8_REVERB, 10);
+    BASS_DX8_REVERB r{0, -12, 300, 0.001f};
+    BASS_FXSetParameters(reverb, &r);
+    BASS_ChannelSetAttribute(s, BASS_ATTRIB_TEMPO, 5);
+    BASS_ChannelSetAttribute(s, BASS_ATTRIB_TEMPO_PITCH, 1);
+    const HFX vol = BASS_ChannelSetFX(s, BASS_FX_BFX_VOLUME, 20);
+    BASS_BFX_VOLUME v{0, 0.8f};
+    BASS_FXSetParameters(vol, &v);
+}
+
 // Frames between BASS_ChannelPlay and the first non-silent output frame, rendering one 256-frame
-// period at a time as a device would.
+// period at a time as a device would; with range(0) = 1 the slot is a tempo stream with tempo and pitch
+// changed (primed when it is repositioned).
 void BM_PressToOutputFrames(benchmark::State& state) {
     Graph g;
     const HSTREAM s = g.slot(g.tone(0, 5));
+    if (state.range(0)) {
+        BASS_ChannelSetAttribute(s, BASS_ATTRIB_TEMPO, 10);
+        BASS_ChannelSetAttribute(s, BASS_ATTRIB_TEMPO_PITCH, -2);
+    }
     sraudio::testing::captureOutput(1, true);
     sraudio::testing::step(4096);
     double worst = 0;
@@ -122,15 +145,17 @@ void BM_PressToOutputFrames(benchmark::State& state) {
     }
     state.counters["frames_to_output"] = worst;
 }
-BENCHMARK(BM_PressToOutputFrames)->Iterations(50);
+BENCHMARK(BM_PressToOutputFrames)->Arg(0)->Arg(1)->Iterations(50);
 
 // Mixing 24 playing jingles: items processed are output frames, so items_per_second / 44100 is how
 // many times faster than real time the graph renders.
+// With range(0) = 1 every jingle carries the full effect chain.
 void BM_Mix24Channels(benchmark::State& state) {
     Graph g;
     std::vector<HSTREAM> slots;
     for (int i = 0; i < 24; ++i) {
         slots.push_back(g.slot(g.tone(i, 30)));
+        if (state.range(0)) addEffects(slots.back());
         BASS_ChannelPlay(slots.back(), FALSE);
     }
     sraudio::testing::step(4410);
@@ -148,7 +173,7 @@ void BM_Mix24Channels(benchmark::State& state) {
     state.counters["cpu_share_of_realtime"] =
         benchmark::Counter(double(frames) / kRate, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Mix24Channels)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Mix24Channels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Opening the 120 slots of a palette and the hot jingles: time, and resident memory they hold.
 void BM_Open120Streams(benchmark::State& state) {
