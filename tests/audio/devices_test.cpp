@@ -118,6 +118,30 @@ TEST_F(DevicesTest, MicrophoneJoinsTheInputMixerSilentAndLeavesIt) {
     EXPECT_EQ(BASS_ChannelIsActive(mic), BASS_ACTIVE_STOPPED);
 }
 
+TEST_F(DevicesTest, SingleOutputModePlaysStraightOnTheDevice) {
+    auto& s = config::settings();
+    s.DeviceSingleActive = 1;
+    Graph().OutDevice = {1, 0};
+    const DWORD libraryDefault = BASS_GetConfig(BASS_CONFIG_BUFFER);
+    bassini(0);
+    sraudio::testing::captureOutput(1, true);
+    LoadTone(0, 2);
+    ASSERT_EQ(J(0).SlotType, 1);
+    EXPECT_EQ(Graph().PlayerMixer, 0u);
+    std::int16_t v = -1;
+    clPlay(0, v);
+    Render(1500);
+    EXPECT_EQ(J(0).state(), kPlayStarted);
+    EXPECT_GT(Rms(1200, 1500), 0.2);
+    for (auto& j : Jingles()) {
+        BASS_StreamFree(j.play());
+        j.setPlay(0);
+    }
+    FreeBASS();
+    BASS_SetConfig(BASS_CONFIG_BUFFER, libraryDefault);
+    s.DeviceSingleActive = 0;
+}
+
 TEST_F(DevicesTest, OutputNumberOutOfRangeIsReported) {
     FreeOutp(2);
     EXPECT_EQ(TakeReportedSite(), "modDevices.FreeOutp");

@@ -1,6 +1,7 @@
 // Loading a button: its keys into the slot (defaults, bad keys, hot jingles, a slot still playing) and
 // its streams (missing and undecodable files, captions, automatic ducking, effect values, paths).
 #include "audio/slot_play.h"
+#include "audio/slot_stop.h"
 #include "tests/audio/engine_fixture.h"
 
 namespace sr::testing {
@@ -184,6 +185,39 @@ TEST_F(SlotLoadTest, DamagedEffectValuesStillOpenAPlayableSlot) {
     clPlay(0, v);
     Render(300);
     EXPECT_GT(Rms(100, 300), 0.2);
+}
+
+TEST_F(SlotLoadTest, EndOffsetAndDurationFollowTheStopPoint) {
+    struct Case {
+        double cue, stop;
+        int fade;
+        double endOffset, duration;
+    } cases[] = {
+        {0, 0, 0, 0, 4.0},            // no stop point: to the end of the file
+        {1.0, 0, 0, 0, 3.0},
+        {0, 2.0, 500, 1.5, 2.5},      // the fade after the stop point still sounds
+        {0, 3.8, 500, 0, 4.0},        // the fade would run past the end
+        {5.0, 0, 0, 0, 0},            // a cue point beyond the end
+    };
+    WriteTone(dir.file("four.wav"), 4);
+    for (const auto& c : cases) {
+        Key(0, "Path_", dir.file("four.wav"));
+        Key(0, "CueStart_", std::to_string(Bytes(c.cue)));
+        Key(0, "StopPos_", std::to_string(Bytes(c.stop)));
+        Key(0, "FadeOut_", std::to_string(c.fade));
+        Load(0);
+        EXPECT_NEAR(J(0).EndOffset, Bytes(c.endOffset), 8) << c.cue << "/" << c.stop;
+        EXPECT_NEAR(J(0).Duration, c.duration, 0.001) << c.cue << "/" << c.stop;
+    }
+}
+
+TEST_F(SlotLoadTest, SyncProceduresIgnoreChannelsOfNoSlot) {
+    LoadTone(0, 2);
+    FadeOutSync(0, 0xDEADBEEF, 0, nullptr);
+    StopSync(0, 0xDEADBEEF, 0, nullptr);
+    EXPECT_EQ(FindSlotByPlayStream(0xDEADBEEF), -1);
+    EXPECT_EQ(FindSlotByPlayStream(J(0).play()), 0);
+    EXPECT_EQ(FindSlotByPlayStream(0), -1);
 }
 
 TEST_F(SlotLoadTest, RelativePathBecomesAbsoluteInTheProgramFolder) {
