@@ -48,7 +48,7 @@ bool Inflater::Huffman::build(const std::uint8_t* lengths, int n) {
     return true;
 }
 
-Inflater::Inflater() { m_hist.resize(4 * kWindowSize); }
+Inflater::Inflater() { m_hist.resize(2 * kWindowSize); }
 
 std::uint32_t Inflater::peek(unsigned n) const {
     const std::size_t byte = static_cast<std::size_t>(m_bitPos >> 3);
