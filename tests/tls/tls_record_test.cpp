@@ -322,6 +322,36 @@ TEST_F(TlsRecordLayer, Tls13HandshakeRecordAfterApplicationDataReachesTheParser)
     EXPECT_EQ(g_messages[0], keyUpdate);
 }
 
+bool FailingParser(TlsContext&, TlsBuffer&, int32_t, int32_t, std::string& text, int32_t& alert)
+{
+    text = "Unexpected message";
+    alert = 10;
+    return false;
+}
+
+bool RaisingParser(TlsContext&, TlsBuffer&, int32_t, int32_t, std::string&, int32_t&)
+{
+    pvTlsRaiseError(kTlsErrorNumber, "pvTlsGetSharedSecret", "Call failed (CryptoEcdhSecp256r1SharedSecret)");
+}
+
+TEST_F(TlsRecordLayer, HandshakeParserFailuresComeBackWithTheirTextAndAlert)
+{
+    std::string text;
+    int32_t alert = 0;
+    pvTlsSetHandshakeParser(FailingParser);
+    TlsContext a;
+    EXPECT_FALSE(Receive(a, Hex("1603030004 0e000000 1603030004 0e000000"), text, alert));
+    EXPECT_EQ(text, "Unexpected message");
+    EXPECT_EQ(alert, 10);
+    EXPECT_GT(a.ReceiveBuffer.Size, 0); // nothing after the failure is consumed
+
+    pvTlsSetHandshakeParser(RaisingParser);
+    TlsContext b;
+    EXPECT_FALSE(Receive(b, Hex("1603030004 0e000000"), text, alert));
+    EXPECT_EQ(text, "Call failed (CryptoEcdhSecp256r1SharedSecret) [pvTlsGetSharedSecret]");
+    EXPECT_EQ(alert, 80);
+}
+
 TEST_F(TlsRecordLayer, FourBytesOrFewerWaitForMore)
 {
     TlsContext ctx;
