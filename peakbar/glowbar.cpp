@@ -15,6 +15,8 @@ int buttonBits(Qt::MouseButtons b)
 {
     return ((b & Qt::LeftButton) ? 1 : 0) | ((b & Qt::RightButton) ? 2 : 0) | ((b & Qt::MiddleButton) ? 4 : 0);
 }
+bool g_manualPeakTimer = false;
+
 QVariant vbBool(bool b) { return QVariant(static_cast<short>(b ? -1 : 0)); }
 bool fromVbBool(const QVariant& v) { return v.typeId() == QMetaType::Bool ? v.toBool() : v.toInt() != 0; }
 } // namespace
@@ -26,7 +28,7 @@ Glowbar::Glowbar(QWidget* parent) : QWidget(parent), m_core(std::make_unique<Glo
     m_clk->setTimerType(Qt::PreciseTimer);
     connect(m_clk, &QTimer::timeout, this, &Glowbar::tickPeakTimer);
     m_core->clkChanged = [this](bool on) {
-        if (on)
+        if (on && !g_manualPeakTimer)
             m_clk->start();
         else
             m_clk->stop();
@@ -197,6 +199,9 @@ void Glowbar::tickPeakTimer()
 }
 
 bool Glowbar::peakTimerRunning() const { return m_core->clkEnabled(); }
+
+void Glowbar::setManualPeakTimer(bool on) { g_manualPeakTimer = on; }
+bool Glowbar::manualPeakTimer() { return g_manualPeakTimer; }
 
 void Glowbar::updateSurfaceSize()
 {

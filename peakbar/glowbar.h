@@ -101,6 +101,10 @@ public:
     bool SetProperty(const QString& name, const QVariant& value) { return SetProperty(dispIdOfName(name), value); }
 
     // Test hooks: the drawn bar (client area pixels), one tick of the peak timer, and the inner state.
+    // With the manual peak timer on (for every instance), the 10 ms timer never runs by itself: a test steps
+    // it with tickPeakTimer() while peakTimerRunning() says it would be running.
+    static void setManualPeakTimer(bool on);
+    static bool manualPeakTimer();
     const QImage& backBuffer() const { return m_core->backBuffer(); }
     void tickPeakTimer();
     bool peakTimerRunning() const;

@@ -16,4 +16,6 @@ QWidget* peakbar_CreateControl(const char* progId, QWidget* parent)
         return nullptr;
     return new peakbar::Glowbar(parent);
 }
+
+void peakbar_SetManualTimer(int on) { peakbar::Glowbar::setManualPeakTimer(on != 0); }
 }

@@ -12,4 +12,6 @@ PEAKBAR_EXPORT const char* peakbar_Version();
 PEAKBAR_EXPORT const char* peakbar_ClassId();
 // A new control for "peakbar.Glowbar" (any letter case), else null. Initialised, properties not yet applied.
 PEAKBAR_EXPORT QWidget* peakbar_CreateControl(const char* progId, QWidget* parent);
+// Tests: non-zero stops the controls' peak timers from running by themselves (see Glowbar::tickPeakTimer).
+PEAKBAR_EXPORT void peakbar_SetManualTimer(int on);
 }

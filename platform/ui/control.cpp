@@ -10,8 +10,16 @@ int controlIndex(const QWidget* w)
     return v.isValid() ? v.toInt() : -1;
 }
 
+namespace {
+std::uint64_t g_generation = 1;
+}
+
+std::uint64_t controlTreeGeneration() { return g_generation; }
+void bumpControlTreeGeneration() { ++g_generation; }
+
 void setControlName(QWidget* w, const QString& name, int index)
 {
+    ++g_generation;
     w->setProperty("_sr_name", name);
     w->setProperty("_sr_index", index);
     w->setObjectName(index >= 0 ? QStringLiteral("%1(%2)").arg(name).arg(index) : name);

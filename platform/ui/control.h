@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+#include <cstdint>
 
 namespace sr::ui {
 
@@ -17,6 +18,9 @@ namespace sr::ui {
 QString controlName(const QWidget* w);
 int controlIndex(const QWidget* w);
 void setControlName(QWidget* w, const QString& name, int index = -1);
+// Counts renames and moves between containers, so windows know when their name index is stale.
+std::uint64_t controlTreeGeneration();
+void bumpControlTreeGeneration();
 
 template <class Base>
 class Control : public Base {

@@ -19,6 +19,7 @@ Form::Form(const QString& name, QWidget* parent) : Control<QWidget>(parent, Qt::
     m_backColor = vbButtonFace;
     m_foreColor = vbWindowText;
     setAutoFillBackground(true);
+    InputState::install();
 }
 
 Form::~Form()
@@ -118,17 +119,37 @@ void Form::setWindowStateValue(int state)
     setWindowState(s);
 }
 
+void Form::rebuildNames() const
+{
+    m_names.clear();
+    for (QWidget* w : findChildren<QWidget*>()) {
+        const QString n = controlName(w);
+        if (n.isEmpty() || dynamic_cast<const Form*>(w))
+            continue;
+        const auto key = qMakePair(n.toLower(), controlIndex(w));
+        if (!m_names.contains(key))
+            m_names.insert(key, w);
+    }
+    m_namesGeneration = controlTreeGeneration();
+}
+
 QWidget* Form::control(const QString& name, int index) const
 {
-    for (QWidget* w : findChildren<QWidget*>()) {
-        if (controlIndex(w) == index && controlName(w).compare(name, Qt::CaseInsensitive) == 0) {
-            const Form* f = dynamic_cast<const Form*>(w);
-            if (f && f != this)
-                continue;
+    const auto key = qMakePair(name.toLower(), index);
+    auto valid = [&](QWidget* w) {
+        return w && controlIndex(w) == index && controlName(w).compare(name, Qt::CaseInsensitive) == 0 &&
+               isAncestorOf(w);
+    };
+    if (m_namesGeneration == controlTreeGeneration()) {
+        QWidget* w = m_names.value(key);
+        if (valid(w))
             return w;
-        }
+        if (!m_names.contains(key))
+            return nullptr;
     }
-    return nullptr;
+    rebuildNames();
+    QWidget* w = m_names.value(key);
+    return valid(w) ? w : nullptr;
 }
 
 std::vector<QWidget*> Form::controls() const
@@ -208,6 +229,8 @@ void Form::closeEvent(QCloseEvent* e)
 
 bool Form::event(QEvent* e)
 {
+    if (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildRemoved)
+        bumpControlTreeGeneration();
     if ((e->type() == QEvent::Hide || e->type() == QEvent::DeferredDelete) && m_modalLoop)
         m_modalLoop->quit();
     if (e->type() == QEvent::WindowActivate && m_loaded)

@@ -9,6 +9,8 @@
 #include "platform/ui/menu.h"
 
 #include <QEventLoop>
+#include <QHash>
+#include <QPair>
 #include <QPointer>
 #include <QWidget>
 #include <type_traits>
@@ -58,7 +60,7 @@ public:
     {
         return dynamic_cast<T*>(control(name, index));
     }
-    // Every control of the window, in creation order.
+    // Every named control of the window, in tree order.
     std::vector<QWidget*> controls() const;
     // The indexes of a control array, ascending.
     std::vector<int> arrayIndexes(const QString& name) const;
@@ -120,6 +122,10 @@ private:
 
     MenuItem m_menus{QString(), QString()};
     QEventLoop* m_modalLoop = nullptr;
+    // Name index: lower-case name and index to control, rebuilt when names or containers changed.
+    mutable QHash<QPair<QString, int>, QPointer<QWidget>> m_names;
+    mutable std::uint64_t m_namesGeneration = 0;
+    void rebuildNames() const;
     bool m_loaded = false;
     bool m_loading = false;
     bool m_unloading = false;

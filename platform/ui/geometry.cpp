@@ -1,5 +1,6 @@
 #include "platform/ui/geometry.h"
 
+#include "platform/ui/control.h"
 #include "platform/ui/twips.h"
 
 #include <QRect>
@@ -34,10 +35,13 @@ bool stored(const QWidget* w, TwipsRect& out)
     return true;
 }
 
+// A window is measured from the outside (frame included), a control by its place in its container.
+QRect outer(const QWidget* w) { return w->isWindow() ? w->frameGeometry() : w->geometry(); }
+
 TwipsRect current(const QWidget* w)
 {
     const double tpp = TwipsPerPixel();
-    const QRect g = w->geometry();
+    const QRect g = outer(w);
     TwipsRect r;
     TwipsRect s;
     const bool have = stored(w, s);
@@ -56,8 +60,9 @@ void apply(QWidget* w, const TwipsRect& r)
     const int pw = std::max(0, twipsToPixels(r.w, tpp));
     const int ph = std::max(0, twipsToPixels(r.h, tpp));
     if (w->isWindow()) {
+        const QSize frame = w->frameGeometry().size() - w->geometry().size();
         w->move(x, y);
-        w->resize(pw, ph);
+        w->resize(std::max(0, pw - frame.width()), std::max(0, ph - frame.height()));
     } else {
         w->setGeometry(x, y, pw, ph);
     }
@@ -118,6 +123,7 @@ void setContainer(QWidget* w, QWidget* container)
     const bool hidden = w->isHidden();
     const TwipsRect r = current(w);
     w->setParent(container);
+    bumpControlTreeGeneration();
     apply(w, r);
     if (!hidden)
         w->show();

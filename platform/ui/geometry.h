@@ -1,6 +1,7 @@
 #pragma once
 // Position and size of any widget in twips. The value written is remembered, so a control placed at 100 twips
-// reads back 100 (not the 105 its whole pixel stands for) as long as nothing else has moved it.
+// reads back 100 (not the 105 its whole pixel stands for) as long as nothing else has moved it. A window's
+// place and size are its outer ones, frame and title bar included.
 class QWidget;
 
 namespace sr::ui::geometry {

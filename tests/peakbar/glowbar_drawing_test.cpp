@@ -3,6 +3,7 @@
 #include "peakbar/glowbar_core.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace peakbar;
@@ -245,4 +246,29 @@ TEST(GlowbarPeak, AMarkerAtTheTopEndErasesNothingOutsideTheSurface)
     EXPECT_EQ(g->core().PeakPos(), 99);
     EXPECT_EQ(g->core().pixelAtPosition(100), kBlack);
     EXPECT_EQ(g->core().pixelAtPosition(99), kRed);
+}
+
+TEST(GlowbarPeak, TheRealTimerRunsOnlyWhileHoldingOrFallingUnlessTheHostStepsItByHand)
+{
+    auto g = meter(4, 101);
+    auto* clk = g->findChild<QTimer*>();
+    ASSERT_NE(clk, nullptr);
+    EXPECT_EQ(clk->interval(), 10);
+    g->setPeakDelay(0);
+    g->setLevel(3);
+    EXPECT_FALSE(clk->isActive());
+    g->setLevel(0);
+    EXPECT_TRUE(clk->isActive());
+    for (int i = 0; i < 3; ++i)
+        g->tickPeakTimer();
+    EXPECT_FALSE(clk->isActive()); // down at the bar: stopped
+
+    Glowbar::setManualPeakTimer(true);
+    g->setLevel(3);
+    g->setLevel(0);
+    EXPECT_TRUE(g->peakTimerRunning());
+    EXPECT_FALSE(clk->isActive()); // the host steps it
+    g->tickPeakTimer();
+    EXPECT_EQ(g->core().PeakPos(), 2);
+    Glowbar::setManualPeakTimer(false);
 }
