@@ -225,29 +225,38 @@ bool cZipArchive::readArchive(VfsHandle& h, std::vector<ZipEntry>& entries, std:
     std::uint64_t count = le16(eocd + 8);
     std::uint64_t cdOffset = le32(eocd + 16);
     std::uint64_t cdSize = le32(eocd + 12);
-    if (cdOffset == 0xFFFFFFFFu) {
+    // The ZIP64 records hold the real values when a field is saturated (some writers saturate only the
+    // count, leaving the offset readable).
+    if (cdOffset == 0xFFFFFFFFu || count == 0xFFFFu || cdSize == 0xFFFFFFFFu) {
+        const bool mustHave = cdOffset == 0xFFFFFFFFu;
         auto scanInstead = [&] {
             comment.clear();
             return sequentialScan(h, size, entries);
         };
-        if (eocdPos < 76) return scanInstead();
         std::uint8_t loc[20];
-        pvVfsSeek(h, static_cast<std::int64_t>(eocdPos - 20), 0);
-        if (vfsReadFull(h, loc, 20) != 20 || le32(loc) != kSigLocator64 || le32(loc + 4) != le16(eocd + 4))
-            return scanInstead();
-        const std::uint64_t recPos = le64(loc + 8);
         std::uint8_t rec[56];
-        if (recPos > size - 56) return scanInstead();
-        pvVfsSeek(h, static_cast<std::int64_t>(recPos), 0);
-        if (vfsReadFull(h, rec, 56) != 56 || le32(rec) != kSigEnd64) return scanInstead();
-        count = le64(rec + 24);
-        cdSize = le64(rec + 40);
-        cdOffset = le64(rec + 48);
-        // The count must fit the directory it claims to fill.
-        if (cdOffset > size || cdSize > size - cdOffset || count > cdSize / 46) {
-            pvSetError("cZipArchive.OpenArchive", "Invalid archive. Entry count does not fit the central directory",
-                       false);
-            return false;
+        bool found64 = false;
+        if (eocdPos >= 76) {
+            pvVfsSeek(h, static_cast<std::int64_t>(eocdPos - 20), 0);
+            if (vfsReadFull(h, loc, 20) == 20 && le32(loc) == kSigLocator64 && le32(loc + 4) == le16(eocd + 4)) {
+                const std::uint64_t recPos = le64(loc + 8);
+                if (recPos <= size - 56) {
+                    pvVfsSeek(h, static_cast<std::int64_t>(recPos), 0);
+                    found64 = vfsReadFull(h, rec, 56) == 56 && le32(rec) == kSigEnd64;
+                }
+            }
+        }
+        if (!found64 && mustHave) return scanInstead();
+        if (found64) {
+            count = le64(rec + 24);
+            cdSize = le64(rec + 40);
+            cdOffset = le64(rec + 48);
+            // The count must fit the directory it claims to fill.
+            if (cdOffset > size || cdSize > size - cdOffset || count > cdSize / 46) {
+                pvSetError("cZipArchive.OpenArchive",
+                           "Invalid archive. Entry count does not fit the central directory", false);
+                return false;
+            }
         }
     }
     entries.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, cdOffset < size ? (size - cdOffset) / 46 + 1 : 1)));

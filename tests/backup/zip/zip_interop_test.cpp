@@ -167,3 +167,29 @@ open(sys.argv[1] + '/noise', 'wb').write(noise)
         EXPECT_TRUE(ziptest::exists(out + "/Audio"));
     }
 }
+
+TEST(ZipInterop, PythonArchiveWithMoreThan65535Entries) {
+    TempDir dir;
+    const auto made = ziptest::python(R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED) as z:
+    for i in range(70000):
+        z.writestr('f/%05d.txt' % i, b'%d' % i)
+)",
+                                      {dir / "many.zip"});
+    ASSERT_EQ(made.status, 0) << made.output;
+    cZipArchive r;
+    ASSERT_TRUE(r.OpenArchive(dir / "many.zip")) << r.LastError();
+    ASSERT_EQ(r.FileCount(), 70000);
+    ByteArray out;
+    ASSERT_TRUE(r.Extract(&out, 69999));
+    EXPECT_EQ(std::string(out.begin(), out.end()), "69999");
+
+    // And ours: past 65534 entries the ZIP64 records are written without being asked for.
+    cZipArchive w;
+    for (int i = 0; i < 65600; ++i) ASSERT_TRUE(w.AddFile(ZipIo::copyOf({static_cast<std::uint8_t>(i)}), std::to_string(i)));
+    ASSERT_TRUE(w.CompressArchive(dir / "ours_many.zip", "", 0));
+    const auto py = ziptest::python("import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); print(len(z.infolist()), z.testzip())",
+                                    {dir / "ours_many.zip"});
+    EXPECT_EQ(py.output, "65600 None\n");
+}
