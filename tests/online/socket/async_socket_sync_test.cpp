@@ -214,8 +214,9 @@ TEST_F(AsyncSocketSyncTest, TextRoundTripAndSendEdgeCases)
     ASSERT_TRUE(socket->SyncReceive(raw, 3, received, 2000));
     EXPECT_GE(received, 1);
     ByteArray restOfAbc;
-    if (received < 3)
+    if (received < 3) {
         ASSERT_TRUE(s->SyncReceiveArray(restOfAbc, 3 - received, 2000));
+    }
     EXPECT_EQ(std::string(raw, static_cast<std::size_t>(received)) + std::string(restOfAbc.begin(), restOfAbc.end()), "abc");
     ASSERT_TRUE(s->SyncSendText(QStringLiteral("caf\u00E9"), 2000, QString(), 0, 1252));
     ByteArray back;
