@@ -20,7 +20,7 @@ std::u16string decode(int cp, const Bytes& b)
 }
 } // namespace
 
-TEST(CodePage, Utf8EncodesAndDecodes)
+TEST(NetCodePage, Utf8EncodesAndDecodes)
 {
     EXPECT_EQ(encode(65001, u"\u20AC"), (Bytes{0xE2, 0x82, 0xAC}));
     EXPECT_EQ(encode(65001, u"\u20AC\u20AC\u20AC").size(), 9u);
@@ -29,7 +29,7 @@ TEST(CodePage, Utf8EncodesAndDecodes)
     EXPECT_EQ(encode(65001, std::u16string(1, char16_t(0xD800))), (Bytes{0xEF, 0xBF, 0xBD})); // lone surrogate
 }
 
-TEST(CodePage, MalformedUtf8BecomesReplacementCharacters)
+TEST(NetCodePage, MalformedUtf8BecomesReplacementCharacters)
 {
     EXPECT_EQ(decode(65001, Bytes{'a', 0xFF, 'b'}), u"a\uFFFDb");
     EXPECT_EQ(decode(65001, Bytes{'a', 0xE2, 0x82}), u"a\uFFFD");       // cut short
@@ -37,7 +37,7 @@ TEST(CodePage, MalformedUtf8BecomesReplacementCharacters)
     EXPECT_EQ(decode(65001, Bytes{0xED, 0xA0, 0x80}), u"\uFFFD\uFFFD\uFFFD"); // encoded surrogate
 }
 
-TEST(CodePage, WindowsCodePagesGoThroughTheConverter)
+TEST(NetCodePage, WindowsCodePagesGoThroughTheConverter)
 {
     EXPECT_EQ(encode(1252, u"caf\u00E9 \u20AC"), (Bytes{'c', 'a', 'f', 0xE9, ' ', 0x80}));
     EXPECT_EQ(decode(1252, Bytes{'c', 'a', 'f', 0xE9, ' ', 0x80}), u"caf\u00E9 \u20AC");
@@ -46,7 +46,7 @@ TEST(CodePage, WindowsCodePagesGoThroughTheConverter)
     EXPECT_EQ(decode(1200, Bytes{'A', 0, 'B', 0}), u"AB");
 }
 
-TEST(CodePage, UnknownCodePageFails)
+TEST(NetCodePage, UnknownCodePageFails)
 {
     std::u16string out;
     Bytes b{'x'};
@@ -54,7 +54,7 @@ TEST(CodePage, UnknownCodePageFails)
     EXPECT_FALSE(MultiByteToWideChar(99999, b.data(), b.size(), out));
 }
 
-TEST(CodePage, CompletePrefixLeavesOutAnUnfinishedUtf8Character)
+TEST(NetCodePage, CompletePrefixLeavesOutAnUnfinishedUtf8Character)
 {
     const struct { Bytes bytes; std::size_t complete; } cases[] = {
         {{'a', 0xE2, 0x82}, 1}, {{'a', 0xE2}, 1},       {{0xE2, 0x82, 0xAC}, 3}, {{'a', 0xF0, 0x9F, 0x8E}, 1},
