@@ -119,12 +119,24 @@ void Form::setWindowStateValue(int state)
     setWindowState(s);
 }
 
+namespace {
+// The window a control belongs to: its nearest enclosing Form (an owned window is a child of its owner in
+// Qt, but its controls are its own).
+const Form* owningForm(const QWidget* w)
+{
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* f = dynamic_cast<const Form*>(p))
+            return f;
+    return nullptr;
+}
+} // namespace
+
 void Form::rebuildNames() const
 {
     m_names.clear();
     for (QWidget* w : findChildren<QWidget*>()) {
         const QString n = controlName(w);
-        if (n.isEmpty() || dynamic_cast<const Form*>(w))
+        if (n.isEmpty() || dynamic_cast<const Form*>(w) || owningForm(w) != this)
             continue;
         const auto key = qMakePair(n.toLower(), controlIndex(w));
         if (!m_names.contains(key))
@@ -138,7 +150,7 @@ QWidget* Form::control(const QString& name, int index) const
     const auto key = qMakePair(name.toLower(), index);
     auto valid = [&](QWidget* w) {
         return w && controlIndex(w) == index && controlName(w).compare(name, Qt::CaseInsensitive) == 0 &&
-               isAncestorOf(w);
+               owningForm(w) == this;
     };
     if (m_namesGeneration == controlTreeGeneration()) {
         QWidget* w = m_names.value(key);
@@ -156,7 +168,7 @@ std::vector<QWidget*> Form::controls() const
 {
     std::vector<QWidget*> out;
     for (QWidget* w : findChildren<QWidget*>()) {
-        if (!controlName(w).isEmpty() && !dynamic_cast<Form*>(w))
+        if (!controlName(w).isEmpty() && !dynamic_cast<Form*>(w) && owningForm(w) == this)
             out.push_back(w);
     }
     return out;
@@ -167,7 +179,7 @@ std::vector<int> Form::arrayIndexes(const QString& name) const
     std::vector<int> out;
     for (QWidget* w : findChildren<QWidget*>()) {
         const int i = controlIndex(w);
-        if (i >= 0 && controlName(w).compare(name, Qt::CaseInsensitive) == 0 && !w->property("_sr_unloaded").toBool())
+        if (i >= 0 && controlName(w).compare(name, Qt::CaseInsensitive) == 0 && owningForm(w) == this)
             out.push_back(i);
     }
     std::sort(out.begin(), out.end());

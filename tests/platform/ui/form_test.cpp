@@ -165,3 +165,17 @@ TEST(EventSafetyNet, AnErrorEscapingAHandlerIsReportedNotFatal)
     EXPECT_EQ(after, 1); // the other handlers still run
     setUnhandledEventErrorHandler(nullptr);
 }
+
+TEST(Form, AnOwnedWindowKeepsItsControlsToItself)
+{
+    frmSample owner;
+    Form tool("frmTool");
+    tool.add<lvButtons_H>("btOK")->setCaption("tool");
+    tool.Show(vbModeless, &owner);
+    EXPECT_EQ(tool.parentWidget(), &owner);
+    EXPECT_EQ(owner.get<lvButtons_H>("btOK")->Caption(), QString()); // the owner's own button
+    EXPECT_EQ(tool.get<lvButtons_H>("btOK")->Caption(), "tool");
+    for (QWidget* w : owner.controls())
+        EXPECT_NE(controlCaption(w), "tool");
+    tool.setParent(nullptr);
+}
