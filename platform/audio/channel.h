@@ -88,6 +88,8 @@ public:
     // whether the handle was freed while a reader still needed the channel.
     int consumers = 0;
     bool handleFreed = false;
+    // A playable stream that was started: with BASS_STREAM_AUTOFREE it is freed once it stops.
+    std::atomic<bool> started{false};
 
     // Render thread. Writes `frames` frames (zero-padded) and returns how many carry the channel's sound.
     // With applyVol the channel's BASS_ATTRIB_VOL (and its slides) is applied, as a consumer does.

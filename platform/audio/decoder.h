@@ -17,6 +17,8 @@ public:
     // Length in frames as the container states it (exact for PCM and lossless formats); -1 for a
     // stream without end (internet radio).
     std::int64_t length() const noexcept { return m_length; }
+    // False for a source that can only be read on (a network stream without ranges).
+    virtual bool seekable() const { return true; }
     // Moves to an exact frame. Returns false when the decoder cannot go there.
     virtual bool seek(std::int64_t frame) = 0;
     // Reads up to `frames` frames; 0 means the end (or a damage the decoder cannot pass).

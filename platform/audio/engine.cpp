@@ -168,7 +168,21 @@ void Engine::runClock() {
     }
 }
 
+void Engine::freeAutoFreeStreams() {
+    if (m_inAutoFree) return;
+    m_inAutoFree = true;
+    std::vector<Channel*> done;
+    for (auto& [ptr, owned] : m_channels)
+        if (!ptr->handleFreed && !ptr->decoding() && (ptr->flags() & BASS_STREAM_AUTOFREE) &&
+            ptr->started.load(std::memory_order_relaxed) && ptr->state() == int(BASS_ACTIVE_STOPPED))
+            done.push_back(ptr);
+    for (Channel* ch : done)
+        if (m_channels.count(ch) && !ch->handleFreed) freeChannel(ch);
+    m_inAutoFree = false;
+}
+
 void Engine::reclaim() {
+    freeAutoFreeStreams();
     const std::uint64_t now = m_cycle.load(std::memory_order_seq_cst);
     auto it = std::stable_partition(m_retired.begin(), m_retired.end(), [now](const Retired& r) {
         // Retired outside a cycle (even count): the render thread cannot hold it. Inside: wait one cycle.

@@ -87,6 +87,7 @@ private:
         if (p) retire(std::unique_ptr<T>(const_cast<T*>(p)));
     }
     void reclaim();
+    void freeAutoFreeStreams();
     void publishAll();
     void startClock();
     void runClock();
@@ -108,6 +109,7 @@ private:
     std::vector<std::unique_ptr<OutputDevice>> m_ownedDevices;
 
     std::vector<Retired> m_retired;
+    bool m_inAutoFree = false;
     std::atomic<std::uint64_t> m_cycle{0};
     std::atomic<bool> m_rendering{false};
     std::atomic<std::uint32_t> m_nextSync{1};

@@ -167,12 +167,15 @@ public:
         if (rc2 != 0) return m_timedOut ? BASS_ERROR_TIMEOUT : rc2;
         m_live = m_length <= 0;
         if (m_live) m_length = -1;
+        m_seekable = !m_live && m_format->pb && (m_format->pb->seekable & AVIO_SEEKABLE_NORMAL);
         return 0;
     }
 
+    bool seekable() const override { return m_seekable; }
+
     bool seek(std::int64_t frame) override {
         if (frame == m_pos && !m_posFromPts && m_frameLeft == 0 && !m_started) return true;  // already there
-        if (m_live) return frame == m_pos;
+        if (!m_seekable) return frame == m_pos;
         m_frameLeft = 0;
         m_eof = false;
         avcodec_flush_buffers(m_codec);
@@ -238,7 +241,7 @@ private:
             if (m_eof) return false;
             armDeadline();
             const int r = av_read_frame(m_format, m_packet);
-            if (r < 0 && (m_timedOut || m_live)) {
+            if (r < 0 && (m_timedOut || !m_seekable)) {
                 m_eof = true;  // a stalled or dropped stream ends
                 avcodec_send_packet(m_codec, nullptr);
                 continue;
@@ -295,6 +298,7 @@ private:
     std::int64_t m_deadline = 0;
     bool m_timedOut = false;
     bool m_live = false;
+    bool m_seekable = true;
     bool m_started = false;
     const std::atomic<bool>* m_cancel = nullptr;
     int m_fd = -1;

@@ -14,6 +14,7 @@ FileStream::FileStream(std::unique_ptr<Decoder> decoder, DWORD ctype, DWORD flag
       m_decoder(std::move(decoder)),
       m_worker(network ? DecodeWorker::network() : DecodeWorker::instance()),
       m_length(m_decoder->length() < 0 ? -1 : m_decoder->length()),
+      m_seekable(m_decoder->seekable() && m_length >= 0),
       m_loopEnd(m_length < 0 ? INT64_MAX : m_length),
       m_seekRequest(packSeek(1, 0)),
       m_ring(std::size_t(kRingFrames) * chans()),
@@ -109,7 +110,7 @@ void FileStream::serviceNow() noexcept {
 }
 
 int FileStream::setPositionFrames(std::int64_t frame) noexcept {
-    if (m_length < 0) return BASS_ERROR_NOTAVAIL;  // a live stream cannot be repositioned
+    if (!m_seekable) return BASS_ERROR_NOTAVAIL;  // a live stream cannot be repositioned
     if (frame < 0 || frame > m_length) return BASS_ERROR_POSITION;
     lockConsumer();
     reseek(frame);
@@ -121,7 +122,7 @@ int FileStream::setPositionFrames(std::int64_t frame) noexcept {
 
 int FileStream::setLoopPoint(DWORD mode, std::int64_t frame) noexcept {
     if (frame < 0) return BASS_ERROR_POSITION;
-    if (m_length < 0) return BASS_ERROR_NOTAVAIL;
+    if (!m_seekable) return BASS_ERROR_NOTAVAIL;
     if (mode == BASS_POS_LOOP) {
         m_loopStart.store(std::min(frame, m_length), std::memory_order_release);
         return 0;
@@ -200,7 +201,7 @@ void FileStream::settle() noexcept {
             reseek(m_pos);
             continue;
         }
-        if (m_length < 0 && d.pos != m_pos) {
+        if (!m_seekable && d.pos != m_pos) {
             m_pos = d.pos;  // a live stream goes on with whatever arrives next
         }
         if (d.pos + d.frames <= m_pos) {
@@ -274,6 +275,7 @@ bool FileStream::service() {
 void FileStream::startEpoch(std::uint32_t epoch, std::int64_t frame) {
     m_producerEpoch.store(epoch, std::memory_order_relaxed);
     m_producerDone.store(false, std::memory_order_relaxed);
+    if (!m_seekable) return;  // read on from where the stream is; no cue cache
     const bool cached = m_cachePublished.load(std::memory_order_seq_cst) && frame >= m_cacheStart &&
                         frame < m_cacheStart + m_cacheFrameCount;
     std::int64_t from = frame;

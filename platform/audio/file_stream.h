@@ -82,6 +82,7 @@ private:
     std::unique_ptr<Decoder> m_decoder;
     DecodeWorker& m_worker;
     const std::int64_t m_length;  // -1: a stream without end
+    const bool m_seekable;        // false: a network stream that can only be read on
     std::atomic<std::int64_t> m_loopStart{0};
     std::atomic<std::int64_t> m_loopEnd;
 

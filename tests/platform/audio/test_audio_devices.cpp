@@ -102,3 +102,21 @@ TEST(AudioCapture, EveryOutputWritesWhatItRenderedToAWavFile) {
     EXPECT_NEAR(first[0], 0.5 * std::sin(2 * M_PI * 440 * 100 / 44100.0), 1e-4);
     EXPECT_FLOAT_EQ(first[0], first[1]);  // mono reaches both sides
 }
+
+TEST_F(AudioDevices, AutoFreeStreamIsFreedOnceItStops) {
+    const std::string wav = dir.file("tone.wav");
+    writeWav16(wav, kRate, 2, kRate, sine(1000, 0.5, kRate));
+    ASSERT_TRUE(BASS_SetDevice(1));
+    const HSTREAM h = BASS_StreamCreateFile(FALSE, wav.c_str(), 0, 0, BASS_STREAM_AUTOFREE);
+    const HSTREAM kept = BASS_StreamCreateFile(FALSE, wav.c_str(), 0, 0, 0);
+    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    ASSERT_TRUE(BASS_ChannelPlay(kept, FALSE));
+    play(1000);
+    BASS_ChannelSlideAttribute(h, BASS_ATTRIB_VOL, -1, 10);
+    BASS_ChannelStop(kept);
+    play(1000);
+    EXPECT_FALSE(BASS_ChannelGetAttribute(h, BASS_ATTRIB_VOL, nullptr));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
+    EXPECT_EQ(BASS_ChannelIsActive(kept), BASS_ACTIVE_STOPPED);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_OK);
+}

@@ -88,6 +88,22 @@ TEST_F(AudioUrl, HttpStreamPlays) {
     BASS_StreamFree(h);
 }
 
+TEST_F(AudioUrl, StreamThatDropsPlaysWhatArrivedAndEnds) {
+    // Half a second of the two the header announces, then the server hangs up.
+    Server server("drop " + wav + " " + std::to_string(44 + kRate * 2));
+    ASSERT_GT(server.port(), 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/live";
+    const HSTREAM h = BASS_StreamCreateURL(url.c_str(), 0, BASS_STREAM_DECODE, nullptr, nullptr);
+    ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+    std::vector<float> buf(std::size_t(kRate) * 2);
+    int real = 0;
+    for (int i = 0; i < 200 && BASS_ChannelIsActive(h) != BASS_ACTIVE_STOPPED; ++i)
+        real += sraudio::testing::renderChannel(h, buf.data(), 2205);
+    EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED);
+    EXPECT_NEAR(real, kRate / 2, 2);
+    BASS_StreamFree(h);
+}
+
 TEST_F(AudioUrl, OnlyHttpAndHttpsAreOpened) {
     for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/a.mp3", "rtmp://127.0.0.1/x", "/tmp/a.wav"}) {
         EXPECT_EQ(BASS_StreamCreateURL(url, 0, BASS_STREAM_DECODE, nullptr, nullptr), 0u) << url;

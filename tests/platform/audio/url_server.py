@@ -2,6 +2,7 @@
 # Local servers for the URL-stream tests. Prints "<port> <pid>" on its first line, then serves until killed.
 #   url_server.py file PATH [CERT KEY]   serve PATH for any request (https with CERT and KEY)
 #   url_server.py silent                 accept connections and never answer
+#   url_server.py drop PATH BYTES        send the first BYTES of PATH without a length, then hang up
 import http.server
 import os
 import socket
@@ -41,6 +42,19 @@ def serve_file(path, cert=None, key=None):
     server.serve_forever()
 
 
+def serve_drop(path, count):
+    data = open(path, "rb").read()[: int(count)]
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    s.listen(8)
+    announce(s.getsockname()[1])
+    while True:
+        conn, _ = s.accept()
+        conn.recv(65536)
+        conn.sendall(b"HTTP/1.0 200 OK\r\nContent-Type: audio/wav\r\n\r\n" + data)
+        conn.close()
+
+
 def serve_silent():
     s = socket.socket()
     s.bind(("127.0.0.1", 0))
@@ -55,5 +69,7 @@ def serve_silent():
 if __name__ == "__main__":
     if sys.argv[1] == "file":
         serve_file(*sys.argv[2:])
+    elif sys.argv[1] == "drop":
+        serve_drop(*sys.argv[2:])
     else:
         serve_silent()
