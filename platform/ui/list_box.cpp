@@ -172,6 +172,16 @@ void ListBox::setSelected(int index, bool on)
         Click.raise();
 }
 
+int ListBox::itemHeightPixels() const
+{
+    if (count() > 0) {
+        const int h = sizeHintForRow(0);
+        if (h > 0)
+            return h;
+    }
+    return fontMetrics().height() + 2;
+}
+
 int ListBox::SelCount() const { return static_cast<int>(selectedItems().size()); }
 
 qint64 ListBox::ItemData(int index) const

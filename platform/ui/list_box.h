@@ -37,6 +37,8 @@ public:
     qint64 ItemData(int index) const;
     void setItemData(int index, qint64 data);
     QString Text() const { return ListIndex() >= 0 ? List(ListIndex()) : QString(); }
+    // The height of one row in pixels, as the list reports it (for rows-per-list arithmetic).
+    int itemHeightPixels() const;
 
     Event<> Click;
     Event<> DblClick;

@@ -193,3 +193,38 @@ TEST(UpDownHabit, StepsReadAndWriteTheBuddyText)
     ud.step(-1);
     EXPECT_EQ(order, (std::vector<std::string>{"box 350", "updown 350", "box 250", "updown 250"}));
 }
+
+#include "platform/ui/window_ops.h"
+
+TEST(WindowOps, OneWindowAtATimeIsFrozenAndReleasingThaws)
+{
+    QWidget a, b;
+    EXPECT_TRUE(LockWindowUpdate(&a));
+    EXPECT_FALSE(a.updatesEnabled());
+    EXPECT_TRUE(LockWindowUpdate(&a)); // the same window again
+    EXPECT_FALSE(LockWindowUpdate(&b));
+    EXPECT_TRUE(b.updatesEnabled());
+    EXPECT_TRUE(LockWindowUpdate(nullptr));
+    EXPECT_TRUE(a.updatesEnabled());
+    EXPECT_EQ(lockedWindow(), nullptr);
+    EXPECT_TRUE(LockWindowUpdate(nullptr)); // releasing with nothing locked
+}
+
+TEST(WindowOps, TopMostKeepsAShownWindowShown)
+{
+    QWidget w;
+    w.show();
+    setTopMost(&w, true);
+    EXPECT_TRUE(isTopMost(&w));
+    EXPECT_TRUE(w.isVisible());
+    setTopMost(&w, false);
+    EXPECT_FALSE(isTopMost(&w));
+}
+
+TEST(ListHabit, ItemHeightIsAPositiveRowHeight)
+{
+    ListBox l;
+    EXPECT_GT(l.itemHeightPixels(), 0);
+    l.AddItem("Palette 1");
+    EXPECT_GT(l.itemHeightPixels(), 5);
+}

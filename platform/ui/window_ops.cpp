@@ -1,0 +1,62 @@
+#include "platform/ui/window_ops.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+namespace sr::ui {
+
+namespace {
+QPointer<QWidget>& locked()
+{
+    static QPointer<QWidget> w;
+    return w;
+}
+} // namespace
+
+bool LockWindowUpdate(QWidget* window)
+{
+    QPointer<QWidget>& l = locked();
+    if (!window) {
+        if (l) {
+            l->setUpdatesEnabled(true);
+            l->update();
+        }
+        l = nullptr;
+        return true;
+    }
+    if (l && l != window)
+        return false;
+    l = window;
+    window->setUpdatesEnabled(false);
+    return true;
+}
+
+QWidget* lockedWindow() { return locked(); }
+
+bool startWindowMove(QWidget* window)
+{
+    QWindow* h = window ? window->window()->windowHandle() : nullptr;
+    return h && h->startSystemMove();
+}
+
+bool startWindowResize(QWidget* window, Qt::Edges edges)
+{
+    QWindow* h = window ? window->window()->windowHandle() : nullptr;
+    return h && h->startSystemResize(edges);
+}
+
+void setTopMost(QWidget* window, bool on)
+{
+    QWidget* w = window->window();
+    if (w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on)
+        return;
+    const bool visible = w->isVisible();
+    w->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (visible)
+        w->show(); // changing window flags hides a shown window
+}
+
+bool isTopMost(const QWidget* window) { return window->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+} // namespace sr::ui

@@ -1,0 +1,25 @@
+#pragma once
+// Window services the layout and the window frame call directly: freezing a window's drawing during a layout
+// pass (one window at a time: locking another, or passing null, releases the previous lock), dragging and
+// sizing a window by the window manager from a press on the program's own frame, and the top-most state.
+// UI thread only.
+#include <Qt>
+
+class QWidget;
+
+namespace sr::ui {
+
+// Freezes drawing of `window` (null: release). Returns false when another window is already frozen, as the
+// system call refuses a second lock; releasing always succeeds.
+bool LockWindowUpdate(QWidget* window);
+QWidget* lockedWindow();
+
+// Hands the move or size loop to the window manager (the left button is down on the program's frame).
+// Returns false where the platform offers no such loop (the offscreen test platform).
+bool startWindowMove(QWidget* window);
+bool startWindowResize(QWidget* window, Qt::Edges edges);
+
+void setTopMost(QWidget* window, bool on);
+bool isTopMost(const QWidget* window);
+
+} // namespace sr::ui
