@@ -12,10 +12,13 @@ cZipArchive::cZipArchive() {
 
 cZipArchive::~cZipArchive() = default;
 
-std::string cZipArchive::ThunkBuildDate() const { return zipEngine().buildDate; }
+std::string cZipArchive::ThunkBuildDate() const {
+    return zipEngine().buildDate;
+}
 
 void cZipArchive::SetFileCount(std::int32_t count) {
-    if (count < 0 || count > m_fileCount) return;
+    if (count < 0 || count > m_fileCount)
+        return;
     m_fileCount = count;
     m_entries.resize(static_cast<std::size_t>(count));
 }
@@ -23,7 +26,8 @@ void cZipArchive::SetFileCount(std::int32_t count) {
 std::int32_t cZipArchive::findIndex(std::string_view fileName) const {
     const std::string wanted = lowerText(fileName);
     for (std::int32_t i = 0; i < m_fileCount; ++i)
-        if (lowerText(m_entries[static_cast<std::size_t>(i)].FileName) == wanted) return i;
+        if (lowerText(m_entries[static_cast<std::size_t>(i)].FileName) == wanted)
+            return i;
     return m_fileCount;
 }
 
@@ -33,9 +37,10 @@ ZipInfo cZipArchive::FileInfo(std::string_view fileName, std::int32_t infoIdx) c
 
 ZipInfo cZipArchive::FileInfo(std::int32_t fileIdx, std::int32_t infoIdx) const {
     ZipInfo info;
-    if (fileIdx < 0 || fileIdx >= m_fileCount || infoIdx > 9) return info;
+    if (fileIdx < 0 || fileIdx >= m_fileCount || infoIdx > 9)
+        return info;
     const ZipEntry& e = m_entries[static_cast<std::size_t>(fileIdx)];
-    const ZipValue fields[10] = {e.FileName, e.Attributes, e.Crc32, e.Size,   e.CompressedSize,
+    const ZipValue fields[10] = {e.FileName, e.Attributes,   e.Crc32,  e.Size,   e.CompressedSize,
                                  e.Comment,  e.LastModified, e.Method, e.Offset, e.Flags};
     if (infoIdx < 0)
         info.list.assign(std::begin(fields), std::end(fields));
@@ -51,7 +56,8 @@ bool cZipArchive::pvSetError(const std::string& source, const std::string& descr
         return false;
     }
     m_lastError = description;
-    if (!canContinue) m_cancel = true;
+    if (!canContinue)
+        m_cancel = true;
     if (Error) {
         std::string src = source;
         std::string desc = m_lastError;
@@ -79,12 +85,14 @@ bool cZipArchive::raiseProgress(std::int64_t current, std::int64_t total) {
 }
 
 std::string cZipArchive::textToBytes(std::string_view text, std::int32_t codePage) const {
-    if (text.empty()) return {};
+    if (text.empty())
+        return {};
     return toCodePage(text, codePage);
 }
 
 std::string cZipArchive::bytesToText(std::string_view bytes, std::int32_t codePage) const {
-    if (bytes.empty()) return {};
+    if (bytes.empty())
+        return {};
     return fromCodePage(bytes, codePage);
 }
 
@@ -93,12 +101,14 @@ std::int32_t cZipArchive::entryCodePage(const ZipEntry& e) const {
 }
 
 std::uint32_t cZipArchive::CalcCrc32Array(const std::vector<std::uint8_t>& baData) const {
-    if (baData.empty()) return 0;
+    if (baData.empty())
+        return 0;
     return crc32Of(baData.data(), baData.size());
 }
 
 void cZipArchive::CalcCrc32Ptr(const void* lPtr, std::size_t lSize, std::uint32_t& lCrc32) const {
-    if (!lPtr || !lSize) return;
+    if (!lPtr || !lSize)
+        return;
     Crc32Update(zipEngine(), static_cast<const std::uint8_t*>(lPtr), lSize, lCrc32);
 }
 
@@ -108,7 +118,8 @@ std::vector<std::uint8_t> cZipArchive::ToUtf8Array(const std::string& sText) con
 }
 
 std::string cZipArchive::FromUtf8Array(const std::vector<std::uint8_t>& baText) const {
-    return bytesToText(std::string_view(reinterpret_cast<const char*>(baText.data()), baText.size()), kCpUtf8);
+    return bytesToText(std::string_view(reinterpret_cast<const char*>(baText.data()), baText.size()),
+                       kCpUtf8);
 }
 
 } // namespace sr::zip

@@ -23,27 +23,28 @@ namespace sr::zip {
 struct VfsHandle;
 
 struct ZipEntry {
-    std::string FileName;          // "\" between folders; a name ending in "\" is a folder entry
-    std::int32_t Attributes = 0;   // 16 folder, 32 archive
+    std::string FileName;        // "\" between folders; a name ending in "\" is a folder entry
+    std::int32_t Attributes = 0; // 16 folder, 32 archive
     std::uint32_t Crc32 = 0;
     std::int64_t Size = 0;
     std::int64_t CompressedSize = 0;
     std::string Comment;
-    ZipDateTime LastModified;      // local time
-    std::int32_t Method = 0;       // 0 stored, 8 deflate
-    std::int64_t Offset = 0;       // of the local header; -1: not written
-    std::int32_t Flags = 0;        // 2048: UTF-8 name and comment; 1: encrypted
+    ZipDateTime LastModified; // local time
+    std::int32_t Method = 0;  // 0 stored, 8 deflate
+    std::int64_t Offset = 0;  // of the local header; -1: not written
+    std::int32_t Flags = 0;   // 2048: UTF-8 name and comment; 1: encrypted
     std::vector<std::uint8_t> Extra;
-    ZipIo Source;                  // writing only
-    std::int32_t Level = -1;       // negative: the archive's level
+    ZipIo Source;            // writing only
+    std::int32_t Level = -1; // negative: the archive's level
 };
 
 // One FileInfo field: empty, text, number or date-time.
-using ZipValue = std::variant<std::monostate, std::string, std::int32_t, std::uint32_t, std::int64_t, ZipDateTime>;
+using ZipValue =
+    std::variant<std::monostate, std::string, std::int32_t, std::uint32_t, std::int64_t, ZipDateTime>;
 
 struct ZipInfo {
-    ZipValue value;               // InfoIdx 0 to 9
-    std::vector<ZipValue> list;   // InfoIdx below 0: the ten fields in index order
+    ZipValue value;             // InfoIdx 0 to 9
+    std::vector<ZipValue> list; // InfoIdx below 0: the ten fields in index order
     bool isEmpty() const { return std::holds_alternative<std::monostate>(value) && list.empty(); }
 };
 
@@ -86,9 +87,9 @@ public:
 
     bool AddFile(const ZipIo& File, const std::string& Name = {}, const std::string& Comment = {},
                  const std::string& Password = {}, double EncrStrength = 0, std::int32_t Level = -1);
-    bool AddFromFolder(const std::string& sFolderAndMask, bool Recursive = false, const std::string& TargetFolder = {},
-                       bool IncludeEmptyFolders = false, const std::string& Password = {}, double EncrStrength = 0,
-                       std::int32_t Level = -1);
+    bool AddFromFolder(const std::string& sFolderAndMask, bool Recursive = false,
+                       const std::string& TargetFolder = {}, bool IncludeEmptyFolders = false,
+                       const std::string& Password = {}, double EncrStrength = 0, std::int32_t Level = -1);
     bool CompressArchive(const ZipIo& ArchiveFile, const std::string& Comment = {}, std::int32_t Level = 6,
                          std::int32_t UseUtf8 = kUseAsNeeded, std::int32_t UseZip64 = kUseAsNeeded);
     bool OpenArchive(const ZipIo& ArchiveFile);
@@ -100,9 +101,12 @@ public:
     std::string FromUtf8Array(const std::vector<std::uint8_t>& baText) const;
 
     // Events. Arguments passed by reference are read back after the handler returns.
-    std::function<void(std::int32_t FileIdx, std::int64_t Current, std::int64_t total, bool& Cancel)> Progress;
-    std::function<void(std::int32_t FileIdx, std::string& Source, std::string& Description, bool& Cancel)> Error;
-    std::function<void(std::int32_t FileIdx, std::int32_t& Level, bool& SkipFile, bool& Cancel)> BeforeCompress;
+    std::function<void(std::int32_t FileIdx, std::int64_t Current, std::int64_t total, bool& Cancel)>
+        Progress;
+    std::function<void(std::int32_t FileIdx, std::string& Source, std::string& Description, bool& Cancel)>
+        Error;
+    std::function<void(std::int32_t FileIdx, std::int32_t& Level, bool& SkipFile, bool& Cancel)>
+        BeforeCompress;
     std::function<void(std::int32_t FileIdx, ZipIo& File, bool& SkipFile, bool& Cancel)> BeforeExtract;
     std::function<void(std::int32_t FileIdx, const ZipIo& File)> ExtractComplete;
 
@@ -113,8 +117,8 @@ private:
     struct OpenResult;
 
     bool pvSetError(const std::string& source, const std::string& description, bool canContinue);
-    bool reportFailure(const std::string& operation, const std::string& stepSource, const std::string& description,
-                       bool canContinue);
+    bool reportFailure(const std::string& operation, const std::string& stepSource,
+                       const std::string& description, bool canContinue);
     bool raiseProgress(std::int64_t current, std::int64_t total);
 
     std::string textToBytes(std::string_view text, std::int32_t codePage) const;
@@ -122,17 +126,18 @@ private:
     std::int32_t entryCodePage(const ZipEntry& e) const;
     std::int32_t findIndex(std::string_view fileName) const;
 
-    void pvEnumFiles(const std::string& folder, const std::string& mask, bool folders, std::vector<std::string>& out);
-    void writeEntry(VfsHandle& archive, ZipEntry& e, std::int32_t level, std::int32_t useUtf8, std::int32_t useZip64,
-                    int& versionNeeded);
+    void pvEnumFiles(const std::string& folder, const std::string& mask, bool folders,
+                     std::vector<std::string>& out);
+    void writeEntry(VfsHandle& archive, ZipEntry& e, std::int32_t level, std::int32_t useUtf8,
+                    std::int32_t useZip64, int& versionNeeded);
     void writeCentralDirectory(VfsHandle& archive, const std::string& comment, std::int32_t useZip64,
                                int versionNeeded);
     bool readArchive(VfsHandle& h, std::vector<ZipEntry>& entries, std::string& comment);
     bool sequentialScan(VfsHandle& h, std::uint64_t size, std::vector<ZipEntry>& entries);
-    bool pvLoadFileInfo(VfsHandle& h, const std::uint8_t* header, bool central, ZipEntry& e, std::int32_t number,
-                        std::uint64_t archiveSize);
-    void extractEntry(VfsHandle& archive, std::int32_t i, const ZipIo& outputTarget, const std::string& outFolder,
-                      const std::string& outName, bool& extracted);
+    bool pvLoadFileInfo(VfsHandle& h, const std::uint8_t* header, bool central, ZipEntry& e,
+                        std::int32_t number, std::uint64_t archiveSize);
+    void extractEntry(VfsHandle& archive, std::int32_t i, const ZipIo& outputTarget,
+                      const std::string& outFolder, const std::string& outName, bool& extracted);
 
     std::string m_lastError;
     bool m_cancel = false;

@@ -52,7 +52,8 @@ std::uint32_t crc32Advance(std::uint32_t crc, const std::uint8_t* p, std::size_t
         p += 4;
         len -= 4;
     }
-    while (len--) crc = t[(crc ^ *p++) & 255u] ^ (crc >> 8);
+    while (len--)
+        crc = t[(crc ^ *p++) & 255u] ^ (crc >> 8);
     return crc;
 }
 

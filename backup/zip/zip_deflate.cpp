@@ -15,16 +15,16 @@ constexpr int kHashBits = 15;
 constexpr std::size_t kHashSize = std::size_t{1} << kHashBits;
 constexpr std::size_t kWin = kWindowSize;
 constexpr std::size_t kBufCap = 4 * kWin;
-constexpr std::size_t kBufPad = 16;               // lets matching read a word past the data
+constexpr std::size_t kBufPad = 16; // lets matching read a word past the data
 constexpr std::size_t kMinLookahead = kMaxMatch + kMinMatch + 1;
 constexpr std::size_t kMaxTokens = 16384;
 constexpr std::size_t kMaxStored = 65535;
-constexpr std::uint32_t kTooFar = 4096;            // a 3-byte match farther back costs more than literals
-constexpr int kChainScale = 8; // the level table counts chain links in steps of eight
+constexpr std::uint32_t kTooFar = 4096; // a 3-byte match farther back costs more than literals
+constexpr int kChainScale = 8;          // the level table counts chain links in steps of eight
 
 struct CodeTables {
-    std::array<std::uint8_t, 259> lengthCode{};  // match length -> length symbol - 257
-    std::array<std::uint8_t, 512> distCode{};    // see distSymbol()
+    std::array<std::uint8_t, 259> lengthCode{}; // match length -> length symbol - 257
+    std::array<std::uint8_t, 512> distCode{};   // see distSymbol()
     std::array<std::uint8_t, 288> fixedLitLen{};
     std::array<std::uint16_t, 288> fixedLitCode{};
     std::array<std::uint8_t, 30> fixedDistLen{};
@@ -34,7 +34,8 @@ struct CodeTables {
             const int first = kLengthBase[code];
             const int last = code == 28 ? 258 : kLengthBase[code + 1] - 1;
             for (int len = first; len <= last && len <= 258; ++len)
-                if (code == 28 || len != 258) lengthCode[len] = static_cast<std::uint8_t>(code);
+                if (code == 28 || len != 258)
+                    lengthCode[len] = static_cast<std::uint8_t>(code);
         }
         lengthCode[258] = 28;
         for (int code = 0; code < 30; ++code) {
@@ -45,12 +46,15 @@ struct CodeTables {
                     distCode[256 + ((d - 1) >> 7)] = static_cast<std::uint8_t>(code);
             }
         }
-        for (int s = 0; s < 288; ++s) fixedLitLen[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
+        for (int s = 0; s < 288; ++s)
+            fixedLitLen[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
         fixedDistLen.fill(5);
         buildCodes(fixedLitLen.data(), 288, fixedLitCode.data());
         buildCodes(fixedDistLen.data(), 30, fixedDistCode.data());
     }
-    int distSymbol(unsigned dist) const { return dist <= 256 ? distCode[dist - 1] : distCode[256 + ((dist - 1) >> 7)]; }
+    int distSymbol(unsigned dist) const {
+        return dist <= 256 ? distCode[dist - 1] : distCode[256 + ((dist - 1) >> 7)];
+    }
 };
 
 const CodeTables& tables() {
@@ -74,7 +78,8 @@ inline int matchLength(const std::uint8_t* a, const std::uint8_t* b, int maxLen)
         }
         len += 8;
     }
-    while (len < maxLen && a[len] == b[len]) ++len;
+    while (len < maxLen && a[len] == b[len])
+        ++len;
     return len;
 }
 
@@ -89,7 +94,8 @@ void runLengthCode(const std::uint8_t* lengths, int n, std::vector<ClSym>& out) 
     while (i < n) {
         const std::uint8_t cur = lengths[i];
         int run = 1;
-        while (i + run < n && lengths[i + run] == cur) ++run;
+        while (i + run < n && lengths[i + run] == cur)
+            ++run;
         i += run;
         if (cur == 0) {
             while (run >= 11) {
@@ -110,7 +116,8 @@ void runLengthCode(const std::uint8_t* lengths, int n, std::vector<ClSym>& out) 
                 run -= r;
             }
         }
-        while (run-- > 0) out.push_back({cur, 0});
+        while (run-- > 0)
+            out.push_back({cur, 0});
     }
 }
 
@@ -144,28 +151,34 @@ void Deflater::insert(std::size_t pos) {
     m_head[h] = abs;
 }
 
-int Deflater::longestMatch(std::size_t pos, std::uint32_t cand, int prevLen, std::size_t avail, int& dist) const {
+int Deflater::longestMatch(std::size_t pos, std::uint32_t cand, int prevLen, std::size_t avail,
+                           int& dist) const {
     const int maxLen = static_cast<int>(std::min<std::size_t>(kMaxMatch, avail));
     int best = prevLen;
-    if (best >= maxLen) return best;
+    if (best >= maxLen)
+        return best;
     const std::uint32_t cur = m_base + static_cast<std::uint32_t>(pos);
     const std::uint8_t* here = m_buf.data() + pos;
     int chain = m_t.maxChain;
-    if (prevLen >= m_goodLength) chain >>= 2; // already a good match: look less hard for a better one
+    if (prevLen >= m_goodLength)
+        chain >>= 2; // already a good match: look less hard for a better one
     while (chain-- > 0) {
         const std::uint32_t d = cur - cand;
-        if (d == 0 || d > kWin || d > pos) break;
+        if (d == 0 || d > kWin || d > pos)
+            break;
         const std::uint8_t* there = here - d;
         if (there[best] == here[best] && there[0] == here[0] && there[1] == here[1]) {
             const int len = matchLength(there, here, maxLen);
             if (len > best) {
                 best = len;
                 dist = static_cast<int>(d);
-                if (len >= m_t.niceLength || len >= maxLen) break;
+                if (len >= m_t.niceLength || len >= maxLen)
+                    break;
             }
         }
         const std::uint32_t next = m_prev[cand & (kWin - 1)];
-        if (cur - next <= d) break; // the chain must go strictly backwards
+        if (cur - next <= d)
+            break; // the chain must go strictly backwards
         cand = next;
     }
     return best;
@@ -179,13 +192,15 @@ void Deflater::processGreedy(std::size_t end) {
             const std::uint32_t cand = m_head[hashAt(m_pos)];
             insert(m_pos);
             len = longestMatch(m_pos, cand, kNoMatch, m_len - m_pos, dist);
-            if (len == kMinMatch && static_cast<std::uint32_t>(dist) > kTooFar) len = 0;
+            if (len == kMinMatch && static_cast<std::uint32_t>(dist) > kTooFar)
+                len = 0;
         }
         if (len >= kMinMatch) {
             m_tokens.push_back({static_cast<std::uint16_t>(dist), static_cast<std::uint16_t>(len)});
             if (len <= m_maxLazy) {
                 for (std::size_t p = m_pos + 1; p < m_pos + static_cast<std::size_t>(len); ++p)
-                    if (p + kMinMatch <= m_len) insert(p);
+                    if (p + kMinMatch <= m_len)
+                        insert(p);
             }
             m_pos += static_cast<std::size_t>(len);
         } else {
@@ -193,7 +208,8 @@ void Deflater::processGreedy(std::size_t end) {
             ++m_pos;
         }
         m_covered = m_pos;
-        if (m_tokens.size() >= kMaxTokens) emitBlock(false);
+        if (m_tokens.size() >= kMaxTokens)
+            emitBlock(false);
     }
 }
 
@@ -221,17 +237,20 @@ void Deflater::processLazy(std::size_t end, bool flushAll) {
             m_tokens.push_back({static_cast<std::uint16_t>(prevDist), static_cast<std::uint16_t>(prevLen)});
             const std::size_t stop = m_pos - 1 + static_cast<std::size_t>(prevLen);
             for (std::size_t p = m_pos + 1; p < stop; ++p)
-                if (p + kMinMatch <= m_len) insert(p);
+                if (p + kMinMatch <= m_len)
+                    insert(p);
             m_pos = stop;
             m_covered = stop;
             m_matchAvailable = false;
             m_matchLen = kNoMatch;
-            if (m_tokens.size() >= kMaxTokens) emitBlock(false);
+            if (m_tokens.size() >= kMaxTokens)
+                emitBlock(false);
         } else if (m_matchAvailable) {
             m_tokens.push_back({0, m_buf[m_pos - 1]});
             m_covered = m_pos;
             ++m_pos;
-            if (m_tokens.size() >= kMaxTokens) emitBlock(false);
+            if (m_tokens.size() >= kMaxTokens)
+                emitBlock(false);
         } else {
             m_matchAvailable = true;
             ++m_pos;
@@ -248,7 +267,8 @@ void Deflater::processLazy(std::size_t end, bool flushAll) {
 void Deflater::process(bool flushAll) {
     std::size_t end = m_len;
     if (!flushAll) {
-        if (m_len < kMinLookahead) return;
+        if (m_len < kMinLookahead)
+            return;
         end = m_len - kMinLookahead;
     }
     if (m_t.greedy)
@@ -259,7 +279,8 @@ void Deflater::process(bool flushAll) {
 
 void Deflater::slide() {
     emitBlock(false); // the raw bytes of pending tokens must stay in the buffer
-    if (m_pos <= kWin + 1) return;
+    if (m_pos <= kWin + 1)
+        return;
     const std::size_t shift = m_pos - kWin - 1;
     std::memmove(m_buf.data(), m_buf.data() + shift, m_len - shift);
     m_len -= shift;
@@ -269,11 +290,13 @@ void Deflater::slide() {
     m_base += static_cast<std::uint32_t>(shift);
 }
 
-void Deflater::compress(const std::uint8_t* data, std::size_t len, bool final, std::vector<std::uint8_t>& out) {
+void Deflater::compress(const std::uint8_t* data, std::size_t len, bool final,
+                        std::vector<std::uint8_t>& out) {
     m_out = &out;
     std::size_t off = 0;
     while (off < len) {
-        if (m_len == kBufCap) slide();
+        if (m_len == kBufCap)
+            slide();
         const std::size_t n = std::min(kBufCap - m_len, len - off);
         std::memcpy(m_buf.data() + m_len, data + off, n);
         m_len += n;
@@ -296,7 +319,8 @@ void Deflater::putBits(std::uint32_t bits, unsigned n) {
     if (m_bitCount >= 32) {
         const std::uint32_t word = static_cast<std::uint32_t>(m_bitBuf);
         const std::uint8_t b[4] = {static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
-                                   static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)};
+                                   static_cast<std::uint8_t>(word >> 16),
+                                   static_cast<std::uint8_t>(word >> 24)};
         m_out->insert(m_out->end(), b, b + 4);
         m_bitBuf >>= 32;
         m_bitCount -= 32;
@@ -313,7 +337,8 @@ void Deflater::alignToByte() {
 }
 
 void Deflater::emitBlock(bool last) {
-    if (m_tokens.empty() && !last) return;
+    if (m_tokens.empty() && !last)
+        return;
     const CodeTables& t = tables();
     std::uint32_t litFreq[288] = {};
     std::uint32_t distFreq[30] = {};
@@ -335,22 +360,27 @@ void Deflater::emitBlock(bool last) {
     buildCodeLengths(litFreq, kLitLenCodes, kMaxCodeBits, litLen);
     buildCodeLengths(distFreq, kDistCodes, kMaxCodeBits, distLen);
     int hlit = kLitLenCodes;
-    while (hlit > 257 && litLen[hlit - 1] == 0) --hlit;
+    while (hlit > 257 && litLen[hlit - 1] == 0)
+        --hlit;
     int hdist = kDistCodes;
-    while (hdist > 1 && distLen[hdist - 1] == 0) --hdist;
+    while (hdist > 1 && distLen[hdist - 1] == 0)
+        --hdist;
 
     std::vector<ClSym> cl;
     runLengthCode(litLen, hlit, cl);
     runLengthCode(distLen, hdist, cl);
     std::uint32_t clFreq[19] = {};
-    for (const ClSym& c : cl) ++clFreq[c.sym];
+    for (const ClSym& c : cl)
+        ++clFreq[c.sym];
     std::uint8_t clLen[19];
     buildCodeLengths(clFreq, 19, kMaxCodeLengthBits, clLen);
     int hclen = 19;
-    while (hclen > 4 && clLen[kCodeLengthOrder[hclen - 1]] == 0) --hclen;
+    while (hclen > 4 && clLen[kCodeLengthOrder[hclen - 1]] == 0)
+        --hclen;
 
     std::uint64_t dynBits = 3 + 5 + 5 + 4 + 3ull * hclen + extraBits;
-    for (const ClSym& c : cl) dynBits += clLen[c.sym] + kClExtraBits[c.sym];
+    for (const ClSym& c : cl)
+        dynBits += clLen[c.sym] + kClExtraBits[c.sym];
     std::uint64_t fixedBits = 3 + extraBits;
     for (int s = 0; s < kLitLenCodes; ++s) {
         dynBits += static_cast<std::uint64_t>(litFreq[s]) * litLen[s];
@@ -392,12 +422,14 @@ void Deflater::emitBlock(bool last) {
             putBits(static_cast<std::uint32_t>(hlit - 257), 5);
             putBits(static_cast<std::uint32_t>(hdist - 1), 5);
             putBits(static_cast<std::uint32_t>(hclen - 4), 4);
-            for (int i = 0; i < hclen; ++i) putBits(clLen[kCodeLengthOrder[i]], 3);
+            for (int i = 0; i < hclen; ++i)
+                putBits(clLen[kCodeLengthOrder[i]], 3);
             std::uint16_t clCode[19];
             buildCodes(clLen, 19, clCode);
             for (const ClSym& c : cl) {
                 putBits(clCode[c.sym], clLen[c.sym]);
-                if (kClExtraBits[c.sym]) putBits(c.extra, kClExtraBits[c.sym]);
+                if (kClExtraBits[c.sym])
+                    putBits(c.extra, kClExtraBits[c.sym]);
             }
         } else {
             std::memcpy(litCode, t.fixedLitCode.data(), sizeof(litCode));
@@ -413,10 +445,12 @@ void Deflater::emitBlock(bool last) {
             } else {
                 const int lc = t.lengthCode[tok.value];
                 putBits(litCode[257 + lc], ll[257 + lc]);
-                if (kLengthExtra[lc]) putBits(tok.value - kLengthBase[lc], kLengthExtra[lc]);
+                if (kLengthExtra[lc])
+                    putBits(tok.value - kLengthBase[lc], kLengthExtra[lc]);
                 const int dc = t.distSymbol(tok.dist);
                 putBits(distCode[dc], dl[dc]);
-                if (kDistExtra[dc]) putBits(tok.dist - kDistBase[dc], kDistExtra[dc]);
+                if (kDistExtra[dc])
+                    putBits(tok.dist - kDistBase[dc], kDistExtra[dc]);
             }
         }
         putBits(litCode[256], ll[256]);

@@ -11,7 +11,7 @@ namespace sr::zip {
 
 struct DeflateTuning {
     bool greedy = false;
-    int maxChain = 16; // hash-chain links followed per search
+    int maxChain = 16;   // hash-chain links followed per search
     int niceLength = 65; // a match this long ends the search
 };
 
@@ -25,7 +25,7 @@ public:
 
 private:
     struct Token {
-        std::uint16_t dist; // 0 for a literal
+        std::uint16_t dist;  // 0 for a literal
         std::uint16_t value; // literal byte, or match length
     };
 

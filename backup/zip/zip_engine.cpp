@@ -9,12 +9,14 @@ namespace sr::zip {
 
 namespace {
 constexpr LevelSettings kLevels[10] = {
-    {true, 0, 0},    {true, 2, 8},     {true, 6, 10},    {true, 12, 14},   {true, 24, 24},
+    {true, 0, 0},   {true, 2, 8},    {true, 6, 10},    {true, 12, 14},   {true, 24, 24},
     {false, 8, 30}, {false, 16, 65}, {false, 32, 130}, {false, 64, 200}, {false, 1000, 32768},
 };
 } // namespace
 
-LevelSettings levelSettings(int level) { return kLevels[std::clamp(level, 0, 9)]; }
+LevelSettings levelSettings(int level) {
+    return kLevels[std::clamp(level, 0, 9)];
+}
 
 const ZipEngine& zipEngine() {
     static const ZipEngine engine{crc32Tables(), "12.1.2018 17:15:52"};
@@ -35,7 +37,8 @@ bool DeflateBlock(Compressor& c, DeflateParams& p, std::uint32_t& crc, int /*lev
             c.deflater = std::make_unique<Deflater>(t);
         }
         p.output.clear();
-        if (p.inputLength) crc = crc32Advance(crc, p.input, p.inputLength);
+        if (p.inputLength)
+            crc = crc32Advance(crc, p.input, p.inputLength);
         c.deflater->compress(p.input, p.inputLength, p.final, p.output);
         return true;
     } catch (const std::bad_alloc&) {
@@ -43,7 +46,9 @@ bool DeflateBlock(Compressor& c, DeflateParams& p, std::uint32_t& crc, int /*lev
     }
 }
 
-void DeflateFree(std::unique_ptr<Compressor>& c) { c.reset(); }
+void DeflateFree(std::unique_ptr<Compressor>& c) {
+    c.reset();
+}
 
 std::unique_ptr<Decompressor> InflateInit(const ZipEngine&) {
     return std::unique_ptr<Decompressor>(new (std::nothrow) Decompressor());
@@ -52,15 +57,19 @@ std::unique_ptr<Decompressor> InflateInit(const ZipEngine&) {
 bool InflateBlock(Decompressor& d, InflateParams& p, std::uint32_t& crc) {
     try {
         p.output.clear();
-        if (!d.inflater.feed(p.input, p.inputLength, p.output, p.outputLimit)) return false;
-        if (!p.output.empty()) crc = crc32Advance(crc, p.output.data(), p.output.size());
+        if (!d.inflater.feed(p.input, p.inputLength, p.output, p.outputLimit))
+            return false;
+        if (!p.output.empty())
+            crc = crc32Advance(crc, p.output.data(), p.output.size());
         return true;
     } catch (const std::bad_alloc&) {
         return false;
     }
 }
 
-void InflateFree(std::unique_ptr<Decompressor>& d) { d.reset(); }
+void InflateFree(std::unique_ptr<Decompressor>& d) {
+    d.reset();
+}
 
 void Crc32Update(const ZipEngine&, const std::uint8_t* data, std::size_t length, std::uint32_t& crc) {
     crc = crc32Advance(crc, data, length);

@@ -42,7 +42,7 @@ struct DeflateParams {
 struct InflateParams {
     const std::uint8_t* input = nullptr;
     std::uint32_t inputLength = 0;
-    std::vector<std::uint8_t> output; // set by the engine: this call's decompressed bytes
+    std::vector<std::uint8_t> output;   // set by the engine: this call's decompressed bytes
     std::size_t outputLimit = SIZE_MAX; // more output than this from one call is an error
 };
 

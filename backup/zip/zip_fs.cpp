@@ -13,12 +13,15 @@
 
 namespace sr::zip {
 
-bool isSeparator(char c) { return c == '/' || c == '\\'; }
+bool isSeparator(char c) {
+    return c == '/' || c == '\\';
+}
 
 std::string nativePath(std::string_view path) {
     std::string out(path);
     for (char& c : out)
-        if (c == '\\') c = '/';
+        if (c == '\\')
+            c = '/';
     return out;
 }
 
@@ -36,17 +39,22 @@ std::string systemErrorText(int code, std::string_view path) {
 
 int standardHandle(std::string_view name) {
     const std::string lower = lowerText(name);
-    if (lower == "stdin:") return 0;
-    if (lower == "stdout:") return 1;
-    if (lower == "stderr:") return 2;
+    if (lower == "stdin:")
+        return 0;
+    if (lower == "stdout:")
+        return 1;
+    if (lower == "stderr:")
+        return 2;
     return -1;
 }
 
 bool queryPath(const std::string& path, FileData& data) {
     struct stat st {};
-    if (::stat(nativePath(path).c_str(), &st) != 0) return false;
+    if (::stat(nativePath(path).c_str(), &st) != 0)
+        return false;
     data.attributes = S_ISDIR(st.st_mode) ? kAttrDirectory : kAttrArchive;
-    if (!(st.st_mode & S_IWUSR)) data.attributes |= kAttrReadOnly;
+    if (!(st.st_mode & S_IWUSR))
+        data.attributes |= kAttrReadOnly;
     data.lastWrite = static_cast<std::int64_t>(st.st_mtime);
     data.size = S_ISDIR(st.st_mode) ? 0 : static_cast<std::uint64_t>(st.st_size);
     return true;
@@ -55,10 +63,12 @@ bool queryPath(const std::string& path, FileData& data) {
 int listFolder(const std::string& folder, std::vector<DirItem>& items) {
     const std::string native = nativePath(folder.empty() ? std::string(".") : folder);
     DIR* dir = ::opendir(native.c_str());
-    if (!dir) return errno;
+    if (!dir)
+        return errno;
     while (const dirent* e = ::readdir(dir)) {
         const std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
+        if (name == "." || name == "..")
+            continue;
         DirItem item;
         item.name = name;
         if (e->d_type == DT_DIR) {
@@ -76,16 +86,21 @@ int listFolder(const std::string& folder, std::vector<DirItem>& items) {
 
 void createFolderTree(const std::string& path) {
     std::string native = nativePath(path);
-    while (native.size() > 1 && native.back() == '/') native.pop_back();
-    if (native.empty()) return;
+    while (native.size() > 1 && native.back() == '/')
+        native.pop_back();
+    if (native.empty())
+        return;
     struct stat st {};
     if (::stat(native.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return;
+        if (S_ISDIR(st.st_mode))
+            return;
         throw ZipFail("", "File already exists (" + path + ")");
     }
     const std::size_t slash = native.find_last_of('/');
-    if (slash != std::string::npos && slash > 0) createFolderTree(path.substr(0, slash));
-    if (::mkdir(native.c_str(), 0777) != 0 && errno != EEXIST) throw ZipFail("", systemErrorText(errno, path));
+    if (slash != std::string::npos && slash > 0)
+        createFolderTree(path.substr(0, slash));
+    if (::mkdir(native.c_str(), 0777) != 0 && errno != EEXIST)
+        throw ZipFail("", systemErrorText(errno, path));
 }
 
 } // namespace sr::zip

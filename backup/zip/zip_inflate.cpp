@@ -13,19 +13,23 @@ constexpr unsigned kFastBits = 10;
 bool Inflater::Huffman::build(const std::uint8_t* lengths, int n) {
     std::memset(count, 0, sizeof(count));
     std::memset(fast, 0, sizeof(fast));
-    for (int s = 0; s < n; ++s) ++count[lengths[s]];
+    for (int s = 0; s < n; ++s)
+        ++count[lengths[s]];
     count[0] = 0;
     int left = 1;
     for (int len = 1; len <= kMaxCodeBits; ++len) {
         left <<= 1;
         left -= count[len];
-        if (left < 0) return false; // over-subscribed
+        if (left < 0)
+            return false; // over-subscribed
     }
     std::uint16_t offs[16];
     offs[1] = 0;
-    for (int len = 1; len < kMaxCodeBits; ++len) offs[len + 1] = offs[len] + count[len];
+    for (int len = 1; len < kMaxCodeBits; ++len)
+        offs[len + 1] = offs[len] + count[len];
     for (int s = 0; s < n; ++s)
-        if (lengths[s]) symbols[offs[lengths[s]]++] = static_cast<std::uint16_t>(s);
+        if (lengths[s])
+            symbols[offs[lengths[s]]++] = static_cast<std::uint16_t>(s);
 
     // Fast table: canonical codes are sent most significant bit first, so the table is indexed by the
     // bit-reversed code.
@@ -37,18 +41,23 @@ bool Inflater::Huffman::build(const std::uint8_t* lengths, int n) {
     }
     for (int s = 0; s < n; ++s) {
         const unsigned len = lengths[s];
-        if (len == 0) continue;
+        if (len == 0)
+            continue;
         const unsigned c = next[len]++;
-        if (len > kFastBits) continue;
+        if (len > kFastBits)
+            continue;
         unsigned rev = 0;
-        for (unsigned i = 0; i < len; ++i) rev |= ((c >> i) & 1u) << (len - 1 - i);
+        for (unsigned i = 0; i < len; ++i)
+            rev |= ((c >> i) & 1u) << (len - 1 - i);
         for (unsigned fill = rev; fill < (1u << kFastBits); fill += 1u << len)
             fast[fill] = static_cast<std::uint16_t>((s << 4) | len);
     }
     return true;
 }
 
-Inflater::Inflater() { m_hist.resize(2 * kWindowSize); }
+Inflater::Inflater() {
+    m_hist.resize(2 * kWindowSize);
+}
 
 std::uint32_t Inflater::peek(unsigned n) const {
     const std::size_t byte = static_cast<std::size_t>(m_bitPos >> 3);
@@ -71,7 +80,8 @@ bool Inflater::bits(unsigned n, std::uint32_t& value) {
         value = 0;
         return true;
     }
-    if (bitsLeft() < n) return false;
+    if (bitsLeft() < n)
+        return false;
     value = peek(n);
     m_bitPos += n;
     return true;
@@ -82,7 +92,8 @@ Inflater::Step Inflater::decodeSymbol(const Huffman& h, int& symbol) {
     const std::uint16_t e = h.fast[peek(kFastBits)];
     if (e) {
         const unsigned len = e & 15u;
-        if (len > avail) return Step::NeedMore;
+        if (len > avail)
+            return Step::NeedMore;
         m_bitPos += len;
         symbol = e >> 4;
         return Step::Ok;
@@ -90,7 +101,8 @@ Inflater::Step Inflater::decodeSymbol(const Huffman& h, int& symbol) {
     const std::uint32_t window = peek(kMaxCodeBits);
     int code = 0, first = 0, index = 0;
     for (unsigned len = 1; len <= kMaxCodeBits; ++len) {
-        if (len > avail) return Step::NeedMore;
+        if (len > avail)
+            return Step::NeedMore;
         code |= static_cast<int>((window >> (len - 1)) & 1u);
         const int cnt = h.count[len];
         if (code - first < cnt) {
@@ -107,25 +119,30 @@ Inflater::Step Inflater::decodeSymbol(const Huffman& h, int& symbol) {
 
 Inflater::Step Inflater::readDynamicTables() {
     std::uint32_t hlit, hdist, hclen;
-    if (!bits(5, hlit) || !bits(5, hdist) || !bits(4, hclen)) return Step::NeedMore;
+    if (!bits(5, hlit) || !bits(5, hdist) || !bits(4, hclen))
+        return Step::NeedMore;
     hlit += 257;
     hdist += 1;
     hclen += 4;
-    if (hlit > 286 || hdist > 30) return Step::Bad;
+    if (hlit > 286 || hdist > 30)
+        return Step::Bad;
     std::uint8_t clLengths[19] = {};
     for (std::uint32_t i = 0; i < hclen; ++i) {
         std::uint32_t v;
-        if (!bits(3, v)) return Step::NeedMore;
+        if (!bits(3, v))
+            return Step::NeedMore;
         clLengths[kCodeLengthOrder[i]] = static_cast<std::uint8_t>(v);
     }
     Huffman cl;
-    if (!cl.build(clLengths, 19)) return Step::Bad;
+    if (!cl.build(clLengths, 19))
+        return Step::Bad;
     std::uint8_t lengths[286 + 30] = {};
     std::uint32_t n = 0;
     while (n < hlit + hdist) {
         int sym;
         const Step s = decodeSymbol(cl, sym);
-        if (s != Step::Ok) return s;
+        if (s != Step::Ok)
+            return s;
         if (sym < 16) {
             lengths[n++] = static_cast<std::uint8_t>(sym);
             continue;
@@ -133,29 +150,39 @@ Inflater::Step Inflater::readDynamicTables() {
         std::uint32_t repeat;
         std::uint8_t value = 0;
         if (sym == 16) {
-            if (n == 0) return Step::Bad;
+            if (n == 0)
+                return Step::Bad;
             value = lengths[n - 1];
-            if (!bits(2, repeat)) return Step::NeedMore;
+            if (!bits(2, repeat))
+                return Step::NeedMore;
             repeat += 3;
         } else if (sym == 17) {
-            if (!bits(3, repeat)) return Step::NeedMore;
+            if (!bits(3, repeat))
+                return Step::NeedMore;
             repeat += 3;
         } else {
-            if (!bits(7, repeat)) return Step::NeedMore;
+            if (!bits(7, repeat))
+                return Step::NeedMore;
             repeat += 11;
         }
-        if (n + repeat > hlit + hdist) return Step::Bad;
-        while (repeat--) lengths[n++] = value;
+        if (n + repeat > hlit + hdist)
+            return Step::Bad;
+        while (repeat--)
+            lengths[n++] = value;
     }
-    if (lengths[256] == 0) return Step::Bad; // no end-of-block code
-    if (!m_lit.build(lengths, static_cast<int>(hlit))) return Step::Bad;
-    if (!m_dist.build(lengths + hlit, static_cast<int>(hdist))) return Step::Bad;
+    if (lengths[256] == 0)
+        return Step::Bad; // no end-of-block code
+    if (!m_lit.build(lengths, static_cast<int>(hlit)))
+        return Step::Bad;
+    if (!m_dist.build(lengths + hlit, static_cast<int>(hdist)))
+        return Step::Bad;
     return Step::Ok;
 }
 
 Inflater::Step Inflater::readHeader() {
     std::uint32_t final, type;
-    if (!bits(1, final) || !bits(2, type)) return Step::NeedMore;
+    if (!bits(1, final) || !bits(2, type))
+        return Step::NeedMore;
     m_finalBlock = final != 0;
     if (type == 0) {
         m_bitPos = (m_bitPos + 7) & ~std::uint64_t{7};
@@ -176,7 +203,8 @@ Inflater::Step Inflater::readHeader() {
     }
     if (type == 2) {
         const Step s = readDynamicTables();
-        if (s != Step::Ok) return s;
+        if (s != Step::Ok)
+            return s;
         m_state = State::Codes;
         return Step::Ok;
     }
@@ -193,8 +221,10 @@ Inflater::Step Inflater::codes(std::size_t outLimit) {
             return s;
         }
         if (sym < 256) {
-            if (m_histLen - m_callStart >= outLimit) return Step::Bad;
-            if (m_histLen == m_hist.size()) m_hist.resize(m_hist.size() * 2);
+            if (m_histLen - m_callStart >= outLimit)
+                return Step::Bad;
+            if (m_histLen == m_hist.size())
+                m_hist.resize(m_hist.size() * 2);
             m_hist[m_histLen++] = static_cast<std::uint8_t>(sym);
             continue;
         }
@@ -203,7 +233,8 @@ Inflater::Step Inflater::codes(std::size_t outLimit) {
             return Step::Ok;
         }
         sym -= 257;
-        if (sym >= 29) return Step::Bad;
+        if (sym >= 29)
+            return Step::Bad;
         std::uint32_t extra;
         if (!bits(kLengthExtra[sym], extra)) {
             m_bitPos = save;
@@ -216,21 +247,26 @@ Inflater::Step Inflater::codes(std::size_t outLimit) {
             m_bitPos = save;
             return s;
         }
-        if (dsym >= 30) return Step::Bad;
+        if (dsym >= 30)
+            return Step::Bad;
         if (!bits(kDistExtra[dsym], extra)) {
             m_bitPos = save;
             return Step::NeedMore;
         }
         const std::size_t dist = kDistBase[dsym] + extra;
-        if (dist > m_histLen) return Step::Bad; // reaches before the start of the data
-        if (m_histLen - m_callStart + length > outLimit) return Step::Bad;
-        while (m_histLen + length > m_hist.size()) m_hist.resize(m_hist.size() * 2);
+        if (dist > m_histLen)
+            return Step::Bad; // reaches before the start of the data
+        if (m_histLen - m_callStart + length > outLimit)
+            return Step::Bad;
+        while (m_histLen + length > m_hist.size())
+            m_hist.resize(m_hist.size() * 2);
         std::uint8_t* dst = m_hist.data() + m_histLen;
         const std::uint8_t* src = dst - dist;
         if (dist >= length) {
             std::memcpy(dst, src, length);
         } else {
-            for (std::size_t i = 0; i < length; ++i) dst[i] = src[i];
+            for (std::size_t i = 0; i < length; ++i)
+                dst[i] = src[i];
         }
         m_histLen += length;
     }
@@ -253,11 +289,13 @@ Inflater::Step Inflater::run(std::size_t outLimit) {
             break;
         }
         case State::StoredHeader: {
-            if (bitsLeft() < 32) return Step::NeedMore;
+            if (bitsLeft() < 32)
+                return Step::NeedMore;
             const std::size_t byte = static_cast<std::size_t>(m_bitPos >> 3);
             const unsigned len = m_in[byte] | (m_in[byte + 1] << 8);
             const unsigned nlen = m_in[byte + 2] | (m_in[byte + 3] << 8);
-            if ((len ^ 0xFFFFu) != nlen) return Step::Bad;
+            if ((len ^ 0xFFFFu) != nlen)
+                return Step::Bad;
             m_bitPos += 32;
             m_storedLeft = len;
             m_state = State::Stored;
@@ -266,20 +304,26 @@ Inflater::Step Inflater::run(std::size_t outLimit) {
         case State::Stored: {
             const std::size_t byte = static_cast<std::size_t>(m_bitPos >> 3);
             std::size_t n = m_in.size() - byte;
-            if (n > m_storedLeft) n = m_storedLeft;
-            if (m_histLen - m_callStart + n > outLimit) return Step::Bad;
-            while (m_histLen + n > m_hist.size()) m_hist.resize(m_hist.size() * 2);
-            if (n) std::memcpy(m_hist.data() + m_histLen, m_in.data() + byte, n);
+            if (n > m_storedLeft)
+                n = m_storedLeft;
+            if (m_histLen - m_callStart + n > outLimit)
+                return Step::Bad;
+            while (m_histLen + n > m_hist.size())
+                m_hist.resize(m_hist.size() * 2);
+            if (n)
+                std::memcpy(m_hist.data() + m_histLen, m_in.data() + byte, n);
             m_histLen += n;
             m_bitPos += 8 * static_cast<std::uint64_t>(n);
             m_storedLeft -= static_cast<std::uint32_t>(n);
-            if (m_storedLeft) return Step::NeedMore;
+            if (m_storedLeft)
+                return Step::NeedMore;
             m_state = m_finalBlock ? State::Done : State::Header;
             break;
         }
         case State::Codes: {
             const Step s = codes(outLimit);
-            if (s != Step::Ok) return s;
+            if (s != Step::Ok)
+                return s;
             break;
         }
         }
@@ -288,9 +332,12 @@ Inflater::Step Inflater::run(std::size_t outLimit) {
 
 bool Inflater::feed(const std::uint8_t* data, std::size_t len, std::vector<std::uint8_t>& out,
                     std::size_t outLimit) {
-    if (m_state == State::Failed) return false;
-    if (m_state == State::Done) return true; // bytes after the final block are not part of the stream
-    if (len) m_in.insert(m_in.end(), data, data + len);
+    if (m_state == State::Failed)
+        return false;
+    if (m_state == State::Done)
+        return true; // bytes after the final block are not part of the stream
+    if (len)
+        m_in.insert(m_in.end(), data, data + len);
     m_callStart = m_histLen;
     const Step s = run(outLimit);
     if (s == Step::Bad) {
@@ -308,7 +355,8 @@ bool Inflater::feed(const std::uint8_t* data, std::size_t len, std::vector<std::
     const std::size_t consumed = static_cast<std::size_t>(m_bitPos >> 3);
     m_in.erase(m_in.begin(), m_in.begin() + static_cast<std::ptrdiff_t>(consumed));
     m_bitPos &= 7;
-    if (m_state == State::Done) m_in.clear();
+    if (m_state == State::Done)
+        m_in.clear();
     return true;
 }
 

@@ -46,8 +46,8 @@ private:
     State m_state = State::Header;
     bool m_finalBlock = false;
     std::uint32_t m_storedLeft = 0;
-    std::vector<std::uint8_t> m_in; // unconsumed input
-    std::uint64_t m_bitPos = 0;     // read position in m_in, in bits
+    std::vector<std::uint8_t> m_in;   // unconsumed input
+    std::uint64_t m_bitPos = 0;       // read position in m_in, in bits
     std::vector<std::uint8_t> m_hist; // last 32 KiB of output, then this call's output
     std::size_t m_histLen = 0;        // bytes held in m_hist
     std::size_t m_callStart = 0;      // where this call's output starts in m_hist

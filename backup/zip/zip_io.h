@@ -46,7 +46,8 @@ public:
     }
 
 private:
-    std::variant<std::monostate, std::string, ByteArray*, std::shared_ptr<const ByteArray>, std::shared_ptr<IVfsStream>>
+    std::variant<std::monostate, std::string, ByteArray*, std::shared_ptr<const ByteArray>,
+                 std::shared_ptr<IVfsStream>>
         m_v;
 };
 

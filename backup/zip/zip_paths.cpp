@@ -6,25 +6,30 @@ namespace sr::zip {
 
 std::string pathJoin(std::string_view folder, std::string_view name) {
     std::string out(folder);
-    if (!folder.empty() && !name.empty() && !isSeparator(folder.back())) out += '\\';
+    if (!folder.empty() && !name.empty() && !isSeparator(folder.back()))
+        out += '\\';
     out += name;
     return out;
 }
 
 std::string nativeJoin(std::string_view folder, std::string_view name) {
     std::string out(folder);
-    if (!folder.empty() && !name.empty() && !isSeparator(folder.back())) out += '/';
+    if (!folder.empty() && !name.empty() && !isSeparator(folder.back()))
+        out += '/';
     out += name;
     return out;
 }
 
 std::string afterLastSeparator(std::string_view path) {
     for (std::size_t i = path.size(); i-- > 0;)
-        if (isSeparator(path[i])) return std::string(path.substr(i + 1));
+        if (isSeparator(path[i]))
+            return std::string(path.substr(i + 1));
     return std::string(path);
 }
 
-bool endsWithSeparator(std::string_view s) { return !s.empty() && isSeparator(s.back()); }
+bool endsWithSeparator(std::string_view s) {
+    return !s.empty() && isSeparator(s.back());
+}
 
 std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
     std::size_t pos = 0;
@@ -42,7 +47,8 @@ std::string cleanEntryName(std::string_view decoded) {
         const unsigned char c = static_cast<unsigned char>(ch);
         if (c == '/' || c == '\\') {
             out += '\\';
-        } else if (c < 32 || c == '"' || c == '<' || c == '>' || c == '|' || c == ':' || c == '*' || c == '?') {
+        } else if (c < 32 || c == '"' || c == '<' || c == '>' || c == '|' || c == ':' || c == '*' ||
+                   c == '?') {
             out += '_';
         } else {
             out += ch;
@@ -54,19 +60,23 @@ std::string cleanEntryName(std::string_view decoded) {
 bool safeRelativeParts(std::string_view name, std::vector<std::string>& parts) {
     parts.clear();
     std::size_t i = 0;
-    while (i < name.size() && isSeparator(name[i])) ++i;
-    if (i == name.size()) return false;
+    while (i < name.size() && isSeparator(name[i]))
+        ++i;
+    if (i == name.size())
+        return false;
     std::string cur;
     for (; i < name.size(); ++i) {
         if (isSeparator(name[i])) {
-            if (cur.empty() || cur == "." || cur == "..") return false;
+            if (cur.empty() || cur == "." || cur == "..")
+                return false;
             parts.push_back(cur);
             cur.clear();
         } else {
             cur += name[i];
         }
     }
-    if (cur == "." || cur == "..") return false;
+    if (cur == "." || cur == "..")
+        return false;
     parts.push_back(cur); // empty when the name ends with a separator: a folder
     return true;
 }

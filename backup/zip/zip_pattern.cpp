@@ -12,7 +12,8 @@ namespace {
 std::u32string decode(std::string_view s) {
     std::u32string out;
     std::size_t pos = 0;
-    while (pos < s.size()) out.push_back(nextChar(s, pos));
+    while (pos < s.size())
+        out.push_back(nextChar(s, pos));
     return out;
 }
 
@@ -81,7 +82,8 @@ bool elemMatches(const Elem& e, char32_t c) {
     case Elem::Set: {
         bool in = false;
         for (const auto& [lo, hi] : e.ranges)
-            if (c >= lo && c <= hi) in = true;
+            if (c >= lo && c <= hi)
+                in = true;
         return in != e.negate;
     }
     case Elem::Any:
@@ -108,7 +110,8 @@ bool matchElems(const std::u32string& text, const std::vector<Elem>& pat) {
             return false;
         }
     }
-    while (p < pat.size() && pat[p].kind == Elem::Any) ++p;
+    while (p < pat.size() && pat[p].kind == Elem::Any)
+        ++p;
     return p == pat.size();
 }
 
@@ -119,7 +122,8 @@ bool likeMatch(std::string_view text, std::string_view pattern) {
 }
 
 bool fileSpecMatch(std::string_view name, std::string_view mask) {
-    if (mask == "*.*" || mask == "*") return true;
+    if (mask == "*.*" || mask == "*")
+        return true;
     const std::u32string m = decode(lowerText(mask));
     std::vector<Elem> pat;
     for (char32_t c : m) {

@@ -40,7 +40,8 @@ bool isValidUtf8(std::string_view s) {
             ++pos;
             continue;
         }
-        if (nextChar(s, pos) == 0xFFFD) return false;
+        if (nextChar(s, pos) == 0xFFFD)
+            return false;
     }
     return true;
 }
@@ -51,9 +52,11 @@ std::string unicodePathField(const std::vector<std::uint8_t>& extra, const std::
     while (pos + 4 <= extra.size()) {
         const std::uint16_t id = le16(&extra[pos]);
         const std::size_t len = le16(&extra[pos + 2]);
-        if (pos + 4 + len > extra.size()) break;
+        if (pos + 4 + len > extra.size())
+            break;
         if (id == 0x7075 && len > 5 && extra[pos + 4] == 1 &&
-            le32(&extra[pos + 5]) == crc32Of(reinterpret_cast<const std::uint8_t*>(rawName.data()), rawName.size())) {
+            le32(&extra[pos + 5]) ==
+                crc32Of(reinterpret_cast<const std::uint8_t*>(rawName.data()), rawName.size())) {
             const std::string name(reinterpret_cast<const char*>(&extra[pos + 9]), len - 5);
             return isValidUtf8(name) ? name : std::string();
         }
@@ -90,8 +93,8 @@ bool cZipArchive::pvLoadFileInfo(VfsHandle& h, const std::uint8_t* hdr, bool cen
 
     std::string rawName;
     if (nameLen < 1) {
-        if (pvSetError("cZipArchive.pvLoadFileInfo", numbered("Invalid archive. Entry %1 has no filename", number),
-                       true))
+        if (pvSetError("cZipArchive.pvLoadFileInfo",
+                       numbered("Invalid archive. Entry %1 has no filename", number), true))
             return false;
         e.FileName = numbered("[entry %1]", number);
     } else {
@@ -109,7 +112,8 @@ bool cZipArchive::pvLoadFileInfo(VfsHandle& h, const std::uint8_t* hdr, bool cen
         e.Extra.assign(extra.begin(), extra.end());
         if (!rawName.empty() && !(flags & 2048)) {
             const std::string unicodeName = unicodePathField(e.Extra, rawName);
-            if (!unicodeName.empty()) e.FileName = cleanEntryName(bytesToText(unicodeName, kCpUtf8));
+            if (!unicodeName.empty())
+                e.FileName = cleanEntryName(bytesToText(unicodeName, kCpUtf8));
         }
         const std::uint8_t* x = e.Extra.data();
         std::size_t pos = 0;
@@ -120,12 +124,14 @@ bool cZipArchive::pvLoadFileInfo(VfsHandle& h, const std::uint8_t* hdr, bool cen
                 pos += 4 + static_cast<std::size_t>(len);
                 continue;
             }
-            if (len < 8) break;
+            if (len < 8)
+                break;
             const std::size_t avail = std::min<std::size_t>({len, 24, e.Extra.size() - (pos + 4)});
             std::size_t v = pos + 4;
             const std::size_t end = pos + 4 + avail;
             auto take = [&](std::int64_t& field, std::uint32_t header) {
-                if (header != 0xFFFFFFFFu || v + 8 > end) return;
+                if (header != 0xFFFFFFFFu || v + 8 > end)
+                    return;
                 field = static_cast<std::int64_t>(std::min(le64(x + v), kMaxSigned));
                 v += 8;
             };
@@ -135,7 +141,8 @@ bool cZipArchive::pvLoadFileInfo(VfsHandle& h, const std::uint8_t* hdr, bool cen
             break;
         }
     }
-    if (commentLen > 0) e.Comment = bytesToText(readBytes(h, commentLen), cp);
+    if (commentLen > 0)
+        e.Comment = bytesToText(readBytes(h, commentLen), cp);
     return true;
 }
 
@@ -144,14 +151,17 @@ bool cZipArchive::sequentialScan(VfsHandle& h, std::uint64_t size, std::vector<Z
     pvVfsSeek(h, 0, 0);
     for (;;) {
         std::uint8_t hdr[30];
-        if (vfsReadFull(h, hdr, 4) < 4) return true;
+        if (vfsReadFull(h, hdr, 4) < 4)
+            return true;
         const std::uint32_t sig = le32(hdr);
         if (sig == kSigLocal) {
-            if (vfsReadFull(h, hdr + 4, 26) < 26) return true;
+            if (vfsReadFull(h, hdr + 4, 26) < 26)
+                return true;
             entries.emplace_back();
             ZipEntry& e = entries.back();
             m_currentIndex = static_cast<std::int32_t>(entries.size() - 1);
-            if (!pvLoadFileInfo(h, hdr, false, e, static_cast<std::int32_t>(entries.size()), size)) return false;
+            if (!pvLoadFileInfo(h, hdr, false, e, static_cast<std::int32_t>(entries.size()), size))
+                return false;
             e.Offset = static_cast<std::int64_t>(pos);
             const std::uint64_t dataStart = static_cast<std::uint64_t>(pvVfsSeek(h, 0, 1));
             const std::uint32_t headerSize = le32(hdr + 22);
@@ -160,7 +170,8 @@ bool cZipArchive::sequentialScan(VfsHandle& h, std::uint64_t size, std::vector<Z
                 // The sizes follow the data in a descriptor: look for it, in bounded chunks.
                 const std::uint32_t headerCrc = le32(hdr + 14);
                 const std::uint64_t searchStart = pos + 30;
-                const std::uint64_t window = std::min<std::uint64_t>(headerSize - 15, size > searchStart ? size - searchStart : 0);
+                const std::uint64_t window =
+                    std::min<std::uint64_t>(headerSize - 15, size > searchStart ? size - searchStart : 0);
                 const std::uint64_t lastJ = headerSize >= 32 ? headerSize - 32 : 0;
                 bool found = false;
                 std::vector<std::uint8_t> chunk;
@@ -171,20 +182,24 @@ bool cZipArchive::sequentialScan(VfsHandle& h, std::uint64_t size, std::vector<Z
                     pvVfsSeek(h, static_cast<std::int64_t>(searchStart + at), 0);
                     const std::uint32_t got = vfsReadFull(h, chunk.data(), static_cast<std::uint32_t>(n));
                     for (std::uint64_t j = 0; j + 12 <= got && at + j <= lastJ && j < kChunk; ++j) {
-                        if (le32(&chunk[j]) != kSigDescriptor) continue;
+                        if (le32(&chunk[j]) != kSigDescriptor)
+                            continue;
                         const std::uint32_t crc = le32(&chunk[j + 4]);
-                        if (headerCrc != 0 && crc != headerCrc) continue;
+                        if (headerCrc != 0 && crc != headerCrc)
+                            continue;
                         e.Crc32 = crc;
                         e.CompressedSize = le32(&chunk[j + 8]);
                         found = true;
                         break;
                     }
                 }
-                if (!found) return true;
+                if (!found)
+                    return true;
                 pvVfsSeek(h, static_cast<std::int64_t>(dataStart), 0);
             }
             pos = dataStart + static_cast<std::uint64_t>(e.CompressedSize);
-            if (pos >= size) return true;
+            if (pos >= size)
+                return true;
             pvVfsSeek(h, static_cast<std::int64_t>(pos), 0);
         } else if (sig == kSigDescriptor && !entries.empty()) {
             pos += 16;
@@ -198,7 +213,8 @@ bool cZipArchive::sequentialScan(VfsHandle& h, std::uint64_t size, std::vector<Z
 bool cZipArchive::readArchive(VfsHandle& h, std::vector<ZipEntry>& entries, std::string& comment) {
     const std::int64_t end = pvVfsSeek(h, 0, 2);
     const std::uint64_t size = end > 0 ? static_cast<std::uint64_t>(end) : 0;
-    if (size < 22) return sequentialScan(h, size, entries);
+    if (size < 22)
+        return sequentialScan(h, size, entries);
 
     // End record: the last 22 bytes, or further back by the length of a comment of up to 10,000 bytes.
     const std::uint64_t window = std::min<std::uint64_t>(size - 22, 10000);
@@ -210,17 +226,20 @@ bool cZipArchive::readArchive(VfsHandle& h, std::vector<ZipEntry>& entries, std:
     std::int64_t found = -1;
     for (std::uint64_t k = 0; k <= window; ++k) {
         const std::size_t at = static_cast<std::size_t>(size - 22 - k - tailStart);
-        if (le32(&tail[at]) == kSigEnd && static_cast<std::int16_t>(le16(&tail[at + 20])) == static_cast<std::int64_t>(k)) {
+        if (le32(&tail[at]) == kSigEnd &&
+            static_cast<std::int16_t>(le16(&tail[at + 20])) == static_cast<std::int64_t>(k)) {
             found = static_cast<std::int64_t>(at);
             break;
         }
     }
-    if (found < 0) return sequentialScan(h, size, entries);
+    if (found < 0)
+        return sequentialScan(h, size, entries);
     const std::uint8_t* eocd = &tail[static_cast<std::size_t>(found)];
     const std::uint64_t eocdPos = tailStart + static_cast<std::uint64_t>(found);
     const std::uint16_t commentLen = le16(eocd + 20);
     if (commentLen > 0)
-        comment = bytesToText(std::string_view(reinterpret_cast<const char*>(eocd + 22), commentLen), m_codePage);
+        comment =
+            bytesToText(std::string_view(reinterpret_cast<const char*>(eocd + 22), commentLen), m_codePage);
 
     std::uint64_t count = le16(eocd + 8);
     std::uint64_t cdOffset = le32(eocd + 16);
@@ -238,7 +257,8 @@ bool cZipArchive::readArchive(VfsHandle& h, std::vector<ZipEntry>& entries, std:
         bool found64 = false;
         if (eocdPos >= 76) {
             pvVfsSeek(h, static_cast<std::int64_t>(eocdPos - 20), 0);
-            if (vfsReadFull(h, loc, 20) == 20 && le32(loc) == kSigLocator64 && le32(loc + 4) == le16(eocd + 4)) {
+            if (vfsReadFull(h, loc, 20) == 20 && le32(loc) == kSigLocator64 &&
+                le32(loc + 4) == le16(eocd + 4)) {
                 const std::uint64_t recPos = le64(loc + 8);
                 if (recPos <= size - 56) {
                     pvVfsSeek(h, static_cast<std::int64_t>(recPos), 0);
@@ -246,7 +266,8 @@ bool cZipArchive::readArchive(VfsHandle& h, std::vector<ZipEntry>& entries, std:
                 }
             }
         }
-        if (!found64 && mustHave) return scanInstead();
+        if (!found64 && mustHave)
+            return scanInstead();
         if (found64) {
             count = le64(rec + 24);
             cdSize = le64(rec + 40);
@@ -259,19 +280,22 @@ bool cZipArchive::readArchive(VfsHandle& h, std::vector<ZipEntry>& entries, std:
             }
         }
     }
-    entries.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, cdOffset < size ? (size - cdOffset) / 46 + 1 : 1)));
+    entries.reserve(static_cast<std::size_t>(
+        std::min<std::uint64_t>(count, cdOffset < size ? (size - cdOffset) / 46 + 1 : 1)));
     pvVfsSeek(h, static_cast<std::int64_t>(std::min<std::uint64_t>(cdOffset, kMaxSigned)), 0);
     for (std::uint64_t i = 0; i < count; ++i) {
         m_currentIndex = static_cast<std::int32_t>(std::min<std::uint64_t>(i, INT32_MAX));
         std::uint8_t hdr[46];
         if (vfsReadFull(h, hdr, 46) != 46 || le32(hdr) != kSigCentral) {
-            pvSetError("cZipArchive.OpenArchive",
-                       numbered("Invalid archive. Entry %1 has invalid signature", static_cast<std::int64_t>(i + 1)),
-                       false);
+            pvSetError(
+                "cZipArchive.OpenArchive",
+                numbered("Invalid archive. Entry %1 has invalid signature", static_cast<std::int64_t>(i + 1)),
+                false);
             return false;
         }
         entries.emplace_back();
-        if (!pvLoadFileInfo(h, hdr, true, entries.back(), static_cast<std::int32_t>(i + 1), size)) return false;
+        if (!pvLoadFileInfo(h, hdr, true, entries.back(), static_cast<std::int32_t>(i + 1), size))
+            return false;
     }
     return true;
 }
@@ -296,7 +320,8 @@ bool cZipArchive::OpenArchive(const ZipIo& ArchiveFile) {
         ok = false;
     }
     m_currentIndex = -1;
-    if (!ok || entries.size() > static_cast<std::size_t>(INT32_MAX)) return false;
+    if (!ok || entries.size() > static_cast<std::size_t>(INT32_MAX))
+        return false;
     if (ByteArray* a = ArchiveFile.arrayRef())
         m_archiveSource = ZipIo::copyOf(*a);
     else

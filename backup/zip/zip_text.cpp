@@ -25,23 +25,30 @@ constexpr char16_t kCp1252Low[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2
 enum class Cp { Utf8, Oem437, Win1252 };
 
 Cp kindOf(std::int32_t cp) {
-    if (cp == kCpUtf8 || cp == kCpAcp || cp == 3) return Cp::Utf8;
-    if (cp == kCp1252) return Cp::Win1252;
+    if (cp == kCpUtf8 || cp == kCpAcp || cp == 3)
+        return Cp::Utf8;
+    if (cp == kCp1252)
+        return Cp::Win1252;
     return Cp::Oem437;
 }
 
 char32_t byteToChar(unsigned char b, Cp cp) {
-    if (b < 0x80) return b;
-    if (cp == Cp::Oem437) return kCp437High[b - 0x80];
-    if (b < 0xA0) return kCp1252Low[b - 0x80];
+    if (b < 0x80)
+        return b;
+    if (cp == Cp::Oem437)
+        return kCp437High[b - 0x80];
+    if (b < 0xA0)
+        return kCp1252Low[b - 0x80];
     return b;
 }
 
 int charToByte(char32_t c, Cp cp) {
-    if (c < 0x80) return static_cast<int>(c);
+    if (c < 0x80)
+        return static_cast<int>(c);
     for (int i = 0; i < 128; ++i) {
         const char32_t mapped = byteToChar(static_cast<unsigned char>(0x80 + i), cp);
-        if (mapped == c) return 0x80 + i;
+        if (mapped == c)
+            return 0x80 + i;
     }
     return '?';
 }
@@ -50,7 +57,8 @@ int charToByte(char32_t c, Cp cp) {
 
 char32_t nextChar(std::string_view s, std::size_t& pos) {
     const unsigned char b0 = static_cast<unsigned char>(s[pos++]);
-    if (b0 < 0x80) return b0;
+    if (b0 < 0x80)
+        return b0;
     int extra;
     char32_t c;
     char32_t min;
@@ -70,10 +78,12 @@ char32_t nextChar(std::string_view s, std::size_t& pos) {
         return 0xFFFD;
     }
     for (int i = 0; i < extra; ++i) {
-        if (pos >= s.size() || (static_cast<unsigned char>(s[pos]) & 0xC0) != 0x80) return 0xFFFD;
+        if (pos >= s.size() || (static_cast<unsigned char>(s[pos]) & 0xC0) != 0x80)
+            return 0xFFFD;
         c = (c << 6) | (static_cast<unsigned char>(s[pos++]) & 0x3F);
     }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0xFFFD;
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return 0xFFFD;
     return c;
 }
 
@@ -116,26 +126,37 @@ std::string fromCodePage(std::string_view bytes, std::int32_t codePage) {
     out.reserve(bytes.size());
     if (cp == Cp::Utf8) {
         std::size_t pos = 0;
-        while (pos < bytes.size()) appendUtf8(out, nextChar(bytes, pos));
+        while (pos < bytes.size())
+            appendUtf8(out, nextChar(bytes, pos));
         return out;
     }
-    for (char ch : bytes) appendUtf8(out, byteToChar(static_cast<unsigned char>(ch), cp));
+    for (char ch : bytes)
+        appendUtf8(out, byteToChar(static_cast<unsigned char>(ch), cp));
     return out;
 }
 
 char32_t lowerChar(char32_t c) {
-    if (c >= 'A' && c <= 'Z') return c + 32;
-    if (c < 0xC0) return c;
-    if (c <= 0xDE && c != 0xD7) return c + 32;
-    if (c >= 0x100 && c <= 0x17F && c != 0x178 && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F) {
+    if (c >= 'A' && c <= 'Z')
+        return c + 32;
+    if (c < 0xC0)
+        return c;
+    if (c <= 0xDE && c != 0xD7)
+        return c + 32;
+    if (c >= 0x100 && c <= 0x17F && c != 0x178 && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 &&
+        c != 0x17F) {
         const bool oddPairs = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-        if (oddPairs) return (c & 1) ? c + 1 : c;
+        if (oddPairs)
+            return (c & 1) ? c + 1 : c;
         return (c & 1) ? c : c + 1;
     }
-    if (c == 0x178) return 0xFF;
-    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32;
-    if (c >= 0x410 && c <= 0x42F) return c + 32;
-    if (c >= 0x400 && c <= 0x40F) return c + 80;
+    if (c == 0x178)
+        return 0xFF;
+    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2)
+        return c + 32;
+    if (c >= 0x410 && c <= 0x42F)
+        return c + 32;
+    if (c >= 0x400 && c <= 0x40F)
+        return c + 80;
     return c;
 }
 
@@ -143,7 +164,8 @@ std::string lowerText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     std::size_t pos = 0;
-    while (pos < text.size()) appendUtf8(out, lowerChar(nextChar(text, pos)));
+    while (pos < text.size())
+        appendUtf8(out, lowerChar(nextChar(text, pos)));
     return out;
 }
 

@@ -7,8 +7,8 @@
 
 namespace sr::zip {
 
-inline constexpr std::int32_t kCpAcp = 0;   // the ANSI code page: UTF-8 here
-inline constexpr std::int32_t kCpOem = 1;   // the OEM code page: 437, as the ZIP format's default
+inline constexpr std::int32_t kCpAcp = 0; // the ANSI code page: UTF-8 here
+inline constexpr std::int32_t kCpOem = 1; // the OEM code page: 437, as the ZIP format's default
 inline constexpr std::int32_t kCp437 = 437;
 inline constexpr std::int32_t kCp1252 = 1252;
 inline constexpr std::int32_t kCpUtf8 = 65001;

@@ -6,7 +6,9 @@ namespace sr::zip {
 
 struct ZipDateTime {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    bool isZero() const { return year == 0 && month == 0 && day == 0 && hour == 0 && minute == 0 && second == 0; }
+    bool isZero() const {
+        return year == 0 && month == 0 && day == 0 && hour == 0 && minute == 0 && second == 0;
+    }
     bool operator==(const ZipDateTime&) const = default;
 };
 

@@ -18,14 +18,14 @@ struct VfsHandle {
     enum class Kind { None, File, Array, Stream };
     Kind kind = Kind::None;
     int fd = -1;
-    bool opened = false;         // a file descriptor is open (or the stream has been rewound once)
+    bool opened = false; // a file descriptor is open (or the stream has been rewound once)
     bool ownsFd = false;
     std::shared_ptr<IVfsStream> stream;
     ByteArray* array = nullptr;      // the caller's array (source or target)
-    ZipIo keep;                       // holds a source's private copy alive
-    const ByteArray* data = nullptr;  // the bytes an array source reads
-    std::uint64_t size = 0;               // array: its current (allocated) length
-    std::uint64_t current = 0;            // array: next byte to read or write
+    ZipIo keep;                      // holds a source's private copy alive
+    const ByteArray* data = nullptr; // the bytes an array source reads
+    std::uint64_t size = 0;          // array: its current (allocated) length
+    std::uint64_t current = 0;       // array: next byte to read or write
     FileData fileData;
     bool hasFileData = false;
     std::string name; // the path, "[buffer]" or "[stream]"

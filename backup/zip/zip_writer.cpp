@@ -26,7 +26,8 @@ constexpr std::uint64_t kMax32 = 0xFFFFFFFFull;
 struct UserCancelled {};
 
 void checkLength(std::size_t n) {
-    if (n > 32767) throw ZipFail("", "Overflow");
+    if (n > 32767)
+        throw ZipFail("", "Overflow");
 }
 
 struct LocalHeader {
@@ -91,7 +92,8 @@ bool cZipArchive::AddFile(const ZipIo& File, const std::string& Name, const std:
         reportFailure("AddFile", f.source(), f.what(), false);
         return false;
     }
-    if (!Password.empty()) throw VbError(err::kInvalidCall, "Crypto not compiled (ZIP_CRYPTO = 1)");
+    if (!Password.empty())
+        throw VbError(err::kInvalidCall, "Crypto not compiled (ZIP_CRYPTO = 1)");
     m_entries.resize(static_cast<std::size_t>(m_fileCount));
     m_entries.push_back(std::move(e));
     ++m_fileCount;
@@ -102,18 +104,22 @@ void cZipArchive::pvEnumFiles(const std::string& folder, const std::string& mask
                               std::vector<std::string>& out) {
     std::vector<DirItem> items;
     const int err = listFolder(folder, items);
-    if (err == ENOENT) return;
-    if (err != 0) throw ZipFail("pvEnumFiles", systemErrorText(err, nativeJoin(folder, "*.*")));
+    if (err == ENOENT)
+        return;
+    if (err != 0)
+        throw ZipFail("pvEnumFiles", systemErrorText(err, nativeJoin(folder, "*.*")));
     for (const DirItem& item : items) {
-        if (item.isFolder != folders) continue;
-        if (!fileSpecMatch(item.name, mask)) continue;
+        if (item.isFolder != folders)
+            continue;
+        if (!fileSpecMatch(item.name, mask))
+            continue;
         out.push_back(nativeJoin(folder, item.name));
     }
 }
 
-bool cZipArchive::AddFromFolder(const std::string& sFolderAndMask, bool Recursive, const std::string& TargetFolder,
-                                bool IncludeEmptyFolders, const std::string& Password, double EncrStrength,
-                                std::int32_t Level) {
+bool cZipArchive::AddFromFolder(const std::string& sFolderAndMask, bool Recursive,
+                                const std::string& TargetFolder, bool IncludeEmptyFolders,
+                                const std::string& Password, double EncrStrength, std::int32_t Level) {
     pvSetError("", "", false);
     std::string base;
     std::string mask = sFolderAndMask;
@@ -121,7 +127,8 @@ bool cZipArchive::AddFromFolder(const std::string& sFolderAndMask, bool Recursiv
         if (isSeparator(sFolderAndMask[i])) {
             base = sFolderAndMask.substr(0, i);
             mask = sFolderAndMask.substr(i + 1);
-            if (base.empty()) base = "/";
+            if (base.empty())
+                base = "/";
             break;
         }
     }
@@ -129,7 +136,8 @@ bool cZipArchive::AddFromFolder(const std::string& sFolderAndMask, bool Recursiv
         std::string rel = full;
         if (!base.empty() && full.compare(0, base.size(), base) == 0) {
             rel = full.substr(base.size());
-            while (!rel.empty() && isSeparator(rel.front())) rel.erase(0, 1);
+            while (!rel.empty() && isSeparator(rel.front()))
+                rel.erase(0, 1);
         }
         return replaceAll(rel, "/", "\\");
     };
@@ -155,8 +163,8 @@ bool cZipArchive::AddFromFolder(const std::string& sFolderAndMask, bool Recursiv
             }
             if (IncludeEmptyFolders && !queuedHere) {
                 const std::string joined = pathJoin(TargetFolder, relative(folder));
-                if (!joined.empty() && AddFile((folder.empty() ? std::string(".") : folder) + "/", joined + "\\", "",
-                                               Password, EncrStrength, Level))
+                if (!joined.empty() && AddFile((folder.empty() ? std::string(".") : folder) + "/",
+                                               joined + "\\", "", Password, EncrStrength, Level))
                     any = true;
             }
             if (Recursive) {
@@ -187,8 +195,10 @@ void cZipArchive::writeEntry(VfsHandle& archive, ZipEntry& e, std::int32_t level
     e.Flags = static_cast<std::int32_t>(lh.flags);
     const std::string name = textToBytes(replaceAll(e.FileName, "\\", "/"), entryCodePage(e));
     lh.zip64 = useZip64 == kUseAlways || static_cast<std::uint64_t>(e.Size) > kMax32;
-    if (lh.zip64 && useZip64 == kZip64Never) throw ZipFail("", "Missing Zip64 extension above 4GB limit");
-    if (lh.zip64) lh.version = 45;
+    if (lh.zip64 && useZip64 == kZip64Never)
+        throw ZipFail("", "Missing Zip64 extension above 4GB limit");
+    if (lh.zip64)
+        lh.version = 45;
     writeLocalHeader(archive, lh, name, e.Extra);
     const std::int64_t dataStart = pvVfsSeek(archive, 0, 1);
 
@@ -202,7 +212,8 @@ void cZipArchive::writeEntry(VfsHandle& archive, ZipEntry& e, std::int32_t level
         std::vector<std::uint8_t> input(kBlock), ahead(kBlock);
         if (level > 0) {
             std::unique_ptr<Compressor> comp = DeflateInit(engine);
-            if (!comp) throw ZipFail("", "Cannot init deflate compressor");
+            if (!comp)
+                throw ZipFail("", "Cannot init deflate compressor");
             const LevelSettings ls = levelSettings(level);
             std::uint32_t aheadLen = vfsReadFull(src, ahead.data(), kBlock);
             for (;;) {
@@ -216,14 +227,17 @@ void cZipArchive::writeEntry(VfsHandle& archive, ZipEntry& e, std::int32_t level
                 p.greedy = ls.greedy;
                 p.tuning1 = ls.tuning1;
                 p.tuning2 = ls.tuning2;
-                if (!DeflateBlock(*comp, p, crc, level)) throw ZipFail("", "Error compressing");
+                if (!DeflateBlock(*comp, p, crc, level))
+                    throw ZipFail("", "Error compressing");
                 if (!p.output.empty())
                     pvVfsWrite(archive, p.output.data(), static_cast<std::uint32_t>(p.output.size()));
                 current += inLen;
                 compressed += p.output.size();
                 e.CompressedSize = static_cast<std::int64_t>(compressed);
-                if (raiseProgress(static_cast<std::int64_t>(current), e.Size)) throw UserCancelled{};
-                if (p.final) break;
+                if (raiseProgress(static_cast<std::int64_t>(current), e.Size))
+                    throw UserCancelled{};
+                if (p.final)
+                    break;
             }
             DeflateFree(comp);
             if (compressed == 0 && current == 0) {
@@ -240,9 +254,11 @@ void cZipArchive::writeEntry(VfsHandle& archive, ZipEntry& e, std::int32_t level
             crc = 0xFFFFFFFFu;
             current = compressed = 0;
             for (;;) {
-                if (raiseProgress(static_cast<std::int64_t>(current), e.Size)) throw UserCancelled{};
+                if (raiseProgress(static_cast<std::int64_t>(current), e.Size))
+                    throw UserCancelled{};
                 const std::uint32_t n = vfsReadFull(src, input.data(), kBlock);
-                if (n == 0) break;
+                if (n == 0)
+                    break;
                 Crc32Update(engine, input.data(), n, crc);
                 pvVfsWrite(archive, input.data(), n);
                 current += n;
@@ -277,14 +293,17 @@ void cZipArchive::writeCentralDirectory(VfsHandle& archive, const std::string& c
     std::uint64_t count = 0;
     for (std::int32_t i = 0; i < m_fileCount; ++i) {
         ZipEntry& e = m_entries[static_cast<std::size_t>(i)];
-        if (e.Offset < 0) continue;
+        if (e.Offset < 0)
+            continue;
         m_currentIndex = i;
         const std::uint64_t size = static_cast<std::uint64_t>(e.Size);
         const std::uint64_t comp = static_cast<std::uint64_t>(e.CompressedSize);
         const std::uint64_t offset = static_cast<std::uint64_t>(e.Offset);
         const bool z = useZip64 == kUseAlways || size > kMax32 || comp > kMax32 || offset > kMax32;
-        if (z && useZip64 == kZip64Never) throw ZipFail("", "Missing Zip64 extension above 4GB limit");
-        if (z) versionNeeded = 45;
+        if (z && useZip64 == kZip64Never)
+            throw ZipFail("", "Missing Zip64 extension above 4GB limit");
+        if (z)
+            versionNeeded = 45;
         const std::int32_t cp = entryCodePage(e);
         const std::string name = textToBytes(replaceAll(e.FileName, "\\", "/"), cp);
         const std::string entryComment = textToBytes(e.Comment, cp);
@@ -293,9 +312,12 @@ void cZipArchive::writeCentralDirectory(VfsHandle& archive, const std::string& c
             const int k = (size > kMax32) + (comp > kMax32) + (offset > kMax32);
             extra.u16(1);
             extra.u16(static_cast<std::uint32_t>(8 * k));
-            if (size > kMax32) extra.u64(size);
-            if (comp > kMax32) extra.u64(comp);
-            if (offset > kMax32) extra.u64(offset);
+            if (size > kMax32)
+                extra.u64(size);
+            if (comp > kMax32)
+                extra.u64(comp);
+            if (offset > kMax32)
+                extra.u64(offset);
         }
         extra.raw(e.Extra);
         checkLength(name.size());
@@ -328,11 +350,13 @@ void cZipArchive::writeCentralDirectory(VfsHandle& archive, const std::string& c
         ++count;
     }
     m_currentIndex = -1;
-    if (count == 0) throw ZipFail("", "Empty archive");
+    if (count == 0)
+        throw ZipFail("", "Empty archive");
     const std::uint64_t end = static_cast<std::uint64_t>(pvVfsSeek(archive, 0, 1));
     const std::uint64_t cdSize = end - start;
     const bool zip64End = useZip64 == kUseAlways || count > 65534 || cdSize > kMax32 || start > kMax32;
-    if (zip64End && useZip64 == kZip64Never) throw ZipFail("", "Missing Zip64 extension above 4GB limit");
+    if (zip64End && useZip64 == kZip64Never)
+        throw ZipFail("", "Missing Zip64 extension above 4GB limit");
     const std::string archiveComment = textToBytes(comment, m_codePage);
     checkLength(archiveComment.size());
     RecordWriter w;
@@ -417,7 +441,8 @@ bool cZipArchive::CompressArchive(const ZipIo& ArchiveFile, const std::string& C
             return false;
         }
         try {
-            if (e.Offset >= 0) pvVfsSeek(archive, e.Offset, 0);
+            if (e.Offset >= 0)
+                pvVfsSeek(archive, e.Offset, 0);
         } catch (const ZipFail& f) {
             reportFailure("CompressArchive", f.source(), f.what(), false);
             m_currentIndex = -1;

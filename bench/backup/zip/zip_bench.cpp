@@ -24,15 +24,17 @@ using namespace sr::zip;
 namespace {
 
 std::vector<std::uint8_t> textLike(std::size_t n, std::uint32_t seed) {
-    static const char* words[] = {"jingle ", "Path_12=", "C:\\Audio\\", "news.wav\r\n", "palette ", "volume=80 ",
-                                  "[Settings]\r\n", "Fade=", "studio ", "hot ", "FXV_3=0|0|0|100 ", "Color_7=#FF8800 "};
+    static const char* words[] = {
+        "jingle ",        "Path_12=", "C:\\Audio\\", "news.wav\r\n", "palette ",         "volume=80 ",
+        "[Settings]\r\n", "Fade=",    "studio ",     "hot ",         "FXV_3=0|0|0|100 ", "Color_7=#FF8800 "};
     std::mt19937 rng(seed);
     std::vector<std::uint8_t> v;
     v.reserve(n + 32);
     while (v.size() < n) {
         const std::string w = words[rng() % 12];
         v.insert(v.end(), w.begin(), w.end());
-        for (unsigned k = rng() % 4; k > 0; --k) v.push_back(static_cast<std::uint8_t>('a' + rng() % 26));
+        for (unsigned k = rng() % 4; k > 0; --k)
+            v.push_back(static_cast<std::uint8_t>('a' + rng() % 26));
     }
     v.resize(n);
     return v;
@@ -41,7 +43,8 @@ std::vector<std::uint8_t> textLike(std::size_t n, std::uint32_t seed) {
 std::vector<std::uint8_t> noise(std::size_t n, std::uint32_t seed) {
     std::mt19937 rng(seed);
     std::vector<std::uint8_t> v(n);
-    for (auto& b : v) b = static_cast<std::uint8_t>(rng());
+    for (auto& b : v)
+        b = static_cast<std::uint8_t>(rng());
     return v;
 }
 
@@ -87,7 +90,8 @@ std::vector<std::uint8_t> zlibDeflate(const std::vector<std::uint8_t>& in, int l
 void BM_DeflateOurs(benchmark::State& state) {
     const auto& in = input(static_cast<int>(state.range(0)));
     std::size_t size = 0;
-    for (auto _ : state) size = oursDeflate(in, static_cast<int>(state.range(1))).size();
+    for (auto _ : state)
+        size = oursDeflate(in, static_cast<int>(state.range(1))).size();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
     state.counters["ratio"] = static_cast<double>(size) / static_cast<double>(in.size());
 }
@@ -95,7 +99,8 @@ void BM_DeflateOurs(benchmark::State& state) {
 void BM_DeflateZlib(benchmark::State& state) {
     const auto& in = input(static_cast<int>(state.range(0)));
     std::size_t size = 0;
-    for (auto _ : state) size = zlibDeflate(in, static_cast<int>(state.range(1))).size();
+    for (auto _ : state)
+        size = zlibDeflate(in, static_cast<int>(state.range(1))).size();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
     state.counters["ratio"] = static_cast<double>(size) / static_cast<double>(in.size());
 }
@@ -165,7 +170,8 @@ struct TestSet {
     }
     ~TestSet() { std::filesystem::remove_all(dir); }
     static void write(const std::string& path, const std::vector<std::uint8_t>& v) {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(v.data()), static_cast<std::streamsize>(v.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(v.data()), static_cast<std::streamsize>(v.size()));
     }
 };
 
@@ -177,9 +183,11 @@ TestSet& testSet() {
 int runCommand(const std::vector<std::string>& argv, const std::string& cwd) {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+        if (::chdir(cwd.c_str()) != 0)
+            ::_exit(126);
         std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         ::execv(args[0], args.data());
         ::_exit(127);
@@ -197,7 +205,8 @@ void BM_ArchiveOurs(benchmark::State& state) {
     for (auto _ : state) {
         cZipArchive zip;
         zip.AddFromFolder(set.src + "/*.*", true);
-        if (!zip.CompressArchive(out, "", 6)) state.SkipWithError(zip.LastError().c_str());
+        if (!zip.CompressArchive(out, "", 6))
+            state.SkipWithError(zip.LastError().c_str());
     }
     g_size["ours"] = static_cast<double>(std::filesystem::file_size(out));
     state.counters["ratio"] = g_size["ours"] / static_cast<double>(set.bytes);
@@ -209,7 +218,8 @@ void BM_ArchiveInfoZip(benchmark::State& state) {
     const std::string out = set.dir + "/infozip.zip";
     for (auto _ : state) {
         std::filesystem::remove(out);
-        if (runCommand({"/usr/bin/zip", "-q", "-r", "-6", out, "."}, set.src) != 0) state.SkipWithError("zip failed");
+        if (runCommand({"/usr/bin/zip", "-q", "-r", "-6", out, "."}, set.src) != 0)
+            state.SkipWithError("zip failed");
     }
     g_size["infozip"] = static_cast<double>(std::filesystem::file_size(out));
     state.counters["ratio"] = g_size["infozip"] / static_cast<double>(set.bytes);
@@ -223,7 +233,8 @@ void BM_ExtractOurs(benchmark::State& state) {
         std::filesystem::remove_all(out);
         std::filesystem::create_directories(out);
         cZipArchive zip;
-        if (!zip.OpenArchive(set.dir + "/infozip.zip") || !zip.Extract(out)) state.SkipWithError(zip.LastError().c_str());
+        if (!zip.OpenArchive(set.dir + "/infozip.zip") || !zip.Extract(out))
+            state.SkipWithError(zip.LastError().c_str());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * set.bytes));
 }
@@ -249,24 +260,28 @@ BENCHMARK(BM_ExtractOurs)->Iterations(2)->Unit(benchmark::kMillisecond)->UseReal
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) m_time[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs)
+            m_time[r.benchmark_name()] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     void printRatios() const {
         auto ratio = [&](const std::string& a, const std::string& b) {
             const auto x = m_time.find(a), y = m_time.find(b);
-            if (x == m_time.end() || y == m_time.end() || y->second <= 0) return;
+            if (x == m_time.end() || y == m_time.end() || y->second <= 0)
+                return;
             std::printf("%-40s %.2fx the time of %s\n", a.c_str(), x->second / y->second, b.c_str());
         };
         std::printf("\n");
         for (const char* kind : {"0", "1"})
             for (const char* level : {"1", "6", "9"})
-                ratio(std::string("BM_DeflateOurs/") + kind + "/" + level, std::string("BM_DeflateZlib/") + kind + "/" + level);
+                ratio(std::string("BM_DeflateOurs/") + kind + "/" + level,
+                      std::string("BM_DeflateZlib/") + kind + "/" + level);
         ratio("BM_InflateOurs/0", "BM_InflateZlib/0");
         ratio("BM_ArchiveOurs/iterations:2/real_time", "BM_ArchiveInfoZip/iterations:2/real_time");
         ratio("BM_ExtractOurs/iterations:2/real_time", "BM_ExtractUnzip/iterations:2/real_time");
         if (g_size.count("ours") && g_size.count("infozip"))
-            std::printf("%-40s %.3fx the size of Info-ZIP's archive at level 6\n", "archive size", g_size.at("ours") / g_size.at("infozip"));
+            std::printf("%-40s %.3fx the size of Info-ZIP's archive at level 6\n", "archive size",
+                        g_size.at("ours") / g_size.at("infozip"));
     }
 
 private:

@@ -13,7 +13,9 @@ using ziptest::TempDir;
 
 namespace {
 
-ByteArray bytes(const std::string& s) { return {s.begin(), s.end()}; }
+ByteArray bytes(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 std::string nameOf(const cZipArchive& z, std::int32_t i) {
     return std::get<std::string>(z.FileInfo(i, 0).value);
@@ -22,12 +24,14 @@ std::string nameOf(const cZipArchive& z, std::int32_t i) {
 // The first local header, and the central header of entry i, of an archive in memory.
 const std::uint8_t* centralHeader(const ByteArray& a, int i) {
     std::size_t eocd = a.size() - 22;
-    while (le32(&a[eocd]) != 0x06054b50) --eocd;
+    while (le32(&a[eocd]) != 0x06054b50)
+        --eocd;
     std::size_t pos = le32(&a[eocd + 16]);
     if (pos == 0xFFFFFFFFu) { // ZIP64: the record before the locator
         pos = static_cast<std::size_t>(le64(&a[le64(&a[eocd - 20 + 8]) + 48]));
     }
-    for (int k = 0; k < i; ++k) pos += 46 + le16(&a[pos + 28]) + le16(&a[pos + 30]) + le16(&a[pos + 32]);
+    for (int k = 0; k < i; ++k)
+        pos += 46 + le16(&a[pos + 28]) + le16(&a[pos + 30]) + le16(&a[pos + 32]);
     return &a[pos];
 }
 
@@ -157,7 +161,7 @@ TEST(ZipWriteRead, LevelZeroReportsProgressPerBlockAndOnceMore) {
 
 TEST(ZipWriteRead, Utf8FlagOnlyWhenTheCodePageCannotHoldTheName) {
     cZipArchive w;
-    ASSERT_TRUE(w.AddFile(ZipIo::copyOf(bytes("1")), "Müsik é.wav"));   // in code page 437
+    ASSERT_TRUE(w.AddFile(ZipIo::copyOf(bytes("1")), "Müsik é.wav"));       // in code page 437
     ASSERT_TRUE(w.AddFile(ZipIo::copyOf(bytes("2")), "Jingle €uro ☃.wav")); // not in it
     ByteArray a;
     ASSERT_TRUE(w.CompressArchive(&a, "", 6, kUseAsNeeded));
@@ -183,11 +187,11 @@ TEST(ZipWriteRead, Zip64OnRequestWritesTheExtendedRecords) {
     ByteArray a;
     ASSERT_TRUE(w.CompressArchive(&a, "", 6, kUseAsNeeded, kUseAlways));
     EXPECT_EQ(le16(&a[4]), 45);
-    EXPECT_EQ(le16(&a[28]), 20);       // local ZIP64 extra
+    EXPECT_EQ(le16(&a[28]), 20); // local ZIP64 extra
     EXPECT_EQ(le32(&a[18]), 0xFFFFFFFFu);
     const std::uint8_t* c = centralHeader(a, 0);
     EXPECT_EQ(le16(c + 6), 45);
-    EXPECT_EQ(le16(c + 30), 4);        // central ZIP64 extra with no fields
+    EXPECT_EQ(le16(c + 30), 4); // central ZIP64 extra with no fields
     EXPECT_EQ(le16(c + 46 + 5), 1);
     EXPECT_EQ(le16(c + 46 + 5 + 2), 0);
     const std::size_t eocd = a.size() - 22;
@@ -273,7 +277,9 @@ TEST(ZipWriteRead, FailedEntryStaysOutAndTheRestIsWritten) {
     ASSERT_TRUE(w.AddFile(dir / "vanish.txt"));
     ::unlink((dir / "vanish.txt").c_str());
     std::vector<std::string> errors;
-    w.Error = [&](std::int32_t, std::string& src, std::string& desc, bool&) { errors.push_back(src + "|" + desc); };
+    w.Error = [&](std::int32_t, std::string& src, std::string& desc, bool&) {
+        errors.push_back(src + "|" + desc);
+    };
     ASSERT_TRUE(w.CompressArchive(dir / "out.zip"));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("cZipArchive.CompressArchive\r\npvVfsOpen|", 0), 0u) << errors[0];
@@ -294,14 +300,16 @@ TEST(ZipWriteRead, AddFromFolderWalksByMaskAndTarget) {
     cZipArchive w;
     ASSERT_TRUE(w.AddFromFolder(dir / "*.ini", true, "cfg"));
     std::vector<std::string> names;
-    for (const ZipEntry& e : w.entries()) names.push_back(e.FileName);
+    for (const ZipEntry& e : w.entries())
+        names.push_back(e.FileName);
     EXPECT_EQ(names, (std::vector<std::string>{"cfg\\a.ini", "cfg\\sub\\b.INI"}));
 
     cZipArchive w2;
     ASSERT_TRUE(w2.AddFromFolder(dir / "*.*", true, "", true));
     bool sawEmpty = false;
     for (const ZipEntry& e : w2.entries())
-        if (e.FileName == "emptydir\\") sawEmpty = e.Attributes == 16;
+        if (e.FileName == "emptydir\\")
+            sawEmpty = e.Attributes == 16;
     EXPECT_TRUE(sawEmpty);
     ByteArray a;
     ASSERT_TRUE(w2.CompressArchive(&a));
@@ -445,7 +453,8 @@ TEST(ZipStreams, MemoryAndBufferStreamsAsArchiveAndTargets) {
     auto tiny = std::make_shared<cBufferStream>();
     tiny->Init(small.data(), 64);
     EXPECT_FALSE(w.CompressArchive(tiny));
-    for (std::size_t i = 64; i < small.size(); ++i) EXPECT_EQ(small[i], 0x11);
+    for (std::size_t i = 64; i < small.size(); ++i)
+        EXPECT_EQ(small[i], 0x11);
 }
 
 TEST(ZipStreams, MemoryStreamGrowthAndPositions) {

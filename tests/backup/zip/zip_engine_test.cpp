@@ -28,7 +28,8 @@ std::vector<std::uint8_t> zlibInflate(const std::vector<std::uint8_t>& in, int* 
         out.insert(out.end(), buf.data(), buf.data() + (buf.size() - s.avail_out));
     } while (r == Z_OK);
     inflateEnd(&s);
-    if (result) *result = r;
+    if (result)
+        *result = r;
     return out;
 }
 
@@ -47,8 +48,8 @@ std::vector<std::uint8_t> zlibDeflate(const std::vector<std::uint8_t>& in, int l
 }
 
 // Compresses through the engine's block interface, in blocks of blockSize, as the archive writer does.
-std::vector<std::uint8_t> engineDeflate(const std::vector<std::uint8_t>& data, int level, std::size_t blockSize,
-                                        std::uint32_t* crcOut = nullptr) {
+std::vector<std::uint8_t> engineDeflate(const std::vector<std::uint8_t>& data, int level,
+                                        std::size_t blockSize, std::uint32_t* crcOut = nullptr) {
     const LevelSettings ls = levelSettings(level);
     auto comp = DeflateInit(zipEngine());
     std::uint32_t crc = 0xFFFFFFFFu;
@@ -68,7 +69,8 @@ std::vector<std::uint8_t> engineDeflate(const std::vector<std::uint8_t>& data, i
         off += n;
     } while (off < data.size());
     DeflateFree(comp);
-    if (crcOut) *crcOut = ~crc;
+    if (crcOut)
+        *crcOut = ~crc;
     return out;
 }
 
@@ -80,11 +82,14 @@ bool engineInflate(const std::vector<std::uint8_t>& in, std::size_t chunk, std::
         InflateParams p;
         p.input = in.data() + off;
         p.inputLength = static_cast<std::uint32_t>(std::min(chunk, in.size() - off));
-        if (!InflateBlock(*dec, p, crc)) return false;
+        if (!InflateBlock(*dec, p, crc))
+            return false;
         out.insert(out.end(), p.output.begin(), p.output.end());
     }
-    if (finished) *finished = dec->inflater.finished();
-    if (crcOut) *crcOut = ~crc;
+    if (finished)
+        *finished = dec->inflater.finished();
+    if (crcOut)
+        *crcOut = ~crc;
     return true;
 }
 
@@ -113,9 +118,11 @@ TEST(ZipCrc32, MatchesZlibOnEveryAlignmentAndLength) {
 }
 
 TEST(ZipDeflate, EveryLevelRoundTripsThroughZlibAndOurInflate) {
-    const std::vector<std::vector<std::uint8_t>> inputs = {
-        ziptest::textLike(300000, 1), ziptest::randomBytes(150000, 2), std::vector<std::uint8_t>(200000, 'a'),
-        {'x'}, ziptest::textLike(65536 * 2 + 17, 9)};
+    const std::vector<std::vector<std::uint8_t>> inputs = {ziptest::textLike(300000, 1),
+                                                           ziptest::randomBytes(150000, 2),
+                                                           std::vector<std::uint8_t>(200000, 'a'),
+                                                           {'x'},
+                                                           ziptest::textLike(65536 * 2 + 17, 9)};
     for (int level = 1; level <= 9; ++level) {
         for (const auto& in : inputs) {
             SCOPED_TRACE("level " + std::to_string(level) + " size " + std::to_string(in.size()));
@@ -212,8 +219,8 @@ TEST(ZipInflate, CorruptStreamsFailCleanly) {
     // A truncated stream is not finished.
     std::vector<std::uint8_t> out;
     bool finished = true;
-    ASSERT_TRUE(engineInflate({packed.begin(), packed.begin() + static_cast<long>(packed.size() / 2)}, 65536, out,
-                              &finished));
+    ASSERT_TRUE(engineInflate({packed.begin(), packed.begin() + static_cast<long>(packed.size() / 2)}, 65536,
+                              out, &finished));
     EXPECT_FALSE(finished);
 }
 
@@ -230,7 +237,8 @@ TEST(ZipHuffman, LengthsRespectTheLimitAndFormACompleteCode) {
     // Fibonacci frequencies force very deep trees without a limit.
     std::uint32_t freq[40];
     freq[0] = freq[1] = 1;
-    for (int i = 2; i < 40; ++i) freq[i] = freq[i - 1] + freq[i - 2];
+    for (int i = 2; i < 40; ++i)
+        freq[i] = freq[i - 1] + freq[i - 2];
     for (int maxBits : {7, 15}) {
         std::uint8_t len[40];
         buildCodeLengths(freq, 40, maxBits, len);
@@ -247,6 +255,7 @@ TEST(ZipHuffman, LengthsRespectTheLimitAndFormACompleteCode) {
     std::uint8_t len[30];
     buildCodeLengths(single, 30, 15, len);
     int used = 0;
-    for (int i = 0; i < 30; ++i) used += len[i] ? 1 : 0;
+    for (int i = 0; i < 30; ++i)
+        used += len[i] ? 1 : 0;
     EXPECT_EQ(used, 2); // padded to a complete two-code set
 }

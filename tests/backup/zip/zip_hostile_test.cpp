@@ -21,7 +21,9 @@ using ziptest::TempDir;
 
 namespace {
 
-ByteArray bytes(const std::string& s) { return {s.begin(), s.end()}; }
+ByteArray bytes(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 void put16(ByteArray& a, std::size_t at, std::uint16_t v) {
     a[at] = static_cast<std::uint8_t>(v);
@@ -43,8 +45,12 @@ ByteArray sampleArchive() {
     return a;
 }
 
-std::size_t eocdOf(const ByteArray& a) { return a.size() - 22; }
-std::size_t centralOf(const ByteArray& a) { return le32(&a[eocdOf(a) + 16]); }
+std::size_t eocdOf(const ByteArray& a) {
+    return a.size() - 22;
+}
+std::size_t centralOf(const ByteArray& a) {
+    return le32(&a[eocdOf(a) + 16]);
+}
 
 // A hand-made archive of one stored entry with the given raw name.
 ByteArray archiveWithName(const std::string& rawName, const std::string& data = "evil") {
@@ -54,21 +60,46 @@ ByteArray archiveWithName(const std::string& rawName, const std::string& data = 
         return z.CalcCrc32Array(bytes(data));
     }();
     w.u32(0x04034b50);
-    w.u16(10); w.u16(0); w.u16(0); w.u16(0); w.u16(0x21);
-    w.u32(crc); w.u32(static_cast<std::uint32_t>(data.size())); w.u32(static_cast<std::uint32_t>(data.size()));
-    w.u16(static_cast<std::uint32_t>(rawName.size())); w.u16(0);
+    w.u16(10);
+    w.u16(0);
+    w.u16(0);
+    w.u16(0);
+    w.u16(0x21);
+    w.u32(crc);
+    w.u32(static_cast<std::uint32_t>(data.size()));
+    w.u32(static_cast<std::uint32_t>(data.size()));
+    w.u16(static_cast<std::uint32_t>(rawName.size()));
+    w.u16(0);
     w.raw(rawName);
     w.raw(data);
     const std::size_t cd = w.bytes.size();
     w.u32(0x02014b50);
-    w.u16(45); w.u16(10); w.u16(0); w.u16(0); w.u16(0); w.u16(0x21);
-    w.u32(crc); w.u32(static_cast<std::uint32_t>(data.size())); w.u32(static_cast<std::uint32_t>(data.size()));
-    w.u16(static_cast<std::uint32_t>(rawName.size())); w.u16(0); w.u16(0); w.u16(0); w.u16(0); w.u32(32); w.u32(0);
+    w.u16(45);
+    w.u16(10);
+    w.u16(0);
+    w.u16(0);
+    w.u16(0);
+    w.u16(0x21);
+    w.u32(crc);
+    w.u32(static_cast<std::uint32_t>(data.size()));
+    w.u32(static_cast<std::uint32_t>(data.size()));
+    w.u16(static_cast<std::uint32_t>(rawName.size()));
+    w.u16(0);
+    w.u16(0);
+    w.u16(0);
+    w.u16(0);
+    w.u32(32);
+    w.u32(0);
     w.raw(rawName);
     const std::size_t cdSize = w.bytes.size() - cd;
     w.u32(0x06054b50);
-    w.u16(0); w.u16(0); w.u16(1); w.u16(1);
-    w.u32(static_cast<std::uint32_t>(cdSize)); w.u32(static_cast<std::uint32_t>(cd)); w.u16(0);
+    w.u16(0);
+    w.u16(0);
+    w.u16(1);
+    w.u16(1);
+    w.u32(static_cast<std::uint32_t>(cdSize));
+    w.u32(static_cast<std::uint32_t>(cd));
+    w.u16(0);
     return w.bytes;
 }
 
@@ -84,10 +115,13 @@ bool openAndExtract(const ByteArray& archive, std::string* lastError = nullptr) 
     if (r.OpenArchive(&copy)) {
         ok = r.Extract(out);
         ByteArray mem;
-        for (std::int32_t i = 0; i < r.FileCount(); ++i) r.Extract(&mem, i);
+        for (std::int32_t i = 0; i < r.FileCount(); ++i)
+            r.Extract(&mem, i);
     }
-    if (lastError) *lastError = r.LastError();
-    EXPECT_EQ(ziptest::listTree(dir.path(), false), std::vector<std::string>{out}) << "written beside the output folder";
+    if (lastError)
+        *lastError = r.LastError();
+    EXPECT_EQ(ziptest::listTree(dir.path(), false), std::vector<std::string>{out})
+        << "written beside the output folder";
     return ok;
 }
 
@@ -117,11 +151,19 @@ TEST(ZIP_HOSTILE_SUITE, BogusCountsSizesAndOffsets) {
         {"local offset past the end", [&](ByteArray& b) { put32(b, c + 42, 0x7FFFFFFF); }},
         {"name length past the end", [&](ByteArray& b) { put16(b, c + 28, 0xFFFF); }},
         {"extra length past the end", [&](ByteArray& b) { put16(b, c + 30, 0x8000); }},
-        {"zip64 sizes without records", [&](ByteArray& b) { put32(b, c + 20, 0xFFFFFFFF); put32(b, c + 24, 0xFFFFFFFF); }},
+        {"zip64 sizes without records",
+         [&](ByteArray& b) {
+             put32(b, c + 20, 0xFFFFFFFF);
+             put32(b, c + 24, 0xFFFFFFFF);
+         }},
         {"zip64 offset without records", [&](ByteArray& b) { put32(b, e + 16, 0xFFFFFFFF); }},
         {"size 0 with data", [&](ByteArray& b) { put32(b, c + 24, 0); }},
         {"bad local signature", [&](ByteArray& b) { put32(b, 0, 0x12345678); }},
-        {"deflated data garbled", [&](ByteArray& b) { for (std::size_t i = 40; i < 80; ++i) b[i] ^= 0xA5; }},
+        {"deflated data garbled",
+         [&](ByteArray& b) {
+             for (std::size_t i = 40; i < 80; ++i)
+                 b[i] ^= 0xA5;
+         }},
     };
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.what);
@@ -156,8 +198,13 @@ TEST(ZIP_HOSTILE_SUITE, OverlappingEntriesExtractOnlyWhatTheirCrcAllows) {
     two[two.size() - cdLen + 46] = 't'; // second central name "tne.txt"
     RecordWriter end;
     end.u32(0x06054b50);
-    end.u16(0); end.u16(0); end.u16(2); end.u16(2);
-    end.u32(static_cast<std::uint32_t>(2 * cdLen)); end.u32(static_cast<std::uint32_t>(cd)); end.u16(0);
+    end.u16(0);
+    end.u16(0);
+    end.u16(2);
+    end.u16(2);
+    end.u32(static_cast<std::uint32_t>(2 * cdLen));
+    end.u32(static_cast<std::uint32_t>(cd));
+    end.u16(0);
     two.insert(two.end(), end.bytes.begin(), end.bytes.end());
     TempDir dir;
     cZipArchive r;
@@ -174,9 +221,16 @@ TEST(ZIP_HOSTILE_SUITE, NamesCannotLeaveTheOutputFolder) {
         std::string landsAt; // relative to the output folder; empty: refused
     };
     const std::vector<Case> cases = {
-        {"../x.txt", ""},          {"a/../../x.txt", ""},    {"..\\x.txt", ""},     {"a/./b.txt", ""},
-        {"a//b.txt", ""},          {"/etc/x.txt", "etc/x.txt"}, {"\\\\server\\x.txt", "server/x.txt"},
-        {"C:\\x.txt", "C_/x.txt"}, {"C:x.txt", "C_x.txt"},   {"..", ""},
+        {"../x.txt", ""},
+        {"a/../../x.txt", ""},
+        {"..\\x.txt", ""},
+        {"a/./b.txt", ""},
+        {"a//b.txt", ""},
+        {"/etc/x.txt", "etc/x.txt"},
+        {"\\\\server\\x.txt", "server/x.txt"},
+        {"C:\\x.txt", "C_/x.txt"},
+        {"C:x.txt", "C_x.txt"},
+        {"..", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.raw);
@@ -237,7 +291,8 @@ TEST(ZIP_HOSTILE_SUITE, FailedExtractionKeepsTheOldFile) {
     EXPECT_FALSE(r.Extract(dir.path()));
     EXPECT_EQ(r.LastError(), "CRC check failed");
     EXPECT_EQ(ziptest::readFile(dir / "keep.txt"), bytes("old content"));
-    EXPECT_EQ(ziptest::listTree(dir.path(), true), std::vector<std::string>{dir / "keep.txt"}); // no temporary left
+    EXPECT_EQ(ziptest::listTree(dir.path(), true),
+              std::vector<std::string>{dir / "keep.txt"}); // no temporary left
 }
 
 TEST(ZIP_HOSTILE_SUITE, DeflateBombIsCutAtItsDeclaredSize) {
@@ -275,8 +330,10 @@ TEST(ZIP_HOSTILE_SUITE, RandomBytesAndFlippedBitsNeverCrash) {
     for (int round = 0; round < 200; ++round) {
         ByteArray b = a;
         const int flips = 1 + static_cast<int>(rng() % 8);
-        for (int f = 0; f < flips; ++f) b[rng() % b.size()] ^= static_cast<std::uint8_t>(1u << (rng() % 8));
+        for (int f = 0; f < flips; ++f)
+            b[rng() % b.size()] ^= static_cast<std::uint8_t>(1u << (rng() % 8));
         openAndExtract(b);
     }
-    for (int round = 0; round < 50; ++round) openAndExtract(ziptest::randomBytes(rng() % 4000, rng()));
+    for (int round = 0; round < 50; ++round)
+        openAndExtract(ziptest::randomBytes(rng() % 4000, rng()));
 }

@@ -26,7 +26,8 @@ std::vector<std::string> lines(const std::string& s) {
     std::size_t start = 0;
     while (start < s.size()) {
         std::size_t nl = s.find('\n', start);
-        if (nl == std::string::npos) nl = s.size();
+        if (nl == std::string::npos)
+            nl = s.size();
         out.push_back(s.substr(start, nl - start));
         start = nl + 1;
     }
@@ -42,19 +43,22 @@ void expectPythonAgrees(const std::string& archive, const cZipArchive& w, const 
     EXPECT_EQ(out[1], "comment " + comment);
     std::size_t k = 2;
     for (const ZipEntry& e : w.entries()) {
-        if (e.Offset < 0) continue;
+        if (e.Offset < 0)
+            continue;
         ASSERT_LT(k, out.size());
         char want[512];
-        std::snprintf(want, sizeof want, "%s|%d|%08x|%lld|%lld|%d",
-                      [&] {
-                          std::string n = e.FileName;
-                          for (char& c : n)
-                              if (c == '\\') c = '/';
-                          return n;
-                      }()
-                          .c_str(),
-                      e.Method, e.Crc32, static_cast<long long>(e.Size), static_cast<long long>(e.CompressedSize),
-                      e.Flags);
+        std::snprintf(
+            want, sizeof want, "%s|%d|%08x|%lld|%lld|%d",
+            [&] {
+                std::string n = e.FileName;
+                for (char& c : n)
+                    if (c == '\\')
+                        c = '/';
+                return n;
+            }()
+                .c_str(),
+            e.Method, e.Crc32, static_cast<long long>(e.Size), static_cast<long long>(e.CompressedSize),
+            e.Flags);
         EXPECT_EQ(out[k], want);
         ++k;
     }
@@ -82,9 +86,9 @@ TEST(ZipInterop, OurArchivesPassUnzipAndPython) {
         std::string comment;
     };
     const std::vector<Case> cases = {
-        {"l0", 0, kUseAsNeeded, kUseAsNeeded, ""},  {"l1", 1, kUseAsNeeded, kUseAsNeeded, ""},
-        {"l5", 5, kUseAsNeeded, kUseAsNeeded, ""},  {"l6", 6, kUseAsNeeded, kUseAsNeeded, "Studio backup"},
-        {"l8", 8, kUseAlways, kUseAsNeeded, ""},    {"l9", 9, kUseAsNeeded, kUseAlways, "zip64 comment"},
+        {"l0", 0, kUseAsNeeded, kUseAsNeeded, ""}, {"l1", 1, kUseAsNeeded, kUseAsNeeded, ""},
+        {"l5", 5, kUseAsNeeded, kUseAsNeeded, ""}, {"l6", 6, kUseAsNeeded, kUseAsNeeded, "Studio backup"},
+        {"l8", 8, kUseAlways, kUseAsNeeded, ""},   {"l9", 9, kUseAsNeeded, kUseAlways, "zip64 comment"},
         {"z64", 6, kUseAlways, kUseAlways, ""},
     };
     for (const Case& c : cases) {
@@ -187,9 +191,11 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED) as z:
 
     // And ours: past 65534 entries the ZIP64 records are written without being asked for.
     cZipArchive w;
-    for (int i = 0; i < 65600; ++i) ASSERT_TRUE(w.AddFile(ZipIo::copyOf({static_cast<std::uint8_t>(i)}), std::to_string(i)));
+    for (int i = 0; i < 65600; ++i)
+        ASSERT_TRUE(w.AddFile(ZipIo::copyOf({static_cast<std::uint8_t>(i)}), std::to_string(i)));
     ASSERT_TRUE(w.CompressArchive(dir / "ours_many.zip", "", 0));
-    const auto py = ziptest::python("import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); print(len(z.infolist()), z.testzip())",
-                                    {dir / "ours_many.zip"});
+    const auto py = ziptest::python(
+        "import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); print(len(z.infolist()), z.testzip())",
+        {dir / "ours_many.zip"});
     EXPECT_EQ(py.output, "65600 None\n");
 }

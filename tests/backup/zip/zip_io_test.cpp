@@ -123,7 +123,8 @@ TEST(ZipVfs, StdoutTargetWritesToTheProcessOutput) {
 TEST(ZipText, CodePage437AndUtf8Conversions) {
     // Every byte of code page 437 maps to a character and back.
     std::string all;
-    for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
+    for (int b = 1; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
     const std::string text = fromCodePage(all, kCp437);
     EXPECT_EQ(toCodePage(text, kCp437), all);
     EXPECT_EQ(fromCodePage("\x81\x84\xE1\x9C", kCp437), "üäß£");

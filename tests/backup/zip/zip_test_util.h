@@ -4,10 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -20,9 +20,11 @@ namespace ziptest {
 class TempDir {
 public:
     TempDir() {
-        std::string tmpl = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) +
-                           "/sr_zip_XXXXXX";
-        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
+        std::string tmpl =
+            (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) +
+            "/sr_zip_XXXXXX";
+        if (!::mkdtemp(tmpl.data()))
+            throw std::runtime_error("mkdtemp");
         m_path = tmpl;
     }
     ~TempDir() {
@@ -47,19 +49,24 @@ inline std::vector<std::uint8_t> readFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
-inline bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+inline bool exists(const std::string& path) {
+    return ::access(path.c_str(), F_OK) == 0;
+}
 
 // Every path below a folder (recursive when asked), sorted, links not followed.
 inline std::vector<std::string> listTree(const std::string& folder, bool recursive, bool filesOnly = false) {
     std::vector<std::string> out;
     std::error_code ec;
     auto add = [&](const std::filesystem::directory_entry& e) {
-        if (!filesOnly || e.is_regular_file(ec)) out.push_back(e.path().string());
+        if (!filesOnly || e.is_regular_file(ec))
+            out.push_back(e.path().string());
     };
     if (recursive) {
-        for (const auto& e : std::filesystem::recursive_directory_iterator(folder, ec)) add(e);
+        for (const auto& e : std::filesystem::recursive_directory_iterator(folder, ec))
+            add(e);
     } else {
-        for (const auto& e : std::filesystem::directory_iterator(folder, ec)) add(e);
+        for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+            add(e);
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -73,16 +80,19 @@ struct RunResult {
 // Runs argv[0] with the arguments, stdout and stderr captured together.
 inline RunResult run(const std::vector<std::string>& argv, const std::string& cwd = {}) {
     int pipefd[2];
-    if (::pipe(pipefd) != 0) return {};
+    if (::pipe(pipefd) != 0)
+        return {};
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(pipefd[1], 1);
         ::dup2(pipefd[1], 2);
         ::close(pipefd[0]);
         ::close(pipefd[1]);
-        if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
+        if (!cwd.empty() && ::chdir(cwd.c_str()) != 0)
+            ::_exit(126);
         std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         ::execv(args[0], args.data());
         ::_exit(127);
@@ -91,7 +101,8 @@ inline RunResult run(const std::vector<std::string>& argv, const std::string& cw
     RunResult r;
     char buf[4096];
     ssize_t n;
-    while ((n = ::read(pipefd[0], buf, sizeof buf)) > 0) r.output.append(buf, static_cast<std::size_t>(n));
+    while ((n = ::read(pipefd[0], buf, sizeof buf)) > 0)
+        r.output.append(buf, static_cast<std::size_t>(n));
     ::close(pipefd[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -108,21 +119,23 @@ inline RunResult python(const std::string& script, const std::vector<std::string
 inline std::vector<std::uint8_t> randomBytes(std::size_t n, std::uint32_t seed) {
     std::mt19937 rng(seed);
     std::vector<std::uint8_t> v(n);
-    for (auto& b : v) b = static_cast<std::uint8_t>(rng());
+    for (auto& b : v)
+        b = static_cast<std::uint8_t>(rng());
     return v;
 }
 
 // Text-like data: words from a small vocabulary with some noise, compressible like config files.
 inline std::vector<std::uint8_t> textLike(std::size_t n, std::uint32_t seed) {
-    static const char* words[] = {"jingle ", "Path_12=", "C:\\Audio\\", "news.wav\r\n", "palette ", "volume=80 ",
-                                  "[Settings]\r\n", "Fade=", "Ünïcödé ", "hot "};
+    static const char* words[] = {"jingle ",    "Path_12=",       "C:\\Audio\\", "news.wav\r\n", "palette ",
+                                  "volume=80 ", "[Settings]\r\n", "Fade=",       "Ünïcödé ",     "hot "};
     std::mt19937 rng(seed);
     std::vector<std::uint8_t> v;
     v.reserve(n + 32);
     while (v.size() < n) {
         const std::string w = words[rng() % 10];
         v.insert(v.end(), w.begin(), w.end());
-        if (rng() % 5 == 0) v.push_back(static_cast<std::uint8_t>('0' + rng() % 10));
+        if (rng() % 5 == 0)
+            v.push_back(static_cast<std::uint8_t>('0' + rng() % 10));
     }
     v.resize(n);
     return v;
