@@ -223,6 +223,15 @@ void ListBox::keyPressEvent(QKeyEvent* e)
     QListWidget::keyPressEvent(e);
 }
 
+void ListBox::copyDesign(const ListBox& from)
+{
+    m_sorted = from.m_sorted;
+    setMultiSelect(from.m_multiSelect);
+    m_backColor = from.m_backColor;
+    m_foreColor = from.m_foreColor;
+    applyColours();
+}
+
 void ListBox::applyColours()
 {
     QPalette p = palette();
@@ -399,6 +408,16 @@ void ComboBox::showPopup()
         return;
     DropDown.raise();
     QComboBox::showPopup();
+}
+
+void ComboBox::copyDesign(const ComboBox& from)
+{
+    m_sorted = from.m_sorted;
+    m_locked = from.m_locked;
+    setStyle(from.m_style);
+    m_backColor = from.m_backColor;
+    m_foreColor = from.m_foreColor;
+    applyColours();
 }
 
 void ComboBox::applyColours()

@@ -46,6 +46,8 @@ public:
     Event<int, int, float, float> MouseUp;
     Event<int&, int> KeyDown;
 
+    void copyDesign(const ListBox& from);
+
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -89,6 +91,8 @@ public:
     Event<> LostFocus;
     Event<> DropDown;
     Event<int&, int> KeyDown;
+
+    void copyDesign(const ComboBox& from);
 
 protected:
     void wheelEvent(QWheelEvent* e) override;

@@ -224,6 +224,18 @@ void lvButtons_H::dropEvent(QDropEvent* e)
     e->acceptProposedAction();
 }
 
+void lvButtons_H::copyDesign(const lvButtons_H& from)
+{
+    m_useMnemonic = from.m_useMnemonic;
+    m_mode = from.m_mode;
+    m_backColor = from.m_backColor;
+    m_foreColor = from.m_foreColor;
+    setOLEDropMode(from.m_dropMode);
+    setFontStyle(from.m_fontStyle);
+    m_caption.clear();
+    setCaption(from.m_caption);
+}
+
 void lvButtons_H::simulatePress(int button, int shift, QPointF at) { press(button, shift, at); }
 
 void lvButtons_H::simulateRelease(int button, int shift, QPointF at)

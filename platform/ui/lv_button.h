@@ -62,6 +62,9 @@ public:
 
     bool isDown() const { return m_down; }
 
+    // A new control-array element takes its model's design.
+    void copyDesign(const lvButtons_H& from);
+
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;

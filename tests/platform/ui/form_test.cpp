@@ -16,6 +16,8 @@ public:
     frmSample() : Form(QStringLiteral("frmSample"))
     {
         auto* b = add<lvButtons_H>(QStringLiteral("b_jingle"), 0);
+        b->setUseMnemonic(false);
+        b->setCaption(QStringLiteral("Rock &Roll"));
         b->Move(0, 0, 1200, 900);
         b->setBackColor(0x80FF80);
         b->setFontSize(14);
@@ -76,6 +78,10 @@ TEST(Form, ControlArrayElementsAreCreatedLikeTheFirstAndRemovedAtRunTime)
     EXPECT_EQ(b5->Index(), 5);
     EXPECT_DOUBLE_EQ(b5->Width(), 1200);
     EXPECT_DOUBLE_EQ(b5->FontSize(), 14);
+    EXPECT_EQ(b5->BackColor(), 0x80FF80);
+    EXPECT_FALSE(b5->UseMnemonic()); // a jingle button stays without access key
+    EXPECT_TRUE(b5->accessKey().isNull());
+    EXPECT_EQ(b5->Caption(), "Rock &Roll");
     EXPECT_EQ(f.get<lvButtons_H>("b_jingle", 5), b5);
     EXPECT_EQ(f.arrayIndexes("b_jingle"), (std::vector<int>{0, 5}));
     try {
