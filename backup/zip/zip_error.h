@@ -1,6 +1,7 @@
 #pragma once
 // The failure that a step of the ZIP component raises to the operation that called it: the step's
 // name (may be empty) and the description the operation reports.
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -15,5 +16,11 @@ public:
 private:
     std::string m_source;
 };
+
+// The description reported for an unexpected exception inside an operation.
+inline std::string describeFailure(const std::exception& e) {
+    if (dynamic_cast<const std::bad_alloc*>(&e) || dynamic_cast<const std::length_error*>(&e)) return "Out of memory";
+    return e.what();
+}
 
 } // namespace sr::zip

@@ -213,6 +213,9 @@ bool cZipArchive::Extract(const ZipIo& OutputTarget, const ZipFilter& Filter,
     } catch (const ZipFail& f) {
         reportFailure("Extract", f.source(), f.what(), false);
         return false;
+    } catch (const std::exception& ex) {
+        reportFailure("Extract", "", describeFailure(ex), false);
+        return false;
     }
 
     std::string folderPattern, mask;
@@ -278,10 +281,8 @@ bool cZipArchive::Extract(const ZipIo& OutputTarget, const ZipFilter& Filter,
         } catch (const ZipFail& f) {
             failSource = f.source();
             failText = f.what();
-        } catch (const std::bad_alloc&) {
-            failText = "Out of memory";
-        } catch (const std::length_error&) {
-            failText = "Out of memory";
+        } catch (const std::exception& ex) {
+            failText = describeFailure(ex);
         }
         if (reportFailure("Extract", failSource, failText, true))
             break;

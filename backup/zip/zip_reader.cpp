@@ -314,9 +314,9 @@ bool cZipArchive::OpenArchive(const ZipIo& ArchiveFile) {
         m_currentIndex = -1;
         reportFailure("OpenArchive", f.source(), f.what(), false);
         ok = false;
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception& ex) {
         m_currentIndex = -1;
-        reportFailure("OpenArchive", "", "Out of memory", false);
+        reportFailure("OpenArchive", "", describeFailure(ex), false);
         ok = false;
     }
     m_currentIndex = -1;

@@ -91,6 +91,9 @@ bool cZipArchive::AddFile(const ZipIo& File, const std::string& Name, const std:
     } catch (const ZipFail& f) {
         reportFailure("AddFile", f.source(), f.what(), false);
         return false;
+    } catch (const std::exception& ex) {
+        reportFailure("AddFile", "", describeFailure(ex), false);
+        return false;
     }
     if (!Password.empty())
         throw VbError(err::kInvalidCall, "Crypto not compiled (ZIP_CRYPTO = 1)");
@@ -175,6 +178,8 @@ bool cZipArchive::AddFromFolder(const std::string& sFolderAndMask, bool Recursiv
         }
     } catch (const ZipFail& f) {
         reportFailure("AddFromFolder", f.source(), f.what(), false);
+    } catch (const std::exception& ex) {
+        reportFailure("AddFromFolder", "", describeFailure(ex), false);
     }
     return any;
 }
@@ -433,8 +438,8 @@ bool cZipArchive::CompressArchive(const ZipIo& ArchiveFile, const std::string& C
         } catch (const ZipFail& f) {
             failSource = f.source();
             failText = f.what();
-        } catch (const std::bad_alloc&) {
-            failText = "Out of memory";
+        } catch (const std::exception& ex) {
+            failText = describeFailure(ex);
         }
         if (reportFailure("CompressArchive", failSource, failText, true)) {
             m_currentIndex = -1;
@@ -458,6 +463,10 @@ bool cZipArchive::CompressArchive(const ZipIo& ArchiveFile, const std::string& C
     } catch (const ZipFail& f) {
         m_currentIndex = -1;
         reportFailure("CompressArchive", f.source(), f.what(), false);
+        return false;
+    } catch (const std::exception& ex) {
+        m_currentIndex = -1;
+        reportFailure("CompressArchive", "", describeFailure(ex), false);
         return false;
     }
     return true;
