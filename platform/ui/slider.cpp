@@ -5,6 +5,8 @@
 #include "platform/ui/twips.h"
 
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
 
 namespace sr::ui {
 
@@ -73,21 +75,47 @@ void Slider::setTickStyle(int s)
 
 void Slider::setThumbPicture(const QPixmap& picture)
 {
-    if (picture.isNull()) {
-        setStyleSheet(QString());
+    m_thumb = picture;
+    update();
+}
+
+QRect Slider::thumbRect() const
+{
+    const bool vertical = orientation() == Qt::Vertical;
+    const int length = vertical ? height() : width();
+    const int thumbLength = vertical ? m_thumb.height() : m_thumb.width();
+    const int span = std::max(0, length - thumbLength);
+    const int pos = QStyle::sliderPositionFromValue(minimum(), maximum(), sliderPosition(), span,
+                                                    invertedAppearance() != vertical);
+    if (vertical)
+        return QRect((width() - m_thumb.width()) / 2, pos, m_thumb.width(), m_thumb.height());
+    return QRect(pos, (height() - m_thumb.height()) / 2, m_thumb.width(), m_thumb.height());
+}
+
+int Slider::valueAt(QPoint p) const
+{
+    const bool vertical = orientation() == Qt::Vertical;
+    const int length = vertical ? height() : width();
+    const int thumbLength = vertical ? m_thumb.height() : m_thumb.width();
+    const int span = std::max(1, length - thumbLength);
+    const int along = (vertical ? p.y() : p.x()) - m_dragOffset;
+    return QStyle::sliderValueFromPosition(minimum(), maximum(), along, span, invertedAppearance() != vertical);
+}
+
+void Slider::paintEvent(QPaintEvent* e)
+{
+    if (m_thumb.isNull()) {
+        QSlider::paintEvent(e);
         return;
     }
-    // A style sheet cannot take an in-memory image: the thumb takes the picture's size and its centre colour.
-    const QImage img = picture.toImage();
-    const QColor c = img.pixelColor(img.width() / 2, img.height() / 2);
-    const QString groove = orientation() == Qt::Vertical ? QStringLiteral("width:4px;") : QStringLiteral("height:4px;");
-    setStyleSheet(QStringLiteral("QSlider::groove{%1background:#808080;border-radius:2px;}"
-                                 "QSlider::handle{background:%2;border:1px solid #404040;width:%3px;height:%4px;"
-                                 "margin:-%5px;border-radius:2px;}")
-                      .arg(groove, c.name())
-                      .arg(img.width())
-                      .arg(img.height())
-                      .arg(orientation() == Qt::Vertical ? img.width() / 2 : img.height() / 2));
+    QPainter p(this);
+    const bool vertical = orientation() == Qt::Vertical;
+    const QRect groove = vertical ? QRect(width() / 2 - 2, m_thumb.height() / 2, 4, height() - m_thumb.height())
+                                  : QRect(m_thumb.width() / 2, height() / 2 - 2, width() - m_thumb.width(), 4);
+    p.fillRect(groove, palette().color(QPalette::Dark));
+    p.setPen(palette().color(QPalette::Shadow));
+    p.drawRect(groove.adjusted(0, 0, -1, -1));
+    p.drawPixmap(thumbRect().topLeft(), m_thumb);
 }
 
 void Slider::simulateUserMove(int value)
@@ -104,12 +132,41 @@ void Slider::mouseDoubleClickEvent(QMouseEvent* e)
 void Slider::mousePressEvent(QMouseEvent* e)
 {
     MouseDown.raise(buttonBit(e->button()), shiftBits(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
-    QSlider::mousePressEvent(e);
+    if (m_thumb.isNull()) {
+        QSlider::mousePressEvent(e);
+        return;
+    }
+    // With a thumb picture the picture is what the user grabs; a press beside it pages towards the press.
+    if (e->button() != Qt::LeftButton)
+        return;
+    const QRect thumb = thumbRect();
+    const QPoint at = e->position().toPoint();
+    if (thumb.contains(at)) {
+        m_dragOffset = orientation() == Qt::Vertical ? at.y() - thumb.y() : at.x() - thumb.x();
+        setSliderDown(true);
+        return;
+    }
+    const bool vertical = orientation() == Qt::Vertical;
+    const bool before = vertical ? at.y() < thumb.top() : at.x() < thumb.left();
+    const bool towardsMax = (invertedAppearance() != vertical) ? before : !before;
+    triggerAction(towardsMax ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
+}
+
+void Slider::mouseMoveEvent(QMouseEvent* e)
+{
+    if (m_thumb.isNull() || !isSliderDown()) {
+        QSlider::mouseMoveEvent(e);
+        return;
+    }
+    setSliderPosition(valueAt(e->position().toPoint()));
 }
 
 void Slider::mouseReleaseEvent(QMouseEvent* e)
 {
-    QSlider::mouseReleaseEvent(e);
+    if (!m_thumb.isNull() && isSliderDown())
+        setSliderDown(false);
+    else
+        QSlider::mouseReleaseEvent(e);
     MouseUp.raise(buttonBit(e->button()), shiftBits(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
 }
 
@@ -143,7 +200,38 @@ void Slider::copyDesign(const Slider& from)
     setPageStep(from.pageStep());
     setTickStyle(from.m_tickStyle);
     setTickInterval(from.tickInterval());
-    setStyleSheet(from.styleSheet());
+    m_thumb = from.m_thumb;
+}
+
+} // namespace sr::ui
+
+namespace sr::ui {
+
+QPixmap thumbPicture(int id)
+{
+    if (id < 101 || id > 116)
+        return QPixmap();
+    const int colour = (id - 101) / 4; // blue, green, red, white
+    const int shape = (id - 101) % 4;  // large vertical, large horizontal, small vertical, small horizontal
+    static const QSize sizes[] = {{21, 49}, {49, 21}, {10, 24}, {24, 10}};
+    static const QColor faces[] = {QColor(40, 110, 220), QColor(40, 180, 70), QColor(220, 50, 40), QColor(240, 240, 240)};
+    const QSize size = sizes[shape];
+    QPixmap pm(size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    const QColor face = faces[colour];
+    p.fillRect(QRect(QPoint(0, 0), size), face.darker(170));
+    p.fillRect(QRect(1, 1, size.width() - 2, size.height() - 2), face);
+    p.setPen(face.lighter(140));
+    p.drawLine(1, 1, size.width() - 2, 1);
+    p.drawLine(1, 1, 1, size.height() - 2);
+    // A grip line across the middle, along the thumb's short side.
+    p.setPen(face.darker(140));
+    if (size.height() > size.width())
+        p.drawLine(2, size.height() / 2, size.width() - 3, size.height() / 2);
+    else
+        p.drawLine(size.width() / 2, 2, size.width() / 2, size.height() - 3);
+    return pm;
 }
 
 } // namespace sr::ui

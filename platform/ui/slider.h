@@ -6,6 +6,7 @@
 #include "platform/ui/control.h"
 #include "platform/ui/mouse_events.h"
 
+#include <QPixmap>
 #include <QSlider>
 
 namespace sr::ui {
@@ -32,8 +33,10 @@ public:
     void setTickStyle(int s);
     int TickFrequency() const { return tickInterval(); }
     void setTickFrequency(int f) { setTickInterval(f); }
-    // A picture for the thumb (the program's coloured thumbs); null keeps the style's own.
+    // A picture for the thumb (the program's coloured thumbs): drawn over a plain groove and grabbed by the
+    // user; null keeps the style's own thumb.
     void setThumbPicture(const QPixmap& picture);
+    QPixmap thumbPictureShown() const { return m_thumb; }
 
     Event<int> Scroll; // the new value
     Event<> Change;
@@ -48,16 +51,27 @@ public:
     void copyDesign(const Slider& from);
 
 protected:
+    void paintEvent(QPaintEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void applyColours() override;
 
 private:
+    QRect thumbRect() const;
+    int valueAt(QPoint p) const;
     int m_fromCode = 0;
     int m_tickStyle = 0;
+    int m_dragOffset = 0;
+    QPixmap m_thumb;
 };
+
+// The thumb pictures 101 to 116 of the program's sliders, drawn here: blue 101-104, green 105-108, red
+// 109-112, white 113-116, each as large vertical 21 x 49, large horizontal 49 x 21, small vertical 10 x 24 and
+// small horizontal 24 x 10 pixels. Null for another number.
+QPixmap thumbPicture(int id);
 
 } // namespace sr::ui

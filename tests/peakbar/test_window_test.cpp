@@ -38,6 +38,7 @@ TEST(TestWindow, GridSliderAndTwoMetersRenderToAPng)
     slide->Move(900, 3060, 6180, 450);
     slide->setMax(100);
     slide->setValue(70);
+    slide->setThumbPicture(thumbPicture(110));
 
     peakbar::PropertyBag design;
     design.WriteProperty("MaxLevel", 1000);

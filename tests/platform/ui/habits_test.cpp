@@ -228,3 +228,31 @@ TEST(ListHabit, ItemHeightIsAPositiveRowHeight)
     l.AddItem("Palette 1");
     EXPECT_GT(l.itemHeightPixels(), 5);
 }
+
+TEST(SliderHabit, ThumbPicturesAndAUserDragOfThePicture)
+{
+    EXPECT_EQ(thumbPicture(101).size(), QSize(21, 49));
+    EXPECT_EQ(thumbPicture(110).size(), QSize(49, 21));
+    EXPECT_EQ(thumbPicture(115).size(), QSize(10, 24));
+    EXPECT_EQ(thumbPicture(116).size(), QSize(24, 10));
+    EXPECT_TRUE(thumbPicture(100).isNull());
+    EXPECT_TRUE(thumbPicture(117).isNull());
+    EXPECT_GT(thumbPicture(109).toImage().pixelColor(10, 5).red(), 150); // a red thumb
+
+    QWidget w;
+    auto* s = new Slider(&w);
+    s->setGeometry(0, 0, 249, 30);
+    s->setMax(100);
+    s->setThumbPicture(thumbPicture(110)); // large horizontal, 49 wide: 200 pixels of travel
+    w.show();
+    std::vector<int> scrolls;
+    s->Scroll = [&](int v) { scrolls.push_back(v); };
+    QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, QPoint(10, 15)); // on the thumb at 0
+    QTest::mouseMove(s, QPoint(110, 15));
+    QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, QPoint(110, 15));
+    EXPECT_EQ(s->Value(), 50);
+    ASSERT_FALSE(scrolls.empty());
+    EXPECT_EQ(scrolls.back(), 50);
+    const QImage img = s->grab().toImage();
+    EXPECT_GT(img.pixelColor(100 + 24, 15).red(), 150); // the picture is drawn where the value puts it
+}
