@@ -204,6 +204,31 @@ TEST_F(PlayTest, AutoMixOneFadesOnlyTheSlotsWithoutNoAutomix) {
     EXPECT_TRUE(Active(2));
 }
 
+// Even a press on an empty button fades the others, the live source and the announcement's jingle.
+TEST_F(PlayTest, AutoMixOnAnEmptyButtonFadesTheOthersAndTheLiveSource) {
+    auto& s = config::settings();
+    s.AutoMix = 1;
+    s.AutoMixTime = 150;
+    s.NoAutomixLive = 0;
+    LoadTone(0, 5, "a.wav");
+    WriteTone(dir.file("live.wav"), 5);
+    const HSTREAM live = BASS_StreamCreateFile(FALSE, dir.file("live.wav").c_str(), 0, 0, BASS_STREAM_DECODE);
+    ASSERT_TRUE(BASS_Mixer_StreamAddChannel(Graph().PlayerMixer, live, BASS_MIXER_CHAN_BUFFER));
+    Links().LiveStream = live;
+    int timerMs = -1;
+    Links().StartAutoMixStreamTimer = [&timerMs](int ms) { timerMs = ms; };
+    Press(0);
+    Render(200);
+    Press(40);  // an empty button
+    Render(300);
+    EXPECT_FALSE(Active(0));
+    EXPECT_EQ(BASS_ChannelIsActive(live), BASS_ACTIVE_STOPPED);
+    EXPECT_EQ(timerMs, 150);
+    EXPECT_LT(Peak(NowMs() - 100, NowMs()), 1e-4);
+    Links().LiveStream = 0;
+    BASS_StreamFree(live);
+}
+
 TEST_F(PlayTest, AutoMixTwoRefusesAStartWhileAnotherCountsDown) {
     config::settings().AutoMix = 2;
     LoadTone(0, 5, "a.wav");
