@@ -139,12 +139,12 @@ Deflater::Deflater(const DeflateTuning& tuning) : m_t(tuning), m_base(1u << 16) 
     tables();
 }
 
-std::uint32_t Deflater::hashAt(std::size_t pos) const {
+[[gnu::always_inline]] inline std::uint32_t Deflater::hashAt(std::size_t pos) const {
     const std::uint32_t v = m_buf[pos] | (m_buf[pos + 1] << 8) | (m_buf[pos + 2] << 16);
     return (v * 0x9E3779B1u) >> (32 - kHashBits);
 }
 
-void Deflater::insert(std::size_t pos) {
+[[gnu::always_inline]] inline void Deflater::insert(std::size_t pos) {
     const std::uint32_t h = hashAt(pos);
     const std::uint32_t abs = m_base + static_cast<std::uint32_t>(pos);
     m_prev[abs & (kWin - 1)] = m_head[h];

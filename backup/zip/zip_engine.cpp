@@ -37,6 +37,7 @@ bool DeflateBlock(Compressor& c, DeflateParams& p, std::uint32_t& crc, int /*lev
             c.deflater = std::make_unique<Deflater>(t);
         }
         p.output.clear();
+        p.output.reserve(p.inputLength + p.inputLength / 64 + 64); // stored blocks at worst
         if (p.inputLength)
             crc = crc32Advance(crc, p.input, p.inputLength);
         c.deflater->compress(p.input, p.inputLength, p.final, p.output);

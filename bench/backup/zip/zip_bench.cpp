@@ -59,6 +59,7 @@ std::vector<std::uint8_t> oursDeflate(const std::vector<std::uint8_t>& in, int l
     auto comp = DeflateInit(zipEngine());
     std::uint32_t crc = 0xFFFFFFFFu;
     std::vector<std::uint8_t> out;
+    out.reserve(in.size() + in.size() / 64 + 64); // as zlib's output below is sized up front
     for (std::size_t off = 0; off < in.size(); off += 65536) {
         DeflateParams p;
         p.input = in.data() + off;
