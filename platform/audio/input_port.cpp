@@ -15,7 +15,7 @@ namespace sraudio {
 InputPort::InputPort(Channel* channel, int destRate)
     : m_channel(channel),
       m_destRate(destRate),
-      m_raw(std::size_t(kMaxBlock) * kMaxChans),
+      m_raw(std::size_t(kMaxBlock) * std::size_t(channel->chans())),
       m_stereo(std::size_t(kMaxBlock) * 2),
       m_out(std::size_t(kMaxBlock) * 2) {
     if (channel->rate() != destRate) {

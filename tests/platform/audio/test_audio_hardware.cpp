@@ -1,0 +1,85 @@
+// The hardware output path on a JACK server with its dummy driver (no sound card): the device's own
+// callback drives the graph in real time. Skipped where no JACK server is installed.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "audio_fixture.h"
+
+extern char** environ;
+
+using namespace srtest;
+
+namespace {
+
+pid_t spawn(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    return pid;
+}
+
+int waitExit(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(AudioHardware, DeviceCallbackDrivesTheGraphInRealTime) {
+    if (::access("/usr/bin/jackd", X_OK) != 0 || ::access("/usr/bin/jack_wait", X_OK) != 0)
+        GTEST_SKIP() << "no JACK server installed";
+    const std::string server = "srtest" + std::to_string(::getpid());
+    ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+    const pid_t jackd = spawn({"/usr/bin/jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "48000", "-p", "256"});
+    ASSERT_GT(jackd, 0);
+    struct Stop {
+        pid_t pid;
+        ~Stop() {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } stop{jackd};
+    ASSERT_EQ(waitExit(spawn({"/usr/bin/jack_wait", "-s", server, "-w", "-t", "10"})), 0);
+
+    TempDir dir;
+    const std::string wav = dir.file("tone.wav");
+    writeWav16(wav, 48000, 2, 3 * 48000, sine(1000, 0.5, 48000));
+    int device = -1;
+    BASS_DEVICEINFO info{};
+    for (DWORD i = 1; BASS_GetDeviceInfo(i, &info); ++i)
+        if (std::string(info.driver).find("JACK") != std::string::npos) device = int(i);
+    if (device < 0) GTEST_SKIP() << "PortAudio was built without JACK";
+    ASSERT_TRUE(BASS_Init(device, 48000, 0, nullptr, nullptr)) << BASS_ErrorGetCode();
+    const HSTREAM h = BASS_StreamCreateFile(FALSE, wav.c_str(), 0, 0, 0);
+    ASSERT_NE(h, 0u);
+    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    // Wait (bounded) for the device to consume a quarter second; it is the device's clock that runs.
+    const auto start = std::chrono::steady_clock::now();
+    double pos = 0;
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        pos = BASS_ChannelBytes2Seconds(h, BASS_ChannelGetPosition(h, BASS_POS_BYTE));
+        if (pos >= 0.25) break;
+        std::this_thread::yield();
+    }
+    EXPECT_GE(pos, 0.25);
+    float lv[2] = {0, 0};
+    ASSERT_TRUE(BASS_ChannelGetLevelEx(h, lv, 0.02f, BASS_LEVEL_STEREO));
+    EXPECT_NEAR(lv[0], 0.5, 0.02);
+    EXPECT_TRUE(BASS_Free());
+}
