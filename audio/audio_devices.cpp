@@ -16,7 +16,9 @@ AudioGraph& Graph() {
 
 namespace {
 
-bool singleOutput() { return config::settings().DeviceSingleActive != 0; }
+bool singleOutput() {
+    return config::settings().DeviceSingleActive != 0;
+}
 
 DWORD mixerRate() {
     const auto& s = config::settings();
@@ -39,7 +41,7 @@ void startSplit(HSTREAM split) {
     BASS_ChannelStart(split);
 }
 
-}  // namespace
+} // namespace
 
 void SetupMixers() {
     try {
@@ -78,7 +80,8 @@ void bassini(std::uint8_t output) {
     try {
         auto& g = Graph();
         if (singleOutput()) {
-            if (!initDevice(g.OutDevice[0], mixerRate())) BASS_Init(-1, 44100, 0, nullptr, nullptr);
+            if (!initDevice(g.OutDevice[0], mixerRate()))
+                BASS_Init(-1, 44100, 0, nullptr, nullptr);
             // Twice the library default, once: a device change must not double it again.
             BASS_SetConfig(BASS_CONFIG_BUFFER, 2 * defaultBuffer());
             return;
@@ -87,21 +90,24 @@ void bassini(std::uint8_t output) {
             FreeOutp(0);
             BASS_SetConfig(BASS_CONFIG_DEV_NONSTOP, 1);
             // An unplugged device falls back to the system default, which BASS_Init makes current.
-            if (!initDevice(g.OutDevice[0], mixerRate())) BASS_Init(-1, 44100, 0, nullptr, nullptr);
+            if (!initDevice(g.OutDevice[0], mixerRate()))
+                BASS_Init(-1, 44100, 0, nullptr, nullptr);
             BASS_SetDevice(DWORD(g.OutDevice[0]));
             g.OutputSplit[0] = BASS_Split_StreamCreate(g.MainOutMixer, 0, nullptr);
             startSplit(g.OutputSplit[0]);
             return;
         }
-        if (output > 1) throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
+        if (output > 1)
+            throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
         FreeOutp(1);
-        if (g.OutDevice[1] == 0) return;
+        if (g.OutDevice[1] == 0)
+            return;
         BASS_SetConfig(BASS_CONFIG_DEV_NONSTOP, 1);
         if (!initDevice(g.OutDevice[1], mixerRate())) {
             // Without its device there is no auxiliary output; a split on the current device would
             // play the programme a second time on the main output.
-            ErrLog("Auxiliary output device " + std::to_string(g.OutDevice[1]) + " could not be started (error " +
-                       std::to_string(BASS_ErrorGetCode()) + ")",
+            ErrLog("Auxiliary output device " + std::to_string(g.OutDevice[1]) +
+                       " could not be started (error " + std::to_string(BASS_ErrorGetCode()) + ")",
                    "modDevices.bassini");
             return;
         }
@@ -115,7 +121,8 @@ void bassini(std::uint8_t output) {
 
 void FreeOutp(std::uint8_t output) {
     try {
-        if (output > 1) throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
+        if (output > 1)
+            throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
         auto& split = Graph().OutputSplit[output];
         BASS_StreamFree(split);
         split = 0;
@@ -146,7 +153,8 @@ void FreeBASS() {
             BASS_Free();
         }
         // With an auxiliary device the passes above leave the silent device (and its mixers) running.
-        if (g.OutDevice[1] != 0 && BASS_SetDevice(0)) BASS_Free();
+        if (g.OutDevice[1] != 0 && BASS_SetDevice(0))
+            BASS_Free();
         g.PlayerMixer = g.InputMixer = g.MainOutMixer = g.AuxOutMixer = 0;
         g.PlayerSplit = {};
         g.InputSplit = {};
@@ -189,4 +197,4 @@ void CloseMic() {
     }
 }
 
-}  // namespace sr
+} // namespace sr

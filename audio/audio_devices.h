@@ -20,10 +20,10 @@ struct AudioGraph {
     std::array<HSTREAM, 2> InputSplit{};
     HSTREAM MainOutMixer = 0;
     HSTREAM AuxOutMixer = 0;
-    std::array<HSTREAM, 2> OutputSplit{};  // element 1 is 0 without an auxiliary output
+    std::array<HSTREAM, 2> OutputSplit{}; // element 1 is 0 without an auxiliary output
     HSTREAM AuxMuteSplit = 0;
     HSTREAM MicStream = 0;
-    std::array<std::int16_t, 2> OutDevice{};  // 1-based device numbers; element 1 = 0: no auxiliary
+    std::array<std::int16_t, 2> OutDevice{}; // 1-based device numbers; element 1 = 0: no auxiliary
     std::array<std::int16_t, 2> DevListCount{};
 };
 AudioGraph& Graph();
@@ -38,4 +38,4 @@ void FreeBASS();
 void OpenMic();
 void CloseMic();
 
-}  // namespace sr
+} // namespace sr

@@ -19,11 +19,12 @@ namespace {
 
 int indexOf(const std::vector<std::string>& list, const std::string& text) {
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i] == text) return int(i);
+        if (list[i] == text)
+            return int(i);
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 OutputChoice ChooseOutputDevices(const std::vector<std::string>& devices, const std::string& noDeviceText,
                                  const RememberedOutputs& r) {
@@ -114,7 +115,8 @@ void ListInDev() {
             const int count = lists.Count(DeviceListView::Input);
             if (count > 0) {
                 if (s.SavDevBy != "Name") {
-                    if (s.DeviceIn > count - 1) s.DeviceIn = 0;
+                    if (s.DeviceIn > count - 1)
+                        s.DeviceIn = 0;
                     lists.Select(DeviceListView::Input, s.DeviceIn);
                 } else {
                     const std::string remembered = SRini.ReadValue("DeviceInName", 0, "Settings", "");
@@ -122,12 +124,14 @@ void ListInDev() {
                         s.DeviceInName = remembered;
                         int k = -1;
                         for (int i = 0; i < count && k < 0; ++i)
-                            if (lists.Text(DeviceListView::Input, i) == remembered) k = i;
+                            if (lists.Text(DeviceListView::Input, i) == remembered)
+                                k = i;
                         s.DeviceIn = std::int16_t(k);
                     } else {
                         s.DeviceInName.clear();
                     }
-                    if (s.DeviceIn >= 0 && s.DeviceIn < count) lists.Select(DeviceListView::Input, s.DeviceIn);
+                    if (s.DeviceIn >= 0 && s.DeviceIn < count)
+                        lists.Select(DeviceListView::Input, s.DeviceIn);
                 }
             }
         }
@@ -137,4 +141,4 @@ void ListInDev() {
     }
 }
 
-}  // namespace sr
+} // namespace sr

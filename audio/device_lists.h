@@ -16,11 +16,11 @@ std::vector<std::string>& InDevNames();
 
 // What the remembered choice gives for the current device set.
 struct OutputChoice {
-    std::array<std::int16_t, 2> OutDevice{};  // 1-based; element 1 = 0: no auxiliary output
+    std::array<std::int16_t, 2> OutDevice{}; // 1-based; element 1 = 0: no auxiliary output
     std::array<std::int16_t, 2> DevListCount{};
-    int mainSelect = -1;  // entries of the main list and of the auxiliary list (which ends with
-    int auxSelect = -1;   // the no-device entry); -1 selects nothing
-    std::string DeviceName;  // the main device's remembered name after the choice
+    int mainSelect = -1;    // entries of the main list and of the auxiliary list (which ends with
+    int auxSelect = -1;     // the no-device entry); -1 selects nothing
+    std::string DeviceName; // the main device's remembered name after the choice
 };
 struct RememberedOutputs {
     bool byName = false;
@@ -37,4 +37,4 @@ void ListOutDev();
 // window rebuild its external-source list.
 void ListInDev();
 
-}  // namespace sr
+} // namespace sr

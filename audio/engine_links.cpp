@@ -34,8 +34,10 @@ HeadlessDeviceLists& headlessLists() {
 // The caption of a file path without the window code's letter-case and blank options: the file name
 // without its folder and without an extension of the audio list.
 std::string plainCaption(const std::string& path) {
-    if (path.empty()) return {};
-    if (path.size() < 8 && path.find(':') != std::string::npos) return {};
+    if (path.empty())
+        return {};
+    if (path.size() < 8 && path.find(':') != std::string::npos)
+        return {};
     const auto sep = path.find_last_of("/\\");
     std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
     const auto dot = path.rfind('.');
@@ -44,7 +46,8 @@ std::string plainCaption(const std::string& path) {
         for (const auto& e : Links().AudioExt)
             if (e == ext) {
                 const auto nameDot = name.rfind('.');
-                if (nameDot != std::string::npos) name.erase(nameDot);
+                if (nameDot != std::string::npos)
+                    name.erase(nameDot);
                 break;
             }
     }
@@ -66,11 +69,24 @@ void bindDefaults(EngineLinks& l) {
         colour = 0;
         visible = false;
         switch (mode) {
-        case 1: colour = s.arColorShaded; visible = true; break;
-        case 2: colour = s.tcColorShaded; visible = true; break;
-        case 3: colour = s.psColorShaded; visible = true; break;
-        case 4: colour = s.nsColorShaded; visible = true; break;
-        default: break;
+        case 1:
+            colour = s.arColorShaded;
+            visible = true;
+            break;
+        case 2:
+            colour = s.tcColorShaded;
+            visible = true;
+            break;
+        case 3:
+            colour = s.psColorShaded;
+            visible = true;
+            break;
+        case 4:
+            colour = s.nsColorShaded;
+            visible = true;
+            break;
+        default:
+            break;
         }
     };
     l.LanguageText = [](const std::string& key) { return LanguageIniText(key); };
@@ -84,7 +100,7 @@ void bindDefaults(EngineLinks& l) {
     l.SetEqLabel = [](int, const std::string&) {};
 }
 
-}  // namespace
+} // namespace
 
 EngineLinks& Links() {
     auto& p = linksPtr();
@@ -114,7 +130,8 @@ DeviceListView& DeviceLists() {
 
 void TraceSlot(const char* what, int slot) {
     auto& trace = Links().ConsoleTrace;
-    if (!trace) return;
+    if (!trace)
+        return;
     const double seconds = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
     trace(FormatFixed(seconds, 2) + what + std::to_string(slot));
 }
@@ -127,4 +144,4 @@ void ResetLinks() {
     headlessLists() = HeadlessDeviceLists{};
 }
 
-}  // namespace sr
+} // namespace sr

@@ -22,12 +22,12 @@ enum class SlotMarker { PlayMode = 0, Loop = 1, Sequence = 2, Effects = 3 };
 class SlotButtonView {
 public:
     virtual ~SlotButtonView() = default;
-    virtual void SetCaption(int slot, const std::string& caption) = 0;  // "&&" shows one "&"
+    virtual void SetCaption(int slot, const std::string& caption) = 0; // "&&" shows one "&"
     virtual void SetToolTip(int slot, const std::string& text) = 0;
     virtual std::int32_t BackColor(int slot) const = 0;
     virtual void SetBackColor(int slot, std::int32_t colour) = 0;
     virtual void SetForeColor(int slot, std::int32_t colour) = 0;
-    virtual std::int32_t ButtonWidth(int slot) const = 0;  // twips
+    virtual std::int32_t ButtonWidth(int slot) const = 0; // twips
     virtual void SetMarkerVisible(int slot, SlotMarker marker, bool visible) = 0;
     virtual void SetMarkerColor(int slot, SlotMarker marker, std::int32_t colour) = 0;
     virtual void SetRemainingBar(int slot, std::int32_t width, std::int32_t colour) = 0;
@@ -52,8 +52,8 @@ public:
     virtual void Add(List list, const std::string& text) = 0;
     virtual int Count(List list) const = 0;
     virtual std::string Text(List list, int index) const = 0;
-    virtual void Select(List list, int index) = 0;  // -1: no entry selected
-    virtual void SetRememberByName(bool byName) = 0;  // optDevBy(1) when true, optDevBy(0) otherwise
+    virtual void Select(List list, int index) = 0;   // -1: no entry selected
+    virtual void SetRememberByName(bool byName) = 0; // optDevBy(1) when true, optDevBy(0) otherwise
 };
 
 // Headless views: they remember what they are told.
@@ -75,7 +75,9 @@ public:
     void SetForeColor(int slot, std::int32_t c) override { state[slot].foreColor = c; }
     std::int32_t ButtonWidth(int slot) const override { return state[slot].width; }
     void SetMarkerVisible(int slot, SlotMarker m, bool v) override { state[slot].markerVisible[int(m)] = v; }
-    void SetMarkerColor(int slot, SlotMarker m, std::int32_t c) override { state[slot].markerColor[int(m)] = c; }
+    void SetMarkerColor(int slot, SlotMarker m, std::int32_t c) override {
+        state[slot].markerColor[int(m)] = c;
+    }
     void SetRemainingBar(int slot, std::int32_t w, std::int32_t c) override {
         state[slot].barWidth = w;
         state[slot].barColor = c;
@@ -85,7 +87,7 @@ public:
 class HeadlessMeter : public MeterView {
 public:
     int level = 0, maxLevel = 300;
-    int writes = 0;  // how often the level was written
+    int writes = 0; // how often the level was written
     int Level() const override { return level; }
     void SetLevel(int l) override {
         level = l;
@@ -119,14 +121,14 @@ struct EngineLinks {
     std::uint8_t IdleClockShown = 0;
     double MinRemaining = 0;
     std::int16_t LastPlayedJID = 0;
-    std::int16_t QuickFade = 10;  // ms, set at start-up
+    std::int16_t QuickFade = 10; // ms, set at start-up
     std::int16_t VUMax = 300;
     bool TestVU = false;           // the settings dialog's ckTestVU
-    bool TimerVUFDEnabled = false;  // the residual timer
+    bool TimerVUFDEnabled = false; // the residual timer
     std::int32_t ThemeBackColor = 0xF0F0F0, ThemeForeColor = 0;
-    std::vector<std::string> AudioExt{"wma", "wav", "ogg", "mpa", "mp3", "mp2", "mp1", "m4a",
-                                      "flac", "aif*", "mod", "mo3", "s3m", "xm", "it", "mtm",
-                                      "mp4", "mpg", "mpeg", "avi", "wmv", "3gp", "asf", "asx"};
+    std::vector<std::string> AudioExt{"wma",  "wav",  "ogg",  "mpa", "mp3", "mp2", "mp1", "m4a",
+                                      "flac", "aif*", "mod",  "mo3", "s3m", "xm",  "it",  "mtm",
+                                      "mp4",  "mpg",  "mpeg", "avi", "wmv", "3gp", "asf", "asx"};
 
     // Live source and time announcement. The jingle after the announcement and its fade values are
     // read by its sync procedure on the render thread, hence atomics.
@@ -135,7 +137,7 @@ struct EngineLinks {
     std::atomic<std::int32_t> TAJingleFadeOut{0};
     std::atomic<std::int32_t> TAJingleFadeAttrib{kFadeAttribLinear};
     std::string TAJinglePath;
-    bool TAJinglePickerArmed = false;  // b_tmAnJin shows a colour other than ThemeBackColor
+    bool TAJinglePickerArmed = false; // b_tmAnJin shows a colour other than ThemeBackColor
 
     // MIDI LED messages per slot and the controller's port.
     std::array<std::string, kSlotCount> OutJingleAvail{}, OutJingleUnAvail{};
@@ -144,18 +146,18 @@ struct EngineLinks {
     // Helpers; each has a plain default until its owner binds it.
     std::function<void(const std::string& message, std::int32_t port)> MIDIOut;
     std::function<void(const std::string& line)> ConsoleTrace;
-    std::function<void()> ClearIdleClock;               // stops the idle-clock timers, hides the clock
-    std::function<void(int ms)> StartAutoMixStreamTimer;  // TimerAutoMixStreamByTA
-    std::function<void(int ms)> Wait;                   // the plain sleep of a restart fade
+    std::function<void()> ClearIdleClock;                // stops the idle-clock timers, hides the clock
+    std::function<void(int ms)> StartAutoMixStreamTimer; // TimerAutoMixStreamByTA
+    std::function<void(int ms)> Wait;                    // the plain sleep of a restart fade
     std::function<std::string(const std::string& path)> btCaption;
     std::function<std::int32_t(std::int32_t face, const std::string& kind)> GetForeColor;
     std::function<void(int mode, std::int32_t& colour, bool& visible)> PlayMod2Color;
-    std::function<std::string(const std::string& key)> LanguageText;  // current interface language
+    std::function<std::string(const std::string& key)> LanguageText; // current interface language
     std::function<void()> ChangeVUchan;
-    std::function<void()> ListPlayStreams;  // the main window's external-source list
-    std::function<void(const std::string& text)> AudioError;  // Error_ of the status icon
-    std::function<std::string(std::int16_t code)> BassErrMessage;  // an audio error code as a text
-    std::function<void(int band, const std::string& text)> SetEqLabel;  // the effects editor's lblEQV
+    std::function<void()> ListPlayStreams;                        // the main window's external-source list
+    std::function<void(const std::string& text)> AudioError;      // Error_ of the status icon
+    std::function<std::string(std::int16_t code)> BassErrMessage; // an audio error code as a text
+    std::function<void(int band, const std::string& text)> SetEqLabel; // the effects editor's lblEQV
 
     SlotButtonView* buttons = nullptr;
     MeterView* vuL = nullptr;
@@ -177,4 +179,4 @@ void TraceSlot(const char* what, int slot);
 // Reset the links to their defaults (tests).
 void ResetLinks();
 
-}  // namespace sr
+} // namespace sr

@@ -37,17 +37,19 @@ void createBands(HFX fx, BASS_BFX_PEAKEQ& p, float gain, float bandwidth, float 
 
 std::string gainLabel(float gain) {
     std::string text = CStr(double(gain));
-    if (gain > 0) text = "+" + text;
+    if (gain > 0)
+        text = "+" + text;
     return text + " dB";
 }
 
-}  // namespace
+} // namespace
 
 void SetDSP_EQ(float slot, HSTREAM stream, float gain, float bandwidth, float fQ,
                const std::array<float, 7>& centres, const std::array<float, 7>& gains) {
     try {
         const int index = CInt(double(slot));
-        if (index < 0 || index >= kSlotCount) throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
+        if (index < 0 || index >= kSlotCount)
+            throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
         HFX& fx = Slots().EqFX[std::size_t(index)];
         fx = BASS_ChannelSetFX(stream, BASS_FX_BFX_PEAKEQ, 5);
         createBands(fx, FxParameters().EqParams, gain, bandwidth, fQ, centres);
@@ -115,10 +117,17 @@ void UpdateReverb(HFX fx, std::int16_t value) {
 void UpdateTempo(HSTREAM stream, std::int16_t kind, std::int32_t value) {
     try {
         switch (kind) {
-        case 0: BASS_ChannelSetAttribute(stream, BASS_ATTRIB_TEMPO, float(value)); break;
-        case 1: BASS_ChannelSetAttribute(stream, BASS_ATTRIB_TEMPO_FREQ, float(value)); break;
-        case 2: BASS_ChannelSetAttribute(stream, BASS_ATTRIB_TEMPO_PITCH, float(value)); break;
-        default: break;
+        case 0:
+            BASS_ChannelSetAttribute(stream, BASS_ATTRIB_TEMPO, float(value));
+            break;
+        case 1:
+            BASS_ChannelSetAttribute(stream, BASS_ATTRIB_TEMPO_FREQ, float(value));
+            break;
+        case 2:
+            BASS_ChannelSetAttribute(stream, BASS_ATTRIB_TEMPO_PITCH, float(value));
+            break;
+        default:
+            break;
         }
     } catch (...) {
         ErrorTrap("modClick.UpdateTempo");
@@ -131,4 +140,4 @@ void UpdateVol(HFX fx, std::int16_t value) {
     BASS_FXSetParameters(fx, &p);
 }
 
-}  // namespace sr
+} // namespace sr

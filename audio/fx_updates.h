@@ -40,4 +40,4 @@ void UpdateTempo(HSTREAM stream, std::int16_t kind, std::int32_t value);
 // The volume effect's level: `value` percent (100 = unchanged).
 void UpdateVol(HFX fx, std::int16_t value);
 
-}  // namespace sr
+} // namespace sr

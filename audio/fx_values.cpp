@@ -14,14 +14,16 @@ std::vector<std::string> splitCommas(const std::string& text) {
     for (;;) {
         const auto comma = text.find(',', start);
         parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) break;
+        if (comma == std::string::npos)
+            break;
         start = comma + 1;
     }
     return parts;
 }
 
 template <class T, class F>
-void readPosition(const std::vector<std::string>& parts, std::size_t index, T& out, bool& complete, F convert) {
+void readPosition(const std::vector<std::string>& parts, std::size_t index, T& out, bool& complete,
+                  F convert) {
     if (index >= parts.size()) {
         complete = false;
         return;
@@ -33,9 +35,11 @@ void readPosition(const std::vector<std::string>& parts, std::size_t index, T& o
     }
 }
 
-}  // namespace
+} // namespace
 
-std::string NeutralFXV(std::int32_t baseFreq) { return "0,0,0,0,0,0,0,0,0," + CStr(baseFreq) + ",0"; }
+std::string NeutralFXV(std::int32_t baseFreq) {
+    return "0,0,0,0,0,0,0,0,0," + CStr(baseFreq) + ",0";
+}
 
 FxValues ParseFXV(const std::string& fxv, std::int32_t baseFreq) {
     FxValues v;
@@ -52,11 +56,13 @@ FxValues ParseFXV(const std::string& fxv, std::int32_t baseFreq) {
 }
 
 double ReverbMixDb(std::int32_t value) {
-    if (value == 0) return -96.0;
-    if (value < 1 || value > 600) return 0.0;
+    if (value == 0)
+        return -96.0;
+    if (value < 1 || value > 600)
+        return 0.0;
     const double a = VbRound(std::log(1800.0) - std::log(3.0 * value), 2);
     const double b = VbRound(std::log(1800.0) - std::log(10.0), 2);
     return -96.0 * a / b;
 }
 
-}  // namespace sr
+} // namespace sr

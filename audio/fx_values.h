@@ -12,13 +12,13 @@ namespace sr {
 inline constexpr int kEqBands = 7;
 
 struct FxValues {
-    std::array<double, kEqBands> eq{};  // dB
-    std::int16_t reverb = 0;            // 0 to 600
-    std::int32_t reverbTail = 0;        // the reverb value in ms
-    std::int32_t tempo = 0;             // percent, 0 = unchanged
-    std::int32_t rate = 0;              // Hz
-    std::int32_t pitch = 0;             // semitones
-    bool complete = true;               // every position was present and a number
+    std::array<double, kEqBands> eq{}; // dB
+    std::int16_t reverb = 0;           // 0 to 600
+    std::int32_t reverbTail = 0;       // the reverb value in ms
+    std::int32_t tempo = 0;            // percent, 0 = unchanged
+    std::int32_t rate = 0;             // Hz
+    std::int32_t pitch = 0;            // semitones
+    bool complete = true;              // every position was present and a number
 };
 
 // "0,0,0,0,0,0,0,0,0," followed by the file's rate and ",0".
@@ -32,4 +32,4 @@ FxValues ParseFXV(const std::string& fxv, std::int32_t baseFreq);
 // anything else. Values 1 to 3 fall below the effect's -96 dB limit (the effect refuses them).
 double ReverbMixDb(std::int32_t value);
 
-}  // namespace sr
+} // namespace sr

@@ -14,7 +14,9 @@ SlotArrays& Slots() {
     return arrays;
 }
 
-int SlotKeyNumber(int slot) noexcept { return slot >= kHotSlotBase ? slot - kHotSlotBase : slot; }
+int SlotKeyNumber(int slot) noexcept {
+    return slot >= kHotSlotBase ? slot - kHotSlotBase : slot;
+}
 
 int LastSlotInUse() noexcept {
     const int last = kHotSlotBase - 1 + 2 * int(config::settings().JinglesCols);
@@ -22,16 +24,20 @@ int LastSlotInUse() noexcept {
 }
 
 bool SlotInUse(int slot) noexcept {
-    if (slot < 0 || slot > LastSlotInUse()) return false;
-    if (slot > int(config::settings().MaxJID) && slot < kHotSlotBase) return false;
+    if (slot < 0 || slot > LastSlotInUse())
+        return false;
+    if (slot > int(config::settings().MaxJID) && slot < kHotSlotBase)
+        return false;
     return Slots().JButtonExists[std::size_t(slot)] != 0;
 }
 
 int FindSlotByPlayStream(DWORD channel) noexcept {
-    if (channel == 0) return -1;
+    if (channel == 0)
+        return -1;
     auto& table = Jingles();
     for (int i = 0; i < kSlotCount; ++i)
-        if (table[std::size_t(i)].play() == channel) return i;
+        if (table[std::size_t(i)].play() == channel)
+            return i;
     return -1;
 }
 
@@ -70,4 +76,4 @@ void ResetSlotTable() {
     Slots() = SlotArrays{};
 }
 
-}  // namespace sr
+} // namespace sr

@@ -22,8 +22,8 @@ inline constexpr int kHotSlotBase = 96;
 inline constexpr std::int16_t kTrue = -1;
 inline constexpr std::int16_t kFalse = 0;
 
-inline constexpr std::int32_t kFadeAttribLinear = 2;         // BASS_ATTRIB_VOL
-inline constexpr std::int32_t kFadeAttribLog = 0x1000002;    // BASS_ATTRIB_VOL | BASS_SLIDE_LOG
+inline constexpr std::int32_t kFadeAttribLinear = 2;      // BASS_ATTRIB_VOL
+inline constexpr std::int32_t kFadeAttribLog = 0x1000002; // BASS_ATTRIB_VOL | BASS_SLIDE_LOG
 
 // Play states.
 inline constexpr std::uint8_t kPlayIdle = 0;
@@ -32,44 +32,44 @@ inline constexpr std::uint8_t kPlayLoopReleased = 3;
 inline constexpr std::uint8_t kPlayStopping = 4;
 
 struct JingleSlot {
-    std::uint8_t AutoDuck = 0;           // 1 background (ducked), 0 no choice stored, 2 switched off
-    std::string AutoDuckText;            // the AutoDuck_ key as read
-    std::int16_t DecodeFailed = kFalse;  // integer flag
+    std::uint8_t AutoDuck = 0;          // 1 background (ducked), 0 no choice stored, 2 switched off
+    std::string AutoDuckText;           // the AutoDuck_ key as read
+    std::int16_t DecodeFailed = kFalse; // integer flag
     std::string BTNCol;
     std::int32_t FaceColor = 0;
-    double CueStart = 0;                 // bytes
-    double Duration = 0;                 // seconds
-    std::int32_t EndOffset = 0;          // bytes
+    double CueStart = 0;        // bytes
+    double Duration = 0;        // seconds
+    std::int32_t EndOffset = 0; // bytes
     std::int16_t LoadError = 0;
-    std::atomic<std::int32_t> FadeOut{0};                   // ms; read by the syncs
-    std::atomic<std::int32_t> FadeAttrib{0};  // read by the syncs
+    std::atomic<std::int32_t> FadeOut{0};    // ms; read by the syncs
+    std::atomic<std::int32_t> FadeAttrib{0}; // read by the syncs
     std::int32_t TextColor = 0;
     std::int32_t BaseFreq = 0;
     std::string FXV;
-    std::int16_t ReloadPending = kFalse;  // integer flag
+    std::int16_t ReloadPending = kFalse; // integer flag
     std::uint8_t LogFadeOut = 0;
     std::uint8_t Loop = 0;
     std::uint8_t LoopFadeOut = 0;
     double LoopIn = 0;
     double LoopLength = 0;
     double LoopOut = 0;
-    std::int16_t FileMissing = kFalse;  // integer flag
+    std::int16_t FileMissing = kFalse; // integer flag
     std::uint8_t NoAutomix = 0;
     std::uint8_t NoTrigDuck = 0;
-    std::atomic<std::int16_t> Playing{kFalse};  // integer flag; cleared by StopSync on the render thread
+    std::atomic<std::int16_t> Playing{kFalse}; // integer flag; cleared by StopSync on the render thread
     std::string Path;
     std::atomic<std::uint8_t> PlayState{kPlayIdle};
-    std::uint8_t SlotType = 0;  // 0 no stream opened, 1 streams opened
-    std::uint8_t PlayMod = 0;   // 0 global, 1 auto-repeat, 2 touch, 3 play/stop, 4 no-stop
-    std::int32_t ReverbTail = 0;  // ms
-    std::int32_t SyncHandle = 0;  // pending reverb-tail stop
+    std::uint8_t SlotType = 0;   // 0 no stream opened, 1 streams opened
+    std::uint8_t PlayMod = 0;    // 0 global, 1 auto-repeat, 2 touch, 3 play/stop, 4 no-stop
+    std::int32_t ReverbTail = 0; // ms
+    std::int32_t SyncHandle = 0; // pending reverb-tail stop
     std::uint8_t Seq = 0;
     std::uint8_t SeqSaved = 0;
     std::uint8_t Pressed = 0;
-    double StopPos = 0;  // bytes, 0 = play to the end
+    double StopPos = 0; // bytes, 0 = play to the end
     std::atomic<HSTREAM> PlayStream{0};
     std::atomic<HSTREAM> SourceStream{0};
-    double Volm = 0;  // percent
+    double Volm = 0; // percent
 
     // Handle readers with the order the syncs rely on (a handle published after the stream exists).
     HSTREAM play() const noexcept { return PlayStream.load(std::memory_order_acquire); }
@@ -109,4 +109,4 @@ int FindSlotByPlayStream(DWORD channel) noexcept;
 // Every slot back to the zero-filled start state (tests and a fresh start).
 void ResetSlotTable();
 
-}  // namespace sr
+} // namespace sr

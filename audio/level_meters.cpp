@@ -27,15 +27,18 @@ bool readLevel(HSTREAM channel, std::int32_t& left, std::int32_t& right) {
     const DWORD flags = DWORD(s.LevelFlags) | BASS_LEVEL_STEREO | BASS_LEVEL_VOLPAN;
     const BOOL ok = s.DeviceSingleActive == 0 ? BASS_Mixer_ChannelGetLevelEx(channel, levels, 0.04f, flags)
                                               : BASS_ChannelGetLevelEx(channel, levels, 0.04f, flags);
-    if (!ok) levels[0] = levels[1] = 0;
+    if (!ok)
+        levels[0] = levels[1] = 0;
     left = CLng(double(levels[0]) * VuL().MaxLevel());
     right = CLng(double(levels[1]) * VuR().MaxLevel());
     return ok != 0;
 }
 
-std::string windowSite(const char* handler) { return std::string("frmMain.") + handler; }
+std::string windowSite(const char* handler) {
+    return std::string("frmMain.") + handler;
+}
 
-}  // namespace
+} // namespace
 
 Levels GetLevels() {
     Levels out;
@@ -44,7 +47,8 @@ Levels GetLevels() {
         const auto& table = Jingles();
         for (int k = 0; k <= LastSlotInUse(); ++k) {
             const JingleSlot& j = table[std::size_t(k)];
-            if (BASS_ChannelIsActive(j.play()) == BASS_ACTIVE_STOPPED) continue;
+            if (BASS_ChannelIsActive(j.play()) == BASS_ACTIVE_STOPPED)
+                continue;
             std::int32_t m = 0, t = 0;
             readLevel(j.play(), m, t);
             out.left = std::max(out.left, m);
@@ -62,7 +66,8 @@ Levels GetLevels() {
         }
         for (HSTREAM announcement : {links.TAStream, links.TAJingleStream.load()}) {
             std::int32_t m = 0, t = 0;
-            if (announcement == 0 || !readLevel(announcement, m, t)) continue;
+            if (announcement == 0 || !readLevel(announcement, m, t))
+                continue;
             out.left = std::max(out.left, m);
             out.right = std::max(out.right, t);
             out.trigger = std::max({out.trigger, m, t});
@@ -95,36 +100,45 @@ void TimerVU_Timer() {
                 vuL.SetLevel(vuL.MaxLevel());
                 vuR.SetLevel(vuR.MaxLevel());
             } else {
-                if (vuL.Level() != meters.VUShownL) vuL.SetLevel(meters.VUShownL);
-                if (vuR.Level() != meters.VUShownR) vuR.SetLevel(meters.VUShownR);
+                if (vuL.Level() != meters.VUShownL)
+                    vuL.SetLevel(meters.VUShownL);
+                if (vuR.Level() != meters.VUShownR)
+                    vuR.SetLevel(meters.VUShownR);
             }
             if ((meters.VUShownL > 0 || meters.VUShownR > 0) && !links.TimerVUFDEnabled && s.VUpersist == 1)
                 links.TimerVUFDEnabled = true;
         }
-        if (s.AutoDuckMode != 0) return;
-        if (meters.AutoDuckTrigger == 0 && lv.trigger >= s.AutoDuckThreshold) meters.AutoDuckTrigger = 1;
-        else if (meters.AutoDuckTrigger == 1 && lv.trigger < s.AutoDuckThreshold) meters.AutoDuckTrigger = 0;
+        if (s.AutoDuckMode != 0)
+            return;
+        if (meters.AutoDuckTrigger == 0 && lv.trigger >= s.AutoDuckThreshold)
+            meters.AutoDuckTrigger = 1;
+        else if (meters.AutoDuckTrigger == 1 && lv.trigger < s.AutoDuckThreshold)
+            meters.AutoDuckTrigger = 0;
 
         const double live = s.CoefVolLive.toNumber() * s.VolLive.toNumber();
         auto& table = Jingles();
         if (meters.AutoDuckActive == 1 && meters.AutoDuckTrigger == 0) {
             meters.AutoDuckActive = 0;
             if (BASS_ChannelIsActive(links.LiveStream) == BASS_ACTIVE_PLAYING)
-                BASS_ChannelSlideAttribute(links.LiveStream, BASS_ATTRIB_VOLDSP, float(live * 0.01), DWORD(std::max<int>(s.FadeInSpeed, 0)));
+                BASS_ChannelSlideAttribute(links.LiveStream, BASS_ATTRIB_VOLDSP, float(live * 0.01),
+                                           DWORD(std::max<int>(s.FadeInSpeed, 0)));
             for (int k = 0; k <= LastSlotInUse(); ++k) {
                 const JingleSlot& j = table[std::size_t(k)];
                 if (j.AutoDuck == 1)
-                    BASS_ChannelSlideAttribute(j.play(), BASS_ATTRIB_VOL, float(j.Volm * 0.01), DWORD(std::max<int>(s.FadeInSpeed, 0)));
+                    BASS_ChannelSlideAttribute(j.play(), BASS_ATTRIB_VOL, float(j.Volm * 0.01),
+                                               DWORD(std::max<int>(s.FadeInSpeed, 0)));
             }
         } else if (meters.AutoDuckActive == 0 && meters.AutoDuckTrigger == 1) {
             meters.AutoDuckActive = 1;
             if (s.LiveAutoDuck == 1 && BASS_ChannelIsActive(links.LiveStream) == BASS_ACTIVE_PLAYING)
-                BASS_ChannelSlideAttribute(links.LiveStream, BASS_ATTRIB_VOLDSP, float(live * s.AttnVol * 0.0001),
+                BASS_ChannelSlideAttribute(links.LiveStream, BASS_ATTRIB_VOLDSP,
+                                           float(live * s.AttnVol * 0.0001),
                                            DWORD(std::max<int>(s.FadeOutSpeed, 0)));
             for (int k = 0; k <= LastSlotInUse(); ++k) {
                 const JingleSlot& j = table[std::size_t(k)];
                 if (j.AutoDuck == 1)
-                    BASS_ChannelSlideAttribute(j.play(), BASS_ATTRIB_VOL, float(s.AttnVol * 0.01), DWORD(std::max<int>(s.FadeOutSpeed, 0)));
+                    BASS_ChannelSlideAttribute(j.play(), BASS_ATTRIB_VOL, float(s.AttnVol * 0.01),
+                                               DWORD(std::max<int>(s.FadeOutSpeed, 0)));
             }
         }
     } catch (...) {
@@ -137,7 +151,8 @@ void TimerVUFD_Timer() {
         auto& links = Links();
         auto& meters = Meters();
         const auto& s = config::settings();
-        if (s.VUpersist == 1 && meters.VUShownL == 0 && meters.VUShownR == 0) links.TimerVUFDEnabled = false;
+        if (s.VUpersist == 1 && meters.VUShownL == 0 && meters.VUShownR == 0)
+            links.TimerVUFDEnabled = false;
         const double step = links.VUMax * 0.01;
         meters.VUShownL = CLng(meters.VUShownL - step);
         meters.VUShownR = CLng(meters.VUShownR - step);
@@ -148,11 +163,12 @@ void TimerVUFD_Timer() {
 
 void MeterLabel_Click() {
     try {
-        if (Graph().OutDevice[1] <= 0) return;
+        if (Graph().OutDevice[1] <= 0)
+            return;
         Links().ChangeVUchan();
     } catch (...) {
         ErrorTrap(windowSite("lblVUSrc_Click"));
     }
 }
 
-}  // namespace sr
+} // namespace sr

@@ -9,8 +9,8 @@
 namespace sr {
 
 struct Levels {
-    std::int32_t left = 0, right = 0;  // meter units, within each meter's MaxLevel
-    std::int32_t trigger = 0;          // meter units, not limited
+    std::int32_t left = 0, right = 0; // meter units, within each meter's MaxLevel
+    std::int32_t trigger = 0;         // meter units, not limited
 };
 
 // Meter state shared with the display timer.
@@ -27,4 +27,4 @@ void TimerVUFD_Timer();
 // Clicks on lblL, lblR and lblVUSrc: toggle the meter source when an auxiliary output is in use.
 void MeterLabel_Click();
 
-}  // namespace sr
+} // namespace sr

@@ -13,4 +13,4 @@ std::int32_t ShadeRgb(int red, int green, int blue, int offset);
 // The face colour painted for `btnCol`: `themeBack` for "vbButtonFace", else the shaded colour.
 std::int32_t FaceColourFor(const std::string& btnCol, int offset, std::int32_t themeBack);
 
-}  // namespace sr
+} // namespace sr

@@ -26,4 +26,4 @@ bool IsAudioExtension(const std::string& path, const std::vector<std::string>& e
 // The slot emptied to its defaults (fields only; the button is painted by the caller).
 void EmptySlotFields(std::int16_t slot);
 
-}  // namespace sr
+} // namespace sr

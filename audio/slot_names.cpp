@@ -14,7 +14,8 @@ namespace sr {
 namespace {
 
 std::string lower(std::string text) {
-    for (auto& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -22,25 +23,29 @@ std::string lower(std::string text) {
 // of the button is reported.
 class ButtonKeys {
 public:
-    ButtonKeys(cImpulse& ini, std::string section, int number) : m_ini(ini), m_section(std::move(section)), m_number(number) {}
+    ButtonKeys(cImpulse& ini, std::string section, int number)
+        : m_ini(ini), m_section(std::move(section)), m_number(number) {}
 
     std::string text(const char* stem) {
-        if (m_section.empty()) return {};
+        if (m_section.empty())
+            return {};
         return m_ini.ReadValue(stem + std::to_string(m_number), 0, m_section, "");
     }
     bool exists(const char* stem) {
-        if (m_section.empty()) return false;
+        if (m_section.empty())
+            return false;
         text(stem);
         return !m_ini.EntryNotFound();
     }
-    template <class T, class F>
-    T number(const char* stem, T fallback, F convert) {
+    template <class T, class F> T number(const char* stem, T fallback, F convert) {
         const std::string t = text(stem);
-        if (t.empty()) return fallback;
+        if (t.empty())
+            return fallback;
         try {
             return convert(t);
         } catch (...) {
-            if (!m_reported) ErrorTrap("modClick.openNames");
+            if (!m_reported)
+                ErrorTrap("modClick.openNames");
             m_reported = true;
             return fallback;
         }
@@ -53,25 +58,33 @@ private:
     bool m_reported = false;
 };
 
-std::uint8_t toByte(const std::string& t) { return CByte(t); }
-double toDouble(const std::string& t) { return CDbl(t); }
-std::int32_t toLong(const std::string& t) { return CLng(t); }
+std::uint8_t toByte(const std::string& t) {
+    return CByte(t);
+}
+double toDouble(const std::string& t) {
+    return CDbl(t);
+}
+std::int32_t toLong(const std::string& t) {
+    return CLng(t);
+}
 
 void paintFace(JingleSlot& j) {
     j.FaceColor = FaceColourFor(j.BTNCol, config::settings().ShadeOffsetVal, Links().ThemeBackColor);
 }
 
-}  // namespace
+} // namespace
 
 bool IsAudioExtension(const std::string& path, const std::vector<std::string>& extensions) {
     const auto dot = path.rfind('.');
-    if (dot == std::string::npos) return false;
+    if (dot == std::string::npos)
+        return false;
     const std::string ext = lower(path.substr(dot + 1));
     for (const auto& entry : extensions) {
         const std::string e = lower(entry);
         if (!e.empty() && e.back() == '*') {
             const std::string stem = e.substr(0, e.size() - 1);
-            if (ext.compare(0, stem.size(), stem) == 0 && ext.size() <= stem.size() + 1 && ext.size() >= stem.size())
+            if (ext.compare(0, stem.size(), stem) == 0 && ext.size() <= stem.size() + 1 &&
+                ext.size() >= stem.size())
                 return true;
         } else if (e == ext) {
             return true;
@@ -110,9 +123,11 @@ void EmptySlotFields(std::int16_t slot) {
 
 void openNames(std::int16_t slot, const std::string& section, std::int16_t hot) {
     try {
-        if (slot < 0 || slot >= kSlotCount) throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
+        if (slot < 0 || slot >= kSlotCount)
+            throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
         auto& arrays = Slots();
-        if (arrays.JButtonExists[std::size_t(slot)] == 0) return;
+        if (arrays.JButtonExists[std::size_t(slot)] == 0)
+            return;
         JingleSlot& j = Jingles()[std::size_t(slot)];
         const auto& run = config::runState();
         cImpulse ini(hot == -1 ? run.HotJinglesIniPath : run.PaletteIniPath);
@@ -123,7 +138,8 @@ void openNames(std::int16_t slot, const std::string& section, std::int16_t hot) 
         j.SlotType = 0;
 
         if (BASS_ChannelIsActive(j.play()) == BASS_ACTIVE_PLAYING) {
-            // The jingle plays on with its own settings; the refresh timer loads the new button when it stops.
+            // The jingle plays on with its own settings; the refresh timer loads the new button when it
+            // stops.
             j.ReloadPending = kTrue;
             view.SetBackColor(slot, s.PlayingColorAnotherPal);
             view.SetForeColor(slot, s.PlayingFColor);
@@ -138,7 +154,8 @@ void openNames(std::int16_t slot, const std::string& section, std::int16_t hot) 
         BASS_MusicFree(source);
         BASS_StreamFree(play);
         BASS_MusicFree(play);
-        arrays.EqFX[std::size_t(slot)] = arrays.ReverbFX[std::size_t(slot)] = arrays.VolFX[std::size_t(slot)] = 0;
+        arrays.EqFX[std::size_t(slot)] = arrays.ReverbFX[std::size_t(slot)] =
+            arrays.VolFX[std::size_t(slot)] = 0;
 
         ButtonKeys keys(ini, section, n);
         const std::string path = keys.text("Path_");
@@ -185,4 +202,4 @@ void openNames(std::int16_t slot, const std::string& section, std::int16_t hot) 
     }
 }
 
-}  // namespace sr
+} // namespace sr

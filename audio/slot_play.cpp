@@ -13,7 +13,9 @@
 namespace sr {
 namespace {
 
-DWORD loopPoint(double bytes) { return DWORD(std::max<std::int32_t>(CLng(bytes), 0)); }
+DWORD loopPoint(double bytes) {
+    return DWORD(std::max<std::int32_t>(CLng(bytes), 0));
+}
 
 void autoMixOthers(int slot) {
     const auto& s = config::settings();
@@ -22,7 +24,8 @@ void autoMixOthers(int slot) {
     const DWORD time = DWORD(std::max<int>(s.AutoMixTime, 0));
     auto& table = Jingles();
     for (int k = 0; k <= LastSlotInUse(); ++k) {
-        if (k == slot || !(k <= s.MaxJID || k >= kHotSlotBase)) continue;
+        if (k == slot || !(k <= s.MaxJID || k >= kHotSlotBase))
+            continue;
         const JingleSlot& other = table[std::size_t(k)];
         if (BASS_ChannelIsActive(other.play()) == BASS_ACTIVE_PLAYING && other.NoAutomix == 0)
             BASS_ChannelSlideAttribute(other.play(), attrib, -1, time);
@@ -35,17 +38,20 @@ void autoMixOthers(int slot) {
 }
 
 void fadeOut(const JingleSlot& j) {
-    BASS_ChannelSlideAttribute(j.play(), DWORD(j.FadeAttrib.load()), -1, DWORD(std::max(j.FadeOut.load(), 0)));
+    BASS_ChannelSlideAttribute(j.play(), DWORD(j.FadeAttrib.load()), -1,
+                               DWORD(std::max(j.FadeOut.load(), 0)));
 }
 
 void start(std::int16_t slot, JingleSlot& j, std::int16_t velocity) {
     const auto& s = config::settings();
     auto& links = Links();
     auto& view = Buttons();
-    if (s.AutoMix == 2 && links.MinRemaining != 0) return;
+    if (s.AutoMix == 2 && links.MinRemaining != 0)
+        return;
     const HSTREAM source = j.source(), play = j.play();
     const QWORD length = BASS_ChannelGetLength(source, BASS_POS_BYTE);
-    if (length == 0 || length == QWORD(-1)) return;
+    if (length == 0 || length == QWORD(-1))
+        return;
     TraceSlot(" clPlay ", slot);
     view.SetRemainingBar(slot, view.ButtonWidth(slot) - 60, s.JRemLevCol);
     j.setPlaying(kTrue);
@@ -63,7 +69,7 @@ void start(std::int16_t slot, JingleSlot& j, std::int16_t velocity) {
     }
     BASS_ChannelSetPosition(play, loopPoint(j.CueStart), BASS_POS_BYTE);
     BASS_ChannelSlideAttribute(play, BASS_ATTRIB_VOL, float(velocity / 127.0), 10);
-    BASS_ChannelSetAttribute(play, BASS_ATTRIB_VOLDSP, 1.0f);  // undoes a reverb-tail stop
+    BASS_ChannelSetAttribute(play, BASS_ATTRIB_VOLDSP, 1.0f); // undoes a reverb-tail stop
     if (j.SyncHandle != 0) {
         // An earlier tail stop must not cut this play.
         BASS_ChannelRemoveSync(play, HSYNC(j.SyncHandle));
@@ -71,7 +77,8 @@ void start(std::int16_t slot, JingleSlot& j, std::int16_t velocity) {
     }
     BASS_ChannelPlay(play, FALSE);
     if (j.StopPos != 0)
-        BASS_ChannelSetSync(play, BASS_SYNC_POS | BASS_SYNC_ONETIME, loopPoint(j.StopPos), FadeOutSync, nullptr);
+        BASS_ChannelSetSync(play, BASS_SYNC_POS | BASS_SYNC_ONETIME, loopPoint(j.StopPos), FadeOutSync,
+                            nullptr);
     view.SetMarkerColor(slot, SlotMarker::Effects, s.fxColorShaded);
     if (BASS_ChannelIsActive(play) == BASS_ACTIVE_STOPPED) {
         links.AudioError("Can't play jingle stream from the main button palette");
@@ -79,26 +86,32 @@ void start(std::int16_t slot, JingleSlot& j, std::int16_t velocity) {
         j.setPlaying(kFalse);
         return;
     }
-    if (s.JRemLevPos > 0) view.SetRemainingBarVisible(slot, true);
+    if (s.JRemLevPos > 0)
+        view.SetRemainingBarVisible(slot, true);
     j.setPlaying(kTrue);
     j.setState(kPlayStarted);
 }
 
-}  // namespace
+} // namespace
 
 void clPlay(std::int16_t slot, std::int16_t& velocity) {
     try {
         auto& links = Links();
         const auto& s = config::settings();
         links.LastPlayedJID = slot;
-        if (links.MIDILearn == 1) return;
-        if (velocity == -1) velocity = 127;
+        if (links.MIDILearn == 1)
+            return;
+        if (velocity == -1)
+            velocity = 127;
         const std::int16_t level = std::clamp<std::int16_t>(velocity, 0, 127);
-        if (s.AutoMix == 1) autoMixOthers(slot);
-        if (slot < 0 || slot >= kSlotCount) throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
+        if (s.AutoMix == 1)
+            autoMixOthers(slot);
+        if (slot < 0 || slot >= kSlotCount)
+            throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
         JingleSlot& j = Jingles()[std::size_t(slot)];
         const HSTREAM play = j.play();
-        if (play == 0) return;
+        if (play == 0)
+            return;
         if (links.IdleClockShown == 1) {
             links.IdleClockShown = 0;
             links.ClearIdleClock();
@@ -108,7 +121,8 @@ void clPlay(std::int16_t slot, std::int16_t& velocity) {
             return;
         }
 
-        if (links.CtrlDown != 0 || links.ShiftDown != 0 || links.AltDown != 0) return;
+        if (links.CtrlDown != 0 || links.ShiftDown != 0 || links.AltDown != 0)
+            return;
         if (j.Seq != 0) {
             const HSTREAM source = j.source();
             if (j.LoopFadeOut == 0) {
@@ -145,7 +159,8 @@ void clPlay(std::int16_t slot, std::int16_t& velocity) {
             BASS_ChannelStop(play);
             start(slot, j, level);
         } else if (mode == 2 || (mode == 0 && s.Touch == 1)) {
-            if (j.state() == kPlayStopping) BASS_FXReset(play);
+            if (j.state() == kPlayStopping)
+                BASS_FXReset(play);
             start(slot, j, level);
         } else if (mode == 0 || mode == 3) {
             if (j.state() == kPlayStopping) {
@@ -163,4 +178,4 @@ void clPlay(std::int16_t slot, std::int16_t& velocity) {
     }
 }
 
-}  // namespace sr
+} // namespace sr

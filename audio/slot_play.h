@@ -12,4 +12,4 @@ namespace sr {
 // 0 to 127, so that no press plays a jingle above its own volume.
 void clPlay(std::int16_t slot, std::int16_t& velocity);
 
-}  // namespace sr
+} // namespace sr

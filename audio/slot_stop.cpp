@@ -12,11 +12,12 @@ namespace sr {
 namespace {
 
 JingleSlot& slotAt(int slot) {
-    if (slot < 0 || slot >= kSlotCount) throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
+    if (slot < 0 || slot >= kSlotCount)
+        throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
     return Jingles()[std::size_t(slot)];
 }
 
-}  // namespace
+} // namespace
 
 void clTouchStop(std::int16_t& slot) {
     try {
@@ -33,7 +34,8 @@ void clTouchStop(std::int16_t& slot) {
             BASS_ChannelSetAttribute(play, BASS_ATTRIB_VOLDSP, 0);
             const QWORD p = BASS_ChannelGetPosition(play, BASS_POS_BYTE);
             const QWORD t = BASS_ChannelSeconds2Bytes(play, j.ReverbTail / 1000.0);
-            j.SyncHandle = std::int32_t(BASS_ChannelSetSync(play, BASS_SYNC_POS | BASS_SYNC_ONETIME, p + t, StopSync, nullptr));
+            j.SyncHandle = std::int32_t(
+                BASS_ChannelSetSync(play, BASS_SYNC_POS | BASS_SYNC_ONETIME, p + t, StopSync, nullptr));
         } else {
             TraceSlot(" FadeOut ", slot);
             BASS_ChannelSlideAttribute(play, DWORD(j.FadeAttrib.load()), -1, DWORD(std::max(fadeOut, 0)));
@@ -46,7 +48,8 @@ void clTouchStop(std::int16_t& slot) {
 
 void FadeOutSync(HSYNC, DWORD channel, DWORD, void*) noexcept {
     const int i = FindSlotByPlayStream(channel);
-    if (i < 0) return;
+    if (i < 0)
+        return;
     const JingleSlot& j = Jingles()[std::size_t(i)];
     const std::int32_t fade = j.FadeOut.load(std::memory_order_relaxed);
     BASS_ChannelSlideAttribute(channel, DWORD(j.FadeAttrib.load(std::memory_order_relaxed)), -1,
@@ -63,7 +66,8 @@ void FadeOutSynctmJn(HSYNC, DWORD, DWORD, void*) noexcept {
 
 void StopSync(HSYNC, DWORD channel, DWORD, void*) noexcept {
     const int i = FindSlotByPlayStream(channel);
-    if (i < 0) return;
+    if (i < 0)
+        return;
     BASS_ChannelStop(channel);
     // PlayState stays 4 until the refresh timer sees the stop.
     Jingles()[std::size_t(i)].setPlaying(kFalse);
@@ -93,10 +97,11 @@ void JDurationCalc(std::int16_t slot) {
         const std::int32_t bytes = CLng(length - j.CueStart - j.EndOffset);
         // A cue point past the end gives a negative count: no playable time.
         j.Duration = bytes <= 0 ? 0.0 : BASS_ChannelBytes2Seconds(source, QWORD(bytes));
-        if (j.Duration < 0) j.Duration = 0;
+        if (j.Duration < 0)
+            j.Duration = 0;
     } catch (...) {
         ErrorTrap("modClick.JDurationCalc");
     }
 }
 
-}  // namespace sr
+} // namespace sr

@@ -20,4 +20,4 @@ void FadeOutSync(HSYNC handle, DWORD channel, DWORD data, void* user) noexcept;
 void FadeOutSynctmJn(HSYNC handle, DWORD channel, DWORD data, void* user) noexcept;
 void StopSync(HSYNC handle, DWORD channel, DWORD data, void* user) noexcept;
 
-}  // namespace sr
+} // namespace sr

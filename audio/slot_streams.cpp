@@ -15,8 +15,8 @@
 #include "core/error_trap.h"
 #include "core/file_utils.h"
 #include "core/path_utils.h"
-#include "core/time_text.h"
 #include "core/text_utils.h"
+#include "core/time_text.h"
 #include "core/vb_convert.h"
 
 namespace sr {
@@ -37,7 +37,8 @@ std::array<float, 7> bandCentres() {
 }
 
 std::string replaceAll(std::string text, const std::string& what, const std::string& with) {
-    if (what.empty()) return text;
+    if (what.empty())
+        return text;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
         text.replace(at, what.size(), with);
     return text;
@@ -59,7 +60,8 @@ void hideMarkers(int slot, bool withEffects) {
     view.SetMarkerVisible(slot, SlotMarker::PlayMode, false);
     view.SetMarkerVisible(slot, SlotMarker::Loop, false);
     view.SetMarkerVisible(slot, SlotMarker::Sequence, false);
-    if (withEffects) view.SetMarkerVisible(slot, SlotMarker::Effects, false);
+    if (withEffects)
+        view.SetMarkerVisible(slot, SlotMarker::Effects, false);
 }
 
 void playModeMarker(int slot, int mode) {
@@ -75,9 +77,11 @@ void buildChain(std::int16_t slot, JingleSlot& j) {
     const HSTREAM play = j.play();
     const FxValues fx = ParseFXV(j.FXV, j.BaseFreq);
     if (!fx.complete)
-        ErrLog("Effect values \"" + j.FXV + "\" of " + j.Path + " are incomplete; neutral values used", "modClick.openStreams");
+        ErrLog("Effect values \"" + j.FXV + "\" of " + j.Path + " are incomplete; neutral values used",
+               "modClick.openStreams");
     std::array<float, 7> gains{};
-    for (std::size_t k = 0; k < gains.size(); ++k) gains[k] = float(-fx.eq[k]);
+    for (std::size_t k = 0; k < gains.size(); ++k)
+        gains[k] = float(-fx.eq[k]);
     SetDSP_EQ(float(slot), play, 0, 2.5f, 0, bandCentres(), gains);
     UpdateTempo(play, 0, fx.tempo);
     UpdateTempo(play, 1, fx.rate);
@@ -105,7 +109,7 @@ void finalColours(std::int16_t slot, const JingleSlot& j) {
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string MakeBJingName(const std::string& path) {
     try {
@@ -118,10 +122,12 @@ std::string MakeBJingName(const std::string& path) {
 
 void openStreams(std::int16_t slot) {
     try {
-        if (slot < 0 || slot >= kSlotCount) throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
+        if (slot < 0 || slot >= kSlotCount)
+            throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
         auto& arrays = Slots();
         JingleSlot& j = Jingles()[std::size_t(slot)];
-        if (arrays.JButtonExists[std::size_t(slot)] == 0 || j.SlotType != 0) return;
+        if (arrays.JButtonExists[std::size_t(slot)] == 0 || j.SlotType != 0)
+            return;
         auto& links = Links();
         auto& view = Buttons();
         const auto& s = config::settings();
@@ -142,7 +148,8 @@ void openStreams(std::int16_t slot) {
         }
 
         // A relative path is kept absolute from here on (stored paths are made relative again on save).
-        if (!IsAbsolutePath(j.Path)) j.Path = GetFullPath(j.Path);
+        if (!IsAbsolutePath(j.Path))
+            j.Path = GetFullPath(j.Path);
         if (j.ReloadPending != 0) {
             finalColours(slot, j);
             return;
@@ -158,8 +165,10 @@ void openStreams(std::int16_t slot) {
         HSTREAM source = BASS_StreamCreateFile(FALSE, j.Path.c_str(), 0, 0, BASS_STREAM_DECODE);
         int error = BASS_ErrorGetCode();
         if (source == 0 || BASS_ChannelGetLength(source, BASS_POS_BYTE) == 0) {
-            if (source != 0) BASS_StreamFree(source);  // a zero-length stream is not kept
-            source = BASS_MusicLoad(FALSE, j.Path.c_str(), 0, 0, BASS_MUSIC_DECODE | BASS_MUSIC_PRESCAN | BASS_MUSIC_RAMP, 0);
+            if (source != 0)
+                BASS_StreamFree(source); // a zero-length stream is not kept
+            source = BASS_MusicLoad(FALSE, j.Path.c_str(), 0, 0,
+                                    BASS_MUSIC_DECODE | BASS_MUSIC_PRESCAN | BASS_MUSIC_RAMP, 0);
             error = BASS_ErrorGetCode();
             if (source != 0 && BASS_ChannelGetLength(source, BASS_POS_BYTE) == 0) {
                 BASS_MusicFree(source);
@@ -207,7 +216,8 @@ void openStreams(std::int16_t slot) {
         BASS_ChannelGetInfo(source, &arrays.JingleInfo[std::size_t(slot)]);
         BASS_ChannelUpdate(source, 0);
         const QWORD length = BASS_ChannelGetLength(source, BASS_POS_BYTE);
-        if (j.LoopOut == 0) j.LoopOut = double(length);
+        if (j.LoopOut == 0)
+            j.LoopOut = double(length);
 
         if (j.BTNCol == "vbButtonFace") {
             j.FaceColor = links.ThemeBackColor;
@@ -220,13 +230,16 @@ void openStreams(std::int16_t slot) {
 
         view.SetMarkerVisible(slot, SlotMarker::Loop, j.Loop != 0);
         view.SetMarkerVisible(slot, SlotMarker::Sequence, j.Seq != 0);
-        if (j.Seq == 0) playModeMarker(slot, j.PlayMod);
+        if (j.Seq == 0)
+            playModeMarker(slot, j.PlayMod);
         view.SetMarkerVisible(slot, SlotMarker::Effects, false);
 
         j.BaseFreq = std::int32_t(arrays.JingleInfo[std::size_t(slot)].freq);
-        if (j.FXV.empty()) j.FXV = NeutralFXV(j.BaseFreq);
+        if (j.FXV.empty())
+            j.FXV = NeutralFXV(j.BaseFreq);
 
-        const DWORD tempoFlags = s.DeviceSingleActive == 1 ? BASS_FX_FREESOURCE : BASS_FX_FREESOURCE | BASS_STREAM_DECODE;
+        const DWORD tempoFlags =
+            s.DeviceSingleActive == 1 ? BASS_FX_FREESOURCE : BASS_FX_FREESOURCE | BASS_STREAM_DECODE;
         const HSTREAM play = BASS_FX_TempoCreate(source, tempoFlags);
         BASS_ChannelSetAttribute(play, BASS_ATTRIB_BUFFER, 0);
         BASS_ChannelUpdate(play, 0);
@@ -240,14 +253,17 @@ void openStreams(std::int16_t slot) {
             try {
                 autoDuck = CByte(j.AutoDuckText);
             } catch (...) {
-                ErrLog("AutoDuck value \"" + j.AutoDuckText + "\" of " + j.Path + " is not a number", "modClick.openStreams");
+                ErrLog("AutoDuck value \"" + j.AutoDuckText + "\" of " + j.Path + " is not a number",
+                       "modClick.openStreams");
             }
         }
         j.AutoDuck = autoDuck;
-        if (j.AutoDuck == 1) j.NoTrigDuck = 1;
+        if (j.AutoDuck == 1)
+            j.NoTrigDuck = 1;
 
         std::string caption = replaceAll(links.btCaption(j.Path), s.JLabelSeparator, "\r\n");
-        if (s.JDispDuration == 1) caption += "\r\n" + seconds2msd(j.Duration);
+        if (s.JDispDuration == 1)
+            caption += "\r\n" + seconds2msd(j.Duration);
         view.SetCaption(slot, Ampersand(caption));
 
         const bool neutral = j.FXV == NeutralFXV(j.BaseFreq) && j.CueStart == 0 && j.FadeOut.load() == 0;
@@ -266,4 +282,4 @@ void openStreams(std::int16_t slot) {
     }
 }
 
-}  // namespace sr
+} // namespace sr

@@ -49,7 +49,8 @@ void writeTone(const std::string& path, double seconds, double frequency) {
     u32(bytes);
     std::vector<std::int16_t> samples(std::size_t(frames) * 2);
     for (std::uint32_t i = 0; i < frames; ++i)
-        samples[2 * i] = samples[2 * i + 1] = std::int16_t(std::lround(16000 * std::sin(2 * M_PI * frequency * i / kRate)));
+        samples[2 * i] = samples[2 * i + 1] =
+            std::int16_t(std::lround(16000 * std::sin(2 * M_PI * frequency * i / kRate)));
     f.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(samples.size() * 2));
 }
 
@@ -86,7 +87,8 @@ struct Studio {
         }
     }
     ~Studio() {
-        for (auto& j : sr::Jingles()) BASS_StreamFree(j.play());
+        for (auto& j : sr::Jingles())
+            BASS_StreamFree(j.play());
         sr::FreeBASS();
     }
     void openAll() {
@@ -142,14 +144,16 @@ BENCHMARK(BM_PressToFirstSoundFrames)->Iterations(50);
 
 void BM_Open120Slots(benchmark::State& state) {
     Studio studio;
-    for (auto _ : state) studio.openAll();
+    for (auto _ : state)
+        studio.openAll();
     int opened = 0;
-    for (const auto& j : sr::Jingles()) opened += j.SlotType == 1 ? 1 : 0;
+    for (const auto& j : sr::Jingles())
+        opened += j.SlotType == 1 ? 1 : 0;
     state.counters["slots_opened"] = opened;
 }
 BENCHMARK(BM_Open120Slots)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -82,7 +82,8 @@ TEST_F(DevicesTest, RecordingDeviceByNameThatIsGoneSelectsNothing) {
     EXPECT_EQ(s.DeviceInName, "Unplugged mic");
     EXPECT_EQ(Lists().selected[DeviceListView::Input], -1);
     EXPECT_EQ(rebuilt, 1);
-    EXPECT_EQ(InDevNames().size(), std::size_t(Lists().Count(DeviceListView::Input)) + (Lists().Count(DeviceListView::Input) ? 0 : 1));
+    EXPECT_EQ(InDevNames().size(), std::size_t(Lists().Count(DeviceListView::Input)) +
+                                       (Lists().Count(DeviceListView::Input) ? 0 : 1));
 }
 
 TEST_F(DevicesTest, SingleOutputModeDoublesTheBufferOnceAndListsNoInput) {
@@ -92,7 +93,7 @@ TEST_F(DevicesTest, SingleOutputModeDoublesTheBufferOnceAndListsNoInput) {
     const DWORD libraryDefault = BASS_GetConfig(BASS_CONFIG_BUFFER);
     bassini(0);
     EXPECT_EQ(BASS_GetConfig(BASS_CONFIG_BUFFER), 2 * libraryDefault);
-    bassini(0);  // a device change
+    bassini(0); // a device change
     EXPECT_EQ(BASS_GetConfig(BASS_CONFIG_BUFFER), 2 * libraryDefault);
     ListInDev();
     EXPECT_EQ(Lists().Count(DeviceListView::Input), 0);
@@ -105,7 +106,7 @@ TEST_F(DevicesTest, SingleOutputModeDoublesTheBufferOnceAndListsNoInput) {
 
 TEST_F(DevicesTest, MicrophoneJoinsTheInputMixerSilentAndLeavesIt) {
     StartGraph();
-    config::settings().DeviceIn = 0;  // the default recording device
+    config::settings().DeviceIn = 0; // the default recording device
     OpenMic();
     const HSTREAM mic = Graph().MicStream;
     ASSERT_NE(mic, 0u);
@@ -147,5 +148,5 @@ TEST_F(DevicesTest, OutputNumberOutOfRangeIsReported) {
     EXPECT_EQ(TakeReportedSite(), "modDevices.FreeOutp");
 }
 
-}  // namespace
-}  // namespace sr::testing
+} // namespace
+} // namespace sr::testing

@@ -50,7 +50,8 @@ inline void WriteTone(const std::string& path, double seconds, double frequency 
     block.reserve(std::size_t(frames) * std::size_t(channels));
     for (std::uint32_t i = 0; i < frames; ++i) {
         const double v = amplitude * std::sin(2 * M_PI * frequency * i / rate);
-        for (int c = 0; c < channels; ++c) block.push_back(std::int16_t(std::lround(v * 32767)));
+        for (int c = 0; c < channels; ++c)
+            block.push_back(std::int16_t(std::lround(v * 32767)));
     }
     f.write(reinterpret_cast<const char*>(block.data()), std::streamsize(block.size() * 2));
 }
@@ -140,14 +141,16 @@ protected:
         const auto a = std::size_t(fromMs * kRate / 1000.0) * 2;
         const auto b = std::min(captured.size(), std::size_t(toMs * kRate / 1000.0) * 2);
         double peak = 0;
-        for (std::size_t i = a; i < b; ++i) peak = std::max(peak, double(std::fabs(captured[i])));
+        for (std::size_t i = a; i < b; ++i)
+            peak = std::max(peak, double(std::fabs(captured[i])));
         return peak;
     }
     double Rms(double fromMs, double toMs) const {
         const auto a = std::size_t(fromMs * kRate / 1000.0) * 2;
         const auto b = std::min(captured.size(), std::size_t(toMs * kRate / 1000.0) * 2);
         double sum = 0;
-        for (std::size_t i = a; i < b; ++i) sum += double(captured[i]) * captured[i];
+        for (std::size_t i = a; i < b; ++i)
+            sum += double(captured[i]) * captured[i];
         return b > a ? std::sqrt(sum / double(b - a)) : 0;
     }
 
@@ -157,7 +160,8 @@ protected:
         ini.WriteValue(stem + std::to_string(n), 0, section, "", value);
     }
     // A tone file in the program folder, assigned to button `slot` and loaded.
-    std::string LoadTone(int slot, double seconds, const std::string& name = "tone.wav", double amplitude = 0.5) {
+    std::string LoadTone(int slot, double seconds, const std::string& name = "tone.wav",
+                         double amplitude = 0.5) {
         const std::string path = dir.file(name);
         WriteTone(path, seconds, 440, amplitude);
         Key(slot, "Path_", path);
@@ -169,9 +173,9 @@ protected:
         openStreams(std::int16_t(slot));
     }
     JingleSlot& J(int slot) { return Jingles()[std::size_t(slot)]; }
-    std::uint32_t Bytes(double seconds) const { return std::uint32_t(seconds * kRate) * 4; }  // 16-bit stereo
+    std::uint32_t Bytes(double seconds) const { return std::uint32_t(seconds * kRate) * 4; } // 16-bit stereo
 
     std::vector<float> captured;
 };
 
-}  // namespace sr::testing
+} // namespace sr::testing

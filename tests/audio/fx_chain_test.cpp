@@ -17,7 +17,8 @@ protected:
     // True when the audio layer offers effects of this type.
     bool HasEffect(DWORD type) {
         WriteTone(dir.file("probe.wav"), 0.1);
-        const HSTREAM s = BASS_StreamCreateFile(FALSE, dir.file("probe.wav").c_str(), 0, 0, BASS_STREAM_DECODE);
+        const HSTREAM s =
+            BASS_StreamCreateFile(FALSE, dir.file("probe.wav").c_str(), 0, 0, BASS_STREAM_DECODE);
         const HFX fx = BASS_ChannelSetFX(s, type, 0);
         BASS_StreamFree(s);
         return fx != 0;
@@ -60,7 +61,8 @@ TEST_F(FxChainTest, VolumeEffectLevels) {
 }
 
 TEST_F(FxChainTest, EqualiserValueGivesItsGainAtTheBandCentre) {
-    if (!HasEffect(BASS_FX_BFX_PEAKEQ)) GTEST_SKIP() << "the audio layer has no peaking equaliser yet";
+    if (!HasEffect(BASS_FX_BFX_PEAKEQ))
+        GTEST_SKIP() << "the audio layer has no peaking equaliser yet";
     const double plain = PlayedRms(0, "plain.wav", 400, 0.3);
     Key(1, "FXV_", "0,0,-6,0,0,0,0,0,0,44100,0");
     Key(1, "Volm_", "200");
@@ -70,10 +72,12 @@ TEST_F(FxChainTest, EqualiserValueGivesItsGainAtTheBandCentre) {
 }
 
 TEST_F(FxChainTest, BandUpdateNegatesAndLabelsTheGain) {
-    if (!HasEffect(BASS_FX_BFX_PEAKEQ)) GTEST_SKIP() << "the audio layer has no peaking equaliser yet";
+    if (!HasEffect(BASS_FX_BFX_PEAKEQ))
+        GTEST_SKIP() << "the audio layer has no peaking equaliser yet";
     std::string label;
     Links().SetEqLabel = [&label](int band, const std::string& text) {
-        if (band == 2) label = text;
+        if (band == 2)
+            label = text;
     };
     LoadTone(0, 1);
     const HFX eq = Slots().EqFX[0];
@@ -86,7 +90,8 @@ TEST_F(FxChainTest, BandUpdateNegatesAndLabelsTheGain) {
 }
 
 TEST_F(FxChainTest, ReverbTimeAndMixAreSetSeparately) {
-    if (!HasEffect(BASS_FX_DX8_REVERB)) GTEST_SKIP() << "the audio layer has no reverb yet";
+    if (!HasEffect(BASS_FX_DX8_REVERB))
+        GTEST_SKIP() << "the audio layer has no reverb yet";
     LoadTone(0, 1);
     const HFX reverb = Slots().ReverbFX[0];
     BASS_DX8_REVERB p{};
@@ -106,7 +111,8 @@ TEST_F(FxChainTest, ReverbTimeAndMixAreSetSeparately) {
 
 // Fade-out 0 with a reverb of 800 ms: the input stops at once, the tail rings, then the channel stops.
 TEST_F(FxChainTest, ReverbTailRingsForItsTimeAfterAStop) {
-    if (!HasEffect(BASS_FX_DX8_REVERB)) GTEST_SKIP() << "the audio layer has no reverb yet";
+    if (!HasEffect(BASS_FX_DX8_REVERB))
+        GTEST_SKIP() << "the audio layer has no reverb yet";
     Key(0, "FXV_", "0,0,0,0,0,0,0,800,0,44100,0");
     Key(0, "PlayMod_", "3");
     LoadTone(0, 5);
@@ -119,7 +125,7 @@ TEST_F(FxChainTest, ReverbTailRingsForItsTimeAfterAStop) {
     clTouchStop(slot);
     EXPECT_NE(J(0).SyncHandle, 0);
     Render(400);
-    EXPECT_GT(Rms(stopAt + 50, stopAt + 300), 1e-3);  // the tail
+    EXPECT_GT(Rms(stopAt + 50, stopAt + 300), 1e-3); // the tail
     EXPECT_EQ(BASS_ChannelIsActive(J(0).play()), BASS_ACTIVE_PLAYING);
     Render(600);
     EXPECT_EQ(BASS_ChannelIsActive(J(0).play()), BASS_ACTIVE_STOPPED);
@@ -137,7 +143,7 @@ TEST_F(FxChainTest, FadeLongerThanTheReverbFades) {
     Render(300);
     std::int16_t slot = 0;
     clTouchStop(slot);
-    EXPECT_EQ(J(0).SyncHandle, 0);  // fade-out equal to the reverb: the fade path
+    EXPECT_EQ(J(0).SyncHandle, 0); // fade-out equal to the reverb: the fade path
     Render(700);
     EXPECT_EQ(BASS_ChannelIsActive(J(0).play()), BASS_ACTIVE_STOPPED);
 }
@@ -152,5 +158,5 @@ TEST_F(FxChainTest, UnknownTempoKindChangesNothing) {
     EXPECT_FLOAT_EQ(tempo, 12);
 }
 
-}  // namespace
-}  // namespace sr::testing
+} // namespace
+} // namespace sr::testing

@@ -24,7 +24,8 @@ protected:
     void PlayConstant(int slot, double value, const std::string& name, bool background = false) {
         WriteConstant(dir.file(name), 10, value);
         Key(slot, "Path_", dir.file(name));
-        if (background) Key(slot, "AutoDuck_", "1");
+        if (background)
+            Key(slot, "AutoDuck_", "1");
         Load(slot);
         std::int16_t v = 127;
         clPlay(std::int16_t(slot), v);
@@ -119,9 +120,10 @@ TEST_F(MetersTest, TestBoxShowsFullScaleAndResidualFalls) {
     EXPECT_TRUE(Links().TimerVUFDEnabled);
     BASS_ChannelStop(J(1).play());
     Render(100);
-    for (int i = 0; i < 5; ++i) TimerVUFD_Timer();
+    for (int i = 0; i < 5; ++i)
+        TimerVUFD_Timer();
     TimerVU_Timer();
-    EXPECT_EQ(VuL().Level(), 45);  // 3 units per 10 ms
+    EXPECT_EQ(VuL().Level(), 45); // 3 units per 10 ms
     for (int i = 0; i < 30 && Links().TimerVUFDEnabled; ++i) {
         TimerVUFD_Timer();
         TimerVU_Timer();
@@ -141,5 +143,5 @@ TEST_F(MetersTest, LabelClicksNeedAnAuxiliaryOutput) {
     Graph().OutDevice[1] = 0;
 }
 
-}  // namespace
-}  // namespace sr::testing
+} // namespace
+} // namespace sr::testing

@@ -112,7 +112,7 @@ TEST_F(PlayTest, TouchStopsOnReleaseAndRestartsFromTheCue) {
     const QWORD before = BASS_ChannelGetPosition(J(0).play(), BASS_POS_BYTE);
     EXPECT_NEAR(double(before), Bytes(1.5), Bytes(0.05));
     std::int16_t slot = 0;
-    clTouchStop(slot);  // the release
+    clTouchStop(slot); // the release
     Render(100);
     EXPECT_EQ(J(0).state(), kPlayStopping);
     // Pressed again during the release fade: starts again from the cue point.
@@ -130,7 +130,7 @@ TEST_F(PlayTest, AutoRepeatRestartsFromTheCueAfterAQuickFade) {
     LoadTone(0, 5);
     Press(0);
     Render(1000);
-    Press(0);  // fades over QuickFade, waits, starts again
+    Press(0); // fades over QuickFade, waits, starts again
     EXPECT_TRUE(Active(0));
     Render(100);
     EXPECT_LT(double(BASS_ChannelGetPosition(J(0).play(), BASS_POS_BYTE)), Bytes(0.2));
@@ -157,17 +157,17 @@ TEST_F(PlayTest, SequenceLoopsThenPlaysOutThenFades) {
     Key(0, "FadeOut_", "300");
     LoadTone(0, 4);
     Press(0);
-    Render(2200);  // several rounds of the loop
+    Render(2200); // several rounds of the loop
     EXPECT_TRUE(Active(0));
     const double p = double(BASS_ChannelGetPosition(J(0).play(), BASS_POS_BYTE));
     EXPECT_GE(p, Bytes(0.5) - Bytes(0.02));
     EXPECT_LE(p, Bytes(1.0) + Bytes(0.02));
-    Press(0);  // inside the loop: released, plays on to the end
+    Press(0); // inside the loop: released, plays on to the end
     EXPECT_EQ(J(0).state(), kPlayLoopReleased);
     Render(1000);
     EXPECT_TRUE(Active(0));
     EXPECT_GT(double(BASS_ChannelGetPosition(J(0).play(), BASS_POS_BYTE)), Bytes(1.4));
-    Press(0);  // fades
+    Press(0); // fades
     EXPECT_EQ(J(0).state(), kPlayStopping);
     Render(500);
     EXPECT_FALSE(Active(0));
@@ -194,11 +194,11 @@ TEST_F(PlayTest, AutoMixOneFadesOnlyTheSlotsWithoutNoAutomix) {
     LoadTone(1, 5, "b.wav");
     LoadTone(2, 5, "c.wav");
     Press(0);
-    Press(1);  // fades slot 0
+    Press(1); // fades slot 0
     Render(400);
     EXPECT_FALSE(Active(0));
     EXPECT_TRUE(Active(1));
-    Press(2);  // slot 1 is excluded from the fades
+    Press(2); // slot 1 is excluded from the fades
     Render(400);
     EXPECT_TRUE(Active(1));
     EXPECT_TRUE(Active(2));
@@ -219,7 +219,7 @@ TEST_F(PlayTest, AutoMixOnAnEmptyButtonFadesTheOthersAndTheLiveSource) {
     Links().StartAutoMixStreamTimer = [&timerMs](int ms) { timerMs = ms; };
     Press(0);
     Render(200);
-    Press(40);  // an empty button
+    Press(40); // an empty button
     Render(300);
     EXPECT_FALSE(Active(0));
     EXPECT_EQ(BASS_ChannelIsActive(live), BASS_ACTIVE_STOPPED);
@@ -255,5 +255,5 @@ TEST_F(PlayTest, PressOnAnEmptySlotDoesNothingButRecordsIt) {
     EXPECT_FALSE(Active(3));
 }
 
-}  // namespace
-}  // namespace sr::testing
+} // namespace
+} // namespace sr::testing

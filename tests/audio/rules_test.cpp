@@ -62,9 +62,10 @@ TEST_F(RulesTest, ReverbMixRisesLogarithmically) {
     struct Case {
         int value;
         double mix;
-    } cases[] = {{0, -96},     {1, -118.38}, {3, -98.03}, {4, -92.67}, {10, -75.65},
-                 {100, -33.11}, {300, -12.76}, {500, -3.33}, {600, 0},    {700, 0},  {-5, 0}};
-    for (const auto& c : cases) EXPECT_NEAR(ReverbMixDb(c.value), c.mix, 0.01) << c.value;
+    } cases[] = {{0, -96},      {1, -118.38}, {3, -98.03}, {4, -92.67}, {10, -75.65}, {100, -33.11},
+                 {300, -12.76}, {500, -3.33}, {600, 0},    {700, 0},    {-5, 0}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(ReverbMixDb(c.value), c.mix, 0.01) << c.value;
 }
 
 TEST_F(RulesTest, AudioExtensionsMatchInAnyCase) {
@@ -72,11 +73,13 @@ TEST_F(RulesTest, AudioExtensionsMatchInAnyCase) {
     struct Case {
         const char* path;
         bool audio;
-    } cases[] = {{"a.mp3", true},        {"JINGLE.MP3", true},     {"Intro.Wav", true},  {"b.aif", true},
-                 {"b.aiff", true},        {"b.AIFC", true},         {"b.aiffx", false},   {"b.ai", false},
-                 {"notes.txt", false},    {"noextension", false},   {"dir.mp3/file", false},
-                 {"/m\xC3\xBAsica/\"Rock & Roll\" $1.flac", true}};
-    for (const auto& c : cases) EXPECT_EQ(IsAudioExtension(c.path, list), c.audio) << c.path;
+    } cases[] = {
+        {"a.mp3", true},        {"JINGLE.MP3", true},    {"Intro.Wav", true},
+        {"b.aif", true},        {"b.aiff", true},        {"b.AIFC", true},
+        {"b.aiffx", false},     {"b.ai", false},         {"notes.txt", false},
+        {"noextension", false}, {"dir.mp3/file", false}, {"/m\xC3\xBAsica/\"Rock & Roll\" $1.flac", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsAudioExtension(c.path, list), c.audio) << c.path;
 }
 
 TEST_F(RulesTest, DevicesRememberedByPosition) {
@@ -87,8 +90,8 @@ TEST_F(RulesTest, DevicesRememberedByPosition) {
         int mainSel, auxSel;
     } cases[] = {
         {2, 1, 2, 1, 1, 0},
-        {5, 0, 1, 0, 0, 2},  // fewer devices than before: the first device
-        {1, 3, 1, 0, 0, 2},  // an auxiliary position past the devices: no auxiliary output
+        {5, 0, 1, 0, 0, 2}, // fewer devices than before: the first device
+        {1, 3, 1, 0, 0, 2}, // an auxiliary position past the devices: no auxiliary output
         {1, 9, 1, 0, 0, 2},
     };
     for (const auto& c : cases) {
@@ -114,11 +117,11 @@ TEST_F(RulesTest, DevicesRememberedByName) {
         int mainSel, auxSel;
         const char* nameAfter;
     } cases[] = {
-        {"", "", 1, 0, 0, 3, "Desk"},                       // empty: first device, its name recorded
+        {"", "", 1, 0, 0, 3, "Desk"}, // empty: first device, its name recorded
         {"USB", "Monitor \xC3\xA9", 3, 2, 2, 1, "USB"},
-        {"Gone", "", 1, 0, 0, 3, "Gone"},                  // a missing main device plays on the first
-        {"Desk", "Gone", 1, 0, 0, -1, "Desk"},             // a missing auxiliary device: none
-        {"Desk", "(none)", 1, 0, 0, 3, "Desk"},            // the no-device text: none
+        {"Gone", "", 1, 0, 0, 3, "Gone"},       // a missing main device plays on the first
+        {"Desk", "Gone", 1, 0, 0, -1, "Desk"},  // a missing auxiliary device: none
+        {"Desk", "(none)", 1, 0, 0, 3, "Desk"}, // the no-device text: none
     };
     for (const auto& c : cases) {
         RememberedOutputs r;
@@ -141,5 +144,5 @@ TEST_F(RulesTest, FaceColourIsTheShadedButtonColour) {
     EXPECT_EQ(FaceColourFor("#GG0000", 0, 0), 0);
 }
 
-}  // namespace
-}  // namespace sr
+} // namespace
+} // namespace sr

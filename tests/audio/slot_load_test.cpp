@@ -14,7 +14,9 @@ protected:
         StartGraph();
         WriteLanguage("[English]\r\nerrMissFile=File is missing\r\nErrorHover=Cannot play\r\n");
     }
-    ButtonState& Button(int slot) { return static_cast<HeadlessButtons&>(Buttons()).state[std::size_t(slot)]; }
+    ButtonState& Button(int slot) {
+        return static_cast<HeadlessButtons&>(Buttons()).state[std::size_t(slot)];
+    }
 };
 
 TEST_F(SlotLoadTest, AbsentKeysTakeTheirDefaults) {
@@ -193,11 +195,10 @@ TEST_F(SlotLoadTest, EndOffsetAndDurationFollowTheStopPoint) {
         int fade;
         double endOffset, duration;
     } cases[] = {
-        {0, 0, 0, 0, 4.0},            // no stop point: to the end of the file
-        {1.0, 0, 0, 0, 3.0},
-        {0, 2.0, 500, 1.5, 2.5},      // the fade after the stop point still sounds
-        {0, 3.8, 500, 0, 4.0},        // the fade would run past the end
-        {5.0, 0, 0, 0, 0},            // a cue point beyond the end
+        {0, 0, 0, 0, 4.0},                              // no stop point: to the end of the file
+        {1.0, 0, 0, 0, 3.0},   {0, 2.0, 500, 1.5, 2.5}, // the fade after the stop point still sounds
+        {0, 3.8, 500, 0, 4.0},                          // the fade would run past the end
+        {5.0, 0, 0, 0, 0},                              // a cue point beyond the end
     };
     WriteTone(dir.file("four.wav"), 4);
     for (const auto& c : cases) {
@@ -229,5 +230,5 @@ TEST_F(SlotLoadTest, RelativePathBecomesAbsoluteInTheProgramFolder) {
     EXPECT_EQ(J(0).SlotType, 1);
 }
 
-}  // namespace
-}  // namespace sr::testing
+} // namespace
+} // namespace sr::testing
