@@ -148,6 +148,37 @@ TEST_F(FxChainTest, FadeLongerThanTheReverbFades) {
     EXPECT_EQ(BASS_ChannelIsActive(J(0).play()), BASS_ACTIVE_STOPPED);
 }
 
+// The jingle after the time announcement: its own equaliser, and its fade at the stop position.
+TEST_F(FxChainTest, AnnouncementJingleFadesAtItsStopPosition) {
+    WriteTone(dir.file("ta jingle.wav"), 4, 400, 0.3);
+    const HSTREAM source =
+        BASS_StreamCreateFile(FALSE, dir.file("ta jingle.wav").c_str(), 0, 0, BASS_STREAM_DECODE);
+    const HSTREAM ta = BASS_FX_TempoCreate(source, BASS_FX_FREESOURCE | BASS_STREAM_DECODE);
+    ASSERT_NE(ta, 0u);
+    auto& links = Links();
+    links.TAJingleStream.store(ta);
+    links.TAJingleFadeOut.store(200);
+    links.TAJingleFadeAttrib.store(kFadeAttribLinear);
+    std::array<float, 7> centres{60, 150, 400, 1000, 2400, 6000, 15000};
+    std::array<float, 7> gains{0, 0, 6, 0, 0, 0, 0}; // minus the equaliser values: band 2 at -6 dB
+    SetDSP_EQtmJnStrm(0, 2.5f, 0, centres, gains);
+    ASSERT_NE(TAEqFX(), 0u);
+    BASS_BFX_PEAKEQ band{};
+    band.lBand = 2;
+    BASS_FXGetParameters(TAEqFX(), &band);
+    EXPECT_FLOAT_EQ(band.fGain, -6);
+    ASSERT_TRUE(BASS_Mixer_StreamAddChannel(Graph().PlayerMixer, ta, BASS_MIXER_CHAN_BUFFER));
+    BASS_ChannelSetSync(ta, BASS_SYNC_POS, Bytes(1.0), FadeOutSynctmJn, nullptr);
+    BASS_ChannelPlay(ta, FALSE);
+    Render(900);
+    EXPECT_EQ(BASS_ChannelIsActive(ta), BASS_ACTIVE_PLAYING);
+    Render(400);
+    EXPECT_EQ(BASS_ChannelIsActive(ta), BASS_ACTIVE_STOPPED);
+    EXPECT_LT(Peak(1250, 1300), 1e-4);
+    links.TAJingleStream.store(0);
+    BASS_StreamFree(ta);
+}
+
 TEST_F(FxChainTest, UnknownTempoKindChangesNothing) {
     LoadTone(0, 1);
     const HSTREAM play = J(0).play();
