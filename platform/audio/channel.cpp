@@ -93,6 +93,16 @@ void Channel::fireSyncs(std::int64_t pos) noexcept {
     }
 }
 
+void Channel::fireSyncsBetween(std::int64_t from, std::int64_t to) noexcept {
+    const SyncList* list = syncs.load(std::memory_order_acquire);
+    if (!list) return;
+    for (Sync* s : list->items) {
+        if (s->frame < from || s->frame > to) continue;
+        if (s->onetime && s->fired.exchange(true, std::memory_order_acq_rel)) continue;
+        s->proc(s->handle, handle(), 0, s->user);
+    }
+}
+
 std::int64_t Channel::nextSyncAfter(std::int64_t pos) const noexcept {
     const SyncList* list = syncs.load(std::memory_order_acquire);
     std::int64_t best = INT64_MAX;
@@ -183,6 +193,10 @@ int Channel::render(float* out, int frames, bool applyVol) noexcept {
         } else {
             m_lastFiredAt = -1;  // frames were delivered: the next position may fire again after a jump
             real = done + n;
+            // A stretched stream advances its source by more or less than it delivers: positions it
+            // stepped over still fire, at the end of this sub-block.
+            const std::int64_t after = nextFrame();
+            if (after > pos + 1) fireSyncsBetween(pos + 1, after - 1);
         }
         m_stalled.store(false, std::memory_order_relaxed);
         applyChain(dst, n);

@@ -122,6 +122,7 @@ protected:
 
 private:
     void fireSyncs(std::int64_t pos) noexcept;
+    void fireSyncsBetween(std::int64_t from, std::int64_t to) noexcept;
     std::int64_t nextSyncAfter(std::int64_t pos) const noexcept;
     void applyChain(float* buf, int frames) noexcept;
     void applyVolDsp(float* buf, int frames) noexcept;

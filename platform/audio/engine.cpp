@@ -1,5 +1,9 @@
 #include "platform/audio/engine.h"
 
+#include <pthread.h>
+#include <sched.h>
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -122,6 +126,12 @@ bool Engine::driveFromDevice(OutputDevice* dev, float* out, int frames) noexcept
 }
 
 void Engine::renderCycle(double seconds, OutputDevice* master, float* masterOut, int masterFrames) noexcept {
+    // Filters and reverb tails decay into denormal numbers, which are slow: flush them to zero.
+    thread_local bool flushDenormals = [] {
+        _mm_setcsr(_mm_getcsr() | 0x8040);
+        return true;
+    }();
+    (void)flushDenormals;
     bool expected = false;
     if (!m_rendering.compare_exchange_strong(expected, true, std::memory_order_acquire)) {
         if (masterOut) std::fill(masterOut, masterOut + std::size_t(masterFrames) * 2, 0.0f);
@@ -151,6 +161,10 @@ void Engine::startClock() {
 }
 
 void Engine::runClock() {
+    // The render clock runs ahead of everything else where the system allows it.
+    sched_param param{};
+    param.sched_priority = 10;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
     using clock = std::chrono::steady_clock;
     auto next = clock::now();
     while (!m_quit.load()) {

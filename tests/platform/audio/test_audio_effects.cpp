@@ -1,5 +1,6 @@
 // Effects and tempo streams, measured on rendered samples: equaliser gains, reverb parameter sets and
 // tails, the volume effect, DSP volume priority, tempo, rate and pitch.
+#include <atomic>
 #include <cmath>
 
 #include "audio_fixture.h"
@@ -211,4 +212,22 @@ TEST_F(AudioEffects, PrimedTempoStreamSoundsInItsFirstBlock) {
     BASS_ChannelPlay(h, FALSE);
     const auto first = play(256);
     EXPECT_GT(peak(first, 0, 256, 2, 0), 0.05);
+}
+
+namespace {
+std::atomic<int> g_syncs{0};
+void countSync(HSYNC, DWORD, DWORD, void*) { g_syncs.fetch_add(1); }
+}  // namespace
+
+TEST_F(AudioEffects, PositionSyncOnAStretchedStreamStillFires) {
+    for (float tempo : {25.0f, -25.0f}) {
+        g_syncs = 0;
+        const HSTREAM h = tempoOver(tone("a.wav", 440, 2));
+        BASS_ChannelSetAttribute(h, BASS_ATTRIB_TEMPO, tempo);
+        for (int i = 1; i <= 8; ++i)
+            BASS_ChannelSetSync(h, BASS_SYNC_POS | BASS_SYNC_ONETIME, QWORD(i) * 10007 * 4, countSync, nullptr);
+        renderedLength(h);
+        EXPECT_EQ(g_syncs.load(), 8) << tempo;
+        BASS_StreamFree(h);
+    }
 }
