@@ -60,9 +60,12 @@ TEST_F(SlotLoadTest, BadKeyIsReportedOnceAndTheLoadGoesOn) {
     Key(2, "LoopIn_", "also bad");
     Key(2, "FadeOut_", "300");
     Key(2, "PlayMod_", "3");
+    std::vector<std::string> reports;
+    Links().AudioError = [&reports](const std::string& text) { reports.push_back(text); };
     openNames(2, "Test", 0);
-    EXPECT_EQ(TakeReportedSite(), "modClick.openNames");
-    EXPECT_EQ(ErrorCount, 1);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("Loop_2"), std::string::npos);
+    EXPECT_EQ(ErrorCount, 0); // no step towards the error limit
     const JingleSlot& j = J(2);
     EXPECT_EQ(j.Loop, 0);
     EXPECT_EQ(j.LoopIn, 0);
