@@ -19,7 +19,8 @@ private:
 
 // The description reported for an unexpected exception inside an operation.
 inline std::string describeFailure(const std::exception& e) {
-    if (dynamic_cast<const std::bad_alloc*>(&e) || dynamic_cast<const std::length_error*>(&e)) return "Out of memory";
+    if (dynamic_cast<const std::bad_alloc*>(&e) || dynamic_cast<const std::length_error*>(&e))
+        return "Out of memory";
     return e.what();
 }
 

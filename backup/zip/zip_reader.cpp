@@ -65,6 +65,31 @@ std::string unicodePathField(const std::vector<std::uint8_t>& extra, const std::
     return {};
 }
 
+// Finds the signed data descriptor after an entry's data: the first one whose compressed size equals
+// its distance from the data start. Reads in bounded chunks.
+bool findDescriptor(VfsHandle& h, std::uint64_t dataStart, std::uint64_t size, ZipEntry& e) {
+    constexpr std::uint64_t kChunk = 1 << 20;
+    std::vector<std::uint8_t> chunk;
+    for (std::uint64_t at = dataStart; at < size; at += kChunk) {
+        const std::uint64_t n = std::min<std::uint64_t>(kChunk + 16, size - at);
+        chunk.resize(static_cast<std::size_t>(n));
+        pvVfsSeek(h, static_cast<std::int64_t>(at), 0);
+        const std::uint32_t got = vfsReadFull(h, chunk.data(), static_cast<std::uint32_t>(n));
+        for (std::uint64_t j = 0; j + 16 <= got && j < kChunk; ++j) {
+            if (le32(&chunk[j]) != 0x08074b50u)
+                continue;
+            const std::uint64_t distance = at + j - dataStart;
+            if (le32(&chunk[j + 8]) != static_cast<std::uint32_t>(distance))
+                continue;
+            e.Crc32 = le32(&chunk[j + 4]);
+            e.CompressedSize = static_cast<std::int64_t>(distance);
+            e.Size = le32(&chunk[j + 12]);
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string numbered(const char* text, std::int64_t n) {
     return replaceAll(text, "%1", std::to_string(n));
 }
@@ -166,7 +191,14 @@ bool cZipArchive::sequentialScan(VfsHandle& h, std::uint64_t size, std::vector<Z
             const std::uint64_t dataStart = static_cast<std::uint64_t>(pvVfsSeek(h, 0, 1));
             const std::uint32_t headerSize = le32(hdr + 22);
             const std::uint32_t headerCsize = le32(hdr + 18);
-            if (headerSize != 0 && headerCsize == 0 && headerSize > 15) {
+            if ((le16(hdr + 6) & 8) && headerCsize == 0 && headerSize == 0) {
+                // Written by a streaming tool: the sizes follow the data in a descriptor.
+                if (!findDescriptor(h, dataStart, size, e)) {
+                    entries.pop_back(); // its data cannot be delimited
+                    return true;
+                }
+                pvVfsSeek(h, static_cast<std::int64_t>(dataStart), 0);
+            } else if (headerSize != 0 && headerCsize == 0 && headerSize > 15) {
                 // The sizes follow the data in a descriptor: look for it, in bounded chunks.
                 const std::uint32_t headerCrc = le32(hdr + 14);
                 const std::uint64_t searchStart = pos + 30;

@@ -483,3 +483,53 @@ TEST(ZipStreams, MemoryStreamGrowthAndPositions) {
     EXPECT_EQ(ten.VfsSetFilePointer(100, 0), 100);
     EXPECT_EQ(ten.VfsReadFile(b, 4), 0); // past the end reads nothing
 }
+
+TEST(ZipWriteRead, Zip64RefusedWhenNeededButForbidden) {
+    // A stream that claims 5 GiB: with ZIP64 forbidden the entry fails before any data are read.
+    struct Huge : IVfsStream {
+        std::int64_t VfsSetFilePointer(std::int64_t, std::int32_t method) override {
+            return method == 2 ? 5ll << 30 : 0;
+        }
+        std::int32_t VfsReadFile(std::uint8_t*, std::int32_t) override {
+            ++reads;
+            return 0;
+        }
+        std::int32_t VfsWriteFile(const std::uint8_t*, std::int32_t n) override { return n; }
+        void VfsSetEndOfFile(const std::string&) override {}
+        int reads = 0;
+    };
+    auto huge = std::make_shared<Huge>();
+    cZipArchive w;
+    ASSERT_TRUE(w.AddFile(huge, "huge.bin"));
+    EXPECT_EQ(w.entries()[0].Size, 5ll << 30);
+    std::vector<std::string> errors;
+    w.Error = [&](std::int32_t, std::string&, std::string& d, bool&) { errors.push_back(d); };
+    ByteArray a;
+    EXPECT_FALSE(w.CompressArchive(&a, "", 6, kUseAsNeeded, kZip64Never));
+    EXPECT_EQ(errors, (std::vector<std::string>{"Missing Zip64 extension above 4GB limit", "Empty archive"}));
+    EXPECT_EQ(huge->reads, 0);
+}
+
+TEST(ZipReadFilters, BeforeExtractCanRedirectOrSkip) {
+    TempDir dir;
+    cZipArchive w;
+    ASSERT_TRUE(w.AddFile(ZipIo::copyOf(bytes("one")), "one.txt"));
+    ASSERT_TRUE(w.AddFile(ZipIo::copyOf(bytes("two")), "two.txt"));
+    ByteArray a;
+    ASSERT_TRUE(w.CompressArchive(&a));
+    cZipArchive r;
+    ASSERT_TRUE(r.OpenArchive(&a));
+    std::vector<std::string> done;
+    r.BeforeExtract = [&](std::int32_t i, ZipIo& file, bool& skip, bool&) {
+        if (i == 0)
+            file = ZipIo(dir / "elsewhere/renamed.txt");
+        else
+            skip = true;
+    };
+    r.ExtractComplete = [&](std::int32_t, const ZipIo& file) { done.push_back(*file.path()); };
+    ::mkdir((dir / "out").c_str(), 0777);
+    ASSERT_TRUE(r.Extract(dir / "out"));
+    EXPECT_EQ(done, std::vector<std::string>{dir / "elsewhere/renamed.txt"});
+    EXPECT_EQ(ziptest::readFile(dir / "elsewhere/renamed.txt"), bytes("one"));
+    EXPECT_TRUE(ziptest::listTree(dir / "out", true).empty());
+}

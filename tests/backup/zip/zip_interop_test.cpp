@@ -199,3 +199,33 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED) as z:
         {dir / "ours_many.zip"});
     EXPECT_EQ(py.output, "65600 None\n");
 }
+
+TEST(ZipInterop, StreamedArchiveWithoutDirectoryIsReadByTheLocalHeaderScan) {
+    // Python writing to a pipe puts the sizes in data descriptors; the central directory is then cut off.
+    TempDir dir;
+    const auto made = ziptest::python(R"(
+import sys, zipfile, io
+class Pipe(io.RawIOBase):
+    def __init__(self): self.data = bytearray()
+    def writable(self): return True
+    def write(self, b): self.data += b; return len(b)
+p = Pipe()
+with zipfile.ZipFile(p, 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('first.txt', b'alpha ' * 5000)
+    z.writestr('second.txt', b'beta ' * 3000)
+data = bytes(p.data)
+first_central = data.find(b'PK\x01\x02')
+open(sys.argv[1], 'wb').write(data[:first_central])
+)",
+                                      {dir / "streamed.zip"});
+    ASSERT_EQ(made.status, 0) << made.output;
+    cZipArchive r;
+    ASSERT_TRUE(r.OpenArchive(dir / "streamed.zip")) << r.LastError();
+    ASSERT_EQ(r.FileCount(), 2);
+    ByteArray out;
+    ASSERT_TRUE(r.Extract(&out, 1)) << r.LastError();
+    std::string expected;
+    for (int i = 0; i < 3000; ++i)
+        expected += "beta ";
+    EXPECT_EQ(std::string(out.begin(), out.end()), expected);
+}
