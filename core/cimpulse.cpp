@@ -83,6 +83,21 @@ const std::string& cImpulse::SectionName(std::int32_t index) const {
     return m_sectionNames[static_cast<std::size_t>(index)];
 }
 
+struct IniWriteBatch::Impl {
+    explicit Impl(std::string file) : batch(std::move(file)) {}
+    ini::ProfileBatch batch;
+};
+
+IniWriteBatch::IniWriteBatch(const cImpulse& ini) : m_impl(new Impl(ini.FileName())) {}
+
+IniWriteBatch::~IniWriteBatch() {
+    delete m_impl;
+}
+
+void IniWriteBatch::Commit() {
+    RaiseIfFailed(m_impl->batch.Commit());
+}
+
 void CopySection(cImpulse& ini, std::string_view sourceSection, std::string_view targetSection,
                  const std::string& filePath) {
     const std::vector<std::string> entries = ini::GetPrivateProfileSection(sourceSection, filePath);

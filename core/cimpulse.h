@@ -63,6 +63,23 @@ private:
     std::vector<std::string> m_sectionNames{std::string()}; // index 0 is the unused empty entry
 };
 
+// Collects the writes to one object's file in memory and writes the file once at Commit (saving a
+// palette writes some two thousand keys: one atomic rewrite instead of one per key). Reads through
+// any object of that file see the collected writes. Commit raises VbError like WriteValue; without
+// Commit the destructor writes the file and drops any error.
+class IniWriteBatch {
+public:
+    explicit IniWriteBatch(const cImpulse& ini);
+    ~IniWriteBatch();
+    IniWriteBatch(const IniWriteBatch&) = delete;
+    IniWriteBatch& operator=(const IniWriteBatch&) = delete;
+    void Commit();
+
+private:
+    struct Impl;
+    Impl* m_impl;
+};
+
 // Copies every key of `sourceSection` into `targetSection`: entries are listed from the file at
 // `filePath`, each value read and written through `ini` (a key empty in the source is removed from
 // the target; keys only the target holds stay). Errors are raised to the caller.

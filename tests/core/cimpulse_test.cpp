@@ -177,3 +177,29 @@ TEST_F(CImpulseTest, CopySectionCopiesRemovesEmptiesAndKeepsTargetOnlyKeys) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CImpulseTest, WriteBatchWritesOnceAndReportsItsFailure) {
+    const std::string f = dir.file("palette.ini");
+    cImpulse palette(f, "Morning");
+    {
+        sr::IniWriteBatch batch(palette);
+        for (int i = 1; i <= 96; ++i)
+            palette.WriteValue("Path_" + std::to_string(i), 0, "", "",
+                               "jingle " + std::to_string(i) + ".wav");
+        EXPECT_EQ(palette.ReadValue("path_96"), "jingle 96.wav");
+        EXPECT_EQ(sr::testing::ReadBytes(f), "") << "nothing on disk before the commit";
+        batch.Commit();
+    }
+    sr::ini::IniStore::Instance().Clear();
+    EXPECT_EQ(palette.ReadValue("Path_50"), "jingle 50.wav");
+    ExpectConfigParserAgrees(f);
+
+    cImpulse nowhere(dir.file("missing/palette.ini"), "P");
+    sr::IniWriteBatch batch(nowhere);
+    nowhere.WriteValue("k", 0, "", "", "v");
+    EXPECT_THROW(batch.Commit(), VbError);
+}
+
+} // namespace
