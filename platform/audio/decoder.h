@@ -17,6 +17,8 @@ public:
     // Length in frames as the container states it (exact for PCM and lossless formats); -1 for a
     // stream without end (internet radio).
     std::int64_t length() const noexcept { return m_length; }
+    // Any thread: make a read that waits on the network give up at once (the stream is being freed).
+    virtual void abort() noexcept {}
     // False for a source that can only be read on (a network stream without ranges).
     virtual bool seekable() const { return true; }
     // Moves to an exact frame. Returns false when the decoder cannot go there.

@@ -168,8 +168,11 @@ public:
         m_live = m_length <= 0;
         if (m_live) m_length = -1;
         m_seekable = !m_live && m_format->pb && (m_format->pb->seekable & AVIO_SEEKABLE_NORMAL);
+        m_cancel = nullptr;  // the opener's flag goes with the opener; abort() serves from here on
         return 0;
     }
+
+    void abort() noexcept override { m_abort.store(true); }
 
     bool seekable() const override { return m_seekable; }
 
@@ -283,7 +286,7 @@ private:
 
     static int interrupted(void* opaque) {
         auto* self = static_cast<FfmpegDecoder*>(opaque);
-        if (self->m_cancel && self->m_cancel->load()) return 1;
+        if (self->m_abort.load() || (self->m_cancel && self->m_cancel->load())) return 1;
         if (self->m_deadline > 0 && nowMs() > self->m_deadline) {
             self->m_timedOut = true;
             return 1;
@@ -301,6 +304,7 @@ private:
     bool m_seekable = true;
     bool m_started = false;
     const std::atomic<bool>* m_cancel = nullptr;
+    std::atomic<bool> m_abort{false};
     int m_fd = -1;
     AVIOContext* m_io = nullptr;
     AVFormatContext* m_format = nullptr;

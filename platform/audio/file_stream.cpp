@@ -23,7 +23,10 @@ FileStream::FileStream(std::unique_ptr<Decoder> decoder, DWORD ctype, DWORD flag
     m_worker.add(this);
 }
 
-FileStream::~FileStream() { m_worker.remove(this); }
+FileStream::~FileStream() {
+    m_decoder->abort();
+    m_worker.remove(this);
+}
 
 // ---- reader side -------------------------------------------------------------------------------
 
