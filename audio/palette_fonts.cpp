@@ -1,0 +1,20 @@
+#include "audio/palette_fonts.h"
+
+#include "audio/palette_links.h"
+#include "core/error_trap.h"
+
+namespace sr {
+
+void ListFonts() {
+    try {
+        auto& links = PalLinks();
+        for (const std::string& name : links.ScreenFonts()) {
+            if (!name.empty() && name.front() == '@') continue;  // vertical-writing variants
+            links.AddLabelFont(name);
+        }
+    } catch (...) {
+        ErrorTrap("modMain.ListFonts");
+    }
+}
+
+}  // namespace sr

@@ -1,0 +1,135 @@
+#include "audio/palette_open.h"
+
+#include "audio/jingle_slot.h"
+#include "audio/palette_keys.h"
+#include "audio/palette_links.h"
+#include "audio/palette_state.h"
+#include "audio/slot_load.h"
+#include "core/config/run_state.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/status_icon.h"
+#include "core/vb_error.h"
+#include "platform/os/atomic_file.h"
+
+namespace sr {
+namespace {
+
+constexpr const char* kWaitGlyph = "h";
+
+std::string trimSpaces(const std::string& text) {
+    const auto a = text.find_first_not_of(' ');
+    if (a == std::string::npos) return {};
+    const auto b = text.find_last_not_of(' ');
+    return text.substr(a, b - a + 1);
+}
+
+void openBody(std::string& palette) {
+    auto& links = PalLinks();
+    try {
+        ErrDisp("hide");
+        JingleMoved = 0;
+        palette = trimSpaces(palette);
+        if (palette.empty()) return;
+        links.ShowStatusGlyph(kWaitGlyph);
+        links.HideSelectors();
+        SaveMode.clear();
+        if (config::settings().CenterLstPal == 1) CenterPaletteListSelection();
+        links.SetDisplayPaletteName(palette);
+        OpenedPalette = palette;
+        ++PaletteOpenCount;
+        auto& exists = Slots().JButtonExists;
+        for (int slot = 0; slot < kPaletteButtons; ++slot) {
+            if (exists[std::size_t(slot)] != 1) continue;
+            openNames(std::int16_t(slot), palette, 0);
+            links.DoEvents();
+        }
+        for (int slot = 0; slot < kPaletteButtons; ++slot) {
+            if (exists[std::size_t(slot)] != 1) continue;
+            openStreams(std::int16_t(slot));
+            links.DoEvents();
+        }
+        if (links.StatusGlyph() == kWaitGlyph) links.ShowStatusGlyph("");
+    } catch (...) {
+        ErrorTrap("modMain.OpenFile");
+    }
+}
+
+}  // namespace
+
+void OpenFile(std::string& palette) {
+    if (PaletteOpening()) {
+        RunOrDefer([name = palette]() mutable { OpenFile(name); });
+        return;
+    }
+    PaletteOpenScope scope;  // commands that arrive during the passes run when it ends
+    openBody(palette);
+}
+
+void OpenFileHotJingles() {
+    if (PaletteOpening()) {
+        RunOrDefer([] { OpenFileHotJingles(); });
+        return;
+    }
+    PaletteOpenScope scope;
+    try {
+        auto& links = PalLinks();
+        for (int slot = kHotSlotBase; slot < kSlotCount; ++slot) {
+            openNames(std::int16_t(slot), kHotJinglesSection, -1);
+            if (Slots().JButtonExists[std::size_t(slot)] == 1) openStreams(std::int16_t(slot));
+            links.DoEvents();
+        }
+    } catch (...) {
+        ErrorTrap("modMain.OpenFile");
+    }
+}
+
+std::string CheckSection(const std::string& palette) {
+    try {
+        auto& list = PaletteList();
+        const int count = list.ListCount();
+        for (int i = 0; i <= count; ++i)
+            if (list.List(i) == palette) return palette;
+        return list.List(0);
+    } catch (...) {
+        ErrorTrap("modMain.CheckSection");
+        return {};
+    }
+}
+
+bool PalFileTest() {
+    try {
+        std::string text, error;
+        int code = 0;
+        if (!ReadFileBytes(config::runState().PaletteIniPath, text, &error, &code))
+            throw VbError(code == ENOENT ? err::kFileNotFound : err::kPathFileAccess, error);
+        return HoldsSection(text);
+    } catch (...) {
+        ErrorTrap("modMain.PalFileTest");
+        return false;
+    }
+}
+
+int ReloadStoppedSlots() {
+    int reloaded = 0;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        JingleSlot& j = Jingles()[std::size_t(slot)];
+        if (j.ReloadPending == kFalse) continue;
+        const DWORD active = BASS_ChannelIsActive(j.play());
+        if (active == BASS_ACTIVE_PLAYING || active == BASS_ACTIVE_STALLED) continue;
+        j.ReloadPending = kFalse;
+        if (slot >= kHotSlotBase) {
+            // A hot jingle's button lives in HotJingles.ini, whatever palette is open.
+            openNames(std::int16_t(slot), kHotJinglesSection, -1);
+        } else {
+            std::string palette = PaletteList().Text();
+            if (palette.empty()) palette = OpenedPalette;
+            openNames(std::int16_t(slot), palette, 0);
+        }
+        openStreams(std::int16_t(slot));
+        ++reloaded;
+    }
+    return reloaded;
+}
+
+}  // namespace sr

@@ -1,0 +1,251 @@
+#include "audio/palette_save.h"
+
+#include <cctype>
+#include <vector>
+
+#include "audio/fx_values.h"
+#include "audio/jingle_slot.h"
+#include "audio/palette_import.h"
+#include "audio/palette_keys.h"
+#include "audio/palette_links.h"
+#include "audio/palette_remove.h"
+#include "audio/palette_state.h"
+#include "core/cimpulse.h"
+#include "core/config/run_state.h"
+#include "core/config/settings_values.h"
+#include "core/err_log.h"
+#include "core/error_trap.h"
+#include "core/file_utils.h"
+#include "core/path_utils.h"
+#include "core/program_folder.h"
+#include "core/status_icon.h"
+#include "core/text_utils.h"
+#include "core/vb_convert.h"
+#include "platform/ini/profile.h"
+
+namespace sr {
+namespace {
+
+bool isAccessError(int number) {
+    return number == err::kPermissionDenied || number == err::kPathFileAccess || number == err::kPathNotFound ||
+           number == err::kDiskFull;
+}
+
+bool sameSection(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The statements of one save: each runs on its own, so one failing key does not stop the rest. A write
+// that does not reach the file is remembered for the notice; any other error is reported once per file.
+class SaveSteps {
+public:
+    explicit SaveSteps(std::string site) : m_site(std::move(site)) {}
+
+    template <class F>
+    void operator()(F&& statement) {
+        try {
+            statement();
+        } catch (...) {
+            const ErrorInfo e = CurrentErrorInfo();
+            if (isAccessError(e.number)) {
+                m_writeFailed = true;
+            } else if (!m_reported) {
+                m_reported = true;
+                ErrorTrap(m_site);
+            }
+        }
+    }
+    void failWrite() { m_writeFailed = true; }
+    bool writeFailed() const { return m_writeFailed; }
+
+private:
+    std::string m_site;
+    bool m_writeFailed = false;
+    bool m_reported = false;
+};
+
+struct SaveReport {
+    std::vector<std::string> failedFiles;
+    std::vector<std::string> failedImports;
+};
+
+void commit(ini::ProfileBatch& batch, SaveSteps& step) {
+    if (!batch.Commit().ok()) step.failWrite();
+}
+
+// Writes slot `slot` under its key number, each key in its stored form.
+void writeButton(cImpulse& ini, const std::string& section, int slot, bool hot, SaveSteps& step,
+                 SaveReport& report) {
+    JingleSlot& j = Jingles()[std::size_t(slot)];
+    const int n = SlotKeyNumber(slot);
+    const auto& s = config::settings();
+
+    double loopEnd = 0;
+    step([&] {
+        const auto length = std::int32_t(BASS_ChannelGetLength(j.source(), BASS_POS_BYTE));
+        loopEnd = StoredLoopOut(j.LoopOut, length);
+    });
+
+    std::string path = StoredPath(j.Path);
+    if (s.ImportFiles == 1 && NeedsImport(path, s.SampleDir) && FileExists(GetFullPath(path))) {
+        const ImportOutcome r = ImportFile(GetFullPath(path), ImportFolder(s.SampleDir, s.ImportFolderName));
+        if (r.failed) {
+            report.failedImports.push_back(j.Path + " (" + r.error + ")");
+            ErrLog("Import of " + j.Path + " failed: " + r.error, "modMain.CloseFile", true);
+        } else {
+            path = r.path;
+        }
+    }
+    const std::string folder = RPP(ProgramFolder());
+    if (path.compare(0, folder.size(), folder) == 0) path = StoredPath(path);
+
+    auto put = [&](const char* stem, const std::string& value) {
+        step([&] { ini.WriteValue(ButtonKey(stem, n), 0, section, "", value); });
+    };
+    put("Path_", path);
+    if (j.Volm != 100) put("Volm_", CStr(j.Volm));
+    if (j.AutoDuck != 0) put("AutoDuck_", CStr(j.AutoDuck));
+    // Written as "1" or removed, so that a save keeping the other keys does not keep a flag that is off.
+    put("NoAutomix_", j.NoAutomix == 1 ? "1" : "");
+    put("NoTrigDuck_", j.NoTrigDuck == 1 ? "1" : "");
+    if (j.Loop != 0) {
+        j.Loop = 1;
+        put("Loop_", "1");
+    }
+    if (j.Seq != 0) put("Seq_", CStr(j.Seq));
+    if (j.LoopIn != 0) put("LoopIn_", CStr(j.LoopIn));
+    if (loopEnd != 0) put("LoopOut_", CStr(std::int64_t(loopEnd)));
+    const std::int32_t fadeOut = j.FadeOut.load(std::memory_order_relaxed);
+    if (fadeOut != 0) put("FadeOut_", CStr(std::int64_t(fadeOut)));
+    if (j.LogFadeOut != 0) put("LogFadeOut_", CStr(j.LogFadeOut));
+    if (j.LoopFadeOut != 0) put("LoopFadeOut_", CStr(j.LoopFadeOut));
+    if (j.BTNCol != "vbButtonFace") put("BTNCol_", j.BTNCol);
+    if (j.PlayMod != 0) put("PlayMod_", CStr(j.PlayMod));
+    if (j.CueStart != 0) put("CueStart_", CStr(j.CueStart));
+    if (j.StopPos != 0) put("StopPos_", CStr(j.StopPos));
+    if (j.FXV != NeutralFXV(j.BaseFreq) && !(hot && j.FXV.empty())) put("FXV_", j.FXV);
+}
+
+// The hot jingles; false when HotJingles.ini could not be written.
+bool saveHotJingles(bool hideIcon, SaveReport& report) {
+    const std::string& file = config::runState().HotJinglesIniPath;
+    SaveSteps step("modMain.CloseFileHotJingles");
+    {
+        ini::ProfileBatch batch(file);
+        cImpulse ini(file);
+        int counter = 0;
+        step([&] { ini.DeleteSection(kHotJinglesSection); });
+        ErrDisp("save");
+        for (int slot = kHotSlotBase; slot < kSlotCount; ++slot) {
+            if (Jingles()[std::size_t(slot)].Path.empty()) continue;
+            writeButton(ini, kHotJinglesSection, slot, true, step, report);
+            ++counter;
+        }
+        if (counter == 0) step([&] { ini.WriteValue(kEmptyPaletteKey, 0, kHotJinglesSection, "", kEmptyPaletteValue); });
+        commit(batch, step);
+    }
+    if (step.writeFailed()) report.failedFiles.push_back(file);
+    else if (hideIcon) ErrDisp("hide");
+    return !step.writeFailed();
+}
+
+void showNotices(const SaveReport& report) {
+    auto& links = PalLinks();
+    for (const auto& file : report.failedFiles) links.ShowNotice(LockedFileNotice(file));
+    if (!report.failedImports.empty()) {
+        std::string text = "These files could not be copied into the import folder; their buttons keep their paths:";
+        for (const auto& f : report.failedImports) text += "\r\n" + f;
+        links.ShowNotice(text);
+    }
+}
+
+}  // namespace
+
+std::string LockedFileNotice(const std::string& file) {
+    auto& links = PalLinks();
+    return br2chr13(links.Text("mMslockedFile1")) + "\r\n" + file + "\r\n" + br2chr13(links.Text("mMslockedFile2"));
+}
+
+void CloseFile(const std::string& palette) {
+    if (PaletteOpening()) {
+        // The slots hold half of each palette now; save once the open is done, and only the palette
+        // that the slots then hold.
+        const std::string mode = SaveMode;
+        const std::uint32_t opens = PaletteOpenCount;
+        SaveMode.clear();
+        RunOrDefer([palette, mode, opens] {
+            if (PaletteOpenCount != opens && !sameSection(palette, OpenedPalette)) {
+                ErrLog("Save of palette " + palette + " dropped: another palette was opened meanwhile", "modMain.CloseFile");
+                return;
+            }
+            SaveMode = mode;
+            CloseFile(palette);
+        });
+        return;
+    }
+
+    auto& links = PalLinks();
+    const std::string& file = config::runState().PaletteIniPath;
+    SaveSteps step("modMain.CloseFile");
+    SaveReport report;
+    std::string previous;
+    step([&] { previous = PaletteList().Text(); });
+    if (palette.empty()) return;
+
+    bool paletteWritten = true;
+    {
+        ini::ProfileBatch batch(file);
+        cImpulse ini(file);
+        int counter = 0;
+        if (SaveMode == "save") step([&] { ini.DeleteSection(palette); });
+        else if (SaveMode == "rename" && !previous.empty()) step([&] { ini.DeleteSection(previous); });
+        ErrDisp("save");
+        for (int slot = 0; slot < kPaletteButtons; ++slot) {
+            if (Jingles()[std::size_t(slot)].Path.empty()) continue;
+            writeButton(ini, palette, slot, false, step, report);
+            ++counter;
+        }
+        if (counter == 0) step([&] { ini.WriteValue(kEmptyPaletteKey, 0, palette, "", kEmptyPaletteValue); });
+        const std::size_t pairs = std::min(links.lstSection.size(), links.lstJID.size());
+        for (std::size_t i = 0; i < pairs; ++i) {
+            if (links.lstJID[i].empty()) continue;
+            step([&] { RemJing(links.lstSection[i], CInt(links.lstJID[i])); });
+        }
+        commit(batch, step);
+        paletteWritten = !step.writeFailed();
+    }
+    if (!paletteWritten) report.failedFiles.push_back(file);
+
+    step([&] {
+        PaletteList().Refresh();
+        PaletteList().SetText(palette);
+        links.SetDisplayPaletteName(palette);
+    });
+    if (config::settings().CenterLstPal == 1) step([] { CenterPaletteListSelection(); });
+    const bool hotWritten = saveHotJingles(paletteWritten, report);
+    if (paletteWritten) {
+        // Removals written into a file that was not saved are kept for the next save.
+        links.lstSection.clear();
+        links.lstJID.clear();
+    }
+    if (paletteWritten && hotWritten) ErrDisp("hide");
+    SaveMode.clear();
+    showNotices(report);
+}
+
+void CloseFileHotJingles() {
+    SaveReport report;
+    saveHotJingles(true, report);
+    showNotices(report);
+}
+
+void SaveOpenPalette(const std::string& palette) {
+    SaveMode = "save";
+    CloseFile(palette);
+}
+
+}  // namespace sr

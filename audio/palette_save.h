@@ -1,0 +1,31 @@
+#pragma once
+// Saving: `CloseFile` writes the open palette (slots 0 to 95) into its section of palette.ini, applies
+// the pending cut removals and saves the hot jingles (slots 96 to 119) into HotJingles.ini through
+// `CloseFileHotJingles`. Each file is rewritten once per save, atomically.
+//
+// A write that does not reach the disk is not passed over: the save goes on with the other keys, the
+// status icon keeps showing unsaved ("f"), the pending removals are kept for the next save, and the
+// user gets a notice. A save asked for while a palette opens runs after the open, and only when the
+// palette it names is the one that was opened (the slots hold no other palette by then).
+//
+// Thread contract: user-interface thread only; pumps no events.
+#include <string>
+
+namespace sr {
+
+// Treats the sections by SaveMode ("save": the palette's section is rewritten whole; "rename": the
+// previous palette's section is removed; anything else: keys this save leaves out keep their values),
+// then empties SaveMode. An empty name writes nothing and leaves SaveMode as it is.
+void CloseFile(const std::string& palette);
+
+// Rewrites section "HotJingles" from scratch. Called by CloseFile.
+void CloseFileHotJingles();
+
+// The save of the open palette whole (SaveMode "save"), as the status-icon save does; for callers that
+// have no mode of their own, so that buttons cleared since the last save stay cleared.
+void SaveOpenPalette(const std::string& palette);
+
+// The notice texts of a failed save (pure; the texts looked up through the palette links).
+std::string LockedFileNotice(const std::string& file);
+
+}  // namespace sr

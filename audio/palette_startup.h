@@ -1,0 +1,18 @@
+#pragma once
+// Binds the palette entry points that start-up calls (CheckSection, OpenFile, OpenFileHotJingles).
+// UI thread only.
+#include "audio/palette_open.h"
+#include "core/startup/startup_hooks.h"
+
+namespace sr {
+
+inline void BindPaletteStartupHooks(startup::StartupHooks& hooks) {
+    hooks.CheckSection = [](const std::string& palette) { return CheckSection(palette); };
+    hooks.OpenFile = [](const std::string& palette) {
+        std::string name = palette;
+        OpenFile(name);
+    };
+    hooks.OpenFileHotJingles = [] { OpenFileHotJingles(); };
+}
+
+}  // namespace sr

@@ -1,0 +1,42 @@
+#pragma once
+// Module-wide state of the palette files, and the guard that holds back palette commands while a
+// palette opens. Opening pumps window events after every button, so a click can arrive inside it; a
+// save, open or edit started there would work on a slot table that holds half of each palette. Such
+// commands are deferred and run, in order, right after the open returns. Playing and stopping stay live.
+//
+// Thread contract: user-interface thread only.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace sr {
+
+// How CloseFile treats the sections before writing: "save", "rename", or anything else (keep the keys
+// this save leaves out). CloseFile and OpenFile set it back to "".
+inline std::string SaveMode;
+// 1 after a jingle was pasted onto the open palette; opening a palette clears it.
+inline std::uint8_t JingleMoved = 0;
+// The palette the last OpenFile loaded, and how many opens have run: a save held back during an open
+// runs only for the palette the slots then hold.
+inline std::string OpenedPalette;
+inline std::uint32_t PaletteOpenCount = 0;
+
+// True while OpenFile or OpenFileHotJingles runs.
+bool PaletteOpening();
+
+// Runs `action` at once, or queues it until the open returns. True when it ran at once.
+bool RunOrDefer(std::function<void()> action);
+
+// Marks an open for its lifetime; the outermost one runs the queued commands when it ends.
+class PaletteOpenScope {
+public:
+    PaletteOpenScope();
+    ~PaletteOpenScope();
+    PaletteOpenScope(const PaletteOpenScope&) = delete;
+    PaletteOpenScope& operator=(const PaletteOpenScope&) = delete;
+};
+
+// Commands still queued (tests).
+std::size_t DeferredPaletteCommands();
+
+}  // namespace sr

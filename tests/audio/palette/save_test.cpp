@@ -1,0 +1,216 @@
+// Saving palettes and hot jingles: the stored keys and their forms, the three save modes, one rewrite
+// per file, a write that fails, and what Python's configparser reads from every written file.
+#include "audio/palette_remove.h"
+#include "audio/palette_save.h"
+#include "tests/audio/palette/palette_fixture.h"
+
+namespace sr::testing {
+namespace {
+
+std::atomic<int> g_renames{0};
+bool countRenames(const std::string&, const std::string&) {
+    ++g_renames;
+    return true;
+}
+std::string g_refused;
+bool refuseOne(const std::string&, const std::string& target) { return target != g_refused; }
+
+class PaletteSaveTest : public PaletteFixture {
+protected:
+    // The fixture palette: a plain button, one with every key set, one whose loop end is the file's end,
+    // one outside the program folder by letter case only, and hot jingle 5.
+    void FillFixture() {
+        StartGraph();
+        Fill(0, dir.file("Café & \"quotes\" $HOME.wav"));
+        JingleSlot& full = Fill(3, "/elsewhere/bed; rm -rf.wav");
+        full.Volm = 80;
+        full.AutoDuck = 2;
+        full.NoAutomix = 1;
+        full.NoTrigDuck = 1;
+        full.Loop = 2;
+        full.Seq = 1;
+        full.LoopIn = 1000.5;
+        full.LoopOut = 5000.5;  // ties to even
+        full.FadeOut.store(300);
+        full.LogFadeOut = 1;
+        full.LoopFadeOut = 1;
+        full.BTNCol = "#FF8000";
+        full.PlayMod = 3;
+        full.CueStart = 100;
+        full.StopPos = 90000;
+        full.FXV = "3,0,0,0,0,0,-2,50,10,44100,1";
+        WriteTone(dir.file("end.wav"), 0.5);
+        Fill(7, dir.file("end.wav")).FXV.clear();
+        openStreams(7);
+        ASSERT_EQ(J(7).SlotType, 1);
+        ASSERT_EQ(J(7).LoopOut, Bytes(0.5));
+        std::string upper = dir.path();
+        for (auto& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+        Fill(95, upper + "/x.mp3");
+        JingleSlot& hot = Fill(101, dir.file("hot.wav"));
+        hot.AutoDuck = 1;
+        hot.FXV = "";
+    }
+};
+
+TEST_F(PaletteSaveTest, SaveModeWritesTheKeysOfTheLayout) {
+    FillFixture();
+    SaveMode = "save";
+    CloseFile("Golden");
+    std::string upper = dir.path();
+    for (auto& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    const std::string expected =
+        "[Golden]\r\n"
+        "Path_0=Café & \"quotes\" $HOME.wav\r\n"
+        "Path_3=/elsewhere/bed; rm -rf.wav\r\n"
+        "Volm_3=80\r\n"
+        "AutoDuck_3=2\r\n"
+        "NoAutomix_3=1\r\n"
+        "NoTrigDuck_3=1\r\n"
+        "Loop_3=1\r\n"
+        "Seq_3=1\r\n"
+        "LoopIn_3=1000.5\r\n"
+        "LoopOut_3=5000\r\n"
+        "FadeOut_3=300\r\n"
+        "LogFadeOut_3=1\r\n"
+        "LoopFadeOut_3=1\r\n"
+        "BTNCol_3=#FF8000\r\n"
+        "PlayMod_3=3\r\n"
+        "CueStart_3=100\r\n"
+        "StopPos_3=90000\r\n"
+        "FXV_3=3,0,0,0,0,0,-2,50,10,44100,1\r\n"
+        "Path_7=end.wav\r\n"
+        "Path_95=" + upper + "/x.mp3\r\n";
+    EXPECT_EQ(ReadBytes(PalFile()), expected);
+    EXPECT_EQ(ReadBytes(HotFile()), "[HotJingles]\r\nPath_5=hot.wav\r\nAutoDuck_5=1\r\n");
+    EXPECT_EQ(J(3).Loop, 1);
+    EXPECT_EQ(SaveMode, "");
+    EXPECT_FALSE(icon.visible);
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(ConfigParserView(PalFile()), OwnView(PalFile()));
+    EXPECT_EQ(ConfigParserView(HotFile()), OwnView(HotFile()));
+}
+
+TEST_F(PaletteSaveTest, EmptyPaletteAndEmptyHotJinglesKeepTheirSectionWithTheMarker) {
+    SaveMode = "save";
+    CloseFile("Nothing here");
+    EXPECT_EQ(ReadBytes(PalFile()), "[Nothing here]\r\nThis_palette_is_empty=Yes\r\n");
+    EXPECT_EQ(ReadBytes(HotFile()), "[HotJingles]\r\nThis_palette_is_empty=Yes\r\n");
+    EXPECT_EQ(PalLinks().displayPaletteName, "Nothing here");
+    EXPECT_EQ(PaletteList().Text(), "Nothing here");
+}
+
+TEST_F(PaletteSaveTest, EmptyNameWritesNothingAndKeepsTheMode) {
+    Fill(0, dir.file("a.wav"));
+    AddPendingRemoval("Other", 2);
+    SaveMode = "save";
+    CloseFile("");
+    EXPECT_EQ(ReadBytes(PalFile()), "");
+    EXPECT_EQ(ReadBytes(HotFile()), "");
+    EXPECT_EQ(SaveMode, "save");
+    EXPECT_EQ(PalLinks().lstSection.size(), 1u);
+}
+
+TEST_F(PaletteSaveTest, TheThreeModes) {
+    WriteBytes(PalFile(),
+               "[Old]\r\nPath_0=old.wav\r\nVolm_0=50\r\nPath_9=gone.wav\r\nNoAutomix_0=1\r\nNoTrigDuck_0=1\r\n"
+               "[Keep]\r\nPath_1=keep.wav\r\n");
+    WriteBytes(HotFile(), "[HotJingles]\r\nPath_3=stale.wav\r\n");
+    PaletteList().Refresh();
+    PaletteList().SetText("Old");
+    Fill(0, dir.file("new.wav"));
+
+    // Any other mode: keys left out keep their values, the two flags go when off; hot jingles anew.
+    SaveMode = "";
+    CloseFile("Old");
+    EXPECT_EQ(Entries("Old", PalFile()), (Section{"Path_0=new.wav", "Volm_0=50", "Path_9=gone.wav"}));
+    EXPECT_EQ(ReadBytes(HotFile()), "[HotJingles]\r\nThis_palette_is_empty=Yes\r\n");
+
+    // "save": the section whole, the other palette untouched.
+    SaveMode = "save";
+    CloseFile("Old");
+    EXPECT_EQ(Entries("Old", PalFile()), (Section{"Path_0=new.wav"}));
+    EXPECT_EQ(Entries("Keep", PalFile()), (Section{"Path_1=keep.wav"}));
+
+    // "rename": the previous palette (the list's text) goes, the buttons stand under the new name.
+    PaletteList().SetText("Old");
+    SaveMode = "rename";
+    CloseFile("Renamed");
+    EXPECT_EQ(ini::GetPrivateProfileSectionNames(PalFile()), (std::vector<std::string>{"Keep", "Renamed"}));
+    EXPECT_EQ(Entries("Renamed", PalFile()), (Section{"Path_0=new.wav"}));
+    EXPECT_EQ(PaletteList().Text(), "Renamed");
+}
+
+TEST_F(PaletteSaveTest, SaveOpenPaletteClearsButtonsClearedSinceTheLastSave) {
+    Fill(0, dir.file("a.wav"));
+    Fill(1, dir.file("b.wav"));
+    SaveOpenPalette("P");
+    J(1).Path.clear();
+    SaveOpenPalette("P");
+    EXPECT_EQ(Entries("P", PalFile()), (Section{"Path_0=a.wav"}));
+}
+
+TEST_F(PaletteSaveTest, EachFileIsRewrittenOncePerSave) {
+    for (int slot = 0; slot < 96; ++slot) {
+        JingleSlot& j = Fill(slot, dir.file("j" + std::to_string(slot) + ".wav"));
+        j.Volm = 90;
+        j.FadeOut.store(100);
+        j.PlayMod = 2;
+    }
+    for (int slot = 96; slot < 120; ++slot) Fill(slot, dir.file("h.wav"));
+    AddPendingRemoval("P", 5);
+    g_renames = 0;
+    SetBeforeRenameHook(countRenames);
+    SaveOpenPalette("P");
+    SetBeforeRenameHook(nullptr);
+    EXPECT_EQ(g_renames.load(), 2);
+    EXPECT_TRUE(ButtonLines(Entries("P", PalFile()), 5).empty());
+    EXPECT_EQ(ButtonLines(Entries("P", PalFile()), 6).size(), 4u);
+}
+
+// A refused write is not passed over: the other file is still saved, the icon keeps showing unsaved,
+// the pending removals wait for the next save, and the user is told.
+TEST_F(PaletteSaveTest, FailedWriteKeepsUnsavedAndTellsTheUser) {
+    WriteBytes(PalFile(), "[P]\r\nPath_0=before.wav\r\n[Src]\r\nPath_2=cut.wav\r\n");
+    Fill(0, dir.file("after.wav"));
+    Fill(96, dir.file("hot.wav"));
+    AddPendingRemoval("Src", 2);
+    g_refused = PalFile();
+    SetBeforeRenameHook(refuseOne);
+    SaveOpenPalette("P");
+    SetBeforeRenameHook(nullptr);
+    EXPECT_EQ(ReadBytes(PalFile()), "[P]\r\nPath_0=before.wav\r\n[Src]\r\nPath_2=cut.wav\r\n");
+    EXPECT_EQ(ReadBytes(HotFile()), "[HotJingles]\r\nPath_0=hot.wav\r\n");
+    EXPECT_TRUE(icon.visible);
+    EXPECT_EQ(icon.glyph, "f");
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find(PaletteEnglishText("mMslockedFile1")), std::string::npos);
+    EXPECT_NE(notices[0].find(PalFile()), std::string::npos);
+    EXPECT_NE(notices[0].find(PaletteEnglishText("mMslockedFile2")), std::string::npos);
+    EXPECT_EQ(PalLinks().lstSection, (std::vector<std::string>{"Src"}));
+    EXPECT_EQ(TakeReportedSite(), "");
+
+    SaveOpenPalette("P");
+    EXPECT_EQ(Entries("P", PalFile()), (Section{"Path_0=after.wav"}));
+    EXPECT_EQ(Entries("Src", PalFile()), (Section{"This_palette_is_empty=Yes"}));
+    EXPECT_FALSE(icon.visible);
+    EXPECT_TRUE(PalLinks().lstSection.empty());
+}
+
+TEST_F(PaletteSaveTest, LanguageTextsReplaceTheEnglishNotice) {
+    WriteLanguage("[English]\r\nmMslockedFile1=Datei gesperrt:\r\nmMslockedFile2=Bitte<br>erneut speichern.\r\n");
+    const std::string text = LockedFileNotice("/p/palette.ini");
+    EXPECT_EQ(text, "Datei gesperrt:\r\n/p/palette.ini\r\nBitte\r\nerneut speichern.");
+}
+
+TEST_F(PaletteSaveTest, PaletteNameTheFileCannotHoldIsReportedOnce) {
+    Fill(0, dir.file("a.wav"));
+    Fill(1, dir.file("b.wav"));
+    SaveOpenPalette("Bad]name");
+    EXPECT_EQ(TakeReportedSite(), "modMain.CloseFile");
+    EXPECT_EQ(ErrorCount, 1);
+    EXPECT_EQ(ReadBytes(PalFile()), "");
+}
+
+}  // namespace
+}  // namespace sr::testing
