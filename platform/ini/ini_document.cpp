@@ -59,16 +59,16 @@ IniDocument::Line IniDocument::Classify(std::string text) {
 
 IniDocument IniDocument::Parse(std::string_view bytes) {
     IniDocument doc;
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-        doc.m_bom = true;
-        bytes.remove_prefix(3);
-    }
     std::string text;
     if (IsValidUtf8(bytes)) {
+        if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+            doc.m_bom = true;
+            bytes.remove_prefix(3);
+        }
         text.assign(bytes);
     } else {
+        // Every byte, a would-be byte-order mark included, is a Windows-1252 character.
         doc.m_encoding = TextEncoding::Windows1252;
-        doc.m_bom = false;
         text = Windows1252ToUtf8(bytes);
     }
     if (text.empty())

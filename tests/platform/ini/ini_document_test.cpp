@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/ini/ini_document.h"
 
 using sr::ini::IniDocument;
@@ -121,6 +123,31 @@ TEST(IniDocument, DamagedBytesParseWithoutLoss) {
     EXPECT_EQ(*doc.Find("A", "k"), "1");
     std::string round = doc.Serialize();
     EXPECT_EQ(round, junk);
+}
+
+TEST(IniDocument, RandomBytesParseAndWriteBackWithoutLoss) {
+    const std::vector<std::string> pieces = {
+        "[",  "]",  "=",  ";",           "#",    " ",    "\t",
+        "a",  "B",  "k",  "\xC3\xA9",    "\xE9", "\xFF", std::string(1, '\0'),
+        "\n", "\n", "\r", "\xEF\xBB\xBF"};
+    std::mt19937 rng(7);
+    for (int round = 0; round < 500; ++round) {
+        std::string input;
+        const int n = static_cast<int>(rng() % 60);
+        for (int i = 0; i < n; ++i)
+            input += pieces[rng() % pieces.size()];
+        IniDocument doc = IniDocument::Parse(input);
+        const std::string out = doc.Serialize();
+        if (input.find('\r') == std::string::npos && !input.empty())
+            EXPECT_EQ(out, input) << "round " << round;
+        IniDocument again = IniDocument::Parse(out);
+        ASSERT_EQ(again.SectionNames(), doc.SectionNames()) << "round " << round;
+        for (const auto& s : doc.SectionNames())
+            EXPECT_EQ(again.SectionEntries(s), doc.SectionEntries(s)) << "round " << round;
+        // A change on damaged input keeps every other line.
+        doc.Set("S", "k", "v");
+        EXPECT_EQ(*IniDocument::Parse(doc.Serialize()).Find("s", "K"), "v") << "round " << round;
+    }
 }
 
 } // namespace
