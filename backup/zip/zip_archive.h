@@ -114,8 +114,6 @@ public:
     const std::vector<ZipEntry>& entries() const { return m_entries; }
 
 private:
-    struct OpenResult;
-
     bool pvSetError(const std::string& source, const std::string& description, bool canContinue);
     bool reportFailure(const std::string& operation, const std::string& stepSource,
                        const std::string& description, bool canContinue);

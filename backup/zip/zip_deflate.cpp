@@ -62,6 +62,12 @@ const CodeTables& tables() {
     return t;
 }
 
+inline std::uint16_t load16(const std::uint8_t* p) {
+    std::uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
 inline int matchLength(const std::uint8_t* a, const std::uint8_t* b, int maxLen) {
     int len = 0;
     while (len + 8 <= maxLen) {
@@ -159,24 +165,29 @@ int Deflater::longestMatch(std::size_t pos, std::uint32_t cand, int prevLen, std
         return best;
     const std::uint32_t cur = m_base + static_cast<std::uint32_t>(pos);
     const std::uint8_t* here = m_buf.data() + pos;
+    const std::uint32_t* prev = m_prev.data();
     int chain = m_t.maxChain;
     if (prevLen >= m_goodLength)
         chain >>= 2; // already a good match: look less hard for a better one
+    // A candidate must agree on its first two bytes and on the two bytes that would make it longer.
+    const std::uint16_t start = load16(here);
+    std::uint16_t end = load16(here + best - 1);
     while (chain-- > 0) {
         const std::uint32_t d = cur - cand;
         if (d == 0 || d > kWin || d > pos)
             break;
         const std::uint8_t* there = here - d;
-        if (there[best] == here[best] && there[0] == here[0] && there[1] == here[1]) {
-            const int len = matchLength(there, here, maxLen);
+        if (load16(there + best - 1) == end && load16(there) == start) {
+            const int len = 2 + matchLength(there + 2, here + 2, maxLen - 2);
             if (len > best) {
                 best = len;
                 dist = static_cast<int>(d);
                 if (len >= m_t.niceLength || len >= maxLen)
                     break;
+                end = load16(here + best - 1);
             }
         }
-        const std::uint32_t next = m_prev[cand & (kWin - 1)];
+        const std::uint32_t next = prev[cand & (kWin - 1)];
         if (cur - next <= d)
             break; // the chain must go strictly backwards
         cand = next;

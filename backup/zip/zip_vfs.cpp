@@ -69,9 +69,9 @@ std::string lastPart(const std::string& path, std::string& folder) {
 void openFileForReading(VfsHandle& h, const char* step) {
     if (h.opened)
         return;
-    const int std = standardHandle(h.name);
-    if (std >= 0) {
-        h.fd = std;
+    const int stdFd = standardHandle(h.name);
+    if (stdFd >= 0) {
+        h.fd = stdFd;
         h.ownsFd = false;
     } else {
         const int fd = ::open(nativePath(h.name).c_str(), O_RDONLY | O_CLOEXEC);
@@ -162,9 +162,9 @@ void pvVfsCreate(const ZipIo& target, VfsHandle& h) {
         throw ZipFail("pvVfsCreate", "Invalid byte array");
     h.kind = VfsHandle::Kind::File;
     h.name = *p;
-    const int std = standardHandle(*p);
-    if (std >= 0) {
-        h.fd = std;
+    const int stdFd = standardHandle(*p);
+    if (stdFd >= 0) {
+        h.fd = stdFd;
         h.opened = true;
         return;
     }
