@@ -1,11 +1,14 @@
 #pragma once
 // Test fixture for the palette files: the engine fixture's program folder and silent device, a status
 // icon that remembers its glyph, recorded notices, and helpers that fill slots and read the files.
+#include <QDir>
 #include <QProcess>
 #include <map>
 #include <set>
 
 #include "audio/palette_keys.h"
+#include "core/file_utils.h"
+#include "core/path_utils.h"
 #include "audio/palette_links.h"
 #include "audio/palette_state.h"
 #include "core/status_icon.h"
