@@ -160,6 +160,24 @@ TEST_F(CImpulseTest, FailedWriteRaisesAFileError) {
     }
     cImpulse proc("/proc/stingrack-test.ini", "S");
     EXPECT_THROW(proc.WriteValue("k", 0, "", "", "1"), VbError);
+
+    const std::string folder = dir.file("ro");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    cImpulse ro(folder + "/sr.ini", "Settings");
+    ro.WriteValue("k", 0, "", "", "1");
+    int number = 0;
+    {
+        sr::testing::ReadOnlyFolder lock(folder);
+        if (!lock.ok())
+            GTEST_SKIP() << "this file system cannot make a folder read-only for root";
+        try {
+            ro.WriteValue("k", 0, "", "", "2");
+        } catch (const VbError& e) {
+            number = e.number();
+        }
+    }
+    EXPECT_EQ(number, sr::err::kPermissionDenied);
+    EXPECT_EQ(ro.ReadValue("k"), "1");
 }
 
 TEST_F(CImpulseTest, CopySectionCopiesRemovesEmptiesAndKeepsTargetOnlyKeys) {

@@ -12,6 +12,7 @@
 using namespace sr::ini;
 using sr::testing::ExpectConfigParserAgrees;
 using sr::testing::ReadBytes;
+using sr::testing::ReadOnlyFolder;
 using sr::testing::TempFolder;
 using sr::testing::WriteBytes;
 
@@ -123,18 +124,23 @@ TEST(Profile, WriteIntoAFolderThatRefusesFilesIsReported) {
 }
 
 TEST(Profile, WriteIntoAReadOnlyFolderIsReportedAndKeepsTheFile) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     TempFolder dir;
     const std::string folder = dir.file("ro");
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     const std::string f = folder + "/sr.ini";
     ASSERT_TRUE(WritePrivateProfileString("S", "k", "1", f).ok());
-    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-    ProfileResult r = WritePrivateProfileString("S", "k", "2", f);
-    chmod(folder.c_str(), 0755);
+    ProfileResult r;
+    {
+        ReadOnlyFolder ro(folder);
+        if (!ro.ok())
+            GTEST_SKIP() << "this file system cannot make a folder read-only for root";
+        r = WritePrivateProfileString("S", "k", "2", f);
+    }
     EXPECT_EQ(r.status, ProfileResult::Status::WriteFailed);
+    EXPECT_NE(r.errnoValue, 0);
+    IniStore::Instance().Clear();
     EXPECT_EQ(Get(f, "S", "k"), "1");
+    ExpectConfigParserAgrees(f);
 }
 
 TEST(Profile, UnreadableFileIsNeverOverwritten) {
