@@ -84,9 +84,14 @@ frmReportError::frmReportError(QWidget* owner) : QDialog(owner) {
             openForum();
     });
     connect(TimerResetCount, &QTimer::timeout, this, [this] { TimerResetCount_Timer(); });
+    // Sending needs a description of the user's own.
+    connect(txtDescription, &QPlainTextEdit::textChanged, this, [this] {
+        btOK->setEnabled(sendReport && txtDescription->toPlainText().toStdString() != m_descriptionPrompt);
+    });
 }
 
 void frmReportError::Fill(const ReportWindowTexts& t) {
+    m_descriptionPrompt = t.txtDescription;
     lblFuse->setText(Q(t.lblFuse));
     txtDescription->setPlainText(Q(t.txtDescription));
     txtEmail->setText(Q(t.txtEmail));
@@ -100,13 +105,6 @@ void frmReportError::Fill(const ReportWindowTexts& t) {
     lblAccountReminder->setText(Q(t.lblAccountReminder));
     lblErrorEmail->setText(Q(t.lblErrorEmail));
     setWindowTitle(Q(t.caption));
-    // Sending needs a description of the user's own.
-    connect(
-        txtDescription, &QPlainTextEdit::textChanged, this,
-        [this, initial = Q(t.txtDescription)] {
-            btOK->setEnabled(sendReport && txtDescription->toPlainText() != initial);
-        },
-        Qt::UniqueConnection);
 }
 
 void frmReportError::RestartResetTimer() {

@@ -60,6 +60,7 @@ protected:
 private:
     void RestartResetTimer();
     std::string m_emailPlaceholder;
+    std::string m_descriptionPrompt;
 };
 
 // The host of the program: the window above, the clipboard, the system log, and the stop at too many

@@ -201,6 +201,23 @@ TEST_F(ErrorTrapTest, ReportWindowResetsTheCountTenSecondsAfterItIsHidden) {
     EXPECT_EQ(w->TimerResetCount->interval(), 10000);
     EXPECT_FALSE(w->TimerResetCount->isActive()) << "ErrorTrap does not start the reset timer";
 
+    w->txtDescription->setPlainText("It stopped when I pressed a button");
+    EXPECT_FALSE(w->btOK->isEnabled()) << "nothing to send with: no sender installed";
+    std::string sentTopic, sentMessage;
+    w->sendReport = [&](const std::string& topic, const std::string& message) {
+        sentTopic = topic;
+        sentMessage = message;
+    };
+    w->txtDescription->setPlainText("It stopped when I pressed a button");
+    EXPECT_TRUE(w->btOK->isEnabled());
+    w->btOK_Click();
+    EXPECT_FALSE(w->btOK->isEnabled());
+    EXPECT_EQ(sentTopic, "1.0.0:modA.F:x at line 0");
+    EXPECT_EQ(sentMessage, ComposeReportMessage("It stopped when I pressed a button", "Your e-mail",
+                                                "Your e-mail", ErrorReport));
+    EXPECT_TRUE(w->TimerResetCount->isActive());
+    w->TimerResetCount->stop();
+
     Raise("modA.G", 5, "ignored while shown", 0);
     EXPECT_EQ(ErrorCount, 1);
 
