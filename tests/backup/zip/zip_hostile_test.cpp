@@ -296,9 +296,9 @@ TEST(ZIP_HOSTILE_SUITE, FailedExtractionKeepsTheOldFile) {
 }
 
 TEST(ZIP_HOSTILE_SUITE, DeflateBombIsCutAtItsDeclaredSize) {
-    // 64 MiB of zeros deflate to about 64 KiB; the entry claims 1000 bytes.
+    // 16 MiB of zeros deflate to about 16 KiB; the entry claims 1000 bytes.
     cZipArchive w;
-    w.AddFile(ZipIo::copyOf(ByteArray(64 << 20, 0)), "bomb.bin");
+    w.AddFile(ZipIo::copyOf(ByteArray(16 << 20, 0)), "bomb.bin");
     ByteArray a;
     ASSERT_TRUE(w.CompressArchive(&a, "", 9));
     const std::size_t c = centralOf(a);
