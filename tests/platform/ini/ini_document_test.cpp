@@ -126,7 +126,7 @@ TEST(IniDocument, DamagedBytesParseWithoutLoss) {
 }
 
 TEST(IniDocument, RandomBytesParseAndWriteBackWithoutLoss) {
-    const std::vector<std::string> pieces = {
+    const std::vector<std::string> fragments = {
         "[",  "]",  "=",  ";",           "#",    " ",    "\t",
         "a",  "B",  "k",  "\xC3\xA9",    "\xE9", "\xFF", std::string(1, '\0'),
         "\n", "\n", "\r", "\xEF\xBB\xBF"};
@@ -135,7 +135,7 @@ TEST(IniDocument, RandomBytesParseAndWriteBackWithoutLoss) {
         std::string input;
         const int n = static_cast<int>(rng() % 60);
         for (int i = 0; i < n; ++i)
-            input += pieces[rng() % pieces.size()];
+            input += fragments[rng() % fragments.size()];
         IniDocument doc = IniDocument::Parse(input);
         const std::string out = doc.Serialize();
         if (input.find('\r') == std::string::npos && !input.empty())
