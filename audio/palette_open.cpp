@@ -62,7 +62,7 @@ void OpenFile(std::string& palette) {
         RunOrDefer([name = palette]() mutable { OpenFile(name); });
         return;
     }
-    PaletteOpenScope scope;  // commands that arrive during the passes run when it ends
+    PaletteOpenScope scope(true);  // commands that arrive during the passes run when it ends
     openBody(palette);
 }
 
@@ -71,7 +71,7 @@ void OpenFileHotJingles() {
         RunOrDefer([] { OpenFileHotJingles(); });
         return;
     }
-    PaletteOpenScope scope;
+    PaletteOpenScope scope(false);
     try {
         auto& links = PalLinks();
         for (int slot = kHotSlotBase; slot < kSlotCount; ++slot) {

@@ -176,9 +176,10 @@ void CloseFile(const std::string& palette) {
         // that the slots then hold.
         const std::string mode = SaveMode;
         const std::uint32_t opens = PaletteOpenCount;
+        const bool duringPaletteOpen = PaletteFileOpening();
         SaveMode.clear();
-        RunOrDefer([palette, mode, opens] {
-            if (PaletteOpenCount != opens && !sameSection(palette, OpenedPalette)) {
+        RunOrDefer([palette, mode, opens, duringPaletteOpen] {
+            if ((duringPaletteOpen || PaletteOpenCount != opens) && !sameSection(palette, OpenedPalette)) {
                 ErrLog("Save of palette " + palette + " dropped: another palette was opened meanwhile", "modMain.CloseFile");
                 return;
             }

@@ -8,6 +8,7 @@ namespace sr {
 namespace {
 
 int g_openDepth = 0;
+int g_paletteDepth = 0;
 
 std::deque<std::function<void()>>& queue() {
     static std::deque<std::function<void()>> q;
@@ -17,6 +18,7 @@ std::deque<std::function<void()>>& queue() {
 }  // namespace
 
 bool PaletteOpening() { return g_openDepth > 0; }
+bool PaletteFileOpening() { return g_paletteDepth > 0; }
 
 bool RunOrDefer(std::function<void()> action) {
     if (!action) return true;
@@ -28,9 +30,13 @@ bool RunOrDefer(std::function<void()> action) {
     return true;
 }
 
-PaletteOpenScope::PaletteOpenScope() { ++g_openDepth; }
+PaletteOpenScope::PaletteOpenScope(bool palette) : m_palette(palette) {
+    ++g_openDepth;
+    if (m_palette) ++g_paletteDepth;
+}
 
 PaletteOpenScope::~PaletteOpenScope() {
+    if (m_palette) --g_paletteDepth;
     if (--g_openDepth > 0) return;
     // A queued command may open a palette itself; what it queues then runs after it, in order.
     while (!queue().empty() && g_openDepth == 0) {

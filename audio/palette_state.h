@@ -21,8 +21,9 @@ inline std::uint8_t JingleMoved = 0;
 inline std::string OpenedPalette;
 inline std::uint32_t PaletteOpenCount = 0;
 
-// True while OpenFile or OpenFileHotJingles runs.
+// True while OpenFile or OpenFileHotJingles runs; the second only while OpenFile (a palette) runs.
 bool PaletteOpening();
+bool PaletteFileOpening();
 
 // Runs `action` at once, or queues it until the open returns. True when it ran at once.
 bool RunOrDefer(std::function<void()> action);
@@ -30,10 +31,13 @@ bool RunOrDefer(std::function<void()> action);
 // Marks an open for its lifetime; the outermost one runs the queued commands when it ends.
 class PaletteOpenScope {
 public:
-    PaletteOpenScope();
+    explicit PaletteOpenScope(bool palette);
     ~PaletteOpenScope();
     PaletteOpenScope(const PaletteOpenScope&) = delete;
     PaletteOpenScope& operator=(const PaletteOpenScope&) = delete;
+
+private:
+    bool m_palette;
 };
 
 // Commands still queued (tests).

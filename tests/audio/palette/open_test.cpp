@@ -1,0 +1,216 @@
+// Opening palettes and the hot jingles: the two passes with events between buttons, a slot that still
+// plays, commands that arrive during the open, the palette choice at start-up and the file test.
+#include "audio/palette_open.h"
+#include "audio/palette_save.h"
+#include "audio/slot_play.h"
+#include "tests/audio/palette/palette_fixture.h"
+
+namespace sr::testing {
+namespace {
+
+class PaletteOpenTest : public PaletteFixture {
+protected:
+    void SetUp() override {
+        PaletteFixture::SetUp();
+        StartGraph();
+        WriteTone(dir.file("a short.wav"), 0.3, 440);
+        WriteTone(dir.file("b é.wav"), 1.0, 660);
+        WriteTone(dir.file("c.wav"), 1.0, 880);
+        // Palettes "A" and "B" as the program saves them.
+        Fill(3, dir.file("a short.wav"));
+        Fill(4, dir.file("a short.wav")).Volm = 70;
+        SaveOpenPalette("A");
+        ResetButtons();
+        Fill(3, dir.file("b é.wav")).PlayMod = 2;
+        Fill(4, dir.file("c.wav"));
+        Fill(10, dir.file("c.wav")).BTNCol = "#00FF00";
+        SaveOpenPalette("B");
+        ResetButtons();
+        notices.clear();
+    }
+    void ResetButtons() {
+        for (int slot = 0; slot < 96; ++slot) J(slot).Path.clear();
+    }
+    void Open(const std::string& name) {
+        std::string n = name;
+        PaletteList().SetText(name);
+        OpenFile(n);
+    }
+    bool Active(int slot) { return BASS_ChannelIsActive(J(slot).play()) == BASS_ACTIVE_PLAYING; }
+};
+
+TEST_F(PaletteOpenTest, OpensEveryButtonAndTheHotJingles) {
+    cImpulse hot(HotFile());
+    hot.WriteValue("Path_2", 0, kHotJinglesSection, "", dir.file("c.wav"));
+    Open("B");
+    OpenFileHotJingles();
+    EXPECT_EQ(J(3).Path, dir.file("b é.wav"));
+    EXPECT_EQ(J(3).PlayMod, 2);
+    EXPECT_EQ(J(3).SlotType, 1);
+    EXPECT_EQ(J(10).BTNCol, "#00FF00");
+    EXPECT_EQ(J(0).Path, "");
+    EXPECT_EQ(J(98).Path, dir.file("c.wav"));
+    EXPECT_EQ(J(98).SlotType, 1);
+    EXPECT_EQ(PalLinks().displayPaletteName, "B");
+    EXPECT_EQ(OpenedPalette, "B");
+}
+
+TEST_F(PaletteOpenTest, EveryKeyIsReadBeforeTheFirstStreamOpensAndEventsRunAfterEachButton) {
+    Slots().JButtonExists.fill(0);
+    for (int slot : {0, 3, 4, 10}) Slots().JButtonExists[std::size_t(slot)] = 1;
+    std::vector<std::string> seen;
+    PalLinks().DoEvents = [&] {
+        int loaded = 0, opened = 0;
+        for (int slot : {0, 3, 4, 10}) {
+            loaded += J(slot).Path.empty() ? 0 : 1;
+            opened += J(slot).SlotType;
+        }
+        seen.push_back(std::to_string(loaded) + "/" + std::to_string(opened) + icon.glyph);
+    };
+    Open("B");
+    EXPECT_EQ(seen, (std::vector<std::string>{"0/0h", "1/0h", "2/0h", "3/0h", "3/0h", "3/1h", "3/2h", "3/3h"}));
+    EXPECT_FALSE(icon.visible);
+}
+
+TEST_F(PaletteOpenTest, AnErrorSignShownDuringTheOpenStays) {
+    PalLinks().DoEvents = [&] {
+        if (icon.glyph == "h") ErrDisp("no");
+    };
+    Open("B");
+    EXPECT_TRUE(icon.visible);
+    EXPECT_EQ(icon.glyph, "x");
+}
+
+TEST_F(PaletteOpenTest, NameIsTrimmedAndBlankNameOnlyHidesTheIcon) {
+    std::string name = "  B  ";
+    OpenFile(name);
+    EXPECT_EQ(name, "B");
+    EXPECT_EQ(J(4).Path, dir.file("c.wav"));
+    JingleMoved = 1;
+    SaveMode = "save";
+    icon.visible = true;
+    std::string blank = "   ";
+    OpenFile(blank);
+    EXPECT_EQ(blank, "");
+    EXPECT_FALSE(icon.visible);
+    EXPECT_EQ(JingleMoved, 0);
+    EXPECT_EQ(SaveMode, "save");
+    EXPECT_EQ(J(4).Path, dir.file("c.wav"));
+}
+
+// The slot keeps its jingle while it plays; the refresh timer loads the new palette's button when it
+// stops.
+TEST_F(PaletteOpenTest, PlayingSlotKeepsItsJingleUntilItStops) {
+    Open("A");
+    std::int16_t velocity = -1;
+    clPlay(3, velocity);
+    Render(50);
+    ASSERT_TRUE(Active(3));
+    Open("B");
+    EXPECT_EQ(J(3).ReloadPending, kTrue);
+    EXPECT_EQ(J(3).Path, dir.file("a short.wav"));
+    EXPECT_TRUE(Active(3));
+    EXPECT_EQ(J(4).Path, dir.file("c.wav"));  // not playing: loaded at once
+    EXPECT_EQ(ReloadStoppedSlots(), 0);
+    Render(100);
+    EXPECT_EQ(ReloadStoppedSlots(), 0);
+    Render(300);
+    ASSERT_FALSE(Active(3));
+    EXPECT_EQ(ReloadStoppedSlots(), 1);
+    EXPECT_EQ(J(3).ReloadPending, kFalse);
+    EXPECT_EQ(J(3).Path, dir.file("b é.wav"));
+    EXPECT_EQ(J(3).PlayMod, 2);
+    EXPECT_EQ(J(3).SlotType, 1);
+}
+
+TEST_F(PaletteOpenTest, StoppedHotJingleReloadsFromTheHotJinglesFile) {
+    cImpulse hot(HotFile());
+    hot.WriteValue("Path_0", 0, kHotJinglesSection, "", dir.file("a short.wav"));
+    OpenFileHotJingles();
+    std::int16_t velocity = -1;
+    clPlay(96, velocity);
+    Render(50);
+    hot.WriteValue("Path_0", 0, kHotJinglesSection, "", dir.file("c.wav"));
+    OpenFileHotJingles();
+    EXPECT_EQ(J(96).ReloadPending, kTrue);
+    Render(400);
+    EXPECT_EQ(ReloadStoppedSlots(), 1);
+    EXPECT_EQ(J(96).Path, dir.file("c.wav"));
+}
+
+// A save asked for while the open pumps events waits for the open, so the file gets the new palette
+// whole rather than a mix of two.
+TEST_F(PaletteOpenTest, SaveDuringTheOpenIsDeferred) {
+    Open("A");
+    const Section before = Entries("B", PalFile());
+    int calls = 0;
+    bool deferred = false;
+    PalLinks().DoEvents = [&] {
+        if (++calls != 5) return;
+        SaveOpenPalette("B");
+        deferred = PaletteOpening() && DeferredPaletteCommands() == 1 && SaveMode.empty();
+    };
+    Open("B");
+    EXPECT_TRUE(deferred);
+    EXPECT_EQ(DeferredPaletteCommands(), 0u);
+    EXPECT_EQ(Entries("B", PalFile()), before);
+    EXPECT_EQ(Entries("A", PalFile()).size(), 3u);
+    EXPECT_FALSE(PaletteOpening());
+}
+
+// A save held back for the palette that was open before is dropped: the slots hold the new palette by
+// then, and writing them under the old name would overwrite it.
+TEST_F(PaletteOpenTest, DeferredSaveOfThePreviousPaletteIsDropped) {
+    Open("A");
+    const Section a = Entries("A", PalFile());
+    int calls = 0;
+    PalLinks().DoEvents = [&] {
+        if (++calls == 3) SaveOpenPalette("A");
+    };
+    Open("B");
+    EXPECT_EQ(Entries("A", PalFile()), a);
+}
+
+TEST_F(PaletteOpenTest, OpenAndEditsDuringTheOpenRunAfterItInOrder) {
+    std::vector<std::string> order;
+    int calls = 0;
+    PalLinks().DoEvents = [&] {
+        if (++calls != 2) return;
+        RunOrDefer([&] { order.push_back("edit"); });
+        std::string other = "A";
+        OpenFile(other);
+        RunOrDefer([&] { order.push_back("edit after the open of A " + J(4).Path); });
+    };
+    Open("B");
+    EXPECT_EQ(order, (std::vector<std::string>{"edit", "edit after the open of A " + dir.file("a short.wav")}));
+    EXPECT_EQ(OpenedPalette, "A");
+    EXPECT_EQ(J(4).Volm, 70);
+    EXPECT_EQ(J(10).Path, "");
+}
+
+TEST_F(PaletteOpenTest, CheckSectionCases) {
+    auto& list = static_cast<HeadlessPaletteList&>(PaletteList());
+    list.entries = {"Evening", "Morning"};
+    EXPECT_EQ(CheckSection("Morning"), "Morning");
+    EXPECT_EQ(CheckSection("morning"), "Evening");
+    EXPECT_EQ(CheckSection("Gone"), "Evening");
+    EXPECT_EQ(CheckSection(""), "");
+    list.entries.clear();
+    EXPECT_EQ(CheckSection("Morning"), "");
+}
+
+TEST_F(PaletteOpenTest, PalFileTestCases) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"", false}, {"Path_0=x.wav\r\n", false}, {"[P]\r\n", true}, {"x=a [bracket] in a value", true}};
+    for (const auto& [text, holds] : cases) {
+        WriteBytes(PalFile(), text);
+        EXPECT_EQ(PalFileTest(), holds) << text;
+    }
+    EXPECT_EQ(TakeReportedSite(), "");
+    std::remove(PalFile().c_str());
+    EXPECT_FALSE(PalFileTest());
+    EXPECT_EQ(TakeReportedSite(), "modMain.PalFileTest");
+}
+
+}  // namespace
+}  // namespace sr::testing
