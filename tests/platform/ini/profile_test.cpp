@@ -144,16 +144,25 @@ TEST(Profile, WriteIntoAReadOnlyFolderIsReportedAndKeepsTheFile) {
 }
 
 TEST(Profile, UnreadableFileIsNeverOverwritten) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
     TempFolder dir;
     const std::string f = dir.file("account.ini");
-    WriteBytes(f, "[A]\nk=1\n");
-    chmod(f.c_str(), 0200);
+    if (geteuid() != 0) {
+        WriteBytes(f, "[A]\nk=1\n");
+        chmod(f.c_str(), 0200);
+    } else {
+        // Root reads every ordinary file; this one opens but fails to read.
+        ASSERT_EQ(symlink("/proc/self/mem", f.c_str()), 0);
+    }
     ProfileResult r = WritePrivateProfileString("A", "j", "2", f);
-    chmod(f.c_str(), 0600);
     EXPECT_EQ(r.status, ProfileResult::Status::ReadFailed);
-    EXPECT_EQ(ReadBytes(f), "[A]\nk=1\n");
+    struct stat st {};
+    ASSERT_EQ(lstat(f.c_str(), &st), 0);
+    if (geteuid() != 0) {
+        chmod(f.c_str(), 0600);
+        EXPECT_EQ(ReadBytes(f), "[A]\nk=1\n");
+    } else {
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the file was not replaced";
+    }
 }
 
 bool DieBeforeRename(const std::string&, const std::string&) {
