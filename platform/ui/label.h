@@ -17,7 +17,10 @@ public:
     bool UseMnemonic() const { return m_useMnemonic; }
     void setUseMnemonic(bool on);
     int Alignment() const { return m_alignment; }
+    // The toolkit's values 0, 1, 2; Qt alignments pass through unchanged.
     void setAlignment(int a);
+    void setAlignment(Qt::Alignment a) { QLabel::setAlignment(a); }
+    void setAlignment(Qt::AlignmentFlag a) { QLabel::setAlignment(a); }
     int BackStyle() const { return m_backStyle; }
     void setBackStyle(int s);
     int BorderStyle() const { return m_borderStyle; }

@@ -28,6 +28,7 @@ public:
     // 0 horizontal, 1 vertical.
     int Orientation() const { return orientation() == Qt::Vertical ? 1 : 0; }
     void setOrientation(int o);
+    void setOrientation(Qt::Orientation o) { setOrientation(o == Qt::Vertical ? 1 : 0); }
     // 0 bottom/right, 1 top/left, 2 both, 3 none.
     int TickStyle() const { return m_tickStyle; }
     void setTickStyle(int s);

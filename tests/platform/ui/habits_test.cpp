@@ -256,3 +256,19 @@ TEST(SliderHabit, ThumbPicturesAndAUserDragOfThePicture)
     const QImage img = s->grab().toImage();
     EXPECT_GT(img.pixelColor(100 + 24, 15).red(), 150); // the picture is drawn where the value puts it
 }
+
+#include "platform/ui/label.h"
+
+TEST(Overloads, QtEnumsKeepTheirMeaningBesideTheToolkitNumbers)
+{
+    Slider s;
+    s.setOrientation(Qt::Vertical);
+    EXPECT_EQ(s.Orientation(), 1);
+    s.setOrientation(0);
+    EXPECT_EQ(s.Orientation(), 0);
+    Label l;
+    l.setAlignment(2);
+    EXPECT_TRUE(l.alignment() & Qt::AlignHCenter);
+    l.setAlignment(Qt::AlignRight);
+    EXPECT_TRUE(l.alignment() & Qt::AlignRight);
+}
