@@ -18,7 +18,10 @@ constexpr std::size_t kQueueFrames = 16384;
 OutputDevice::OutputDevice(int number, int rate, std::string name)
     : m_number(number), m_rate(rate), m_name(std::move(name)), m_mix(std::size_t(kMaxBlock) * 2) {}
 
-OutputDevice::~OutputDevice() { stopHardware(); }
+OutputDevice::~OutputDevice() {
+    stopHardware();
+    delete roots.load();  // retired with the device: no render cycle can reach it any more
+}
 
 void OutputDevice::stopHardware() {
     if (!m_stream) return;
