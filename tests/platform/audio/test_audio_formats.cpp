@@ -61,3 +61,31 @@ TEST_F(AudioTest, LosslessFilePositionIsExact) {
         EXPECT_NEAR(buf[255], counterValue(frame + 255), 1.0 / 32768) << frame;
     }
 }
+
+TEST_F(AudioTest, DamagedAndCutCompressedFilesPlayWhatDecodesAndEnd) {
+    const std::string path = dir.file("tone.mp3");
+    if (!encodeFile(path, "mp3", "libmp3lame", kRate, 2, 4 * kRate, sine(1000, 0.5, kRate)))
+        GTEST_SKIP() << "no MP3 encoder";
+    auto bytes = readBytes(path);
+    auto damaged = bytes;
+    for (std::size_t i = damaged.size() / 3; i < damaged.size() / 3 + 6000; ++i) damaged[i] = std::uint8_t(i * 7919 >> 3);
+    writeBytes(dir.file("damaged.mp3"), damaged);
+    bytes.resize(bytes.size() / 2);
+    writeBytes(dir.file("cut.mp3"), bytes);
+    struct Case {
+        const char* name;
+        double minSeconds, maxSeconds;
+    } cases[] = {{"damaged.mp3", 3.0, 4.1}, {"cut.mp3", 1.8, 2.2}};
+    for (const Case& c : cases) {
+        const HSTREAM h = openDecoding(dir.file(c.name));
+        ASSERT_NE(h, 0u) << c.name << " " << BASS_ErrorGetCode();
+        std::vector<float> buf(std::size_t(4096) * 2);
+        std::int64_t real = 0;
+        for (int i = 0; i < 200 && BASS_ChannelIsActive(h) == BASS_ACTIVE_PLAYING; ++i)
+            real += sraudio::testing::renderChannel(h, buf.data(), 4096);
+        EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED) << c.name;
+        EXPECT_GE(double(real) / kRate, c.minSeconds) << c.name;
+        EXPECT_LE(double(real) / kRate, c.maxSeconds) << c.name;
+        BASS_StreamFree(h);
+    }
+}
