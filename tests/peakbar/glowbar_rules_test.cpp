@@ -2,6 +2,7 @@
 #include "peakbar/glowbar.h"
 
 #include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -213,4 +214,25 @@ TEST(GlowbarDesign, ReadPropertiesStoresTheLastFiveWithoutClamping)
     EXPECT_EQ(g.PeakDelay(), 9000);
     g.setPeakDelay(9000);
     EXPECT_EQ(g.PeakDelay(), 5000);
+}
+
+TEST(GlowbarEvents, MouseEventsCarryButtonShiftAndClientPixelsThenClick)
+{
+    QWidget host;
+    auto* g = new Glowbar(&host);
+    g->setGeometry(0, 0, 30, 120);
+    g->InitProperties(); // with the 3-D border: the client area starts 2 pixels in
+    host.show();
+    std::vector<std::string> log;
+    QObject::connect(g, &Glowbar::MouseDown, [&](int b, int s, float x, float y) {
+        log.push_back("down " + std::to_string(b) + " " + std::to_string(s) + " " + std::to_string(int(x)) + "," +
+                      std::to_string(int(y)));
+    });
+    QObject::connect(g, &Glowbar::MouseUp, [&](int b, int s, float, float) {
+        log.push_back("up " + std::to_string(b) + " " + std::to_string(s));
+    });
+    QObject::connect(g, &Glowbar::Click, [&] { log.push_back("click"); });
+    QTest::mouseClick(g, Qt::LeftButton, Qt::ShiftModifier, QPoint(12, 40));
+    QTest::mouseClick(g, Qt::RightButton, Qt::NoModifier, QPoint(12, 40));
+    EXPECT_EQ(log, (std::vector<std::string>{"down 1 1 10,38", "up 1 1", "click", "down 2 0 10,38", "up 2 0"}));
 }
