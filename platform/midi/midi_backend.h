@@ -1,0 +1,56 @@
+#pragma once
+// The backends under the MIDI functions: a list of input and output devices by stable name, and ports
+// opened by position in that list. Internal to platform/midi.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sr::midiplat {
+
+// Where an open input delivers. Called on the backend's thread.
+class InputSink {
+public:
+    virtual ~InputSink() = default;
+    // False when the input is not started (the message is not delivered).
+    virtual bool onShort(std::uint32_t packed) noexcept = 0;
+    virtual bool onLong(const std::uint8_t* data, std::size_t size) noexcept = 0;
+};
+
+// An open input: destroying it closes it, after which the sink is never called again.
+class InputPort {
+public:
+    virtual ~InputPort() = default;
+};
+
+class OutputPort {
+public:
+    virtual ~OutputPort() = default;
+    // False when the device is gone.
+    virtual bool sendShort(std::uint32_t packed) = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual std::vector<std::string> inputNames() = 0;
+    virtual std::vector<std::string> outputNames() = 0;
+    // Null when the device cannot be opened.
+    virtual std::unique_ptr<InputPort> openInput(std::size_t index, InputSink* sink) = 0;
+    virtual std::unique_ptr<OutputPort> openOutput(std::size_t index) = 0;
+};
+
+// The backend in use (chosen at the first call).
+Backend& backend();
+std::unique_ptr<Backend> makeRtMidiBackend(const std::string& api); // "alsa" or "jack"
+std::unique_ptr<Backend> makeLoopbackBackend();
+
+// A port name without the sequencer's trailing "client:port" numbers, cut to 31 bytes on a character
+// boundary.
+std::string stableDeviceName(const std::string& portName);
+
+// The number of bytes a short message with this status byte has (1 to 3).
+std::size_t shortMessageLength(std::uint8_t status);
+
+} // namespace sr::midiplat

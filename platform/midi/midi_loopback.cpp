@@ -1,0 +1,251 @@
+#include "platform/midi/midi_loopback.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "platform/midi/midi_backend.h"
+
+namespace sr::midiplat {
+void selectLoopback(bool on); // midi_backend.cpp
+}
+
+namespace sr::midiloop {
+namespace {
+
+struct Device {
+    std::string name;
+    bool input = false, output = false;
+};
+
+// Inputs and outputs have their own locks, so that a test's producer thread and the program's sends
+// share nothing.
+struct Registry {
+    std::mutex devicesMutex;
+    std::vector<Device> devices;
+    std::set<std::string> failNext;
+
+    std::mutex inputsMutex;
+    std::multimap<std::string, midiplat::InputSink*> openInputs;
+
+    std::mutex outputsMutex;
+    std::map<std::string, std::vector<std::uint32_t>> sent;
+    std::multimap<std::string, const void*> openOutputs;
+    std::set<std::string> goneOutputs;
+};
+
+Registry& reg() {
+    static Registry r;
+    return r;
+}
+
+void add(const std::string& name, bool in, bool out) {
+    auto& r = reg();
+    {
+        std::lock_guard lock(r.devicesMutex);
+        auto it = std::find_if(r.devices.begin(), r.devices.end(), [&](const Device& d) { return d.name == name; });
+        if (it == r.devices.end())
+            r.devices.push_back({name, in, out});
+        else {
+            it->input |= in;
+            it->output |= out;
+        }
+    }
+    if (out) {
+        std::lock_guard lock(r.outputsMutex);
+        r.goneOutputs.erase(name);
+    }
+}
+
+class LoopInput : public midiplat::InputPort {
+public:
+    LoopInput(std::string name, midiplat::InputSink* sink) : m_name(std::move(name)), m_sink(sink) {
+        std::lock_guard lock(reg().inputsMutex);
+        reg().openInputs.emplace(m_name, m_sink);
+    }
+    ~LoopInput() override { detach(m_name, m_sink); }
+    static void detach(const std::string& name, midiplat::InputSink* sink) {
+        std::lock_guard lock(reg().inputsMutex);
+        auto range = reg().openInputs.equal_range(name);
+        for (auto it = range.first; it != range.second; ++it)
+            if (it->second == sink) {
+                reg().openInputs.erase(it);
+                return;
+            }
+    }
+
+private:
+    std::string m_name;
+    midiplat::InputSink* m_sink;
+};
+
+class LoopOutput : public midiplat::OutputPort {
+public:
+    explicit LoopOutput(std::string name) : m_name(std::move(name)) {
+        std::lock_guard lock(reg().outputsMutex);
+        reg().openOutputs.emplace(m_name, this);
+    }
+    ~LoopOutput() override {
+        std::lock_guard lock(reg().outputsMutex);
+        auto range = reg().openOutputs.equal_range(m_name);
+        for (auto it = range.first; it != range.second; ++it)
+            if (it->second == this) {
+                reg().openOutputs.erase(it);
+                break;
+            }
+    }
+    bool sendShort(std::uint32_t packed) override {
+        std::lock_guard lock(reg().outputsMutex);
+        if (reg().goneOutputs.count(m_name))
+            return false;
+        reg().sent[m_name].push_back(packed);
+        return true;
+    }
+
+private:
+    std::string m_name;
+};
+
+class LoopBackend : public midiplat::Backend {
+public:
+    std::vector<std::string> inputNames() override { return names(true); }
+    std::vector<std::string> outputNames() override { return names(false); }
+    std::unique_ptr<midiplat::InputPort> openInput(std::size_t index, midiplat::InputSink* sink) override {
+        std::string name;
+        if (!take(index, true, name))
+            return nullptr;
+        return std::make_unique<LoopInput>(name, sink);
+    }
+    std::unique_ptr<midiplat::OutputPort> openOutput(std::size_t index) override {
+        std::string name;
+        if (!take(index, false, name))
+            return nullptr;
+        return std::make_unique<LoopOutput>(name);
+    }
+
+private:
+    static std::vector<std::string> names(bool input) {
+        std::lock_guard lock(reg().devicesMutex);
+        std::vector<std::string> out;
+        for (const auto& d : reg().devices)
+            if (input ? d.input : d.output)
+                out.push_back(d.name);
+        return out;
+    }
+    static bool take(std::size_t index, bool input, std::string& name) {
+        auto list = names(input);
+        if (index >= list.size())
+            return false;
+        name = list[index];
+        std::lock_guard lock(reg().devicesMutex);
+        return reg().failNext.erase(name) == 0;
+    }
+};
+
+} // namespace
+
+void UseLoopbackBackend(bool on) {
+    midiplat::selectLoopback(on);
+}
+
+void AddInput(const std::string& name) {
+    add(name, true, false);
+}
+void AddOutput(const std::string& name) {
+    add(name, false, true);
+}
+void AddDevice(const std::string& name) {
+    add(name, true, true);
+}
+
+void Remove(const std::string& name) {
+    auto& r = reg();
+    {
+        std::lock_guard lock(r.devicesMutex);
+        r.devices.erase(std::remove_if(r.devices.begin(), r.devices.end(),
+                                       [&](const Device& d) { return d.name == name; }),
+                        r.devices.end());
+    }
+    {
+        std::lock_guard lock(r.inputsMutex);
+        r.openInputs.erase(name);
+    }
+    std::lock_guard lock(r.outputsMutex);
+    r.goneOutputs.insert(name);
+}
+
+void Reset() {
+    auto& r = reg();
+    {
+        std::lock_guard lock(r.devicesMutex);
+        r.devices.clear();
+        r.failNext.clear();
+    }
+    {
+        std::lock_guard lock(r.inputsMutex);
+        r.openInputs.clear();
+    }
+    std::lock_guard lock(r.outputsMutex);
+    r.sent.clear();
+    r.goneOutputs.clear();
+}
+
+bool Inject(const std::string& inputName, std::uint32_t packed) {
+    std::lock_guard lock(reg().inputsMutex);
+    auto range = reg().openInputs.equal_range(inputName);
+    bool any = false;
+    for (auto it = range.first; it != range.second; ++it) {
+        any = it->second->onShort(packed) || any;
+    }
+    return any;
+}
+
+bool InjectLong(const std::string& inputName, const std::vector<std::uint8_t>& bytes) {
+    std::lock_guard lock(reg().inputsMutex);
+    auto range = reg().openInputs.equal_range(inputName);
+    bool any = false;
+    for (auto it = range.first; it != range.second; ++it) {
+        any = it->second->onLong(bytes.data(), bytes.size()) || any;
+    }
+    return any;
+}
+
+bool InputOpen(const std::string& inputName) {
+    std::lock_guard lock(reg().inputsMutex);
+    return reg().openInputs.count(inputName) > 0;
+}
+
+std::vector<std::uint32_t> Sent(const std::string& outputName) {
+    std::lock_guard lock(reg().outputsMutex);
+    auto it = reg().sent.find(outputName);
+    return it == reg().sent.end() ? std::vector<std::uint32_t>{} : it->second;
+}
+
+std::vector<std::uint32_t> TakeSent(const std::string& outputName) {
+    std::lock_guard lock(reg().outputsMutex);
+    auto it = reg().sent.find(outputName);
+    if (it == reg().sent.end())
+        return {};
+    auto out = std::move(it->second);
+    reg().sent.erase(it);
+    return out;
+}
+
+bool OutputOpen(const std::string& outputName) {
+    std::lock_guard lock(reg().outputsMutex);
+    return reg().openOutputs.count(outputName) > 0;
+}
+
+void FailNextOpen(const std::string& name) {
+    std::lock_guard lock(reg().devicesMutex);
+    reg().failNext.insert(name);
+}
+
+} // namespace sr::midiloop
+
+namespace sr::midiplat {
+std::unique_ptr<Backend> makeLoopbackBackend() {
+    return std::make_unique<midiloop::LoopBackend>();
+}
+} // namespace sr::midiplat
