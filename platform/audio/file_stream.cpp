@@ -332,6 +332,7 @@ bool FileStream::fillBatch() {
     const std::int64_t loopStart = m_loopStart.load(std::memory_order_acquire);
     const bool looping = (flags() & BASS_SAMPLE_LOOP) && loopEnd > loopStart;
     if (m_decodePos >= loopEnd) {
+        if (looping && used > std::uint64_t(kJumpLeadFrames)) return false;  // not yet: see kJumpLeadFrames
         if (looping && m_decoder->seek(loopStart)) {
             m_decodePos = loopStart;
         } else {

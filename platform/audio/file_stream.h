@@ -46,6 +46,9 @@ private:
     static constexpr int kCacheFrames = 12288;
     static constexpr int kBatchFrames = 2048;
     static constexpr int kDescs = 64;
+    // The producer takes a loop jump only this close to the reader, so that a loop released in time
+    // (a sequence jingle's second press) finds the frames after the loop end still to be decoded.
+    static constexpr int kJumpLeadFrames = 6144;
     enum DescKind : std::uint8_t { kData, kEof, kEndPos };
     struct Desc {
         std::uint64_t start;  // ring index of the first frame

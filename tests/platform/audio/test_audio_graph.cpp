@@ -280,3 +280,19 @@ TEST_F(AudioGraph, DifferentRatesAreConvertedToTheMixerRate) {
     EXPECT_NEAR(crossings, 500, 3);
     EXPECT_NEAR(peak(out, kRate / 4, kRate / 2, 2, 0), 0.5, 0.02);
 }
+
+TEST_F(AudioGraph, SequenceLoopReleasedInsideTheLoopPlaysOnWithoutAGap) {
+    // The released loop carries on from where it is with the frames that follow, nothing skipped.
+    HSTREAM source = 0;
+    const HSTREAM s = slot(tone("counter.wav", 3, counter(), 1), &source);
+    BASS_ChannelFlags(source, BASS_SAMPLE_LOOP, BASS_SAMPLE_LOOP);
+    BASS_ChannelSetPosition(source, 0, BASS_POS_LOOP);
+    BASS_ChannelSetPosition(source, 44100 * 2, BASS_POS_END);
+    BASS_ChannelPlay(s, FALSE);
+    play(30000);
+    // Released 0.3 s before the loop end, as a second press does.
+    BASS_ChannelSetPosition(source, QWORD(3 * kRate) * 2, BASS_POS_END);
+    BASS_ChannelFlags(source, 0, BASS_SAMPLE_LOOP);
+    const auto out = play(20000);
+    for (std::size_t i = 0; i < 20000; i += 1000) EXPECT_EQ(counterFrame(out[2 * i]), std::int64_t(30000 + i) % 16384);
+}
