@@ -211,8 +211,79 @@ Inflater::Step Inflater::readHeader() {
     return Step::Bad;
 }
 
+bool Inflater::copyMatch(std::size_t dist, std::size_t length, std::size_t outLimit) {
+    if (dist > m_histLen)
+        return false; // reaches before the start of the data
+    if (m_histLen - m_callStart + length > outLimit)
+        return false;
+    while (m_histLen + length > m_hist.size())
+        m_hist.resize(m_hist.size() * 2);
+    std::uint8_t* dst = m_hist.data() + m_histLen;
+    const std::uint8_t* src = dst - dist;
+    if (dist >= length) {
+        std::memcpy(dst, src, length);
+    } else {
+        for (std::size_t i = 0; i < length; ++i)
+            dst[i] = src[i];
+    }
+    m_histLen += length;
+    return true;
+}
+
 Inflater::Step Inflater::codes(std::size_t outLimit) {
     for (;;) {
+        // Fast path, while the input holds more than any one symbol can take: one word of bits serves
+        // the whole symbol (at most 10 + 5 + 10 + 13 bits through the fast tables).
+        const std::size_t byte = static_cast<std::size_t>(m_bitPos >> 3);
+        if (byte + 16 <= m_in.size()) {
+            std::uint64_t v;
+            std::memcpy(&v, m_in.data() + byte, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+            v = __builtin_bswap64(v);
+#endif
+            v >>= (m_bitPos & 7);
+            const std::uint16_t e = m_lit.fast[v & ((1u << kFastBits) - 1)];
+            if (e) {
+                unsigned used = e & 15u;
+                int sym = e >> 4;
+                if (sym < 256) {
+                    if (m_histLen - m_callStart >= outLimit)
+                        return Step::Bad;
+                    if (m_histLen == m_hist.size())
+                        m_hist.resize(m_hist.size() * 2);
+                    m_hist[m_histLen++] = static_cast<std::uint8_t>(sym);
+                    m_bitPos += used;
+                    continue;
+                }
+                if (sym == 256) {
+                    m_bitPos += used;
+                    m_state = m_finalBlock ? State::Done : State::Header;
+                    return Step::Ok;
+                }
+                sym -= 257;
+                if (sym >= 29)
+                    return Step::Bad;
+                const unsigned eb = kLengthExtra[sym];
+                const std::size_t length = kLengthBase[sym] + ((v >> used) & ((1u << eb) - 1));
+                used += eb;
+                const std::uint16_t de = m_dist.fast[(v >> used) & ((1u << kFastBits) - 1)];
+                if (de) {
+                    used += de & 15u;
+                    const int dsym = de >> 4;
+                    if (dsym >= 30)
+                        return Step::Bad;
+                    const unsigned deb = kDistExtra[dsym];
+                    const std::size_t dist = kDistBase[dsym] + ((v >> used) & ((1u << deb) - 1));
+                    used += deb;
+                    m_bitPos += used;
+                    if (!copyMatch(dist, length, outLimit))
+                        return Step::Bad;
+                    continue;
+                }
+                // a distance code longer than the fast table: the careful path takes this symbol
+            }
+        }
+
         const std::uint64_t save = m_bitPos;
         int sym;
         Step s = decodeSymbol(m_lit, sym);
@@ -253,22 +324,8 @@ Inflater::Step Inflater::codes(std::size_t outLimit) {
             m_bitPos = save;
             return Step::NeedMore;
         }
-        const std::size_t dist = kDistBase[dsym] + extra;
-        if (dist > m_histLen)
-            return Step::Bad; // reaches before the start of the data
-        if (m_histLen - m_callStart + length > outLimit)
+        if (!copyMatch(kDistBase[dsym] + extra, length, outLimit))
             return Step::Bad;
-        while (m_histLen + length > m_hist.size())
-            m_hist.resize(m_hist.size() * 2);
-        std::uint8_t* dst = m_hist.data() + m_histLen;
-        const std::uint8_t* src = dst - dist;
-        if (dist >= length) {
-            std::memcpy(dst, src, length);
-        } else {
-            for (std::size_t i = 0; i < length; ++i)
-                dst[i] = src[i];
-        }
-        m_histLen += length;
     }
 }
 

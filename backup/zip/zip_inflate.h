@@ -38,6 +38,7 @@ private:
     Step readDynamicTables();
     Step decodeSymbol(const Huffman& h, int& symbol);
     Step codes(std::size_t outLimit);
+    bool copyMatch(std::size_t dist, std::size_t length, std::size_t outLimit);
 
     bool bits(unsigned n, std::uint32_t& value);
     std::uint32_t peek(unsigned n) const;
