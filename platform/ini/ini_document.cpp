@@ -211,6 +211,18 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
         for (std::size_t i = last.header + 1; i < last.end; ++i)
             if (m_lines[i].kind == Kind::Entry || m_lines[i].kind == Kind::Other)
                 at = i + 1;
+        if (at == m_lines.size()) {
+            // Appended at the end of the file (a section being written anew): no other line moves, so
+            // the index grows by one entry instead of being rebuilt for every key.
+            Line line = Classify(std::string(Trim(key)) + "=" + std::string(value));
+            if (line.kind == Kind::Entry && FoldName(line.name) == foldedKey) {
+                SectionInfo& info = m_sections[static_cast<std::size_t>(s - m_sections.data())];
+                m_lines.push_back(std::move(line));
+                info.keys.emplace(foldedKey, at);
+                info.ranges.back().end = m_lines.size();
+                return true;
+            }
+        }
         m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at),
                        Classify(std::string(Trim(key)) + "=" + std::string(value)));
         changed = true;

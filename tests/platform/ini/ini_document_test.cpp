@@ -150,4 +150,25 @@ TEST(IniDocument, RandomBytesParseAndWriteBackWithoutLoss) {
     }
 }
 
+// Keys appended at the end of the file take the quick path; the document must read and change as if
+// it had been parsed from its text.
+TEST(IniDocument, KeysAppendedAtTheEndReadAsIfParsed) {
+    IniDocument doc = IniDocument::Parse("[A]\r\nx=1\r\n");
+    for (int i = 0; i < 50; ++i)
+        doc.Set("New", "Key_" + std::to_string(i), std::to_string(i));
+    doc.Set("new", "KEY_7", "seven");
+    doc.Set("A", "y", "2");
+    doc.Set("New", "Last", "end");
+    ASSERT_TRUE(doc.RemoveKey("New", "Key_3"));
+    const IniDocument parsed = IniDocument::Parse(doc.Serialize());
+    EXPECT_EQ(doc.SectionEntries("New"), parsed.SectionEntries("New"));
+    EXPECT_EQ(doc.SectionEntries("A"), parsed.SectionEntries("A"));
+    ASSERT_NE(doc.Find("NEW", "key_49"), nullptr);
+    EXPECT_EQ(*doc.Find("NEW", "key_49"), "49");
+    EXPECT_EQ(*doc.Find("New", "Key_7"), "seven");
+    EXPECT_EQ(*doc.Find("New", "Last"), "end");
+    EXPECT_EQ(doc.Find("New", "Key_3"), nullptr);
+    EXPECT_EQ(doc.SectionEntries("New").size(), 50u);
+    EXPECT_EQ(doc.Serialize().substr(0, 16), "[A]\r\nx=1\r\ny=2\r\n[");
+}
 } // namespace
