@@ -1,0 +1,65 @@
+// The jingle search index and the label-font list.
+#include "audio/palette_fonts.h"
+#include "audio/palette_search_index.h"
+#include "tests/audio/palette/palette_fixture.h"
+
+namespace sr::testing {
+namespace {
+
+class SearchIndexTest : public PaletteFixture {
+protected:
+    void Build(const std::string& fileText) {
+        WriteBytes(PalFile(), fileText);
+        PaletteList().Refresh();  // the palette list's refresh lists the sections
+        ListAllJing();
+    }
+    static std::vector<std::string> Rows() {
+        std::vector<std::string> rows;
+        for (const auto& e : JingleIndex()) rows.push_back(e.palette + "|" + e.caption + "|" + e.button);
+        return rows;
+    }
+};
+
+TEST_F(SearchIndexTest, PalettesInFileOrderWithAccentFreeCaptions) {
+    // 6 x 8 grid: buttons 0 to 47.
+    Build("[Zulu]\r\nPath_7=Jingles/Café_été.mp3\r\nPath_2=/abs/Noël & Co.wav\r\n"
+          "[alpha]\r\nPath_0=intro.ogg\r\nPath_47=last.wav\r\nPath_48=beyond the grid.wav\r\n"
+          "[Only beyond]\r\nPath_90=far.wav\r\n");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Zulu|NOEL & CO|2", "Zulu|CAFE_ETE|7", "alpha|INTRO|0", "alpha|LAST|47"}));
+}
+
+TEST_F(SearchIndexTest, NoJingleGivesOneEmptyEntry) {
+    for (const char* text : {"", "[Empty]\r\nThis_palette_is_empty=Yes\r\n"}) {
+        Build(text);
+        EXPECT_EQ(Rows(), (std::vector<std::string>{"||"})) << text;
+    }
+    std::vector<JingleIndexEntry> index(1);
+    AddJing(index, "P", "A", 3);
+    AddJing(index, "P", "B", 4);
+    ASSERT_EQ(index.size(), 2u);
+    EXPECT_EQ(index[0].caption, "A");
+}
+
+TEST_F(SearchIndexTest, RebuildReplacesTheIndexWhole) {
+    Build("[P]\r\nPath_0=a.wav\r\nPath_1=b.wav\r\n");
+    Build("[Q]\r\nPath_5=c.wav\r\n");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Q|C|5"}));
+}
+
+TEST_F(SearchIndexTest, FontListLeavesOutVerticalVariantsAndKeepsItSorted) {
+    auto& l = PalLinks();
+    l.ScreenFonts = [] { return std::vector<std::string>{"Noto Sans", "@MS Gothic", "DejaVu Serif", "MS Gothic"}; };
+    ListFonts();
+    EXPECT_EQ(l.labelFonts, (std::vector<std::string>{"DejaVu Serif", "MS Gothic", "Noto Sans"}));
+    ListFonts();  // not emptied first: the opener calls it only while the list is empty
+    EXPECT_EQ(l.labelFonts.size(), 6u);
+}
+
+TEST_F(SearchIndexTest, ScreenFontsComeFromTheSystem) {
+    ResetPaletteLinks();
+    ListFonts();
+    for (const auto& name : PalLinks().labelFonts) EXPECT_NE(name.front(), '@');
+}
+
+}  // namespace
+}  // namespace sr::testing

@@ -1,0 +1,69 @@
+// A process killed at any moment of a save leaves each file whole: the old palette or the new one.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "audio/palette_save.h"
+#include "tests/audio/palette/palette_fixture.h"
+
+namespace sr::testing {
+namespace {
+
+class PaletteKillTest : public PaletteFixture {
+protected:
+    // Two full palettes that differ in every button.
+    void FillVersion(int version) {
+        for (int slot = 0; slot < 120; ++slot) {
+            JingleSlot& j = Fill(slot, dir.file("v" + std::to_string(version) + " jingle " + std::to_string(slot) + ".wav"));
+            j.Volm = 50 + version;
+            j.FadeOut.store(100 * (version + 1));
+            j.BTNCol = version == 0 ? "#112233" : "#445566";
+            j.FXV = "1,2,3,4,5,6,7,8,9,44100," + std::to_string(version);
+        }
+    }
+};
+
+TEST_F(PaletteKillTest, KilledSaveLeavesTheOldOrTheNewPalette) {
+    std::string palette[2], hot[2];
+    for (int v : {0, 1}) {
+        FillVersion(v);
+        SaveOpenPalette("Live");
+        palette[v] = ReadBytes(PalFile());
+        hot[v] = ReadBytes(HotFile());
+    }
+    ASSERT_NE(palette[0], palette[1]);
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            for (int i = 0;; ++i) {
+                FillVersion(i % 2);
+                SaveOpenPalette("Live");
+                if (::write(fds[1], "s", 1) != 1) ::_exit(1);
+            }
+        }
+        ::close(fds[1]);
+        const int saves = int(random() % 12) + 1;
+        char c;
+        for (int i = 0; i < saves; ++i) ASSERT_EQ(::read(fds[0], &c, 1), 1);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(fds[0]);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        ini::IniStore::Instance().Clear();
+        const std::string p = ReadBytes(PalFile()), h = ReadBytes(HotFile());
+        EXPECT_TRUE(p == palette[0] || p == palette[1]);
+        EXPECT_TRUE(h == hot[0] || h == hot[1]);
+    }
+}
+
+}  // namespace
+}  // namespace sr::testing
