@@ -94,6 +94,21 @@ public:
         applyColours();
     }
 
+    // 0 default, 1 arrow, 2 cross, 3 I-beam, 11 hourglass, 99 (the program's own): a pointing hand.
+    int MousePointer() const { return m_mousePointer; }
+    void setMousePointer(int p)
+    {
+        m_mousePointer = p;
+        switch (p) {
+        case 1: this->setCursor(Qt::ArrowCursor); break;
+        case 2: this->setCursor(Qt::CrossCursor); break;
+        case 3: this->setCursor(Qt::IBeamCursor); break;
+        case 11: this->setCursor(Qt::WaitCursor); break;
+        case 99: this->setCursor(Qt::PointingHandCursor); break;
+        default: this->unsetCursor(); break;
+        }
+    }
+
     void ZOrder(int position = 0)
     {
         if (position == 0)
@@ -122,6 +137,7 @@ protected:
     OleColor m_backColor = vbButtonFace;
     OleColor m_foreColor = vbButtonText;
     QString m_tag;
+    int m_mousePointer = 0;
 };
 
 } // namespace sr::ui

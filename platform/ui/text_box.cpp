@@ -92,6 +92,12 @@ void TextBox::setMultiLine(bool on)
     m_lastText = keep;
 }
 
+void TextBox::setPasswordChar(const QString& c)
+{
+    m_passwordChar = c.left(1);
+    m_line->setEchoMode(m_passwordChar.isEmpty() ? QLineEdit::Normal : QLineEdit::Password);
+}
+
 void TextBox::setAlignment(int a)
 {
     m_alignment = a;
@@ -208,6 +214,7 @@ void TextBox::applyColours()
 
 void TextBox::copyDesign(const TextBox& from)
 {
+    setPasswordChar(from.m_passwordChar);
     setMultiLine(from.m_multiLine);
     setLocked(from.m_locked);
     setMaxLength(from.m_maxLength);

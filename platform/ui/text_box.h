@@ -23,6 +23,9 @@ public:
     void setMaxLength(int n);
     bool MultiLine() const { return m_multiLine; }
     void setMultiLine(bool on);
+    // A password box shows this character for every one typed (empty: plain text).
+    QString PasswordChar() const { return m_passwordChar; }
+    void setPasswordChar(const QString& c);
     // 0 left, 1 right, 2 centre.
     int Alignment() const { return m_alignment; }
     void setAlignment(int a);
@@ -55,6 +58,7 @@ private:
     QStackedLayout* m_stack;
     bool m_locked = false, m_multiLine = false;
     int m_maxLength = 0, m_alignment = 0;
+    QString m_passwordChar;
     QString m_lastText;
     void textChanged();
 };

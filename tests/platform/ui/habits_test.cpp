@@ -272,3 +272,18 @@ TEST(Overloads, QtEnumsKeepTheirMeaningBesideTheToolkitNumbers)
     l.setAlignment(Qt::AlignRight);
     EXPECT_TRUE(l.alignment() & Qt::AlignRight);
 }
+
+TEST(TextBoxHabit, PasswordBoxHidesWhatIsTypedButKeepsTheText)
+{
+    TextBox pwd;
+    pwd.setPasswordChar("*");
+    pwd.setText("s3cr€t");
+    EXPECT_EQ(pwd.Text(), "s3cr€t");
+    auto* line = qobject_cast<QLineEdit*>(pwd.editor());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->echoMode(), QLineEdit::Password);
+    pwd.setPasswordChar("");
+    EXPECT_EQ(line->echoMode(), QLineEdit::Normal);
+    pwd.setMousePointer(99);
+    EXPECT_EQ(pwd.cursor().shape(), Qt::PointingHandCursor);
+}
