@@ -18,7 +18,8 @@ struct TimerRegistry {
         static TimerRegistry r;
         return r;
     }
-    std::set<Timer*> timers;
+    std::set<Timer*> timers; // counting under manual time
+    std::set<Timer*> all;    // every timer alive
     bool manual = false;
     std::int64_t manualMs = 0;
     QDateTime manualStart;
@@ -61,6 +62,9 @@ void ManualTime::enable(const QDateTime& start)
     r.manual = true;
     r.manualMs = 0;
     r.manualStart = start;
+    // Timers already counting move to manual time, counting afresh from now.
+    for (Timer* t : std::vector<Timer*>(r.all.begin(), r.all.end()))
+        t->restart();
 }
 
 void ManualTime::disable()
@@ -68,6 +72,8 @@ void ManualTime::disable()
     TimerRegistry& r = TimerRegistry::get();
     r.manual = false;
     r.timers.clear();
+    for (Timer* t : std::vector<Timer*>(r.all.begin(), r.all.end()))
+        t->restart();
 }
 
 bool ManualTime::enabled() { return TimerRegistry::get().manual; }
@@ -100,10 +106,15 @@ Timer::Timer(QObject* parent, int interval, bool enabled) : QObject(parent)
 {
     m_interval = std::max(0, interval);
     m_enabled = enabled;
+    TimerRegistry::get().all.insert(this);
     restart();
 }
 
-Timer::~Timer() { TimerRegistry::get().timers.erase(this); }
+Timer::~Timer()
+{
+    TimerRegistry::get().timers.erase(this);
+    TimerRegistry::get().all.erase(this);
+}
 
 void Timer::setInterval(int ms)
 {

@@ -19,7 +19,8 @@ public:
 
 class ManualTime {
 public:
-    // From now on the clock stands at `start` and timers fire only from advance(). UI thread only.
+    // From now on the clock stands at `start` and timers fire only from advance(); timers already running
+    // count afresh from `start`. disable() hands every running timer back to real time. UI thread only.
     static void enable(const QDateTime& start = QDateTime(QDate(2024, 1, 1), QTime(12, 0, 0)));
     static void disable();
     static bool enabled();

@@ -157,3 +157,21 @@ TEST(InputState, InjectedModifiersAndButtonsWinUntilReset)
     EXPECT_EQ(buttonBits(Qt::LeftButton | Qt::MiddleButton), 5);
     EXPECT_EQ(shiftBits(Qt::ShiftModifier), 1);
 }
+
+TEST(RealTimers, ATimerStartedBeforeManualTimeMovesToItAndBack)
+{
+    Timer t(nullptr, 100, true);
+    int ticks = 0;
+    t.Tick = [&] { ++ticks; };
+    ManualTime::enable();
+    ManualTime::advance(99);
+    EXPECT_EQ(ticks, 0);
+    ManualTime::advance(1);
+    EXPECT_EQ(ticks, 1);
+    ManualTime::disable();
+    EXPECT_TRUE(t.active()); // counting on real time again
+    ManualTime::enable();
+    ManualTime::advance(100);
+    EXPECT_EQ(ticks, 2);
+    ManualTime::disable();
+}
