@@ -1,0 +1,467 @@
+#include "midi/midi_bindings.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+#include "audio/engine_links.h"
+#include "core/config/run_state.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/ini_objects.h"
+#include "midi/midi_actions.h"
+#include "midi/midi_device_choices.h"
+#include "midi/midi_devices.h"
+#include "midi/midi_log.h"
+#include "midi/midi_message.h"
+
+namespace sr::midi {
+namespace {
+
+enum class Field { Prefix, Message };
+
+struct PairKey {
+    const char* key;
+    std::string InBindings::*first;
+    std::string InBindings::*second;
+    Field secondKind;
+};
+
+// Press (short form) and release (whole message), except the scroll encoder's two whole messages.
+const PairKey kPairs[] = {
+    {"PaletteUp", &InBindings::InPaletteUpPress, &InBindings::InPaletteUpRelease, Field::Message},
+    {"PaletteDown", &InBindings::InPaletteDownPress, &InBindings::InPaletteDownRelease, Field::Message},
+    {"PaletteScroll", &InBindings::InPaletteScrollClockwise, &InBindings::InPaletteScrollAntiClockwise,
+     Field::Message},
+    {"AutoRepeat", &InBindings::InAutoRepeatPress, &InBindings::InAutoRepeatRelease, Field::Message},
+    {"TouchPlay", &InBindings::TouchPlayPress, &InBindings::TouchPlayRelease, Field::Message},
+    {"AutoMix", &InBindings::InAutoMixPress, &InBindings::InAutoMixRelease, Field::Message},
+    {"StopAll", &InBindings::InStopAllPress, &InBindings::InStopAllRelease, Field::Message},
+    {"TalkOver", &InBindings::InTalkOverPress, &InBindings::InTalkOverRelease, Field::Message},
+    {"MicON", &InBindings::InMicONPress, &InBindings::InMicONRelease, Field::Message},
+};
+
+Field firstKind(const PairKey& k) {
+    return std::string_view(k.key) == "PaletteScroll" ? Field::Message : Field::Prefix;
+}
+
+struct FaderKey {
+    const char* key;
+    std::string InBindings::*field;
+    std::uint8_t InBindings::*reverse;
+};
+const FaderKey kFaders[] = {
+    {"MainVolume", &InBindings::InMainVolume, &InBindings::InMainVolumeReverse},
+    {"AutoMixTime", &InBindings::InAutoMixTime, &InBindings::InAutoMixTimeReverse},
+};
+
+struct OutKey {
+    const char* key;
+    std::vector<std::string OutMessages::*> fields;
+    bool eitherOfTwo; // OutStopAll, OutPaletteUp, OutPaletteDown
+};
+const std::vector<OutKey>& outKeys() {
+    static const std::vector<OutKey> k = {
+        {"OutStopAll", {&OutMessages::OutStopAllPressed, &OutMessages::OutStopAllIdle}, true},
+        {"OutPaletteUp", {&OutMessages::OutPaletteUpPressed, &OutMessages::OutPaletteUpIdle}, true},
+        {"OutPaletteDown", {&OutMessages::OutPaletteDownPressed, &OutMessages::OutPaletteDownIdle}, true},
+        {"OutTalkOver", {&OutMessages::OutTalkOverPressed, &OutMessages::OutTalkOverIdle, &OutMessages::OutTalkOverOn},
+         false},
+        {"OutMicON",
+         {&OutMessages::OutMicONPressed, &OutMessages::OutMicONIdle, &OutMessages::OutMicONOn,
+          &OutMessages::OutMicONSpare},
+         false},
+        {"OutAutoRepeat",
+         {&OutMessages::OutAutoRepeatPressed, &OutMessages::OutAutoRepeatOff, &OutMessages::OutAutoRepeatOn},
+         false},
+        {"OutTouchPlay",
+         {&OutMessages::OutTouchPlayPressed, &OutMessages::OutTouchPlayOff, &OutMessages::OutTouchPlayOn},
+         false},
+        {"OutAutoMix",
+         {&OutMessages::OutAutoMixPressed, &OutMessages::OutAutoMixMode0, &OutMessages::OutAutoMixMode1,
+          &OutMessages::OutAutoMixMode2},
+         false},
+    };
+    return k;
+}
+
+std::vector<std::string> split(const std::string& value) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (true) {
+        const auto comma = value.find(',', start);
+        out.push_back(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos)
+            return out;
+        start = comma + 1;
+    }
+}
+
+bool validField(const std::string& f, Field kind) {
+    return kind == Field::Prefix ? IsValidPrefix(f) : IsValidMessage(f);
+}
+
+// A field read from the file: "" (unbound), the text, or false for a malformed one.
+bool readField(const std::string& f, Field kind, std::string& out) {
+    if (!Bound(f)) {
+        out.clear();
+        return true;
+    }
+    if (!validField(f, kind))
+        return false;
+    out = f;
+    return true;
+}
+
+// A decimal 0 to 255.
+bool readByte(const std::string& f, std::uint8_t& out) {
+    if (f.empty() || f.size() > 3 || !std::all_of(f.begin(), f.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const int v = std::stoi(f);
+    if (v > 255)
+        return false;
+    out = std::uint8_t(v);
+    return true;
+}
+
+void malformed(const std::string& section, const std::string& key, const std::string& value) {
+    LogMidiFaultOnce("MIDI.ini [" + section + "] " + key + "=" + value + " ignored",
+                     "modMidiFunctions.LoadMIDIdatas");
+}
+
+// The file form of an input field: the text when it is a valid binding, otherwise "0".
+std::string stored(const std::string& f, Field kind) {
+    if (!Bound(f))
+        return "0";
+    if (!validField(f, kind)) {
+        LogMidiFaultOnce("MIDI binding not stored: " + f, "modMidiFunctions.CloseFileMIDI");
+        return "0";
+    }
+    return f;
+}
+bool storable(const std::string& f, Field kind) {
+    return Bound(f) && validField(f, kind);
+}
+
+// Writes key by key; the first failing write of a save is reported, the save goes on with the next key.
+class KeyWriter {
+public:
+    KeyWriter(std::string section, std::string site) : m_section(std::move(section)), m_site(std::move(site)) {}
+    void put(const std::string& key, const std::string& value) {
+        try {
+            MIDIini.WriteValue(key, 0, m_section, "", value);
+        } catch (...) {
+            if (!m_reported) {
+                m_reported = true;
+                ErrorTrap(m_site);
+            }
+        }
+    }
+
+private:
+    std::string m_section, m_site;
+    bool m_reported = false;
+};
+
+} // namespace
+
+InBindings& In() {
+    static InBindings b;
+    return b;
+}
+OutMessages& Out() {
+    static OutMessages m;
+    return m;
+}
+
+DeviceChoices& Choices() {
+    static DeviceChoices c;
+    return c;
+}
+int FindDevice(const std::vector<DeviceEntry>& list, const std::string& name) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].name == name)
+            return int(i);
+    return -1;
+}
+int FindChoice(const std::vector<std::string>& list, const std::string& name) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i] == name)
+            return int(i);
+    return -1;
+}
+
+int LastBindingSlot() {
+    return std::min(kSlotCount - 1, 95 + 2 * int(config::settings().JinglesCols));
+}
+
+void ClearBindings() {
+    In() = InBindings{};
+    Out() = OutMessages{};
+}
+
+void PublishSlotLeds() {
+    auto& l = Links();
+    l.OutJingleAvail = Out().OutJingleAvail;
+    l.OutJingleUnAvail = Out().OutJingleUnAvail;
+}
+
+void LoadMIDI() {
+    try {
+        const std::string& device = config::settings().MIDIDevice;
+        const int pos = FindDevice(Choices().lstInDevs, device);
+        if (pos < 0)
+            return;
+        OpenMidiInDevice(pos);
+        midiInStart(Ports().MidiInHandle);
+        LoadMIDIdatas(device);
+    } catch (...) {
+        ErrorTrap("modMidiFunctions.LoadMIDI");
+    }
+}
+
+void LoadMIDIdatas(const std::string& section) {
+    try {
+        MIDIini.SetSection(section);
+        ClearBindings();
+        auto& in = In();
+        auto& out = Out();
+        auto read = [](const std::string& key) { return MIDIini.ReadValue(key, 0, "", ""); };
+
+        for (int n = 0; n <= LastBindingSlot(); ++n) {
+            const std::string key = "Jingle" + std::to_string(n);
+            const std::string v = read(key);
+            if (v.empty())
+                continue;
+            const auto f = split(v);
+            std::string press, release;
+            std::uint8_t vel = kVelocityUnbound;
+            if (f.size() < 3 || !readField(f[0], Field::Prefix, press) || !readField(f[1], Field::Message, release) ||
+                !readByte(f[2], vel)) {
+                malformed(section, key, v);
+                continue;
+            }
+            in.JinglePress[n] = press;
+            in.JingleRelease[n] = release;
+            in.JingleVelocity[n] = vel;
+        }
+        for (const auto& k : kPairs) {
+            const std::string v = read(k.key);
+            if (v.empty())
+                continue;
+            const auto f = split(v);
+            std::string a, b;
+            if (f.size() < 2 || !readField(f[0], firstKind(k), a) || !readField(f[1], k.secondKind, b)) {
+                malformed(section, k.key, v);
+                continue;
+            }
+            in.*k.first = a;
+            in.*k.second = b;
+        }
+        for (const auto& k : kFaders) {
+            const std::string v = read(k.key);
+            if (v.empty())
+                continue;
+            const auto f = split(v);
+            std::string a;
+            std::uint8_t rev = 0;
+            if (f.size() < 2 || !readField(f[0], Field::Prefix, a) || !readByte(f[1], rev)) {
+                malformed(section, k.key, v);
+                continue;
+            }
+            in.*k.field = a;
+            in.*k.reverse = rev;
+        }
+
+        if (const std::string v = read("OutReset"); !v.empty()) {
+            if (IsValidMessage(v))
+                out.OutReset = v;
+            else
+                malformed(section, "OutReset", v);
+        }
+        auto readOut = [&](const std::string& key, const std::vector<std::string*>& targets) {
+            const std::string v = read(key);
+            if (v.empty())
+                return;
+            const auto f = split(v);
+            if (f.size() < targets.size()) {
+                malformed(section, key, v);
+                return;
+            }
+            for (std::size_t i = 0; i < targets.size(); ++i) {
+                if (f[i].empty() || IsValidMessage(f[i]))
+                    *targets[i] = f[i];
+                else
+                    malformed(section, key, v);
+            }
+        };
+        for (const auto& k : outKeys()) {
+            std::vector<std::string*> targets;
+            for (auto m : k.fields)
+                targets.push_back(&(out.*m));
+            readOut(k.key, targets);
+        }
+        for (int n = 0; n <= LastBindingSlot(); ++n)
+            readOut("OutJingle" + std::to_string(n),
+                    {&out.OutJingleDown[n], &out.OutJingleAvail[n], &out.OutJingleUnAvail[n], &out.OutJinglePlay[n]});
+        PublishSlotLeds();
+    } catch (...) {
+        ErrorTrap("modMidiFunctions.LoadMIDIdatas");
+    }
+}
+
+void LoadMIDIPresets() {
+    try {
+        const QFileInfo file(QString::fromStdString(config::runState().MIDIiniPath));
+        if (!file.exists() || file.size() < 10)
+            return;
+        MIDIini.LoadSectionNames();
+        std::vector<std::string> entries;
+        if (MIDIini.SectionCount() > 0) {
+            entries.push_back("");
+            for (int i = 1; i <= MIDIini.SectionCount(); ++i)
+                entries.push_back(MIDIini.SectionName(i));
+        }
+        std::sort(entries.begin(), entries.end());
+        Actions().setPresetList(entries);
+    } catch (...) {
+        ErrorTrap("modMidiFunctions.LoadMIDIPresets");
+    }
+}
+
+void CloseFileMIDI(const std::string& section) {
+    KeyWriter w(section, "modMidiFunctions.CloseFileMIDI");
+    const auto& in = In();
+    auto pair = [&](const PairKey& k) {
+        const std::string& a = in.*k.first;
+        const std::string& b = in.*k.second;
+        if (storable(a, firstKind(k)) || storable(b, k.secondKind))
+            w.put(k.key, stored(a, firstKind(k)) + "," + stored(b, k.secondKind));
+        else
+            w.put(k.key, "");
+    };
+    auto fader = [&](const FaderKey& k) {
+        const std::string& f = in.*k.field;
+        const std::uint8_t rev = in.*k.reverse;
+        if (storable(f, Field::Prefix) || rev != 0)
+            w.put(k.key, stored(f, Field::Prefix) + "," + std::to_string(rev));
+        else
+            w.put(k.key, "");
+    };
+    for (int i = 0; i < 6; ++i) // PaletteUp to AutoMix
+        pair(kPairs[i]);
+    fader(kFaders[1]); // AutoMixTime, then MainVolume
+    fader(kFaders[0]);
+    for (int i = 6; i < 9; ++i) // StopAll, TalkOver, MicON
+        pair(kPairs[i]);
+    for (int n = 0; n <= LastBindingSlot(); ++n) {
+        const std::string key = "Jingle" + std::to_string(n);
+        if (storable(in.JinglePress[n], Field::Prefix) || storable(in.JingleRelease[n], Field::Message) ||
+            in.JingleVelocity[n] != kVelocityUnbound)
+            w.put(key, stored(in.JinglePress[n], Field::Prefix) + "," + stored(in.JingleRelease[n], Field::Message) +
+                           "," + std::to_string(in.JingleVelocity[n]));
+        else
+            w.put(key, "");
+    }
+    LoadMIDIPresets();
+}
+
+void CloseFileMIDIOut() {
+    KeyWriter w(MIDIini.Section(), "modMidiFunctions.CloseFileMIDIOut");
+    auto& out = Out();
+    auto valid = [](const std::string& m) { return IsValidMessage(m); };
+    auto clean = [&](std::string& m) {
+        if (!m.empty() && !valid(m)) {
+            LogMidiFaultOnce("MIDI message not stored: " + m, "modMidiFunctions.CloseFileMIDIOut");
+            m.clear();
+        }
+    };
+    clean(out.OutReset);
+    w.put("OutReset", out.OutReset);
+    for (const auto& k : outKeys()) {
+        bool any = false;
+        for (auto m : k.fields) {
+            clean(out.*m);
+            any = any || valid(out.*m);
+        }
+        if (!any) {
+            w.put(k.key, "");
+            continue;
+        }
+        std::string value;
+        for (std::size_t i = 0; i < k.fields.size(); ++i)
+            value += (i ? "," : "") + out.*k.fields[i];
+        w.put(k.key, value);
+    }
+    for (int n = 0; n <= LastBindingSlot(); ++n) {
+        std::string* m[4] = {&out.OutJingleDown[n], &out.OutJingleAvail[n], &out.OutJingleUnAvail[n],
+                             &out.OutJinglePlay[n]};
+        bool any = false;
+        for (auto* s : m) {
+            clean(*s);
+            any = any || valid(*s);
+        }
+        const std::string key = "OutJingle" + std::to_string(n);
+        w.put(key, any ? *m[0] + "," + *m[1] + "," + *m[2] + "," + *m[3] : std::string());
+    }
+    PublishSlotLeds();
+}
+
+std::string MIDIassignedTo(const std::string& section, const std::string& press, const std::string& release) {
+    try {
+        if (!Bound(press) && !Bound(release))
+            return {};
+        MIDIini.SetSection(section);
+        auto matches = [&](const std::string& key) {
+            const auto f = split(MIDIini.ReadValue(key, 0, "", ""));
+            return f.size() >= 2 && f[0] == press && f[1] == release;
+        };
+        auto& in = In();
+        for (int n = 0; n <= LastBindingSlot(); ++n) {
+            const std::string key = "Jingle" + std::to_string(n);
+            if (!matches(key))
+                continue;
+            in.JinglePress[n].clear();
+            in.JingleRelease[n].clear();
+            in.JingleVelocity[n] = kVelocityUnbound;
+            MIDIini.WriteValue(key, 0, "", "", "");
+            return n < kHotSlotBase ? LanguageIniText("mJingle") + " " + std::to_string(n)
+                                    : LanguageIniText("mHotJingle") + " " + std::to_string(n - kHotSlotBase);
+        }
+        struct Named {
+            const char* key;
+            std::string name;
+        };
+        auto& a = Actions();
+        const Named order[] = {{"PaletteUp", a.caption("btUp")},          {"PaletteDown", a.caption("btDn")},
+                               {"PaletteScroll", LanguageIniText("mListPal")}, {"MainVolume", a.caption("lblGenVol")},
+                               {"AutoMixTime", a.caption("lblAmx")},      {"AutoRepeat", a.caption("ckAutoRep")},
+                               {"TouchPlay", a.caption("ckTouch")},       {"AutoMix", a.caption("ckAutoMix")},
+                               {"StopAll", a.caption("btStop")},          {"TalkOver", a.caption("btMicTO")},
+                               {"MicON", a.caption("btMicPush")}};
+        for (const auto& o : order) {
+            if (!matches(o.key))
+                continue;
+            const std::string_view key = o.key;
+            bool done = false;
+            for (const auto& k : kFaders)
+                if (key == k.key) {
+                    (in.*k.field).clear();
+                    in.*k.reverse = 0;
+                    done = true;
+                }
+            for (const auto& k : kPairs)
+                if (!done && key == k.key) {
+                    (in.*k.first).clear();
+                    (in.*k.second).clear();
+                }
+            MIDIini.WriteValue(o.key, 0, "", "", "");
+            return o.name;
+        }
+        return {};
+    } catch (...) {
+        ErrorTrap("modMidiFunctions.MIDIassignedTo");
+        return {};
+    }
+}
+
+} // namespace sr::midi

@@ -1,0 +1,79 @@
+#pragma once
+// The binding tables of the open controller and their MIDI.ini section: what each message does (input
+// tables) and which message lights each LED (output tables).
+//
+// A binding field holds a message text or nothing (unbound; the file form of unbound is "0"). Press and
+// fader fields are four-digit short forms, release and scroll fields whole six-digit messages; anything
+// else read from the file counts as unbound (input) or empty (output) and is logged once.
+//
+// Thread contract: user-interface thread only.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audio/jingle_slot.h"
+
+namespace sr::midi {
+
+inline constexpr std::uint8_t kVelocityUnbound = 255;
+
+struct InBindings {
+    std::array<std::string, kSlotCount> JinglePress{}, JingleRelease{};
+    std::array<std::uint8_t, kSlotCount> JingleVelocity{};
+    std::string InPaletteUpPress, InPaletteUpRelease, InPaletteDownPress, InPaletteDownRelease;
+    std::string InPaletteScrollClockwise, InPaletteScrollAntiClockwise;
+    std::string InMainVolume, InAutoMixTime;
+    std::uint8_t InMainVolumeReverse = 0, InAutoMixTimeReverse = 0;
+    std::string InAutoRepeatPress, InAutoRepeatRelease, TouchPlayPress, TouchPlayRelease;
+    std::string InAutoMixPress, InAutoMixRelease, InStopAllPress, InStopAllRelease;
+    std::string InTalkOverPress, InTalkOverRelease, InMicONPress, InMicONRelease;
+    InBindings() { JingleVelocity.fill(kVelocityUnbound); }
+};
+
+struct OutMessages {
+    std::string OutReset;
+    std::array<std::string, kSlotCount> OutJingleDown{}, OutJingleAvail{}, OutJingleUnAvail{}, OutJinglePlay{};
+    std::string OutPaletteUpPressed, OutPaletteUpIdle, OutPaletteDownPressed, OutPaletteDownIdle;
+    std::string OutStopAllPressed, OutStopAllIdle;
+    std::string OutTalkOverPressed, OutTalkOverIdle, OutTalkOverOn;
+    std::string OutMicONPressed, OutMicONIdle, OutMicONOn, OutMicONSpare;
+    std::string OutAutoRepeatPressed, OutAutoRepeatOff, OutAutoRepeatOn;
+    std::string OutTouchPlayPressed, OutTouchPlayOff, OutTouchPlayOn;
+    std::string OutAutoMixPressed, OutAutoMixMode0, OutAutoMixMode1, OutAutoMixMode2;
+};
+
+InBindings& In();
+OutMessages& Out();
+
+// True for a field that matches messages (not empty, not "0").
+inline bool Bound(const std::string& field) {
+    return !field.empty() && field != "0";
+}
+
+// The last slot whose keys are read and written: 95 + 2 x JinglesCols.
+int LastBindingSlot();
+
+// Opens the input named MIDIDevice (first exact match in the input list), starts it and loads its
+// section. A device not listed is neither opened nor loaded.
+void LoadMIDI();
+// Makes `section` current in MIDIini; clears every table, then fills them from the section.
+void LoadMIDIdatas(const std::string& section);
+// Lists the sections of MIDI.ini (an empty entry first) in the preset list; a file under 10 bytes
+// leaves the list as it is.
+void LoadMIDIPresets();
+// Writes the input keys of `section` from the input tables, then LoadMIDIPresets.
+void CloseFileMIDI(const std::string& section);
+// Writes the output keys of MIDIini's current section from the output tables.
+void CloseFileMIDIOut();
+// Finds the binding stored in `section` whose press and release fields equal `press` and `release`,
+// unbinds it in memory and in the file and returns its display name; "" when none (or both unbound).
+std::string MIDIassignedTo(const std::string& section, const std::string& press, const std::string& release);
+
+// Everything unbound and empty (a fresh start, tests).
+void ClearBindings();
+
+// The engine's copies of the avail and unavail LED messages (it sends them when it opens a slot).
+void PublishSlotLeds();
+
+} // namespace sr::midi

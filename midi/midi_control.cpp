@@ -1,0 +1,36 @@
+#include "midi/midi_control.h"
+
+#include "audio/engine_links.h"
+#include "core/config/load_hooks.h"
+#include "core/startup/startup_hooks.h"
+#include "midi/midi_bindings.h"
+#include "midi/midi_devices.h"
+#include "midi/midi_feedback.h"
+#include "midi/midi_supervision.h"
+#include "platform/ui/timer.h"
+
+namespace sr::midi {
+
+void RegisterMidiControl() {
+    auto& h = startup::startupHooks();
+    h.startMIDIDeviceTimer = [] { TimerMIDIDevices().setEnabled(true); };
+    h.TimerMIDIDevices_Timer = [] { TimerMIDIDevices_Timer(); };
+    h.LoadMIDIPresets = [] { LoadMIDIPresets(); };
+    h.SetMIDIOutFixedDevice = [] { SetMIDIOutFixedDevice(); };
+    config::loadHooks().loadMIDIOutFixeddatas = [] { LoadMIDIOutFixeddatas(); };
+    Links().MIDIOut = [](const std::string& message, std::int32_t port) { MIDIOut(message, port); };
+    Links().MidiOutHandle = Ports().MidiOutHandle;
+    PublishSlotLeds();
+}
+
+void MidiProgramExit() {
+    TimerMIDI().setEnabled(false);
+    TimerMIDIDevices().setEnabled(false);
+    auto& p = Ports();
+    MIDIOut(Out().OutReset, p.MidiOutHandle);
+    CloseMidiInDevice();
+    CloseMidiOutDevice(p.MidiOutHandle);
+    CloseMidiOutDevice(p.MidiOutFixedHandle);
+}
+
+} // namespace sr::midi

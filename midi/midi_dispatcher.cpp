@@ -1,0 +1,319 @@
+#include "midi/midi_dispatcher.h"
+
+#include <string>
+
+#include "audio/audio_devices.h"
+#include "audio/engine_links.h"
+#include "audio/jingle_slot.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/vb_convert.h"
+#include "midi/midi_actions.h"
+#include "midi/midi_bindings.h"
+#include "midi/midi_devices.h"
+#include "midi/midi_feedback.h"
+#include "midi/midi_in_ring.h"
+#include "midi/midi_message.h"
+#include "platform/audio/bass_api.h"
+
+namespace sr::midi {
+namespace {
+
+enum class Row {
+    None,
+    ScrollAnti,
+    ScrollClock,
+    UpRelease,
+    DownRelease,
+    ToggleRelease,
+    StopRelease,
+    TalkOverRelease,
+    MicRelease,
+    MainVolume,
+    AutoMixTime,
+    UpPress,
+    DownPress,
+    AutoRepeatPress,
+    TouchPress,
+    AutoMixPress,
+    StopPress,
+    TalkOverPress,
+    MicPress,
+    JingleRelease,
+    JinglePress,
+};
+
+struct Match {
+    Row row = Row::None;
+    int slot = -1;
+};
+
+bool scanned(int n) {
+    return n <= int(config::settings().MaxJID) || n >= kHotSlotBase;
+}
+
+Match classify(const std::string& full, const std::string& prefix) {
+    const auto& b = In();
+    const bool single = config::settings().DeviceSingleActive == 1;
+    auto eq = [](const std::string& text, const std::string& binding) { return Bound(binding) && text == binding; };
+    if (eq(full, b.InPaletteScrollAntiClockwise))
+        return {Row::ScrollAnti};
+    if (eq(full, b.InPaletteScrollClockwise))
+        return {Row::ScrollClock};
+    if (eq(full, b.InPaletteUpRelease))
+        return {Row::UpRelease};
+    if (eq(full, b.InPaletteDownRelease))
+        return {Row::DownRelease};
+    if (eq(full, b.InAutoRepeatRelease) || eq(full, b.TouchPlayRelease) || eq(full, b.InAutoMixRelease))
+        return {Row::ToggleRelease};
+    if (eq(full, b.InStopAllRelease))
+        return {Row::StopRelease};
+    if (!single && eq(full, b.InTalkOverRelease))
+        return {Row::TalkOverRelease};
+    if (!single && eq(full, b.InMicONRelease))
+        return {Row::MicRelease};
+    if (eq(prefix, b.InMainVolume))
+        return {Row::MainVolume};
+    if (eq(prefix, b.InAutoMixTime))
+        return {Row::AutoMixTime};
+    if (eq(prefix, b.InPaletteUpPress))
+        return {Row::UpPress};
+    if (eq(prefix, b.InPaletteDownPress))
+        return {Row::DownPress};
+    if (eq(prefix, b.InAutoRepeatPress))
+        return {Row::AutoRepeatPress};
+    if (eq(prefix, b.TouchPlayPress))
+        return {Row::TouchPress};
+    if (eq(prefix, b.InAutoMixPress))
+        return {Row::AutoMixPress};
+    if (eq(prefix, b.InStopAllPress))
+        return {Row::StopPress};
+    if (!single && eq(prefix, b.InTalkOverPress))
+        return {Row::TalkOverPress};
+    if (!single && eq(prefix, b.InMicONPress))
+        return {Row::MicPress};
+    const int last = LastBindingSlot();
+    for (int n = 0; n <= last; ++n)
+        if (scanned(n) && eq(full, b.JingleRelease[n]))
+            return {Row::JingleRelease, n};
+    for (int n = 0; n <= last; ++n)
+        if (scanned(n) && eq(prefix, b.JinglePress[n]))
+            return {Row::JinglePress, n};
+    return {};
+}
+
+void led(const std::string& m) {
+    MIDIOut(m, Ports().MidiOutHandle);
+}
+void fixed(const std::string& m) {
+    MIDIOut(m, Ports().MidiOutFixedHandle);
+}
+
+void slotLed(int n) {
+    const auto& o = Out();
+    const HSTREAM stream = Jingles()[std::size_t(n)].play();
+    if (stream != 0)
+        led(BASS_ChannelIsActive(stream) != BASS_ACTIVE_STOPPED ? o.OutJinglePlay[n] : o.OutJingleAvail[n]);
+    else
+        led(o.OutJingleUnAvail[n]);
+}
+
+void mainVolumeFader(int value) {
+    auto& s = config::settings();
+    const int n = MainVolumeFromFader(value, In().InMainVolumeReverse == 1);
+    s.DeviceVolume[0] = std::uint8_t(n);
+    Actions().showMainVolume(n);
+    if (s.DeviceSingleActive == 1)
+        BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, DWORD(n * 100)); // no output mixer: the global stream volume
+    else if (Graph().MainOutMixer != 0)
+        BASS_ChannelSlideAttribute(Graph().MainOutMixer, BASS_ATTRIB_VOLDSP, float(n) * 0.01f, 5);
+    Actions().setMidiDeviceLabel(Actions().caption("lblGenVol") + " " + std::to_string(n) + " %", false);
+}
+
+void autoMixTimeFader(int value) {
+    const int t = AutoMixTimeFromFader(value, In().InAutoMixTimeReverse == 1);
+    config::settings().AutoMixTime = std::int16_t(t);
+    Actions().showAutoMixTime(t);
+    Actions().setMidiDeviceLabel(Actions().caption("lblAmx") + " " + std::to_string(t), false);
+}
+
+void jingleRelease(int n) {
+    fixed(Fixed().MIDIOutFixedNoteOff[n]);
+    const auto& j = Jingles()[std::size_t(n)];
+    const auto& s = config::settings();
+    if (j.Seq == 0) {
+        if ((s.Touch == 1 && (j.PlayMod == 0 || j.PlayMod == 2)) || (s.Touch == 0 && j.PlayMod == 2))
+            Actions().clTouchStop(std::int16_t(n));
+    }
+    slotLed(n);
+}
+
+void jinglePress(int n, int value) {
+    const std::int16_t velocity = ScaleVelocity(In().JingleVelocity[n], value);
+    led(Out().OutJingleDown[n]);
+    fixed(Fixed().MIDIOutFixedNoteOn[n]);
+    Actions().clPlay(std::int16_t(n), velocity);
+}
+
+void handle(const Match& m, int value) {
+    auto& a = Actions();
+    const auto& o = Out();
+    const auto& f = Fixed();
+    switch (m.row) {
+    case Row::None:
+        return;
+    case Row::ScrollAnti:
+        a.stopPaletteHold(true);
+        if (a.paletteListIndex() > 0)
+            a.evbtUp();
+        return;
+    case Row::ScrollClock:
+        a.stopPaletteHold(false);
+        if (a.paletteListIndex() < a.paletteListCount() - 1)
+            a.evBtDn();
+        return;
+    case Row::UpRelease:
+        led(o.OutPaletteUpIdle);
+        fixed(f.MIDIOutFixedPaletteUpOff);
+        a.stopPaletteHold(true);
+        return;
+    case Row::DownRelease:
+        led(o.OutPaletteDownIdle);
+        fixed(f.MIDIOutFixedPaletteDownOff);
+        a.stopPaletteHold(false);
+        return;
+    case Row::ToggleRelease:
+        PlayModesTogglesMIDIOut("");
+        return;
+    case Row::StopRelease:
+        led(o.OutStopAllIdle);
+        fixed(f.MIDIOutFixedStopAllOff);
+        return;
+    case Row::TalkOverRelease:
+        return; // consumed: talk-over latches on its press
+    case Row::MicRelease:
+        a.MicRelease();
+        return;
+    case Row::MainVolume:
+        mainVolumeFader(value);
+        return;
+    case Row::AutoMixTime:
+        autoMixTimeFader(value);
+        return;
+    case Row::UpPress:
+        a.startPaletteHold(true);
+        a.evbtUp();
+        return;
+    case Row::DownPress:
+        a.startPaletteHold(false);
+        a.evBtDn();
+        return;
+    case Row::AutoRepeatPress:
+        led(o.OutAutoRepeatPressed);
+        a.ckAutoRepTog();
+        return;
+    case Row::TouchPress:
+        led(o.OutTouchPlayPressed);
+        a.ckTouchTog();
+        return;
+    case Row::AutoMixPress:
+        led(o.OutAutoMixPressed);
+        a.ckAutoMixTog();
+        return;
+    case Row::StopPress:
+        led(o.OutStopAllPressed);
+        fixed(f.MIDIOutFixedStopAllOn);
+        a.evStop();
+        return;
+    case Row::TalkOverPress:
+        a.TalkOverTog();
+        return;
+    case Row::MicPress:
+        a.MicPush();
+        return;
+    case Row::JingleRelease:
+        jingleRelease(m.slot);
+        return;
+    case Row::JinglePress:
+        jinglePress(m.slot, value);
+        return;
+    }
+}
+
+bool g_ticking = false;
+
+} // namespace
+
+std::int16_t ScaleVelocity(std::uint8_t setting, int value) {
+    double v = value;
+    if (setting >= 1 && setting <= 128)
+        v = RoundHalfEven(value * 127.0 / setting);
+    else if (setting > 128)
+        v = RoundHalfEven(value * 127.0 / (setting - 128));
+    if (v < 0)
+        v = 0;
+    if (v > 127)
+        v = 127;
+    return std::int16_t(v);
+}
+
+int MainVolumeFromFader(int value, bool reverse) {
+    const int v = reverse ? 127 - value : value;
+    return int(RoundHalfEven(v * 100.0 / 127.0));
+}
+
+int AutoMixTimeFromFader(int value, bool reverse) {
+    const int v = reverse ? 127 - value : value;
+    const double t = RoundHalfEven(v / 127.0 * kAutoMixTimeMax);
+    const int r = int(RoundHalfEven(t / 50.0)) * 50;
+    return r == 0 ? 1 : r;
+}
+
+void TimerMIDI_Timer() {
+    if (g_ticking)
+        return;
+    g_ticking = true;
+    struct Done {
+        ~Done() { g_ticking = false; }
+    } done;
+
+    auto& ring = MidiInRingBuffer();
+    RingEntry e;
+    while (ring.peek(e)) {
+        if (e.kind != MIM_DATA) {
+            ring.advance(); // returned long-data buffers: nothing to read
+            continue;
+        }
+        const auto packed = std::uint32_t(e.param1 & 0xFFFFFF);
+        const std::string full = MessageText(packed);
+        const std::string prefix = full.substr(0, 4);
+        const int value = int((packed >> 16) & 0xFF);
+        bool advanced = false;
+        try {
+            if (Links().MIDILearn == 1) {
+                ring.advance();
+                advanced = true;
+                Actions().learnMessage(Actions().lastCtrlName(), full, prefix, value);
+                continue;
+            }
+            const Match m = classify(full, prefix);
+            if (m.row == Row::UpPress || m.row == Row::DownPress) {
+                const bool up = m.row == Row::UpPress;
+                led(up ? Out().OutPaletteUpPressed : Out().OutPaletteDownPressed);
+                fixed(up ? Fixed().MIDIOutFixedPaletteUpOn : Fixed().MIDIOutFixedPaletteDownOn);
+                if (!Actions().paletteListEnabled())
+                    return; // the press waits until the list is enabled again
+            }
+            ring.advance();
+            advanced = true;
+            handle(m, value);
+        } catch (...) {
+            if (!advanced)
+                ring.advance();
+            ErrorTrap("frmMain.TimerMIDI_Timer");
+            return;
+        }
+    }
+}
+
+} // namespace sr::midi

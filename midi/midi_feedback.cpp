@@ -1,0 +1,91 @@
+#include "midi/midi_feedback.h"
+
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "midi/midi_bindings.h"
+#include "midi/midi_devices.h"
+#include "platform/audio/bass_api.h"
+
+namespace sr::midi {
+namespace {
+std::string hex2(int n) {
+    const char d[] = "0123456789ABCDEF";
+    return {d[(n >> 4) & 15], d[n & 15]};
+}
+} // namespace
+
+FixedMessages& Fixed() {
+    static FixedMessages f;
+    return f;
+}
+
+void LoadMIDIOutFixeddatas() {
+    try {
+        const auto& s = config::settings();
+        const std::string tail = s.MIDIOutFixedVelHex;
+        auto on = [&](int note) { return "9" + s.MIDIOutFixedChanHex + hex2(note) + tail; };
+        auto off = [&](int note) { return "8" + s.MIDIOutFixedChanHex + hex2(note) + tail; };
+        auto& f = Fixed();
+        for (int n = 0; n < kSlotCount; ++n) {
+            f.MIDIOutFixedNoteOn[n] = on(n);
+            f.MIDIOutFixedNoteOff[n] = off(n);
+        }
+        f.MIDIOutFixedStopAllOn = on(0x7F), f.MIDIOutFixedStopAllOff = off(0x7F);
+        f.MIDIOutFixedAutoMixOn = on(0x7E), f.MIDIOutFixedAutoMixOff = off(0x7E);
+        f.MIDIOutFixedTouchPlayOn = on(0x7D), f.MIDIOutFixedTouchPlayOff = off(0x7D);
+        f.MIDIOutFixedAutoRepeatOn = on(0x7C), f.MIDIOutFixedAutoRepeatOff = off(0x7C);
+        f.MIDIOutFixedPaletteDownOn = on(0x7B), f.MIDIOutFixedPaletteDownOff = off(0x7B);
+        f.MIDIOutFixedPaletteUpOn = on(0x7A), f.MIDIOutFixedPaletteUpOff = off(0x7A);
+        f.MIDIOutFixedMicOn = on(0x79), f.MIDIOutFixedMicOff = off(0x79);
+        f.MIDIOutFixedTalkOverOn = on(0x78), f.MIDIOutFixedTalkOverOff = off(0x78);
+    } catch (...) {
+        ErrorTrap("modMidiFunctions.LoadMIDIOutFixeddatas");
+    }
+}
+
+void PlayModesTogglesMIDIOut(const std::string& leaveOut) {
+    try {
+        const auto& s = config::settings();
+        const auto& o = Out();
+        const auto port = Ports().MidiOutHandle;
+        if (leaveOut != "ckAutoRep")
+            MIDIOut(s.Autorepeat != 0 ? o.OutAutoRepeatOn : o.OutAutoRepeatOff, port);
+        if (leaveOut != "ckTouch")
+            MIDIOut(s.Touch != 0 ? o.OutTouchPlayOn : o.OutTouchPlayOff, port);
+        if (leaveOut != "ckAutoMix") {
+            if (s.AutoMix == 0)
+                MIDIOut(o.OutAutoMixMode0, port);
+            else if (s.AutoMix == 1)
+                MIDIOut(o.OutAutoMixMode1, port);
+            else if (s.AutoMix == 2)
+                MIDIOut(o.OutAutoMixMode2, port);
+        }
+    } catch (...) {
+        ErrorTrap("frmMain.PlayModesTogglesMIDIOut");
+    }
+}
+
+void MIDIOutRefresh(bool withReset) {
+    try {
+        const auto& o = Out();
+        const auto port = Ports().MidiOutHandle;
+        if (withReset)
+            MIDIOut(o.OutReset, port);
+        for (const std::string* m : {&o.OutTalkOverIdle, &o.OutMicONIdle, &o.OutStopAllIdle, &o.OutPaletteUpIdle,
+                                     &o.OutPaletteDownIdle})
+            MIDIOut(*m, port);
+        PlayModesTogglesMIDIOut("");
+        for (int n = 0; n <= LastBindingSlot(); ++n) {
+            const HSTREAM stream = Jingles()[std::size_t(n)].play();
+            if (stream != 0)
+                MIDIOut(BASS_ChannelIsActive(stream) != BASS_ACTIVE_STOPPED ? o.OutJinglePlay[n] : o.OutJingleAvail[n],
+                        port);
+            else
+                MIDIOut(o.OutJingleUnAvail[n], port);
+        }
+    } catch (...) {
+        ErrorTrap("modMidiFunctions.MIDIOutRefresh");
+    }
+}
+
+} // namespace sr::midi

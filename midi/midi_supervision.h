@@ -1,0 +1,32 @@
+#pragma once
+// Device supervision: the 2-second tick TimerMIDIDevices keeps the chosen input device, the output of
+// the same name (the LED port) and the fixed port open across unplugging and plugging in, and starts
+// and stops the dispatcher TimerMIDI. A pass runs in full only when the number of devices changed (or
+// MIDIReopen is 1). User-interface thread only.
+#include <cstdint>
+#include <string>
+
+namespace sr::ui {
+class Timer;
+}
+
+namespace sr::midi {
+
+struct SupervisionState {
+    std::uint8_t MIDIReopen = 0; // set by the settings dialog: force a full pass
+    std::uint8_t MIDIInOpen = 0; // 1 when SetMIDIDevice left the input open
+    std::string MIDIDeviceCaption, MIDIOutFixedCaption;
+    std::int16_t LedPortDeviceId = -100; // -100: none
+};
+SupervisionState& Supervision();
+
+// The main window's timers: TimerMIDI (10 ms, the dispatcher) and TimerMIDIDevices (2 s), both off
+// until started. Created on first use, wired to their ticks.
+ui::Timer& TimerMIDI();
+ui::Timer& TimerMIDIDevices();
+
+void TimerMIDIDevices_Timer();
+void SetMIDIDevice();
+void SetMIDIOutFixedDevice();
+
+} // namespace sr::midi

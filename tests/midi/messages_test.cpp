@@ -1,0 +1,148 @@
+// MIDIHex, MIDIDecomp and MIDIOut: typed bytes, split texts, and what reaches each port of the loopback.
+#include "tests/midi/midi_fixture.h"
+
+namespace sr::testing {
+namespace {
+
+using midi::MIDIOut;
+
+class MessagesTest : public MidiFixture {};
+
+TEST_F(MessagesTest, MIDIHexNormalisesATypedByte) {
+    struct Case {
+        int position;
+        std::string text, result, textAfter;
+    } cases[] = {
+        {0, "5", "80", "5"},   {1, "1FF", "7F", "FF"}, {2, "7", "07", "7"}, {0, "9a", "9A", "9a"},
+        {0, "", "", ""},       {1, "80", "7F", "80"},  {0, "FF", "FF", "FF"}, {1, "0", "00", "0"},
+        {0, "7F", "80", "7F"}, {2, "abc", "7F", "bc"},
+    };
+    for (auto c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(midi::MIDIHex(std::int16_t(c.position), text), c.result) << c.position << " " << c.text;
+        EXPECT_EQ(text, c.textAfter);
+    }
+    EXPECT_EQ(TakeReportedSite(), "");
+    std::string bad = "G1";
+    EXPECT_EQ(midi::MIDIHex(1, bad), "");
+    EXPECT_EQ(TakeReportedSite(), "modMidiFunctions.MIDIHex");
+}
+
+TEST_F(MessagesTest, MIDIDecompSplitsSixCharactersOnly) {
+    EXPECT_EQ(midi::MIDIDecomp("90407F"), (std::array<std::string, 3>{"90", "40", "7F"}));
+    EXPECT_EQ(midi::MIDIDecomp("9040"), (std::array<std::string, 3>{}));
+    EXPECT_EQ(midi::MIDIDecomp(""), (std::array<std::string, 3>{}));
+    EXPECT_EQ(midi::MIDIDecomp("90407F00"), (std::array<std::string, 3>{}));
+    EXPECT_EQ(midi::MIDIDecomp("zz0000"), (std::array<std::string, 3>{"zz", "00", "00"}));
+}
+
+TEST_F(MessagesTest, MessagesAreValidatedAndPacked) {
+    struct Case {
+        const char* text;
+        bool valid;
+        std::uint32_t packed;
+    } cases[] = {
+        {"90407F", true, 0x7F4090}, {"b0077f", true, 0x7F07B0}, {"FF0000", true, 0xFF},
+        {"90807F", false, 0},       {"904080", false, 0},       {"10407F", false, 0},
+        {"9040", false, 0},         {"90 07F", false, 0},       {"", false, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(midi::IsValidMessage(c.text), c.valid) << c.text;
+        if (c.valid)
+            EXPECT_EQ(midi::PackMessage(c.text), c.packed) << c.text;
+    }
+    EXPECT_TRUE(midi::IsValidPrefix("903C"));
+    EXPECT_FALSE(midi::IsValidPrefix("9080"));
+    EXPECT_FALSE(midi::IsValidPrefix("903C7F"));
+    EXPECT_EQ(midi::MessageText(0x7F3C90), "903C7F");
+    EXPECT_EQ(midi::MessageText(0xFE), "FE0000");
+}
+
+TEST_F(MessagesTest, MIDIOutSendsValidTextsToOpenPortsOnly) {
+    midiloop::AddDevice("Pad");
+    midiloop::AddOutput("Fixed Out");
+    auto& p = midi::Ports();
+    midi::OpenMidiOutDevice(0, p.MidiOutHandle);
+    midi::OpenMidiOutDevice(1, p.MidiOutFixedHandle);
+    ASSERT_NE(p.MidiOutHandle, 0);
+    ASSERT_NE(p.MidiOutFixedHandle, 0);
+    EXPECT_EQ(Links().MidiOutHandle, p.MidiOutHandle); // the engine sends slot LEDs there
+
+    struct Case {
+        std::string text;
+        bool sent;
+    } cases[] = {{"90407F", true}, {"b0077f", true}, {"9040", false}, {"", false},
+                 {"90807F", false}, {"9040ZZ", false}, {"0040FF", false}};
+    for (const auto& c : cases) {
+        MIDIOut(c.text, p.MidiOutHandle);
+        const auto sent = midiloop::TakeSent("Pad");
+        EXPECT_EQ(sent.size(), c.sent ? 1u : 0u) << c.text;
+        if (c.sent)
+            EXPECT_EQ(sent[0], midi::PackMessage(c.text));
+    }
+    // A bad stored message is logged, never raised as an error.
+    EXPECT_EQ(TakeReportedSite(), "");
+
+    auto& s = config::settings();
+    s.MIDIEnabled = 0;
+    MIDIOut("90407F", p.MidiOutHandle);
+    MIDIOut("90407F", p.MidiOutFixedHandle);
+    EXPECT_TRUE(midiloop::TakeSent("Pad").empty());
+    EXPECT_EQ(midiloop::TakeSent("Fixed Out").size(), 1u); // the fixed port has its own switch
+    s.MIDIEnabled = 1;
+    s.MIDIOutFixedEnabled = 0;
+    MIDIOut("90407F", p.MidiOutFixedHandle);
+    MIDIOut("90407F", p.MidiOutHandle);
+    EXPECT_TRUE(midiloop::TakeSent("Fixed Out").empty());
+    EXPECT_EQ(midiloop::TakeSent("Pad").size(), 1u);
+
+    midi::CloseMidiOutDevice(p.MidiOutHandle);
+    EXPECT_EQ(p.MidiOutHandle, 0);
+    MIDIOut("90407F", p.MidiOutHandle);
+    EXPECT_TRUE(midiloop::TakeSent("Pad").empty());
+}
+
+TEST_F(MessagesTest, OutputPortThatCannotOpenShowsThePlatformText) {
+    midiloop::AddDevice("Pad");
+    midiloop::FailNextOpen("Pad");
+    auto& p = midi::Ports();
+    midi::OpenMidiOutDevice(0, p.MidiOutHandle);
+    EXPECT_EQ(p.MidiOutHandle, 0);
+    const auto calls = actions.Take();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].rfind("box Fehler: OpenMidiOutDevice:  0  : ", 0), 0u) << calls[0];
+}
+
+TEST_F(MessagesTest, OpeningTheInputTwiceGivesOneDeviceAndAFreshRing) {
+    midiloop::AddDevice("Pad");
+    midi::OpenMidiInDevice(0);
+    const HMIDIIN first = midi::Ports().MidiInHandle;
+    ASSERT_NE(first, 0);
+    midiInStart(first);
+    ASSERT_TRUE(midiloop::Inject("Pad", 0x7F4090));
+    EXPECT_EQ(midi::MidiInRingBuffer().unread(), 1u);
+    midi::OpenMidiInDevice(0);
+    EXPECT_NE(midi::Ports().MidiInHandle, 0);
+    EXPECT_NE(midi::Ports().MidiInHandle, first);
+    EXPECT_TRUE(midi::MidiInRingBuffer().empty());
+    EXPECT_EQ(midi::MidiInRingBuffer().writeIndex(), 0u);
+    EXPECT_EQ(midi::MidiInRingBuffer().readIndex(), 0u);
+    EXPECT_FALSE(midiloop::Inject("Pad", 0x7F4090)); // the new opening is not started yet
+    midi::CloseMidiInDevice();
+    EXPECT_EQ(midi::Ports().MidiInHandle, 0);
+    EXPECT_FALSE(midiloop::InputOpen("Pad"));
+    EXPECT_TRUE(actions.Take().empty()); // the 31 buffers were queued without a complaint
+}
+
+TEST_F(MessagesTest, AnInputThatCannotOpenStaysClosedSilently) {
+    midiloop::AddDevice("Pad");
+    midiloop::FailNextOpen("Pad");
+    midi::OpenMidiInDevice(0);
+    EXPECT_EQ(midi::Ports().MidiInHandle, 0);
+    midi::OpenMidiInDevice(3);
+    EXPECT_EQ(midi::Ports().MidiInHandle, 0);
+    EXPECT_TRUE(actions.Take().empty());
+}
+
+} // namespace
+} // namespace sr::testing
