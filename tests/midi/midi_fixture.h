@@ -166,6 +166,6 @@ protected:
     RecordingActions actions;
 };
 
-using Texts = std::vector<std::string>;
+using TextList = std::vector<std::string>;
 
 } // namespace sr::testing
