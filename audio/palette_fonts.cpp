@@ -9,7 +9,8 @@ void ListFonts() {
     try {
         auto& links = PalLinks();
         for (const std::string& name : links.ScreenFonts()) {
-            if (!name.empty() && name.front() == '@') continue;  // vertical-writing variants
+            if (!name.empty() && name.front() == '@')
+                continue; // vertical-writing variants
             links.AddLabelFont(name);
         }
     } catch (...) {
@@ -17,4 +18,4 @@ void ListFonts() {
     }
 }
 
-}  // namespace sr
+} // namespace sr

@@ -7,4 +7,4 @@ namespace sr {
 
 void ListFonts();
 
-}  // namespace sr
+} // namespace sr

@@ -14,8 +14,10 @@ namespace {
 constexpr int kMaxNameTries = 999;
 
 bool sameInode(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    struct stat sa {
+    }, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 bool exists(const std::string& path) {
@@ -25,17 +27,20 @@ bool exists(const std::string& path) {
 
 // "name (n).ext" for n >= 2, the name itself for n = 1.
 std::string numberedName(const std::string& fileName, int n) {
-    if (n == 1) return fileName;
+    if (n == 1)
+        return fileName;
     const auto dot = fileName.rfind('.');
     const std::string suffix = " (" + std::to_string(n) + ")";
-    if (dot == std::string::npos || dot == 0) return fileName + suffix;
+    if (dot == std::string::npos || dot == 0)
+        return fileName + suffix;
     return fileName.substr(0, dot) + suffix + fileName.substr(dot);
 }
 
-}  // namespace
+} // namespace
 
 bool NeedsImport(const std::string& storedPath, const std::string& sampleDir) {
-    if (sampleDir.empty() || storedPath.empty()) return false;
+    if (sampleDir.empty() || storedPath.empty())
+        return false;
     return IsAbsolutePath(storedPath) || storedPath.find(sampleDir) != std::string::npos;
 }
 
@@ -45,18 +50,22 @@ std::string ImportFolder(const std::string& sampleDir, const std::string& folder
 
 bool SameFileContents(const std::string& a, const std::string& b) {
     std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
-    if (!fa || !fb) return false;
+    if (!fa || !fb)
+        return false;
     fa.seekg(0, std::ios::end);
     fb.seekg(0, std::ios::end);
-    if (fa.tellg() != fb.tellg()) return false;
+    if (fa.tellg() != fb.tellg())
+        return false;
     fa.seekg(0);
     fb.seekg(0);
     char ba[65536], bb[65536];
     while (fa && fb) {
         fa.read(ba, sizeof ba);
         fb.read(bb, sizeof bb);
-        if (fa.gcount() != fb.gcount()) return false;
-        if (std::char_traits<char>::compare(ba, bb, std::size_t(fa.gcount())) != 0) return false;
+        if (fa.gcount() != fb.gcount())
+            return false;
+        if (std::char_traits<char>::compare(ba, bb, std::size_t(fa.gcount())) != 0)
+            return false;
     }
     return fa.eof() && fb.eof();
 }
@@ -66,7 +75,8 @@ ImportOutcome ImportFile(const std::string& source, const std::string& folder) {
     out.path = source;
     const std::string full = GetFullPath(source);
     const std::string dir = RPP(folder);
-    if (full.compare(0, dir.size(), dir) == 0) return out;  // already in the import folder
+    if (full.compare(0, dir.size(), dir) == 0)
+        return out; // already in the import folder
     const std::string fileName = NameFromPath(full);
     try {
         if (!MkDirs(dir)) {
@@ -99,4 +109,4 @@ ImportOutcome ImportFile(const std::string& source, const std::string& folder) {
     return out;
 }
 
-}  // namespace sr
+} // namespace sr

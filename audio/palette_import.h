@@ -19,10 +19,10 @@ bool NeedsImport(const std::string& storedPath, const std::string& sampleDir);
 std::string ImportFolder(const std::string& sampleDir, const std::string& folderName);
 
 struct ImportOutcome {
-    std::string path;     // the path the button stores: the copy's, or the original's
-    bool copied = false;  // a new copy was made
-    bool failed = false;  // the copy failed; `path` is the original
-    std::string error;    // why it failed
+    std::string path;    // the path the button stores: the copy's, or the original's
+    bool copied = false; // a new copy was made
+    bool failed = false; // the copy failed; `path` is the original
+    std::string error;   // why it failed
 };
 
 // Brings `source` (a full path) into `folder` (ending with a separator) by the rules above.
@@ -31,4 +31,4 @@ ImportOutcome ImportFile(const std::string& source, const std::string& folder);
 // True when the two files hold the same bytes.
 bool SameFileContents(const std::string& a, const std::string& b);
 
-}  // namespace sr
+} // namespace sr

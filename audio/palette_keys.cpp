@@ -10,30 +10,38 @@ namespace sr {
 namespace {
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
+    if (text.size() < prefix.size())
+        return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i])))
             return false;
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool ParseButtonKey(std::string_view key, int* number) {
     for (const char* stem : kButtonKeyStems) {
         const std::string_view s(stem);
-        if (!startsWithNoCase(key, s)) continue;
+        if (!startsWithNoCase(key, s))
+            continue;
         const std::string_view digits = key.substr(s.size());
-        if (digits.empty() || digits.size() > 2) continue;
-        if (digits.size() == 2 && digits[0] == '0') continue;
+        if (digits.empty() || digits.size() > 2)
+            continue;
+        if (digits.size() == 2 && digits[0] == '0')
+            continue;
         bool allDigits = true;
         int n = 0;
         for (char c : digits) {
-            if (c < '0' || c > '9') allDigits = false;
+            if (c < '0' || c > '9')
+                allDigits = false;
             n = n * 10 + (c - '0');
         }
-        if (!allDigits || n >= kPaletteButtons) continue;
-        if (number) *number = n;
+        if (!allDigits || n >= kPaletteButtons)
+            continue;
+        if (number)
+            *number = n;
         return true;
     }
     return false;
@@ -41,9 +49,11 @@ bool ParseButtonKey(std::string_view key, int* number) {
 
 std::string StoredPath(const std::string& path) {
     const std::string folder = RPP(ProgramFolder());
-    if (folder.empty() || folder == "/") return path;
+    if (folder.empty() || folder == "/")
+        return path;
     std::string out = path;
-    for (auto at = out.find(folder); at != std::string::npos; at = out.find(folder, at)) out.erase(at, folder.size());
+    for (auto at = out.find(folder); at != std::string::npos; at = out.find(folder, at))
+        out.erase(at, folder.size());
     return out;
 }
 
@@ -52,6 +62,8 @@ double StoredLoopOut(double loopOut, std::int32_t sourceLength) {
     return rounded == double(sourceLength) ? 0 : rounded;
 }
 
-bool HoldsSection(std::string_view fileText) { return fileText.find('[') != std::string_view::npos; }
+bool HoldsSection(std::string_view fileText) {
+    return fileText.find('[') != std::string_view::npos;
+}
 
-}  // namespace sr
+} // namespace sr

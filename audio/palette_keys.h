@@ -20,11 +20,13 @@ inline constexpr const char* kEmptyPaletteValue = "Yes";
 
 // The stems of one button's keys, in the order a save writes them.
 inline constexpr std::array<const char*, 17> kButtonKeyStems{
-    "Path_",    "Volm_",      "AutoDuck_",   "NoAutomix_", "NoTrigDuck_", "Loop_",
-    "Seq_",     "LoopIn_",    "LoopOut_",    "FadeOut_",   "LogFadeOut_", "LoopFadeOut_",
-    "BTNCol_",  "PlayMod_",   "CueStart_",   "StopPos_",   "FXV_"};
+    "Path_",   "Volm_",    "AutoDuck_", "NoAutomix_", "NoTrigDuck_", "Loop_",
+    "Seq_",    "LoopIn_",  "LoopOut_",  "FadeOut_",   "LogFadeOut_", "LoopFadeOut_",
+    "BTNCol_", "PlayMod_", "CueStart_", "StopPos_",   "FXV_"};
 
-inline std::string ButtonKey(const char* stem, int number) { return stem + std::to_string(number); }
+inline std::string ButtonKey(const char* stem, int number) {
+    return stem + std::to_string(number);
+}
 
 // True when `key` is one of the stems followed by a button number 0 to 95 in plain decimal (letter
 // case of the stem ignored, as the files match names); `number` receives it.
@@ -41,4 +43,4 @@ double StoredLoopOut(double loopOut, std::int32_t sourceLength);
 // True when the file holds the character "[" anywhere (it holds palettes).
 bool HoldsSection(std::string_view fileText);
 
-}  // namespace sr
+} // namespace sr

@@ -40,20 +40,24 @@ void bindDefaults(PaletteLinks& l) {
     l.AddLabelFont = [](const std::string& name) {
         auto& fonts = PalLinks().labelFonts;
         const auto key = SortKey(name);
-        auto at = std::upper_bound(fonts.begin(), fonts.end(), key,
-                                   [](const std::u16string& k, const std::string& e) { return k < SortKey(e); });
+        auto at =
+            std::upper_bound(fonts.begin(), fonts.end(), key,
+                             [](const std::u16string& k, const std::string& e) { return k < SortKey(e); });
         fonts.insert(at, name);
     };
     l.ScreenFonts = [] {
         std::vector<std::string> names;
-        for (const QString& family : QFontDatabase::families()) names.push_back(family.toStdString());
+        for (const QString& family : QFontDatabase::families())
+            names.push_back(family.toStdString());
         return names;
     };
 }
 
-}  // namespace
+} // namespace
 
-std::string HeadlessPaletteList::Text() const { return List(selected); }
+std::string HeadlessPaletteList::Text() const {
+    return List(selected);
+}
 
 void HeadlessPaletteList::SetText(const std::string& name) {
     selected = -1;
@@ -74,7 +78,8 @@ void HeadlessPaletteList::Refresh() {
     selected = -1;
     PaletteIni.SetFileName(config::runState().PaletteIniPath);
     PaletteIni.LoadSectionNames();
-    for (std::int32_t i = 1; i <= PaletteIni.SectionCount(); ++i) entries.push_back(PaletteIni.SectionName(i));
+    for (std::int32_t i = 1; i <= PaletteIni.SectionCount(); ++i)
+        entries.push_back(PaletteIni.SectionName(i));
     std::stable_sort(entries.begin(), entries.end(),
                      [](const std::string& a, const std::string& b) { return SortKey(a) < SortKey(b); });
     SetText(keep);
@@ -106,9 +111,11 @@ void AddPendingRemoval(const std::string& palette, int button) {
 }
 
 std::string PaletteEnglishText(const std::string& key) {
-    if (key == "mMslockedFile1") return "Stingrack could not write the file";
+    if (key == "mMslockedFile1")
+        return "Stingrack could not write the file";
     if (key == "mMslockedFile2")
-        return "Another program may hold it open, or the folder may be read-only. Your changes are not saved yet: "
+        return "Another program may hold it open, or the folder may be read-only. Your changes are not saved "
+               "yet: "
                "close that program and save again.";
     return {};
 }
@@ -116,11 +123,13 @@ std::string PaletteEnglishText(const std::string& key) {
 void CenterPaletteListSelection() {
     auto& list = PaletteList();
     const std::int32_t item = list.ItemHeight();
-    if (item <= 0) return;  // GetListBoxItemHeight has reported its failure
+    if (item <= 0)
+        return; // GetListBoxItemHeight has reported its failure
     const double visible = RoundHalfEven(double(list.Height()) / item);
     double first = RoundHalfEven(list.ListIndex() - (visible / 2 - 0.1));
-    if (first < 0) first = 0;
+    if (first < 0)
+        first = 0;
     list.SetTopIndex(int(first));
 }
 
-}  // namespace sr
+} // namespace sr

@@ -16,15 +16,15 @@ namespace sr {
 class PaletteListView {
 public:
     virtual ~PaletteListView() = default;
-    virtual std::string Text() const = 0;               // the selected palette's name, "" when none
-    virtual void SetText(const std::string& name) = 0;  // selects the entry with that text
-    virtual int ListIndex() const = 0;                  // -1 when nothing is selected
+    virtual std::string Text() const = 0;              // the selected palette's name, "" when none
+    virtual void SetText(const std::string& name) = 0; // selects the entry with that text
+    virtual int ListIndex() const = 0;                 // -1 when nothing is selected
     virtual int ListCount() const = 0;
-    virtual std::string List(int index) const = 0;      // "" at or past the end
-    virtual std::int32_t Height() const = 0;            // twips
-    virtual std::int32_t ItemHeight() const = 0;        // GetListBoxItemHeight, twips; 0 after an error
+    virtual std::string List(int index) const = 0; // "" at or past the end
+    virtual std::int32_t Height() const = 0;       // twips
+    virtual std::int32_t ItemHeight() const = 0;   // GetListBoxItemHeight, twips; 0 after an error
     virtual void SetTopIndex(int row) = 0;
-    virtual void Refresh() = 0;                         // lstPalRefresh
+    virtual void Refresh() = 0; // lstPalRefresh
 };
 
 // Remembers what it is told; its refresh lists palette.ini's sections (through PaletteIni, so that the
@@ -57,10 +57,10 @@ struct PaletteLinks {
     std::function<std::string()> StatusGlyph;
     std::function<void(const std::string& glyph)> ShowStatusGlyph;
 
-    std::function<void(const std::string& name)> SetDisplayPaletteName;  // txtDisPal
+    std::function<void(const std::string& name)> SetDisplayPaletteName; // txtDisPal
     std::string displayPaletteName;
     std::function<void()> HideSelectors;
-    std::function<void()> DoEvents;  // processes pending window events
+    std::function<void()> DoEvents; // processes pending window events
 
     // A notice to the user (a failed save). Headless: written to Error.log.
     std::function<void(const std::string& text)> ShowNotice;
@@ -78,7 +78,7 @@ struct PaletteLinks {
 // The program's links; unset members fall back to the headless defaults on first use.
 PaletteLinks& PalLinks();
 PaletteListView& PaletteList();
-void ResetPaletteLinks();  // tests
+void ResetPaletteLinks(); // tests
 
 // Appends a pending removal (the paste of a cut jingle).
 void AddPendingRemoval(const std::string& palette, int button);
@@ -89,4 +89,4 @@ std::string PaletteEnglishText(const std::string& key);
 // Scrolls the palette list so that its selection sits in the middle (the CenterLstPal rule).
 void CenterPaletteListSelection();
 
-}  // namespace sr
+} // namespace sr

@@ -19,7 +19,8 @@ constexpr const char* kWaitGlyph = "h";
 
 std::string trimSpaces(const std::string& text) {
     const auto a = text.find_first_not_of(' ');
-    if (a == std::string::npos) return {};
+    if (a == std::string::npos)
+        return {};
     const auto b = text.find_last_not_of(' ');
     return text.substr(a, b - a + 1);
 }
@@ -30,39 +31,44 @@ void openBody(std::string& palette) {
         ErrDisp("hide");
         JingleMoved = 0;
         palette = trimSpaces(palette);
-        if (palette.empty()) return;
+        if (palette.empty())
+            return;
         links.ShowStatusGlyph(kWaitGlyph);
         links.HideSelectors();
         SaveMode.clear();
-        if (config::settings().CenterLstPal == 1) CenterPaletteListSelection();
+        if (config::settings().CenterLstPal == 1)
+            CenterPaletteListSelection();
         links.SetDisplayPaletteName(palette);
         OpenedPalette = palette;
         ++PaletteOpenCount;
         auto& exists = Slots().JButtonExists;
         for (int slot = 0; slot < kPaletteButtons; ++slot) {
-            if (exists[std::size_t(slot)] != 1) continue;
+            if (exists[std::size_t(slot)] != 1)
+                continue;
             openNames(std::int16_t(slot), palette, 0);
             links.DoEvents();
         }
         for (int slot = 0; slot < kPaletteButtons; ++slot) {
-            if (exists[std::size_t(slot)] != 1) continue;
+            if (exists[std::size_t(slot)] != 1)
+                continue;
             openStreams(std::int16_t(slot));
             links.DoEvents();
         }
-        if (links.StatusGlyph() == kWaitGlyph) links.ShowStatusGlyph("");
+        if (links.StatusGlyph() == kWaitGlyph)
+            links.ShowStatusGlyph("");
     } catch (...) {
         ErrorTrap("modMain.OpenFile");
     }
 }
 
-}  // namespace
+} // namespace
 
 void OpenFile(std::string& palette) {
     if (PaletteOpening()) {
         RunOrDefer([name = palette]() mutable { OpenFile(name); });
         return;
     }
-    PaletteOpenScope scope(true);  // commands that arrive during the passes run when it ends
+    PaletteOpenScope scope(true); // commands that arrive during the passes run when it ends
     openBody(palette);
 }
 
@@ -76,7 +82,8 @@ void OpenFileHotJingles() {
         auto& links = PalLinks();
         for (int slot = kHotSlotBase; slot < kSlotCount; ++slot) {
             openNames(std::int16_t(slot), kHotJinglesSection, -1);
-            if (Slots().JButtonExists[std::size_t(slot)] == 1) openStreams(std::int16_t(slot));
+            if (Slots().JButtonExists[std::size_t(slot)] == 1)
+                openStreams(std::int16_t(slot));
             links.DoEvents();
         }
     } catch (...) {
@@ -89,7 +96,8 @@ std::string CheckSection(const std::string& palette) {
         auto& list = PaletteList();
         const int count = list.ListCount();
         for (int i = 0; i <= count; ++i)
-            if (list.List(i) == palette) return palette;
+            if (list.List(i) == palette)
+                return palette;
         return list.List(0);
     } catch (...) {
         ErrorTrap("modMain.CheckSection");
@@ -114,16 +122,19 @@ int ReloadStoppedSlots() {
     int reloaded = 0;
     for (int slot = 0; slot < kSlotCount; ++slot) {
         JingleSlot& j = Jingles()[std::size_t(slot)];
-        if (j.ReloadPending == kFalse) continue;
+        if (j.ReloadPending == kFalse)
+            continue;
         const DWORD active = BASS_ChannelIsActive(j.play());
-        if (active == BASS_ACTIVE_PLAYING || active == BASS_ACTIVE_STALLED) continue;
+        if (active == BASS_ACTIVE_PLAYING || active == BASS_ACTIVE_STALLED)
+            continue;
         j.ReloadPending = kFalse;
         if (slot >= kHotSlotBase) {
             // A hot jingle's button lives in HotJingles.ini, whatever palette is open.
             openNames(std::int16_t(slot), kHotJinglesSection, -1);
         } else {
             std::string palette = PaletteList().Text();
-            if (palette.empty()) palette = OpenedPalette;
+            if (palette.empty())
+                palette = OpenedPalette;
             openNames(std::int16_t(slot), palette, 0);
         }
         openStreams(std::int16_t(slot));
@@ -132,4 +143,4 @@ int ReloadStoppedSlots() {
     return reloaded;
 }
 
-}  // namespace sr
+} // namespace sr

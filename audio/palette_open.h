@@ -24,4 +24,4 @@ bool PalFileTest();
 // Reloads every slot whose previous palette's jingle has stopped; the number of slots reloaded.
 int ReloadStoppedSlots();
 
-}  // namespace sr
+} // namespace sr

@@ -15,4 +15,4 @@ namespace sr {
 // An empty section name or a negative button changes nothing.
 void RemJing(const std::string& section, std::int16_t button);
 
-}  // namespace sr
+} // namespace sr

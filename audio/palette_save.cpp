@@ -27,12 +27,13 @@ namespace sr {
 namespace {
 
 bool isAccessError(int number) {
-    return number == err::kPermissionDenied || number == err::kPathFileAccess || number == err::kPathNotFound ||
-           number == err::kDiskFull;
+    return number == err::kPermissionDenied || number == err::kPathFileAccess ||
+           number == err::kPathNotFound || number == err::kDiskFull;
 }
 
 bool sameSection(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
@@ -45,8 +46,7 @@ class SaveSteps {
 public:
     explicit SaveSteps(std::string site) : m_site(std::move(site)) {}
 
-    template <class F>
-    void operator()(F&& statement) {
+    template <class F> void operator()(F&& statement) {
         try {
             statement();
         } catch (...) {
@@ -74,7 +74,8 @@ struct SaveReport {
 };
 
 void commit(ini::ProfileBatch& batch, SaveSteps& step) {
-    if (!batch.Commit().ok()) step.failWrite();
+    if (!batch.Commit().ok())
+        step.failWrite();
 }
 
 // Writes slot `slot` under its key number, each key in its stored form.
@@ -101,14 +102,17 @@ void writeButton(cImpulse& ini, const std::string& section, int slot, bool hot, 
         }
     }
     const std::string folder = RPP(ProgramFolder());
-    if (path.compare(0, folder.size(), folder) == 0) path = StoredPath(path);
+    if (path.compare(0, folder.size(), folder) == 0)
+        path = StoredPath(path);
 
     auto put = [&](const char* stem, const std::string& value) {
         step([&] { ini.WriteValue(ButtonKey(stem, n), 0, section, "", value); });
     };
     put("Path_", path);
-    if (j.Volm != 100) put("Volm_", CStr(j.Volm));
-    if (j.AutoDuck != 0) put("AutoDuck_", CStr(j.AutoDuck));
+    if (j.Volm != 100)
+        put("Volm_", CStr(j.Volm));
+    if (j.AutoDuck != 0)
+        put("AutoDuck_", CStr(j.AutoDuck));
     // Written as "1" or removed, so that a save keeping the other keys does not keep a flag that is off.
     put("NoAutomix_", j.NoAutomix == 1 ? "1" : "");
     put("NoTrigDuck_", j.NoTrigDuck == 1 ? "1" : "");
@@ -116,18 +120,29 @@ void writeButton(cImpulse& ini, const std::string& section, int slot, bool hot, 
         j.Loop = 1;
         put("Loop_", "1");
     }
-    if (j.Seq != 0) put("Seq_", CStr(j.Seq));
-    if (j.LoopIn != 0) put("LoopIn_", CStr(j.LoopIn));
-    if (loopEnd != 0) put("LoopOut_", CStr(std::int64_t(loopEnd)));
+    if (j.Seq != 0)
+        put("Seq_", CStr(j.Seq));
+    if (j.LoopIn != 0)
+        put("LoopIn_", CStr(j.LoopIn));
+    if (loopEnd != 0)
+        put("LoopOut_", CStr(std::int64_t(loopEnd)));
     const std::int32_t fadeOut = j.FadeOut.load(std::memory_order_relaxed);
-    if (fadeOut != 0) put("FadeOut_", CStr(std::int64_t(fadeOut)));
-    if (j.LogFadeOut != 0) put("LogFadeOut_", CStr(j.LogFadeOut));
-    if (j.LoopFadeOut != 0) put("LoopFadeOut_", CStr(j.LoopFadeOut));
-    if (j.BTNCol != "vbButtonFace") put("BTNCol_", j.BTNCol);
-    if (j.PlayMod != 0) put("PlayMod_", CStr(j.PlayMod));
-    if (j.CueStart != 0) put("CueStart_", CStr(j.CueStart));
-    if (j.StopPos != 0) put("StopPos_", CStr(j.StopPos));
-    if (j.FXV != NeutralFXV(j.BaseFreq) && !(hot && j.FXV.empty())) put("FXV_", j.FXV);
+    if (fadeOut != 0)
+        put("FadeOut_", CStr(std::int64_t(fadeOut)));
+    if (j.LogFadeOut != 0)
+        put("LogFadeOut_", CStr(j.LogFadeOut));
+    if (j.LoopFadeOut != 0)
+        put("LoopFadeOut_", CStr(j.LoopFadeOut));
+    if (j.BTNCol != "vbButtonFace")
+        put("BTNCol_", j.BTNCol);
+    if (j.PlayMod != 0)
+        put("PlayMod_", CStr(j.PlayMod));
+    if (j.CueStart != 0)
+        put("CueStart_", CStr(j.CueStart));
+    if (j.StopPos != 0)
+        put("StopPos_", CStr(j.StopPos));
+    if (j.FXV != NeutralFXV(j.BaseFreq) && !(hot && j.FXV.empty()))
+        put("FXV_", j.FXV);
 }
 
 // The hot jingles; false when HotJingles.ini could not be written.
@@ -141,33 +156,41 @@ bool saveHotJingles(bool hideIcon, SaveReport& report) {
         step([&] { ini.DeleteSection(kHotJinglesSection); });
         ErrDisp("save");
         for (int slot = kHotSlotBase; slot < kSlotCount; ++slot) {
-            if (Jingles()[std::size_t(slot)].Path.empty()) continue;
+            if (Jingles()[std::size_t(slot)].Path.empty())
+                continue;
             writeButton(ini, kHotJinglesSection, slot, true, step, report);
             ++counter;
         }
-        if (counter == 0) step([&] { ini.WriteValue(kEmptyPaletteKey, 0, kHotJinglesSection, "", kEmptyPaletteValue); });
+        if (counter == 0)
+            step([&] { ini.WriteValue(kEmptyPaletteKey, 0, kHotJinglesSection, "", kEmptyPaletteValue); });
         commit(batch, step);
     }
-    if (step.writeFailed()) report.failedFiles.push_back(file);
-    else if (hideIcon) ErrDisp("hide");
+    if (step.writeFailed())
+        report.failedFiles.push_back(file);
+    else if (hideIcon)
+        ErrDisp("hide");
     return !step.writeFailed();
 }
 
 void showNotices(const SaveReport& report) {
     auto& links = PalLinks();
-    for (const auto& file : report.failedFiles) links.ShowNotice(LockedFileNotice(file));
+    for (const auto& file : report.failedFiles)
+        links.ShowNotice(LockedFileNotice(file));
     if (!report.failedImports.empty()) {
-        std::string text = "These files could not be copied into the import folder; their buttons keep their paths:";
-        for (const auto& f : report.failedImports) text += "\r\n" + f;
+        std::string text =
+            "These files could not be copied into the import folder; their buttons keep their paths:";
+        for (const auto& f : report.failedImports)
+            text += "\r\n" + f;
         links.ShowNotice(text);
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string LockedFileNotice(const std::string& file) {
     auto& links = PalLinks();
-    return br2chr13(links.Text("mMslockedFile1")) + "\r\n" + file + "\r\n" + br2chr13(links.Text("mMslockedFile2"));
+    return br2chr13(links.Text("mMslockedFile1")) + "\r\n" + file + "\r\n" +
+           br2chr13(links.Text("mMslockedFile2"));
 }
 
 void CloseFile(const std::string& palette) {
@@ -180,7 +203,8 @@ void CloseFile(const std::string& palette) {
         SaveMode.clear();
         RunOrDefer([palette, mode, opens, duringPaletteOpen] {
             if ((duringPaletteOpen || PaletteOpenCount != opens) && !sameSection(palette, OpenedPalette)) {
-                ErrLog("Save of palette " + palette + " dropped: another palette was opened meanwhile", "modMain.CloseFile");
+                ErrLog("Save of palette " + palette + " dropped: another palette was opened meanwhile",
+                       "modMain.CloseFile");
                 return;
             }
             SaveMode = mode;
@@ -195,45 +219,54 @@ void CloseFile(const std::string& palette) {
     SaveReport report;
     std::string previous;
     step([&] { previous = PaletteList().Text(); });
-    if (palette.empty()) return;
+    if (palette.empty())
+        return;
 
     bool paletteWritten = true;
     {
         ini::ProfileBatch batch(file);
         cImpulse ini(file);
         int counter = 0;
-        if (SaveMode == "save") step([&] { ini.DeleteSection(palette); });
-        else if (SaveMode == "rename" && !previous.empty()) step([&] { ini.DeleteSection(previous); });
+        if (SaveMode == "save")
+            step([&] { ini.DeleteSection(palette); });
+        else if (SaveMode == "rename" && !previous.empty())
+            step([&] { ini.DeleteSection(previous); });
         ErrDisp("save");
         for (int slot = 0; slot < kPaletteButtons; ++slot) {
-            if (Jingles()[std::size_t(slot)].Path.empty()) continue;
+            if (Jingles()[std::size_t(slot)].Path.empty())
+                continue;
             writeButton(ini, palette, slot, false, step, report);
             ++counter;
         }
-        if (counter == 0) step([&] { ini.WriteValue(kEmptyPaletteKey, 0, palette, "", kEmptyPaletteValue); });
+        if (counter == 0)
+            step([&] { ini.WriteValue(kEmptyPaletteKey, 0, palette, "", kEmptyPaletteValue); });
         const std::size_t pairs = std::min(links.lstSection.size(), links.lstJID.size());
         for (std::size_t i = 0; i < pairs; ++i) {
-            if (links.lstJID[i].empty()) continue;
+            if (links.lstJID[i].empty())
+                continue;
             step([&] { RemJing(links.lstSection[i], CInt(links.lstJID[i])); });
         }
         commit(batch, step);
         paletteWritten = !step.writeFailed();
     }
-    if (!paletteWritten) report.failedFiles.push_back(file);
+    if (!paletteWritten)
+        report.failedFiles.push_back(file);
 
     step([&] {
         PaletteList().Refresh();
         PaletteList().SetText(palette);
         links.SetDisplayPaletteName(palette);
     });
-    if (config::settings().CenterLstPal == 1) step([] { CenterPaletteListSelection(); });
+    if (config::settings().CenterLstPal == 1)
+        step([] { CenterPaletteListSelection(); });
     const bool hotWritten = saveHotJingles(paletteWritten, report);
     if (paletteWritten) {
         // Removals written into a file that was not saved are kept for the next save.
         links.lstSection.clear();
         links.lstJID.clear();
     }
-    if (paletteWritten && hotWritten) ErrDisp("hide");
+    if (paletteWritten && hotWritten)
+        ErrDisp("hide");
     SaveMode.clear();
     showNotices(report);
 }
@@ -249,4 +282,4 @@ void SaveOpenPalette(const std::string& palette) {
     CloseFile(palette);
 }
 
-}  // namespace sr
+} // namespace sr

@@ -28,4 +28,4 @@ void SaveOpenPalette(const std::string& palette);
 // The notice texts of a failed save (pure; the texts looked up through the palette links).
 std::string LockedFileNotice(const std::string& file);
 
-}  // namespace sr
+} // namespace sr

@@ -17,8 +17,10 @@ std::vector<JingleIndexEntry>& JingleIndex() {
 void AddJing(std::vector<JingleIndexEntry>& index, const std::string& palette, const std::string& caption,
              std::int16_t button) {
     try {
-        if (index.empty()) index.resize(1);
-        if (!index.front().palette.empty() || !index.front().caption.empty()) index.emplace_back();
+        if (index.empty())
+            index.resize(1);
+        if (!index.front().palette.empty() || !index.front().caption.empty())
+            index.emplace_back();
         index.back() = {palette, caption, std::to_string(button)};
     } catch (...) {
     }
@@ -33,9 +35,11 @@ void ListAllJing() {
             const std::string palette = PaletteIni.SectionName(i);
             for (int n = 0; n <= last; ++n) {
                 const std::string path = PaletteIni.ReadValue("Path_" + std::to_string(n), 0, palette, "");
-                if (path.empty()) continue;
+                if (path.empty())
+                    continue;
                 const std::string caption = Links().btCaption(SansAccents(path));
-                AddJing(index, palette, QString::fromStdString(caption).toUpper().toStdString(), std::int16_t(n));
+                AddJing(index, palette, QString::fromStdString(caption).toUpper().toStdString(),
+                        std::int16_t(n));
             }
         }
     } catch (...) {
@@ -43,4 +47,4 @@ void ListAllJing() {
     }
 }
 
-}  // namespace sr
+} // namespace sr

@@ -13,7 +13,7 @@ namespace sr {
 struct JingleIndexEntry {
     std::string palette;
     std::string caption;
-    std::string button;  // 0 to 95 as decimal text
+    std::string button; // 0 to 95 as decimal text
 };
 
 // Never empty: without a jingle it holds one entry of three empty texts.
@@ -28,4 +28,4 @@ void AddJing(std::vector<JingleIndexEntry>& index, const std::string& palette, c
 // rebuild silently; the entries added until then stay.
 void ListAllJing();
 
-}  // namespace sr
+} // namespace sr

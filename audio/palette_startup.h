@@ -15,4 +15,4 @@ inline void BindPaletteStartupHooks(startup::StartupHooks& hooks) {
     hooks.OpenFileHotJingles = [] { OpenFileHotJingles(); };
 }
 
-}  // namespace sr
+} // namespace sr

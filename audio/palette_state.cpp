@@ -15,13 +15,18 @@ std::deque<std::function<void()>>& queue() {
     return q;
 }
 
-}  // namespace
+} // namespace
 
-bool PaletteOpening() { return g_openDepth > 0; }
-bool PaletteFileOpening() { return g_paletteDepth > 0; }
+bool PaletteOpening() {
+    return g_openDepth > 0;
+}
+bool PaletteFileOpening() {
+    return g_paletteDepth > 0;
+}
 
 bool RunOrDefer(std::function<void()> action) {
-    if (!action) return true;
+    if (!action)
+        return true;
     if (PaletteOpening()) {
         queue().push_back(std::move(action));
         return false;
@@ -32,12 +37,15 @@ bool RunOrDefer(std::function<void()> action) {
 
 PaletteOpenScope::PaletteOpenScope(bool palette) : m_palette(palette) {
     ++g_openDepth;
-    if (m_palette) ++g_paletteDepth;
+    if (m_palette)
+        ++g_paletteDepth;
 }
 
 PaletteOpenScope::~PaletteOpenScope() {
-    if (m_palette) --g_paletteDepth;
-    if (--g_openDepth > 0) return;
+    if (m_palette)
+        --g_paletteDepth;
+    if (--g_openDepth > 0)
+        return;
     // A queued command may open a palette itself; what it queues then runs after it, in order.
     while (!queue().empty() && g_openDepth == 0) {
         auto action = std::move(queue().front());
@@ -50,6 +58,8 @@ PaletteOpenScope::~PaletteOpenScope() {
     }
 }
 
-std::size_t DeferredPaletteCommands() { return queue().size(); }
+std::size_t DeferredPaletteCommands() {
+    return queue().size();
+}
 
-}  // namespace sr
+} // namespace sr

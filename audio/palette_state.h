@@ -43,4 +43,4 @@ private:
 // Commands still queued (tests).
 std::size_t DeferredPaletteCommands();
 
-}  // namespace sr
+} // namespace sr

@@ -32,8 +32,10 @@ constexpr int kRate = 44100;
 std::atomic<int> g_paletteRewrites{0}, g_hotRewrites{0};
 
 bool countRewrite(const std::string&, const std::string& target) {
-    if (target == sr::config::runState().PaletteIniPath) ++g_paletteRewrites;
-    if (target == sr::config::runState().HotJinglesIniPath) ++g_hotRewrites;
+    if (target == sr::config::runState().PaletteIniPath)
+        ++g_paletteRewrites;
+    if (target == sr::config::runState().HotJinglesIniPath)
+        ++g_hotRewrites;
     return true;
 }
 
@@ -57,7 +59,8 @@ void writeTone(const std::string& path, double seconds, double frequency) {
     u32(bytes);
     std::vector<std::int16_t> samples(std::size_t(frames) * 2);
     for (std::uint32_t i = 0; i < frames; ++i)
-        samples[2 * i] = samples[2 * i + 1] = std::int16_t(std::lround(16000 * std::sin(2 * M_PI * frequency * i / kRate)));
+        samples[2 * i] = samples[2 * i + 1] =
+            std::int16_t(std::lround(16000 * std::sin(2 * M_PI * frequency * i / kRate)));
     f.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(samples.size() * 2));
 }
 
@@ -107,7 +110,8 @@ struct Studio {
         }
     }
     ~Studio() {
-        for (auto& j : sr::Jingles()) BASS_StreamFree(j.play());
+        for (auto& j : sr::Jingles())
+            BASS_StreamFree(j.play());
         sr::FreeBASS();
     }
 };
@@ -136,12 +140,13 @@ void BM_ReopenFullPalette(benchmark::State& state) {
         sr::OpenFileHotJingles();
     }
     int opened = 0;
-    for (const auto& j : sr::Jingles()) opened += j.SlotType == 1 ? 1 : 0;
+    for (const auto& j : sr::Jingles())
+        opened += j.SlotType == 1 ? 1 : 0;
     state.counters["slots_opened"] = opened;
 }
 BENCHMARK(BM_ReopenFullPalette)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

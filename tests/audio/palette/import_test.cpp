@@ -32,43 +32,62 @@ std::string Put(const std::string& path, const std::string& bytes = "outside aud
 
 struct ImportCase {
     const char* what;
-    bool sampleDirOutside;  // the folder for new jingles lies outside the program folder
+    bool sampleDirOutside; // the folder for new jingles lies outside the program folder
     // The button's file, made in the outside folder, the program folder or the import folder.
-    std::function<std::string(const std::string& outside, const std::string& program, const std::string& import)> button;
-    std::string stored;  // "" for the button's own path
-    std::vector<std::pair<std::string, std::string>> importFolderAfter;  // file name, bytes
+    std::function<std::string(const std::string& outside, const std::string& program,
+                              const std::string& import)>
+        button;
+    std::string stored;                                                 // "" for the button's own path
+    std::vector<std::pair<std::string, std::string>> importFolderAfter; // file name, bytes
 };
 
 TEST_F(PaletteImportTest, ImportCases) {
     const std::vector<ImportCase> cases = {
-        {"an outside file is copied and stored relative", false,
-         [](auto& out, auto&, auto&) { return Put(out + "/Intro é & co.wav"); }, "Samples/Imported/Intro é & co.wav",
+        {"an outside file is copied and stored relative",
+         false,
+         [](auto& out, auto&, auto&) { return Put(out + "/Intro é & co.wav"); },
+         "Samples/Imported/Intro é & co.wav",
          {{"Intro é & co.wav", "outside audio"}}},
-        {"a file already in the import folder is not copied onto itself", true,
-         [](auto&, auto&, auto& imp) { return Put(imp + "x.wav", "kept"); }, "", {{"x.wav", "kept"}}},
-        {"an identical file of the same name is reused", false,
+        {"a file already in the import folder is not copied onto itself",
+         true,
+         [](auto&, auto&, auto& imp) { return Put(imp + "x.wav", "kept"); },
+         "",
+         {{"x.wav", "kept"}}},
+        {"an identical file of the same name is reused",
+         false,
          [](auto& out, auto&, auto& imp) {
              Put(imp + "x.wav", "same bytes");
              return Put(out + "/x.wav", "same bytes");
          },
-         "Samples/Imported/x.wav", {{"x.wav", "same bytes"}}},
-        {"a different file of the same name gets a name of its own", false,
+         "Samples/Imported/x.wav",
+         {{"x.wav", "same bytes"}}},
+        {"a different file of the same name gets a name of its own",
+         false,
          [](auto& out, auto&, auto& imp) {
              Put(imp + "x.wav", "another jingle");
              return Put(out + "/x.wav", "this jingle");
          },
-         "Samples/Imported/x (2).wav", {{"x (2).wav", "this jingle"}, {"x.wav", "another jingle"}}},
-        {"taken names are skipped", false,
+         "Samples/Imported/x (2).wav",
+         {{"x (2).wav", "this jingle"}, {"x.wav", "another jingle"}}},
+        {"taken names are skipped",
+         false,
          [](auto& out, auto&, auto& imp) {
              Put(imp + "x.wav", "one");
              Put(imp + "x (2).wav", "two");
              return Put(out + "/x.wav", "three");
          },
-         "Samples/Imported/x (3).wav", {{"x (2).wav", "two"}, {"x (3).wav", "three"}, {"x.wav", "one"}}},
-        {"a missing outside file keeps its absolute path", false,
-         [](auto& out, auto&, auto&) { return out + "/missing.wav"; }, "", {}},
-        {"a file inside the program folder is not copied", false,
-         [](auto&, auto& prog, auto&) { return Put(prog + "/inside.wav"); }, "inside.wav", {}},
+         "Samples/Imported/x (3).wav",
+         {{"x (2).wav", "two"}, {"x (3).wav", "three"}, {"x.wav", "one"}}},
+        {"a missing outside file keeps its absolute path",
+         false,
+         [](auto& out, auto&, auto&) { return out + "/missing.wav"; },
+         "",
+         {}},
+        {"a file inside the program folder is not copied",
+         false,
+         [](auto&, auto& prog, auto&) { return Put(prog + "/inside.wav"); },
+         "inside.wav",
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -112,7 +131,7 @@ TEST_F(PaletteImportTest, FailedCopyKeepsThePathAndIsReported) {
     EXPECT_EQ(Stored(), source);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_NE(notices[0].find(source), std::string::npos);
-    EXPECT_FALSE(icon.visible);  // the palette itself was saved
+    EXPECT_FALSE(icon.visible); // the palette itself was saved
 }
 
 TEST_F(PaletteImportTest, EmptyFolderForNewJinglesImportsNothing) {
@@ -125,5 +144,5 @@ TEST_F(PaletteImportTest, EmptyFolderForNewJinglesImportsNothing) {
     EXPECT_EQ(Stored(), source);
 }
 
-}  // namespace
-}  // namespace sr::testing
+} // namespace
+} // namespace sr::testing

@@ -10,12 +10,13 @@ class SearchIndexTest : public PaletteFixture {
 protected:
     void Build(const std::string& fileText) {
         WriteBytes(PalFile(), fileText);
-        PaletteList().Refresh();  // the palette list's refresh lists the sections
+        PaletteList().Refresh(); // the palette list's refresh lists the sections
         ListAllJing();
     }
     static std::vector<std::string> Rows() {
         std::vector<std::string> rows;
-        for (const auto& e : JingleIndex()) rows.push_back(e.palette + "|" + e.caption + "|" + e.button);
+        for (const auto& e : JingleIndex())
+            rows.push_back(e.palette + "|" + e.caption + "|" + e.button);
         return rows;
     }
 };
@@ -25,7 +26,8 @@ TEST_F(SearchIndexTest, PalettesInFileOrderWithAccentFreeCaptions) {
     Build("[Zulu]\r\nPath_7=Jingles/Café_été.mp3\r\nPath_2=/abs/Noël & Co.wav\r\n"
           "[alpha]\r\nPath_0=intro.ogg\r\nPath_47=last.wav\r\nPath_48=beyond the grid.wav\r\n"
           "[Only beyond]\r\nPath_90=far.wav\r\n");
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"Zulu|NOEL & CO|2", "Zulu|CAFE_ETE|7", "alpha|INTRO|0", "alpha|LAST|47"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Zulu|NOEL & CO|2", "Zulu|CAFE_ETE|7", "alpha|INTRO|0",
+                                                "alpha|LAST|47"}));
 }
 
 TEST_F(SearchIndexTest, NoJingleGivesOneEmptyEntry) {
@@ -48,18 +50,21 @@ TEST_F(SearchIndexTest, RebuildReplacesTheIndexWhole) {
 
 TEST_F(SearchIndexTest, FontListLeavesOutVerticalVariantsAndKeepsItSorted) {
     auto& l = PalLinks();
-    l.ScreenFonts = [] { return std::vector<std::string>{"Noto Sans", "@MS Gothic", "DejaVu Serif", "MS Gothic"}; };
+    l.ScreenFonts = [] {
+        return std::vector<std::string>{"Noto Sans", "@MS Gothic", "DejaVu Serif", "MS Gothic"};
+    };
     ListFonts();
     EXPECT_EQ(l.labelFonts, (std::vector<std::string>{"DejaVu Serif", "MS Gothic", "Noto Sans"}));
-    ListFonts();  // not emptied first: the opener calls it only while the list is empty
+    ListFonts(); // not emptied first: the opener calls it only while the list is empty
     EXPECT_EQ(l.labelFonts.size(), 6u);
 }
 
 TEST_F(SearchIndexTest, ScreenFontsComeFromTheSystem) {
     ResetPaletteLinks();
     ListFonts();
-    for (const auto& name : PalLinks().labelFonts) EXPECT_NE(name.front(), '@');
+    for (const auto& name : PalLinks().labelFonts)
+        EXPECT_NE(name.front(), '@');
 }
 
-}  // namespace
-}  // namespace sr::testing
+} // namespace
+} // namespace sr::testing

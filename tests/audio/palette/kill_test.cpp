@@ -16,7 +16,8 @@ protected:
     // Two full palettes that differ in every button.
     void FillVersion(int version) {
         for (int slot = 0; slot < 120; ++slot) {
-            JingleSlot& j = Fill(slot, dir.file("v" + std::to_string(version) + " jingle " + std::to_string(slot) + ".wav"));
+            JingleSlot& j = Fill(
+                slot, dir.file("v" + std::to_string(version) + " jingle " + std::to_string(slot) + ".wav"));
             j.Volm = 50 + version;
             j.FadeOut.store(100 * (version + 1));
             j.BTNCol = version == 0 ? "#112233" : "#445566";
@@ -46,13 +47,15 @@ TEST_F(PaletteKillTest, KilledSaveLeavesTheOldOrTheNewPalette) {
             for (int i = 0;; ++i) {
                 FillVersion(i % 2);
                 SaveOpenPalette("Live");
-                if (::write(fds[1], "s", 1) != 1) ::_exit(1);
+                if (::write(fds[1], "s", 1) != 1)
+                    ::_exit(1);
             }
         }
         ::close(fds[1]);
         const int saves = int(random() % 12) + 1;
         char c;
-        for (int i = 0; i < saves; ++i) ASSERT_EQ(::read(fds[0], &c, 1), 1);
+        for (int i = 0; i < saves; ++i)
+            ASSERT_EQ(::read(fds[0], &c, 1), 1);
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
@@ -65,5 +68,5 @@ TEST_F(PaletteKillTest, KilledSaveLeavesTheOldOrTheNewPalette) {
     }
 }
 
-}  // namespace
-}  // namespace sr::testing
+} // namespace
+} // namespace sr::testing

@@ -29,7 +29,8 @@ protected:
         notices.clear();
     }
     void ResetButtons() {
-        for (int slot = 0; slot < 96; ++slot) J(slot).Path.clear();
+        for (int slot = 0; slot < 96; ++slot)
+            J(slot).Path.clear();
     }
     void Open(const std::string& name) {
         std::string n = name;
@@ -57,7 +58,8 @@ TEST_F(PaletteOpenTest, OpensEveryButtonAndTheHotJingles) {
 
 TEST_F(PaletteOpenTest, EveryKeyIsReadBeforeTheFirstStreamOpensAndEventsRunAfterEachButton) {
     Slots().JButtonExists.fill(0);
-    for (int slot : {0, 3, 4, 10}) Slots().JButtonExists[std::size_t(slot)] = 1;
+    for (int slot : {0, 3, 4, 10})
+        Slots().JButtonExists[std::size_t(slot)] = 1;
     std::vector<std::string> seen;
     PalLinks().DoEvents = [&] {
         int loaded = 0, opened = 0;
@@ -68,13 +70,15 @@ TEST_F(PaletteOpenTest, EveryKeyIsReadBeforeTheFirstStreamOpensAndEventsRunAfter
         seen.push_back(std::to_string(loaded) + "/" + std::to_string(opened) + icon.glyph);
     };
     Open("B");
-    EXPECT_EQ(seen, (std::vector<std::string>{"0/0h", "1/0h", "2/0h", "3/0h", "3/0h", "3/1h", "3/2h", "3/3h"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"0/0h", "1/0h", "2/0h", "3/0h", "3/0h", "3/1h", "3/2h", "3/3h"}));
     EXPECT_FALSE(icon.visible);
 }
 
 TEST_F(PaletteOpenTest, AnErrorSignShownDuringTheOpenStays) {
     PalLinks().DoEvents = [&] {
-        if (icon.glyph == "h") ErrDisp("no");
+        if (icon.glyph == "h")
+            ErrDisp("no");
     };
     Open("B");
     EXPECT_TRUE(icon.visible);
@@ -110,7 +114,7 @@ TEST_F(PaletteOpenTest, PlayingSlotKeepsItsJingleUntilItStops) {
     EXPECT_EQ(J(3).ReloadPending, kTrue);
     EXPECT_EQ(J(3).Path, dir.file("a short.wav"));
     EXPECT_TRUE(Active(3));
-    EXPECT_EQ(J(4).Path, dir.file("c.wav"));  // not playing: loaded at once
+    EXPECT_EQ(J(4).Path, dir.file("c.wav")); // not playing: loaded at once
     EXPECT_EQ(ReloadStoppedSlots(), 0);
     Render(100);
     EXPECT_EQ(ReloadStoppedSlots(), 0);
@@ -146,7 +150,8 @@ TEST_F(PaletteOpenTest, SaveDuringTheOpenIsDeferred) {
     int calls = 0;
     bool deferred = false;
     PalLinks().DoEvents = [&] {
-        if (++calls != 5) return;
+        if (++calls != 5)
+            return;
         SaveOpenPalette("B");
         deferred = PaletteOpening() && DeferredPaletteCommands() == 1 && SaveMode.empty();
     };
@@ -165,7 +170,8 @@ TEST_F(PaletteOpenTest, DeferredSaveOfThePreviousPaletteIsDropped) {
     const Section a = Entries("A", PalFile());
     int calls = 0;
     PalLinks().DoEvents = [&] {
-        if (++calls == 3) SaveOpenPalette("A");
+        if (++calls == 3)
+            SaveOpenPalette("A");
     };
     Open("B");
     EXPECT_EQ(Entries("A", PalFile()), a);
@@ -175,14 +181,16 @@ TEST_F(PaletteOpenTest, OpenAndEditsDuringTheOpenRunAfterItInOrder) {
     std::vector<std::string> order;
     int calls = 0;
     PalLinks().DoEvents = [&] {
-        if (++calls != 2) return;
+        if (++calls != 2)
+            return;
         RunOrDefer([&] { order.push_back("edit"); });
         std::string other = "A";
         OpenFile(other);
         RunOrDefer([&] { order.push_back("edit after the open of A " + J(4).Path); });
     };
     Open("B");
-    EXPECT_EQ(order, (std::vector<std::string>{"edit", "edit after the open of A " + dir.file("a short.wav")}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"edit", "edit after the open of A " + dir.file("a short.wav")}));
     EXPECT_EQ(OpenedPalette, "A");
     EXPECT_EQ(J(4).Volm, 70);
     EXPECT_EQ(J(10).Path, "");
@@ -212,5 +220,5 @@ TEST_F(PaletteOpenTest, PalFileTestCases) {
     EXPECT_EQ(TakeReportedSite(), "modMain.PalFileTest");
 }
 
-}  // namespace
-}  // namespace sr::testing
+} // namespace
+} // namespace sr::testing

@@ -7,10 +7,10 @@
 #include <set>
 
 #include "audio/palette_keys.h"
-#include "core/file_utils.h"
-#include "core/path_utils.h"
 #include "audio/palette_links.h"
 #include "audio/palette_state.h"
+#include "core/file_utils.h"
+#include "core/path_utils.h"
 #include "core/status_icon.h"
 #include "platform/ini/profile.h"
 #include "platform/os/atomic_file.h"
@@ -31,7 +31,7 @@ public:
     void StartSaveTimer() override {}
 };
 
-using Section = std::vector<std::string>;  // "key=value" in file order
+using Section = std::vector<std::string>; // "key=value" in file order
 
 class PaletteFixture : public EngineFixture {
 protected:
@@ -87,7 +87,8 @@ protected:
         Section out;
         for (const auto& e : entries) {
             int k = -1;
-            if (ParseButtonKey(e.substr(0, e.find('=')), &k) && k == n) out.push_back(e);
+            if (ParseButtonKey(e.substr(0, e.find('=')), &k) && k == n)
+                out.push_back(e);
         }
         return out;
     }
@@ -112,7 +113,8 @@ sys.stdout.buffer.write('\n'.join(out).encode('utf-8'))
         EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
         std::map<std::string, Section> view;
         for (const QByteArray& line : py.readAllStandardOutput().split('\n')) {
-            if (line.isEmpty()) continue;
+            if (line.isEmpty())
+                continue;
             const int tab = line.indexOf('\t');
             view[line.left(tab).toStdString()].push_back(line.mid(tab + 1).toStdString());
         }
@@ -121,7 +123,8 @@ sys.stdout.buffer.write('\n'.join(out).encode('utf-8'))
     // Our own view of every section of a file, for comparison with configparser's.
     static std::map<std::string, Section> OwnView(const std::string& file) {
         std::map<std::string, Section> view;
-        for (const auto& s : ini::GetPrivateProfileSectionNames(file)) view[s] = Entries(s, file);
+        for (const auto& s : ini::GetPrivateProfileSectionNames(file))
+            view[s] = Entries(s, file);
         return view;
     }
 
@@ -129,4 +132,4 @@ sys.stdout.buffer.write('\n'.join(out).encode('utf-8'))
     std::vector<std::string> notices;
 };
 
-}  // namespace sr::testing
+} // namespace sr::testing

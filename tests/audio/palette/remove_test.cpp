@@ -40,6 +40,7 @@ TEST_F(RemJingTest, OtherButtonsStayByteIdentical) {
     EXPECT_EQ(after.back(), "Notes=kept by a newer version");
     EXPECT_EQ(Entries("Other", PalFile()), other);
     EXPECT_EQ(TakeReportedSite(), "");
+    EXPECT_EQ(ConfigParserView(PalFile()), OwnView(PalFile()));
 }
 
 TEST_F(RemJingTest, LastButtonLeavesTheMarker) {
@@ -55,10 +56,11 @@ TEST_F(RemJingTest, LastButtonLeavesTheMarker) {
 
 TEST_F(RemJingTest, CarriedValuesAreNormalised) {
     WriteBytes(PalFile(),
-               "[P]\r\nPath_1=a.wav\r\nLoop_1=5\r\nVolm_1=100\r\nSeq_1=0\r\nBTNCol_1=vbButtonFace\r\nCueStart_1=0\r\n"
+               "[P]\r\nPath_1=a.wav\r\nLoop_1=5\r\nVolm_1=100\r\nSeq_1=0\r\nBTNCol_1="
+               "vbButtonFace\r\nCueStart_1=0\r\n"
                "PlayMod_1=4\r\nLoopOut_1=2000.0\r\nPath_2=b.wav\r\nVolm_2=80\r\nAutoDuck_2=2\r\nFXV_2=x,y\r\n"
                "Volm_5=70\r\nPath_9=\r\nThis_palette_is_empty=Yes\r\n");
-    RemJing("P", 120);  // no such button: the others are written back
+    RemJing("P", 120); // no such button: the others are written back
     EXPECT_EQ(Entries("P", PalFile()), (Section{"Path_1=a.wav", "Loop_1=1", "LoopOut_1=2000", "PlayMod_1=4",
                                                 "Path_2=b.wav", "Volm_2=80", "AutoDuck_2=2", "FXV_2=x,y"}));
 }
@@ -82,5 +84,5 @@ TEST_F(RemJingTest, EmptyNameOrNegativeButtonChangesNothing) {
     EXPECT_EQ(ReadBytes(PalFile()), file);
 }
 
-}  // namespace
-}  // namespace sr::testing
+} // namespace
+} // namespace sr::testing

@@ -13,7 +13,9 @@ bool countRenames(const std::string&, const std::string&) {
     return true;
 }
 std::string g_refused;
-bool refuseOne(const std::string&, const std::string& target) { return target != g_refused; }
+bool refuseOne(const std::string&, const std::string& target) {
+    return target != g_refused;
+}
 
 class PaletteSaveTest : public PaletteFixture {
 protected:
@@ -30,7 +32,7 @@ protected:
         full.Loop = 2;
         full.Seq = 1;
         full.LoopIn = 1000.5;
-        full.LoopOut = 5000.5;  // ties to even
+        full.LoopOut = 5000.5; // ties to even
         full.FadeOut.store(300);
         full.LogFadeOut = 1;
         full.LoopFadeOut = 1;
@@ -45,7 +47,8 @@ protected:
         ASSERT_EQ(J(7).SlotType, 1);
         ASSERT_EQ(J(7).LoopOut, Bytes(0.5));
         std::string upper = dir.path();
-        for (auto& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+        for (auto& c : upper)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
         Fill(95, upper + "/x.mp3");
         JingleSlot& hot = Fill(101, dir.file("hot.wav"));
         hot.AutoDuck = 1;
@@ -58,29 +61,30 @@ TEST_F(PaletteSaveTest, SaveModeWritesTheKeysOfTheLayout) {
     SaveMode = "save";
     CloseFile("Golden");
     std::string upper = dir.path();
-    for (auto& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
-    const std::string expected =
-        "[Golden]\r\n"
-        "Path_0=Café & \"quotes\" $HOME.wav\r\n"
-        "Path_3=/elsewhere/bed; rm -rf.wav\r\n"
-        "Volm_3=80\r\n"
-        "AutoDuck_3=2\r\n"
-        "NoAutomix_3=1\r\n"
-        "NoTrigDuck_3=1\r\n"
-        "Loop_3=1\r\n"
-        "Seq_3=1\r\n"
-        "LoopIn_3=1000.5\r\n"
-        "LoopOut_3=5000\r\n"
-        "FadeOut_3=300\r\n"
-        "LogFadeOut_3=1\r\n"
-        "LoopFadeOut_3=1\r\n"
-        "BTNCol_3=#FF8000\r\n"
-        "PlayMod_3=3\r\n"
-        "CueStart_3=100\r\n"
-        "StopPos_3=90000\r\n"
-        "FXV_3=3,0,0,0,0,0,-2,50,10,44100,1\r\n"
-        "Path_7=end.wav\r\n"
-        "Path_95=" + upper + "/x.mp3\r\n";
+    for (auto& c : upper)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    const std::string expected = "[Golden]\r\n"
+                                 "Path_0=Café & \"quotes\" $HOME.wav\r\n"
+                                 "Path_3=/elsewhere/bed; rm -rf.wav\r\n"
+                                 "Volm_3=80\r\n"
+                                 "AutoDuck_3=2\r\n"
+                                 "NoAutomix_3=1\r\n"
+                                 "NoTrigDuck_3=1\r\n"
+                                 "Loop_3=1\r\n"
+                                 "Seq_3=1\r\n"
+                                 "LoopIn_3=1000.5\r\n"
+                                 "LoopOut_3=5000\r\n"
+                                 "FadeOut_3=300\r\n"
+                                 "LogFadeOut_3=1\r\n"
+                                 "LoopFadeOut_3=1\r\n"
+                                 "BTNCol_3=#FF8000\r\n"
+                                 "PlayMod_3=3\r\n"
+                                 "CueStart_3=100\r\n"
+                                 "StopPos_3=90000\r\n"
+                                 "FXV_3=3,0,0,0,0,0,-2,50,10,44100,1\r\n"
+                                 "Path_7=end.wav\r\n"
+                                 "Path_95=" +
+                                 upper + "/x.mp3\r\n";
     EXPECT_EQ(ReadBytes(PalFile()), expected);
     EXPECT_EQ(ReadBytes(HotFile()), "[HotJingles]\r\nPath_5=hot.wav\r\nAutoDuck_5=1\r\n");
     EXPECT_EQ(J(3).Loop, 1);
@@ -112,9 +116,10 @@ TEST_F(PaletteSaveTest, EmptyNameWritesNothingAndKeepsTheMode) {
 }
 
 TEST_F(PaletteSaveTest, TheThreeModes) {
-    WriteBytes(PalFile(),
-               "[Old]\r\nPath_0=old.wav\r\nVolm_0=50\r\nPath_9=gone.wav\r\nNoAutomix_0=1\r\nNoTrigDuck_0=1\r\n"
-               "[Keep]\r\nPath_1=keep.wav\r\n");
+    WriteBytes(
+        PalFile(),
+        "[Old]\r\nPath_0=old.wav\r\nVolm_0=50\r\nPath_9=gone.wav\r\nNoAutomix_0=1\r\nNoTrigDuck_0=1\r\n"
+        "[Keep]\r\nPath_1=keep.wav\r\n");
     WriteBytes(HotFile(), "[HotJingles]\r\nPath_3=stale.wav\r\n");
     PaletteList().Refresh();
     PaletteList().SetText("Old");
@@ -139,6 +144,8 @@ TEST_F(PaletteSaveTest, TheThreeModes) {
     EXPECT_EQ(ini::GetPrivateProfileSectionNames(PalFile()), (std::vector<std::string>{"Keep", "Renamed"}));
     EXPECT_EQ(Entries("Renamed", PalFile()), (Section{"Path_0=new.wav"}));
     EXPECT_EQ(PaletteList().Text(), "Renamed");
+    EXPECT_EQ(ConfigParserView(PalFile()), OwnView(PalFile()));
+    EXPECT_EQ(ConfigParserView(HotFile()), OwnView(HotFile()));
 }
 
 TEST_F(PaletteSaveTest, SaveOpenPaletteClearsButtonsClearedSinceTheLastSave) {
@@ -157,7 +164,8 @@ TEST_F(PaletteSaveTest, EachFileIsRewrittenOncePerSave) {
         j.FadeOut.store(100);
         j.PlayMod = 2;
     }
-    for (int slot = 96; slot < 120; ++slot) Fill(slot, dir.file("h.wav"));
+    for (int slot = 96; slot < 120; ++slot)
+        Fill(slot, dir.file("h.wav"));
     AddPendingRemoval("P", 5);
     g_renames = 0;
     SetBeforeRenameHook(countRenames);
@@ -198,7 +206,8 @@ TEST_F(PaletteSaveTest, FailedWriteKeepsUnsavedAndTellsTheUser) {
 }
 
 TEST_F(PaletteSaveTest, LanguageTextsReplaceTheEnglishNotice) {
-    WriteLanguage("[English]\r\nmMslockedFile1=Datei gesperrt:\r\nmMslockedFile2=Bitte<br>erneut speichern.\r\n");
+    WriteLanguage(
+        "[English]\r\nmMslockedFile1=Datei gesperrt:\r\nmMslockedFile2=Bitte<br>erneut speichern.\r\n");
     const std::string text = LockedFileNotice("/p/palette.ini");
     EXPECT_EQ(text, "Datei gesperrt:\r\n/p/palette.ini\r\nBitte\r\nerneut speichern.");
 }
@@ -212,5 +221,5 @@ TEST_F(PaletteSaveTest, PaletteNameTheFileCannotHoldIsReportedOnce) {
     EXPECT_EQ(ReadBytes(PalFile()), "");
 }
 
-}  // namespace
-}  // namespace sr::testing
+} // namespace
+} // namespace sr::testing
