@@ -1,0 +1,174 @@
+#include "mainwindow/blink_timers.h"
+
+#include "audio/engine_links.h"
+#include "audio/jingle_slot.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/status_icon.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/grid_timers.h"
+#include "mainwindow/remaining_display.h"
+#include "platform/audio/bass_api.h"
+#include "platform/ui/label.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/picture_box.h"
+#include "platform/ui/text_box.h"
+
+namespace sr::mainwindow {
+namespace {
+
+void back(ui::PictureBox* p, std::int32_t c)
+{
+    if (p && p->BackColor() != c)
+        p->setBackColor(c);
+}
+
+} // namespace
+
+void TimerWarnBlink_Timer()
+{
+    try {
+        const config::Settings& s = config::settings();
+        GridState& g = grid();
+        if (s.BlinkWarn == 0) {
+            SetDigitColour(s.RemainColor);
+        } else {
+            if (s.BlinkTarget == 1 || s.BlinkTarget == 2) {
+                for (int i = 0; i < kSlotCount; ++i) {
+                    if (!InUseSlot(i))
+                        continue;
+                    auto* bar = Ctl<ui::PictureBox>("JRemLev", i);
+                    if (!bar)
+                        continue;
+                    const JingleSlot& j = Jingles()[std::size_t(i)];
+                    if (g.WarnBlinkPhase == 1) {
+                        if (s.JRemLevPos != 0) {
+                            if (g.BlinkTest == 1)
+                                bar->setVisible(true);
+                            back(bar, s.JRemLevCol);
+                        }
+                    } else if (s.JRemLevTrBg == 1) {
+                        std::int32_t c = j.FaceColor;
+                        if (j.playing() != 0)
+                            c = s.PlayingColor;
+                        if (j.ReloadPending != 0)
+                            c = s.PlayingColorAnotherPal;
+                        back(bar, c);
+                    } else {
+                        back(bar, j.ReloadPending != 0 ? s.JRemLevColBgPl : s.JRemLevColBg);
+                    }
+                }
+            }
+            if (s.BlinkTarget == 0 || s.BlinkTarget == 2)
+                SetDigitColour(g.WarnBlinkPhase == 1 ? s.RemainColor : s.DispBackCol);
+        }
+        g.WarnBlinkPhase = g.WarnBlinkPhase ? 0 : 1;
+    } catch (...) {
+        ErrorTrap("frmMain.TimerWarnBlink_Timer");
+    }
+}
+
+void TimerControlFlash_Timer()
+{
+    try {
+        const config::Settings& s = config::settings();
+        GridState& g = grid();
+        g.FlashPhase = g.FlashPhase ? 0 : 1;
+        for (int i = 0; i < kSlotCount; ++i) {
+            if (!InUseSlot(i))
+                continue;
+            const JingleSlot& j = Jingles()[std::size_t(i)];
+            if (j.source() == 0)
+                continue;
+            BASS_CHANNELINFO info{};
+            BASS_ChannelGetInfo(j.source(), &info);
+            const double p = double(BASS_ChannelGetPosition(j.play(), BASS_POS_BYTE));
+            const std::uint8_t st = j.state();
+            if (p > j.LoopIn && (info.flags & BASS_SAMPLE_LOOP) && p < j.LoopOut && st != 0 && st != 4)
+                back(Ctl<ui::PictureBox>("sq_Jingle", i), g.FlashPhase ? s.sqColorShaded : s.lpColorShaded);
+        }
+
+        auto* icon = Ctl<ui::Label>("lblErr");
+        if (icon && icon->Visible()) {
+            if (StatusIconBlink) {
+                if (g.StatusIconPhase == 1) {
+                    g.StatusIconPhase = 0;
+                    icon->setForeColor(s.DispBackCol);
+                } else {
+                    g.StatusIconPhase = 1;
+                    icon->setForeColor(s.DateTimeColor);
+                }
+            }
+            if (icon->Caption() != "f" && StatusIconTicks >= 20) {
+                gridTimers().TimerNotif.setEnabled(false);
+                icon->setVisible(false);
+                icon->setCaption(QString());
+            }
+            if (StatusIconTicks < 20)
+                ++StatusIconTicks;
+        }
+
+        if (!ToggleOn("ckPlayStream")) {
+            if (auto* t = Ctl<ui::TextBox>("txtConDisp")) {
+                const QString noCo = QString::fromStdString(LangText("mStrNoCo"));
+                if (t->Text() != noCo) {
+                    if (g.ConnTextTicks == 10)
+                        t->setText(noCo);
+                    if (g.ConnTextTicks < 10)
+                        ++g.ConnTextTicks;
+                }
+                if (t->Text() == QString::fromStdString(LangText("mStrPla")))
+                    t->setText(noCo);
+            }
+        }
+    } catch (...) {
+        ErrorTrap("frmMain.TimerControlFlash_Timer");
+    }
+}
+
+void TimerFadeOutLED_Timer()
+{
+    try {
+        const config::Settings& s = config::settings();
+        GridState& g = grid();
+        g.FadeLedPhase = g.FadeLedPhase ? 0 : 1;
+        for (int i = 0; i < kSlotCount; ++i) {
+            if (!InUseSlot(i))
+                continue;
+            const JingleSlot& j = Jingles()[std::size_t(i)];
+            if (j.state() != kPlayStopping || j.source() == 0)
+                continue;
+            auto* lp = Ctl<ui::PictureBox>("lp_Jingle", i);
+            auto* sq = Ctl<ui::PictureBox>("sq_Jingle", i);
+            auto* fx = Ctl<ui::PictureBox>("fx_Jingle", i);
+            if (g.FadeLedPhase == 1) {
+                back(lp, s.lpColorShaded);
+                back(sq, s.sqColorShaded);
+                back(fx, s.fxColorShaded);
+            } else if (j.LoopFadeOut == 1) {
+                back(lp, s.sqColorShaded);
+                back(sq, s.lpColorShaded);
+                back(fx, s.fxColorShaded);
+            } else {
+                back(lp, 0);
+                back(sq, 0);
+                if (j.Seq == 0 && j.Loop == 0)
+                    back(fx, 0);
+            }
+        }
+    } catch (...) {
+        ErrorTrap("frmMain.TimerFadeOutLED_Timer");
+    }
+}
+
+void TimerNotif_Timer()
+{
+    try {
+        if (auto* icon = Ctl<ui::Label>("lblErr"))
+            icon->setCaption(icon->Caption() != "b" ? "b" : "j");
+    } catch (...) {
+        ErrorTrap("frmMain.TimerNotif_Timer");
+    }
+}
+
+} // namespace sr::mainwindow

@@ -1,0 +1,13 @@
+#pragma once
+// The blink and flash timers of the main window: the end-of-jingle warning (digits and bars), the
+// sequence LEDs, the status icon's blink and timeout and the external source's connection text (every
+// 500 ms), the LEDs of stop fades (every 100 ms) and the notification glyphs (every 750 ms).
+// UI thread only.
+namespace sr::mainwindow {
+
+void TimerWarnBlink_Timer();
+void TimerControlFlash_Timer();
+void TimerFadeOutLED_Timer();
+void TimerNotif_Timer();
+
+} // namespace sr::mainwindow

@@ -1,0 +1,48 @@
+#pragma once
+// The colour rules of every coloured surface: colour texts and values split into red, green and blue,
+// shading by the global offset, HSL lightness on a 0 to 240 scale, the readable text colour for a
+// background, and the play-mode LED colour. Colours are 0x00BBGGRR; a value with the top bit set is a
+// system-colour reference. The pure forms take everything as arguments (any thread); the others read the
+// settings and the theme (UI thread only).
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace sr::mainwindow {
+
+struct RGBColor {
+    std::int32_t R = 0;
+    std::int32_t G = 0;
+    std::int32_t B = 0;
+    bool operator==(const RGBColor&) const = default;
+};
+
+// "#RRGGBB" or "RRGGBB" (trimmed); each pair read up to its first non-hex character; any other length
+// gives black.
+RGBColor HexToRGB(const std::string& text);
+RGBColor LongToRGB(std::int32_t colour);
+std::int32_t ShadeColor(std::int32_t colour, std::int16_t offset);
+std::int16_t Luminosity(std::int32_t colour);
+
+// Everything the text-colour rule reads.
+struct ForeColourRule {
+    bool darkMode = false;
+    std::int32_t themeBack = 0, themeFore = 0;
+    std::int32_t darkFore = 0xFFFFFF, colForeCB = 0xFFFFFF, colForeCBDM = 0;
+    std::int32_t labelColour = 0, labelColourCB = 0; // the jingle caption colours
+    std::int16_t brightThresh = 90;
+};
+std::int32_t ForeColorFor(std::int32_t background, const std::string& kind, const ForeColourRule& rule);
+
+// The rule of the current settings and theme.
+ForeColourRule CurrentForeColourRule();
+// kind "jingle" for a jingle caption, "" for any other button.
+std::int32_t GetForeColor(std::int32_t background, const std::string& kind);
+
+// The LED colour and visibility of a play mode (0 global: hidden; 1 to 4 the shaded mode colours).
+std::pair<std::int32_t, bool> PlayMod2Color(int mode);
+
+// A caption colour setting as a number: its text converted once (a text that is no number gives black).
+std::int32_t LabelColourValue(const std::string& text);
+
+} // namespace sr::mainwindow

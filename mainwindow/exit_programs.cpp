@@ -1,0 +1,56 @@
+#include "mainwindow/exit_programs.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/config/run_state.h"
+#include "core/err_log.h"
+#include "platform/ui/shell.h"
+
+namespace sr::mainwindow {
+namespace {
+
+bool isFile(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
+bool StartUpgrader()
+{
+    const std::string path = config::inProgramFolder("Upgrader");
+    if (!isFile(path))
+        return false;
+    return ui::Shell::StartProgram(QString::fromStdString(path), {}, true,
+                                   QString::fromStdString(config::runState().programFolder));
+}
+
+bool PowerOff()
+{
+    const char* systemctl = isFile("/usr/bin/systemctl") ? "/usr/bin/systemctl" : "/bin/systemctl";
+    const bool ok = ui::Shell::StartProgram(QString::fromLatin1(systemctl), {QStringLiteral("poweroff")});
+    if (!ok)
+        ErrLog("The power-off request could not be started", std::string(systemctl) + " poweroff", true);
+    return ok;
+}
+
+bool ScriptIsSafe(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    return st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool RunUserScript()
+{
+    const std::string path = config::inProgramFolder("myscript.sh");
+    if (!ScriptIsSafe(path))
+        return false;
+    return ui::Shell::StartProgram(QStringLiteral("/bin/sh"), {QString::fromStdString(path)}, true,
+                                   QString::fromStdString(config::runState().programFolder));
+}
+
+} // namespace sr::mainwindow

@@ -1,0 +1,20 @@
+#pragma once
+// Programs the main window starts at exit, each with an argument vector and never through a shell
+// string: the updater by its absolute path in the program folder, and the power-off through the
+// system's login manager. Also the user script, run by /bin/sh only when it is safe to run.
+// UI thread only; nothing waits for the started program.
+#include <string>
+
+namespace sr::mainwindow {
+
+// Starts Upgrader from the program folder, minimised, without arguments. False when it is not there
+// or could not be started.
+bool StartUpgrader();
+// Asks the login manager to power the machine off; a failure is written to Error.log.
+bool PowerOff();
+// True when `path` is a regular file owned by this user and not writable by group or others.
+bool ScriptIsSafe(const std::string& path);
+// Runs the user script "myscript.sh" of the program folder with /bin/sh when ScriptIsSafe holds.
+bool RunUserScript();
+
+} // namespace sr::mainwindow

@@ -1,0 +1,415 @@
+#include "mainwindow/form_draw.h"
+
+#include <algorithm>
+
+#include "audio/audio_devices.h"
+#include "audio/jingle_slot.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/startup/program_values.h"
+#include "mainwindow/captions.h"
+#include "mainwindow/frame_stacking.h"
+#include "mainwindow/frm_main.h"
+#include "mainwindow/grid_geometry.h"
+#include "mainwindow/hot_rows.h"
+#include "mainwindow/main_values.h"
+#include "mainwindow/satellites.h"
+#include "platform/ui/events.h"
+
+namespace sr::mainwindow {
+
+MainValues& mainValues()
+{
+    static MainValues v;
+    return v;
+}
+
+LayoutStages& layoutStages()
+{
+    static LayoutStages stages;
+    return stages;
+}
+
+namespace {
+
+std::int32_t buttonGap(const config::Settings& s) { return s.JoinedJButtons != 0 ? 0 : 120; }
+std::int32_t hotJinglesGap(const config::Settings& s) { return s.JoinedJButtons != 0 ? 60 : 0; }
+
+TwipRect rectOf(const QWidget* w)
+{
+    using namespace ui::geometry;
+    return {RoundEven(left(w)), RoundEven(top(w)), RoundEven(width(w)), RoundEven(height(w))};
+}
+
+template <class T>
+void show(T* c, bool on)
+{
+    if (c)
+        c->setVisible(on);
+}
+
+// Until their owners plug the stages in, the panel stands at the bottom and the grid takes the width.
+void defaultNormalPanel(frmMain& f)
+{
+    auto* panel = f.picture("fraPanel");
+    const double sw = f.ScaleWidth(), sh = f.ScaleHeight();
+    panel->setVisible(true);
+    f.picture("fraTabMin")->setVisible(false);
+    panel->Move(120, std::max(0.0, sh - panel->Height() - 120), std::max(0, SnapDown(sw - 240)));
+}
+
+void defaultMinimalStrip(frmMain& f)
+{
+    f.picture("fraPanel")->setVisible(false);
+    auto* strip = f.picture("fraTabMin");
+    strip->setVisible(true);
+    strip->setLeft(120);
+    strip->setWidth(std::max(0, SnapDown(f.ScaleWidth() - 240)));
+}
+
+void defaultMeters(frmMain& f)
+{
+    f.picture("fraVu")->setVisible(false);
+    auto* jingles = f.picture("fraJingles");
+    jingles->setLeft(120);
+    jingles->setWidth(std::max(0, SnapDown(f.ScaleWidth() - 240)));
+}
+
+void placeSatellitesH(frmMain& f, int slot, const TwipRect& b, std::int32_t remLevWidth, int jNumbPos)
+{
+    const SatelliteColumns c = PlaceSatellitesH(slot, b, remLevWidth, jNumbPos);
+    auto* bar = f.picture("JRemLev", slot);
+    bar->setLeft(c.remLevLeft);
+    bar->setWidth(std::max(0, c.remLevWidth));
+    auto* track = f.picture("JremBG", slot);
+    track->setLeft(c.remLevLeft);
+    track->setWidth(std::max(0, c.remLevWidth));
+    f.picture("lp_Jingle", slot)->setLeft(c.loopLeft);
+    f.picture("pm_Jingle", slot)->setLeft(c.playModeLeft);
+    f.picture("sq_Jingle", slot)->setLeft(c.sequenceLeft);
+    auto* playlist = f.picture("picPlaylist", slot);
+    playlist->setLeft(c.playlistLeft);
+    if (auto* l = f.label("lblPlaylist", slot); l && l->Container() != playlist)
+        l->setContainer(playlist);
+    playlist->raise();
+    auto* badge = f.picture("picbtnumber", slot);
+    auto* number = f.label("lblbtnumber", slot);
+    if (number && number->Container() != badge)
+        number->setContainer(badge);
+    badge->raise();
+    if (c.badgeMoved) {
+        badge->setLeft(c.badgeLeft);
+        badge->setWidth(c.badgeWidth);
+        if (number) {
+            number->setAlignment(c.labelAlignment);
+            number->setLeft(c.labelLeft);
+        }
+    }
+    f.picture("fx_Jingle", slot)->setLeft(c.effectsLeft);
+}
+
+void stackFrames(frmMain& f, const config::Settings& s)
+{
+    StackingInput in;
+    in.innerHeight = f.ScaleHeight();
+    in.stripHeight = f.picture("fraTabMin")->Height();
+    in.hotHeight = f.picture("fraHotJingles")->Height();
+    in.panelHeight = f.picture("fraPanel")->Height();
+    in.edgeOffset = startup::programValues().EdgeOffset;
+    in.hotJinglesPos = s.HotJinglesPos;
+    in.minimalView = s.MinimalView == 1;
+    in.minimalTop = s.MinimalTop == 1;
+    in.joined = s.JoinedJButtons == 1;
+    in.hotJinglesGap = hotJinglesGap(s);
+    const StackingResult r = StackFrames(in);
+
+    auto* hot = f.picture("fraHotJingles");
+    auto* jingles = f.picture("fraJingles");
+    hot->setVisible(r.hotVisible);
+    if (r.tabMinTop)
+        f.picture("fraTabMin")->setTop(*r.tabMinTop);
+    if (r.hotTop && s.HotJinglesPos == 1)
+        hot->setTop(*r.hotTop);
+    jingles->setTop(r.jinglesTop);
+    jingles->setHeight(r.jinglesHeight);
+    if (r.hotTop && s.HotJinglesPos == 2)
+        hot->setTop(*r.hotTop);
+    if (r.vuTop)
+        f.picture("fraVu")->setTop(*r.vuTop);
+    if (r.anchor != GridAnchor::Middle)
+        f.pass.anchor = r.anchor;
+}
+
+void placeGrid(frmMain& f, const config::Settings& s)
+{
+    auto* jingles = f.picture("fraJingles");
+    auto* hot = f.picture("fraHotJingles");
+    hot->setWidth(jingles->Width());
+    hot->setLeft(jingles->Left());
+    auto* border = f.shape("fraJinglesBorder");
+    border->Move(0, 0, jingles->Width(), jingles->Height());
+    auto* hotBorder = f.shape("fraHotJinglesBorder");
+    hotBorder->setWidth(hot->Width());
+    hotBorder->setHeight(hot->Height());
+    border->setVisible(true);
+    hotBorder->setVisible(true);
+    if (s.JoinedJButtons == 1) {
+        border->setVisible(false);
+        hotBorder->setVisible(false);
+    }
+
+    GridInput in;
+    in.frameWidth = border->Width();
+    in.frameHeight = border->Height();
+    in.gap = buttonGap(s);
+    in.cols = std::max<int>(s.JinglesCols, 1);
+    in.rows = std::max<int>(s.JinglesRows, 1);
+    in.anchor = f.pass.anchor;
+    const GridGeometry g = ComputeGrid(in);
+    f.pass.JButtonWidth = g.buttonWidth;
+    f.pass.JButtonHeight = g.buttonHeight;
+    f.pass.GridOffsetX = g.offsetX;
+    f.pass.GridOffsetY = g.offsetY;
+    f.pass.JRemLevWidth = g.remLevWidth;
+
+    for (int i = 0; i <= int(s.MaxJID) && i < kHotSlotBase; ++i) {
+        if (!f.groupExists(i))
+            continue;
+        const TwipRect cell = g.cell(i);
+        auto* b = f.button(i);
+        b->Move(cell.left, cell.top);
+        b->setWidth(cell.width);
+        b->setHeight(cell.height);
+        placeSatellitesH(f, i, cell, g.remLevWidth, s.JNumbPos);
+    }
+
+    if (s.HotJinglesPos != 0) {
+        for (int i = kHotSlotBase; i <= 95 + 2 * int(s.JinglesCols) && i < kSlotCount; ++i) {
+            if (!f.groupExists(i))
+                continue;
+            auto* b = f.button(i);
+            b->setWidth(g.buttonWidth);
+            auto* under = f.button(i - kHotSlotBase);
+            b->setLeft(under ? under->Left() : g.cell(i - kHotSlotBase).left);
+            placeSatellitesH(f, i, rectOf(b), g.remLevWidth, s.JNumbPos);
+        }
+    }
+}
+
+void placeSelectionBoxes(frmMain& f, const config::Settings& s)
+{
+    for (int i : frmMain::slotsInUse()) {
+        if (!f.groupExists(i))
+            continue;
+        const JingleSlot& j = Jingles()[std::size_t(i)];
+        if (j.Path.empty() || j.LoadError != 0 || j.FileMissing != 0)
+            continue;
+        const TwipRect box = SelectionBox(rectOf(f.button(i)));
+        auto* sel = f.checkBox("ckJingSel", i);
+        sel->Move(box.left, box.top);
+        sel->setVisible(true);
+        sel->raise();
+        if (s.JNumbPos == 2)
+            f.picture("picbtnumber", i)->setVisible(false);
+    }
+}
+
+} // namespace
+
+void HotJinglesDraw()
+{
+    try {
+        const config::Settings& s = config::settings();
+        if (s.HotJinglesPos == 0)
+            return;
+        frmMain& f = MainForm();
+        HotRowsInput in;
+        in.windowHeight = f.Height();
+        in.hotJinglesHeight = s.HotJinglesHeight;
+        in.hotJinglesRows = s.HotJinglesRows;
+        in.joined = s.JoinedJButtons == 1;
+        in.gap = buttonGap(s);
+        const HotRowsLayout r = ComputeHotRows(in);
+        const int c = s.JinglesCols;
+        for (int i = kHotSlotBase; i <= 95 + 2 * c && i < kSlotCount; ++i) {
+            if (!f.groupExists(i))
+                continue;
+            auto* b = f.button(i);
+            b->setTop(HotRowOf(i, c) == 0 ? r.firstTop : r.secondTop);
+            b->setHeight(r.rowHeight);
+        }
+        f.shape("fraHotJinglesBorder")->setVisible(true);
+        // The frame follows the row height the first hot button really has.
+        const double h = f.groupExists(kHotSlotBase) ? f.button(kHotSlotBase)->Height() : r.rowHeight;
+        const std::int32_t hh = RoundEven(h);
+        const bool oneRow = s.HotJinglesRows == 1;
+        const std::int32_t frameHeight = in.joined ? (oneRow ? hh : 2 * hh) : (oneRow ? hh + 240 : 2 * hh + 360);
+        f.picture("fraHotJingles")->setHeight(frameHeight);
+        for (int i = kHotSlotBase + c; i <= 95 + 2 * c && i < kSlotCount; ++i)
+            if (f.groupExists(i))
+                f.button(i)->setVisible(!oneRow);
+    } catch (...) {
+        ErrorTrap("frmMain.HotJinglesDraw");
+    }
+}
+
+void TopLeds(int btn)
+{
+    frmMain& f = MainForm();
+    try {
+        const config::Settings& s = config::settings();
+        const int last = 95 + 2 * int(s.JinglesCols);
+        for (int i = 0; i <= last && i < kSlotCount; ++i) {
+            if (btn != -1 && i != btn)
+                continue;
+            if (!frmMain::slotInUse(i) || !f.groupExists(i))
+                continue; // a slot whose group is still being built is skipped
+            const JingleSlot& j = Jingles()[std::size_t(i)];
+            auto* bar = f.picture("JRemLev", i);
+            auto* track = f.picture("JremBG", i);
+            auto* pm = f.picture("pm_Jingle", i);
+            auto* badge = f.picture("picbtnumber", i);
+
+            SatelliteRowsInput in;
+            in.button = rectOf(f.button(i));
+            in.jRemLevPos = s.JRemLevPos;
+            in.jRemLevThickness = s.JRemLevThickness;
+            in.jNumbPos = s.JNumbPos;
+            in.trackTransparent = s.JRemLevTrBg == 1;
+            in.playing = j.playing() == kTrue;
+            in.reloadPending = j.ReloadPending == kTrue;
+            in.barTop = RoundEven(bar->Top());
+            in.ledTop = RoundEven(pm->Top());
+            const SatelliteRows r = PlaceSatellitesV(in);
+
+            badge->setVisible(r.badgeVisible);
+            f.picture("picPlaylist", i)->setTop(r.playlistTop);
+            bar->setHeight(r.barHeight);
+            badge->setTop(r.badgeTop);
+            bar->setTop(r.barTop);
+            pm->setTop(r.ledTop);
+            track->setHeight(r.barHeight);
+            track->setLeft(bar->Left());
+            track->setTop(r.barTop);
+            track->setBackColor(s.JRemLevColBg);
+            bar->setBackColor(s.JRemLevCol);
+            if (r.barVisible) {
+                bar->setVisible(*r.barVisible);
+                if (!*r.barVisible)
+                    track->setVisible(false);
+            }
+            if (r.trackVisible)
+                track->setVisible(*r.trackVisible);
+            track->setBackColor(r.trackReloadColour ? s.JRemLevColBgPl : s.JRemLevColBg);
+            for (const char* led : {"lp_Jingle", "sq_Jingle", "fx_Jingle"})
+                f.picture(led, i)->setTop(r.ledTop);
+        }
+    } catch (...) {
+        ErrorTrap("frmMain.TopLeds");
+    }
+}
+
+void FormDraw(const std::string& drawtype)
+{
+    frmMain& f = MainForm();
+    if (f.buildingGroups > 0) {
+        // Runs once when the groups are built; an "init" asked for meanwhile wins over a plain pass.
+        if (!f.deferredPass || drawtype == "init")
+            f.deferredPass = drawtype;
+        return;
+    }
+    const int state = f.WindowState();
+    if (state == 1 || startup::programValues().MainNotReady == 1)
+        return;
+    std::optional<UpdateLock> lock;
+    try {
+        config::Settings& s = config::settings();
+        LayoutStages& stages = layoutStages();
+        const bool init = drawtype == "init";
+
+        mainValues().CurWinState = state;
+        if (state == 0) {
+            s.WinWidth = RoundEven(f.Width());
+            s.WinHeight = RoundEven(f.Height());
+        }
+        if (state == 0 && s.FullScreen == 0)
+            s.WindowMode = 0;
+        else if (state == 2)
+            s.WindowMode = s.FullScreen == 0 ? 1 : 2;
+
+        const bool grips = !(state == 2 || s.FullScreen == 1);
+        for (int i = 0; i < 8; ++i)
+            show(f.picture("picSizeGrip", i), grips);
+
+        lock.emplace(f);
+        for (int i : {0, 1, 2, 6, 7})
+            if (auto* g = f.picture("picSizeGrip", i))
+                g->setTop(startup::programValues().EdgeOffset);
+        f.pass.anchor = GridAnchor::Middle;
+
+        HotJinglesDraw();
+        if (s.MinimalView == 1) {
+            if (stages.minimalStrip)
+                stages.minimalStrip(drawtype);
+            else if (init)
+                defaultMinimalStrip(f);
+        } else {
+            if (stages.normalPanel)
+                stages.normalPanel(drawtype);
+            else
+                defaultNormalPanel(f);
+        }
+
+        if (auto* mic = f.control("btMicPush"); mic)
+            if (auto* led = f.control("MicOL"))
+                ui::geometry::move(led, ui::geometry::left(mic) + 60, ui::geometry::top(mic) + 60);
+
+        if (stages.TabDraw)
+            stages.TabDraw(s.ActiveTab);
+        if (stages.PlayModeIcons)
+            stages.PlayModeIcons();
+        if (init) {
+            show(f.control("VuL"), true);
+            show(f.control("VuR"), true);
+        }
+        if (auto* src = f.label("lblVUSrc")) {
+            if (Graph().OutDevice[1] != 0) {
+                src->setVisible(true);
+                src->setCaption(s.VUchan == 1 ? "q" : "p");
+            } else {
+                src->setVisible(false);
+                s.VUchan = 0;
+            }
+        }
+
+        if (stages.meters)
+            stages.meters(drawtype);
+        else
+            defaultMeters(f);
+        if (s.VUPos == "r" || s.VUPos == "d" || s.VUPos == "n" || s.VUPos == "l")
+            stackFrames(f, s);
+
+        f.label("lblPlayMode", 0)->setTop(330);
+        f.label("lblPlayMode", 1)->setTop(f.label("lblPlayMode", 0)->Top() + 165);
+        if (stages.DrawDisplay)
+            stages.DrawDisplay();
+        placeGrid(f, s);
+
+        TopLeds(-1);
+        if (mainValues().SelectorsShown == -1)
+            placeSelectionBoxes(f, s);
+
+        if (auto* taButton = f.get<ui::lvButtons_H>("b_tmAnJin"))
+            f.picture("fx_LEDtmAnJin")->setLeft(taButton->Left() + taButton->Width() - 330);
+        UpdateJLblFont();
+        lock.reset();
+        if (mainValues().RecallGridBusy != 1 && stages.endGridWait)
+            stages.endGridWait();
+        ui::DoEvents();
+    } catch (...) {
+        lock.reset();
+        ErrorTrap("frmMain.FormDraw");
+    }
+}
+
+} // namespace sr::mainwindow

@@ -1,0 +1,73 @@
+#include "mainwindow/frm_main.h"
+
+#include "audio/jingle_slot.h"
+#include "core/config/run_state.h"
+#include "core/config/settings_values.h"
+#include "mainwindow/frm_main_design.h"
+#include "mainwindow/private_fonts.h"
+#include "platform/ui/window_ops.h"
+
+namespace sr::mainwindow {
+
+frmMain::frmMain() : ui::Form(QStringLiteral("frmMain"))
+{
+    BuildMainDesign(*this);
+}
+
+void frmMain::Form_Load()
+{
+    // The private fonts serve the glyph captions; the stored face names get their Linux substitutes.
+    LoadPrivateFonts(config::runState().programFolder);
+    InstallFontSubstitutes();
+    ApplyGlyphFonts(*this);
+}
+
+bool frmMain::groupExists(int slot) const
+{
+    if (slot < 0 || slot >= kSlotCount)
+        return false;
+    return (slot == 0 || Slots().JButtonExists[std::size_t(slot)] == 1) && button(slot) != nullptr;
+}
+
+bool frmMain::slotInUse(int slot)
+{
+    const config::Settings& s = config::settings();
+    if (slot < 0 || slot >= kSlotCount)
+        return false;
+    if (slot < kHotSlotBase)
+        return slot <= int(s.MaxJID);
+    return slot <= 95 + 2 * int(s.JinglesCols);
+}
+
+std::vector<int> frmMain::slotsInUse()
+{
+    std::vector<int> inUse;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        if (slotInUse(slot))
+            inUse.push_back(slot);
+    return inUse;
+}
+
+frmMain& MainForm()
+{
+    return ui::form<frmMain>();
+}
+
+UpdateLock::UpdateLock(frmMain& f) : m_form(&f)
+{
+    if (m_form->updateLocks++ == 0)
+        ui::LockWindowUpdate(m_form);
+}
+
+UpdateLock::~UpdateLock() { release(); }
+
+void UpdateLock::release()
+{
+    if (!m_form)
+        return;
+    if (--m_form->updateLocks == 0 && ui::lockedWindow() == m_form)
+        ui::LockWindowUpdate(nullptr);
+    m_form = nullptr;
+}
+
+} // namespace sr::mainwindow

@@ -1,0 +1,78 @@
+#pragma once
+// The main window. Its controls are found by name and slot index, as the layout, the language texts and
+// the live grid address them; the window design holds the frames and the control group of slot 0, and
+// `DrawJButtons` adds the groups of the other slots at run time. UI thread only.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mainwindow/twip_rect.h"
+#include "platform/ui/check_box.h"
+#include "platform/ui/form.h"
+#include "platform/ui/label.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/picture_box.h"
+
+namespace sr::mainwindow {
+
+// The twelve control arrays of a slot's group, in their stacking order from the bottom (the two labels
+// live inside their boxes).
+inline const char* const kGroupArrays[] = {"b_jingle",  "JremBG",    "JRemLev",     "pm_Jingle",
+                                           "lp_Jingle", "sq_Jingle", "fx_Jingle",   "ckJingSel",
+                                           "picPlaylist", "lblPlaylist", "picbtnumber", "lblbtnumber"};
+
+// What one layout pass computes and the steps after it read.
+struct LayoutPassValues {
+    GridAnchor anchor = GridAnchor::Middle;
+    std::int32_t JButtonWidth = 0, JButtonHeight = 0;
+    std::int32_t GridOffsetX = 0, GridOffsetY = 0;
+    std::int32_t JRemLevWidth = 0;
+};
+
+class frmMain : public ui::Form {
+public:
+    frmMain();
+
+    ui::lvButtons_H* button(int slot) const { return get<ui::lvButtons_H>("b_jingle", slot); }
+    ui::PictureBox* picture(const char* name, int slot = -1) const { return get<ui::PictureBox>(name, slot); }
+    ui::Label* label(const char* name, int slot = -1) const { return get<ui::Label>(name, slot); }
+    ui::CheckBox* checkBox(const char* name, int slot = -1) const { return get<ui::CheckBox>(name, slot); }
+    ui::Shape* shape(const char* name) const { return get<ui::Shape>(name); }
+
+    // The slot's group was created (and the button is there).
+    bool groupExists(int slot) const;
+    // Every slot in use: 0 to MaxJID, then 96 to 95 + 2 x JinglesCols.
+    static std::vector<int> slotsInUse();
+    static bool slotInUse(int slot);
+
+    LayoutPassValues pass;
+
+    // Layout passes and LED updates asked for while the grid's groups are being built wait for it.
+    int buildingGroups = 0;
+    std::optional<std::string> deferredPass;
+    bool deferredTopLeds = false;
+    // Nesting of the window-update lock.
+    int updateLocks = 0;
+
+protected:
+    void Form_Load() override;
+};
+
+// The main window, loaded hidden on first use.
+frmMain& MainForm();
+
+// Holds the window-update lock of the main window for a scope; nested holds share one lock.
+class UpdateLock {
+public:
+    explicit UpdateLock(frmMain& f);
+    ~UpdateLock();
+    UpdateLock(const UpdateLock&) = delete;
+    UpdateLock& operator=(const UpdateLock&) = delete;
+    void release();
+
+private:
+    frmMain* m_form;
+};
+
+} // namespace sr::mainwindow

@@ -1,0 +1,22 @@
+#include "mainwindow/grid_timers.h"
+
+#include <cmath>
+
+namespace sr::mainwindow {
+
+GridTimers& gridTimers()
+{
+    static GridTimers* t = new GridTimers(); // lives to the end of the program, like the window's timers
+    return *t;
+}
+
+int RefreshInterval(int dispspeed) { return 110 - dispspeed; }
+
+int WarnBlinkInterval(int blinkWarn)
+{
+    if (blinkWarn == 0)
+        return 0;
+    return int(std::nearbyint(10000.0 / blinkWarn)); // halves to even, as the toolkit rounds
+}
+
+} // namespace sr::mainwindow

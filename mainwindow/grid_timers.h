@@ -1,0 +1,31 @@
+#pragma once
+// The main window's timers that the live grid runs, with their designed intervals and states. The
+// handlers are attached by the wiring; tests drive them on the toolkit's manual clock or call the
+// handlers directly. UI thread only.
+#include "platform/ui/timer.h"
+
+namespace sr::mainwindow {
+
+struct GridTimers {
+    ui::Timer TimerDispAndJButtons{nullptr, 90, false};
+    ui::Timer TimerWarnBlink{nullptr, 500, false};
+    ui::Timer TimerControlFlash{nullptr, 500, false};
+    ui::Timer TimerFadeOutLED{nullptr, 100, false};
+    ui::Timer TimerNotif{nullptr, 750, false};
+    ui::Timer TimerIdleClock{nullptr, 2000, false};
+    ui::Timer TimerLoadPal{nullptr, 100, false};
+    ui::Timer Timerlstpaltop{nullptr, 500, false};
+    ui::Timer Timerlstpalbot{nullptr, 500, false};
+    ui::Timer TimerShutDown{nullptr, 2000, false};
+    ui::Timer TimerMainPos{nullptr, 500, false};
+    ui::Timer TimerVU{nullptr, 40, false}; // the level meters
+};
+
+GridTimers& gridTimers();
+
+// The run-time intervals the settings give: 110 - Dispspeed ms for the refresh tick, 10000 / BlinkWarn
+// ms (0 when BlinkWarn is 0: never ticks) for the warning blink.
+int RefreshInterval(int dispspeed);
+int WarnBlinkInterval(int blinkWarn);
+
+} // namespace sr::mainwindow

@@ -1,0 +1,173 @@
+#include "mainwindow/jingle_buttons.h"
+
+#include "audio/jingle_slot.h"
+#include "audio/slot_load.h"
+#include "core/config/run_state.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "mainwindow/form_draw.h"
+#include "mainwindow/frm_main.h"
+#include "platform/ui/events.h"
+
+#include <algorithm>
+
+namespace sr::mainwindow {
+namespace {
+
+// Counts the build for the layout's guards; a pass or LED update asked for meanwhile runs once after it.
+class BuildScope {
+public:
+    explicit BuildScope(frmMain& f) : m_form(f) { ++m_form.buildingGroups; }
+    ~BuildScope()
+    {
+        if (--m_form.buildingGroups != 0)
+            return;
+        const auto pass = std::exchange(m_form.deferredPass, std::nullopt);
+        const bool leds = std::exchange(m_form.deferredTopLeds, false);
+        if (pass)
+            FormDraw(*pass);
+        else if (leds)
+            TopLeds(-1);
+    }
+
+private:
+    frmMain& m_form;
+};
+
+template <class T>
+T* createElement(frmMain& f, const char* name, int slot)
+{
+    T* c = f.loadElement<T>(name, slot);
+    c->raise();
+    return c;
+}
+
+void createGroup(frmMain& f, int slot)
+{
+    createElement<ui::lvButtons_H>(f, "b_jingle", slot);
+    Slots().JButtonExists[std::size_t(slot)] = 1;
+    for (const char* name : {"JremBG", "JRemLev", "pm_Jingle", "lp_Jingle", "sq_Jingle", "fx_Jingle"})
+        createElement<ui::PictureBox>(f, name, slot)->setVisible(false);
+    createElement<ui::CheckBox>(f, "ckJingSel", slot)->setVisible(false);
+
+    auto* playlist = f.loadElement<ui::PictureBox>("picPlaylist", slot);
+    playlist->setVisible(false);
+    auto* p = f.loadElement<ui::Label>("lblPlaylist", slot);
+    p->setContainer(playlist);
+    p->setVisible(true);
+    auto* number = f.loadElement<ui::PictureBox>("picbtnumber", slot);
+    number->setVisible(true);
+    auto* n = f.loadElement<ui::Label>("lblbtnumber", slot);
+    n->setContainer(number);
+    n->setVisible(true);
+    n->setCaption(QString::number(slot));
+}
+
+void hideGroup(frmMain& f, int slot)
+{
+    for (const char* name : kGroupArrays)
+        if (QWidget* c = f.control(name, slot))
+            c->setVisible(false);
+}
+
+void showGroup(frmMain& f, int slot, std::uint8_t loadSlots)
+{
+    auto* b = f.button(slot);
+    b->raise();
+    b->setVisible(true);
+    QWidget* frame = f.control(slot < kHotSlotBase ? "fraJingles" : "fraHotJingles");
+    for (const char* name : kGroupArrays) {
+        if (std::string_view(name) == "lblPlaylist" || std::string_view(name) == "lblbtnumber")
+            continue;
+        if (QWidget* c = f.control(name, slot)) {
+            ui::geometry::setContainer(c, frame);
+            c->raise();
+        }
+    }
+    // The labels live inside their boxes; the boxes decide whether they show.
+    for (const char* name : {"lblPlaylist", "lblbtnumber"})
+        if (QWidget* c = f.control(name, slot))
+            c->setVisible(true);
+    JingleSlot& j = Jingles()[std::size_t(slot)];
+    if (j.Path.empty()) {
+        b->setCaption(QString());
+        b->setToolTipText(QString());
+    }
+    b->setVisible(true);
+    if (loadSlots == 1) {
+        if (slot < kHotSlotBase)
+            openNames(std::int16_t(slot), config::settings().PaletteIndex, 0);
+        else
+            openNames(std::int16_t(slot), "HotJingles", -1);
+        openStreams(std::int16_t(slot));
+    }
+}
+
+} // namespace
+
+std::function<void(double)>& groupProgressHook()
+{
+    static std::function<void(double)> hook = [](double) {};
+    return hook;
+}
+
+bool HasIndex(const ui::Form& form, const char* name, std::int16_t index)
+{
+    try {
+        for (int i : form.arrayIndexes(QString::fromLatin1(name)))
+            if (i == index)
+                return true;
+        return false;
+    } catch (...) {
+        ErrorTrap("modMain.HasIndex");
+        return false;
+    }
+}
+
+void DrawJButtons(std::uint8_t loadSlots)
+{
+    frmMain& f = MainForm();
+    BuildScope scope(f);
+    std::optional<UpdateLock> lock;
+    try {
+        config::Settings& s = config::settings();
+        auto& exists = Slots().JButtonExists;
+        const double step = 40.0 / std::max<int>(s.TotalJButtons, 1);
+
+        exists[0] = 1;
+        for (int slot = 1; slot < kSlotCount; ++slot)
+            exists[std::size_t(slot)] = HasIndex(f, "b_jingle", std::int16_t(slot)) ? 1 : 0;
+
+        auto* number0 = f.picture("picbtnumber", 0);
+        number0->setBorderStyle(0);
+        number0->setHeight(120);
+        auto* label0 = f.label("lblbtnumber", 0);
+        label0->setTop(-45);
+        label0->setFontSize(8);
+
+        s.MaxJID = std::uint8_t(std::clamp(int(s.JinglesRows) * int(s.JinglesCols) - 1, 0, kHotSlotBase - 1));
+        if (config::runState().ResettingSettings == 1)
+            return;
+
+        lock.emplace(f);
+        for (int slot = 1; slot < kSlotCount; ++slot) {
+            const std::size_t k = std::size_t(slot);
+            if (!frmMain::slotInUse(slot)) {
+                if (exists[k] == 1)
+                    hideGroup(f, slot);
+            } else {
+                if (exists[k] == 0)
+                    createGroup(f, slot);
+                showGroup(f, slot, loadSlots);
+            }
+            if (exists[k] == 1) {
+                groupProgressHook()(step);
+                ui::DoEvents();
+            }
+        }
+    } catch (...) {
+        ErrorTrap("modMain.DrawJButtons");
+    }
+}
+
+} // namespace sr::mainwindow

@@ -1,0 +1,23 @@
+#pragma once
+// The control groups of the jingle slots: every slot in use gets its group (created once from slot 0's
+// design, never destroyed), in the palette frame or the hot-jingle frame; groups of slots not in use are
+// hidden. With loadSlots 1 every slot in use is read again from its palette or hot-jingles file.
+// UI thread only; pumps events after every slot with a group.
+#include <cstdint>
+#include <functional>
+
+namespace sr::ui {
+class Form;
+}
+
+namespace sr::mainwindow {
+
+void DrawJButtons(std::uint8_t loadSlots);
+
+// True when the control array `name` of the form has element `index`.
+bool HasIndex(const ui::Form& form, const char* name, std::int16_t index);
+
+// The start-up progress a created group adds (the splash bar); nothing after start-up.
+std::function<void(double percentStep)>& groupProgressHook();
+
+} // namespace sr::mainwindow

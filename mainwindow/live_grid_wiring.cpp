@@ -1,0 +1,249 @@
+#include "mainwindow/live_grid_wiring.h"
+
+#include <QCloseEvent>
+#include <cmath>
+#include <QKeySequence>
+#include <QPointer>
+#include <QShortcut>
+
+#include "audio/audio_devices.h"
+#include "audio/device_lists.h"
+#include "audio/engine_links.h"
+#include "audio/level_meters.h"
+#include "audio/palette_links.h"
+#include "audio/palette_startup.h"
+#include "core/config/settings_values.h"
+#include "core/startup/program_values.h"
+#include "core/startup/startup_hooks.h"
+#include "mainwindow/blink_timers.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/grid_timers.h"
+#include "mainwindow/main_lifecycle.h"
+#include "mainwindow/operation_controls.h"
+#include "mainwindow/palette_list.h"
+#include "mainwindow/press_road.h"
+#include "mainwindow/refresh_tick.h"
+#include "mainwindow/stop_tabs.h"
+#include "platform/ui/form.h"
+#include "platform/ui/label.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/twips.h"
+
+namespace sr::mainwindow {
+namespace {
+
+// Runs the close request before the window's own close handling, and the unload when it goes ahead.
+class CloseFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Close || o != GridForm())
+            return false;
+        if (m_closing)
+            return false;
+        int cancel = 0;
+        Form_QueryUnload(cancel);
+        if (cancel != 0) {
+            e->ignore();
+            return true;
+        }
+        m_closing = true;
+        Form_Unload();
+        return false;
+    }
+
+private:
+    bool m_closing = false;
+};
+
+// The palette files' view of the window's list.
+class WindowPaletteList : public PaletteListView {
+public:
+    std::string Text() const override { return list() ? list()->Text().toStdString() : std::string(); }
+    void SetText(const std::string& name) override { SelectPalette(name); }
+    int ListIndex() const override { return list() ? list()->ListIndex() : -1; }
+    int ListCount() const override { return list() ? list()->ListCount() : 0; }
+    std::string List(int index) const override
+    {
+        return list() && index >= 0 && index < list()->ListCount() ? list()->List(index).toStdString()
+                                                                     : std::string();
+    }
+    std::int32_t Height() const override { return list() ? std::int32_t(list()->Height()) : 0; }
+    std::int32_t ItemHeight() const override
+    {
+        return list() ? std::int32_t(std::nearbyint(list()->itemHeightPixels() * ui::TwipsPerPixel())) : 0;
+    }
+    void SetTopIndex(int row) override
+    {
+        if (list())
+            list()->setTopIndex(row);
+    }
+    void Refresh() override { lstPalRefresh(); }
+
+private:
+    static ui::ListBox* list() { return Ctl<ui::ListBox>("lstPal"); }
+};
+
+void bindTimers()
+{
+    GridTimers& t = gridTimers();
+    const config::Settings& s = config::settings();
+    t.TimerDispAndJButtons.Tick = [] { TimerDispAndJButtons_Timer(); };
+    t.TimerWarnBlink.Tick = [] { TimerWarnBlink_Timer(); };
+    t.TimerControlFlash.Tick = [] { TimerControlFlash_Timer(); };
+    t.TimerFadeOutLED.Tick = [] { TimerFadeOutLED_Timer(); };
+    t.TimerNotif.Tick = [] { TimerNotif_Timer(); };
+    t.TimerLoadPal.Tick = [] { TimerLoadPal_Timer(); };
+    t.Timerlstpaltop.Tick = [] { Timerlstpaltop_Timer(); };
+    t.Timerlstpalbot.Tick = [] { Timerlstpalbot_Timer(); };
+    t.TimerShutDown.Tick = [] { TimerShutDown_Timer(); };
+    t.TimerMainPos.Tick = [] { TimerMainPos_Timer(); };
+    t.TimerVU.Tick = [] { TimerVU_Timer(); };
+    t.TimerDispAndJButtons.setInterval(RefreshInterval(s.Dispspeed));
+    t.TimerDispAndJButtons.setEnabled(true);
+    t.TimerWarnBlink.setInterval(WarnBlinkInterval(s.BlinkWarn));
+    t.TimerControlFlash.setEnabled(true);
+    t.TimerFadeOutLED.setEnabled(true);
+}
+
+void bindPaletteFiles()
+{
+    static WindowPaletteList view;
+    PaletteLinks& p = PalLinks();
+    p.paletteList = &view;
+    p.StatusGlyph = [] {
+        auto* icon = Ctl<ui::Label>("lblErr");
+        return icon && icon->Visible() ? icon->Caption().toStdString() : std::string();
+    };
+    p.ShowStatusGlyph = [](const std::string& glyph) {
+        if (auto* icon = Ctl<ui::Label>("lblErr")) {
+            icon->setCaption(QString::fromStdString(glyph));
+            icon->setVisible(!glyph.empty());
+        }
+    };
+    p.SetDisplayPaletteName = [](const std::string& name) {
+        PalLinks().displayPaletteName = name;
+        if (auto* l = Ctl<ui::Label>("txtDisPal"))
+            l->setCaption(QString::fromStdString(name));
+    };
+    p.HideSelectors = [] { gridLinks().HideSelectors(); };
+}
+
+template <class B>
+void onPressRelease(B* b, std::function<void(int)> down, std::function<void(int)> up)
+{
+    if (!b)
+        return;
+    b->MouseDown = [down](int button, int, float, float) { down(button); };
+    b->MouseUp = [up](int button, int, float, float) { up(button); };
+}
+
+} // namespace
+
+void ConnectJingleButtons()
+{
+    ui::Form* f = GridForm();
+    if (!f)
+        return;
+    for (int i : f->arrayIndexes(QStringLiteral("b_jingle"))) {
+        auto* b = f->get<ui::lvButtons_H>(QStringLiteral("b_jingle"), i);
+        if (!b)
+            continue;
+        b->MouseDown = [i](int button, int shift, float, float) { b_jingle_MouseDown(i, button, shift); };
+        b->MouseUp = [i](int button, int shift, float, float) { b_jingle_MouseUp(i, button, shift); };
+        b->KeyDown = [i](int& key, int shift) { b_jingle_KeyDown(i, key, shift); };
+        b->OLEDragDrop = [i](const ui::DataObject& data, int&, int, int, float, float) {
+            b_jingle_OLEDragDrop(i, data);
+        };
+        if (b->OLEDropMode() == 0)
+            b->setOLEDropMode(1);
+    }
+}
+
+void AttachGrid(ui::Form& form)
+{
+    const bool first = GridForm() != &form;
+    setGridForm(&form);
+    EnsureOperationControls(form);
+    ConnectJingleButtons();
+    if (!first)
+        return;
+
+    if (auto* l = Ctl<ui::ListBox>("lstPal")) {
+        l->setSorted(true);
+        l->MouseDown = [](int button, int, float, float) { lstPal_MouseDown(button); };
+        l->MouseUp = [](int button, int, float, float) { lstPal_MouseUp(button); };
+        l->KeyDown = [](int& key, int) { lstPal_KeyDown(key); };
+    }
+    onPressRelease(Ctl<ui::lvButtons_H>("btStop"), btStop_MouseDown, btStop_MouseUp);
+    onPressRelease(Ctl<ui::lvButtons_H>("btExit"), btExit_MouseDown, btExit_MouseUp);
+    onPressRelease(Ctl<ui::lvButtons_H>("btDn"), btDn_MouseDown, btDn_MouseUp);
+    onPressRelease(Ctl<ui::lvButtons_H>("btUp"), btUp_MouseDown, btUp_MouseUp);
+    for (int n = 0; n < 4; ++n)
+        if (auto* t = Ctl<ui::lvButtons_H>("ckTab", n))
+            t->MouseDown = [n](int, int, float, float) { ckTab_MouseDown(n); };
+
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), &form);
+    esc->setContext(Qt::WindowShortcut);
+    QObject::connect(esc, &QShortcut::activated, [] { evStop(); });
+    form.installEventFilter(new CloseFilter(&form));
+
+    bindPaletteFiles();
+    bindTimers();
+}
+
+void InstallLiveGrid()
+{
+    startup::StartupHooks& h = startup::startupHooks();
+    BindPaletteStartupHooks(h);
+
+    h.FreeBASS = [] { sr::FreeBASS(); };
+    h.ListOutDev = [] { sr::ListOutDev(); };
+    h.SetupMixers = [] { sr::SetupMixers(); };
+    h.bassini = [](int device) { sr::bassini(std::uint8_t(device)); };
+    h.ListInDev = [] { sr::ListInDev(); };
+    h.OpenMic = [] { sr::OpenMic(); };
+
+    auto fill = h.FormsLoad;
+    h.FormsLoad = [fill](const std::string& formName) {
+        if (fill)
+            fill(formName);
+        if (formName == "frmMain")
+            if (auto* f = dynamic_cast<ui::Form*>(startup::startupHooks().mainWindow()))
+                AttachGrid(*f);
+    };
+    auto draw = h.FormDraw;
+    h.FormDraw = [draw](const std::string& drawType) {
+        if (draw)
+            draw(drawType);
+        ConnectJingleButtons(); // a rebuilt grid has new buttons
+    };
+    h.lstPalRefresh = [] { lstPalRefresh(); };
+    h.selectPalette = [](const std::string& palette) { SelectPalette(palette); };
+    h.centrePaletteList = [] { CentreList(); };
+    h.startMainPositionTimer = [] { gridTimers().TimerMainPos.setEnabled(true); };
+    h.startLevelMeterTimer = [] {
+        gridTimers().TimerVU.setInterval(40);
+        gridTimers().TimerVU.setEnabled(true);
+    };
+
+    // The values start-up sets and the engine keeps: start-up's are copied once it has set them.
+    auto focus = h.focusMainWindow;
+    h.focusMainWindow = [focus] {
+        const startup::ProgramValues& v = startup::programValues();
+        EngineLinks& l = Links();
+        l.QuickFade = v.QuickFade;
+        l.VUMax = v.VUMax;
+        l.CtrlDown = v.CtrlDown;
+        l.LastPlayedJID = v.LastPlayedJID;
+        l.IdleClockShown = v.IdleClockShown;
+        if (focus)
+            focus();
+    };
+}
+
+} // namespace sr::mainwindow

@@ -1,0 +1,163 @@
+#include "mainwindow/main_lifecycle.h"
+
+#include <QApplication>
+#include <QTime>
+#include <QWidget>
+
+#include "audio/engine_links.h"
+#include "core/config/settings_save.h"
+#include "core/config/settings_values.h"
+#include "core/err_log.h"
+#include "core/error_trap.h"
+#include "core/startup/program_values.h"
+#include "core/startup/startup_hooks.h"
+#include "mainwindow/exit_programs.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/grid_timers.h"
+#include "platform/ui/clock.h"
+#include "platform/ui/message_box.h"
+
+namespace sr::mainwindow {
+namespace {
+
+bool& holdFired()
+{
+    static bool fired = false;
+    return fired;
+}
+
+std::string timeNow()
+{
+    QString format = QString::fromStdString(config::settings().TimeFormat);
+    if (format.isEmpty())
+        format = QStringLiteral("HH:mm:ss");
+    format.replace(QStringLiteral("AM/PM"), QStringLiteral("AP"));
+    return ui::Clock::now().time().toString(format).toStdString();
+}
+
+bool askYes(const std::string& key)
+{
+    return ui::MsgBox(QString::fromStdString(LangText(key)), ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2,
+                      QStringLiteral("Stingrack"), GridForm()) == ui::vbYes;
+}
+
+} // namespace
+
+void Form_QueryUnload(int& cancel)
+{
+    try {
+        cancel = -1;
+        gridLinks().settingsOK();
+        GridState& g = grid();
+        g.SearchBoxOpen = 0;
+        startup::programValues().SettingsOpen = 0;
+        g.MixerOpen = 0;
+        const config::Settings& s = config::settings();
+        if (g.UpdateReady == 1) {
+            if (askYes("sCheckUpdateComplete"))
+                cancel = 0;
+        } else if (s.ConfirmExit == 1 && !g.PowerOffArmed) {
+            if (askYes("mMsquit"))
+                cancel = 0;
+        } else {
+            cancel = 0;
+        }
+        if (cancel == 0)
+            config::SaveSRini();
+        else
+            g.PowerOffArmed = false; // the window stays: the hold's power-off does not outlive this close
+    } catch (...) {
+        ErrorTrap("frmMain.Form_QueryUnload");
+    }
+}
+
+void Form_Unload()
+{
+    try {
+        const GridMidi& m = gridMidi();
+        SendMidi(m.OutReset, Links().MidiOutHandle);
+        gridLinks().CloseMidiInDevice();
+        gridLinks().CloseMidiOutDevice(Links().MidiOutHandle);
+        gridLinks().CloseMidiOutDevice(m.MidiOutFixedHandle);
+
+        startup::ProgramValues& v = startup::programValues();
+        v.ClipSource = v.ClipTarget = -1;
+        v.MainNotReady = 1;
+        GridTimers& t = gridTimers();
+        t.TimerDispAndJButtons.setEnabled(false); // the tick must not run on a freed engine
+
+        if (QWidget* w = GridForm())
+            w->hide();
+        startup::startupHooks().FreeBASS();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != GridForm() && w->isVisible())
+                w->hide();
+
+        ErrLog("", "Program normal exit at " + timeNow(), false);
+
+        const GridState& g = grid();
+        const config::Settings& s = config::settings();
+        if (g.UpdateReady == 0 && (s.ShutdownOnQuit == 1 || g.PowerOffArmed))
+            PowerOff();
+        if (g.UpdateReady == 1)
+            StartUpgrader();
+    } catch (...) {
+        ErrorTrap("frmMain.Form_Unload");
+    }
+}
+
+void CloseMainWindow()
+{
+    if (QWidget* w = GridForm())
+        w->close();
+}
+
+void btExit_MouseDown(int button)
+{
+    try {
+        gridLinks().hideMinimalViewEditor();
+        gridLinks().settingsOK();
+        holdFired() = false;
+        if (button != 2 && config::settings().HoldExitToShutDown == 1)
+            gridTimers().TimerShutDown.setEnabled(true);
+    } catch (...) {
+        ErrorTrap("frmMain.btExit_MouseDown");
+    }
+}
+
+void btExit_MouseUp(int button)
+{
+    try {
+        gridTimers().TimerShutDown.setEnabled(false);
+        if (button == 2 || holdFired())
+            return;
+        CloseMainWindow();
+    } catch (...) {
+        ErrorTrap("frmMain.btExit_MouseUp");
+    }
+}
+
+void TimerShutDown_Timer()
+{
+    try {
+        gridTimers().TimerShutDown.setEnabled(false);
+        holdFired() = true;
+        grid().PowerOffArmed = true;
+        CloseMainWindow();
+    } catch (...) {
+        ErrorTrap("frmMain.TimerShutDown_Timer");
+    }
+}
+
+void TimerMainPos_Timer()
+{
+    try {
+        QWidget* w = GridForm();
+        if (w && !w->isMinimized() && !w->isMaximized() && !w->isFullScreen())
+            gridLinks().GetWindowPos();
+    } catch (...) {
+        ErrorTrap("frmMain.TimerMainPos_Timer");
+    }
+}
+
+} // namespace sr::mainwindow

@@ -1,0 +1,22 @@
+#pragma once
+// The main window's close: the close request asks (a downloaded update, or the quit question) and
+// saves the settings; the unload resets and closes the MIDI ports, frees the audio engine, hides every
+// window, logs the exit and then powers the machine off or starts the updater. The Exit button closes
+// on release; held for 2 s with the hold option it arms a power-off for this close only. A 500 ms timer
+// keeps the stored window position current.
+// UI thread only.
+namespace sr::mainwindow {
+
+// `cancel` non-zero keeps the window.
+void Form_QueryUnload(int& cancel);
+void Form_Unload();
+
+void btExit_MouseDown(int button);
+void btExit_MouseUp(int button);
+void TimerShutDown_Timer();
+void TimerMainPos_Timer();
+
+// Closes the main window through its close request.
+void CloseMainWindow();
+
+} // namespace sr::mainwindow

@@ -1,0 +1,49 @@
+#include "mainwindow/main_window_entry.h"
+
+#include "core/config/settings_save.h"
+#include "core/config/settings_values.h"
+#include "core/startup/startup_hooks.h"
+#include "mainwindow/form_draw.h"
+#include "mainwindow/frm_main.h"
+#include "mainwindow/jingle_buttons.h"
+#include "mainwindow/main_values.h"
+#include "mainwindow/slot_button_view.h"
+
+namespace sr::mainwindow {
+
+void LoadMainWindow()
+{
+    MainForm();
+    BindEngineToMainWindow();
+}
+
+void InstallMainWindowHooks()
+{
+    startup::StartupHooks& h = startup::startupHooks();
+    h.loadMainWindow = [] { LoadMainWindow(); };
+    h.mainWindow = []() -> QWidget* { return &MainForm(); };
+    h.FormDraw = [](const std::string& drawtype) { FormDraw(drawtype); };
+    h.showMainWindow = [] {
+        frmMain& f = MainForm();
+        const config::Settings& s = config::settings();
+        if (s.WinWidth > 0 && s.WinHeight > 0)
+            f.Move(f.Left(), f.Top(), s.WinWidth, s.WinHeight);
+        if (s.WinState == 2)
+            f.showMaximized();
+        else
+            f.Show();
+    };
+    // The form filling of the main window creates the grid's groups without reading the slots.
+    auto fill = h.FormsLoad;
+    h.FormsLoad = [fill](const std::string& formName) {
+        if (formName == "frmMain") {
+            LoadMainWindow();
+            DrawJButtons(0);
+        }
+        if (fill)
+            fill(formName);
+    };
+    config::saveHooks().curWinState = [] { return mainValues().CurWinState; };
+}
+
+} // namespace sr::mainwindow

@@ -1,0 +1,92 @@
+#include "mainwindow/operation_controls.h"
+
+#include "mainwindow/remaining_display.h"
+#include "platform/ui/form.h"
+#include "platform/ui/label.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/picture_box.h"
+
+namespace sr::mainwindow {
+namespace {
+
+template <class T>
+T* ensure(ui::Form& f, const char* name, int index, QWidget* in, double l, double t, double w, double h)
+{
+    if (auto* c = f.get<T>(QString::fromLatin1(name), index))
+        return c;
+    T* c = f.add<T>(QString::fromLatin1(name), index, in);
+    c->Move(l, t, w, h);
+    c->setVisible(true);
+    return c;
+}
+
+ui::lvButtons_H* button(ui::Form& f, const char* name, int index, QWidget* in, double l, double t, double w,
+                        double h, const char* caption)
+{
+    const bool existed = f.get<ui::lvButtons_H>(QString::fromLatin1(name), index) != nullptr;
+    auto* b = ensure<ui::lvButtons_H>(f, name, index, in, l, t, w, h);
+    if (!existed) {
+        b->setCaption(QString::fromUtf8(caption));
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    return b;
+}
+
+} // namespace
+
+void EnsureOperationControls(ui::Form& f)
+{
+    QWidget* panel = f.control(QStringLiteral("fraPanel"));
+    if (!panel)
+        panel = &f;
+    QWidget* display = f.control(QStringLiteral("picDispBack"));
+    if (!display)
+        display = ensure<ui::PictureBox>(f, "picDispBack", -1, panel, 0, 0, 5000, 1095);
+
+    // The big digits, left to right, in the display.
+    double left = 600;
+    for (const char* name : kDigitLabels) {
+        const bool sep = QString::fromLatin1(name).startsWith("sep");
+        const bool existed = f.get<ui::Label>(QString::fromLatin1(name)) != nullptr;
+        auto* l = ensure<ui::Label>(f, name, -1, display, left, 60, sep ? 240 : 480, 900);
+        if (!existed) {
+            l->setBackStyle(0);
+            l->setAlignment(2);
+            QFont font = l->font();
+            font.setPointSizeF(36);
+            font.setBold(true);
+            l->setFont(font);
+            l->setForeColor(0x00FFFF80);
+            l->setCaption(QString::fromLatin1(name) == "sepsd" ? "." : QString());
+        }
+        left += sep ? 240 : 480;
+    }
+    if (!f.get<ui::Label>(QStringLiteral("lblErr"))) {
+        auto* icon = ensure<ui::Label>(f, "lblErr", -1, display, 4560, 60, 360, 360);
+        icon->setBackStyle(0);
+        icon->setVisible(false);
+    }
+    if (!f.get<ui::Label>(QStringLiteral("txtDisPal"))) {
+        auto* name = ensure<ui::Label>(f, "txtDisPal", -1, display, 120, 840, 4760, 240);
+        name->setBackStyle(0);
+        name->setForeColor(0x00FFFF80);
+    }
+
+    // Tabs and their frames below the display; the palette list and its buttons on tab 0.
+    static const char* const kTabs[] = {"Palettes", "Time announce", "Play stream", "Options"};
+    for (int n = 0; n < 4; ++n) {
+        button(f, "ckTab", n, panel, 120 + 1200 * n, 1215, 1140, 300, kTabs[n]);
+        auto* frame = ensure<ui::PictureBox>(f, "fraTab", n, panel, 120, 1560, 4800, 900);
+        frame->setVisible(n == 0);
+    }
+    QWidget* tab0 = f.control(QStringLiteral("fraTab"), 0);
+    auto* list = ensure<ui::ListBox>(f, "lstPal", -1, tab0, 0, 0, 3000, 900);
+    list->setSorted(true);
+    button(f, "btUp", -1, tab0, 3060, 0, 840, 420, "\u25B2");
+    button(f, "btDn", -1, tab0, 3060, 480, 840, 420, "\u25BC");
+    button(f, "btStop", -1, panel, 6780, 120, 1500, 735, "STOP ALL");
+    button(f, "btExit", -1, panel, 6780, 960, 1500, 420, "Exit");
+}
+
+} // namespace sr::mainwindow

@@ -1,0 +1,14 @@
+#pragma once
+// The controls the window's operation needs (palette list, STOP ALL, Exit, previous/next, tabs, the
+// big digits, the status icon and the palette-name line), created on the window where its design does
+// not hold them yet, in a plain place of their own. A control the design holds is left as it is.
+// UI thread only.
+namespace sr::ui {
+class Form;
+}
+
+namespace sr::mainwindow {
+
+void EnsureOperationControls(ui::Form& form);
+
+} // namespace sr::mainwindow

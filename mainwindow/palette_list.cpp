@@ -1,0 +1,376 @@
+#include "mainwindow/palette_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/engine_links.h"
+#include "audio/palette_links.h"
+#include "audio/palette_open.h"
+#include "audio/slot_load.h"
+#include "core/config/file_ops.h"
+#include "core/config/run_state.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/ini_objects.h"
+#include "core/startup/program_values.h"
+#include "core/startup/startup_hooks.h"
+#include "core/status_icon.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/grid_timers.h"
+#include "mainwindow/stop_tabs.h"
+#include "platform/ui/events.h"
+#include "platform/ui/label.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/text_box.h"
+#include "platform/ui/twips.h"
+#include "platform/ui/window_ops.h"
+
+namespace sr::mainwindow {
+namespace {
+
+ui::ListBox* list() { return Ctl<ui::ListBox>("lstPal"); }
+
+// The text of a text box or label by name.
+void setText(const char* name, const std::string& text)
+{
+    const QString t = QString::fromStdString(text);
+    if (auto* b = Ctl<ui::TextBox>(name))
+        b->setText(t);
+    else if (auto* l = Ctl<ui::Label>(name))
+        l->setCaption(t);
+}
+
+// palette.ini longer than 3 bytes with a "[" somewhere.
+bool paletteFileHasSections()
+{
+    return config::fileLength(config::runState().PaletteIniPath) > 3 && PalFileTest();
+}
+
+void openPalette(const std::string& name)
+{
+    startup::startupHooks().OpenFile(name);
+}
+
+bool pickerWaiting()
+{
+    auto* b = Ctl<ui::lvButtons_H>("b_tmAnJin");
+    if (!b || b->BackColor() == Links().ThemeBackColor)
+        return false;
+    return b->Caption() == QString::fromStdString(LangText("mb_tmAnJin")) || b->Caption() == "d";
+}
+
+void clearPendingRemovals()
+{
+    PalLinks().lstSection.clear();
+    PalLinks().lstJID.clear();
+}
+
+bool statusGlyphIs(const char* glyph)
+{
+    auto* icon = Ctl<ui::Label>("lblErr");
+    return icon && icon->Caption() == glyph;
+}
+
+// Steps shared by next and previous; `forward` picks the direction.
+void step(bool forward)
+{
+    ui::ListBox* l = list();
+    if (Links().MIDILearn == 1 || !l || l->ListCount() == 0)
+        return;
+    if (Links().CtrlDown == 0 && Links().ShiftDown == 0 && Links().AltDown == 0)
+        clearPendingRemovals();
+    const config::Settings& s = config::settings();
+    if (s.BringLstPal == 1 && !pickerWaiting())
+        ChangeTab(0);
+    grid().SearchBoxOpen = 0;
+    gridLinks().hideSearchWindow();
+    startup::programValues().LastCtrlName = forward ? "evBtDn" : "evbtUp";
+    if (!l->isEnabled())
+        return;
+    gridLinks().ResetOption();
+    if (!pickerWaiting())
+        grid().ToolArmed = 0;
+    const int n = l->ListCount();
+    const int at = l->ListIndex();
+    if (forward) {
+        if (at == n - 1 && s.LoopLstPal == 1)
+            l->setListIndex(0);
+        else if (at >= 0 && at < n - 1)
+            l->setListIndex(at + 1);
+        if (l->ListIndex() < 0)
+            l->setListIndex(0);
+    } else {
+        if (at == 0 && s.LoopLstPal == 1)
+            l->setListIndex(n - 1);
+        else if (at > 0)
+            l->setListIndex(at - 1);
+        if (l->ListIndex() < 0)
+            l->setListIndex(n - 1);
+    }
+    config::settings().PaletteIndex = l->Text().toStdString();
+    setText("txtDisPal", config::settings().PaletteIndex);
+    if (s.CenterLstPal == 1)
+        CentreList();
+    grid().LoadPalNext = 0;
+    ui::Timer& t = gridTimers().TimerLoadPal;
+    t.setEnabled(false);
+    t.setEnabled(true); // the count starts afresh: quick steps load only the last palette reached
+}
+
+void jumpTo(bool last)
+{
+    ui::ListBox* l = list();
+    if (!l || l->ListCount() == 0)
+        return;
+    l->setListIndex(last ? l->ListCount() - 1 : 0);
+    config::settings().PaletteIndex = l->Text().toStdString();
+    openPalette(config::settings().PaletteIndex);
+}
+
+} // namespace
+
+void lstPalRefresh()
+{
+    try {
+        ui::ListBox* l = list();
+        if (l)
+            ui::LockWindowUpdate(l);
+        startup::programValues().SearchRunning = 0;
+        if (l)
+            l->Clear();
+        if (paletteFileHasSections()) {
+            PaletteIni.LoadSectionNames();
+            if (l)
+                for (int i = 1; i <= PaletteIni.SectionCount(); ++i)
+                    l->AddItem(QString::fromStdString(PaletteIni.SectionName(i)));
+        } else {
+            setText("txtDisPal", "");
+            for (int i = 0; i < kHotSlotBase; ++i) {
+                openNames(std::int16_t(i), "", 0);
+                openStreams(std::int16_t(i));
+            }
+        }
+        if (l)
+            ui::LockWindowUpdate(nullptr);
+        gridLinks().HideSelectors();
+    } catch (...) {
+        ui::LockWindowUpdate(nullptr);
+        ErrorTrap("frmMain.lstPalRefresh");
+    }
+}
+
+void SelectPalette(const std::string& palette)
+{
+    ui::ListBox* l = list();
+    setText("txtDisPal", palette);
+    if (!l)
+        return;
+    for (int i = 0; i < l->ListCount(); ++i)
+        if (l->List(i).toStdString() == palette) {
+            l->setListIndex(i);
+            return;
+        }
+    l->setListIndex(-1);
+}
+
+void lstPal_MouseDown(int button)
+{
+    startup::programValues().LastCtrlName = "lstPal";
+    // The right button's MIDI control menu belongs to the MIDI learn dialogs.
+}
+
+void lstPal_MouseUp(int button)
+{
+    try {
+        ui::ListBox* l = list();
+        if (button == 2 || !l || l->Text().isEmpty())
+            return;
+        GridState& g = grid();
+        startup::ProgramValues& v = startup::programValues();
+        g.FindJinglesBlinks = 0;
+        v.LastCtrlName = "lstpal";
+        if (statusGlyphIs("f"))
+            clearPendingRemovals();
+        v.PaletteChanged = 0;
+        if (auto* m = Ctl<ui::Label>("lblDispMessage"))
+            m->setVisible(false);
+        v.SearchRunning = 0;
+        // Leave palette-naming mode.
+        for (const char* n : {"btDelPal", "btNew"})
+            if (auto* b = Ctl<ui::lvButtons_H>(n))
+                b->setVisible(true);
+        if (auto* b = Ctl<ui::lvButtons_H>("btSave")) {
+            b->setBackColor(Links().ThemeBackColor);
+            b->setForeColor(Links().ThemeForeColor);
+        }
+        if (auto* w = Ctl<QWidget>("PalNameCar"))
+            w->setVisible(false);
+        if (auto* w = Ctl<QWidget>("txtSave"))
+            w->setVisible(false);
+        if (GridForm())
+            GridForm()->setKeyPreview(true);
+
+        const std::string name = l->Text().toStdString();
+        setText("txtDisPal", name);
+        ErrDisp("hide");
+        config::settings().PaletteIndex = name;
+        g.LoadPalNext = 0;
+        if (auto* fx = Ctl<ui::lvButtons_H>("ckFXI")) {
+            fx->setBackColor(Links().ThemeBackColor);
+            fx->setForeColor(Links().ThemeForeColor);
+            fx->setVisible(true);
+        }
+        v.EditJingle = 99;
+        if (auto* t = Ctl<ui::TextBox>("txtSave"))
+            t->setText(QString::fromStdString(name));
+        openPalette(name);
+    } catch (...) {
+        ErrorTrap("frmMain.lstPal_MouseUp");
+    }
+}
+
+void lstPal_KeyDown(int& keyCode)
+{
+    startup::programValues().SearchRunning = 0;
+    if (keyCode == 46 || keyCode == 33 || keyCode == 34) // Delete, PgUp, PgDn
+        keyCode = 0;
+}
+
+void lstpaldel()
+{
+    try {
+        startup::ProgramValues& v = startup::programValues();
+        v.SearchRunning = 0;
+        ui::ListBox* l = list();
+        if (!l || l->ListCount() == 0)
+            return;
+        const int selected = l->ListIndex();
+        if (v.LastCtrlName.find("b_Jingle") != std::string::npos)
+            return;
+        const QString prompt = QString::fromStdString(LangText("mMsdp")) + "\r\n" + l->Text();
+        if (ui::MsgBox(prompt, ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2, "Stingrack", GridForm()) !=
+            ui::vbYes)
+            return;
+        PaletteIni.DeleteSection(l->Text().toStdString());
+        lstPalRefresh();
+        if (l->ListCount() == 0)
+            l->setListIndex(-1);
+        else if (selected == 0)
+            l->setListIndex(0);
+        else if (selected > 0)
+            l->setListIndex(std::min(selected - 1, l->ListCount() - 1));
+        l->setFocus();
+        config::settings().PaletteIndex = l->Text().toStdString();
+        if (l->ListCount() > 0)
+            openPalette(config::settings().PaletteIndex);
+    } catch (...) {
+        ErrorTrap("frmMain.lstpaldel");
+    }
+}
+
+int CentredTopIndex(int selected, double listHeight, double itemHeight)
+{
+    if (itemHeight <= 0)
+        return 0;
+    const double rows = std::nearbyint(listHeight / itemHeight);
+    const int top = int(std::nearbyint(selected - (rows / 2 - 0.1)));
+    return top < 0 ? 0 : top;
+}
+
+void CentreList()
+{
+    ui::ListBox* l = list();
+    if (!l || l->ListIndex() < 0)
+        return;
+    const double item = std::nearbyint(l->itemHeightPixels() * ui::TwipsPerPixel());
+    l->setTopIndex(CentredTopIndex(l->ListIndex(), l->Height(), item));
+}
+
+void evBtDn()
+{
+    try {
+        step(true);
+    } catch (...) {
+        ErrorTrap("frmMain.evBtDn");
+    }
+}
+
+void evbtUp()
+{
+    try {
+        step(false);
+    } catch (...) {
+        ErrorTrap("frmMain.evbtUp");
+    }
+}
+
+void btDn_MouseDown(int)
+{
+    evBtDn();
+    gridTimers().Timerlstpalbot.setEnabled(true);
+}
+
+void btUp_MouseDown(int)
+{
+    evbtUp();
+    gridTimers().Timerlstpaltop.setEnabled(true);
+}
+
+void btDn_MouseUp(int) { gridTimers().Timerlstpalbot.setEnabled(false); }
+void btUp_MouseUp(int) { gridTimers().Timerlstpaltop.setEnabled(false); }
+
+void TimerLoadPal_Timer()
+{
+    try {
+        gridTimers().TimerLoadPal.setEnabled(false);
+        const config::Settings& s = config::settings();
+        if (s.PaletteIndex.empty())
+            return;
+        auto* icon = Ctl<ui::Label>("lblErr");
+        if (icon) {
+            icon->setCaption("h");
+            icon->setVisible(true);
+        }
+        gridLinks().HideSelectors();
+        if (s.MinimalView == 1)
+            for (int k = 0; k < 2; ++k)
+                if (auto* m = Ctl<ui::Label>("lblPlayMode", k))
+                    m->setVisible(true);
+        ui::DoEvents();
+        GridState& g = grid();
+        if (g.LoadPalNext <= int(s.MaxJID)) {
+            ui::DoEvents();
+            const int steps = int(s.MaxJID) - g.LoadPalNext + 1;
+            for (int k = 0; k < steps; ++k) {
+                const int slot = g.LoadPalNext; // read afresh: a new step may have restarted the loader
+                if (slot >= 0 && slot < kHotSlotBase) {
+                    openNames(std::int16_t(slot), config::settings().PaletteIndex, 0);
+                    openStreams(std::int16_t(slot));
+                }
+                ++g.LoadPalNext;
+                ui::DoEvents();
+            }
+        }
+        icon = Ctl<ui::Label>("lblErr");
+        if (icon && icon->Caption() == "h" && g.LoadPalNext > int(config::settings().MaxJID))
+            icon->setCaption(QString());
+    } catch (...) {
+        ErrorTrap("frmMain.TimerLoadPal_Timer");
+    }
+}
+
+void Timerlstpaltop_Timer()
+{
+    gridTimers().Timerlstpaltop.setEnabled(false);
+    jumpTo(false);
+}
+
+void Timerlstpalbot_Timer()
+{
+    gridTimers().Timerlstpalbot.setEnabled(false);
+    jumpTo(true);
+}
+
+} // namespace sr::mainwindow

@@ -1,0 +1,36 @@
+#pragma once
+// The palette list `lstPal`: its refresh from palette.ini, a pick that opens the palette, deletion of
+// the selected palette, previous/next with a background loader that starts 100 ms after the last
+// step (so quick steps load only the palette reached), the jump to the first or last palette after a
+// 500 ms hold, and the rule that keeps the current entry in the middle of the list.
+// UI thread only; the loader processes events between slots.
+#include <string>
+
+namespace sr::mainwindow {
+
+void lstPalRefresh();
+void lstPal_MouseDown(int button);
+void lstPal_MouseUp(int button);
+void lstPal_KeyDown(int& keyCode);
+void lstpaldel();
+
+// Selects `palette` in the list (no entry when it is not listed) and shows it on the display's line.
+void SelectPalette(const std::string& palette);
+// The centring rule, applied when CenterLstPal is 1.
+void CentreList();
+// The top index that centres `selected` in a list of `listHeight` twips with rows of `itemHeight` twips.
+int CentredTopIndex(int selected, double listHeight, double itemHeight);
+
+// Next and previous palette; the buttons' press and release (a 500 ms hold jumps to the last or first).
+void evBtDn();
+void evbtUp();
+void btDn_MouseDown(int button);
+void btUp_MouseDown(int button);
+void btDn_MouseUp(int button);
+void btUp_MouseUp(int button);
+
+void TimerLoadPal_Timer();
+void Timerlstpaltop_Timer();
+void Timerlstpalbot_Timer();
+
+} // namespace sr::mainwindow

@@ -1,0 +1,276 @@
+#include "mainwindow/press_road.h"
+
+#include "audio/engine_links.h"
+#include "audio/jingle_slot.h"
+#include "audio/slot_play.h"
+#include "audio/slot_stop.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/startup/program_values.h"
+#include "mainwindow/grid_state.h"
+#include "platform/audio/bass_api.h"
+#include "platform/ui/data_object.h"
+#include "platform/ui/label.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/message_box.h"
+
+namespace sr::mainwindow {
+namespace {
+
+JingleSlot& J(int i) { return Jingles()[std::size_t(i)]; }
+
+bool validSlot(int i) { return i >= 0 && i < kSlotCount; }
+
+// The LEDs a release refreshes (nothing while a tool is armed).
+void releaseLeds(int i)
+{
+    if (grid().ToolArmed != 0)
+        return;
+    const GridMidi& m = gridMidi();
+    SendMidi(m.MIDIOutFixedNoteOff[std::size_t(i)], m.MidiOutFixedHandle);
+    const HSTREAM ch = J(i).play();
+    if (ch == 0) {
+        SendMidi(Links().OutJingleUnAvail[std::size_t(i)], Links().MidiOutHandle);
+        return;
+    }
+    const std::string& msg = BASS_ChannelIsActive(ch) != BASS_ACTIVE_STOPPED ? m.OutJinglePlay[std::size_t(i)]
+                                                                               : Links().OutJingleAvail[std::size_t(i)];
+    SendMidi(msg, Links().MidiOutHandle);
+    Slots().OutJingleLast[std::size_t(i)] = msg;
+}
+
+bool showsCaption(int i)
+{
+    auto* b = Ctl<ui::lvButtons_H>("b_jingle", i);
+    return b && !b->Caption().isEmpty();
+}
+
+bool locked(int i)
+{
+    if (auto* l = Ctl<ui::Label>("lblPlaylist", i))
+        if (l->Caption() == "K")
+            return true;
+    return gridLinks().isLocked(i);
+}
+
+bool picking()
+{
+    auto* b = Ctl<ui::lvButtons_H>("b_tmAnJin");
+    if (!b || b->BackColor() == Links().ThemeBackColor)
+        return false;
+    const QString c = b->Caption();
+    return c == QString::fromStdString(LangText("mb_tmAnJin")) || c == "d";
+}
+
+void play(int i)
+{
+    const JingleSlot& j = J(i);
+    if (j.Path.empty() || j.FileMissing != 0)
+        return;
+    std::int16_t velocity = -1;
+    clPlay(std::int16_t(i), velocity);
+}
+
+std::string captionText(int i)
+{
+    return Links().btCaption ? Links().btCaption(J(i).Path) : J(i).Path;
+}
+
+} // namespace
+
+void b_jingle_MouseDown(int index, int button, int shift)
+{
+    try {
+        if (!validSlot(index) || button == 2 || button == 4)
+            return;
+        grid().DeleteTargetSlot = index;
+        JingleSlot& j = J(index);
+        if (j.FileMissing == kTrue)
+            return;
+        j.Pressed = 1;
+        if (grid().ToolArmed == 0)
+            SendMidi(gridMidi().OutJingleDown[std::size_t(index)], Links().MidiOutHandle);
+        if (grid().ToolArmed == 0)
+            SendMidi(gridMidi().MIDIOutFixedNoteOn[std::size_t(index)], gridMidi().MidiOutFixedHandle);
+        btClic(index);
+    } catch (...) {
+        ErrorTrap("frmMain.b_Jingle_MouseDown");
+    }
+}
+
+void b_jingle_MouseUp(int index, int button, int shift)
+{
+    try {
+        if (!validSlot(index))
+            return;
+        grid().DeleteTargetSlot = index;
+        startup::programValues().LastCtrlName = "b_Jingle";
+        JingleSlot& j = J(index);
+        j.Pressed = 0;
+        if (button == 2) {
+            startup::programValues().EditJID = std::int16_t(index);
+            gridLinks().openContextMenu(index);
+            return;
+        }
+        releaseLeds(index);
+        if (j.FileMissing == kTrue) {
+            btClic(index);
+            return;
+        }
+        if (j.Seq != 0)
+            return;
+        const config::Settings& s = config::settings();
+        std::int16_t slot = std::int16_t(index);
+        if (s.Touch == 1 && (j.PlayMod == 0 || j.PlayMod == 2))
+            clTouchStop(slot);
+        if (s.Touch != 0)
+            return;
+        if (j.PlayMod == 2)
+            clTouchStop(slot);
+    } catch (...) {
+        ErrorTrap("frmMain.b_Jingle_MouseUp");
+    }
+}
+
+void b_jingle_KeyDown(int index, int& keyCode, int shift)
+{
+    try {
+        if (!validSlot(index) || shift == 1 || shift == 2 || shift == 4)
+            return;
+        const config::Settings& s = config::settings();
+        if (s.InhibSpBar != 0 || keyCode != 32)
+            return;
+        if (s.Touch == 0 || J(index).playing() == 0)
+            btClic(index);
+    } catch (...) {
+        ErrorTrap("frmMain.b_Jingle_KeyDown");
+    }
+}
+
+void b_jingle_OLEDragDrop(int index, const ui::DataObject& data)
+{
+    try {
+        if (!validSlot(index))
+            return;
+        if (!data.GetFormat(ui::vbCFFiles)) {
+            ui::MsgBox(QString::fromStdString(LangText("mNoClipB")), ui::vbOKOnly, ui::AppTitle(), GridForm());
+            return;
+        }
+        JingleSlot& j = J(index);
+        if (j.state() != kPlayIdle || data.Files().size() != 1)
+            return;
+        const std::string file = data.Files().front().toStdString();
+        startup::ProgramValues& v = startup::programValues();
+        v.FileToAssign = file;
+        const std::size_t dot = file.rfind('.');
+        const std::string ext = dot == std::string::npos ? std::string() : file.substr(dot + 1);
+        bool accepted = false;
+        for (std::string entry : v.AudioExt) {
+            std::erase(entry, '*');
+            if (!entry.empty() && ext.find(entry) != std::string::npos) {
+                accepted = true;
+                break;
+            }
+        }
+        if (!accepted)
+            return;
+        j.Path = file;
+        const std::size_t sep = file.find_last_of("/\\");
+        config::settings().LastcmDlgDir = sep == std::string::npos ? std::string() : file.substr(0, sep + 1);
+        gridLinks().clAssign(index);
+    } catch (...) {
+        ErrorTrap("frmMain.b_Jingle_OLEDragDrop");
+    }
+}
+
+void btClic(int slot)
+{
+    try {
+        if (!validSlot(slot))
+            return;
+        startup::ProgramValues& v = startup::programValues();
+        GridLinks& l = gridLinks();
+        const JingleSlot& j = J(slot);
+        v.LastCtrlName = "b_Jingle-" + std::to_string(slot);
+        const bool caption = showsCaption(slot);
+        auto alone = [&] { grid().SelectedJings = {slot}; };
+
+        if (ToggleOn("ckAssign"))
+            return l.clAssign(slot);
+        if (picking() && caption)
+            return l.clTmAn(slot, false);
+        if (v.LoopToolMode == 1 && caption)
+            return alone(), l.clLoopSet(slot);
+        if (v.LoopToolMode == 2 && caption)
+            return alone(), l.clSeqSet(slot);
+        const std::pair<const char*, std::function<void(int)>*> modeTools[] = {
+            {"ckAutoRepI", &l.clAutoRepSet},
+            {"ckTouchI", &l.clTouchSet},
+            {"ckPlayStopI", &l.clPlayStopSet},
+            {"ckNoStopI", &l.clNoStopSet}};
+        for (const auto& [name, setter] : modeTools)
+            if (ToggleOn(name) && caption) {
+                if (j.Seq == 0) {
+                    alone();
+                    (*setter)(slot);
+                }
+                return;
+            }
+        if (ToggleOn("ckColorI") && caption) {
+            grid().ColorTargetName = "b_jingle-" + std::to_string(slot);
+            return l.preclColorSet(slot);
+        }
+        if (ToggleOn("ckFXI") && caption) {
+            auto* b = Ctl<ui::lvButtons_H>("b_jingle", slot);
+            if (b && b->BackColor() != 0xFFFFFF)
+                return l.clFXSet(slot);
+        }
+
+        const bool ctrl = Links().CtrlDown != 0, shift = Links().ShiftDown != 0, alt = Links().AltDown != 0;
+        const bool none = !ctrl && !shift && !alt;
+        if (config::settings().Touch == 1 && none)
+            return play(slot);
+        if (config::settings().OpenReloc == 1 && j.FileMissing == kTrue && none)
+            return l.clReloc(slot);
+
+        if (ctrl && !shift && !alt) {
+            if (locked(slot))
+                return;
+            if (v.ClipSource != -1)
+                return l.clMove(slot, "paste");
+            l.setClipboardText(captionText(slot));
+            return l.clMove(slot, "cut");
+        }
+        if (ctrl && shift && !alt) {
+            if (v.ClipSource != -1) {
+                if (!locked(slot))
+                    l.clMove(slot, "paste");
+                return;
+            }
+            l.setClipboardText(captionText(slot));
+            return l.clMove(slot, "copy");
+        }
+        if (shift && !ctrl && !alt)
+            return l.clRename(slot);
+        if (alt && !ctrl && !shift) {
+            if (auto* m = Ctl<ui::Label>("lblDispMessage"))
+                m->setCaption(QString::fromStdString(LangText("mlblSelJtodelete")));
+            if (locked(slot))
+                return;
+            return l.DelJing(slot, false);
+        }
+        if (ctrl && alt && !shift) {
+            if (auto* m = Ctl<ui::Label>("lblDispMessage"))
+                m->setCaption(QString::fromStdString(LangText("mlblSelJFtodelete")));
+            if (locked(slot))
+                return;
+            return l.DelJing(slot, true);
+        }
+        if (none)
+            play(slot);
+    } catch (...) {
+        ErrorTrap("modClic.btClic");
+    }
+}
+
+} // namespace sr::mainwindow

@@ -1,0 +1,147 @@
+#include "mainwindow/remaining_display.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/config/settings_values.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/grid_timers.h"
+#include "platform/ui/label.h"
+
+namespace sr::mainwindow {
+namespace {
+
+void setCaption(const char* name, const std::string& text)
+{
+    if (auto* l = Ctl<ui::Label>(name)) {
+        const QString t = QString::fromStdString(text);
+        if (l->Caption() != t)
+            l->setCaption(t);
+    }
+}
+
+void setVisible(const char* name, bool on)
+{
+    if (auto* l = Ctl<ui::Label>(name))
+        if (l->Visible() != on)
+            l->setVisible(on);
+}
+
+} // namespace
+
+DisplayDigits DigitsFor(double remaining, bool hundredths)
+{
+    // T: the remaining time as text, "0" below 0.1 s; R its value in hundredths.
+    const double R = remaining < 0.1 ? 0.0 : std::round(remaining * 100.0) / 100.0;
+    DisplayDigits d;
+    const long long M = (long long)std::floor(R / 60.0);
+    const long long S = (long long)std::floor(R) - 60 * M;
+    char sec[8];
+    std::snprintf(sec, sizeof sec, "%02lld", S);
+    if (R >= 60) {
+        const std::string m = std::to_string(M);
+        if (m.size() == 1) {
+            d.minDVisible = false;
+            d.minCVisible = false;
+        } else if (m.size() == 2) {
+            d.minD = m.substr(0, 1);
+            d.minDVisible = true;
+            d.minCVisible = false;
+        } else if (m.size() == 3) {
+            d.minC = m.substr(0, 1);
+            d.minD = m.substr(1, 1);
+            d.minCVisible = d.minDVisible = true;
+        }
+        d.min = m.substr(m.size() - 1);
+        d.minVisible = true;
+        d.sepms = ":";
+    } else {
+        d.minCVisible = d.minDVisible = false;
+        d.minVisible = false;
+        d.sepms.clear();
+    }
+    d.secD = std::string(1, sec[0]);
+    d.secU = std::string(1, sec[1]);
+    // R written with two decimals: the first and second decimal digits.
+    char two[32];
+    std::snprintf(two, sizeof two, "%.2f", R);
+    const std::string t(two);
+    const std::size_t dot = t.find('.');
+    d.misD = t.substr(dot + 1, 1);
+    d.misC = hundredths ? t.substr(dot + 2, 1) : std::string();
+    return d;
+}
+
+std::string DigitsText(const DisplayDigits& d)
+{
+    std::string out;
+    if (d.minCVisible.value_or(false))
+        out += d.minC.value_or("");
+    if (d.minDVisible.value_or(false))
+        out += d.minD.value_or("");
+    if (d.minVisible)
+        out += d.min;
+    out += d.sepms + d.secD + d.secU + "." + d.misD + d.misC;
+    return out;
+}
+
+void ShowDigits(const DisplayDigits& d)
+{
+    if (d.minC)
+        setCaption("lblPosMinC", *d.minC);
+    if (d.minCVisible)
+        setVisible("lblPosMinC", *d.minCVisible);
+    if (d.minD)
+        setCaption("lblPosMinD", *d.minD);
+    if (d.minDVisible)
+        setVisible("lblPosMinD", *d.minDVisible);
+    if (d.minVisible)
+        setCaption("lblPosMin", d.min);
+    setVisible("lblPosMin", d.minVisible);
+    setCaption("sepms", d.sepms);
+    setCaption("lblPosSecD", d.secD);
+    setCaption("lblPosSecU", d.secU);
+    setCaption("lblPosMisD", d.misD);
+    setCaption("lblPosMisC", d.misC);
+}
+
+void ShowZeroAfterWarning(bool hundredths)
+{
+    gridTimers().TimerWarnBlink.setEnabled(false);
+    for (const char* n : {"lblPosMinC", "lblPosMinD", "lblPosMin"})
+        setVisible(n, false);
+    setCaption("sepms", "");
+    setCaption("lblPosSecD", "0");
+    setCaption("lblPosSecU", "0");
+    setCaption("lblPosMisD", "0");
+    setCaption("lblPosMisC", hundredths ? "0" : "");
+    SetDigitColour(config::settings().CountDownColor);
+}
+
+void SetDigitColour(int colour)
+{
+    for (const char* n : kDigitLabels)
+        if (auto* l = Ctl<ui::Label>(n))
+            if (l->ForeColor() != ui::OleColor(colour))
+                l->setForeColor(colour);
+}
+
+void StartWarning()
+{
+    ui::Timer& t = gridTimers().TimerWarnBlink;
+    if (t.Enabled())
+        return;
+    t.setEnabled(true);
+    SetDigitColour(config::settings().RemainColor);
+}
+
+void StopWarning()
+{
+    ui::Timer& t = gridTimers().TimerWarnBlink;
+    if (!t.Enabled())
+        return;
+    t.setEnabled(false);
+    SetDigitColour(config::settings().CountDownColor);
+}
+
+} // namespace sr::mainwindow

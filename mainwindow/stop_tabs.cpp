@@ -1,0 +1,114 @@
+#include "mainwindow/stop_tabs.h"
+
+#include "audio/engine_links.h"
+#include "audio/jingle_slot.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/startup/program_values.h"
+#include "mainwindow/grid_state.h"
+#include "platform/audio/bass_api.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/picture_box.h"
+
+namespace sr::mainwindow {
+
+void evStop()
+{
+    try {
+        if (Links().MIDILearn == 1)
+            return;
+        startup::programValues().LastCtrlName = "evStop";
+        for (int i = 0; i < kSlotCount; ++i)
+            if (InUseSlot(i))
+                BASS_ChannelStop(Jingles()[std::size_t(i)].play());
+        GridLinks& l = gridLinks();
+        if (l.timeAnnounceOn())
+            l.CkTmAnnTog();
+        if (ToggleOn("b_tmAnJin"))
+            l.b_tmAnJinTog();
+        if (l.liveSourceOn())
+            l.StopPlayStream(false);
+    } catch (...) {
+        ErrorTrap("frmMain.evStop");
+    }
+}
+
+void btStop_MouseDown(int button)
+{
+    try {
+        if (button == 2) // the MIDI control menu belongs to the MIDI learn dialogs
+            return;
+        const GridMidi& m = gridMidi();
+        SendMidi(m.OutStopAllPressed, Links().MidiOutHandle);
+        SendMidi(m.MIDIOutFixedStopAllOn, m.MidiOutFixedHandle);
+        evStop();
+    } catch (...) {
+        ErrorTrap("frmMain.btStop_MouseDown");
+    }
+}
+
+void btStop_MouseUp(int)
+{
+    try {
+        const GridMidi& m = gridMidi();
+        SendMidi(m.OutStopAllIdle, Links().MidiOutHandle);
+        SendMidi(m.MIDIOutFixedStopAllOff, m.MidiOutFixedHandle);
+    } catch (...) {
+        ErrorTrap("frmMain.btStop_MouseUp");
+    }
+}
+
+void ckTab_MouseDown(int n)
+{
+    try {
+        GridLinks& l = gridLinks();
+        if (ToggleOn("ckAssign"))
+            l.CkAssignTog();
+        for (const char* name :
+             {"ckPlayStopI", "ckAutoRepI", "ckTouchI", "ckNoStopI", "ckLoopI", "ckFXI", "ckColorI"})
+            if (auto* b = Ctl<ui::lvButtons_H>(name)) {
+                b->setBackColor(Links().ThemeBackColor);
+                b->setForeColor(Links().ThemeForeColor);
+            }
+        grid().ToolArmed = 0;
+        l.ResetJingles(-1);
+        startup::programValues().LoopToolMode = 0;
+        if (auto* loop = Ctl<ui::lvButtons_H>("ckLoopI")) {
+            const std::string t = LangText("mckLoopI");
+            if (!t.empty())
+                loop->setCaption(QString::fromStdString(t));
+        }
+        config::settings().ActiveTab = std::uint8_t(n);
+        ChangeTab(n);
+    } catch (...) {
+        ErrorTrap("frmMain.ckTab_MouseDown");
+    }
+}
+
+void ChangeTab(int n)
+{
+    try {
+        if (n < 0 || n > 3 || config::settings().MinimalView == 1)
+            return;
+        gridLinks().ResetOption();
+        config::settings().ActiveTab = std::uint8_t(n);
+        gridLinks().TabDraw(n);
+        if (auto* t = Ctl<ui::lvButtons_H>("ckTab", n))
+            t->setFontStyle(2);
+        if (auto* f = Ctl<QWidget>("fraTab", n))
+            f->setVisible(true);
+        for (int k = 0; k <= 3; ++k) {
+            if (k == n)
+                continue;
+            if (auto* t = Ctl<ui::lvButtons_H>("ckTab", k))
+                t->setFontStyle(0);
+            if (auto* f = Ctl<QWidget>("fraTab", k))
+                f->setVisible(false);
+        }
+        startup::programValues().LastCtrlName = "TabCt-" + std::to_string(n);
+    } catch (...) {
+        ErrorTrap("frmMain.ChangeTab");
+    }
+}
+
+} // namespace sr::mainwindow

@@ -1,0 +1,17 @@
+#pragma once
+// The interface theme the colour rules compare against: the system button face and black in light mode,
+// the dark colours in dark mode. Only the dark-mode switch writes it. UI thread only.
+#include <cstdint>
+
+namespace sr::mainwindow {
+
+inline constexpr std::int32_t kSystemButtonFace = static_cast<std::int32_t>(0x8000000Fu);
+
+struct ThemeState {
+    std::int32_t ThemeBackColor = kSystemButtonFace;
+    std::int32_t ThemeForeColor = 0;
+};
+
+ThemeState& theme();
+
+} // namespace sr::mainwindow
