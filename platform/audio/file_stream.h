@@ -42,7 +42,7 @@ protected:
     void settle() noexcept override;
 
 private:
-    static constexpr int kRingFrames = 32768;
+    static constexpr int kRingFrames = 16384;
     static constexpr int kCacheFrames = 12288;
     static constexpr int kBatchFrames = 2048;
     static constexpr int kDescs = 64;

@@ -13,8 +13,8 @@ namespace sraudio {
 
 class LevelHistory {
 public:
-    static constexpr int kBlockFrames = 64;
-    static constexpr int kBlocks = 1024;
+    static constexpr int kBlockFrames = 128;
+    static constexpr int kBlocks = 512;
 
     // Render thread: one stereo frame before (raw) and after (withVol) the channel's volume.
     void add(float l, float r, float gain) noexcept {

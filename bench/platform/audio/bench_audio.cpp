@@ -1,6 +1,7 @@
 // Audio layer benchmarks on the silent device's manual clock: press-to-output latency in frames, the
 // cost of mixing 24 playing jingles, and opening a palette's worth of file streams.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <cstdint>
@@ -80,12 +81,8 @@ struct Graph {
     }
 };
 
-long residentKiB() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * 4;
-}
+// Heap bytes in use (freed blocks that the allocator keeps do not count).
+long heapKiB() { return long(mallinfo2().uordblks / 1024); }
 
 // The effect chain the player gives a slot: 7-band equaliser, reverb, tempo and pitch.
 void addEffects(HSTREAM s) {
@@ -175,19 +172,19 @@ void BM_Mix24Channels(benchmark::State& state) {
 }
 BENCHMARK(BM_Mix24Channels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Opening the 120 slots of a palette and the hot jingles: time, and resident memory they hold.
+// Opening the 120 slots of a palette and the hot jingles: time, and the heap memory they hold.
 void BM_Open120Streams(benchmark::State& state) {
     Graph g;
     std::vector<std::string> paths;
     for (int i = 0; i < 120; ++i) paths.push_back(g.tone(i % 24, 10));
     double heldKiB = 0;
     for (auto _ : state) {
-        const long before = residentKiB();
+        const long before = heapKiB();
         std::vector<HSTREAM> slots;
         for (const auto& p : paths) slots.push_back(g.slot(p));
         state.PauseTiming();
         sraudio::testing::step(256);  // lets the workers fill their buffers before measuring memory
-        heldKiB = double(residentKiB() - before);
+        heldKiB = double(heapKiB() - before);
         for (HSTREAM s : slots) BASS_StreamFree(s);
         sraudio::testing::step(256);
         state.ResumeTiming();
