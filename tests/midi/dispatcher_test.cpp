@@ -1,0 +1,312 @@
+// The dispatcher on the loopback: velocity and fader arithmetic, and what each bound message does to the
+// windows, the LED port and the fixed port.
+#include <memory>
+
+#include "core/vb_error.h"
+#include "platform/ui/clock.h"
+#include "tests/midi/midi_fixture.h"
+
+namespace sr::testing {
+namespace {
+
+const char kSection[] = "[Pad]\r\n"
+                        "PaletteUp=9010,801000\r\n"
+                        "PaletteDown=9011,801100\r\n"
+                        "PaletteScroll=B01041,B0103F\r\n"
+                        "AutoRepeat=9012,801200\r\n"
+                        "TouchPlay=9013,801300\r\n"
+                        "AutoMix=9014,801400\r\n"
+                        "StopAll=9015,801500\r\n"
+                        "TalkOver=9016,801600\r\n"
+                        "MicON=9017,801700\r\n"
+                        "MainVolume=B007,0\r\n"
+                        "AutoMixTime=B008,1\r\n"
+                        "Jingle5=903C,803C00,255\r\n"
+                        "Jingle6=903D,803D00,64\r\n"
+                        "Jingle7=903E,0,150\r\n"
+                        "Jingle8=903F,0,0\r\n"
+                        "Jingle9=9041,0,255\r\n"
+                        "Jingle10=9041,0,255\r\n"
+                        "Jingle11=9042,904200,255\r\n"
+                        "Jingle12=9016,0,255\r\n"
+                        "Jingle30=9050,0,255\r\n"
+                        "Jingle100=9060,806000,255\r\n"
+                        "OutPaletteUp=901001,901000\r\n"
+                        "OutPaletteDown=901101,901100\r\n"
+                        "OutStopAll=901501,901500\r\n"
+                        "OutAutoRepeat=901201,901200,90127F\r\n"
+                        "OutTouchPlay=901301,901300,90137F\r\n"
+                        "OutAutoMix=901401,901400,901441,90147F\r\n"
+                        "OutJingle5=903C01,903C02,903C03,903C04\r\n";
+
+TEST(MidiArithmetic, VelocityIsScaledRoundedAndHeldWithinRange) {
+    struct Case {
+        int setting, value, velocity;
+    } cases[] = {
+        {255, 127, 127}, {255, 64, 64}, {255, 0, 0},   {64, 127, 127}, {64, 32, 64},  {127, 127, 127},
+        {0, 90, 90},     {128, 64, 64}, {10, 1, 13},   {192, 127, 127}, {254, 127, 127}, {130, 1, 64},
+        {130, 3, 127},   {254, 63, 64}, {1, 1, 127},   {150, 11, 64},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(midi::ScaleVelocity(std::uint8_t(c.setting), c.value), c.velocity) << c.setting << " " << c.value;
+}
+
+TEST(MidiArithmetic, FadersGiveVolumeAndAutoMixTime) {
+    struct Case {
+        int value;
+        bool reverse;
+        int volume, automix;
+    } cases[] = {
+        {0, false, 0, 1},       {64, false, 50, 2500},  {127, false, 100, 5000}, {127, true, 0, 1},
+        {40, false, 31, 1600},  {87, false, 69, 3400},  {0, true, 100, 5000},    {1, false, 1, 50},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(midi::MainVolumeFromFader(c.value, c.reverse), c.volume) << c.value;
+        EXPECT_EQ(midi::AutoMixTimeFromFader(c.value, c.reverse), c.automix) << c.value;
+    }
+}
+
+class DispatcherTest : public MidiFixture {
+protected:
+    void SetUp() override {
+        MidiFixture::SetUp();
+        WriteMidiIni(kSection);
+        Connect();
+    }
+};
+
+TEST_F(DispatcherTest, PadPressPlaysItsSlotWithTheScaledVelocityAndLightsItsLed) {
+    Play("903C7F");
+    EXPECT_EQ(actions.Take(), (TextList{"clPlay 5 127"}));
+    EXPECT_EQ(LedSent(), (TextList{"903C01"}));
+    EXPECT_EQ(FixedSent(), (TextList{"90057F"}));
+    Play({0x403D90, 0x0B3E90, 0x5A3F90, 0x003C90});
+    EXPECT_EQ(actions.Take(), (TextList{"clPlay 6 127", "clPlay 7 64", "clPlay 8 90", "clPlay 5 0"}));
+    EXPECT_EQ(FixedSent(), (TextList{"90067F", "90077F", "90087F", "90057F"}));
+}
+
+TEST_F(DispatcherTest, ReleaseTouchStopsByPlayModeAndShowsTheSlotState) {
+    auto& j = Jingles()[5];
+    auto& s = config::settings();
+    struct Case {
+        int touch, playMod, seq;
+        bool stops;
+    } cases[] = {{0, 2, 0, true},  {0, 0, 0, false}, {1, 0, 0, true}, {1, 2, 0, true},
+                 {1, 3, 0, false}, {1, 2, 1, false}, {0, 1, 0, false}};
+    for (const auto& c : cases) {
+        s.Touch = std::uint8_t(c.touch);
+        j.PlayMod = std::uint8_t(c.playMod);
+        j.Seq = std::uint8_t(c.seq);
+        Play("803C00");
+        EXPECT_EQ(actions.Take(), c.stops ? TextList{"clTouchStop 5"} : TextList{})
+            << c.touch << " " << c.playMod << " " << c.seq;
+        EXPECT_EQ(LedSent(), (TextList{"903C03"})); // no stream: unavail
+        EXPECT_EQ(FixedSent(), (TextList{"80057F"}));
+    }
+}
+
+TEST_F(DispatcherTest, ReleasesAreTestedBeforePressesAndTheFirstSlotWins) {
+    Play({0x004290, 0x7F4190, 0x7F5090, 0x7F6090, 0x7F9990});
+    // 904200 is slot 11's release; 9041 binds slots 9 and 10; slot 30 is beyond the grid (MaxJID 19).
+    EXPECT_EQ(actions.Take(), (TextList{"clPlay 9 127", "clPlay 100 127"}));
+    EXPECT_EQ(FixedSent(), (TextList{"800B7F", "90097F", "90647F"}));
+}
+
+TEST_F(DispatcherTest, PaletteControlsStepHoldAndEcho) {
+    Play("90107F");
+    EXPECT_EQ(actions.Take(), (TextList{"hold first", "evbtUp"}));
+    EXPECT_EQ(LedSent(), (TextList{"901001"}));
+    EXPECT_EQ(FixedSent(), (TextList{"907A7F"}));
+    Play("801000");
+    EXPECT_EQ(actions.Take(), (TextList{"unhold first"}));
+    EXPECT_EQ(LedSent(), (TextList{"901000"}));
+    EXPECT_EQ(FixedSent(), (TextList{"807A7F"}));
+    Play({0x7F1190, 0x001180});
+    EXPECT_EQ(actions.Take(), (TextList{"hold last", "evBtDn", "unhold last"}));
+    EXPECT_EQ(FixedSent(), (TextList{"907B7F", "807B7F"}));
+    EXPECT_EQ(LedSent(), (TextList{"901101", "901100"}));
+
+    // The encoder steps without wrapping.
+    actions.listIndex = 0;
+    Play({0x3F10B0, 0x4110B0});
+    EXPECT_EQ(actions.Take(), (TextList{"unhold first", "unhold last", "evBtDn"}));
+    actions.listIndex = 4;
+    Play({0x4110B0, 0x3F10B0});
+    EXPECT_EQ(actions.Take(), (TextList{"unhold last", "unhold first", "evbtUp"}));
+    EXPECT_TRUE(LedSent().empty());
+}
+
+// A main window whose hold timers jump to the first or last palette after 500 ms.
+class HoldingActions : public RecordingActions {
+public:
+    void startPaletteHold(bool toFirst) override {
+        RecordingActions::startPaletteHold(toFirst);
+        auto& t = toFirst ? top : bottom;
+        t = std::make_unique<ui::Timer>(nullptr, 500, false);
+        t->Tick = [this, toFirst] {
+            (toFirst ? top : bottom)->setEnabled(false);
+            calls.push_back(toFirst ? "open first palette" : "open last palette");
+        };
+        t->setEnabled(true);
+    }
+    void stopPaletteHold(bool toFirst) override {
+        RecordingActions::stopPaletteHold(toFirst);
+        if (auto& t = toFirst ? top : bottom)
+            t->setEnabled(false);
+    }
+    std::unique_ptr<ui::Timer> top, bottom;
+};
+
+TEST_F(DispatcherTest, HoldingPaletteUpJumpsToTheFirstPaletteAfter500ms) {
+    HoldingActions hold;
+    midi::SetMidiActions(&hold);
+    ui::ManualTime::enable();
+    Play("90107F");
+    ui::ManualTime::advance(499);
+    EXPECT_EQ(hold.Take(), (TextList{"hold first", "evbtUp"}));
+    ui::ManualTime::advance(1);
+    EXPECT_EQ(hold.Take(), (TextList{"open first palette"}));
+    ui::ManualTime::advance(1000);
+    EXPECT_TRUE(hold.Take().empty());
+
+    // Released in time: one step, no jump.
+    Play("90117F");
+    ui::ManualTime::advance(200);
+    Play("801100");
+    ui::ManualTime::advance(1000);
+    EXPECT_EQ(hold.Take(), (TextList{"hold last", "evBtDn", "unhold last"}));
+    ui::ManualTime::disable();
+    midi::SetMidiActions(&actions);
+}
+
+TEST_F(DispatcherTest, PalettePressWaitsWhileTheListIsDisabled) {
+    actions.listEnabled = false;
+    Play({0x7F1090, 0x7F3C90});
+    midi::TimerMIDI_Timer();
+    EXPECT_TRUE(actions.Take().empty());
+    EXPECT_EQ(LedSent(), (TextList{"901001", "901001"})); // the pressed LED on every tick
+    EXPECT_EQ(midi::MidiInRingBuffer().unread(), 2u);
+    actions.listEnabled = true;
+    midi::TimerMIDI_Timer();
+    EXPECT_EQ(actions.Take(), (TextList{"hold first", "evbtUp", "clPlay 5 127"}));
+    EXPECT_TRUE(midi::MidiInRingBuffer().empty());
+}
+
+TEST_F(DispatcherTest, TogglesStopAllTalkOverAndMicrophone) {
+    Play({0x7F1290, 0x001280, 0x7F1390, 0x7F1490, 0x7F1590, 0x001580, 0x7F1690, 0x001680, 0x7F1790,
+          0x001780});
+    EXPECT_EQ(actions.Take(), (TextList{"ckAutoRepTog", "ckTouchTog", "ckAutoMixTog", "evStop", "TalkOverTog",
+                                        "MicPush", "MicRelease"}));
+    EXPECT_EQ(LedSent(), (TextList{"901201", "901200", "901300", "901400", "901301", "901401", "901501",
+                                   "901500"}));
+    EXPECT_EQ(FixedSent(), (TextList{"907F7F", "807F7F"}));
+}
+
+TEST_F(DispatcherTest, SingleOutputModeLetsTalkOverAndMicMessagesFallThrough) {
+    config::settings().DeviceSingleActive = 1;
+    Play({0x7F1690, 0x7F1790, 0x001780});
+    EXPECT_EQ(actions.Take(), (TextList{"clPlay 12 127"}));
+}
+
+TEST_F(DispatcherTest, FadersSetMainVolumeAndAutoMixTime) {
+    Play("B00740");
+    EXPECT_EQ(config::settings().DeviceVolume[0], 50);
+    EXPECT_EQ(actions.midiDeviceLabel(), "Main volume 50 %");
+    Play("B0087F"); // reversed
+    EXPECT_EQ(config::settings().AutoMixTime, 1);
+    Play("B00857"); // 87 reversed is 40
+    EXPECT_EQ(config::settings().AutoMixTime, 1600);
+    EXPECT_EQ(actions.midiDeviceLabel(), "Auto Mix time (ms) 1600");
+    EXPECT_EQ(actions.Take(), (TextList{"volume 50", "automix 1", "automix 1600"}));
+}
+
+TEST_F(DispatcherTest, LearnModeFeedsTheDialogOnly) {
+    Links().MIDILearn = 1;
+    actions.target = "Vol";
+    const auto before = config::settings().DeviceVolume[0];
+    Play({0x4007B0, 0x7F3C90});
+    EXPECT_EQ(actions.Take(), (TextList{"learn Vol B00740 64", "learn Vol 903C7F 127"}));
+    EXPECT_EQ(config::settings().DeviceVolume[0], before);
+    EXPECT_TRUE(LedSent().empty());
+    EXPECT_TRUE(FixedSent().empty());
+}
+
+// A press whose handling fails is reported once and dropped; the next message is handled next tick.
+class FailingActions : public RecordingActions {
+public:
+    void clPlay(std::int16_t slot, std::int16_t velocity) override {
+        RecordingActions::clPlay(slot, velocity);
+        if (failures-- > 0)
+            throw VbError(5, "Invalid procedure call");
+    }
+    int failures = 1;
+};
+
+TEST_F(DispatcherTest, AMessageThatFailsIsDroppedOnce) {
+    FailingActions failing;
+    midi::SetMidiActions(&failing);
+    Play({0x7F3C90, 0x7F3D90});
+    EXPECT_EQ(TakeReportedSite(), "frmMain.TimerMIDI_Timer");
+    EXPECT_EQ(failing.Take(), (TextList{"clPlay 5 127"}));
+    midi::TimerMIDI_Timer();
+    EXPECT_EQ(failing.Take(), (TextList{"clPlay 6 127"}));
+    midi::TimerMIDI_Timer();
+    EXPECT_TRUE(failing.Take().empty());
+    EXPECT_EQ(TakeReportedSite(), "");
+    midi::SetMidiActions(&actions);
+}
+
+// A handler that pumps events lets the timer tick inside it: that tick returns at once.
+class PumpingActions : public RecordingActions {
+public:
+    void clPlay(std::int16_t slot, std::int16_t velocity) override {
+        RecordingActions::clPlay(slot, velocity);
+        midi::TimerMIDI_Timer();
+    }
+};
+
+TEST_F(DispatcherTest, ATickInsideATickReturnsAtOnce) {
+    PumpingActions pumping;
+    midi::SetMidiActions(&pumping);
+    Play({0x7F3C90, 0x7F3D90});
+    EXPECT_EQ(pumping.Take(), (TextList{"clPlay 5 127", "clPlay 6 127"}));
+    midi::SetMidiActions(&actions);
+}
+
+TEST_F(DispatcherTest, LongEntriesAndUnboundMessagesAreSkipped) {
+    midi::TimerMIDI_Timer(); // empty ring
+    EXPECT_TRUE(actions.Take().empty());
+    // The input's buffers come back as long-data entries when it is reset; a short message follows.
+    midiInReset(midi::Ports().MidiInHandle);
+    midiInStart(midi::Ports().MidiInHandle);
+    EXPECT_EQ(midi::MidiInRingBuffer().unread(), 31u);
+    Play({0x0000FE, 0x0000F8, 0x7F3C90});
+    EXPECT_EQ(actions.Take(), (TextList{"clPlay 5 127"}));
+    EXPECT_TRUE(midi::MidiInRingBuffer().empty());
+}
+
+TEST(MidiCallback, StoresShortAndLongDataOnlyAndDropsTheClock) {
+    auto& ring = midi::MidiInRingBuffer();
+    ring.clear();
+    midi::MidiInCallback(1, MIM_DATA, 0, 0xF8, 1);
+    midi::MidiInCallback(1, MIM_DATA, 0, 0xFE, 2);
+    midi::MidiInCallback(1, MIM_MOREDATA, 0, 0x7F4090, 3);
+    midi::MidiInCallback(1, MIM_OPEN, 0, 0, 0);
+    midi::MidiInCallback(1, MIM_ERROR, 0, 0x7F4090, 0);
+    midi::MidiInCallback(1, MIM_LONGDATA, 0, 0x1234, 4);
+    midi::RingEntry e;
+    ASSERT_EQ(ring.unread(), 2u);
+    ASSERT_TRUE(ring.peek(e));
+    EXPECT_EQ(e.kind, MIM_DATA);
+    EXPECT_EQ(e.param1, 0xFEu);
+    EXPECT_EQ(e.param2, 2u);
+    ring.advance();
+    ASSERT_TRUE(ring.peek(e));
+    EXPECT_EQ(e.kind, MIM_LONGDATA);
+    EXPECT_EQ(e.param1, 0x1234u);
+    ring.advance();
+    EXPECT_FALSE(ring.peek(e));
+}
+
+} // namespace
+} // namespace sr::testing
