@@ -184,12 +184,12 @@ bool QtErrorReportHost::IsReportWindowVisible() const {
 }
 
 void QtErrorReportHost::StopProgram(const std::string& message) {
+    // Every other window is closed (not deleted: their owners still hold them); the program ends below.
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w == m_main || !w->isWindow())
+        if (w == m_main || !w->isVisible())
             continue;
+        w->close();
         w->hide();
-        if (w != m_window)
-            w->deleteLater();
     }
     showStopMessage(m_main, message);
     if (m_main)

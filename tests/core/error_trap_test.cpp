@@ -240,8 +240,8 @@ TEST_F(ErrorTrapTest, ReportWindowResetsTheCountTenSecondsAfterItIsHidden) {
 TEST_F(ErrorTrapTest, StopUnloadsOtherWindowsClosesTheMainOneAndEnds) {
     QWidget main;
     main.show();
-    auto* other = new QWidget;
-    other->show();
+    QWidget other;
+    other.show();
     QtErrorReportHost qtHost(&main);
     std::string shownMessage;
     bool ended = false;
@@ -251,11 +251,10 @@ TEST_F(ErrorTrapTest, StopUnloadsOtherWindowsClosesTheMainOneAndEnds) {
     ErrorCount = 3;
     Raise("modA.F", 5, "x", 0);
     EXPECT_EQ(shownMessage, "Too many errors.\r\nStingrack stops.");
-    EXPECT_FALSE(other->isVisible());
+    EXPECT_FALSE(other.isVisible());
     EXPECT_FALSE(main.isVisible());
     EXPECT_TRUE(ended);
     SetErrorReportHost(&host);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(ComposeReportMessage, AddsTheEmailOnlyWhenTyped) {
