@@ -23,6 +23,7 @@
 #include "midi/midi_in_ring.h"
 #include "midi/midi_log.h"
 #include "midi/midi_message.h"
+#include "midi/midi_control.h"
 #include "midi/midi_supervision.h"
 #include "platform/midi/midi_loopback.h"
 #include "platform/ui/timer.h"

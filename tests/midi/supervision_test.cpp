@@ -1,0 +1,136 @@
+// Device supervision on the loopback: the controller unplugged and plugged in again, another device in
+// its place, an input without an LED output, and the device text on the display.
+#include "tests/midi/midi_fixture.h"
+
+namespace sr::testing {
+namespace {
+
+const char kSection[] = "[Pad]\r\n"
+                        "Jingle5=903C,803C00,255\r\n"
+                        "OutReset=B00000\r\n"
+                        "OutStopAll=901501,901500\r\n"
+                        "OutJingle5=903C01,903C02,903C03,903C04\r\n";
+
+class SupervisionTest : public MidiFixture {
+protected:
+    void SetUp() override {
+        MidiFixture::SetUp();
+        WriteLanguage("[English]\r\nsMIDINoDev=No MIDI device\r\nsMIDIOtherDev=MIDI device missing\r\n");
+        WriteMidiIni(kSection);
+    }
+    // The LED picture after (re)opening: the reset first, then every idle and slot message.
+    static TextList Refresh() { return {"B00000", "901500", "903C03"}; }
+};
+
+TEST_F(SupervisionTest, ControllerUnpluggedAndPluggedInAgainComesBackWithItsBindingsAndLeds) {
+    midiloop::AddDevice("Pad");
+    midiloop::AddOutput("Fixed Out");
+    midi::TimerMIDIDevices_Timer();
+    EXPECT_TRUE(midi::TimerMIDI().Enabled());
+    EXPECT_EQ(midi::Supervision().MIDIInOpen, 1);
+    EXPECT_EQ(actions.midiDeviceLabel(), "Pad / Fixed Out");
+    EXPECT_EQ(LedSent(), Refresh());
+    Play("903C7F");
+    EXPECT_EQ(actions.Take(), (TextList{"clPlay 5 127"}));
+    EXPECT_EQ(FixedSent(), (TextList{"90057F"}));
+    EXPECT_EQ(LedSent(), (TextList{"903C01"}));
+    midi::TimerMIDIDevices_Timer(); // nothing changed: nothing reopened, nothing resent
+    EXPECT_TRUE(LedSent().empty());
+
+    midiloop::Remove("Pad");
+    midi::TimerMIDIDevices_Timer();
+    EXPECT_EQ(midi::Ports().MidiInHandle, 0);
+    EXPECT_EQ(midi::Ports().MidiOutHandle, 0);
+    EXPECT_FALSE(midi::TimerMIDI().Enabled());
+    EXPECT_EQ(midi::Supervision().MIDIInOpen, 0);
+    EXPECT_EQ(actions.midiDeviceLabel(), "No MIDI device / Fixed Out");
+    EXPECT_FALSE(midiloop::Inject("Pad", 0x7F3C90));
+
+    midiloop::AddDevice("Pad");
+    midi::TimerMIDIDevices_Timer();
+    EXPECT_TRUE(midi::TimerMIDI().Enabled());
+    EXPECT_EQ(actions.midiDeviceLabel(), "Pad / Fixed Out");
+    EXPECT_EQ(LedSent(), Refresh());
+    Play("903C7F");
+    EXPECT_EQ(actions.Take(), (TextList{"clPlay 5 127"}));
+    EXPECT_EQ(LedSent(), (TextList{"903C01"}));
+}
+
+TEST_F(SupervisionTest, OtherDevicesLeftShowTheMissingDeviceText) {
+    midiloop::AddInput("Keys");
+    midiloop::AddDevice("Pad");
+    midi::TimerMIDIDevices_Timer();
+    ASSERT_NE(midi::Ports().MidiInHandle, 0);
+    EXPECT_EQ(midi::Choices().cmbInDevsGUI, (TextList{"", "Keys", "Pad"}));
+    EXPECT_EQ(midi::Choices().cmbInDevsIndex, 2);
+    midiloop::Remove("Pad");
+    midi::TimerMIDIDevices_Timer();
+    EXPECT_EQ(midi::Ports().MidiInHandle, 0);
+    EXPECT_EQ(actions.midiDeviceLabel(), "MIDI device missing");
+}
+
+TEST_F(SupervisionTest, SwappedDevicesWithinOneTickChangeNothing) {
+    midiloop::AddDevice("Pad");
+    midi::TimerMIDIDevices_Timer();
+    const HMIDIIN open = midi::Ports().MidiInHandle;
+    LedSent();
+    midiloop::Remove("Pad");
+    midiloop::AddDevice("Other");
+    midi::TimerMIDIDevices_Timer();
+    EXPECT_EQ(midi::Ports().MidiInHandle, open);
+    EXPECT_TRUE(midi::TimerMIDI().Enabled());
+    // A forced pass sees the change.
+    midi::Supervision().MIDIReopen = 1;
+    midi::Choices().lstInDevs = midi::ListMidiInDevices();
+    midi::TimerMIDIDevices_Timer();
+    EXPECT_EQ(midi::Ports().MidiInHandle, 0);
+    EXPECT_FALSE(midi::TimerMIDI().Enabled());
+}
+
+TEST_F(SupervisionTest, InputWithoutAnOutputOfItsNameWorksWithoutLeds) {
+    midiloop::AddInput("Pad");
+    midi::TimerMIDIDevices_Timer();
+    ASSERT_NE(midi::Ports().MidiInHandle, 0);
+    EXPECT_EQ(midi::Ports().MidiOutHandle, 0);
+    EXPECT_EQ(midi::Supervision().LedPortDeviceId, -100);
+    Play("903C7F");
+    EXPECT_EQ(actions.Take(), (TextList{"clPlay 5 127"}));
+    EXPECT_TRUE(actions.Take().empty());
+}
+
+TEST_F(SupervisionTest, NoDeviceChosenDoesNothingAndFixedPortAloneLeavesTheLabel) {
+    auto& s = config::settings();
+    s.MIDIDevice.clear();
+    midiloop::AddDevice("Pad");
+    midi::TimerMIDIDevices_Timer();
+    EXPECT_EQ(midi::Ports().MidiInHandle, 0);
+    EXPECT_EQ(actions.midiDeviceLabel(), "");
+
+    s.MIDIDevice = "Pad";
+    s.MIDIEnabled = 0;
+    actions.setMidiDeviceLabel("untouched", false);
+    midiloop::AddOutput("Fixed Out");
+    midi::TimerMIDIDevices_Timer();
+    EXPECT_EQ(midi::Ports().MidiInHandle, 0);
+    EXPECT_NE(midi::Ports().MidiOutFixedHandle, 0);
+    EXPECT_EQ(midi::Supervision().MIDIOutFixedCaption, "Fixed Out");
+    EXPECT_EQ(actions.midiDeviceLabel(), "untouched");
+    midiloop::Remove("Fixed Out");
+    midi::TimerMIDIDevices_Timer();
+    EXPECT_EQ(midi::Ports().MidiOutFixedHandle, 0);
+    EXPECT_EQ(midi::Supervision().MIDIOutFixedCaption, "");
+}
+
+TEST_F(SupervisionTest, ExitSendsTheResetAndClosesEveryPort) {
+    Connect();
+    midi::MidiProgramExit();
+    EXPECT_EQ(LedSent(), (TextList{"B00000"}));
+    EXPECT_EQ(midi::Ports().MidiInHandle, 0);
+    EXPECT_EQ(midi::Ports().MidiOutHandle, 0);
+    EXPECT_EQ(midi::Ports().MidiOutFixedHandle, 0);
+    EXPECT_FALSE(midiloop::OutputOpen("Pad"));
+    EXPECT_FALSE(midi::TimerMIDI().Enabled());
+}
+
+} // namespace
+} // namespace sr::testing
