@@ -196,6 +196,32 @@ TEST_F(PaletteOpenTest, OpenAndEditsDuringTheOpenRunAfterItInOrder) {
     EXPECT_EQ(J(10).Path, "");
 }
 
+TEST_F(PaletteOpenTest, CentredListPutsTheSelectionInTheMiddle) {
+    auto& list = static_cast<HeadlessPaletteList&>(PaletteList());
+    list.entries.clear();
+    for (int i = 0; i < 30; ++i)
+        list.entries.push_back("P" + std::to_string(100 + i));
+    struct Case {
+        std::int32_t height, item;
+        int selected, top;
+    } cases[] = {
+        {3000, 300, 7, 2}, {3000, 300, 2, 0}, {2850, 300, 5, 0}, {2850, 300, 20, 15}, {3000, 0, 9, -1}};
+    for (const auto& c : cases) {
+        list.height = c.height;
+        list.itemHeight = c.item;
+        list.selected = c.selected;
+        list.topIndex = -1;
+        CenterPaletteListSelection();
+        EXPECT_EQ(list.topIndex, c.top) << c.height << "/" << c.item << " at " << c.selected;
+    }
+    config::settings().CenterLstPal = 1;
+    list.itemHeight = 300;
+    list.SetText("P120");
+    std::string name = "B";
+    OpenFile(name);
+    EXPECT_EQ(list.topIndex, 15);
+}
+
 TEST_F(PaletteOpenTest, CheckSectionCases) {
     auto& list = static_cast<HeadlessPaletteList&>(PaletteList());
     list.entries = {"Evening", "Morning"};
