@@ -1,0 +1,128 @@
+// The input ring between a driver thread and the consumer, built with ThreadSanitizer: 100,000 messages
+// through the callback arrive complete and in order while the consumer keeps up; when it falls behind,
+// every dropped message is counted and a full ring never reads as empty.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "midi/midi_in_ring.h"
+
+namespace sr::midi {
+namespace {
+
+constexpr std::uint32_t kMessages = 100000;
+
+// A note-on whose data bytes and time stamp carry the sequence number.
+DWORD_PTR Packed(std::uint32_t i) {
+    return 0x90 | ((i & 0x7F) << 8) | (((i >> 7) & 0x7F) << 16);
+}
+
+void Drive(std::uint32_t i) {
+    MidiInCallback(1, MIM_DATA, 0, Packed(i), i);
+}
+
+TEST(MidiRing, ConsumerThatKeepsUpLosesNothing) {
+    auto& ring = MidiInRingBuffer();
+    ring.clear();
+    std::thread driver([&] {
+        for (std::uint32_t i = 0; i < kMessages; ++i) {
+            while (ring.unread() > MidiInRing::kSize / 2)
+                std::this_thread::yield(); // a driver is never faster than the wire; keep the consumer ahead
+            Drive(i);
+        }
+    });
+    std::uint32_t next = 0;
+    bool inOrder = true;
+    while (next < kMessages) {
+        RingEntry e;
+        if (!ring.peek(e)) {
+            std::this_thread::yield();
+            continue;
+        }
+        inOrder = inOrder && e.kind == MIM_DATA && e.param2 == next && e.param1 == Packed(next);
+        ring.advance();
+        ++next;
+    }
+    driver.join();
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(ring.dropped(), 0u);
+    EXPECT_TRUE(ring.empty());
+}
+
+TEST(MidiRing, ConsumerThatFallsBehindCountsEveryDropAndNeverSeesAFullRingEmpty) {
+    auto& ring = MidiInRingBuffer();
+    ring.clear();
+    std::atomic<bool> filled{false};
+    std::thread driver([&] {
+        for (std::uint32_t i = 0; i < kMessages; ++i)
+            Drive(i);
+        filled.store(true, std::memory_order_release);
+    });
+    while (!filled.load(std::memory_order_acquire))
+        std::this_thread::yield(); // the consumer is busy elsewhere
+    driver.join();
+    EXPECT_FALSE(ring.empty());
+    EXPECT_EQ(ring.unread(), MidiInRing::kSize);
+    EXPECT_EQ(ring.dropped(), kMessages - MidiInRing::kSize);
+    // The oldest entries are kept; what came after the ring filled was dropped.
+    std::uint32_t next = 0;
+    RingEntry e;
+    while (ring.peek(e)) {
+        ASSERT_EQ(e.param2, next);
+        ring.advance();
+        ++next;
+    }
+    EXPECT_EQ(next, MidiInRing::kSize);
+}
+
+TEST(MidiRing, SlowConsumerAndFloodingDriverAccountForEveryMessage) {
+    auto& ring = MidiInRingBuffer();
+    ring.clear();
+    std::atomic<bool> done{false};
+    std::thread driver([&] {
+        for (std::uint32_t i = 0; i < kMessages; ++i)
+            Drive(i);
+        done.store(true, std::memory_order_release);
+    });
+    std::uint64_t received = 0;
+    DWORD_PTR last = 0;
+    bool increasing = true, first = true;
+    for (;;) {
+        const bool finished = done.load(std::memory_order_acquire);
+        RingEntry e;
+        if (ring.peek(e)) {
+            increasing = increasing && (first || e.param2 > last);
+            first = false;
+            last = e.param2;
+            ring.advance();
+            ++received;
+            for (volatile int spin = 0; spin < 200; ++spin) {
+            }
+            continue;
+        }
+        if (finished)
+            break;
+        std::this_thread::yield();
+    }
+    driver.join();
+    EXPECT_TRUE(increasing);
+    EXPECT_EQ(received + ring.dropped(), kMessages);
+}
+
+TEST(MidiRing, ClockBytesNeverEnterTheRing) {
+    auto& ring = MidiInRingBuffer();
+    ring.clear();
+    std::thread driver([] {
+        for (int i = 0; i < 1000; ++i)
+            MidiInCallback(1, MIM_DATA, 0, 0xF8, DWORD_PTR(i));
+        MidiInCallback(1, MIM_DATA, 0, 0xFE, 0);
+    });
+    driver.join();
+    EXPECT_EQ(ring.unread(), 1u);
+    EXPECT_EQ(ring.dropped(), 0u);
+}
+
+} // namespace
+} // namespace sr::midi
