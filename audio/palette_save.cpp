@@ -61,6 +61,8 @@ public:
     }
     void failWrite() { m_writeFailed = true; }
     bool writeFailed() const { return m_writeFailed; }
+    // Some part of the file was not saved (a refused write, or an error already reported).
+    bool failed() const { return m_writeFailed || m_reported; }
 
 private:
     std::string m_site;
@@ -167,9 +169,9 @@ bool saveHotJingles(bool hideIcon, SaveReport& report) {
     }
     if (step.writeFailed())
         report.failedFiles.push_back(file);
-    else if (hideIcon)
+    if (!step.failed() && hideIcon)
         ErrDisp("hide");
-    return !step.writeFailed();
+    return !step.failed();
 }
 
 void showNotices(const SaveReport& report) {
@@ -247,9 +249,9 @@ void CloseFile(const std::string& palette) {
             step([&] { RemJing(links.lstSection[i], CInt(links.lstJID[i])); });
         }
         commit(batch, step);
-        paletteWritten = !step.writeFailed();
+        paletteWritten = !step.failed();
     }
-    if (!paletteWritten)
+    if (step.writeFailed())
         report.failedFiles.push_back(file);
 
     step([&] {

@@ -219,6 +219,9 @@ TEST_F(PaletteSaveTest, PaletteNameTheFileCannotHoldIsReportedOnce) {
     EXPECT_EQ(TakeReportedSite(), "modMain.CloseFile");
     EXPECT_EQ(ErrorCount, 1);
     EXPECT_EQ(ReadBytes(PalFile()), "");
+    EXPECT_TRUE(icon.visible);  // nothing of the palette was saved
+    EXPECT_EQ(icon.glyph, "f");
+    EXPECT_TRUE(notices.empty());
 }
 
 } // namespace
