@@ -35,7 +35,7 @@ protected:
         testing::ensureApp();
         ASSERT_TRUE(m_dir.isValid());
         m_folder = m_dir.path().toStdString();
-        QFile::copy(SR_SOURCE_DIR "/core/startup/language_original.ini",
+        QFile::copy(SR_SOURCE_DIR "/language/language_original.ini",
                     QString::fromStdString(path("language_original.ini")));
         resetStartupHooks();
         StartupHooks& h = startupHooks();

@@ -103,7 +103,7 @@ namespace sr::startup {
 namespace {
 
 TEST(ShippedLanguageFile, HoldsAUsableEnglishSection) {
-    cImpulse ini(SR_SOURCE_DIR "/core/startup/language_original.ini", "English");
+    cImpulse ini(SR_SOURCE_DIR "/language/language_original.ini", "English");
     ini.LoadSectionNames();
     ASSERT_GE(ini.SectionCount(), 1);
     EXPECT_EQ(ini.SectionName(1), "English");
