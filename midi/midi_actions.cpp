@@ -21,11 +21,16 @@ void MidiActions::clTouchStop(std::int16_t slot) {
 }
 
 std::string MidiActions::caption(const std::string& control) {
-    static const std::map<std::string, std::string> kDesign = {
-        {"btUp", "Up"},           {"btDn", "Down"},          {"btStop", "STOP ALL"},
-        {"ckAutoRep", "Auto repeat"}, {"ckTouch", "Touch play"}, {"ckAutoMix", "Auto mix"},
-        {"btMicTO", "Talk over"}, {"btMicPush", "Mic"},      {"lblGenVol", "Main volume"},
-        {"lblAmx", "Auto Mix time (ms)"}};
+    static const std::map<std::string, std::string> kDesign = {{"btUp", "Up"},
+                                                               {"btDn", "Down"},
+                                                               {"btStop", "STOP ALL"},
+                                                               {"ckAutoRep", "Auto repeat"},
+                                                               {"ckTouch", "Touch play"},
+                                                               {"ckAutoMix", "Auto mix"},
+                                                               {"btMicTO", "Talk over"},
+                                                               {"btMicPush", "Mic"},
+                                                               {"lblGenVol", "Main volume"},
+                                                               {"lblAmx", "Auto Mix time (ms)"}};
     auto it = kDesign.find(control);
     return it == kDesign.end() ? control : it->second;
 }

@@ -64,7 +64,8 @@ const std::vector<OutKey>& outKeys() {
         {"OutStopAll", {&OutMessages::OutStopAllPressed, &OutMessages::OutStopAllIdle}, true},
         {"OutPaletteUp", {&OutMessages::OutPaletteUpPressed, &OutMessages::OutPaletteUpIdle}, true},
         {"OutPaletteDown", {&OutMessages::OutPaletteDownPressed, &OutMessages::OutPaletteDownIdle}, true},
-        {"OutTalkOver", {&OutMessages::OutTalkOverPressed, &OutMessages::OutTalkOverIdle, &OutMessages::OutTalkOverOn},
+        {"OutTalkOver",
+         {&OutMessages::OutTalkOverPressed, &OutMessages::OutTalkOverIdle, &OutMessages::OutTalkOverOn},
          false},
         {"OutMicON",
          {&OutMessages::OutMicONPressed, &OutMessages::OutMicONIdle, &OutMessages::OutMicONOn,
@@ -114,7 +115,8 @@ bool readField(const std::string& f, Field kind, std::string& out) {
 
 // A decimal 0 to 255.
 bool readByte(const std::string& f, std::uint8_t& out) {
-    if (f.empty() || f.size() > 3 || !std::all_of(f.begin(), f.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (f.empty() || f.size() > 3 ||
+        !std::all_of(f.begin(), f.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
     const int v = std::stoi(f);
     if (v > 255)
@@ -145,7 +147,8 @@ bool storable(const std::string& f, Field kind) {
 // Writes key by key; the first failing write of a save is reported, the save goes on with the next key.
 class KeyWriter {
 public:
-    KeyWriter(std::string section, std::string site) : m_section(std::move(section)), m_site(std::move(site)) {}
+    KeyWriter(std::string section, std::string site)
+        : m_section(std::move(section)), m_site(std::move(site)) {}
     void put(const std::string& key, const std::string& value) {
         try {
             MIDIini.WriteValue(key, 0, m_section, "", value);
@@ -235,8 +238,8 @@ void LoadMIDIdatas(const std::string& section) {
             const auto f = split(v);
             std::string press, release;
             std::uint8_t vel = kVelocityUnbound;
-            if (f.size() < 3 || !readField(f[0], Field::Prefix, press) || !readField(f[1], Field::Message, release) ||
-                !readByte(f[2], vel)) {
+            if (f.size() < 3 || !readField(f[0], Field::Prefix, press) ||
+                !readField(f[1], Field::Message, release) || !readByte(f[2], vel)) {
                 malformed(section, key, v);
                 continue;
             }
@@ -301,8 +304,8 @@ void LoadMIDIdatas(const std::string& section) {
             readOut(k.key, targets);
         }
         for (int n = 0; n <= LastBindingSlot(); ++n)
-            readOut("OutJingle" + std::to_string(n),
-                    {&out.OutJingleDown[n], &out.OutJingleAvail[n], &out.OutJingleUnAvail[n], &out.OutJinglePlay[n]});
+            readOut("OutJingle" + std::to_string(n), {&out.OutJingleDown[n], &out.OutJingleAvail[n],
+                                                      &out.OutJingleUnAvail[n], &out.OutJinglePlay[n]});
         PublishSlotLeds();
     } catch (...) {
         ErrorTrap("modMidiFunctions.LoadMIDIdatas");
@@ -357,8 +360,9 @@ void CloseFileMIDI(const std::string& section) {
         const std::string key = "Jingle" + std::to_string(n);
         if (storable(in.JinglePress[n], Field::Prefix) || storable(in.JingleRelease[n], Field::Message) ||
             in.JingleVelocity[n] != kVelocityUnbound)
-            w.put(key, stored(in.JinglePress[n], Field::Prefix) + "," + stored(in.JingleRelease[n], Field::Message) +
-                           "," + std::to_string(in.JingleVelocity[n]));
+            w.put(key, stored(in.JinglePress[n], Field::Prefix) + "," +
+                           stored(in.JingleRelease[n], Field::Message) + "," +
+                           std::to_string(in.JingleVelocity[n]));
         else
             w.put(key, "");
     }
@@ -432,11 +436,16 @@ std::string MIDIassignedTo(const std::string& section, const std::string& press,
             std::string name;
         };
         auto& a = Actions();
-        const Named order[] = {{"PaletteUp", a.caption("btUp")},          {"PaletteDown", a.caption("btDn")},
-                               {"PaletteScroll", LanguageIniText("mListPal")}, {"MainVolume", a.caption("lblGenVol")},
-                               {"AutoMixTime", a.caption("lblAmx")},      {"AutoRepeat", a.caption("ckAutoRep")},
-                               {"TouchPlay", a.caption("ckTouch")},       {"AutoMix", a.caption("ckAutoMix")},
-                               {"StopAll", a.caption("btStop")},          {"TalkOver", a.caption("btMicTO")},
+        const Named order[] = {{"PaletteUp", a.caption("btUp")},
+                               {"PaletteDown", a.caption("btDn")},
+                               {"PaletteScroll", LanguageIniText("mListPal")},
+                               {"MainVolume", a.caption("lblGenVol")},
+                               {"AutoMixTime", a.caption("lblAmx")},
+                               {"AutoRepeat", a.caption("ckAutoRep")},
+                               {"TouchPlay", a.caption("ckTouch")},
+                               {"AutoMix", a.caption("ckAutoMix")},
+                               {"StopAll", a.caption("btStop")},
+                               {"TalkOver", a.caption("btMicTO")},
                                {"MicON", a.caption("btMicPush")}};
         for (const auto& o : order) {
             if (!matches(o.key))

@@ -33,7 +33,8 @@ struct InBindings {
 
 struct OutMessages {
     std::string OutReset;
-    std::array<std::string, kSlotCount> OutJingleDown{}, OutJingleAvail{}, OutJingleUnAvail{}, OutJinglePlay{};
+    std::array<std::string, kSlotCount> OutJingleDown{}, OutJingleAvail{}, OutJingleUnAvail{},
+        OutJinglePlay{};
     std::string OutPaletteUpPressed, OutPaletteUpIdle, OutPaletteDownPressed, OutPaletteDownIdle;
     std::string OutStopAllPressed, OutStopAllIdle;
     std::string OutTalkOverPressed, OutTalkOverIdle, OutTalkOverOn;

@@ -79,7 +79,8 @@ void OpenMidiInDevice(std::int32_t id) {
     CloseMidiInDevice();
     auto& p = Ports();
     HMIDIIN h = 0;
-    const MMRESULT r = midiInOpen(&h, std::uint32_t(id), &MidiInCallback, 0, CALLBACK_FUNCTION | MIDI_IO_STATUS);
+    const MMRESULT r =
+        midiInOpen(&h, std::uint32_t(id), &MidiInCallback, 0, CALLBACK_FUNCTION | MIDI_IO_STATUS);
     if (r != MMSYSERR_NOERROR) {
         (void)errorText(r, false); // fetched, not shown: a device that cannot be opened stays closed
         p.MidiInHandle = 0;

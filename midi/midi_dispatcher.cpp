@@ -55,7 +55,9 @@ bool scanned(int n) {
 Match classify(const std::string& full, const std::string& prefix) {
     const auto& b = In();
     const bool single = config::settings().DeviceSingleActive == 1;
-    auto eq = [](const std::string& text, const std::string& binding) { return Bound(binding) && text == binding; };
+    auto eq = [](const std::string& text, const std::string& binding) {
+        return Bound(binding) && text == binding;
+    };
     if (eq(full, b.InPaletteScrollAntiClockwise))
         return {Row::ScrollAnti};
     if (eq(full, b.InPaletteScrollClockwise))

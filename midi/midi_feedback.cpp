@@ -71,14 +71,15 @@ void MIDIOutRefresh(bool withReset) {
         const auto port = Ports().MidiOutHandle;
         if (withReset)
             MIDIOut(o.OutReset, port);
-        for (const std::string* m : {&o.OutTalkOverIdle, &o.OutMicONIdle, &o.OutStopAllIdle, &o.OutPaletteUpIdle,
-                                     &o.OutPaletteDownIdle})
+        for (const std::string* m : {&o.OutTalkOverIdle, &o.OutMicONIdle, &o.OutStopAllIdle,
+                                     &o.OutPaletteUpIdle, &o.OutPaletteDownIdle})
             MIDIOut(*m, port);
         PlayModesTogglesMIDIOut("");
         for (int n = 0; n <= LastBindingSlot(); ++n) {
             const HSTREAM stream = Jingles()[std::size_t(n)].play();
             if (stream != 0)
-                MIDIOut(BASS_ChannelIsActive(stream) != BASS_ACTIVE_STOPPED ? o.OutJinglePlay[n] : o.OutJingleAvail[n],
+                MIDIOut(BASS_ChannelIsActive(stream) != BASS_ACTIVE_STOPPED ? o.OutJinglePlay[n]
+                                                                            : o.OutJingleAvail[n],
                         port);
             else
                 MIDIOut(o.OutJingleUnAvail[n], port);

@@ -46,7 +46,9 @@ public:
         return true;
     }
     // Takes the entry peek returned.
-    void advance() noexcept { m_read.store(m_read.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
+    void advance() noexcept {
+        m_read.store(m_read.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    }
 
     // Any thread; a snapshot.
     std::uint32_t unread() const noexcept {

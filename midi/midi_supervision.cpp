@@ -75,7 +75,8 @@ void SetMIDIDevice() {
         } else {
             CloseMidiInDevice();
             CloseMidiOutDevice(Ports().MidiOutHandle);
-            sv.MIDIDeviceCaption = LanguageIniText(c.cmbInDevsGUI.size() <= 1 ? "sMIDINoDev" : "sMIDIOtherDev");
+            sv.MIDIDeviceCaption =
+                LanguageIniText(c.cmbInDevsGUI.size() <= 1 ? "sMIDINoDev" : "sMIDIOtherDev");
         }
         if (Ports().MidiInHandle == 0 && found >= 0)
             OpenMidiInDevice(c.lstInDevs[std::size_t(found)].id);

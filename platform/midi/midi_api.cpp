@@ -31,9 +31,9 @@ struct InDevice : midiplat::InputSink {
     std::unique_ptr<midiplat::InputPort> port;
 
     DWORD_PTR stamp() const {
-        return DWORD_PTR(
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - startTime)
-                .count());
+        return DWORD_PTR(std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - startTime)
+                             .count());
     }
     void call(std::uint32_t msg, DWORD_PTR p1, DWORD_PTR p2) {
         if (callback)

@@ -44,7 +44,8 @@ void add(const std::string& name, bool in, bool out) {
     auto& r = reg();
     {
         std::lock_guard lock(r.devicesMutex);
-        auto it = std::find_if(r.devices.begin(), r.devices.end(), [&](const Device& d) { return d.name == name; });
+        auto it =
+            std::find_if(r.devices.begin(), r.devices.end(), [&](const Device& d) { return d.name == name; });
         if (it == r.devices.end())
             r.devices.push_back({name, in, out});
         else {

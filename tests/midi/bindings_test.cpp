@@ -170,10 +170,8 @@ TEST_F(AssignedToTest, FindsTheControlByItsExactFields) {
     struct Case {
         std::string press, release, name, key;
     } cases[] = {
-        {"9040", "904000", "Jingle 3", "Jingle3"},
-        {"9064", "806400", "Hot jingle 4", "Jingle100"},
-        {"B007", "1", "Main volume", "MainVolume"},
-        {"B01041", "B0103F", "Palette list", "PaletteScroll"},
+        {"9040", "904000", "Jingle 3", "Jingle3"},  {"9064", "806400", "Hot jingle 4", "Jingle100"},
+        {"B007", "1", "Main volume", "MainVolume"}, {"B01041", "B0103F", "Palette list", "PaletteScroll"},
         {"0", "801300", "Jingle 8", "Jingle8"}, // before the touch-play control with the same pair
     };
     for (const auto& c : cases) {

@@ -43,12 +43,13 @@ TEST(MidiArithmetic, VelocityIsScaledRoundedAndHeldWithinRange) {
     struct Case {
         int setting, value, velocity;
     } cases[] = {
-        {255, 127, 127}, {255, 64, 64}, {255, 0, 0},   {64, 127, 127}, {64, 32, 64},  {127, 127, 127},
-        {0, 90, 90},     {128, 64, 64}, {10, 1, 13},   {192, 127, 127}, {254, 127, 127}, {130, 1, 64},
-        {130, 3, 127},   {254, 63, 64}, {1, 1, 127},   {150, 11, 64},
+        {255, 127, 127}, {255, 64, 64}, {255, 0, 0}, {64, 127, 127},  {64, 32, 64},    {127, 127, 127},
+        {0, 90, 90},     {128, 64, 64}, {10, 1, 13}, {192, 127, 127}, {254, 127, 127}, {130, 1, 64},
+        {130, 3, 127},   {254, 63, 64}, {1, 1, 127}, {150, 11, 64},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(midi::ScaleVelocity(std::uint8_t(c.setting), c.value), c.velocity) << c.setting << " " << c.value;
+        EXPECT_EQ(midi::ScaleVelocity(std::uint8_t(c.setting), c.value), c.velocity)
+            << c.setting << " " << c.value;
 }
 
 TEST(MidiArithmetic, FadersGiveVolumeAndAutoMixTime) {
@@ -57,8 +58,8 @@ TEST(MidiArithmetic, FadersGiveVolumeAndAutoMixTime) {
         bool reverse;
         int volume, automix;
     } cases[] = {
-        {0, false, 0, 1},       {64, false, 50, 2500},  {127, false, 100, 5000}, {127, true, 0, 1},
-        {40, false, 31, 1600},  {87, false, 69, 3400},  {0, true, 100, 5000},    {1, false, 1, 50},
+        {0, false, 0, 1},      {64, false, 50, 2500}, {127, false, 100, 5000}, {127, true, 0, 1},
+        {40, false, 31, 1600}, {87, false, 69, 3400}, {0, true, 100, 5000},    {1, false, 1, 50},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(midi::MainVolumeFromFader(c.value, c.reverse), c.volume) << c.value;
@@ -193,12 +194,12 @@ TEST_F(DispatcherTest, PalettePressWaitsWhileTheListIsDisabled) {
 }
 
 TEST_F(DispatcherTest, TogglesStopAllTalkOverAndMicrophone) {
-    Play({0x7F1290, 0x001280, 0x7F1390, 0x7F1490, 0x7F1590, 0x001580, 0x7F1690, 0x001680, 0x7F1790,
-          0x001780});
+    Play(
+        {0x7F1290, 0x001280, 0x7F1390, 0x7F1490, 0x7F1590, 0x001580, 0x7F1690, 0x001680, 0x7F1790, 0x001780});
     EXPECT_EQ(actions.Take(), (TextList{"ckAutoRepTog", "ckTouchTog", "ckAutoMixTog", "evStop", "TalkOverTog",
                                         "MicPush", "MicRelease"}));
-    EXPECT_EQ(LedSent(), (TextList{"901201", "901200", "901300", "901400", "901301", "901401", "901501",
-                                   "901500"}));
+    EXPECT_EQ(LedSent(),
+              (TextList{"901201", "901200", "901300", "901400", "901301", "901401", "901501", "901500"}));
     EXPECT_EQ(FixedSent(), (TextList{"907F7F", "807F7F"}));
 }
 

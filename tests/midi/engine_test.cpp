@@ -89,8 +89,9 @@ TEST_F(MidiEngineTest, RefreshWithResetSendsTheWholePictureInOrder) {
     std::vector<std::string> sent;
     for (auto p : midiloop::TakeSent("Pad"))
         sent.push_back(midi::MessageText(p));
-    EXPECT_EQ(sent, (std::vector<std::string>{"B00000", "907800", "907900", "907F00", "907A00", "907B00", "907C00",
-                                              "907D00", "907E00", "900004", "900102", "900203", "906903"}));
+    EXPECT_EQ(sent,
+              (std::vector<std::string>{"B00000", "907800", "907900", "907F00", "907A00", "907B00", "907C00",
+                                        "907D00", "907E00", "900004", "900102", "900203", "906903"}));
     midi::MIDIOutRefresh(false);
     EXPECT_EQ(midi::MessageText(midiloop::TakeSent("Pad").front()), "907800");
 }

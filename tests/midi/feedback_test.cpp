@@ -20,8 +20,8 @@ TEST_F(FeedbackTest, FixedPortNotesFollowChannelAndVelocity) {
         int channel, velocity, slot;
         std::string on, off;
     } cases[] = {
-        {1, 127, 0, "90007F", "80007F"},   {1, 127, 119, "90777F", "80777F"}, {16, 5, 10, "9F0A05", "8F0A05"},
-        {16, 0, 119, "9F7700", "8F7700"},  {3, 64, 96, "926040", "826040"},
+        {1, 127, 0, "90007F", "80007F"},  {1, 127, 119, "90777F", "80777F"}, {16, 5, 10, "9F0A05", "8F0A05"},
+        {16, 0, 119, "9F7700", "8F7700"}, {3, 64, 96, "926040", "826040"},
     };
     for (const auto& c : cases) {
         Channel(c.channel, c.velocity);
@@ -30,11 +30,12 @@ TEST_F(FeedbackTest, FixedPortNotesFollowChannelAndVelocity) {
     }
     Channel(1, 127);
     const auto& f = midi::Fixed();
-    const TextList controls = {f.MIDIOutFixedTalkOverOn,     f.MIDIOutFixedMicOn,         f.MIDIOutFixedPaletteUpOn,
-                               f.MIDIOutFixedPaletteDownOn,  f.MIDIOutFixedAutoRepeatOn,  f.MIDIOutFixedTouchPlayOn,
-                               f.MIDIOutFixedAutoMixOn,      f.MIDIOutFixedStopAllOn,     f.MIDIOutFixedStopAllOff};
-    EXPECT_EQ(controls, (TextList{"90787F", "90797F", "907A7F", "907B7F", "907C7F", "907D7F", "907E7F", "907F7F",
-                                  "807F7F"}));
+    const TextList controls = {
+        f.MIDIOutFixedTalkOverOn,    f.MIDIOutFixedMicOn,        f.MIDIOutFixedPaletteUpOn,
+        f.MIDIOutFixedPaletteDownOn, f.MIDIOutFixedAutoRepeatOn, f.MIDIOutFixedTouchPlayOn,
+        f.MIDIOutFixedAutoMixOn,     f.MIDIOutFixedStopAllOn,    f.MIDIOutFixedStopAllOff};
+    EXPECT_EQ(controls, (TextList{"90787F", "90797F", "907A7F", "907B7F", "907C7F", "907D7F", "907E7F",
+                                  "907F7F", "807F7F"}));
     Channel(16, 5);
     EXPECT_EQ(f.MIDIOutFixedTalkOverOff, "8F7805");
 }

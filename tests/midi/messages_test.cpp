@@ -13,7 +13,7 @@ TEST_F(MessagesTest, MIDIHexNormalisesATypedByte) {
         int position;
         std::string text, result, textAfter;
     } cases[] = {
-        {0, "5", "80", "5"},   {1, "1FF", "7F", "FF"}, {2, "7", "07", "7"}, {0, "9a", "9A", "9a"},
+        {0, "5", "80", "5"},   {1, "1FF", "7F", "FF"}, {2, "7", "07", "7"},   {0, "9a", "9A", "9a"},
         {0, "", "", ""},       {1, "80", "7F", "80"},  {0, "FF", "FF", "FF"}, {1, "0", "00", "0"},
         {0, "7F", "80", "7F"}, {2, "abc", "7F", "bc"},
     };
@@ -71,7 +71,7 @@ TEST_F(MessagesTest, MIDIOutSendsValidTextsToOpenPortsOnly) {
     struct Case {
         std::string text;
         bool sent;
-    } cases[] = {{"90407F", true}, {"b0077f", true}, {"9040", false}, {"", false},
+    } cases[] = {{"90407F", true},  {"b0077f", true},  {"9040", false},  {"", false},
                  {"90807F", false}, {"9040ZZ", false}, {"0040FF", false}};
     for (const auto& c : cases) {
         MIDIOut(c.text, p.MidiOutHandle);
