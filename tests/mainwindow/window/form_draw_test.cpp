@@ -1,0 +1,190 @@
+#include "mainwindow/form_draw.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+
+#include "audio/slot_load.h"
+#include "core/config/settings_load.h"
+#include "mainwindow/captions.h"
+#include "mainwindow/frame_stacking.h"
+#include "mainwindow/grid_geometry.h"
+#include "mainwindow/hot_rows.h"
+#include "mainwindow/jingle_buttons.h"
+#include "mainwindow/main_values.h"
+#include "mainwindow/main_window_entry.h"
+#include "mainwindow/satellites.h"
+#include "tests/mainwindow/window/window_fixture.h"
+
+using namespace sr;
+using namespace sr::mainwindow;
+using sr::mainwindow::testing::WindowTest;
+using sr::mainwindow::testing::writeFile;
+
+namespace {
+
+TwipRect rectOf(const QWidget* w)
+{
+    using namespace ui::geometry;
+    return {RoundEven(left(w)), RoundEven(top(w)), RoundEven(width(w)), RoundEven(height(w))};
+}
+
+class LayoutPassTest : public WindowTest {
+protected:
+    void prepare(const std::string& extraSettings = "")
+    {
+        // The first of two equal keys is the one read: the test's own values go first.
+        writeFile(path("sr.ini"), "[Settings]\r\n" + extraSettings + "JDispDuration=0\r\nJinglesRows=6\r\nJinglesCols=5\r\nHotJinglesPos=2\r\n"
+                                  "HotJinglesRows=2\r\nHotJinglesHeight=2\r\nVUPos=n\r\nJNumbPos=2\r\n"
+                                  "JRemLevPos=1\r\nJRemLevThickness=1\r\nJLabelFormat=4\r\nJU2Sp=1\r\n"
+                                  "JLabelFont=DejaVu Sans\r\nJLabelAutoSize=1\r\nPaletteIndex=Morning\r\n");
+        writeFile(path("palette.ini"), "[Morning]\r\nPath_0=/srv/jingles/morning_show.mp3\r\nBTNCol_0=#FF8000\r\n"
+                                       "Path_7=/srv/jingles/news & weather.wav\r\nBTNCol_7=#202080\r\n"
+                                       "Path_12=/srv/jingles/café_crème.ogg\r\nPath_29=/srv/jingles/LAST_ONE.flac\r\n");
+        writeFile(path("HotJingles.ini"), "[HotJingles]\r\nPath_0=/srv/jingles/applause.wav\r\n");
+        ASSERT_TRUE(config::LoadSRini());
+        frmMain& f = MainForm();
+        LoadMainWindow();
+        f.resize(1000, 720);
+        f.show();
+        DrawJButtons(0);
+        for (int slot : frmMain::slotsInUse()) {
+            if (slot < kHotSlotBase)
+                openNames(std::int16_t(slot), "Morning", 0);
+            else
+                openNames(std::int16_t(slot), "HotJingles", -1);
+        }
+        RewriteJingle();
+    }
+};
+
+} // namespace
+
+TEST_F(LayoutPassTest, MainwindowGridMatchesTheLayoutArithmetic)
+{
+    prepare();
+    frmMain& f = MainForm();
+    const config::Settings& s = config::settings();
+    FormDraw("init");
+
+    // The frames: the panel below, the grid above it, the hot rows under the grid.
+    auto* jingles = f.picture("fraJingles");
+    StackingInput in;
+    in.innerHeight = f.ScaleHeight();
+    in.stripHeight = f.picture("fraTabMin")->Height();
+    in.hotHeight = f.picture("fraHotJingles")->Height();
+    in.panelHeight = f.picture("fraPanel")->Height();
+    in.hotJinglesPos = 2;
+    const StackingResult stack = StackFrames(in);
+    EXPECT_EQ(RoundEven(jingles->Top()), stack.jinglesTop);
+    EXPECT_EQ(RoundEven(jingles->Height()), stack.jinglesHeight);
+    EXPECT_EQ(RoundEven(f.picture("fraHotJingles")->Top()), *stack.hotTop);
+    EXPECT_EQ(jingles->Left(), 120);
+
+    const GridGeometry g = ComputeGrid({jingles->Width(), jingles->Height(), 120, 5, 6, GridAnchor::Middle});
+    for (int i = 0; i <= 29; ++i) {
+        EXPECT_EQ(rectOf(f.button(i)), g.cell(i)) << "slot " << i;
+        // Satellites: the bar at the top, the LED row under it, the badge bottom-right.
+        const TwipRect b = g.cell(i);
+        EXPECT_EQ(rectOf(f.picture("JRemLev", i)), (TwipRect{b.left + 30, b.top + 30, g.remLevWidth, 30}));
+        EXPECT_EQ(RoundEven(f.picture("pm_Jingle", i)->Top()), b.top + 75);
+        const SatelliteColumns c = PlaceSatellitesH(i, b, g.remLevWidth, 2);
+        EXPECT_EQ(RoundEven(f.picture("picbtnumber", i)->Left()), c.badgeLeft);
+        EXPECT_TRUE(f.picture("picbtnumber", i)->Visible());
+        EXPECT_FALSE(f.picture("JremBG", i)->Visible()); // the track is transparent by default
+    }
+    const HotRowsLayout hot = ComputeHotRows({f.Height(), 2, 2, false, 120});
+    for (int k = 0; k < 10; ++k) {
+        const int slot = 96 + k;
+        const TwipRect b = rectOf(f.button(slot));
+        EXPECT_EQ(b.left, g.cell(k).left) << slot;
+        EXPECT_EQ(b.width, g.buttonWidth);
+        EXPECT_EQ(b.top, k < 5 ? hot.firstTop : hot.secondTop);
+        EXPECT_EQ(b.height, hot.rowHeight);
+    }
+    EXPECT_EQ(RoundEven(f.picture("fraHotJingles")->Height()), hot.frameHeight);
+
+    // Captions: formatted, "&" shown as itself, no access keys; the font follows the button height.
+    EXPECT_EQ(f.button(0)->Caption(), "Morning Show");
+    EXPECT_EQ(f.button(7)->Caption(), "News && Weather");
+    EXPECT_EQ(f.button(7)->displayText(), "News & Weather");
+    EXPECT_TRUE(f.button(7)->accessKey().isNull());
+    EXPECT_EQ(f.button(12)->Caption(), "Café Crème");
+    EXPECT_EQ(f.button(96)->Caption(), "Applause");
+    EXPECT_EQ(f.button(3)->FontSize(), CaptionFontSize(g.buttonHeight, s.JLabelFontSize, true));
+
+    // For review: the rendered window, left in the build folder (not part of the sources).
+    const QImage shot = f.grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    const QString out = QDir(QString(SR_BIN_DIR) + "/../tests").filePath("mainwindow_grid.png");
+    EXPECT_TRUE(shot.save(out));
+}
+
+TEST_F(LayoutPassTest, MainwindowJoinedButtonsWithHotRowsAboveSitOnTheFrameBottom)
+{
+    prepare("JoinedJButtons=1\r\nHotJinglesPos=1\r\nJRemLevPos=2\r\nJRemLevThickness=0\r\nJRemLevTrBg=0\r\n");
+    frmMain& f = MainForm();
+    Jingles()[4].ReloadPending = kTrue;
+    FormDraw("");
+    auto* jingles = f.picture("fraJingles");
+    const GridGeometry g = ComputeGrid({jingles->Width(), jingles->Height(), 0, 5, 6, GridAnchor::Bottom});
+    EXPECT_EQ(g.cell(29).bottom(), RoundEven(jingles->Height()));
+    for (int i = 0; i <= 29; ++i)
+        EXPECT_EQ(rectOf(f.button(i)), g.cell(i)) << "slot " << i;
+    EXPECT_FALSE(f.shape("fraJinglesBorder")->Visible());
+    EXPECT_LT(f.picture("fraHotJingles")->Top(), jingles->Top());
+    // A bottom bar with its track on every button; a button still playing from before shows the other colour.
+    const TwipRect b = g.cell(4);
+    EXPECT_EQ(RoundEven(f.picture("JRemLev", 4)->Top()), b.top + b.height - 15 - 45);
+    EXPECT_TRUE(f.picture("JremBG", 4)->Visible());
+    EXPECT_EQ(f.picture("JremBG", 4)->BackColor(), config::settings().JRemLevColBgPl);
+}
+
+TEST_F(LayoutPassTest, MainwindowTopLedsTouchesOnlyTheSlotAskedForInUse)
+{
+    prepare("JinglesRows=4\r\nJinglesCols=4\r\n");
+    frmMain& f = MainForm();
+    FormDraw("");
+    for (int slot : {4, 5, 6}) {
+        f.picture("pm_Jingle", slot)->setTop(1);
+        f.picture("JRemLev", slot)->setHeight(15);
+    }
+    config::settings().JRemLevThickness = 2;
+    TopLeds(5);
+    EXPECT_EQ(f.picture("JRemLev", 5)->Height(), 45);
+    EXPECT_EQ(f.picture("JRemLev", 4)->Height(), 15);
+    EXPECT_EQ(f.picture("pm_Jingle", 6)->Top(), 1);
+    TopLeds(20); // above MaxJID 15: nothing
+    EXPECT_EQ(f.picture("JRemLev", 6)->Height(), 15);
+}
+
+TEST_F(LayoutPassTest, MainwindowSelectionBoxesKeepTheBadgeCornerAcrossAPass)
+{
+    prepare();
+    frmMain& f = MainForm();
+    mainValues().SelectorsShown = -1;
+    Jingles()[12].LoadError = 2;
+    FormDraw("");
+    mainValues().SelectorsShown = 0;
+    EXPECT_TRUE(f.checkBox("ckJingSel", 0)->Visible());
+    EXPECT_FALSE(f.picture("picbtnumber", 0)->Visible());
+    const TwipRect box = SelectionBox(rectOf(f.button(0)));
+    EXPECT_EQ(RoundEven(f.checkBox("ckJingSel", 0)->Left()), box.left);
+    EXPECT_FALSE(f.checkBox("ckJingSel", 1)->Visible());  // no file
+    EXPECT_FALSE(f.checkBox("ckJingSel", 12)->Visible()); // failed to load
+}
+
+TEST_F(LayoutPassTest, MainwindowMeterSourceGlyphAndWindowValues)
+{
+    prepare();
+    frmMain& f = MainForm();
+    config::settings().VUchan = 1;
+    FormDraw("");
+    EXPECT_FALSE(f.label("lblVUSrc")->Visible()); // no auxiliary output
+    EXPECT_EQ(config::settings().VUchan, 0);
+    EXPECT_EQ(config::settings().WindowMode, 0);
+    EXPECT_EQ(config::settings().WinWidth, RoundEven(f.Width()));
+    EXPECT_TRUE(f.picture("picSizeGrip", 3)->Visible());
+    EXPECT_EQ(f.updateLocks, 0);
+}

@@ -1,0 +1,118 @@
+#include "mainwindow/jingle_buttons.h"
+
+#include <gtest/gtest.h>
+
+#include "core/config/run_state.h"
+#include "mainwindow/form_draw.h"
+#include "tests/mainwindow/window/window_fixture.h"
+
+using namespace sr;
+using namespace sr::mainwindow;
+using sr::mainwindow::testing::WindowTest;
+
+namespace {
+
+void setGrid(int rows, int cols)
+{
+    auto& s = config::settings();
+    s.JinglesRows = std::uint8_t(rows);
+    s.JinglesCols = std::uint8_t(cols);
+    s.TotalJButtons = std::uint8_t(rows * cols + 2 * cols);
+}
+
+std::size_t groupsOf(const frmMain& f, const char* name) { return f.arrayIndexes(name).size(); }
+
+} // namespace
+
+TEST_F(WindowTest, MainwindowGroupsAreCreatedOnceAndHiddenWhenTheGridShrinks)
+{
+    frmMain& f = MainForm();
+    EXPECT_TRUE(HasIndex(f, "b_jingle", 0));
+    EXPECT_FALSE(HasIndex(f, "b_jingle", 50));
+
+    setGrid(6, 5);
+    DrawJButtons(0);
+    EXPECT_EQ(config::settings().MaxJID, 29);
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const bool expected = slot <= 29 || (slot >= 96 && slot <= 105);
+        EXPECT_EQ(Slots().JButtonExists[std::size_t(slot)], expected ? 1 : 0) << slot;
+        EXPECT_EQ(HasIndex(f, "b_jingle", std::int16_t(slot)), expected) << slot;
+    }
+    for (const char* name : kGroupArrays)
+        EXPECT_EQ(groupsOf(f, name), 40u) << name;
+    EXPECT_EQ(f.label("lblbtnumber", 17)->Caption(), "17");
+    EXPECT_EQ(f.label("lblbtnumber", 96)->Caption(), "96");
+    EXPECT_EQ(f.button(96)->parentWidget(), f.control("fraHotJingles"));
+    EXPECT_EQ(f.button(29)->parentWidget(), f.control("fraJingles"));
+    EXPECT_EQ(f.label("lblbtnumber", 17)->parentWidget(), f.picture("picbtnumber", 17));
+    // New number boxes come out of the adjusted template.
+    EXPECT_EQ(f.picture("picbtnumber", 17)->Height(), 120);
+    EXPECT_EQ(f.label("lblbtnumber", 17)->Top(), -45);
+    EXPECT_EQ(f.picture("picbtnumber", 17)->BorderStyle(), 0);
+    EXPECT_FALSE(f.picture("JRemLev", 17)->Visible());
+    EXPECT_TRUE(f.button(17)->Visible());
+
+    // Stacking within a slot, from the bottom: the button, then its satellites.
+    const auto children = f.control("fraJingles")->children();
+    EXPECT_LT(children.indexOf(f.button(3)), children.indexOf(f.picture("JRemLev", 3)));
+    EXPECT_LT(children.indexOf(f.picture("fx_Jingle", 3)), children.indexOf(f.picture("picbtnumber", 3)));
+
+    setGrid(8, 12);
+    DrawJButtons(0);
+    EXPECT_EQ(groupsOf(f, "b_jingle"), 120u);
+
+    setGrid(4, 4);
+    Jingles()[50].Path = "/x/kept.wav";
+    DrawJButtons(0);
+    EXPECT_EQ(groupsOf(f, "b_jingle"), 120u); // hidden, not destroyed
+    for (int slot : {16, 50, 95, 104, 119}) {
+        EXPECT_EQ(Slots().JButtonExists[std::size_t(slot)], 1);
+        EXPECT_FALSE(f.button(slot)->Visible()) << slot;
+        EXPECT_FALSE(f.label("lblbtnumber", slot)->Visible()) << slot;
+    }
+    EXPECT_TRUE(f.button(103)->Visible());
+    EXPECT_EQ(Jingles()[50].Path, "/x/kept.wav"); // the slot data stays
+
+    // Growing back creates nothing; empty buttons get empty captions even without reading the slots.
+    f.button(60)->setCaption("stale");
+    f.button(60)->setToolTipText("stale");
+    setGrid(8, 12);
+    DrawJButtons(0);
+    EXPECT_EQ(groupsOf(f, "b_jingle"), 120u);
+    EXPECT_TRUE(f.button(50)->Visible());
+    EXPECT_TRUE(f.label("lblbtnumber", 50)->Visible());
+    EXPECT_EQ(f.button(60)->Caption(), "");
+    EXPECT_EQ(f.button(60)->ToolTipText(), "");
+}
+
+TEST_F(WindowTest, MainwindowGroupsWhileSettingsAreResetOnlyRecount)
+{
+    frmMain& f = MainForm();
+    setGrid(4, 4);
+    config::runState().ResettingSettings = 1;
+    DrawJButtons(0);
+    config::runState().ResettingSettings = 0;
+    EXPECT_EQ(config::settings().MaxJID, 15);
+    EXPECT_EQ(groupsOf(f, "b_jingle"), 1u);
+    EXPECT_EQ(f.picture("picbtnumber", 0)->Height(), 120);
+}
+
+TEST_F(WindowTest, MainwindowPassesAskedForDuringTheBuildRunOnceAfterIt)
+{
+    frmMain& f = MainForm();
+    f.resize(900, 650);
+    setGrid(6, 5);
+    int passes = 0;
+    // A timer tick inside the build asks for passes; they wait and run once at its end.
+    groupProgressHook() = [&](double) {
+        FormDraw("");
+        TopLeds(-1);
+    };
+    layoutStages().PlayModeIcons = [&] { ++passes; };
+    DrawJButtons(0);
+    groupProgressHook() = [](double) {};
+    layoutStages().PlayModeIcons = nullptr;
+    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(f.updateLocks, 0);
+    EXPECT_EQ(f.button(29)->Width(), f.pass.JButtonWidth);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// A program folder of its own with sr.ini and palette.ini, the settings at their defaults, the main
+// window's fonts from the build, and one offscreen application.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <string>
+
+#include "audio/jingle_slot.h"
+#include "core/config/ini_binding.h"
+#include "core/config/load_hooks.h"
+#include "core/config/run_state.h"
+#include "core/config/settings_defaults.h"
+#include "core/config/settings_values.h"
+#include "mainwindow/frm_main.h"
+#include "mainwindow/private_fonts.h"
+#include "platform/ui/twips.h"
+#include "tests/core/qt_app_env.h"
+
+namespace sr::mainwindow::testing {
+
+inline void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_folder = m_dir.path().toStdString();
+        ui::setLogicalDpiOverride(96);
+        config::BindIniObjects(m_folder);
+        config::runState().ResettingSettings = 0;
+        config::loadHooks().fontExists = [](const std::string&) { return true; };
+        config::settings() = config::Settings{};
+        config::applyDefaults(config::settings(), false);
+        ResetSlotTable();
+        // The fonts the build made into its program folder.
+        LoadPrivateFonts(SR_BIN_DIR);
+        InstallFontSubstitutes();
+    }
+
+    std::string path(const std::string& name) const { return m_folder + "/" + name; }
+
+    QTemporaryDir m_dir;
+    std::string m_folder;
+};
+
+} // namespace sr::mainwindow::testing
