@@ -1,0 +1,51 @@
+#include "language/ln_strings.h"
+
+#include <utility>
+
+#include "core/error_trap.h"
+#include "language/lang_text.h"
+#include "language/main_window_texts.h"
+#include "language/text_targets.h"
+#include "language/window_registry.h"
+
+namespace sr::language {
+namespace {
+
+// The windows whose key tables are not written yet: their windows are still created, as by any block.
+void noTexts(TextTargets&) {}
+
+constexpr std::pair<std::string_view, LanguageBlock> kBlocks[] = {
+    {"frmColPick", noTexts},    {"frmFX", noTexts},      {"frmMain", FillMainWindowTexts},
+    {"frmMIDI", noTexts},       {"frmMixer", noTexts},   {"frmRenameFile", noTexts},
+    {"frmSearchJing", noTexts}, {"frmSelFile", noTexts}, {"frmSett", noTexts},
+    {"frmShortcuts", noTexts},  {"frmUpdateNews", noTexts},
+};
+
+static_assert(std::size(kBlocks) == kLanguageWindows.size());
+
+} // namespace
+
+LanguageBlock BlockOf(std::string_view windowName)
+{
+    for (const auto& [name, block] : kBlocks)
+        if (name == windowName)
+            return block;
+    return nullptr;
+}
+
+void LnStrings(const std::string& windowName)
+{
+    try {
+        ProbeLanguage();
+        for (const auto& [name, block] : kBlocks) {
+            if (!windowName.empty() && windowName != name)
+                continue;
+            TextTargets targets(LanguageWindow(name));
+            block(targets);
+        }
+    } catch (...) {
+        ErrorTrap(kLnStringsSite);
+    }
+}
+
+} // namespace sr::language

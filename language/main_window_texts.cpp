@@ -1,0 +1,185 @@
+#include "language/main_window_texts.h"
+
+#include "core/config/settings_values.h"
+#include "core/startup/program_values.h"
+#include "language/lang_text.h"
+#include "language/language_values.h"
+#include "language/main_window_compose.h"
+#include "language/text_targets.h"
+
+namespace sr::language {
+namespace {
+
+MainTextState defaultState()
+{
+    MainTextState s;
+    s.mainNotReady = [] { return startup::programValues().MainNotReady != 0; };
+    s.timeAnnouncerFound = [] { return startup::programValues().TimeAnnouncerFound != 0; };
+    s.themeBackColor = [] { return ui::vbButtonFace; };
+    return s;
+}
+
+// Every read of the block: the current section, no built-in text.
+std::string text(std::string_view key)
+{
+    return LangText(key);
+}
+
+// The common rule: a non-empty text becomes the caption of the control it names.
+void plain(TextTargets& t, std::string_view key, std::string_view control, int index = -1)
+{
+    const std::string s = text(key);
+    if (!s.empty())
+        t.caption(control, s, index);
+}
+
+void plainMenu(TextTargets& t, std::string_view key, std::string_view menu)
+{
+    const std::string s = text(key);
+    if (!s.empty())
+        t.menuCaption(menu, s);
+}
+
+void toggleMenu(TextTargets& t, std::string_view key, std::string_view menu)
+{
+    const std::string s = text(key);
+    if (!s.empty())
+        t.menuCaption(menu, MenuToggleText(s));
+}
+
+// A toggle and the context-menu entry that repeats it.
+void toggleAndMenu(TextTargets& t, std::string_view key, std::string_view control, std::string_view menu)
+{
+    const std::string s = text(key);
+    if (s.empty())
+        return;
+    t.caption(control, s);
+    t.menuCaption(menu, MenuToggleText(s));
+}
+
+void listValue(std::string& value, std::string_view builtin, std::string_view key)
+{
+    value = std::string(builtin);
+    std::string s = text(key);
+    if (!s.empty())
+        value = std::move(s);
+}
+
+bool call(const std::function<bool()>& f, bool fallback)
+{
+    return f ? f() : fallback;
+}
+
+} // namespace
+
+MainTextState& mainTextState()
+{
+    static MainTextState state = defaultState();
+    return state;
+}
+
+void resetMainTextState()
+{
+    mainTextState() = defaultState();
+}
+
+void FillMainWindowTexts(TextTargets& t)
+{
+    const config::Settings& s = config::settings();
+    const MainTextState& state = mainTextState();
+
+    plainMenu(t, "mmnuMIDI", "mnuMIDI");
+    plainMenu(t, "mmnuAss", "mnuAss");
+    plainMenu(t, "mmnuClr", "mnuClr");
+    if (const std::string dir = text("mmnuASDir"); !dir.empty())
+        t.menuCaption("mnuASDir", SampleDirMenuText(dir, s.SampleDir));
+    for (const char* name : {"JPath", "Copy", "Cut", "Paste", "Rename", "Reloc", "Col"})
+        plainMenu(t, std::string("mmnu") + name, std::string("mnu") + name);
+    for (const char* name : {"Loop", "Seq", "Ta", "FX", "NoStop"})
+        toggleMenu(t, std::string("mmnu") + name, std::string("mnu") + name);
+
+    plain(t, "mlblL", "lblL");
+    plain(t, "mlblR", "lblR");
+    plain(t, "mckAssign", "ckAssign");
+    plain(t, "mbtSave", "btSave");
+    plain(t, "mlblPalNameCar", "PalNameCar");
+    plain(t, "mbtDelpal", "btDelPal");
+    plain(t, "mbtNew", "btNew");
+    plain(t, "mlblMinute", "lblMinute");
+    plain(t, "mlblSecond", "lblSecond");
+    plain(t, "mlblDelay", "lblDelay");
+
+    // Only the start-up call runs while MainNotReady is set: the note about the missing sound file shows
+    // until the first full layout writes the plain text.
+    {
+        const std::string announce = text("mckTmAnn");
+        const bool missing = call(state.mainNotReady, false) && !call(state.timeAnnouncerFound, true);
+        if (missing)
+            t.caption("ckTmAnn", TimeAnnounceCaption(announce, true, LangTextOfLanguage("errMissFile")));
+        else if (!announce.empty())
+            t.caption("ckTmAnn", announce);
+    }
+    plain(t, kProbeKey, "b_tmAnJin");
+    plain(t, "mlblRemLoc", "lblRemLoc");
+    plain(t, "fxlblVol", "lblVoleLive");
+    plain(t, "mckAutoDuckLive", "ckAutoDuckLive");
+    {
+        const ui::OleColor theme = state.themeBackColor ? state.themeBackColor() : ui::vbButtonFace;
+        const std::optional<ui::OleColor> back = t.backColor("ckPlayStream");
+        const bool playing = back && *back != theme;
+        plain(t, PlayStreamKey(s.MinimalView != 0, playing), "ckPlayStream");
+    }
+    plain(t, "mckMixByTa", "ckMixByTa");
+    plain(t, "mbtRemUrl", "btRemUrl");
+    plain(t, "mStrNoCo", "txtConDisp");
+    toggleAndMenu(t, "mckPlayStopI", "ckPlayStopI", "mnuPlayStop");
+    plain(t, "mckAutoRepI", "ckAutoRepI");
+    plain(t, "mckTouchI", "ckTouchI");
+    toggleAndMenu(t, "mckNoStopI", "ckNoStopI", "mnuNoStop");
+    plain(t, "mckLoopI", "ckLoopI");
+    plain(t, "mckFXI", "ckFXI");
+    plain(t, "mckColorI", "ckColorI");
+    plain(t, "mbtSettings", "btSettings");
+    for (int n = 0; n < 4; ++n)
+        plain(t, "mTabCt" + std::to_string(n), "ckTab", n);
+    plain(t, "mbtUp", "btUp");
+    plain(t, "mbtSearchJingle", "btSearch");
+    plain(t, "mbtDn", "btDn");
+    toggleAndMenu(t, "mckAutoRep", "ckAutoRep", "mnuAutoRep");
+    toggleAndMenu(t, "mckTouch", "ckTouch", "mnuTouch");
+
+    // Auto mix: in mode 0 the "mckAutoMixA" text wins over "mckAutoMix" whenever it has one.
+    {
+        const int mode = s.AutoMix;
+        const std::string off = text("mckAutoMix");
+        if (!off.empty() && mode == 0)
+            t.caption("ckAutoMix", off);
+        const std::string a = text("mckAutoMixA");
+        if (!a.empty() && mode == 1)
+            t.caption("ckAutoMix", a);
+        if (!a.empty()) {
+            t.caption("ckTmAnnAM", a);
+            t.caption("b_tmAnJinAM", a);
+            if (mode == 0)
+                t.caption("ckAutoMix", a);
+        }
+        const std::string b = text("mckAutoMixB");
+        if (!b.empty() && mode == 2)
+            t.caption("ckAutoMix", b);
+    }
+
+    plain(t, "mbtStop", "btStop");
+    {
+        const bool shutdown = s.ShutdownOnQuit != 0;
+        t.caption("btExit", ExitCaption(shutdown, text(shutdown ? "mbtExitSD" : "mbtExit")));
+    }
+    plain(t, "mbtMicPush", "btMicPush");
+    plain(t, "mbtMicTO", "btMicTO");
+
+    LanguageValues& v = languageValues();
+    listValue(v.mDayNames, kBuiltinDayNames, "mDayNames");
+    listValue(v.mMonthNames, kBuiltinMonthNames, "mMonthNames");
+    listValue(v.mMonthNamesShort, kBuiltinMonthNamesShort, "mMonthNamesShort");
+}
+
+} // namespace sr::language

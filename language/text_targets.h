@@ -1,0 +1,39 @@
+#pragma once
+// Writes language texts into one window's controls and menu entries, found by name (and array index).
+// A window that is not there, or a control it does not have (yet), takes nothing; a control that has no
+// caption or text to set raises error 438, which ends the LnStrings call like any refused text.
+//
+// Thread contract: user-interface thread only.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/colour.h"
+
+namespace sr::ui {
+class Form;
+}
+
+namespace sr::language {
+
+class TextTargets {
+public:
+    explicit TextTargets(ui::Form* form) : m_form(form) {}
+
+    ui::Form* form() const { return m_form; }
+
+    // The caption (the text of a text box) of control `name`(`index`; -1 a single control).
+    void caption(std::string_view name, const std::string& text, int index = -1);
+    // The caption of menu entry `name`.
+    void menuCaption(std::string_view name, const std::string& text);
+    // The window's own title: two spaces, then the text.
+    void windowTitle(const std::string& text);
+
+    // The current back colour of control `name`; nothing when the window or control is absent.
+    std::optional<ui::OleColor> backColor(std::string_view name) const;
+
+private:
+    ui::Form* m_form;
+};
+
+} // namespace sr::language

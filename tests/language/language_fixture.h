@@ -1,0 +1,54 @@
+#pragma once
+// A private program folder with its language.ini, a recording error host, the settings in their default
+// state and no registered window.
+#include <QPointer>
+#include <memory>
+
+#include "core/config/ini_binding.h"
+#include "core/config/settings_defaults.h"
+#include "core/config/settings_values.h"
+#include "core/startup/program_values.h"
+#include "language/language_values.h"
+#include "language/main_window_texts.h"
+#include "language/window_registry.h"
+#include "tests/core/core_fixture.h"
+#include "tests/core/qt_app_env.h"
+#include "tests/language/main_form_fixture.h"
+
+namespace sr::language::testing {
+
+class LanguageTest : public sr::testing::CoreFixture {
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        config::BindIniObjects(dir.path());
+        config::settings() = config::Settings{};
+        config::applyDefaults(config::settings(), false);
+        config::settings().Language = "English";
+        startup::programValues() = startup::ProgramValues{};
+        languageValues() = LanguageValues{};
+        resetMainTextState();
+        ClearLanguageWindows();
+        LanguageIni.SetSection("");
+    }
+    void TearDown() override
+    {
+        ClearLanguageWindows();
+        resetMainTextState();
+        CoreFixture::TearDown();
+    }
+
+    // A fixture main window registered under "frmMain", owned by the test.
+    MainFixtureForm& registerMain(std::set<QString> refusing = {})
+    {
+        m_main = std::make_unique<MainFixtureForm>(std::move(refusing));
+        RegisterLanguageWindow("frmMain", [f = m_main.get()]() -> ui::Form* { return f; });
+        return *m_main;
+    }
+    int reports() const { return host.shown; }
+
+    std::unique_ptr<MainFixtureForm> m_main;
+};
+
+} // namespace sr::language::testing
