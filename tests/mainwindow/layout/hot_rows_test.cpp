@@ -47,3 +47,18 @@ TEST(MainwindowHotRows, SlotsShareTheGridColumns)
     EXPECT_EQ(HotRowOf(100, 4), 1);
     EXPECT_EQ(HotRowOf(103, 4), 1);
 }
+
+#include "mainwindow/fill_values.h"
+
+TEST(MainwindowFillValues, WindowStateAndTimerIntervals)
+{
+    for (int s : {0, 1, 2})
+        EXPECT_EQ(FillWinState(s), s);
+    for (int s : {-1, 3, 255})
+        EXPECT_EQ(FillWinState(s), 2);
+    EXPECT_EQ(TimerIntervalMs(0), 0);
+    EXPECT_EQ(TimerIntervalMs(40), 40);
+    EXPECT_EQ(TimerIntervalMs(5), 10);
+    EXPECT_EQ(TimerIntervalMs(-20), 10);
+    EXPECT_EQ(TimerIntervalMs(100000), 65535);
+}

@@ -6,7 +6,10 @@
 #include <QImage>
 
 #include "audio/slot_load.h"
+#include "audio/engine_links.h"
 #include "core/config/settings_load.h"
+#include "core/config/settings_save.h"
+#include "core/startup/startup_hooks.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/frame_stacking.h"
 #include "mainwindow/grid_geometry.h"
@@ -187,4 +190,22 @@ TEST_F(LayoutPassTest, MainwindowMeterSourceGlyphAndWindowValues)
     EXPECT_EQ(config::settings().WinWidth, RoundEven(f.Width()));
     EXPECT_TRUE(f.picture("picSizeGrip", 3)->Visible());
     EXPECT_EQ(f.updateLocks, 0);
+}
+
+TEST_F(WindowTest, MainwindowStartUpHooksReachTheWindow)
+{
+    InstallMainWindowHooks();
+    auto& h = startup::startupHooks();
+    h.loadMainWindow();
+    EXPECT_EQ(h.mainWindow(), &MainForm());
+    config::settings().JinglesRows = 4;
+    config::settings().JinglesCols = 4;
+    config::settings().TotalJButtons = 24;
+    h.FormsLoad("frmMain"); // creates the grid's groups
+    EXPECT_EQ(Slots().JButtonExists[15], 1);
+    EXPECT_EQ(Slots().JButtonExists[103], 1);
+    config::settings().JU2Sp = 1; // the window's caption rule, not the engine's plain one
+    EXPECT_EQ(Links().btCaption("/a/b_c.wav"), "b c");
+    mainValues().CurWinState = 2;
+    EXPECT_EQ(config::saveHooks().curWinState(), 2);
 }
