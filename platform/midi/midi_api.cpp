@@ -185,6 +185,8 @@ MMRESULT midiInPrepareHeader(HMIDIIN handle, MIDIHDR* header, std::uint32_t size
         return MMSYSERR_INVALHANDLE;
     if (!header || size < 48 || !header->lpData)
         return MMSYSERR_INVALPARAM;
+    if (midiplat::takeBufferFailure())
+        return MMSYSERR_NOMEM;
     header->dwFlags |= MHDR_PREPARED;
     return MMSYSERR_NOERROR;
 }

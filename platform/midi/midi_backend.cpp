@@ -1,5 +1,6 @@
 #include "platform/midi/midi_backend.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <mutex>
@@ -16,7 +17,21 @@ std::string chosenApi() {
     return env ? std::string(env) : std::string("alsa");
 }
 
+std::atomic<int> g_bufferFailures{0};
+
 } // namespace
+
+bool takeBufferFailure() {
+    int n = g_bufferFailures.load();
+    while (n > 0)
+        if (g_bufferFailures.compare_exchange_weak(n, n - 1))
+            return true;
+    return false;
+}
+
+void setBufferFailures(int count) {
+    g_bufferFailures.store(count);
+}
 
 void selectLoopback(bool on) {
     std::lock_guard lock(g_mutex);

@@ -50,6 +50,10 @@ std::unique_ptr<Backend> makeLoopbackBackend();
 // boundary.
 std::string stableDeviceName(const std::string& portName);
 
+// Test seam: midiInPrepareHeader fails while this is above 0 (and counts it down).
+bool takeBufferFailure();
+void setBufferFailures(int count);
+
 // The number of bytes a short message with this status byte has (1 to 3).
 std::size_t shortMessageLength(std::uint8_t status);
 

@@ -238,6 +238,10 @@ bool OutputOpen(const std::string& outputName) {
     return reg().openOutputs.count(outputName) > 0;
 }
 
+void FailNextBufferPreparations(int count) {
+    midiplat::setBufferFailures(count);
+}
+
 void FailNextOpen(const std::string& name) {
     std::lock_guard lock(reg().devicesMutex);
     reg().failNext.insert(name);

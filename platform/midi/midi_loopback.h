@@ -34,5 +34,7 @@ bool OutputOpen(const std::string& outputName);
 
 // The next opening of a device of that name fails (once).
 void FailNextOpen(const std::string& name);
+// The next `count` midiInPrepareHeader calls fail (whatever the backend).
+void FailNextBufferPreparations(int count);
 
 } // namespace sr::midiloop

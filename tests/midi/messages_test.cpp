@@ -134,6 +134,17 @@ TEST_F(MessagesTest, OpeningTheInputTwiceGivesOneDeviceAndAFreshRing) {
     EXPECT_TRUE(actions.Take().empty()); // the 31 buffers were queued without a complaint
 }
 
+TEST_F(MessagesTest, EachBufferThatCannotBeQueuedShowsOneBoxAndTheInputStaysOpen) {
+    midiloop::AddDevice("Pad");
+    midiloop::FailNextBufferPreparations(3);
+    midi::OpenMidiInDevice(0);
+    EXPECT_NE(midi::Ports().MidiInHandle, 0);
+    EXPECT_EQ(actions.Take(), TextList(3, "box Error: Error creating the MidiIn buffer!"));
+    midi::CloseMidiInDevice();
+    EXPECT_EQ(midi::Ports().MidiInHandle, 0);
+    EXPECT_FALSE(midiloop::InputOpen("Pad"));
+}
+
 TEST_F(MessagesTest, AnInputThatCannotOpenStaysClosedSilently) {
     midiloop::AddDevice("Pad");
     midiloop::FailNextOpen("Pad");
