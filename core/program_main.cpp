@@ -9,6 +9,8 @@
 #include "core/startup/startup_hooks.h"
 #include "core/startup/startup_main.h"
 #include "core/version.h"
+#include "mainwindow/live_grid_wiring.h"
+#include "mainwindow/main_window_entry.h"
 #include "platform/ui/input_state.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +19,9 @@ int main(int argc, char** argv) {
     sr::ui::InputState::install();
     sr::config::installAccountProtection();
     sr::startup::installStandInMainWindow();
+    // The real main window replaces the stand-in's hooks; the live grid attaches to it once it is filled.
+    sr::mainwindow::InstallMainWindowHooks();
+    sr::mainwindow::InstallLiveGrid();
     sr::QtErrorReportHost errorHost;
     sr::SetErrorReportHost(&errorHost);
 

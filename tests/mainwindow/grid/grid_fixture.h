@@ -1,0 +1,143 @@
+#pragma once
+// Test fixture for the live grid: the engine fixture's silent device on the manual clock, the toolkit's
+// manual time, and a window of its own with a jingle button group per slot in use and the operation
+// controls, attached to the grid as the program attaches frmMain.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "audio/engine_links.h"
+#include "audio/palette_links.h"
+#include "audio/slot_play.h"
+#include "core/config/settings_values.h"
+#include "core/startup/program_values.h"
+#include "core/startup/startup_hooks.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/grid_timers.h"
+#include "mainwindow/live_grid_wiring.h"
+#include "platform/ui/clock.h"
+#include "platform/ui/form.h"
+#include "platform/ui/label.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/picture_box.h"
+#include "platform/ui/shell.h"
+#include "tests/audio/engine_fixture.h"
+
+namespace sr::testing {
+
+class GridFixture : public EngineFixture {
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        ui::ManualTime::enable();
+        ui::MsgBoxScript::enable();
+        ui::MsgBoxScript::clear();
+        ui::ShellRecorder::enable();
+        ui::ShellRecorder::clear();
+        mainwindow::resetGridState();
+        mainwindow::resetGridLinks();
+        mainwindow::gridMidi() = mainwindow::GridMidi{};
+        ResetPaletteLinks();
+        startup::resetStartupHooks();
+        auto& v = startup::programValues();
+        v = startup::ProgramValues{};
+        v.StartupDone = -1;
+        v.ClipSource = v.ClipTarget = -1;
+        static const char* const kExt[24] = {"wma", "wav", "ogg", "mpa", "mp3", "mp2", "mp1", "m4a",
+                                             "flac", "aif*", "mod", "mo3", "s3m", "xm", "it", "mtm",
+                                             "mp4", "mpg", "mpeg", "avi", "wmv", "3gp", "asf", "asx"};
+        for (int i = 0; i < 24; ++i)
+            v.AudioExt[std::size_t(i)] = kExt[i];
+        Links().MIDIOut = [this](const std::string& m, std::int32_t port) { midi.emplace_back(m, port); };
+        Links().ThemeBackColor = kTheme;
+        config::Settings& s = config::settings();
+        s.JRemLevPos = 1;
+        BuildWindow();
+        StartGraph();
+    }
+    void TearDown() override
+    {
+        mainwindow::GridTimers& t = mainwindow::gridTimers();
+        for (ui::Timer* timer : {&t.TimerDispAndJButtons, &t.TimerWarnBlink, &t.TimerControlFlash,
+                                 &t.TimerFadeOutLED, &t.TimerNotif, &t.TimerIdleClock, &t.TimerLoadPal,
+                                 &t.Timerlstpaltop, &t.Timerlstpalbot, &t.TimerShutDown, &t.TimerMainPos,
+                                 &t.TimerVU})
+            timer->setEnabled(false);
+        mainwindow::setGridForm(nullptr);
+        delete form;
+        form = nullptr;
+        ui::ShellRecorder::disable();
+        ui::MsgBoxScript::disable();
+        ui::ManualTime::disable();
+        EngineFixture::TearDown();
+    }
+
+    void BuildWindow()
+    {
+        form = new ui::Form(QStringLiteral("frmMain"));
+        for (int i = 0; i < kSlotCount; ++i) {
+            if (!mainwindow::InUseSlot(i)) {
+                Slots().JButtonExists[std::size_t(i)] = 0;
+                continue;
+            }
+            auto* b = form->add<ui::lvButtons_H>("b_jingle", i);
+            b->Move(0, 0, 1560, 735);
+            b->setBackColor(kTheme);
+            for (const char* n : {"JRemLev", "lp_Jingle", "sq_Jingle", "fx_Jingle", "picPlaylist", "picbtnumber"})
+                form->add<ui::PictureBox>(n, i);
+            form->add<ui::Label>("lblPlaylist", i)->setCaption("P");
+            form->add<ui::Label>("lblbtnumber", i);
+        }
+        for (const char* n : {"ckTmAnn", "b_tmAnJin", "ckAssign", "ckAutoRepI", "ckTouchI", "ckPlayStopI",
+                              "ckNoStopI", "ckColorI", "ckFXI", "ckLoopI", "ckPlayStream", "ckMixByTa"})
+            form->add<ui::lvButtons_H>(n)->setBackColor(kTheme);
+        mainwindow::AttachGrid(*form);
+    }
+
+    // Moves both clocks on: the audio renders and the window's timers fire.
+    void Step(double ms)
+    {
+        for (double done = 0; done < ms; done += 10) {
+            Render(10);
+            ui::ManualTime::advance(10);
+        }
+    }
+
+    ui::lvButtons_H* Button(int i) { return form->get<ui::lvButtons_H>("b_jingle", i); }
+    ui::PictureBox* Bar(int i) { return form->get<ui::PictureBox>("JRemLev", i); }
+    ui::Label* L(const char* name) { return form->get<ui::Label>(name); }
+    ui::ListBox* PaletteList() { return form->get<ui::ListBox>("lstPal"); }
+    std::string Digits()
+    {
+        std::string out;
+        for (const char* n : {"lblPosMinC", "lblPosMinD", "lblPosMin", "sepms", "lblPosSecD", "lblPosSecU",
+                              "sepsd", "lblPosMisD", "lblPosMisC"})
+            if (auto* l = L(n); l && l->Visible())
+                out += l->Caption().toStdString();
+        return out;
+    }
+    // Stops everything and lets the tick see it.
+    void EvStopAndSettle()
+    {
+        for (auto& j : Jingles())
+            BASS_ChannelStop(j.play());
+        Step(100);
+    }
+    int Sent(const std::string& message) const
+    {
+        int n = 0;
+        for (const auto& m : midi)
+            n += m.first == message;
+        return n;
+    }
+
+    static constexpr std::int32_t kTheme = 0xF0F0F0;
+    ui::Form* form = nullptr;
+    std::vector<std::pair<std::string, std::int32_t>> midi;
+};
+
+} // namespace sr::testing

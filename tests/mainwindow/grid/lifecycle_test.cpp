@@ -1,0 +1,160 @@
+// Closing the main window: the questions, the settings save, the updater and the power-off, and the
+// Exit button's hold.
+#include <QFile>
+
+#include "core/config/run_state.h"
+#include "core/config/settings_load.h"
+#include "core/ini_objects.h"
+#include "mainwindow/exit_programs.h"
+#include "tests/mainwindow/grid/grid_fixture.h"
+
+namespace sr::testing {
+namespace {
+
+class GridLifecycle : public GridFixture {
+protected:
+    void SetUp() override
+    {
+        GridFixture::SetUp();
+        config::runState().SRiniPath = dir.file("sr.ini");
+        SRini.SetFileName(dir.file("sr.ini"));
+        SRini.SetSection("Settings");
+        WriteBytes(dir.file("sr.ini"), "[Settings]\nActiveTab=0\n");
+        startup::startupHooks().FreeBASS = [this] { ++freed; };
+        config::settings().ActiveTab = 2; // a change the close must save
+    }
+    bool Closed() { return !form->isVisible() && closedOnce; }
+    void ClickExit(int button = 1)
+    {
+        auto* exit = form->get<ui::lvButtons_H>("btExit");
+        exit->simulatePress(button);
+        exit->simulateRelease(button);
+    }
+    std::string SavedTab() { return SRini.ReadValue("ActiveTab", 0, "Settings", ""); }
+    std::vector<ui::ShellRequest> Programs()
+    {
+        std::vector<ui::ShellRequest> out;
+        for (const auto& r : ui::ShellRecorder::requests())
+            if (r.kind == ui::ShellRequest::Program)
+                out.push_back(r);
+        return out;
+    }
+    void MakeUpgrader() { WriteBytes(dir.file("Upgrader"), "#!/bin/sh\n"); }
+
+    int freed = 0;
+    bool closedOnce = true;
+};
+
+TEST_F(GridLifecycle, WithoutTheQuitQuestionTheCloseSavesTheSettings)
+{
+    config::settings().ConfirmExit = 0;
+    form->show();
+    ClickExit();
+    EXPECT_TRUE(ui::MsgBoxScript::calls().empty());
+    EXPECT_EQ(SavedTab(), "2");
+    EXPECT_EQ(freed, 1);
+    EXPECT_TRUE(Programs().empty()) << "no update, no power-off";
+    EXPECT_EQ(startup::programValues().MainNotReady, 1);
+}
+
+TEST_F(GridLifecycle, AnsweringNoKeepsTheWindowAndSavesNothing)
+{
+    config::settings().ConfirmExit = 1;
+    form->show();
+    ui::MsgBoxScript::push(ui::vbNo);
+    ClickExit();
+    ASSERT_EQ(ui::MsgBoxScript::calls().size(), 1u);
+    EXPECT_EQ(ui::MsgBoxScript::calls()[0].buttons, ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(SavedTab(), "0");
+    EXPECT_EQ(freed, 0);
+    // Yes closes.
+    ui::MsgBoxScript::push(ui::vbYes);
+    ClickExit();
+    EXPECT_EQ(SavedTab(), "2");
+    EXPECT_EQ(freed, 1);
+}
+
+TEST_F(GridLifecycle, ADownloadedUpdateStartsUpgraderAndNeverPowersOff)
+{
+    config::settings().ConfirmExit = 0;
+    config::settings().ShutdownOnQuit = 1;
+    mainwindow::grid().UpdateReady = 1;
+    MakeUpgrader();
+    form->show();
+    ui::MsgBoxScript::push(ui::vbYes);
+    ClickExit();
+    ASSERT_EQ(ui::MsgBoxScript::calls().size(), 1u) << "the update question comes even without ConfirmExit";
+    const auto programs = Programs();
+    ASSERT_EQ(programs.size(), 1u);
+    EXPECT_EQ(programs[0].target.toStdString(), dir.file("Upgrader"));
+    EXPECT_TRUE(programs[0].args.isEmpty());
+    EXPECT_TRUE(programs[0].minimised);
+}
+
+TEST_F(GridLifecycle, ShutdownOnQuitPowersOffThroughTheLoginManager)
+{
+    config::settings().ConfirmExit = 0;
+    config::settings().ShutdownOnQuit = 1;
+    form->show();
+    ClickExit();
+    const auto programs = Programs();
+    ASSERT_EQ(programs.size(), 1u);
+    EXPECT_TRUE(programs[0].target.endsWith("/systemctl"));
+    EXPECT_EQ(programs[0].args, QStringList{"poweroff"});
+}
+
+TEST_F(GridLifecycle, HoldingExitArmsAPowerOffForThisCloseOnly)
+{
+    config::Settings& s = config::settings();
+    s.ConfirmExit = 1;
+    s.ShutdownOnQuit = 0;
+    s.HoldExitToShutDown = 1;
+    form->show();
+    auto* exit = form->get<ui::lvButtons_H>("btExit");
+    exit->simulatePress(1);
+    Step(2000);
+    EXPECT_FALSE(mainwindow::gridTimers().TimerShutDown.Enabled()) << "the hold timer switches itself off";
+    EXPECT_TRUE(ui::MsgBoxScript::calls().empty()) << "no quit question after the hold";
+    exit->simulateRelease(1);
+    EXPECT_EQ(freed, 1);
+    ASSERT_EQ(Programs().size(), 1u);
+    EXPECT_EQ(Programs()[0].args, QStringList{"poweroff"});
+    // The stored settings stay as the user set them.
+    EXPECT_EQ(s.ConfirmExit, 1);
+    EXPECT_EQ(s.ShutdownOnQuit, 0);
+    EXPECT_NE(SRini.ReadValue("ShutdownOnQuit", 0, "Settings", ""), "1");
+}
+
+TEST_F(GridLifecycle, ARightClickOnExitNeitherArmsNorCloses)
+{
+    config::settings().ConfirmExit = 0;
+    config::settings().HoldExitToShutDown = 1;
+    form->show();
+    int settingsClosed = 0;
+    mainwindow::gridLinks().settingsOK = [&] { ++settingsClosed; };
+    ClickExit(2);
+    EXPECT_EQ(settingsClosed, 1);
+    EXPECT_FALSE(mainwindow::gridTimers().TimerShutDown.Enabled());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(freed, 0);
+}
+
+TEST_F(GridLifecycle, TheUserScriptRunsOnlyWhenNobodyElseCanWriteIt)
+{
+    const std::string script = dir.file("myscript.sh");
+    WriteBytes(script, "echo hi\n");
+    QFile::setPermissions(QString::fromStdString(script), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_TRUE(mainwindow::ScriptIsSafe(script));
+    EXPECT_TRUE(mainwindow::RunUserScript());
+    ASSERT_FALSE(Programs().empty());
+    EXPECT_EQ(Programs().back().target, "/bin/sh");
+    EXPECT_EQ(Programs().back().args, QStringList{QString::fromStdString(script)});
+    QFile::setPermissions(QString::fromStdString(script),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::WriteOther);
+    EXPECT_FALSE(mainwindow::ScriptIsSafe(script));
+    EXPECT_FALSE(mainwindow::ScriptIsSafe(dir.path())) << "a folder is not a script";
+}
+
+} // namespace
+} // namespace sr::testing

@@ -1,0 +1,184 @@
+// The refresh tick on the manual clock: playing look and count-down after a press, the idle look and
+// the LED message after the end, the end warning's rules, an order-independent minimum, and ducking
+// by time.
+#include "tests/mainwindow/grid/grid_fixture.h"
+
+namespace sr::testing {
+namespace {
+
+class GridTick : public GridFixture {
+protected:
+    void Press(int slot)
+    {
+        Button(slot)->simulatePress(1);
+        Button(slot)->simulateRelease(1);
+    }
+    bool Warning() { return mainwindow::gridTimers().TimerWarnBlink.Enabled(); }
+    float Volume(int slot)
+    {
+        float v = -1;
+        BASS_ChannelGetAttribute(J(slot).play(), BASS_ATTRIB_VOL, &v);
+        return v;
+    }
+};
+
+TEST_F(GridTick, PressPaintsPlayingCountsDownAndEndsOnceWithTheLedMessage)
+{
+    const config::Settings& s = config::settings();
+    LoadTone(0, 10, "ten.wav");
+    Links().OutJingleAvail[0] = "903C01";
+    Step(100);
+    EXPECT_EQ(Button(0)->BackColor(), kTheme);
+    EXPECT_EQ(Sent("903C01"), 0);
+
+    Press(0);
+    Step(40);
+    EXPECT_EQ(Button(0)->BackColor(), s.PlayingColor);
+    EXPECT_EQ(Button(0)->ForeColor(), s.PlayingFColor);
+    EXPECT_EQ(Digits(), "09.9");
+    const double fullBar = Bar(0)->Width();
+    EXPECT_EQ(fullBar, 1485) << "9.96 s of 10 s: 1494 twips, down to a whole pixel";
+
+    Step(2500);
+    EXPECT_EQ(Digits(), "07.4");
+    EXPECT_LT(Bar(0)->Width(), fullBar);
+    EXPECT_EQ(int(Bar(0)->Width()) % 15, 0);
+
+    Step(7600);
+    EXPECT_EQ(J(0).playing(), kFalse);
+    EXPECT_EQ(J(0).state(), kPlayIdle);
+    EXPECT_EQ(Button(0)->BackColor(), kTheme);
+    EXPECT_EQ(Digits(), "00.0");
+    EXPECT_EQ(Sent("903C01"), 1);
+    Step(500);
+    EXPECT_EQ(Sent("903C01"), 1) << "the available message goes out once per end of play";
+}
+
+TEST_F(GridTick, AColouredButtonGetsItsFaceBackAndAMissingFileShowsRed)
+{
+    Key(0, "BTNCol_", "#FF0000");
+    LoadTone(0, 2, "two.wav");
+    Key(1, "Path_", dir.file("gone.wav"));
+    Load(1);
+    ASSERT_EQ(J(1).FileMissing, kTrue);
+    Step(50);
+    EXPECT_EQ(Button(0)->BackColor(), J(0).FaceColor);
+    EXPECT_EQ(Button(1)->BackColor(), kTheme);
+    EXPECT_EQ(Button(1)->ForeColor(), 255);
+    Press(0);
+    Step(2200);
+    EXPECT_EQ(Button(0)->BackColor(), J(0).FaceColor);
+}
+
+TEST_F(GridTick, EndWarningRules)
+{
+    config::Settings& s = config::settings();
+    s.RemainWarn = 3;
+    s.WarnAllJ = 0;
+    s.BlinkWarn = 5;
+    LoadTone(0, 10, "ten.wav");
+    LoadTone(1, 2, "two.wav");
+
+    // A 2-second jingle alone never blinks.
+    Press(1);
+    bool blinked = false;
+    for (int k = 0; k < 25; ++k) {
+        Step(100);
+        blinked = blinked || Warning();
+    }
+    EXPECT_FALSE(blinked);
+
+    // A long jingle blinks in its last 3 s ...
+    Press(0);
+    Step(6800);
+    EXPECT_FALSE(Warning());
+    Step(400);
+    EXPECT_TRUE(Warning());
+    EXPECT_EQ(L("lblPosSecU")->ForeColor(), s.RemainColor);
+    // ... unless a jingle of at most 3 s plays beside it.
+    Press(1);
+    Step(50);
+    EXPECT_FALSE(Warning());
+    EXPECT_EQ(L("lblPosSecU")->ForeColor(), s.CountDownColor);
+    Step(2100); // the short one has ended: the long one's last second blinks again
+    EXPECT_TRUE(Warning());
+    Step(1000);
+    EXPECT_FALSE(Warning());
+    EXPECT_EQ(Digits(), "00.0");
+
+    // With WarnAllJ the short jingle blinks too; RemainWarn 0 never starts the warning.
+    s.WarnAllJ = 1;
+    Press(1);
+    Step(1500);
+    EXPECT_TRUE(Warning());
+    Step(800);
+    s.RemainWarn = 0;
+    Press(0);
+    blinked = false;
+    for (int k = 0; k < 100; ++k) {
+        Step(100);
+        blinked = blinked || Warning();
+    }
+    EXPECT_FALSE(blinked);
+}
+
+TEST_F(GridTick, TheMinimumDoesNotDependOnSlotOrder)
+{
+    for (const auto& [ending, other] : {std::pair{0, 5}, std::pair{5, 0}}) {
+        LoadTone(ending, 2, "a" + std::to_string(ending) + ".wav");
+        LoadTone(other, 10, "b" + std::to_string(other) + ".wav");
+        Press(other);
+        Step(1000);
+        Press(ending);
+        // The ending jingle's last 0.1 s counts as 0; the display keeps the other one's time.
+        Step(1950);
+        ASSERT_NE(BASS_ChannelIsActive(J(ending).play()), BASS_ACTIVE_STOPPED);
+        EXPECT_EQ(Digits(), "07.0") << "ending slot " << ending;
+        EvStopAndSettle();
+    }
+}
+
+TEST_F(GridTick, DuckingByTimeSlidesTheBackgroundDownAndUpOnceEach)
+{
+    config::Settings& s = config::settings();
+    s.AutoDuckMode = 1;
+    s.FadeInAdvance = 500;
+    s.FadeOutSpeed = 200;
+    s.FadeInSpeed = 300;
+    s.AttnVol = 15;
+    LoadTone(1, 125.57, "long.wav");
+    ASSERT_EQ(J(1).AutoDuck, 1) << "a jingle over two minutes is a background jingle";
+    LoadTone(0, 2, "two.wav");
+
+    Press(1);
+    Step(500);
+    EXPECT_EQ(mainwindow::grid().AutoDuckActive, 0) << "a background jingle does not duck itself";
+    EXPECT_EQ(Digits(), "2:05.0");
+
+    int downs = 0, ups = 0;
+    std::uint8_t last = 0;
+    auto watch = [&](double ms) {
+        for (double t = 0; t < ms; t += 10) {
+            Step(10);
+            const std::uint8_t now = mainwindow::grid().AutoDuckActive;
+            downs += last == 0 && now == 1;
+            ups += last == 1 && now == 0;
+            last = now;
+        }
+    };
+    Press(0);
+    watch(400);
+    EXPECT_EQ(downs, 1);
+    EXPECT_NEAR(Volume(1), 0.15, 0.01);
+    watch(1000); // 0.6 s of the foreground left: still ducked
+    EXPECT_EQ(ups, 0);
+    watch(1100); // below the advance time, and the foreground has ended
+    EXPECT_EQ(ups, 1);
+    EXPECT_NEAR(Volume(1), 1.0, 0.01);
+    watch(500);
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(ups, 1);
+}
+
+} // namespace
+} // namespace sr::testing
