@@ -134,6 +134,7 @@ const Form* owningForm(const QWidget* w)
 void Form::rebuildNames() const
 {
     m_names.clear();
+    m_arrays.clear();
     for (QWidget* w : findChildren<QWidget*>()) {
         const QString n = controlName(w);
         if (n.isEmpty() || dynamic_cast<const Form*>(w) || owningForm(w) != this)
@@ -141,7 +142,30 @@ void Form::rebuildNames() const
         const auto key = qMakePair(n.toLower(), controlIndex(w));
         if (!m_names.contains(key))
             m_names.insert(key, w);
+        if (key.second >= 0)
+            m_arrays[key.first].insert(key.second);
     }
+    m_namesGeneration = controlTreeGeneration();
+}
+
+void Form::ensureNames() const
+{
+    if (m_namesGeneration != controlTreeGeneration())
+        rebuildNames();
+}
+
+void Form::nameControl(QWidget* w, const QString& name, int index)
+{
+    const bool current = m_namesGeneration == controlTreeGeneration();
+    setControlName(w, name, index);
+    if (!current || owningForm(w) != this)
+        return;
+    // Only this naming happened since the index was built: add the control instead of rebuilding.
+    const auto key = qMakePair(name.toLower(), index);
+    if (!m_names.contains(key) || !m_names.value(key))
+        m_names.insert(key, w);
+    if (index >= 0)
+        m_arrays[key.first].insert(index);
     m_namesGeneration = controlTreeGeneration();
 }
 
@@ -176,14 +200,14 @@ std::vector<QWidget*> Form::controls() const
 
 std::vector<int> Form::arrayIndexes(const QString& name) const
 {
+    ensureNames();
+    const auto it = m_arrays.constFind(name.toLower());
+    if (it == m_arrays.constEnd())
+        return {};
     std::vector<int> out;
-    for (QWidget* w : findChildren<QWidget*>()) {
-        const int i = controlIndex(w);
-        if (i >= 0 && controlName(w).compare(name, Qt::CaseInsensitive) == 0 && owningForm(w) == this)
+    for (int i : *it)
+        if (m_names.value(qMakePair(it.key(), i)))
             out.push_back(i);
-    }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }
 
@@ -193,8 +217,14 @@ void Form::unloadElement(const QString& name, int index)
     if (!w)
         throw VbError(340, "Control array element '" + std::to_string(index) + "' doesn't exist");
     // Gone for lookups at once; the widget itself is deleted once the running event is over.
-    w->setProperty("_sr_unloaded", true);
+    const bool current = m_namesGeneration == controlTreeGeneration();
     setControlName(w, QString(), -1);
+    if (current) {
+        const auto key = qMakePair(name.toLower(), index);
+        m_names.remove(key);
+        m_arrays[key.first].erase(index);
+        m_namesGeneration = controlTreeGeneration();
+    }
     w->hide();
     w->deleteLater();
 }
@@ -241,8 +271,6 @@ void Form::closeEvent(QCloseEvent* e)
 
 bool Form::event(QEvent* e)
 {
-    if (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildRemoved)
-        bumpControlTreeGeneration();
     if ((e->type() == QEvent::Hide || e->type() == QEvent::DeferredDelete) && m_modalLoop)
         m_modalLoop->quit();
     if (e->type() == QEvent::WindowActivate && m_loaded)

@@ -2,7 +2,8 @@
 // A window of the program. Its controls are found by name (any letter case) and array index, so texts and
 // layouts can be filled by name; control-array elements are created and removed at run time. A window loads
 // on first use (hidden) and runs its load handler exactly once; Unload ends it, and the next use loads a fresh
-// one. With KeyPreview on, the window sees every key before its controls and a handler that clears the key
+// one. Controls move between containers with setContainer (Qt's own reparenting is not seen by the name
+// index). With KeyPreview on, the window sees every key before its controls and a handler that clears the key
 // code keeps it from them. UI thread only.
 #include "core/vb_error.h"
 #include "platform/ui/control.h"
@@ -11,6 +12,7 @@
 #include <QEventLoop>
 #include <QHash>
 #include <QPair>
+#include <set>
 #include <QPointer>
 #include <QWidget>
 #include <type_traits>
@@ -70,7 +72,7 @@ public:
     T* add(const QString& name, int index = -1, QWidget* container = nullptr)
     {
         T* c = new T(container ? container : this);
-        setControlName(c, name, index);
+        nameControl(c, name, index);
         return c;
     }
 
@@ -86,7 +88,7 @@ public:
         if (!model)
             throw VbError(340, "Control array element '" + std::to_string(index) + "' doesn't exist");
         T* c = new T(model->parentWidget());
-        setControlName(c, name, index);
+        nameControl(c, name, index);
         copyCommonDesign(model, c);
         if constexpr (requires(T & a, const T& b) { a.copyDesign(b); })
             c->copyDesign(*model);
@@ -122,10 +124,14 @@ private:
 
     MenuItem m_menus{QString(), QString()};
     QEventLoop* m_modalLoop = nullptr;
-    // Name index: lower-case name and index to control, rebuilt when names or containers changed.
+    // Name index: lower-case name and index to control, and the indexes of each array; kept up to date by
+    // this window's own naming and rebuilt when anything else renamed or moved controls between windows.
     mutable QHash<QPair<QString, int>, QPointer<QWidget>> m_names;
+    mutable QHash<QString, std::set<int>> m_arrays;
     mutable std::uint64_t m_namesGeneration = 0;
     void rebuildNames() const;
+    void ensureNames() const;
+    void nameControl(QWidget* w, const QString& name, int index);
     bool m_loaded = false;
     bool m_loading = false;
     bool m_unloading = false;

@@ -122,8 +122,11 @@ void setContainer(QWidget* w, QWidget* container)
         return;
     const bool hidden = w->isHidden();
     const TwipsRect r = current(w);
+    const QWidget* windowBefore = w->window();
     w->setParent(container);
-    bumpControlTreeGeneration();
+    if (w->window() != windowBefore)
+        bumpControlTreeGeneration(); // it now belongs to another window's controls
+
     apply(w, r);
     if (!hidden)
         w->show();

@@ -2,6 +2,7 @@
 #include "platform/ui/events.h"
 #include "platform/ui/form.h"
 #include "platform/ui/lv_button.h"
+#include "platform/ui/picture_box.h"
 
 #include <QApplication>
 #include <QTest>
@@ -184,4 +185,26 @@ TEST(Form, AnOwnedWindowKeepsItsControlsToItself)
     for (QWidget* w : owner.controls())
         EXPECT_NE(controlCaption(w), "tool");
     tool.setParent(nullptr);
+}
+
+TEST(Form, TheNameIndexFollowsRenamesMovesAndUnloads)
+{
+    frmSample f;
+    auto* host = f.add<PictureBox>("picHost");
+    for (int i = 1; i <= 30; ++i)
+        f.loadElement<lvButtons_H>("b_jingle", i);
+    auto* b7 = f.get<lvButtons_H>("b_jingle", 7);
+    ASSERT_NE(b7, nullptr);
+    b7->setContainer(host); // within the window: still found
+    EXPECT_EQ(f.get<lvButtons_H>("b_jingle", 7), b7);
+    setControlName(b7, "b_other", 7); // renamed behind the window's back
+    EXPECT_EQ(f.control("b_jingle", 7), nullptr);
+    EXPECT_EQ(f.control("b_other", 7), b7);
+    f.unloadElement("b_jingle", 30);
+    EXPECT_EQ(f.arrayIndexes("b_jingle").size(), 29u); // 0..29 without 7
+    frmSample other;
+    auto* b3 = f.get<lvButtons_H>("b_jingle", 3);
+    b3->setContainer(&other); // to another window: its controls now
+    EXPECT_EQ(f.control("b_jingle", 3), nullptr);
+    EXPECT_EQ(other.control("b_jingle", 3), b3);
 }
