@@ -18,8 +18,7 @@
 namespace sr::mainwindow {
 namespace {
 
-std::string replaceAll(std::string text, const std::string& what, const std::string& with)
-{
+std::string replaceAll(std::string text, const std::string& what, const std::string& with) {
     if (what.empty())
         return text;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
@@ -27,16 +26,14 @@ std::string replaceAll(std::string text, const std::string& what, const std::str
     return text;
 }
 
-QString upperFirst(const QString& word, bool lowerRest)
-{
+QString upperFirst(const QString& word, bool lowerRest) {
     if (word.isEmpty())
         return word;
     const QString rest = word.mid(1);
     return word.left(1).toUpper() + (lowerRest ? rest.toLower() : rest);
 }
 
-QString titleWords(const QString& name, bool lowerRest)
-{
+QString titleWords(const QString& name, bool lowerRest) {
     QString text = name;
     text.replace("(", "( ");
     QString out;
@@ -56,22 +53,27 @@ QString titleWords(const QString& name, bool lowerRest)
 
 } // namespace
 
-std::string FormatCaption(const std::string& name, int format)
-{
+std::string FormatCaption(const std::string& name, int format) {
     const QString q = QString::fromStdString(name);
     switch (format) {
-    case 1: return q.toLower().toStdString();
-    case 2: return q.toUpper().toStdString();
-    case 3: return titleWords(q, false).toStdString();
-    case 4: return titleWords(q, true).toStdString();
-    case 5: return upperFirst(q, false).toStdString();
-    case 6: return upperFirst(q, true).toStdString();
-    default: return name;
+    case 1:
+        return q.toLower().toStdString();
+    case 2:
+        return q.toUpper().toStdString();
+    case 3:
+        return titleWords(q, false).toStdString();
+    case 4:
+        return titleWords(q, true).toStdString();
+    case 5:
+        return upperFirst(q, false).toStdString();
+    case 6:
+        return upperFirst(q, true).toStdString();
+    default:
+        return name;
     }
 }
 
-std::string CaptionFromPath(const std::string& path, const CaptionOptions& options)
-{
+std::string CaptionFromPath(const std::string& path, const CaptionOptions& options) {
     if (path.empty() || (path.find(':') != std::string::npos && path.size() < 8))
         return {};
     std::string name = NameFromPath(path);
@@ -86,8 +88,7 @@ std::string CaptionFromPath(const std::string& path, const CaptionOptions& optio
     return FormatCaption(name, options.format);
 }
 
-std::string btCaption(const std::string& path)
-{
+std::string btCaption(const std::string& path) {
     try {
         const config::Settings& s = config::settings();
         CaptionOptions o;
@@ -103,8 +104,7 @@ std::string btCaption(const std::string& path)
 
 ButtonCaption RewriteCaption(const std::string& caption, const std::string& durationText, bool fileMissing,
                              const std::string& missingCaption, const std::string& missingToolTip,
-                             const RewriteOptions& options)
-{
+                             const RewriteOptions& options) {
     ButtonCaption out;
     if (caption.empty())
         return out;
@@ -122,8 +122,7 @@ ButtonCaption RewriteCaption(const std::string& caption, const std::string& dura
     return out;
 }
 
-void RewriteJingle()
-{
+void RewriteJingle() {
     try {
         const config::Settings& s = config::settings();
         RewriteOptions o;
@@ -151,16 +150,16 @@ void RewriteJingle()
     }
 }
 
-int CaptionFontSize(double buttonHeight, int fontSize, bool autoSize)
-{
+int CaptionFontSize(double buttonHeight, int fontSize, bool autoSize) {
     const int size = autoSize ? int(std::floor(buttonHeight * (fontSize / 12.0) / 110.0)) : fontSize;
     return std::max(size, 1);
 }
 
-int CaptionFontStyle(bool bold, bool italic) { return (bold ? 2 : 0) + (italic ? 4 : 0); }
+int CaptionFontStyle(bool bold, bool italic) {
+    return (bold ? 2 : 0) + (italic ? 4 : 0);
+}
 
-void UpdateJLblFont()
-{
+void UpdateJLblFont() {
     try {
         const config::Settings& s = config::settings();
         frmMain& f = MainForm();
@@ -186,8 +185,7 @@ void UpdateJLblFont()
     }
 }
 
-bool FontExists(const std::string& face)
-{
+bool FontExists(const std::string& face) {
     try {
         InstallFontSubstitutes();
         const QString name = QString::fromStdString(face);

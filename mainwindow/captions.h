@@ -11,8 +11,8 @@
 namespace sr::mainwindow {
 
 struct CaptionOptions {
-    int format = 0;      // JLabelFormat 0 to 6
-    bool underscoresAsSpaces = false; // JU2Sp
+    int format = 0;                    // JLabelFormat 0 to 6
+    bool underscoresAsSpaces = false;  // JU2Sp
     std::vector<std::string> audioExt; // extensions without dot, compared exactly
 };
 
@@ -32,7 +32,7 @@ struct ButtonCaption {
     std::string toolTip;
 };
 struct RewriteOptions {
-    std::string separator; // JLabelSeparator; empty: none
+    std::string separator;     // JLabelSeparator; empty: none
     bool showDuration = false; // JDispDuration
 };
 ButtonCaption RewriteCaption(const std::string& caption, const std::string& durationText, bool fileMissing,

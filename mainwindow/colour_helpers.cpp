@@ -11,8 +11,7 @@
 namespace sr::mainwindow {
 namespace {
 
-int hexDigit(char c)
-{
+int hexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -23,8 +22,7 @@ int hexDigit(char c)
 }
 
 // A hex pair read digit by digit: blanks are skipped, the first other non-digit ends it.
-std::int32_t readPair(const std::string& pair)
-{
+std::int32_t readPair(const std::string& pair) {
     std::int32_t value = 0;
     for (char c : pair) {
         if (c == ' ' || c == '\t' || c == '\n')
@@ -37,8 +35,7 @@ std::int32_t readPair(const std::string& pair)
     return value;
 }
 
-std::string trimmed(const std::string& s)
-{
+std::string trimmed(const std::string& s) {
     const auto b = s.find_first_not_of(' ');
     if (b == std::string::npos)
         return {};
@@ -47,14 +44,12 @@ std::string trimmed(const std::string& s)
 
 } // namespace
 
-ThemeState& theme()
-{
+ThemeState& theme() {
     static ThemeState t;
     return t;
 }
 
-RGBColor HexToRGB(const std::string& text)
-{
+RGBColor HexToRGB(const std::string& text) {
     std::string t = trimmed(text);
     if (t.size() == 7 && t[0] == '#')
         t = t.substr(1);
@@ -63,21 +58,18 @@ RGBColor HexToRGB(const std::string& text)
     return {readPair(t.substr(0, 2)), readPair(t.substr(2, 2)), readPair(t.substr(4, 2))};
 }
 
-RGBColor LongToRGB(std::int32_t colour)
-{
+RGBColor LongToRGB(std::int32_t colour) {
     const auto u = static_cast<std::uint32_t>(colour);
     return {std::int32_t(u & 0xFF), std::int32_t((u >> 8) & 0xFF), std::int32_t((u >> 16) & 0xFF)};
 }
 
-std::int32_t ShadeColor(std::int32_t colour, std::int16_t offset)
-{
+std::int32_t ShadeColor(std::int32_t colour, std::int16_t offset) {
     const RGBColor c = LongToRGB(colour);
     const auto clamp = [offset](std::int32_t v) { return std::clamp(v + offset, 0, 255); };
     return clamp(c.R) + clamp(c.G) * 256 + clamp(c.B) * 65536;
 }
 
-std::int16_t Luminosity(std::int32_t colour)
-{
+std::int16_t Luminosity(std::int32_t colour) {
     // Truncating division and a remainder with the dividend's sign: a system-colour reference gives
     // negative components, as the stored values always did.
     const float r = float(colour % 256) / 255.0f;
@@ -88,27 +80,28 @@ std::int16_t Luminosity(std::int32_t colour)
     return static_cast<std::int16_t>(std::nearbyint((hi + lo) / 2.0f * 240.0f));
 }
 
-std::int32_t ForeColorFor(std::int32_t background, const std::string& kind, const ForeColourRule& rule)
-{
+std::int32_t ForeColorFor(std::int32_t background, const std::string& kind, const ForeColourRule& rule) {
     const bool jingle = kind == "jingle";
     const std::int32_t fallback = jingle ? rule.labelColour : (rule.darkMode ? 0xFFFFFF : 0);
     if (background == rule.themeBack)
         return fallback;
     const bool bright = Luminosity(background) > rule.brightThresh;
     if (!rule.darkMode)
-        return bright ? (jingle ? rule.labelColour : rule.themeFore) : (jingle ? rule.labelColourCB : rule.colForeCB);
-    return bright ? (jingle ? rule.labelColourCB : rule.colForeCBDM) : (jingle ? rule.labelColour : rule.darkFore);
+        return bright ? (jingle ? rule.labelColour : rule.themeFore)
+                      : (jingle ? rule.labelColourCB : rule.colForeCB);
+    return bright ? (jingle ? rule.labelColourCB : rule.colForeCBDM)
+                  : (jingle ? rule.labelColour : rule.darkFore);
 }
 
-std::int32_t LabelColourValue(const std::string& text)
-{
+std::int32_t LabelColourValue(const std::string& text) {
     // Converted once per distinct text, not at every repaint.
     static std::map<std::string, std::int32_t> converted;
     const auto it = converted.find(text);
     if (it != converted.end())
         return it->second;
     const double n = config::SettingVariant::fromText(text).toNumber();
-    const std::int32_t value = std::isfinite(n) && n >= -2147483648.0 && n <= 2147483647.0 ? std::int32_t(std::llround(n)) : 0;
+    const std::int32_t value =
+        std::isfinite(n) && n >= -2147483648.0 && n <= 2147483647.0 ? std::int32_t(std::llround(n)) : 0;
     if (converted.size() > 64)
         converted.clear();
     converted.emplace(text, value);
@@ -116,16 +109,14 @@ std::int32_t LabelColourValue(const std::string& text)
 }
 
 namespace {
-std::int32_t labelColour(const config::SettingVariant& v)
-{
+std::int32_t labelColour(const config::SettingVariant& v) {
     if (v.isNumber)
         return std::isfinite(v.number) ? std::int32_t(std::llround(v.number)) : 0;
     return LabelColourValue(v.text);
 }
 } // namespace
 
-ForeColourRule CurrentForeColourRule()
-{
+ForeColourRule CurrentForeColourRule() {
     const config::Settings& s = config::settings();
     ForeColourRule r;
     r.darkMode = s.DarkMode != 0;
@@ -140,8 +131,7 @@ ForeColourRule CurrentForeColourRule()
     return r;
 }
 
-std::int32_t GetForeColor(std::int32_t background, const std::string& kind)
-{
+std::int32_t GetForeColor(std::int32_t background, const std::string& kind) {
     try {
         return ForeColorFor(background, kind, CurrentForeColourRule());
     } catch (...) {
@@ -150,15 +140,19 @@ std::int32_t GetForeColor(std::int32_t background, const std::string& kind)
     }
 }
 
-std::pair<std::int32_t, bool> PlayMod2Color(int mode)
-{
+std::pair<std::int32_t, bool> PlayMod2Color(int mode) {
     const config::Settings& s = config::settings();
     switch (mode) {
-    case 1: return {s.arColorShaded, true};
-    case 2: return {s.tcColorShaded, true};
-    case 3: return {s.psColorShaded, true};
-    case 4: return {s.nsColorShaded, true};
-    default: return {0, false};
+    case 1:
+        return {s.arColorShaded, true};
+    case 2:
+        return {s.tcColorShaded, true};
+    case 3:
+        return {s.psColorShaded, true};
+    case 4:
+        return {s.nsColorShaded, true};
+    default:
+        return {0, false};
     }
 }
 

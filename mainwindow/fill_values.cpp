@@ -4,8 +4,12 @@
 
 namespace sr::mainwindow {
 
-int FillWinState(int stored) { return stored >= 0 && stored <= 2 ? stored : 2; }
+int FillWinState(int stored) {
+    return stored >= 0 && stored <= 2 ? stored : 2;
+}
 
-int TimerIntervalMs(int derived) { return derived == 0 ? 0 : std::clamp(derived, 10, 65535); }
+int TimerIntervalMs(int derived) {
+    return derived == 0 ? 0 : std::clamp(derived, 10, 65535);
+}
 
 } // namespace sr::mainwindow

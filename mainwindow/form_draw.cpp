@@ -18,39 +18,37 @@
 
 namespace sr::mainwindow {
 
-MainValues& mainValues()
-{
+MainValues& mainValues() {
     static MainValues v;
     return v;
 }
 
-LayoutStages& layoutStages()
-{
+LayoutStages& layoutStages() {
     static LayoutStages stages;
     return stages;
 }
 
 namespace {
 
-std::int32_t buttonGap(const config::Settings& s) { return s.JoinedJButtons != 0 ? 0 : 120; }
-std::int32_t hotJinglesGap(const config::Settings& s) { return s.JoinedJButtons != 0 ? 60 : 0; }
+std::int32_t buttonGap(const config::Settings& s) {
+    return s.JoinedJButtons != 0 ? 0 : 120;
+}
+std::int32_t hotJinglesGap(const config::Settings& s) {
+    return s.JoinedJButtons != 0 ? 60 : 0;
+}
 
-TwipRect rectOf(const QWidget* w)
-{
+TwipRect rectOf(const QWidget* w) {
     using namespace ui::geometry;
     return {RoundEven(left(w)), RoundEven(top(w)), RoundEven(width(w)), RoundEven(height(w))};
 }
 
-template <class T>
-void show(T* c, bool on)
-{
+template <class T> void show(T* c, bool on) {
     if (c)
         c->setVisible(on);
 }
 
 // Until their owners plug the stages in, the panel stands at the bottom and the grid takes the width.
-void defaultNormalPanel(frmMain& f)
-{
+void defaultNormalPanel(frmMain& f) {
     auto* panel = f.picture("fraPanel");
     const double sw = f.ScaleWidth(), sh = f.ScaleHeight();
     panel->setVisible(true);
@@ -58,8 +56,7 @@ void defaultNormalPanel(frmMain& f)
     panel->Move(120, std::max(0.0, sh - panel->Height() - 120), std::max(0, SnapDown(sw - 240)));
 }
 
-void defaultMinimalStrip(frmMain& f)
-{
+void defaultMinimalStrip(frmMain& f) {
     f.picture("fraPanel")->setVisible(false);
     auto* strip = f.picture("fraTabMin");
     strip->setVisible(true);
@@ -67,16 +64,14 @@ void defaultMinimalStrip(frmMain& f)
     strip->setWidth(std::max(0, SnapDown(f.ScaleWidth() - 240)));
 }
 
-void defaultMeters(frmMain& f)
-{
+void defaultMeters(frmMain& f) {
     f.picture("fraVu")->setVisible(false);
     auto* jingles = f.picture("fraJingles");
     jingles->setLeft(120);
     jingles->setWidth(std::max(0, SnapDown(f.ScaleWidth() - 240)));
 }
 
-void placeSatellitesH(frmMain& f, int slot, const TwipRect& b, std::int32_t remLevWidth, int jNumbPos)
-{
+void placeSatellitesH(frmMain& f, int slot, const TwipRect& b, std::int32_t remLevWidth, int jNumbPos) {
     const SatelliteColumns c = PlaceSatellitesH(slot, b, remLevWidth, jNumbPos);
     auto* bar = f.picture("JRemLev", slot);
     bar->setLeft(c.remLevLeft);
@@ -108,8 +103,7 @@ void placeSatellitesH(frmMain& f, int slot, const TwipRect& b, std::int32_t remL
     f.picture("fx_Jingle", slot)->setLeft(c.effectsLeft);
 }
 
-void stackFrames(frmMain& f, const config::Settings& s)
-{
+void stackFrames(frmMain& f, const config::Settings& s) {
     StackingInput in;
     in.innerHeight = f.ScaleHeight();
     in.stripHeight = f.picture("fraTabMin")->Height();
@@ -140,8 +134,7 @@ void stackFrames(frmMain& f, const config::Settings& s)
         f.pass.anchor = r.anchor;
 }
 
-void placeGrid(frmMain& f, const config::Settings& s)
-{
+void placeGrid(frmMain& f, const config::Settings& s) {
     auto* jingles = f.picture("fraJingles");
     auto* hot = f.picture("fraHotJingles");
     hot->setWidth(jingles->Width());
@@ -196,8 +189,7 @@ void placeGrid(frmMain& f, const config::Settings& s)
     }
 }
 
-void placeSelectionBoxes(frmMain& f, const config::Settings& s)
-{
+void placeSelectionBoxes(frmMain& f, const config::Settings& s) {
     for (int i : frmMain::slotsInUse()) {
         if (!f.groupExists(i))
             continue;
@@ -216,8 +208,7 @@ void placeSelectionBoxes(frmMain& f, const config::Settings& s)
 
 } // namespace
 
-void HotJinglesDraw()
-{
+void HotJinglesDraw() {
     try {
         const config::Settings& s = config::settings();
         if (s.HotJinglesPos == 0)
@@ -243,7 +234,8 @@ void HotJinglesDraw()
         const double h = f.groupExists(kHotSlotBase) ? f.button(kHotSlotBase)->Height() : r.rowHeight;
         const std::int32_t hh = RoundEven(h);
         const bool oneRow = s.HotJinglesRows == 1;
-        const std::int32_t frameHeight = in.joined ? (oneRow ? hh : 2 * hh) : (oneRow ? hh + 240 : 2 * hh + 360);
+        const std::int32_t frameHeight =
+            in.joined ? (oneRow ? hh : 2 * hh) : (oneRow ? hh + 240 : 2 * hh + 360);
         f.picture("fraHotJingles")->setHeight(frameHeight);
         for (int i = kHotSlotBase + c; i <= 95 + 2 * c && i < kSlotCount; ++i)
             if (f.groupExists(i))
@@ -253,8 +245,7 @@ void HotJinglesDraw()
     }
 }
 
-void TopLeds(int btn)
-{
+void TopLeds(int btn) {
     frmMain& f = MainForm();
     try {
         const config::Settings& s = config::settings();
@@ -309,8 +300,7 @@ void TopLeds(int btn)
     }
 }
 
-void FormDraw(const std::string& drawtype)
-{
+void FormDraw(const std::string& drawtype) {
     frmMain& f = MainForm();
     if (f.buildingGroups > 0) {
         // Runs once when the groups are built; an "init" asked for meanwhile wins over a plain pass.

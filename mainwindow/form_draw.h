@@ -17,8 +17,9 @@ void TopLeds(int btn);
 
 // The stages other parts of the window own, in the order the pass calls them.
 struct LayoutStages {
-    std::function<void(const std::string& drawtype)> minimalStrip;  // the strip of the minimal view
-    std::function<void(const std::string& drawtype)> normalPanel;   // panel, tabs, microphone frame, TmAnnFormat
+    std::function<void(const std::string& drawtype)> minimalStrip; // the strip of the minimal view
+    std::function<void(const std::string& drawtype)>
+        normalPanel; // panel, tabs, microphone frame, TmAnnFormat
     std::function<void(int tab)> TabDraw;
     std::function<void()> PlayModeIcons;
     // The meters and the jingle frame's left and width by VUPos; may set the grid anchor and, for the

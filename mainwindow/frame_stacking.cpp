@@ -4,8 +4,7 @@
 
 namespace sr::mainwindow {
 
-StackingResult StackFrames(const StackingInput& in)
-{
+StackingResult StackFrames(const StackingInput& in) {
     StackingResult r;
     const std::int32_t S = RoundEven(in.innerHeight), T = RoundEven(in.stripHeight);
     const std::int32_t Hh = RoundEven(in.hotHeight), Hp = RoundEven(in.panelHeight), E = in.edgeOffset;

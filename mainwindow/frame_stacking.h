@@ -10,12 +10,12 @@
 namespace sr::mainwindow {
 
 struct StackingInput {
-    double innerHeight = 0;     // S: the window's client height
-    double stripHeight = 0;     // T: fraTabMin
-    double hotHeight = 0;       // Hh: fraHotJingles, as the hot rows set it
-    double panelHeight = 0;     // Hp: fraPanel
+    double innerHeight = 0;      // S: the window's client height
+    double stripHeight = 0;      // T: fraTabMin
+    double hotHeight = 0;        // Hh: fraHotJingles, as the hot rows set it
+    double panelHeight = 0;      // Hp: fraPanel
     std::int32_t edgeOffset = 0; // E
-    int hotJinglesPos = 2;      // 0 hidden, 1 above, 2 below
+    int hotJinglesPos = 2;       // 0 hidden, 1 above, 2 below
     bool minimalView = false;
     bool minimalTop = false;
     bool joined = false;

@@ -9,28 +9,24 @@
 
 namespace sr::mainwindow {
 
-frmMain::frmMain() : ui::Form(QStringLiteral("frmMain"))
-{
+frmMain::frmMain() : ui::Form(QStringLiteral("frmMain")) {
     BuildMainDesign(*this);
 }
 
-void frmMain::Form_Load()
-{
+void frmMain::Form_Load() {
     // The private fonts serve the glyph captions; the stored face names get their Linux substitutes.
     LoadPrivateFonts(config::runState().programFolder);
     InstallFontSubstitutes();
     ApplyGlyphFonts(*this);
 }
 
-bool frmMain::groupExists(int slot) const
-{
+bool frmMain::groupExists(int slot) const {
     if (slot < 0 || slot >= kSlotCount)
         return false;
     return (slot == 0 || Slots().JButtonExists[std::size_t(slot)] == 1) && button(slot) != nullptr;
 }
 
-bool frmMain::slotInUse(int slot)
-{
+bool frmMain::slotInUse(int slot) {
     const config::Settings& s = config::settings();
     if (slot < 0 || slot >= kSlotCount)
         return false;
@@ -39,8 +35,7 @@ bool frmMain::slotInUse(int slot)
     return slot <= 95 + 2 * int(s.JinglesCols);
 }
 
-std::vector<int> frmMain::slotsInUse()
-{
+std::vector<int> frmMain::slotsInUse() {
     std::vector<int> inUse;
     for (int slot = 0; slot < kSlotCount; ++slot)
         if (slotInUse(slot))
@@ -48,21 +43,20 @@ std::vector<int> frmMain::slotsInUse()
     return inUse;
 }
 
-frmMain& MainForm()
-{
+frmMain& MainForm() {
     return ui::form<frmMain>();
 }
 
-UpdateLock::UpdateLock(frmMain& f) : m_form(&f)
-{
+UpdateLock::UpdateLock(frmMain& f) : m_form(&f) {
     if (m_form->updateLocks++ == 0)
         ui::LockWindowUpdate(m_form);
 }
 
-UpdateLock::~UpdateLock() { release(); }
+UpdateLock::~UpdateLock() {
+    release();
+}
 
-void UpdateLock::release()
-{
+void UpdateLock::release() {
     if (!m_form)
         return;
     if (--m_form->updateLocks == 0 && ui::lockedWindow() == m_form)

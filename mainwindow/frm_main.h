@@ -18,8 +18,8 @@ namespace sr::mainwindow {
 
 // The twelve control arrays of a slot's group, in their stacking order from the bottom (the two labels
 // live inside their boxes).
-inline const char* const kGroupArrays[] = {"b_jingle",  "JremBG",    "JRemLev",     "pm_Jingle",
-                                           "lp_Jingle", "sq_Jingle", "fx_Jingle",   "ckJingSel",
+inline const char* const kGroupArrays[] = {"b_jingle",    "JremBG",      "JRemLev",     "pm_Jingle",
+                                           "lp_Jingle",   "sq_Jingle",   "fx_Jingle",   "ckJingSel",
                                            "picPlaylist", "lblPlaylist", "picbtnumber", "lblbtnumber"};
 
 // What one layout pass computes and the steps after it read.

@@ -7,16 +7,13 @@
 namespace sr::mainwindow {
 namespace {
 
-template <class T>
-T* place(T* c, double left, double top, double width, double height)
-{
+template <class T> T* place(T* c, double left, double top, double width, double height) {
     c->Move(left, top, width, height);
     return c;
 }
 
-ui::PictureBox* box(frmMain& f, const char* name, int index, QWidget* in, double w, double h, ui::OleColor back,
-                    bool visible)
-{
+ui::PictureBox* box(frmMain& f, const char* name, int index, QWidget* in, double w, double h,
+                    ui::OleColor back, bool visible) {
     auto* p = f.add<ui::PictureBox>(name, index, in);
     p->setBorderStyle(0);
     p->setBackColor(back);
@@ -25,15 +22,13 @@ ui::PictureBox* box(frmMain& f, const char* name, int index, QWidget* in, double
     return p;
 }
 
-QFont font(const QString& face, double points)
-{
+QFont font(const QString& face, double points) {
     QFont q(face);
     q.setPointSizeF(points);
     return q;
 }
 
-void buildSlotZero(frmMain& f, QWidget* frame)
-{
+void buildSlotZero(frmMain& f, QWidget* frame) {
     auto* b = f.add<ui::lvButtons_H>("b_jingle", 0, frame);
     place(b, 120, 120, 2055, 735);
     b->setUseMnemonic(false); // captions come from file names
@@ -72,8 +67,7 @@ void buildSlotZero(frmMain& f, QWidget* frame)
 
 } // namespace
 
-void BuildMainDesign(frmMain& f)
-{
+void BuildMainDesign(frmMain& f) {
     f.setCaption(QStringLiteral("Stingrack"));
     f.setBackColor(ui::vbButtonFace);
     f.resize(800, 600);
@@ -119,8 +113,7 @@ void BuildMainDesign(frmMain& f)
     buildSlotZero(f, jingles);
 }
 
-void ApplyGlyphFonts(frmMain& f)
-{
+void ApplyGlyphFonts(frmMain& f) {
     const QFont icon = font(kIconFace, 12);
     f.label("lblVUSrc")->setFont(icon);
     for (int i = 0; i < 2; ++i)

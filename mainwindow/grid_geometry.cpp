@@ -5,20 +5,17 @@
 
 namespace sr::mainwindow {
 
-std::int32_t RoundEven(double value)
-{
+std::int32_t RoundEven(double value) {
     return static_cast<std::int32_t>(std::nearbyint(value));
 }
 
-std::int32_t SnapDown(double value, std::int32_t step)
-{
+std::int32_t SnapDown(double value, std::int32_t step) {
     if (step <= 0)
         return 0;
     return static_cast<std::int32_t>(std::floor(value / step)) * step;
 }
 
-GridGeometry ComputeGrid(const GridInput& in)
-{
+GridGeometry ComputeGrid(const GridInput& in) {
     GridGeometry g;
     g.gap = in.gap;
     g.cols = std::max(in.cols, 1);
@@ -47,12 +44,11 @@ GridGeometry ComputeGrid(const GridInput& in)
     return g;
 }
 
-TwipRect GridGeometry::cell(int slot) const
-{
+TwipRect GridGeometry::cell(int slot) const {
     const int column = slot % cols;
     const int row = slot / cols;
-    return {(gap + buttonWidth) * column + gap + offsetX, (gap + buttonHeight) * row + gap + offsetY, buttonWidth,
-            buttonHeight};
+    return {(gap + buttonWidth) * column + gap + offsetX, (gap + buttonHeight) * row + gap + offsetY,
+            buttonWidth, buttonHeight};
 }
 
 } // namespace sr::mainwindow

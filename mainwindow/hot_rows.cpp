@@ -6,14 +6,12 @@
 
 namespace sr::mainwindow {
 
-std::int16_t HotRowHeight(double windowHeight, int hotJinglesHeight)
-{
+std::int16_t HotRowHeight(double windowHeight, int hotJinglesHeight) {
     const std::int32_t h = SnapDown(RoundEven((hotJinglesHeight + 4) * windowHeight / 100.0));
     return static_cast<std::int16_t>(std::clamp<std::int32_t>(h, 0, 32767));
 }
 
-HotRowsLayout ComputeHotRows(const HotRowsInput& in)
-{
+HotRowsLayout ComputeHotRows(const HotRowsInput& in) {
     HotRowsLayout r;
     r.rowHeight = HotRowHeight(in.windowHeight, in.hotJinglesHeight);
     const std::int32_t h = r.rowHeight;

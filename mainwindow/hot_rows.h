@@ -6,11 +6,11 @@
 namespace sr::mainwindow {
 
 struct HotRowsInput {
-    double windowHeight = 0;      // the main window's outer height
-    int hotJinglesHeight = 2;     // 1 to 10: the row is this + 4 percent of the window
-    int hotJinglesRows = 2;       // 1 one row; anything else two
+    double windowHeight = 0;  // the main window's outer height
+    int hotJinglesHeight = 2; // 1 to 10: the row is this + 4 percent of the window
+    int hotJinglesRows = 2;   // 1 one row; anything else two
     bool joined = false;
-    std::int32_t gap = 120;       // ButtonGap
+    std::int32_t gap = 120; // ButtonGap
 };
 
 struct HotRowsLayout {
@@ -25,6 +25,8 @@ HotRowsLayout ComputeHotRows(const HotRowsInput& in);
 
 // Slots of the hot rows for c columns: 96 to 95 + c and 96 + c to 95 + 2c; slot 96 + k stands over
 // palette slot k (the same column of the grid's first or second row).
-inline int HotRowOf(int slot, int cols) { return slot - 96 < cols ? 0 : 1; }
+inline int HotRowOf(int slot, int cols) {
+    return slot - 96 < cols ? 0 : 1;
+}
 
 } // namespace sr::mainwindow

@@ -18,8 +18,7 @@ namespace {
 class BuildScope {
 public:
     explicit BuildScope(frmMain& f) : m_form(f) { ++m_form.buildingGroups; }
-    ~BuildScope()
-    {
+    ~BuildScope() {
         if (--m_form.buildingGroups != 0)
             return;
         const auto pass = std::exchange(m_form.deferredPass, std::nullopt);
@@ -34,16 +33,13 @@ private:
     frmMain& m_form;
 };
 
-template <class T>
-T* createElement(frmMain& f, const char* name, int slot)
-{
+template <class T> T* createElement(frmMain& f, const char* name, int slot) {
     T* c = f.loadElement<T>(name, slot);
     c->raise();
     return c;
 }
 
-void createGroup(frmMain& f, int slot)
-{
+void createGroup(frmMain& f, int slot) {
     createElement<ui::lvButtons_H>(f, "b_jingle", slot);
     Slots().JButtonExists[std::size_t(slot)] = 1;
     for (const char* name : {"JremBG", "JRemLev", "pm_Jingle", "lp_Jingle", "sq_Jingle", "fx_Jingle"})
@@ -63,15 +59,13 @@ void createGroup(frmMain& f, int slot)
     n->setCaption(QString::number(slot));
 }
 
-void hideGroup(frmMain& f, int slot)
-{
+void hideGroup(frmMain& f, int slot) {
     for (const char* name : kGroupArrays)
         if (QWidget* c = f.control(name, slot))
             c->setVisible(false);
 }
 
-void showGroup(frmMain& f, int slot, std::uint8_t loadSlots)
-{
+void showGroup(frmMain& f, int slot, std::uint8_t loadSlots) {
     auto* b = f.button(slot);
     b->raise();
     b->setVisible(true);
@@ -105,14 +99,12 @@ void showGroup(frmMain& f, int slot, std::uint8_t loadSlots)
 
 } // namespace
 
-std::function<void(double)>& groupProgressHook()
-{
+std::function<void(double)>& groupProgressHook() {
     static std::function<void(double)> hook = [](double) {};
     return hook;
 }
 
-bool HasIndex(const ui::Form& form, const char* name, std::int16_t index)
-{
+bool HasIndex(const ui::Form& form, const char* name, std::int16_t index) {
     try {
         for (int i : form.arrayIndexes(QString::fromLatin1(name)))
             if (i == index)
@@ -124,8 +116,7 @@ bool HasIndex(const ui::Form& form, const char* name, std::int16_t index)
     }
 }
 
-void DrawJButtons(std::uint8_t loadSlots)
-{
+void DrawJButtons(std::uint8_t loadSlots) {
     frmMain& f = MainForm();
     BuildScope scope(f);
     std::optional<UpdateLock> lock;

@@ -11,14 +11,12 @@
 
 namespace sr::mainwindow {
 
-void LoadMainWindow()
-{
+void LoadMainWindow() {
     MainForm();
     BindEngineToMainWindow();
 }
 
-void InstallMainWindowHooks()
-{
+void InstallMainWindowHooks() {
     startup::StartupHooks& h = startup::startupHooks();
     h.loadMainWindow = [] { LoadMainWindow(); };
     h.mainWindow = []() -> QWidget* { return &MainForm(); };

@@ -8,23 +8,20 @@
 namespace sr::mainwindow {
 namespace {
 
-bool familyInstalled(const QString& face)
-{
+bool familyInstalled(const QString& face) {
     for (const QString& f : QFontDatabase::families())
         if (f.compare(face, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
 
-QString sansFor(const QString& preferred)
-{
+QString sansFor(const QString& preferred) {
     return familyInstalled(preferred) ? preferred : QStringLiteral("DejaVu Sans");
 }
 
 } // namespace
 
-bool LoadPrivateFonts(const std::string& programFolder)
-{
+bool LoadPrivateFonts(const std::string& programFolder) {
     static QSet<QString> loaded;
     const QDir fonts(QDir(QString::fromStdString(programFolder)).filePath("Fonts"));
     for (const QString& file : {QStringLiteral("SRN.ttf"), QStringLiteral("ROVEViz.ttf")}) {
@@ -37,8 +34,7 @@ bool LoadPrivateFonts(const std::string& programFolder)
     return familyInstalled(kIconFace) && familyInstalled(kDisplayFace);
 }
 
-void InstallFontSubstitutes()
-{
+void InstallFontSubstitutes() {
     static bool done = false;
     if (done)
         return;
@@ -47,8 +43,7 @@ void InstallFontSubstitutes()
     QFont::insertSubstitution(QStringLiteral("Arial"), sansFor(QStringLiteral("Liberation Sans")));
 }
 
-bool IsStoredFaceWithSubstitute(const QString& face)
-{
+bool IsStoredFaceWithSubstitute(const QString& face) {
     return face.compare(QStringLiteral("MS Sans Serif"), Qt::CaseInsensitive) == 0 ||
            face.compare(QStringLiteral("Arial"), Qt::CaseInsensitive) == 0;
 }

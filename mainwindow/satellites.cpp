@@ -2,8 +2,7 @@
 
 namespace sr::mainwindow {
 
-SatelliteColumns PlaceSatellitesH(int slot, const TwipRect& b, std::int32_t remLevWidth, int jNumbPos)
-{
+SatelliteColumns PlaceSatellitesH(int slot, const TwipRect& b, std::int32_t remLevWidth, int jNumbPos) {
     SatelliteColumns c;
     c.remLevLeft = b.left + 30;
     c.remLevWidth = remLevWidth;
@@ -37,13 +36,11 @@ SatelliteColumns PlaceSatellitesH(int slot, const TwipRect& b, std::int32_t remL
     return c;
 }
 
-std::int32_t BarThickness(int t)
-{
+std::int32_t BarThickness(int t) {
     return t == 0 ? 15 : t == 2 ? 45 : 30;
 }
 
-SatelliteRows PlaceSatellitesV(const SatelliteRowsInput& in)
-{
+SatelliteRows PlaceSatellitesV(const SatelliteRowsInput& in) {
     SatelliteRows r;
     const TwipRect& b = in.button;
     const std::int32_t thick = BarThickness(in.jRemLevThickness);
@@ -54,7 +51,9 @@ SatelliteRows PlaceSatellitesV(const SatelliteRowsInput& in)
     r.barTop = in.barTop;
     r.ledTop = in.ledTop;
     switch (in.jRemLevPos) {
-    case 0: r.ledTop = b.top + 60; break;
+    case 0:
+        r.ledTop = b.top + 60;
+        break;
     case 1:
         r.barTop = b.top + 30;
         r.ledTop = r.barTop + r.barHeight + 15;
@@ -64,7 +63,8 @@ SatelliteRows PlaceSatellitesV(const SatelliteRowsInput& in)
         r.barTop = b.top + b.height - thick - 45;
         r.badgeTop = b.top + b.height - thick - 175;
         break;
-    default: break;
+    default:
+        break;
     }
     if (in.jRemLevPos <= 0)
         r.barVisible = false;
@@ -78,8 +78,7 @@ SatelliteRows PlaceSatellitesV(const SatelliteRowsInput& in)
     return r;
 }
 
-TwipRect SelectionBox(const TwipRect& b)
-{
+TwipRect SelectionBox(const TwipRect& b) {
     return {b.right() - 300, b.top + b.height - 300, 195, 195};
 }
 

@@ -9,84 +9,77 @@
 namespace sr::mainwindow {
 namespace {
 
-const char* markerName(SlotMarker m)
-{
+const char* markerName(SlotMarker m) {
     switch (m) {
-    case SlotMarker::PlayMode: return "pm_Jingle";
-    case SlotMarker::Loop: return "lp_Jingle";
-    case SlotMarker::Sequence: return "sq_Jingle";
-    case SlotMarker::Effects: return "fx_Jingle";
+    case SlotMarker::PlayMode:
+        return "pm_Jingle";
+    case SlotMarker::Loop:
+        return "lp_Jingle";
+    case SlotMarker::Sequence:
+        return "sq_Jingle";
+    case SlotMarker::Effects:
+        return "fx_Jingle";
     }
     return "pm_Jingle";
 }
 
 class MainWindowButtons : public SlotButtonView {
 public:
-    void SetCaption(int slot, const std::string& caption) override
-    {
+    void SetCaption(int slot, const std::string& caption) override {
         if (auto* b = button(slot))
             b->setCaption(QString::fromStdString(caption));
     }
-    void SetToolTip(int slot, const std::string& text) override
-    {
+    void SetToolTip(int slot, const std::string& text) override {
         if (auto* b = button(slot))
             b->setToolTipText(QString::fromStdString(text));
     }
-    std::int32_t BackColor(int slot) const override
-    {
+    std::int32_t BackColor(int slot) const override {
         auto* b = button(slot);
         return b ? b->BackColor() : theme().ThemeBackColor;
     }
-    void SetBackColor(int slot, std::int32_t colour) override
-    {
+    void SetBackColor(int slot, std::int32_t colour) override {
         if (auto* b = button(slot))
             b->setBackColor(colour);
     }
-    void SetForeColor(int slot, std::int32_t colour) override
-    {
+    void SetForeColor(int slot, std::int32_t colour) override {
         if (auto* b = button(slot))
             b->setForeColor(colour);
     }
-    std::int32_t ButtonWidth(int slot) const override
-    {
+    std::int32_t ButtonWidth(int slot) const override {
         auto* b = button(slot);
         return b ? std::int32_t(b->Width()) : 0;
     }
-    void SetMarkerVisible(int slot, SlotMarker m, bool visible) override
-    {
+    void SetMarkerVisible(int slot, SlotMarker m, bool visible) override {
         if (auto* p = picture(markerName(m), slot))
             p->setVisible(visible);
     }
-    void SetMarkerColor(int slot, SlotMarker m, std::int32_t colour) override
-    {
+    void SetMarkerColor(int slot, SlotMarker m, std::int32_t colour) override {
         if (auto* p = picture(markerName(m), slot))
             p->setBackColor(colour);
     }
-    void SetRemainingBar(int slot, std::int32_t width, std::int32_t colour) override
-    {
+    void SetRemainingBar(int slot, std::int32_t width, std::int32_t colour) override {
         if (auto* p = picture("JRemLev", slot)) {
             p->setWidth(std::max(0, width));
             p->setBackColor(colour);
         }
     }
-    void SetRemainingBarVisible(int slot, bool visible) override
-    {
+    void SetRemainingBarVisible(int slot, bool visible) override {
         if (auto* p = picture("JRemLev", slot))
             p->setVisible(visible);
     }
 
 private:
-    static ui::lvButtons_H* button(int slot) { return MainForm().groupExists(slot) ? MainForm().button(slot) : nullptr; }
-    static ui::PictureBox* picture(const char* name, int slot)
-    {
+    static ui::lvButtons_H* button(int slot) {
+        return MainForm().groupExists(slot) ? MainForm().button(slot) : nullptr;
+    }
+    static ui::PictureBox* picture(const char* name, int slot) {
         return MainForm().groupExists(slot) ? MainForm().picture(name, slot) : nullptr;
     }
 };
 
 } // namespace
 
-void BindEngineToMainWindow()
-{
+void BindEngineToMainWindow() {
     static MainWindowButtons buttons;
     EngineLinks& l = Links();
     l.buttons = &buttons;

@@ -9,8 +9,7 @@ using namespace sr::mainwindow;
 
 namespace {
 
-CaptionOptions options(int format = 0, bool u2sp = false)
-{
+CaptionOptions options(int format = 0, bool u2sp = false) {
     CaptionOptions o;
     o.format = format;
     o.underscoresAsSpaces = u2sp;
@@ -20,8 +19,7 @@ CaptionOptions options(int format = 0, bool u2sp = false)
 
 } // namespace
 
-TEST(MainwindowCaptions, PathsAndExtensions)
-{
+TEST(MainwindowCaptions, PathsAndExtensions) {
     struct Case {
         const char* path;
         bool u2sp;
@@ -48,8 +46,7 @@ TEST(MainwindowCaptions, PathsAndExtensions)
     }
 }
 
-TEST(MainwindowCaptions, EveryLabelFormat)
-{
+TEST(MainwindowCaptions, EveryLabelFormat) {
     struct Case {
         const char* name;
         int format;
@@ -75,8 +72,7 @@ TEST(MainwindowCaptions, EveryLabelFormat)
     }
 }
 
-TEST(MainwindowCaptions, CaptionOfTheCurrentSettings)
-{
+TEST(MainwindowCaptions, CaptionOfTheCurrentSettings) {
     auto& s = sr::config::settings();
     s.JLabelFormat = 2;
     s.JU2Sp = 1;
@@ -85,8 +81,7 @@ TEST(MainwindowCaptions, CaptionOfTheCurrentSettings)
     s.JU2Sp = 0;
 }
 
-TEST(MainwindowCaptions, Rewrite)
-{
+TEST(MainwindowCaptions, Rewrite) {
     RewriteOptions hyphen{"-", false};
     ButtonCaption c = RewriteCaption("News - Intro", "0:12.5", false, "", "", hyphen);
     EXPECT_TRUE(c.change);
@@ -94,7 +89,8 @@ TEST(MainwindowCaptions, Rewrite)
     EXPECT_FALSE(c.setToolTip);
 
     hyphen.showDuration = true;
-    EXPECT_EQ(RewriteCaption("News - Intro", "0:12.5", false, "", "", hyphen).caption, "News \r\n Intro\r\n0:12.5");
+    EXPECT_EQ(RewriteCaption("News - Intro", "0:12.5", false, "", "", hyphen).caption,
+              "News \r\n Intro\r\n0:12.5");
 
     RewriteOptions none{"", false}; // an empty separator changes nothing
     EXPECT_EQ(RewriteCaption("A-B", "1", false, "", "", none).caption, "A-B");
@@ -103,15 +99,14 @@ TEST(MainwindowCaptions, Rewrite)
     EXPECT_FALSE(RewriteCaption("", "1", false, "", "", none).change); // an empty button stays
 
     // A missing file keeps its note whatever the duration option says.
-    const ButtonCaption missing =
-        RewriteCaption("Gone", "0:01.0", true, "Gone... \r\nFile missing", "The file cannot be found", hyphen);
+    const ButtonCaption missing = RewriteCaption("Gone", "0:01.0", true, "Gone... \r\nFile missing",
+                                                 "The file cannot be found", hyphen);
     EXPECT_EQ(missing.caption, "Gone... \r\nFile missing");
     EXPECT_TRUE(missing.setToolTip);
     EXPECT_EQ(missing.toolTip, "The file cannot be found");
 }
 
-TEST(MainwindowCaptions, FontSizeAndStyle)
-{
+TEST(MainwindowCaptions, FontSizeAndStyle) {
     EXPECT_EQ(CaptionFontSize(735, 12, true), 6);
     EXPECT_EQ(CaptionFontSize(1650, 15, true), 18);
     EXPECT_EQ(CaptionFontSize(1650, 15, false), 15);

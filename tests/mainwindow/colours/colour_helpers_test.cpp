@@ -7,16 +7,21 @@
 
 using namespace sr::mainwindow;
 
-TEST(MainwindowColours, HexTexts)
-{
+TEST(MainwindowColours, HexTexts) {
     struct Case {
         const char* text;
         RGBColor rgb;
     };
     const Case cases[] = {
-        {"#FF8000", {255, 128, 0}}, {"FF8000", {255, 128, 0}},   {"  #ff8000  ", {255, 128, 0}},
-        {" ff8000", {255, 128, 0}}, {"#FF800", {0, 248, 0}},     {"#12345G", {18, 52, 5}},
-        {"", {0, 0, 0}},            {"#FFF", {0, 0, 0}},         {"vbButtonFace", {0, 0, 0}},
+        {"#FF8000", {255, 128, 0}},
+        {"FF8000", {255, 128, 0}},
+        {"  #ff8000  ", {255, 128, 0}},
+        {" ff8000", {255, 128, 0}},
+        {"#FF800", {0, 248, 0}},
+        {"#12345G", {18, 52, 5}},
+        {"", {0, 0, 0}},
+        {"#FFF", {0, 0, 0}},
+        {"vbButtonFace", {0, 0, 0}},
         {"1\t2345", {1, 35, 69}}, // a tab inside a pair is skipped
     };
     for (const Case& c : cases) {
@@ -25,8 +30,7 @@ TEST(MainwindowColours, HexTexts)
     }
 }
 
-TEST(MainwindowColours, ValuesAndShades)
-{
+TEST(MainwindowColours, ValuesAndShades) {
     EXPECT_EQ(LongToRGB(0xFFCC99), (RGBColor{153, 204, 255}));
     EXPECT_EQ(LongToRGB(kSystemButtonFace), (RGBColor{15, 0, 0}));
     EXPECT_EQ(ShadeColor(0x80FF80, 0), 0x80FF80);
@@ -35,21 +39,19 @@ TEST(MainwindowColours, ValuesAndShades)
     EXPECT_EQ(ShadeColor(kSystemButtonFace, 0), 15); // the reference's low bytes, top byte cleared
 }
 
-TEST(MainwindowColours, Lightness)
-{
+TEST(MainwindowColours, Lightness) {
     struct Case {
         std::int32_t colour;
         std::int16_t lightness;
     };
-    const Case cases[] = {{0, 0},           {0xFFFFFF, 240}, {0xFF, 120},     {0xFF00, 120},
-                          {0xFF0000, 120},  {0x808080, 120}, {0xC0FFC0, 210}, {0x202020, 30},
-                          {kSystemButtonFace, -233}};
+    const Case cases[] = {{0, 0},          {0xFFFFFF, 240}, {0xFF, 120},
+                          {0xFF00, 120},   {0xFF0000, 120}, {0x808080, 120},
+                          {0xC0FFC0, 210}, {0x202020, 30},  {kSystemButtonFace, -233}};
     for (const Case& c : cases)
         EXPECT_EQ(Luminosity(c.colour), c.lightness) << std::hex << c.colour;
 }
 
-TEST(MainwindowColours, TextColourByThemeAndLightness)
-{
+TEST(MainwindowColours, TextColourByThemeAndLightness) {
     ForeColourRule light;
     light.themeBack = kSystemButtonFace;
     light.themeFore = 0x111111;
@@ -57,14 +59,14 @@ TEST(MainwindowColours, TextColourByThemeAndLightness)
     light.labelColour = 0x000001;
     light.labelColourCB = 0xFFFFFD;
     light.brightThresh = 90;
-    EXPECT_EQ(ForeColorFor(0xFF, "", light), 0x111111);         // red is bright
+    EXPECT_EQ(ForeColorFor(0xFF, "", light), 0x111111); // red is bright
     EXPECT_EQ(ForeColorFor(0xFF, "jingle", light), 0x000001);
-    EXPECT_EQ(ForeColorFor(0x800000, "", light), 0xFFFFFE);     // navy, lightness 60
+    EXPECT_EQ(ForeColorFor(0x800000, "", light), 0xFFFFFE); // navy, lightness 60
     EXPECT_EQ(ForeColorFor(0x800000, "jingle", light), 0xFFFFFD);
-    EXPECT_EQ(ForeColorFor(kSystemButtonFace, "", light), 0);   // the theme's own face
+    EXPECT_EQ(ForeColorFor(kSystemButtonFace, "", light), 0); // the theme's own face
     EXPECT_EQ(ForeColorFor(kSystemButtonFace, "jingle", light), 0x000001);
-    EXPECT_EQ(ForeColorFor(0xFF, "Jingle", light), 0x111111);   // the kind is compared exactly
-    light.brightThresh = 120;                                    // equal is not bright
+    EXPECT_EQ(ForeColorFor(0xFF, "Jingle", light), 0x111111); // the kind is compared exactly
+    light.brightThresh = 120;                                 // equal is not bright
     EXPECT_EQ(ForeColorFor(0xFF, "", light), 0xFFFFFE);
 
     ForeColourRule dark = light;
@@ -81,8 +83,7 @@ TEST(MainwindowColours, TextColourByThemeAndLightness)
     EXPECT_EQ(ForeColorFor(0x800000, "jingle", dark), 0x000001);
 }
 
-TEST(MainwindowColours, CaptionColourTextsAndPlayModes)
-{
+TEST(MainwindowColours, CaptionColourTextsAndPlayModes) {
     auto& s = sr::config::settings();
     s.JLabelFontColor = sr::config::SettingVariant::fromText("not a colour");
     s.JLabelFontColorCB = sr::config::SettingVariant::fromText("16777215");

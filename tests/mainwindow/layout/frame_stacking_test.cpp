@@ -7,8 +7,7 @@ using namespace sr::mainwindow;
 namespace {
 
 // S 9000, T 900, Hh 1380, Hp 2535, E 0.
-StackingResult stack(int hotPos, bool minimal, bool stripTop, bool joined, double innerHeight = 9000)
-{
+StackingResult stack(int hotPos, bool minimal, bool stripTop, bool joined, double innerHeight = 9000) {
     StackingInput in;
     in.innerHeight = innerHeight;
     in.stripHeight = 900;
@@ -23,12 +22,13 @@ StackingResult stack(int hotPos, bool minimal, bool stripTop, bool joined, doubl
 }
 
 constexpr int kNone = -1;
-int orNone(const std::optional<std::int32_t>& v) { return v ? *v : kNone; }
+int orNone(const std::optional<std::int32_t>& v) {
+    return v ? *v : kNone;
+}
 
 } // namespace
 
-TEST(MainwindowStacking, EveryRowOfTheTable)
-{
+TEST(MainwindowStacking, EveryRowOfTheTable) {
     struct Case {
         int hotPos;
         bool minimal, stripTop, joined;
@@ -57,8 +57,8 @@ TEST(MainwindowStacking, EveryRowOfTheTable)
         {0, false, false, true, kNone, 120, kNone, 120, 6105, M},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "hot " << c.hotPos << " minimal " << c.minimal << " top " << c.stripTop
-                                        << " joined " << c.joined);
+        SCOPED_TRACE(testing::Message() << "hot " << c.hotPos << " minimal " << c.minimal << " top "
+                                        << c.stripTop << " joined " << c.joined);
         const StackingResult r = stack(c.hotPos, c.minimal, c.stripTop, c.joined);
         EXPECT_EQ(r.hotVisible, c.hotPos != 0);
         EXPECT_EQ(orNone(r.tabMinTop), c.tabMinTop);
@@ -70,16 +70,14 @@ TEST(MainwindowStacking, EveryRowOfTheTable)
     }
 }
 
-TEST(MainwindowStacking, JoinedFramesKeepTheSixtyTwipGapBetweenThem)
-{
+TEST(MainwindowStacking, JoinedFramesKeepTheSixtyTwipGapBetweenThem) {
     const StackingResult below = stack(2, false, false, true);
     EXPECT_EQ(*below.hotTop - (below.jinglesTop + below.jinglesHeight), 45);
     const StackingResult above = stack(1, false, false, true);
     EXPECT_EQ(above.jinglesTop - (*above.hotTop + 1380), 45);
 }
 
-TEST(MainwindowStacking, AWindowTooLowForThePanelGivesAnEmptyFrameNotANegativeOne)
-{
+TEST(MainwindowStacking, AWindowTooLowForThePanelGivesAnEmptyFrameNotANegativeOne) {
     EXPECT_EQ(stack(0, false, false, false, 1000).jinglesHeight, 0);
     const StackingResult r = stack(2, false, false, false, 1000);
     EXPECT_EQ(r.jinglesHeight, 0);

@@ -8,15 +8,13 @@ using namespace sr::mainwindow;
 
 namespace {
 
-std::vector<std::int32_t> lefts(const GridGeometry& g, int cols)
-{
+std::vector<std::int32_t> lefts(const GridGeometry& g, int cols) {
     std::vector<std::int32_t> v;
     for (int c = 0; c < cols; ++c)
         v.push_back(g.cell(c).left);
     return v;
 }
-std::vector<std::int32_t> tops(const GridGeometry& g, int cols, int rows)
-{
+std::vector<std::int32_t> tops(const GridGeometry& g, int cols, int rows) {
     std::vector<std::int32_t> v;
     for (int r = 0; r < rows; ++r)
         v.push_back(g.cell(r * cols).top);
@@ -25,8 +23,7 @@ std::vector<std::int32_t> tops(const GridGeometry& g, int cols, int rows)
 
 } // namespace
 
-TEST(MainwindowGrid, SpacedFiveBySixInTwelveThousandBySixThousand)
-{
+TEST(MainwindowGrid, SpacedFiveBySixInTwelveThousandBySixThousand) {
     const GridGeometry g = ComputeGrid({12000, 6000, 120, 5, 6, GridAnchor::Middle});
     EXPECT_EQ(g.buttonWidth, 2250);
     EXPECT_EQ(g.remainderX, 30);
@@ -41,8 +38,7 @@ TEST(MainwindowGrid, SpacedFiveBySixInTwelveThousandBySixThousand)
     EXPECT_EQ(g.cell(7), (TwipRect{4875, 1110, 2250, 855}));
 }
 
-TEST(MainwindowGrid, JoinedAnchoredAtTheBottomEndsFlushWithTheFrame)
-{
+TEST(MainwindowGrid, JoinedAnchoredAtTheBottomEndsFlushWithTheFrame) {
     const GridGeometry g = ComputeGrid({12000, 6000, 0, 5, 6, GridAnchor::Bottom});
     EXPECT_EQ(g.buttonWidth, 2400);
     EXPECT_EQ(g.remainderX, 0);
@@ -53,16 +49,14 @@ TEST(MainwindowGrid, JoinedAnchoredAtTheBottomEndsFlushWithTheFrame)
     EXPECT_EQ(g.cell(29).bottom(), 6000);
 }
 
-TEST(MainwindowGrid, AnchoredAtTheTopPutsTheRemainderBelow)
-{
+TEST(MainwindowGrid, AnchoredAtTheTopPutsTheRemainderBelow) {
     const GridGeometry g = ComputeGrid({12000, 6000, 0, 5, 6, GridAnchor::Top});
     EXPECT_EQ(g.offsetY, 0);
     EXPECT_EQ(g.cell(0).top, 0);
     EXPECT_EQ(6000 - g.cell(29).bottom(), 60);
 }
 
-TEST(MainwindowGrid, TooSmallFrameRaisesTheMinimumAndOverflows)
-{
+TEST(MainwindowGrid, TooSmallFrameRaisesTheMinimumAndOverflows) {
     const GridGeometry g = ComputeGrid({9990, 5985, 120, 12, 8, GridAnchor::Middle});
     EXPECT_EQ(g.remainderX, 150);
     EXPECT_EQ(g.offsetX, 75);
@@ -76,8 +70,7 @@ TEST(MainwindowGrid, TooSmallFrameRaisesTheMinimumAndOverflows)
     EXPECT_EQ(g.offsetY, 45);
 }
 
-TEST(MainwindowGrid, OddDensitiesAndEmptyFramesStayInRange)
-{
+TEST(MainwindowGrid, OddDensitiesAndEmptyFramesStayInRange) {
     // A frame not in whole 15-twip pixels: the remainder never leaves 0 to 255.
     for (double w : {0.0, 1.0, 14.4, 7777.7, 12001.3}) {
         const GridGeometry g = ComputeGrid({w, w / 2, 120, 7, 5, GridAnchor::Middle});

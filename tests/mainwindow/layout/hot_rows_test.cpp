@@ -4,15 +4,13 @@
 
 using namespace sr::mainwindow;
 
-TEST(MainwindowHotRows, RowHeightIsAPercentOfTheWindowSnappedDown)
-{
-    EXPECT_EQ(HotRowHeight(8565, 2), 510);  // 513.9 -> 514 -> 510
+TEST(MainwindowHotRows, RowHeightIsAPercentOfTheWindowSnappedDown) {
+    EXPECT_EQ(HotRowHeight(8565, 2), 510);   // 513.9 -> 514 -> 510
     EXPECT_EQ(HotRowHeight(8565, 10), 1185); // 14 percent
     EXPECT_EQ(HotRowHeight(0, 2), 0);
 }
 
-TEST(MainwindowHotRows, TopsAndFrameHeights)
-{
+TEST(MainwindowHotRows, TopsAndFrameHeights) {
     struct Case {
         bool joined;
         int rows;
@@ -20,11 +18,9 @@ TEST(MainwindowHotRows, TopsAndFrameHeights)
         bool second;
     };
     const Case cases[] = {
-        {false, 2, 120, 750, 1380, true},
-        {true, 2, 0, 510, 1020, true},
+        {false, 2, 120, 750, 1380, true}, {true, 2, 0, 510, 1020, true},
         {false, 1, 120, 750, 750, false}, // the hidden row starts at the frame's bottom edge
-        {true, 1, 0, 510, 510, false},
-        {false, 0, 120, 750, 1380, true}, // any value but 1 is two rows
+        {true, 1, 0, 510, 510, false},    {false, 0, 120, 750, 1380, true}, // any value but 1 is two rows
     };
     for (const Case& c : cases) {
         HotRowsInput in{8565, 2, c.rows, c.joined, c.joined ? 0 : 120};
@@ -38,8 +34,7 @@ TEST(MainwindowHotRows, TopsAndFrameHeights)
     }
 }
 
-TEST(MainwindowHotRows, SlotsShareTheGridColumns)
-{
+TEST(MainwindowHotRows, SlotsShareTheGridColumns) {
     EXPECT_EQ(HotRowOf(96, 12), 0);
     EXPECT_EQ(HotRowOf(107, 12), 0);
     EXPECT_EQ(HotRowOf(108, 12), 1);
@@ -50,8 +45,7 @@ TEST(MainwindowHotRows, SlotsShareTheGridColumns)
 
 #include "mainwindow/fill_values.h"
 
-TEST(MainwindowFillValues, WindowStateAndTimerIntervals)
-{
+TEST(MainwindowFillValues, WindowStateAndTimerIntervals) {
     for (int s : {0, 1, 2})
         EXPECT_EQ(FillWinState(s), s);
     for (int s : {-1, 3, 255})

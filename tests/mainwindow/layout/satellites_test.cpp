@@ -7,8 +7,8 @@ using namespace sr::mainwindow;
 namespace {
 const TwipRect kButton{135, 1000, 2250, 855};
 
-SatelliteRows rows(int pos, int thickness, bool playing = false, bool transparent = true, bool reload = false)
-{
+SatelliteRows rows(int pos, int thickness, bool playing = false, bool transparent = true,
+                   bool reload = false) {
     SatelliteRowsInput in;
     in.button = kButton;
     in.jRemLevPos = pos;
@@ -23,8 +23,7 @@ SatelliteRows rows(int pos, int thickness, bool playing = false, bool transparen
 }
 } // namespace
 
-TEST(MainwindowSatellites, BarAndLedRowsByBarPosition)
-{
+TEST(MainwindowSatellites, BarAndLedRowsByBarPosition) {
     const SatelliteRows top = rows(1, 1);
     EXPECT_EQ(top.barTop, 1030);
     EXPECT_EQ(top.barHeight, 30);
@@ -50,8 +49,7 @@ TEST(MainwindowSatellites, BarAndLedRowsByBarPosition)
     EXPECT_EQ(other.playlistTop, 1060);
 }
 
-TEST(MainwindowSatellites, BarAndTrackVisibility)
-{
+TEST(MainwindowSatellites, BarAndTrackVisibility) {
     EXPECT_FALSE(rows(1, 1).barVisible.has_value()); // a bar not playing keeps its visibility
     EXPECT_EQ(rows(1, 1, true).barVisible, true);
     EXPECT_EQ(rows(0, 1, true).barVisible, false);
@@ -63,8 +61,7 @@ TEST(MainwindowSatellites, BarAndTrackVisibility)
     EXPECT_EQ(BarThickness(7), 30);
 }
 
-TEST(MainwindowSatellites, ColumnsAndNumberBadges)
-{
+TEST(MainwindowSatellites, ColumnsAndNumberBadges) {
     struct Case {
         int slot, numbPos;
         std::int32_t badgeLeft, badgeWidth;

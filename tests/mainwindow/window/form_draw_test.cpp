@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QImage>
 
-#include "audio/slot_load.h"
 #include "audio/engine_links.h"
+#include "audio/slot_load.h"
 #include "core/config/settings_load.h"
 #include "core/config/settings_save.h"
 #include "core/startup/startup_hooks.h"
@@ -27,24 +27,25 @@ using sr::mainwindow::testing::writeFile;
 
 namespace {
 
-TwipRect rectOf(const QWidget* w)
-{
+TwipRect rectOf(const QWidget* w) {
     using namespace ui::geometry;
     return {RoundEven(left(w)), RoundEven(top(w)), RoundEven(width(w)), RoundEven(height(w))};
 }
 
 class LayoutPassTest : public WindowTest {
 protected:
-    void prepare(const std::string& extraSettings = "")
-    {
+    void prepare(const std::string& extraSettings = "") {
         // The first of two equal keys is the one read: the test's own values go first.
-        writeFile(path("sr.ini"), "[Settings]\r\n" + extraSettings + "JDispDuration=0\r\nJinglesRows=6\r\nJinglesCols=5\r\nHotJinglesPos=2\r\n"
-                                  "HotJinglesRows=2\r\nHotJinglesHeight=2\r\nVUPos=n\r\nJNumbPos=2\r\n"
-                                  "JRemLevPos=1\r\nJRemLevThickness=1\r\nJLabelFormat=4\r\nJU2Sp=1\r\n"
-                                  "JLabelFont=DejaVu Sans\r\nJLabelAutoSize=1\r\nPaletteIndex=Morning\r\n");
-        writeFile(path("palette.ini"), "[Morning]\r\nPath_0=/srv/jingles/morning_show.mp3\r\nBTNCol_0=#FF8000\r\n"
-                                       "Path_7=/srv/jingles/news & weather.wav\r\nBTNCol_7=#202080\r\n"
-                                       "Path_12=/srv/jingles/café_crème.ogg\r\nPath_29=/srv/jingles/LAST_ONE.flac\r\n");
+        writeFile(path("sr.ini"),
+                  "[Settings]\r\n" + extraSettings +
+                      "JDispDuration=0\r\nJinglesRows=6\r\nJinglesCols=5\r\nHotJinglesPos=2\r\n"
+                      "HotJinglesRows=2\r\nHotJinglesHeight=2\r\nVUPos=n\r\nJNumbPos=2\r\n"
+                      "JRemLevPos=1\r\nJRemLevThickness=1\r\nJLabelFormat=4\r\nJU2Sp=1\r\n"
+                      "JLabelFont=DejaVu Sans\r\nJLabelAutoSize=1\r\nPaletteIndex=Morning\r\n");
+        writeFile(path("palette.ini"),
+                  "[Morning]\r\nPath_0=/srv/jingles/morning_show.mp3\r\nBTNCol_0=#FF8000\r\n"
+                  "Path_7=/srv/jingles/news & weather.wav\r\nBTNCol_7=#202080\r\n"
+                  "Path_12=/srv/jingles/café_crème.ogg\r\nPath_29=/srv/jingles/LAST_ONE.flac\r\n");
         writeFile(path("HotJingles.ini"), "[HotJingles]\r\nPath_0=/srv/jingles/applause.wav\r\n");
         ASSERT_TRUE(config::LoadSRini());
         frmMain& f = MainForm();
@@ -64,8 +65,7 @@ protected:
 
 } // namespace
 
-TEST_F(LayoutPassTest, MainwindowGridMatchesTheLayoutArithmetic)
-{
+TEST_F(LayoutPassTest, MainwindowGridMatchesTheLayoutArithmetic) {
     prepare();
     frmMain& f = MainForm();
     const config::Settings& s = config::settings();
@@ -124,8 +124,7 @@ TEST_F(LayoutPassTest, MainwindowGridMatchesTheLayoutArithmetic)
     EXPECT_TRUE(shot.save(out));
 }
 
-TEST_F(LayoutPassTest, MainwindowJoinedButtonsWithHotRowsAboveSitOnTheFrameBottom)
-{
+TEST_F(LayoutPassTest, MainwindowJoinedButtonsWithHotRowsAboveSitOnTheFrameBottom) {
     prepare("JoinedJButtons=1\r\nHotJinglesPos=1\r\nJRemLevPos=2\r\nJRemLevThickness=0\r\nJRemLevTrBg=0\r\n");
     frmMain& f = MainForm();
     Jingles()[4].ReloadPending = kTrue;
@@ -144,8 +143,7 @@ TEST_F(LayoutPassTest, MainwindowJoinedButtonsWithHotRowsAboveSitOnTheFrameBotto
     EXPECT_EQ(f.picture("JremBG", 4)->BackColor(), config::settings().JRemLevColBgPl);
 }
 
-TEST_F(LayoutPassTest, MainwindowTopLedsTouchesOnlyTheSlotAskedForInUse)
-{
+TEST_F(LayoutPassTest, MainwindowTopLedsTouchesOnlyTheSlotAskedForInUse) {
     prepare("JinglesRows=4\r\nJinglesCols=4\r\n");
     frmMain& f = MainForm();
     FormDraw("");
@@ -162,8 +160,7 @@ TEST_F(LayoutPassTest, MainwindowTopLedsTouchesOnlyTheSlotAskedForInUse)
     EXPECT_EQ(f.picture("JRemLev", 6)->Height(), 15);
 }
 
-TEST_F(LayoutPassTest, MainwindowSelectionBoxesKeepTheBadgeCornerAcrossAPass)
-{
+TEST_F(LayoutPassTest, MainwindowSelectionBoxesKeepTheBadgeCornerAcrossAPass) {
     prepare();
     frmMain& f = MainForm();
     mainValues().SelectorsShown = -1;
@@ -178,8 +175,7 @@ TEST_F(LayoutPassTest, MainwindowSelectionBoxesKeepTheBadgeCornerAcrossAPass)
     EXPECT_FALSE(f.checkBox("ckJingSel", 12)->Visible()); // failed to load
 }
 
-TEST_F(LayoutPassTest, MainwindowMeterSourceGlyphAndWindowValues)
-{
+TEST_F(LayoutPassTest, MainwindowMeterSourceGlyphAndWindowValues) {
     prepare();
     frmMain& f = MainForm();
     config::settings().VUchan = 1;
@@ -192,8 +188,7 @@ TEST_F(LayoutPassTest, MainwindowMeterSourceGlyphAndWindowValues)
     EXPECT_EQ(f.updateLocks, 0);
 }
 
-TEST_F(WindowTest, MainwindowStartUpHooksReachTheWindow)
-{
+TEST_F(WindowTest, MainwindowStartUpHooksReachTheWindow) {
     InstallMainWindowHooks();
     auto& h = startup::startupHooks();
     h.loadMainWindow();

@@ -14,8 +14,7 @@ using namespace sr::mainwindow;
 namespace {
 
 // Ink pixels of one character drawn in the face.
-int inkOf(const QFont& font, QChar c)
-{
+int inkOf(const QFont& font, QChar c) {
     QImage img(64, 64, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
@@ -32,8 +31,7 @@ int inkOf(const QFont& font, QChar c)
 
 } // namespace
 
-TEST(MainwindowGlyphs, EveryGlyphOfTheButtonsAndTheStatusIconDrawsASymbol)
-{
+TEST(MainwindowGlyphs, EveryGlyphOfTheButtonsAndTheStatusIconDrawsASymbol) {
     ASSERT_TRUE(LoadPrivateFonts(SR_BIN_DIR));
     QFont icon(kIconFace);
     icon.setPixelSize(40);
@@ -53,8 +51,7 @@ TEST(MainwindowGlyphs, EveryGlyphOfTheButtonsAndTheStatusIconDrawsASymbol)
     EXPECT_EQ(drawings.size(), glyphs.size()); // each character its own symbol
 }
 
-TEST(MainwindowGlyphs, DisplayFaceAndStoredFaceNames)
-{
+TEST(MainwindowGlyphs, DisplayFaceAndStoredFaceNames) {
     ASSERT_TRUE(LoadPrivateFonts(SR_BIN_DIR));
     QFont display(kDisplayFace);
     display.setPixelSize(30);

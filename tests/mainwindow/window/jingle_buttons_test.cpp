@@ -12,20 +12,20 @@ using sr::mainwindow::testing::WindowTest;
 
 namespace {
 
-void setGrid(int rows, int cols)
-{
+void setGrid(int rows, int cols) {
     auto& s = config::settings();
     s.JinglesRows = std::uint8_t(rows);
     s.JinglesCols = std::uint8_t(cols);
     s.TotalJButtons = std::uint8_t(rows * cols + 2 * cols);
 }
 
-std::size_t groupsOf(const frmMain& f, const char* name) { return f.arrayIndexes(name).size(); }
+std::size_t groupsOf(const frmMain& f, const char* name) {
+    return f.arrayIndexes(name).size();
+}
 
 } // namespace
 
-TEST_F(WindowTest, MainwindowGroupsAreCreatedOnceAndHiddenWhenTheGridShrinks)
-{
+TEST_F(WindowTest, MainwindowGroupsAreCreatedOnceAndHiddenWhenTheGridShrinks) {
     frmMain& f = MainForm();
     EXPECT_TRUE(HasIndex(f, "b_jingle", 0));
     EXPECT_FALSE(HasIndex(f, "b_jingle", 50));
@@ -85,8 +85,7 @@ TEST_F(WindowTest, MainwindowGroupsAreCreatedOnceAndHiddenWhenTheGridShrinks)
     EXPECT_EQ(f.button(60)->ToolTipText(), "");
 }
 
-TEST_F(WindowTest, MainwindowGroupsWhileSettingsAreResetOnlyRecount)
-{
+TEST_F(WindowTest, MainwindowGroupsWhileSettingsAreResetOnlyRecount) {
     frmMain& f = MainForm();
     setGrid(4, 4);
     config::runState().ResettingSettings = 1;
@@ -97,8 +96,7 @@ TEST_F(WindowTest, MainwindowGroupsWhileSettingsAreResetOnlyRecount)
     EXPECT_EQ(f.picture("picbtnumber", 0)->Height(), 120);
 }
 
-TEST_F(WindowTest, MainwindowPassesAskedForDuringTheBuildRunOnceAfterIt)
-{
+TEST_F(WindowTest, MainwindowPassesAskedForDuringTheBuildRunOnceAfterIt) {
     frmMain& f = MainForm();
     f.resize(900, 650);
     setGrid(6, 5);
