@@ -1,5 +1,7 @@
 // Device supervision on the loopback: the controller unplugged and plugged in again, another device in
 // its place, an input without an LED output, and the device text on the display.
+#include "core/config/load_hooks.h"
+#include "core/startup/startup_hooks.h"
 #include "tests/midi/midi_fixture.h"
 
 namespace sr::testing {
@@ -130,6 +132,38 @@ TEST_F(SupervisionTest, ExitSendsTheResetAndClosesEveryPort) {
     EXPECT_EQ(midi::Ports().MidiOutFixedHandle, 0);
     EXPECT_FALSE(midiloop::OutputOpen("Pad"));
     EXPECT_FALSE(midi::TimerMIDI().Enabled());
+}
+
+} // namespace
+} // namespace sr::testing
+
+namespace sr::testing {
+namespace {
+
+TEST_F(SupervisionTest, RegistrationFillsTheStartupAndEngineHooks) {
+    const config::LoadHooks savedLoadHooks = config::loadHooks();
+    midi::RegisterMidiControl();
+    midiloop::AddDevice("Pad");
+    auto& h = startup::startupHooks();
+    h.startMIDIDeviceTimer();
+    EXPECT_TRUE(midi::TimerMIDIDevices().Enabled());
+    h.TimerMIDIDevices_Timer();
+    EXPECT_NE(midi::Ports().MidiInHandle, 0);
+    EXPECT_EQ(Links().MidiOutHandle, midi::Ports().MidiOutHandle);
+    LedSent();
+    // The engine's slot LEDs go through MIDIOut to the LED port.
+    Links().MIDIOut(Links().OutJingleUnAvail[5], Links().MidiOutHandle);
+    EXPECT_EQ(LedSent(), (TextList{"903C03"}));
+    auto& s = config::settings();
+    s.MIDIOutFixedChan = 2;
+    config::deriveMIDIFixedHex(s);
+    config::loadHooks().loadMIDIOutFixeddatas();
+    EXPECT_EQ(midi::Fixed().MIDIOutFixedNoteOn[1], "91017F");
+    WriteMidiIni(std::string(kSection) + "[Second]\r\nJingle1=9041,804100,255\r\n");
+    h.LoadMIDIPresets();
+    EXPECT_EQ(actions.presetList(), (TextList{"", "Pad", "Second"}));
+    startup::resetStartupHooks();
+    config::loadHooks() = savedLoadHooks;
 }
 
 } // namespace
