@@ -9,7 +9,10 @@
 #include "audio/slot_load.h"
 #include "core/config/settings_load.h"
 #include "core/config/settings_save.h"
+#include "core/error_trap.h"
+#include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
+#include "core/vb_error.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/frame_stacking.h"
 #include "mainwindow/grid_geometry.h"
@@ -18,6 +21,8 @@
 #include "mainwindow/main_values.h"
 #include "mainwindow/main_window_entry.h"
 #include "mainwindow/satellites.h"
+#include "platform/ui/window_ops.h"
+#include "tests/core/recording_host.h"
 #include "tests/mainwindow/window/window_fixture.h"
 
 using namespace sr;
@@ -203,4 +208,50 @@ TEST_F(WindowTest, MainwindowStartUpHooksReachTheWindow) {
     EXPECT_EQ(Links().btCaption("/a/b_c.wav"), "b c");
     mainValues().CurWinState = 2;
     EXPECT_EQ(config::saveHooks().curWinState(), 2);
+}
+
+TEST_F(LayoutPassTest, MainwindowAFailingStageEndsThePassAndLeavesTheWindowUnlocked) {
+    prepare();
+    frmMain& f = MainForm();
+    sr::testing::RecordingHost host;
+    SetErrorReportHost(&host);
+    ErrorCount = 0;
+    ErrorCountMax = 1000;
+    ErrorReportTopic.clear();
+    int grids = 0;
+    layoutStages().DrawDisplay = [] { throw VbError(5, "Invalid procedure call or argument"); };
+    layoutStages().endGridWait = [&] { ++grids; };
+    FormDraw("");
+    EXPECT_NE(ErrorReportTopic.find("frmMain.FormDraw"), std::string::npos) << ErrorReportTopic;
+    EXPECT_EQ(f.updateLocks, 0);
+    EXPECT_EQ(ui::lockedWindow(), nullptr);
+    EXPECT_EQ(grids, 0); // the steps after the failure did not run
+
+    layoutStages().DrawDisplay = nullptr;
+    FormDraw(""); // the next pass lays the window out again
+    EXPECT_EQ(grids, 1);
+    mainValues().RecallGridBusy = 1; // a grid reset in progress keeps its wait state
+    FormDraw("");
+    EXPECT_EQ(grids, 1);
+    mainValues().RecallGridBusy = 0;
+    layoutStages().endGridWait = nullptr;
+    SetErrorReportHost(nullptr);
+    ErrorCountMax = 4;
+}
+
+TEST_F(LayoutPassTest, MainwindowAPassWhileMinimisedOrNotReadyChangesNothing) {
+    prepare();
+    frmMain& f = MainForm();
+    config::settings().WinWidth = 1234;
+    startup::programValues().MainNotReady = 1;
+    FormDraw("init");
+    startup::programValues().MainNotReady = 0;
+    EXPECT_EQ(config::settings().WinWidth, 1234);
+    f.setWindowStateValue(1);
+    if (f.WindowState() != 1)
+        GTEST_SKIP() << "the platform does not minimise";
+    mainValues().CurWinState = 7;
+    FormDraw("");
+    EXPECT_EQ(mainValues().CurWinState, 7);
+    EXPECT_EQ(config::settings().WinWidth, 1234);
 }
