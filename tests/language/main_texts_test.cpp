@@ -17,8 +17,8 @@ struct State {
     bool sourcePlaying = false; // ckPlayStream armed
     bool startup = false;       // MainNotReady
     bool announceFound = true;
-    std::string sampleDir = "/radio/Audio_Sample";
-    std::string txtConDisp;     // the status line before the call ("" keeps the design text)
+    const char* sampleDir = "/radio/Audio_Sample";
+    const char* txtConDisp = ""; // the status line before the call ("" keeps the design text)
 };
 
 struct Case {
@@ -117,8 +117,8 @@ TEST_F(MainTextsTest, StateDependentComposedAndFallbackTexts)
         MainFixtureForm& form = registerMain();
         if (c.state.sourcePlaying)
             form.button("ckPlayStream")->setBackColor(0x0000C000);
-        if (!c.state.txtConDisp.empty())
-            form.get<ui::TextBox>("txtConDisp")->setText(QString::fromStdString(c.state.txtConDisp));
+        if (*c.state.txtConDisp)
+            form.get<ui::TextBox>("txtConDisp")->setText(QString::fromUtf8(c.state.txtConDisp));
         LnStrings("frmMain");
         EXPECT_EQ(c.read(form), c.expected);
         EXPECT_EQ(reports(), 0);

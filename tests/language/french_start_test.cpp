@@ -1,0 +1,99 @@
+// A first start in a fresh program folder under a French locale: start-up copies the shipped table,
+// picks "Français" from the locale and fills the main window's texts in French.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <memory>
+
+#include "core/config/load_hooks.h"
+#include "core/config/run_state.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/ini_objects.h"
+#include "core/startup/startup_hooks.h"
+#include "core/startup/startup_main.h"
+#include "language/language_values.h"
+#include "language/ln_strings.h"
+#include "language/window_registry.h"
+#include "tests/language/main_form_fixture.h"
+
+namespace sr::language::testing {
+namespace {
+
+// The locale is read once from the environment: set it before anything asks.
+const bool kFrenchEnvironment = [] {
+    setenv("LC_ALL", "fr_FR.UTF-8", 1);
+    setenv("LANG", "fr_FR.UTF-8", 1);
+    return true;
+}();
+
+QApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "test_language_french_start";
+    static char* argv[] = {name, nullptr};
+    static QApplication* a = QApplication::instance() ? nullptr : new QApplication(argc, argv);
+    (void)a;
+    return *static_cast<QApplication*>(QApplication::instance());
+}
+
+TEST(FrenchStart, AFreshProgramFolderShowsTheFrenchTabCaptions)
+{
+    ASSERT_TRUE(kFrenchEnvironment);
+    app();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    ASSERT_TRUE(QFile::copy(SR_SOURCE_DIR "/language/language_original.ini", dir.filePath("language_original.ini")));
+
+    startup::resetStartupHooks();
+    startup::StartupHooks& h = startup::startupHooks();
+    std::vector<std::string> reports;
+    h.audioLibraryFile = "libaudio-under-test.so";
+    h.audioLibraryPresent = [](const std::string&) { return true; };
+    h.BASS_GetVersion = [] { return 0x02040011u; };
+    h.audioLibraryFileVersion = [](const std::string&) { return std::string("2.4.17.0"); };
+    h.fatalMessage = [&](const std::string& text, const std::string&) { reports.push_back(text); };
+    h.ErrorTrap = [&](const std::string& site, const std::exception&) { reports.push_back(site); };
+    h.LoadMonitors = [] { return std::vector<startup::MonitorRect>{{0, 0, 28800, 16200}}; };
+    h.ctrlHeld = [] { return false; };
+    h.LnStrings = [](const std::string& form) { LnStrings(form); };
+    config::loadHooks().threadLocale = config::defaultThreadLocale; // the system's locale
+    config::loadHooks().fontExists = [](const std::string&) { return false; };
+    config::loadHooks().today = [] { return std::string("2026-12-16"); };
+    config::runState().ResettingSettings = 0;
+    config::settings() = config::Settings{};
+    ErrorCount = 0;
+
+    // The main window is made on first use, as the real one registers itself.
+    std::unique_ptr<MainFixtureForm> main;
+    RegisterLanguageWindow("frmMain", [&]() -> ui::Form* {
+        if (!main)
+            main = std::make_unique<MainFixtureForm>();
+        return main.get();
+    });
+
+    ASSERT_EQ(startup::Main({}, folder), startup::StartResult::Running);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(ErrorCount, 0);
+    EXPECT_EQ(config::settings().Language, "Fran\u00e7ais");
+    ASSERT_TRUE(main);
+    EXPECT_EQ(main->textOf("ckTab", 0), "Palettes");
+    EXPECT_EQ(main->textOf("ckTab", 1), "Annonce horaire");
+    EXPECT_EQ(main->textOf("ckTab", 2), "Source externe");
+    EXPECT_EQ(main->textOf("ckTab", 3), "Options");
+    EXPECT_EQ(main->textOf("btExit"), "Quitter");
+    // Start-up fills the window while the announce file is still missing.
+    EXPECT_EQ(main->textOf("ckTmAnn"), "Annonce horaire\r\nFichier manquant");
+    EXPECT_EQ(DayName(1), "dim.");
+    EXPECT_EQ(SRini.ReadValue("Sealed", 0, "", ""), "0");
+
+    ClearLanguageWindows();
+    startup::resetStartupHooks();
+}
+
+} // namespace
+} // namespace sr::language::testing
