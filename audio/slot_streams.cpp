@@ -192,9 +192,8 @@ void openStreams(std::int16_t slot) {
             j.setSource(0);
             BASS_StreamFree(play);
             BASS_StreamFree(source);
-            j.Volm = 100;
-            j.Loop = 0;
-            j.Seq = 0;
+            // Volume, loop and sequence stay in the record: a file that is offline at open must not lose
+            // them at the next save. The markers below are hidden, and nothing plays.
             j.FaceColor = links.ThemeBackColor;
             playModeMarker(slot, j.PlayMod);
             view.SetMarkerVisible(slot, SlotMarker::Loop, false);

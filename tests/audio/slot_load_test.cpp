@@ -130,8 +130,9 @@ TEST_F(SlotLoadTest, MissingFileShowsWhyAndHoldsNoStream) {
     EXPECT_EQ(j.SlotType, 0);
     EXPECT_EQ(j.play(), 0u);
     EXPECT_EQ(j.source(), 0u);
-    EXPECT_EQ(j.Volm, 100);
-    EXPECT_EQ(j.Loop, 0);
+    // An offline file keeps its stored volume and loop, so the next save does not drop them.
+    EXPECT_EQ(j.Volm, 50);
+    EXPECT_EQ(j.Loop, 1);
     EXPECT_EQ(Button(5).toolTip, "File is missing");
     EXPECT_EQ(Button(5).caption, "gone... \r\nCannot play");
     EXPECT_EQ(Button(5).foreColor, 255);
