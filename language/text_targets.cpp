@@ -1,10 +1,12 @@
 #include "language/text_targets.h"
 
 #include "core/vb_error.h"
+#include "language/language_values.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/control_text.h"
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"
+#include "platform/ui/list_box.h"
 #include "platform/ui/lv_button.h"
 #include "platform/ui/picture_box.h"
 
@@ -47,6 +49,30 @@ void TextTargets::menuCaption(std::string_view name, const std::string& text)
         return;
     if (ui::MenuItem* item = m_form->menu(toQ(name)))
         item->setCaption(QString::fromStdString(text));
+}
+
+void TextTargets::listItems(std::string_view name, std::string_view listText, std::string_view builtinList,
+                            int selectIndex)
+{
+    if (!m_form)
+        return;
+    QWidget* control = m_form->control(toQ(name));
+    if (!control)
+        return;
+    const std::vector<std::string> items = ListItemsAtLeast(listText, builtinList);
+    auto fill = [&](auto* list) {
+        list->Clear();
+        for (const std::string& item : items)
+            list->AddItem(QString::fromStdString(item));
+        if (selectIndex >= 0 && selectIndex < list->ListCount())
+            list->setListIndex(selectIndex);
+    };
+    if (auto* l = dynamic_cast<ui::ListBox*>(control))
+        fill(l);
+    else if (auto* c = dynamic_cast<ui::ComboBox*>(control))
+        fill(c);
+    else
+        throw VbError(kNotSupported, "Object doesn't support this property or method: " + std::string(name) + ".AddItem");
 }
 
 void TextTargets::windowTitle(const std::string& text)
