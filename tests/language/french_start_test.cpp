@@ -15,8 +15,8 @@
 #include "core/ini_objects.h"
 #include "core/startup/startup_hooks.h"
 #include "core/startup/startup_main.h"
+#include "language/language_install.h"
 #include "language/language_values.h"
-#include "language/ln_strings.h"
 #include "language/window_registry.h"
 #include "tests/language/main_form_fixture.h"
 
@@ -60,7 +60,7 @@ TEST(FrenchStart, AFreshProgramFolderShowsTheFrenchTabCaptions)
     h.ErrorTrap = [&](const std::string& site, const std::exception&) { reports.push_back(site); };
     h.LoadMonitors = [] { return std::vector<startup::MonitorRect>{{0, 0, 28800, 16200}}; };
     h.ctrlHeld = [] { return false; };
-    h.LnStrings = [](const std::string& form) { LnStrings(form); };
+    InstallLanguageTable();
     config::loadHooks().threadLocale = config::defaultThreadLocale; // the system's locale
     config::loadHooks().fontExists = [](const std::string&) { return false; };
     config::loadHooks().today = [] { return std::string("2026-12-16"); };
