@@ -221,6 +221,8 @@ void InstallLiveGrid()
         if (draw)
             draw(drawType);
         ConnectJingleButtons(); // a rebuilt grid has new buttons
+        if (ui::Form* f = GridForm())
+            RaiseOperationControls(*f);
     };
     h.lstPalRefresh = [] { lstPalRefresh(); };
     h.selectPalette = [](const std::string& palette) { SelectPalette(palette); };

@@ -104,6 +104,8 @@ void Form_Unload()
     } catch (...) {
         ErrorTrap("frmMain.Form_Unload");
     }
+    // The main window was hidden above, so its close no longer counts as the last window's: end here.
+    QCoreApplication::exit(0);
 }
 
 void CloseMainWindow()

@@ -1,5 +1,8 @@
 #include "mainwindow/operation_controls.h"
 
+#include <QPointer>
+#include <vector>
+
 #include "mainwindow/remaining_display.h"
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"
@@ -10,6 +13,13 @@
 namespace sr::mainwindow {
 namespace {
 
+// The controls this file created (the window's design did not hold them).
+std::vector<QPointer<QWidget>>& created()
+{
+    static std::vector<QPointer<QWidget>> list;
+    return list;
+}
+
 template <class T>
 T* ensure(ui::Form& f, const char* name, int index, QWidget* in, double l, double t, double w, double h)
 {
@@ -18,6 +28,7 @@ T* ensure(ui::Form& f, const char* name, int index, QWidget* in, double l, doubl
     T* c = f.add<T>(QString::fromLatin1(name), index, in);
     c->Move(l, t, w, h);
     c->setVisible(true);
+    created().push_back(c);
     return c;
 }
 
@@ -87,6 +98,16 @@ void EnsureOperationControls(ui::Form& f)
     button(f, "btDn", -1, tab0, 3060, 480, 840, 420, "\u25BC");
     button(f, "btStop", -1, panel, 6780, 120, 1500, 735, "STOP ALL");
     button(f, "btExit", -1, panel, 6780, 960, 1500, 420, "Exit");
+}
+
+void RaiseOperationControls(ui::Form& form)
+{
+    for (const QPointer<QWidget>& w : created())
+        if (w && w->window() == &form) {
+            for (QWidget* p = w->parentWidget(); p && p != &form; p = p->parentWidget())
+                p->raise();
+            w->raise();
+        }
 }
 
 } // namespace sr::mainwindow

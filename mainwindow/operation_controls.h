@@ -10,5 +10,7 @@ class Form;
 namespace sr::mainwindow {
 
 void EnsureOperationControls(ui::Form& form);
+// Puts the controls created here above whatever the layout placed over them since.
+void RaiseOperationControls(ui::Form& form);
 
 } // namespace sr::mainwindow
