@@ -1,0 +1,243 @@
+// The press road: the click dispatcher over modifier combinations and slot states, touch-mode
+// releases, the LEDs of a press, drops, and STOP ALL for palette and hot jingles.
+#include "core/config/run_state.h"
+#include "mainwindow/press_road.h"
+#include "mainwindow/stop_tabs.h"
+#include "platform/ui/data_object.h"
+#include "tests/mainwindow/grid/grid_fixture.h"
+
+namespace sr::testing {
+namespace {
+
+class GridPress : public GridFixture {
+protected:
+    void SetUp() override
+    {
+        GridFixture::SetUp();
+        mainwindow::GridLinks& l = mainwindow::gridLinks();
+        l.clMove = [this](int slot, const std::string& mode) { calls.push_back(mode + std::to_string(slot)); };
+        l.DelJing = [this](int slot, bool file) { calls.push_back((file ? "delfile" : "del") + std::to_string(slot)); };
+        l.clRename = [this](int slot) { calls.push_back("rename" + std::to_string(slot)); };
+        l.clReloc = [this](int slot) { calls.push_back("reloc" + std::to_string(slot)); };
+        l.clAssign = [this](int slot) { calls.push_back("assign" + std::to_string(slot)); };
+        l.clAutoRepSet = [this](int slot) { calls.push_back("autorep" + std::to_string(slot)); };
+        l.setClipboardText = [this](const std::string& t) { clipboard = t; };
+    }
+    void Modifiers(bool ctrl, bool shift, bool alt)
+    {
+        Links().CtrlDown = ctrl ? -1 : 0;
+        Links().ShiftDown = shift ? -1 : 0;
+        Links().AltDown = alt ? -1 : 0;
+    }
+    bool Plays(int slot) { return BASS_ChannelIsActive(J(slot).play()) == BASS_ACTIVE_PLAYING; }
+    void LoadHot(int slot, double seconds)
+    {
+        const std::string path = dir.file("hot" + std::to_string(slot) + ".wav");
+        WriteTone(path, seconds);
+        cImpulse(config::runState().HotJinglesIniPath)
+            .WriteValue("Path_" + std::to_string(slot - 96), 0, "HotJingles", "", path);
+        openNames(std::int16_t(slot), "HotJingles", -1);
+        openStreams(std::int16_t(slot));
+    }
+
+    std::vector<std::string> calls;
+    std::string clipboard;
+};
+
+TEST_F(GridPress, ClickDispatcherOverModifiersAndSlotStates)
+{
+    config::settings().OpenReloc = 1;
+    LoadTone(0, 5, "loaded.wav");
+    Key(2, "Path_", dir.file("lost.wav"));
+    Load(2);
+    ASSERT_EQ(J(2).FileMissing, kTrue);
+    const int loaded = 0, empty = 1, lost = 2;
+    struct Case {
+        bool ctrl, shift, alt;
+        int slot;
+        const char* call; // "" for none
+        bool plays;
+    } cases[] = {
+        {false, false, false, loaded, "", true},
+        {false, false, false, empty, "", false},
+        {false, false, false, lost, "reloc2", false},
+        {true, false, false, empty, "cut1", false},
+        {true, false, false, loaded, "cut0", false},
+        {true, true, false, loaded, "copy0", false},
+        {false, true, false, loaded, "rename0", false},
+        {false, false, true, loaded, "del0", false},
+        {true, false, true, loaded, "delfile0", false},
+        {false, true, true, loaded, "", false},
+        {true, true, true, loaded, "", false},
+        {false, false, true, lost, "del2", false},
+    };
+    for (const Case& c : cases) {
+        calls.clear();
+        Modifiers(c.ctrl, c.shift, c.alt);
+        mainwindow::btClic(c.slot);
+        EXPECT_EQ(calls.empty() ? std::string() : calls.front(), c.call)
+            << c.ctrl << c.shift << c.alt << " slot " << c.slot;
+        EXPECT_LE(calls.size(), 1u);
+        EXPECT_EQ(Plays(c.slot), c.plays) << c.ctrl << c.shift << c.alt << " slot " << c.slot;
+        EXPECT_EQ(startup::programValues().LastCtrlName, "b_Jingle-" + std::to_string(c.slot));
+        BASS_ChannelStop(J(c.slot).play());
+    }
+    EXPECT_EQ(clipboard, "loaded") << "a cut or copy puts the button's caption on the clipboard";
+
+    // A pending clip turns Ctrl and Ctrl+Shift into a paste.
+    startup::programValues().ClipSource = 5;
+    for (bool shift : {false, true}) {
+        calls.clear();
+        Modifiers(true, shift, false);
+        mainwindow::btClic(loaded);
+        EXPECT_EQ(calls, std::vector<std::string>{"paste0"});
+    }
+    // In global touch play a lost file's click does nothing, even with OpenReloc.
+    config::settings().Touch = 1;
+    calls.clear();
+    Modifiers(false, false, false);
+    mainwindow::btClic(lost);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(GridPress, ArmedToolsTakeTheClickBeforeModifiers)
+{
+    LoadTone(0, 5, "loaded.wav");
+    Button(0)->setCaption("loaded");
+    form->get<ui::lvButtons_H>("ckAssign")->setBackColor(0xFFC0FF);
+    Modifiers(true, false, false);
+    mainwindow::btClic(1); // the assign tool takes empty buttons too
+    EXPECT_EQ(calls, std::vector<std::string>{"assign1"});
+    form->get<ui::lvButtons_H>("ckAssign")->setBackColor(kTheme);
+
+    form->get<ui::lvButtons_H>("ckAutoRepI")->setBackColor(0x80FFFF);
+    Modifiers(false, false, false);
+    calls.clear();
+    mainwindow::btClic(1); // no caption: the play-mode tools pass over it, and it is empty: nothing
+    mainwindow::btClic(0);
+    EXPECT_EQ(calls, std::vector<std::string>{"autorep0"});
+    EXPECT_EQ(mainwindow::grid().SelectedJings, std::vector<int>{0});
+    J(0).Seq = 1;
+    calls.clear();
+    mainwindow::btClic(0);
+    EXPECT_TRUE(calls.empty()) << "a sequential jingle is not changed by a play-mode tool";
+    EXPECT_FALSE(Plays(0));
+}
+
+TEST_F(GridPress, PressSendsItsLedsAndAMissingFileWaitsForTheRelease)
+{
+    config::settings().OpenReloc = 1;
+    LoadTone(0, 5, "loaded.wav");
+    mainwindow::gridMidi().OutJingleDown[0] = "903C7F";
+    mainwindow::gridMidi().OutJinglePlay[0] = "903C40";
+    Button(0)->simulatePress(1);
+    EXPECT_EQ(J(0).Pressed, 1);
+    EXPECT_EQ(Sent("903C7F"), 1);
+    EXPECT_TRUE(Plays(0));
+    Button(0)->simulateRelease(1);
+    EXPECT_EQ(J(0).Pressed, 0);
+    EXPECT_EQ(Sent("903C40"), 1);
+    EXPECT_EQ(Slots().OutJingleLast[0], "903C40");
+    EXPECT_EQ(mainwindow::grid().DeleteTargetSlot, 0);
+
+    Button(0)->simulatePress(2);
+    Button(0)->simulatePress(4);
+    EXPECT_EQ(Sent("903C7F"), 1) << "right and middle presses do nothing";
+
+    Key(3, "Path_", dir.file("lost.wav"));
+    Load(3);
+    Button(3)->simulatePress(1);
+    EXPECT_EQ(J(3).Pressed, 0);
+    EXPECT_TRUE(calls.empty());
+    Button(3)->simulateRelease(1);
+    EXPECT_EQ(calls, std::vector<std::string>{"reloc3"});
+    EXPECT_EQ(mainwindow::grid().DeleteTargetSlot, 3);
+}
+
+TEST_F(GridPress, TouchReleaseStopsModesZeroAndTwoOnly)
+{
+    config::settings().Touch = 1;
+    for (int mode = 0; mode <= 4; ++mode) {
+        LoadTone(mode, 5, "t" + std::to_string(mode) + ".wav");
+        J(mode).PlayMod = std::uint8_t(mode);
+    }
+    for (int mode = 0; mode <= 4; ++mode) {
+        Button(mode)->simulatePress(1);
+        Button(mode)->simulateRelease(1);
+    }
+    Step(600);
+    for (int mode = 0; mode <= 4; ++mode) {
+        const bool stopped = mode == 0 || mode == 2;
+        EXPECT_EQ(Plays(mode), !stopped) << "play mode " << mode;
+    }
+}
+
+TEST_F(GridPress, TouchModeOfAJingleStopsOnReleaseWithoutGlobalTouch)
+{
+    LoadTone(0, 5, "t.wav");
+    J(0).PlayMod = 2;
+    Button(0)->simulatePress(1);
+    Step(100);
+    EXPECT_TRUE(Plays(0));
+    Button(0)->simulateRelease(1);
+    EXPECT_EQ(J(0).state(), kPlayStopping);
+    Step(600);
+    EXPECT_FALSE(Plays(0));
+}
+
+TEST_F(GridPress, StopAllSilencesPaletteAndHotJinglesAtOnce)
+{
+    LoadTone(0, 5, "p.wav");
+    LoadHot(96, 5);
+    mainwindow::btClic(0);
+    mainwindow::btClic(96);
+    ASSERT_TRUE(Plays(0));
+    ASSERT_TRUE(Plays(96));
+    form->get<ui::lvButtons_H>("btStop")->simulatePress(1);
+    EXPECT_FALSE(Plays(0));
+    EXPECT_FALSE(Plays(96));
+    EXPECT_EQ(startup::programValues().LastCtrlName, "evStop");
+    Step(50);
+    EXPECT_EQ(Button(0)->BackColor(), kTheme);
+    // Stopped slots play again on their next click.
+    mainwindow::btClic(0);
+    EXPECT_TRUE(Plays(0));
+}
+
+TEST_F(GridPress, DroppedFilesAreAssignedByTheirExtension)
+{
+    struct Case {
+        QStringList files;
+        bool assigned;
+    } cases[] = {
+        {{"/music/a.mp3"}, true},
+        {{"/music/a.MP3"}, false},
+        {{"/music/a.aiff"}, true},
+        {{"/music/a.txt"}, false},
+        {{"/music/a.mp3", "/music/b.mp3"}, false},
+    };
+    for (const Case& c : cases) {
+        calls.clear();
+        Button(4)->simulateDrop(ui::DataObject::fromFiles(c.files));
+        EXPECT_EQ(!calls.empty(), c.assigned) << c.files.join(",").toStdString();
+    }
+    EXPECT_EQ(config::settings().LastcmDlgDir, "/music/");
+}
+
+TEST_F(GridPress, TabsShowOneFrameAndDisarmTools)
+{
+    form->get<ui::lvButtons_H>("ckFXI")->setBackColor(0xFFFF80);
+    mainwindow::grid().ToolArmed = -1;
+    form->get<ui::lvButtons_H>("ckTab", 2)->simulatePress(1);
+    EXPECT_EQ(mainwindow::grid().ToolArmed, 0);
+    EXPECT_EQ(form->get<ui::lvButtons_H>("ckFXI")->BackColor(), kTheme);
+    for (int n = 0; n < 4; ++n) {
+        EXPECT_EQ(form->get<QWidget>("fraTab", n)->isHidden(), n != 2) << n;
+        EXPECT_EQ(form->get<ui::lvButtons_H>("ckTab", n)->FontStyle(), n == 2 ? 2 : 0);
+    }
+    EXPECT_EQ(startup::programValues().LastCtrlName, "TabCt-2");
+    EXPECT_EQ(config::settings().ActiveTab, 2);
+}
+
+} // namespace
+} // namespace sr::testing
