@@ -1,0 +1,131 @@
+// The palette list: sorted names, a pick opens the palette, next and previous with the loader's delay,
+// the hold jump, deleting the selected palette, and the centring rule.
+#include "core/config/run_state.h"
+#include "core/ini_objects.h"
+#include "mainwindow/palette_list.h"
+#include "tests/mainwindow/grid/grid_fixture.h"
+
+namespace sr::testing {
+namespace {
+
+class GridPaletteList : public GridFixture {
+protected:
+    void SetUp() override
+    {
+        GridFixture::SetUp();
+        PaletteIni.SetFileName(config::runState().PaletteIniPath);
+        startup::startupHooks().OpenFile = [this](const std::string& name) { opened.push_back(name); };
+        mainwindow::gridTimers().TimerLoadPal.Tick.connect([this] { ++loads; });
+    }
+    void Palettes(const std::vector<std::string>& names)
+    {
+        for (const std::string& n : names) {
+            const std::string file = dir.file(n + ".wav");
+            WriteTone(file, 1);
+            Key(0, "Path_", file, n);
+        }
+        mainwindow::lstPalRefresh();
+    }
+    std::vector<std::string> Listed()
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < PaletteList()->ListCount(); ++i)
+            out.push_back(PaletteList()->List(i).toStdString());
+        return out;
+    }
+
+    std::vector<std::string> opened;
+    int loads = 0;
+};
+
+TEST_F(GridPaletteList, NamesAreListedInCaseInsensitiveOrder)
+{
+    Palettes({"zeta", "Alpha", "beta", "Gamma"});
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"Alpha", "beta", "Gamma", "zeta"}));
+    EXPECT_EQ(PaletteList()->ListIndex(), -1) << "the refresh selects nothing";
+}
+
+TEST_F(GridPaletteList, APickOpensThePaletteAtOnce)
+{
+    Palettes({"Morning", "afternoon"});
+    PaletteList()->setListIndex(1);
+    PaletteList()->MouseUp.raise(2, 0, 0, 0);
+    EXPECT_TRUE(opened.empty()) << "a right click never opens a palette";
+    PaletteList()->MouseUp.raise(1, 0, 0, 0);
+    EXPECT_EQ(opened, std::vector<std::string>{"Morning"});
+    EXPECT_EQ(config::settings().PaletteIndex, "Morning");
+    EXPECT_EQ(L("txtDisPal")->Caption(), "Morning");
+    EXPECT_EQ(startup::programValues().LastCtrlName, "lstpal");
+}
+
+TEST_F(GridPaletteList, QuickNextStepsLoadOnlyTheLastPaletteReached)
+{
+    Palettes({"a", "b", "c", "d"});
+    mainwindow::SelectPalette("a");
+    for (int k = 0; k < 3; ++k) {
+        mainwindow::evBtDn();
+        Step(30);
+    }
+    EXPECT_EQ(loads, 0);
+    EXPECT_EQ(config::settings().PaletteIndex, "d");
+    Step(150);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(J(0).Path, dir.file("d.wav"));
+    EXPECT_TRUE(L("lblErr")->Caption().isEmpty()) << "the wait glyph goes once the palette is loaded";
+    // At the end the list wraps with LoopLstPal, and stays without it.
+    config::settings().LoopLstPal = 0;
+    mainwindow::evBtDn();
+    EXPECT_EQ(PaletteList()->Text(), "d");
+    config::settings().LoopLstPal = 1;
+    mainwindow::evBtDn();
+    EXPECT_EQ(PaletteList()->Text(), "a");
+    mainwindow::evbtUp();
+    EXPECT_EQ(PaletteList()->Text(), "d");
+}
+
+TEST_F(GridPaletteList, HoldingNextOpensTheLastPalette)
+{
+    Palettes({"a", "b", "c"});
+    mainwindow::SelectPalette("a");
+    auto* dn = form->get<ui::lvButtons_H>("btDn");
+    dn->simulatePress(1);
+    Step(520);
+    EXPECT_EQ(opened, std::vector<std::string>{"c"});
+    dn->simulateRelease(1);
+    EXPECT_FALSE(mainwindow::gridTimers().Timerlstpalbot.Enabled());
+}
+
+TEST_F(GridPaletteList, DeletingSelectsTheEntryBeforeOrTheNewFirst)
+{
+    Palettes({"a", "b", "c"});
+    startup::programValues().LastCtrlName = "lstPal";
+    mainwindow::SelectPalette("b");
+    ui::MsgBoxScript::push(ui::vbNo);
+    mainwindow::lstpaldel();
+    EXPECT_EQ(Listed().size(), 3u) << "nothing changes without Yes";
+    ui::MsgBoxScript::push(ui::vbYes);
+    mainwindow::lstpaldel();
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(PaletteList()->Text(), "a");
+    EXPECT_EQ(opened.back(), "a");
+    ui::MsgBoxScript::push(ui::vbYes);
+    mainwindow::lstpaldel();
+    EXPECT_EQ(PaletteList()->Text(), "c") << "deleting the first selects the new first";
+    // A jingle button used last keeps the Delete key away from the list.
+    startup::programValues().LastCtrlName = "b_Jingle";
+    ui::MsgBoxScript::clear();
+    mainwindow::lstpaldel();
+    EXPECT_TRUE(ui::MsgBoxScript::calls().empty());
+    EXPECT_EQ(Listed(), std::vector<std::string>{"c"});
+}
+
+TEST_F(GridPaletteList, CentringRule)
+{
+    EXPECT_EQ(mainwindow::CentredTopIndex(10, 7 * 300, 300), 7); // row 3 of 7
+    EXPECT_EQ(mainwindow::CentredTopIndex(10, 8 * 300, 300), 6); // row 4 of 8
+    EXPECT_EQ(mainwindow::CentredTopIndex(0, 7 * 300, 300), 0);
+    EXPECT_EQ(mainwindow::CentredTopIndex(2, 7 * 300, 0), 0);
+}
+
+} // namespace
+} // namespace sr::testing
