@@ -1,8 +1,11 @@
 #include "mainwindow/main_window_entry.h"
 
+#include "core/config/load_hooks.h"
 #include "core/config/settings_save.h"
 #include "core/config/settings_values.h"
 #include "core/startup/startup_hooks.h"
+#include "mainwindow/captions.h"
+#include "mainwindow/colour_helpers.h"
 #include "mainwindow/form_draw.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/jingle_buttons.h"
@@ -42,6 +45,11 @@ void InstallMainWindowHooks() {
             fill(formName);
     };
     config::saveHooks().curWinState = [] { return mainValues().CurWinState; };
+    // The settings load's caption-font check and tool-colour shading are the window's rules.
+    config::loadHooks().fontExists = [](const std::string& face) { return FontExists(face); };
+    config::loadHooks().shadeColor = [](std::int32_t colour, std::int16_t offset) {
+        return ShadeColor(colour, offset);
+    };
 }
 
 } // namespace sr::mainwindow

@@ -7,6 +7,7 @@
 
 #include "audio/engine_links.h"
 #include "audio/slot_load.h"
+#include "core/config/load_hooks.h"
 #include "core/config/settings_load.h"
 #include "core/config/settings_save.h"
 #include "core/error_trap.h"
@@ -208,6 +209,9 @@ TEST_F(WindowTest, MainwindowStartUpHooksReachTheWindow) {
     EXPECT_EQ(Links().btCaption("/a/b_c.wav"), "b c");
     mainValues().CurWinState = 2;
     EXPECT_EQ(config::saveHooks().curWinState(), 2);
+    EXPECT_TRUE(config::loadHooks().fontExists("ms sans serif"));
+    EXPECT_FALSE(config::loadHooks().fontExists("No Such Face 123"));
+    EXPECT_EQ(config::loadHooks().shadeColor(0x80FF80, 20), 148 + 255 * 256 + 148 * 65536);
 }
 
 TEST_F(LayoutPassTest, MainwindowAFailingStageEndsThePassAndLeavesTheWindowUnlocked) {
