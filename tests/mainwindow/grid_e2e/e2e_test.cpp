@@ -1,0 +1,162 @@
+// The real program under Xvfb: start it with the output captured, press a jingle button with xdotool,
+// keep a screenshot of the window, close it with Exit, and measure the captured jingle with sox.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtEndian>
+#include <unistd.h>
+
+namespace {
+
+bool tool(const char* path) { return QFileInfo(QString::fromLatin1(path)).isExecutable(); }
+
+QString run(const QString& program, const QStringList& args, const QProcessEnvironment& env = {})
+{
+    QProcess p;
+    if (!env.isEmpty())
+        p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
+// Waits up to `ms` for `done`, checking every 100 ms (an outside process sets the pace).
+template <class F>
+bool waitFor(int ms, F done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (done())
+            return true;
+        QThread::msleep(100);
+    }
+    return done();
+}
+
+// A screenshot of the X display as PNG, from xwd's Z-pixmap of 24 or 32 bits per pixel.
+bool saveScreenshot(const QString& display, const QString& png)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start("/usr/bin/xwd", {"-root", "-silent"});
+    p.waitForFinished(30000);
+    const QByteArray d = p.readAllStandardOutput();
+    if (d.size() < 100)
+        return false;
+    auto field = [&](int i) { return qFromBigEndian<quint32>(d.constData() + 4 * i); };
+    const quint32 header = field(0), width = field(4), height = field(5), bpp = field(11), bpl = field(12),
+                  colours = field(19);
+    const qsizetype offset = qsizetype(header + colours * 12);
+    if (bpp != 24 && bpp != 32)
+        return false;
+    if (d.size() < offset + qsizetype(bpl) * qsizetype(height))
+        return false;
+    QImage img(int(width), int(height), QImage::Format_RGB32);
+    for (quint32 y = 0; y < height; ++y) {
+        const uchar* row = reinterpret_cast<const uchar*>(d.constData() + offset + qsizetype(y) * bpl);
+        for (quint32 x = 0; x < width; ++x) {
+            const uchar* px = row + x * (bpp / 8);
+            img.setPixel(int(x), int(y), qRgb(px[2], px[1], px[0]));
+        }
+    }
+    return img.save(png);
+}
+
+TEST(GridEndToEnd, APressUnderXvfbPlaysTheJingleAtItsLevel)
+{
+    if (!tool("/usr/bin/Xvfb") || !tool("/usr/bin/xdotool") || !tool("/usr/bin/sox") || !tool("/usr/bin/xwd"))
+        GTEST_SKIP() << "Xvfb, xdotool, sox and xwd are needed (scripts/packages.txt)";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    // The program folder: the player and what lies beside it.
+    QDir bin(QString::fromLatin1(SR_BIN_DIR));
+    for (const QFileInfo& f : bin.entryInfoList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(f.filePath(), folder + "/" + f.fileName())) << f.fileName().toStdString();
+    QDir().mkpath(folder + "/Fonts");
+    for (const QFileInfo& f : QDir(bin.filePath("Fonts")).entryInfoList(QDir::Files))
+        QFile::copy(f.filePath(), folder + "/Fonts/" + f.fileName());
+    QFile::setPermissions(folder + "/Stingrack", QFile::permissions(folder + "/Stingrack") | QFileDevice::ExeOwner);
+    run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/ten.wav", "synth", "10", "sine",
+                         "440", "vol", "0.5"});
+    ASSERT_TRUE(QFileInfo::exists(folder + "/ten.wav"));
+    {
+        QFile p(folder + "/palette.ini");
+        ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+        p.write("[Morning]\r\nPath_0=ten.wav\r\n");
+        QFile s(folder + "/sr.ini");
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+        s.write("[Settings]\r\nPaletteIndex=Morning\r\nConfirmExit=0\r\nCheckUpdate=0\r\n");
+    }
+    QDir().mkpath(folder + "/cap");
+
+    const QString display = ":" + QString::number(200 + getpid() % 500);
+    QProcess xvfb;
+    xvfb.start("/usr/bin/Xvfb", {display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(xvfb.waitForStarted());
+    ASSERT_TRUE(waitFor(10000, [&] { return QFileInfo::exists("/tmp/.X11-unix/X" + display.mid(1)); }));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("STINGRACK_AUDIO_CAPTURE", folder + "/cap");
+    env.insert("JACK_NO_START_SERVER", "1");
+    QProcess app;
+    app.setProcessEnvironment(env);
+    app.setWorkingDirectory(folder);
+    app.start(folder + "/Stingrack", {});
+    ASSERT_TRUE(app.waitForStarted());
+
+    QString window;
+    ASSERT_TRUE(waitFor(20000, [&] {
+        window = run("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "^Stingrack$"}, env).trimmed();
+        return !window.isEmpty() && !window.contains("Error");
+    })) << "the main window never showed";
+    QThread::msleep(1500); // the palette opens after the window shows
+
+    // Button 0 is the grid's top-left button; press and release it.
+    run("/usr/bin/xdotool", {"mousemove", "60", "35", "click", "1"}, env);
+    QThread::msleep(2000);
+    const QString shot = QString::fromLatin1(SR_BIN_DIR) + "/../tests/grid_e2e_window.png";
+    EXPECT_TRUE(saveScreenshot(display, shot));
+
+    // Exit, below STOP ALL beside the display (the operation controls' place in the panel).
+    run("/usr/bin/xdotool", {"mousemove", "510", "472", "click", "1"}, env);
+    const bool ended = app.waitForFinished(20000);
+    if (!ended)
+        app.kill();
+    xvfb.terminate();
+    xvfb.waitForFinished(5000);
+    ASSERT_TRUE(ended) << "Exit did not close the program";
+    EXPECT_EQ(app.exitCode(), 0);
+
+    // The settings were saved at the close (the whole file, sorted under its header).
+    QFile sr(folder + "/sr.ini");
+    ASSERT_TRUE(sr.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(sr.readAll().contains("PaletteIndex=Morning"));
+
+    // The null output's WAV holds the jingle at its level: a 0.5 sine, RMS 0.354.
+    const QStringList wavs = QDir(folder + "/cap").entryList({"*.wav"}, QDir::Files);
+    ASSERT_FALSE(wavs.isEmpty());
+    const QString wav = folder + "/cap/" + wavs.front();
+    const QString stat = run("/usr/bin/sox", {wav, "-n", "silence", "1", "0.05", "1%", "trim", "0", "1", "stat"});
+    auto value = [&](const QString& label) {
+        for (const QString& line : stat.split('\n'))
+            if (line.startsWith(label))
+                return line.section(':', 1).trimmed().toDouble();
+        return -1.0;
+    };
+    EXPECT_NEAR(value("Maximum amplitude"), 0.5, 0.02) << stat.toStdString();
+    EXPECT_NEAR(value("RMS     amplitude"), 0.354, 0.02) << stat.toStdString();
+}
+
+} // namespace
