@@ -50,18 +50,10 @@ void writeWholeFile(const std::string& path, const std::string& bytes) {
 }
 
 std::string readWholeFile(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        raise(errno, path);
     std::string out;
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        out.append(buf, n);
-    const bool failed = std::ferror(f);
-    std::fclose(f);
-    if (failed)
-        raise(EIO, path);
+    int errnoValue = 0;
+    if (!ReadFileBytes(path, out, nullptr, &errnoValue))
+        raise(errnoValue ? errnoValue : EIO, path);
     return out;
 }
 

@@ -19,12 +19,4 @@ std::string withoutTrailingSeparator(const std::string& path) {
     return path;
 }
 
-std::string removeAll(std::string text, const std::string& part) {
-    if (part.empty())
-        return text;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at))
-        text.erase(at, part.size());
-    return text;
-}
-
 } // namespace sr::config

@@ -1,6 +1,6 @@
 #pragma once
-// Small path-text rules of the settings: which stored folders are absolute and how the program
-// folder prefix is added and removed. Stored paths may use "/" or "\".
+// Small path-text rules of the settings: which stored folders are absolute and how a separator is
+// added to or removed from a folder's end. Stored paths may use "/" or "\".
 #include <string>
 
 namespace sr::config {
@@ -11,7 +11,5 @@ bool isAbsolutePath(const std::string& path);
 std::string withTrailingSeparator(const std::string& path);
 // The path without one final separator.
 std::string withoutTrailingSeparator(const std::string& path);
-// `text` with every occurrence of `part` removed (exact case).
-std::string removeAll(std::string text, const std::string& part);
 
 } // namespace sr::config

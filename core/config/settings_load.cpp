@@ -14,6 +14,7 @@
 #include "core/config/trap.h"
 #include "core/ini_objects.h"
 #include "core/vb_error.h"
+#include "core/vb_strings.h"
 
 namespace sr::config {
 namespace {
@@ -100,7 +101,7 @@ void loadFolders(Settings& s) {
     std::string dlgDefault = withTrailingSeparator(s.SampleDir);
     const std::string programPrefix = withTrailingSeparator(program);
     if (dlgDefault.find(programPrefix) != std::string::npos)
-        dlgDefault = removeAll(dlgDefault, programPrefix);
+        dlgDefault = Replace(dlgDefault, programPrefix, "");
     dlgDefault = withoutTrailingSeparator(dlgDefault);
     common(s, "LastcmDlgDir", &dlgDefault);
     if (!isAbsolutePath(s.LastcmDlgDir))

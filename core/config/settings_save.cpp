@@ -13,6 +13,7 @@
 #include "core/config/settings_values.h"
 #include "core/config/trap.h"
 #include "core/ini_objects.h"
+#include "core/vb_strings.h"
 
 namespace sr::config {
 namespace {
@@ -90,7 +91,7 @@ std::string dialogFolderText(const std::string& folder) {
     std::string t = folder;
     const std::string& program = runState().programFolder;
     if (!program.empty() && t.find(program) != std::string::npos)
-        t = removeAll(removeAll(t, program + "/"), program + "\\");
+        t = Replace(Replace(t, program + "/", ""), program + "\\", "");
     return withoutTrailingSeparator(t);
 }
 
