@@ -1,6 +1,8 @@
 // The refresh tick on the manual clock: playing look and count-down after a press, the idle look and
 // the LED message after the end, the end warning's rules, an order-independent minimum, and ducking
 // by time.
+#include <set>
+
 #include "tests/mainwindow/grid/grid_fixture.h"
 
 namespace sr::testing {
@@ -178,6 +180,60 @@ TEST_F(GridTick, DuckingByTimeSlidesTheBackgroundDownAndUpOnceEach)
     watch(500);
     EXPECT_EQ(downs, 1);
     EXPECT_EQ(ups, 1);
+}
+
+} // namespace
+} // namespace sr::testing
+
+namespace sr::testing {
+namespace {
+
+class GridBlink : public GridFixture {};
+
+TEST_F(GridBlink, WarningBlinksTheDigitsOrTheBarsByTarget)
+{
+    config::Settings& s = config::settings();
+    s.RemainWarn = 3;
+    s.BlinkWarn = 20; // 500 ms
+    s.RemainColor = 0x0080FF;
+    s.DispBackCol = 0;
+    s.JRemLevCol = 0xFF;
+    s.JRemLevColBg = 0x111111;
+    s.JRemLevTrBg = 0;
+    mainwindow::gridTimers().TimerWarnBlink.setInterval(mainwindow::WarnBlinkInterval(s.BlinkWarn));
+    LoadTone(0, 6, "six.wav");
+    struct Case {
+        int target;
+        bool digits, bars;
+    } cases[] = {{0, true, false}, {1, false, true}, {2, true, true}};
+    for (const Case& c : cases) {
+        s.BlinkTarget = std::int16_t(c.target);
+        Button(0)->simulatePress(1);
+        Button(0)->simulateRelease(1);
+        Step(3500); // 2.5 s left: the warning runs
+        ASSERT_TRUE(mainwindow::gridTimers().TimerWarnBlink.Enabled());
+        std::set<std::int32_t> digitColours, barColours;
+        for (int k = 0; k < 8; ++k) {
+            Step(250);
+            digitColours.insert(L("lblPosSecU")->ForeColor());
+            barColours.insert(Bar(0)->BackColor());
+        }
+        EXPECT_EQ(digitColours.count(s.DispBackCol) == 1, c.digits) << "target " << c.target;
+        EXPECT_EQ(barColours.count(s.JRemLevColBg) == 1, c.bars) << "target " << c.target;
+        EvStopAndSettle();
+    }
+    // BlinkWarn 0: the timer never ticks, the digits keep RemainColor for the whole warning.
+    s.BlinkWarn = 0;
+    s.BlinkTarget = 2;
+    mainwindow::gridTimers().TimerWarnBlink.setInterval(mainwindow::WarnBlinkInterval(0));
+    Button(0)->simulatePress(1);
+    Step(3500);
+    std::set<std::int32_t> colours;
+    for (int k = 0; k < 8; ++k) {
+        Step(250);
+        colours.insert(L("lblPosSecU")->ForeColor());
+    }
+    EXPECT_EQ(colours, std::set<std::int32_t>{s.RemainColor});
 }
 
 } // namespace
