@@ -13,6 +13,7 @@
 #include "core/config/settings_values.h"
 #include "core/config/trap.h"
 #include "core/ini_objects.h"
+#include "core/path_utils.h"
 #include "core/vb_strings.h"
 
 namespace sr::config {
@@ -77,16 +78,6 @@ void saveByTable(Settings& s, const char* name) {
     }
 }
 
-std::string relativeToProgram(const std::string& path) {
-    const std::string& program = runState().programFolder;
-    for (const char* sep : {"/", "\\"}) {
-        const std::string prefix = program + sep;
-        if (path.rfind(prefix, 0) == 0)
-            return path.substr(prefix.size());
-    }
-    return path;
-}
-
 std::string dialogFolderText(const std::string& folder) {
     std::string t = folder;
     const std::string& program = runState().programFolder;
@@ -126,7 +117,7 @@ void saveSteps(Settings& s) {
     SaveAccount(s);
     for (const char* n : {"Volume", "AutoMixTime", "LogFadeOut"})
         saveByTable(s, n);
-    saveText("TimeAnnouncer", relativeToProgram(s.TimeAnnouncer));
+    saveText("TimeAnnouncer", GetRelPath(s.TimeAnnouncer));
     saveByTable(s, "SampleDir");
     saveText("LastcmDlgDir", dialogFolderText(s.LastcmDlgDir));
     saveByTable(s, "ImportFiles");
