@@ -7,12 +7,6 @@ bool isAbsolutePath(const std::string& path) {
            path.find("\\\\") != std::string::npos;
 }
 
-std::string withTrailingSeparator(const std::string& path) {
-    if (!path.empty() && (path.back() == '/' || path.back() == '\\'))
-        return path;
-    return path + "/";
-}
-
 std::string withoutTrailingSeparator(const std::string& path) {
     if (!path.empty() && (path.back() == '/' || path.back() == '\\'))
         return path.substr(0, path.size() - 1);

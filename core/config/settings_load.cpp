@@ -13,6 +13,7 @@
 #include "core/config/settings_values.h"
 #include "core/config/trap.h"
 #include "core/ini_objects.h"
+#include "core/path_utils.h"
 #include "core/vb_error.h"
 #include "core/vb_strings.h"
 
@@ -98,8 +99,8 @@ void loadFolders(Settings& s) {
         sample = "Audio_Sample";
     s.SampleDir = isAbsolutePath(sample) ? sample : program + "/" + sample;
 
-    std::string dlgDefault = withTrailingSeparator(s.SampleDir);
-    const std::string programPrefix = withTrailingSeparator(program);
+    std::string dlgDefault = RPP(s.SampleDir);
+    const std::string programPrefix = RPP(program);
     if (dlgDefault.find(programPrefix) != std::string::npos)
         dlgDefault = Replace(dlgDefault, programPrefix, "");
     dlgDefault = withoutTrailingSeparator(dlgDefault);
