@@ -72,6 +72,8 @@ public:
     virtual int setAttribute(DWORD attrib, float value, DWORD ms, bool log) noexcept;
     virtual int getAttribute(DWORD attrib, float& value) const noexcept;
     bool isSliding(DWORD attrib) const noexcept;
+    // UI thread, before a start: whatever the channel needs to sound in its first block is made ready.
+    virtual void prepareToSound() noexcept {}
 
     // Syncs and effects (UI thread; the engine keeps ownership lists).
     std::atomic<const SyncList*> syncs{nullptr};

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/engine.h"
+#include "platform/audio/stretcher_prep.h"
+
 namespace sraudio {
 
 TempoStream::TempoStream(Channel* source, DWORD flags)
@@ -15,7 +18,12 @@ TempoStream::TempoStream(Channel* source, DWORD flags)
       m_freq(float(source->rate())),
       m_in(std::size_t(kMaxBlock) * source->chans()) {}
 
-TempoStream::~TempoStream() = default;
+TempoStream::~TempoStream() {
+    if (m_prepPosted) {
+        m_prepAbort.store(true);
+        StretcherPrep::cancel(this);
+    }
+}
 
 std::int64_t TempoStream::positionFrames() const noexcept {
     if (!m_stretching) return m_source->positionFrames();
@@ -23,6 +31,7 @@ std::int64_t TempoStream::positionFrames() const noexcept {
 }
 
 void TempoStream::prepareStretcher() {
+    std::lock_guard lock(m_prepMutex);
     if (m_touchReady.load()) return;
     auto touch = std::make_unique<soundtouch::SoundTouch>();
     touch->setSampleRate(unsigned(rate()));
@@ -37,6 +46,7 @@ void TempoStream::prepareStretcher() {
         for (double r : {0.5, 1.0, 2.0}) {
             touch->setTempoChange(tempo);
             touch->setRate(r);
+            if (m_prepAbort.load(std::memory_order_relaxed)) return;
             for (int i = 0; i < 6; ++i) {
                 touch->putSamples(silence.data(), kMaxBlock);
                 while (touch->receiveSamples(sink.data(), kMaxBlock * 4) > 0) {
@@ -72,7 +82,14 @@ int TempoStream::setAttribute(DWORD attrib, float value, DWORD ms, bool log) noe
     default:
         return Channel::setAttribute(attrib, value, ms, log);
     }
-    if (!neutral()) prepareStretcher();
+    if (!neutral() && !m_touchReady.load(std::memory_order_acquire)) {
+        if (sounding()) {
+            prepareStretcher();
+        } else {
+            m_prepPosted = true;
+            StretcherPrep::instance().post(this);
+        }
+    }
     m_settings.fetch_add(1, std::memory_order_release);
     return 0;
 }
@@ -84,6 +101,14 @@ int TempoStream::getAttribute(DWORD attrib, float& value) const noexcept {
     case BASS_ATTRIB_TEMPO_FREQ: value = m_freq.load(); return 0;
     default: return Channel::getAttribute(attrib, value);
     }
+}
+
+void TempoStream::prepareToSound() noexcept {
+    if (!neutral()) prepareStretcher();
+}
+
+bool TempoStream::sounding() const noexcept {
+    return state() == int(BASS_ACTIVE_PLAYING) && (mixer != nullptr || !decoding());
 }
 
 bool TempoStream::neutral() const noexcept {
@@ -104,13 +129,22 @@ bool TempoStream::sourceEnded() const noexcept {
 
 int TempoStream::produce(float* out, int frames) noexcept {
     const std::uint32_t flush = m_flushRequest.load(std::memory_order_acquire);
-    const bool ready = m_touchReady.load(std::memory_order_acquire);
+    bool ready = m_touchReady.load(std::memory_order_acquire);
     if (flush != m_flushSeen) {
         // Repositioned: the stretcher starts afresh, and neutral settings pass through again.
         m_flushSeen = flush;
         if (ready) m_touch->clear();
         m_stretching = false;
         m_sourceDone = false;
+        m_passedThrough = false;
+    }
+    if (!m_stretching && !ready && !neutral()) {
+        if (Engine::instance().manualClock()) {
+            prepareStretcher();  // the caller's thread renders: it may wait
+            ready = m_touchReady.load(std::memory_order_acquire);
+        } else if (!m_passedThrough) {
+            return 0;  // its stretcher is still warming up: start a moment late rather than at the wrong tempo
+        }
     }
     if (!m_stretching && ready && !neutral()) {
         m_stretching = true;
@@ -122,7 +156,9 @@ int TempoStream::produce(float* out, int frames) noexcept {
     // returning to neutral does not drop the frames inside it.
     if (m_stretching) return produceStretched(out, frames);
     if (m_source->state() != int(BASS_ACTIVE_PLAYING)) return 0;
-    return m_source->render(out, frames, false);
+    const int n = m_source->render(out, frames, false);
+    if (n > 0) m_passedThrough = true;
+    return n;
 }
 
 void TempoStream::configure() noexcept {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "platform/audio/channel.h"
 
@@ -28,6 +29,9 @@ public:
     std::int64_t loopPoint(DWORD mode) const noexcept override { return m_source->loopPoint(mode); }
     int setAttribute(DWORD attrib, float value, DWORD ms, bool log) noexcept override;
     int getAttribute(DWORD attrib, float& value) const noexcept override;
+    void prepareToSound() noexcept override;
+    // Builds and warms up the stretcher once (any thread but the real-time render thread).
+    void prepareStretcher();
 
     // Render thread: the source frame that the next output frame comes from.
     std::int64_t renderPosition() const noexcept;
@@ -41,7 +45,7 @@ private:
     bool neutral() const noexcept;
     int produceStretched(float* out, int frames) noexcept;
     void configure() noexcept;
-    void prepareStretcher();
+    bool sounding() const noexcept;
 
     Channel* m_source;
     bool m_freeSource;
@@ -51,10 +55,16 @@ private:
     std::atomic<std::uint32_t> m_settings{0};
     std::atomic<std::uint32_t> m_flushRequest{0};
 
-    // The stretcher is made and warmed up on the UI thread the first time a setting leaves neutral, and
-    // only then handed to the render thread (m_touchReady); from then on the render thread owns it.
+    // The stretcher is made and warmed up off the render thread once a setting leaves neutral: in the
+    // background for a stream that is not sounding yet (a palette being opened), at once for one that
+    // is, and at the latest when the stream is started. Only then is it handed to the render thread
+    // (m_touchReady); from then on the render thread owns it.
     std::unique_ptr<soundtouch::SoundTouch> m_touch;
     std::atomic<bool> m_touchReady{false};
+    std::mutex m_prepMutex;
+    std::atomic<bool> m_prepAbort{false};  // the stream is being freed: a background warm-up stops
+    bool m_prepPosted = false;  // UI thread
+    bool m_passedThrough = false;  // render thread: neutral frames went out since the last reposition
     std::uint32_t m_settingsSeen = 0;
     std::uint32_t m_flushSeen = 0;
     std::atomic<bool> m_stretching{false};

@@ -214,6 +214,41 @@ TEST_F(AudioEffects, PrimedTempoStreamSoundsInItsFirstBlock) {
     EXPECT_GT(peak(first, 0, 256, 2, 0), 0.05);
 }
 
+// Stretchers warm up in the background for streams that are not sounding yet: streams freed before
+// theirs is ready must not hold anything up, and the next stream still stretches from its first block.
+TEST_F(AudioEffects, TempoStreamsFreedWhileTheirStretchersWarmUpLeaveOthersPlayable) {
+    const std::string path = tone("a.wav", 1000, 1);
+    for (int i = 0; i < 32; ++i) {
+        const HSTREAM h = tempoOver(path);
+        BASS_ChannelSetAttribute(h, BASS_ATTRIB_TEMPO, 10);
+        EXPECT_TRUE(BASS_StreamFree(h));
+    }
+    const HSTREAM h = tempoOver(path);
+    BASS_ChannelSetAttribute(h, BASS_ATTRIB_TEMPO, 25);
+    int real = 0;
+    const auto first = render(h, 256, &real);
+    EXPECT_EQ(real, 256);
+    EXPECT_GT(peak(first, 0, 256, 2, 0), 0.05);
+    EXPECT_NEAR(double(256 + renderedLength(h)) / kRate, 1.0 / 1.25, 0.02);
+}
+
+// A tempo change on a stream that is already sounding switches to the stretcher without a gap.
+TEST_F(AudioEffects, TempoChangedWhileSoundingLeavesNoGap) {
+    const HSTREAM mixer = BASS_Mixer_StreamCreate(kRate, 2, BASS_STREAM_DECODE | BASS_MIXER_NONSTOP | BASS_SAMPLE_FLOAT);
+    BASS_SetDevice(1);
+    const HSTREAM out = BASS_Split_StreamCreate(mixer, 0, nullptr);
+    BASS_ChannelStart(out);
+    BASS_SetDevice(0);
+    const HSTREAM h = tempoOver(tone("a.wav", 1000, 2));
+    BASS_Mixer_StreamAddChannel(mixer, h, BASS_MIXER_CHAN_BUFFER);
+    BASS_ChannelPlay(h, FALSE);
+    play(1024);
+    BASS_ChannelSetAttribute(h, BASS_ATTRIB_TEMPO, 20);
+    const auto next = play(512);
+    EXPECT_GT(peak(next, 0, 256, 2, 0), 0.05);
+    EXPECT_GT(peak(next, 256, 512, 2, 0), 0.05);
+}
+
 namespace {
 std::atomic<int> g_syncs{0};
 void countSync(HSYNC, DWORD, DWORD, void*) { g_syncs.fetch_add(1); }
