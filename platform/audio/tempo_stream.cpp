@@ -46,8 +46,8 @@ void TempoStream::prepareStretcher() {
         for (double r : {0.5, 1.0, 2.0}) {
             touch->setTempoChange(tempo);
             touch->setRate(r);
-            if (m_prepAbort.load(std::memory_order_relaxed)) return;
             for (int i = 0; i < 6; ++i) {
+                if (m_prepAbort.load(std::memory_order_relaxed)) return;
                 touch->putSamples(silence.data(), kMaxBlock);
                 while (touch->receiveSamples(sink.data(), kMaxBlock * 4) > 0) {
                 }
