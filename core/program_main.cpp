@@ -9,8 +9,15 @@
 #include "core/startup/startup_hooks.h"
 #include "core/startup/startup_main.h"
 #include "core/version.h"
+#include "language/language_install.h"
+#include "language/main_window_texts.h"
+#include "language/window_registry.h"
 #include "mainwindow/live_grid_wiring.h"
 #include "mainwindow/main_window_entry.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/theme_state.h"
+#include "midi/midi_control.h"
+#include "platform/ui/form.h"
 #include "platform/ui/input_state.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +29,15 @@ int main(int argc, char** argv) {
     // The real main window replaces the stand-in's hooks; the live grid attaches to it once it is filled.
     sr::mainwindow::InstallMainWindowHooks();
     sr::mainwindow::InstallLiveGrid();
+    // MIDI: devices, bindings and LEDs come up inside Main; the exit closes them after the settings save.
+    sr::midi::RegisterMidiControl();
+    sr::mainwindow::gridLinks().CloseMidiInDevice = [] { sr::midi::MidiProgramExit(); };
+    // Interface texts: the main window is filled by name from the language file.
+    sr::language::InstallLanguageTable();
+    sr::language::RegisterLanguageWindow("frmMain", [] {
+        return dynamic_cast<sr::ui::Form*>(sr::startup::startupHooks().mainWindow());
+    });
+    sr::language::mainTextState().themeBackColor = [] { return sr::mainwindow::theme().ThemeBackColor; };
     sr::QtErrorReportHost errorHost;
     sr::SetErrorReportHost(&errorHost);
 
