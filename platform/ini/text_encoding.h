@@ -11,6 +11,9 @@ enum class TextEncoding { Utf8, Windows1252 };
 
 bool IsValidUtf8(std::string_view bytes);
 
+// Appends the UTF-8 form of one code point.
+void AppendUtf8(std::string& out, char32_t cp);
+
 // Every byte maps to one code point; the five bytes that Windows-1252 leaves undefined map to the C1
 // controls of the same value, so that the round trip is lossless.
 std::string Windows1252ToUtf8(std::string_view bytes);
