@@ -126,6 +126,9 @@ struct TlsContext {
     TlsBuffer AppDataBuffer;
     TlsBuffer SendBuffer;
     TlsBuffer FragmentBuffer;
+    // Client: one bit (1 << type) per message of the server's flight received since its hello, so that each
+    // comes once and in its place.
+    uint32_t ServerFlightSeen = 0;
 };
 
 // The key under which the peer's offered extension or group number is stored: "#" and the number.
