@@ -5,7 +5,7 @@
 #include "core/config/settings_values.h"
 #include "core/err_log.h"
 #include "core/error_trap.h"
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 
 namespace sr {
 

@@ -1,6 +1,5 @@
 #include "audio/palette_links.h"
 
-#include <QFontDatabase>
 #include <QStringList>
 #include <algorithm>
 #include <memory>
@@ -12,6 +11,7 @@
 #include "core/file_utils.h"
 #include "core/ini_objects.h"
 #include "core/vb_convert.h"
+#include "platform/os/screen_fonts.h"
 
 namespace sr {
 namespace {
@@ -45,12 +45,7 @@ void bindDefaults(PaletteLinks& l) {
                              [](const std::u16string& k, const std::string& e) { return k < SortKey(e); });
         fonts.insert(at, name);
     };
-    l.ScreenFonts = [] {
-        std::vector<std::string> names;
-        for (const QString& family : QFontDatabase::families())
-            names.push_back(family.toStdString());
-        return names;
-    };
+    l.ScreenFonts = [] { return os::ScreenFontNames(); };
 }
 
 } // namespace

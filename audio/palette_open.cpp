@@ -9,7 +9,7 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/status_icon.h"
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 #include "platform/os/atomic_file.h"
 
 namespace sr {

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "core/error_trap.h"
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 #include "core/vb_strings.h"
 
 namespace sr {

@@ -4,7 +4,7 @@
 
 #include "core/ini_objects.h"
 #include "core/vb_convert.h"
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 #include "platform/ini/profile.h"
 
 namespace sr {

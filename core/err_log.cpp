@@ -7,7 +7,7 @@
 #include "core/core_hooks.h"
 #include "core/error_trap.h"
 #include "core/program_folder.h"
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 #include "platform/os/atomic_file.h"
 
 namespace sr {

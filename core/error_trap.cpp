@@ -17,7 +17,7 @@
 #include "core/ini_objects.h"
 #include "core/program_folder.h"
 #include "core/text_utils.h"
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 #include "core/version.h"
 
 namespace sr {

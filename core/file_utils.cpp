@@ -1,7 +1,6 @@
 #include "core/file_utils.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QThread>
 #include <algorithm>
 #include <array>
@@ -14,14 +13,13 @@
 
 #include "core/error_trap.h"
 #include "core/program_folder.h"
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 #include "platform/os/shell_open.h"
 
 namespace sr {
 namespace {
 
 FolderList g_folderList;
-std::function<std::string(const std::string&, const std::string&)> g_browseAnswer;
 
 struct DirEntries {
     std::vector<std::string> folders, files, ordinaryFiles;
@@ -259,25 +257,5 @@ std::int32_t ShellOpen(const std::string& fileOrAddress, std::int32_t) {
     return 0;
 }
 
-std::string BrowseForFolder(QWidget* owner, const std::string& caption, const std::string& prompt,
-                            const std::string& startFolder) {
-    if (g_browseAnswer)
-        return g_browseAnswer(caption, startFolder);
-    QFileDialog dialog(owner, QString::fromStdString(caption), QString::fromStdString(startFolder));
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    if (!prompt.empty())
-        dialog.setLabelText(QFileDialog::LookIn, QString::fromStdString(prompt));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().front().toStdString();
-}
-
-namespace testing {
-void SetBrowseForFolderAnswer(std::function<std::string(const std::string&, const std::string&)> f) {
-    g_browseAnswer = std::move(f);
-}
-} // namespace testing
 
 } // namespace sr

@@ -1,6 +1,6 @@
 #pragma once
 // Files and folders: existence tests, folder chains, the folder list of the backup and purge, the
-// removal of empty subfolders, the file checksum, and the shell's open and folder chooser.
+// removal of empty subfolders, the file checksum and the shell's open.
 //
 // Thread contract: user-interface thread (ListFolder and ClearEmptySubFolder pump window events as they
 // walk; called elsewhere they simply do not pump). FileExists, FolderExists, MkDirs and GetFileChecksum
@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-
-class QWidget;
 
 namespace sr {
 
@@ -43,16 +41,6 @@ bool IsCompiled();
 
 // Opens a file or an address with the desktop's handler; always returns 0.
 std::int32_t ShellOpen(const std::string& fileOrAddress, std::int32_t showCommand);
-
-// The folder chooser: the chosen folder's full path, "" when cancelled.
-std::string BrowseForFolder(QWidget* owner, const std::string& caption, const std::string& prompt,
-                            const std::string& startFolder);
-
-namespace testing {
-// Answers BrowseForFolder instead of showing the dialog (empty function: show it).
-void SetBrowseForFolderAnswer(
-    std::function<std::string(const std::string& caption, const std::string& start)> f);
-} // namespace testing
 
 // Pumps pending window events when called on the user-interface thread.
 void PumpEvents();

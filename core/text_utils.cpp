@@ -5,7 +5,7 @@
 #include "core/error_trap.h"
 #include "core/ini_objects.h"
 #include "core/vb_convert.h"
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 
 namespace sr {
 namespace {

@@ -6,7 +6,7 @@
 #include "core/core_hooks.h"
 #include "core/error_trap.h"
 #include "core/vb_convert.h"
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 #include "core/vb_strings.h"
 
 namespace sr {

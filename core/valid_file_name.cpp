@@ -4,7 +4,7 @@
 #include <array>
 
 #include "core/error_trap.h"
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 #include "core/vb_strings.h"
 
 namespace sr {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 
 namespace sr {
 

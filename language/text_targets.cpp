@@ -1,6 +1,6 @@
 #include "language/text_targets.h"
 
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 #include "language/language_values.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/control_text.h"

@@ -11,7 +11,6 @@
 #include "audio/engine_links.h"
 #include "audio/level_meters.h"
 #include "audio/palette_links.h"
-#include "audio/palette_startup.h"
 #include "core/config/settings_values.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
@@ -199,7 +198,6 @@ void AttachGrid(ui::Form& form)
 void InstallLiveGrid()
 {
     startup::StartupHooks& h = startup::startupHooks();
-    BindPaletteStartupHooks(h);
 
     h.FreeBASS = [] { sr::FreeBASS(); };
     h.ListOutDev = [] { sr::ListOutDev(); };

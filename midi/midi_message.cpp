@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "core/error_trap.h"
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 
 namespace sr::midi {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Errors raised inside the TLS engine. Layers below the entry points raise a TlsError; the parsers catch it and
 // turn it into a fatal alert (its text, " [", its source, "]"; alert 80 unless the error names its own alert).
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 
 #include <cstdint>
 #include <string>

@@ -14,7 +14,7 @@
 #include "backup/zip/zip_pattern.h"
 #include "backup/zip/zip_text.h"
 #include "backup/zip/zip_vfs.h"
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 
 namespace sr::zip {
 

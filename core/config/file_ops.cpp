@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 #include "platform/os/atomic_file.h"
 
 namespace sr::config {

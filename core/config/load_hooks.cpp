@@ -1,20 +1,15 @@
 #include "core/config/load_hooks.h"
 
 #include <QDate>
-#include <QFontDatabase>
-#include <QGuiApplication>
 #include <QLocale>
 #include <algorithm>
+
+#include "platform/os/screen_fonts.h"
 
 namespace sr::config {
 
 bool defaultFontExists(const std::string& fontName) {
-    if (!QGuiApplication::instance())
-        return false;
-    const QString name = QString::fromStdString(fontName);
-    const QStringList families = QFontDatabase::families();
-    return std::any_of(families.begin(), families.end(),
-                       [&](const QString& f) { return f.compare(name, Qt::CaseInsensitive) == 0; });
+    return os::ScreenFontExists(fontName);
 }
 
 int32_t defaultShadeColor(int32_t colour, int16_t offset) {

@@ -14,7 +14,7 @@
 #include "core/config/trap.h"
 #include "core/ini_objects.h"
 #include "core/path_utils.h"
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 #include "core/vb_strings.h"
 
 namespace sr::config {

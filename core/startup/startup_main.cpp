@@ -23,7 +23,7 @@
 #include "core/startup/startup_hooks.h"
 #include "core/startup/startup_trace.h"
 #include "core/vb_convert.h"
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 #include "core/version.h"
 
 namespace sr::startup {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 
 namespace sr::json {
 

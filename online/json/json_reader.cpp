@@ -3,7 +3,7 @@
 #include <memory>
 #include <new>
 
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 #include "online/json/string_builder.h"
 #include "online/json/utf_text.h"
 

@@ -1,6 +1,6 @@
 #include "online/json/json_value.h"
 
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 
 namespace sr::json {
 

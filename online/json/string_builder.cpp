@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 
 namespace sr::json {
 

@@ -1,6 +1,6 @@
 #include "platform/ui/check_box.h"
 
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 #include "platform/ui/caption.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/twips.h"

@@ -1,6 +1,6 @@
 #include "platform/ui/common_dialog.h"
 
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 
 #include <QColorDialog>
 #include <QFileDialog>

@@ -5,7 +5,7 @@
 // one. Controls move between containers with setContainer (Qt's own reparenting is not seen by the name
 // index). With KeyPreview on, the window sees every key before its controls and a handler that clears the key
 // code keeps it from them. UI thread only.
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 #include "platform/ui/control.h"
 #include "platform/ui/menu.h"
 

@@ -1,6 +1,6 @@
 #include "platform/ui/ss_tab.h"
 
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 #include "platform/ui/caption.h"
 #include "platform/ui/twips.h"
 

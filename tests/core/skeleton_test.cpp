@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 
 TEST(VbError, CarriesNumberAndText) {
     sr::VbError e(sr::err::kTypeMismatch, "Type mismatch");

@@ -9,7 +9,7 @@
 
 #include "core/text_utils.h"
 #include "core/vb_strings.h"
-#include "core/window_utils.h"
+#include "core/widgets/window_utils.h"
 #include "tests/core/core_fixture.h"
 #include "tests/core/qt_app_env.h"
 

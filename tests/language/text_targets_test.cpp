@@ -1,6 +1,6 @@
 // Writing texts by control name: absent windows and controls take nothing, a control without a caption
 // refuses, lists are completed from the built-in items and an impossible selection is skipped.
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 #include "language/text_targets.h"
 #include "platform/ui/list_box.h"
 #include "tests/language/language_fixture.h"

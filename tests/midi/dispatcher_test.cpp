@@ -2,7 +2,7 @@
 // windows, the LED port and the fixed port.
 #include <memory>
 
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 #include "platform/ui/clock.h"
 #include "tests/midi/midi_fixture.h"
 

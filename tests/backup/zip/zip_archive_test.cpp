@@ -5,7 +5,7 @@
 #include "backup/zip/zip_archive.h"
 #include "backup/zip/zip_bytes.h"
 #include "backup/zip/zip_streams.h"
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 #include "tests/backup/zip/zip_test_util.h"
 
 using namespace sr::zip;

@@ -5,7 +5,7 @@
 #include "core/config/data_files.h"
 #include "core/config/file_ops.h"
 #include "core/ini_objects.h"
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 #include "tests/core/config/config_fixture.h"
 
 namespace sr::config {

@@ -13,7 +13,7 @@
 #include "core/error_trap.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/frame_stacking.h"
 #include "mainwindow/grid_geometry.h"

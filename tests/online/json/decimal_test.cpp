@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 #include "online/json/decimal.h"
 #include "tests/online/json/json_test_text.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 #include "online/json/json_value.h"
 
 namespace sr::json {

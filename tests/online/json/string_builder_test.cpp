@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 #include "online/json/string_builder.h"
 
 namespace sr::json {

@@ -1,5 +1,5 @@
 // Tab control, scrolled panel, menus, dialogs, the web view and the shell recorder.
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 #include "platform/ui/clock.h"
 #include "platform/ui/common_dialog.h"
 #include "platform/ui/form.h"

@@ -1,5 +1,5 @@
 // The toolkit habits the windows rely on: values set from code raise the same events as the user's actions.
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/slider.h"

@@ -1,4 +1,4 @@
-#include "core/error_report_window.h"
+#include "core/widgets/error_report_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>

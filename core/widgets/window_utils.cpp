@@ -1,4 +1,4 @@
-#include "core/window_utils.h"
+#include "core/widgets/window_utils.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "core/error_trap.h"
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 #include "platform/os/process_priority.h"
 
 namespace sr {

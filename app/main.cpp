@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "app/palette_startup.h"
 #include "core/config/account_protection.h"
-#include "core/error_report_window.h"
+#include "core/widgets/error_report_window.h"
 #include "core/startup/standin_main_window.h"
 #include "core/startup/startup_hooks.h"
 #include "core/startup/startup_main.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     // The real main window replaces the stand-in's hooks; the live grid attaches to it once it is filled.
     sr::mainwindow::InstallMainWindowHooks();
     sr::mainwindow::InstallLiveGrid();
+    sr::BindPaletteStartupHooks(sr::startup::startupHooks());
     // MIDI: devices, bindings and LEDs come up inside Main; the exit closes them after the settings save.
     sr::midi::RegisterMidiControl();
     sr::mainwindow::gridLinks().CloseMidiInDevice = [] { sr::midi::MidiProgramExit(); };
