@@ -72,6 +72,7 @@ void ResetSlotTable() {
         s.setPlay(0);
         s.setSource(0);
         s.Volm = 0;
+        s.StartLevel = 1.0f;
     }
     Slots() = SlotArrays{};
 }

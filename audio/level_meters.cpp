@@ -125,7 +125,7 @@ void TimerVU_Timer() {
             for (int k = 0; k <= LastSlotInUse(); ++k) {
                 const JingleSlot& j = table[std::size_t(k)];
                 if (j.AutoDuck == 1)
-                    BASS_ChannelSlideAttribute(j.play(), BASS_ATTRIB_VOL, float(j.Volm * 0.01),
+                    BASS_ChannelSlideAttribute(j.play(), BASS_ATTRIB_VOL, j.StartLevel,
                                                DWORD(std::max<int>(s.FadeInSpeed, 0)));
             }
         } else if (meters.AutoDuckActive == 0 && meters.AutoDuckTrigger == 1) {

@@ -147,6 +147,19 @@ void writeButton(cImpulse& ini, const std::string& section, int slot, bool hot, 
         put("FXV_", j.FXV);
 }
 
+// The button keys of a section that is kept: the buttons are written anew below, so a key that a slot no
+// longer holds must not outlive the save. Keys of any other name stay.
+void removeButtonKeys(cImpulse& ini, const std::string& section, const std::string& file) {
+    for (const std::string& entry : ini::GetPrivateProfileSection(section, file)) {
+        const auto eq = entry.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string key = entry.substr(0, eq);
+        if (ParseButtonKey(key))
+            ini.WriteValue(key, 0, section, "", "");
+    }
+}
+
 // The hot jingles; false when HotJingles.ini could not be written.
 bool saveHotJingles(bool hideIcon, SaveReport& report) {
     const std::string& file = config::runState().HotJinglesIniPath;
@@ -233,6 +246,8 @@ void CloseFile(const std::string& palette) {
             step([&] { ini.DeleteSection(palette); });
         else if (SaveMode == "rename" && !previous.empty())
             step([&] { ini.DeleteSection(previous); });
+        if (SaveMode != "save")
+            step([&] { removeButtonKeys(ini, palette, file); });
         ErrDisp("save");
         for (int slot = 0; slot < kPaletteButtons; ++slot) {
             if (Jingles()[std::size_t(slot)].Path.empty())

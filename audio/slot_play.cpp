@@ -68,7 +68,8 @@ void start(std::int16_t slot, JingleSlot& j, std::int16_t velocity) {
         BASS_ChannelFlags(source, 0, BASS_SAMPLE_LOOP);
     }
     BASS_ChannelSetPosition(play, loopPoint(j.CueStart), BASS_POS_BYTE);
-    BASS_ChannelSlideAttribute(play, BASS_ATTRIB_VOL, float(velocity / 127.0), 10);
+    j.StartLevel = float(velocity / 127.0);
+    BASS_ChannelSlideAttribute(play, BASS_ATTRIB_VOL, j.StartLevel, 10);
     BASS_ChannelSetAttribute(play, BASS_ATTRIB_VOLDSP, 1.0f); // undoes a reverb-tail stop
     if (j.SyncHandle != 0) {
         // An earlier tail stop must not cut this play.

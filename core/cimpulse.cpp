@@ -64,6 +64,12 @@ void cImpulse::WriteValue(std::string_view key, std::int16_t, std::string_view s
         RaiseIfFailed(ini::WritePrivateProfileString(section, key, value, m_fileName));
 }
 
+std::string cImpulse::FileText() const { return ini::ReadProfileText(m_fileName); }
+
+void cImpulse::ReplaceFileText(std::string_view text) {
+    RaiseIfFailed(ini::ReplaceProfileText(text, m_fileName));
+}
+
 void cImpulse::DeleteSection(std::string_view section) {
     RaiseIfFailed(ini::WritePrivateProfileString(section, std::nullopt, std::nullopt, m_fileName));
 }

@@ -36,6 +36,11 @@ public:
     void WriteValue(std::string_view key, std::int16_t kind, std::string_view section,
                     std::string_view unused, std::string_view value);
 
+    // The whole file as UTF-8 text, and its replacement in one rewrite in the file's own encoding (for
+    // reordering lines; errors as for WriteValue).
+    std::string FileText() const;
+    void ReplaceFileText(std::string_view text);
+
     bool EntryNotFound() const { return m_entryNotFound; }
 
     const std::string& Section() const { return m_section; }

@@ -82,6 +82,7 @@ void EnsureOperationControls(ui::Form& f)
         auto* name = ensure<ui::Label>(f, "txtDisPal", -1, display, 120, 840, 4760, 240);
         name->setBackStyle(0);
         name->setForeColor(0x00FFFF80);
+        name->setUseMnemonic(false); // a palette name shows "&" as typed
     }
 
     // Tabs and their frames below the display; the palette list and its buttons on tab 0.

@@ -6,14 +6,17 @@
 
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
+#include "audio/late_periods.h"
 #include "audio/slot_load.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/startup/console_window.h"
 #include "core/startup/program_values.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/remaining_display.h"
 #include "platform/audio/bass_api.h"
+#include "platform/ui/clock.h"
 #include "platform/ui/label.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/lv_button.h"
@@ -323,7 +326,7 @@ void duckByTime()
         for (int i = 0; i <= 95 + 2 * int(s.JinglesCols) && i < kSlotCount; ++i) {
             const JingleSlot& j = Jingles()[std::size_t(i)];
             if (j.AutoDuck == 1)
-                BASS_ChannelSlideAttribute(j.play(), BASS_ATTRIB_VOL, float(j.Volm * 0.01), DWORD(s.FadeInSpeed));
+                BASS_ChannelSlideAttribute(j.play(), BASS_ATTRIB_VOL, j.StartLevel, DWORD(s.FadeInSpeed));
         }
         if (BASS_ChannelIsActive(live) == BASS_ACTIVE_PLAYING && !mixByTa)
             BASS_ChannelSlideAttribute(live, BASS_ATTRIB_VOLDSP, float(volLive), DWORD(s.FadeInSpeed));
@@ -360,6 +363,8 @@ std::int32_t RemainingBarWidth(double remaining, double duration, double buttonW
 void TimerDispAndJButtons_Timer()
 {
     try {
+        if (std::uint64_t late = 0; CheckLatePeriods(ui::Clock::tickCount(), &late))
+            startup::Console("Late render periods: " + std::to_string(late));
         const config::Settings& s = config::settings();
         GridState& g = grid();
         TickValues v;

@@ -64,15 +64,18 @@ void DefaultAccount() {
 }
 
 void LoadAccount(Settings& s) {
+    IniWriteBatch batch(AccountIni);
     for (const char* key : {"SupportUsername", "SupportPassword"}) {
         if (rd(key).empty())
             wr(key, "");
     }
     s.SupportUsername = rd("SupportUsername");
     s.SupportPassword = passwordFromStored(rd("SupportPassword"));
+    batch.Commit();
 }
 
-void SaveAccount(const Settings& s) {
+namespace {
+void saveAccountKeys(const Settings& s) {
     if (rd("SupportUsername") != s.SupportUsername)
         wr("SupportUsername", s.SupportUsername);
 
@@ -88,6 +91,13 @@ void SaveAccount(const Settings& s) {
         wr("SupportPassword", *protectedText);
     else if (storedInClear)
         wr("SupportPassword", ""); // never leave a password in the clear when it cannot be protected
+}
+} // namespace
+
+void SaveAccount(const Settings& s) {
+    IniWriteBatch batch(AccountIni);
+    saveAccountKeys(s);
+    batch.Commit();
 }
 
 } // namespace sr::config

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,9 +32,17 @@ bool makeFolders(const std::string& path) {
 KeyFileProtector::KeyFileProtector(std::string keyFilePath) : m_path(std::move(keyFilePath)) {}
 
 std::optional<std::string> KeyFileProtector::readKey() const {
-    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_path.empty())
+        return std::nullopt;
+    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return std::nullopt;
+    // A key that someone else owns or may read is no secret of this user's: refuse it.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
     std::string key(kKeySize + 1, '\0');
     const ssize_t n = ::read(fd, key.data(), key.size());
     ::close(fd);
@@ -45,10 +54,12 @@ std::optional<std::string> KeyFileProtector::readKey() const {
 
 std::optional<std::string> KeyFileProtector::createKey() const {
     std::string key(kKeySize, '\0');
-    if (!crypto::RandomBytes(reinterpret_cast<uint8_t*>(key.data()), key.size()) || !makeFolders(m_path))
+    if (m_path.empty() || !crypto::RandomBytes(reinterpret_cast<uint8_t*>(key.data()), key.size()) ||
+        !makeFolders(m_path))
         return std::nullopt;
     const std::string temp = m_path + ".new";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ::unlink(temp.c_str()); // left by a run that died here
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return std::nullopt;
     const bool written = ::fchmod(fd, 0600) == 0 &&
@@ -99,13 +110,17 @@ std::optional<std::string> KeyFileProtector::unprotect(const std::string& p) {
 
 std::string defaultAccountKeyPath() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
     std::string base;
-    if (xdg && *xdg == '/')
+    if (xdg && *xdg == '/') {
         base = xdg;
-    else if (const char* home = std::getenv("HOME"))
+    } else if (home && *home == '/') {
         base = std::string(home) + "/.config";
-    else
-        base = "/tmp";
+    } else if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir && *pw->pw_dir == '/') {
+        base = std::string(pw->pw_dir) + "/.config";
+    } else {
+        return {}; // no folder of the user's own: nothing is protected, so nothing is stored
+    }
     return base + "/Stingrack/account.key";
 }
 

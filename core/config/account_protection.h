@@ -23,7 +23,9 @@ private:
     std::string m_path;
 };
 
-// $XDG_CONFIG_HOME/Stingrack/account.key, or ~/.config/Stingrack/account.key.
+// $XDG_CONFIG_HOME/Stingrack/account.key, or .config/Stingrack/account.key in $HOME or else in the
+// user's home folder from the password database; empty when there is none (never a shared folder).
+// An existing key file is used only when it is a regular file of this user with mode 0600 or stricter.
 std::string defaultAccountKeyPath();
 
 // Makes the key-file protection the program's data protection.

@@ -24,11 +24,48 @@ struct PresetKey {
     const char* values[4];
 };
 
-void writePresets(cImpulse& ini, const char* const* sections, int sectionCount, const PresetKey* keys,
-                  int keyCount) {
-    for (int s = 0; s < sectionCount; ++s)
-        for (int k = 0; k < keyCount; ++k)
+// A preset file that holds nothing but a leading part of its defaults, in their order, is one whose
+// first write was cut short: its missing keys are the rest of that write.
+bool isCutShortDefaults(cImpulse& ini, const char* const* sections, int sectionCount, const PresetKey* keys,
+                        int keyCount) {
+    ini.LoadSectionNames();
+    if (ini.SectionCount() > sectionCount)
+        return false;
+    for (int32_t i = 1; i <= ini.SectionCount(); ++i)
+        if (ini.SectionName(i) != sections[i - 1])
+            return false;
+    bool gap = false;
+    for (int s = 0; s < sectionCount; ++s) {
+        for (int k = 0; k < keyCount; ++k) {
+            ini.ReadValue(keys[k].key, 0, sections[s], "");
+            if (ini.EntryNotFound())
+                gap = true;
+            else if (gap)
+                return false;
+        }
+    }
+    return gap;
+}
+
+// Writes the default sections in one rewrite: into a new file, or the keys missing from a file whose
+// first write was cut short. Any other existing file is left as it is.
+void writePresets(cImpulse& ini, const std::string& path, const char* const* sections, int sectionCount,
+                  const PresetKey* keys, int keyCount) {
+    const bool created = !fileExists(path);
+    if (!created && !isCutShortDefaults(ini, sections, sectionCount, keys, keyCount))
+        return;
+    IniWriteBatch batch(ini);
+    for (int s = 0; s < sectionCount; ++s) {
+        for (int k = 0; k < keyCount; ++k) {
+            if (!created) {
+                ini.ReadValue(keys[k].key, 0, sections[s], "");
+                if (!ini.EntryNotFound())
+                    continue;
+            }
             ini.WriteValue(keys[k].key, 0, sections[s], "", keys[k].values[s]);
+        }
+    }
+    batch.Commit();
 }
 
 } // namespace
@@ -80,9 +117,6 @@ void CreateUrlsFileIfMissing(const std::string& path) {
 }
 
 void CreateDISPpresetsIfMissing(const std::string& path) {
-    if (fileExists(path))
-        return;
-    createEmptyIfMissing(path);
     static const char* const kSections[] = {"VFD", "LCD", "Negative LCD"};
     static const PresetKey kKeys[] = {
         {"DateTimeColor", {"33023", "4369", "46003"}},
@@ -91,13 +125,10 @@ void CreateDISPpresetsIfMissing(const std::string& path) {
         {"RemainColor", {"33023", "8224", "40863"}},
         {"PalColor", {"16777088", "4369", "46003"}},
     };
-    writePresets(DISPpresetsIni, kSections, 3, kKeys, 5);
+    writePresets(DISPpresetsIni, path, kSections, 3, kKeys, 5);
 }
 
 void CreateVUpresetsIfMissing(const std::string& path) {
-    if (fileExists(path))
-        return;
-    createEmptyIfMissing(path);
     static const char* const kSections[] = {"Initial", "VFD", "LCD", "Negative LCD"};
     static const PresetKey kKeys[] = {
         {"VUGradient", {"1", "0", "0", "0"}},
@@ -111,19 +142,16 @@ void CreateVUpresetsIfMissing(const std::string& path) {
         {"MidColor", {"65535", "33023", "32896", "38807"}},
         {"HiColor", {"255", "255", "15420", "52942"}},
     };
-    writePresets(VUpresetsIni, kSections, 4, kKeys, 10);
+    writePresets(VUpresetsIni, path, kSections, 4, kKeys, 10);
 }
 
 void CreateFXpresetsIfMissing(const std::string& path) {
-    if (fileExists(path))
-        return;
-    createEmptyIfMissing(path);
     static const char* const kSections[] = {"Bass boost", "Treble boost", "Tempo +10%", "Reverb 1 sec"};
     static const PresetKey kKeys[] = {
         {"FXP",
          {"7,3,1,0,0,0,0,0,0,0,0", "0,0,0,0,1,3,7,0,0,0,0", "0,0,0,0,0,0,0,0,10,0,0", "0,0,0,0,0,0,0,1004,0,0,0"}},
     };
-    writePresets(FXpresetsIni, kSections, 4, kKeys, 1);
+    writePresets(FXpresetsIni, path, kSections, 4, kKeys, 1);
 }
 
 } // namespace sr::config

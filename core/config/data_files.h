@@ -20,8 +20,9 @@ void RotateBackups(const std::string& programFolder, const std::string& baseName
 // urls.txt with its one default line.
 void CreateUrlsFileIfMissing(const std::string& path);
 
-// The preset files with their default sections, written key by key through their INI objects
-// (which must be bound to the paths). Existing files are left as they are.
+// The preset files with their default sections, each written in one rewrite through its INI object
+// (which must be bound to the path). An existing file is left as it is unless it holds only a leading
+// part of the defaults (a first write cut short): then the rest is added.
 void CreateDISPpresetsIfMissing(const std::string& path);
 void CreateVUpresetsIfMissing(const std::string& path);
 void CreateFXpresetsIfMissing(const std::string& path);

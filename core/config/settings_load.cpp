@@ -267,7 +267,11 @@ void loadSteps(Settings& s) {
 
 bool LoadSRini() {
     try {
+        // The defaults written into the file reach the disk in one rewrite (a damaged file may need
+        // hundreds of them).
+        IniWriteBatch batch(SRini);
         loadSteps(settings());
+        batch.Commit();
         return true;
     } catch (const std::exception& e) {
         trapError("modMain.LoadSRini", e);

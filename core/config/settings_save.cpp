@@ -192,9 +192,13 @@ bool settingsLineLess(const std::string& a, const std::string& b) { return sortK
 
 void SaveSRini() {
     try {
+        // One rewrite for the whole save (and its sorting): a crash leaves the old file or the new one.
+        IniWriteBatch batch(SRini);
+        const std::string before = SRini.FileText();
         saveSteps(settings());
-        if (runState().SRiniTimeNs < fileTimeNs(runState().SRiniPath))
+        if (runState().SRiniTimeNs < fileTimeNs(runState().SRiniPath) || SRini.FileText() != before)
             SortSRini();
+        batch.Commit();
     } catch (const std::exception& e) {
         trapError("modMain.SaveSRini", e);
     }
@@ -202,8 +206,8 @@ void SaveSRini() {
 
 void SortSRini() {
     try {
-        const std::string path = runState().SRiniPath;
-        const std::string bytes = readWholeFile(path);
+        cImpulse file(runState().SRiniPath);
+        const std::string bytes = file.FileText();
         std::vector<std::string> lines;
         std::size_t start = 0;
         while (start < bytes.size()) {
@@ -227,7 +231,7 @@ void SortSRini() {
         std::string out = "[Settings]\r\n";
         for (const std::string& line : list)
             out += line + "\r\n";
-        writeWholeFile(path, out);
+        file.ReplaceFileText(out);
     } catch (...) {
         // the file stays as it was
     }

@@ -25,6 +25,7 @@
 #include "core/vb_convert.h"
 #include "platform/error/vb_error.h"
 #include "core/version.h"
+#include "platform/os/atomic_file.h"
 
 namespace sr::startup {
 namespace {
@@ -126,7 +127,12 @@ void dataFilesAndSettings() {
 
     bar(2);
     stage("Loading ini files");
-    config::createEmptyIfMissing(runState().SRiniPath);
+    // The settings start from their defaults before any key is read, so that the keys read here
+    // (Monitor, ErrorLog) keep the values the file holds.
+    config::applyDefaults(settings(), resetting);
+    // Every key that the start writes into sr.ini (Monitor, ErrorLog, the load's defaults) reaches the
+    // disk in one rewrite: a start cut short leaves the old file or the new one.
+    IniWriteBatch settingsWrites(SRini);
     runState().SRiniTimeNs = fileTimeNs(runState().SRiniPath);
     trace("sr.ini");
 
@@ -170,8 +176,8 @@ void dataFilesAndSettings() {
     pump();
     stage("Loading settings");
     pump();
-    config::applyDefaults(settings(), resetting);
     config::LoadSRini();
+    settingsWrites.Commit();
     pump();
     trace("LoadSRini");
     bar(7);
@@ -399,6 +405,9 @@ StartResult Main(const std::vector<std::string>& args, const std::string& progra
         pump();
         setLaterValues();
         QDir::setCurrent(QString::fromStdString(programFolder));
+        // Writes that a crash or a kill cut short leave their temporary files beside the data files.
+        if (const int stale = RemoveStaleTempFiles(programFolder))
+            Console("Removed " + std::to_string(stale) + " temporary files of unfinished writes", 0);
         dataFilesAndSettings();
         midiAndTexts();
         windows();

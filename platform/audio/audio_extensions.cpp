@@ -1,5 +1,7 @@
 #include "platform/audio/audio_extensions.h"
 
+#include "platform/audio/engine.h"
+
 #include <atomic>
 #include <mutex>
 
@@ -31,4 +33,8 @@ void runWaitPump() {
     if (auto pump = g_pump.load()) pump(g_pumpUser.load());
 }
 
+}  // namespace sraudio
+
+namespace sraudio {
+unsigned long long latePeriods() { return Engine::instance().latePeriods.load(std::memory_order_relaxed); }
 }  // namespace sraudio

@@ -16,4 +16,7 @@ SRAUDIO_EXT_API std::string certificateAuthorities();
 SRAUDIO_EXT_API void setWaitPump(void (*pump)(void* user), void* user);
 void runWaitPump();
 
+// Render periods that came late since the library was loaded (an output that ran dry: a click on air).
+SRAUDIO_EXT_API unsigned long long latePeriods();
+
 }  // namespace sraudio

@@ -11,6 +11,8 @@ void setHardwareEnabled(bool on) { DeviceCatalog::instance().setHardwareEnabled(
 
 void step(std::int64_t frames) { Engine::instance().step(frames); }
 
+void setRenderDelay(unsigned microseconds) { Engine::instance().testRenderDelayUs.store(microseconds); }
+
 void captureOutput(DWORD device, bool on) {
     Engine& e = Engine::instance();
     std::lock_guard lock(e.mutex());

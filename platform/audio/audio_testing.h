@@ -23,6 +23,8 @@ SRAUDIO_TEST_API std::vector<float> takeOutput(DWORD device);
 // Pull `frames` frames from a decoding channel that no mixer reads (manual clock only). Returns the
 // frames that carried sound; out holds frames * chans floats.
 SRAUDIO_TEST_API int renderChannel(DWORD handle, float* out, int frames);
+// Makes every render period take at least `microseconds` (0: as long as it takes), to provoke late periods.
+SRAUDIO_TEST_API void setRenderDelay(unsigned microseconds);
 // The tone the fake capture device records (offered when hardware is off).
 SRAUDIO_TEST_API void setFakeCapture(double frequency, double amplitude);
 

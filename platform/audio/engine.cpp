@@ -137,6 +137,7 @@ void Engine::renderCycle(double seconds, OutputDevice* master, float* masterOut,
         if (masterOut) std::fill(masterOut, masterOut + std::size_t(masterFrames) * 2, 0.0f);
         return;
     }
+    const auto started = std::chrono::steady_clock::now();
     const std::uint64_t c = m_cycle.fetch_add(1, std::memory_order_seq_cst) + 1;
     g_cycle.store(c, std::memory_order_relaxed);
     const float gain = float(globalStreamVolume.load(std::memory_order_relaxed)) / 10000.0f;
@@ -151,6 +152,11 @@ void Engine::renderCycle(double seconds, OutputDevice* master, float* masterOut,
     if (const ChannelList* all = m_all.load(std::memory_order_acquire))
         for (Channel* ch : all->items)
             if (ch->renderedCycle.load(std::memory_order_relaxed) != c) ch->advanceIdle(seconds);
+    if (const std::uint32_t delay = testRenderDelayUs.load(std::memory_order_relaxed))
+        while (std::chrono::steady_clock::now() - started < std::chrono::microseconds(delay)) {
+        }
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() > seconds)
+        latePeriods.fetch_add(1, std::memory_order_relaxed);
     m_cycle.fetch_add(1, std::memory_order_seq_cst);
     m_rendering.store(false, std::memory_order_release);
 }

@@ -67,6 +67,11 @@ public:
     std::atomic<DWORD> updatePeriod{5};
     std::atomic<DWORD> netTimeoutMs{5000};
 
+    // Render periods whose rendering took longer than the period itself (the output ran dry), and
+    // output callbacks that reported an underflow. A test may stretch each render by a delay.
+    std::atomic<std::uint64_t> latePeriods{0};
+    std::atomic<std::uint32_t> testRenderDelayUs{0};
+
     // Render thread.
     void renderCycle(double seconds, OutputDevice* master, float* masterOut, int masterFrames) noexcept;
     std::uint64_t cycle() const noexcept { return m_cycle.load(std::memory_order_acquire); }

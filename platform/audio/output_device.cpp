@@ -48,8 +48,11 @@ int OutputDevice::openHardware(int portAudioIndex) {
     out.suggestedLatency = info->defaultLowOutputLatency;
     PaError err = Pa_OpenStream(
         &m_stream, nullptr, &out, m_rate, 256, paNoFlag,
-        [](const void* in, void* o, unsigned long frames, const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags,
-           void* user) { return OutputDevice::callback(in, o, frames, nullptr, 0, user); },
+        [](const void* in, void* o, unsigned long frames, const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags status,
+           void* user) {
+            if (status & paOutputUnderflow) Engine::instance().latePeriods.fetch_add(1, std::memory_order_relaxed);
+            return OutputDevice::callback(in, o, frames, nullptr, 0, user);
+        },
         this);
     if (err != paNoError) {
         m_stream = nullptr;

@@ -122,6 +122,14 @@ std::int64_t TempoStream::renderPosition() const noexcept {
     return m_anchor + std::int64_t(double(m_outFrames) * m_outputRatio);
 }
 
+std::int64_t TempoStream::wrapToLoop(std::int64_t frame) const noexcept {
+    if (!(m_source->flags() & BASS_SAMPLE_LOOP)) return frame;
+    const std::int64_t start = std::max<std::int64_t>(0, m_source->loopPoint(BASS_POS_LOOP));
+    const std::int64_t end = m_source->loopPoint(BASS_POS_END);
+    if (end <= start || frame < end) return frame;
+    return start + (frame - start) % (end - start);
+}
+
 bool TempoStream::sourceEnded() const noexcept {
     if (m_stretching) return m_sourceDone && m_touch->numSamples() == 0;
     return m_source->state() != int(BASS_ACTIVE_PLAYING);
@@ -201,6 +209,10 @@ int TempoStream::produceStretched(float* out, int frames) noexcept {
     }
     const int n = int(m_touch->receiveSamples(out, unsigned(frames)));
     m_outFrames += n;
+    // A looping source went back to its loop start: so does the heard position, once it passes the end.
+    const std::int64_t heard = renderPosition();
+    const std::int64_t inLoop = wrapToLoop(heard);
+    if (inLoop != heard) m_anchor -= heard - inLoop;
     m_positionPub.store(renderPosition(), std::memory_order_release);
     return n;
 }

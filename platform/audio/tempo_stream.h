@@ -43,6 +43,7 @@ protected:
 
 private:
     bool neutral() const noexcept;
+    std::int64_t wrapToLoop(std::int64_t frame) const noexcept;
     int produceStretched(float* out, int frames) noexcept;
     void configure() noexcept;
     bool sounding() const noexcept;

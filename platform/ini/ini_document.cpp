@@ -36,8 +36,9 @@ std::string FoldName(std::string_view name) {
 
 IniDocument::IniDocument() = default;
 
-IniDocument::Line IniDocument::Classify(std::string text) {
+IniDocument::Line IniDocument::Classify(std::string text, std::string eol) {
     Line line;
+    line.eol = std::move(eol);
     std::string_view t = Trim(text);
     if (t.empty()) {
         line.kind = Kind::Blank;
@@ -71,37 +72,46 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
         doc.m_encoding = TextEncoding::Windows1252;
         text = Windows1252ToUtf8(bytes);
     }
-    if (text.empty())
-        return doc;
-    auto firstNl = text.find('\n');
-    doc.m_eol = (firstNl != std::string::npos && firstNl > 0 && text[firstNl - 1] == '\r') ? "\r\n" : "\n";
-    if (firstNl == std::string::npos)
-        doc.m_eol = "\r\n";
-    doc.m_finalEol = text.back() == '\n';
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t nl = text.find('\n', pos);
-        std::size_t end = nl == std::string::npos ? text.size() : nl;
-        std::size_t stop = end;
-        if (stop > pos && text[stop - 1] == '\r')
-            --stop;
-        doc.m_lines.push_back(Classify(text.substr(pos, stop - pos)));
-        pos = nl == std::string::npos ? text.size() : nl + 1;
-    }
-    doc.Reindex();
+    doc.ReplaceText(text);
     return doc;
 }
 
-std::string IniDocument::Serialize(TextEncoding* encodingUsed) const {
+void IniDocument::ReplaceText(std::string_view text) {
+    m_lines.clear();
+    m_eol = "\r\n";
+    auto firstNl = text.find('\n');
+    if (firstNl != std::string_view::npos && (firstNl == 0 || text[firstNl - 1] != '\r'))
+        m_eol = "\n";
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t nl = text.find('\n', pos);
+        std::size_t end = nl == std::string_view::npos ? text.size() : nl;
+        std::size_t stop = end;
+        if (stop > pos && text[stop - 1] == '\r')
+            --stop;
+        std::string eol(text.substr(stop, nl == std::string_view::npos ? end - stop : nl + 1 - stop));
+        m_lines.push_back(Classify(std::string(text.substr(pos, stop - pos)), std::move(eol)));
+        pos = nl == std::string_view::npos ? text.size() : nl + 1;
+    }
+    Reindex();
+}
+
+std::string IniDocument::Text() const {
     std::string text;
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         text += m_lines[i].text;
-        if (i + 1 < m_lines.size() || m_finalEol)
-            text += m_eol;
+        // A line that had no end (the last of the file) gets one once another line follows it.
+        const bool last = i + 1 == m_lines.size();
+        text += (last || m_lines[i].eol == "\r\n" || m_lines[i].eol == "\n") ? m_lines[i].eol : m_eol;
     }
+    return text;
+}
+
+std::string IniDocument::Serialize(TextEncoding* encodingUsed) const {
+    std::string text = Text();
     if (m_encoding == TextEncoding::Windows1252) {
         std::string out;
-        if (Utf8ToWindows1252(text, out)) {
+        if (Utf8ToWindows1252(text, out) && (!IsValidUtf8(out) || out == text)) {
             if (encodingUsed)
                 *encodingUsed = TextEncoding::Windows1252;
             return out;
@@ -110,6 +120,13 @@ std::string IniDocument::Serialize(TextEncoding* encodingUsed) const {
     if (encodingUsed)
         *encodingUsed = TextEncoding::Utf8;
     return m_bom ? "\xEF\xBB\xBF" + text : text;
+}
+
+void IniDocument::Insert(std::size_t at, std::string text) {
+    std::string eol = m_eol;
+    if (at == m_lines.size() && !m_lines.empty() && m_lines.back().eol != "\r\n" && m_lines.back().eol != "\n")
+        eol = m_lines.back().eol; // the file keeps ending as it did
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at), Classify(std::move(text), std::move(eol)));
 }
 
 void IniDocument::Reindex() {
@@ -183,8 +200,8 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
     const std::string foldedKey = FoldName(key);
     const SectionInfo* s = FindSection(section);
     if (!s) {
-        m_lines.push_back(Classify("[" + std::string(Trim(section)) + "]"));
-        m_lines.push_back(Classify(std::string(Trim(key)) + "=" + std::string(value)));
+        Insert(m_lines.size(), "[" + std::string(Trim(section)) + "]");
+        Insert(m_lines.size(), std::string(Trim(key)) + "=" + std::string(value));
         Reindex();
         return true;
     }
@@ -194,7 +211,7 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
     if (it != s->keys.end()) {
         std::size_t first = it->second;
         if (m_lines[first].value != Trim(value)) {
-            m_lines[first] = Classify(m_lines[first].name + "=" + std::string(value));
+            m_lines[first] = Classify(m_lines[first].name + "=" + std::string(value), m_lines[first].eol);
             changed = true;
         }
         // Later lines of the same key would disagree with what a reader finds first: drop them.
@@ -214,17 +231,16 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
         if (at == m_lines.size()) {
             // Appended at the end of the file (a section being written anew): no other line moves, so
             // the index grows by one entry instead of being rebuilt for every key.
-            Line line = Classify(std::string(Trim(key)) + "=" + std::string(value));
+            Line line = Classify(std::string(Trim(key)) + "=" + std::string(value), std::string());
             if (line.kind == Kind::Entry && FoldName(line.name) == foldedKey) {
                 SectionInfo& info = m_sections[static_cast<std::size_t>(s - m_sections.data())];
-                m_lines.push_back(std::move(line));
+                Insert(at, std::move(line.text));
                 info.keys.emplace(foldedKey, at);
                 info.ranges.back().end = m_lines.size();
                 return true;
             }
         }
-        m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at),
-                       Classify(std::string(Trim(key)) + "=" + std::string(value)));
+        Insert(at, std::string(Trim(key)) + "=" + std::string(value));
         changed = true;
     }
     if (changed)

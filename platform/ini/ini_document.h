@@ -26,7 +26,9 @@ public:
     static IniDocument Parse(std::string_view bytes);
 
     // The file's bytes in the encoding it was read in. When a Windows-1252 file gained a character that
-    // encoding cannot hold, the whole file is written as UTF-8 instead and `encodingUsed` says so.
+    // encoding cannot hold, or its bytes would read back as UTF-8 (every byte that made it Windows-1252
+    // gone, but other non-ASCII text left), the whole file is written as UTF-8 instead and
+    // `encodingUsed` says so: its text then reads back unchanged.
     std::string Serialize(TextEncoding* encodingUsed = nullptr) const;
 
     const std::string* Find(std::string_view section, std::string_view key) const;
@@ -41,13 +43,19 @@ public:
     bool RemoveKey(std::string_view section, std::string_view key);
     bool RemoveSection(std::string_view section);
 
+    // The whole text as UTF-8, line ends included, and its replacement (the encoding and byte-order
+    // mark stay those of the file).
+    std::string Text() const;
+    void ReplaceText(std::string_view text);
+
     TextEncoding encoding() const { return m_encoding; }
     void setEncoding(TextEncoding e) { m_encoding = e; }
 
 private:
     enum class Kind { Blank, Comment, Section, Entry, Other };
     struct Line {
-        std::string text;
+        std::string text;   // without its line end
+        std::string eol;    // the line end as read ("\r\n", "\n", "\r" or none at the end of the file)
         Kind kind = Kind::Other;
         std::string name;  // section or key name, trimmed
         std::string value; // entry value, trimmed
@@ -62,7 +70,8 @@ private:
         std::unordered_map<std::string, std::size_t> keys; // folded key -> first line
     };
 
-    static Line Classify(std::string text);
+    static Line Classify(std::string text, std::string eol);
+    void Insert(std::size_t at, std::string text);
     void Reindex();
     const SectionInfo* FindSection(std::string_view section) const;
 
@@ -71,8 +80,7 @@ private:
     std::unordered_map<std::string, std::size_t> m_sectionIndex;
     TextEncoding m_encoding = TextEncoding::Utf8;
     bool m_bom = false;
-    std::string m_eol = "\r\n";
-    bool m_finalEol = true;
+    std::string m_eol = "\r\n"; // for lines the program adds: the file's first line end
 };
 
 } // namespace sr::ini

@@ -106,6 +106,21 @@ std::vector<std::string> GetPrivateProfileSection(std::string_view section, cons
     return entries;
 }
 
+std::string ReadProfileText(const std::string& file) {
+    std::string text;
+    IniStore::Instance().Read(file, [&](const IniDocument& doc) { text = doc.Text(); });
+    return text;
+}
+
+ProfileResult ReplaceProfileText(std::string_view text, const std::string& file) {
+    return FromStore(IniStore::Instance().Modify(file, [&](IniDocument& doc) {
+        if (doc.Text() == text)
+            return false;
+        doc.ReplaceText(text);
+        return true;
+    }));
+}
+
 ProfileBatch::ProfileBatch(std::string file) : m_file(std::move(file)) {
     IniStore::Instance().BeginBatch(m_file);
 }

@@ -39,6 +39,11 @@ std::vector<std::string> GetPrivateProfileSectionNames(const std::string& file);
 // The section's entries in file order ("key=value", or the text of a line without "=").
 std::vector<std::string> GetPrivateProfileSection(std::string_view section, const std::string& file);
 
+// The whole text of the file as UTF-8 (empty for a missing file), and its replacement in one rewrite that
+// keeps the file's encoding. For reordering a file's lines; the text is taken as it is.
+std::string ReadProfileText(const std::string& file);
+ProfileResult ReplaceProfileText(std::string_view text, const std::string& file);
+
 // Whether `name` could be written as a section name or key name.
 bool IsValidSectionName(std::string_view name);
 bool IsValidKeyName(std::string_view name);

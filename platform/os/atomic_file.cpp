@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -145,6 +146,41 @@ bool WriteFileAtomic(const std::string& pathIn, std::string_view bytes, std::str
         ::close(dfd);
     }
     return true;
+}
+
+namespace {
+bool IsTempName(const std::string& name) {
+    static constexpr std::string_view kMark = ".tmp-";
+    if (name.size() < 1 + 1 + kMark.size() + 8 || name[0] != '.')
+        return false;
+    const std::size_t mark = name.size() - 8 - kMark.size();
+    if (name.compare(mark, kMark.size(), kMark) != 0)
+        return false;
+    for (std::size_t i = mark + kMark.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+int RemoveStaleTempFiles(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!IsTempName(name))
+            continue;
+        const std::string path = folder + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 bool ReadFileBytes(const std::string& path, std::string& out, std::string* error, int* errnoOut) {

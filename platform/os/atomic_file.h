@@ -16,6 +16,12 @@ namespace sr {
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr,
                      int* errnoOut = nullptr);
 
+// Removes from `folder` the temporary files that writes killed before their rename left behind
+// (".<name>.tmp-" and eight lower-case letters or digits, regular files only). Only for a moment when no
+// write into that folder can be under way, such as a start holding the folder's lock. Returns how many
+// were removed.
+int RemoveStaleTempFiles(const std::string& folder);
+
 // Reads a whole file. A missing file gives false with errno ENOENT in `errnoOut`.
 bool ReadFileBytes(const std::string& path, std::string& out, std::string* error = nullptr,
                    int* errnoOut = nullptr);

@@ -1,5 +1,10 @@
 // The level meters and ducking by level on the manual clock.
+#include <fstream>
+#include <sstream>
+
+#include "audio/late_periods.h"
 #include "audio/slot_play.h"
+#include "platform/audio/audio_testing.h"
 #include "tests/audio/engine_fixture.h"
 
 namespace sr::testing {
@@ -66,6 +71,65 @@ TEST_F(MetersTest, ForegroundAtTheThresholdDucksOneUnitBelowRestores) {
     EXPECT_EQ(Meters().AutoDuckActive, 0);
     Render(200);
     EXPECT_NEAR(Volume(0), 1.0, 0.01);
+}
+
+// The volume effect applies the bed's own volume; the duck's restore returns the channel to where its
+// start put it, so a bed at 50 % or 150 % sounds as before the duck.
+TEST_F(MetersTest, DuckRestoreReturnsEachBedToItsLevelBeforeTheDuck) {
+    for (const char* volm : {"50", "150"}) {
+        SCOPED_TRACE(volm);
+        Key(0, "Volm_", volm);
+        PlayConstant(0, 0.2, std::string("bed") + volm + ".wav", true);
+        Render(200);
+        const double before = Rms(NowMs() - 50, NowMs());
+        PlayConstant(1, 0.05, "voice.wav");
+        Render(200);
+        TimerVU_Timer();
+        ASSERT_EQ(Meters().AutoDuckActive, 1);
+        Render(200);
+        BASS_ChannelStop(J(1).play());
+        Render(100);
+        TimerVU_Timer();
+        ASSERT_EQ(Meters().AutoDuckActive, 0);
+        Render(300);
+        EXPECT_NEAR(Volume(0), 1.0, 0.01);
+        EXPECT_NEAR(Rms(NowMs() - 50, NowMs()), before, 0.01);
+        BASS_ChannelStop(J(0).play());
+        Render(50);
+    }
+}
+
+// Periods rendered slower than they play are counted; the first of each minute goes to Error.log.
+TEST_F(MetersTest, LateRenderPeriodsAreCountedAndLoggedOncePerMinute) {
+    auto logLines = [&] {
+        std::ifstream in(dir.file("Error.log"), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        const std::string text = ss.str();
+        int n = 0;
+        for (std::size_t at = text.find("render period came late"); at != std::string::npos;
+             at = text.find("render period came late", at + 1))
+            ++n;
+        return n;
+    };
+    std::uint64_t before = 0;
+    CheckLatePeriods(-100000, &before); // whatever came before this test
+    std::remove(dir.file("Error.log").c_str());
+    Render(20);
+    std::uint64_t count = 0;
+    EXPECT_FALSE(CheckLatePeriods(1000, &count)) << "a quick render is on time";
+    sraudio::testing::setRenderDelay(8000); // each 256-frame period plays for 5.8 ms
+    Render(20);
+    EXPECT_TRUE(CheckLatePeriods(2000, &count));
+    EXPECT_GE(count, before + 3);
+    EXPECT_EQ(logLines(), 1);
+    Render(20);
+    EXPECT_TRUE(CheckLatePeriods(30000, &count));
+    EXPECT_EQ(logLines(), 1) << "one line per minute";
+    Render(20);
+    EXPECT_TRUE(CheckLatePeriods(62000, &count));
+    EXPECT_EQ(logLines(), 2);
+    sraudio::testing::setRenderDelay(0);
 }
 
 // Only foreground jingles and the announcement count: a background bed never ducks itself, whatever

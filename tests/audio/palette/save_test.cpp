@@ -118,17 +118,18 @@ TEST_F(PaletteSaveTest, EmptyNameWritesNothingAndKeepsTheMode) {
 TEST_F(PaletteSaveTest, TheThreeModes) {
     WriteBytes(
         PalFile(),
-        "[Old]\r\nPath_0=old.wav\r\nVolm_0=50\r\nPath_9=gone.wav\r\nNoAutomix_0=1\r\nNoTrigDuck_0=1\r\n"
+        "[Old]\r\nComment=kept\r\nPath_0=old.wav\r\nVolm_0=50\r\nPath_9=gone.wav\r\nNoAutomix_0=1\r\nNoTrigDuck_0=1\r\n"
         "[Keep]\r\nPath_1=keep.wav\r\n");
     WriteBytes(HotFile(), "[HotJingles]\r\nPath_3=stale.wav\r\n");
     PaletteList().Refresh();
     PaletteList().SetText("Old");
     Fill(0, dir.file("new.wav"));
 
-    // Any other mode: keys left out keep their values, the two flags go when off; hot jingles anew.
+    // Any other mode: the buttons' keys are those the slots hold now (a volume back at 100 %, an emptied
+    // button and flags that are off leave no key behind), keys of other names stay; hot jingles anew.
     SaveMode = "";
     CloseFile("Old");
-    EXPECT_EQ(Entries("Old", PalFile()), (Section{"Path_0=new.wav", "Volm_0=50", "Path_9=gone.wav"}));
+    EXPECT_EQ(Entries("Old", PalFile()), (Section{"Comment=kept", "Path_0=new.wav"}));
     EXPECT_EQ(ReadBytes(HotFile()), "[HotJingles]\r\nThis_palette_is_empty=Yes\r\n");
 
     // "save": the section whole, the other palette untouched.

@@ -18,6 +18,7 @@
 #include "core/config/settings_save.h"
 #include "core/config/settings_values.h"
 #include "core/config/trap.h"
+#include "platform/os/atomic_file.h"
 
 namespace sr::config::testing {
 
@@ -64,6 +65,26 @@ public:
         for (std::size_t i = 1; i < p.size(); ++i)
             out += static_cast<char>(p[i] ^ 0x5A);
         return out;
+    }
+};
+
+// Counts the atomic rewrites of each file (by name) while it lives.
+class RewriteCounter {
+public:
+    RewriteCounter() {
+        counts().clear();
+        sr::testing::SetBeforeRenameHook([](const std::string&, const std::string& target) {
+            ++counts()[target.substr(target.find_last_of('/') + 1)];
+            return true;
+        });
+    }
+    ~RewriteCounter() { sr::testing::SetBeforeRenameHook(nullptr); }
+    int of(const std::string& name) const { return counts().count(name) ? counts()[name] : 0; }
+
+private:
+    static std::map<std::string, int>& counts() {
+        static std::map<std::string, int> c;
+        return c;
     }
 };
 

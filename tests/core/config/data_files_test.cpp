@@ -89,5 +89,37 @@ TEST_F(ConfigTest, PresetFilesGetTheirDefaultSectionsOnlyWhenCreated) {
     EXPECT_EQ(DISPpresetsIni.SectionCount(), 2);
 }
 
+TEST_F(ConfigTest, EachPresetFileIsCreatedInOneRewrite) {
+    testing::RewriteCounter rewrites;
+    CreateDISPpresetsIfMissing(path("DISPpresets.ini"));
+    CreateVUpresetsIfMissing(path("VUpresets.ini"));
+    CreateFXpresetsIfMissing(path("FXpresets.ini"));
+    EXPECT_EQ(rewrites.of("DISPpresets.ini"), 1);
+    EXPECT_EQ(rewrites.of("VUpresets.ini"), 1);
+    EXPECT_EQ(rewrites.of("FXpresets.ini"), 1);
+    CreateVUpresetsIfMissing(path("VUpresets.ini"));
+    EXPECT_EQ(rewrites.of("VUpresets.ini"), 1) << "a complete file is not written again";
+}
+
+// A first write cut short (an empty file, or the defaults up to some key) is completed to exactly the
+// file a whole first write makes; a file that differs in any other way is the user's and stays.
+TEST_F(ConfigTest, APresetFileCutShortIsCompletedByTheNextStart) {
+    CreateVUpresetsIfMissing(path("VUpresets.ini"));
+    const std::string whole = readFile(path("VUpresets.ini"));
+    for (std::size_t cut : {std::size_t(0), whole.find("[LCD]"), whole.find("MidColor=32896"), whole.size() - 10}) {
+        SCOPED_TRACE(cut);
+        writeFile(path("VUpresets.ini"), whole.substr(0, whole.rfind("\r\n", cut) == std::string::npos
+                                                              ? 0
+                                                              : whole.rfind("\r\n", cut) + 2));
+        CreateVUpresetsIfMissing(path("VUpresets.ini"));
+        EXPECT_EQ(readFile(path("VUpresets.ini")), whole);
+    }
+    for (const std::string& own : {"[Mine]\r\nVUGradient=1\r\n", "[Initial]\r\nVUSolid=0\r\n"}) {
+        writeFile(path("VUpresets.ini"), own);
+        CreateVUpresetsIfMissing(path("VUpresets.ini"));
+        EXPECT_EQ(readFile(path("VUpresets.ini")), own);
+    }
+}
+
 } // namespace
 } // namespace sr::config

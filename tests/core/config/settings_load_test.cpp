@@ -257,6 +257,20 @@ TEST_F(ConfigTest, ResetKeepsTheGridAndTheDevices) {
     EXPECT_EQ(settings().MIDIDevice, "Pad");
 }
 
+// A damaged file (here 1 MB of junk lines and no valid key) needs every default written: one rewrite
+// for the whole load, not one per key.
+TEST_F(ConfigTest, TheLoadWritesItsDefaultsInOneRewrite) {
+    std::string junk;
+    while (junk.size() < 1000000)
+        junk += "?? damaged line " + std::to_string(junk.size()) + "\r\n";
+    setSrIni(junk);
+    testing::RewriteCounter rewrites;
+    ASSERT_TRUE(LoadSRini());
+    EXPECT_EQ(rewrites.of("sr.ini"), 1);
+    EXPECT_EQ(fileValue("WinWidth"), "12000");
+    EXPECT_NE(srIni().find("?? damaged line 0\r\n"), std::string::npos) << "lines it does not know stay";
+}
+
 TEST_F(ConfigTest, MonitorAndErrorLogKeys) {
     createEmptyIfMissing(path("sr.ini"));
     LoadMonitorKey(2);

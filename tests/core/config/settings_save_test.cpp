@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "core/config/file_ops.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_load.h"
@@ -60,6 +65,73 @@ TEST_F(SaveTest, AChangedRunEndsWithTheHeaderAndSortedLines) {
         EXPECT_FALSE(settingsLineLess(keys[i] + "=", keys[i - 1] + "=")) << keys[i - 1] << " / " << keys[i];
     EXPECT_EQ(fileValue("DarkMode"), "1");
     EXPECT_EQ(keys.size(), keysOf(afterLoad).size());
+}
+
+// Many changed keys and the sort: still one rewrite of sr.ini, so a crash leaves the old or the new file.
+TEST_F(SaveTest, TheSaveAndItsSortAreOneRewrite) {
+    start();
+    SaveSRini();
+    start();
+    settings().DarkMode = 1;
+    settings().JinglesRows = 8;
+    settings().SupportUsername = "ann";
+    settings().PaletteIndex = "Evening";
+    testing::RewriteCounter rewrites;
+    SaveSRini();
+    EXPECT_EQ(rewrites.of("sr.ini"), 1);
+    EXPECT_EQ(rewrites.of("account.ini"), 1);
+    EXPECT_EQ(fileValue("PaletteIndex"), "Evening");
+    EXPECT_EQ(srIni().rfind("[Settings]\r\n", 0), 0u);
+}
+
+// kill -9 during exit saves: sr.ini and account.ini are each the old save or the new one, byte for byte.
+TEST_F(SaveTest, AnExitSaveKilledAtAnyMomentLeavesTheOldOrTheNewFiles) {
+    start();
+    SaveSRini();
+    auto version = [&](int v) {
+        settings().DarkMode = std::uint8_t(v);
+        settings().JinglesRows = std::uint8_t(6 + v);
+        settings().SupportUsername = v ? "ann" : "bob";
+        settings().PaletteIndex = v ? "Evening" : "Morning";
+        settings().JLabelFont = v ? "DejaVu Sans" : "Other";
+    };
+    std::string sr[2], account[2];
+    for (int v : {0, 1}) {
+        version(v);
+        SaveSRini();
+        sr[v] = srIni();
+        account[v] = testing::readFile(path("account.ini"));
+    }
+    ASSERT_NE(sr[0], sr[1]);
+    ASSERT_NE(account[0], account[1]);
+    std::mt19937 random(20261217);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            for (int i = 0;; ++i) {
+                version(i % 2);
+                SaveSRini();
+                if (::write(fds[1], "s", 1) != 1)
+                    ::_exit(1);
+            }
+        }
+        ::close(fds[1]);
+        char c;
+        ASSERT_EQ(::read(fds[0], &c, 1), 1);
+        ::usleep(useconds_t(random() % 3000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(fds[0]);
+        const std::string nowSr = srIni(), nowAccount = testing::readFile(path("account.ini"));
+        EXPECT_TRUE(nowSr == sr[0] || nowSr == sr[1]);
+        EXPECT_TRUE(nowAccount == account[0] || nowAccount == account[1]);
+    }
 }
 
 TEST_F(SaveTest, RulesOfTheirOwn) {

@@ -15,9 +15,15 @@
 #include "core/startup/startup_hooks.h"
 #include "core/startup/startup_main.h"
 #include "core/version.h"
+#include "platform/ini/ini_store.h"
 #include "tests/core/startup/qt_app.h"
 
 #include <QTemporaryDir>
+#include <chrono>
+#include <random>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace sr::startup {
 namespace {
@@ -209,6 +215,84 @@ TEST_F(MainTest, AClearTextPasswordIsStoredProtectedAtExitAndReadsEmptyWithoutTh
     ASSERT_EQ(run(), StartResult::Running);
     EXPECT_EQ(config::settings().SupportPassword, "");
     EXPECT_TRUE(m_reports.empty());
+}
+
+// kill -9 at random moments of first starts: each data file is missing or whole, byte for byte, and the
+// next start removes the temporary files left behind and completes what a cut-short start created.
+TEST_F(MainTest, AFirstStartKilledAtAnyMomentLeavesEachFileMissingOrWhole) {
+    const QString original = QString::fromStdString(path("language_original.ini"));
+    auto clearFolder = [&] {
+        for (const QString& f : QDir(QString::fromStdString(m_folder)).entryList(QDir::Files | QDir::Hidden))
+            if (f != "language_original.ini")
+                QFile::remove(QString::fromStdString(m_folder) + "/" + f);
+    };
+    auto dataFiles = [&] {
+        auto all = files();
+        all.erase("Trace_start.log"); // timings, written last
+        return all;
+    };
+    ASSERT_EQ(run(), StartResult::Running);
+    clearFolder();
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(run(), StartResult::Running);
+    const auto startUs =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+    const auto whole = dataFiles();
+    std::mt19937 random(20261217);
+    int cutShort = 0;
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        clearFolder();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            run();
+            ::_exit(0);
+        }
+        ::usleep(useconds_t(random() % std::uint64_t(startUs + startUs / 5 + 1)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ini::IniStore::Instance().Clear();
+        for (const auto& [name, bytes] : dataFiles()) {
+            if (name.rfind(".", 0) == 0)
+                continue; // a temporary file: checked after the next start
+            ASSERT_TRUE(whole.count(name)) << name;
+            EXPECT_EQ(bytes, whole.at(name)) << name;
+        }
+        if (dataFiles().size() != whole.size())
+            ++cutShort;
+        if (round % 20 == 0) {
+            ASSERT_EQ(run(), StartResult::Running);
+            for (const QString& f : QDir(QString::fromStdString(m_folder)).entryList(QDir::Files | QDir::Hidden))
+                EXPECT_FALSE(f.startsWith('.')) << f.toStdString();
+            for (const char* preset : {"DISPpresets.ini", "VUpresets.ini", "FXpresets.ini"})
+                EXPECT_EQ(readFile(path(preset)), whole.at(preset)) << preset;
+        }
+    }
+    EXPECT_GT(cutShort, 30) << "the kills should land inside the start";
+}
+
+// A damaged value ends the settings load; the exit still saves, and the clear-text password found at
+// the start does not stay in the clear.
+TEST_F(MainTest, AfterADamagedSettingTheExitStillSavesAndProtectsThePassword) {
+    config::setDataProtector(std::make_unique<config::KeyFileProtector>(path("cfg/Stingrack/account.key")));
+    {
+        std::ofstream sr(path("sr.ini"), std::ios::binary);
+        sr << "[Settings]\r\nBlinkWarn=abc\r\nErrorLog=1\r\nConfirmExit=1\r\n";
+        std::ofstream account(path("account.ini"), std::ios::binary);
+        account << "[SupportForumAccount]\r\nSupportUsername=ann\r\nSupportPassword=secret words\r\n";
+    }
+    ASSERT_EQ(run(), StartResult::Running);
+    EXPECT_EQ(config::settings().ErrorLog.toText(), "1") << "the file's ErrorLog is kept";
+    config::settings().DeviceVolume[0] = 42;
+    ProgramExit();
+    const std::string sr = readFile(path("sr.ini"));
+    EXPECT_NE(sr.find("Volume=42"), std::string::npos) << sr;
+    EXPECT_NE(sr.find("ErrorLog=1"), std::string::npos) << sr;
+    for (const auto& [name, bytes] : files())
+        EXPECT_EQ(bytes.find("secret words"), std::string::npos) << name;
+    EXPECT_NE(readFile(path("Error.log")).find("Program normal exit"), std::string::npos);
 }
 
 } // namespace

@@ -58,6 +58,14 @@ TEST_F(GridPaletteList, APickOpensThePaletteAtOnce)
     EXPECT_EQ(startup::programValues().LastCtrlName, "lstpal");
 }
 
+TEST_F(GridPaletteList, TheDisplayShowsAnAmpersandAsTyped)
+{
+    Palettes({"Matinée & Co"});
+    PaletteList()->setListIndex(0);
+    PaletteList()->MouseUp.raise(1, 0, 0, 0);
+    EXPECT_EQ(L("txtDisPal")->text(), QString::fromUtf8("Matinée & Co"));
+}
+
 TEST_F(GridPaletteList, QuickNextStepsLoadOnlyTheLastPaletteReached)
 {
     Palettes({"a", "b", "c", "d"});

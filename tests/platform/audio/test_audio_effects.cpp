@@ -266,3 +266,34 @@ TEST_F(AudioEffects, PositionSyncOnAStretchedStreamStillFires) {
         BASS_StreamFree(h);
     }
 }
+
+// A looping source under a tempo or rate change: the position stays inside the loop, as heard.
+TEST_F(AudioEffects, LoopingStretchedStreamReportsPositionsWithinItsLoop) {
+    struct Case {
+        DWORD attrib;
+        float value;
+        double sourcePerOutput;
+    } cases[] = {{BASS_ATTRIB_TEMPO, 10, 1.1}, {BASS_ATTRIB_TEMPO_FREQ, 48000, 48000.0 / 44100}};
+    const std::string path = tone("one.wav", 440, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attrib);
+        const HSTREAM src = openDecoding(path);
+        BASS_ChannelFlags(src, BASS_SAMPLE_LOOP, BASS_SAMPLE_LOOP);
+        const HSTREAM h = BASS_FX_TempoCreate(src, BASS_FX_FREESOURCE | BASS_STREAM_DECODE);
+        ASSERT_NE(h, 0u);
+        ASSERT_TRUE(BASS_ChannelSetAttribute(h, c.attrib, c.value));
+        const int played = int(5.57 * kRate);
+        for (int done = 0; done < played;) {
+            int real = 0;
+            render(h, std::min(4096, played - done), &real);
+            ASSERT_GT(real, 0);
+            done += real;
+        }
+        const double heard = 5.57 * c.sourcePerOutput;
+        const double expected = heard - std::floor(heard);
+        const double position = BASS_ChannelBytes2Seconds(h, BASS_ChannelGetPosition(h, BASS_POS_BYTE));
+        EXPECT_NEAR(position, expected, 0.03);
+        EXPECT_LT(BASS_ChannelGetPosition(h, BASS_POS_BYTE), BASS_ChannelGetLength(h, BASS_POS_BYTE));
+        BASS_StreamFree(h);
+    }
+}

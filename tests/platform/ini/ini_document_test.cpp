@@ -172,3 +172,47 @@ TEST(IniDocument, KeysAppendedAtTheEndReadAsIfParsed) {
     EXPECT_EQ(doc.Serialize().substr(0, 16), "[A]\r\nx=1\r\ny=2\r\n[");
 }
 } // namespace
+
+namespace {
+
+// Lines the program does not write keep their own line ends, whatever the file's first line uses.
+TEST(IniDocument, LinesNotWrittenKeepTheirLineEndsByteForByte) {
+    struct Case {
+        const char* in;
+        const char* out; // after k=9 and a new key n=1
+    } cases[] = {
+        {"[A]\r\nk=1\nj=2\r\n", "[A]\r\nk=9\nj=2\r\nn=1\r\n"},
+        {"[A]\nk=1\r\nj=2\n", "[A]\nk=9\r\nj=2\nn=1\n"},
+        {"[A]\nk=1\nv=x\r\r\n", "[A]\nk=9\nv=x\r\r\nn=1\n"},
+        {"[A]\nk=1\nv=x\r\n", "[A]\nk=9\nv=x\r\nn=1\n"},
+        {"[A]\nk=1\nv=x", "[A]\nk=9\nv=x\nn=1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        IniDocument doc = IniDocument::Parse(c.in);
+        doc.Set("A", "k", "9");
+        doc.Set("A", "n", "1");
+        EXPECT_EQ(doc.Serialize(), c.out);
+    }
+}
+
+// "Ã©tÃ©" in Windows-1252 is the bytes of "été" in UTF-8: once the write removes the only bytes that
+// were not UTF-8, the file must not read back as UTF-8 text of other values.
+TEST(IniDocument, Windows1252FileThatWouldReadBackAsUtf8IsWrittenAsUtf8) {
+    IniDocument doc = IniDocument::Parse("[A]\r\nodd=\xE9\r\nsummer=\xC3\xA9t\xC3\xA9\r\n");
+    ASSERT_EQ(doc.encoding(), TextEncoding::Windows1252);
+    EXPECT_EQ(*doc.Find("A", "summer"), "Ã©tÃ©");
+    doc.RemoveKey("A", "odd");
+    TextEncoding used{};
+    const std::string bytes = doc.Serialize(&used);
+    IniDocument again = IniDocument::Parse(bytes);
+    ASSERT_NE(again.Find("A", "summer"), nullptr);
+    EXPECT_EQ(*again.Find("A", "summer"), "Ã©tÃ©");
+    EXPECT_EQ(used, TextEncoding::Utf8);
+    // Plain ASCII left: nothing to misread, the file stays Windows-1252.
+    doc.RemoveKey("A", "summer");
+    doc.Serialize(&used);
+    EXPECT_EQ(used, TextEncoding::Windows1252);
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,6 +82,27 @@ TEST(WriteFileAtomic, InterruptedBeforeRenameKeepsTheOldContents) {
     std::string back;
     sr::ReadFileBytes(f, back);
     EXPECT_EQ(back, "old");
+}
+
+// What killed writes leave behind goes; files that only look alike stay.
+TEST(WriteFileAtomic, StaleTemporaryFilesOfOurOwnNamingAreRemoved) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string f = folder + "/sr.ini";
+    ASSERT_TRUE(sr::WriteFileAtomic(f, "old"));
+    sr::testing::SetBeforeRenameHook(&Die);
+    EXPECT_FALSE(sr::WriteFileAtomic(f, "new"));
+    EXPECT_FALSE(sr::WriteFileAtomic(folder + "/palette.ini", "new"));
+    sr::testing::SetBeforeRenameHook(nullptr);
+    for (const char* keep : {".sr.ini.tmp-ABCDEFGH", ".sr.ini.tmp-abc", "sr.ini.tmp-abcdefgh", ".notes.txt"})
+        ASSERT_TRUE(sr::WriteFileAtomic(folder + "/" + keep, "x"));
+    ::mkdir((folder + "/.dir.tmp-abcdefgh").c_str(), 0700);
+    EXPECT_EQ(Names(folder).size(), 8u);
+    EXPECT_EQ(sr::RemoveStaleTempFiles(folder), 2);
+    auto names = Names(folder);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".dir.tmp-abcdefgh", ".notes.txt", ".sr.ini.tmp-ABCDEFGH",
+                                               ".sr.ini.tmp-abc", "sr.ini", "sr.ini.tmp-abcdefgh"}));
 }
 
 } // namespace

@@ -1,0 +1,30 @@
+#include "audio/late_periods.h"
+
+#include <string>
+
+#include "core/err_log.h"
+#include "platform/audio/audio_extensions.h"
+
+namespace sr {
+namespace {
+std::uint64_t g_seen = 0;
+std::int64_t g_lastLogMs = 0;
+bool g_logged = false;
+} // namespace
+
+bool CheckLatePeriods(std::int64_t nowMs, std::uint64_t* count) {
+    const std::uint64_t late = sraudio::latePeriods();
+    if (count)
+        *count = late;
+    if (late <= g_seen)
+        return false;
+    if (!g_logged || nowMs - g_lastLogMs >= 60000) {
+        ErrLog("", "Audio output: a render period came late (" + std::to_string(late) + " so far)", true);
+        g_logged = true;
+        g_lastLogMs = nowMs;
+    }
+    g_seen = late;
+    return true;
+}
+
+} // namespace sr

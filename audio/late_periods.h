@@ -1,0 +1,14 @@
+#pragma once
+// Late render periods (an output that ran dry): the audio layer counts them; this watch logs the first
+// of each minute to Error.log and tells its caller when the count grew, for the console.
+//
+// Thread contract: user-interface thread only.
+#include <cstdint>
+
+namespace sr {
+
+// `nowMs` on the program's monotonic clock. True when the count grew since the last call; `count`
+// receives the count.
+bool CheckLatePeriods(std::int64_t nowMs, std::uint64_t* count);
+
+} // namespace sr
