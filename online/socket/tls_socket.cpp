@@ -247,6 +247,33 @@ bool cTlsSocket::pvHandleConnect()
     }
 }
 
+bool cTlsSocket::ImportPemRootCaCertStore(const QString& caBundleFile, cTlsSocket* rootCa)
+{
+    m_lastErrNumber = 0;
+    m_lastErrSource.clear();
+    m_lastErrDesc.clear();
+    if (!caBundleFile.isEmpty()) {
+        std::unique_ptr<platform::crypto::CertStore> store = pvPkiPemImportRootCaCertStore(caBundleFile);
+        if (!store)
+            return false;
+        m_rootStore = std::move(store);
+        m_rootCa = nullptr;
+        return true;
+    }
+    m_rootCa = rootCa;
+    m_rootStore.reset();
+    return true;
+}
+
+const platform::crypto::CertStore* cTlsSocket::pvGetRootCaStore() const
+{
+    // A chain of linked sockets ends at the first one without a link; null means the system's roots.
+    const cTlsSocket* s = this;
+    for (int depth = 0; s->m_rootCa != nullptr && s->m_rootCa != this && depth < 16; ++depth)
+        s = s->m_rootCa;
+    return s->m_rootStore.get();
+}
+
 bool cTlsSocket::pvCheckServerCertificate()
 {
     if (m_ctx.RemoteCertificates.Empty()) {
@@ -296,8 +323,10 @@ bool cTlsSocket::pvHandleReceive(bool flush)
                 pvNotified(kFdConnect, [this] { pvRaiseOnConnect(); });
                 if (!m_isServer)
                     pvNotified(kFdWrite, [this] { pvRaiseOnSend(); });
-                if (m_socket->ReceiveArray(chunk))
-                    continue; // with the bytes that came behind the handshake
+                if (m_socket->ReceiveArray(chunk)) {
+                    haveChunk = true; // the bytes that came behind the handshake
+                    continue;
+                }
                 chunk.clear();
             }
             result = tls::TlsReceive(m_ctx, chunk, -1, m_recvBuffer, m_recvSize, m_sendBuffer, m_sendSize);
