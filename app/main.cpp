@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/palette_startup.h"
+#include "app/session_exit.h"
 #include "core/config/account_protection.h"
 #include "core/widgets/error_report_window.h"
 #include "core/startup/standin_main_window.h"
@@ -14,6 +15,7 @@
 #include "language/main_window_texts.h"
 #include "language/window_registry.h"
 #include "mainwindow/live_grid_wiring.h"
+#include "mainwindow/main_lifecycle.h"
 #include "mainwindow/main_window_entry.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/theme_state.h"
@@ -41,10 +43,16 @@ int main(int argc, char** argv) {
     });
     sr::language::mainTextState().themeBackColor = [] { return sr::mainwindow::theme().ThemeBackColor; };
     sr::QtErrorReportHost errorHost;
+    errorHost.exitWithoutQuestion = [] { return sr::mainwindow::ExitWithoutQuestion(); };
     sr::SetErrorReportHost(&errorHost);
 
     std::vector<std::string> args(argv + 1, argv + argc);
     const std::string folder = QCoreApplication::applicationDirPath().toStdString();
+    // Two copies on one folder would interleave their writes to the same files.
+    sr::InstanceLock folderLock;
+    if (!sr::app::LockProgramFolder(folder, folderLock))
+        return 1;
+    sr::app::InstallSessionEnd();
     if (sr::startup::Main(args, folder) == sr::startup::StartResult::EndAtOnce)
         return 1;
     errorHost.SetMainWindow(sr::startup::startupHooks().mainWindow());

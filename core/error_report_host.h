@@ -29,8 +29,8 @@ public:
     virtual ~ErrorReportHost() = default;
     virtual bool IsReportWindowVisible() const = 0;
     // Unloads every window but the main one, shows `message` (error icon, OK, title "Stingrack")
-    // centred over the main window, then closes the main window (its normal closing runs) and ends
-    // the program.
+    // centred over the main window, then runs the program's normal exit without its quit question
+    // (settings saved, audio freed) and ends the program.
     virtual void StopProgram(const std::string& message) = 0;
     virtual void CopyToClipboard(const std::string& text) = 0;
     virtual void WriteEventLog(const std::string& notice) = 0;

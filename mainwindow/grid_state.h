@@ -46,6 +46,7 @@ struct GridState {
     int LoadPalNext = 0;
     // Holding Exit armed power-off for this close only (the stored settings stay as they are).
     bool PowerOffArmed = false;
+    bool ExitWithoutQuestion = false; // a session end or the error stop: close, save and free, ask nothing
 };
 
 GridState& grid();

@@ -53,7 +53,9 @@ void Form_QueryUnload(int& cancel)
         startup::programValues().SettingsOpen = 0;
         g.MixerOpen = 0;
         const config::Settings& s = config::settings();
-        if (g.UpdateReady == 1) {
+        if (g.ExitWithoutQuestion) {
+            cancel = 0;
+        } else if (g.UpdateReady == 1) {
             if (askYes("sCheckUpdateComplete"))
                 cancel = 0;
         } else if (s.ConfirmExit == 1 && !g.PowerOffArmed) {
@@ -97,9 +99,10 @@ void Form_Unload()
 
         const GridState& g = grid();
         const config::Settings& s = config::settings();
-        if (g.UpdateReady == 0 && (s.ShutdownOnQuit == 1 || g.PowerOffArmed))
+        // A session that is ending (or an error stop) starts nothing more.
+        if (!g.ExitWithoutQuestion && g.UpdateReady == 0 && (s.ShutdownOnQuit == 1 || g.PowerOffArmed))
             PowerOff();
-        if (g.UpdateReady == 1)
+        if (!g.ExitWithoutQuestion && g.UpdateReady == 1)
             StartUpgrader();
     } catch (...) {
         ErrorTrap("frmMain.Form_Unload");
@@ -112,6 +115,16 @@ void CloseMainWindow()
 {
     if (QWidget* w = GridForm())
         w->close();
+}
+
+bool ExitWithoutQuestion()
+{
+    QWidget* w = GridForm();
+    if (!w || startup::programValues().StartupDone != -1)
+        return false;
+    grid().ExitWithoutQuestion = true;
+    w->close();
+    return true;
 }
 
 void btExit_MouseDown(int button)

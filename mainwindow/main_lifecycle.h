@@ -19,4 +19,9 @@ void TimerMainPos_Timer();
 // Closes the main window through its close request.
 void CloseMainWindow();
 
+// The exit of a session end or of the error stop: the close runs as usual (settings saved, MIDI closed,
+// audio freed, exit logged) but asks nothing, and neither powers off nor starts the updater. False when
+// there is no main window to close yet (start-up still running).
+bool ExitWithoutQuestion();
+
 } // namespace sr::mainwindow

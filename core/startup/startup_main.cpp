@@ -30,6 +30,12 @@
 namespace sr::startup {
 namespace {
 
+// A file that ships with the program is missing and nothing can stand in for it: start-up stops with
+// one message instead of an error report.
+struct MissingShippedFile {
+    std::string name;
+};
+
 using config::fileExists;
 using config::fileTimeNs;
 using config::inProgramFolder;
@@ -145,7 +151,13 @@ void dataFilesAndSettings() {
     hooks().ErrLog("", "Starting program", false);
     pump();
 
-    config::RefreshLanguageFile(runState().LanguageIniPath, inProgramFolder("language_original.ini"));
+    const std::string shippedLanguage = inProgramFolder("language_original.ini");
+    if (fileExists(shippedLanguage))
+        config::RefreshLanguageFile(runState().LanguageIniPath, shippedLanguage);
+    else if (fileExists(runState().LanguageIniPath))
+        hooks().ErrLog("language_original.ini", " language_original.ini does not exist: language.ini is used as it is", true);
+    else
+        throw MissingShippedFile{"language_original.ini"};
     trace("language.ini");
 
     config::createEmptyIfMissing(runState().AccountIniPath);
@@ -429,6 +441,13 @@ StartResult Main(const std::vector<std::string>& args, const std::string& progra
         hooks().startLevelMeterTimer();
         if (traceWanted)
             startupTrace().write(inProgramFolder("Trace_start.log"));
+    } catch (const MissingShippedFile& missing) {
+        unloadSplash();
+        hooks().ErrLog(missing.name, " " + missing.name + " does not exist!", false);
+        hooks().fatalMessage("The file " + missing.name + " does not exist! Install " + kProgramName +
+                                 " again to restore it.",
+                             kProgramName);
+        return StartResult::EndAtOnce;
     } catch (const std::exception& e) {
         hooks().ErrorTrap("modMain.Main", e);
     } catch (...) {

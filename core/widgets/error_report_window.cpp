@@ -192,7 +192,8 @@ void QtErrorReportHost::StopProgram(const std::string& message) {
         w->hide();
     }
     showStopMessage(m_main, message);
-    if (m_main)
+    // The normal exit, without the quit question: a "No" there must not leave a stop that saves nothing.
+    if (!(exitWithoutQuestion && exitWithoutQuestion()) && m_main)
         m_main->close();
     endProgram();
 }

@@ -75,6 +75,9 @@ public:
 
     // How the program ends after the stop message (default: leave at once with code 0).
     std::function<void()> endProgram;
+    // The program's own exit without its quit question (settings saved, audio freed); false when it
+    // cannot run yet. Bound by the assembly; without it the stop only closes the main window.
+    std::function<bool()> exitWithoutQuestion;
     // Shows the stop message (default: a critical message box over the main window).
     std::function<void(QWidget* owner, const std::string& message)> showStopMessage;
 

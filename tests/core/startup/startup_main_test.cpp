@@ -12,6 +12,7 @@
 #include "core/config/settings_values.h"
 #include "core/ini_objects.h"
 #include "core/startup/program_values.h"
+#include "core/startup/splash_window.h"
 #include "core/startup/startup_hooks.h"
 #include "core/startup/startup_main.h"
 #include "core/version.h"
@@ -184,12 +185,30 @@ TEST_F(MainTest, ResetSettingsRecreatesTheFilesAndKeepsTheGridSize) {
 }
 
 TEST_F(MainTest, AFailedStepIsReportedAndEndsStartUp) {
-    QFile::remove(QString::fromStdString(path("language_original.ini")));
+    QDir().mkpath(QString::fromStdString(path("account.ini"))); // a folder where the file should be
     EXPECT_EQ(run(), StartResult::Running);
     EXPECT_EQ(m_reports, std::vector<std::string>{"modMain.Main"});
     EXPECT_TRUE(QFile::exists(QString::fromStdString(path("sr.ini"))));
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(path("account.ini")))); // later steps did not run
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path("palette.ini")))); // later steps did not run
     EXPECT_EQ(programValues().StartupDone, 0);
+}
+
+// Without the shipped language file a first start stops with one message and no error report; once a
+// language.ini exists, a start goes on with it.
+TEST_F(MainTest, AMissingShippedLanguageFileStopsWithOneMessageOrKeepsLanguageIni) {
+    QFile::remove(QString::fromStdString(path("language_original.ini")));
+    EXPECT_EQ(run(), StartResult::EndAtOnce);
+    EXPECT_TRUE(m_reports.empty());
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_NE(m_messages[0].find("language_original.ini does not exist"), std::string::npos) << m_messages[0];
+    EXPECT_FALSE(splash().isVisible());
+
+    QFile::copy(SR_SOURCE_DIR "/language/language_original.ini", QString::fromStdString(path("language.ini")));
+    m_messages.clear();
+    EXPECT_EQ(run(), StartResult::Running);
+    EXPECT_TRUE(m_reports.empty());
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(programValues().StartupDone, -1);
 }
 
 TEST_F(MainTest, AClearTextPasswordIsStoredProtectedAtExitAndReadsEmptyWithoutTheKey) {

@@ -4,6 +4,10 @@
 
 #include "core/config/run_state.h"
 #include "core/config/settings_load.h"
+#include "core/error_trap.h"
+#include "platform/error/vb_error.h"
+#include "core/widgets/error_report_window.h"
+#include "mainwindow/main_lifecycle.h"
 #include "core/ini_objects.h"
 #include "mainwindow/exit_programs.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
@@ -73,6 +77,38 @@ TEST_F(GridLifecycle, AnsweringNoKeepsTheWindowAndSavesNothing)
     ClickExit();
     EXPECT_EQ(SavedTab(), "2");
     EXPECT_EQ(freed, 1);
+}
+
+// The fourth error stops the program through its own exit: no quit question (whose "No" would leave a
+// stop that saves nothing), the settings saved, the audio freed, and no power-off.
+TEST_F(GridLifecycle, TheErrorStopRunsTheExitWithoutTheQuestion)
+{
+    config::settings().ConfirmExit = 1;
+    config::settings().ShutdownOnQuit = 1;
+    startup::programValues().StartupDone = -1;
+    form->show();
+    QtErrorReportHost host(form);
+    bool ended = false;
+    host.showStopMessage = [](QWidget*, const std::string&) {};
+    host.endProgram = [&] { ended = true; };
+    host.exitWithoutQuestion = [] { return mainwindow::ExitWithoutQuestion(); };
+    ErrorReportHost* before = CurrentErrorReportHost();
+    SetErrorReportHost(&host);
+    ui::MsgBoxScript::push(ui::vbNo);
+    ErrorCount = ErrorCountMax - 1;
+    try {
+        throw VbError(5, "Invalid procedure call or argument");
+    } catch (...) {
+        ErrorTrap("modTest.Step");
+    }
+    SetErrorReportHost(before);
+    ErrorCount = 0;
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(ui::MsgBoxScript::calls().empty()) << "no quit question";
+    EXPECT_EQ(SavedTab(), "2");
+    EXPECT_EQ(freed, 1);
+    EXPECT_TRUE(Programs().empty()) << "no power-off";
+    mainwindow::grid().ExitWithoutQuestion = false;
 }
 
 TEST_F(GridLifecycle, ADownloadedUpdateStartsUpgraderAndNeverPowersOff)

@@ -1,0 +1,19 @@
+#pragma once
+// How the player starts and ends beside its normal windows: one copy per program folder, and SIGTERM or
+// SIGHUP (a session ending, a shutdown) ending it through its normal exit, without the quit question.
+// User-interface thread only.
+#include <string>
+
+#include "platform/os/instance_lock.h"
+
+namespace sr::app {
+
+// Takes the program folder's lock. False when another copy runs from that folder: the user has been
+// told and the program must end. A folder where no lock can be made is left to start-up's own checks.
+bool LockProgramFolder(const std::string& folder, InstanceLock& lock);
+
+// From now on SIGTERM and SIGHUP close the program as a session end does; during start-up the exit
+// waits until the main window is up.
+void InstallSessionEnd();
+
+} // namespace sr::app
