@@ -8,6 +8,7 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/status_icon.h"
+#include "core/unbound.h"
 #include "core/vb_convert.h"
 
 namespace sr {
@@ -55,9 +56,7 @@ std::string plainCaption(const std::string& path) {
 }
 
 void bindDefaults(EngineLinks& l) {
-    l.MIDIOut = [](const std::string&, std::int32_t) {};
-    l.ClearIdleClock = [] {};
-    l.StartAutoMixStreamTimer = [](int) {};
+    SetUnbound(l.MIDIOut, l.ClearIdleClock, l.StartAutoMixStreamTimer, l.ListPlayStreams, l.SetEqLabel);
     l.Wait = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     l.btCaption = plainCaption;
     l.GetForeColor = [](std::int32_t, const std::string& kind) -> std::int32_t {
@@ -94,10 +93,8 @@ void bindDefaults(EngineLinks& l) {
         auto& s = config::settings();
         s.VUchan = s.VUchan == 0 ? 1 : 0;
     };
-    l.ListPlayStreams = [] {};
     l.AudioError = [](const std::string& text) { Error_(text); };
     l.BassErrMessage = [](std::int16_t code) { return sr::BassErrMessage(code); };
-    l.SetEqLabel = [](int, const std::string&) {};
 }
 
 } // namespace

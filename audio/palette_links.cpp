@@ -10,6 +10,7 @@
 #include "core/error_trap.h"
 #include "core/file_utils.h"
 #include "core/ini_objects.h"
+#include "core/unbound.h"
 #include "core/vb_convert.h"
 #include "platform/os/screen_fonts.h"
 
@@ -30,7 +31,7 @@ void bindDefaults(PaletteLinks& l) {
     l.StatusGlyph = [] { return PalLinks().statusGlyph; };
     l.ShowStatusGlyph = [](const std::string& glyph) { PalLinks().statusGlyph = glyph; };
     l.SetDisplayPaletteName = [](const std::string& name) { PalLinks().displayPaletteName = name; };
-    l.HideSelectors = [] {};
+    SetUnbound(l.HideSelectors);
     l.DoEvents = [] { PumpEvents(); };
     l.ShowNotice = [](const std::string& text) { ErrLog(text, "modMain.CloseFile", true); };
     l.Text = [](const std::string& key) {

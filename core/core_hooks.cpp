@@ -1,5 +1,7 @@
 #include "core/core_hooks.h"
 
+#include "core/unbound.h"
+
 namespace sr {
 
 CoreHooks& Hooks() {
@@ -14,7 +16,7 @@ CoreHooks& Hooks() {
         h.durationSuffix = [] { return std::string(); };
         h.versionSuffix = [] { return std::string(); };
         h.siteUrl = [] { return std::string(); };
-        h.lastAudioErrorCode = [] { return 0; };
+        SetUnbound(h.lastAudioErrorCode);
         h.now = [] { return QDateTime::currentDateTime(); };
         return h;
     }();

@@ -44,6 +44,12 @@ void SetStatusIconView(StatusIconView* view) {
 void SetLiveSourceView(LiveSourceView* view) {
     g_liveView = view;
 }
+bool StatusIconViewSet() {
+    return g_iconView != nullptr;
+}
+bool LiveSourceViewSet() {
+    return g_liveView != nullptr;
+}
 
 std::string StatusIconCharacter(const std::string& kind) {
     if (kind == "save")

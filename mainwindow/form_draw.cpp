@@ -208,6 +208,13 @@ void placeSelectionBoxes(frmMain& f, const config::Settings& s) {
 
 } // namespace
 
+void DesignNormalPanel(const std::string&) { defaultNormalPanel(MainForm()); }
+void DesignMinimalStrip(const std::string& drawtype) {
+    if (drawtype == "init")
+        defaultMinimalStrip(MainForm());
+}
+void DesignMeters(const std::string&) { defaultMeters(MainForm()); }
+
 void HotJinglesDraw() {
     try {
         const config::Settings& s = config::settings();

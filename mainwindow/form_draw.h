@@ -31,4 +31,11 @@ struct LayoutStages {
 };
 LayoutStages& layoutStages();
 
+// The stages as the design places them on the main window, until their own layout is built: the panel
+// at its design places, the minimal strip hidden, the meters hidden with the jingle frame across the
+// window.
+void DesignNormalPanel(const std::string& drawtype);
+void DesignMinimalStrip(const std::string& drawtype);
+void DesignMeters(const std::string& drawtype);
+
 } // namespace sr::mainwindow

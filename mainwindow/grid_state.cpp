@@ -5,6 +5,7 @@
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
 #include "core/ini_objects.h"
+#include "core/unbound.h"
 #include "platform/os/clipboard.h"
 #include "platform/ui/lv_button.h"
 
@@ -14,24 +15,14 @@ namespace {
 GridLinks makeDefaults()
 {
     GridLinks l;
-    auto slotNone = [](int) {};
-    auto none = [] {};
-    l.clAssign = l.clLoopSet = l.clSeqSet = l.clAutoRepSet = l.clTouchSet = l.clPlayStopSet = slotNone;
-    l.clNoStopSet = l.preclColorSet = l.clFXSet = l.clReloc = l.clRename = l.openContextMenu = slotNone;
-    l.clMove = [](int, const std::string&) {};
-    l.DelJing = [](int, bool) {};
-    l.ResetOption = l.CkAssignTog = l.HideSelectors = none;
-    l.ResetJingles = [](int) {};
-    l.isLocked = [](int) { return false; };
-    l.clTmAn = [](int, bool) {};
-    l.CkTmAnnTog = l.b_tmAnJinTog = l.TmAnnFormat = none;
-    l.StopPlayStream = [](bool) {};
+    SetUnbound(l.clAssign, l.clLoopSet, l.clSeqSet, l.clAutoRepSet, l.clTouchSet, l.clPlayStopSet, l.clNoStopSet,
+               l.preclColorSet, l.clFXSet, l.clReloc, l.clRename, l.openContextMenu, l.clMove, l.DelJing);
+    SetUnbound(l.ResetOption, l.CkAssignTog, l.HideSelectors, l.ResetJingles, l.isLocked, l.clTmAn, l.CkTmAnnTog,
+               l.b_tmAnJinTog, l.TmAnnFormat, l.StopPlayStream);
     l.timeAnnounceOn = [] { return ToggleOn("ckTmAnn"); };
     l.liveSourceOn = [] { return grid().LiveStreamOn != 0; };
-    l.TabDraw = [](int) {};
-    l.settingsOK = l.hideMinimalViewEditor = l.hideSearchWindow = l.GetWindowPos = none;
-    l.CloseMidiInDevice = none;
-    l.CloseMidiOutDevice = [](std::int32_t) {};
+    SetUnbound(l.TabDraw, l.settingsOK, l.hideMinimalViewEditor, l.hideSearchWindow, l.GetWindowPos,
+               l.CloseMidiInDevice, l.CloseMidiOutDevice);
     l.setClipboardText = [](const std::string& text) { sr::SetClipboardText(text); };
     return l;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The state of the live grid that the refresh tick, the press road, the blink timers, stop all, the
 // palette list and the window's life cycle share, the window they act on, and what they need of the
-// subsystems around them (editing, MIDI, live sources, settings dialog, search window). Every link has
-// a default that does the least the program needs, so the grid runs before its neighbours bind theirs.
+// subsystems around them (editing, MIDI, live sources, settings dialog, search window), which the player
+// binds in app/ (a link it has not bound is core/unbound.h's Unbound).
 //
 // Values kept elsewhere are read from their one owner: the start-up values (LastCtrlName, ClipSource,
 // LoopToolMode, ...) from startup::programValues(), the engine's values (MinRemaining, MIDILearn, the
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "audio/jingle_slot.h"
+#include "core/shared_value.h"
 #include "platform/ui/form.h"
 
 namespace sr::mainwindow {
@@ -52,21 +53,22 @@ struct GridState {
 GridState& grid();
 void resetGridState();
 
-// The MIDI texts the grid sends (six hex digits each, "" = nothing); the MIDI subsystem fills them.
-// The available/unavailable tables and the controller port live in the engine's links.
+// The MIDI texts the grid sends (six hex digits each, "" = nothing), read from the MIDI subsystem that
+// owns them. The available/unavailable tables and the controller port live in the engine's links.
 struct GridMidi {
-    std::array<std::string, kSlotCount> OutJingleDown{}, OutJinglePlay{};
-    std::array<std::string, kSlotCount> MIDIOutFixedNoteOn{}, MIDIOutFixedNoteOff{};
-    std::string OutStopAllPressed, OutStopAllIdle, MIDIOutFixedStopAllOn, MIDIOutFixedStopAllOff, OutReset;
-    std::int32_t MidiOutFixedHandle = 0;
-    std::uint8_t MIDIInOpen = 0;
+    using SlotTexts = std::array<std::string, kSlotCount>;
+    SharedValue<SlotTexts> OutJingleDown, OutJinglePlay, MIDIOutFixedNoteOn, MIDIOutFixedNoteOff;
+    SharedValue<std::string> OutStopAllPressed, OutStopAllIdle, MIDIOutFixedStopAllOn, MIDIOutFixedStopAllOff,
+        OutReset;
+    SharedValue<std::int32_t> MidiOutFixedHandle;
+    SharedValue<std::uint8_t> MIDIInOpen;
 };
 GridMidi& gridMidi();
 
 // Sends one LED message through the MIDI layer (nothing while it is not bound).
 void SendMidi(const std::string& message, std::int32_t port);
 
-// What the grid calls in other subsystems. Each is a no-op (or a plain answer) until bound.
+// What the grid calls in other subsystems; Unbound (core/unbound.h) until the player binds it.
 struct GridLinks {
     // Editing (button tools and edits).
     std::function<void(int slot)> clAssign, clLoopSet, clSeqSet, clAutoRepSet, clTouchSet, clPlayStopSet,

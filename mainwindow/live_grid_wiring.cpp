@@ -15,6 +15,7 @@
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "mainwindow/blink_timers.h"
+#include "mainwindow/fill_values.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/main_lifecycle.h"
@@ -102,7 +103,7 @@ void bindTimers()
     t.TimerShutDown.Tick = [] { TimerShutDown_Timer(); };
     t.TimerMainPos.Tick = [] { TimerMainPos_Timer(); };
     t.TimerVU.Tick = [] { TimerVU_Timer(); };
-    t.TimerDispAndJButtons.setInterval(RefreshInterval(s.Dispspeed));
+    t.TimerDispAndJButtons.setInterval(TimerIntervalMs(RefreshInterval(s.Dispspeed)));
     t.TimerDispAndJButtons.setEnabled(true);
     t.TimerWarnBlink.setInterval(WarnBlinkInterval(s.BlinkWarn));
     t.TimerControlFlash.setEnabled(true);

@@ -39,6 +39,10 @@ int MidiActions::messageBox(const std::string& text, int flags, const std::strin
     return ui::MsgBox(QString::fromStdString(text), flags, QString::fromStdString(title));
 }
 
+bool MidiActionsInstalled() {
+    return g_actions != nullptr;
+}
+
 MidiActions& Actions() {
     return g_actions ? *g_actions : g_defaults;
 }

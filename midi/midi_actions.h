@@ -81,5 +81,7 @@ private:
 // The installed actions (never null). SetMidiActions(nullptr) brings the defaults back.
 MidiActions& Actions();
 void SetMidiActions(MidiActions* actions);
+// Whether actions of the program's windows are installed (the defaults are not).
+bool MidiActionsInstalled();
 
 } // namespace sr::midi

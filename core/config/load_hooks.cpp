@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <algorithm>
 
+#include "core/unbound.h"
 #include "platform/os/screen_fonts.h"
 
 namespace sr::config {
@@ -25,8 +26,8 @@ LoadHooks& loadHooks() {
     static LoadHooks h{
         defaultFontExists,
         defaultShadeColor,
-        [] {},
-        [] {},
+        Unbound<void>,
+        Unbound<void>,
         defaultThreadLocale,
         [] { return QDate::currentDate().toString("yyyy-MM-dd").toStdString(); },
     };

@@ -10,6 +10,7 @@
 #include "core/err_log.h"
 #include "core/error_trap.h"
 #include "core/ini_objects.h"
+#include "core/unbound.h"
 #include "platform/ui/events.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keys.h"
@@ -68,30 +69,22 @@ std::string checkSection(const std::string& palette) {
 
 StartupHooks makeDefaults() {
     StartupHooks h;
-    auto none = [] {};
     h.audioLibraryFile = SR_AUDIO_LIBRARY_FILE;
     h.audioLibraryPresent = [](const std::string& path) { return config::fileExists(path); };
     h.BASS_GetVersion = [] {
         return versionFromLibrary(config::inProgramFolder(startupHooks().audioLibraryFile));
     };
     h.audioLibraryFileVersion = [](const std::string& path) { return versionText(versionFromLibrary(path)); };
-    h.FreeBASS = h.ListOutDev = h.SetupMixers = h.ListInDev = h.OpenMic = none;
-    h.bassini = [](int) {};
+    SetUnbound(h.FreeBASS, h.ListOutDev, h.SetupMixers, h.ListInDev, h.OpenMic, h.bassini);
     h.LoadMonitors = screensInTwips;
-    h.loadMainWindow = none;
-    h.mainWindow = [] { return static_cast<QWidget*>(nullptr); };
-    h.FormsLoad = h.FormDraw = h.LnStrings = [](const std::string&) {};
-    h.showMainWindow = h.hideStartupCover = h.lstPalRefresh = h.centrePaletteList = none;
-    h.selectPalette = [](const std::string&) {};
-    h.startMainPositionTimer = h.startClock = h.makeMainWindowTopMost = h.markTimeAnnouncerMissing = none;
-    h.streamCaretToEnd = h.focusMainWindow = h.loadSearchWindow = h.startLevelMeterTimer = none;
-    h.SortURLs = none;
-    h.EnableDisableMIDIInOut = [](const std::string&, bool) {};
-    h.startMIDIDeviceTimer = h.TimerMIDIDevices_Timer = h.LoadMIDIPresets = h.SetMIDIOutFixedDevice = none;
+    SetUnbound(h.loadMainWindow, h.mainWindow, h.FormsLoad, h.FormDraw, h.LnStrings, h.showMainWindow,
+               h.hideStartupCover, h.lstPalRefresh, h.centrePaletteList, h.selectPalette);
+    SetUnbound(h.startMainPositionTimer, h.startClock, h.makeMainWindowTopMost, h.markTimeAnnouncerMissing,
+               h.streamCaretToEnd, h.focusMainWindow, h.loadSearchWindow, h.startLevelMeterTimer, h.SortURLs);
+    SetUnbound(h.EnableDisableMIDIInOut, h.startMIDIDeviceTimer, h.TimerMIDIDevices_Timer, h.LoadMIDIPresets,
+               h.SetMIDIOutFixedDevice);
     h.CheckSection = checkSection;
-    h.OpenFile = [](const std::string&) {};
-    h.OpenFileHotJingles = none;
-    h.prepareUpdateWindow = h.IsUpToDate = h.CheckNotif = none;
+    SetUnbound(h.OpenFile, h.OpenFileHotJingles, h.prepareUpdateWindow, h.IsUpToDate, h.CheckNotif);
     h.ErrorTrap = [](const std::string& site, const std::exception&) { sr::ErrorTrap(site); };
     h.ErrLog = [](const std::string& text, const std::string& context, bool force) { sr::ErrLog(text, context, force); };
     h.fatalMessage = [](const std::string& text, const std::string& title) {

@@ -1,6 +1,11 @@
 #include "platform/os/process_priority.h"
 
+#include <dirent.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 namespace sr {
 
@@ -20,8 +25,20 @@ int NiceLevelForPriorityClass(std::int32_t priorityClass) {
     }
 }
 
+// On Linux a nice value belongs to a thread, so the class is applied to every thread the process has;
+// threads started later inherit it from the thread that starts them.
 bool SetProcessPriorityClass(std::int32_t priorityClass) {
-    return setpriority(PRIO_PROCESS, 0, NiceLevelForPriorityClass(priorityClass)) == 0;
+    const int nice = NiceLevelForPriorityClass(priorityClass);
+    bool ok = setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), nice) == 0;
+    if (DIR* tasks = ::opendir("/proc/self/task")) {
+        while (const dirent* e = ::readdir(tasks)) {
+            const long tid = std::strtol(e->d_name, nullptr, 10);
+            if (tid > 0 && setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) != 0)
+                ok = false;
+        }
+        ::closedir(tasks);
+    }
+    return ok;
 }
 
 } // namespace sr

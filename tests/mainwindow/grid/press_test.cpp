@@ -128,8 +128,11 @@ TEST_F(GridPress, PressSendsItsLedsAndAMissingFileWaitsForTheRelease)
 {
     config::settings().OpenReloc = 1;
     LoadTone(0, 5, "loaded.wav");
-    mainwindow::gridMidi().OutJingleDown[0] = "903C7F";
-    mainwindow::gridMidi().OutJinglePlay[0] = "903C40";
+    mainwindow::GridMidi::SlotTexts down{}, play{};
+    down[0] = "903C7F";
+    play[0] = "903C40";
+    mainwindow::gridMidi().OutJingleDown.bind(&down);
+    mainwindow::gridMidi().OutJinglePlay.bind(&play);
     Button(0)->simulatePress(1);
     EXPECT_EQ(J(0).Pressed, 1);
     EXPECT_EQ(Sent("903C7F"), 1);

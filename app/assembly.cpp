@@ -1,0 +1,430 @@
+#include "app/assembly.h"
+
+#include <QKeySequence>
+#include <QShortcut>
+#include <memory>
+
+#include "app/main_window_views.h"
+#include "app/palette_startup.h"
+#include "app/placeholders.h"
+#include "audio/engine_links.h"
+#include "audio/palette_links.h"
+#include "core/config/account_protection.h"
+#include "core/config/load_hooks.h"
+#include "core/config/settings_save.h"
+#include "core/config/settings_values.h"
+#include "core/core_hooks.h"
+#include "core/error_report_host.h"
+#include "core/startup/console_window.h"
+#include "core/startup/startup_hooks.h"
+#include "core/status_icon.h"
+#include "core/unbound.h"
+#include "core/widgets/error_report_window.h"
+#include "core/widgets/window_utils.h"
+#include "language/language_install.h"
+#include "language/main_window_texts.h"
+#include "language/window_registry.h"
+#include "mainwindow/form_draw.h"
+#include "mainwindow/frm_main.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/live_grid_wiring.h"
+#include "mainwindow/main_lifecycle.h"
+#include "mainwindow/main_window_entry.h"
+#include "mainwindow/operation_controls.h"
+#include "mainwindow/theme_state.h"
+#include "midi/midi_actions.h"
+#include "midi/midi_bindings.h"
+#include "midi/midi_control.h"
+#include "midi/midi_devices.h"
+#include "midi/midi_feedback.h"
+#include "midi/midi_supervision.h"
+#include "platform/audio/bass_api.h"
+#include "platform/ui/form.h"
+#include "platform/ui/input_state.h"
+#include "platform/ui/timer.h"
+
+namespace sr::app {
+namespace {
+
+std::unique_ptr<QtErrorReportHost>& errorHost() {
+    static std::unique_ptr<QtErrorReportHost> host;
+    return host;
+}
+
+// The main window as it is filled: its operation controls exist before the language pass names them,
+// Alt+X brings up the console, and the process gets its priority class.
+void bindMainWindow(startup::StartupHooks& h) {
+    h.focusMainWindow = [] {
+        mainwindow::frmMain& f = mainwindow::MainForm();
+        f.raise();
+        f.activateWindow();
+    };
+    h.makeMainWindowTopMost = [] { SetTopMostWindow(&mainwindow::MainForm(), 1); };
+    mainwindow::InstallMainWindowHooks();
+    auto load = h.loadMainWindow;
+    h.loadMainWindow = [load] {
+        static bool loaded = false;
+        load();
+        if (loaded)
+            return;
+        loaded = true;
+        mainwindow::frmMain& f = mainwindow::MainForm();
+        mainwindow::EnsureOperationControls(f);
+        auto* console = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_X), &f);
+        console->setContext(Qt::WindowShortcut);
+        QObject::connect(console, &QShortcut::activated, [] { startup::ShowConsole(&mainwindow::MainForm()); });
+        SetProcessPriority(config::settings().ProcPriority);
+        if (errorHost())
+            errorHost()->SetMainWindow(&f);
+    };
+    config::saveHooks().mainWindowMonitor = [] { return MainWindowMonitor(); };
+}
+
+// The grid's MIDI texts are read from the MIDI subsystem that loads them.
+void bindGridMidi() {
+    mainwindow::GridMidi& g = mainwindow::gridMidi();
+    const midi::OutMessages& out = midi::Out();
+    const midi::FixedMessages& fixed = midi::Fixed();
+    g.OutJingleDown.bind(&out.OutJingleDown);
+    g.OutJinglePlay.bind(&out.OutJinglePlay);
+    g.OutStopAllPressed.bind(&out.OutStopAllPressed);
+    g.OutStopAllIdle.bind(&out.OutStopAllIdle);
+    g.OutReset.bind(&out.OutReset);
+    g.MIDIOutFixedNoteOn.bind(&fixed.MIDIOutFixedNoteOn);
+    g.MIDIOutFixedNoteOff.bind(&fixed.MIDIOutFixedNoteOff);
+    g.MIDIOutFixedStopAllOn.bind(&fixed.MIDIOutFixedStopAllOn);
+    g.MIDIOutFixedStopAllOff.bind(&fixed.MIDIOutFixedStopAllOff);
+    g.MidiOutFixedHandle.bind(&midi::Ports().MidiOutFixedHandle);
+    g.MIDIInOpen.bind(&midi::Supervision().MIDIInOpen);
+}
+
+void bindMidi() {
+    midi::RegisterMidiControl();
+    bindGridMidi();
+    mainwindow::GridLinks& g = mainwindow::gridLinks();
+    g.CloseMidiInDevice = [] {
+        midi::TimerMIDI().setEnabled(false);
+        midi::TimerMIDIDevices().setEnabled(false);
+        midi::CloseMidiInDevice();
+    };
+    g.CloseMidiOutDevice = [](std::int32_t port) {
+        auto& p = midi::Ports();
+        if (port != 0 && port == p.MidiOutHandle)
+            midi::CloseMidiOutDevice(p.MidiOutHandle);
+        else if (port != 0 && port == p.MidiOutFixedHandle)
+            midi::CloseMidiOutDevice(p.MidiOutFixedHandle);
+    };
+}
+
+void bindLanguage() {
+    language::InstallLanguageTable();
+    language::RegisterLanguageWindow("frmMain", [] {
+        return dynamic_cast<ui::Form*>(startup::startupHooks().mainWindow());
+    });
+    language::mainTextState().themeBackColor = [] { return mainwindow::theme().ThemeBackColor; };
+}
+
+void bindEngine() {
+    Hooks().lastAudioErrorCode = [] { return BASS_ErrorGetCode(); };
+    EngineLinks& l = Links();
+    l.ConsoleTrace = [](const std::string& line) { startup::Console(line); };
+    BindPlaceholder(l.ClearIdleClock, "idle clock: ClearIdleClock");
+    BindPlaceholder(l.StartAutoMixStreamTimer, "live source: StartAutoMixStreamTimer");
+    BindPlaceholder(l.ListPlayStreams, "live source: ListPlayStreams");
+    BindPlaceholder(l.SetEqLabel, "effects editor: SetEqLabel");
+    static HeadlessDeviceLists audioDevicesWindow;
+    RegisterPlaceholder("audio-devices window: device lists");
+    l.deviceLists = &audioDevicesWindow;
+}
+
+// Members whose window a later version builds.
+void bindPlaceholders() {
+    startup::StartupHooks& h = startup::startupHooks();
+    BindPlaceholder(h.hideStartupCover, "main window layout: hideStartupCover");
+    BindPlaceholder(h.startClock, "idle clock: startClock");
+    BindPlaceholder(h.markTimeAnnouncerMissing, "time announcement: markTimeAnnouncerMissing");
+    BindPlaceholder(h.streamCaretToEnd, "live source: streamCaretToEnd");
+    BindPlaceholder(h.loadSearchWindow, "search window: loadSearchWindow");
+    BindPlaceholder(h.SortURLs, "live source: SortURLs");
+    BindPlaceholder(h.EnableDisableMIDIInOut, "settings window: EnableDisableMIDIInOut");
+    BindPlaceholder(h.prepareUpdateWindow, "update window: prepareUpdateWindow");
+    BindPlaceholder(h.IsUpToDate, "online services: IsUpToDate");
+    BindPlaceholder(h.CheckNotif, "online services: CheckNotif");
+    BindPlaceholder(config::loadHooks().prepareSettingsWindow, "settings window: prepareSettingsWindow");
+
+    mainwindow::GridLinks& g = mainwindow::gridLinks();
+    for (auto* m : {&g.clAssign, &g.clLoopSet, &g.clSeqSet, &g.clAutoRepSet, &g.clTouchSet, &g.clPlayStopSet,
+                    &g.clNoStopSet, &g.preclColorSet, &g.clFXSet, &g.clReloc, &g.clRename, &g.openContextMenu})
+        BindPlaceholder(*m, "editing: button tools");
+    BindPlaceholder(g.clMove, "editing: button tools");
+    BindPlaceholder(g.DelJing, "editing: button tools");
+    BindPlaceholder(g.ResetOption, "editing: button tools");
+    BindPlaceholder(g.CkAssignTog, "editing: button tools");
+    BindPlaceholder(g.HideSelectors, "editing: selection boxes");
+    BindPlaceholder(g.ResetJingles, "editing: button tools");
+    BindPlaceholder(g.isLocked, "editing: button tools");
+    BindPlaceholder(g.clTmAn, "time announcement: clTmAn");
+    BindPlaceholder(g.CkTmAnnTog, "time announcement: CkTmAnnTog");
+    BindPlaceholder(g.b_tmAnJinTog, "time announcement: b_tmAnJinTog");
+    BindPlaceholder(g.TmAnnFormat, "time announcement: TmAnnFormat");
+    BindPlaceholder(g.StopPlayStream, "live source: StopPlayStream");
+    BindPlaceholder(g.TabDraw, "main window layout: TabDraw");
+    BindPlaceholder(g.settingsOK, "settings window: settingsOK");
+    BindPlaceholder(g.hideMinimalViewEditor, "minimal view editor: hideMinimalViewEditor");
+    BindPlaceholder(g.hideSearchWindow, "search window: hideSearchWindow");
+    g.GetWindowPos = [] { GetWindowPos(); };
+
+    mainwindow::LayoutStages& stages = mainwindow::layoutStages();
+    RegisterPlaceholder("main window layout: normalPanel, minimalStrip (design places)");
+    stages.normalPanel = mainwindow::DesignNormalPanel;
+    stages.minimalStrip = mainwindow::DesignMinimalStrip;
+    RegisterPlaceholder("main window layout: meters (hidden)");
+    stages.meters = mainwindow::DesignMeters;
+    BindPlaceholder(stages.TabDraw, "main window layout: TabDraw");
+    BindPlaceholder(stages.PlayModeIcons, "main window layout: PlayModeIcons");
+    BindPlaceholder(stages.DrawDisplay, "main window layout: DrawDisplay");
+    BindPlaceholder(stages.endGridWait, "settings window: endGridWait");
+}
+
+// "Table.member" for each member of a table and whether it is unbound.
+struct Check {
+    std::vector<std::pair<std::string, bool>> rows;
+    template <class F>
+    void fn(const char* table, const char* member, const std::function<F>& f) {
+        rows.emplace_back(std::string(table) + "." + member, IsUnbound(f));
+    }
+    void flag(const char* table, const char* member, bool bound) {
+        rows.emplace_back(std::string(table) + "." + member, !bound);
+    }
+};
+
+#define SR_FN(table, object, member) c.fn(table, #member, (object).member)
+#define SR_PTR(table, object, member) c.flag(table, #member, (object).member != nullptr)
+
+Check checkAll() {
+    Check c;
+    {
+        const CoreHooks& o = Hooks();
+        SR_FN("CoreHooks", o, errorLogOn);
+        SR_FN("CoreHooks", o, alwaysOnTop);
+        SR_FN("CoreHooks", o, autoSave);
+        SR_FN("CoreHooks", o, minimalView);
+        SR_FN("CoreHooks", o, language);
+        SR_FN("CoreHooks", o, durationPrefix);
+        SR_FN("CoreHooks", o, durationSuffix);
+        SR_FN("CoreHooks", o, versionSuffix);
+        SR_FN("CoreHooks", o, siteUrl);
+        SR_FN("CoreHooks", o, lastAudioErrorCode);
+        SR_FN("CoreHooks", o, now);
+    }
+    {
+        const startup::StartupHooks& o = startup::startupHooks();
+        SR_FN("StartupHooks", o, audioLibraryPresent);
+        SR_FN("StartupHooks", o, BASS_GetVersion);
+        SR_FN("StartupHooks", o, audioLibraryFileVersion);
+        SR_FN("StartupHooks", o, FreeBASS);
+        SR_FN("StartupHooks", o, ListOutDev);
+        SR_FN("StartupHooks", o, SetupMixers);
+        SR_FN("StartupHooks", o, ListInDev);
+        SR_FN("StartupHooks", o, OpenMic);
+        SR_FN("StartupHooks", o, bassini);
+        SR_FN("StartupHooks", o, LoadMonitors);
+        SR_FN("StartupHooks", o, loadMainWindow);
+        SR_FN("StartupHooks", o, mainWindow);
+        SR_FN("StartupHooks", o, FormsLoad);
+        SR_FN("StartupHooks", o, FormDraw);
+        SR_FN("StartupHooks", o, showMainWindow);
+        SR_FN("StartupHooks", o, hideStartupCover);
+        SR_FN("StartupHooks", o, lstPalRefresh);
+        SR_FN("StartupHooks", o, selectPalette);
+        SR_FN("StartupHooks", o, centrePaletteList);
+        SR_FN("StartupHooks", o, startMainPositionTimer);
+        SR_FN("StartupHooks", o, startClock);
+        SR_FN("StartupHooks", o, makeMainWindowTopMost);
+        SR_FN("StartupHooks", o, markTimeAnnouncerMissing);
+        SR_FN("StartupHooks", o, streamCaretToEnd);
+        SR_FN("StartupHooks", o, focusMainWindow);
+        SR_FN("StartupHooks", o, loadSearchWindow);
+        SR_FN("StartupHooks", o, startLevelMeterTimer);
+        SR_FN("StartupHooks", o, SortURLs);
+        SR_FN("StartupHooks", o, EnableDisableMIDIInOut);
+        SR_FN("StartupHooks", o, startMIDIDeviceTimer);
+        SR_FN("StartupHooks", o, TimerMIDIDevices_Timer);
+        SR_FN("StartupHooks", o, LoadMIDIPresets);
+        SR_FN("StartupHooks", o, SetMIDIOutFixedDevice);
+        SR_FN("StartupHooks", o, LnStrings);
+        SR_FN("StartupHooks", o, CheckSection);
+        SR_FN("StartupHooks", o, OpenFile);
+        SR_FN("StartupHooks", o, OpenFileHotJingles);
+        SR_FN("StartupHooks", o, prepareUpdateWindow);
+        SR_FN("StartupHooks", o, IsUpToDate);
+        SR_FN("StartupHooks", o, CheckNotif);
+        SR_FN("StartupHooks", o, ErrorTrap);
+        SR_FN("StartupHooks", o, ErrLog);
+        SR_FN("StartupHooks", o, fatalMessage);
+        SR_FN("StartupHooks", o, pump);
+        SR_FN("StartupHooks", o, ctrlHeld);
+    }
+    {
+        const config::LoadHooks& o = config::loadHooks();
+        SR_FN("LoadHooks", o, fontExists);
+        SR_FN("LoadHooks", o, shadeColor);
+        SR_FN("LoadHooks", o, loadMIDIOutFixeddatas);
+        SR_FN("LoadHooks", o, prepareSettingsWindow);
+        SR_FN("LoadHooks", o, threadLocale);
+        SR_FN("LoadHooks", o, today);
+        const config::SaveHooks& s = config::saveHooks();
+        SR_FN("SaveHooks", s, mainWindowMonitor);
+        SR_FN("SaveHooks", s, curWinState);
+    }
+    {
+        const EngineLinks& o = Links();
+        SR_FN("EngineLinks", o, MIDIOut);
+        SR_FN("EngineLinks", o, ConsoleTrace);
+        SR_FN("EngineLinks", o, ClearIdleClock);
+        SR_FN("EngineLinks", o, StartAutoMixStreamTimer);
+        SR_FN("EngineLinks", o, Wait);
+        SR_FN("EngineLinks", o, btCaption);
+        SR_FN("EngineLinks", o, GetForeColor);
+        SR_FN("EngineLinks", o, PlayMod2Color);
+        SR_FN("EngineLinks", o, LanguageText);
+        SR_FN("EngineLinks", o, ChangeVUchan);
+        SR_FN("EngineLinks", o, ListPlayStreams);
+        SR_FN("EngineLinks", o, AudioError);
+        SR_FN("EngineLinks", o, BassErrMessage);
+        SR_FN("EngineLinks", o, SetEqLabel);
+        SR_PTR("EngineLinks", o, buttons);
+        SR_PTR("EngineLinks", o, vuL);
+        SR_PTR("EngineLinks", o, vuR);
+        SR_PTR("EngineLinks", o, deviceLists);
+    }
+    {
+        const PaletteLinks& o = PalLinks();
+        SR_FN("PaletteLinks", o, StatusGlyph);
+        SR_FN("PaletteLinks", o, ShowStatusGlyph);
+        SR_FN("PaletteLinks", o, SetDisplayPaletteName);
+        SR_FN("PaletteLinks", o, HideSelectors);
+        SR_FN("PaletteLinks", o, DoEvents);
+        SR_FN("PaletteLinks", o, ShowNotice);
+        SR_FN("PaletteLinks", o, Text);
+        SR_FN("PaletteLinks", o, AddLabelFont);
+        SR_FN("PaletteLinks", o, ScreenFonts);
+        SR_PTR("PaletteLinks", o, paletteList);
+    }
+    {
+        const mainwindow::GridLinks& o = mainwindow::gridLinks();
+        SR_FN("GridLinks", o, clAssign);
+        SR_FN("GridLinks", o, clLoopSet);
+        SR_FN("GridLinks", o, clSeqSet);
+        SR_FN("GridLinks", o, clAutoRepSet);
+        SR_FN("GridLinks", o, clTouchSet);
+        SR_FN("GridLinks", o, clPlayStopSet);
+        SR_FN("GridLinks", o, clNoStopSet);
+        SR_FN("GridLinks", o, preclColorSet);
+        SR_FN("GridLinks", o, clFXSet);
+        SR_FN("GridLinks", o, clReloc);
+        SR_FN("GridLinks", o, clRename);
+        SR_FN("GridLinks", o, clMove);
+        SR_FN("GridLinks", o, DelJing);
+        SR_FN("GridLinks", o, openContextMenu);
+        SR_FN("GridLinks", o, ResetOption);
+        SR_FN("GridLinks", o, CkAssignTog);
+        SR_FN("GridLinks", o, HideSelectors);
+        SR_FN("GridLinks", o, ResetJingles);
+        SR_FN("GridLinks", o, isLocked);
+        SR_FN("GridLinks", o, clTmAn);
+        SR_FN("GridLinks", o, CkTmAnnTog);
+        SR_FN("GridLinks", o, b_tmAnJinTog);
+        SR_FN("GridLinks", o, TmAnnFormat);
+        SR_FN("GridLinks", o, StopPlayStream);
+        SR_FN("GridLinks", o, timeAnnounceOn);
+        SR_FN("GridLinks", o, liveSourceOn);
+        SR_FN("GridLinks", o, TabDraw);
+        SR_FN("GridLinks", o, settingsOK);
+        SR_FN("GridLinks", o, hideMinimalViewEditor);
+        SR_FN("GridLinks", o, hideSearchWindow);
+        SR_FN("GridLinks", o, GetWindowPos);
+        SR_FN("GridLinks", o, CloseMidiInDevice);
+        SR_FN("GridLinks", o, CloseMidiOutDevice);
+        SR_FN("GridLinks", o, setClipboardText);
+    }
+    {
+        const mainwindow::LayoutStages& o = mainwindow::layoutStages();
+        SR_FN("LayoutStages", o, minimalStrip);
+        SR_FN("LayoutStages", o, normalPanel);
+        SR_FN("LayoutStages", o, TabDraw);
+        SR_FN("LayoutStages", o, PlayModeIcons);
+        SR_FN("LayoutStages", o, meters);
+        SR_FN("LayoutStages", o, DrawDisplay);
+        SR_FN("LayoutStages", o, endGridWait);
+    }
+    {
+        const language::MainTextState& o = language::mainTextState();
+        SR_FN("MainTextState", o, mainNotReady);
+        SR_FN("MainTextState", o, timeAnnouncerFound);
+        SR_FN("MainTextState", o, themeBackColor);
+    }
+    {
+        const mainwindow::GridMidi& o = mainwindow::gridMidi();
+        c.flag("GridMidi", "OutJingleDown", o.OutJingleDown.bound());
+        c.flag("GridMidi", "OutJinglePlay", o.OutJinglePlay.bound());
+        c.flag("GridMidi", "MIDIOutFixedNoteOn", o.MIDIOutFixedNoteOn.bound());
+        c.flag("GridMidi", "MIDIOutFixedNoteOff", o.MIDIOutFixedNoteOff.bound());
+        c.flag("GridMidi", "OutStopAllPressed", o.OutStopAllPressed.bound());
+        c.flag("GridMidi", "OutStopAllIdle", o.OutStopAllIdle.bound());
+        c.flag("GridMidi", "MIDIOutFixedStopAllOn", o.MIDIOutFixedStopAllOn.bound());
+        c.flag("GridMidi", "MIDIOutFixedStopAllOff", o.MIDIOutFixedStopAllOff.bound());
+        c.flag("GridMidi", "OutReset", o.OutReset.bound());
+        c.flag("GridMidi", "MidiOutFixedHandle", o.MidiOutFixedHandle.bound());
+        c.flag("GridMidi", "MIDIInOpen", o.MIDIInOpen.bound());
+    }
+    c.flag("Views", "StatusIconView", StatusIconViewSet());
+    c.flag("Views", "MidiActions", midi::MidiActionsInstalled());
+    c.flag("Views", "ErrorReportHost", CurrentErrorReportHost() != nullptr);
+    return c;
+}
+
+#undef SR_FN
+#undef SR_PTR
+
+} // namespace
+
+void AssemblePlayer() {
+    ui::InputState::install();
+    config::installAccountProtection();
+    errorHost() = std::make_unique<QtErrorReportHost>();
+    errorHost()->exitWithoutQuestion = [] { return mainwindow::ExitWithoutQuestion(); };
+    SetErrorReportHost(errorHost().get());
+
+    startup::StartupHooks& h = startup::startupHooks();
+    bindMainWindow(h);
+    mainwindow::InstallLiveGrid();
+    BindPaletteStartupHooks(h);
+    bindMidi();
+    bindLanguage();
+    bindEngine();
+    bindPlaceholders();
+    BindMainWindowViews();
+}
+
+void DisassemblePlayer() {
+    SetErrorReportHost(nullptr);
+    errorHost().reset();
+}
+
+std::vector<std::string> UnboundInterfaces() {
+    std::vector<std::string> out;
+    for (const auto& [name, unbound] : checkAll().rows)
+        if (unbound)
+            out.push_back(name);
+    return out;
+}
+
+std::vector<std::string> CheckedInterfaces() {
+    std::vector<std::string> out;
+    for (const auto& row : checkAll().rows)
+        out.push_back(row.first);
+    return out;
+}
+
+} // namespace sr::app

@@ -1,0 +1,187 @@
+#include "app/main_window_views.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <cmath>
+
+#include "app/placeholders.h"
+#include "audio/engine_links.h"
+#include "audio/palette_save.h"
+#include "audio/palette_state.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/status_icon.h"
+#include "core/startup/program_values.h"
+#include "core/startup/startup_hooks.h"
+#include "mainwindow/frm_main.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/grid_timers.h"
+#include "mainwindow/palette_list.h"
+#include "mainwindow/stop_tabs.h"
+#include "midi/midi_actions.h"
+#include "peakbar/glowbar.h"
+#include "platform/ui/label.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/timer.h"
+#include "platform/ui/twips.h"
+
+namespace sr::app {
+namespace {
+
+using mainwindow::Ctl;
+
+// The status icon lblErr of the main display.
+class StatusIcon : public StatusIconView {
+public:
+    void SetStatusCharacter(const std::string& character) override {
+        if (auto* l = icon())
+            l->setCaption(QString::fromStdString(character));
+    }
+    void SetStatusBackToPlayingColor() override {
+        if (auto* l = icon())
+            l->setBackColor(ui::OleColor(config::settings().PlayingColor));
+    }
+    void SetStatusTooltip(const std::string& tooltip) override {
+        if (auto* l = icon())
+            l->setToolTipText(QString::fromStdString(tooltip));
+    }
+    void SetStatusVisible(bool visible) override {
+        if (auto* l = icon())
+            l->setVisible(visible);
+    }
+    void HidePlayModeLabels() override {
+        for (int i = 0; i < 2; ++i)
+            if (auto* l = Ctl<ui::Label>("lblPlayMode", i))
+                l->setVisible(false);
+    }
+    // SaveTimer: one 50 ms tick saves the open palette.
+    void StartSaveTimer() override {
+        if (m_saving)
+            return;
+        m_saving = true;
+        QTimer::singleShot(50, [this] {
+            m_saving = false;
+            try {
+                SaveOpenPalette(OpenedPalette);
+            } catch (...) {
+                ErrorTrap("frmMain.SaveTimer_Timer");
+            }
+        });
+    }
+
+private:
+    static ui::Label* icon() { return Ctl<ui::Label>("lblErr"); }
+    bool m_saving = false;
+};
+
+// What MIDI control drives on the main window. The toggles, talk-over, microphone, settings dialog and
+// learn dialogs belong to windows not built yet: their members are placeholders.
+class PlayerMidiActions : public midi::MidiActions {
+public:
+    PlayerMidiActions() {
+        for (const char* member :
+             {"ckAutoRepTog", "ckTouchTog", "ckAutoMixTog", "TalkOverTog", "MicPush", "MicRelease",
+              "showMainVolume", "showAutoMixTime", "midiDeviceLabel", "setPresetList", "deviceChoicesChanged",
+              "showFaderLearnButtons", "lastCtrlName", "learnMessage"})
+            RegisterPlaceholder(std::string("MIDI actions: ") + member);
+    }
+    int paletteListIndex() override { return list() ? list()->ListIndex() : -1; }
+    int paletteListCount() override { return list() ? list()->ListCount() : 0; }
+    bool paletteListEnabled() override { return list() ? list()->isEnabled() : false; }
+    void evbtUp() override { mainwindow::evbtUp(); }
+    void evBtDn() override { mainwindow::evBtDn(); }
+    void startPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(true); }
+    void stopPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(false); }
+    void evStop() override { mainwindow::evStop(); }
+    std::string caption(const std::string& control) override {
+        if (auto* b = Ctl<ui::lvButtons_H>(control.c_str()))
+            return b->Caption().toStdString();
+        return MidiActions::caption(control);
+    }
+
+private:
+    static ui::ListBox* list() { return Ctl<ui::ListBox>("lstPal"); }
+    static ui::Timer& holdTimer(bool toFirst) {
+        auto& t = mainwindow::gridTimers();
+        return toFirst ? t.Timerlstpaltop : t.Timerlstpalbot;
+    }
+};
+
+// A level meter of the main window (VuL, VuR).
+class WindowMeter : public MeterView {
+public:
+    explicit WindowMeter(const char* name) : m_name(name) {}
+    int Level() const override { return bar() ? bar()->Level() : 0; }
+    void SetLevel(int level) override {
+        if (auto* b = bar())
+            b->setLevel(level);
+    }
+    int MaxLevel() const override { return bar() ? bar()->MaxLevel() : startup::programValues().VUMax; }
+
+private:
+    peakbar::Glowbar* bar() const {
+        ui::Form* f = mainwindow::GridForm();
+        return f ? qobject_cast<peakbar::Glowbar*>(f->control(QString::fromLatin1(m_name))) : nullptr;
+    }
+    const char* m_name;
+};
+
+} // namespace
+
+void BindMainWindowViews() {
+    static StatusIcon icon;
+    static PlayerMidiActions actions;
+    static WindowMeter left("VuL"), right("VuR");
+    SetStatusIconView(&icon);
+    midi::SetMidiActions(&actions);
+    Links().vuL = &left;
+    Links().vuR = &right;
+}
+
+std::optional<int> MainWindowMonitor() {
+    QWidget* w = mainwindow::GridForm();
+    if (!w)
+        return std::nullopt;
+    const auto monitors = startup::startupHooks().LoadMonitors();
+    const double tpp = ui::TwipsPerPixel();
+    const QPoint centre = w->frameGeometry().center();
+    const double cx = centre.x() * tpp, cy = centre.y() * tpp;
+    int best = -1;
+    double bestDistance = 0;
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        const auto& m = monitors[i];
+        const double dx = cx < m.left ? m.left - cx : cx > m.left + m.width ? cx - m.left - m.width : 0;
+        const double dy = cy < m.top ? m.top - cy : cy > m.top + m.height ? cy - m.top - m.height : 0;
+        const double d = dx * dx + dy * dy;
+        if (best < 0 || d < bestDistance) {
+            best = int(i);
+            bestDistance = d;
+        }
+    }
+    if (best < 0)
+        return std::nullopt;
+    return best;
+}
+
+void GetWindowPos() {
+    QWidget* w = mainwindow::GridForm();
+    if (!w || w->isMinimized() || w->isMaximized())
+        return;
+    const auto monitor = MainWindowMonitor();
+    if (!monitor)
+        return;
+    const auto m = startup::startupHooks().LoadMonitors()[std::size_t(*monitor)];
+    auto& v = startup::programValues();
+    v.MonitorOriginLeft = std::int32_t(std::lround(m.left));
+    v.MonitorOriginTop = std::int32_t(std::lround(m.top));
+    config::Settings& s = config::settings();
+    if (s.FullScreen == 1)
+        return;
+    const QPoint at = w->frameGeometry().topLeft();
+    s.PosLeft = std::int32_t(std::lround(ui::pixelsToTwips(at.x()))) - v.MonitorOriginLeft;
+    s.PosTop = std::int32_t(std::lround(ui::pixelsToTwips(at.y()))) - v.MonitorOriginTop;
+}
+
+} // namespace sr::app

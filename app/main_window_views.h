@@ -1,0 +1,20 @@
+#pragma once
+// The main window seen through the interfaces of the layers below it: the status icon, what MIDI control
+// drives, the window's position and monitor, the level meters.
+//
+// Thread contract: user-interface thread only.
+#include <optional>
+
+namespace sr::app {
+
+// Installs the status-icon view, the MIDI actions and the meter views.
+void BindMainWindowViews();
+
+// The monitor-table index of the monitor that holds the main window (nearest), none without a window.
+std::optional<int> MainWindowMonitor();
+
+// While the window is in its normal state: MonitorOrigin from its monitor and, unless full screen,
+// PosLeft and PosTop relative to that origin, in twips.
+void GetWindowPos();
+
+} // namespace sr::app
