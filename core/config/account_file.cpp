@@ -100,4 +100,11 @@ void SaveAccount(const Settings& s) {
     batch.Commit();
 }
 
+void SaveAccountAsStored() {
+    Settings stored;
+    stored.SupportUsername = rd("SupportUsername");
+    stored.SupportPassword = passwordFromStored(rd("SupportPassword"));
+    SaveAccount(stored);
+}
+
 } // namespace sr::config

@@ -41,5 +41,8 @@ void DefaultAccount();
 void LoadAccount(Settings& s);
 // The exit save's account step. Errors are raised to the caller.
 void SaveAccount(const Settings& s);
+// The exit save when the settings load never reached the account: the stored keys are saved as they
+// are, so a password found in the clear is stored protected (or removed when it cannot be).
+void SaveAccountAsStored();
 
 } // namespace sr::config

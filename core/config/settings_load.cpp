@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QString>
+#include <set>
 
 #include "core/config/account_file.h"
 #include "core/config/key_table.h"
@@ -20,7 +21,26 @@
 namespace sr::config {
 namespace {
 
-std::string rd(const char* key) { return SRini.ReadValue(key, 0, "", ""); }
+std::string folded(std::string key) {
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return key;
+}
+
+struct LoadRecord {
+    bool complete = true;
+    std::set<std::string> read; // folded names
+};
+LoadRecord& record() {
+    static LoadRecord r;
+    return r;
+}
+
+std::string rd(const char* key) {
+    record().read.insert(folded(key));
+    return SRini.ReadValue(key, 0, "", "");
+}
 void wr(const char* key, const std::string& value) { SRini.WriteValue(key, 0, "", "", value); }
 
 const KeyDef& keyDef(const char* name) {
@@ -265,7 +285,14 @@ void loadSteps(Settings& s) {
 
 } // namespace
 
+bool SettingsKeyLoaded(const std::string& key) { return record().complete || record().read.count(folded(key)) > 0; }
+
+bool SettingsLoadComplete() { return record().complete; }
+
 bool LoadSRini() {
+    record().complete = true;
+    record().read = {"monitor", "errorlog"}; // read by start-up just before
+
     try {
         // The defaults written into the file reach the disk in one rewrite (a damaged file may need
         // hundreds of them).
@@ -274,6 +301,7 @@ bool LoadSRini() {
         batch.Commit();
         return true;
     } catch (const std::exception& e) {
+        record().complete = false;
         trapError("modMain.LoadSRini", e);
         return false;
     }

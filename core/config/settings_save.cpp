@@ -10,6 +10,7 @@
 #include "core/config/number_text.h"
 #include "core/config/path_text.h"
 #include "core/config/run_state.h"
+#include "core/config/settings_load.h"
 #include "core/config/settings_values.h"
 #include "core/config/trap.h"
 #include "core/ini_objects.h"
@@ -20,7 +21,11 @@ namespace sr::config {
 namespace {
 
 std::string rd(const char* key) { return SRini.ReadValue(key, 0, "", ""); }
-void wr(const char* key, const std::string& value) { SRini.WriteValue(key, 0, "", "", value); }
+void wr(const char* key, const std::string& value) {
+    // A key the failed load never read holds a default in memory: the file's value stays.
+    if (SettingsKeyLoaded(key))
+        SRini.WriteValue(key, 0, "", "", value);
+}
 
 bool numericDiffers(const std::string& stored, double value) {
     const auto n = parseNumber(stored);
@@ -114,7 +119,10 @@ void saveSteps(Settings& s) {
           "moColor", "assColor", "spColor", "BrightThresh", "ColForeCB", "ColForeCBDM", "RevLstPalCol",
           "ShadeOffsetVal"})
         saveByTable(s, n);
-    SaveAccount(s);
+    if (SettingsLoadComplete())
+        SaveAccount(s);
+    else
+        SaveAccountAsStored(); // the load never reached the account
     for (const char* n : {"Volume", "AutoMixTime", "LogFadeOut"})
         saveByTable(s, n);
     saveText("TimeAnnouncer", GetRelPath(s.TimeAnnouncer));

@@ -134,6 +134,37 @@ TEST_F(SaveTest, AnExitSaveKilledAtAnyMomentLeavesTheOldOrTheNewFiles) {
     }
 }
 
+// A bad value ends the load; the exit must not write the defaults held for the keys after it over what
+// the file says, and a clear-text password the load never reached is stored protected all the same.
+TEST_F(SaveTest, AfterAFailedLoadTheSaveKeepsTheKeysTheLoadNeverRead) {
+    auto protector = std::make_unique<testing::FakeProtector>();
+    setDataProtector(std::move(protector));
+    testing::writeFile(path("account.ini"), "[SupportForumAccount]\r\nSupportUsername=ann\r\nSupportPassword=open\r\n");
+    setSrIni("Touch=abc\r\nJinglesRows=7\r\nConfirmExit=0\r\nDarkMode=1\r\n");
+    LoadMonitorKey(1);
+    LoadErrorLogKey();
+    EXPECT_FALSE(LoadSRini());
+    runState().SRiniTimeNs = fileTimeNs(path("sr.ini"));
+    settings().WinWidth = 9000; // read before the bad key: saved
+    SaveSRini();
+    EXPECT_EQ(fileValue("JinglesRows"), "7");
+    EXPECT_EQ(fileValue("ConfirmExit"), "0");
+    EXPECT_EQ(fileValue("DarkMode"), "1");
+    EXPECT_EQ(fileValue("Touch"), "abc");
+    EXPECT_EQ(fileValue("WinWidth"), "9000");
+    const std::string account = testing::readFile(path("account.ini"));
+    EXPECT_EQ(account.find("open"), std::string::npos) << account;
+    EXPECT_NE(account.find("SupportUsername=ann"), std::string::npos) << account;
+    EXPECT_EQ(passwordFromStored(AccountIni.ReadValue("SupportPassword", 0, "SupportForumAccount", "")), "open");
+
+    // A complete load: every key is the program's again.
+    setSrIni("JinglesRows=7\r\n");
+    ASSERT_TRUE(LoadSRini());
+    settings().JinglesRows = 8;
+    SaveSRini();
+    EXPECT_EQ(fileValue("JinglesRows"), "8");
+}
+
 TEST_F(SaveTest, RulesOfTheirOwn) {
     const std::string lines = "DispBackCol=070\r\nBlinkWarn=070\r\nDeviceSingle=1\r\nMixerFreq=44100\r\n";
     start(&lines);

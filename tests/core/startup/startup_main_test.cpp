@@ -292,22 +292,23 @@ TEST_F(MainTest, AFirstStartKilledAtAnyMomentLeavesEachFileMissingOrWhole) {
     EXPECT_GT(cutShort, 30) << "the kills should land inside the start";
 }
 
-// A damaged value ends the settings load; the exit still saves, and the clear-text password found at
-// the start does not stay in the clear.
+// A damaged value ends the settings load; the exit still saves what the load read (and only that), and
+// the clear-text password found at the start does not stay in the clear.
 TEST_F(MainTest, AfterADamagedSettingTheExitStillSavesAndProtectsThePassword) {
     config::setDataProtector(std::make_unique<config::KeyFileProtector>(path("cfg/Stingrack/account.key")));
     {
         std::ofstream sr(path("sr.ini"), std::ios::binary);
-        sr << "[Settings]\r\nBlinkWarn=abc\r\nErrorLog=1\r\nConfirmExit=1\r\n";
+        sr << "[Settings]\r\nBlinkWarn=abc\r\nErrorLog=1\r\nVolume=55\r\n";
         std::ofstream account(path("account.ini"), std::ios::binary);
         account << "[SupportForumAccount]\r\nSupportUsername=ann\r\nSupportPassword=secret words\r\n";
     }
     ASSERT_EQ(run(), StartResult::Running);
     EXPECT_EQ(config::settings().ErrorLog.toText(), "1") << "the file's ErrorLog is kept";
-    config::settings().DeviceVolume[0] = 42;
+    config::settings().WinWidth = 9000; // read before the bad value
     ProgramExit();
     const std::string sr = readFile(path("sr.ini"));
-    EXPECT_NE(sr.find("Volume=42"), std::string::npos) << sr;
+    EXPECT_NE(sr.find("WinWidth=9000"), std::string::npos) << sr;
+    EXPECT_NE(sr.find("Volume=55"), std::string::npos) << "a value the load never read is kept\n" << sr;
     EXPECT_NE(sr.find("ErrorLog=1"), std::string::npos) << sr;
     for (const auto& [name, bytes] : files())
         EXPECT_EQ(bytes.find("secret words"), std::string::npos) << name;
