@@ -72,6 +72,9 @@ public:
     virtual int setAttribute(DWORD attrib, float value, DWORD ms, bool log) noexcept;
     virtual int getAttribute(DWORD attrib, float& value) const noexcept;
     bool isSliding(DWORD attrib) const noexcept;
+    // The engine's release of a freed channel once the render thread cannot hold it (UI thread). A channel
+    // whose workers may still be busy with it can hand itself over to them instead of waiting.
+    virtual void dispose() noexcept { delete this; }
     // UI thread, before a start: whatever the channel needs to sound in its first block is made ready.
     virtual void prepareToSound() noexcept {}
 

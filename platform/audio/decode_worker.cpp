@@ -48,6 +48,22 @@ void DecodeWorker::remove(FileStream* stream) {
     std::lock_guard wait(stream->producerMutex);
 }
 
+void DecodeWorker::dispose(FileStream* stream) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_streams.erase(std::remove(m_streams.begin(), m_streams.end(), stream), m_streams.end());
+        stream->markRemoved();
+        // A worker takes the producer lock only under m_mutex and hands the stream back under it too,
+        // so a failed try here means that worker has yet to look at the graveyard.
+        if (!stream->producerMutex.try_lock()) {
+            m_graveyard.push_back(stream);
+            return;
+        }
+        stream->producerMutex.unlock();
+    }
+    delete stream;
+}
+
 void DecodeWorker::run() {
     // Decoding ahead is background work: opening streams on the UI thread comes first.
     setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 5);
@@ -67,7 +83,17 @@ void DecodeWorker::run() {
                 }
                 if (!picked) continue;
                 more |= picked->service();
-                picked->producerMutex.unlock();
+                bool doomed = false;
+                {
+                    std::lock_guard lock(m_mutex);
+                    auto it = std::find(m_graveyard.begin(), m_graveyard.end(), picked);
+                    if (it != m_graveyard.end()) {
+                        m_graveyard.erase(it);
+                        doomed = true;
+                    }
+                    picked->producerMutex.unlock();
+                }
+                if (doomed) delete picked;
             }
         }
     }

@@ -23,6 +23,9 @@ public:
     // UI thread. remove() returns once no worker touches the stream any more.
     void add(FileStream* stream);
     void remove(FileStream* stream);
+    // UI thread: stop serving the stream and delete it, here when no worker holds it, otherwise by the
+    // worker that does once it lets go, so that freeing a stream never waits for a decode.
+    void dispose(FileStream* stream);
     // Any thread, render thread included (no lock).
     void wake() noexcept { m_wake.release(); }
 
@@ -32,6 +35,7 @@ private:
 
     std::mutex m_mutex;
     std::vector<FileStream*> m_streams;
+    std::vector<FileStream*> m_graveyard;  // disposed while a worker was serving them
     std::counting_semaphore<1 << 20> m_wake{0};
     std::atomic<bool> m_quit{false};
     std::vector<std::thread> m_threads;

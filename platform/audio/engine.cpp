@@ -417,7 +417,7 @@ void Engine::freeChannel(Channel* ch) {
     if (ch->consumers == 0) {
         auto it = m_channels.find(ch);
         if (it != m_channels.end()) {
-            retire(std::move(it->second));
+            retireChannel(std::move(it->second));
             m_channels.erase(it);
         }
     }
@@ -428,7 +428,7 @@ void Engine::freeChannel(Channel* ch) {
         } else if (source->handleFreed && source->consumers == 0) {
             auto it = m_channels.find(source);
             if (it != m_channels.end()) {
-                retire(std::move(it->second));
+                retireChannel(std::move(it->second));
                 m_channels.erase(it);
             }
         }

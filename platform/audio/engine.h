@@ -87,6 +87,9 @@ private:
         std::shared_ptr<T> holder(std::move(p));
         m_retired.push_back(Retired{m_cycle.load(std::memory_order_seq_cst), [holder]() mutable { holder.reset(); }});
     }
+    void retireChannel(std::unique_ptr<Channel> p) {
+        m_retired.push_back(Retired{m_cycle.load(std::memory_order_seq_cst), [raw = p.release()] { raw->dispose(); }});
+    }
     template <typename T>
     void retireConst(const T* p) {
         if (p) retire(std::unique_ptr<T>(const_cast<T*>(p)));

@@ -82,6 +82,9 @@ public:
         m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
         AVDictionary* opts = nullptr;
         av_dict_set(&opts, "protocol_whitelist", "none", 0);
+        // A PCM stream (WAV) is otherwise probed for a hidden codec on every packet until megabytes have
+        // been buffered, and again after each seek: decide on the first packet.
+        av_dict_set(&opts, "max_probe_packets", "1", 0);
         const int rc = avformat_open_input(&m_format, nullptr, nullptr, &opts);
         av_dict_free(&opts);
         if (rc < 0) {

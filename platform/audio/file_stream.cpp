@@ -24,8 +24,14 @@ FileStream::FileStream(std::unique_ptr<Decoder> decoder, DWORD ctype, DWORD flag
 }
 
 FileStream::~FileStream() {
+    if (m_removed) return;
     m_decoder->abort();
     m_worker.remove(this);
+}
+
+void FileStream::dispose() noexcept {
+    m_decoder->abort();  // a network read under way gives up at once
+    m_worker.dispose(this);
 }
 
 // ---- reader side -------------------------------------------------------------------------------

@@ -28,6 +28,11 @@ public:
     int setLoopPoint(DWORD mode, std::int64_t frame) noexcept override;
     std::int64_t loopPoint(DWORD mode) const noexcept override;
 
+    // Freed by the engine: handed to the decode worker (see DecodeWorker::dispose).
+    void dispose() noexcept override;
+    // Decode worker (its list lock held): the stream is no longer served.
+    void markRemoved() noexcept { m_removed = true; }
+
     // Decode worker, with producerMutex held. Returns true when more work is pending.
     bool service();
     bool wantsService() const noexcept;
@@ -86,6 +91,7 @@ private:
     DecodeWorker& m_worker;
     const std::int64_t m_length;  // -1: a stream without end
     const bool m_seekable;        // false: a network stream that can only be read on
+    bool m_removed = false;
     std::atomic<std::int64_t> m_loopStart{0};
     std::atomic<std::int64_t> m_loopEnd;
 

@@ -1,19 +1,17 @@
 #include "platform/audio/stretcher_prep.h"
 
-#include <algorithm>
-#include <atomic>
+#include <soundtouch/SoundTouch.h>
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "platform/audio/tempo_stream.h"
+#include "platform/audio/channel.h"
 
 namespace sraudio {
 
-namespace {
-std::atomic<StretcherPrep*> g_live{nullptr};
-}  // namespace
+StretcherSlot::StretcherSlot(int rate, int chans) : rate(rate), chans(chans) {}
+StretcherSlot::~StretcherSlot() = default;
 
 StretcherPrep& StretcherPrep::instance() {
     static StretcherPrep prep;
@@ -22,53 +20,136 @@ StretcherPrep& StretcherPrep::instance() {
 
 StretcherPrep::StretcherPrep() {
     for (int i = 0; i < 2; ++i) m_threads.emplace_back([this] { run(); });
-    g_live.store(this);
 }
 
 StretcherPrep::~StretcherPrep() {
-    g_live.store(nullptr);
     {
         std::lock_guard lock(m_mutex);
-        m_quit = true;
+        m_quit.store(true);
     }
     m_work.notify_all();
     for (auto& t : m_threads) t.join();
 }
 
-void StretcherPrep::post(TempoStream* stream) {
+std::unique_ptr<soundtouch::SoundTouch> StretcherPrep::warm(int rate, int chans, const std::atomic<bool>& abort) {
+    auto touch = std::make_unique<soundtouch::SoundTouch>();
+    touch->setSampleRate(unsigned(rate));
+    touch->setChannels(unsigned(chans));
+    // The quick overlap search costs a fraction of the full one, with no audible loss at jingle tempos.
+    touch->setSetting(SETTING_USE_QUICKSEEK, 1);
+    // Run silence through it at the extremes of tempo and rate the program uses.
+    std::vector<float> silence(std::size_t(kMaxBlock) * chans);
+    std::vector<float> sink(std::size_t(kMaxBlock) * 4 * chans);
+    for (double tempo : {-50.0, 0.0, 100.0}) {
+        for (double r : {0.5, 1.0, 2.0}) {
+            touch->setTempoChange(tempo);
+            touch->setRate(r);
+            for (int i = 0; i < 6; ++i) {
+                if (abort.load(std::memory_order_relaxed)) return nullptr;
+                touch->putSamples(silence.data(), kMaxBlock);
+                while (touch->receiveSamples(sink.data(), kMaxBlock * 4) > 0) {
+                }
+            }
+            touch->clear();
+        }
+    }
+    return touch;
+}
+
+bool StretcherPrep::install(StretcherSlot& slot, std::unique_ptr<soundtouch::SoundTouch>& touch) {
+    std::lock_guard lock(slot.mutex);
+    if (slot.touch) return false;
+    slot.touch = std::move(touch);
+    slot.ready.store(true, std::memory_order_release);
+    return true;
+}
+
+void StretcherPrep::post(std::shared_ptr<StretcherSlot> slot) {
+    const int rate = slot->rate, chans = slot->chans;
     {
         std::lock_guard lock(m_mutex);
-        if (std::find(m_queue.begin(), m_queue.end(), stream) != m_queue.end()) return;
-        m_queue.push_back(stream);
+        for (const Job& j : m_queue)
+            if (j.slot == slot) return;
+        m_queue.push_back(Job{std::move(slot), rate, chans});
     }
     m_work.notify_one();
 }
 
-void StretcherPrep::cancel(TempoStream* stream) {
-    if (StretcherPrep* prep = g_live.load()) prep->cancelQueued(stream);
+StretcherPrep::Stock* StretcherPrep::findStock(int rate, int chans) {
+    for (Stock& s : m_stock)
+        if (s.rate == rate && s.chans == chans) return &s;
+    return nullptr;
 }
 
-void StretcherPrep::cancelQueued(TempoStream* stream) {
-    std::unique_lock lock(m_mutex);
-    m_queue.erase(std::remove(m_queue.begin(), m_queue.end(), stream), m_queue.end());
-    m_done.wait(lock, [&] { return std::find(m_running.begin(), m_running.end(), stream) == m_running.end(); });
+void StretcherPrep::refill(Stock& stock) {
+    // The stock serves presses: it goes before the streams still queued.
+    while (int(stock.ready.size()) + stock.pending < kStock) {
+        ++stock.pending;
+        m_queue.push_front(Job{nullptr, stock.rate, stock.chans});
+        m_work.notify_one();
+    }
+}
+
+void StretcherPrep::keepStock(int rate, int chans) {
+    std::lock_guard lock(m_mutex);
+    if (findStock(rate, chans)) return;
+    m_stock.push_back(Stock{rate, chans});
+    refill(m_stock.back());
+}
+
+bool StretcherPrep::supply(StretcherSlot& slot) {
+    std::unique_ptr<soundtouch::SoundTouch> touch;
+    {
+        std::lock_guard lock(m_mutex);
+        Stock* stock = findStock(slot.rate, slot.chans);
+        if (!stock) return false;
+        if (!stock->ready.empty()) {
+            touch = std::move(stock->ready.back());
+            stock->ready.pop_back();
+        }
+        refill(*stock);
+    }
+    if (!touch) return false;
+    if (!install(slot, touch)) store(slot.rate, slot.chans, std::move(touch));
+    return true;
+}
+
+void StretcherPrep::store(int rate, int chans, std::unique_ptr<soundtouch::SoundTouch> touch) {
+    std::unique_ptr<soundtouch::SoundTouch> spare;  // freed outside the lock
+    std::lock_guard lock(m_mutex);
+    Stock* stock = findStock(rate, chans);
+    if (stock && int(stock->ready.size()) < kStock)
+        stock->ready.push_back(std::move(touch));
+    else
+        spare = std::move(touch);
 }
 
 void StretcherPrep::run() {
     // Background work: the UI thread and the decoders come first.
     setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 5);
-    std::unique_lock lock(m_mutex);
     for (;;) {
-        m_work.wait(lock, [&] { return m_quit || !m_queue.empty(); });
-        if (m_quit) return;
-        TempoStream* stream = m_queue.front();
-        m_queue.pop_front();
-        m_running.push_back(stream);
-        lock.unlock();
-        stream->prepareStretcher();
-        lock.lock();
-        m_running.erase(std::find(m_running.begin(), m_running.end(), stream));
-        m_done.notify_all();
+        Job job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_work.wait(lock, [&] { return m_quit.load() || !m_queue.empty(); });
+            if (m_quit.load()) return;
+            job = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        if (!job.slot) {
+            auto touch = warm(job.rate, job.chans, m_quit);
+            std::lock_guard lock(m_mutex);
+            Stock* stock = findStock(job.rate, job.chans);
+            if (stock) {
+                --stock->pending;
+                if (touch) stock->ready.push_back(std::move(touch));
+            }
+            continue;
+        }
+        if (job.slot->ready.load(std::memory_order_acquire) || job.slot->abandoned.load()) continue;
+        auto touch = warm(job.rate, job.chans, job.slot->abandoned);
+        // Warm but not needed any more (the stream was served from the stock, or freed): keep it.
+        if (touch && !install(*job.slot, touch)) store(job.rate, job.chans, std::move(touch));
     }
 }
 

@@ -1,39 +1,77 @@
-// A background thread that builds and warms up the stretchers of tempo streams, so that opening a
-// palette full of tempo-changed jingles does not spend its time in SoundTouch on the UI thread.
+// Building and warming up the stretchers of tempo streams off the UI thread: a background queue for the
+// streams of a palette being opened, and a small stock of warm stretchers per format from which a press
+// or a setting change on a stream whose own is not ready yet is served at once.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+namespace soundtouch {
+class SoundTouch;
+}
+
 namespace sraudio {
 
-class TempoStream;
+// What a tempo stream shares with the warm-up workers; the stream may be freed while a worker still
+// holds it.
+struct StretcherSlot {
+    StretcherSlot(int rate, int chans);
+    ~StretcherSlot();
+    const int rate;
+    const int chans;
+    std::mutex mutex;                               // held only to hand a stretcher over
+    std::unique_ptr<soundtouch::SoundTouch> touch;  // set once, before ready
+    std::atomic<bool> ready{false};
+    std::atomic<bool> abandoned{false};  // the stream was freed: a warm-up for it stops
+};
 
 class StretcherPrep {
 public:
     static StretcherPrep& instance();
     ~StretcherPrep();
 
-    // UI thread: queue the stream (once; a queued stream is not queued again).
-    void post(TempoStream* stream);
-    // UI thread: drop the stream from the queue and return once no worker touches it any more.
-    // Safe during exit, after the workers have gone.
-    static void cancel(TempoStream* stream);
+    // A stretcher for the format with buffers grown for every tempo and rate the program uses, so that
+    // the render thread never allocates in it. Null when `abort` was raised meanwhile.
+    static std::unique_ptr<soundtouch::SoundTouch> warm(int rate, int chans, const std::atomic<bool>& abort);
+    // Gives the slot `touch` unless it has one already (then `touch` is left as it is).
+    static bool install(StretcherSlot& slot, std::unique_ptr<soundtouch::SoundTouch>& touch);
+
+    // UI thread: queue the slot's warm-up.
+    void post(std::shared_ptr<StretcherSlot> slot);
+    // UI thread: keep warm stretchers of this format in stock from now on.
+    void keepStock(int rate, int chans);
+    // UI thread: give the slot a stretcher from the stock, without waiting. False when none is left.
+    bool supply(StretcherSlot& slot);
 
 private:
+    static constexpr int kStock = 2;
+    struct Stock {
+        int rate;
+        int chans;
+        int pending = 0;
+        std::vector<std::unique_ptr<soundtouch::SoundTouch>> ready;
+    };
+    struct Job {
+        std::shared_ptr<StretcherSlot> slot;  // null: a stretcher for the stock
+        int rate;
+        int chans;
+    };
     StretcherPrep();
     void run();
-    void cancelQueued(TempoStream* stream);
+    Stock* findStock(int rate, int chans);  // m_mutex held
+    void refill(Stock& stock);              // m_mutex held
+    void store(int rate, int chans, std::unique_ptr<soundtouch::SoundTouch> touch);
 
     std::mutex m_mutex;
-    std::condition_variable m_work;  // workers: the queue has a stream
-    std::condition_variable m_done;  // cancellers: a worker finished a stream
-    std::deque<TempoStream*> m_queue;
-    std::vector<TempoStream*> m_running;
-    bool m_quit = false;
+    std::condition_variable m_work;
+    std::deque<Job> m_queue;
+    std::vector<Stock> m_stock;
+    std::atomic<bool> m_quit{false};
     std::vector<std::thread> m_threads;
 };
 

@@ -16,47 +16,21 @@ TempoStream::TempoStream(Channel* source, DWORD flags)
       m_source(source),
       m_freeSource((flags & BASS_FX_FREESOURCE) != 0),
       m_freq(float(source->rate())),
+      m_slot(std::make_shared<StretcherSlot>(source->rate(), source->chans())),
       m_in(std::size_t(kMaxBlock) * source->chans()) {}
 
-TempoStream::~TempoStream() {
-    if (m_prepPosted) {
-        m_prepAbort.store(true);
-        StretcherPrep::cancel(this);
-    }
-}
+TempoStream::~TempoStream() { m_slot->abandoned.store(true); }
 
 std::int64_t TempoStream::positionFrames() const noexcept {
     if (!m_stretching) return m_source->positionFrames();
     return m_positionPub.load(std::memory_order_acquire);
 }
 
-void TempoStream::prepareStretcher() {
-    std::lock_guard lock(m_prepMutex);
-    if (m_touchReady.load()) return;
-    auto touch = std::make_unique<soundtouch::SoundTouch>();
-    touch->setSampleRate(unsigned(rate()));
-    touch->setChannels(unsigned(chans()));
-    // The quick overlap search costs a fraction of the full one, with no audible loss at jingle tempos.
-    touch->setSetting(SETTING_USE_QUICKSEEK, 1);
-    // Grow the stretcher's buffers here, so that the render thread does not allocate: run silence
-    // through it at the extremes of tempo and rate the program uses.
-    std::vector<float> silence(std::size_t(kMaxBlock) * chans());
-    std::vector<float> sink(std::size_t(kMaxBlock) * 4 * chans());
-    for (double tempo : {-50.0, 0.0, 100.0}) {
-        for (double r : {0.5, 1.0, 2.0}) {
-            touch->setTempoChange(tempo);
-            touch->setRate(r);
-            for (int i = 0; i < 6; ++i) {
-                if (m_prepAbort.load(std::memory_order_relaxed)) return;
-                touch->putSamples(silence.data(), kMaxBlock);
-                while (touch->receiveSamples(sink.data(), kMaxBlock * 4) > 0) {
-                }
-            }
-            touch->clear();
-        }
-    }
-    m_touch = std::move(touch);
-    m_touchReady.store(true, std::memory_order_release);
+void TempoStream::warmHere() noexcept {
+    if (touchReady()) return;
+    static const std::atomic<bool> never{false};
+    auto touch = StretcherPrep::warm(rate(), chans(), never);
+    StretcherPrep::install(*m_slot, touch);
 }
 
 int TempoStream::setPositionFrames(std::int64_t frame) noexcept {
@@ -82,12 +56,14 @@ int TempoStream::setAttribute(DWORD attrib, float value, DWORD ms, bool log) noe
     default:
         return Channel::setAttribute(attrib, value, ms, log);
     }
-    if (!neutral() && !m_touchReady.load(std::memory_order_acquire)) {
-        if (sounding()) {
-            prepareStretcher();
-        } else {
+    if (!neutral() && !touchReady()) {
+        auto& prep = StretcherPrep::instance();
+        prep.keepStock(rate(), chans());
+        // A sounding stream changes tempo at once when the stock has a stretcher; otherwise it plays on
+        // unchanged until its own is warm.
+        if (!(sounding() && prep.supply(*m_slot)) && !m_prepPosted) {
             m_prepPosted = true;
-            StretcherPrep::instance().post(this);
+            prep.post(m_slot);
         }
     }
     m_settings.fetch_add(1, std::memory_order_release);
@@ -104,7 +80,10 @@ int TempoStream::getAttribute(DWORD attrib, float& value) const noexcept {
 }
 
 void TempoStream::prepareToSound() noexcept {
-    if (!neutral()) prepareStretcher();
+    if (neutral() || touchReady()) return;
+    // A press must sound stretched in its first block: from the stock, or (when presses came faster
+    // than the stock refills) warmed here.
+    if (!StretcherPrep::instance().supply(*m_slot)) warmHere();
 }
 
 bool TempoStream::sounding() const noexcept {
@@ -137,7 +116,8 @@ bool TempoStream::sourceEnded() const noexcept {
 
 int TempoStream::produce(float* out, int frames) noexcept {
     const std::uint32_t flush = m_flushRequest.load(std::memory_order_acquire);
-    bool ready = m_touchReady.load(std::memory_order_acquire);
+    bool ready = touchReady();
+    if (ready && !m_touch) m_touch = m_slot->touch.get();
     if (flush != m_flushSeen) {
         // Repositioned: the stretcher starts afresh, and neutral settings pass through again.
         m_flushSeen = flush;
@@ -148,8 +128,9 @@ int TempoStream::produce(float* out, int frames) noexcept {
     }
     if (!m_stretching && !ready && !neutral()) {
         if (Engine::instance().manualClock()) {
-            prepareStretcher();  // the caller's thread renders: it may wait
-            ready = m_touchReady.load(std::memory_order_acquire);
+            warmHere();  // the caller's thread renders: it may wait
+            ready = touchReady();
+            m_touch = m_slot->touch.get();
         } else if (!m_passedThrough) {
             return 0;  // its stretcher is still warming up: start a moment late rather than at the wrong tempo
         }
@@ -159,6 +140,8 @@ int TempoStream::produce(float* out, int frames) noexcept {
         m_settingsSeen = m_settings.load(std::memory_order_acquire) - 1;
         m_anchor = m_source->positionFrames();
         m_outFrames = 0;
+        m_expectedOut = 0;
+        m_receivedOut = 0;
     }
     // Once stretching, the stream stays in the stretcher until it is repositioned, so that a setting
     // returning to neutral does not drop the frames inside it.
@@ -182,6 +165,18 @@ void TempoStream::configure() noexcept {
     m_outputRatio = (1.0 + tempo / 100.0) * rateFactor;
 }
 
+void TempoStream::finishStretch() noexcept {
+    // Push the last frames out with silence until the stretcher has given all it owes, then cut what
+    // the silence added.
+    const std::int64_t owed = std::max<std::int64_t>(0, std::int64_t(m_expectedOut + 0.5) - m_receivedOut);
+    constexpr int kChunk = 128;
+    std::fill_n(m_in.data(), std::size_t(kChunk) * chans(), 0.0f);
+    for (int i = 0; std::int64_t(m_touch->numSamples()) < owed && i < 200; ++i)
+        m_touch->putSamples(m_in.data(), kChunk);
+    m_touch->adjustAmountOfSamples(unsigned(owed));
+    m_sourceDone = true;
+}
+
 int TempoStream::produceStretched(float* out, int frames) noexcept {
     const std::uint32_t settings = m_settings.load(std::memory_order_acquire);
     if (settings != m_settingsSeen) {
@@ -192,23 +187,23 @@ int TempoStream::produceStretched(float* out, int frames) noexcept {
     // sounds in its first block. The source's cue cache makes this a memory copy.
     for (int guard = 0; int(m_touch->numSamples()) < frames && !m_sourceDone && guard < 64; ++guard) {
         if (m_source->state() != int(BASS_ACTIVE_PLAYING)) {
-            m_touch->flush();
-            m_sourceDone = true;
+            finishStretch();
             break;
         }
         const int want = 2048;
         const int got = m_source->render(m_in.data(), want, false);
-        if (got > 0) m_touch->putSamples(m_in.data(), unsigned(got));
+        if (got > 0) {
+            m_touch->putSamples(m_in.data(), unsigned(got));
+            m_expectedOut += double(got) * m_touch->getInputOutputSampleRatio();
+        }
         if (got < want) {
-            if (m_source->state() != int(BASS_ACTIVE_PLAYING)) {
-                m_touch->flush();
-                m_sourceDone = true;
-            }
+            if (m_source->state() != int(BASS_ACTIVE_PLAYING)) finishStretch();
             break;  // stalled source: try again next block
         }
     }
     const int n = int(m_touch->receiveSamples(out, unsigned(frames)));
     m_outFrames += n;
+    m_receivedOut += n;
     // A looping source went back to its loop start: so does the heard position, once it passes the end.
     const std::int64_t heard = renderPosition();
     const std::int64_t inLoop = wrapToLoop(heard);

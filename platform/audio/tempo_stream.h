@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/audio/channel.h"
+#include "platform/audio/stretcher_prep.h"
 
 namespace soundtouch {
 class SoundTouch;
@@ -30,8 +31,6 @@ public:
     int setAttribute(DWORD attrib, float value, DWORD ms, bool log) noexcept override;
     int getAttribute(DWORD attrib, float& value) const noexcept override;
     void prepareToSound() noexcept override;
-    // Builds and warms up the stretcher once (any thread but the real-time render thread).
-    void prepareStretcher();
 
     // Render thread: the source frame that the next output frame comes from.
     std::int64_t renderPosition() const noexcept;
@@ -47,6 +46,9 @@ private:
     int produceStretched(float* out, int frames) noexcept;
     void configure() noexcept;
     bool sounding() const noexcept;
+    bool touchReady() const noexcept { return m_slot->ready.load(std::memory_order_acquire); }
+    void warmHere() noexcept;
+    void finishStretch() noexcept;
 
     Channel* m_source;
     bool m_freeSource;
@@ -57,13 +59,11 @@ private:
     std::atomic<std::uint32_t> m_flushRequest{0};
 
     // The stretcher is made and warmed up off the render thread once a setting leaves neutral: in the
-    // background for a stream that is not sounding yet (a palette being opened), at once for one that
-    // is, and at the latest when the stream is started. Only then is it handed to the render thread
-    // (m_touchReady); from then on the render thread owns it.
-    std::unique_ptr<soundtouch::SoundTouch> m_touch;
-    std::atomic<bool> m_touchReady{false};
-    std::mutex m_prepMutex;
-    std::atomic<bool> m_prepAbort{false};  // the stream is being freed: a background warm-up stops
+    // background (a palette being opened), or taken from the warm stock when the stream sounds or is
+    // started before that is done. Only then is it handed to the render thread (m_slot->ready); from
+    // then on the render thread owns it.
+    std::shared_ptr<StretcherSlot> m_slot;
+    soundtouch::SoundTouch* m_touch = nullptr;  // render thread, once ready
     bool m_prepPosted = false;  // UI thread
     bool m_passedThrough = false;  // render thread: neutral frames went out since the last reposition
     std::uint32_t m_settingsSeen = 0;
@@ -73,6 +73,10 @@ private:
     double m_outputRatio = 1.0;  // source frames per output frame
     std::int64_t m_anchor = 0;   // source position the current output run started from
     std::int64_t m_outFrames = 0;
+    // Frames the stretcher owes for what it was fed, and what it gave: the end of the stream is drained
+    // by this account (as SoundTouch's own flush does, but without its allocation).
+    double m_expectedOut = 0;
+    std::int64_t m_receivedOut = 0;
     std::atomic<std::int64_t> m_positionPub{0};
     std::vector<float> m_in;
 };
