@@ -25,6 +25,10 @@ BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
         ch->resetEffects();
     }
     if (!ch->decoding() && !Engine::instance().device(ch->device)) return fail<BOOL>(BASS_ERROR_START);
+    {
+        std::lock_guard lock(Engine::instance().mutex());
+        ch->prepareEffects();
+    }
     ch->prepareToSound();
     ch->setState(int(BASS_ACTIVE_PLAYING));
     ch->started.store(true, std::memory_order_relaxed);

@@ -13,6 +13,8 @@ void step(std::int64_t frames) { Engine::instance().step(frames); }
 
 void setRenderDelay(unsigned microseconds) { Engine::instance().testRenderDelayUs.store(microseconds); }
 
+bool onRenderThread() noexcept { return insideRenderCycle(); }
+
 void captureOutput(DWORD device, bool on) {
     Engine& e = Engine::instance();
     std::lock_guard lock(e.mutex());

@@ -20,6 +20,11 @@ Channel::Channel(DWORD ctype, int rate, int chans, DWORD flags) noexcept
 
 Channel::~Channel() = default;
 
+void Channel::prepareEffects() {
+    if (const FxList* list = fx.load(std::memory_order_acquire))
+        for (Effect* e : list->items) e->beforeStart();
+}
+
 DWORD Channel::setFlags(DWORD flags, DWORD mask) noexcept {
     DWORD cur = m_flags.load(std::memory_order_relaxed);
     DWORD next;

@@ -77,6 +77,8 @@ public:
     virtual void dispose() noexcept { delete this; }
     // UI thread, before a start: whatever the channel needs to sound in its first block is made ready.
     virtual void prepareToSound() noexcept {}
+    // UI thread, before a start: the effects make what their first block needs.
+    void prepareEffects();
 
     // Syncs and effects (UI thread; the engine keeps ownership lists).
     std::atomic<const SyncList*> syncs{nullptr};

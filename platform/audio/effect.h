@@ -26,6 +26,8 @@ public:
 
     // UI thread, before the effect joins a chain: size buffers for the channel's format.
     virtual void attach(int rate, int chans) { m_rate = rate; m_chans = chans; }
+    // UI thread: the channel is being started; whatever the first block needs is made now.
+    virtual void beforeStart() {}
     // Render thread.
     virtual void prepare(int rate, int chans) noexcept = 0;
     void process(float* buf, int frames, int chans) noexcept {

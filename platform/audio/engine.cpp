@@ -17,9 +17,11 @@ namespace sraudio {
 
 namespace {
 std::atomic<std::uint64_t> g_cycle{0};
-}
+thread_local bool t_rendering = false;
+}  // namespace
 
 std::uint64_t currentRenderCycle() noexcept { return g_cycle.load(std::memory_order_relaxed); }
+bool insideRenderCycle() noexcept { return t_rendering; }
 
 Engine& Engine::instance() {
     static Engine engine;
@@ -140,6 +142,7 @@ void Engine::renderCycle(double seconds, OutputDevice* master, float* masterOut,
     const auto started = std::chrono::steady_clock::now();
     const std::uint64_t c = m_cycle.fetch_add(1, std::memory_order_seq_cst) + 1;
     g_cycle.store(c, std::memory_order_relaxed);
+    t_rendering = true;
     const float gain = float(globalStreamVolume.load(std::memory_order_relaxed)) / 10000.0f;
     for (auto& slot : m_devices) {
         OutputDevice* d = slot.load(std::memory_order_acquire);
@@ -157,6 +160,7 @@ void Engine::renderCycle(double seconds, OutputDevice* master, float* masterOut,
         }
     if (std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() > seconds)
         latePeriods.fetch_add(1, std::memory_order_relaxed);
+    t_rendering = false;
     m_cycle.fetch_add(1, std::memory_order_seq_cst);
     m_rendering.store(false, std::memory_order_release);
 }

@@ -128,5 +128,7 @@ private:
 
 // The render cycle in progress (used by channels to tell the engine they were rendered).
 std::uint64_t currentRenderCycle() noexcept;
+// True while the calling thread runs a render cycle.
+bool insideRenderCycle() noexcept;
 
 }  // namespace sraudio

@@ -39,7 +39,8 @@ private:
     // Render thread.
     std::array<std::uint32_t, kMaxBands> m_seen{};
     std::array<Coeffs, kMaxBands> m_coeffs{};
-    std::array<std::array<std::array<double, 2>, 8>, kMaxBands> m_state{};
+    // Single precision: its rounding stays some 100 dB below the signal, far under what can be heard.
+    std::array<std::array<std::array<float, 2>, 8>, kMaxBands> m_state{};
 };
 
 }  // namespace sraudio

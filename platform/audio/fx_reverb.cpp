@@ -19,18 +19,46 @@ ReverbEffect::ReverbEffect(int priority) : Effect(BASS_FX_DX8_REVERB, priority) 
                        double(m_params.fHighFreqRTRatio)});
 }
 
-void ReverbEffect::attach(int rate, int chans) {
-    Effect::attach(rate, chans);
-    const double scale = rate / 44100.0;
-    m_combs.assign(std::size_t(chans), {});
-    m_allpasses.assign(std::size_t(chans), {});
-    for (int c = 0; c < chans; ++c) {
+void ReverbEffect::attach(int rate, int chans) { Effect::attach(rate, chans); }
+
+void ReverbEffect::beforeStart() {
+    if (audible(m_params.fReverbMix)) makeLines();  // the default set, never changed, is audible
+}
+
+bool ReverbEffect::audible(float mixDb) noexcept { return std::pow(10.0, mixDb / 20.0) >= 4e-5; }
+
+void ReverbEffect::makeLines() {
+    if (m_owned) return;
+    const double scale = m_rate / 44100.0;
+    auto lines = std::make_unique<Lines>();
+    std::size_t total = 0;
+    auto length = [scale](int delay, int spread) { return int((delay + spread) * scale) + 1; };
+    for (int c = 0; c < m_chans; ++c) {
         const int spread = (c % 2) * kStereoSpread;
-        for (int i = 0; i < kCombs; ++i)
-            m_combs[std::size_t(c)][std::size_t(i)].data.assign(std::size_t((kCombDelays[i] + spread) * scale) + 1, 0.0f);
-        for (int i = 0; i < kAllpasses; ++i)
-            m_allpasses[std::size_t(c)][std::size_t(i)].data.assign(std::size_t((kAllpassDelays[i] + spread) * scale) + 1, 0.0f);
+        for (int d : kCombDelays) total += std::size_t(length(d, spread));
+        for (int d : kAllpassDelays) total += std::size_t(length(d, spread));
     }
+    lines->storage.assign(total, 0.0f);
+    lines->combs.resize(std::size_t(m_chans));
+    lines->allpasses.resize(std::size_t(m_chans));
+    float* next = lines->storage.data();
+    for (int c = 0; c < m_chans; ++c) {
+        const int spread = (c % 2) * kStereoSpread;
+        for (int i = 0; i < kCombs; ++i) {
+            Line& l = lines->combs[std::size_t(c)][std::size_t(i)];
+            l.data = next;
+            l.size = length(kCombDelays[i], spread);
+            next += l.size;
+        }
+        for (int i = 0; i < kAllpasses; ++i) {
+            Line& l = lines->allpasses[std::size_t(c)][std::size_t(i)];
+            l.data = next;
+            l.size = length(kAllpassDelays[i], spread);
+            next += l.size;
+        }
+    }
+    m_lines.store(lines.get(), std::memory_order_release);
+    m_owned = std::move(lines);
 }
 
 int ReverbEffect::setParameters(const void* params) noexcept {
@@ -40,6 +68,7 @@ int ReverbEffect::setParameters(const void* params) noexcept {
                     p.fHighFreqRTRatio <= 0.999f;
     if (!ok) return BASS_ERROR_ILLPARAM;
     m_params = p;
+    if (audible(p.fReverbMix)) makeLines();
     m_published.write({double(p.fInGain), double(p.fReverbMix), double(p.fReverbTime), double(p.fHighFreqRTRatio)});
     return 0;
 }
@@ -67,53 +96,82 @@ void ReverbEffect::configure(const std::array<double, 4>& p) noexcept {
 }
 
 void ReverbEffect::clear() noexcept {
-    for (auto& ch : m_combs)
+    Lines* lines = m_lines.load(std::memory_order_acquire);
+    if (!lines) return;
+    std::fill(lines->storage.begin(), lines->storage.end(), 0.0f);
+    for (auto& ch : lines->combs)
         for (auto& l : ch) {
-            std::fill(l.data.begin(), l.data.end(), 0.0f);
+            l.pos = 0;
             l.lowpass = 0;
         }
-    for (auto& ch : m_allpasses)
-        for (auto& l : ch) std::fill(l.data.begin(), l.data.end(), 0.0f);
+    for (auto& ch : lines->allpasses)
+        for (auto& l : ch) l.pos = 0;
 }
 
 void ReverbEffect::run(float* buf, int frames, int chans) noexcept {
     std::array<double, 4> p;
     if (m_published.readIfNew(m_seen, p)) configure(p);
-    if (m_wetGain < 4e-5) {  // -88 dB and below
+    Lines* lines = m_lines.load(std::memory_order_acquire);
+    if (m_wetGain < 4e-5 || !lines) {  // -88 dB and below
         if (!m_idle) clear();
         m_idle = true;
         return;
     }
     m_idle = false;
-    const int n = std::min<int>(chans, int(m_combs.size()));
+    const int n = std::min<int>(chans, int(lines->combs.size()));
     const float in = float(m_inGain * kInputScale);
     const float wet = float(m_wetGain / kCombs);
+    const float damp = m_damp;
+    const float keep = 1.0f - damp;
+    float feedback[kCombs];  // local, so that the stores into the lines cannot alias it
+    for (int k = 0; k < kCombs; ++k) feedback[k] = m_feedback[std::size_t(k)];
     for (int c = 0; c < n; ++c) {
-        auto& combs = m_combs[std::size_t(c)];
-        auto& alls = m_allpasses[std::size_t(c)];
-        for (int i = 0; i < frames; ++i) {
-            float& s = buf[std::size_t(i) * chans + c];
-            const float x = s * in;
-            float sum = 0;
+        auto& combs = lines->combs[std::size_t(c)];
+        auto& alls = lines->allpasses[std::size_t(c)];
+        float lowpass[kCombs];
+        for (int k = 0; k < kCombs; ++k) lowpass[k] = combs[std::size_t(k)].lowpass;
+        // In runs that no delay line wraps within, so that the loop below has no branch.
+        for (int i = 0; i < frames;) {
+            int run = frames - i;
+            float* cp[kCombs];
+            float* ap[kAllpasses];
             for (int k = 0; k < kCombs; ++k) {
                 Line& l = combs[std::size_t(k)];
-                const float y = l.data[l.pos];
-                l.lowpass = y * (1.0f - m_damp) + l.lowpass * m_damp;
-                l.data[l.pos] = x + l.lowpass * m_feedback[std::size_t(k)];
-                if (++l.pos == l.data.size()) l.pos = 0;
-                sum += y;
+                run = std::min(run, l.size - l.pos);
+                cp[k] = l.data + l.pos;
             }
             for (int k = 0; k < kAllpasses; ++k) {
                 Line& l = alls[std::size_t(k)];
-                const float b = l.data[l.pos];
-                l.data[l.pos] = sum + b * kAllpassFeedback;
-                if (++l.pos == l.data.size()) l.pos = 0;
-                sum = b - sum;
+                run = std::min(run, l.size - l.pos);
+                ap[k] = l.data + l.pos;
             }
-            s += sum * wet;
+            float* s = buf + std::size_t(i) * chans + c;
+            for (int j = 0; j < run; ++j, s += chans) {
+                const float x = *s * in;
+                float sum = 0;
+#pragma GCC unroll 8
+                for (int k = 0; k < kCombs; ++k) {
+                    const float y = cp[k][j];
+                    lowpass[k] = y * keep + lowpass[k] * damp;
+                    cp[k][j] = x + lowpass[k] * feedback[k];
+                    sum += y;
+                }
+#pragma GCC unroll 8
+                for (int k = 0; k < kAllpasses; ++k) {
+                    const float b = ap[k][j];
+                    ap[k][j] = sum + b * kAllpassFeedback;
+                    sum = b - sum;
+                }
+                *s += sum * wet;
+            }
+            for (auto& l : combs)
+                if ((l.pos += run) == l.size) l.pos = 0;
+            for (auto& l : alls)
+                if ((l.pos += run) == l.size) l.pos = 0;
+            i += run;
         }
-        for (auto& l : combs)
-            if (std::fabs(l.lowpass) < 1e-20f) l.lowpass = 0;
+        for (int k = 0; k < kCombs; ++k)
+            combs[std::size_t(k)].lowpass = std::fabs(lowpass[k]) < 1e-20f ? 0.0f : lowpass[k];
     }
 }
 

@@ -1,9 +1,13 @@
 // The reverb, with the parameter record and ranges of the DX8 reverb the program uses (input gain and
 // reverb mix in dB, reverb time in ms, high-frequency time ratio). A parameter set with any value out of
 // range is rejected whole. Our own design: parallel damped comb filters into series all-passes, per
-// channel, with delay lines sized on the UI thread.
+// channel, with delay lines made on the UI thread once the reverb is first audible (an inaudible one costs
+// neither memory nor time).
 #pragma once
 
+#include <array>
+#include <atomic>
+#include <memory>
 #include <vector>
 
 #include "platform/audio/bass_api.h"
@@ -19,6 +23,7 @@ public:
     int setParameters(const void* params) noexcept override;
     int getParameters(void* params) const noexcept override;
     void attach(int rate, int chans) override;
+    void beforeStart() override;
     void prepare(int, int) noexcept override {}
 
 protected:
@@ -29,11 +34,19 @@ private:
     static constexpr int kCombs = 6;
     static constexpr int kAllpasses = 4;
     struct Line {
-        std::vector<float> data;
-        std::size_t pos = 0;
+        float* data = nullptr;
+        int size = 0;
+        int pos = 0;
         float lowpass = 0;
     };
+    struct Lines {
+        std::vector<float> storage;
+        std::vector<std::array<Line, kCombs>> combs;
+        std::vector<std::array<Line, kAllpasses>> allpasses;
+    };
     void configure(const std::array<double, 4>& p) noexcept;
+    void makeLines();
+    static bool audible(float mixDb) noexcept;
 
     BASS_DX8_REVERB m_params{0.0f, 0.0f, 1000.0f, 0.001f};  // UI thread
     SeqRecord<4> m_published;
@@ -45,8 +58,8 @@ private:
     bool m_idle = false;  // the reverb is inaudible (mix at the floor): skip it, start clean when it returns
     std::array<float, kCombs> m_feedback{};
     float m_damp = 0;
-    std::vector<std::array<Line, kCombs>> m_combs;
-    std::vector<std::array<Line, kAllpasses>> m_allpasses;
+    std::unique_ptr<Lines> m_owned;           // UI thread
+    std::atomic<Lines*> m_lines{nullptr};     // published once made
 };
 
 }  // namespace sraudio

@@ -13,6 +13,13 @@ namespace sraudio {
 StretcherSlot::StretcherSlot(int rate, int chans) : rate(rate), chans(chans) {}
 StretcherSlot::~StretcherSlot() = default;
 
+void StretcherSlot::apply() {
+    touch->setTempoChange(tempo);
+    touch->setPitchSemiTones(pitch);
+    touch->setRate(rateFactor);
+    ratio.store((1.0 + tempo / 100.0) * rateFactor, std::memory_order_release);
+}
+
 StretcherPrep& StretcherPrep::instance() {
     static StretcherPrep prep;
     return prep;
@@ -60,6 +67,7 @@ bool StretcherPrep::install(StretcherSlot& slot, std::unique_ptr<soundtouch::Sou
     std::lock_guard lock(slot.mutex);
     if (slot.touch) return false;
     slot.touch = std::move(touch);
+    slot.apply();
     slot.ready.store(true, std::memory_order_release);
     return true;
 }

@@ -28,6 +28,15 @@ struct StretcherSlot {
     std::unique_ptr<soundtouch::SoundTouch> touch;  // set once, before ready
     std::atomic<bool> ready{false};
     std::atomic<bool> abandoned{false};  // the stream was freed: a warm-up for it stops
+    // The stream's settings (under mutex), applied to the stretcher before it is handed over, and
+    // afterwards by the UI thread while it holds `busy` (which the render thread holds while it
+    // stretches): SoundTouch allocates when its rate changes, so the render thread never applies them.
+    double tempo = 0;      // percent
+    double pitch = 0;      // semitones
+    double rateFactor = 1;
+    std::atomic<double> ratio{1.0};  // source frames per output frame under the applied settings
+    std::atomic<bool> busy{false};
+    void apply();  // mutex held; busy held or the stretcher not handed over yet
 };
 
 class StretcherPrep {

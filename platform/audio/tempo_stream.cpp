@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "platform/audio/engine.h"
 #include "platform/audio/stretcher_prep.h"
@@ -56,6 +57,7 @@ int TempoStream::setAttribute(DWORD attrib, float value, DWORD ms, bool log) noe
     default:
         return Channel::setAttribute(attrib, value, ms, log);
     }
+    applySettings();
     if (!neutral() && !touchReady()) {
         auto& prep = StretcherPrep::instance();
         prep.keepStock(rate(), chans());
@@ -66,8 +68,23 @@ int TempoStream::setAttribute(DWORD attrib, float value, DWORD ms, bool log) noe
             prep.post(m_slot);
         }
     }
-    m_settings.fetch_add(1, std::memory_order_release);
     return 0;
+}
+
+void TempoStream::applySettings() noexcept {
+    std::lock_guard lock(m_slot->mutex);
+    m_slot->tempo = m_tempo.load(std::memory_order_relaxed);
+    m_slot->pitch = m_pitch.load(std::memory_order_relaxed);
+    m_slot->rateFactor = double(m_freq.load(std::memory_order_relaxed)) / rate();
+    if (m_slot->ready.load(std::memory_order_acquire)) {
+        // The render thread holds the stretcher for one block at most.
+        while (m_slot->busy.exchange(true, std::memory_order_acquire)) std::this_thread::yield();
+        m_slot->apply();
+        m_settings.fetch_add(1, std::memory_order_release);
+        m_slot->busy.store(false, std::memory_order_release);
+    } else {
+        m_settings.fetch_add(1, std::memory_order_release);
+    }
 }
 
 int TempoStream::getAttribute(DWORD attrib, float& value) const noexcept {
@@ -115,9 +132,22 @@ bool TempoStream::sourceEnded() const noexcept {
 }
 
 int TempoStream::produce(float* out, int frames) noexcept {
-    const std::uint32_t flush = m_flushRequest.load(std::memory_order_acquire);
     bool ready = touchReady();
-    if (ready && !m_touch) m_touch = m_slot->touch.get();
+    if (!ready && !neutral() && Engine::instance().manualClock()) {
+        warmHere();  // the caller's thread renders: it may wait
+        ready = touchReady();
+    }
+    if (!ready) return produceWith(out, frames, false);
+    m_touch = m_slot->touch.get();
+    // The UI thread applies a setting in microseconds: this block comes a moment late rather than wait.
+    if (m_slot->busy.exchange(true, std::memory_order_acquire)) return 0;
+    const int n = produceWith(out, frames, true);
+    m_slot->busy.store(false, std::memory_order_release);
+    return n;
+}
+
+int TempoStream::produceWith(float* out, int frames, bool ready) noexcept {
+    const std::uint32_t flush = m_flushRequest.load(std::memory_order_acquire);
     if (flush != m_flushSeen) {
         // Repositioned: the stretcher starts afresh, and neutral settings pass through again.
         m_flushSeen = flush;
@@ -126,18 +156,12 @@ int TempoStream::produce(float* out, int frames) noexcept {
         m_sourceDone = false;
         m_passedThrough = false;
     }
-    if (!m_stretching && !ready && !neutral()) {
-        if (Engine::instance().manualClock()) {
-            warmHere();  // the caller's thread renders: it may wait
-            ready = touchReady();
-            m_touch = m_slot->touch.get();
-        } else if (!m_passedThrough) {
-            return 0;  // its stretcher is still warming up: start a moment late rather than at the wrong tempo
-        }
-    }
+    if (!m_stretching && !ready && !neutral() && !m_passedThrough)
+        return 0;  // its stretcher is still warming up: start a moment late rather than at the wrong tempo
     if (!m_stretching && ready && !neutral()) {
         m_stretching = true;
-        m_settingsSeen = m_settings.load(std::memory_order_acquire) - 1;
+        m_settingsSeen = m_settings.load(std::memory_order_acquire);
+        m_outputRatio = m_slot->ratio.load(std::memory_order_acquire);
         m_anchor = m_source->positionFrames();
         m_outFrames = 0;
         m_expectedOut = 0;
@@ -150,19 +174,6 @@ int TempoStream::produce(float* out, int frames) noexcept {
     const int n = m_source->render(out, frames, false);
     if (n > 0) m_passedThrough = true;
     return n;
-}
-
-void TempoStream::configure() noexcept {
-    const double tempo = m_tempo.load(std::memory_order_relaxed);
-    const double pitch = m_pitch.load(std::memory_order_relaxed);
-    const double rateFactor = double(m_freq.load(std::memory_order_relaxed)) / rate();
-    // Keep the heard position continuous across the change.
-    m_anchor = m_anchor + std::int64_t(double(m_outFrames) * m_outputRatio);
-    m_outFrames = 0;
-    m_touch->setTempoChange(tempo);
-    m_touch->setPitchSemiTones(pitch);
-    m_touch->setRate(rateFactor);
-    m_outputRatio = (1.0 + tempo / 100.0) * rateFactor;
 }
 
 void TempoStream::finishStretch() noexcept {
@@ -180,8 +191,11 @@ void TempoStream::finishStretch() noexcept {
 int TempoStream::produceStretched(float* out, int frames) noexcept {
     const std::uint32_t settings = m_settings.load(std::memory_order_acquire);
     if (settings != m_settingsSeen) {
+        // Applied to the stretcher already: keep the heard position continuous across the change.
         m_settingsSeen = settings;
-        configure();
+        m_anchor = m_anchor + std::int64_t(double(m_outFrames) * m_outputRatio);
+        m_outFrames = 0;
+        m_outputRatio = m_slot->ratio.load(std::memory_order_acquire);
     }
     // Prime: feed the source until the stretcher holds a block's worth of output, so that a start
     // sounds in its first block. The source's cue cache makes this a memory copy.

@@ -44,7 +44,8 @@ private:
     bool neutral() const noexcept;
     std::int64_t wrapToLoop(std::int64_t frame) const noexcept;
     int produceStretched(float* out, int frames) noexcept;
-    void configure() noexcept;
+    void applySettings() noexcept;
+    int produceWith(float* out, int frames, bool ready) noexcept;
     bool sounding() const noexcept;
     bool touchReady() const noexcept { return m_slot->ready.load(std::memory_order_acquire); }
     void warmHere() noexcept;
@@ -70,7 +71,7 @@ private:
     std::uint32_t m_flushSeen = 0;
     std::atomic<bool> m_stretching{false};
     bool m_sourceDone = false;
-    double m_outputRatio = 1.0;  // source frames per output frame
+    double m_outputRatio = 1.0;  // source frames per output frame (render thread's copy)
     std::int64_t m_anchor = 0;   // source position the current output run started from
     std::int64_t m_outFrames = 0;
     // Frames the stretcher owes for what it was fed, and what it gave: the end of the stream is drained

@@ -2,6 +2,10 @@
 // cost of mixing 24 playing jingles, and opening a palette's worth of file streams.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
 
 #include <cmath>
 #include <cstdint>
@@ -144,8 +148,15 @@ void BM_PressToOutputFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_PressToOutputFrames)->Arg(0)->Arg(1)->Iterations(50);
 
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
 // Mixing 24 playing jingles: items processed are output frames, so items_per_second / 44100 is how
-// many times faster than real time the graph renders.
+// many times faster than real time the graph renders; render_thread_share is the share of one core
+// the rendering thread (here the manual clock's) spends, decoding workers not counted.
 // With range(0) = 1 every jingle carries the full effect chain.
 void BM_Mix24Channels(benchmark::State& state) {
     Graph g;
@@ -157,8 +168,11 @@ void BM_Mix24Channels(benchmark::State& state) {
     }
     sraudio::testing::step(4410);
     std::int64_t frames = 0;
+    double renderCpu = 0;
     for (auto _ : state) {
+        const double t0 = threadCpuSeconds();
         sraudio::testing::step(2205);
+        renderCpu += threadCpuSeconds() - t0;
         frames += 2205;
         for (HSTREAM s : slots)
             if (BASS_ChannelIsActive(s) != BASS_ACTIVE_PLAYING) {
@@ -169,8 +183,49 @@ void BM_Mix24Channels(benchmark::State& state) {
     state.SetItemsProcessed(frames);
     state.counters["cpu_share_of_realtime"] =
         benchmark::Counter(double(frames) / kRate, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["render_thread_share"] = renderCpu / (double(frames) / kRate);
 }
 BENCHMARK(BM_Mix24Channels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The reference: the same chain (7-band equaliser with the same gains, reverb, tempo +5 %, pitch +1
+// semitone) applied by sox to each of the 24 jingles; the share of one core that 24 at once would take
+// is their CPU time over the audio's duration.
+void BM_SoxSameChain24(benchmark::State& state) {
+    Graph g;
+    constexpr double kSeconds = 10;
+    std::vector<std::string> files;
+    for (int i = 0; i < 24; ++i) files.push_back(g.tone(100 + i, kSeconds));
+    const float centres[7] = {60, 150, 400, 1000, 2400, 6000, 15000};
+    double share = 0;
+    for (auto _ : state) {
+        rusage before{}, after{};
+        getrusage(RUSAGE_CHILDREN, &before);
+        for (const auto& f : files) {
+            std::vector<std::string> args{"sox", "-q", f, "-t", "f32", "/dev/null"};
+            for (int b = 0; b < 7; ++b) {
+                args.insert(args.end(), {"equalizer", std::to_string(int(centres[b])), "2.5o",
+                                         std::to_string(int(float(b % 3) * 2.0f - 2.0f))});
+            }
+            args.insert(args.end(), {"reverb", "50", "50", "100", "100", "0", "-10", "tempo", "1.05", "pitch", "100"});
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            pid_t pid = 0;
+            if (posix_spawnp(&pid, "sox", nullptr, nullptr, argv.data(), environ) != 0) {
+                state.SkipWithError("sox is not installed");
+                return;
+            }
+            int status = 0;
+            waitpid(pid, &status, 0);
+        }
+        getrusage(RUSAGE_CHILDREN, &after);
+        auto secs = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec * 1e-6; };
+        const double cpu = secs(after.ru_utime) - secs(before.ru_utime) + secs(after.ru_stime) - secs(before.ru_stime);
+        share = cpu / kSeconds;
+    }
+    state.counters["cpu_share_of_one_core"] = share;
+}
+BENCHMARK(BM_SoxSameChain24)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Opening the 120 slots of a palette and the hot jingles: time, and the heap memory they hold.
 void BM_Open120Streams(benchmark::State& state) {

@@ -58,6 +58,18 @@ std::vector<std::uint8_t> readBytes(const std::string& path) {
     return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
+MixerGraph openMixerGraph() {
+    MixerGraph g;
+    g.ok = BASS_Init(0, 44100, 0, nullptr, nullptr) && BASS_Init(1, 44100, 0, nullptr, nullptr);
+    BASS_SetDevice(0);
+    g.mixer = BASS_Mixer_StreamCreate(44100, 2, BASS_STREAM_DECODE | BASS_MIXER_NONSTOP | BASS_SAMPLE_FLOAT);
+    BASS_SetDevice(1);
+    g.out = BASS_Split_StreamCreate(g.mixer, 0, nullptr);
+    BASS_ChannelStart(g.out);
+    BASS_SetDevice(0);
+    return g;
+}
+
 SampleFn sine(double freq, double amplitude, int rate) {
     return [=](std::int64_t i, int) { return amplitude * std::sin(2 * M_PI * freq * double(i) / rate); };
 }

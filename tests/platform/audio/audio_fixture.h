@@ -42,6 +42,15 @@ std::int64_t counterFrame(float sample);
 double peak(const std::vector<float>& s, std::size_t from, std::size_t to, int chans, int channel);
 double rms(const std::vector<float>& s, std::size_t from, std::size_t to, int chans, int channel);
 
+// Device 0 (silent) and device 1 (the null output) at 44.1 kHz, a float mixer on device 0 and its split
+// playing on device 1, as the player wires them; device 0 is current afterwards.
+struct MixerGraph {
+    HSTREAM mixer = 0;
+    HSTREAM out = 0;
+    bool ok = false;
+};
+MixerGraph openMixerGraph();
+
 // Silent device 0 at 44.1 kHz carries the graph, device 1 (the null output) plays; the manual clock runs.
 class AudioTest : public ::testing::Test {
 protected:

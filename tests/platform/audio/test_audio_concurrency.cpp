@@ -26,14 +26,9 @@ TEST(AudioConcurrency, GraphChangesWhileTheRealTimeClockRenders) {
         files.push_back(dir.file("t" + std::to_string(i) + ".wav"));
         writeWav16(files.back(), 44100 + 3900 * (i % 2), 2, 20000, sine(300 + 100 * i, 0.3, 44100));
     }
-    ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr));
-    ASSERT_TRUE(BASS_Init(1, 44100, 0, nullptr, nullptr));
-    BASS_SetDevice(0);
-    const HSTREAM mixer = BASS_Mixer_StreamCreate(44100, 2, BASS_STREAM_DECODE | BASS_MIXER_NONSTOP | BASS_SAMPLE_FLOAT);
-    BASS_SetDevice(1);
-    const HSTREAM out = BASS_Split_StreamCreate(mixer, 0, nullptr);
-    BASS_ChannelStart(out);
-    BASS_SetDevice(0);
+    const MixerGraph graph = openMixerGraph();
+    ASSERT_TRUE(graph.ok);
+    const HSTREAM mixer = graph.mixer, out = graph.out;
 
     std::mt19937 rng(7);
     std::vector<HSTREAM> live;

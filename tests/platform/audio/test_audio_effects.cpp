@@ -139,6 +139,79 @@ TEST_F(AudioEffects, ReverbRingsOnAfterTheEndAndResetClearsTheTail) {
     EXPECT_LT(peak(after, 0, 4410, 2, 0), 1e-6);
 }
 
+TEST_F(AudioEffects, ReverbTailAtEveryStartWhetherMadeAudibleByItsDefaultsOrByAChange) {
+    // Its delay lines are made only once it is audible: by a parameter change, or at a start with the
+    // audible defaults never changed. A change to the inaudible floor silences it.
+    struct Case {
+        const char* name;
+        bool setDefaults;  // false: the defaults as they come
+        float mix;
+        bool rings;
+    } cases[] = {{"defaults", false, 0, true}, {"changed", true, -6, true}, {"floor", true, -96, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HSTREAM h = tempoOver(tone(std::string(c.name) + ".wav", 500, 0.3, 0.5));
+        const HFX fx = BASS_ChannelSetFX(h, BASS_FX_DX8_REVERB, 10);
+        if (c.setDefaults) {
+            BASS_DX8_REVERB p{0, c.mix, 1500, 0.5f};
+            ASSERT_TRUE(BASS_FXSetParameters(fx, &p));
+        }
+        BASS_ChannelSetAttribute(h, BASS_ATTRIB_TAIL, 1.0f);
+        ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+        render(h, std::int64_t(0.3 * kRate));
+        const auto tail = render(h, 4410);
+        if (c.rings)
+            EXPECT_GT(rms(tail, 0, 4410, 2, 0), 1e-3);
+        else
+            EXPECT_LT(peak(tail, 0, 4410, 2, 0), 1e-6);
+        BASS_StreamFree(h);
+    }
+}
+
+TEST_F(AudioEffects, SinglePrecisionEqualiserStaysWithinAHundredthOfADecibelOfTheExactFilter) {
+    // The player's seven bands at strong gains, against the same cookbook filters in double precision:
+    // the output may differ by 60 dB below the signal at most (a response off by under 0.01 dB).
+    const double centres[7] = {60, 150, 400, 1000, 2400, 6000, 15000};
+    const double gains[7] = {15, -15, 9, 0, -9, 12, -12};
+    auto source = [](std::int64_t i, int) {
+        const double t = double(i) / kRate;
+        return 0.2 * std::sin(2 * M_PI * 55 * t) + 0.15 * std::sin(2 * M_PI * 997 * t) + 0.1 * std::sin(2 * M_PI * 9000 * t);
+    };
+    const int frames = kRate;
+    const std::string path = dir.file("mix.wav");
+    writeWav16(path, kRate, 2, frames, source);
+    const HSTREAM h = tempoOver(path);
+    const HFX fx = BASS_ChannelSetFX(h, BASS_FX_BFX_PEAKEQ, 5);
+    for (int b = 0; b < 7; ++b) {
+        BASS_BFX_PEAKEQ p{b, 2.5f, 0.0f, float(centres[b]), float(gains[b]), BASS_BFX_CHANALL};
+        ASSERT_TRUE(BASS_FXSetParameters(fx, &p));
+    }
+    const auto out = render(h, frames);
+    // The reference runs on the file's own 16-bit samples.
+    std::vector<double> x(static_cast<std::size_t>(frames));
+    for (int i = 0; i < frames; ++i) x[std::size_t(i)] = double(std::lrint(source(i, 0) * 32768.0)) / 32768.0;
+    for (int b = 0; b < 7; ++b) {
+        if (gains[b] == 0) continue;
+        const double w0 = 2 * M_PI * centres[b] / kRate, a = std::pow(10.0, gains[b] / 40.0);
+        const double alpha = std::sin(w0) * std::sinh(std::log(2.0) / 2.0 * 2.5 * w0 / std::sin(w0));
+        const double a0 = 1 + alpha / a, b0 = (1 + alpha * a) / a0, b1 = -2 * std::cos(w0) / a0,
+                     b2 = (1 - alpha * a) / a0, a1 = b1, a2 = (1 - alpha / a) / a0;
+        double z1 = 0, z2 = 0;
+        for (auto& v : x) {
+            const double y = b0 * v + z1;
+            z1 = b1 * v - a1 * y + z2;
+            z2 = b2 * v - a2 * y;
+            v = y;
+        }
+    }
+    double worst = 0, level = 0;
+    for (int i = 0; i < frames; ++i) {
+        worst = std::max(worst, std::fabs(double(out[2 * std::size_t(i)]) - x[std::size_t(i)]));
+        level = std::max(level, std::fabs(x[std::size_t(i)]));
+    }
+    EXPECT_LT(db(worst / level), -60.0);
+}
+
 TEST_F(AudioEffects, VolumeEffectScalesTheLevel) {
     const HSTREAM h = tempoOver(tone("a.wav", 1000, 1));
     const HFX fx = BASS_ChannelSetFX(h, BASS_FX_BFX_VOLUME, 20);
