@@ -1,0 +1,173 @@
+#pragma once
+// Shared by the HTTP client's tests: the scripted server (servers/http_peer.py) with its request log,
+// and a recorder of the request object's events.
+#include "online/http/http_request.h"
+#include "online/http/plain_connection.h"
+#include "tests/online/socket/socket_test_support.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sr::online::test {
+
+// One reply of the scripted server (see servers/http_peer.py for the fields).
+inline QJsonObject reply(int status, const QString& body = QString(), QJsonArray headers = {})
+{
+    return QJsonObject{{"status", status}, {"body", body}, {"headers", headers}};
+}
+
+inline QJsonArray header(const QString& name, const QString& value)
+{
+    return QJsonArray{name, value};
+}
+
+inline QString b64(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+class HttpPeer {
+public:
+    struct Request {
+        int conn;
+        QByteArray bytes;
+        QByteArray head() const { return bytes.left(bytes.indexOf("\r\n\r\n") + 4); }
+        QByteArray line() const { return bytes.left(bytes.indexOf("\r\n")); }
+        QByteArray body() const { return bytes.mid(bytes.indexOf("\r\n\r\n") + 4); }
+    };
+
+    // routes: path -> reply or array of replies.
+    explicit HttpPeer(const QJsonObject& routes, const QJsonObject& fallback = QJsonObject())
+    {
+        ensureApp();
+        QJsonObject r;
+        for (auto it = routes.begin(); it != routes.end(); ++it)
+            r[it.key()] = it.value().isArray() ? QJsonValue(it.value()) : QJsonValue(QJsonArray{it.value()});
+        QJsonObject script{{"routes", r}};
+        if (!fallback.isEmpty())
+            script["default"] = fallback;
+        QFile f(m_dir.filePath("script.json"));
+        f.open(QIODevice::WriteOnly);
+        f.write(QJsonDocument(script).toJson());
+        f.close();
+        m_process.setProgram(QStringLiteral("/usr/bin/python3"));
+        m_process.setArguments({QStringLiteral(SR_SOURCE_DIR "/tests/online/http/servers/http_peer.py"),
+                                f.fileName(), m_dir.filePath("log.jsonl")});
+        m_process.start();
+        if (m_process.waitForStarted(5000) && m_process.waitForReadyRead(10000))
+            m_port = QString::fromUtf8(m_process.readLine()).trimmed().toInt();
+    }
+    ~HttpPeer()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(3000))
+            m_process.kill();
+        m_process.waitForFinished(1000);
+    }
+    int port() const { return m_port; }
+    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path); }
+
+    std::vector<Request> requests() const
+    {
+        std::vector<Request> out;
+        QFile f(m_dir.filePath("log.jsonl"));
+        if (!f.open(QIODevice::ReadOnly))
+            return out;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            if (line.isEmpty())
+                continue;
+            const QJsonObject o = QJsonDocument::fromJson(line).object();
+            out.push_back({o["conn"].toInt(), QByteArray::fromBase64(o["request"].toString().toLatin1())});
+        }
+        return out;
+    }
+    int connections() const
+    {
+        int most = 0;
+        for (const Request& r : requests())
+            most = std::max(most, r.conn);
+        return most;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    int m_port = 0;
+};
+
+// Records the request object's events as text: "Start(200,text/plain)", "Data(5)", "Finished", "Error(n)".
+class HttpRecorder : public HttpRequestEvents {
+public:
+    std::vector<std::string> events;
+    std::vector<QByteArray> data;
+    std::vector<QString> errors;
+    std::function<void()> onData, onStart;
+
+    void OnResponseStart(std::int32_t status, const QString& contentType) override
+    {
+        events.push_back("Start(" + std::to_string(status) + "," + contentType.toStdString() + ")");
+        if (onStart)
+            onStart();
+    }
+    void OnResponseDataAvailable(const ByteArray& bytes) override
+    {
+        events.push_back("Data(" + std::to_string(bytes.size()) + ")");
+        data.emplace_back(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+        if (onData)
+            onData();
+    }
+    void OnResponseFinished() override { events.push_back("Finished"); }
+    void OnError(std::int32_t number, const QString& description) override
+    {
+        events.push_back("Error(" + std::to_string(number) + ")");
+        errors.push_back(description);
+    }
+    bool finished() const { return has("Finished") || !errors.empty(); }
+    bool has(const std::string& e) const { return std::find(events.begin(), events.end(), e) != events.end(); }
+    QByteArray allData() const
+    {
+        QByteArray out;
+        for (const QByteArray& d : data)
+            out += d;
+        return out;
+    }
+};
+
+inline std::string errorEvent(std::int32_t number)
+{
+    return "Error(" + std::to_string(number) + ")";
+}
+
+inline QByteArray toQByteArray(const ByteArray& bytes)
+{
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+// A request object on plain connections with a recorder attached.
+struct Client {
+    HttpRecorder events;
+    cHttpRequest request{std::make_shared<PlainHttpConnections>()};
+    Client() { request.SetEvents(&events); }
+    // A synchronous GET (or method) of url; returns the error number raised, 0 when none.
+    std::int32_t fetch(const QString& url, const QString& method = QStringLiteral("GET"), const QVariant& body = {})
+    {
+        try {
+            request.Open(method, url);
+            request.Send(body);
+            return 0;
+        } catch (const HttpError& e) {
+            return e.Number();
+        }
+    }
+};
+
+} // namespace sr::online::test
