@@ -1,6 +1,6 @@
 #include "online/http/http_request.h"
 
-#include "online/http/plain_connection.h"
+#include "online/http/tls_connection.h"
 #include "online/socket/async_socket.h"
 
 #include <QByteArray>
@@ -348,16 +348,18 @@ bool cHttpRequest::pvOpenConnection()
 
 void cHttpRequest::pvDrainConnection()
 {
+    // Read through the connection rather than beneath it: bytes taken from under a TLS session would
+    // break its record stream.
     const std::int64_t limit = m_options[kOptMaxResponseDrainSize].toInt();
-    SocketTransport& transport = m_oSocket->Transport();
+    const HttpConnectionPtr keep = m_oSocket;
     ByteArray scratch;
-    if (!transport.ReceiveArray(scratch))
+    if (!keep->ReceiveArray(scratch))
         return;
     std::int64_t total = static_cast<std::int64_t>(scratch.size());
     while (total > 0 && total < limit) {
-        if (!transport.SyncWaitForEvent(100, kFdRead))
+        if (!keep->Transport().SyncWaitForEvent(100, kFdRead))
             break;
-        if (!transport.ReceiveArray(scratch) || scratch.empty())
+        if (!keep->ReceiveArray(scratch) || scratch.empty())
             break;
         total += static_cast<std::int64_t>(scratch.size());
     }
@@ -689,7 +691,7 @@ void cHttpRequest::OnCertificate(std::vector<QString>& issuers, bool& confirmed)
 
 std::shared_ptr<HttpConnections> DefaultHttpConnections()
 {
-    return std::make_shared<PlainHttpConnections>();
+    return std::make_shared<TlsHttpConnections>();
 }
 
 } // namespace sr::online

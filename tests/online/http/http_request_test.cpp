@@ -486,6 +486,4 @@ TEST(HttpRequest, ConnectionFailuresAreReported)
     EXPECT_EQ(refused, sr::net::WSAECONNREFUSED);
     Client name;
     EXPECT_EQ(name.fetch(QStringLiteral("http://no-such-host.invalid/")), kHttpNameNotResolved);
-    Client tls;
-    EXPECT_EQ(tls.fetch(QStringLiteral("https://127.0.0.1:1/")), kHttpSecureChannelError);
 }

@@ -2,7 +2,6 @@
 // Shared by the HTTP client's tests: the scripted server (servers/http_peer.py) with its request log,
 // and a recorder of the request object's events.
 #include "online/http/http_request.h"
-#include "online/http/plain_connection.h"
 #include "tests/online/socket/socket_test_support.h"
 
 #include <QByteArray>
@@ -46,8 +45,11 @@ public:
     };
 
     // routes: path -> reply or array of replies.
-    explicit HttpPeer(const QJsonObject& routes, const QJsonObject& fallback = QJsonObject())
+    // With a certificate and key (PEM files) the server speaks https.
+    explicit HttpPeer(const QJsonObject& routes, const QJsonObject& fallback = QJsonObject(),
+                      const QStringList& tls = QStringList())
     {
+        m_scheme = tls.isEmpty() ? QStringLiteral("http") : QStringLiteral("https");
         ensureApp();
         QJsonObject r;
         for (auto it = routes.begin(); it != routes.end(); ++it)
@@ -60,8 +62,9 @@ public:
         f.write(QJsonDocument(script).toJson());
         f.close();
         m_process.setProgram(QStringLiteral("/usr/bin/python3"));
-        m_process.setArguments({QStringLiteral(SR_SOURCE_DIR "/tests/online/http/servers/http_peer.py"),
-                                f.fileName(), m_dir.filePath("log.jsonl")});
+        m_process.setArguments(QStringList{QStringLiteral(SR_SOURCE_DIR "/tests/online/http/servers/http_peer.py"),
+                                           f.fileName(), m_dir.filePath("log.jsonl")} +
+                               tls);
         m_process.start();
         if (m_process.waitForStarted(5000) && m_process.waitForReadyRead(10000))
             m_port = QString::fromUtf8(m_process.readLine()).trimmed().toInt();
@@ -74,7 +77,11 @@ public:
         m_process.waitForFinished(1000);
     }
     int port() const { return m_port; }
-    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path); }
+    QString url(const QString& path) const
+    {
+        return m_scheme == QLatin1String("https") ? QStringLiteral("https://localhost:%1%2").arg(m_port).arg(path)
+                                                  : QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
+    }
 
     std::vector<Request> requests() const
     {
@@ -101,7 +108,44 @@ public:
 private:
     QTemporaryDir m_dir;
     QProcess m_process;
+    QString m_scheme;
     int m_port = 0;
+};
+
+// A test CA and a server certificate for localhost and 127.0.0.1 signed by it, made with openssl.
+class TestCertificates {
+public:
+    TestCertificates()
+    {
+        const QString d = m_dir.path();
+        QFile ext(m_dir.filePath("leaf.ext"));
+        ext.open(QIODevice::WriteOnly);
+        ext.write("subjectAltName=DNS:localhost,IP:127.0.0.1\nextendedKeyUsage=serverAuth\n"
+                  "basicConstraints=CA:FALSE\n");
+        ext.close();
+        m_ok = run({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout",
+                    d + "/ca.key", "-out", ca(), "-days", "2", "-subj", "/CN=Stingrack Test CA", "-addext",
+                    "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"}) &&
+               run({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout", key(),
+                    "-out", d + "/leaf.csr", "-subj", "/CN=localhost"}) &&
+               run({"x509", "-req", "-in", d + "/leaf.csr", "-CA", ca(), "-CAkey", d + "/ca.key",
+                    "-CAcreateserial", "-out", certificate(), "-days", "2", "-extfile", ext.fileName()});
+    }
+    bool ok() const { return m_ok; }
+    QString ca() const { return m_dir.filePath("ca.pem"); }
+    QString certificate() const { return m_dir.filePath("leaf.pem"); }
+    QString key() const { return m_dir.filePath("leaf.key"); }
+    QStringList server() const { return {certificate(), key()}; }
+
+private:
+    static bool run(const QStringList& args)
+    {
+        QProcess p;
+        p.start(QStringLiteral("openssl"), args);
+        return p.waitForFinished(20000) && p.exitCode() == 0;
+    }
+    QTemporaryDir m_dir;
+    bool m_ok = false;
 };
 
 // Records the request object's events as text: "Start(200,text/plain)", "Data(5)", "Finished", "Error(n)".
@@ -152,10 +196,10 @@ inline QByteArray toQByteArray(const ByteArray& bytes)
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
-// A request object on plain connections with a recorder attached.
+// A request object on the program's connections with a recorder attached.
 struct Client {
     HttpRecorder events;
-    cHttpRequest request{std::make_shared<PlainHttpConnections>()};
+    cHttpRequest request{DefaultHttpConnections()};
     Client() { request.SetEvents(&events); }
     // A synchronous GET (or method) of url; returns the error number raised, 0 when none.
     std::int32_t fetch(const QString& url, const QString& method = QStringLiteral("GET"), const QVariant& body = {})

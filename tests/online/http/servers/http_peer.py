@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """A scripted HTTP server on 127.0.0.1 for the HTTP client's tests.
 
-Usage: http_peer.py SCRIPT.json LOG
+Usage: http_peer.py SCRIPT.json LOG [CERT.pem KEY.pem]
+With a certificate and key every connection runs TLS.
 Prints its port on stdout. Every request (head and body) is appended to LOG as one JSON line
 {"conn": n, "request": base64}. SCRIPT: {"routes": {path: [reply, ...]}, "default": reply}; a route's
 list gives the replies to its first, second, ... request (the last repeats). A reply:
@@ -13,11 +14,15 @@ list gives the replies to its first, second, ... request (the last repeats). A r
    the first n bytes of the reply, then close)}
 A reply without "close" keeps the connection open for the next request.
 """
-import base64, gzip, json, os, socket, sys, threading, time
+import base64, gzip, json, os, socket, ssl, sys, threading, time
 
 script = json.load(open(sys.argv[1]))
 log_path = sys.argv[2]
 log_lock = threading.Lock()
+tls_context = None
+if len(sys.argv) > 4:
+    tls_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    tls_context.load_cert_chain(sys.argv[3], sys.argv[4])
 counts = {}
 conn_counter = [0]
 
@@ -79,6 +84,12 @@ def read_request(conn, buf):
 
 
 def serve(conn):
+    if tls_context:
+        try:
+            conn = tls_context.wrap_socket(conn, server_side=True)
+        except (OSError, ssl.SSLError):
+            conn.close()
+            return
     conn_counter[0] += 1
     number = conn_counter[0]
     buf = b""

@@ -1,23 +1,23 @@
 #pragma once
-// The connection without TLS: a cAsyncSocket carrying plain http, directly or to a proxy. An https
-// address on it fails at Connect with the secure-channel error.
+// The program's connection: a cTlsSocket, plain or TLS, and for an https tunnel through a TLS proxy a
+// second cTlsSocket running its session inside the first one's.
 #include "online/http/http_connection.h"
-#include "online/socket/async_socket.h"
+#include "online/socket/tls_socket.h"
 
 namespace sr::online {
 
-inline constexpr std::int32_t kHttpSecureChannelError = static_cast<std::int32_t>(0x80072F7Du);
-
-class PlainHttpConnection : public HttpConnection,
-                            private AsyncSocketEvents,
-                            public std::enable_shared_from_this<PlainHttpConnection> {
+class TlsHttpConnection : public HttpConnection,
+                          private TlsSocketEvents,
+                          public std::enable_shared_from_this<TlsHttpConnection> {
 public:
-    PlainHttpConnection();
-    ~PlainHttpConnection() override;
+    TlsHttpConnection();
+    // Runs over outer's socket (nesting): outer's events come to this connection's socket.
+    explicit TlsHttpConnection(std::shared_ptr<TlsHttpConnection> outer);
+    ~TlsHttpConnection() override;
 
     void SetEvents(HttpConnectionEvents* events) override { m_events = events; }
     bool IsClosed() const override { return m_socket->IsClosed(); }
-    bool Create() override;
+    bool Create() override { return m_socket->Create(0, net::kSockStream, kFdAllEvents, QString()); }
     bool Connect(const QString& host, std::int32_t port, bool useTls, std::int32_t features,
                  const HttpConnectionPtr& rootCa) override;
     bool StartTls(const QString& serverName, std::int32_t features, const HttpConnectionPtr& rootCa) override;
@@ -25,13 +25,19 @@ public:
     std::int32_t Send(const void* buffer, std::int32_t length) override { return m_socket->Send(buffer, length); }
     bool HasPendingEvent() const override { return m_socket->HasPendingEvent(); }
     bool ReceiveArray(ByteArray& buffer) override { return m_socket->ReceiveArray(buffer); }
-    SocketErrorRecord LastError() const override;
+    SocketErrorRecord LastError() const override { return m_socket->LastError(); }
     QString GetErrorDescription(std::int32_t errorCode) const override { return m_socket->GetErrorDescription(errorCode); }
     void Close_() override { m_socket->Close_(); }
-    SocketTransport& Transport() override { return *m_socket; }
+    SocketTransport& Transport() override { return *m_socket->Socket(); }
     bool ImportSystemStoreCertificates(const QString&) override { return false; }
     bool ImportSystemStoreCertificates(const std::vector<QString>&) override { return false; }
-    bool ImportPemRootCaCertStore(const QString&) override { return false; }
+    bool ImportPemRootCaCertStore(const QString& bundleFile) override
+    {
+        return m_socket->ImportPemRootCaCertStore(bundleFile);
+    }
+
+    cTlsSocket& Socket() { return *m_socket; }
+    const std::shared_ptr<cTlsSocket>& SocketPtr() const { return m_socket; }
 
 private:
     void OnResolve(QString& ipAddress) override;
@@ -41,16 +47,17 @@ private:
     void OnSend() override;
     void OnError(std::int32_t errorCode, std::int32_t eventMask) override;
     void OnMessagePending(bool& handled) override;
+    void OnCertificate(tls::TlsCollection& issuers, bool& confirmed) override;
 
-    std::shared_ptr<cAsyncSocket> m_socket;
+    std::shared_ptr<TlsHttpConnection> m_outer; // kept alive while this one runs over it
+    std::shared_ptr<cTlsSocket> m_socket;
     HttpConnectionEvents* m_events = nullptr;
-    SocketErrorRecord m_ownError;
 };
 
-class PlainHttpConnections : public HttpConnections {
+class TlsHttpConnections : public HttpConnections {
 public:
-    HttpConnectionPtr Make() override { return std::make_shared<PlainHttpConnection>(); }
-    HttpConnectionPtr MakeNested(const HttpConnectionPtr&) override { return nullptr; }
+    HttpConnectionPtr Make() override { return std::make_shared<TlsHttpConnection>(); }
+    HttpConnectionPtr MakeNested(const HttpConnectionPtr& outer) override;
 };
 
 } // namespace sr::online
