@@ -1,7 +1,7 @@
 #pragma once
 // The error the HTTP client raises to the caller of a public member: a number (a WinHTTP, socket,
 // stream or engine number), the source chain and the description.
-#include "core/vb_error.h"
+#include "platform/error/vb_error.h"
 
 #include <QString>
 

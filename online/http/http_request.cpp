@@ -1,6 +1,5 @@
 #include "online/http/http_request.h"
 
-#include "online/http/tls_connection.h"
 #include "online/socket/async_socket.h"
 
 #include <QByteArray>
@@ -687,11 +686,6 @@ void cHttpRequest::OnCertificate(std::vector<QString>& issuers, bool& confirmed)
     } catch (const std::exception& e) {
         pvSetError(kHttpEngineError, src("m_oSocket_OnCertificate"), QString::fromLocal8Bit(e.what()));
     }
-}
-
-std::shared_ptr<HttpConnections> DefaultHttpConnections()
-{
-    return std::make_shared<TlsHttpConnections>();
 }
 
 } // namespace sr::online

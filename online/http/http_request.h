@@ -214,7 +214,7 @@ private:
     HttpUrlParts m_proxy; // the proxy of the present connection; no host: direct
 };
 
-// The connections of the program's requests.
+// The connections of the program's requests: TLS sockets (tls_connection.cpp).
 std::shared_ptr<HttpConnections> DefaultHttpConnections();
 
 // Bypass matching: true when host (and port) should be reached without a proxy.

@@ -234,6 +234,8 @@ bool cHttpRequest::pvRecvHeaders(const ByteArray& bytes, ByteArray& leftover)
                 return false; // aborted from the handler
             r.Received.Size = 0;
             r.Body = std::make_shared<HttpMemoryStream>();
+            if (r.ExpectedLength > 0)
+                r.Body->Reserve(static_cast<std::size_t>(r.ExpectedLength));
             r.Text.clear();
             return true;
         }
@@ -332,7 +334,18 @@ void cHttpRequest::pvDeliver(const std::uint8_t* bytes, std::size_t count)
 {
     if (m_events)
         m_events->OnResponseDataAvailable(ByteArray(bytes, bytes + count));
-    m_response.Received.Append(bytes, count);
+    ResponseRecord& r = m_response;
+    if (r.Received.Size == 0 && count >= kFlushSize && r.Body) {
+        // A block as large as a flush goes to the body at once instead of through the buffer.
+        const std::int32_t e = r.Body->Write(bytes, static_cast<std::int64_t>(count));
+        if (e == 0)
+            return;
+        if (e == kStreamOutOfMemory) {
+            r.Body.reset();
+            return;
+        }
+    }
+    r.Received.Append(bytes, count);
 }
 
 bool cHttpRequest::pvDecodeChunks()

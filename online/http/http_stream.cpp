@@ -23,7 +23,13 @@ std::int32_t HttpMemoryStream::Write(const void* buffer, std::int64_t length)
     if (length <= 0)
         return 0;
     const auto n = static_cast<std::size_t>(length);
+    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
     try {
+        if (m_pos == m_data.size()) { // appending: no zero fill before the copy
+            m_data.insert(m_data.end(), bytes, bytes + n);
+            m_pos += n;
+            return 0;
+        }
         if (m_pos + n > m_data.size())
             m_data.resize(m_pos + n);
     } catch (const std::bad_alloc&) {

@@ -29,6 +29,8 @@ public:
     std::int32_t Read(void* buffer, std::int64_t length, std::int64_t& read) override;
     std::int32_t Write(const void* buffer, std::int64_t length) override;
     std::int32_t Seek(std::int64_t offset, Origin origin, std::int64_t& position) override;
+    // Room for size bytes, so that a body of announced length is not copied as it grows.
+    void Reserve(std::size_t size) { m_data.reserve(size); }
     const std::vector<std::uint8_t>& Data() const { return m_data; }
     std::vector<std::uint8_t> Take() { m_pos = 0; return std::move(m_data); }
 

@@ -1,5 +1,7 @@
 #include "online/http/tls_connection.h"
 
+#include "online/http/http_request.h"
+
 #include "tls/tls_collection.h"
 
 namespace sr::online {
@@ -111,6 +113,11 @@ HttpConnectionPtr TlsHttpConnections::MakeNested(const HttpConnectionPtr& outer)
 {
     auto tlsOuter = std::dynamic_pointer_cast<TlsHttpConnection>(outer);
     return tlsOuter ? std::make_shared<TlsHttpConnection>(tlsOuter) : nullptr;
+}
+
+std::shared_ptr<HttpConnections> DefaultHttpConnections()
+{
+    return std::make_shared<TlsHttpConnections>();
 }
 
 } // namespace sr::online

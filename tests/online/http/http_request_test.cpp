@@ -12,13 +12,6 @@ using namespace sr::online::test;
 
 namespace {
 
-QJsonObject keepAlive(QJsonObject r)
-{
-    QJsonArray h = r["headers"].toArray();
-    h.append(header("Connection", "Keep-Alive"));
-    r["headers"] = h;
-    return r;
-}
 
 QJsonObject raw(const QByteArray& bytes, int perWrite = 0, int delayMs = 0)
 {
@@ -483,7 +476,8 @@ TEST(HttpRequest, ConnectionFailuresAreReported)
     RefusingPort refusing;
     Client client;
     const std::int32_t refused = client.fetch(QStringLiteral("http://127.0.0.1:%1/").arg(refusing.port()));
-    EXPECT_EQ(refused, sr::net::WSAECONNREFUSED);
+    // The TLS socket reports its transport's failures in their system-error form.
+    EXPECT_EQ(refused, static_cast<std::int32_t>(0x80070000u | sr::net::WSAECONNREFUSED));
     Client name;
     EXPECT_EQ(name.fetch(QStringLiteral("http://no-such-host.invalid/")), kHttpNameNotResolved);
 }

@@ -29,6 +29,15 @@ inline QJsonArray header(const QString& name, const QString& value)
     return QJsonArray{name, value};
 }
 
+// The reply with "Connection: Keep-Alive" added, so that the client keeps the connection.
+inline QJsonObject keepAlive(QJsonObject r)
+{
+    QJsonArray h = r["headers"].toArray();
+    h.append(header("Connection", "Keep-Alive"));
+    r["headers"] = h;
+    return r;
+}
+
 inline QString b64(const QByteArray& bytes)
 {
     return QString::fromLatin1(bytes.toBase64());

@@ -9,18 +9,6 @@
 using namespace sr::online;
 using namespace sr::online::test;
 
-namespace {
-
-QJsonObject keepAlive(QJsonObject r)
-{
-    QJsonArray h = r["headers"].toArray();
-    h.append(header("Connection", "Keep-Alive"));
-    r["headers"] = h;
-    return r;
-}
-
-} // namespace
-
 TEST(HttpTls, HttpsWithATestCaReusesItsSession)
 {
     TestCertificates certs;
@@ -62,7 +50,8 @@ TEST(HttpTls, TheServerCertificateIsChecked)
     ASSERT_EQ(skipping.fetch(peer.url("/")), 0);
     EXPECT_EQ(skipping.request.ResponseText(), QStringLiteral("secret"));
 
-    Client plain; // https spoken to a plain http server
+    Client plain; // https spoken to a plain http server, which waits for a head that never comes
+    plain.request.SetTimeouts(1000, 1000, 1000, 1000);
     HttpPeer http({}, reply(200, "x"));
     EXPECT_NE(plain.fetch(QStringLiteral("https://127.0.0.1:%1/").arg(http.port())), 0);
     EXPECT_EQ(plain.request.State(), kStateIdle);
@@ -109,7 +98,7 @@ TEST(HttpTls, OpensslServerAnswers)
     do { // until s_server listens
         client.events.errors.clear();
         result = client.fetch(QStringLiteral("https://localhost:%1/").arg(port));
-    } while (result == sr::net::WSAECONNREFUSED && t.elapsed() < 5000);
+    } while (result == static_cast<std::int32_t>(0x80070000u | sr::net::WSAECONNREFUSED) && t.elapsed() < 5000);
     server.kill();
     server.waitForFinished(2000);
     ASSERT_EQ(result, 0);

@@ -27,7 +27,17 @@ counts = {}
 conn_counter = [0]
 
 
+built = {}
+
+
 def build(reply):
+    key = json.dumps(reply, sort_keys=True)
+    if key not in built:
+        built[key] = make(reply)
+    return built[key]
+
+
+def make(reply):
     if "raw_b64" in reply:
         return base64.b64decode(reply["raw_b64"])
     if "body_b64" in reply:
