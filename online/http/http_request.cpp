@@ -319,6 +319,7 @@ void cHttpRequest::Send(const QVariant& body)
 bool cHttpRequest::pvStartRequest(const char* step)
 {
     const QString prefix = step ? src(step) + kCrLf : QString();
+    m_onKeptConnection = false;
     if (m_oSocket->IsClosed()) {
         if (!m_oSocket->Create()) {
             pvSetError(m_oSocket->LastError().Number, prefix + QStringLiteral("m_oSocket.Create"));
@@ -332,6 +333,7 @@ bool cHttpRequest::pvStartRequest(const char* step)
         return true;
     }
     pvDrainConnection();
+    m_onKeptConnection = true;
     m_oSocket->PostEvent(kFdWrite, false);
     return true;
 }
@@ -641,6 +643,19 @@ void cHttpRequest::OnClose()
             }
             if (keep == m_oSocket && m_eState == kStateReceivingBody)
                 pvRecvBody(nullptr, 0, true);
+        } else if (m_eState != kStateIdle && m_onKeptConnection && m_response.Received.Size == 0 &&
+                   !m_oSocket->Transport().AvailableBytes()) {
+            // The server had closed the kept connection before the request reached it: it goes
+            // once more on a new connection.
+            if (m_body) {
+                std::int64_t position = 0;
+                m_body->Seek(0, HttpStream::Begin, position);
+            }
+            m_oSocket->Close_();
+            pvReplaceSocket();
+            m_eState = kStateResolving;
+            pvStartRequest("m_oSocket_OnClose");
+            return;
         } else if (m_eState != kStateIdle) {
             // Whatever was still on the way is read first: a head may complete with this close.
             handleReceive();

@@ -204,6 +204,7 @@ private:
     bool m_async = false;
     HttpHeaderMap m_requestHeaders;
     std::int32_t m_redirects = 0;
+    bool m_onKeptConnection = false; // the request went out on a kept connection and no reply came yet
     HttpStreamPtr m_body;
     ByteBuffer m_send;
     ResponseRecord m_response;

@@ -105,6 +105,7 @@ bool cHttpRequest::pvRecvHeaders(const ByteArray& bytes, ByteArray& leftover)
 {
     try {
         ResponseRecord& r = m_response;
+        m_onKeptConnection = false; // the server answered: a close from now on is the reply's
         const std::size_t searchFrom = r.Received.Size > 3 ? r.Received.Size - 3 : 0;
         r.Received.Append(bytes.data(), bytes.size());
         const auto limit = static_cast<std::size_t>(std::max(0, m_options[kOptMaxResponseHeaderSize].toInt()));
@@ -190,8 +191,9 @@ bool cHttpRequest::pvRecvHeaders(const ByteArray& bytes, ByteArray& leftover)
                             m_oSocket = nested;
                             m_oSocket->SetEvents(this);
                         }
-                        const auto features = TlsFeatures();
-                        if (!m_oSocket->StartTls(m_url.Host, features, nullptr)) {
+                        // The server behind the tunnel is checked against the same roots as a direct one.
+                        const auto rootCa = m_options[kOptRootCa].value<HttpRootCa>();
+                        if (!m_oSocket->StartTls(m_url.Host, TlsFeatures(), rootCa.connection)) {
                             const SocketErrorRecord e = m_oSocket->LastError();
                             pvSetError(e.Number != 0 ? e.Number : kHttpEngineError,
                                        src("pvRecvHeaders") + kCrLf + QStringLiteral("m_oSocket.StartTls"), e.Description);

@@ -132,6 +132,31 @@ TEST(HttpProxy, HttpsThroughTinyproxyRunsTlsInsideTheTunnel)
     EXPECT_EQ(origin.connections(), 2);
 }
 
+TEST(HttpProxy, HttpsThroughAProxyThatSpeaksTls)
+{
+    TestCertificates certs;
+    ASSERT_TRUE(certs.ok());
+    HttpPeer origin({{"/inner", reply(200, "two sessions deep")}}, QJsonObject(), certs.server());
+    QTemporaryDir dir;
+    QProcess proxy;
+    proxy.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(SR_SOURCE_DIR "/tests/online/http/servers/tls_proxy.py"), certs.certificate(), certs.key(),
+                 dir.filePath(QStringLiteral("connect.log"))});
+    ASSERT_TRUE(proxy.waitForStarted(5000) && proxy.waitForReadyRead(10000));
+    const int port = QString::fromUtf8(proxy.readLine()).trimmed().toInt();
+    Client client;
+    client.request.SetOption(kOptRootCa, certs.ca());
+    client.request.SetProxy(2, QStringLiteral("https://localhost:%1").arg(port), QStringLiteral("none.example"));
+    ASSERT_EQ(client.fetch(origin.url("/inner")), 0)
+        << (client.events.errors.empty() ? QString() : client.events.errors[0]).toStdString();
+    EXPECT_EQ(client.request.ResponseText(), QStringLiteral("two sessions deep"));
+    QFile log(dir.filePath(QStringLiteral("connect.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().startsWith(QStringLiteral("CONNECT localhost:%1 HTTP/1.1\r\n").arg(origin.port()).toLatin1()));
+    proxy.closeWriteChannel();
+    proxy.waitForFinished(3000);
+}
+
 TEST(HttpProxy, ScriptedProxySeesAbsoluteFormAndTheConnectRequest)
 {
     HttpPeer proxy({{"http://example.org/page?q=1", reply(200, "proxied")},

@@ -4,6 +4,8 @@
 
 #include <QElapsedTimer>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 
@@ -67,6 +69,22 @@ TEST(HttpRequest, WritesTheRequestHeadByteForByte)
     }
 }
 
+TEST(HttpRequest, StreamBodyGoesOutInBlocks)
+{
+    HttpPeer peer({{"/upload", reply(200, "stored")}});
+    ByteArray bytes(700000);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7);
+    auto stream = std::make_shared<HttpMemoryStream>(bytes);
+    Client client;
+    ASSERT_EQ(client.fetch(peer.url("/upload"), QStringLiteral("PUT"), QVariant::fromValue<HttpStreamPtr>(stream)), 0);
+    EXPECT_EQ(client.request.ResponseText(), QStringLiteral("stored"));
+    const auto requests = peer.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].head().contains("\r\nContent-Length: 700000\r\n"));
+    EXPECT_EQ(requests[0].body(), toQByteArray(bytes));
+}
+
 TEST(HttpRequest, OptionsShapeTheHead)
 {
     HttpPeer peer({}, reply(200, "ok"));
@@ -105,6 +123,25 @@ TEST(HttpRequest, KeepsAConnectionOnlyWhenTheServerSaidKeepAlive)
     ASSERT_EQ(client.fetch(peer.url("/plain")), 0); // the answer had no Keep-Alive: a new connection
     EXPECT_EQ(peer.connections(), 2);
     EXPECT_EQ(peer.requests().size(), 4u);
+}
+
+TEST(HttpRequest, AKeptConnectionTheServerClosedIsReplaced)
+{
+    QJsonObject lying = keepAlive(reply(200, "fresh"));
+    lying["close"] = true; // announces Keep-Alive, then closes anyway
+    HttpPeer peer({{"/idle", lying}});
+    Client client;
+    ASSERT_EQ(client.fetch(peer.url("/idle")), 0);
+    runFor(100);
+    ASSERT_EQ(client.fetch(peer.url("/idle"), QStringLiteral("POST"), QByteArray("again")), 0);
+    ::usleep(100000); // the close waits in the queue this time
+    ASSERT_EQ(client.fetch(peer.url("/idle")), 0);
+    EXPECT_EQ(client.request.ResponseText(), QStringLiteral("fresh"));
+    const auto requests = peer.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].body(), QByteArray("again"));
+    EXPECT_EQ(peer.connections(), 3);
+    EXPECT_TRUE(client.events.errors.empty());
 }
 
 TEST(HttpRequest, ChunkedBodyOneBytePerRead)
