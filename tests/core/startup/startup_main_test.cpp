@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -24,6 +25,7 @@
 #include <random>
 #include <signal.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace sr::startup {
@@ -238,55 +240,85 @@ TEST_F(MainTest, AClearTextPasswordIsStoredProtectedAtExitAndReadsEmptyWithoutTh
 
 // kill -9 at random moments of first starts: each data file is missing or whole, byte for byte, and the
 // next start removes the temporary files left behind and completes what a cut-short start created.
+// Twenty starts run at once, each in a folder of its own, so that 300 kills take a few seconds.
 TEST_F(MainTest, AFirstStartKilledAtAnyMomentLeavesEachFileMissingOrWhole) {
-    const QString original = QString::fromStdString(path("language_original.ini"));
-    auto clearFolder = [&] {
-        for (const QString& f : QDir(QString::fromStdString(m_folder)).entryList(QDir::Files | QDir::Hidden))
+    constexpr int kParallel = 20;
+    std::vector<std::string> folders;
+    for (int i = 0; i < kParallel; ++i) {
+        folders.push_back(path("k" + std::to_string(i)));
+        QDir().mkpath(QString::fromStdString(folders.back()));
+        QFile::copy(SR_SOURCE_DIR "/language/language_original.ini",
+                    QString::fromStdString(folders.back() + "/language_original.ini"));
+    }
+    auto filesOf = [](const std::string& folder) {
+        std::map<std::string, std::string> out;
+        for (const QString& f : QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden))
+            if (f != "Trace_start.log") // timings, written last
+                out[f.toStdString()] = readFile(folder + "/" + f.toStdString());
+        return out;
+    };
+    auto clear = [](const std::string& folder) {
+        for (const QString& f : QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden))
             if (f != "language_original.ini")
-                QFile::remove(QString::fromStdString(m_folder) + "/" + f);
+                QFile::remove(QString::fromStdString(folder) + "/" + f);
     };
-    auto dataFiles = [&] {
-        auto all = files();
-        all.erase("Trace_start.log"); // timings, written last
-        return all;
+    auto startIn = [&](const std::string& folder) {
+        config::settings() = config::Settings{};
+        return Main({}, folder);
     };
-    ASSERT_EQ(run(), StartResult::Running);
-    clearFolder();
+    ASSERT_EQ(startIn(folders[0]), StartResult::Running);
+    clear(folders[0]);
     const auto t0 = std::chrono::steady_clock::now();
-    ASSERT_EQ(run(), StartResult::Running);
+    ASSERT_EQ(startIn(folders[0]), StartResult::Running);
     const auto startUs =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
-    const auto whole = dataFiles();
+    const auto whole = filesOf(folders[0]);
     std::mt19937 random(20261217);
     int cutShort = 0;
-    for (int round = 0; round < 300; ++round) {
-        SCOPED_TRACE(round);
-        clearFolder();
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            run();
-            ::_exit(0);
+    for (int batch = 0; batch < 300 / kParallel; ++batch) {
+        SCOPED_TRACE(batch);
+        std::vector<std::pair<long long, pid_t>> kills;
+        for (const std::string& folder : folders) {
+            clear(folder);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                startIn(folder);
+                ::_exit(0);
+            }
+            // Many starts at once run slower than one: the window is wider than one start alone.
+            kills.emplace_back(random() % std::uint64_t(3 * startUs / 2 + 1), child);
         }
-        ::usleep(useconds_t(random() % std::uint64_t(startUs + startUs / 5 + 1)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        std::sort(kills.begin(), kills.end());
+        const auto batchStart = std::chrono::steady_clock::now();
+        for (const auto& [atUs, child] : kills) {
+            std::this_thread::sleep_until(batchStart + std::chrono::microseconds(atUs));
+            ::kill(child, SIGKILL);
+        }
+        for (const auto& kill : kills)
+            ::waitpid(kill.second, nullptr, 0);
         ini::IniStore::Instance().Clear();
-        for (const auto& [name, bytes] : dataFiles()) {
-            if (name.rfind(".", 0) == 0)
-                continue; // a temporary file: checked after the next start
-            ASSERT_TRUE(whole.count(name)) << name;
-            EXPECT_EQ(bytes, whole.at(name)) << name;
+        for (int i = 0; i < kParallel; ++i) {
+            const auto now = filesOf(folders[std::size_t(i)]);
+            for (const auto& [name, bytes] : now) {
+                if (name.rfind(".", 0) == 0)
+                    continue; // a temporary file: checked after the next start
+                ASSERT_TRUE(whole.count(name)) << name;
+                EXPECT_EQ(bytes, whole.at(name)) << name;
+            }
+            std::size_t data = 0;
+            for (const auto& entry : now)
+                data += entry.first.rfind(".", 0) == 0 ? 0 : 1;
+            if (data != whole.size())
+                ++cutShort;
         }
-        if (dataFiles().size() != whole.size())
-            ++cutShort;
-        if (round % 20 == 0) {
-            ASSERT_EQ(run(), StartResult::Running);
-            for (const QString& f : QDir(QString::fromStdString(m_folder)).entryList(QDir::Files | QDir::Hidden))
-                EXPECT_FALSE(f.startsWith('.')) << f.toStdString();
+        if (batch % 2 == 0) {
+            const std::string& folder = folders[std::size_t(batch % kParallel)];
+            ASSERT_EQ(startIn(folder), StartResult::Running);
+            for (const auto& [name, bytes] : filesOf(folder))
+                EXPECT_NE(name.rfind(".", 0), 0u) << name;
             for (const char* preset : {"DISPpresets.ini", "VUpresets.ini", "FXpresets.ini"})
-                EXPECT_EQ(readFile(path(preset)), whole.at(preset)) << preset;
+                EXPECT_EQ(readFile(folder + "/" + preset), whole.at(preset)) << preset;
         }
     }
     EXPECT_GT(cutShort, 30) << "the kills should land inside the start";
