@@ -177,11 +177,12 @@ bool TlsSend(TlsContext& ctx, const Bytes& plainText, int32_t size, Bytes& outpu
     if (ctx.State == kStateClosed)
         return ClosedRefusal(ctx, "TlsSend");
     pvTlsClearLastError(ctx);
-    // Application data before the handshake is done would go out under no keys, or unauthenticated ones.
-    if (ctx.State < kStatePostHandshake && ctx.State != kStateShutdown) {
+    // Application data before the handshake is done would go out under no keys, or unauthenticated ones; after
+    // this side's close_notify the peer takes no more.
+    if (ctx.State != kStatePostHandshake) {
         ctx.LastErrNumber = kTlsErrorNumber;
         ctx.LastErrSource = Source("TlsSend");
-        ctx.LastErrDesc = "Handshake not complete";
+        ctx.LastErrDesc = ctx.State == kStateShutdown ? "Connection shut down" : "Handshake not complete";
         ctx.LastAlertCode = -1;
         return false;
     }

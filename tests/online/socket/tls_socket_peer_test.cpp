@@ -270,6 +270,47 @@ TEST_F(TlsSocketPeerTest, WildcardNameOverStartTlsOnAPlainConnection)
     }
 }
 
+// Asked for a client certificate, the socket offers the request to its owner once and, given none, answers with
+// an empty certificate list; the peer that only asks (does not insist) then serves the connection.
+TEST_F(TlsSocketPeerTest, CertificateRequestWithoutAClientCertificate)
+{
+    for (const char* version : {"-tls1_3", "-tls1_2"}) {
+        SCOPED_TRACE(version);
+        TlsPeer peer = TlsPeer::OpenSsl(Cert("rsa") + QStringList{version, "-verify", "1"});
+        Connect(peer.port());
+        ASSERT_TRUE(m_recorder->has("Connect")) << Events();
+        EXPECT_EQ(m_recorder->certificateRequests, 1);
+        ExchangeLines(peer);
+    }
+}
+
+TEST_F(TlsSocketPeerTest, PartialReadsThenPoliteShutdown)
+{
+    TlsPeer peer = TlsPeer::OpenSsl(Cert("ecdsa"));
+    Connect(peer.port());
+    ASSERT_TRUE(m_recorder->has("Connect")) << Events();
+    m_recorder->readOnReceive = false;
+    peer.Write("0123456789abcdefghijklmn\n"); // 25 bytes
+    ASSERT_TRUE(runUntil([&] { return m_socket->AvailableBytes() == 25; }, 5000)) << Events();
+    char part[10];
+    EXPECT_EQ(m_socket->Receive(part, 10), 10);
+    EXPECT_EQ(std::string(part, 10), "0123456789");
+    EXPECT_EQ(m_socket->AvailableBytes(), 15);
+    ByteArray rest;
+    ASSERT_TRUE(m_socket->ReceiveArray(rest));
+    EXPECT_EQ(std::string(rest.begin(), rest.end()), "abcdefghijklmn\n");
+    EXPECT_EQ(m_socket->Send(part, 0), 0);
+
+    m_socket->Close_(); // close_notify: the session is done, the transport stays until the peer closes
+    EXPECT_TRUE(m_socket->IsClosed());
+    EXPECT_FALSE(m_socket->Socket()->IsClosed());
+    EXPECT_FALSE(m_socket->StartTls()) << "a session in shutdown cannot start again";
+    EXPECT_FALSE(m_socket->SendArray(ByteArray{'x'})) << "nothing goes after close_notify";
+    EXPECT_EQ(m_recorder->lastError.Description.toStdString(), "Connection shut down");
+    ASSERT_TRUE(runUntil([&] { return m_recorder->has("Close"); }, 5000)) << Events();
+    EXPECT_FALSE(m_recorder->has("Error(" + std::to_string(kTlsSocketError) + ",1)")) << Events();
+}
+
 TEST_F(TlsSocketPeerTest, RevocationCheckWithoutAStapledAnswerIsUnknown)
 {
     TlsPeer peer = TlsPeer::OpenSsl(Cert("rsa") + QStringList{"-tls1_3"});
