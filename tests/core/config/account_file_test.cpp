@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/config/account_file.h"
+#include "core/config/account_protection.h"
 #include "core/config/file_ops.h"
 #include "core/config/settings_load.h"
 #include "core/ini_objects.h"
@@ -99,6 +104,51 @@ TEST_F(AccountTest, WithoutProtectionThePasswordIsNeverWrittenInTheClear) {
     settings().SupportPassword = kSecret;
     SaveAccount(settings());
     expectSecretInNoFile();
+}
+
+} // namespace
+} // namespace sr::config
+
+namespace sr::config {
+namespace {
+
+// The key must be this user's secret: a key file others may read (or a link to one) is refused, so
+// nothing is protected with it and nothing it protected can be read back.
+TEST_F(ConfigTest, AKeyFileOthersMayReadIsRefused) {
+    const std::string key = path("cfg/Stingrack/account.key");
+    KeyFileProtector protector(key);
+    const auto sealed = protector.protect("pa55");
+    ASSERT_TRUE(sealed);
+    EXPECT_EQ(protector.unprotect(*sealed), "pa55");
+    ASSERT_EQ(::chmod(key.c_str(), 0644), 0);
+    EXPECT_FALSE(protector.unprotect(*sealed));
+    EXPECT_FALSE(protector.protect("pa55"));
+    ASSERT_EQ(::chmod(key.c_str(), 0600), 0);
+    const std::string link = path("cfg/Stingrack/linked.key");
+    ASSERT_EQ(::symlink(key.c_str(), link.c_str()), 0);
+    EXPECT_FALSE(KeyFileProtector(link).unprotect(*sealed));
+}
+
+// Without HOME and XDG_CONFIG_HOME the key goes to the user's home from the password database, never to
+// a folder that other users share.
+TEST(AccountKeyPath, StaysInTheUsersOwnFolder) {
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedXdg = xdg ? xdg : "";
+    ::setenv("XDG_CONFIG_HOME", "/somewhere/cfg", 1);
+    EXPECT_EQ(defaultAccountKeyPath(), "/somewhere/cfg/Stingrack/account.key");
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::unsetenv("HOME");
+    const std::string fallback = defaultAccountKeyPath();
+    const passwd* pw = ::getpwuid(::geteuid());
+    ASSERT_NE(pw, nullptr);
+    EXPECT_EQ(fallback, std::string(pw->pw_dir) + "/.config/Stingrack/account.key");
+    EXPECT_NE(fallback.rfind("/tmp", 0), 0u);
+    if (home)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    if (xdg)
+        ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
 }
 
 } // namespace
