@@ -419,6 +419,92 @@ TEST(TlsClientHandshake, HelloRetryRequestAsksAgainWithTheNamedGroupAndCookie)
     EXPECT_EQ(c.ctx.LastErrDesc, "Unsupported cipher suite (TLS_AES_256_GCM_SHA384)");
 }
 
+// A TLS 1.2 server with RSA key transport and no renegotiation_info, made from the engine's pieces.
+class Tls12RsaServer {
+public:
+    explicit Tls12RsaServer(const Hello& clientHello)
+    {
+        srv.IsServer = true;
+        srv.ProtocolVersion = kTls12;
+        srv.RemoteLegacyVersion = kTls12;
+        pvTlsSetupCipherSuite(srv, 0x009C);
+        srv.LocalCertificates.Add(Fixture("rsa2048.crt.der"));
+        srv.LocalPrivateKey.Add(Fixture("rsa2048.key.der"));
+        srv.RemoteRandom.assign(clientHello.message.begin() + 6, clientHello.message.begin() + 38);
+        Append(clientHello.message);
+    }
+    // ServerHello, Certificate, ServerHelloDone in one plain record.
+    Bytes Flight()
+    {
+        Bytes body;
+        Put(body, 0x0303, 2);
+        pvTlsGetRandom(srv.LocalRandom, 32);
+        body.insert(body.end(), srv.LocalRandom.begin(), srv.LocalRandom.end());
+        PutBlock(body, Bytes(32, 1), 1);
+        Put(body, 0x009C, 2);
+        body.push_back(0);
+        const Bytes hello = Message(2, body);
+        Bytes entry;
+        PutBlock(entry, Fixture("rsa2048.crt.der"), 3);
+        Bytes list;
+        PutBlock(list, entry, 3);
+        const Bytes certificate = Message(11, list);
+        const Bytes done = Message(14, {});
+        Bytes messages = Cat({hello, certificate, done});
+        Append(messages);
+        return PlainRecord(messages);
+    }
+    // Reads the client's key exchange from its flight and answers with change_cipher_spec and Finished.
+    Bytes Finish(const Bytes& clientFlight)
+    {
+        const size_t kx = 5; // the first record holds the ClientKeyExchange alone
+        const size_t length = Be(clientFlight, kx + 1, 3);
+        const Bytes keyExchange(clientFlight.begin() + kx, clientFlight.begin() + static_cast<long>(kx + 4 + length));
+        Append(keyExchange);
+        const Bytes encrypted(keyExchange.begin() + 6, keyExchange.end());
+        pvTlsSetupExchRsaPreMasterSecret(srv, encrypted);
+        pvTlsDeriveLegacySecrets(srv);
+        Bytes hash, verify;
+        pvTlsHandshakeHash(srv, hash);
+        pvTlsPrf(verify, srv.HashAlgo, srv.MasterSecret, "client finished", hash, 12);
+        Append(Message(20, verify));
+        pvTlsHandshakeHash(srv, hash);
+        pvTlsPrf(verify, srv.HashAlgo, srv.MasterSecret, "server finished", hash, 12);
+        srv.LocalKey = srv.PendingLocalKey;
+        srv.LocalIV = srv.PendingLocalIV;
+        srv.LocalSequence = 0;
+        return Cat({Bytes{20, 3, 3, 0, 1, 1}, Protected(Message(20, verify))});
+    }
+    Bytes Protected(const Bytes& message)
+    {
+        TlsBuffer out;
+        pvBufferWriteRecordStart(out, 22, srv);
+        pvBufferWriteArray(out, message);
+        pvBufferWriteRecordEnd(out, srv);
+        return Bytes(out.Data.begin(), out.Data.begin() + out.Size);
+    }
+    TlsContext srv;
+
+private:
+    void Append(const Bytes& m) { pvTlsAppendHandshake(srv, m, 0, static_cast<int32_t>(m.size())); }
+};
+
+TEST(TlsClientHandshake, RenegotiationIsRefusedWhenTheServerNeverOfferedTheSecureKind)
+{
+    Client c(kFeatureTls12 | kFeatureTls13);
+    Tls12RsaServer s(c.hello);
+    ASSERT_TRUE(c.Feed(s.Flight())) << c.ctx.LastErrDesc;
+    EXPECT_EQ(c.ctx.State, kStateExpectServerFinished);
+    ASSERT_TRUE(c.Feed(s.Finish(c.output))) << c.ctx.LastErrDesc;
+    ASSERT_EQ(c.ctx.State, kStatePostHandshake);
+
+    ASSERT_TRUE(c.Feed(s.Protected(Message(0, {})))) << c.ctx.LastErrDesc; // hello_request
+    EXPECT_EQ(c.ctx.State, kStatePostHandshake) << "no new hello";
+    // One protected warning alert: type 21, explicit nonce 8, level and code 2, tag 16.
+    ASSERT_EQ(c.output.size(), 5u + 8 + 2 + 16);
+    EXPECT_EQ(c.output[0], 21);
+}
+
 TEST(TlsEngineTexts, LastErrorTextAndTables)
 {
     TlsContext ctx;

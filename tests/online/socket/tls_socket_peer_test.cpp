@@ -164,11 +164,14 @@ TEST_F(TlsSocketPeerTest, SecureRenegotiationRequestedByThePeer)
     Connect(peer.port());
     ASSERT_TRUE(m_recorder->has("Connect")) << Events();
     ExchangeLines(peer);
+    const sr::tls::Bytes firstFinished = m_socket->Session().LocalVerifyData;
+    ASSERT_EQ(firstFinished.size(), 12u);
     peer.Write("R\n");
     m_recorder->received.clear();
     runFor(300);
     peer.Write("renegotiated\n");
     ASSERT_TRUE(runUntil([&] { return m_recorder->received.contains("renegotiated\n"); }, 5000)) << Events();
+    EXPECT_NE(m_socket->Session().LocalVerifyData, firstFinished) << "a second handshake ran";
     EXPECT_FALSE(m_recorder->hasError()) << Events();
 }
 
@@ -282,6 +285,22 @@ TEST_F(TlsSocketPeerTest, CertificateRequestWithoutAClientCertificate)
         EXPECT_EQ(m_recorder->certificateRequests, 1);
         ExchangeLines(peer);
     }
+}
+
+TEST_F(TlsSocketPeerTest, PostHandshakeCertificateRequestIsAnswered)
+{
+    TlsPeer peer = TlsPeer::OpenSsl(Cert("rsa") + QStringList{"-tls1_3", "-verify", "1"});
+    Connect(peer.port());
+    ASSERT_TRUE(m_recorder->has("Connect")) << Events();
+    ExchangeLines(peer);
+    const int before = m_recorder->certificateRequests;
+    peer.Write("c\n"); // the peer asks for a certificate after the handshake
+    ASSERT_TRUE(runUntil([&] { return m_recorder->certificateRequests > before; }, 5000)) << Events();
+    runFor(200);
+    m_recorder->received.clear();
+    peer.Write("still here\n");
+    ASSERT_TRUE(runUntil([&] { return m_recorder->received.contains("still here\n"); }, 5000)) << Events();
+    EXPECT_FALSE(m_recorder->hasError()) << Events();
 }
 
 TEST_F(TlsSocketPeerTest, PartialReadsThenPoliteShutdown)
