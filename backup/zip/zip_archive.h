@@ -130,12 +130,23 @@ private:
                     std::int32_t useZip64, int& versionNeeded);
     void writeCentralDirectory(VfsHandle& archive, const std::string& comment, std::int32_t useZip64,
                                int versionNeeded);
-    bool readArchive(VfsHandle& h, std::vector<ZipEntry>& entries, std::string& comment);
+    struct Span {
+        std::uint64_t start, end;
+        std::int32_t index;
+    };
+    bool readArchive(VfsHandle& h, std::vector<ZipEntry>& entries, std::string& comment,
+                     std::vector<std::uint64_t>& limits);
+    bool checkSpans(std::vector<Span>& spans, std::uint64_t cdOffset, std::vector<std::uint64_t>& limits);
     bool sequentialScan(VfsHandle& h, std::uint64_t size, std::vector<ZipEntry>& entries);
     bool pvLoadFileInfo(VfsHandle& h, const std::uint8_t* header, bool central, ZipEntry& e,
                         std::int32_t number, std::uint64_t archiveSize);
+    struct ExtractRun;
+    struct PendingFiles;
     void extractEntry(VfsHandle& archive, std::int32_t i, const ZipIo& outputTarget,
-                      const std::string& outFolder, const std::string& outName, bool& extracted);
+                      const std::string& outFolder, const std::string& outName, ExtractRun& run);
+    void commitPending(PendingFiles& pending, bool& extracted);
+    void commitAll(ExtractRun& run);
+    void rotatePending(ExtractRun& run);
 
     std::string m_lastError;
     bool m_cancel = false;
@@ -145,6 +156,8 @@ private:
     std::int32_t m_codePage = 1;
     std::string m_comment;
     ZipIo m_archiveSource;
+    std::vector<std::uint8_t> m_block;       // extraction's input block
+    std::vector<std::uint64_t> m_dataLimits; // by entry: where the next entry (or the directory) starts
     bool m_haveArchive = false;
 };
 

@@ -58,8 +58,10 @@ std::unique_ptr<Decompressor> InflateInit(const ZipEngine&) {
 bool InflateBlock(Decompressor& d, InflateParams& p, std::uint32_t& crc) {
     try {
         p.output.clear();
+        d.inflater.setOutputChunk(p.outputChunk);
         if (!d.inflater.feed(p.input, p.inputLength, p.output, p.outputLimit))
             return false;
+        p.pending = d.inflater.outputPending();
         if (!p.output.empty())
             crc = crc32Advance(crc, p.output.data(), p.output.size());
         return true;

@@ -44,6 +44,8 @@ struct InflateParams {
     std::uint32_t inputLength = 0;
     std::vector<std::uint8_t> output;   // set by the engine: this call's decompressed bytes
     std::size_t outputLimit = SIZE_MAX; // more output than this from one call is an error
+    std::size_t outputChunk = SIZE_MAX; // a call pauses after about this much output...
+    bool pending = false;               // ...and sets this: call again with no new input for the rest
 };
 
 struct Compressor {

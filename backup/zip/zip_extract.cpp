@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "backup/zip/zip_archive.h"
@@ -19,6 +20,10 @@ namespace {
 constexpr std::uint32_t kBlock = 65536;
 constexpr std::uint64_t kMaxInflateRatio = 1032;   // the most one deflate byte can expand to
 constexpr std::uint64_t kMaxPresize = 16ull << 20; // only a hint: the array grows as it is written
+constexpr std::size_t kOutputChunk = 1 << 20;        // most output one inflate call may hold
+constexpr std::size_t kMaxBatchFolders = 128;       // folders a commit batch keeps open
+constexpr std::size_t kBatchFiles = 1024;           // files a commit batch gathers before its sync
+constexpr const char* kShortEntry = "Invalid archive. Entry %1 holds fewer bytes than its size";
 
 struct UserCancelled {};
 struct RunStopped {};
@@ -54,8 +59,25 @@ std::string withoutExtension(const std::string& name) {
 
 } // namespace
 
+// Extracted files wait in a batch for one sync before they are put in place. While one batch's sync
+// runs on its own thread, the next batch is written.
+struct cZipArchive::PendingFiles {
+    struct Output {
+        std::int32_t index;
+        ZipIo file;
+    };
+    VfsCommitBatch batch;
+    std::vector<Output> outputs;
+};
+
+struct cZipArchive::ExtractRun {
+    std::unique_ptr<PendingFiles> current = std::make_unique<PendingFiles>();
+    std::unique_ptr<PendingFiles> syncing;
+    bool extracted = false;
+};
+
 void cZipArchive::extractEntry(VfsHandle& archive, std::int32_t i, const ZipIo& outputTarget,
-                               const std::string& outFolder, const std::string& outName, bool& extracted) {
+                               const std::string& outFolder, const std::string& outName, ExtractRun& run) {
     ZipEntry& e = m_entries[static_cast<std::size_t>(i)];
     const ZipEngine& engine = zipEngine();
 
@@ -65,7 +87,11 @@ void cZipArchive::extractEntry(VfsHandle& archive, std::int32_t i, const ZipIo& 
     pvVfsSeek(archive, e.Offset, 0);
     if (vfsReadFull(archive, lh, 30) != 30 || le32(lh) != 0x04034b50)
         throw ZipFail("", numbered("Invalid local header. Entry %1 has invalid signature", i + 1));
-    pvVfsSeek(archive, static_cast<std::int64_t>(le16(lh + 26)) + le16(lh + 28), 1);
+    const std::int64_t dataStart = pvVfsSeek(archive, static_cast<std::int64_t>(le16(lh + 26)) + le16(lh + 28), 1);
+    if (static_cast<std::size_t>(i) < m_dataLimits.size() &&
+        static_cast<std::uint64_t>(dataStart) + static_cast<std::uint64_t>(std::max<std::int64_t>(e.CompressedSize, 0)) >
+            m_dataLimits[static_cast<std::size_t>(i)])
+        throw ZipFail("", numbered("Invalid archive. Entry %1 overlaps another entry", i + 1));
 
     if (e.Method != 0 && e.Method != 8) {
         if (pvSetError("cZipArchive.Extract", numbered("Unsupported compression method %1", e.Method), true))
@@ -95,9 +121,9 @@ void cZipArchive::extractEntry(VfsHandle& archive, std::int32_t i, const ZipIo& 
         std::string joined;
         for (std::size_t k = 0; k < parts.size(); ++k)
             joined += (k ? "/" : "") + parts[k];
-        if (parts.back().empty())
+        if (parts.back().empty() && parts.size() > 1)
             joined += "/";
-        outPath = nativeJoin(outFolder, joined);
+        outPath = joined.empty() ? outFolder : nativeJoin(outFolder, joined);
         outFile = ZipIo(outPath);
     }
     bool skip = false;
@@ -114,7 +140,7 @@ void cZipArchive::extractEntry(VfsHandle& archive, std::int32_t i, const ZipIo& 
     VfsHandle out;
     const bool redirected = !targetPath || !outFile.path() || *outFile.path() != outPath;
     if (!redirected) {
-        pvVfsCreateBelow(outFolder, parts, out);
+        pvVfsCreateBelow(outFolder, parts, out, &run.current->batch);
     } else {
         if (ByteArray* a = outFile.arrayRef(); a && e.Size > 0) {
             // Sized up front, but never beyond what the stored data could give.
@@ -130,6 +156,8 @@ void cZipArchive::extractEntry(VfsHandle& archive, std::int32_t i, const ZipIo& 
     if (e.CompressedSize <= 0) {
         if (!folderEntry) {
             pvVfsSetEof(out, e.FileName);
+            if (e.Size > 0)
+                throw ZipFail("", numbered(kShortEntry, i + 1));
             if (e.Crc32 != 0)
                 throw ZipFail("", "CRC check failed"); // data are missing
         }
@@ -147,7 +175,8 @@ void cZipArchive::extractEntry(VfsHandle& archive, std::int32_t i, const ZipIo& 
             if (!dec)
                 throw ZipFail("", "Cannot init inflate decompressor");
         }
-        std::vector<std::uint8_t> buf(kBlock);
+        std::vector<std::uint8_t>& buf = m_block; // one per object: small entries do not pay for it each
+        buf.resize(kBlock);
         std::uint32_t crc = 0xFFFFFFFFu;
         std::uint64_t readSoFar = 0, written = 0;
         const std::uint64_t total = static_cast<std::uint64_t>(e.CompressedSize);
@@ -164,15 +193,20 @@ void cZipArchive::extractEntry(VfsHandle& archive, std::int32_t i, const ZipIo& 
                 throw ZipFail("", "Error reading archive");
             readSoFar += got;
             if (e.Method == 8) {
+                // Taken out in bounded pieces: a small chunk of deflate data can expand a thousandfold.
                 InflateParams p;
                 p.input = buf.data();
                 p.inputLength = got;
-                p.outputLimit = static_cast<std::size_t>(limit - std::min(limit, written));
-                if (!InflateBlock(*dec, p, crc))
-                    throw ZipFail("", "Error decompressing");
-                if (!p.output.empty())
-                    pvVfsWrite(out, p.output.data(), static_cast<std::uint32_t>(p.output.size()));
-                written += p.output.size();
+                p.outputChunk = kOutputChunk;
+                do {
+                    p.outputLimit = static_cast<std::size_t>(limit - std::min(limit, written));
+                    if (!InflateBlock(*dec, p, crc))
+                        throw ZipFail("", "Error decompressing");
+                    if (!p.output.empty())
+                        pvVfsWrite(out, p.output.data(), static_cast<std::uint32_t>(p.output.size()));
+                    written += p.output.size();
+                    p.inputLength = 0;
+                } while (p.pending);
             } else {
                 // Stored data are cut at the declared size.
                 const std::uint32_t n = static_cast<std::uint32_t>(
@@ -189,12 +223,61 @@ void cZipArchive::extractEntry(VfsHandle& archive, std::int32_t i, const ZipIo& 
         pvVfsSetEof(out, e.FileName);
         if (e.Crc32 != ~crc)
             throw ZipFail("", "CRC check failed");
+        if (written < limit)
+            throw ZipFail("", numbered(kShortEntry, i + 1));
     }
-    pvVfsCommit(out);
+    if (out.kind == VfsHandle::Kind::File) {
+        PendingFiles& p = *run.current;
+        p.batch.add(out, static_cast<std::int32_t>(p.outputs.size()));
+        p.outputs.push_back({i, std::move(outFile)});
+        return;
+    }
+    commitAll(run); // the events keep the order of the entries
     pvVfsClose(out);
     if (ExtractComplete)
         ExtractComplete(i, outFile);
-    extracted = true;
+    run.extracted = true;
+}
+
+void cZipArchive::commitPending(PendingFiles& pending, bool& extracted) {
+    bool stop = false;
+    pending.batch.commit(
+        [&](std::int32_t tag) {
+            const PendingFiles::Output& o = pending.outputs[static_cast<std::size_t>(tag)];
+            m_currentIndex = o.index;
+            if (ExtractComplete)
+                ExtractComplete(o.index, o.file);
+            extracted = true;
+        },
+        [&](std::int32_t tag, const ZipFail& f) {
+            m_currentIndex = pending.outputs[static_cast<std::size_t>(tag)].index;
+            if (reportFailure("Extract", f.source(), f.what(), true))
+                stop = true;
+        });
+    pending.outputs.clear();
+    if (stop)
+        throw RunStopped{};
+}
+
+void cZipArchive::commitAll(ExtractRun& run) {
+    std::unique_ptr<PendingFiles> syncing = std::move(run.syncing);
+    if (syncing)
+        commitPending(*syncing, run.extracted);
+    commitPending(*run.current, run.extracted);
+}
+
+// A full batch starts its sync and the next one takes the new files; the batch before it, whose sync
+// has had a batch's time to run, is put in place.
+void cZipArchive::rotatePending(ExtractRun& run) {
+    const PendingFiles& p = *run.current;
+    if (p.batch.size() < kBatchFiles && p.batch.folders() < kMaxBatchFolders)
+        return;
+    std::unique_ptr<PendingFiles> done = std::move(run.syncing);
+    run.syncing = std::move(run.current);
+    run.current = std::make_unique<PendingFiles>();
+    run.syncing->batch.startSync();
+    if (done)
+        commitPending(*done, run.extracted);
 }
 
 bool cZipArchive::Extract(const ZipIo& OutputTarget, const ZipFilter& Filter,
@@ -254,7 +337,7 @@ bool cZipArchive::Extract(const ZipIo& OutputTarget, const ZipFilter& Filter,
         }
     }
 
-    bool extracted = false;
+    ExtractRun run;
     for (std::int32_t i = 0; i < m_fileCount; ++i) {
         m_currentIndex = i;
         const ZipEntry& e = m_entries[static_cast<std::size_t>(i)];
@@ -271,7 +354,8 @@ bool cZipArchive::Extract(const ZipIo& OutputTarget, const ZipFilter& Filter,
             continue;
         std::string failSource, failText;
         try {
-            extractEntry(archive, i, OutputTarget, outFolder, outName, extracted);
+            rotatePending(run);
+            extractEntry(archive, i, OutputTarget, outFolder, outName, run);
             continue;
         } catch (const UserCancelled&) {
             m_lastError = "User cancelled";
@@ -287,8 +371,17 @@ bool cZipArchive::Extract(const ZipIo& OutputTarget, const ZipFilter& Filter,
         if (reportFailure("Extract", failSource, failText, true))
             break;
     }
+    // What was extracted completely is put in place also when the run stopped early.
+    try {
+        commitAll(run);
+    } catch (const RunStopped&) {
+        try {
+            commitAll(run); // the rest, after the handler's stop
+        } catch (const RunStopped&) {
+        }
+    }
     m_currentIndex = -1;
-    return extracted;
+    return run.extracted;
 }
 
 } // namespace sr::zip

@@ -1,5 +1,6 @@
 #include "backup/zip/zip_inflate.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "backup/zip/zip_deflate_tables.h"
@@ -232,6 +233,8 @@ bool Inflater::copyMatch(std::size_t dist, std::size_t length, std::size_t outLi
 
 Inflater::Step Inflater::codes(std::size_t outLimit) {
     for (;;) {
+        if (m_histLen - m_callStart >= m_chunk)
+            return Step::Full;
         // Fast path, while the input holds more than any one symbol can take: one word of bits serves
         // the whole symbol (at most 10 + 5 + 10 + 13 bits through the fast tables).
         const std::size_t byte = static_cast<std::size_t>(m_bitPos >> 3);
@@ -363,6 +366,10 @@ Inflater::Step Inflater::run(std::size_t outLimit) {
             std::size_t n = m_in.size() - byte;
             if (n > m_storedLeft)
                 n = m_storedLeft;
+            const std::size_t produced = m_histLen - m_callStart;
+            if (n > 0 && produced >= m_chunk)
+                return Step::Full;
+            n = std::min(n, m_chunk - produced);
             if (m_histLen - m_callStart + n > outLimit)
                 return Step::Bad;
             while (m_histLen + n > m_hist.size())
@@ -373,7 +380,7 @@ Inflater::Step Inflater::run(std::size_t outLimit) {
             m_bitPos += 8 * static_cast<std::uint64_t>(n);
             m_storedLeft -= static_cast<std::uint32_t>(n);
             if (m_storedLeft)
-                return Step::NeedMore;
+                return m_histLen - m_callStart >= m_chunk ? Step::Full : Step::NeedMore;
             m_state = m_finalBlock ? State::Done : State::Header;
             break;
         }
@@ -401,6 +408,7 @@ bool Inflater::feed(const std::uint8_t* data, std::size_t len, std::vector<std::
         m_state = State::Failed;
         return false;
     }
+    m_pending = s == Step::Full;
     const std::size_t produced = m_histLen - m_callStart;
     out.insert(out.end(), m_hist.begin() + static_cast<std::ptrdiff_t>(m_callStart),
                m_hist.begin() + static_cast<std::ptrdiff_t>(m_histLen));

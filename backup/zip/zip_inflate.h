@@ -18,6 +18,12 @@ public:
     bool feed(const std::uint8_t* data, std::size_t len, std::vector<std::uint8_t>& out,
               std::size_t outLimit = SIZE_MAX);
 
+    // Makes every later call stop once it has produced about this many bytes (a match may run up to
+    // 258 bytes over); the unread input is kept and outputPending() says a call without new input
+    // gives more. Keeps the memory of one call bounded, whatever the data expand to.
+    void setOutputChunk(std::size_t bytes) { m_chunk = bytes ? bytes : 1; }
+    bool outputPending() const { return m_pending; }
+
     // The final block has been read completely.
     bool finished() const { return m_state == State::Done; }
     std::uint64_t totalOut() const { return m_totalOut; }
@@ -31,7 +37,7 @@ public:
 
 private:
     enum class State { Header, StoredHeader, Stored, Codes, Done, Failed };
-    enum class Step { Ok, NeedMore, Bad };
+    enum class Step { Ok, NeedMore, Full, Bad };
 
     Step run(std::size_t outLimit);
     Step readHeader();
@@ -53,6 +59,8 @@ private:
     std::size_t m_histLen = 0;        // bytes held in m_hist
     std::size_t m_callStart = 0;      // where this call's output starts in m_hist
     std::uint64_t m_totalOut = 0;
+    std::size_t m_chunk = SIZE_MAX; // output of one call before it pauses
+    bool m_pending = false;         // the last call paused with output still to come
     Huffman m_lit{};
     Huffman m_dist{};
 };

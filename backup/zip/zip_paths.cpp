@@ -59,25 +59,25 @@ std::string cleanEntryName(std::string_view decoded) {
 
 bool safeRelativeParts(std::string_view name, std::vector<std::string>& parts) {
     parts.clear();
-    std::size_t i = 0;
-    while (i < name.size() && isSeparator(name[i]))
-        ++i;
-    if (i == name.size())
-        return false;
+    bool folder = false; // the name ends in a separator or a "." part
     std::string cur;
-    for (; i < name.size(); ++i) {
-        if (isSeparator(name[i])) {
-            if (cur.empty() || cur == "." || cur == "..")
-                return false;
-            parts.push_back(cur);
-            cur.clear();
-        } else {
+    for (std::size_t i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && !isSeparator(name[i])) {
             cur += name[i];
+            continue;
         }
+        if (cur == "..")
+            return false;
+        // Empty and "." parts name the folder they stand in, as tools writing "./" names mean them.
+        folder = cur.empty() || cur == ".";
+        if (!folder)
+            parts.push_back(cur);
+        cur.clear();
     }
-    if (cur == "." || cur == "..")
+    if (name.empty())
         return false;
-    parts.push_back(cur); // empty when the name ends with a separator: a folder
+    if (folder)
+        parts.push_back(""); // a folder; only "" when it is the output folder itself
     return true;
 }
 

@@ -20,8 +20,8 @@ std::string replaceAll(std::string s, std::string_view from, std::string_view to
 std::string cleanEntryName(std::string_view decoded);
 
 // Splits a relative output name at "\" and "/" into parts that stay below the output folder.
-// Leading separators are dropped; empty, "." and ".." parts make it fail (false). A trailing
-// separator gives an empty last part (a folder).
+// Empty and "." parts are skipped; a ".." part or an empty name makes it fail (false). A name ending
+// in a separator or a "." part gives an empty last part (a folder); {""} is the output folder itself.
 bool safeRelativeParts(std::string_view name, std::vector<std::string>& parts);
 
 } // namespace sr::zip

@@ -66,28 +66,122 @@ std::string unicodePathField(const std::vector<std::uint8_t>& extra, const std::
 }
 
 // Finds the signed data descriptor after an entry's data: the first one whose compressed size equals
-// its distance from the data start. Reads in bounded chunks.
-bool findDescriptor(VfsHandle& h, std::uint64_t dataStart, std::uint64_t size, ZipEntry& e) {
+// its distance from the data start, in the 32-bit or the ZIP64 layout. Reads in bounded chunks.
+// Returns the descriptor's length, or 0 when there is none.
+std::uint32_t findDescriptor(VfsHandle& h, std::uint64_t dataStart, std::uint64_t size, ZipEntry& e) {
     constexpr std::uint64_t kChunk = 1 << 20;
     std::vector<std::uint8_t> chunk;
     for (std::uint64_t at = dataStart; at < size; at += kChunk) {
-        const std::uint64_t n = std::min<std::uint64_t>(kChunk + 16, size - at);
+        const std::uint64_t n = std::min<std::uint64_t>(kChunk + 24, size - at);
         chunk.resize(static_cast<std::size_t>(n));
         pvVfsSeek(h, static_cast<std::int64_t>(at), 0);
         const std::uint32_t got = vfsReadFull(h, chunk.data(), static_cast<std::uint32_t>(n));
         for (std::uint64_t j = 0; j + 16 <= got && j < kChunk; ++j) {
-            if (le32(&chunk[j]) != 0x08074b50u)
+            if (le32(&chunk[j]) != kSigDescriptor)
                 continue;
             const std::uint64_t distance = at + j - dataStart;
-            if (le32(&chunk[j + 8]) != static_cast<std::uint32_t>(distance))
+            if (le32(&chunk[j + 8]) == static_cast<std::uint32_t>(distance) && distance <= 0xFFFFFFFFu) {
+                e.Crc32 = le32(&chunk[j + 4]);
+                e.CompressedSize = static_cast<std::int64_t>(distance);
+                e.Size = le32(&chunk[j + 12]);
+                return 16;
+            }
+            if (j + 24 <= got && le64(&chunk[j + 8]) == distance) {
+                e.Crc32 = le32(&chunk[j + 4]);
+                e.CompressedSize = static_cast<std::int64_t>(distance);
+                e.Size = static_cast<std::int64_t>(std::min(le64(&chunk[j + 16]), kMaxSigned));
+                return 24;
+            }
+        }
+    }
+    return 0;
+}
+
+// The descriptor search of a local header that gives the size but not the compressed size: the
+// first descriptor within the size's window whose CRC matches the header's (any, when that is 0).
+bool searchDescriptor(VfsHandle& h, std::uint64_t searchStart, std::uint64_t size, std::uint32_t headerSize,
+                      std::uint32_t headerCrc, ZipEntry& e) {
+    const std::uint64_t window =
+        std::min<std::uint64_t>(headerSize - 15, size > searchStart ? size - searchStart : 0);
+    const std::uint64_t lastJ = headerSize >= 32 ? headerSize - 32 : 0;
+    std::vector<std::uint8_t> chunk;
+    constexpr std::uint64_t kChunk = 1 << 20;
+    for (std::uint64_t at = 0; at < window; at += kChunk) {
+        const std::uint64_t n = std::min<std::uint64_t>(kChunk + 12, window - at);
+        chunk.resize(static_cast<std::size_t>(n));
+        pvVfsSeek(h, static_cast<std::int64_t>(searchStart + at), 0);
+        const std::uint32_t got = vfsReadFull(h, chunk.data(), static_cast<std::uint32_t>(n));
+        for (std::uint64_t j = 0; j + 12 <= got && at + j <= lastJ && j < kChunk; ++j) {
+            if (le32(&chunk[j]) != kSigDescriptor)
                 continue;
-            e.Crc32 = le32(&chunk[j + 4]);
-            e.CompressedSize = static_cast<std::int64_t>(distance);
-            e.Size = le32(&chunk[j + 12]);
+            const std::uint32_t crc = le32(&chunk[j + 4]);
+            if (headerCrc != 0 && crc != headerCrc)
+                continue;
+            e.Crc32 = crc;
+            e.CompressedSize = le32(&chunk[j + 8]);
             return true;
         }
     }
     return false;
+}
+
+// An end record followed by zeros only, as block-padding writers leave it (bsdtar writing to a pipe
+// pads to 10,240 bytes): the last candidate whose comment fits and whose central directory starts
+// with its signature. Returns its position, with tail holding the record and what follows.
+std::uint64_t findPaddedEndRecord(VfsHandle& h, std::uint64_t size, std::vector<std::uint8_t>& tail) {
+    constexpr std::uint64_t kSearch = 65535 + 22 + 10240;
+    const std::uint64_t start = size > kSearch ? size - kSearch : 0;
+    std::vector<std::uint8_t> buf(static_cast<std::size_t>(size - start));
+    pvVfsSeek(h, static_cast<std::int64_t>(start), 0);
+    if (vfsReadFull(h, buf.data(), static_cast<std::uint32_t>(buf.size())) != buf.size())
+        return 0;
+    std::size_t zerosFrom = buf.size(); // buf[zerosFrom..] are all zero
+    while (zerosFrom > 0 && buf[zerosFrom - 1] == 0)
+        --zerosFrom;
+    for (std::size_t at = buf.size() >= 22 ? buf.size() - 22 : 0; buf.size() >= 22; --at) {
+        if (le32(&buf[at]) == kSigEnd) {
+            const std::size_t end = at + 22 + le16(&buf[at + 20]);
+            if (end <= buf.size() && end >= zerosFrom && end < buf.size()) {
+                const std::uint64_t pos = start + at;
+                const std::uint64_t cdOffset = le32(&buf[at + 16]);
+                bool ok = cdOffset == 0xFFFFFFFFu || (le16(&buf[at + 10]) == 0 && cdOffset <= pos);
+                if (!ok && cdOffset + 4 <= pos) {
+                    std::uint8_t sig[4];
+                    pvVfsSeek(h, static_cast<std::int64_t>(cdOffset), 0);
+                    ok = vfsReadFull(h, sig, 4) == 4 && le32(sig) == kSigCentral;
+                }
+                if (ok) {
+                    tail.assign(buf.begin() + static_cast<std::ptrdiff_t>(at), buf.end());
+                    return pos;
+                }
+            }
+        }
+        if (at == 0)
+            break;
+    }
+    return 0;
+}
+
+// The data descriptor right after an entry's data, with or without its signature: its CRC when its
+// compressed size agrees with the entry's. Returns its length, or 0 when there is none.
+std::uint32_t readDescriptorAfter(VfsHandle& h, std::uint64_t dataStart, ZipEntry& e) {
+    const std::uint64_t csize = static_cast<std::uint64_t>(e.CompressedSize);
+    std::uint8_t d[24];
+    pvVfsSeek(h, static_cast<std::int64_t>(dataStart + csize), 0);
+    const std::uint32_t got = vfsReadFull(h, d, 24);
+    if (got >= 16 && le32(d) == kSigDescriptor && le32(d + 8) == static_cast<std::uint32_t>(csize)) {
+        e.Crc32 = le32(d + 4);
+        return 16;
+    }
+    if (got >= 24 && le32(d) == kSigDescriptor && le64(d + 8) == csize) {
+        e.Crc32 = le32(d + 4);
+        return 24;
+    }
+    if (got >= 12 && le32(d + 4) == static_cast<std::uint32_t>(csize)) {
+        e.Crc32 = le32(d);
+        return 12;
+    }
+    return 0;
 }
 
 std::string numbered(const char* text, std::int64_t n) {
@@ -191,45 +285,35 @@ bool cZipArchive::sequentialScan(VfsHandle& h, std::uint64_t size, std::vector<Z
             const std::uint64_t dataStart = static_cast<std::uint64_t>(pvVfsSeek(h, 0, 1));
             const std::uint32_t headerSize = le32(hdr + 22);
             const std::uint32_t headerCsize = le32(hdr + 18);
-            if ((le16(hdr + 6) & 8) && headerCsize == 0 && headerSize == 0) {
-                // Written by a streaming tool: the sizes follow the data in a descriptor.
-                if (!findDescriptor(h, dataStart, size, e)) {
-                    entries.pop_back(); // its data cannot be delimited
-                    return true;
-                }
-                pvVfsSeek(h, static_cast<std::int64_t>(dataStart), 0);
-            } else if (headerSize != 0 && headerCsize == 0 && headerSize > 15) {
-                // The sizes follow the data in a descriptor: look for it, in bounded chunks.
-                const std::uint32_t headerCrc = le32(hdr + 14);
-                const std::uint64_t searchStart = pos + 30;
-                const std::uint64_t window =
-                    std::min<std::uint64_t>(headerSize - 15, size > searchStart ? size - searchStart : 0);
-                const std::uint64_t lastJ = headerSize >= 32 ? headerSize - 32 : 0;
+            const bool streamed = (le16(hdr + 6) & 8) != 0;
+            std::uint32_t descriptorLength = 0;
+            if (headerCsize == 0 && (headerSize != 0 || streamed)) {
+                // The sizes follow the data in a descriptor.
                 bool found = false;
-                std::vector<std::uint8_t> chunk;
-                constexpr std::uint64_t kChunk = 1 << 20;
-                for (std::uint64_t at = 0; at < window && !found; at += kChunk) {
-                    const std::uint64_t n = std::min<std::uint64_t>(kChunk + 12, window - at);
-                    chunk.resize(static_cast<std::size_t>(n));
-                    pvVfsSeek(h, static_cast<std::int64_t>(searchStart + at), 0);
-                    const std::uint32_t got = vfsReadFull(h, chunk.data(), static_cast<std::uint32_t>(n));
-                    for (std::uint64_t j = 0; j + 12 <= got && at + j <= lastJ && j < kChunk; ++j) {
-                        if (le32(&chunk[j]) != kSigDescriptor)
-                            continue;
-                        const std::uint32_t crc = le32(&chunk[j + 4]);
-                        if (headerCrc != 0 && crc != headerCrc)
-                            continue;
-                        e.Crc32 = crc;
-                        e.CompressedSize = le32(&chunk[j + 8]);
-                        found = true;
-                        break;
-                    }
+                if (headerSize > 15)
+                    found = searchDescriptor(h, pos + 30, size, headerSize, le32(hdr + 14), e);
+                if (!found) {
+                    // Data larger than their size (incompressible input) or no size at all: the
+                    // descriptor whose compressed size matches its own distance delimits them.
+                    descriptorLength = findDescriptor(h, dataStart, size, e);
+                    found = descriptorLength != 0;
                 }
-                if (!found)
-                    return true;
+                if (!found) {
+                    // Its data cannot be delimited: listing it would extract it empty.
+                    const bool cancel = pvSetError(
+                        "cZipArchive.OpenArchive",
+                        numbered("Invalid archive. Entry %1 has no data descriptor",
+                                 static_cast<std::int64_t>(entries.size())),
+                        true);
+                    entries.pop_back();
+                    return !cancel;
+                }
                 pvVfsSeek(h, static_cast<std::int64_t>(dataStart), 0);
+            } else if (streamed) {
+                // Sizes known up front, the CRC only in the descriptor after the data.
+                descriptorLength = readDescriptorAfter(h, dataStart, e);
             }
-            pos = dataStart + static_cast<std::uint64_t>(e.CompressedSize);
+            pos = dataStart + static_cast<std::uint64_t>(e.CompressedSize) + descriptorLength;
             if (pos >= size)
                 return true;
             pvVfsSeek(h, static_cast<std::int64_t>(pos), 0);
@@ -242,7 +326,8 @@ bool cZipArchive::sequentialScan(VfsHandle& h, std::uint64_t size, std::vector<Z
     }
 }
 
-bool cZipArchive::readArchive(VfsHandle& h, std::vector<ZipEntry>& entries, std::string& comment) {
+bool cZipArchive::readArchive(VfsHandle& h, std::vector<ZipEntry>& entries, std::string& comment,
+                              std::vector<std::uint64_t>& limits) {
     const std::int64_t end = pvVfsSeek(h, 0, 2);
     const std::uint64_t size = end > 0 ? static_cast<std::uint64_t>(end) : 0;
     if (size < 22)
@@ -264,10 +349,16 @@ bool cZipArchive::readArchive(VfsHandle& h, std::vector<ZipEntry>& entries, std:
             break;
         }
     }
-    if (found < 0)
-        return sequentialScan(h, size, entries);
+    std::uint64_t eocdPos = tailStart + static_cast<std::uint64_t>(found);
+    std::vector<std::uint8_t> padded;
+    if (found < 0) {
+        eocdPos = findPaddedEndRecord(h, size, padded);
+        if (padded.empty())
+            return sequentialScan(h, size, entries);
+        tail = std::move(padded);
+        found = 0;
+    }
     const std::uint8_t* eocd = &tail[static_cast<std::size_t>(found)];
-    const std::uint64_t eocdPos = tailStart + static_cast<std::uint64_t>(found);
     const std::uint16_t commentLen = le16(eocd + 20);
     if (commentLen > 0)
         comment =
@@ -314,6 +405,8 @@ bool cZipArchive::readArchive(VfsHandle& h, std::vector<ZipEntry>& entries, std:
     }
     entries.reserve(static_cast<std::size_t>(
         std::min<std::uint64_t>(count, cdOffset < size ? (size - cdOffset) / 46 + 1 : 1)));
+    std::vector<Span> spans;
+    spans.reserve(entries.capacity());
     pvVfsSeek(h, static_cast<std::int64_t>(std::min<std::uint64_t>(cdOffset, kMaxSigned)), 0);
     for (std::uint64_t i = 0; i < count; ++i) {
         m_currentIndex = static_cast<std::int32_t>(std::min<std::uint64_t>(i, INT32_MAX));
@@ -328,6 +421,37 @@ bool cZipArchive::readArchive(VfsHandle& h, std::vector<ZipEntry>& entries, std:
         entries.emplace_back();
         if (!pvLoadFileInfo(h, hdr, true, entries.back(), static_cast<std::int32_t>(i + 1), size))
             return false;
+        const ZipEntry& e = entries.back();
+        // The least the entry takes: its local header with the central name, then its data.
+        const std::uint64_t start = static_cast<std::uint64_t>(e.Offset);
+        spans.push_back({start, start + 30 + le16(hdr + 28) + static_cast<std::uint64_t>(e.CompressedSize),
+                         static_cast<std::int32_t>(std::min<std::uint64_t>(i, INT32_MAX - 1))});
+    }
+    return checkSpans(spans, cdOffset, limits);
+}
+
+// Entries whose data share bytes with another entry or with the central directory are refused, before
+// anything is extracted: such archives expand a small file into any amount of output.
+bool cZipArchive::checkSpans(std::vector<Span>& spans, std::uint64_t cdOffset,
+                             std::vector<std::uint64_t>& limits) {
+    std::sort(spans.begin(), spans.end(),
+              [](const Span& a, const Span& b) { return a.start < b.start || (a.start == b.start && a.index < b.index); });
+    limits.assign(spans.size(), cdOffset);
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        const Span& s = spans[k];
+        const std::uint64_t limit = k + 1 < spans.size() ? spans[k + 1].start : cdOffset;
+        if (s.end > limit) {
+            const std::int32_t other = k + 1 < spans.size() ? spans[k + 1].index : s.index;
+            m_currentIndex = std::max(s.index, other);
+            pvSetError("cZipArchive.OpenArchive",
+                       numbered(k + 1 < spans.size() ? "Invalid archive. Entry %1 overlaps another entry"
+                                                     : "Invalid archive. Entry %1 overlaps the central directory",
+                                m_currentIndex + 1),
+                       false);
+            limits.clear();
+            return false;
+        }
+        limits[static_cast<std::size_t>(s.index)] = limit;
     }
     return true;
 }
@@ -337,11 +461,12 @@ bool cZipArchive::OpenArchive(const ZipIo& ArchiveFile) {
     m_currentIndex = -1;
     std::vector<ZipEntry> entries;
     std::string comment;
+    std::vector<std::uint64_t> limits;
     bool ok = false;
     try {
         VfsHandle h;
         pvVfsOpen(ArchiveFile, h);
-        ok = readArchive(h, entries, comment);
+        ok = readArchive(h, entries, comment, limits);
     } catch (const ZipFail& f) {
         m_currentIndex = -1;
         reportFailure("OpenArchive", f.source(), f.what(), false);
@@ -360,6 +485,7 @@ bool cZipArchive::OpenArchive(const ZipIo& ArchiveFile) {
         m_archiveSource = ArchiveFile;
     m_haveArchive = true;
     m_entries = std::move(entries);
+    m_dataLimits = std::move(limits);
     m_fileCount = static_cast<std::int32_t>(m_entries.size());
     m_comment = std::move(comment);
     return true;

@@ -67,12 +67,8 @@ std::int32_t cMemoryStream::VfsWriteFile(const std::uint8_t* lPtr, std::int32_t 
     const std::int64_t end = static_cast<std::int64_t>(m_position) + lSize;
     if (end > INT32_MAX)
         throw ZipFail("VfsWriteFile", "Overflow");
-    if (static_cast<std::size_t>(end) > m_buffer.size()) {
-        std::size_t cap = std::max<std::size_t>(512, m_buffer.size());
-        while (cap < static_cast<std::size_t>(end))
-            cap *= 2;
-        m_buffer.resize(cap);
-    }
+    reserve(static_cast<std::size_t>(end));
+    fillGap();
     std::memcpy(m_buffer.data() + m_position, lPtr, static_cast<std::size_t>(lSize));
     m_position = static_cast<std::int32_t>(end);
     m_size = std::max(m_size, m_position);
@@ -80,7 +76,24 @@ std::int32_t cMemoryStream::VfsWriteFile(const std::uint8_t* lPtr, std::int32_t 
 }
 
 void cMemoryStream::VfsSetEndOfFile(const std::string&) {
+    reserve(static_cast<std::size_t>(m_position));
+    fillGap();
     m_size = m_position;
+}
+
+void cMemoryStream::reserve(std::size_t end) {
+    if (end <= m_buffer.size())
+        return;
+    std::size_t cap = std::max<std::size_t>(512, m_buffer.size());
+    while (cap < end)
+        cap *= 2;
+    m_buffer.resize(cap);
+}
+
+// Bytes between the end and a position beyond it read as zeros, not as bytes cut off earlier.
+void cMemoryStream::fillGap() {
+    if (m_position > m_size)
+        std::memset(m_buffer.data() + m_size, 0, static_cast<std::size_t>(m_position - m_size));
 }
 
 void cBufferStream::Init(std::uint8_t* lBufferPtr, std::int32_t lBufferSize) {
@@ -112,15 +125,24 @@ std::int32_t cBufferStream::VfsWriteFile(const std::uint8_t* lPtr, std::int32_t 
     const std::int64_t room = static_cast<std::int64_t>(m_bufferSize) - m_position;
     const std::int32_t n =
         static_cast<std::int32_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(lSize, room)));
-    if (n > 0)
+    if (n > 0) {
+        fillGap(m_position);
         std::memcpy(m_buffer + m_position, lPtr, static_cast<std::size_t>(n));
+    }
     m_position += n;
     m_size = std::max(m_size, m_position);
     return n;
 }
 
 void cBufferStream::VfsSetEndOfFile(const std::string&) {
-    m_size = std::min(m_position, m_bufferSize);
+    const std::int32_t end = std::min(m_position, m_bufferSize);
+    fillGap(end);
+    m_size = end;
+}
+
+void cBufferStream::fillGap(std::int32_t upTo) {
+    if (upTo > m_size)
+        std::memset(m_buffer + m_size, 0, static_cast<std::size_t>(upTo - m_size));
 }
 
 } // namespace sr::zip

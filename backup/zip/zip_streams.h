@@ -22,6 +22,9 @@ public:
     void VfsSetEndOfFile(const std::string& sMetaData) override;
 
 private:
+    void reserve(std::size_t end);
+    void fillGap();
+
     std::vector<std::uint8_t> m_buffer; // its length is the capacity
     std::int32_t m_position = 0;
     std::int32_t m_size = 0;
@@ -38,6 +41,8 @@ public:
     void VfsSetEndOfFile(const std::string& sMetaData) override;
 
 private:
+    void fillGap(std::int32_t upTo);
+
     std::uint8_t* m_buffer = nullptr;
     std::int32_t m_bufferSize = 0;
     std::int32_t m_position = 0;

@@ -18,6 +18,7 @@ namespace sr::zip {
 namespace {
 
 constexpr std::uint64_t kArrayStep = 16777216; // byte-array targets grow in 16 MiB steps above 16 MiB
+constexpr std::size_t kReadAhead = 65536;      // file sources read at least this much at a time
 
 bool endsWithColon(const std::string& s) {
     return !s.empty() && s.back() == ':';
@@ -37,8 +38,9 @@ void setMemoryData(VfsHandle& h) {
 // Opens a uniquely named temporary file in dirFd beside finalName.
 int openTemp(int dirFd, const std::string& finalName, std::string& tempName) {
     static std::atomic<unsigned> counter{0};
+    static const std::string pid = std::to_string(::getpid()); // a clash after a fork is retried below
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempName = "." + finalName.substr(0, 200) + "." + std::to_string(::getpid()) + "." +
+        tempName = "." + finalName.substr(0, 200) + "." + pid + "." +
                    std::to_string(counter.fetch_add(1, std::memory_order_relaxed)) + ".tmp";
         const int fd =
             ::openat(dirFd, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -79,6 +81,8 @@ void openFileForReading(VfsHandle& h, const char* step) {
             throw ZipFail(step, systemErrorText(errno, h.name));
         h.fd = fd;
         h.ownsFd = true;
+        h.readAhead = true;
+        h.filePos = 0;
     }
     h.opened = true;
 }
@@ -189,35 +193,60 @@ void pvVfsCreate(const ZipIo& target, VfsHandle& h) {
     h.opened = true;
 }
 
-void pvVfsCreateBelow(const std::string& baseFolder, const std::vector<std::string>& parts, VfsHandle& h) {
-    pvVfsClose(h);
-    h.writing = true;
-    h.kind = VfsHandle::Kind::File;
+namespace {
+
+std::string shownBelow(const std::string& baseFolder, const std::vector<std::string>& parts, std::size_t n) {
     std::string shown = baseFolder;
-    for (std::size_t i = 0; i < parts.size(); ++i)
+    for (std::size_t i = 0; i < n; ++i)
         shown += (shown.empty() || isSeparator(shown.back()) ? "" : "/") + parts[i];
-    h.name = shown;
+    return shown;
+}
+
+// Opens baseFolder (created if missing) and walks the first n parts below it, creating missing
+// folders and never following a symbolic link. Returns the last folder's descriptor.
+int walkBelow(const std::string& baseFolder, const std::vector<std::string>& parts, std::size_t n) {
     if (!baseFolder.empty())
         createFolderTree(baseFolder);
-    h.dirFd =
+    int dirFd =
         ::open(baseFolder.empty() ? "." : nativePath(baseFolder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (h.dirFd < 0)
+    if (dirFd < 0)
         throw ZipFail("pvVfsCreate", systemErrorText(errno, baseFolder));
-    std::string walked = baseFolder;
-    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         const std::string& part = parts[i];
-        walked += (walked.empty() || isSeparator(walked.back()) ? "" : "/") + part;
-        if (::mkdirat(h.dirFd, part.c_str(), 0777) != 0 && errno != EEXIST)
-            throw ZipFail("", systemErrorText(errno, walked));
-        const int next = ::openat(h.dirFd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next < 0) {
+        if (::mkdirat(dirFd, part.c_str(), 0777) != 0 && errno != EEXIST) {
             const int e = errno;
-            if (e == ENOTDIR)
+            ::close(dirFd);
+            throw ZipFail("", systemErrorText(e, shownBelow(baseFolder, parts, i + 1)));
+        }
+        const int next = ::openat(dirFd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int e = errno;
+        ::close(dirFd);
+        if (next < 0) {
+            const std::string walked = shownBelow(baseFolder, parts, i + 1);
+            if (e == ENOTDIR || e == ELOOP)
                 throw ZipFail("", "File already exists (" + walked + ")");
             throw ZipFail("", systemErrorText(e, walked));
         }
-        ::close(h.dirFd);
-        h.dirFd = next;
+        dirFd = next;
+    }
+    return dirFd;
+}
+
+} // namespace
+
+void pvVfsCreateBelow(const std::string& baseFolder, const std::vector<std::string>& parts, VfsHandle& h,
+                      VfsCommitBatch* batch) {
+    pvVfsClose(h);
+    h.writing = true;
+    h.kind = VfsHandle::Kind::File;
+    const std::string shown = shownBelow(baseFolder, parts, parts.size());
+    h.name = shown;
+    const std::size_t folders = parts.empty() ? 0 : parts.size() - 1;
+    if (batch) {
+        h.batchFolder = batch->folder(baseFolder, parts, h.dirFd);
+        h.ownsDir = false;
+    } else {
+        h.dirFd = walkBelow(baseFolder, parts, folders);
     }
     if (parts.empty() || parts.back().empty()) {
         h.folderOnly = true;
@@ -231,6 +260,7 @@ void pvVfsCreateBelow(const std::string& baseFolder, const std::vector<std::stri
     }
     h.ownsFd = true;
     h.opened = true;
+    h.appendOnly = true;
 }
 
 std::uint32_t pvVfsRead(VfsHandle& h, std::uint8_t* dst, std::uint32_t count) {
@@ -255,8 +285,27 @@ std::uint32_t pvVfsRead(VfsHandle& h, std::uint8_t* dst, std::uint32_t count) {
         openFileForReading(h, "pvVfsRead");
         if (count == 0)
             return 0;
+        if (h.readAhead && h.aheadPos < h.aheadLen) {
+            const std::uint32_t n = static_cast<std::uint32_t>(std::min<std::size_t>(count, h.aheadLen - h.aheadPos));
+            std::memcpy(dst, h.ahead.data() + h.aheadPos, n);
+            h.aheadPos += n;
+            return n;
+        }
+        const bool fill = h.readAhead && count < kReadAhead;
+        if (fill && h.ahead.empty())
+            h.ahead.resize(kReadAhead);
         for (;;) {
-            const ssize_t n = ::read(h.fd, dst, count);
+            const ssize_t n = fill ? ::read(h.fd, h.ahead.data(), kReadAhead) : ::read(h.fd, dst, count);
+            if (n >= 0 && h.readAhead) {
+                h.filePos += n;
+                if (!fill)
+                    return static_cast<std::uint32_t>(n);
+                h.aheadLen = static_cast<std::size_t>(n);
+                const std::uint32_t k = static_cast<std::uint32_t>(std::min<std::size_t>(count, h.aheadLen));
+                std::memcpy(dst, h.ahead.data(), k);
+                h.aheadPos = k;
+                return k;
+            }
             if (n >= 0)
                 return static_cast<std::uint32_t>(n);
             if (errno == EINTR)
@@ -348,7 +397,7 @@ std::int64_t pvVfsSeek(VfsHandle& h, std::int64_t offset, int moveMethod) {
         return static_cast<std::int64_t>(h.current);
     }
     case VfsHandle::Kind::Stream: {
-        h.opened = true; // an explicit position: no rewind on the first read
+        markStream(h); // a relative move on a fresh handle counts from the start, as its data do
         const std::int64_t pos = h.stream->VfsSetFilePointer(offset, moveMethod);
         if (pos < 0)
             throw ZipFail("pvVfsSeek", systemErrorText(EINVAL, h.name));
@@ -357,10 +406,29 @@ std::int64_t pvVfsSeek(VfsHandle& h, std::int64_t offset, int moveMethod) {
     case VfsHandle::Kind::File: {
         if (!h.writing)
             openFileForReading(h, "pvVfsSeek");
+        h.appendOnly = false;
+        if (h.readAhead && moveMethod != 2) {
+            // Within the bytes read ahead: no system call.
+            const std::int64_t aheadStart = h.filePos - static_cast<std::int64_t>(h.aheadLen);
+            const std::int64_t logical = aheadStart + static_cast<std::int64_t>(h.aheadPos);
+            std::int64_t target;
+            if (moveMethod == 0)
+                target = offset;
+            else if (__builtin_add_overflow(logical, offset, &target))
+                throw ZipFail("pvVfsSeek", systemErrorText(EINVAL, h.name));
+            if (target >= aheadStart && target <= h.filePos) {
+                h.aheadPos = static_cast<std::size_t>(target - aheadStart);
+                return target;
+            }
+            offset = target;
+            moveMethod = 0;
+        }
         const int whence = moveMethod == 0 ? SEEK_SET : moveMethod == 1 ? SEEK_CUR : SEEK_END;
         const off_t pos = ::lseek(h.fd, static_cast<off_t>(offset), whence);
         if (pos < 0)
             throw ZipFail("pvVfsSeek", systemErrorText(errno, h.name));
+        h.aheadPos = h.aheadLen = 0;
+        h.filePos = static_cast<std::int64_t>(pos);
         return static_cast<std::int64_t>(pos);
     }
     case VfsHandle::Kind::None:
@@ -382,7 +450,7 @@ void pvVfsSetEof(VfsHandle& h, const std::string& meta) {
         h.stream->VfsSetEndOfFile(meta);
         return;
     case VfsHandle::Kind::File: {
-        if (endsWithColon(h.name) || h.folderOnly)
+        if (endsWithColon(h.name) || h.folderOnly || h.appendOnly)
             return;
         const off_t pos = ::lseek(h.fd, 0, SEEK_CUR);
         if (pos < 0 || ::ftruncate(h.fd, pos) != 0)
@@ -409,12 +477,126 @@ void pvVfsCommit(VfsHandle& h) {
     h.tempName.clear();
 }
 
+VfsCommitBatch::~VfsCommitBatch() {
+    if (m_syncThread.joinable())
+        m_syncThread.join();
+    clear();
+}
+
+void VfsCommitBatch::startSync() {
+    if (m_syncThread.joinable() || m_items.empty())
+        return;
+    m_syncThread = std::thread([this] { sync(m_syncError); });
+}
+
+void VfsCommitBatch::finishSync(std::string& error) {
+    if (m_syncThread.joinable()) {
+        m_syncThread.join();
+        error = std::move(m_syncError);
+        m_syncError.clear();
+    } else {
+        sync(error);
+    }
+}
+
+void VfsCommitBatch::add(VfsHandle& h, std::int32_t tag) {
+    if (h.kind != VfsHandle::Kind::File || h.tempName.empty()) {
+        m_items.push_back({kNoFolder, {}, {}, h.name, tag}); // nothing to rename: only its place in order
+        return;
+    }
+    const int fd = h.fd;
+    h.fd = -1;
+    h.ownsFd = false;
+    if (::close(fd) != 0)
+        throw ZipFail("pvVfsCommit", systemErrorText(errno, h.name)); // the handle removes its temporary file
+    std::size_t dir = h.batchFolder;
+    if (h.ownsDir) {
+        dir = keep(h.dirFd);
+        if (m_dirs[dir].fd == h.dirFd)
+            h.dirFd = -1; // the batch holds it now
+    }
+    m_items.push_back({dir, std::move(h.tempName), std::move(h.finalName), h.name, tag});
+    h.tempName.clear();
+}
+
+// The index of a folder held by the batch: the one already held when it is the same folder, else fd
+// itself becomes held.
+std::size_t VfsCommitBatch::keep(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        throw ZipFail("pvVfsCommit", systemErrorText(errno));
+    for (std::size_t k = m_dirs.size(); k-- > 0;)
+        if (m_dirs[k].dev == static_cast<std::uint64_t>(st.st_dev) &&
+            m_dirs[k].ino == static_cast<std::uint64_t>(st.st_ino))
+            return k;
+    m_dirs.push_back({fd, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+    return m_dirs.size() - 1;
+}
+
+std::size_t VfsCommitBatch::folder(const std::string& baseFolder, const std::vector<std::string>& parts,
+                                   int& fd) {
+    const std::size_t n = parts.empty() ? 0 : parts.size() - 1;
+    std::string key;
+    for (std::size_t i = 0; i < n; ++i)
+        key += parts[i] + '/';
+    if (const auto it = m_byPath.find(key); it != m_byPath.end()) {
+        fd = m_dirs[it->second].fd;
+        return it->second;
+    }
+    const int opened = walkBelow(baseFolder, parts, n);
+    std::size_t k;
+    try {
+        k = keep(opened);
+    } catch (...) {
+        ::close(opened);
+        throw;
+    }
+    if (m_dirs[k].fd != opened)
+        ::close(opened);
+    m_byPath.emplace(std::move(key), k);
+    fd = m_dirs[k].fd;
+    return k;
+}
+
+void VfsCommitBatch::sync(std::string& error) {
+    std::vector<std::uint64_t> synced;
+    for (const Dir& d : m_dirs) {
+        if (std::find(synced.begin(), synced.end(), d.dev) != synced.end())
+            continue;
+        if (::syncfs(d.fd) != 0) {
+            error = systemErrorText(errno);
+            return;
+        }
+        synced.push_back(d.dev);
+    }
+}
+
+void VfsCommitBatch::rename(Item& item) {
+    if (item.dir == kNoFolder)
+        return;
+    const int dirFd = m_dirs[item.dir].fd;
+    if (::renameat(dirFd, item.tempName.c_str(), dirFd, item.finalName.c_str()) != 0)
+        throw ZipFail("pvVfsCommit", systemErrorText(errno, item.shown));
+    item.tempName.clear();
+}
+
+void VfsCommitBatch::clear() {
+    for (const Item& item : m_items)
+        if (item.dir != kNoFolder && !item.tempName.empty())
+            ::unlinkat(m_dirs[item.dir].fd, item.tempName.c_str(), 0);
+    for (const Dir& d : m_dirs)
+        ::close(d.fd);
+    m_items.clear();
+    m_dirs.clear();
+    m_byPath.clear();
+}
+
 void pvVfsClose(VfsHandle& h) {
     if (h.ownsFd && h.fd >= 0)
         ::close(h.fd);
     if (!h.tempName.empty() && h.dirFd >= 0)
         ::unlinkat(h.dirFd, h.tempName.c_str(), 0);
-    if (h.dirFd >= 0)
+    if (h.dirFd >= 0 && h.ownsDir)
         ::close(h.dirFd);
     h.kind = VfsHandle::Kind::None;
     h.fd = -1;
@@ -433,6 +615,12 @@ void pvVfsClose(VfsHandle& h) {
     h.tempName.clear();
     h.finalName.clear();
     h.folderOnly = false;
+    h.ownsDir = true;
+    h.batchFolder = 0;
+    h.appendOnly = false;
+    h.aheadPos = h.aheadLen = 0;
+    h.filePos = 0;
+    h.readAhead = false;
 }
 
 } // namespace sr::zip

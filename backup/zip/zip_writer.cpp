@@ -30,6 +30,36 @@ void checkLength(std::size_t n) {
         throw ZipFail("", "Overflow");
 }
 
+bool isPlainAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// An entry with a UTF-8 name is marked as made on Unix, as Linux tools write such names: unzip and
+// bsdtar otherwise run names from MS-DOS hosts through code page 437 in spite of the UTF-8 flag.
+bool unixHost(const ZipEntry& e) {
+    return (e.Flags & 2048) != 0;
+}
+
+std::uint32_t madeBy(const ZipEntry& e) {
+    return unixHost(e) ? (3u << 8) | 45u : 45u;
+}
+
+// A Unix host's tools take the file mode from the upper half; the lower half keeps the DOS attributes.
+std::uint32_t externalAttributes(const ZipEntry& e) {
+    const std::uint32_t dos = static_cast<std::uint32_t>(e.Attributes);
+    if (!unixHost(e) || (dos >> 16) != 0)
+        return dos;
+    std::uint32_t mode;
+    if (dos & (kAttrDirectory | kAttrVolume))
+        mode = 0040755;
+    else
+        mode = (dos & kAttrReadOnly) ? 0100444 : 0100644;
+    return (mode << 16) | dos;
+}
+
 struct LocalHeader {
     int version = 20;
     std::uint32_t flags = 0;
@@ -196,7 +226,7 @@ void cZipArchive::writeEntry(VfsHandle& archive, ZipEntry& e, std::int32_t level
     if (useUtf8 == kUseAlways)
         lh.flags = 2048;
     else if (useUtf8 == kUseAsNeeded)
-        lh.flags = bytesToText(textToBytes(e.FileName, m_codePage), m_codePage) != e.FileName ? 2048 : 0;
+        lh.flags = isPlainAscii(e.FileName) ? 0 : 2048; // other tools read unflagged names as code page 437
     e.Flags = static_cast<std::int32_t>(lh.flags);
     const std::string name = textToBytes(replaceAll(e.FileName, "\\", "/"), entryCodePage(e));
     lh.zip64 = useZip64 == kUseAlways || static_cast<std::uint64_t>(e.Size) > kMax32;
@@ -332,7 +362,7 @@ void cZipArchive::writeCentralDirectory(VfsHandle& archive, const std::string& c
         toDos(e.LastModified, dosTime, dosDate);
         RecordWriter w;
         w.u32(0x02014b50);
-        w.u16(45);
+        w.u16(madeBy(e));
         w.u16(static_cast<std::uint32_t>(versionNeeded));
         w.u16(static_cast<std::uint32_t>(e.Flags));
         w.u16(static_cast<std::uint32_t>(e.Method));
@@ -346,7 +376,7 @@ void cZipArchive::writeCentralDirectory(VfsHandle& archive, const std::string& c
         w.u16(static_cast<std::uint32_t>(entryComment.size()));
         w.u16(0);
         w.u16(0);
-        w.u32(static_cast<std::uint32_t>(e.Attributes));
+        w.u32(externalAttributes(e));
         w.u32(offset > kMax32 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(offset));
         w.raw(name);
         w.raw(extra.bytes);

@@ -1,5 +1,6 @@
 // Our deflate and inflate against zlib on the same inputs, and the whole archive path against the
-// Info-ZIP "zip" and "unzip" commands on the same 100 MB test set (half text-like, half incompressible).
+// Info-ZIP "zip" and "unzip" commands on the same 100 MB test set (half text-like, half incompressible)
+// and on 10,000 small files.
 // After the run the ratios of times and sizes are printed. SR_BENCH_ZIP_MB sets the test set's size.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
@@ -252,6 +253,64 @@ void BM_ExtractUnzip(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * set.bytes));
 }
 
+// 10,000 small files in 20 folders, packed once by Info-ZIP: extraction cost per file.
+struct ManySet {
+    std::string dir;
+    std::string archive;
+    ManySet() {
+        char tmpl[] = "/tmp/sr_zip_bench_many_XXXXXX";
+        dir = ::mkdtemp(tmpl);
+        const std::string src = dir + "/set";
+        for (int i = 0; i < 10000; ++i) {
+            const std::string folder = src + "/Palette " + std::to_string(i % 20);
+            std::filesystem::create_directories(folder);
+            TestSet::write(folder + "/button" + std::to_string(i) + ".ini",
+                           textLike(200 + static_cast<std::size_t>(i % 1800), 100 + static_cast<std::uint32_t>(i)));
+        }
+        archive = dir + "/many.zip";
+        runCommand({"/usr/bin/zip", "-q", "-r", "-6", archive, "."}, src);
+    }
+    ~ManySet() { std::filesystem::remove_all(dir); }
+};
+
+ManySet& manySet() {
+    static ManySet set;
+    return set;
+}
+
+void clearFolder(benchmark::State& state, const std::string& out) {
+    state.PauseTiming();
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    ::sync(); // the removal's writes are not charged to the next run
+    state.ResumeTiming();
+}
+
+void BM_ExtractManyOurs(benchmark::State& state) {
+    ManySet& set = manySet();
+    const std::string out = set.dir + "/out_ours";
+    for (auto _ : state) {
+        clearFolder(state, out);
+        cZipArchive zip;
+        if (!zip.OpenArchive(set.archive) || !zip.Extract(out))
+            state.SkipWithError(zip.LastError().c_str());
+    }
+    state.counters["files"] = 10000;
+}
+
+void BM_ExtractManyUnzip(benchmark::State& state) {
+    ManySet& set = manySet();
+    const std::string out = set.dir + "/out_unzip";
+    for (auto _ : state) {
+        clearFolder(state, out);
+        if (runCommand({"/usr/bin/unzip", "-q", "-o", set.archive, "-d", out}, set.dir) != 0)
+            state.SkipWithError("unzip failed");
+    }
+    state.counters["files"] = 10000;
+}
+
+BENCHMARK(BM_ExtractManyUnzip)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExtractManyOurs)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ArchiveInfoZip)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ArchiveOurs)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtractUnzip)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -280,6 +339,7 @@ public:
         ratio("BM_InflateOurs/0", "BM_InflateZlib/0");
         ratio("BM_ArchiveOurs/iterations:2/real_time", "BM_ArchiveInfoZip/iterations:2/real_time");
         ratio("BM_ExtractOurs/iterations:2/real_time", "BM_ExtractUnzip/iterations:2/real_time");
+        ratio("BM_ExtractManyOurs/iterations:5/real_time", "BM_ExtractManyUnzip/iterations:5/real_time");
         if (g_size.count("ours") && g_size.count("infozip"))
             std::printf("%-40s %.3fx the size of Info-ZIP's archive at level 6\n", "archive size",
                         g_size.at("ours") / g_size.at("infozip"));

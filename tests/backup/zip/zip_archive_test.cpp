@@ -159,15 +159,32 @@ TEST(ZipWriteRead, LevelZeroReportsProgressPerBlockAndOnceMore) {
     EXPECT_EQ(seen, (std::vector<std::int64_t>{0, 65536, 131072, 196608, 196613}));
 }
 
-TEST(ZipWriteRead, Utf8FlagOnlyWhenTheCodePageCannotHoldTheName) {
+TEST(ZipWriteRead, Utf8FlagAndUnixHostForEveryNameBeyondAscii) {
+    // Names that the code page could hold are flagged too: other tools read unflagged names as 437.
     cZipArchive w;
-    ASSERT_TRUE(w.AddFile(ZipIo::copyOf(bytes("1")), "Müsik é.wav"));       // in code page 437
-    ASSERT_TRUE(w.AddFile(ZipIo::copyOf(bytes("2")), "Jingle €uro ☃.wav")); // not in it
+    ASSERT_TRUE(w.AddFile(ZipIo::copyOf(bytes("1")), "Müsik é.wav"));
+    ASSERT_TRUE(w.AddFile(ZipIo::copyOf(bytes("2")), "Jingle €uro ☃.wav"));
+    ASSERT_TRUE(w.AddFile(ZipIo::copyOf(bytes("3")), "plain.wav"));
+    ASSERT_TRUE(w.AddFile(ZipIo::copyOf(bytes("")), "Ordner ä\\"));
     ByteArray a;
     ASSERT_TRUE(w.CompressArchive(&a, "", 6, kUseAsNeeded));
-    EXPECT_EQ(le16(centralHeader(a, 0) + 8), 0);
-    EXPECT_EQ(static_cast<unsigned char>(centralHeader(a, 0)[46 + 1]), 0x81); // ü in code page 437
-    EXPECT_EQ(le16(centralHeader(a, 1) + 8), 0x0800);
+    struct Want {
+        std::uint16_t flags, madeBy;
+        std::uint32_t attributes;
+        std::string rawStart;
+    };
+    const Want want[] = {{0x0800, 0x032D, 0x81A40020u, "M\xC3\xBC"},
+                         {0x0800, 0x032D, 0x81A40020u, "Jingle \xE2\x82\xAC"},
+                         {0, 45, 32u, "plain"},
+                         {0x0800, 0x032D, 0x41ED0010u, "Ordner \xC3\xA4/"}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const std::uint8_t* c = centralHeader(a, i);
+        EXPECT_EQ(le16(c + 8), want[i].flags);
+        EXPECT_EQ(le16(c + 4), want[i].madeBy);
+        EXPECT_EQ(le32(c + 38), want[i].attributes);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(c + 46), want[i].rawStart.size()), want[i].rawStart);
+    }
     cZipArchive r;
     ASSERT_TRUE(r.OpenArchive(&a));
     EXPECT_EQ(nameOf(r, 0), "Müsik é.wav");
@@ -482,6 +499,61 @@ TEST(ZipStreams, MemoryStreamGrowthAndPositions) {
     EXPECT_EQ(ten.Contents().size(), 4u);
     EXPECT_EQ(ten.VfsSetFilePointer(100, 0), 100);
     EXPECT_EQ(ten.VfsReadFile(b, 4), 0); // past the end reads nothing
+
+    // A gap left by writing or ending beyond the end reads as zeros, not as the bytes cut off before.
+    for (const bool byEnd : {false, true}) {
+        SCOPED_TRACE(byEnd);
+        cMemoryStream g;
+        g.SetContents(ByteArray(10, 1));
+        g.VfsSetFilePointer(4, 0);
+        g.VfsSetEndOfFile("");
+        g.VfsSetFilePointer(8, 0);
+        const std::uint8_t nine = 9;
+        if (byEnd)
+            g.VfsSetEndOfFile("");
+        else
+            g.VfsWriteFile(&nine, 1);
+        ByteArray want{1, 1, 1, 1, 0, 0, 0, 0};
+        if (!byEnd)
+            want.push_back(9);
+        EXPECT_EQ(g.Contents(), want);
+        ByteArray block(16, 0xEE);
+        cBufferStream bs;
+        bs.Init(block.data(), 16);
+        bs.VfsWriteFile(block.data(), 2); // 0xEE 0xEE
+        bs.VfsSetFilePointer(6, 0);
+        if (byEnd)
+            bs.VfsSetEndOfFile("");
+        else
+            bs.VfsWriteFile(&nine, 1);
+        ByteArray got(static_cast<std::size_t>(bs.Size()));
+        bs.VfsSetFilePointer(0, 0);
+        bs.VfsReadFile(got.data(), bs.Size());
+        ByteArray wantBlock{0xEE, 0xEE, 0, 0, 0, 0};
+        if (!byEnd)
+            wantBlock.push_back(9);
+        EXPECT_EQ(got, wantBlock);
+    }
+}
+
+TEST(ZipStreams, StreamTargetIsWrittenFromItsStart) {
+    // A stream that already holds data and stands at its end: the archive replaces them, whatever
+    // the stream's position was.
+    cZipArchive w;
+    ASSERT_TRUE(w.AddFile(ZipIo::copyOf(ziptest::textLike(3000, 5)), "t.txt"));
+    auto fresh = std::make_shared<cMemoryStream>();
+    ASSERT_TRUE(w.CompressArchive(fresh));
+    for (const std::size_t held : {std::size_t{100}, fresh->Contents().size() + 500}) {
+        SCOPED_TRACE(held);
+        auto used = std::make_shared<cMemoryStream>();
+        const ByteArray old(held, 0x55);
+        used->VfsWriteFile(old.data(), static_cast<std::int32_t>(old.size()));
+        ASSERT_TRUE(w.CompressArchive(used));
+        EXPECT_EQ(used->Contents(), fresh->Contents());
+        cZipArchive r;
+        ASSERT_TRUE(r.OpenArchive(used));
+        EXPECT_EQ(r.FileCount(), 1);
+    }
 }
 
 TEST(ZipWriteRead, Zip64RefusedWhenNeededButForbidden) {

@@ -233,6 +233,38 @@ TEST(ZipInflate, OutputLimitStopsExpandingData) {
     EXPECT_LE(out.size(), 1u << 20);
 }
 
+TEST(ZipInflate, OutputChunkPausesAndResumesWithoutLoss) {
+    // Zeros (matches of 258 bytes), noise (stored blocks) and text, each handed over whole: every call
+    // gives at most one chunk plus one match, and the calls without new input give the rest.
+    const std::vector<std::vector<std::uint8_t>> inputs = {
+        std::vector<std::uint8_t>(3 << 20, 0), ziptest::randomBytes(300000, 21), ziptest::textLike(500000, 22)};
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+        for (int level : {0, 1, 9}) {
+            SCOPED_TRACE(std::to_string(k) + " level " + std::to_string(level));
+            const auto packed = zlibDeflate(inputs[k], level);
+            auto dec = InflateInit(zipEngine());
+            InflateParams p;
+            p.input = packed.data();
+            p.inputLength = static_cast<std::uint32_t>(packed.size());
+            p.outputChunk = 4096;
+            std::vector<std::uint8_t> back;
+            std::uint32_t crc = 0xFFFFFFFFu;
+            int calls = 0;
+            do {
+                ASSERT_TRUE(InflateBlock(*dec, p, crc));
+                EXPECT_LE(p.output.size(), 4096u + 258u);
+                back.insert(back.end(), p.output.begin(), p.output.end());
+                p.inputLength = 0;
+                ++calls;
+            } while (p.pending);
+            EXPECT_TRUE(dec->inflater.finished());
+            EXPECT_EQ(back, inputs[k]);
+            EXPECT_EQ(~crc, crc32Of(inputs[k].data(), inputs[k].size()));
+            EXPECT_GE(calls, static_cast<int>(inputs[k].size() / (4096 + 258)));
+        }
+    }
+}
+
 TEST(ZipHuffman, LengthsRespectTheLimitAndFormACompleteCode) {
     // Fibonacci frequencies force very deep trees without a limit.
     std::uint32_t freq[40];

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <functional>
 
 #include "backup/zip/zip_archive.h"
 #include "backup/zip/zip_bytes.h"
@@ -188,14 +189,24 @@ TEST(ZIP_HOSTILE_SUITE, Zip64CountMustFitTheDirectory) {
     EXPECT_EQ(r.LastError(), "Invalid archive. Entry count does not fit the central directory");
 }
 
-TEST(ZIP_HOSTILE_SUITE, OverlappingEntriesExtractOnlyWhatTheirCrcAllows) {
-    // Two central entries pointing at the same local header: both give the same bytes, no more.
+// The archive of sampleArchive() with a central header changed by edit (given the header's position).
+ByteArray withCentralEdit(int entry, const std::function<void(ByteArray&, std::size_t)>& edit) {
+    ByteArray a = sampleArchive();
+    std::size_t c = centralOf(a);
+    for (int k = 0; k < entry; ++k)
+        c += 46 + le16(&a[c + 28]) + le16(&a[c + 30]) + le16(&a[c + 32]);
+    edit(a, c);
+    return a;
+}
+
+TEST(ZIP_HOSTILE_SUITE, OverlappingEntriesAreRefusedBeforeAnythingIsWritten) {
+    // Two central entries pointing at one local header (the second renamed).
     ByteArray a = archiveWithName("one.txt", "shared data");
     const std::size_t cd = le32(&a[a.size() - 22 + 16]);
     const std::size_t cdLen = a.size() - 22 - cd;
-    ByteArray two(a.begin(), a.begin() + static_cast<long>(cd + cdLen));
-    two.insert(two.end(), a.begin() + static_cast<long>(cd), a.begin() + static_cast<long>(cd + cdLen));
-    two[two.size() - cdLen + 46] = 't'; // second central name "tne.txt"
+    ByteArray same(a.begin(), a.begin() + static_cast<long>(cd + cdLen));
+    same.insert(same.end(), a.begin() + static_cast<long>(cd), a.begin() + static_cast<long>(cd + cdLen));
+    same[same.size() - cdLen + 46] = 't';
     RecordWriter end;
     end.u32(0x06054b50);
     end.u16(0);
@@ -205,14 +216,81 @@ TEST(ZIP_HOSTILE_SUITE, OverlappingEntriesExtractOnlyWhatTheirCrcAllows) {
     end.u32(static_cast<std::uint32_t>(2 * cdLen));
     end.u32(static_cast<std::uint32_t>(cd));
     end.u16(0);
-    two.insert(two.end(), end.bytes.begin(), end.bytes.end());
-    TempDir dir;
+    same.insert(same.end(), end.bytes.begin(), end.bytes.end());
+
+    const ByteArray sample = sampleArchive();
+    const std::size_t firstCentral = centralOf(sample);
+    const std::uint32_t secondLocal = le32(&sample[firstCentral + 46 + le16(&sample[firstCentral + 28]) + 42]);
+    struct Case {
+        const char* name;
+        ByteArray archive;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"same local header", same, "Invalid archive. Entry 2 overlaps another entry"},
+        {"second entry inside the first one's data",
+         withCentralEdit(1, [&](ByteArray& x, std::size_t c) { put32(x, c + 42, 40); }),
+         "Invalid archive. Entry 2 overlaps another entry"},
+        {"first entry's data run into the second",
+         withCentralEdit(0, [&](ByteArray& x, std::size_t c) { put32(x, c + 20, secondLocal); }),
+         "Invalid archive. Entry 2 overlaps another entry"}, // the later of the two is named
+        {"last entry's data run into the directory",
+         withCentralEdit(2, [](ByteArray& x, std::size_t c) { put32(x, c + 20, le32(&x[c + 20]) + 100); }),
+         "Invalid archive. Entry 3 overlaps the central directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ByteArray copy = c.archive;
+        cZipArchive r;
+        EXPECT_FALSE(r.OpenArchive(&copy));
+        EXPECT_EQ(r.LastError(), c.error);
+        EXPECT_EQ(r.FileCount(), 0);
+        std::string error;
+        EXPECT_FALSE(openAndExtract(c.archive, &error));
+    }
+}
+
+TEST(ZIP_HOSTILE_SUITE, EntriesShortOfTheirSizeNeverReportSuccess) {
+    struct Case {
+        const char* name;
+        ByteArray archive;
+        std::string error;
+    };
+    // Stored data of 4 bytes with their CRC, but a size of 100; a compressed size of 0 with a size of 4.
+    ByteArray shortStored = archiveWithName("short.txt", "evil");
+    const std::size_t cd = le32(&shortStored[shortStored.size() - 22 + 16]);
+    put32(shortStored, cd + 24, 100);
+    ByteArray noData = archiveWithName("nodata.txt", "evil");
+    const std::size_t cd2 = le32(&noData[noData.size() - 22 + 16]);
+    put32(noData, cd2 + 20, 0);
+    const std::vector<Case> cases = {
+        {"stored data shorter than the size", shortStored,
+         "Invalid archive. Entry 1 holds fewer bytes than its size"},
+        {"no data for a size", noData, "Invalid archive. Entry 1 holds fewer bytes than its size"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ByteArray copy = c.archive;
+        cZipArchive r;
+        ASSERT_TRUE(r.OpenArchive(&copy));
+        EXPECT_FALSE(r.Extract(dir.path()));
+        EXPECT_EQ(r.LastError(), c.error);
+        EXPECT_TRUE(ziptest::listTree(dir.path(), true).empty());
+        ByteArray mem;
+        EXPECT_FALSE(r.Extract(&mem, 0));
+    }
+
+    // A local header with a size but neither a compressed size nor a descriptor after its data: the
+    // local header scan cannot delimit it and leaves it out, with an error.
+    ByteArray scan = archiveWithName("lost.bin", std::string(200, 'x'));
+    scan.resize(le32(&scan[scan.size() - 22 + 16])); // no directory
+    put32(scan, 18, 0);                              // compressed size
+    put32(scan, 14, 0);                              // CRC
     cZipArchive r;
-    ASSERT_TRUE(r.OpenArchive(&two));
-    ASSERT_EQ(r.FileCount(), 2);
-    ASSERT_TRUE(r.Extract(dir.path()));
-    EXPECT_EQ(ziptest::readFile(dir / "one.txt"), bytes("shared data"));
-    EXPECT_EQ(ziptest::readFile(dir / "tne.txt"), bytes("shared data"));
+    ASSERT_TRUE(r.OpenArchive(&scan));
+    EXPECT_EQ(r.FileCount(), 0);
+    EXPECT_EQ(r.LastError(), "Invalid archive. Entry 1 has no data descriptor");
 }
 
 TEST(ZIP_HOSTILE_SUITE, NamesCannotLeaveTheOutputFolder) {
@@ -224,8 +302,9 @@ TEST(ZIP_HOSTILE_SUITE, NamesCannotLeaveTheOutputFolder) {
         {"../x.txt", ""},
         {"a/../../x.txt", ""},
         {"..\\x.txt", ""},
-        {"a/./b.txt", ""},
-        {"a//b.txt", ""},
+        {"a/./b.txt", "a/b.txt"},
+        {"a//b.txt", "a/b.txt"},
+        {"./a/b.txt", "a/b.txt"},
         {"/etc/x.txt", "etc/x.txt"},
         {"\\\\server\\x.txt", "server/x.txt"},
         {"C:\\x.txt", "C_/x.txt"},

@@ -1,8 +1,14 @@
-// Interoperability: archives we write pass Info-ZIP's "unzip -t" and Python's zipfile, and archives
-// made by Info-ZIP "zip -r" and by Python extract byte for byte with us.
+// Interoperability: archives we write pass Info-ZIP's "unzip -t" and Python's zipfile and extract under
+// their own names with unzip, bsdtar and Python; archives made by Info-ZIP, bsdtar and Python (to files
+// and to pipes) extract byte for byte with us.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+
 #include "backup/zip/zip_archive.h"
+#include "backup/zip/zip_paths.h"
 #include "tests/backup/zip/zip_test_util.h"
 
 using namespace sr::zip;
@@ -228,4 +234,189 @@ open(sys.argv[1], 'wb').write(data[:first_central])
     for (int i = 0; i < 3000; ++i)
         expected += "beta ";
     EXPECT_EQ(std::string(out.begin(), out.end()), expected);
+}
+
+namespace {
+
+// The tree the other tools pack: a file of exactly 64 KiB of noise (its deflated form is larger than
+// the file), a small text, a one-byte file, an empty file and a sub-folder with a non-ASCII name.
+std::string makeToolTree(const TempDir& dir) {
+    const std::string src = dir / "src";
+    ::mkdir(src.c_str(), 0777);
+    ::mkdir((src + "/sub").c_str(), 0777);
+    ziptest::writeFile(src + "/exact64k.bin", ziptest::randomBytes(65536, 51));
+    ziptest::writeFile(src + "/text.ini", "[Settings]\r\nVolume=80\r\n");
+    ziptest::writeFile(src + "/one.bin", "1");
+    ziptest::writeFile(src + "/sub/empty.txt", "");
+    ziptest::writeFile(src + "/sub/Müsik é.wav", ziptest::textLike(50000, 52));
+    return src;
+}
+
+ziptest::RunResult shell(const std::string& command, const std::string& cwd) {
+    return ziptest::run({"/bin/sh", "-c", command}, cwd);
+}
+
+// Opens and extracts everything with us into a new folder, which must then equal the source tree.
+void expectExtractsLike(const std::string& archive, const std::string& src, const std::string& out) {
+    cZipArchive r;
+    ASSERT_TRUE(r.OpenArchive(archive)) << r.LastError();
+    ::mkdir(out.c_str(), 0777);
+    ASSERT_TRUE(r.Extract(out)) << r.LastError();
+    EXPECT_EQ(r.LastError(), "");
+    const auto diff = ziptest::run({"/usr/bin/diff", "-r", src, out});
+    EXPECT_EQ(diff.status, 0) << diff.output;
+}
+
+// The archive up to its first central header: what the local header scan has to work with.
+std::string withoutDirectory(const TempDir& dir, const std::string& archive) {
+    auto data = ziptest::readFile(archive);
+    const std::string sig = "PK\x01\x02";
+    const auto at = std::search(data.begin(), data.end(), sig.begin(), sig.end());
+    data.erase(at, data.end());
+    const std::string cut = dir / "cut.zip";
+    ziptest::writeFile(cut, data);
+    return cut;
+}
+
+} // namespace
+
+TEST(ZipInterop, BsdtarArchivesExtractByteForByte) {
+    TempDir dir;
+    const std::string src = makeToolTree(dir);
+    const std::string files = "exact64k.bin text.ini one.bin sub";
+    struct Case {
+        std::string name, command;
+        bool padded;
+    };
+    const std::vector<Case> cases = {
+        {"plain", "bsdtar --format zip -cf ../plain.zip " + files, false},
+        {"piped", "bsdtar --format zip -cf - " + files + " | cat > ../piped.zip", true},
+        {"dot", "bsdtar --format zip -cf ../dot.zip .", false},
+        {"dot-piped", "bsdtar --format zip -cf - . | cat > ../dot-piped.zip", true},
+        {"stored", "bsdtar --format zip --options zip:compression=store -cf - " + files + " | cat > ../stored.zip",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto made = shell(c.command, src);
+        ASSERT_EQ(made.status, 0) << made.output;
+        const std::string archive = dir / (c.name + ".zip");
+        if (c.padded) { // written to a pipe: padded to whole blocks after the end record
+            EXPECT_EQ(ziptest::readFile(archive).size() % 10240, 0u);
+        }
+        expectExtractsLike(archive, src, dir / ("out-" + c.name));
+        // Without its directory the local header scan must delimit every entry, or fail: never
+        // succeed with a short file.
+        expectExtractsLike(withoutDirectory(dir, archive), src, dir / ("scan-" + c.name));
+    }
+}
+
+TEST(ZipInterop, InfoZipArchivesWrittenToAPipe) {
+    TempDir dir;
+    const std::string src = makeToolTree(dir);
+    for (const char* level : {"-1", "-6", "-9"}) { // zip cannot store (-0) into a pipe
+        SCOPED_TRACE(level);
+        // The whole tree through a pipe: sizes in data descriptors.
+        const std::string archive = dir / (std::string("piped") + level + ".zip");
+        auto made = shell(std::string("zip -q -r ") + level + " - . | cat > '" + archive + "'", src);
+        ASSERT_EQ(made.status, 0) << made.output;
+        expectExtractsLike(archive, src, dir / (std::string("out") + level));
+
+        // One file streamed from standard input, stored under the name "-".
+        const std::string single = dir / (std::string("stdin") + level + ".zip");
+        made = shell(std::string("cat sub/'Müsik é.wav' | zip -q ") + level + " - - | cat > '" + single + "'", src);
+        ASSERT_EQ(made.status, 0) << made.output;
+        cZipArchive r;
+        ASSERT_TRUE(r.OpenArchive(single)) << r.LastError();
+        ASSERT_EQ(r.FileCount(), 1);
+        ByteArray out;
+        ASSERT_TRUE(r.Extract(&out, 0)) << r.LastError();
+        EXPECT_EQ(out, ziptest::readFile(src + "/sub/Müsik é.wav"));
+    }
+}
+
+TEST(ZipInterop, PythonZip64ArchiveOf70001EntriesWithALongComment) {
+    TempDir dir;
+    const auto made = ziptest::python(R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.comment = b'Backup of studio 2. ' * 450
+    for i in range(70001):
+        z.writestr('f%02d/%05d.txt' % (i % 50, i), b'entry %d ' % i * (1 + i % 7))
+)",
+                                      {dir / "many.zip"});
+    ASSERT_EQ(made.status, 0) << made.output;
+    cZipArchive r;
+    ASSERT_TRUE(r.OpenArchive(dir / "many.zip")) << r.LastError();
+    ASSERT_EQ(r.FileCount(), 70001);
+    std::string comment;
+    for (int i = 0; i < 450; ++i)
+        comment += "Backup of studio 2. ";
+    EXPECT_EQ(r.Comment(), comment);
+    auto content = [](int i) {
+        std::string want;
+        for (int k = 0; k < 1 + i % 7; ++k)
+            want += "entry " + std::to_string(i) + " ";
+        return ByteArray(want.begin(), want.end());
+    };
+    // Every entry, each checked as it completes (in memory: the file system's cost is the benchmark's).
+    ByteArray mem;
+    int checked = 0;
+    r.ExtractComplete = [&](std::int32_t i, const ZipIo&) {
+        if (mem == content(i))
+            ++checked;
+    };
+    ASSERT_TRUE(r.Extract(&mem)) << r.LastError();
+    EXPECT_EQ(r.LastError(), "");
+    EXPECT_EQ(checked, 70001);
+    // One folder of them on disk.
+    r.ExtractComplete = nullptr;
+    const std::string out = dir / "out";
+    ::mkdir(out.c_str(), 0777);
+    ASSERT_TRUE(r.Extract(out, "f07/*.txt")) << r.LastError();
+    const auto files = ziptest::listTree(out + "/f07", false, true);
+    ASSERT_EQ(files.size(), 1400u);
+    for (const std::string& f : files) {
+        const int i = std::stoi(f.substr(f.size() - 9, 5));
+        EXPECT_EQ(ziptest::readFile(f), content(i)) << f;
+    }
+}
+
+TEST(ZipInterop, OurNonAsciiNamesExtractUnderTheirNamesWithOtherTools) {
+    TempDir dir;
+    const std::vector<std::string> names = {"Müsik é.wav", "Jingle €uro.wav", "日本.wav", "Ordner ä/Spot ß.wav"};
+    cZipArchive w;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        ASSERT_TRUE(w.AddFile(ZipIo::copyOf(ziptest::textLike(2000 + i, static_cast<std::uint32_t>(i))),
+                              replaceAll(names[i], "/", "\\")));
+    const std::string archive = dir / "names.zip";
+    ASSERT_TRUE(w.CompressArchive(archive)) << w.LastError();
+    expectUnzipTestPasses(archive);
+    struct Tool {
+        std::string name;
+        std::vector<std::string> argv; // the output folder is appended
+    };
+    const std::vector<Tool> tools = {
+        {"unzip", {"/usr/bin/unzip", "-q", archive, "-d"}},
+        {"bsdtar", {"/usr/bin/bsdtar", "-xf", archive, "-C"}},
+        {"python", {"/usr/bin/python3", "-c", "import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])",
+                    archive}},
+    };
+    for (const Tool& t : tools) {
+        SCOPED_TRACE(t.name);
+        const std::string out = dir / t.name;
+        ::mkdir(out.c_str(), 0777);
+        auto argv = t.argv;
+        argv.push_back(out);
+        const auto r = ziptest::run(argv);
+        ASSERT_EQ(r.status, 0) << r.output;
+        std::vector<std::string> want;
+        for (const std::string& n : names)
+            want.push_back(out + "/" + n);
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(ziptest::listTree(out, true, true), want);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            EXPECT_EQ(ziptest::readFile(out + "/" + names[i]),
+                      ziptest::textLike(2000 + i, static_cast<std::uint32_t>(i)));
+    }
 }
