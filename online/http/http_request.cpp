@@ -229,9 +229,11 @@ void cHttpRequest::Open(const QString& method, const QString& url, bool async)
                 next.User.clear();
                 next.Password.clear();
             }
-            if (!pvKeepsConnection(m_url, next)) {
+            // A request still under way leaves its connection mid-reply: never reused.
+            if (m_eState != kStateIdle || !pvKeepsConnection(m_url, next)) {
                 m_oSocket->Close_();
                 pvReplaceSocket();
+                m_eState = kStateIdle;
             }
             m_method = method.toUpper();
             m_url = next;

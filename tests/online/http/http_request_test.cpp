@@ -440,6 +440,18 @@ TEST(HttpRequest, AsynchronousRequestEndsInEvents)
     EXPECT_EQ(client.request.ResponseText(), QStringLiteral("streamed"));
     EXPECT_EQ(client.events.events.front(), "Start(200,)");
 
+    // A new Open while a reply is still coming does not read the rest of it as its own.
+    HttpPeer slow({{"/slow", keepAlive(QJsonObject{{"status", 200}, {"body", "0123456789"}, {"per_write", 2},
+                                                  {"delay_ms", 30}})},
+                   {"/quick", reply(200, "quick")}});
+    Client reopened;
+    reopened.request.Open(QStringLiteral("GET"), slow.url("/slow"), true);
+    reopened.request.Send();
+    ASSERT_TRUE(runUntil([&] { return reopened.request.State() == kStateReceivingBody; }, 5000));
+    ASSERT_EQ(reopened.fetch(slow.url("/quick")), 0);
+    EXPECT_EQ(reopened.request.ResponseText(), QStringLiteral("quick"));
+    EXPECT_EQ(slow.connections(), 2);
+
     // Abort from a handler: nothing more arrives from the old connection.
     Client aborting;
     aborting.events.onData = [&] { aborting.request.Abort(); };
