@@ -1,5 +1,6 @@
 #include "tls_peer_support.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -51,6 +52,28 @@ bool CertFactory::MakeLeaf(const QString& name, const QString& ca, const QString
                    {"x509", "-req", "-in", path(name + ".csr"), "-CA", path(ca + ".crt"), "-CAkey", path(ca + ".key"),
                     "-CAcreateserial", "-out", path(name + ".crt"), "-days", QString::number(days), "-extfile",
                     path(name + ".ext")});
+}
+
+bool CertFactory::MakeOcspResponse(const QString& leaf, const QString& ca, bool revoked)
+{
+    QByteArray serial;
+    if (!RunTool(QStringLiteral("openssl"), {"x509", "-in", path(leaf + ".crt"), "-noout", "-serial"}, &serial))
+        return false;
+    serial = serial.trimmed().mid(serial.indexOf('=') + 1);
+    const QByteArray expiry = QDateTime::currentDateTimeUtc().addDays(30).toString("yyMMddHHmmss").toLatin1() + "Z";
+    const QByteArray revokedAt = QDateTime::currentDateTimeUtc().addDays(-1).toString("yyMMddHHmmss").toLatin1() + "Z";
+    QFile index(path(leaf + ".index"));
+    if (!index.open(QIODevice::WriteOnly))
+        return false;
+    index.write((revoked ? "R\t" : "V\t") + expiry + "\t" + (revoked ? revokedAt : QByteArray()) + "\t" + serial +
+                "\tunknown\t/CN=" + leaf.toLatin1() + "\n");
+    index.close();
+    return RunTool(QStringLiteral("openssl"), {"ocsp", "-issuer", path(ca + ".crt"), "-cert", path(leaf + ".crt"),
+                                              "-reqout", path(leaf + ".ocspreq"), "-no_nonce"}) &&
+           RunTool(QStringLiteral("openssl"),
+                   {"ocsp", "-index", path(leaf + ".index"), "-rsigner", path(ca + ".crt"), "-rkey", path(ca + ".key"),
+                    "-CA", path(ca + ".crt"), "-reqin", path(leaf + ".ocspreq"), "-respout", path(leaf + ".ocsp.der"),
+                    "-ndays", "1"});
 }
 
 namespace {

@@ -30,6 +30,9 @@ public:
     bool MakeLeaf(const QString& name, const QString& ca, const QString& keyType, const QString& sans, int days = 30,
                   const QString& extraExtensions = QStringLiteral("extendedKeyUsage=serverAuth"));
 
+    // The CA's signed OCSP answer about a leaf (<name>.ocsp.der): good, or revoked.
+    bool MakeOcspResponse(const QString& leaf, const QString& ca, bool revoked);
+
 private:
     QTemporaryDir m_dir;
 };

@@ -25,6 +25,9 @@ protected:
         ASSERT_TRUE(s_certs->MakeLeaf("expired", "ca", "rsa", "DNS:localhost", 0));
         ASSERT_TRUE(s_certs->MakeLeaf("stranger", "otherca", "rsa", "DNS:localhost"));
         ASSERT_TRUE(s_certs->MakeLeaf("attacker", "otherca", "ec", "DNS:attacker.test"));
+        ASSERT_TRUE(s_certs->MakeLeaf("revoked", "ca", "rsa", "DNS:localhost"));
+        ASSERT_TRUE(s_certs->MakeOcspResponse("rsa", "ca", false));
+        ASSERT_TRUE(s_certs->MakeOcspResponse("revoked", "ca", true));
         ASSERT_TRUE(s_certs->MakeLeaf("clientonly", "ca", "rsa", "DNS:localhost", 30,
                                       QStringLiteral("extendedKeyUsage=clientAuth")));
     }
@@ -337,6 +340,24 @@ TEST_F(TlsSocketPeerTest, RevocationCheckWithoutAStapledAnswerIsUnknown)
     EXPECT_FALSE(m_recorder->has("Connect")) << Events();
     EXPECT_EQ(m_recorder->lastError.Description.toStdString(),
               "The revocation status of the certificate or one of the certificates in the certificate chain is unknown");
+}
+
+// With revocation checking on, the answer the server staples decides, in both versions.
+TEST_F(TlsSocketPeerTest, StapledRevocationAnswerDecides)
+{
+    for (const char* version : {"-tls1_3", "-tls1_2"}) {
+        for (const bool revoked : {false, true}) {
+            const QString leaf = revoked ? "revoked" : "rsa";
+            SCOPED_TRACE(std::string(version) + (revoked ? " revoked" : " good"));
+            TlsPeer peer = TlsPeer::OpenSsl(Cert(leaf) + QStringList{version, "-status_file", P(leaf + ".ocsp.der")});
+            Connect(peer.port(), QStringLiteral("localhost"), 0, true);
+            EXPECT_EQ(m_recorder->has("Connect"), !revoked) << Events();
+            if (revoked)
+                EXPECT_EQ(m_recorder->lastError.Description.toStdString(),
+                          "Trust for this certificate or one of the certificates in the certificate chain has been "
+                          "revoked");
+        }
+    }
 }
 
 TEST_F(TlsSocketPeerTest, HandshakeFailureFromThePeerIsAnError)
