@@ -122,6 +122,12 @@ bool ExitWithoutQuestion()
     QWidget* w = GridForm();
     if (!w || startup::programValues().StartupDone != -1)
         return false;
+    // A question still open (the quit question itself, a dialog) runs its own event loop: dismiss it
+    // first, and close once it has returned.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+        return false;
+    }
     grid().ExitWithoutQuestion = true;
     w->close();
     return true;

@@ -21,7 +21,8 @@ void CloseMainWindow();
 
 // The exit of a session end or of the error stop: the close runs as usual (settings saved, MIDI closed,
 // audio freed, exit logged) but asks nothing, and neither powers off nor starts the updater. False when
-// there is no main window to close yet (start-up still running).
+// there is no main window to close yet (start-up still running) or a modal question was open (it is
+// dismissed; call again once its loop has returned).
 bool ExitWithoutQuestion();
 
 } // namespace sr::mainwindow

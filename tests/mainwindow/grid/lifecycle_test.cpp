@@ -1,5 +1,6 @@
 // Closing the main window: the questions, the settings save, the updater and the power-off, and the
 // Exit button's hold.
+#include <QDialog>
 #include <QFile>
 
 #include "core/config/run_state.h"
@@ -108,6 +109,27 @@ TEST_F(GridLifecycle, TheErrorStopRunsTheExitWithoutTheQuestion)
     EXPECT_EQ(SavedTab(), "2");
     EXPECT_EQ(freed, 1);
     EXPECT_TRUE(Programs().empty()) << "no power-off";
+    mainwindow::grid().ExitWithoutQuestion = false;
+}
+
+// A session end while a question is open (the quit question itself): the question is dismissed, then
+// the close runs without asking.
+TEST_F(GridLifecycle, ASessionEndDismissesAnOpenQuestionThenCloses)
+{
+    config::settings().ConfirmExit = 1;
+    startup::programValues().StartupDone = -1;
+    form->show();
+    QDialog question(form);
+    question.setWindowModality(Qt::ApplicationModal);
+    question.show();
+    const bool first = mainwindow::ExitWithoutQuestion();
+    EXPECT_FALSE(question.isVisible()) << "the question was dismissed";
+    EXPECT_FALSE(first) << "the open question comes first";
+    EXPECT_EQ(freed, 0);
+    EXPECT_TRUE(mainwindow::ExitWithoutQuestion());
+    EXPECT_TRUE(ui::MsgBoxScript::calls().empty());
+    EXPECT_EQ(SavedTab(), "2");
+    EXPECT_EQ(freed, 1);
     mainwindow::grid().ExitWithoutQuestion = false;
 }
 
