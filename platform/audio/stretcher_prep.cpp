@@ -44,17 +44,18 @@ std::unique_ptr<soundtouch::SoundTouch> StretcherPrep::warm(int rate, int chans,
     touch->setChannels(unsigned(chans));
     // The quick overlap search costs a fraction of the full one, with no audible loss at jingle tempos.
     touch->setSetting(SETTING_USE_QUICKSEEK, 1);
-    // Run silence through it at the extremes of tempo and rate the program uses.
+    // Run silence through it at the corners of tempo and effective rate (rate and pitch together) the
+    // program reaches: the buffers only grow, and each corner grows a different one to its largest.
     std::vector<float> silence(std::size_t(kMaxBlock) * chans);
-    std::vector<float> sink(std::size_t(kMaxBlock) * 4 * chans);
-    for (double tempo : {-50.0, 0.0, 100.0}) {
-        for (double r : {0.5, 1.0, 2.0}) {
+    std::vector<float> sink(std::size_t(kMaxBlock) * 8 * chans);
+    for (double tempo : {-50.0, 100.0}) {
+        for (double r : {0.25, 4.0}) {
             touch->setTempoChange(tempo);
             touch->setRate(r);
-            for (int i = 0; i < 6; ++i) {
+            for (int i = 0; i < 3; ++i) {
                 if (abort.load(std::memory_order_relaxed)) return nullptr;
                 touch->putSamples(silence.data(), kMaxBlock);
-                while (touch->receiveSamples(sink.data(), kMaxBlock * 4) > 0) {
+                while (touch->receiveSamples(sink.data(), kMaxBlock * 8) > 0) {
                 }
             }
             touch->clear();

@@ -1,13 +1,21 @@
-// Saving and reopening a full palette: 96 buttons and 24 hot jingles with every key set.
+// Saving and reopening a full palette: 96 buttons and 24 hot jingles with every key set (cue, loop,
+// equaliser, reverb, tempo, pitch).
 //  - the time of one save (CloseFile with the hot jingles), and the rewrites of each file per save
 //    (target: one each);
-//  - the time to reopen the palette and the hot jingles from local files.
+//  - the time to reopen the palette and the hot jingles from WAV, MP3, Ogg Vorbis and FLAC files, beside
+//    the reference: a plain FFmpeg program that opens each of the same files, seeks to its cue point and
+//    decodes as many frames as a slot keeps ready there (target: at most 1.5 times it, below 150 ms);
+//  - the time clPlay takes on a tempo-changed slot pressed 1, 50, 250 and 1000 ms after the reopen
+//    (target: within 1 ms), and whether the press sounds in the first render period.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
+#include <time.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -17,6 +25,7 @@
 #include "audio/palette_links.h"
 #include "audio/palette_open.h"
 #include "audio/palette_save.h"
+#include "audio/slot_play.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_defaults.h"
 #include "core/config/settings_values.h"
@@ -24,6 +33,12 @@
 #include "core/vb_convert.h"
 #include "platform/audio/audio_testing.h"
 #include "platform/os/atomic_file.h"
+#include "tests/platform/audio/encoded_files.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
 
 namespace {
 
@@ -64,12 +79,23 @@ void writeTone(const std::string& path, double seconds, double frequency) {
     f.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(samples.size() * 2));
 }
 
+struct Format {
+    const char* ext;
+    const char* muxer;    // null: WAV written directly
+    const char* encoder;
+};
+constexpr Format kFormats[] = {{"wav", nullptr, nullptr}, {"mp3", "mp3", "libmp3lame"},
+                               {"ogg", "ogg", "libvorbis"}, {"flac", "flac", "flac"}};
+constexpr std::int64_t kCueFrames = 4000;
+constexpr int kCacheFrames = 12288;  // what a slot decodes ahead at its cue point
+
 // A program folder whose 120 slots each hold a file of their own with every key set.
 struct Studio {
     QTemporaryDir dir;
     std::string folder = dir.path().toStdString();
+    std::vector<std::string> files;
 
-    Studio() {
+    explicit Studio(const Format& format = kFormats[0]) {
         sr::SetNumberFormat({".", ","});
         sr::SetProgramFolder(folder);
         auto& s = sr::config::settings();
@@ -89,8 +115,13 @@ struct Studio {
         sr::SetupMixers();
         sr::PalLinks().DoEvents = [] {};
         for (int slot = 0; slot < sr::kSlotCount; ++slot) {
-            const std::string file = folder + "/jingle " + std::to_string(slot) + ".wav";
-            writeTone(file, 0.5, 220 + slot);
+            const std::string file = folder + "/jingle " + std::to_string(slot) + "." + format.ext;
+            if (!format.muxer)
+                writeTone(file, 0.5, 220 + slot);
+            else
+                srtest::encodeFile(file, format.muxer, format.encoder, kRate, 2, kRate / 2,
+                                   srtest::sine(220 + slot, 0.5, kRate));
+            files.push_back(file);
             auto& j = sr::Jingles()[std::size_t(slot)];
             j.Path = file;
             j.Volm = 90;
@@ -103,7 +134,7 @@ struct Studio {
             j.LogFadeOut = j.LoopFadeOut = 1;
             j.BTNCol = "#336699";
             j.PlayMod = 3;
-            j.CueStart = 4000;
+            j.CueStart = double(kCueFrames);
             j.StopPos = 80000;
             j.BaseFreq = kRate;
             j.FXV = "1,2,3,-1,-2,-3,0,20,5,44100,1";
@@ -131,20 +162,127 @@ void BM_SaveFullPalette(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveFullPalette)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+void reopen() {
+    std::string name = "Bench";
+    sr::OpenFile(name);
+    sr::OpenFileHotJingles();
+}
+
+// range(0): the format (WAV, MP3, Ogg Vorbis, FLAC).
 void BM_ReopenFullPalette(benchmark::State& state) {
-    Studio studio;
+    const Format& format = kFormats[state.range(0)];
+    Studio studio(format);
+    state.SetLabel(format.ext);
     sr::SaveOpenPalette("Bench");
-    for (auto _ : state) {
-        std::string name = "Bench";
-        sr::OpenFile(name);
-        sr::OpenFileHotJingles();
-    }
+    for (auto _ : state)
+        reopen();
     int opened = 0;
     for (const auto& j : sr::Jingles())
         opened += j.SlotType == 1 ? 1 : 0;
     state.counters["slots_opened"] = opened;
 }
-BENCHMARK(BM_ReopenFullPalette)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReopenFullPalette)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The reference for the reopen: FFmpeg alone opens each file, seeks to the cue point and decodes a
+// slot's worth of frames there.
+// With range(1) = 0 FFmpeg keeps its defaults, under which a WAV file is probed for a hidden codec over
+// its first megabytes; with 1 that probe is decided on the first packet, as the player does.
+bool plainOpenAndRead(const std::string& path, bool probeOnce) {
+    AVFormatContext* fmt = nullptr;
+    AVDictionary* opts = nullptr;
+    if (probeOnce)
+        av_dict_set(&opts, "max_probe_packets", "1", 0);
+    const int rc = avformat_open_input(&fmt, path.c_str(), nullptr, &opts);
+    av_dict_free(&opts);
+    if (rc < 0)
+        return false;
+    bool ok = avformat_find_stream_info(fmt, nullptr) >= 0;
+    const AVCodec* codec = nullptr;
+    const int index = ok ? av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0) : -1;
+    AVCodecContext* ctx = index >= 0 ? avcodec_alloc_context3(codec) : nullptr;
+    ok = ctx && avcodec_parameters_to_context(ctx, fmt->streams[index]->codecpar) >= 0 && avcodec_open2(ctx, codec, nullptr) >= 0;
+    if (ok) {
+        const AVStream* st = fmt->streams[index];
+        av_seek_frame(fmt, index, av_rescale_q(kCueFrames, AVRational{1, ctx->sample_rate}, st->time_base),
+                      AVSEEK_FLAG_BACKWARD);
+        AVPacket* pkt = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        int got = 0;
+        while (got < kCacheFrames && av_read_frame(fmt, pkt) >= 0) {
+            if (pkt->stream_index == index && avcodec_send_packet(ctx, pkt) >= 0)
+                while (avcodec_receive_frame(ctx, frame) == 0)
+                    got += frame->nb_samples;
+            av_packet_unref(pkt);
+        }
+        av_frame_free(&frame);
+        av_packet_free(&pkt);
+    }
+    avcodec_free_context(&ctx);
+    avformat_close_input(&fmt);
+    return ok;
+}
+
+void BM_PlainFfmpegOpenAndRead(benchmark::State& state) {
+    const Format& format = kFormats[state.range(0)];
+    Studio studio(format);
+    state.SetLabel(std::string(format.ext) + (state.range(1) ? "" : ", FFmpeg's default probing"));
+    int read = 0;
+    for (auto _ : state) {
+        read = 0;
+        for (const auto& f : studio.files)
+            read += plainOpenAndRead(f, state.range(1) != 0) ? 1 : 0;
+    }
+    state.counters["files_read"] = read;
+}
+BENCHMARK(BM_PlainFfmpegOpenAndRead)
+    ->ArgsProduct({{0, 1, 2, 3}, {1}})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + t.tv_nsec * 1e-6;
+}
+
+// range(0): milliseconds between the end of the reopen and the press. Iteration time is clPlay's alone.
+void BM_PressTempoSlotAfterReopen(benchmark::State& state) {
+    Studio studio;
+    sr::SaveOpenPalette("Bench");
+    sraudio::testing::captureOutput(1, true);
+    double worstMs = 0, worstCpuMs = 0;
+    int soundedFirst = 0, presses = 0;
+    for (auto _ : state) {
+        reopen();
+        std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
+        std::int16_t velocity = -1;
+        const double cpu0 = threadCpuMs();
+        const auto t0 = std::chrono::steady_clock::now();
+        sr::clPlay(0, velocity);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        worstCpuMs = std::max(worstCpuMs, threadCpuMs() - cpu0);
+        state.SetIterationTime(ms / 1000);
+        worstMs = std::max(worstMs, ms);
+        sraudio::testing::takeOutput(1);
+        sraudio::testing::step(256);
+        const auto out = sraudio::testing::takeOutput(1);
+        bool sound = false;
+        for (float v : out)
+            sound = sound || std::fabs(v) > 1e-6f;
+        soundedFirst += sound ? 1 : 0;
+        ++presses;
+        auto& j = sr::Jingles()[0];
+        BASS_ChannelStop(j.play());
+        j.setState(sr::kPlayIdle);
+    }
+    sraudio::testing::captureOutput(1, false);
+    state.counters["clPlay_worst_ms"] = worstMs;
+    state.counters["clPlay_worst_cpu_ms"] = worstCpuMs;  // wall time less what a loaded machine preempts
+    state.counters["sounded_in_first_period"] = presses ? double(soundedFirst) / presses : 0;
+}
+BENCHMARK(BM_PressTempoSlotAfterReopen)->Arg(1)->Arg(50)->Arg(250)->Arg(1000)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

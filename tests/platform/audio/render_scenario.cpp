@@ -61,10 +61,14 @@ RenderScenarioResult runRenderScenario(const std::string& folder) {
     BASS_ChannelSetPosition(loopSource, 13230 * 4, BASS_POS_END);
     // Tempo-changed jingles that end on their own; one of them plays twice.
     std::vector<HSTREAM> tempo;
-    for (int i = 0; i < 3; ++i) {
+    // Moderate settings, and the far corners the effects editor reaches (tempo and rate by 30 %, pitch
+    // by an octave, against each other).
+    const float settings[][3] = {{10, 2, 44100}, {15, 1, 44100}, {20, 0, 46000}, {30, -12, 30870}, {-30, 12, 57330}};
+    for (const auto& set : settings) {
         tempo.push_back(slot(mixer, shortFile));
-        BASS_ChannelSetAttribute(tempo.back(), BASS_ATTRIB_TEMPO, 10.0f + 5 * i);
-        BASS_ChannelSetAttribute(tempo.back(), BASS_ATTRIB_TEMPO_PITCH, 2.0f - i);
+        BASS_ChannelSetAttribute(tempo.back(), BASS_ATTRIB_TEMPO, set[0]);
+        BASS_ChannelSetAttribute(tempo.back(), BASS_ATTRIB_TEMPO_PITCH, set[1]);
+        BASS_ChannelSetAttribute(tempo.back(), BASS_ATTRIB_TEMPO_FREQ, set[2]);
     }
     BASS_ChannelPlay(loop, FALSE);
     for (HSTREAM t : tempo) BASS_ChannelPlay(t, FALSE);
