@@ -283,7 +283,7 @@ Check checkAll() {
         SR_FN("EngineLinks", o, ConsoleTrace);
         SR_FN("EngineLinks", o, ClearIdleClock);
         SR_FN("EngineLinks", o, StartAutoMixStreamTimer);
-        SR_FN("EngineLinks", o, Wait);
+        SR_FN("EngineLinks", o, After);
         SR_FN("EngineLinks", o, btCaption);
         SR_FN("EngineLinks", o, GetForeColor);
         SR_FN("EngineLinks", o, PlayMod2Color);

@@ -1,6 +1,7 @@
 #include "audio/engine_links.h"
 
 #include <QTime>
+#include <QTimer>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -57,7 +58,7 @@ std::string plainCaption(const std::string& path) {
 
 void bindDefaults(EngineLinks& l) {
     SetUnbound(l.MIDIOut, l.ClearIdleClock, l.StartAutoMixStreamTimer, l.ListPlayStreams, l.SetEqLabel);
-    l.Wait = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    l.After = [](int ms, std::function<void()> then) { QTimer::singleShot(ms, Qt::PreciseTimer, std::move(then)); };
     l.btCaption = plainCaption;
     l.GetForeColor = [](std::int32_t, const std::string& kind) -> std::int32_t {
         const auto& s = config::settings();

@@ -148,7 +148,8 @@ struct EngineLinks {
     std::function<void(const std::string& line)> ConsoleTrace;
     std::function<void()> ClearIdleClock;                // stops the idle-clock timers, hides the clock
     std::function<void(int ms)> StartAutoMixStreamTimer; // TimerAutoMixStreamByTA
-    std::function<void(int ms)> Wait;                    // the plain sleep of a restart fade
+    // Runs `then` on the user-interface thread after `ms` without holding it up (a restart's fade).
+    std::function<void(int ms, std::function<void()> then)> After;
     std::function<std::string(const std::string& path)> btCaption;
     std::function<std::int32_t(std::int32_t face, const std::string& kind)> GetForeColor;
     std::function<void(int mode, std::int32_t& colour, bool& visible)> PlayMod2Color;

@@ -156,9 +156,16 @@ void clPlay(std::int16_t slot, std::int16_t& velocity) {
         const std::uint8_t mode = j.PlayMod;
         if (mode == 1 || (mode == 0 && s.Autorepeat == 1)) {
             BASS_ChannelSlideAttribute(play, BASS_ATTRIB_VOLDSP, 0, DWORD(std::max<int>(links.QuickFade, 0)));
-            links.Wait(links.QuickFade + 10);
-            BASS_ChannelStop(play);
-            start(slot, j, level);
+            // Starts again once the quick fade is over; a stop, a reload or a press that changed the
+            // slot's state meanwhile leaves it as that made it.
+            const std::uint8_t state = j.state();
+            links.After(links.QuickFade + 10, [slot, play, state, level] {
+                JingleSlot& again = Jingles()[std::size_t(slot)];
+                if (again.play() != play || again.state() != state || BASS_ChannelIsActive(play) != BASS_ACTIVE_PLAYING)
+                    return;
+                BASS_ChannelStop(play);
+                start(slot, again, level);
+            });
         } else if (mode == 2 || (mode == 0 && s.Touch == 1)) {
             if (j.state() == kPlayStopping)
                 BASS_FXReset(play);

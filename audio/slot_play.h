@@ -3,7 +3,7 @@
 // press velocity, or act on a playing slot by its play mode (restart, fade out, stop at once, release a
 // sequence loop, ignore). With auto mix 1 every press first fades the other playing jingles.
 //
-// Thread contract: user-interface thread. A restart waits QuickFade + 10 ms (through Links().Wait).
+// Thread contract: user-interface thread. A restart starts QuickFade + 10 ms later (through Links().After).
 #include <cstdint>
 
 namespace sr {

@@ -108,7 +108,10 @@ protected:
         Meters() = MeterState{};
         Slots().JButtonExists.fill(1);
         // A restart's plain sleep lets the audio run on, as the real clock would.
-        Links().Wait = [this](int ms) { Render(ms); };
+        Links().After = [this](int ms, std::function<void()> then) {
+            Render(ms);
+            then();
+        };
         captured.clear();
     }
     void TearDown() override {

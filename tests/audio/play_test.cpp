@@ -1,5 +1,7 @@
 // Presses on the manual clock: starts, stop positions with their fade, every play mode, sequence loops,
 // auto mix and the velocity.
+#include <functional>
+
 #include "audio/slot_play.h"
 #include "audio/slot_stop.h"
 #include "tests/audio/engine_fixture.h"
@@ -135,6 +137,39 @@ TEST_F(PlayTest, AutoRepeatRestartsFromTheCueAfterAQuickFade) {
     Render(100);
     EXPECT_LT(double(BASS_ChannelGetPosition(J(0).play(), BASS_POS_BYTE)), Bytes(0.2));
     EXPECT_GT(Rms(NowMs() - 50, NowMs()), 0.2);
+}
+
+TEST_F(PlayTest, AutoRepeatRestartComesFromATimerAndYieldsToWhatHappenedMeanwhile) {
+    // The press returns at once; the restart runs when its timer fires, unless the slot was stopped,
+    // or pressed into another state, in the meantime.
+    struct Case {
+        const char* name;
+        std::function<void(JingleSlot&)> meanwhile;
+        bool restarted;
+    } cases[] = {{"nothing", [](JingleSlot&) {}, true},
+                 {"stopped", [](JingleSlot& j) { BASS_ChannelStop(j.play()); }, false},
+                 {"state changed", [](JingleSlot& j) { j.setState(kPlayStopping); }, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<int, std::function<void()>>> timers;
+        Links().After = [&](int ms, std::function<void()> then) { timers.emplace_back(ms, std::move(then)); };
+        Key(0, "PlayMod_", "1");
+        LoadTone(0, 5);
+        Press(0);
+        Render(1000);
+        Press(0);
+        ASSERT_EQ(timers.size(), 1u);
+        EXPECT_EQ(timers[0].first, Links().QuickFade + 10);
+        EXPECT_GT(double(BASS_ChannelGetPosition(J(0).play(), BASS_POS_BYTE)), Bytes(0.9));  // not yet
+        Render(timers[0].first);
+        c.meanwhile(J(0));
+        timers[0].second();
+        Render(100);
+        const double pos = double(BASS_ChannelGetPosition(J(0).play(), BASS_POS_BYTE));
+        EXPECT_EQ(Active(0) && pos < Bytes(0.2), c.restarted);
+        BASS_ChannelStop(J(0).play());
+        J(0).setState(kPlayIdle);
+    }
 }
 
 TEST_F(PlayTest, GlobalAutoRepeatInModeTwoStopsWithoutRestart) {

@@ -17,7 +17,10 @@ protected:
         auto& s = config::settings();
         s.DeviceSingleActive = 0;
         s.DeviceVolume[0] = s.DeviceVolume[1] = 100;
-        Links().Wait = [this](int ms) { Render(ms); };
+        Links().After = [this](int ms, std::function<void()> then) {
+            Render(ms);
+            then();
+        };
         StartGraph();
         WriteBytes(dir.file("MIDI.ini"), "[Pad]\r\n"
                                          "Jingle0=9030,803000,64\r\n"
