@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     sr::app::InstallSessionEnd();
     if (sr::startup::Main(args, folder) == sr::startup::StartResult::EndAtOnce)
         return 1;
+    sr::app::StartFinished();
     const int code = app.exec();
     sr::app::DisassemblePlayer();
     return code;

@@ -1,10 +1,13 @@
 #include "app/session_exit.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QTimer>
 #include <csignal>
 
 #include "core/err_log.h"
+#include "core/startup/program_values.h"
+#include "core/startup/startup_hooks.h"
 #include "core/version.h"
 #include "mainwindow/main_lifecycle.h"
 #include "platform/os/session_signals.h"
@@ -14,10 +17,18 @@ namespace sr::app {
 namespace {
 
 bool g_exitRequested = false;
+bool g_startFinished = false;
 
 void exitWhenReady() {
-    if (!mainwindow::ExitWithoutQuestion())
-        QTimer::singleShot(100, [] { exitWhenReady(); });
+    if (mainwindow::ExitWithoutQuestion())
+        return;
+    if (g_startFinished && startup::programValues().StartupDone != -1) {
+        // The start failed and no main window will come: nothing to save, free the audio and end.
+        startup::startupHooks().FreeBASS();
+        QCoreApplication::exit(0);
+        return;
+    }
+    QTimer::singleShot(100, [] { exitWhenReady(); });
 }
 
 } // namespace
@@ -29,6 +40,8 @@ bool LockProgramFolder(const std::string& folder, InstanceLock& lock) {
                ui::vbOKOnly | ui::vbExclamation, QString::fromStdString(kProgramName));
     return false;
 }
+
+void StartFinished() { g_startFinished = true; }
 
 void InstallSessionEnd() {
     WatchSessionEndSignals([](int signal) {

@@ -15,5 +15,8 @@ bool LockProgramFolder(const std::string& folder, InstanceLock& lock);
 // From now on SIGTERM and SIGHUP close the program as a session end does; during start-up the exit
 // waits until the main window is up.
 void InstallSessionEnd();
+// Start-up has returned (with or without a main window): a session end after a failed start then ends the
+// program instead of waiting for a main window.
+void StartFinished();
 
 } // namespace sr::app

@@ -449,8 +449,11 @@ StartResult Main(const std::vector<std::string>& args, const std::string& progra
                              kProgramName);
         return StartResult::EndAtOnce;
     } catch (const std::exception& e) {
+        // The always-on-top splash would cover the report, and stay when the start goes no further.
+        unloadSplash();
         hooks().ErrorTrap("modMain.Main", e);
     } catch (...) {
+        unloadSplash();
         hooks().ErrorTrap("modMain.Main", VbError(51, "Internal error"));
     }
     return StartResult::Running;

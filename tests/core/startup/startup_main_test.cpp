@@ -193,6 +193,7 @@ TEST_F(MainTest, AFailedStepIsReportedAndEndsStartUp) {
     EXPECT_TRUE(QFile::exists(QString::fromStdString(path("sr.ini"))));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path("palette.ini")))); // later steps did not run
     EXPECT_EQ(programValues().StartupDone, 0);
+    EXPECT_FALSE(splash().isVisible()) << "the splash must not cover the report";
 }
 
 // Without the shipped language file a first start stops with one message and no error report; once a
