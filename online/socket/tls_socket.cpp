@@ -305,10 +305,12 @@ bool cTlsSocket::pvHandleReceive(bool flush)
             haveChunk = false;
             if (!tls::TlsStateReady(m_ctx) && !chunk.empty()) {
                 result = tls::TlsHandshake(m_ctx, chunk, -1, m_sendBuffer, m_sendSize);
-                if (!pvHandleSend())
-                    return false;
+                // The engine's failure is reported even when its alert can no longer reach the server.
+                const bool sent = pvHandleSend();
                 if (!result)
                     pvRaiseOnError(LastError().Number, kFdRead);
+                if (!sent)
+                    return false;
                 if (tls::TlsStateClosed(m_ctx)) {
                     pvNotified(kFdClose, [this] { pvRaiseOnClose(); });
                     return false;
@@ -544,6 +546,12 @@ void cTlsSocket::OnClose()
         return;
     }
     pvHandleReceive(true);
+    if (tls::TlsStateStarted(m_ctx) && !tls::TlsStateReady(m_ctx)) {
+        // The server went away in the middle of the handshake: that is a failure, not a quiet end.
+        pvSetLastError(kTlsSocketError, QStringLiteral("cTlsSocket.OnClose"),
+                       QStringLiteral("Connection closed by the server during the TLS handshake"));
+        pvRaiseOnError(kTlsSocketError, kFdClose);
+    }
     if (pvRaiseBeforeNotify(kFdClose)) {
         pvRaiseOnClose();
         tls::TlsSessionClose(m_ctx);
@@ -592,6 +600,7 @@ void cTlsSocket::OnError(std::int32_t errorCode, std::int32_t eventMask)
     m_ctx.LastErrNumber = e.Number;
     m_ctx.LastErrSource = e.Source.toStdString();
     m_ctx.LastErrDesc = e.Description.toStdString();
+    m_ctx.LastAlertCode = 0; // the transport's failure carries no alert of an earlier engine error
     pvRaiseOnError(errorCode, eventMask);
 }
 

@@ -90,6 +90,8 @@ public:
     {
         events.push_back("Error(" + std::to_string(code) + "," + std::to_string(mask) + ")");
         lastError = m_socket->LastError();
+        if (firstError.Description.isEmpty())
+            firstError = lastError;
     }
     void OnCertificate(tls::TlsCollection&, bool&) override { ++certificateRequests; }
     bool has(const std::string& e) const { return std::find(events.begin(), events.end(), e) != events.end(); }
@@ -98,6 +100,7 @@ public:
         return std::any_of(events.begin(), events.end(), [](const std::string& e) { return e.rfind("Error", 0) == 0; });
     }
     SocketErrorRecord lastError;
+    SocketErrorRecord firstError;
 
 private:
     cTlsSocket* m_socket;

@@ -360,6 +360,29 @@ TEST_F(TlsSocketPeerTest, StapledRevocationAnswerDecides)
     }
 }
 
+// A peer that is no TLS server, or goes away halfway, ends the attempt with OnError before OnClose.
+TEST_F(TlsSocketPeerTest, APeerThatIsNoTlsServerIsAnError)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"485454502f312e3120323030204f4b0d0a0d0a", "Unexpected record type (72). Unexpected message."},
+        {"1603030050020000", "Connection closed by the server during the TLS handshake"},
+    };
+    for (const auto& [bytes, text] : cases) {
+        SCOPED_TRACE(bytes);
+        PyPeer peer({"read-send-close", bytes});
+        Connect(peer.port());
+        ASSERT_TRUE(runUntil([&] { return m_recorder->has("Close") || m_recorder->hasError(); }, 5000)) << Events();
+        runFor(50);
+        EXPECT_FALSE(m_recorder->has("Connect"));
+        ASSERT_TRUE(m_recorder->hasError()) << Events();
+        // Whatever the transport says after it (a reset), the failure comes first.
+        EXPECT_LT(std::find_if(m_recorder->events.begin(), m_recorder->events.end(),
+                               [](const std::string& e) { return e.rfind("Error", 0) == 0; }),
+                  std::find(m_recorder->events.begin(), m_recorder->events.end(), "Close"));
+        EXPECT_EQ(m_recorder->firstError.Description.toStdString(), text);
+    }
+}
+
 TEST_F(TlsSocketPeerTest, HandshakeFailureFromThePeerIsAnError)
 {
     // A server that speaks only TLS 1.2 to a client that allows only 1.3 ends the handshake with an alert.

@@ -3,6 +3,7 @@
 Modes:
   echo                 send back everything, close after the client closes
   send-close HEX       send the bytes, then close
+  read-send-close HEX  read what the client sent first, send the bytes, then close
   silent               read and discard, never send
   split HEX1 HEX2      send HEX1, wait for one byte from the client, then send HEX2
 """
@@ -34,6 +35,9 @@ def handle(conn):
                     break
                 conn.sendall(data)
         elif mode == "send-close":
+            conn.sendall(bytes.fromhex(args[0]))
+        elif mode == "read-send-close":
+            conn.recv(65536)  # the client's first bytes are read, so the close is a plain one
             conn.sendall(bytes.fromhex(args[0]))
         elif mode == "silent":
             drain(conn)
