@@ -1,12 +1,18 @@
 // The audio engine's press latency and palette opening, on the silent device's manual clock:
 //  - frames from clPlay to the first non-silent frame of the main output, rendered one 256-frame device
 //    period at a time (target: within one period plus 5 ms, 256 + 221 frames at 44.1 kHz);
-//  - the time to open all 120 slots (96 buttons and 24 hot jingles) from local files.
+//  - the time to open all 120 slots (96 buttons and 24 hot jingles) from local files, and the heap a full
+//    palette of plain buttons holds per slot once its decoders have filled their buffers (target: at
+//    most 0.35 MiB).
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -151,6 +157,25 @@ void BM_Open120Slots(benchmark::State& state) {
         opened += j.SlotType == 1 ? 1 : 0;
     state.counters["slots_opened"] = opened;
 }
+
+// Heap in use (freed blocks the allocator keeps do not count).
+double heapMiB() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
+void BM_HeapPerPlainSlot(benchmark::State& state) {
+    Studio studio;
+    double perSlot = 0;
+    for (auto _ : state) {
+        const double before = heapMiB();
+        studio.openAll();
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the decoders fill their buffers
+        sraudio::testing::step(256);
+        perSlot = (heapMiB() - before) / sr::kSlotCount;
+        state.ResumeTiming();
+    }
+    state.counters["heap_MiB_per_slot"] = perSlot;
+}
+BENCHMARK(BM_HeapPerPlainSlot)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Open120Slots)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

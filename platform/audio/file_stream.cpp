@@ -18,8 +18,7 @@ FileStream::FileStream(std::unique_ptr<Decoder> decoder, DWORD ctype, DWORD flag
       m_loopEnd(m_length < 0 ? INT64_MAX : m_length),
       m_seekRequest(packSeek(1, 0)),
       m_ring(std::size_t(kRingFrames) * chans()),
-      m_cache(std::size_t(kCacheFrames) * chans()),
-      m_scratch(std::size_t(kBatchFrames) * chans()) {
+      m_cache(std::size_t(kCacheFrames) * chans()) {
     m_worker.add(this);
 }
 
@@ -347,8 +346,12 @@ bool FileStream::fillBatch() {
             return false;
         }
     }
-    const int limit = int(std::min<std::int64_t>(kBatchFrames, loopEnd - m_decodePos));
-    int n = m_decoder->read(m_scratch.data(), limit);
+    // Decoded straight into the free part of the ring, up to its end (the next batch goes on from its start).
+    const int ch = chans();
+    const std::size_t at = std::size_t(writeIndex % kRingFrames);
+    const int limit = int(std::min<std::int64_t>(std::min<std::int64_t>(kBatchFrames, loopEnd - m_decodePos),
+                                                 std::int64_t(kRingFrames) - std::int64_t(at)));
+    const int n = m_decoder->read(m_ring.data() + at * ch, limit);
     if (n <= 0) {
         if (looping && m_decodePos > loopStart && m_decoder->seek(loopStart)) {
             m_decodePos = loopStart;
@@ -357,13 +360,6 @@ bool FileStream::fillBatch() {
         pushDesc(m_decodePos, 0, kEof);
         m_producerDone.store(true, std::memory_order_relaxed);
         return false;
-    }
-    const int ch = chans();
-    for (int done = 0; done < n;) {
-        const std::size_t idx = std::size_t((writeIndex + std::uint64_t(done)) % kRingFrames);
-        const int run = std::min<int>(n - done, int(kRingFrames - idx));
-        std::memcpy(m_ring.data() + idx * ch, m_scratch.data() + std::size_t(done) * ch, sizeof(float) * std::size_t(run) * ch);
-        done += run;
     }
     pushDesc(m_decodePos, n, kData);
     m_decodePos += n;

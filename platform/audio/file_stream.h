@@ -114,7 +114,6 @@ private:
     std::atomic<std::uint32_t> m_producerEpoch{0};
     std::atomic<bool> m_producerDone{false};
     std::int64_t m_decodePos = 0;
-    std::vector<float> m_scratch;
 
     // Reader state.
     std::atomic<bool> m_consumerLock{false};

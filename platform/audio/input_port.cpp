@@ -15,9 +15,9 @@ namespace sraudio {
 InputPort::InputPort(Channel* channel, int destRate)
     : m_channel(channel),
       m_destRate(destRate),
-      m_raw(std::size_t(kMaxBlock) * std::size_t(channel->chans())),
-      m_stereo(std::size_t(kMaxBlock) * 2),
-      m_out(std::size_t(kMaxBlock) * 2) {
+      m_stereo(std::size_t(kMaxBlock) * 2) {
+    // A stereo channel renders straight into the stereo block; a resampled one needs an output block.
+    if (channel->chans() != 2) m_raw.resize(std::size_t(kMaxBlock) * std::size_t(channel->chans()));
     if (channel->rate() != destRate) {
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
         if (swr_alloc_set_opts2(&m_swr, &stereo, AV_SAMPLE_FMT_FLT, destRate, &stereo, AV_SAMPLE_FMT_FLT,
@@ -25,6 +25,7 @@ InputPort::InputPort(Channel* channel, int destRate)
             swr_init(m_swr) < 0) {
             swr_free(&m_swr);
         }
+        if (m_swr) m_out.resize(std::size_t(kMaxBlock) * 2);
     }
 }
 
@@ -32,11 +33,10 @@ InputPort::~InputPort() { swr_free(&m_swr); }
 
 int InputPort::pullStereo(float* stereo, int frames) noexcept {
     const int ch = m_channel->chans();
+    if (ch == 2) return m_channel->render(stereo, frames, true);
     const int real = m_channel->render(m_raw.data(), frames, true);
     const float* raw = m_raw.data();
-    if (ch == 2) {
-        std::copy(raw, raw + std::size_t(frames) * 2, stereo);
-    } else if (ch == 1) {
+    if (ch == 1) {
         for (int i = 0; i < frames; ++i) stereo[2 * i] = stereo[2 * i + 1] = raw[i];
     } else {
         for (int i = 0; i < frames; ++i) {

@@ -68,6 +68,7 @@ bool StretcherPrep::install(StretcherSlot& slot, std::unique_ptr<soundtouch::Sou
     std::lock_guard lock(slot.mutex);
     if (slot.touch) return false;
     slot.touch = std::move(touch);
+    slot.input.assign(std::size_t(kMaxBlock) * std::size_t(slot.chans), 0.0f);
     slot.apply();
     slot.ready.store(true, std::memory_order_release);
     return true;

@@ -26,6 +26,7 @@ struct StretcherSlot {
     const int chans;
     std::mutex mutex;                               // held only to hand a stretcher over
     std::unique_ptr<soundtouch::SoundTouch> touch;  // set once, before ready
+    std::vector<float> input;                       // the render thread's block fed to it, made with it
     std::atomic<bool> ready{false};
     std::atomic<bool> abandoned{false};  // the stream was freed: a warm-up for it stops
     // The stream's settings (under mutex), applied to the stretcher before it is handed over, and

@@ -17,8 +17,7 @@ TempoStream::TempoStream(Channel* source, DWORD flags)
       m_source(source),
       m_freeSource((flags & BASS_FX_FREESOURCE) != 0),
       m_freq(float(source->rate())),
-      m_slot(std::make_shared<StretcherSlot>(source->rate(), source->chans())),
-      m_in(std::size_t(kMaxBlock) * source->chans()) {}
+      m_slot(std::make_shared<StretcherSlot>(source->rate(), source->chans())) {}
 
 TempoStream::~TempoStream() { m_slot->abandoned.store(true); }
 
@@ -181,9 +180,9 @@ void TempoStream::finishStretch() noexcept {
     // the silence added.
     const std::int64_t owed = std::max<std::int64_t>(0, std::int64_t(m_expectedOut + 0.5) - m_receivedOut);
     constexpr int kChunk = 128;
-    std::fill_n(m_in.data(), std::size_t(kChunk) * chans(), 0.0f);
+    std::fill_n(m_slot->input.data(), std::size_t(kChunk) * chans(), 0.0f);
     for (int i = 0; std::int64_t(m_touch->numSamples()) < owed && i < 200; ++i)
-        m_touch->putSamples(m_in.data(), kChunk);
+        m_touch->putSamples(m_slot->input.data(), kChunk);
     m_touch->adjustAmountOfSamples(unsigned(owed));
     m_sourceDone = true;
 }
@@ -205,9 +204,9 @@ int TempoStream::produceStretched(float* out, int frames) noexcept {
             break;
         }
         const int want = 2048;
-        const int got = m_source->render(m_in.data(), want, false);
+        const int got = m_source->render(m_slot->input.data(), want, false);
         if (got > 0) {
-            m_touch->putSamples(m_in.data(), unsigned(got));
+            m_touch->putSamples(m_slot->input.data(), unsigned(got));
             m_expectedOut += double(got) * m_touch->getInputOutputSampleRatio();
         }
         if (got < want) {

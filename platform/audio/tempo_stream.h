@@ -79,7 +79,6 @@ private:
     double m_expectedOut = 0;
     std::int64_t m_receivedOut = 0;
     std::atomic<std::int64_t> m_positionPub{0};
-    std::vector<float> m_in;
 };
 
 }  // namespace sraudio
