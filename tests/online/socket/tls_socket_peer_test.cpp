@@ -5,6 +5,8 @@
 
 #include "tls/tls_negotiation.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace sr::online;
@@ -331,6 +333,69 @@ TEST_F(TlsSocketPeerTest, PartialReadsThenPoliteShutdown)
     EXPECT_EQ(m_recorder->lastError.Description.toStdString(), "Connection shut down");
     ASSERT_TRUE(runUntil([&] { return m_recorder->has("Close"); }, 5000)) << Events();
     EXPECT_FALSE(m_recorder->has("Error(" + std::to_string(kTlsSocketError) + ",1)")) << Events();
+}
+
+// Only when the owner hands one over does the socket send a client certificate; the peer here insists on one.
+TEST_F(TlsSocketPeerTest, ClientCertificateFromTheOwnerSatisfiesAPeerThatRequiresOne)
+{
+    const QString der = P("clientonly.crt.der"), keyDer = P("clientonly.key.der");
+    ASSERT_TRUE(RunTool("openssl", {"x509", "-in", P("clientonly.crt"), "-outform", "DER", "-out", der}));
+    ASSERT_TRUE(RunTool("openssl", {"pkey", "-in", P("clientonly.key"), "-outform", "DER", "-out", keyDer}));
+    auto read = [](const QString& path) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray b = f.readAll();
+        return sr::tls::Bytes(b.begin(), b.end());
+    };
+    class Supplier : public TlsRecorder {
+    public:
+        using TlsRecorder::TlsRecorder;
+        cTlsSocket* socket = nullptr;
+        sr::tls::Bytes cert, key;
+        void OnCertificate(sr::tls::TlsCollection& issuers, bool& confirmed) override
+        {
+            TlsRecorder::OnCertificate(issuers, confirmed);
+            sr::tls::TlsCollection certs, keys;
+            certs.Add(cert);
+            keys.Add(key);
+            socket->SetLocalCertificates(certs);
+            socket->SetLocalPrivateKey(keys);
+            confirmed = true;
+        }
+    };
+    for (const char* version : {"-tls1_3", "-tls1_2"}) {
+        SCOPED_TRACE(version);
+        TlsPeer peer = TlsPeer::OpenSsl(Cert("rsa") +
+                                        QStringList{version, "-Verify", "1", "-verify_return_error", "-CAfile", P("ca.crt")});
+        m_socket = std::make_shared<cTlsSocket>();
+        auto supplier = std::make_unique<Supplier>(m_socket.get());
+        supplier->socket = m_socket.get();
+        supplier->cert = read(der);
+        supplier->key = read(keyDer);
+        m_socket->SetEventHandler(supplier.get());
+        ASSERT_TRUE(m_socket->ImportPemRootCaCertStore(P("ca.crt")));
+        ASSERT_TRUE(m_socket->Create());
+        ASSERT_TRUE(m_socket->Connect("localhost", peer.port(), true, kTlsFeatureNoRevocationCheck));
+        m_recorder = std::move(supplier);
+        ASSERT_TRUE(runUntil([&] { return m_recorder->has("Connect") || m_recorder->hasError(); }, 10000));
+        ASSERT_TRUE(m_recorder->has("Connect")) << Events();
+        EXPECT_EQ(m_recorder->certificateRequests, 1);
+        ExchangeLines(peer);
+        EXPECT_FALSE(m_recorder->hasError()) << Events();
+    }
+}
+
+TEST_F(TlsSocketPeerTest, AlpnNameTheServerChose)
+{
+    TlsPeer peer = TlsPeer::OpenSsl(Cert("ecdsa") + QStringList{"-alpn", "http/1.1"});
+    m_socket = std::make_shared<cTlsSocket>();
+    m_recorder = std::make_unique<TlsRecorder>(m_socket.get());
+    m_socket->SetEventHandler(m_recorder.get());
+    ASSERT_TRUE(m_socket->ImportPemRootCaCertStore(P("ca.crt")));
+    ASSERT_TRUE(m_socket->Create());
+    ASSERT_TRUE(m_socket->Connect("localhost", peer.port(), true, kTlsFeatureNoRevocationCheck, nullptr, "h2|http/1.1"));
+    ASSERT_TRUE(runUntil([&] { return m_recorder->has("Connect") || m_recorder->hasError(); }, 10000));
+    EXPECT_EQ(m_socket->AlpnNegotiated(), QStringLiteral("http/1.1")) << Events();
 }
 
 TEST_F(TlsSocketPeerTest, RevocationCheckWithoutAStapledAnswerIsUnknown)
