@@ -30,8 +30,10 @@
 #include "mainwindow/live_grid_wiring.h"
 #include "mainwindow/main_lifecycle.h"
 #include "mainwindow/main_window_entry.h"
+#include "mainwindow/modifier_poll.h"
 #include "mainwindow/operation_controls.h"
 #include "mainwindow/theme_state.h"
+#include "mainwindow/window_actions.h"
 #include "midi/midi_actions.h"
 #include "midi/midi_bindings.h"
 #include "midi/midi_control.h"
@@ -160,7 +162,7 @@ void bindPlaceholders() {
     BindPlaceholder(g.DelJing, "editing: button tools");
     BindPlaceholder(g.ResetOption, "editing: button tools");
     BindPlaceholder(g.CkAssignTog, "editing: button tools");
-    BindPlaceholder(g.HideSelectors, "editing: selection boxes");
+    g.HideSelectors = [] { mainwindow::HideSelectors(); };
     BindPlaceholder(g.ResetJingles, "editing: button tools");
     BindPlaceholder(g.isLocked, "editing: button tools");
     BindPlaceholder(g.clTmAn, "time announcement: clTmAn");
@@ -173,6 +175,25 @@ void bindPlaceholders() {
     BindPlaceholder(g.hideMinimalViewEditor, "minimal view editor: hideMinimalViewEditor");
     BindPlaceholder(g.hideSearchWindow, "search window: hideSearchWindow");
     g.GetWindowPos = [] { GetWindowPos(); };
+
+    // What the main window's keys and palette buttons reach.
+    mainwindow::WindowActions& a = mainwindow::windowActions();
+    a.ShowConsole = [] { startup::ShowConsole(&mainwindow::MainForm()); };
+    a.FormDraw = [](const std::string& drawType) { startup::startupHooks().FormDraw(drawType); };
+    BindPlaceholder(a.ShowShortcutList, "shortcut list: ShowShortcutList");
+    BindPlaceholder(a.OpenSettings, "settings window: OpenSettings");
+    BindPlaceholder(a.btMinimalView_Click, "settings window: btMinimalView_Click");
+    BindPlaceholder(a.showHotJinglesPos, "settings window: showHotJinglesPos");
+    BindPlaceholder(a.JingSearch, "search window: JingSearch");
+    BindPlaceholder(a.CloseSearchBox, "search window: CloseSearchBox");
+    BindPlaceholder(a.ChangeWindowMode, "main window frame: ChangeWindowMode");
+    BindPlaceholder(a.DeleteObj, "theming: DeleteObj");
+    for (auto* m : {&a.ckAutoRepTog, &a.ckTouchTog, &a.ckAutoMixTog})
+        BindPlaceholder(*m, "editing: play-mode toggles");
+    BindPlaceholder(a.ckFXITog, "editing: ckFXITog, ckLoopITog");
+    BindPlaceholder(a.ckLoopITog, "editing: ckFXITog, ckLoopITog");
+    BindPlaceholder(a.CopyAllJings, "editing: CopyAllJings");
+    BindPlaceholder(a.ErrClick, "display: ErrClick");
 
     mainwindow::LayoutStages& stages = mainwindow::layoutStages();
     RegisterPlaceholder("main window layout: normalPanel, minimalStrip (design places)");
@@ -347,6 +368,26 @@ Check checkAll() {
         SR_FN("GridLinks", o, CloseMidiInDevice);
         SR_FN("GridLinks", o, CloseMidiOutDevice);
         SR_FN("GridLinks", o, setClipboardText);
+    }
+    {
+        const mainwindow::WindowActions& o = mainwindow::windowActions();
+        SR_FN("WindowActions", o, ShowShortcutList);
+        SR_FN("WindowActions", o, OpenSettings);
+        SR_FN("WindowActions", o, JingSearch);
+        SR_FN("WindowActions", o, CloseSearchBox);
+        SR_FN("WindowActions", o, btMinimalView_Click);
+        SR_FN("WindowActions", o, showHotJinglesPos);
+        SR_FN("WindowActions", o, FormDraw);
+        SR_FN("WindowActions", o, ChangeWindowMode);
+        SR_FN("WindowActions", o, DeleteObj);
+        SR_FN("WindowActions", o, ShowConsole);
+        SR_FN("WindowActions", o, ckAutoRepTog);
+        SR_FN("WindowActions", o, ckTouchTog);
+        SR_FN("WindowActions", o, ckAutoMixTog);
+        SR_FN("WindowActions", o, ckFXITog);
+        SR_FN("WindowActions", o, ckLoopITog);
+        SR_FN("WindowActions", o, CopyAllJings);
+        SR_FN("WindowActions", o, ErrClick);
     }
     {
         const mainwindow::LayoutStages& o = mainwindow::layoutStages();

@@ -46,10 +46,11 @@ bool ScriptIsSafe(const std::string& path)
 
 bool RunUserScript()
 {
-    const std::string path = config::inProgramFolder("myscript.sh");
-    if (!ScriptIsSafe(path))
+    const std::string path = config::inProgramFolder("myscript.bat");
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || st.st_size <= 3 || !ScriptIsSafe(path))
         return false;
-    return ui::Shell::StartProgram(QStringLiteral("/bin/sh"), {QString::fromStdString(path)}, true,
+    return ui::Shell::StartProgram(QStringLiteral("/bin/sh"), {QString::fromStdString(path)}, false,
                                    QString::fromStdString(config::runState().programFolder));
 }
 

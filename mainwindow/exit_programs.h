@@ -14,7 +14,8 @@ bool StartUpgrader();
 bool PowerOff();
 // True when `path` is a regular file owned by this user and not writable by group or others.
 bool ScriptIsSafe(const std::string& path);
-// Runs the user script "myscript.sh" of the program folder with /bin/sh when ScriptIsSafe holds.
+// Runs the user script "myscript.bat" of the program folder with /bin/sh, without waiting, when it is
+// longer than 3 bytes and ScriptIsSafe holds (Alt+C).
 bool RunUserScript();
 
 } // namespace sr::mainwindow

@@ -19,6 +19,9 @@ struct GridTimers {
     ui::Timer TimerShutDown{nullptr, 2000, false};
     ui::Timer TimerMainPos{nullptr, 500, false};
     ui::Timer TimerVU{nullptr, 40, false}; // the level meters
+    ui::Timer TimerKeyModifiers{nullptr, 80, false};
+    ui::Timer TimerPgUpDnPalLst{nullptr, 10, false};
+    ui::Timer SaveTimer{nullptr, 50, false};
 };
 
 GridTimers& gridTimers();

@@ -2,9 +2,7 @@
 
 #include <QCloseEvent>
 #include <cmath>
-#include <QKeySequence>
 #include <QPointer>
-#include <QShortcut>
 
 #include "audio/audio_devices.h"
 #include "audio/device_lists.h"
@@ -18,8 +16,11 @@
 #include "mainwindow/fill_values.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
+#include "mainwindow/key_table.h"
 #include "mainwindow/main_lifecycle.h"
+#include "mainwindow/modifier_poll.h"
 #include "mainwindow/operation_controls.h"
+#include "mainwindow/palette_commands.h"
 #include "mainwindow/palette_list.h"
 #include "mainwindow/press_road.h"
 #include "mainwindow/refresh_tick.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/lv_button.h"
+#include "platform/ui/text_box.h"
 #include "platform/ui/twips.h"
 
 namespace sr::mainwindow {
@@ -103,6 +105,10 @@ void bindTimers()
     t.TimerShutDown.Tick = [] { TimerShutDown_Timer(); };
     t.TimerMainPos.Tick = [] { TimerMainPos_Timer(); };
     t.TimerVU.Tick = [] { TimerVU_Timer(); };
+    t.TimerKeyModifiers.Tick = [] { TimerKeyModifiers_Timer(); };
+    t.TimerPgUpDnPalLst.Tick = [] { TimerPgUpDnPalLst_Timer(); };
+    t.SaveTimer.Tick = [] { SaveTimer_Timer(); };
+    t.TimerKeyModifiers.setEnabled(true);
     t.TimerDispAndJButtons.setInterval(TimerIntervalMs(RefreshInterval(s.Dispspeed)));
     t.TimerDispAndJButtons.setEnabled(true);
     t.TimerWarnBlink.setInterval(WarnBlinkInterval(s.BlinkWarn));
@@ -161,6 +167,9 @@ void ConnectJingleButtons()
         };
         if (b->OLEDropMode() == 0)
             b->setOLEDropMode(1);
+        describe(b, "b_jingle", i);
+        if (auto* box = f->get<QWidget>(QStringLiteral("ckJingSel"), i))
+            describe(box, "ckJingSel", i);
     }
 }
 
@@ -186,10 +195,23 @@ void AttachGrid(ui::Form& form)
     for (int n = 0; n < 4; ++n)
         if (auto* t = Ctl<ui::lvButtons_H>("ckTab", n))
             t->MouseDown = [n](int, int, float, float) { ckTab_MouseDown(n); };
+    if (auto* b = Ctl<ui::lvButtons_H>("btSave"))
+        b->MouseUp = [](int button, int, float, float) { btSave_MouseUp(button); };
+    if (auto* b = Ctl<ui::lvButtons_H>("btDelPal"))
+        b->MouseUp = [](int button, int, float, float) { btDelPal_MouseUp(button); };
+    if (auto* b = Ctl<ui::lvButtons_H>("btNew"))
+        b->MouseUp = [](int button, int, float, float) { btNew_MouseUp(button); };
+    if (auto* b = Ctl<ui::lvButtons_H>("btSearch"))
+        b->MouseDown = [](int button, int, float, float) { btSearch_MouseDown(button); };
+    if (auto* b = Ctl<ui::lvButtons_H>("btSettings"))
+        b->MouseUp = [](int button, int, float, float) { btSettings_MouseUp(button); };
+    if (auto* box = Ctl<ui::TextBox>("txtSave"))
+        box->KeyDown = [](int& key, int shift) { txtSave_KeyDown(key, shift); };
 
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), &form);
-    esc->setContext(Qt::WindowShortcut);
-    QObject::connect(esc, &QShortcut::activated, [] { evStop(); });
+    // The window previews every key: the shortcuts act, and no control sees a key-down.
+    form.KeyDown = [](int& key, int shift) { frmMain_KeyDown(key, shift); };
+    form.KeyUp = [](int& key, int shift) { frmMain_KeyUp(key, shift); };
+    form.setKeyPreview(true);
     form.installEventFilter(new CloseFilter(&form));
 
     bindPaletteFiles();

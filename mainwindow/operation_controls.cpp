@@ -9,8 +9,19 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/lv_button.h"
 #include "platform/ui/picture_box.h"
+#include "platform/ui/text_box.h"
 
 namespace sr::mainwindow {
+
+void describe(QWidget* c, const char* name, int index)
+{
+    // Screen readers and end-to-end tests find a control by its program name (and index).
+    QString id = QString::fromLatin1(name);
+    if (index >= 0)
+        id += QString::number(index);
+    c->setAccessibleDescription(id);
+}
+
 namespace {
 
 // The controls this file created (the window's design did not hold them).
@@ -26,6 +37,7 @@ T* ensure(ui::Form& f, const char* name, int index, QWidget* in, double l, doubl
     if (auto* c = f.get<T>(QString::fromLatin1(name), index))
         return c;
     T* c = f.add<T>(QString::fromLatin1(name), index, in);
+    describe(c, name, index);
     c->Move(l, t, w, h);
     c->setVisible(true);
     created().push_back(c);
@@ -41,6 +53,7 @@ ui::lvButtons_H* button(ui::Form& f, const char* name, int index, QWidget* in, d
         b->setCaption(QString::fromUtf8(caption));
         b->setFocusPolicy(Qt::NoFocus);
     }
+    describe(b, name, index);
     return b;
 }
 
@@ -97,6 +110,27 @@ void EnsureOperationControls(ui::Form& f)
     list->setSorted(true);
     button(f, "btUp", -1, tab0, 3060, 0, 840, 420, "\u25B2");
     button(f, "btDn", -1, tab0, 3060, 480, 840, 420, "\u25BC");
+    // Save, delete and new beside the arrows; the name box and its hint over the list while naming.
+    button(f, "btSave", -1, tab0, 3960, 0, 840, 280, "Save");
+    button(f, "btDelPal", -1, tab0, 3960, 310, 840, 280, "Delete");
+    button(f, "btNew", -1, tab0, 3960, 620, 840, 280, "New");
+    if (!f.get<ui::Label>(QStringLiteral("PalNameCar"))) {
+        auto* hint = ensure<ui::Label>(f, "PalNameCar", -1, tab0, 0, 0, 3000, 300);
+        hint->setVisible(false);
+    }
+    if (!f.get<ui::TextBox>(QStringLiteral("txtSave"))) {
+        auto* box = ensure<ui::TextBox>(f, "txtSave", -1, tab0, 0, 330, 3000, 330);
+        box->setVisible(false);
+    }
+    button(f, "btSearch", -1, panel, 5160, 960, 780, 420, "Search");
+    button(f, "btSettings", -1, panel, 5160, 1440, 780, 420, "Settings");
+    // The modifier hint shares the display's bottom line with the date and time.
+    if (!f.get<ui::Label>(QStringLiteral("lblDispMessage"))) {
+        auto* m = ensure<ui::Label>(f, "lblDispMessage", -1, display, 120, 600, 4760, 240);
+        m->setBackStyle(0);
+        m->setForeColor(0x00FFFF80);
+        m->setVisible(false);
+    }
     button(f, "btStop", -1, panel, 6780, 120, 1500, 735, "STOP ALL");
     button(f, "btExit", -1, panel, 6780, 960, 1500, 420, "Exit");
 }

@@ -17,6 +17,7 @@
 #include "core/status_icon.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
+#include "mainwindow/palette_commands.h"
 #include "mainwindow/stop_tabs.h"
 #include "platform/ui/events.h"
 #include "platform/ui/label.h"
@@ -81,6 +82,7 @@ void step(bool forward)
         return;
     if (Links().CtrlDown == 0 && Links().ShiftDown == 0 && Links().AltDown == 0)
         clearPendingRemovals();
+    NotSavePal();
     const config::Settings& s = config::settings();
     if (s.BringLstPal == 1 && !pickerWaiting())
         ChangeTab(0);
@@ -197,20 +199,7 @@ void lstPal_MouseUp(int button)
         if (auto* m = Ctl<ui::Label>("lblDispMessage"))
             m->setVisible(false);
         v.SearchRunning = 0;
-        // Leave palette-naming mode.
-        for (const char* n : {"btDelPal", "btNew"})
-            if (auto* b = Ctl<ui::lvButtons_H>(n))
-                b->setVisible(true);
-        if (auto* b = Ctl<ui::lvButtons_H>("btSave")) {
-            b->setBackColor(Links().ThemeBackColor);
-            b->setForeColor(Links().ThemeForeColor);
-        }
-        if (auto* w = Ctl<QWidget>("PalNameCar"))
-            w->setVisible(false);
-        if (auto* w = Ctl<QWidget>("txtSave"))
-            w->setVisible(false);
-        if (GridForm())
-            GridForm()->setKeyPreview(true);
+        LeaveNamingMode();
 
         const std::string name = l->Text().toStdString();
         setText("txtDisPal", name);

@@ -295,6 +295,8 @@ bool Form::eventFilter(QObject* o, QEvent* e)
     const int shift = shiftBits(k->modifiers());
     if (e->type() == QEvent::KeyPress) {
         Form_KeyDown(code, shift);
+        if (code != 0)
+            KeyDown.raise(code, shift);
         if (code == 0)
             return true;
         if (!k->text().isEmpty()) {
@@ -305,6 +307,8 @@ bool Form::eventFilter(QObject* o, QEvent* e)
         }
     } else {
         Form_KeyUp(code, shift);
+        if (code != 0)
+            KeyUp.raise(code, shift);
         if (code == 0)
             return true;
     }

@@ -7,6 +7,7 @@
 // code keeps it from them. UI thread only.
 #include "platform/error/vb_error.h"
 #include "platform/ui/control.h"
+#include "platform/ui/event.h"
 #include "platform/ui/menu.h"
 
 #include <QEventLoop>
@@ -102,6 +103,11 @@ public:
     // serve as a pop-up menu).
     MenuItem* menus() { return &m_menus; }
     MenuItem* menu(const QString& name, int index = -1) { return m_menus.find(name, index); }
+
+    // The previewed key events, raised after the window's own handler (KeyCode, Shift); a handler that
+    // clears the key code keeps the key from the controls.
+    Event<int&, int> KeyDown;
+    Event<int&, int> KeyUp;
 
 protected:
     // The window's own handlers.

@@ -29,10 +29,18 @@ Injected& injected()
 class KeyWatcher : public QObject {
 public:
     std::set<int> down;
+    // Keys pressed since their state was last asked for (the query's "pressed since" bit).
+    std::set<int> pressedSince;
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
             auto* k = static_cast<QKeyEvent*>(e);
+            // A key event reaches the filter once per receiver it climbs through; count the first only.
+            if (e == m_last)
+                return QObject::eventFilter(o, e);
+            m_last = e;
+            if (e->type() == QEvent::KeyPress)
+                pressedSince.insert(vbKeyCode(k));
             if (!k->isAutoRepeat()) {
                 const int code = vbKeyCode(k);
                 if (code) {
@@ -47,6 +55,9 @@ public:
         }
         return QObject::eventFilter(o, e);
     }
+
+private:
+    const QEvent* m_last = nullptr;
 };
 
 KeyWatcher* watcher()
@@ -139,7 +150,18 @@ short InputState::GetAsyncKeyState(int vkey)
         else
             down = watcher()->down.count(vkey) != 0;
     }
-    return down ? static_cast<short>(0x8000) : 0;
+    // The low bit: pressed since the previous query of this key (a press and release between two polls).
+    int common = vkey;
+    if (vkey == 0xA0 || vkey == 0xA1)
+        common = vbKeyShift;
+    else if (vkey == 0xA2 || vkey == 0xA3)
+        common = vbKeyControl;
+    else if (vkey == 0xA4 || vkey == 0xA5)
+        common = vbKeyMenu;
+    const bool modifier = common == vbKeyShift || common == vbKeyControl || common == vbKeyMenu;
+    const bool real = modifier ? !injected().modifiers : !injected().keysInjected;
+    const bool since = watcher()->pressedSince.erase(common) != 0 && real;
+    return static_cast<short>((down ? 0x8000 : 0) | (since ? 1 : 0));
 }
 
 void InputState::setModifiers(Qt::KeyboardModifiers m) { injected().modifiers = m; }

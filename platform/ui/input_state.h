@@ -30,7 +30,8 @@ public:
     static Qt::MouseButtons mouseButtons();
     static QPoint cursorPos(); // global pixels
     // The state of one key by its key code (vbKey...), as the asynchronous key-state query reports it:
-    // the high bit set while the key is down.
+    // the high bit set while the key is down, the low bit when it was pressed since the previous query of
+    // that key (real input only).
     static short GetAsyncKeyState(int vkey);
 
     // Test seams: a set value wins over the real state until reset().

@@ -65,7 +65,7 @@ protected:
         for (ui::Timer* timer : {&t.TimerDispAndJButtons, &t.TimerWarnBlink, &t.TimerControlFlash,
                                  &t.TimerFadeOutLED, &t.TimerNotif, &t.TimerIdleClock, &t.TimerLoadPal,
                                  &t.Timerlstpaltop, &t.Timerlstpalbot, &t.TimerShutDown, &t.TimerMainPos,
-                                 &t.TimerVU})
+                                 &t.TimerVU, &t.TimerKeyModifiers, &t.TimerPgUpDnPalLst, &t.SaveTimer})
             timer->setEnabled(false);
         mainwindow::setGridForm(nullptr);
         delete form;

@@ -200,7 +200,7 @@ TEST_F(GridLifecycle, ARightClickOnExitNeitherArmsNorCloses)
 
 TEST_F(GridLifecycle, TheUserScriptRunsOnlyWhenNobodyElseCanWriteIt)
 {
-    const std::string script = dir.file("myscript.sh");
+    const std::string script = dir.file("myscript.bat");
     WriteBytes(script, "echo hi\n");
     QFile::setPermissions(QString::fromStdString(script), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_TRUE(mainwindow::ScriptIsSafe(script));

@@ -2,76 +2,18 @@
 // keep a screenshot of the window, close it with Exit, and measure the captured jingle with sox.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
-#include <QtEndian>
 #include <csignal>
 #include <unistd.h>
 
+#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+
 namespace {
 
-bool tool(const char* path) { return QFileInfo(QString::fromLatin1(path)).isExecutable(); }
-
-QString run(const QString& program, const QStringList& args, const QProcessEnvironment& env = {})
-{
-    QProcess p;
-    if (!env.isEmpty())
-        p.setProcessEnvironment(env);
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
-}
-
-// Waits up to `ms` for `done`, checking every 100 ms (an outside process sets the pace).
-template <class F>
-bool waitFor(int ms, F done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (done())
-            return true;
-        QThread::msleep(100);
-    }
-    return done();
-}
-
-// A screenshot of the X display as PNG, from xwd's Z-pixmap of 24 or 32 bits per pixel.
-bool saveScreenshot(const QString& display, const QString& png)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display);
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start("/usr/bin/xwd", {"-root", "-silent"});
-    p.waitForFinished(30000);
-    const QByteArray d = p.readAllStandardOutput();
-    if (d.size() < 100)
-        return false;
-    auto field = [&](int i) { return qFromBigEndian<quint32>(d.constData() + 4 * i); };
-    const quint32 header = field(0), width = field(4), height = field(5), bpp = field(11), bpl = field(12),
-                  colours = field(19);
-    const qsizetype offset = qsizetype(header + colours * 12);
-    if (bpp != 24 && bpp != 32)
-        return false;
-    if (d.size() < offset + qsizetype(bpl) * qsizetype(height))
-        return false;
-    QImage img(int(width), int(height), QImage::Format_RGB32);
-    for (quint32 y = 0; y < height; ++y) {
-        const uchar* row = reinterpret_cast<const uchar*>(d.constData() + offset + qsizetype(y) * bpl);
-        for (quint32 x = 0; x < width; ++x) {
-            const uchar* px = row + x * (bpp / 8);
-            img.setPixel(int(x), int(y), qRgb(px[2], px[1], px[0]));
-        }
-    }
-    return img.save(png);
-}
+using sr::e2e::run;
+using sr::e2e::saveScreenshot;
+using sr::e2e::tool;
+using sr::e2e::waitFor;
 
 TEST(GridEndToEnd, APressUnderXvfbPlaysTheJingleAtItsLevel)
 {

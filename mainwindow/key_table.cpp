@@ -1,0 +1,213 @@
+#include "mainwindow/key_table.h"
+
+#include <QWidget>
+
+#include "audio/engine_links.h"
+#include "audio/jingle_slot.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/startup/program_values.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/exit_programs.h"
+#include "mainwindow/grid_timers.h"
+#include "mainwindow/modifier_poll.h"
+#include "mainwindow/palette_commands.h"
+#include "mainwindow/palette_list.h"
+#include "mainwindow/press_road.h"
+#include "mainwindow/stop_tabs.h"
+#include "mainwindow/window_actions.h"
+#include "platform/ui/input_state.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/lv_button.h"
+
+namespace sr::mainwindow {
+namespace {
+
+void showTab(int n)
+{
+    auto* f = Ctl<QWidget>("fraTab", n);
+    if (f && f->isHidden())
+        ChangeTab(n);
+}
+
+void call(const std::function<void()>& f)
+{
+    if (f)
+        f();
+}
+
+void paletteKey(int keyCode, bool forward)
+{
+    if (auto* b = Ctl<QWidget>(forward ? "btDn" : "btUp"))
+        b->setFocus();
+    if (config::settings().BringLstPal == 1)
+        ChangeTab(0);
+    auto* l = Ctl<ui::ListBox>("lstPal");
+    if (keyCode == LastPalKey() || !l || !l->isEnabled())
+        return;
+    gridTimers().TimerPgUpDnPalLst.setEnabled(true);
+    LastPalKey() = keyCode;
+    forward ? evBtDn() : evbtUp();
+}
+
+void functionKeys(int keyCode, bool altEvent)
+{
+    WindowActions& a = windowActions();
+    config::Settings& s = config::settings();
+    if (keyCode == ui::vbKeyF1)
+        call(a.ShowShortcutList);
+    if (keyCode == ui::vbKeyF1 + 1)
+        call(a.OpenSettings);
+    if (keyCode == ui::vbKeyF1 + 2)
+        call(grid().SearchBoxOpen != 0 ? a.CloseSearchBox : a.JingSearch);
+    if (keyCode == ui::vbKeyF1 + 3 && altEvent) {
+        gridTimers().TimerShutDown.setEnabled(false);
+        if (QWidget* f = GridForm())
+            f->close(); // the close request and the unload run as for any close
+        return;
+    }
+    for (int n = 0; n < 4; ++n)
+        if (keyCode == ui::vbKeyF1 + 4 + n)
+            ChangeTab(n);
+    if (keyCode == ui::vbKeyF1 + 8) {
+        if (!altEvent) {
+            call(a.btMinimalView_Click);
+        } else {
+            startup::ProgramValues& v = startup::programValues();
+            if (s.JoinedJButtons == 1) {
+                s.JoinedJButtons = 0;
+                s.HotJinglesGap = 0;
+                v.ButtonGap = 120;
+            } else if (s.JoinedJButtons == 0) {
+                s.JoinedJButtons = 1;
+                s.HotJinglesGap = 60;
+                v.ButtonGap = 0;
+            }
+            if (a.FormDraw)
+                a.FormDraw("");
+        }
+    }
+    if (keyCode == ui::vbKeyF1 + 9) {
+        s.HotJinglesPos = std::uint8_t(s.HotJinglesPos >= 2 ? 0 : s.HotJinglesPos + 1);
+        if (a.showHotJinglesPos)
+            a.showHotJinglesPos(s.HotJinglesPos);
+        if (a.FormDraw)
+            a.FormDraw("init");
+    }
+    if (keyCode == ui::vbKeyF1 + 10)
+        call(a.ChangeWindowMode);
+}
+
+void otherKeys(int keyCode)
+{
+    WindowActions& a = windowActions();
+    GridLinks& g = gridLinks();
+    const bool ctrlHeld = Links().CtrlDown != 0, altHeld = Links().AltDown != 0;
+    switch (keyCode) {
+    case ui::vbKeyDelete: return call(a.DeleteObj);
+    case ui::vbKeyEscape: return evStop();
+    case ui::vbKeyPageUp: return paletteKey(keyCode, false);
+    case ui::vbKeyPageDown: return paletteKey(keyCode, true);
+    case ui::vbKeySpace:
+        if (Links().LastPlayedJID >= 0)
+            PlayJing(Links().LastPlayedJID);
+        return;
+    default: break;
+    }
+    const char letter = keyCode >= ui::vbKeyA && keyCode < ui::vbKeyA + 26 ? char('A' + keyCode - ui::vbKeyA) : 0;
+    switch (letter) {
+    case 'X':
+        if (altHeld)
+            call(a.ShowConsole);
+        return;
+    case 'R': return call(a.ckAutoRepTog);
+    case 'T': return call(a.ckTouchTog);
+    case 'M': return call(a.ckAutoMixTog);
+    case 'E': return showTab(0), btNewTog();
+    case 'A':
+        if (ctrlHeld)
+            return SelectAllJings();
+        return showTab(0), call(g.CkAssignTog);
+    case 'S': return ChangeTab(0), SavePal(0);
+    case 'F': return showTab(3), call(a.ckFXITog);
+    case 'L': return showTab(3), call(a.ckLoopITog);
+    case 'N': return showTab(1), call(g.CkTmAnnTog);
+    case 'C':
+        if (altHeld && !ctrlHeld)
+            return void(RunUserScript());
+        if (!altHeld && !ctrlHeld)
+            return showTab(1), call(g.b_tmAnJinTog);
+        if (ctrlHeld && !altHeld)
+            return call(a.CopyAllJings);
+        return; // Ctrl+Alt+C
+    default: return;
+    }
+}
+
+} // namespace
+
+WindowActions& windowActions()
+{
+    static WindowActions a;
+    return a;
+}
+
+int& LastPalKey()
+{
+    static int key = 0;
+    return key;
+}
+
+void frmMain_KeyDown(int& keyCode, int shift)
+{
+    try {
+        const int code = keyCode;
+        keyCode = 0; // whatever the key, no control acts on it
+        if (code >= ui::vbKeyF1 && code <= ui::vbKeyF1 + 10)
+            functionKeys(code, (shift & ui::vbAltMask) != 0);
+        else
+            otherKeys(code);
+    } catch (...) {
+        keyCode = 0;
+        ErrorTrap("frmMain.Form_KeyDown");
+    }
+}
+
+void frmMain_KeyUp(int& keyCode, int)
+{
+    try {
+        if (keyCode == ui::vbKeySpace) {
+            const int last = Links().LastPlayedJID;
+            if (last >= 0 && last < kSlotCount && Jingles()[std::size_t(last)].PlayMod == 2)
+                PlayJing(last);
+        }
+        keyCode = 0;
+    } catch (...) {
+        keyCode = 0;
+        ErrorTrap("frmMain.Form_KeyUp");
+    }
+}
+
+void PlayJing(int slot)
+{
+    try {
+        const config::Settings& s = config::settings();
+        if (s.InhibSpBar != 0 || slot < 0 || slot >= kSlotCount)
+            return;
+        if (s.Touch == 0)
+            btClic(slot);
+        else if (s.Touch == 1 && Jingles()[std::size_t(slot)].playing() == 0)
+            btClic(slot);
+    } catch (...) {
+        ErrorTrap("frmMain.PlayJing");
+    }
+}
+
+void TimerPgUpDnPalLst_Timer()
+{
+    LastPalKey() = 0;
+    gridTimers().TimerPgUpDnPalLst.setEnabled(false);
+}
+
+} // namespace sr::mainwindow

@@ -1,0 +1,20 @@
+#pragma once
+// The main window's fixed keyboard shortcuts. The window previews every key and consumes it, so no
+// control acts on a key-down (typing reaches the palette-name box only while the window stops
+// previewing). Space plays the jingle started last; Space released replays it in touch mode.
+// UI thread only.
+
+namespace sr::mainwindow {
+
+
+// The key code of the last PgUp/PgDn that changed the palette; 0 when none is pending.
+int& LastPalKey();
+
+void frmMain_KeyDown(int& keyCode, int shift);
+void frmMain_KeyUp(int& keyCode, int shift);
+// Plays a slot from the keyboard through the click dispatcher (an armed tool or a held modifier apply).
+void PlayJing(int slot);
+// TimerPgUpDnPalLst: clears LastPalKey and stops.
+void TimerPgUpDnPalLst_Timer();
+
+} // namespace sr::mainwindow

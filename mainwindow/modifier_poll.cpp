@@ -1,0 +1,170 @@
+#include "mainwindow/modifier_poll.h"
+
+#include "audio/engine_links.h"
+#include "audio/jingle_slot.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/startup/program_values.h"
+#include "mainwindow/grid_state.h"
+#include "platform/ui/check_box.h"
+#include "platform/ui/input_state.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/label.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/picture_box.h"
+
+namespace sr::mainwindow {
+namespace {
+
+std::int16_t held(int vkey) { return ui::InputState::GetAsyncKeyState(vkey) != 0 ? -1 : 0; }
+
+void showHint(bool show)
+{
+    if (auto* m = Ctl<ui::Label>("lblDispMessage"))
+        m->setVisible(show);
+    for (const char* n : {"lblDate", "lblTime"})
+        if (auto* l = Ctl<ui::Label>(n))
+            l->setVisible(!show);
+}
+
+void hintText(const char* key)
+{
+    if (auto* m = Ctl<ui::Label>("lblDispMessage"))
+        m->setCaption(QString::fromStdString(LangText(key)));
+}
+
+bool locked(int slot)
+{
+    auto* p = Ctl<ui::Label>("lblPlaylist", slot);
+    return p && p->Caption() == "K";
+}
+
+bool eligible(int slot)
+{
+    const JingleSlot& j = Jingles()[std::size_t(slot)];
+    return (!j.Path.empty() && !locked(slot) && j.FileMissing == 0 && j.LoadError == 0) || j.SlotType == 2;
+}
+
+} // namespace
+
+ModifierState& modifierState()
+{
+    static ModifierState s;
+    return s;
+}
+
+void TimerKeyModifiers_Timer()
+{
+    try {
+        EngineLinks& l = Links();
+        startup::ProgramValues& v = startup::programValues();
+        ModifierState& m = modifierState();
+        l.CtrlDown = held(ui::vbKeyControl);
+        l.ShiftDown = held(ui::vbKeyShift);
+        l.AltDown = held(ui::vbKeyMenu);
+        const bool ctrl = l.CtrlDown != 0, shift = l.ShiftDown != 0, alt = l.AltDown != 0;
+        if (ctrl && !shift && !alt) {
+            showHint(true);
+            if (v.ClipSource == -1)
+                hintText("mlblSelJtomove");
+            if (m.SelectorsShown == 0)
+                ShowSelectors();
+        } else if (ctrl && shift && !alt) {
+            showHint(true);
+            if (v.ClipSource == -1)
+                hintText("mlblSelJtocopy");
+        } else if (!ctrl && shift && !alt) {
+            showHint(true);
+            if (v.RenameIndex == -1)
+                hintText("mlblSelJtorename");
+        } else if (!ctrl && !shift && alt) {
+            showHint(true);
+            hintText("mlblSelJtodelete");
+        } else if (ctrl && !shift && alt) {
+            showHint(true);
+            hintText("mlblSelJFtodelete");
+        } else {
+            showHint(false);
+            if (m.SelectorsShown == -1)
+                HideSelectors();
+            v.FileToAssign.clear();
+        }
+        // A pending cut or copy lives only while the combination it was made under stays held.
+        if (l.CtrlDown != m.PrevCtrlDown || l.ShiftDown != m.PrevShiftDown) {
+            v.ClipSource = -1;
+            v.ClipTarget = -1;
+        }
+        m.PrevCtrlDown = l.CtrlDown;
+        m.PrevShiftDown = l.ShiftDown;
+    } catch (...) {
+        ErrorTrap("frmMain.TimerKeyModifiers_Timer");
+    }
+}
+
+void ShowSelectors()
+{
+    try {
+        ModifierState& m = modifierState();
+        if (startup::programValues().MainNotReady == 1 || m.SelectorsShown == -1)
+            return;
+        const bool numberInCorner = config::settings().JNumbPos == 2;
+        for (int i = 0; i < kSlotCount; ++i) {
+            if (!InUseSlot(i) || !eligible(i))
+                continue;
+            auto* b = Ctl<ui::lvButtons_H>("b_jingle", i);
+            auto* box = Ctl<ui::CheckBox>("ckJingSel", i);
+            if (!b || !box)
+                continue;
+            box->Move(b->Left() + b->Width() - 300, b->Top() + b->Height() - 300);
+            box->setVisible(true);
+            box->raise();
+            if (numberInCorner)
+                if (auto* n = Ctl<ui::PictureBox>("picbtnumber", i))
+                    n->setVisible(false);
+        }
+        m.SelectorsShown = -1;
+    } catch (...) {
+        ErrorTrap("frmMain.ShowSelectors");
+    }
+}
+
+void HideSelectors()
+{
+    try {
+        ModifierState& m = modifierState();
+        if (startup::programValues().MainNotReady == 1 || m.SelectorsShown == 0)
+            return;
+        const bool numberInCorner = config::settings().JNumbPos == 2;
+        for (int i = 0; i < kSlotCount; ++i) {
+            if (!InUseSlot(i))
+                continue;
+            if (auto* box = Ctl<ui::CheckBox>("ckJingSel", i)) {
+                box->setVisible(false);
+                box->setValue(0);
+            }
+            if (numberInCorner)
+                if (auto* n = Ctl<ui::PictureBox>("picbtnumber", i))
+                    n->setVisible(true);
+        }
+        m.ClipSelected = 0;
+        m.SelectorsShown = 0;
+    } catch (...) {
+        ErrorTrap("frmMain.HideSelectors");
+    }
+}
+
+void SelectAllJings()
+{
+    try {
+        if (startup::programValues().MainNotReady == 1 || modifierState().SelectorsShown == 0)
+            return;
+        for (int i = 0; i < kSlotCount; ++i)
+            if (InUseSlot(i))
+                if (auto* box = Ctl<ui::CheckBox>("ckJingSel", i))
+                    box->setValue(1);
+    } catch (...) {
+        ErrorTrap("frmMain.SelectAllJings");
+    }
+}
+
+} // namespace sr::mainwindow

@@ -1,0 +1,26 @@
+#pragma once
+// The modifier keys as the jingle actions see them: a poll every 80 ms keeps the Ctrl, Shift and Alt
+// flags that the click dispatcher reads, shows the matching hint on the big display, shows the
+// selection boxes on the eligible buttons while Ctrl alone is held, and drops a pending cut or copy
+// when the held Ctrl/Shift combination changes. UI thread only.
+#include <cstdint>
+
+namespace sr::mainwindow {
+
+struct ModifierState {
+    std::int16_t PrevCtrlDown = 0, PrevShiftDown = 0;
+    std::int16_t SelectorsShown = 0; // -1 while the selection boxes show
+    std::int16_t ClipSelected = 0;   // boxes ticked for a multiple edit
+};
+ModifierState& modifierState();
+
+// One poll (TimerKeyModifiers).
+void TimerKeyModifiers_Timer();
+
+// The selection boxes ckJingSel: shown on every live slot holding a usable jingle or a playlist,
+// hidden with their ticks cleared, or all ticked while shown.
+void ShowSelectors();
+void HideSelectors();
+void SelectAllJings();
+
+} // namespace sr::mainwindow

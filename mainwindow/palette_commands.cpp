@@ -1,0 +1,368 @@
+#include "mainwindow/palette_commands.h"
+
+#include <QString>
+
+#include "audio/engine_links.h"
+#include "audio/palette_links.h"
+#include "audio/palette_open.h"
+#include "audio/palette_save.h"
+#include "audio/palette_state.h"
+#include "audio/slot_load.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/ini_objects.h"
+#include "core/startup/program_values.h"
+#include "core/startup/startup_hooks.h"
+#include "core/status_icon.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/grid_timers.h"
+#include "mainwindow/palette_list.h"
+#include "mainwindow/window_actions.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/label.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/text_box.h"
+
+namespace sr::mainwindow {
+namespace {
+
+ui::ListBox* list() { return Ctl<ui::ListBox>("lstPal"); }
+ui::lvButtons_H* saveButton() { return Ctl<ui::lvButtons_H>("btSave"); }
+ui::TextBox* nameBox() { return Ctl<ui::TextBox>("txtSave"); }
+
+// A language text, or the English one where the language file lacks the key.
+QString text(const char* key, const char* english)
+{
+    const std::string t = LangText(key);
+    return QString::fromStdString(t.empty() ? std::string(english) : t);
+}
+
+int ask(const QString& prompt)
+{
+    return ui::MsgBox(prompt, ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2, "Stingrack", GridForm());
+}
+
+void paintSaveButton(std::int32_t face)
+{
+    if (auto* b = saveButton()) {
+        b->setBackColor(face);
+        b->setForeColor(Links().GetForeColor ? Links().GetForeColor(face, "") : Links().ThemeForeColor);
+    }
+}
+
+} // namespace
+
+void LeaveNamingMode()
+{
+    for (const char* n : {"btDelPal", "btNew"})
+        if (auto* b = Ctl<QWidget>(n))
+            b->setVisible(true);
+    paintSaveButton(Links().ThemeBackColor);
+    for (const char* n : {"PalNameCar", "txtSave"})
+        if (auto* w = Ctl<QWidget>(n))
+            w->setVisible(false);
+    if (ui::Form* f = GridForm())
+        f->setKeyPreview(true);
+}
+
+namespace {
+
+void focusList()
+{
+    if (auto* l = list())
+        l->setFocus();
+}
+
+bool sameName(const std::string& a, const std::string& b)
+{
+    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
+// An existing palette other than `own` whose name equals `name` in any letter case; "" when none.
+std::string otherPaletteNamed(const std::string& name, const std::string& own)
+{
+    ui::ListBox* l = list();
+    if (!l)
+        return {};
+    for (int i = 0; i < l->ListCount(); ++i) {
+        const std::string entry = l->List(i).toStdString();
+        if (sameName(entry, name) && !sameName(entry, own))
+            return entry;
+    }
+    return {};
+}
+
+// Writes the palette under the typed name. False when the name was refused or the user said No to
+// replacing another palette: naming mode then stays open for another name.
+bool saveUnderName(const std::string& typed)
+{
+    const std::string name = QString::fromStdString(typed).trimmed().toStdString();
+    if (name.empty())
+        return true;
+    if (const std::string problem = PaletteNameProblem(name); !problem.empty()) {
+        ui::MsgBox(QString::fromStdString(problem), ui::vbOKOnly | ui::vbExclamation, "Stingrack", GridForm());
+        return false;
+    }
+    const bool rename = SaveMode == "rename";
+    const std::string own = rename ? (list() ? list()->Text().toStdString() : std::string())
+                                   : config::settings().PaletteIndex;
+    const std::string other = otherPaletteNamed(name, own);
+    if (!other.empty()) {
+        const QString prompt = text("mMsPalExists", "A palette with this name exists already. Replace it?") +
+                               "\r\n" + QString::fromStdString(other);
+        if (ask(prompt) != ui::vbYes)
+            return false;
+        // The renamed palette takes the other's place whole, not merged into its keys.
+        if (rename)
+            PaletteIni.DeleteSection(other);
+    }
+    config::settings().PaletteIndex = name;
+    CloseFile(name);
+    return true;
+}
+
+void clearSlot(int slot, bool newPalette)
+{
+    if (Slots().JButtonExists[std::size_t(slot)] == 0 && slot != 0)
+        return;
+    openNames(std::int16_t(slot), "", 0);
+    openStreams(std::int16_t(slot));
+    if (newPalette) {
+        if (auto* p = Ctl<ui::Label>("lblPlaylist", slot))
+            p->setCaption(QString());
+        if (auto* p = Ctl<QWidget>("picPlaylist", slot))
+            p->setVisible(false);
+    }
+}
+
+} // namespace
+
+int& PalListIndexAtNew()
+{
+    static int index = -1;
+    return index;
+}
+
+std::string PaletteNameProblem(const std::string& name)
+{
+    bool control = false;
+    for (unsigned char c : name)
+        control = control || c < 0x20 || c == 0x7F;
+    if (name.find_first_of("[]") != std::string::npos || control || (!name.empty() && name.front() == ';'))
+        return text("mMsPalNameBad", "A palette name cannot hold \"[\", \"]\" or control characters, "
+                                     "nor begin with \";\".")
+            .toStdString();
+    return {};
+}
+
+bool NamingMode()
+{
+    auto* b = saveButton();
+    return b && b->BackColor() == config::settings().spColorShaded && b->BackColor() != Links().ThemeBackColor;
+}
+
+void SavePal(int mode)
+{
+    try {
+        startup::ProgramValues& v = startup::programValues();
+        GridState& g = grid();
+        if (config::settings().MinimalView == 1) {
+            auto* icon = Ctl<ui::Label>("lblErr");
+            if (icon && icon->Visible() && icon->Caption() == "f" && list() && list()->ListIndex() >= 0) {
+                SaveMode = "save";
+                CloseFile(config::settings().PaletteIndex);
+                icon->setVisible(false);
+                icon->setCaption(QString());
+            }
+            return;
+        }
+        v.LastCtrlName = "btSave";
+        if (NamingMode()) {
+            const std::string typed = nameBox() ? nameBox()->Text().toStdString() : std::string();
+            if (!saveUnderName(typed))
+                return;
+            LeaveNamingMode();
+            focusList();
+            g.ArmedToolCode.clear();
+            return;
+        }
+        if (gridLinks().ResetJingles)
+            gridLinks().ResetJingles(-1);
+        paintSaveButton(config::settings().spColorShaded);
+        g.ArmedToolCode = "sp";
+        auto* hint = Ctl<ui::Label>("PalNameCar");
+        if (mode == 2) {
+            SaveMode = "rename";
+            if (hint)
+                hint->setCaption(text("mlblPalNameCarRen", "New palette name: Enter renames, Esc cancels"));
+        } else {
+            SaveMode = "save";
+            if (hint)
+                hint->setCaption(text("mlblPalNameCar", "Palette name: Enter saves, Esc cancels"));
+        }
+        if (hint) {
+            hint->setVisible(true);
+            hint->raise();
+        }
+        for (const char* n : {"btDelPal", "btNew"})
+            if (auto* b = Ctl<QWidget>(n))
+                b->setVisible(false);
+        if (ui::Form* f = GridForm())
+            f->setKeyPreview(false);
+        if (ui::TextBox* box = nameBox()) {
+            auto* shown = Ctl<ui::Label>("txtDisPal");
+            box->setText(shown ? shown->Caption() : QString());
+            box->setVisible(true);
+            box->raise();
+            box->setFocus();
+            box->setSelStart(box->Text().size());
+        }
+    } catch (...) {
+        ErrorTrap("frmMain.SavePal");
+    }
+}
+
+void NotSavePal()
+{
+    try {
+        if (!NamingMode())
+            return;
+        LeaveNamingMode();
+        grid().ArmedToolCode.clear();
+    } catch (...) {
+        ErrorTrap("frmMain.NotSavePal");
+    }
+}
+
+void txtSave_KeyDown(int& keyCode, int)
+{
+    try {
+        startup::programValues().LastCtrlName = "txtSave";
+        StatusIconTicks = 0;
+        if (keyCode == ui::vbKeyEscape) {
+            keyCode = 0;
+            LeaveNamingMode();
+            focusList();
+        } else if (keyCode == ui::vbKeyReturn) {
+            keyCode = 0;
+            const std::string typed = nameBox() ? nameBox()->Text().toStdString() : std::string();
+            if (!saveUnderName(typed))
+                return;
+            LeaveNamingMode();
+            focusList();
+        }
+    } catch (...) {
+        ErrorTrap("frmMain.txtSave_KeyPress");
+    }
+}
+
+void SaveTimer_Timer()
+{
+    try {
+        if (startup::programValues().FXEditorOpen != 0)
+            return; // not in the middle of an effects edit: try again at the next tick
+        gridTimers().SaveTimer.setEnabled(false);
+        if (windowActions().ErrClick)
+            windowActions().ErrClick();
+    } catch (...) {
+        ErrorTrap("frmMain.SaveTimer_Timer");
+    }
+}
+
+void btNewTog()
+{
+    try {
+        startup::programValues().LastCtrlName = "btNew";
+        ui::ListBox* l = list();
+        PalListIndexAtNew() = l ? l->ListIndex() : -1;
+        if (ask(text("mMsclearpal", "Clear all the buttons for a new palette?")) != ui::vbYes)
+            return;
+        if (auto* d = Ctl<ui::Label>("txtDisPal"))
+            d->setCaption(QString());
+        PalLinks().displayPaletteName.clear();
+        if (ui::TextBox* box = nameBox())
+            box->setText(QString());
+        config::settings().PaletteIndex.clear();
+        for (int slot = 0; slot < kHotSlotBase; ++slot)
+            clearSlot(slot, true);
+        if (l)
+            l->setListIndex(-1);
+    } catch (...) {
+        ErrorTrap("frmMain.btNewTog");
+    }
+}
+
+void btNew_MouseUp(int) { btNewTog(); }
+
+void btSave_MouseUp(int button) { SavePal(button); }
+
+void btDelPal_MouseUp(int)
+{
+    try {
+        startup::ProgramValues& v = startup::programValues();
+        v.LastCtrlName = "btDelpal";
+        ui::ListBox* l = list();
+        if (!l || l->ListCount() == 0)
+            return;
+        if (ToggleOn("ckAssign") && gridLinks().CkAssignTog)
+            gridLinks().CkAssignTog();
+        const int selected = l->ListIndex();
+        const std::string name = l->Text().toStdString();
+        if (ask(text("mMsdp", "Delete this palette?") + "\r\n" + QString::fromStdString(name)) != ui::vbYes) {
+            v.LastCtrlName.clear();
+            return; // unsaved edits of the open palette stay as they are
+        }
+        if (!name.empty())
+            PaletteIni.DeleteSection(name);
+        for (int slot = 0; slot <= int(config::settings().MaxJID) && slot < kHotSlotBase; ++slot)
+            clearSlot(slot, false);
+        lstPalRefresh();
+        const int n = l->ListCount();
+        if (n == 0)
+            l->setListIndex(-1);
+        else if (selected == 0)
+            l->setListIndex(0);
+        else if (selected < 0)
+            l->setListIndex(PalListIndexAtNew() < n ? PalListIndexAtNew() : -1);
+        else
+            l->setListIndex(std::min(selected - 1, n - 1));
+        l->setFocus();
+        config::settings().PaletteIndex = l->Text().toStdString();
+        if (!config::settings().PaletteIndex.empty())
+            startup::startupHooks().OpenFile(config::settings().PaletteIndex);
+        else if (auto* d = Ctl<ui::Label>("txtDisPal"))
+            d->setCaption(QString());
+    } catch (...) {
+        ErrorTrap("frmMain.btDelPal_MouseUp");
+    }
+}
+
+void btSearch_MouseDown(int)
+{
+    try {
+        WindowActions& a = windowActions();
+        const auto& f = grid().SearchBoxOpen != 0 ? a.CloseSearchBox : a.JingSearch;
+        if (f)
+            f();
+    } catch (...) {
+        ErrorTrap("frmMain.btSearch_MouseDown");
+    }
+}
+
+void btSettings_MouseUp(int)
+{
+    try {
+        if (startup::programValues().SettingsOpen != 0) {
+            if (gridLinks().settingsOK)
+                gridLinks().settingsOK();
+        } else if (windowActions().OpenSettings) {
+            windowActions().OpenSettings();
+        }
+    } catch (...) {
+        ErrorTrap("frmMain.btSettings_MouseUp");
+    }
+}
+
+} // namespace sr::mainwindow

@@ -1,0 +1,36 @@
+#pragma once
+// The palette commands on the Palettes tab: save and rename in place (the first press of the save
+// button opens a name box over the tab, the second press or Enter writes the palette under the typed
+// name), new palette, delete palette, the autosave timer, and the search and settings buttons.
+// UI thread only.
+#include <string>
+
+namespace sr::mainwindow {
+
+// mode 2 renames the open palette; any other value saves it.
+void SavePal(int mode);
+// Leaves naming mode when it is on.
+void NotSavePal();
+// The steps every way out of naming mode shares: delete and new shown, the save button in its normal
+// colours, the hint and the name box hidden, keys previewed again.
+void LeaveNamingMode();
+// Naming mode is on: the save button shows the shaded save colour.
+bool NamingMode();
+void btNewTog();
+
+void btSave_MouseUp(int button);
+void btDelPal_MouseUp(int button);
+void btNew_MouseUp(int button);
+void btSearch_MouseDown(int button);
+void btSettings_MouseUp(int button);
+void txtSave_KeyDown(int& keyCode, int shift);
+void SaveTimer_Timer();
+
+// Why a palette name cannot be a section of palette.ini ("" when it can): brackets, control
+// characters or a leading ";". The name is taken trimmed.
+std::string PaletteNameProblem(const std::string& trimmedName);
+
+// The list index btNewTog remembered before its question.
+int& PalListIndexAtNew();
+
+} // namespace sr::mainwindow

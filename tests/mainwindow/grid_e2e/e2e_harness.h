@@ -1,0 +1,260 @@
+#pragma once
+// What the end-to-end tests of the real player share: running outside tools, waiting on them, a
+// screenshot of the X display, the captured output as blocks of loudness, and the player itself
+// under Xvfb with a window manager and an accessibility bus, its controls found by program name.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPoint>
+#include <QProcess>
+#include <QThread>
+#include <QtEndian>
+#include <cmath>
+#include <optional>
+#include <unistd.h>
+#include <vector>
+
+namespace sr::e2e {
+
+inline bool tool(const char* path) { return QFileInfo(QString::fromLatin1(path)).isExecutable(); }
+
+inline QString run(const QString& program, const QStringList& args, const QProcessEnvironment& env = {})
+{
+    QProcess p;
+    if (!env.isEmpty())
+        p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
+// Waits up to `ms` for `done`, checking every 100 ms (an outside process sets the pace).
+template <class F>
+bool waitFor(int ms, F done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (done())
+            return true;
+        QThread::msleep(100);
+    }
+    return done();
+}
+
+// A screenshot of the X display as PNG, from xwd's Z-pixmap of 24 or 32 bits per pixel.
+inline bool saveScreenshot(const QString& display, const QString& png)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start("/usr/bin/xwd", {"-root", "-silent"});
+    p.waitForFinished(30000);
+    const QByteArray d = p.readAllStandardOutput();
+    if (d.size() < 100)
+        return false;
+    auto field = [&](int i) { return qFromBigEndian<quint32>(d.constData() + 4 * i); };
+    const quint32 header = field(0), width = field(4), height = field(5), bpp = field(11), bpl = field(12),
+                  colours = field(19);
+    const qsizetype offset = qsizetype(header + colours * 12);
+    if (bpp != 24 && bpp != 32)
+        return false;
+    if (d.size() < offset + qsizetype(bpl) * qsizetype(height))
+        return false;
+    QImage img(int(width), int(height), QImage::Format_RGB32);
+    for (quint32 y = 0; y < height; ++y) {
+        const uchar* row = reinterpret_cast<const uchar*>(d.constData() + offset + qsizetype(y) * bpl);
+        for (quint32 x = 0; x < width; ++x) {
+            const uchar* px = row + x * (bpp / 8);
+            img.setPixel(int(x), int(y), qRgb(px[2], px[1], px[0]));
+        }
+    }
+    return img.save(png);
+}
+
+// The peak of the left channel in blocks of `ms`, from a captured output (32-bit float stereo WAV).
+inline std::vector<double> blockPeaks(const QString& wav, int ms)
+{
+    QFile f(wav);
+    std::vector<double> peaks;
+    if (!f.open(QIODevice::ReadOnly))
+        return peaks;
+    const QByteArray d = f.readAll();
+    if (d.size() < 44)
+        return peaks;
+    const quint32 rate = qFromLittleEndian<quint32>(d.constData() + 24);
+    const auto* s = reinterpret_cast<const float*>(d.constData() + 44);
+    const qsizetype frames = (d.size() - 44) / 8;
+    const qsizetype block = qsizetype(rate) * ms / 1000;
+    for (qsizetype at = 0; block > 0 && at + block <= frames; at += block) {
+        double peak = 0;
+        for (qsizetype i = at; i < at + block; ++i)
+            peak = std::max(peak, double(std::fabs(s[2 * i])));
+        peaks.push_back(peak);
+    }
+    return peaks;
+}
+
+// The sounding stretches of a list of block peaks: their peaks, in order.
+inline std::vector<double> soundingStretches(const std::vector<double>& peaks, double threshold = 0.02)
+{
+    std::vector<double> out;
+    bool in = false;
+    for (double p : peaks) {
+        if (p >= threshold) {
+            if (!in)
+                out.push_back(0);
+            out.back() = std::max(out.back(), p);
+        }
+        in = p >= threshold;
+    }
+    return out;
+}
+
+// The player started from a program folder of its own under Xvfb, with openbox and a session bus
+// whose accessibility bus publishes its controls.
+class Player {
+public:
+    static bool available()
+    {
+        return tool("/usr/bin/Xvfb") && tool("/usr/bin/xdotool") && tool("/usr/bin/dbus-daemon") &&
+               tool("/usr/bin/xwd") && tool("/usr/libexec/at-spi-bus-launcher") &&
+               run("/usr/bin/python3", {"-c", "import gi; gi.require_version('Atspi', '2.0')"}).isEmpty();
+    }
+
+    // Copies the player and what lies beside it into `folder`.
+    static bool prepare(const QString& folder)
+    {
+        QDir bin(QString::fromLatin1(SR_BIN_DIR));
+        for (const QFileInfo& f : bin.entryInfoList(QDir::Files))
+            if (!QFile::copy(f.filePath(), folder + "/" + f.fileName()))
+                return false;
+        QDir().mkpath(folder + "/Fonts");
+        for (const QFileInfo& f : QDir(bin.filePath("Fonts")).entryInfoList(QDir::Files))
+            QFile::copy(f.filePath(), folder + "/Fonts/" + f.fileName());
+        return QFile::setPermissions(folder + "/Stingrack",
+                                     QFile::permissions(folder + "/Stingrack") | QFileDevice::ExeOwner);
+    }
+
+    ~Player() { stop(); }
+
+    bool start(const QString& folder)
+    {
+        m_display = ":" + QString::number(200 + getpid() % 500);
+        m_xvfb.start("/usr/bin/Xvfb", {m_display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+        if (!m_xvfb.waitForStarted() ||
+            !waitFor(10000, [&] { return QFileInfo::exists("/tmp/.X11-unix/X" + m_display.mid(1)); }))
+            return false;
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert("DISPLAY", m_display);
+        m_dbus.setProcessEnvironment(m_env);
+        m_dbus.start("/usr/bin/dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        if (!m_dbus.waitForStarted())
+            return false;
+        while (!m_dbus.canReadLine())
+            if (!m_dbus.waitForReadyRead(5000))
+                return false;
+        m_env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromLocal8Bit(m_dbus.readLine()).trimmed());
+        if (tool("/usr/bin/openbox")) {
+            m_wm.setProcessEnvironment(m_env);
+            m_wm.start("/usr/bin/openbox", {});
+            QThread::msleep(500);
+        }
+        m_env.insert("QT_QPA_PLATFORM", "xcb");
+        m_env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        m_env.insert("STINGRACK_AUDIO_CAPTURE", folder + "/cap");
+        m_env.insert("JACK_NO_START_SERVER", "1");
+        QDir().mkpath(folder + "/cap");
+        m_app.setProcessEnvironment(m_env);
+        m_app.setWorkingDirectory(folder);
+        m_app.start(folder + "/Stingrack", {});
+        if (!m_app.waitForStarted())
+            return false;
+        const bool shown = waitFor(20000, [&] {
+            m_window = run("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "^Stingrack$"}, m_env).trimmed();
+            return !m_window.isEmpty() && !m_window.contains("Error") && centre("description", "btExit");
+        });
+        if (shown)
+            run("/usr/bin/xdotool", {"windowactivate", "--sync", m_window.section('\n', 0, 0)}, m_env);
+        return shown;
+    }
+
+    // Where a shown control's centre is on the screen; `key` "description" (program name) or "name".
+    std::optional<QPoint> centre(const QString& key, const QString& value) const
+    {
+        QString out;
+        if (!query("centre", key, value, out))
+            return std::nullopt;
+        const QStringList xy = out.split(' ');
+        if (xy.size() != 2)
+            return std::nullopt;
+        return QPoint(xy[0].toInt(), xy[1].toInt());
+    }
+    QString text(const QString& description) const
+    {
+        QString out;
+        query("text", "description", description, out);
+        return out.trimmed();
+    }
+    QStringList selected(const QString& description) const
+    {
+        QString out;
+        query("selected", "description", description, out);
+        return out.split('\n', Qt::SkipEmptyParts);
+    }
+    bool showing(const QString& description) const
+    {
+        QString out;
+        return query("showing", "description", description, out) && out.trimmed() == "1";
+    }
+
+    // Clicks a control found by program name (or caption); false when it is not shown.
+    bool click(const QString& key, const QString& value, int button = 1)
+    {
+        const std::optional<QPoint> at = centre(key, value);
+        if (!at)
+            return false;
+        xdotool({"mousemove", QString::number(at->x()), QString::number(at->y()), "click",
+                 QString::number(button)});
+        return true;
+    }
+    void xdotool(const QStringList& args) { run("/usr/bin/xdotool", args, m_env); }
+    void key(const QString& keysym) { xdotool({"key", keysym}); }
+
+    const QString& display() const { return m_display; }
+    QProcess& app() { return m_app; }
+
+    // Ends everything started here, the player last asked to close itself first.
+    void stop()
+    {
+        for (QProcess* p : {&m_app, &m_wm, &m_dbus, &m_xvfb})
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(5000)) {
+                    p->kill();
+                    p->waitForFinished(2000);
+                }
+            }
+    }
+
+private:
+    bool query(const char* what, const QString& key, const QString& value, QString& out) const
+    {
+        QProcess p;
+        p.setProcessEnvironment(m_env);
+        p.start("/usr/bin/python3", {QString::fromLatin1(SR_SOURCE_DIR "/tests/mainwindow/grid_e2e/find_control.py"),
+                                     "Stingrack", QString::fromLatin1(what), key, value});
+        p.waitForFinished(30000);
+        out = QString::fromUtf8(p.readAllStandardOutput());
+        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+
+    QString m_display, m_window;
+    QProcessEnvironment m_env;
+    QProcess m_xvfb, m_dbus, m_wm, m_app;
+};
+
+} // namespace sr::e2e

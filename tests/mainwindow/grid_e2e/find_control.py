@@ -1,0 +1,90 @@
+#!/usr/bin/python3
+# Reads the running player through the accessibility bus, finding controls by their program name
+# (the accessible description) or their caption (the accessible name).
+#   find_control.py APP centre description|name VALUE   -> "x y" of the shown control on the screen
+#   find_control.py APP text description|name VALUE     -> the control's accessible name
+#   find_control.py APP selected description VALUE      -> the names of its selected children, one a line
+#   find_control.py APP showing description|name VALUE  -> "1" when shown, "0" when not
+# Exit status 1 when no such control exists.
+import sys
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi
+
+
+def walk(node, depth=0):
+    if node is None or depth > 40:
+        return
+    yield node
+    for i in range(node.get_child_count()):
+        try:
+            child = node.get_child_at_index(i)
+        except Exception:
+            continue
+        yield from walk(child, depth + 1)
+
+
+def matches(app_name, key, value):
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is None or app.get_name() != app_name:
+            continue
+        for node in walk(app):
+            try:
+                text = node.get_description() if key == "description" else node.get_name()
+            except Exception:
+                continue
+            if text == value:
+                yield node
+
+
+def showing(node):
+    try:
+        return node.get_state_set().contains(Atspi.StateType.SHOWING)
+    except Exception:
+        return False
+
+
+def text_of(node):
+    """The accessible name, or for a box without one the text of the editor inside it."""
+    name = node.get_name()
+    if name:
+        return name
+    for n in walk(node):
+        try:
+            if showing(n) and "Text" in n.get_interfaces():
+                return Atspi.Text.get_text(n, 0, Atspi.Text.get_character_count(n))
+        except Exception:
+            continue
+    return ""
+
+
+def main():
+    app_name, what, key, value = sys.argv[1:5]
+    found = list(matches(app_name, key, value))
+    shown = [n for n in found if showing(n)]
+    if what == "showing":
+        if not found:
+            return 1
+        print("1" if shown else "0")
+        return 0
+    if not shown:
+        return 1
+    node = shown[0]
+    if what == "centre":
+        r = node.get_extents(Atspi.CoordType.SCREEN)
+        print(r.x + r.width // 2, r.y + r.height // 2)
+    elif what == "text":
+        print(text_of(node))
+    elif what == "selected":
+        for i in range(node.get_child_count()):
+            child = node.get_child_at_index(i)
+            if child is not None and child.get_state_set().contains(Atspi.StateType.SELECTED):
+                print(child.get_name())
+    return 0
+
+
+sys.exit(main())

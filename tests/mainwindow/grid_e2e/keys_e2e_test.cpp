@@ -1,0 +1,180 @@
+// The real player under Xvfb, driven by the keyboard and the palette buttons: PgDn and PgUp step
+// the palette list and open the palette shown, the arrow keys never move the list away from it,
+// Space replays the jingle played last, Ctrl+click cuts instead of playing, and Save, save as,
+// rename, new and delete reach palette.ini. Controls are found by their program names.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <sys/stat.h>
+
+#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+
+namespace {
+
+using sr::e2e::Player;
+
+QString readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The file's identity and time: an atomic rewrite gives it a new one even when the bytes stay.
+std::pair<ino_t, long> stamp(const QString& path)
+{
+    struct stat st {};
+    ::stat(path.toLocal8Bit().constData(), &st);
+    return {st.st_ino, long(st.st_mtim.tv_sec) * 1000000000L + st.st_mtim.tv_nsec};
+}
+
+// Section names of an INI file in file order.
+QStringList sections(const QString& path)
+{
+    QStringList out;
+    for (const QString& line : readAll(path).split('\n')) {
+        const QString t = line.trimmed();
+        if (t.startsWith('[') && t.endsWith(']'))
+            out << t.mid(1, t.size() - 2);
+    }
+    return out;
+}
+
+TEST(KeysEndToEnd, PaletteKeysSpaceCtrlClickAndThePaletteCommands)
+{
+    if (!Player::available() || !sr::e2e::tool("/usr/bin/sox"))
+        GTEST_SKIP() << "Xvfb, xdotool, xwd, dbus-daemon, at-spi2-core, python3-gi and sox are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    // Each palette's jingle has a level of its own, so the output tells which palette was loaded.
+    for (const auto& [name, level] : {std::pair{"zulu", "0.1"}, {"alpha", "0.5"}, {"mike", "0.25"}})
+        sr::e2e::run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/" + name + ".wav",
+                                      "synth", "10", "sine", "440", "vol", level});
+    const QString ini = folder + "/palette.ini";
+    {
+        QFile p(ini);
+        ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+        p.write("[Zulu]\r\nPath_0=zulu.wav\r\n[alpha]\r\nPath_0=alpha.wav\r\n[Mike]\r\nPath_0=mike.wav\r\n"
+                "Path_1=mike.wav\r\n");
+        QFile s(folder + "/sr.ini");
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+        s.write("[Settings]\r\nPaletteIndex=alpha\r\nConfirmExit=0\r\nCheckUpdate=0\r\nLoopLstPal=0\r\n");
+    }
+
+    Player player;
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(sr::e2e::waitFor(5000, [&] { return player.selected("lstPal") == QStringList{"alpha"}; }));
+
+    // PgDn and PgUp step through the list in its sorted order and open the palette shown.
+    player.key("Next");
+    EXPECT_TRUE(sr::e2e::waitFor(3000, [&] { return player.selected("lstPal") == QStringList{"Mike"}; }));
+    EXPECT_EQ(player.text("txtDisPal"), "Mike");
+    player.key("Prior");
+    EXPECT_TRUE(sr::e2e::waitFor(3000, [&] { return player.selected("lstPal") == QStringList{"alpha"}; }));
+    player.key("Next");
+    EXPECT_TRUE(sr::e2e::waitFor(3000, [&] { return player.selected("lstPal") == QStringList{"Mike"}; }));
+    QThread::msleep(600); // the loader fills the buttons 100 ms after the last step
+
+    // A pick focuses the list; the arrow keys then never move it away from the palette loaded.
+    ASSERT_TRUE(player.click("name", "Mike"));
+    QThread::msleep(500);
+    for (const char* k : {"Down", "Down", "Up", "Home", "End"})
+        player.key(k);
+    QThread::msleep(300);
+    EXPECT_EQ(player.selected("lstPal"), QStringList{"Mike"});
+    EXPECT_EQ(player.text("txtDisPal"), "Mike");
+
+    // Play button 0, Esc stops it, Space plays it again, Esc.
+    ASSERT_TRUE(player.click("description", "b_jingle0"));
+    QThread::msleep(800);
+    player.key("Escape");
+    QThread::msleep(800);
+    player.key("space");
+    QThread::msleep(800);
+    player.key("Escape");
+    QThread::msleep(800);
+
+    // Ctrl held: the poll shows the move hint; a click cuts (the caption goes to the clipboard) and
+    // plays nothing.
+    player.xdotool({"keydown", "ctrl"});
+    QThread::msleep(400);
+    EXPECT_TRUE(player.showing("lblDispMessage"));
+    EXPECT_FALSE(player.text("lblDispMessage").isEmpty());
+    EXPECT_TRUE(player.showing("ckJingSel0")) << "the selection boxes show on the buttons with a jingle";
+    EXPECT_TRUE(sr::e2e::saveScreenshot(player.display(),
+                                        QString::fromLatin1(SR_BIN_DIR) + "/../tests/keys_e2e_ctrl.png"));
+    player.click("description", "b_jingle1");
+    QThread::msleep(300);
+    player.xdotool({"keyup", "ctrl"});
+    QThread::msleep(800);
+    EXPECT_FALSE(player.showing("lblDispMessage"));
+
+    // Save: the first press opens the name box with the open palette's name, the second writes it.
+    const auto before = stamp(ini);
+    ASSERT_TRUE(player.click("description", "btSave"));
+    ASSERT_TRUE(sr::e2e::waitFor(3000, [&] { return player.showing("txtSave"); }));
+    EXPECT_EQ(player.text("txtSave"), "Mike");
+    ASSERT_TRUE(player.click("description", "btSave"));
+    EXPECT_TRUE(sr::e2e::waitFor(3000, [&] { return stamp(ini) != before; })) << "Save rewrote nothing";
+    EXPECT_EQ(sections(ini).count("Mike"), 1);
+    EXPECT_FALSE(player.showing("txtSave"));
+
+    // Save as "Neu" by typing into the box and Enter.
+    ASSERT_TRUE(player.click("description", "btSave"));
+    ASSERT_TRUE(sr::e2e::waitFor(3000, [&] { return player.showing("txtSave"); }));
+    player.xdotool({"key", "BackSpace", "BackSpace", "BackSpace", "BackSpace"});
+    player.xdotool({"type", "Neu"});
+    player.key("Return");
+    EXPECT_TRUE(sr::e2e::waitFor(3000, [&] { return sections(ini).contains("Neu"); }));
+    EXPECT_TRUE(sr::e2e::waitFor(3000, [&] { return player.selected("lstPal") == QStringList{"Neu"}; }));
+    EXPECT_TRUE(sections(ini).contains("Mike")) << "save as keeps the original";
+
+    // Rename (the right button) "Neu" to "Nord".
+    ASSERT_TRUE(player.click("description", "btSave", 3));
+    ASSERT_TRUE(sr::e2e::waitFor(3000, [&] { return player.showing("txtSave"); }));
+    player.xdotool({"key", "BackSpace", "BackSpace", "BackSpace"});
+    player.xdotool({"type", "Nord"});
+    player.key("Return");
+    EXPECT_TRUE(sr::e2e::waitFor(3000, [&] { return sections(ini).contains("Nord"); }));
+    EXPECT_FALSE(sections(ini).contains("Neu"));
+
+    // New: answered Yes, the buttons empty and nothing is selected; saved as "Frisch".
+    ASSERT_TRUE(player.click("description", "btNew"));
+    ASSERT_TRUE(sr::e2e::waitFor(3000, [&] { return player.centre("name", "Yes").has_value(); }));
+    player.click("name", "Yes");
+    EXPECT_TRUE(sr::e2e::waitFor(3000, [&] { return player.selected("lstPal").isEmpty(); }));
+    ASSERT_TRUE(player.click("description", "btSave"));
+    ASSERT_TRUE(sr::e2e::waitFor(3000, [&] { return player.showing("txtSave"); }));
+    EXPECT_EQ(player.text("txtSave"), "");
+    player.xdotool({"type", "Frisch"});
+    player.key("Return");
+    EXPECT_TRUE(sr::e2e::waitFor(3000, [&] { return sections(ini).contains("Frisch"); }));
+
+    // Delete the selected "Frisch": answered Yes, it leaves the file and the palette before it opens.
+    EXPECT_TRUE(sr::e2e::waitFor(3000, [&] { return player.selected("lstPal") == QStringList{"Frisch"}; }));
+    ASSERT_TRUE(player.click("description", "btDelPal"));
+    ASSERT_TRUE(sr::e2e::waitFor(3000, [&] { return player.centre("name", "Yes").has_value(); }));
+    player.click("name", "Yes");
+    EXPECT_TRUE(sr::e2e::waitFor(3000, [&] { return !sections(ini).contains("Frisch"); }));
+    EXPECT_TRUE(sr::e2e::waitFor(3000, [&] { return player.selected("lstPal") == QStringList{"alpha"}; }));
+
+    const QString shot = QString::fromLatin1(SR_BIN_DIR) + "/../tests/keys_e2e_window.png";
+    EXPECT_TRUE(sr::e2e::saveScreenshot(player.display(), shot));
+    ASSERT_TRUE(player.click("description", "btExit"));
+    const bool ended = player.app().waitForFinished(20000);
+    ASSERT_TRUE(ended) << "Exit did not close the program";
+    player.stop();
+    EXPECT_EQ(sections(ini), (QStringList{"Zulu", "alpha", "Mike", "Nord"}));
+
+    // The output: Mike's jingle twice (the press and Space), nothing from the Ctrl+click, and never
+    // the jingle of a palette stepped over.
+    const QStringList wavs = QDir(folder + "/cap").entryList({"*.wav"}, QDir::Files);
+    ASSERT_FALSE(wavs.isEmpty());
+    const std::vector<double> stretches =
+        sr::e2e::soundingStretches(sr::e2e::blockPeaks(folder + "/cap/" + wavs.front(), 50));
+    ASSERT_EQ(stretches.size(), 2u);
+    for (double peak : stretches)
+        EXPECT_NEAR(peak, 0.25, 0.02);
+}
+
+} // namespace
