@@ -150,6 +150,12 @@ public:
             return false;
         m_env = QProcessEnvironment::systemEnvironment();
         m_env.insert("DISPLAY", m_display);
+        // A runtime folder of its own: the accessibility bus puts its socket there, not in a place that
+        // another test's bus would take over.
+        const QString runtime = folder + "/run";
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_env.insert("XDG_RUNTIME_DIR", runtime);
         m_dbus.setProcessEnvironment(m_env);
         m_dbus.start("/usr/bin/dbus-daemon", {"--session", "--nofork", "--print-address=1"});
         if (!m_dbus.waitForStarted())
