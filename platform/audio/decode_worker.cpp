@@ -68,7 +68,11 @@ void DecodeWorker::run() {
     // Decoding ahead is background work: opening streams on the UI thread comes first.
     setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 5);
     while (!m_quit.load()) {
-        (void)m_wake.try_acquire_for(std::chrono::milliseconds(5));
+        // Readers wake the workers as they use up their buffers (and on every reposition); the timeout
+        // is only a safety net, so that an idle palette costs no wake-ups.
+        (void)m_wake.try_acquire_for(std::chrono::milliseconds(100));
+        while (m_wake.try_acquire()) {
+        }
         if (m_quit.load()) break;
         bool more = true;
         for (int round = 0; more && round < 64 && !m_quit.load(); ++round) {

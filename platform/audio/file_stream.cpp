@@ -65,8 +65,13 @@ void FileStream::unpinCache() noexcept {
 }
 
 void FileStream::releaseDesc(const Desc& d) noexcept {
-    m_readIndex.store(d.start + std::uint64_t(d.frames), std::memory_order_release);
+    const std::uint64_t read = d.start + std::uint64_t(d.frames);
+    m_readIndex.store(read, std::memory_order_release);
     m_descRead.store(m_descRead.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    // Half the ring is free again: the worker tops it up (see wantsService).
+    if (m_consumerStarted.load(std::memory_order_relaxed) && !m_producerDone.load(std::memory_order_relaxed) &&
+        m_writeIndex.load(std::memory_order_relaxed) - read <= std::uint64_t(kRingFrames) / 2)
+        m_worker.wake();
 }
 
 void FileStream::discardStale() noexcept {
@@ -133,10 +138,12 @@ int FileStream::setLoopPoint(DWORD mode, std::int64_t frame) noexcept {
     if (!m_seekable) return BASS_ERROR_NOTAVAIL;
     if (mode == BASS_POS_LOOP) {
         m_loopStart.store(std::min(frame, m_length), std::memory_order_release);
+        m_worker.wake();
         return 0;
     }
     if (mode == BASS_POS_END) {
         m_loopEnd.store(std::min(frame, m_length), std::memory_order_release);
+        m_worker.wake();
         return 0;
     }
     return BASS_ERROR_NOTAVAIL;
@@ -254,7 +261,10 @@ int FileStream::produce(float* out, int frames) noexcept {
     }
     m_pos += n;
     m_posPub.store(m_pos, std::memory_order_release);
-    if (!m_consumerStarted.load(std::memory_order_relaxed)) m_consumerStarted.store(true, std::memory_order_relaxed);
+    if (!m_consumerStarted.load(std::memory_order_relaxed)) {
+        m_consumerStarted.store(true, std::memory_order_relaxed);
+        m_worker.wake();  // from here on it keeps a full lead
+    }
     return n;
 }
 
