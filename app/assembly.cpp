@@ -96,6 +96,14 @@ void bindGridMidi() {
     g.MIDIOutFixedNoteOff.bind(&fixed.MIDIOutFixedNoteOff);
     g.MIDIOutFixedStopAllOn.bind(&fixed.MIDIOutFixedStopAllOn);
     g.MIDIOutFixedStopAllOff.bind(&fixed.MIDIOutFixedStopAllOff);
+    g.OutPaletteUpPressed.bind(&out.OutPaletteUpPressed);
+    g.OutPaletteUpIdle.bind(&out.OutPaletteUpIdle);
+    g.OutPaletteDownPressed.bind(&out.OutPaletteDownPressed);
+    g.OutPaletteDownIdle.bind(&out.OutPaletteDownIdle);
+    g.MIDIOutFixedPaletteUpOn.bind(&fixed.MIDIOutFixedPaletteUpOn);
+    g.MIDIOutFixedPaletteUpOff.bind(&fixed.MIDIOutFixedPaletteUpOff);
+    g.MIDIOutFixedPaletteDownOn.bind(&fixed.MIDIOutFixedPaletteDownOn);
+    g.MIDIOutFixedPaletteDownOff.bind(&fixed.MIDIOutFixedPaletteDownOff);
     g.MidiOutFixedHandle.bind(&midi::Ports().MidiOutFixedHandle);
     g.MIDIInOpen.bind(&midi::Supervision().MIDIInOpen);
 }
@@ -416,6 +424,14 @@ Check checkAll() {
         c.flag("GridMidi", "MIDIOutFixedStopAllOn", o.MIDIOutFixedStopAllOn.bound());
         c.flag("GridMidi", "MIDIOutFixedStopAllOff", o.MIDIOutFixedStopAllOff.bound());
         c.flag("GridMidi", "OutReset", o.OutReset.bound());
+        c.flag("GridMidi", "OutPaletteUpPressed", o.OutPaletteUpPressed.bound());
+        c.flag("GridMidi", "OutPaletteUpIdle", o.OutPaletteUpIdle.bound());
+        c.flag("GridMidi", "OutPaletteDownPressed", o.OutPaletteDownPressed.bound());
+        c.flag("GridMidi", "OutPaletteDownIdle", o.OutPaletteDownIdle.bound());
+        c.flag("GridMidi", "MIDIOutFixedPaletteUpOn", o.MIDIOutFixedPaletteUpOn.bound());
+        c.flag("GridMidi", "MIDIOutFixedPaletteUpOff", o.MIDIOutFixedPaletteUpOff.bound());
+        c.flag("GridMidi", "MIDIOutFixedPaletteDownOn", o.MIDIOutFixedPaletteDownOn.bound());
+        c.flag("GridMidi", "MIDIOutFixedPaletteDownOff", o.MIDIOutFixedPaletteDownOff.bound());
         c.flag("GridMidi", "MidiOutFixedHandle", o.MidiOutFixedHandle.bound());
         c.flag("GridMidi", "MIDIInOpen", o.MIDIInOpen.bound());
     }

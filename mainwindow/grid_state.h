@@ -60,6 +60,9 @@ struct GridMidi {
     SharedValue<SlotTexts> OutJingleDown, OutJinglePlay, MIDIOutFixedNoteOn, MIDIOutFixedNoteOff;
     SharedValue<std::string> OutStopAllPressed, OutStopAllIdle, MIDIOutFixedStopAllOn, MIDIOutFixedStopAllOff,
         OutReset;
+    SharedValue<std::string> OutPaletteUpPressed, OutPaletteUpIdle, OutPaletteDownPressed, OutPaletteDownIdle;
+    SharedValue<std::string> MIDIOutFixedPaletteUpOn, MIDIOutFixedPaletteUpOff, MIDIOutFixedPaletteDownOn,
+        MIDIOutFixedPaletteDownOff;
     SharedValue<std::int32_t> MidiOutFixedHandle;
     SharedValue<std::uint8_t> MIDIInOpen;
 };

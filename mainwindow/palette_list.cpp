@@ -20,6 +20,7 @@
 #include "mainwindow/palette_commands.h"
 #include "mainwindow/stop_tabs.h"
 #include "platform/ui/events.h"
+#include "platform/ui/input_state.h"
 #include "platform/ui/label.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/lv_button.h"
@@ -295,20 +296,42 @@ void evbtUp()
     }
 }
 
-void btDn_MouseDown(int)
+// The previous/next buttons: a press (any button but the right one) lights the controller's LEDs and
+// steps at once, holding 500 ms jumps to the first or last palette; every release sends the idle LEDs.
+void paletteButtonDown(bool forward, int button)
 {
-    evBtDn();
-    gridTimers().Timerlstpalbot.setEnabled(true);
+    try {
+        if (button == ui::vbRightButton) // the MIDI control menu belongs to the MIDI learn dialogs
+            return;
+        const GridMidi& m = gridMidi();
+        SendMidi(forward ? m.OutPaletteDownPressed : m.OutPaletteUpPressed, Links().MidiOutHandle);
+        SendMidi(forward ? m.MIDIOutFixedPaletteDownOn : m.MIDIOutFixedPaletteUpOn, m.MidiOutFixedHandle);
+        ui::ListBox* l = list();
+        if (!l || !l->isEnabled())
+            return;
+        (forward ? gridTimers().Timerlstpalbot : gridTimers().Timerlstpaltop).setEnabled(true);
+        forward ? evBtDn() : evbtUp();
+    } catch (...) {
+        ErrorTrap(forward ? "frmMain.btDn_MouseDown" : "frmMain.btUp_MouseDown");
+    }
 }
 
-void btUp_MouseDown(int)
+void paletteButtonUp(bool forward)
 {
-    evbtUp();
-    gridTimers().Timerlstpaltop.setEnabled(true);
+    try {
+        const GridMidi& m = gridMidi();
+        SendMidi(forward ? m.OutPaletteDownIdle : m.OutPaletteUpIdle, Links().MidiOutHandle);
+        SendMidi(forward ? m.MIDIOutFixedPaletteDownOff : m.MIDIOutFixedPaletteUpOff, m.MidiOutFixedHandle);
+        (forward ? gridTimers().Timerlstpalbot : gridTimers().Timerlstpaltop).setEnabled(false);
+    } catch (...) {
+        ErrorTrap(forward ? "frmMain.btDn_MouseUp" : "frmMain.btUp_MouseUp");
+    }
 }
 
-void btDn_MouseUp(int) { gridTimers().Timerlstpalbot.setEnabled(false); }
-void btUp_MouseUp(int) { gridTimers().Timerlstpaltop.setEnabled(false); }
+void btDn_MouseDown(int button) { paletteButtonDown(true, button); }
+void btUp_MouseDown(int button) { paletteButtonDown(false, button); }
+void btDn_MouseUp(int) { paletteButtonUp(true); }
+void btUp_MouseUp(int) { paletteButtonUp(false); }
 
 void TimerLoadPal_Timer()
 {

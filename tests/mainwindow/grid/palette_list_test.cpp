@@ -103,6 +103,54 @@ TEST_F(GridPaletteList, HoldingNextOpensTheLastPalette)
     EXPECT_FALSE(mainwindow::gridTimers().Timerlstpalbot.Enabled());
 }
 
+TEST_F(GridPaletteList, PaletteButtonsLightTheControllerAndEveryReleaseSendsIdle)
+{
+    Palettes({"a", "b", "c"});
+    mainwindow::SelectPalette("b");
+    const std::string pressed = "903C7F", idle = "903C00", on = "907B7F", off = "907B00";
+    const std::string upPressed = "903D7F", upIdle = "903D00", upOn = "907A7F", upOff = "907A00";
+    mainwindow::GridMidi& m = mainwindow::gridMidi();
+    m.OutPaletteDownPressed.bind(&pressed);
+    m.OutPaletteDownIdle.bind(&idle);
+    m.MIDIOutFixedPaletteDownOn.bind(&on);
+    m.MIDIOutFixedPaletteDownOff.bind(&off);
+    m.OutPaletteUpPressed.bind(&upPressed);
+    m.OutPaletteUpIdle.bind(&upIdle);
+    m.MIDIOutFixedPaletteUpOn.bind(&upOn);
+    m.MIDIOutFixedPaletteUpOff.bind(&upOff);
+    auto* dn = form->get<ui::lvButtons_H>("btDn");
+    auto* up = form->get<ui::lvButtons_H>("btUp");
+    struct Row {
+        const char* what;
+        ui::lvButtons_H* button;
+        int mouse;
+        std::vector<std::string> sent;
+        std::string selected;
+    };
+    const Row rows[] = {
+        {"next, left button", dn, 1, {pressed, on, idle, off}, "c"},
+        {"previous, left button", up, 1, {upPressed, upOn, upIdle, upOff}, "b"},
+        {"next, right button: idle only, no step", dn, 2, {idle, off}, "b"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        midi.clear();
+        r.button->simulatePress(r.mouse);
+        r.button->simulateRelease(r.mouse);
+        std::vector<std::string> sent;
+        for (const auto& [message, port] : midi)
+            sent.push_back(message);
+        EXPECT_EQ(sent, r.sent);
+        EXPECT_EQ(PaletteList()->Text().toStdString(), r.selected);
+    }
+    // A disabled list: the LEDs, but no step and no hold.
+    PaletteList()->setEnabled(false);
+    dn->simulatePress(1);
+    EXPECT_FALSE(mainwindow::gridTimers().Timerlstpalbot.Enabled());
+    EXPECT_EQ(PaletteList()->Text(), "b");
+    dn->simulateRelease(1);
+}
+
 TEST_F(GridPaletteList, DeletingSelectsTheEntryBeforeOrTheNewFirst)
 {
     Palettes({"a", "b", "c"});
