@@ -10,6 +10,7 @@
 // folder, and an extracted file replaces its destination only after its CRC matched.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -21,6 +22,7 @@
 namespace sr::zip {
 
 struct VfsHandle;
+struct Decompressor;
 
 struct ZipEntry {
     std::string FileName;        // "\" between folders; a name ending in "\" is a folder entry
@@ -157,6 +159,7 @@ private:
     std::string m_comment;
     ZipIo m_archiveSource;
     std::vector<std::uint8_t> m_block;       // extraction's input block
+    std::unique_ptr<Decompressor> m_decompressor;
     std::vector<std::uint64_t> m_dataLimits; // by entry: where the next entry (or the directory) starts
     bool m_haveArchive = false;
 };

@@ -169,9 +169,14 @@ void cZipArchive::extractEntry(VfsHandle& archive, std::int32_t i, const ZipIo& 
                 throw UserCancelled{};
             throw ZipFail("", "Crypto not compiled (ZIP_CRYPTO = 1)");
         }
-        std::unique_ptr<Decompressor> dec;
+        Decompressor* dec = nullptr;
         if (e.Method == 8) {
-            dec = InflateInit(engine);
+            // One per object, started afresh for each entry: small entries do not pay for its memory.
+            if (m_decompressor)
+                m_decompressor->inflater.reset();
+            else
+                m_decompressor = InflateInit(engine);
+            dec = m_decompressor.get();
             if (!dec)
                 throw ZipFail("", "Cannot init inflate decompressor");
         }
@@ -219,7 +224,6 @@ void cZipArchive::extractEntry(VfsHandle& archive, std::int32_t i, const ZipIo& 
         }
         if (dec && !dec->inflater.finished())
             throw ZipFail("", "Error decompressing");
-        InflateFree(dec);
         pvVfsSetEof(out, e.FileName);
         if (e.Crc32 != ~crc)
             throw ZipFail("", "CRC check failed");
@@ -261,8 +265,10 @@ void cZipArchive::commitPending(PendingFiles& pending, bool& extracted) {
 
 void cZipArchive::commitAll(ExtractRun& run) {
     std::unique_ptr<PendingFiles> syncing = std::move(run.syncing);
-    if (syncing)
+    if (syncing) {
+        run.current->batch.startSync(); // both syncs at once
         commitPending(*syncing, run.extracted);
+    }
     commitPending(*run.current, run.extracted);
 }
 

@@ -9,6 +9,21 @@ namespace sr::zip {
 
 namespace {
 constexpr unsigned kFastBits = 10;
+
+// kReversed[v]: the kFastBits bits of v in reverse order.
+struct ReversedBits {
+    std::uint16_t v[1 << kFastBits];
+    constexpr ReversedBits() : v() {
+        for (unsigned c = 0; c < (1u << kFastBits); ++c) {
+            unsigned r = 0;
+            for (unsigned i = 0; i < kFastBits; ++i)
+                r |= ((c >> i) & 1u) << (kFastBits - 1 - i);
+            v[c] = static_cast<std::uint16_t>(r);
+        }
+    }
+    constexpr std::uint16_t operator[](unsigned c) const { return v[c]; }
+};
+constexpr ReversedBits kReversed;
 } // namespace
 
 bool Inflater::Huffman::build(const std::uint8_t* lengths, int n) {
@@ -47,9 +62,7 @@ bool Inflater::Huffman::build(const std::uint8_t* lengths, int n) {
         const unsigned c = next[len]++;
         if (len > kFastBits)
             continue;
-        unsigned rev = 0;
-        for (unsigned i = 0; i < len; ++i)
-            rev |= ((c >> i) & 1u) << (len - 1 - i);
+        const unsigned rev = kReversed[c << (kFastBits - len)];
         for (unsigned fill = rev; fill < (1u << kFastBits); fill += 1u << len)
             fast[fill] = static_cast<std::uint16_t>((s << 4) | len);
     }
@@ -58,6 +71,19 @@ bool Inflater::Huffman::build(const std::uint8_t* lengths, int n) {
 
 Inflater::Inflater() {
     m_hist.resize(2 * kWindowSize);
+}
+
+void Inflater::reset() {
+    m_state = State::Header;
+    m_finalBlock = false;
+    m_storedLeft = 0;
+    m_in.clear();
+    m_bitPos = 0;
+    m_histLen = 0;
+    m_callStart = 0;
+    m_totalOut = 0;
+    m_chunk = SIZE_MAX;
+    m_pending = false;
 }
 
 std::uint32_t Inflater::peek(unsigned n) const {

@@ -11,6 +11,8 @@ namespace sr::zip {
 class Inflater {
 public:
     Inflater();
+    // Back to the start of a new stream, keeping the memory already held.
+    void reset();
 
     // Decompresses one chunk and appends what it gave to out. At most outLimit bytes are produced by
     // this call; more is an error (it guards against data that expand without bound).

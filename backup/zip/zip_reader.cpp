@@ -177,7 +177,8 @@ std::uint32_t readDescriptorAfter(VfsHandle& h, std::uint64_t dataStart, ZipEntr
         e.Crc32 = le32(d + 4);
         return 24;
     }
-    if (got >= 12 && le32(d + 4) == static_cast<std::uint32_t>(csize)) {
+    if (got >= 12 && le32(d) != kSigLocal && le32(d) != kSigCentral &&
+        le32(d + 4) == static_cast<std::uint32_t>(csize)) {
         e.Crc32 = le32(d);
         return 12;
     }
