@@ -141,34 +141,6 @@ ByteArray cTlsSocket::ToTextArray(const QString& text, std::int32_t codePage) co
     return m_socket->ToTextArray(text, codePage);
 }
 
-bool cTlsSocket::SyncConnect(const QString& hostAddress, std::int32_t hostPort, std::int32_t timeout)
-{
-    return m_socket->SyncConnect(hostAddress, hostPort, timeout);
-}
-QString cTlsSocket::SyncReceiveText(std::int32_t needLen, std::int32_t timeout, QString* hostAddress,
-                                    std::int32_t* hostPort, std::int32_t codePage)
-{
-    return m_socket->SyncReceiveText(needLen, timeout, hostAddress, hostPort, codePage);
-}
-bool cTlsSocket::SyncReceiveArray(ByteArray& buffer, std::int32_t needLen, std::int32_t timeout, QString* hostAddress,
-                                  std::int32_t* hostPort, std::int32_t flags)
-{
-    return m_socket->SyncReceiveArray(buffer, needLen, timeout, hostAddress, hostPort, flags);
-}
-bool cTlsSocket::SyncSendText(const QString& text, std::int32_t timeout, const QString& hostAddress,
-                              std::int32_t hostPort, std::int32_t codePage)
-{
-    return m_socket->SyncSendText(text, timeout, hostAddress, hostPort, codePage);
-}
-bool cTlsSocket::SyncSendArray(const ByteArray& buffer, std::int32_t timeout, const QString& hostAddress,
-                               std::int32_t hostPort, std::int32_t flags)
-{
-    return m_socket->SyncSendArray(buffer, timeout, hostAddress, hostPort, flags);
-}
-bool cTlsSocket::SyncWaitForEvent(std::int32_t timeout, std::int32_t eventMask)
-{
-    return m_socket->SyncWaitForEvent(timeout, eventMask);
-}
 bool cTlsSocket::SyncProcessMsgQueue() { return m_socket->SyncProcessMsgQueue(); }
 
 // ---- connecting and the handshake

@@ -137,8 +137,17 @@ public:
     QString FromTextArray(const ByteArray& bytes, std::int32_t codePage = kCodePageUtf8) const override;
     ByteArray ToTextArray(const QString& text, std::int32_t codePage = kCodePageUtf8) const override;
 
-    // Blocking calls: forwarded to the transport.
+    // Blocking calls: start an operation and wait, pumping this thread's notifications, for the matching event,
+    // the end of the session or the time limit (milliseconds). In plain mode each goes to the transport's call of
+    // the same name; in TLS mode the socket waits for its own events (a limit of 0 is 5000 ms, except in
+    // SyncWaitForEvent). LastError then tells a time-out (kErrTimeout) from a closed session (kErrNotConnected).
+    // SyncConnect's useTls chooses the mode; the transport interface's form keeps the mode the socket is in.
+    bool SyncConnect(const QString& hostAddress, std::int32_t hostPort, std::int32_t timeout, bool useTls,
+                     std::int32_t localFeatures = 0, cTlsSocket* rootCa = nullptr,
+                     const QString& alpnProtocols = QString());
     bool SyncConnect(const QString& hostAddress, std::int32_t hostPort, std::int32_t timeout = 0) override;
+    bool SyncStartTls(const QString& remoteHostName = QString(), std::int32_t localFeatures = 0,
+                      std::int32_t timeout = 0);
     QString SyncReceiveText(std::int32_t needLen = 1, std::int32_t timeout = 0, QString* hostAddress = nullptr,
                             std::int32_t* hostPort = nullptr, std::int32_t codePage = kCodePageUtf8) override;
     bool SyncReceiveArray(ByteArray& buffer, std::int32_t needLen = 0, std::int32_t timeout = 0,
@@ -168,6 +177,12 @@ public:
 
 private:
     bool pvHandleConnect();
+    // A time limit of 0 becomes the TLS mode's default.
+    static std::int32_t pvTlsTimeout(std::int32_t timeout);
+    // One pass of SyncReceiveArray / SyncReceiveText: what ReceiveArray gives, replacing (needLen 0) or appended.
+    bool pvSyncReceivePass(ByteArray& buffer, std::int32_t needLen);
+    // False with the code set when the session closed or the time ran out since start.
+    bool pvSyncCanGoOn(double start, std::int32_t timeout, std::int32_t& elapsed);
     bool pvHandleReceive(bool flush);
     bool pvHandleSend();
     bool pvHandleShutdown();

@@ -47,14 +47,15 @@ inline void runFor(int ms)
     runUntil([] { return false; }, ms);
 }
 
-// A Python peer (tests/online/socket/servers/peer.py) on 127.0.0.1; it ends with the object.
+// A Python peer (a script of tests/online/socket/servers/, peer.py unless named) on 127.0.0.1; it ends with
+// the object.
 class PyPeer {
 public:
-    explicit PyPeer(const QStringList& args)
+    explicit PyPeer(const QStringList& args, const QString& script = QStringLiteral("peer.py"))
     {
         ensureApp();
         m_process.setProgram(QStringLiteral("/usr/bin/python3"));
-        m_process.setArguments(QStringList{QStringLiteral(SR_SOURCE_DIR "/tests/online/socket/servers/peer.py")} + args);
+        m_process.setArguments(QStringList{QStringLiteral(SR_SOURCE_DIR "/tests/online/socket/servers/") + script} + args);
         m_process.start();
         if (m_process.waitForStarted(5000) && m_process.waitForReadyRead(10000))
             m_port = QString::fromUtf8(m_process.readLine()).trimmed().toInt();
