@@ -9,6 +9,8 @@
 #include "app/placeholders.h"
 #include "audio/engine_links.h"
 #include "audio/palette_links.h"
+#include "audio/palette_save.h"
+#include "audio/palette_state.h"
 #include "core/config/account_protection.h"
 #include "core/config/load_hooks.h"
 #include "core/config/settings_save.h"
@@ -201,7 +203,8 @@ void bindPlaceholders() {
     BindPlaceholder(a.ckFXITog, "editing: ckFXITog, ckLoopITog");
     BindPlaceholder(a.ckLoopITog, "editing: ckFXITog, ckLoopITog");
     BindPlaceholder(a.CopyAllJings, "editing: CopyAllJings");
-    BindPlaceholder(a.ErrClick, "display: ErrClick");
+    // The status icon's click saves the open palette; its other actions come with the display's mouse actions.
+    a.ErrClick = [] { SaveOpenPalette(OpenedPalette); };
 
     mainwindow::LayoutStages& stages = mainwindow::layoutStages();
     RegisterPlaceholder("main window layout: normalPanel, minimalStrip (design places)");

@@ -56,24 +56,11 @@ public:
             if (auto* l = Ctl<ui::Label>("lblPlayMode", i))
                 l->setVisible(false);
     }
-    // SaveTimer: one 50 ms tick saves the open palette.
-    void StartSaveTimer() override {
-        if (m_saving)
-            return;
-        m_saving = true;
-        QTimer::singleShot(50, [this] {
-            m_saving = false;
-            try {
-                SaveOpenPalette(OpenedPalette);
-            } catch (...) {
-                ErrorTrap("frmMain.SaveTimer_Timer");
-            }
-        });
-    }
+    // The main window's SaveTimer: it waits while the effects editor is open, then runs ErrClick.
+    void StartSaveTimer() override { mainwindow::gridTimers().SaveTimer.setEnabled(true); }
 
 private:
     static ui::Label* icon() { return Ctl<ui::Label>("lblErr"); }
-    bool m_saving = false;
 };
 
 // What MIDI control drives on the main window. The toggles, talk-over, microphone, settings dialog and
