@@ -99,6 +99,12 @@ public:
     // version. False when a session is already running or the hello cannot be sent.
     bool StartTls(const QString& remoteHostName = QString(), std::int32_t localFeatures = 0,
                   cTlsSocket* rootCa = nullptr, const QString& alpnProtocols = QString());
+    // This side's chain and key from files: PEM files (names separated by "|"; certificates in file order, the
+    // leaf first; one private key, plain or password-encrypted PKCS#8, RSA or EC) or one PKCS#12 file. False with
+    // LastError telling why ("No certificate is available" when no key was found); the chain and key held before
+    // stay then. The password is used for this call only.
+    bool ImportPemCertificates(const QString& certFile, const QString& password = QString());
+    bool ImportPkcs12Certificates(const QString& certFile, const QString& password = QString());
     // Trusted roots from a PEM bundle (replacing this socket's own); an empty file name links to rootCa instead
     // (none: the system's roots). False when the bundle holds no certificate.
     bool ImportPemRootCaCertStore(const QString& caBundleFile, cTlsSocket* rootCa = nullptr);
@@ -177,6 +183,8 @@ public:
 
 private:
     bool pvHandleConnect();
+    // Runs an import into fresh collections; they replace the held ones only when it succeeds.
+    template <class Import> bool pvImportFrame(const char* method, Import import);
     // A time limit of 0 becomes the TLS mode's default.
     static std::int32_t pvTlsTimeout(std::int32_t timeout);
     // One pass of SyncReceiveArray / SyncReceiveText: what ReceiveArray gives, replacing (needLen 0) or appended.

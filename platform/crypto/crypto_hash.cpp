@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <climits>
 #include <cstring>
 
 namespace sr::platform::crypto {
@@ -110,6 +111,20 @@ bool ConstantTimeEqual(const uint8_t* a, const uint8_t* b, size_t size)
     if (size == 0)
         return true;
     return CRYPTO_memcmp(a, b, size) == 0;
+}
+
+bool Pbkdf2Hmac(Digest digest, const uint8_t* password, size_t passwordSize, const uint8_t* salt, size_t saltSize,
+                int64_t iterations, uint8_t* out, size_t outSize)
+{
+    const EVP_MD* md = MdOf(digest);
+    if (md == nullptr || iterations < 1 || iterations > INT_MAX || passwordSize > INT_MAX || saltSize > INT_MAX ||
+        outSize > INT_MAX)
+        return false;
+    static const char empty = 0;
+    return PKCS5_PBKDF2_HMAC(passwordSize ? reinterpret_cast<const char*>(password) : &empty,
+                             static_cast<int>(passwordSize), saltSize ? salt : reinterpret_cast<const uint8_t*>(&empty),
+                             static_cast<int>(saltSize), static_cast<int>(iterations), md, static_cast<int>(outSize),
+                             out) == 1;
 }
 
 } // namespace sr::platform::crypto

@@ -1,0 +1,41 @@
+#include "online/socket/tls_socket.h"
+
+#include "online/pki/pki_import.h"
+
+namespace sr::online {
+
+template <class Import> bool cTlsSocket::pvImportFrame(const char* method, Import import)
+{
+    m_lastErrNumber = 0;
+    m_lastErrSource.clear();
+    m_lastErrDesc.clear();
+    tls::TlsCollection certificates, privateKey;
+    PkiError error;
+    if (import(certificates, privateKey, error)) {
+        m_ctx.LocalCertificates = std::move(certificates);
+        m_ctx.LocalPrivateKey = std::move(privateKey);
+        return true;
+    }
+    if (error.Number == 0)
+        pvSetLastError(kTlsSocketError, QStringLiteral("cTlsSocket.") + QLatin1String(method),
+                       QStringLiteral("No certificate is available"));
+    else
+        pvSetLastError(error.Number, error.Source, error.Description);
+    return false;
+}
+
+bool cTlsSocket::ImportPemCertificates(const QString& certFile, const QString& password)
+{
+    return pvImportFrame("ImportPemCertificates", [&](tls::TlsCollection& c, tls::TlsCollection& k, PkiError& e) {
+        return pvPkiPemImportCertificates(certFile.split(QLatin1Char('|')), password, c, k, e);
+    });
+}
+
+bool cTlsSocket::ImportPkcs12Certificates(const QString& certFile, const QString& password)
+{
+    return pvImportFrame("ImportPkcs12Certificates", [&](tls::TlsCollection& c, tls::TlsCollection& k, PkiError& e) {
+        return pvPkiPkcs12ImportCertificates(certFile, password, c, k, e);
+    });
+}
+
+} // namespace sr::online
