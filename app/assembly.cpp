@@ -29,11 +29,11 @@
 #include "mainwindow/form_draw.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
+#include "mainwindow/layout_stages.h"
 #include "mainwindow/live_grid_wiring.h"
 #include "mainwindow/main_lifecycle.h"
 #include "mainwindow/main_window_entry.h"
 #include "mainwindow/modifier_poll.h"
-#include "mainwindow/operation_controls.h"
 #include "mainwindow/theme_state.h"
 #include "mainwindow/window_actions.h"
 #include "midi/midi_actions.h"
@@ -55,8 +55,7 @@ std::unique_ptr<QtErrorReportHost>& errorHost() {
     return host;
 }
 
-// The main window as it is filled: its operation controls exist before the language pass names them,
-// Alt+X brings up the console, and the process gets its priority class.
+// The main window as it is filled: Alt+X brings up the console, and the process gets its priority class.
 void bindMainWindow(startup::StartupHooks& h) {
     h.focusMainWindow = [] {
         mainwindow::frmMain& f = mainwindow::MainForm();
@@ -73,7 +72,6 @@ void bindMainWindow(startup::StartupHooks& h) {
             return;
         loaded = true;
         mainwindow::frmMain& f = mainwindow::MainForm();
-        mainwindow::EnsureOperationControls(f);
         auto* console = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_X), &f);
         console->setContext(Qt::WindowShortcut);
         QObject::connect(console, &QShortcut::activated, [] { startup::ShowConsole(&mainwindow::MainForm()); });
@@ -180,7 +178,6 @@ void bindPlaceholders() {
     BindPlaceholder(g.b_tmAnJinTog, "time announcement: b_tmAnJinTog");
     BindPlaceholder(g.TmAnnFormat, "time announcement: TmAnnFormat");
     BindPlaceholder(g.StopPlayStream, "live source: StopPlayStream");
-    BindPlaceholder(g.TabDraw, "main window layout: TabDraw");
     BindPlaceholder(g.settingsOK, "settings window: settingsOK");
     BindPlaceholder(g.hideMinimalViewEditor, "minimal view editor: hideMinimalViewEditor");
     BindPlaceholder(g.hideSearchWindow, "search window: hideSearchWindow");
@@ -206,16 +203,11 @@ void bindPlaceholders() {
     // The status icon's click saves the open palette; its other actions come with the display's mouse actions.
     a.ErrClick = [] { SaveOpenPalette(OpenedPalette); };
 
-    mainwindow::LayoutStages& stages = mainwindow::layoutStages();
-    RegisterPlaceholder("main window layout: normalPanel, minimalStrip (design places)");
-    stages.normalPanel = mainwindow::DesignNormalPanel;
-    stages.minimalStrip = mainwindow::DesignMinimalStrip;
-    RegisterPlaceholder("main window layout: meters (hidden)");
-    stages.meters = mainwindow::DesignMeters;
-    BindPlaceholder(stages.TabDraw, "main window layout: TabDraw");
-    BindPlaceholder(stages.PlayModeIcons, "main window layout: PlayModeIcons");
-    BindPlaceholder(stages.DrawDisplay, "main window layout: DrawDisplay");
-    BindPlaceholder(stages.endGridWait, "settings window: endGridWait");
+    mainwindow::SettingsDialogLayout& dialog = mainwindow::settingsDialogLayout();
+    BindPlaceholder(dialog.showMeterPosition, "settings window: showMeterPosition");
+    BindPlaceholder(dialog.enablePeakOption, "settings window: enablePeakOption");
+    BindPlaceholder(dialog.hideMeterOptions, "settings window: hideMeterOptions");
+    BindPlaceholder(dialog.endGridWait, "settings window: endGridWait");
 }
 
 // "Table.member" for each member of a table and whether it is unbound.
@@ -371,7 +363,6 @@ Check checkAll() {
         SR_FN("GridLinks", o, StopPlayStream);
         SR_FN("GridLinks", o, timeAnnounceOn);
         SR_FN("GridLinks", o, liveSourceOn);
-        SR_FN("GridLinks", o, TabDraw);
         SR_FN("GridLinks", o, settingsOK);
         SR_FN("GridLinks", o, hideMinimalViewEditor);
         SR_FN("GridLinks", o, hideSearchWindow);
@@ -401,14 +392,11 @@ Check checkAll() {
         SR_FN("WindowActions", o, ErrClick);
     }
     {
-        const mainwindow::LayoutStages& o = mainwindow::layoutStages();
-        SR_FN("LayoutStages", o, minimalStrip);
-        SR_FN("LayoutStages", o, normalPanel);
-        SR_FN("LayoutStages", o, TabDraw);
-        SR_FN("LayoutStages", o, PlayModeIcons);
-        SR_FN("LayoutStages", o, meters);
-        SR_FN("LayoutStages", o, DrawDisplay);
-        SR_FN("LayoutStages", o, endGridWait);
+        const mainwindow::SettingsDialogLayout& o = mainwindow::settingsDialogLayout();
+        SR_FN("SettingsDialogLayout", o, showMeterPosition);
+        SR_FN("SettingsDialogLayout", o, enablePeakOption);
+        SR_FN("SettingsDialogLayout", o, hideMeterOptions);
+        SR_FN("SettingsDialogLayout", o, endGridWait);
     }
     {
         const language::MainTextState& o = language::mainTextState();

@@ -102,8 +102,10 @@ public:
     explicit WindowMeter(const char* name) : m_name(name) {}
     int Level() const override { return bar() ? bar()->Level() : 0; }
     void SetLevel(int level) override {
-        if (auto* b = bar())
+        if (auto* b = bar()) {
             b->setLevel(level);
+            b->setAccessibleName(QString::number(b->Level())); // what a screen reader reads of a meter
+        }
     }
     int MaxLevel() const override { return bar() ? bar()->MaxLevel() : startup::programValues().VUMax; }
 

@@ -12,8 +12,10 @@
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_geometry.h"
 #include "mainwindow/hot_rows.h"
+#include "mainwindow/layout_stages.h"
 #include "mainwindow/main_values.h"
 #include "mainwindow/satellites.h"
+#include "mainwindow/tab_contents.h"
 #include "platform/ui/events.h"
 
 namespace sr::mainwindow {
@@ -21,11 +23,6 @@ namespace sr::mainwindow {
 MainValues& mainValues() {
     static MainValues v;
     return v;
-}
-
-LayoutStages& layoutStages() {
-    static LayoutStages stages;
-    return stages;
 }
 
 namespace {
@@ -45,30 +42,6 @@ TwipRect rectOf(const QWidget* w) {
 template <class T> void show(T* c, bool on) {
     if (c)
         c->setVisible(on);
-}
-
-// Until their owners plug the stages in, the panel stands at the bottom and the grid takes the width.
-void defaultNormalPanel(frmMain& f) {
-    auto* panel = f.picture("fraPanel");
-    const double sw = f.ScaleWidth(), sh = f.ScaleHeight();
-    panel->setVisible(true);
-    f.picture("fraTabMin")->setVisible(false);
-    panel->Move(120, std::max(0.0, sh - panel->Height() - 120), std::max(0, SnapDown(sw - 240)));
-}
-
-void defaultMinimalStrip(frmMain& f) {
-    f.picture("fraPanel")->setVisible(false);
-    auto* strip = f.picture("fraTabMin");
-    strip->setVisible(true);
-    strip->setLeft(120);
-    strip->setWidth(std::max(0, SnapDown(f.ScaleWidth() - 240)));
-}
-
-void defaultMeters(frmMain& f) {
-    f.picture("fraVu")->setVisible(false);
-    auto* jingles = f.picture("fraJingles");
-    jingles->setLeft(120);
-    jingles->setWidth(std::max(0, SnapDown(f.ScaleWidth() - 240)));
 }
 
 void placeSatellitesH(frmMain& f, int slot, const TwipRect& b, std::int32_t remLevWidth, int jNumbPos) {
@@ -208,13 +181,6 @@ void placeSelectionBoxes(frmMain& f, const config::Settings& s) {
 
 } // namespace
 
-void DesignNormalPanel(const std::string&) { defaultNormalPanel(MainForm()); }
-void DesignMinimalStrip(const std::string& drawtype) {
-    if (drawtype == "init")
-        defaultMinimalStrip(MainForm());
-}
-void DesignMeters(const std::string&) { defaultMeters(MainForm()); }
-
 void HotJinglesDraw() {
     try {
         const config::Settings& s = config::settings();
@@ -321,7 +287,6 @@ void FormDraw(const std::string& drawtype) {
     std::optional<UpdateLock> lock;
     try {
         config::Settings& s = config::settings();
-        LayoutStages& stages = layoutStages();
         const bool init = drawtype == "init";
 
         mainValues().CurWinState = state;
@@ -345,26 +310,17 @@ void FormDraw(const std::string& drawtype) {
         f.pass.anchor = GridAnchor::Middle;
 
         HotJinglesDraw();
-        if (s.MinimalView == 1) {
-            if (stages.minimalStrip)
-                stages.minimalStrip(drawtype);
-            else if (init)
-                defaultMinimalStrip(f);
-        } else {
-            if (stages.normalPanel)
-                stages.normalPanel(drawtype);
-            else
-                defaultNormalPanel(f);
-        }
+        if (s.MinimalView == 1)
+            MinimalStripStage(f, init);
+        else
+            NormalPanelStage(f, init);
 
         if (auto* mic = f.control("btMicPush"); mic)
             if (auto* led = f.control("MicOL"))
                 ui::geometry::move(led, ui::geometry::left(mic) + 60, ui::geometry::top(mic) + 60);
 
-        if (stages.TabDraw)
-            stages.TabDraw(s.ActiveTab);
-        if (stages.PlayModeIcons)
-            stages.PlayModeIcons();
+        TabDraw(s.ActiveTab);
+        PlayModeIcons();
         if (init) {
             show(f.control("VuL"), true);
             show(f.control("VuR"), true);
@@ -379,17 +335,14 @@ void FormDraw(const std::string& drawtype) {
             }
         }
 
-        if (stages.meters)
-            stages.meters(drawtype);
-        else
-            defaultMeters(f);
-        if (s.VUPos == "r" || s.VUPos == "d" || s.VUPos == "n" || s.VUPos == "l")
+        bool stacked = false;
+        // A position that is none of the six leaves the meters and the frames as the last pass put them.
+        if (MeterStage(f, init, stacked) && !stacked)
             stackFrames(f, s);
 
         f.label("lblPlayMode", 0)->setTop(330);
         f.label("lblPlayMode", 1)->setTop(f.label("lblPlayMode", 0)->Top() + 165);
-        if (stages.DrawDisplay)
-            stages.DrawDisplay();
+        DrawDisplay();
         placeGrid(f, s);
 
         TopLeds(-1);
@@ -400,8 +353,8 @@ void FormDraw(const std::string& drawtype) {
             f.picture("fx_LEDtmAnJin")->setLeft(taButton->Left() + taButton->Width() - 330);
         UpdateJLblFont();
         lock.reset();
-        if (mainValues().RecallGridBusy != 1 && stages.endGridWait)
-            stages.endGridWait();
+        if (mainValues().RecallGridBusy != 1)
+            settingsDialogLayout().endGridWait();
         ui::DoEvents();
     } catch (...) {
         lock.reset();

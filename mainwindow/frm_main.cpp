@@ -1,8 +1,13 @@
 #include "mainwindow/frm_main.h"
 
+#include <QGuiApplication>
+#include <QTimer>
+
 #include "audio/jingle_slot.h"
+#include "core/startup/program_values.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
+#include "mainwindow/form_draw.h"
 #include "mainwindow/frm_main_design.h"
 #include "mainwindow/private_fonts.h"
 #include "platform/ui/window_ops.h"
@@ -18,6 +23,34 @@ void frmMain::Form_Load() {
     LoadPrivateFonts(config::runState().programFolder);
     InstallFontSubstitutes();
     ApplyGlyphFonts(*this);
+    // The strip's hidden width carriers, one per optional element (1 is in the design).
+    for (int bit : {2, 4, 8, 16, 32, 64, 128})
+        if (!control("MinBt", bit))
+            loadElement<ui::lvButtons_H>("MinBt", bit);
+}
+
+void frmMain::Form_Resize() {
+    // Start-up and the close lay the window out themselves; a burst of size changes gives one pass.
+    if (startup::programValues().MainNotReady == 1)
+        return;
+    if (!m_tmrResize) {
+        m_tmrResize = new QTimer(this);
+        m_tmrResize->setObjectName("tmrResize");
+        m_tmrResize->setInterval(15);
+        QObject::connect(m_tmrResize, &QTimer::timeout, this, [this] { tmrResize_Timer(); });
+    }
+    if (!m_tmrResize->isActive())
+        m_tmrResize->start();
+}
+
+void frmMain::tmrResize_Timer() {
+    // A drag of the window's edge is still going on while the left button is held.
+    if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+        return;
+    m_tmrResize->stop();
+    if (startup::programValues().MainNotReady == 1 || config::runState().ResettingSettings == 1)
+        return;
+    FormDraw("");
 }
 
 bool frmMain::groupExists(int slot) const {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class QTimer;
+
 #include "mainwindow/twip_rect.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/form.h"
@@ -57,6 +59,11 @@ public:
 
 protected:
     void Form_Load() override;
+    void Form_Resize() override;
+
+private:
+    void tmrResize_Timer();
+    QTimer* m_tmrResize = nullptr; // exists once the first size change after start-up asked for a pass
 };
 
 // The main window, loaded hidden on first use.

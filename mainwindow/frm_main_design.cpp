@@ -1,8 +1,16 @@
 #include "mainwindow/frm_main_design.h"
 
 #include "mainwindow/frm_main.h"
+#include "mainwindow/meter_layout.h"
+#include "mainwindow/minimal_strip.h"
+#include "mainwindow/panel_layout.h"
+#include "mainwindow/remaining_display.h"
 #include "mainwindow/private_fonts.h"
+#include "peakbar/glowbar.h"
 #include "platform/ui/colour.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text_box.h"
 
 namespace sr::mainwindow {
 namespace {
@@ -12,7 +20,7 @@ template <class T> T* place(T* c, double left, double top, double width, double 
     return c;
 }
 
-ui::PictureBox* box(frmMain& f, const char* name, int index, QWidget* in, double w, double h,
+ui::PictureBox* box(ui::Form& f, const char* name, int index, QWidget* in, double w, double h,
                     ui::OleColor back, bool visible) {
     auto* p = f.add<ui::PictureBox>(name, index, in);
     p->setBorderStyle(0);
@@ -65,6 +73,182 @@ void buildSlotZero(frmMain& f, QWidget* frame) {
     n->setCaption("0");
 }
 
+
+ui::Shape* outline(ui::Form& f, const char* name, int index, QWidget* in, double w, double h) {
+    auto* s = f.add<ui::Shape>(name, index, in);
+    place(s, 0, 0, w, h);
+    s->setBorderColor(ui::vbButtonShadow);
+    return s;
+}
+
+ui::lvButtons_H* command(ui::Form& f, const char* name, int index, QWidget* in, double l, double t, double w,
+                         double h, const char* caption, int mode = 0) {
+    auto* b = f.add<ui::lvButtons_H>(name, index, in);
+    place(b, l, t, w, h);
+    b->setCaption(QString::fromUtf8(caption));
+    b->setBackColor(ui::vbButtonFace);
+    b->setFont(font("MS Sans Serif", 8));
+    b->setMode(mode);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+ui::Label* text(ui::Form& f, const char* name, int index, QWidget* in, double l, double t, double w, double h,
+                const char* caption) {
+    auto* l2 = f.add<ui::Label>(name, index, in);
+    place(l2, l, t, w, h);
+    l2->setBackStyle(0);
+    l2->setCaption(QString::fromUtf8(caption));
+    return l2;
+}
+
+// The display: the remaining-time digits, the status icon, the play-mode glyphs and the text lines.
+void buildDisplay(ui::Form& f, QWidget* panel) {
+    auto* display = box(f, "picDispBack", -1, panel, 4095, 1095, 0, true);
+    double left = 600;
+    for (const char* name : kDigitLabels) {
+        const bool sep = QString::fromLatin1(name).startsWith("sep");
+        auto* l = text(f, name, -1, display, left, 60, sep ? 240 : 480, 900, QString::fromLatin1(name) == "sepsd" ? "." : "");
+        l->setAlignment(2);
+        QFont digits = l->font();
+        digits.setPointSizeF(36);
+        digits.setBold(true);
+        l->setFont(digits);
+        l->setForeColor(0x00FFFF80);
+        left += sep ? 240 : 480;
+    }
+    text(f, "lblErr", -1, display, 3600, 60, 360, 360, "")->setVisible(false);
+    for (int i = 0; i < 2; ++i)
+        text(f, "lblPlayMode", i, display, 120, 330 + 165 * i, 300, 165, "")->setForeColor(0x00FFFF80);
+    for (const char* name : {"lblDate", "lblDispMessage", "txtDisPal"}) {
+        auto* l = text(f, name, -1, display, 80, 840, 3900, 240, "");
+        l->setForeColor(0x00FFFF80);
+        l->setVisible(QString::fromLatin1(name) == "txtDisPal");
+        l->setUseMnemonic(false); // a palette name or message shows "&" as typed
+    }
+}
+
+void buildPanel(ui::Form& f) {
+    auto* panel = box(f, "fraPanel", -1, &f, 7200, kPanelHeight, ui::vbButtonFace, true);
+    outline(f, "fraPanelBorder", -1, panel, 7200, kPanelHeight);
+    command(f, "btUp", -1, panel, 120, 120, 1290, 735, "Previous palette");
+    command(f, "btSearch", -1, panel, 120, 960, 1290, 630, "Search a jingle")->setVisible(false);
+    command(f, "btDn", -1, panel, 120, 1675, 1290, 735, "Next palette");
+    buildDisplay(f, panel);
+    command(f, "ckAutoRep", -1, panel, 1530, 1320, 1290, 1095, "Auto repeat", 1);
+    command(f, "ckTouch", -1, panel, 2940, 1320, 1290, 1095, "Touch play", 1);
+    command(f, "ckAutoMix", -1, panel, 4350, 1320, 1290, 1095, "Auto mix", 1);
+    for (const char* name : {"btExit", "btStop"}) {
+        const bool exit = QString::fromLatin1(name) == "btExit";
+        auto* b = command(f, name, -1, panel, 5760, exit ? 120 : 1320, 1290, 1095, exit ? "Exit" : "STOP ALL");
+        b->setFont(font("Arial", 12));
+        b->setFontStyle(2);
+    }
+}
+
+void buildTabs(ui::Form& f) {
+    static const char* const kTabs[] = {"Palettes", "Time announce", "Play ext. source", "Options"};
+    for (int n = 0; n < 4; ++n) {
+        auto* frame = box(f, "fraTab", n, &f, 5400, kTabFrameHeight, ui::vbButtonFace, n == 0);
+        outline(f, "fraTabBorder", n, frame, 5400, kTabFrameHeight);
+        command(f, "ckTab", n, &f, 120 + 1350 * n, 0, 1350, kTabButtonHeight, kTabs[n]);
+    }
+    QWidget* tab0 = f.control("fraTab", 0);
+    command(f, "ckAssign", -1, tab0, 120, 120, 1335, 855, "Load a jingle", 1);
+    command(f, "btSave", -1, tab0, 1560, 120, 1335, 855, "Save current palette");
+    command(f, "btDelPal", -1, tab0, 120, 1080, 1335, 855, "Delete current palette");
+    command(f, "btNew", -1, tab0, 1560, 1080, 1335, 855, "New palette");
+    auto* list = f.add<ui::ListBox>("lstPal", -1, tab0);
+    place(list, 3000, 120, 2295, 1815);
+    list->setSorted(true);
+    list->setFont(font("Arial", 11.25));
+    auto* save = f.add<ui::TextBox>("txtSave", -1, tab0);
+    place(save, 1320, 1320, 615, 345);
+    save->setVisible(false);
+    text(f, "PalNameCar", -1, tab0, 120, 1080, 3135, 195, "")->setVisible(false);
+
+    QWidget* tab1 = f.control("fraTab", 1);
+    command(f, "ckTmAnn", -1, tab1, 1800, 120, 2325, 855, "Time announce", 1)->setFont(font(kDisplayFace, 8));
+    command(f, "ckTmAnnAM", -1, tab1, 4200, 120, 1125, 855, "Auto mix", 1);
+    auto* ta = command(f, "b_tmAnJin", -1, tab1, 1800, 1080, 2340, 855, "Jingle to play after...");
+    ta->setUseMnemonic(false);
+    command(f, "b_tmAnJinAM", -1, tab1, 4200, 1080, 1125, 855, "Auto mix", 1);
+    box(f, "fx_LEDtmAnJin", -1, tab1, 255, 105, 0x00FFFF80, false)->setEnabled(false);
+
+    QWidget* tab2 = f.control("fraTab", 2);
+    text(f, "lblRemLoc", -1, tab2, 120, 180, 1635, 255, "Remote location URL:");
+    auto* stream = f.add<ui::ComboBox>("cmbStream", -1, tab2);
+    place(stream, 1800, 120, 3495, 315);
+    text(f, "lblVoleLive", -1, tab2, 120, 570, 600, 255, "Volume");
+    text(f, "lblVolLive", -1, tab2, 1200, 570, 555, 255, "100 %");
+    auto* slide = f.add<ui::Slider>("SlideVolLive", -1, tab2);
+    place(slide, 1755, 390, 3495, 495);
+    command(f, "ckPlayStream", -1, tab2, 120, 1080, 1605, 495, "Play ext. source", 1);
+    command(f, "ckMixByTa", -1, tab2, 1800, 1080, 1725, 495, "Auto mix by Time announce", 1);
+    command(f, "btRemUrl", -1, tab2, 3600, 1080, 1605, 495, "Remove remote location");
+    auto* status = f.add<ui::TextBox>("txtConDisp", -1, tab2);
+    place(status, 120, 1680, 5175, 300);
+
+    QWidget* tab3 = f.control("fraTab", 3);
+    struct Tool {
+        const char* name;
+        const char* caption;
+        const char* led;
+        ui::OleColor colour;
+    };
+    static const Tool kRow1[] = {{"ckPlayStopI", "Play / Stop", "ps_LED", 0x008080FF},
+                                 {"ckAutoRepI", "Auto repeat", "ar_LED", 0x0000FFFF},
+                                 {"ckTouchI", "Touch play", "tc_LED", 0x0080FF80},
+                                 {"ckNoStopI", "No stop", "ns_LED", 0x00FFCC99}};
+    for (int c = 0; c < 4; ++c) {
+        const double left = 150 + 1305 * c;
+        command(f, kRow1[c].name, -1, tab3, left, 120, 1200, 855, kRow1[c].caption, 1);
+        box(f, kRow1[c].led, -1, tab3, 255, 105, kRow1[c].colour, true)->Move(left + 360, 180);
+    }
+    command(f, "ckLoopI", -1, tab3, 150, 1080, 1200, 855, "Loop / Sequential mode", 1);
+    command(f, "ckFXI", -1, tab3, 1455, 1080, 1200, 855, "Effects", 1);
+    command(f, "ckColorI", -1, tab3, 2760, 1080, 1200, 855, "Colour", 1);
+    command(f, "btSettings", -1, tab3, 4065, 1080, 1200, 855, "Settings");
+    box(f, "lp_LED", -1, tab3, 255, 105, 0x0080C0FF, true)->Move(510, 1140);
+    box(f, "sq_LED", -1, tab3, 255, 105, 0x00BAFF00, false)->Move(510, 1140);
+    box(f, "fx_LED", -1, tab3, 255, 105, 0x00FFFF80, true)->Move(2325, 1140);
+    for (const char* led : {"ps_LED", "ar_LED", "tc_LED", "ns_LED", "lp_LED", "sq_LED", "fx_LED"})
+        f.get<ui::PictureBox>(led)->setEnabled(false);
+}
+
+void buildMic(ui::Form& f) {
+    auto* mic = box(f, "fraMic", -1, &f, kMicFrameWidth, kPanelHeight, ui::vbButtonFace, false);
+    outline(f, "fraMicBorder", -1, mic, kMicFrameWidth, kPanelHeight);
+    command(f, "btMicTO", -1, mic, 120, 120, 1215, 1095, "Talk Over");
+    command(f, "btMicPush", -1, mic, 120, 1320, 1215, 1095, "Mic On");
+    box(f, "MicOL", -1, mic, 150, 150, ui::vbRed, false);
+}
+
+void buildStrip(ui::Form& f) {
+    auto* strip = box(f, "fraTabMin", -1, &f, 11000, kStripButtonHeight + 240, ui::vbButtonFace, false);
+    outline(f, "fraTabMinBorder", -1, strip, 11000, kStripButtonHeight + 240);
+    command(f, "MinBt", 1, strip, 0, 0, 750, kStripButtonHeight, "")->setVisible(false);
+}
+
+void buildMeters(ui::Form& f) {
+    auto* vu = box(f, "fraVu", -1, &f, kMeterFrameSize, 6000, ui::vbButtonFace, false);
+    outline(f, "fraVUBorder", -1, vu, kMeterFrameSize, 6000);
+    for (const char* name : {"VuL", "VuR"}) {
+        auto* m = f.add<peakbar::Glowbar>(name, -1, vu);
+        m->InitProperties();
+        m->setMaxLevel(300);
+        m->setLevel(0);
+        ui::geometry::move(m, QString::fromLatin1(name) == "VuL" ? 75 : 330, 75, 210, 5000);
+    }
+    for (const char* name : {"lblL", "lblR"}) {
+        const bool left = QString::fromLatin1(name) == "lblL";
+        text(f, name, -1, vu, left ? 105 : 360, 5760, 150, 195, left ? "L" : "R")->setAlignment(2);
+    }
+    auto* src = text(f, "lblVUSrc", -1, vu, 225, 5805, 165, 240, "p");
+    src->setAlignment(2);
+    src->setVisible(false);
+}
+
 } // namespace
 
 void BuildMainDesign(frmMain& f) {
@@ -72,45 +256,25 @@ void BuildMainDesign(frmMain& f) {
     f.setBackColor(ui::vbButtonFace);
     f.resize(800, 600);
 
-    // The panel with the display, the time-announce jingle button and the microphone frame.
-    auto* panel = box(f, "fraPanel", -1, &f, 11000, 2535, ui::vbButtonFace, true);
-    auto* display = box(f, "picDispBack", -1, panel, 5000, 1095, 0, true);
-    for (int i = 0; i < 2; ++i) {
-        auto* l = f.add<ui::Label>("lblPlayMode", i, display);
-        place(l, 120, 330 + 165 * i, 300, 165);
-        l->setBackStyle(0);
-        l->setForeColor(0x00FFFF80);
-    }
-    auto* ta = f.add<ui::lvButtons_H>("b_tmAnJin", -1, panel);
-    place(ta, 5160, 120, 1500, 735);
-    ta->setUseMnemonic(false);
-    box(f, "fx_LEDtmAnJin", -1, panel, 255, 105, 0x00FFFF80, false)->setEnabled(false);
-    auto* mic = box(f, "fraMic", -1, panel, 1500, 2295, ui::vbButtonFace, true);
-    auto* micPush = f.add<ui::lvButtons_H>("btMicPush", -1, mic);
-    place(micPush, 120, 120, 1260, 1095);
-    box(f, "MicOL", -1, mic, 150, 150, ui::vbRed, false);
-
     auto* jingles = box(f, "fraJingles", -1, &f, 11000, 6000, ui::vbButtonFace, true);
-    auto* border = f.add<ui::Shape>("fraJinglesBorder", -1, jingles);
-    place(border, 0, 0, 11000, 6000);
-    border->setBorderColor(ui::vbButtonShadow);
+    outline(f, "fraJinglesBorder", -1, jingles, 11000, 6000);
     auto* hot = box(f, "fraHotJingles", -1, &f, 11000, 1380, ui::vbButtonFace, true);
-    auto* hotBorder = f.add<ui::Shape>("fraHotJinglesBorder", -1, hot);
-    place(hotBorder, 0, 0, 11000, 1380);
-    hotBorder->setBorderColor(ui::vbButtonShadow);
+    outline(f, "fraHotJinglesBorder", -1, hot, 11000, 1380);
 
-    box(f, "fraTabMin", -1, &f, 11000, 900, ui::vbButtonFace, false);
-    auto* vu = box(f, "fraVu", -1, &f, 615, 6000, ui::vbButtonFace, false);
-    auto* src = f.add<ui::Label>("lblVUSrc", -1, vu);
-    place(src, 210, 5760, 195, 240);
-    src->setBackStyle(0);
-    src->setAlignment(2);
-    src->setVisible(false);
+    BuildControlDesign(f);
 
     for (int i = 0; i < 8; ++i)
         box(f, "picSizeGrip", i, &f, 120, 120, ui::vbButtonFace, true);
 
     buildSlotZero(f, jingles);
+}
+
+void BuildControlDesign(ui::Form& f) {
+    buildPanel(f);
+    buildTabs(f);
+    buildMic(f);
+    buildStrip(f);
+    buildMeters(f);
 }
 
 void ApplyGlyphFonts(frmMain& f) {

@@ -21,7 +21,7 @@ GridLinks makeDefaults()
                l.b_tmAnJinTog, l.TmAnnFormat, l.StopPlayStream);
     l.timeAnnounceOn = [] { return ToggleOn("ckTmAnn"); };
     l.liveSourceOn = [] { return grid().LiveStreamOn != 0; };
-    SetUnbound(l.TabDraw, l.settingsOK, l.hideMinimalViewEditor, l.hideSearchWindow, l.GetWindowPos,
+    SetUnbound(l.settingsOK, l.hideMinimalViewEditor, l.hideSearchWindow, l.GetWindowPos,
                l.CloseMidiInDevice, l.CloseMidiOutDevice);
     l.setClipboardText = [](const std::string& text) { sr::SetClipboardText(text); };
     return l;

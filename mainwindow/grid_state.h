@@ -88,7 +88,6 @@ struct GridLinks {
     std::function<void(bool keepError)> StopPlayStream;
     std::function<bool()> timeAnnounceOn, liveSourceOn;
     // Layout, settings dialog, search window.
-    std::function<void(int tab)> TabDraw;
     std::function<void()> settingsOK; // the settings dialog's OK action
     std::function<void()> hideMinimalViewEditor, hideSearchWindow, GetWindowPos;
     // MIDI devices at exit.

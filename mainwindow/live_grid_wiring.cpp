@@ -19,7 +19,6 @@
 #include "mainwindow/key_table.h"
 #include "mainwindow/main_lifecycle.h"
 #include "mainwindow/modifier_poll.h"
-#include "mainwindow/operation_controls.h"
 #include "mainwindow/palette_commands.h"
 #include "mainwindow/palette_list.h"
 #include "mainwindow/press_road.h"
@@ -167,9 +166,6 @@ void ConnectJingleButtons()
         };
         if (b->OLEDropMode() == 0)
             b->setOLEDropMode(1);
-        describe(b, "b_jingle", i);
-        if (auto* box = f->get<QWidget>(QStringLiteral("ckJingSel"), i))
-            describe(box, "ckJingSel", i);
     }
 }
 
@@ -177,7 +173,6 @@ void AttachGrid(ui::Form& form)
 {
     const bool first = GridForm() != &form;
     setGridForm(&form);
-    EnsureOperationControls(form);
     ConnectJingleButtons();
     if (!first)
         return;
@@ -242,8 +237,6 @@ void InstallLiveGrid()
         if (draw)
             draw(drawType);
         ConnectJingleButtons(); // a rebuilt grid has new buttons
-        if (ui::Form* f = GridForm())
-            RaiseOperationControls(*f);
     };
     h.lstPalRefresh = [] { lstPalRefresh(); };
     h.selectPalette = [](const std::string& palette) { SelectPalette(palette); };

@@ -16,7 +16,7 @@ namespace sr::mainwindow {
 // when start-up has filled the main window (FormsLoad "frmMain"), the grid attaches to it.
 void InstallLiveGrid();
 
-// Attaches the grid to a window: creates the operation controls the window lacks, connects the events
+// Attaches the grid to a window: connects the events
 // and starts the refresh tick and the flash timers. Attaching again reconnects new grid buttons.
 void AttachGrid(ui::Form& form);
 // Connects the events of every jingle button the window has now (after the grid was rebuilt).

@@ -6,6 +6,7 @@
 #include "core/error_trap.h"
 #include "core/startup/program_values.h"
 #include "mainwindow/grid_state.h"
+#include "mainwindow/tab_contents.h"
 #include "platform/audio/bass_api.h"
 #include "platform/ui/lv_button.h"
 #include "platform/ui/picture_box.h"
@@ -92,7 +93,7 @@ void ChangeTab(int n)
             return;
         gridLinks().ResetOption();
         config::settings().ActiveTab = std::uint8_t(n);
-        gridLinks().TabDraw(n);
+        TabDraw(n);
         if (auto* t = Ctl<ui::lvButtons_H>("ckTab", n))
             t->setFontStyle(2);
         if (auto* f = Ctl<QWidget>("fraTab", n))

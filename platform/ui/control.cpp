@@ -23,6 +23,8 @@ void setControlName(QWidget* w, const QString& name, int index)
     w->setProperty("_sr_name", name);
     w->setProperty("_sr_index", index);
     w->setObjectName(index >= 0 ? QStringLiteral("%1(%2)").arg(name).arg(index) : name);
+    // Screen readers (and the end-to-end tests) see the program name where the bridge publishes no id.
+    w->setAccessibleDescription(w->objectName());
 }
 
 } // namespace sr::ui

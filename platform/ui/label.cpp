@@ -28,6 +28,7 @@ void Label::setUseMnemonic(bool on)
 void Label::refreshText()
 {
     setText(normaliseLineBreaks(parseCaption(m_caption, m_useMnemonic).text));
+    setAccessibleName(text());
     if (m_autoSize)
         adjustSize();
 }

@@ -29,6 +29,7 @@ void lvButtons_H::setCaption(const QString& caption)
     if (caption == m_caption)
         return;
     m_caption = caption;
+    setAccessibleName(displayText());
     updateShortcut();
     update();
 }
@@ -41,6 +42,7 @@ QString lvButtons_H::displayText() const
 void lvButtons_H::setUseMnemonic(bool on)
 {
     m_useMnemonic = on;
+    setAccessibleName(displayText());
     updateShortcut();
     update();
 }

@@ -117,7 +117,7 @@ TEST_F(Assembly, ChecksEveryMemberTheTablesDeclare) {
         {"core/config/load_hooks.h", "LoadHooks"},    {"core/config/settings_save.h", "SaveHooks"},
         {"audio/engine_links.h", "EngineLinks"},      {"audio/palette_links.h", "PaletteLinks"},
         {"mainwindow/grid_state.h", "GridLinks"},     {"mainwindow/grid_state.h", "GridMidi"},
-        {"mainwindow/form_draw.h", "LayoutStages"},   {"language/main_window_texts.h", "MainTextState"},
+        {"mainwindow/layout_stages.h", "SettingsDialogLayout"}, {"language/main_window_texts.h", "MainTextState"},
     };
     for (const auto& [header, table] : tables) {
         const auto declared = declaredMembers(header, table);

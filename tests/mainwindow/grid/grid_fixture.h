@@ -13,6 +13,7 @@
 #include "core/config/settings_values.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
+#include "mainwindow/frm_main_design.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/live_grid_wiring.h"
@@ -92,9 +93,10 @@ protected:
             form->add<ui::Label>("lblPlaylist", i)->setCaption("P");
             form->add<ui::Label>("lblbtnumber", i);
         }
+        mainwindow::BuildControlDesign(*form);
         for (const char* n : {"ckTmAnn", "b_tmAnJin", "ckAssign", "ckAutoRepI", "ckTouchI", "ckPlayStopI",
                               "ckNoStopI", "ckColorI", "ckFXI", "ckLoopI", "ckPlayStream", "ckMixByTa"})
-            form->add<ui::lvButtons_H>(n)->setBackColor(kTheme);
+            form->get<ui::lvButtons_H>(n)->setBackColor(kTheme);
         mainwindow::AttachGrid(*form);
     }
 

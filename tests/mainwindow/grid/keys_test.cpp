@@ -50,7 +50,6 @@ protected:
         g.CkAssignTog = rec("assign");
         g.CkTmAnnTog = rec("time announce");
         g.b_tmAnJinTog = rec("announce jingle");
-        g.TabDraw = [this](int n) { log.push_back("tab " + std::to_string(n)); };
         g.timeAnnounceOn = [this] {
             log.push_back("stop all");
             return false;
@@ -147,7 +146,11 @@ TEST_F(GridKeys, TheKeyTable)
         mainwindow::ChangeTab(0);
         mainwindow::NotSavePal();
         log.clear();
+        // A tab switch shows as the tab the window switched to, before what the key did next.
+        config::settings().ActiveTab = 9;
         Press(r.key, r.event);
+        if (config::settings().ActiveTab != 9)
+            log.insert(log.begin(), "tab " + std::to_string(config::settings().ActiveTab));
         EXPECT_EQ(log, r.expected);
     }
     ui::InputState::setModifiers(Qt::NoModifier);

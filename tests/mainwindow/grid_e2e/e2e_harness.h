@@ -2,15 +2,23 @@
 // What the end-to-end tests of the real player share: running outside tools, waiting on them, a
 // screenshot of the X display, the captured output as blocks of loudness, and the player itself
 // under Xvfb with a window manager and an accessibility bus, its controls found by program name.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QRect>
 #include <QPoint>
 #include <QProcess>
 #include <QThread>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <unistd.h>
@@ -72,8 +80,22 @@ inline bool saveScreenshot(const QString& display, const QString& png)
             img.setPixel(int(x), int(y), qRgb(px[2], px[1], px[0]));
         }
     }
+    QDir().mkpath(QFileInfo(png).path());
     return img.save(png);
 }
+
+// Where screenshots for review are kept: artefacts/ in the build folder.
+inline QString artefact(const QString& name)
+{
+    return QDir(QString::fromLatin1(SR_BIN_DIR) + "/../artefacts").filePath(name);
+}
+
+// One control as the accessibility tree shows it.
+struct Control {
+    QString name; // its caption or value
+    QRect screen; // pixels on the screen
+    bool showing = false;
+};
 
 // The peak of the left channel in blocks of `ms`, from a captured output (32-bit float stereo WAV).
 inline std::vector<double> blockPeaks(const QString& wav, int ms)
@@ -143,10 +165,27 @@ public:
 
     bool start(const QString& folder)
     {
-        m_display = ":" + QString::number(200 + getpid() % 500);
-        m_xvfb.start("/usr/bin/Xvfb", {m_display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-        if (!m_xvfb.waitForStarted() ||
-            !waitFor(10000, [&] { return QFileInfo::exists("/tmp/.X11-unix/X" + m_display.mid(1)); }))
+        // A display of its own: a server that finds its number taken ends at once, and the next is tried.
+        m_display.clear();
+        for (int n = 200 + getpid() % 500, tries = 0; m_display.isEmpty() && tries < 20; ++n, ++tries) {
+            if (QFileInfo::exists(QString("/tmp/.X%1-lock").arg(n)) ||
+                QFileInfo::exists(QString("/tmp/.X11-unix/X%1").arg(n)))
+                continue;
+            const QString candidate = ":" + QString::number(n);
+            m_xvfb.start("/usr/bin/Xvfb", {candidate, "-screen", "0", m_screen, "-nolisten", "tcp"});
+            if (!m_xvfb.waitForStarted())
+                return false;
+            const bool up = waitFor(10000, [&] {
+                return m_xvfb.state() != QProcess::Running ||
+                       QFileInfo::exists("/tmp/.X11-unix/X" + candidate.mid(1));
+            });
+            QThread::msleep(200);
+            if (up && m_xvfb.state() == QProcess::Running)
+                m_display = candidate;
+            else
+                m_xvfb.waitForFinished(2000);
+        }
+        if (m_display.isEmpty())
             return false;
         m_env = QProcessEnvironment::systemEnvironment();
         m_env.insert("DISPLAY", m_display);
@@ -230,6 +269,56 @@ public:
     void xdotool(const QStringList& args) { run("/usr/bin/xdotool", args, m_env); }
     void key(const QString& keysym) { xdotool({"key", keysym}); }
 
+    // The screen Xvfb offers ("1600x1000x24"); set before start.
+    void setScreen(const QString& screen) { m_screen = screen; }
+
+    // Every control with its program name, with its place on the screen, read from the accessibility tree.
+    QMap<QString, Control> controls() const
+    {
+        QMap<QString, Control> out;
+        const QString script = QString::fromLatin1(SR_SOURCE_DIR) + "/tests/mainwindow/grid_e2e/accessible_tree.py";
+        const QString lines = run("/usr/bin/python3", {script, "Stingrack"}, m_env);
+        for (const QString& line : lines.split('\n', Qt::SkipEmptyParts)) {
+            const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+            const QString desc = o.value("desc").toString();
+            if (desc.isEmpty() || out.contains(desc))
+                continue;
+            Control c;
+            c.name = o.value("name").toString();
+            c.showing = o.value("showing").toBool();
+            const QJsonArray e = o.value("ext").toArray();
+            if (e.size() == 4)
+                c.screen = QRect(e[0].toInt(), e[1].toInt(), e[2].toInt(), e[3].toInt());
+            out.insert(desc, c);
+        }
+        if (out.isEmpty())
+            m_lastTreeOutput = lines;
+        return out;
+    }
+    // The controls once all of `names` are there (a read while the window lays itself out can come back
+    // short); empty after `ms` without them.
+    QMap<QString, Control> controlsWith(const QStringList& names, int ms = 15000) const
+    {
+        QMap<QString, Control> c;
+        const bool ok = waitFor(ms, [&] {
+            c = controls();
+            return std::all_of(names.begin(), names.end(), [&](const QString& n) { return c.contains(n); });
+        });
+        if (!ok)
+            ADD_FAILURE() << "accessibility tree: " << treeOutput();
+        return ok ? c : QMap<QString, Control>();
+    }
+    // What the last read of the tree printed when it found nothing (for failure messages).
+    std::string treeOutput() const { return m_lastTreeOutput.left(2000).toStdString(); }
+    void click(const Control& c)
+    {
+        const QPoint p = c.screen.center();
+        xdotool({"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+    }
+    // The main window's X id.
+    QString window() const { return m_window.section('\n', 0, 0); }
+    const QProcessEnvironment& env() const { return m_env; }
+
     const QString& display() const { return m_display; }
     QProcess& app() { return m_app; }
 
@@ -258,7 +347,8 @@ private:
         return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
 
-    QString m_display, m_window;
+    QString m_display, m_window, m_screen = QStringLiteral("1280x800x24");
+    mutable QString m_lastTreeOutput;
     QProcessEnvironment m_env;
     QProcess m_xvfb, m_dbus, m_wm, m_app;
 };

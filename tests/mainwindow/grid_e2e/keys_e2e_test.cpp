@@ -85,7 +85,7 @@ TEST(KeysEndToEnd, PaletteKeysSpaceCtrlClickAndThePaletteCommands)
     EXPECT_EQ(player.text("txtDisPal"), "Mike");
 
     // Play button 0, Esc stops it, Space plays it again, Esc.
-    ASSERT_TRUE(player.click("description", "b_jingle0"));
+    ASSERT_TRUE(player.click("description", "b_jingle(0)"));
     QThread::msleep(800);
     player.key("Escape");
     QThread::msleep(800);
@@ -100,10 +100,10 @@ TEST(KeysEndToEnd, PaletteKeysSpaceCtrlClickAndThePaletteCommands)
     QThread::msleep(400);
     EXPECT_TRUE(player.showing("lblDispMessage"));
     EXPECT_FALSE(player.text("lblDispMessage").isEmpty());
-    EXPECT_TRUE(player.showing("ckJingSel0")) << "the selection boxes show on the buttons with a jingle";
+    EXPECT_TRUE(player.showing("ckJingSel(0)")) << "the selection boxes show on the buttons with a jingle";
     EXPECT_TRUE(sr::e2e::saveScreenshot(player.display(),
                                         QString::fromLatin1(SR_BIN_DIR) + "/../tests/keys_e2e_ctrl.png"));
-    player.click("description", "b_jingle1");
+    player.click("description", "b_jingle(1)");
     QThread::msleep(300);
     player.xdotool({"keyup", "ctrl"});
     QThread::msleep(800);

@@ -53,12 +53,7 @@ protected:
                   "Path_7=/srv/jingles/news & weather.wav\r\nBTNCol_7=#202080\r\n"
                   "Path_12=/srv/jingles/café_crème.ogg\r\nPath_29=/srv/jingles/LAST_ONE.flac\r\n");
         writeFile(path("HotJingles.ini"), "[HotJingles]\r\nPath_0=/srv/jingles/applause.wav\r\n");
-        ASSERT_TRUE(config::LoadSRini());
-        frmMain& f = MainForm();
-        LoadMainWindow();
-        f.resize(1000, 720);
-        f.show();
-        DrawJButtons(0);
+        showMainWindow();
         for (int slot : frmMain::slotsInUse()) {
             if (slot < kHotSlotBase)
                 openNames(std::int16_t(slot), "Morning", 0);
@@ -222,23 +217,24 @@ TEST_F(LayoutPassTest, MainwindowAFailingStageEndsThePassAndLeavesTheWindowUnloc
     ErrorCount = 0;
     ErrorCountMax = 1000;
     ErrorReportTopic.clear();
-    int grids = 0;
-    layoutStages().DrawDisplay = [] { throw VbError(5, "Invalid procedure call or argument"); };
-    layoutStages().endGridWait = [&] { ++grids; };
-    FormDraw("");
+    auto show = settingsDialogLayout().showMeterPosition;
+    settingsDialogLayout().showMeterPosition = [](const std::string&) {
+        throw VbError(5, "Invalid procedure call or argument");
+    };
+    dialog.gridWaitsEnded = 0;
+    FormDraw("init");
     EXPECT_NE(ErrorReportTopic.find("frmMain.FormDraw"), std::string::npos) << ErrorReportTopic;
     EXPECT_EQ(f.updateLocks, 0);
     EXPECT_EQ(ui::lockedWindow(), nullptr);
-    EXPECT_EQ(grids, 0); // the steps after the failure did not run
+    EXPECT_EQ(dialog.gridWaitsEnded, 0); // the steps after the failure did not run
 
-    layoutStages().DrawDisplay = nullptr;
+    settingsDialogLayout().showMeterPosition = show;
     FormDraw(""); // the next pass lays the window out again
-    EXPECT_EQ(grids, 1);
+    EXPECT_EQ(dialog.gridWaitsEnded, 1);
     mainValues().RecallGridBusy = 1; // a grid reset in progress keeps its wait state
     FormDraw("");
-    EXPECT_EQ(grids, 1);
+    EXPECT_EQ(dialog.gridWaitsEnded, 1);
     mainValues().RecallGridBusy = 0;
-    layoutStages().endGridWait = nullptr;
     SetErrorReportHost(nullptr);
     ErrorCountMax = 4;
 }

@@ -100,17 +100,14 @@ TEST_F(WindowTest, MainwindowPassesAskedForDuringTheBuildRunOnceAfterIt) {
     frmMain& f = MainForm();
     f.resize(900, 650);
     setGrid(6, 5);
-    int passes = 0;
     // A timer tick inside the build asks for passes; they wait and run once at its end.
     groupProgressHook() = [&](double) {
         FormDraw("");
         TopLeds(-1);
     };
-    layoutStages().PlayModeIcons = [&] { ++passes; };
     DrawJButtons(0);
     groupProgressHook() = [](double) {};
-    layoutStages().PlayModeIcons = nullptr;
-    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(dialog.gridWaitsEnded, 1); // every pass ends the settings dialog's grid wait
     EXPECT_EQ(f.updateLocks, 0);
     EXPECT_EQ(f.button(29)->Width(), f.pass.JButtonWidth);
 }

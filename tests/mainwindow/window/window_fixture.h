@@ -12,8 +12,12 @@
 #include "core/config/load_hooks.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_defaults.h"
+#include "core/config/settings_load.h"
 #include "core/config/settings_values.h"
 #include "mainwindow/frm_main.h"
+#include "mainwindow/jingle_buttons.h"
+#include "mainwindow/main_window_entry.h"
+#include "mainwindow/layout_stages.h"
 #include "mainwindow/private_fonts.h"
 #include "platform/ui/twips.h"
 #include "tests/core/qt_app_env.h"
@@ -40,9 +44,31 @@ protected:
         // The fonts the build made into its program folder.
         LoadPrivateFonts(SR_BIN_DIR);
         InstallFontSubstitutes();
+        // What the pass shows on the settings dialog, recorded.
+        dialog = {};
+        settingsDialogLayout() = {[this](const std::string& g) { dialog.glyph = g; },
+                                  [this](bool on) { dialog.peakEnabled = on; },
+                                  [this] { dialog.optionsHidden = true; }, [this] { ++dialog.gridWaitsEnded; }};
     }
 
+    struct DialogSeen {
+        std::string glyph = "(none)";
+        int peakEnabled = -1;
+        bool optionsHidden = false;
+        int gridWaitsEnded = 0;
+    } dialog;
+
     std::string path(const std::string& name) const { return m_folder + "/" + name; }
+
+    // The settings of the folder loaded, the main window shown at 1000 x 720 with the grid's groups built.
+    void showMainWindow() {
+        ASSERT_TRUE(config::LoadSRini());
+        frmMain& f = MainForm();
+        LoadMainWindow();
+        f.resize(1000, 720);
+        f.show();
+        DrawJButtons(0);
+    }
 
     QTemporaryDir m_dir;
     std::string m_folder;

@@ -1,0 +1,444 @@
+#include "mainwindow/layout_stages.h"
+
+#include <algorithm>
+
+#include "audio/engine_links.h"
+#include "core/config/settings_values.h"
+#include "core/startup/program_values.h"
+#include "core/startup/startup_hooks.h"
+#include "mainwindow/frm_main.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/meter_layout.h"
+#include "mainwindow/minimal_strip.h"
+#include "mainwindow/panel_layout.h"
+#include "mainwindow/private_fonts.h"
+#include "mainwindow/stop_tabs.h"
+#include "peakbar/glowbar.h"
+#include "platform/ui/twips.h"
+
+namespace sr::mainwindow {
+
+SettingsDialogLayout& settingsDialogLayout() {
+    static SettingsDialogLayout d;
+    return d;
+}
+
+namespace {
+
+using namespace ui::geometry;
+
+std::int32_t px() {
+    return std::max(RoundEven(ui::TwipsPerPixel()), 1);
+}
+
+TwipRect rectOf(const QWidget* w) {
+    return {RoundEven(left(w)), RoundEven(top(w)), RoundEven(width(w)), RoundEven(height(w))};
+}
+
+void place(QWidget* w, const TwipRect& r) {
+    if (w)
+        move(w, r.left, r.top, std::max(r.width, 0), std::max(r.height, 0));
+}
+
+void setFont(QWidget* w, const QString& face, double points, bool bold) {
+    if (!w)
+        return;
+    QFont q(face);
+    q.setPointSizeF(points);
+    if (auto* b = dynamic_cast<ui::lvButtons_H*>(w)) {
+        b->setFont(q);
+        b->setFontStyle(bold ? 2 : 0);
+    } else {
+        q.setBold(bold);
+        w->setFont(q);
+    }
+}
+
+// A control borrowed by the strip is moved only where the last "init" pass put it.
+bool livesIn(const QWidget* w, const QWidget* container) {
+    return w && container && w->parentWidget() == container;
+}
+
+QWidget* homeOf(frmMain& f, const ControlHome& h) {
+    if (h.container == "fraTab")
+        return f.control("fraTab", h.tab);
+    return f.control(QString::fromStdString(h.container));
+}
+
+void restoreHomes(frmMain& f, const config::Settings& s) {
+    f.picture("fraTabMin")->setVisible(false);
+    for (const ControlHome& h : NormalViewHomes(s.DisplayJingleSearch == 1)) {
+        QWidget* c = f.control(QString::fromStdString(h.name));
+        QWidget* home = homeOf(f, h);
+        if (!c || !home)
+            continue;
+        setContainer(c, home);
+        if (h.top >= 0)
+            setTop(c, h.top);
+        if (h.height >= 0)
+            setHeight(c, h.height);
+        if (h.left >= 0)
+            setLeft(c, h.left);
+        if (h.width >= 0)
+            setWidth(c, h.width);
+        if (!h.face.empty())
+            setFont(c, QString::fromStdString(h.face), h.points, h.bold);
+        if (h.show)
+            c->setVisible(true);
+    }
+    if (auto* l = f.label("lblDispMessage"))
+        l->setVisible(true);
+    if (auto* l = f.label("txtDisPal"))
+        l->setVisible(true);
+    for (int i = 0; i < 4; ++i)
+        f.control("ckTab", i)->setVisible(true);
+    f.shape("fraPanelBorder")->Move(0, 0);
+    f.picture("fraPanel")->setVisible(true);
+    f.picture("fraMic")->setVisible(true);
+    ChangeTab(config::settings().ActiveTab);
+    startup::startupHooks().LnStrings("frmMain");
+}
+
+} // namespace
+
+void NormalPanelStage(frmMain& f, bool init) {
+    const config::Settings& s = config::settings();
+    if (init)
+        restoreHomes(f, s);
+
+    auto* panel = f.picture("fraPanel");
+    auto* mic = f.picture("fraMic");
+    TabAreaInput in;
+    in.clientWidth = RoundEven(f.ScaleWidth());
+    in.clientHeight = RoundEven(f.ScaleHeight());
+    in.twipsPerPixel = px();
+    in.micInUse = s.InputEnabled == 1 && s.DeviceSingleActive == 0;
+    in.micWidth = RoundEven(mic->Width());
+    in.panelHeight = RoundEven(panel->Height());
+    in.tabButtonHeight = RoundEven(height(f.control("ckTab", 0)));
+    if (init)
+        for (int i = 0; i < 4; ++i)
+            setLeft(f.control("fraTab", i), 120);
+    in.tabFrameLeft = RoundEven(left(f.control("fraTab", 0)));
+    const TabArea a = ComputeTabArea(in);
+    for (int i = 0; i < 4; ++i) {
+        place(f.control("ckTab", i), a.tabButtons[std::size_t(i)]);
+        QWidget* frame = f.control("fraTab", i);
+        move(frame, a.tabFrame.left, a.tabFrame.top, a.tabFrame.width);
+        if (auto* b = f.get<ui::Shape>("fraTabBorder", i)) {
+            if (init)
+                b->Move(0, 0, -1, height(frame));
+            b->setWidth(width(frame));
+        }
+    }
+    move(panel, a.panel.left, a.panel.top, a.panel.width);
+    mic->setVisible(a.micVisible);
+    if (auto* led = f.control("MicOL"); led && livesIn(led, mic))
+        led->setVisible(a.micVisible);
+    if (a.micVisible)
+        move(mic, a.mic.left, a.mic.top);
+
+    // The panel's five columns.
+    const PanelColumns c = ComputePanelColumns(RoundEven(panel->Width()));
+    if (auto* search = f.control("btSearch"); livesIn(search, panel))
+        search->setVisible(s.DisplayJingleSearch == 1);
+    f.shape("fraPanelBorder")->Move(0, 0, panel->Width(), panel->Height());
+    auto at = [&](const char* name, std::int32_t l) {
+        if (QWidget* w = f.control(name); livesIn(w, panel)) {
+            setLeft(w, l);
+            setWidth(w, c.buttonWidth);
+        }
+    };
+    at("ckAutoRep", c.autoRepLeft);
+    at("ckTouch", c.touchLeft);
+    at("ckAutoMix", c.autoMixLeft);
+    at("btStop", c.stopLeft);
+    at("btExit", c.stopLeft);
+    for (const char* name : {"btDn", "btUp", "btSearch"})
+        if (QWidget* w = f.control(name); livesIn(w, panel))
+            setWidth(w, c.buttonWidth);
+    auto* display = f.picture("picDispBack");
+    if (livesIn(display, panel)) {
+        display->setLeft(c.displayLeft);
+        display->setWidth(c.displayWidth);
+    }
+    if (auto* msg = f.label("lblDispMessage")) {
+        msg->setLeft(f.label("lblDate")->Left());
+        msg->setWidth(std::max(0.0, display->Width() - 120));
+    }
+
+    if (init) {
+        if (a.micVisible)
+            f.shape("fraMicBorder")->Move(0, 0, mic->Width(), mic->Height());
+        f.label("lblDate")->setLeft(80);
+        f.label("txtDisPal")->setLeft(80);
+    }
+    gridLinks().TmAnnFormat();
+}
+
+void MinimalStripStage(frmMain& f, bool init) {
+    const config::Settings& s = config::settings();
+    auto* strip = f.picture("fraTabMin");
+    StripInput in;
+    in.clientWidth = RoundEven(f.ScaleWidth());
+    in.twipsPerPixel = px();
+    in.displayJingleSearch = s.DisplayJingleSearch == 1;
+    in.inputEnabled = s.InputEnabled == 1;
+    in.wantedMask = StripWantedMask(s.MVHideElmts);
+    in.order = s.MVElmtsOrder;
+    in.hideMask = s.MVHideElmts;
+    in.hiddenList = StripHiddenList(s.MVHideElmts);
+    const StripLayout r = ComputeMinimalStrip(in);
+    strip->setWidth(r.width);
+    strip->setLeft(120);
+
+    if (init) {
+        strip->setVisible(true);
+        auto glyph = [&](const char* name, const char* g) {
+            if (auto* b = f.get<ui::lvButtons_H>(name)) {
+                setContainer(b, strip);
+                b->setTop(120);
+                b->setCaption(QString::fromLatin1(g));
+                setFont(b, kIconFace, 30, false);
+            }
+        };
+        glyph("btExit", "e");
+        f.control("btExit")->setVisible(true);
+        setHeight(f.control("btExit"), kStripButtonHeight);
+        setWidth(f.control("btExit"), 750);
+        glyph("btSettings", "t");
+        move(f.control("btSettings"), 120, 120, 750, kStripButtonHeight);
+        f.control("btSettings")->setVisible(true);
+        glyph("btStop", "s");
+        move(f.control("btStop"), left(f.control("btStop")), 120, 750, kStripButtonHeight);
+        f.control("btStop")->setVisible(true);
+        for (int bit : {8, 16, 32})
+            glyph(StripElementControl(bit), StripElementGlyph(bit));
+        glyph("btUp", "p");
+        glyph("btDn", "q");
+        for (const char* name : {"btUp", "btDn"}) {
+            setHeight(f.control(name), kStripButtonHeight);
+            f.control(name)->setVisible(true);
+        }
+        if (auto* list = f.control("lstPal")) {
+            setContainer(list, strip);
+            move(list, kStripPaletteListLeft, 120, -1, kStripButtonHeight);
+            list->setVisible(true);
+        }
+        auto* display = f.picture("picDispBack");
+        setContainer(display, strip);
+        move(display, left(display), 120, kStripDisplayWidth, kStripButtonHeight);
+        display->setVisible(true);
+        f.label("lblDispMessage")->setVisible(false);
+        f.label("txtDisPal")->setVisible(false);
+        for (int bit : {64, 128})
+            glyph(StripElementControl(bit), StripElementGlyph(bit));
+        if (auto* led = f.control("MicOL")) {
+            setContainer(led, strip);
+            led->setVisible(true);
+        }
+        glyph("btSearch", "m");
+        for (int bit : {1, 2, 4})
+            glyph(StripElementControl(bit), StripElementGlyph(bit));
+        for (int bit : kStripBits)
+            setHeight(f.control(StripElementControl(bit)), kStripButtonHeight);
+        setHeight(f.control("btSearch"), kStripButtonHeight);
+        f.picture("fraPanel")->setVisible(false);
+        f.picture("fraMic")->setVisible(false);
+        for (int i = 0; i < 4; ++i) {
+            f.control("fraTab", i)->setVisible(false);
+            f.control("ckTab", i)->setVisible(false);
+        }
+    }
+
+    // Every pass: sizes, the right-hand group, the elements that fit in the user's order.
+    auto borrowed = [&](const char* name) -> QWidget* {
+        QWidget* w = f.control(name);
+        return livesIn(w, strip) ? w : nullptr;
+    };
+    for (const char* name : {"btUp", "btDn", "btSearch"})
+        if (QWidget* w = borrowed(name))
+            setWidth(w, r.buttonWidth);
+    for (std::size_t i = 0; i < kStripBits.size(); ++i) {
+        if (QWidget* w = borrowed(StripElementControl(kStripBits[i]))) {
+            setWidth(w, r.elementWidths[i]);
+            w->setVisible(false);
+        }
+        if (QWidget* m = f.control("MinBt", kStripBits[i]))
+            setWidth(m, r.elementWidths[i]);
+    }
+    if (QWidget* w = borrowed("btExit"))
+        setLeft(w, r.exitLeft);
+    if (QWidget* w = borrowed("btStop"))
+        setLeft(w, r.stopLeft);
+    if (QWidget* w = borrowed("picDispBack"))
+        setLeft(w, r.displayLeft);
+    if (QWidget* w = borrowed("lstPal"))
+        setWidth(w, r.paletteListWidth);
+    if (QWidget* w = borrowed("btUp"))
+        setLeft(w, r.upLeft);
+    if (QWidget* w = borrowed("btDn"))
+        setLeft(w, r.dnLeft);
+    if (QWidget* w = borrowed("btSearch")) {
+        w->setVisible(r.searchVisible);
+        if (r.searchVisible)
+            setLeft(w, r.searchLeft);
+    }
+    for (const StripElement& e : r.shown)
+        if (QWidget* w = borrowed(StripElementControl(e.bit))) {
+            setLeft(w, e.left);
+            w->setVisible(true);
+        }
+    if (QWidget* led = borrowed("MicOL")) {
+        QWidget* push = f.control("btMicPush");
+        led->setVisible(push && !push->isHidden());
+    }
+    strip->setHeight(r.height);
+    f.shape("fraTabMinBorder")->Move(0, 0, strip->Width(), strip->Height());
+}
+
+bool MeterStage(frmMain& f, bool init, bool& stacked) {
+    const config::Settings& s = config::settings();
+    auto* vuL = f.get<peakbar::Glowbar>("VuL");
+    auto* vuR = f.get<peakbar::Glowbar>("VuR");
+    auto* vu = f.picture("fraVu");
+    auto* jingles = f.picture("fraJingles");
+    auto* hot = f.picture("fraHotJingles");
+    auto* strip = f.picture("fraTabMin");
+    auto* display = f.picture("picDispBack");
+    auto* lblL = f.label("lblL");
+    auto* lblR = f.label("lblR");
+    auto* src = f.label("lblVUSrc");
+
+    MeterPlaces cur;
+    cur.home = vuL->parentWidget() == display ? MeterHome::Display : MeterHome::Frame;
+    cur.horizontal = vuL->Horizontal();
+    cur.showPeak = vuL->ShowPeak();
+    cur.metersVisible = !vuL->isHidden();
+    cur.vuL = rectOf(vuL);
+    cur.vuR = rectOf(vuR);
+    cur.vu = rectOf(vu);
+    cur.vuVisible = !vu->isHidden();
+    cur.vuBorder = rectOf(f.shape("fraVUBorder"));
+    cur.lblLLeft = RoundEven(lblL->Left());
+    cur.lblLTop = RoundEven(lblL->Top());
+    cur.lblRLeft = RoundEven(lblR->Left());
+    cur.lblRTop = RoundEven(lblR->Top());
+    cur.srcLeft = RoundEven(src->Left());
+    cur.srcTop = RoundEven(src->Top());
+    cur.srcPoints = src->FontSize();
+    const TwipRect j = rectOf(jingles);
+    cur.jinglesLeft = j.left;
+    cur.jinglesTop = j.top;
+    cur.jinglesWidth = j.width;
+    cur.jinglesHeight = j.height;
+    cur.hotTop = RoundEven(hot->Top());
+    cur.hotVisible = !hot->isHidden();
+    cur.stripTop = RoundEven(strip->Top());
+
+    MeterInput in;
+    in.vuPos = s.VUPos;
+    in.init = init;
+    in.width = RoundEven(f.ScaleWidth());
+    in.height = RoundEven(f.ScaleHeight());
+    in.stripHeight = RoundEven(strip->Height());
+    in.panelHeight = RoundEven(f.picture("fraPanel")->Height());
+    in.hotHeight = RoundEven(hot->Height());
+    in.edgeOffset = startup::programValues().EdgeOffset;
+    in.hotJinglesPos = s.HotJinglesPos;
+    in.minimalView = s.MinimalView == 1;
+    in.minimalTop = s.MinimalTop == 1;
+    in.joined = s.JoinedJButtons == 1;
+    in.displayWidth = RoundEven(display->Width());
+    const MeterResult r = ComputeMeters(in, cur);
+    stacked = r.stacked;
+    if (!r.ran)
+        return false;
+    const MeterPlaces& p = r.places;
+
+    if (init) {
+        QWidget* home = p.home == MeterHome::Display ? static_cast<QWidget*>(display) : vu;
+        for (auto* m : {vuL, vuR}) {
+            setContainer(m, home);
+            if (s.VUPos != "n")
+                m->setHorizontal(p.horizontal); // exchanges width and height; the sizes follow below
+            m->setShowPeak(p.showPeak);
+            m->setVisible(p.metersVisible);
+            m->raise();
+        }
+        src->setFontSize(p.srcPoints);
+        SettingsDialogLayout& d = settingsDialogLayout();
+        if (r.dialog.positionGlyph)
+            d.showMeterPosition(*r.dialog.positionGlyph);
+        if (r.dialog.peakOptionEnabled)
+            d.enablePeakOption(*r.dialog.peakOptionEnabled);
+        if (r.dialog.hideMeterOptions)
+            d.hideMeterOptions();
+    }
+    place(vu, p.vu);
+    vu->setVisible(p.vuVisible);
+    place(f.shape("fraVUBorder"), p.vuBorder);
+    if (s.VUPos != "n") {
+        place(vuL, p.vuL);
+        place(vuR, p.vuR);
+    }
+    lblL->Move(p.lblLLeft, p.lblLTop);
+    lblR->Move(p.lblRLeft, p.lblRTop);
+    src->Move(p.srcLeft, p.srcTop);
+    jingles->Move(p.jinglesLeft, p.jinglesTop, p.jinglesWidth, r.stacked ? p.jinglesHeight : -1);
+    if (r.stacked) {
+        hot->setVisible(p.hotVisible);
+        if (p.hotVisible)
+            hot->setTop(p.hotTop);
+        if (s.MinimalView == 1)
+            strip->setTop(p.stripTop);
+        if (r.anchor)
+            f.pass.anchor = *r.anchor;
+    }
+    return true;
+}
+
+void DrawDisplay() {
+    if (startup::programValues().MainNotReady == 1)
+        return;
+    frmMain& f = MainForm();
+    const config::Settings& s = config::settings();
+    auto* display = f.picture("picDispBack");
+    auto* panel = f.picture("fraPanel");
+    if (s.MinimalView != 1 && display->parentWidget() == panel) {
+        const double h = 1095 + (s.DisPalName == 1 ? 180 : 0);
+        display->setHeight(h);
+        for (const char* name : {"ckAutoRep", "ckTouch", "ckAutoMix"})
+            if (QWidget* w = f.control(name); livesIn(w, panel))
+                move(w, left(w), h + 225, -1, std::max(0.0, panel->Height() - h - 345));
+    }
+    if (s.VUPos == "d") {
+        auto* vuL = f.control("VuL");
+        setHeight(vuL, std::max(0.0, display->Height() - 120));
+        setHeight(f.control("VuR"), height(vuL));
+    }
+}
+
+void PlayModeIcons() {
+    frmMain& f = MainForm();
+    const config::Settings& s = config::settings();
+    auto* icon0 = f.label("lblPlayMode", 0);
+    auto* icon1 = f.label("lblPlayMode", 1);
+    if (s.MinimalView != 1) {
+        icon0->setCaption({});
+        icon1->setCaption({});
+        return;
+    }
+    auto shown = [&](const char* name) {
+        QWidget* w = f.control(name);
+        return w && !w->isHidden();
+    };
+    icon0->setCaption(shown("ckAutoMix") ? QString() : QString(s.AutoMix == 1 ? "a" : "n"));
+    if (shown("ckAutoRep") && shown("ckTouch")) {
+        icon1->setCaption({});
+        return;
+    }
+    icon1->setCaption(s.Touch == 1 ? "v" : (s.Autorepeat == 1 ? "r" : "w"));
+}
+
+} // namespace sr::mainwindow

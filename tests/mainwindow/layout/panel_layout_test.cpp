@@ -1,0 +1,153 @@
+// The normal view's bottom band and the tab contents: the worked examples as tables.
+#include "mainwindow/panel_layout.h"
+#include "mainwindow/tab_contents.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace sr::mainwindow;
+
+namespace {
+
+struct TabCase {
+    std::int32_t width;
+    bool mic;
+    std::int32_t tab, panelLeft, panelWidth, micLeft;
+};
+
+} // namespace
+
+TEST(MainwindowTabArea, TabWidthPanelAndMicrophoneFrameByClientWidth) {
+    const TabCase cases[] = {
+        {12000, false, 1350, 5640, 6240, 0},
+        {12000, true, 1245, 6765, 5115, 5220}, // floor(5017.5) / 4 rounds to 1254, snaps to 1245
+        {13095, false, 1485, 0, 0, 0},         // 1486.75 rounds to 1487, snaps to 1485
+    };
+    for (const TabCase& c : cases) {
+        TabAreaInput in;
+        in.clientWidth = c.width;
+        in.clientHeight = 8000;
+        in.micInUse = c.mic;
+        const TabArea a = ComputeTabArea(in);
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(a.tabWidth, c.tab);
+        EXPECT_EQ(a.tabFrame.width, 4 * c.tab);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(a.tabButtons[std::size_t(i)].left, 120 + i * c.tab); // the buttons touch
+        EXPECT_EQ(a.micVisible, c.mic);
+        if (c.panelWidth) {
+            EXPECT_EQ(a.panel.left, c.panelLeft);
+            EXPECT_EQ(a.panel.width, c.panelWidth);
+            EXPECT_EQ(a.panel.left + a.panel.width, c.width - 120);
+        }
+        if (c.mic)
+            EXPECT_EQ(a.mic.left, c.micLeft);
+        // The panel's bottom stands 120 above the window's; the tab buttons end level with it.
+        EXPECT_EQ(a.panel.top, 8000 - 2535 - 120);
+        EXPECT_EQ(a.tabButtons[0].bottom(), a.panel.top + 2535);
+        EXPECT_EQ(a.tabFrame.top, a.panel.top);
+    }
+}
+
+TEST(MainwindowTabArea, AWindowNarrowerThanTheBandGivesNoNegativeWidth) {
+    TabAreaInput in;
+    in.clientWidth = 900;
+    in.clientHeight = 1000;
+    in.micInUse = true;
+    const TabArea a = ComputeTabArea(in);
+    EXPECT_EQ(a.tabWidth, 0);
+    EXPECT_EQ(a.panel.width, 0);
+    EXPECT_EQ(ComputePanelColumns(300).buttonWidth, 0);
+}
+
+TEST(MainwindowPanelColumns, FiveColumnsFromThePanelWidth) {
+    struct Case {
+        std::int32_t panel, pitch, lefts[4], button, display;
+    } const cases[] = {
+        {7200, 1410, {1530, 2940, 4350, 5760}, 1290, 4095},
+        {6135, 1197, {1317, 2514, 3711, 4908}, 1080, 3465},
+    };
+    for (const Case& c : cases) {
+        const PanelColumns p = ComputePanelColumns(c.panel);
+        SCOPED_TRACE(c.panel);
+        EXPECT_EQ(p.pitch, c.pitch);
+        EXPECT_EQ(p.autoRepLeft, c.lefts[0]);
+        EXPECT_EQ(p.touchLeft, c.lefts[1]);
+        EXPECT_EQ(p.autoMixLeft, c.lefts[2]);
+        EXPECT_EQ(p.stopLeft, c.lefts[3]);
+        EXPECT_EQ(p.displayLeft, c.lefts[0]);
+        EXPECT_EQ(p.buttonWidth, c.button);
+        EXPECT_EQ(p.displayWidth, c.display);
+    }
+    EXPECT_EQ(ComputePanelColumns(7200).stopLeft + 1290, 7050); // STOP ALL ends 150 inside the panel
+}
+
+TEST(MainwindowPanelColumns, InitHomesFollowTheSearchButton) {
+    auto byName = [](bool search) {
+        std::map<std::string, ControlHome> m;
+        for (const ControlHome& h : NormalViewHomes(search))
+            m[h.name] = h;
+        return m;
+    };
+    const auto on = byName(true), off = byName(false);
+    EXPECT_EQ(on.at("btUp").height, 735);
+    EXPECT_EQ(on.at("btDn").top, 1675);
+    EXPECT_EQ(off.at("btUp").height, 1095);
+    EXPECT_EQ(off.at("btDn").top, 1320);
+    EXPECT_EQ(off.at("btDn").height, 1095);
+    EXPECT_EQ(on.at("btSettings").container, "fraTab");
+    EXPECT_EQ(on.at("btSettings").tab, 3);
+    EXPECT_EQ(on.at("lstPal").tab, 0);
+    EXPECT_EQ(on.at("ckTmAnn").face, "ROVEViz");
+    EXPECT_TRUE(on.at("btExit").bold);
+    EXPECT_EQ(on.at("btMicPush").container, "fraMic");
+}
+
+TEST(MainwindowTabContents, EachTabSpreadsItsControlsAcrossTheFrame) {
+    auto places = [](int tab, std::int32_t w) {
+        std::map<std::string, TabPlace> m;
+        for (const TabPlace& p : ComputeTabContents(tab, w, 15))
+            m[p.name] = p;
+        return m;
+    };
+    const auto t0 = places(0, 5445), t1 = places(1, 5445), t2 = places(2, 5445), t3 = places(3, 5445);
+    EXPECT_EQ(t0.at("ckAssign").width, 1320);
+    EXPECT_EQ(t0.at("btNew").left, 1560);
+    EXPECT_EQ(t0.at("lstPal").left, 3000);
+    EXPECT_EQ(t0.at("lstPal").width, 2325);
+    EXPECT_EQ(t0.at("txtSave").width, 2760);
+    EXPECT_EQ(t1.at("ckTmAnnAM").left, 4200);
+    EXPECT_EQ(t1.at("b_tmAnJinAM").left, 4200);
+    EXPECT_EQ(t1.at("ckTmAnn").width, 2280);
+    EXPECT_EQ(t2.at("cmbStream").width, 3525);
+    EXPECT_EQ(t2.at("SlideVolLive").width, 3585);
+    EXPECT_EQ(t2.at("ckPlayStream").width, 1650);
+    EXPECT_EQ(t2.at("ckMixByTa").left, 1890);
+    EXPECT_EQ(t2.at("ckMixByTa").width, 1665);
+    EXPECT_EQ(t2.at("btRemUrl").left, 3675);
+    const std::int32_t cols[] = {150, 1455, 2760, 4065};
+    const char* const row1[] = {"ckPlayStopI", "ckAutoRepI", "ckTouchI", "ckNoStopI"};
+    const char* const leds[] = {"ps_LED", "ar_LED", "tc_LED", "ns_LED"};
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(t3.at(row1[c]).left, cols[c]);
+        EXPECT_EQ(t3.at(row1[c]).width, 1200);
+        EXPECT_EQ(t3.at(leds[c]).left, cols[c] + 360);
+        EXPECT_EQ(t3.at(leds[c]).top, 180);
+    }
+    EXPECT_EQ(t3.at("btSettings").left, 4065);
+    EXPECT_EQ(t3.at("fx_LED").left, 1455 + 1200 - 330);
+    EXPECT_TRUE(ComputeTabContents(4, 5445, 15).empty());
+}
+
+TEST(MainwindowTabContents, ButtonWidthsSnapToWholePixels) {
+    // Tab 0 rounds before snapping, tab 3 rounds down.
+    struct Case {
+        std::int32_t width, tab0, tab3;
+    } const cases[] = {{5460, 1335, 1215}, {5445, 1320, 1200}, {5446, 1320, 1200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(ComputeTabContents(0, c.width, 15).front().width, c.tab0);
+        EXPECT_EQ(ComputeTabContents(3, c.width, 15).front().width, c.tab3);
+    }
+}
