@@ -5,6 +5,8 @@
 #include "tls/crypto_utils.h"
 
 #include <QFile>
+#include <QSysInfo>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cstring>
@@ -178,6 +180,43 @@ tls::Bytes ReadBinaryFile(const QString& name)
     const QByteArray bytes = file.readAll();
     return tls::Bytes(bytes.begin(), bytes.end());
 }
+
+// "A=x,B=\"y, z\"" into its attributes; a doubled quote inside a quoted value stands for one.
+std::vector<pc::NameAttribute> ParseName(const QString& text)
+{
+    std::vector<pc::NameAttribute> out;
+    QString part;
+    bool quoted = false;
+    std::vector<QString> parts;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('"')) {
+            if (quoted && i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+                part += c;
+                ++i;
+                continue;
+            }
+            quoted = !quoted;
+            continue;
+        }
+        if (c == QLatin1Char(',') && !quoted) {
+            parts.push_back(part);
+            part.clear();
+            continue;
+        }
+        part += c;
+    }
+    parts.push_back(part);
+    for (const QString& p : parts) {
+        const qsizetype eq = p.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        out.push_back({p.left(eq).trimmed().toStdString(), p.mid(eq + 1).toStdString()});
+    }
+    return out;
+}
+
+QString Env(const char* name) { return qEnvironmentVariable(name); }
 
 } // namespace
 
@@ -369,6 +408,42 @@ bool pvPkiPkcs12ImportCertificates(const QString& file, const QString& password,
     for (const pc::ByteVector& der : contents.Certificates)
         certificates.Add(der);
     privateKey.Add(contents.PrivateKey);
+    return true;
+}
+
+bool pvPkiGenerSelfSignedCertificate(tls::TlsCollection& certificates, tls::TlsCollection& privateKey,
+                                     const QString& subject, PkiError& error)
+{
+    std::vector<pc::NameAttribute> name;
+    if (subject.startsWith(QLatin1String("CN="))) {
+        name = ParseName(subject);
+    } else {
+        QString common = subject;
+        if (common.isEmpty()) {
+            common = Env("COMPUTERNAME");
+            if (common.isEmpty())
+                common = QSysInfo::machineHostName();
+            if (!Env("USERDNSDOMAIN").isEmpty())
+                common += QLatin1Char('.') + Env("USERDNSDOMAIN");
+            common = common.toLower();
+        }
+        QString user = Env("USERNAME");
+        if (user.isEmpty())
+            user = Env("USER");
+        name = {{"CN", common.toStdString()},
+                {"OU", (Env("USERDOMAIN") + QLatin1Char('\\') + user).toStdString()},
+                {"O", "Wendrel Self-Signed Certificate"}};
+    }
+    pc::ByteVector certificate, key;
+    std::string libraryError;
+    if (!pc::MakeSelfSignedCertificate(name, certificate, key, libraryError)) {
+        error = MakeError("pvPkiGenerSelfSignedCertificate", QString::fromStdString(libraryError));
+        return false;
+    }
+    certificates.Clear();
+    privateKey.Clear();
+    certificates.Add(std::move(certificate));
+    privateKey.Add(std::move(key));
     return true;
 }
 

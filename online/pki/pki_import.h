@@ -44,4 +44,10 @@ bool pvPkiPemImportCertificates(const QStringList& files, const QString& passwor
 bool pvPkiPkcs12ImportCertificates(const QString& file, const QString& password, tls::TlsCollection& certificates,
                                    tls::TlsCollection& privateKey, PkiError& error);
 
+// A self-signed certificate with a new RSA-2048 key, for a listener that has none. A subject starting with "CN="
+// is the whole name (comma-separated attributes, values optionally in double quotes); otherwise it is the common
+// name (empty: this computer's name in lower case) with the user as OU and the certificate's purpose as O.
+bool pvPkiGenerSelfSignedCertificate(tls::TlsCollection& certificates, tls::TlsCollection& privateKey,
+                                     const QString& subject, PkiError& error);
+
 } // namespace sr::online

@@ -2,7 +2,10 @@
 
 #include <openssl/err.h>
 #include <openssl/evp.h>
+#include <openssl/bn.h>
 #include <openssl/pkcs12.h>
+#include <openssl/rand.h>
+#include <openssl/rsa.h>
 #include <openssl/x509.h>
 
 #include <climits>
@@ -114,6 +117,54 @@ bool ReadPkcs12(const ByteVector& file, const char* password, Pkcs12Contents& ou
         error = LibraryError();
     }
     return ok;
+}
+
+bool MakeSelfSignedCertificate(const std::vector<NameAttribute>& name, ByteVector& certificate, ByteVector& pkcs8Key,
+                               std::string& error)
+{
+    certificate.clear();
+    pkcs8Key.clear();
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_RSA_gen(2048), EVP_PKEY_free);
+    std::unique_ptr<X509, decltype(&X509_free)> cert(X509_new(), X509_free);
+    if (!key || !cert) {
+        error = LibraryError();
+        return false;
+    }
+    X509_NAME* subject = X509_get_subject_name(cert.get());
+    for (const NameAttribute& a : name) {
+        if (X509_NAME_add_entry_by_txt(subject, a.Type.c_str(), MBSTRING_UTF8,
+                                       reinterpret_cast<const unsigned char*>(a.Value.c_str()),
+                                       static_cast<int>(a.Value.size()), -1, 0) != 1) {
+            error = "Invalid name attribute (" + a.Type + ")";
+            ERR_clear_error();
+            return false;
+        }
+    }
+    unsigned char serial[16];
+    std::unique_ptr<BIGNUM, decltype(&BN_free)> bn(nullptr, BN_free);
+    if (RAND_bytes(serial, sizeof serial) == 1) {
+        serial[0] &= 0x7F; // positive
+        bn.reset(BN_bin2bn(serial, sizeof serial, nullptr));
+    }
+    const bool ok = bn && X509_set_version(cert.get(), 2) == 1 &&
+                    BN_to_ASN1_INTEGER(bn.get(), X509_get_serialNumber(cert.get())) != nullptr &&
+                    X509_set_issuer_name(cert.get(), subject) == 1 &&
+                    X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600) != nullptr &&
+                    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 10L * 365 * 24 * 3600) != nullptr &&
+                    X509_set_pubkey(cert.get(), key.get()) == 1 && X509_sign(cert.get(), key.get(), EVP_sha256()) > 0 &&
+                    Der(cert.get(), certificate);
+    std::unique_ptr<PKCS8_PRIV_KEY_INFO, decltype(&PKCS8_PRIV_KEY_INFO_free)> p8(ok ? EVP_PKEY2PKCS8(key.get()) : nullptr,
+                                                                               PKCS8_PRIV_KEY_INFO_free);
+    const int size = p8 ? i2d_PKCS8_PRIV_KEY_INFO(p8.get(), nullptr) : 0;
+    if (size <= 0) {
+        certificate.clear();
+        error = LibraryError();
+        return false;
+    }
+    pkcs8Key.resize(static_cast<size_t>(size));
+    unsigned char* out = pkcs8Key.data();
+    i2d_PKCS8_PRIV_KEY_INFO(p8.get(), &out);
+    return true;
 }
 
 } // namespace sr::platform::crypto

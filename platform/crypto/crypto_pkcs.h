@@ -27,4 +27,14 @@ struct Pkcs12Contents {
 };
 bool ReadPkcs12(const ByteVector& file, const char* password, Pkcs12Contents& out, std::string& error);
 
+// A new RSA-2048 key and a certificate for it signed by itself (SHA-256, a random serial, in force from an hour
+// ago for ten years). name: attribute types (short names or dotted OIDs) and values, in order; the certificate's
+// subject and issuer. The key comes out as PKCS#8 DER.
+struct NameAttribute {
+    std::string Type;
+    std::string Value;
+};
+bool MakeSelfSignedCertificate(const std::vector<NameAttribute>& name, ByteVector& certificate, ByteVector& pkcs8Key,
+                               std::string& error);
+
 } // namespace sr::platform::crypto

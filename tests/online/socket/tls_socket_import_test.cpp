@@ -1,11 +1,15 @@
 // Certificates and keys imported from files into the TLS socket: the import frame (a failure keeps what the
-// socket held and words it), and an imported chain and key presented to openssl s_server that insists on a
-// client certificate.
+// socket held and words it), an imported chain and key presented to openssl s_server that insists on a client
+// certificate, and the self-signed certificate a listener without one makes.
 #include "tls_peer_support.h"
+
+#include "online/pki/pki_import.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 
 using namespace sr::online;
 using namespace sr::online::test;
@@ -111,6 +115,101 @@ TEST_F(TlsSocketImportTest, ImportedChainAndKeySatisfyAPeerThatRequiresOne)
         ASSERT_TRUE(socket->SendArray(ByteArray{'h', 'i', '\n'}));
         EXPECT_TRUE(runUntil([&] { return peer.Output().contains("hi"); }, 5000)) << peer.Output().toStdString();
         EXPECT_FALSE(importer.hasError());
+    }
+}
+
+struct SubjectCase {
+    const char* name;
+    QString subject;
+    std::vector<std::pair<const char*, const char*>> env; // set for the case, null: unset
+    std::string expected;                                  // the subject, one line per attribute
+};
+
+std::string SubjectLines(const sr::tls::Bytes& der, int* rsaBits)
+{
+    const unsigned char* p = der.data();
+    X509* cert = d2i_X509(nullptr, &p, static_cast<long>(der.size()));
+    if (!cert)
+        return "(no certificate)";
+    std::string out;
+    const X509_NAME* name = X509_get_subject_name(cert);
+    for (int i = 0; i < X509_NAME_entry_count(name); ++i) {
+        const X509_NAME_ENTRY* e = X509_NAME_get_entry(name, i);
+        const ASN1_STRING* v = X509_NAME_ENTRY_get_data(e);
+        out += std::string(OBJ_nid2sn(OBJ_obj2nid(X509_NAME_ENTRY_get_object(e)))) + "=" +
+               std::string(reinterpret_cast<const char*>(ASN1_STRING_get0_data(v)), ASN1_STRING_length(v)) + "\n";
+    }
+    if (X509_NAME_cmp(name, X509_get_issuer_name(cert)) != 0)
+        out += "(issuer differs)";
+    EVP_PKEY* key = X509_get0_pubkey(cert);
+    *rsaBits = key && EVP_PKEY_get_base_id(key) == EVP_PKEY_RSA ? EVP_PKEY_get_bits(key) : 0;
+    X509_free(cert);
+    return out;
+}
+
+TEST(SelfSignedCertificate, SubjectNamesAndKey)
+{
+    const std::vector<SubjectCase> cases = {
+        {"computer_and_domain", "", {{"COMPUTERNAME", "PC1"}, {"USERDNSDOMAIN", "X.Y"}, {"USERDOMAIN", "LAB"}, {"USERNAME", "ann"}},
+         "CN=pc1.x.y\nOU=LAB\\ann\nO=Wendrel Self-Signed Certificate\n"},
+        {"computer_only", "", {{"COMPUTERNAME", "PC1"}, {"USERDNSDOMAIN", nullptr}, {"USERDOMAIN", "LAB"}, {"USERNAME", "ann"}},
+         "CN=pc1\nOU=LAB\\ann\nO=Wendrel Self-Signed Certificate\n"},
+        {"quote_in_subject", "say \"hi\"", {{"USERDOMAIN", "LAB"}, {"USERNAME", "ann"}},
+         "CN=say \"hi\"\nOU=LAB\\ann\nO=Wendrel Self-Signed Certificate\n"},
+        {"whole_name", "CN=Test,O=\"Lab, \"\"North\"\"\"", {}, "CN=Test\nO=Lab, \"North\"\n"},
+    };
+    for (const SubjectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [name, value] : c.env) {
+            if (value)
+                qputenv(name, value);
+            else
+                qunsetenv(name);
+        }
+        sr::tls::TlsCollection certs, keys;
+        PkiError error;
+        ASSERT_TRUE(pvPkiGenerSelfSignedCertificate(certs, keys, c.subject, error)) << error.Description.toStdString();
+        ASSERT_EQ(certs.Count(), 1);
+        ASSERT_EQ(keys.Count(), 1);
+        int bits = 0;
+        EXPECT_EQ(SubjectLines(*sr::tls::ValueBytes(*certs.ItemAt(0)), &bits), c.expected);
+        EXPECT_EQ(bits, 2048);
+        const sr::tls::Bytes key = *sr::tls::ValueBytes(*keys.ItemAt(0));
+        const unsigned char* p = key.data();
+        PKCS8_PRIV_KEY_INFO* p8 = d2i_PKCS8_PRIV_KEY_INFO(nullptr, &p, static_cast<long>(key.size()));
+        EXPECT_NE(p8, nullptr) << "the key is one PKCS#8 item";
+        PKCS8_PRIV_KEY_INFO_free(p8);
+    }
+}
+
+// The made certificate and key belong together: openssl s_server presents them and a handshake completes.
+TEST_F(TlsSocketImportTest, SelfSignedCertificateServesAHandshake)
+{
+    sr::tls::TlsCollection certs, keys;
+    PkiError error;
+    ASSERT_TRUE(pvPkiGenerSelfSignedCertificate(certs, keys, "CN=localhost", error));
+    auto write = [](const QString& path, const sr::tls::Bytes& b) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(b.data()), static_cast<qint64>(b.size()));
+    };
+    write(P("self.der"), *sr::tls::ValueBytes(*certs.ItemAt(0)));
+    write(P("self.key.der"), *sr::tls::ValueBytes(*keys.ItemAt(0)));
+    for (const char* version : {"-tls1_3", "-tls1_2"}) {
+        SCOPED_TRACE(version);
+        TlsPeer peer = TlsPeer::OpenSsl({"-cert", P("self.der"), "-certform", "DER", "-key", P("self.key.der"),
+                                         "-keyform", "DER", version});
+        ASSERT_GT(peer.port(), 0) << peer.Output().toStdString();
+        auto socket = std::make_shared<cTlsSocket>();
+        TlsRecorder recorder(socket.get());
+        socket->SetEventHandler(&recorder);
+        ASSERT_TRUE(socket->ImportPemRootCaCertStore(QString()));
+        ASSERT_TRUE(socket->Create());
+        ASSERT_TRUE(socket->Connect("localhost", peer.port(), true, kTlsFeatureSkipCertificateCheck | kTlsFeatureNoRevocationCheck));
+        ASSERT_TRUE(runUntil([&] { return recorder.has("Connect") || recorder.hasError(); }, 10000));
+        EXPECT_TRUE(recorder.has("Connect")) << recorder.lastError.Description.toStdString();
+        ASSERT_EQ(socket->RemoteCertificates().Count(), 1);
+        EXPECT_EQ(*sr::tls::ValueBytes(*socket->RemoteCertificates().ItemAt(0)), *sr::tls::ValueBytes(*certs.ItemAt(0)));
     }
 }
 
