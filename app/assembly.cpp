@@ -23,6 +23,10 @@
 #include "core/unbound.h"
 #include "core/widgets/error_report_window.h"
 #include "core/widgets/window_utils.h"
+#include "editing/assign.h"
+#include "editing/clip.h"
+#include "editing/jingle_menu.h"
+#include "editing/removal.h"
 #include "language/language_install.h"
 #include "language/main_window_texts.h"
 #include "language/window_registry.h"
@@ -72,6 +76,7 @@ void bindMainWindow(startup::StartupHooks& h) {
             return;
         loaded = true;
         mainwindow::frmMain& f = mainwindow::MainForm();
+        editing::BuildJingleMenu(f);
         auto* console = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_X), &f);
         console->setContext(Qt::WindowShortcut);
         QObject::connect(console, &QShortcut::activated, [] { startup::ShowConsole(&mainwindow::MainForm()); });
@@ -126,6 +131,23 @@ void bindMidi() {
     };
 }
 
+// Assigning, cut/copy/paste, removal and the button context menu.
+void bindEditing() {
+    mainwindow::GridLinks& g = mainwindow::gridLinks();
+    g.clAssign = editing::clAssign;
+    g.CkAssignTog = editing::CkAssignTog;
+    g.clMove = editing::clMove;
+    g.DelJing = editing::DelJing;
+    g.ResetJingles = editing::ResetJingles;
+    g.openContextMenu = editing::OpenJingleMenu;
+    editing::menuLinks().hasMidiBinding = [](int slot) {
+        const std::size_t i = std::size_t(slot);
+        const midi::OutMessages& out = midi::Out();
+        return !midi::In().JinglePress[i].empty() || !out.OutJingleDown[i].empty() ||
+               !out.OutJingleAvail[i].empty() || !out.OutJingleUnAvail[i].empty() || !out.OutJinglePlay[i].empty();
+    };
+}
+
 void bindLanguage() {
     language::InstallLanguageTable();
     language::RegisterLanguageWindow("frmMain", [] {
@@ -163,16 +185,16 @@ void bindPlaceholders() {
     BindPlaceholder(config::loadHooks().prepareSettingsWindow, "settings window: prepareSettingsWindow");
 
     mainwindow::GridLinks& g = mainwindow::gridLinks();
-    for (auto* m : {&g.clAssign, &g.clLoopSet, &g.clSeqSet, &g.clAutoRepSet, &g.clTouchSet, &g.clPlayStopSet,
-                    &g.clNoStopSet, &g.preclColorSet, &g.clFXSet, &g.clReloc, &g.clRename, &g.openContextMenu})
-        BindPlaceholder(*m, "editing: button tools");
-    BindPlaceholder(g.clMove, "editing: button tools");
-    BindPlaceholder(g.DelJing, "editing: button tools");
-    BindPlaceholder(g.ResetOption, "editing: button tools");
-    BindPlaceholder(g.CkAssignTog, "editing: button tools");
+    for (auto* m : {&g.clLoopSet, &g.clSeqSet, &g.clAutoRepSet, &g.clTouchSet, &g.clPlayStopSet, &g.clNoStopSet})
+        BindPlaceholder(*m, "editing: play-mode and loop setters");
+    BindPlaceholder(g.preclColorSet, "editing: colour picker");
+    BindPlaceholder(g.clFXSet, "effects editor: clFXSet");
+    BindPlaceholder(g.clReloc, "editing: relocate");
+    BindPlaceholder(g.clRename, "editing: rename");
+    BindPlaceholder(g.ResetOption, "editing: per-jingle tools");
     g.HideSelectors = [] { mainwindow::HideSelectors(); };
-    BindPlaceholder(g.ResetJingles, "editing: button tools");
-    BindPlaceholder(g.isLocked, "editing: button tools");
+    BindPlaceholder(g.isLocked, "editing: playlists");
+    BindPlaceholder(editing::menuLinks().clMIDI, "MIDI learn dialogs: clMIDI");
     BindPlaceholder(g.clTmAn, "time announcement: clTmAn");
     BindPlaceholder(g.CkTmAnnTog, "time announcement: CkTmAnnTog");
     BindPlaceholder(g.b_tmAnJinTog, "time announcement: b_tmAnJinTog");
@@ -199,7 +221,7 @@ void bindPlaceholders() {
         BindPlaceholder(*m, "editing: play-mode toggles");
     BindPlaceholder(a.ckFXITog, "editing: ckFXITog, ckLoopITog");
     BindPlaceholder(a.ckLoopITog, "editing: ckFXITog, ckLoopITog");
-    BindPlaceholder(a.CopyAllJings, "editing: CopyAllJings");
+    a.CopyAllJings = editing::CopyAllJings;
     // The status icon's click saves the open palette; its other actions come with the display's mouse actions.
     a.ErrClick = [] { SaveOpenPalette(OpenedPalette); };
 
@@ -399,6 +421,11 @@ Check checkAll() {
         SR_FN("SettingsDialogLayout", o, endGridWait);
     }
     {
+        const editing::MenuLinks& o = editing::menuLinks();
+        SR_FN("MenuLinks", o, hasMidiBinding);
+        SR_FN("MenuLinks", o, clMIDI);
+    }
+    {
         const language::MainTextState& o = language::mainTextState();
         SR_FN("MainTextState", o, mainNotReady);
         SR_FN("MainTextState", o, timeAnnouncerFound);
@@ -450,6 +477,7 @@ void AssemblePlayer() {
     BindPaletteStartupHooks(h);
     bindMidi();
     bindLanguage();
+    bindEditing();
     bindEngine();
     bindPlaceholders();
     BindMainWindowViews();

@@ -2,6 +2,7 @@
 
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
+#include "audio/slot_load.h"
 #include "audio/slot_play.h"
 #include "audio/slot_stop.h"
 #include "core/config/settings_values.h"
@@ -161,19 +162,11 @@ void b_jingle_OLEDragDrop(int index, const ui::DataObject& data)
             return;
         const std::string file = data.Files().front().toStdString();
         startup::ProgramValues& v = startup::programValues();
-        v.FileToAssign = file;
-        const std::size_t dot = file.rfind('.');
-        const std::string ext = dot == std::string::npos ? std::string() : file.substr(dot + 1);
-        bool accepted = false;
-        for (std::string entry : v.AudioExt) {
-            std::erase(entry, '*');
-            if (!entry.empty() && ext.find(entry) != std::string::npos) {
-                accepted = true;
-                break;
-            }
-        }
-        if (!accepted)
+        // The whole extension must be an audio one (".exit" is no "xi"), in any letter case.
+        if (!IsAudioExtension(file, std::vector<std::string>(v.AudioExt.begin(), v.AudioExt.end())))
             return;
+        // Only an accepted file waits for the assignment: a refused one must not skip the next dialog.
+        v.FileToAssign = file;
         j.Path = file;
         const std::size_t sep = file.find_last_of("/\\");
         config::settings().LastcmDlgDir = sep == std::string::npos ? std::string() : file.substr(0, sep + 1);

@@ -16,6 +16,30 @@ namespace sr::ui {
 
 namespace {
 float toTwipsX(double px) { return static_cast<float>(px * TwipsPerPixel()); }
+
+// A button takes a copy of what is dropped (or a link to it), never the original: a source told
+// "moved" may delete its file.
+Qt::DropAction takenAction(Qt::DropActions offered)
+{
+    if (offered & Qt::CopyAction)
+        return Qt::CopyAction;
+    if (offered & Qt::LinkAction)
+        return Qt::LinkAction;
+    return Qt::IgnoreAction;
+}
+
+template <class E>
+bool acceptAsCopy(E* e)
+{
+    const Qt::DropAction a = takenAction(e->possibleActions());
+    if (a == Qt::IgnoreAction) {
+        e->ignore();
+        return false;
+    }
+    e->setDropAction(a);
+    e->accept();
+    return true;
+}
 } // namespace
 
 lvButtons_H::lvButtons_H(QWidget* parent) : Control<QWidget>(parent)
@@ -206,24 +230,23 @@ void lvButtons_H::keyReleaseEvent(QKeyEvent* e)
 void lvButtons_H::dragEnterEvent(QDragEnterEvent* e)
 {
     if (m_dropMode)
-        e->acceptProposedAction();
+        acceptAsCopy(e);
 }
 
 void lvButtons_H::dragMoveEvent(QDragMoveEvent* e)
 {
     if (m_dropMode)
-        e->acceptProposedAction();
+        acceptAsCopy(e);
 }
 
 void lvButtons_H::dropEvent(QDropEvent* e)
 {
-    if (!m_dropMode)
+    if (!m_dropMode || !acceptAsCopy(e))
         return;
     DataObject data(e->mimeData());
     int effect = vbDropEffectCopy;
     OLEDragDrop.raise(data, effect, buttonBits(e->buttons()), shiftBits(e->modifiers()), toTwipsX(e->position().x()),
                       toTwipsX(e->position().y()));
-    e->acceptProposedAction();
 }
 
 void lvButtons_H::copyDesign(const lvButtons_H& from)

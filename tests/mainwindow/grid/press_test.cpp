@@ -214,8 +214,9 @@ TEST_F(GridPress, DroppedFilesAreAssignedByTheirExtension)
         bool assigned;
     } cases[] = {
         {{"/music/a.mp3"}, true},
-        {{"/music/a.MP3"}, false},
+        {{"/music/a.MP3"}, true},
         {{"/music/a.aiff"}, true},
+        {{"/music/a.exit"}, false}, // holds "xi" but is no audio extension
         {{"/music/a.txt"}, false},
         {{"/music/a.mp3", "/music/b.mp3"}, false},
     };

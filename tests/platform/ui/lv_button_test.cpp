@@ -4,7 +4,13 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -157,4 +163,52 @@ TEST(lvButtons_H, DropHandsOverTheDataObject)
     EXPECT_EQ(got, QStringList{QStringLiteral("/tmp/Rock & Roll $1.mp3")});
     b.simulateDrop(DataObject::fromText(QStringLiteral("text")));
     EXPECT_FALSE(hadFiles);
+}
+
+// A file manager deletes the source when told the drop was a move; the button must answer copy (or link)
+// whatever the source proposes, and refuse a source that only offers to move.
+TEST(lvButtons_H, DropAnswersCopyOrLinkNeverMove)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("take.wav"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("RIFF");
+    }
+    struct Case {
+        Qt::DropActions offered;
+        Qt::DropAction proposed;
+        Qt::DropAction answered;
+        bool raised;
+    };
+    const Case cases[] = {
+        {Qt::MoveAction | Qt::CopyAction, Qt::MoveAction, Qt::CopyAction, true},
+        {Qt::MoveAction | Qt::CopyAction | Qt::LinkAction, Qt::MoveAction, Qt::CopyAction, true},
+        {Qt::MoveAction | Qt::LinkAction, Qt::MoveAction, Qt::LinkAction, true},
+        {Qt::MoveAction, Qt::MoveAction, Qt::IgnoreAction, false},
+    };
+    for (const Case& c : cases) {
+        lvButtons_H b;
+        b.setOLEDropMode(1);
+        int raised = 0;
+        b.OLEDragDrop = [&](const DataObject&, int&, int, int, float, float) { ++raised; };
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(file)});
+        QDragEnterEvent enter(QPoint(2, 2), c.offered, &mime, Qt::LeftButton, Qt::NoModifier);
+        enter.setDropAction(c.proposed);
+        QApplication::sendEvent(&b, &enter);
+        EXPECT_EQ(enter.isAccepted(), c.raised);
+        QDropEvent drop(QPointF(2, 2), c.offered, &mime, Qt::NoButton, Qt::NoModifier);
+        drop.setDropAction(c.proposed);
+        QApplication::sendEvent(&b, &drop);
+        const Qt::DropAction answered = drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+        EXPECT_EQ(answered, c.answered) << int(c.offered);
+        EXPECT_NE(answered, Qt::MoveAction);
+        EXPECT_EQ(raised, c.raised ? 1 : 0);
+        // The source's side: it removes its file only on a move.
+        if (answered == Qt::MoveAction)
+            QFile::remove(file);
+        EXPECT_TRUE(QFile::exists(file));
+    }
 }

@@ -1,0 +1,164 @@
+#include "editing/assign.h"
+
+#include "audio/engine_links.h"
+#include "audio/slot_load.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/file_utils.h"
+#include "core/path_utils.h"
+#include "core/status_icon.h"
+#include "core/startup/program_values.h"
+#include "editing/edit_common.h"
+#include "mainwindow/colour_helpers.h"
+#include "mainwindow/grid_state.h"
+#include "platform/audio/bass_api.h"
+#include "platform/ui/common_dialog.h"
+#include "platform/ui/label.h"
+#include "platform/ui/lv_button.h"
+
+namespace sr::editing {
+namespace {
+
+std::int32_t assignShade() { return config::settings().assColorShaded; }
+
+void paintTool(ui::lvButtons_H* b, std::int32_t face, std::int32_t text)
+{
+    if (!b)
+        return;
+    b->setBackColor(face);
+    b->setForeColor(text);
+}
+
+void disarm()
+{
+    paintTool(mainwindow::Ctl<ui::lvButtons_H>("ckAssign"), Links().ThemeBackColor, Links().ThemeForeColor);
+    mainwindow::gridLinks().ResetOption();
+    mainwindow::grid().ToolArmed = 0;
+    mainwindow::grid().ArmedToolCode.clear();
+}
+
+std::vector<std::string> audioExtensions()
+{
+    const auto& a = startup::programValues().AudioExt;
+    std::vector<std::string> out;
+    for (const std::string& e : a)
+        if (!e.empty())
+            out.push_back(e);
+    return out.empty() ? Links().AudioExt : out;
+}
+
+} // namespace
+
+void CkAssignTog()
+{
+    try {
+        startup::ProgramValues& v = startup::programValues();
+        v.LastCtrlName = "ckAssign";
+        auto* tool = mainwindow::Ctl<ui::lvButtons_H>("ckAssign");
+        const std::int32_t theme = Links().ThemeBackColor;
+        const bool off = !tool || tool->BackColor() == theme;
+        if (off) {
+            const std::int32_t shade = assignShade();
+            paintTool(tool, shade, mainwindow::GetForeColor(shade, ""));
+            StatusIconTicks = 0;
+            paintTool(mainwindow::Ctl<ui::lvButtons_H>("ckLoopI"), theme, Links().ThemeForeColor);
+            paintTool(mainwindow::Ctl<ui::lvButtons_H>("ckFXI"), theme, Links().ThemeForeColor);
+            v.LoopToolMode = 0;
+            if (auto* loop = mainwindow::Ctl<ui::lvButtons_H>("ckLoopI"))
+                loop->setCaption(QString::fromStdString(mainwindow::LangText("mckLoopI")));
+            mainwindow::grid().ToolArmed = kTrue;
+            mainwindow::grid().ArmedToolCode = "ass";
+            for (int i = 0; i < kSlotCount; ++i)
+                if (mainwindow::InUseSlot(i) && J(i).playing() == 0)
+                    paintTool(mainwindow::Ctl<ui::lvButtons_H>("b_jingle", i), shade,
+                              mainwindow::GetForeColor(shade, "jingle"));
+            return;
+        }
+        paintTool(tool, theme, Links().ThemeForeColor);
+        mainwindow::grid().ToolArmed = 0;
+        mainwindow::grid().ArmedToolCode.clear();
+        for (int i = 0; i < kSlotCount; ++i) {
+            if (!mainwindow::InUseSlot(i) || J(i).playing() != 0)
+                continue;
+            const JingleSlot& j = J(i);
+            auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", i);
+            if (j.FileMissing == kTrue)
+                paintTool(b, theme, 0x0000FF);
+            else
+                paintTool(b, j.FaceColor, mainwindow::GetForeColor(j.FaceColor, "jingle"));
+        }
+    } catch (...) {
+        ErrorTrap("frmMain.CkAssignTog");
+    }
+}
+
+void clAssign(int s)
+{
+    try {
+        if (!ValidSlot(s) || J(s).playing() != 0)
+            return;
+        disarm();
+    } catch (...) {
+        ErrorTrap("modClick.clAssign");
+        return;
+    }
+    // From here a failure or Cancel leaves the slot as it was, without a report.
+    try {
+        startup::ProgramValues& v = startup::programValues();
+        config::Settings& st = config::settings();
+        ui::CommonDialog d(mainwindow::GridForm());
+        d.Flags = ui::cdlOFNFileMustExist | ui::cdlOFNHideReadOnly;
+        d.Filter = QString::fromStdString(mainwindow::LangText("mDlgType") + "|" + v.AudioFilter);
+        d.DialogTitle = QString::fromStdString(mainwindow::LangText("mDlgAsBu"));
+        d.FileName.clear();
+        d.InitDir = QString::fromStdString(st.LastcmDlgDir);
+        if (!st.SampleDir.empty() && !FolderExists(st.SampleDir))
+            MkDirs(st.SampleDir);
+
+        std::string file = v.FileToAssign;
+        if (file.empty()) {
+            if (!d.ShowOpen())
+                return;
+            file = d.FileName.toStdString();
+            st.LastcmDlgDir = RPP(GetPath(file));
+        }
+        if (!IsAudioExtension(file, audioExtensions()))
+            return;
+
+        JingleSlot& j = J(s);
+        j.Path = file;
+        const QString hint = mainwindow::Ctl<ui::Label>("lblDispMessage")
+                                 ? mainwindow::Ctl<ui::Label>("lblDispMessage")->Caption()
+                                 : QString();
+        // A cut or copied jingle waiting for this target keeps the target's effects.
+        if (hint.isEmpty() || hint != QString::fromStdString(mainwindow::LangText("mlblSelBtarget")))
+            j.FXV.clear();
+        j.Volm = 100;
+        j.AutoDuck = 0;
+        j.PlayMod = 0;
+        j.SlotType = 0;
+        j.Loop = j.Seq = 0;
+        j.LoopIn = j.LoopOut = j.LoopLength = 0;
+        j.FadeOut.store(0);
+        j.LogFadeOut = st.LogFadeOut;
+        j.FadeAttrib.store(j.LogFadeOut == 1 ? kFadeAttribLog : kFadeAttribLinear);
+        j.LoopFadeOut = 0;
+        j.CueStart = 0;
+        j.StopPos = 0;
+        j.EndOffset = 0;
+        j.BTNCol = "vbButtonFace";
+
+        HideMarkers(s);
+        if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", s)) {
+            b->setBackColor(Links().ThemeBackColor);
+            b->setForeColor(std::int32_t(st.JLabelFontColor.toNumber()));
+        }
+        FreeStreams(j);
+        openStreams(std::int16_t(s));
+        v.FileToAssign.clear();
+        MarkPaletteChanged();
+    } catch (...) {
+    }
+}
+
+} // namespace sr::editing

@@ -1,0 +1,11 @@
+#pragma once
+// Giving a button its audio file: the assign tool (arming paints every button that can take a file in
+// the tool colour) and `clAssign`, which takes the file a drop, a cut/copy or the rename chose, or asks
+// for one in the open-file dialog, gives the slot a new jingle's settings and reopens its streams.
+// UI thread only.
+namespace sr::editing {
+
+void CkAssignTog();
+void clAssign(int slot);
+
+} // namespace sr::editing

@@ -1,0 +1,241 @@
+#include "editing/clip.h"
+
+#include "audio/engine_links.h"
+#include "audio/palette_links.h"
+#include "audio/palette_state.h"
+#include "audio/slot_load.h"
+#include "core/error_trap.h"
+#include "core/startup/program_values.h"
+#include "editing/edit_common.h"
+#include "mainwindow/grid_state.h"
+#include "platform/audio/bass_api.h"
+#include "platform/ui/check_box.h"
+#include "platform/ui/label.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/picture_box.h"
+
+namespace sr::editing {
+namespace {
+
+struct Carried {
+    double Volm = 100;
+    std::uint8_t AutoDuck = 0, NoAutomix = 0, NoTrigDuck = 0, Loop = 0, Seq = 0, LogFade = 0, LoopFadeOut = 0,
+                 PlayMod = 0, LoadError = 0;
+    bool FileMissing = false, DecodeFailed = false;
+    double LoopIn = 0, LoopOut = 0, LoopLength = 0;
+    std::int32_t FadeOut = 0, FadeAttr = 0;
+    std::string BTNCol, FXV;
+    double CueStart = 0, StopPos = 0;
+};
+
+struct Clip {
+    std::string mode, palette, caption, ref;
+    std::uint8_t selected = 0;
+    Carried jingle;
+};
+
+Clip& clip()
+{
+    static Clip c;
+    return c;
+}
+
+bool isPlaying(const JingleSlot& j)
+{
+    const HSTREAM h = j.play();
+    return h != 0 && BASS_ChannelIsActive(h) == BASS_ACTIVE_PLAYING;
+}
+
+std::string openPalette() { return PalLinks().displayPaletteName; }
+
+ui::CheckBox* box(int slot) { return mainwindow::Ctl<ui::CheckBox>("ckJingSel", slot); }
+
+Carried carry(const JingleSlot& j)
+{
+    Carried c;
+    c.Volm = double(std::int64_t(j.Volm));
+    c.AutoDuck = j.AutoDuck;
+    c.NoAutomix = j.NoAutomix;
+    c.NoTrigDuck = j.NoTrigDuck;
+    c.Loop = j.Loop;
+    c.Seq = j.Seq;
+    c.LogFade = j.LogFadeOut;
+    c.LoopFadeOut = j.LoopFadeOut;
+    c.PlayMod = j.PlayMod;
+    c.LoadError = std::uint8_t(j.LoadError);
+    c.FileMissing = j.FileMissing != 0;
+    c.DecodeFailed = j.DecodeFailed != 0;
+    c.LoopIn = j.LoopIn;
+    c.LoopOut = j.LoopOut;
+    c.LoopLength = j.LoopLength;
+    c.FadeOut = j.FadeOut.load();
+    c.FadeAttr = j.FadeAttrib.load();
+    c.BTNCol = j.BTNCol;
+    c.FXV = j.FXV;
+    c.CueStart = j.CueStart;
+    c.StopPos = j.StopPos;
+    return c;
+}
+
+void write(JingleSlot& j, const std::string& path, const Carried& c)
+{
+    j.Path = path;
+    j.Volm = c.Volm;
+    j.AutoDuck = c.AutoDuck;
+    j.NoAutomix = c.NoAutomix;
+    j.NoTrigDuck = c.NoTrigDuck;
+    j.Loop = c.Loop;
+    j.Seq = c.Seq;
+    j.LogFadeOut = c.LogFade;
+    j.LoopFadeOut = c.LoopFadeOut;
+    j.PlayMod = c.PlayMod;
+    j.LoadError = c.LoadError;
+    j.FileMissing = c.FileMissing ? kTrue : kFalse;
+    j.DecodeFailed = c.DecodeFailed ? kTrue : kFalse;
+    j.LoopIn = c.LoopIn;
+    j.LoopOut = c.LoopOut;
+    j.LoopLength = c.LoopLength;
+    j.FadeOut.store(c.FadeOut);
+    j.FadeAttrib.store(c.FadeAttr);
+    j.BTNCol = c.BTNCol;
+    j.FXV = c.FXV;
+    j.CueStart = c.CueStart;
+    j.StopPos = c.StopPos;
+}
+
+void emptySource(int s)
+{
+    JingleSlot& j = J(s);
+    if (const HSTREAM h = j.play()) {
+        BASS_StreamFree(h);
+        BASS_MusicFree(h);
+    }
+    j.Path.clear();
+    j.PlayMod = 0;
+    j.Loop = j.Seq = 0;
+    j.LoopIn = j.LoopOut = j.LoopLength = 0;
+    j.FadeOut.store(0);
+    j.AutoDuck = 0;
+    j.LoadError = 0;
+    j.FileMissing = j.DecodeFailed = kFalse;
+    j.NoAutomix = j.NoTrigDuck = 0;
+    j.FadeAttrib.store(0);
+    j.LogFadeOut = j.LoopFadeOut = 0;
+    j.FXV.clear();
+    j.setPlay(0);
+    j.Volm = 100;
+    j.BTNCol = "vbButtonFace";
+    if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", s)) {
+        b->setCaption(QString());
+        b->setToolTipText(QString());
+        b->setBackColor(Links().ThemeBackColor);
+        b->setForeColor(Links().ThemeForeColor);
+    }
+    if (auto* c = box(s))
+        c->setVisible(false);
+    HideMarkers(s);
+    if (auto* pm = mainwindow::Ctl<ui::PictureBox>("pm_Jingle", s))
+        pm->setVisible(false);
+}
+
+// Every pending removal of (palette, slot) leaves both lists, last first.
+void dropRemovals(const std::string& palette, int slot)
+{
+    PaletteLinks& l = PalLinks();
+    const std::string number = std::to_string(slot);
+    for (std::size_t k = l.lstSection.size(); k-- > 0;) {
+        if (k < l.lstJID.size() && l.lstSection[k] == palette && l.lstJID[k] == number) {
+            l.lstSection.erase(l.lstSection.begin() + std::ptrdiff_t(k));
+            l.lstJID.erase(l.lstJID.begin() + std::ptrdiff_t(k));
+        }
+    }
+}
+
+void takeClip(int s, const std::string& mode)
+{
+    JingleSlot& j = J(s);
+    if (isPlaying(j))
+        return;
+    Clip& c = clip();
+    c.selected = std::uint8_t(box(s) && box(s)->Value() == 1 ? 1 : 0);
+    if (j.SlotType == 0)
+        return;
+    if (auto* hint = mainwindow::Ctl<ui::Label>("lblDispMessage"))
+        hint->setCaption(QString::fromStdString(mainwindow::LangText("mlblSelBtarget")));
+    startup::ProgramValues& v = startup::programValues();
+    c.palette = openPalette();
+    v.ClipSource = std::int16_t(s);
+    c.mode = mode;
+    auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", s);
+    c.caption = b ? b->Caption().toStdString() : CaptionOf(s);
+    c.ref = j.Path;
+    if (c.ref.find('.') != std::string::npos) {
+        c.jingle = carry(j);
+        v.FileToAssign = c.ref;
+    }
+}
+
+void paste(int t)
+{
+    startup::ProgramValues& v = startup::programValues();
+    Clip& c = clip();
+    v.ClipTarget = std::int16_t(t);
+    const std::string open = openPalette();
+    if (open == c.palette && t == v.ClipSource)
+        return;
+    JingleSlot& j = J(t);
+    auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", t);
+    if (b && !b->Caption().isEmpty() && isPlaying(j))
+        return;
+    if (auto* sel = box(t))
+        sel->setValue(c.selected);
+    JingleMoved = 1;
+    if (b)
+        b->setCaption(QString::fromStdString(c.caption));
+    if (c.ref.find('.') != std::string::npos) {
+        write(j, c.ref, c.jingle);
+        if (auto* sel = box(t); sel && b) {
+            sel->Move(b->Left() + b->Width() - 300, b->Top() + b->Height() - 300, sel->Width(), sel->Height());
+            sel->setVisible(true);
+        }
+        FreeStreams(j);
+        j.SlotType = 0;
+        openStreams(std::int16_t(t));
+    }
+    const bool cut = c.mode == "cut";
+    if (cut) {
+        PalLinks().lstSection.push_back(c.palette);
+        PalLinks().lstJID.push_back(std::to_string(v.ClipSource));
+    }
+    if (cut && c.palette == open && v.ClipSource >= 0)
+        emptySource(v.ClipSource);
+    // Whatever palette the clip came from, the jingle now on t must survive the next save of the open
+    // palette: an earlier cut of t on it no longer stands.
+    dropRemovals(open, t);
+    if (cut)
+        v.ClipSource = v.ClipTarget = -1;
+    v.FileToAssign.clear();
+    MarkPaletteChanged();
+}
+
+} // namespace
+
+std::uint8_t& ClipSelected() { return clip().selected; }
+
+void ResetClip() { clip() = Clip{}; }
+
+void clMove(int slot, const std::string& mode)
+{
+    try {
+        if (!ValidSlot(slot))
+            return;
+        if (mode == "cut" || mode == "copy")
+            takeClip(slot, mode);
+        else if (mode == "paste")
+            paste(slot);
+    } catch (...) {
+        ErrorTrap("modClick.clMove");
+    }
+}
+
+} // namespace sr::editing

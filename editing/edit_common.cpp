@@ -1,0 +1,60 @@
+#include "editing/edit_common.h"
+
+#include "audio/engine_links.h"
+#include "core/startup/program_values.h"
+#include "core/status_icon.h"
+#include "mainwindow/colour_helpers.h"
+#include "mainwindow/grid_state.h"
+#include "platform/audio/bass_api.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/picture_box.h"
+
+namespace sr::editing {
+
+JingleSlot& J(int slot) { return Jingles()[std::size_t(slot)]; }
+
+bool ValidSlot(int slot) { return slot >= 0 && slot < kSlotCount; }
+
+void MarkPaletteChanged()
+{
+    ErrDisp("save", false, mainwindow::LangText("mPalToSave"));
+    startup::programValues().PaletteChanged = std::uint8_t(-1);
+}
+
+void HideMarkers(int slot)
+{
+    for (const char* n : {"lp_Jingle", "sq_Jingle", "fx_Jingle"})
+        if (auto* p = mainwindow::Ctl<ui::PictureBox>(n, slot))
+            p->setVisible(false);
+    if (auto* pm = mainwindow::Ctl<ui::PictureBox>("pm_Jingle", slot)) {
+        const auto [colour, visible] = mainwindow::PlayMod2Color(0);
+        pm->setBackColor(colour);
+        pm->setVisible(visible);
+    }
+}
+
+std::string CaptionOf(int slot)
+{
+    const std::string& path = J(slot).Path;
+    return Links().btCaption ? Links().btCaption(path) : path;
+}
+
+void FreeStreams(JingleSlot& j)
+{
+    for (HSTREAM h : {j.play(), j.source()}) {
+        if (h == 0)
+            continue;
+        BASS_StreamFree(h);
+        BASS_MusicFree(h);
+    }
+    j.setPlay(0);
+    j.setSource(0);
+}
+
+bool AskYes(const std::string& text, int style)
+{
+    return ui::MsgBox(QString::fromStdString(text), style, QStringLiteral("Stingrack"), mainwindow::GridForm()) ==
+           ui::vbYes;
+}
+
+} // namespace sr::editing

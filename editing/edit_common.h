@@ -1,0 +1,24 @@
+#pragma once
+// Helpers the edit actions share: the slot by index, a button's own controls, the "unsaved" mark.
+// UI thread only.
+#include <string>
+
+#include "audio/jingle_slot.h"
+
+namespace sr::editing {
+
+JingleSlot& J(int slot);
+bool ValidSlot(int slot);
+// Marks the open palette as edited: the status icon's "save" glyph and PaletteChanged.
+void MarkPaletteChanged();
+// Hides the loop, sequence and effects markers of a button; the play-mode marker as mode 0 shows it.
+void HideMarkers(int slot);
+// The button's caption as the grid would show it for the slot's path.
+std::string CaptionOf(int slot);
+// Frees a slot's played and source streams (each as a stream and as a tracker module; the free that
+// does not apply fails harmlessly) and forgets their handles.
+void FreeStreams(JingleSlot& j);
+// The question box of the edits: title "Stingrack", owner the main window; true on Yes.
+bool AskYes(const std::string& text, int style);
+
+} // namespace sr::editing

@@ -1,0 +1,426 @@
+#include "editing/jingle_menu.h"
+
+#include "audio/engine_links.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/file_utils.h"
+#include "core/path_utils.h"
+#include "core/program_folder.h"
+#include "core/startup/program_values.h"
+#include "core/unbound.h"
+#include "editing/assign.h"
+#include "editing/clip.h"
+#include "editing/edit_common.h"
+#include "editing/removal.h"
+#include "mainwindow/colour_helpers.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/main_values.h"
+#include "mainwindow/stop_tabs.h"
+#include "platform/os/clipboard.h"
+#include "platform/os/shell_open.h"
+#include "platform/ui/check_box.h"
+#include "platform/ui/form.h"
+#include "platform/ui/label.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/picture_box.h"
+
+namespace sr::editing {
+namespace {
+
+struct ItemDesign {
+    const char* name;
+    const char* caption;
+};
+constexpr ItemDesign kItems[] = {
+    {"mnuMIDI", "MIDI control"},
+    {"mnuPlayStop", "Play Stop"},
+    {"mnuAutoRep", "Auto repeat"},
+    {"mnuTouch", "Touch Play"},
+    {"mnuNoStop", "No Stop"},
+    {"mnuLoop", "Loop Mode"},
+    {"mnuSeq", "Sequential Mode"},
+    {"mnuFX", "Effcts, volume, positions"},
+    {"mnuCol", "Colorize"},
+    {"mnuTa", "Delayed on Time Announce"},
+    {"mnuspc2", "-"},
+    {"mnuPlaylist", "Add to a playlist"},
+    {"mnuLockedBy", "Jingle locked by"},
+    {"mnuAss", "Load a jingle"},
+    {"mnuCopy", "Copy"},
+    {"mnuCut", "Cut"},
+    {"mnuPaste", "Paste"},
+    {"mnuRename", "Rename"},
+    {"mnuReloc", "Relocate lost file"},
+    {"mnuJPath", "Open Jingle Path"},
+    {"mnuASDir", "Open Audio_Sample"},
+    {"mnuClr", "Clear Button"},
+};
+
+const char* const kModeItems[] = {"mnuAutoRep", "mnuTouch", "mnuPlayStop", "mnuNoStop"};
+
+ui::MenuItem* menu()
+{
+    ui::Form* f = mainwindow::GridForm();
+    return f ? f->menu(QStringLiteral("mnuSR")) : nullptr;
+}
+
+ui::MenuItem* item(const char* name)
+{
+    ui::MenuItem* m = menu();
+    return m ? m->find(QString::fromLatin1(name)) : nullptr;
+}
+
+void show(const char* name, bool visible)
+{
+    if (auto* i = item(name))
+        i->setVisible(visible);
+}
+void enable(const char* name, bool enabled)
+{
+    if (auto* i = item(name))
+        i->setEnabled(enabled);
+}
+void check(const char* name, bool checked)
+{
+    if (auto* i = item(name))
+        i->setChecked(checked);
+}
+
+bool checkedBox(int slot)
+{
+    auto* box = mainwindow::Ctl<ui::CheckBox>("ckJingSel", slot);
+    return box && box->Value() == 1;
+}
+
+std::vector<int> checkedSlots()
+{
+    std::vector<int> out;
+    for (int i = 0; i < kSlotCount; ++i)
+        if (mainwindow::InUseSlot(i) && checkedBox(i))
+            out.push_back(i);
+    return out;
+}
+
+bool markerShows(int slot, const char* text)
+{
+    auto* marker = mainwindow::Ctl<ui::Label>("lblPlaylist", slot);
+    auto* pic = mainwindow::Ctl<ui::PictureBox>("picPlaylist", slot);
+    return marker && pic && pic->Visible() && marker->Caption() == QLatin1String(text);
+}
+
+std::string markerText(int slot)
+{
+    auto* marker = mainwindow::Ctl<ui::Label>("lblPlaylist", slot);
+    return marker ? marker->Caption().toStdString() : std::string();
+}
+
+void popUp()
+{
+    if (ui::MenuItem* m = menu())
+        ui::PopupMenu(m, mainwindow::GridForm());
+}
+
+int editSlot() { return startup::programValues().EditJID; }
+
+void copyCaptionThenMove(const std::string& mode)
+{
+    const int s = editSlot();
+    mainwindow::gridLinks().setClipboardText(CaptionOf(s));
+    mainwindow::gridLinks().clMove(s, mode);
+}
+
+void forSelection(std::function<void(int)> const& setter)
+{
+    // The setters work on the selection the menu was opened for.
+    setter(editSlot());
+}
+
+// The file manager shows a folder through the desktop's default opener (an argument, never a command line).
+void openFolder(const std::string& folder)
+{
+    if (!folder.empty())
+        ShellOpenTarget(folder);
+}
+
+std::string absolute(const std::string& path)
+{
+    if (path.empty() || path.front() == '/')
+        return path;
+    return InProgramFolder(path);
+}
+
+void install(ui::MenuItem* m)
+{
+    if (!m || m->Tag() == QLatin1String("ready"))
+        return;
+    m->setTag(QStringLiteral("ready"));
+    auto on = [m](const char* name, std::function<void()> action) {
+        if (auto* i = m->find(QString::fromLatin1(name)))
+            i->Click = [name, action] {
+                try {
+                    action();
+                } catch (...) {
+                    ErrorTrap(std::string("frmMain.") + name + "_Click");
+                }
+            };
+    };
+    mainwindow::GridLinks& g = mainwindow::gridLinks();
+    on("mnuMIDI", [] { menuLinks().clMIDI(startup::programValues().LastCtrlName, editSlot()); });
+    on("mnuPlayStop", [&g] { forSelection(g.clPlayStopSet); });
+    on("mnuAutoRep", [&g] { forSelection(g.clAutoRepSet); });
+    on("mnuTouch", [&g] { forSelection(g.clTouchSet); });
+    on("mnuNoStop", [&g] { forSelection(g.clNoStopSet); });
+    on("mnuLoop", [&g] { forSelection(g.clLoopSet); });
+    on("mnuSeq", [&g] { forSelection(g.clSeqSet); });
+    on("mnuFX", [&g] {
+        const int s = editSlot();
+        auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", s);
+        if (!b || b->Caption().isEmpty())
+            return;
+        mainwindow::grid().ToolArmed = kTrue;
+        const std::int32_t shade = config::settings().fxColorShaded;
+        b->setBackColor(shade);
+        b->setForeColor(mainwindow::GetForeColor(shade, "jingle"));
+        g.clFXSet(s);
+    });
+    on("mnuCol", [&g] {
+        mainwindow::grid().ToolArmed = kTrue;
+        mainwindow::grid().ArmedToolCode = "co";
+        g.preclColorSet(editSlot());
+    });
+    on("mnuTa", [&g] {
+        mainwindow::ChangeTab(1);
+        auto* ta = mainwindow::Ctl<ui::lvButtons_H>("ckTmAnn");
+        if (ta && ta->BackColor() == Links().ThemeBackColor)
+            g.CkTmAnnTog();
+        g.clTmAn(editSlot(), true);
+    });
+    on("mnuAss", [] { clAssign(editSlot()); });
+    on("mnuCopy", [] { copyCaptionThenMove("copy"); });
+    on("mnuCut", [] { copyCaptionThenMove("cut"); });
+    on("mnuPaste", [&g] { g.clMove(editSlot(), "paste"); });
+    on("mnuRename", [&g] { g.clRename(editSlot()); });
+    on("mnuReloc", [&g] { g.clReloc(editSlot()); });
+    on("mnuJPath", [] { openFolder(GetPath(absolute(J(editSlot()).Path))); });
+    on("mnuASDir", [] { openFolder(config::settings().SampleDir); });
+    on("mnuClr", [] { ClearSelection(); });
+}
+
+} // namespace
+
+MenuLinks& menuLinks()
+{
+    static MenuLinks l = [] {
+        MenuLinks m;
+        SetUnbound(m.hasMidiBinding, m.clMIDI);
+        return m;
+    }();
+    return l;
+}
+
+void BuildJingleMenu(ui::Form& form)
+{
+    ui::MenuItem* sr = form.menu(QStringLiteral("mnuSR"));
+    if (!sr) {
+        sr = form.menus()->add(QStringLiteral("mnuSR"), QStringLiteral("Button"));
+        sr->setVisible(false);
+        for (const ItemDesign& d : kItems)
+            sr->add(QString::fromLatin1(d.name), QString::fromLatin1(d.caption));
+    }
+    if (auto* ta = sr->find(QStringLiteral("mnuTa")))
+        ta->setEnabled(false);
+    if (auto* spc = sr->find(QStringLiteral("mnuspc2")))
+        spc->setVisible(false);
+}
+
+void OpenJingleMenu(int i)
+{
+    try {
+        if (!ValidSlot(i) || !menu())
+            return;
+        install(menu());
+        mainwindow::GridState& g = mainwindow::grid();
+        startup::ProgramValues& v = startup::programValues();
+        const JingleSlot& j = J(i);
+        v.LastCtrlName = "b_Jingle";
+
+        if (Links().CtrlDown == kTrue) {
+            g.SelectedJings = checkedSlots();
+            if (g.SelectedJings.size() >= 2)
+                return ckJingleMenu();
+        }
+        g.SelectedJings = {i};
+
+        auto* fx = mainwindow::Ctl<ui::PictureBox>("fx_Jingle", i);
+        check("mnuFX", fx && fx->Visible());
+        if (j.PlayMod <= 4) {
+            const char* const byMode[] = {nullptr, "mnuAutoRep", "mnuTouch", "mnuPlayStop", "mnuNoStop"};
+            for (const char* n : kModeItems)
+                check(n, byMode[j.PlayMod] && std::string(n) == byMode[j.PlayMod]);
+        }
+        check("mnuLoop", j.Loop != 0);
+        check("mnuSeq", j.Seq != 0);
+        show("mnuASDir", true);
+
+        const bool empty = j.Path.empty() && j.playing() == 0;
+        const bool lost = !empty && j.FileMissing == kTrue;
+        const bool loaded = !empty && !lost;
+        const bool idle = loaded && j.playing() == 0;
+        const bool playing = loaded && !idle;
+        const bool decodeFailed = j.DecodeFailed != 0;
+        const bool clip = v.ClipSource >= 0;
+
+        show("mnuJPath", loaded || (lost && decodeFailed));
+        show("mnuAss", !playing);
+        for (const char* n : {"mnuLoop", "mnuSeq", "mnuCopy", "mnuCut", "mnuRename", "mnuCol", "mnuspc2"})
+            show(n, idle);
+        for (const char* n : kModeItems)
+            show(n, idle);
+        show("mnuPaste", clip && !playing);
+        show("mnuReloc", lost && !decodeFailed);
+        show("mnuClr", lost || idle);
+        show("mnuFX", loaded);
+        show("mnuTa", loaded);
+        enable("mnuTa", loaded);
+
+        for (const char* n : kModeItems)
+            enable(n, j.Seq == 0);
+
+        const bool lockedMarker = markerText(i) == "K";
+        if (j.SlotType != 2 && !lockedMarker) {
+            show("mnuLockedBy", false);
+            for (const char* n : {"mnuLoop", "mnuSeq", "mnuAss", "mnuCut", "mnuPaste", "mnuClr"})
+                enable(n, true);
+        } else {
+            for (const char* n : {"mnuCol", "mnuspc2", "mnuLockedBy"})
+                show(n, true);
+            for (const char* n : {"mnuLoop", "mnuSeq", "mnuAss", "mnuCut", "mnuPaste"})
+                enable(n, false);
+            auto* pic = mainwindow::Ctl<ui::PictureBox>("picPlaylist", i);
+            if (!(lockedMarker && pic && pic->Visible())) {
+                show("mnuLockedBy", false);
+                enable("mnuClr", true);
+            } else {
+                enable("mnuClr", false);
+            }
+        }
+
+        if (auto* pl = item("mnuPlaylist")) {
+            const char* const captions[] = {"Create/Load a playlist", "Add to a playlist", "Edit the playlist"};
+            if (j.SlotType <= 2)
+                pl->setCaption(QString::fromLatin1(captions[j.SlotType]));
+            if (j.SlotType == 2)
+                show("mnuClr", true);
+            // Playlists are not part of this program.
+            pl->setVisible(false);
+        }
+
+        const config::Settings& s = config::settings();
+        if (!FolderExists(s.SampleDir))
+            show("mnuASDir", false);
+        const bool midiUp = mainwindow::gridMidi().MIDIInOpen.get() != 0 && !s.MIDIDevice.empty() && s.MIDIEnabled != 0;
+        show("mnuMIDI", midiUp);
+        check("mnuMIDI", midiUp && menuLinks().hasMidiBinding(i));
+
+        v.EditJID = std::int16_t(i);
+
+        if (mainwindow::mainValues().SelectorsShown == kTrue) {
+            for (const char* n : {"mnuLockedBy", "mnuPlaylist", "mnuMIDI"})
+                show(n, false);
+            for (int s2 : g.SelectedJings)
+                if (ValidSlot(s2) && markerShows(s2, "P")) {
+                    for (const char* n : {"mnuLoop", "mnuSeq", "mnuCol", "mnuAss", "mnuCopy", "mnuCut", "mnuPaste",
+                                          "mnuRename", "mnuReloc", "mnuspc2"})
+                        show(n, false);
+                    for (const char* n : kModeItems)
+                        show(n, false);
+                    break;
+                }
+        }
+        popUp();
+    } catch (...) {
+        ErrorTrap("frmMain.b_Jingle_MouseUp");
+    }
+}
+
+void ckJingleMenu()
+{
+    try {
+        if (!menu())
+            return;
+        install(menu());
+        mainwindow::GridState& g = mainwindow::grid();
+        g.SelectedJings = checkedSlots();
+        bool playlist = false;
+        for (int s : g.SelectedJings)
+            playlist = playlist || J(s).SlotType == 2;
+        for (const char* n : {"mnuCol", "mnuClr"}) {
+            show(n, true);
+            enable(n, true);
+        }
+        show("mnuspc2", true);
+        for (const char* n : {"mnuFX", "mnuTa", "mnuMIDI", "mnuASDir", "mnuAss", "mnuCopy", "mnuCut", "mnuPaste",
+                              "mnuRename", "mnuReloc", "mnuJPath", "mnuPlaylist", "mnuLockedBy"})
+            show(n, false);
+        for (const char* n : {"mnuLoop", "mnuSeq", "mnuAutoRep", "mnuTouch", "mnuPlayStop", "mnuNoStop"}) {
+            show(n, !playlist);
+            check(n, false);
+        }
+        for (const char* n : kModeItems)
+            enable(n, true);
+        popUp();
+    } catch (...) {
+        ErrorTrap("frmMain.ckJingleMenu");
+    }
+}
+
+void ckJingSel_Click(int slot)
+{
+    try {
+        startup::ProgramValues& v = startup::programValues();
+        if (v.ClipSource == slot)
+            ClipSelected() = std::uint8_t(checkedBox(slot) ? 1 : 0);
+    } catch (...) {
+        ErrorTrap("frmMain.ckJingSel_Click");
+    }
+}
+
+void ckJingSel_MouseDown(int, int button)
+{
+    try {
+        if (button == 2)
+            ckJingleMenu();
+    } catch (...) {
+        ErrorTrap("frmMain.ckJingSel_MouseDown");
+    }
+}
+
+void CopyAllJings()
+{
+    try {
+        if (startup::programValues().MainNotReady == 1 || mainwindow::mainValues().SelectorsShown == 0)
+            return;
+        std::vector<std::string> lines;
+        auto walk = [&](int from, int to) {
+            for (int i = from; i <= to; ++i) {
+                if (!mainwindow::InUseSlot(i))
+                    continue;
+                const std::string c = CaptionOf(i);
+                if (!c.empty() && checkedBox(i))
+                    lines.push_back(c);
+            }
+        };
+        walk(0, kHotSlotBase - 1);
+        lines.push_back("=============== HOT JINGLES ===============");
+        walk(kHotSlotBase, kSlotCount - 1);
+        std::string text;
+        for (std::size_t k = 0; k < lines.size(); ++k)
+            text += (k ? "\r\n" : "") + lines[k];
+        mainwindow::gridLinks().setClipboardText(text);
+    } catch (...) {
+        ErrorTrap("frmMain.HideSelectors");
+    }
+}
+
+} // namespace sr::editing

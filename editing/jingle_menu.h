@@ -1,0 +1,34 @@
+#pragma once
+// The jingle context menu `mnuSR`: its items by design, the shape a right release on one button gives it
+// (by the slot's state: empty, lost, loaded idle, loaded playing), the multi-selection shape, the item
+// actions, the selection boxes' events and the caption list of the selected buttons.
+// UI thread only.
+#include <functional>
+#include <string>
+
+namespace sr::ui {
+class Form;
+}
+
+namespace sr::editing {
+
+// Adds the menu and its items, in order, with their design captions, to the window.
+void BuildJingleMenu(ui::Form& form);
+
+// What the menu needs of subsystems beyond the grid; the player binds both.
+struct MenuLinks {
+    std::function<bool(int slot)> hasMidiBinding;                        // any learned message of the slot
+    std::function<void(const std::string& control, int slot)> clMIDI; // MIDI learn for the button
+};
+MenuLinks& menuLinks();
+
+// Right release on jingle button `slot`: builds the selection, shapes the menu and pops it up.
+void OpenJingleMenu(int slot);
+// The multi-selection shape for the checked boxes.
+void ckJingleMenu();
+void ckJingSel_Click(int slot);
+void ckJingSel_MouseDown(int slot, int button);
+// The captions of the checked buttons on the clipboard, palette first, then the hot jingles.
+void CopyAllJings();
+
+} // namespace sr::editing

@@ -1,0 +1,203 @@
+#include "editing/removal.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "audio/engine_links.h"
+#include "audio/slot_load.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/program_folder.h"
+#include "editing/edit_common.h"
+#include "mainwindow/grid_state.h"
+#include "platform/audio/bass_api.h"
+#include "platform/ui/label.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/picture_box.h"
+
+namespace sr::editing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::int32_t labelColour() { return std::int32_t(config::settings().JLabelFontColor.toNumber()); }
+
+void showDateAndTime()
+{
+    for (const char* n : {"lblDate", "lblTime"})
+        if (auto* l = mainwindow::Ctl<ui::Label>(n))
+            l->setVisible(true);
+    if (auto* m = mainwindow::Ctl<ui::Label>("lblDispMessage"))
+        m->setVisible(false);
+}
+
+std::string absolute(const std::string& path)
+{
+    if (path.empty() || path.front() == '/')
+        return path;
+    return InProgramFolder(path);
+}
+
+// Deletes the jingle's file: a regular file with an audio extension, or a symbolic link (never its
+// target). Returns the reason when something was there and could not be deleted.
+std::string deleteJingleFile(const std::string& path)
+{
+    std::error_code ec;
+    const fs::path p(absolute(path));
+    const fs::file_status st = fs::symlink_status(p, ec);
+    if (ec || !fs::exists(st))
+        return {};
+    const bool link = fs::is_symlink(st);
+    if (!link && !fs::is_regular_file(st))
+        return "not a regular file";
+    if (!link && !IsAudioExtension(p.string(), Links().AudioExt))
+        return "not an audio file";
+    if (!fs::remove(p, ec) || ec)
+        return ec ? ec.message() : "not deleted";
+    return {};
+}
+
+void emptyButton(int slot)
+{
+    if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", slot)) {
+        b->setCaption(QString());
+        b->setToolTipText(QString());
+    }
+}
+
+void freePlayed(JingleSlot& j)
+{
+    if (const HSTREAM h = j.play())
+        BASS_StreamFree(h);
+}
+
+} // namespace
+
+void DelJing(int slot, bool forceDelete)
+{
+    try {
+        if (!ValidSlot(slot) || J(slot).Path.empty())
+            return;
+        JingleSlot& j = J(slot);
+        showDateAndTime();
+        const EngineLinks& l = Links();
+        const bool deleting = forceDelete || (l.AltDown != 0 && l.CtrlDown != 0 && l.ShiftDown == 0);
+        const std::string caption = CaptionOf(slot);
+        std::string question = mainwindow::LangText("mMsdb") + "\r\n" + caption;
+        int style = ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2;
+        if (deleting) {
+            // The full path, so that the user sees which file goes.
+            question = mainwindow::LangText("mMsdbf") + "\r\n" + caption + "\r\n" + absolute(j.Path) + "\r\n" +
+                       mainwindow::LangText("mMsdba");
+            style = ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2;
+        }
+        if (!AskYes(question, style))
+            return;
+        // The stream goes first: the file it holds open must be deletable.
+        freePlayed(j);
+        if (deleting) {
+            const std::string why = deleteJingleFile(j.Path);
+            if (!why.empty())
+                ui::MsgBox(QString::fromStdString(absolute(j.Path) + "\r\n" + why), ui::vbOKOnly | ui::vbCritical,
+                           QStringLiteral("Stingrack"), mainwindow::GridForm());
+        }
+        emptyButton(slot);
+        EmptySlotFields(std::int16_t(slot));
+        if (auto* n = mainwindow::Ctl<ui::Label>("lblbtnumber", slot))
+            n->setForeColor(labelColour());
+        HideMarkers(slot);
+        if (auto* pm = mainwindow::Ctl<ui::PictureBox>("pm_Jingle", slot))
+            pm->setVisible(false);
+        if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", slot)) {
+            b->setBackColor(j.FaceColor);
+            b->setForeColor(j.TextColor);
+        }
+        MarkPaletteChanged();
+    } catch (...) {
+        ErrorTrap("frmMain.DelJing");
+    }
+}
+
+void ClearSelection()
+{
+    try {
+        const std::vector<int> selection = mainwindow::grid().SelectedJings;
+        std::string list;
+        for (int s : selection) {
+            if (!ValidSlot(s))
+                continue;
+            auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", s);
+            auto* marker = mainwindow::Ctl<ui::Label>("lblPlaylist", s);
+            auto* pic = mainwindow::Ctl<ui::PictureBox>("picPlaylist", s);
+            if (marker && pic && pic->Visible() && marker->Caption() == "P")
+                list += (b ? b->Caption().toStdString() : std::string()) + "\r\n";
+            else if (b && !b->Caption().isEmpty())
+                list += CaptionOf(s) + "\r\n";
+        }
+        if (!AskYes(mainwindow::LangText("mMsdb") + "\r\n" + list, ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2))
+            return;
+        const std::int32_t text = labelColour();
+        for (int s : selection) {
+            if (!ValidSlot(s))
+                continue;
+            JingleSlot& j = J(s);
+            freePlayed(j);
+            emptyButton(s);
+            j.Path.clear();
+            j.PlayMod = 0;
+            j.BTNCol = "vbButtonFace";
+            j.FaceColor = Links().ThemeBackColor;
+            j.TextColor = text;
+            j.Loop = 0;
+            j.FileMissing = kFalse;
+            j.SlotType = 0;
+            j.DecodeFailed = kFalse;
+            j.LoadError = 0;
+            j.setPlay(0);
+            j.setSource(0);
+            j.Volm = 100;
+            if (auto* marker = mainwindow::Ctl<ui::Label>("lblPlaylist", s))
+                marker->setCaption(QString());
+            if (auto* pic = mainwindow::Ctl<ui::PictureBox>("picPlaylist", s))
+                pic->setVisible(false);
+            HideMarkers(s);
+            if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", s)) {
+                b->setBackColor(j.FaceColor);
+                b->setForeColor(text);
+            }
+            if (auto* n = mainwindow::Ctl<ui::Label>("lblbtnumber", s))
+                n->setForeColor(text);
+        }
+        MarkPaletteChanged();
+    } catch (...) {
+        ErrorTrap("frmMain.mnuClr_Click");
+    }
+}
+
+void ResetJingles(int except)
+{
+    try {
+        mainwindow::grid().ToolArmed = 0;
+        for (int i = 0; i < kSlotCount; ++i) {
+            if (i == except || !mainwindow::InUseSlot(i) || J(i).playing() != 0)
+                continue;
+            auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", i);
+            if (!b)
+                continue;
+            const JingleSlot& j = J(i);
+            if (j.FileMissing != 0) {
+                b->setBackColor(Links().ThemeBackColor);
+                b->setForeColor(0x0000FF);
+            } else {
+                const bool own = !j.BTNCol.empty() && j.BTNCol != "vbButtonFace";
+                b->setBackColor(own ? j.FaceColor : Links().ThemeBackColor);
+                b->setForeColor(j.TextColor);
+            }
+        }
+    } catch (...) {
+        ErrorTrap("modClick.ResetJingles");
+    }
+}
+
+} // namespace sr::editing

@@ -1,0 +1,122 @@
+#pragma once
+// The live grid's window with the editing actions bound as the player binds them, scripted dialogs,
+// message boxes and pop-up menus, and a few helpers that make audio files in the program folder.
+#include <QFile>
+#include <filesystem>
+
+#include "audio/palette_save.h"
+#include "editing/assign.h"
+#include "editing/clip.h"
+#include "editing/jingle_menu.h"
+#include "editing/removal.h"
+#include "mainwindow/press_road.h"
+#include "platform/ini/profile.h"
+#include "platform/ui/check_box.h"
+#include "platform/ui/common_dialog.h"
+#include "platform/ui/data_object.h"
+#include "platform/ui/menu.h"
+#include "tests/mainwindow/grid/grid_fixture.h"
+
+namespace sr::testing {
+
+// The engine paints captions and colours on the fixture's own buttons.
+class FormButtons : public SlotButtonView {
+public:
+    ui::lvButtons_H* b(int slot) const { return mainwindow::Ctl<ui::lvButtons_H>("b_jingle", slot); }
+    void SetCaption(int slot, const std::string& c) override
+    {
+        if (b(slot))
+            b(slot)->setCaption(QString::fromStdString(c));
+    }
+    void SetToolTip(int slot, const std::string& t) override
+    {
+        if (b(slot))
+            b(slot)->setToolTipText(QString::fromStdString(t));
+    }
+    std::int32_t BackColor(int slot) const override { return b(slot) ? b(slot)->BackColor() : 0; }
+    void SetBackColor(int slot, std::int32_t c) override
+    {
+        if (b(slot))
+            b(slot)->setBackColor(c);
+    }
+    void SetForeColor(int slot, std::int32_t c) override
+    {
+        if (b(slot))
+            b(slot)->setForeColor(c);
+    }
+    std::int32_t ButtonWidth(int) const override { return 1560; }
+    void SetMarkerVisible(int, SlotMarker, bool) override {}
+    void SetMarkerColor(int, SlotMarker, std::int32_t) override {}
+    void SetRemainingBar(int, std::int32_t, std::int32_t) override {}
+    void SetRemainingBarVisible(int, bool) override {}
+};
+
+class EditFixture : public GridFixture {
+protected:
+    void SetUp() override
+    {
+        GridFixture::SetUp();
+        ui::DialogScript::enable();
+        ui::PopupScript::enable();
+        editing::ResetClip();
+        mainwindow::GridLinks& g = mainwindow::gridLinks();
+        g.clAssign = editing::clAssign;
+        g.CkAssignTog = editing::CkAssignTog;
+        g.clMove = editing::clMove;
+        g.DelJing = editing::DelJing;
+        g.ResetJingles = editing::ResetJingles;
+        g.openContextMenu = editing::OpenJingleMenu;
+        g.ResetOption = [] {};
+        g.setClipboardText = [this](const std::string& t) { clipboard = t; };
+        for (int i = 0; i < kSlotCount; ++i)
+            if (mainwindow::InUseSlot(i))
+                form->add<ui::CheckBox>("ckJingSel", i)->setVisible(false);
+        editing::BuildJingleMenu(*form);
+        Links().buttons = &buttons;
+        Links().btCaption = [](const std::string& path) {
+            const auto slash = path.find_last_of('/');
+            const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+            return name.substr(0, name.rfind('.'));
+        };
+        PalLinks().displayPaletteName = "Test";
+    }
+    void TearDown() override
+    {
+        Links().buttons = nullptr;
+        ui::PopupScript::disable();
+        ui::DialogScript::disable();
+        GridFixture::TearDown();
+    }
+
+    // A short tone under the program folder.
+    std::string Tone(const std::string& name, double seconds = 0.3)
+    {
+        const std::string path = dir.file(name);
+        WriteTone(path, seconds);
+        return path;
+    }
+    void Drop(int slot, const QStringList& files)
+    {
+        mainwindow::b_jingle_OLEDragDrop(slot, ui::DataObject::fromFiles(files));
+    }
+    void Assign(int slot, const std::string& path)
+    {
+        Drop(slot, {QString::fromStdString(path)});
+    }
+    // The Path_ keys of section "Test" after a save, as "n=path".
+    std::vector<std::string> SavedPaths()
+    {
+        SaveOpenPalette("Test");
+        std::vector<std::string> out;
+        for (const std::string& e : ini::GetPrivateProfileSection("Test", config::runState().PaletteIniPath))
+            if (e.rfind("Path_", 0) == 0)
+                out.push_back(e.substr(5));
+        return out;
+    }
+    std::string Caption(int slot) { return Button(slot)->Caption().toStdString(); }
+
+    std::string clipboard;
+    FormButtons buttons;
+};
+
+} // namespace sr::testing
