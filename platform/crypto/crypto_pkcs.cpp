@@ -100,14 +100,17 @@ bool ReadPkcs12(const ByteVector& file, const char* password, Pkcs12Contents& ou
         out.Certificates.push_back(std::move(der));
     }
     if (ok && key) {
-        const int size = i2d_PrivateKey(key, nullptr);
+        // RSA as PKCS#8, EC as SEC1: the two forms the engine's key reader takes for them.
+        PKCS8_PRIV_KEY_INFO* p8 = EVP_PKEY_get_base_id(key) == EVP_PKEY_RSA ? EVP_PKEY2PKCS8(key) : nullptr;
+        const int size = p8 ? i2d_PKCS8_PRIV_KEY_INFO(p8, nullptr) : i2d_PrivateKey(key, nullptr);
         if (size > 0) {
             out.PrivateKey.resize(static_cast<size_t>(size));
             unsigned char* k = out.PrivateKey.data();
-            ok = i2d_PrivateKey(key, &k) == size;
+            ok = (p8 ? i2d_PKCS8_PRIV_KEY_INFO(p8, &k) : i2d_PrivateKey(key, &k)) == size;
         } else {
             ok = false;
         }
+        PKCS8_PRIV_KEY_INFO_free(p8);
     }
     EVP_PKEY_free(key);
     X509_free(cert);

@@ -19,7 +19,7 @@ CbcResult CbcDecryptPadded(CbcCipher cipher, const uint8_t* key, size_t keySize,
                            const ByteVector& data, ByteVector& out);
 
 // A PKCS#12 file's contents: every certificate, the one whose key the file holds first; the key in its
-// traditional DER form (PKCS#1 for RSA, SEC1 for EC). password null: the file is opened without one (which is not
+// DER form (PKCS#8 for RSA, SEC1 for EC). password null: the file is opened without one (which is not
 // the same as an empty password). False with the library's text in error.
 struct Pkcs12Contents {
     std::vector<ByteVector> Certificates;

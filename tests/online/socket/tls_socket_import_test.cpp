@@ -48,6 +48,14 @@ TEST_F(TlsSocketImportTest, FailedImportKeepsTheHeldChainAndSaysWhy)
     ASSERT_TRUE(socket.ImportPkcs12Certificates(P("client.p12"), "bundle-pass"))
         << socket.LastError().Description.toStdString();
     ASSERT_EQ(socket.LocalCertificates().Count(), 2);
+    // An RSA key comes out as the PKCS#8 form openssl itself writes for it.
+    ASSERT_TRUE(RunTool("openssl", {"pkcs8", "-topk8", "-nocrypt", "-in", P("client.key"), "-outform", "DER", "-out",
+                                    P("client.p8")}));
+    QFile p8(P("client.p8"));
+    ASSERT_TRUE(p8.open(QIODevice::ReadOnly));
+    const QByteArray p8Bytes = p8.readAll();
+    ASSERT_EQ(socket.LocalPrivateKey().Count(), 1);
+    EXPECT_EQ(*sr::tls::ValueBytes(*socket.LocalPrivateKey().ItemAt(0)), sr::tls::Bytes(p8Bytes.begin(), p8Bytes.end()));
     const sr::tls::TlsCollection held = socket.LocalCertificates();
 
     struct Case {
