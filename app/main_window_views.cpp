@@ -20,6 +20,7 @@
 #include "mainwindow/palette_list.h"
 #include "mainwindow/stop_tabs.h"
 #include "midi/midi_actions.h"
+#include "midi/midi_learn.h"
 #include "peakbar/glowbar.h"
 #include "platform/ui/label.h"
 #include "platform/ui/list_box.h"
@@ -63,15 +64,15 @@ private:
     static ui::Label* icon() { return Ctl<ui::Label>("lblErr"); }
 };
 
-// What MIDI control drives on the main window. The toggles, talk-over, microphone, settings dialog and
-// learn dialogs belong to windows not built yet: their members are placeholders.
+// What MIDI control drives on the main window and the learn dialogs. The toggles, talk-over, microphone
+// and settings dialog belong to windows not built yet: their members are placeholders.
 class PlayerMidiActions : public midi::MidiActions {
 public:
     PlayerMidiActions() {
         for (const char* member :
              {"ckAutoRepTog", "ckTouchTog", "ckAutoMixTog", "TalkOverTog", "MicPush", "MicRelease",
               "showMainVolume", "showAutoMixTime", "midiDeviceLabel", "setPresetList", "deviceChoicesChanged",
-              "showFaderLearnButtons", "lastCtrlName", "learnMessage"})
+              "showFaderLearnButtons"})
             RegisterPlaceholder(std::string("MIDI actions: ") + member);
     }
     int paletteListIndex() override { return list() ? list()->ListIndex() : -1; }
@@ -82,6 +83,12 @@ public:
     void startPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(true); }
     void stopPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(false); }
     void evStop() override { mainwindow::evStop(); }
+    // Learning goes to the dialog that was opened, whatever the user clicked on the main window since.
+    std::string lastCtrlName() override { return midi::Learn().RouteTarget; }
+    void learnMessage(const std::string& target, const std::string& full, const std::string& prefix,
+                      int value) override {
+        midi::LearnRoute(target, full, prefix, value);
+    }
     std::string caption(const std::string& control) override {
         if (auto* b = Ctl<ui::lvButtons_H>(control.c_str()))
             return b->Caption().toStdString();

@@ -1,0 +1,927 @@
+#include "midi/midi_learn.h"
+
+#include <QCoreApplication>
+#include <QHideEvent>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+#include "audio/engine_links.h"
+#include "core/config/settings_values.h"
+#include "core/core_hooks.h"
+#include "core/error_trap.h"
+#include "core/ini_objects.h"
+#include "core/startup/console_window.h"
+#include "midi/midi_actions.h"
+#include "midi/midi_bindings.h"
+#include "midi/midi_devices.h"
+#include "midi/midi_feedback.h"
+#include "midi/midi_learn_dialogs.h"
+#include "midi/midi_message.h"
+#include "platform/ui/check_box.h"
+#include "platform/ui/label.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/picture_box.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text_box.h"
+#include "platform/ui/window_ops.h"
+
+namespace sr::midi {
+namespace {
+
+constexpr const char* kNoCode = "- - - - - -";
+constexpr ui::OleColor kRed = 0x0000FF, kCyan = 0xFFFF00, kGreen = 0x00FF00;
+
+LearnState g_learn;
+QPointer<QWidget> g_owner;
+std::unique_ptr<MidiButtonDialog> g_button;
+std::unique_ptr<MidiScrollDialog> g_scroll;
+std::unique_ptr<MidiFaderDialog> g_fader;
+std::unique_ptr<MidiResetDialog> g_reset;
+
+// A language text, or the window's design text when the language file has none.
+QString Text(const char* key, const char* design = "") {
+    const std::string t = LanguageIniText(key);
+    return QString::fromStdString(t.empty() ? std::string(design) : t);
+}
+
+std::string Device() {
+    return config::settings().MIDIDevice;
+}
+
+std::string JingleName(int slot) {
+    return slot < kHotSlotBase ? LanguageIniText("mJingle") + " " + std::to_string(slot)
+                               : LanguageIniText("mHotJingle") + " " + std::to_string(slot - kHotSlotBase);
+}
+
+// The reassignment note, after the dialog has closed.
+void WarnMoved(const std::string& previous, const std::string& name) {
+    if (previous.empty() || previous == name)
+        return;
+    const std::string text = LanguageIniText("sMIDIPrevControl1") + " '" + previous + "'.\n'" + previous + "' " +
+                             LanguageIniText("sMIDIPrevControl2");
+    Actions().messageBox(text, ui::vbOKOnly, ui::AppTitle().toStdString());
+}
+
+std::string ShownCode(const std::string& field) {
+    return Bound(field) ? field : kNoCode;
+}
+
+std::string AsLearnText(const std::string& field) {
+    return Bound(field) ? field : "0";
+}
+
+struct ButtonTarget {
+    const char* tag;
+    std::string InBindings::*press;
+    std::string InBindings::*release;
+    std::array<std::string OutMessages::*, 4> rows; // null: the target has no such row
+    std::array<const char*, 4> labels;              // row label keys (row 1 always "mMIDIOutlblDown")
+    std::string OutMessages::*resting;
+};
+
+const std::array<ButtonTarget, 8>& ButtonTargets() {
+    using I = InBindings;
+    using O = OutMessages;
+    static const std::array<ButtonTarget, 8> t{{
+        {"btUp", &I::InPaletteUpPress, &I::InPaletteUpRelease, {&O::OutPaletteUpPressed, &O::OutPaletteUpIdle},
+         {"", "mMIDIOutlblAvailB"}, &O::OutPaletteUpIdle},
+        {"btDn", &I::InPaletteDownPress, &I::InPaletteDownRelease,
+         {&O::OutPaletteDownPressed, &O::OutPaletteDownIdle}, {"", "mMIDIOutlblAvailB"}, &O::OutPaletteDownIdle},
+        {"ckAutoRep", &I::InAutoRepeatPress, &I::InAutoRepeatRelease,
+         {&O::OutAutoRepeatPressed, &O::OutAutoRepeatOff, &O::OutAutoRepeatOn},
+         {"", "mMIDIOutlblAvailB", "mMIDIOutlblUnAvailB"}, &O::OutAutoRepeatOff},
+        {"ckTouch", &I::TouchPlayPress, &I::TouchPlayRelease,
+         {&O::OutTouchPlayPressed, &O::OutTouchPlayOff, &O::OutTouchPlayOn},
+         {"", "mMIDIOutlblAvailB", "mMIDIOutlblUnAvailB"}, &O::OutTouchPlayOff},
+        {"ckAutoMix", &I::InAutoMixPress, &I::InAutoMixRelease,
+         {&O::OutAutoMixPressed, &O::OutAutoMixMode0, &O::OutAutoMixMode1, &O::OutAutoMixMode2},
+         {"", "mMIDIOutlblAvailB", "mMIDIOutlblUnAvailB", ""}, &O::OutAutoMixMode0},
+        {"btStop", &I::InStopAllPress, &I::InStopAllRelease, {&O::OutStopAllPressed, &O::OutStopAllIdle},
+         {"", "mMIDIOutlblAvailB"}, &O::OutStopAllIdle},
+        {"btMicTO", &I::InTalkOverPress, &I::InTalkOverRelease,
+         {&O::OutTalkOverPressed, &O::OutTalkOverIdle, &O::OutTalkOverOn},
+         {"", "mMIDIOutlblAvailB", "mMIDIOutlblUnAvailB"}, &O::OutTalkOverIdle},
+        // The fourth row is stored on OK but not offered when the dialog opens.
+        {"btMicPush", &I::InMicONPress, &I::InMicONRelease,
+         {&O::OutMicONPressed, &O::OutMicONIdle, &O::OutMicONOn, &O::OutMicONSpare},
+         {"", "mMIDIOutlblAvailB", "mMIDIOutlblPlayB", nullptr}, &O::OutMicONIdle},
+    }};
+    return t;
+}
+
+const ButtonTarget* FindButtonTarget(const std::string& tag, bool anyCase) {
+    for (const auto& t : ButtonTargets())
+        if (anyCase ? QString::fromStdString(tag).compare(t.tag, Qt::CaseInsensitive) == 0 : tag == t.tag)
+            return &t;
+    return nullptr;
+}
+
+void Present(LearnDialog& d, const std::string& name) {
+    d.setCaption(QString::fromStdString(" " + LanguageIniText("mmnuMIDI") + " - " + name));
+    d.Show(ui::vbModeless, g_owner);
+    ui::setTopMost(&d, AlwaysOnTopOn());
+    if (startup::ConsoleOpen())
+        if (auto* c = startup::consoleWindow())
+            ui::setTopMost(c, true);
+    d.activateWindow();
+    d.setFocus();
+}
+
+} // namespace
+
+LearnState& Learn() {
+    return g_learn;
+}
+
+void SetLearnOwner(QWidget* owner) {
+    g_owner = owner;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Common window parts
+
+LearnDialog::LearnDialog(const QString& name, int width, int height) : ui::Form(name, nullptr) {
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWidth(width);
+    setHeight(height);
+    Load();
+}
+
+ui::lvButtons_H* LearnDialog::button(const QString& name, const QString& caption, double left, double top,
+                                     double width) {
+    auto* b = add<ui::lvButtons_H>(name);
+    b->setCaption(caption);
+    b->setAccessibleName(caption);
+    b->setLeft(left);
+    b->setTop(top);
+    b->setWidth(width);
+    b->setHeight(375);
+    return b;
+}
+
+ui::Label* LearnDialog::label(const QString& name, const QString& caption, double left, double top, double width,
+                              int index) {
+    auto* l = add<ui::Label>(name, index);
+    l->setCaption(caption);
+    l->setLeft(left);
+    l->setTop(top);
+    l->setWidth(width);
+    l->setHeight(255);
+    return l;
+}
+
+void LearnDialog::banner(double width) {
+    Picture1 = add<ui::PictureBox>("Picture1");
+    Picture1->setLeft(120);
+    Picture1->setTop(120);
+    Picture1->setWidth(width);
+    Picture1->setHeight(420);
+    Picture1->setBackColor(kRed);
+    lblCtrlName = add<ui::Label>("lblCtrlName", -1, Picture1);
+    lblCtrlName->setBackStyle(0);
+    lblCtrlName->setAlignment(2);
+    lblCtrlName->setForeColor(0xFFFFFF);
+    lblCtrlName->setLeft(60);
+    lblCtrlName->setTop(90);
+    lblCtrlName->setWidth(width - 120);
+    lblCtrlName->setHeight(255);
+}
+
+void LearnDialog::monitor(double left, double top, double width, double height) {
+    label("lblMIDIMonitor", Text("mMIDIMonitor", "MIDI messages"), left, top, width);
+    lstMidiInDump = add<ui::ListBox>("lstMidiInDump");
+    lstMidiInDump->setAccessibleName(Text("mMIDIMonitor", "MIDI messages"));
+    lstMidiInDump->setLeft(left);
+    lstMidiInDump->setTop(top + 270);
+    lstMidiInDump->setWidth(width);
+    lstMidiInDump->setHeight(height);
+}
+
+void LearnDialog::EndLearn() {
+    m_ending = true;
+    Links().MIDILearn = 0;
+    Hide();
+    m_ending = false;
+    if (g_owner) {
+        g_owner->activateWindow();
+        g_owner->setFocus();
+    }
+}
+
+void LearnDialog::hideEvent(QHideEvent* e) {
+    ui::Form::hideEvent(e);
+    // Hidden by someone else while learning: end as Cancel does, or every jingle press stays swallowed.
+    if (!m_ending && !e->spontaneous() && Links().MIDILearn == 1 && Learn().RouteTarget.size())
+        QTimer::singleShot(0, this, [this] {
+            if (!isVisible() && Links().MIDILearn == 1)
+                Trap(objectName().toStdString() + ".btCancel_Click", [&] { btCancel_Click(); });
+        });
+}
+
+void WireHexBox(ui::TextBox* box, std::int16_t position) {
+    box->setAlignment(2);
+    box->KeyPress.connect([](int& ascii) {
+        if (ascii == 8)
+            return;
+        const QChar c = QChar(ascii).toUpper();
+        ascii = QStringLiteral("0123456789ABCDEF").contains(c) ? c.unicode() : 0;
+    });
+    box->GotFocus.connect([box] {
+        box->setSelStart(0);
+        box->setSelLength(box->Text().size());
+    });
+    box->LostFocus.connect([box, position] {
+        std::string t = box->Text().toStdString();
+        if (t.size() > 2)
+            t = t.substr(t.size() - 2);
+        box->setText(QString::fromStdString(MIDIHex(position, t)));
+        box->setSelStart(box->Text().size());
+    });
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Button dialog
+
+MidiButtonDialog::MidiButtonDialog() : LearnDialog("frmMIDIButton", 8430, 4095) {
+    banner(8190);
+    label("lblMIDIInput", Text("mMIDIInput", "Input messages"), 120, 660, 3600);
+    label("lblMIDIOutput", Text("mMIDIOutput", "Output messages"), 4200, 660, 3600);
+    monitor(120, 960, 1500, 1500);
+    label("lblBtnDown", Text("mMIDIPress", "Press"), 1740, 1230, 1100);
+    lblBtnDownCode = label("lblBtnDownCode", kNoCode, 2880, 1230, 1200);
+    label("lblBtnUp", Text("mMIDIRelease", "Release"), 1740, 1560, 1100);
+    lblBtnUpCode = label("lblBtnUpCode", kNoCode, 2880, 1560, 1200);
+    lblVelocity = label("lblVelocity", Text("mMIDIVelocity", "Velocity"), 1740, 1890, 1100);
+    lblVelocityCode = label("lblVelocityCode", "127", 2880, 1890, 600);
+    SlideVelocity = add<ui::Slider>("SlideVelocity");
+    SlideVelocity->setAccessibleName(Text("mMIDIVelocity", "Velocity"));
+    SlideVelocity->setMin(1);
+    SlideVelocity->setMax(127);
+    SlideVelocity->setValue(127);
+    SlideVelocity->setLeft(1740);
+    SlideVelocity->setTop(2190);
+    SlideVelocity->setWidth(2300);
+    SlideVelocity->setHeight(300);
+    ckVelocityLimit = add<ui::CheckBox>("ckVelocityLimit");
+    ckVelocityLimit->setCaption(Text("mMIDILimit", "Limit"));
+    ckVelocityLimit->setAccessibleName(Text("mMIDILimit", "Limit"));
+    ckVelocityLimit->setValue(1);
+    ckVelocityLimit->setLeft(1740);
+    ckVelocityLimit->setTop(2520);
+    ckVelocityLimit->setWidth(1500);
+    ckVelocityLimit->setHeight(255);
+    btClear = button("btClear", Text("mMIDIInClear", "Clear MIDI input datas"), 120, 2900, 3900);
+    btCpyPrev = button("btCpyPrev", Text("mMIDIOutCopy", "Copy"), 4200, 960, 3900);
+    static const char* kLabels[4] = {"lblMIDIOutDown", "lblMIDIOutAvail", "lblMIDIOutUnAvail", "lblMIDIOutPlay"};
+    for (int r = 0; r < 4; ++r) {
+        rowLabels[r] = label(kLabels[r], "", 4200, 0, 2100);
+        for (int i = 0; i < 6; ++i) {
+            auto* b = add<ui::TextBox>(kRowNames[r], i);
+            b->setLeft(6400 + (i % 3) * 540);
+            b->setWidth(480);
+            b->setHeight(300);
+            b->setAccessibleName(QString("%1 %2").arg(kRowNames[r]).arg(i));
+            if (i < 3)
+                WireHexBox(b, std::int16_t(i));
+            else
+                b->setVisible(false); // the texts of the last OK
+            rows[r][i] = b;
+        }
+        imgDelete[r] = add<ui::PictureBox>("imgDelete", r);
+        imgDelete[r]->setLeft(8040);
+        imgDelete[r]->setWidth(270);
+        imgDelete[r]->setHeight(270);
+        imgDelete[r]->Click.connect([this, r] { Trap("frmMIDIButton.imgDelete_Click", [&] { imgDelete_Click(r); }); });
+    }
+    for (int i = 0; i < 3; ++i) {
+        lblCpyval[i] = label("lblCpyval", "X", rows[0][i]->Left(), 0, rows[0][i]->Width(), i);
+        lblCpyval[i]->setAlignment(2);
+        lblCpyval[i]->Click.connect([this, i] { Trap("frmMIDIButton.lblCpyval_Click", [&] { lblCpyval_Click(i); }); });
+        lblCpyAll[i] = label("lblCpyAll", "X", rows[0][i]->Left(), 0, rows[0][i]->Width(), i);
+        lblCpyAll[i]->setVisible(false);
+    }
+    btClearOut = button("btClearOut", Text("mMIDIOutClear", "Clear output"), 4200, 2900, 3900);
+    btCancel = button("btCancel", Text("mMIDICancel", "Cancel"), 2400, 0, 1800);
+    btOK = button("btOK", Text("mMIDIOK", "OK"), 4500, 0, 1800);
+    SlideVelocity->Scroll.connect([this](int v) { lblVelocityCode->setCaption(QString::number(v)); });
+    SlideVelocity->DblClick.connect([this] { Trap("frmMIDIButton.SlideVelocity_DblClick", [&] { SlideVelocity_DblClick(); }); });
+    btClear->Click.connect([this] { Trap("frmMIDIButton.btClear_Click", [&] { btClear_Click(); }); });
+    btClearOut->Click.connect([this] { Trap("frmMIDIButton.btClearOut_Click", [&] { btClearOut_Click(); }); });
+    btOK->Click.connect([this] { Trap("frmMIDIButton.btOK_Click", [&] { btOK_Click(); }); });
+    btCancel->Click.connect([this] { Trap("frmMIDIButton.btCancel_Click", [&] { btCancel_Click(); }); });
+}
+
+void MidiButtonDialog::AnalyzeMIDI() {
+    auto& l = Learn();
+    if (lstMidiInDump->ListCount() < 2)
+        return;
+    const int value = int(PackMessage(lstMidiInDump->List(1).toStdString()) >> 16) & 0xFF;
+    if (value == 1)
+        SlideVelocity->setValue(1);
+    l.LearnPress = lstMidiInDump->List(0).toStdString().substr(0, 4);
+    l.LearnRelease = lstMidiInDump->List(lstMidiInDump->ListCount() - 1).toStdString();
+    lblBtnDownCode->setCaption(QString::fromStdString(l.LearnPress));
+    lblBtnUpCode->setCaption(QString::fromStdString(l.LearnRelease));
+}
+
+void MidiButtonDialog::btClear_Click() {
+    lstMidiInDump->Clear();
+    Learn().LearnPress = "0";
+    Learn().LearnRelease = "0";
+    ckVelocityLimit->setValue(1);
+    SlideVelocity->setValue(127);
+    lblVelocityCode->setCaption("127");
+    lblBtnDownCode->setCaption(kNoCode);
+    lblBtnUpCode->setCaption(kNoCode);
+}
+
+void MidiButtonDialog::RefreshCopyButton() {
+    bool stored = false, any = false;
+    for (const auto& r : rows) {
+        stored = stored || !r[3]->Text().isEmpty();
+        any = any || !r[0]->Text().isEmpty() || !r[3]->Text().isEmpty();
+    }
+    btCpyPrev->setCaption(stored ? Text("mMIDIOutPaste", "Paste") : Text("mMIDIOutCopy", "Copy"));
+    btCpyPrev->setEnabled(any);
+}
+
+void MidiButtonDialog::btClearOut_Click() {
+    for (auto& r : rows)
+        for (int i = 0; i < 3; ++i)
+            r[i]->setText("");
+    RefreshCopyButton();
+}
+
+void MidiButtonDialog::lblCpyval_Click(int column) {
+    for (int r = 1; r < 4; ++r) {
+        std::string t = rows[0][column]->Text().toStdString();
+        rows[r][column]->setText(QString::fromStdString(MIDIHex(std::int16_t(column), t)));
+    }
+}
+
+void MidiButtonDialog::imgDelete_Click(int row) {
+    for (int i = 0; i < 3; ++i)
+        rows[row][i]->setText("");
+}
+
+void MidiButtonDialog::SlideVelocity_DblClick() {
+    lblVelocityCode->setCaption("127");
+    SlideVelocity->setValue(127);
+}
+
+void MidiButtonDialog::btOK_Click() {
+    auto& l = Learn();
+    const std::string previous = MIDIassignedTo(Device(), l.LearnPress, l.LearnRelease);
+    auto& in = In();
+    std::string name;
+    const int slot = l.EditJingle;
+    const bool jingle = l.LearnTarget == "b_Jingle" && slot >= 0 && slot < kSlotCount;
+    if (jingle) {
+        in.JinglePress[slot] = l.LearnPress;
+        in.JingleRelease[slot] = l.LearnRelease;
+        in.JingleVelocity[slot] = std::uint8_t(SlideVelocity->Value() + (ckVelocityLimit->Value() == 1 ? 128 : 0));
+        name = JingleName(slot);
+    } else if (const auto* t = FindButtonTarget(l.LearnTarget, false)) {
+        in.*t->press = l.LearnPress;
+        in.*t->release = l.LearnRelease;
+        name = Actions().caption(t->tag);
+    }
+    CloseFileMIDI(Device());
+    bool allEmpty = true;
+    std::array<std::string, 4> message;
+    for (int r = 0; r < 4; ++r) {
+        for (int i = 0; i < 3; ++i) {
+            rows[r][i + 3]->setText(rows[r][i]->Text());
+            message[r] += rows[r][i]->Text().toStdString();
+        }
+        allEmpty = allEmpty && message[r].empty();
+    }
+    auto& out = Out();
+    if (QString::fromStdString(l.LearnTarget).compare("b_Jingle", Qt::CaseInsensitive) == 0) {
+        if (slot >= 0 && slot < kSlotCount) {
+            out.OutJingleDown[slot] = message[0];
+            out.OutJingleAvail[slot] = message[1];
+            out.OutJingleUnAvail[slot] = message[2];
+            out.OutJinglePlay[slot] = message[3];
+        }
+    } else if (const auto* t = FindButtonTarget(l.LearnTarget, true)) {
+        for (int r = 0; r < 4; ++r)
+            if (t->rows[r])
+                out.*t->rows[r] = message[r];
+        MIDIOut(out.*t->resting, Ports().MidiOutHandle);
+    }
+    CloseFileMIDIOut();
+    MIDIOut(out.OutStopAllIdle, Ports().MidiOutHandle);
+    MIDIOut(out.OutPaletteUpIdle, Ports().MidiOutHandle);
+    MIDIOut(out.OutPaletteDownIdle, Ports().MidiOutHandle);
+    PlayModesTogglesMIDIOut("");
+    MIDIOutRefresh(allEmpty);
+    btCancel_Click();
+    WarnMoved(previous, name);
+}
+
+void MidiButtonDialog::btCancel_Click() {
+    btClear_Click();
+    EndLearn();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Scroll dialog
+
+MidiScrollDialog::MidiScrollDialog() : LearnDialog("frmMIDIScroll", 5400, 4300) {
+    banner(5160);
+    label("lblAntiClockwise", Text("mMIDIAntiClockwise", "Counterclockwise"), 120, 700, 2500);
+    label("lblClockwise", Text("mMIDIClockwise", "Clockwise"), 2800, 700, 2500);
+    picAntiClockw = add<ui::PictureBox>("picAntiClockw");
+    picClockw = add<ui::PictureBox>("picClockw");
+    for (auto* p : {picAntiClockw, picClockw}) {
+        p->setTop(1000);
+        p->setWidth(400);
+        p->setHeight(400);
+        p->setBackColor(kRed);
+    }
+    picAntiClockw->setLeft(120);
+    picClockw->setLeft(2800);
+    lblAntiClockwiseCode = label("lblAntiClockwiseCode", kNoCode, 600, 1080, 2000);
+    lblClockwiseCode = label("lblClockwiseCode", kNoCode, 3280, 1080, 2000);
+    monitor(120, 1500, 5160, 1400);
+    lstMidiInDumpUnique = add<ui::ListBox>("lstMidiInDumpUnique");
+    lstMidiInDumpUnique->setVisible(false);
+    btClear = button("btClear", Text("mMIDIInClear", "Clear MIDI input datas"), 120, 3250, 1700);
+    btCancel = button("btCancel", Text("mMIDICancel", "Cancel"), 1900, 3250, 1600);
+    btOK = button("btOK", Text("mMIDIOK", "OK"), 3600, 3250, 1680);
+    TimerBlinkLearn.setInterval(500);
+    TimerBlinkLearn.Tick.connect([this] { Trap("frmMIDIScroll.TimerBlinkLearn_Timer", [&] { TimerBlinkLearn_Timer(); }); });
+    btClear->Click.connect([this] { Trap("frmMIDIScroll.btClear_Click", [&] { btClear_Click(); }); });
+    btOK->Click.connect([this] { Trap("frmMIDIScroll.btOK_Click", [&] { btOK_Click(); }); });
+    btCancel->Click.connect([this] { Trap("frmMIDIScroll.btCancel_Click", [&] { btCancel_Click(); }); });
+}
+
+void MidiScrollDialog::TimerBlinkLearn_Timer() {
+    auto& phase = midi::Learn().ScrollBlinkPhase;
+    const ui::OleColor blink = phase == 1 ? kRed : kCyan;
+    switch (lstMidiInDumpUnique->ListCount()) {
+    case 0:
+        picAntiClockw->setBackColor(blink);
+        break;
+    case 1:
+        picAntiClockw->setBackColor(kRed);
+        picClockw->setBackColor(blink);
+        break;
+    default:
+        picAntiClockw->setBackColor(kRed);
+        picClockw->setBackColor(kRed);
+        TimerBlinkLearn.setEnabled(false);
+        break;
+    }
+    phase = phase == 1 ? 0 : 1;
+}
+
+void MidiScrollDialog::Learn(const std::string& full) {
+    auto& l = midi::Learn();
+    const QString m = QString::fromStdString(full);
+    bool known = false;
+    for (int i = 0; i < lstMidiInDumpUnique->ListCount(); ++i)
+        known = known || lstMidiInDumpUnique->List(i) == m;
+    if (!known) {
+        lstMidiInDumpUnique->AddItem(m);
+        if (lstMidiInDumpUnique->ListCount() == 1) {
+            l.LearnRelease = full;
+            lblAntiClockwiseCode->setCaption(m);
+            picAntiClockw->setBackColor(kRed);
+            picClockw->setBackColor(kCyan);
+            TimerBlinkLearn.setEnabled(false);
+            l.ScrollBlinkPhase = 1;
+            TimerBlinkLearn.setEnabled(true);
+        } else if (lstMidiInDumpUnique->ListCount() == 2) {
+            l.LearnPress = full;
+            lblClockwiseCode->setCaption(m);
+            picAntiClockw->setBackColor(kRed);
+            picClockw->setBackColor(kRed);
+            TimerBlinkLearn.setEnabled(false);
+        }
+    }
+    lstMidiInDump->AddItem(m);
+    lstMidiInDump->setTopIndex(lstMidiInDump->ListCount() - 1);
+    ui::PictureBox* flash = full == l.LearnRelease ? picAntiClockw : full == l.LearnPress ? picClockw : nullptr;
+    if (flash) {
+        flash->setBackColor(kGreen);
+        QTimer::singleShot(50, flash, [flash] { flash->setBackColor(kRed); });
+    }
+}
+
+void MidiScrollDialog::btClear_Click() {
+    lstMidiInDump->Clear();
+    lstMidiInDumpUnique->Clear();
+    TimerBlinkLearn.setEnabled(false);
+    picAntiClockw->setBackColor(kCyan);
+    picClockw->setBackColor(kRed);
+    midi::Learn().ScrollBlinkPhase = 1;
+    TimerBlinkLearn.setEnabled(true);
+    midi::Learn().LearnPress = "0";
+    midi::Learn().LearnRelease = "0";
+    lblAntiClockwiseCode->setCaption(kNoCode);
+    lblClockwiseCode->setCaption(kNoCode);
+}
+
+void MidiScrollDialog::btOK_Click() {
+    auto& l = midi::Learn();
+    const std::string previous = MIDIassignedTo(Device(), l.LearnPress, l.LearnRelease);
+    const std::string name = LanguageIniText("mListPal");
+    In().InPaletteScrollClockwise = l.LearnPress;
+    In().InPaletteScrollAntiClockwise = l.LearnRelease;
+    CloseFileMIDI(Device());
+    btCancel_Click();
+    WarnMoved(previous, name);
+}
+
+void MidiScrollDialog::btCancel_Click() {
+    btClear_Click();
+    EndLearn();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Fader dialog
+
+MidiFaderDialog::MidiFaderDialog() : LearnDialog("frmMIDIFader", 5400, 4300) {
+    banner(5160);
+    label("lblFader", Text("mMIDIFaderControl", "Fader control"), 120, 700, 2000);
+    lblFaderCode = label("lblFaderCode", kNoCode, 2200, 700, 1800);
+    SlideFader = add<ui::Slider>("SlideFader");
+    SlideFader->setAccessibleName(Text("mMIDIFaderControl", "Fader control"));
+    SlideFader->setMin(0);
+    SlideFader->setMax(127);
+    SlideFader->setLeft(120);
+    SlideFader->setTop(1000);
+    SlideFader->setWidth(3800);
+    SlideFader->setHeight(300);
+    ckReverse = add<ui::CheckBox>("ckReverse");
+    ckReverse->setCaption(Text("mMIDIReverse", "Reverse"));
+    ckReverse->setAccessibleName(Text("mMIDIReverse", "Reverse"));
+    ckReverse->setLeft(4050);
+    ckReverse->setTop(1000);
+    ckReverse->setWidth(1250);
+    ckReverse->setHeight(300);
+    monitor(120, 1400, 5160, 1500);
+    btClear = button("btClear", Text("mMIDIInClear", "Clear MIDI input datas"), 120, 3250, 1700);
+    btCancel = button("btCancel", Text("mMIDICancel", "Cancel"), 1900, 3250, 1600);
+    btOK = button("btOK", Text("mMIDIOK", "OK"), 3600, 3250, 1680);
+    lstMidiInDump->Click.connect([this] { Trap("frmMIDIFader.lstMidiInDump_Click", [&] { lstMidiInDump_Click(); }); });
+    ckReverse->Click.connect([this] { Trap("frmMIDIFader.ckReverse_Click", [&] { ckReverse_Click(); }); });
+    btClear->Click.connect([this] { Trap("frmMIDIFader.btClear_Click", [&] { btClear_Click(); }); });
+    btOK->Click.connect([this] { Trap("frmMIDIFader.btOK_Click", [&] { btOK_Click(); }); });
+    btCancel->Click.connect([this] { Trap("frmMIDIFader.btCancel_Click", [&] { btCancel_Click(); }); });
+}
+
+void MidiFaderDialog::Learn(const std::string& full, const std::string& prefix, int value) {
+    auto& l = midi::Learn();
+    lstMidiInDump->AddItem(QString::fromStdString(full));
+    lstMidiInDump->setTopIndex(lstMidiInDump->ListCount() - 1);
+    if (lstMidiInDump->ListCount() == 1) {
+        l.LearnPress = full.substr(0, 4);
+        lblFaderCode->setCaption(QString::fromStdString(l.LearnPress));
+    }
+    if (prefix == l.LearnPress)
+        SlideFader->setValue(ckReverse->Value() == 1 ? 127 - value : value);
+}
+
+void MidiFaderDialog::lstMidiInDump_Click() {
+    const std::string line = lstMidiInDump->Text().toStdString();
+    if (line.size() < 4)
+        return;
+    midi::Learn().LearnPress = line.substr(0, 4);
+    lblFaderCode->setCaption(QString::fromStdString(midi::Learn().LearnPress));
+}
+
+void MidiFaderDialog::ckReverse_Click() {
+    SlideFader->setValue(127 - SlideFader->Value());
+}
+
+void MidiFaderDialog::btClear_Click() {
+    lstMidiInDump->Clear();
+    midi::Learn().LearnPress = "0";
+    midi::Learn().LearnRelease = "0";
+    lblFaderCode->setCaption(kNoCode);
+    ckReverse->setValue(0);
+}
+
+void MidiFaderDialog::btOK_Click() {
+    auto& l = midi::Learn();
+    const std::uint8_t reverse = ckReverse->Value() == 1 ? 1 : 0;
+    const std::string previous = MIDIassignedTo(Device(), l.LearnPress, std::to_string(reverse));
+    std::string name;
+    if (target == "Vol") {
+        name = Actions().caption("lblGenVol");
+        In().InMainVolume = l.LearnPress;
+        In().InMainVolumeReverse = reverse;
+    } else if (target == "Amix") {
+        name = Actions().caption("lblAmx");
+        In().InAutoMixTime = l.LearnPress;
+        In().InAutoMixTimeReverse = reverse;
+    }
+    CloseFileMIDI(Device());
+    btCancel_Click();
+    WarnMoved(previous, name);
+}
+
+void MidiFaderDialog::btCancel_Click() {
+    btClear_Click();
+    EndLearn();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Reset dialog
+
+MidiResetDialog::MidiResetDialog() : LearnDialog("frmMIDIReset", 5400, 2900) {
+    label("lblMIDIReset", Text("mMIDIOutReset", "Reset message"), 120, 200, 2000);
+    for (int i = 0; i < 3; ++i) {
+        auto* b = add<ui::TextBox>("txtMIDIOutDown", i);
+        b->setLeft(2200 + i * 540);
+        b->setTop(160);
+        b->setWidth(480);
+        b->setHeight(300);
+        b->setAccessibleName(QString("txtMIDIOutDown %1").arg(i));
+        WireHexBox(b, std::int16_t(i));
+        txtMIDIOutDown[i] = b;
+    }
+    auto* del = add<ui::PictureBox>("imgDelete", 0);
+    del->setLeft(3900);
+    del->setTop(175);
+    del->setWidth(270);
+    del->setHeight(270);
+    del->Click.connect([this] { Trap("frmMIDIReset.imgDelete_Click", [&] { imgDelete_Click(); }); });
+    lblMIDIResetDesc = label("lblMIDIResetDesc", "", 120, 600, 5160);
+    lblMIDIResetDesc->setWordWrapValue(true);
+    lblMIDIResetDesc->setHeight(1400);
+    btCancel = button("btCancel", Text("mMIDICancel", "Cancel"), 1900, 2200, 1600);
+    btOK = button("btOK", Text("mMIDIOK", "OK"), 3600, 2200, 1680);
+    btOK->Click.connect([this] { Trap("frmMIDIReset.btOK_Click", [&] { btOK_Click(); }); });
+    btCancel->Click.connect([this] { Trap("frmMIDIReset.btCancel_Click", [&] { btCancel_Click(); }); });
+}
+
+void MidiResetDialog::imgDelete_Click() {
+    for (auto* b : txtMIDIOutDown)
+        b->setText("");
+}
+
+void MidiResetDialog::btOK_Click() {
+    std::string m;
+    bool complete = true;
+    for (auto* b : txtMIDIOutDown) {
+        complete = complete && !b->Text().isEmpty();
+        m += b->Text().toStdString();
+    }
+    Out().OutReset = complete ? m : std::string();
+    MIDIini.SetSection(Device());
+    CloseFileMIDIOut();
+    btCancel_Click();
+}
+
+void MidiResetDialog::btCancel_Click() {
+    EndLearn();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The windows, the entry and the routing
+
+// The windows go before the application object does.
+void UnloadAtQuit() {
+    static bool hooked = false;
+    if (!hooked && QCoreApplication::instance()) {
+        hooked = true;
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { UnloadLearnDialogs(); });
+    }
+}
+
+MidiButtonDialog& frmMIDIButton() {
+    UnloadAtQuit();
+    if (!g_button)
+        g_button = std::make_unique<MidiButtonDialog>();
+    return *g_button;
+}
+MidiScrollDialog& frmMIDIScroll() {
+    UnloadAtQuit();
+    if (!g_scroll)
+        g_scroll = std::make_unique<MidiScrollDialog>();
+    return *g_scroll;
+}
+MidiFaderDialog& frmMIDIFader() {
+    UnloadAtQuit();
+    if (!g_fader)
+        g_fader = std::make_unique<MidiFaderDialog>();
+    return *g_fader;
+}
+MidiResetDialog& frmMIDIReset() {
+    UnloadAtQuit();
+    if (!g_reset)
+        g_reset = std::make_unique<MidiResetDialog>();
+    return *g_reset;
+}
+
+void UnloadLearnDialogs() {
+    g_button.reset();
+    g_scroll.reset();
+    g_fader.reset();
+    g_reset.reset();
+    g_learn = LearnState{};
+}
+
+namespace {
+
+void FillButtonDialog(const std::string& tag, std::int16_t slot, const std::string& name,
+                      const std::string& press, const std::string& release) {
+    auto& d = frmMIDIButton();
+    auto& l = Learn();
+    d.lblCtrlName->setCaption(QString::fromStdString(name));
+    d.lblBtnDownCode->setCaption(QString::fromStdString(press));
+    d.lblBtnUpCode->setCaption(QString::fromStdString(release));
+    l.LearnTarget = tag;
+    std::array<std::string, 4> value{};
+    d.btCpyPrev->setVisible(false);
+    for (int r = 1; r < 4; ++r) {
+        d.rowLabels[r]->setVisible(false);
+        d.imgDelete[r]->setVisible(false);
+        for (int i = 0; i < 3; ++i)
+            d.rows[r][i]->setVisible(false);
+    }
+    for (int i = 0; i < 3; ++i) {
+        d.lblCpyval[i]->setVisible(false);
+        d.lblCpyAll[i]->setVisible(false);
+    }
+    auto showRow = [&](int r, const std::string& source, const char* labelKey) {
+        value[r] = source;
+        if (r > 0) {
+            d.rowLabels[r]->setVisible(true);
+            d.imgDelete[r]->setVisible(true);
+            for (int i = 0; i < 3; ++i)
+                d.rows[r][i]->setVisible(true);
+        }
+        if (labelKey && *labelKey)
+            d.rowLabels[r]->setCaption(Text(labelKey));
+    };
+    const ButtonTarget* t = FindButtonTarget(tag, false);
+    const bool jingle = tag == "b_Jingle" && slot >= 0 && slot < kSlotCount;
+    if (jingle || t) {
+        d.btCpyPrev->setVisible(true);
+        for (auto* c : d.lblCpyval)
+            c->setVisible(true);
+        d.rowLabels[0]->setCaption(Text("mMIDIOutlblDown"));
+    }
+    if (jingle) {
+        const auto& o = Out();
+        showRow(0, o.OutJingleDown[slot], nullptr);
+        showRow(1, o.OutJingleAvail[slot], "mMIDIOutlblAvail");
+        showRow(2, o.OutJingleUnAvail[slot], "mMIDIOutlblUnAvail");
+        showRow(3, o.OutJinglePlay[slot], "mMIDIOutlblPlay");
+    } else if (t) {
+        const bool micPush = std::string(t->tag) == "btMicPush";
+        for (int r = 0; r < 4; ++r)
+            if (t->rows[r] && !(micPush && r == 3))
+                showRow(r, Out().*t->rows[r], t->labels[r]);
+        if (std::string(t->tag) == "ckAutoMix" && d.rowLabels[3]->Caption().isEmpty())
+            d.rowLabels[3]->setCaption(QString::fromStdString(Actions().caption("ckAutoMix")) + " 2");
+    }
+    // Layout, the same for every target.
+    for (int i = 0; i < 3; ++i) {
+        const double top1 = d.btCpyPrev->Top() + d.btCpyPrev->Height() + 120;
+        d.rows[0][i]->setTop(top1);
+        d.lblCpyval[i]->setTop(top1 + 75);
+        d.lblCpyAll[i]->setTop(top1 + 75);
+        d.rows[1][i]->setTop(d.lblCpyval[i]->Top() + 420);
+        d.rows[2][i]->setTop(d.rows[1][i]->Top() + 345);
+        d.rows[3][i]->setTop(d.rows[2][i]->Top() + 345);
+    }
+    for (int r = 0; r < 4; ++r) {
+        d.rowLabels[r]->setTop(d.rows[r][0]->Top() + 45);
+        d.imgDelete[r]->setTop(d.rows[r][0]->Top() + 15);
+        const auto parts = MIDIDecomp(value[r]);
+        for (int i = 0; i < 3; ++i)
+            d.rows[r][i]->setText(QString::fromStdString(parts[i]));
+    }
+    d.btClear->setTop(std::max(d.btClear->Top(), d.rows[3][0]->Top() + 420));
+    d.btClearOut->setTop(d.btClear->Top());
+    d.btCancel->setTop(d.btClear->Top() + 600);
+    d.btOK->setTop(d.btClear->Top() + 600);
+    d.setHeight(d.btOK->Top() + d.btOK->Height() + 585);
+    d.RefreshCopyButton();
+    Present(d, name);
+}
+
+} // namespace
+
+void clMIDI(const std::string& tag, std::int16_t slot) {
+    auto& l = Learn();
+    try {
+        l.EditJingle = slot;
+        std::string press = kNoCode, release = kNoCode, name;
+        auto& d = frmMIDIButton();
+        for (QWidget* w : std::initializer_list<QWidget*>{d.SlideVelocity, d.ckVelocityLimit, d.lblVelocity,
+                                                          d.lblVelocityCode})
+            w->setVisible(false);
+        auto& in = In();
+        auto take = [&](const std::string& first, const std::string& second) {
+            l.LearnPress = AsLearnText(first);
+            l.LearnRelease = AsLearnText(second);
+            press = ShownCode(first);
+            release = ShownCode(second);
+        };
+        const ButtonTarget* t = FindButtonTarget(tag, false);
+        if (tag == "b_Jingle" && slot >= 0 && slot < kSlotCount) {
+            name = (slot < kHotSlotBase ? LanguageIniText("mJingle") : LanguageIniText("mHotJingle")) + " " +
+                   std::to_string(slot);
+            take(in.JinglePress[slot], in.JingleRelease[slot]);
+            for (QWidget* w : std::initializer_list<QWidget*>{d.SlideVelocity, d.ckVelocityLimit, d.lblVelocity,
+                                                              d.lblVelocityCode})
+                w->setVisible(true);
+            const int v = in.JingleVelocity[slot];
+            d.SlideVelocity->setValue(v >= 128 ? v - 128 : v);
+            d.ckVelocityLimit->setValue(v >= 128 ? 1 : 0);
+            d.lblVelocityCode->setCaption(QString::number(d.SlideVelocity->Value()));
+        } else if (t) {
+            name = std::string(t->tag) == "ckAutoMix" ? LanguageIniText("mckAutoMix") : Actions().caption(t->tag);
+            take(in.*t->press, in.*t->release);
+        } else if (tag == "lstPal") {
+            name = LanguageIniText("mListPal");
+            take(in.InPaletteScrollClockwise, in.InPaletteScrollAntiClockwise);
+        } else if (tag == "Vol" || tag == "Amix") {
+            const bool vol = tag == "Vol";
+            name = Actions().caption(vol ? "lblGenVol" : "lblAmx");
+            const std::string& prefix = vol ? in.InMainVolume : in.InAutoMixTime;
+            l.LearnPress = AsLearnText(prefix);
+            l.LearnRelease = std::to_string(vol ? in.InMainVolumeReverse : in.InAutoMixTimeReverse);
+            press = ShownCode(prefix);
+        }
+        l.RouteTarget = tag;
+        Links().MIDILearn = 1;
+        if (tag == "lstPal") {
+            auto& s = frmMIDIScroll();
+            s.lblCtrlName->setCaption(QString::fromStdString(name));
+            s.lblClockwiseCode->setCaption(QString::fromStdString(press));
+            s.lblAntiClockwiseCode->setCaption(QString::fromStdString(release));
+            if (s.lstMidiInDumpUnique->ListCount() == 0) {
+                l.ScrollBlinkPhase = 1;
+                s.TimerBlinkLearn.setEnabled(true);
+                s.picAntiClockw->setBackColor(kCyan);
+                s.picClockw->setBackColor(kRed);
+            }
+            Present(s, name);
+        } else if (tag == "Vol" || tag == "Amix") {
+            auto& f = frmMIDIFader();
+            f.target = tag;
+            f.lblFaderCode->setCaption(QString::fromStdString(press));
+            f.lblCtrlName->setCaption(QString::fromStdString(name));
+            // Show the stored direction, so that OK without a change keeps it.
+            f.ckReverse->setValue(l.LearnRelease == "1" ? 1 : 0);
+            Present(f, name);
+        } else if (tag == "btMIDIOutReset") {
+            auto& r = frmMIDIReset();
+            const auto parts = MIDIDecomp(Out().OutReset);
+            for (int i = 0; i < 3; ++i)
+                r.txtMIDIOutDown[i]->setText(QString::fromStdString(parts[i]));
+            r.lblMIDIResetDesc->setCaption(Text("mMIDIOutResetDesc",
+                                                "This message is sent to the MIDI device when Stingrack starts and "
+                                                "closes, and should match the message to turn off all LEDs (see "
+                                                "the MIDI device's chart)."));
+            name = Actions().caption("btMIDIOutReset");
+            Present(r, name);
+        } else {
+            FillButtonDialog(tag, slot, name, press, release);
+        }
+    } catch (...) {
+        ErrorTrap("modClick.clMIDI");
+    }
+}
+
+void LearnRoute(const std::string& target, const std::string& full, const std::string& prefix, int value) {
+    if (target == "lstPal") {
+        if (g_scroll)
+            g_scroll->Learn(full);
+        return;
+    }
+    if (target == "Vol" || target == "Amix") {
+        if (g_fader)
+            g_fader->Learn(full, prefix, value);
+        return;
+    }
+    if (target == "btMIDIOutReset" || !g_button)
+        return; // the reset message is typed; incoming messages control nothing meanwhile
+    auto& d = *g_button;
+    auto& l = Learn();
+    d.lstMidiInDump->AddItem(QString::fromStdString(full));
+    if (d.lstMidiInDump->ListCount() == 2)
+        Trap("frmMIDIButton.AnalyzeMIDI", [&] { d.AnalyzeMIDI(); });
+    d.lstMidiInDump->setTopIndex(d.lstMidiInDump->ListCount() - 1);
+    if (full == l.LearnRelease) {
+        d.Picture1->setBackColor(kRed);
+    } else if (prefix == l.LearnPress) {
+        d.Picture1->setBackColor(kGreen);
+        d.lblVelocityCode->setCaption(QString::number(value));
+    } else if (d.lstMidiInDump->ListCount() == 1) {
+        d.lblVelocityCode->setCaption(QString::number(value));
+    }
+}
+
+} // namespace sr::midi

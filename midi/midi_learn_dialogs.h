@@ -1,0 +1,107 @@
+#pragma once
+// The four learn dialogs' windows and handlers (opened by clMIDI, fed by LearnRoute).
+// Thread contract: user-interface thread only.
+#include <array>
+#include <string>
+
+#include "midi/midi_learn.h"
+#include "platform/ui/form.h"
+#include "platform/ui/timer.h"
+
+namespace sr::midi {
+
+// A learn window: modeless tool window, hidden (never closed) after use. Hiding it while learning by
+// anything but its own OK or Cancel runs Cancel.
+class LearnDialog : public ui::Form {
+public:
+    LearnDialog(const QString& name, int width, int height);
+    virtual void btCancel_Click() = 0;
+    // Hides the window, ends learning and gives the focus back to the owner.
+    void EndLearn();
+    ui::lvButtons_H *btOK = nullptr, *btCancel = nullptr, *btClear = nullptr;
+    ui::Label* lblCtrlName = nullptr;
+    ui::PictureBox* Picture1 = nullptr;
+    ui::ListBox* lstMidiInDump = nullptr;
+
+protected:
+    void hideEvent(QHideEvent* e) override;
+    ui::lvButtons_H* button(const QString& name, const QString& caption, double left, double top, double width);
+    ui::Label* label(const QString& name, const QString& caption, double left, double top, double width,
+                     int index = -1);
+    void banner(double width);
+    void monitor(double left, double top, double width, double height);
+    bool m_ending = false;
+};
+
+class MidiButtonDialog : public LearnDialog {
+public:
+    MidiButtonDialog();
+    void AnalyzeMIDI();
+    void btClear_Click();
+    void btClearOut_Click();
+    void btOK_Click();
+    void btCancel_Click() override;
+    void lblCpyval_Click(int column);
+    void imgDelete_Click(int row);
+    void SlideVelocity_DblClick();
+    // The copy button's caption and state from the stored and the shown boxes.
+    void RefreshCopyButton();
+
+    ui::Label *lblBtnDownCode = nullptr, *lblBtnUpCode = nullptr, *lblVelocity = nullptr,
+              *lblVelocityCode = nullptr;
+    ui::Slider* SlideVelocity = nullptr;
+    ui::CheckBox* ckVelocityLimit = nullptr;
+    ui::lvButtons_H *btClearOut = nullptr, *btCpyPrev = nullptr;
+    // Rows Down, Avail, UnAvail, Play: boxes 0-2 shown, 3-5 the texts of the last OK.
+    std::array<std::array<ui::TextBox*, 6>, 4> rows{};
+    std::array<ui::Label*, 4> rowLabels{};
+    std::array<ui::PictureBox*, 4> imgDelete{};
+    std::array<ui::Label*, 3> lblCpyval{}, lblCpyAll{};
+    static constexpr const char* kRowNames[4] = {"txtMIDIOutDown", "txtMIDIOutAvail", "txtMIDIOutUnAvail",
+                                                 "txtMIDIOutPlay"};
+};
+
+class MidiScrollDialog : public LearnDialog {
+public:
+    MidiScrollDialog();
+    void TimerBlinkLearn_Timer();
+    void btClear_Click();
+    void btOK_Click();
+    void btCancel_Click() override;
+    // The message routed while learning.
+    void Learn(const std::string& full);
+
+    ui::PictureBox *picAntiClockw = nullptr, *picClockw = nullptr;
+    ui::Label *lblAntiClockwiseCode = nullptr, *lblClockwiseCode = nullptr;
+    ui::ListBox* lstMidiInDumpUnique = nullptr;
+    ui::Timer TimerBlinkLearn;
+};
+
+class MidiFaderDialog : public LearnDialog {
+public:
+    MidiFaderDialog();
+    void lstMidiInDump_Click();
+    void ckReverse_Click();
+    void btClear_Click();
+    void btOK_Click();
+    void btCancel_Click() override;
+    void Learn(const std::string& full, const std::string& prefix, int value);
+
+    ui::Slider* SlideFader = nullptr;
+    ui::Label* lblFaderCode = nullptr;
+    ui::CheckBox* ckReverse = nullptr;
+    std::string target; // "Vol" or "Amix"
+};
+
+class MidiResetDialog : public LearnDialog {
+public:
+    MidiResetDialog();
+    void imgDelete_Click();
+    void btOK_Click();
+    void btCancel_Click() override;
+
+    std::array<ui::TextBox*, 3> txtMIDIOutDown{};
+    ui::Label* lblMIDIResetDesc = nullptr;
+};
+
+} // namespace sr::midi
