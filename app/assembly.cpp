@@ -41,12 +41,16 @@
 #include "mainwindow/theme_state.h"
 #include "mainwindow/window_actions.h"
 #include "midi/midi_actions.h"
+#include "midi/midi_learn.h"
+#include "core/error_trap.h"
+#include "core/startup/program_values.h"
 #include "midi/midi_bindings.h"
 #include "midi/midi_control.h"
 #include "midi/midi_devices.h"
 #include "midi/midi_feedback.h"
 #include "midi/midi_supervision.h"
 #include "platform/audio/bass_api.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/form.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/timer.h"
@@ -113,10 +117,30 @@ void bindGridMidi() {
     g.MIDIInOpen.bind(&midi::Supervision().MIDIInOpen);
 }
 
+// The MIDI control menu of the palette list and STOP ALL: one item, which starts learning for the control.
+void midiControlMenu(const std::string& tag) {
+    static ui::MenuItem root(QStringLiteral("mnuMIDIControl"), QString());
+    static ui::MenuItem* item = [] {
+        ui::MenuItem* m = root.add(QStringLiteral("mnuMIDI"), QString());
+        m->Click.connect([] {
+            Trap("frmMain.mnuMIDI_Click", [] {
+                midi::SetLearnOwner(&mainwindow::MainForm());
+                startup::ProgramValues& v = startup::programValues();
+                midi::clMIDI(v.LastCtrlName, v.EditJID);
+            });
+        });
+        return m;
+    }();
+    item->setCaption(QString::fromStdString(LanguageIniText("mmnuMIDI")));
+    startup::programValues().LastCtrlName = tag;
+    ui::PopupMenu(&root, &mainwindow::MainForm());
+}
+
 void bindMidi() {
     midi::RegisterMidiControl();
     bindGridMidi();
     mainwindow::GridLinks& g = mainwindow::gridLinks();
+    g.midiControlMenu = midiControlMenu;
     g.CloseMidiInDevice = [] {
         midi::TimerMIDI().setEnabled(false);
         midi::TimerMIDIDevices().setEnabled(false);
@@ -373,6 +397,7 @@ Check checkAll() {
         SR_FN("GridLinks", o, clMove);
         SR_FN("GridLinks", o, DelJing);
         SR_FN("GridLinks", o, openContextMenu);
+        SR_FN("GridLinks", o, midiControlMenu);
         SR_FN("GridLinks", o, ResetOption);
         SR_FN("GridLinks", o, CkAssignTog);
         SR_FN("GridLinks", o, HideSelectors);

@@ -17,6 +17,7 @@ GridLinks makeDefaults()
     GridLinks l;
     SetUnbound(l.clAssign, l.clLoopSet, l.clSeqSet, l.clAutoRepSet, l.clTouchSet, l.clPlayStopSet, l.clNoStopSet,
                l.preclColorSet, l.clFXSet, l.clReloc, l.clRename, l.openContextMenu, l.clMove, l.DelJing);
+    SetUnbound(l.midiControlMenu);
     SetUnbound(l.ResetOption, l.CkAssignTog, l.HideSelectors, l.ResetJingles, l.isLocked, l.clTmAn, l.CkTmAnnTog,
                l.b_tmAnJinTog, l.TmAnnFormat, l.StopPlayStream);
     l.timeAnnounceOn = [] { return ToggleOn("ckTmAnn"); };
@@ -47,6 +48,13 @@ GridMidi& gridMidi()
 {
     static GridMidi m;
     return m;
+}
+
+bool MidiMenuOffered()
+{
+    const GridMidi& m = gridMidi();
+    const config::Settings& s = config::settings();
+    return m.MIDIInOpen.bound() && m.MIDIInOpen.get() == 1 && !s.MIDIDevice.empty() && s.MIDIEnabled != 0;
 }
 
 void SendMidi(const std::string& message, std::int32_t port)

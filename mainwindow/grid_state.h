@@ -67,6 +67,8 @@ struct GridMidi {
     SharedValue<std::uint8_t> MIDIInOpen;
 };
 GridMidi& gridMidi();
+// Whether the right button offers the MIDI control menu: input open, a device named, MIDI enabled.
+bool MidiMenuOffered();
 
 // Sends one LED message through the MIDI layer (nothing while it is not bound).
 void SendMidi(const std::string& message, std::int32_t port);
@@ -79,6 +81,8 @@ struct GridLinks {
     std::function<void(int slot, const std::string& mode)> clMove; // "cut", "copy", "paste"
     std::function<void(int slot, bool deleteFile)> DelJing;
     std::function<void(int slot)> openContextMenu; // right release on a jingle button
+    // The MIDI control menu of a control ("lstPal", "btStop"): its one item starts learning for it.
+    std::function<void(const std::string& tag)> midiControlMenu;
     std::function<void()> ResetOption, CkAssignTog, HideSelectors;
     std::function<void(int all)> ResetJingles;
     std::function<bool(int slot)> isLocked; // the lock marker "K"

@@ -181,7 +181,12 @@ void SelectPalette(const std::string& palette)
 void lstPal_MouseDown(int button)
 {
     startup::programValues().LastCtrlName = "lstPal";
-    // The right button's MIDI control menu belongs to the MIDI learn dialogs.
+    try {
+        if (button == 2 && MidiMenuOffered())
+            gridLinks().midiControlMenu("lstPal");
+    } catch (...) {
+        ErrorTrap("frmMain.lstPal_MouseDown");
+    }
 }
 
 void lstPal_MouseUp(int button)

@@ -37,8 +37,13 @@ void evStop()
 void btStop_MouseDown(int button)
 {
     try {
-        if (button == 2) // the MIDI control menu belongs to the MIDI learn dialogs
+        if (button == 2) {
+            if (MidiMenuOffered()) {
+                startup::programValues().LastCtrlName = "btStop";
+                gridLinks().midiControlMenu("btStop");
+            }
             return;
+        }
         const GridMidi& m = gridMidi();
         SendMidi(m.OutStopAllPressed, Links().MidiOutHandle);
         SendMidi(m.MIDIOutFixedStopAllOn, m.MidiOutFixedHandle);

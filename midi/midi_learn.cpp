@@ -12,6 +12,7 @@
 #include "core/error_trap.h"
 #include "core/ini_objects.h"
 #include "core/startup/console_window.h"
+#include "core/startup/program_values.h"
 #include "midi/midi_actions.h"
 #include "midi/midi_bindings.h"
 #include "midi/midi_devices.h"
@@ -816,6 +817,7 @@ void clMIDI(const std::string& tag, std::int16_t slot) {
     auto& l = Learn();
     try {
         l.EditJingle = slot;
+        startup::programValues().EditJingle = slot;
         std::string press = kNoCode, release = kNoCode, name;
         auto& d = frmMIDIButton();
         for (QWidget* w : std::initializer_list<QWidget*>{d.SlideVelocity, d.ckVelocityLimit, d.lblVelocity,

@@ -3,6 +3,8 @@
 #include "core/config/run_state.h"
 #include "core/ini_objects.h"
 #include "mainwindow/palette_list.h"
+#include "mainwindow/stop_tabs.h"
+#include "core/config/settings_values.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
 
 namespace sr::testing {
@@ -101,6 +103,40 @@ TEST_F(GridPaletteList, HoldingNextOpensTheLastPalette)
     EXPECT_EQ(opened, std::vector<std::string>{"c"});
     dn->simulateRelease(1);
     EXPECT_FALSE(mainwindow::gridTimers().Timerlstpalbot.Enabled());
+}
+
+TEST_F(GridPaletteList, TheRightButtonOffersTheMidiControlMenuOnlyWithMidiInputOpen)
+{
+    Palettes({"a", "b"});
+    mainwindow::SelectPalette("a");
+    std::vector<std::string> menus;
+    mainwindow::gridLinks().midiControlMenu = [&](const std::string& tag) { menus.push_back(tag); };
+    std::uint8_t open = 0;
+    mainwindow::gridMidi().MIDIInOpen.bind(&open);
+    config::settings().MIDIDevice = "Pad";
+    config::settings().MIDIEnabled = 1;
+    struct Case {
+        std::uint8_t open, enabled;
+        const char* device;
+        int button;
+        std::vector<std::string> menus;
+    } cases[] = {{1, 1, "Pad", 2, {"lstPal", "btStop"}},
+                 {0, 1, "Pad", 2, {}},
+                 {1, 0, "Pad", 2, {}},
+                 {1, 1, "", 2, {}},
+                 {1, 1, "Pad", 1, {}}};
+    for (const auto& c : cases) {
+        open = c.open;
+        config::settings().MIDIEnabled = c.enabled;
+        config::settings().MIDIDevice = c.device;
+        menus.clear();
+        mainwindow::lstPal_MouseDown(c.button);
+        EXPECT_EQ(startup::programValues().LastCtrlName, "lstPal");
+        if (c.button == 2)
+            mainwindow::btStop_MouseDown(c.button);
+        EXPECT_EQ(menus, c.menus) << int(c.open) << int(c.enabled) << c.device << c.button;
+    }
+    EXPECT_EQ(form->get<ui::ListBox>("lstPal")->Text(), "a"); // a right click opens no palette
 }
 
 TEST_F(GridPaletteList, PaletteButtonsLightTheControllerAndEveryReleaseSendsIdle)
