@@ -218,7 +218,10 @@ void bindPlaceholders() {
     BindPlaceholder(g.ResetOption, "editing: per-jingle tools");
     g.HideSelectors = [] { mainwindow::HideSelectors(); };
     BindPlaceholder(g.isLocked, "editing: playlists");
-    BindPlaceholder(editing::menuLinks().clMIDI, "MIDI learn dialogs: clMIDI");
+    editing::menuLinks().clMIDI = [](const std::string& control, int slot) {
+        midi::SetLearnOwner(&mainwindow::MainForm());
+        midi::clMIDI(control, std::int16_t(slot));
+    };
     BindPlaceholder(g.clTmAn, "time announcement: clTmAn");
     BindPlaceholder(g.CkTmAnnTog, "time announcement: CkTmAnnTog");
     BindPlaceholder(g.b_tmAnJinTog, "time announcement: b_tmAnJinTog");
