@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/main_window_views.h"
+#include "app/online_wiring.h"
 #include "app/palette_startup.h"
 #include "app/placeholders.h"
 #include "audio/engine_links.h"
@@ -203,9 +204,6 @@ void bindPlaceholders() {
     BindPlaceholder(h.loadSearchWindow, "search window: loadSearchWindow");
     BindPlaceholder(h.SortURLs, "live source: SortURLs");
     BindPlaceholder(h.EnableDisableMIDIInOut, "settings window: EnableDisableMIDIInOut");
-    BindPlaceholder(h.prepareUpdateWindow, "update window: prepareUpdateWindow");
-    BindPlaceholder(h.IsUpToDate, "online services: IsUpToDate");
-    BindPlaceholder(h.CheckNotif, "online services: CheckNotif");
     BindPlaceholder(config::loadHooks().prepareSettingsWindow, "settings window: prepareSettingsWindow");
 
     mainwindow::GridLinks& g = mainwindow::gridLinks();
@@ -484,6 +482,8 @@ Check checkAll() {
     c.flag("Views", "StatusIconView", StatusIconViewSet());
     c.flag("Views", "MidiActions", midi::MidiActionsInstalled());
     c.flag("Views", "ErrorReportHost", CurrentErrorReportHost() != nullptr);
+    for (auto& row : OnlineLinkRows())
+        c.rows.push_back(row);
     return c;
 }
 
@@ -508,6 +508,7 @@ void AssemblePlayer() {
     bindEditing();
     bindEngine();
     bindPlaceholders();
+    BindOnlineServices(*errorHost());
     BindMainWindowViews();
 }
 

@@ -1,5 +1,7 @@
 #include "core/config/settings_load.h"
 
+#include "core/version.h"
+
 #include <QFileInfo>
 #include <QString>
 #include <set>
@@ -174,7 +176,7 @@ void loadUpdates(Settings& s) {
     for (char c : s.IgnoredUpdate)
         if (c != '.')
             v += c;
-    if (v < current)
+    if (CompareVersionDigits(v, current) < 0) // as numbers: 1000 is above 999
         v = current;
     s.IgnoredUpdate = v;
     if (s.IgnoredUpdate != rd("IgnoredUpdate"))

@@ -89,6 +89,11 @@ void setLaterValues() {
     v.SpecialFolderIds = {39, 13, 14, 16, 5, 40};
     v.LastZipDir = folder + "/";
     v.SiteUrl = IsCompiled() ? kPublicSiteUrl : kDevelopmentSiteUrl;
+    // The setting "SiteUrl" names another site (a mirror, a test server): an https address only, so that
+    // the account never travels in the clear.
+    const std::string site = SRini.ReadValue("SiteUrl");
+    if (site.rfind("https://", 0) == 0 && site.find_first_of(" /?#@", 8) == std::string::npos)
+        v.SiteUrl = site;
     static const char* const kExt[24] = {"wma", "wav", "ogg", "mpa", "mp3", "mp2", "mp1", "m4a",
                                          "flac", "aif*", "mod", "mo3", "s3m", "xm", "it", "mtm",
                                          "mp4", "mpg", "mpeg", "avi", "wmv", "3gp", "asf", "asx"};

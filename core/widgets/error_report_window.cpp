@@ -5,6 +5,8 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QSignalBlocker>
+#include <QTextCursor>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <cstdlib>
@@ -84,9 +86,18 @@ frmReportError::frmReportError(QWidget* owner) : QDialog(owner) {
             openForum();
     });
     connect(TimerResetCount, &QTimer::timeout, this, [this] { TimerResetCount_Timer(); });
-    // Sending needs a description of the user's own.
+    // Sending needs a description of the user's own, longer than ten characters; the prompt goes away
+    // as soon as the user types.
     connect(txtDescription, &QPlainTextEdit::textChanged, this, [this] {
-        btOK->setEnabled(sendReport && txtDescription->toPlainText().toStdString() != m_descriptionPrompt);
+        QString text = txtDescription->toPlainText();
+        const QString prompt = Q(m_descriptionPrompt);
+        if (!prompt.isEmpty() && text != prompt && text.contains(prompt)) {
+            text.remove(prompt);
+            const QSignalBlocker block(txtDescription);
+            txtDescription->setPlainText(text);
+            txtDescription->moveCursor(QTextCursor::End);
+        }
+        btOK->setEnabled(sendReport && text != prompt && text.size() > 10);
     });
 }
 
@@ -171,7 +182,11 @@ QtErrorReportHost::~QtErrorReportHost() {
 frmReportError* QtErrorReportHost::Window() {
     if (!m_window) {
         m_window = new frmReportError(m_main);
+        m_window->sendReport = sendReport;
+        m_window->openForum = openForum;
         m_window->killProgram = [this] {
+            if (beforeKill)
+                beforeKill();
             if (m_main)
                 m_main->close();
         };

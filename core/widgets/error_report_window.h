@@ -73,6 +73,11 @@ public:
     void SetMainWindow(QWidget* mainWindow) { m_main = mainWindow; }
     frmReportError* Window(); // loaded at first use
 
+    // Given to the report window when it is made: the send, the forum page, and what runs before the
+    // main window closes after Cancel with ckKill ticked (the quit question is turned off there).
+    std::function<void(const std::string& topic, const std::string& message)> sendReport;
+    std::function<void()> openForum;
+    std::function<void()> beforeKill;
     // How the program ends after the stop message (default: leave at once with code 0).
     std::function<void()> endProgram;
     // The program's own exit without its quit question (settings saved, audio freed); false when it

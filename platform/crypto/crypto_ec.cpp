@@ -212,4 +212,17 @@ bool EcdsaVerify(Curve c, const uint8_t* pub, const uint8_t* digest, const uint8
     return ok;
 }
 
+bool Ed25519Verify(const uint8_t* pub, const uint8_t* message, size_t size, const uint8_t* signature)
+{
+    EVP_PKEY* key = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, pub, 32);
+    if (!key)
+        return false;
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    bool ok = ctx && EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, key) == 1 &&
+              EVP_DigestVerify(ctx, signature, 64, message, size) == 1;
+    EVP_MD_CTX_free(ctx);
+    EVP_PKEY_free(key);
+    return ok;
+}
+
 } // namespace sr::platform::crypto

@@ -1,5 +1,5 @@
 #pragma once
-// Key agreement and ECDSA on X25519, P-256 and P-384. Scalars, coordinates and signature halves are fixed-width
+// Key agreement and ECDSA on X25519, P-256 and P-384, and Ed25519 signature checks. Scalars, coordinates and signature halves are fixed-width
 // big-endian; X25519 values are the 32-byte strings of RFC 7748. Any thread.
 #include <cstddef>
 #include <cstdint>
@@ -32,5 +32,8 @@ bool EcdsaSign(Curve c, const uint8_t* priv, const uint8_t* digest, uint8_t* sig
 
 // True when r || s is a valid signature of the digest under the uncompressed public point.
 bool EcdsaVerify(Curve c, const uint8_t* pub, const uint8_t* digest, const uint8_t* signature);
+
+// True when the 64-byte Ed25519 signature of `message` verifies under the 32-byte public key.
+bool Ed25519Verify(const uint8_t* pub, const uint8_t* message, size_t size, const uint8_t* signature);
 
 } // namespace sr::platform::crypto

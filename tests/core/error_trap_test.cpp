@@ -237,6 +237,42 @@ TEST_F(ErrorTrapTest, ReportWindowResetsTheCountTenSecondsAfterItIsHidden) {
     SetErrorReportHost(&host);
 }
 
+TEST_F(ErrorTrapTest, ReportWindowSendsOnlyAnOwnDescriptionAndCancelEndsTheProgram) {
+    QWidget main;
+    main.show();
+    QtErrorReportHost qtHost(&main);
+    int killed = 0;
+    std::string sent;
+    qtHost.sendReport = [&](const std::string&, const std::string& message) { sent = message; };
+    qtHost.beforeKill = [&] { ++killed; };
+    SetErrorReportHost(&qtHost);
+    Raise("modA.F", 5, "x", 0);
+    frmReportError* w = qtHost.Window();
+    struct Row {
+        const char* text;
+        bool enabled;
+    } rows[] = {
+        {"Describe it", false}, {"0123456789", false}, {"01234567890", true}, {"Describe it01234567890", true},
+    };
+    for (const Row& r : rows) {
+        w->txtDescription->setPlainText(r.text);
+        EXPECT_EQ(w->btOK->isEnabled(), r.enabled) << r.text;
+    }
+    EXPECT_EQ(w->txtDescription->toPlainText(), "01234567890") << "the prompt goes when the user types";
+
+    // An emptied e-mail box still sends the hidden block; the untouched prompt sends none.
+    w->txtEmail->clear();
+    w->btOK_Click();
+    EXPECT_EQ(sent.rfind("[HideMe]\r\n[/HideMe]01234567890\r\n\r\n\r\nError report:\r\n", 0), 0u) << sent;
+
+    // Cancel with the close box ticked (its design state) turns the quit question off and closes the main window.
+    EXPECT_TRUE(w->ckKill->isChecked());
+    w->btCancel_Click();
+    EXPECT_EQ(killed, 1);
+    EXPECT_FALSE(main.isVisible());
+    SetErrorReportHost(&host);
+}
+
 TEST_F(ErrorTrapTest, StopUnloadsOtherWindowsClosesTheMainOneAndEnds) {
     QWidget main;
     main.show();

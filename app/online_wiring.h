@@ -1,0 +1,18 @@
+#pragma once
+// The online services' side of the assembly: the update window's links to the main window, the settings
+// dialog (placeholders until it exists) and the report window; start-up's check and notification calls;
+// the report window's send and forum page. UI thread only.
+#include <string>
+#include <vector>
+
+namespace sr {
+class QtErrorReportHost;
+}
+
+namespace sr::app {
+
+void BindOnlineServices(QtErrorReportHost& reportHost);
+// "UpdateNewsLinks.member" for every member that is unbound (the assembly's check).
+std::vector<std::pair<std::string, bool>> OnlineLinkRows();
+
+} // namespace sr::app

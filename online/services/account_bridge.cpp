@@ -1,0 +1,172 @@
+// The support-account bridge: the requests of frmUpdateNews to the site's account page and the handling
+// of its JSON replies for the settings dialog's buttons, the start-up notification check and the error
+// report window.
+#include <QString>
+#include <QTimer>
+#include <stdexcept>
+
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/startup/program_values.h"
+#include "core/version.h"
+#include "online/json/json_reader.h"
+#include "online/services/update_window.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/shell.h"
+
+namespace sr::online {
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string L(const char* key) { return LanguageIniText(key); }
+std::string siteUrl() { return startup::programValues().SiteUrl; }
+std::string text(const json::JsonValue& v) { return QString::fromStdU16String(v.asText()).toStdString(); }
+double number(const json::JsonValue& v) { return v.asNumber().toDouble(); }
+
+constexpr int kGreen = 65280, kRed = 255, kButtonFace = -1;
+
+// A "returnurl" opens only when it is a page of the site itself.
+void openSitePage(const std::string& url)
+{
+    if (IsSiteLink(url, siteUrl()))
+        ui::Shell::OpenUrl(Q(url));
+}
+
+} // namespace
+
+void frmUpdateNews::AccountActivity(const std::string& page, const std::string& action, const std::string& user,
+                                    const std::string& password, const std::string& subject,
+                                    const std::string& message)
+{
+    try {
+        if (!IsHttpsSite(siteUrl()) || !IsSiteLink(page, siteUrl()))
+            return; // the account travels to the site over https only
+        const startup::ProgramValues& v = startup::programValues();
+        const std::string body = FormEncode({{"pwebsite", siteUrl()},
+                                             {"action", action},
+                                             {"username", user},
+                                             {"password", password},
+                                             {"subject", subject},
+                                             {"message", message},
+                                             {"vtype", v.VersionType},
+                                             {"vnum", std::to_string(kVersionMajor) + "." +
+                                                          std::to_string(kVersionMinor)}});
+        auto req = newRequest(5000, 5000, 5000, 5000);
+        cHttpRequest* current = req.get();
+        m_accountEvents.finished = [this, current] {
+            if (current == m_reqaccountact.get())
+                accountReply();
+        };
+        m_accountEvents.error = [this, current](std::int32_t, const QString&) {
+            if (current == m_reqaccountact.get())
+                setStatus("sCheckUpdateFail");
+        };
+        req->SetEvents(&m_accountEvents);
+        req->Open("POST", Q(page), true);
+        req->SetRequestHeader("Content-Type", "application/x-www-form-urlencoded; charset=\"UTF-8\"");
+        cHttpRequest* sending = req.get();
+        std::swap(m_reqaccountact, req);
+        if (req) {
+            req->SetEvents(nullptr);
+            cHttpRequest* old = req.release();
+            QTimer::singleShot(0, [old] { delete old; });
+        }
+        sending->Send(QByteArray::fromStdString(body));
+    } catch (...) {
+        // silent: nothing was sent
+    }
+}
+
+void frmUpdateNews::CheckNotif()
+{
+    const config::Settings& s = config::settings();
+    if (s.SupportPassword.empty() || s.SupportUsername.empty())
+        return;
+    AccountActivity(siteUrl() + "/support/accountbridge.php", "checknotif", s.SupportUsername, s.SupportPassword,
+                    "", "");
+}
+
+void frmUpdateNews::accountReply()
+{
+    try {
+        const json::JsonValue reply = json::ParseJson(m_reqaccountact->ResponseText().toStdString());
+        if (!reply.isObject())
+            throw std::runtime_error("the account reply is not a JSON object");
+        const std::string status = text(reply[u"loginstatus"]);
+        const std::string& action = AccountAction;
+        UpdateNewsLinks& links = updateNewsLinks();
+        auto attemptsOrCredentials = [&] {
+            if (number(reply[u"restattempts"]) <= 0) {
+                if (ui::MsgBox(Q(L("sbtnCheckAccountFailedAttempt")), ui::vbYesNo | ui::vbCritical,
+                               QStringLiteral("Stingrack"), this) == ui::vbYes)
+                    ui::Shell::OpenUrl(Q(siteUrl() + "/support/ucp.php?mode=login"));
+            } else {
+                const std::string e = text(reply[u"usererror"]);
+                if (e == "LOGIN_ERROR_USERNAME" || e == "LOGIN_ERROR_PASSWORD")
+                    ui::MsgBox(Q(L("sbtnCheckAccountFailedUserPwd")), ui::vbOKOnly, QStringLiteral("Stingrack"));
+            }
+        };
+        if (action == "CheckAccount") {
+            if (status.find("LOGGED") != std::string::npos)
+                links.setAccountButton("sbtnCheckAccountOk", kGreen);
+            else if (status == "FAILED")
+                links.setAccountButton("sbtnCheckAccountFailed", kRed);
+            attemptsOrCredentials();
+            links.startAccountTimer();
+        } else if (action == "MyPosts") {
+            if (status.find("LOGGED") != std::string::npos) {
+                openSitePage(text(reply[u"returnurl"]));
+                links.resetAccountButtons();
+            } else if (status == "FAILED") {
+                links.setAccountButton("sbtnCheckAccountFailed", kRed);
+            }
+            links.startAccountTimer();
+        } else if (action == "notif") {
+            if (number(reply[u"notif_icon"]) > 0)
+                links.showNotification();
+        } else if (action == "ReportError") {
+            const json::JsonValue& board = reply[u"board_disable"];
+            if (!board.isEmpty() && !board.isNumber())
+                throw std::runtime_error("board_disable is not a number");
+            if (number(board) == 1) {
+                links.closeReportWindow();
+                ui::MsgBox(Q(L("sbtnBoardDisabled")), ui::vbOKOnly, QStringLiteral("Stingrack"));
+                return;
+            }
+            if (status.find("LOGGED") != std::string::npos) {
+                if (!ReportPending)
+                    return; // a late or repeated reply
+                ReportPending = false;
+                links.closeReportWindow();
+                const bool named = !config::settings().SupportUsername.empty();
+                const std::string msg =
+                    named ? L("ErrorReportSuccess") + " " + L("ErrorReportTopic") : L("ErrorReportSuccess");
+                const int answer = ui::MsgBox(Q(msg), named ? ui::vbYesNo | ui::vbInformation : ui::vbInformation,
+                                              QStringLiteral("Stingrack Error Report"));
+                if (answer == ui::vbYes) {
+                    ErrorReportTopic.clear();
+                    ErrorReportMessage.clear();
+                    ErrorReport.clear();
+                    openSitePage(text(reply[u"returnurl"]));
+                }
+                return;
+            }
+            if (status == "FAILED")
+                ui::MsgBox(Q(L("sbtnCheckAccountFailed")), ui::vbOKOnly, QStringLiteral("Stingrack"));
+            attemptsOrCredentials();
+            links.enableReportSend();
+        }
+    } catch (...) {
+        ErrorTrap("frmUpdateNews.reqaccountact_OnResponseFinished");
+    }
+}
+
+void SendErrorReport(const std::string& topic, const std::string& message)
+{
+    const config::Settings& s = config::settings();
+    ReportPending = true;
+    UpdateNews().AccountActivity(siteUrl() + "/support/accountbridge.php", "create", s.SupportUsername,
+                                 s.SupportPassword, topic, message);
+}
+
+} // namespace sr::online

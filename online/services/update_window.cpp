@@ -1,0 +1,514 @@
+#include "online/services/update_window.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QTimer>
+#include <cmath>
+#include <cstdio>
+#include <sys/stat.h>
+
+#include "core/config/run_state.h"
+#include "core/config/settings_values.h"
+#include "core/err_log.h"
+#include "core/error_trap.h"
+#include "core/ini_objects.h"
+#include "core/startup/program_values.h"
+#include "core/version.h"
+#include "online/http/tls_connection.h"
+#include "peakbar/glowbar.h"
+#include "platform/os/atomic_file.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/shell.h"
+
+namespace sr::online {
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string L(const char* key) { return LanguageIniText(key); }
+int twips(int t) { return t / 15; }
+
+// A smaller body is an error page or a cut transfer, not the update.
+constexpr std::int64_t kMinUpdateBytes = 8000000;
+
+ProgramVersion running() { return {kVersionMajor, kVersionMinor, kVersionRevision}; }
+
+std::string siteUrl() { return startup::programValues().SiteUrl; }
+
+// btDownload acts on its mouse-down, not its click.
+class PressButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    std::function<void()> mouseDown;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        QPushButton::mousePressEvent(e);
+        if (mouseDown)
+            mouseDown();
+    }
+};
+
+void name(QWidget* w, const char* objectName)
+{
+    w->setObjectName(QString::fromLatin1(objectName));
+    w->setAccessibleDescription(QString::fromLatin1(objectName));
+}
+
+std::string formContentType() { return "application/x-www-form-urlencoded; charset=\"UTF-8\""; }
+
+} // namespace
+
+UpdateNewsLinks& updateNewsLinks()
+{
+    static UpdateNewsLinks links;
+    return links;
+}
+
+SiteSettings ReadSiteSettings()
+{
+    SiteSettings s;
+    s.caBundle = SRini.ReadValue("SiteCaBundle");
+    s.updateKey = SRini.ReadValue(kUpdateKeySetting);
+    return s;
+}
+
+NewsView::NewsView(QWidget* parent) : QTextBrowser(parent)
+{
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
+        const std::string link = url.toString().toStdString();
+        if (IsSiteLink(link, siteUrl()))
+            ui::Shell::OpenUrl(url.toString());
+    });
+}
+
+QVariant NewsView::loadResource(int, const QUrl&)
+{
+    return {}; // the page shows no remote (or local) content
+}
+
+frmUpdateNews::frmUpdateNews(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    name(this, "frmUpdateNews");
+    setWindowTitle(QStringLiteral("Updates news"));
+    setFixedSize(twips(13095), twips(4365));
+    WebBrowser1 = new NewsView(this);
+    name(WebBrowser1, "WebBrowser1");
+    WebBrowser1->setGeometry(twips(120), twips(120), twips(12855), twips(3135));
+    btOK = new QPushButton(QStringLiteral("Close"), this);
+    auto* download = new PressButton(QStringLiteral("Download and install"), this);
+    btDownload = download;
+    btCancel = new QPushButton(QStringLiteral("Ignore this update"), this);
+    name(btOK, "btOK");
+    name(btDownload, "btDownload");
+    name(btCancel, "btCancel");
+    for (QPushButton* b : {btOK, btDownload, btCancel})
+        b->setFocusPolicy(Qt::NoFocus);
+    lblDownload = new QLabel(QStringLiteral("Download in progress..."), this);
+    name(lblDownload, "lblDownload");
+    lblDownload->setAlignment(Qt::AlignCenter);
+    lblDownload->setGeometry(twips(960), twips(3480), twips(11175), twips(360));
+    DLmeter = new peakbar::Glowbar(this);
+    name(DLmeter, "DLmeter");
+    DLmeter->setGeometry(twips(960), twips(3840), twips(11175), twips(255));
+    DLmeter->setHorizontal(true); // swaps the sides: give the design size after
+    DLmeter->setGeometry(twips(960), twips(3840), twips(11175), twips(255));
+    DLmeter->setReverse(false);
+    DLmeter->setSolid(true);
+    DLmeter->setGradient(true);
+    DLmeter->setShowPeak(false);
+    DLmeter->setPeakDelay(500);
+    DLmeter->setMidLevel(60);
+    DLmeter->setLowColor(16744448);
+    DLmeter->setMidColor(16744448);
+    DLmeter->setHiColor(16744448);
+    DLmeter->setLevel(0);
+    ckCheckUpdate = new QCheckBox(QStringLiteral("Check update on startup"), this);
+    name(ckCheckUpdate, "ckCheckUpdate");
+    ckCheckUpdate->setGeometry(twips(2400), twips(4110), twips(9135), twips(255));
+
+    connect(btOK, &QPushButton::clicked, this, [this] { btOK_Click(); });
+    connect(btCancel, &QPushButton::clicked, this, [this] { btCancel_Click(); });
+    download->mouseDown = [this] { btDownload_MouseDown(); };
+    connect(ckCheckUpdate, &QCheckBox::clicked, this, [this] { ckCheckUpdate_Click(); });
+
+    // Form_Load
+    WebBrowser1->clear();
+    ArrangeForStart();
+    showOffer();
+    ckCheckUpdate->setChecked(config::settings().CheckUpdate == 1);
+}
+
+frmUpdateNews::~frmUpdateNews() = default;
+
+void frmUpdateNews::showOffer()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{btOK, btDownload, btCancel, ckCheckUpdate})
+        w->show();
+    lblDownload->hide();
+    DLmeter->hide();
+}
+
+void frmUpdateNews::ArrangeForStart()
+{
+    btCancel->setVisible(true);
+    btOK->setGeometry(twips(960), twips(3360), twips(3495), twips(735));
+    btDownload->setGeometry(twips(4800), twips(3360), twips(3495), twips(735));
+    btCancel->setGeometry(twips(8640), twips(3360), twips(3495), twips(735));
+}
+
+void frmUpdateNews::ArrangeForManual()
+{
+    ArrangeForStart();
+    showOffer();
+    btDownload->setText(Q(L("sCheckUpdateGoDownload")));
+    m_waitCaption = false;
+    btCancel->hide();
+    btOK->move(twips(2760), twips(3360));
+    btDownload->move(twips(6840), twips(3360));
+}
+
+void frmUpdateNews::LnStrings()
+{
+    auto set = [](auto apply, const char* key) {
+        const std::string t = L(key);
+        if (!t.empty())
+            apply(Q(t));
+    };
+    set([this](const QString& t) { setWindowTitle("  " + t); }, "sCheckUpdate");
+    set([this](const QString& t) { btDownload->setText(t); }, "sCheckUpdateGoDownload");
+    m_waitCaption = false;
+    set([this](const QString& t) { btCancel->setText(t); }, "sCheckUpdateIgnoreVersion");
+    set([this](const QString& t) { btOK->setText(t); }, "sbtOK");
+    set([this](const QString& t) { lblDownload->setText(t); }, "sCheckUpdateProgress");
+    set([this](const QString& t) { ckCheckUpdate->setText(t); }, "sckCheckUpdate");
+}
+
+void frmUpdateNews::setStatus(const std::string& key, bool star)
+{
+    m_status = (star ? "*" : "") + (key.empty() ? std::string() : L(key.c_str()));
+    m_statusKey = (star ? "*" : "") + key;
+    updateNewsLinks().setCheckUpdateLabel(m_status);
+}
+
+std::unique_ptr<cHttpRequest> frmUpdateNews::newRequest(int resolveMs, int connectMs, int sendMs, int receiveMs)
+{
+    auto r = std::make_unique<cHttpRequest>(std::make_shared<TlsHttpConnections>());
+    if (resolveMs >= 0)
+        r->SetTimeouts(resolveMs, connectMs, sendMs, receiveMs);
+    const SiteSettings s = ReadSiteSettings();
+    if (!s.caBundle.empty())
+        r->SetOption(kOptRootCa, Q(s.caBundle));
+    return r;
+}
+
+// ---- the check ----
+
+void frmUpdateNews::IsUpToDate()
+{
+    try {
+        const config::Settings& s = config::settings();
+        const bool manual = startup::programValues().UpdateCheckMode == "manual";
+        const std::string url = LastVersionUrl(siteUrl(), s.UpdateChannel == 1, manual, s.PRAfterDate);
+        setStatus("sCheckUpdateCheck");
+        try {
+            m_reqlastver = newRequest(3000, 1000, 1000, 1000);
+            RequestForward* events = &m_lastverEvents;
+            cHttpRequest* req = m_reqlastver.get();
+            events->finished = [this, req] {
+                if (req != m_reqlastver.get())
+                    return; // a replaced check
+                try {
+                    const std::int32_t status = req->Status();
+                    if (status < 200 || status > 299) {
+                        setStatus("sCheckUpdateFail");
+                        return;
+                    }
+                    m_reply = ParseVersionReply(req->ResponseText().toStdString());
+                    GetLastVersionResult();
+                } catch (...) {
+                    ErrorTrap("frmUpdateNews.reqlastver_OnResponseFinished");
+                }
+            };
+            events->error = [this, req](std::int32_t, const QString&) {
+                if (req == m_reqlastver.get())
+                    setStatus("sCheckUpdateFail");
+            };
+            m_reqlastver->SetEvents(events);
+            m_reqlastver->Open("POST", Q(url), true);
+            m_reqlastver->SetRequestHeader("Content-Type", "application/json");
+            m_reqlastver->Send();
+        } catch (...) {
+            setStatus("sCheckUpdateFail");
+        }
+    } catch (...) {
+        ErrorTrap("frmUpdateNews.IsUpToDate");
+    }
+}
+
+void frmUpdateNews::GetLastVersionResult()
+{
+    LnStrings();
+    if (m_reply.failed) {
+        setStatus("sCheckUpdateFail");
+        return;
+    }
+    const config::Settings& s = config::settings();
+    const startup::ProgramValues& v = startup::programValues();
+    const bool start = v.UpdateCheckMode == "start";
+    std::string baseline = running().digits();
+    const auto [back, fore] = updateNewsLinks().themeColours();
+    const std::string news = NewsUrl(siteUrl(), back, fore, running(), s.UpdateChannel == 1, start, s.PRAfterDate);
+    if (start && CompareVersionDigits(s.IgnoredUpdate, baseline) > 0)
+        baseline = s.IgnoredUpdate; // never below the running version (the settings load raises it)
+    const std::string page = CheckUpdateOnline(news);
+    const UpdateDecision d = DecideUpdate(page, m_reply.digits, baseline);
+    setStatus(d.labelKey, d.star);
+    if (!d.showWindow)
+        return;
+    if (QWidget* main = updateNewsLinks().mainWindow()) {
+        if (!isVisible())
+            move(main->geometry().center() - rect().center());
+    }
+    setWindowFlag(Qt::WindowStaysOnTopHint, s.AlwaysOnTop == 1);
+    show();
+    raise();
+    activateWindow();
+}
+
+std::string frmUpdateNews::CheckUpdateOnline(const std::string& url)
+{
+    try {
+        auto req = newRequest(3000, 1000, 1000, 1000);
+        req->Open("POST", Q(url), false);
+        req->SetRequestHeader("Content-Type", "application/json");
+        req->Send();
+        const std::int32_t status = req->Status();
+        const QString text = status >= 200 && status <= 299 ? req->ResponseText() : QString();
+        WebBrowser1->clear();
+        if (!text.isEmpty())
+            WebBrowser1->setHtml(text);
+        else
+            WebBrowser1->setPlainText(Q(L("sCheckUpdateFail")));
+        return text.toStdString();
+    } catch (...) {
+        return {};
+    }
+}
+
+void frmUpdateNews::ckCheckUpdate_Click()
+{
+    try {
+        config::Settings& s = config::settings();
+        s.CheckUpdate = ckCheckUpdate->isChecked() ? 1 : 0;
+        updateNewsLinks().setSettingsCheckUpdate(s.CheckUpdate == 1);
+        const std::string stored = SRini.ReadValue("CheckUpdate", 5);
+        if (stored != std::to_string(s.CheckUpdate))
+            SRini.WriteValue("CheckUpdate", 0, "", "", std::to_string(s.CheckUpdate));
+    } catch (...) {
+        ErrorTrap("frmUpdateNews.ckCheckUpdate_Click");
+    }
+}
+
+void frmUpdateNews::btOK_Click()
+{
+    try {
+        setStatus("slblCheckUpdate");
+        hide();
+        updateNewsLinks().focusBack();
+    } catch (...) {
+        ErrorTrap("frmUpdateNews.btOK_Click");
+    }
+}
+
+void frmUpdateNews::btCancel_Click()
+{
+    try {
+        setStatus("slblCheckUpdate");
+        auto req = newRequest(3000, 1000, 1000, 1000);
+        req->Open("POST", Q(siteUrl() + "/checkupdate.php?lastver"), false);
+        req->SetRequestHeader("Content-Type", "application/json");
+        req->Send();
+        const std::int32_t status = req->Status();
+        const std::string ignored =
+            status >= 200 && status <= 299 ? IgnoredVersionText(req->ResponseText().toStdString()) : std::string();
+        if (!ignored.empty())
+            SRini.WriteValue("IgnoredUpdate", 0, "", "", ignored);
+        config::Settings& s = config::settings();
+        if (s.UpdateChannel == 1) {
+            s.PRAfterDate = QDate::currentDate().toString("yyyy-MM-dd").toStdString();
+            SRini.WriteValue("PRAfterDate", 0, "", "", s.PRAfterDate);
+        }
+        hide();
+        updateNewsLinks().focusBack();
+    } catch (...) {
+        // the ignore ends silently at the failing step
+    }
+}
+
+// ---- the download ----
+
+void frmUpdateNews::btDownload_MouseDown()
+{
+    try {
+        const startup::ProgramValues& v = startup::programValues();
+        const std::string suffix = v.PreRelease == 1 ? " (Pre-release)" : " (Release)";
+        const std::string page = DownloadLogPage(m_reply.filePath);
+        setStatus("slblCheckUpdate");
+        auto log = newRequest(3000, 1000, 1000, 1000);
+        log->Open("POST", Q(siteUrl() + "/updatelog.php"), false);
+        log->SetRequestHeader("Content-Type", Q(formContentType()));
+        log->Send(QByteArray::fromStdString(
+            FormEncode({{"page", page}, {"origin", "Download update from v" + running().dotted() + suffix}})));
+        downloadTheFile(siteUrl() + "/" + m_reply.filePath);
+    } catch (...) {
+        // silent: the download does not start
+    }
+}
+
+void frmUpdateNews::downloadTheFile(const std::string& url)
+{
+    try {
+        if (m_waitCaption || m_download)
+            return; // a download is under way, or its start failed and the button still says so
+        btDownload->setText(Q(L("GenWait")));
+        m_waitCaption = true;
+        const std::string part = config::inProgramFolder(std::string(kUpdateProgramName) + ".part");
+        m_partFile.setFileName(Q(part));
+        if (!m_partFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return;
+        m_downloadStatus = 0;
+        m_bytesReceived = 0;
+        m_expectedBytes = -1;
+        m_downloadError = false;
+        m_download = newRequest(-1, 0, 0, 0);
+        m_download->SetEvents(this);
+        m_download->Open("GET", Q(url), true);
+        m_download->Send();
+        for (QWidget* w : std::initializer_list<QWidget*>{btOK, btDownload, btCancel, ckCheckUpdate})
+            w->hide();
+        lblDownload->show();
+        DLmeter->show();
+    } catch (...) {
+        if (m_partFile.isOpen()) {
+            m_partFile.close();
+            m_partFile.remove();
+        }
+        m_download.reset();
+    }
+}
+
+void frmUpdateNews::OnResponseStart(std::int32_t status, const QString&)
+{
+    try {
+        m_downloadStatus = status;
+        m_bytesReceived = 0;
+        DLmeter->setLevel(0);
+        bool ok = false;
+        const qlonglong n = m_download->GetResponseHeader("Content-Length").trimmed().toLongLong(&ok);
+        m_expectedBytes = ok && n >= 0 ? n : -1;
+        DLmeter->setMaxLevel(100);
+    } catch (...) {
+        ErrorTrap("frmUpdateNews.http_OnResponseStart");
+    }
+}
+
+void frmUpdateNews::OnResponseDataAvailable(const ByteArray& data)
+{
+    try {
+        m_bytesReceived += std::int64_t(data.size());
+        if (m_partFile.write(reinterpret_cast<const char*>(data.data()), qint64(data.size())) != qint64(data.size()))
+            m_downloadError = true;
+        if (m_expectedBytes > 0) {
+            const long double pct = (long double)m_bytesReceived * 100.0L / (long double)m_expectedBytes;
+            DLmeter->setLevel(int(std::min<long double>(100.0L, std::nearbyint(pct))));
+        }
+    } catch (...) {
+        ErrorTrap("frmUpdateNews.http_OnResponseDataAvailable");
+    }
+}
+
+void frmUpdateNews::OnResponseFinished()
+{
+    try {
+        std::string why;
+        bool ok = true;
+        if (m_downloadStatus < 200 || m_downloadStatus > 299)
+            ok = false, why = "the site answered status " + std::to_string(m_downloadStatus);
+        else if (m_downloadError || !m_partFile.flush())
+            ok = false, why = "the file could not be written";
+        else if (m_expectedBytes >= 0 && m_bytesReceived != m_expectedBytes)
+            ok = false, why = "the transfer was cut short";
+        else if (m_bytesReceived < kMinUpdateBytes)
+            ok = false, why = "the file is too short to be the update";
+        finishDownload(ok, why);
+    } catch (...) {
+        ErrorTrap("frmUpdateNews.http_OnResponseFinished");
+    }
+}
+
+void frmUpdateNews::OnError(std::int32_t, const QString& description)
+{
+    finishDownload(false, description.toStdString());
+}
+
+void frmUpdateNews::finishDownload(bool ok, const std::string& whyIn)
+{
+    std::string why = whyIn;
+    const std::string part = m_partFile.fileName().toStdString();
+    m_partFile.close();
+    if (m_download) {
+        m_download->SetEvents(nullptr);
+        cHttpRequest* done = m_download.release();
+        QTimer::singleShot(0, [done] { delete done; }); // never freed inside its own event
+    }
+    hide();
+    const std::string target = config::inProgramFolder(kUpdateProgramName);
+    const std::string proofPath = config::inProgramFolder(kUpdateProofName);
+    if (ok)
+        ok = VerifyUpdateFile(part, m_reply.proof, ReadSiteSettings().updateKey, &why);
+    if (ok) {
+        std::string error;
+        ok = WriteFileAtomic(proofPath, UpdateProofText(m_reply.proof), &error) &&
+             ::chmod(part.c_str(), 0700) == 0 && std::rename(part.c_str(), target.c_str()) == 0;
+        if (!ok)
+            why = "the update could not be stored" + (error.empty() ? "" : ": " + error);
+    }
+    if (ok) {
+        updateNewsLinks().markUpdateReady();
+        updateNewsLinks().closeMainWindow();
+        return;
+    }
+    std::remove(part.c_str());
+    ErrLog("The update download failed", why, false);
+    showOffer();
+    btDownload->setText(Q(L("sCheckUpdateGoDownload")));
+    m_waitCaption = false;
+    if (ui::MsgBox(Q(L("DLUpdateFailed")), ui::vbYesNo | ui::vbExclamation, QStringLiteral("Stingrack"), this) ==
+        ui::vbYes)
+        ui::Shell::OpenUrl(Q(siteUrl() + "/?download"));
+}
+
+namespace {
+frmUpdateNews*& instance()
+{
+    static frmUpdateNews* w = nullptr;
+    return w;
+}
+} // namespace
+
+frmUpdateNews& UpdateNews()
+{
+    if (!instance())
+        instance() = new frmUpdateNews(updateNewsLinks().mainWindow());
+    return *instance();
+}
+
+bool UpdateNewsLoaded() { return instance() != nullptr; }
+
+} // namespace sr::online

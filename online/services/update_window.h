@@ -1,0 +1,142 @@
+#pragma once
+// frmUpdateNews: the update check and its news page, the update download and its hand-off to the exit
+// path, and the support-account bridge whose replies this window receives. Loaded at first use, then
+// only hidden and shown.
+//
+// Thread contract: user-interface thread only; requests are asynchronous except the news page, the
+// ignore request and the download log, which block within their short time limits.
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "online/http/http_request.h"
+#include "online/services/support_site.h"
+
+namespace peakbar {
+class Glowbar;
+}
+
+namespace sr::online {
+
+// What the window needs of the rest of the program; the assembly binds every member.
+struct UpdateNewsLinks {
+    std::function<void(const std::string&)> setCheckUpdateLabel; // the settings dialog's lblCheckUpdate
+    std::function<void(bool)> setSettingsCheckUpdate;            // the settings dialog's ckCheckUpdate
+    std::function<QWidget*()> mainWindow;
+    std::function<std::pair<int, int>()> themeColours; // ThemeBackColor, ThemeForeColor
+    std::function<void()> focusBack;       // the settings dialog when it is open, else the main window
+    std::function<void()> markUpdateReady; // UpdateReady = 1
+    std::function<void()> closeMainWindow; // runs the exit path
+    std::function<void()> showNotification; // the status icon's notification glyph, blinking
+    // The settings dialog's account buttons: caption key and colour (-1: the button face), both buttons
+    // back to normal, and the 3-second timer that restores them.
+    std::function<void(const std::string& key, int colour)> setAccountButton;
+    std::function<void()> resetAccountButtons;
+    std::function<void()> startAccountTimer;
+    std::function<void()> closeReportWindow;
+    std::function<void()> enableReportSend;
+};
+UpdateNewsLinks& updateNewsLinks();
+
+// The site settings read from sr.ini: the CA bundle the site's certificate must chain to (empty: the
+// system's trust) and the update key.
+struct SiteSettings {
+    std::string caBundle;
+    std::string updateKey;
+};
+SiteSettings ReadSiteSettings();
+
+// The news view: shows the site's HTML without loading anything remote; a link opens in the desktop's
+// browser only when it is an https page of the site.
+class NewsView : public QTextBrowser {
+public:
+    explicit NewsView(QWidget* parent = nullptr);
+    QVariant loadResource(int type, const QUrl& name) override;
+};
+
+// Hands one request's end and failure to the window.
+class RequestForward : public HttpRequestEvents {
+public:
+    std::function<void()> finished;
+    std::function<void(std::int32_t, const QString&)> error;
+    void OnResponseFinished() override { finished(); }
+    void OnError(std::int32_t n, const QString& d) override { error(n, d); }
+};
+
+class frmUpdateNews : public QWidget, private HttpRequestEvents {
+    Q_OBJECT
+public:
+    explicit frmUpdateNews(QWidget* owner = nullptr);
+    ~frmUpdateNews() override;
+
+    NewsView* WebBrowser1;
+    QPushButton* btOK;
+    QPushButton* btDownload;
+    QPushButton* btCancel;
+    QLabel* lblDownload;
+    peakbar::Glowbar* DLmeter;
+    QCheckBox* ckCheckUpdate;
+
+    // The check (UpdateCheckMode set by the caller) and the buttons.
+    void IsUpToDate();
+    void btOK_Click();
+    void btCancel_Click();
+    void btDownload_MouseDown();
+    void ckCheckUpdate_Click();
+    // Start-up's and the settings dialog's arrangements of the buttons before a check.
+    void ArrangeForStart();
+    void ArrangeForManual();
+    void LnStrings();
+
+    // The account bridge.
+    void AccountActivity(const std::string& page, const std::string& action, const std::string& user,
+                         const std::string& password, const std::string& subject, const std::string& message);
+    void CheckNotif();
+
+    // Seen by tests.
+    const std::string& StatusText() const { return m_status; }
+    const std::string& StatusKey() const { return m_statusKey; } // "*" + key when starred
+    const std::string& UpdateFilePath() const { return m_reply.filePath; }
+    bool Downloading() const { return m_download != nullptr; }
+
+private:
+    void showOffer(); // the three buttons and the box; no label, no meter
+    void GetLastVersionResult();
+    std::string CheckUpdateOnline(const std::string& url);
+    void downloadTheFile(const std::string& url);
+    void finishDownload(bool ok, const std::string& why);
+    void setStatus(const std::string& key, bool star = false);
+    void accountReply();
+    std::unique_ptr<cHttpRequest> newRequest(int resolveMs, int connectMs, int sendMs, int receiveMs);
+
+    void OnResponseStart(std::int32_t status, const QString& contentType) override;
+    void OnResponseDataAvailable(const ByteArray& data) override;
+    void OnResponseFinished() override;
+    void OnError(std::int32_t errorNumber, const QString& errorDescription) override;
+
+    std::unique_ptr<cHttpRequest> m_reqlastver, m_download, m_reqaccountact;
+    RequestForward m_accountEvents, m_lastverEvents;
+    VersionReply m_reply;
+    std::string m_status, m_statusKey;
+    QFile m_partFile;
+    std::int32_t m_downloadStatus = 0;
+    std::int64_t m_bytesReceived = 0, m_expectedBytes = -1;
+    bool m_downloadError = false;
+    bool m_waitCaption = false; // btDownload shows "GenWait"
+};
+
+// The window, made at its first use.
+frmUpdateNews& UpdateNews();
+bool UpdateNewsLoaded();
+// Sends the error report through the account bridge (action "create").
+void SendErrorReport(const std::string& topic, const std::string& message);
+inline bool ReportPending = false;
+
+} // namespace sr::online

@@ -1,0 +1,41 @@
+#include "upgrader/upgrader.h"
+
+#include <fstream>
+#include <iterator>
+#include <spawn.h>
+#include <sys/stat.h>
+
+#include "online/services/update_package.h"
+#include "platform/ini/profile.h"
+
+extern char** environ;
+
+namespace sr::upgrader {
+
+bool RunUpdate(const std::string& folder, std::string* why)
+{
+    const std::string program = folder + "/" + online::kUpdateProgramName;
+    struct stat st {};
+    if (::stat(program.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (why)
+            *why = "no update program";
+        return false;
+    }
+    std::ifstream in(folder + "/" + online::kUpdateProofName, std::ios::binary);
+    const std::string proofText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string key =
+        ini::GetPrivateProfileString("Settings", online::kUpdateKeySetting, "", 1024, folder + "/sr.ini");
+    if (!online::VerifyUpdateFile(program, online::ParseUpdateProof(proofText), key, why))
+        return false;
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t pid = 0;
+    // Started with the folder as its working folder (Upgrader's own) and not waited for.
+    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        if (why)
+            *why = "the update program could not be started";
+        return false;
+    }
+    return true;
+}
+
+} // namespace sr::upgrader
