@@ -18,7 +18,6 @@ namespace sr::online {
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string L(const char* key) { return LanguageIniText(key); }
 std::string siteUrl() { return startup::programValues().SiteUrl; }
 std::string text(const json::JsonValue& v) { return QString::fromStdU16String(v.asText()).toStdString(); }
 double number(const json::JsonValue& v) { return v.asNumber().toDouble(); }
@@ -97,13 +96,13 @@ void frmUpdateNews::accountReply()
         UpdateNewsLinks& links = updateNewsLinks();
         auto attemptsOrCredentials = [&] {
             if (number(reply[u"restattempts"]) <= 0) {
-                if (ui::MsgBox(Q(L("sbtnCheckAccountFailedAttempt")), ui::vbYesNo | ui::vbCritical,
+                if (ui::MsgBox(Q(LanguageIniText("sbtnCheckAccountFailedAttempt")), ui::vbYesNo | ui::vbCritical,
                                QStringLiteral("Stingrack"), this) == ui::vbYes)
                     ui::Shell::OpenUrl(Q(siteUrl() + "/support/ucp.php?mode=login"));
             } else {
                 const std::string e = text(reply[u"usererror"]);
                 if (e == "LOGIN_ERROR_USERNAME" || e == "LOGIN_ERROR_PASSWORD")
-                    ui::MsgBox(Q(L("sbtnCheckAccountFailedUserPwd")), ui::vbOKOnly, QStringLiteral("Stingrack"));
+                    ui::MsgBox(Q(LanguageIniText("sbtnCheckAccountFailedUserPwd")), ui::vbOKOnly, QStringLiteral("Stingrack"));
             }
         };
         if (action == "CheckAccount") {
@@ -130,7 +129,7 @@ void frmUpdateNews::accountReply()
                 throw std::runtime_error("board_disable is not a number");
             if (number(board) == 1) {
                 links.closeReportWindow();
-                ui::MsgBox(Q(L("sbtnBoardDisabled")), ui::vbOKOnly, QStringLiteral("Stingrack"));
+                ui::MsgBox(Q(LanguageIniText("sbtnBoardDisabled")), ui::vbOKOnly, QStringLiteral("Stingrack"));
                 return;
             }
             if (status.find("LOGGED") != std::string::npos) {
@@ -140,7 +139,7 @@ void frmUpdateNews::accountReply()
                 links.closeReportWindow();
                 const bool named = !config::settings().SupportUsername.empty();
                 const std::string msg =
-                    named ? L("ErrorReportSuccess") + " " + L("ErrorReportTopic") : L("ErrorReportSuccess");
+                    named ? LanguageIniText("ErrorReportSuccess") + " " + LanguageIniText("ErrorReportTopic") : LanguageIniText("ErrorReportSuccess");
                 const int answer = ui::MsgBox(Q(msg), named ? ui::vbYesNo | ui::vbInformation : ui::vbInformation,
                                               QStringLiteral("Stingrack Error Report"));
                 if (answer == ui::vbYes) {
@@ -152,7 +151,7 @@ void frmUpdateNews::accountReply()
                 return;
             }
             if (status == "FAILED")
-                ui::MsgBox(Q(L("sbtnCheckAccountFailed")), ui::vbOKOnly, QStringLiteral("Stingrack"));
+                ui::MsgBox(Q(LanguageIniText("sbtnCheckAccountFailed")), ui::vbOKOnly, QStringLiteral("Stingrack"));
             attemptsOrCredentials();
             links.enableReportSend();
         }

@@ -26,7 +26,6 @@ namespace sr::online {
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string L(const char* key) { return LanguageIniText(key); }
 int twips(int t) { return t / 15; }
 
 // A smaller body is an error page or a cut transfer, not the update.
@@ -166,7 +165,7 @@ void frmUpdateNews::ArrangeForManual()
 {
     ArrangeForStart();
     showOffer();
-    btDownload->setText(Q(L("sCheckUpdateGoDownload")));
+    btDownload->setText(Q(LanguageIniText("sCheckUpdateGoDownload")));
     m_waitCaption = false;
     btCancel->hide();
     btOK->move(twips(2760), twips(3360));
@@ -176,7 +175,7 @@ void frmUpdateNews::ArrangeForManual()
 void frmUpdateNews::LnStrings()
 {
     auto set = [](auto apply, const char* key) {
-        const std::string t = L(key);
+        const std::string t = LanguageIniText(key);
         if (!t.empty())
             apply(Q(t));
     };
@@ -191,7 +190,7 @@ void frmUpdateNews::LnStrings()
 
 void frmUpdateNews::setStatus(const std::string& key, bool star)
 {
-    m_status = (star ? "*" : "") + (key.empty() ? std::string() : L(key.c_str()));
+    m_status = (star ? "*" : "") + (key.empty() ? std::string() : LanguageIniText(key.c_str()));
     m_statusKey = (star ? "*" : "") + key;
     updateNewsLinks().setCheckUpdateLabel(m_status);
 }
@@ -294,7 +293,7 @@ std::string frmUpdateNews::CheckUpdateOnline(const std::string& url)
         if (!text.isEmpty())
             WebBrowser1->setHtml(text);
         else
-            WebBrowser1->setPlainText(Q(L("sCheckUpdateFail")));
+            WebBrowser1->setPlainText(Q(LanguageIniText("sCheckUpdateFail")));
         return text.toStdString();
     } catch (...) {
         return {};
@@ -376,7 +375,7 @@ void frmUpdateNews::downloadTheFile(const std::string& url)
     try {
         if (m_waitCaption || m_download)
             return; // a download is under way, or its start failed and the button still says so
-        btDownload->setText(Q(L("GenWait")));
+        btDownload->setText(Q(LanguageIniText("GenWait")));
         m_waitCaption = true;
         const std::string part = config::inProgramFolder(std::string(kUpdateProgramName) + ".part");
         m_partFile.setFileName(Q(part));
@@ -487,9 +486,9 @@ void frmUpdateNews::finishDownload(bool ok, const std::string& whyIn)
     std::remove(part.c_str());
     ErrLog("The update download failed", why, false);
     showOffer();
-    btDownload->setText(Q(L("sCheckUpdateGoDownload")));
+    btDownload->setText(Q(LanguageIniText("sCheckUpdateGoDownload")));
     m_waitCaption = false;
-    if (ui::MsgBox(Q(L("DLUpdateFailed")), ui::vbYesNo | ui::vbExclamation, QStringLiteral("Stingrack"), this) ==
+    if (ui::MsgBox(Q(LanguageIniText("DLUpdateFailed")), ui::vbYesNo | ui::vbExclamation, QStringLiteral("Stingrack"), this) ==
         ui::vbYes)
         ui::Shell::OpenUrl(Q(siteUrl() + "/?download"));
 }
