@@ -1,0 +1,92 @@
+// The real player under Xvfb against a support site on 127.0.0.1 over https (a test CA): the start-up
+// check finds a newer version and shows it, the download lands in the program folder, and at Exit the
+// player starts Upgrader, which runs the downloaded (signed, harmless) update program.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QTemporaryDir>
+
+#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/online/http/http_test_support.h"
+#include "tests/online/services/update_signer.h"
+
+namespace {
+
+using sr::e2e::Player;
+using sr::online::test::HttpPeer;
+using sr::online::test::reply;
+
+// A shell script that notes each run, padded with comment lines to the size of a real update.
+QByteArray updateScript()
+{
+    QByteArray s = "#!/bin/sh\necho ran >> \"$PWD/update_ran.txt\"\nexit 0\n";
+    const QByteArray pad = "# " + QByteArray(76, 'x') + "\n";
+    while (s.size() < 8000000)
+        s += pad;
+    return s;
+}
+
+TEST(UpdateEndToEnd, CheckShowsTheNewVersionDownloadLandsAndUpgraderRunsItAtExit)
+{
+    if (!Player::available())
+        GTEST_SKIP() << "Xvfb, xdotool, xwd, dbus-daemon, at-spi2-core and python3-gi are needed";
+    sr::online::test::TestCertificates certs;
+    sr::online::test::UpdateSigner signer;
+    ASSERT_TRUE(certs.ok());
+    ASSERT_TRUE(signer.ok());
+    const QByteArray update = updateScript();
+    const QString last = "/checkupdate.php?lastver&filepath&datever=2026-01-02";
+    HttpPeer site({{last, reply(200, "setup/Stingrack_1.0.1\n" + QString::fromLatin1(signer.proof(update)))},
+                   {"/setup/Stingrack_1.0.1", QJsonObject{{"status", 200}, {"body_b64", sr::online::test::b64(update)}}}},
+                  reply(200, "<h1 id=\"news\">Version 1.0.1</h1><p>Faster fades.</p><img src=\"https://x.example/t.png\">"),
+                  certs.server());
+    ASSERT_GT(site.port(), 0);
+
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    ASSERT_TRUE(QFileInfo::exists(folder + "/Upgrader"));
+    {
+        QFile s(folder + "/sr.ini");
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+        s.write("[Settings]\r\nCheckUpdate=1\r\nConfirmExit=0\r\nPRAfterDate=2026-01-02\r\nIgnoredUpdate=1.0.0\r\n"
+                "SiteUrl=" + site.url("").toUtf8() + "\r\nSiteCaBundle=" + certs.ca().toUtf8() +
+                "\r\nUpdatePublicKey=" + signer.publicKey() + "\r\n");
+    }
+
+    Player player;
+    ASSERT_TRUE(player.start(folder));
+    ASSERT_TRUE(sr::e2e::waitFor(30000, [&] { return player.showing("btDownload"); }))
+        << "the update window never showed";
+    QThread::msleep(1500); // painted
+    const QString shot = QString::fromLatin1(SR_BIN_DIR) + "/../tests/update_e2e_window.png";
+    EXPECT_TRUE(sr::e2e::saveScreenshot(player.display(), shot));
+
+    ASSERT_TRUE(player.click("description", "btDownload"));
+    // The download ends in the exit question; yes quits.
+    ASSERT_TRUE(sr::e2e::waitFor(30000, [&] { return player.centre("name", "Yes").has_value(); }))
+        << "no exit question after the download";
+    EXPECT_TRUE(QFileInfo::exists(folder + "/Update_StingrackNovex"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Update_StingrackNovex.part"));
+    player.click("name", "Yes");
+    ASSERT_TRUE(player.app().waitForFinished(20000)) << "the player did not end";
+
+    // Upgrader ran the update in the program folder, once.
+    ASSERT_TRUE(sr::e2e::waitFor(10000, [&] { return QFileInfo::exists(folder + "/update_ran.txt"); }))
+        << "the update never ran";
+    QThread::msleep(500);
+    QFile ran(folder + "/update_ran.txt");
+    ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ran.readAll(), "ran\n");
+
+    bool logged = false, fetched = false;
+    for (const auto& r : site.requests()) {
+        logged |= r.line().startsWith("POST /updatelog.php ");
+        fetched |= r.line().startsWith("GET /setup/Stingrack_1.0.1 ");
+        EXPECT_FALSE(r.line().contains("x.example")) << "the news page loads nothing";
+    }
+    EXPECT_TRUE(logged);
+    EXPECT_TRUE(fetched);
+}
+
+} // namespace
