@@ -20,6 +20,7 @@
 #include "core/error_report_host.h"
 #include "core/startup/console_window.h"
 #include "core/startup/startup_hooks.h"
+#include "core/startup/splash_window.h"
 #include "core/status_icon.h"
 #include "core/unbound.h"
 #include "core/widgets/error_report_window.h"
@@ -41,6 +42,7 @@
 #include "mainwindow/modifier_poll.h"
 #include "mainwindow/theme_state.h"
 #include "mainwindow/window_actions.h"
+#include "mainwindow/window_modes.h"
 #include "midi/midi_actions.h"
 #include "midi/midi_learn.h"
 #include "core/error_trap.h"
@@ -73,6 +75,14 @@ void bindMainWindow(startup::StartupHooks& h) {
     };
     h.makeMainWindowTopMost = [] { SetTopMostWindow(&mainwindow::MainForm(), 1); };
     mainwindow::InstallMainWindowHooks();
+    // An error report raised during start-up stands above the splash, and above the main window once it
+    // shows; an owner-less one would lie hidden under the main window.
+    errorHost()->SetMainWindow(&startup::splash());
+    auto show = h.showMainWindow;
+    h.showMainWindow = [show] {
+        show();
+        errorHost()->SetMainWindow(&mainwindow::MainForm());
+    };
     auto load = h.loadMainWindow;
     h.loadMainWindow = [load] {
         static bool loaded = false;
@@ -240,7 +250,7 @@ void bindPlaceholders() {
     BindPlaceholder(a.showHotJinglesPos, "settings window: showHotJinglesPos");
     BindPlaceholder(a.JingSearch, "search window: JingSearch");
     BindPlaceholder(a.CloseSearchBox, "search window: CloseSearchBox");
-    BindPlaceholder(a.ChangeWindowMode, "main window frame: ChangeWindowMode");
+    a.ChangeWindowMode = [] { mainwindow::ChangeWindowMode(); };
     BindPlaceholder(a.DeleteObj, "theming: DeleteObj");
     for (auto* m : {&a.ckAutoRepTog, &a.ckTouchTog, &a.ckAutoMixTog})
         BindPlaceholder(*m, "editing: play-mode toggles");

@@ -10,6 +10,7 @@
 #include "mainwindow/form_draw.h"
 #include "mainwindow/frm_main_design.h"
 #include "mainwindow/private_fonts.h"
+#include "mainwindow/size_grips.h"
 #include "platform/ui/window_ops.h"
 
 namespace sr::mainwindow {
@@ -27,9 +28,11 @@ void frmMain::Form_Load() {
     for (int bit : {2, 4, 8, 16, 32, 64, 128})
         if (!control("MinBt", bit))
             loadElement<ui::lvButtons_H>("MinBt", bit);
+    InstallWindowFrame(*this);
 }
 
 void frmMain::Form_Resize() {
+    PlaceSizeGrips(*this);
     // Start-up and the close lay the window out themselves; a burst of size changes gives one pass.
     if (startup::programValues().MainNotReady == 1)
         return;

@@ -14,6 +14,7 @@
 #include "mainwindow/exit_programs.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
+#include "mainwindow/window_place.h"
 #include "platform/ui/clock.h"
 #include "platform/ui/message_box.h"
 
@@ -91,6 +92,7 @@ void Form_Unload()
         if (QWidget* w = GridForm())
             w->hide();
         startup::startupHooks().FreeBASS();
+        RemoveMinSize(GridForm());
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != GridForm() && w->isVisible())
                 w->hide();

@@ -11,6 +11,8 @@
 #include "mainwindow/jingle_buttons.h"
 #include "mainwindow/main_values.h"
 #include "mainwindow/slot_button_view.h"
+#include "mainwindow/window_modes.h"
+#include "mainwindow/window_place.h"
 
 namespace sr::mainwindow {
 
@@ -26,13 +28,17 @@ void InstallMainWindowHooks() {
     h.FormDraw = [](const std::string& drawtype) { FormDraw(drawtype); };
     h.showMainWindow = [] {
         frmMain& f = MainForm();
-        const config::Settings& s = config::settings();
-        if (s.WinWidth > 0 && s.WinHeight > 0)
-            f.Move(f.Left(), f.Top(), s.WinWidth, s.WinHeight);
-        if (s.WinState == 2)
+        RestoreMainWindowPlace(&f);
+        if (config::settings().WinState == 2)
             f.showMaximized();
-        else
+        else {
             f.Show();
+            KeepOuterSizeOnceFramed(&f);
+        }
+        config::Settings& s = config::settings();
+        s.WindowMode = s.FullScreen == 1 ? 2 : 0;
+        if (s.FullScreen == 1)
+            MainFS();
     };
     // The form filling of the main window creates the grid's groups without reading the slots.
     auto fill = h.FormsLoad;

@@ -194,6 +194,16 @@ frmReportError* QtErrorReportHost::Window() {
     return m_window;
 }
 
+void QtErrorReportHost::SetMainWindow(QWidget* mainWindow) {
+    m_main = mainWindow;
+    if (!m_main || !m_window || !m_window->isVisible() || m_window->parentWidget() == m_main)
+        return;
+    m_window->setParent(m_main, m_window->windowFlags());
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
 bool QtErrorReportHost::IsReportWindowVisible() const {
     return m_window && m_window->isVisible();
 }

@@ -70,7 +70,9 @@ public:
     explicit QtErrorReportHost(QWidget* mainWindow = nullptr);
     ~QtErrorReportHost() override;
 
-    void SetMainWindow(QWidget* mainWindow) { m_main = mainWindow; }
+    // The window the report and the stop message stand above: the splash during start-up, then the main
+    // window. A report already shown moves above the new owner.
+    void SetMainWindow(QWidget* mainWindow);
     frmReportError* Window(); // loaded at first use
 
     // Given to the report window when it is made: the send, the forum page, and what runs before the

@@ -1,0 +1,130 @@
+#include "mainwindow/size_grips.h"
+
+#include "core/error_trap.h"
+#include "mainwindow/frm_main.h"
+#include "platform/ui/window_ops.h"
+
+#include <QMouseEvent>
+
+namespace sr::mainwindow {
+namespace {
+
+constexpr double kEdge = 120, kCorner = 480;
+
+struct Grip {
+    Qt::Edges edges;
+    Qt::CursorShape cursor;
+};
+const Grip kGrips[8] = {
+    {Qt::TopEdge, Qt::SizeVerCursor},
+    {Qt::TopEdge | Qt::RightEdge, Qt::SizeBDiagCursor},
+    {Qt::RightEdge, Qt::SizeHorCursor},
+    {Qt::BottomEdge | Qt::RightEdge, Qt::SizeFDiagCursor},
+    {Qt::BottomEdge, Qt::SizeVerCursor},
+    {Qt::BottomEdge | Qt::LeftEdge, Qt::SizeBDiagCursor},
+    {Qt::LeftEdge, Qt::SizeHorCursor},
+    {Qt::TopEdge | Qt::LeftEdge, Qt::SizeFDiagCursor},
+};
+
+// The window's background: a move there with the left button drags the window.
+class BackgroundDrag : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::MouseMove && o == parent()) {
+            const auto* m = static_cast<QMouseEvent*>(e);
+            Form_MouseMove(int(m->buttons() & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton)));
+        }
+        return QObject::eventFilter(o, e);
+    }
+};
+
+} // namespace
+
+FrameLoops& frameLoops() {
+    static FrameLoops l{[](QWidget* w) { return ui::startWindowMove(w); },
+                        [](QWidget* w, Qt::Edges edges) { return ui::startWindowResize(w, edges); }};
+    return l;
+}
+
+Qt::Edges GripEdges(int index) { return index >= 0 && index < 8 ? kGrips[index].edges : Qt::Edges(); }
+
+QRectF GripRect(int index, double cw, double ch) {
+    switch (index) {
+    case 0: return {0, 0, cw, kEdge};
+    case 1: return {cw - kCorner, 0, kCorner, kCorner};
+    case 2: return {cw - kEdge, 0, kEdge, ch};
+    case 3: return {cw - kCorner, ch - kCorner, kCorner, kCorner};
+    case 4: return {0, ch - kEdge, cw, kEdge};
+    case 5: return {0, ch - kCorner, kCorner, kCorner};
+    case 6: return {0, 0, kEdge, ch};
+    case 7: return {0, 0, kCorner, kCorner};
+    default: return {};
+    }
+}
+
+void InstallWindowFrame(frmMain& f) {
+    for (int i = 0; i < 8; ++i) {
+        ui::PictureBox* g = f.picture("picSizeGrip", i);
+        if (!g)
+            continue;
+        g->setCursor(kGrips[i].cursor);
+        g->setAccessibleName(QStringLiteral("size grip %1").arg(i));
+        g->MouseDown.connect([i](int, int, float, float) { picSizeGrip_MouseDown(i); });
+        g->show();
+    }
+    // Below every other control, the corners above the edges.
+    for (int i = 1; i < 8; ++i)
+        if (auto* g = f.picture("picSizeGrip", i))
+            g->lower();
+    for (int i : {0, 2, 4, 6})
+        if (auto* g = f.picture("picSizeGrip", i))
+            g->lower();
+    PlaceSizeGrips(f);
+    f.installEventFilter(new BackgroundDrag(&f));
+    for (const char* frame : {"fraHotJingles", "fraJingles", "fraPanel", "fraTabMin", "fraVu"})
+        if (auto* p = f.picture(frame))
+            p->MouseMove.connect([](int button, int, float, float) { Form_MouseMove(button); });
+    for (int i = 0; i < 8; ++i)
+        if (auto* p = f.picture("fraTab", i))
+            p->MouseMove.connect([](int button, int, float, float) { Form_MouseMove(button); });
+}
+
+void PlaceSizeGrips(frmMain& f) {
+    try {
+        const double cw = f.ScaleWidth(), ch = f.ScaleHeight();
+        for (int i = 0; i < 8; ++i)
+            if (auto* g = f.picture("picSizeGrip", i)) {
+                const QRectF r = GripRect(i, cw, ch);
+                g->Move(r.left(), r.top(), r.width(), r.height());
+            }
+    } catch (...) {
+        ErrorTrap("frmMain.Form_Resize");
+    }
+}
+
+void Form_MouseMove(int button) {
+    if (button != 1)
+        return;
+    try {
+        frameLoops().startMove(&MainForm());
+    } catch (...) {
+    }
+}
+
+void picSizeGrip_MouseDown(int index) {
+    try {
+        frmMain& f = MainForm();
+        for (int i = 0; i < 8; ++i)
+            if (auto* g = f.picture("picSizeGrip", i))
+                g->hide();
+        frameLoops().startResize(&f, GripEdges(index));
+        for (int i = 0; i < 8; ++i)
+            if (auto* g = f.picture("picSizeGrip", i))
+                g->show();
+    } catch (...) {
+        ErrorTrap("frmMainpicSizeGrip_MouseDown");
+    }
+}
+
+} // namespace sr::mainwindow

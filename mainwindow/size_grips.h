@@ -1,0 +1,37 @@
+#pragma once
+// The main window moved by a drag on its own background and sized by eight grips along its client edges;
+// the window manager runs both loops.
+#include <QRect>
+#include <Qt>
+
+#include <functional>
+
+class QWidget;
+
+namespace sr::mainwindow {
+
+class frmMain;
+
+// What hands a loop to the window manager (replaced in tests: the offscreen platform has none).
+struct FrameLoops {
+    std::function<bool(QWidget*)> startMove;
+    std::function<bool(QWidget*, Qt::Edges)> startResize;
+};
+FrameLoops& frameLoops();
+
+// The edge or corner a grip sizes; none for an index outside 0 to 7.
+Qt::Edges GripEdges(int index);
+// A grip's rectangle in twips for a client area of the given size.
+QRectF GripRect(int index, double clientWidth, double clientHeight);
+
+// Cursors, sizes and stacking of the grips, and the drag from the window's background and its frames.
+void InstallWindowFrame(frmMain& f);
+// Puts the grips along the client edges (every size change, start-up included).
+void PlaceSizeGrips(frmMain& f);
+
+// A move with the buttons `button` held on the background: only the left button alone starts a drag.
+void Form_MouseMove(int button);
+// A press on a grip, any button: the grips hide while the size loop is handed over.
+void picSizeGrip_MouseDown(int index);
+
+} // namespace sr::mainwindow

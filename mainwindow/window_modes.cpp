@@ -1,0 +1,90 @@
+#include "mainwindow/window_modes.h"
+
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "mainwindow/frm_main.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace sr::mainwindow {
+namespace {
+std::unique_ptr<CFormBorder>& border() {
+    static std::unique_ptr<CFormBorder> b = std::make_unique<CFormBorder>();
+    return b;
+}
+} // namespace
+
+bool CFormBorder::Titlebar() const {
+    return m_client && !(m_client->windowFlags() & Qt::FramelessWindowHint);
+}
+
+void CFormBorder::setTitlebar(bool present) {
+    if (!m_client || Titlebar() == present)
+        return;
+    const bool shown = m_client->isVisible();
+    const Qt::WindowStates state = m_client->windowState();
+    // Changing the flags takes the window off the screen: put it back as it was.
+    m_client->setWindowFlag(Qt::FramelessWindowHint, !present);
+    m_client->setWindowState(state);
+    if (shown)
+        m_client->show();
+}
+
+CFormBorder& FormBorder() { return *border(); }
+
+void MainFS() {
+    try {
+        frmMain& f = MainForm();
+        border() = std::make_unique<CFormBorder>();
+        border()->setClient(&f);
+        config::Settings& s = config::settings();
+        if (s.FullScreen == 1) {
+            border()->setTitlebar(false);
+            if (f.isMaximized())
+                f.showNormal();
+            // Maximised again so that the size is worked out without the title bar.
+            f.showMaximized();
+        } else {
+            border()->setTitlebar(true);
+            if (s.WindowMode == 1)
+                f.showNormal();
+            else if (s.WindowMode == 2)
+                f.showMaximized();
+        }
+    } catch (...) {
+        ErrorTrap("frmMain.MainFS");
+    }
+}
+
+void ChangeWindowMode() {
+    try {
+        frmMain& f = MainForm();
+        config::Settings& s = config::settings();
+        switch (s.WindowMode) {
+        case 0:
+            f.showMaximized();
+            s.FullScreen = 0;
+            s.WindowMode = 1;
+            break;
+        case 1:
+            f.showMaximized();
+            s.FullScreen = 1;
+            s.WindowMode = 2;
+            MainFS();
+            break;
+        case 2:
+            f.showNormal();
+            s.FullScreen = 0;
+            s.WindowMode = 0;
+            MainFS();
+            break;
+        default: break;
+        }
+    } catch (...) {
+        ErrorTrap("modMain.ChangeWindowMode");
+    }
+}
+
+} // namespace sr::mainwindow

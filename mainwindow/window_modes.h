@@ -1,0 +1,28 @@
+#pragma once
+// The main window's three modes cycled by F11: normal, maximised, and full screen (maximised without a
+// title bar), and the form-border object that takes the title bar off and puts it back.
+class QWidget;
+
+namespace sr::mainwindow {
+
+class CFormBorder {
+public:
+    void setClient(QWidget* window) { m_client = window; }
+    QWidget* Client() const { return m_client; }
+    bool Titlebar() const;
+    // Takes the title bar off or puts it back; the window keeps its state and stays shown.
+    void setTitlebar(bool present);
+
+private:
+    QWidget* m_client = nullptr;
+};
+
+// The main window's form-border object, replaced at every MainFS.
+CFormBorder& FormBorder();
+
+// Applies FullScreen to the main window.
+void MainFS();
+// One F11 step: normal -> maximised -> full screen -> normal.
+void ChangeWindowMode();
+
+} // namespace sr::mainwindow
