@@ -1,30 +1,19 @@
 #include "audio/palette_keys.h"
 
-#include <cctype>
-
 #include "core/path_utils.h"
 #include "core/program_folder.h"
+#include "core/text_utils.h"
 #include "core/vb_convert.h"
 
 namespace sr {
 namespace {
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) !=
-            std::tolower(static_cast<unsigned char>(prefix[i])))
-            return false;
-    return true;
-}
 
 } // namespace
 
 bool ParseButtonKey(std::string_view key, int* number) {
     for (const char* stem : kButtonKeyStems) {
         const std::string_view s(stem);
-        if (!startsWithNoCase(key, s))
+        if (!StartsWithNoCase(key, s))
             continue;
         const std::string_view digits = key.substr(s.size());
         if (digits.empty() || digits.size() > 2)

@@ -1,12 +1,12 @@
 #include "audio/palette_remove.h"
 
-#include <cctype>
 #include <cerrno>
 #include <utility>
 #include <vector>
 
 #include "audio/palette_keys.h"
 #include "core/cimpulse.h"
+#include "core/text_utils.h"
 #include "core/config/run_state.h"
 #include "core/error_trap.h"
 #include "core/vb_convert.h"
@@ -16,15 +16,6 @@ namespace sr {
 namespace {
 
 using Keys = std::vector<std::pair<std::string, std::string>>;
-
-bool sameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 // One carried button's keys as they are written back, in the save's order. A key that must be a number
 // and is not raises, before anything is written.
@@ -84,7 +75,7 @@ void RemJing(const std::string& section, std::int16_t button) {
 
         bool existed = false;
         for (const auto& name : ini::GetPrivateProfileSectionNames(file))
-            if (sameName(name, section))
+            if (EqualsNoCase(name, section))
                 existed = true;
 
         std::vector<Keys> carried;
@@ -103,7 +94,7 @@ void RemJing(const std::string& section, std::int16_t button) {
             if (eq == std::string::npos || eq == 0)
                 continue;
             const std::string key = entry.substr(0, eq);
-            if (ParseButtonKey(key) || sameName(key, kEmptyPaletteKey))
+            if (ParseButtonKey(key) || EqualsNoCase(key, kEmptyPaletteKey))
                 continue;
             others.emplace_back(key, ini.ReadValue(key, 0, section, ""));
         }

@@ -1,6 +1,5 @@
 #include "audio/palette_save.h"
 
-#include <cctype>
 #include <vector>
 
 #include "audio/fx_values.h"
@@ -29,15 +28,6 @@ namespace {
 bool isAccessError(int number) {
     return number == err::kPermissionDenied || number == err::kPathFileAccess ||
            number == err::kPathNotFound || number == err::kDiskFull;
-}
-
-bool sameSection(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 // The statements of one save: each runs on its own, so one failing key does not stop the rest. A write
@@ -217,7 +207,7 @@ void CloseFile(const std::string& palette) {
         const bool duringPaletteOpen = PaletteFileOpening();
         SaveMode.clear();
         RunOrDefer([palette, mode, opens, duringPaletteOpen] {
-            if ((duringPaletteOpen || PaletteOpenCount != opens) && !sameSection(palette, OpenedPalette)) {
+            if ((duringPaletteOpen || PaletteOpenCount != opens) && !EqualsNoCase(palette, OpenedPalette)) {
                 ErrLog("Save of palette " + palette + " dropped: another palette was opened meanwhile",
                        "modMain.CloseFile");
                 return;

@@ -18,6 +18,7 @@
 #include "core/text_utils.h"
 #include "core/time_text.h"
 #include "core/vb_convert.h"
+#include "core/vb_strings.h"
 
 namespace sr {
 namespace {
@@ -34,14 +35,6 @@ std::array<float, 7> bandCentres() {
         }
     }
     return centres;
-}
-
-std::string replaceAll(std::string text, const std::string& what, const std::string& with) {
-    if (what.empty())
-        return text;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-    return text;
 }
 
 // The first `count` characters of a UTF-8 text.
@@ -260,7 +253,7 @@ void openStreams(std::int16_t slot) {
         if (j.AutoDuck == 1)
             j.NoTrigDuck = 1;
 
-        std::string caption = replaceAll(links.btCaption(j.Path), s.JLabelSeparator, "\r\n");
+        std::string caption = Replace(links.btCaption(j.Path), s.JLabelSeparator, "\r\n");
         if (s.JDispDuration == 1)
             caption += "\r\n" + seconds2msd(j.Duration);
         view.SetCaption(slot, Ampersand(caption));

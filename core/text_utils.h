@@ -35,6 +35,11 @@ std::int32_t GetMultipleOf(std::int32_t a, std::int32_t b);
 std::string Hex2Digits(std::int16_t n);
 // Six upper-case hex digits in the order red, green, blue of a colour with red in the low byte.
 std::string ColorToHex(std::int32_t color);
+// The value of one hex digit (either case), -1 for any other character.
+int HexDigitValue(char c);
+// ASCII letters compared without regard to case, every other byte as it is (section, key and file names).
+bool EqualsNoCase(std::string_view a, std::string_view b);
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 
 // Appends `value` to a dynamic array whose empty element 0 marks it fresh (see AddToArray's rules).
 void AddToArray(const std::string& value, std::vector<std::string>& array, bool unique);

@@ -12,19 +12,12 @@
 #include "core/status_icon.h"
 #include "core/text_utils.h"
 #include "core/time_text.h"
+#include "core/vb_strings.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/private_fonts.h"
 
 namespace sr::mainwindow {
 namespace {
-
-std::string replaceAll(std::string text, const std::string& what, const std::string& with) {
-    if (what.empty())
-        return text;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-    return text;
-}
 
 QString upperFirst(const QString& word, bool lowerRest) {
     if (word.isEmpty())
@@ -84,7 +77,7 @@ std::string CaptionFromPath(const std::string& path, const CaptionOptions& optio
             name.erase(dot);
     }
     if (options.underscoresAsSpaces)
-        name = replaceAll(name, "_", " ");
+        name = Replace(name, "_", " ");
     return FormatCaption(name, options.format);
 }
 
@@ -115,7 +108,7 @@ ButtonCaption RewriteCaption(const std::string& caption, const std::string& dura
         out.toolTip = missingToolTip;
         return out;
     }
-    std::string text = replaceAll(caption, options.separator, "\r\n");
+    std::string text = Replace(caption, options.separator, "\r\n");
     if (options.showDuration)
         text += "\r\n" + durationText;
     out.caption = Ampersand(text);

@@ -6,20 +6,11 @@
 
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/text_utils.h"
 #include "mainwindow/theme_state.h"
 
 namespace sr::mainwindow {
 namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // A hex pair read digit by digit: blanks are skipped, the first other non-digit ends it.
 std::int32_t readPair(const std::string& pair) {
@@ -27,7 +18,7 @@ std::int32_t readPair(const std::string& pair) {
     for (char c : pair) {
         if (c == ' ' || c == '\t' || c == '\n')
             continue;
-        const int d = hexDigit(c);
+        const int d = HexDigitValue(c);
         if (d < 0)
             break;
         value = value * 16 + d;

@@ -3,27 +3,18 @@
 #include <cctype>
 
 #include "core/error_trap.h"
+#include "core/text_utils.h"
 #include "platform/error/vb_error.h"
 
 namespace sr::midi {
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // The bytes of a hex text of even length; false when a character is not a hex digit.
 template <std::size_t N> bool hexBytes(std::string_view text, std::array<int, N>& out) {
     if (text.size() != N * 2)
         return false;
     for (std::size_t i = 0; i < N; ++i) {
-        const int hi = hexValue(text[2 * i]), lo = hexValue(text[2 * i + 1]);
+        const int hi = HexDigitValue(text[2 * i]), lo = HexDigitValue(text[2 * i + 1]);
         if (hi < 0 || lo < 0)
             return false;
         out[i] = hi * 16 + lo;
@@ -47,7 +38,7 @@ std::string MIDIHex(std::int16_t position, std::string& text) {
             text = text.substr(text.size() - 2);
         int value = 0;
         for (char c : text) {
-            const int d = hexValue(c);
+            const int d = HexDigitValue(c);
             if (d < 0)
                 throw VbError(err::kTypeMismatch, "Type mismatch");
             value = value * 16 + d;

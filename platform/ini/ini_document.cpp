@@ -3,8 +3,6 @@
 #include <QString>
 
 namespace sr::ini {
-namespace {
-
 std::string_view Trim(std::string_view s) {
     std::size_t b = 0, e = s.size();
     while (b < e && (s[b] == ' ' || s[b] == '\t'))
@@ -13,8 +11,6 @@ std::string_view Trim(std::string_view s) {
         --e;
     return s.substr(b, e - b);
 }
-
-} // namespace
 
 std::string FoldName(std::string_view name) {
     name = Trim(name);

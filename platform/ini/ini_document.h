@@ -17,6 +17,8 @@
 
 namespace sr::ini {
 
+// The text without the blanks and tabs around it, as names and values are read.
+std::string_view Trim(std::string_view s);
 // The case-insensitive form of a section or key name.
 std::string FoldName(std::string_view name);
 

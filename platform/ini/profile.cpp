@@ -1,18 +1,10 @@
 #include "platform/ini/profile.h"
 
+#include "platform/ini/ini_document.h"
 #include "platform/ini/ini_store.h"
 
 namespace sr::ini {
 namespace {
-
-std::string_view Trim(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t'))
-        ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t'))
-        --e;
-    return s.substr(b, e - b);
-}
 
 bool HasLineBreakOrNul(std::string_view s) {
     return s.find_first_of(std::string_view("\r\n\0", 3)) != s.npos;

@@ -73,6 +73,19 @@ TEST_F(TextUtils, NumbersAndColours) {
     EXPECT_EQ(ColorToHex(static_cast<std::int32_t>(0xFF123456u)), "563412");
 }
 
+TEST_F(TextUtils, HexDigitsAndNamesWithoutCase) {
+    const std::pair<char, int> digits[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'F', 15}, {'f', 15},
+                                           {'g', -1}, {'G', -1}, {'/', -1}, {':', -1}, {'@', -1}, {' ', -1}};
+    for (const auto& [c, value] : digits)
+        EXPECT_EQ(HexDigitValue(c), value) << c;
+    EXPECT_TRUE(EqualsNoCase("Palette 1", "pALETTE 1"));
+    EXPECT_FALSE(EqualsNoCase("Palette 1", "Palette 12"));
+    EXPECT_FALSE(EqualsNoCase("\xC3\xA9", "\xC3\x89")) << "only ASCII letters fold";
+    EXPECT_TRUE(EqualsNoCase("", ""));
+    EXPECT_TRUE(StartsWithNoCase("PATH_12", "path_"));
+    EXPECT_FALSE(StartsWithNoCase("Pat", "path_"));
+}
+
 TEST_F(TextUtils, Arrays) {
     std::vector<std::string> a(1); // a fresh array: one empty element
     AddToArray("x", a, false);
