@@ -1,4 +1,4 @@
-// Settings of this layer that the original library did not have: where https streams find the
+// Settings of this layer beyond the audio calls the program makes: where https streams find the
 // certificate authorities they trust, and what a call that waits on the network does meanwhile.
 #pragma once
 

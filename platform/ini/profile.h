@@ -3,9 +3,9 @@
 // key, remove a section, list the section names, read a section. Built on IniStore (see its thread
 // contract: any thread but the audio thread, calls serialised by one lock).
 //
-// Unlike the originals, a write that would change the file's structure is refused: section names
-// holding "]", keys holding "=" or starting with "[", ";" or "#", and any name or value holding CR, LF
-// or NUL. A write that cannot reach the disk is reported, never passed over.
+// A write that would change the file's structure is refused, so that a name or value cannot add or hide
+// a line of the file: section names holding "]", keys holding "=" or starting with "[", ";" or "#", and
+// any name or value holding CR, LF or NUL. A write that cannot reach the disk is reported, never passed over.
 #include <cstddef>
 #include <optional>
 #include <string>
