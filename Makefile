@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 TYPE  ?= RelWithDebInfo
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench lint clean
 
 deps:
 	@scripts/install-deps
@@ -23,6 +23,10 @@ test: build
 bench: configure
 	@cmake --build $(BUILD) -j$(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# clang-tidy over the program's own sources (.clang-tidy); not part of `make test`.
+lint: configure
+	@scripts/lint $(BUILD) $(JOBS)
 
 clean:
 	rm -rf $(BUILD)
