@@ -1,7 +1,5 @@
 #include "app/assembly.h"
 
-#include <QKeySequence>
-#include <QShortcut>
 #include <memory>
 
 #include "app/main_window_views.h"
@@ -56,6 +54,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/form.h"
 #include "platform/ui/input_state.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/timer.h"
 
 namespace sr::app {
@@ -66,7 +65,7 @@ std::unique_ptr<QtErrorReportHost>& errorHost() {
     return host;
 }
 
-// The main window as it is filled: Alt+X brings up the console, and the process gets its priority class.
+// The main window as it is filled: the process gets its priority class. (Alt+X is in the key table.)
 void bindMainWindow(startup::StartupHooks& h) {
     h.focusMainWindow = [] {
         mainwindow::frmMain& f = mainwindow::MainForm();
@@ -92,9 +91,6 @@ void bindMainWindow(startup::StartupHooks& h) {
         loaded = true;
         mainwindow::frmMain& f = mainwindow::MainForm();
         editing::BuildJingleMenu(f);
-        auto* console = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_X), &f);
-        console->setContext(Qt::WindowShortcut);
-        QObject::connect(console, &QShortcut::activated, [] { startup::ShowConsole(&mainwindow::MainForm()); });
         SetProcessPriority(config::settings().ProcPriority);
         if (errorHost())
             errorHost()->SetMainWindow(&f);
@@ -195,6 +191,13 @@ void bindEngine() {
     Hooks().lastAudioErrorCode = [] { return BASS_ErrorGetCode(); };
     EngineLinks& l = Links();
     l.ConsoleTrace = [](const std::string& line) { startup::Console(line); };
+    l.ReadKeyModifiers = [] {
+        EngineLinks& links = Links();
+        auto held = [](int key) { return std::int16_t(ui::InputState::GetAsyncKeyState(key) != 0 ? -1 : 0); };
+        links.CtrlDown = held(ui::vbKeyControl);
+        links.ShiftDown = held(ui::vbKeyShift);
+        links.AltDown = held(ui::vbKeyMenu);
+    };
     BindPlaceholder(l.ClearIdleClock, "idle clock: ClearIdleClock");
     BindPlaceholder(l.StartAutoMixStreamTimer, "live source: StartAutoMixStreamTimer");
     BindPlaceholder(l.ListPlayStreams, "live source: ListPlayStreams");
@@ -374,6 +377,7 @@ Check checkAll() {
         SR_FN("EngineLinks", o, AudioError);
         SR_FN("EngineLinks", o, BassErrMessage);
         SR_FN("EngineLinks", o, SetEqLabel);
+        SR_FN("EngineLinks", o, ReadKeyModifiers);
         SR_PTR("EngineLinks", o, buttons);
         SR_PTR("EngineLinks", o, vuL);
         SR_PTR("EngineLinks", o, vuR);

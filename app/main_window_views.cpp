@@ -2,15 +2,11 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 #include <cmath>
 
 #include "app/placeholders.h"
 #include "audio/engine_links.h"
-#include "audio/palette_save.h"
-#include "audio/palette_state.h"
 #include "core/config/settings_values.h"
-#include "core/error_trap.h"
 #include "core/status_icon.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"

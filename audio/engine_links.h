@@ -159,6 +159,8 @@ struct EngineLinks {
     std::function<void(const std::string& text)> AudioError;      // Error_ of the status icon
     std::function<std::string(std::int16_t code)> BassErrMessage; // an audio error code as a text
     std::function<void(int band, const std::string& text)> SetEqLabel; // the effects editor's lblEQV
+    // Sets CtrlDown, ShiftDown and AltDown (-1 held, 0 not) from the keyboard's state at this moment.
+    std::function<void()> ReadKeyModifiers;
 
     SlotButtonView* buttons = nullptr;
     MeterView* vuL = nullptr;

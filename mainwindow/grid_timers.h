@@ -22,6 +22,7 @@ struct GridTimers {
     ui::Timer TimerKeyModifiers{nullptr, 80, false};
     ui::Timer TimerPgUpDnPalLst{nullptr, 10, false};
     ui::Timer SaveTimer{nullptr, 50, false};
+    ui::Timer TimerVUFD{nullptr, 10, false}; // the meters' falling residual
 };
 
 GridTimers& gridTimers();

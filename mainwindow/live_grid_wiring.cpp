@@ -103,7 +103,16 @@ void bindTimers()
     t.Timerlstpalbot.Tick = [] { Timerlstpalbot_Timer(); };
     t.TimerShutDown.Tick = [] { TimerShutDown_Timer(); };
     t.TimerMainPos.Tick = [] { TimerMainPos_Timer(); };
-    t.TimerVU.Tick = [] { TimerVU_Timer(); };
+    t.TimerVU.Tick = [] {
+        TimerVU_Timer();
+        if (Links().TimerVUFDEnabled)
+            gridTimers().TimerVUFD.setEnabled(true);
+    };
+    t.TimerVUFD.Tick = [] {
+        TimerVUFD_Timer();
+        if (!Links().TimerVUFDEnabled)
+            gridTimers().TimerVUFD.setEnabled(false);
+    };
     t.TimerKeyModifiers.Tick = [] { TimerKeyModifiers_Timer(); };
     t.TimerPgUpDnPalLst.Tick = [] { TimerPgUpDnPalLst_Timer(); };
     t.SaveTimer.Tick = [] { SaveTimer_Timer(); };

@@ -219,6 +219,7 @@ void btClic(int slot)
                 return l.clFXSet(slot);
         }
 
+        Links().ReadKeyModifiers(); // the click acts on the keys held now, not at the last poll
         const bool ctrl = Links().CtrlDown != 0, shift = Links().ShiftDown != 0, alt = Links().AltDown != 0;
         const bool none = !ctrl && !shift && !alt;
         if (config::settings().Touch == 1 && none)

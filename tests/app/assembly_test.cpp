@@ -13,8 +13,22 @@
 
 #include "app/assembly.h"
 #include "app/placeholders.h"
-#include "core/config/load_hooks.h"
-#include "core/startup/startup_main.h"
+#include "audio/engine_links.h"
+#include "audio/jingle_slot.h"
+#include "audio/slot_play.h"
+#include "core/startup/console_window.h"
+#include "mainwindow/frm_main.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/grid_timers.h"
+#include "mainwindow/stop_tabs.h"
+#include "peakbar/glowbar.h"
+#include "platform/audio/bass_api.h"
+#include "platform/ui/input_state.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/label.h"
+#include "tests/app/player_fixture.h"
+#include <QListWidget>
+#include <QKeyEvent>
 
 namespace {
 
@@ -84,16 +98,12 @@ protected:
         static char* argv[] = {name, nullptr};
         app = new QApplication(argc, argv);
         folder = new QTemporaryDir;
-        const QString bin = QStringLiteral(SR_BIN_DIR);
-        QFile::copy(bin + "/libsraudio.so", folder->filePath("libsraudio.so"));
-        QFile::copy(bin + "/language_original.ini", folder->filePath("language_original.ini"));
-        QDir().mkpath(folder->filePath("Fonts"));
-        for (const QString& f : QDir(bin + "/Fonts").entryList(QDir::Files))
-            QFile::copy(bin + "/Fonts/" + f, folder->filePath("Fonts/" + f));
-        sr::app::AssemblePlayer();
-        sr::config::loadHooks().threadLocale = [] { return 1033; };
-        result = sr::startup::Main({}, folder->path().toStdString());
-        QCoreApplication::processEvents();
+        sr::testing::writeTone(folder->filePath("tone.wav"), 4);
+        sr::testing::writeText(folder->filePath("bad.wav"), QByteArray("RIFF\x10\0\0\0WAVEnot audio at all", 28));
+        result = sr::testing::startPlayer(*folder,
+                                          "PaletteIndex=Morning\r\nConfirmExit=0\r\nCheckUpdate=0\r\nErrorLog=1\r\n"
+                                          "Dispspeed=115\r\nVUPos=r\r\nVUpersist=1\r\nLanguage=English\r\n",
+                                          "[Morning]\r\nPath_0=tone.wav\r\nPath_1=bad.wav\r\n");
     }
     static inline QApplication* app = nullptr;
     static inline QTemporaryDir* folder = nullptr;
@@ -133,6 +143,91 @@ TEST_F(Assembly, PlaceholdersAreTheReadmeList) {
     std::sort(program.begin(), program.end());
     std::sort(readme.begin(), readme.end());
     EXPECT_EQ(program, readme);
+}
+
+TEST_F(Assembly, TheClickDispatcherReadsTheModifiersHeldNow) {
+    sr::EngineLinks& l = sr::Links();
+    sr::ui::InputState::setModifiers(Qt::ControlModifier);
+    l.ReadKeyModifiers();
+    EXPECT_EQ(l.CtrlDown, -1);
+    EXPECT_EQ(l.ShiftDown, 0);
+    sr::ui::InputState::setModifiers(Qt::ShiftModifier | Qt::AltModifier);
+    l.ReadKeyModifiers();
+    EXPECT_EQ(l.CtrlDown, 0);
+    EXPECT_EQ(l.ShiftDown, -1);
+    EXPECT_EQ(l.AltDown, -1);
+    sr::ui::InputState::setModifiers(Qt::NoModifier);
+    l.ReadKeyModifiers();
+    EXPECT_EQ(l.ShiftDown, 0);
+    sr::ui::InputState::reset();
+}
+
+// An audio call that fails in the layer, then the engine's failure report, as a failed play makes it.
+TEST_F(Assembly, AnAudioFailureShowsTheErrorGlyphAndLogsTheLayersCode) {
+    ASSERT_FALSE(BASS_ChannelPlay(0x7fff0001u, FALSE));
+    ASSERT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
+    sr::Links().AudioError("Can't play jingle stream from the main button palette");
+    sr::testing::pumpUntil(100, [] { return false; });
+    auto* icon = sr::mainwindow::Ctl<sr::ui::Label>("lblErr");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(icon->isHidden());
+    EXPECT_EQ(icon->Caption(), "x");
+    QFile log(folder->filePath("Error.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(QString("Bass, code: %1").arg(BASS_ERROR_HANDLE))) << text.toStdString();
+}
+
+TEST_F(Assembly, MetersMoveWhileAJinglePlaysAndFallBackAfterIt) {
+    auto* f = sr::mainwindow::GridForm();
+    ASSERT_NE(f, nullptr);
+    auto* left = qobject_cast<peakbar::Glowbar*>(f->control("VuL"));
+    auto* right = qobject_cast<peakbar::Glowbar*>(f->control("VuR"));
+    ASSERT_TRUE(left && right);
+    EXPECT_FALSE(left->isHidden());
+    EXPECT_EQ(left->MaxLevel(), 300);
+    std::int16_t velocity = 0;
+    sr::clPlay(0, velocity);
+    EXPECT_TRUE(sr::testing::pumpUntil(3000, [&] { return left->Level() > 30 && right->Level() > 30; }))
+        << left->Level() << " " << right->Level();
+    sr::mainwindow::evStop();
+    EXPECT_TRUE(sr::testing::pumpUntil(4000, [&] { return left->Level() == 0 && right->Level() == 0; }))
+        << left->Level() << " " << right->Level();
+}
+
+TEST_F(Assembly, ADisplaySpeedOf115KeepsTheCountdownRunning) {
+    const auto& tick = sr::mainwindow::gridTimers().TimerDispAndJButtons;
+    EXPECT_TRUE(tick.active());
+    EXPECT_GE(tick.Interval(), 10);
+    std::int16_t velocity = 0;
+    sr::clPlay(0, velocity);
+    auto* seconds = sr::mainwindow::Ctl<sr::ui::Label>("lblPosSecU");
+    ASSERT_NE(seconds, nullptr);
+    QString first;
+    ASSERT_TRUE(sr::testing::pumpUntil(2000, [&] { return !(first = seconds->Caption()).isEmpty(); }));
+    EXPECT_TRUE(sr::testing::pumpUntil(3000, [&] { return seconds->Caption() != first; }))
+        << "the countdown stayed at " << first.toStdString();
+    sr::mainwindow::evStop();
+}
+
+TEST_F(Assembly, AltXOpensTheConsoleAndAPlayPrintsItsTrace) {
+    auto* f = sr::mainwindow::GridForm();
+    ASSERT_NE(f, nullptr);
+    sr::ui::InputState::setModifiers(Qt::AltModifier); // Alt held, as the modifier poll sees it
+    sr::Links().ReadKeyModifiers();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::AltModifier, QStringLiteral("x"));
+    QApplication::sendEvent(f, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::AltModifier, QStringLiteral("x"));
+    QApplication::sendEvent(f, &release);
+    sr::ui::InputState::reset();
+    sr::Links().ReadKeyModifiers();
+    ASSERT_TRUE(sr::startup::ConsoleOpen());
+    std::int16_t velocity = 0;
+    sr::clPlay(0, velocity);
+    sr::testing::pumpUntil(300, [] { return false; });
+    const QStringList lines = sr::startup::consoleWindow()->lines();
+    EXPECT_TRUE(lines.filter(" clPlay ").size() >= 1) << lines.join("\n").toStdString();
+    sr::mainwindow::evStop();
 }
 
 } // namespace

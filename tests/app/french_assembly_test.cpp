@@ -1,0 +1,33 @@
+// The assembled player's first start under a French locale names the tabs, STOP ALL and Exit in French:
+// they exist before the language pass fills the main window.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "mainwindow/grid_state.h"
+#include "platform/ui/lv_button.h"
+#include "tests/app/player_fixture.h"
+
+namespace {
+
+TEST(FrenchAssembly, TabsStopAllAndExitReadInFrench) {
+    setenv("LC_ALL", "fr_FR.UTF-8", 1);
+    setenv("LANG", "fr_FR.UTF-8", 1);
+    static int argc = 1;
+    static char name[] = "test_app_french";
+    static char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    ASSERT_EQ(sr::testing::startPlayer(folder, "ConfirmExit=0\r\nCheckUpdate=0\r\n", ""),
+              sr::startup::StartResult::Running);
+    using sr::mainwindow::Ctl;
+    auto* stop = Ctl<sr::ui::lvButtons_H>("btStop");
+    auto* exit = Ctl<sr::ui::lvButtons_H>("btExit");
+    auto* tab = Ctl<sr::ui::lvButtons_H>("ckTab", 1);
+    ASSERT_TRUE(stop && exit && tab);
+    EXPECT_EQ(stop->Caption().toStdString(), "TOUT ARRÊTER");
+    EXPECT_EQ(exit->Caption().toStdString(), "Quitter");
+    EXPECT_EQ(tab->Caption().toStdString(), "Annonce horaire");
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+#pragma once
+// The player's own assembly started in-process in a fresh program folder, offscreen on the silent device.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "app/assembly.h"
+#include "core/startup/startup_main.h"
+
+namespace sr::testing {
+
+// A 16-bit stereo WAV of a 440 Hz sine at half scale.
+inline void writeTone(const QString& path, double seconds) {
+    const int rate = 44100, frames = int(rate * seconds);
+    QByteArray d;
+    auto u32 = [&](quint32 v) { d.append(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](quint16 v) { d.append(reinterpret_cast<const char*>(&v), 2); };
+    d.append("RIFF");
+    u32(36 + frames * 4);
+    d.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(rate);
+    u32(rate * 4);
+    u16(4);
+    u16(16);
+    d.append("data");
+    u32(frames * 4);
+    for (int i = 0; i < frames; ++i) {
+        const auto s = qint16(std::lround(16383 * std::sin(2 * M_PI * 440 * i / rate)));
+        u16(quint16(s));
+        u16(quint16(s));
+    }
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(d);
+}
+
+inline void writeText(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(text);
+}
+
+// Handles events for `ms`, or until `done` holds.
+template <class F>
+bool pumpUntil(int ms, F done) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (done())
+            return true;
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+// Copies what lies beside the player into `folder`, writes sr.ini and palette.ini, assembles the player
+// and runs its start-up. The application object must exist.
+inline startup::StartResult startPlayer(QTemporaryDir& folder, const QByteArray& srIni, const QByteArray& palette) {
+    const QString bin = QStringLiteral(SR_BIN_DIR);
+    QFile::copy(bin + "/libsraudio.so", folder.filePath("libsraudio.so"));
+    QFile::copy(bin + "/language_original.ini", folder.filePath("language_original.ini"));
+    QDir().mkpath(folder.filePath("Fonts"));
+    for (const QString& f : QDir(bin + "/Fonts").entryList(QDir::Files))
+        QFile::copy(bin + "/Fonts/" + f, folder.filePath("Fonts/" + f));
+    writeText(folder.filePath("sr.ini"), "[Settings]\r\n" + srIni);
+    writeText(folder.filePath("palette.ini"), palette);
+    app::AssemblePlayer();
+    const startup::StartResult r = startup::Main({}, folder.path().toStdString());
+    pumpUntil(1500, [] { return false; }); // the palette opens after the window shows
+    return r;
+}
+
+} // namespace sr::testing
