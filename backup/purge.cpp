@@ -5,6 +5,7 @@
 #include "core/file_utils.h"
 #include "core/path_utils.h"
 #include "core/text_utils.h"
+#include "core/vb_strings.h"
 #include "language/lang_text.h"
 #include "platform/error/vb_error.h"
 #include "platform/ini/profile.h"
@@ -109,10 +110,8 @@ void PurgeClick(PurgeHost& host, const std::string& site) {
         const PurgeResult r = PurgeUnreferenced(host.purgeInput());
         if (!r.completed)
             throw VbError(err::kPathFileAccess, r.failure);
-        std::string freed = language::LangText("sbtPurgeFreed", "<free> freed.");
-        const std::string units = BytesToUnits(r.freed, 2);
-        for (std::size_t at = freed.find("<free>"); at != std::string::npos; at = freed.find("<free>", at + units.size()))
-            freed.replace(at, 6, units);
+        const std::string freed =
+            Replace(language::LangText("sbtPurgeFreed", "<free> freed."), "<free>", BytesToUnits(r.freed, 2));
         host.showPurgeDone(language::LangText("sbtPurgeEnd", "Purge done!") + "\r\n" + freed);
     } catch (...) {
         ErrorTrap(site);
