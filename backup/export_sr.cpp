@@ -1,0 +1,144 @@
+#include "backup/export_sr.h"
+
+#include "backup/zip/zip_archive.h"
+
+#include <set>
+#include <sys/stat.h>
+
+namespace sr::backup {
+namespace {
+
+struct AudioEntry {
+    std::string source;
+    std::string entryName;
+    double size = 0;
+};
+
+bool fileSize(const std::string& path, double& size) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    size = double(st.st_size);
+    return true;
+}
+
+std::vector<std::pair<std::string, bool>> rootFiles(const BackupItems& items) {
+    return {{"HotJingles.ini", items.hotJingles}, {"palette.ini", items.palette},
+            {"sr.ini", items.config},             {"MIDI.ini", items.midiPresets},
+            {"account.ini", items.account},       {"FXpresets.ini", items.fxPresets},
+            {"DISPpresets.ini", items.dispPresets}, {"VUpresets.ini", items.dispPresets},
+            {"urls.txt", items.urls}};
+}
+
+} // namespace
+
+std::string ProgressName(const std::string& entryName) {
+    std::string name = entryName;
+    for (char& c : name)
+        if (c == '\\')
+            c = '/';
+    const std::size_t slash = name.find_last_of('/');
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos) {
+        const std::string ext = name.substr(dot + 1);
+        if (ext != "txt" && ext != "ini")
+            name.erase(dot);
+    }
+    return name;
+}
+
+ExportResult ExportSR(const BackupItems& items, const ExportInput& input, ArchiveProgress& progress) {
+    ExportResult result;
+    std::vector<AudioEntry> audio;
+    std::set<std::string> taken;
+    std::vector<std::string> mapHead;
+
+    auto take = [&](const std::string& listed) {
+        if (!taken.insert(listed).second)
+            return;
+        const ExportMapping m = ExportGetSourceAndDest(listed, input.places);
+        AudioEntry e{m.source, m.archivePath, 0};
+        if (!fileSize(m.source, e.size))
+            result.problems.push_back("cannot read " + m.source);
+        result.mapLines.push_back(listed + "|" + e.entryName);
+        audio.push_back(std::move(e));
+    };
+
+    bool announceTaken = false;
+    if (items.timeAnnounceFile && !input.storedTimeAnnouncer.empty()) {
+        const ExportMapping m = ExportGetSourceAndDest(input.storedTimeAnnouncer, input.places);
+        double size = 0;
+        if (fileSize(m.source, size)) {
+            mapHead.push_back("TimeAnnouncer=" + input.storedTimeAnnouncer);
+            taken.insert(m.source);
+            audio.push_back({m.source, kTimeAnnouncerPrefix + m.archivePath, size});
+            result.mapLines.push_back(m.source + "|" + audio.back().entryName);
+            announceTaken = true;
+        }
+    }
+    if (items.paletteFiles)
+        for (const std::string& f : input.paletteFiles)
+            take(f);
+    if (items.defaultFolderFiles) {
+        for (const std::string& f : input.defaultFolderPaletteFiles)
+            take(f);
+        for (const std::string& f : input.defaultFolderOtherFiles)
+            take(f);
+    }
+    const bool storeMap = announceTaken || items.paletteFiles || items.defaultFolderFiles;
+    result.mapLines.insert(result.mapLines.begin(), mapHead.begin(), mapHead.end());
+
+    // The map goes into the archive from memory: no Files.map is left behind in the program folder.
+    zip::ByteArray map;
+    for (const std::string& line : result.mapLines) {
+        map.insert(map.end(), line.begin(), line.end());
+        map.push_back('\r');
+        map.push_back('\n');
+    }
+
+    std::vector<double> sizes;
+    for (const AudioEntry& e : audio)
+        sizes.push_back(e.size);
+    const std::vector<std::size_t> bounds = PartBoundaries(sizes, input.maxPartSize);
+
+    std::size_t next = 0;
+    const std::size_t parts = bounds.size() + 1;
+    for (std::size_t part = 0; part < parts && !result.cancelled; ++part) {
+        zip::cZipArchive zip;
+        zip.Progress = [&](std::int32_t idx, std::int64_t current, std::int64_t total, bool& cancel) {
+            const zip::ZipInfo info = zip.FileInfo(idx, 0);
+            const std::string* name = std::get_if<std::string>(&info.value);
+            progress.progress(ProgressName(name ? *name : std::string()),
+                              total > 0 ? double(current) / double(total) : 0.0);
+            cancel = progress.cancelRequested();
+        };
+        if (part == 0) {
+            for (const auto& [name, chosen] : rootFiles(items)) {
+                const std::string path = input.places.programFolder + "/" + name;
+                double size = 0;
+                if (chosen && fileSize(path, size))
+                    zip.AddFile(path, name, {}, {}, 0, -1);
+            }
+            if (storeMap)
+                zip.AddFile(zip::ZipIo::copyOf(map), kMapFileName, {}, {}, 0, -1);
+        }
+        const std::size_t end = part < bounds.size() ? bounds[part] : audio.size();
+        for (; next < end; ++next)
+            if (!zip.AddFile(audio[next].source, audio[next].entryName, {}, {}, 0, -1))
+                result.problems.push_back("left out " + audio[next].source + ": " + zip.LastError());
+        const std::string name = PartName(input.target, int(part) + 1);
+        result.archives.push_back(name);
+        if (!zip.CompressArchive(name, {}, 8)) {
+            result.problems.push_back(name + ": " + zip.LastError());
+            if (zip.LastError() == "User cancelled")
+                result.cancelled = true;
+        }
+        if (progress.cancelRequested())
+            result.cancelled = true;
+    }
+    return result;
+}
+
+} // namespace sr::backup
