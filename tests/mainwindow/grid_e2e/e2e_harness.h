@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QRect>
+#include <QSet>
 #include <QPoint>
 #include <QProcess>
 #include <QThread>
@@ -52,36 +53,76 @@ bool waitFor(int ms, F done)
     return done();
 }
 
-// A screenshot of the X display as PNG, from xwd's Z-pixmap of 24 or 32 bits per pixel.
-inline bool saveScreenshot(const QString& display, const QString& png)
+// The framebuffer file of each display started here (Xvfb -fbdir), by display name.
+inline QMap<QString, QString>& framebuffers()
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display);
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start("/usr/bin/xwd", {"-root", "-silent"});
-    p.waitForFinished(30000);
-    const QByteArray d = p.readAllStandardOutput();
+    static QMap<QString, QString> files;
+    return files;
+}
+
+// The X display as it is shown, read from the server's framebuffer file (an XWD image of 24 or 32 bits per
+// pixel). Not `xwd -root`: its image is put together from each window's own contents, and it leaves out a
+// window that lies wholly inside another window of the same program, which then reads as solid black.
+inline QImage screenshot(const QString& display)
+{
+    QFile f(framebuffers().value(display));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray d = f.readAll();
     if (d.size() < 100)
-        return false;
+        return {};
+    const bool msb = qFromBigEndian<quint32>(d.constData() + 4 * 7) != 0; // byte order of the pixels
     auto field = [&](int i) { return qFromBigEndian<quint32>(d.constData() + 4 * i); };
     const quint32 header = field(0), width = field(4), height = field(5), bpp = field(11), bpl = field(12),
                   colours = field(19);
     const qsizetype offset = qsizetype(header + colours * 12);
-    if (bpp != 24 && bpp != 32)
-        return false;
-    if (d.size() < offset + qsizetype(bpl) * qsizetype(height))
-        return false;
+    if ((bpp != 24 && bpp != 32) || d.size() < offset + qsizetype(bpl) * qsizetype(height))
+        return {};
     QImage img(int(width), int(height), QImage::Format_RGB32);
+    const int step = int(bpp / 8);
     for (quint32 y = 0; y < height; ++y) {
         const uchar* row = reinterpret_cast<const uchar*>(d.constData() + offset + qsizetype(y) * bpl);
         for (quint32 x = 0; x < width; ++x) {
-            const uchar* px = row + x * (bpp / 8);
-            img.setPixel(int(x), int(y), qRgb(px[2], px[1], px[0]));
+            const uchar* px = row + x * step;
+            img.setPixel(int(x), int(y), msb ? qRgb(px[step - 3], px[step - 2], px[step - 1])
+                                             : qRgb(px[2], px[1], px[0]));
         }
     }
+    return img;
+}
+
+inline bool saveScreenshot(const QString& display, const QString& png)
+{
+    const QImage img = screenshot(display);
+    if (img.isNull())
+        return false;
     QDir().mkpath(QFileInfo(png).path());
     return img.save(png);
+}
+
+// How a shown window's area of a screenshot looks: its share of pure black and how many colours it holds.
+struct Paint {
+    double black = 1;
+    int colours = 0;
+};
+inline Paint paintOf(const QImage& shot, const QRect& area)
+{
+    const QRect r = area.intersected(shot.rect());
+    Paint p;
+    if (r.isEmpty())
+        return p;
+    qsizetype black = 0;
+    QSet<QRgb> seen;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb c = shot.pixel(x, y) & 0xffffff;
+            black += c == 0;
+            if (seen.size() < 1000)
+                seen.insert(c);
+        }
+    p.black = double(black) / double(r.width() * r.height());
+    p.colours = int(seen.size());
+    return p;
 }
 
 // Where screenshots for review are kept: artefacts/ in the build folder.
@@ -143,7 +184,7 @@ public:
     static bool available()
     {
         return tool("/usr/bin/Xvfb") && tool("/usr/bin/xdotool") && tool("/usr/bin/dbus-daemon") &&
-               tool("/usr/bin/xwd") && tool("/usr/libexec/at-spi-bus-launcher") &&
+               tool("/usr/libexec/at-spi-bus-launcher") &&
                run("/usr/bin/python3", {"-c", "import gi; gi.require_version('Atspi', '2.0')"}).isEmpty();
     }
 
@@ -172,7 +213,11 @@ public:
                 QFileInfo::exists(QString("/tmp/.X11-unix/X%1").arg(n)))
                 continue;
             const QString candidate = ":" + QString::number(n);
-            m_xvfb.start("/usr/bin/Xvfb", {candidate, "-screen", "0", m_screen, "-nolisten", "tcp"});
+            // The framebuffer in a file for the screenshots; no pointer drawn into it.
+            const QString fb = folder + "/fb" + candidate.mid(1);
+            QDir().mkpath(fb);
+            m_xvfb.start("/usr/bin/Xvfb", {candidate, "-screen", "0", m_screen, "-nolisten", "tcp", "-fbdir", fb,
+                                           "-nocursor"});
             if (!m_xvfb.waitForStarted())
                 return false;
             const bool up = waitFor(10000, [&] {
@@ -180,8 +225,10 @@ public:
                        QFileInfo::exists("/tmp/.X11-unix/X" + candidate.mid(1));
             });
             QThread::msleep(200);
-            if (up && m_xvfb.state() == QProcess::Running)
+            if (up && m_xvfb.state() == QProcess::Running) {
                 m_display = candidate;
+                framebuffers().insert(candidate, fb + "/Xvfb_screen0");
+            }
             else
                 m_xvfb.waitForFinished(2000);
         }
@@ -237,6 +284,34 @@ public:
         if (xy.size() != 2)
             return std::nullopt;
         return QPoint(xy[0].toInt(), xy[1].toInt());
+    }
+    // Where a shown control lies on the screen.
+    std::optional<QRect> area(const QString& key, const QString& value) const
+    {
+        return rectQuery("extents", key, value);
+    }
+    // Where the window holding a shown control lies on the screen.
+    std::optional<QRect> windowOf(const QString& key, const QString& value) const
+    {
+        return rectQuery("window", key, value);
+    }
+    // Where a shown window of the player other than its main window lies, found through X: a menu is no
+    // part of the accessibility tree.
+    std::optional<QRect> otherWindow() const
+    {
+        const QString ids = run("/usr/bin/xdotool",
+                                {"search", "--onlyvisible", "--pid", QString::number(m_app.processId())}, m_env);
+        for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
+            if (id.trimmed() == window())
+                continue;
+            QMap<QString, int> g;
+            const QString out = run("/usr/bin/xdotool", {"getwindowgeometry", "--shell", id.trimmed()}, m_env);
+            for (const QString& line : out.split('\n', Qt::SkipEmptyParts))
+                g.insert(line.section('=', 0, 0), line.section('=', 1).toInt());
+            if (g.value("WIDTH") > 20 && g.value("HEIGHT") > 20)
+                return QRect(g.value("X"), g.value("Y"), g.value("WIDTH"), g.value("HEIGHT"));
+        }
+        return std::nullopt;
     }
     QString text(const QString& description) const
     {
@@ -325,6 +400,8 @@ public:
     // Ends everything started here, the player last asked to close itself first.
     void stop()
     {
+        if (!m_display.isEmpty())
+            framebuffers().remove(m_display);
         for (QProcess* p : {&m_app, &m_wm, &m_dbus, &m_xvfb})
             if (p->state() != QProcess::NotRunning) {
                 p->terminate();
@@ -336,6 +413,16 @@ public:
     }
 
 private:
+    std::optional<QRect> rectQuery(const char* what, const QString& key, const QString& value) const
+    {
+        QString out;
+        if (!query(what, key, value, out))
+            return std::nullopt;
+        const QStringList v = out.trimmed().split(' ');
+        if (v.size() != 4)
+            return std::nullopt;
+        return QRect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt());
+    }
     bool query(const char* what, const QString& key, const QString& value, QString& out) const
     {
         QProcess p;
@@ -352,5 +439,43 @@ private:
     QProcessEnvironment m_env;
     QProcess m_xvfb, m_dbus, m_wm, m_app;
 };
+
+// The share of the pixels of `area` that differ between two screenshots.
+inline double changed(const QImage& before, const QImage& after, const QRect& area)
+{
+    const QRect r = area.intersected(before.rect()).intersected(after.rect());
+    if (r.isEmpty())
+        return 0;
+    qsizetype n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += before.pixel(x, y) != after.pixel(x, y);
+    return double(n) / double(r.width() * r.height());
+}
+
+// Waits until the window `where` finds shows painted contents: not black, several colours, and (given
+// what the screen showed before it opened) partly unlike what lay beneath. Fails with what it saw.
+template <class Where>
+void expectPainted(const Player& player, const char* what, Where where, const QString& shotName,
+                   const QImage& before = {})
+{
+    std::optional<QRect> area;
+    Paint paint;
+    double unlike = 1;
+    const bool painted = waitFor(10000, [&] {
+        area = where();
+        if (!area || area->width() < 20 || area->height() < 20)
+            return false;
+        const QImage now = screenshot(player.display());
+        paint = paintOf(now, *area);
+        unlike = before.isNull() ? 1 : changed(before, now, *area);
+        return paint.black < 0.5 && paint.colours >= 3 && unlike > 0.1;
+    });
+    saveScreenshot(player.display(), artefact(shotName));
+    ASSERT_TRUE(area.has_value()) << "no " << what << " found";
+    EXPECT_TRUE(painted) << what << ": " << paint.black * 100 << "% black, " << paint.colours << " colours, "
+                         << unlike * 100 << "% changed in " << area->x() << "," << area->y() << " "
+                         << area->width() << "x" << area->height();
+}
 
 } // namespace sr::e2e

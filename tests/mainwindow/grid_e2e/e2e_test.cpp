@@ -24,7 +24,7 @@ void writeFiles(const QString& folder, const QMap<QString, QByteArray>& files)
 TEST(GridEndToEnd, APressUnderXvfbPlaysTheJingleAtItsLevel)
 {
     if (!Player::available() || !tool("/usr/bin/sox") || !tool("/usr/bin/wmctrl") || !tool("/usr/bin/openbox"))
-        GTEST_SKIP() << "Xvfb, openbox, wmctrl, xdotool, sox, xwd and the accessibility bus are needed";
+        GTEST_SKIP() << "Xvfb, openbox, wmctrl, xdotool, sox and the accessibility bus are needed";
     QTemporaryDir dir;
     const QString folder = dir.path();
     ASSERT_TRUE(Player::prepare(folder));
@@ -78,7 +78,7 @@ TEST(GridEndToEnd, APressUnderXvfbPlaysTheJingleAtItsLevel)
 TEST(GridEndToEnd, SessionEndSavesTheSettingsAndASecondCopyOnlySaysItIsRunning)
 {
     if (!Player::available() || !tool("/usr/bin/sox") || !tool("/usr/bin/wmctrl") || !tool("/usr/bin/openbox"))
-        GTEST_SKIP() << "Xvfb, openbox, wmctrl, xdotool, sox, xwd and the accessibility bus are needed";
+        GTEST_SKIP() << "Xvfb, openbox, wmctrl, xdotool, sox and the accessibility bus are needed";
     QTemporaryDir dir;
     const QString folder = dir.path();
     ASSERT_TRUE(Player::prepare(folder));

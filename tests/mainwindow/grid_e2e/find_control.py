@@ -5,6 +5,8 @@
 #   find_control.py APP text description|name VALUE     -> the control's accessible name
 #   find_control.py APP selected description VALUE      -> the names of its selected children, one a line
 #   find_control.py APP showing description|name VALUE  -> "1" when shown, "0" when not
+#   find_control.py APP extents description|name VALUE  -> "x y w h" of the shown control on the screen
+#   find_control.py APP window description|name VALUE   -> "x y w h" of the window that holds the control
 # Exit status 1 when no such control exists.
 import sys
 
@@ -77,6 +79,18 @@ def main():
     if what == "centre":
         r = node.get_extents(Atspi.CoordType.SCREEN)
         print(r.x + r.width // 2, r.y + r.height // 2)
+    elif what == "extents":
+        r = node.get_extents(Atspi.CoordType.SCREEN)
+        print(r.x, r.y, r.width, r.height)
+    elif what == "window":
+        # The window is the ancestor right below the application.
+        while True:
+            parent = node.get_parent()
+            if parent is None or parent.get_role() == Atspi.Role.APPLICATION:
+                break
+            node = parent
+        r = node.get_extents(Atspi.CoordType.SCREEN)
+        print(r.x, r.y, r.width, r.height)
     elif what == "text":
         print(text_of(node))
     elif what == "selected":

@@ -42,7 +42,7 @@ QStringList sections(const QString& path)
 TEST(KeysEndToEnd, PaletteKeysSpaceCtrlClickAndThePaletteCommands)
 {
     if (!Player::available() || !sr::e2e::tool("/usr/bin/sox"))
-        GTEST_SKIP() << "Xvfb, xdotool, xwd, dbus-daemon, at-spi2-core, python3-gi and sox are needed";
+        GTEST_SKIP() << "Xvfb, xdotool, dbus-daemon, at-spi2-core, python3-gi and sox are needed";
     QTemporaryDir dir;
     const QString folder = dir.path();
     ASSERT_TRUE(Player::prepare(folder));

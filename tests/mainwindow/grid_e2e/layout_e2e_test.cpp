@@ -79,7 +79,7 @@ void checkLayout(Player& player, const char* when)
 TEST(LayoutEndToEnd, TheWindowFillsEverySize)
 {
     if (!Player::available() || !tool("/usr/bin/sox") || !tool("/usr/bin/wmctrl") || !tool("/usr/bin/openbox"))
-        GTEST_SKIP() << "Xvfb, openbox, wmctrl, xdotool, sox, xwd and the accessibility bus are needed";
+        GTEST_SKIP() << "Xvfb, openbox, wmctrl, xdotool, sox and the accessibility bus are needed";
     QTemporaryDir dir;
     const QString folder = dir.path();
     ASSERT_TRUE(Player::prepare(folder));

@@ -29,7 +29,7 @@ QByteArray updateScript()
 TEST(UpdateEndToEnd, CheckShowsTheNewVersionDownloadLandsAndUpgraderRunsItAtExit)
 {
     if (!Player::available())
-        GTEST_SKIP() << "Xvfb, xdotool, xwd, dbus-daemon, at-spi2-core and python3-gi are needed";
+        GTEST_SKIP() << "Xvfb, xdotool, dbus-daemon, at-spi2-core and python3-gi are needed";
     sr::online::test::TestCertificates certs;
     sr::online::test::UpdateSigner signer;
     ASSERT_TRUE(certs.ok());
@@ -58,9 +58,11 @@ TEST(UpdateEndToEnd, CheckShowsTheNewVersionDownloadLandsAndUpgraderRunsItAtExit
     ASSERT_TRUE(player.start(folder));
     ASSERT_TRUE(sr::e2e::waitFor(30000, [&] { return player.showing("btDownload"); }))
         << "the update window never showed";
-    QThread::msleep(1500); // painted
-    const QString shot = QString::fromLatin1(SR_BIN_DIR) + "/../tests/update_e2e_window.png";
-    EXPECT_TRUE(sr::e2e::saveScreenshot(player.display(), shot));
+    // The window shows its buttons and the news page on the screen.
+    sr::e2e::expectPainted(player, "update window", [&] { return player.windowOf("description", "btDownload"); },
+                           sr::e2e::artefact("update_e2e_window.png"));
+    sr::e2e::expectPainted(player, "news page", [&] { return player.area("description", "WebBrowser1"); },
+                           sr::e2e::artefact("update_e2e_news.png"));
 
     ASSERT_TRUE(player.click("description", "btDownload"));
     // The download ends in the exit question; yes quits.
