@@ -1,0 +1,192 @@
+#include "backup/backup_commands.h"
+
+#include "backup/backup_busy.h"
+#include "backup/export_sr.h"
+#include "core/error_trap.h"
+#include "core/path_utils.h"
+#include "core/widgets/window_utils.h"
+#include "language/lang_text.h"
+#include "backup/zip/zip_archive.h"
+
+namespace sr::backup {
+namespace {
+
+// The key's text in the interface language, else the built-in one.
+std::string text(const char* key, const char* builtin) {
+    return language::LangText(key, builtin);
+}
+
+QString zipFilter() {
+    return QString::fromStdString(language::LangText("sZipFiles")) + QStringLiteral(" (*.zip)|*.zip");
+}
+
+// Ends a preparation or a run: whatever happened, backup, restore and purge are available again.
+struct ReleaseOnError {
+    bool armed = true;
+    ~ReleaseOnError() {
+        if (armed)
+            BackupBusy = 0;
+    }
+};
+
+} // namespace
+
+std::string OfferedBackupName(const QDateTime& now) {
+    return now.toString(QStringLiteral("yyyy-MM-dd hh'h'mm'm'ss's'")).toStdString();
+}
+
+BackupCommands::BackupCommands(BackupPanel& panel, BackupProgram& program)
+    : m_panel(panel), m_program(program), m_cmDlg(panel.window()) {
+    m_lastZipDir = RPP(program.pathPlaces().programFolder);
+}
+
+BackupCommands::~BackupCommands() = default;
+
+frmExpImpOptions& BackupCommands::chooser() {
+    if (!m_chooser)
+        m_chooser = std::make_unique<frmExpImpOptions>(*this);
+    m_chooser->Load();
+    return *m_chooser;
+}
+
+void BackupCommands::setLastZipDir(const QString& file) {
+    m_lastZipDir = RPP(GetPath(file.toStdString()));
+}
+
+void BackupCommands::btExport_Click() {
+    if (BackupBusy == 1)
+        return;
+    m_cmDlg.CancelError = false;
+    m_cmDlg.FileName.clear();
+    m_cmDlg.InitDir = QString::fromStdString(m_lastZipDir);
+    m_cmDlg.Filter = zipFilter();
+    m_cmDlg.Flags = ui::cdlOFNOverwritePrompt;
+    m_cmDlg.FileName = QString::fromStdString(OfferedBackupName(QDateTime::currentDateTime()));
+    if (!m_cmDlg.ShowSave() || m_cmDlg.FileName.isEmpty())
+        return;
+    // Every backup can give its settings back: only a ".zip" part carries them.
+    if (!m_cmDlg.FileName.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive))
+        m_cmDlg.FileName += QStringLiteral(".zip");
+    BackupBusy = 1;
+    setLastZipDir(m_cmDlg.FileName);
+    ExportSROption();
+}
+
+void BackupCommands::btImport_Click() {
+    if (BackupBusy == 1)
+        return;
+    m_cmDlg.CancelError = false;
+    m_cmDlg.FileName.clear();
+    m_cmDlg.Filter = zipFilter();
+    m_cmDlg.InitDir = QString::fromStdString(m_lastZipDir);
+    if (!m_cmDlg.ShowOpen() || m_cmDlg.FileName.isEmpty())
+        return;
+    BackupBusy = 1;
+    setLastZipDir(m_cmDlg.FileName);
+    ImportSROption();
+}
+
+void BackupCommands::btPurge_Click() {
+    PurgeClick(m_program.purgeHost(), "frmSett.btPurge_Click");
+}
+
+void BackupCommands::ExportSROption() {
+    ReleaseOnError release;
+    Trap("frmSett.ExportSROption", [&] {
+        m_panel.setExportCaption(text("GenWait", "Wait"));
+        m_program.saveSettings(); // the backup holds the settings as they are now
+        m_selection = PrepareBackupSelection(m_program.selectionInput());
+        ItemSizes sizes = m_program.fileSizes();
+        sizes.paletteFiles = m_selection.paletteFilesSize;
+        sizes.defFolderUsed = m_selection.defFolderUsedSize;
+        sizes.defFolderExtra = m_selection.defFolderExtraSize;
+        BackupItems offered = m_program.offeredBackupItems();
+        offered.timeAnnounceFile = sizes.taFile > 0;
+        offered.paletteFiles = sizes.paletteFiles > 0;
+        offered.defaultFolderFiles = m_selection.defaultFolderHasFiles;
+        m_panel.setExportCaption(text("sbtExport", "Backup"));
+        frmExpImpOptions& c = chooser();
+        c.prepareBackup(sizes, offered, kMaxPartSize);
+        SetTopMostWindow(&c, m_program.alwaysOnTop() ? 1 : 0);
+        release.armed = false; // OK or Cancel gives the mark back
+        c.Show(ui::vbModal);
+    });
+}
+
+void BackupCommands::ImportSROption() {
+    ReleaseOnError release;
+    Trap("frmSett.ImportSROption", [&] {
+        zip::cZipArchive zip;
+        zip.OpenArchive(m_cmDlg.FileName.toStdString()); // an unreadable archive simply offers nothing
+        std::vector<std::string> names;
+        for (int i = 0; i < zip.FileCount(); ++i) {
+            const zip::ZipInfo info = zip.FileInfo(i, 0);
+            if (const std::string* n = std::get_if<std::string>(&info.value))
+                names.push_back(*n);
+        }
+        frmExpImpOptions& c = chooser();
+        c.prepareRestore(OfferedRestoreItems(names));
+        release.armed = false;
+        c.Show(ui::vbModeless, m_panel.window());
+        SetTopMostWindow(&c, m_program.alwaysOnTop() ? 1 : 0);
+        c.activateWindow();
+    });
+}
+
+void BackupCommands::chooserOk(BackupMode mode, const BackupItems& items) {
+    if (mode == BackupMode::Import) {
+        m_program.stopAll();
+        runRestore(items);
+    } else {
+        runBackup(items);
+    }
+}
+
+void BackupCommands::chooserCancel() {
+    BackupBusy = 0;
+    SetTopMostWindow(m_panel.window(), m_program.alwaysOnTop() ? 1 : 0);
+}
+
+void BackupCommands::runBackup(const BackupItems& items) {
+    ReleaseOnError release;
+    Trap("frmSett.ExportSR", [&] {
+        ExportInput in;
+        in.target = m_cmDlg.FileName.toStdString();
+        in.storedTimeAnnouncer = m_program.storedTimeAnnouncer();
+        in.paletteFiles = m_selection.paletteFiles;
+        in.defaultFolderPaletteFiles = m_selection.defaultFolderPaletteFiles;
+        in.defaultFolderOtherFiles = m_selection.defaultFolderOtherFiles;
+        in.places = m_program.pathPlaces();
+        m_panel.showRunning(true);
+        const ExportResult r = ExportSR(items, in, m_panel);
+        m_panel.showRunning(false);
+        if (items.openFolder && !r.cancelled)
+            m_program.showFiles(r.archives);
+        std::string message;
+        if (r.cancelled) {
+            message = language::LangText("ioMsgBoxBackupCancelled", "The backup was cancelled.");
+        } else if (r.problems.empty()) {
+            message = language::LangText("ioMsgBoxBackupDone", "Backup done.");
+        } else {
+            message = language::LangText("ioMsgBoxBackupProblems", "The backup is incomplete:");
+            for (const std::string& p : r.problems)
+                message += "\r\n" + p;
+        }
+        m_program.tell(message);
+    });
+}
+
+void BackupCommands::runRestore(const BackupItems& items) {
+    ReleaseOnError release;
+    Trap("frmSett.ImportSR", [&] {
+        m_panel.showRunning(true);
+        RestoreInput in;
+        in.archive = m_cmDlg.FileName.toStdString();
+        in.programFolder = m_program.pathPlaces().programFolder;
+        in.audioExt = m_program.selectionInput().audioExt;
+        ImportSR(items, in, m_program.restoreHost());
+        m_panel.showRunning(false);
+    });
+}
+
+} // namespace sr::backup

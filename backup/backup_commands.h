@@ -1,0 +1,80 @@
+#pragma once
+// The Backup, Restore and Purge commands of the settings window: the file dialog, the busy mark, the
+// preparation of the item chooser, and the backup or restore its OK starts. UI thread only.
+#include "backup/archive_paths.h"
+#include "backup/backup_selection.h"
+#include "backup/frm_exp_imp_options.h"
+#include "backup/import_sr.h"
+#include "backup/purge.h"
+#include "platform/ui/common_dialog.h"
+
+#include <QDateTime>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace sr::backup {
+
+// The settings window's side: its buttons and progress display.
+class BackupPanel : public ArchiveProgress {
+public:
+    virtual QWidget* window() = 0;
+    virtual void setExportCaption(const std::string& caption) = 0;
+    // While a backup or restore runs the three command buttons hide and the progress display shows.
+    virtual void showRunning(bool running) = 0;
+};
+
+// The program's side: what it keeps and how it reloads.
+class BackupProgram {
+public:
+    virtual ~BackupProgram() = default;
+    virtual SelectionInput selectionInput() = 0;
+    virtual ItemSizes fileSizes() = 0;            // root files and the announce sound
+    virtual BackupItems offeredBackupItems() = 0; // MIDI presets and account only when there is something to keep
+    virtual std::string storedTimeAnnouncer() = 0;
+    virtual PathPlaces pathPlaces() = 0;
+    virtual void saveSettings() = 0;
+    virtual void stopAll() = 0;
+    virtual bool alwaysOnTop() = 0;
+    virtual RestoreHost& restoreHost() = 0;
+    virtual PurgeHost& purgeHost() = 0;
+    virtual void showFiles(const std::vector<std::string>& paths) = 0;
+    virtual void tell(const std::string& message) = 0;
+};
+
+class BackupCommands final : public ChooserActions {
+public:
+    BackupCommands(BackupPanel& panel, BackupProgram& program);
+    ~BackupCommands() override;
+
+    void btExport_Click();
+    void btImport_Click();
+    void btPurge_Click();
+
+    frmExpImpOptions& chooser();
+    const std::string& lastZipDir() const { return m_lastZipDir; }
+
+    void chooserOk(BackupMode mode, const BackupItems& items) override;
+    void chooserCancel() override;
+
+private:
+    void ExportSROption();
+    void ImportSROption();
+    void runBackup(const BackupItems& items);
+    void runRestore(const BackupItems& items);
+    void setLastZipDir(const QString& file);
+
+    BackupPanel& m_panel;
+    BackupProgram& m_program;
+    ui::CommonDialog m_cmDlg;
+    std::string m_lastZipDir;
+    BackupSelection m_selection;
+    std::unique_ptr<frmExpImpOptions> m_chooser;
+};
+
+// The name offered for a new backup: the date and time, as "2024-03-05 14h07m09s".
+std::string OfferedBackupName(const QDateTime& now);
+
+} // namespace sr::backup

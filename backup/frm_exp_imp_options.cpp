@@ -1,0 +1,233 @@
+#include "backup/frm_exp_imp_options.h"
+
+#include "core/error_trap.h"
+#include "core/text_utils.h"
+#include "core/vb_strings.h"
+#include "language/lang_text.h"
+#include "platform/ui/check_box.h"
+#include "platform/ui/label.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/picture_box.h"
+
+#include <tuple>
+
+namespace sr::backup {
+namespace {
+
+struct Item {
+    const char* box;
+    const char* backupKey;
+    const char* restoreKey;
+    const char* builtin;
+    double ItemSizes::*size; // appended to the backup caption; nullptr: none
+    bool BackupItems::*flag;
+    double leftTwips, widthTwips, topBackup, topRestore; // topRestore < 0: hidden in a restore
+};
+
+const Item kItems[] = {
+    {"ckSRconfig", "iockSRconfig", "iockSRconfig", "Configuration (sr.ini)", &ItemSizes::srIni, &BackupItems::config, 120, 2700, 360, 600},
+    {"ckSRaccount", "iockSRaccount", "iockSRaccount", "Support account (account.ini)", nullptr, &BackupItems::account, 2880, 3180, 360, 600},
+    {"ckSRHotJingles", "iockSRHotJingles", "iockSRHotJingles", "Hot Jingles (HotJingles.ini)", &ItemSizes::hotJinglesIni, &BackupItems::hotJingles, 2880, 3180, 600, 840},
+    {"ckSRPalette", "iockSRPalette", "iockSRPalette", "Palettes (palette.ini)", &ItemSizes::paletteIni, &BackupItems::palette, 120, 2700, 600, 840},
+    {"ckSRTAfile", "iockTAfile", "iockTAfile", "Time announce signal audio file", &ItemSizes::taFile, &BackupItems::timeAnnounceFile, 120, 5940, 840, 1080},
+    {"ckSRPalettefiles", "iockSRPalettefiles", "iockSRAudiofiles", "Palettes audio files", &ItemSizes::paletteFiles, &BackupItems::paletteFiles, 120, 5940, 1080, 1320},
+    {"ckSRAllDefFoldfiles", "iockSRAllDefFoldfiles", nullptr, "Default jingles folder audio files (even unused)", nullptr, &BackupItems::defaultFolderFiles, 120, 5940, 1320, -1},
+    {"ckSRurls", "iockSRurls", "iockSRurls", "Live streams list", &ItemSizes::urls, &BackupItems::urls, 120, 5940, 1560, 1560},
+    {"ckSRFXpresets", "iockSRFXpresets", "iockSRFXpresets", "Effects presets", &ItemSizes::fxPresets, &BackupItems::fxPresets, 120, 5940, 1800, 1800},
+    {"ckSRMIDIpresets", "iockSRMIDIpresets", "iockSRMIDIpresets", "MIDI presets", nullptr, &BackupItems::midiPresets, 2880, 3180, 1800, 1800},
+    {"ckSRDISPpresets", "iockSRDISPVUpresets", "iockSRDISPVUpresets", "Display and VU-meters presets", &ItemSizes::dispVuPresets, &BackupItems::dispPresets, 120, 5940, 2040, 2040},
+};
+
+QString text(const char* key, const char* builtin) {
+    return QString::fromStdString(language::LangText(key, builtin));
+}
+
+QString sizeText(double bytes) {
+    return QString::fromStdString(BytesToUnits(bytes, 2));
+}
+
+} // namespace
+
+frmExpImpOptions::frmExpImpOptions(ChooserActions& actions)
+    : ui::Form(QStringLiteral("frmExpImpOptions")), m_actions(actions) {
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* adv = add<ui::Label>(QStringLiteral("lblExpImpAdv"));
+    adv->Move(120, 120, 5295, 480);
+    adv->setBackStyle(0);
+    adv->setWordWrap(true);
+    for (const Item& it : kItems) {
+        auto* box = add<ui::CheckBox>(QString::fromLatin1(it.box));
+        box->Move(it.leftTwips, it.topBackup, it.widthTwips, 240);
+        box->setCaption(QString::fromUtf8(it.builtin));
+        box->setValue(ui::vbChecked);
+    }
+    auto* account = get<ui::CheckBox>(QStringLiteral("ckSRaccount"));
+    account->setValue(ui::vbUnchecked);
+    account->setEnabled(false);
+    auto* open = add<ui::CheckBox>(QStringLiteral("ckAccFile"));
+    open->Move(120, 2280, 5940, 240);
+    open->setCaption(QStringLiteral("Acceed backup file once done"));
+    open->setValue(ui::vbChecked);
+    auto* totalLabel = add<ui::Label>(QStringLiteral("lblTotalSize"));
+    totalLabel->Move(480, 2520, 6765, 240);
+    totalLabel->setBackStyle(0);
+    auto* warn = add<ui::PictureBox>(QStringLiteral("imgWarnSize"));
+    warn->Move(255, 2535, 200, 180);
+    warn->setAccessibleName(QStringLiteral("imgWarnSize"));
+    warn->setStyleSheet(QStringLiteral("background-color: #e0a000;"));
+    warn->hide();
+    for (auto [name, left, caption] : {std::tuple{"btCancel", 600.0, "Cancel"}, std::tuple{"btOK", 3240.0, "Backup"}}) {
+        auto* b = add<ui::lvButtons_H>(QString::fromLatin1(name));
+        b->Move(left, 2760, 2295, 735);
+        b->setCaption(QString::fromLatin1(caption));
+    }
+    // Wired once every control exists: a tick from code runs CheckOptions like a click.
+    for (const Item& it : kItems)
+        get<ui::CheckBox>(QString::fromLatin1(it.box))->Click = [this, name = it.box] {
+            Trap(std::string("frmExpImpOptions.") + name + "_Click", [this] { CheckOptions(); });
+        };
+    get<ui::lvButtons_H>(QStringLiteral("btOK"))->Click = [this] { btOK_Click(); };
+    get<ui::lvButtons_H>(QStringLiteral("btCancel"))->Click = [this] { btCancel_Click(); };
+    Move(0, 0, 6150, 4050);
+}
+
+void frmExpImpOptions::Form_Load() {
+    // Boxes and buttons draw no focus frame: the window is driven by clicks.
+    for (QWidget* w : controls())
+        w->setFocusPolicy(Qt::NoFocus);
+}
+
+void frmExpImpOptions::place(bool backup) {
+    for (const Item& it : kItems) {
+        auto* box = get<ui::CheckBox>(QString::fromLatin1(it.box));
+        const double top = backup ? it.topBackup : it.topRestore;
+        box->setVisible(top >= 0);
+        if (top >= 0)
+            box->Move(it.leftTwips, top, it.widthTwips, 240);
+    }
+    for (const char* name : {"ckAccFile", "lblTotalSize"})
+        control(QString::fromLatin1(name))->setVisible(backup);
+    if (!backup)
+        control(QStringLiteral("imgWarnSize"))->hide();
+    const double buttonsTop = backup ? 2760 : 2280;
+    for (const char* name : {"btCancel", "btOK"}) {
+        auto* b = get<ui::lvButtons_H>(QString::fromLatin1(name));
+        b->Move(b->Left(), buttonsTop);
+    }
+    Move(Left(), Top(), 6150, backup ? 4050 : 3570);
+}
+
+void frmExpImpOptions::prepareBackup(const ItemSizes& sizes, const BackupItems& offered, double maxPartSize) {
+    m_mode = BackupMode::Export;
+    m_sizes = sizes;
+    m_maxPartSize = maxPartSize;
+    for (const Item& it : kItems) {
+        auto* box = get<ui::CheckBox>(QString::fromLatin1(it.box));
+        box->setEnabled(true);
+        box->setValue(ui::vbChecked);
+    }
+    setCaption(QStringLiteral("  ") + text("iofrmExportOptions", "Select items to backup"));
+    get<ui::Label>(QStringLiteral("lblExpImpAdv"))
+        ->setCaption(text("iolblExportAdv", "Selected items will be included in the backup Zip file."));
+    auto* open = get<ui::CheckBox>(QStringLiteral("ckAccFile"));
+    open->setCaption(text("iockAccFile", "Acceed backup file once done"));
+    for (const Item& it : kItems) {
+        auto* box = get<ui::CheckBox>(QString::fromLatin1(it.box));
+        QString caption = text(it.backupKey, it.builtin);
+        if (it.size)
+            caption += QStringLiteral(" (") + sizeText(sizes.*(it.size)) + QStringLiteral(")");
+        if (it.flag == &BackupItems::defaultFolderFiles)
+            caption += QStringLiteral(" (") + sizeText(sizes.defFolderUsed + sizes.defFolderExtra) + QStringLiteral(")");
+        box->setCaption(caption);
+        if (!(offered.*(it.flag))) {
+            box->setValue(ui::vbUnchecked);
+            box->setEnabled(false);
+        }
+    }
+    get<ui::lvButtons_H>(QStringLiteral("btCancel"))->setCaption(text("sbtCancel", "Cancel"));
+    get<ui::lvButtons_H>(QStringLiteral("btOK"))->setCaption(text("sbtExport", "Backup"));
+    place(true);
+    CheckOptions();
+}
+
+void frmExpImpOptions::prepareRestore(const BackupItems& offered) {
+    m_mode = BackupMode::Import;
+    for (const Item& it : kItems) {
+        if (!it.restoreKey)
+            continue;
+        auto* box = get<ui::CheckBox>(QString::fromLatin1(it.box));
+        const bool on = offered.*(it.flag);
+        box->setValue(on ? ui::vbChecked : ui::vbUnchecked);
+        box->setEnabled(on);
+        box->setCaption(text(it.restoreKey, it.builtin));
+    }
+    setCaption(QStringLiteral("  ") + text("iofrmImportOptions", "Select available items to restore"));
+    get<ui::Label>(QStringLiteral("lblExpImpAdv"))
+        ->setCaption(text("iolblImportAdv", "Selected items will be restored, replacing the current ones. Be "
+                                            "careful, all jingles will be stopped during the process!"));
+    get<ui::lvButtons_H>(QStringLiteral("btOK"))->setCaption(text("sbtImport", "Restore"));
+    get<ui::lvButtons_H>(QStringLiteral("btCancel"))->setCaption(text("sbtCancel", "Cancel"));
+    place(false);
+    CheckOptions();
+}
+
+BackupItems frmExpImpOptions::ticked() const {
+    BackupItems items;
+    for (const Item& it : kItems)
+        items.*(it.flag) = get<ui::CheckBox>(QString::fromLatin1(it.box))->Value() != ui::vbUnchecked;
+    items.openFolder = get<ui::CheckBox>(QStringLiteral("ckAccFile"))->Value() != ui::vbUnchecked;
+    return items;
+}
+
+void frmExpImpOptions::CheckOptions() {
+    const BackupItems t = ticked();
+    // The MIDI presets and the account alone are not worth a backup.
+    const bool any = t.config || t.timeAnnounceFile || t.hotJingles || t.palette || t.paletteFiles ||
+                     t.defaultFolderFiles || t.fxPresets || t.dispPresets || t.urls;
+    const ItemSizes& s = m_sizes;
+    double total = (t.timeAnnounceFile ? s.taFile : 0) + (t.midiPresets ? s.midiIni : 0) +
+                   (t.account ? s.accountIni : 0) + (t.config ? s.srIni : 0) + (t.hotJingles ? s.hotJinglesIni : 0) +
+                   (t.palette ? s.paletteIni : 0) + (t.urls ? s.urls : 0) + (t.fxPresets ? s.fxPresets : 0) +
+                   (t.dispPresets ? s.dispVuPresets : 0);
+    if (t.paletteFiles && t.defaultFolderFiles)
+        total += s.paletteFiles + s.defFolderExtra; // a palette file inside the default folder counts once
+    else if (t.paletteFiles)
+        total += s.paletteFiles;
+    else if (t.defaultFolderFiles)
+        total += s.defFolderExtra + s.defFolderUsed;
+    m_total = total;
+
+    auto* label = get<ui::Label>(QStringLiteral("lblTotalSize"));
+    auto* warn = get<ui::PictureBox>(QStringLiteral("imgWarnSize"));
+    label->setCaption(QString::fromStdString(
+        Replace(language::LangText("iolbllblTotalSize", "<size> of data to backup"), "<size>", BytesToUnits(total, 2))));
+    const bool tooBig = m_maxPartSize > 0 && total >= m_maxPartSize;
+    const QString tip = tooBig ? QString::fromStdString(Replace(language::LangText("ioWarnSizeTip", "<maxsize> of data to backup"),
+                                                                "<maxsize>", BytesToUnits(m_maxPartSize, 2)))
+                               : QString();
+    label->setToolTipText(tip);
+    warn->setToolTipText(tip);
+    warn->setVisible(tooBig && m_mode == BackupMode::Export);
+    get<ui::lvButtons_H>(QStringLiteral("btOK"))->setEnabled(any);
+}
+
+void frmExpImpOptions::btOK_Click() {
+    Trap("frmExpImpOptions.btOK_Click", [this] {
+        BackupItems items = ticked();
+        if (m_mode == BackupMode::Import) {
+            items.defaultFolderFiles = false;
+            items.openFolder = false;
+        }
+        Hide();
+        m_actions.chooserOk(m_mode, items);
+    });
+}
+
+void frmExpImpOptions::btCancel_Click() {
+    Trap("frmExpImpOptions.btCancel_Click", [this] {
+        Hide();
+        m_actions.chooserCancel();
+    });
+}
+
+} // namespace sr::backup
