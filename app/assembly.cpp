@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/backup_wiring.h"
 #include "app/main_window_views.h"
 #include "app/online_wiring.h"
 #include "app/palette_startup.h"
@@ -249,6 +250,8 @@ void bindPlaceholders() {
     a.FormDraw = [](const std::string& drawType) { startup::startupHooks().FormDraw(drawType); };
     BindPlaceholder(a.ShowShortcutList, "shortcut list: ShowShortcutList");
     BindPlaceholder(a.OpenSettings, "settings window: OpenSettings");
+    BindPlaceholder(restoreReloads().presetsRefresh, "restore: presets refresh");
+    BindPlaceholder(restoreReloads().announceSoundReload, "restore: time-announce sound reload");
     BindPlaceholder(a.btMinimalView_Click, "settings window: btMinimalView_Click");
     BindPlaceholder(a.showHotJinglesPos, "settings window: showHotJinglesPos");
     BindPlaceholder(a.JingSearch, "search window: JingSearch");

@@ -44,7 +44,7 @@ public:
     virtual void tell(const std::string& message) = 0;
 };
 
-class BackupCommands final : public ChooserActions {
+class BackupCommands : public ChooserActions {
 public:
     BackupCommands(BackupPanel& panel, BackupProgram& program);
     ~BackupCommands() override;

@@ -1,0 +1,192 @@
+#include "app/backup_wiring.h"
+
+#include "audio/engine_links.h"
+#include "audio/jingle_slot.h"
+#include "audio/palette_open.h"
+#include "core/cimpulse.h"
+#include "core/config/run_state.h"
+#include "core/config/settings_load.h"
+#include "core/config/settings_save.h"
+#include "core/config/settings_values.h"
+#include "core/file_utils.h"
+#include "core/ini_objects.h"
+#include "core/path_utils.h"
+#include "core/program_folder.h"
+#include "core/startup/program_values.h"
+#include "core/version.h"
+#include "core/widgets/window_utils.h"
+#include "mainwindow/form_draw.h"
+#include "mainwindow/frm_main.h"
+#include "mainwindow/palette_list.h"
+#include "mainwindow/stop_tabs.h"
+#include "midi/midi_bindings.h"
+#include "platform/ini/profile.h"
+#include "platform/os/shell_open.h"
+#include "platform/os/special_folders.h"
+#include "platform/ui/message_box.h"
+
+#include <QFileInfo>
+#include <sys/stat.h>
+
+namespace sr::app {
+namespace {
+
+double sizeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? double(st.st_size) : 0;
+}
+
+std::vector<std::string> audioExtensions() {
+    const auto& ext = startup::programValues().AudioExt;
+    return {ext.begin(), ext.end()};
+}
+
+backup::PathPlaces currentPlaces() {
+    backup::PathPlaces p;
+    p.programFolder = ProgramFolder();
+    p.specialFolder = [](int id) { return os::GetSpecialFolder(id); };
+    const auto& ids = startup::programValues().SpecialFolderIds;
+    p.specialFolderIds.assign(ids.begin(), ids.end());
+    return p;
+}
+
+class ProgramBackup final : public backup::BackupProgram, public backup::RestoreHost, public backup::PurgeHost {
+public:
+    explicit ProgramBackup(backup::BackupPanel& panel) : m_panel(panel) {}
+
+    // The program's keeping.
+    backup::SelectionInput selectionInput() override {
+        const auto& s = config::settings();
+        return {ProgramFolder(), s.SampleDir, config::runState().PaletteIniPath, int(s.MaxJID), audioExtensions()};
+    }
+    backup::ItemSizes fileSizes() override {
+        const auto& r = config::runState();
+        backup::ItemSizes z;
+        z.srIni = sizeOf(r.SRiniPath);
+        z.midiIni = sizeOf(r.MIDIiniPath);
+        z.accountIni = sizeOf(r.AccountIniPath);
+        z.hotJinglesIni = sizeOf(r.HotJinglesIniPath);
+        z.paletteIni = sizeOf(r.PaletteIniPath);
+        z.urls = sizeOf(InProgramFolder("urls.txt"));
+        z.fxPresets = sizeOf(r.FXpresetsPath);
+        z.dispVuPresets = sizeOf(r.VUpresetsPath) + sizeOf(r.DISPpresetsPath);
+        z.taFile = sizeOf(GetFullPath(config::settings().TimeAnnouncer));
+        return z;
+    }
+    backup::BackupItems offeredBackupItems() override {
+        const auto& s = config::settings();
+        backup::BackupItems o;
+        o.config = o.hotJingles = o.palette = o.dispPresets = o.fxPresets = o.urls = true;
+        o.midiPresets = MIDIini.SectionCount() > 0 && sizeOf(config::runState().MIDIiniPath) > 0;
+        o.account = !s.SupportUsername.empty() || !s.SupportPassword.empty();
+        return o;
+    }
+    std::string storedTimeAnnouncer() override {
+        return ini::GetPrivateProfileString("Settings", "TimeAnnouncer", "", 1024, config::runState().SRiniPath);
+    }
+    backup::PathPlaces pathPlaces() override { return currentPlaces(); }
+    void saveSettings() override { config::SaveSRini(); }
+    void stopAll() override { mainwindow::evStop(); }
+    bool alwaysOnTop() override { return config::settings().AlwaysOnTop == 1; }
+    backup::RestoreHost& restoreHost() override { return *this; }
+    backup::PurgeHost& purgeHost() override { return *this; }
+    void showFiles(const std::vector<std::string>& paths) override {
+        if (!paths.empty())
+            ShellOpenTarget(GetPath(paths.front()));
+    }
+    void tell(const std::string& message) override {
+        ui::MsgBox(QString::fromStdString(message), ui::vbOKOnly, kProgramName);
+    }
+
+    // The restore's side.
+    backup::RestorePlaces places() override {
+        backup::RestorePlaces p;
+        static_cast<backup::PathPlaces&>(p) = currentPlaces();
+        p.sampleDir = config::settings().SampleDir;
+        p.importFolderName = config::settings().ImportFolderName;
+        p.makeFolders = [](const std::string& folder) { return MkDirs(folder); };
+        return p;
+    }
+    void settingsFileRestored() override { config::LoadSRini(); }
+    void resetDefaultFolder(const std::string& folder) override {
+        config::settings().SampleDir = folder;
+        ini::WritePrivateProfileString("Settings", "SampleDir", GetRelPath(folder), config::runState().SRiniPath);
+    }
+    void setTimeAnnouncer(const std::string& path) override {
+        ini::WritePrivateProfileString("Settings", "TimeAnnouncer", path, config::runState().SRiniPath);
+    }
+    void reloadConfiguration(const backup::BackupItems& items) override {
+        if (items.hotJingles)
+            HotJinglesIni.LoadSectionNames();
+        if (items.palette)
+            PaletteIni.LoadSectionNames();
+        if (items.fxPresets || items.dispPresets)
+            restoreReloads().presetsRefresh();
+        if (items.urls)
+            Links().ListPlayStreams();
+        if (items.timeAnnounceFile && items.config)
+            restoreReloads().announceSoundReload();
+        mainwindow::lstPalRefresh();
+        mainwindow::ChangeTab(0);
+        config::LoadSRini();
+        mainwindow::FormDraw("init");
+        midi::LoadMIDIPresets();
+        mainwindow::lstPalRefresh();
+        auto& s = config::settings();
+        s.PaletteIndex = CheckSection(s.PaletteIndex);
+        mainwindow::SelectPalette(s.PaletteIndex);
+        std::string palette = s.PaletteIndex;
+        OpenFile(palette);
+        OpenFileHotJingles();
+        SetTopMostWindow(&mainwindow::MainForm(), s.AlwaysOnTop);
+        mainwindow::MainForm().activateWindow();
+    }
+    void tellUser(const std::string& message) override { tell(message); }
+    void progress(const std::string& name, double fraction) override { m_panel.progress(name, fraction); }
+    bool cancelRequested() override { return m_panel.cancelRequested(); }
+
+    // The purge's side.
+    backup::PurgeInput purgeInput() override {
+        backup::PurgeInput in;
+        in.programFolder = ProgramFolder();
+        in.sampleDir = config::settings().SampleDir;
+        in.iniFiles = {config::runState().PaletteIniPath, config::runState().HotJinglesIniPath};
+        for (const auto& slot : Jingles())
+            in.heldPaths.push_back(slot.Path);
+        in.heldPaths.push_back(config::settings().TimeAnnouncer);
+        in.audioExt = audioExtensions();
+        return in;
+    }
+    bool confirmPurge(const std::string& question) override {
+        return ui::MsgBox(QString::fromStdString(question), ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2,
+                          kProgramName, m_panel.window()) == ui::vbYes;
+    }
+    void showPurgeDone(const std::string& message) override { tell(message); }
+
+private:
+    backup::BackupPanel& m_panel;
+};
+
+// Holds the program's side for as long as the commands live.
+class OwnedCommands final : public backup::BackupCommands {
+public:
+    OwnedCommands(backup::BackupPanel& panel, std::unique_ptr<ProgramBackup> program)
+        : BackupCommands(panel, *program), m_program(std::move(program)) {}
+
+private:
+    std::unique_ptr<ProgramBackup> m_program;
+};
+
+} // namespace
+
+RestoreReloads& restoreReloads() {
+    static RestoreReloads reloads;
+    return reloads;
+}
+
+std::unique_ptr<backup::BackupCommands> MakeBackupCommands(backup::BackupPanel& panel) {
+    auto program = std::make_unique<ProgramBackup>(panel);
+    return std::make_unique<OwnedCommands>(panel, std::move(program));
+}
+
+} // namespace sr::app

@@ -1,0 +1,23 @@
+#pragma once
+// Backup, restore and purge as the running program sees them: what it keeps (settings, palettes, the
+// 120 slots, the announce sound), how it stops playback and loads everything again after a restore.
+// The settings window hands its own side (buttons, progress) as a BackupPanel. UI thread only.
+#include "backup/backup_commands.h"
+
+#include <functional>
+#include <memory>
+
+namespace sr::app {
+
+// The commands of the settings window's Backup, Restore and Purge buttons, over the real program.
+std::unique_ptr<backup::BackupCommands> MakeBackupCommands(backup::BackupPanel& panel);
+
+// What a restore reloads that belongs to windows of their own: the effect, display and meter presets
+// and the announce sound. Bound once at assembly.
+struct RestoreReloads {
+    std::function<void()> presetsRefresh;
+    std::function<void()> announceSoundReload;
+};
+RestoreReloads& restoreReloads();
+
+} // namespace sr::app
