@@ -7,6 +7,7 @@
 #include "app/online_wiring.h"
 #include "app/palette_startup.h"
 #include "app/placeholders.h"
+#include "app/settings_wiring.h"
 #include "audio/engine_links.h"
 #include "audio/palette_links.h"
 #include "audio/palette_save.h"
@@ -218,7 +219,6 @@ void bindPlaceholders() {
     BindPlaceholder(h.loadSearchWindow, "search window: loadSearchWindow");
     BindPlaceholder(h.SortURLs, "live source: SortURLs");
     BindPlaceholder(h.EnableDisableMIDIInOut, "settings window: EnableDisableMIDIInOut");
-    BindPlaceholder(config::loadHooks().prepareSettingsWindow, "settings window: prepareSettingsWindow");
 
     mainwindow::GridLinks& g = mainwindow::gridLinks();
     for (auto* m : {&g.clLoopSet, &g.clSeqSet, &g.clAutoRepSet, &g.clTouchSet, &g.clPlayStopSet, &g.clNoStopSet})
@@ -239,7 +239,6 @@ void bindPlaceholders() {
     BindPlaceholder(g.b_tmAnJinTog, "time announcement: b_tmAnJinTog");
     BindPlaceholder(g.TmAnnFormat, "time announcement: TmAnnFormat");
     BindPlaceholder(g.StopPlayStream, "live source: StopPlayStream");
-    BindPlaceholder(g.settingsOK, "settings window: settingsOK");
     BindPlaceholder(g.hideMinimalViewEditor, "minimal view editor: hideMinimalViewEditor");
     BindPlaceholder(g.hideSearchWindow, "search window: hideSearchWindow");
     g.GetWindowPos = [] { GetWindowPos(); };
@@ -249,11 +248,8 @@ void bindPlaceholders() {
     a.ShowConsole = [] { startup::ShowConsole(&mainwindow::MainForm()); };
     a.FormDraw = [](const std::string& drawType) { startup::startupHooks().FormDraw(drawType); };
     BindPlaceholder(a.ShowShortcutList, "shortcut list: ShowShortcutList");
-    BindPlaceholder(a.OpenSettings, "settings window: OpenSettings");
     BindPlaceholder(restoreReloads().presetsRefresh, "restore: presets refresh");
     BindPlaceholder(restoreReloads().announceSoundReload, "restore: time-announce sound reload");
-    BindPlaceholder(a.btMinimalView_Click, "settings window: btMinimalView_Click");
-    BindPlaceholder(a.showHotJinglesPos, "settings window: showHotJinglesPos");
     BindPlaceholder(a.JingSearch, "search window: JingSearch");
     BindPlaceholder(a.CloseSearchBox, "search window: CloseSearchBox");
     a.ChangeWindowMode = [] { mainwindow::ChangeWindowMode(); };
@@ -270,7 +266,6 @@ void bindPlaceholders() {
     BindPlaceholder(dialog.showMeterPosition, "settings window: showMeterPosition");
     BindPlaceholder(dialog.enablePeakOption, "settings window: enablePeakOption");
     BindPlaceholder(dialog.hideMeterOptions, "settings window: hideMeterOptions");
-    BindPlaceholder(dialog.endGridWait, "settings window: endGridWait");
 }
 
 // "Table.member" for each member of a table and whether it is unbound.
@@ -501,6 +496,8 @@ Check checkAll() {
     c.flag("Views", "ErrorReportHost", CurrentErrorReportHost() != nullptr);
     for (auto& row : OnlineLinkRows())
         c.rows.push_back(row);
+    for (auto& row : SettingsLinkRows())
+        c.rows.push_back(row);
     return c;
 }
 
@@ -525,6 +522,7 @@ void AssemblePlayer() {
     bindEditing();
     bindEngine();
     bindPlaceholders();
+    BindSettingsDialog();
     BindOnlineServices(*errorHost());
     BindMainWindowViews();
 }

@@ -15,6 +15,7 @@ struct WindowActions {
     std::function<void(int index)> showHotJinglesPos; // F10: the settings dialog's hot-jingle position list
     std::function<void(const std::string& drawType)> FormDraw;
     std::function<void()> ChangeWindowMode;           // F11
+    std::function<void(int value)> setFullScreenBox;  // the settings dialog's full-screen box, by F11
     std::function<void()> DeleteObj;                  // Delete: the jingle, or the palette on the Palettes tab
     std::function<void()> ShowConsole;                // Alt+X
     std::function<void()> ckAutoRepTog, ckTouchTog, ckAutoMixTog; // R, T, M

@@ -1,4 +1,5 @@
 #include "mainwindow/window_modes.h"
+#include "mainwindow/window_actions.h"
 
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
@@ -58,6 +59,14 @@ void MainFS() {
     }
 }
 
+namespace {
+// The dialog's box follows; while the dialog is open its handler applies full screen itself.
+void fullScreenBox(int value) {
+    if (windowActions().setFullScreenBox)
+        windowActions().setFullScreenBox(value);
+}
+} // namespace
+
 void ChangeWindowMode() {
     try {
         frmMain& f = MainForm();
@@ -65,17 +74,20 @@ void ChangeWindowMode() {
         switch (s.WindowMode) {
         case 0:
             f.showMaximized();
+            fullScreenBox(0);
             s.FullScreen = 0;
             s.WindowMode = 1;
             break;
         case 1:
             f.showMaximized();
+            fullScreenBox(1);
             s.FullScreen = 1;
             s.WindowMode = 2;
             MainFS();
             break;
         case 2:
             f.showNormal();
+            fullScreenBox(0);
             s.FullScreen = 0;
             s.WindowMode = 0;
             MainFS();

@@ -126,7 +126,7 @@ void saveSteps(Settings& s) {
     for (const char* n : {"Volume", "AutoMixTime", "LogFadeOut"})
         saveByTable(s, n);
     saveText("TimeAnnouncer", GetRelPath(s.TimeAnnouncer));
-    saveByTable(s, "SampleDir");
+    saveText("SampleDir", GetRelPath(s.SampleDir)); // inside the program folder: relative
     saveText("LastcmDlgDir", dialogFolderText(s.LastcmDlgDir));
     saveByTable(s, "ImportFiles");
     saveText("ImportFolderName", s.ImportFolderName.empty() ? std::string(":") : s.ImportFolderName);

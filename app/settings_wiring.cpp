@@ -1,0 +1,77 @@
+#include "app/settings_wiring.h"
+
+#include "app/placeholders.h"
+#include "audio/engine_links.h"
+#include "core/config/load_hooks.h"
+#include "core/startup/startup_hooks.h"
+#include "core/unbound.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/layout_stages.h"
+#include "mainwindow/window_actions.h"
+#include "settings/dialog_fill.h"
+#include "settings/frm_sett.h"
+
+namespace sr::app {
+
+void BindSettingsDialog() {
+    using namespace settings;
+    mainwindow::WindowActions& a = mainwindow::windowActions();
+    a.OpenSettings = [] { OpenSettings(); };
+    a.btMinimalView_Click = [] { Sett().btMinimalView_Click(); };
+    a.showHotJinglesPos = [](int index) { showHotJinglesPos(index); };
+    a.setFullScreenBox = [](int value) { setFullScreenBox(value); };
+    mainwindow::gridLinks().settingsOK = [] {
+        if (SettLoaded())
+            Sett().btOK_Click();
+    };
+    mainwindow::settingsDialogLayout().endGridWait = [] {
+        if (SettLoaded())
+            Sett().EndGridWait();
+    };
+    config::loadHooks().prepareSettingsWindow = [] { PrepareSettingsWindow(); };
+    startup::StartupHooks& h = startup::startupHooks();
+    auto fill = h.FormsLoad;
+    h.FormsLoad = [fill](const std::string& formName) {
+        if (fill)
+            fill(formName);
+        if (formName == "frmSett")
+            FillSettingsDialog();
+    };
+
+    SettingsLinks& l = settingsLinks();
+    l.hideMinimalViewEditor = [] { mainwindow::gridLinks().hideMinimalViewEditor(); };
+    l.TmAnnFormat = [] { mainwindow::gridLinks().TmAnnFormat(); };
+    l.ListPlayStreams = [] { Links().ListPlayStreams(); };
+    l.ShowShortcutList = [] { mainwindow::windowActions().ShowShortcutList(); };
+    l.JingSearch = [] { mainwindow::windowActions().JingSearch(); };
+    l.closeSearchWindow = [] { mainwindow::windowActions().CloseSearchBox(); };
+    BindPlaceholder(l.SwitchDarkMode, "theming: SwitchDarkMode");
+    BindPlaceholder(l.ReColorizeBtn, "theming: ReColorizeBtn");
+    BindPlaceholder(l.showMinimalViewEditor, "minimal view editor: showMinimalViewEditor");
+    BindPlaceholder(l.DTDelay_Change, "time announcement: DTDelay_Change");
+    BindPlaceholder(l.colourSearchWindow, "search window: palette-list colours");
+}
+
+#define SR_ROW(member) rows.emplace_back("SettingsLinks." #member, IsUnbound(l.member))
+
+std::vector<std::pair<std::string, bool>> SettingsLinkRows() {
+    const settings::SettingsLinks& l = settings::settingsLinks();
+    std::vector<std::pair<std::string, bool>> rows;
+    SR_ROW(SwitchDarkMode);
+    SR_ROW(ReColorizeBtn);
+    SR_ROW(showMinimalViewEditor);
+    SR_ROW(hideMinimalViewEditor);
+    SR_ROW(TmAnnFormat);
+    SR_ROW(DTDelay_Change);
+    SR_ROW(ListPlayStreams);
+    SR_ROW(ShowShortcutList);
+    SR_ROW(JingSearch);
+    SR_ROW(closeSearchWindow);
+    SR_ROW(colourSearchWindow);
+    rows.emplace_back("WindowActions.setFullScreenBox", IsUnbound(mainwindow::windowActions().setFullScreenBox));
+    return rows;
+}
+
+#undef SR_ROW
+
+} // namespace sr::app

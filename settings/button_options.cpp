@@ -1,0 +1,289 @@
+// The jingle-button options: grid size and its default, hot jingles, joined buttons, captions, caption
+// font, button number, remaining-time bar and the button colours.
+#include <QFontDatabase>
+
+#include "audio/jingle_slot.h"
+#include "core/config/run_state.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/startup/program_values.h"
+#include "core/startup/startup_hooks.h"
+#include "mainwindow/captions.h"
+#include "mainwindow/colour_helpers.h"
+#include "mainwindow/form_draw.h"
+#include "mainwindow/frm_main.h"
+#include "mainwindow/jingle_buttons.h"
+#include "mainwindow/main_values.h"
+#include "platform/ui/events.h"
+#include "platform/ui/message_box.h"
+#include "settings/dialog_state.h"
+#include "settings/frm_sett.h"
+#include "settings/option_rules.h"
+
+namespace sr::settings {
+namespace {
+
+bool open() { return startup::programValues().SettingsOpen != 0; }
+std::uint8_t ticked(const ui::CheckBox* c) { return c->Value() == ui::vbChecked ? 1 : 0; }
+config::Settings& S() { return config::settings(); }
+
+// A guarded handler: nothing while the dialog is being filled or is hidden.
+template <class F>
+auto guarded(const char* site, F body) {
+    return [site, body] {
+        if (!open())
+            return;
+        Trap(site, body);
+    };
+}
+
+void relayout(const char* kind) { startup::startupHooks().FormDraw(kind); }
+
+mainwindow::frmMain* mainForm() {
+    return dynamic_cast<mainwindow::frmMain*>(startup::startupHooks().mainWindow());
+}
+
+// The caption colour of plain-faced buttons again, for the slots `slots`.
+void recolourPlainButtons(const std::vector<int>& slotList, bool withoutFileToo) {
+    mainwindow::frmMain* m = mainForm();
+    if (!m)
+        return;
+    for (int slot : slotList) {
+        if (!m->groupExists(slot))
+            continue;
+        JingleSlot& j = Jingles()[std::size_t(slot)];
+        if (j.BTNCol != "vbButtonFace" || j.FileMissing != 0 || (!withoutFileToo && j.Path.empty()))
+            continue;
+        ui::lvButtons_H* b = m->button(slot);
+        j.TextColor = mainwindow::GetForeColor(b->BackColor(), "jingle");
+        b->setForeColor(j.TextColor);
+    }
+}
+
+} // namespace
+
+void frmSett::connectButtons() {
+    cmbJingRows->Click.connect([this] { GridSize_Click(true); });
+    cmbJingCols->Click.connect([this] { GridSize_Click(false); });
+    btRecallSRP->Click.connect([this] { btRecallSRP_Click(); });
+    cmbHotJinglesPos->Click.connect(guarded("frmSett.cmbHotJinglesPos_Click", [this] {
+        S().HotJinglesPos = std::uint8_t(std::max(0, cmbHotJinglesPos->ListIndex()));
+        relayout("init");
+    }));
+    cmbHotJinglesRows->Click.connect(guarded("frmSett.cmbHotJinglesRows_Click", [this] {
+        S().HotJinglesRows = std::uint8_t(cmbHotJinglesRows->Text().toInt());
+        relayout("init");
+    }));
+    cmbHotJinglesHeight->Click.connect(guarded("frmSett.cmbHotJinglesHeight_Click", [this] {
+        S().HotJinglesHeight = std::int16_t(cmbHotJinglesHeight->Text().toInt());
+        relayout("init");
+        mainwindow::UpdateJLblFont();
+    }));
+    ckJoinedJButtons->Click.connect(guarded("frmSett.ckJoinedJButtons_Click", [this] {
+        const bool joined = ckJoinedJButtons->Value() == ui::vbChecked;
+        S().JoinedJButtons = joined ? 1 : 0;
+        S().HotJinglesGap = joined ? 60 : 0;
+        startup::programValues().ButtonGap = joined ? 0 : 120;
+        relayout("");
+    }));
+    cmbJLblFrmt->Click.connect(guarded("frmSett.cmbJLblFrmt_Click", [this] {
+        S().JLabelFormat = std::int16_t(std::max(0, cmbJLblFrmt->findText(cmbJLblFrmt->Text(), Qt::MatchExactly)));
+        mainwindow::RewriteJingle();
+    }));
+    TxtJLblSep->Change.connect(guarded("frmSett.TxtJLblSep_Change", [this] {
+        S().JLabelSeparator = TxtJLblSep->Text().toStdString();
+        mainwindow::RewriteJingle();
+    }));
+    ckJDispDuration->Click.connect(guarded("frmSett.ckJDispDuration_Click", [this] {
+        S().JDispDuration = ticked(ckJDispDuration);
+        mainwindow::RewriteJingle();
+    }));
+    ckJU2Sp->Click.connect(guarded("frmSett.ckJU2Sp_Click", [this] {
+        S().JU2Sp = ticked(ckJU2Sp);
+        mainwindow::RewriteJingle();
+    }));
+    cmbJLblFont->Click.connect(guarded("frmSett.cmbJLblFont_Click", [this] {
+        S().JLabelFont = cmbJLblFont->Text().toStdString();
+        mainwindow::UpdateJLblFont();
+    }));
+    // No guard: the fill and the reset apply the size through the box.
+    TxtJLblSz->Change.connect([this] {
+        Trap("frmSett.TxtJLblSz_Change", [this] {
+            if (auto size = LabelFontSize(TxtJLblSz->Text().toStdString())) {
+                S().JLabelFontSize = *size;
+                mainwindow::UpdateJLblFont();
+            }
+        });
+    });
+    ckJFontAutoSize->Click.connect(guarded("frmSett.ckJFontAutoSize_Click", [this] {
+        S().JLabelAutoSize = ticked(ckJFontAutoSize);
+        mainwindow::UpdateJLblFont();
+    }));
+    ckJFontBold->Click.connect(guarded("frmSett.ckJFontBold_Click", [this] {
+        S().JLabelFontBold = ticked(ckJFontBold);
+        mainwindow::UpdateJLblFont();
+    }));
+    ckJFontItalic->Click.connect(guarded("frmSett.ckJFontItalic_Click", [this] {
+        S().JLabelFontItalic = ticked(ckJFontItalic);
+        mainwindow::UpdateJLblFont();
+    }));
+    cmbJNumbPos->Click.connect(guarded("frmSett.cmbJNumbPos_Click", [this] {
+        S().JNumbPos = std::uint8_t(std::max(0, cmbJNumbPos->ListIndex()));
+        relayout("");
+    }));
+    cmbJRemLevPos->Click.connect(guarded("frmSett.cmbJRemLevPos_Click", [this] {
+        S().JRemLevPos = std::int16_t(std::max(0, cmbJRemLevPos->ListIndex()));
+        mainwindow::TopLeds(-1);
+    }));
+    cmbJRemLevThickness->Click.connect(guarded("frmSett.cmbJRemLevThickness_Click", [this] {
+        S().JRemLevThickness = std::uint8_t(std::max(0, cmbJRemLevThickness->ListIndex()));
+        mainwindow::TopLeds(-1);
+    }));
+    ckJRemLevTrBg->Click.connect(guarded("frmSett.ckJRemLevTrBg_Click", [this] {
+        S().JRemLevTrBg = ticked(ckJRemLevTrBg);
+        mainwindow::TopLeds(-1);
+    }));
+    for (ui::PictureBox* box : {ColFt, ColFtCB, ColPJ, ColPJF, ColPJAnotherPal, ColJRemLev, ColJRemLevBg, ColJRemLevBgPl})
+        box->MouseDown.connect([this, box](int b, int, float, float) { LabelColour_MouseDown(box, b); });
+    btColPJCopy->Click.connect([this] {
+        Trap("frmSett.btColPJCopy_Click", [this] {
+            ColPJAnotherPal->setBackColor(ColPJ->BackColor());
+            S().PlayingColorAnotherPal = ColPJ->BackColor();
+        });
+    });
+    btJRemLevColBgCopy->Click.connect(guarded("frmSett.btJRemLevColBgCopy_Click", [this] {
+        ColJRemLevBgPl->setBackColor(ColJRemLevBg->BackColor());
+        S().JRemLevColBgPl = ColJRemLevBg->BackColor();
+        mainwindow::TopLeds(-1);
+    }));
+}
+
+void frmSett::EndGridWait() {
+    if (auto* l = get<ui::Label>(QStringLiteral("lblJingPerPal"), 21))
+        l->setVisible(false);
+    if (auto* l = get<ui::Label>(QStringLiteral("lblJingPerPal"), 22))
+        l->setVisible(false);
+    cmbJingCols->setEnabled(true);
+    cmbJingRows->setEnabled(true);
+    btRecallSRP->setEnabled(cmbJingRows->Text() != QLatin1String("6") || cmbJingCols->Text() != QLatin1String("5"));
+}
+
+void frmSett::GridSize_Click(bool rows) {
+    if (!open())
+        return;
+    Trap(rows ? "frmSett.cmbJingRows_Click" : "frmSett.cmbJingCols_Click", [this, rows] {
+        btRecallSRP->setEnabled(false);
+        cmbJingCols->setEnabled(false);
+        cmbJingRows->setEnabled(false);
+        get<ui::Label>(QStringLiteral("lblJingPerPal"), 21)->setVisible(true);
+        get<ui::Label>(QStringLiteral("lblJingPerPal"), 22)->setVisible(true);
+        picFocus->setFocus(Qt::OtherFocusReason);
+        ui::DoEvents();
+        ui::ComboBox* list = rows ? cmbJingRows : cmbJingCols;
+        (rows ? S().JinglesRows : S().JinglesCols) = std::uint8_t(list->Text().toInt());
+        mainwindow::DrawJButtons(1);
+        relayout("");
+    });
+}
+
+void frmSett::btRecallSRP_Click() {
+    mainwindow::MainValues& mv = mainwindow::mainValues();
+    try {
+        mv.RecallGridBusy = 1;
+        btRecallSRP->setEnabled(false);
+        ui::DoEvents();
+        cmbJingRows->setListIndex(cmbJingRows->findText(QStringLiteral("6")));
+        cmbJingCols->setListIndex(cmbJingCols->findText(QStringLiteral("5")));
+        get<ui::Label>(QStringLiteral("lblJingPerPal"), 21)->setVisible(false);
+        get<ui::Label>(QStringLiteral("lblJingPerPal"), 22)->setVisible(false);
+        cmbJingCols->setEnabled(true);
+        cmbJingRows->setEnabled(true);
+    } catch (...) {
+        // The recall ends quietly.
+    }
+    mv.RecallGridBusy = 0;
+}
+
+void frmSett::LabelColour_MouseDown(ui::PictureBox* box, int button) {
+    const bool guardedBox = box == ColJRemLevBg || box == ColJRemLevBgPl;
+    if (guardedBox && !open())
+        return;
+    Trap("frmSett." + box->Name().toStdString() + "_MouseDown", [&] {
+        config::Settings& s = S();
+        const bool dark = s.DarkMode == 1;
+        struct Rule {
+            ui::PictureBox* box;
+            std::int32_t rightClick;
+        };
+        const Rule rules[] = {{ColFt, dark ? 0xFFFFFF : 0},         {ColFtCB, dark ? 0 : 0xFFFFFF},
+                              {ColPJ, 0xC0FFC0},                    {ColPJF, 0},
+                              {ColPJAnotherPal, 0xFFFFFF},          {ColJRemLev, 0xFF8000},
+                              {ColJRemLevBg, 0},                    {ColJRemLevBgPl, 0}};
+        std::int32_t right = 0;
+        for (const Rule& r : rules)
+            if (r.box == box)
+                right = r.rightClick;
+        const std::int32_t colour = button == 2 ? right : ChooseColour(box->BackColor());
+        box->setBackColor(colour);
+        if (box == ColFt) {
+            s.JLabelFontColor = config::SettingVariant::fromNumber(colour);
+            recolourPlainButtons(mainwindow::frmMain::slotsInUse(), false);
+        } else if (box == ColFtCB) {
+            s.JLabelFontColorCB = config::SettingVariant::fromNumber(colour);
+            std::vector<int> first100(100);
+            for (int i = 0; i < 100; ++i)
+                first100[std::size_t(i)] = i;
+            recolourPlainButtons(first100, true);
+        } else if (box == ColPJ) {
+            s.PlayingColor = colour;
+        } else if (box == ColPJF) {
+            s.PlayingFColor = colour;
+        } else if (box == ColPJAnotherPal) {
+            s.PlayingColorAnotherPal = colour;
+        } else if (box == ColJRemLev) {
+            s.JRemLevCol = colour;
+        } else if (box == ColJRemLevBg) {
+            s.JRemLevColBg = colour;
+        } else if (box == ColJRemLevBgPl) {
+            s.JRemLevColBgPl = colour;
+        }
+        if (box == ColFt || box == ColFtCB) {
+            if (settingsLinks().ReColorizeBtn)
+                settingsLinks().ReColorizeBtn();
+        } else if (box == ColJRemLev || box == ColJRemLevBg || box == ColJRemLevBgPl) {
+            mainwindow::TopLeds(-1);
+        }
+    });
+}
+
+void FillFontListOnce(frmSett& f) {
+    DialogState& d = dialogState();
+    if (d.fontListFilled)
+        return;
+    d.fontListFilled = true;
+    config::Settings& s = S();
+    ui::ComboBox* c = f.cmbJLblFont;
+    c->Clear();
+    QStringList families = QFontDatabase::families();
+    families.sort(Qt::CaseInsensitive);
+    for (const QString& face : families)
+        if (!face.startsWith('@'))
+            c->AddItem(face);
+    // The stored faces of a Windows install have Linux substitutes, so a Debian desktop needs no warning.
+    for (const std::string& face : {s.JLabelFont, config::runState().DefaultLabelFont, std::string("Arial")}) {
+        const QString q = QString::fromStdString(face);
+        int i = c->findText(q, Qt::MatchFixedString);
+        if (i < 0 && !face.empty() && mainwindow::FontExists(face)) {
+            c->AddItem(q);
+            i = c->findText(q, Qt::MatchFixedString);
+        }
+        if (i >= 0) {
+            c->setListIndex(i);
+            return;
+        }
+    }
+    ui::MsgBox("There is something wrong with missing fonts on your Windows installation. Jingle label font "
+               "setting has been ignored!");
+}
+
+} // namespace sr::settings

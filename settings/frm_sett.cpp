@@ -1,0 +1,328 @@
+// The dialog's frame: load, keys, the scrolled panel and its focus guard, Help, Close and the opener.
+#include "settings/frm_sett.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include "core/config/run_state.h"
+#include "core/config/settings_save.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/startup/console_window.h"
+#include "core/startup/program_values.h"
+#include "core/startup/startup_hooks.h"
+#include "core/widgets/window_utils.h"
+#include "mainwindow/frm_main.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/window_actions.h"
+#include "midi/midi_dispatcher.h"
+#include "platform/ui/events.h"
+#include "platform/ui/geometry.h"
+#include "platform/ui/keys.h"
+#include "settings/dialog_state.h"
+#include "settings/number_fields.h"
+
+namespace sr::settings {
+namespace {
+
+constexpr const char* kSite = "frmSett";
+
+std::string site(const char* procedure) { return std::string(kSite) + procedure; }
+
+void topMostWithConsole(QWidget* w) {
+    SetTopMostWindow(w, config::settings().AlwaysOnTop);
+    if (startup::ConsoleOpen())
+        if (auto* c = startup::consoleWindow())
+            SetTopMostWindow(c, 1);
+}
+
+// The fill's frame steps: size, the panel moved into its viewport, the scroll control, the tab.
+void frameFill(frmSett& f) {
+    f.setWidth(6000);
+    f.setHeight(f.TabSt->Height() + f.btOK->Height() + 360); // the client area; the frame comes on top
+    f.picFocus->setLeft(-1000);
+    ui::geometry::setContainer(f.picIntFrame, f.picIntContainer);
+    f.picIntFrame->Move(-60, 0);
+    f.picIntFrame->setVisible(true);
+    f.ucScrollbarV->setMax(1000);
+    f.ucScrollbarV->setLargeChange(200);
+    f.ucScrollbarV->setRepeatDelay(300);
+    f.ucScrollbarV->setSmoothScroll(0.2f);
+    f.ucScrollbarV->setValue(0);
+    f.ucScrollbarV->setWheelContainer(f.picIntContainer);
+    const int tab = config::settings().ActiveSTab;
+    if (tab >= 0 && tab < f.TabSt->Tabs())
+        f.TabSt->setTab(tab);
+    for (ui::ComboBox* c : {f.cmbLang, f.cmbJLblFrmt, f.cmbJLblFont, f.cmbJRemLevPos, f.cmbJingRows, f.cmbJingCols,
+                            f.cmbHotJinglesRows, f.cmbHotJinglesPos, f.cmbHotJinglesHeight})
+        c->setLocked(true);
+}
+
+} // namespace
+
+frmSett::frmSett() : ui::Form(QStringLiteral("frmSett")) {
+    buildFrame();
+    double top = 120;
+    buildGeneral(top);
+    buildColours(top);
+    buildButtons(top);
+    buildMeters(top);
+    buildOtherTabs();
+    connectFrame();
+    connectGeneral();
+    connectColours();
+    connectButtons();
+}
+
+void frmSett::Form_Load() {
+    // Command buttons, check boxes and option buttons take no keyboard focus.
+    for (QWidget* w : controls())
+        if (dynamic_cast<ui::lvButtons_H*>(w) || dynamic_cast<ui::CheckBox*>(w) || dynamic_cast<ui::OptionButton*>(w))
+            w->setFocusPolicy(Qt::NoFocus);
+    lstInDevs->Clear();
+    lstOutDevs->Clear();
+}
+
+void frmSett::connectFrame() {
+    btOK->Click.connect([this] { btOK_Click(); });
+    btHelp->Click.connect([this] { btHelp_Click(); });
+    TabSt->Click.connect([this](int) { TabSt_Click(); });
+    ucScrollbarV->Change.connect([this] { ucScrollbarV_Change(); });
+    picIntFrame->MouseMove.connect([this](int, int, float, float) { Trap(site(".picIntFrame_MouseMove"), [this] { SetPicFocus(); }); });
+    // The focus guard's combo boxes: changeable only while focused, so a wheel turn scrolls the panel.
+    for (ui::ComboBox* c : {cmbLang, cmbJLblFrmt, cmbJLblFont, cmbJRemLevPos, cmbJRemLevThickness, cmbJingRows,
+                            cmbJingCols, cmbHotJinglesRows, cmbHotJinglesPos, cmbHotJinglesHeight}) {
+        c->GotFocus.connect([c] { c->setLocked(false); });
+        c->LostFocus.connect([c] { c->setLocked(true); });
+    }
+
+    // Number fields: the shared editing behaviour; what each value does is its option's change handling.
+    AttachNumberField(*TxtVUPeakDelay, UpDownVUPeakDelay, {true, true, 1, 10, "100", 100, 0, 5000});
+    AttachNumberField(*TxtVUMid, UpDownVUMid, {false, true, 1, 10, "70", 1, 1, 98});
+    AttachNumberField(*TxtVUHi, UpDownVUHi, {false, true, 1, 10, "90", 1, 2, 99});
+    AttachNumberField(*TxtJLblSz, UpDownTxtJLblSz, {true, true, 1, 10, "12", 1, 6, 20});
+    AttachNumberField(*TxtAmix, UpDownTxtAmix, {true, true, 10, 100, nullptr, 100, 100, 5000});
+    AttachNumberField(*TxtWarTim, UpDownTxtWarTim, {false, true, 1, 10, "3", 1, 0, 59});
+    AttachNumberField(*TxtAutoClJSearch, UpDownAutoClJSearch, {false, false, 0, 0, "0", 10, 0, 999});
+    AttachNumberField(*TxtBlinksJSearch, UpDownBlinksJSearch, {false, false, 0, 0, "5", 1, 0, 999});
+    TxtJLblSep->GotFocus.connect([this] {
+        TxtJLblSep->setSelStart(0);
+        TxtJLblSep->setSelLength(int(TxtJLblSep->Text().size()));
+    });
+
+    // The warning time keeps its range while it is typed.
+    auto warTim = [this] {
+        Trap(site(".TxtWarTim_Change"), [this] {
+            const std::optional<long> v = NumberValue(TxtWarTim->Text().toStdString());
+            if (!v)
+                return;
+            const long held = std::clamp<long>(*v, 0, 59);
+            config::settings().RemainWarn = std::int16_t(held);
+            if (held != *v)
+                TxtWarTim->setText(QString::number(held));
+        });
+    };
+    TxtWarTim->Change.connect(warTim);
+
+    // The auto-mix time and its slider follow each other; the slider's range is the box's.
+    TxtAmix->Change.connect([this] {
+        Trap(site(".TxtAmix_Change"), [this] {
+            const std::optional<long> v = NumberValue(TxtAmix->Text().toStdString());
+            if (!v)
+                return;
+            const long ms = std::clamp<long>(*v, 1, midi::kAutoMixTimeMax);
+            config::settings().AutoMixTime = std::int16_t(ms);
+            if (SlideAmix->Value() != ms)
+                SlideAmix->setValue(int(ms));
+        });
+    });
+    SlideAmix->Scroll.connect([this](int v) {
+        Trap(site(".SlideAmix_Scroll"), [this, v] {
+            config::settings().AutoMixTime = std::int16_t(v);
+            TxtAmix->setText(QString::number(v));
+        });
+    });
+    SlideAmix->DblClick.connect([this] {
+        Trap(site(".SlideAmix_DblClick"), [this] {
+            SlideAmix->setValue(1500);
+            TxtAmix->setText(QStringLiteral("1500"));
+        });
+    });
+
+    // The meter number fields store their text; the meters' own options apply it.
+    TxtVUPeakDelay->Change.connect([this] {
+        if (NumberValue(TxtVUPeakDelay->Text().toStdString()))
+            config::settings().VUPeakDelay = config::SettingVariant::fromText(TxtVUPeakDelay->Text().toStdString());
+    });
+    TxtVUMid->Change.connect([this] {
+        if (NumberValue(TxtVUMid->Text().toStdString()))
+            config::settings().VUMid = config::SettingVariant::fromText(TxtVUMid->Text().toStdString());
+    });
+    TxtVUHi->Change.connect([this] {
+        if (NumberValue(TxtVUHi->Text().toStdString()))
+            config::settings().VUHi = config::SettingVariant::fromText(TxtVUHi->Text().toStdString());
+    });
+}
+
+void frmSett::TabSt_Click() {
+    Trap(site(".TabSt_Click"), [this] { ckTestVU->setValue(ui::vbUnchecked); });
+}
+
+void frmSett::ucScrollbarV_Change() {
+    Trap(site(".ucScrollbarV_Change"), [this] {
+        SetPicFocus();
+        const double value = ucScrollbarV->Value();
+        picIntFrame->setTop((value / 10.0) * (picIntContainer->Height() - picIntFrame->Height()) / 100.0);
+    });
+}
+
+void frmSett::SetPicFocus() {
+    Trap(site(".SetPicFocus"), [this] {
+        QWidget* active = QApplication::focusWidget();
+        if (!active || active->window() != this)
+            return;
+        for (QWidget* w = active; w && w != this; w = w->parentWidget())
+            if (dynamic_cast<ui::ComboBox*>(w)) {
+                picFocus->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+    });
+}
+
+void frmSett::Form_KeyDown(int& keyCode, int shift) {
+    Trap(site(".Form_KeyDown"), [&] {
+        const bool alt = (shift & 4) != 0;
+        config::Settings& s = config::settings();
+        if (keyCode == ui::vbKeyF1 + 1) {
+            btOK_Click();
+        } else if (keyCode == ui::vbKeyF1 + 2) {
+            if (settingsLinks().JingSearch)
+                settingsLinks().JingSearch();
+        } else if (keyCode == ui::vbKeyF1 + 8 && !alt) {
+            btMinimalView_Click();
+        } else if (keyCode == ui::vbKeyF1 + 8 && alt) {
+            startup::ProgramValues& v = startup::programValues();
+            if (s.JoinedJButtons == 1) {
+                s.JoinedJButtons = 0;
+                s.HotJinglesGap = 0;
+                v.ButtonGap = 120;
+            } else {
+                s.JoinedJButtons = 1;
+                s.HotJinglesGap = 60;
+                v.ButtonGap = 0;
+            }
+            startup::startupHooks().FormDraw("");
+        } else if (keyCode == ui::vbKeyF1 + 9) {
+            s.HotJinglesPos = std::uint8_t(s.HotJinglesPos >= 2 ? 0 : s.HotJinglesPos + 1);
+            cmbHotJinglesPos->setListIndex(s.HotJinglesPos);
+        } else if (keyCode == ui::vbKeyEscape) {
+            btOK_Click();
+        } else {
+            return; // Enter and every other key go on to the focused control
+        }
+        keyCode = 0;
+    });
+}
+
+void frmSett::btHelp_Click() {
+    Trap(site(".btHelp_Click"), [] {
+        if (settingsLinks().ShowShortcutList)
+            settingsLinks().ShowShortcutList();
+    });
+}
+
+void frmSett::btOK_Click() {
+    startup::ProgramValues& v = startup::programValues();
+    if (v.SettingsOpen == 0)
+        return;
+    Trap(site(".btOK_Click"), [this, &v] {
+        config::Settings& s = config::settings();
+        dialogState().MVElmtsEditing = 0;
+        if (settingsLinks().hideMinimalViewEditor)
+            settingsLinks().hideMinimalViewEditor();
+        CancelBackup = true;
+        auto repair = [](ui::TextBox* box, const CloseRule& rule) {
+            const QString fixed = QString::fromStdString(RepairNumberText(box->Text().toStdString(), rule));
+            if (fixed != box->Text())
+                box->setText(fixed); // runs the box's change handling first
+            return std::stol(fixed.toStdString());
+        };
+        s.RemainWarn = std::int16_t(repair(TxtWarTim, {"3", 0, 59}));
+        s.AutoMixTime = std::int16_t(repair(TxtAmix, {"1500", 1, midi::kAutoMixTimeMax}));
+        if (!cmbLang->Text().isEmpty())
+            s.Language = cmbLang->Text().toStdString();
+        s.JLabelFontSize = std::uint8_t(repair(TxtJLblSz, {"12", 6, 20}));
+        s.VUPeakDelay = config::SettingVariant::fromText(std::to_string(repair(TxtVUPeakDelay, {"100", 0, 5000})));
+        s.VUMid = config::SettingVariant::fromText(std::to_string(repair(TxtVUMid, {"70", 1, 98})));
+        s.VUHi = config::SettingVariant::fromText(std::to_string(repair(TxtVUHi, {"90", 2, 99})));
+        ckTestVU->setValue(ui::vbUnchecked);
+        s.ActiveSTab = std::uint8_t(TabSt->Tab());
+        if (QWidget* main = startup::startupHooks().mainWindow())
+            SetTopMostWindow(main, s.AlwaysOnTop);
+        v.SettingsOpen = 0;
+        mainwindow::grid().ToolArmed = 0;
+        // What was changed survives a crash of the session: the file is rewritten atomically, changed keys only.
+        config::SaveSRini();
+        Hide();
+        if (QWidget* main = startup::startupHooks().mainWindow()) {
+            main->raise();
+            main->activateWindow();
+        }
+    });
+}
+
+frmSett& Sett() { return ui::form<frmSett>(); }
+bool SettLoaded() { return ui::formLoaded<frmSett>(); }
+
+SettingsLinks& settingsLinks() {
+    static SettingsLinks links;
+    return links;
+}
+
+void FillFrame() { frameFill(Sett()); }
+
+void OpenSettings() {
+    Trap("frmMain.OpenSettings", [] {
+        startup::ProgramValues& v = startup::programValues();
+        config::Settings& s = config::settings();
+        frmSett& f = Sett();
+        if (settingsLinks().closeSearchWindow)
+            settingsLinks().closeSearchWindow();
+        mainwindow::grid().ToolArmed = 0;
+        if (v.SettingsOpen == 1) {
+            v.SettingsOpen = 0;
+            f.Hide();
+            return;
+        }
+        ShowColourForeCB(f);
+        QWidget* main = startup::startupHooks().mainWindow();
+        if (!f.isVisible()) {
+            f.Show(ui::vbModeless, main);
+            if (main) { // centred on the owner
+                const QRect o = main->frameGeometry();
+                f.move(o.center() - QPoint(f.width() / 2, f.height() / 2));
+            }
+        }
+        topMostWithConsole(&f);
+        f.raise();
+        f.activateWindow();
+        ui::DoEvents();
+        FillFontListOnce(f);
+        v.SettingsOpen = 1;
+    });
+}
+
+void showHotJinglesPos(int index) {
+    if (!SettLoaded())
+        return;
+    ui::ComboBox* c = Sett().cmbHotJinglesPos;
+    if (index >= 0 && index < c->ListCount())
+        c->setListIndex(index);
+}
+
+void setFullScreenBox(int value) {
+    if (SettLoaded())
+        Sett().ckFullScreen->setValue(value);
+}
+
+} // namespace sr::settings

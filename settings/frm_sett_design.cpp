@@ -1,0 +1,328 @@
+// The dialog's controls, their places (twips) and their built-in texts.
+#include "settings/frm_sett.h"
+
+#include "settings/colour_boxes.h"
+
+namespace sr::settings {
+namespace {
+
+template <class T>
+T* put(frmSett& f, const char* name, QWidget* in, double left, double top, double width, double height,
+       int index = -1) {
+    T* c = f.add<T>(QString::fromLatin1(name), index, in);
+    c->Move(left, top, width, height);
+    return c;
+}
+
+ui::Label* label(frmSett& f, const char* name, QWidget* in, double left, double top, double width,
+                 const char* caption, int index = -1) {
+    auto* l = put<ui::Label>(f, name, in, left, top, width, 255, index);
+    l->setCaption(QString::fromUtf8(caption));
+    l->setBackStyle(0);
+    return l;
+}
+
+ui::Label* heading(frmSett& f, const char* name, QWidget* in, double top, const char* caption) {
+    auto* l = label(f, name, in, 120, top, 5400, caption);
+    QFont font = l->font();
+    font.setBold(true);
+    font.setUnderline(true);
+    l->setFont(font);
+    return l;
+}
+
+ui::CheckBox* check(frmSett& f, const char* name, QWidget* in, double left, double top, double width,
+                    const char* caption) {
+    auto* c = put<ui::CheckBox>(f, name, in, left, top, width, 255);
+    c->setCaption(QString::fromUtf8(caption));
+    return c;
+}
+
+ui::lvButtons_H* button(frmSett& f, const char* name, QWidget* in, double left, double top, double width,
+                        double height, const char* caption) {
+    auto* b = put<ui::lvButtons_H>(f, name, in, left, top, width, height);
+    b->setCaption(QString::fromUtf8(caption));
+    return b;
+}
+
+ui::ComboBox* list(frmSett& f, const char* name, QWidget* in, double left, double top, double width) {
+    auto* c = put<ui::ComboBox>(f, name, in, left, top, width, 315);
+    c->setStyle(2); // a drop-down list: no typing
+    return c;
+}
+
+ui::TextBox* number(frmSett& f, const char* name, QWidget* in, double left, double top, double width = 495) {
+    return put<ui::TextBox>(f, name, in, left, top, width, 285);
+}
+
+ui::UpDown* spin(frmSett& f, const char* name, QWidget* in, ui::TextBox* buddy) {
+    return put<ui::UpDown>(f, name, in, buddy->Left() + buddy->Width(), buddy->Top(), 255, 285);
+}
+
+ui::PictureBox* colourBox(frmSett& f, const char* name, QWidget* in, double left, double top,
+                          double width = 495, double height = 255) {
+    auto* p = put<ui::PictureBox>(f, name, in, left, top, width, height);
+    p->setAccessibleName(QString::fromLatin1(name));
+    return p;
+}
+
+void fill(ui::ComboBox* c, const char* items) {
+    for (const QString& s : QString::fromUtf8(items).split(','))
+        c->AddItem(s);
+}
+
+} // namespace
+
+void frmSett::buildFrame() {
+    setCaption(QStringLiteral("Configuration settings"));
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setKeyPreview(true);
+    setFontSize(8);
+    setWidth(6000);
+    TabSt = put<ui::SSTab>(*this, "TabSt", this, 120, 120, 5655, 7815);
+    TabSt->setTabs(4);
+    TabSt->setTabCaption(0, QStringLiteral(" Display && MIDI "));
+    TabSt->setTabCaption(1, QStringLiteral("Audio"));
+    TabSt->setTabCaption(2, QStringLiteral("Interface"));
+    TabSt->setTabCaption(3, QStringLiteral("Support"));
+    btHelp = button(*this, "btHelp", this, 120, 8040, 2775, 735, "Help");
+    btOK = button(*this, "btOK", this, 3000, 8040, 2775, 735, "Close");
+    for (ui::lvButtons_H* b : {btHelp, btOK}) {
+        b->setFontName(QStringLiteral("MS Sans Serif"));
+        b->setFontSize(13.5);
+    }
+
+    picIntContainer = put<ui::PictureBox>(*this, "picIntContainer", TabSt, 15, 315, 5625, 7470);
+    picIntContainer->setBorderStyle(0);
+    TabSt->placeOnTab(picIntContainer, 2);
+    ucScrollbarV = put<ui::ucScrollbar>(*this, "ucScrollbarV", TabSt, 5385, 345, 255, 7455);
+    ucScrollbarV->setOrientation(Qt::Vertical);
+    TabSt->placeOnTab(ucScrollbarV, 2);
+    // The panel is designed outside the tab control; the fill moves it into the viewport.
+    picIntFrame = put<ui::PictureBox>(*this, "picIntFrame", this, 0, 9000, 5820, 15975);
+    picIntFrame->setBorderStyle(0);
+    picIntFrame->setVisible(false);
+    picFocus = put<ui::PictureBox>(*this, "picFocus", picIntFrame, 5520, 60, 60, 60);
+    picFocus->setBorderStyle(0);
+    picFocus->setFocusPolicy(Qt::StrongFocus);
+
+    lstInDevs = put<ui::ListBox>(*this, "lstInDevs", this, 6000, 0, 100, 100);
+    lstOutDevs = put<ui::ListBox>(*this, "lstOutDevs", this, 6000, 0, 100, 100);
+    cmbOutDevsGUI = put<ui::ComboBox>(*this, "cmbOutDevsGUI", this, 6000, 0, 100, 315);
+    for (QWidget* w : {static_cast<QWidget*>(lstInDevs), static_cast<QWidget*>(lstOutDevs),
+                       static_cast<QWidget*>(cmbOutDevsGUI)})
+        w->setVisible(false);
+    const char* work[5] = {"lstbox", "lstbox2", "lstbox3", "lstbox4", "lstbox5"};
+    for (int i = 0; i < 5; ++i)
+        lstbox[std::size_t(i)] = put<ui::ListBox>(*this, work[i], this, 6000, 120 + 1935 * i, 9000, 1815);
+}
+
+void frmSett::buildGeneral(double& top) {
+    QWidget* p = picIntFrame;
+    heading(*this, "lblOverallApp", p, top, "Overall appearance");
+    top += 330;
+    label(*this, "lblLang", p, 120, top + 30, 1200, "Language");
+    cmbLang = list(*this, "cmbLang", p, 1320, top, 2160);
+    cmbLang->setSorted(true);
+    btLangEditor = button(*this, "btLangEditor", p, 3600, top, 1800, 315, "Language Editor");
+    top += 390;
+    ckFullScreen = check(*this, "ckFullScreen", p, 120, top, 2700, "Fullscreen (F11)");
+    ckOnTop = check(*this, "ckOnTop", p, 2940, top, 2500, "Always On Top");
+    top += 300;
+    ckConfirmExit = check(*this, "ckConfirmExit", p, 120, top, 2700, "Ask confim on exit");
+    ckShutdownOnQuit = check(*this, "ckShutdownOnQuit", p, 2940, top, 2500, "Replace Exit for Shutdown");
+    top += 300;
+    ckHoldExitToShutDown = check(*this, "ckHoldExitToShutDown", p, 120, top, 2700, "Hold Exit to shut down");
+    top += 300;
+    ckDisplayJingleSearch = check(*this, "ckDisplayJingleSearch", p, 120, top, 2700, "Enable jingles search");
+    ckResultsInSearch = check(*this, "ckResultsInSearch", p, 2940, top, 2500, "List found jingles");
+    top += 300;
+    label(*this, "lblAutoClJSearchSec", p, 120, top + 30, 4200, "Inactivity delay (in sec.) before automatic close");
+    TxtAutoClJSearch = number(*this, "TxtAutoClJSearch", p, 4440, top);
+    UpDownAutoClJSearch = spin(*this, "UpDownAutoClJSearch", p, TxtAutoClJSearch);
+    top += 330;
+    label(*this, "lblJSearchBlinks", p, 120, top + 30, 4200, "Number of blinks of the found jingles");
+    TxtBlinksJSearch = number(*this, "TxtBlinksJSearch", p, 4440, top);
+    UpDownBlinksJSearch = spin(*this, "UpDownBlinksJSearch", p, TxtBlinksJSearch);
+    top += 330;
+    ckCenterLstPal = check(*this, "ckCenterLstPal", p, 120, top, 2700, "Center selected palette");
+    ckLoopLstPal = check(*this, "ckLoopLstPal", p, 2940, top, 2500, "Loop the palette list");
+    top += 300;
+    ckBringPalTab = check(*this, "ckBringPalTab", p, 120, top, 5300, "Bring Palettes tab on palette change");
+    top += 300;
+    ckDarkLstPal = check(*this, "ckDarkLstPal", p, 120, top, 4500, "Palettes list colors matched to display colors");
+    ckRevLstPalCol = check(*this, "ckRevLstPalCol", p, 4680, top, 800, "Inv.");
+    top += 330;
+    btMinimalView = button(*this, "btMinimalView", p, 120, top, 4560, 375, "Minimalist views (F9) ");
+    btMVButtons = button(*this, "btMVButtons", p, 4800, top, 600, 375, "A");
+    btMVButtons->setAccessibleName(QStringLiteral("Minimal view elements"));
+    top += 480;
+}
+
+void frmSett::buildColours(double& top) {
+    QWidget* p = picIntFrame;
+    ckDarkMode = check(*this, "ckDarkMode", p, 120, top, 2000, "Custom colors");
+    top += 300;
+    label(*this, "lblDarkModeText", p, 360, top + 15, 2700, "Text (excepted jingles buttons)");
+    ColDarkFore = colourBox(*this, "ColDarkFore", p, 3060, top, 420);
+    label(*this, "lblDarkModeBG", p, 3720, top + 15, 1000, "Background");
+    ColDarkBack = colourBox(*this, "ColDarkBack", p, 4740, top, 420);
+    top += 330;
+    heading(*this, "lblBtnColors", p, top, "Buttons colors");
+    top += 300;
+    const auto& boxes = ButtonColourBoxes();
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const double left = i % 2 == 0 ? 120 : 2820, rowTop = top + double(i / 2) * 285;
+        label(*this, "lblCol", p, left, rowTop + 15, 1980, boxes[i].caption, int(i));
+        colourBox(*this, boxes[i].name, p, left + 1980, rowTop, 420, 240);
+    }
+    top += 7 * 285 + 45;
+    label(*this, "lblColForeCB", p, 120, top + 15, 4200, "Text for colored (excepted jingles) buttons");
+    ColForeCB = colourBox(*this, "ColForeCB", p, 4740, top, 420);
+    top += 330;
+    label(*this, "lblBtnBright", p, 120, top + 60, 1800, "Color brightness");
+    SlideShade = put<ui::Slider>(*this, "SlideShade", p, 1920, top, 3480, 375);
+    SlideShade->setMin(-150);
+    SlideShade->setMax(150);
+    top += 420;
+    label(*this, "lblBrightTresh", p, 120, top + 60, 1800, "Brightness threshold");
+    SlideThreshold = put<ui::Slider>(*this, "SlideThreshold", p, 1920, top, 3480, 375);
+    SlideThreshold->setMin(0);
+    SlideThreshold->setMax(240);
+    top += 450;
+}
+
+void frmSett::buildButtons(double& top) {
+    QWidget* p = picIntFrame;
+    top = std::max(top, 7995.0);
+    auto* hourglass = label(*this, "lblJingPerPal", p, 2640, top, 240, "\u231B", 21);
+    hourglass->setForeColor(0x0000FF);
+    hourglass->setVisible(false);
+    auto* wait = label(*this, "lblJingPerPal", p, 2880, top, 1500, "Please wait", 22);
+    wait->setForeColor(0x0000FF);
+    wait->setFontItalic(true);
+    wait->setVisible(false);
+    heading(*this, "lblJBtn", p, top + 45, "Jingles buttons");
+    const double base = top + 345 - 8340; // rows below keep their designed spacing
+    auto row = [&](double designTop) { return base + designTop; };
+
+    label(*this, "lblJingPerPal", p, 120, row(8370), 2100, "Jingles per palette", 0);
+    btRecallSRP = button(*this, "btRecallSRP", p, 2235, row(8340), 345, 315, "Q");
+    btRecallSRP->setFontName(QStringLiteral("SRN"));
+    btRecallSRP->setFontSize(12);
+    btRecallSRP->setAccessibleName(QStringLiteral("Default grid"));
+    cmbJingRows = list(*this, "cmbJingRows", p, 2640, row(8340), 615);
+    label(*this, "lblJingPerPal", p, 3300, row(8370), 600, "rows", 1);
+    cmbJingCols = list(*this, "cmbJingCols", p, 3960, row(8340), 615);
+    label(*this, "lblJingPerPal", p, 4620, row(8370), 900, "columns", 2);
+
+    label(*this, "lblJingPerPal", p, 120, row(8730), 1440, "Hot Jingles (F10)", 3);
+    cmbHotJinglesPos = list(*this, "cmbHotJinglesPos", p, 1560, row(8700), 1020);
+    fill(cmbHotJinglesPos, "Hidden,At top,At bottom");
+    cmbHotJinglesRows = list(*this, "cmbHotJinglesRows", p, 2640, row(8700), 495);
+    label(*this, "lblJingPerPal", p, 3180, row(8730), 500, "rows", 4);
+    label(*this, "lblJingPerPal", p, 3720, row(8730), 900, "Height", 5);
+    cmbHotJinglesHeight = list(*this, "cmbHotJinglesHeight", p, 4680, row(8700), 615);
+
+    label(*this, "lblJLblFrmt", p, 120, row(9090), 800, "Format");
+    cmbJLblFrmt = list(*this, "cmbJLblFrmt", p, 960, row(9060), 4350);
+    fill(cmbJLblFrmt, "OriGinaL nAmE,lowercase name,UPPERCASE NAME,Upper Initials,Upper Initials And The Rest In "
+                      "Lowercase,Upper first initial,Upper first");
+
+    label(*this, "lblJLblSep", p, 120, row(9480), 2200, "Label line return");
+    TxtJLblSep = number(*this, "TxtJLblSep", p, 2400, row(9450), 480);
+    ckJDispDuration = check(*this, "ckJDispDuration", p, 2940, row(9450), 2500, "Display durations");
+
+    ckJU2Sp = check(*this, "ckJU2Sp", p, 120, row(9825), 2760, "Display \" \" instead of \"_\"");
+    ckJoinedJButtons = check(*this, "ckJoinedJButtons", p, 2940, row(9825), 2500, "Joined buttons (ALT F9)");
+
+    label(*this, "lblJNumbPos", p, 120, row(10170), 2700, "Button number position");
+    cmbJNumbPos = list(*this, "cmbJNumbPos", p, 2880, row(10140), 2430);
+    fill(cmbJNumbPos, "Hidden,At left,At right");
+
+    label(*this, "lblJLblFont", p, 120, row(10530), 800, "Font");
+    cmbJLblFont = list(*this, "cmbJLblFont", p, 960, row(10500), 4350);
+    cmbJLblFont->setSorted(true);
+
+    label(*this, "lblJLblSz", p, 120, row(10905), 800, "Style");
+    label(*this, "lblJSize", p, 1320, row(10905), 900, "Size");
+    TxtJLblSz = number(*this, "TxtJLblSz", p, 2280, row(10875), 435);
+    UpDownTxtJLblSz = spin(*this, "UpDownTxtJLblSz", p, TxtJLblSz);
+    ckJFontAutoSize = check(*this, "ckJFontAutoSize", p, 3000, row(10875), 700, "Auto");
+    ckJFontBold = check(*this, "ckJFontBold", p, 3720, row(10875), 700, "Bold");
+    ckJFontItalic = check(*this, "ckJFontItalic", p, 4440, row(10875), 900, "Italic");
+
+    label(*this, "lblJColors", p, 120, row(11265), 800, "Colors");
+    label(*this, "lblJText", p, 960, row(11265), 360, "Text");
+    ColFt = colourBox(*this, "ColFt", p, 1320, row(11250));
+    label(*this, "lblJTextCB", p, 1920, row(11265), 2820, "Text for colored buttons");
+    ColFtCB = colourBox(*this, "ColFtCB", p, 4800, row(11250));
+
+    label(*this, "lblJPlayingColor", p, 120, row(11625), 2100, "Playing jingles colors");
+    label(*this, "lblJPlayingColorText", p, 2280, row(11625), 540, "Text");
+    ColPJF = colourBox(*this, "ColPJF", p, 2880, row(11610));
+    label(*this, "lblJPlayingColorBG", p, 3420, row(11625), 1100, "Background");
+    ColPJ = colourBox(*this, "ColPJ", p, 4560, row(11610));
+    btColPJCopy = button(*this, "btColPJCopy", p, 5070, row(11610), 345, 555, "S");
+    btColPJCopy->setAccessibleName(QStringLiteral("Copy playing colour"));
+
+    label(*this, "lblJPlayingColorAnotherPal", p, 120, row(11985), 4400,
+          "Playing jingle background color when changing palette");
+    ColPJAnotherPal = colourBox(*this, "ColPJAnotherPal", p, 4560, row(11970));
+
+    label(*this, "lblJRemLev", p, 120, row(12330), 1680, "Remaining time bar");
+    cmbJRemLevPos = list(*this, "cmbJRemLevPos", p, 1815, row(12300), 2205);
+    fill(cmbJRemLevPos, "Hidden,At the top of the buttons,At the bottom of the buttons");
+    ColJRemLev = colourBox(*this, "ColJRemLev", p, 4080, row(12300), 420, 315);
+    ColJRemLevBg = colourBox(*this, "ColJRemLevBg", p, 4560, row(12300), 495, 150);
+    ColJRemLevBgPl = colourBox(*this, "ColJRemLevBgPl", p, 4560, row(12465), 495, 150);
+    btJRemLevColBgCopy = button(*this, "btJRemLevColBgCopy", p, 5070, row(12300), 345, 315, "S");
+    btJRemLevColBgCopy->setAccessibleName(QStringLiteral("Copy bar background"));
+
+    label(*this, "lblJRemLevThickness", p, 120, row(12660), 1680, "Thickness");
+    cmbJRemLevThickness = list(*this, "cmbJRemLevThickness", p, 1815, row(12630), 2205);
+    fill(cmbJRemLevThickness, "Thin,Normal,Thick");
+    label(*this, "lblJRemLevTrGb", p, 4200, row(12660), 840, "Transp.");
+    ckJRemLevTrBg = check(*this, "ckJRemLevTrBg", p, 5070, row(12630), 300, "");
+    ckJRemLevTrBg->setAccessibleName(QStringLiteral("Transparent bar background"));
+    top = row(13000);
+}
+
+void frmSett::buildMeters(double& top) {
+    QWidget* p = picIntFrame;
+    heading(*this, "lblVU", p, top, "VU-meters");
+    top += 330;
+    label(*this, "lblVUPeakDelay", p, 120, top + 30, 2200, "Peak hold time (ms)");
+    TxtVUPeakDelay = number(*this, "TxtVUPeakDelay", p, 2400, top, 615);
+    UpDownVUPeakDelay = spin(*this, "UpDownVUPeakDelay", p, TxtVUPeakDelay);
+    top += 330;
+    label(*this, "lblVUMid", p, 120, top + 30, 1200, "Mid level (%)");
+    TxtVUMid = number(*this, "TxtVUMid", p, 1320, top, 435);
+    UpDownVUMid = spin(*this, "UpDownVUMid", p, TxtVUMid);
+    label(*this, "lblVUHi", p, 2280, top + 30, 1200, "High level (%)");
+    TxtVUHi = number(*this, "TxtVUHi", p, 3480, top, 435);
+    UpDownVUHi = spin(*this, "UpDownVUHi", p, TxtVUHi);
+    top += 330;
+    ckTestVU = check(*this, "ckTestVU", p, 120, top, 2400, "Test");
+    top += 330;
+}
+
+void frmSett::buildOtherTabs() {
+    // Display && MIDI: the warning time of the remaining-time display.
+    label(*this, "lblWarTim", TabSt, 120, 450, 3600, "Remaining time warning (sec.)");
+    TxtWarTim = number(*this, "TxtWarTim", TabSt, 3840, 420);
+    UpDownTxtWarTim = spin(*this, "UpDownTxtWarTim", TabSt, TxtWarTim);
+    // Audio: the auto-mix time.
+    label(*this, "lblAmx", TabSt, 120, 450, 2400, "Auto mix (ms)");
+    SlideAmix = put<ui::Slider>(*this, "SlideAmix", TabSt, 120, 720, 4215, 375);
+    SlideAmix->setMin(1);
+    SlideAmix->setMax(5000);
+    TxtAmix = number(*this, "TxtAmix", TabSt, 4380, 750, 675);
+    UpDownTxtAmix = spin(*this, "UpDownTxtAmix", TabSt, TxtAmix);
+    for (const char* name : {"lblWarTim", "TxtWarTim", "UpDownTxtWarTim"})
+        TabSt->placeOnTab(control(QString::fromLatin1(name)), 0);
+    for (const char* name : {"lblAmx", "SlideAmix", "TxtAmix", "UpDownTxtAmix"})
+        TabSt->placeOnTab(control(QString::fromLatin1(name)), 1);
+}
+
+} // namespace sr::settings

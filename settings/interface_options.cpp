@@ -1,0 +1,249 @@
+// The general options of the Interface panel: language, full screen, exit, jingle search, palette list
+// and the minimal views.
+#include <QApplication>
+
+#include "audio/engine_links.h"
+#include "core/config/run_state.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/file_utils.h"
+#include "core/startup/console_window.h"
+#include "core/startup/program_values.h"
+#include "core/startup/startup_hooks.h"
+#include "core/widgets/window_utils.h"
+#include "mainwindow/frm_main.h"
+#include "mainwindow/palette_list.h"
+#include "mainwindow/stop_tabs.h"
+#include "mainwindow/window_modes.h"
+#include "platform/ui/geometry.h"
+#include "settings/dialog_state.h"
+#include "settings/frm_sett.h"
+#include "settings/number_fields.h"
+#include "settings/option_rules.h"
+
+namespace sr::settings {
+namespace {
+
+bool open() { return startup::programValues().SettingsOpen != 0; }
+
+std::uint8_t ticked(const ui::CheckBox* c) { return c->Value() == ui::vbChecked ? 1 : 0; }
+
+// A check box that only stores its state.
+void storeOnly(ui::CheckBox* box, std::uint8_t config::Settings::*value, const char* site) {
+    box->Click.connect([box, value, site] {
+        if (!open())
+            return;
+        Trap(site, [box, value] { config::settings().*value = ticked(box); });
+    });
+}
+
+mainwindow::frmMain* mainForm() {
+    return dynamic_cast<mainwindow::frmMain*>(startup::startupHooks().mainWindow());
+}
+
+} // namespace
+
+DialogState& dialogState() {
+    static DialogState state;
+    return state;
+}
+
+void frmSett::connectGeneral() {
+    using S = config::Settings;
+    storeOnly(ckOnTop, &S::AlwaysOnTop, "frmSett.ckOnTop_Click");
+    storeOnly(ckConfirmExit, &S::ConfirmExit, "frmSett.ckConfirmExit_Click");
+    storeOnly(ckHoldExitToShutDown, &S::HoldExitToShutDown, "frmSett.ckHoldExitToShutDown_Click");
+    storeOnly(ckResultsInSearch, &S::ResultsInSearch, "frmSett.ckResultsInSearch_Click");
+    storeOnly(ckLoopLstPal, &S::LoopLstPal, "frmSett.ckLoopLstPal_Click");
+    storeOnly(ckBringPalTab, &S::BringLstPal, "frmSett.ckBringPalTab_Click");
+    ckFullScreen->Click.connect([this] { ckFullScreen_Click(); });
+    ckShutdownOnQuit->Click.connect([this] { ckShutdownOnQuit_Click(); });
+    ckDisplayJingleSearch->Click.connect([this] { ckDisplayJingleSearch_Click(); });
+    ckCenterLstPal->Click.connect([this] { ckCenterLstPal_Click(); });
+    ckDarkLstPal->Click.connect([this] { PaletteListColours_Click(ckDarkLstPal); });
+    ckRevLstPalCol->Click.connect([this] { PaletteListColours_Click(ckRevLstPalCol); });
+    btMinimalView->Click.connect([this] { btMinimalView_Click(); });
+    btMVButtons->Click.connect([this] { btMVButtons_Click(); });
+    cmbLang->Click.connect([this] { cmbLang_Click(); });
+    btLangEditor->Click.connect([this] { btLangEditor_Click(); });
+    // The search numbers store a whole number from 0 to 255; any other text leaves the value alone.
+    TxtAutoClJSearch->Change.connect([this] {
+        if (auto v = SearchNumber(TxtAutoClJSearch->Text().toStdString()))
+            config::settings().AutoClJSearchSec = *v;
+    });
+    TxtBlinksJSearch->Change.connect([this] {
+        if (auto v = SearchNumber(TxtBlinksJSearch->Text().toStdString()))
+            config::settings().BlinksJSearch = *v;
+    });
+}
+
+void frmSett::ckFullScreen_Click() {
+    if (!open())
+        return;
+    Trap("frmSett.ckFullScreen_Click", [this] {
+        config::Settings& s = config::settings();
+        mainwindow::frmMain* m = mainForm();
+        if (ckFullScreen->Value() == ui::vbChecked) {
+            PreFullScreenState = std::uint8_t(m ? m->WindowState() : 0);
+            s.FullScreen = 1;
+        } else {
+            if (m)
+                m->setWindowStateValue(PreFullScreenState);
+            s.FullScreen = 0;
+        }
+        mainwindow::MainFS();
+    });
+}
+
+void frmSett::ckShutdownOnQuit_Click() {
+    if (!open())
+        return;
+    Trap("frmSett.ckShutdownOnQuit_Click", [this] {
+        config::Settings& s = config::settings();
+        s.ShutdownOnQuit = ticked(ckShutdownOnQuit);
+        if (s.MinimalView != 1)
+            startup::startupHooks().LnStrings("frmMain");
+    });
+}
+
+void frmSett::ckDisplayJingleSearch_Click() {
+    if (!open())
+        return;
+    Trap("frmSett.ckDisplayJingleSearch_Click", [this] {
+        config::Settings& s = config::settings();
+        mainwindow::frmMain* m = mainForm();
+        if (!m)
+            return;
+        {
+            mainwindow::UpdateLock lock(*m);
+            QWidget *search = m->control("btSearch"), *up = m->control("btUp"), *dn = m->control("btDn"),
+                    *stop = m->control("btStop");
+            s.DisplayJingleSearch = ticked(ckDisplayJingleSearch);
+            if (search)
+                search->setVisible(s.DisplayJingleSearch == 1);
+            if (up && dn && stop && s.MinimalView != 1) {
+                if (s.DisplayJingleSearch == 1) {
+                    ui::geometry::setHeight(up, 735);
+                    ui::geometry::setHeight(dn, 735);
+                    ui::geometry::setTop(dn, 1800);
+                } else {
+                    ui::geometry::setHeight(up, ui::geometry::height(stop));
+                    ui::geometry::setHeight(dn, ui::geometry::height(stop));
+                    ui::geometry::setTop(dn, ui::geometry::top(stop));
+                }
+            }
+        }
+        startup::startupHooks().FormDraw("init");
+    });
+}
+
+void frmSett::ckCenterLstPal_Click() {
+    if (!open())
+        return;
+    Trap("frmSett.ckCenterLstPal_Click", [this] {
+        config::settings().CenterLstPal = ticked(ckCenterLstPal);
+        if (config::settings().CenterLstPal == 1)
+            mainwindow::CentreList();
+    });
+}
+
+void frmSett::PaletteListColours_Click(ui::CheckBox* box) {
+    if (!open())
+        return;
+    const char* site = box == ckDarkLstPal ? "frmSett.ckDarkLstPal_Click" : "frmSett.ckRevLstPalCol_Click";
+    Trap(site, [this, box] {
+        config::Settings& s = config::settings();
+        (box == ckDarkLstPal ? s.DarkLstPal : s.RevLstPalCol) = ticked(box);
+        const PaletteListColours c = PaletteListColoursFor(s.DarkLstPal, s.RevLstPalCol, s.DispBackCol, s.PalColor);
+        if (mainwindow::frmMain* m = mainForm()) {
+            if (auto* list = m->get<ui::ListBox>(QStringLiteral("lstPal"))) {
+                list->setBackColor(c.back);
+                list->setForeColor(c.fore);
+            }
+            if (auto* save = m->get<ui::TextBox>(QStringLiteral("txtSave"))) {
+                save->setBackColor(c.back);
+                save->setForeColor(c.fore);
+            }
+        }
+        if (settingsLinks().colourSearchWindow)
+            settingsLinks().colourSearchWindow(c.back, c.fore);
+        s.ActiveTab = 0;
+        mainwindow::ChangeTab(0);
+    });
+}
+
+void frmSett::btMinimalView_Click() {
+    Trap("frmSett.btMinimalView_Click", [this] {
+        config::Settings& s = config::settings();
+        const ViewState next = NextView({s.MinimalView, s.MinimalTop});
+        s.MinimalView = next.minimalView;
+        s.MinimalTop = next.minimalTop;
+        MinimalViewTog();
+    });
+}
+
+void frmSett::MinimalViewTog() {
+    Trap("frmSett.MinimalViewTog", [this] {
+        config::Settings& s = config::settings();
+        EngineLinks& links = Links();
+        mainwindow::frmMain* m = mainForm();
+        auto* clockBox0 = get<ui::CheckBox>("ckClockEnabled", 0);
+        auto* clockBox1 = get<ui::CheckBox>("ckClockEnabled", 1);
+        if (s.MinimalView == 1) {
+            if (s.ClockEnabled == 1)
+                links.IdleClockShown = 1;
+            startup::startupHooks().startClock();
+            if (clockBox0)
+                clockBox0->setEnabled(true);
+            if (clockBox1)
+                clockBox1->setEnabled(s.ClockEnabled == 1);
+        } else {
+            links.IdleClockShown = 0;
+            if (m)
+                if (auto* sep = m->label("sepsd"))
+                    sep->setCaption(QStringLiteral("."));
+            links.ClearIdleClock();
+            for (ui::CheckBox* b : {clockBox0, clockBox1})
+                if (b)
+                    b->setEnabled(false);
+        }
+        startup::startupHooks().FormDraw("init");
+        if (s.CenterLstPal == 1)
+            mainwindow::CentreList();
+    });
+}
+
+void frmSett::btMVButtons_Click() {
+    try {
+        if (settingsLinks().showMinimalViewEditor) {
+            const double left = Left(), top = btMVButtons->Top() + Top() + 600;
+            settingsLinks().showMinimalViewEditor(this, left, top);
+        }
+        dialogState().MVElmtsEditing = -1;
+    } catch (...) {
+        // The editor simply does not open.
+    }
+}
+
+void frmSett::cmbLang_Click() {
+    if (!cmbLang->isVisible())
+        return;
+    Trap("frmSett.cmbLang_Click", [this] {
+        config::settings().Language = cmbLang->Text().toStdString();
+        startup::startupHooks().LnStrings("");
+        SettingsLinks& l = settingsLinks();
+        for (auto* f : {&l.TmAnnFormat, &l.DTDelay_Change, &l.ListPlayStreams})
+            if (*f)
+                (*f)();
+    });
+}
+
+void frmSett::btLangEditor_Click() {
+    Trap("frmSett.btLangEditor_Click", [] {
+        const std::string& folder = config::runState().programFolder;
+        ShellOpen(folder, 1); // the file manager on the folder of language.ini
+        ShellOpen(config::inProgramFolder("Language Editor.html"), 1);
+    });
+}
+
+} // namespace sr::settings

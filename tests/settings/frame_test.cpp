@@ -1,0 +1,245 @@
+// The settings dialog's frame and number fields on the real window: fill, open, Close's repairs, keys,
+// the scrolled panel, spin limits and defaults; and an offscreen picture of each tab for review.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include "core/startup/program_values.h"
+#include "core/startup/startup_hooks.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/window_actions.h"
+#include "platform/ui/events.h"
+#include "platform/ui/keys.h"
+#include "settings/dialog_fill.h"
+#include "settings/frm_sett.h"
+#include "settings/number_fields.h"
+#include "tests/mainwindow/window/window_fixture.h"
+#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+
+namespace sr::settings {
+namespace {
+
+class SettingsFrameTest : public mainwindow::testing::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        startup::programValues().SettingsOpen = 0;
+        startup::startupHooks().FormDraw = [this](const std::string& kind) { draws.push_back(kind); };
+        startup::startupHooks().mainWindow = []() -> QWidget* { return &mainwindow::MainForm(); };
+        settingsLinks().SwitchDarkMode = [this](const std::string& m) { darkSwitches.push_back(m); };
+        settingsLinks().ReColorizeBtn = [this] { ++recolours; };
+    }
+    void TearDown() override {
+        startup::programValues().SettingsOpen = 0;
+        if (SettLoaded())
+            Sett().Hide();
+    }
+    // Presses a key on a control as the keyboard does (the dialog previews it first).
+    static void press(QWidget* w, int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+        QKeyEvent down(QEvent::KeyPress, qtKey, mods, text);
+        QApplication::sendEvent(w, &down);
+        QKeyEvent up(QEvent::KeyRelease, qtKey, mods, text);
+        QApplication::sendEvent(w, &up);
+    }
+    std::vector<std::string> draws, darkSwitches;
+    int recolours = 0;
+};
+
+TEST_F(SettingsFrameTest, TheFillRunsNoGuardedHandlerAndOpeningSetsTheFlagLastWithoutARefill) {
+    config::Settings& s = config::settings();
+    s.DarkMode = 1;
+    s.DisplayJingleSearch = 0;
+    s.ActiveSTab = 3;
+    FillSettingsDialog();
+    frmSett& f = Sett();
+    EXPECT_EQ(f.ckDarkMode->Value(), ui::vbChecked);
+    EXPECT_EQ(f.ckDisplayJingleSearch->Value(), ui::vbUnchecked);
+    EXPECT_EQ(f.TabSt->Tab(), 3);
+    EXPECT_TRUE(darkSwitches.empty()) << "the fill applied dark mode again";
+    EXPECT_TRUE(draws.empty()) << "the fill relaid the main window out";
+    EXPECT_EQ(recolours, 0);
+
+    // During the one event round of the opener the dialog is shown but not yet open.
+    int flagSeen = -1;
+    bool shownSeen = false;
+    QTimer::singleShot(0, [&] {
+        flagSeen = startup::programValues().SettingsOpen;
+        shownSeen = f.isVisible();
+    });
+    OpenSettings();
+    EXPECT_EQ(flagSeen, 0);
+    EXPECT_TRUE(shownSeen);
+    EXPECT_EQ(startup::programValues().SettingsOpen, 1);
+
+    // Hidden by the opener (no Close checks) and reopened: the controls keep what they showed.
+    f.TxtJLblSep->setText(QStringLiteral("//"));
+    OpenSettings();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(startup::programValues().SettingsOpen, 0);
+    OpenSettings();
+    EXPECT_EQ(f.TxtJLblSep->Text(), QStringLiteral("//"));
+    EXPECT_EQ(s.JLabelSeparator, "//");
+}
+
+TEST(SettingsNumberRules, CloseRepairsEachFieldByItsRule) {
+    struct Case {
+        const char* text;
+        CloseRule rule;
+        const char* repaired;
+    } cases[] = {
+        {"", {"3", 0, 59}, "3"},          {"75", {"3", 0, 59}, "59"},         {"4a2", {"3", 0, 59}, "42"},
+        {"0", {"1500", 1, 5000}, "1"},    {"9999", {"1500", 1, 5000}, "5000"}, {"99", {"70", 1, 98}, "98"},
+        {"1", {"90", 2, 99}, "2"},        {"-5", {"12", 6, 20}, "6"},          {"00012", {"12", 6, 20}, "12"},
+        {"123456789012", {"100", 0, 5000}, "5000"}, {"abc", {"100", 0, 5000}, "100"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RepairNumberText(c.text, c.rule), c.repaired) << c.text;
+}
+
+TEST(SettingsNumberRules, ArrowKeysStepNumbersAndLeaveOtherTextsAlone) {
+    struct Case {
+        const char* text;
+        int key, small, large;
+        std::optional<std::string> written;
+    } cases[] = {
+        {"70", ui::vbKeyUp, 1, 10, "71"},          {"70", ui::vbKeyLeft, 1, 10, "60"},
+        {"1500", ui::vbKeyRight, 10, 100, "1600"}, {"1500", ui::vbKeyDown, 10, 100, "1490"},
+        {"0", ui::vbKeyDown, 1, 10, "-1"},         {"", ui::vbKeyUp, 1, 10, std::nullopt},
+        {"4a", ui::vbKeyUp, 1, 10, std::nullopt},  {"70", ui::vbKeyDelete, 1, 10, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ArrowStep(c.text, c.key, c.small, c.large), c.written) << c.text << " key " << c.key;
+}
+
+TEST_F(SettingsFrameTest, CloseRepairsTheFieldsStoresThemAndHides) {
+    FillSettingsDialog();
+    OpenSettings();
+    frmSett& f = Sett();
+    f.TxtWarTim->setText(QString());
+    f.TxtAmix->setText(QStringLiteral("0"));
+    f.TxtJLblSz->setText(QStringLiteral("4a2"));
+    f.TxtVUMid->setText(QStringLiteral("99"));
+    f.TxtVUHi->setText(QStringLiteral("1"));
+    f.TxtVUPeakDelay->setText(QStringLiteral("7000"));
+    f.TabSt->setTab(1);
+    mainwindow::grid().ToolArmed = -1;
+    f.btOK_Click();
+    config::Settings& s = config::settings();
+    EXPECT_EQ(f.TxtWarTim->Text(), "3");
+    EXPECT_EQ(s.RemainWarn, 3);
+    EXPECT_EQ(f.TxtAmix->Text(), "1");
+    EXPECT_EQ(s.AutoMixTime, 1);
+    EXPECT_EQ(f.TxtJLblSz->Text(), "20");
+    EXPECT_EQ(s.JLabelFontSize, 20);
+    EXPECT_EQ(s.VUMid.toText(), "98");
+    EXPECT_EQ(s.VUHi.toText(), "2");
+    EXPECT_EQ(s.VUPeakDelay.toText(), "5000");
+    EXPECT_EQ(s.ActiveSTab, 1);
+    EXPECT_EQ(mainwindow::grid().ToolArmed, 0);
+    EXPECT_EQ(startup::programValues().SettingsOpen, 0);
+    EXPECT_FALSE(f.isVisible());
+
+    // Closed: a second Close (the Exit button's) changes nothing.
+    f.TxtWarTim->setText(QStringLiteral("75"));
+    f.btOK_Click();
+    EXPECT_EQ(f.TxtWarTim->Text(), "59") << "the box keeps its range while typed";
+    f.TxtAmix->setText(QStringLiteral("0"));
+    f.btOK_Click();
+    EXPECT_EQ(f.TxtAmix->Text(), "0");
+}
+
+TEST_F(SettingsFrameTest, TheDialogKeysCycleHotJinglesAndJoinButtonsAndEscapeCloses) {
+    FillSettingsDialog();
+    OpenSettings();
+    frmSett& f = Sett();
+    config::Settings& s = config::settings();
+    const std::uint8_t pos = s.HotJinglesPos;
+    for (int i = 0; i < 3; ++i)
+        press(f.TxtJLblSep->editor(), Qt::Key_F10);
+    EXPECT_EQ(s.HotJinglesPos, pos);
+    EXPECT_EQ(f.cmbHotJinglesPos->ListIndex(), pos);
+    EXPECT_EQ(std::count(draws.begin(), draws.end(), "init"), 3) << "each F10 step relays the window out";
+
+    const std::uint8_t joined = s.JoinedJButtons;
+    const int gap = startup::programValues().ButtonGap;
+    press(f.TxtJLblSep->editor(), Qt::Key_F9, Qt::AltModifier);
+    EXPECT_NE(s.JoinedJButtons, joined);
+    press(f.TxtJLblSep->editor(), Qt::Key_F9, Qt::AltModifier);
+    EXPECT_EQ(s.JoinedJButtons, joined);
+    EXPECT_EQ(startup::programValues().ButtonGap, joined ? 0 : 120);
+    (void)gap;
+
+    press(f.TxtJLblSep->editor(), Qt::Key_Return);
+    EXPECT_TRUE(f.isVisible()) << "Enter does nothing";
+    press(f.TxtJLblSep->editor(), Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(startup::programValues().SettingsOpen, 0);
+}
+
+TEST_F(SettingsFrameTest, NumberFieldsTypeDigitsStepWithArrowsSpinWithinLimitsAndDefaultOnDoubleClick) {
+    FillSettingsDialog();
+    OpenSettings();
+    frmSett& f = Sett();
+    // Typing: digits only, Backspace dropped too.
+    f.TxtJLblSz->setText(QStringLiteral("12"));
+    for (auto [key, text] : {std::pair{Qt::Key_A, "a"}, {Qt::Key_Minus, "-"}, {Qt::Key_Backspace, "\b"}})
+        press(f.TxtJLblSz->editor(), key, Qt::NoModifier, QString::fromLatin1(text));
+    EXPECT_EQ(f.TxtJLblSz->Text(), "12");
+    // Arrows, with the warning time's range applied at once.
+    f.TxtVUMid->setText(QStringLiteral("70"));
+    press(f.TxtVUMid->editor(), Qt::Key_Up);
+    EXPECT_EQ(f.TxtVUMid->Text(), "71");
+    f.TxtWarTim->setText(QStringLiteral("59"));
+    press(f.TxtWarTim->editor(), Qt::Key_Up);
+    EXPECT_EQ(f.TxtWarTim->Text(), "59");
+    EXPECT_EQ(config::settings().RemainWarn, 59);
+    // Spin limits.
+    f.TxtVUPeakDelay->setText(QStringLiteral("4950"));
+    f.UpDownVUPeakDelay->step(+1);
+    f.UpDownVUPeakDelay->step(+1);
+    EXPECT_EQ(f.TxtVUPeakDelay->Text(), "5000");
+    f.TxtJLblSz->setText(QStringLiteral("6"));
+    f.UpDownTxtJLblSz->step(-1);
+    EXPECT_EQ(f.TxtJLblSz->Text(), "6");
+    // Double-click defaults.
+    f.TxtBlinksJSearch->DblClick.raise();
+    f.TxtAutoClJSearch->DblClick.raise();
+    EXPECT_EQ(f.TxtBlinksJSearch->Text(), "5");
+    EXPECT_EQ(f.TxtAutoClJSearch->Text(), "0");
+    // A search box emptied keeps the stored value.
+    f.TxtAutoClJSearch->setText(QStringLiteral("30"));
+    f.TxtAutoClJSearch->setText(QString());
+    EXPECT_EQ(config::settings().AutoClJSearchSec, 30);
+}
+
+TEST_F(SettingsFrameTest, ThePanelScrollsByTheScrollValueAndTheTabChangeEndsTheMeterTest) {
+    FillSettingsDialog();
+    frmSett& f = Sett();
+    f.ucScrollbarV->setValue(500);
+    EXPECT_NEAR(f.picIntFrame->Top(), -4252.5, 15);
+    f.ucScrollbarV->setValue(1000);
+    EXPECT_NEAR(f.picIntFrame->Top(), -8505, 15);
+    f.ckTestVU->setValue(ui::vbChecked);
+    f.TabSt->setTab(f.TabSt->Tab() == 0 ? 1 : 0);
+    EXPECT_EQ(f.ckTestVU->Value(), ui::vbUnchecked);
+}
+
+TEST_F(SettingsFrameTest, EachTabIsDrawnForReview) {
+    FillSettingsDialog();
+    OpenSettings();
+    frmSett& f = Sett();
+    const char* names[] = {"settings_tab0.png", "settings_tab1.png", "settings_tab2.png", "settings_tab3.png"};
+    for (int tab = 0; tab < 4; ++tab) {
+        f.TabSt->setTab(tab);
+        ui::DoEvents();
+        QDir().mkpath(QFileInfo(e2e::artefact(names[tab])).path());
+        EXPECT_TRUE(f.grab().save(e2e::artefact(names[tab])));
+    }
+    f.TabSt->setTab(2);
+    f.ucScrollbarV->setValue(600);
+    ui::DoEvents();
+    EXPECT_TRUE(f.grab().save(e2e::artefact("settings_tab2_buttons.png")));
+}
+
+} // namespace
+} // namespace sr::settings

@@ -1,0 +1,61 @@
+// The real player under Xvfb and openbox: F2 opens the settings dialog over the main window, an option
+// changed in it shows on the main window at once, Close hides the dialog and leaves the option in sr.ini.
+#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+
+#include <QTemporaryDir>
+
+using namespace sr::e2e;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(SettingsEndToEnd, AnOptionAppliesAtOnceAndReachesTheSettingsFileOnClose)
+{
+    if (!Player::available() || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    {
+        QFile sr(folder + "/sr.ini");
+        ASSERT_TRUE(sr.open(QIODevice::WriteOnly));
+        sr.write("[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\nActiveSTab=2\r\nDisplayJingleSearch=1\r\n");
+    }
+    Player player;
+    player.setScreen("1600x1000x24");
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(waitFor(10000, [&] { return player.showing("btSearch"); })) << "the search button is shown";
+
+    player.key("F2");
+    ASSERT_TRUE(waitFor(15000, [&] { return player.showing("ckDisplayJingleSearch"); }))
+        << "F2 shows the dialog on its Interface tab";
+    saveScreenshot(player.display(), artefact("settings_interface.png"));
+
+    ASSERT_TRUE(player.click("description", "ckDisplayJingleSearch"));
+    EXPECT_TRUE(waitFor(10000, [&] { return !player.showing("btSearch"); }))
+        << "unticking the jingle search hides the main window's search button at once";
+
+    // Every tab, for review.
+    const char* tabs[] = {"Display & MIDI", "Audio", "Support", "Interface"};
+    const char* shots[] = {"settings_display.png", "settings_audio.png", "settings_support.png",
+                           "settings_interface_after.png"};
+    for (int i = 0; i < 4; ++i) {
+        if (player.click("name", QString::fromUtf8(tabs[i]).trimmed())) {
+            QThread::msleep(700);
+            saveScreenshot(player.display(), artefact(shots[i]));
+        }
+    }
+
+    ASSERT_TRUE(player.click("description", "btOK"));
+    EXPECT_TRUE(waitFor(10000, [&] { return !player.showing("btOK"); })) << "Close hides the dialog";
+    EXPECT_TRUE(waitFor(10000, [&] { return readFile(folder + "/sr.ini").contains("DisplayJingleSearch=0"); }))
+        << readFile(folder + "/sr.ini").toStdString();
+    EXPECT_FALSE(player.showing("btSearch"));
+}
