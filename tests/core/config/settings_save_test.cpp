@@ -189,19 +189,21 @@ TEST_F(SaveTest, RulesOfTheirOwn) {
     EXPECT_EQ(fileValue("JLabelSeparator"), "[ | ]");
     EXPECT_EQ(fileValue("TimeAnnouncer"), "Sounds/Top.wav");
     EXPECT_EQ(fileValue("LastcmDlgDir"), "Jingles");
-    EXPECT_EQ(fileValue("SampleDir"), m_folder + "/Audio_Sample"); // stored as held, absolute
+    EXPECT_EQ(fileValue("SampleDir"), "Audio_Sample"); // inside the program folder: relative
     EXPECT_EQ(fileValue("DeviceName"), "Desk Out");
     EXPECT_EQ(fileValue("Device"), "<missing>");
     EXPECT_EQ(fileValue("FadeInAdvance"), "250");
     EXPECT_EQ(fileValue("VUMid"), "75");
 
     settings().TimeAnnouncer = "/elsewhere/Top.wav";
+    settings().SampleDir = m_folder + "-other/Audio_Sample"; // the folder's name as a prefix only
     settings().LastcmDlgDir = m_folder;
     settings().SavDevBy = "ID";
     settings().DeviceSingle = 1;
     settings().MixerFreq = 48000;
     SaveSRini();
     EXPECT_EQ(fileValue("TimeAnnouncer"), "/elsewhere/Top.wav");
+    EXPECT_EQ(fileValue("SampleDir"), m_folder + "-other/Audio_Sample");
     EXPECT_EQ(fileValue("LastcmDlgDir"), m_folder); // the program folder itself is stored whole
     EXPECT_EQ(fileValue("DeviceName"), "<missing>");
     EXPECT_EQ(fileValue("Device"), "1");
