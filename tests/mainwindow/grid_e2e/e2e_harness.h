@@ -39,6 +39,17 @@ inline QString run(const QString& program, const QStringList& args, const QProce
     return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
 }
 
+// Writes each file of a program folder (palette.ini, sr.ini, ...) whole; false when one cannot be written.
+inline bool writeFiles(const QString& folder, const QMap<QString, QByteArray>& files)
+{
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        QFile f(folder + "/" + it.key());
+        if (!f.open(QIODevice::WriteOnly) || f.write(it.value()) != it.value().size())
+            return false;
+    }
+    return true;
+}
+
 // Waits up to `ms` for `done`, checking every 100 ms (an outside process sets the pace).
 template <class F>
 bool waitFor(int ms, F done)
@@ -260,6 +271,8 @@ public:
         m_env.insert("STINGRACK_AUDIO_CAPTURE", folder + "/cap");
         m_env.insert("JACK_NO_START_SERVER", "1");
         QDir().mkpath(folder + "/cap");
+        for (auto it = m_extraEnv.cbegin(); it != m_extraEnv.cend(); ++it)
+            m_env.insert(it.key(), it.value());
         m_app.setProcessEnvironment(m_env);
         m_app.setWorkingDirectory(folder);
         m_app.start(folder + "/Stingrack", {});
@@ -346,6 +359,8 @@ public:
 
     // The screen Xvfb offers ("1600x1000x24"); set before start.
     void setScreen(const QString& screen) { m_screen = screen; }
+    // An environment variable for the player (a peer's server name); set before start.
+    void setEnv(const QString& name, const QString& value) { m_extraEnv.insert(name, value); }
 
     // Every control with its program name, with its place on the screen, read from the accessibility tree.
     QMap<QString, Control> controls() const
@@ -435,6 +450,7 @@ private:
     }
 
     QString m_display, m_window, m_screen = QStringLiteral("1280x800x24");
+    QMap<QString, QString> m_extraEnv;
     mutable QString m_lastTreeOutput;
     QProcessEnvironment m_env;
     QProcess m_xvfb, m_dbus, m_wm, m_app;

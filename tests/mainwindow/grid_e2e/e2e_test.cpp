@@ -8,19 +8,6 @@
 
 using namespace sr::e2e;
 
-namespace {
-
-void writeFiles(const QString& folder, const QMap<QString, QByteArray>& files)
-{
-    for (auto it = files.begin(); it != files.end(); ++it) {
-        QFile f(folder + "/" + it.key());
-        if (f.open(QIODevice::WriteOnly))
-            f.write(it.value());
-    }
-}
-
-} // namespace
-
 TEST(GridEndToEnd, APressUnderXvfbPlaysTheJingleAtItsLevel)
 {
     if (!Player::available() || !tool("/usr/bin/sox") || !tool("/usr/bin/wmctrl") || !tool("/usr/bin/openbox"))

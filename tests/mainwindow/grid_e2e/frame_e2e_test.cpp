@@ -84,3 +84,26 @@ TEST(FrameEndToEnd, APlaceAndSizeLeftNormalComeBackAndTheMinimumHolds)
                       << "\n" << saved.toStdString();
     EXPECT_TRUE(exitPlayer(again));
 }
+
+TEST(FrameEndToEnd, AlwaysOnTopAsksTheWindowManagerToKeepTheWindowAbove)
+{
+    if (!Player::available() || !tool("/usr/bin/openbox") || !tool("/usr/bin/xprop"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool, xprop and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    for (const char* onTop : {"1", "0"}) {
+        SCOPED_TRACE(std::string("AlwaysOnTop=") + onTop);
+        ASSERT_TRUE(writeFiles(
+            folder, {{"sr.ini", QByteArray("[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\nAlwaysOnTop=") + onTop}}));
+        Player player;
+        ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+        QString state;
+        const bool above = waitFor(5000, [&] {
+            state = run("/usr/bin/xprop", {"-id", player.window(), "_NET_WM_STATE"}, player.env());
+            return state.contains("_NET_WM_STATE_ABOVE");
+        });
+        EXPECT_EQ(above, QByteArray(onTop) == "1") << state.toStdString();
+        EXPECT_TRUE(exitPlayer(player));
+    }
+}

@@ -14,13 +14,8 @@ TEST(WindowsPaintEndToEnd, AQuestionBoxAndAButtonMenuShowTheirContents)
     QTemporaryDir dir;
     const QString folder = dir.path();
     ASSERT_TRUE(Player::prepare(folder));
-    for (const auto& [name, text] :
-         {std::pair{"palette.ini", "[Morning]\r\nPath_0=ten.wav\r\n"},
-          {"sr.ini", "[Settings]\r\nPaletteIndex=Morning\r\nConfirmExit=0\r\nCheckUpdate=0\r\n"}}) {
-        QFile f(folder + "/" + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
+    ASSERT_TRUE(writeFiles(folder, {{"palette.ini", "[Morning]\r\nPath_0=ten.wav\r\n"},
+                                    {"sr.ini", "[Settings]\r\nPaletteIndex=Morning\r\nConfirmExit=0\r\nCheckUpdate=0\r\n"}}));
     run("/usr/bin/sox",
         {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/ten.wav", "synth", "2", "sine", "440"});
 
