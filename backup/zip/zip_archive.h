@@ -22,6 +22,7 @@
 namespace sr::zip {
 
 struct VfsHandle;
+struct DeflatedEntry;
 struct Decompressor;
 
 struct ZipEntry {
@@ -129,7 +130,7 @@ private:
     void pvEnumFiles(const std::string& folder, const std::string& mask, bool folders,
                      std::vector<std::string>& out);
     void writeEntry(VfsHandle& archive, ZipEntry& e, std::int32_t level, std::int32_t useUtf8,
-                    std::int32_t useZip64, int& versionNeeded);
+                    std::int32_t useZip64, int& versionNeeded, DeflatedEntry* pre);
     void writeCentralDirectory(VfsHandle& archive, const std::string& comment, std::int32_t useZip64,
                                int versionNeeded);
     struct Span {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "backup/zip/zip_archive.h"
+#include "backup/zip/zip_parallel.h"
 #include "backup/zip/zip_bytes.h"
 #include "backup/zip/zip_engine.h"
 #include "backup/zip/zip_error.h"
@@ -21,6 +22,10 @@ namespace sr::zip {
 namespace {
 
 constexpr std::uint32_t kBlock = 65536;
+// Entries deflated ahead on workers: big enough to be worth a task, small enough to hold in memory.
+constexpr std::uint64_t kParallelMin = 256u << 10;
+constexpr std::uint64_t kParallelMax = 256u << 20;
+constexpr std::uint64_t kParallelBudget = 512u << 20;
 constexpr std::uint64_t kMax32 = 0xFFFFFFFFull;
 
 struct UserCancelled {};
@@ -215,7 +220,7 @@ bool cZipArchive::AddFromFolder(const std::string& sFolderAndMask, bool Recursiv
 }
 
 void cZipArchive::writeEntry(VfsHandle& archive, ZipEntry& e, std::int32_t level, std::int32_t useUtf8,
-                             std::int32_t useZip64, int& versionNeeded) {
+                             std::int32_t useZip64, int& versionNeeded, DeflatedEntry* pre) {
     const ZipEngine& engine = zipEngine();
     VfsHandle src;
     pvVfsOpen(e.Source, src);
@@ -243,8 +248,27 @@ void cZipArchive::writeEntry(VfsHandle& archive, ZipEntry& e, std::int32_t level
     if (e.Attributes & (kAttrDirectory | kAttrVolume)) {
         // A folder has no data; it is marked stored, as other tools refuse a deflated entry of 0 bytes.
         method = 0;
+    } else if (pre && !pre->stored) {
+        // Deflated ahead on a worker: only the writing is left.
+        std::size_t at = 0;
+        while (at < pre->data.size()) {
+            const std::uint32_t n = static_cast<std::uint32_t>(std::min<std::size_t>(kBlock, pre->data.size() - at));
+            pvVfsWrite(archive, pre->data.data() + at, n);
+            at += n;
+        }
+        crc = pre->crc;
+        current = pre->size;
+        compressed = pre->data.size();
+        if (raiseProgress(static_cast<std::int64_t>(current), e.Size))
+            throw UserCancelled{};
+        if (compressed == 0 && current == 0) {
+            method = 0;
+            version = 10;
+        }
     } else {
         std::vector<std::uint8_t> input(kBlock), ahead(kBlock);
+        if (pre) // a worker found the data incompressible: store it
+            level = 0;
         if (level > 0) {
             std::unique_ptr<Compressor> comp = DeflateInit(engine);
             if (!comp)
@@ -255,13 +279,7 @@ void cZipArchive::writeEntry(VfsHandle& archive, ZipEntry& e, std::int32_t level
                 std::swap(input, ahead);
                 const std::uint32_t inLen = aheadLen;
                 aheadLen = inLen ? vfsReadFull(src, ahead.data(), kBlock) : 0;
-                DeflateParams p;
-                p.input = input.data();
-                p.inputLength = inLen;
-                p.final = aheadLen == 0;
-                p.greedy = ls.greedy;
-                p.tuning1 = ls.tuning1;
-                p.tuning2 = ls.tuning2;
+                DeflateParams p = deflateParams(ls, input.data(), inLen, aheadLen == 0);
                 if (!DeflateBlock(*comp, p, crc, level))
                     throw ZipFail("", "Error compressing");
                 if (!p.output.empty())
@@ -436,6 +454,28 @@ bool cZipArchive::CompressArchive(const ZipIo& ArchiveFile, const std::string& C
     }
     int versionNeeded = 10;
     bool skip = false;
+    // Files of some size are deflated ahead on every core. Not while a handler may change an entry's
+    // level or skip it: the choice must come before the work.
+    std::vector<std::int32_t> jobOf(static_cast<std::size_t>(m_fileCount), -1);
+    std::unique_ptr<DeflatePool> pool;
+    if (!BeforeCompress) {
+        std::vector<DeflateJob> jobs;
+        for (std::int32_t i = 0; i < m_fileCount; ++i) {
+            const ZipEntry& e = m_entries[static_cast<std::size_t>(i)];
+            const std::int32_t level = std::clamp(e.Level >= 0 ? e.Level : Level, 0, 9);
+            const std::string* path = e.Source.path();
+            if (!path || level == 0 || (e.Attributes & (kAttrDirectory | kAttrVolume)) ||
+                e.Size < static_cast<std::int64_t>(kParallelMin) || e.Size > static_cast<std::int64_t>(kParallelMax))
+                continue;
+            jobOf[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(jobs.size());
+            jobs.push_back({*path, level, static_cast<std::uint64_t>(e.Size)});
+        }
+        if (jobs.size() >= 2)
+            pool = std::make_unique<DeflatePool>(std::move(jobs), std::max(2u, std::thread::hardware_concurrency()),
+                                                 kParallelBudget);
+        else
+            std::fill(jobOf.begin(), jobOf.end(), -1);
+    }
     for (std::int32_t i = 0; i < m_fileCount; ++i) {
         m_currentIndex = i;
         ZipEntry& e = m_entries[static_cast<std::size_t>(i)];
@@ -459,7 +499,19 @@ bool cZipArchive::CompressArchive(const ZipIo& ArchiveFile, const std::string& C
         e.Offset = -1;
         try {
             e.Offset = pvVfsSeek(archive, 0, 1);
-            writeEntry(archive, e, level, UseUtf8, UseZip64, versionNeeded);
+            const std::int32_t job = jobOf[static_cast<std::size_t>(i)];
+            if (pool && job >= 0) {
+                DeflatedEntry pre = pool->take(static_cast<std::size_t>(job), [&](std::uint64_t done) {
+                    return raiseProgress(static_cast<std::int64_t>(done), e.Size);
+                });
+                if (pre.failed && pre.error == "User cancelled")
+                    throw UserCancelled{};
+                if (pre.failed)
+                    throw ZipFail("", pre.error);
+                writeEntry(archive, e, level, UseUtf8, UseZip64, versionNeeded, &pre);
+            } else {
+                writeEntry(archive, e, level, UseUtf8, UseZip64, versionNeeded, nullptr);
+            }
             continue;
         } catch (const UserCancelled&) {
             m_lastError = "User cancelled";

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -228,6 +229,73 @@ void BM_ArchiveInfoZip(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * set.bytes));
 }
 
+// A studio's backup: WAV takes (a tone under noise, as recorded audio compresses), MP3 files
+// (incompressible) and INI files, about 200 MB (SR_BENCH_BACKUP_MB), at level 8 beside "zip -8 -r".
+struct BackupSet {
+    std::string dir, src;
+    std::uint64_t bytes = 0;
+    BackupSet() {
+        char tmpl[] = "/tmp/sr_backup_bench_XXXXXX";
+        dir = ::mkdtemp(tmpl);
+        src = dir + "/set";
+        std::filesystem::create_directories(src + "/Audio_Sample/Beds");
+        const char* env = std::getenv("SR_BENCH_BACKUP_MB");
+        const std::size_t mb = env ? static_cast<std::size_t>(std::atoi(env)) : 200;
+        const std::size_t wav = (mb << 20) * 6 / 10 / 16, mp3 = (mb << 20) * 38 / 100 / 12;
+        std::mt19937 rng(7);
+        for (int i = 0; i < 16; ++i) {
+            std::vector<std::uint8_t> v(wav);
+            for (std::size_t k = 0; k + 1 < v.size(); k += 2) {
+                const int sample = int(6000 * std::sin(double(k) * 0.0031 * (i + 1))) + int(rng() % 512) - 256;
+                v[k] = std::uint8_t(sample & 0xFF);
+                v[k + 1] = std::uint8_t((sample >> 8) & 0xFF);
+            }
+            write(src + "/Audio_Sample/take" + std::to_string(i) + ".wav", v);
+        }
+        for (int i = 0; i < 12; ++i)
+            write(src + "/Audio_Sample/Beds/bed" + std::to_string(i) + ".mp3", noise(mp3, 40 + i));
+        for (int i = 0; i < 40; ++i)
+            write(src + "/cfg" + std::to_string(i) + ".ini", textLike(20000, 70 + i));
+        for (const auto& f : std::filesystem::recursive_directory_iterator(src))
+            if (f.is_regular_file())
+                bytes += f.file_size();
+    }
+    ~BackupSet() { std::filesystem::remove_all(dir); }
+    static void write(const std::string& path, const std::vector<std::uint8_t>& v) { TestSet::write(path, v); }
+};
+
+BackupSet& backupSet() {
+    static BackupSet set;
+    return set;
+}
+
+void BM_BackupOurs(benchmark::State& state) {
+    BackupSet& set = backupSet();
+    const std::string out = set.dir + "/ours.zip";
+    for (auto _ : state) {
+        cZipArchive zip;
+        for (const auto& f : std::filesystem::recursive_directory_iterator(set.src))
+            if (f.is_regular_file())
+                zip.AddFile(f.path().string(), std::filesystem::relative(f.path(), set.src).string());
+        if (!zip.CompressArchive(out, "", 8))
+            state.SkipWithError(zip.LastError().c_str());
+    }
+    g_size["backup_ours"] = static_cast<double>(std::filesystem::file_size(out));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * set.bytes));
+}
+
+void BM_BackupInfoZip(benchmark::State& state) {
+    BackupSet& set = backupSet();
+    const std::string out = set.dir + "/infozip.zip";
+    for (auto _ : state) {
+        std::filesystem::remove(out);
+        if (runCommand({"/usr/bin/zip", "-q", "-r", "-8", out, "."}, set.src) != 0)
+            state.SkipWithError("zip failed");
+    }
+    g_size["backup_infozip"] = static_cast<double>(std::filesystem::file_size(out));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * set.bytes));
+}
+
 void BM_ExtractOurs(benchmark::State& state) {
     TestSet& set = testSet();
     const std::string out = set.dir + "/out_ours";
@@ -313,6 +381,8 @@ BENCHMARK(BM_ExtractManyUnzip)->Iterations(5)->Unit(benchmark::kMillisecond)->Us
 BENCHMARK(BM_ExtractManyOurs)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ArchiveInfoZip)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ArchiveOurs)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BackupInfoZip)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BackupOurs)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtractUnzip)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtractOurs)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -340,6 +410,10 @@ public:
         ratio("BM_ArchiveOurs/iterations:2/real_time", "BM_ArchiveInfoZip/iterations:2/real_time");
         ratio("BM_ExtractOurs/iterations:2/real_time", "BM_ExtractUnzip/iterations:2/real_time");
         ratio("BM_ExtractManyOurs/iterations:5/real_time", "BM_ExtractManyUnzip/iterations:5/real_time");
+        ratio("BM_BackupOurs/iterations:2/real_time", "BM_BackupInfoZip/iterations:2/real_time");
+        if (g_size.count("backup_ours") && g_size.count("backup_infozip"))
+            std::printf("%-40s %.4fx the size of Info-ZIP's archive at level 8\n", "backup size",
+                        g_size.at("backup_ours") / g_size.at("backup_infozip"));
         if (g_size.count("ours") && g_size.count("infozip"))
             std::printf("%-40s %.3fx the size of Info-ZIP's archive at level 6\n", "archive size",
                         g_size.at("ours") / g_size.at("infozip"));

@@ -111,6 +111,50 @@ TEST(ZipInterop, OurArchivesPassUnzipAndPython) {
     }
 }
 
+TEST(ZipInterop, EntriesDeflatedAheadOnWorkersStayInOrderAndCancelLeavesNoArchive) {
+    TempDir dir;
+    cZipArchive w;
+    std::vector<std::vector<std::uint8_t>> data;
+    for (int i = 0; i < 9; ++i) {
+        // Compressible and incompressible files of worker size, mixed, and a small one between them.
+        data.push_back(i % 3 == 2 ? ziptest::randomBytes(400000 + i, 50 + i) : ziptest::textLike(600000 + i, 60 + i));
+        const std::string path = dir / ("f" + std::to_string(i) + ".bin");
+        ziptest::writeFile(path, data.back());
+        ASSERT_TRUE(w.AddFile(path, "Audio\\f" + std::to_string(i) + ".bin"));
+        if (i == 4) {
+            ziptest::writeFile(dir / "small.ini", "[x]\r\n");
+            ASSERT_TRUE(w.AddFile(dir / "small.ini"));
+        }
+    }
+    std::vector<std::int32_t> order;
+    w.Progress = [&](std::int32_t idx, std::int64_t, std::int64_t, bool&) {
+        if (order.empty() || order.back() != idx)
+            order.push_back(idx);
+    };
+    const std::string archive = dir / "many.zip";
+    ASSERT_TRUE(w.CompressArchive(archive, "", 8)) << w.LastError();
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << "events come in entry order on this thread";
+    expectUnzipTestPasses(archive);
+    expectPythonAgrees(archive, w, "");
+
+    cZipArchive r;
+    ASSERT_TRUE(r.OpenArchive(archive));
+    const std::string out = dir / "out";
+    ::mkdir(out.c_str(), 0777);
+    ASSERT_TRUE(r.Extract(out)) << r.LastError();
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(ziptest::readFile(out + "/Audio/f" + std::to_string(i) + ".bin"), data[std::size_t(i)]) << i;
+
+    // A cancel while workers run ends the write; nothing is left under the archive's name.
+    const std::string cancelled = dir / "cancelled.zip";
+    int events = 0;
+    w.Progress = [&](std::int32_t, std::int64_t, std::int64_t, bool& cancel) { cancel = ++events > 3; };
+    EXPECT_FALSE(w.CompressArchive(cancelled, "", 8));
+    EXPECT_EQ(w.LastError(), "User cancelled");
+    struct stat st {};
+    EXPECT_NE(::stat(cancelled.c_str(), &st), 0);
+}
+
 TEST(ZipInterop, InfoZipArchivesExtractByteForByte) {
     TempDir dir;
     const std::string src = dir / "src";
