@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/backup_wiring.h"
+#include "app/live_wiring.h"
 #include "app/main_window_views.h"
 #include "app/online_wiring.h"
 #include "app/palette_startup.h"
@@ -201,8 +202,6 @@ void bindEngine() {
         links.AltDown = held(ui::vbKeyMenu);
     };
     BindPlaceholder(l.ClearIdleClock, "idle clock: ClearIdleClock");
-    BindPlaceholder(l.StartAutoMixStreamTimer, "live source: StartAutoMixStreamTimer");
-    BindPlaceholder(l.ListPlayStreams, "live source: ListPlayStreams");
     BindPlaceholder(l.SetEqLabel, "effects editor: SetEqLabel");
     static HeadlessDeviceLists audioDevicesWindow;
     RegisterPlaceholder("audio-devices window: device lists");
@@ -215,9 +214,7 @@ void bindPlaceholders() {
     BindPlaceholder(h.hideStartupCover, "main window layout: hideStartupCover");
     BindPlaceholder(h.startClock, "idle clock: startClock");
     BindPlaceholder(h.markTimeAnnouncerMissing, "time announcement: markTimeAnnouncerMissing");
-    BindPlaceholder(h.streamCaretToEnd, "live source: streamCaretToEnd");
     BindPlaceholder(h.loadSearchWindow, "search window: loadSearchWindow");
-    BindPlaceholder(h.SortURLs, "live source: SortURLs");
     BindPlaceholder(h.EnableDisableMIDIInOut, "settings window: EnableDisableMIDIInOut");
 
     mainwindow::GridLinks& g = mainwindow::gridLinks();
@@ -238,7 +235,6 @@ void bindPlaceholders() {
     BindPlaceholder(g.CkTmAnnTog, "time announcement: CkTmAnnTog");
     BindPlaceholder(g.b_tmAnJinTog, "time announcement: b_tmAnJinTog");
     BindPlaceholder(g.TmAnnFormat, "time announcement: TmAnnFormat");
-    BindPlaceholder(g.StopPlayStream, "live source: StopPlayStream");
     BindPlaceholder(g.hideMinimalViewEditor, "minimal view editor: hideMinimalViewEditor");
     BindPlaceholder(g.hideSearchWindow, "search window: hideSearchWindow");
     g.GetWindowPos = [] { GetWindowPos(); };
@@ -523,6 +519,7 @@ void AssemblePlayer() {
     bindEngine();
     bindPlaceholders();
     BindSettingsDialog();
+    BindLiveSources();
     BindOnlineServices(*errorHost());
     BindMainWindowViews();
 }

@@ -145,8 +145,11 @@ void Error_(const std::string& text) {
 }
 
 void ErrorLive_(const std::string& text) {
+    ErrorLive_(text, LastAudioErrorCode());
+}
+
+void ErrorLive_(const std::string& text, int code) {
     try {
-        const int code = LastAudioErrorCode();
         const std::string key = LiveErrorKey(code);
         std::string message = LanguageIni.ReadValue(key, 0, LanguageName(), "");
         if (key == "mStrEr")

@@ -56,7 +56,9 @@ std::string LiveErrorKey(int code);
 
 // A failed audio operation on a jingle, the time announcement or a sound test.
 void Error_(const std::string& text);
-// A failure of the external live source.
+// A failure of the external live source, with the audio layer's last error code or the one given (an
+// open made on another thread brings its code along).
 void ErrorLive_(const std::string& text);
+void ErrorLive_(const std::string& text, int code);
 
 } // namespace sr

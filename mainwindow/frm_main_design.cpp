@@ -180,9 +180,17 @@ void buildTabs(ui::Form& f) {
     auto* stream = f.add<ui::ComboBox>("cmbStream", -1, tab2);
     place(stream, 1800, 120, 3495, 315);
     text(f, "lblVoleLive", -1, tab2, 120, 570, 600, 255, "Volume");
+    command(f, "btCoefVolLive", -1, tab2, 720, 510, 300, 300, "x1");
     text(f, "lblVolLive", -1, tab2, 1200, 570, 555, 255, "100 %");
     auto* slide = f.add<ui::Slider>("SlideVolLive", -1, tab2);
     place(slide, 1755, 390, 3495, 495);
+    slide->setMax(100);
+    for (const char* name : {"ckAutoDuckLive", "ckNoAutomixLive"}) {
+        const bool duck = QString::fromLatin1(name) == "ckAutoDuckLive";
+        auto* check = f.add<ui::CheckBox>(name, -1, tab2);
+        place(check, duck ? 120 : 2280, 825, duck ? 2055 : 3015, 255);
+        check->setCaption(duck ? QStringLiteral("Auto-ducking") : QStringLiteral("Exclude from Auto mix"));
+    }
     command(f, "ckPlayStream", -1, tab2, 120, 1080, 1605, 495, "Play ext. source", 1);
     command(f, "ckMixByTa", -1, tab2, 1800, 1080, 1725, 495, "Auto mix by Time announce", 1);
     command(f, "btRemUrl", -1, tab2, 3600, 1080, 1605, 495, "Remove remote location");

@@ -369,9 +369,12 @@ void ComboBox::wheelEvent(QWheelEvent* e)
 
 void ComboBox::keyPressEvent(QKeyEvent* e)
 {
-    int code = vbKeyCode(e);
-    KeyDown.raise(code, shiftBits(e->modifiers()));
-    if (code == 0 || m_locked) {
+    // A key without a key code of its own (":", "?") is only typed; a handler that clears a code drops it.
+    const int original = vbKeyCode(e);
+    int code = original;
+    if (original != 0)
+        KeyDown.raise(code, shiftBits(e->modifiers()));
+    if ((original != 0 && code == 0) || m_locked) {
         if (m_locked)
             e->ignore();
         return;

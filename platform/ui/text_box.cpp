@@ -163,10 +163,13 @@ bool TextBox::eventFilter(QObject* o, QEvent* e)
     switch (e->type()) {
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
+        // A key without a key code of its own (":", "?") is only typed; a handler that clears a code drops it.
         int code = vbKeyCode(k);
-        KeyDown.raise(code, shiftBits(k->modifiers()));
-        if (code == 0)
-            return true;
+        if (code != 0) {
+            KeyDown.raise(code, shiftBits(k->modifiers()));
+            if (code == 0)
+                return true;
+        }
         if (!k->text().isEmpty()) {
             int ascii = k->text().at(0).unicode();
             KeyPress.raise(ascii);
@@ -178,6 +181,8 @@ bool TextBox::eventFilter(QObject* o, QEvent* e)
     case QEvent::KeyRelease: {
         auto* k = static_cast<QKeyEvent*>(e);
         int code = vbKeyCode(k);
+        if (code == 0)
+            break;
         KeyUp.raise(code, shiftBits(k->modifiers()));
         if (code == 0)
             return true;

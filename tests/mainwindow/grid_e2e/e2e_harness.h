@@ -215,7 +215,8 @@ public:
 
     ~Player() { stop(); }
 
-    bool start(const QString& folder)
+    // `extra` adds to the player's environment (STINGRACK_AUDIO_NO_HARDWARE and the like).
+    bool start(const QString& folder, const QMap<QString, QString>& extra = {})
     {
         // A display of its own: a server that finds its number taken ends at once, and the next is tried.
         m_display.clear();
@@ -270,6 +271,8 @@ public:
         m_env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
         m_env.insert("STINGRACK_AUDIO_CAPTURE", folder + "/cap");
         m_env.insert("JACK_NO_START_SERVER", "1");
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            m_env.insert(it.key(), it.value());
         QDir().mkpath(folder + "/cap");
         for (auto it = m_extraEnv.cbegin(); it != m_extraEnv.cend(); ++it)
             m_env.insert(it.key(), it.value());

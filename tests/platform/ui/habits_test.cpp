@@ -287,3 +287,25 @@ TEST(TextBoxHabit, PasswordBoxHidesWhatIsTypedButKeepsTheText)
     pwd.setMousePointer(99);
     EXPECT_EQ(pwd.cursor().shape(), Qt::PointingHandCursor);
 }
+
+// Characters without a key code of their own (":" of an address) are typed like any other, while a
+// handler that clears a key's code still drops that key.
+TEST(TypingHabit, KeysWithoutACodeAreTypedIntoTextAndComboBoxes)
+{
+    TextBox box;
+    auto* combo = new ComboBox(&box); // owned by the box
+    combo->setEditable(true);
+    QWidget* targets[] = {box.editor(), combo};
+    box.KeyDown = [](int& code, int) {
+        if (code == 'X')
+            code = 0;
+    };
+    combo->KeyDown = [](int& code, int) {
+        if (code == 'X')
+            code = 0;
+    };
+    for (QWidget* t : targets)
+        QTest::keyClicks(t, "http://a:8X0/?");
+    EXPECT_EQ(box.Text(), "http://a:80/?");
+    EXPECT_EQ(combo->Text(), "http://a:80/?");
+}

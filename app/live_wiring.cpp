@@ -1,0 +1,57 @@
+#include "app/live_wiring.h"
+
+#include "audio/engine_links.h"
+#include "core/config/settings_values.h"
+#include "core/startup/startup_hooks.h"
+#include "live/live_source.h"
+#include "mainwindow/grid_state.h"
+#include "platform/ui/check_box.h"
+#include "platform/ui/label.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/slider.h"
+
+namespace sr::app {
+namespace {
+
+// The tab's controls from the settings, as the window is filled.
+void fillLiveControls()
+{
+    using mainwindow::Ctl;
+    const config::Settings& s = config::settings();
+    const int volume = int(s.VolLive.toNumber());
+    const int coef = int(s.CoefVolLive.toNumber());
+    if (auto* slider = Ctl<ui::Slider>("SlideVolLive"))
+        slider->setValue(volume);
+    if (auto* b = Ctl<ui::lvButtons_H>("btCoefVolLive"))
+        b->setCaption(QString("x%1").arg(coef));
+    if (auto* l = Ctl<ui::Label>("lblVolLive"))
+        l->setCaption(QString("%1 %").arg(coef * volume));
+    if (auto* box = Ctl<ui::CheckBox>("ckAutoDuckLive"))
+        box->setValue(s.LiveAutoDuck == 1 ? 1 : 0);
+    if (auto* box = Ctl<ui::CheckBox>("ckNoAutomixLive"))
+        box->setValue(s.NoAutomixLive == 1 ? 1 : 0);
+}
+
+} // namespace
+
+void BindLiveSources()
+{
+    startup::StartupHooks& h = startup::startupHooks();
+    auto fill = h.FormsLoad;
+    h.FormsLoad = [fill](const std::string& formName) {
+        if (fill)
+            fill(formName);
+        if (formName != "frmMain")
+            return;
+        fillLiveControls();
+        live::AttachLiveSource();
+    };
+    h.streamCaretToEnd = [] { live::StreamCaretToEnd(); };
+    h.SortURLs = [] { live::SortURLs(); };
+    EngineLinks& l = Links();
+    l.StartAutoMixStreamTimer = [](int ms) { live::StartAutoMixStreamTimer(ms); };
+    l.ListPlayStreams = [] { live::ListPlayStreams(); };
+    mainwindow::gridLinks().StopPlayStream = [](bool keepError) { live::StopPlayStream(keepError); };
+}
+
+} // namespace sr::app

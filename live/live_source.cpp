@@ -1,0 +1,640 @@
+#include "live/live_source.h"
+
+#include <QLineEdit>
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "audio/audio_devices.h"
+#include "audio/device_lists.h"
+#include "audio/engine_links.h"
+#include "core/config/run_state.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/status_icon.h"
+#include "core/startup/program_values.h"
+#include "live/stream_list.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/theme_state.h"
+#include "platform/audio/bass_api.h"
+#include "platform/ui/check_box.h"
+#include "platform/ui/label.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text_box.h"
+
+namespace sr::live {
+namespace {
+
+using mainwindow::Ctl;
+using mainwindow::LangText;
+
+// One address being opened by a worker. The worker sets handle and error, then done; a press meanwhile
+// sets abandoned, and the poll frees what the worker made.
+struct UrlOpen {
+    std::string url;
+    DWORD flags = 0;
+    std::atomic<bool> done{false};
+    std::atomic<bool> abandoned{false};
+    HSTREAM handle = 0;
+    int error = 0;
+};
+
+struct LiveState {
+    std::int16_t LiveRecDevice = 0;
+    bool recording = false; // the source now in LiveStream is a recording channel
+    std::string LastStreamUrl;
+    std::shared_ptr<UrlOpen> opening;
+    std::string openingText; // the source text as typed, for the status line and the list
+};
+
+LiveState& state()
+{
+    static LiveState s;
+    return s;
+}
+
+// Pending opens outlive the window: a worker still connecting at the end keeps only its own record.
+ui::Timer& openPoll()
+{
+    static ui::Timer t(nullptr, 50, false);
+    return t;
+}
+
+std::string urlsPath() { return config::inProgramFolder("urls.txt"); }
+
+ui::ComboBox* combo() { return Ctl<ui::ComboBox>("cmbStream"); }
+ui::lvButtons_H* playButton() { return Ctl<ui::lvButtons_H>("ckPlayStream"); }
+
+void setStatus(const std::string& text)
+{
+    if (auto* t = Ctl<ui::TextBox>("txtConDisp"))
+        t->setText(QString::fromStdString(text));
+}
+
+std::int32_t themeBack() { return mainwindow::theme().ThemeBackColor; }
+std::int32_t themeFore() { return mainwindow::theme().ThemeForeColor; }
+
+void showPlayButton(bool on)
+{
+    auto* b = playButton();
+    if (!b)
+        return;
+    const config::Settings& s = config::settings();
+    b->setBackColor(on ? s.PlayingColor : themeBack());
+    b->setForeColor(on ? s.PlayingFColor : themeFore());
+    const std::string caption = s.MinimalView == 1 ? "z" : LangText(on ? "mckStopStream" : "mckPlayStream");
+    b->setCaption(QString::fromStdString(caption));
+}
+
+bool playButtonOn()
+{
+    auto* b = playButton();
+    return b && b->BackColor() != themeBack();
+}
+
+void selectWholeText()
+{
+    if (auto* c = combo(); c && c->lineEdit())
+        c->lineEdit()->setSelection(0, int(c->lineEdit()->text().size()));
+}
+
+// Frees the channel of the last source; a recording device other than the microphone's is released.
+void freeLiveChannel()
+{
+    EngineLinks& l = Links();
+    LiveState& st = state();
+    if (l.LiveStream == 0)
+        return;
+    BASS_Mixer_ChannelRemove(l.LiveStream);
+    if (st.recording) {
+        BASS_ChannelStop(l.LiveStream);
+        if (st.LiveRecDevice != config::settings().DeviceIn) {
+            if (BASS_RecordSetDevice(DWORD(st.LiveRecDevice)))
+                BASS_RecordFree();
+        }
+    } else {
+        BASS_StreamFree(l.LiveStream);
+    }
+    l.LiveStream = 0;
+    st.recording = false;
+}
+
+// The level slides and the mixer entry of a source that has just opened.
+void connectToMixer(HSTREAM h, bool url)
+{
+    const config::Settings& s = config::settings();
+    const float level = float(LiveLevel());
+    if (url) {
+        BASS_ChannelSetAttribute(h, BASS_ATTRIB_BUFFER, 0);
+        BASS_ChannelUpdate(h, 0);
+    }
+    BASS_ChannelSlideAttribute(h, BASS_ATTRIB_VOLDSP, 0, 0);
+    BASS_ChannelUpdate(h, 0);
+    if (s.DeviceSingleActive != 1) {
+        BASS_Mixer_ChannelRemove(h);
+        BASS_ChannelSlideAttribute(h, BASS_ATTRIB_VOLDSP, 0, 0);
+        BASS_Mixer_StreamAddChannel(Graph().PlayerMixer, h, BASS_MIXER_CHAN_BUFFER);
+    }
+    BASS_ChannelSlideAttribute(h, BASS_ATTRIB_VOLDSP, level, DWORD(std::max<int>(s.FadeInSpeed, 0)));
+}
+
+// The end of an address's open, on the user-interface thread.
+void finishUrlOpen(UrlOpen& op)
+{
+    config::Settings& s = config::settings();
+    EngineLinks& l = Links();
+    if (op.handle == 0) {
+        ErrorLive_(LangText("mError"), op.error);
+        StopPlayStream(true);
+        return;
+    }
+    l.LiveStream = op.handle;
+    state().recording = false;
+    connectToMixer(op.handle, true);
+    setStatus(LangText("mStrPla1") + HttpForm(state().openingText) + LangText("mStrPla2"));
+    UrlAdd(state().openingText);
+    s.StreamPoint = s.StreamChoice;
+    if (auto* b = Ctl<ui::lvButtons_H>("btRemUrl"))
+        b->setEnabled(true);
+    if (s.DeviceSingleActive == 1)
+        BASS_ChannelPlay(op.handle, FALSE);
+}
+
+void pollOpen()
+{
+    try {
+        LiveState& st = state();
+        if (!st.opening) {
+            openPoll().setEnabled(false);
+            return;
+        }
+        if (!st.opening->done.load(std::memory_order_acquire))
+            return;
+        openPoll().setEnabled(false);
+        const std::shared_ptr<UrlOpen> op = std::move(st.opening);
+        finishUrlOpen(*op);
+    } catch (...) {
+        ErrorTrap("frmMain.SubPlayStream");
+    }
+}
+
+// Opens an address on a worker: first as written, then in its plain-http form when that differs (the
+// same address again would only double the wait on a server that does not answer).
+void startUrlOpen(const std::string& text)
+{
+    const config::Settings& s = config::settings();
+    auto op = std::make_shared<UrlOpen>();
+    op->url = text;
+    op->flags = s.DeviceSingleActive == 1 ? BASS_STREAM_AUTOFREE : BASS_STREAM_DECODE;
+    state().opening = op;
+    state().openingText = text;
+    std::thread([op] {
+        HSTREAM h = BASS_StreamCreateURL(op->url.c_str(), 0, op->flags, nullptr, nullptr);
+        if (h == 0 && !op->abandoned.load() && HttpForm(op->url) != op->url)
+            h = BASS_StreamCreateURL(HttpForm(op->url).c_str(), 0, op->flags, nullptr, nullptr);
+        op->error = h == 0 ? BASS_ErrorGetCode() : 0;
+        op->handle = h;
+        // Given up meanwhile: what was made is freed here, the window has forgotten this open.
+        if (op->abandoned.load() && h != 0) {
+            BASS_StreamFree(h);
+            op->handle = 0;
+        }
+        op->done.store(true, std::memory_order_release);
+    }).detach();
+    openPoll().setEnabled(true);
+}
+
+void abandonOpen()
+{
+    LiveState& st = state();
+    if (!st.opening)
+        return;
+    st.opening->abandoned.store(true);
+    // A handle that arrived before the flag was seen is freed here.
+    if (st.opening->done.load(std::memory_order_acquire) && st.opening->handle != 0)
+        BASS_StreamFree(st.opening->handle);
+    st.opening.reset();
+    openPoll().setEnabled(false);
+}
+
+void startRecording(const std::string& text)
+{
+    config::Settings& s = config::settings();
+    EngineLinks& l = Links();
+    LiveState& st = state();
+    const auto& names = InDevNames();
+    if (std::find(names.begin(), names.end(), text) == names.end() || text.empty()) {
+        setStatus(LangText("mStrNoAd"));
+        return;
+    }
+    auto* c = combo();
+    int index = -1;
+    for (int i = 0; c && i < c->ListCount() && index < 0; ++i)
+        if (c->List(i).toStdString() == text)
+            index = i;
+    const int count = c ? c->ListCount() : 0;
+    const int device = index - (count - int(names.size()));
+    if (index < 0 || device < 0) {
+        setStatus(LangText("mStrNoAd"));
+        return;
+    }
+    st.LiveRecDevice = std::int16_t(device);
+    const int initDevice = device == 0 ? -1 : device;
+    // A device already in use (the microphone's) is recorded from as it is.
+    if (!BASS_RecordInit(initDevice) && BASS_ErrorGetCode() != BASS_ERROR_ALREADY) {
+        ErrorLive_(LangText("mError"), BASS_ErrorGetCode());
+        StopPlayStream(true);
+        return;
+    }
+    BASS_RecordSetDevice(DWORD(device));
+    setStatus(LangText("mStrPla1") + text + LangText("mStrPla2"));
+    BASS_RECORDINFO info{};
+    BASS_RecordGetInfo(&info);
+    const HRECORD rec = BASS_RecordStart(info.freq, 2, 0, nullptr, nullptr);
+    if (rec == 0) {
+        ErrorLive_(LangText("mError"), BASS_ErrorGetCode());
+        if (st.LiveRecDevice != s.DeviceIn)
+            BASS_RecordFree();
+        StopPlayStream(true);
+        return;
+    }
+    l.LiveStream = rec;
+    st.recording = true;
+    connectToMixer(rec, false);
+    s.StreamPoint = s.StreamChoice;
+}
+
+void comboChanged()
+{
+    try {
+        auto* c = combo();
+        if (!c)
+            return;
+        if (c->lineEdit())
+            c->lineEdit()->setCursorPosition(int(c->lineEdit()->text().size()));
+        config::settings().StreamChoice = c->Text().toStdString();
+        EnableStreamsButtons();
+    } catch (...) {
+        ErrorTrap("frmMain.cmbStream_Change");
+    }
+}
+
+// What ErrorLive_ writes on the tab.
+class TabView : public LiveSourceView {
+public:
+    void SetConnectionDisplay(const std::string& text) override
+    {
+        setStatus(text);
+        // Each error stands for the flash timer's ten ticks before "not connected" comes back, not
+        // only the first one after the start.
+        mainwindow::grid().ConnTextTicks = 0;
+    }
+    void StopPlayStream(bool keepDisplay) override { live::StopPlayStream(keepDisplay); }
+};
+
+} // namespace
+
+ui::Timer& TimerFadOutLive()
+{
+    static ui::Timer t(nullptr, 100, false);
+    return t;
+}
+
+ui::Timer& TimerAutoMixStreamByTA()
+{
+    static ui::Timer t(nullptr, 50, false);
+    return t;
+}
+
+double LiveLevel()
+{
+    const config::Settings& s = config::settings();
+    return s.CoefVolLive.toNumber() * (s.VolLive.toNumber() * 0.01);
+}
+
+bool Connecting() { return state().opening != nullptr; }
+
+void SubPlayStream()
+{
+    try {
+        startup::programValues().LastCtrlName = "ckPlayStream";
+        auto* c = combo();
+        if (!c || c->Text().isEmpty())
+            return;
+        const config::Settings& s = config::settings();
+        if (playButtonOn()) {
+            if (Connecting()) {
+                abandonOpen();
+                StopPlayStream(false);
+                return;
+            }
+            BASS_ChannelSlideAttribute(Links().LiveStream, BASS_ATTRIB_VOL, -1, DWORD(std::max<int>(s.FadeOutSpeed, 0)));
+            TimerFadOutLive().setEnabled(true);
+            return;
+        }
+        mainwindow::grid().LiveStreamOn = -1;
+        setStatus(LangText("mStrCon"));
+        showPlayButton(true);
+        c->setEnabled(false);
+        if (c->lineEdit())
+            c->lineEdit()->setSelection(0, 0);
+        const std::string text = c->Text().toStdString();
+        freeLiveChannel();
+        if (IsStreamAddress(text))
+            startUrlOpen(text);
+        else
+            startRecording(text);
+    } catch (...) {
+        ErrorTrap("frmMain.SubPlayStream");
+    }
+}
+
+void StopPlayStream(bool keepError)
+{
+    try {
+        const config::Settings& s = config::settings();
+        abandonOpen();
+        TimerFadOutLive().setEnabled(false);
+        showPlayButton(false);
+        if (!keepError)
+            setStatus(LangText("mStrNoCo"));
+        if (auto* c = combo()) {
+            c->setEnabled(true);
+            selectWholeText();
+        }
+        if (s.DeviceSingleActive != 0) {
+            BASS_ChannelSlideAttribute(Links().LiveStream, BASS_ATTRIB_VOL, -1, DWORD(std::max<int>(s.FadeOutSpeed, 0)));
+        } else {
+            freeLiveChannel();
+        }
+        mainwindow::grid().FlashPhase = 0;
+        mainwindow::grid().LiveStreamOn = 0;
+    } catch (...) {
+        ErrorTrap("frmMain.StopPlayStream");
+    }
+}
+
+void ListPlayStreams()
+{
+    try {
+        auto* c = combo();
+        if (!c)
+            return;
+        const config::Settings& s = config::settings();
+        c->blockSignals(true);
+        c->Clear();
+        std::vector<std::string> lines;
+        if (ReadUrlLines(urlsPath(), lines))
+            for (const std::string& e : StreamEntries(JoinLines(lines)))
+                c->AddItem(QString::fromStdString(e));
+        if (s.DeviceSingleActive == 0) {
+            c->AddItem(QString::fromStdString(SeparatorLine()));
+            std::string header = LangText("mixlblAudioDev");
+            c->AddItem(QString::fromStdString("        " + (header.empty() ? std::string("Audio devices") : header)));
+            c->AddItem(QString::fromStdString(MacronLine()));
+            for (const std::string& name : InDevNames())
+                c->AddItem(QString::fromStdString(name));
+        }
+        int select = -1;
+        for (int i = 0; i < c->ListCount() && select < 0; ++i)
+            if (c->List(i).toStdString() == s.StreamChoice)
+                select = i;
+        c->setListIndex(select);
+        c->blockSignals(false);
+        EnableStreamsButtons();
+        state().LastStreamUrl = c->Text().toStdString();
+    } catch (...) {
+        ErrorTrap("frmMain.ListPlayStreams");
+    }
+}
+
+void EnableStreamsButtons()
+{
+    try {
+        auto* c = combo();
+        if (!c)
+            return;
+        std::vector<std::string> entries;
+        for (int i = 0; i < c->ListCount(); ++i)
+            entries.push_back(c->List(i).toStdString());
+        std::string input = LangText("mixFrmInput");
+        if (input.empty())
+            input = "Input device";
+        const int selected = c->ListIndex() >= 0 && c->List(c->ListIndex()) == c->Text() ? c->ListIndex() : -1;
+        const StreamButtons b = StreamButtonsFor(entries, selected, c->Text().toStdString(), input);
+        if (auto* p = Ctl<ui::lvButtons_H>("ckPlayStream"))
+            p->setEnabled(b.play);
+        if (auto* m = Ctl<ui::lvButtons_H>("ckMixByTa"))
+            m->setEnabled(b.mix);
+        if (auto* r = Ctl<ui::lvButtons_H>("btRemUrl"))
+            r->setEnabled(b.remove);
+    } catch (...) {
+        ErrorTrap("frmMain.EnableStreamsButtons");
+    }
+}
+
+void UrlAdd(const std::string& url)
+{
+    try {
+        LiveState& st = state();
+        if (url == st.LastStreamUrl)
+            return;
+        std::vector<std::string> lines;
+        if (!ReadUrlLines(urlsPath(), lines))
+            throw std::runtime_error("urls.txt cannot be read");
+        if (std::find(lines.begin(), lines.end(), url) != lines.end()) {
+            st.LastStreamUrl = url;
+            return;
+        }
+        if (!AppendUrlLine(urlsPath(), url))
+            throw std::runtime_error("urls.txt cannot be written");
+        st.LastStreamUrl = url;
+        SortURLs();
+        ListPlayStreams();
+    } catch (...) {
+        ErrorTrap("modMain.UrlAdd");
+    }
+}
+
+void SortURLs()
+{
+    std::vector<std::string> lines;
+    if (!ReadUrlLines(urlsPath(), lines))
+        return;
+    const std::vector<std::string> sorted = SortUrlLines(lines);
+    if (sorted != lines)
+        WriteUrlLines(urlsPath(), sorted);
+}
+
+void btRemUrl_MouseUp()
+{
+    try {
+        startup::programValues().LastCtrlName = "btRemUrl";
+        auto* c = combo();
+        if (!c || c->Text().isEmpty())
+            return;
+        const std::string source = c->Text().toStdString();
+        const int answer = ui::MsgBox(QString::fromStdString(LangText("mMsRemUrl") + " " + source),
+                                      ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2, "Stingrack",
+                                      mainwindow::GridForm());
+        if (answer != ui::vbYes)
+            return;
+        if (playButtonOn())
+            StopPlayStream(false);
+        std::vector<std::string> lines;
+        if (!ReadUrlLines(urlsPath(), lines))
+            return;
+        if (!WriteUrlLines(urlsPath(), RemoveUrlLines(lines, source)))
+            throw std::runtime_error("urls.txt cannot be written");
+        c->Clear();
+        ListInDev();
+    } catch (...) {
+        ErrorTrap("frmMain.btRemUrl_MouseUp");
+    }
+}
+
+void btCoefVolLive_MouseUp(int button)
+{
+    try {
+        config::Settings& s = config::settings();
+        int coef = int(s.CoefVolLive.toNumber());
+        coef += button == 2 || button == 4 ? -1 : 1;
+        if (coef < 1)
+            coef = 8;
+        if (coef > 8)
+            coef = 1;
+        s.CoefVolLive = config::SettingVariant::fromNumber(coef);
+        if (auto* b = Ctl<ui::lvButtons_H>("btCoefVolLive"))
+            b->setCaption(QString("x%1").arg(coef));
+        const int position = Ctl<ui::Slider>("SlideVolLive") ? Ctl<ui::Slider>("SlideVolLive")->Value() : 0;
+        if (auto* l = Ctl<ui::Label>("lblVolLive"))
+            l->setCaption(QString("%1 %").arg(coef * position));
+        BASS_ChannelSlideAttribute(Links().LiveStream, BASS_ATTRIB_VOLDSP, float(LiveLevel()), 50);
+    } catch (...) {
+        ErrorTrap("frmMain.btCoefVolLive_MouseUp");
+    }
+}
+
+void SlideVolLive_Scroll(int position)
+{
+    try {
+        config::Settings& s = config::settings();
+        startup::programValues().LastCtrlName = "SlideVolLive";
+        const double coef = s.CoefVolLive.toNumber();
+        if (auto* l = Ctl<ui::Label>("lblVolLive"))
+            l->setCaption(QString("%1 %").arg(coef * position));
+        BASS_ChannelSlideAttribute(Links().LiveStream, BASS_ATTRIB_VOLDSP, float(coef * (position * 0.01)), 10);
+        s.VolLive = config::SettingVariant::fromNumber(position);
+    } catch (...) {
+        ErrorTrap("frmMain.SlideVolLive_Scroll");
+    }
+}
+
+void SlideVolLive_DblClick()
+{
+    try {
+        if (auto* slider = Ctl<ui::Slider>("SlideVolLive"))
+            slider->setValue(100);
+        SlideVolLive_Scroll(100);
+    } catch (...) {
+        ErrorTrap("frmMain.SlideVolLive_DblClick");
+    }
+}
+
+void ckMixByTa_MouseDown()
+{
+    try {
+        startup::programValues().LastCtrlName = "ckMixByTa";
+        auto* c = combo();
+        auto* b = Ctl<ui::lvButtons_H>("ckMixByTa");
+        if (!c || !b || c->Text().isEmpty())
+            return;
+        const config::Settings& s = config::settings();
+        const bool on = b->BackColor() != themeBack();
+        b->setBackColor(on ? themeBack() : s.taColorShaded);
+        b->setForeColor(on ? themeFore() : Links().GetForeColor(s.taColorShaded, ""));
+    } catch (...) {
+        ErrorTrap("frmMain.ckMixByTa_MouseDown");
+    }
+}
+
+void StreamCaretToEnd()
+{
+    if (auto* c = combo(); c && c->lineEdit())
+        c->lineEdit()->setCursorPosition(int(c->lineEdit()->text().size()));
+}
+
+void StartAutoMixStreamTimer(int ms)
+{
+    TimerAutoMixStreamByTA().setInterval(std::max(ms, 1));
+    TimerAutoMixStreamByTA().setEnabled(true);
+}
+
+void AttachLiveSource()
+{
+    static TabView view;
+    SetLiveSourceView(&view);
+    openPoll().Tick = [] { pollOpen(); };
+    TimerFadOutLive().Tick = [] {
+        try {
+            if (BASS_ChannelIsActive(Links().LiveStream) == BASS_ACTIVE_PLAYING)
+                return;
+            TimerFadOutLive().setEnabled(false);
+            StopPlayStream(false);
+        } catch (...) {
+            ErrorTrap("frmMain.TimerFadOutLive_Timer");
+        }
+    };
+    TimerAutoMixStreamByTA().Tick = [] {
+        TimerAutoMixStreamByTA().setEnabled(false);
+        StopPlayStream(false);
+    };
+    // On at design: the tab starts in Stopped shortly after the window loads.
+    TimerAutoMixStreamByTA().setInterval(50);
+    TimerAutoMixStreamByTA().setEnabled(true);
+
+    if (auto* b = playButton())
+        b->MouseUp = [](int, int, float, float) { SubPlayStream(); };
+    if (auto* b = Ctl<ui::lvButtons_H>("btRemUrl"))
+        b->MouseUp = [](int, int, float, float) { btRemUrl_MouseUp(); };
+    if (auto* b = Ctl<ui::lvButtons_H>("btCoefVolLive"))
+        b->MouseUp = [](int button, int, float, float) { btCoefVolLive_MouseUp(button); };
+    if (auto* b = Ctl<ui::lvButtons_H>("ckMixByTa"))
+        b->MouseDown = [](int, int, float, float) { ckMixByTa_MouseDown(); };
+    if (auto* slider = Ctl<ui::Slider>("SlideVolLive")) {
+        slider->Scroll = [](int position) { SlideVolLive_Scroll(position); };
+        slider->DblClick = [] { SlideVolLive_DblClick(); };
+    }
+    if (auto* box = Ctl<ui::CheckBox>("ckAutoDuckLive"))
+        box->Click = [box] { config::settings().LiveAutoDuck = box->Value() == 1 ? 1 : 0; };
+    if (auto* box = Ctl<ui::CheckBox>("ckNoAutomixLive"))
+        box->Click = [box] { config::settings().NoAutomixLive = box->Value() == 1 ? 1 : 0; };
+    if (auto* c = combo()) {
+        c->Change = [] { comboChanged(); };
+        c->Click = [] { comboChanged(); };
+        c->GotFocus = [] {
+            startup::programValues().LastCtrlName = "CmbStream";
+            if (auto* f = mainwindow::GridForm())
+                f->setKeyPreview(false);
+        };
+        c->LostFocus = [] {
+            if (auto* f = mainwindow::GridForm())
+                f->setKeyPreview(true);
+        };
+    }
+}
+
+void ResetLiveSource()
+{
+    abandonOpen();
+    TimerFadOutLive().setEnabled(false);
+    TimerAutoMixStreamByTA().setEnabled(false);
+    Links().LiveStream = 0;
+    state() = LiveState{};
+}
+
+} // namespace sr::live

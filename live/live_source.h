@@ -1,0 +1,47 @@
+#pragma once
+// The live source of the "Play stream" tab: a stream address or a recording device played into the
+// players' mixer, its start, fade-out and stop, its level controls and options, the source selector with
+// its list from urls.txt, and the removal of an address.
+//
+// A stream address opens on a worker thread: the window goes on drawing and answering while the server
+// is reached, a press meanwhile gives up the connection, and the result is taken up by a 50 ms poll.
+//
+// Thread contract: user-interface thread only (the worker only opens the stream and hands its handle over).
+#include <cstdint>
+#include <string>
+
+#include "platform/ui/timer.h"
+
+namespace sr::live {
+
+// Connects the tab's controls on the grid's window and binds the timers; call once the window exists.
+void AttachLiveSource();
+
+void SubPlayStream();               // the press of ckPlayStream
+void StopPlayStream(bool keepError); // back to Stopped; keepError keeps the status line's text
+void ListPlayStreams();             // refills the selector
+void EnableStreamsButtons();
+void UrlAdd(const std::string& url); // records an address that has just played
+void SortURLs();                     // the clean-up of urls.txt after an update
+void btRemUrl_MouseUp();
+void btCoefVolLive_MouseUp(int button);
+void SlideVolLive_Scroll(int position);
+void SlideVolLive_DblClick();
+void ckMixByTa_MouseDown();
+// The caret to the end of the selector's text (start-up).
+void StreamCaretToEnd();
+// Fades under way elsewhere (auto mix, the time announcement) end with a stop after `ms`.
+void StartAutoMixStreamTimer(int ms);
+
+// The live level: CoefVolLive x VolLive %, 0 to 8.
+double LiveLevel();
+// True while an address is being opened.
+bool Connecting();
+
+ui::Timer& TimerFadOutLive();
+ui::Timer& TimerAutoMixStreamByTA();
+
+// Forgets every state (tests).
+void ResetLiveSource();
+
+} // namespace sr::live

@@ -1,0 +1,206 @@
+// The real player under Xvfb plays a local radio stream into its captured output: the status line names
+// it, urls.txt gains it once, a press fades it out; a closed port and a server that never answers end in
+// an error while the window keeps answering; the recording input (the audio layer's capture device when
+// there is no sound card) plays as a source too.
+#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+
+#include <QTemporaryDir>
+
+using namespace sr::e2e;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
+
+// The local stream server; its ports once it listens.
+class StreamServer {
+public:
+    bool start()
+    {
+        m_proc.start("/usr/bin/python3", {QString::fromLatin1(SR_SOURCE_DIR "/tests/live/stream_server.py")});
+        if (!m_proc.waitForStarted() || !m_proc.waitForReadyRead(10000))
+            return false;
+        const QStringList f = QString::fromLatin1(m_proc.readLine()).trimmed().split(' ');
+        if (f.size() != 4 || f[0] != "PORTS")
+            return false;
+        stream = f[1].toInt();
+        silent = f[2].toInt();
+        closed = f[3].toInt();
+        return true;
+    }
+    ~StreamServer()
+    {
+        m_proc.kill();
+        m_proc.waitForFinished(3000);
+    }
+    int stream = 0, silent = 0, closed = 0;
+
+private:
+    QProcess m_proc;
+};
+
+class LiveEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!Player::available() || !tool("/usr/bin/openbox"))
+            GTEST_SKIP() << "Xvfb, openbox, xdotool, xwd and the accessibility bus are needed";
+        ASSERT_TRUE(server.start()) << "the stream server did not start";
+        folder = dir.path();
+        ASSERT_TRUE(Player::prepare(folder));
+        url = QString("http://127.0.0.1:%1/tone.wav").arg(server.stream);
+        writeFile(folder + "/urls.txt", "http://localhost:8000/stream.mp3\r\n");
+        writeFile(folder + "/sr.ini", QString("[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\nActiveTab=2\r\n"
+                                              "VolLive=100\r\nCoefVolLive=1\r\nFadeOutSpeed=300\r\n"
+                                              "StreamPoint=%1\r\n")
+                                          .arg(url)
+                                          .toUtf8());
+    }
+
+    QString status() { return player.text("txtConDisp"); }
+    bool statusBecomes(int ms, const std::function<bool(const QString&)>& ok, QString* last = nullptr)
+    {
+        QString s;
+        const bool done = waitFor(ms, [&] { return ok(s = status()); });
+        if (last)
+            *last = s;
+        return done;
+    }
+    // Puts `text` into the source selector as a user types it.
+    void typeSource(const QString& text)
+    {
+        ASSERT_TRUE(player.click("description", "cmbStream"));
+        player.key("ctrl+a");
+        QStringList keys = {"key", "--delay", "20"};
+        for (const QChar c : text)
+            keys << (c == ':' ? QString("colon") : c == '/' ? QString("slash") : c == '.' ? QString("period")
+                     : c == ' ' ? QString("space") : QString(c));
+        player.xdotool(keys);
+        QThread::msleep(300);
+        EXPECT_EQ(player.text("cmbStream").toStdString(), text.toStdString());
+    }
+    void press() { ASSERT_TRUE(player.click("description", "ckPlayStream")); }
+    // Exit, then the captured output's peaks in blocks of 100 ms.
+    std::vector<double> exitAndListen()
+    {
+        EXPECT_TRUE(player.click("description", "btExit"));
+        EXPECT_TRUE(player.app().waitForFinished(20000));
+        const QStringList wavs = QDir(folder + "/cap").entryList({"*.wav"}, QDir::Files);
+        EXPECT_FALSE(wavs.isEmpty());
+        return wavs.isEmpty() ? std::vector<double>() : blockPeaks(folder + "/cap/" + wavs.front(), 100);
+    }
+
+    StreamServer server;
+    QTemporaryDir dir;
+    QString folder, url;
+    Player player;
+};
+
+} // namespace
+
+TEST_F(LiveEndToEnd, AStreamPlaysIsListedOnceAndAPressFadesItOut)
+{
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(player.click("description", "ckTab(2)"));
+    QString last;
+    ASSERT_TRUE(statusBecomes(10000, [](const QString& s) { return s == "Not connected"; }, &last)) << last.toStdString();
+
+    typeSource(url);
+    press();
+    ASSERT_TRUE(statusBecomes(20000, [&](const QString& s) { return s.contains(url); }, &last)) << last.toStdString();
+    EXPECT_EQ(last, "Playing (" + url + ")");
+    QThread::msleep(2500);
+    EXPECT_TRUE(saveScreenshot(player.display(), artefact("live_e2e_playing.png")));
+    const QByteArray listed = readAll(folder + "/urls.txt");
+    EXPECT_EQ(listed.toStdString(), ("http://localhost:8000/stream.mp3\r\n" + url + "\r\n").toStdString());
+
+    press(); // fades out, then the tab is back in Stopped
+    ASSERT_TRUE(statusBecomes(10000, [](const QString& s) { return s == "Not connected"; }, &last)) << last.toStdString();
+    EXPECT_EQ(player.text("ckPlayStream"), "Play ext. source");
+
+    // A second start of the same address writes nothing.
+    press();
+    ASSERT_TRUE(statusBecomes(20000, [&](const QString& s) { return s.contains(url); }, &last)) << last.toStdString();
+    EXPECT_EQ(readAll(folder + "/urls.txt").toStdString(), listed.toStdString());
+    QThread::msleep(1500);
+    press();
+    ASSERT_TRUE(statusBecomes(10000, [](const QString& s) { return s == "Not connected"; }));
+
+    // The stream's 0.5 sine reached the output at full level, in two stretches, and stopped.
+    const std::vector<double> peaks = exitAndListen();
+    ASSERT_FALSE(peaks.empty());
+    const std::vector<double> stretches = soundingStretches(peaks);
+    ASSERT_GE(stretches.size(), 2u);
+    for (double p : stretches)
+        EXPECT_NEAR(p, 0.5, 0.03);
+    EXPECT_LT(peaks.back(), 0.02);
+}
+
+TEST_F(LiveEndToEnd, AClosedPortAndASilentServerEndInAnErrorWhileTheWindowAnswers)
+{
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(player.click("description", "ckTab(2)"));
+    QString last;
+
+    typeSource(QString("http://127.0.0.1:%1/none").arg(server.closed));
+    press();
+    ASSERT_TRUE(statusBecomes(15000, [](const QString& s) { return s.startsWith("Error: "); }, &last))
+        << last.toStdString();
+    EXPECT_EQ(player.text("ckPlayStream"), "Play ext. source");
+
+    typeSource(QString("http://127.0.0.1:%1/hang").arg(server.silent));
+    QElapsedTimer clock;
+    clock.start();
+    press();
+    // While the server keeps quiet the window answers at once and shows that it is connecting.
+    ASSERT_TRUE(statusBecomes(5000, [](const QString& s) { return s == "Connecting..."; }, &last)) << last.toStdString();
+    QElapsedTimer answer;
+    answer.start();
+    EXPECT_TRUE(player.showing("btExit"));
+    EXPECT_LT(answer.elapsed(), 5000);
+    EXPECT_TRUE(saveScreenshot(player.display(), artefact("live_e2e_connecting.png")));
+    ASSERT_TRUE(statusBecomes(30000, [](const QString& s) { return s.startsWith("Error: "); }, &last))
+        << last.toStdString();
+    EXPECT_LT(clock.elapsed(), 25000);
+    EXPECT_EQ(last.toStdString(), "Error: Connection timed out");
+    EXPECT_EQ(readAll(folder + "/urls.txt").toStdString(), "http://localhost:8000/stream.mp3\r\n");
+}
+
+TEST_F(LiveEndToEnd, TheRecordingInputPlaysAndAnUnknownNameSaysSo)
+{
+    ASSERT_TRUE(player.start(folder, {{"STINGRACK_AUDIO_NO_HARDWARE", "1"}})) << "the main window never showed";
+    ASSERT_TRUE(player.click("description", "ckTab(2)"));
+    QString last;
+
+    typeSource("No such input");
+    press();
+    ASSERT_TRUE(statusBecomes(5000, [](const QString& s) { return s == "Not a stream address or recording device"; },
+                              &last))
+        << last.toStdString();
+    press(); // the next press returns to Stopped
+    ASSERT_TRUE(statusBecomes(5000, [](const QString& s) { return s == "Not connected"; }, &last)) << last.toStdString();
+
+    typeSource("Fake capture");
+    press();
+    ASSERT_TRUE(statusBecomes(5000, [](const QString& s) { return s == "Playing (Fake capture)"; }, &last))
+        << last.toStdString();
+    QThread::msleep(2000);
+    press();
+    ASSERT_TRUE(statusBecomes(10000, [](const QString& s) { return s == "Not connected"; }));
+    // The capture device's 0.5 sine played into the output.
+    const std::vector<double> stretches = soundingStretches(exitAndListen());
+    ASSERT_EQ(stretches.size(), 1u);
+    EXPECT_NEAR(stretches.front(), 0.5, 0.03);
+    EXPECT_EQ(readAll(folder + "/urls.txt").toStdString(), "http://localhost:8000/stream.mp3\r\n");
+}
