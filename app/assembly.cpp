@@ -8,6 +8,7 @@
 #include "app/online_wiring.h"
 #include "app/palette_startup.h"
 #include "app/placeholders.h"
+#include "app/settings_fill_context.h"
 #include "app/settings_wiring.h"
 #include "audio/engine_links.h"
 #include "audio/palette_links.h"
@@ -33,6 +34,7 @@
 #include "language/language_install.h"
 #include "language/main_window_texts.h"
 #include "language/window_registry.h"
+#include "mainwindow/delete_key.h"
 #include "mainwindow/form_draw.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
@@ -41,7 +43,9 @@
 #include "mainwindow/main_lifecycle.h"
 #include "mainwindow/main_window_entry.h"
 #include "mainwindow/modifier_poll.h"
+#include "mainwindow/settings_fill.h"
 #include "mainwindow/theme_state.h"
+#include "mainwindow/theme_switch.h"
 #include "mainwindow/window_actions.h"
 #include "mainwindow/window_modes.h"
 #include "midi/midi_actions.h"
@@ -249,7 +253,16 @@ void bindPlaceholders() {
     BindPlaceholder(a.JingSearch, "search window: JingSearch");
     BindPlaceholder(a.CloseSearchBox, "search window: CloseSearchBox");
     a.ChangeWindowMode = [] { mainwindow::ChangeWindowMode(); };
-    BindPlaceholder(a.DeleteObj, "theming: DeleteObj");
+    a.DeleteObj = [] { mainwindow::DeleteObj(); };
+
+    // The windows the theme and the form filling reach: the search window, the shortcut list and the
+    // settings dialog come with their own windows.
+    mainwindow::ThemedWindows& themed = mainwindow::themedWindows();
+    BindPlaceholder(themed.searchWindow, "search window: theme and fill");
+    BindPlaceholder(themed.shortcutList, "shortcut list: theme and fill");
+    mainwindow::SettingsDialogLink& settingsDialog = mainwindow::settingsDialogLink();
+    BindPlaceholder(settingsDialog.controls, "settings window: dialog controls");
+    settingsDialog.context = [] { return SettingsFillContextNow(); };
     for (auto* m : {&a.ckAutoRepTog, &a.ckTouchTog, &a.ckAutoMixTog})
         BindPlaceholder(*m, "editing: play-mode toggles");
     BindPlaceholder(a.ckFXITog, "editing: ckFXITog, ckLoopITog");
@@ -446,6 +459,14 @@ Check checkAll() {
         SR_FN("WindowActions", o, ckLoopITog);
         SR_FN("WindowActions", o, CopyAllJings);
         SR_FN("WindowActions", o, ErrClick);
+    }
+    {
+        const mainwindow::ThemedWindows& o = mainwindow::themedWindows();
+        SR_FN("ThemedWindows", o, searchWindow);
+        SR_FN("ThemedWindows", o, shortcutList);
+        const mainwindow::SettingsDialogLink& d = mainwindow::settingsDialogLink();
+        SR_FN("SettingsDialogLink", d, controls);
+        SR_FN("SettingsDialogLink", d, context);
     }
     {
         const mainwindow::SettingsDialogLayout& o = mainwindow::settingsDialogLayout();

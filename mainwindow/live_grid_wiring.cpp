@@ -1,5 +1,7 @@
 #include "mainwindow/live_grid_wiring.h"
 
+#include "mainwindow/forms_load.h"
+
 #include <QCloseEvent>
 #include <cmath>
 #include <QPointer>
@@ -252,7 +254,7 @@ void InstallLiveGrid()
     h.centrePaletteList = [] { CentreList(); };
     h.startMainPositionTimer = [] { gridTimers().TimerMainPos.setEnabled(true); };
     h.startLevelMeterTimer = [] {
-        gridTimers().TimerVU.setInterval(40);
+        gridTimers().TimerVU.setInterval(MeterTimerInterval(config::settings().VUspeed));
         gridTimers().TimerVU.setEnabled(true);
     };
 

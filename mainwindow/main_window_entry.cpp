@@ -7,6 +7,7 @@
 #include "mainwindow/captions.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/form_draw.h"
+#include "mainwindow/forms_load.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/jingle_buttons.h"
 #include "mainwindow/main_values.h"
@@ -40,13 +41,12 @@ void InstallMainWindowHooks() {
         if (s.FullScreen == 1)
             MainFS();
     };
-    // The form filling of the main window creates the grid's groups without reading the slots.
+    // The form filling: the main window is loaded first and its grid's groups created without the slots.
     auto fill = h.FormsLoad;
     h.FormsLoad = [fill](const std::string& formName) {
-        if (formName == "frmMain") {
+        if (formName == "frmMain")
             LoadMainWindow();
-            DrawJButtons(0);
-        }
+        FormsLoad(formName);
         if (fill)
             fill(formName);
     };

@@ -10,6 +10,9 @@ inline constexpr std::int32_t kSystemButtonFace = static_cast<std::int32_t>(0x80
 struct ThemeState {
     std::int32_t ThemeBackColor = kSystemButtonFace;
     std::int32_t ThemeForeColor = 0;
+    std::int32_t ThemeBorderColor = 0x808080;
+    // The background of the previous switch: toggles that still show it are off (0 before the first).
+    std::int32_t PrevBackColor = 0;
 };
 
 ThemeState& theme();

@@ -1,0 +1,37 @@
+#include "app/settings_fill_context.h"
+
+#include <QFileInfo>
+
+#include "core/ini_objects.h"
+#include "core/startup/program_values.h"
+#include "core/version.h"
+#include "core/widgets/window_utils.h"
+#include "language/lang_text.h"
+#include "language/language_values.h"
+
+namespace sr::app {
+
+mainwindow::SettingsFillContext SettingsFillContextNow() {
+    mainwindow::SettingsFillContext c;
+    LanguageIni.LoadSectionNames();
+    for (std::int32_t i = 1; i <= LanguageIni.SectionCount(); ++i)
+        c.languages.push_back(LanguageIni.SectionName(i));
+    c.priorityNames = language::languageValues().sProcPrio;
+    c.missingFileText = language::LangTextOfLanguage("errMissFile");
+    const startup::ProgramValues& v = startup::programValues();
+    c.timeAnnouncerFound = v.TimeAnnouncerFound != 0;
+    c.fileSize = [](const std::string& path) -> std::optional<double> {
+        const QFileInfo info(QString::fromStdString(path));
+        if (!info.isFile() || !info.isReadable())
+            return std::nullopt;
+        return double(info.size());
+    };
+    c.setProcessPriority = [](std::int32_t priorityClass) { SetProcessPriority(priorityClass); };
+    c.siteUrl = v.SiteUrl;
+    c.versionText = std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." +
+                    std::to_string(kVersionRevision) + startup::kVersionSuffix;
+    c.audioLibraryVersion = v.BassVersion;
+    return c;
+}
+
+} // namespace sr::app

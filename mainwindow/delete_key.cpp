@@ -1,0 +1,45 @@
+#include "mainwindow/delete_key.h"
+
+#include <cstdlib>
+
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/startup/program_values.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/palette_list.h"
+
+namespace sr::mainwindow {
+
+DeleteTarget DeleteTargetFor(const std::string& last, int activeTab) {
+    if (!last.empty() && last.find("b_Jingle") != std::string::npos) {
+        std::string rest = last;
+        for (std::size_t at = rest.find("b_Jingle-"); at != std::string::npos; at = rest.find("b_Jingle-"))
+            rest.erase(at, 9);
+        std::size_t i = 0;
+        while (i < rest.size() && rest[i] == ' ')
+            ++i;
+        int slot = 0;
+        while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9' && slot < 100000)
+            slot = slot * 10 + (rest[i++] - '0');
+        return {DeleteTarget::Jingle, slot};
+    }
+    if (activeTab == 0 && !last.empty())
+        return {DeleteTarget::Palette, 0};
+    return {};
+}
+
+void DeleteObj() {
+    try {
+        const DeleteTarget t =
+            DeleteTargetFor(startup::programValues().LastCtrlName, config::settings().ActiveTab);
+        if (t.kind == DeleteTarget::Jingle) {
+            if (t.slot >= 0 && t.slot < kSlotCount)
+                gridLinks().DelJing(t.slot, false);
+        } else if (t.kind == DeleteTarget::Palette)
+            lstpaldel();
+    } catch (...) {
+        ErrorTrap("modMain.DeleteObj");
+    }
+}
+
+} // namespace sr::mainwindow

@@ -1,0 +1,261 @@
+#include "mainwindow/forms_load.h"
+
+#include <QDate>
+#include <QTime>
+#include <cmath>
+
+#include "audio/engine_links.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/startup/program_values.h"
+#include "mainwindow/colour_helpers.h"
+#include "mainwindow/date_texts.h"
+#include "mainwindow/frm_main.h"
+#include "mainwindow/grid_timers.h"
+#include "mainwindow/jingle_buttons.h"
+#include "mainwindow/settings_fill.h"
+#include "mainwindow/theme_state.h"
+#include "mainwindow/theme_switch.h"
+#include "peakbar/glowbar.h"
+#include "platform/ui/control_colours.h"
+#include "platform/ui/control_text.h"
+#include "platform/ui/slider.h"
+
+namespace sr::mainwindow {
+namespace {
+
+QWidget* ctl(const ui::Form& f, const char* name, int index = -1) {
+    return f.control(QString::fromLatin1(name), index);
+}
+
+void caption(const ui::Form& f, const char* name, const std::string& text) {
+    ui::setControlCaption(ctl(f, name), QString::fromStdString(text));
+}
+
+std::string twoDigits(int n) {
+    return n >= 0 && n < 10 ? "0" + std::to_string(n) : std::to_string(n);
+}
+
+std::int32_t colourOf(const config::SettingVariant& v, std::int32_t fallback) {
+    const double n = v.toNumber();
+    if (!v.isNumber && v.text.find_first_not_of(" 0123456789-+.&Hh") != std::string::npos)
+        return fallback;
+    return std::isfinite(n) ? std::int32_t(std::llround(n)) : fallback;
+}
+
+void paintToggle(const ui::Form& f, const char* name, bool on, std::int32_t colour) {
+    QWidget* c = ctl(f, name);
+    if (on) {
+        ui::setControlBackColor(c, colour);
+        ui::setControlForeColor(c, GetForeColor(colour, ""));
+    } else {
+        ui::setControlBackColor(c, theme().ThemeBackColor);
+        ui::setControlForeColor(c, theme().ThemeForeColor);
+    }
+}
+
+void fillMeters(frmMain& f, const config::Settings& s, int vuMax) {
+    for (const char* name : {"VuL", "VuR"}) {
+        auto* m = f.get<peakbar::Glowbar>(QString::fromLatin1(name));
+        if (!m)
+            continue;
+        m->setGradient(s.VUGradient == 1);
+        m->setSolid(s.VUSolid == 1);
+        m->setShowPeak(s.VUPeak == 1);
+        m->setMaxLevel(vuMax);
+        const MeterMarks marks = MeterZoneMarks(s.VUMid.toNumber(), s.VUHi.toNumber(), vuMax, m->HiLevel());
+        if (marks.hiFirst) {
+            m->setHiLevel(marks.hi);
+            m->setMidLevel(marks.mid);
+        } else {
+            m->setMidLevel(marks.mid);
+            m->setHiLevel(marks.hi);
+        }
+        m->setLowColor(colourOf(s.VULowCol, 0x00FF00));
+        m->setMidColor(colourOf(s.VUMidCol, 0x00FFFF));
+        m->setHiColor(colourOf(s.VUHiCol, 0x0000FF));
+        m->setBackColor(colourOf(s.VUBackCol, 0));
+        const double delay = s.VUPeakDelay.toNumber();
+        m->setPeakDelay(std::isfinite(delay) ? int(std::clamp(delay, 0.0, 32767.0)) : 0);
+    }
+}
+
+void fillMainWindow() {
+    frmMain& f = MainForm();
+    config::Settings& s = config::settings();
+    FillStep([] {
+        EngineLinks& l = Links();
+        l.CtrlDown = l.ShiftDown = l.AltDown = 0;
+    });
+    FillStep([] { DrawJButtons(0); });
+    FillStep([&] {
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDate d = now.date();
+        DateParts p{DayNames("")[std::size_t(d.dayOfWeek() % 7)], MonthNames("")[std::size_t(d.month() - 1)],
+                    twoDigits(d.day()), std::to_string(d.year())};
+        caption(f, "lblDate", DateLine(p, s.DateFormat));
+        const QTime t = now.time();
+        caption(f, "lblTime", FormatClockTime(t.hour(), t.minute(), t.second(), s.TimeFormat));
+    });
+    FillStep([&] {
+        const double coef = s.CoefVolLive.toNumber();
+        int volume = 0;
+        if (auto* slider = f.get<ui::Slider>("SlideVolLive")) {
+            slider->setThumbPicture(ui::thumbPicture(102));
+            const double v = s.VolLive.toNumber();
+            slider->setValue(std::isfinite(v) ? int(std::lround(v)) : 80);
+            volume = slider->Value();
+        }
+        caption(f, "btCoefVolLive", "x" + s.CoefVolLive.toText());
+        caption(f, "lblVolLive", std::to_string(std::llround(coef * volume)) + " %");
+    });
+    FillStep([&] {
+        if (auto* c = f.checkBox("ckAutoDuckLive"))
+            c->setValue(s.LiveAutoDuck == 1 ? 1 : 0);
+        if (auto* c = f.checkBox("ckNoAutomixLive"))
+            c->setValue(s.NoAutomixLive == 1 ? 1 : 0);
+    });
+    FillStep([&] { SwitchDarkMode(s.DarkMode == 1 ? "1" : "0"); });
+    FillStep([&] {
+        const ListColours c = PaletteListColours(s.DarkLstPal, s.RevLstPalCol, s.PalColor, s.DispBackCol);
+        for (const char* name : {"lstPal", "txtSave"}) {
+            ui::setControlBackColor(ctl(f, name), c.back);
+            ui::setControlForeColor(ctl(f, name), c.fore);
+        }
+        if (SettingsDialogControls* d = settingsDialogLink().controls ? settingsDialogLink().controls() : nullptr) {
+            d->setTick("ckRevLstPalCol", -1, s.RevLstPalCol != 0 ? 1 : 0);
+            d->setTick("ckDarkLstPal", -1, s.DarkLstPal == 1 ? 1 : 0);
+        }
+    });
+    FillStep([&] { fillMeters(f, s, startup::programValues().VUMax > 0 ? startup::programValues().VUMax : 300); });
+    FillStep([&] {
+        const bool hundredths = s.MinimalView != 0 || s.DispCSec != 0;
+        if (auto* l = f.label("lblPosMisC"))
+            l->setVisible(hundredths);
+        const double left = hundredths ? 3270 : 2820;
+        for (const char* name : {"lblTa", "lblErr"})
+            if (auto* l = f.label(name))
+                l->setLeft(left);
+    });
+    FillStep([&] {
+        const config::Settings& c = s;
+        const std::pair<const char*, std::int32_t> colours[] = {
+            {"lblTa", c.DateTimeColor}, {"lblErr", c.DateTimeColor}, {"lblDate", c.DateTimeColor},
+            {"lblTime", c.DateTimeColor}, {"lblMIDIDevice", c.DateTimeColor}, {"lblMIDIIcon", c.DateTimeColor},
+            {"lblDispMessage", c.DateTimeColor}, {"txtDisPal", c.PalColor}};
+        ui::setControlBackColor(ctl(f, "picDispBack"), c.DispBackCol);
+        for (const auto& [name, colour] : colours)
+            ui::setControlForeColor(ctl(f, name), colour);
+        for (int i = 0; i <= 2; ++i)
+            ui::setControlForeColor(ctl(f, "lblClock", i), c.CountDownColor);
+        for (const char* name : {"lblPosMinC", "lblPosMinD", "lblPosMin", "sepms", "lblPosSecD", "lblPosSecU",
+                                 "sepsd", "lblPosMisD", "lblPosMisC"})
+            ui::setControlForeColor(ctl(f, name), c.CountDownColor);
+    });
+    FillStep([&] {
+        caption(f, "DTMinute", twoDigits(s.TimeAnnMin));
+        caption(f, "DTSecond", twoDigits(s.TimeAnnSec));
+        caption(f, "DTDelay", twoDigits(s.TimeAnnDel));
+    });
+    FillStep([&] {
+        GridTimers& t = gridTimers();
+        t.TimerWarnBlink.setInterval(WarnBlinkInterval(s.BlinkWarn));
+        t.TimerVU.setInterval(MeterTimerInterval(s.VUspeed));
+        t.TimerDispAndJButtons.setInterval(RefreshInterval(s.Dispspeed));
+    });
+    FillStep([&] {
+        const GlobalToggles g = ResolveGlobalToggles(s.Touch, s.Autorepeat);
+        s.Touch = g.touch;
+        s.Autorepeat = g.autorepeat;
+        paintToggle(f, "ckTouch", g.touch != 0, s.tcColorShaded);
+        paintToggle(f, "ckAutoRep", g.autorepeat != 0, s.arColorShaded);
+        paintToggle(f, "ckAutoMix", s.AutoMix == 1 || s.AutoMix == 2,
+                    s.AutoMix == 1 ? s.amColorShaded : s.amColorInvShaded);
+    });
+}
+
+void fillSearchWindow(ui::Form& w) {
+    const ThemeState& t = theme();
+    ui::setControlBackColor(&w, t.ThemeBackColor);
+    const QWidget* list = ctl(MainForm(), "lstPal");
+    const std::int32_t back = ui::controlBackColor(list).value_or(0xFFFFFF);
+    const std::int32_t fore = ui::controlForeColor(list).value_or(0);
+    for (const char* name : {"txtJSearch", "lstPalRes", "lstJingRes"}) {
+        ui::setControlBackColor(ctl(w, name), back);
+        ui::setControlForeColor(ctl(w, name), fore);
+    }
+    for (const char* name : {"btKbRestore", "btKbUpPal", "btKbDnPal", "btKbEsc", "btKbSp", "btKbBack", "btKbUp",
+                             "btKbGo", "btKbDn"}) {
+        ui::setControlBackColor(ctl(w, name), t.ThemeBackColor);
+        ui::setControlForeColor(ctl(w, name), t.ThemeForeColor);
+    }
+    for (int i = 0; i <= 26; ++i) {
+        ui::setControlBackColor(ctl(w, "btKb", i), t.ThemeBackColor);
+        ui::setControlForeColor(ctl(w, "btKb", i), t.ThemeForeColor);
+    }
+}
+
+void fillShortcutList(ui::Form& w) {
+    auto height = [&](const char* name) {
+        const QWidget* c = ctl(w, name);
+        return c ? ui::geometry::height(c) : 0.0;
+    };
+    ui::geometry::setWidth(&w, 11715);
+    ui::geometry::setHeight(&w, height("btOK") + height("picIntContainer") + 660);
+}
+
+void fillSettingsDialog() {
+    SettingsDialogLink& link = settingsDialogLink();
+    SettingsDialogControls* d = link.controls ? link.controls() : nullptr;
+    if (!d)
+        return;
+    const SettingsFillContext context = link.context ? link.context() : SettingsFillContext{};
+    SettingsFillResult& kept = settingsFillValues();
+    kept = FillSettingsDialog(*d, config::settings(), context, kept.TAFileSize);
+    startup::programValues().ButtonGap = kept.ButtonGap;
+}
+
+} // namespace
+
+ListColours PaletteListColours(int darkLstPal, int revLstPalCol, std::int32_t palColour, std::int32_t dispBack) {
+    if (darkLstPal == 1)
+        return revLstPalCol != 0 ? ListColours{palColour, dispBack} : ListColours{dispBack, palColour};
+    return revLstPalCol != 0 ? ListColours{0x000000, 0xFFFFFF} : ListColours{0xFFFFFF, 0x000000};
+}
+
+MeterMarks MeterZoneMarks(double midPercent, double hiPercent, int maxLevel, int currentHi) {
+    auto mark = [&](double percent) {
+        const double v = std::isfinite(percent) ? percent * maxLevel / 100.0 : 0;
+        return int(std::nearbyint(std::clamp(v, -32768.0, 32767.0))); // half to even
+    };
+    MeterMarks m{mark(midPercent), mark(hiPercent), false};
+    m.hiFirst = m.mid >= currentHi;
+    return m;
+}
+
+int MeterTimerInterval(int vuSpeed) {
+    const int derived = 110 - 10 * vuSpeed;
+    return derived <= 0 ? 40 : std::max(derived, 10); // a speed past the scale takes the default speed 7
+}
+
+GlobalToggles ResolveGlobalToggles(std::uint8_t touch, std::uint8_t autorepeat) {
+    if (touch != 0)
+        return {touch, 0};
+    return {0, autorepeat};
+}
+
+void FormsLoad(const std::string& formName) {
+    if (formName == "frmMain")
+        fillMainWindow();
+    else if (formName == "frmSett")
+        fillSettingsDialog();
+    else if (formName == "frmSearchJing") {
+        if (ui::Form* w = themedWindows().searchWindow ? themedWindows().searchWindow() : nullptr)
+            FillStep([&] { fillSearchWindow(*w); });
+    } else if (formName == "frmShortcuts") {
+        if (ui::Form* w = themedWindows().shortcutList ? themedWindows().shortcutList() : nullptr)
+            FillStep([&] { fillShortcutList(*w); });
+    }
+}
+
+} // namespace sr::mainwindow

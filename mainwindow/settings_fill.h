@@ -1,0 +1,89 @@
+#pragma once
+// The settings dialog's fill: the current settings carried into its controls once at start-up (and after
+// a reset), as a function of the settings model that writes through a small interface the dialog
+// implements. The fill also settles a few values: the auto-mix limit, an unknown priority class, the gap
+// between joined buttons, the time-announce file's size. UI thread only.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sr::config {
+struct Settings;
+}
+
+namespace sr::mainwindow {
+
+// The dialog's controls as the fill sees them, by the program's control names (index -1: no array).
+class SettingsDialogControls {
+public:
+    virtual ~SettingsDialogControls() = default;
+    virtual void setTick(const std::string& control, int index, int value) = 0;
+    virtual void setEnabled(const std::string& control, int index, bool on) = 0;
+    virtual void setColour(const std::string& control, std::int32_t colour) = 0;
+    // A text box's text or a label's caption.
+    virtual void setText(const std::string& control, const std::string& text) = 0;
+    virtual std::string text(const std::string& control) = 0;
+    // A password box: shown masked, never copied out.
+    virtual void setSecret(const std::string& control, const std::string& secret) = 0;
+    // Thumb picture (the program's slider pictures 101 to 116), then the maximum when given, then the value.
+    virtual void setSlider(const std::string& control, int thumb, std::optional<int> max, int value) = 0;
+    virtual void setItems(const std::string& control, const std::vector<std::string>& items) = 0;
+    // The first item equal to the text; no item leaves the selection alone.
+    virtual void selectText(const std::string& control, const std::string& text) = 0;
+    // By index; -1 selects nothing.
+    virtual void selectIndex(const std::string& control, int index) = 0;
+    virtual void setTab(int tab) = 0;
+    virtual void setTimeAnnounceButton(const std::string& caption, std::int32_t colour, bool bold) = 0;
+    // The list keeps its value while it has no focus (the mouse wheel scrolls the panel instead).
+    virtual void lockList(const std::string& control) = 0;
+    // The window's size around the tab control and its button row, the focus holder off the panel, the
+    // options panel inside its container and its scroll bar at the top.
+    virtual void sizeWindow() = 0;
+    virtual void placeInterfacePanel() = 0;
+};
+
+// What the fill reads besides the settings.
+struct SettingsFillContext {
+    std::vector<std::string> languages;   // the section names of language.ini
+    std::string priorityNames;            // sProcPrio: five names, comma-separated
+    std::string missingFileText;          // errMissFile
+    bool timeAnnouncerFound = false;
+    std::function<std::optional<double>(const std::string& path)> fileSize; // nullopt: cannot be read
+    std::function<void(std::int32_t priorityClass)> setProcessPriority;
+    std::string siteUrl, versionText, audioLibraryVersion;
+    std::vector<std::string> displayPresets; // the section names of DISPpresets.ini, as read
+};
+
+// Values the fill settles.
+struct SettingsFillResult {
+    std::int16_t AutoMixTimeMax = 5000;
+    double TAFileSize = 0;
+    std::int16_t ButtonGap = 120;
+};
+
+SettingsFillResult FillSettingsDialog(SettingsDialogControls& dialog, config::Settings& s,
+                                      const SettingsFillContext& context, double previousTAFileSize);
+
+// The priority list's item of a stored class (-1 for 0: nothing selected), and a class that is none of
+// the five becoming the normal one.
+int PriorityItem(std::int32_t priorityClass);
+std::int32_t KnownPriorityClass(std::int32_t priorityClass);
+
+// A preset list: the sections of its file in alphabetical order (a file without sections: empty).
+std::vector<std::string> SortedPresetNames(std::vector<std::string> sections);
+// Fills the display or level-meter preset list from its file and disables its Add and Delete buttons.
+void DISPpresetsRefresh(SettingsDialogControls& dialog);
+void VUpresetsRefresh(SettingsDialogControls& dialog);
+
+// The settings dialog once it exists (null before), bound by the program.
+struct SettingsDialogLink {
+    std::function<SettingsDialogControls*()> controls;
+    std::function<SettingsFillContext()> context; // the language texts, files and versions the fill reads
+};
+// What the last fill settled (the auto-mix limit and the time-announce file's size).
+SettingsFillResult& settingsFillValues();
+SettingsDialogLink& settingsDialogLink();
+
+} // namespace sr::mainwindow

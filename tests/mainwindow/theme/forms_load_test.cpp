@@ -1,0 +1,119 @@
+#include "mainwindow/forms_load.h"
+
+#include <gtest/gtest.h>
+
+#include "core/config/settings_values.h"
+#include "core/startup/program_values.h"
+#include "mainwindow/delete_key.h"
+#include "mainwindow/grid_timers.h"
+#include "mainwindow/theme_state.h"
+#include "peakbar/glowbar.h"
+#include "platform/ui/control_colours.h"
+#include "tests/mainwindow/window/window_fixture.h"
+
+using namespace sr;
+using namespace sr::mainwindow;
+using sr::mainwindow::testing::WindowTest;
+using sr::mainwindow::testing::writeFile;
+
+TEST(FormFill, PaletteListColoursByTheTwoOptions) {
+    struct Case {
+        int dark, rev;
+        std::int32_t back, fore;
+    } const cases[] = {{1, 1, 0x00FFFF, 0x000040}, {1, 0, 0x000040, 0x00FFFF}, {0, 1, 0, 0xFFFFFF},
+                       {0, 0, 0xFFFFFF, 0}, {2, 5, 0, 0xFFFFFF}};
+    for (const Case& c : cases) {
+        const ListColours l = PaletteListColours(c.dark, c.rev, 0x00FFFF, 0x000040);
+        EXPECT_EQ(l.back, c.back) << c.dark << "," << c.rev;
+        EXPECT_EQ(l.fore, c.fore) << c.dark << "," << c.rev;
+    }
+}
+
+TEST(FormFill, MeterMarksReachTheComputedZonesWhateverTheMeterHeld) {
+    // The design's marks (high 90) and a later fill (high 270) both end at 210 and 270.
+    for (int held : {90, 270, 300}) {
+        const MeterMarks m = MeterZoneMarks(70, 90, 300, held);
+        EXPECT_EQ(m.mid, 210);
+        EXPECT_EQ(m.hi, 270);
+        EXPECT_EQ(m.hiFirst, 210 >= held) << held;
+    }
+    EXPECT_EQ(MeterZoneMarks(12.5, 90, 100, 90).mid, 12) << "halves go to the even neighbour";
+
+    // Through the real control: the order keeps the clamp from lowering the mid mark.
+    peakbar::Glowbar meter;
+    meter.setMaxLevel(1000);
+    meter.setMidLevel(60);
+    meter.setHiLevel(90);
+    meter.setMaxLevel(300);
+    const MeterMarks m = MeterZoneMarks(70, 90, 300, meter.HiLevel());
+    if (m.hiFirst)
+        meter.setHiLevel(m.hi), meter.setMidLevel(m.mid);
+    else
+        meter.setMidLevel(m.mid), meter.setHiLevel(m.hi);
+    EXPECT_EQ(meter.MidLevel(), 210);
+    EXPECT_EQ(meter.HiLevel(), 270);
+}
+
+TEST(FormFill, TimersAndToggles) {
+    EXPECT_EQ(MeterTimerInterval(7), 40);
+    EXPECT_EQ(MeterTimerInterval(10), 10);
+    EXPECT_EQ(MeterTimerInterval(11), 40) << "no interval left: the default speed";
+    EXPECT_EQ(MeterTimerInterval(0), 110);
+    EXPECT_EQ(ResolveGlobalToggles(1, 1).touch, 1);
+    EXPECT_EQ(ResolveGlobalToggles(1, 1).autorepeat, 0) << "touch play wins";
+    EXPECT_EQ(ResolveGlobalToggles(0, 1).autorepeat, 1);
+}
+
+TEST(DeleteKey, TargetByTheLastControlAndTheTab) {
+    struct Case {
+        const char* last;
+        int tab;
+        DeleteTarget::Kind kind;
+        int slot;
+    } const cases[] = {{"b_Jingle-17", 2, DeleteTarget::Jingle, 17}, {"b_Jingle-101", 0, DeleteTarget::Jingle, 101},
+                       {"b_Jingle", 0, DeleteTarget::Jingle, 0},    {"btStop", 0, DeleteTarget::Palette, 0},
+                       {"btStop", 1, DeleteTarget::Nothing, 0},     {"", 0, DeleteTarget::Nothing, 0},
+                       {"b_jingle-3", 1, DeleteTarget::Nothing, 0}};
+    for (const Case& c : cases) {
+        const DeleteTarget t = DeleteTargetFor(c.last, c.tab);
+        EXPECT_EQ(t.kind, c.kind) << c.last << " on tab " << c.tab;
+        EXPECT_EQ(t.slot, c.slot) << c.last;
+    }
+}
+
+class MainFillTest : public WindowTest {};
+
+TEST_F(MainFillTest, TheMainWindowTakesTheSettingsAndASecondFillCreatesNothing) {
+    writeFile(path("sr.ini"), "[Settings]\r\nDarkMode=1\r\nTouch=1\r\nAutorepeat=1\r\nAutoMix=2\r\n"
+                              "DarkLstPal=0\r\nRevLstPalCol=1\r\nBlinkWarn=32\r\nVUspeed=7\r\nDispspeed=70\r\n"
+                              "MinimalView=0\r\nDispCSec=0\r\nVUMid=70\r\nVUHi=90\r\nVULowCol=oops\r\n");
+    showMainWindow();
+    theme() = ThemeState{};
+    startup::programValues().VUMax = 300;
+    const std::size_t before = MainForm().controls().size();
+    FormsLoad("frmMain");
+    const config::Settings& s = config::settings();
+    frmMain& f = MainForm();
+
+    EXPECT_EQ(theme().ThemeBackColor, s.DarkBackColor);
+    EXPECT_EQ(s.Autorepeat, 0) << "touch play wins";
+    EXPECT_EQ(ui::controlBackColor(f.control("ckTouch")).value(), s.tcColorShaded);
+    EXPECT_EQ(ui::controlBackColor(f.control("ckAutoRep")).value(), theme().ThemeBackColor);
+    EXPECT_EQ(ui::controlBackColor(f.control("ckAutoMix")).value(), s.amColorInvShaded);
+    EXPECT_EQ(ui::controlBackColor(f.control("lstPal")).value(), 0);
+    EXPECT_EQ(ui::controlForeColor(f.control("lstPal")).value(), 0xFFFFFF);
+    EXPECT_EQ(gridTimers().TimerWarnBlink.Interval(), 312);
+    EXPECT_EQ(gridTimers().TimerVU.Interval(), 40);
+    EXPECT_EQ(gridTimers().TimerDispAndJButtons.Interval(), 40);
+    auto* vu = f.get<peakbar::Glowbar>("VuL");
+    ASSERT_NE(vu, nullptr);
+    EXPECT_EQ(vu->MidLevel(), 210);
+    EXPECT_EQ(vu->HiLevel(), 270);
+    EXPECT_FALSE(f.label("lblPosMisC")->Visible());
+    EXPECT_EQ(f.label("lblErr")->Left(), 2820);
+
+    FormsLoad("frmMain");
+    EXPECT_EQ(f.controls().size(), before) << "a second fill creates no control";
+    FormsLoad("frmNoSuchWindow");
+    FormsLoad("frmMIDISettings");
+}
