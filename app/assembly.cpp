@@ -261,7 +261,6 @@ void bindPlaceholders() {
     BindPlaceholder(themed.searchWindow, "search window: theme and fill");
     BindPlaceholder(themed.shortcutList, "shortcut list: theme and fill");
     mainwindow::SettingsDialogLink& settingsDialog = mainwindow::settingsDialogLink();
-    BindPlaceholder(settingsDialog.controls, "settings window: dialog controls");
     settingsDialog.context = [] { return SettingsFillContextNow(); };
     for (auto* m : {&a.ckAutoRepTog, &a.ckTouchTog, &a.ckAutoMixTog})
         BindPlaceholder(*m, "editing: play-mode toggles");

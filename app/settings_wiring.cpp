@@ -1,5 +1,7 @@
 #include "app/settings_wiring.h"
 
+#include <memory>
+
 #include "app/placeholders.h"
 #include "audio/engine_links.h"
 #include "core/config/load_hooks.h"
@@ -7,6 +9,8 @@
 #include "core/unbound.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/layout_stages.h"
+#include "mainwindow/settings_controls_form.h"
+#include "mainwindow/theme_switch.h"
 #include "mainwindow/window_actions.h"
 #include "settings/dialog_fill.h"
 #include "settings/frm_sett.h"
@@ -45,8 +49,15 @@ void BindSettingsDialog() {
     l.ShowShortcutList = [] { mainwindow::windowActions().ShowShortcutList(); };
     l.JingSearch = [] { mainwindow::windowActions().JingSearch(); };
     l.closeSearchWindow = [] { mainwindow::windowActions().CloseSearchBox(); };
-    BindPlaceholder(l.SwitchDarkMode, "theming: SwitchDarkMode");
-    BindPlaceholder(l.ReColorizeBtn, "theming: ReColorizeBtn");
+    l.SwitchDarkMode = [](const std::string& mode) { mainwindow::SwitchDarkMode(mode); };
+    l.ReColorizeBtn = [] { mainwindow::ReColorizeBtn(); };
+    // The main window's part of the form filling reaches the dialog's controls by name (a fresh view each
+    // time: the dialog may have been unloaded and loaded again).
+    mainwindow::settingsDialogLink().controls = []() -> mainwindow::SettingsDialogControls* {
+        static std::unique_ptr<mainwindow::FormSettingsControls> view;
+        view = std::make_unique<mainwindow::FormSettingsControls>(Sett());
+        return view.get();
+    };
     BindPlaceholder(l.showMinimalViewEditor, "minimal view editor: showMinimalViewEditor");
     BindPlaceholder(l.DTDelay_Change, "time announcement: DTDelay_Change");
     BindPlaceholder(l.colourSearchWindow, "search window: palette-list colours");
