@@ -20,9 +20,11 @@
 #include "core/config/settings_values.h"
 #include "core/core_hooks.h"
 #include "core/error_report_host.h"
+#include "core/error_trap.h"
 #include "core/startup/console_window.h"
-#include "core/startup/startup_hooks.h"
+#include "core/startup/program_values.h"
 #include "core/startup/splash_window.h"
+#include "core/startup/startup_hooks.h"
 #include "core/status_icon.h"
 #include "core/unbound.h"
 #include "core/widgets/error_report_window.h"
@@ -49,19 +51,17 @@
 #include "mainwindow/window_actions.h"
 #include "mainwindow/window_modes.h"
 #include "midi/midi_actions.h"
-#include "midi/midi_learn.h"
-#include "core/error_trap.h"
-#include "core/startup/program_values.h"
 #include "midi/midi_bindings.h"
 #include "midi/midi_control.h"
 #include "midi/midi_devices.h"
 #include "midi/midi_feedback.h"
+#include "midi/midi_learn.h"
 #include "midi/midi_supervision.h"
 #include "platform/audio/bass_api.h"
-#include "platform/ui/menu.h"
 #include "platform/ui/form.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/timer.h"
 
 namespace sr::app {
@@ -182,15 +182,15 @@ void bindEditing() {
         const std::size_t i = std::size_t(slot);
         const midi::OutMessages& out = midi::Out();
         return !midi::In().JinglePress[i].empty() || !out.OutJingleDown[i].empty() ||
-               !out.OutJingleAvail[i].empty() || !out.OutJingleUnAvail[i].empty() || !out.OutJinglePlay[i].empty();
+               !out.OutJingleAvail[i].empty() || !out.OutJingleUnAvail[i].empty() ||
+               !out.OutJinglePlay[i].empty();
     };
 }
 
 void bindLanguage() {
     language::InstallLanguageTable();
-    language::RegisterLanguageWindow("frmMain", [] {
-        return dynamic_cast<ui::Form*>(startup::startupHooks().mainWindow());
-    });
+    language::RegisterLanguageWindow(
+        "frmMain", [] { return dynamic_cast<ui::Form*>(startup::startupHooks().mainWindow()); });
     language::mainTextState().themeBackColor = [] { return mainwindow::theme().ThemeBackColor; };
 }
 
@@ -222,7 +222,8 @@ void bindPlaceholders() {
     BindPlaceholder(h.EnableDisableMIDIInOut, "settings window: EnableDisableMIDIInOut");
 
     mainwindow::GridLinks& g = mainwindow::gridLinks();
-    for (auto* m : {&g.clLoopSet, &g.clSeqSet, &g.clAutoRepSet, &g.clTouchSet, &g.clPlayStopSet, &g.clNoStopSet})
+    for (auto* m :
+         {&g.clLoopSet, &g.clSeqSet, &g.clAutoRepSet, &g.clTouchSet, &g.clPlayStopSet, &g.clNoStopSet})
         BindPlaceholder(*m, "editing: play-mode and loop setters");
     BindPlaceholder(g.preclColorSet, "editing: colour picker");
     BindPlaceholder(g.clFXSet, "effects editor: clFXSet");
@@ -267,7 +268,8 @@ void bindPlaceholders() {
     BindPlaceholder(a.ckFXITog, "editing: ckFXITog, ckLoopITog");
     BindPlaceholder(a.ckLoopITog, "editing: ckFXITog, ckLoopITog");
     a.CopyAllJings = editing::CopyAllJings;
-    // The status icon's click saves the open palette; its other actions come with the display's mouse actions.
+    // The status icon's click saves the open palette; its other actions come with the display's mouse
+    // actions.
     a.ErrClick = [] { SaveOpenPalette(OpenedPalette); };
 
     mainwindow::SettingsDialogLayout& dialog = mainwindow::settingsDialogLayout();
@@ -279,8 +281,7 @@ void bindPlaceholders() {
 // "Table.member" for each member of a table and whether it is unbound.
 struct Check {
     std::vector<std::pair<std::string, bool>> rows;
-    template <class F>
-    void fn(const char* table, const char* member, const std::function<F>& f) {
+    template <class F> void fn(const char* table, const char* member, const std::function<F>& f) {
         rows.emplace_back(std::string(table) + "." + member, IsUnbound(f));
     }
     void flag(const char* table, const char* member, bool bound) {

@@ -50,14 +50,17 @@ backup::PathPlaces currentPlaces() {
     return p;
 }
 
-class ProgramBackup final : public backup::BackupProgram, public backup::RestoreHost, public backup::PurgeHost {
+class ProgramBackup final : public backup::BackupProgram,
+                            public backup::RestoreHost,
+                            public backup::PurgeHost {
 public:
     explicit ProgramBackup(backup::BackupPanel& panel) : m_panel(panel) {}
 
     // The program's keeping.
     backup::SelectionInput selectionInput() override {
         const auto& s = config::settings();
-        return {ProgramFolder(), s.SampleDir, config::runState().PaletteIniPath, int(s.MaxJID), audioExtensions()};
+        return {ProgramFolder(), s.SampleDir, config::runState().PaletteIniPath, int(s.MaxJID),
+                audioExtensions()};
     }
     backup::ItemSizes fileSizes() override {
         const auto& r = config::runState();
@@ -82,7 +85,8 @@ public:
         return o;
     }
     std::string storedTimeAnnouncer() override {
-        return ini::GetPrivateProfileString("Settings", "TimeAnnouncer", "", 1024, config::runState().SRiniPath);
+        return ini::GetPrivateProfileString("Settings", "TimeAnnouncer", "", 1024,
+                                            config::runState().SRiniPath);
     }
     backup::PathPlaces pathPlaces() override { return currentPlaces(); }
     void saveSettings() override { config::SaveSRini(); }
@@ -110,7 +114,8 @@ public:
     void settingsFileRestored() override { config::LoadSRini(); }
     void resetDefaultFolder(const std::string& folder) override {
         config::settings().SampleDir = folder;
-        ini::WritePrivateProfileString("Settings", "SampleDir", GetRelPath(folder), config::runState().SRiniPath);
+        ini::WritePrivateProfileString("Settings", "SampleDir", GetRelPath(folder),
+                                       config::runState().SRiniPath);
     }
     void setTimeAnnouncer(const std::string& path) override {
         ini::WritePrivateProfileString("Settings", "TimeAnnouncer", path, config::runState().SRiniPath);
@@ -158,8 +163,9 @@ public:
         return in;
     }
     bool confirmPurge(const std::string& question) override {
-        return ui::MsgBox(QString::fromStdString(question), ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2,
-                          kProgramName, m_panel.window()) == ui::vbYes;
+        return ui::MsgBox(QString::fromStdString(question),
+                          ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2, kProgramName,
+                          m_panel.window()) == ui::vbYes;
     }
     void showPurgeDone(const std::string& message) override { tell(message); }
 

@@ -14,8 +14,7 @@ namespace sr::app {
 namespace {
 
 // The tab's controls from the settings, as the window is filled.
-void fillLiveControls()
-{
+void fillLiveControls() {
     using mainwindow::Ctl;
     const config::Settings& s = config::settings();
     const int volume = int(s.VolLive.toNumber());
@@ -34,8 +33,7 @@ void fillLiveControls()
 
 } // namespace
 
-void BindLiveSources()
-{
+void BindLiveSources() {
     startup::StartupHooks& h = startup::startupHooks();
     auto fill = h.FormsLoad;
     h.FormsLoad = [fill](const std::string& formName) {

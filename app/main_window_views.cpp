@@ -7,9 +7,9 @@
 #include "app/placeholders.h"
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
-#include "core/status_icon.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
+#include "core/status_icon.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
@@ -65,10 +65,9 @@ private:
 class PlayerMidiActions : public midi::MidiActions {
 public:
     PlayerMidiActions() {
-        for (const char* member :
-             {"ckAutoRepTog", "ckTouchTog", "ckAutoMixTog", "TalkOverTog", "MicPush", "MicRelease",
-              "showMainVolume", "showAutoMixTime", "midiDeviceLabel", "setPresetList", "deviceChoicesChanged",
-              "showFaderLearnButtons"})
+        for (const char* member : {"ckAutoRepTog", "ckTouchTog", "ckAutoMixTog", "TalkOverTog", "MicPush",
+                                   "MicRelease", "showMainVolume", "showAutoMixTime", "midiDeviceLabel",
+                                   "setPresetList", "deviceChoicesChanged", "showFaderLearnButtons"})
             RegisterPlaceholder(std::string("MIDI actions: ") + member);
     }
     int paletteListIndex() override { return list() ? list()->ListIndex() : -1; }

@@ -18,8 +18,7 @@
 
 namespace sr::app {
 
-void BindOnlineServices(QtErrorReportHost& reportHost)
-{
+void BindOnlineServices(QtErrorReportHost& reportHost) {
     online::UpdateNewsLinks& l = online::updateNewsLinks();
     BindPlaceholder(l.setCheckUpdateLabel, "settings window: lblCheckUpdate");
     BindPlaceholder(l.setSettingsCheckUpdate, "settings window: ckCheckUpdate");
@@ -54,17 +53,18 @@ void BindOnlineServices(QtErrorReportHost& reportHost)
         online::SendErrorReport(topic, message);
     };
     reportHost.openForum = [] {
-        ui::Shell::OpenUrl(QString::fromStdString(startup::programValues().SiteUrl +
-                                                  "/support/posting.php?mode=post&f=11"));
+        ui::Shell::OpenUrl(
+            QString::fromStdString(startup::programValues().SiteUrl + "/support/posting.php?mode=post&f=11"));
     };
     reportHost.beforeKill = [] { config::settings().ConfirmExit = 0; };
 }
 
-std::vector<std::pair<std::string, bool>> OnlineLinkRows()
-{
+std::vector<std::pair<std::string, bool>> OnlineLinkRows() {
     const online::UpdateNewsLinks& l = online::updateNewsLinks();
     std::vector<std::pair<std::string, bool>> rows;
-    auto row = [&](const char* name, const auto& f) { rows.emplace_back(std::string("UpdateNewsLinks.") + name, IsUnbound(f)); };
+    auto row = [&](const char* name, const auto& f) {
+        rows.emplace_back(std::string("UpdateNewsLinks.") + name, IsUnbound(f));
+    };
     row("setCheckUpdateLabel", l.setCheckUpdateLabel);
     row("setSettingsCheckUpdate", l.setSettingsCheckUpdate);
     row("mainWindow", l.mainWindow);

@@ -15,8 +15,7 @@ void RegisterPlaceholder(const std::string& name);
 // Every placeholder registered, in registration order.
 const std::vector<std::string>& PlaceholderNames();
 
-template <class R, class... A>
-void BindPlaceholder(std::function<R(A...)>& member, const std::string& name) {
+template <class R, class... A> void BindPlaceholder(std::function<R(A...)>& member, const std::string& name) {
     RegisterPlaceholder(name);
     member = [](A...) -> R {
         if constexpr (!std::is_void_v<R>)

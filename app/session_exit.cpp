@@ -41,14 +41,17 @@ bool LockProgramFolder(const std::string& folder, InstanceLock& lock) {
     return false;
 }
 
-void StartFinished() { g_startFinished = true; }
+void StartFinished() {
+    g_startFinished = true;
+}
 
 void InstallSessionEnd() {
     WatchSessionEndSignals([](int signal) {
         if (g_exitRequested)
             return;
         g_exitRequested = true;
-        ErrLog("", std::string(signal == SIGHUP ? "SIGHUP" : "SIGTERM") + " received: ending the program", false);
+        ErrLog("", std::string(signal == SIGHUP ? "SIGHUP" : "SIGTERM") + " received: ending the program",
+               false);
         exitWhenReady();
     });
 }

@@ -79,7 +79,8 @@ std::vector<std::pair<std::string, bool>> SettingsLinkRows() {
     SR_ROW(JingSearch);
     SR_ROW(closeSearchWindow);
     SR_ROW(colourSearchWindow);
-    rows.emplace_back("WindowActions.setFullScreenBox", IsUnbound(mainwindow::windowActions().setFullScreenBox));
+    rows.emplace_back("WindowActions.setFullScreenBox",
+                      IsUnbound(mainwindow::windowActions().setFullScreenBox));
     return rows;
 }
 

@@ -59,7 +59,9 @@ std::string plainCaption(const std::string& path) {
 void bindDefaults(EngineLinks& l) {
     SetUnbound(l.MIDIOut, l.ClearIdleClock, l.StartAutoMixStreamTimer, l.ListPlayStreams, l.SetEqLabel,
                l.ReadKeyModifiers);
-    l.After = [](int ms, std::function<void()> then) { QTimer::singleShot(ms, Qt::PreciseTimer, std::move(then)); };
+    l.After = [](int ms, std::function<void()> then) {
+        QTimer::singleShot(ms, Qt::PreciseTimer, std::move(then));
+    };
     l.btCaption = plainCaption;
     l.GetForeColor = [](std::int32_t, const std::string& kind) -> std::int32_t {
         const auto& s = config::settings();

@@ -69,7 +69,7 @@ struct JingleSlot {
     double StopPos = 0; // bytes, 0 = play to the end
     std::atomic<HSTREAM> PlayStream{0};
     std::atomic<HSTREAM> SourceStream{0};
-    double Volm = 0; // percent, applied by the slot's volume effect
+    double Volm = 0;         // percent, applied by the slot's volume effect
     float StartLevel = 1.0f; // the channel volume its last start set (velocity / 127): a duck returns to it
 
     // Handle readers with the order the syncs rely on (a handle published after the stream exists).

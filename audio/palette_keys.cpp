@@ -6,9 +6,7 @@
 #include "core/vb_convert.h"
 
 namespace sr {
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 bool ParseButtonKey(std::string_view key, int* number) {
     for (const char* stem : kButtonKeyStems) {

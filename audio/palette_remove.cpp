@@ -6,9 +6,9 @@
 
 #include "audio/palette_keys.h"
 #include "core/cimpulse.h"
-#include "core/text_utils.h"
 #include "core/config/run_state.h"
 #include "core/error_trap.h"
+#include "core/text_utils.h"
 #include "core/vb_convert.h"
 #include "platform/ini/profile.h"
 

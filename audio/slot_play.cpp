@@ -161,7 +161,8 @@ void clPlay(std::int16_t slot, std::int16_t& velocity) {
             const std::uint8_t state = j.state();
             links.After(links.QuickFade + 10, [slot, play, state, level] {
                 JingleSlot& again = Jingles()[std::size_t(slot)];
-                if (again.play() != play || again.state() != state || BASS_ChannelIsActive(play) != BASS_ACTIVE_PLAYING)
+                if (again.play() != play || again.state() != state ||
+                    BASS_ChannelIsActive(play) != BASS_ACTIVE_PLAYING)
                     return;
                 BASS_ChannelStop(play);
                 start(slot, again, level);

@@ -111,7 +111,9 @@ std::optional<ImportMapping> ImportGetSourceAndDest(const std::string& given, co
     ImportMapping m;
     const std::string importFolder = withSlash(places.sampleDir) + places.importFolderName;
     const std::string flat = importFolder + "/" + parts.back();
-    auto makeFolders = [&](const std::string& folder) { return places.makeFolders && places.makeFolders(folder); };
+    auto makeFolders = [&](const std::string& folder) {
+        return places.makeFolders && places.makeFolders(folder);
+    };
 
     std::string dest;
     bool fallback = false;

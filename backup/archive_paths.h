@@ -24,7 +24,7 @@ std::string PartName(const std::string& target, int part);
 std::string NextPartName(const std::string& current, int part);
 
 struct PathPlaces {
-    std::string programFolder;                      // without a trailing separator
+    std::string programFolder;                           // without a trailing separator
     std::function<std::string(int csidl)> specialFolder; // with a trailing "/", "" when missing
     std::vector<int> specialFolderIds{39, 13, 14, 16, 5, 40};
 };

@@ -2,11 +2,11 @@
 
 #include "backup/backup_busy.h"
 #include "backup/export_sr.h"
+#include "backup/zip/zip_archive.h"
 #include "core/error_trap.h"
 #include "core/path_utils.h"
 #include "core/widgets/window_utils.h"
 #include "language/lang_text.h"
-#include "backup/zip/zip_archive.h"
 
 namespace sr::backup {
 namespace {

@@ -31,8 +31,9 @@ class BackupProgram {
 public:
     virtual ~BackupProgram() = default;
     virtual SelectionInput selectionInput() = 0;
-    virtual ItemSizes fileSizes() = 0;            // root files and the announce sound
-    virtual BackupItems offeredBackupItems() = 0; // MIDI presets and account only when there is something to keep
+    virtual ItemSizes fileSizes() = 0; // root files and the announce sound
+    virtual BackupItems
+    offeredBackupItems() = 0; // MIDI presets and account only when there is something to keep
     virtual std::string storedTimeAnnouncer() = 0;
     virtual PathPlaces pathPlaces() = 0;
     virtual void saveSettings() = 0;

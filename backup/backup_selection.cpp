@@ -33,7 +33,8 @@ bool isAudio(const std::string& path, const std::vector<std::string>& audioExt) 
 }
 
 std::string fullPath(const std::string& stored, const std::string& programFolder) {
-    if (IsAbsolutePath(stored) || stored.find(":\\") != std::string::npos || stored.find("\\\\") != std::string::npos)
+    if (IsAbsolutePath(stored) || stored.find(":\\") != std::string::npos ||
+        stored.find("\\\\") != std::string::npos)
         return stored;
     std::string rel = stored;
     std::replace(rel.begin(), rel.end(), '\\', '/');
@@ -70,7 +71,8 @@ BackupSelection PrepareBackupSelection(const SelectionInput& in) {
             }
             for (const std::string& value : paths) {
                 double size = 0;
-                if (value.empty() || seen.count(value) || !regularSize(fullPath(value, in.programFolder), size))
+                if (value.empty() || seen.count(value) ||
+                    !regularSize(fullPath(value, in.programFolder), size))
                     continue;
                 seen.insert(value);
                 out.paletteFiles.push_back(value);
@@ -83,9 +85,11 @@ BackupSelection PrepareBackupSelection(const SelectionInput& in) {
         }
     }
 
-    const std::set<std::string> used(out.defaultFolderPaletteFiles.begin(), out.defaultFolderPaletteFiles.end());
+    const std::set<std::string> used(out.defaultFolderPaletteFiles.begin(),
+                                     out.defaultFolderPaletteFiles.end());
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(in.sampleDir, fs::directory_options::skip_permission_denied, ec), end;
+    for (fs::recursive_directory_iterator it(in.sampleDir, fs::directory_options::skip_permission_denied, ec),
+         end;
          !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file(ec) || it->is_symlink(ec))
             continue;
@@ -119,7 +123,8 @@ BackupItems OfferedRestoreItems(const std::vector<std::string>& names) {
         o.hotJingles |= n == "HotJingles.ini";
         o.palette |= n == "palette.ini";
         const std::size_t sep = n.find('\\');
-        o.paletteFiles |= sep != std::string::npos && sep >= 1 && n.find("TimeAnnouncer\\") == std::string::npos;
+        o.paletteFiles |=
+            sep != std::string::npos && sep >= 1 && n.find("TimeAnnouncer\\") == std::string::npos;
         o.fxPresets |= n == "FXpresets.ini";
         o.dispPresets |= n == "DISPpresets.ini";
         o.urls |= n == "urls.txt";

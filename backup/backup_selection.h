@@ -9,8 +9,8 @@
 namespace sr::backup {
 
 struct SelectionInput {
-    std::string programFolder;         // without a trailing separator
-    std::string sampleDir;             // the default jingle folder
+    std::string programFolder; // without a trailing separator
+    std::string sampleDir;     // the default jingle folder
     std::string paletteIniPath;
     int maxJid = 95;                   // the last button of the grid
     std::vector<std::string> audioExt; // "wav", "mp3", ...

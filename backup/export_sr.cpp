@@ -23,10 +23,14 @@ bool fileSize(const std::string& path, double& size) {
 }
 
 std::vector<std::pair<std::string, bool>> rootFiles(const BackupItems& items) {
-    return {{"HotJingles.ini", items.hotJingles}, {"palette.ini", items.palette},
-            {"sr.ini", items.config},             {"MIDI.ini", items.midiPresets},
-            {"account.ini", items.account},       {"FXpresets.ini", items.fxPresets},
-            {"DISPpresets.ini", items.dispPresets}, {"VUpresets.ini", items.dispPresets},
+    return {{"HotJingles.ini", items.hotJingles},
+            {"palette.ini", items.palette},
+            {"sr.ini", items.config},
+            {"MIDI.ini", items.midiPresets},
+            {"account.ini", items.account},
+            {"FXpresets.ini", items.fxPresets},
+            {"DISPpresets.ini", items.dispPresets},
+            {"VUpresets.ini", items.dispPresets},
             {"urls.txt", items.urls}};
 }
 

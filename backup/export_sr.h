@@ -11,9 +11,9 @@
 namespace sr::backup {
 
 struct ExportInput {
-    std::string target;                // part 1, the chosen file
-    std::string storedTimeAnnouncer;   // the TimeAnnouncer key as sr.ini stores it
-    std::vector<std::string> paletteFiles;            // each once, as palette.ini stores it
+    std::string target;                                 // part 1, the chosen file
+    std::string storedTimeAnnouncer;                    // the TimeAnnouncer key as sr.ini stores it
+    std::vector<std::string> paletteFiles;              // each once, as palette.ini stores it
     std::vector<std::string> defaultFolderPaletteFiles; // the palette files inside the default folder
     std::vector<std::string> defaultFolderOtherFiles;   // the default folder's other audio files
     PathPlaces places;

@@ -25,17 +25,29 @@ struct Item {
 };
 
 const Item kItems[] = {
-    {"ckSRconfig", "iockSRconfig", "iockSRconfig", "Configuration (sr.ini)", &ItemSizes::srIni, &BackupItems::config, 120, 2700, 360, 600},
-    {"ckSRaccount", "iockSRaccount", "iockSRaccount", "Support account (account.ini)", nullptr, &BackupItems::account, 2880, 3180, 360, 600},
-    {"ckSRHotJingles", "iockSRHotJingles", "iockSRHotJingles", "Hot Jingles (HotJingles.ini)", &ItemSizes::hotJinglesIni, &BackupItems::hotJingles, 2880, 3180, 600, 840},
-    {"ckSRPalette", "iockSRPalette", "iockSRPalette", "Palettes (palette.ini)", &ItemSizes::paletteIni, &BackupItems::palette, 120, 2700, 600, 840},
-    {"ckSRTAfile", "iockTAfile", "iockTAfile", "Time announce signal audio file", &ItemSizes::taFile, &BackupItems::timeAnnounceFile, 120, 5940, 840, 1080},
-    {"ckSRPalettefiles", "iockSRPalettefiles", "iockSRAudiofiles", "Palettes audio files", &ItemSizes::paletteFiles, &BackupItems::paletteFiles, 120, 5940, 1080, 1320},
-    {"ckSRAllDefFoldfiles", "iockSRAllDefFoldfiles", nullptr, "Default jingles folder audio files (even unused)", nullptr, &BackupItems::defaultFolderFiles, 120, 5940, 1320, -1},
-    {"ckSRurls", "iockSRurls", "iockSRurls", "Live streams list", &ItemSizes::urls, &BackupItems::urls, 120, 5940, 1560, 1560},
-    {"ckSRFXpresets", "iockSRFXpresets", "iockSRFXpresets", "Effects presets", &ItemSizes::fxPresets, &BackupItems::fxPresets, 120, 5940, 1800, 1800},
-    {"ckSRMIDIpresets", "iockSRMIDIpresets", "iockSRMIDIpresets", "MIDI presets", nullptr, &BackupItems::midiPresets, 2880, 3180, 1800, 1800},
-    {"ckSRDISPpresets", "iockSRDISPVUpresets", "iockSRDISPVUpresets", "Display and VU-meters presets", &ItemSizes::dispVuPresets, &BackupItems::dispPresets, 120, 5940, 2040, 2040},
+    {"ckSRconfig", "iockSRconfig", "iockSRconfig", "Configuration (sr.ini)", &ItemSizes::srIni,
+     &BackupItems::config, 120, 2700, 360, 600},
+    {"ckSRaccount", "iockSRaccount", "iockSRaccount", "Support account (account.ini)", nullptr,
+     &BackupItems::account, 2880, 3180, 360, 600},
+    {"ckSRHotJingles", "iockSRHotJingles", "iockSRHotJingles", "Hot Jingles (HotJingles.ini)",
+     &ItemSizes::hotJinglesIni, &BackupItems::hotJingles, 2880, 3180, 600, 840},
+    {"ckSRPalette", "iockSRPalette", "iockSRPalette", "Palettes (palette.ini)", &ItemSizes::paletteIni,
+     &BackupItems::palette, 120, 2700, 600, 840},
+    {"ckSRTAfile", "iockTAfile", "iockTAfile", "Time announce signal audio file", &ItemSizes::taFile,
+     &BackupItems::timeAnnounceFile, 120, 5940, 840, 1080},
+    {"ckSRPalettefiles", "iockSRPalettefiles", "iockSRAudiofiles", "Palettes audio files",
+     &ItemSizes::paletteFiles, &BackupItems::paletteFiles, 120, 5940, 1080, 1320},
+    {"ckSRAllDefFoldfiles", "iockSRAllDefFoldfiles", nullptr,
+     "Default jingles folder audio files (even unused)", nullptr, &BackupItems::defaultFolderFiles, 120, 5940,
+     1320, -1},
+    {"ckSRurls", "iockSRurls", "iockSRurls", "Live streams list", &ItemSizes::urls, &BackupItems::urls, 120,
+     5940, 1560, 1560},
+    {"ckSRFXpresets", "iockSRFXpresets", "iockSRFXpresets", "Effects presets", &ItemSizes::fxPresets,
+     &BackupItems::fxPresets, 120, 5940, 1800, 1800},
+    {"ckSRMIDIpresets", "iockSRMIDIpresets", "iockSRMIDIpresets", "MIDI presets", nullptr,
+     &BackupItems::midiPresets, 2880, 3180, 1800, 1800},
+    {"ckSRDISPpresets", "iockSRDISPVUpresets", "iockSRDISPVUpresets", "Display and VU-meters presets",
+     &ItemSizes::dispVuPresets, &BackupItems::dispPresets, 120, 5940, 2040, 2040},
 };
 
 QString text(const char* key, const char* builtin) {
@@ -76,7 +88,8 @@ frmExpImpOptions::frmExpImpOptions(ChooserActions& actions)
     warn->setAccessibleName(QStringLiteral("imgWarnSize"));
     warn->setStyleSheet(QStringLiteral("background-color: #e0a000;"));
     warn->hide();
-    for (auto [name, left, caption] : {std::tuple{"btCancel", 600.0, "Cancel"}, std::tuple{"btOK", 3240.0, "Backup"}}) {
+    for (auto [name, left, caption] :
+         {std::tuple{"btCancel", 600.0, "Cancel"}, std::tuple{"btOK", 3240.0, "Backup"}}) {
         auto* b = add<ui::lvButtons_H>(QString::fromLatin1(name));
         b->Move(left, 2760, 2295, 735);
         b->setCaption(QString::fromLatin1(caption));
@@ -137,7 +150,8 @@ void frmExpImpOptions::prepareBackup(const ItemSizes& sizes, const BackupItems& 
         if (it.size)
             caption += QStringLiteral(" (") + sizeText(sizes.*(it.size)) + QStringLiteral(")");
         if (it.flag == &BackupItems::defaultFolderFiles)
-            caption += QStringLiteral(" (") + sizeText(sizes.defFolderUsed + sizes.defFolderExtra) + QStringLiteral(")");
+            caption += QStringLiteral(" (") + sizeText(sizes.defFolderUsed + sizes.defFolderExtra) +
+                       QStringLiteral(")");
         box->setCaption(caption);
         if (!(offered.*(it.flag))) {
             box->setValue(ui::vbUnchecked);
@@ -186,8 +200,9 @@ void frmExpImpOptions::CheckOptions() {
                      t.defaultFolderFiles || t.fxPresets || t.dispPresets || t.urls;
     const ItemSizes& s = m_sizes;
     double total = (t.timeAnnounceFile ? s.taFile : 0) + (t.midiPresets ? s.midiIni : 0) +
-                   (t.account ? s.accountIni : 0) + (t.config ? s.srIni : 0) + (t.hotJingles ? s.hotJinglesIni : 0) +
-                   (t.palette ? s.paletteIni : 0) + (t.urls ? s.urls : 0) + (t.fxPresets ? s.fxPresets : 0) +
+                   (t.account ? s.accountIni : 0) + (t.config ? s.srIni : 0) +
+                   (t.hotJingles ? s.hotJinglesIni : 0) + (t.palette ? s.paletteIni : 0) +
+                   (t.urls ? s.urls : 0) + (t.fxPresets ? s.fxPresets : 0) +
                    (t.dispPresets ? s.dispVuPresets : 0);
     if (t.paletteFiles && t.defaultFolderFiles)
         total += s.paletteFiles + s.defFolderExtra; // a palette file inside the default folder counts once
@@ -199,11 +214,13 @@ void frmExpImpOptions::CheckOptions() {
 
     auto* label = get<ui::Label>(QStringLiteral("lblTotalSize"));
     auto* warn = get<ui::PictureBox>(QStringLiteral("imgWarnSize"));
-    label->setCaption(QString::fromStdString(
-        Replace(language::LangText("iolbllblTotalSize", "<size> of data to backup"), "<size>", BytesToUnits(total, 2))));
+    label->setCaption(
+        QString::fromStdString(Replace(language::LangText("iolbllblTotalSize", "<size> of data to backup"),
+                                       "<size>", BytesToUnits(total, 2))));
     const bool tooBig = m_maxPartSize > 0 && total >= m_maxPartSize;
-    const QString tip = tooBig ? QString::fromStdString(Replace(language::LangText("ioWarnSizeTip", "<maxsize> of data to backup"),
-                                                                "<maxsize>", BytesToUnits(m_maxPartSize, 2)))
+    const QString tip = tooBig ? QString::fromStdString(Replace(
+                                     language::LangText("ioWarnSizeTip", "<maxsize> of data to backup"),
+                                     "<maxsize>", BytesToUnits(m_maxPartSize, 2)))
                                : QString();
     label->setToolTipText(tip);
     warn->setToolTipText(tip);

@@ -44,7 +44,8 @@ bool isLink(const std::string& path) {
 }
 
 bool isAbsoluteReference(const std::string& value) {
-    return IsAbsolutePath(value) || value.find("\\\\") != std::string::npos || value.find(":\\") != std::string::npos;
+    return IsAbsolutePath(value) || value.find("\\\\") != std::string::npos ||
+           value.find(":\\") != std::string::npos;
 }
 
 struct MapLine {
@@ -80,7 +81,8 @@ public:
     void run(const std::string& part, zip::ByteArray& map, bool& haveMap) {
         zip::cZipArchive zip;
         zip.Progress = [&](std::int32_t idx, std::int64_t current, std::int64_t total, bool& cancel) {
-            m_host.progress(GetFileName(entryName(zip, idx)), total > 0 ? double(current) / double(total) : 0.0);
+            m_host.progress(GetFileName(entryName(zip, idx)),
+                            total > 0 ? double(current) / double(total) : 0.0);
             cancel = m_host.cancelRequested();
         };
         if (!zip.OpenArchive(part)) {
@@ -158,7 +160,8 @@ private:
         const std::string name = entryName(zip, i);
         const bool announce = name.rfind("TimeAnnouncer\\", 0) == 0;
         const std::size_t sep = name.find('\\');
-        const bool inFolder = name.find("TimeAnnouncer\\") == std::string::npos && sep != std::string::npos && sep >= 1;
+        const bool inFolder =
+            name.find("TimeAnnouncer\\") == std::string::npos && sep != std::string::npos && sep >= 1;
         if (!(announce && m_items.timeAnnounceFile) && !(inFolder && m_items.paletteFiles))
             return;
         if (!hasAudioExtension(name, m_input.audioExt)) {
@@ -196,7 +199,8 @@ void rewritePaths(const std::vector<MapLine>& map, const RestoreInput& input, Re
         const char* name;
         int buttons; // buttons whose path may be rewritten; the hot jingles' numbers run above the palette's
     };
-    for (const PathFile& pf : {PathFile{"palette.ini", kPaletteButtons}, PathFile{"HotJingles.ini", 1 << 16}}) {
+    for (const PathFile& pf :
+         {PathFile{"palette.ini", kPaletteButtons}, PathFile{"HotJingles.ini", 1 << 16}}) {
         const std::string file = input.programFolder + "/" + pf.name;
         struct Write {
             std::string section, key, value;
@@ -271,8 +275,9 @@ RestoreResult ImportSR(const BackupItems& items, const RestoreInput& input, Rest
         // every time.
         std::stable_sort(lines.begin(), lines.end(), [](const MapLine& a, const MapLine& b) {
             return std::lexicographical_compare(
-                a.source.begin(), a.source.end(), b.source.begin(), b.source.end(),
-                [](char x, char y) { return std::tolower((unsigned char)x) < std::tolower((unsigned char)y); });
+                a.source.begin(), a.source.end(), b.source.begin(), b.source.end(), [](char x, char y) {
+                    return std::tolower((unsigned char)x) < std::tolower((unsigned char)y);
+                });
         });
         if (items.timeAnnounceFile) {
             std::string announce;
@@ -291,13 +296,15 @@ RestoreResult ImportSR(const BackupItems& items, const RestoreInput& input, Rest
 
     std::string message;
     if (result.defaultFolderMoved)
-        message = language::LangText("ioMsgBoxImportDefFoldMovedAdv",
-                                     "The default folder has been reset because the backup path was not available");
+        message =
+            language::LangText("ioMsgBoxImportDefFoldMovedAdv",
+                               "The default folder has been reset because the backup path was not available");
     if (result.defaultFolderMoved && result.jinglesMoved)
         message += "\r\n";
     if (result.jinglesMoved)
         message += language::LangText(
-            "ioMsgBoxImportJMovedAdv", "Some jingles has bee restored in the default folder because their patch was not available");
+            "ioMsgBoxImportJMovedAdv",
+            "Some jingles has bee restored in the default folder because their patch was not available");
     if (!message.empty())
         host.tellUser(message);
     return result;

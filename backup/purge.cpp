@@ -41,7 +41,8 @@ bool isAudio(const std::string& piece, const std::vector<std::string>& audioExt)
     });
 }
 
-void addIniReferences(const std::string& file, const std::string& programFolder, std::set<std::string>& refs) {
+void addIniReferences(const std::string& file, const std::string& programFolder,
+                      std::set<std::string>& refs) {
     for (const std::string& section : ini::GetPrivateProfileSectionNames(file)) {
         for (const std::string& entry : ini::GetPrivateProfileSection(section, file)) {
             const auto eq = entry.find('=');

@@ -8,11 +8,11 @@
 namespace sr::backup {
 
 struct PurgeInput {
-    std::string programFolder;            // without a trailing separator
-    std::string sampleDir;                // the default jingle folder
-    std::vector<std::string> iniFiles;    // palette.ini and HotJingles.ini, read afresh: every Path_ key
-    std::vector<std::string> heldPaths;   // what the running program holds: slots, time announcement
-    std::vector<std::string> audioExt;    // the audio extensions, "*" allowed as in "*.wav"
+    std::string programFolder;          // without a trailing separator
+    std::string sampleDir;              // the default jingle folder
+    std::vector<std::string> iniFiles;  // palette.ini and HotJingles.ini, read afresh: every Path_ key
+    std::vector<std::string> heldPaths; // what the running program holds: slots, time announcement
+    std::vector<std::string> audioExt;  // the audio extensions, "*" allowed as in "*.wav"
 };
 
 struct PurgeResult {

@@ -3,8 +3,8 @@
 #include <QString>
 
 #include "core/error_trap.h"
-#include "platform/error/vb_error.h"
 #include "core/vb_strings.h"
+#include "platform/error/vb_error.h"
 
 namespace sr {
 namespace {

@@ -64,7 +64,9 @@ void cImpulse::WriteValue(std::string_view key, std::int16_t, std::string_view s
         RaiseIfFailed(ini::WritePrivateProfileString(section, key, value, m_fileName));
 }
 
-std::string cImpulse::FileText() const { return ini::ReadProfileText(m_fileName); }
+std::string cImpulse::FileText() const {
+    return ini::ReadProfileText(m_fileName);
+}
 
 void cImpulse::ReplaceFileText(std::string_view text) {
     RaiseIfFailed(ini::ReplaceProfileText(text, m_fileName));

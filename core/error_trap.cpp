@@ -17,8 +17,8 @@
 #include "core/ini_objects.h"
 #include "core/program_folder.h"
 #include "core/text_utils.h"
-#include "platform/error/vb_error.h"
 #include "core/version.h"
+#include "platform/error/vb_error.h"
 
 namespace sr {
 namespace {

@@ -257,5 +257,4 @@ std::int32_t ShellOpen(const std::string& fileOrAddress, std::int32_t) {
     return 0;
 }
 
-
 } // namespace sr

@@ -5,8 +5,7 @@
 // Thread contract: as the owner's value.
 namespace sr {
 
-template <class T>
-class SharedValue {
+template <class T> class SharedValue {
 public:
     void bind(const T* owner) { m_owner = owner; }
     bool bound() const { return m_owner != nullptr; }
@@ -15,10 +14,7 @@ public:
         return m_owner ? *m_owner : kEmpty;
     }
     operator const T&() const { return get(); }
-    template <class I>
-    decltype(auto) operator[](I index) const {
-        return get()[index];
-    }
+    template <class I> decltype(auto) operator[](I index) const { return get()[index]; }
 
 private:
     const T* m_owner = nullptr;

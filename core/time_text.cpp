@@ -6,8 +6,8 @@
 #include "core/core_hooks.h"
 #include "core/error_trap.h"
 #include "core/vb_convert.h"
-#include "platform/error/vb_error.h"
 #include "core/vb_strings.h"
+#include "platform/error/vb_error.h"
 
 namespace sr {
 namespace {

@@ -9,14 +9,12 @@
 
 namespace sr {
 
-template <class R, class... A>
-R Unbound(A...) {
+template <class R, class... A> R Unbound(A...) {
     if constexpr (!std::is_void_v<R>)
         return R{};
 }
 
-template <class R, class... A>
-bool IsUnbound(const std::function<R(A...)>& f) {
+template <class R, class... A> bool IsUnbound(const std::function<R(A...)>& f) {
     if (!f)
         return true;
     auto* target = f.template target<R (*)(A...)>();
@@ -24,12 +22,10 @@ bool IsUnbound(const std::function<R(A...)>& f) {
 }
 
 // Sets each member to the unbound value of its own type.
-template <class R, class... A>
-void SetUnbound(std::function<R(A...)>& f) {
+template <class R, class... A> void SetUnbound(std::function<R(A...)>& f) {
     f = &Unbound<R, A...>;
 }
-template <class... F>
-void SetUnbound(F&... members) {
+template <class... F> void SetUnbound(F&... members) {
     (SetUnbound(members), ...);
 }
 

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "core/error_trap.h"
-#include "platform/error/vb_error.h"
 #include "core/vb_strings.h"
+#include "platform/error/vb_error.h"
 
 namespace sr {
 namespace {

@@ -2,8 +2,7 @@
 
 namespace sr {
 
-int CompareVersionDigits(std::string_view a, std::string_view b)
-{
+int CompareVersionDigits(std::string_view a, std::string_view b) {
     auto trim = [](std::string_view s) {
         while (!s.empty() && s.front() == '0')
             s.remove_prefix(1);

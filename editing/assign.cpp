@@ -6,8 +6,8 @@
 #include "core/error_trap.h"
 #include "core/file_utils.h"
 #include "core/path_utils.h"
-#include "core/status_icon.h"
 #include "core/startup/program_values.h"
+#include "core/status_icon.h"
 #include "editing/edit_common.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
@@ -19,26 +19,25 @@
 namespace sr::editing {
 namespace {
 
-std::int32_t assignShade() { return config::settings().assColorShaded; }
+std::int32_t assignShade() {
+    return config::settings().assColorShaded;
+}
 
-void paintTool(ui::lvButtons_H* b, std::int32_t face, std::int32_t text)
-{
+void paintTool(ui::lvButtons_H* b, std::int32_t face, std::int32_t text) {
     if (!b)
         return;
     b->setBackColor(face);
     b->setForeColor(text);
 }
 
-void disarm()
-{
+void disarm() {
     paintTool(mainwindow::Ctl<ui::lvButtons_H>("ckAssign"), Links().ThemeBackColor, Links().ThemeForeColor);
     mainwindow::gridLinks().ResetOption();
     mainwindow::grid().ToolArmed = 0;
     mainwindow::grid().ArmedToolCode.clear();
 }
 
-std::vector<std::string> audioExtensions()
-{
+std::vector<std::string> audioExtensions() {
     const auto& a = startup::programValues().AudioExt;
     std::vector<std::string> out;
     for (const std::string& e : a)
@@ -49,8 +48,7 @@ std::vector<std::string> audioExtensions()
 
 } // namespace
 
-void CkAssignTog()
-{
+void CkAssignTog() {
     try {
         startup::ProgramValues& v = startup::programValues();
         v.LastCtrlName = "ckAssign";
@@ -92,8 +90,7 @@ void CkAssignTog()
     }
 }
 
-void clAssign(int s)
-{
+void clAssign(int s) {
     try {
         if (!ValidSlot(s) || J(s).playing() != 0)
             return;

@@ -34,24 +34,25 @@ struct Clip {
     Carried jingle;
 };
 
-Clip& clip()
-{
+Clip& clip() {
     static Clip c;
     return c;
 }
 
-bool isPlaying(const JingleSlot& j)
-{
+bool isPlaying(const JingleSlot& j) {
     const HSTREAM h = j.play();
     return h != 0 && BASS_ChannelIsActive(h) == BASS_ACTIVE_PLAYING;
 }
 
-std::string openPalette() { return PalLinks().displayPaletteName; }
+std::string openPalette() {
+    return PalLinks().displayPaletteName;
+}
 
-ui::CheckBox* box(int slot) { return mainwindow::Ctl<ui::CheckBox>("ckJingSel", slot); }
+ui::CheckBox* box(int slot) {
+    return mainwindow::Ctl<ui::CheckBox>("ckJingSel", slot);
+}
 
-Carried carry(const JingleSlot& j)
-{
+Carried carry(const JingleSlot& j) {
     Carried c;
     c.Volm = double(std::int64_t(j.Volm));
     c.AutoDuck = j.AutoDuck;
@@ -77,8 +78,7 @@ Carried carry(const JingleSlot& j)
     return c;
 }
 
-void write(JingleSlot& j, const std::string& path, const Carried& c)
-{
+void write(JingleSlot& j, const std::string& path, const Carried& c) {
     j.Path = path;
     j.Volm = c.Volm;
     j.AutoDuck = c.AutoDuck;
@@ -103,8 +103,7 @@ void write(JingleSlot& j, const std::string& path, const Carried& c)
     j.StopPos = c.StopPos;
 }
 
-void emptySource(int s)
-{
+void emptySource(int s) {
     JingleSlot& j = J(s);
     if (const HSTREAM h = j.play()) {
         BASS_StreamFree(h);
@@ -139,8 +138,7 @@ void emptySource(int s)
 }
 
 // Every pending removal of (palette, slot) leaves both lists, last first.
-void dropRemovals(const std::string& palette, int slot)
-{
+void dropRemovals(const std::string& palette, int slot) {
     PaletteLinks& l = PalLinks();
     const std::string number = std::to_string(slot);
     for (std::size_t k = l.lstSection.size(); k-- > 0;) {
@@ -151,8 +149,7 @@ void dropRemovals(const std::string& palette, int slot)
     }
 }
 
-void takeClip(int s, const std::string& mode)
-{
+void takeClip(int s, const std::string& mode) {
     JingleSlot& j = J(s);
     if (isPlaying(j))
         return;
@@ -175,8 +172,7 @@ void takeClip(int s, const std::string& mode)
     }
 }
 
-void paste(int t)
-{
+void paste(int t) {
     startup::ProgramValues& v = startup::programValues();
     Clip& c = clip();
     v.ClipTarget = std::int16_t(t);
@@ -195,7 +191,8 @@ void paste(int t)
     if (c.ref.find('.') != std::string::npos) {
         write(j, c.ref, c.jingle);
         if (auto* sel = box(t); sel && b) {
-            sel->Move(b->Left() + b->Width() - 300, b->Top() + b->Height() - 300, sel->Width(), sel->Height());
+            sel->Move(b->Left() + b->Width() - 300, b->Top() + b->Height() - 300, sel->Width(),
+                      sel->Height());
             sel->setVisible(true);
         }
         FreeStreams(j);
@@ -220,12 +217,15 @@ void paste(int t)
 
 } // namespace
 
-std::uint8_t& ClipSelected() { return clip().selected; }
+std::uint8_t& ClipSelected() {
+    return clip().selected;
+}
 
-void ResetClip() { clip() = Clip{}; }
+void ResetClip() {
+    clip() = Clip{};
+}
 
-void clMove(int slot, const std::string& mode)
-{
+void clMove(int slot, const std::string& mode) {
     try {
         if (!ValidSlot(slot))
             return;

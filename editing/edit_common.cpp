@@ -11,18 +11,20 @@
 
 namespace sr::editing {
 
-JingleSlot& J(int slot) { return Jingles()[std::size_t(slot)]; }
+JingleSlot& J(int slot) {
+    return Jingles()[std::size_t(slot)];
+}
 
-bool ValidSlot(int slot) { return slot >= 0 && slot < kSlotCount; }
+bool ValidSlot(int slot) {
+    return slot >= 0 && slot < kSlotCount;
+}
 
-void MarkPaletteChanged()
-{
+void MarkPaletteChanged() {
     ErrDisp("save", false, mainwindow::LangText("mPalToSave"));
     startup::programValues().PaletteChanged = std::uint8_t(-1);
 }
 
-void HideMarkers(int slot)
-{
+void HideMarkers(int slot) {
     for (const char* n : {"lp_Jingle", "sq_Jingle", "fx_Jingle"})
         if (auto* p = mainwindow::Ctl<ui::PictureBox>(n, slot))
             p->setVisible(false);
@@ -33,14 +35,12 @@ void HideMarkers(int slot)
     }
 }
 
-std::string CaptionOf(int slot)
-{
+std::string CaptionOf(int slot) {
     const std::string& path = J(slot).Path;
     return Links().btCaption ? Links().btCaption(path) : path;
 }
 
-void FreeStreams(JingleSlot& j)
-{
+void FreeStreams(JingleSlot& j) {
     for (HSTREAM h : {j.play(), j.source()}) {
         if (h == 0)
             continue;
@@ -51,10 +51,9 @@ void FreeStreams(JingleSlot& j)
     j.setSource(0);
 }
 
-bool AskYes(const std::string& text, int style)
-{
-    return ui::MsgBox(QString::fromStdString(text), style, QStringLiteral("Stingrack"), mainwindow::GridForm()) ==
-           ui::vbYes;
+bool AskYes(const std::string& text, int style) {
+    return ui::MsgBox(QString::fromStdString(text), style, QStringLiteral("Stingrack"),
+                      mainwindow::GridForm()) == ui::vbYes;
 }
 
 } // namespace sr::editing

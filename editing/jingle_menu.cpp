@@ -59,42 +59,35 @@ constexpr ItemDesign kItems[] = {
 
 const char* const kModeItems[] = {"mnuAutoRep", "mnuTouch", "mnuPlayStop", "mnuNoStop"};
 
-ui::MenuItem* menu()
-{
+ui::MenuItem* menu() {
     ui::Form* f = mainwindow::GridForm();
     return f ? f->menu(QStringLiteral("mnuSR")) : nullptr;
 }
 
-ui::MenuItem* item(const char* name)
-{
+ui::MenuItem* item(const char* name) {
     ui::MenuItem* m = menu();
     return m ? m->find(QString::fromLatin1(name)) : nullptr;
 }
 
-void show(const char* name, bool visible)
-{
+void show(const char* name, bool visible) {
     if (auto* i = item(name))
         i->setVisible(visible);
 }
-void enable(const char* name, bool enabled)
-{
+void enable(const char* name, bool enabled) {
     if (auto* i = item(name))
         i->setEnabled(enabled);
 }
-void check(const char* name, bool checked)
-{
+void check(const char* name, bool checked) {
     if (auto* i = item(name))
         i->setChecked(checked);
 }
 
-bool checkedBox(int slot)
-{
+bool checkedBox(int slot) {
     auto* box = mainwindow::Ctl<ui::CheckBox>("ckJingSel", slot);
     return box && box->Value() == 1;
 }
 
-std::vector<int> checkedSlots()
-{
+std::vector<int> checkedSlots() {
     std::vector<int> out;
     for (int i = 0; i < kSlotCount; ++i)
         if (mainwindow::InUseSlot(i) && checkedBox(i))
@@ -102,56 +95,50 @@ std::vector<int> checkedSlots()
     return out;
 }
 
-bool markerShows(int slot, const char* text)
-{
+bool markerShows(int slot, const char* text) {
     auto* marker = mainwindow::Ctl<ui::Label>("lblPlaylist", slot);
     auto* pic = mainwindow::Ctl<ui::PictureBox>("picPlaylist", slot);
     return marker && pic && pic->Visible() && marker->Caption() == QLatin1String(text);
 }
 
-std::string markerText(int slot)
-{
+std::string markerText(int slot) {
     auto* marker = mainwindow::Ctl<ui::Label>("lblPlaylist", slot);
     return marker ? marker->Caption().toStdString() : std::string();
 }
 
-void popUp()
-{
+void popUp() {
     if (ui::MenuItem* m = menu())
         ui::PopupMenu(m, mainwindow::GridForm());
 }
 
-int editSlot() { return startup::programValues().EditJID; }
+int editSlot() {
+    return startup::programValues().EditJID;
+}
 
-void copyCaptionThenMove(const std::string& mode)
-{
+void copyCaptionThenMove(const std::string& mode) {
     const int s = editSlot();
     mainwindow::gridLinks().setClipboardText(CaptionOf(s));
     mainwindow::gridLinks().clMove(s, mode);
 }
 
-void forSelection(std::function<void(int)> const& setter)
-{
+void forSelection(std::function<void(int)> const& setter) {
     // The setters work on the selection the menu was opened for.
     setter(editSlot());
 }
 
 // The file manager shows a folder through the desktop's default opener (an argument, never a command line).
-void openFolder(const std::string& folder)
-{
+void openFolder(const std::string& folder) {
     if (!folder.empty())
         ShellOpenTarget(folder);
 }
 
-std::string absolute(const std::string& path)
-{
+std::string absolute(const std::string& path) {
     if (path.empty() || path.front() == '/')
         return path;
     return InProgramFolder(path);
 }
 
-void install(ui::MenuItem* m)
-{
+void install(ui::MenuItem* m) {
     if (!m || m->Tag() == QLatin1String("ready"))
         return;
     m->setTag(QStringLiteral("ready"));
@@ -209,8 +196,7 @@ void install(ui::MenuItem* m)
 
 } // namespace
 
-MenuLinks& menuLinks()
-{
+MenuLinks& menuLinks() {
     static MenuLinks l = [] {
         MenuLinks m;
         SetUnbound(m.hasMidiBinding, m.clMIDI);
@@ -219,8 +205,7 @@ MenuLinks& menuLinks()
     return l;
 }
 
-void BuildJingleMenu(ui::Form& form)
-{
+void BuildJingleMenu(ui::Form& form) {
     ui::MenuItem* sr = form.menu(QStringLiteral("mnuSR"));
     if (!sr) {
         sr = form.menus()->add(QStringLiteral("mnuSR"), QStringLiteral("Button"));
@@ -234,8 +219,7 @@ void BuildJingleMenu(ui::Form& form)
         spc->setVisible(false);
 }
 
-void OpenJingleMenu(int i)
-{
+void OpenJingleMenu(int i) {
     try {
         if (!ValidSlot(i) || !menu())
             return;
@@ -307,7 +291,8 @@ void OpenJingleMenu(int i)
         }
 
         if (auto* pl = item("mnuPlaylist")) {
-            const char* const captions[] = {"Create/Load a playlist", "Add to a playlist", "Edit the playlist"};
+            const char* const captions[] = {"Create/Load a playlist", "Add to a playlist",
+                                            "Edit the playlist"};
             if (j.SlotType <= 2)
                 pl->setCaption(QString::fromLatin1(captions[j.SlotType]));
             if (j.SlotType == 2)
@@ -319,7 +304,8 @@ void OpenJingleMenu(int i)
         const config::Settings& s = config::settings();
         if (!FolderExists(s.SampleDir))
             show("mnuASDir", false);
-        const bool midiUp = mainwindow::gridMidi().MIDIInOpen.get() != 0 && !s.MIDIDevice.empty() && s.MIDIEnabled != 0;
+        const bool midiUp =
+            mainwindow::gridMidi().MIDIInOpen.get() != 0 && !s.MIDIDevice.empty() && s.MIDIEnabled != 0;
         show("mnuMIDI", midiUp);
         check("mnuMIDI", midiUp && menuLinks().hasMidiBinding(i));
 
@@ -330,8 +316,8 @@ void OpenJingleMenu(int i)
                 show(n, false);
             for (int s2 : g.SelectedJings)
                 if (ValidSlot(s2) && markerShows(s2, "P")) {
-                    for (const char* n : {"mnuLoop", "mnuSeq", "mnuCol", "mnuAss", "mnuCopy", "mnuCut", "mnuPaste",
-                                          "mnuRename", "mnuReloc", "mnuspc2"})
+                    for (const char* n : {"mnuLoop", "mnuSeq", "mnuCol", "mnuAss", "mnuCopy", "mnuCut",
+                                          "mnuPaste", "mnuRename", "mnuReloc", "mnuspc2"})
                         show(n, false);
                     for (const char* n : kModeItems)
                         show(n, false);
@@ -344,8 +330,7 @@ void OpenJingleMenu(int i)
     }
 }
 
-void ckJingleMenu()
-{
+void ckJingleMenu() {
     try {
         if (!menu())
             return;
@@ -360,8 +345,8 @@ void ckJingleMenu()
             enable(n, true);
         }
         show("mnuspc2", true);
-        for (const char* n : {"mnuFX", "mnuTa", "mnuMIDI", "mnuASDir", "mnuAss", "mnuCopy", "mnuCut", "mnuPaste",
-                              "mnuRename", "mnuReloc", "mnuJPath", "mnuPlaylist", "mnuLockedBy"})
+        for (const char* n : {"mnuFX", "mnuTa", "mnuMIDI", "mnuASDir", "mnuAss", "mnuCopy", "mnuCut",
+                              "mnuPaste", "mnuRename", "mnuReloc", "mnuJPath", "mnuPlaylist", "mnuLockedBy"})
             show(n, false);
         for (const char* n : {"mnuLoop", "mnuSeq", "mnuAutoRep", "mnuTouch", "mnuPlayStop", "mnuNoStop"}) {
             show(n, !playlist);
@@ -375,8 +360,7 @@ void ckJingleMenu()
     }
 }
 
-void ckJingSel_Click(int slot)
-{
+void ckJingSel_Click(int slot) {
     try {
         startup::ProgramValues& v = startup::programValues();
         if (v.ClipSource == slot)
@@ -386,8 +370,7 @@ void ckJingSel_Click(int slot)
     }
 }
 
-void ckJingSel_MouseDown(int, int button)
-{
+void ckJingSel_MouseDown(int, int button) {
     try {
         if (button == 2)
             ckJingleMenu();
@@ -396,8 +379,7 @@ void ckJingSel_MouseDown(int, int button)
     }
 }
 
-void CopyAllJings()
-{
+void CopyAllJings() {
     try {
         if (startup::programValues().MainNotReady == 1 || mainwindow::mainValues().SelectorsShown == 0)
             return;

@@ -17,7 +17,7 @@ void BuildJingleMenu(ui::Form& form);
 
 // What the menu needs of subsystems beyond the grid; the player binds both.
 struct MenuLinks {
-    std::function<bool(int slot)> hasMidiBinding;                        // any learned message of the slot
+    std::function<bool(int slot)> hasMidiBinding;                     // any learned message of the slot
     std::function<void(const std::string& control, int slot)> clMIDI; // MIDI learn for the button
 };
 MenuLinks& menuLinks();

@@ -21,10 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::int32_t labelColour() { return std::int32_t(config::settings().JLabelFontColor.toNumber()); }
+std::int32_t labelColour() {
+    return std::int32_t(config::settings().JLabelFontColor.toNumber());
+}
 
-void showDateAndTime()
-{
+void showDateAndTime() {
     for (const char* n : {"lblDate", "lblTime"})
         if (auto* l = mainwindow::Ctl<ui::Label>(n))
             l->setVisible(true);
@@ -32,8 +33,7 @@ void showDateAndTime()
         m->setVisible(false);
 }
 
-std::string absolute(const std::string& path)
-{
+std::string absolute(const std::string& path) {
     if (path.empty() || path.front() == '/')
         return path;
     return InProgramFolder(path);
@@ -41,8 +41,7 @@ std::string absolute(const std::string& path)
 
 // Deletes the jingle's file: a regular file with an audio extension, or a symbolic link (never its
 // target). Returns the reason when something was there and could not be deleted.
-std::string deleteJingleFile(const std::string& path)
-{
+std::string deleteJingleFile(const std::string& path) {
     std::error_code ec;
     const fs::path p(absolute(path));
     const fs::file_status st = fs::symlink_status(p, ec);
@@ -58,24 +57,21 @@ std::string deleteJingleFile(const std::string& path)
     return {};
 }
 
-void emptyButton(int slot)
-{
+void emptyButton(int slot) {
     if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", slot)) {
         b->setCaption(QString());
         b->setToolTipText(QString());
     }
 }
 
-void freePlayed(JingleSlot& j)
-{
+void freePlayed(JingleSlot& j) {
     if (const HSTREAM h = j.play())
         BASS_StreamFree(h);
 }
 
 } // namespace
 
-void DelJing(int slot, bool forceDelete)
-{
+void DelJing(int slot, bool forceDelete) {
     try {
         if (!ValidSlot(slot) || J(slot).Path.empty())
             return;
@@ -88,8 +84,8 @@ void DelJing(int slot, bool forceDelete)
         int style = ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2;
         if (deleting) {
             // The full path, so that the user sees which file goes.
-            question = mainwindow::LangText("mMsdbf") + "\r\n" + caption + "\r\n" + absolute(j.Path) + "\r\n" +
-                       mainwindow::LangText("mMsdba");
+            question = mainwindow::LangText("mMsdbf") + "\r\n" + caption + "\r\n" + absolute(j.Path) +
+                       "\r\n" + mainwindow::LangText("mMsdba");
             style = ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2;
         }
         if (!AskYes(question, style))
@@ -99,8 +95,9 @@ void DelJing(int slot, bool forceDelete)
         if (deleting) {
             const std::string why = deleteJingleFile(j.Path);
             if (!why.empty())
-                ui::MsgBox(QString::fromStdString(absolute(j.Path) + "\r\n" + why), ui::vbOKOnly | ui::vbCritical,
-                           QStringLiteral("Stingrack"), mainwindow::GridForm());
+                ui::MsgBox(QString::fromStdString(absolute(j.Path) + "\r\n" + why),
+                           ui::vbOKOnly | ui::vbCritical, QStringLiteral("Stingrack"),
+                           mainwindow::GridForm());
         }
         emptyButton(slot);
         EmptySlotFields(std::int16_t(slot));
@@ -119,8 +116,7 @@ void DelJing(int slot, bool forceDelete)
     }
 }
 
-void ClearSelection()
-{
+void ClearSelection() {
     try {
         const std::vector<int> selection = mainwindow::grid().SelectedJings;
         std::string list;
@@ -135,7 +131,8 @@ void ClearSelection()
             else if (b && !b->Caption().isEmpty())
                 list += CaptionOf(s) + "\r\n";
         }
-        if (!AskYes(mainwindow::LangText("mMsdb") + "\r\n" + list, ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2))
+        if (!AskYes(mainwindow::LangText("mMsdb") + "\r\n" + list,
+                    ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2))
             return;
         const std::int32_t text = labelColour();
         for (int s : selection) {
@@ -175,8 +172,7 @@ void ClearSelection()
     }
 }
 
-void ResetJingles(int except)
-{
+void ResetJingles(int except) {
     try {
         mainwindow::grid().ToolArmed = 0;
         for (int i = 0; i < kSlotCount; ++i) {

@@ -5,29 +5,24 @@
 
 namespace sr::language {
 
-std::string LangText(std::string_view key, std::string_view builtin, std::string_view section)
-{
+std::string LangText(std::string_view key, std::string_view builtin, std::string_view section) {
     return LanguageIni.ReadValue(key, 0, section, builtin);
 }
 
-std::string LangTextOfLanguage(std::string_view key, std::string_view builtin)
-{
+std::string LangTextOfLanguage(std::string_view key, std::string_view builtin) {
     return LanguageIni.ReadValue(key, 0, config::settings().Language, builtin);
 }
 
-bool LangTextNotFound()
-{
+bool LangTextNotFound() {
     return LanguageIni.EntryNotFound();
 }
 
-std::string LangTextOr(std::string_view key, std::string_view substitute, std::string_view section)
-{
+std::string LangTextOr(std::string_view key, std::string_view substitute, std::string_view section) {
     std::string text = LangText(key, {}, section);
     return LangTextNotFound() ? std::string(substitute) : text;
 }
 
-bool ProbeLanguage()
-{
+bool ProbeLanguage() {
     std::string& language = config::settings().Language;
     LanguageIni.SetSection(language);
     const std::string probe = LanguageIni.ReadValue(kProbeKey, 0, {}, {});

@@ -5,8 +5,7 @@
 
 namespace sr::language {
 
-void InstallLanguageTable()
-{
+void InstallLanguageTable() {
     startup::startupHooks().LnStrings = [](const std::string& windowName) { LnStrings(windowName); };
 }
 

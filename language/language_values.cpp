@@ -2,29 +2,27 @@
 
 namespace sr::language {
 
-LanguageValues& languageValues()
-{
+LanguageValues& languageValues() {
     static LanguageValues values;
     return values;
 }
 
-std::vector<std::string> SplitList(std::string_view list)
-{
+std::vector<std::string> SplitList(std::string_view list) {
     std::vector<std::string> items;
     if (list.empty())
         return items;
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = list.find(',', start);
-        items.emplace_back(list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        items.emplace_back(
+            list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
         if (comma == std::string_view::npos)
             return items;
         start = comma + 1;
     }
 }
 
-std::string ListItem(std::string_view list, std::string_view builtinList, std::size_t index)
-{
+std::string ListItem(std::string_view list, std::string_view builtinList, std::size_t index) {
     std::vector<std::string> items = SplitList(list);
     if (index < items.size())
         return std::move(items[index]);
@@ -32,8 +30,7 @@ std::string ListItem(std::string_view list, std::string_view builtinList, std::s
     return index < items.size() ? std::move(items[index]) : std::string();
 }
 
-std::vector<std::string> ListItemsAtLeast(std::string_view list, std::string_view builtinList)
-{
+std::vector<std::string> ListItemsAtLeast(std::string_view list, std::string_view builtinList) {
     std::vector<std::string> items = SplitList(list);
     const std::vector<std::string> builtin = SplitList(builtinList);
     for (std::size_t i = items.size(); i < builtin.size(); ++i)
@@ -41,15 +38,13 @@ std::vector<std::string> ListItemsAtLeast(std::string_view list, std::string_vie
     return items;
 }
 
-std::string DayName(int weekday)
-{
+std::string DayName(int weekday) {
     if (weekday < 1)
         return {};
     return ListItem(languageValues().mDayNames, kBuiltinDayNames, static_cast<std::size_t>(weekday - 1));
 }
 
-std::string MonthName(int month, bool wide)
-{
+std::string MonthName(int month, bool wide) {
     if (month < 1)
         return {};
     const LanguageValues& v = languageValues();

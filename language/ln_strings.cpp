@@ -15,9 +15,9 @@ namespace {
 void noTexts(TextTargets&) {}
 
 constexpr std::pair<std::string_view, LanguageBlock> kBlocks[] = {
-    {"frmColPick", noTexts},    {"frmFX", noTexts},      {"frmMain", FillMainWindowTexts},
-    {"frmMIDI", noTexts},       {"frmMixer", noTexts},   {"frmRenameFile", noTexts},
-    {"frmSearchJing", noTexts}, {"frmSelFile", noTexts}, {"frmSett", noTexts},
+    {"frmColPick", noTexts},    {"frmFX", noTexts},         {"frmMain", FillMainWindowTexts},
+    {"frmMIDI", noTexts},       {"frmMixer", noTexts},      {"frmRenameFile", noTexts},
+    {"frmSearchJing", noTexts}, {"frmSelFile", noTexts},    {"frmSett", noTexts},
     {"frmShortcuts", noTexts},  {"frmUpdateNews", noTexts},
 };
 
@@ -25,16 +25,14 @@ static_assert(std::size(kBlocks) == kLanguageWindows.size());
 
 } // namespace
 
-LanguageBlock BlockOf(std::string_view windowName)
-{
+LanguageBlock BlockOf(std::string_view windowName) {
     for (const auto& [name, block] : kBlocks)
         if (name == windowName)
             return block;
     return nullptr;
 }
 
-void LnStrings(const std::string& windowName)
-{
+void LnStrings(const std::string& windowName) {
     try {
         ProbeLanguage();
         for (const auto& [name, block] : kBlocks) {

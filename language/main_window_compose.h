@@ -17,7 +17,8 @@ std::string SampleDirMenuText(std::string_view text, std::string_view sampleDir)
 
 // The time-announce toggle at start-up while its sound file is missing: the text, CR LF and the
 // "errMissFile" text (also when the text is empty). Otherwise the text itself.
-std::string TimeAnnounceCaption(std::string_view text, bool fileMissingAtStartup, std::string_view missingText);
+std::string TimeAnnounceCaption(std::string_view text, bool fileMissingAtStartup,
+                                std::string_view missingText);
 
 // The Exit button: the shut-down text when the computer is shut down at exit, else the exit text; an
 // empty text gives "Shut down" or "Exit".

@@ -10,8 +10,7 @@
 namespace sr::language {
 namespace {
 
-MainTextState defaultState()
-{
+MainTextState defaultState() {
     MainTextState s;
     s.mainNotReady = [] { return startup::programValues().MainNotReady != 0; };
     s.timeAnnouncerFound = [] { return startup::programValues().TimeAnnouncerFound != 0; };
@@ -20,36 +19,31 @@ MainTextState defaultState()
 }
 
 // Every read of the block: the current section, no built-in text.
-std::string text(std::string_view key)
-{
+std::string text(std::string_view key) {
     return LangText(key);
 }
 
 // The common rule: a non-empty text becomes the caption of the control it names.
-void plain(TextTargets& t, std::string_view key, std::string_view control, int index = -1)
-{
+void plain(TextTargets& t, std::string_view key, std::string_view control, int index = -1) {
     const std::string s = text(key);
     if (!s.empty())
         t.caption(control, s, index);
 }
 
-void plainMenu(TextTargets& t, std::string_view key, std::string_view menu)
-{
+void plainMenu(TextTargets& t, std::string_view key, std::string_view menu) {
     const std::string s = text(key);
     if (!s.empty())
         t.menuCaption(menu, s);
 }
 
-void toggleMenu(TextTargets& t, std::string_view key, std::string_view menu)
-{
+void toggleMenu(TextTargets& t, std::string_view key, std::string_view menu) {
     const std::string s = text(key);
     if (!s.empty())
         t.menuCaption(menu, MenuToggleText(s));
 }
 
 // A toggle and the context-menu entry that repeats it.
-void toggleAndMenu(TextTargets& t, std::string_view key, std::string_view control, std::string_view menu)
-{
+void toggleAndMenu(TextTargets& t, std::string_view key, std::string_view control, std::string_view menu) {
     const std::string s = text(key);
     if (s.empty())
         return;
@@ -57,34 +51,29 @@ void toggleAndMenu(TextTargets& t, std::string_view key, std::string_view contro
     t.menuCaption(menu, MenuToggleText(s));
 }
 
-void listValue(std::string& value, std::string_view builtin, std::string_view key)
-{
+void listValue(std::string& value, std::string_view builtin, std::string_view key) {
     value = std::string(builtin);
     std::string s = text(key);
     if (!s.empty())
         value = std::move(s);
 }
 
-bool call(const std::function<bool()>& f, bool fallback)
-{
+bool call(const std::function<bool()>& f, bool fallback) {
     return f ? f() : fallback;
 }
 
 } // namespace
 
-MainTextState& mainTextState()
-{
+MainTextState& mainTextState() {
     static MainTextState state = defaultState();
     return state;
 }
 
-void resetMainTextState()
-{
+void resetMainTextState() {
     mainTextState() = defaultState();
 }
 
-void FillMainWindowTexts(TextTargets& t)
-{
+void FillMainWindowTexts(TextTargets& t) {
     const config::Settings& s = config::settings();
     const MainTextState& state = mainTextState();
 

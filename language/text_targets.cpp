@@ -1,7 +1,7 @@
 #include "language/text_targets.h"
 
-#include "platform/error/vb_error.h"
 #include "language/language_values.h"
+#include "platform/error/vb_error.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/control_text.h"
 #include "platform/ui/form.h"
@@ -13,16 +13,13 @@
 namespace sr::language {
 namespace {
 
-QString toQ(std::string_view s)
-{
+QString toQ(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 constexpr int kNotSupported = 438;
 
-template <class T>
-std::optional<ui::OleColor> backOf(QWidget* w)
-{
+template <class T> std::optional<ui::OleColor> backOf(QWidget* w) {
     if (auto* c = dynamic_cast<T*>(w))
         return c->BackColor();
     return std::nullopt;
@@ -30,8 +27,7 @@ std::optional<ui::OleColor> backOf(QWidget* w)
 
 } // namespace
 
-void TextTargets::caption(std::string_view name, const std::string& text, int index)
-{
+void TextTargets::caption(std::string_view name, const std::string& text, int index) {
     if (!m_form)
         return;
     QWidget* control = m_form->control(toQ(name), index);
@@ -43,8 +39,7 @@ void TextTargets::caption(std::string_view name, const std::string& text, int in
                                          ".Caption");
 }
 
-void TextTargets::menuCaption(std::string_view name, const std::string& text)
-{
+void TextTargets::menuCaption(std::string_view name, const std::string& text) {
     if (!m_form)
         return;
     if (ui::MenuItem* item = m_form->menu(toQ(name)))
@@ -52,8 +47,7 @@ void TextTargets::menuCaption(std::string_view name, const std::string& text)
 }
 
 void TextTargets::listItems(std::string_view name, std::string_view listText, std::string_view builtinList,
-                            int selectIndex)
-{
+                            int selectIndex) {
     if (!m_form)
         return;
     QWidget* control = m_form->control(toQ(name));
@@ -72,17 +66,16 @@ void TextTargets::listItems(std::string_view name, std::string_view listText, st
     else if (auto* c = dynamic_cast<ui::ComboBox*>(control))
         fill(c);
     else
-        throw VbError(kNotSupported, "Object doesn't support this property or method: " + std::string(name) + ".AddItem");
+        throw VbError(kNotSupported,
+                      "Object doesn't support this property or method: " + std::string(name) + ".AddItem");
 }
 
-void TextTargets::windowTitle(const std::string& text)
-{
+void TextTargets::windowTitle(const std::string& text) {
     if (m_form)
         m_form->setCaption(QString::fromStdString("  " + text));
 }
 
-std::optional<ui::OleColor> TextTargets::backColor(std::string_view name) const
-{
+std::optional<ui::OleColor> TextTargets::backColor(std::string_view name) const {
     if (!m_form)
         return std::nullopt;
     QWidget* w = m_form->control(toQ(name));

@@ -29,7 +29,8 @@ public:
     // Refills list or combo box `name` with the items of `listText` split on ",", completed from
     // `builtinList` when the translation has fewer items, then selects `selectIndex` when the list has
     // such an item (another selection is skipped and the list stays unselected).
-    void listItems(std::string_view name, std::string_view listText, std::string_view builtinList, int selectIndex);
+    void listItems(std::string_view name, std::string_view listText, std::string_view builtinList,
+                   int selectIndex);
 
     // The window's own title: two spaces, then the text.
     void windowTitle(const std::string& text);

@@ -6,16 +6,14 @@
 namespace sr::language {
 namespace {
 
-std::map<std::string, WindowGetter, std::less<>>& registry()
-{
+std::map<std::string, WindowGetter, std::less<>>& registry() {
     static std::map<std::string, WindowGetter, std::less<>> windows;
     return windows;
 }
 
 } // namespace
 
-void RegisterLanguageWindow(std::string_view name, WindowGetter getOrLoad)
-{
+void RegisterLanguageWindow(std::string_view name, WindowGetter getOrLoad) {
     if (!getOrLoad) {
         UnregisterLanguageWindow(name);
         return;
@@ -23,20 +21,17 @@ void RegisterLanguageWindow(std::string_view name, WindowGetter getOrLoad)
     registry()[std::string(name)] = std::move(getOrLoad);
 }
 
-void UnregisterLanguageWindow(std::string_view name)
-{
+void UnregisterLanguageWindow(std::string_view name) {
     auto& windows = registry();
     if (auto it = windows.find(name); it != windows.end())
         windows.erase(it);
 }
 
-bool IsLanguageWindowRegistered(std::string_view name)
-{
+bool IsLanguageWindowRegistered(std::string_view name) {
     return registry().find(name) != registry().end();
 }
 
-ui::Form* LanguageWindow(std::string_view name)
-{
+ui::Form* LanguageWindow(std::string_view name) {
     auto& windows = registry();
     auto it = windows.find(name);
     if (it == windows.end())
@@ -46,8 +41,7 @@ ui::Form* LanguageWindow(std::string_view name)
     return getter();
 }
 
-void ClearLanguageWindows()
-{
+void ClearLanguageWindows() {
     registry().clear();
 }
 

@@ -16,8 +16,8 @@ namespace sr::language {
 
 // The eleven windows of the language table, in the order their blocks run.
 inline constexpr std::array<std::string_view, 11> kLanguageWindows = {
-    "frmColPick",    "frmFX",         "frmMain",    "frmMIDI", "frmMixer",     "frmRenameFile",
-    "frmSearchJing", "frmSelFile",    "frmSett",    "frmShortcuts", "frmUpdateNews"};
+    "frmColPick",    "frmFX",      "frmMain", "frmMIDI",      "frmMixer",     "frmRenameFile",
+    "frmSearchJing", "frmSelFile", "frmSett", "frmShortcuts", "frmUpdateNews"};
 
 using WindowGetter = std::function<ui::Form*()>;
 

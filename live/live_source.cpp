@@ -12,8 +12,8 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/status_icon.h"
 #include "core/startup/program_values.h"
+#include "core/status_icon.h"
 #include "live/stream_list.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/theme_state.h"
@@ -51,35 +51,41 @@ struct LiveState {
     std::string openingText; // the source text as typed, for the status line and the list
 };
 
-LiveState& state()
-{
+LiveState& state() {
     static LiveState s;
     return s;
 }
 
 // Pending opens outlive the window: a worker still connecting at the end keeps only its own record.
-ui::Timer& openPoll()
-{
+ui::Timer& openPoll() {
     static ui::Timer t(nullptr, 50, false);
     return t;
 }
 
-std::string urlsPath() { return config::inProgramFolder("urls.txt"); }
+std::string urlsPath() {
+    return config::inProgramFolder("urls.txt");
+}
 
-ui::ComboBox* combo() { return Ctl<ui::ComboBox>("cmbStream"); }
-ui::lvButtons_H* playButton() { return Ctl<ui::lvButtons_H>("ckPlayStream"); }
+ui::ComboBox* combo() {
+    return Ctl<ui::ComboBox>("cmbStream");
+}
+ui::lvButtons_H* playButton() {
+    return Ctl<ui::lvButtons_H>("ckPlayStream");
+}
 
-void setStatus(const std::string& text)
-{
+void setStatus(const std::string& text) {
     if (auto* t = Ctl<ui::TextBox>("txtConDisp"))
         t->setText(QString::fromStdString(text));
 }
 
-std::int32_t themeBack() { return mainwindow::theme().ThemeBackColor; }
-std::int32_t themeFore() { return mainwindow::theme().ThemeForeColor; }
+std::int32_t themeBack() {
+    return mainwindow::theme().ThemeBackColor;
+}
+std::int32_t themeFore() {
+    return mainwindow::theme().ThemeForeColor;
+}
 
-void showPlayButton(bool on)
-{
+void showPlayButton(bool on) {
     auto* b = playButton();
     if (!b)
         return;
@@ -90,21 +96,18 @@ void showPlayButton(bool on)
     b->setCaption(QString::fromStdString(caption));
 }
 
-bool playButtonOn()
-{
+bool playButtonOn() {
     auto* b = playButton();
     return b && b->BackColor() != themeBack();
 }
 
-void selectWholeText()
-{
+void selectWholeText() {
     if (auto* c = combo(); c && c->lineEdit())
         c->lineEdit()->setSelection(0, int(c->lineEdit()->text().size()));
 }
 
 // Frees the channel of the last source; a recording device other than the microphone's is released.
-void freeLiveChannel()
-{
+void freeLiveChannel() {
     EngineLinks& l = Links();
     LiveState& st = state();
     if (l.LiveStream == 0)
@@ -124,8 +127,7 @@ void freeLiveChannel()
 }
 
 // The level slides and the mixer entry of a source that has just opened.
-void connectToMixer(HSTREAM h, bool url)
-{
+void connectToMixer(HSTREAM h, bool url) {
     const config::Settings& s = config::settings();
     const float level = float(LiveLevel());
     if (url) {
@@ -143,8 +145,7 @@ void connectToMixer(HSTREAM h, bool url)
 }
 
 // The end of an address's open, on the user-interface thread.
-void finishUrlOpen(UrlOpen& op)
-{
+void finishUrlOpen(UrlOpen& op) {
     config::Settings& s = config::settings();
     EngineLinks& l = Links();
     if (op.handle == 0) {
@@ -164,8 +165,7 @@ void finishUrlOpen(UrlOpen& op)
         BASS_ChannelPlay(op.handle, FALSE);
 }
 
-void pollOpen()
-{
+void pollOpen() {
     try {
         LiveState& st = state();
         if (!st.opening) {
@@ -184,8 +184,7 @@ void pollOpen()
 
 // Opens an address on a worker: first as written, then in its plain-http form when that differs (the
 // same address again would only double the wait on a server that does not answer).
-void startUrlOpen(const std::string& text)
-{
+void startUrlOpen(const std::string& text) {
     const config::Settings& s = config::settings();
     auto op = std::make_shared<UrlOpen>();
     op->url = text;
@@ -208,8 +207,7 @@ void startUrlOpen(const std::string& text)
     openPoll().setEnabled(true);
 }
 
-void abandonOpen()
-{
+void abandonOpen() {
     LiveState& st = state();
     if (!st.opening)
         return;
@@ -221,8 +219,7 @@ void abandonOpen()
     openPoll().setEnabled(false);
 }
 
-void startRecording(const std::string& text)
-{
+void startRecording(const std::string& text) {
     config::Settings& s = config::settings();
     EngineLinks& l = Links();
     LiveState& st = state();
@@ -268,8 +265,7 @@ void startRecording(const std::string& text)
     s.StreamPoint = s.StreamChoice;
 }
 
-void comboChanged()
-{
+void comboChanged() {
     try {
         auto* c = combo();
         if (!c)
@@ -286,8 +282,7 @@ void comboChanged()
 // What ErrorLive_ writes on the tab.
 class TabView : public LiveSourceView {
 public:
-    void SetConnectionDisplay(const std::string& text) override
-    {
+    void SetConnectionDisplay(const std::string& text) override {
         setStatus(text);
         // Each error stands for the flash timer's ten ticks before "not connected" comes back, not
         // only the first one after the start.
@@ -298,28 +293,26 @@ public:
 
 } // namespace
 
-ui::Timer& TimerFadOutLive()
-{
+ui::Timer& TimerFadOutLive() {
     static ui::Timer t(nullptr, 100, false);
     return t;
 }
 
-ui::Timer& TimerAutoMixStreamByTA()
-{
+ui::Timer& TimerAutoMixStreamByTA() {
     static ui::Timer t(nullptr, 50, false);
     return t;
 }
 
-double LiveLevel()
-{
+double LiveLevel() {
     const config::Settings& s = config::settings();
     return s.CoefVolLive.toNumber() * (s.VolLive.toNumber() * 0.01);
 }
 
-bool Connecting() { return state().opening != nullptr; }
+bool Connecting() {
+    return state().opening != nullptr;
+}
 
-void SubPlayStream()
-{
+void SubPlayStream() {
     try {
         startup::programValues().LastCtrlName = "ckPlayStream";
         auto* c = combo();
@@ -332,7 +325,8 @@ void SubPlayStream()
                 StopPlayStream(false);
                 return;
             }
-            BASS_ChannelSlideAttribute(Links().LiveStream, BASS_ATTRIB_VOL, -1, DWORD(std::max<int>(s.FadeOutSpeed, 0)));
+            BASS_ChannelSlideAttribute(Links().LiveStream, BASS_ATTRIB_VOL, -1,
+                                       DWORD(std::max<int>(s.FadeOutSpeed, 0)));
             TimerFadOutLive().setEnabled(true);
             return;
         }
@@ -353,8 +347,7 @@ void SubPlayStream()
     }
 }
 
-void StopPlayStream(bool keepError)
-{
+void StopPlayStream(bool keepError) {
     try {
         const config::Settings& s = config::settings();
         abandonOpen();
@@ -367,7 +360,8 @@ void StopPlayStream(bool keepError)
             selectWholeText();
         }
         if (s.DeviceSingleActive != 0) {
-            BASS_ChannelSlideAttribute(Links().LiveStream, BASS_ATTRIB_VOL, -1, DWORD(std::max<int>(s.FadeOutSpeed, 0)));
+            BASS_ChannelSlideAttribute(Links().LiveStream, BASS_ATTRIB_VOL, -1,
+                                       DWORD(std::max<int>(s.FadeOutSpeed, 0)));
         } else {
             freeLiveChannel();
         }
@@ -378,8 +372,7 @@ void StopPlayStream(bool keepError)
     }
 }
 
-void ListPlayStreams()
-{
+void ListPlayStreams() {
     try {
         auto* c = combo();
         if (!c)
@@ -394,7 +387,8 @@ void ListPlayStreams()
         if (s.DeviceSingleActive == 0) {
             c->AddItem(QString::fromStdString(SeparatorLine()));
             std::string header = LangText("mixlblAudioDev");
-            c->AddItem(QString::fromStdString("        " + (header.empty() ? std::string("Audio devices") : header)));
+            c->AddItem(QString::fromStdString("        " +
+                                              (header.empty() ? std::string("Audio devices") : header)));
             c->AddItem(QString::fromStdString(MacronLine()));
             for (const std::string& name : InDevNames())
                 c->AddItem(QString::fromStdString(name));
@@ -412,8 +406,7 @@ void ListPlayStreams()
     }
 }
 
-void EnableStreamsButtons()
-{
+void EnableStreamsButtons() {
     try {
         auto* c = combo();
         if (!c)
@@ -424,7 +417,8 @@ void EnableStreamsButtons()
         std::string input = LangText("mixFrmInput");
         if (input.empty())
             input = "Input device";
-        const int selected = c->ListIndex() >= 0 && c->List(c->ListIndex()) == c->Text() ? c->ListIndex() : -1;
+        const int selected =
+            c->ListIndex() >= 0 && c->List(c->ListIndex()) == c->Text() ? c->ListIndex() : -1;
         const StreamButtons b = StreamButtonsFor(entries, selected, c->Text().toStdString(), input);
         if (auto* p = Ctl<ui::lvButtons_H>("ckPlayStream"))
             p->setEnabled(b.play);
@@ -437,8 +431,7 @@ void EnableStreamsButtons()
     }
 }
 
-void UrlAdd(const std::string& url)
-{
+void UrlAdd(const std::string& url) {
     try {
         LiveState& st = state();
         if (url == st.LastStreamUrl)
@@ -460,8 +453,7 @@ void UrlAdd(const std::string& url)
     }
 }
 
-void SortURLs()
-{
+void SortURLs() {
     std::vector<std::string> lines;
     if (!ReadUrlLines(urlsPath(), lines))
         return;
@@ -470,8 +462,7 @@ void SortURLs()
         WriteUrlLines(urlsPath(), sorted);
 }
 
-void btRemUrl_MouseUp()
-{
+void btRemUrl_MouseUp() {
     try {
         startup::programValues().LastCtrlName = "btRemUrl";
         auto* c = combo();
@@ -497,8 +488,7 @@ void btRemUrl_MouseUp()
     }
 }
 
-void btCoefVolLive_MouseUp(int button)
-{
+void btCoefVolLive_MouseUp(int button) {
     try {
         config::Settings& s = config::settings();
         int coef = int(s.CoefVolLive.toNumber());
@@ -519,23 +509,22 @@ void btCoefVolLive_MouseUp(int button)
     }
 }
 
-void SlideVolLive_Scroll(int position)
-{
+void SlideVolLive_Scroll(int position) {
     try {
         config::Settings& s = config::settings();
         startup::programValues().LastCtrlName = "SlideVolLive";
         const double coef = s.CoefVolLive.toNumber();
         if (auto* l = Ctl<ui::Label>("lblVolLive"))
             l->setCaption(QString("%1 %").arg(coef * position));
-        BASS_ChannelSlideAttribute(Links().LiveStream, BASS_ATTRIB_VOLDSP, float(coef * (position * 0.01)), 10);
+        BASS_ChannelSlideAttribute(Links().LiveStream, BASS_ATTRIB_VOLDSP, float(coef * (position * 0.01)),
+                                   10);
         s.VolLive = config::SettingVariant::fromNumber(position);
     } catch (...) {
         ErrorTrap("frmMain.SlideVolLive_Scroll");
     }
 }
 
-void SlideVolLive_DblClick()
-{
+void SlideVolLive_DblClick() {
     try {
         if (auto* slider = Ctl<ui::Slider>("SlideVolLive"))
             slider->setValue(100);
@@ -545,8 +534,7 @@ void SlideVolLive_DblClick()
     }
 }
 
-void ckMixByTa_MouseDown()
-{
+void ckMixByTa_MouseDown() {
     try {
         startup::programValues().LastCtrlName = "ckMixByTa";
         auto* c = combo();
@@ -562,20 +550,17 @@ void ckMixByTa_MouseDown()
     }
 }
 
-void StreamCaretToEnd()
-{
+void StreamCaretToEnd() {
     if (auto* c = combo(); c && c->lineEdit())
         c->lineEdit()->setCursorPosition(int(c->lineEdit()->text().size()));
 }
 
-void StartAutoMixStreamTimer(int ms)
-{
+void StartAutoMixStreamTimer(int ms) {
     TimerAutoMixStreamByTA().setInterval(std::max(ms, 1));
     TimerAutoMixStreamByTA().setEnabled(true);
 }
 
-void AttachLiveSource()
-{
+void AttachLiveSource() {
     static TabView view;
     SetLiveSourceView(&view);
     openPoll().Tick = [] { pollOpen(); };
@@ -628,8 +613,7 @@ void AttachLiveSource()
     }
 }
 
-void ResetLiveSource()
-{
+void ResetLiveSource() {
     abandonOpen();
     TimerFadOutLive().setEnabled(false);
     TimerAutoMixStreamByTA().setEnabled(false);

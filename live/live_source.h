@@ -17,9 +17,9 @@ namespace sr::live {
 // Connects the tab's controls on the grid's window and binds the timers; call once the window exists.
 void AttachLiveSource();
 
-void SubPlayStream();               // the press of ckPlayStream
+void SubPlayStream();                // the press of ckPlayStream
 void StopPlayStream(bool keepError); // back to Stopped; keepError keeps the status line's text
-void ListPlayStreams();             // refills the selector
+void ListPlayStreams();              // refills the selector
 void EnableStreamsButtons();
 void UrlAdd(const std::string& url); // records an address that has just played
 void SortURLs();                     // the clean-up of urls.txt after an update

@@ -8,18 +8,18 @@
 namespace sr::live {
 namespace {
 
-bool startsWith(const std::string& s, const char* head) { return s.rfind(head, 0) == 0; }
+bool startsWith(const std::string& s, const char* head) {
+    return s.rfind(head, 0) == 0;
+}
 
-std::string lower(std::string s)
-{
+std::string lower(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
     return s;
 }
 
-std::string repeated(const char* unit, int n)
-{
+std::string repeated(const char* unit, int n) {
     std::string out;
     for (int i = 0; i < n; ++i)
         out += unit;
@@ -27,8 +27,7 @@ std::string repeated(const char* unit, int n)
 }
 
 // The file's bytes as UTF-8, and whether they were Windows-1252.
-bool readText(const std::string& path, std::string& text, bool& windows1252)
-{
+bool readText(const std::string& path, std::string& text, bool& windows1252) {
     std::string bytes;
     if (!ReadFileBytes(path, bytes))
         return false;
@@ -37,8 +36,7 @@ bool readText(const std::string& path, std::string& text, bool& windows1252)
     return true;
 }
 
-bool writeText(const std::string& path, const std::string& text)
-{
+bool writeText(const std::string& path, const std::string& text) {
     std::string old;
     bool windows1252 = false;
     if (readText(path, old, windows1252) && windows1252) {
@@ -52,8 +50,7 @@ bool writeText(const std::string& path, const std::string& text)
 
 } // namespace
 
-std::vector<std::string> SplitLines(const std::string& text)
-{
+std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t at = 0;
     while (at < text.size()) {
@@ -69,16 +66,14 @@ std::vector<std::string> SplitLines(const std::string& text)
     return lines;
 }
 
-std::string JoinLines(const std::vector<std::string>& lines)
-{
+std::string JoinLines(const std::vector<std::string>& lines) {
     std::string out;
     for (const std::string& l : lines)
         out += l + "\r\n";
     return out;
 }
 
-std::vector<std::string> StreamEntries(const std::string& text)
-{
+std::vector<std::string> StreamEntries(const std::string& text) {
     std::vector<std::string> entries;
     for (const std::string& line : SplitLines(text)) {
         std::size_t at = 0;
@@ -102,8 +97,7 @@ std::vector<std::string> StreamEntries(const std::string& text)
     return entries;
 }
 
-std::string UrlAddress(const std::string& line)
-{
+std::string UrlAddress(const std::string& line) {
     if (startsWith(line, "http://"))
         return line.substr(7);
     if (startsWith(line, "https://"))
@@ -111,8 +105,7 @@ std::string UrlAddress(const std::string& line)
     return std::string();
 }
 
-std::vector<std::string> SortUrlLines(const std::vector<std::string>& lines)
-{
+std::vector<std::string> SortUrlLines(const std::vector<std::string>& lines) {
     std::vector<std::string> out;
     std::set<std::string> seen;
     for (const std::string& line : lines) {
@@ -124,8 +117,7 @@ std::vector<std::string> SortUrlLines(const std::vector<std::string>& lines)
     return out;
 }
 
-std::vector<std::string> RemoveUrlLines(const std::vector<std::string>& lines, const std::string& source)
-{
+std::vector<std::string> RemoveUrlLines(const std::vector<std::string>& lines, const std::string& source) {
     std::vector<std::string> out;
     const std::string quoted = "\"" + source + "\"";
     for (const std::string& line : lines)
@@ -134,14 +126,12 @@ std::vector<std::string> RemoveUrlLines(const std::vector<std::string>& lines, c
     return out;
 }
 
-bool IsStreamAddress(const std::string& text)
-{
+bool IsStreamAddress(const std::string& text) {
     const std::string head = lower(text.substr(0, 8));
     return startsWith(head, "http://") || head == "https://";
 }
 
-std::string HttpForm(const std::string& url)
-{
+std::string HttpForm(const std::string& url) {
     std::string out = url;
     for (std::size_t at = out.find("https://"); at != std::string::npos; at = out.find("https://", at + 7))
         out.replace(at, 8, "http://");
@@ -149,8 +139,7 @@ std::string HttpForm(const std::string& url)
 }
 
 StreamButtons StreamButtonsFor(const std::vector<std::string>& entries, int selected, const std::string& text,
-                               const std::string& inputCaption)
-{
+                               const std::string& inputCaption) {
     int separator = int(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (startsWith(entries[i], "____")) {
@@ -160,17 +149,20 @@ StreamButtons StreamButtonsFor(const std::vector<std::string>& entries, int sele
     StreamButtons b;
     if (selected >= separator)
         b.remove = false;
-    if (startsWith(text, "____") || startsWith(text, "\u00AF\u00AF\u00AF\u00AF") || startsWith(text, "    ") ||
-        text.empty() || text == inputCaption)
+    if (startsWith(text, "____") || startsWith(text, "\u00AF\u00AF\u00AF\u00AF") ||
+        startsWith(text, "    ") || text.empty() || text == inputCaption)
         b = StreamButtons{false, false, false};
     return b;
 }
 
-std::string SeparatorLine() { return repeated("_", 164); }
-std::string MacronLine() { return repeated("\u00AF", 164); }
+std::string SeparatorLine() {
+    return repeated("_", 164);
+}
+std::string MacronLine() {
+    return repeated("\u00AF", 164);
+}
 
-bool ReadUrlLines(const std::string& path, std::vector<std::string>& lines)
-{
+bool ReadUrlLines(const std::string& path, std::vector<std::string>& lines) {
     std::string text;
     bool windows1252 = false;
     if (!readText(path, text, windows1252))
@@ -179,13 +171,11 @@ bool ReadUrlLines(const std::string& path, std::vector<std::string>& lines)
     return true;
 }
 
-bool WriteUrlLines(const std::string& path, const std::vector<std::string>& lines)
-{
+bool WriteUrlLines(const std::string& path, const std::vector<std::string>& lines) {
     return writeText(path, JoinLines(lines));
 }
 
-bool AppendUrlLine(const std::string& path, const std::string& line)
-{
+bool AppendUrlLine(const std::string& path, const std::string& line) {
     std::string text;
     bool windows1252 = false;
     if (!readText(path, text, windows1252))

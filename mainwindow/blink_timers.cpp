@@ -17,16 +17,14 @@
 namespace sr::mainwindow {
 namespace {
 
-void back(ui::PictureBox* p, std::int32_t c)
-{
+void back(ui::PictureBox* p, std::int32_t c) {
     if (p && p->BackColor() != c)
         p->setBackColor(c);
 }
 
 } // namespace
 
-void TimerWarnBlink_Timer()
-{
+void TimerWarnBlink_Timer() {
     try {
         const config::Settings& s = config::settings();
         GridState& g = grid();
@@ -68,8 +66,7 @@ void TimerWarnBlink_Timer()
     }
 }
 
-void TimerControlFlash_Timer()
-{
+void TimerControlFlash_Timer() {
     try {
         const config::Settings& s = config::settings();
         GridState& g = grid();
@@ -126,8 +123,7 @@ void TimerControlFlash_Timer()
     }
 }
 
-void TimerFadeOutLED_Timer()
-{
+void TimerFadeOutLED_Timer() {
     try {
         const config::Settings& s = config::settings();
         GridState& g = grid();
@@ -161,8 +157,7 @@ void TimerFadeOutLED_Timer()
     }
 }
 
-void TimerNotif_Timer()
-{
+void TimerNotif_Timer() {
     try {
         if (auto* icon = Ctl<ui::Label>("lblErr"))
             icon->setCaption(icon->Caption() != "b" ? "b" : "j");

@@ -10,16 +10,14 @@
 namespace sr::mainwindow {
 namespace {
 
-bool isFile(const std::string& path)
-{
+bool isFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 } // namespace
 
-bool StartUpgrader()
-{
+bool StartUpgrader() {
     const std::string path = config::inProgramFolder("Upgrader");
     if (!isFile(path))
         return false;
@@ -27,8 +25,7 @@ bool StartUpgrader()
                                    QString::fromStdString(config::runState().programFolder));
 }
 
-bool PowerOff()
-{
+bool PowerOff() {
     const char* systemctl = isFile("/usr/bin/systemctl") ? "/usr/bin/systemctl" : "/bin/systemctl";
     const bool ok = ui::Shell::StartProgram(QString::fromLatin1(systemctl), {QStringLiteral("poweroff")});
     if (!ok)
@@ -36,16 +33,14 @@ bool PowerOff()
     return ok;
 }
 
-bool ScriptIsSafe(const std::string& path)
-{
+bool ScriptIsSafe(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     return st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-bool RunUserScript()
-{
+bool RunUserScript() {
     const std::string path = config::inProgramFolder("myscript.bat");
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || st.st_size <= 3 || !ScriptIsSafe(path))

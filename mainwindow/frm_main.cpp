@@ -4,9 +4,9 @@
 #include <QTimer>
 
 #include "audio/jingle_slot.h"
-#include "core/startup/program_values.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
+#include "core/startup/program_values.h"
 #include "mainwindow/form_draw.h"
 #include "mainwindow/frm_main_design.h"
 #include "mainwindow/private_fonts.h"

@@ -4,8 +4,8 @@
 #include "mainwindow/meter_layout.h"
 #include "mainwindow/minimal_strip.h"
 #include "mainwindow/panel_layout.h"
-#include "mainwindow/remaining_display.h"
 #include "mainwindow/private_fonts.h"
+#include "mainwindow/remaining_display.h"
 #include "peakbar/glowbar.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/list_box.h"
@@ -73,7 +73,6 @@ void buildSlotZero(frmMain& f, QWidget* frame) {
     n->setCaption("0");
 }
 
-
 ui::Shape* outline(ui::Form& f, const char* name, int index, QWidget* in, double w, double h) {
     auto* s = f.add<ui::Shape>(name, index, in);
     place(s, 0, 0, w, h);
@@ -108,7 +107,8 @@ void buildDisplay(ui::Form& f, QWidget* panel) {
     double left = 600;
     for (const char* name : kDigitLabels) {
         const bool sep = QString::fromLatin1(name).startsWith("sep");
-        auto* l = text(f, name, -1, display, left, 60, sep ? 240 : 480, 900, QString::fromLatin1(name) == "sepsd" ? "." : "");
+        auto* l = text(f, name, -1, display, left, 60, sep ? 240 : 480, 900,
+                       QString::fromLatin1(name) == "sepsd" ? "." : "");
         l->setAlignment(2);
         QFont digits = l->font();
         digits.setPointSizeF(36);
@@ -140,7 +140,8 @@ void buildPanel(ui::Form& f) {
     command(f, "ckAutoMix", -1, panel, 4350, 1320, 1290, 1095, "Auto mix", 1);
     for (const char* name : {"btExit", "btStop"}) {
         const bool exit = QString::fromLatin1(name) == "btExit";
-        auto* b = command(f, name, -1, panel, 5760, exit ? 120 : 1320, 1290, 1095, exit ? "Exit" : "STOP ALL");
+        auto* b =
+            command(f, name, -1, panel, 5760, exit ? 120 : 1320, 1290, 1095, exit ? "Exit" : "STOP ALL");
         b->setFont(font("Arial", 12));
         b->setFontStyle(2);
     }

@@ -22,10 +22,10 @@
 namespace sr::mainwindow {
 
 struct GridState {
-    std::int16_t ToolArmed = 0;   // -1 while a jingle tool is armed
-    std::string ArmedToolCode;    // "ps", "ar", ... or empty
-    int DispLoopIndex = 0;        // the slot the refresh tick scans
-    double DispRemaining = 0;     // seconds the big display counts down
+    std::int16_t ToolArmed = 0; // -1 while a jingle tool is armed
+    std::string ArmedToolCode;  // "ps", "ar", ... or empty
+    int DispLoopIndex = 0;      // the slot the refresh tick scans
+    double DispRemaining = 0;   // seconds the big display counts down
     double ForegroundRemaining = 0;
     double ShortestDuration = 99999999; // d of the last tick
     std::uint8_t AutoDuckTrigger = 0, AutoDuckActive = 0;
@@ -107,9 +107,7 @@ void resetGridLinks();
 ui::Form* GridForm();
 void setGridForm(ui::Form* form);
 
-template <class T>
-T* Ctl(const char* name, int index = -1)
-{
+template <class T> T* Ctl(const char* name, int index = -1) {
     ui::Form* f = GridForm();
     return f ? f->get<T>(QString::fromLatin1(name), index) : nullptr;
 }

@@ -4,16 +4,16 @@
 
 namespace sr::mainwindow {
 
-GridTimers& gridTimers()
-{
+GridTimers& gridTimers() {
     static GridTimers* t = new GridTimers(); // lives to the end of the program, like the window's timers
     return *t;
 }
 
-int RefreshInterval(int dispspeed) { return 110 - dispspeed; }
+int RefreshInterval(int dispspeed) {
+    return 110 - dispspeed;
+}
 
-int WarnBlinkInterval(int blinkWarn)
-{
+int WarnBlinkInterval(int blinkWarn) {
     if (blinkWarn == 0)
         return 0;
     return int(std::nearbyint(10000.0 / blinkWarn)); // halves to even, as the toolkit rounds

@@ -7,8 +7,8 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/startup/program_values.h"
-#include "mainwindow/grid_state.h"
 #include "mainwindow/exit_programs.h"
+#include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/modifier_poll.h"
 #include "mainwindow/palette_commands.h"
@@ -24,21 +24,18 @@
 namespace sr::mainwindow {
 namespace {
 
-void showTab(int n)
-{
+void showTab(int n) {
     auto* f = Ctl<QWidget>("fraTab", n);
     if (f && f->isHidden())
         ChangeTab(n);
 }
 
-void call(const std::function<void()>& f)
-{
+void call(const std::function<void()>& f) {
     if (f)
         f();
 }
 
-void paletteKey(int keyCode, bool forward)
-{
+void paletteKey(int keyCode, bool forward) {
     if (auto* b = Ctl<QWidget>(forward ? "btDn" : "btUp"))
         b->setFocus();
     if (config::settings().BringLstPal == 1)
@@ -51,8 +48,7 @@ void paletteKey(int keyCode, bool forward)
     forward ? evBtDn() : evbtUp();
 }
 
-void functionKeys(int keyCode, bool altEvent)
-{
+void functionKeys(int keyCode, bool altEvent) {
     WindowActions& a = windowActions();
     config::Settings& s = config::settings();
     if (keyCode == ui::vbKeyF1)
@@ -99,40 +95,53 @@ void functionKeys(int keyCode, bool altEvent)
         call(a.ChangeWindowMode);
 }
 
-void otherKeys(int keyCode)
-{
+void otherKeys(int keyCode) {
     WindowActions& a = windowActions();
     GridLinks& g = gridLinks();
     const bool ctrlHeld = Links().CtrlDown != 0, altHeld = Links().AltDown != 0;
     switch (keyCode) {
-    case ui::vbKeyDelete: return call(a.DeleteObj);
-    case ui::vbKeyEscape: return evStop();
-    case ui::vbKeyPageUp: return paletteKey(keyCode, false);
-    case ui::vbKeyPageDown: return paletteKey(keyCode, true);
+    case ui::vbKeyDelete:
+        return call(a.DeleteObj);
+    case ui::vbKeyEscape:
+        return evStop();
+    case ui::vbKeyPageUp:
+        return paletteKey(keyCode, false);
+    case ui::vbKeyPageDown:
+        return paletteKey(keyCode, true);
     case ui::vbKeySpace:
         if (Links().LastPlayedJID >= 0)
             PlayJing(Links().LastPlayedJID);
         return;
-    default: break;
+    default:
+        break;
     }
-    const char letter = keyCode >= ui::vbKeyA && keyCode < ui::vbKeyA + 26 ? char('A' + keyCode - ui::vbKeyA) : 0;
+    const char letter =
+        keyCode >= ui::vbKeyA && keyCode < ui::vbKeyA + 26 ? char('A' + keyCode - ui::vbKeyA) : 0;
     switch (letter) {
     case 'X':
         if (altHeld)
             call(a.ShowConsole);
         return;
-    case 'R': return call(a.ckAutoRepTog);
-    case 'T': return call(a.ckTouchTog);
-    case 'M': return call(a.ckAutoMixTog);
-    case 'E': return showTab(0), btNewTog();
+    case 'R':
+        return call(a.ckAutoRepTog);
+    case 'T':
+        return call(a.ckTouchTog);
+    case 'M':
+        return call(a.ckAutoMixTog);
+    case 'E':
+        return showTab(0), btNewTog();
     case 'A':
         if (ctrlHeld)
             return SelectAllJings();
         return showTab(0), call(g.CkAssignTog);
-    case 'S': return ChangeTab(0), SavePal(0);
-    case 'F': return showTab(3), call(a.ckFXITog);
-    case 'L': return showTab(3), call(a.ckLoopITog);
-    case 'N': return showTab(1), call(g.CkTmAnnTog);
+    case 'S':
+        return ChangeTab(0), SavePal(0);
+    case 'F':
+        return showTab(3), call(a.ckFXITog);
+    case 'L':
+        return showTab(3), call(a.ckLoopITog);
+    case 'N':
+        return showTab(1), call(g.CkTmAnnTog);
     case 'C':
         if (altHeld && !ctrlHeld)
             return void(RunUserScript());
@@ -141,26 +150,24 @@ void otherKeys(int keyCode)
         if (ctrlHeld && !altHeld)
             return call(a.CopyAllJings);
         return; // Ctrl+Alt+C
-    default: return;
+    default:
+        return;
     }
 }
 
 } // namespace
 
-WindowActions& windowActions()
-{
+WindowActions& windowActions() {
     static WindowActions a;
     return a;
 }
 
-int& LastPalKey()
-{
+int& LastPalKey() {
     static int key = 0;
     return key;
 }
 
-void frmMain_KeyDown(int& keyCode, int shift)
-{
+void frmMain_KeyDown(int& keyCode, int shift) {
     try {
         const int code = keyCode;
         keyCode = 0; // whatever the key, no control acts on it
@@ -174,8 +181,7 @@ void frmMain_KeyDown(int& keyCode, int shift)
     }
 }
 
-void frmMain_KeyUp(int& keyCode, int)
-{
+void frmMain_KeyUp(int& keyCode, int) {
     try {
         if (keyCode == ui::vbKeySpace) {
             const int last = Links().LastPlayedJID;
@@ -189,8 +195,7 @@ void frmMain_KeyUp(int& keyCode, int)
     }
 }
 
-void PlayJing(int slot)
-{
+void PlayJing(int slot) {
     try {
         const config::Settings& s = config::settings();
         if (s.InhibSpBar != 0 || slot < 0 || slot >= kSlotCount)
@@ -204,8 +209,7 @@ void PlayJing(int slot)
     }
 }
 
-void TimerPgUpDnPalLst_Timer()
-{
+void TimerPgUpDnPalLst_Timer() {
     LastPalKey() = 0;
     gridTimers().TimerPgUpDnPalLst.setEnabled(false);
 }

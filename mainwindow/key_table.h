@@ -6,7 +6,6 @@
 
 namespace sr::mainwindow {
 
-
 // The key code of the last PgUp/PgDn that changed the palette; 0 when none is pending.
 int& LastPalKey();
 

@@ -3,8 +3,8 @@
 #include "mainwindow/forms_load.h"
 
 #include <QCloseEvent>
-#include <cmath>
 #include <QPointer>
+#include <cmath>
 
 #include "audio/audio_devices.h"
 #include "audio/device_lists.h"
@@ -42,8 +42,7 @@ public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
+    bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() != QEvent::Close || o != GridForm())
             return false;
         if (m_closing)
@@ -70,18 +69,15 @@ public:
     void SetText(const std::string& name) override { SelectPalette(name); }
     int ListIndex() const override { return list() ? list()->ListIndex() : -1; }
     int ListCount() const override { return list() ? list()->ListCount() : 0; }
-    std::string List(int index) const override
-    {
+    std::string List(int index) const override {
         return list() && index >= 0 && index < list()->ListCount() ? list()->List(index).toStdString()
-                                                                     : std::string();
+                                                                   : std::string();
     }
     std::int32_t Height() const override { return list() ? std::int32_t(list()->Height()) : 0; }
-    std::int32_t ItemHeight() const override
-    {
+    std::int32_t ItemHeight() const override {
         return list() ? std::int32_t(std::nearbyint(list()->itemHeightPixels() * ui::TwipsPerPixel())) : 0;
     }
-    void SetTopIndex(int row) override
-    {
+    void SetTopIndex(int row) override {
         if (list())
             list()->setTopIndex(row);
     }
@@ -91,8 +87,7 @@ private:
     static ui::ListBox* list() { return Ctl<ui::ListBox>("lstPal"); }
 };
 
-void bindTimers()
-{
+void bindTimers() {
     GridTimers& t = gridTimers();
     const config::Settings& s = config::settings();
     t.TimerDispAndJButtons.Tick = [] { TimerDispAndJButtons_Timer(); };
@@ -126,8 +121,7 @@ void bindTimers()
     t.TimerFadeOutLED.setEnabled(true);
 }
 
-void bindPaletteFiles()
-{
+void bindPaletteFiles() {
     static WindowPaletteList view;
     PaletteLinks& p = PalLinks();
     p.paletteList = &view;
@@ -149,9 +143,7 @@ void bindPaletteFiles()
     p.HideSelectors = [] { gridLinks().HideSelectors(); };
 }
 
-template <class B>
-void onPressRelease(B* b, std::function<void(int)> down, std::function<void(int)> up)
-{
+template <class B> void onPressRelease(B* b, std::function<void(int)> down, std::function<void(int)> up) {
     if (!b)
         return;
     b->MouseDown = [down](int button, int, float, float) { down(button); };
@@ -160,8 +152,7 @@ void onPressRelease(B* b, std::function<void(int)> down, std::function<void(int)
 
 } // namespace
 
-void ConnectJingleButtons()
-{
+void ConnectJingleButtons() {
     ui::Form* f = GridForm();
     if (!f)
         return;
@@ -180,8 +171,7 @@ void ConnectJingleButtons()
     }
 }
 
-void AttachGrid(ui::Form& form)
-{
+void AttachGrid(ui::Form& form) {
     const bool first = GridForm() != &form;
     setGridForm(&form);
     ConnectJingleButtons();
@@ -224,8 +214,7 @@ void AttachGrid(ui::Form& form)
     bindTimers();
 }
 
-void InstallLiveGrid()
-{
+void InstallLiveGrid() {
     startup::StartupHooks& h = startup::startupHooks();
 
     h.FreeBASS = [] { sr::FreeBASS(); };

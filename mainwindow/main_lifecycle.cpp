@@ -21,14 +21,12 @@
 namespace sr::mainwindow {
 namespace {
 
-bool& holdFired()
-{
+bool& holdFired() {
     static bool fired = false;
     return fired;
 }
 
-std::string timeNow()
-{
+std::string timeNow() {
     QString format = QString::fromStdString(config::settings().TimeFormat);
     if (format.isEmpty())
         format = QStringLiteral("HH:mm:ss");
@@ -36,16 +34,15 @@ std::string timeNow()
     return ui::Clock::now().time().toString(format).toStdString();
 }
 
-bool askYes(const std::string& key)
-{
-    return ui::MsgBox(QString::fromStdString(LangText(key)), ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2,
-                      QStringLiteral("Stingrack"), GridForm()) == ui::vbYes;
+bool askYes(const std::string& key) {
+    return ui::MsgBox(QString::fromStdString(LangText(key)),
+                      ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2, QStringLiteral("Stingrack"),
+                      GridForm()) == ui::vbYes;
 }
 
 } // namespace
 
-void Form_QueryUnload(int& cancel)
-{
+void Form_QueryUnload(int& cancel) {
     try {
         cancel = -1;
         gridLinks().settingsOK();
@@ -74,8 +71,7 @@ void Form_QueryUnload(int& cancel)
     }
 }
 
-void Form_Unload()
-{
+void Form_Unload() {
     try {
         const GridMidi& m = gridMidi();
         SendMidi(m.OutReset, Links().MidiOutHandle);
@@ -113,14 +109,12 @@ void Form_Unload()
     QCoreApplication::exit(0);
 }
 
-void CloseMainWindow()
-{
+void CloseMainWindow() {
     if (QWidget* w = GridForm())
         w->close();
 }
 
-bool ExitWithoutQuestion()
-{
+bool ExitWithoutQuestion() {
     QWidget* w = GridForm();
     if (!w || startup::programValues().StartupDone != -1)
         return false;
@@ -135,8 +129,7 @@ bool ExitWithoutQuestion()
     return true;
 }
 
-void btExit_MouseDown(int button)
-{
+void btExit_MouseDown(int button) {
     try {
         gridLinks().hideMinimalViewEditor();
         gridLinks().settingsOK();
@@ -148,8 +141,7 @@ void btExit_MouseDown(int button)
     }
 }
 
-void btExit_MouseUp(int button)
-{
+void btExit_MouseUp(int button) {
     try {
         gridTimers().TimerShutDown.setEnabled(false);
         if (button == 2 || holdFired())
@@ -160,8 +152,7 @@ void btExit_MouseUp(int button)
     }
 }
 
-void TimerShutDown_Timer()
-{
+void TimerShutDown_Timer() {
     try {
         gridTimers().TimerShutDown.setEnabled(false);
         holdFired() = true;
@@ -172,8 +163,7 @@ void TimerShutDown_Timer()
     }
 }
 
-void TimerMainPos_Timer()
-{
+void TimerMainPos_Timer() {
     try {
         QWidget* w = GridForm();
         if (w && !w->isMinimized() && !w->isMaximized() && !w->isFullScreen())

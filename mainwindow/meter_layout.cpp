@@ -84,7 +84,8 @@ void stackAcross(MeterResult& r, const MeterInput& in, bool top) {
         } else {
             p.jinglesTop = afterVu;
             if (in.hotJinglesPos == 2)
-                p.hotTop = stripOnTop ? s - hh - 120 : (minimal ? p.stripTop : s - in.panelHeight - 120) - hh - 120;
+                p.hotTop =
+                    stripOnTop ? s - hh - 120 : (minimal ? p.stripTop : s - in.panelHeight - 120) - hh - 120;
         }
     } else {
         p.vu.top = stripOnTop ? s - v - 120 : s - below - v - 240;

@@ -43,29 +43,47 @@ bool conditionHolds(int bit, const StripInput& in) {
 
 const char* StripElementControl(int bit) {
     switch (bit) {
-    case 1: return "ckTmAnn";
-    case 2: return "b_tmAnJin";
-    case 4: return "ckPlayStream";
-    case 8: return "ckAutoRep";
-    case 16: return "ckTouch";
-    case 32: return "ckAutoMix";
-    case 64: return "btMicPush";
-    case 128: return "btMicTO";
-    default: return "";
+    case 1:
+        return "ckTmAnn";
+    case 2:
+        return "b_tmAnJin";
+    case 4:
+        return "ckPlayStream";
+    case 8:
+        return "ckAutoRep";
+    case 16:
+        return "ckTouch";
+    case 32:
+        return "ckAutoMix";
+    case 64:
+        return "btMicPush";
+    case 128:
+        return "btMicTO";
+    default:
+        return "";
     }
 }
 
 const char* StripElementGlyph(int bit) {
     switch (bit) {
-    case 1: return "c";
-    case 2: return "d";
-    case 4: return "z";
-    case 8: return "r";
-    case 16: return "v";
-    case 32: return "a";
-    case 64: return "i";
-    case 128: return "u";
-    default: return "";
+    case 1:
+        return "c";
+    case 2:
+        return "d";
+    case 4:
+        return "z";
+    case 8:
+        return "r";
+    case 16:
+        return "v";
+    case 32:
+        return "a";
+    case 64:
+        return "i";
+    case 128:
+        return "u";
+    default:
+        return "";
     }
 }
 
@@ -142,7 +160,8 @@ StripLayout ComputeMinimalStrip(const StripInput& in) {
         r.shown.push_back({bit, x, r.elementWidths[std::size_t(pos)]});
         x += r.elementWidths[std::size_t(pos)] + 120;
     }
-    r.micLedVisible = std::any_of(r.shown.begin(), r.shown.end(), [](const StripElement& e) { return e.bit == 64; });
+    r.micLedVisible =
+        std::any_of(r.shown.begin(), r.shown.end(), [](const StripElement& e) { return e.bit == 64; });
     r.height = kStripButtonHeight + 240;
     return r;
 }

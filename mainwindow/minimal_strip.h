@@ -24,10 +24,10 @@ struct StripInput {
     std::int32_t twipsPerPixel = 15; // P
     bool displayJingleSearch = false;
     bool inputEnabled = false;
-    int wantedMask = 0xFF;              // the element editor's buttons that are on
+    int wantedMask = 0xFF;                      // the element editor's buttons that are on
     std::string order = "1,2,4,8,16,32,64,128"; // MVElmtsOrder
-    std::int32_t hideMask = 0;                    // MVHideElmts
-    std::vector<std::string> hiddenList;          // MVHiddenList
+    std::int32_t hideMask = 0;                  // MVHideElmts
+    std::vector<std::string> hiddenList;        // MVHiddenList
 };
 
 struct StripElement {

@@ -16,10 +16,11 @@
 namespace sr::mainwindow {
 namespace {
 
-std::int16_t held(int vkey) { return ui::InputState::GetAsyncKeyState(vkey) != 0 ? -1 : 0; }
+std::int16_t held(int vkey) {
+    return ui::InputState::GetAsyncKeyState(vkey) != 0 ? -1 : 0;
+}
 
-void showHint(bool show)
-{
+void showHint(bool show) {
     if (auto* m = Ctl<ui::Label>("lblDispMessage"))
         m->setVisible(show);
     for (const char* n : {"lblDate", "lblTime"})
@@ -27,34 +28,29 @@ void showHint(bool show)
             l->setVisible(!show);
 }
 
-void hintText(const char* key)
-{
+void hintText(const char* key) {
     if (auto* m = Ctl<ui::Label>("lblDispMessage"))
         m->setCaption(QString::fromStdString(LangText(key)));
 }
 
-bool locked(int slot)
-{
+bool locked(int slot) {
     auto* p = Ctl<ui::Label>("lblPlaylist", slot);
     return p && p->Caption() == "K";
 }
 
-bool eligible(int slot)
-{
+bool eligible(int slot) {
     const JingleSlot& j = Jingles()[std::size_t(slot)];
     return (!j.Path.empty() && !locked(slot) && j.FileMissing == 0 && j.LoadError == 0) || j.SlotType == 2;
 }
 
 } // namespace
 
-ModifierState& modifierState()
-{
+ModifierState& modifierState() {
     static ModifierState s;
     return s;
 }
 
-void TimerKeyModifiers_Timer()
-{
+void TimerKeyModifiers_Timer() {
     try {
         EngineLinks& l = Links();
         startup::ProgramValues& v = startup::programValues();
@@ -101,8 +97,7 @@ void TimerKeyModifiers_Timer()
     }
 }
 
-void ShowSelectors()
-{
+void ShowSelectors() {
     try {
         ModifierState& m = modifierState();
         if (startup::programValues().MainNotReady == 1 || m.SelectorsShown == -1)
@@ -128,8 +123,7 @@ void ShowSelectors()
     }
 }
 
-void HideSelectors()
-{
+void HideSelectors() {
     try {
         ModifierState& m = modifierState();
         if (startup::programValues().MainNotReady == 1 || m.SelectorsShown == 0)
@@ -153,8 +147,7 @@ void HideSelectors()
     }
 }
 
-void SelectAllJings()
-{
+void SelectAllJings() {
     try {
         if (startup::programValues().MainNotReady == 1 || modifierState().SelectorsShown == 0)
             return;

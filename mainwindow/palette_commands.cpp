@@ -28,24 +28,28 @@
 namespace sr::mainwindow {
 namespace {
 
-ui::ListBox* list() { return Ctl<ui::ListBox>("lstPal"); }
-ui::lvButtons_H* saveButton() { return Ctl<ui::lvButtons_H>("btSave"); }
-ui::TextBox* nameBox() { return Ctl<ui::TextBox>("txtSave"); }
+ui::ListBox* list() {
+    return Ctl<ui::ListBox>("lstPal");
+}
+ui::lvButtons_H* saveButton() {
+    return Ctl<ui::lvButtons_H>("btSave");
+}
+ui::TextBox* nameBox() {
+    return Ctl<ui::TextBox>("txtSave");
+}
 
 // A language text, or the English one where the language file lacks the key.
-QString text(const char* key, const char* english)
-{
+QString text(const char* key, const char* english) {
     const std::string t = LangText(key);
     return QString::fromStdString(t.empty() ? std::string(english) : t);
 }
 
-int ask(const QString& prompt)
-{
-    return ui::MsgBox(prompt, ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2, "Stingrack", GridForm());
+int ask(const QString& prompt) {
+    return ui::MsgBox(prompt, ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2, "Stingrack",
+                      GridForm());
 }
 
-void paintSaveButton(std::int32_t face)
-{
+void paintSaveButton(std::int32_t face) {
     if (auto* b = saveButton()) {
         b->setBackColor(face);
         b->setForeColor(Links().GetForeColor ? Links().GetForeColor(face, "") : Links().ThemeForeColor);
@@ -54,8 +58,7 @@ void paintSaveButton(std::int32_t face)
 
 } // namespace
 
-void LeaveNamingMode()
-{
+void LeaveNamingMode() {
     for (const char* n : {"btDelPal", "btNew"})
         if (auto* b = Ctl<QWidget>(n))
             b->setVisible(true);
@@ -69,20 +72,17 @@ void LeaveNamingMode()
 
 namespace {
 
-void focusList()
-{
+void focusList() {
     if (auto* l = list())
         l->setFocus();
 }
 
-bool sameName(const std::string& a, const std::string& b)
-{
+bool sameName(const std::string& a, const std::string& b) {
     return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
 
 // An existing palette other than `own` whose name equals `name` in any letter case; "" when none.
-std::string otherPaletteNamed(const std::string& name, const std::string& own)
-{
+std::string otherPaletteNamed(const std::string& name, const std::string& own) {
     ui::ListBox* l = list();
     if (!l)
         return {};
@@ -96,18 +96,18 @@ std::string otherPaletteNamed(const std::string& name, const std::string& own)
 
 // Writes the palette under the typed name. False when the name was refused or the user said No to
 // replacing another palette: naming mode then stays open for another name.
-bool saveUnderName(const std::string& typed)
-{
+bool saveUnderName(const std::string& typed) {
     const std::string name = QString::fromStdString(typed).trimmed().toStdString();
     if (name.empty())
         return true;
     if (const std::string problem = PaletteNameProblem(name); !problem.empty()) {
-        ui::MsgBox(QString::fromStdString(problem), ui::vbOKOnly | ui::vbExclamation, "Stingrack", GridForm());
+        ui::MsgBox(QString::fromStdString(problem), ui::vbOKOnly | ui::vbExclamation, "Stingrack",
+                   GridForm());
         return false;
     }
     const bool rename = SaveMode == "rename";
-    const std::string own = rename ? (list() ? list()->Text().toStdString() : std::string())
-                                   : config::settings().PaletteIndex;
+    const std::string own =
+        rename ? (list() ? list()->Text().toStdString() : std::string()) : config::settings().PaletteIndex;
     const std::string other = otherPaletteNamed(name, own);
     if (!other.empty()) {
         const QString prompt = text("mMsPalExists", "A palette with this name exists already. Replace it?") +
@@ -123,8 +123,7 @@ bool saveUnderName(const std::string& typed)
     return true;
 }
 
-void clearSlot(int slot, bool newPalette)
-{
+void clearSlot(int slot, bool newPalette) {
     if (Slots().JButtonExists[std::size_t(slot)] == 0 && slot != 0)
         return;
     openNames(std::int16_t(slot), "", 0);
@@ -139,14 +138,12 @@ void clearSlot(int slot, bool newPalette)
 
 } // namespace
 
-int& PalListIndexAtNew()
-{
+int& PalListIndexAtNew() {
     static int index = -1;
     return index;
 }
 
-std::string PaletteNameProblem(const std::string& name)
-{
+std::string PaletteNameProblem(const std::string& name) {
     bool control = false;
     for (unsigned char c : name)
         control = control || c < 0x20 || c == 0x7F;
@@ -157,14 +154,13 @@ std::string PaletteNameProblem(const std::string& name)
     return {};
 }
 
-bool NamingMode()
-{
+bool NamingMode() {
     auto* b = saveButton();
-    return b && b->BackColor() == config::settings().spColorShaded && b->BackColor() != Links().ThemeBackColor;
+    return b && b->BackColor() == config::settings().spColorShaded &&
+           b->BackColor() != Links().ThemeBackColor;
 }
 
-void SavePal(int mode)
-{
+void SavePal(int mode) {
     try {
         startup::ProgramValues& v = startup::programValues();
         GridState& g = grid();
@@ -224,8 +220,7 @@ void SavePal(int mode)
     }
 }
 
-void NotSavePal()
-{
+void NotSavePal() {
     try {
         if (!NamingMode())
             return;
@@ -236,8 +231,7 @@ void NotSavePal()
     }
 }
 
-void txtSave_KeyDown(int& keyCode, int)
-{
+void txtSave_KeyDown(int& keyCode, int) {
     try {
         startup::programValues().LastCtrlName = "txtSave";
         StatusIconTicks = 0;
@@ -258,8 +252,7 @@ void txtSave_KeyDown(int& keyCode, int)
     }
 }
 
-void SaveTimer_Timer()
-{
+void SaveTimer_Timer() {
     try {
         if (startup::programValues().FXEditorOpen != 0)
             return; // not in the middle of an effects edit: try again at the next tick
@@ -271,8 +264,7 @@ void SaveTimer_Timer()
     }
 }
 
-void btNewTog()
-{
+void btNewTog() {
     try {
         startup::programValues().LastCtrlName = "btNew";
         ui::ListBox* l = list();
@@ -294,12 +286,15 @@ void btNewTog()
     }
 }
 
-void btNew_MouseUp(int) { btNewTog(); }
+void btNew_MouseUp(int) {
+    btNewTog();
+}
 
-void btSave_MouseUp(int button) { SavePal(button); }
+void btSave_MouseUp(int button) {
+    SavePal(button);
+}
 
-void btDelPal_MouseUp(int)
-{
+void btDelPal_MouseUp(int) {
     try {
         startup::ProgramValues& v = startup::programValues();
         v.LastCtrlName = "btDelpal";
@@ -339,8 +334,7 @@ void btDelPal_MouseUp(int)
     }
 }
 
-void btSearch_MouseDown(int)
-{
+void btSearch_MouseDown(int) {
     try {
         WindowActions& a = windowActions();
         const auto& f = grid().SearchBoxOpen != 0 ? a.CloseSearchBox : a.JingSearch;
@@ -351,8 +345,7 @@ void btSearch_MouseDown(int)
     }
 }
 
-void btSettings_MouseUp(int)
-{
+void btSettings_MouseUp(int) {
     try {
         if (startup::programValues().SettingsOpen != 0) {
             if (gridLinks().settingsOK)

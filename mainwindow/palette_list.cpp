@@ -32,11 +32,12 @@
 namespace sr::mainwindow {
 namespace {
 
-ui::ListBox* list() { return Ctl<ui::ListBox>("lstPal"); }
+ui::ListBox* list() {
+    return Ctl<ui::ListBox>("lstPal");
+}
 
 // The text of a text box or label by name.
-void setText(const char* name, const std::string& text)
-{
+void setText(const char* name, const std::string& text) {
     const QString t = QString::fromStdString(text);
     if (auto* b = Ctl<ui::TextBox>(name))
         b->setText(t);
@@ -45,39 +46,33 @@ void setText(const char* name, const std::string& text)
 }
 
 // palette.ini longer than 3 bytes with a "[" somewhere.
-bool paletteFileHasSections()
-{
+bool paletteFileHasSections() {
     return config::fileLength(config::runState().PaletteIniPath) > 3 && PalFileTest();
 }
 
-void openPalette(const std::string& name)
-{
+void openPalette(const std::string& name) {
     startup::startupHooks().OpenFile(name);
 }
 
-bool pickerWaiting()
-{
+bool pickerWaiting() {
     auto* b = Ctl<ui::lvButtons_H>("b_tmAnJin");
     if (!b || b->BackColor() == Links().ThemeBackColor)
         return false;
     return b->Caption() == QString::fromStdString(LangText("mb_tmAnJin")) || b->Caption() == "d";
 }
 
-void clearPendingRemovals()
-{
+void clearPendingRemovals() {
     PalLinks().lstSection.clear();
     PalLinks().lstJID.clear();
 }
 
-bool statusGlyphIs(const char* glyph)
-{
+bool statusGlyphIs(const char* glyph) {
     auto* icon = Ctl<ui::Label>("lblErr");
     return icon && icon->Caption() == glyph;
 }
 
 // Steps shared by next and previous; `forward` picks the direction.
-void step(bool forward)
-{
+void step(bool forward) {
     ui::ListBox* l = list();
     if (Links().MIDILearn == 1 || !l || l->ListCount() == 0)
         return;
@@ -122,8 +117,7 @@ void step(bool forward)
     t.setEnabled(true); // the count starts afresh: quick steps load only the last palette reached
 }
 
-void jumpTo(bool last)
-{
+void jumpTo(bool last) {
     ui::ListBox* l = list();
     if (!l || l->ListCount() == 0)
         return;
@@ -134,8 +128,7 @@ void jumpTo(bool last)
 
 } // namespace
 
-void lstPalRefresh()
-{
+void lstPalRefresh() {
     try {
         ui::ListBox* l = list();
         if (l)
@@ -164,8 +157,7 @@ void lstPalRefresh()
     }
 }
 
-void SelectPalette(const std::string& palette)
-{
+void SelectPalette(const std::string& palette) {
     ui::ListBox* l = list();
     setText("txtDisPal", palette);
     if (!l)
@@ -178,8 +170,7 @@ void SelectPalette(const std::string& palette)
     l->setListIndex(-1);
 }
 
-void lstPal_MouseDown(int button)
-{
+void lstPal_MouseDown(int button) {
     startup::programValues().LastCtrlName = "lstPal";
     try {
         if (button == 2 && MidiMenuOffered())
@@ -189,8 +180,7 @@ void lstPal_MouseDown(int button)
     }
 }
 
-void lstPal_MouseUp(int button)
-{
+void lstPal_MouseUp(int button) {
     try {
         ui::ListBox* l = list();
         if (button == 2 || !l || l->Text().isEmpty())
@@ -226,15 +216,13 @@ void lstPal_MouseUp(int button)
     }
 }
 
-void lstPal_KeyDown(int& keyCode)
-{
+void lstPal_KeyDown(int& keyCode) {
     startup::programValues().SearchRunning = 0;
     if (keyCode == 46 || keyCode == 33 || keyCode == 34) // Delete, PgUp, PgDn
         keyCode = 0;
 }
 
-void lstpaldel()
-{
+void lstpaldel() {
     try {
         startup::ProgramValues& v = startup::programValues();
         v.SearchRunning = 0;
@@ -245,8 +233,8 @@ void lstpaldel()
         if (v.LastCtrlName.find("b_Jingle") != std::string::npos)
             return;
         const QString prompt = QString::fromStdString(LangText("mMsdp")) + "\r\n" + l->Text();
-        if (ui::MsgBox(prompt, ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2, "Stingrack", GridForm()) !=
-            ui::vbYes)
+        if (ui::MsgBox(prompt, ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2, "Stingrack",
+                       GridForm()) != ui::vbYes)
             return;
         PaletteIni.DeleteSection(l->Text().toStdString());
         lstPalRefresh();
@@ -265,8 +253,7 @@ void lstpaldel()
     }
 }
 
-int CentredTopIndex(int selected, double listHeight, double itemHeight)
-{
+int CentredTopIndex(int selected, double listHeight, double itemHeight) {
     if (itemHeight <= 0)
         return 0;
     const double rows = std::nearbyint(listHeight / itemHeight);
@@ -274,8 +261,7 @@ int CentredTopIndex(int selected, double listHeight, double itemHeight)
     return top < 0 ? 0 : top;
 }
 
-void CentreList()
-{
+void CentreList() {
     ui::ListBox* l = list();
     if (!l || l->ListIndex() < 0)
         return;
@@ -283,8 +269,7 @@ void CentreList()
     l->setTopIndex(CentredTopIndex(l->ListIndex(), l->Height(), item));
 }
 
-void evBtDn()
-{
+void evBtDn() {
     try {
         step(true);
     } catch (...) {
@@ -292,8 +277,7 @@ void evBtDn()
     }
 }
 
-void evbtUp()
-{
+void evbtUp() {
     try {
         step(false);
     } catch (...) {
@@ -303,8 +287,7 @@ void evbtUp()
 
 // The previous/next buttons: a press (any button but the right one) lights the controller's LEDs and
 // steps at once, holding 500 ms jumps to the first or last palette; every release sends the idle LEDs.
-void paletteButtonDown(bool forward, int button)
-{
+void paletteButtonDown(bool forward, int button) {
     try {
         if (button == ui::vbRightButton) // the MIDI control menu belongs to the MIDI learn dialogs
             return;
@@ -321,8 +304,7 @@ void paletteButtonDown(bool forward, int button)
     }
 }
 
-void paletteButtonUp(bool forward)
-{
+void paletteButtonUp(bool forward) {
     try {
         const GridMidi& m = gridMidi();
         SendMidi(forward ? m.OutPaletteDownIdle : m.OutPaletteUpIdle, Links().MidiOutHandle);
@@ -333,13 +315,20 @@ void paletteButtonUp(bool forward)
     }
 }
 
-void btDn_MouseDown(int button) { paletteButtonDown(true, button); }
-void btUp_MouseDown(int button) { paletteButtonDown(false, button); }
-void btDn_MouseUp(int) { paletteButtonUp(true); }
-void btUp_MouseUp(int) { paletteButtonUp(false); }
+void btDn_MouseDown(int button) {
+    paletteButtonDown(true, button);
+}
+void btUp_MouseDown(int button) {
+    paletteButtonDown(false, button);
+}
+void btDn_MouseUp(int) {
+    paletteButtonUp(true);
+}
+void btUp_MouseUp(int) {
+    paletteButtonUp(false);
+}
 
-void TimerLoadPal_Timer()
-{
+void TimerLoadPal_Timer() {
     try {
         gridTimers().TimerLoadPal.setEnabled(false);
         const config::Settings& s = config::settings();
@@ -378,14 +367,12 @@ void TimerLoadPal_Timer()
     }
 }
 
-void Timerlstpaltop_Timer()
-{
+void Timerlstpaltop_Timer() {
     gridTimers().Timerlstpaltop.setEnabled(false);
     jumpTo(false);
 }
 
-void Timerlstpalbot_Timer()
-{
+void Timerlstpalbot_Timer() {
     gridTimers().Timerlstpalbot.setEnabled(false);
     jumpTo(true);
 }

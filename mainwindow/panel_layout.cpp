@@ -24,7 +24,8 @@ TabArea ComputeTabArea(const TabAreaInput& in) {
     a.tabFrame = {in.tabFrameLeft, a.panel.top, 4 * a.tabWidth, 0};
     const std::int32_t tabTop = a.panel.top + in.panelHeight - in.tabButtonHeight;
     for (int i = 0; i < 4; ++i)
-        a.tabButtons[std::size_t(i)] = {in.tabFrameLeft + i * a.tabWidth, tabTop, a.tabWidth, in.tabButtonHeight};
+        a.tabButtons[std::size_t(i)] = {in.tabFrameLeft + i * a.tabWidth, tabTop, a.tabWidth,
+                                        in.tabButtonHeight};
 
     const std::int32_t w0 = a.tabFrame.width;
     if (in.micInUse) {
@@ -63,7 +64,8 @@ std::vector<ControlHome> NormalViewHomes(bool search) {
         h.push_back({t, "fraPanel", -1, -1, -1, -1, -1, sans, 8, false, true});
     h.push_back({"btUp", "fraPanel", -1, 120, 120, -1, search ? 735 : 1095, sans, 8, false, false});
     h.push_back({"lstPal", "fraTab", 0, 3000, 120, -1, 1815, "", 0, false, false});
-    h.push_back({"btDn", "fraPanel", -1, 120, search ? 1675 : 1320, -1, search ? 735 : 1095, sans, 8, false, false});
+    h.push_back(
+        {"btDn", "fraPanel", -1, 120, search ? 1675 : 1320, -1, search ? 735 : 1095, sans, 8, false, false});
     h.push_back({"picDispBack", "fraPanel", -1, -1, 120, -1, -1, "", 0, false, false});
     h.push_back({"btSearch", "fraPanel", -1, 120, 960, -1, 630, sans, 8, false, false});
     h.push_back({"ckPlayStream", "fraTab", 2, 120, 1080, -1, 495, sans, 8, false, true});

@@ -18,8 +18,8 @@ inline constexpr std::int32_t kMicFrameWidth = 1425;
 
 struct TabAreaInput {
     std::int32_t clientWidth = 0, clientHeight = 0; // SW, SH
-    std::int32_t twipsPerPixel = 15;                 // P, a whole number
-    bool micInUse = false;                           // live input on and not single-output mode
+    std::int32_t twipsPerPixel = 15;                // P, a whole number
+    bool micInUse = false;                          // live input on and not single-output mode
     std::int32_t micWidth = kMicFrameWidth;
     std::int32_t panelHeight = kPanelHeight;
     std::int32_t tabButtonHeight = kTabButtonHeight;
@@ -27,12 +27,12 @@ struct TabAreaInput {
 };
 
 struct TabArea {
-    std::int32_t tabWidth = 0;                   // T
-    std::array<TwipRect, 4> tabButtons{};        // ckTab(0) to (3)
-    TwipRect tabFrame;                           // every fraTab(i): left, top, 4 x T wide (height kept)
-    TwipRect panel;                              // fraPanel (height kept)
-    bool micVisible = false;                     // fraMic and MicOL
-    TwipRect mic;                                // fraMic, when shown (width and height kept)
+    std::int32_t tabWidth = 0;            // T
+    std::array<TwipRect, 4> tabButtons{}; // ckTab(0) to (3)
+    TwipRect tabFrame;                    // every fraTab(i): left, top, 4 x T wide (height kept)
+    TwipRect panel;                       // fraPanel (height kept)
+    bool micVisible = false;              // fraMic and MicOL
+    TwipRect mic;                         // fraMic, when shown (width and height kept)
 };
 
 TabArea ComputeTabArea(const TabAreaInput& in);

@@ -18,13 +18,16 @@
 namespace sr::mainwindow {
 namespace {
 
-JingleSlot& J(int i) { return Jingles()[std::size_t(i)]; }
+JingleSlot& J(int i) {
+    return Jingles()[std::size_t(i)];
+}
 
-bool validSlot(int i) { return i >= 0 && i < kSlotCount; }
+bool validSlot(int i) {
+    return i >= 0 && i < kSlotCount;
+}
 
 // The LEDs a release refreshes (nothing while a tool is armed).
-void releaseLeds(int i)
-{
+void releaseLeds(int i) {
     if (grid().ToolArmed != 0)
         return;
     const GridMidi& m = gridMidi();
@@ -34,28 +37,26 @@ void releaseLeds(int i)
         SendMidi(Links().OutJingleUnAvail[std::size_t(i)], Links().MidiOutHandle);
         return;
     }
-    const std::string& msg = BASS_ChannelIsActive(ch) != BASS_ACTIVE_STOPPED ? m.OutJinglePlay[std::size_t(i)]
-                                                                               : Links().OutJingleAvail[std::size_t(i)];
+    const std::string& msg = BASS_ChannelIsActive(ch) != BASS_ACTIVE_STOPPED
+                                 ? m.OutJinglePlay[std::size_t(i)]
+                                 : Links().OutJingleAvail[std::size_t(i)];
     SendMidi(msg, Links().MidiOutHandle);
     Slots().OutJingleLast[std::size_t(i)] = msg;
 }
 
-bool showsCaption(int i)
-{
+bool showsCaption(int i) {
     auto* b = Ctl<ui::lvButtons_H>("b_jingle", i);
     return b && !b->Caption().isEmpty();
 }
 
-bool locked(int i)
-{
+bool locked(int i) {
     if (auto* l = Ctl<ui::Label>("lblPlaylist", i))
         if (l->Caption() == "K")
             return true;
     return gridLinks().isLocked(i);
 }
 
-bool picking()
-{
+bool picking() {
     auto* b = Ctl<ui::lvButtons_H>("b_tmAnJin");
     if (!b || b->BackColor() == Links().ThemeBackColor)
         return false;
@@ -63,8 +64,7 @@ bool picking()
     return c == QString::fromStdString(LangText("mb_tmAnJin")) || c == "d";
 }
 
-void play(int i)
-{
+void play(int i) {
     const JingleSlot& j = J(i);
     if (j.Path.empty() || j.FileMissing != 0)
         return;
@@ -72,15 +72,13 @@ void play(int i)
     clPlay(std::int16_t(i), velocity);
 }
 
-std::string captionText(int i)
-{
+std::string captionText(int i) {
     return Links().btCaption ? Links().btCaption(J(i).Path) : J(i).Path;
 }
 
 } // namespace
 
-void b_jingle_MouseDown(int index, int button, int shift)
-{
+void b_jingle_MouseDown(int index, int button, int shift) {
     try {
         if (!validSlot(index) || button == 2 || button == 4)
             return;
@@ -99,8 +97,7 @@ void b_jingle_MouseDown(int index, int button, int shift)
     }
 }
 
-void b_jingle_MouseUp(int index, int button, int shift)
-{
+void b_jingle_MouseUp(int index, int button, int shift) {
     try {
         if (!validSlot(index))
             return;
@@ -133,8 +130,7 @@ void b_jingle_MouseUp(int index, int button, int shift)
     }
 }
 
-void b_jingle_KeyDown(int index, int& keyCode, int shift)
-{
+void b_jingle_KeyDown(int index, int& keyCode, int shift) {
     try {
         if (!validSlot(index) || shift == 1 || shift == 2 || shift == 4)
             return;
@@ -148,13 +144,13 @@ void b_jingle_KeyDown(int index, int& keyCode, int shift)
     }
 }
 
-void b_jingle_OLEDragDrop(int index, const ui::DataObject& data)
-{
+void b_jingle_OLEDragDrop(int index, const ui::DataObject& data) {
     try {
         if (!validSlot(index))
             return;
         if (!data.GetFormat(ui::vbCFFiles)) {
-            ui::MsgBox(QString::fromStdString(LangText("mNoClipB")), ui::vbOKOnly, ui::AppTitle(), GridForm());
+            ui::MsgBox(QString::fromStdString(LangText("mNoClipB")), ui::vbOKOnly, ui::AppTitle(),
+                       GridForm());
             return;
         }
         JingleSlot& j = J(index);
@@ -176,8 +172,7 @@ void b_jingle_OLEDragDrop(int index, const ui::DataObject& data)
     }
 }
 
-void btClic(int slot)
-{
+void btClic(int slot) {
     try {
         if (!validSlot(slot))
             return;

@@ -27,27 +27,19 @@ namespace {
 
 constexpr double kNoDuration = 99999999;
 
-template <class C>
-void back(C* c, std::int32_t colour)
-{
+template <class C> void back(C* c, std::int32_t colour) {
     if (c && c->BackColor() != colour)
         c->setBackColor(colour);
 }
-template <class C>
-void fore(C* c, std::int32_t colour)
-{
+template <class C> void fore(C* c, std::int32_t colour) {
     if (c && c->ForeColor() != colour)
         c->setForeColor(colour);
 }
-template <class C>
-void visible(C* c, bool on)
-{
+template <class C> void visible(C* c, bool on) {
     if (c && c->Visible() != on)
         c->setVisible(on);
 }
-template <class C>
-void width(C* c, double w)
-{
+template <class C> void width(C* c, double w) {
     if (c && c->Width() != w)
         c->setWidth(w);
 }
@@ -61,14 +53,12 @@ struct TickValues {
 };
 
 // Order-independent minimum: sources with nothing left do not hide the others' time.
-void fold(double& min, double t)
-{
+void fold(double& min, double t) {
     if (t > 0 && (min == 0 || t < min))
         min = t;
 }
 
-void companions(int i, ui::lvButtons_H* b)
-{
+void companions(int i, ui::lvButtons_H* b) {
     const std::int32_t face = b->BackColor();
     const std::int32_t text = b->ForeColor();
     back(Ctl<ui::PictureBox>("picPlaylist", i), face);
@@ -77,8 +67,7 @@ void companions(int i, ui::lvButtons_H* b)
     fore(Ctl<ui::Label>("lblbtnumber", i), text);
 }
 
-void sendAvailable(int i)
-{
+void sendAvailable(int i) {
     JingleSlot& j = Jingles()[std::size_t(i)];
     if (j.Pressed != 0 || startup::programValues().StartupDone == 0)
         return;
@@ -87,8 +76,7 @@ void sendAvailable(int i)
     Slots().OutJingleLast[std::size_t(i)] = msg;
 }
 
-void playingSlot(int i, DWORD state, ui::lvButtons_H* b, TickValues& v)
-{
+void playingSlot(int i, DWORD state, ui::lvButtons_H* b, TickValues& v) {
     const config::Settings& s = config::settings();
     const GridState& g = grid();
     JingleSlot& j = Jingles()[std::size_t(i)];
@@ -126,8 +114,7 @@ void playingSlot(int i, DWORD state, ui::lvButtons_H* b, TickValues& v)
     }
 }
 
-void idleSlot(int i, ui::lvButtons_H* b)
-{
+void idleSlot(int i, ui::lvButtons_H* b) {
     const config::Settings& s = config::settings();
     const GridState& g = grid();
     JingleSlot& j = Jingles()[std::size_t(i)];
@@ -178,8 +165,7 @@ void idleSlot(int i, ui::lvButtons_H* b)
     companions(i, b);
 }
 
-std::vector<int> blinkingSlots()
-{
+std::vector<int> blinkingSlots() {
     std::vector<int> out;
     std::stringstream ss(grid().FindJinglesList);
     std::string item;
@@ -191,8 +177,7 @@ std::vector<int> blinkingSlots()
     return out;
 }
 
-std::string taJingleCaption()
-{
+std::string taJingleCaption() {
     const config::Settings& s = config::settings();
     std::string c = Links().btCaption ? Links().btCaption(Links().TAJinglePath) : Links().TAJinglePath;
     if (s.JDispDuration == 1)
@@ -201,8 +186,7 @@ std::string taJingleCaption()
 }
 
 // Steps 1 and 2 of the second half: the announcement and the jingle after it.
-void announcement(TickValues& v)
-{
+void announcement(TickValues& v) {
     const config::Settings& s = config::settings();
     GridState& g = grid();
     const std::int32_t theme = Links().ThemeBackColor;
@@ -265,8 +249,7 @@ void announcement(TickValues& v)
     }
 }
 
-void leaveIdleClock()
-{
+void leaveIdleClock() {
     gridTimers().TimerIdleClock.setEnabled(false);
     for (int k = 0; k < 3; ++k)
         visible(Ctl<ui::Label>("lblClock", k), false);
@@ -277,8 +260,7 @@ void leaveIdleClock()
             sep->setCaption(".");
 }
 
-void warning(const TickValues& v)
-{
+void warning(const TickValues& v) {
     const config::Settings& s = config::settings();
     const GridState& g = grid();
     if (g.BlinkTest == 1) {
@@ -296,8 +278,7 @@ void warning(const TickValues& v)
         StopWarning();
 }
 
-void announcementReset()
-{
+void announcementReset() {
     GridState& g = grid();
     const HSTREAM ta = Links().TAStream;
     const HSTREAM tj = Links().TAJingleStream.load();
@@ -313,8 +294,7 @@ void announcementReset()
     }
 }
 
-void duckByTime()
-{
+void duckByTime() {
     const config::Settings& s = config::settings();
     GridState& g = grid();
     const HSTREAM live = Links().LiveStream;
@@ -336,7 +316,8 @@ void duckByTime()
         for (int i = 0; i <= 95 + 2 * int(s.JinglesCols) && i < kSlotCount; ++i) {
             const JingleSlot& j = Jingles()[std::size_t(i)];
             if (j.AutoDuck == 1)
-                BASS_ChannelSlideAttribute(j.play(), BASS_ATTRIB_VOL, float(s.AttnVol * 0.01), DWORD(s.FadeOutSpeed));
+                BASS_ChannelSlideAttribute(j.play(), BASS_ATTRIB_VOL, float(s.AttnVol * 0.01),
+                                           DWORD(s.FadeOutSpeed));
         }
         if (!mixByTa && s.LiveAutoDuck == 1 && BASS_ChannelIsActive(live) == BASS_ACTIVE_PLAYING)
             BASS_ChannelSlideAttribute(live, BASS_ATTRIB_VOLDSP, float(s.AttnVol * 0.01 * volLive),
@@ -346,22 +327,19 @@ void duckByTime()
 
 } // namespace
 
-double TickSeconds(double seconds)
-{
+double TickSeconds(double seconds) {
     const double t = std::round(seconds * 100.0) / 100.0;
     return t < 0.1 ? 0.0 : t;
 }
 
-std::int32_t RemainingBarWidth(double remaining, double duration, double buttonWidth)
-{
+std::int32_t RemainingBarWidth(double remaining, double duration, double buttonWidth) {
     if (!(duration > 0))
         return 0;
     const double w = std::nearbyint(remaining / duration * (buttonWidth - 60));
     return std::int32_t(std::fabs(std::floor(w / 15.0) * 15.0));
 }
 
-void TimerDispAndJButtons_Timer()
-{
+void TimerDispAndJButtons_Timer() {
     try {
         if (std::uint64_t late = 0; CheckLatePeriods(ui::Clock::tickCount(), &late))
             startup::Console("Late render periods: " + std::to_string(late));

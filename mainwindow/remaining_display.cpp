@@ -11,8 +11,7 @@
 namespace sr::mainwindow {
 namespace {
 
-void setCaption(const char* name, const std::string& text)
-{
+void setCaption(const char* name, const std::string& text) {
     if (auto* l = Ctl<ui::Label>(name)) {
         const QString t = QString::fromStdString(text);
         if (l->Caption() != t)
@@ -20,8 +19,7 @@ void setCaption(const char* name, const std::string& text)
     }
 }
 
-void setVisible(const char* name, bool on)
-{
+void setVisible(const char* name, bool on) {
     if (auto* l = Ctl<ui::Label>(name))
         if (l->Visible() != on)
             l->setVisible(on);
@@ -29,8 +27,7 @@ void setVisible(const char* name, bool on)
 
 } // namespace
 
-DisplayDigits DigitsFor(double remaining, bool hundredths)
-{
+DisplayDigits DigitsFor(double remaining, bool hundredths) {
     // T: the remaining time as text, "0" below 0.1 s; R its value in hundredths.
     const double R = remaining < 0.1 ? 0.0 : std::round(remaining * 100.0) / 100.0;
     DisplayDigits d;
@@ -72,8 +69,7 @@ DisplayDigits DigitsFor(double remaining, bool hundredths)
     return d;
 }
 
-std::string DigitsText(const DisplayDigits& d)
-{
+std::string DigitsText(const DisplayDigits& d) {
     std::string out;
     if (d.minCVisible.value_or(false))
         out += d.minC.value_or("");
@@ -85,8 +81,7 @@ std::string DigitsText(const DisplayDigits& d)
     return out;
 }
 
-void ShowDigits(const DisplayDigits& d)
-{
+void ShowDigits(const DisplayDigits& d) {
     if (d.minC)
         setCaption("lblPosMinC", *d.minC);
     if (d.minCVisible)
@@ -105,8 +100,7 @@ void ShowDigits(const DisplayDigits& d)
     setCaption("lblPosMisC", d.misC);
 }
 
-void ShowZeroAfterWarning(bool hundredths)
-{
+void ShowZeroAfterWarning(bool hundredths) {
     gridTimers().TimerWarnBlink.setEnabled(false);
     for (const char* n : {"lblPosMinC", "lblPosMinD", "lblPosMin"})
         setVisible(n, false);
@@ -118,16 +112,14 @@ void ShowZeroAfterWarning(bool hundredths)
     SetDigitColour(config::settings().CountDownColor);
 }
 
-void SetDigitColour(int colour)
-{
+void SetDigitColour(int colour) {
     for (const char* n : kDigitLabels)
         if (auto* l = Ctl<ui::Label>(n))
             if (l->ForeColor() != ui::OleColor(colour))
                 l->setForeColor(colour);
 }
 
-void StartWarning()
-{
+void StartWarning() {
     ui::Timer& t = gridTimers().TimerWarnBlink;
     if (t.Enabled())
         return;
@@ -135,8 +127,7 @@ void StartWarning()
     SetDigitColour(config::settings().RemainColor);
 }
 
-void StopWarning()
-{
+void StopWarning() {
     ui::Timer& t = gridTimers().TimerWarnBlink;
     if (!t.Enabled())
         return;

@@ -16,14 +16,10 @@ struct Grip {
     Qt::CursorShape cursor;
 };
 const Grip kGrips[8] = {
-    {Qt::TopEdge, Qt::SizeVerCursor},
-    {Qt::TopEdge | Qt::RightEdge, Qt::SizeBDiagCursor},
-    {Qt::RightEdge, Qt::SizeHorCursor},
-    {Qt::BottomEdge | Qt::RightEdge, Qt::SizeFDiagCursor},
-    {Qt::BottomEdge, Qt::SizeVerCursor},
-    {Qt::BottomEdge | Qt::LeftEdge, Qt::SizeBDiagCursor},
-    {Qt::LeftEdge, Qt::SizeHorCursor},
-    {Qt::TopEdge | Qt::LeftEdge, Qt::SizeFDiagCursor},
+    {Qt::TopEdge, Qt::SizeVerCursor},    {Qt::TopEdge | Qt::RightEdge, Qt::SizeBDiagCursor},
+    {Qt::RightEdge, Qt::SizeHorCursor},  {Qt::BottomEdge | Qt::RightEdge, Qt::SizeFDiagCursor},
+    {Qt::BottomEdge, Qt::SizeVerCursor}, {Qt::BottomEdge | Qt::LeftEdge, Qt::SizeBDiagCursor},
+    {Qt::LeftEdge, Qt::SizeHorCursor},   {Qt::TopEdge | Qt::LeftEdge, Qt::SizeFDiagCursor},
 };
 
 // The window's background: a move there with the left button drags the window.
@@ -47,19 +43,30 @@ FrameLoops& frameLoops() {
     return l;
 }
 
-Qt::Edges GripEdges(int index) { return index >= 0 && index < 8 ? kGrips[index].edges : Qt::Edges(); }
+Qt::Edges GripEdges(int index) {
+    return index >= 0 && index < 8 ? kGrips[index].edges : Qt::Edges();
+}
 
 QRectF GripRect(int index, double cw, double ch) {
     switch (index) {
-    case 0: return {0, 0, cw, kEdge};
-    case 1: return {cw - kCorner, 0, kCorner, kCorner};
-    case 2: return {cw - kEdge, 0, kEdge, ch};
-    case 3: return {cw - kCorner, ch - kCorner, kCorner, kCorner};
-    case 4: return {0, ch - kEdge, cw, kEdge};
-    case 5: return {0, ch - kCorner, kCorner, kCorner};
-    case 6: return {0, 0, kEdge, ch};
-    case 7: return {0, 0, kCorner, kCorner};
-    default: return {};
+    case 0:
+        return {0, 0, cw, kEdge};
+    case 1:
+        return {cw - kCorner, 0, kCorner, kCorner};
+    case 2:
+        return {cw - kEdge, 0, kEdge, ch};
+    case 3:
+        return {cw - kCorner, ch - kCorner, kCorner, kCorner};
+    case 4:
+        return {0, ch - kEdge, cw, kEdge};
+    case 5:
+        return {0, ch - kCorner, kCorner, kCorner};
+    case 6:
+        return {0, 0, kEdge, ch};
+    case 7:
+        return {0, 0, kCorner, kCorner};
+    default:
+        return {};
     }
 }
 

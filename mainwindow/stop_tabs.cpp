@@ -13,8 +13,7 @@
 
 namespace sr::mainwindow {
 
-void evStop()
-{
+void evStop() {
     try {
         if (Links().MIDILearn == 1)
             return;
@@ -34,8 +33,7 @@ void evStop()
     }
 }
 
-void btStop_MouseDown(int button)
-{
+void btStop_MouseDown(int button) {
     try {
         if (button == 2) {
             if (MidiMenuOffered()) {
@@ -53,8 +51,7 @@ void btStop_MouseDown(int button)
     }
 }
 
-void btStop_MouseUp(int)
-{
+void btStop_MouseUp(int) {
     try {
         const GridMidi& m = gridMidi();
         SendMidi(m.OutStopAllIdle, Links().MidiOutHandle);
@@ -64,8 +61,7 @@ void btStop_MouseUp(int)
     }
 }
 
-void ckTab_MouseDown(int n)
-{
+void ckTab_MouseDown(int n) {
     try {
         GridLinks& l = gridLinks();
         if (ToggleOn("ckAssign"))
@@ -91,8 +87,7 @@ void ckTab_MouseDown(int n)
     }
 }
 
-void ChangeTab(int n)
-{
+void ChangeTab(int n) {
     try {
         if (n < 0 || n > 3 || config::settings().MinimalView == 1)
             return;

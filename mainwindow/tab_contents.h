@@ -20,7 +20,7 @@ struct TabPlace {
 struct TabDesign {
     std::int32_t ckTmAnnLeft = 1800, ckTmAnnAMWidth = 1125;
     std::int32_t ledTops[4] = {120, 120, 120, 120}; // tops of the row-1 buttons of the tools tab
-    std::int32_t fxTop = 1080;                       // top of ckFXI
+    std::int32_t fxTop = 1080;                      // top of ckFXI
 };
 
 std::vector<TabPlace> ComputeTabContents(int tab, std::int32_t frameWidth, std::int32_t twipsPerPixel,

@@ -33,7 +33,9 @@ void CFormBorder::setTitlebar(bool present) {
         m_client->show();
 }
 
-CFormBorder& FormBorder() { return *border(); }
+CFormBorder& FormBorder() {
+    return *border();
+}
 
 void MainFS() {
     try {
@@ -92,7 +94,8 @@ void ChangeWindowMode() {
             s.WindowMode = 0;
             MainFS();
             break;
-        default: break;
+        default:
+            break;
         }
     } catch (...) {
         ErrorTrap("modMain.ChangeWindowMode");

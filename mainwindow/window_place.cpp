@@ -4,11 +4,11 @@
 #include "core/startup/program_values.h"
 #include "platform/ui/twips.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -18,7 +18,9 @@
 namespace sr::mainwindow {
 namespace {
 
-double overlap(double a0, double a1, double b0, double b1) { return std::min(a1, b1) - std::max(a0, b0); }
+double overlap(double a0, double a1, double b0, double b1) {
+    return std::min(a1, b1) - std::max(a0, b0);
+}
 
 struct MinRecord {
     QPointer<QWidget> window;
@@ -85,8 +87,9 @@ void RestoreMainWindowPlace(QWidget* window) {
     const QScreen* primary = QGuiApplication::primaryScreen();
     const PlaceArea primaryArea = primary ? twips(primary->availableGeometry()) : PlaceArea{};
     const auto& v = startup::programValues();
-    const RestoredPlace p = RestoredWindowPlace(s.WinWidth, s.WinHeight, s.PosLeft, s.PosTop, v.MonitorOriginLeft,
-                                                v.MonitorOriginTop, int(areas.size()), areas, primaryArea);
+    const RestoredPlace p =
+        RestoredWindowPlace(s.WinWidth, s.WinHeight, s.PosLeft, s.PosTop, v.MonitorOriginLeft,
+                            v.MonitorOriginTop, int(areas.size()), areas, primaryArea);
     // The frame is not known before the window is shown: the stored size and place are the outer ones.
     const QSize frame = window->frameGeometry().size() - window->geometry().size();
     window->resize(std::max(window->minimumWidth(), int(std::lround(p.width / tpp)) - frame.width()),

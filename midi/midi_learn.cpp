@@ -61,8 +61,8 @@ std::string JingleName(int slot) {
 void WarnMoved(const std::string& previous, const std::string& name) {
     if (previous.empty() || previous == name)
         return;
-    const std::string text = LanguageIniText("sMIDIPrevControl1") + " '" + previous + "'.\n'" + previous + "' " +
-                             LanguageIniText("sMIDIPrevControl2");
+    const std::string text = LanguageIniText("sMIDIPrevControl1") + " '" + previous + "'.\n'" + previous +
+                             "' " + LanguageIniText("sMIDIPrevControl2");
     Actions().messageBox(text, ui::vbOKOnly, ui::AppTitle().toStdString());
 }
 
@@ -87,28 +87,55 @@ const std::array<ButtonTarget, 8>& ButtonTargets() {
     using I = InBindings;
     using O = OutMessages;
     static const std::array<ButtonTarget, 8> t{{
-        {"btUp", &I::InPaletteUpPress, &I::InPaletteUpRelease, {&O::OutPaletteUpPressed, &O::OutPaletteUpIdle},
-         {"", "mMIDIOutlblAvailB"}, &O::OutPaletteUpIdle},
-        {"btDn", &I::InPaletteDownPress, &I::InPaletteDownRelease,
-         {&O::OutPaletteDownPressed, &O::OutPaletteDownIdle}, {"", "mMIDIOutlblAvailB"}, &O::OutPaletteDownIdle},
-        {"ckAutoRep", &I::InAutoRepeatPress, &I::InAutoRepeatRelease,
+        {"btUp",
+         &I::InPaletteUpPress,
+         &I::InPaletteUpRelease,
+         {&O::OutPaletteUpPressed, &O::OutPaletteUpIdle},
+         {"", "mMIDIOutlblAvailB"},
+         &O::OutPaletteUpIdle},
+        {"btDn",
+         &I::InPaletteDownPress,
+         &I::InPaletteDownRelease,
+         {&O::OutPaletteDownPressed, &O::OutPaletteDownIdle},
+         {"", "mMIDIOutlblAvailB"},
+         &O::OutPaletteDownIdle},
+        {"ckAutoRep",
+         &I::InAutoRepeatPress,
+         &I::InAutoRepeatRelease,
          {&O::OutAutoRepeatPressed, &O::OutAutoRepeatOff, &O::OutAutoRepeatOn},
-         {"", "mMIDIOutlblAvailB", "mMIDIOutlblUnAvailB"}, &O::OutAutoRepeatOff},
-        {"ckTouch", &I::TouchPlayPress, &I::TouchPlayRelease,
+         {"", "mMIDIOutlblAvailB", "mMIDIOutlblUnAvailB"},
+         &O::OutAutoRepeatOff},
+        {"ckTouch",
+         &I::TouchPlayPress,
+         &I::TouchPlayRelease,
          {&O::OutTouchPlayPressed, &O::OutTouchPlayOff, &O::OutTouchPlayOn},
-         {"", "mMIDIOutlblAvailB", "mMIDIOutlblUnAvailB"}, &O::OutTouchPlayOff},
-        {"ckAutoMix", &I::InAutoMixPress, &I::InAutoMixRelease,
+         {"", "mMIDIOutlblAvailB", "mMIDIOutlblUnAvailB"},
+         &O::OutTouchPlayOff},
+        {"ckAutoMix",
+         &I::InAutoMixPress,
+         &I::InAutoMixRelease,
          {&O::OutAutoMixPressed, &O::OutAutoMixMode0, &O::OutAutoMixMode1, &O::OutAutoMixMode2},
-         {"", "mMIDIOutlblAvailB", "mMIDIOutlblUnAvailB", ""}, &O::OutAutoMixMode0},
-        {"btStop", &I::InStopAllPress, &I::InStopAllRelease, {&O::OutStopAllPressed, &O::OutStopAllIdle},
-         {"", "mMIDIOutlblAvailB"}, &O::OutStopAllIdle},
-        {"btMicTO", &I::InTalkOverPress, &I::InTalkOverRelease,
+         {"", "mMIDIOutlblAvailB", "mMIDIOutlblUnAvailB", ""},
+         &O::OutAutoMixMode0},
+        {"btStop",
+         &I::InStopAllPress,
+         &I::InStopAllRelease,
+         {&O::OutStopAllPressed, &O::OutStopAllIdle},
+         {"", "mMIDIOutlblAvailB"},
+         &O::OutStopAllIdle},
+        {"btMicTO",
+         &I::InTalkOverPress,
+         &I::InTalkOverRelease,
          {&O::OutTalkOverPressed, &O::OutTalkOverIdle, &O::OutTalkOverOn},
-         {"", "mMIDIOutlblAvailB", "mMIDIOutlblUnAvailB"}, &O::OutTalkOverIdle},
+         {"", "mMIDIOutlblAvailB", "mMIDIOutlblUnAvailB"},
+         &O::OutTalkOverIdle},
         // The fourth row is stored on OK but not offered when the dialog opens.
-        {"btMicPush", &I::InMicONPress, &I::InMicONRelease,
+        {"btMicPush",
+         &I::InMicONPress,
+         &I::InMicONRelease,
          {&O::OutMicONPressed, &O::OutMicONIdle, &O::OutMicONOn, &O::OutMicONSpare},
-         {"", "mMIDIOutlblAvailB", "mMIDIOutlblPlayB", nullptr}, &O::OutMicONIdle},
+         {"", "mMIDIOutlblAvailB", "mMIDIOutlblPlayB", nullptr},
+         &O::OutMicONIdle},
     }};
     return t;
 }
@@ -163,8 +190,8 @@ ui::lvButtons_H* LearnDialog::button(const QString& name, const QString& caption
     return b;
 }
 
-ui::Label* LearnDialog::label(const QString& name, const QString& caption, double left, double top, double width,
-                              int index) {
+ui::Label* LearnDialog::label(const QString& name, const QString& caption, double left, double top,
+                              double width, int index) {
     auto* l = add<ui::Label>(name, index);
     l->setCaption(caption);
     l->setLeft(left);
@@ -276,7 +303,8 @@ MidiButtonDialog::MidiButtonDialog() : LearnDialog("frmMIDIButton", 8430, 4095) 
     ckVelocityLimit->setHeight(255);
     btClear = button("btClear", Text("mMIDIInClear", "Clear MIDI input datas"), 120, 2900, 3900);
     btCpyPrev = button("btCpyPrev", Text("mMIDIOutCopy", "Copy"), 4200, 960, 3900);
-    static const char* kLabels[4] = {"lblMIDIOutDown", "lblMIDIOutAvail", "lblMIDIOutUnAvail", "lblMIDIOutPlay"};
+    static const char* kLabels[4] = {"lblMIDIOutDown", "lblMIDIOutAvail", "lblMIDIOutUnAvail",
+                                     "lblMIDIOutPlay"};
     for (int r = 0; r < 4; ++r) {
         rowLabels[r] = label(kLabels[r], "", 4200, 0, 2100);
         for (int i = 0; i < 6; ++i) {
@@ -295,12 +323,14 @@ MidiButtonDialog::MidiButtonDialog() : LearnDialog("frmMIDIButton", 8430, 4095) 
         imgDelete[r]->setLeft(8040);
         imgDelete[r]->setWidth(270);
         imgDelete[r]->setHeight(270);
-        imgDelete[r]->Click.connect([this, r] { Trap("frmMIDIButton.imgDelete_Click", [&] { imgDelete_Click(r); }); });
+        imgDelete[r]->Click.connect(
+            [this, r] { Trap("frmMIDIButton.imgDelete_Click", [&] { imgDelete_Click(r); }); });
     }
     for (int i = 0; i < 3; ++i) {
         lblCpyval[i] = label("lblCpyval", "X", rows[0][i]->Left(), 0, rows[0][i]->Width(), i);
         lblCpyval[i]->setAlignment(2);
-        lblCpyval[i]->Click.connect([this, i] { Trap("frmMIDIButton.lblCpyval_Click", [&] { lblCpyval_Click(i); }); });
+        lblCpyval[i]->Click.connect(
+            [this, i] { Trap("frmMIDIButton.lblCpyval_Click", [&] { lblCpyval_Click(i); }); });
         lblCpyAll[i] = label("lblCpyAll", "X", rows[0][i]->Left(), 0, rows[0][i]->Width(), i);
         lblCpyAll[i]->setVisible(false);
     }
@@ -308,9 +338,11 @@ MidiButtonDialog::MidiButtonDialog() : LearnDialog("frmMIDIButton", 8430, 4095) 
     btCancel = button("btCancel", Text("mMIDICancel", "Cancel"), 2400, 0, 1800);
     btOK = button("btOK", Text("mMIDIOK", "OK"), 4500, 0, 1800);
     SlideVelocity->Scroll.connect([this](int v) { lblVelocityCode->setCaption(QString::number(v)); });
-    SlideVelocity->DblClick.connect([this] { Trap("frmMIDIButton.SlideVelocity_DblClick", [&] { SlideVelocity_DblClick(); }); });
+    SlideVelocity->DblClick.connect(
+        [this] { Trap("frmMIDIButton.SlideVelocity_DblClick", [&] { SlideVelocity_DblClick(); }); });
     btClear->Click.connect([this] { Trap("frmMIDIButton.btClear_Click", [&] { btClear_Click(); }); });
-    btClearOut->Click.connect([this] { Trap("frmMIDIButton.btClearOut_Click", [&] { btClearOut_Click(); }); });
+    btClearOut->Click.connect(
+        [this] { Trap("frmMIDIButton.btClearOut_Click", [&] { btClearOut_Click(); }); });
     btOK->Click.connect([this] { Trap("frmMIDIButton.btOK_Click", [&] { btOK_Click(); }); });
     btCancel->Click.connect([this] { Trap("frmMIDIButton.btCancel_Click", [&] { btCancel_Click(); }); });
 }
@@ -383,7 +415,8 @@ void MidiButtonDialog::btOK_Click() {
     if (jingle) {
         in.JinglePress[slot] = l.LearnPress;
         in.JingleRelease[slot] = l.LearnRelease;
-        in.JingleVelocity[slot] = std::uint8_t(SlideVelocity->Value() + (ckVelocityLimit->Value() == 1 ? 128 : 0));
+        in.JingleVelocity[slot] =
+            std::uint8_t(SlideVelocity->Value() + (ckVelocityLimit->Value() == 1 ? 128 : 0));
         name = JingleName(slot);
     } else if (const auto* t = FindButtonTarget(l.LearnTarget, false)) {
         in.*t->press = l.LearnPress;
@@ -455,7 +488,8 @@ MidiScrollDialog::MidiScrollDialog() : LearnDialog("frmMIDIScroll", 5400, 4300) 
     btCancel = button("btCancel", Text("mMIDICancel", "Cancel"), 1900, 3250, 1600);
     btOK = button("btOK", Text("mMIDIOK", "OK"), 3600, 3250, 1680);
     TimerBlinkLearn.setInterval(500);
-    TimerBlinkLearn.Tick.connect([this] { Trap("frmMIDIScroll.TimerBlinkLearn_Timer", [&] { TimerBlinkLearn_Timer(); }); });
+    TimerBlinkLearn.Tick.connect(
+        [this] { Trap("frmMIDIScroll.TimerBlinkLearn_Timer", [&] { TimerBlinkLearn_Timer(); }); });
     btClear->Click.connect([this] { Trap("frmMIDIScroll.btClear_Click", [&] { btClear_Click(); }); });
     btOK->Click.connect([this] { Trap("frmMIDIScroll.btOK_Click", [&] { btOK_Click(); }); });
     btCancel->Click.connect([this] { Trap("frmMIDIScroll.btCancel_Click", [&] { btCancel_Click(); }); });
@@ -507,7 +541,9 @@ void MidiScrollDialog::Learn(const std::string& full) {
     }
     lstMidiInDump->AddItem(m);
     lstMidiInDump->setTopIndex(lstMidiInDump->ListCount() - 1);
-    ui::PictureBox* flash = full == l.LearnRelease ? picAntiClockw : full == l.LearnPress ? picClockw : nullptr;
+    ui::PictureBox* flash = full == l.LearnRelease ? picAntiClockw
+                            : full == l.LearnPress ? picClockw
+                                                   : nullptr;
     if (flash) {
         flash->setBackColor(kGreen);
         QTimer::singleShot(50, flash, [flash] { flash->setBackColor(kRed); });
@@ -570,7 +606,8 @@ MidiFaderDialog::MidiFaderDialog() : LearnDialog("frmMIDIFader", 5400, 4300) {
     btClear = button("btClear", Text("mMIDIInClear", "Clear MIDI input datas"), 120, 3250, 1700);
     btCancel = button("btCancel", Text("mMIDICancel", "Cancel"), 1900, 3250, 1600);
     btOK = button("btOK", Text("mMIDIOK", "OK"), 3600, 3250, 1680);
-    lstMidiInDump->Click.connect([this] { Trap("frmMIDIFader.lstMidiInDump_Click", [&] { lstMidiInDump_Click(); }); });
+    lstMidiInDump->Click.connect(
+        [this] { Trap("frmMIDIFader.lstMidiInDump_Click", [&] { lstMidiInDump_Click(); }); });
     ckReverse->Click.connect([this] { Trap("frmMIDIFader.ckReverse_Click", [&] { ckReverse_Click(); }); });
     btClear->Click.connect([this] { Trap("frmMIDIFader.btClear_Click", [&] { btClear_Click(); }); });
     btOK->Click.connect([this] { Trap("frmMIDIFader.btOK_Click", [&] { btOK_Click(); }); });
@@ -693,7 +730,8 @@ void UnloadAtQuit() {
     static bool hooked = false;
     if (!hooked && QCoreApplication::instance()) {
         hooked = true;
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { UnloadLearnDialogs(); });
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                         [] { UnloadLearnDialogs(); });
     }
 }
 
@@ -835,15 +873,16 @@ void clMIDI(const std::string& tag, std::int16_t slot) {
             name = (slot < kHotSlotBase ? LanguageIniText("mJingle") : LanguageIniText("mHotJingle")) + " " +
                    std::to_string(slot);
             take(in.JinglePress[slot], in.JingleRelease[slot]);
-            for (QWidget* w : std::initializer_list<QWidget*>{d.SlideVelocity, d.ckVelocityLimit, d.lblVelocity,
-                                                              d.lblVelocityCode})
+            for (QWidget* w : std::initializer_list<QWidget*>{d.SlideVelocity, d.ckVelocityLimit,
+                                                              d.lblVelocity, d.lblVelocityCode})
                 w->setVisible(true);
             const int v = in.JingleVelocity[slot];
             d.SlideVelocity->setValue(v >= 128 ? v - 128 : v);
             d.ckVelocityLimit->setValue(v >= 128 ? 1 : 0);
             d.lblVelocityCode->setCaption(QString::number(d.SlideVelocity->Value()));
         } else if (t) {
-            name = std::string(t->tag) == "ckAutoMix" ? LanguageIniText("mckAutoMix") : Actions().caption(t->tag);
+            name = std::string(t->tag) == "ckAutoMix" ? LanguageIniText("mckAutoMix")
+                                                      : Actions().caption(t->tag);
             take(in.*t->press, in.*t->release);
         } else if (tag == "lstPal") {
             name = LanguageIniText("mListPal");
@@ -883,10 +922,10 @@ void clMIDI(const std::string& tag, std::int16_t slot) {
             const auto parts = MIDIDecomp(Out().OutReset);
             for (int i = 0; i < 3; ++i)
                 r.txtMIDIOutDown[i]->setText(QString::fromStdString(parts[i]));
-            r.lblMIDIResetDesc->setCaption(Text("mMIDIOutResetDesc",
-                                                "This message is sent to the MIDI device when Stingrack starts and "
-                                                "closes, and should match the message to turn off all LEDs (see "
-                                                "the MIDI device's chart)."));
+            r.lblMIDIResetDesc->setCaption(
+                Text("mMIDIOutResetDesc", "This message is sent to the MIDI device when Stingrack starts and "
+                                          "closes, and should match the message to turn off all LEDs (see "
+                                          "the MIDI device's chart)."));
             name = Actions().caption("btMIDIOutReset");
             Present(r, name);
         } else {

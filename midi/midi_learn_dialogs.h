@@ -25,7 +25,8 @@ public:
 
 protected:
     void hideEvent(QHideEvent* e) override;
-    ui::lvButtons_H* button(const QString& name, const QString& caption, double left, double top, double width);
+    ui::lvButtons_H* button(const QString& name, const QString& caption, double left, double top,
+                            double width);
     ui::Label* label(const QString& name, const QString& caption, double left, double top, double width,
                      int index = -1);
     void banner(double width);

@@ -7,22 +7,25 @@
 namespace peakbar {
 
 namespace {
-int shiftBits(Qt::KeyboardModifiers m)
-{
-    return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) | ((m & Qt::AltModifier) ? 4 : 0);
+int shiftBits(Qt::KeyboardModifiers m) {
+    return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) |
+           ((m & Qt::AltModifier) ? 4 : 0);
 }
-int buttonBits(Qt::MouseButtons b)
-{
-    return ((b & Qt::LeftButton) ? 1 : 0) | ((b & Qt::RightButton) ? 2 : 0) | ((b & Qt::MiddleButton) ? 4 : 0);
+int buttonBits(Qt::MouseButtons b) {
+    return ((b & Qt::LeftButton) ? 1 : 0) | ((b & Qt::RightButton) ? 2 : 0) |
+           ((b & Qt::MiddleButton) ? 4 : 0);
 }
 bool g_manualPeakTimer = false;
 
-QVariant vbBool(bool b) { return QVariant(static_cast<short>(b ? -1 : 0)); }
-bool fromVbBool(const QVariant& v) { return v.typeId() == QMetaType::Bool ? v.toBool() : v.toInt() != 0; }
+QVariant vbBool(bool b) {
+    return QVariant(static_cast<short>(b ? -1 : 0));
+}
+bool fromVbBool(const QVariant& v) {
+    return v.typeId() == QMetaType::Bool ? v.toBool() : v.toInt() != 0;
+}
 } // namespace
 
-Glowbar::Glowbar(QWidget* parent) : QWidget(parent), m_core(std::make_unique<GlowbarCore>())
-{
+Glowbar::Glowbar(QWidget* parent) : QWidget(parent), m_core(std::make_unique<GlowbarCore>()) {
     m_clk = new QTimer(this);
     m_clk->setInterval(10);
     m_clk->setTimerType(Qt::PreciseTimer);
@@ -39,15 +42,13 @@ Glowbar::Glowbar(QWidget* parent) : QWidget(parent), m_core(std::make_unique<Glo
     updateSurfaceSize();
 }
 
-Glowbar::~Glowbar()
-{
+Glowbar::~Glowbar() {
     m_core->clkChanged = nullptr;
     m_core->propertyChanged = nullptr;
     m_core->bufferChanged = nullptr;
 }
 
-void Glowbar::InitProperties()
-{
+void Glowbar::InitProperties() {
     m_core->setLoading(true);
     m_core->setMaxLevel(100);
     m_core->setShowPeak(true);
@@ -67,8 +68,7 @@ void Glowbar::InitProperties()
     m_core->setLoading(false);
 }
 
-void Glowbar::ReadProperties(const PropertyBag& bag)
-{
+void Glowbar::ReadProperties(const PropertyBag& bag) {
     m_core->setLoading(true);
     m_core->setMaxLevel(bag.ReadProperty("MaxLevel", 100).toInt());
     m_core->setLevel(bag.ReadProperty("Level", 50).toInt());
@@ -90,8 +90,7 @@ void Glowbar::ReadProperties(const PropertyBag& bag)
     m_core->CalcPositions();
 }
 
-void Glowbar::WriteProperties(PropertyBag& bag) const
-{
+void Glowbar::WriteProperties(PropertyBag& bag) const {
     bag.WriteProperty("MaxLevel", m_core->MaxLevel(), 100);
     bag.WriteProperty("Level", m_core->Level(), 50);
     bag.WriteProperty("ShowPeak", m_core->ShowPeak(), true);
@@ -109,8 +108,7 @@ void Glowbar::WriteProperties(PropertyBag& bag) const
     bag.WriteProperty("Solid", m_core->Solid());
 }
 
-void Glowbar::setHorizontal(bool v)
-{
+void Glowbar::setHorizontal(bool v) {
     // The core recomputes from the exchanged size.
     const QSize s = size();
     m_core->storeHorizontal(v);
@@ -119,21 +117,19 @@ void Glowbar::setHorizontal(bool v)
     m_core->setHorizontal(v);
 }
 
-void Glowbar::setBorder(bool v)
-{
+void Glowbar::setBorder(bool v) {
     m_core->setBorder(v);
     updateSurfaceSize();
     update();
 }
 
-int Glowbar::dispIdOfName(const QString& name)
-{
+int Glowbar::dispIdOfName(const QString& name) {
     static const std::pair<const char*, int> names[] = {
-        {"Gradient", dispid::Gradient}, {"PeakDelay", dispid::PeakDelay}, {"Reverse", dispid::Reverse},
+        {"Gradient", dispid::Gradient}, {"PeakDelay", dispid::PeakDelay},   {"Reverse", dispid::Reverse},
         {"Solid", dispid::Solid},       {"Horizontal", dispid::Horizontal}, {"Level", dispid::Level},
-        {"MidLevel", dispid::MidLevel}, {"HiLevel", dispid::HiLevel},     {"MaxLevel", dispid::MaxLevel},
-        {"ShowPeak", dispid::ShowPeak}, {"BackColor", dispid::BackColor}, {"LowColor", dispid::LowColor},
-        {"MidColor", dispid::MidColor}, {"HiColor", dispid::HiColor},     {"Border", dispid::Border}};
+        {"MidLevel", dispid::MidLevel}, {"HiLevel", dispid::HiLevel},       {"MaxLevel", dispid::MaxLevel},
+        {"ShowPeak", dispid::ShowPeak}, {"BackColor", dispid::BackColor},   {"LowColor", dispid::LowColor},
+        {"MidColor", dispid::MidColor}, {"HiColor", dispid::HiColor},       {"Border", dispid::Border}};
     for (const auto& [n, id] : names)
         if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
             return id;
@@ -143,80 +139,127 @@ int Glowbar::dispIdOfName(const QString& name)
     return -1;
 }
 
-QVariant Glowbar::GetProperty(int id) const
-{
+QVariant Glowbar::GetProperty(int id) const {
     switch (id) {
-    case dispid::Gradient: return vbBool(Gradient());
-    case dispid::PeakDelay: return QVariant(static_cast<short>(PeakDelay()));
-    case dispid::Reverse: return vbBool(Reverse());
-    case dispid::Solid: return vbBool(Solid());
-    case dispid::Horizontal: return vbBool(Horizontal());
-    case dispid::Level: return QVariant(static_cast<short>(Level()));
-    case dispid::MidLevel: return QVariant(static_cast<short>(MidLevel()));
-    case dispid::HiLevel: return QVariant(static_cast<short>(HiLevel()));
-    case dispid::MaxLevel: return QVariant(static_cast<short>(MaxLevel()));
-    case dispid::ShowPeak: return vbBool(ShowPeak());
-    case dispid::BackColor: return QVariant(BackColor());
-    case dispid::LowColor: return QVariant(LowColor());
-    case dispid::MidColor: return QVariant(MidColor());
-    case dispid::HiColor: return QVariant(HiColor());
-    case dispid::Border: return vbBool(Border());
-    default: return QVariant();
+    case dispid::Gradient:
+        return vbBool(Gradient());
+    case dispid::PeakDelay:
+        return QVariant(static_cast<short>(PeakDelay()));
+    case dispid::Reverse:
+        return vbBool(Reverse());
+    case dispid::Solid:
+        return vbBool(Solid());
+    case dispid::Horizontal:
+        return vbBool(Horizontal());
+    case dispid::Level:
+        return QVariant(static_cast<short>(Level()));
+    case dispid::MidLevel:
+        return QVariant(static_cast<short>(MidLevel()));
+    case dispid::HiLevel:
+        return QVariant(static_cast<short>(HiLevel()));
+    case dispid::MaxLevel:
+        return QVariant(static_cast<short>(MaxLevel()));
+    case dispid::ShowPeak:
+        return vbBool(ShowPeak());
+    case dispid::BackColor:
+        return QVariant(BackColor());
+    case dispid::LowColor:
+        return QVariant(LowColor());
+    case dispid::MidColor:
+        return QVariant(MidColor());
+    case dispid::HiColor:
+        return QVariant(HiColor());
+    case dispid::Border:
+        return vbBool(Border());
+    default:
+        return QVariant();
     }
 }
 
-bool Glowbar::SetProperty(int id, const QVariant& v)
-{
+bool Glowbar::SetProperty(int id, const QVariant& v) {
     bool ok = true;
     const int n = v.toInt(&ok);
     if (!ok && v.typeId() != QMetaType::Bool)
         return false;
     switch (id) {
-    case dispid::Gradient: setGradient(fromVbBool(v)); break;
-    case dispid::PeakDelay: setPeakDelay(n); break;
-    case dispid::Reverse: setReverse(fromVbBool(v)); break;
-    case dispid::Solid: setSolid(fromVbBool(v)); break;
-    case dispid::Horizontal: setHorizontal(fromVbBool(v)); break;
-    case dispid::Level: setLevel(n); break;
-    case dispid::MidLevel: setMidLevel(n); break;
-    case dispid::HiLevel: setHiLevel(n); break;
-    case dispid::MaxLevel: setMaxLevel(n); break;
-    case dispid::ShowPeak: setShowPeak(fromVbBool(v)); break;
-    case dispid::BackColor: setBackColor(n); break;
-    case dispid::LowColor: setLowColor(n); break;
-    case dispid::MidColor: setMidColor(n); break;
-    case dispid::HiColor: setHiColor(n); break;
-    case dispid::Border: setBorder(fromVbBool(v)); break;
-    default: return false;
+    case dispid::Gradient:
+        setGradient(fromVbBool(v));
+        break;
+    case dispid::PeakDelay:
+        setPeakDelay(n);
+        break;
+    case dispid::Reverse:
+        setReverse(fromVbBool(v));
+        break;
+    case dispid::Solid:
+        setSolid(fromVbBool(v));
+        break;
+    case dispid::Horizontal:
+        setHorizontal(fromVbBool(v));
+        break;
+    case dispid::Level:
+        setLevel(n);
+        break;
+    case dispid::MidLevel:
+        setMidLevel(n);
+        break;
+    case dispid::HiLevel:
+        setHiLevel(n);
+        break;
+    case dispid::MaxLevel:
+        setMaxLevel(n);
+        break;
+    case dispid::ShowPeak:
+        setShowPeak(fromVbBool(v));
+        break;
+    case dispid::BackColor:
+        setBackColor(n);
+        break;
+    case dispid::LowColor:
+        setLowColor(n);
+        break;
+    case dispid::MidColor:
+        setMidColor(n);
+        break;
+    case dispid::HiColor:
+        setHiColor(n);
+        break;
+    case dispid::Border:
+        setBorder(fromVbBool(v));
+        break;
+    default:
+        return false;
     }
     return true;
 }
 
-void Glowbar::tickPeakTimer()
-{
+void Glowbar::tickPeakTimer() {
     if (m_core->clkEnabled())
         m_core->ClkTick();
 }
 
-bool Glowbar::peakTimerRunning() const { return m_core->clkEnabled(); }
+bool Glowbar::peakTimerRunning() const {
+    return m_core->clkEnabled();
+}
 
-void Glowbar::setManualPeakTimer(bool on) { g_manualPeakTimer = on; }
-bool Glowbar::manualPeakTimer() { return g_manualPeakTimer; }
+void Glowbar::setManualPeakTimer(bool on) {
+    g_manualPeakTimer = on;
+}
+bool Glowbar::manualPeakTimer() {
+    return g_manualPeakTimer;
+}
 
-void Glowbar::updateSurfaceSize()
-{
+void Glowbar::updateSurfaceSize() {
     const int b = m_core->Border() ? kBorderWidth : 0;
     m_core->setSurfaceSize(width() - 2 * b, height() - 2 * b);
 }
 
-void Glowbar::resizeEvent(QResizeEvent* e)
-{
+void Glowbar::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     updateSurfaceSize();
 }
 
-void Glowbar::paintEvent(QPaintEvent*)
-{
+void Glowbar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const int b = m_core->Border() ? kBorderWidth : 0;
     if (b) {
@@ -239,22 +282,19 @@ void Glowbar::paintEvent(QPaintEvent*)
     p.drawImage(b, b, m_core->backBuffer());
 }
 
-QPointF Glowbar::clientPos(const QPointF& w) const
-{
+QPointF Glowbar::clientPos(const QPointF& w) const {
     const int b = m_core->Border() ? kBorderWidth : 0;
     return w - QPointF(b, b);
 }
 
-void Glowbar::mousePressEvent(QMouseEvent* e)
-{
+void Glowbar::mousePressEvent(QMouseEvent* e) {
     const QPointF c = clientPos(e->position());
     if (e->button() == Qt::LeftButton)
         m_pressedLeft = true;
     emit MouseDown(buttonBits(e->button()), shiftBits(e->modifiers()), float(c.x()), float(c.y()));
 }
 
-void Glowbar::mouseReleaseEvent(QMouseEvent* e)
-{
+void Glowbar::mouseReleaseEvent(QMouseEvent* e) {
     const QPointF c = clientPos(e->position());
     emit MouseUp(buttonBits(e->button()), shiftBits(e->modifiers()), float(c.x()), float(c.y()));
     if (e->button() == Qt::LeftButton && m_pressedLeft && rect().contains(e->position().toPoint()))
@@ -263,14 +303,12 @@ void Glowbar::mouseReleaseEvent(QMouseEvent* e)
         m_pressedLeft = false;
 }
 
-void Glowbar::mouseMoveEvent(QMouseEvent* e)
-{
+void Glowbar::mouseMoveEvent(QMouseEvent* e) {
     const QPointF c = clientPos(e->position());
     emit MouseMove(buttonBits(e->buttons()), shiftBits(e->modifiers()), float(c.x()), float(c.y()));
 }
 
-void Glowbar::mouseDoubleClickEvent(QMouseEvent* e)
-{
+void Glowbar::mouseDoubleClickEvent(QMouseEvent* e) {
     mousePressEvent(e);
     emit DblClick();
 }

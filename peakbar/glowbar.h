@@ -98,7 +98,9 @@ public:
     QVariant GetProperty(int dispId) const;
     bool SetProperty(int dispId, const QVariant& value);
     QVariant GetProperty(const QString& name) const { return GetProperty(dispIdOfName(name)); }
-    bool SetProperty(const QString& name, const QVariant& value) { return SetProperty(dispIdOfName(name), value); }
+    bool SetProperty(const QString& name, const QVariant& value) {
+        return SetProperty(dispIdOfName(name), value);
+    }
 
     // Test hooks: the drawn bar (client area pixels), one tick of the peak timer, and the inner state.
     // With the manual peak timer on (for every instance), the 10 ms timer never runs by itself: a test steps

@@ -10,32 +10,43 @@ namespace peakbar {
 
 namespace {
 
-QRgb toRgb(std::int32_t c)
-{
+QRgb toRgb(std::int32_t c) {
     if (c < 0) {
         // A system colour as background: resolve it against the application palette.
-        const QPalette p = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::palette()
-                                                                                         : QPalette();
+        const QPalette p = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                               ? QGuiApplication::palette()
+                               : QPalette();
         switch (static_cast<std::uint32_t>(c) & 0xFFu) {
-        case 0x05: return p.color(QPalette::Base).rgb();
-        case 0x08: return p.color(QPalette::Text).rgb();
-        case 0x12: return p.color(QPalette::ButtonText).rgb();
-        default: return p.color(QPalette::Button).rgb();
+        case 0x05:
+            return p.color(QPalette::Base).rgb();
+        case 0x08:
+            return p.color(QPalette::Text).rgb();
+        case 0x12:
+            return p.color(QPalette::ButtonText).rgb();
+        default:
+            return p.color(QPalette::Button).rgb();
         }
     }
     return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
-std::int32_t fromRgb(QRgb c) { return qRed(c) | (qGreen(c) << 8) | (qBlue(c) << 16); }
+std::int32_t fromRgb(QRgb c) {
+    return qRed(c) | (qGreen(c) << 8) | (qBlue(c) << 16);
+}
 
-int red(std::int32_t c) { return c & 0xFF; }
-int green(std::int32_t c) { return (c >> 8) & 0xFF; }
-int blue(std::int32_t c) { return (c >> 16) & 0xFF; }
+int red(std::int32_t c) {
+    return c & 0xFF;
+}
+int green(std::int32_t c) {
+    return (c >> 8) & 0xFF;
+}
+int blue(std::int32_t c) {
+    return (c >> 16) & 0xFF;
+}
 
 } // namespace
 
-std::int32_t nearest(double x)
-{
+std::int32_t nearest(double x) {
     const double f = std::floor(x);
     const double d = x - f;
     std::int64_t r = static_cast<std::int64_t>(f);
@@ -44,8 +55,8 @@ std::int32_t nearest(double x)
     return static_cast<std::int32_t>(r);
 }
 
-std::int32_t levelColour(double p, bool gradient, std::int32_t midPos, std::int32_t hiPos, const ZoneColours& z)
-{
+std::int32_t levelColour(double p, bool gradient, std::int32_t midPos, std::int32_t hiPos,
+                         const ZoneColours& z) {
     if (!gradient) {
         std::int32_t c = z.low;
         if (p >= midPos)
@@ -75,26 +86,22 @@ std::int32_t levelColour(double p, bool gradient, std::int32_t midPos, std::int3
     return r + 256 * g + 65536 * b;
 }
 
-GlowbarCore::GlowbarCore()
-{
+GlowbarCore::GlowbarCore() {
     if (m_maxLevel < 1)
         m_maxLevel = 100;
 }
 
-void GlowbarCore::changed(const char* name)
-{
+void GlowbarCore::changed(const char* name) {
     if (propertyChanged)
         propertyChanged(QString::fromLatin1(name));
 }
 
-void GlowbarCore::notifyBuffer()
-{
+void GlowbarCore::notifyBuffer() {
     if (bufferChanged)
         bufferChanged();
 }
 
-void GlowbarCore::setClk(bool on)
-{
+void GlowbarCore::setClk(bool on) {
     if (on == m_clkEnabled)
         return;
     m_clkEnabled = on;
@@ -104,43 +111,37 @@ void GlowbarCore::setClk(bool on)
 
 // ---- setters ----
 
-void GlowbarCore::setGradient(bool v)
-{
+void GlowbarCore::setGradient(bool v) {
     m_gradient = v;
     changed("Gradient");
     DrawMeter();
 }
 
-void GlowbarCore::setPeakDelay(int v)
-{
+void GlowbarCore::setPeakDelay(int v) {
     m_peakDelay = std::clamp(v, 0, 5000);
     changed("PeakDelay");
 }
 
-void GlowbarCore::setReverse(bool v)
-{
+void GlowbarCore::setReverse(bool v) {
     m_reverse = v;
     changed("Reverse");
     clearSurface();
     DrawMeter();
 }
 
-void GlowbarCore::setSolid(bool v)
-{
+void GlowbarCore::setSolid(bool v) {
     m_solid = v;
     changed("Solid");
     DrawMeter();
 }
 
-void GlowbarCore::setHorizontal(bool v)
-{
+void GlowbarCore::setHorizontal(bool v) {
     m_horizontal = v;
     changed("Horizontal");
     CalcPositions();
 }
 
-void GlowbarCore::setLevel(int v)
-{
+void GlowbarCore::setLevel(int v) {
     if (v > m_maxLevel)
         v = m_maxLevel;
     if (v < 0)
@@ -162,8 +163,7 @@ void GlowbarCore::setLevel(int v)
     DrawMeter();
 }
 
-void GlowbarCore::setMidLevel(int v)
-{
+void GlowbarCore::setMidLevel(int v) {
     if (v >= m_hiLevel)
         v = m_hiLevel - 1;
     if (v < 1)
@@ -173,8 +173,7 @@ void GlowbarCore::setMidLevel(int v)
     CalcPositions();
 }
 
-void GlowbarCore::setHiLevel(int v)
-{
+void GlowbarCore::setHiLevel(int v) {
     if (v > m_maxLevel)
         v = m_maxLevel;
     if (v <= m_midLevel)
@@ -184,8 +183,7 @@ void GlowbarCore::setHiLevel(int v)
     CalcPositions();
 }
 
-void GlowbarCore::setMaxLevel(int v)
-{
+void GlowbarCore::setMaxLevel(int v) {
     v = std::clamp(v, 10, 10000);
     if (v < m_hiLevel)
         m_hiLevel = v - 1;
@@ -202,23 +200,20 @@ void GlowbarCore::setMaxLevel(int v)
     CalcPositions();
 }
 
-void GlowbarCore::setShowPeak(bool v)
-{
+void GlowbarCore::setShowPeak(bool v) {
     m_showPeak = v;
     changed("ShowPeak");
     setClk(v);
     DrawMeter();
 }
 
-void GlowbarCore::setBackColor(std::int32_t c)
-{
+void GlowbarCore::setBackColor(std::int32_t c) {
     m_backColor = c;
     changed("BackColor");
     DrawMeter();
 }
 
-void GlowbarCore::setLowColor(std::int32_t c)
-{
+void GlowbarCore::setLowColor(std::int32_t c) {
     if (c < 0)
         return;
     m_zones.low = c;
@@ -226,8 +221,7 @@ void GlowbarCore::setLowColor(std::int32_t c)
     DrawMeter();
 }
 
-void GlowbarCore::setMidColor(std::int32_t c)
-{
+void GlowbarCore::setMidColor(std::int32_t c) {
     if (c < 0)
         return;
     m_zones.mid = c;
@@ -235,8 +229,7 @@ void GlowbarCore::setMidColor(std::int32_t c)
     DrawMeter();
 }
 
-void GlowbarCore::setHiColor(std::int32_t c)
-{
+void GlowbarCore::setHiColor(std::int32_t c) {
     if (c < 0)
         return;
     m_zones.hi = c;
@@ -244,16 +237,14 @@ void GlowbarCore::setHiColor(std::int32_t c)
     DrawMeter();
 }
 
-void GlowbarCore::setBorder(bool v)
-{
+void GlowbarCore::setBorder(bool v) {
     m_border = v;
     changed("Border");
 }
 
 // ---- surface and drawing ----
 
-void GlowbarCore::setSurfaceSize(int width, int height)
-{
+void GlowbarCore::setSurfaceSize(int width, int height) {
     width = std::max(0, width);
     height = std::max(0, height);
     if (m_image.width() != width || m_image.height() != height) {
@@ -264,15 +255,13 @@ void GlowbarCore::setSurfaceSize(int width, int height)
         CalcPositions();
 }
 
-void GlowbarCore::clearSurface()
-{
+void GlowbarCore::clearSurface() {
     if (!m_image.isNull())
         m_image.fill(toRgb(m_backColor));
     notifyBuffer();
 }
 
-void GlowbarCore::CalcPositions()
-{
+void GlowbarCore::CalcPositions() {
     m_lastY = nearest(static_cast<double>(m_image.height()) - 1);
     m_lastX = nearest(static_cast<double>(m_image.width()) - 1);
     const int s = span();
@@ -285,8 +274,7 @@ void GlowbarCore::CalcPositions()
     DrawMeter();
 }
 
-void GlowbarCore::drawPosition(int p, std::int32_t colour)
-{
+void GlowbarCore::drawPosition(int p, std::int32_t colour) {
     if (m_image.isNull())
         return;
     const QRgb rgb = toRgb(colour);
@@ -307,15 +295,14 @@ void GlowbarCore::drawPosition(int p, std::int32_t colour)
     }
 }
 
-void GlowbarCore::DrawMeter()
-{
+void GlowbarCore::DrawMeter() {
     if (m_loading)
         return;
     bool stripe = m_solid;
     const int s = span();
     for (int p = 0; p <= s; ++p) {
-        std::int32_t colour = p > m_levelPos ? m_backColor
-                                             : levelColour(p, m_gradient, m_midPos, m_hiPos, m_zones);
+        std::int32_t colour =
+            p > m_levelPos ? m_backColor : levelColour(p, m_gradient, m_midPos, m_hiPos, m_zones);
         if (m_levelPos == 0 || !stripe)
             colour = m_backColor;
         drawPosition(p, colour);
@@ -327,8 +314,7 @@ void GlowbarCore::DrawMeter()
     notifyBuffer();
 }
 
-void GlowbarCore::DrawPeak()
-{
+void GlowbarCore::DrawPeak() {
     std::int32_t colour = levelColour(m_peakPos, m_gradient, m_midPos, m_hiPos, m_zones);
     if (m_peakPos == 0)
         colour = m_backColor;
@@ -337,8 +323,7 @@ void GlowbarCore::DrawPeak()
     notifyBuffer();
 }
 
-void GlowbarCore::ClkTick()
-{
+void GlowbarCore::ClkTick() {
     if (m_peakHold < m_peakDelay)
         m_peakHold += 10;
     if (m_peakHold >= m_peakDelay && m_peakPos > m_levelPos)
@@ -348,8 +333,7 @@ void GlowbarCore::ClkTick()
     DrawPeak();
 }
 
-std::int32_t GlowbarCore::pixelAtPosition(int p) const
-{
+std::int32_t GlowbarCore::pixelAtPosition(int p) const {
     if (m_image.isNull())
         return -1;
     int x, y;

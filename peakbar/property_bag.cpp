@@ -5,8 +5,7 @@
 namespace peakbar {
 
 namespace {
-bool sameValue(const QVariant& a, const QVariant& b)
-{
+bool sameValue(const QVariant& a, const QVariant& b) {
     if (a.typeId() == QMetaType::Bool || b.typeId() == QMetaType::Bool)
         return a.toBool() == b.toBool();
     bool okA = false, okB = false;
@@ -18,16 +17,14 @@ bool sameValue(const QVariant& a, const QVariant& b)
 }
 } // namespace
 
-QVariant PropertyBag::ReadProperty(const QString& name, const QVariant& defaultValue) const
-{
+QVariant PropertyBag::ReadProperty(const QString& name, const QVariant& defaultValue) const {
     for (const auto& [n, v] : m_items)
         if (n.compare(name, Qt::CaseInsensitive) == 0)
             return v;
     return defaultValue;
 }
 
-void PropertyBag::WriteProperty(const QString& name, const QVariant& value, const QVariant& defaultValue)
-{
+void PropertyBag::WriteProperty(const QString& name, const QVariant& value, const QVariant& defaultValue) {
     for (auto it = m_items.begin(); it != m_items.end(); ++it) {
         if (it->first.compare(name, Qt::CaseInsensitive) == 0) {
             m_items.erase(it);
@@ -39,24 +36,21 @@ void PropertyBag::WriteProperty(const QString& name, const QVariant& value, cons
     m_items.emplace_back(name, value);
 }
 
-bool PropertyBag::contains(const QString& name) const
-{
+bool PropertyBag::contains(const QString& name) const {
     for (const auto& item : m_items)
         if (item.first.compare(name, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
 
-std::vector<QString> PropertyBag::names() const
-{
+std::vector<QString> PropertyBag::names() const {
     std::vector<QString> out;
     for (const auto& item : m_items)
         out.push_back(item.first);
     return out;
 }
 
-QByteArray PropertyBag::save() const
-{
+QByteArray PropertyBag::save() const {
     QByteArray out;
     for (const auto& [name, value] : m_items) {
         QString text;
@@ -69,8 +63,7 @@ QByteArray PropertyBag::save() const
     return out;
 }
 
-PropertyBag PropertyBag::load(const QByteArray& text)
-{
+PropertyBag PropertyBag::load(const QByteArray& text) {
     PropertyBag bag;
     for (const QByteArray& raw : text.split('\n')) {
         const QByteArray line = raw.trimmed();

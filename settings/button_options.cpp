@@ -23,13 +23,18 @@
 namespace sr::settings {
 namespace {
 
-bool open() { return startup::programValues().SettingsOpen != 0; }
-std::uint8_t ticked(const ui::CheckBox* c) { return c->Value() == ui::vbChecked ? 1 : 0; }
-config::Settings& S() { return config::settings(); }
+bool open() {
+    return startup::programValues().SettingsOpen != 0;
+}
+std::uint8_t ticked(const ui::CheckBox* c) {
+    return c->Value() == ui::vbChecked ? 1 : 0;
+}
+config::Settings& S() {
+    return config::settings();
+}
 
 // A guarded handler: nothing while the dialog is being filled or is hidden.
-template <class F>
-auto guarded(const char* site, F body) {
+template <class F> auto guarded(const char* site, F body) {
     return [site, body] {
         if (!open())
             return;
@@ -37,7 +42,9 @@ auto guarded(const char* site, F body) {
     };
 }
 
-void relayout(const char* kind) { startup::startupHooks().FormDraw(kind); }
+void relayout(const char* kind) {
+    startup::startupHooks().FormDraw(kind);
+}
 
 mainwindow::frmMain* mainForm() {
     return dynamic_cast<mainwindow::frmMain*>(startup::startupHooks().mainWindow());
@@ -87,7 +94,8 @@ void frmSett::connectButtons() {
         relayout("");
     }));
     cmbJLblFrmt->Click.connect(guarded("frmSett.cmbJLblFrmt_Click", [this] {
-        S().JLabelFormat = std::int16_t(std::max(0, cmbJLblFrmt->findText(cmbJLblFrmt->Text(), Qt::MatchExactly)));
+        S().JLabelFormat =
+            std::int16_t(std::max(0, cmbJLblFrmt->findText(cmbJLblFrmt->Text(), Qt::MatchExactly)));
         mainwindow::RewriteJingle();
     }));
     TxtJLblSep->Change.connect(guarded("frmSett.TxtJLblSep_Change", [this] {
@@ -143,7 +151,8 @@ void frmSett::connectButtons() {
         S().JRemLevTrBg = ticked(ckJRemLevTrBg);
         mainwindow::TopLeds(-1);
     }));
-    for (ui::PictureBox* box : {ColFt, ColFtCB, ColPJ, ColPJF, ColPJAnotherPal, ColJRemLev, ColJRemLevBg, ColJRemLevBgPl})
+    for (ui::PictureBox* box :
+         {ColFt, ColFtCB, ColPJ, ColPJF, ColPJAnotherPal, ColJRemLev, ColJRemLevBg, ColJRemLevBgPl})
         box->MouseDown.connect([this, box](int b, int, float, float) { LabelColour_MouseDown(box, b); });
     btColPJCopy->Click.connect([this] {
         Trap("frmSett.btColPJCopy_Click", [this] {
@@ -165,7 +174,8 @@ void frmSett::EndGridWait() {
         l->setVisible(false);
     cmbJingCols->setEnabled(true);
     cmbJingRows->setEnabled(true);
-    btRecallSRP->setEnabled(cmbJingRows->Text() != QLatin1String("6") || cmbJingCols->Text() != QLatin1String("5"));
+    btRecallSRP->setEnabled(cmbJingRows->Text() != QLatin1String("6") ||
+                            cmbJingCols->Text() != QLatin1String("5"));
 }
 
 void frmSett::GridSize_Click(bool rows) {
@@ -215,10 +225,14 @@ void frmSett::LabelColour_MouseDown(ui::PictureBox* box, int button) {
             ui::PictureBox* box;
             std::int32_t rightClick;
         };
-        const Rule rules[] = {{ColFt, dark ? 0xFFFFFF : 0},         {ColFtCB, dark ? 0 : 0xFFFFFF},
-                              {ColPJ, 0xC0FFC0},                    {ColPJF, 0},
-                              {ColPJAnotherPal, 0xFFFFFF},          {ColJRemLev, 0xFF8000},
-                              {ColJRemLevBg, 0},                    {ColJRemLevBgPl, 0}};
+        const Rule rules[] = {{ColFt, dark ? 0xFFFFFF : 0},
+                              {ColFtCB, dark ? 0 : 0xFFFFFF},
+                              {ColPJ, 0xC0FFC0},
+                              {ColPJF, 0},
+                              {ColPJAnotherPal, 0xFFFFFF},
+                              {ColJRemLev, 0xFF8000},
+                              {ColJRemLevBg, 0},
+                              {ColJRemLevBgPl, 0}};
         std::int32_t right = 0;
         for (const Rule& r : rules)
             if (r.box == box)
@@ -270,7 +284,8 @@ void FillFontListOnce(frmSett& f) {
         if (!face.startsWith('@'))
             c->AddItem(face);
     // The stored faces of a Windows install have Linux substitutes, so a Debian desktop needs no warning.
-    for (const std::string& face : {s.JLabelFont, config::runState().DefaultLabelFont, std::string("Arial")}) {
+    for (const std::string& face :
+         {s.JLabelFont, config::runState().DefaultLabelFont, std::string("Arial")}) {
         const QString q = QString::fromStdString(face);
         int i = c->findText(q, Qt::MatchFixedString);
         if (i < 0 && !face.empty() && mainwindow::FontExists(face)) {

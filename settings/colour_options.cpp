@@ -51,8 +51,8 @@ void frmSett::connectColours() {
     }
     ColForeCB->MouseDown.connect([this](int b, int, float, float) {
         Trap("frmSett.ColForeCB_MouseDown", [&] {
-            ButtonColorPick(b == 2 ? "right" : "left", config::settings().DarkMode == 1 ? "ColFCBDM" : "ColFCB",
-                            ColForeCB->BackColor());
+            ButtonColorPick(b == 2 ? "right" : "left",
+                            config::settings().DarkMode == 1 ? "ColFCBDM" : "ColFCB", ColForeCB->BackColor());
         });
     });
     SlideShade->DblClick.connect([this] { SlideShade_dblClick(); });

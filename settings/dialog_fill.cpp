@@ -14,7 +14,9 @@
 namespace sr::settings {
 namespace {
 
-void tick(ui::CheckBox* c, int value) { c->setValue(value == 1 ? ui::vbChecked : ui::vbUnchecked); }
+void tick(ui::CheckBox* c, int value) {
+    c->setValue(value == 1 ? ui::vbChecked : ui::vbUnchecked);
+}
 
 void numbers(ui::ComboBox* c, int from, int to) {
     c->Clear();
@@ -33,7 +35,9 @@ void selectIndex(ui::ComboBox* c, int index) {
         c->setListIndex(index);
 }
 
-std::int32_t number(const config::SettingVariant& v) { return std::int32_t(v.toNumber()); }
+std::int32_t number(const config::SettingVariant& v) {
+    return std::int32_t(v.toNumber());
+}
 
 } // namespace
 

@@ -27,7 +27,9 @@ namespace {
 
 constexpr const char* kSite = "frmSett";
 
-std::string site(const char* procedure) { return std::string(kSite) + procedure; }
+std::string site(const char* procedure) {
+    return std::string(kSite) + procedure;
+}
 
 void topMostWithConsole(QWidget* w) {
     SetTopMostWindow(w, config::settings().AlwaysOnTop);
@@ -53,8 +55,8 @@ void frameFill(frmSett& f) {
     const int tab = config::settings().ActiveSTab;
     if (tab >= 0 && tab < f.TabSt->Tabs())
         f.TabSt->setTab(tab);
-    for (ui::ComboBox* c : {f.cmbLang, f.cmbJLblFrmt, f.cmbJLblFont, f.cmbJRemLevPos, f.cmbJingRows, f.cmbJingCols,
-                            f.cmbHotJinglesRows, f.cmbHotJinglesPos, f.cmbHotJinglesHeight})
+    for (ui::ComboBox* c : {f.cmbLang, f.cmbJLblFrmt, f.cmbJLblFont, f.cmbJRemLevPos, f.cmbJingRows,
+                            f.cmbJingCols, f.cmbHotJinglesRows, f.cmbHotJinglesPos, f.cmbHotJinglesHeight})
         c->setLocked(true);
 }
 
@@ -77,7 +79,8 @@ frmSett::frmSett() : ui::Form(QStringLiteral("frmSett")) {
 void frmSett::Form_Load() {
     // Command buttons, check boxes and option buttons take no keyboard focus.
     for (QWidget* w : controls())
-        if (dynamic_cast<ui::lvButtons_H*>(w) || dynamic_cast<ui::CheckBox*>(w) || dynamic_cast<ui::OptionButton*>(w))
+        if (dynamic_cast<ui::lvButtons_H*>(w) || dynamic_cast<ui::CheckBox*>(w) ||
+            dynamic_cast<ui::OptionButton*>(w))
             w->setFocusPolicy(Qt::NoFocus);
     lstInDevs->Clear();
     lstOutDevs->Clear();
@@ -88,10 +91,12 @@ void frmSett::connectFrame() {
     btHelp->Click.connect([this] { btHelp_Click(); });
     TabSt->Click.connect([this](int) { TabSt_Click(); });
     ucScrollbarV->Change.connect([this] { ucScrollbarV_Change(); });
-    picIntFrame->MouseMove.connect([this](int, int, float, float) { Trap(site(".picIntFrame_MouseMove"), [this] { SetPicFocus(); }); });
+    picIntFrame->MouseMove.connect(
+        [this](int, int, float, float) { Trap(site(".picIntFrame_MouseMove"), [this] { SetPicFocus(); }); });
     // The focus guard's combo boxes: changeable only while focused, so a wheel turn scrolls the panel.
-    for (ui::ComboBox* c : {cmbLang, cmbJLblFrmt, cmbJLblFont, cmbJRemLevPos, cmbJRemLevThickness, cmbJingRows,
-                            cmbJingCols, cmbHotJinglesRows, cmbHotJinglesPos, cmbHotJinglesHeight}) {
+    for (ui::ComboBox* c :
+         {cmbLang, cmbJLblFrmt, cmbJLblFont, cmbJRemLevPos, cmbJRemLevThickness, cmbJingRows, cmbJingCols,
+          cmbHotJinglesRows, cmbHotJinglesPos, cmbHotJinglesHeight}) {
         c->GotFocus.connect([c] { c->setLocked(false); });
         c->LostFocus.connect([c] { c->setLocked(true); });
     }
@@ -152,7 +157,8 @@ void frmSett::connectFrame() {
     // The meter number fields store their text; the meters' own options apply it.
     TxtVUPeakDelay->Change.connect([this] {
         if (NumberValue(TxtVUPeakDelay->Text().toStdString()))
-            config::settings().VUPeakDelay = config::SettingVariant::fromText(TxtVUPeakDelay->Text().toStdString());
+            config::settings().VUPeakDelay =
+                config::SettingVariant::fromText(TxtVUPeakDelay->Text().toStdString());
     });
     TxtVUMid->Change.connect([this] {
         if (NumberValue(TxtVUMid->Text().toStdString()))
@@ -252,7 +258,8 @@ void frmSett::btOK_Click() {
         if (!cmbLang->Text().isEmpty())
             s.Language = cmbLang->Text().toStdString();
         s.JLabelFontSize = std::uint8_t(repair(TxtJLblSz, {"12", 6, 20}));
-        s.VUPeakDelay = config::SettingVariant::fromText(std::to_string(repair(TxtVUPeakDelay, {"100", 0, 5000})));
+        s.VUPeakDelay =
+            config::SettingVariant::fromText(std::to_string(repair(TxtVUPeakDelay, {"100", 0, 5000})));
         s.VUMid = config::SettingVariant::fromText(std::to_string(repair(TxtVUMid, {"70", 1, 98})));
         s.VUHi = config::SettingVariant::fromText(std::to_string(repair(TxtVUHi, {"90", 2, 99})));
         ckTestVU->setValue(ui::vbUnchecked);
@@ -261,7 +268,8 @@ void frmSett::btOK_Click() {
             SetTopMostWindow(main, s.AlwaysOnTop);
         v.SettingsOpen = 0;
         mainwindow::grid().ToolArmed = 0;
-        // What was changed survives a crash of the session: the file is rewritten atomically, changed keys only.
+        // What was changed survives a crash of the session: the file is rewritten atomically, changed keys
+        // only.
         config::SaveSRini();
         Hide();
         if (QWidget* main = startup::startupHooks().mainWindow()) {
@@ -271,15 +279,21 @@ void frmSett::btOK_Click() {
     });
 }
 
-frmSett& Sett() { return ui::form<frmSett>(); }
-bool SettLoaded() { return ui::formLoaded<frmSett>(); }
+frmSett& Sett() {
+    return ui::form<frmSett>();
+}
+bool SettLoaded() {
+    return ui::formLoaded<frmSett>();
+}
 
 SettingsLinks& settingsLinks() {
     static SettingsLinks links;
     return links;
 }
 
-void FillFrame() { frameFill(Sett()); }
+void FillFrame() {
+    frameFill(Sett());
+}
 
 void OpenSettings() {
     Trap("frmMain.OpenSettings", [] {

@@ -50,9 +50,10 @@ public:
     ui::ComboBox* cmbLang = nullptr;
     ui::lvButtons_H *btLangEditor = nullptr, *btMinimalView = nullptr, *btMVButtons = nullptr;
     ui::CheckBox *ckFullScreen = nullptr, *ckOnTop = nullptr, *ckConfirmExit = nullptr,
-                 *ckShutdownOnQuit = nullptr, *ckHoldExitToShutDown = nullptr, *ckDisplayJingleSearch = nullptr,
-                 *ckResultsInSearch = nullptr, *ckCenterLstPal = nullptr, *ckLoopLstPal = nullptr,
-                 *ckBringPalTab = nullptr, *ckDarkLstPal = nullptr, *ckRevLstPalCol = nullptr;
+                 *ckShutdownOnQuit = nullptr, *ckHoldExitToShutDown = nullptr,
+                 *ckDisplayJingleSearch = nullptr, *ckResultsInSearch = nullptr, *ckCenterLstPal = nullptr,
+                 *ckLoopLstPal = nullptr, *ckBringPalTab = nullptr, *ckDarkLstPal = nullptr,
+                 *ckRevLstPalCol = nullptr;
     ui::TextBox *TxtAutoClJSearch = nullptr, *TxtBlinksJSearch = nullptr;
     ui::UpDown *UpDownAutoClJSearch = nullptr, *UpDownBlinksJSearch = nullptr;
     std::uint8_t PreFullScreenState = 0;

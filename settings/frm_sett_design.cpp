@@ -137,7 +137,8 @@ void frmSett::buildGeneral(double& top) {
     ckDisplayJingleSearch = check(*this, "ckDisplayJingleSearch", p, 120, top, 2700, "Enable jingles search");
     ckResultsInSearch = check(*this, "ckResultsInSearch", p, 2940, top, 2500, "List found jingles");
     top += 300;
-    label(*this, "lblAutoClJSearchSec", p, 120, top + 30, 4200, "Inactivity delay (in sec.) before automatic close");
+    label(*this, "lblAutoClJSearchSec", p, 120, top + 30, 4200,
+          "Inactivity delay (in sec.) before automatic close");
     TxtAutoClJSearch = number(*this, "TxtAutoClJSearch", p, 4440, top);
     UpDownAutoClJSearch = spin(*this, "UpDownAutoClJSearch", p, TxtAutoClJSearch);
     top += 330;
@@ -150,7 +151,8 @@ void frmSett::buildGeneral(double& top) {
     top += 300;
     ckBringPalTab = check(*this, "ckBringPalTab", p, 120, top, 5300, "Bring Palettes tab on palette change");
     top += 300;
-    ckDarkLstPal = check(*this, "ckDarkLstPal", p, 120, top, 4500, "Palettes list colors matched to display colors");
+    ckDarkLstPal =
+        check(*this, "ckDarkLstPal", p, 120, top, 4500, "Palettes list colors matched to display colors");
     ckRevLstPalCol = check(*this, "ckRevLstPalCol", p, 4680, top, 800, "Inv.");
     top += 330;
     btMinimalView = button(*this, "btMinimalView", p, 120, top, 4560, 375, "Minimalist views (F9) ");
@@ -226,8 +228,9 @@ void frmSett::buildButtons(double& top) {
 
     label(*this, "lblJLblFrmt", p, 120, row(9090), 800, "Format");
     cmbJLblFrmt = list(*this, "cmbJLblFrmt", p, 960, row(9060), 4350);
-    fill(cmbJLblFrmt, "OriGinaL nAmE,lowercase name,UPPERCASE NAME,Upper Initials,Upper Initials And The Rest In "
-                      "Lowercase,Upper first initial,Upper first");
+    fill(cmbJLblFrmt,
+         "OriGinaL nAmE,lowercase name,UPPERCASE NAME,Upper Initials,Upper Initials And The Rest In "
+         "Lowercase,Upper first initial,Upper first");
 
     label(*this, "lblJLblSep", p, 120, row(9480), 2200, "Label line return");
     TxtJLblSep = number(*this, "TxtJLblSep", p, 2400, row(9450), 480);

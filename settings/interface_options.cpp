@@ -24,9 +24,13 @@
 namespace sr::settings {
 namespace {
 
-bool open() { return startup::programValues().SettingsOpen != 0; }
+bool open() {
+    return startup::programValues().SettingsOpen != 0;
+}
 
-std::uint8_t ticked(const ui::CheckBox* c) { return c->Value() == ui::vbChecked ? 1 : 0; }
+std::uint8_t ticked(const ui::CheckBox* c) {
+    return c->Value() == ui::vbChecked ? 1 : 0;
+}
 
 // A check box that only stores its state.
 void storeOnly(ui::CheckBox* box, std::uint8_t config::Settings::*value, const char* site) {
@@ -154,7 +158,8 @@ void frmSett::PaletteListColours_Click(ui::CheckBox* box) {
     Trap(site, [this, box] {
         config::Settings& s = config::settings();
         (box == ckDarkLstPal ? s.DarkLstPal : s.RevLstPalCol) = ticked(box);
-        const PaletteListColours c = PaletteListColoursFor(s.DarkLstPal, s.RevLstPalCol, s.DispBackCol, s.PalColor);
+        const PaletteListColours c =
+            PaletteListColoursFor(s.DarkLstPal, s.RevLstPalCol, s.DispBackCol, s.PalColor);
         if (mainwindow::frmMain* m = mainForm()) {
             if (auto* list = m->get<ui::ListBox>(QStringLiteral("lstPal"))) {
                 list->setBackColor(c.back);

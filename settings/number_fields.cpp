@@ -36,11 +36,20 @@ std::optional<long> NumberValue(const std::string& text) {
 std::optional<std::string> ArrowStep(const std::string& text, int keyCode, int small, int large) {
     long step = 0;
     switch (keyCode) {
-    case ui::vbKeyUp: step = small; break;
-    case ui::vbKeyDown: step = -small; break;
-    case ui::vbKeyRight: step = large; break;
-    case ui::vbKeyLeft: step = -large; break;
-    default: return std::nullopt;
+    case ui::vbKeyUp:
+        step = small;
+        break;
+    case ui::vbKeyDown:
+        step = -small;
+        break;
+    case ui::vbKeyRight:
+        step = large;
+        break;
+    case ui::vbKeyLeft:
+        step = -large;
+        break;
+    default:
+        return std::nullopt;
     }
     const std::optional<long> v = NumberValue(text);
     if (!v)

@@ -30,10 +30,10 @@ struct CloseRule {
 std::string RepairNumberText(const std::string& text, const CloseRule& rule);
 
 struct NumberField {
-    bool selectAll = true;        // the whole text selected on entering and clicking
-    bool digitsOnly = true;       // only digits typed; every other key-down cancelled
-    int small = 1, large = 10;    // arrow steps (0: no arrow steps)
-    const char* doubleClick = nullptr; // the text a double click writes
+    bool selectAll = true;                      // the whole text selected on entering and clicking
+    bool digitsOnly = true;                     // only digits typed; every other key-down cancelled
+    int small = 1, large = 10;                  // arrow steps (0: no arrow steps)
+    const char* doubleClick = nullptr;          // the text a double click writes
     int spinStep = 1, spinMin = 0, spinMax = 0; // the spin control, when one is given
 };
 

@@ -14,10 +14,10 @@ ViewState NextView(ViewState now) {
     return now;
 }
 
-PaletteListColours PaletteListColoursFor(std::uint8_t darkLstPal, std::uint8_t revLstPalCol, std::int32_t dispBackCol,
-                                         std::int32_t palColor) {
-    PaletteListColours c = darkLstPal == 1 ? PaletteListColours{dispBackCol, palColor}
-                                           : PaletteListColours{0xFFFFFF, 0x000000};
+PaletteListColours PaletteListColoursFor(std::uint8_t darkLstPal, std::uint8_t revLstPalCol,
+                                         std::int32_t dispBackCol, std::int32_t palColor) {
+    PaletteListColours c =
+        darkLstPal == 1 ? PaletteListColours{dispBackCol, palColor} : PaletteListColours{0xFFFFFF, 0x000000};
     if (revLstPalCol == 1)
         std::swap(c.back, c.fore);
     return c;

@@ -20,8 +20,8 @@ struct PaletteListColours {
     std::int32_t back = 0, fore = 0;
     bool operator==(const PaletteListColours&) const = default;
 };
-PaletteListColours PaletteListColoursFor(std::uint8_t darkLstPal, std::uint8_t revLstPalCol, std::int32_t dispBackCol,
-                                         std::int32_t palColor);
+PaletteListColours PaletteListColoursFor(std::uint8_t darkLstPal, std::uint8_t revLstPalCol,
+                                         std::int32_t dispBackCol, std::int32_t palColor);
 
 // A search number box's text as 0 to 255; nothing for any other text.
 std::optional<std::uint8_t> SearchNumber(const std::string& text);

@@ -1,8 +1,8 @@
 #pragma once
 // The engine's crypto primitive layer: one named wrapper per primitive, zero-based byte arrays in, outputs
 // allocated at their exact size, true on success. The wrappers never raise; the callers turn a false into
-// "Call failed (%1)" with the wrapper's name. Every size is checked here as well, so a wrong length gives false
-// instead of an over-read. One thread at a time (the socket's).
+// "Call failed (%1)" with the wrapper's name. Every size is checked here as well, so a wrong length gives
+// false instead of an over-read. One thread at a time (the socket's).
 #include "tls/tls_bytes.h"
 
 #include <cstddef>
@@ -11,8 +11,8 @@
 
 namespace sr::tls {
 
-// Makes the layer ready once per process; raises a TlsError (source "CryptoInit." and the failed step) when the
-// library cannot be used. Later calls cost one check.
+// Makes the layer ready once per process; raises a TlsError (source "CryptoInit." and the failed step) when
+// the library cannot be used. Later calls cost one check.
 bool CryptoInit();
 
 // Fills count bytes from the cryptographic random source (or from the test source, when one is set).
@@ -20,8 +20,8 @@ bool CryptoInit();
 void CryptoRandomBytes(uint8_t* destination, size_t count);
 
 // Test seam: every random byte of the engine (hello randoms, ephemeral keys, IVs, padding, salts) comes from
-// source while it is set, so that published handshake traces can be reproduced. An empty function restores the
-// system source.
+// source while it is set, so that published handshake traces can be reproduced. An empty function restores
+// the system source.
 using CryptoRandomSource = std::function<void(uint8_t*, size_t)>;
 void CryptoSetRandomSource(CryptoRandomSource source);
 
@@ -65,7 +65,8 @@ bool CryptoBulkAesCbcDecrypt(const Bytes& iv, const Bytes& key, Bytes& buffer, i
 
 // base^exponent mod modulus; exponent and modulus must have the base's length k, the result has k bytes.
 bool CryptoRsaModExp(const Bytes& base, const Bytes& exponent, const Bytes& modulus, Bytes& baRetVal);
-// base^d mod n by the Chinese remainder theorem; base, d and n of k bytes, p, q and qInv of ceil(k / 2) bytes.
+// base^d mod n by the Chinese remainder theorem; base, d and n of k bytes, p, q and qInv of ceil(k / 2)
+// bytes.
 bool CryptoRsaCrtModExp(const Bytes& base, const Bytes& privExp, const Bytes& modulus, const Bytes& prime1,
                         const Bytes& prime2, const Bytes& coefficient, Bytes& baRetVal);
 

@@ -7,8 +7,7 @@
 namespace sr::tls {
 namespace {
 
-int Base64Value(char c)
-{
+int Base64Value(char c) {
     if (c >= 'A' && c <= 'Z')
         return c - 'A';
     if (c >= 'a' && c <= 'z')
@@ -22,8 +21,7 @@ int Base64Value(char c)
     return 0;
 }
 
-bool IsNumber(std::string_view s)
-{
+bool IsNumber(std::string_view s) {
     if (s.empty() || s.size() > 9)
         return false;
     for (char c : s) {
@@ -33,8 +31,7 @@ bool IsNumber(std::string_view s)
     return true;
 }
 
-std::vector<std::string_view> Split(std::string_view list, std::string_view delimiter)
-{
+std::vector<std::string_view> Split(std::string_view list, std::string_view delimiter) {
     std::vector<std::string_view> fields;
     if (delimiter.empty()) {
         fields.push_back(list);
@@ -54,10 +51,9 @@ std::vector<std::string_view> Split(std::string_view list, std::string_view deli
 
 } // namespace
 
-Bytes FromBase64Array(std::string_view text)
-{
-    // Line breaks are dropped before the size is worked out, so a wrapped text decodes to the same bytes as an
-    // unwrapped one.
+Bytes FromBase64Array(std::string_view text) {
+    // Line breaks are dropped before the size is worked out, so a wrapped text decodes to the same bytes as
+    // an unwrapped one.
     std::string clean;
     clean.reserve(text.size());
     for (char c : text) {
@@ -83,8 +79,8 @@ Bytes FromBase64Array(std::string_view text)
     return out;
 }
 
-std::optional<std::vector<std::optional<std::string>>> SplitOrReindex(std::string_view list, std::string_view delimiter)
-{
+std::optional<std::vector<std::optional<std::string>>> SplitOrReindex(std::string_view list,
+                                                                      std::string_view delimiter) {
     const std::vector<std::string_view> fields = Split(list, delimiter);
     if (!IsNumber(fields.front()))
         return std::nullopt;
@@ -108,8 +104,7 @@ std::optional<std::vector<std::optional<std::string>>> SplitOrReindex(std::strin
     return result;
 }
 
-int32_t pvLimitRange(int32_t value, int32_t low, int32_t high)
-{
+int32_t pvLimitRange(int32_t value, int32_t low, int32_t high) {
     if (value < low)
         return low;
     if (value > high)
@@ -117,8 +112,7 @@ int32_t pvLimitRange(int32_t value, int32_t low, int32_t high)
     return value;
 }
 
-int32_t pvOsVersion()
-{
+int32_t pvOsVersion() {
     static int32_t cached = 0;
     if (cached == 0) {
         struct utsname u {};

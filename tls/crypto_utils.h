@@ -14,9 +14,10 @@ namespace sr::tls {
 // incomplete last group is dropped, and one or two trailing "=" shorten the result by one or two bytes.
 Bytes FromBase64Array(std::string_view text);
 
-// Reads a numbered list "key|text|key|text..." into an array indexed by key (holes empty). No value when the first
-// field is not a number. Keys outside 0 to 65535 are skipped.
-std::optional<std::vector<std::optional<std::string>>> SplitOrReindex(std::string_view list, std::string_view delimiter);
+// Reads a numbered list "key|text|key|text..." into an array indexed by key (holes empty). No value when the
+// first field is not a number. Keys outside 0 to 65535 are skipped.
+std::optional<std::vector<std::optional<std::string>>> SplitOrReindex(std::string_view list,
+                                                                      std::string_view delimiter);
 
 int32_t pvLimitRange(int32_t value, int32_t low, int32_t high);
 

@@ -6,9 +6,8 @@
 
 namespace sr::tls {
 
-void pvTlsBuildApplicationData(TlsContext& ctx, TlsBuffer& buffer, const Bytes& data, int32_t offset, int32_t size,
-                               int32_t contentType)
-{
+void pvTlsBuildApplicationData(TlsContext& ctx, TlsBuffer& buffer, const Bytes& data, int32_t offset,
+                               int32_t size, int32_t contentType) {
     if (size > 0 && (offset < 0 || static_cast<int64_t>(offset) + size > static_cast<int64_t>(data.size())))
         pvTlsRaiseError(kTlsErrorNumber, "pvTlsBuildApplicationData", "Data out of range");
     pvBufferWriteRecordStart(buffer, 23, ctx);
@@ -19,8 +18,7 @@ void pvTlsBuildApplicationData(TlsContext& ctx, TlsBuffer& buffer, const Bytes& 
     pvBufferWriteRecordEnd(buffer, ctx);
 }
 
-void pvTlsBuildAlert(TlsContext& ctx, TlsBuffer& buffer, int32_t alertCode, int32_t level)
-{
+void pvTlsBuildAlert(TlsContext& ctx, TlsBuffer& buffer, int32_t alertCode, int32_t level) {
     if (ctx.State == kStateExpectClientFinished && ctx.ProtocolVersion == kTls13) {
         // A server that has sent its Finished talks under the application keys from here on.
         ctx.State = kStatePostHandshake;

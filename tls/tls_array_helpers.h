@@ -19,8 +19,8 @@ void pvArrayByte(Bytes& out, std::initializer_list<int> numbers);
 // Adds one to the big-endian number in bytes 0 to index (wrapping to zero).
 void pvArrayIncrement(Bytes& array, int32_t index);
 
-// size 0 empties the array; size > 0 cuts or zero-extends it at its end first; a negative size keeps its length.
-// Then the byte order is reversed.
+// size 0 empties the array; size > 0 cuts or zero-extends it at its end first; a negative size keeps its
+// length. Then the byte order is reversed.
 void pvArrayReverse(Bytes& array, int32_t size);
 
 // Bitwise OR of bytes [first, end); a negative end means the array's size. 0 means all zero.

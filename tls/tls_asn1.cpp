@@ -11,8 +11,7 @@ namespace pc = sr::platform::crypto;
 namespace {
 
 // value right-aligned in width bytes; false when it does not fit.
-bool LeftPad(const Bytes& value, size_t width, Bytes& out)
-{
+bool LeftPad(const Bytes& value, size_t width, Bytes& out) {
     if (value.size() > width)
         return false;
     out.assign(width - value.size(), 0);
@@ -20,8 +19,7 @@ bool LeftPad(const Bytes& value, size_t width, Bytes& out)
     return true;
 }
 
-void WriteInteger(TlsBuffer& buf, const uint8_t* part, size_t n)
-{
+void WriteInteger(TlsBuffer& buf, const uint8_t* part, size_t n) {
     size_t skip = 0;
     while (skip < n && part[skip] == 0)
         ++skip;
@@ -38,8 +36,7 @@ void WriteInteger(TlsBuffer& buf, const uint8_t* part, size_t n)
 }
 
 // Reads tag 0x02, a one-byte length and that many bytes into the right end of out[0, n).
-bool ReadInteger(const Bytes& der, size_t& pos, size_t end, uint8_t* out, size_t n)
-{
+bool ReadInteger(const Bytes& der, size_t& pos, size_t end, uint8_t* out, size_t n) {
     if (pos + 2 > end || der[pos] != 0x02)
         return false;
     const size_t len = der[pos + 1];
@@ -53,13 +50,11 @@ bool ReadInteger(const Bytes& der, size_t& pos, size_t end, uint8_t* out, size_t
     return true;
 }
 
-[[noreturn]] void RaiseCall(const std::string& procedure, const std::string& call, const std::string& text)
-{
+[[noreturn]] void RaiseCall(const std::string& procedure, const std::string& call, const std::string& text) {
     pvTlsRaiseError(kTlsErrorNumber, procedure + "." + call, text);
 }
 
-bool FillRsaPrivate(const pc::RsaPrivateKey& rsa, const Bytes& der, KeyInfo& out)
-{
+bool FillRsaPrivate(const pc::RsaPrivateKey& rsa, const Bytes& der, KeyInfo& out) {
     const size_t k = (static_cast<size_t>(rsa.bits) + 7) / 8;
     const size_t h = (static_cast<size_t>(rsa.bits) + 15) / 16;
     KeyInfo key;
@@ -75,8 +70,7 @@ bool FillRsaPrivate(const pc::RsaPrivateKey& rsa, const Bytes& der, KeyInfo& out
 
 } // namespace
 
-bool Asn1EncodeEcdsaSignature(Bytes& baRetVal, const Bytes& signature, int32_t partSize)
-{
+bool Asn1EncodeEcdsaSignature(Bytes& baRetVal, const Bytes& signature, int32_t partSize) {
     if (partSize <= 0 || partSize > 60 || signature.size() != 2 * static_cast<size_t>(partSize))
         return false;
     TlsBuffer buf;
@@ -90,8 +84,7 @@ bool Asn1EncodeEcdsaSignature(Bytes& baRetVal, const Bytes& signature, int32_t p
     return true;
 }
 
-bool Asn1DecodeEcdsaSignature(Bytes& baRetVal, const Bytes& der, int32_t partSize)
-{
+bool Asn1DecodeEcdsaSignature(Bytes& baRetVal, const Bytes& der, int32_t partSize) {
     if (partSize <= 0 || der.size() < 2 || der[0] != 0x30)
         return false;
     size_t pos = 1;
@@ -118,8 +111,7 @@ bool Asn1DecodeEcdsaSignature(Bytes& baRetVal, const Bytes& der, int32_t partSiz
     return true;
 }
 
-bool Asn1DecodeCertificate(const Bytes& der, KeyInfo& uRetVal)
-{
+bool Asn1DecodeCertificate(const Bytes& der, KeyInfo& uRetVal) {
     uRetVal = KeyInfo{};
     pc::CertificateKey cert;
     std::string error;
@@ -139,8 +131,8 @@ bool Asn1DecodeCertificate(const Bytes& der, KeyInfo& uRetVal)
     return true;
 }
 
-bool Asn1DecodePrivateKey(const TlsCollection& certificates, const TlsCollection& privateKey, KeyInfo& uRetVal)
-{
+bool Asn1DecodePrivateKey(const TlsCollection& certificates, const TlsCollection& privateKey,
+                          KeyInfo& uRetVal) {
     uRetVal = KeyInfo{};
     if (privateKey.Count() >= 2) {
         const TlsValue* first = certificates.ItemAt(0);
@@ -153,7 +145,8 @@ bool Asn1DecodePrivateKey(const TlsCollection& certificates, const TlsCollection
         uRetVal.AlgorithmOid = cert.AlgorithmOid;
         uRetVal.KeyBits = cert.KeyBits;
         // Keys that stay inside a key store do not exist on this system.
-        RaiseCall("Asn1DecodePrivateKey", privateKey.Count() == 2 ? "NCryptOpenStorageProvider" : "CryptAcquireContext",
+        RaiseCall("Asn1DecodePrivateKey",
+                  privateKey.Count() == 2 ? "NCryptOpenStorageProvider" : "CryptAcquireContext",
                   "Key storage is not available on this system");
     }
     const TlsValue* item = privateKey.ItemAt(0);

@@ -24,7 +24,7 @@ struct KeyInfo {
     Bytes Prime1;        // h = (KeyBits + 15) / 16 bytes
     Bytes Prime2;
     Bytes Coefficient;
-    Bytes PrivExp;       // k bytes
+    Bytes PrivExp; // k bytes
     // Keys held by a key store. This system has none, so these stay 0; the fields keep the record's shape.
     int64_t StoreKeyHandle = 0;
     int64_t ProviderHandle = 0;
@@ -37,12 +37,15 @@ bool Asn1EncodeEcdsaSignature(Bytes& baRetVal, const Bytes& signature, int32_t p
 // DER to r || s; false when the DER form is not accepted.
 bool Asn1DecodeEcdsaSignature(Bytes& baRetVal, const Bytes& der, int32_t partSize);
 
-// The subject public key of a DER certificate. Raises (source "Asn1DecodeCertificate.CertCreateCertificateContext")
-// when the certificate does not parse; false when its RSA key cannot be taken apart.
+// The subject public key of a DER certificate. Raises (source
+// "Asn1DecodeCertificate.CertCreateCertificateContext") when the certificate does not parse; false when its
+// RSA key cannot be taken apart.
 bool Asn1DecodeCertificate(const Bytes& der, KeyInfo& uRetVal);
 
-// This side's private key in one of its forms (by item count: 0 or 1 DER, 2 or more a key store). False when a DER
-// key is of no known structure; raises for the failures of a PKCS#8 key that holds no RSA key and of store keys.
-bool Asn1DecodePrivateKey(const TlsCollection& certificates, const TlsCollection& privateKey, KeyInfo& uRetVal);
+// This side's private key in one of its forms (by item count: 0 or 1 DER, 2 or more a key store). False when
+// a DER key is of no known structure; raises for the failures of a PKCS#8 key that holds no RSA key and of
+// store keys.
+bool Asn1DecodePrivateKey(const TlsCollection& certificates, const TlsCollection& privateKey,
+                          KeyInfo& uRetVal);
 
 } // namespace sr::tls

@@ -11,8 +11,7 @@ namespace {
 
 constexpr int64_t kMaxSize = std::numeric_limits<int32_t>::max();
 
-void Grow(Bytes& array, int64_t needed)
-{
+void Grow(Bytes& array, int64_t needed) {
     if (needed > kMaxSize)
         pvTlsRaiseError(kTlsErrorNumber, "pvArrayWriteBlob", "Buffer too large");
     if (array.empty())
@@ -22,8 +21,7 @@ void Grow(Bytes& array, int64_t needed)
 }
 
 // Copies the part of [pos, pos + count) that lies inside data; the rest of target is zeroed.
-void BoundedCopy(const Bytes& data, int64_t pos, uint8_t* target, int64_t count)
-{
+void BoundedCopy(const Bytes& data, int64_t pos, uint8_t* target, int64_t count) {
     std::memset(target, 0, static_cast<size_t>(count));
     const int64_t size = static_cast<int64_t>(data.size());
     if (pos < 0 || pos >= size)
@@ -32,18 +30,18 @@ void BoundedCopy(const Bytes& data, int64_t pos, uint8_t* target, int64_t count)
     std::memcpy(target, data.data() + pos, static_cast<size_t>(n));
 }
 
-int32_t Advance(int32_t pos, int64_t by)
-{
+int32_t Advance(int32_t pos, int64_t by) {
     const int64_t next = static_cast<int64_t>(pos) + by;
     return static_cast<int32_t>(std::clamp<int64_t>(next, 0, kMaxSize));
 }
 
 } // namespace
 
-void pvBufferReserve(TlsBuffer& buf, int64_t needed) { Grow(buf.Data, needed); }
+void pvBufferReserve(TlsBuffer& buf, int64_t needed) {
+    Grow(buf.Data, needed);
+}
 
-void pvBufferWriteLong(TlsBuffer& buf, uint32_t value, int width)
-{
+void pvBufferWriteLong(TlsBuffer& buf, uint32_t value, int width) {
     width = std::clamp(width, 1, 4);
     uint8_t bytes[4];
     for (int i = 0; i < width; ++i)
@@ -51,32 +49,27 @@ void pvBufferWriteLong(TlsBuffer& buf, uint32_t value, int width)
     pvBufferWriteBlob(buf, bytes, width);
 }
 
-void pvBufferWriteArray(TlsBuffer& buf, const Bytes& bytes)
-{
+void pvBufferWriteArray(TlsBuffer& buf, const Bytes& bytes) {
     if (!bytes.empty())
         pvBufferWriteBlob(buf, bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
-void pvBufferWriteBlob(TlsBuffer& buf, const uint8_t* source, int32_t count)
-{
+void pvBufferWriteBlob(TlsBuffer& buf, const uint8_t* source, int32_t count) {
     buf.Size = pvArrayWriteBlob(buf.Data, buf.Size, source, count);
 }
 
-void pvBufferWriteString(TlsBuffer& buf, std::string_view text)
-{
+void pvBufferWriteString(TlsBuffer& buf, std::string_view text) {
     pvBufferWriteBlob(buf, reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(text.size()));
 }
 
-void pvBufferWriteBlockStart(TlsBuffer& buf, int width)
-{
+void pvBufferWriteBlockStart(TlsBuffer& buf, int width) {
     width = std::clamp(width, 1, 3);
     buf.OpenBlocks.push_back(TlsOpenBlock{TlsOpenBlock::Kind::WriteLength, buf.Size, 0, {}});
     pvBufferWriteBlob(buf, nullptr, width);
     buf.Data[static_cast<size_t>(buf.Size - width)] = static_cast<uint8_t>(width);
 }
 
-void pvBufferWriteBlockEnd(TlsBuffer& buf)
-{
+void pvBufferWriteBlockEnd(TlsBuffer& buf) {
     if (buf.OpenBlocks.empty() || buf.OpenBlocks.back().kind != TlsOpenBlock::Kind::WriteLength)
         pvTlsRaiseError(kTlsErrorNumber, "pvBufferWriteBlockEnd", "No open length block");
     const int32_t p = buf.OpenBlocks.back().pos;
@@ -87,14 +80,12 @@ void pvBufferWriteBlockEnd(TlsBuffer& buf)
         buf.Data[static_cast<size_t>(p + i)] = static_cast<uint8_t>(length >> (8 * (width - 1 - i)));
 }
 
-void pvBufferWriteEOF(TlsBuffer& buf)
-{
+void pvBufferWriteEOF(TlsBuffer& buf) {
     pvArrayWriteEOF(buf.Data, buf.Size);
     buf.Size = 0;
 }
 
-void pvBufferReadLong(TlsBuffer& buf, uint32_t& value, int width)
-{
+void pvBufferReadLong(TlsBuffer& buf, uint32_t& value, int width) {
     width = std::clamp(width, 1, 4);
     value = 0;
     const int64_t pos = buf.Pos;
@@ -105,8 +96,7 @@ void pvBufferReadLong(TlsBuffer& buf, uint32_t& value, int width)
     buf.Pos = Advance(buf.Pos, width);
 }
 
-void pvBufferReadArray(TlsBuffer& buf, Bytes& out, int32_t count)
-{
+void pvBufferReadArray(TlsBuffer& buf, Bytes& out, int32_t count) {
     int64_t n = count;
     if (n < 0)
         n = std::max<int64_t>(0, static_cast<int64_t>(buf.Data.size()) - buf.Pos);
@@ -116,36 +106,31 @@ void pvBufferReadArray(TlsBuffer& buf, Bytes& out, int32_t count)
     buf.Pos = Advance(buf.Pos, n);
 }
 
-void pvBufferReadBlob(TlsBuffer& buf, uint8_t* target, int32_t count)
-{
+void pvBufferReadBlob(TlsBuffer& buf, uint8_t* target, int32_t count) {
     if (count <= 0)
         return;
     BoundedCopy(buf.Data, buf.Pos, target, count);
     buf.Pos = Advance(buf.Pos, count);
 }
 
-void pvBufferReadString(TlsBuffer& buf, std::string& out, int32_t count)
-{
+void pvBufferReadString(TlsBuffer& buf, std::string& out, int32_t count) {
     Bytes bytes;
     pvBufferReadArray(buf, bytes, count);
     out.assign(bytes.begin(), bytes.end());
 }
 
-void pvBufferReadBlockStart(TlsBuffer& buf, int width, uint32_t& length)
-{
+void pvBufferReadBlockStart(TlsBuffer& buf, int width, uint32_t& length) {
     pvBufferReadLong(buf, length, width);
     const int32_t end = Advance(buf.Pos, length);
     buf.OpenBlocks.push_back(TlsOpenBlock{TlsOpenBlock::Kind::Read, end, 0, {}});
 }
 
-void pvBufferReadBlockEnd(TlsBuffer& buf)
-{
+void pvBufferReadBlockEnd(TlsBuffer& buf) {
     if (!buf.OpenBlocks.empty() && buf.OpenBlocks.back().kind == TlsOpenBlock::Kind::Read)
         buf.OpenBlocks.pop_back();
 }
 
-int32_t pvArrayWriteBlob(Bytes& array, int32_t pos, const uint8_t* source, int32_t count)
-{
+int32_t pvArrayWriteBlob(Bytes& array, int32_t pos, const uint8_t* source, int32_t count) {
     if (pos < 0)
         pvTlsRaiseError(kTlsErrorNumber, "pvArrayWriteBlob", "Invalid position");
     if (count <= 0)
@@ -163,27 +148,25 @@ int32_t pvArrayWriteBlob(Bytes& array, int32_t pos, const uint8_t* source, int32
     return static_cast<int32_t>(end);
 }
 
-void pvArrayWriteEOF(Bytes& array, int32_t length)
-{
+void pvArrayWriteEOF(Bytes& array, int32_t length) {
     const size_t n = static_cast<size_t>(std::max(length, 0));
     if (array.size() != n)
         array.resize(n);
 }
 
-void pvArrayAllocate(Bytes& array, int32_t count)
-{
+void pvArrayAllocate(Bytes& array, int32_t count) {
     array.assign(static_cast<size_t>(std::max(count, 0)), 0);
 }
 
-void pvArrayReallocate(Bytes& array, int32_t count)
-{
+void pvArrayReallocate(Bytes& array, int32_t count) {
     array.resize(static_cast<size_t>(std::max(count, 0)));
 }
 
-int32_t pvArraySize(const Bytes& array) { return static_cast<int32_t>(array.size()); }
+int32_t pvArraySize(const Bytes& array) {
+    return static_cast<int32_t>(array.size());
+}
 
-void pvArrayXor(Bytes& out, const Bytes& iv, uint32_t counter)
-{
+void pvArrayXor(Bytes& out, const Bytes& iv, uint32_t counter) {
     out = iv;
     for (size_t i = out.size(); i > 0 && counter != 0; --i) {
         out[i - 1] ^= static_cast<uint8_t>(counter & 0xFF);
@@ -191,8 +174,7 @@ void pvArrayXor(Bytes& out, const Bytes& iv, uint32_t counter)
     }
 }
 
-void pvArraySwap(Bytes& a, int32_t& sizeA, Bytes& b, int32_t& sizeB)
-{
+void pvArraySwap(Bytes& a, int32_t& sizeA, Bytes& b, int32_t& sizeB) {
     a.swap(b);
     std::swap(sizeA, sizeB);
 }

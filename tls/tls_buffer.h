@@ -1,7 +1,7 @@
 #pragma once
-// The engine's message buffer: a growable byte array with a read position, a write position and a stack of open
-// length blocks, with big-endian writers and readers and the byte-array primitives beneath them.
-// One thread at a time; readers never look past the end of Data, whatever the positions say.
+// The engine's message buffer: a growable byte array with a read position, a write position and a stack of
+// open length blocks, with big-endian writers and readers and the byte-array primitives beneath them. One
+// thread at a time; readers never look past the end of Data, whatever the positions say.
 #include "tls/tls_bytes.h"
 
 #include <cstdint>

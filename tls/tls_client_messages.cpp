@@ -22,28 +22,24 @@ constexpr int32_t kMsgClientKeyExchange = 16;
 constexpr int32_t kMsgFinished = 20;
 
 // Opens a handshake message; returns where it starts, for the transcript.
-int32_t MessageStart(TlsBuffer& buf, int32_t type)
-{
+int32_t MessageStart(TlsBuffer& buf, int32_t type) {
     const int32_t start = buf.Size;
     pvBufferWriteLong(buf, static_cast<uint32_t>(type), 1);
     pvBufferWriteBlockStart(buf, 3);
     return start;
 }
 
-void MessageEnd(TlsContext& ctx, TlsBuffer& buf, int32_t start)
-{
+void MessageEnd(TlsContext& ctx, TlsBuffer& buf, int32_t start) {
     pvBufferWriteBlockEnd(buf);
     pvTlsAppendHandshake(ctx, buf.Data, start, buf.Size - start);
 }
 
-void WriteExtensionHeader(TlsBuffer& buf, int32_t type)
-{
+void WriteExtensionHeader(TlsBuffer& buf, int32_t type) {
     pvBufferWriteLong(buf, static_cast<uint32_t>(type), 2);
     pvBufferWriteBlockStart(buf, 2);
 }
 
-void WriteCertificateVerify(TlsContext& ctx, TlsBuffer& buf, const Bytes& signature)
-{
+void WriteCertificateVerify(TlsContext& ctx, TlsBuffer& buf, const Bytes& signature) {
     const int32_t start = MessageStart(buf, kMsgCertificateVerify);
     pvBufferWriteLong(buf, static_cast<uint32_t>(ctx.CertRequestSignatureScheme), 2);
     pvBufferWriteBlockStart(buf, 2);
@@ -52,14 +48,14 @@ void WriteCertificateVerify(TlsContext& ctx, TlsBuffer& buf, const Bytes& signat
     MessageEnd(ctx, buf, start);
 }
 
-Bytes TranscriptBytes(const TlsContext& ctx)
-{
-    return Bytes(ctx.HandshakeMessages.Data.begin(), ctx.HandshakeMessages.Data.begin() + ctx.HandshakeMessages.Size);
+Bytes TranscriptBytes(const TlsContext& ctx) {
+    return Bytes(ctx.HandshakeMessages.Data.begin(),
+                 ctx.HandshakeMessages.Data.begin() + ctx.HandshakeMessages.Size);
 }
 
-// The text a TLS 1.3 CertificateVerify signs: 64 spaces, the context string, a zero byte, the transcript hash.
-Bytes VerifyContent(std::string_view label, const Bytes& hash)
-{
+// The text a TLS 1.3 CertificateVerify signs: 64 spaces, the context string, a zero byte, the transcript
+// hash.
+Bytes VerifyContent(std::string_view label, const Bytes& hash) {
     Bytes content(64, 0x20);
     content.insert(content.end(), label.begin(), label.end());
     content.push_back(0);
@@ -67,8 +63,7 @@ Bytes VerifyContent(std::string_view label, const Bytes& hash)
     return content;
 }
 
-void WriteTls13Finished(TlsContext& ctx, TlsBuffer& buf)
-{
+void WriteTls13Finished(TlsContext& ctx, TlsBuffer& buf) {
     Bytes hash, key, verify;
     pvTlsHandshakeHash(ctx, hash);
     pvTlsHkdfExpandLabel(key, ctx.HashAlgo, ctx.LocalTrafficSecret, "finished", Bytes{}, ctx.HashSize);
@@ -83,12 +78,11 @@ void WriteTls13Finished(TlsContext& ctx, TlsBuffer& buf)
 
 } // namespace
 
-const std::vector<int32_t>& pvTlsOfferedSignatureSchemes()
-{
+const std::vector<int32_t>& pvTlsOfferedSignatureSchemes() {
     static const std::vector<int32_t> schemes = [] {
         std::vector<int32_t> out;
-        for (int32_t s : {0x0403, 0x0503, 0x0804, 0x0805, 0x0806, 0x0809, 0x080A, 0x080B, 0x0301, 0x0401, 0x0501,
-                          0x0601, 0x0201, 0x0203}) {
+        for (int32_t s : {0x0403, 0x0503, 0x0804, 0x0805, 0x0806, 0x0809, 0x080A, 0x080B, 0x0301, 0x0401,
+                          0x0501, 0x0601, 0x0201, 0x0203}) {
             bool ok = false;
             if (pvTlsIsEcdsaScheme(s))
                 ok = pvCryptoIsSupported(s == 0x0503 ? kExchSecp384r1 : kExchSecp256r1);
@@ -104,8 +98,7 @@ const std::vector<int32_t>& pvTlsOfferedSignatureSchemes()
     return schemes;
 }
 
-void pvTlsBuildClientHello(TlsContext& ctx, TlsBuffer& buf)
-{
+void pvTlsBuildClientHello(TlsContext& ctx, TlsBuffer& buf) {
     const bool tls12 = (ctx.LocalFeatures & kFeatureTls12) != 0;
     const bool tls13 = (ctx.LocalFeatures & kFeatureTls13) != 0;
     if (tls13 && ctx.ExchangeGroup == 0)
@@ -220,8 +213,7 @@ void pvTlsBuildClientHello(TlsContext& ctx, TlsBuffer& buf)
     pvBufferWriteRecordEnd(buf, ctx);
 }
 
-void pvTlsBuildClientLegacyKeyExchange(TlsContext& ctx, TlsBuffer& buf)
-{
+void pvTlsBuildClientLegacyKeyExchange(TlsContext& ctx, TlsBuffer& buf) {
     pvBufferWriteRecordStart(buf, kTypeHandshake, ctx);
     if (ctx.CertRequestSignatureScheme != 0) {
         const int32_t start = MessageStart(buf, kMsgCertificate);
@@ -248,8 +240,8 @@ void pvTlsBuildClientLegacyKeyExchange(TlsContext& ctx, TlsBuffer& buf)
     pvTlsDeriveLegacySecrets(ctx);
     if (ctx.CertRequestSignatureScheme > 0) {
         Bytes signature;
-        pvTlsSignatureSign(signature, ctx.LocalCertificates, ctx.LocalPrivateKey, ctx.CertRequestSignatureScheme,
-                           TranscriptBytes(ctx));
+        pvTlsSignatureSign(signature, ctx.LocalCertificates, ctx.LocalPrivateKey,
+                           ctx.CertRequestSignatureScheme, TranscriptBytes(ctx));
         WriteCertificateVerify(ctx, buf, signature);
     }
     pvBufferWriteRecordEnd(buf, ctx);
@@ -279,8 +271,7 @@ void pvTlsBuildClientLegacyKeyExchange(TlsContext& ctx, TlsBuffer& buf)
     pvBufferWriteRecordEnd(buf, ctx);
 }
 
-void pvTlsBuildClientHandshakeFinished(TlsContext& ctx, TlsBuffer& buf, bool postHandshake)
-{
+void pvTlsBuildClientHandshakeFinished(TlsContext& ctx, TlsBuffer& buf, bool postHandshake) {
     // The middlebox-compatibility change_cipher_spec goes right before the client's second flight.
     if (!postHandshake)
         pvBufferWriteArray(buf, {0x14, 0x03, 0x03, 0x00, 0x01, 0x01});
@@ -303,7 +294,8 @@ void pvTlsBuildClientHandshakeFinished(TlsContext& ctx, TlsBuffer& buf, bool pos
         if (ctx.CertRequestSignatureScheme > 0) {
             Bytes hash, signature;
             pvTlsHandshakeHash(ctx, hash);
-            pvTlsSignatureSign(signature, ctx.LocalCertificates, ctx.LocalPrivateKey, ctx.CertRequestSignatureScheme,
+            pvTlsSignatureSign(signature, ctx.LocalCertificates, ctx.LocalPrivateKey,
+                               ctx.CertRequestSignatureScheme,
                                VerifyContent("TLS 1.3, client CertificateVerify", hash));
             WriteCertificateVerify(ctx, buf, signature);
         }

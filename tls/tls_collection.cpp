@@ -5,8 +5,7 @@
 namespace sr::tls {
 namespace {
 
-bool SameKey(std::string_view a, std::string_view b)
-{
+bool SameKey(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -18,23 +17,20 @@ bool SameKey(std::string_view a, std::string_view b)
 
 } // namespace
 
-bool TlsCollection::Add(TlsValue value, std::string_view key)
-{
+bool TlsCollection::Add(TlsValue value, std::string_view key) {
     if (!key.empty() && Find(key) != nullptr)
         return false;
     m_items.push_back(Entry{std::string(key), std::move(value)});
     return true;
 }
 
-const TlsValue* TlsCollection::ItemAt(int32_t index) const
-{
+const TlsValue* TlsCollection::ItemAt(int32_t index) const {
     if (index < 0 || index >= Count())
         return nullptr;
     return &m_items[static_cast<size_t>(index)].value;
 }
 
-const TlsValue* TlsCollection::Find(std::string_view key) const
-{
+const TlsValue* TlsCollection::Find(std::string_view key) const {
     if (key.empty())
         return nullptr;
     for (const Entry& e : m_items) {
@@ -44,8 +40,7 @@ const TlsValue* TlsCollection::Find(std::string_view key) const
     return nullptr;
 }
 
-bool TlsCollection::Remove(std::string_view key)
-{
+bool TlsCollection::Remove(std::string_view key) {
     for (auto it = m_items.begin(); it != m_items.end(); ++it) {
         if (!key.empty() && SameKey(it->key, key)) {
             m_items.erase(it);
@@ -55,8 +50,7 @@ bool TlsCollection::Remove(std::string_view key)
     return false;
 }
 
-bool CollectionLookup(const TlsCollection& collection, std::string_view key, TlsValue& item)
-{
+bool CollectionLookup(const TlsCollection& collection, std::string_view key, TlsValue& item) {
     const TlsValue* found = collection.Find(key);
     if (found == nullptr)
         return false;
@@ -64,10 +58,11 @@ bool CollectionLookup(const TlsCollection& collection, std::string_view key, Tls
     return true;
 }
 
-int32_t pvCollectionCount(const TlsCollection& collection) { return collection.Count(); }
+int32_t pvCollectionCount(const TlsCollection& collection) {
+    return collection.Count();
+}
 
-TlsValue pvCollectionFirst(const TlsCollection& collection, std::initializer_list<std::string_view> keys)
-{
+TlsValue pvCollectionFirst(const TlsCollection& collection, std::initializer_list<std::string_view> keys) {
     for (std::string_view key : keys) {
         if (const TlsValue* found = collection.Find(key))
             return *found;
@@ -75,10 +70,11 @@ TlsValue pvCollectionFirst(const TlsCollection& collection, std::initializer_lis
     return {};
 }
 
-const Bytes* ValueBytes(const TlsValue& v) { return std::get_if<Bytes>(&v); }
+const Bytes* ValueBytes(const TlsValue& v) {
+    return std::get_if<Bytes>(&v);
+}
 
-std::string ValueText(const TlsValue& v)
-{
+std::string ValueText(const TlsValue& v) {
     if (const auto* s = std::get_if<std::string>(&v))
         return *s;
     if (const auto* n = std::get_if<int64_t>(&v))
@@ -86,8 +82,7 @@ std::string ValueText(const TlsValue& v)
     return {};
 }
 
-int64_t ValueLong(const TlsValue& v)
-{
+int64_t ValueLong(const TlsValue& v) {
     if (const auto* n = std::get_if<int64_t>(&v))
         return *n;
     return 0;

@@ -1,6 +1,7 @@
 #pragma once
-// The engine's ordered collection: values in insertion order, each with an optional text key (compared without
-// regard to ASCII case). Holds certificate chains, key descriptions and the peer's offered extensions.
+// The engine's ordered collection: values in insertion order, each with an optional text key (compared
+// without regard to ASCII case). Holds certificate chains, key descriptions and the peer's offered
+// extensions.
 #include "tls/tls_bytes.h"
 
 #include <cstdint>
@@ -33,7 +34,8 @@ private:
     std::vector<Entry> m_items;
 };
 
-// False when the collection holds nothing under the key; otherwise true with a copy of the item. Never raises.
+// False when the collection holds nothing under the key; otherwise true with a copy of the item. Never
+// raises.
 bool CollectionLookup(const TlsCollection& collection, std::string_view key, TlsValue& item);
 
 int32_t pvCollectionCount(const TlsCollection& collection);

@@ -2,10 +2,11 @@
 
 namespace sr::tls {
 
-std::string pvTlsNumberKey(int32_t number) { return "#" + std::to_string(number); }
+std::string pvTlsNumberKey(int32_t number) {
+    return "#" + std::to_string(number);
+}
 
-bool pvTlsHasRemoteExtension(const TlsContext& ctx, int32_t extension)
-{
+bool pvTlsHasRemoteExtension(const TlsContext& ctx, int32_t extension) {
     return ctx.RemoteExtensions.Find(pvTlsNumberKey(extension)) != nullptr;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The connection record of the TLS engine: one per connection, owned by its socket and used by one thread
-// (the socket's) at a time. The engine does no I/O of its own: the socket feeds it received bytes and sends what
-// it writes into SendBuffer.
+// (the socket's) at a time. The engine does no I/O of its own: the socket feeds it received bytes and sends
+// what it writes into SendBuffer.
 #include "tls/tls_buffer.h"
 #include "tls/tls_bytes.h"
 #include "tls/tls_collection.h"
@@ -15,8 +15,8 @@ namespace sr::tls {
 class TlsOwner {
 public:
     virtual ~TlsOwner() = default;
-    // The peer asked for a client certificate: the owner may put one (and its key) into the record and replace
-    // the issuer list; true asks the engine to look again.
+    // The peer asked for a client certificate: the owner may put one (and its key) into the record and
+    // replace the issuer list; true asks the engine to look again.
     virtual bool FireOnCertificate(TlsCollection& issuers) = 0;
 };
 

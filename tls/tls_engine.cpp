@@ -14,22 +14,23 @@ namespace {
 
 constexpr int32_t kMaxRecordPlaintext = 16384;
 
-std::string Source(const char* entry) { return std::string("mdTlsThunks.") + entry; }
+std::string Source(const char* entry) {
+    return std::string("mdTlsThunks.") + entry;
+}
 
 // For the length of an entry point the caller's output array is the record's SendBuffer, so that everything
 // written (an error's alert too) lands in it; handed back, cut to its count, on every way out.
 class OutputExchange {
 public:
-    OutputExchange(TlsBuffer& buffer, Bytes& output, int32_t& outputPos) : m_buffer(buffer), m_output(output), m_pos(outputPos)
-    {
+    OutputExchange(TlsBuffer& buffer, Bytes& output, int32_t& outputPos)
+        : m_buffer(buffer), m_output(output), m_pos(outputPos) {
         m_pos = std::clamp<int32_t>(m_pos, 0, static_cast<int32_t>(m_output.size()));
         std::swap(m_buffer.Data, m_output);
         std::swap(m_buffer.Size, m_pos);
         m_buffer.Pos = 0;
         m_buffer.OpenBlocks.clear();
     }
-    ~OutputExchange()
-    {
+    ~OutputExchange() {
         std::swap(m_buffer.Data, m_output);
         std::swap(m_buffer.Size, m_pos);
         m_buffer = TlsBuffer{};
@@ -42,20 +43,17 @@ private:
     int32_t& m_pos;
 };
 
-bool ClosedRefusal(TlsContext& ctx, const char* entry)
-{
+bool ClosedRefusal(TlsContext& ctx, const char* entry) {
     pvTlsSetLastError(ctx, kTlsErrorNumber, Source(entry), "Connection closed", -1);
     return false;
 }
 
-int32_t InputCount(const Bytes& input, int32_t inputSize)
-{
+int32_t InputCount(const Bytes& input, int32_t inputSize) {
     const auto size = static_cast<int32_t>(input.size());
     return inputSize < 0 ? size : std::min(inputSize, size);
 }
 
-void RecordRaised(TlsContext& ctx, const std::exception& e)
-{
+void RecordRaised(TlsContext& ctx, const std::exception& e) {
     if (const auto* tls = dynamic_cast<const TlsError*>(&e))
         pvTlsSetLastError(ctx, tls->number(), tls->source(), tls->description(), -1);
     else
@@ -65,8 +63,7 @@ void RecordRaised(TlsContext& ctx, const std::exception& e)
 } // namespace
 
 bool TlsClientInit(TlsContext& ctx, const std::string& remoteHostName, int32_t localFeatures, TlsOwner* owner,
-                   const std::string& alpnProtocols)
-{
+                   const std::string& alpnProtocols) {
     try {
         CryptoInit();
     } catch (const std::exception& e) {
@@ -85,10 +82,11 @@ bool TlsClientInit(TlsContext& ctx, const std::string& remoteHostName, int32_t l
     return true;
 }
 
-void TlsSessionClose(TlsContext& ctx) { ctx.State = kStateClosed; }
+void TlsSessionClose(TlsContext& ctx) {
+    ctx.State = kStateClosed;
+}
 
-bool TlsHandshake(TlsContext& ctx, const Bytes& input, int32_t inputSize, Bytes& output, int32_t& outputPos)
-{
+bool TlsHandshake(TlsContext& ctx, const Bytes& input, int32_t inputSize, Bytes& output, int32_t& outputPos) {
     if (ctx.State == kStateClosed)
         return ClosedRefusal(ctx, "TlsHandshake");
     pvTlsClearLastError(ctx);
@@ -102,14 +100,15 @@ bool TlsHandshake(TlsContext& ctx, const Bytes& input, int32_t inputSize, Bytes&
         std::string text;
         int32_t alert = 0;
         if (!pvTlsReceiveBytes(ctx, input, InputCount(input, inputSize), text, alert)) {
-            // Every failure is reported as one, whatever the alert: a handshake that ends without a connection
-            // must never look like a quiet close.
+            // Every failure is reported as one, whatever the alert: a handshake that ends without a
+            // connection must never look like a quiet close.
             pvTlsSetLastError(ctx, kTlsErrorNumber, Source("TlsHandshake"), text, alert);
             return false;
         }
         if (ctx.State == kStateClosed) {
             // The server said close_notify before the handshake was done.
-            pvTlsSetLastError(ctx, kTlsErrorNumber, Source("TlsHandshake"), "Connection closed by the server", -1);
+            pvTlsSetLastError(ctx, kTlsErrorNumber, Source("TlsHandshake"), "Connection closed by the server",
+                              -1);
             return false;
         }
         return true;
@@ -120,8 +119,7 @@ bool TlsHandshake(TlsContext& ctx, const Bytes& input, int32_t inputSize, Bytes&
 }
 
 bool TlsReceive(TlsContext& ctx, const Bytes& input, int32_t inputSize, Bytes& plainText, int32_t& plainSize,
-                Bytes& output, int32_t& outputPos)
-{
+                Bytes& output, int32_t& outputPos) {
     const int32_t count = InputCount(input, inputSize);
     plainSize = std::clamp<int32_t>(plainSize, 0, static_cast<int32_t>(plainText.size()));
     TlsBuffer& app = ctx.AppDataBuffer;
@@ -172,13 +170,12 @@ bool TlsReceive(TlsContext& ctx, const Bytes& input, int32_t inputSize, Bytes& p
     return result;
 }
 
-bool TlsSend(TlsContext& ctx, const Bytes& plainText, int32_t size, Bytes& output, int32_t& outputPos)
-{
+bool TlsSend(TlsContext& ctx, const Bytes& plainText, int32_t size, Bytes& output, int32_t& outputPos) {
     if (ctx.State == kStateClosed)
         return ClosedRefusal(ctx, "TlsSend");
     pvTlsClearLastError(ctx);
-    // Application data before the handshake is done would go out under no keys, or unauthenticated ones; after
-    // this side's close_notify the peer takes no more.
+    // Application data before the handshake is done would go out under no keys, or unauthenticated ones;
+    // after this side's close_notify the peer takes no more.
     if (ctx.State != kStatePostHandshake) {
         ctx.LastErrNumber = kTlsErrorNumber;
         ctx.LastErrSource = Source("TlsSend");
@@ -199,8 +196,7 @@ bool TlsSend(TlsContext& ctx, const Bytes& plainText, int32_t size, Bytes& outpu
     }
 }
 
-bool TlsCloseNotify(TlsContext& ctx, Bytes& output, int32_t& outputPos)
-{
+bool TlsCloseNotify(TlsContext& ctx, Bytes& output, int32_t& outputPos) {
     if (ctx.State == kStateClosed)
         return false;
     pvTlsClearLastError(ctx);
@@ -215,8 +211,7 @@ bool TlsCloseNotify(TlsContext& ctx, Bytes& output, int32_t& outputPos)
     }
 }
 
-std::string TlsLastErrorText(const TlsContext& ctx, int32_t& errNumber, std::string& errSource)
-{
+std::string TlsLastErrorText(const TlsContext& ctx, int32_t& errNumber, std::string& errSource) {
     errNumber = ctx.LastErrNumber;
     errSource = ctx.LastErrSource;
     std::string text = ctx.LastErrDesc;
@@ -230,8 +225,7 @@ std::string TlsLastErrorText(const TlsContext& ctx, int32_t& errNumber, std::str
     return text;
 }
 
-std::string TlsLastErrorText(const TlsContext& ctx)
-{
+std::string TlsLastErrorText(const TlsContext& ctx) {
     int32_t number = 0;
     std::string source;
     return TlsLastErrorText(ctx, number, source);

@@ -1,8 +1,8 @@
 #pragma once
-// The engine's entry points: what a socket calls to run one client connection over its record. The engine does
-// no I/O: the caller hands in the bytes that arrived and sends what comes back. Every call that produces bytes
-// appends them to the caller's array at its position, and on return the position is the new count and the array
-// exactly that long.
+// The engine's entry points: what a socket calls to run one client connection over its record. The engine
+// does no I/O: the caller hands in the bytes that arrived and sends what comes back. Every call that produces
+// bytes appends them to the caller's array at its position, and on return the position is the new count and
+// the array exactly that long.
 #include "tls/tls_context.h"
 
 #include <string>
@@ -17,7 +17,8 @@ bool TlsClientInit(TlsContext& ctx, const std::string& remoteHostName, int32_t l
 void TlsSessionClose(TlsContext& ctx);
 
 // inputSize -1 takes the whole of input. The first call after init writes the ClientHello and ignores input.
-// False on failure, except that an error with alert 42 or 46 returns true (the record is Closed all the same).
+// False on failure, except that an error with alert 42 or 46 returns true (the record is Closed all the
+// same).
 bool TlsHandshake(TlsContext& ctx, const Bytes& input, int32_t inputSize, Bytes& output, int32_t& outputPos);
 // Decrypts received records, appending the application data to plainText at plainSize. With no input, hands
 // over data already decrypted.
@@ -32,10 +33,18 @@ bool TlsCloseNotify(TlsContext& ctx, Bytes& output, int32_t& outputPos);
 std::string TlsLastErrorText(const TlsContext& ctx, int32_t& errNumber, std::string& errSource);
 std::string TlsLastErrorText(const TlsContext& ctx);
 
-inline bool TlsStateClosed(const TlsContext& ctx) { return ctx.State == kStateClosed; }
-inline bool TlsStateStarted(const TlsContext& ctx) { return ctx.State > kStateClosed; }
-inline bool TlsStateReady(const TlsContext& ctx) { return ctx.State > kStateExpectClientFinished; }
-inline bool TlsStateShutdown(const TlsContext& ctx) { return ctx.State == kStateShutdown; }
+inline bool TlsStateClosed(const TlsContext& ctx) {
+    return ctx.State == kStateClosed;
+}
+inline bool TlsStateStarted(const TlsContext& ctx) {
+    return ctx.State > kStateClosed;
+}
+inline bool TlsStateReady(const TlsContext& ctx) {
+    return ctx.State > kStateExpectClientFinished;
+}
+inline bool TlsStateShutdown(const TlsContext& ctx) {
+    return ctx.State == kStateShutdown;
+}
 
 // Text tables: "Unknown (N)" for numbers they do not hold.
 std::string pvTlsAlertText(int32_t alertCode);

@@ -4,23 +4,19 @@
 
 namespace sr::tls {
 
-void pvTlsRaiseError(int32_t number, const std::string& source, const std::string& description)
-{
+void pvTlsRaiseError(int32_t number, const std::string& source, const std::string& description) {
     throw TlsError(number, source, description);
 }
 
-void pvTlsRaiseAlertError(const std::string& source, const std::string& description, int32_t alert)
-{
+void pvTlsRaiseAlertError(const std::string& source, const std::string& description, int32_t alert) {
     throw TlsError(kTlsErrorNumber, source, description, alert);
 }
 
-std::string pvTlsErrorParserText(const TlsError& e)
-{
+std::string pvTlsErrorParserText(const TlsError& e) {
     return e.description() + " [" + e.source() + "]";
 }
 
-std::string pvTlsFormat(std::string_view pattern, std::string_view arg)
-{
+std::string pvTlsFormat(std::string_view pattern, std::string_view arg) {
     std::string out;
     out.reserve(pattern.size() + arg.size());
     for (size_t i = 0; i < pattern.size(); ++i) {
@@ -34,8 +30,7 @@ std::string pvTlsFormat(std::string_view pattern, std::string_view arg)
     return out;
 }
 
-std::string pvTlsHexCode(uint32_t value)
-{
+std::string pvTlsHexCode(uint32_t value) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "0x%X", value);
     return buf;

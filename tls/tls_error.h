@@ -1,6 +1,7 @@
 #pragma once
-// Errors raised inside the TLS engine. Layers below the entry points raise a TlsError; the parsers catch it and
-// turn it into a fatal alert (its text, " [", its source, "]"; alert 80 unless the error names its own alert).
+// Errors raised inside the TLS engine. Layers below the entry points raise a TlsError; the parsers catch it
+// and turn it into a fatal alert (its text, " [", its source, "]"; alert 80 unless the error names its own
+// alert).
 #include "platform/error/vb_error.h"
 
 #include <cstdint>
@@ -28,7 +29,8 @@ private:
 
 [[noreturn]] void pvTlsRaiseError(int32_t number, const std::string& source, const std::string& description);
 // The same with the alert the peer must get (for example 47 for a key the peer should not have sent).
-[[noreturn]] void pvTlsRaiseAlertError(const std::string& source, const std::string& description, int32_t alert);
+[[noreturn]] void pvTlsRaiseAlertError(const std::string& source, const std::string& description,
+                                       int32_t alert);
 
 // The text a parser reports for a caught error: description, " [", source, "]".
 std::string pvTlsErrorParserText(const TlsError& e);

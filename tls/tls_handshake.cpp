@@ -1,5 +1,5 @@
-// The client's handshake state machine: every message of the server checked against the state and against what
-// came before it, so that a connection is only ever established with a server that proved its key.
+// The client's handshake state machine: every message of the server checked against the state and against
+// what came before it, so that a connection is only ever established with a server that proved its key.
 #include "tls/crypto_layer.h"
 #include "tls/tls_alert.h"
 #include "tls/tls_array_helpers.h"
@@ -60,10 +60,11 @@ struct Failure {
     int32_t alert;
 };
 
-[[noreturn]] void Fail(std::string text, int32_t alert) { throw Failure{std::move(text), alert}; }
+[[noreturn]] void Fail(std::string text, int32_t alert) {
+    throw Failure{std::move(text), alert};
+}
 
-std::string UnexpectedText(const TlsContext& ctx, int32_t type)
-{
+std::string UnexpectedText(const TlsContext& ctx, int32_t type) {
     std::string text = "Unexpected message type for ";
     text += pvTlsStateText(ctx.State) + " state (" + pvTlsMessageTypeText(type) + ")";
     return text;
@@ -77,19 +78,17 @@ struct Reader {
     int32_t end;
     int32_t* lastExtension;
 
-    [[noreturn]] void SizeError() const
-    {
+    [[noreturn]] void SizeError() const {
         if (*lastExtension >= 0)
-            Fail(pvTlsFormat("Invalid data size for %1", pvTlsExtensionText(*lastExtension)), kAlertDecodeError);
+            Fail(pvTlsFormat("Invalid data size for %1", pvTlsExtensionText(*lastExtension)),
+                 kAlertDecodeError);
         Fail("Invalid data size", kAlertDecodeError);
     }
-    void Need(int64_t count) const
-    {
+    void Need(int64_t count) const {
         if (count < 0 || pos + count > end)
             SizeError();
     }
-    uint32_t Long(int width)
-    {
+    uint32_t Long(int width) {
         Need(width);
         uint32_t v = 0;
         for (int i = 0; i < width; ++i)
@@ -97,30 +96,26 @@ struct Reader {
         pos += width;
         return v;
     }
-    Bytes Array(int32_t count)
-    {
+    Bytes Array(int32_t count) {
         Need(count);
         Bytes out(data->begin() + pos, data->begin() + pos + count);
         pos += count;
         return out;
     }
     // A length-prefixed block as its own reader; this one moves past it.
-    Reader Block(int width)
-    {
+    Reader Block(int width) {
         const int32_t length = static_cast<int32_t>(Long(width));
         Need(length);
         Reader inner{data, pos, pos + length, lastExtension};
         pos += length;
         return inner;
     }
-    Bytes BlockBytes(int width)
-    {
+    Bytes BlockBytes(int width) {
         Reader b = Block(width);
         return b.Array(b.end - b.pos);
     }
     bool AtEnd() const { return pos >= end; }
-    void ExpectEnd() const
-    {
+    void ExpectEnd() const {
         if (pos != end)
             SizeError();
     }
@@ -132,8 +127,7 @@ struct Extension {
     Reader body;
 };
 
-std::vector<Extension> ReadExtensions(Reader& block)
-{
+std::vector<Extension> ReadExtensions(Reader& block) {
     std::vector<Extension> out;
     while (!block.AtEnd()) {
         const int32_t type = static_cast<int32_t>(block.Long(2));
@@ -143,31 +137,31 @@ std::vector<Extension> ReadExtensions(Reader& block)
     return out;
 }
 
-bool Offered(const std::vector<int32_t>& list, int32_t value)
-{
+bool Offered(const std::vector<int32_t>& list, int32_t value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-bool IsTls13Suite(int32_t suite) { return (suite & 0xFF00) == 0x1300; }
+bool IsTls13Suite(int32_t suite) {
+    return (suite & 0xFF00) == 0x1300;
+}
 
-const Bytes* FirstCertificate(const TlsContext& ctx)
-{
+const Bytes* FirstCertificate(const TlsContext& ctx) {
     if (ctx.RemoteCertificates.Empty())
         return nullptr;
     return ValueBytes(*ctx.RemoteCertificates.ItemAt(0));
 }
 
-void AddKeyed(TlsCollection& c, int32_t number) { c.Add(static_cast<int64_t>(number), pvTlsNumberKey(number)); }
+void AddKeyed(TlsCollection& c, int32_t number) {
+    c.Add(static_cast<int64_t>(number), pvTlsNumberKey(number));
+}
 
-std::string VersionCode(uint32_t version)
-{
+std::string VersionCode(uint32_t version) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "&H%X", version);
     return buf;
 }
 
-std::string ReadAlpn(Reader body)
-{
+std::string ReadAlpn(Reader body) {
     Reader list = body.Block(2);
     body.ExpectEnd();
     if (list.AtEnd())
@@ -180,10 +174,9 @@ std::string ReadAlpn(Reader body)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// The scheme the server signed with must be one the client offered; TLS 1.3 signatures also exclude PKCS#1 v1.5
-// and SHA-1.
-void CheckOfferedScheme(const TlsContext& ctx, int32_t scheme)
-{
+// The scheme the server signed with must be one the client offered; TLS 1.3 signatures also exclude PKCS#1
+// v1.5 and SHA-1.
+void CheckOfferedScheme(const TlsContext& ctx, int32_t scheme) {
     bool ok = Offered(pvTlsOfferedSignatureSchemes(), scheme);
     if (ok && ctx.ProtocolVersion == kTls13)
         ok = !pvTlsIsRsaPkcs1Scheme(scheme) && scheme != 0x0203;
@@ -192,8 +185,7 @@ void CheckOfferedScheme(const TlsContext& ctx, int32_t scheme)
              kAlertIllegalParameter);
 }
 
-void VerifyWithLeaf(const TlsContext& ctx, int32_t scheme, const Bytes& content, const Bytes& signature)
-{
+void VerifyWithLeaf(const TlsContext& ctx, int32_t scheme, const Bytes& content, const Bytes& signature) {
     const Bytes* leaf = FirstCertificate(ctx);
     if (leaf == nullptr)
         Fail("Missing server certificate", kAlertCertificateUnknown);
@@ -204,24 +196,21 @@ void VerifyWithLeaf(const TlsContext& ctx, int32_t scheme, const Bytes& content,
         Fail(text, alert);
 }
 
-void CompareVerifyData(const Bytes& expected, const Bytes& received)
-{
+void CompareVerifyData(const Bytes& expected, const Bytes& received) {
     if (expected.size() != received.size())
         Fail("Handshake verification failed", kAlertDecodeError);
     if (!CryptoConstantTimeEqual(expected.data(), received.data(), expected.size()))
         Fail("Handshake verification failed", kAlertDecryptError);
 }
 
-Bytes TranscriptHash(TlsContext& ctx)
-{
+Bytes TranscriptHash(TlsContext& ctx) {
     Bytes h;
     pvTlsHandshakeHash(ctx, h);
     return h;
 }
 
 // ServerHello or HelloRetryRequest.
-void ParseServerHello(TlsContext& ctx, Reader& r)
-{
+void ParseServerHello(TlsContext& ctx, Reader& r) {
     const bool allow12 = (ctx.LocalFeatures & kFeatureTls12) != 0;
     const bool allow13 = (ctx.LocalFeatures & kFeatureTls13) != 0;
     const bool answersRetry = ctx.HelloRetryRequest;
@@ -269,19 +258,23 @@ void ParseServerHello(TlsContext& ctx, Reader& r)
         break;
     }
     if (ctx.RemoteLegacyVersion != kTls12 || (version == kTls12 && !allow12) || (retry && version != kTls13))
-        Fail(pvTlsFormat("Invalid protocol version (%1)",
-                         VersionCode(static_cast<uint32_t>(version == kTls13 ? version : ctx.RemoteLegacyVersion))),
+        Fail(pvTlsFormat(
+                 "Invalid protocol version (%1)",
+                 VersionCode(static_cast<uint32_t>(version == kTls13 ? version : ctx.RemoteLegacyVersion))),
              kAlertProtocolVersion);
     if (version == kTls12 && allow13) {
-        // A server that speaks TLS 1.3 marks its random when something took the newer version out of the hello.
+        // A server that speaks TLS 1.3 marks its random when something took the newer version out of the
+        // hello.
         static const uint8_t kDowngrade[7] = {0x44, 0x4F, 0x57, 0x4E, 0x47, 0x52, 0x44};
         if (std::memcmp(ctx.RemoteRandom.data() + 24, kDowngrade, 7) == 0 &&
             (ctx.RemoteRandom[31] == 0 || ctx.RemoteRandom[31] == 1))
             Fail("Protocol downgrade detected", kAlertIllegalParameter);
     }
-    if (!Offered(pvTlsOfferedCipherSuites(ctx.LocalFeatures, {}), suite) || IsTls13Suite(suite) != (version == kTls13) ||
+    if (!Offered(pvTlsOfferedCipherSuites(ctx.LocalFeatures, {}), suite) ||
+        IsTls13Suite(suite) != (version == kTls13) ||
         (answersRetry && retrySuite != 0 && suite != retrySuite))
-        Fail(pvTlsFormat("Unsupported cipher suite (%1)", pvTlsCipherSuiteName(suite)), kAlertIllegalParameter);
+        Fail(pvTlsFormat("Unsupported cipher suite (%1)", pvTlsCipherSuiteName(suite)),
+             kAlertIllegalParameter);
     pvTlsSetupCipherSuite(ctx, suite);
     ctx.ProtocolVersion = version;
     if (retry)
@@ -293,20 +286,23 @@ void ParseServerHello(TlsContext& ctx, Reader& r)
         switch (e.type) {
         case kExtKeyShare: {
             if (version != kTls13)
-                Fail(pvTlsFormat("Unexpected extension (%1)", pvTlsExtensionText(e.type)), kAlertIllegalParameter);
+                Fail(pvTlsFormat("Unexpected extension (%1)", pvTlsExtensionText(e.type)),
+                     kAlertIllegalParameter);
             keyShare = true;
             const int32_t group = static_cast<int32_t>(e.body.Long(2));
             if (retry) {
                 e.body.ExpectEnd();
                 if (group == ctx.ExchangeGroup ||
                     !(group == kGroupX25519 || group == kGroupSecp256r1 || group == kGroupSecp384r1))
-                    Fail(pvTlsFormat("Unsupported exchange group (%1)", pvTlsGroupName(group)), kAlertIllegalParameter);
+                    Fail(pvTlsFormat("Unsupported exchange group (%1)", pvTlsGroupName(group)),
+                         kAlertIllegalParameter);
                 pvTlsSetupExchGroup(ctx, group);
                 ctx.HelloRetryExchangeGroup = group;
                 break;
             }
             if (group != ctx.ExchangeGroup || (answersRetry && retryGroup != 0 && group != retryGroup))
-                Fail(pvTlsFormat("Unsupported exchange group (%1)", pvTlsGroupName(group)), kAlertIllegalParameter);
+                Fail(pvTlsFormat("Unsupported exchange group (%1)", pvTlsGroupName(group)),
+                     kAlertIllegalParameter);
             ctx.RemoteExchangePublic = e.body.BlockBytes(2);
             e.body.ExpectEnd();
             if (ctx.RemoteExchangePublic.empty())
@@ -317,13 +313,16 @@ void ParseServerHello(TlsContext& ctx, Reader& r)
         }
         case kExtCookie:
             if (version != kTls13 || !retry)
-                Fail(pvTlsFormat("Unexpected extension (%1)", pvTlsExtensionText(e.type)), kAlertIllegalParameter);
+                Fail(pvTlsFormat("Unexpected extension (%1)", pvTlsExtensionText(e.type)),
+                     kAlertIllegalParameter);
             ctx.HelloRetryCookie = e.body.BlockBytes(2);
             e.body.ExpectEnd();
             if (ctx.HelloRetryCookie.empty())
                 e.body.SizeError();
             break;
-        case kExtAlpn: ctx.AlpnNegotiated = ReadAlpn(e.body); break;
+        case kExtAlpn:
+            ctx.AlpnNegotiated = ReadAlpn(e.body);
+            break;
         case kExtRenegotiationInfo:
             ctx.RemoteRenegotiationInfo = e.body.BlockBytes(1);
             e.body.ExpectEnd();
@@ -331,15 +330,15 @@ void ParseServerHello(TlsContext& ctx, Reader& r)
             if (ctx.LocalVerifyData.empty() && !ctx.RemoteRenegotiationInfo.empty())
                 Fail("Secure renegotiation failed", kAlertHandshakeFailure);
             break;
-        default: break;
+        default:
+            break;
         }
     }
     if (version == kTls13 && !retry && !keyShare)
         Fail(pvTlsFormat("Missing extension (%1)", pvTlsExtensionText(kExtKeyShare)), kAlertMissingExtension);
 }
 
-void ParseCertificateRequest(TlsContext& ctx, Reader& r)
-{
+void ParseCertificateRequest(TlsContext& ctx, Reader& r) {
     std::vector<int32_t> schemes;
     auto readSchemes = [&](Reader list) {
         if (list.AtEnd() || list.Remaining() % 2 != 0)
@@ -397,15 +396,15 @@ void ParseCertificateRequest(TlsContext& ctx, Reader& r)
                 }
             }
         }
-        if (ctx.CertRequestSignatureScheme > 0 || ctx.OwnerWeakRef == nullptr || round >= kMaxCertificateRounds)
+        if (ctx.CertRequestSignatureScheme > 0 || ctx.OwnerWeakRef == nullptr ||
+            round >= kMaxCertificateRounds)
             return;
         if (!ctx.OwnerWeakRef->FireOnCertificate(ctx.CertRequestCaDn))
             return;
     }
 }
 
-void ParseCertificate(TlsContext& ctx, Reader& r)
-{
+void ParseCertificate(TlsContext& ctx, Reader& r) {
     const bool tls13 = ctx.ProtocolVersion == kTls13;
     if (tls13)
         r.BlockBytes(1); // certificate_request_context, empty in a handshake
@@ -432,36 +431,45 @@ void ParseCertificate(TlsContext& ctx, Reader& r)
 }
 
 // What the server's flight may hold next, given what came already.
-bool FlightAccepts(const TlsContext& ctx, int32_t type)
-{
+bool FlightAccepts(const TlsContext& ctx, int32_t type) {
     const uint32_t seen = ctx.ServerFlightSeen;
     auto has = [seen](int32_t t) { return (seen & (1u << t)) != 0; };
     if (type < 0 || type > 31 || has(type))
         return false;
     if (ctx.ProtocolVersion == kTls13) {
         switch (type) {
-        case kMsgEncryptedExtensions: return true;
-        case kMsgCertificateRequest: return has(kMsgEncryptedExtensions) && !has(kMsgCertificate);
-        case kMsgCertificate: return has(kMsgEncryptedExtensions);
-        case kMsgCertificateVerify: return has(kMsgCertificate);
-        case kMsgFinished: return has(kMsgCertificateVerify);
-        default: return false;
+        case kMsgEncryptedExtensions:
+            return true;
+        case kMsgCertificateRequest:
+            return has(kMsgEncryptedExtensions) && !has(kMsgCertificate);
+        case kMsgCertificate:
+            return has(kMsgEncryptedExtensions);
+        case kMsgCertificateVerify:
+            return has(kMsgCertificate);
+        case kMsgFinished:
+            return has(kMsgCertificateVerify);
+        default:
+            return false;
         }
     }
     const bool keyReady = has(kMsgServerKeyExchange) || ctx.RsaKeyExchange;
     switch (type) {
-    case kMsgCertificate: return true;
+    case kMsgCertificate:
+        return true;
     case kMsgCertificateStatus:
         return has(kMsgCertificate) && !has(kMsgServerKeyExchange) && !has(kMsgCertificateRequest);
-    case kMsgServerKeyExchange: return has(kMsgCertificate) && !ctx.RsaKeyExchange && !has(kMsgCertificateRequest);
-    case kMsgCertificateRequest: return has(kMsgCertificate) && keyReady;
-    case kMsgServerHelloDone: return has(kMsgCertificate) && keyReady;
-    default: return false;
+    case kMsgServerKeyExchange:
+        return has(kMsgCertificate) && !ctx.RsaKeyExchange && !has(kMsgCertificateRequest);
+    case kMsgCertificateRequest:
+        return has(kMsgCertificate) && keyReady;
+    case kMsgServerHelloDone:
+        return has(kMsgCertificate) && keyReady;
+    default:
+        return false;
     }
 }
 
-void ParseServerFlight(TlsContext& ctx, int32_t type, Reader& r)
-{
+void ParseServerFlight(TlsContext& ctx, int32_t type, Reader& r) {
     const bool tls13 = ctx.ProtocolVersion == kTls13;
     switch (type) {
     case kMsgEncryptedExtensions: {
@@ -477,12 +485,15 @@ void ParseServerFlight(TlsContext& ctx, int32_t type, Reader& r)
             } else if (e.type == kExtAlpn) {
                 ctx.AlpnNegotiated = ReadAlpn(e.body);
             } else if (e.type == kExtKeyShare || e.type == kExtSupportedVersions || e.type == kExtCookie) {
-                Fail(pvTlsFormat("Unexpected extension (%1)", pvTlsExtensionText(e.type)), kAlertIllegalParameter);
+                Fail(pvTlsFormat("Unexpected extension (%1)", pvTlsExtensionText(e.type)),
+                     kAlertIllegalParameter);
             }
         }
         break;
     }
-    case kMsgCertificate: ParseCertificate(ctx, r); break;
+    case kMsgCertificate:
+        ParseCertificate(ctx, r);
+        break;
     case kMsgCertificateVerify: {
         const int32_t scheme = static_cast<int32_t>(r.Long(2));
         const Bytes signature = r.BlockBytes(2);
@@ -511,7 +522,8 @@ void ParseServerFlight(TlsContext& ctx, int32_t type, Reader& r)
             r.SizeError();
         const uint32_t curveType = r.Long(1);
         if (curveType != 3)
-            Fail(pvTlsFormat("Unsupported curve type (%1)", std::to_string(curveType)), kAlertHandshakeFailure);
+            Fail(pvTlsFormat("Unsupported curve type (%1)", std::to_string(curveType)),
+                 kAlertHandshakeFailure);
         const int32_t group = static_cast<int32_t>(r.Long(2));
         pvTlsSetupExchGroup(ctx, group);
         ctx.RemoteExchangePublic = r.BlockBytes(1);
@@ -534,7 +546,9 @@ void ParseServerFlight(TlsContext& ctx, int32_t type, Reader& r)
         ctx.State = kStateExpectServerFinished;
         ctx.RemoteTickets = TlsCollection{};
         break;
-    case kMsgCertificateRequest: ParseCertificateRequest(ctx, r); break;
+    case kMsgCertificateRequest:
+        ParseCertificateRequest(ctx, r);
+        break;
     case kMsgCertificateStatus: {
         ctx.RemoteCertStatuses = TlsCollection{};
         if (r.Long(1) == 1) {
@@ -544,14 +558,14 @@ void ParseServerFlight(TlsContext& ctx, int32_t type, Reader& r)
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
     (void)tls13;
 }
 
 // One message at buffer[start, end) of the given type; r reads its body.
-void HandleMessage(TlsContext& ctx, int32_t type, Reader& r, const Bytes& data, int32_t start, int32_t end)
-{
+void HandleMessage(TlsContext& ctx, int32_t type, Reader& r, const Bytes& data, int32_t start, int32_t end) {
     auto append = [&] { pvTlsAppendHandshake(ctx, data, start, end - start); };
     switch (ctx.State) {
     case kStateExpectServerHello: {
@@ -561,7 +575,8 @@ void HandleMessage(TlsContext& ctx, int32_t type, Reader& r, const Bytes& data, 
         if (ctx.HelloRetryRequest) {
             const Bytes hash = TranscriptHash(ctx);
             pvTlsResetHandshake(ctx);
-            const Bytes header = {static_cast<uint8_t>(kMsgMessageHash), 0, 0, static_cast<uint8_t>(ctx.HashSize)};
+            const Bytes header = {static_cast<uint8_t>(kMsgMessageHash), 0, 0,
+                                  static_cast<uint8_t>(ctx.HashSize)};
             pvTlsAppendHandshake(ctx, header, 0, 4);
             pvTlsAppendHandshake(ctx, hash, 0, static_cast<int32_t>(hash.size()));
             append();
@@ -659,7 +674,8 @@ void HandleMessage(TlsContext& ctx, int32_t type, Reader& r, const Bytes& data, 
             } else if (request == 0) {
                 pvTlsDeriveKeyUpdate(ctx, false);
             } else {
-                Fail(pvTlsFormat("Unsupported request update (%1)", std::to_string(request)), kAlertIllegalParameter);
+                Fail(pvTlsFormat("Unsupported request update (%1)", std::to_string(request)),
+                     kAlertIllegalParameter);
             }
             return;
         }
@@ -688,8 +704,7 @@ void HandleMessage(TlsContext& ctx, int32_t type, Reader& r, const Bytes& data, 
 } // namespace
 
 bool pvTlsParseHandshake(TlsContext& ctx, TlsBuffer& buffer, int32_t end, int32_t recordVersion,
-                         std::string& errorText, int32_t& alertCode)
-{
+                         std::string& errorText, int32_t& alertCode) {
     (void)recordVersion;
     int32_t lastExtension = -1;
     end = std::min<int32_t>(end, static_cast<int32_t>(buffer.Data.size()));

@@ -12,21 +12,20 @@ namespace {
 
 constexpr int32_t kExtExtendedMasterSecret = 23;
 
-void ExpandLabel(Bytes& out, const TlsContext& ctx, const Bytes& secret, std::string_view label, int32_t length)
-{
+void ExpandLabel(Bytes& out, const TlsContext& ctx, const Bytes& secret, std::string_view label,
+                 int32_t length) {
     pvTlsHkdfExpandLabel(out, ctx.HashAlgo, secret, label, Bytes{}, length);
 }
 
 // Traffic secret, key and IV of one direction.
-void InstallTraffic(const TlsContext& ctx, const Bytes& secret, Bytes& trafficSecret, Bytes& key, Bytes& iv)
-{
+void InstallTraffic(const TlsContext& ctx, const Bytes& secret, Bytes& trafficSecret, Bytes& key, Bytes& iv) {
     trafficSecret = secret;
     ExpandLabel(key, ctx, trafficSecret, "key", ctx.KeySize);
     ExpandLabel(iv, ctx, trafficSecret, "iv", ctx.IvSize);
 }
 
-void DeriveBothDirections(TlsContext& ctx, const Bytes& secret, std::string_view kind, const Bytes& transcript)
-{
+void DeriveBothDirections(TlsContext& ctx, const Bytes& secret, std::string_view kind,
+                          const Bytes& transcript) {
     const std::string remote = std::string(ctx.IsServer ? "c" : "s") + std::string(kind);
     const std::string local = std::string(ctx.IsServer ? "s" : "c") + std::string(kind);
     Bytes traffic;
@@ -38,25 +37,23 @@ void DeriveBothDirections(TlsContext& ctx, const Bytes& secret, std::string_view
     ctx.LocalSequence = 0;
 }
 
-Bytes Concat(const Bytes& a, const Bytes& b)
-{
+Bytes Concat(const Bytes& a, const Bytes& b) {
     Bytes out(a);
     out.insert(out.end(), b.begin(), b.end());
     return out;
 }
 
 // Reads count bytes of the key block at pos.
-Bytes Take(const Bytes& block, size_t& pos, int32_t count)
-{
+Bytes Take(const Bytes& block, size_t& pos, int32_t count) {
     const size_t n = static_cast<size_t>(std::max(count, 0));
     Bytes out(block.begin() + static_cast<long>(pos), block.begin() + static_cast<long>(pos + n));
     pos += n;
     return out;
 }
 
-// A TLS 1.2 IV: random bytes whose implicit part (all but the explicit per-record part) comes from the key block.
-Bytes TakeIv(const TlsContext& ctx, const Bytes& block, size_t& pos)
-{
+// A TLS 1.2 IV: random bytes whose implicit part (all but the explicit per-record part) comes from the key
+// block.
+Bytes TakeIv(const TlsContext& ctx, const Bytes& block, size_t& pos) {
     Bytes iv;
     pvTlsGetRandom(iv, ctx.IvSize);
     const int32_t fixed = std::max(ctx.IvSize - ctx.RecordIvSize, 0);
@@ -67,8 +64,7 @@ Bytes TakeIv(const TlsContext& ctx, const Bytes& block, size_t& pos)
 
 } // namespace
 
-void pvTlsAppendHandshake(TlsContext& ctx, const Bytes& buffer, int32_t pos, int32_t count)
-{
+void pvTlsAppendHandshake(TlsContext& ctx, const Bytes& buffer, int32_t pos, int32_t count) {
     if (count <= 0)
         return;
     if (pos < 0 || static_cast<int64_t>(pos) + count > static_cast<int64_t>(buffer.size()))
@@ -76,53 +72,68 @@ void pvTlsAppendHandshake(TlsContext& ctx, const Bytes& buffer, int32_t pos, int
     pvBufferWriteBlob(ctx.HandshakeMessages, buffer.data() + pos, count);
 }
 
-void pvTlsHandshakeHash(TlsContext& ctx, Bytes& digest)
-{
+void pvTlsHandshakeHash(TlsContext& ctx, Bytes& digest) {
     pvTlsGetHash(digest, ctx.HashAlgo, ctx.HandshakeMessages.Data, 0, ctx.HandshakeMessages.Size);
 }
 
-void pvTlsResetHandshake(TlsContext& ctx)
-{
+void pvTlsResetHandshake(TlsContext& ctx) {
     ctx.HandshakeMessages.Size = 0;
     pvBufferWriteEOF(ctx.HandshakeMessages);
 }
 
-void pvTlsGetHash(Bytes& out, int32_t hashCode, const Bytes& data, int32_t pos, int32_t count)
-{
+void pvTlsGetHash(Bytes& out, int32_t hashCode, const Bytes& data, int32_t pos, int32_t count) {
     bool ok = false;
     const char* name = "";
     switch (hashCode) {
-    case kHashSha256: ok = CryptoHashSha256(out, data, pos, count); name = "CryptoHashSha256"; break;
-    case kHashSha384: ok = CryptoHashSha384(out, data, pos, count); name = "CryptoHashSha384"; break;
-    case kHashSha512: ok = CryptoHashSha512(out, data, pos, count); name = "CryptoHashSha512"; break;
-    default: pvTlsRaiseError(kTlsErrorNumber, "pvTlsGetHash", "Unsupported hash type " + std::to_string(hashCode));
+    case kHashSha256:
+        ok = CryptoHashSha256(out, data, pos, count);
+        name = "CryptoHashSha256";
+        break;
+    case kHashSha384:
+        ok = CryptoHashSha384(out, data, pos, count);
+        name = "CryptoHashSha384";
+        break;
+    case kHashSha512:
+        ok = CryptoHashSha512(out, data, pos, count);
+        name = "CryptoHashSha512";
+        break;
+    default:
+        pvTlsRaiseError(kTlsErrorNumber, "pvTlsGetHash", "Unsupported hash type " + std::to_string(hashCode));
     }
     if (!ok)
         pvTlsRaiseError(kTlsErrorNumber, "pvTlsGetHash", pvTlsFormat("Call failed (%1)", name));
 }
 
-void pvTlsGetHmac(Bytes& out, int32_t hashCode, const Bytes& key, const Bytes& data, int32_t pos, int32_t count)
-{
+void pvTlsGetHmac(Bytes& out, int32_t hashCode, const Bytes& key, const Bytes& data, int32_t pos,
+                  int32_t count) {
     bool ok = false;
     const char* name = "";
     switch (hashCode) {
-    case kHashSha1: ok = CryptoHmacSha1(out, key, data, pos, count); name = "CryptoHmacSha1"; break;
-    case kHashSha256: ok = CryptoHmacSha256(out, key, data, pos, count); name = "CryptoHmacSha256"; break;
-    case kHashSha384: ok = CryptoHmacSha384(out, key, data, pos, count); name = "CryptoHmacSha384"; break;
-    default: pvTlsRaiseError(kTlsErrorNumber, "pvTlsGetHmac", "Unsupported HMAC type " + std::to_string(hashCode));
+    case kHashSha1:
+        ok = CryptoHmacSha1(out, key, data, pos, count);
+        name = "CryptoHmacSha1";
+        break;
+    case kHashSha256:
+        ok = CryptoHmacSha256(out, key, data, pos, count);
+        name = "CryptoHmacSha256";
+        break;
+    case kHashSha384:
+        ok = CryptoHmacSha384(out, key, data, pos, count);
+        name = "CryptoHmacSha384";
+        break;
+    default:
+        pvTlsRaiseError(kTlsErrorNumber, "pvTlsGetHmac", "Unsupported HMAC type " + std::to_string(hashCode));
     }
     if (!ok)
         pvTlsRaiseError(kTlsErrorNumber, "pvTlsGetHmac", pvTlsFormat("Call failed (%1)", name));
 }
 
-void pvTlsHkdfExtract(Bytes& out, int32_t hashCode, const Bytes& salt, const Bytes& keyMaterial)
-{
+void pvTlsHkdfExtract(Bytes& out, int32_t hashCode, const Bytes& salt, const Bytes& keyMaterial) {
     pvTlsGetHmac(out, hashCode, salt, keyMaterial);
 }
 
 void pvTlsHkdfExpandLabel(Bytes& out, int32_t hashCode, const Bytes& secret, std::string_view label,
-                          const Bytes& context, int32_t length)
-{
+                          const Bytes& context, int32_t length) {
     const std::string fullLabel = "tls13 " + std::string(label);
     if (length < 0 || length > 0xFFFF || fullLabel.size() > 255 || context.size() > 255)
         pvTlsRaiseError(kTlsErrorNumber, "pvTlsHkdfExpandLabel", "Invalid label or length");
@@ -149,8 +160,7 @@ void pvTlsHkdfExpandLabel(Bytes& out, int32_t hashCode, const Bytes& secret, std
 }
 
 void pvTlsPrf(Bytes& out, int32_t hashCode, const Bytes& secret, std::string_view label, const Bytes& seed,
-              int32_t length)
-{
+              int32_t length) {
     Bytes s(label.begin(), label.end());
     s.insert(s.end(), seed.begin(), seed.end());
     Bytes a = s, block, result;
@@ -163,8 +173,7 @@ void pvTlsPrf(Bytes& out, int32_t hashCode, const Bytes& secret, std::string_vie
     out = std::move(result);
 }
 
-void pvTlsDeriveHandshakeSecrets(TlsContext& ctx)
-{
+void pvTlsDeriveHandshakeSecrets(TlsContext& ctx) {
     if (ctx.HandshakeMessages.Size <= 0)
         pvTlsRaiseError(kTlsErrorNumber, "pvTlsDeriveHandshakeSecrets", "Missing handshake messages");
     Bytes h, empty, earlySecret, derived, shared;
@@ -178,8 +187,7 @@ void pvTlsDeriveHandshakeSecrets(TlsContext& ctx)
     DeriveBothDirections(ctx, ctx.HandshakeSecret, " hs traffic", h);
 }
 
-void pvTlsDeriveApplicationSecrets(TlsContext& ctx, const Bytes& transcriptHash)
-{
+void pvTlsDeriveApplicationSecrets(TlsContext& ctx, const Bytes& transcriptHash) {
     if (ctx.HandshakeMessages.Size <= 0)
         pvTlsRaiseError(kTlsErrorNumber, "pvTlsDeriveApplicationSecrets", "Missing handshake messages");
     Bytes empty, derived;
@@ -190,12 +198,13 @@ void pvTlsDeriveApplicationSecrets(TlsContext& ctx, const Bytes& transcriptHash)
     DeriveBothDirections(ctx, ctx.MasterSecret, " ap traffic", transcriptHash);
 }
 
-void pvTlsDeriveKeyUpdate(TlsContext& ctx, bool local)
-{
+void pvTlsDeriveKeyUpdate(TlsContext& ctx, bool local) {
     if (ctx.RemoteTrafficSecret.empty())
-        pvTlsRaiseError(kTlsErrorNumber, "pvTlsDeriveKeyUpdate", pvTlsFormat("Missing previous %1", "RemoteTrafficSecret"));
+        pvTlsRaiseError(kTlsErrorNumber, "pvTlsDeriveKeyUpdate",
+                        pvTlsFormat("Missing previous %1", "RemoteTrafficSecret"));
     if (local && ctx.LocalTrafficSecret.empty())
-        pvTlsRaiseError(kTlsErrorNumber, "pvTlsDeriveKeyUpdate", pvTlsFormat("Missing previous %1", "LocalTrafficSecret"));
+        pvTlsRaiseError(kTlsErrorNumber, "pvTlsDeriveKeyUpdate",
+                        pvTlsFormat("Missing previous %1", "LocalTrafficSecret"));
     Bytes next;
     ExpandLabel(next, ctx, ctx.RemoteTrafficSecret, "traffic upd", ctx.HashSize);
     InstallTraffic(ctx, next, ctx.RemoteTrafficSecret, ctx.RemoteKey, ctx.RemoteIV);
@@ -207,8 +216,7 @@ void pvTlsDeriveKeyUpdate(TlsContext& ctx, bool local)
     }
 }
 
-void pvTlsDeriveLegacySecrets(TlsContext& ctx)
-{
+void pvTlsDeriveLegacySecrets(TlsContext& ctx) {
     if (ctx.RemoteRandom.empty())
         pvTlsRaiseError(kTlsErrorNumber, "pvTlsDeriveLegacySecrets", "Missing remote random");
     Bytes premaster;
@@ -220,7 +228,8 @@ void pvTlsDeriveLegacySecrets(TlsContext& ctx)
         pvTlsHandshakeHash(ctx, h);
         pvTlsPrf(ctx.MasterSecret, ctx.HashAlgo, premaster, "extended master secret", h, 48);
     } else {
-        pvTlsPrf(ctx.MasterSecret, ctx.HashAlgo, premaster, "master secret", Concat(clientRandom, serverRandom), 48);
+        pvTlsPrf(ctx.MasterSecret, ctx.HashAlgo, premaster, "master secret",
+                 Concat(clientRandom, serverRandom), 48);
     }
     Bytes block;
     pvTlsPrf(block, ctx.HashAlgo, ctx.MasterSecret, "key expansion", Concat(serverRandom, clientRandom),
@@ -245,8 +254,7 @@ void pvTlsDeriveLegacySecrets(TlsContext& ctx)
     ctx.PendingRemoteIV = std::move(serverIv);
 }
 
-void pvTlsGetRandom(Bytes& out, int32_t count)
-{
+void pvTlsGetRandom(Bytes& out, int32_t count) {
     if (count <= 0) {
         out.clear();
         return;
@@ -256,8 +264,7 @@ void pvTlsGetRandom(Bytes& out, int32_t count)
     out = std::move(r);
 }
 
-void pvTlsHelloRetryRandom(Bytes& out)
-{
+void pvTlsHelloRetryRandom(Bytes& out) {
     out = {0xCF, 0x21, 0xAD, 0x74, 0xE5, 0x9A, 0x61, 0x11, 0xBE, 0x1D, 0x8C, 0x02, 0x1E, 0x65, 0xB8, 0x91,
            0xC2, 0xA2, 0x11, 0x16, 0x7A, 0xBB, 0x8C, 0x5E, 0x07, 0x9E, 0x09, 0xE2, 0xC8, 0xA8, 0x33, 0x9C};
 }

@@ -5,17 +5,15 @@
 
 namespace sr::tls {
 
-void pvTlsClearLastError(TlsContext& ctx)
-{
+void pvTlsClearLastError(TlsContext& ctx) {
     ctx.LastErrNumber = 0;
     ctx.LastErrDesc.clear();
     ctx.LastErrSource.clear();
     ctx.LastAlertCode = 0;
 }
 
-void pvTlsSetLastError(TlsContext& ctx, int32_t number, const std::string& source, const std::string& description,
-                       int32_t alertCode)
-{
+void pvTlsSetLastError(TlsContext& ctx, int32_t number, const std::string& source,
+                       const std::string& description, int32_t alertCode) {
     ctx.LastErrNumber = number;
     ctx.LastErrSource = source;
     ctx.LastErrDesc = description;

@@ -10,7 +10,7 @@ void pvTlsClearLastError(TlsContext& ctx);
 
 // Stores the error; unless the description is empty and the alert is -1, an alert of 0 or more is queued in
 // SendBuffer (level fatal) and State becomes Closed.
-void pvTlsSetLastError(TlsContext& ctx, int32_t number, const std::string& source, const std::string& description,
-                       int32_t alertCode);
+void pvTlsSetLastError(TlsContext& ctx, int32_t number, const std::string& source,
+                       const std::string& description, int32_t alertCode);
 
 } // namespace sr::tls

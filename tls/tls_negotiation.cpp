@@ -49,8 +49,7 @@ constexpr SuiteParams kSuites[] = {
     {0xC028, "ECDHE-RSA-AES256-SHA384", false, false, false, 0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
 
-const SuiteParams* FindSuite(int32_t suite)
-{
+const SuiteParams* FindSuite(int32_t suite) {
     for (const SuiteParams& s : kSuites) {
         if (s.suite == suite)
             return &s;
@@ -58,12 +57,16 @@ const SuiteParams* FindSuite(int32_t suite)
     return nullptr;
 }
 
-bool Preferred(int32_t bulk) { return pvCryptoIsSupported(bulk + kSupportPreferred) && pvCryptoIsSupported(bulk); }
-bool SupportedNotPreferred(int32_t bulk) { return pvCryptoIsSupported(bulk) && !pvCryptoIsSupported(bulk + kSupportPreferred); }
+bool Preferred(int32_t bulk) {
+    return pvCryptoIsSupported(bulk + kSupportPreferred) && pvCryptoIsSupported(bulk);
+}
+bool SupportedNotPreferred(int32_t bulk) {
+    return pvCryptoIsSupported(bulk) && !pvCryptoIsSupported(bulk + kSupportPreferred);
+}
 
-// Accepts the point when one of the two compressed forms of its X expands back to it: the point is on the curve.
-bool CheckNistPoint(const Bytes& key, size_t coordinate, bool (*uncompress)(Bytes&, const Bytes&))
-{
+// Accepts the point when one of the two compressed forms of its X expands back to it: the point is on the
+// curve.
+bool CheckNistPoint(const Bytes& key, size_t coordinate, bool (*uncompress)(Bytes&, const Bytes&)) {
     if (key.size() != 2 * coordinate + 1 || key[0] != 0x04)
         return false;
     Bytes compressed(key.begin(), key.begin() + static_cast<long>(coordinate) + 1);
@@ -78,19 +81,25 @@ bool CheckNistPoint(const Bytes& key, size_t coordinate, bool (*uncompress)(Byte
     return false;
 }
 
-bool IsCryptoApiKey(const KeyInfo& key) { return key.ProviderHandle != 0; }
+bool IsCryptoApiKey(const KeyInfo& key) {
+    return key.ProviderHandle != 0;
+}
 
 } // namespace
 
-std::vector<int32_t> pvTlsOfferedCipherSuites(int32_t features, std::string_view keyOid)
-{
+std::vector<int32_t> pvTlsOfferedCipherSuites(int32_t features, std::string_view keyOid) {
     std::vector<int32_t> out;
     if (features & kFeatureTls13) {
-        if (Preferred(kBulkAes128Gcm)) out.push_back(0x1301);
-        if (Preferred(kBulkAes256Gcm)) out.push_back(0x1302);
-        if (pvCryptoIsSupported(kBulkChacha20Poly1305)) out.push_back(0x1303);
-        if (SupportedNotPreferred(kBulkAes128Gcm)) out.push_back(0x1301);
-        if (SupportedNotPreferred(kBulkAes256Gcm)) out.push_back(0x1302);
+        if (Preferred(kBulkAes128Gcm))
+            out.push_back(0x1301);
+        if (Preferred(kBulkAes256Gcm))
+            out.push_back(0x1302);
+        if (pvCryptoIsSupported(kBulkChacha20Poly1305))
+            out.push_back(0x1303);
+        if (SupportedNotPreferred(kBulkAes128Gcm))
+            out.push_back(0x1301);
+        if (SupportedNotPreferred(kBulkAes256Gcm))
+            out.push_back(0x1302);
     }
     if (!(features & kFeatureTls12))
         return out;
@@ -98,27 +107,39 @@ std::vector<int32_t> pvTlsOfferedCipherSuites(int32_t features, std::string_view
                        keyOid == kOidSecp384r1 || keyOid == kOidSecp521r1;
     const bool rsa = keyOid.empty() || keyOid == kOidRsaEncryption || keyOid == kOidRsaPss;
     auto pair = [&](int32_t ecdsaSuite, int32_t rsaSuite) {
-        if (ecdsa) out.push_back(ecdsaSuite);
-        if (rsa) out.push_back(rsaSuite);
+        if (ecdsa)
+            out.push_back(ecdsaSuite);
+        if (rsa)
+            out.push_back(rsaSuite);
     };
-    if (Preferred(kBulkAes128Gcm)) pair(0xC02B, 0xC02F);
-    if (Preferred(kBulkAes256Gcm)) pair(0xC02C, 0xC030);
-    if (pvCryptoIsSupported(kBulkChacha20Poly1305)) pair(0xCCA9, 0xCCA8);
-    if (SupportedNotPreferred(kBulkAes128Gcm)) pair(0xC02B, 0xC02F);
-    if (SupportedNotPreferred(kBulkAes256Gcm)) pair(0xC02C, 0xC030);
-    if (pvCryptoIsSupported(kBulkAes128Cbc)) pair(0xC009, 0xC013);
-    if (pvCryptoIsSupported(kBulkAes256Cbc)) pair(0xC00A, 0xC014);
+    if (Preferred(kBulkAes128Gcm))
+        pair(0xC02B, 0xC02F);
+    if (Preferred(kBulkAes256Gcm))
+        pair(0xC02C, 0xC030);
+    if (pvCryptoIsSupported(kBulkChacha20Poly1305))
+        pair(0xCCA9, 0xCCA8);
+    if (SupportedNotPreferred(kBulkAes128Gcm))
+        pair(0xC02B, 0xC02F);
+    if (SupportedNotPreferred(kBulkAes256Gcm))
+        pair(0xC02C, 0xC030);
+    if (pvCryptoIsSupported(kBulkAes128Cbc))
+        pair(0xC009, 0xC013);
+    if (pvCryptoIsSupported(kBulkAes256Cbc))
+        pair(0xC00A, 0xC014);
     if (pvCryptoIsSupported(kExchRsa) && rsa) {
-        if (pvCryptoIsSupported(kBulkAes128Gcm)) out.push_back(0x009C);
-        if (pvCryptoIsSupported(kBulkAes256Gcm)) out.push_back(0x009D);
-        if (pvCryptoIsSupported(kBulkAes128Cbc)) out.push_back(0x002F);
-        if (pvCryptoIsSupported(kBulkAes256Cbc)) out.push_back(0x0035);
+        if (pvCryptoIsSupported(kBulkAes128Gcm))
+            out.push_back(0x009C);
+        if (pvCryptoIsSupported(kBulkAes256Gcm))
+            out.push_back(0x009D);
+        if (pvCryptoIsSupported(kBulkAes128Cbc))
+            out.push_back(0x002F);
+        if (pvCryptoIsSupported(kBulkAes256Cbc))
+            out.push_back(0x0035);
     }
     return out;
 }
 
-void pvTlsSetupCipherSuite(TlsContext& ctx, int32_t suite)
-{
+void pvTlsSetupCipherSuite(TlsContext& ctx, int32_t suite) {
     if (ctx.CipherSuite == suite)
         return;
     ctx.CipherSuite = suite;
@@ -146,8 +167,7 @@ void pvTlsSetupCipherSuite(TlsContext& ctx, int32_t suite)
                         pvTlsFormat("Unsupported cipher suite (%1)", pvTlsCipherSuiteName(suite)));
 }
 
-void pvTlsSetupExchGroup(TlsContext& ctx, int32_t group)
-{
+void pvTlsSetupExchGroup(TlsContext& ctx, int32_t group) {
     if (ctx.ExchangeGroup == group)
         return;
     bool ok = false;
@@ -178,26 +198,29 @@ void pvTlsSetupExchGroup(TlsContext& ctx, int32_t group)
     if (!ok) {
         // Without a key pair the group must not count as set up, or a repeated hello would reuse nothing.
         ctx.ExchangeGroup = 0;
-        pvTlsRaiseError(kTlsErrorNumber, "pvTlsSetupExchGroup", pvTlsFormat("Failed generating key pair (%1)", curve));
+        pvTlsRaiseError(kTlsErrorNumber, "pvTlsSetupExchGroup",
+                        pvTlsFormat("Failed generating key pair (%1)", curve));
     }
 }
 
-bool pvTlsCheckRemoteKey(int32_t group, const Bytes& key)
-{
+bool pvTlsCheckRemoteKey(int32_t group, const Bytes& key) {
     switch (group) {
-    case kGroupSecp256r1: return CheckNistPoint(key, 32, CryptoEcdhSecp256r1UncompressKey);
-    case kGroupSecp384r1: return CheckNistPoint(key, 48, CryptoEcdhSecp384r1UncompressKey);
+    case kGroupSecp256r1:
+        return CheckNistPoint(key, 32, CryptoEcdhSecp256r1UncompressKey);
+    case kGroupSecp384r1:
+        return CheckNistPoint(key, 48, CryptoEcdhSecp384r1UncompressKey);
     case kGroupX25519: {
         if (key.size() != 32 || pvArrayOrBytes(key, 0) == 0)
             return false;
         return !(key[0] == 0x01 && pvArrayOrBytes(key, 1) == 0);
     }
-    default: return true;
+    default:
+        return true;
     }
 }
 
-void pvTlsGetSharedSecret(Bytes& out, int32_t exchangeAlgo, const Bytes& localPrivate, const Bytes& remotePublic)
-{
+void pvTlsGetSharedSecret(Bytes& out, int32_t exchangeAlgo, const Bytes& localPrivate,
+                          const Bytes& remotePublic) {
     bool ok = false;
     const char* name = "";
     switch (exchangeAlgo) {
@@ -220,14 +243,14 @@ void pvTlsGetSharedSecret(Bytes& out, int32_t exchangeAlgo, const Bytes& localPr
         out = localPrivate;
         return;
     default:
-        pvTlsRaiseError(kTlsErrorNumber, "pvTlsGetSharedSecret", "Unsupported exchange " + std::to_string(exchangeAlgo));
+        pvTlsRaiseError(kTlsErrorNumber, "pvTlsGetSharedSecret",
+                        "Unsupported exchange " + std::to_string(exchangeAlgo));
     }
     if (!ok)
         pvTlsRaiseError(kTlsErrorNumber, "pvTlsGetSharedSecret", pvTlsFormat("Call failed (%1)", name));
 }
 
-void pvTlsSetupExchRsaCertificate(TlsContext& ctx, const Bytes& certificate)
-{
+void pvTlsSetupExchRsaCertificate(TlsContext& ctx, const Bytes& certificate) {
     static const char* kSource = "pvTlsSetupExchRsaCertificate";
     ctx.ExchangeAlgo = kExchRsa;
     pvTlsGetRandom(ctx.LocalExchangePrivate, 48);
@@ -249,8 +272,7 @@ void pvTlsSetupExchRsaCertificate(TlsContext& ctx, const Bytes& certificate)
         pvTlsRaiseError(kTlsErrorNumber, kSource, pvTlsFormat("Call failed (%1)", "CryptoRsaModExp"));
 }
 
-void pvTlsSetupExchRsaPreMasterSecret(TlsContext& ctx, const Bytes& encrypted)
-{
+void pvTlsSetupExchRsaPreMasterSecret(TlsContext& ctx, const Bytes& encrypted) {
     ctx.ExchangeAlgo = kExchRsa;
     KeyInfo key;
     bool decoded = false;
@@ -263,7 +285,8 @@ void pvTlsSetupExchRsaPreMasterSecret(TlsContext& ctx, const Bytes& encrypted)
         pvTlsRaiseError(kTlsErrorNumber, "pvTlsSetupExchRsaPreMasterSecret", "Unsupported private key");
     Bytes em, premaster;
     bool ok = encrypted.size() == key.Modulus.size() &&
-              CryptoRsaCrtModExp(encrypted, key.PrivExp, key.Modulus, key.Prime1, key.Prime2, key.Coefficient, em) &&
+              CryptoRsaCrtModExp(encrypted, key.PrivExp, key.Modulus, key.Prime1, key.Prime2, key.Coefficient,
+                                 em) &&
               CryptoEmePkcs1Decode(premaster, em);
     ok = ok && premaster.size() == 48 && ((premaster[0] << 8) | premaster[1]) == ctx.RemoteLegacyVersion;
     // A bad encryption continues with a random secret and fails at Finished, as RFC 5246 7.4.7.1 asks.
@@ -273,8 +296,7 @@ void pvTlsSetupExchRsaPreMasterSecret(TlsContext& ctx, const Bytes& encrypted)
         pvTlsGetRandom(ctx.LocalExchangePrivate, 48);
 }
 
-bool pvTlsSchemeFitsKey(const TlsContext& ctx, int32_t scheme, const KeyInfo& key)
-{
+bool pvTlsSchemeFitsKey(const TlsContext& ctx, int32_t scheme, const KeyInfo& key) {
     const bool tls12Allowed = (ctx.LocalFeatures & kFeatureTls12) != 0;
     const bool notTls13 = ctx.ProtocolVersion != kTls13;
     const std::string& oid = key.AlgorithmOid;
@@ -288,8 +310,8 @@ bool pvTlsSchemeFitsKey(const TlsContext& ctx, int32_t scheme, const KeyInfo& ke
     };
     switch (scheme) {
     case 0x0201:
-        return tls12Allowed && notTls13 && oid == kOidRsaEncryption && pvCryptoIsSupported(kSupportRsaPkcs1) &&
-               pvCryptoIsSupported(kHashSha1);
+        return tls12Allowed && notTls13 && oid == kOidRsaEncryption &&
+               pvCryptoIsSupported(kSupportRsaPkcs1) && pvCryptoIsSupported(kHashSha1);
     case 0x0301:
     case 0x0401:
     case 0x0501:
@@ -301,33 +323,43 @@ bool pvTlsSchemeFitsKey(const TlsContext& ctx, int32_t scheme, const KeyInfo& ke
                (oid == kOidEcPublicKey || (oid == kOidSecp256r1 && pvCryptoIsSupported(kExchSecp256r1)) ||
                 (oid == kOidSecp384r1 && pvCryptoIsSupported(kExchSecp384r1)) ||
                 (oid == kOidSecp521r1 && pvCryptoIsSupported(kExchSecp521r1)));
-    case 0x0403: return !cryptoApi && ecCurveOk(kOidSecp256r1, kExchSecp256r1);
-    case 0x0503: return !cryptoApi && ecCurveOk(kOidSecp384r1, kExchSecp384r1);
-    case 0x0603: return !cryptoApi && ecCurveOk(kOidSecp521r1, kExchSecp521r1);
+    case 0x0403:
+        return !cryptoApi && ecCurveOk(kOidSecp256r1, kExchSecp256r1);
+    case 0x0503:
+        return !cryptoApi && ecCurveOk(kOidSecp384r1, kExchSecp384r1);
+    case 0x0603:
+        return !cryptoApi && ecCurveOk(kOidSecp521r1, kExchSecp521r1);
     case 0x0804:
     case 0x0805:
-    case 0x0806: return pssSizeOk() && oid == kOidRsaEncryption;
+    case 0x0806:
+        return pssSizeOk() && oid == kOidRsaEncryption;
     case 0x0809:
     case 0x080A:
-    case 0x080B: return pssSizeOk() && oid == kOidRsaPss;
-    default: return false;
+    case 0x080B:
+        return pssSizeOk() && oid == kOidRsaPss;
+    default:
+        return false;
     }
 }
 
-std::string pvTlsGroupName(int32_t group)
-{
+std::string pvTlsGroupName(int32_t group) {
     switch (group) {
-    case kGroupSecp256r1: return "secp256r1";
-    case kGroupSecp384r1: return "secp384r1";
-    case kGroupSecp521r1: return "secp521r1";
-    case kGroupX25519: return "X25519";
-    case kGroupX448: return "X448";
-    default: return pvTlsFormat("Unknown (%1)", pvTlsHexCode(static_cast<uint32_t>(group)));
+    case kGroupSecp256r1:
+        return "secp256r1";
+    case kGroupSecp384r1:
+        return "secp384r1";
+    case kGroupSecp521r1:
+        return "secp521r1";
+    case kGroupX25519:
+        return "X25519";
+    case kGroupX448:
+        return "X448";
+    default:
+        return pvTlsFormat("Unknown (%1)", pvTlsHexCode(static_cast<uint32_t>(group)));
     }
 }
 
-std::string pvTlsCipherSuiteName(int32_t suite)
-{
+std::string pvTlsCipherSuiteName(int32_t suite) {
     if (const SuiteParams* s = FindSuite(suite))
         return s->name;
     return pvTlsFormat("Unknown (%1)", pvTlsHexCode(static_cast<uint32_t>(suite)));

@@ -1,6 +1,7 @@
 #pragma once
-// What the engine can negotiate: cipher suites and their record parameters, the key-exchange groups with their
-// ephemeral keys and shared secrets, RSA key transport, and which signature schemes a local key can produce.
+// What the engine can negotiate: cipher suites and their record parameters, the key-exchange groups with
+// their ephemeral keys and shared secrets, RSA key transport, and which signature schemes a local key can
+// produce.
 #include "tls/tls_asn1.h"
 #include "tls/tls_context.h"
 
@@ -36,13 +37,15 @@ inline constexpr int32_t kGroupSecp521r1 = 25;
 inline constexpr int32_t kGroupX25519 = 29;
 inline constexpr int32_t kGroupX448 = 30;
 
-// The suites to offer (client) or accept (server), in order; keyOid is the local key's algorithm, empty for none.
+// The suites to offer (client) or accept (server), in order; keyOid is the local key's algorithm, empty for
+// none.
 std::vector<int32_t> pvTlsOfferedCipherSuites(int32_t features, std::string_view keyOid);
 
 void pvTlsSetupCipherSuite(TlsContext& ctx, int32_t suite);
 void pvTlsSetupExchGroup(TlsContext& ctx, int32_t group);
 bool pvTlsCheckRemoteKey(int32_t group, const Bytes& key);
-void pvTlsGetSharedSecret(Bytes& out, int32_t exchangeAlgo, const Bytes& localPrivate, const Bytes& remotePublic);
+void pvTlsGetSharedSecret(Bytes& out, int32_t exchangeAlgo, const Bytes& localPrivate,
+                          const Bytes& remotePublic);
 void pvTlsSetupExchRsaCertificate(TlsContext& ctx, const Bytes& certificate);
 void pvTlsSetupExchRsaPreMasterSecret(TlsContext& ctx, const Bytes& encrypted);
 bool pvTlsSchemeFitsKey(const TlsContext& ctx, int32_t scheme, const KeyInfo& key);

@@ -9,8 +9,7 @@ namespace sr::tls {
 namespace {
 
 // Mask data[0, size) with MGF1(seed) of the digest chosen by hLen.
-void Mgf1Mask(uint8_t* data, size_t size, const uint8_t* seed, int32_t hLen)
-{
+void Mgf1Mask(uint8_t* data, size_t size, const uint8_t* seed, int32_t hLen) {
     Bytes block(static_cast<size_t>(hLen) + 4);
     std::memcpy(block.data(), seed, static_cast<size_t>(hLen));
     Bytes mask;
@@ -24,8 +23,7 @@ void Mgf1Mask(uint8_t* data, size_t size, const uint8_t* seed, int32_t hLen)
 }
 
 // H = Hash(8 zero bytes || mHash || salt).
-void PssHash(int32_t hLen, const Bytes& mHash, const uint8_t* salt, int32_t sLen, Bytes& out)
-{
+void PssHash(int32_t hLen, const Bytes& mHash, const uint8_t* salt, int32_t sLen, Bytes& out) {
     Bytes m(8);
     m.insert(m.end(), mHash.begin(), mHash.end());
     m.insert(m.end(), salt, salt + sLen);
@@ -34,8 +32,7 @@ void PssHash(int32_t hLen, const Bytes& mHash, const uint8_t* salt, int32_t sLen
 
 } // namespace
 
-bool CryptoEmePkcs1Encode(Bytes& baRetVal, const Bytes& message, int32_t keyBits)
-{
+bool CryptoEmePkcs1Encode(Bytes& baRetVal, const Bytes& message, int32_t keyBits) {
     const int64_t k = (static_cast<int64_t>(keyBits) + 7) / 8;
     const int64_t mLen = static_cast<int64_t>(message.size());
     if (keyBits <= 0 || mLen > k - 11)
@@ -54,8 +51,7 @@ bool CryptoEmePkcs1Encode(Bytes& baRetVal, const Bytes& message, int32_t keyBits
     return true;
 }
 
-bool CryptoEmePkcs1Decode(Bytes& baRetVal, const Bytes& encoded)
-{
+bool CryptoEmePkcs1Decode(Bytes& baRetVal, const Bytes& encoded) {
     if (encoded.size() < 3 || encoded[0] != 0x00 || encoded[1] != 0x02)
         return false;
     for (size_t i = 2; i < encoded.size(); ++i) {
@@ -69,21 +65,33 @@ bool CryptoEmePkcs1Decode(Bytes& baRetVal, const Bytes& encoded)
     return false;
 }
 
-bool Asn1EncodePkcs1Signature(const Bytes& digest, Bytes& baRetVal)
-{
-    static const uint8_t kSha1[] = {0x30, 0x21, 0x30, 0x09, 0x06, 0x05, 0x2b, 0x0e, 0x03, 0x02, 0x1a, 0x05, 0x00, 0x04, 0x14};
+bool Asn1EncodePkcs1Signature(const Bytes& digest, Bytes& baRetVal) {
+    static const uint8_t kSha1[] = {0x30, 0x21, 0x30, 0x09, 0x06, 0x05, 0x2b, 0x0e,
+                                    0x03, 0x02, 0x1a, 0x05, 0x00, 0x04, 0x14};
     // The SHA-2 prefixes differ only in their total length, the hash number and the digest length.
     uint8_t sha2[] = {0x30, 0x00, 0x30, 0x0d, 0x06, 0x09, 0x60, 0x86, 0x48, 0x01,
                       0x65, 0x03, 0x04, 0x02, 0x00, 0x05, 0x00, 0x04, 0x00};
     const uint8_t* prefix = sha2;
     size_t prefixLen = sizeof sha2;
     switch (digest.size()) {
-    case 20: prefix = kSha1; prefixLen = sizeof kSha1; break;
-    case 28: sha2[14] = 0x04; break;
-    case 32: sha2[14] = 0x01; break;
-    case 48: sha2[14] = 0x02; break;
-    case 64: sha2[14] = 0x03; break;
-    default: return false;
+    case 20:
+        prefix = kSha1;
+        prefixLen = sizeof kSha1;
+        break;
+    case 28:
+        sha2[14] = 0x04;
+        break;
+    case 32:
+        sha2[14] = 0x01;
+        break;
+    case 48:
+        sha2[14] = 0x02;
+        break;
+    case 64:
+        sha2[14] = 0x03;
+        break;
+    default:
+        return false;
     }
     if (prefix == sha2) {
         sha2[1] = static_cast<uint8_t>(0x11 + digest.size());
@@ -95,8 +103,7 @@ bool Asn1EncodePkcs1Signature(const Bytes& digest, Bytes& baRetVal)
     return true;
 }
 
-bool CryptoEmsaPkcs1Encode(Bytes& baRetVal, const Bytes& message, int32_t keyBits, int32_t hLen)
-{
+bool CryptoEmsaPkcs1Encode(Bytes& baRetVal, const Bytes& message, int32_t keyBits, int32_t hLen) {
     Bytes digest, t;
     pvArrayHash(hLen, message, digest);
     if (!Asn1EncodePkcs1Signature(digest, t))
@@ -114,8 +121,7 @@ bool CryptoEmsaPkcs1Encode(Bytes& baRetVal, const Bytes& message, int32_t keyBit
     return true;
 }
 
-bool CryptoEmsaPkcs1Decode(const Bytes& message, const Bytes& encoded, int32_t hLen)
-{
+bool CryptoEmsaPkcs1Decode(const Bytes& message, const Bytes& encoded, int32_t hLen) {
     const int64_t bits = static_cast<int64_t>(encoded.size()) * 8;
     Bytes expected;
     if (encoded.empty() || !CryptoEmsaPkcs1Encode(expected, message, static_cast<int32_t>(bits), hLen))
@@ -123,8 +129,7 @@ bool CryptoEmsaPkcs1Decode(const Bytes& message, const Bytes& encoded, int32_t h
     return pvArrayEqual(expected, encoded);
 }
 
-bool CryptoEmsaPssEncode(Bytes& baRetVal, const Bytes& message, int32_t keyBits, int32_t hLen, int32_t sLen)
-{
+bool CryptoEmsaPssEncode(Bytes& baRetVal, const Bytes& message, int32_t keyBits, int32_t hLen, int32_t sLen) {
     Bytes mHash;
     pvArrayHash(hLen, message, mHash);
     if (keyBits < 2 || sLen < 0)
@@ -154,8 +159,7 @@ bool CryptoEmsaPssEncode(Bytes& baRetVal, const Bytes& message, int32_t keyBits,
     return true;
 }
 
-bool CryptoEmsaPssDecode(const Bytes& message, Bytes& encoded, int32_t keyBits, int32_t hLen, int32_t sLen)
-{
+bool CryptoEmsaPssDecode(const Bytes& message, Bytes& encoded, int32_t keyBits, int32_t hLen, int32_t sLen) {
     Bytes mHash;
     pvArrayHash(hLen, message, mHash);
     if (keyBits < 2 || sLen < 0)

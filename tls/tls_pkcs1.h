@@ -1,7 +1,7 @@
 #pragma once
 // RSA padding schemes of RFC 8017: EME-PKCS1-v1_5 (key transport), EMSA-PKCS1-v1_5 and EMSA-PSS (signatures),
-// and the DER DigestInfo of a PKCS#1 v1.5 signature. The digest size hLen chooses the hash (20 SHA-1, 28 SHA-224,
-// 32 SHA-256, 48 SHA-384, 64 SHA-512).
+// and the DER DigestInfo of a PKCS#1 v1.5 signature. The digest size hLen chooses the hash (20 SHA-1, 28
+// SHA-224, 32 SHA-256, 48 SHA-384, 64 SHA-512).
 #include "tls/tls_bytes.h"
 
 #include <cstdint>
@@ -17,8 +17,8 @@ bool CryptoEmePkcs1Decode(Bytes& baRetVal, const Bytes& encoded);
 bool CryptoEmsaPkcs1Encode(Bytes& baRetVal, const Bytes& message, int32_t keyBits, int32_t hLen);
 bool CryptoEmsaPkcs1Decode(const Bytes& message, const Bytes& encoded, int32_t hLen);
 
-// The k-byte encoding of RFC 8017 9.1.1 with emBits = keyBits - 1 (a leading zero byte when keyBits is one more
-// than a multiple of 8). False when the key is too short for hLen + sLen + 2.
+// The k-byte encoding of RFC 8017 9.1.1 with emBits = keyBits - 1 (a leading zero byte when keyBits is one
+// more than a multiple of 8). False when the key is too short for hLen + sLen + 2.
 bool CryptoEmsaPssEncode(Bytes& baRetVal, const Bytes& message, int32_t keyBits, int32_t hLen, int32_t sLen);
 // Unmasks the encoding in place; true when it verifies for the message.
 bool CryptoEmsaPssDecode(const Bytes& message, Bytes& encoded, int32_t keyBits, int32_t hLen, int32_t sLen);

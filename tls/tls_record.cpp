@@ -31,38 +31,35 @@ struct RecordFailure {
     int32_t alert;
 };
 
-[[noreturn]] void Fail(std::string text, int32_t alert) { throw RecordFailure{std::move(text), alert}; }
+[[noreturn]] void Fail(std::string text, int32_t alert) {
+    throw RecordFailure{std::move(text), alert};
+}
 
-[[noreturn]] void UnexpectedType(int32_t type)
-{
+[[noreturn]] void UnexpectedType(int32_t type) {
     Fail(pvTlsFormat("Unexpected record type (%1)", std::to_string(type)), kAlertUnexpectedMessage);
 }
 
-void PutSequence(Bytes& ad, uint32_t sequence)
-{
+void PutSequence(Bytes& ad, uint32_t sequence) {
     ad.insert(ad.end(), {0, 0, 0, 0});
     for (int shift = 24; shift >= 0; shift -= 8)
         ad.push_back(static_cast<uint8_t>(sequence >> shift));
 }
 
-void PutLength(Bytes& ad, size_t at, int64_t length)
-{
+void PutLength(Bytes& ad, size_t at, int64_t length) {
     ad[at] = static_cast<uint8_t>(length >> 8);
     ad[at + 1] = static_cast<uint8_t>(length);
 }
 
 // Constant-time helpers: all-ones when the condition holds, else zero.
-uint32_t MaskGe(uint32_t a, uint32_t b)
-{
+uint32_t MaskGe(uint32_t a, uint32_t b) {
     // Both values stay far below 2^31, so the sign of a - b tells which is larger.
     return static_cast<uint32_t>(static_cast<int32_t>(~(a - b)) >> 31);
 }
 
-// The padding of a CBC plaintext [pos, end): the last byte P and the P bytes before it must all hold P, with room
-// left for macSize bytes before them. Checked over the last 256 bytes whatever P is, so the time does not show
-// where the padding went wrong. Returns the padding length when good (padLength + 1 bytes to cut).
-bool CheckPadding(const Bytes& data, int32_t pos, int32_t end, int32_t macSize, uint32_t& padLength)
-{
+// The padding of a CBC plaintext [pos, end): the last byte P and the P bytes before it must all hold P, with
+// room left for macSize bytes before them. Checked over the last 256 bytes whatever P is, so the time does
+// not show where the padding went wrong. Returns the padding length when good (padLength + 1 bytes to cut).
+bool CheckPadding(const Bytes& data, int32_t pos, int32_t end, int32_t macSize, uint32_t& padLength) {
     const uint32_t length = static_cast<uint32_t>(end - pos);
     const uint32_t p = data[static_cast<size_t>(end - 1)];
     uint32_t good = MaskGe(length, p + 1 + static_cast<uint32_t>(macSize));
@@ -80,8 +77,7 @@ bool CheckPadding(const Bytes& data, int32_t pos, int32_t end, int32_t macSize, 
     return ok;
 }
 
-void HandleChangeCipherSpec(TlsContext& ctx, int32_t length)
-{
+void HandleChangeCipherSpec(TlsContext& ctx, int32_t length) {
     if (length != 1)
         Fail("Record size too big", kAlertUnexpectedMessage);
     if (ctx.State == kStatePostHandshake)
@@ -102,8 +98,7 @@ void HandleChangeCipherSpec(TlsContext& ctx, int32_t length)
 
 // Returns false (with text and alert) for a fatal alert.
 bool HandleAlert(TlsContext& ctx, const TlsBuffer& buf, int32_t pos, int32_t length, std::string& text,
-                 int32_t& alert)
-{
+                 int32_t& alert) {
     if (length != 2)
         Fail("Record size too big", kAlertUnexpectedMessage);
     const uint8_t level = buf.Data[static_cast<size_t>(pos)];
@@ -121,9 +116,8 @@ bool HandleAlert(TlsContext& ctx, const TlsBuffer& buf, int32_t pos, int32_t len
     return true;
 }
 
-bool HandleHandshake(TlsContext& ctx, TlsBuffer& buf, int32_t pos, int32_t end, int32_t version, std::string& text,
-                     int32_t& alert)
-{
+bool HandleHandshake(TlsContext& ctx, TlsBuffer& buf, int32_t pos, int32_t end, int32_t version,
+                     std::string& text, int32_t& alert) {
     if (end <= pos)
         Fail("Record size too big", kAlertUnexpectedMessage);
     // TLS 1.3 post-handshake messages (NewSessionTicket, KeyUpdate) may follow application data; whether a
@@ -153,8 +147,7 @@ bool HandleHandshake(TlsContext& ctx, TlsBuffer& buf, int32_t pos, int32_t end, 
 
 // Removes the protection of the record whose content starts at buf.Pos and is length bytes long; on return
 // [buf.Pos, end) is the plaintext content and type its content type.
-void OpenRecord(TlsContext& ctx, TlsBuffer& buf, int32_t start, int32_t length, int32_t& type, int32_t& end)
-{
+void OpenRecord(TlsContext& ctx, TlsBuffer& buf, int32_t start, int32_t length, int32_t& type, int32_t& end) {
     int32_t& pos = buf.Pos;
     if (ctx.RemoteSequence == kLastSequence)
         pvTlsRaiseError(kTlsErrorNumber, "pvTlsParseRecord", "Record sequence number exhausted");
@@ -163,7 +156,8 @@ void OpenRecord(TlsContext& ctx, TlsBuffer& buf, int32_t start, int32_t length, 
             UnexpectedType(type);
         Bytes nonce;
         pvArrayXor(nonce, ctx.RemoteIV, ctx.RemoteSequence);
-        const bool ok = pvTlsBulkDecrypt(ctx.BulkAlgo, nonce, ctx.RemoteKey, buf.Data, start, 5, buf.Data, pos, length);
+        const bool ok =
+            pvTlsBulkDecrypt(ctx.BulkAlgo, nonce, ctx.RemoteKey, buf.Data, start, 5, buf.Data, pos, length);
         end = pos + length - 16;
         if (!ok)
             Fail("Decryption failed", kAlertBadRecordMac);
@@ -208,9 +202,10 @@ void OpenRecord(TlsContext& ctx, TlsBuffer& buf, int32_t start, int32_t length, 
         PutLength(ad, lengthAt, end - pos);
     }
     const bool aead = ctx.MacSize == 0;
-    const bool ok = aead ? pvTlsBulkDecrypt(ctx.BulkAlgo, nonce, ctx.RemoteKey, ad, 0, static_cast<int32_t>(ad.size()),
-                                            buf.Data, pos, end - pos + ctx.TagSize)
-                         : pvTlsBulkDecrypt(ctx.BulkAlgo, nonce, ctx.RemoteKey, ad, 0, 0, buf.Data, pos, end - pos);
+    const bool ok =
+        aead ? pvTlsBulkDecrypt(ctx.BulkAlgo, nonce, ctx.RemoteKey, ad, 0, static_cast<int32_t>(ad.size()),
+                                buf.Data, pos, end - pos + ctx.TagSize)
+             : pvTlsBulkDecrypt(ctx.BulkAlgo, nonce, ctx.RemoteKey, ad, 0, 0, buf.Data, pos, end - pos);
     if (!ok)
         Fail("Decryption failed", kAlertBadRecordMac);
     ++ctx.RemoteSequence;
@@ -220,7 +215,8 @@ void OpenRecord(TlsContext& ctx, TlsBuffer& buf, int32_t start, int32_t length, 
     Bytes mac;
     if (etm) {
         pvTlsGetHmac(mac, ctx.MacAlgo, ctx.RemoteMacKey, ad);
-        if (!(mac.size() == receivedMac.size() && CryptoConstantTimeEqual(mac.data(), receivedMac.data(), mac.size())))
+        if (!(mac.size() == receivedMac.size() &&
+              CryptoConstantTimeEqual(mac.data(), receivedMac.data(), mac.size())))
             Fail("MAC verification failed", kAlertBadRecordMac);
         uint32_t padLength = 0;
         if (end <= pos || !CheckPadding(buf.Data, pos, end, 0, padLength))
@@ -245,8 +241,7 @@ void OpenRecord(TlsContext& ctx, TlsBuffer& buf, int32_t start, int32_t length, 
 }
 
 // MAC, padding, length, encryption of the record whose context was just taken off the stack.
-void ProtectRecord(TlsBuffer& buf, TlsContext& ctx, const TlsOpenBlock& record)
-{
+void ProtectRecord(TlsBuffer& buf, TlsContext& ctx, const TlsOpenBlock& record) {
     const int32_t start = record.pos;
     const int32_t payload = record.payload;
     int32_t contentSize = buf.Size - payload;
@@ -278,16 +273,18 @@ void ProtectRecord(TlsBuffer& buf, TlsContext& ctx, const TlsOpenBlock& record)
     }
     pvBufferWriteBlockEnd(buf);
     if (tls13)
-        pvTlsBulkEncrypt(ctx.BulkAlgo, record.nonce, ctx.LocalKey, buf.Data, start, 5, buf.Data, payload, contentSize);
+        pvTlsBulkEncrypt(ctx.BulkAlgo, record.nonce, ctx.LocalKey, buf.Data, start, 5, buf.Data, payload,
+                         contentSize);
     else
-        pvTlsBulkEncrypt(ctx.BulkAlgo, record.nonce, ctx.LocalKey, ad, 0, static_cast<int32_t>(ad.size()), buf.Data,
-                         payload, contentSize);
+        pvTlsBulkEncrypt(ctx.BulkAlgo, record.nonce, ctx.LocalKey, ad, 0, static_cast<int32_t>(ad.size()),
+                         buf.Data, payload, contentSize);
     if (ctx.MacSize > 0 && etm) {
         ad.resize(ad.size() - 2);
         const int32_t covered = contentSize + ctx.RecordIvSize;
         ad.push_back(static_cast<uint8_t>(covered >> 8));
         ad.push_back(static_cast<uint8_t>(covered));
-        ad.insert(ad.end(), buf.Data.begin() + (payload - ctx.RecordIvSize), buf.Data.begin() + payload + contentSize);
+        ad.insert(ad.end(), buf.Data.begin() + (payload - ctx.RecordIvSize),
+                  buf.Data.begin() + payload + contentSize);
         Bytes mac;
         pvTlsGetHmac(mac, ctx.MacAlgo, ctx.LocalMacKey, ad);
         buf.Size -= ctx.MacSize;
@@ -297,12 +294,13 @@ void ProtectRecord(TlsBuffer& buf, TlsContext& ctx, const TlsOpenBlock& record)
 
 } // namespace
 
-void pvTlsSetHandshakeParser(TlsHandshakeParser parser) { g_handshakeParser = parser; }
+void pvTlsSetHandshakeParser(TlsHandshakeParser parser) {
+    g_handshakeParser = parser;
+}
 
-void pvBufferWriteRecordStart(TlsBuffer& buf, int32_t contentType, TlsContext& ctx)
-{
-    // The 32-bit counter must not wrap under one key: a repeated nonce would expose the traffic. Checked before
-    // anything is written, so the output holds no half record.
+void pvBufferWriteRecordStart(TlsBuffer& buf, int32_t contentType, TlsContext& ctx) {
+    // The 32-bit counter must not wrap under one key: a repeated nonce would expose the traffic. Checked
+    // before anything is written, so the output holds no half record.
     if (!ctx.LocalKey.empty() && ctx.LocalSequence == kLastSequence)
         pvTlsRaiseError(kTlsErrorNumber, "pvBufferWriteRecordStart", "Record sequence number exhausted");
     const int32_t start = buf.Size;
@@ -324,8 +322,7 @@ void pvBufferWriteRecordStart(TlsBuffer& buf, int32_t contentType, TlsContext& c
     buf.OpenBlocks.push_back(TlsOpenBlock{TlsOpenBlock::Kind::Record, start, buf.Size, std::move(nonce)});
 }
 
-void pvBufferWriteRecordEnd(TlsBuffer& buf, TlsContext& ctx)
-{
+void pvBufferWriteRecordEnd(TlsBuffer& buf, TlsContext& ctx) {
     if (ctx.LocalKey.empty()) {
         pvBufferWriteBlockEnd(buf);
         return;
@@ -348,39 +345,47 @@ void pvBufferWriteRecordEnd(TlsBuffer& buf, TlsContext& ctx)
 }
 
 void pvTlsBulkEncrypt(int32_t bulkAlgo, const Bytes& nonce, const Bytes& key, const Bytes& ad, int32_t adPos,
-                      int32_t adSize, Bytes& data, int32_t pos, int32_t size)
-{
+                      int32_t adSize, Bytes& data, int32_t pos, int32_t size) {
     bool ok = false;
     switch (bulkAlgo) {
     case kBulkChacha20Poly1305:
         ok = CryptoBulkChacha20Poly1305Encrypt(nonce, key, ad, adPos, adSize, data, pos, size);
         break;
     case kBulkAes128Gcm:
-    case kBulkAes256Gcm: ok = CryptoBulkAesGcmEncrypt(nonce, key, ad, adPos, adSize, data, pos, size); break;
+    case kBulkAes256Gcm:
+        ok = CryptoBulkAesGcmEncrypt(nonce, key, ad, adPos, adSize, data, pos, size);
+        break;
     case kBulkAes128Cbc:
-    case kBulkAes256Cbc: ok = CryptoBulkAesCbcEncrypt(nonce, key, data, pos, size); break;
-    default: pvTlsRaiseError(kTlsErrorNumber, "pvTlsBulkEncrypt", "Unsupported bulk type " + std::to_string(bulkAlgo));
+    case kBulkAes256Cbc:
+        ok = CryptoBulkAesCbcEncrypt(nonce, key, data, pos, size);
+        break;
+    default:
+        pvTlsRaiseError(kTlsErrorNumber, "pvTlsBulkEncrypt",
+                        "Unsupported bulk type " + std::to_string(bulkAlgo));
     }
     if (!ok)
         pvTlsRaiseError(kTlsErrorNumber, "pvTlsBulkEncrypt", "Encryption failed");
 }
 
 bool pvTlsBulkDecrypt(int32_t bulkAlgo, const Bytes& nonce, const Bytes& key, const Bytes& ad, int32_t adPos,
-                      int32_t adSize, Bytes& data, int32_t pos, int32_t size)
-{
+                      int32_t adSize, Bytes& data, int32_t pos, int32_t size) {
     switch (bulkAlgo) {
     case kBulkChacha20Poly1305:
         return CryptoBulkChacha20Poly1305Decrypt(nonce, key, ad, adPos, adSize, data, pos, size);
     case kBulkAes128Gcm:
-    case kBulkAes256Gcm: return CryptoBulkAesGcmDecrypt(nonce, key, ad, adPos, adSize, data, pos, size);
+    case kBulkAes256Gcm:
+        return CryptoBulkAesGcmDecrypt(nonce, key, ad, adPos, adSize, data, pos, size);
     case kBulkAes128Cbc:
-    case kBulkAes256Cbc: return CryptoBulkAesCbcDecrypt(nonce, key, data, pos, size);
-    default: pvTlsRaiseError(kTlsErrorNumber, "pvTlsBulkDecrypt", "Unsupported bulk type " + std::to_string(bulkAlgo));
+    case kBulkAes256Cbc:
+        return CryptoBulkAesCbcDecrypt(nonce, key, data, pos, size);
+    default:
+        pvTlsRaiseError(kTlsErrorNumber, "pvTlsBulkDecrypt",
+                        "Unsupported bulk type " + std::to_string(bulkAlgo));
     }
 }
 
-bool pvTlsReceiveBytes(TlsContext& ctx, const Bytes& data, int32_t count, std::string& errorText, int32_t& alertCode)
-{
+bool pvTlsReceiveBytes(TlsContext& ctx, const Bytes& data, int32_t count, std::string& errorText,
+                       int32_t& alertCode) {
     if (count <= 0)
         return true;
     count = std::min<int32_t>(count, static_cast<int32_t>(data.size()));
@@ -402,8 +407,7 @@ bool pvTlsReceiveBytes(TlsContext& ctx, const Bytes& data, int32_t count, std::s
     return true;
 }
 
-bool pvTlsParseRecord(TlsContext& ctx, TlsBuffer& buf, std::string& errorText, int32_t& alertCode)
-{
+bool pvTlsParseRecord(TlsContext& ctx, TlsBuffer& buf, std::string& errorText, int32_t& alertCode) {
     const size_t openBlocks = buf.OpenBlocks.size();
     try {
         while (buf.Pos + 4 < buf.Size) {
@@ -437,13 +441,16 @@ bool pvTlsParseRecord(TlsContext& ctx, TlsBuffer& buf, std::string& errorText, i
             if (end - contentPos > kMaxPlaintext)
                 Fail("Record size too big", kAlertRecordOverflow);
             switch (type) {
-            case kTypeChangeCipherSpec: HandleChangeCipherSpec(ctx, end - contentPos); break;
+            case kTypeChangeCipherSpec:
+                HandleChangeCipherSpec(ctx, end - contentPos);
+                break;
             case kTypeAlert:
                 if (!HandleAlert(ctx, buf, contentPos, end - contentPos, errorText, alertCode))
                     return false;
                 break;
             case kTypeHandshake:
-                if (!HandleHandshake(ctx, buf, contentPos, end, static_cast<int32_t>(version), errorText, alertCode))
+                if (!HandleHandshake(ctx, buf, contentPos, end, static_cast<int32_t>(version), errorText,
+                                     alertCode))
                     return false;
                 break;
             case kTypeApplicationData:
@@ -452,7 +459,8 @@ bool pvTlsParseRecord(TlsContext& ctx, TlsBuffer& buf, std::string& errorText, i
                 pvBufferWriteBlob(ctx.AppDataBuffer, buf.Data.data() + contentPos, end - contentPos);
                 ctx.LastAppRecordType = kTypeApplicationData;
                 break;
-            default: UnexpectedType(type); // a TLS 1.3 inner type of 0 or outside 20 to 23
+            default:
+                UnexpectedType(type); // a TLS 1.3 inner type of 0 or outside 20 to 23
             }
             buf.Pos = start + 5 + length;
             pvBufferReadBlockEnd(buf);

@@ -1,6 +1,6 @@
 #pragma once
-// The record layer: framing and protecting outgoing records with the current local keys, and taking the received
-// stream apart into records, removing their protection and handing each record's content on by type.
+// The record layer: framing and protecting outgoing records with the current local keys, and taking the
+// received stream apart into records, removing their protection and handing each record's content on by type.
 #include "tls/tls_context.h"
 
 #include <string>
@@ -12,9 +12,11 @@ namespace sr::tls {
 void pvBufferWriteRecordStart(TlsBuffer& buf, int32_t contentType, TlsContext& ctx);
 void pvBufferWriteRecordEnd(TlsBuffer& buf, TlsContext& ctx);
 
-// Appends count received bytes to ReceiveBuffer and processes every complete record; the bytes of an incomplete
-// record stay at the front of ReceiveBuffer. False with a text and an alert code on the first failure.
-bool pvTlsReceiveBytes(TlsContext& ctx, const Bytes& data, int32_t count, std::string& errorText, int32_t& alertCode);
+// Appends count received bytes to ReceiveBuffer and processes every complete record; the bytes of an
+// incomplete record stay at the front of ReceiveBuffer. False with a text and an alert code on the first
+// failure.
+bool pvTlsReceiveBytes(TlsContext& ctx, const Bytes& data, int32_t count, std::string& errorText,
+                       int32_t& alertCode);
 bool pvTlsParseRecord(TlsContext& ctx, TlsBuffer& buf, std::string& errorText, int32_t& alertCode);
 
 // In place; raises "Unsupported bulk type N" or "Encryption failed".

@@ -13,23 +13,22 @@ namespace {
 constexpr const char* kSignSource = "pvTlsSignatureSign";
 constexpr int32_t kAlertHandshakeFailure = 40;
 
-[[noreturn]] void SignFailed(const std::string& description)
-{
+[[noreturn]] void SignFailed(const std::string& description) {
     pvTlsRaiseError(kTlsErrorNumber, kSignSource, description);
 }
 
-[[noreturn]] void CallFailed(const char* name) { SignFailed(pvTlsFormat("Call failed (%1)", name)); }
+[[noreturn]] void CallFailed(const char* name) {
+    SignFailed(pvTlsFormat("Call failed (%1)", name));
+}
 
 // A digest shorter than the curve is padded with leading zeros, which keeps its value as a number.
-Bytes PadDigest(Bytes digest, size_t partSize)
-{
+Bytes PadDigest(Bytes digest, size_t partSize) {
     if (digest.size() < partSize)
         digest.insert(digest.begin(), partSize - digest.size(), 0);
     return digest;
 }
 
-bool EcdsaSign(const KeyInfo& key, int32_t hashSize, const Bytes& content, bool p384, Bytes& out)
-{
+bool EcdsaSign(const KeyInfo& key, int32_t hashSize, const Bytes& content, bool p384, Bytes& out) {
     const size_t part = p384 ? 48 : 32;
     Bytes digest, raw;
     pvArrayHash(hashSize, content, digest);
@@ -46,8 +45,7 @@ bool EcdsaSign(const KeyInfo& key, int32_t hashSize, const Bytes& content, bool 
 } // namespace
 
 void pvTlsSignatureSign(Bytes& out, const TlsCollection& certificates, const TlsCollection& privateKey,
-                        int32_t scheme, const Bytes& content)
-{
+                        int32_t scheme, const Bytes& content) {
     KeyInfo key;
     if (!Asn1DecodePrivateKey(certificates, privateKey, key) || key.AlgorithmOid.empty())
         SignFailed("Unsupported private key");
@@ -61,7 +59,8 @@ void pvTlsSignatureSign(Bytes& out, const TlsCollection& certificates, const Tls
         } else if (!CryptoEmsaPssEncode(em, content, key.KeyBits, h, h)) {
             CallFailed("CryptoEmsaPssEncode");
         }
-        if (!CryptoRsaCrtModExp(em, key.PrivExp, key.Modulus, key.Prime1, key.Prime2, key.Coefficient, signature))
+        if (!CryptoRsaCrtModExp(em, key.PrivExp, key.Modulus, key.Prime1, key.Prime2, key.Coefficient,
+                                signature))
             CallFailed("CryptoRsaCrtModExp");
     } else if (scheme == 0x0203) {
         if (key.AlgorithmOid == kOidSecp256r1)
@@ -80,9 +79,8 @@ void pvTlsSignatureSign(Bytes& out, const TlsCollection& certificates, const Tls
     out = std::move(signature);
 }
 
-bool pvTlsSignatureVerify(const Bytes& certificate, int32_t scheme, const Bytes& content, const Bytes& signature,
-                          std::string& errorText, int32_t& alertCode)
-{
+bool pvTlsSignatureVerify(const Bytes& certificate, int32_t scheme, const Bytes& content,
+                          const Bytes& signature, std::string& errorText, int32_t& alertCode) {
     try {
         KeyInfo key;
         bool decoded = false;

@@ -1,5 +1,6 @@
 #pragma once
-// Handshake signatures: signing with this side's private key and verifying the peer's with its leaf certificate.
+// Handshake signatures: signing with this side's private key and verifying the peer's with its leaf
+// certificate.
 #include "tls/tls_bytes.h"
 #include "tls/tls_collection.h"
 
@@ -13,7 +14,7 @@ void pvTlsSignatureSign(Bytes& out, const TlsCollection& certificates, const Tls
                         int32_t scheme, const Bytes& content);
 
 // True when the signature is valid; otherwise false with the text and alert for the handshake failure.
-bool pvTlsSignatureVerify(const Bytes& certificate, int32_t scheme, const Bytes& content, const Bytes& signature,
-                          std::string& errorText, int32_t& alertCode);
+bool pvTlsSignatureVerify(const Bytes& certificate, int32_t scheme, const Bytes& content,
+                          const Bytes& signature, std::string& errorText, int32_t& alertCode);
 
 } // namespace sr::tls

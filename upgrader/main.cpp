@@ -5,8 +5,7 @@
 
 #include "upgrader/upgrader.h"
 
-int main()
-{
+int main() {
     char buffer[4096];
     if (::getcwd(buffer, sizeof buffer))
         sr::upgrader::RunUpdate(buffer);

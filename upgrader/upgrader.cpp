@@ -12,8 +12,7 @@ extern char** environ;
 
 namespace sr::upgrader {
 
-bool RunUpdate(const std::string& folder, std::string* why)
-{
+bool RunUpdate(const std::string& folder, std::string* why) {
     const std::string program = folder + "/" + online::kUpdateProgramName;
     struct stat st {};
     if (::stat(program.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {

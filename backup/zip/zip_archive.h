@@ -159,7 +159,7 @@ private:
     std::int32_t m_codePage = 1;
     std::string m_comment;
     ZipIo m_archiveSource;
-    std::vector<std::uint8_t> m_block;       // extraction's input block
+    std::vector<std::uint8_t> m_block; // extraction's input block
     std::unique_ptr<Decompressor> m_decompressor;
     std::vector<std::uint64_t> m_dataLimits; // by entry: where the next entry (or the directory) starts
     bool m_haveArchive = false;

@@ -58,7 +58,8 @@ struct Decompressor {
 std::unique_ptr<Compressor> DeflateInit(const ZipEngine& engine);
 bool DeflateBlock(Compressor& compressor, DeflateParams& params, std::uint32_t& crc, int level);
 // The parameters of one block at the level's settings.
-inline DeflateParams deflateParams(const LevelSettings& ls, const std::uint8_t* input, std::uint32_t length, bool final) {
+inline DeflateParams deflateParams(const LevelSettings& ls, const std::uint8_t* input, std::uint32_t length,
+                                   bool final) {
     DeflateParams p;
     p.input = input;
     p.inputLength = length;

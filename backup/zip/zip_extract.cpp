@@ -20,9 +20,9 @@ namespace {
 constexpr std::uint32_t kBlock = 65536;
 constexpr std::uint64_t kMaxInflateRatio = 1032;   // the most one deflate byte can expand to
 constexpr std::uint64_t kMaxPresize = 16ull << 20; // only a hint: the array grows as it is written
-constexpr std::size_t kOutputChunk = 1 << 20;        // most output one inflate call may hold
-constexpr std::size_t kMaxBatchFolders = 128;       // folders a commit batch keeps open
-constexpr std::size_t kBatchFiles = 1024;           // files a commit batch gathers before its sync
+constexpr std::size_t kOutputChunk = 1 << 20;      // most output one inflate call may hold
+constexpr std::size_t kMaxBatchFolders = 128;      // folders a commit batch keeps open
+constexpr std::size_t kBatchFiles = 1024;          // files a commit batch gathers before its sync
 constexpr const char* kShortEntry = "Invalid archive. Entry %1 holds fewer bytes than its size";
 
 struct UserCancelled {};
@@ -87,9 +87,11 @@ void cZipArchive::extractEntry(VfsHandle& archive, std::int32_t i, const ZipIo& 
     pvVfsSeek(archive, e.Offset, 0);
     if (vfsReadFull(archive, lh, 30) != 30 || le32(lh) != 0x04034b50)
         throw ZipFail("", numbered("Invalid local header. Entry %1 has invalid signature", i + 1));
-    const std::int64_t dataStart = pvVfsSeek(archive, static_cast<std::int64_t>(le16(lh + 26)) + le16(lh + 28), 1);
+    const std::int64_t dataStart =
+        pvVfsSeek(archive, static_cast<std::int64_t>(le16(lh + 26)) + le16(lh + 28), 1);
     if (static_cast<std::size_t>(i) < m_dataLimits.size() &&
-        static_cast<std::uint64_t>(dataStart) + static_cast<std::uint64_t>(std::max<std::int64_t>(e.CompressedSize, 0)) >
+        static_cast<std::uint64_t>(dataStart) +
+                static_cast<std::uint64_t>(std::max<std::int64_t>(e.CompressedSize, 0)) >
             m_dataLimits[static_cast<std::size_t>(i)])
         throw ZipFail("", numbered("Invalid archive. Entry %1 overlaps another entry", i + 1));
 

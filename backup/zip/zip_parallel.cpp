@@ -58,8 +58,8 @@ void DeflatePool::work() {
             // A job starts only while the bytes held stay within the budget, or when nothing is held:
             // the writer's next entry can always start.
             m_changed.wait(lock, [&] {
-                return m_stop || m_next >= m_jobs.size() ||
-                       m_inFlight == 0 || m_inFlight + m_jobs[m_next].size <= m_budget;
+                return m_stop || m_next >= m_jobs.size() || m_inFlight == 0 ||
+                       m_inFlight + m_jobs[m_next].size <= m_budget;
             });
             if (m_stop || m_next >= m_jobs.size())
                 return;

@@ -23,7 +23,7 @@ struct DeflateJob {
 struct DeflatedEntry {
     bool failed = false;
     std::string error;
-    bool stored = false; // deflate did not make it smaller: the writer stores the file
+    bool stored = false;             // deflate did not make it smaller: the writer stores the file
     std::uint32_t crc = 0xFFFFFFFFu; // running value, complement not yet taken
     std::uint64_t size = 0;          // bytes read
     std::vector<std::uint8_t> data;  // the deflated stream

@@ -301,11 +301,11 @@ bool cZipArchive::sequentialScan(VfsHandle& h, std::uint64_t size, std::vector<Z
                 }
                 if (!found) {
                     // Its data cannot be delimited: listing it would extract it empty.
-                    const bool cancel = pvSetError(
-                        "cZipArchive.OpenArchive",
-                        numbered("Invalid archive. Entry %1 has no data descriptor",
-                                 static_cast<std::int64_t>(entries.size())),
-                        true);
+                    const bool cancel =
+                        pvSetError("cZipArchive.OpenArchive",
+                                   numbered("Invalid archive. Entry %1 has no data descriptor",
+                                            static_cast<std::int64_t>(entries.size())),
+                                   true);
                     entries.pop_back();
                     return !cancel;
                 }
@@ -435,8 +435,9 @@ bool cZipArchive::readArchive(VfsHandle& h, std::vector<ZipEntry>& entries, std:
 // anything is extracted: such archives expand a small file into any amount of output.
 bool cZipArchive::checkSpans(std::vector<Span>& spans, std::uint64_t cdOffset,
                              std::vector<std::uint64_t>& limits) {
-    std::sort(spans.begin(), spans.end(),
-              [](const Span& a, const Span& b) { return a.start < b.start || (a.start == b.start && a.index < b.index); });
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
+        return a.start < b.start || (a.start == b.start && a.index < b.index);
+    });
     limits.assign(spans.size(), cdOffset);
     for (std::size_t k = 0; k < spans.size(); ++k) {
         const Span& s = spans[k];
@@ -445,8 +446,9 @@ bool cZipArchive::checkSpans(std::vector<Span>& spans, std::uint64_t cdOffset,
             const std::int32_t other = k + 1 < spans.size() ? spans[k + 1].index : s.index;
             m_currentIndex = std::max(s.index, other);
             pvSetError("cZipArchive.OpenArchive",
-                       numbered(k + 1 < spans.size() ? "Invalid archive. Entry %1 overlaps another entry"
-                                                     : "Invalid archive. Entry %1 overlaps the central directory",
+                       numbered(k + 1 < spans.size()
+                                    ? "Invalid archive. Entry %1 overlaps another entry"
+                                    : "Invalid archive. Entry %1 overlaps the central directory",
                                 m_currentIndex + 1),
                        false);
             limits.clear();

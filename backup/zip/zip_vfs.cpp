@@ -286,7 +286,8 @@ std::uint32_t pvVfsRead(VfsHandle& h, std::uint8_t* dst, std::uint32_t count) {
         if (count == 0)
             return 0;
         if (h.readAhead && h.aheadPos < h.aheadLen) {
-            const std::uint32_t n = static_cast<std::uint32_t>(std::min<std::size_t>(count, h.aheadLen - h.aheadPos));
+            const std::uint32_t n =
+                static_cast<std::uint32_t>(std::min<std::size_t>(count, h.aheadLen - h.aheadPos));
             std::memcpy(dst, h.ahead.data() + h.aheadPos, n);
             h.aheadPos += n;
             return n;

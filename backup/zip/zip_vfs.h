@@ -38,9 +38,9 @@ struct VfsHandle {
     std::string tempName;  // inside dirFd
     std::string finalName; // inside dirFd
     bool folderOnly = false;
-    bool ownsDir = true;          // false: dirFd belongs to the commit batch (folder batchFolder)
+    bool ownsDir = true; // false: dirFd belongs to the commit batch (folder batchFolder)
     std::size_t batchFolder = 0;
-    bool appendOnly = false;      // a new temporary file written only at its end: its end is its size
+    bool appendOnly = false; // a new temporary file written only at its end: its end is its size
     // file sources: bytes read ahead, so that headers and small entries cost no system call each
     std::vector<std::uint8_t> ahead;
     std::size_t aheadPos = 0, aheadLen = 0;
@@ -102,8 +102,7 @@ public:
     std::size_t size() const { return m_items.size(); }
     // Syncs each file system once (or waits for the sync started), then renames in order; done(tag)
     // or failed(tag, failure) per item.
-    template <class Done, class Failed>
-    void commit(Done done, Failed failed) {
+    template <class Done, class Failed> void commit(Done done, Failed failed) {
         std::string syncError;
         finishSync(syncError);
         for (Item& item : m_items) {

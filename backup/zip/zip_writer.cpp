@@ -7,10 +7,10 @@
 #include <set>
 
 #include "backup/zip/zip_archive.h"
-#include "backup/zip/zip_parallel.h"
 #include "backup/zip/zip_bytes.h"
 #include "backup/zip/zip_engine.h"
 #include "backup/zip/zip_error.h"
+#include "backup/zip/zip_parallel.h"
 #include "backup/zip/zip_paths.h"
 #include "backup/zip/zip_pattern.h"
 #include "backup/zip/zip_text.h"
@@ -252,7 +252,8 @@ void cZipArchive::writeEntry(VfsHandle& archive, ZipEntry& e, std::int32_t level
         // Deflated ahead on a worker: only the writing is left.
         std::size_t at = 0;
         while (at < pre->data.size()) {
-            const std::uint32_t n = static_cast<std::uint32_t>(std::min<std::size_t>(kBlock, pre->data.size() - at));
+            const std::uint32_t n =
+                static_cast<std::uint32_t>(std::min<std::size_t>(kBlock, pre->data.size() - at));
             pvVfsWrite(archive, pre->data.data() + at, n);
             at += n;
         }
@@ -465,14 +466,15 @@ bool cZipArchive::CompressArchive(const ZipIo& ArchiveFile, const std::string& C
             const std::int32_t level = std::clamp(e.Level >= 0 ? e.Level : Level, 0, 9);
             const std::string* path = e.Source.path();
             if (!path || level == 0 || (e.Attributes & (kAttrDirectory | kAttrVolume)) ||
-                e.Size < static_cast<std::int64_t>(kParallelMin) || e.Size > static_cast<std::int64_t>(kParallelMax))
+                e.Size < static_cast<std::int64_t>(kParallelMin) ||
+                e.Size > static_cast<std::int64_t>(kParallelMax))
                 continue;
             jobOf[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(jobs.size());
             jobs.push_back({*path, level, static_cast<std::uint64_t>(e.Size)});
         }
         if (jobs.size() >= 2)
-            pool = std::make_unique<DeflatePool>(std::move(jobs), std::max(2u, std::thread::hardware_concurrency()),
-                                                 kParallelBudget);
+            pool = std::make_unique<DeflatePool>(
+                std::move(jobs), std::max(2u, std::thread::hardware_concurrency()), kParallelBudget);
         else
             std::fill(jobOf.begin(), jobOf.end(), -1);
     }

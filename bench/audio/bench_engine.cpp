@@ -12,9 +12,9 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cmath>
-#include <thread>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/audio_devices.h"
@@ -159,7 +159,9 @@ void BM_Open120Slots(benchmark::State& state) {
 }
 
 // Heap in use (freed blocks the allocator keeps do not count).
-double heapMiB() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+double heapMiB() {
+    return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
+}
 
 void BM_HeapPerPlainSlot(benchmark::State& state) {
     Studio studio;
@@ -168,7 +170,7 @@ void BM_HeapPerPlainSlot(benchmark::State& state) {
         const double before = heapMiB();
         studio.openAll();
         state.PauseTiming();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the decoders fill their buffers
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the decoders fill their buffers
         sraudio::testing::step(256);
         perSlot = (heapMiB() - before) / sr::kSlotCount;
         state.ResumeTiming();

@@ -6,8 +6,7 @@
 
 namespace {
 
-QApplication& app()
-{
+QApplication& app() {
     static int argc = 1;
     static char name[] = "bench_peakbar";
     static char* argv[] = {name, nullptr};
@@ -15,8 +14,7 @@ QApplication& app()
     return a;
 }
 
-void meterOf(peakbar::Glowbar& g, bool solid, bool gradient)
-{
+void meterOf(peakbar::Glowbar& g, bool solid, bool gradient) {
     g.resize(14, 219); // the main window's meters
     g.InitProperties();
     g.setBorder(false);
@@ -27,8 +25,7 @@ void meterOf(peakbar::Glowbar& g, bool solid, bool gradient)
     g.setGradient(gradient);
 }
 
-void BM_LevelSetTwoMeters(benchmark::State& state)
-{
+void BM_LevelSetTwoMeters(benchmark::State& state) {
     app();
     peakbar::Glowbar left, right;
     meterOf(left, state.range(0) != 0, state.range(1) != 0);
@@ -44,8 +41,7 @@ void BM_LevelSetTwoMeters(benchmark::State& state)
 }
 BENCHMARK(BM_LevelSetTwoMeters)->ArgNames({"solid", "gradient"})->Args({0, 1})->Args({1, 1})->Args({0, 0});
 
-void BM_PeakTick(benchmark::State& state)
-{
+void BM_PeakTick(benchmark::State& state) {
     app();
     peakbar::Glowbar g;
     meterOf(g, false, true);

@@ -1,5 +1,5 @@
-// Full TLS 1.3 handshakes per second on loopback: our socket (handshake, certificate chain and host-name check)
-// against openssl s_server, beside `openssl s_time -new` against the same server in the same run.
+// Full TLS 1.3 handshakes per second on loopback: our socket (handshake, certificate chain and host-name
+// check) against openssl s_server, beside `openssl s_time -new` against the same server in the same run.
 #include "online/socket/tls_socket.h"
 
 #include <QCoreApplication>
@@ -31,8 +31,7 @@ struct Peer {
     double ourRate = 0;
 };
 
-int FreePort()
-{
+int FreePort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
@@ -44,8 +43,7 @@ int FreePort()
     return ntohs(sa.sin_port);
 }
 
-bool CanConnect(int port)
-{
+bool CanConnect(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
@@ -56,15 +54,13 @@ bool CanConnect(int port)
     return ok;
 }
 
-bool Run(const QStringList& args)
-{
+bool Run(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral("openssl"), args);
     return p.waitForFinished(60000) && p.exitCode() == 0;
 }
 
-Peer& TheServer()
-{
+Peer& TheServer() {
     static Peer* peer = [] {
         static int argc = 1;
         static char arg0[] = "bench_tls_handshake";
@@ -72,16 +68,18 @@ Peer& TheServer()
         new QCoreApplication(argc, argv);
         auto* p = new Peer;
         const QString key = p->dir.filePath("key.pem"), crt = p->dir.filePath("cert.pem");
-        if (!Run({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout", key,
-                  "-out", crt, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=DNS:127.0.0.1"}))
+        if (!Run({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout",
+                  key, "-out", crt, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                  "subjectAltName=DNS:127.0.0.1"}))
             std::fprintf(stderr, "could not make the certificate\n");
         // Quiet, the server does not tell its port: take a free one.
         const int port = FreePort();
         // Unread, its reports of each connection would fill the pipe and stop it.
         p->server.setStandardOutputFile(QProcess::nullDevice());
         p->server.setStandardErrorFile(QProcess::nullDevice());
-        p->server.start(QStringLiteral("openssl"), {"s_server", "-accept", QStringLiteral("127.0.0.1:%1").arg(port),
-                                                    "-cert", crt, "-key", key, "-tls1_3", "-quiet"});
+        p->server.start(QStringLiteral("openssl"),
+                        {"s_server", "-accept", QStringLiteral("127.0.0.1:%1").arg(port), "-cert", crt,
+                         "-key", key, "-tls1_3", "-quiet"});
         for (int i = 0; i < 100 && p->port == 0; ++i) {
             if (CanConnect(port))
                 p->port = port;
@@ -108,8 +106,7 @@ public:
     void OnClose() override { done = true; }
 };
 
-void BM_OurTls13Handshake(benchmark::State& state)
-{
+void BM_OurTls13Handshake(benchmark::State& state) {
     Peer& peer = TheServer();
     if (peer.port == 0) {
         state.SkipWithError("openssl s_server did not start");
@@ -141,15 +138,15 @@ void BM_OurTls13Handshake(benchmark::State& state)
 BENCHMARK(BM_OurTls13Handshake)->MinTime(3.0)->Unit(benchmark::kMicrosecond);
 
 // The reference: openssl's own client making new connections for a few seconds against the same server.
-void BM_OpensslSTimeTls13(benchmark::State& state)
-{
+void BM_OpensslSTimeTls13(benchmark::State& state) {
     Peer& peer = TheServer();
     for (auto _ : state) {
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
         const auto started = std::chrono::steady_clock::now();
-        p.start(QStringLiteral("openssl"), {"s_time", "-connect", QStringLiteral("127.0.0.1:%1").arg(peer.port),
-                                            "-new", "-time", "3", "-tls1_3"});
+        p.start(QStringLiteral("openssl"),
+                {"s_time", "-connect", QStringLiteral("127.0.0.1:%1").arg(peer.port), "-new", "-time", "3",
+                 "-tls1_3"});
         QByteArray raw;
         while (!p.waitForFinished(200) && p.state() != QProcess::NotRunning)
             raw += p.readAll(); // it prints a mark per connection; keep its pipe drained
@@ -157,7 +154,8 @@ void BM_OpensslSTimeTls13(benchmark::State& state)
         // Its own report rounds the wall time to whole seconds; the wall clock here does not.
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         const QString out = QString::fromUtf8(raw);
-        const auto m = QRegularExpression(QStringLiteral("(\\d+) connections in (\\d+) real seconds")).match(out);
+        const auto m =
+            QRegularExpression(QStringLiteral("(\\d+) connections in (\\d+) real seconds")).match(out);
         if (!m.hasMatch()) {
             state.SkipWithError("openssl s_time gave no count");
             return;

@@ -1,4 +1,5 @@
-// Record protection and the PRF of the TLS engine, each beside libcrypto doing the same work on the same input.
+// Record protection and the PRF of the TLS engine, each beside libcrypto doing the same work on the same
+// input.
 #include "tls/crypto_layer.h"
 #include "tls/tls_alert.h"
 #include "tls/tls_key_schedule.h"
@@ -6,17 +7,16 @@
 #include "tls/tls_record.h"
 
 #include <benchmark/benchmark.h>
+#include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/kdf.h>
-#include <openssl/core_names.h>
 
 #include <string>
 
 namespace {
 using namespace sr::tls;
 
-void Pair(int32_t suite, TlsContext& writer, TlsContext& reader)
-{
+void Pair(int32_t suite, TlsContext& writer, TlsContext& reader) {
     CryptoInit();
     for (TlsContext* c : {&writer, &reader}) {
         c->ProtocolVersion = suite >= 0x1301 && suite <= 0x1303 ? kTls13 : kTls12;
@@ -29,8 +29,7 @@ void Pair(int32_t suite, TlsContext& writer, TlsContext& reader)
 }
 
 // One record of range(0) bytes written by the engine and read back by it.
-void BM_EngineRecordRoundTrip(benchmark::State& state, int32_t suite)
-{
+void BM_EngineRecordRoundTrip(benchmark::State& state, int32_t suite) {
     TlsContext writer, reader;
     Pair(suite, writer, reader);
     const Bytes payload(static_cast<size_t>(state.range(0)), 0x5A);
@@ -51,8 +50,7 @@ void BM_EngineRecordRoundTrip(benchmark::State& state, int32_t suite)
 }
 
 // libcrypto sealing and opening the same payload with the same cipher (no framing).
-void BM_OpenSslAeadRoundTrip(benchmark::State& state, const EVP_CIPHER* cipher, size_t keySize)
-{
+void BM_OpenSslAeadRoundTrip(benchmark::State& state, const EVP_CIPHER* cipher, size_t keySize) {
     const Bytes key(keySize, 7), nonce(12, 9), aad(13, 1);
     Bytes data(static_cast<size_t>(state.range(0)), 0x5A);
     uint8_t tag[16];
@@ -78,8 +76,7 @@ void BM_OpenSslAeadRoundTrip(benchmark::State& state, const EVP_CIPHER* cipher, 
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
-void BM_EnginePrf(benchmark::State& state)
-{
+void BM_EnginePrf(benchmark::State& state) {
     CryptoInit();
     const Bytes secret(48, 1), seed(64, 2);
     Bytes out;
@@ -89,8 +86,7 @@ void BM_EnginePrf(benchmark::State& state)
     }
 }
 
-void BM_OpenSslPrf(benchmark::State& state)
-{
+void BM_OpenSslPrf(benchmark::State& state) {
     const Bytes secret(48, 1);
     Bytes seed = {'k', 'e', 'y', ' ', 'e', 'x', 'p', 'a', 'n', 's', 'i', 'o', 'n'};
     seed.resize(seed.size() + 64, 2);
@@ -100,7 +96,8 @@ void BM_OpenSslPrf(benchmark::State& state)
     char digest[] = "SHA256";
     OSSL_PARAM params[] = {
         OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SECRET, const_cast<uint8_t*>(secret.data()), secret.size()),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SECRET, const_cast<uint8_t*>(secret.data()),
+                                          secret.size()),
         OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SEED, seed.data(), seed.size()),
         OSSL_PARAM_construct_end(),
     };

@@ -19,18 +19,26 @@ std::unique_ptr<DataProtector>& protectorSlot() {
     return p;
 }
 
-std::string rd(const char* key) { return AccountIni.ReadValue(key, 0, "", ""); }
-void wr(const char* key, const std::string& value) { AccountIni.WriteValue(key, 0, "", "", value); }
+std::string rd(const char* key) {
+    return AccountIni.ReadValue(key, 0, "", "");
+}
+void wr(const char* key, const std::string& value) {
+    AccountIni.WriteValue(key, 0, "", "", value);
+}
 
 } // namespace
 
-DataProtector& dataProtector() { return *protectorSlot(); }
+DataProtector& dataProtector() {
+    return *protectorSlot();
+}
 
 void setDataProtector(std::unique_ptr<DataProtector> protector) {
     protectorSlot() = protector ? std::move(protector) : std::make_unique<NoProtection>();
 }
 
-bool isProtectedForm(const std::string& stored) { return stored.rfind(kProtectedMark, 0) == 0; }
+bool isProtectedForm(const std::string& stored) {
+    return stored.rfind(kProtectedMark, 0) == 0;
+}
 
 std::optional<std::string> protectPassword(const std::string& password) {
     const auto bytes = dataProtector().protect(password);

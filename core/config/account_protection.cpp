@@ -39,7 +39,8 @@ std::optional<std::string> KeyFileProtector::readKey() const {
         return std::nullopt;
     // A key that someone else owns or may read is no secret of this user's: refuse it.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 077) != 0) {
         ::close(fd);
         return std::nullopt;
     }
@@ -86,9 +87,10 @@ std::optional<std::string> KeyFileProtector::protect(const std::string& clear) {
     if (!crypto::RandomBytes(bytes, crypto::kAeadNonceSize))
         return std::nullopt;
     std::copy(clear.begin(), clear.end(), out.begin() + crypto::kAeadNonceSize);
-    if (!crypto::AeadSeal(crypto::Aead::AesGcm, reinterpret_cast<const uint8_t*>(key->data()), kKeySize, bytes,
-                          reinterpret_cast<const uint8_t*>(kAad), sizeof kAad - 1, bytes + crypto::kAeadNonceSize,
-                          clear.size(), bytes + crypto::kAeadNonceSize + clear.size()))
+    if (!crypto::AeadSeal(crypto::Aead::AesGcm, reinterpret_cast<const uint8_t*>(key->data()), kKeySize,
+                          bytes, reinterpret_cast<const uint8_t*>(kAad), sizeof kAad - 1,
+                          bytes + crypto::kAeadNonceSize, clear.size(),
+                          bytes + crypto::kAeadNonceSize + clear.size()))
         return std::nullopt;
     return out;
 }
@@ -99,11 +101,13 @@ std::optional<std::string> KeyFileProtector::unprotect(const std::string& p) {
     const auto key = readKey();
     if (!key)
         return std::nullopt;
-    std::string data = p.substr(crypto::kAeadNonceSize, p.size() - crypto::kAeadNonceSize - crypto::kAeadTagSize);
+    std::string data =
+        p.substr(crypto::kAeadNonceSize, p.size() - crypto::kAeadNonceSize - crypto::kAeadTagSize);
     const auto* in = reinterpret_cast<const uint8_t*>(p.data());
     if (!crypto::AeadOpen(crypto::Aead::AesGcm, reinterpret_cast<const uint8_t*>(key->data()), kKeySize, in,
                           reinterpret_cast<const uint8_t*>(kAad), sizeof kAad - 1,
-                          reinterpret_cast<uint8_t*>(data.data()), data.size(), in + p.size() - crypto::kAeadTagSize))
+                          reinterpret_cast<uint8_t*>(data.data()), data.size(),
+                          in + p.size() - crypto::kAeadTagSize))
         return std::nullopt;
     return data;
 }
@@ -124,6 +128,8 @@ std::string defaultAccountKeyPath() {
     return base + "/Stingrack/account.key";
 }
 
-void installAccountProtection() { setDataProtector(std::make_unique<KeyFileProtector>(defaultAccountKeyPath())); }
+void installAccountProtection() {
+    setDataProtector(std::make_unique<KeyFileProtector>(defaultAccountKeyPath()));
+}
 
 } // namespace sr::config

@@ -1,7 +1,7 @@
 #include "core/config/data_files.h"
 
-#include <QCryptographicHash>
 #include <QByteArray>
+#include <QCryptographicHash>
 
 #include "core/config/file_ops.h"
 #include "core/config/key_table.h"
@@ -16,7 +16,8 @@ std::string backupName(const std::string& folder, const std::string& base, int n
 }
 
 QByteArray checksum(const std::string& path) {
-    return QCryptographicHash::hash(QByteArray::fromStdString(readWholeFile(path)), QCryptographicHash::Sha256);
+    return QCryptographicHash::hash(QByteArray::fromStdString(readWholeFile(path)),
+                                    QCryptographicHash::Sha256);
 }
 
 struct PresetKey {
@@ -119,10 +120,8 @@ void CreateUrlsFileIfMissing(const std::string& path) {
 void CreateDISPpresetsIfMissing(const std::string& path) {
     static const char* const kSections[] = {"VFD", "LCD", "Negative LCD"};
     static const PresetKey kKeys[] = {
-        {"DateTimeColor", {"33023", "4369", "46003"}},
-        {"CountDownColor", {"16777088", "8224", "40863"}},
-        {"DispBackCol", {"0", "47031", "0"}},
-        {"RemainColor", {"33023", "8224", "40863"}},
+        {"DateTimeColor", {"33023", "4369", "46003"}}, {"CountDownColor", {"16777088", "8224", "40863"}},
+        {"DispBackCol", {"0", "47031", "0"}},          {"RemainColor", {"33023", "8224", "40863"}},
         {"PalColor", {"16777088", "4369", "46003"}},
     };
     writePresets(DISPpresetsIni, path, kSections, 3, kKeys, 5);
@@ -149,7 +148,8 @@ void CreateFXpresetsIfMissing(const std::string& path) {
     static const char* const kSections[] = {"Bass boost", "Treble boost", "Tempo +10%", "Reverb 1 sec"};
     static const PresetKey kKeys[] = {
         {"FXP",
-         {"7,3,1,0,0,0,0,0,0,0,0", "0,0,0,0,1,3,7,0,0,0,0", "0,0,0,0,0,0,0,0,10,0,0", "0,0,0,0,0,0,0,1004,0,0,0"}},
+         {"7,3,1,0,0,0,0,0,0,0,0", "0,0,0,0,1,3,7,0,0,0,0", "0,0,0,0,0,0,0,0,10,0,0",
+          "0,0,0,0,0,0,0,1004,0,0,0"}},
     };
     writePresets(FXpresetsIni, path, kSections, 4, kKeys, 1);
 }

@@ -24,19 +24,19 @@ namespace {
 } // namespace
 
 bool fileExists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 long long fileLength(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return -1;
     return static_cast<long long>(st.st_size);
 }
 
 long long fileTimeNs(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return 0;
     return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
@@ -57,7 +57,9 @@ std::string readWholeFile(const std::string& path) {
     return out;
 }
 
-void copyFile(const std::string& from, const std::string& to) { writeWholeFile(to, readWholeFile(from)); }
+void copyFile(const std::string& from, const std::string& to) {
+    writeWholeFile(to, readWholeFile(from));
+}
 
 void moveFile(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) != 0)

@@ -9,14 +9,25 @@ constexpr double kNoLo = 0, kNoHi = 0;
 
 #define F(member) [](Settings& s) -> FieldRef { return &s.member; }
 // Common-rule keys: name, kind, default, save rule.
-#define K(name, kind, def, save) KeyDef{#name, KeyKind::kind, def, false, kNoLo, kNoHi, F(name), SaveRule::save}
+#define K(name, kind, def, save)                                                                             \
+    KeyDef {                                                                                                 \
+#name, KeyKind::kind, def, false, kNoLo, kNoHi, F(name), SaveRule::save                              \
+    }
 // Keys with bounds applied in memory.
-#define KB(name, kind, def, lo, hi, save) KeyDef{#name, KeyKind::kind, def, true, lo, hi, F(name), SaveRule::save}
+#define KB(name, kind, def, lo, hi, save)                                                                    \
+    KeyDef {                                                                                                 \
+#name, KeyKind::kind, def, true, lo, hi, F(name), SaveRule::save                                     \
+    }
 // Keys whose value lives under another name.
-#define KF(name, kind, def, member, save)                                                                  \
-    KeyDef{#name, KeyKind::kind, def, false, kNoLo, kNoHi, F(member), SaveRule::save}
+#define KF(name, kind, def, member, save)                                                                    \
+    KeyDef {                                                                                                 \
+#name, KeyKind::kind, def, false, kNoLo, kNoHi, F(member), SaveRule::save                            \
+    }
 // Keys that the load removes; nothing is kept.
-#define KR(name) KeyDef{#name, KeyKind::Text, nullptr, false, kNoLo, kNoHi, nullptr, SaveRule::NotSaved}
+#define KR(name)                                                                                             \
+    KeyDef {                                                                                                 \
+#name, KeyKind::Text, nullptr, false, kNoLo, kNoHi, nullptr, SaveRule::NotSaved                      \
+    }
 
 const KeyDef kKeys[] = {
     K(WinState, I16, "2", Special),
@@ -203,7 +214,9 @@ const KeyDef kKeys[] = {
 
 } // namespace
 
-std::span<const KeyDef> settingsKeys() { return kKeys; }
+std::span<const KeyDef> settingsKeys() {
+    return kKeys;
+}
 
 const KeyDef* findKey(std::string_view name) {
     const QString wanted = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));

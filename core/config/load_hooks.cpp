@@ -24,12 +24,9 @@ int defaultThreadLocale() {
 
 LoadHooks& loadHooks() {
     static LoadHooks h{
-        defaultFontExists,
-        defaultShadeColor,
-        Unbound<void>,
-        Unbound<void>,
-        defaultThreadLocale,
-        [] { return QDate::currentDate().toString("yyyy-MM-dd").toStdString(); },
+        defaultFontExists,   defaultShadeColor,
+        Unbound<void>,       Unbound<void>,
+        defaultThreadLocale, [] { return QDate::currentDate().toString("yyyy-MM-dd").toStdString(); },
     };
     return h;
 }

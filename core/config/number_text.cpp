@@ -27,6 +27,8 @@ double convertToKind(const std::string& text, KeyKind kind) {
     }
 }
 
-std::string numberText(double value) { return CStr(value); }
+std::string numberText(double value) {
+    return CStr(value);
+}
 
 } // namespace sr::config

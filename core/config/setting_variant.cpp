@@ -4,7 +4,9 @@
 
 namespace sr::config {
 
-std::string SettingVariant::toText() const { return isNumber ? numberText(number) : text; }
+std::string SettingVariant::toText() const {
+    return isNumber ? numberText(number) : text;
+}
 
 double SettingVariant::toNumber() const {
     if (isNumber)

@@ -14,7 +14,7 @@ namespace sr::config {
 namespace {
 
 bool isDeviceKey(const char* name) {
-    static const char* const kDevice[] = {"SavDevBy", "Device", "DeviceAux", "DeviceIn",
+    static const char* const kDevice[] = {"SavDevBy",   "Device",        "DeviceAux",   "DeviceIn",
                                           "DeviceName", "DeviceAuxName", "DeviceInName"};
     return std::any_of(std::begin(kDevice), std::end(kDevice),
                        [&](const char* d) { return std::strcmp(d, name) == 0; });
@@ -77,7 +77,9 @@ void deriveGrid(Settings& s) {
     s.TotalJButtons = static_cast<uint8_t>(s.HotJinglesRows * s.JinglesCols + s.MaxJID + 1);
 }
 
-void deriveFade(Settings& s) { s.FadeAttrib = s.LogFadeOut == 1 ? 0x1000002 : 2; }
+void deriveFade(Settings& s) {
+    s.FadeAttrib = s.LogFadeOut == 1 ? 0x1000002 : 2;
+}
 
 void deriveEQBands(Settings& s) {
     s.EQBandFreqs.clear();

@@ -17,8 +17,8 @@
 #include "core/config/trap.h"
 #include "core/ini_objects.h"
 #include "core/path_utils.h"
-#include "platform/error/vb_error.h"
 #include "core/vb_strings.h"
+#include "platform/error/vb_error.h"
 
 namespace sr::config {
 namespace {
@@ -43,7 +43,9 @@ std::string rd(const char* key) {
     record().read.insert(folded(key));
     return SRini.ReadValue(key, 0, "", "");
 }
-void wr(const char* key, const std::string& value) { SRini.WriteValue(key, 0, "", "", value); }
+void wr(const char* key, const std::string& value) {
+    SRini.WriteValue(key, 0, "", "", value);
+}
 
 const KeyDef& keyDef(const char* name) {
     const KeyDef* k = findKey(name);
@@ -57,7 +59,8 @@ std::string common(Settings& s, const char* name, const std::string* defaultOver
     const KeyDef& key = keyDef(name);
     std::string text = rd(name);
     if (text.empty()) {
-        const std::string def = defaultOverride ? *defaultOverride : std::string(key.defaultText ? key.defaultText : "");
+        const std::string def =
+            defaultOverride ? *defaultOverride : std::string(key.defaultText ? key.defaultText : "");
         if (!def.empty())
             wr(name, def);
         text = rd(name);
@@ -194,7 +197,8 @@ void loadSteps(Settings& s) {
     removeWhenSet("EasterEgg");
     common(s, "Autorepeat");
 
-    if (rd("PaletteIndex").empty() && QFileInfo(QString::fromStdString(runState().PaletteIniPath)).size() >= 1)
+    if (rd("PaletteIndex").empty() &&
+        QFileInfo(QString::fromStdString(runState().PaletteIniPath)).size() >= 1)
         wr("PaletteIndex", kDefaultPaletteName);
     s.PaletteIndex = rd("PaletteIndex");
 
@@ -217,12 +221,15 @@ void loadSteps(Settings& s) {
     commonAll(s, {"NoAutomixLive", "LiveAutoDuck", "FadeInAdvance", "FadeInSpeed", "FadeOutSpeed", "AutoMix",
                   "AutoMixTime", "LogFadeOut"});
     deriveFade(s);
-    commonAll(s, {"TimeFormat", "DateFormat", "DateTimeColor", "CountDownColor", "DispBackCol", "WarnAllJ",
-                  "DispCSec", "BlinkWarn", "BlinkTarget", "Dispspeed", "RemainWarn", "RemainColor",
-                  "DarkBackColor", "DarkForeColor", "ColForeCB", "ColForeCBDM", "PalColor", "PlayingColor",
-                  "PlayingFColor", "PlayingColorAnotherPal", "DarkLstPal", "RevLstPalCol", "LockDisPalName",
-                  "DisPalName", "DisplayJingleSearch", "ResultsInSearch", "AutoClJSearchSec", "BlinksJSearch",
-                  "CenterLstPal", "LoopLstPal", "TimeAnnouncer", "TimeAnnMin", "TimeAnnSec", "TimeAnnDel"});
+    commonAll(
+        s,
+        {"TimeFormat",      "DateFormat",       "DateTimeColor",  "CountDownColor", "DispBackCol",
+         "WarnAllJ",        "DispCSec",         "BlinkWarn",      "BlinkTarget",    "Dispspeed",
+         "RemainWarn",      "RemainColor",      "DarkBackColor",  "DarkForeColor",  "ColForeCB",
+         "ColForeCBDM",     "PalColor",         "PlayingColor",   "PlayingFColor",  "PlayingColorAnotherPal",
+         "DarkLstPal",      "RevLstPalCol",     "LockDisPalName", "DisPalName",     "DisplayJingleSearch",
+         "ResultsInSearch", "AutoClJSearchSec", "BlinksJSearch",  "CenterLstPal",   "LoopLstPal",
+         "TimeAnnouncer",   "TimeAnnMin",       "TimeAnnSec",     "TimeAnnDel"});
 
     s.DeviceSingle = s.DeviceSingleActive = rd("DeviceSingle").empty() ? 0 : 1;
     const std::string freq = rd("MixerFreq");
@@ -275,9 +282,10 @@ void loadSteps(Settings& s) {
     loadHooks().prepareSettingsWindow();
     loadGrid(s);
     loadLabels(s);
-    commonAll(s, {"JRemLevPos", "JRemLevCol", "JRemLevColBg", "JRemLevColBgPl", "JRemLevTrBg",
-                  "JRemLevThickness", "JU2Sp", "InhibSpBar", "VUPos", "VUGradient", "VUSolid", "VUPeak",
-                  "VUPeakDelay", "VUMid", "VUHi", "VULowCol", "VUMidCol", "VUHiCol", "VUBackCol", "VUspeed",
+    commonAll(s, {"JRemLevPos",       "JRemLevCol", "JRemLevColBg", "JRemLevColBgPl", "JRemLevTrBg",
+                  "JRemLevThickness", "JU2Sp",      "InhibSpBar",   "VUPos",          "VUGradient",
+                  "VUSolid",          "VUPeak",     "VUPeakDelay",  "VUMid",          "VUHi",
+                  "VULowCol",         "VUMidCol",   "VUHiCol",      "VUBackCol",      "VUspeed",
                   "VUpersist"});
     s.LevelFlags = rd("VuRMS").empty() ? 0 : 4;
     commonAll(s, {"VUchan", "CheckUpdate", "UpdateChannel"});
@@ -287,9 +295,13 @@ void loadSteps(Settings& s) {
 
 } // namespace
 
-bool SettingsKeyLoaded(const std::string& key) { return record().complete || record().read.count(folded(key)) > 0; }
+bool SettingsKeyLoaded(const std::string& key) {
+    return record().complete || record().read.count(folded(key)) > 0;
+}
 
-bool SettingsLoadComplete() { return record().complete; }
+bool SettingsLoadComplete() {
+    return record().complete;
+}
 
 bool LoadSRini() {
     record().complete = true;

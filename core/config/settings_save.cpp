@@ -20,7 +20,9 @@
 namespace sr::config {
 namespace {
 
-std::string rd(const char* key) { return SRini.ReadValue(key, 0, "", ""); }
+std::string rd(const char* key) {
+    return SRini.ReadValue(key, 0, "", "");
+}
 void wr(const char* key, const std::string& value) {
     // A key the failed load never read holds a default in memory: the file's value stays.
     if (SettingsKeyLoaded(key))
@@ -111,13 +113,42 @@ void saveSteps(Settings& s) {
     for (const char* n : {"DateFormat", "TimeFormat", "DateTimeColor", "BlinkWarn", "BlinkTarget"})
         saveByTable(s, n);
     saveNumeric("DispSpeed", s.Dispspeed);
-    for (const char* n :
-         {"RemainWarn", "WarnAllJ", "DispCSec", "RemainColor", "CountDownColor", "DispBackCol", "DisPalName",
-          "LockDisPalName", "PalColor", "MIDIAutoHide", "MIDIDevice", "MIDIEnabled", "MIDIOutFixedChan",
-          "MIDIOutFixedDevice", "MIDIOutFixedEnabled", "MIDIOutFixedVel", "DarkLstPal", "psColor", "nsColor",
-          "arColor", "tcColor", "lpColor", "sqColor", "fxColor", "coColor", "taColor", "amColor", "toColor",
-          "moColor", "assColor", "spColor", "BrightThresh", "ColForeCB", "ColForeCBDM", "RevLstPalCol",
-          "ShadeOffsetVal"})
+    for (const char* n : {"RemainWarn",
+                          "WarnAllJ",
+                          "DispCSec",
+                          "RemainColor",
+                          "CountDownColor",
+                          "DispBackCol",
+                          "DisPalName",
+                          "LockDisPalName",
+                          "PalColor",
+                          "MIDIAutoHide",
+                          "MIDIDevice",
+                          "MIDIEnabled",
+                          "MIDIOutFixedChan",
+                          "MIDIOutFixedDevice",
+                          "MIDIOutFixedEnabled",
+                          "MIDIOutFixedVel",
+                          "DarkLstPal",
+                          "psColor",
+                          "nsColor",
+                          "arColor",
+                          "tcColor",
+                          "lpColor",
+                          "sqColor",
+                          "fxColor",
+                          "coColor",
+                          "taColor",
+                          "amColor",
+                          "toColor",
+                          "moColor",
+                          "assColor",
+                          "spColor",
+                          "BrightThresh",
+                          "ColForeCB",
+                          "ColForeCBDM",
+                          "RevLstPalCol",
+                          "ShadeOffsetVal"})
         saveByTable(s, n);
     if (SettingsLoadComplete())
         SaveAccount(s);
@@ -133,22 +164,54 @@ void saveSteps(Settings& s) {
     for (const char* n : {"OpenReloc", "AutoSave", "ProcPriority"})
         saveByTable(s, n);
     saveVariant("ErrorLog", s.ErrorLog);
-    for (const char* n :
-         {"Language", "FullScreen", "MinimalView", "MinimalTop", "ClockEnabled", "DateEnabled", "MVHideElmts",
-          "MVElmtsOrder", "AlwaysOnTop", "ConfirmExit", "ShutdownOnQuit", "HoldExitToShutDown", "DarkMode",
-          "DarkBackColor", "DarkForeColor", "PlayingColor", "PlayingFColor", "PlayingColorAnotherPal",
-          "JRemLevPos", "JRemLevCol", "JRemLevColBg", "JRemLevColBgPl", "JRemLevTrBg", "JRemLevThickness",
-          "DisplayJingleSearch", "ResultsInSearch", "AutoClJSearchSec", "BlinksJSearch", "CenterLstPal",
-          "LoopLstPal", "BringLstPal", "JinglesRows", "JinglesCols", "HotJinglesRows", "HotJinglesPos",
-          "HotJinglesHeight", "JoinedJButtons", "JLabelFormat"})
+    for (const char* n : {"Language",
+                          "FullScreen",
+                          "MinimalView",
+                          "MinimalTop",
+                          "ClockEnabled",
+                          "DateEnabled",
+                          "MVHideElmts",
+                          "MVElmtsOrder",
+                          "AlwaysOnTop",
+                          "ConfirmExit",
+                          "ShutdownOnQuit",
+                          "HoldExitToShutDown",
+                          "DarkMode",
+                          "DarkBackColor",
+                          "DarkForeColor",
+                          "PlayingColor",
+                          "PlayingFColor",
+                          "PlayingColorAnotherPal",
+                          "JRemLevPos",
+                          "JRemLevCol",
+                          "JRemLevColBg",
+                          "JRemLevColBgPl",
+                          "JRemLevTrBg",
+                          "JRemLevThickness",
+                          "DisplayJingleSearch",
+                          "ResultsInSearch",
+                          "AutoClJSearchSec",
+                          "BlinksJSearch",
+                          "CenterLstPal",
+                          "LoopLstPal",
+                          "BringLstPal",
+                          "JinglesRows",
+                          "JinglesCols",
+                          "HotJinglesRows",
+                          "HotJinglesPos",
+                          "HotJinglesHeight",
+                          "JoinedJButtons",
+                          "JLabelFormat"})
         saveByTable(s, n);
     saveText("JLabelSeparator", "[" + s.JLabelSeparator + "]");
     for (const char* n :
-         {"JDispDuration", "JNumbPos", "JU2Sp", "JLabelFont", "JLabelFontColor", "JLabelFontColorCB",
-          "JLabelFontSize", "JLabelAutoSize", "JLabelFontBold", "JLabelFontItalic", "InhibSpBar", "VUPos",
-          "VUGradient", "VUSolid", "VUPeak", "VUPeakDelay", "VUMid", "VUHi", "VULowCol", "VUMidCol", "VUHiCol",
-          "VUBackCol", "VUspeed", "VUpersist", "ActiveSTab", "CheckUpdate", "UpdateChannel", "AutoMix",
-          "PosTop", "PosLeft", "WinWidth", "WinHeight"})
+         {"JDispDuration",     "JNumbPos",       "JU2Sp",          "JLabelFont",     "JLabelFontColor",
+          "JLabelFontColorCB", "JLabelFontSize", "JLabelAutoSize", "JLabelFontBold", "JLabelFontItalic",
+          "InhibSpBar",        "VUPos",          "VUGradient",     "VUSolid",        "VUPeak",
+          "VUPeakDelay",       "VUMid",          "VUHi",           "VULowCol",       "VUMidCol",
+          "VUHiCol",           "VUBackCol",      "VUspeed",        "VUpersist",      "ActiveSTab",
+          "CheckUpdate",       "UpdateChannel",  "AutoMix",        "PosTop",         "PosLeft",
+          "WinWidth",          "WinHeight"})
         saveByTable(s, n);
     if (saveHooks().mainWindowMonitor) {
         if (const auto monitor = saveHooks().mainWindowMonitor())
@@ -156,8 +219,8 @@ void saveSteps(Settings& s) {
     }
     if (s.FullScreen != 1)
         saveNumeric("WinState", saveHooks().curWinState ? saveHooks().curWinState() : s.WinState);
-    for (const char* n : {"PaletteIndex", "TimeAnnMin", "TimeAnnSec", "TimeAnnDel", "ActiveTab", "LiveAutoDuck",
-                          "NoAutomixLive", "VUchan", "VolLive", "CoefVolLive", "StreamPoint"})
+    for (const char* n : {"PaletteIndex", "TimeAnnMin", "TimeAnnSec", "TimeAnnDel", "ActiveTab",
+                          "LiveAutoDuck", "NoAutomixLive", "VUchan", "VolLive", "CoefVolLive", "StreamPoint"})
         saveByTable(s, n);
     if (s.DeviceSingle == 1) {
         if (rd("DeviceSingle") != "1")
@@ -171,9 +234,9 @@ void saveSteps(Settings& s) {
     else
         saveText("MixerFreq", numberText(s.MixerFreq));
     saveDevices(s);
-    for (const char* n : {"VolumeAux", "InputEnabled", "VolumeInMain", "VolumeInAux", "VolInLink", "AutoDuckMode",
-                          "AttnVol", "FadeInSpeed", "FadeOutSpeed", "FadeInAdvance", "AutoDuckThreshold",
-                          "InTOThresh", "InTORelease"})
+    for (const char* n :
+         {"VolumeAux", "InputEnabled", "VolumeInMain", "VolumeInAux", "VolInLink", "AutoDuckMode", "AttnVol",
+          "FadeInSpeed", "FadeOutSpeed", "FadeInAdvance", "AutoDuckThreshold", "InTOThresh", "InTORelease"})
         saveByTable(s, n);
 }
 
@@ -196,7 +259,9 @@ SaveHooks& saveHooks() {
     return h;
 }
 
-bool settingsLineLess(const std::string& a, const std::string& b) { return sortKey(a) < sortKey(b); }
+bool settingsLineLess(const std::string& a, const std::string& b) {
+    return sortKey(a) < sortKey(b);
+}
 
 void SaveSRini() {
     try {
@@ -220,7 +285,8 @@ void SortSRini() {
         std::size_t start = 0;
         while (start < bytes.size()) {
             std::size_t end = bytes.find('\n', start);
-            std::string line = bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            std::string line =
+                bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
             lines.push_back(std::move(line));

@@ -10,7 +10,9 @@ TrapObserver& observer() {
 }
 } // namespace
 
-void setTrapObserver(TrapObserver o) { observer() = std::move(o); }
+void setTrapObserver(TrapObserver o) {
+    observer() = std::move(o);
+}
 
 void trapError(const char* site, const std::exception& e) {
     if (observer())

@@ -21,8 +21,12 @@ QPointer<ConsoleWindow>& instance() {
 }
 bool g_consoleOpen = false;
 
-int px(double twips) { return ui::twipsToPixels(twips); }
-QRect pxRect(const QRect& t) { return QRect(px(t.x()), px(t.y()), px(t.width()), px(t.height())); }
+int px(double twips) {
+    return ui::twipsToPixels(twips);
+}
+QRect pxRect(const QRect& t) {
+    return QRect(px(t.x()), px(t.y()), px(t.width()), px(t.height()));
+}
 
 } // namespace
 
@@ -70,7 +74,9 @@ ConsoleWindow::ConsoleWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
     resize(px(6000), px(3000));
 }
 
-ConsoleWindow::~ConsoleWindow() { g_consoleOpen = false; }
+ConsoleWindow::~ConsoleWindow() {
+    g_consoleOpen = false;
+}
 
 void ConsoleWindow::append(const QString& text, bool clearFirst) {
     if (paused())
@@ -94,8 +100,12 @@ QStringList ConsoleWindow::lines() const {
     return out;
 }
 
-bool ConsoleWindow::paused() const { return m_buttons[2]->isChecked(); }
-void ConsoleWindow::setPaused(bool p) { m_buttons[2]->setChecked(p); }
+bool ConsoleWindow::paused() const {
+    return m_buttons[2]->isChecked();
+}
+void ConsoleWindow::setPaused(bool p) {
+    m_buttons[2]->setChecked(p);
+}
 
 void ConsoleWindow::copyToClipboard() const {
     if (m_list->count() == 0)
@@ -104,7 +114,9 @@ void ConsoleWindow::copyToClipboard() const {
     QApplication::clipboard()->setText(lines().join("\r\n"));
 }
 
-void ConsoleWindow::clear() { m_list->clear(); }
+void ConsoleWindow::clear() {
+    m_list->clear();
+}
 
 void ConsoleWindow::resizeEvent(QResizeEvent*) {
     const double tpp = ui::TwipsPerPixel();
@@ -156,9 +168,13 @@ void ShowConsole(QWidget* owner) {
     }
 }
 
-bool ConsoleOpen() { return g_consoleOpen && instance(); }
+bool ConsoleOpen() {
+    return g_consoleOpen && instance();
+}
 
-ConsoleWindow* consoleWindow() { return instance(); }
+ConsoleWindow* consoleWindow() {
+    return instance();
+}
 
 void UnloadConsole() {
     delete instance().data();

@@ -4,7 +4,9 @@
 
 namespace sr::startup {
 
-bool IsCompiled() { return true; }
+bool IsCompiled() {
+    return true;
+}
 
 ProgramValues& programValues() {
     static ProgramValues v;

@@ -13,7 +13,9 @@
 namespace sr::startup {
 namespace {
 
-int px(double twips) { return ui::twipsToPixels(twips); }
+int px(double twips) {
+    return ui::twipsToPixels(twips);
+}
 
 QPointer<SplashWindow>& splashInstance() {
     static QPointer<SplashWindow> w;
@@ -63,16 +65,24 @@ SplashWindow::SplashWindow() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::To
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
-void SplashWindow::setVersionCaption(const QString& text) { m_version->setText(text); }
-void SplashWindow::setStage(const QString& text) { m_step->setText(text); }
-QString SplashWindow::stage() const { return m_step->text(); }
+void SplashWindow::setVersionCaption(const QString& text) {
+    m_version->setText(text);
+}
+void SplashWindow::setStage(const QString& text) {
+    m_step->setText(text);
+}
+QString SplashWindow::stage() const {
+    return m_step->text();
+}
 
 void SplashWindow::setPercent(double percent) {
     m_barTwips = splashBarTwips(percent);
     m_bar->resize(px(m_barTwips), m_bar->height());
 }
 
-void SplashWindow::moveTwips(double left, double top) { move(px(left), px(top)); }
+void SplashWindow::moveTwips(double left, double top) {
+    move(px(left), px(top));
+}
 
 void SplashWindow::paintEvent(QPaintEvent*) {
     // The splash picture: a dark studio-blue field with the program's name.
@@ -100,7 +110,9 @@ SplashWindow& splash() {
     return *splashInstance();
 }
 
-bool splashLoaded() { return !splashInstance().isNull(); }
+bool splashLoaded() {
+    return !splashInstance().isNull();
+}
 
 void unloadSplash() {
     if (!splashInstance())
@@ -111,6 +123,8 @@ void unloadSplash() {
         unloadHandler()();
 }
 
-void setSplashUnloadHandler(std::function<void()> handler) { unloadHandler() = std::move(handler); }
+void setSplashUnloadHandler(std::function<void()> handler) {
+    unloadHandler() = std::move(handler);
+}
 
 } // namespace sr::startup

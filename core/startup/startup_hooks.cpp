@@ -66,7 +66,6 @@ std::string checkSection(const std::string& palette) {
     return PaletteIni.SectionCount() > 0 ? PaletteIni.SectionName(1) : palette;
 }
 
-
 StartupHooks makeDefaults() {
     StartupHooks h;
     h.audioLibraryFile = SR_AUDIO_LIBRARY_FILE;
@@ -86,9 +85,12 @@ StartupHooks makeDefaults() {
     h.CheckSection = checkSection;
     SetUnbound(h.OpenFile, h.OpenFileHotJingles, h.prepareUpdateWindow, h.IsUpToDate, h.CheckNotif);
     h.ErrorTrap = [](const std::string& site, const std::exception&) { sr::ErrorTrap(site); };
-    h.ErrLog = [](const std::string& text, const std::string& context, bool force) { sr::ErrLog(text, context, force); };
+    h.ErrLog = [](const std::string& text, const std::string& context, bool force) {
+        sr::ErrLog(text, context, force);
+    };
     h.fatalMessage = [](const std::string& text, const std::string& title) {
-        ui::MsgBox(QString::fromStdString(text), ui::vbCritical | ui::vbOKOnly, QString::fromStdString(title));
+        ui::MsgBox(QString::fromStdString(text), ui::vbCritical | ui::vbOKOnly,
+                   QString::fromStdString(title));
     };
     h.pump = [] { ui::DoEvents(); };
     h.ctrlHeld = [] { return ui::InputState::GetAsyncKeyState(ui::vbKeyControl) != 0; };
@@ -102,6 +104,8 @@ StartupHooks& startupHooks() {
     return h;
 }
 
-void resetStartupHooks() { startupHooks() = makeDefaults(); }
+void resetStartupHooks() {
+    startupHooks() = makeDefaults();
+}
 
 } // namespace sr::startup

@@ -50,7 +50,8 @@ struct StartupHooks {
 
     // MIDI control.
     std::function<void(const std::string& kind, bool enable)> EnableDisableMIDIInOut;
-    std::function<void()> startMIDIDeviceTimer, TimerMIDIDevices_Timer, LoadMIDIPresets, SetMIDIOutFixedDevice;
+    std::function<void()> startMIDIDeviceTimer, TimerMIDIDevices_Timer, LoadMIDIPresets,
+        SetMIDIOutFixedDevice;
 
     // Interface language.
     std::function<void(const std::string& formName)> LnStrings;

@@ -1,8 +1,8 @@
 #include "core/startup/startup_main.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 
 #include "core/config/account_file.h"
 #include "core/config/data_files.h"
@@ -23,8 +23,8 @@
 #include "core/startup/startup_hooks.h"
 #include "core/startup/startup_trace.h"
 #include "core/vb_convert.h"
-#include "platform/error/vb_error.h"
 #include "core/version.h"
+#include "platform/error/vb_error.h"
 #include "platform/os/atomic_file.h"
 
 namespace sr::startup {
@@ -44,11 +44,21 @@ using config::settings;
 
 constexpr uint32_t kAudioLibraryVersion = 0x0204; // the library's major and minor version, 2.4
 
-StartupHooks& hooks() { return startupHooks(); }
-void pump() { hooks().pump(); }
-void trace(const std::string& step) { startupTrace().fill(step); }
-void stage(const char* text) { splash().setStage(QString::fromUtf8(text)); }
-void bar(double percent) { splash().setPercent(percent); }
+StartupHooks& hooks() {
+    return startupHooks();
+}
+void pump() {
+    hooks().pump();
+}
+void trace(const std::string& step) {
+    startupTrace().fill(step);
+}
+void stage(const char* text) {
+    splash().setStage(QString::fromUtf8(text));
+}
+void bar(double percent) {
+    splash().setPercent(percent);
+}
 
 bool argsAskForTrace(const std::vector<std::string>& args) {
     for (const std::string& a : args)
@@ -94,9 +104,9 @@ void setLaterValues() {
     const std::string site = SRini.ReadValue("SiteUrl");
     if (site.rfind("https://", 0) == 0 && site.find_first_of(" /?#@", 8) == std::string::npos)
         v.SiteUrl = site;
-    static const char* const kExt[24] = {"wma", "wav", "ogg", "mpa", "mp3", "mp2", "mp1", "m4a",
-                                         "flac", "aif*", "mod", "mo3", "s3m", "xm", "it", "mtm",
-                                         "mp4", "mpg", "mpeg", "avi", "wmv", "3gp", "asf", "asx"};
+    static const char* const kExt[24] = {"wma",  "wav",  "ogg",  "mpa", "mp3", "mp2", "mp1", "m4a",
+                                         "flac", "aif*", "mod",  "mo3", "s3m", "xm",  "it",  "mtm",
+                                         "mp4",  "mpg",  "mpeg", "avi", "wmv", "3gp", "asf", "asx"};
     v.AudioFilter.clear();
     for (int i = 0; i < 24; ++i) {
         v.AudioExt[i] = kExt[i];
@@ -128,7 +138,8 @@ void placeOnMonitor() {
         const MonitorRect& r = monitors[static_cast<std::size_t>(m)];
         v.MonitorOriginLeft = static_cast<int32_t>(r.left);
         v.MonitorOriginTop = static_cast<int32_t>(r.top);
-        splash().moveTwips((r.width - kSplashWidthTwips) / 2 + r.left, (r.height - kSplashHeightTwips) / 2 + r.top);
+        splash().moveTwips((r.width - kSplashWidthTwips) / 2 + r.left,
+                           (r.height - kSplashHeightTwips) / 2 + r.top);
     }
 }
 
@@ -160,7 +171,8 @@ void dataFilesAndSettings() {
     if (fileExists(shippedLanguage))
         config::RefreshLanguageFile(runState().LanguageIniPath, shippedLanguage);
     else if (fileExists(runState().LanguageIniPath))
-        hooks().ErrLog("language_original.ini", " language_original.ini does not exist: language.ini is used as it is", true);
+        hooks().ErrLog("language_original.ini",
+                       " language_original.ini does not exist: language.ini is used as it is", true);
     else
         throw MissingShippedFile{"language_original.ini"};
     trace("language.ini");

@@ -50,7 +50,9 @@ std::string StartupTrace::fileText() const {
     return m_text + "\r\n" + "Software loaded in " + secondsText(m_totalMs) + " seconds\r\n";
 }
 
-void StartupTrace::write(const std::string& path) const { config::writeWholeFile(path, fileText()); }
+void StartupTrace::write(const std::string& path) const {
+    config::writeWholeFile(path, fileText());
+}
 
 StartupTrace& startupTrace() {
     static StartupTrace t;

@@ -4,8 +4,7 @@
 
 namespace sr::online {
 
-bool HttpDomainMatches(const QString& host, const QString& domain)
-{
+bool HttpDomainMatches(const QString& host, const QString& domain) {
     if (domain.isEmpty())
         return false;
     if (host.compare(domain, Qt::CaseInsensitive) == 0)
@@ -15,8 +14,7 @@ bool HttpDomainMatches(const QString& host, const QString& domain)
 }
 
 void HttpCookieJar::SetCookie(const QString& domain, const QString& path, const QString& value,
-                              const QString& requestHost, const QString& requestPath)
-{
+                              const QString& requestHost, const QString& requestPath) {
     QString d = domain;
     if (d.startsWith(QLatin1Char('.')))
         d.remove(0, 1);
@@ -38,8 +36,7 @@ void HttpCookieJar::SetCookie(const QString& domain, const QString& path, const 
     m_domains.push_back(Domain{d, {Entry{p, value}}});
 }
 
-QString HttpCookieJar::CookieHeader(const QString& host, const QString& path) const
-{
+QString HttpCookieJar::CookieHeader(const QString& host, const QString& path) const {
     QString h = host.endsWith(QLatin1Char('.')) ? host.chopped(1) : host;
     const QString p = path.startsWith(QLatin1Char('/')) ? path : QStringLiteral("/");
     QStringList kept;

@@ -13,8 +13,8 @@ public:
     // Stores one cookie (name=value) that requestHost sent while requestPath was asked for. domain and
     // path are the cookie's attributes (empty when absent). A domain attribute that does not cover the
     // host is refused: a server may not set cookies for another site.
-    void SetCookie(const QString& domain, const QString& path, const QString& value, const QString& requestHost,
-                   const QString& requestPath);
+    void SetCookie(const QString& domain, const QString& path, const QString& value,
+                   const QString& requestHost, const QString& requestPath);
     // The "Cookie" header for a request to host and path: the cookies of the host first, then those of
     // its parent domains, joined with "; "; empty when none applies.
     QString CookieHeader(const QString& host, const QString& path) const;

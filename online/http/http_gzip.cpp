@@ -16,11 +16,11 @@ struct ReadContext {
     std::vector<std::uint8_t> buffer;
 };
 
-la_ssize_t readCallback(struct archive*, void* clientData, const void** block)
-{
+la_ssize_t readCallback(struct archive*, void* clientData, const void** block) {
     auto* ctx = static_cast<ReadContext*>(clientData);
     std::int64_t read = 0;
-    if (ctx->input->Read(ctx->buffer.data(), static_cast<std::int64_t>(ctx->buffer.size()), read) != 0 || read <= 0)
+    if (ctx->input->Read(ctx->buffer.data(), static_cast<std::int64_t>(ctx->buffer.size()), read) != 0 ||
+        read <= 0)
         return 0;
     *block = ctx->buffer.data();
     return static_cast<la_ssize_t>(read);
@@ -28,8 +28,7 @@ la_ssize_t readCallback(struct archive*, void* clientData, const void** block)
 
 } // namespace
 
-HttpGunzipResult HttpGunzip(HttpStream& input, std::int64_t maxOutput)
-{
+HttpGunzipResult HttpGunzip(HttpStream& input, std::int64_t maxOutput) {
     HttpGunzipResult result;
     ReadContext ctx{&input, std::vector<std::uint8_t>(kBlock)};
     struct archive* a = archive_read_new();

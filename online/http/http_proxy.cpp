@@ -13,21 +13,18 @@ namespace sr::online {
 
 namespace {
 
-bool sameText(const QString& a, const QString& b)
-{
+bool sameText(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-QStringList splitAtSpaces(QString text)
-{
+QStringList splitAtSpaces(QString text) {
     text.replace(QLatin1Char(';'), QLatin1Char(' ')).replace(QLatin1Char(','), QLatin1Char(' '));
     return text.split(QLatin1Char(' '));
 }
 
 // The pattern language of bypass entries: "*" any run, "?" one character, "#" one digit, "[abc]" one
 // of a list, "[!abc]" one outside it (ranges "a-z" allowed); everything else matches itself.
-bool likeMatch(const QString& text, qsizetype t, const QString& pattern, qsizetype p)
-{
+bool likeMatch(const QString& text, qsizetype t, const QString& pattern, qsizetype p) {
     while (p < pattern.size()) {
         const QChar pc = pattern.at(p);
         if (pc == QLatin1Char('*')) {
@@ -80,8 +77,7 @@ bool likeMatch(const QString& text, qsizetype t, const QString& pattern, qsizety
 
 } // namespace
 
-bool HttpBypassMatches(const std::vector<QString>& bypass, const QString& host, std::int32_t port)
-{
+bool HttpBypassMatches(const std::vector<QString>& bypass, const QString& host, std::int32_t port) {
     const QString h = host.toLower();
     const QString portText = QString::number(port);
     const QString texts[] = {h, QLatin1Char('.') + h, h + QLatin1Char(':') + portText,
@@ -107,15 +103,13 @@ bool HttpBypassMatches(const std::vector<QString>& bypass, const QString& host, 
     return false;
 }
 
-QString cHttpRequest::pvProxyToken() const
-{
+QString cHttpRequest::pvProxyToken() const {
     if (m_proxy.User.isEmpty() && m_proxy.Password.isEmpty())
         return QString();
     return QStringLiteral("Basic ") + HttpBasicToken(m_proxy.User, m_proxy.Password);
 }
 
-void cHttpRequest::SetProxy(std::int32_t setting, const QVariant& server, const QVariant& bypass)
-{
+void cHttpRequest::SetProxy(std::int32_t setting, const QVariant& server, const QVariant& bypass) {
     m_pending.reset();
     try {
         QString serverText = server.isValid() ? server.toString() : QString();
@@ -142,13 +136,15 @@ void cHttpRequest::SetProxy(std::int32_t setting, const QVariant& server, const 
                     break; // no proxies at all: every connection goes direct
                 const qsizetype eq = entry.indexOf(QLatin1Char('='));
                 HttpUrlParts parts;
-                if (!ParseHttpUrl((eq < 0 ? entry : entry.mid(eq + 1)).trimmed(), QStringLiteral("http"), parts) ||
+                if (!ParseHttpUrl((eq < 0 ? entry : entry.mid(eq + 1)).trimmed(), QStringLiteral("http"),
+                                  parts) ||
                     parts.Host.isEmpty()) {
                     pvSetError(kHttpInvalidUrl, QString());
                     failed = true;
                     break;
                 }
-                if (!sameText(parts.Protocol, QStringLiteral("http")) && !sameText(parts.Protocol, QStringLiteral("https"))) {
+                if (!sameText(parts.Protocol, QStringLiteral("http")) &&
+                    !sameText(parts.Protocol, QStringLiteral("https"))) {
                     pvSetError(kHttpUnrecognizedScheme, QString());
                     failed = true;
                     break;
@@ -176,8 +172,7 @@ void cHttpRequest::SetProxy(std::int32_t setting, const QVariant& server, const 
     pvRaisePending("SetProxy");
 }
 
-void cHttpRequest::pvChooseProxy()
-{
+void cHttpRequest::pvChooseProxy() {
     m_proxy.Host.clear();
     for (const HttpUrlParts& entry : m_proxies) {
         if (entry.Host.isEmpty())

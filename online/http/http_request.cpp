@@ -15,20 +15,17 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr std::size_t kBodyBlock = 262144;
 
-QString src(const char* step)
-{
+QString src(const char* step) {
     return QStringLiteral("cHttpRequest.") + QLatin1String(step);
 }
 
-bool sameText(const QString& a, const QString& b)
-{
+bool sameText(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
 
-void cHttpRequest::ByteBuffer::Append(const std::uint8_t* bytes, std::size_t count)
-{
+void cHttpRequest::ByteBuffer::Append(const std::uint8_t* bytes, std::size_t count) {
     if (count == 0)
         return;
     if (Data.size() < Size + count)
@@ -37,8 +34,8 @@ void cHttpRequest::ByteBuffer::Append(const std::uint8_t* bytes, std::size_t cou
     Size += count;
 }
 
-cHttpRequest::cHttpRequest(std::shared_ptr<HttpConnections> connections) : m_connections(std::move(connections))
-{
+cHttpRequest::cHttpRequest(std::shared_ptr<HttpConnections> connections)
+    : m_connections(std::move(connections)) {
     m_oSocket = m_connections->Make();
     m_oSocket->SetEvents(this);
     m_options = {
@@ -66,24 +63,21 @@ cHttpRequest::cHttpRequest(std::shared_ptr<HttpConnections> connections) : m_con
     };
 }
 
-cHttpRequest::~cHttpRequest()
-{
+cHttpRequest::~cHttpRequest() {
     if (m_oSocket)
         m_oSocket->SetEvents(nullptr);
 }
 
 // ---- Options --------------------------------------------------------------------------------------
 
-QVariant cHttpRequest::Option(std::int32_t option) const
-{
+QVariant cHttpRequest::Option(std::int32_t option) const {
     if (option < 0 || option >= kOptionCount)
         throw HttpError(err::kSubscriptOutOfRange, QStringLiteral("cHttpRequest.Option"),
                         QStringLiteral("Subscript out of range"));
     return m_options[static_cast<std::size_t>(option)];
 }
 
-void cHttpRequest::SetOption(std::int32_t option, const QVariant& value)
-{
+void cHttpRequest::SetOption(std::int32_t option, const QVariant& value) {
     if (option < 0 || option >= kOptionCount)
         throw HttpError(err::kSubscriptOutOfRange, QStringLiteral("cHttpRequest.Option"),
                         QStringLiteral("Subscript out of range"));
@@ -103,21 +97,25 @@ void cHttpRequest::SetOption(std::int32_t option, const QVariant& value)
     }
     QVariant converted = value;
     if (!converted.convert(slot.metaType()))
-        throw HttpError(err::kTypeMismatch, QStringLiteral("cHttpRequest.Option"), QStringLiteral("Type mismatch"));
+        throw HttpError(err::kTypeMismatch, QStringLiteral("cHttpRequest.Option"),
+                        QStringLiteral("Type mismatch"));
     slot = converted;
 }
 
-std::int32_t cHttpRequest::TlsFeatures() const
-{
+std::int32_t cHttpRequest::TlsFeatures() const {
     const std::int32_t versions = m_options[kOptSecureProtocols].toInt();
     std::int32_t features = 0;
     if (versions == 168) {
         features = 15;
     } else {
-        if (versions & 128) features |= 1;
-        if (versions & 512) features |= 2;
-        if (versions & 2048) features |= 4;
-        if (versions & 8192) features |= 8;
+        if (versions & 128)
+            features |= 1;
+        if (versions & 512)
+            features |= 2;
+        if (versions & 2048)
+            features |= 4;
+        if (versions & 8192)
+            features |= 8;
     }
     if (m_options[kOptSslErrorIgnoreFlags].toInt() != 0)
         features |= 16;
@@ -128,14 +126,15 @@ std::int32_t cHttpRequest::TlsFeatures() const
 
 // ---- Errors ---------------------------------------------------------------------------------------
 
-void cHttpRequest::pvSetError(std::int32_t number, const QString& source, const QString& description)
-{
+void cHttpRequest::pvSetError(std::int32_t number, const QString& source, const QString& description) {
     try {
         QString text = description;
         if (text.isEmpty())
-            text = m_oSocket ? m_oSocket->GetErrorDescription(number) : QStringLiteral("Error %1").arg(number);
+            text =
+                m_oSocket ? m_oSocket->GetErrorDescription(number) : QStringLiteral("Error %1").arg(number);
         if (text.isEmpty())
-            text = QStringLiteral("Error 0x%1").arg(static_cast<std::uint32_t>(number), 8, 16, QLatin1Char('0'));
+            text =
+                QStringLiteral("Error 0x%1").arg(static_cast<std::uint32_t>(number), 8, 16, QLatin1Char('0'));
         m_pending = PendingError{number, source, text};
         if (m_events) {
             QString shown = text;
@@ -149,8 +148,7 @@ void cHttpRequest::pvSetError(std::int32_t number, const QString& source, const 
     }
 }
 
-void cHttpRequest::pvRaisePending(const char* member)
-{
+void cHttpRequest::pvRaisePending(const char* member) {
     if (!m_pending)
         return;
     const PendingError e = *m_pending;
@@ -161,8 +159,7 @@ void cHttpRequest::pvRaisePending(const char* member)
     throw HttpError(e.number, source, e.description);
 }
 
-void cHttpRequest::pvRaiseRuntime(const char* member, const std::exception& e)
-{
+void cHttpRequest::pvRaiseRuntime(const char* member, const std::exception& e) {
     if (const auto* http = dynamic_cast<const HttpError*>(&e))
         throw HttpError(http->Number(), src(member) + kCrLf + http->Source(), http->Description());
     if (const auto* vb = dynamic_cast<const VbError*>(&e))
@@ -172,8 +169,7 @@ void cHttpRequest::pvRaiseRuntime(const char* member, const std::exception& e)
 
 // ---- Open and Send --------------------------------------------------------------------------------
 
-QString cHttpRequest::pvEscape(const QString& url) const
-{
+QString cHttpRequest::pvEscape(const QString& url) const {
     HttpEscapeOptions o;
     o.codePage = m_options[kOptUrlCodePage].toInt();
     o.escapePercent = m_options[kOptEscapePercentInUrl].toBool();
@@ -182,26 +178,24 @@ QString cHttpRequest::pvEscape(const QString& url) const
     return EscapeHttpUrl(url, o);
 }
 
-bool cHttpRequest::pvKeepsConnection(const HttpUrlParts& previous, const HttpUrlParts& next) const
-{
+bool cHttpRequest::pvKeepsConnection(const HttpUrlParts& previous, const HttpUrlParts& next) const {
     if (!m_proxy.Host.isEmpty())
         return sameText(previous.Protocol, QStringLiteral("http")) &&
-               sameText(m_response.Headers.Value(QStringLiteral("Proxy-Connection")), QStringLiteral("Keep-Alive"));
+               sameText(m_response.Headers.Value(QStringLiteral("Proxy-Connection")),
+                        QStringLiteral("Keep-Alive"));
     const QString before = HttpOriginKey(previous);
     return !before.isEmpty() && sameText(before, HttpOriginKey(next)) &&
            sameText(m_response.Headers.Value(QStringLiteral("Connection")), QStringLiteral("Keep-Alive"));
 }
 
-void cHttpRequest::pvReplaceSocket()
-{
+void cHttpRequest::pvReplaceSocket() {
     if (m_oSocket)
         m_oSocket->SetEvents(nullptr);
     m_oSocket = m_connections->Make();
     m_oSocket->SetEvents(this);
 }
 
-void cHttpRequest::pvSetHostAndCookie()
-{
+void cHttpRequest::pvSetHostAndCookie() {
     QString host = m_url.Host;
     if (!m_url.PortText.isEmpty())
         host += QLatin1Char(':') + m_url.PortText;
@@ -213,8 +207,7 @@ void cHttpRequest::pvSetHostAndCookie()
         m_requestHeaders.Set(QStringLiteral("Cookie"), cookie);
 }
 
-void cHttpRequest::Open(const QString& method, const QString& url, bool async)
-{
+void cHttpRequest::Open(const QString& method, const QString& url, bool async) {
     m_pending.reset();
     try {
         const QString escaped = pvEscape(url);
@@ -222,7 +215,8 @@ void cHttpRequest::Open(const QString& method, const QString& url, bool async)
         HttpUrlParts next;
         if (!ParseHttpUrl(escaped, QStringLiteral("http"), next) || next.Host.isEmpty()) {
             pvSetError(kHttpInvalidUrl, QString());
-        } else if (!sameText(next.Protocol, QStringLiteral("http")) && !sameText(next.Protocol, QStringLiteral("https"))) {
+        } else if (!sameText(next.Protocol, QStringLiteral("http")) &&
+                   !sameText(next.Protocol, QStringLiteral("https"))) {
             pvSetError(kHttpUnrecognizedScheme, QString());
         } else {
             if (m_options[kOptIgnoreUrlCredentials].toBool()) {
@@ -251,8 +245,7 @@ void cHttpRequest::Open(const QString& method, const QString& url, bool async)
     pvRaisePending("Open");
 }
 
-void cHttpRequest::Send(const QVariant& body)
-{
+void cHttpRequest::Send(const QVariant& body) {
     m_pending.reset();
     try {
         m_body.reset();
@@ -270,15 +263,18 @@ void cHttpRequest::Send(const QVariant& body)
                 const QString type = m_requestHeaders.Value(QStringLiteral("Content-Type"));
                 std::int32_t codePage = kCodePageUtf8;
                 if (!m_requestHeaders.Contains(QStringLiteral("Content-Type"))) {
-                    m_requestHeaders.Set(QStringLiteral("Content-Type"), QStringLiteral("text/plain; charset=utf-8"));
+                    m_requestHeaders.Set(QStringLiteral("Content-Type"),
+                                         QStringLiteral("text/plain; charset=utf-8"));
                 } else if (!sameText(type, QStringLiteral("application/json"))) {
                     const HttpAttributes attributes = ParseHttpAttributes(type);
                     if (attributes.named.Contains(QStringLiteral("charset")))
                         codePage = HttpCharsetCodePage(attributes.named.Value(QStringLiteral("charset")));
                     else
-                        m_requestHeaders.Set(QStringLiteral("Content-Type"), type + QStringLiteral("; charset=utf-8"));
+                        m_requestHeaders.Set(QStringLiteral("Content-Type"),
+                                             type + QStringLiteral("; charset=utf-8"));
                 }
-                m_body = std::make_shared<HttpMemoryStream>(m_oSocket->Transport().ToTextArray(text, codePage));
+                m_body =
+                    std::make_shared<HttpMemoryStream>(m_oSocket->Transport().ToTextArray(text, codePage));
             }
         } else {
             pvSetError(kHttpInvalidArgument, QString());
@@ -318,8 +314,7 @@ void cHttpRequest::Send(const QVariant& body)
 }
 
 // Opens the connection, or reuses the kept one; step names the calling step in the error source.
-bool cHttpRequest::pvStartRequest(const char* step)
-{
+bool cHttpRequest::pvStartRequest(const char* step) {
     const QString prefix = step ? src(step) + kCrLf : QString();
     m_onKeptConnection = false;
     if (m_oSocket->IsClosed()) {
@@ -329,7 +324,8 @@ bool cHttpRequest::pvStartRequest(const char* step)
         }
         if (!pvOpenConnection()) {
             const SocketErrorRecord e = m_oSocket->LastError();
-            pvSetError(e.Number == 11001 ? kHttpNameNotResolved : e.Number, prefix + QStringLiteral("m_oSocket.Connect"));
+            pvSetError(e.Number == 11001 ? kHttpNameNotResolved : e.Number,
+                       prefix + QStringLiteral("m_oSocket.Connect"));
             return false;
         }
         return true;
@@ -340,8 +336,7 @@ bool cHttpRequest::pvStartRequest(const char* step)
     return true;
 }
 
-bool cHttpRequest::pvOpenConnection()
-{
+bool cHttpRequest::pvOpenConnection() {
     pvChooseProxy();
     const HttpUrlParts& target = m_proxy.Host.isEmpty() ? m_url : m_proxy;
     const auto rootCa = m_options[kOptRootCa].value<HttpRootCa>();
@@ -349,8 +344,7 @@ bool cHttpRequest::pvOpenConnection()
                               TlsFeatures(), rootCa.connection);
 }
 
-void cHttpRequest::pvDrainConnection()
-{
+void cHttpRequest::pvDrainConnection() {
     // Read through the connection rather than beneath it: bytes taken from under a TLS session would
     // break its record stream.
     const std::int64_t limit = m_options[kOptMaxResponseDrainSize].toInt();
@@ -368,13 +362,13 @@ void cHttpRequest::pvDrainConnection()
     }
 }
 
-bool cHttpRequest::pvWait(std::int32_t targetState, std::int32_t limitMs)
-{
+bool cHttpRequest::pvWait(std::int32_t targetState, std::int32_t limitMs) {
     const double start = cAsyncSocket::pvSecondsNow();
     while (m_eState >= kStateResolving && m_eState <= targetState) {
         std::int32_t remaining = 0;
         if (limitMs >= 0) {
-            remaining = limitMs - static_cast<std::int32_t>(std::floor((cAsyncSocket::pvSecondsNow() - start) * 1000.0));
+            remaining = limitMs - static_cast<std::int32_t>(
+                                      std::floor((cAsyncSocket::pvSecondsNow() - start) * 1000.0));
             if (remaining <= 0)
                 return false;
         }
@@ -389,8 +383,7 @@ bool cHttpRequest::pvWait(std::int32_t targetState, std::int32_t limitMs)
     return true;
 }
 
-bool cHttpRequest::WaitForResponse(std::int32_t timeoutMs)
-{
+bool cHttpRequest::WaitForResponse(std::int32_t timeoutMs) {
     m_pending.reset();
     bool result = false;
     try {
@@ -403,21 +396,18 @@ bool cHttpRequest::WaitForResponse(std::int32_t timeoutMs)
 }
 
 void cHttpRequest::SetTimeouts(std::int32_t resolveMs, std::int32_t connectMs, std::int32_t sendMs,
-                               std::int32_t receiveMs)
-{
+                               std::int32_t receiveMs) {
     m_timeouts = {resolveMs, connectMs, sendMs, receiveMs};
 }
 
-void cHttpRequest::SetRequestHeader(const QString& header, const QString& value)
-{
+void cHttpRequest::SetRequestHeader(const QString& header, const QString& value) {
     if (value.isEmpty())
         m_requestHeaders.Remove(header);
     else
         m_requestHeaders.Set(header, value);
 }
 
-void cHttpRequest::Abort()
-{
+void cHttpRequest::Abort() {
     m_eState = kStateIdle;
     pvReplaceSocket();
     m_body.reset();
@@ -426,8 +416,7 @@ void cHttpRequest::Abort()
     m_response.Text.clear();
 }
 
-void cHttpRequest::SetCredentials(const QString& userName, const QString& password, std::int32_t flags)
-{
+void cHttpRequest::SetCredentials(const QString& userName, const QString& password, std::int32_t flags) {
     if (flags == 0) {
         m_url.User = userName;
         m_url.Password = password;
@@ -440,8 +429,7 @@ void cHttpRequest::SetCredentials(const QString& userName, const QString& passwo
     }
 }
 
-void cHttpRequest::SetClientCertificate(const QString& certificate)
-{
+void cHttpRequest::SetClientCertificate(const QString& certificate) {
     m_pending.reset();
     try {
         if (m_oSocket->ImportSystemStoreCertificates(certificate))
@@ -454,26 +442,22 @@ void cHttpRequest::SetClientCertificate(const QString& certificate)
     pvRaisePending("SetClientCertificate");
 }
 
-void cHttpRequest::SetAutoLogonPolicy(std::int32_t)
-{
+void cHttpRequest::SetAutoLogonPolicy(std::int32_t) {
     throw HttpError(kHttpNotImplemented, QStringLiteral("cHttpRequest.SetAutoLogonPolicy"),
                     m_oSocket->GetErrorDescription(kHttpNotImplemented));
 }
 
-void cHttpRequest::SetCookie(const QString& domain, const QString& path, const QString& value)
-{
+void cHttpRequest::SetCookie(const QString& domain, const QString& path, const QString& value) {
     m_cookies.SetCookie(domain, path, value, m_url.Host, m_url.Path);
 }
 
 // ---- Sending --------------------------------------------------------------------------------------
 
-QString cHttpRequest::pvVersionText() const
-{
+QString cHttpRequest::pvVersionText() const {
     return m_options[kOptEnableKeepAlive].toBool() ? QStringLiteral("HTTP/1.1") : QStringLiteral("HTTP/1.0");
 }
 
-bool cHttpRequest::pvSendHeaders()
-{
+bool cHttpRequest::pvSendHeaders() {
     try {
         m_send.Pos = 0;
         m_send.Size = 0;
@@ -482,8 +466,8 @@ bool cHttpRequest::pvSendHeaders()
         QString head;
         if (!m_proxy.Host.isEmpty() && https && m_eState < kStateSendingConnect) {
             const QString target = m_url.Host + QLatin1Char(':') + QString::number(m_url.Port);
-            head = QStringLiteral("CONNECT ") + target + QLatin1Char(' ') + version + kCrLf + QStringLiteral("Host: ") +
-                   target;
+            head = QStringLiteral("CONNECT ") + target + QLatin1Char(' ') + version + kCrLf +
+                   QStringLiteral("Host: ") + target;
             const QString token = pvProxyToken();
             if (!token.isEmpty())
                 head += kCrLf + QStringLiteral("Proxy-Authorization: ") + token;
@@ -500,12 +484,13 @@ bool cHttpRequest::pvSendHeaders()
                     m_requestHeaders.Set(QStringLiteral("Proxy-Authorization"), token);
                 m_requestHeaders.Set(QStringLiteral("Proxy-Connection"), QStringLiteral("Keep-Alive"));
             }
-            head = m_method + QLatin1Char(' ') + target + QLatin1Char(' ') + version + kCrLf + m_requestHeaders.Join() +
-                   kCrLf + kCrLf;
+            head = m_method + QLatin1Char(' ') + target + QLatin1Char(' ') + version + kCrLf +
+                   m_requestHeaders.Join() + kCrLf + kCrLf;
             m_eState = kStateSendingRequest;
         }
         const QByteArray bytes = head.toUtf8();
-        m_send.Append(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
+        m_send.Append(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                      static_cast<std::size_t>(bytes.size()));
         return true;
     } catch (const std::exception& e) {
         pvSetError(kHttpEngineError, src("pvSendHeaders"), QString::fromLocal8Bit(e.what()));
@@ -513,8 +498,7 @@ bool cHttpRequest::pvSendHeaders()
     }
 }
 
-bool cHttpRequest::pvSendBody()
-{
+bool cHttpRequest::pvSendBody() {
     try {
         for (;;) {
             if (m_send.Pos >= m_send.Size) {
@@ -541,14 +525,15 @@ bool cHttpRequest::pvSendBody()
                 m_send.Pos = 0;
             }
             const HttpConnectionPtr keep = m_oSocket;
-            const std::int32_t sent =
-                keep->Send(m_send.Data.data() + m_send.Pos, static_cast<std::int32_t>(m_send.Size - m_send.Pos));
+            const std::int32_t sent = keep->Send(m_send.Data.data() + m_send.Pos,
+                                                 static_cast<std::int32_t>(m_send.Size - m_send.Pos));
             if (keep != m_oSocket)
                 return false; // a handler replaced the connection meanwhile
             if (sent < 0) {
                 if (!keep->HasPendingEvent()) {
                     const SocketErrorRecord e = keep->LastError();
-                    pvSetError(e.Number, src("pvSendBody") + kCrLf + QStringLiteral("m_oSocket.Send"), e.Description);
+                    pvSetError(e.Number, src("pvSendBody") + kCrLf + QStringLiteral("m_oSocket.Send"),
+                               e.Description);
                     return false;
                 }
             } else {
@@ -565,19 +550,16 @@ bool cHttpRequest::pvSendBody()
 
 // ---- Socket events --------------------------------------------------------------------------------
 
-void cHttpRequest::OnResolve(QString&)
-{
+void cHttpRequest::OnResolve(QString&) {
     if (m_eState == kStateResolving)
         m_eState = kStateConnecting;
 }
 
-void cHttpRequest::OnConnect()
-{
+void cHttpRequest::OnConnect() {
     OnSend();
 }
 
-void cHttpRequest::OnSend()
-{
+void cHttpRequest::OnSend() {
     try {
         handleSend();
     } catch (const std::exception& e) {
@@ -585,8 +567,7 @@ void cHttpRequest::OnSend()
     }
 }
 
-void cHttpRequest::handleSend()
-{
+void cHttpRequest::handleSend() {
     if (m_eState == kStateResolving || m_eState == kStateConnecting) {
         if (!pvSendHeaders())
             return;
@@ -595,8 +576,7 @@ void cHttpRequest::handleSend()
         pvSendBody();
 }
 
-void cHttpRequest::OnReceive()
-{
+void cHttpRequest::OnReceive() {
     try {
         handleReceive();
     } catch (const std::exception& e) {
@@ -604,8 +584,7 @@ void cHttpRequest::OnReceive()
     }
 }
 
-void cHttpRequest::handleReceive()
-{
+void cHttpRequest::handleReceive() {
     const HttpConnectionPtr keep = m_oSocket;
     ByteArray data;
     if (!keep->ReceiveArray(data)) {
@@ -613,7 +592,8 @@ void cHttpRequest::handleReceive()
             return;
         const SocketErrorRecord e = keep->LastError();
         if (e.Number != 0)
-            pvSetError(e.Number, src("m_oSocket_OnReceive") + kCrLf + QStringLiteral("m_oSocket.ReceiveArray"),
+            pvSetError(e.Number,
+                       src("m_oSocket_OnReceive") + kCrLf + QStringLiteral("m_oSocket.ReceiveArray"),
                        e.Description);
         return;
     }
@@ -631,13 +611,13 @@ void cHttpRequest::handleReceive()
         pvRecvBody(data.data(), data.size(), false);
 }
 
-void cHttpRequest::OnClose()
-{
+void cHttpRequest::OnClose() {
     try {
         const HttpConnectionPtr keep = m_oSocket;
         if (m_eState == kStateReceivingBody) {
             for (;;) {
-                const std::int64_t before = m_response.BodyReceived + static_cast<std::int64_t>(m_response.ChunkData.Size);
+                const std::int64_t before =
+                    m_response.BodyReceived + static_cast<std::int64_t>(m_response.ChunkData.Size);
                 handleReceive();
                 if (keep != m_oSocket || m_eState != kStateReceivingBody ||
                     m_response.BodyReceived + static_cast<std::int64_t>(m_response.ChunkData.Size) <= before)
@@ -664,8 +644,9 @@ void cHttpRequest::OnClose()
             if (keep == m_oSocket && m_eState == kStateReceivingBody)
                 pvRecvBody(nullptr, 0, true);
             else if (keep == m_oSocket && m_eState != kStateIdle)
-                pvSetError(kHttpConnectionError, src("m_oSocket_OnClose"),
-                           QStringLiteral("The server closed the connection before its response was complete"));
+                pvSetError(
+                    kHttpConnectionError, src("m_oSocket_OnClose"),
+                    QStringLiteral("The server closed the connection before its response was complete"));
         }
         if (keep == m_oSocket) {
             m_eState = kStateIdle;
@@ -676,8 +657,7 @@ void cHttpRequest::OnClose()
     }
 }
 
-void cHttpRequest::OnError(std::int32_t errorCode, std::int32_t)
-{
+void cHttpRequest::OnError(std::int32_t errorCode, std::int32_t) {
     try {
         const SocketErrorRecord e = m_oSocket->LastError();
         const std::int32_t number = e.Number != 0 ? e.Number : errorCode;
@@ -690,8 +670,7 @@ void cHttpRequest::OnError(std::int32_t errorCode, std::int32_t)
     }
 }
 
-void cHttpRequest::OnCertificate(std::vector<QString>& issuers, bool& confirmed)
-{
+void cHttpRequest::OnCertificate(std::vector<QString>& issuers, bool& confirmed) {
     try {
         if (!issuers.empty() && m_oSocket->ImportSystemStoreCertificates(issuers)) {
             confirmed = true;

@@ -102,7 +102,8 @@ public:
     // body: none (an invalid QVariant), a QByteArray, a QString or an HttpStreamPtr.
     void Send(const QVariant& body = QVariant());
     bool WaitForResponse(std::int32_t timeoutMs = -1);
-    void SetTimeouts(std::int32_t resolveMs, std::int32_t connectMs, std::int32_t sendMs, std::int32_t receiveMs);
+    void SetTimeouts(std::int32_t resolveMs, std::int32_t connectMs, std::int32_t sendMs,
+                     std::int32_t receiveMs);
     void SetRequestHeader(const QString& header, const QString& value);
     void Abort();
     QString GetAllResponseHeaders() const;
@@ -110,7 +111,8 @@ public:
     // flags 0: the server's credentials (call after Open); 1: the proxy's.
     void SetCredentials(const QString& userName, const QString& password, std::int32_t flags);
     // setting 0: the system's default; 1: direct; 2: the proxies named in server, bypassing bypass.
-    void SetProxy(std::int32_t setting, const QVariant& server = QVariant(), const QVariant& bypass = QVariant());
+    void SetProxy(std::int32_t setting, const QVariant& server = QVariant(),
+                  const QVariant& bypass = QVariant());
     void SetClientCertificate(const QString& certificate);
     void SetAutoLogonPolicy(std::int32_t policy);
     void SetCookie(const QString& domain, const QString& path, const QString& value);

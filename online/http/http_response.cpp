@@ -18,19 +18,16 @@ const QString kCrLf = QStringLiteral("\r\n");
 constexpr std::size_t kFlushSize = 262144;
 constexpr std::size_t kMaxChunkLine = 4096;
 
-QString src(const char* step)
-{
+QString src(const char* step) {
     return QStringLiteral("cHttpRequest.") + QLatin1String(step);
 }
 
-bool sameText(const QString& a, const QString& b)
-{
+bool sameText(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // The leading decimal digits of text, saturated; 0 without digits.
-std::int64_t leadingNumber(const QString& text)
-{
+std::int64_t leadingNumber(const QString& text) {
     std::int64_t value = 0;
     for (const QChar c : text) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
@@ -43,17 +40,18 @@ std::int64_t leadingNumber(const QString& text)
     return value;
 }
 
-int hexValue(std::uint8_t c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+int hexValue(std::uint8_t c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
 // A chunk-size line: hex digits, then optional blanks and ";" extensions. -1: malformed; -2: too large.
-std::int64_t chunkSize(const std::uint8_t* line, std::size_t length)
-{
+std::int64_t chunkSize(const std::uint8_t* line, std::size_t length) {
     std::size_t i = 0;
     std::int64_t value = 0;
     while (i < length && hexValue(line[i]) >= 0) {
@@ -71,8 +69,7 @@ std::int64_t chunkSize(const std::uint8_t* line, std::size_t length)
     return value;
 }
 
-const std::uint8_t* findCrLf(const std::uint8_t* begin, const std::uint8_t* end)
-{
+const std::uint8_t* findCrLf(const std::uint8_t* begin, const std::uint8_t* end) {
     static const std::uint8_t kPattern[] = {'\r', '\n'};
     const std::uint8_t* p = std::search(begin, end, kPattern, kPattern + 2);
     return p == end ? nullptr : p;
@@ -80,8 +77,7 @@ const std::uint8_t* findCrLf(const std::uint8_t* begin, const std::uint8_t* end)
 
 } // namespace
 
-void cHttpRequest::pvResetResponse()
-{
+void cHttpRequest::pvResetResponse() {
     ResponseRecord& r = m_response;
     ++m_responseGeneration;
     r.Status = 0;
@@ -101,14 +97,14 @@ void cHttpRequest::pvResetResponse()
     r.ChunkData.Size = 0;
 }
 
-bool cHttpRequest::pvRecvHeaders(const ByteArray& bytes, ByteArray& leftover)
-{
+bool cHttpRequest::pvRecvHeaders(const ByteArray& bytes, ByteArray& leftover) {
     try {
         ResponseRecord& r = m_response;
         m_onKeptConnection = false; // the server answered: a close from now on is the reply's
         const std::size_t searchFrom = r.Received.Size > 3 ? r.Received.Size - 3 : 0;
         r.Received.Append(bytes.data(), bytes.size());
-        const auto limit = static_cast<std::size_t>(std::max(0, m_options[kOptMaxResponseHeaderSize].toInt()));
+        const auto limit =
+            static_cast<std::size_t>(std::max(0, m_options[kOptMaxResponseHeaderSize].toInt()));
         std::size_t from = searchFrom;
         for (;;) {
             static const std::uint8_t kBlank[] = {'\r', '\n', '\r', '\n'};
@@ -146,12 +142,14 @@ bool cHttpRequest::pvRecvHeaders(const ByteArray& bytes, ByteArray& leftover)
                 r.Headers.Add(name, value);
                 if (sameText(name, QStringLiteral("Set-Cookie"))) {
                     const HttpAttributes a = ParseHttpAttributes(value);
-                    m_cookies.SetCookie(a.named.Value(QStringLiteral("domain")), a.named.Value(QStringLiteral("path")),
-                                        a.Part(0), m_url.Host, m_url.Path);
+                    m_cookies.SetCookie(a.named.Value(QStringLiteral("domain")),
+                                        a.named.Value(QStringLiteral("path")), a.Part(0), m_url.Host,
+                                        m_url.Path);
                 }
             }
             const QString statusLine = r.Lines.empty() ? QString() : r.Lines.front();
-            r.Status = static_cast<std::int32_t>(std::min<std::int64_t>(leadingNumber(statusLine.mid(9, 3)), 999));
+            r.Status =
+                static_cast<std::int32_t>(std::min<std::int64_t>(leadingNumber(statusLine.mid(9, 3)), 999));
             r.StatusText = statusLine.mid(13);
             if (r.Status == 0) {
                 pvSetError(kHttpInvalidServerResponse, src("pvRecvHeaders"));
@@ -183,8 +181,9 @@ bool cHttpRequest::pvRecvHeaders(const ByteArray& bytes, ByteArray& leftover)
                         if (sameText(m_proxy.Protocol, QStringLiteral("https"))) {
                             HttpConnectionPtr nested = m_connections->MakeNested(m_oSocket);
                             if (!nested) {
-                                pvSetError(kHttpEngineError, src("pvRecvHeaders"),
-                                           QStringLiteral("A TLS tunnel through a TLS proxy is not available"));
+                                pvSetError(
+                                    kHttpEngineError, src("pvRecvHeaders"),
+                                    QStringLiteral("A TLS tunnel through a TLS proxy is not available"));
                                 return false;
                             }
                             m_oSocket->SetEvents(nullptr);
@@ -196,7 +195,8 @@ bool cHttpRequest::pvRecvHeaders(const ByteArray& bytes, ByteArray& leftover)
                         if (!m_oSocket->StartTls(m_url.Host, TlsFeatures(), rootCa.connection)) {
                             const SocketErrorRecord e = m_oSocket->LastError();
                             pvSetError(e.Number != 0 ? e.Number : kHttpEngineError,
-                                       src("pvRecvHeaders") + kCrLf + QStringLiteral("m_oSocket.StartTls"), e.Description);
+                                       src("pvRecvHeaders") + kCrLf + QStringLiteral("m_oSocket.StartTls"),
+                                       e.Description);
                             return false;
                         }
                     }
@@ -223,8 +223,9 @@ bool cHttpRequest::pvRecvHeaders(const ByteArray& bytes, ByteArray& leftover)
             } else if (r.Headers.Contains(QStringLiteral("Content-Length"))) {
                 r.ExpectedLength = leadingNumber(r.Headers.Value(QStringLiteral("Content-Length")));
                 if (r.ExpectedLength > kHttpMaxBodyBytes) {
-                    pvSetError(kHttpInvalidServerResponse, src("pvRecvHeaders"),
-                               QStringLiteral("The response body is larger than %1 bytes").arg(kHttpMaxBodyBytes));
+                    pvSetError(
+                        kHttpInvalidServerResponse, src("pvRecvHeaders"),
+                        QStringLiteral("The response body is larger than %1 bytes").arg(kHttpMaxBodyBytes));
                     return false;
                 }
             }
@@ -247,8 +248,7 @@ bool cHttpRequest::pvRecvHeaders(const ByteArray& bytes, ByteArray& leftover)
     }
 }
 
-bool cHttpRequest::pvFollowRedirect(const ByteArray& leftover, bool& followed)
-{
+bool cHttpRequest::pvFollowRedirect(const ByteArray& leftover, bool& followed) {
     followed = false;
     ResponseRecord& r = m_response;
     QString location = r.Headers.Value(QStringLiteral("Location"));
@@ -280,8 +280,8 @@ bool cHttpRequest::pvFollowRedirect(const ByteArray& leftover, bool& followed)
         pvSetError(kHttpUnrecognizedScheme, src("pvRecvHeaders"));
         return false;
     }
-    if (!m_options[kOptEnableHttpsToHttpRedirects].toBool() && sameText(m_url.Protocol, QStringLiteral("https")) &&
-        !toHttps)
+    if (!m_options[kOptEnableHttpsToHttpRedirects].toBool() &&
+        sameText(m_url.Protocol, QStringLiteral("https")) && !toHttps)
         return true;
 
     // 301, 302 and 303 repeat the request as GET without a body; the others send the body again.
@@ -327,13 +327,11 @@ bool cHttpRequest::pvFollowRedirect(const ByteArray& leftover, bool& followed)
     return true;
 }
 
-bool cHttpRequest::pvBodyComplete() const
-{
+bool cHttpRequest::pvBodyComplete() const {
     return m_response.ExpectedLength >= 0 && m_response.ExpectedLength <= m_response.BodyReceived;
 }
 
-void cHttpRequest::pvDeliver(const std::uint8_t* bytes, std::size_t count)
-{
+void cHttpRequest::pvDeliver(const std::uint8_t* bytes, std::size_t count) {
     if (m_events)
         m_events->OnResponseDataAvailable(ByteArray(bytes, bytes + count));
     ResponseRecord& r = m_response;
@@ -350,8 +348,7 @@ void cHttpRequest::pvDeliver(const std::uint8_t* bytes, std::size_t count)
     r.Received.Append(bytes, count);
 }
 
-bool cHttpRequest::pvDecodeChunks()
-{
+bool cHttpRequest::pvDecodeChunks() {
     ResponseRecord& r = m_response;
     ByteBuffer& c = r.ChunkData;
     std::size_t pos = 0;
@@ -380,7 +377,8 @@ bool cHttpRequest::pvDecodeChunks()
         if (size == -1)
             return malformed(QStringLiteral("A chunk-size line is not valid"));
         if (size == -2 || r.BodyReceived + size > kHttpMaxBodyBytes)
-            return malformed(QStringLiteral("The response body is larger than %1 bytes").arg(kHttpMaxBodyBytes));
+            return malformed(
+                QStringLiteral("The response body is larger than %1 bytes").arg(kHttpMaxBodyBytes));
         const std::size_t dataStart = pos + lineLength + 2;
         if (size == 0) {
             r.LastChunkSeen = true; // trailer lines are not read
@@ -404,13 +402,13 @@ bool cHttpRequest::pvDecodeChunks()
     return true;
 }
 
-bool cHttpRequest::pvFlushReceived(bool all)
-{
+bool cHttpRequest::pvFlushReceived(bool all) {
     ResponseRecord& r = m_response;
     if (r.Received.Size == 0 || (r.Received.Size < kFlushSize && !all))
         return true;
     if (r.Body) {
-        const std::int32_t e = r.Body->Write(r.Received.Data.data(), static_cast<std::int64_t>(r.Received.Size));
+        const std::int32_t e =
+            r.Body->Write(r.Received.Data.data(), static_cast<std::int64_t>(r.Received.Size));
         if (e == kStreamOutOfMemory) {
             r.Body.reset();
         } else if (e != 0) {
@@ -422,13 +420,13 @@ bool cHttpRequest::pvFlushReceived(bool all)
     return true;
 }
 
-bool cHttpRequest::pvRecvBody(const std::uint8_t* bytes, std::size_t count, bool ended)
-{
+bool cHttpRequest::pvRecvBody(const std::uint8_t* bytes, std::size_t count, bool ended) {
     try {
         ResponseRecord& r = m_response;
         const bool chunked = sameText(r.TransferEncoding, QStringLiteral("chunked"));
         bool done = ended;
-        if (ended && (chunked ? !r.LastChunkSeen : (r.ExpectedLength >= 0 && r.BodyReceived < r.ExpectedLength))) {
+        if (ended &&
+            (chunked ? !r.LastChunkSeen : (r.ExpectedLength >= 0 && r.BodyReceived < r.ExpectedLength))) {
             pvSetError(kHttpConnectionError, src("pvRecvBody"),
                        QStringLiteral("The server closed the connection before the end of the body"));
             return false;
@@ -454,8 +452,9 @@ bool cHttpRequest::pvRecvBody(const std::uint8_t* bytes, std::size_t count, bool
             if (r.ExpectedLength >= 0) // bytes past the announced end belong to no response
                 n = static_cast<std::size_t>(std::min<std::int64_t>(n, r.ExpectedLength - r.BodyReceived));
             if (r.BodyReceived + static_cast<std::int64_t>(n) > kHttpMaxBodyBytes) {
-                pvSetError(kHttpInvalidServerResponse, src("pvRecvBody"),
-                           QStringLiteral("The response body is larger than %1 bytes").arg(kHttpMaxBodyBytes));
+                pvSetError(
+                    kHttpInvalidServerResponse, src("pvRecvBody"),
+                    QStringLiteral("The response body is larger than %1 bytes").arg(kHttpMaxBodyBytes));
                 return false;
             }
             r.BodyReceived += static_cast<std::int64_t>(n);
@@ -481,8 +480,7 @@ bool cHttpRequest::pvRecvBody(const std::uint8_t* bytes, std::size_t count, bool
     }
 }
 
-void cHttpRequest::pvFinishBody()
-{
+void cHttpRequest::pvFinishBody() {
     ResponseRecord& r = m_response;
     if (sameText(r.ContentEncoding, QStringLiteral("gzip")) && r.Body) {
         std::int64_t position = 0;
@@ -504,8 +502,7 @@ void cHttpRequest::pvFinishBody()
         m_events->OnResponseFinished();
 }
 
-ByteArray cHttpRequest::ResponseBody()
-{
+ByteArray cHttpRequest::ResponseBody() {
     m_pending.reset();
     ByteArray bytes;
     if (m_response.Body)
@@ -514,8 +511,7 @@ ByteArray cHttpRequest::ResponseBody()
     return bytes;
 }
 
-std::int32_t cHttpRequest::pvResponseCodePage() const
-{
+std::int32_t cHttpRequest::pvResponseCodePage() const {
     if (!m_response.Headers.Contains(QStringLiteral("Content-Type")))
         return kCodePageUtf8;
     const HttpAttributes a = ParseHttpAttributes(m_response.Headers.Value(QStringLiteral("Content-Type")));
@@ -524,22 +520,19 @@ std::int32_t cHttpRequest::pvResponseCodePage() const
     return HttpCharsetCodePage(a.named.Value(QStringLiteral("charset")));
 }
 
-QString cHttpRequest::ResponseText()
-{
+QString cHttpRequest::ResponseText() {
     if (!m_response.Text.isEmpty())
         return m_response.Text;
     m_response.Text = m_oSocket->Transport().FromTextArray(ResponseBody(), pvResponseCodePage());
     return m_response.Text;
 }
 
-QString cHttpRequest::GetAllResponseHeaders() const
-{
+QString cHttpRequest::GetAllResponseHeaders() const {
     const qsizetype first = m_response.Head.indexOf(kCrLf);
     return first < 0 ? QString() : m_response.Head.mid(first + 2);
 }
 
-QString cHttpRequest::GetResponseHeader(const QString& header) const
-{
+QString cHttpRequest::GetResponseHeader(const QString& header) const {
     return m_response.Headers.Value(header);
 }
 

@@ -6,8 +6,7 @@
 
 namespace sr::online {
 
-std::int32_t HttpMemoryStream::Read(void* buffer, std::int64_t length, std::int64_t& read)
-{
+std::int32_t HttpMemoryStream::Read(void* buffer, std::int64_t length, std::int64_t& read) {
     read = 0;
     if (length <= 0 || m_pos >= m_data.size())
         return 0;
@@ -18,8 +17,7 @@ std::int32_t HttpMemoryStream::Read(void* buffer, std::int64_t length, std::int6
     return 0;
 }
 
-std::int32_t HttpMemoryStream::Write(const void* buffer, std::int64_t length)
-{
+std::int32_t HttpMemoryStream::Write(const void* buffer, std::int64_t length) {
     if (length <= 0)
         return 0;
     const auto n = static_cast<std::size_t>(length);
@@ -42,10 +40,10 @@ std::int32_t HttpMemoryStream::Write(const void* buffer, std::int64_t length)
     return 0;
 }
 
-std::int32_t HttpMemoryStream::Seek(std::int64_t offset, Origin origin, std::int64_t& position)
-{
-    const std::int64_t base = origin == Begin ? 0 : origin == Current ? static_cast<std::int64_t>(m_pos)
-                                                                      : static_cast<std::int64_t>(m_data.size());
+std::int32_t HttpMemoryStream::Seek(std::int64_t offset, Origin origin, std::int64_t& position) {
+    const std::int64_t base = origin == Begin     ? 0
+                              : origin == Current ? static_cast<std::int64_t>(m_pos)
+                                                  : static_cast<std::int64_t>(m_data.size());
     const std::int64_t target = base + offset;
     if (target < 0)
         return kStreamInvalidSeek;
@@ -54,8 +52,7 @@ std::int32_t HttpMemoryStream::Seek(std::int64_t offset, Origin origin, std::int
     return 0;
 }
 
-std::int64_t HttpStreamSize(HttpStream& stream, std::int32_t& error)
-{
+std::int64_t HttpStreamSize(HttpStream& stream, std::int32_t& error) {
     std::int64_t size = 0;
     std::int64_t start = 0;
     error = stream.Seek(0, HttpStream::End, size);

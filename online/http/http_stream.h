@@ -32,7 +32,10 @@ public:
     // Room for size bytes, so that a body of announced length is not copied as it grows.
     void Reserve(std::size_t size) { m_data.reserve(size); }
     const std::vector<std::uint8_t>& Data() const { return m_data; }
-    std::vector<std::uint8_t> Take() { m_pos = 0; return std::move(m_data); }
+    std::vector<std::uint8_t> Take() {
+        m_pos = 0;
+        return std::move(m_data);
+    }
 
 private:
     std::vector<std::uint8_t> m_data;

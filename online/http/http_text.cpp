@@ -4,8 +4,7 @@
 
 namespace sr::online {
 
-qsizetype HttpHeaderMap::find(const QString& name) const
-{
+qsizetype HttpHeaderMap::find(const QString& name) const {
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         if (m_items[i].first.compare(name, Qt::CaseInsensitive) == 0)
             return static_cast<qsizetype>(i);
@@ -13,8 +12,7 @@ qsizetype HttpHeaderMap::find(const QString& name) const
     return -1;
 }
 
-void HttpHeaderMap::Set(const QString& name, const QString& value)
-{
+void HttpHeaderMap::Set(const QString& name, const QString& value) {
     const qsizetype i = find(name);
     if (i >= 0)
         m_items[static_cast<std::size_t>(i)].second = value;
@@ -22,27 +20,23 @@ void HttpHeaderMap::Set(const QString& name, const QString& value)
         m_items.emplace_back(name, value);
 }
 
-void HttpHeaderMap::Add(const QString& name, const QString& value)
-{
+void HttpHeaderMap::Add(const QString& name, const QString& value) {
     if (find(name) < 0)
         m_items.emplace_back(name, value);
 }
 
-void HttpHeaderMap::Remove(const QString& name)
-{
+void HttpHeaderMap::Remove(const QString& name) {
     const qsizetype i = find(name);
     if (i >= 0)
         m_items.erase(m_items.begin() + i);
 }
 
-QString HttpHeaderMap::Value(const QString& name) const
-{
+QString HttpHeaderMap::Value(const QString& name) const {
     const qsizetype i = find(name);
     return i >= 0 ? m_items[static_cast<std::size_t>(i)].second : QString();
 }
 
-QString HttpHeaderMap::Join() const
-{
+QString HttpHeaderMap::Join() const {
     QString out;
     for (const auto& [name, value] : m_items) {
         if (!out.isEmpty())
@@ -54,8 +48,7 @@ QString HttpHeaderMap::Join() const
 
 namespace {
 
-QString unquote(QString text)
-{
+QString unquote(QString text) {
     text = text.trimmed();
     if (text.size() > 1 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"')))
         text = text.mid(1, text.size() - 2).trimmed();
@@ -64,8 +57,7 @@ QString unquote(QString text)
 
 } // namespace
 
-HttpAttributes ParseHttpAttributes(const QString& value)
-{
+HttpAttributes ParseHttpAttributes(const QString& value) {
     HttpAttributes out;
     if (value.isEmpty())
         return out;
@@ -82,20 +74,19 @@ HttpAttributes ParseHttpAttributes(const QString& value)
     return out;
 }
 
-std::int32_t HttpCharsetCodePage(const QString& charset)
-{
+std::int32_t HttpCharsetCodePage(const QString& charset) {
     static const struct {
         const char* name;
         std::int32_t codePage;
     } kTable[] = {
-        {"utf-8", 65001},       {"utf-7", 65000},     {"utf-16", 1200},      {"utf-32", 12000},
-        {"iso-8859-1", 28591},  {"latin1", 28591},    {"iso-8859-2", 28592}, {"latin2", 28592},
-        {"iso-8859-3", 28593},  {"latin3", 28593},    {"iso-8859-4", 28594}, {"latin4", 28594},
-        {"iso-8859-5", 28595},  {"cyrillic", 28595},  {"iso-8859-6", 28596}, {"arabic", 28596},
-        {"iso-8859-7", 28597},  {"greek", 28597},     {"iso-8859-8", 28598}, {"hebrew", 28598},
-        {"iso-8859-9", 28599},  {"latin5", 28599},    {"iso-8859-13", 28603}, {"iso-8859-15", 28605},
-        {"latin-9", 28605},     {"koi8-r", 20866},    {"koi8-u", 21866},     {"us-ascii", 20127},
-        {"shift_jis", 932},     {"gb2312", 936},      {"ks_c_5601-1987", 949}, {"big5", 950},
+        {"utf-8", 65001},      {"utf-7", 65000},    {"utf-16", 1200},        {"utf-32", 12000},
+        {"iso-8859-1", 28591}, {"latin1", 28591},   {"iso-8859-2", 28592},   {"latin2", 28592},
+        {"iso-8859-3", 28593}, {"latin3", 28593},   {"iso-8859-4", 28594},   {"latin4", 28594},
+        {"iso-8859-5", 28595}, {"cyrillic", 28595}, {"iso-8859-6", 28596},   {"arabic", 28596},
+        {"iso-8859-7", 28597}, {"greek", 28597},    {"iso-8859-8", 28598},   {"hebrew", 28598},
+        {"iso-8859-9", 28599}, {"latin5", 28599},   {"iso-8859-13", 28603},  {"iso-8859-15", 28605},
+        {"latin-9", 28605},    {"koi8-r", 20866},   {"koi8-u", 21866},       {"us-ascii", 20127},
+        {"shift_jis", 932},    {"gb2312", 936},     {"ks_c_5601-1987", 949}, {"big5", 950},
         {"cp1025", 21025},
     };
     const QString name = charset.toLower();

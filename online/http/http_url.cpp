@@ -9,8 +9,7 @@ namespace sr::online {
 
 namespace {
 
-const QRegularExpression& urlPattern()
-{
+const QRegularExpression& urlPattern() {
     static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral(
         R"((?:(?:(.+?):)?//)?(?:(?:([^:]*?):)?([^@]*)@)?([A-Za-z0-9\-\.]+)?(:[0-9]+)?(/[^?#]*?)?(\?[^#]*?)?(#.*)?)")));
     return re;
@@ -21,8 +20,7 @@ enum class Escape { Full, Kept };
 // Characters that cannot travel in a request line or that change how a URL is read. A part that goes
 // out as written still has its control characters and non-ASCII bytes escaped: a raw CR or LF would
 // end the request line, and the head is sent as UTF-8, so raw bytes would be encoded twice.
-bool needsEscape(std::uint8_t c, Escape mode, bool escapePercent)
-{
+bool needsEscape(std::uint8_t c, Escape mode, bool escapePercent) {
     if (c >= 0x80 || c < 0x20 || c == 0x7F)
         return true;
     if (mode == Escape::Kept)
@@ -30,7 +28,15 @@ bool needsEscape(std::uint8_t c, Escape mode, bool escapePercent)
     if (c == ' ')
         return true;
     switch (c) {
-    case '"': case '<': case '>': case '\\': case '^': case '`': case '{': case '|': case '}':
+    case '"':
+    case '<':
+    case '>':
+    case '\\':
+    case '^':
+    case '`':
+    case '{':
+    case '|':
+    case '}':
         return true;
     case '%':
         return escapePercent;
@@ -39,8 +45,7 @@ bool needsEscape(std::uint8_t c, Escape mode, bool escapePercent)
     }
 }
 
-QString escapePart(const QByteArray& bytes, Escape mode, bool escapePercent)
-{
+QString escapePart(const QByteArray& bytes, Escape mode, bool escapePercent) {
     static const char kHex[] = "0123456789ABCDEF";
     QString out;
     out.reserve(bytes.size());
@@ -59,8 +64,7 @@ QString escapePart(const QByteArray& bytes, Escape mode, bool escapePercent)
 
 } // namespace
 
-bool ParseHttpUrl(const QString& url, const QString& defaultScheme, HttpUrlParts& parts)
-{
+bool ParseHttpUrl(const QString& url, const QString& defaultScheme, HttpUrlParts& parts) {
     const QRegularExpressionMatch m = urlPattern().match(url);
     if (!m.hasMatch())
         return false;
@@ -88,8 +92,7 @@ bool ParseHttpUrl(const QString& url, const QString& defaultScheme, HttpUrlParts
     return true;
 }
 
-QString HttpOriginKey(const HttpUrlParts& parts)
-{
+QString HttpOriginKey(const HttpUrlParts& parts) {
     if (parts.Host.isEmpty())
         return QString();
     QString key = parts.Protocol + QStringLiteral("://") + parts.Host;
@@ -98,8 +101,7 @@ QString HttpOriginKey(const HttpUrlParts& parts)
     return key;
 }
 
-QString EscapeHttpUrl(const QString& url, const HttpEscapeOptions& options)
-{
+QString EscapeHttpUrl(const QString& url, const HttpEscapeOptions& options) {
     const ByteArray raw = ToTextArray(url, options.codePage);
     const QByteArray bytes(reinterpret_cast<const char*>(raw.data()), static_cast<qsizetype>(raw.size()));
     if (options.noEscape)
@@ -112,8 +114,7 @@ QString EscapeHttpUrl(const QString& url, const HttpEscapeOptions& options)
            escapePart(query, options.keepQuery ? Escape::Kept : Escape::Full, options.escapePercent);
 }
 
-QString HttpBasicToken(const QString& user, const QString& password)
-{
+QString HttpBasicToken(const QString& user, const QString& password) {
     return QString::fromLatin1((user + QLatin1Char(':') + password).toUtf8().toBase64());
 }
 

@@ -21,18 +21,23 @@ public:
     bool Connect(const QString& host, std::int32_t port, bool useTls, std::int32_t features,
                  const HttpConnectionPtr& rootCa) override;
     bool StartTls(const QString& serverName, std::int32_t features, const HttpConnectionPtr& rootCa) override;
-    void PostEvent(std::int32_t eventMask, bool immediate) override { m_socket->PostEvent(eventMask, immediate); }
-    std::int32_t Send(const void* buffer, std::int32_t length) override { return m_socket->Send(buffer, length); }
+    void PostEvent(std::int32_t eventMask, bool immediate) override {
+        m_socket->PostEvent(eventMask, immediate);
+    }
+    std::int32_t Send(const void* buffer, std::int32_t length) override {
+        return m_socket->Send(buffer, length);
+    }
     bool HasPendingEvent() const override { return m_socket->HasPendingEvent(); }
     bool ReceiveArray(ByteArray& buffer) override { return m_socket->ReceiveArray(buffer); }
     SocketErrorRecord LastError() const override { return m_socket->LastError(); }
-    QString GetErrorDescription(std::int32_t errorCode) const override { return m_socket->GetErrorDescription(errorCode); }
+    QString GetErrorDescription(std::int32_t errorCode) const override {
+        return m_socket->GetErrorDescription(errorCode);
+    }
     void Close_() override { m_socket->Close_(); }
     SocketTransport& Transport() override { return *m_socket->Socket(); }
     bool ImportSystemStoreCertificates(const QString&) override { return false; }
     bool ImportSystemStoreCertificates(const std::vector<QString>&) override { return false; }
-    bool ImportPemRootCaCertStore(const QString& bundleFile) override
-    {
+    bool ImportPemRootCaCertStore(const QString& bundleFile) override {
         return m_socket->ImportPemRootCaCertStore(bundleFile);
     }
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <new>
 
-#include "platform/error/vb_error.h"
 #include "online/json/string_builder.h"
 #include "online/json/utf_text.h"
+#include "platform/error/vb_error.h"
 
 namespace sr::json {
 

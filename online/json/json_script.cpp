@@ -11,30 +11,26 @@ namespace sr::json {
 
 namespace {
 
-std::u16string Lower(std::u16string text)
-{
+std::u16string Lower(std::u16string text) {
     for (char16_t& c : text)
         c = static_cast<char16_t>(std::towlower(static_cast<wint_t>(c)));
     return text;
 }
 
-std::u16string Upper(std::u16string text)
-{
+std::u16string Upper(std::u16string text) {
     for (char16_t& c : text)
         c = static_cast<char16_t>(std::towupper(static_cast<wint_t>(c)));
     return text;
 }
 
-const JsonValue& Member(const JsonValue& arg, std::u16string_view name)
-{
+const JsonValue& Member(const JsonValue& arg, std::u16string_view name) {
     static const JsonValue empty;
     return arg.isObject() ? arg.object().item(name) : empty;
 }
 
 } // namespace
 
-std::u16string cJSONScript::Eval(std::u16string_view sJSON)
-{
+std::u16string cJSONScript::Eval(std::u16string_view sJSON) {
     const JsonParseResult parsed = parseJsonText(sJSON);
     if (!parsed.errors.empty() || parsed.value.isEmpty()) {
         m_prompts.Message(parsed.errors, u"Parser Error", true);
@@ -56,13 +52,11 @@ std::u16string cJSONScript::Eval(std::u16string_view sJSON)
     return out.toString();
 }
 
-std::u16string cJSONScript::pvArg(const JsonValue& arg, std::u16string_view name)
-{
+std::u16string cJSONScript::pvArg(const JsonValue& arg, std::u16string_view name) {
     return ExecCommand(Member(arg, name));
 }
 
-std::u16string cJSONScript::ExecCommand(const JsonValue& oValue)
-{
+std::u16string cJSONScript::ExecCommand(const JsonValue& oValue) {
     if (m_depth > kMaxNesting)
         return kNestingMessage;
     struct Depth {
@@ -93,8 +87,7 @@ std::u16string cJSONScript::ExecCommand(const JsonValue& oValue)
     }
 }
 
-std::u16string cJSONScript::pvExecObject(const JsonObject& object)
-{
+std::u16string cJSONScript::pvExecObject(const JsonObject& object) {
     cStringBuilder out;
     JsonValue arg;
     for (const auto& [memberName, value] : object) {

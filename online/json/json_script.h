@@ -1,9 +1,9 @@
 #pragma once
 // cJSONScript: a small command language written as JSON. A script is an array whose texts are copied to the
 // output and whose command objects run ("alert", "input", "switch", "set", "get", "if", "return"; any other
-// name becomes a "<%NAME(params)%>" placeholder); the result is all produced text. Variables live as long as the
-// instance. Messages and input go through the prompts the owner supplies. A value of the wrong kind raises
-// VbError to the caller of Eval.
+// name becomes a "<%NAME(params)%>" placeholder); the result is all produced text. Variables live as long as
+// the instance. Messages and input go through the prompts the owner supplies. A value of the wrong kind
+// raises VbError to the caller of Eval.
 #include "online/json/json_value.h"
 
 #include <cstdint>

@@ -10,15 +10,14 @@ namespace {
 
 namespace pc = platform::crypto;
 
-std::string Lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
 // "*" stands for any run of characters, dots included, also an empty one; nothing else is special.
-bool Fits(std::string_view text, std::string_view pattern)
-{
+bool Fits(std::string_view text, std::string_view pattern) {
     size_t t = 0, p = 0, starP = std::string_view::npos, starT = 0;
     while (t < text.size()) {
         if (p < pattern.size() && pattern[p] == '*') {
@@ -40,18 +39,18 @@ bool Fits(std::string_view text, std::string_view pattern)
 }
 
 // The first failure among the status bits, in the order a user is best told about them.
-QString ChainErrorText(uint32_t status)
-{
+QString ChainErrorText(uint32_t status) {
     static const std::pair<uint32_t, const char*> kTexts[] = {
         {pc::kChainNotTimeValid, "The certificate has expired"},
         {pc::kChainRevoked,
          "Trust for this certificate or one of the certificates in the certificate chain has been revoked"},
-        {pc::kChainBadSignature,
-         "The certificate or one of the certificates in the certificate chain does not have a valid signature"},
+        {pc::kChainBadSignature, "The certificate or one of the certificates in the certificate chain does "
+                                 "not have a valid signature"},
         {pc::kChainNotValidForUsage, "The certificate is not valid for the requested usage"},
         {pc::kChainUntrustedRoot, "The certificate or certificate chain is based on an untrusted root"},
-        {pc::kChainRevocationUnknown, "The revocation status of the certificate or one of the certificates in the "
-                                      "certificate chain is unknown"},
+        {pc::kChainRevocationUnknown,
+         "The revocation status of the certificate or one of the certificates in the "
+         "certificate chain is unknown"},
         {pc::kChainPartial, "The certificate chain is not complete"},
     };
     for (const auto& [bit, text] : kTexts)
@@ -63,8 +62,7 @@ QString ChainErrorText(uint32_t status)
 
 } // namespace
 
-bool pvPkiHostMatches(const std::string& certificateName, const std::string& host)
-{
+bool pvPkiHostMatches(const std::string& certificateName, const std::string& host) {
     const std::string name = Lower(certificateName);
     const std::string h = Lower(host);
     if (name.empty() || h.empty())
@@ -74,15 +72,13 @@ bool pvPkiHostMatches(const std::string& certificateName, const std::string& hos
     return Fits(h, name) && !Fits(h, "*." + name);
 }
 
-std::vector<std::string> pvPkiCertGetDnsNames(const tls::Bytes& certificate)
-{
+std::vector<std::string> pvPkiCertGetDnsNames(const tls::Bytes& certificate) {
     return pc::CertDnsNames(certificate);
 }
 
 bool pvPkiCertBuildChain(const tls::Bytes& leaf, const std::vector<tls::Bytes>& intermediates,
                          const pc::CertStore* roots, bool checkRevocation, const tls::Bytes& stapledOcsp,
-                         QString& errorText)
-{
+                         QString& errorText) {
     pc::ChainRequest request;
     request.leaf = leaf;
     request.intermediates = intermediates;
@@ -98,8 +94,7 @@ bool pvPkiCertBuildChain(const tls::Bytes& leaf, const std::vector<tls::Bytes>& 
 
 bool pvPkiCertValidate(const QString& hostName, const tls::TlsCollection& certificates,
                        const tls::TlsCollection& statuses, const pc::CertStore* roots, bool checkRevocation,
-                       QString& errorText)
-{
+                       QString& errorText) {
     errorText.clear();
     const tls::Bytes* leaf = certificates.Empty() ? nullptr : tls::ValueBytes(*certificates.ItemAt(0));
     if (leaf == nullptr || leaf->empty()) {
@@ -127,14 +122,14 @@ bool pvPkiCertValidate(const QString& hostName, const tls::TlsCollection& certif
     return pvPkiCertBuildChain(*leaf, intermediates, roots, checkRevocation, stapled, errorText);
 }
 
-std::unique_ptr<pc::CertStore> pvPkiPemImportRootCaCertStore(const QString& caBundleFile)
-{
+std::unique_ptr<pc::CertStore> pvPkiPemImportRootCaCertStore(const QString& caBundleFile) {
     QFile file(caBundleFile);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return nullptr;
     const QByteArray bytes = file.readAll();
     auto store = std::make_unique<pc::CertStore>();
-    for (const pc::ByteVector& der : pc::PemCertificates(std::string(bytes.constData(), static_cast<size_t>(bytes.size()))))
+    for (const pc::ByteVector& der :
+         pc::PemCertificates(std::string(bytes.constData(), static_cast<size_t>(bytes.size()))))
         store->Add(der);
     if (store->Empty())
         return nullptr;

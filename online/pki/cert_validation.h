@@ -1,8 +1,8 @@
 #pragma once
 // The check of a server's certificate when a TLS client handshake completes: the first certificate the server
-// sent (the one whose key signed the handshake) must name the host, and its chain, built with the server's other
-// certificates as intermediates only, must lead to a trusted root, be in force, be good for a TLS server and,
-// when asked, be unrevoked. Also the trusted-root sets loaded from PEM bundles.
+// sent (the one whose key signed the handshake) must name the host, and its chain, built with the server's
+// other certificates as intermediates only, must lead to a trusted root, be in force, be good for a TLS
+// server and, when asked, be unrevoked. Also the trusted-root sets loaded from PEM bundles.
 #include "platform/crypto/crypto_x509.h"
 #include "tls/tls_collection.h"
 
@@ -23,8 +23,8 @@ std::vector<std::string> pvPkiCertGetDnsNames(const tls::Bytes& certificate);
 
 // The chain of the leaf; false with the text of what is wrong. roots null: the system's roots.
 bool pvPkiCertBuildChain(const tls::Bytes& leaf, const std::vector<tls::Bytes>& intermediates,
-                         const platform::crypto::CertStore* roots, bool checkRevocation, const tls::Bytes& stapledOcsp,
-                         QString& errorText);
+                         const platform::crypto::CertStore* roots, bool checkRevocation,
+                         const tls::Bytes& stapledOcsp, QString& errorText);
 
 // The whole check; false with the text of the failure.
 bool pvPkiCertValidate(const QString& hostName, const tls::TlsCollection& certificates,

@@ -29,8 +29,7 @@ struct Tlv {
     size_t total = 0;
 };
 
-bool ReadTlv(const std::uint8_t* p, size_t n, Tlv& out)
-{
+bool ReadTlv(const std::uint8_t* p, size_t n, Tlv& out) {
     if (n < 2 || (p[0] & 0x1F) == 0x1F)
         return false;
     size_t pos = 2;
@@ -50,8 +49,7 @@ bool ReadTlv(const std::uint8_t* p, size_t n, Tlv& out)
     return true;
 }
 
-std::vector<Tlv> Children(const Tlv& seq)
-{
+std::vector<Tlv> Children(const Tlv& seq) {
     std::vector<Tlv> items;
     size_t pos = 0;
     while (pos < seq.size) {
@@ -64,8 +62,7 @@ std::vector<Tlv> Children(const Tlv& seq)
     return items;
 }
 
-bool OidText(const Tlv& t, std::string& out)
-{
+bool OidText(const Tlv& t, std::string& out) {
     if (t.tag != 0x06 || t.size == 0)
         return false;
     std::vector<std::uint64_t> arcs;
@@ -82,15 +79,15 @@ bool OidText(const Tlv& t, std::string& out)
     if (t.body[t.size - 1] & 0x80)
         return false;
     const std::uint64_t first = arcs[0];
-    out = first < 80 ? std::to_string(first / 40) + "." + std::to_string(first % 40) : "2." + std::to_string(first - 80);
+    out = first < 80 ? std::to_string(first / 40) + "." + std::to_string(first % 40)
+                     : "2." + std::to_string(first - 80);
     for (size_t i = 1; i < arcs.size(); ++i)
         out += "." + std::to_string(arcs[i]);
     return true;
 }
 
 // One template letter against one element: false when the element is not of that kind.
-bool DecodeLetter(const Tlv* t, char letter, tls::TlsCollection& values)
-{
+bool DecodeLetter(const Tlv* t, char letter, tls::TlsCollection& values) {
     switch (letter) {
     case 'o': {
         std::string oid;
@@ -119,8 +116,7 @@ bool DecodeLetter(const Tlv* t, char letter, tls::TlsCollection& values)
 }
 
 // Walks one element (null: an absent one) with the front of the template, consuming what it matched.
-bool DecodeRaw(const Tlv* element, std::string& pattern, tls::TlsCollection& values)
-{
+bool DecodeRaw(const Tlv* element, std::string& pattern, tls::TlsCollection& values) {
     if (pattern.empty())
         return true;
     if (pattern[0] != '(')
@@ -161,19 +157,17 @@ bool DecodeRaw(const Tlv* element, std::string& pattern, tls::TlsCollection& val
     return true;
 }
 
-PkiError MakeError(const char* source, const QString& description)
-{
+PkiError MakeError(const char* source, const QString& description) {
     return PkiError{kPkiError, QStringLiteral("cTlsSocket.") + QLatin1String(source), description};
 }
 
-PkiError Unknown(const char* what, const std::string& oid)
-{
-    return MakeError("pvPkiPemDecryptPrivateKey",
-                     QStringLiteral("Unknown %1 OID (%2)").arg(QLatin1String(what), QString::fromStdString(oid)));
+PkiError Unknown(const char* what, const std::string& oid) {
+    return MakeError(
+        "pvPkiPemDecryptPrivateKey",
+        QStringLiteral("Unknown %1 OID (%2)").arg(QLatin1String(what), QString::fromStdString(oid)));
 }
 
-tls::Bytes ReadBinaryFile(const QString& name)
-{
+tls::Bytes ReadBinaryFile(const QString& name) {
     QFile file(name);
     if (name.isEmpty() || !file.open(QIODevice::ReadOnly))
         return {};
@@ -182,8 +176,7 @@ tls::Bytes ReadBinaryFile(const QString& name)
 }
 
 // "A=x,B=\"y, z\"" into its attributes; a doubled quote inside a quoted value stands for one.
-std::vector<pc::NameAttribute> ParseName(const QString& text)
-{
+std::vector<pc::NameAttribute> ParseName(const QString& text) {
     std::vector<pc::NameAttribute> out;
     QString part;
     bool quoted = false;
@@ -216,12 +209,13 @@ std::vector<pc::NameAttribute> ParseName(const QString& text)
     return out;
 }
 
-QString Env(const char* name) { return qEnvironmentVariable(name); }
+QString Env(const char* name) {
+    return qEnvironmentVariable(name);
+}
 
 } // namespace
 
-void pvPkiPemGetBlocks(const std::string& text, const std::string& label, tls::TlsCollection& blocks)
-{
+void pvPkiPemGetBlocks(const std::string& text, const std::string& label, tls::TlsCollection& blocks) {
     const std::string begin = "-----BEGIN " + label + "-----";
     const std::string end = "-----END " + label + "-----";
     std::string clean;
@@ -254,8 +248,7 @@ void pvPkiPemGetBlocks(const std::string& text, const std::string& label, tls::T
     }
 }
 
-tls::TlsCollection pvPkiAsn1Decode(const tls::Bytes& der, const std::string& pattern)
-{
+tls::TlsCollection pvPkiAsn1Decode(const tls::Bytes& der, const std::string& pattern) {
     tls::TlsCollection values;
     std::string rest = pattern;
     Tlv t;
@@ -265,14 +258,14 @@ tls::TlsCollection pvPkiAsn1Decode(const tls::Bytes& der, const std::string& pat
 }
 
 bool pvPkiPemDecryptPrivateKey(const tls::Bytes& der, const QString& password, tls::Bytes& privateKeyInfo,
-                               PkiError& error)
-{
+                               PkiError& error) {
     privateKeyInfo.clear();
     Tlv info, encrypted;
     std::vector<Tlv> top, alg;
     if (!ReadTlv(der.data(), der.size(), info) || info.tag != 0x30 || (top = Children(info)).size() < 2 ||
         top[0].tag != 0x30 || top[1].tag != 0x04 || (alg = Children(top[0])).size() < 2) {
-        error = MakeError("pvPkiPemDecryptPrivateKey", QStringLiteral("The encrypted private key cannot be decoded"));
+        error = MakeError("pvPkiPemDecryptPrivateKey",
+                          QStringLiteral("The encrypted private key cannot be decoded"));
         return false;
     }
     encrypted = top[1];
@@ -284,7 +277,8 @@ bool pvPkiPemDecryptPrivateKey(const tls::Bytes& der, const QString& password, t
     const tls::Bytes params(alg[1].body - (alg[1].total - alg[1].size), alg[1].body + alg[1].size);
     const tls::TlsCollection v = pvPkiAsn1Decode(params, "((o(xi(o)))(ox))");
     if (v.Count() != 6) {
-        error = MakeError("pvPkiPemDecryptPrivateKey", QStringLiteral("The encrypted private key cannot be decoded"));
+        error = MakeError("pvPkiPemDecryptPrivateKey",
+                          QStringLiteral("The encrypted private key cannot be decoded"));
         return false;
     }
     const std::string kdf = tls::ValueText(*v.ItemAt(0));
@@ -327,21 +321,22 @@ bool pvPkiPemDecryptPrivateKey(const tls::Bytes& der, const QString& password, t
     tls::Bytes key(keySize);
     const tls::Bytes noBytes;
     const tls::Bytes& saltBytes = salt ? *salt : noBytes;
-    if (!pc::Pbkdf2Hmac(digest, reinterpret_cast<const std::uint8_t*>(pass.constData()), static_cast<size_t>(pass.size()),
-                        saltBytes.data(), saltBytes.size(), iterations, key.data(), key.size())) {
+    if (!pc::Pbkdf2Hmac(digest, reinterpret_cast<const std::uint8_t*>(pass.constData()),
+                        static_cast<size_t>(pass.size()), saltBytes.data(), saltBytes.size(), iterations,
+                        key.data(), key.size())) {
         error = MakeError("pvPkiPemDecryptPrivateKey.BCryptDeriveKeyPBKDF2",
                           QStringLiteral("The key cannot be derived from the password"));
         return false;
     }
     const tls::Bytes data(encrypted.body, encrypted.body + encrypted.size);
     const tls::Bytes& ivBytes = iv ? *iv : noBytes;
-    const pc::CbcResult r = pc::CbcDecryptPadded(cipher, key.data(), key.size(), ivBytes.data(), ivBytes.size(), data,
-                                                 privateKeyInfo);
+    const pc::CbcResult r = pc::CbcDecryptPadded(cipher, key.data(), key.size(), ivBytes.data(),
+                                                 ivBytes.size(), data, privateKeyInfo);
     std::fill(key.begin(), key.end(), 0);
     // A wrong password leaves valid padding now and then; what it decrypts to is then no DER structure.
     Tlv check;
-    if (r == pc::CbcResult::Ok && (!ReadTlv(privateKeyInfo.data(), privateKeyInfo.size(), check) || check.tag != 0x30 ||
-                                   check.total != privateKeyInfo.size())) {
+    if (r == pc::CbcResult::Ok && (!ReadTlv(privateKeyInfo.data(), privateKeyInfo.size(), check) ||
+                                   check.tag != 0x30 || check.total != privateKeyInfo.size())) {
         std::fill(privateKeyInfo.begin(), privateKeyInfo.end(), 0);
         privateKeyInfo.clear();
         error = MakeError("pvPkiPemDecryptPrivateKey", QStringLiteral("Incorrect password"));
@@ -352,15 +347,16 @@ bool pvPkiPemDecryptPrivateKey(const tls::Bytes& der, const QString& password, t
         return false;
     }
     if (r != pc::CbcResult::Ok) {
-        error = MakeError("pvPkiPemDecryptPrivateKey.BCryptDecrypt", QStringLiteral("The private key cannot be decrypted"));
+        error = MakeError("pvPkiPemDecryptPrivateKey.BCryptDecrypt",
+                          QStringLiteral("The private key cannot be decrypted"));
         return false;
     }
     return true;
 }
 
-bool pvPkiPemImportCertificates(const QStringList& files, const QString& password, tls::TlsCollection& certificates,
-                                tls::TlsCollection& privateKey, PkiError& error)
-{
+bool pvPkiPemImportCertificates(const QStringList& files, const QString& password,
+                                tls::TlsCollection& certificates, tls::TlsCollection& privateKey,
+                                PkiError& error) {
     tls::TlsCollection keys;
     for (const QString& name : files) {
         const tls::Bytes bytes = ReadBinaryFile(name);
@@ -380,16 +376,16 @@ bool pvPkiPemImportCertificates(const QStringList& files, const QString& passwor
     }
     if (keys.Empty())
         return false;
-    // The engine reads a key collection of more than one item as a key-store reference: a set holding two keys
-    // keeps the first one.
+    // The engine reads a key collection of more than one item as a key-store reference: a set holding two
+    // keys keeps the first one.
     privateKey.Clear();
     privateKey.Add(*keys.ItemAt(0));
     return true;
 }
 
-bool pvPkiPkcs12ImportCertificates(const QString& file, const QString& password, tls::TlsCollection& certificates,
-                                   tls::TlsCollection& privateKey, PkiError& error)
-{
+bool pvPkiPkcs12ImportCertificates(const QString& file, const QString& password,
+                                   tls::TlsCollection& certificates, tls::TlsCollection& privateKey,
+                                   PkiError& error) {
     const tls::Bytes bytes = ReadBinaryFile(file);
     if (bytes.empty())
         return false;
@@ -412,8 +408,7 @@ bool pvPkiPkcs12ImportCertificates(const QString& file, const QString& password,
 }
 
 bool pvPkiGenerSelfSignedCertificate(tls::TlsCollection& certificates, tls::TlsCollection& privateKey,
-                                     const QString& subject, PkiError& error)
-{
+                                     const QString& subject, PkiError& error) {
     std::vector<pc::NameAttribute> name;
     if (subject.startsWith(QLatin1String("CN="))) {
         name = ParseName(subject);

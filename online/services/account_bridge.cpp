@@ -17,39 +17,45 @@
 namespace sr::online {
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string siteUrl() { return startup::programValues().SiteUrl; }
-std::string text(const json::JsonValue& v) { return QString::fromStdU16String(v.asText()).toStdString(); }
-double number(const json::JsonValue& v) { return v.asNumber().toDouble(); }
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+std::string siteUrl() {
+    return startup::programValues().SiteUrl;
+}
+std::string text(const json::JsonValue& v) {
+    return QString::fromStdU16String(v.asText()).toStdString();
+}
+double number(const json::JsonValue& v) {
+    return v.asNumber().toDouble();
+}
 
 constexpr int kGreen = 65280, kRed = 255, kButtonFace = -1;
 
 // A "returnurl" opens only when it is a page of the site itself.
-void openSitePage(const std::string& url)
-{
+void openSitePage(const std::string& url) {
     if (IsSiteLink(url, siteUrl()))
         ui::Shell::OpenUrl(Q(url));
 }
 
 } // namespace
 
-void frmUpdateNews::AccountActivity(const std::string& page, const std::string& action, const std::string& user,
-                                    const std::string& password, const std::string& subject,
-                                    const std::string& message)
-{
+void frmUpdateNews::AccountActivity(const std::string& page, const std::string& action,
+                                    const std::string& user, const std::string& password,
+                                    const std::string& subject, const std::string& message) {
     try {
         if (!IsHttpsSite(siteUrl()) || !IsSiteLink(page, siteUrl()))
             return; // the account travels to the site over https only
         const startup::ProgramValues& v = startup::programValues();
-        const std::string body = FormEncode({{"pwebsite", siteUrl()},
-                                             {"action", action},
-                                             {"username", user},
-                                             {"password", password},
-                                             {"subject", subject},
-                                             {"message", message},
-                                             {"vtype", v.VersionType},
-                                             {"vnum", std::to_string(kVersionMajor) + "." +
-                                                          std::to_string(kVersionMinor)}});
+        const std::string body =
+            FormEncode({{"pwebsite", siteUrl()},
+                        {"action", action},
+                        {"username", user},
+                        {"password", password},
+                        {"subject", subject},
+                        {"message", message},
+                        {"vtype", v.VersionType},
+                        {"vnum", std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor)}});
         auto req = newRequest(5000, 5000, 5000, 5000);
         cHttpRequest* current = req.get();
         m_accountEvents.finished = [this, current] {
@@ -76,17 +82,15 @@ void frmUpdateNews::AccountActivity(const std::string& page, const std::string& 
     }
 }
 
-void frmUpdateNews::CheckNotif()
-{
+void frmUpdateNews::CheckNotif() {
     const config::Settings& s = config::settings();
     if (s.SupportPassword.empty() || s.SupportUsername.empty())
         return;
-    AccountActivity(siteUrl() + "/support/accountbridge.php", "checknotif", s.SupportUsername, s.SupportPassword,
-                    "", "");
+    AccountActivity(siteUrl() + "/support/accountbridge.php", "checknotif", s.SupportUsername,
+                    s.SupportPassword, "", "");
 }
 
-void frmUpdateNews::accountReply()
-{
+void frmUpdateNews::accountReply() {
     try {
         const json::JsonValue reply = json::ParseJson(m_reqaccountact->ResponseText().toStdString());
         if (!reply.isObject())
@@ -96,13 +100,14 @@ void frmUpdateNews::accountReply()
         UpdateNewsLinks& links = updateNewsLinks();
         auto attemptsOrCredentials = [&] {
             if (number(reply[u"restattempts"]) <= 0) {
-                if (ui::MsgBox(Q(LanguageIniText("sbtnCheckAccountFailedAttempt")), ui::vbYesNo | ui::vbCritical,
-                               QStringLiteral("Stingrack"), this) == ui::vbYes)
+                if (ui::MsgBox(Q(LanguageIniText("sbtnCheckAccountFailedAttempt")),
+                               ui::vbYesNo | ui::vbCritical, QStringLiteral("Stingrack"), this) == ui::vbYes)
                     ui::Shell::OpenUrl(Q(siteUrl() + "/support/ucp.php?mode=login"));
             } else {
                 const std::string e = text(reply[u"usererror"]);
                 if (e == "LOGIN_ERROR_USERNAME" || e == "LOGIN_ERROR_PASSWORD")
-                    ui::MsgBox(Q(LanguageIniText("sbtnCheckAccountFailedUserPwd")), ui::vbOKOnly, QStringLiteral("Stingrack"));
+                    ui::MsgBox(Q(LanguageIniText("sbtnCheckAccountFailedUserPwd")), ui::vbOKOnly,
+                               QStringLiteral("Stingrack"));
             }
         };
         if (action == "CheckAccount") {
@@ -129,7 +134,8 @@ void frmUpdateNews::accountReply()
                 throw std::runtime_error("board_disable is not a number");
             if (number(board) == 1) {
                 links.closeReportWindow();
-                ui::MsgBox(Q(LanguageIniText("sbtnBoardDisabled")), ui::vbOKOnly, QStringLiteral("Stingrack"));
+                ui::MsgBox(Q(LanguageIniText("sbtnBoardDisabled")), ui::vbOKOnly,
+                           QStringLiteral("Stingrack"));
                 return;
             }
             if (status.find("LOGGED") != std::string::npos) {
@@ -139,9 +145,11 @@ void frmUpdateNews::accountReply()
                 links.closeReportWindow();
                 const bool named = !config::settings().SupportUsername.empty();
                 const std::string msg =
-                    named ? LanguageIniText("ErrorReportSuccess") + " " + LanguageIniText("ErrorReportTopic") : LanguageIniText("ErrorReportSuccess");
-                const int answer = ui::MsgBox(Q(msg), named ? ui::vbYesNo | ui::vbInformation : ui::vbInformation,
-                                              QStringLiteral("Stingrack Error Report"));
+                    named ? LanguageIniText("ErrorReportSuccess") + " " + LanguageIniText("ErrorReportTopic")
+                          : LanguageIniText("ErrorReportSuccess");
+                const int answer =
+                    ui::MsgBox(Q(msg), named ? ui::vbYesNo | ui::vbInformation : ui::vbInformation,
+                               QStringLiteral("Stingrack Error Report"));
                 if (answer == ui::vbYes) {
                     ErrorReportTopic.clear();
                     ErrorReportMessage.clear();
@@ -151,7 +159,8 @@ void frmUpdateNews::accountReply()
                 return;
             }
             if (status == "FAILED")
-                ui::MsgBox(Q(LanguageIniText("sbtnCheckAccountFailed")), ui::vbOKOnly, QStringLiteral("Stingrack"));
+                ui::MsgBox(Q(LanguageIniText("sbtnCheckAccountFailed")), ui::vbOKOnly,
+                           QStringLiteral("Stingrack"));
             attemptsOrCredentials();
             links.enableReportSend();
         }
@@ -160,8 +169,7 @@ void frmUpdateNews::accountReply()
     }
 }
 
-void SendErrorReport(const std::string& topic, const std::string& message)
-{
+void SendErrorReport(const std::string& topic, const std::string& message) {
     const config::Settings& s = config::settings();
     ReportPending = true;
     UpdateNews().AccountActivity(siteUrl() + "/support/accountbridge.php", "create", s.SupportUsername,

@@ -6,18 +6,15 @@
 
 namespace sr::online {
 
-std::string ProgramVersion::digits() const
-{
+std::string ProgramVersion::digits() const {
     return std::to_string(major) + std::to_string(minor) + std::to_string(revision);
 }
 
-std::string ProgramVersion::dotted() const
-{
+std::string ProgramVersion::dotted() const {
     return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(revision);
 }
 
-std::string DigitsOf(std::string_view text)
-{
+std::string DigitsOf(std::string_view text) {
     std::string out;
     for (char c : text)
         if (c >= '0' && c <= '9')
@@ -25,8 +22,8 @@ std::string DigitsOf(std::string_view text)
     return out;
 }
 
-std::string LastVersionUrl(const std::string& siteUrl, bool preChannel, bool manual, const std::string& prAfterDate)
-{
+std::string LastVersionUrl(const std::string& siteUrl, bool preChannel, bool manual,
+                           const std::string& prAfterDate) {
     std::string url = siteUrl + "/checkupdate.php?lastver&filepath";
     if (preChannel)
         url += "&pre";
@@ -36,10 +33,9 @@ std::string LastVersionUrl(const std::string& siteUrl, bool preChannel, bool man
 }
 
 std::string NewsUrl(const std::string& siteUrl, int backColor, int foreColor, const ProgramVersion& v,
-                    bool preChannel, bool startMode, const std::string& prAfterDate)
-{
-    std::string url = siteUrl + "/checkupdate.php?b=" + std::to_string(backColor) + "&f=" +
-                      std::to_string(foreColor) + "&v=" + v.dotted();
+                    bool preChannel, bool startMode, const std::string& prAfterDate) {
+    std::string url = siteUrl + "/checkupdate.php?b=" + std::to_string(backColor) +
+                      "&f=" + std::to_string(foreColor) + "&v=" + v.dotted();
     if (preChannel)
         url += "&pre";
     if (startMode)
@@ -47,8 +43,7 @@ std::string NewsUrl(const std::string& siteUrl, int backColor, int foreColor, co
     return url;
 }
 
-VersionReply ParseVersionReply(std::string_view text)
-{
+VersionReply ParseVersionReply(std::string_view text) {
     VersionReply r;
     if (text == "failed") {
         r.failed = true;
@@ -63,8 +58,8 @@ VersionReply ParseVersionReply(std::string_view text)
     return r;
 }
 
-UpdateDecision DecideUpdate(std::string_view newsPage, const std::string& replyDigits, const std::string& baseline)
-{
+UpdateDecision DecideUpdate(std::string_view newsPage, const std::string& replyDigits,
+                            const std::string& baseline) {
     if (newsPage.find("no_update") != std::string_view::npos)
         return {};
     if (replyDigits.empty())
@@ -77,8 +72,7 @@ UpdateDecision DecideUpdate(std::string_view newsPage, const std::string& replyD
     return {false, "sCheckUpdateAvail", true};
 }
 
-std::string IgnoredVersionText(std::string_view reply)
-{
+std::string IgnoredVersionText(std::string_view reply) {
     std::string out;
     for (char c : reply.substr(0, reply.find_first_of("\r\n")))
         if ((c >= '0' && c <= '9') || c == '.')
@@ -86,8 +80,7 @@ std::string IgnoredVersionText(std::string_view reply)
     return out;
 }
 
-std::string DownloadLogPage(const std::string& updateFilePath)
-{
+std::string DownloadLogPage(const std::string& updateFilePath) {
     auto removeAll = [](std::string s, const std::string& part) {
         for (std::size_t at; (at = s.find(part)) != std::string::npos;)
             s.erase(at, part.size());
@@ -98,8 +91,7 @@ std::string DownloadLogPage(const std::string& updateFilePath)
     return removeAll(updateFilePath, "setup/");
 }
 
-std::string FormEncode(const std::vector<std::pair<std::string, std::string>>& fields)
-{
+std::string FormEncode(const std::vector<std::pair<std::string, std::string>>& fields) {
     auto enc = [](const std::string& s) {
         static const char* digits = "0123456789ABCDEF";
         std::string out;
@@ -126,14 +118,12 @@ std::string FormEncode(const std::vector<std::pair<std::string, std::string>>& f
     return body;
 }
 
-bool IsHttpsSite(const std::string& siteUrl)
-{
+bool IsHttpsSite(const std::string& siteUrl) {
     const QUrl u(QString::fromStdString(siteUrl), QUrl::StrictMode);
     return u.isValid() && u.scheme() == QLatin1String("https") && !u.host().isEmpty();
 }
 
-bool IsSiteLink(const std::string& url, const std::string& siteUrl)
-{
+bool IsSiteLink(const std::string& url, const std::string& siteUrl) {
     const QUrl link(QString::fromStdString(url), QUrl::StrictMode);
     const QUrl site(QString::fromStdString(siteUrl), QUrl::StrictMode);
     return IsHttpsSite(siteUrl) && link.isValid() && link.scheme() == QLatin1String("https") &&

@@ -20,7 +20,8 @@ std::string DigitsOf(std::string_view text);
 
 // The last-version request: "/checkupdate.php?lastver&filepath", "&pre" for the pre-release channel,
 // "&datever=" + date unless the check is manual.
-std::string LastVersionUrl(const std::string& siteUrl, bool preChannel, bool manual, const std::string& prAfterDate);
+std::string LastVersionUrl(const std::string& siteUrl, bool preChannel, bool manual,
+                           const std::string& prAfterDate);
 // The news page: colours as signed decimals, the running version; at start-up also "&datever=".
 std::string NewsUrl(const std::string& siteUrl, int backColor, int foreColor, const ProgramVersion& v,
                     bool preChannel, bool startMode, const std::string& prAfterDate);
@@ -42,7 +43,8 @@ struct UpdateDecision {
     const char* labelKey = "sCheckUpdateLast";
     bool showWindow = false;
 };
-UpdateDecision DecideUpdate(std::string_view newsPage, const std::string& replyDigits, const std::string& baseline);
+UpdateDecision DecideUpdate(std::string_view newsPage, const std::string& replyDigits,
+                            const std::string& baseline);
 
 // What "Ignore this update" stores: only the digits and dots of the reply's first line.
 std::string IgnoredVersionText(std::string_view reply);

@@ -8,8 +8,7 @@
 namespace sr::online {
 namespace {
 
-std::string_view trimmed(std::string_view s)
-{
+std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
@@ -17,15 +16,13 @@ std::string_view trimmed(std::string_view s)
     return s;
 }
 
-bool fail(std::string* why, const char* text)
-{
+bool fail(std::string* why, const char* text) {
     if (why)
         *why = text;
     return false;
 }
 
-std::string hex(const std::uint8_t* bytes, std::size_t n)
-{
+std::string hex(const std::uint8_t* bytes, std::size_t n) {
     static const char* digits = "0123456789abcdef";
     std::string out;
     for (std::size_t i = 0; i < n; ++i) {
@@ -37,8 +34,7 @@ std::string hex(const std::uint8_t* bytes, std::size_t n)
 
 } // namespace
 
-UpdateProof ParseUpdateProof(std::string_view text)
-{
+UpdateProof ParseUpdateProof(std::string_view text) {
     UpdateProof p;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
@@ -55,13 +51,11 @@ UpdateProof ParseUpdateProof(std::string_view text)
     return p;
 }
 
-std::string UpdateProofText(const UpdateProof& proof)
-{
+std::string UpdateProofText(const UpdateProof& proof) {
     return "sha256=" + proof.sha256Hex + "\ned25519=" + proof.signatureB64 + "\n";
 }
 
-bool DecodeBase64(std::string_view text, std::vector<std::uint8_t>& out)
-{
+bool DecodeBase64(std::string_view text, std::vector<std::uint8_t>& out) {
     out.clear();
     while (!text.empty() && text.back() == '=')
         text.remove_suffix(1);
@@ -92,8 +86,7 @@ bool DecodeBase64(std::string_view text, std::vector<std::uint8_t>& out)
 }
 
 bool VerifyUpdateFile(const std::string& path, const UpdateProof& proof, std::string_view publicKeyB64,
-                      std::string* why)
-{
+                      std::string* why) {
     namespace c = sr::platform::crypto;
     std::vector<std::uint8_t> key, signature;
     if (!DecodeBase64(trimmed(publicKeyB64), key) || key.size() != 32)

@@ -25,15 +25,23 @@
 namespace sr::online {
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-int twips(int t) { return t / 15; }
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+int twips(int t) {
+    return t / 15;
+}
 
 // A smaller body is an error page or a cut transfer, not the update.
 constexpr std::int64_t kMinUpdateBytes = 8000000;
 
-ProgramVersion running() { return {kVersionMajor, kVersionMinor, kVersionRevision}; }
+ProgramVersion running() {
+    return {kVersionMajor, kVersionMinor, kVersionRevision};
+}
 
-std::string siteUrl() { return startup::programValues().SiteUrl; }
+std::string siteUrl() {
+    return startup::programValues().SiteUrl;
+}
 
 // btDownload acts on its mouse-down, not its click.
 class PressButton : public QPushButton {
@@ -42,40 +50,37 @@ public:
     std::function<void()> mouseDown;
 
 protected:
-    void mousePressEvent(QMouseEvent* e) override
-    {
+    void mousePressEvent(QMouseEvent* e) override {
         QPushButton::mousePressEvent(e);
         if (mouseDown)
             mouseDown();
     }
 };
 
-void name(QWidget* w, const char* objectName)
-{
+void name(QWidget* w, const char* objectName) {
     w->setObjectName(QString::fromLatin1(objectName));
     w->setAccessibleDescription(QString::fromLatin1(objectName));
 }
 
-std::string formContentType() { return "application/x-www-form-urlencoded; charset=\"UTF-8\""; }
+std::string formContentType() {
+    return "application/x-www-form-urlencoded; charset=\"UTF-8\"";
+}
 
 } // namespace
 
-UpdateNewsLinks& updateNewsLinks()
-{
+UpdateNewsLinks& updateNewsLinks() {
     static UpdateNewsLinks links;
     return links;
 }
 
-SiteSettings ReadSiteSettings()
-{
+SiteSettings ReadSiteSettings() {
     SiteSettings s;
     s.caBundle = SRini.ReadValue("SiteCaBundle");
     s.updateKey = SRini.ReadValue(kUpdateKeySetting);
     return s;
 }
 
-NewsView::NewsView(QWidget* parent) : QTextBrowser(parent)
-{
+NewsView::NewsView(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setContextMenuPolicy(Qt::NoContextMenu);
@@ -86,13 +91,12 @@ NewsView::NewsView(QWidget* parent) : QTextBrowser(parent)
     });
 }
 
-QVariant NewsView::loadResource(int, const QUrl&)
-{
+QVariant NewsView::loadResource(int, const QUrl&) {
     return {}; // the page shows no remote (or local) content
 }
 
-frmUpdateNews::frmUpdateNews(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-{
+frmUpdateNews::frmUpdateNews(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     name(this, "frmUpdateNews");
     setWindowTitle(QStringLiteral("Updates news"));
     setFixedSize(twips(13095), twips(4365));
@@ -145,24 +149,21 @@ frmUpdateNews::frmUpdateNews(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::Cus
 
 frmUpdateNews::~frmUpdateNews() = default;
 
-void frmUpdateNews::showOffer()
-{
+void frmUpdateNews::showOffer() {
     for (QWidget* w : std::initializer_list<QWidget*>{btOK, btDownload, btCancel, ckCheckUpdate})
         w->show();
     lblDownload->hide();
     DLmeter->hide();
 }
 
-void frmUpdateNews::ArrangeForStart()
-{
+void frmUpdateNews::ArrangeForStart() {
     btCancel->setVisible(true);
     btOK->setGeometry(twips(960), twips(3360), twips(3495), twips(735));
     btDownload->setGeometry(twips(4800), twips(3360), twips(3495), twips(735));
     btCancel->setGeometry(twips(8640), twips(3360), twips(3495), twips(735));
 }
 
-void frmUpdateNews::ArrangeForManual()
-{
+void frmUpdateNews::ArrangeForManual() {
     ArrangeForStart();
     showOffer();
     btDownload->setText(Q(LanguageIniText("sCheckUpdateGoDownload")));
@@ -172,8 +173,7 @@ void frmUpdateNews::ArrangeForManual()
     btDownload->move(twips(6840), twips(3360));
 }
 
-void frmUpdateNews::LnStrings()
-{
+void frmUpdateNews::LnStrings() {
     auto set = [](auto apply, const char* key) {
         const std::string t = LanguageIniText(key);
         if (!t.empty())
@@ -188,15 +188,14 @@ void frmUpdateNews::LnStrings()
     set([this](const QString& t) { ckCheckUpdate->setText(t); }, "sckCheckUpdate");
 }
 
-void frmUpdateNews::setStatus(const std::string& key, bool star)
-{
+void frmUpdateNews::setStatus(const std::string& key, bool star) {
     m_status = (star ? "*" : "") + (key.empty() ? std::string() : LanguageIniText(key.c_str()));
     m_statusKey = (star ? "*" : "") + key;
     updateNewsLinks().setCheckUpdateLabel(m_status);
 }
 
-std::unique_ptr<cHttpRequest> frmUpdateNews::newRequest(int resolveMs, int connectMs, int sendMs, int receiveMs)
-{
+std::unique_ptr<cHttpRequest> frmUpdateNews::newRequest(int resolveMs, int connectMs, int sendMs,
+                                                        int receiveMs) {
     auto r = std::make_unique<cHttpRequest>(std::make_shared<TlsHttpConnections>());
     if (resolveMs >= 0)
         r->SetTimeouts(resolveMs, connectMs, sendMs, receiveMs);
@@ -208,8 +207,7 @@ std::unique_ptr<cHttpRequest> frmUpdateNews::newRequest(int resolveMs, int conne
 
 // ---- the check ----
 
-void frmUpdateNews::IsUpToDate()
-{
+void frmUpdateNews::IsUpToDate() {
     try {
         const config::Settings& s = config::settings();
         const bool manual = startup::programValues().UpdateCheckMode == "manual";
@@ -250,8 +248,7 @@ void frmUpdateNews::IsUpToDate()
     }
 }
 
-void frmUpdateNews::GetLastVersionResult()
-{
+void frmUpdateNews::GetLastVersionResult() {
     LnStrings();
     if (m_reply.failed) {
         setStatus("sCheckUpdateFail");
@@ -262,7 +259,8 @@ void frmUpdateNews::GetLastVersionResult()
     const bool start = v.UpdateCheckMode == "start";
     std::string baseline = running().digits();
     const auto [back, fore] = updateNewsLinks().themeColours();
-    const std::string news = NewsUrl(siteUrl(), back, fore, running(), s.UpdateChannel == 1, start, s.PRAfterDate);
+    const std::string news =
+        NewsUrl(siteUrl(), back, fore, running(), s.UpdateChannel == 1, start, s.PRAfterDate);
     if (start && CompareVersionDigits(s.IgnoredUpdate, baseline) > 0)
         baseline = s.IgnoredUpdate; // never below the running version (the settings load raises it)
     const std::string page = CheckUpdateOnline(news);
@@ -280,8 +278,7 @@ void frmUpdateNews::GetLastVersionResult()
     activateWindow();
 }
 
-std::string frmUpdateNews::CheckUpdateOnline(const std::string& url)
-{
+std::string frmUpdateNews::CheckUpdateOnline(const std::string& url) {
     try {
         auto req = newRequest(3000, 1000, 1000, 1000);
         req->Open("POST", Q(url), false);
@@ -300,8 +297,7 @@ std::string frmUpdateNews::CheckUpdateOnline(const std::string& url)
     }
 }
 
-void frmUpdateNews::ckCheckUpdate_Click()
-{
+void frmUpdateNews::ckCheckUpdate_Click() {
     try {
         config::Settings& s = config::settings();
         s.CheckUpdate = ckCheckUpdate->isChecked() ? 1 : 0;
@@ -314,8 +310,7 @@ void frmUpdateNews::ckCheckUpdate_Click()
     }
 }
 
-void frmUpdateNews::btOK_Click()
-{
+void frmUpdateNews::btOK_Click() {
     try {
         setStatus("slblCheckUpdate");
         hide();
@@ -325,8 +320,7 @@ void frmUpdateNews::btOK_Click()
     }
 }
 
-void frmUpdateNews::btCancel_Click()
-{
+void frmUpdateNews::btCancel_Click() {
     try {
         setStatus("slblCheckUpdate");
         auto req = newRequest(3000, 1000, 1000, 1000);
@@ -334,8 +328,9 @@ void frmUpdateNews::btCancel_Click()
         req->SetRequestHeader("Content-Type", "application/json");
         req->Send();
         const std::int32_t status = req->Status();
-        const std::string ignored =
-            status >= 200 && status <= 299 ? IgnoredVersionText(req->ResponseText().toStdString()) : std::string();
+        const std::string ignored = status >= 200 && status <= 299
+                                        ? IgnoredVersionText(req->ResponseText().toStdString())
+                                        : std::string();
         if (!ignored.empty())
             SRini.WriteValue("IgnoredUpdate", 0, "", "", ignored);
         config::Settings& s = config::settings();
@@ -352,8 +347,7 @@ void frmUpdateNews::btCancel_Click()
 
 // ---- the download ----
 
-void frmUpdateNews::btDownload_MouseDown()
-{
+void frmUpdateNews::btDownload_MouseDown() {
     try {
         const startup::ProgramValues& v = startup::programValues();
         const std::string suffix = v.PreRelease == 1 ? " (Pre-release)" : " (Release)";
@@ -362,16 +356,15 @@ void frmUpdateNews::btDownload_MouseDown()
         auto log = newRequest(3000, 1000, 1000, 1000);
         log->Open("POST", Q(siteUrl() + "/updatelog.php"), false);
         log->SetRequestHeader("Content-Type", Q(formContentType()));
-        log->Send(QByteArray::fromStdString(
-            FormEncode({{"page", page}, {"origin", "Download update from v" + running().dotted() + suffix}})));
+        log->Send(QByteArray::fromStdString(FormEncode(
+            {{"page", page}, {"origin", "Download update from v" + running().dotted() + suffix}})));
         downloadTheFile(siteUrl() + "/" + m_reply.filePath);
     } catch (...) {
         // silent: the download does not start
     }
 }
 
-void frmUpdateNews::downloadTheFile(const std::string& url)
-{
+void frmUpdateNews::downloadTheFile(const std::string& url) {
     try {
         if (m_waitCaption || m_download)
             return; // a download is under way, or its start failed and the button still says so
@@ -402,8 +395,7 @@ void frmUpdateNews::downloadTheFile(const std::string& url)
     }
 }
 
-void frmUpdateNews::OnResponseStart(std::int32_t status, const QString&)
-{
+void frmUpdateNews::OnResponseStart(std::int32_t status, const QString&) {
     try {
         m_downloadStatus = status;
         m_bytesReceived = 0;
@@ -417,11 +409,11 @@ void frmUpdateNews::OnResponseStart(std::int32_t status, const QString&)
     }
 }
 
-void frmUpdateNews::OnResponseDataAvailable(const ByteArray& data)
-{
+void frmUpdateNews::OnResponseDataAvailable(const ByteArray& data) {
     try {
         m_bytesReceived += std::int64_t(data.size());
-        if (m_partFile.write(reinterpret_cast<const char*>(data.data()), qint64(data.size())) != qint64(data.size()))
+        if (m_partFile.write(reinterpret_cast<const char*>(data.data()), qint64(data.size())) !=
+            qint64(data.size()))
             m_downloadError = true;
         if (m_expectedBytes > 0) {
             const long double pct = (long double)m_bytesReceived * 100.0L / (long double)m_expectedBytes;
@@ -432,8 +424,7 @@ void frmUpdateNews::OnResponseDataAvailable(const ByteArray& data)
     }
 }
 
-void frmUpdateNews::OnResponseFinished()
-{
+void frmUpdateNews::OnResponseFinished() {
     try {
         std::string why;
         bool ok = true;
@@ -451,13 +442,11 @@ void frmUpdateNews::OnResponseFinished()
     }
 }
 
-void frmUpdateNews::OnError(std::int32_t, const QString& description)
-{
+void frmUpdateNews::OnError(std::int32_t, const QString& description) {
     finishDownload(false, description.toStdString());
 }
 
-void frmUpdateNews::finishDownload(bool ok, const std::string& whyIn)
-{
+void frmUpdateNews::finishDownload(bool ok, const std::string& whyIn) {
     std::string why = whyIn;
     const std::string part = m_partFile.fileName().toStdString();
     m_partFile.close();
@@ -488,26 +477,26 @@ void frmUpdateNews::finishDownload(bool ok, const std::string& whyIn)
     showOffer();
     btDownload->setText(Q(LanguageIniText("sCheckUpdateGoDownload")));
     m_waitCaption = false;
-    if (ui::MsgBox(Q(LanguageIniText("DLUpdateFailed")), ui::vbYesNo | ui::vbExclamation, QStringLiteral("Stingrack"), this) ==
-        ui::vbYes)
+    if (ui::MsgBox(Q(LanguageIniText("DLUpdateFailed")), ui::vbYesNo | ui::vbExclamation,
+                   QStringLiteral("Stingrack"), this) == ui::vbYes)
         ui::Shell::OpenUrl(Q(siteUrl() + "/?download"));
 }
 
 namespace {
-frmUpdateNews*& instance()
-{
+frmUpdateNews*& instance() {
     static frmUpdateNews* w = nullptr;
     return w;
 }
 } // namespace
 
-frmUpdateNews& UpdateNews()
-{
+frmUpdateNews& UpdateNews() {
     if (!instance())
         instance() = new frmUpdateNews(updateNewsLinks().mainWindow());
     return *instance();
 }
 
-bool UpdateNewsLoaded() { return instance() != nullptr; }
+bool UpdateNewsLoaded() {
+    return instance() != nullptr;
+}
 
 } // namespace sr::online

@@ -31,9 +31,9 @@ struct UpdateNewsLinks {
     std::function<void(bool)> setSettingsCheckUpdate;            // the settings dialog's ckCheckUpdate
     std::function<QWidget*()> mainWindow;
     std::function<std::pair<int, int>()> themeColours; // ThemeBackColor, ThemeForeColor
-    std::function<void()> focusBack;       // the settings dialog when it is open, else the main window
-    std::function<void()> markUpdateReady; // UpdateReady = 1
-    std::function<void()> closeMainWindow; // runs the exit path
+    std::function<void()> focusBack;        // the settings dialog when it is open, else the main window
+    std::function<void()> markUpdateReady;  // UpdateReady = 1
+    std::function<void()> closeMainWindow;  // runs the exit path
     std::function<void()> showNotification; // the status icon's notification glyph, blinking
     // The settings dialog's account buttons: caption key and colour (-1: the button face), both buttons
     // back to normal, and the 3-second timer that restores them.

@@ -13,8 +13,7 @@ namespace ws = net::winsock;
 
 cAsyncSocket::cAsyncSocket() : m_owner(NotifyOwner::Join()) {}
 
-cAsyncSocket::~cAsyncSocket()
-{
+cAsyncSocket::~cAsyncSocket() {
     try {
         pvCancelResolve();
         pvReleaseSocket();
@@ -22,14 +21,12 @@ cAsyncSocket::~cAsyncSocket()
     }
 }
 
-double cAsyncSocket::pvSecondsNow()
-{
+double cAsyncSocket::pvSecondsNow() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-SocketErrorRecord cAsyncSocket::LastError() const
-{
+SocketErrorRecord cAsyncSocket::LastError() const {
     SocketErrorRecord r;
     r.Number = m_lastError;
     r.Description = GetErrorDescription(m_lastError);
@@ -37,42 +34,36 @@ SocketErrorRecord cAsyncSocket::LastError() const
     return r;
 }
 
-std::int32_t cAsyncSocket::SockOpt(std::int32_t optionName, std::int32_t level)
-{
+std::int32_t cAsyncSocket::SockOpt(std::int32_t optionName, std::int32_t level) {
     std::int32_t value = 0;
     const int r = ws::getsockopt(m_socket, level, optionName, &value);
     m_lastError = r == 0 ? 0 : ws::WSAGetLastError();
     return r == 0 ? value : 0;
 }
 
-void cAsyncSocket::SetSockOpt(std::int32_t optionName, std::int32_t value, std::int32_t level)
-{
+void cAsyncSocket::SetSockOpt(std::int32_t optionName, std::int32_t value, std::int32_t level) {
     const int r = ws::setsockopt(m_socket, level, optionName, value);
     m_lastError = r == 0 ? 0 : ws::WSAGetLastError();
 }
 
-std::int32_t cAsyncSocket::AvailableBytes()
-{
+std::int32_t cAsyncSocket::AvailableBytes() {
     std::int32_t count = 0;
     if (!IOCtl(net::kFionread, count))
         return -1;
     return count;
 }
 
-std::int32_t cAsyncSocket::BlockingMode()
-{
+std::int32_t cAsyncSocket::BlockingMode() {
     std::int32_t arg = 0;
     return IOCtl(net::kFionbio, arg) ? 0 : -1;
 }
 
-std::int32_t cAsyncSocket::pvSocketType()
-{
+std::int32_t cAsyncSocket::pvSocketType() {
     return SockOpt(net::kSoType);
 }
 
 bool cAsyncSocket::Create(std::int32_t socketPort, std::int32_t socketType, std::int32_t eventMask,
-                          const QString& socketAddress, std::int32_t socketProtocol)
-{
+                          const QString& socketAddress, std::int32_t socketProtocol) {
     try {
         if (m_socket != -1) {
             m_lastError = kErrAlready;
@@ -110,8 +101,7 @@ bool cAsyncSocket::Create(std::int32_t socketPort, std::int32_t socketType, std:
     }
 }
 
-void cAsyncSocket::pvReleaseSocket()
-{
+void cAsyncSocket::pvReleaseSocket() {
     if (m_socket == -1)
         return;
     const int saved = m_lastError;
@@ -124,16 +114,14 @@ void cAsyncSocket::pvReleaseSocket()
     m_lastError = saved;
 }
 
-void cAsyncSocket::pvCancelResolve()
-{
+void cAsyncSocket::pvCancelResolve() {
     if (m_resolveHandle != 0) {
         net::WSACancelAsyncRequest(m_resolveHandle);
         m_resolveHandle = 0;
     }
 }
 
-bool cAsyncSocket::Attach(std::int32_t socketHandle, std::int32_t eventMask)
-{
+bool cAsyncSocket::Attach(std::int32_t socketHandle, std::int32_t eventMask) {
     try {
         if (m_socket != -1) {
             m_lastError = kErrAlready;
@@ -151,8 +139,7 @@ bool cAsyncSocket::Attach(std::int32_t socketHandle, std::int32_t eventMask)
     }
 }
 
-std::int32_t cAsyncSocket::Detach()
-{
+std::int32_t cAsyncSocket::Detach() {
     m_lastError = 0;
     const std::int32_t handle = m_socket;
     m_owner->frRemoveSocket(this, m_slot);
@@ -160,8 +147,7 @@ std::int32_t cAsyncSocket::Detach()
     return handle;
 }
 
-bool cAsyncSocket::AsyncSelect(std::int32_t eventMask)
-{
+bool cAsyncSocket::AsyncSelect(std::int32_t eventMask) {
     if (ws::WSAAsyncSelect(m_socket, m_owner->frNotifyWindow(), pvMessage(), eventMask) != 0) {
         m_lastError = ws::WSAGetLastError();
         return false;
@@ -170,14 +156,13 @@ bool cAsyncSocket::AsyncSelect(std::int32_t eventMask)
     return true;
 }
 
-void cAsyncSocket::pvReadSockAddr(const net::SockAddrIn& addr, QString& address, std::int32_t& port)
-{
+void cAsyncSocket::pvReadSockAddr(const net::SockAddrIn& addr, QString& address, std::int32_t& port) {
     address = QString::fromStdString(ws::inet_ntoa(addr.address));
     port = ws::NetToHost16(addr.port);
 }
 
-bool cAsyncSocket::pvMakeSockAddr(const QString& address, std::int32_t port, bool allowLookup, net::SockAddrIn& out)
-{
+bool cAsyncSocket::pvMakeSockAddr(const QString& address, std::int32_t port, bool allowLookup,
+                                  net::SockAddrIn& out) {
     out = net::SockAddrIn{};
     out.family = net::kAfInet;
     if (!address.isEmpty()) {
@@ -198,8 +183,7 @@ bool cAsyncSocket::pvMakeSockAddr(const QString& address, std::int32_t port, boo
     return true;
 }
 
-bool cAsyncSocket::Connect(const QString& hostAddress, std::int32_t hostPort)
-{
+bool cAsyncSocket::Connect(const QString& hostAddress, std::int32_t hostPort) {
     auto keep = weak_from_this().lock();
     try {
         if (m_socket == -1)
@@ -240,8 +224,7 @@ bool cAsyncSocket::Connect(const QString& hostAddress, std::int32_t hostPort)
     }
 }
 
-void cAsyncSocket::pvFinishResolve(std::intptr_t wParam, std::intptr_t lParam)
-{
+void cAsyncSocket::pvFinishResolve(std::intptr_t wParam, std::intptr_t lParam) {
     const std::int32_t error = static_cast<std::int32_t>((lParam >> 16) & 0xFFFF);
     m_lastError = error;
     std::vector<std::uint32_t> addresses;
@@ -277,8 +260,7 @@ void cAsyncSocket::pvFinishResolve(std::intptr_t wParam, std::intptr_t lParam)
     PostEvent(kFdConnect, false);
 }
 
-void cAsyncSocket::pvDispatchSocketEvent(std::intptr_t wParam, std::intptr_t lParam)
-{
+void cAsyncSocket::pvDispatchSocketEvent(std::intptr_t wParam, std::intptr_t lParam) {
     if (wParam != m_socket)
         return; // a stale message of an earlier socket
     const std::int32_t event = static_cast<std::int32_t>(lParam & 0xFFFF);
@@ -304,18 +286,28 @@ void cAsyncSocket::pvDispatchSocketEvent(std::intptr_t wParam, std::intptr_t lPa
             raiseReceive();
         break;
     }
-    case kFdWrite: raiseSend(); break;
-    case kFdAccept: raiseAccept(); break;
-    case kFdConnect: raiseConnect(); break;
-    case kFdClose: raiseClose(); break;
-    case kFdReceiveNoCount: raiseReceive(); break;
-    default: break;
+    case kFdWrite:
+        raiseSend();
+        break;
+    case kFdAccept:
+        raiseAccept();
+        break;
+    case kFdConnect:
+        raiseConnect();
+        break;
+    case kFdClose:
+        raiseClose();
+        break;
+    case kFdReceiveNoCount:
+        raiseReceive();
+        break;
+    default:
+        break;
     }
     raiseAfterNotify(event);
 }
 
-void cAsyncSocket::PostEvent(std::int32_t eventMask, bool immediate)
-{
+void cAsyncSocket::PostEvent(std::int32_t eventMask, bool immediate) {
     auto keep = weak_from_this().lock();
     if (immediate) {
         pvDispatchSocketEvent(m_socket, eventMask);
@@ -325,8 +317,7 @@ void cAsyncSocket::PostEvent(std::int32_t eventMask, bool immediate)
         m_owner->frNotifyWindow()->PostMessage(pvMessage(), m_socket, eventMask);
 }
 
-bool cAsyncSocket::frNotifySocketEvent(std::intptr_t wParam, std::intptr_t lParam)
-{
+bool cAsyncSocket::frNotifySocketEvent(std::intptr_t wParam, std::intptr_t lParam) {
     if (wParam != m_socket || m_socket == -1)
         return false;
     SyncProcessMsgQueue();
@@ -334,8 +325,7 @@ bool cAsyncSocket::frNotifySocketEvent(std::intptr_t wParam, std::intptr_t lPara
     return true;
 }
 
-bool cAsyncSocket::frNotifyResolveDone(std::intptr_t wParam, std::intptr_t lParam)
-{
+bool cAsyncSocket::frNotifyResolveDone(std::intptr_t wParam, std::intptr_t lParam) {
     if (m_resolveHandle == 0 || wParam != m_resolveHandle)
         return false;
     SyncProcessMsgQueue();
@@ -344,8 +334,7 @@ bool cAsyncSocket::frNotifyResolveDone(std::intptr_t wParam, std::intptr_t lPara
 }
 
 bool cAsyncSocket::Accept(std::shared_ptr<cAsyncSocket>& connectedSocket, QString& socketAddress,
-                          std::int32_t& socketPort)
-{
+                          std::int32_t& socketPort) {
     try {
         const net::SOCKET s = ws::accept(m_socket, nullptr);
         if (s == net::INVALID_SOCKET) {
@@ -367,8 +356,7 @@ bool cAsyncSocket::Accept(std::shared_ptr<cAsyncSocket>& connectedSocket, QStrin
     }
 }
 
-void cAsyncSocket::Close_()
-{
+void cAsyncSocket::Close_() {
     pvCancelResolve();
     if (m_socket != -1) {
         const int saved = m_lastError;
@@ -378,8 +366,7 @@ void cAsyncSocket::Close_()
     }
 }
 
-bool cAsyncSocket::Bind(const QString& socketAddress, std::int32_t socketPort)
-{
+bool cAsyncSocket::Bind(const QString& socketAddress, std::int32_t socketPort) {
     net::SockAddrIn addr;
     if (!pvMakeSockAddr(socketAddress, socketPort, true, addr))
         return false;
@@ -391,8 +378,7 @@ bool cAsyncSocket::Bind(const QString& socketAddress, std::int32_t socketPort)
     return true;
 }
 
-bool cAsyncSocket::Listen(std::int32_t connectionBacklog)
-{
+bool cAsyncSocket::Listen(std::int32_t connectionBacklog) {
     if (ws::listen(m_socket, connectionBacklog) != 0) {
         m_lastError = ws::WSAGetLastError();
         return false;
@@ -401,8 +387,7 @@ bool cAsyncSocket::Listen(std::int32_t connectionBacklog)
     return true;
 }
 
-bool cAsyncSocket::IOCtl(std::uint32_t command, std::int32_t& argument)
-{
+bool cAsyncSocket::IOCtl(std::uint32_t command, std::int32_t& argument) {
     std::uint32_t arg = static_cast<std::uint32_t>(argument);
     if (ws::ioctlsocket(m_socket, command, &arg) != 0) {
         m_lastError = ws::WSAGetLastError();
@@ -413,8 +398,7 @@ bool cAsyncSocket::IOCtl(std::uint32_t command, std::int32_t& argument)
     return true;
 }
 
-bool cAsyncSocket::ShutDown(std::int32_t how)
-{
+bool cAsyncSocket::ShutDown(std::int32_t how) {
     if (ws::shutdown(m_socket, how) != 0) {
         m_lastError = ws::WSAGetLastError();
         return false;
@@ -423,8 +407,7 @@ bool cAsyncSocket::ShutDown(std::int32_t how)
     return true;
 }
 
-bool cAsyncSocket::GetPeerName(QString& peerAddress, std::int32_t& peerPort)
-{
+bool cAsyncSocket::GetPeerName(QString& peerAddress, std::int32_t& peerPort) {
     net::SockAddrIn addr;
     if (ws::getpeername(m_socket, &addr) != 0) {
         m_lastError = ws::WSAGetLastError();
@@ -435,8 +418,7 @@ bool cAsyncSocket::GetPeerName(QString& peerAddress, std::int32_t& peerPort)
     return true;
 }
 
-bool cAsyncSocket::GetSockName(QString& socketAddress, std::int32_t& socketPort)
-{
+bool cAsyncSocket::GetSockName(QString& socketAddress, std::int32_t& socketPort) {
     net::SockAddrIn addr;
     if (ws::getsockname(m_socket, &addr) != 0) {
         m_lastError = ws::WSAGetLastError();
@@ -447,8 +429,7 @@ bool cAsyncSocket::GetSockName(QString& socketAddress, std::int32_t& socketPort)
     return true;
 }
 
-QString cAsyncSocket::GetErrorDescription(std::int32_t errorCode) const
-{
+QString cAsyncSocket::GetErrorDescription(std::int32_t errorCode) const {
     const auto code = static_cast<std::uint32_t>(errorCode);
     std::string text = net::SystemErrorText(code);
     if (text.empty())

@@ -38,7 +38,8 @@ public:
     std::int32_t SocketHandle() const override { return m_socket; }
     SocketErrorRecord LastError() const override;
     std::int32_t SockOpt(std::int32_t optionName, std::int32_t level = net::kSolSocket) override;
-    void SetSockOpt(std::int32_t optionName, std::int32_t value, std::int32_t level = net::kSolSocket) override;
+    void SetSockOpt(std::int32_t optionName, std::int32_t value,
+                    std::int32_t level = net::kSolSocket) override;
     std::int32_t AvailableBytes() override;
     std::int32_t BlockingMode();
     std::int32_t LastSendBytes() const override { return m_lastSendSize; }
@@ -55,7 +56,8 @@ public:
     bool GetPeerName(QString& peerAddress, std::int32_t& peerPort) override;
     bool GetSockName(QString& socketAddress, std::int32_t& socketPort) override;
     // The address and port arguments are not written; read the peer with the new socket's GetPeerName.
-    bool Accept(std::shared_ptr<cAsyncSocket>& connectedSocket, QString& socketAddress, std::int32_t& socketPort) override;
+    bool Accept(std::shared_ptr<cAsyncSocket>& connectedSocket, QString& socketAddress,
+                std::int32_t& socketPort) override;
     bool AsyncSelect(std::int32_t eventMask = kFdAllEvents);
     bool Bind(const QString& socketAddress, std::int32_t socketPort) override;
     void Close_() override;
@@ -81,15 +83,14 @@ public:
                       std::int32_t flags = 0) override;
     QString ReceiveText(QString* hostAddress = nullptr, std::int32_t* hostPort = nullptr,
                         std::int32_t codePage = kCodePageUtf8) override;
-    QString FromTextArray(const ByteArray& bytes, std::int32_t codePage = kCodePageUtf8) const override
-    {
+    QString FromTextArray(const ByteArray& bytes, std::int32_t codePage = kCodePageUtf8) const override {
         return online::FromTextArray(bytes, codePage);
     }
-    ByteArray ToTextArray(const QString& text, std::int32_t codePage = kCodePageUtf8) const override
-    {
+    ByteArray ToTextArray(const QString& text, std::int32_t codePage = kCodePageUtf8) const override {
         return online::ToTextArray(text, codePage);
     }
-    bool GetLocalHost(QString& hostName, QString& hostAddress, std::vector<AdapterInfoEntry>* adaptersInfo = nullptr,
+    bool GetLocalHost(QString& hostName, QString& hostAddress,
+                      std::vector<AdapterInfoEntry>* adaptersInfo = nullptr,
                       std::vector<ForwardEntry>* forwardTable = nullptr) override;
 
     // Blocking calls. A time limit of 0 takes the socket's SO_SNDTIMEO / SO_RCVTIMEO, or 5000 ms.
@@ -99,16 +100,20 @@ public:
     bool SyncConnect(const QString& hostAddress, std::int32_t hostPort, std::int32_t timeout = 0) override;
     bool SyncSend(const void* buffer, std::int32_t length, std::int32_t timeout = 0,
                   const QString& hostAddress = QString(), std::int32_t hostPort = 0, std::int32_t flags = 0);
-    bool SyncSendArray(const ByteArray& buffer, std::int32_t timeout = 0, const QString& hostAddress = QString(),
-                       std::int32_t hostPort = 0, std::int32_t flags = 0) override;
+    bool SyncSendArray(const ByteArray& buffer, std::int32_t timeout = 0,
+                       const QString& hostAddress = QString(), std::int32_t hostPort = 0,
+                       std::int32_t flags = 0) override;
     bool SyncSendText(const QString& text, std::int32_t timeout = 0, const QString& hostAddress = QString(),
                       std::int32_t hostPort = 0, std::int32_t codePage = kCodePageUtf8) override;
     bool SyncReceive(void* buffer, std::int32_t length, std::int32_t& received, std::int32_t timeout = 0,
-                     QString* hostAddress = nullptr, std::int32_t* hostPort = nullptr, std::int32_t flags = 0);
+                     QString* hostAddress = nullptr, std::int32_t* hostPort = nullptr,
+                     std::int32_t flags = 0);
     bool SyncReceiveArray(ByteArray& buffer, std::int32_t needLen = 0, std::int32_t timeout = 0,
-                          QString* hostAddress = nullptr, std::int32_t* hostPort = nullptr, std::int32_t flags = 0) override;
-    QString SyncReceiveText(std::int32_t needLen = 1, std::int32_t timeout = 0, QString* hostAddress = nullptr,
-                            std::int32_t* hostPort = nullptr, std::int32_t codePage = kCodePageUtf8) override;
+                          QString* hostAddress = nullptr, std::int32_t* hostPort = nullptr,
+                          std::int32_t flags = 0) override;
+    QString SyncReceiveText(std::int32_t needLen = 1, std::int32_t timeout = 0,
+                            QString* hostAddress = nullptr, std::int32_t* hostPort = nullptr,
+                            std::int32_t codePage = kCodePageUtf8) override;
 
     // Entry points of the notification owner.
     bool frNotifySocketEvent(std::intptr_t wParam, std::intptr_t lParam);
@@ -139,16 +144,46 @@ private:
                               std::int32_t flags);
 
     // Raisers.
-    void raiseResolve(QString& ip) { if (m_events) m_events->OnResolve(ip); }
-    void raiseAccept() { if (m_events) m_events->OnAccept(); }
-    void raiseClose() { if (m_events) m_events->OnClose(); }
-    void raiseConnect() { if (m_events) m_events->OnConnect(); }
-    void raiseReceive() { if (m_events) m_events->OnReceive(); }
-    void raiseSend() { if (m_events) m_events->OnSend(); }
-    void raiseError(std::int32_t code, std::int32_t mask) { if (m_events) m_events->OnError(code, mask); }
-    void raiseMessagePending(bool& handled) { if (m_events) m_events->OnMessagePending(handled); }
-    void raiseBeforeNotify(std::int32_t mask, bool& cancel) { if (m_events) m_events->BeforeNotify(mask, cancel); }
-    void raiseAfterNotify(std::int32_t mask) { if (m_events) m_events->AfterNotify(mask); }
+    void raiseResolve(QString& ip) {
+        if (m_events)
+            m_events->OnResolve(ip);
+    }
+    void raiseAccept() {
+        if (m_events)
+            m_events->OnAccept();
+    }
+    void raiseClose() {
+        if (m_events)
+            m_events->OnClose();
+    }
+    void raiseConnect() {
+        if (m_events)
+            m_events->OnConnect();
+    }
+    void raiseReceive() {
+        if (m_events)
+            m_events->OnReceive();
+    }
+    void raiseSend() {
+        if (m_events)
+            m_events->OnSend();
+    }
+    void raiseError(std::int32_t code, std::int32_t mask) {
+        if (m_events)
+            m_events->OnError(code, mask);
+    }
+    void raiseMessagePending(bool& handled) {
+        if (m_events)
+            m_events->OnMessagePending(handled);
+    }
+    void raiseBeforeNotify(std::int32_t mask, bool& cancel) {
+        if (m_events)
+            m_events->BeforeNotify(mask, cancel);
+    }
+    void raiseAfterNotify(std::int32_t mask) {
+        if (m_events)
+            m_events->AfterNotify(mask);
+    }
 
     std::int32_t m_socket = -1;
     std::shared_ptr<NotifyOwner> m_owner;

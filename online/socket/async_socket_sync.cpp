@@ -17,27 +17,23 @@ constexpr std::int32_t kDefaultTimeoutMs = 5000;
 constexpr std::int32_t kDefaultReceiveSize = 4096;
 constexpr int kRepaintIntervalMs = 16;
 
-std::int32_t pvValueOrDefault(std::int32_t value, std::int32_t def, std::int32_t compare)
-{
+std::int32_t pvValueOrDefault(std::int32_t value, std::int32_t def, std::int32_t compare) {
     return value == compare ? def : value;
 }
 
-std::int32_t elapsedMs(double start)
-{
+std::int32_t elapsedMs(double start) {
     return static_cast<std::int32_t>(std::floor((cAsyncSocket::pvSecondsNow() - start) * 1000.0));
 }
 
 } // namespace
 
-std::int32_t cAsyncSocket::pvDefaultTimeout(std::int32_t timeout, std::int32_t option)
-{
+std::int32_t cAsyncSocket::pvDefaultTimeout(std::int32_t timeout, std::int32_t option) {
     if (timeout != 0)
         return timeout;
     return pvValueOrDefault(SockOpt(option), kDefaultTimeoutMs, 0);
 }
 
-bool cAsyncSocket::SyncWaitForEvent(std::int32_t timeout, std::int32_t eventMask)
-{
+bool cAsyncSocket::SyncWaitForEvent(std::int32_t timeout, std::int32_t eventMask) {
     auto keep = weak_from_this().lock();
     if ((eventMask & kFdResolve) && m_resolveHandle == 0) {
         m_lastError = 0;
@@ -152,8 +148,7 @@ bool cAsyncSocket::SyncWaitForEvent(std::int32_t timeout, std::int32_t eventMask
     return result;
 }
 
-bool cAsyncSocket::SyncProcessMsgQueue()
-{
+bool cAsyncSocket::SyncProcessMsgQueue() {
     auto keep = weak_from_this().lock();
     try {
         while (!m_pending.empty()) {
@@ -170,8 +165,7 @@ bool cAsyncSocket::SyncProcessMsgQueue()
     }
 }
 
-bool cAsyncSocket::SyncConnect(const QString& hostAddress, std::int32_t hostPort, std::int32_t timeout)
-{
+bool cAsyncSocket::SyncConnect(const QString& hostAddress, std::int32_t hostPort, std::int32_t timeout) {
     if (!Connect(hostAddress, hostPort))
         return false;
     if (!SyncWaitForEvent(timeout == 0 ? kDefaultTimeoutMs : timeout, kFdConnect))
@@ -180,9 +174,8 @@ bool cAsyncSocket::SyncConnect(const QString& hostAddress, std::int32_t hostPort
     return true;
 }
 
-bool cAsyncSocket::SyncSend(const void* buffer, std::int32_t length, std::int32_t timeout, const QString& hostAddress,
-                            std::int32_t hostPort, std::int32_t flags)
-{
+bool cAsyncSocket::SyncSend(const void* buffer, std::int32_t length, std::int32_t timeout,
+                            const QString& hostAddress, std::int32_t hostPort, std::int32_t flags) {
     auto keep = weak_from_this().lock();
     try {
         timeout = pvDefaultTimeout(timeout, net::kSoSndTimeo);
@@ -192,7 +185,8 @@ bool cAsyncSocket::SyncSend(const void* buffer, std::int32_t length, std::int32_
             return false;
         const auto* p = static_cast<const std::uint8_t*>(buffer);
         for (;;) {
-            const int r = toAddress ? ws::sendto(m_socket, p, length, flags, to) : ws::send(m_socket, p, length, flags);
+            const int r =
+                toAddress ? ws::sendto(m_socket, p, length, flags, to) : ws::send(m_socket, p, length, flags);
             if (r >= 0) {
                 if (r >= length) {
                     m_lastError = 0;
@@ -214,22 +208,21 @@ bool cAsyncSocket::SyncSend(const void* buffer, std::int32_t length, std::int32_
 }
 
 bool cAsyncSocket::SyncSendArray(const ByteArray& buffer, std::int32_t timeout, const QString& hostAddress,
-                                 std::int32_t hostPort, std::int32_t flags)
-{
+                                 std::int32_t hostPort, std::int32_t flags) {
     if (buffer.empty())
         return true;
-    return SyncSend(buffer.data(), static_cast<std::int32_t>(buffer.size()), timeout, hostAddress, hostPort, flags);
+    return SyncSend(buffer.data(), static_cast<std::int32_t>(buffer.size()), timeout, hostAddress, hostPort,
+                    flags);
 }
 
 bool cAsyncSocket::SyncSendText(const QString& text, std::int32_t timeout, const QString& hostAddress,
-                                std::int32_t hostPort, std::int32_t codePage)
-{
+                                std::int32_t hostPort, std::int32_t codePage) {
     return SyncSendArray(ToTextArray(text, codePage), timeout, hostAddress, hostPort, 0);
 }
 
-bool cAsyncSocket::SyncReceive(void* buffer, std::int32_t length, std::int32_t& received, std::int32_t timeout,
-                               QString* hostAddress, std::int32_t* hostPort, std::int32_t flags)
-{
+bool cAsyncSocket::SyncReceive(void* buffer, std::int32_t length, std::int32_t& received,
+                               std::int32_t timeout, QString* hostAddress, std::int32_t* hostPort,
+                               std::int32_t flags) {
     auto keep = weak_from_this().lock();
     try {
         timeout = pvDefaultTimeout(timeout, net::kSoRcvTimeo);
@@ -251,8 +244,7 @@ bool cAsyncSocket::SyncReceive(void* buffer, std::int32_t length, std::int32_t& 
 }
 
 bool cAsyncSocket::SyncReceiveArray(ByteArray& buffer, std::int32_t needLen, std::int32_t timeout,
-                                    QString* hostAddress, std::int32_t* hostPort, std::int32_t flags)
-{
+                                    QString* hostAddress, std::int32_t* hostPort, std::int32_t flags) {
     auto keep = weak_from_this().lock();
     std::int32_t received = 0;
     bool result = false;
@@ -268,7 +260,8 @@ bool cAsyncSocket::SyncReceiveArray(ByteArray& buffer, std::int32_t needLen, std
         buffer.assign(static_cast<std::size_t>(size), 0);
         const double start = pvSecondsNow();
         for (;;) {
-            const std::int32_t r = pvReceiveRaw(buffer.data() + received, size - received, hostAddress, hostPort, flags);
+            const std::int32_t r =
+                pvReceiveRaw(buffer.data() + received, size - received, hostAddress, hostPort, flags);
             if (r < 0 && m_lastError != kErrWouldBlock)
                 break;
             if (r > 0) {
@@ -298,8 +291,7 @@ bool cAsyncSocket::SyncReceiveArray(ByteArray& buffer, std::int32_t needLen, std
 }
 
 QString cAsyncSocket::SyncReceiveText(std::int32_t needLen, std::int32_t timeout, QString* hostAddress,
-                                      std::int32_t* hostPort, std::int32_t codePage)
-{
+                                      std::int32_t* hostPort, std::int32_t codePage) {
     auto keep = weak_from_this().lock();
     ByteArray bytes;
     QString text;
@@ -323,7 +315,8 @@ QString cAsyncSocket::SyncReceiveText(std::int32_t needLen, std::int32_t timeout
                 break;
             // A character whose last bytes are still on their way is neither counted nor cut off.
             const std::size_t complete = net::CompletePrefixLength(codePage, bytes.data(), bytes.size());
-            text = FromTextArray(ByteArray(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(complete)), codePage);
+            text = FromTextArray(
+                ByteArray(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(complete)), codePage);
             if (complete == bytes.size() && (text.size() >= needLen || needLen <= 0)) {
                 m_lastError = 0;
                 return text;

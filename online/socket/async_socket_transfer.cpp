@@ -9,8 +9,7 @@ namespace sr::online {
 namespace ws = net::winsock;
 
 std::int32_t cAsyncSocket::Send(const void* buffer, std::int32_t length, const QString& hostAddress,
-                                std::int32_t hostPort, std::int32_t flags)
-{
+                                std::int32_t hostPort, std::int32_t flags) {
     try {
         net::SockAddrIn to;
         const bool toAddress = !hostAddress.isEmpty();
@@ -29,8 +28,7 @@ std::int32_t cAsyncSocket::Send(const void* buffer, std::int32_t length, const Q
 }
 
 bool cAsyncSocket::SendArray(const ByteArray& buffer, const QString& hostAddress, std::int32_t hostPort,
-                             std::int32_t flags)
-{
+                             std::int32_t flags) {
     try {
         net::SockAddrIn to;
         const bool toAddress = !hostAddress.isEmpty();
@@ -42,7 +40,8 @@ bool cAsyncSocket::SendArray(const ByteArray& buffer, const QString& hostAddress
         for (;;) {
             const auto rest = static_cast<int>(buffer.size() - sent);
             const void* from = buffer.empty() ? nullptr : buffer.data() + sent;
-            const int r = toAddress ? ws::sendto(m_socket, from, rest, flags, to) : ws::send(m_socket, from, rest, flags);
+            const int r = toAddress ? ws::sendto(m_socket, from, rest, flags, to)
+                                    : ws::send(m_socket, from, rest, flags);
             if (r < 0) {
                 m_lastError = ws::WSAGetLastError();
                 return false;
@@ -59,14 +58,12 @@ bool cAsyncSocket::SendArray(const ByteArray& buffer, const QString& hostAddress
 }
 
 bool cAsyncSocket::SendText(const QString& text, const QString& hostAddress, std::int32_t hostPort,
-                            std::int32_t codePage)
-{
+                            std::int32_t codePage) {
     return SendArray(ToTextArray(text, codePage), hostAddress, hostPort, 0);
 }
 
 std::int32_t cAsyncSocket::pvReceiveRaw(void* buffer, std::int32_t length, QString* hostAddress,
-                                        std::int32_t* hostPort, std::int32_t flags)
-{
+                                        std::int32_t* hostPort, std::int32_t flags) {
     if (!hostAddress) {
         const int r = ws::recv(m_socket, buffer, length, flags);
         m_lastError = r == net::SOCKET_ERROR ? ws::WSAGetLastError() : 0;
@@ -88,9 +85,8 @@ std::int32_t cAsyncSocket::pvReceiveRaw(void* buffer, std::int32_t length, QStri
     return r;
 }
 
-std::int32_t cAsyncSocket::Receive(void* buffer, std::int32_t length, QString* hostAddress, std::int32_t* hostPort,
-                                   std::int32_t flags)
-{
+std::int32_t cAsyncSocket::Receive(void* buffer, std::int32_t length, QString* hostAddress,
+                                   std::int32_t* hostPort, std::int32_t flags) {
     try {
         return pvReceiveRaw(buffer, length, hostAddress, hostPort, flags);
     } catch (...) {
@@ -98,8 +94,8 @@ std::int32_t cAsyncSocket::Receive(void* buffer, std::int32_t length, QString* h
     }
 }
 
-bool cAsyncSocket::ReceiveArray(ByteArray& buffer, QString* hostAddress, std::int32_t* hostPort, std::int32_t flags)
-{
+bool cAsyncSocket::ReceiveArray(ByteArray& buffer, QString* hostAddress, std::int32_t* hostPort,
+                                std::int32_t flags) {
     try {
         const std::int32_t count = AvailableBytes();
         if (count <= 0) {
@@ -115,7 +111,8 @@ bool cAsyncSocket::ReceiveArray(ByteArray& buffer, QString* hostAddress, std::in
         bool gotAddress = false;
         for (;;) {
             QString* addr = hostAddress ? &from : nullptr;
-            const std::int32_t r = pvReceiveRaw(buffer.data() + received, count - received, addr, &fromPort, flags);
+            const std::int32_t r =
+                pvReceiveRaw(buffer.data() + received, count - received, addr, &fromPort, flags);
             if (r < 0) {
                 buffer.resize(static_cast<std::size_t>(received));
                 return false;
@@ -144,17 +141,16 @@ bool cAsyncSocket::ReceiveArray(ByteArray& buffer, QString* hostAddress, std::in
     }
 }
 
-QString cAsyncSocket::ReceiveText(QString* hostAddress, std::int32_t* hostPort, std::int32_t codePage)
-{
+QString cAsyncSocket::ReceiveText(QString* hostAddress, std::int32_t* hostPort, std::int32_t codePage) {
     ByteArray bytes;
     if (!ReceiveArray(bytes, hostAddress, hostPort, 0))
         return QString();
     return FromTextArray(bytes, codePage);
 }
 
-bool cAsyncSocket::GetLocalHost(QString& hostName, QString& hostAddress, std::vector<AdapterInfoEntry>* adaptersInfo,
-                                std::vector<ForwardEntry>* forwardTable)
-{
+bool cAsyncSocket::GetLocalHost(QString& hostName, QString& hostAddress,
+                                std::vector<AdapterInfoEntry>* adaptersInfo,
+                                std::vector<ForwardEntry>* forwardTable) {
     try {
         char name[256] = {};
         if (ws::gethostname(name, 255) != 0) {

@@ -10,8 +10,7 @@ namespace {
 thread_local std::weak_ptr<NotifyOwner> t_owner;
 }
 
-std::shared_ptr<NotifyOwner> NotifyOwner::Join()
-{
+std::shared_ptr<NotifyOwner> NotifyOwner::Join() {
     if (auto owner = t_owner.lock())
         return owner;
     std::shared_ptr<NotifyOwner> owner(new NotifyOwner());
@@ -26,13 +25,11 @@ std::shared_ptr<NotifyOwner> NotifyOwner::Join()
     return owner;
 }
 
-std::shared_ptr<NotifyOwner> NotifyOwner::Current()
-{
+std::shared_ptr<NotifyOwner> NotifyOwner::Current() {
     return t_owner.lock();
 }
 
-NotifyOwner::NotifyOwner()
-{
+NotifyOwner::NotifyOwner() {
     if (net::winsock::WSAStartup() == 0) {
         m_started = true;
         m_window = std::make_unique<net::NotifyWindow>();
@@ -40,8 +37,7 @@ NotifyOwner::NotifyOwner()
     m_table.assign(kInitialSlots, nullptr);
 }
 
-NotifyOwner::~NotifyOwner()
-{
+NotifyOwner::~NotifyOwner() {
     if (m_window) {
         m_window->SetProcedure(nullptr); // nothing reaches the owner once its end has begun
         m_window.reset();
@@ -50,8 +46,7 @@ NotifyOwner::~NotifyOwner()
         net::winsock::WSACleanup();
 }
 
-bool NotifyOwner::frAddSocket(cAsyncSocket* socket, std::int32_t& slot)
-{
+bool NotifyOwner::frAddSocket(cAsyncSocket* socket, std::int32_t& slot) {
     if (!m_window) {
         slot = -1;
         return false;
@@ -77,8 +72,7 @@ bool NotifyOwner::frAddSocket(cAsyncSocket* socket, std::int32_t& slot)
     return false;
 }
 
-bool NotifyOwner::frRemoveSocket(cAsyncSocket* socket, std::int32_t& slot)
-{
+bool NotifyOwner::frRemoveSocket(cAsyncSocket* socket, std::int32_t& slot) {
     if (!m_window)
         return false;
     if (slot != -1) {
@@ -91,8 +85,7 @@ bool NotifyOwner::frRemoveSocket(cAsyncSocket* socket, std::int32_t& slot)
     return true;
 }
 
-std::int32_t NotifyOwner::pvHandleNotify(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam)
-{
+std::int32_t NotifyOwner::pvHandleNotify(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) {
     if (!m_window)
         return 0;
     // Keep the owner alive while a socket's handlers run: they may drop the last socket of the thread.

@@ -23,14 +23,14 @@ inline constexpr std::int32_t kFdAllEvents = net::FD_ALL_EVENTS;
 inline constexpr std::int32_t kFdReceiveNoCount = 0x4000; // raises OnReceive without asking the count
 inline constexpr std::int32_t kFdResolve = 0x8000;        // name resolution
 
-inline constexpr std::int32_t kErrInterrupted = net::WSAEINTR;      // 10004
-inline constexpr std::int32_t kErrInvalid = net::WSAEINVAL;         // 10022
-inline constexpr std::int32_t kErrTableFull = net::WSAEMFILE;       // 10024
-inline constexpr std::int32_t kErrWouldBlock = net::WSAEWOULDBLOCK; // 10035
-inline constexpr std::int32_t kErrAlready = net::WSAEALREADY;       // 10037
-inline constexpr std::int32_t kErrNotConnected = net::WSAENOTCONN;  // 10057
+inline constexpr std::int32_t kErrInterrupted = net::WSAEINTR;             // 10004
+inline constexpr std::int32_t kErrInvalid = net::WSAEINVAL;                // 10022
+inline constexpr std::int32_t kErrTableFull = net::WSAEMFILE;              // 10024
+inline constexpr std::int32_t kErrWouldBlock = net::WSAEWOULDBLOCK;        // 10035
+inline constexpr std::int32_t kErrAlready = net::WSAEALREADY;              // 10037
+inline constexpr std::int32_t kErrNotConnected = net::WSAENOTCONN;         // 10057
 inline constexpr std::int32_t kErrNotInitialised = net::WSANOTINITIALISED; // 10093
-inline constexpr std::int32_t kErrTimeout = net::kHresultTimeout;   // 0x800705B4
+inline constexpr std::int32_t kErrTimeout = net::kHresultTimeout;          // 0x800705B4
 
 inline constexpr std::int32_t kCodePageUtf8 = 65001;
 inline constexpr std::int32_t kCodePageUtf16 = -1; // no conversion: the text's UTF-16LE code units

@@ -29,7 +29,8 @@ public:
     virtual bool HasPendingResolve() const = 0;
     virtual bool HasPendingEvent() const = 0;
     virtual std::int32_t SockOpt(std::int32_t optionName, std::int32_t level = net::kSolSocket) = 0;
-    virtual void SetSockOpt(std::int32_t optionName, std::int32_t value, std::int32_t level = net::kSolSocket) = 0;
+    virtual void SetSockOpt(std::int32_t optionName, std::int32_t value,
+                            std::int32_t level = net::kSolSocket) = 0;
 
     virtual bool Create(std::int32_t socketPort = 0, std::int32_t socketType = net::kSockStream,
                         std::int32_t eventMask = kFdAllEvents, const QString& socketAddress = QString(),
@@ -54,27 +55,29 @@ public:
 
     virtual QString ReceiveText(QString* hostAddress = nullptr, std::int32_t* hostPort = nullptr,
                                 std::int32_t codePage = kCodePageUtf8) = 0;
-    virtual bool ReceiveArray(ByteArray& buffer, QString* hostAddress = nullptr, std::int32_t* hostPort = nullptr,
-                              std::int32_t flags = 0) = 0;
+    virtual bool ReceiveArray(ByteArray& buffer, QString* hostAddress = nullptr,
+                              std::int32_t* hostPort = nullptr, std::int32_t flags = 0) = 0;
     virtual std::int32_t Receive(void* buffer, std::int32_t length, QString* hostAddress = nullptr,
                                  std::int32_t* hostPort = nullptr, std::int32_t flags = 0) = 0;
-    virtual bool SendText(const QString& text, const QString& hostAddress = QString(), std::int32_t hostPort = 0,
-                          std::int32_t codePage = kCodePageUtf8) = 0;
-    virtual bool SendArray(const ByteArray& buffer, const QString& hostAddress = QString(), std::int32_t hostPort = 0,
-                           std::int32_t flags = 0) = 0;
+    virtual bool SendText(const QString& text, const QString& hostAddress = QString(),
+                          std::int32_t hostPort = 0, std::int32_t codePage = kCodePageUtf8) = 0;
+    virtual bool SendArray(const ByteArray& buffer, const QString& hostAddress = QString(),
+                           std::int32_t hostPort = 0, std::int32_t flags = 0) = 0;
     virtual std::int32_t Send(const void* buffer, std::int32_t length, const QString& hostAddress = QString(),
                               std::int32_t hostPort = 0, std::int32_t flags = 0) = 0;
     virtual QString FromTextArray(const ByteArray& bytes, std::int32_t codePage = kCodePageUtf8) const = 0;
     virtual ByteArray ToTextArray(const QString& text, std::int32_t codePage = kCodePageUtf8) const = 0;
 
     virtual bool SyncConnect(const QString& hostAddress, std::int32_t hostPort, std::int32_t timeout = 0) = 0;
-    virtual QString SyncReceiveText(std::int32_t needLen = 1, std::int32_t timeout = 0, QString* hostAddress = nullptr,
-                                    std::int32_t* hostPort = nullptr, std::int32_t codePage = kCodePageUtf8) = 0;
+    virtual QString SyncReceiveText(std::int32_t needLen = 1, std::int32_t timeout = 0,
+                                    QString* hostAddress = nullptr, std::int32_t* hostPort = nullptr,
+                                    std::int32_t codePage = kCodePageUtf8) = 0;
     virtual bool SyncReceiveArray(ByteArray& buffer, std::int32_t needLen = 0, std::int32_t timeout = 0,
                                   QString* hostAddress = nullptr, std::int32_t* hostPort = nullptr,
                                   std::int32_t flags = 0) = 0;
-    virtual bool SyncSendText(const QString& text, std::int32_t timeout = 0, const QString& hostAddress = QString(),
-                              std::int32_t hostPort = 0, std::int32_t codePage = kCodePageUtf8) = 0;
+    virtual bool SyncSendText(const QString& text, std::int32_t timeout = 0,
+                              const QString& hostAddress = QString(), std::int32_t hostPort = 0,
+                              std::int32_t codePage = kCodePageUtf8) = 0;
     virtual bool SyncSendArray(const ByteArray& buffer, std::int32_t timeout = 0,
                                const QString& hostAddress = QString(), std::int32_t hostPort = 0,
                                std::int32_t flags = 0) = 0;

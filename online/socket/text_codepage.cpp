@@ -4,8 +4,7 @@
 
 namespace sr::online {
 
-QString FromTextArray(const ByteArray& bytes, std::int32_t codePage)
-{
+QString FromTextArray(const ByteArray& bytes, std::int32_t codePage) {
     try {
         if (codePage == kCodePageUtf16) {
             QString text;
@@ -28,8 +27,7 @@ QString FromTextArray(const ByteArray& bytes, std::int32_t codePage)
     }
 }
 
-ByteArray ToTextArray(const QString& text, std::int32_t codePage)
-{
+ByteArray ToTextArray(const QString& text, std::int32_t codePage) {
     try {
         if (text.isEmpty())
             return ByteArray();

@@ -15,12 +15,12 @@ namespace sr::online {
 
 namespace {
 
-constexpr std::int32_t kVersionBits = kTlsFeatureTls10 | kTlsFeatureTls11 | kTlsFeatureTls12 | kTlsFeatureTls13;
+constexpr std::int32_t kVersionBits =
+    kTlsFeatureTls10 | kTlsFeatureTls11 | kTlsFeatureTls12 | kTlsFeatureTls13;
 constexpr std::int32_t kSoSndBuf = 0x1001;
 
 // The platform's version as major * 100 + minor (the kernel's on this system), 0 when unknown.
-std::int32_t OsVersion()
-{
+std::int32_t OsVersion() {
     static const std::int32_t version = [] {
         utsname u{};
         if (uname(&u) != 0)
@@ -33,28 +33,29 @@ std::int32_t OsVersion()
     return version;
 }
 
-QString FromEngine(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+QString FromEngine(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
 
 } // namespace
 
-cTlsSocket::cTlsSocket() : m_asyncSocket(std::make_shared<cAsyncSocket>())
-{
+cTlsSocket::cTlsSocket() : m_asyncSocket(std::make_shared<cAsyncSocket>()) {
     m_socket = m_asyncSocket;
     m_asyncSocket->SetEvents(this);
 }
 
-cTlsSocket::~cTlsSocket()
-{
+cTlsSocket::~cTlsSocket() {
     if (m_asyncSocket)
         m_asyncSocket->SetEvents(nullptr);
 }
 
 // ---- properties and forwards
 
-std::int32_t cTlsSocket::SocketHandle() const { return m_socket->SocketHandle(); }
+std::int32_t cTlsSocket::SocketHandle() const {
+    return m_socket->SocketHandle();
+}
 
-SocketErrorRecord cTlsSocket::LastError() const
-{
+SocketErrorRecord cTlsSocket::LastError() const {
     SocketErrorRecord r;
     if (m_lastErrNumber != 0) {
         r.Number = m_lastErrNumber;
@@ -66,7 +67,8 @@ SocketErrorRecord cTlsSocket::LastError() const
     std::string source;
     const std::string text = tls::TlsLastErrorText(m_ctx, number, source);
     if (!text.empty() && number != 0) {
-        r.Number = number < 0 ? number : static_cast<std::int32_t>(static_cast<std::uint32_t>(number) | 0x80070000u);
+        r.Number =
+            number < 0 ? number : static_cast<std::int32_t>(static_cast<std::uint32_t>(number) | 0x80070000u);
         r.Source = FromEngine(source);
         r.Description = FromEngine(text);
         return r;
@@ -79,75 +81,91 @@ SocketErrorRecord cTlsSocket::LastError() const
     return m_socket->LastError();
 }
 
-bool cTlsSocket::IsClosed() const
-{
+bool cTlsSocket::IsClosed() const {
     if (m_useTls)
         return tls::TlsStateClosed(m_ctx) || tls::TlsStateShutdown(m_ctx);
     return m_socket->IsClosed();
 }
 
-std::int32_t cTlsSocket::AvailableBytes() { return m_useTls ? m_recvSize : m_socket->AvailableBytes(); }
-std::int32_t cTlsSocket::LastSendBytes() const { return m_useTls ? m_lastSendBytes : m_socket->LastSendBytes(); }
-bool cTlsSocket::HasPendingResolve() const { return m_socket->HasPendingResolve(); }
-bool cTlsSocket::HasPendingEvent() const { return m_socket->HasPendingEvent(); }
-std::int32_t cTlsSocket::SockOpt(std::int32_t optionName, std::int32_t level) { return m_socket->SockOpt(optionName, level); }
-void cTlsSocket::SetSockOpt(std::int32_t optionName, std::int32_t value, std::int32_t level)
-{
+std::int32_t cTlsSocket::AvailableBytes() {
+    return m_useTls ? m_recvSize : m_socket->AvailableBytes();
+}
+std::int32_t cTlsSocket::LastSendBytes() const {
+    return m_useTls ? m_lastSendBytes : m_socket->LastSendBytes();
+}
+bool cTlsSocket::HasPendingResolve() const {
+    return m_socket->HasPendingResolve();
+}
+bool cTlsSocket::HasPendingEvent() const {
+    return m_socket->HasPendingEvent();
+}
+std::int32_t cTlsSocket::SockOpt(std::int32_t optionName, std::int32_t level) {
+    return m_socket->SockOpt(optionName, level);
+}
+void cTlsSocket::SetSockOpt(std::int32_t optionName, std::int32_t value, std::int32_t level) {
     m_socket->SetSockOpt(optionName, value, level);
 }
 
 bool cTlsSocket::Create(std::int32_t socketPort, std::int32_t socketType, std::int32_t eventMask,
-                        const QString& socketAddress, std::int32_t socketProtocol)
-{
+                        const QString& socketAddress, std::int32_t socketProtocol) {
     // A finished TLS session leaves its transport open: a new connection starts on a fresh one.
     if (m_useTls && IsClosed() && !m_socket->IsClosed())
         m_socket->Close_();
     return m_socket->Create(socketPort, socketType, eventMask, socketAddress, socketProtocol);
 }
 
-bool cTlsSocket::Attach(std::int32_t socketHandle, std::int32_t eventMask) { return m_socket->Attach(socketHandle, eventMask); }
-std::int32_t cTlsSocket::Detach() { return m_socket->Detach(); }
-bool cTlsSocket::GetPeerName(QString& peerAddress, std::int32_t& peerPort) { return m_socket->GetPeerName(peerAddress, peerPort); }
-bool cTlsSocket::GetSockName(QString& socketAddress, std::int32_t& socketPort)
-{
+bool cTlsSocket::Attach(std::int32_t socketHandle, std::int32_t eventMask) {
+    return m_socket->Attach(socketHandle, eventMask);
+}
+std::int32_t cTlsSocket::Detach() {
+    return m_socket->Detach();
+}
+bool cTlsSocket::GetPeerName(QString& peerAddress, std::int32_t& peerPort) {
+    return m_socket->GetPeerName(peerAddress, peerPort);
+}
+bool cTlsSocket::GetSockName(QString& socketAddress, std::int32_t& socketPort) {
     return m_socket->GetSockName(socketAddress, socketPort);
 }
-bool cTlsSocket::GetLocalHost(QString& hostName, QString& hostAddress, std::vector<AdapterInfoEntry>* adaptersInfo,
-                              std::vector<ForwardEntry>* forwardTable)
-{
+bool cTlsSocket::GetLocalHost(QString& hostName, QString& hostAddress,
+                              std::vector<AdapterInfoEntry>* adaptersInfo,
+                              std::vector<ForwardEntry>* forwardTable) {
     return m_socket->GetLocalHost(hostName, hostAddress, adaptersInfo, forwardTable);
 }
-bool cTlsSocket::Accept(std::shared_ptr<cAsyncSocket>& connectedSocket, QString& socketAddress, std::int32_t& socketPort)
-{
+bool cTlsSocket::Accept(std::shared_ptr<cAsyncSocket>& connectedSocket, QString& socketAddress,
+                        std::int32_t& socketPort) {
     return m_socket->Accept(connectedSocket, socketAddress, socketPort);
 }
-bool cTlsSocket::Bind(const QString& socketAddress, std::int32_t socketPort) { return m_socket->Bind(socketAddress, socketPort); }
-bool cTlsSocket::Listen(std::int32_t connectionBacklog) { return m_socket->Listen(connectionBacklog); }
+bool cTlsSocket::Bind(const QString& socketAddress, std::int32_t socketPort) {
+    return m_socket->Bind(socketAddress, socketPort);
+}
+bool cTlsSocket::Listen(std::int32_t connectionBacklog) {
+    return m_socket->Listen(connectionBacklog);
+}
 
-QString cTlsSocket::GetErrorDescription(std::int32_t errorCode) const
-{
+QString cTlsSocket::GetErrorDescription(std::int32_t errorCode) const {
     if (errorCode == kTlsSocketError)
         return FromEngine(tls::TlsLastErrorText(m_ctx));
     return m_socket->GetErrorDescription(errorCode);
 }
 
-void cTlsSocket::SetLastError(std::int32_t value) { m_socket->SetLastError(value); }
-QString cTlsSocket::FromTextArray(const ByteArray& bytes, std::int32_t codePage) const
-{
+void cTlsSocket::SetLastError(std::int32_t value) {
+    m_socket->SetLastError(value);
+}
+QString cTlsSocket::FromTextArray(const ByteArray& bytes, std::int32_t codePage) const {
     return m_socket->FromTextArray(bytes, codePage);
 }
-ByteArray cTlsSocket::ToTextArray(const QString& text, std::int32_t codePage) const
-{
+ByteArray cTlsSocket::ToTextArray(const QString& text, std::int32_t codePage) const {
     return m_socket->ToTextArray(text, codePage);
 }
 
-bool cTlsSocket::SyncProcessMsgQueue() { return m_socket->SyncProcessMsgQueue(); }
+bool cTlsSocket::SyncProcessMsgQueue() {
+    return m_socket->SyncProcessMsgQueue();
+}
 
 // ---- connecting and the handshake
 
-bool cTlsSocket::Connect(const QString& hostAddress, std::int32_t hostPort, bool useTls, std::int32_t localFeatures,
-                         cTlsSocket* rootCa, const QString& alpnProtocols)
-{
+bool cTlsSocket::Connect(const QString& hostAddress, std::int32_t hostPort, bool useTls,
+                         std::int32_t localFeatures, cTlsSocket* rootCa, const QString& alpnProtocols) {
     m_useTls = useTls;
     m_remoteHostName = hostAddress;
     m_localFeatures = localFeatures;
@@ -156,16 +174,14 @@ bool cTlsSocket::Connect(const QString& hostAddress, std::int32_t hostPort, bool
     return m_socket->Connect(hostAddress, hostPort);
 }
 
-bool cTlsSocket::Connect(const QString& hostAddress, std::int32_t hostPort)
-{
+bool cTlsSocket::Connect(const QString& hostAddress, std::int32_t hostPort) {
     if (!m_useTls)
         m_remoteHostName = hostAddress;
     return m_socket->Connect(hostAddress, hostPort);
 }
 
 bool cTlsSocket::StartTls(const QString& remoteHostName, std::int32_t localFeatures, cTlsSocket* rootCa,
-                          const QString& alpnProtocols)
-{
+                          const QString& alpnProtocols) {
     try {
         if (tls::TlsStateStarted(m_ctx))
             return false;
@@ -209,8 +225,7 @@ bool cTlsSocket::StartTls(const QString& remoteHostName, std::int32_t localFeatu
     }
 }
 
-bool cTlsSocket::pvHandleConnect()
-{
+bool cTlsSocket::pvHandleConnect() {
     try {
         StartTls(m_remoteHostName, m_localFeatures, nullptr, QString());
         return true;
@@ -219,8 +234,7 @@ bool cTlsSocket::pvHandleConnect()
     }
 }
 
-bool cTlsSocket::ImportPemRootCaCertStore(const QString& caBundleFile, cTlsSocket* rootCa)
-{
+bool cTlsSocket::ImportPemRootCaCertStore(const QString& caBundleFile, cTlsSocket* rootCa) {
     m_lastErrNumber = 0;
     m_lastErrSource.clear();
     m_lastErrDesc.clear();
@@ -237,8 +251,7 @@ bool cTlsSocket::ImportPemRootCaCertStore(const QString& caBundleFile, cTlsSocke
     return true;
 }
 
-const platform::crypto::CertStore* cTlsSocket::pvGetRootCaStore() const
-{
+const platform::crypto::CertStore* cTlsSocket::pvGetRootCaStore() const {
     // A chain of linked sockets ends at the first one without a link; null means the system's roots.
     const cTlsSocket* s = this;
     for (int depth = 0; s->m_rootCa != nullptr && s->m_rootCa != this && depth < 16; ++depth)
@@ -246,24 +259,23 @@ const platform::crypto::CertStore* cTlsSocket::pvGetRootCaStore() const
     return s->m_rootStore.get();
 }
 
-bool cTlsSocket::pvCheckServerCertificate()
-{
+bool cTlsSocket::pvCheckServerCertificate() {
     if (m_ctx.RemoteCertificates.Empty()) {
         pvSetLastError(kTlsSocketError, QStringLiteral("cTlsSocket.pvHandleReceive"),
                        QStringLiteral("No certificate is available"));
         return false;
     }
     QString errorText;
-    if (!pvPkiCertValidate(m_remoteHostName, m_ctx.RemoteCertificates, m_ctx.RemoteCertStatuses, pvGetRootCaStore(),
-                           (m_localFeatures & kTlsFeatureNoRevocationCheck) == 0, errorText)) {
+    if (!pvPkiCertValidate(m_remoteHostName, m_ctx.RemoteCertificates, m_ctx.RemoteCertStatuses,
+                           pvGetRootCaStore(), (m_localFeatures & kTlsFeatureNoRevocationCheck) == 0,
+                           errorText)) {
         pvSetLastError(kTlsSocketError, QStringLiteral("cTlsSocket.pvPkiCertValidate"), errorText);
         return false;
     }
     return true;
 }
 
-bool cTlsSocket::pvHandleReceive(bool flush)
-{
+bool cTlsSocket::pvHandleReceive(bool flush) {
     try {
         const std::int32_t start = m_recvSize;
         bool result = true;
@@ -320,8 +332,7 @@ bool cTlsSocket::pvHandleReceive(bool flush)
     }
 }
 
-bool cTlsSocket::pvHandleSend()
-{
+bool cTlsSocket::pvHandleSend() {
     try {
         std::int32_t chunkLimit = m_socket->SockOpt(kSoSndBuf);
         if (chunkLimit <= 0)
@@ -351,8 +362,7 @@ bool cTlsSocket::pvHandleSend()
     }
 }
 
-bool cTlsSocket::pvHandleShutdown()
-{
+bool cTlsSocket::pvHandleShutdown() {
     try {
         if (!tls::TlsCloseNotify(m_ctx, m_sendBuffer, m_sendSize)) {
             pvRaiseOnError(LastError().Number, kFdWrite);
@@ -366,8 +376,8 @@ bool cTlsSocket::pvHandleShutdown()
 
 // ---- transfer
 
-bool cTlsSocket::SendArray(const ByteArray& buffer, const QString& hostAddress, std::int32_t hostPort, std::int32_t flags)
-{
+bool cTlsSocket::SendArray(const ByteArray& buffer, const QString& hostAddress, std::int32_t hostPort,
+                           std::int32_t flags) {
     if (!m_useTls)
         return m_socket->SendArray(buffer, hostAddress, hostPort, flags);
     try {
@@ -387,8 +397,7 @@ bool cTlsSocket::SendArray(const ByteArray& buffer, const QString& hostAddress, 
 }
 
 std::int32_t cTlsSocket::Send(const void* buffer, std::int32_t length, const QString& hostAddress,
-                              std::int32_t hostPort, std::int32_t flags)
-{
+                              std::int32_t hostPort, std::int32_t flags) {
     if (length == 0)
         return 0;
     if (!m_useTls)
@@ -399,15 +408,15 @@ std::int32_t cTlsSocket::Send(const void* buffer, std::int32_t length, const QSt
     return SendArray(ByteArray(p, p + length), hostAddress, hostPort, flags) ? length : -1;
 }
 
-bool cTlsSocket::SendText(const QString& text, const QString& hostAddress, std::int32_t hostPort, std::int32_t codePage)
-{
+bool cTlsSocket::SendText(const QString& text, const QString& hostAddress, std::int32_t hostPort,
+                          std::int32_t codePage) {
     if (!m_useTls)
         return m_socket->SendText(text, hostAddress, hostPort, codePage);
     return SendArray(m_socket->ToTextArray(text, codePage), hostAddress, hostPort);
 }
 
-bool cTlsSocket::ReceiveArray(ByteArray& buffer, QString* hostAddress, std::int32_t* hostPort, std::int32_t flags)
-{
+bool cTlsSocket::ReceiveArray(ByteArray& buffer, QString* hostAddress, std::int32_t* hostPort,
+                              std::int32_t flags) {
     if (!m_useTls)
         return m_socket->ReceiveArray(buffer, hostAddress, hostPort, flags);
     try {
@@ -427,9 +436,8 @@ bool cTlsSocket::ReceiveArray(ByteArray& buffer, QString* hostAddress, std::int3
     }
 }
 
-std::int32_t cTlsSocket::Receive(void* buffer, std::int32_t length, QString* hostAddress, std::int32_t* hostPort,
-                                 std::int32_t flags)
-{
+std::int32_t cTlsSocket::Receive(void* buffer, std::int32_t length, QString* hostAddress,
+                                 std::int32_t* hostPort, std::int32_t flags) {
     if (!m_useTls)
         return m_socket->Receive(buffer, length, hostAddress, hostPort, flags);
     try {
@@ -448,8 +456,7 @@ std::int32_t cTlsSocket::Receive(void* buffer, std::int32_t length, QString* hos
     }
 }
 
-QString cTlsSocket::ReceiveText(QString* hostAddress, std::int32_t* hostPort, std::int32_t codePage)
-{
+QString cTlsSocket::ReceiveText(QString* hostAddress, std::int32_t* hostPort, std::int32_t codePage) {
     if (!m_useTls)
         return m_socket->ReceiveText(hostAddress, hostPort, codePage);
     ByteArray bytes;
@@ -458,8 +465,7 @@ QString cTlsSocket::ReceiveText(QString* hostAddress, std::int32_t* hostPort, st
     return m_socket->FromTextArray(bytes, codePage);
 }
 
-bool cTlsSocket::ShutDown(std::int32_t how)
-{
+bool cTlsSocket::ShutDown(std::int32_t how) {
     if (!m_useTls)
         return m_socket->ShutDown(how);
     if (!tls::TlsStateReady(m_ctx) || tls::TlsStateShutdown(m_ctx))
@@ -467,8 +473,7 @@ bool cTlsSocket::ShutDown(std::int32_t how)
     return pvHandleShutdown();
 }
 
-void cTlsSocket::Close_()
-{
+void cTlsSocket::Close_() {
     if (!m_useTls) {
         m_socket->Close_();
         return;
@@ -477,22 +482,30 @@ void cTlsSocket::Close_()
         pvHandleShutdown();
 }
 
-void cTlsSocket::PostEvent(std::int32_t eventMask, bool immediate)
-{
+void cTlsSocket::PostEvent(std::int32_t eventMask, bool immediate) {
     if (!immediate) {
         m_socket->PostEvent(eventMask, false);
         return;
     }
     switch (eventMask) {
-    case kFdRead: pvRaiseOnReceive(); break;
-    case kFdWrite: pvRaiseOnSend(); break;
-    case kFdAccept: pvRaiseOnAccept(); break;
-    case kFdConnect: pvRaiseOnConnect(); break;
+    case kFdRead:
+        pvRaiseOnReceive();
+        break;
+    case kFdWrite:
+        pvRaiseOnSend();
+        break;
+    case kFdAccept:
+        pvRaiseOnAccept();
+        break;
+    case kFdConnect:
+        pvRaiseOnConnect();
+        break;
     case kFdClose:
         pvRaiseOnClose();
         tls::TlsSessionClose(m_ctx);
         break;
-    default: break;
+    default:
+        break;
     }
     pvRaiseAfterNotify(eventMask);
     if (AvailableBytes() == 0 && eventMask == kFdRead)
@@ -501,18 +514,18 @@ void cTlsSocket::PostEvent(std::int32_t eventMask, bool immediate)
 
 // ---- the transport's events
 
-void cTlsSocket::OnResolve(QString& ipAddress) { pvRaiseOnResolve(ipAddress); }
+void cTlsSocket::OnResolve(QString& ipAddress) {
+    pvRaiseOnResolve(ipAddress);
+}
 
-void cTlsSocket::OnAccept()
-{
+void cTlsSocket::OnAccept() {
     if (m_useTls)
         pvNotified(kFdAccept, [this] { pvRaiseOnAccept(); });
     else
         pvRaiseOnAccept();
 }
 
-void cTlsSocket::OnClose()
-{
+void cTlsSocket::OnClose() {
     if (!m_useTls) {
         pvRaiseOnClose();
         return;
@@ -531,16 +544,14 @@ void cTlsSocket::OnClose()
     }
 }
 
-void cTlsSocket::OnConnect()
-{
+void cTlsSocket::OnConnect() {
     if (m_useTls)
         pvHandleConnect();
     else
         pvRaiseOnConnect();
 }
 
-void cTlsSocket::OnReceive()
-{
+void cTlsSocket::OnReceive() {
     if (!m_useTls) {
         pvRaiseOnReceive();
         return;
@@ -549,8 +560,7 @@ void cTlsSocket::OnReceive()
         pvHandleReceive(false);
 }
 
-void cTlsSocket::OnSend()
-{
+void cTlsSocket::OnSend() {
     if (!m_useTls) {
         pvRaiseOnSend();
         return;
@@ -566,8 +576,7 @@ void cTlsSocket::OnSend()
     }
 }
 
-void cTlsSocket::OnError(std::int32_t errorCode, std::int32_t eventMask)
-{
+void cTlsSocket::OnError(std::int32_t errorCode, std::int32_t eventMask) {
     const SocketErrorRecord e = m_socket->LastError();
     m_ctx.LastErrNumber = e.Number;
     m_ctx.LastErrSource = e.Source.toStdString();
@@ -576,16 +585,16 @@ void cTlsSocket::OnError(std::int32_t errorCode, std::int32_t eventMask)
     pvRaiseOnError(errorCode, eventMask);
 }
 
-void cTlsSocket::OnMessagePending(bool& handled) { pvRaiseOnMessagePending(handled); }
+void cTlsSocket::OnMessagePending(bool& handled) {
+    pvRaiseOnMessagePending(handled);
+}
 
-void cTlsSocket::BeforeNotify(std::int32_t eventMask, bool& cancel)
-{
+void cTlsSocket::BeforeNotify(std::int32_t eventMask, bool& cancel) {
     if (!m_useTls)
         cancel = !pvRaiseBeforeNotify(eventMask);
 }
 
-void cTlsSocket::AfterNotify(std::int32_t eventMask)
-{
+void cTlsSocket::AfterNotify(std::int32_t eventMask) {
     if (!m_useTls) {
         pvRaiseAfterNotify(eventMask);
         return;
@@ -597,8 +606,7 @@ void cTlsSocket::AfterNotify(std::int32_t eventMask)
     }
 }
 
-bool cTlsSocket::FireOnCertificate(tls::TlsCollection& issuers)
-{
+bool cTlsSocket::FireOnCertificate(tls::TlsCollection& issuers) {
     bool confirmed = false;
     if (m_handler)
         m_handler->OnCertificate(issuers, confirmed);
@@ -613,8 +621,7 @@ bool cTlsSocket::FireOnCertificate(tls::TlsCollection& issuers)
 
 // ---- raising
 
-void cTlsSocket::pvSetLastError(std::int32_t number, const QString& source, const QString& description)
-{
+void cTlsSocket::pvSetLastError(std::int32_t number, const QString& source, const QString& description) {
     m_lastErrNumber = number;
     m_lastErrSource = source;
     m_lastErrDesc = description.isEmpty() ? GetErrorDescription(number) : description;
@@ -624,33 +631,47 @@ void cTlsSocket::pvSetLastError(std::int32_t number, const QString& source, cons
 }
 
 // Each raiser: the flag, the handler, then the callback object, whose failures are its own.
-#define SR_TLS_RAISE(flag, call)                                                                                       \
-    m_flags |= (flag);                                                                                                 \
-    AsyncSocketEvents* callback = m_callback;                                                                          \
-    if (m_handler)                                                                                                     \
-        m_handler->call;                                                                                               \
-    if (callback) {                                                                                                    \
-        try {                                                                                                          \
-            callback->call;                                                                                            \
-        } catch (...) {                                                                                                \
-        }                                                                                                              \
+#define SR_TLS_RAISE(flag, call)                                                                             \
+    m_flags |= (flag);                                                                                       \
+    AsyncSocketEvents* callback = m_callback;                                                                \
+    if (m_handler)                                                                                           \
+        m_handler->call;                                                                                     \
+    if (callback) {                                                                                          \
+        try {                                                                                                \
+            callback->call;                                                                                  \
+        } catch (...) {                                                                                      \
+        }                                                                                                    \
     }
 
-void cTlsSocket::pvRaiseOnResolve(QString& ipAddress) { SR_TLS_RAISE(kFdResolve, OnResolve(ipAddress)) }
-void cTlsSocket::pvRaiseOnAccept() { SR_TLS_RAISE(0, OnAccept()) }
-void cTlsSocket::pvRaiseOnClose() { SR_TLS_RAISE(kFdClose, OnClose()) }
-void cTlsSocket::pvRaiseOnConnect() { SR_TLS_RAISE(kFdConnect, OnConnect()) }
-void cTlsSocket::pvRaiseOnReceive() { SR_TLS_RAISE(kFdRead, OnReceive()) }
-void cTlsSocket::pvRaiseOnSend() { SR_TLS_RAISE(kFdWrite, OnSend()) }
-void cTlsSocket::pvRaiseOnError(std::int32_t errorCode, std::int32_t eventMask)
-{
+void cTlsSocket::pvRaiseOnResolve(QString& ipAddress) {
+    SR_TLS_RAISE(kFdResolve, OnResolve(ipAddress))
+}
+void cTlsSocket::pvRaiseOnAccept() {
+    SR_TLS_RAISE(0, OnAccept())
+}
+void cTlsSocket::pvRaiseOnClose() {
+    SR_TLS_RAISE(kFdClose, OnClose())
+}
+void cTlsSocket::pvRaiseOnConnect() {
+    SR_TLS_RAISE(kFdConnect, OnConnect())
+}
+void cTlsSocket::pvRaiseOnReceive() {
+    SR_TLS_RAISE(kFdRead, OnReceive())
+}
+void cTlsSocket::pvRaiseOnSend() {
+    SR_TLS_RAISE(kFdWrite, OnSend())
+}
+void cTlsSocket::pvRaiseOnError(std::int32_t errorCode, std::int32_t eventMask) {
     SR_TLS_RAISE(0, OnError(errorCode, eventMask))
 }
-void cTlsSocket::pvRaiseOnMessagePending(bool& handled) { SR_TLS_RAISE(0, OnMessagePending(handled)) }
-void cTlsSocket::pvRaiseAfterNotify(std::int32_t eventMask) { SR_TLS_RAISE(0, AfterNotify(eventMask)) }
+void cTlsSocket::pvRaiseOnMessagePending(bool& handled) {
+    SR_TLS_RAISE(0, OnMessagePending(handled))
+}
+void cTlsSocket::pvRaiseAfterNotify(std::int32_t eventMask) {
+    SR_TLS_RAISE(0, AfterNotify(eventMask))
+}
 
-bool cTlsSocket::pvRaiseBeforeNotify(std::int32_t eventMask)
-{
+bool cTlsSocket::pvRaiseBeforeNotify(std::int32_t eventMask) {
     bool cancel = false;
     SR_TLS_RAISE(0, BeforeNotify(eventMask, cancel))
     return !cancel;
@@ -658,8 +679,7 @@ bool cTlsSocket::pvRaiseBeforeNotify(std::int32_t eventMask)
 
 #undef SR_TLS_RAISE
 
-template <class Raise> void cTlsSocket::pvNotified(std::int32_t eventMask, Raise raise)
-{
+template <class Raise> void cTlsSocket::pvNotified(std::int32_t eventMask, Raise raise) {
     if (pvRaiseBeforeNotify(eventMask)) {
         raise();
         pvRaiseAfterNotify(eventMask);

@@ -24,7 +24,8 @@
 
 namespace sr::online {
 
-// The events of a TLS socket: those of the asynchronous socket and the server's request for a client certificate.
+// The events of a TLS socket: those of the asynchronous socket and the server's request for a client
+// certificate.
 class TlsSocketEvents : public AsyncSocketEvents {
 public:
     // The server asked for a client certificate that no local key fits: put one into LocalCertificates and
@@ -59,8 +60,8 @@ public:
     void SetCallbackWeakRef(AsyncSocketEvents* callback) { m_callback = callback; }
     AsyncSocketEvents* CallbackWeakRef() const { return m_callback; }
 
-    // The transport. Replacing it does not make the new one deliver its events here: the caller sets this socket
-    // as the new transport's callback object (SetEvents).
+    // The transport. Replacing it does not make the new one deliver its events here: the caller sets this
+    // socket as the new transport's callback object (SetEvents).
     std::shared_ptr<SocketTransport> Socket() const { return m_socket; }
     void SetSocket(std::shared_ptr<SocketTransport> transport) { m_socket = std::move(transport); }
 
@@ -73,13 +74,16 @@ public:
     bool HasPendingResolve() const override;
     bool HasPendingEvent() const override;
     std::int32_t SockOpt(std::int32_t optionName, std::int32_t level = net::kSolSocket) override;
-    void SetSockOpt(std::int32_t optionName, std::int32_t value, std::int32_t level = net::kSolSocket) override;
+    void SetSockOpt(std::int32_t optionName, std::int32_t value,
+                    std::int32_t level = net::kSolSocket) override;
     bool IsServer() const { return m_isServer; }
     bool UseTls() const { return m_useTls; }
     const QString& RemoteHostName() const { return m_remoteHostName; }
     std::int32_t LocalFeatures() const { return m_localFeatures; }
     const tls::TlsCollection& LocalCertificates() const { return m_ctx.LocalCertificates; }
-    void SetLocalCertificates(const tls::TlsCollection& certificates) { m_ctx.LocalCertificates = certificates; }
+    void SetLocalCertificates(const tls::TlsCollection& certificates) {
+        m_ctx.LocalCertificates = certificates;
+    }
     const tls::TlsCollection& LocalPrivateKey() const { return m_ctx.LocalPrivateKey; }
     void SetLocalPrivateKey(const tls::TlsCollection& key) { m_ctx.LocalPrivateKey = key; }
     const tls::TlsCollection& RemoteCertificates() const { return m_ctx.RemoteCertificates; }
@@ -89,24 +93,26 @@ public:
     // The session record, for inspection (version, suite, state).
     const tls::TlsContext& Session() const { return m_ctx; }
 
-    // Connect with or without TLS: the handshake starts when the transport reports its connection. localFeatures
-    // as StartTls takes them; rootCa lends its trusted roots (none: this socket's own, or the system's).
-    bool Connect(const QString& hostAddress, std::int32_t hostPort, bool useTls, std::int32_t localFeatures = 0,
-                 cTlsSocket* rootCa = nullptr, const QString& alpnProtocols = QString());
+    // Connect with or without TLS: the handshake starts when the transport reports its connection.
+    // localFeatures as StartTls takes them; rootCa lends its trusted roots (none: this socket's own, or the
+    // system's).
+    bool Connect(const QString& hostAddress, std::int32_t hostPort, bool useTls,
+                 std::int32_t localFeatures = 0, cTlsSocket* rootCa = nullptr,
+                 const QString& alpnProtocols = QString());
     // The transport interface's Connect: keeps the mode the socket is in.
     bool Connect(const QString& hostAddress, std::int32_t hostPort) override;
-    // Starts the client handshake on a connected transport. A localFeatures without any version bit allows every
-    // version. False when a session is already running or the hello cannot be sent.
+    // Starts the client handshake on a connected transport. A localFeatures without any version bit allows
+    // every version. False when a session is already running or the hello cannot be sent.
     bool StartTls(const QString& remoteHostName = QString(), std::int32_t localFeatures = 0,
                   cTlsSocket* rootCa = nullptr, const QString& alpnProtocols = QString());
-    // This side's chain and key from files: PEM files (names separated by "|"; certificates in file order, the
-    // leaf first; one private key, plain or password-encrypted PKCS#8, RSA or EC) or one PKCS#12 file. False with
-    // LastError telling why ("No certificate is available" when no key was found); the chain and key held before
-    // stay then. The password is used for this call only.
+    // This side's chain and key from files: PEM files (names separated by "|"; certificates in file order,
+    // the leaf first; one private key, plain or password-encrypted PKCS#8, RSA or EC) or one PKCS#12 file.
+    // False with LastError telling why ("No certificate is available" when no key was found); the chain and
+    // key held before stay then. The password is used for this call only.
     bool ImportPemCertificates(const QString& certFile, const QString& password = QString());
     bool ImportPkcs12Certificates(const QString& certFile, const QString& password = QString());
-    // Trusted roots from a PEM bundle (replacing this socket's own); an empty file name links to rootCa instead
-    // (none: the system's roots). False when the bundle holds no certificate.
+    // Trusted roots from a PEM bundle (replacing this socket's own); an empty file name links to rootCa
+    // instead (none: the system's roots). False when the bundle holds no certificate.
     bool ImportPemRootCaCertStore(const QString& caBundleFile, cTlsSocket* rootCa = nullptr);
 
     bool Create(std::int32_t socketPort = 0, std::int32_t socketType = net::kSockStream,
@@ -116,7 +122,8 @@ public:
     std::int32_t Detach() override;
     bool GetPeerName(QString& peerAddress, std::int32_t& peerPort) override;
     bool GetSockName(QString& socketAddress, std::int32_t& socketPort) override;
-    bool GetLocalHost(QString& hostName, QString& hostAddress, std::vector<AdapterInfoEntry>* adaptersInfo = nullptr,
+    bool GetLocalHost(QString& hostName, QString& hostAddress,
+                      std::vector<AdapterInfoEntry>* adaptersInfo = nullptr,
                       std::vector<ForwardEntry>* forwardTable = nullptr) override;
     bool Accept(std::shared_ptr<cAsyncSocket>& connectedSocket, QString& socketAddress,
                 std::int32_t& socketPort) override;
@@ -143,26 +150,29 @@ public:
     QString FromTextArray(const ByteArray& bytes, std::int32_t codePage = kCodePageUtf8) const override;
     ByteArray ToTextArray(const QString& text, std::int32_t codePage = kCodePageUtf8) const override;
 
-    // Blocking calls: start an operation and wait, pumping this thread's notifications, for the matching event,
-    // the end of the session or the time limit (milliseconds). In plain mode each goes to the transport's call of
-    // the same name; in TLS mode the socket waits for its own events (a limit of 0 is 5000 ms, except in
-    // SyncWaitForEvent). LastError then tells a time-out (kErrTimeout) from a closed session (kErrNotConnected).
-    // SyncConnect's useTls chooses the mode; the transport interface's form keeps the mode the socket is in.
+    // Blocking calls: start an operation and wait, pumping this thread's notifications, for the matching
+    // event, the end of the session or the time limit (milliseconds). In plain mode each goes to the
+    // transport's call of the same name; in TLS mode the socket waits for its own events (a limit of 0 is
+    // 5000 ms, except in SyncWaitForEvent). LastError then tells a time-out (kErrTimeout) from a closed
+    // session (kErrNotConnected). SyncConnect's useTls chooses the mode; the transport interface's form keeps
+    // the mode the socket is in.
     bool SyncConnect(const QString& hostAddress, std::int32_t hostPort, std::int32_t timeout, bool useTls,
                      std::int32_t localFeatures = 0, cTlsSocket* rootCa = nullptr,
                      const QString& alpnProtocols = QString());
     bool SyncConnect(const QString& hostAddress, std::int32_t hostPort, std::int32_t timeout = 0) override;
     bool SyncStartTls(const QString& remoteHostName = QString(), std::int32_t localFeatures = 0,
                       std::int32_t timeout = 0);
-    QString SyncReceiveText(std::int32_t needLen = 1, std::int32_t timeout = 0, QString* hostAddress = nullptr,
-                            std::int32_t* hostPort = nullptr, std::int32_t codePage = kCodePageUtf8) override;
+    QString SyncReceiveText(std::int32_t needLen = 1, std::int32_t timeout = 0,
+                            QString* hostAddress = nullptr, std::int32_t* hostPort = nullptr,
+                            std::int32_t codePage = kCodePageUtf8) override;
     bool SyncReceiveArray(ByteArray& buffer, std::int32_t needLen = 0, std::int32_t timeout = 0,
                           QString* hostAddress = nullptr, std::int32_t* hostPort = nullptr,
                           std::int32_t flags = 0) override;
     bool SyncSendText(const QString& text, std::int32_t timeout = 0, const QString& hostAddress = QString(),
                       std::int32_t hostPort = 0, std::int32_t codePage = kCodePageUtf8) override;
-    bool SyncSendArray(const ByteArray& buffer, std::int32_t timeout = 0, const QString& hostAddress = QString(),
-                       std::int32_t hostPort = 0, std::int32_t flags = 0) override;
+    bool SyncSendArray(const ByteArray& buffer, std::int32_t timeout = 0,
+                       const QString& hostAddress = QString(), std::int32_t hostPort = 0,
+                       std::int32_t flags = 0) override;
     bool SyncWaitForEvent(std::int32_t timeout, std::int32_t eventMask = kFdAllEvents) override;
     bool SyncProcessMsgQueue() override;
 
@@ -187,7 +197,8 @@ private:
     template <class Import> bool pvImportFrame(const char* method, Import import);
     // A time limit of 0 becomes the TLS mode's default.
     static std::int32_t pvTlsTimeout(std::int32_t timeout);
-    // One pass of SyncReceiveArray / SyncReceiveText: what ReceiveArray gives, replacing (needLen 0) or appended.
+    // One pass of SyncReceiveArray / SyncReceiveText: what ReceiveArray gives, replacing (needLen 0) or
+    // appended.
     bool pvSyncReceivePass(ByteArray& buffer, std::int32_t needLen);
     // False with the code set when the session closed or the time ran out since start.
     bool pvSyncCanGoOn(double start, std::int32_t timeout, std::int32_t& elapsed);

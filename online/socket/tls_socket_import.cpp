@@ -4,8 +4,7 @@
 
 namespace sr::online {
 
-template <class Import> bool cTlsSocket::pvImportFrame(const char* method, Import import)
-{
+template <class Import> bool cTlsSocket::pvImportFrame(const char* method, Import import) {
     m_lastErrNumber = 0;
     m_lastErrSource.clear();
     m_lastErrDesc.clear();
@@ -24,18 +23,18 @@ template <class Import> bool cTlsSocket::pvImportFrame(const char* method, Impor
     return false;
 }
 
-bool cTlsSocket::ImportPemCertificates(const QString& certFile, const QString& password)
-{
-    return pvImportFrame("ImportPemCertificates", [&](tls::TlsCollection& c, tls::TlsCollection& k, PkiError& e) {
-        return pvPkiPemImportCertificates(certFile.split(QLatin1Char('|')), password, c, k, e);
-    });
+bool cTlsSocket::ImportPemCertificates(const QString& certFile, const QString& password) {
+    return pvImportFrame(
+        "ImportPemCertificates", [&](tls::TlsCollection& c, tls::TlsCollection& k, PkiError& e) {
+            return pvPkiPemImportCertificates(certFile.split(QLatin1Char('|')), password, c, k, e);
+        });
 }
 
-bool cTlsSocket::ImportPkcs12Certificates(const QString& certFile, const QString& password)
-{
-    return pvImportFrame("ImportPkcs12Certificates", [&](tls::TlsCollection& c, tls::TlsCollection& k, PkiError& e) {
-        return pvPkiPkcs12ImportCertificates(certFile, password, c, k, e);
-    });
+bool cTlsSocket::ImportPkcs12Certificates(const QString& certFile, const QString& password) {
+    return pvImportFrame("ImportPkcs12Certificates",
+                         [&](tls::TlsCollection& c, tls::TlsCollection& k, PkiError& e) {
+                             return pvPkiPkcs12ImportCertificates(certFile, password, c, k, e);
+                         });
 }
 
 } // namespace sr::online

@@ -12,17 +12,17 @@ constexpr std::int32_t kTlsDefaultTimeoutMs = 5000;
 constexpr std::int32_t kWaitAnyEvent = kFdRead | kFdWrite | kFdOob | kFdAccept | kFdConnect | kFdClose;
 constexpr std::int32_t kOwnEvents = kFdRead | kFdWrite | kFdConnect;
 
-std::int32_t elapsedMs(double start)
-{
+std::int32_t elapsedMs(double start) {
     return static_cast<std::int32_t>(std::floor((cAsyncSocket::pvSecondsNow() - start) * 1000.0));
 }
 
 } // namespace
 
-std::int32_t cTlsSocket::pvTlsTimeout(std::int32_t timeout) { return timeout == 0 ? kTlsDefaultTimeoutMs : timeout; }
+std::int32_t cTlsSocket::pvTlsTimeout(std::int32_t timeout) {
+    return timeout == 0 ? kTlsDefaultTimeoutMs : timeout;
+}
 
-bool cTlsSocket::pvSyncCanGoOn(double start, std::int32_t timeout, std::int32_t& elapsed)
-{
+bool cTlsSocket::pvSyncCanGoOn(double start, std::int32_t timeout, std::int32_t& elapsed) {
     elapsed = 0;
     if (tls::TlsStateClosed(m_ctx)) {
         m_socket->SetLastError(kErrNotConnected);
@@ -38,8 +38,7 @@ bool cTlsSocket::pvSyncCanGoOn(double start, std::int32_t timeout, std::int32_t&
     return true;
 }
 
-bool cTlsSocket::SyncWaitForEvent(std::int32_t timeout, std::int32_t eventMask)
-{
+bool cTlsSocket::SyncWaitForEvent(std::int32_t timeout, std::int32_t eventMask) {
     if (!m_useTls || (eventMask & kOwnEvents) == 0)
         return m_socket->SyncWaitForEvent(timeout, eventMask);
     const double start = cAsyncSocket::pvSecondsNow();
@@ -66,9 +65,9 @@ bool cTlsSocket::SyncWaitForEvent(std::int32_t timeout, std::int32_t eventMask)
     }
 }
 
-bool cTlsSocket::SyncConnect(const QString& hostAddress, std::int32_t hostPort, std::int32_t timeout, bool useTls,
-                             std::int32_t localFeatures, cTlsSocket* rootCa, const QString& alpnProtocols)
-{
+bool cTlsSocket::SyncConnect(const QString& hostAddress, std::int32_t hostPort, std::int32_t timeout,
+                             bool useTls, std::int32_t localFeatures, cTlsSocket* rootCa,
+                             const QString& alpnProtocols) {
     if (!useTls) {
         m_useTls = false;
         m_remoteHostName = hostAddress;
@@ -79,13 +78,12 @@ bool cTlsSocket::SyncConnect(const QString& hostAddress, std::int32_t hostPort, 
     return SyncWaitForEvent(pvTlsTimeout(timeout), kFdConnect);
 }
 
-bool cTlsSocket::SyncConnect(const QString& hostAddress, std::int32_t hostPort, std::int32_t timeout)
-{
+bool cTlsSocket::SyncConnect(const QString& hostAddress, std::int32_t hostPort, std::int32_t timeout) {
     return SyncConnect(hostAddress, hostPort, timeout, m_useTls, m_localFeatures, m_rootCa, m_alpnProtocols);
 }
 
-bool cTlsSocket::SyncStartTls(const QString& remoteHostName, std::int32_t localFeatures, std::int32_t timeout)
-{
+bool cTlsSocket::SyncStartTls(const QString& remoteHostName, std::int32_t localFeatures,
+                              std::int32_t timeout) {
     m_flags = 0;
     bool started = false;
     try {
@@ -98,8 +96,7 @@ bool cTlsSocket::SyncStartTls(const QString& remoteHostName, std::int32_t localF
 }
 
 bool cTlsSocket::SyncSendArray(const ByteArray& buffer, std::int32_t timeout, const QString& hostAddress,
-                               std::int32_t hostPort, std::int32_t flags)
-{
+                               std::int32_t hostPort, std::int32_t flags) {
     if (buffer.empty())
         return true;
     if (!m_useTls)
@@ -110,13 +107,11 @@ bool cTlsSocket::SyncSendArray(const ByteArray& buffer, std::int32_t timeout, co
 }
 
 bool cTlsSocket::SyncSendText(const QString& text, std::int32_t timeout, const QString& hostAddress,
-                              std::int32_t hostPort, std::int32_t codePage)
-{
+                              std::int32_t hostPort, std::int32_t codePage) {
     return SyncSendArray(m_socket->ToTextArray(text, codePage), timeout, hostAddress, hostPort);
 }
 
-bool cTlsSocket::pvSyncReceivePass(ByteArray& buffer, std::int32_t needLen)
-{
+bool cTlsSocket::pvSyncReceivePass(ByteArray& buffer, std::int32_t needLen) {
     if (needLen == 0)
         return ReceiveArray(buffer);
     ByteArray chunk;
@@ -126,9 +121,8 @@ bool cTlsSocket::pvSyncReceivePass(ByteArray& buffer, std::int32_t needLen)
     return true;
 }
 
-bool cTlsSocket::SyncReceiveArray(ByteArray& buffer, std::int32_t needLen, std::int32_t timeout, QString* hostAddress,
-                                  std::int32_t* hostPort, std::int32_t flags)
-{
+bool cTlsSocket::SyncReceiveArray(ByteArray& buffer, std::int32_t needLen, std::int32_t timeout,
+                                  QString* hostAddress, std::int32_t* hostPort, std::int32_t flags) {
     if (!m_useTls)
         return m_socket->SyncReceiveArray(buffer, needLen, timeout, hostAddress, hostPort, flags);
     timeout = pvTlsTimeout(timeout);
@@ -148,8 +142,7 @@ bool cTlsSocket::SyncReceiveArray(ByteArray& buffer, std::int32_t needLen, std::
 }
 
 QString cTlsSocket::SyncReceiveText(std::int32_t needLen, std::int32_t timeout, QString* hostAddress,
-                                    std::int32_t* hostPort, std::int32_t codePage)
-{
+                                    std::int32_t* hostPort, std::int32_t codePage) {
     if (!m_useTls)
         return m_socket->SyncReceiveText(needLen, timeout, hostAddress, hostPort, codePage);
     timeout = pvTlsTimeout(timeout);

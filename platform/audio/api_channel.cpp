@@ -12,19 +12,24 @@ namespace {
 constexpr QWORD kFailPos = QWORD(-1);
 
 // Lock-free lookup: these calls may come from a sync procedure on the render thread.
-Channel* lookup(DWORD handle) { return Engine::instance().channel(handle); }
+Channel* lookup(DWORD handle) {
+    return Engine::instance().channel(handle);
+}
 
-}  // namespace
+} // namespace
 
 BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
     Channel* ch = lookup(handle);
-    if (!ch) return fail<BOOL>(BASS_ERROR_HANDLE);
+    if (!ch)
+        return fail<BOOL>(BASS_ERROR_HANDLE);
     if (restart) {
         std::lock_guard lock(Engine::instance().mutex());
-        if (ch->lengthFrames() >= 0) ch->setPositionFrames(0);
+        if (ch->lengthFrames() >= 0)
+            ch->setPositionFrames(0);
         ch->resetEffects();
     }
-    if (!ch->decoding() && !Engine::instance().device(ch->device)) return fail<BOOL>(BASS_ERROR_START);
+    if (!ch->decoding() && !Engine::instance().device(ch->device))
+        return fail<BOOL>(BASS_ERROR_START);
     {
         std::lock_guard lock(Engine::instance().mutex());
         ch->prepareEffects();
@@ -36,11 +41,14 @@ BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
     return TRUE;
 }
 
-BOOL BASS_ChannelStart(DWORD handle) { return BASS_ChannelPlay(handle, FALSE); }
+BOOL BASS_ChannelStart(DWORD handle) {
+    return BASS_ChannelPlay(handle, FALSE);
+}
 
 BOOL BASS_ChannelStop(DWORD handle) {
     Channel* ch = lookup(handle);
-    if (!ch) return fail<BOOL>(BASS_ERROR_HANDLE);
+    if (!ch)
+        return fail<BOOL>(BASS_ERROR_HANDLE);
     ch->setState(int(BASS_ACTIVE_STOPPED));
     setOk();
     return TRUE;
@@ -48,8 +56,10 @@ BOOL BASS_ChannelStop(DWORD handle) {
 
 BOOL BASS_ChannelPause(DWORD handle) {
     Channel* ch = lookup(handle);
-    if (!ch) return fail<BOOL>(BASS_ERROR_HANDLE);
-    if (ch->state() != int(BASS_ACTIVE_PLAYING)) return fail<BOOL>(BASS_ERROR_NOPLAY);
+    if (!ch)
+        return fail<BOOL>(BASS_ERROR_HANDLE);
+    if (ch->state() != int(BASS_ACTIVE_PLAYING))
+        return fail<BOOL>(BASS_ERROR_NOPLAY);
     ch->setState(int(BASS_ACTIVE_PAUSED));
     setOk();
     return TRUE;
@@ -57,7 +67,8 @@ BOOL BASS_ChannelPause(DWORD handle) {
 
 DWORD BASS_ChannelIsActive(DWORD handle) {
     Channel* ch = lookup(handle);
-    if (!ch) return fail<DWORD>(BASS_ERROR_HANDLE);
+    if (!ch)
+        return fail<DWORD>(BASS_ERROR_HANDLE);
     setOk();
     return ch->activeState();
 }
@@ -74,8 +85,10 @@ DWORD BASS_ChannelFlags(DWORD handle, DWORD flags, DWORD mask) {
 
 BOOL BASS_ChannelGetInfo(DWORD handle, BASS_CHANNELINFO* info) {
     Channel* ch = lookup(handle);
-    if (!ch) return fail<BOOL>(BASS_ERROR_HANDLE);
-    if (!info) return fail<BOOL>(BASS_ERROR_ILLPARAM);
+    if (!ch)
+        return fail<BOOL>(BASS_ERROR_HANDLE);
+    if (!info)
+        return fail<BOOL>(BASS_ERROR_ILLPARAM);
     info->freq = DWORD(ch->rate());
     info->chans = DWORD(ch->chans());
     info->flags = ch->flags();
@@ -90,17 +103,21 @@ BOOL BASS_ChannelGetInfo(DWORD handle, BASS_CHANNELINFO* info) {
 
 QWORD BASS_ChannelGetLength(DWORD handle, DWORD mode) {
     Channel* ch = lookup(handle);
-    if (!ch) return fail<QWORD>(BASS_ERROR_HANDLE) - 1;
-    if (mode != BASS_POS_BYTE) return fail<QWORD>(BASS_ERROR_NOTAVAIL) - 1;
+    if (!ch)
+        return fail<QWORD>(BASS_ERROR_HANDLE) - 1;
+    if (mode != BASS_POS_BYTE)
+        return fail<QWORD>(BASS_ERROR_NOTAVAIL) - 1;
     const std::int64_t frames = ch->lengthFrames();
-    if (frames < 0) return fail<QWORD>(BASS_ERROR_NOTAVAIL) - 1;
+    if (frames < 0)
+        return fail<QWORD>(BASS_ERROR_NOTAVAIL) - 1;
     setOk();
     return QWORD(frames) * QWORD(ch->bytesPerFrame());
 }
 
 QWORD BASS_ChannelGetPosition(DWORD handle, DWORD mode) {
     Channel* ch = lookup(handle);
-    if (!ch) return fail<QWORD>(BASS_ERROR_HANDLE) - 1;
+    if (!ch)
+        return fail<QWORD>(BASS_ERROR_HANDLE) - 1;
     std::int64_t frames;
     if (mode == BASS_POS_BYTE)
         frames = ch->positionFrames();
@@ -108,7 +125,8 @@ QWORD BASS_ChannelGetPosition(DWORD handle, DWORD mode) {
         frames = ch->loopPoint(mode);
     else
         return fail<QWORD>(BASS_ERROR_NOTAVAIL) - 1;
-    if (frames < 0) return fail<QWORD>(BASS_ERROR_NOTAVAIL) - 1;
+    if (frames < 0)
+        return fail<QWORD>(BASS_ERROR_NOTAVAIL) - 1;
     setOk();
     return QWORD(frames) * QWORD(ch->bytesPerFrame());
 }
@@ -117,7 +135,8 @@ BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos, DWORD mode) {
     Engine& e = Engine::instance();
     std::lock_guard lock(e.mutex());
     Channel* ch = e.channel(handle);
-    if (!ch) return fail<BOOL>(BASS_ERROR_HANDLE);
+    if (!ch)
+        return fail<BOOL>(BASS_ERROR_HANDLE);
     const auto frame = std::int64_t(pos / QWORD(ch->bytesPerFrame()));
     int rc;
     if (mode == BASS_POS_BYTE)
@@ -126,15 +145,18 @@ BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos, DWORD mode) {
         rc = ch->setLoopPoint(mode, frame);
     else
         rc = BASS_ERROR_NOTAVAIL;
-    if (rc != 0) return fail<BOOL>(rc);
+    if (rc != 0)
+        return fail<BOOL>(rc);
     setOk();
     return TRUE;
 }
 
 QWORD BASS_ChannelSeconds2Bytes(DWORD handle, double pos) {
     Channel* ch = lookup(handle);
-    if (!ch) return fail<QWORD>(BASS_ERROR_HANDLE) - 1;
-    if (!(pos >= 0)) pos = 0;
+    if (!ch)
+        return fail<QWORD>(BASS_ERROR_HANDLE) - 1;
+    if (!(pos >= 0))
+        pos = 0;
     setOk();
     const auto frames = QWORD(std::floor(pos * ch->rate() + 1e-6));
     return frames * QWORD(ch->bytesPerFrame());
@@ -151,45 +173,56 @@ double BASS_ChannelBytes2Seconds(DWORD handle, QWORD pos) {
 }
 
 BOOL BASS_ChannelUpdate(DWORD handle, DWORD) {
-    if (!lookup(handle)) return fail<BOOL>(BASS_ERROR_HANDLE);
+    if (!lookup(handle))
+        return fail<BOOL>(BASS_ERROR_HANDLE);
     setOk();
     return TRUE;
 }
 
 BOOL BASS_ChannelSetAttribute(DWORD handle, DWORD attrib, float value) {
     Channel* ch = lookup(handle);
-    if (!ch) return fail<BOOL>(BASS_ERROR_HANDLE);
-    if (std::isnan(value)) return fail<BOOL>(BASS_ERROR_ILLPARAM);
+    if (!ch)
+        return fail<BOOL>(BASS_ERROR_HANDLE);
+    if (std::isnan(value))
+        return fail<BOOL>(BASS_ERROR_ILLPARAM);
     const int rc = ch->setAttribute(attrib, value, 0, false);
-    if (rc != 0) return fail<BOOL>(rc);
+    if (rc != 0)
+        return fail<BOOL>(rc);
     setOk();
     return TRUE;
 }
 
 BOOL BASS_ChannelGetAttribute(DWORD handle, DWORD attrib, float* value) {
     Channel* ch = lookup(handle);
-    if (!ch) return fail<BOOL>(BASS_ERROR_HANDLE);
-    if (!value) return fail<BOOL>(BASS_ERROR_ILLPARAM);
+    if (!ch)
+        return fail<BOOL>(BASS_ERROR_HANDLE);
+    if (!value)
+        return fail<BOOL>(BASS_ERROR_ILLPARAM);
     const int rc = ch->getAttribute(attrib, *value);
-    if (rc != 0) return fail<BOOL>(rc);
+    if (rc != 0)
+        return fail<BOOL>(rc);
     setOk();
     return TRUE;
 }
 
 BOOL BASS_ChannelSlideAttribute(DWORD handle, DWORD attrib, float value, DWORD time) {
     Channel* ch = lookup(handle);
-    if (!ch) return fail<BOOL>(BASS_ERROR_HANDLE);
-    if (std::isnan(value)) return fail<BOOL>(BASS_ERROR_ILLPARAM);
+    if (!ch)
+        return fail<BOOL>(BASS_ERROR_HANDLE);
+    if (std::isnan(value))
+        return fail<BOOL>(BASS_ERROR_ILLPARAM);
     const bool log = (attrib & BASS_SLIDE_LOG) != 0;
     const int rc = ch->setAttribute(attrib & ~BASS_SLIDE_LOG, value, time, log);
-    if (rc != 0) return fail<BOOL>(rc);
+    if (rc != 0)
+        return fail<BOOL>(rc);
     setOk();
     return TRUE;
 }
 
 BOOL BASS_ChannelIsSliding(DWORD handle, DWORD attrib) {
     Channel* ch = lookup(handle);
-    if (!ch) return fail<BOOL>(BASS_ERROR_HANDLE);
+    if (!ch)
+        return fail<BOOL>(BASS_ERROR_HANDLE);
     setOk();
     return ch->isSliding(attrib) ? TRUE : FALSE;
 }
@@ -198,9 +231,12 @@ HSYNC BASS_ChannelSetSync(DWORD handle, DWORD type, QWORD param, SYNCPROC* proc,
     Engine& e = Engine::instance();
     std::lock_guard lock(e.mutex());
     Channel* ch = e.channel(handle);
-    if (!ch) return fail<HSYNC>(BASS_ERROR_HANDLE);
-    if (!proc) return fail<HSYNC>(BASS_ERROR_ILLPARAM);
-    if ((type & 0x00FFFFFF) != BASS_SYNC_POS) return fail<HSYNC>(BASS_ERROR_ILLTYPE);
+    if (!ch)
+        return fail<HSYNC>(BASS_ERROR_HANDLE);
+    if (!proc)
+        return fail<HSYNC>(BASS_ERROR_ILLPARAM);
+    if ((type & 0x00FFFFFF) != BASS_SYNC_POS)
+        return fail<HSYNC>(BASS_ERROR_ILLTYPE);
     const auto frame = std::int64_t(param / QWORD(ch->bytesPerFrame()));
     const HSYNC h = e.addSync(ch, frame, (type & BASS_SYNC_ONETIME) != 0, proc, user);
     setOk();
@@ -211,8 +247,10 @@ BOOL BASS_ChannelRemoveSync(DWORD handle, HSYNC sync) {
     Engine& e = Engine::instance();
     std::lock_guard lock(e.mutex());
     Channel* ch = e.channel(handle);
-    if (!ch) return fail<BOOL>(BASS_ERROR_HANDLE);
-    if (!e.removeSync(ch, sync)) return fail<BOOL>(BASS_ERROR_HANDLE);
+    if (!ch)
+        return fail<BOOL>(BASS_ERROR_HANDLE);
+    if (!e.removeSync(ch, sync))
+        return fail<BOOL>(BASS_ERROR_HANDLE);
     setOk();
     return TRUE;
 }
@@ -220,10 +258,14 @@ BOOL BASS_ChannelRemoveSync(DWORD handle, HSYNC sync) {
 namespace {
 
 BOOL readLevel(Channel* ch, float* levels, float length, DWORD flags) {
-    if (!levels) return fail<BOOL>(BASS_ERROR_ILLPARAM);
-    if (ch->state() != int(BASS_ACTIVE_PLAYING)) return fail<BOOL>(BASS_ERROR_NOPLAY);
-    if (!(length > 0)) length = 0.02f;
-    if (length > 1.0f) length = 1.0f;
+    if (!levels)
+        return fail<BOOL>(BASS_ERROR_ILLPARAM);
+    if (ch->state() != int(BASS_ACTIVE_PLAYING))
+        return fail<BOOL>(BASS_ERROR_NOPLAY);
+    if (!(length > 0))
+        length = 0.02f;
+    if (length > 1.0f)
+        length = 1.0f;
     float l = 0, r = 0;
     if (!ch->levels.read(length, (flags & BASS_LEVEL_RMS) != 0, (flags & BASS_LEVEL_VOLPAN) != 0, l, r)) {
         l = r = 0;
@@ -240,11 +282,12 @@ BOOL readLevel(Channel* ch, float* levels, float length, DWORD flags) {
     return TRUE;
 }
 
-}  // namespace
+} // namespace
 
 BOOL BASS_ChannelGetLevelEx(DWORD handle, float* levels, float length, DWORD flags) {
     Channel* ch = lookup(handle);
-    if (!ch) return fail<BOOL>(BASS_ERROR_HANDLE);
+    if (!ch)
+        return fail<BOOL>(BASS_ERROR_HANDLE);
     return readLevel(ch, levels, length, flags);
 }
 
@@ -252,7 +295,9 @@ BOOL BASS_Mixer_ChannelGetLevelEx(DWORD handle, float* levels, float length, DWO
     Engine& e = Engine::instance();
     std::lock_guard lock(e.mutex());
     Channel* ch = e.channel(handle);
-    if (!ch) return fail<BOOL>(BASS_ERROR_HANDLE);
-    if (!ch->mixer) return fail<BOOL>(BASS_ERROR_HANDLE);
+    if (!ch)
+        return fail<BOOL>(BASS_ERROR_HANDLE);
+    if (!ch->mixer)
+        return fail<BOOL>(BASS_ERROR_HANDLE);
     return readLevel(ch, levels, length, flags);
 }

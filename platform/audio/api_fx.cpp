@@ -10,11 +10,14 @@ HFX BASS_ChannelSetFX(DWORD handle, DWORD type, int priority) {
     Engine& e = Engine::instance();
     std::lock_guard lock(e.mutex());
     Channel* ch = e.channel(handle);
-    if (!ch) return fail<HFX>(BASS_ERROR_HANDLE);
+    if (!ch)
+        return fail<HFX>(BASS_ERROR_HANDLE);
     std::unique_ptr<Effect> fx = makeEffect(type, priority);
-    if (!fx) return fail<HFX>(BASS_ERROR_ILLTYPE);
+    if (!fx)
+        return fail<HFX>(BASS_ERROR_ILLTYPE);
     const HFX h = e.addEffect(ch, std::move(fx));
-    if (!h) return fail<HFX>(BASS_ERROR_MEM);
+    if (!h)
+        return fail<HFX>(BASS_ERROR_MEM);
     setOk();
     return h;
 }
@@ -23,8 +26,10 @@ BOOL BASS_ChannelRemoveFX(DWORD handle, HFX fx) {
     Engine& e = Engine::instance();
     std::lock_guard lock(e.mutex());
     Channel* ch = e.channel(handle);
-    if (!ch) return fail<BOOL>(BASS_ERROR_HANDLE);
-    if (!e.removeEffect(ch, fx)) return fail<BOOL>(BASS_ERROR_HANDLE);
+    if (!ch)
+        return fail<BOOL>(BASS_ERROR_HANDLE);
+    if (!e.removeEffect(ch, fx))
+        return fail<BOOL>(BASS_ERROR_HANDLE);
     setOk();
     return TRUE;
 }
@@ -33,10 +38,13 @@ BOOL BASS_FXSetParameters(HFX handle, const void* params) {
     Engine& e = Engine::instance();
     std::lock_guard lock(e.mutex());
     Effect* fx = e.effect(handle);
-    if (!fx) return fail<BOOL>(BASS_ERROR_HANDLE);
-    if (!params) return fail<BOOL>(BASS_ERROR_ILLPARAM);
+    if (!fx)
+        return fail<BOOL>(BASS_ERROR_HANDLE);
+    if (!params)
+        return fail<BOOL>(BASS_ERROR_ILLPARAM);
     const int rc = fx->setParameters(params);
-    if (rc != 0) return fail<BOOL>(rc);
+    if (rc != 0)
+        return fail<BOOL>(rc);
     setOk();
     return TRUE;
 }
@@ -45,10 +53,13 @@ BOOL BASS_FXGetParameters(HFX handle, void* params) {
     Engine& e = Engine::instance();
     std::lock_guard lock(e.mutex());
     Effect* fx = e.effect(handle);
-    if (!fx) return fail<BOOL>(BASS_ERROR_HANDLE);
-    if (!params) return fail<BOOL>(BASS_ERROR_ILLPARAM);
+    if (!fx)
+        return fail<BOOL>(BASS_ERROR_HANDLE);
+    if (!params)
+        return fail<BOOL>(BASS_ERROR_ILLPARAM);
     const int rc = fx->getParameters(params);
-    if (rc != 0) return fail<BOOL>(rc);
+    if (rc != 0)
+        return fail<BOOL>(rc);
     setOk();
     return TRUE;
 }
@@ -62,7 +73,8 @@ BOOL BASS_FXReset(DWORD handle) {
         return TRUE;
     }
     Channel* ch = e.channel(handle);
-    if (!ch) return fail<BOOL>(BASS_ERROR_HANDLE);
+    if (!ch)
+        return fail<BOOL>(BASS_ERROR_HANDLE);
     ch->resetEffects();
     setOk();
     return TRUE;

@@ -6,7 +6,11 @@ namespace {
 thread_local int t_lastError = 0;
 }
 
-void setError(int code) noexcept { t_lastError = code; }
-int lastError() noexcept { return t_lastError; }
+void setError(int code) noexcept {
+    t_lastError = code;
+}
+int lastError() noexcept {
+    return t_lastError;
+}
 
-}  // namespace sraudio
+} // namespace sraudio

@@ -7,12 +7,13 @@ void setError(int code) noexcept;
 int lastError() noexcept;
 
 // Records code and returns a failure value of the caller's result type.
-template <typename T = int>
-T fail(int code) noexcept {
+template <typename T = int> T fail(int code) noexcept {
     setError(code);
     return T{};
 }
 
-inline void setOk() noexcept { setError(0); }
+inline void setOk() noexcept {
+    setError(0);
+}
 
-}  // namespace sraudio
+} // namespace sraudio

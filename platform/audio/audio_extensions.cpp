@@ -12,7 +12,7 @@ std::mutex g_mutex;
 std::string g_caFile = "/etc/ssl/certs/ca-certificates.crt";
 std::atomic<void (*)(void*)> g_pump{nullptr};
 std::atomic<void*> g_pumpUser{nullptr};
-}  // namespace
+} // namespace
 
 void setCertificateAuthorities(const std::string& pemFile) {
     std::lock_guard lock(g_mutex);
@@ -30,11 +30,14 @@ void setWaitPump(void (*pump)(void*), void* user) {
 }
 
 void runWaitPump() {
-    if (auto pump = g_pump.load()) pump(g_pumpUser.load());
+    if (auto pump = g_pump.load())
+        pump(g_pumpUser.load());
 }
 
-}  // namespace sraudio
+} // namespace sraudio
 
 namespace sraudio {
-unsigned long long latePeriods() { return Engine::instance().latePeriods.load(std::memory_order_relaxed); }
-}  // namespace sraudio
+unsigned long long latePeriods() {
+    return Engine::instance().latePeriods.load(std::memory_order_relaxed);
+}
+} // namespace sraudio

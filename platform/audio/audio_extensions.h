@@ -19,4 +19,4 @@ void runWaitPump();
 // Render periods that came late since the library was loaded (an output that ran dry: a click on air).
 SRAUDIO_EXT_API unsigned long long latePeriods();
 
-}  // namespace sraudio
+} // namespace sraudio

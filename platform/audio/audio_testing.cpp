@@ -5,22 +5,33 @@
 
 namespace sraudio::testing {
 
-void useManualClock(bool on) { Engine::instance().setManualClock(on); }
+void useManualClock(bool on) {
+    Engine::instance().setManualClock(on);
+}
 
-void setHardwareEnabled(bool on) { DeviceCatalog::instance().setHardwareEnabled(on); }
+void setHardwareEnabled(bool on) {
+    DeviceCatalog::instance().setHardwareEnabled(on);
+}
 
-void step(std::int64_t frames) { Engine::instance().step(frames); }
+void step(std::int64_t frames) {
+    Engine::instance().step(frames);
+}
 
-void setRenderDelay(unsigned microseconds) { Engine::instance().testRenderDelayUs.store(microseconds); }
+void setRenderDelay(unsigned microseconds) {
+    Engine::instance().testRenderDelayUs.store(microseconds);
+}
 
-bool onRenderThread() noexcept { return insideRenderCycle(); }
+bool onRenderThread() noexcept {
+    return insideRenderCycle();
+}
 
 void captureOutput(DWORD device, bool on) {
     Engine& e = Engine::instance();
     std::lock_guard lock(e.mutex());
     if (OutputDevice* d = e.device(int(device))) {
         d->keepCapture.store(on);
-        if (on) d->captured.reserve(1 << 22);
+        if (on)
+            d->captured.reserve(1 << 22);
     }
 }
 
@@ -28,7 +39,8 @@ std::vector<float> takeOutput(DWORD device) {
     Engine& e = Engine::instance();
     std::lock_guard lock(e.mutex());
     std::vector<float> out;
-    if (OutputDevice* d = e.device(int(device))) out.swap(d->captured);
+    if (OutputDevice* d = e.device(int(device)))
+        out.swap(d->captured);
     return out;
 }
 
@@ -36,7 +48,8 @@ int renderChannel(DWORD handle, float* out, int frames) {
     Engine& e = Engine::instance();
     std::lock_guard lock(e.mutex());
     Channel* ch = e.channel(handle);
-    if (!ch) return -1;
+    if (!ch)
+        return -1;
     int done = 0, real = 0;
     while (done < frames) {
         const int n = std::min(frames - done, kMaxBlock);
@@ -46,4 +59,4 @@ int renderChannel(DWORD handle, float* out, int frames) {
     return real;
 }
 
-}  // namespace sraudio::testing
+} // namespace sraudio::testing

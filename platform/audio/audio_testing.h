@@ -30,4 +30,4 @@ SRAUDIO_TEST_API bool onRenderThread() noexcept;
 // The tone the fake capture device records (offered when hardware is off).
 SRAUDIO_TEST_API void setFakeCapture(double frequency, double amplitude);
 
-}  // namespace sraudio::testing
+} // namespace sraudio::testing

@@ -77,11 +77,11 @@ constexpr int BASS_ERROR_DENIED = 49;
 constexpr int BASS_ERROR_UNKNOWN = -1;
 
 // Library options (BASS_SetConfig / BASS_GetConfig).
-constexpr DWORD BASS_CONFIG_BUFFER = 0;        // playback buffer of playable streams, ms
-constexpr DWORD BASS_CONFIG_UPDATEPERIOD = 1;  // render period, ms
-constexpr DWORD BASS_CONFIG_GVOL_STREAM = 5;   // global stream volume, 0 to 10000
-constexpr DWORD BASS_CONFIG_NET_TIMEOUT = 11;  // connect and read time limit of URL streams, ms
-constexpr DWORD BASS_CONFIG_DEV_NONSTOP = 50;  // output devices keep running while nothing plays
+constexpr DWORD BASS_CONFIG_BUFFER = 0;       // playback buffer of playable streams, ms
+constexpr DWORD BASS_CONFIG_UPDATEPERIOD = 1; // render period, ms
+constexpr DWORD BASS_CONFIG_GVOL_STREAM = 5;  // global stream volume, 0 to 10000
+constexpr DWORD BASS_CONFIG_NET_TIMEOUT = 11; // connect and read time limit of URL streams, ms
+constexpr DWORD BASS_CONFIG_DEV_NONSTOP = 50; // output devices keep running while nothing plays
 
 // Sample, stream and module flags.
 constexpr DWORD BASS_SAMPLE_8BITS = 1;
@@ -99,7 +99,7 @@ constexpr DWORD BASS_MUSIC_RAMPS = 0x400;
 constexpr DWORD BASS_MUSIC_PRESCAN = BASS_STREAM_PRESCAN;
 constexpr DWORD BASS_MUSIC_DECODE = BASS_STREAM_DECODE;
 constexpr DWORD BASS_MUSIC_AUTOFREE = BASS_STREAM_AUTOFREE;
-constexpr DWORD BASS_UNICODE = 0x80000000u;  // the file name is UTF-16 (char16_t), else UTF-8
+constexpr DWORD BASS_UNICODE = 0x80000000u; // the file name is UTF-16 (char16_t), else UTF-8
 
 // Mixer, splitter and tempo-stream flags.
 constexpr DWORD BASS_MIXER_END = 0x10000;
@@ -167,7 +167,7 @@ constexpr int BASS_BFX_CHANALL = -1;
 constexpr int BASS_BFX_CHANNONE = 0;
 
 struct BASS_DEVICEINFO {
-    const char* name;    // UTF-8
+    const char* name; // UTF-8
     const char* driver;
     DWORD flags;
 };
@@ -193,10 +193,10 @@ struct BASS_RECORDINFO {
 
 struct BASS_BFX_PEAKEQ {
     int lBand;
-    float fBandwidth;  // octaves; used when fQ is 0
+    float fBandwidth; // octaves; used when fQ is 0
     float fQ;
-    float fCenter;     // Hz
-    float fGain;       // dB, -15 to +15
+    float fCenter; // Hz
+    float fGain;   // dB, -15 to +15
     int lChannel;
 };
 
@@ -206,10 +206,10 @@ struct BASS_BFX_VOLUME {
 };
 
 struct BASS_DX8_REVERB {
-    float fInGain;           // dB, -96 to 0
-    float fReverbMix;        // dB, -96 to 0
-    float fReverbTime;       // ms, 0.001 to 3000
-    float fHighFreqRTRatio;  // 0.001 to 0.999
+    float fInGain;          // dB, -96 to 0
+    float fReverbMix;       // dB, -96 to 0
+    float fReverbTime;      // ms, 0.001 to 3000
+    float fHighFreqRTRatio; // 0.001 to 0.999
 };
 
 // Sync procedure: called on the render thread, must not block, allocate or throw.
@@ -239,7 +239,8 @@ SRAUDIO_API HRECORD BASS_RecordStart(DWORD freq, DWORD chans, DWORD flags, RECOR
 SRAUDIO_API BOOL BASS_RecordFree();
 
 // Streams.
-SRAUDIO_API HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags);
+SRAUDIO_API HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length,
+                                          DWORD flags);
 SRAUDIO_API HSTREAM BASS_StreamCreateURL(const char* url, DWORD offset, DWORD flags, DOWNLOADPROC* proc,
                                          void* user);
 SRAUDIO_API HMUSIC BASS_MusicLoad(BOOL mem, const void* file, QWORD offset, DWORD length, DWORD flags,

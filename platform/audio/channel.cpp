@@ -11,10 +11,7 @@ namespace sraudio {
 Channel::Channel(DWORD ctype, int rate, int chans, DWORD flags) noexcept
     : Object(ObjectKind::Channel),
       m_state((flags & BASS_STREAM_DECODE) ? int(BASS_ACTIVE_PLAYING) : int(BASS_ACTIVE_STOPPED)),
-      m_ctype(ctype),
-      m_rate(rate),
-      m_chans(std::clamp(chans, 1, kMaxChans)),
-      m_flags(flags) {
+      m_ctype(ctype), m_rate(rate), m_chans(std::clamp(chans, 1, kMaxChans)), m_flags(flags) {
     levels.setRate(rate);
 }
 
@@ -22,7 +19,8 @@ Channel::~Channel() = default;
 
 void Channel::prepareEffects() {
     if (const FxList* list = fx.load(std::memory_order_acquire))
-        for (Effect* e : list->items) e->beforeStart();
+        for (Effect* e : list->items)
+            e->beforeStart();
 }
 
 DWORD Channel::setFlags(DWORD flags, DWORD mask) noexcept {
@@ -36,7 +34,8 @@ DWORD Channel::setFlags(DWORD flags, DWORD mask) noexcept {
 
 DWORD Channel::activeState() const noexcept {
     const int s = state();
-    if (s == int(BASS_ACTIVE_PLAYING) && m_stalled.load(std::memory_order_relaxed)) return BASS_ACTIVE_STALLED;
+    if (s == int(BASS_ACTIVE_PLAYING) && m_stalled.load(std::memory_order_relaxed))
+        return BASS_ACTIVE_STALLED;
     return DWORD(s);
 }
 
@@ -66,44 +65,68 @@ int Channel::setAttribute(DWORD attrib, float value, DWORD ms, bool log) noexcep
 
 int Channel::getAttribute(DWORD attrib, float& value) const noexcept {
     switch (attrib) {
-    case BASS_ATTRIB_VOL: value = m_vol.value(); return 0;
-    case BASS_ATTRIB_VOLDSP: value = m_volDsp.value(); return 0;
-    case BASS_ATTRIB_VOLDSP_PRIORITY: value = float(m_volDspPriority.load()); return 0;
-    case BASS_ATTRIB_TAIL: value = m_tail.load(); return 0;
-    case BASS_ATTRIB_BUFFER: value = m_buffer.load(); return 0;
-    case BASS_ATTRIB_FREQ: value = float(m_rate); return 0;
-    case BASS_ATTRIB_PAN: value = 0; return 0;
-    default: return BASS_ERROR_ILLTYPE;
+    case BASS_ATTRIB_VOL:
+        value = m_vol.value();
+        return 0;
+    case BASS_ATTRIB_VOLDSP:
+        value = m_volDsp.value();
+        return 0;
+    case BASS_ATTRIB_VOLDSP_PRIORITY:
+        value = float(m_volDspPriority.load());
+        return 0;
+    case BASS_ATTRIB_TAIL:
+        value = m_tail.load();
+        return 0;
+    case BASS_ATTRIB_BUFFER:
+        value = m_buffer.load();
+        return 0;
+    case BASS_ATTRIB_FREQ:
+        value = float(m_rate);
+        return 0;
+    case BASS_ATTRIB_PAN:
+        value = 0;
+        return 0;
+    default:
+        return BASS_ERROR_ILLTYPE;
     }
 }
 
 bool Channel::isSliding(DWORD attrib) const noexcept {
-    if (attrib == BASS_ATTRIB_VOL) return m_vol.sliding();
-    if (attrib == BASS_ATTRIB_VOLDSP) return m_volDsp.sliding();
+    if (attrib == BASS_ATTRIB_VOL)
+        return m_vol.sliding();
+    if (attrib == BASS_ATTRIB_VOLDSP)
+        return m_volDsp.sliding();
     return false;
 }
 
 void Channel::resetEffects() noexcept {
     if (const FxList* list = fx.load(std::memory_order_acquire))
-        for (Effect* e : list->items) e->reset();
+        for (Effect* e : list->items)
+            e->reset();
 }
 
 void Channel::fireSyncs(std::int64_t pos) noexcept {
     const SyncList* list = syncs.load(std::memory_order_acquire);
-    if (!list) return;
+    if (!list)
+        return;
     for (Sync* s : list->items) {
-        if (s->frame != pos) continue;
-        if (s->onetime && s->fired.exchange(true, std::memory_order_acq_rel)) continue;
+        if (s->frame != pos)
+            continue;
+        if (s->onetime && s->fired.exchange(true, std::memory_order_acq_rel))
+            continue;
         s->proc(s->handle, handle(), 0, s->user);
     }
 }
 
 void Channel::fireSyncsBetween(std::int64_t from, std::int64_t to) noexcept {
     const SyncList* list = syncs.load(std::memory_order_acquire);
-    if (!list) return;
+    if (!list)
+        return;
     for (Sync* s : list->items) {
-        if (s->frame < from || s->frame > to) continue;
-        if (s->onetime && s->fired.exchange(true, std::memory_order_acq_rel)) continue;
+        if (s->frame < from || s->frame > to)
+            continue;
+        if (s->onetime && s->fired.exchange(true, std::memory_order_acq_rel))
+            continue;
         s->proc(s->handle, handle(), 0, s->user);
     }
 }
@@ -111,7 +134,8 @@ void Channel::fireSyncsBetween(std::int64_t from, std::int64_t to) noexcept {
 std::int64_t Channel::nextSyncAfter(std::int64_t pos) const noexcept {
     const SyncList* list = syncs.load(std::memory_order_acquire);
     std::int64_t best = INT64_MAX;
-    if (!list) return best;
+    if (!list)
+        return best;
     for (const Sync* s : list->items) {
         if (s->frame > pos && s->frame < best && !(s->onetime && s->fired.load(std::memory_order_relaxed)))
             best = s->frame;
@@ -121,11 +145,13 @@ std::int64_t Channel::nextSyncAfter(std::int64_t pos) const noexcept {
 
 void Channel::applyVolDsp(float* buf, int frames) noexcept {
     m_volDsp.update(m_rate);
-    if (!m_volDsp.active() && m_volDsp.current() == 1.0f) return;
+    if (!m_volDsp.active() && m_volDsp.current() == 1.0f)
+        return;
     const int ch = m_chans;
     for (int i = 0; i < frames; ++i) {
         const float g = m_volDsp.next();
-        for (int c = 0; c < ch; ++c) buf[i * ch + c] *= g;
+        for (int c = 0; c < ch; ++c)
+            buf[i * ch + c] *= g;
     }
     m_volDsp.publish();
 }
@@ -135,7 +161,8 @@ void Channel::applyChain(float* buf, int frames) noexcept {
     if (list != m_preparedFx) {
         m_preparedFx = list;
         if (list)
-            for (Effect* e : list->items) e->prepare(m_rate, m_chans);
+            for (Effect* e : list->items)
+                e->prepare(m_rate, m_chans);
     }
     const int volPriority = m_volDspPriority.load(std::memory_order_relaxed);
     bool volDone = false;
@@ -148,7 +175,8 @@ void Channel::applyChain(float* buf, int frames) noexcept {
             e->process(buf, frames, m_chans);
         }
     }
-    if (!volDone) applyVolDsp(buf, frames);
+    if (!volDone)
+        applyVolDsp(buf, frames);
 }
 
 int Channel::render(float* out, int frames, bool applyVol) noexcept {
@@ -172,21 +200,25 @@ int Channel::render(float* out, int frames, bool applyVol) noexcept {
         if (pos != m_lastFiredAt) {
             m_lastFiredAt = pos;
             fireSyncs(pos);
-            if (state() != int(BASS_ACTIVE_PLAYING)) break;
+            if (state() != int(BASS_ACTIVE_PLAYING))
+                break;
             m_vol.update(m_rate);
         }
         int limit = frames - done;
         const std::int64_t nextSync = nextSyncAfter(pos);
-        if (nextSync != INT64_MAX) limit = int(std::min<std::int64_t>(limit, nextSync - pos));
+        if (nextSync != INT64_MAX)
+            limit = int(std::min<std::int64_t>(limit, nextSync - pos));
         float* dst = out + std::size_t(done) * ch;
         int n = 0;
-        if (m_tailLeft < 0) n = produce(dst, limit);
+        if (m_tailLeft < 0)
+            n = produce(dst, limit);
         if (n == 0) {
             if (!sourceEnded()) {
                 m_stalled.store(true, std::memory_order_relaxed);
                 break;
             }
-            if (m_tailLeft < 0) m_tailLeft = std::int64_t(double(m_tail.load()) * m_rate);
+            if (m_tailLeft < 0)
+                m_tailLeft = std::int64_t(double(m_tail.load()) * m_rate);
             if (m_tailLeft == 0) {
                 int expected = int(BASS_ACTIVE_PLAYING);
                 m_state.compare_exchange_strong(expected, int(BASS_ACTIVE_STOPPED));
@@ -196,12 +228,13 @@ int Channel::render(float* out, int frames, bool applyVol) noexcept {
             std::memset(dst, 0, sizeof(float) * std::size_t(n) * ch);
             m_tailLeft -= n;
         } else {
-            m_lastFiredAt = -1;  // frames were delivered: the next position may fire again after a jump
+            m_lastFiredAt = -1; // frames were delivered: the next position may fire again after a jump
             real = done + n;
             // A stretched stream advances its source by more or less than it delivers: positions it
             // stepped over still fire, at the end of this sub-block.
             const std::int64_t after = nextFrame();
-            if (after > pos + 1) fireSyncsBetween(pos + 1, after - 1);
+            if (after > pos + 1)
+                fireSyncsBetween(pos + 1, after - 1);
         }
         m_stalled.store(false, std::memory_order_relaxed);
         applyChain(dst, n);
@@ -210,7 +243,8 @@ int Channel::render(float* out, int frames, bool applyVol) noexcept {
             const float g = applyVol ? m_vol.next() : m_vol.current();
             levels.add(f[0], ch > 1 ? f[1] : f[0], g);
             if (applyVol) {
-                for (int c = 0; c < ch; ++c) f[c] *= g;
+                for (int c = 0; c < ch; ++c)
+                    f[c] *= g;
                 if (m_vol.takeStop()) {
                     // The fade reached its end: the channel stops after this frame.
                     std::memset(f + ch, 0, sizeof(float) * std::size_t(n - i - 1) * ch);
@@ -226,9 +260,11 @@ int Channel::render(float* out, int frames, bool applyVol) noexcept {
             m_state.compare_exchange_strong(expected, int(BASS_ACTIVE_STOPPED));
         }
     }
-    if (began) endRender();
+    if (began)
+        endRender();
     m_vol.publish();
-    if (done < frames) std::memset(out + std::size_t(done) * ch, 0, sizeof(float) * std::size_t(frames - done) * ch);
+    if (done < frames)
+        std::memset(out + std::size_t(done) * ch, 0, sizeof(float) * std::size_t(frames - done) * ch);
     return real;
 }
 
@@ -247,4 +283,4 @@ void Channel::advanceIdle(double seconds) noexcept {
     m_volDsp.takeStop();
 }
 
-}  // namespace sraudio
+} // namespace sraudio

@@ -35,7 +35,7 @@ struct SyncList {
     std::vector<Sync*> items;
 };
 struct FxList {
-    std::vector<Effect*> items;  // sorted by priority, highest first
+    std::vector<Effect*> items; // sorted by priority, highest first
 };
 
 class Channel : public Object {
@@ -51,7 +51,7 @@ public:
     bool decoding() const noexcept { return (flags() & BASS_STREAM_DECODE) != 0; }
     // Bytes of one frame in the stream's own sample format (16-bit unless created with the float flag).
     int bytesPerFrame() const noexcept { return m_chans * ((flags() & BASS_SAMPLE_FLOAT) ? 4 : 2); }
-    int device = 0;  // the device the channel was created on
+    int device = 0; // the device the channel was created on
 
     // Play state: BASS_ACTIVE_* (any thread).
     DWORD activeState() const noexcept;
@@ -147,4 +147,4 @@ private:
     const FxList* m_preparedFx = nullptr;
 };
 
-}  // namespace sraudio
+} // namespace sraudio

@@ -22,13 +22,16 @@ DecodeWorker& DecodeWorker::network() {
 }
 
 DecodeWorker::DecodeWorker(int threads) {
-    for (int i = 0; i < threads; ++i) m_threads.emplace_back([this] { run(); });
+    for (int i = 0; i < threads; ++i)
+        m_threads.emplace_back([this] { run(); });
 }
 
 DecodeWorker::~DecodeWorker() {
     m_quit.store(true);
-    for (std::size_t i = 0; i < m_threads.size(); ++i) m_wake.release();
-    for (auto& t : m_threads) t.join();
+    for (std::size_t i = 0; i < m_threads.size(); ++i)
+        m_wake.release();
+    for (auto& t : m_threads)
+        t.join();
 }
 
 void DecodeWorker::add(FileStream* stream) {
@@ -73,7 +76,8 @@ void DecodeWorker::run() {
         (void)m_wake.try_acquire_for(std::chrono::milliseconds(100));
         while (m_wake.try_acquire()) {
         }
-        if (m_quit.load()) break;
+        if (m_quit.load())
+            break;
         bool more = true;
         for (int round = 0; more && round < 64 && !m_quit.load(); ++round) {
             more = false;
@@ -81,11 +85,14 @@ void DecodeWorker::run() {
                 FileStream* picked = nullptr;
                 {
                     std::lock_guard lock(m_mutex);
-                    if (i >= m_streams.size()) break;
+                    if (i >= m_streams.size())
+                        break;
                     FileStream* s = m_streams[i];
-                    if (s->wantsService() && s->producerMutex.try_lock()) picked = s;
+                    if (s->wantsService() && s->producerMutex.try_lock())
+                        picked = s;
                 }
-                if (!picked) continue;
+                if (!picked)
+                    continue;
                 more |= picked->service();
                 bool doomed = false;
                 {
@@ -97,10 +104,11 @@ void DecodeWorker::run() {
                     }
                     picked->producerMutex.unlock();
                 }
-                if (doomed) delete picked;
+                if (doomed)
+                    delete picked;
             }
         }
     }
 }
 
-}  // namespace sraudio
+} // namespace sraudio

@@ -35,10 +35,10 @@ private:
 
     std::mutex m_mutex;
     std::vector<FileStream*> m_streams;
-    std::vector<FileStream*> m_graveyard;  // disposed while a worker was serving them
+    std::vector<FileStream*> m_graveyard; // disposed while a worker was serving them
     std::counting_semaphore<1 << 20> m_wake{0};
     std::atomic<bool> m_quit{false};
     std::vector<std::thread> m_threads;
 };
 
-}  // namespace sraudio
+} // namespace sraudio

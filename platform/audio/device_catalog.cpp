@@ -13,7 +13,7 @@ namespace sraudio {
 
 namespace {
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
-}  // namespace
+} // namespace
 
 DeviceCatalog& DeviceCatalog::instance() {
     static DeviceCatalog catalog;
@@ -22,11 +22,13 @@ DeviceCatalog& DeviceCatalog::instance() {
 
 DeviceCatalog::DeviceCatalog() {
     const char* off = std::getenv("STINGRACK_AUDIO_NO_HARDWARE");
-    if (off && *off && *off != '0') m_hardware = false;
+    if (off && *off && *off != '0')
+        m_hardware = false;
 }
 
 void DeviceCatalog::setHardwareEnabled(bool on) {
-    if (!m_built) m_hardware = on;
+    if (!m_built)
+        m_hardware = on;
 }
 
 void DeviceCatalog::build() {
@@ -39,11 +41,15 @@ void DeviceCatalog::build() {
         std::fflush(stderr);
         const int savedErr = ::dup(2);
         const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (savedErr >= 0 && devNull >= 0) ::dup2(devNull, 2);
+        if (savedErr >= 0 && devNull >= 0)
+            ::dup2(devNull, 2);
         const PaError paInit = Pa_Initialize();
-        if (savedErr >= 0 && devNull >= 0) ::dup2(savedErr, 2);
-        if (savedErr >= 0) ::close(savedErr);
-        if (devNull >= 0) ::close(devNull);
+        if (savedErr >= 0 && devNull >= 0)
+            ::dup2(savedErr, 2);
+        if (savedErr >= 0)
+            ::close(savedErr);
+        if (devNull >= 0)
+            ::close(devNull);
         if (paInit == paNoError) {
             m_paReady = true;
             const int count = Pa_GetDeviceCount();
@@ -51,7 +57,8 @@ void DeviceCatalog::build() {
             const PaDeviceIndex defIn = Pa_GetDefaultInputDevice();
             for (int i = 0; i < count; ++i) {
                 const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
-                if (!info) continue;
+                if (!info)
+                    continue;
                 const PaHostApiInfo* api = Pa_GetHostApiInfo(info->hostApi);
                 DeviceEntry e;
                 e.name = info->name ? info->name : "";
@@ -71,17 +78,20 @@ void DeviceCatalog::build() {
             }
         }
     }
-    if (m_outputs.empty()) m_outputs.push_back(DeviceEntry{"Null output", "null", -1, true, 44100, 2});
+    if (m_outputs.empty())
+        m_outputs.push_back(DeviceEntry{"Null output", "null", -1, true, 44100, 2});
 }
 
 const std::vector<DeviceEntry>& DeviceCatalog::outputs() {
-    if (!m_built) build();
+    if (!m_built)
+        build();
     return m_outputs;
 }
 
 const std::vector<DeviceEntry>& DeviceCatalog::inputs() {
-    if (!m_built) build();
+    if (!m_built)
+        build();
     return m_inputs;
 }
 
-}  // namespace sraudio
+} // namespace sraudio

@@ -11,7 +11,7 @@ namespace sraudio {
 struct DeviceEntry {
     std::string name;
     std::string driver;
-    int portAudioIndex = -1;  // -1: null output (or fake capture)
+    int portAudioIndex = -1; // -1: null output (or fake capture)
     bool isDefault = false;
     int defaultRate = 44100;
     int maxChannels = 2;
@@ -24,7 +24,7 @@ public:
     const std::vector<DeviceEntry>& outputs();
     const std::vector<DeviceEntry>& inputs();
     bool hardwareEnabled() const noexcept { return m_hardware; }
-    void setHardwareEnabled(bool on);  // before first use
+    void setHardwareEnabled(bool on); // before first use
     bool portAudioReady() const noexcept { return m_paReady; }
 
 private:
@@ -37,4 +37,4 @@ private:
     std::vector<DeviceEntry> m_inputs;
 };
 
-}  // namespace sraudio
+} // namespace sraudio

@@ -13,7 +13,8 @@ class Channel;
 
 class Effect : public Object {
 public:
-    Effect(std::uint32_t type, int priority) noexcept : Object(ObjectKind::Effect), m_type(type), m_priority(priority) {}
+    Effect(std::uint32_t type, int priority) noexcept
+        : Object(ObjectKind::Effect), m_type(type), m_priority(priority) {}
     std::uint32_t type() const noexcept { return m_type; }
     int priority() const noexcept { return m_priority; }
     Channel* channel = nullptr;
@@ -25,7 +26,10 @@ public:
     void reset() noexcept { m_resetRequest.fetch_add(1, std::memory_order_release); }
 
     // UI thread, before the effect joins a chain: size buffers for the channel's format.
-    virtual void attach(int rate, int chans) { m_rate = rate; m_chans = chans; }
+    virtual void attach(int rate, int chans) {
+        m_rate = rate;
+        m_chans = chans;
+    }
     // UI thread: the channel is being started; whatever the first block needs is made now.
     virtual void beforeStart() {}
     // Render thread.
@@ -52,4 +56,4 @@ private:
     std::uint32_t m_resetSeen = 0;
 };
 
-}  // namespace sraudio
+} // namespace sraudio

@@ -18,10 +18,14 @@ namespace sraudio {
 namespace {
 std::atomic<std::uint64_t> g_cycle{0};
 thread_local bool t_rendering = false;
-}  // namespace
+} // namespace
 
-std::uint64_t currentRenderCycle() noexcept { return g_cycle.load(std::memory_order_relaxed); }
-bool insideRenderCycle() noexcept { return t_rendering; }
+std::uint64_t currentRenderCycle() noexcept {
+    return g_cycle.load(std::memory_order_relaxed);
+}
+bool insideRenderCycle() noexcept {
+    return t_rendering;
+}
 
 Engine& Engine::instance() {
     static Engine engine;
@@ -30,19 +34,25 @@ Engine& Engine::instance() {
 
 Engine::Engine() {
     const char* manual = std::getenv("STINGRACK_AUDIO_MANUAL_CLOCK");
-    if (manual && *manual && *manual != '0') m_manual.store(true);
+    if (manual && *manual && *manual != '0')
+        m_manual.store(true);
 }
 
 Engine::~Engine() {
     m_quit.store(true);
-    if (m_clock.joinable()) m_clock.join();
+    if (m_clock.joinable())
+        m_clock.join();
 }
 
-void Engine::setManualClock(bool on) { m_manual.store(on); }
+void Engine::setManualClock(bool on) {
+    m_manual.store(on);
+}
 
 int Engine::clockRate() const {
-    if (OutputDevice* d = device(0)) return d->rate();
-    if (OutputDevice* d = device(m_current)) return d->rate();
+    if (OutputDevice* d = device(0))
+        return d->rate();
+    if (OutputDevice* d = device(m_current))
+        return d->rate();
     return 44100;
 }
 
@@ -58,7 +68,8 @@ void Engine::step(std::int64_t frames) {
 }
 
 OutputDevice* Engine::device(int number) const noexcept {
-    if (number < 0 || number >= kMaxDevices) return nullptr;
+    if (number < 0 || number >= kMaxDevices)
+        return nullptr;
     return m_devices[std::size_t(number)].load(std::memory_order_acquire);
 }
 
@@ -68,41 +79,52 @@ int Engine::initDevice(int number, int rate) {
     if (number == -1) {
         number = 1;
         for (std::size_t i = 0; i < outs.size(); ++i)
-            if (outs[i].isDefault) number = int(i) + 1;
+            if (outs[i].isDefault)
+                number = int(i) + 1;
     }
-    if (number < 0 || number > int(outs.size()) || number >= kMaxDevices) return BASS_ERROR_DEVICE;
-    if (device(number)) return BASS_ERROR_ALREADY;
-    if (rate <= 0) rate = 44100;
+    if (number < 0 || number > int(outs.size()) || number >= kMaxDevices)
+        return BASS_ERROR_DEVICE;
+    if (device(number))
+        return BASS_ERROR_ALREADY;
+    if (rate <= 0)
+        rate = 44100;
     const std::string name = number == 0 ? "No sound" : outs[std::size_t(number) - 1].name;
     auto dev = std::make_unique<OutputDevice>(number, rate, name);
     if (number > 0 && outs[std::size_t(number) - 1].portAudioIndex >= 0 && !manualClock()) {
         const int rc = dev->openHardware(outs[std::size_t(number) - 1].portAudioIndex);
-        if (rc != 0) return rc;
+        if (rc != 0)
+            return rc;
     }
     if (number > 0) {
         const char* folder = std::getenv("STINGRACK_AUDIO_CAPTURE");
-        if (folder && *folder) dev->startCapture(folder);
+        if (folder && *folder)
+            dev->startCapture(folder);
     }
     m_devices[std::size_t(number)].store(dev.get(), std::memory_order_release);
     m_ownedDevices.push_back(std::move(dev));
     m_current = number;
-    if (!manualClock()) startClock();
+    if (!manualClock())
+        startClock();
     reclaim();
     return 0;
 }
 
 int Engine::freeDevice(int number) {
     OutputDevice* dev = device(number);
-    if (!dev) return BASS_ERROR_INIT;
+    if (!dev)
+        return BASS_ERROR_INIT;
     std::vector<Channel*> doomed;
     for (auto& [ptr, owned] : m_channels)
-        if (ptr->device == number && !ptr->handleFreed) doomed.push_back(ptr);
+        if (ptr->device == number && !ptr->handleFreed)
+            doomed.push_back(ptr);
     // Free readers before what they read, so that a source is not freed under its tempo stream.
-    std::sort(doomed.begin(), doomed.end(), [](Channel* a, Channel* b) { return a->consumers < b->consumers; });
+    std::sort(doomed.begin(), doomed.end(),
+              [](Channel* a, Channel* b) { return a->consumers < b->consumers; });
     for (Channel* c : doomed)
-        if (m_channels.count(c) && !c->handleFreed) freeChannel(c);
+        if (m_channels.count(c) && !c->handleFreed)
+            freeChannel(c);
     m_devices[std::size_t(number)].store(nullptr, std::memory_order_release);
-    dev->stopHardware();  // its callback may drive the graph: stop it before another clock takes over
+    dev->stopHardware(); // its callback may drive the graph: stop it before another clock takes over
     OutputDevice* expected = dev;
     m_master.compare_exchange_strong(expected, nullptr);
     for (auto it = m_ownedDevices.begin(); it != m_ownedDevices.end(); ++it) {
@@ -112,7 +134,8 @@ int Engine::freeDevice(int number) {
             break;
         }
     }
-    if (m_current == number) m_current = -1;
+    if (m_current == number)
+        m_current = -1;
     reclaim();
     return 0;
 }
@@ -120,8 +143,10 @@ int Engine::freeDevice(int number) {
 bool Engine::driveFromDevice(OutputDevice* dev, float* out, int frames) noexcept {
     OutputDevice* master = m_master.load(std::memory_order_acquire);
     if (master != dev) {
-        if (master || manualClock() || device(dev->number()) != dev) return false;
-        if (!m_master.compare_exchange_strong(master, dev)) return false;
+        if (master || manualClock() || device(dev->number()) != dev)
+            return false;
+        if (!m_master.compare_exchange_strong(master, dev))
+            return false;
     }
     renderCycle(double(frames) / dev->rate(), dev, out, frames);
     return true;
@@ -136,7 +161,8 @@ void Engine::renderCycle(double seconds, OutputDevice* master, float* masterOut,
     (void)flushDenormals;
     bool expected = false;
     if (!m_rendering.compare_exchange_strong(expected, true, std::memory_order_acquire)) {
-        if (masterOut) std::fill(masterOut, masterOut + std::size_t(masterFrames) * 2, 0.0f);
+        if (masterOut)
+            std::fill(masterOut, masterOut + std::size_t(masterFrames) * 2, 0.0f);
         return;
     }
     const auto started = std::chrono::steady_clock::now();
@@ -146,7 +172,8 @@ void Engine::renderCycle(double seconds, OutputDevice* master, float* masterOut,
     const float gain = float(globalStreamVolume.load(std::memory_order_relaxed)) / 10000.0f;
     for (auto& slot : m_devices) {
         OutputDevice* d = slot.load(std::memory_order_acquire);
-        if (!d) continue;
+        if (!d)
+            continue;
         if (d == master)
             d->render(masterFrames, gain, masterOut);
         else
@@ -154,7 +181,8 @@ void Engine::renderCycle(double seconds, OutputDevice* master, float* masterOut,
     }
     if (const ChannelList* all = m_all.load(std::memory_order_acquire))
         for (Channel* ch : all->items)
-            if (ch->renderedCycle.load(std::memory_order_relaxed) != c) ch->advanceIdle(seconds);
+            if (ch->renderedCycle.load(std::memory_order_relaxed) != c)
+                ch->advanceIdle(seconds);
     if (const std::uint32_t delay = testRenderDelayUs.load(std::memory_order_relaxed))
         while (std::chrono::steady_clock::now() - started < std::chrono::microseconds(delay)) {
         }
@@ -166,7 +194,8 @@ void Engine::renderCycle(double seconds, OutputDevice* master, float* masterOut,
 }
 
 void Engine::startClock() {
-    if (m_clock.joinable()) return;
+    if (m_clock.joinable())
+        return;
     m_clock = std::thread([this] { runClock(); });
 }
 
@@ -187,13 +216,15 @@ void Engine::runClock() {
         next += period;
         std::this_thread::sleep_until(next);
         const auto now = clock::now();
-        if (now - next > std::chrono::milliseconds(200)) next = now;  // the machine was suspended
+        if (now - next > std::chrono::milliseconds(200))
+            next = now; // the machine was suspended
         renderCycle(std::chrono::duration<double>(period).count(), nullptr, nullptr, 0);
     }
 }
 
 void Engine::freeAutoFreeStreams() {
-    if (m_inAutoFree) return;
+    if (m_inAutoFree)
+        return;
     m_inAutoFree = true;
     std::vector<Channel*> done;
     for (auto& [ptr, owned] : m_channels)
@@ -201,7 +232,8 @@ void Engine::freeAutoFreeStreams() {
             ptr->started.load(std::memory_order_relaxed) && ptr->state() == int(BASS_ACTIVE_STOPPED))
             done.push_back(ptr);
     for (Channel* ch : done)
-        if (m_channels.count(ch) && !ch->handleFreed) freeChannel(ch);
+        if (m_channels.count(ch) && !ch->handleFreed)
+            freeChannel(ch);
     m_inAutoFree = false;
 }
 
@@ -214,13 +246,15 @@ void Engine::reclaim() {
     });
     std::vector<Retired> done(std::make_move_iterator(it), std::make_move_iterator(m_retired.end()));
     m_retired.erase(it, m_retired.end());
-    for (auto& r : done) r.destroy();
+    for (auto& r : done)
+        r.destroy();
 }
 
 void Engine::publishAll() {
     auto list = std::make_unique<ChannelList>();
     for (auto& [ptr, owned] : m_channels)
-        if (!ptr->handleFreed) list->items.push_back(ptr);
+        if (!ptr->handleFreed)
+            list->items.push_back(ptr);
     const ChannelList* old = m_all.exchange(list.release(), std::memory_order_acq_rel);
     retireConst(old);
 }
@@ -228,13 +262,15 @@ void Engine::publishAll() {
 DWORD Engine::addChannel(std::unique_ptr<Channel> channel) {
     Channel* ch = channel.get();
     ch->device = m_current;
-    if (!m_objects.insert(ch)) return 0;
+    if (!m_objects.insert(ch))
+        return 0;
     m_channels.emplace(ch, std::move(channel));
     if (!ch->decoding()) {
         if (OutputDevice* dev = device(ch->device)) {
             auto port = std::make_unique<InputPort>(ch, dev->rate());
             auto list = std::make_unique<OutputDevice::PortList>();
-            if (const auto* old = dev->roots.load(std::memory_order_acquire)) list->ports = old->ports;
+            if (const auto* old = dev->roots.load(std::memory_order_acquire))
+                list->ports = old->ports;
             list->ports.push_back(port.get());
             dev->ownedPorts.push_back(std::move(port));
             retireConst(dev->roots.exchange(list.release(), std::memory_order_acq_rel));
@@ -257,12 +293,15 @@ Effect* Engine::effect(DWORD handle) const noexcept {
 
 void Engine::removeRoot(Channel* ch) {
     OutputDevice* dev = device(ch->device);
-    if (!dev) return;
+    if (!dev)
+        return;
     const auto* old = dev->roots.load(std::memory_order_acquire);
-    if (!old) return;
+    if (!old)
+        return;
     auto list = std::make_unique<OutputDevice::PortList>();
     for (InputPort* p : old->ports)
-        if (p->channel() != ch) list->ports.push_back(p);
+        if (p->channel() != ch)
+            list->ports.push_back(p);
     retireConst(dev->roots.exchange(list.release(), std::memory_order_acq_rel));
     for (auto it = dev->ownedPorts.begin(); it != dev->ownedPorts.end(); ++it) {
         if ((*it)->channel() == ch) {
@@ -274,12 +313,16 @@ void Engine::removeRoot(Channel* ch) {
 }
 
 int Engine::addToMixer(MixerStream* mixer, Channel* input) {
-    if (!input->decoding()) return BASS_ERROR_DECODE;
-    if (input == mixer) return BASS_ERROR_ILLPARAM;
-    if (input->mixer) return BASS_ERROR_ALREADY;
+    if (!input->decoding())
+        return BASS_ERROR_DECODE;
+    if (input == mixer)
+        return BASS_ERROR_ILLPARAM;
+    if (input->mixer)
+        return BASS_ERROR_ALREADY;
     auto port = std::make_unique<InputPort>(input, mixer->rate());
     auto list = std::make_unique<MixerStream::InputList>();
-    if (const auto* old = mixer->inputs.load(std::memory_order_acquire)) list->ports = old->ports;
+    if (const auto* old = mixer->inputs.load(std::memory_order_acquire))
+        list->ports = old->ports;
     list->ports.push_back(port.get());
     mixer->ownedPorts.push_back(std::move(port));
     input->mixer = mixer;
@@ -290,12 +333,14 @@ int Engine::addToMixer(MixerStream* mixer, Channel* input) {
 
 void Engine::removeFromMixer(Channel* input) {
     auto* mixer = static_cast<MixerStream*>(input->mixer);
-    if (!mixer) return;
+    if (!mixer)
+        return;
     input->mixer = nullptr;
     auto list = std::make_unique<MixerStream::InputList>();
     if (const auto* old = mixer->inputs.load(std::memory_order_acquire))
         for (InputPort* p : old->ports)
-            if (p->channel() != input) list->ports.push_back(p);
+            if (p->channel() != input)
+                list->ports.push_back(p);
     retireConst(mixer->inputs.exchange(list.release(), std::memory_order_acq_rel));
     for (auto it = mixer->ownedPorts.begin(); it != mixer->ownedPorts.end(); ++it) {
         if ((*it)->channel() == input) {
@@ -309,7 +354,8 @@ void Engine::removeFromMixer(Channel* input) {
 
 SplitSource* Engine::splitSourceFor(Channel* source) {
     auto it = m_splitSources.find(source);
-    if (it != m_splitSources.end()) return it->second.get();
+    if (it != m_splitSources.end())
+        return it->second.get();
     auto shared = std::make_unique<SplitSource>(source);
     SplitSource* raw = shared.get();
     m_splitSources.emplace(source, std::move(shared));
@@ -324,7 +370,8 @@ HSYNC Engine::addSync(Channel* ch, std::int64_t frame, bool onetime, SYNCPROC* p
     sync->proc = proc;
     sync->user = user;
     auto list = std::make_unique<SyncList>();
-    if (const SyncList* old = ch->syncs.load(std::memory_order_acquire)) list->items = old->items;
+    if (const SyncList* old = ch->syncs.load(std::memory_order_acquire))
+        list->items = old->items;
     list->items.push_back(sync.get());
     const HSYNC h = sync->handle;
     ch->ownedSyncs.push_back(std::move(sync));
@@ -336,11 +383,13 @@ HSYNC Engine::addSync(Channel* ch, std::int64_t frame, bool onetime, SYNCPROC* p
 bool Engine::removeSync(Channel* ch, HSYNC handle) {
     auto it = std::find_if(ch->ownedSyncs.begin(), ch->ownedSyncs.end(),
                            [handle](const std::unique_ptr<Sync>& s) { return s->handle == handle; });
-    if (it == ch->ownedSyncs.end()) return false;
+    if (it == ch->ownedSyncs.end())
+        return false;
     auto list = std::make_unique<SyncList>();
     if (const SyncList* old = ch->syncs.load(std::memory_order_acquire))
         for (Sync* s : old->items)
-            if (s->handle != handle) list->items.push_back(s);
+            if (s->handle != handle)
+                list->items.push_back(s);
     retireConst(ch->syncs.exchange(list.release(), std::memory_order_acq_rel));
     retire(std::move(*it));
     ch->ownedSyncs.erase(it);
@@ -351,9 +400,11 @@ bool Engine::removeSync(Channel* ch, HSYNC handle) {
 HFX Engine::addEffect(Channel* ch, std::unique_ptr<Effect> fx) {
     fx->channel = ch;
     fx->attach(ch->rate(), ch->chans());
-    if (!m_objects.insert(fx.get())) return 0;
+    if (!m_objects.insert(fx.get()))
+        return 0;
     auto list = std::make_unique<FxList>();
-    if (const FxList* old = ch->fx.load(std::memory_order_acquire)) list->items = old->items;
+    if (const FxList* old = ch->fx.load(std::memory_order_acquire))
+        list->items = old->items;
     Effect* raw = fx.release();
     // Higher priority first; an effect added later runs after earlier ones of the same priority.
     auto pos = std::find_if(list->items.begin(), list->items.end(),
@@ -366,12 +417,14 @@ HFX Engine::addEffect(Channel* ch, std::unique_ptr<Effect> fx) {
 
 bool Engine::removeEffect(Channel* ch, HFX handle) {
     Effect* target = effect(handle);
-    if (!target || target->channel != ch) return false;
+    if (!target || target->channel != ch)
+        return false;
     m_objects.erase(handle);
     auto list = std::make_unique<FxList>();
     if (const FxList* old = ch->fx.load(std::memory_order_acquire))
         for (Effect* e : old->items)
-            if (e != target) list->items.push_back(e);
+            if (e != target)
+                list->items.push_back(e);
     retireConst(ch->fx.exchange(list.release(), std::memory_order_acq_rel));
     retire(std::unique_ptr<Effect>(target));
     reclaim();
@@ -379,15 +432,19 @@ bool Engine::removeEffect(Channel* ch, HFX handle) {
 }
 
 void Engine::freeChannel(Channel* ch) {
-    if (ch->mixer) removeFromMixer(ch);
+    if (ch->mixer)
+        removeFromMixer(ch);
     if (auto* mixer = dynamic_cast<MixerStream*>(ch)) {
         if (const auto* old = mixer->inputs.load(std::memory_order_acquire))
-            for (InputPort* p : old->ports) p->channel()->mixer = nullptr;
+            for (InputPort* p : old->ports)
+                p->channel()->mixer = nullptr;
         retireConst(mixer->inputs.exchange(nullptr, std::memory_order_acq_rel));
-        for (auto& p : mixer->ownedPorts) retire(std::move(p));
+        for (auto& p : mixer->ownedPorts)
+            retire(std::move(p));
         mixer->ownedPorts.clear();
     }
-    if (!ch->decoding()) removeRoot(ch);
+    if (!ch->decoding())
+        removeRoot(ch);
     if (const FxList* list = ch->fx.exchange(nullptr, std::memory_order_acq_rel)) {
         for (Effect* e : list->items) {
             m_objects.erase(e->handle());
@@ -396,7 +453,8 @@ void Engine::freeChannel(Channel* ch) {
         retireConst(list);
     }
     retireConst(ch->syncs.exchange(nullptr, std::memory_order_acq_rel));
-    for (auto& s : ch->ownedSyncs) retire(std::move(s));
+    for (auto& s : ch->ownedSyncs)
+        retire(std::move(s));
     ch->ownedSyncs.clear();
     m_objects.erase(ch->handle());
     ch->handleFreed = true;
@@ -441,4 +499,4 @@ void Engine::freeChannel(Channel* ch) {
     reclaim();
 }
 
-}  // namespace sraudio
+} // namespace sraudio

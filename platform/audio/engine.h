@@ -82,17 +82,18 @@ private:
         std::uint64_t cycle;
         std::function<void()> destroy;
     };
-    template <typename T>
-    void retire(std::unique_ptr<T> p) {
+    template <typename T> void retire(std::unique_ptr<T> p) {
         std::shared_ptr<T> holder(std::move(p));
-        m_retired.push_back(Retired{m_cycle.load(std::memory_order_seq_cst), [holder]() mutable { holder.reset(); }});
+        m_retired.push_back(
+            Retired{m_cycle.load(std::memory_order_seq_cst), [holder]() mutable { holder.reset(); }});
     }
     void retireChannel(std::unique_ptr<Channel> p) {
-        m_retired.push_back(Retired{m_cycle.load(std::memory_order_seq_cst), [raw = p.release()] { raw->dispose(); }});
+        m_retired.push_back(
+            Retired{m_cycle.load(std::memory_order_seq_cst), [raw = p.release()] { raw->dispose(); }});
     }
-    template <typename T>
-    void retireConst(const T* p) {
-        if (p) retire(std::unique_ptr<T>(const_cast<T*>(p)));
+    template <typename T> void retireConst(const T* p) {
+        if (p)
+            retire(std::unique_ptr<T>(const_cast<T*>(p)));
     }
     void reclaim();
     void freeAutoFreeStreams();
@@ -131,4 +132,4 @@ std::uint64_t currentRenderCycle() noexcept;
 // True while the calling thread runs a render cycle.
 bool insideRenderCycle() noexcept;
 
-}  // namespace sraudio
+} // namespace sraudio

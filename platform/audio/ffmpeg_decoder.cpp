@@ -24,8 +24,10 @@ namespace {
 int readPacket(void* opaque, std::uint8_t* buf, int size) {
     const int fd = *static_cast<int*>(opaque);
     const ssize_t n = ::read(fd, buf, std::size_t(size));
-    if (n == 0) return AVERROR_EOF;
-    if (n < 0) return AVERROR(errno);
+    if (n == 0)
+        return AVERROR_EOF;
+    if (n < 0)
+        return AVERROR(errno);
     return int(n);
 }
 
@@ -33,7 +35,8 @@ std::int64_t seekFile(void* opaque, std::int64_t offset, int whence) {
     const int fd = *static_cast<int*>(opaque);
     if (whence & AVSEEK_SIZE) {
         struct stat st {};
-        if (::fstat(fd, &st) != 0) return -1;
+        if (::fstat(fd, &st) != 0)
+            return -1;
         return st.st_size;
     }
     return ::lseek(fd, offset, whence & ~AVSEEK_FORCE);
@@ -44,7 +47,8 @@ bool isModuleFormat(const char* name) {
 }
 
 std::int64_t nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -54,30 +58,36 @@ public:
         av_frame_free(&m_frame);
         av_packet_free(&m_packet);
         avcodec_free_context(&m_codec);
-        if (m_format) avformat_close_input(&m_format);
+        if (m_format)
+            avformat_close_input(&m_format);
         if (m_io) {
             av_freep(&m_io->buffer);
             avio_context_free(&m_io);
         }
-        if (m_fd >= 0) ::close(m_fd);
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
 
     int open(const std::string& path) {
         av_log_set_level(AV_LOG_QUIET);
         m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (m_fd < 0) return BASS_ERROR_FILEOPEN;
+        if (m_fd < 0)
+            return BASS_ERROR_FILEOPEN;
         struct stat st {};
-        if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) return BASS_ERROR_FILEOPEN;
+        if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))
+            return BASS_ERROR_FILEOPEN;
         constexpr int kIoBuffer = 32768;
         auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
-        if (!buffer) return BASS_ERROR_MEM;
+        if (!buffer)
+            return BASS_ERROR_MEM;
         m_io = avio_alloc_context(buffer, kIoBuffer, 0, &m_fd, readPacket, nullptr, seekFile);
         if (!m_io) {
             av_free(buffer);
             return BASS_ERROR_MEM;
         }
         m_format = avformat_alloc_context();
-        if (!m_format) return BASS_ERROR_MEM;
+        if (!m_format)
+            return BASS_ERROR_MEM;
         m_format->pb = m_io;
         m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
         AVDictionary* opts = nullptr;
@@ -88,38 +98,47 @@ public:
         const int rc = avformat_open_input(&m_format, nullptr, nullptr, &opts);
         av_dict_free(&opts);
         if (rc < 0) {
-            m_format = nullptr;  // freed by avformat_open_input
+            m_format = nullptr; // freed by avformat_open_input
             return BASS_ERROR_FILEFORM;
         }
         return finishOpen();
     }
 
     int finishOpen() {
-        if (isModuleFormat(m_format->iformat->name)) return BASS_ERROR_FILEFORM;
+        if (isModuleFormat(m_format->iformat->name))
+            return BASS_ERROR_FILEFORM;
         // Stream analysis costs milliseconds per file; skip it when the header already told everything.
         bool complete = false;
         for (unsigned i = 0; i < m_format->nb_streams; ++i) {
             const AVStream* st = m_format->streams[i];
             const AVCodecParameters* par = st->codecpar;
-            if (par->codec_type == AVMEDIA_TYPE_AUDIO && par->codec_id != AV_CODEC_ID_NONE && par->sample_rate > 0 &&
-                par->ch_layout.nb_channels > 0 && st->duration != AV_NOPTS_VALUE && st->duration > 0)
+            if (par->codec_type == AVMEDIA_TYPE_AUDIO && par->codec_id != AV_CODEC_ID_NONE &&
+                par->sample_rate > 0 && par->ch_layout.nb_channels > 0 && st->duration != AV_NOPTS_VALUE &&
+                st->duration > 0)
                 complete = true;
         }
-        if (!complete && avformat_find_stream_info(m_format, nullptr) < 0) return BASS_ERROR_FILEFORM;
+        if (!complete && avformat_find_stream_info(m_format, nullptr) < 0)
+            return BASS_ERROR_FILEFORM;
         const AVCodec* codec = nullptr;
         m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-        if (m_stream < 0) return m_stream == AVERROR_DECODER_NOT_FOUND ? BASS_ERROR_CODEC : BASS_ERROR_FILEFORM;
+        if (m_stream < 0)
+            return m_stream == AVERROR_DECODER_NOT_FOUND ? BASS_ERROR_CODEC : BASS_ERROR_FILEFORM;
         AVStream* s = m_format->streams[m_stream];
         for (unsigned i = 0; i < m_format->nb_streams; ++i)
-            if (int(i) != m_stream) m_format->streams[i]->discard = AVDISCARD_ALL;
+            if (int(i) != m_stream)
+                m_format->streams[i]->discard = AVDISCARD_ALL;
         m_codec = avcodec_alloc_context3(codec);
-        if (!m_codec) return BASS_ERROR_MEM;
-        if (avcodec_parameters_to_context(m_codec, s->codecpar) < 0) return BASS_ERROR_CODEC;
+        if (!m_codec)
+            return BASS_ERROR_MEM;
+        if (avcodec_parameters_to_context(m_codec, s->codecpar) < 0)
+            return BASS_ERROR_CODEC;
         m_codec->pkt_timebase = s->time_base;
-        if (avcodec_open2(m_codec, codec, nullptr) < 0) return BASS_ERROR_CODEC;
+        if (avcodec_open2(m_codec, codec, nullptr) < 0)
+            return BASS_ERROR_CODEC;
         m_rate = m_codec->sample_rate;
         m_chans = m_codec->ch_layout.nb_channels;
-        if (m_rate <= 0 || m_chans <= 0) return BASS_ERROR_FORMAT;
+        if (m_rate <= 0 || m_chans <= 0)
+            return BASS_ERROR_FORMAT;
         m_timeBase = s->time_base;
         m_startPts = s->start_time != AV_NOPTS_VALUE ? s->start_time : 0;
         if (s->duration != AV_NOPTS_VALUE && s->duration > 0)
@@ -128,17 +147,20 @@ public:
             m_length = av_rescale_q(m_format->duration, AVRational{1, AV_TIME_BASE}, AVRational{1, m_rate});
         m_frame = av_frame_alloc();
         m_packet = av_packet_alloc();
-        if (!m_frame || !m_packet) return BASS_ERROR_MEM;
+        if (!m_frame || !m_packet)
+            return BASS_ERROR_MEM;
         m_pos = 0;
         return 0;
     }
 
-    int openUrl(const std::string& url, int timeoutMs, const std::string& caFile, const std::atomic<bool>* cancel) {
+    int openUrl(const std::string& url, int timeoutMs, const std::string& caFile,
+                const std::atomic<bool>* cancel) {
         av_log_set_level(AV_LOG_QUIET);
         m_timeoutMs = timeoutMs;
         m_cancel = cancel;
         m_format = avformat_alloc_context();
-        if (!m_format) return BASS_ERROR_MEM;
+        if (!m_format)
+            return BASS_ERROR_MEM;
         m_format->interrupt_callback.callback = &FfmpegDecoder::interrupted;
         m_format->interrupt_callback.opaque = this;
         AVDictionary* opts = nullptr;
@@ -147,31 +169,39 @@ public:
         av_dict_set_int(&opts, "timeout", std::int64_t(timeoutMs) * 1000, 0);
         av_dict_set(&opts, "reconnect", "0", 0);
         av_dict_set(&opts, "tls_verify", "1", 0);
-        if (!caFile.empty()) av_dict_set(&opts, "ca_file", caFile.c_str(), 0);
+        if (!caFile.empty())
+            av_dict_set(&opts, "ca_file", caFile.c_str(), 0);
         av_dict_set(&opts, "user_agent", "Stingrack", 0);
-        av_dict_set(&opts, "analyzeduration", "500000", 0);  // a live stream must not be analysed for seconds
+        av_dict_set(&opts, "analyzeduration", "500000", 0); // a live stream must not be analysed for seconds
         av_dict_set(&opts, "probesize", "65536", 0);
         armDeadline();
         const int rc = avformat_open_input(&m_format, url.c_str(), nullptr, &opts);
         av_dict_free(&opts);
         if (rc < 0) {
             m_format = nullptr;
-            if (m_timedOut) return BASS_ERROR_TIMEOUT;
+            if (m_timedOut)
+                return BASS_ERROR_TIMEOUT;
             if (rc == AVERROR(ECONNREFUSED) || rc == AVERROR_HTTP_NOT_FOUND || rc == AVERROR_HTTP_FORBIDDEN ||
-                rc == AVERROR_HTTP_BAD_REQUEST || rc == AVERROR_HTTP_OTHER_4XX || rc == AVERROR_HTTP_SERVER_ERROR)
+                rc == AVERROR_HTTP_BAD_REQUEST || rc == AVERROR_HTTP_OTHER_4XX ||
+                rc == AVERROR_HTTP_SERVER_ERROR)
                 return BASS_ERROR_FILEOPEN;
-            if (rc == AVERROR(ETIMEDOUT)) return BASS_ERROR_TIMEOUT;
-            if (rc == AVERROR_INVALIDDATA) return BASS_ERROR_FILEFORM;
-            if (url.rfind("https", 0) == 0) return BASS_ERROR_SSL;
+            if (rc == AVERROR(ETIMEDOUT))
+                return BASS_ERROR_TIMEOUT;
+            if (rc == AVERROR_INVALIDDATA)
+                return BASS_ERROR_FILEFORM;
+            if (url.rfind("https", 0) == 0)
+                return BASS_ERROR_SSL;
             return BASS_ERROR_FILEOPEN;
         }
         armDeadline();
         const int rc2 = finishOpen();
-        if (rc2 != 0) return m_timedOut ? BASS_ERROR_TIMEOUT : rc2;
+        if (rc2 != 0)
+            return m_timedOut ? BASS_ERROR_TIMEOUT : rc2;
         m_live = m_length <= 0;
-        if (m_live) m_length = -1;
+        if (m_live)
+            m_length = -1;
         m_seekable = !m_live && m_format->pb && (m_format->pb->seekable & AVIO_SEEKABLE_NORMAL);
-        m_cancel = nullptr;  // the opener's flag goes with the opener; abort() serves from here on
+        m_cancel = nullptr; // the opener's flag goes with the opener; abort() serves from here on
         return 0;
     }
 
@@ -180,8 +210,10 @@ public:
     bool seekable() const override { return m_seekable; }
 
     bool seek(std::int64_t frame) override {
-        if (frame == m_pos && !m_posFromPts && m_frameLeft == 0 && !m_started) return true;  // already there
-        if (!m_seekable) return frame == m_pos;
+        if (frame == m_pos && !m_posFromPts && m_frameLeft == 0 && !m_started)
+            return true; // already there
+        if (!m_seekable)
+            return frame == m_pos;
         m_frameLeft = 0;
         m_eof = false;
         avcodec_flush_buffers(m_codec);
@@ -190,7 +222,8 @@ public:
         const std::int64_t ts = av_rescale_q(m_skipTo, AVRational{1, m_rate}, m_timeBase) + m_startPts;
         if (av_seek_frame(m_format, m_stream, ts, AVSEEK_FLAG_BACKWARD) < 0) {
             if (avformat_seek_file(m_format, m_stream, INT64_MIN, ts, ts, 0) < 0) {
-                if (avio_seek(m_io, 0, SEEK_SET) < 0) return false;
+                if (avio_seek(m_io, 0, SEEK_SET) < 0)
+                    return false;
                 avformat_flush(m_format);
             }
         }
@@ -210,7 +243,8 @@ public:
                 done += n;
                 continue;
             }
-            if (!nextFrame()) break;
+            if (!nextFrame())
+                break;
         }
         return done;
     }
@@ -228,7 +262,8 @@ private:
                     m_pos = pts != AV_NOPTS_VALUE
                                 ? av_rescale_q(pts - m_startPts, m_timeBase, AVRational{1, m_rate})
                                 : m_skipTo;
-                    if (m_pos < 0) m_pos = 0;
+                    if (m_pos < 0)
+                        m_pos = 0;
                 }
                 m_frameOffset = 0;
                 m_started = true;
@@ -239,26 +274,32 @@ private:
                     m_frameLeft -= int(drop);
                     m_pos += drop;
                 }
-                if (m_frameLeft > 0) return true;
+                if (m_frameLeft > 0)
+                    return true;
                 continue;
             }
-            if (rc == AVERROR_EOF) return false;
-            if (rc != AVERROR(EAGAIN) && ++failures > 64) return false;
-            if (m_eof) return false;
+            if (rc == AVERROR_EOF)
+                return false;
+            if (rc != AVERROR(EAGAIN) && ++failures > 64)
+                return false;
+            if (m_eof)
+                return false;
             armDeadline();
             const int r = av_read_frame(m_format, m_packet);
             if (r < 0 && (m_timedOut || !m_seekable)) {
-                m_eof = true;  // a stalled or dropped stream ends
+                m_eof = true; // a stalled or dropped stream ends
                 avcodec_send_packet(m_codec, nullptr);
                 continue;
             }
             if (r < 0) {
-                if (r != AVERROR_EOF && ++failures <= 64 && !avio_feof(m_io)) continue;
+                if (r != AVERROR_EOF && ++failures <= 64 && !avio_feof(m_io))
+                    continue;
                 m_eof = true;
                 avcodec_send_packet(m_codec, nullptr);
                 continue;
             }
-            if (m_packet->stream_index == m_stream) avcodec_send_packet(m_codec, m_packet);
+            if (m_packet->stream_index == m_stream)
+                avcodec_send_packet(m_codec, m_packet);
             av_packet_unref(m_packet);
         }
     }
@@ -274,13 +315,27 @@ private:
                 const std::size_t idx = planar ? std::size_t(offset + i) : std::size_t(offset + i) * ch + c;
                 float v = 0;
                 switch (packed) {
-                case AV_SAMPLE_FMT_U8: v = (float(base[idx]) - 128.0f) / 128.0f; break;
-                case AV_SAMPLE_FMT_S16: v = float(reinterpret_cast<const std::int16_t*>(base)[idx]) / 32768.0f; break;
-                case AV_SAMPLE_FMT_S32: v = float(double(reinterpret_cast<const std::int32_t*>(base)[idx]) / 2147483648.0); break;
-                case AV_SAMPLE_FMT_S64: v = float(double(reinterpret_cast<const std::int64_t*>(base)[idx]) / 9223372036854775808.0); break;
-                case AV_SAMPLE_FMT_FLT: v = reinterpret_cast<const float*>(base)[idx]; break;
-                case AV_SAMPLE_FMT_DBL: v = float(reinterpret_cast<const double*>(base)[idx]); break;
-                default: break;
+                case AV_SAMPLE_FMT_U8:
+                    v = (float(base[idx]) - 128.0f) / 128.0f;
+                    break;
+                case AV_SAMPLE_FMT_S16:
+                    v = float(reinterpret_cast<const std::int16_t*>(base)[idx]) / 32768.0f;
+                    break;
+                case AV_SAMPLE_FMT_S32:
+                    v = float(double(reinterpret_cast<const std::int32_t*>(base)[idx]) / 2147483648.0);
+                    break;
+                case AV_SAMPLE_FMT_S64:
+                    v = float(double(reinterpret_cast<const std::int64_t*>(base)[idx]) /
+                              9223372036854775808.0);
+                    break;
+                case AV_SAMPLE_FMT_FLT:
+                    v = reinterpret_cast<const float*>(base)[idx];
+                    break;
+                case AV_SAMPLE_FMT_DBL:
+                    v = float(reinterpret_cast<const double*>(base)[idx]);
+                    break;
+                default:
+                    break;
                 }
                 dst[std::size_t(i) * ch + c] = v;
             }
@@ -289,7 +344,8 @@ private:
 
     static int interrupted(void* opaque) {
         auto* self = static_cast<FfmpegDecoder*>(opaque);
-        if (self->m_abort.load() || (self->m_cancel && self->m_cancel->load())) return 1;
+        if (self->m_abort.load() || (self->m_cancel && self->m_cancel->load()))
+            return 1;
         if (self->m_deadline > 0 && nowMs() > self->m_deadline) {
             self->m_timedOut = true;
             return 1;
@@ -297,7 +353,8 @@ private:
         return 0;
     }
     void armDeadline() {
-        if (m_timeoutMs > 0) m_deadline = nowMs() + m_timeoutMs;
+        if (m_timeoutMs > 0)
+            m_deadline = nowMs() + m_timeoutMs;
     }
 
     int m_timeoutMs = 0;
@@ -325,21 +382,23 @@ private:
     int m_frameLeft = 0;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<Decoder> openUrlDecoder(const std::string& url, int timeoutMs, const std::string& caFile,
                                         const std::atomic<bool>* cancel, int& error) {
     auto dec = std::make_unique<FfmpegDecoder>();
     error = dec->openUrl(url, timeoutMs, caFile, cancel);
-    if (error != 0) return nullptr;
+    if (error != 0)
+        return nullptr;
     return dec;
 }
 
 std::unique_ptr<Decoder> openFileDecoder(const std::string& path, int& error) {
     auto dec = std::make_unique<FfmpegDecoder>();
     error = dec->open(path);
-    if (error != 0) return nullptr;
+    if (error != 0)
+        return nullptr;
     return dec;
 }
 
-}  // namespace sraudio
+} // namespace sraudio

@@ -10,26 +10,24 @@
 namespace sraudio {
 
 FileStream::FileStream(std::unique_ptr<Decoder> decoder, DWORD ctype, DWORD flags, bool network)
-    : Channel(ctype, decoder->rate(), decoder->chans(), flags),
-      m_decoder(std::move(decoder)),
+    : Channel(ctype, decoder->rate(), decoder->chans(), flags), m_decoder(std::move(decoder)),
       m_worker(network ? DecodeWorker::network() : DecodeWorker::instance()),
       m_length(m_decoder->length() < 0 ? -1 : m_decoder->length()),
-      m_seekable(m_decoder->seekable() && m_length >= 0),
-      m_loopEnd(m_length < 0 ? INT64_MAX : m_length),
-      m_seekRequest(packSeek(1, 0)),
-      m_ring(std::size_t(kRingFrames) * chans()),
+      m_seekable(m_decoder->seekable() && m_length >= 0), m_loopEnd(m_length < 0 ? INT64_MAX : m_length),
+      m_seekRequest(packSeek(1, 0)), m_ring(std::size_t(kRingFrames) * chans()),
       m_cache(std::size_t(kCacheFrames) * chans()) {
     m_worker.add(this);
 }
 
 FileStream::~FileStream() {
-    if (m_removed) return;
+    if (m_removed)
+        return;
     m_decoder->abort();
     m_worker.remove(this);
 }
 
 void FileStream::dispose() noexcept {
-    m_decoder->abort();  // a network read under way gives up at once
+    m_decoder->abort(); // a network read under way gives up at once
     m_worker.dispose(this);
 }
 
@@ -38,13 +36,15 @@ void FileStream::dispose() noexcept {
 bool FileStream::tryLockConsumer(int spins) noexcept {
     for (int i = 0; i < spins; ++i) {
         bool expected = false;
-        if (m_consumerLock.compare_exchange_weak(expected, true, std::memory_order_acquire)) return true;
+        if (m_consumerLock.compare_exchange_weak(expected, true, std::memory_order_acquire))
+            return true;
     }
     return false;
 }
 
 void FileStream::lockConsumer() noexcept {
-    while (!tryLockConsumer(256)) std::this_thread::yield();
+    while (!tryLockConsumer(256))
+        std::this_thread::yield();
 }
 
 bool FileStream::tryPinCache(std::int64_t frame) noexcept {
@@ -69,7 +69,8 @@ void FileStream::releaseDesc(const Desc& d) noexcept {
     m_readIndex.store(read, std::memory_order_release);
     m_descRead.store(m_descRead.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     // Half the ring is free again: the worker tops it up (see wantsService).
-    if (m_consumerStarted.load(std::memory_order_relaxed) && !m_producerDone.load(std::memory_order_relaxed) &&
+    if (m_consumerStarted.load(std::memory_order_relaxed) &&
+        !m_producerDone.load(std::memory_order_relaxed) &&
         m_writeIndex.load(std::memory_order_relaxed) - read <= std::uint64_t(kRingFrames) / 2)
         m_worker.wake();
 }
@@ -77,7 +78,8 @@ void FileStream::releaseDesc(const Desc& d) noexcept {
 void FileStream::discardStale() noexcept {
     while (m_descRead.load(std::memory_order_relaxed) != m_descWrite.load(std::memory_order_acquire)) {
         const Desc& d = m_desc[m_descRead.load(std::memory_order_relaxed) % kDescs];
-        if (d.epoch == m_readerEpoch) break;
+        if (d.epoch == m_readerEpoch)
+            break;
         releaseDesc(d);
     }
 }
@@ -105,7 +107,8 @@ void FileStream::jumpTo(std::int64_t frame) noexcept {
         m_haveDesc = false;
     }
     discardStale();
-    if (m_inCache) unpinCache();
+    if (m_inCache)
+        unpinCache();
     // The producer loops too: when its next block starts at the loop start, the jump is already decoded.
     if (m_descRead.load(std::memory_order_relaxed) != m_descWrite.load(std::memory_order_acquire)) {
         const Desc& d = m_desc[m_descRead.load(std::memory_order_relaxed) % kDescs];
@@ -123,19 +126,24 @@ void FileStream::serviceNow() noexcept {
 }
 
 int FileStream::setPositionFrames(std::int64_t frame) noexcept {
-    if (!m_seekable) return BASS_ERROR_NOTAVAIL;  // a live stream cannot be repositioned
-    if (frame < 0 || frame > m_length) return BASS_ERROR_POSITION;
+    if (!m_seekable)
+        return BASS_ERROR_NOTAVAIL; // a live stream cannot be repositioned
+    if (frame < 0 || frame > m_length)
+        return BASS_ERROR_POSITION;
     lockConsumer();
     reseek(frame);
     unlockConsumer();
     noteReposition();
-    if (decoding() && !mixer && state() == int(BASS_ACTIVE_STOPPED)) setState(int(BASS_ACTIVE_PLAYING));
+    if (decoding() && !mixer && state() == int(BASS_ACTIVE_STOPPED))
+        setState(int(BASS_ACTIVE_PLAYING));
     return 0;
 }
 
 int FileStream::setLoopPoint(DWORD mode, std::int64_t frame) noexcept {
-    if (frame < 0) return BASS_ERROR_POSITION;
-    if (!m_seekable) return BASS_ERROR_NOTAVAIL;
+    if (frame < 0)
+        return BASS_ERROR_POSITION;
+    if (!m_seekable)
+        return BASS_ERROR_NOTAVAIL;
     if (mode == BASS_POS_LOOP) {
         m_loopStart.store(std::min(frame, m_length), std::memory_order_release);
         m_worker.wake();
@@ -150,8 +158,10 @@ int FileStream::setLoopPoint(DWORD mode, std::int64_t frame) noexcept {
 }
 
 std::int64_t FileStream::loopPoint(DWORD mode) const noexcept {
-    if (mode == BASS_POS_LOOP) return m_loopStart.load();
-    if (mode == BASS_POS_END) return m_loopEnd.load();
+    if (mode == BASS_POS_LOOP)
+        return m_loopStart.load();
+    if (mode == BASS_POS_END)
+        return m_loopEnd.load();
     return -1;
 }
 
@@ -162,14 +172,16 @@ bool FileStream::beginRender() noexcept {
 
 void FileStream::endRender() noexcept {
     m_posPub.store(m_pos, std::memory_order_release);
-    if (m_renderLocked) unlockConsumer();
+    if (m_renderLocked)
+        unlockConsumer();
     m_renderLocked = false;
 }
 
 void FileStream::settle() noexcept {
     const bool manual = Engine::instance().manualClock();
     for (int guard = 0; guard < 64; ++guard) {
-        if (m_ended) return;
+        if (m_ended)
+            return;
         const std::int64_t loopEnd = m_loopEnd.load(std::memory_order_acquire);
         const std::int64_t loopStart = m_loopStart.load(std::memory_order_acquire);
         const bool looping = (flags() & BASS_SAMPLE_LOOP) && loopEnd > loopStart;
@@ -182,21 +194,26 @@ void FileStream::settle() noexcept {
             return;
         }
         if (m_inCache) {
-            if (m_cacheOffset < m_cacheFrameCount) return;
+            if (m_cacheOffset < m_cacheFrameCount)
+                return;
             unpinCache();
             continue;
         }
         if (m_haveDesc) {
-            if (m_curOffset < m_cur.frames) return;
+            if (m_curOffset < m_cur.frames)
+                return;
             releaseDesc(m_cur);
             m_haveDesc = false;
         }
         discardStale();
         if (m_descRead.load(std::memory_order_relaxed) == m_descWrite.load(std::memory_order_acquire)) {
-            if (tryPinCache(m_pos)) continue;
-            if (!manual) return;  // not decoded yet: the channel stalls for this block
+            if (tryPinCache(m_pos))
+                continue;
+            if (!manual)
+                return; // not decoded yet: the channel stalls for this block
             serviceNow();
-            if (m_descRead.load(std::memory_order_relaxed) == m_descWrite.load(std::memory_order_acquire)) return;
+            if (m_descRead.load(std::memory_order_relaxed) == m_descWrite.load(std::memory_order_acquire))
+                return;
             continue;
         }
         const Desc d = m_desc[m_descRead.load(std::memory_order_relaxed) % kDescs];
@@ -217,7 +234,7 @@ void FileStream::settle() noexcept {
             continue;
         }
         if (!m_seekable && d.pos != m_pos) {
-            m_pos = d.pos;  // a live stream goes on with whatever arrives next
+            m_pos = d.pos; // a live stream goes on with whatever arrives next
         }
         if (d.pos + d.frames <= m_pos) {
             releaseDesc(d);
@@ -235,24 +252,30 @@ void FileStream::settle() noexcept {
 }
 
 int FileStream::produce(float* out, int frames) noexcept {
-    if (m_ended) return 0;
+    if (m_ended)
+        return 0;
     const int ch = chans();
     const std::int64_t loopEnd = m_loopEnd.load(std::memory_order_acquire);
     int n = int(std::min<std::int64_t>(frames, loopEnd - m_pos));
-    if (n <= 0) return 0;
+    if (n <= 0)
+        return 0;
     if (m_inCache) {
         n = std::min(n, m_cacheFrameCount - m_cacheOffset);
-        if (n <= 0) return 0;
-        std::memcpy(out, m_cache.data() + std::size_t(m_cacheOffset) * ch, sizeof(float) * std::size_t(n) * ch);
+        if (n <= 0)
+            return 0;
+        std::memcpy(out, m_cache.data() + std::size_t(m_cacheOffset) * ch,
+                    sizeof(float) * std::size_t(n) * ch);
         m_cacheOffset += n;
     } else if (m_haveDesc) {
         n = std::min(n, m_cur.frames - m_curOffset);
-        if (n <= 0) return 0;
+        if (n <= 0)
+            return 0;
         const std::uint64_t start = m_cur.start + std::uint64_t(m_curOffset);
         for (int done = 0; done < n;) {
             const std::size_t idx = std::size_t((start + std::uint64_t(done)) % kRingFrames);
             const int run = std::min<int>(n - done, int(kRingFrames - idx));
-            std::memcpy(out + std::size_t(done) * ch, m_ring.data() + idx * ch, sizeof(float) * std::size_t(run) * ch);
+            std::memcpy(out + std::size_t(done) * ch, m_ring.data() + idx * ch,
+                        sizeof(float) * std::size_t(run) * ch);
             done += run;
         }
         m_curOffset += n;
@@ -263,7 +286,7 @@ int FileStream::produce(float* out, int frames) noexcept {
     m_posPub.store(m_pos, std::memory_order_release);
     if (!m_consumerStarted.load(std::memory_order_relaxed)) {
         m_consumerStarted.store(true, std::memory_order_relaxed);
-        m_worker.wake();  // from here on it keeps a full lead
+        m_worker.wake(); // from here on it keeps a full lead
     }
     return n;
 }
@@ -271,21 +294,28 @@ int FileStream::produce(float* out, int frames) noexcept {
 // ---- producer side -----------------------------------------------------------------------------
 
 bool FileStream::wantsService() const noexcept {
-    if (seekEpoch(m_seekRequest.load(std::memory_order_acquire)) != m_producerEpoch.load(std::memory_order_relaxed))
+    if (seekEpoch(m_seekRequest.load(std::memory_order_acquire)) !=
+        m_producerEpoch.load(std::memory_order_relaxed))
         return true;
-    if (m_producerDone.load(std::memory_order_relaxed)) return false;
-    const std::uint64_t used = m_writeIndex.load(std::memory_order_relaxed) - m_readIndex.load(std::memory_order_acquire);
-    if (!m_consumerStarted.load(std::memory_order_relaxed)) return used < 2 * kBatchFrames;
+    if (m_producerDone.load(std::memory_order_relaxed))
+        return false;
+    const std::uint64_t used =
+        m_writeIndex.load(std::memory_order_relaxed) - m_readIndex.load(std::memory_order_acquire);
+    if (!m_consumerStarted.load(std::memory_order_relaxed))
+        return used < 2 * kBatchFrames;
     return used <= std::uint64_t(kRingFrames) / 2;
 }
 
 bool FileStream::service() {
     const std::uint64_t req = m_seekRequest.load(std::memory_order_acquire);
-    if (seekEpoch(req) != m_producerEpoch.load(std::memory_order_relaxed)) startEpoch(seekEpoch(req), seekFrame(req));
+    if (seekEpoch(req) != m_producerEpoch.load(std::memory_order_relaxed))
+        startEpoch(seekEpoch(req), seekFrame(req));
     for (int i = 0; i < kRingFrames / kBatchFrames; ++i) {
-        if (seekEpoch(m_seekRequest.load(std::memory_order_acquire)) != m_producerEpoch.load(std::memory_order_relaxed))
+        if (seekEpoch(m_seekRequest.load(std::memory_order_acquire)) !=
+            m_producerEpoch.load(std::memory_order_relaxed))
             return true;
-        if (!fillBatch()) break;
+        if (!fillBatch())
+            break;
     }
     return false;
 }
@@ -293,7 +323,8 @@ bool FileStream::service() {
 void FileStream::startEpoch(std::uint32_t epoch, std::int64_t frame) {
     m_producerEpoch.store(epoch, std::memory_order_relaxed);
     m_producerDone.store(false, std::memory_order_relaxed);
-    if (!m_seekable) return;  // read on from where the stream is; no cue cache
+    if (!m_seekable)
+        return; // read on from where the stream is; no cue cache
     const bool cached = m_cachePublished.load(std::memory_order_seq_cst) && frame >= m_cacheStart &&
                         frame < m_cacheStart + m_cacheFrameCount;
     std::int64_t from = frame;
@@ -301,7 +332,7 @@ void FileStream::startEpoch(std::uint32_t epoch, std::int64_t frame) {
         from = m_cacheStart + m_cacheFrameCount;
         m_decoder->seek(from);
     } else if (rebuildCache(frame)) {
-        from = m_cacheStart + m_cacheFrameCount;  // the decoder stands right after the cache
+        from = m_cacheStart + m_cacheFrameCount; // the decoder stands right after the cache
     } else {
         m_decoder->seek(from);
     }
@@ -314,11 +345,13 @@ bool FileStream::rebuildCache(std::int64_t frame) {
         m_cachePublished.store(m_cacheStart >= 0, std::memory_order_seq_cst);
         return false;
     }
-    if (!m_decoder->seek(frame)) return false;
+    if (!m_decoder->seek(frame))
+        return false;
     int got = 0;
     while (got < kCacheFrames) {
         const int n = m_decoder->read(m_cache.data() + std::size_t(got) * chans(), kCacheFrames - got);
-        if (n <= 0) break;
+        if (n <= 0)
+            break;
         got += n;
     }
     m_cacheStart = frame;
@@ -336,18 +369,23 @@ void FileStream::pushDesc(std::int64_t pos, int frames, DescKind kind) {
 }
 
 bool FileStream::fillBatch() {
-    if (m_producerDone.load(std::memory_order_relaxed)) return false;
-    if (m_descWrite.load(std::memory_order_relaxed) - m_descRead.load(std::memory_order_acquire) >= kDescs - 1)
+    if (m_producerDone.load(std::memory_order_relaxed))
+        return false;
+    if (m_descWrite.load(std::memory_order_relaxed) - m_descRead.load(std::memory_order_acquire) >=
+        kDescs - 1)
         return false;
     const std::uint64_t writeIndex = m_writeIndex.load(std::memory_order_relaxed);
     const std::uint64_t used = writeIndex - m_readIndex.load(std::memory_order_acquire);
-    if (used + kBatchFrames > std::uint64_t(kRingFrames)) return false;
-    if (!m_consumerStarted.load(std::memory_order_relaxed) && used >= 2 * kBatchFrames) return false;
+    if (used + kBatchFrames > std::uint64_t(kRingFrames))
+        return false;
+    if (!m_consumerStarted.load(std::memory_order_relaxed) && used >= 2 * kBatchFrames)
+        return false;
     const std::int64_t loopEnd = m_loopEnd.load(std::memory_order_acquire);
     const std::int64_t loopStart = m_loopStart.load(std::memory_order_acquire);
     const bool looping = (flags() & BASS_SAMPLE_LOOP) && loopEnd > loopStart;
     if (m_decodePos >= loopEnd) {
-        if (looping && used > std::uint64_t(kJumpLeadFrames)) return false;  // not yet: see kJumpLeadFrames
+        if (looping && used > std::uint64_t(kJumpLeadFrames))
+            return false; // not yet: see kJumpLeadFrames
         if (looping && m_decoder->seek(loopStart)) {
             m_decodePos = loopStart;
         } else {
@@ -376,4 +414,4 @@ bool FileStream::fillBatch() {
     return true;
 }
 
-}  // namespace sraudio
+} // namespace sraudio

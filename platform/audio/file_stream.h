@@ -56,8 +56,8 @@ private:
     static constexpr int kJumpLeadFrames = 6144;
     enum DescKind : std::uint8_t { kData, kEof, kEndPos };
     struct Desc {
-        std::uint64_t start;  // ring index of the first frame
-        std::int64_t pos;     // stream position of the first frame
+        std::uint64_t start; // ring index of the first frame
+        std::int64_t pos;    // stream position of the first frame
         std::int32_t frames;
         std::uint32_t epoch;
         DescKind kind;
@@ -89,8 +89,8 @@ private:
 
     std::unique_ptr<Decoder> m_decoder;
     DecodeWorker& m_worker;
-    const std::int64_t m_length;  // -1: a stream without end
-    const bool m_seekable;        // false: a network stream that can only be read on
+    const std::int64_t m_length; // -1: a stream without end
+    const bool m_seekable;       // false: a network stream that can only be read on
     bool m_removed = false;
     std::atomic<std::int64_t> m_loopStart{0};
     std::atomic<std::int64_t> m_loopEnd;
@@ -99,7 +99,7 @@ private:
 
     std::vector<float> m_ring;
     std::atomic<std::uint64_t> m_readIndex{0};
-    std::atomic<std::uint64_t> m_writeIndex{0};  // written by the producer only
+    std::atomic<std::uint64_t> m_writeIndex{0}; // written by the producer only
     std::array<Desc, kDescs> m_desc{};
     std::atomic<std::uint64_t> m_descWrite{0};
     std::atomic<std::uint64_t> m_descRead{0};
@@ -132,4 +132,4 @@ private:
     std::atomic<bool> m_consumerStarted{false};
 };
 
-}  // namespace sraudio
+} // namespace sraudio

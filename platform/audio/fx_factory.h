@@ -10,4 +10,4 @@ namespace sraudio {
 // Null for a type this layer does not provide.
 std::unique_ptr<Effect> makeEffect(std::uint32_t type, int priority);
 
-}  // namespace sraudio
+} // namespace sraudio

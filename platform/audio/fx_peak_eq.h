@@ -32,7 +32,7 @@ private:
     };
     // b0, b1, b2, a1, a2 (normalised), channel mask, active flag
     using Coeffs = std::array<double, 7>;
-    std::array<Settings, kMaxBands> m_settings{};  // UI thread
+    std::array<Settings, kMaxBands> m_settings{}; // UI thread
     std::array<SeqRecord<7>, kMaxBands> m_published{};
     std::atomic<int> m_bandCount{0};
 
@@ -43,4 +43,4 @@ private:
     std::array<std::array<std::array<float, 2>, 8>, kMaxBands> m_state{};
 };
 
-}  // namespace sraudio
+} // namespace sraudio

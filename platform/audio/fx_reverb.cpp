@@ -12,31 +12,39 @@ constexpr int kAllpassDelays[] = {556, 441, 341, 225};
 constexpr int kStereoSpread = 23;
 constexpr float kAllpassFeedback = 0.5f;
 constexpr double kInputScale = 0.1;
-}  // namespace
+} // namespace
 
 ReverbEffect::ReverbEffect(int priority) : Effect(BASS_FX_DX8_REVERB, priority) {
     m_published.write({double(m_params.fInGain), double(m_params.fReverbMix), double(m_params.fReverbTime),
                        double(m_params.fHighFreqRTRatio)});
 }
 
-void ReverbEffect::attach(int rate, int chans) { Effect::attach(rate, chans); }
-
-void ReverbEffect::beforeStart() {
-    if (audible(m_params.fReverbMix)) makeLines();  // the default set, never changed, is audible
+void ReverbEffect::attach(int rate, int chans) {
+    Effect::attach(rate, chans);
 }
 
-bool ReverbEffect::audible(float mixDb) noexcept { return std::pow(10.0, mixDb / 20.0) >= 4e-5; }
+void ReverbEffect::beforeStart() {
+    if (audible(m_params.fReverbMix))
+        makeLines(); // the default set, never changed, is audible
+}
+
+bool ReverbEffect::audible(float mixDb) noexcept {
+    return std::pow(10.0, mixDb / 20.0) >= 4e-5;
+}
 
 void ReverbEffect::makeLines() {
-    if (m_owned) return;
+    if (m_owned)
+        return;
     const double scale = m_rate / 44100.0;
     auto lines = std::make_unique<Lines>();
     std::size_t total = 0;
     auto length = [scale](int delay, int spread) { return int((delay + spread) * scale) + 1; };
     for (int c = 0; c < m_chans; ++c) {
         const int spread = (c % 2) * kStereoSpread;
-        for (int d : kCombDelays) total += std::size_t(length(d, spread));
-        for (int d : kAllpassDelays) total += std::size_t(length(d, spread));
+        for (int d : kCombDelays)
+            total += std::size_t(length(d, spread));
+        for (int d : kAllpassDelays)
+            total += std::size_t(length(d, spread));
     }
     lines->storage.assign(total, 0.0f);
     lines->combs.resize(std::size_t(m_chans));
@@ -63,13 +71,16 @@ void ReverbEffect::makeLines() {
 
 int ReverbEffect::setParameters(const void* params) noexcept {
     const auto& p = *static_cast<const BASS_DX8_REVERB*>(params);
-    const bool ok = p.fInGain >= -96.0f && p.fInGain <= 0.0f && p.fReverbMix >= -96.0f && p.fReverbMix <= 0.0f &&
-                    p.fReverbTime >= 0.001f && p.fReverbTime <= 3000.0f && p.fHighFreqRTRatio >= 0.001f &&
-                    p.fHighFreqRTRatio <= 0.999f;
-    if (!ok) return BASS_ERROR_ILLPARAM;
+    const bool ok = p.fInGain >= -96.0f && p.fInGain <= 0.0f && p.fReverbMix >= -96.0f &&
+                    p.fReverbMix <= 0.0f && p.fReverbTime >= 0.001f && p.fReverbTime <= 3000.0f &&
+                    p.fHighFreqRTRatio >= 0.001f && p.fHighFreqRTRatio <= 0.999f;
+    if (!ok)
+        return BASS_ERROR_ILLPARAM;
     m_params = p;
-    if (audible(p.fReverbMix)) makeLines();
-    m_published.write({double(p.fInGain), double(p.fReverbMix), double(p.fReverbTime), double(p.fHighFreqRTRatio)});
+    if (audible(p.fReverbMix))
+        makeLines();
+    m_published.write(
+        {double(p.fInGain), double(p.fReverbMix), double(p.fReverbTime), double(p.fHighFreqRTRatio)});
     return 0;
 }
 
@@ -97,7 +108,8 @@ void ReverbEffect::configure(const std::array<double, 4>& p) noexcept {
 
 void ReverbEffect::clear() noexcept {
     Lines* lines = m_lines.load(std::memory_order_acquire);
-    if (!lines) return;
+    if (!lines)
+        return;
     std::fill(lines->storage.begin(), lines->storage.end(), 0.0f);
     for (auto& ch : lines->combs)
         for (auto& l : ch) {
@@ -105,15 +117,18 @@ void ReverbEffect::clear() noexcept {
             l.lowpass = 0;
         }
     for (auto& ch : lines->allpasses)
-        for (auto& l : ch) l.pos = 0;
+        for (auto& l : ch)
+            l.pos = 0;
 }
 
 void ReverbEffect::run(float* buf, int frames, int chans) noexcept {
     std::array<double, 4> p;
-    if (m_published.readIfNew(m_seen, p)) configure(p);
+    if (m_published.readIfNew(m_seen, p))
+        configure(p);
     Lines* lines = m_lines.load(std::memory_order_acquire);
-    if (m_wetGain < 4e-5 || !lines) {  // -88 dB and below
-        if (!m_idle) clear();
+    if (m_wetGain < 4e-5 || !lines) { // -88 dB and below
+        if (!m_idle)
+            clear();
         m_idle = true;
         return;
     }
@@ -123,13 +138,15 @@ void ReverbEffect::run(float* buf, int frames, int chans) noexcept {
     const float wet = float(m_wetGain / kCombs);
     const float damp = m_damp;
     const float keep = 1.0f - damp;
-    float feedback[kCombs];  // local, so that the stores into the lines cannot alias it
-    for (int k = 0; k < kCombs; ++k) feedback[k] = m_feedback[std::size_t(k)];
+    float feedback[kCombs]; // local, so that the stores into the lines cannot alias it
+    for (int k = 0; k < kCombs; ++k)
+        feedback[k] = m_feedback[std::size_t(k)];
     for (int c = 0; c < n; ++c) {
         auto& combs = lines->combs[std::size_t(c)];
         auto& alls = lines->allpasses[std::size_t(c)];
         float lowpass[kCombs];
-        for (int k = 0; k < kCombs; ++k) lowpass[k] = combs[std::size_t(k)].lowpass;
+        for (int k = 0; k < kCombs; ++k)
+            lowpass[k] = combs[std::size_t(k)].lowpass;
         // In runs that no delay line wraps within, so that the loop below has no branch.
         for (int i = 0; i < frames;) {
             int run = frames - i;
@@ -165,9 +182,11 @@ void ReverbEffect::run(float* buf, int frames, int chans) noexcept {
                 *s += sum * wet;
             }
             for (auto& l : combs)
-                if ((l.pos += run) == l.size) l.pos = 0;
+                if ((l.pos += run) == l.size)
+                    l.pos = 0;
             for (auto& l : alls)
-                if ((l.pos += run) == l.size) l.pos = 0;
+                if ((l.pos += run) == l.size)
+                    l.pos = 0;
             i += run;
         }
         for (int k = 0; k < kCombs; ++k)
@@ -175,4 +194,4 @@ void ReverbEffect::run(float* buf, int frames, int chans) noexcept {
     }
 }
 
-}  // namespace sraudio
+} // namespace sraudio

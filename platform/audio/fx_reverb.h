@@ -48,18 +48,18 @@ private:
     void makeLines();
     static bool audible(float mixDb) noexcept;
 
-    BASS_DX8_REVERB m_params{0.0f, 0.0f, 1000.0f, 0.001f};  // UI thread
+    BASS_DX8_REVERB m_params{0.0f, 0.0f, 1000.0f, 0.001f}; // UI thread
     SeqRecord<4> m_published;
 
     // Render thread.
     std::uint32_t m_seen = 0;
     double m_inGain = 1.0;
     double m_wetGain = 1.0;
-    bool m_idle = false;  // the reverb is inaudible (mix at the floor): skip it, start clean when it returns
+    bool m_idle = false; // the reverb is inaudible (mix at the floor): skip it, start clean when it returns
     std::array<float, kCombs> m_feedback{};
     float m_damp = 0;
-    std::unique_ptr<Lines> m_owned;           // UI thread
-    std::atomic<Lines*> m_lines{nullptr};     // published once made
+    std::unique_ptr<Lines> m_owned;       // UI thread
+    std::atomic<Lines*> m_lines{nullptr}; // published once made
 };
 
-}  // namespace sraudio
+} // namespace sraudio

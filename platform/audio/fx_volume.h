@@ -14,7 +14,8 @@ public:
 
     int setParameters(const void* params) noexcept override {
         const auto* p = static_cast<const BASS_BFX_VOLUME*>(params);
-        if (!(p->fVolume >= 0)) return BASS_ERROR_ILLPARAM;
+        if (!(p->fVolume >= 0))
+            return BASS_ERROR_ILLPARAM;
         m_channel.store(p->lChannel, std::memory_order_relaxed);
         m_volume.store(p->fVolume, std::memory_order_release);
         return 0;
@@ -32,10 +33,12 @@ protected:
     void run(float* buf, int frames, int chans) noexcept override {
         const float g = m_volume.load(std::memory_order_acquire);
         const int sel = m_channel.load(std::memory_order_relaxed);
-        if (g == 1.0f) return;
+        if (g == 1.0f)
+            return;
         for (int i = 0; i < frames; ++i)
             for (int c = 0; c < chans; ++c)
-                if (sel <= 0 || (sel - 1) == c) buf[i * chans + c] *= g;
+                if (sel <= 0 || (sel - 1) == c)
+                    buf[i * chans + c] *= g;
     }
 
 private:
@@ -43,4 +46,4 @@ private:
     std::atomic<float> m_volume{1.0f};
 };
 
-}  // namespace sraudio
+} // namespace sraudio

@@ -34,4 +34,4 @@ private:
     std::vector<float> m_out;
 };
 
-}  // namespace sraudio
+} // namespace sraudio

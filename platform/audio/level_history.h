@@ -28,7 +28,8 @@ public:
         m_acc.sq[1] += double(r) * r;
         m_acc.sqVol[0] += double(l) * l * g * g;
         m_acc.sqVol[1] += double(r) * r * g * g;
-        if (++m_acc.frames == kBlockFrames) flush();
+        if (++m_acc.frames == kBlockFrames)
+            flush();
     }
 
     void setRate(int rate) noexcept { m_rate.store(rate, std::memory_order_relaxed); }
@@ -37,7 +38,8 @@ public:
     // recorded yet.
     bool read(double seconds, bool rms, bool withVol, float& left, float& right) const noexcept {
         const std::uint64_t written = m_written.load(std::memory_order_acquire);
-        if (written == 0) return false;
+        if (written == 0)
+            return false;
         const int rate = std::max(1, m_rate.load(std::memory_order_relaxed));
         std::uint64_t want = std::uint64_t(std::ceil(seconds * rate / kBlockFrames));
         want = std::clamp<std::uint64_t>(want, 1, kBlocks - 1);
@@ -92,4 +94,4 @@ private:
     std::atomic<int> m_rate{44100};
 };
 
-}  // namespace sraudio
+} // namespace sraudio

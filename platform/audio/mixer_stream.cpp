@@ -13,15 +13,17 @@ int MixerStream::produce(float* out, int frames) noexcept {
     if (const InputList* list = inputs.load(std::memory_order_acquire)) {
         for (InputPort* port : list->ports) {
             Channel* ch = port->channel();
-            if (ch->state() != int(BASS_ACTIVE_PLAYING)) continue;
+            if (ch->state() != int(BASS_ACTIVE_PLAYING))
+                continue;
             any = true;
             port->mixInto(out, frames, 1.0f);
         }
     }
-    if (!any && !(flags() & BASS_MIXER_NONSTOP)) return 0;
+    if (!any && !(flags() & BASS_MIXER_NONSTOP))
+        return 0;
     m_produced += frames;
     m_producedPub.store(m_produced, std::memory_order_release);
     return frames;
 }
 
-}  // namespace sraudio
+} // namespace sraudio

@@ -19,10 +19,14 @@ public:
         std::vector<InputPort*> ports;
     };
     std::atomic<const InputList*> inputs{nullptr};
-    std::vector<std::unique_ptr<InputPort>> ownedPorts;  // UI thread
+    std::vector<std::unique_ptr<InputPort>> ownedPorts; // UI thread
 
-    std::int64_t positionFrames() const noexcept override { return m_producedPub.load(std::memory_order_acquire); }
-    int setPositionFrames(std::int64_t frame) noexcept override { return frame == 0 ? 0 : BASS_ERROR_NOTAVAIL; }
+    std::int64_t positionFrames() const noexcept override {
+        return m_producedPub.load(std::memory_order_acquire);
+    }
+    int setPositionFrames(std::int64_t frame) noexcept override {
+        return frame == 0 ? 0 : BASS_ERROR_NOTAVAIL;
+    }
     std::int64_t lengthFrames() const noexcept override { return -1; }
 
 protected:
@@ -35,4 +39,4 @@ private:
     std::atomic<std::int64_t> m_producedPub{0};
 };
 
-}  // namespace sraudio
+} // namespace sraudio

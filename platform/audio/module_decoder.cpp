@@ -26,7 +26,8 @@ class ModuleDecoder final : public Decoder {
 public:
     int open(const std::string& path, int rate) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return BASS_ERROR_FILEOPEN;
+        if (fd < 0)
+            return BASS_ERROR_FILEOPEN;
         struct stat st {};
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxModuleBytes) {
             ::close(fd);
@@ -36,12 +37,14 @@ public:
         std::size_t got = 0;
         while (got < data.size()) {
             const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-            if (n <= 0) break;
+            if (n <= 0)
+                break;
             got += std::size_t(n);
         }
         ::close(fd);
         data.resize(got);
-        if (data.empty()) return BASS_ERROR_FILEFORM;
+        if (data.empty())
+            return BASS_ERROR_FILEFORM;
         try {
             NullBuffer nb;
             std::ostream silent(&nb);
@@ -78,13 +81,14 @@ private:
     std::unique_ptr<openmpt::module> m_module;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<Decoder> openModuleDecoder(const std::string& path, int rate, int& error) {
     auto dec = std::make_unique<ModuleDecoder>();
     error = dec->open(path, rate);
-    if (error != 0) return nullptr;
+    if (error != 0)
+        return nullptr;
     return dec;
 }
 
-}  // namespace sraudio
+} // namespace sraudio

@@ -35,10 +35,12 @@ public:
     void erase(std::uint32_t handle) noexcept;
     // Any thread.
     Object* find(std::uint32_t handle) const noexcept {
-        if (handle == 0) return nullptr;
+        if (handle == 0)
+            return nullptr;
         const Entry& e = m_entries[handle & (kSlots - 1)];
         Object* obj = e.object.load(std::memory_order_acquire);
-        if (!obj || e.handle.load(std::memory_order_acquire) != handle) return nullptr;
+        if (!obj || e.handle.load(std::memory_order_acquire) != handle)
+            return nullptr;
         return obj;
     }
 
@@ -52,4 +54,4 @@ private:
     std::uint32_t m_next = 1;
 };
 
-}  // namespace sraudio
+} // namespace sraudio

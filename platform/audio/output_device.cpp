@@ -20,11 +20,12 @@ OutputDevice::OutputDevice(int number, int rate, std::string name)
 
 OutputDevice::~OutputDevice() {
     stopHardware();
-    delete roots.load();  // retired with the device: no render cycle can reach it any more
+    delete roots.load(); // retired with the device: no render cycle can reach it any more
 }
 
 void OutputDevice::stopHardware() {
-    if (!m_stream) return;
+    if (!m_stream)
+        return;
     Pa_StopStream(m_stream);
     Pa_CloseStream(m_stream);
     m_stream = nullptr;
@@ -32,9 +33,12 @@ void OutputDevice::stopHardware() {
 
 void OutputDevice::startCapture(const std::string& folder) {
     std::string safe;
-    for (char c : m_name) safe += (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
-    auto cap = std::make_unique<WavCapture>(folder + "/output-" + std::to_string(m_number) + "-" + safe + ".wav", m_rate);
-    if (cap->ok()) m_capture = std::move(cap);
+    for (char c : m_name)
+        safe += (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+    auto cap = std::make_unique<WavCapture>(
+        folder + "/output-" + std::to_string(m_number) + "-" + safe + ".wav", m_rate);
+    if (cap->ok())
+        m_capture = std::move(cap);
 }
 
 int OutputDevice::openHardware(int portAudioIndex) {
@@ -44,13 +48,15 @@ int OutputDevice::openHardware(int portAudioIndex) {
     out.channelCount = 2;
     out.sampleFormat = paFloat32;
     const PaDeviceInfo* info = Pa_GetDeviceInfo(portAudioIndex);
-    if (!info) return BASS_ERROR_DEVICE;
+    if (!info)
+        return BASS_ERROR_DEVICE;
     out.suggestedLatency = info->defaultLowOutputLatency;
     PaError err = Pa_OpenStream(
         &m_stream, nullptr, &out, m_rate, 256, paNoFlag,
-        [](const void* in, void* o, unsigned long frames, const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags status,
-           void* user) {
-            if (status & paOutputUnderflow) Engine::instance().latePeriods.fetch_add(1, std::memory_order_relaxed);
+        [](const void* in, void* o, unsigned long frames, const PaStreamCallbackTimeInfo*,
+           PaStreamCallbackFlags status, void* user) {
+            if (status & paOutputUnderflow)
+                Engine::instance().latePeriods.fetch_add(1, std::memory_order_relaxed);
             return OutputDevice::callback(in, o, frames, nullptr, 0, user);
         },
         this);
@@ -66,11 +72,13 @@ int OutputDevice::openHardware(int portAudioIndex) {
     return 0;
 }
 
-int OutputDevice::callback(const void*, void* out, unsigned long frames, const void*, unsigned long, void* user) {
+int OutputDevice::callback(const void*, void* out, unsigned long frames, const void*, unsigned long,
+                           void* user) {
     auto* self = static_cast<OutputDevice*>(user);
     auto* dst = static_cast<float*>(out);
     // The first hardware device drives the graph from its own callback; any other reads its queue.
-    if (Engine::instance().driveFromDevice(self, dst, int(frames))) return paContinue;
+    if (Engine::instance().driveFromDevice(self, dst, int(frames)))
+        return paContinue;
     const std::uint64_t r = self->m_queueRead.load(std::memory_order_relaxed);
     const std::uint64_t w = self->m_queueWrite.load(std::memory_order_acquire);
     const std::uint64_t avail = w - r;
@@ -99,16 +107,19 @@ void OutputDevice::render(int frames, float gain, float* out) noexcept {
         std::memset(mix, 0, sizeof(float) * std::size_t(n) * 2);
         if (const PortList* list = roots.load(std::memory_order_acquire)) {
             for (InputPort* port : list->ports) {
-                if (port->channel()->state() != int(BASS_ACTIVE_PLAYING)) continue;
+                if (port->channel()->state() != int(BASS_ACTIVE_PLAYING))
+                    continue;
                 port->mixInto(mix, n, gain);
             }
         }
-        if (m_capture) m_capture->write(mix, n);
-        if (keepCapture.load(std::memory_order_relaxed)) captured.insert(captured.end(), mix, mix + std::size_t(n) * 2);
+        if (m_capture)
+            m_capture->write(mix, n);
+        if (keepCapture.load(std::memory_order_relaxed))
+            captured.insert(captured.end(), mix, mix + std::size_t(n) * 2);
         if (m_stream && !out) {
             const std::uint64_t w = m_queueWrite.load(std::memory_order_relaxed);
             const std::uint64_t r = m_queueRead.load(std::memory_order_acquire);
-            if (w - r + std::uint64_t(n) <= kQueueFrames / 2) {  // a queue that runs full drops this block
+            if (w - r + std::uint64_t(n) <= kQueueFrames / 2) { // a queue that runs full drops this block
                 for (int i = 0; i < n; ++i) {
                     const std::size_t idx = std::size_t((w + std::uint64_t(i)) % kQueueFrames);
                     m_queue[idx * 2] = mix[2 * i];
@@ -121,4 +132,4 @@ void OutputDevice::render(int frames, float gain, float* out) noexcept {
     }
 }
 
-}  // namespace sraudio
+} // namespace sraudio

@@ -35,7 +35,7 @@ public:
         std::vector<InputPort*> ports;
     };
     std::atomic<const PortList*> roots{nullptr};
-    std::vector<std::unique_ptr<InputPort>> ownedPorts;  // UI thread
+    std::vector<std::unique_ptr<InputPort>> ownedPorts; // UI thread
 
     // Render thread: render `frames` frames of this device. With `out` (a hardware callback buffer) the
     // result goes there, otherwise into the device's own queue for its callback.
@@ -64,4 +64,4 @@ private:
     std::atomic<std::uint64_t> m_queueRead{0};
 };
 
-}  // namespace sraudio
+} // namespace sraudio

@@ -5,8 +5,10 @@
 namespace sraudio {
 
 std::string fileNameArgument(const void* file, bool unicode) {
-    if (!file) return {};
-    if (!unicode) return std::string(static_cast<const char*>(file));
+    if (!file)
+        return {};
+    if (!unicode)
+        return std::string(static_cast<const char*>(file));
     const auto* p = static_cast<const char16_t*>(file);
     std::string out;
     for (std::size_t i = 0; p[i]; ++i) {
@@ -15,7 +17,7 @@ std::string fileNameArgument(const void* file, bool unicode) {
             c = 0x10000 + ((c - 0xD800) << 10) + (std::uint32_t(p[i + 1]) - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c < 0xE000) {
-            c = 0xFFFD;  // a lone surrogate
+            c = 0xFFFD; // a lone surrogate
         }
         if (c < 0x80) {
             out += char(c);
@@ -36,4 +38,4 @@ std::string fileNameArgument(const void* file, bool unicode) {
     return out;
 }
 
-}  // namespace sraudio
+} // namespace sraudio

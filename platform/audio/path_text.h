@@ -7,4 +7,4 @@ namespace sraudio {
 
 std::string fileNameArgument(const void* file, bool unicode);
 
-}  // namespace sraudio
+} // namespace sraudio

@@ -23,7 +23,9 @@ public:
         m_user = user;
     }
 
-    std::int64_t positionFrames() const noexcept override { return m_readPub.load(std::memory_order_acquire); }
+    std::int64_t positionFrames() const noexcept override {
+        return m_readPub.load(std::memory_order_acquire);
+    }
     int setPositionFrames(std::int64_t) noexcept override { return BASS_ERROR_NOTAVAIL; }
     std::int64_t lengthFrames() const noexcept override { return -1; }
 
@@ -49,4 +51,4 @@ private:
     std::atomic<std::int64_t> m_readPub{0};
 };
 
-}  // namespace sraudio
+} // namespace sraudio

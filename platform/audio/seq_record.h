@@ -9,24 +9,27 @@
 
 namespace sraudio {
 
-template <std::size_t N>
-class SeqRecord {
+template <std::size_t N> class SeqRecord {
 public:
     void write(const std::array<double, N>& values) noexcept {
         const std::uint32_t s = m_seq.load(std::memory_order_relaxed);
         m_seq.store(s + 1, std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_release);
-        for (std::size_t i = 0; i < N; ++i) m_values[i].store(values[i], std::memory_order_relaxed);
+        for (std::size_t i = 0; i < N; ++i)
+            m_values[i].store(values[i], std::memory_order_relaxed);
         m_seq.store(s + 2, std::memory_order_release);
     }
     // True when a consistent new version was read into out.
     bool readIfNew(std::uint32_t& seen, std::array<double, N>& out) const noexcept {
         const std::uint32_t s1 = m_seq.load(std::memory_order_acquire);
-        if (s1 == seen || (s1 & 1)) return false;
+        if (s1 == seen || (s1 & 1))
+            return false;
         std::array<double, N> tmp;
-        for (std::size_t i = 0; i < N; ++i) tmp[i] = m_values[i].load(std::memory_order_relaxed);
+        for (std::size_t i = 0; i < N; ++i)
+            tmp[i] = m_values[i].load(std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_acquire);
-        if (m_seq.load(std::memory_order_relaxed) != s1) return false;
+        if (m_seq.load(std::memory_order_relaxed) != s1)
+            return false;
         out = tmp;
         seen = s1;
         return true;
@@ -37,4 +40,4 @@ private:
     std::array<std::atomic<double>, N> m_values{};
 };
 
-}  // namespace sraudio
+} // namespace sraudio

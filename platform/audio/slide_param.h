@@ -21,7 +21,8 @@ public:
         const std::uint64_t word = (seq << 56) | (std::uint64_t(logarithmic ? 1 : 0) << 55) |
                                    (std::uint64_t(ms & 0x7FFFFF) << 32) | bits;
         m_command.store(word, std::memory_order_release);
-        if (ms == 0) m_published.store(target < 0 ? 0.0f : target, std::memory_order_relaxed);
+        if (ms == 0)
+            m_published.store(target < 0 ? 0.0f : target, std::memory_order_relaxed);
         m_sliding.store(ms != 0, std::memory_order_relaxed);
     }
 
@@ -33,7 +34,8 @@ public:
     void update(int rate) noexcept {
         const std::uint64_t word = m_command.load(std::memory_order_acquire);
         const std::uint32_t seq = std::uint32_t(word >> 56);
-        if (word == 0 || seq == m_seenSeq) return;
+        if (word == 0 || seq == m_seenSeq)
+            return;
         m_seenSeq = seq;
         std::uint32_t bits = std::uint32_t(word);
         float target;
@@ -51,7 +53,7 @@ public:
             return;
         }
         if (m_log) {
-            const double floorGain = 0.001;  // -60 dB: a fade reaches silence audibly at its end
+            const double floorGain = 0.001; // -60 dB: a fade reaches silence audibly at its end
             const double from = std::max<double>(m_from, floorGain);
             const double to = std::max<double>(m_target, floorGain);
             m_current = float(from);
@@ -66,7 +68,8 @@ public:
 
     // Render thread: the value for the next frame. Returns the value to apply, then advances.
     float next() noexcept {
-        if (!m_active) return m_current;
+        if (!m_active)
+            return m_current;
         const float v = m_current;
         ++m_done;
         if (m_done >= m_total) {
@@ -81,7 +84,8 @@ public:
 
     // Render thread: advance without audio (a channel that is not rendered this cycle).
     void skip(std::int64_t frames) noexcept {
-        if (!m_active) return;
+        if (!m_active)
+            return;
         if (m_done + frames >= m_total) {
             finish();
             return;
@@ -135,4 +139,4 @@ private:
     bool m_finishedStop = false;
 };
 
-}  // namespace sraudio
+} // namespace sraudio

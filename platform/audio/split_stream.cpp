@@ -6,13 +6,13 @@
 namespace sraudio {
 
 SplitSource::SplitSource(Channel* src)
-    : source(src), ring(std::size_t(kFrames) * src->chans()), scratch(std::size_t(kMaxBlock) * src->chans()) {}
+    : source(src), ring(std::size_t(kFrames) * src->chans()), scratch(std::size_t(kMaxBlock) * src->chans()) {
+}
 
 SplitStream::SplitStream(SplitSource* shared, DWORD flags)
     : Channel(BASS_CTYPE_STREAM_SPLIT, shared->source->rate(), shared->source->chans(),
               flags | (shared->source->flags() & BASS_SAMPLE_FLOAT)),
-      m_shared(shared),
-      m_pos(shared->produced) {}
+      m_shared(shared), m_pos(shared->produced) {}
 
 int SplitStream::produce(float* out, int frames) noexcept {
     SplitSource& s = *m_shared;
@@ -27,16 +27,19 @@ int SplitStream::produce(float* out, int frames) noexcept {
         for (int done = 0; done < chunk;) {
             const std::size_t idx = std::size_t((s.produced + done) % SplitSource::kFrames);
             const int run = std::min<int>(chunk - done, int(SplitSource::kFrames - idx));
-            std::memcpy(s.ring.data() + idx * ch, s.scratch.data() + std::size_t(done) * ch, sizeof(float) * std::size_t(run) * ch);
+            std::memcpy(s.ring.data() + idx * ch, s.scratch.data() + std::size_t(done) * ch,
+                        sizeof(float) * std::size_t(run) * ch);
             done += run;
         }
         s.produced += chunk;
     }
-    if (m_pos < s.produced - SplitSource::kFrames) m_pos = s.produced - frames;  // fell behind: skip ahead
+    if (m_pos < s.produced - SplitSource::kFrames)
+        m_pos = s.produced - frames; // fell behind: skip ahead
     for (int done = 0; done < frames;) {
         const std::size_t idx = std::size_t((m_pos + done) % SplitSource::kFrames);
         const int run = std::min<int>(frames - done, int(SplitSource::kFrames - idx));
-        std::memcpy(out + std::size_t(done) * ch, s.ring.data() + idx * ch, sizeof(float) * std::size_t(run) * ch);
+        std::memcpy(out + std::size_t(done) * ch, s.ring.data() + idx * ch,
+                    sizeof(float) * std::size_t(run) * ch);
         done += run;
     }
     m_pos += frames;
@@ -44,4 +47,4 @@ int SplitStream::produce(float* out, int frames) noexcept {
     return frames;
 }
 
-}  // namespace sraudio
+} // namespace sraudio

@@ -15,8 +15,8 @@ struct SplitSource {
     Channel* source;
     std::vector<float> ring;
     std::vector<float> scratch;
-    std::int64_t produced = 0;  // render thread
-    int splitCount = 0;         // UI thread
+    std::int64_t produced = 0; // render thread
+    int splitCount = 0;        // UI thread
 };
 
 class SplitStream final : public Channel {
@@ -39,4 +39,4 @@ private:
     std::atomic<std::int64_t> m_posPub{0};
 };
 
-}  // namespace sraudio
+} // namespace sraudio

@@ -26,7 +26,8 @@ StretcherPrep& StretcherPrep::instance() {
 }
 
 StretcherPrep::StretcherPrep() {
-    for (int i = 0; i < 2; ++i) m_threads.emplace_back([this] { run(); });
+    for (int i = 0; i < 2; ++i)
+        m_threads.emplace_back([this] { run(); });
 }
 
 StretcherPrep::~StretcherPrep() {
@@ -35,10 +36,12 @@ StretcherPrep::~StretcherPrep() {
         m_quit.store(true);
     }
     m_work.notify_all();
-    for (auto& t : m_threads) t.join();
+    for (auto& t : m_threads)
+        t.join();
 }
 
-std::unique_ptr<soundtouch::SoundTouch> StretcherPrep::warm(int rate, int chans, const std::atomic<bool>& abort) {
+std::unique_ptr<soundtouch::SoundTouch> StretcherPrep::warm(int rate, int chans,
+                                                            const std::atomic<bool>& abort) {
     auto touch = std::make_unique<soundtouch::SoundTouch>();
     touch->setSampleRate(unsigned(rate));
     touch->setChannels(unsigned(chans));
@@ -53,7 +56,8 @@ std::unique_ptr<soundtouch::SoundTouch> StretcherPrep::warm(int rate, int chans,
             touch->setTempoChange(tempo);
             touch->setRate(r);
             for (int i = 0; i < 3; ++i) {
-                if (abort.load(std::memory_order_relaxed)) return nullptr;
+                if (abort.load(std::memory_order_relaxed))
+                    return nullptr;
                 touch->putSamples(silence.data(), kMaxBlock);
                 while (touch->receiveSamples(sink.data(), kMaxBlock * 8) > 0) {
                 }
@@ -66,7 +70,8 @@ std::unique_ptr<soundtouch::SoundTouch> StretcherPrep::warm(int rate, int chans,
 
 bool StretcherPrep::install(StretcherSlot& slot, std::unique_ptr<soundtouch::SoundTouch>& touch) {
     std::lock_guard lock(slot.mutex);
-    if (slot.touch) return false;
+    if (slot.touch)
+        return false;
     slot.touch = std::move(touch);
     slot.input.assign(std::size_t(kMaxBlock) * std::size_t(slot.chans), 0.0f);
     slot.apply();
@@ -79,7 +84,8 @@ void StretcherPrep::post(std::shared_ptr<StretcherSlot> slot) {
     {
         std::lock_guard lock(m_mutex);
         for (const Job& j : m_queue)
-            if (j.slot == slot) return;
+            if (j.slot == slot)
+                return;
         m_queue.push_back(Job{std::move(slot), rate, chans});
     }
     m_work.notify_one();
@@ -87,7 +93,8 @@ void StretcherPrep::post(std::shared_ptr<StretcherSlot> slot) {
 
 StretcherPrep::Stock* StretcherPrep::findStock(int rate, int chans) {
     for (Stock& s : m_stock)
-        if (s.rate == rate && s.chans == chans) return &s;
+        if (s.rate == rate && s.chans == chans)
+            return &s;
     return nullptr;
 }
 
@@ -102,7 +109,8 @@ void StretcherPrep::refill(Stock& stock) {
 
 void StretcherPrep::keepStock(int rate, int chans) {
     std::lock_guard lock(m_mutex);
-    if (findStock(rate, chans)) return;
+    if (findStock(rate, chans))
+        return;
     m_stock.push_back(Stock{rate, chans});
     refill(m_stock.back());
 }
@@ -112,20 +120,23 @@ bool StretcherPrep::supply(StretcherSlot& slot) {
     {
         std::lock_guard lock(m_mutex);
         Stock* stock = findStock(slot.rate, slot.chans);
-        if (!stock) return false;
+        if (!stock)
+            return false;
         if (!stock->ready.empty()) {
             touch = std::move(stock->ready.back());
             stock->ready.pop_back();
         }
         refill(*stock);
     }
-    if (!touch) return false;
-    if (!install(slot, touch)) store(slot.rate, slot.chans, std::move(touch));
+    if (!touch)
+        return false;
+    if (!install(slot, touch))
+        store(slot.rate, slot.chans, std::move(touch));
     return true;
 }
 
 void StretcherPrep::store(int rate, int chans, std::unique_ptr<soundtouch::SoundTouch> touch) {
-    std::unique_ptr<soundtouch::SoundTouch> spare;  // freed outside the lock
+    std::unique_ptr<soundtouch::SoundTouch> spare; // freed outside the lock
     std::lock_guard lock(m_mutex);
     Stock* stock = findStock(rate, chans);
     if (stock && int(stock->ready.size()) < kStock)
@@ -142,7 +153,8 @@ void StretcherPrep::run() {
         {
             std::unique_lock lock(m_mutex);
             m_work.wait(lock, [&] { return m_quit.load() || !m_queue.empty(); });
-            if (m_quit.load()) return;
+            if (m_quit.load())
+                return;
             job = std::move(m_queue.front());
             m_queue.pop_front();
         }
@@ -152,15 +164,18 @@ void StretcherPrep::run() {
             Stock* stock = findStock(job.rate, job.chans);
             if (stock) {
                 --stock->pending;
-                if (touch) stock->ready.push_back(std::move(touch));
+                if (touch)
+                    stock->ready.push_back(std::move(touch));
             }
             continue;
         }
-        if (job.slot->ready.load(std::memory_order_acquire) || job.slot->abandoned.load()) continue;
+        if (job.slot->ready.load(std::memory_order_acquire) || job.slot->abandoned.load())
+            continue;
         auto touch = warm(job.rate, job.chans, job.slot->abandoned);
         // Warm but not needed any more (the stream was served from the stock, or freed): keep it.
-        if (touch && !install(*job.slot, touch)) store(job.rate, job.chans, std::move(touch));
+        if (touch && !install(*job.slot, touch))
+            store(job.rate, job.chans, std::move(touch));
     }
 }
 
-}  // namespace sraudio
+} // namespace sraudio

@@ -24,20 +24,20 @@ struct StretcherSlot {
     ~StretcherSlot();
     const int rate;
     const int chans;
-    std::mutex mutex;                               // held only to hand a stretcher over
-    std::unique_ptr<soundtouch::SoundTouch> touch;  // set once, before ready
-    std::vector<float> input;                       // the render thread's block fed to it, made with it
+    std::mutex mutex;                              // held only to hand a stretcher over
+    std::unique_ptr<soundtouch::SoundTouch> touch; // set once, before ready
+    std::vector<float> input;                      // the render thread's block fed to it, made with it
     std::atomic<bool> ready{false};
-    std::atomic<bool> abandoned{false};  // the stream was freed: a warm-up for it stops
+    std::atomic<bool> abandoned{false}; // the stream was freed: a warm-up for it stops
     // The stream's settings (under mutex), applied to the stretcher before it is handed over, and
     // afterwards by the UI thread while it holds `busy` (which the render thread holds while it
     // stretches): SoundTouch allocates when its rate changes, so the render thread never applies them.
-    double tempo = 0;      // percent
-    double pitch = 0;      // semitones
+    double tempo = 0; // percent
+    double pitch = 0; // semitones
     double rateFactor = 1;
-    std::atomic<double> ratio{1.0};  // source frames per output frame under the applied settings
+    std::atomic<double> ratio{1.0}; // source frames per output frame under the applied settings
     std::atomic<bool> busy{false};
-    void apply();  // mutex held; busy held or the stretcher not handed over yet
+    void apply(); // mutex held; busy held or the stretcher not handed over yet
 };
 
 class StretcherPrep {
@@ -67,14 +67,14 @@ private:
         std::vector<std::unique_ptr<soundtouch::SoundTouch>> ready;
     };
     struct Job {
-        std::shared_ptr<StretcherSlot> slot;  // null: a stretcher for the stock
+        std::shared_ptr<StretcherSlot> slot; // null: a stretcher for the stock
         int rate;
         int chans;
     };
     StretcherPrep();
     void run();
-    Stock* findStock(int rate, int chans);  // m_mutex held
-    void refill(Stock& stock);              // m_mutex held
+    Stock* findStock(int rate, int chans); // m_mutex held
+    void refill(Stock& stock);             // m_mutex held
     void store(int rate, int chans, std::unique_ptr<soundtouch::SoundTouch> touch);
 
     std::mutex m_mutex;
@@ -85,4 +85,4 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-}  // namespace sraudio
+} // namespace sraudio

@@ -14,20 +14,22 @@ namespace sraudio {
 TempoStream::TempoStream(Channel* source, DWORD flags)
     : Channel(BASS_CTYPE_STREAM_TEMPO, source->rate(), source->chans(),
               (flags & ~BASS_FX_FREESOURCE) | (source->flags() & BASS_SAMPLE_FLOAT)),
-      m_source(source),
-      m_freeSource((flags & BASS_FX_FREESOURCE) != 0),
-      m_freq(float(source->rate())),
+      m_source(source), m_freeSource((flags & BASS_FX_FREESOURCE) != 0), m_freq(float(source->rate())),
       m_slot(std::make_shared<StretcherSlot>(source->rate(), source->chans())) {}
 
-TempoStream::~TempoStream() { m_slot->abandoned.store(true); }
+TempoStream::~TempoStream() {
+    m_slot->abandoned.store(true);
+}
 
 std::int64_t TempoStream::positionFrames() const noexcept {
-    if (!m_stretching) return m_source->positionFrames();
+    if (!m_stretching)
+        return m_source->positionFrames();
     return m_positionPub.load(std::memory_order_acquire);
 }
 
 void TempoStream::warmHere() noexcept {
-    if (touchReady()) return;
+    if (touchReady())
+        return;
     static const std::atomic<bool> never{false};
     auto touch = StretcherPrep::warm(rate(), chans(), never);
     StretcherPrep::install(*m_slot, touch);
@@ -35,7 +37,8 @@ void TempoStream::warmHere() noexcept {
 
 int TempoStream::setPositionFrames(std::int64_t frame) noexcept {
     const int rc = m_source->setPositionFrames(frame);
-    if (rc != 0) return rc;
+    if (rc != 0)
+        return rc;
     m_source->setState(int(BASS_ACTIVE_PLAYING));
     m_flushRequest.fetch_add(1, std::memory_order_release);
     noteReposition();
@@ -77,7 +80,8 @@ void TempoStream::applySettings() noexcept {
     m_slot->rateFactor = double(m_freq.load(std::memory_order_relaxed)) / rate();
     if (m_slot->ready.load(std::memory_order_acquire)) {
         // The render thread holds the stretcher for one block at most.
-        while (m_slot->busy.exchange(true, std::memory_order_acquire)) std::this_thread::yield();
+        while (m_slot->busy.exchange(true, std::memory_order_acquire))
+            std::this_thread::yield();
         m_slot->apply();
         m_settings.fetch_add(1, std::memory_order_release);
         m_slot->busy.store(false, std::memory_order_release);
@@ -88,18 +92,27 @@ void TempoStream::applySettings() noexcept {
 
 int TempoStream::getAttribute(DWORD attrib, float& value) const noexcept {
     switch (attrib) {
-    case BASS_ATTRIB_TEMPO: value = m_tempo.load(); return 0;
-    case BASS_ATTRIB_TEMPO_PITCH: value = m_pitch.load(); return 0;
-    case BASS_ATTRIB_TEMPO_FREQ: value = m_freq.load(); return 0;
-    default: return Channel::getAttribute(attrib, value);
+    case BASS_ATTRIB_TEMPO:
+        value = m_tempo.load();
+        return 0;
+    case BASS_ATTRIB_TEMPO_PITCH:
+        value = m_pitch.load();
+        return 0;
+    case BASS_ATTRIB_TEMPO_FREQ:
+        value = m_freq.load();
+        return 0;
+    default:
+        return Channel::getAttribute(attrib, value);
     }
 }
 
 void TempoStream::prepareToSound() noexcept {
-    if (neutral() || touchReady()) return;
+    if (neutral() || touchReady())
+        return;
     // A press must sound stretched in its first block: from the stock, or (when presses came faster
     // than the stock refills) warmed here.
-    if (!StretcherPrep::instance().supply(*m_slot)) warmHere();
+    if (!StretcherPrep::instance().supply(*m_slot))
+        warmHere();
 }
 
 bool TempoStream::sounding() const noexcept {
@@ -107,39 +120,46 @@ bool TempoStream::sounding() const noexcept {
 }
 
 bool TempoStream::neutral() const noexcept {
-    return m_tempo.load(std::memory_order_relaxed) == 0.0f && m_pitch.load(std::memory_order_relaxed) == 0.0f &&
+    return m_tempo.load(std::memory_order_relaxed) == 0.0f &&
+           m_pitch.load(std::memory_order_relaxed) == 0.0f &&
            std::fabs(m_freq.load(std::memory_order_relaxed) - float(rate())) < 0.5f;
 }
 
 std::int64_t TempoStream::renderPosition() const noexcept {
     // Frames inside the stretcher were taken from the source but not heard yet: count what was heard.
-    if (!m_stretching) return m_source->positionFrames();
+    if (!m_stretching)
+        return m_source->positionFrames();
     return m_anchor + std::int64_t(double(m_outFrames) * m_outputRatio);
 }
 
 std::int64_t TempoStream::wrapToLoop(std::int64_t frame) const noexcept {
-    if (!(m_source->flags() & BASS_SAMPLE_LOOP)) return frame;
+    if (!(m_source->flags() & BASS_SAMPLE_LOOP))
+        return frame;
     const std::int64_t start = std::max<std::int64_t>(0, m_source->loopPoint(BASS_POS_LOOP));
     const std::int64_t end = m_source->loopPoint(BASS_POS_END);
-    if (end <= start || frame < end) return frame;
+    if (end <= start || frame < end)
+        return frame;
     return start + (frame - start) % (end - start);
 }
 
 bool TempoStream::sourceEnded() const noexcept {
-    if (m_stretching) return m_sourceDone && m_touch->numSamples() == 0;
+    if (m_stretching)
+        return m_sourceDone && m_touch->numSamples() == 0;
     return m_source->state() != int(BASS_ACTIVE_PLAYING);
 }
 
 int TempoStream::produce(float* out, int frames) noexcept {
     bool ready = touchReady();
     if (!ready && !neutral() && Engine::instance().manualClock()) {
-        warmHere();  // the caller's thread renders: it may wait
+        warmHere(); // the caller's thread renders: it may wait
         ready = touchReady();
     }
-    if (!ready) return produceWith(out, frames, false);
+    if (!ready)
+        return produceWith(out, frames, false);
     m_touch = m_slot->touch.get();
     // The UI thread applies a setting in microseconds: this block comes a moment late rather than wait.
-    if (m_slot->busy.exchange(true, std::memory_order_acquire)) return 0;
+    if (m_slot->busy.exchange(true, std::memory_order_acquire))
+        return 0;
     const int n = produceWith(out, frames, true);
     m_slot->busy.store(false, std::memory_order_release);
     return n;
@@ -150,13 +170,14 @@ int TempoStream::produceWith(float* out, int frames, bool ready) noexcept {
     if (flush != m_flushSeen) {
         // Repositioned: the stretcher starts afresh, and neutral settings pass through again.
         m_flushSeen = flush;
-        if (ready) m_touch->clear();
+        if (ready)
+            m_touch->clear();
         m_stretching = false;
         m_sourceDone = false;
         m_passedThrough = false;
     }
     if (!m_stretching && !ready && !neutral() && !m_passedThrough)
-        return 0;  // its stretcher is still warming up: start a moment late rather than at the wrong tempo
+        return 0; // its stretcher is still warming up: start a moment late rather than at the wrong tempo
     if (!m_stretching && ready && !neutral()) {
         m_stretching = true;
         m_settingsSeen = m_settings.load(std::memory_order_acquire);
@@ -168,10 +189,13 @@ int TempoStream::produceWith(float* out, int frames, bool ready) noexcept {
     }
     // Once stretching, the stream stays in the stretcher until it is repositioned, so that a setting
     // returning to neutral does not drop the frames inside it.
-    if (m_stretching) return produceStretched(out, frames);
-    if (m_source->state() != int(BASS_ACTIVE_PLAYING)) return 0;
+    if (m_stretching)
+        return produceStretched(out, frames);
+    if (m_source->state() != int(BASS_ACTIVE_PLAYING))
+        return 0;
     const int n = m_source->render(out, frames, false);
-    if (n > 0) m_passedThrough = true;
+    if (n > 0)
+        m_passedThrough = true;
     return n;
 }
 
@@ -210,8 +234,9 @@ int TempoStream::produceStretched(float* out, int frames) noexcept {
             m_expectedOut += double(got) * m_touch->getInputOutputSampleRatio();
         }
         if (got < want) {
-            if (m_source->state() != int(BASS_ACTIVE_PLAYING)) finishStretch();
-            break;  // stalled source: try again next block
+            if (m_source->state() != int(BASS_ACTIVE_PLAYING))
+                finishStretch();
+            break; // stalled source: try again next block
         }
     }
     const int n = int(m_touch->receiveSamples(out, unsigned(frames)));
@@ -220,9 +245,10 @@ int TempoStream::produceStretched(float* out, int frames) noexcept {
     // A looping source went back to its loop start: so does the heard position, once it passes the end.
     const std::int64_t heard = renderPosition();
     const std::int64_t inLoop = wrapToLoop(heard);
-    if (inLoop != heard) m_anchor -= heard - inLoop;
+    if (inLoop != heard)
+        m_anchor -= heard - inLoop;
     m_positionPub.store(renderPosition(), std::memory_order_release);
     return n;
 }
 
-}  // namespace sraudio
+} // namespace sraudio

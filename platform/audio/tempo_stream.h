@@ -26,7 +26,9 @@ public:
     std::int64_t positionFrames() const noexcept override;
     int setPositionFrames(std::int64_t frame) noexcept override;
     std::int64_t lengthFrames() const noexcept override { return m_source->lengthFrames(); }
-    int setLoopPoint(DWORD mode, std::int64_t frame) noexcept override { return m_source->setLoopPoint(mode, frame); }
+    int setLoopPoint(DWORD mode, std::int64_t frame) noexcept override {
+        return m_source->setLoopPoint(mode, frame);
+    }
     std::int64_t loopPoint(DWORD mode) const noexcept override { return m_source->loopPoint(mode); }
     int setAttribute(DWORD attrib, float value, DWORD ms, bool log) noexcept override;
     int getAttribute(DWORD attrib, float& value) const noexcept override;
@@ -53,9 +55,9 @@ private:
 
     Channel* m_source;
     bool m_freeSource;
-    std::atomic<float> m_tempo{0.0f};  // percent
-    std::atomic<float> m_pitch{0.0f};  // semitones
-    std::atomic<float> m_freq;         // Hz
+    std::atomic<float> m_tempo{0.0f}; // percent
+    std::atomic<float> m_pitch{0.0f}; // semitones
+    std::atomic<float> m_freq;        // Hz
     std::atomic<std::uint32_t> m_settings{0};
     std::atomic<std::uint32_t> m_flushRequest{0};
 
@@ -64,15 +66,15 @@ private:
     // started before that is done. Only then is it handed to the render thread (m_slot->ready); from
     // then on the render thread owns it.
     std::shared_ptr<StretcherSlot> m_slot;
-    soundtouch::SoundTouch* m_touch = nullptr;  // render thread, once ready
-    bool m_prepPosted = false;  // UI thread
-    bool m_passedThrough = false;  // render thread: neutral frames went out since the last reposition
+    soundtouch::SoundTouch* m_touch = nullptr; // render thread, once ready
+    bool m_prepPosted = false;                 // UI thread
+    bool m_passedThrough = false; // render thread: neutral frames went out since the last reposition
     std::uint32_t m_settingsSeen = 0;
     std::uint32_t m_flushSeen = 0;
     std::atomic<bool> m_stretching{false};
     bool m_sourceDone = false;
-    double m_outputRatio = 1.0;  // source frames per output frame (render thread's copy)
-    std::int64_t m_anchor = 0;   // source position the current output run started from
+    double m_outputRatio = 1.0; // source frames per output frame (render thread's copy)
+    std::int64_t m_anchor = 0;  // source position the current output run started from
     std::int64_t m_outFrames = 0;
     // Frames the stretcher owes for what it was fed, and what it gave: the end of the stream is drained
     // by this account (as SoundTouch's own flush does, but without its allocation).
@@ -81,4 +83,4 @@ private:
     std::atomic<std::int64_t> m_positionPub{0};
 };
 
-}  // namespace sraudio
+} // namespace sraudio

@@ -9,7 +9,7 @@
 namespace sraudio {
 
 namespace {
-constexpr std::size_t kRingFrames = 1 << 18;  // about 6 s at 44.1 kHz
+constexpr std::size_t kRingFrames = 1 << 18; // about 6 s at 44.1 kHz
 
 void put32(unsigned char* p, std::uint32_t v) {
     p[0] = v & 0xFF;
@@ -21,18 +21,20 @@ void put16(unsigned char* p, std::uint16_t v) {
     p[0] = v & 0xFF;
     p[1] = (v >> 8) & 0xFF;
 }
-}  // namespace
+} // namespace
 
 WavCapture::WavCapture(const std::string& path, int rate)
     : m_path(path), m_tempPath(path + ".part"), m_rate(rate), m_ring(kRingFrames * 2) {
     m_file = std::fopen(m_tempPath.c_str(), "wb");
-    if (!m_file) return;
+    if (!m_file)
+        return;
     writeHeader();
     m_thread = std::thread([this] { run(); });
 }
 
 WavCapture::~WavCapture() {
-    if (!m_file) return;
+    if (!m_file)
+        return;
     m_quit.store(true);
     m_thread.join();
     writeHeader();
@@ -49,7 +51,7 @@ void WavCapture::writeHeader() {
     put32(h + 4, 36 + dataBytes);
     std::memcpy(h + 8, "WAVEfmt ", 8);
     put32(h + 16, 16);
-    put16(h + 20, 3);  // IEEE float
+    put16(h + 20, 3); // IEEE float
     put16(h + 22, 2);
     put32(h + 24, std::uint32_t(m_rate));
     put32(h + 28, std::uint32_t(m_rate) * 8);
@@ -64,7 +66,8 @@ void WavCapture::writeHeader() {
 
 void WavCapture::write(const float* stereo, int frames) noexcept {
     const std::uint64_t w = m_written.load(std::memory_order_relaxed);
-    if (w + std::uint64_t(frames) - m_flushed.load(std::memory_order_acquire) > kRingFrames) return;  // the writer fell behind: drop
+    if (w + std::uint64_t(frames) - m_flushed.load(std::memory_order_acquire) > kRingFrames)
+        return; // the writer fell behind: drop
     for (int i = 0; i < frames; ++i) {
         const std::size_t idx = std::size_t((w + std::uint64_t(i)) % kRingFrames);
         m_ring[idx * 2] = stereo[2 * i];
@@ -86,9 +89,10 @@ void WavCapture::run() {
             m_dataFrames += run;
             m_flushed.store(flushed, std::memory_order_release);
         }
-        if (quitting) break;
+        if (quitting)
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
 
-}  // namespace sraudio
+} // namespace sraudio

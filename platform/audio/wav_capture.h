@@ -37,4 +37,4 @@ private:
     std::thread m_thread;
 };
 
-}  // namespace sraudio
+} // namespace sraudio

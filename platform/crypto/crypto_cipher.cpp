@@ -12,14 +12,12 @@ struct ThreadCipher {
     ~ThreadCipher() { EVP_CIPHER_CTX_free(ctx); }
 };
 
-EVP_CIPHER_CTX* Ctx()
-{
+EVP_CIPHER_CTX* Ctx() {
     thread_local ThreadCipher tc;
     return tc.ctx;
 }
 
-const EVP_CIPHER* AeadCipher(Aead cipher, size_t keySize)
-{
+const EVP_CIPHER* AeadCipher(Aead cipher, size_t keySize) {
     if (cipher == Aead::ChaCha20Poly1305)
         return keySize == 32 ? EVP_chacha20_poly1305() : nullptr;
     if (keySize == 16)
@@ -29,13 +27,14 @@ const EVP_CIPHER* AeadCipher(Aead cipher, size_t keySize)
     return nullptr;
 }
 
-bool Fits(size_t size) { return size <= static_cast<size_t>(INT_MAX); }
+bool Fits(size_t size) {
+    return size <= static_cast<size_t>(INT_MAX);
+}
 
 } // namespace
 
 bool AeadSeal(Aead cipher, const uint8_t* key, size_t keySize, const uint8_t* nonce, const uint8_t* aad,
-              size_t aadSize, uint8_t* data, size_t size, uint8_t* tag)
-{
+              size_t aadSize, uint8_t* data, size_t size, uint8_t* tag) {
     EVP_CIPHER_CTX* ctx = Ctx();
     const EVP_CIPHER* c = AeadCipher(cipher, keySize);
     if (ctx == nullptr || c == nullptr || !Fits(size) || !Fits(aadSize))
@@ -57,8 +56,7 @@ bool AeadSeal(Aead cipher, const uint8_t* key, size_t keySize, const uint8_t* no
 }
 
 bool AeadOpen(Aead cipher, const uint8_t* key, size_t keySize, const uint8_t* nonce, const uint8_t* aad,
-              size_t aadSize, uint8_t* data, size_t size, const uint8_t* tag)
-{
+              size_t aadSize, uint8_t* data, size_t size, const uint8_t* tag) {
     EVP_CIPHER_CTX* ctx = Ctx();
     const EVP_CIPHER* c = AeadCipher(cipher, keySize);
     if (ctx == nullptr || c == nullptr || !Fits(size) || !Fits(aadSize))
@@ -80,8 +78,7 @@ bool AeadOpen(Aead cipher, const uint8_t* key, size_t keySize, const uint8_t* no
     return EVP_DecryptFinal_ex(ctx, data + written, &len) == 1;
 }
 
-bool AesCbc(bool encrypt, const uint8_t* key, size_t keySize, const uint8_t* iv, uint8_t* data, size_t size)
-{
+bool AesCbc(bool encrypt, const uint8_t* key, size_t keySize, const uint8_t* iv, uint8_t* data, size_t size) {
     EVP_CIPHER_CTX* ctx = Ctx();
     const EVP_CIPHER* c = keySize == 16 ? EVP_aes_128_cbc() : keySize == 32 ? EVP_aes_256_cbc() : nullptr;
     if (ctx == nullptr || c == nullptr || size % 16 != 0 || !Fits(size))

@@ -11,7 +11,8 @@ inline constexpr size_t kAeadTagSize = 16;
 inline constexpr size_t kAeadNonceSize = 12;
 
 // Encrypts size bytes at data in place and writes the 16-byte tag to tag. AES-GCM picks AES-128 or AES-256 by
-// keySize (16 or 32); ChaCha20-Poly1305 needs 32. aad may point into the same buffer as data (not overlapping).
+// keySize (16 or 32); ChaCha20-Poly1305 needs 32. aad may point into the same buffer as data (not
+// overlapping).
 bool AeadSeal(Aead cipher, const uint8_t* key, size_t keySize, const uint8_t* nonce, const uint8_t* aad,
               size_t aadSize, uint8_t* data, size_t size, uint8_t* tag);
 

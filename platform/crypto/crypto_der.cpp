@@ -28,8 +28,7 @@ struct BnFree {
     void operator()(BIGNUM* p) const { BN_clear_free(p); }
 };
 
-std::string OidText(const ASN1_OBJECT* obj)
-{
+std::string OidText(const ASN1_OBJECT* obj) {
     char buf[128];
     const int len = OBJ_obj2txt(buf, sizeof buf, obj, 1);
     if (len <= 0 || len >= static_cast<int>(sizeof buf))
@@ -37,8 +36,7 @@ std::string OidText(const ASN1_OBJECT* obj)
     return std::string(buf, static_cast<size_t>(len));
 }
 
-bool BnParam(const EVP_PKEY* key, const char* name, ByteVector& out)
-{
+bool BnParam(const EVP_PKEY* key, const char* name, ByteVector& out) {
     BIGNUM* raw = nullptr;
     if (EVP_PKEY_get_bn_param(key, name, &raw) != 1)
         return false;
@@ -49,11 +47,12 @@ bool BnParam(const EVP_PKEY* key, const char* name, ByteVector& out)
     return true;
 }
 
-bool FitsLong(size_t size) { return size > 0 && size <= static_cast<size_t>(LONG_MAX); }
+bool FitsLong(size_t size) {
+    return size > 0 && size <= static_cast<size_t>(LONG_MAX);
+}
 
 // A key of the given type in its type-specific DER form, the whole input consumed.
-std::unique_ptr<EVP_PKEY, PkeyFree> TypedKey(int type, const uint8_t* der, size_t size)
-{
+std::unique_ptr<EVP_PKEY, PkeyFree> TypedKey(int type, const uint8_t* der, size_t size) {
     if (!FitsLong(size))
         return nullptr;
     const unsigned char* p = der;
@@ -65,8 +64,7 @@ std::unique_ptr<EVP_PKEY, PkeyFree> TypedKey(int type, const uint8_t* der, size_
 
 } // namespace
 
-bool DecodeCertificateKey(const uint8_t* der, size_t size, CertificateKey& out, std::string& error)
-{
+bool DecodeCertificateKey(const uint8_t* der, size_t size, CertificateKey& out, std::string& error) {
     out = CertificateKey{};
     ERR_clear_error();
     if (!FitsLong(size)) {
@@ -104,8 +102,7 @@ bool DecodeCertificateKey(const uint8_t* der, size_t size, CertificateKey& out, 
     return true;
 }
 
-bool DecodePkcs8(const uint8_t* der, size_t size, Pkcs8Key& out)
-{
+bool DecodePkcs8(const uint8_t* der, size_t size, Pkcs8Key& out) {
     out = Pkcs8Key{};
     if (!FitsLong(size))
         return false;
@@ -125,8 +122,7 @@ bool DecodePkcs8(const uint8_t* der, size_t size, Pkcs8Key& out)
     return true;
 }
 
-bool DecodeRsaPrivateKey(const uint8_t* der, size_t size, RsaPrivateKey& out)
-{
+bool DecodeRsaPrivateKey(const uint8_t* der, size_t size, RsaPrivateKey& out) {
     out = RsaPrivateKey{};
     auto key = TypedKey(EVP_PKEY_RSA, der, size);
     ERR_clear_error();
@@ -143,8 +139,7 @@ bool DecodeRsaPrivateKey(const uint8_t* der, size_t size, RsaPrivateKey& out)
     return ok && !out.n.empty() && out.bits > 0;
 }
 
-bool DecodeEcPrivateKey(const uint8_t* der, size_t size, EcPrivateKey& out)
-{
+bool DecodeEcPrivateKey(const uint8_t* der, size_t size, EcPrivateKey& out) {
     out = EcPrivateKey{};
     auto key = TypedKey(EVP_PKEY_EC, der, size);
     ERR_clear_error();
@@ -152,7 +147,8 @@ bool DecodeEcPrivateKey(const uint8_t* der, size_t size, EcPrivateKey& out)
         return false;
     char group[80] = {};
     size_t groupLen = 0;
-    if (EVP_PKEY_get_utf8_string_param(key.get(), OSSL_PKEY_PARAM_GROUP_NAME, group, sizeof group, &groupLen) != 1)
+    if (EVP_PKEY_get_utf8_string_param(key.get(), OSSL_PKEY_PARAM_GROUP_NAME, group, sizeof group,
+                                       &groupLen) != 1)
         return false;
     const int nid = OBJ_txt2nid(group);
     if (nid == NID_undef)

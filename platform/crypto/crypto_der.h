@@ -35,7 +35,7 @@ struct RsaPrivateKey {
 bool DecodeRsaPrivateKey(const uint8_t* der, size_t size, RsaPrivateKey& out);
 
 struct EcPrivateKey {
-    std::string curveOid; // the named curve of the key's parameters, dotted
+    std::string curveOid;  // the named curve of the key's parameters, dotted
     ByteVector privateKey; // the scalar, as wide as the curve's order
 };
 bool DecodeEcPrivateKey(const uint8_t* der, size_t size, EcPrivateKey& out);

@@ -29,26 +29,27 @@ using ParamPtr = std::unique_ptr<OSSL_PARAM, Deleter<OSSL_PARAM_free>>;
 struct Groups {
     EC_GROUP* p256 = EC_GROUP_new_by_curve_name(NID_X9_62_prime256v1);
     EC_GROUP* p384 = EC_GROUP_new_by_curve_name(NID_secp384r1);
-    ~Groups()
-    {
+    ~Groups() {
         EC_GROUP_free(p256);
         EC_GROUP_free(p384);
     }
 };
 
-const EC_GROUP* GroupOf(Curve c)
-{
+const EC_GROUP* GroupOf(Curve c) {
     thread_local Groups g;
     return c == Curve::P256 ? g.p256 : g.p384;
 }
 
-const char* GroupName(Curve c) { return c == Curve::P256 ? "prime256v1" : "secp384r1"; }
+const char* GroupName(Curve c) {
+    return c == Curve::P256 ? "prime256v1" : "secp384r1";
+}
 
-size_t PointSize(Curve c) { return 2 * CurveSize(c) + 1; }
+size_t PointSize(Curve c) {
+    return 2 * CurveSize(c) + 1;
+}
 
 // A private scalar as a constant-time BIGNUM, refused unless 1 <= d <= n - 1.
-BnPtr PrivateScalar(Curve c, const uint8_t* priv)
-{
+BnPtr PrivateScalar(Curve c, const uint8_t* priv) {
     BnPtr d(BN_secure_new());
     if (!d || BN_bin2bn(priv, static_cast<int>(CurveSize(c)), d.get()) == nullptr)
         return nullptr;
@@ -59,8 +60,7 @@ BnPtr PrivateScalar(Curve c, const uint8_t* priv)
     return d;
 }
 
-PkeyPtr MakeKey(Curve c, const uint8_t* priv, const uint8_t* pub)
-{
+PkeyPtr MakeKey(Curve c, const uint8_t* priv, const uint8_t* pub) {
     ParamBldPtr bld(OSSL_PARAM_BLD_new());
     if (!bld)
         return nullptr;
@@ -86,34 +86,35 @@ PkeyPtr MakeKey(Curve c, const uint8_t* priv, const uint8_t* pub)
 
 } // namespace
 
-size_t CurveSize(Curve c) { return c == Curve::P256 ? 32 : 48; }
+size_t CurveSize(Curve c) {
+    return c == Curve::P256 ? 32 : 48;
+}
 
-bool X25519PublicKey(const uint8_t* priv, uint8_t* pub)
-{
+bool X25519PublicKey(const uint8_t* priv, uint8_t* pub) {
     PkeyPtr key(EVP_PKEY_new_raw_private_key(EVP_PKEY_X25519, nullptr, priv, 32));
     size_t len = 32;
     return key && EVP_PKEY_get_raw_public_key(key.get(), pub, &len) == 1 && len == 32;
 }
 
-bool X25519SharedSecret(const uint8_t* priv, const uint8_t* peer, uint8_t* out)
-{
+bool X25519SharedSecret(const uint8_t* priv, const uint8_t* peer, uint8_t* out) {
     PkeyPtr mine(EVP_PKEY_new_raw_private_key(EVP_PKEY_X25519, nullptr, priv, 32));
     PkeyPtr theirs(EVP_PKEY_new_raw_public_key(EVP_PKEY_X25519, nullptr, peer, 32));
     if (!mine || !theirs)
         return false;
     PkeyCtxPtr ctx(EVP_PKEY_CTX_new(mine.get(), nullptr));
-    if (!ctx || EVP_PKEY_derive_init(ctx.get()) != 1 || EVP_PKEY_derive_set_peer(ctx.get(), theirs.get()) != 1)
+    if (!ctx || EVP_PKEY_derive_init(ctx.get()) != 1 ||
+        EVP_PKEY_derive_set_peer(ctx.get(), theirs.get()) != 1)
         return false;
     size_t len = 32;
     if (EVP_PKEY_derive(ctx.get(), out, &len) == 1 && len == 32)
         return true;
-    // The library refuses the all-zero result of a small-order peer; hand it on as zeros for the caller to judge.
+    // The library refuses the all-zero result of a small-order peer; hand it on as zeros for the caller to
+    // judge.
     OPENSSL_cleanse(out, 32);
     return true;
 }
 
-bool EcPublicKey(Curve c, const uint8_t* priv, uint8_t* pub)
-{
+bool EcPublicKey(Curve c, const uint8_t* priv, uint8_t* pub) {
     const EC_GROUP* group = GroupOf(c);
     BnPtr d = PrivateScalar(c, priv);
     BnCtxPtr bnCtx(BN_CTX_new());
@@ -122,12 +123,11 @@ bool EcPublicKey(Curve c, const uint8_t* priv, uint8_t* pub)
         return false;
     if (EC_POINT_mul(group, point.get(), d.get(), nullptr, nullptr, bnCtx.get()) != 1)
         return false;
-    return EC_POINT_point2oct(group, point.get(), POINT_CONVERSION_UNCOMPRESSED, pub, PointSize(c), bnCtx.get()) ==
-           PointSize(c);
+    return EC_POINT_point2oct(group, point.get(), POINT_CONVERSION_UNCOMPRESSED, pub, PointSize(c),
+                              bnCtx.get()) == PointSize(c);
 }
 
-bool EcSharedSecret(Curve c, const uint8_t* priv, const uint8_t* peer, size_t peerSize, uint8_t* out)
-{
+bool EcSharedSecret(Curve c, const uint8_t* priv, const uint8_t* peer, size_t peerSize, uint8_t* out) {
     const EC_GROUP* group = GroupOf(c);
     BnPtr d = PrivateScalar(c, priv);
     BnCtxPtr bnCtx(BN_CTX_new());
@@ -148,8 +148,7 @@ bool EcSharedSecret(Curve c, const uint8_t* priv, const uint8_t* peer, size_t pe
     return BN_bn2binpad(x.get(), out, static_cast<int>(CurveSize(c))) == static_cast<int>(CurveSize(c));
 }
 
-bool EcDecompress(Curve c, const uint8_t* compressed, uint8_t* out)
-{
+bool EcDecompress(Curve c, const uint8_t* compressed, uint8_t* out) {
     if (compressed[0] != 0x02 && compressed[0] != 0x03)
         return false;
     const EC_GROUP* group = GroupOf(c);
@@ -159,12 +158,11 @@ bool EcDecompress(Curve c, const uint8_t* compressed, uint8_t* out)
         return false;
     if (EC_POINT_oct2point(group, point.get(), compressed, CurveSize(c) + 1, bnCtx.get()) != 1)
         return false;
-    return EC_POINT_point2oct(group, point.get(), POINT_CONVERSION_UNCOMPRESSED, out, PointSize(c), bnCtx.get()) ==
-           PointSize(c);
+    return EC_POINT_point2oct(group, point.get(), POINT_CONVERSION_UNCOMPRESSED, out, PointSize(c),
+                              bnCtx.get()) == PointSize(c);
 }
 
-bool EcdsaSign(Curve c, const uint8_t* priv, const uint8_t* digest, uint8_t* signature)
-{
+bool EcdsaSign(Curve c, const uint8_t* priv, const uint8_t* digest, uint8_t* signature) {
     std::vector<uint8_t> pub(PointSize(c));
     if (!EcPublicKey(c, priv, pub.data()))
         return false;
@@ -187,8 +185,7 @@ bool EcdsaSign(Curve c, const uint8_t* priv, const uint8_t* digest, uint8_t* sig
            BN_bn2binpad(ECDSA_SIG_get0_s(sig.get()), signature + n, n) == n;
 }
 
-bool EcdsaVerify(Curve c, const uint8_t* pub, const uint8_t* digest, const uint8_t* signature)
-{
+bool EcdsaVerify(Curve c, const uint8_t* pub, const uint8_t* digest, const uint8_t* signature) {
     PkeyPtr key = MakeKey(c, nullptr, pub);
     if (!key)
         return false;
@@ -212,8 +209,7 @@ bool EcdsaVerify(Curve c, const uint8_t* pub, const uint8_t* digest, const uint8
     return ok;
 }
 
-bool Ed25519Verify(const uint8_t* pub, const uint8_t* message, size_t size, const uint8_t* signature)
-{
+bool Ed25519Verify(const uint8_t* pub, const uint8_t* message, size_t size, const uint8_t* signature) {
     EVP_PKEY* key = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, pub, 32);
     if (!key)
         return false;

@@ -1,6 +1,6 @@
 #pragma once
-// Key agreement and ECDSA on X25519, P-256 and P-384, and Ed25519 signature checks. Scalars, coordinates and signature halves are fixed-width
-// big-endian; X25519 values are the 32-byte strings of RFC 7748. Any thread.
+// Key agreement and ECDSA on X25519, P-256 and P-384, and Ed25519 signature checks. Scalars, coordinates and
+// signature halves are fixed-width big-endian; X25519 values are the 32-byte strings of RFC 7748. Any thread.
 #include <cstddef>
 #include <cstdint>
 
@@ -21,7 +21,8 @@ bool X25519SharedSecret(const uint8_t* priv, const uint8_t* peer, uint8_t* out);
 // The uncompressed public point (0x04 || X || Y) of a candidate private scalar; false unless 1 <= d <= n - 1.
 bool EcPublicKey(Curve c, const uint8_t* priv, uint8_t* pub);
 
-// The X coordinate of priv times the peer's point; false when the peer's encoding is not a point on the curve.
+// The X coordinate of priv times the peer's point; false when the peer's encoding is not a point on the
+// curve.
 bool EcSharedSecret(Curve c, const uint8_t* priv, const uint8_t* peer, size_t peerSize, uint8_t* out);
 
 // Expands a compressed point (0x02 or 0x03, then X); false when X is not on the curve.

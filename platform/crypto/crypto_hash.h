@@ -22,8 +22,8 @@ bool HashOneShot(Digest d, const uint8_t* data, size_t size, uint8_t* out);
 bool Hmac(Digest d, const uint8_t* key, size_t keySize, const uint8_t* data, size_t size, uint8_t* out);
 
 // PBKDF2 with HMAC (RFC 8018). False when the library refuses the parameters (iterations below 1).
-bool Pbkdf2Hmac(Digest digest, const uint8_t* password, size_t passwordSize, const uint8_t* salt, size_t saltSize,
-                int64_t iterations, uint8_t* out, size_t outSize);
+bool Pbkdf2Hmac(Digest digest, const uint8_t* password, size_t passwordSize, const uint8_t* salt,
+                size_t saltSize, int64_t iterations, uint8_t* out, size_t outSize);
 
 // True when the two ranges hold the same bytes; the time taken does not depend on where they differ.
 bool ConstantTimeEqual(const uint8_t* a, const uint8_t* b, size_t size);

@@ -1,8 +1,8 @@
 #include "platform/crypto/crypto_pkcs.h"
 
+#include <openssl/bn.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
-#include <openssl/bn.h>
 #include <openssl/pkcs12.h>
 #include <openssl/rand.h>
 #include <openssl/rsa.h>
@@ -15,8 +15,7 @@ namespace sr::platform::crypto {
 
 namespace {
 
-std::string LibraryError()
-{
+std::string LibraryError() {
     const unsigned long code = ERR_peek_last_error();
     ERR_clear_error();
     if (code == 0)
@@ -25,8 +24,7 @@ std::string LibraryError()
     return reason ? reason : "The file could not be read";
 }
 
-bool Der(X509* cert, ByteVector& out)
-{
+bool Der(X509* cert, ByteVector& out) {
     const int size = i2d_X509(cert, nullptr);
     if (size <= 0)
         return false;
@@ -37,20 +35,24 @@ bool Der(X509* cert, ByteVector& out)
 
 } // namespace
 
-CbcResult CbcDecryptPadded(CbcCipher cipher, const uint8_t* key, size_t keySize, const uint8_t* iv, size_t ivSize,
-                           const ByteVector& data, ByteVector& out)
-{
+CbcResult CbcDecryptPadded(CbcCipher cipher, const uint8_t* key, size_t keySize, const uint8_t* iv,
+                           size_t ivSize, const ByteVector& data, ByteVector& out) {
     const EVP_CIPHER* c = nullptr;
     if (cipher == CbcCipher::TripleDes)
         c = keySize == 24 ? EVP_des_ede3_cbc() : nullptr;
     else
-        c = keySize == 16 ? EVP_aes_128_cbc() : keySize == 24 ? EVP_aes_192_cbc() : keySize == 32 ? EVP_aes_256_cbc() : nullptr;
-    if (c == nullptr || ivSize != static_cast<size_t>(EVP_CIPHER_get_iv_length(c)) || data.size() > INT_MAX / 2)
+        c = keySize == 16   ? EVP_aes_128_cbc()
+            : keySize == 24 ? EVP_aes_192_cbc()
+            : keySize == 32 ? EVP_aes_256_cbc()
+                            : nullptr;
+    if (c == nullptr || ivSize != static_cast<size_t>(EVP_CIPHER_get_iv_length(c)) ||
+        data.size() > INT_MAX / 2)
         return CbcResult::Failed;
     const size_t block = static_cast<size_t>(EVP_CIPHER_get_block_size(c));
     if (data.empty() || data.size() % block != 0)
         return CbcResult::BadPadding; // what a truncated or garbled body looks like after decryption
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
+                                                                        EVP_CIPHER_CTX_free);
     if (!ctx || EVP_DecryptInit_ex(ctx.get(), c, nullptr, key, iv) != 1)
         return CbcResult::Failed;
     out.assign(data.size() + block, 0);
@@ -67,16 +69,15 @@ CbcResult CbcDecryptPadded(CbcCipher cipher, const uint8_t* key, size_t keySize,
     return CbcResult::Ok;
 }
 
-bool ReadPkcs12(const ByteVector& file, const char* password, Pkcs12Contents& out, std::string& error)
-{
+bool ReadPkcs12(const ByteVector& file, const char* password, Pkcs12Contents& out, std::string& error) {
     out = Pkcs12Contents{};
     if (file.empty() || file.size() > INT_MAX) {
         error = "The file is empty";
         return false;
     }
     const unsigned char* p = file.data();
-    std::unique_ptr<PKCS12, decltype(&PKCS12_free)> p12(d2i_PKCS12(nullptr, &p, static_cast<long>(file.size())),
-                                                        PKCS12_free);
+    std::unique_ptr<PKCS12, decltype(&PKCS12_free)> p12(
+        d2i_PKCS12(nullptr, &p, static_cast<long>(file.size())), PKCS12_free);
     if (!p12) {
         error = LibraryError();
         return false;
@@ -122,9 +123,8 @@ bool ReadPkcs12(const ByteVector& file, const char* password, Pkcs12Contents& ou
     return ok;
 }
 
-bool MakeSelfSignedCertificate(const std::vector<NameAttribute>& name, ByteVector& certificate, ByteVector& pkcs8Key,
-                               std::string& error)
-{
+bool MakeSelfSignedCertificate(const std::vector<NameAttribute>& name, ByteVector& certificate,
+                               ByteVector& pkcs8Key, std::string& error) {
     certificate.clear();
     pkcs8Key.clear();
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_RSA_gen(2048), EVP_PKEY_free);
@@ -154,10 +154,10 @@ bool MakeSelfSignedCertificate(const std::vector<NameAttribute>& name, ByteVecto
                     X509_set_issuer_name(cert.get(), subject) == 1 &&
                     X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600) != nullptr &&
                     X509_gmtime_adj(X509_getm_notAfter(cert.get()), 10L * 365 * 24 * 3600) != nullptr &&
-                    X509_set_pubkey(cert.get(), key.get()) == 1 && X509_sign(cert.get(), key.get(), EVP_sha256()) > 0 &&
-                    Der(cert.get(), certificate);
-    std::unique_ptr<PKCS8_PRIV_KEY_INFO, decltype(&PKCS8_PRIV_KEY_INFO_free)> p8(ok ? EVP_PKEY2PKCS8(key.get()) : nullptr,
-                                                                               PKCS8_PRIV_KEY_INFO_free);
+                    X509_set_pubkey(cert.get(), key.get()) == 1 &&
+                    X509_sign(cert.get(), key.get(), EVP_sha256()) > 0 && Der(cert.get(), certificate);
+    std::unique_ptr<PKCS8_PRIV_KEY_INFO, decltype(&PKCS8_PRIV_KEY_INFO_free)> p8(
+        ok ? EVP_PKEY2PKCS8(key.get()) : nullptr, PKCS8_PRIV_KEY_INFO_free);
     const int size = p8 ? i2d_PKCS8_PRIV_KEY_INFO(p8.get(), nullptr) : 0;
     if (size <= 0) {
         certificate.clear();

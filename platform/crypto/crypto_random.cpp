@@ -10,8 +10,7 @@
 
 namespace sr::platform::crypto {
 
-bool RandomBytes(uint8_t* out, size_t count)
-{
+bool RandomBytes(uint8_t* out, size_t count) {
     while (count > 0) {
         const int chunk = count > INT_MAX ? INT_MAX : static_cast<int>(count);
         if (RAND_bytes(out, chunk) != 1)
@@ -22,8 +21,7 @@ bool RandomBytes(uint8_t* out, size_t count)
     return true;
 }
 
-std::string LastErrorText()
-{
+std::string LastErrorText() {
     std::string text;
     unsigned long code = 0;
     while ((code = ERR_get_error()) != 0) {
@@ -36,8 +34,7 @@ std::string LastErrorText()
     return text;
 }
 
-bool Init(std::string& failedCall, std::string& message)
-{
+bool Init(std::string& failedCall, std::string& message) {
     if (RAND_status() != 1) {
         failedCall = "RAND_status";
         message = LastErrorText();

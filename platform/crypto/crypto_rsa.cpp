@@ -16,8 +16,7 @@ struct BnCtxFree {
 };
 using Bn = std::unique_ptr<BIGNUM, BnFree>;
 
-Bn Load(const uint8_t* bytes, size_t size, bool secret)
-{
+Bn Load(const uint8_t* bytes, size_t size, bool secret) {
     if (size > static_cast<size_t>(INT_MAX))
         return nullptr;
     Bn bn(secret ? BN_secure_new() : BN_new());
@@ -28,8 +27,7 @@ Bn Load(const uint8_t* bytes, size_t size, bool secret)
     return bn;
 }
 
-Bn Fresh(bool secret)
-{
+Bn Fresh(bool secret) {
     Bn bn(secret ? BN_secure_new() : BN_new());
     if (bn && secret)
         BN_set_flags(bn.get(), BN_FLG_CONSTTIME);
@@ -38,8 +36,7 @@ Bn Fresh(bool secret)
 
 } // namespace
 
-bool RsaModExp(const uint8_t* base, const uint8_t* exponent, const uint8_t* modulus, size_t k, uint8_t* out)
-{
+bool RsaModExp(const uint8_t* base, const uint8_t* exponent, const uint8_t* modulus, size_t k, uint8_t* out) {
     std::unique_ptr<BN_CTX, BnCtxFree> ctx(BN_CTX_new());
     Bn b = Load(base, k, false), e = Load(exponent, k, false), n = Load(modulus, k, false), r = Fresh(false);
     if (!ctx || !b || !e || !n || !r || BN_is_zero(n.get()) || BN_cmp(b.get(), n.get()) >= 0)
@@ -50,8 +47,7 @@ bool RsaModExp(const uint8_t* base, const uint8_t* exponent, const uint8_t* modu
 }
 
 bool RsaCrtModExp(const uint8_t* base, const uint8_t* d, const uint8_t* n, const uint8_t* p, const uint8_t* q,
-                  const uint8_t* qInv, size_t k, size_t h, uint8_t* out)
-{
+                  const uint8_t* qInv, size_t k, size_t h, uint8_t* out) {
     std::unique_ptr<BN_CTX, BnCtxFree> ctx(BN_CTX_new());
     Bn c = Load(base, k, true), bd = Load(d, k, true), bn = Load(n, k, false), bp = Load(p, h, true),
        bq = Load(q, h, true), bqi = Load(qInv, h, true);
@@ -60,12 +56,13 @@ bool RsaCrtModExp(const uint8_t* base, const uint8_t* d, const uint8_t* n, const
     if (!ctx || !c || !bd || !bn || !bp || !bq || !bqi || !dp || !dq || !pm1 || !qm1 || !m1 || !m2 || !t)
         return false;
     // p and q must be odd primes above 1 for Montgomery arithmetic; anything else is a damaged key.
-    if (BN_is_zero(bn.get()) || BN_cmp(c.get(), bn.get()) >= 0 || !BN_is_odd(bp.get()) || !BN_is_odd(bq.get()) ||
-        BN_is_one(bp.get()) || BN_is_one(bq.get()))
+    if (BN_is_zero(bn.get()) || BN_cmp(c.get(), bn.get()) >= 0 || !BN_is_odd(bp.get()) ||
+        !BN_is_odd(bq.get()) || BN_is_one(bp.get()) || BN_is_one(bq.get()))
         return false;
     if (!BN_sub(pm1.get(), bp.get(), BN_value_one()) || !BN_sub(qm1.get(), bq.get(), BN_value_one()))
         return false;
-    if (!BN_mod(dp.get(), bd.get(), pm1.get(), ctx.get()) || !BN_mod(dq.get(), bd.get(), qm1.get(), ctx.get()))
+    if (!BN_mod(dp.get(), bd.get(), pm1.get(), ctx.get()) ||
+        !BN_mod(dq.get(), bd.get(), qm1.get(), ctx.get()))
         return false;
     // m1 = c^dP mod p, m2 = c^dQ mod q
     if (!BN_mod(t.get(), c.get(), bp.get(), ctx.get()) ||

@@ -19,8 +19,7 @@ struct X509Free {
 };
 using X509Ptr = std::unique_ptr<X509, X509Free>;
 
-X509Ptr Parse(const ByteVector& der)
-{
+X509Ptr Parse(const ByteVector& der) {
     const unsigned char* p = der.data();
     X509Ptr x(d2i_X509(nullptr, &p, static_cast<long>(der.size())));
     if (x && p != der.data() + der.size())
@@ -28,8 +27,7 @@ X509Ptr Parse(const ByteVector& der)
     return x;
 }
 
-std::string LastLibraryError()
-{
+std::string LastLibraryError() {
     char buf[256] = {};
     ERR_error_string_n(ERR_get_error(), buf, sizeof buf);
     ERR_clear_error();
@@ -37,8 +35,7 @@ std::string LastLibraryError()
 }
 
 // The system's roots, read once per process; X509_STORE is safe to share for verification.
-X509_STORE* SystemStore()
-{
+X509_STORE* SystemStore() {
     static X509_STORE* store = [] {
         X509_STORE* s = X509_STORE_new();
         if (s && X509_STORE_load_file(s, SystemCaBundlePath()) != 1)
@@ -48,33 +45,40 @@ X509_STORE* SystemStore()
     return store;
 }
 
-uint32_t StatusBit(int error)
-{
+uint32_t StatusBit(int error) {
     switch (error) {
-    case X509_V_OK: return 0;
+    case X509_V_OK:
+        return 0;
     case X509_V_ERR_CERT_HAS_EXPIRED:
     case X509_V_ERR_CERT_NOT_YET_VALID:
     case X509_V_ERR_ERROR_IN_CERT_NOT_BEFORE_FIELD:
-    case X509_V_ERR_ERROR_IN_CERT_NOT_AFTER_FIELD: return kChainNotTimeValid;
-    case X509_V_ERR_CERT_REVOKED: return kChainRevoked;
+    case X509_V_ERR_ERROR_IN_CERT_NOT_AFTER_FIELD:
+        return kChainNotTimeValid;
+    case X509_V_ERR_CERT_REVOKED:
+        return kChainRevoked;
     case X509_V_ERR_CERT_SIGNATURE_FAILURE:
     case X509_V_ERR_UNABLE_TO_DECRYPT_CERT_SIGNATURE:
     case X509_V_ERR_UNABLE_TO_DECODE_ISSUER_PUBLIC_KEY:
     case X509_V_ERR_EE_KEY_TOO_SMALL:
     case X509_V_ERR_CA_KEY_TOO_SMALL:
-    case X509_V_ERR_CA_MD_TOO_WEAK: return kChainBadSignature;
+    case X509_V_ERR_CA_MD_TOO_WEAK:
+        return kChainBadSignature;
     case X509_V_ERR_INVALID_PURPOSE:
     case X509_V_ERR_INVALID_CA:
     case X509_V_ERR_PATH_LENGTH_EXCEEDED:
-    case X509_V_ERR_KEYUSAGE_NO_CERTSIGN: return kChainNotValidForUsage;
+    case X509_V_ERR_KEYUSAGE_NO_CERTSIGN:
+        return kChainNotValidForUsage;
     case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
     case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
     case X509_V_ERR_CERT_UNTRUSTED:
-    case X509_V_ERR_CERT_REJECTED: return kChainUntrustedRoot;
+    case X509_V_ERR_CERT_REJECTED:
+        return kChainUntrustedRoot;
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
-    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE: return kChainPartial;
-    default: return kChainOtherError;
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+        return kChainPartial;
+    default:
+        return kChainOtherError;
     }
 }
 
@@ -86,8 +90,7 @@ struct VerifyState {
 
 int g_stateIndex = -1;
 
-int CollectErrors(int ok, X509_STORE_CTX* ctx)
-{
+int CollectErrors(int ok, X509_STORE_CTX* ctx) {
     if (ok)
         return 1;
     const int error = X509_STORE_CTX_get_error(ctx);
@@ -102,8 +105,7 @@ int CollectErrors(int ok, X509_STORE_CTX* ctx)
 
 // The stapled response must be a successful, signed, current answer about the leaf from its issuer.
 uint32_t CheckStapledOcsp(const ByteVector& response, X509* leaf, STACK_OF(X509) * chain, X509_STORE* store,
-                          std::time_t now)
-{
+                          std::time_t now) {
     if (response.empty())
         return kChainRevocationUnknown;
     const unsigned char* p = response.data();
@@ -111,8 +113,8 @@ uint32_t CheckStapledOcsp(const ByteVector& response, X509* leaf, STACK_OF(X509)
         d2i_OCSP_RESPONSE(nullptr, &p, static_cast<long>(response.size())), OCSP_RESPONSE_free);
     if (!resp || OCSP_response_status(resp.get()) != OCSP_RESPONSE_STATUS_SUCCESSFUL)
         return kChainRevocationUnknown;
-    std::unique_ptr<OCSP_BASICRESP, decltype(&OCSP_BASICRESP_free)> basic(OCSP_response_get1_basic(resp.get()),
-                                                                           OCSP_BASICRESP_free);
+    std::unique_ptr<OCSP_BASICRESP, decltype(&OCSP_BASICRESP_free)> basic(
+        OCSP_response_get1_basic(resp.get()), OCSP_BASICRESP_free);
     if (!basic || sk_X509_num(chain) < 2)
         return kChainRevocationUnknown;
     if (OCSP_basic_verify(basic.get(), chain, store, 0) <= 0) {
@@ -125,7 +127,8 @@ uint32_t CheckStapledOcsp(const ByteVector& response, X509* leaf, STACK_OF(X509)
         return kChainRevocationUnknown;
     int status = -1, reason = 0;
     ASN1_GENERALIZEDTIME *revoked = nullptr, *thisUpdate = nullptr, *nextUpdate = nullptr;
-    const int found = OCSP_resp_find_status(basic.get(), id, &status, &reason, &revoked, &thisUpdate, &nextUpdate);
+    const int found =
+        OCSP_resp_find_status(basic.get(), id, &status, &reason, &revoked, &thisUpdate, &nextUpdate);
     OCSP_CERTID_free(id);
     (void)now;
     if (found != 1 || OCSP_check_validity(thisUpdate, nextUpdate, 300, -1) != 1) {
@@ -139,8 +142,7 @@ uint32_t CheckStapledOcsp(const ByteVector& response, X509* leaf, STACK_OF(X509)
 
 } // namespace
 
-bool CertStore::Add(const ByteVector& der)
-{
+bool CertStore::Add(const ByteVector& der) {
     if (!Parse(der)) {
         ERR_clear_error();
         return false;
@@ -150,16 +152,14 @@ bool CertStore::Add(const ByteVector& der)
     return true;
 }
 
-bool CertStore::Contains(const ByteVector& der) const
-{
+bool CertStore::Contains(const ByteVector& der) const {
     return std::find(m_certs.begin(), m_certs.end(), der) != m_certs.end();
 }
 
-std::vector<ByteVector> PemCertificates(const std::string& pem)
-{
+std::vector<ByteVector> PemCertificates(const std::string& pem) {
     std::vector<ByteVector> out;
     std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())),
-                                                 BIO_free);
+                                                  BIO_free);
     if (!bio)
         return out;
     for (;;) {
@@ -180,15 +180,15 @@ std::vector<ByteVector> PemCertificates(const std::string& pem)
     return out;
 }
 
-std::vector<std::string> CertDnsNames(const ByteVector& der)
-{
+std::vector<std::string> CertDnsNames(const ByteVector& der) {
     std::vector<std::string> out;
     X509Ptr x = Parse(der);
     if (!x) {
         ERR_clear_error();
         return out;
     }
-    auto* names = static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(x.get(), NID_subject_alt_name, nullptr, nullptr));
+    auto* names =
+        static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(x.get(), NID_subject_alt_name, nullptr, nullptr));
     if (!names)
         return out;
     for (int i = 0; i < sk_GENERAL_NAME_num(names); ++i) {
@@ -203,17 +203,16 @@ std::vector<std::string> CertDnsNames(const ByteVector& der)
     return out;
 }
 
-const char* SystemCaBundlePath()
-{
+const char* SystemCaBundlePath() {
     const char* file = X509_get_default_cert_file_env();
     const char* fromEnv = file ? std::getenv(file) : nullptr;
     return fromEnv && *fromEnv ? fromEnv : "/etc/ssl/certs/ca-certificates.crt";
 }
 
-uint32_t CheckCertificateChain(const ChainRequest& request, std::string* libraryError)
-{
+uint32_t CheckCertificateChain(const ChainRequest& request, std::string* libraryError) {
     static std::once_flag once;
-    std::call_once(once, [] { g_stateIndex = X509_STORE_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr); });
+    std::call_once(
+        once, [] { g_stateIndex = X509_STORE_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr); });
 
     X509Ptr leaf = Parse(request.leaf);
     if (!leaf) {
@@ -244,7 +243,8 @@ uint32_t CheckCertificateChain(const ChainRequest& request, std::string* library
     if (!store)
         return kChainOtherError;
 
-    std::unique_ptr<X509_STORE_CTX, decltype(&X509_STORE_CTX_free)> ctx(X509_STORE_CTX_new(), X509_STORE_CTX_free);
+    std::unique_ptr<X509_STORE_CTX, decltype(&X509_STORE_CTX_free)> ctx(X509_STORE_CTX_new(),
+                                                                        X509_STORE_CTX_free);
     if (!ctx || X509_STORE_CTX_init(ctx.get(), store, leaf.get(), untrusted.get()) != 1) {
         if (libraryError)
             *libraryError = LastLibraryError();
@@ -266,8 +266,8 @@ uint32_t CheckCertificateChain(const ChainRequest& request, std::string* library
             state.status = kChainOtherError;
     }
     if (request.checkRevocation && state.status == 0)
-        state.status |= CheckStapledOcsp(request.stapledOcsp, leaf.get(), X509_STORE_CTX_get0_chain(ctx.get()),
-                                         store, request.now);
+        state.status |= CheckStapledOcsp(request.stapledOcsp, leaf.get(),
+                                         X509_STORE_CTX_get0_chain(ctx.get()), store, request.now);
     if (libraryError)
         *libraryError = state.firstError;
     ERR_clear_error();

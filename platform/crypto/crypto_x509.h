@@ -41,12 +41,12 @@ inline constexpr uint32_t kChainOtherError = 0x1000;
 inline constexpr uint32_t kChainPartial = 0x10000;
 
 struct ChainRequest {
-    ByteVector leaf;                        // the certificate to check
-    std::vector<ByteVector> intermediates;  // untrusted helpers from the peer
-    const CertStore* roots = nullptr;       // trusted roots; null: the system's roots
+    ByteVector leaf;                       // the certificate to check
+    std::vector<ByteVector> intermediates; // untrusted helpers from the peer
+    const CertStore* roots = nullptr;      // trusted roots; null: the system's roots
     bool checkRevocation = false;
-    ByteVector stapledOcsp;                 // the peer's OCSP response for the leaf, empty for none
-    std::time_t now = 0;                    // 0: the current time
+    ByteVector stapledOcsp; // the peer's OCSP response for the leaf, empty for none
+    std::time_t now = 0;    // 0: the current time
 };
 
 // 0 when the chain is good for a TLS server at the time; otherwise the status bits of what is wrong.

@@ -120,9 +120,11 @@ std::string IniDocument::Serialize(TextEncoding* encodingUsed) const {
 
 void IniDocument::Insert(std::size_t at, std::string text) {
     std::string eol = m_eol;
-    if (at == m_lines.size() && !m_lines.empty() && m_lines.back().eol != "\r\n" && m_lines.back().eol != "\n")
+    if (at == m_lines.size() && !m_lines.empty() && m_lines.back().eol != "\r\n" &&
+        m_lines.back().eol != "\n")
         eol = m_lines.back().eol; // the file keeps ending as it did
-    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at), Classify(std::move(text), std::move(eol)));
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at),
+                   Classify(std::move(text), std::move(eol)));
 }
 
 void IniDocument::Reindex() {

@@ -56,8 +56,8 @@ public:
 private:
     enum class Kind { Blank, Comment, Section, Entry, Other };
     struct Line {
-        std::string text;   // without its line end
-        std::string eol;    // the line end as read ("\r\n", "\n", "\r" or none at the end of the file)
+        std::string text; // without its line end
+        std::string eol;  // the line end as read ("\r\n", "\n", "\r" or none at the end of the file)
         Kind kind = Kind::Other;
         std::string name;  // section or key name, trimmed
         std::string value; // entry value, trimmed

@@ -10,8 +10,7 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
-void appendCodePoint(std::u16string& out, std::uint32_t cp)
-{
+void appendCodePoint(std::u16string& out, std::uint32_t cp) {
     if (cp < 0x10000) {
         out.push_back(static_cast<char16_t>(cp));
     } else {
@@ -22,8 +21,7 @@ void appendCodePoint(std::u16string& out, std::uint32_t cp)
 }
 
 // UTF-8 decoding that replaces each maximal ill-formed subsequence by one U+FFFD.
-void decodeUtf8(const std::uint8_t* s, std::size_t n, std::u16string& out)
-{
+void decodeUtf8(const std::uint8_t* s, std::size_t n, std::u16string& out) {
     std::size_t i = 0;
     while (i < n) {
         std::uint8_t b = s[i];
@@ -35,15 +33,23 @@ void decodeUtf8(const std::uint8_t* s, std::size_t n, std::u16string& out)
         int need = 0;
         std::uint32_t cp = 0;
         std::uint8_t lo = 0x80, hi = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) { need = 1; cp = b & 0x1F; }
-        else if (b >= 0xE0 && b <= 0xEF) {
-            need = 2; cp = b & 0x0F;
-            if (b == 0xE0) lo = 0xA0;
-            if (b == 0xED) hi = 0x9F;
+        if (b >= 0xC2 && b <= 0xDF) {
+            need = 1;
+            cp = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            need = 2;
+            cp = b & 0x0F;
+            if (b == 0xE0)
+                lo = 0xA0;
+            if (b == 0xED)
+                hi = 0x9F;
         } else if (b >= 0xF0 && b <= 0xF4) {
-            need = 3; cp = b & 0x07;
-            if (b == 0xF0) lo = 0x90;
-            if (b == 0xF4) hi = 0x8F;
+            need = 3;
+            cp = b & 0x07;
+            if (b == 0xF0)
+                lo = 0x90;
+            if (b == 0xF4)
+                hi = 0x8F;
         } else {
             out.push_back(kReplacement);
             ++i;
@@ -52,9 +58,13 @@ void decodeUtf8(const std::uint8_t* s, std::size_t n, std::u16string& out)
         std::size_t j = i + 1;
         bool ok = true;
         for (int k = 0; k < need; ++k, ++j) {
-            if (j >= n || s[j] < lo || s[j] > hi) { ok = false; break; }
+            if (j >= n || s[j] < lo || s[j] > hi) {
+                ok = false;
+                break;
+            }
             cp = (cp << 6) | (s[j] & 0x3F);
-            lo = 0x80; hi = 0xBF;
+            lo = 0x80;
+            hi = 0xBF;
         }
         if (!ok) {
             out.push_back(kReplacement);
@@ -66,8 +76,7 @@ void decodeUtf8(const std::uint8_t* s, std::size_t n, std::u16string& out)
     }
 }
 
-void encodeUtf8(const char16_t* s, std::size_t n, std::vector<std::uint8_t>& out)
-{
+void encodeUtf8(const char16_t* s, std::size_t n, std::vector<std::uint8_t>& out) {
     for (std::size_t i = 0; i < n; ++i) {
         std::uint32_t cp = s[i];
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
@@ -97,8 +106,7 @@ void encodeUtf8(const char16_t* s, std::size_t n, std::vector<std::uint8_t>& out
 class Iconv {
 public:
     Iconv(const std::string& to, const std::string& from) : m_cd(iconv_open(to.c_str(), from.c_str())) {}
-    ~Iconv()
-    {
+    ~Iconv() {
         if (ok())
             iconv_close(m_cd);
     }
@@ -114,30 +122,47 @@ private:
 
 } // namespace
 
-std::string CodePageName(int cp)
-{
+std::string CodePageName(int cp) {
     switch (cp) {
-    case 0:       // the ANSI code page of this system
-    case 3:       // the thread's ANSI code page
-    case 65001: return "UTF-8";
+    case 0: // the ANSI code page of this system
+    case 3: // the thread's ANSI code page
+    case 65001:
+        return "UTF-8";
     case 1:
-    case 437: return "CP437";
-    case 1200: return "UTF-16LE";
-    case 1201: return "UTF-16BE";
-    case 12000: return "UTF-32LE";
-    case 12001: return "UTF-32BE";
-    case 20127: return "ASCII";
-    case 20866: return "KOI8-R";
-    case 21866: return "KOI8-U";
-    case 28603: return "ISO-8859-13";
-    case 28605: return "ISO-8859-15";
-    case 932: return "CP932";
-    case 936: return "GBK";
-    case 949: return "CP949";
-    case 950: return "BIG5";
-    case 54936: return "GB18030";
-    case 65000: return "UTF-7";
-    default: break;
+    case 437:
+        return "CP437";
+    case 1200:
+        return "UTF-16LE";
+    case 1201:
+        return "UTF-16BE";
+    case 12000:
+        return "UTF-32LE";
+    case 12001:
+        return "UTF-32BE";
+    case 20127:
+        return "ASCII";
+    case 20866:
+        return "KOI8-R";
+    case 21866:
+        return "KOI8-U";
+    case 28603:
+        return "ISO-8859-13";
+    case 28605:
+        return "ISO-8859-15";
+    case 932:
+        return "CP932";
+    case 936:
+        return "GBK";
+    case 949:
+        return "CP949";
+    case 950:
+        return "BIG5";
+    case 54936:
+        return "GB18030";
+    case 65000:
+        return "UTF-7";
+    default:
+        break;
     }
     if (cp >= 28591 && cp <= 28599)
         return "ISO-8859-" + std::to_string(cp - 28590);
@@ -146,8 +171,7 @@ std::string CodePageName(int cp)
     return std::string();
 }
 
-bool MultiByteToWideChar(int codePage, const std::uint8_t* bytes, std::size_t count, std::u16string& out)
-{
+bool MultiByteToWideChar(int codePage, const std::uint8_t* bytes, std::size_t count, std::u16string& out) {
     out.clear();
     const std::string name = CodePageName(codePage);
     if (name.empty())
@@ -186,8 +210,8 @@ bool MultiByteToWideChar(int codePage, const std::uint8_t* bytes, std::size_t co
     return true;
 }
 
-bool WideCharToMultiByte(int codePage, const char16_t* text, std::size_t count, std::vector<std::uint8_t>& out)
-{
+bool WideCharToMultiByte(int codePage, const char16_t* text, std::size_t count,
+                         std::vector<std::uint8_t>& out) {
     out.clear();
     const std::string name = CodePageName(codePage);
     if (name.empty())
@@ -251,8 +275,7 @@ bool WideCharToMultiByte(int codePage, const char16_t* text, std::size_t count, 
 
 namespace sr::net {
 
-std::size_t CompletePrefixLength(int codePage, const std::uint8_t* bytes, std::size_t count)
-{
+std::size_t CompletePrefixLength(int codePage, const std::uint8_t* bytes, std::size_t count) {
     if (CodePageName(codePage) != "UTF-8")
         return count;
     // Look back over at most three continuation bytes for the lead byte of the last character.

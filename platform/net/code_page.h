@@ -13,7 +13,8 @@ inline constexpr int kCodePageUtf8 = 65001;
 // Decodes bytes of the code page. False when the code page is not known (out is then empty).
 bool MultiByteToWideChar(int codePage, const std::uint8_t* bytes, std::size_t count, std::u16string& out);
 // Encodes text into the code page. False when the code page is not known (out is then empty).
-bool WideCharToMultiByte(int codePage, const char16_t* text, std::size_t count, std::vector<std::uint8_t>& out);
+bool WideCharToMultiByte(int codePage, const char16_t* text, std::size_t count,
+                         std::vector<std::uint8_t>& out);
 
 // The converter's name for a Windows code page number (empty when there is none).
 std::string CodePageName(int codePage);

@@ -7,8 +7,7 @@ namespace sr::net {
 
 namespace {
 
-std::string trim(const std::string& s)
-{
+std::string trim(const std::string& s) {
     const auto b = s.find_first_not_of(" \t");
     if (b == std::string::npos)
         return std::string();
@@ -16,8 +15,7 @@ std::string trim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
-std::string value(const std::function<const char*(const char*)>& getenv, const char* a, const char* b)
-{
+std::string value(const std::function<const char*(const char*)>& getenv, const char* a, const char* b) {
     const char* v = getenv(a);
     if ((!v || !*v) && b)
         v = getenv(b);
@@ -26,8 +24,7 @@ std::string value(const std::function<const char*(const char*)>& getenv, const c
 
 } // namespace
 
-DefaultProxyConfig ProxyConfigFromEnvironment(const std::function<const char*(const char*)>& getenv)
-{
+DefaultProxyConfig ProxyConfigFromEnvironment(const std::function<const char*(const char*)>& getenv) {
     DefaultProxyConfig config;
     const std::string https = value(getenv, "https_proxy", "HTTPS_PROXY");
     const std::string http = value(getenv, "http_proxy", nullptr);
@@ -62,8 +59,7 @@ DefaultProxyConfig ProxyConfigFromEnvironment(const std::function<const char*(co
     return config;
 }
 
-bool WinHttpGetDefaultProxyConfiguration(DefaultProxyConfig& config)
-{
+bool WinHttpGetDefaultProxyConfiguration(DefaultProxyConfig& config) {
     config = ProxyConfigFromEnvironment([](const char* name) { return std::getenv(name); });
     return true;
 }

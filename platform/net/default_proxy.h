@@ -1,7 +1,8 @@
 #pragma once
 // The system's default proxy configuration, taken from the environment: https_proxy (or HTTPS_PROXY)
 // for https, http_proxy for http (the upper-case HTTP_PROXY is not trusted, as curl does not), and
-// no_proxy (or NO_PROXY) as the bypass list, in the proxy-list and bypass-pattern forms the HTTP client reads.
+// no_proxy (or NO_PROXY) as the bypass list, in the proxy-list and bypass-pattern forms the HTTP client
+// reads.
 #include <functional>
 #include <optional>
 #include <string>

@@ -4,8 +4,8 @@
 #include "platform/net/notify_window.h"
 #include "platform/net/winsock.h"
 
-#include <arpa/inet.h>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cctype>
 #include <cerrno>
 #include <condition_variable>
@@ -42,28 +42,25 @@ struct Lookups {
     int idle = 0;
 };
 
-Lookups& lookups()
-{
+Lookups& lookups() {
     static Lookups* l = new Lookups(); // never destroyed: workers may still be inside getaddrinfo at exit
     return *l;
 }
 
-std::string lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (!s.empty() && s.back() == '.')
         s.pop_back();
     return s;
 }
 
-bool endsWith(const std::string& s, const std::string& tail)
-{
+bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // Special-use names answered without the name service; false when the name is an ordinary one.
-bool specialName(const std::string& name, int& error, std::vector<std::uint32_t>& out)
-{
+bool specialName(const std::string& name, int& error, std::vector<std::uint32_t>& out) {
     const std::string n = lower(name);
     if (n == "invalid" || endsWith(n, ".invalid")) {
         error = WSAHOST_NOT_FOUND;
@@ -77,8 +74,7 @@ bool specialName(const std::string& name, int& error, std::vector<std::uint32_t>
     return false;
 }
 
-int resolve(const std::string& name, std::vector<std::uint32_t>& out)
-{
+int resolve(const std::string& name, std::vector<std::uint32_t>& out) {
     out.clear();
     int error = 0;
     if (specialName(name, error, out))
@@ -99,8 +95,7 @@ int resolve(const std::string& name, std::vector<std::uint32_t>& out)
     return out.empty() ? WSANO_DATA : 0;
 }
 
-void finish(const std::shared_ptr<Request>& req, int error, std::vector<std::uint32_t> addresses)
-{
+void finish(const std::shared_ptr<Request>& req, int error, std::vector<std::uint32_t> addresses) {
     Lookups& l = lookups();
     std::lock_guard lock(l.mutex);
     if (!l.requests.count(req->handle))
@@ -112,8 +107,7 @@ void finish(const std::shared_ptr<Request>& req, int error, std::vector<std::uin
         l.requests.erase(req->handle); // the window is gone: nobody will take the result
 }
 
-void workerLoop()
-{
+void workerLoop() {
     Lookups& l = lookups();
     for (;;) {
         std::shared_ptr<Request> job;
@@ -135,8 +129,7 @@ void workerLoop()
 
 } // namespace
 
-std::int32_t WSAAsyncGetHostByName(NotifyWindow& window, std::uint32_t message, const std::string& name)
-{
+std::int32_t WSAAsyncGetHostByName(NotifyWindow& window, std::uint32_t message, const std::string& name) {
     Lookups& l = lookups();
     auto req = std::make_shared<Request>();
     req->name = name;
@@ -166,8 +159,7 @@ std::int32_t WSAAsyncGetHostByName(NotifyWindow& window, std::uint32_t message, 
     return req->handle;
 }
 
-int WSACancelAsyncRequest(std::int32_t handle)
-{
+int WSACancelAsyncRequest(std::int32_t handle) {
     Lookups& l = lookups();
     std::shared_ptr<Request> req;
     {
@@ -186,8 +178,7 @@ int WSACancelAsyncRequest(std::int32_t handle)
     return 0;
 }
 
-bool TakeHostAddresses(std::int32_t handle, std::vector<std::uint32_t>& addresses)
-{
+bool TakeHostAddresses(std::int32_t handle, std::vector<std::uint32_t>& addresses) {
     Lookups& l = lookups();
     std::lock_guard lock(l.mutex);
     auto it = l.requests.find(handle);
@@ -198,8 +189,7 @@ bool TakeHostAddresses(std::int32_t handle, std::vector<std::uint32_t>& addresse
     return true;
 }
 
-int ResolveHostBlocking(const std::string& name, std::vector<std::uint32_t>& addresses)
-{
+int ResolveHostBlocking(const std::string& name, std::vector<std::uint32_t>& addresses) {
     return resolve(name, addresses);
 }
 

@@ -14,11 +14,10 @@ namespace sr::net {
 
 namespace {
 
-std::uint32_t adapterType(const std::string& name, unsigned flags)
-{
+std::uint32_t adapterType(const std::string& name, unsigned flags) {
     if (flags & IFF_LOOPBACK)
         return kIfTypeLoopback;
-    struct stat st{};
+    struct stat st {};
     if (::stat(("/sys/class/net/" + name + "/wireless").c_str(), &st) == 0)
         return kIfTypeWireless;
     std::ifstream typeFile("/sys/class/net/" + name + "/type");
@@ -34,8 +33,7 @@ std::uint32_t adapterType(const std::string& name, unsigned flags)
     return kIfTypeOther;
 }
 
-bool parseHex(const std::string& s, std::uint32_t& out)
-{
+bool parseHex(const std::string& s, std::uint32_t& out) {
     if (s.empty() || s.size() > 8)
         return false;
     try {
@@ -52,8 +50,7 @@ bool parseHex(const std::string& s, std::uint32_t& out)
 
 } // namespace
 
-std::vector<IpForwardRow> ParseProcNetRoute(const std::string& text)
-{
+std::vector<IpForwardRow> ParseProcNetRoute(const std::string& text) {
     std::vector<IpForwardRow> rows;
     std::istringstream in(text);
     std::string line;
@@ -86,8 +83,7 @@ std::vector<IpForwardRow> ParseProcNetRoute(const std::string& text)
     return rows;
 }
 
-int GetIpForwardTable(std::vector<IpForwardRow>& rows)
-{
+int GetIpForwardTable(std::vector<IpForwardRow>& rows) {
     rows.clear();
     std::ifstream f("/proc/net/route");
     if (!f)
@@ -98,8 +94,7 @@ int GetIpForwardTable(std::vector<IpForwardRow>& rows)
     return 0;
 }
 
-int GetAdaptersInfo(std::vector<IpAdapterInfo>& adapters)
-{
+int GetAdaptersInfo(std::vector<IpAdapterInfo>& adapters) {
     adapters.clear();
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) != 0)

@@ -32,8 +32,7 @@ struct NotifyWindow::Core {
     static void deliver(const std::shared_ptr<Core>& core);
 };
 
-bool NotifyWindow::Core::post(const WindowMessage& m, const std::shared_ptr<Core>& self)
-{
+bool NotifyWindow::Core::post(const WindowMessage& m, const std::shared_ptr<Core>& self) {
     std::lock_guard lock(mutex);
     if (!alive)
         return false;
@@ -44,13 +43,13 @@ bool NotifyWindow::Core::post(const WindowMessage& m, const std::shared_ptr<Core
     }
     if (!deliveryScheduled && receiver) {
         deliveryScheduled = true;
-        QMetaObject::invokeMethod(receiver, [self] { deliver(self); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            receiver, [self] { deliver(self); }, Qt::QueuedConnection);
     }
     return true;
 }
 
-void NotifyWindow::Core::deliver(const std::shared_ptr<Core>& core)
-{
+void NotifyWindow::Core::deliver(const std::shared_ptr<Core>& core) {
     struct Depth {
         Core& c;
         explicit Depth(Core& core) : c(core) { ++c.delivering; }
@@ -75,15 +74,13 @@ void NotifyWindow::Core::deliver(const std::shared_ptr<Core>& core)
     }
 }
 
-NotifyWindow::NotifyWindow() : m_core(std::make_shared<Core>())
-{
+NotifyWindow::NotifyWindow() : m_core(std::make_shared<Core>()) {
     m_core->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     m_core->receiver = new QObject();
     m_core->window = this;
 }
 
-NotifyWindow::~NotifyWindow()
-{
+NotifyWindow::~NotifyWindow() {
     DetachWindow(this);
     QObject* receiver = nullptr;
     {
@@ -107,18 +104,15 @@ NotifyWindow::~NotifyWindow()
     }
 }
 
-void NotifyWindow::SetProcedure(Procedure procedure)
-{
+void NotifyWindow::SetProcedure(Procedure procedure) {
     m_core->procedure = std::move(procedure);
 }
 
-bool NotifyWindow::PostMessage(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam)
-{
+bool NotifyWindow::PostMessage(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) {
     return m_core->post(WindowMessage{message, wParam, lParam}, m_core);
 }
 
-bool NotifyWindow::PeekMessage(WindowMessage& out, std::uint32_t first, std::uint32_t last, bool remove)
-{
+bool NotifyWindow::PeekMessage(WindowMessage& out, std::uint32_t first, std::uint32_t last, bool remove) {
     std::lock_guard lock(m_core->mutex);
     for (auto it = m_core->queue.begin(); it != m_core->queue.end(); ++it) {
         if (it->message >= first && it->message <= last) {
@@ -131,14 +125,12 @@ bool NotifyWindow::PeekMessage(WindowMessage& out, std::uint32_t first, std::uin
     return false;
 }
 
-bool NotifyWindow::HasQueuedMessages() const
-{
+bool NotifyWindow::HasQueuedMessages() const {
     std::lock_guard lock(m_core->mutex);
     return !m_core->queue.empty();
 }
 
-void NotifyWindow::RemoveMessages(std::uint32_t message, std::intptr_t wParam)
-{
+void NotifyWindow::RemoveMessages(std::uint32_t message, std::intptr_t wParam) {
     std::lock_guard lock(m_core->mutex);
     auto& q = m_core->queue;
     for (auto it = q.begin(); it != q.end();) {
@@ -149,8 +141,7 @@ void NotifyWindow::RemoveMessages(std::uint32_t message, std::intptr_t wParam)
     }
 }
 
-void NotifyWindow::WaitForActivity(int timeoutMs)
-{
+void NotifyWindow::WaitForActivity(int timeoutMs) {
     std::vector<pollfd> fds;
     fds.push_back(pollfd{m_core->wakeFd, POLLIN, 0});
     for (int fd : SocketsOfWindow(this)) {
@@ -180,20 +171,17 @@ void NotifyWindow::WaitForActivity(int timeoutMs)
     }
 }
 
-void NotifyWindow::DispatchRepaints()
-{
+void NotifyWindow::DispatchRepaints() {
     if (QCoreApplication::instance())
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }
 
-bool NotifyWindow::Poster::Post(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) const
-{
+bool NotifyWindow::Poster::Post(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) const {
     auto core = std::static_pointer_cast<Core>(m_core.lock());
     return core && core->post(WindowMessage{message, wParam, lParam}, core);
 }
 
-void NotifyWindow::Poster::Remove(std::uint32_t message, std::intptr_t wParam) const
-{
+void NotifyWindow::Poster::Remove(std::uint32_t message, std::intptr_t wParam) const {
     auto core = std::static_pointer_cast<Core>(m_core.lock());
     if (!core)
         return;
@@ -207,8 +195,7 @@ void NotifyWindow::Poster::Remove(std::uint32_t message, std::intptr_t wParam) c
     }
 }
 
-NotifyWindow::Poster NotifyWindow::MakePoster() const
-{
+NotifyWindow::Poster NotifyWindow::MakePoster() const {
     Poster p;
     p.m_core = m_core;
     return p;

@@ -24,14 +24,12 @@ struct Table {
     std::unordered_map<int, std::unique_ptr<SocketInfo>> sockets;
 };
 
-Table& table()
-{
+Table& table() {
     static Table* t = new Table(); // never destroyed: sockets may be closed during static destruction
     return *t;
 }
 
-void onActivated(int fd)
-{
+void onActivated(int fd) {
     SocketInfo* info = FindSocket(fd);
     if (!info)
         return;
@@ -44,36 +42,38 @@ void onActivated(int fd)
 
 } // namespace
 
-bool SocketInfo::wantRead() const
-{
+bool SocketInfo::wantRead() const {
     switch (state) {
     case SocketState::Connected:
-    case SocketState::Datagram: return readArmed && !closeReported;
-    case SocketState::Listening: return acceptArmed;
-    default: return false;
+    case SocketState::Datagram:
+        return readArmed && !closeReported;
+    case SocketState::Listening:
+        return acceptArmed;
+    default:
+        return false;
     }
 }
 
-bool SocketInfo::wantWrite() const
-{
+bool SocketInfo::wantWrite() const {
     switch (state) {
-    case SocketState::Connecting: return true;
+    case SocketState::Connecting:
+        return true;
     case SocketState::Connected:
-    case SocketState::Datagram: return writeArmed;
-    default: return false;
+    case SocketState::Datagram:
+        return writeArmed;
+    default:
+        return false;
     }
 }
 
-SocketInfo* FindSocket(int fd)
-{
+SocketInfo* FindSocket(int fd) {
     Table& t = table();
     std::lock_guard lock(t.mutex);
     auto it = t.sockets.find(fd);
     return it == t.sockets.end() ? nullptr : it->second.get();
 }
 
-SocketInfo& AddSocket(int fd, bool stream, SocketState state)
-{
+SocketInfo& AddSocket(int fd, bool stream, SocketState state) {
     auto info = std::make_unique<SocketInfo>();
     info->fd = fd;
     info->stream = stream;
@@ -85,8 +85,7 @@ SocketInfo& AddSocket(int fd, bool stream, SocketState state)
     return ref;
 }
 
-void RemoveSocket(int fd)
-{
+void RemoveSocket(int fd) {
     std::unique_ptr<SocketInfo> gone;
     {
         Table& t = table();
@@ -102,8 +101,7 @@ void RemoveSocket(int fd)
     gone->writeNotifier.reset();
 }
 
-SocketInfo* AdoptSocket(int fd)
-{
+SocketInfo* AdoptSocket(int fd) {
     if (SocketInfo* known = FindSocket(fd))
         return known;
     int type = 0;
@@ -132,8 +130,7 @@ SocketInfo* AdoptSocket(int fd)
     return &info;
 }
 
-std::vector<int> SocketsOfWindow(const NotifyWindow* window)
-{
+std::vector<int> SocketsOfWindow(const NotifyWindow* window) {
     std::vector<int> fds;
     Table& t = table();
     std::lock_guard lock(t.mutex);
@@ -143,8 +140,7 @@ std::vector<int> SocketsOfWindow(const NotifyWindow* window)
     return fds;
 }
 
-void DetachWindow(NotifyWindow* window)
-{
+void DetachWindow(NotifyWindow* window) {
     for (int fd : SocketsOfWindow(window)) {
         if (SocketInfo* info = FindSocket(fd)) {
             info->window = nullptr;
@@ -155,16 +151,14 @@ void DetachWindow(NotifyWindow* window)
     }
 }
 
-void PostSocketEvent(SocketInfo& info, std::int32_t event, int error)
-{
+void PostSocketEvent(SocketInfo& info, std::int32_t event, int error) {
     if (!info.selected() || !(info.mask & event))
         return;
     const std::intptr_t lParam = (static_cast<std::intptr_t>(error & 0xFFFF) << 16) | (event & 0xFFFF);
     info.window->PostMessage(info.message, info.fd, lParam);
 }
 
-void CheckReadiness(SocketInfo& info, short revents)
-{
+void CheckReadiness(SocketInfo& info, short revents) {
     if (!info.selected()) {
         UpdateWatch(info);
         return;
@@ -226,13 +220,13 @@ void CheckReadiness(SocketInfo& info, short revents)
             PostSocketEvent(info, FD_ACCEPT, 0);
         }
         break;
-    default: break;
+    default:
+        break;
     }
     UpdateWatch(info);
 }
 
-void UpdateWatch(SocketInfo& info)
-{
+void UpdateWatch(SocketInfo& info) {
     const bool read = info.selected() && info.wantRead();
     const bool write = info.selected() && info.wantWrite();
     const bool canNotify = QAbstractEventDispatcher::instance(QThread::currentThread()) != nullptr;

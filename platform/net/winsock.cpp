@@ -21,19 +21,16 @@ namespace {
 thread_local int t_lastError = 0;
 std::atomic<int> g_startups{0};
 
-int fail(int wsaError)
-{
+int fail(int wsaError) {
     t_lastError = wsaError;
     return SOCKET_ERROR;
 }
 
-int failErrno()
-{
+int failErrno() {
     return fail(WsaErrorFromErrno(errno));
 }
 
-sockaddr_in toNative(const SockAddrIn& a)
-{
+sockaddr_in toNative(const SockAddrIn& a) {
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_port = a.port;
@@ -41,8 +38,7 @@ sockaddr_in toNative(const SockAddrIn& a)
     return sa;
 }
 
-void fromNative(const sockaddr_in& sa, SockAddrIn* out)
-{
+void fromNative(const sockaddr_in& sa, SockAddrIn* out) {
     if (!out)
         return;
     out->family = kAfInet;
@@ -50,13 +46,11 @@ void fromNative(const sockaddr_in& sa, SockAddrIn* out)
     out->address = sa.sin_addr.s_addr;
 }
 
-SocketInfo* info(SOCKET s)
-{
+SocketInfo* info(SOCKET s) {
     return FindSocket(s);
 }
 
-int nativeFlags(int flags, int allowed)
-{
+int nativeFlags(int flags, int allowed) {
     int f = 0;
     if (flags & allowed & kMsgOob)
         f |= MSG_OOB;
@@ -67,21 +61,39 @@ int nativeFlags(int flags, int allowed)
     return f;
 }
 
-bool mapOption(int level, int name, int& nlevel, int& nname)
-{
+bool mapOption(int level, int name, int& nlevel, int& nname) {
     if (level == kSolSocket) {
         nlevel = SOL_SOCKET;
         switch (name) {
-        case kSoAcceptConn: nname = SO_ACCEPTCONN; return true;
-        case kSoReuseAddr: nname = SO_REUSEADDR; return true;
-        case kSoKeepAlive: nname = SO_KEEPALIVE; return true;
-        case kSoDontRoute: nname = SO_DONTROUTE; return true;
-        case kSoBroadcast: nname = SO_BROADCAST; return true;
-        case kSoOobInline: nname = SO_OOBINLINE; return true;
-        case kSoSndBuf: nname = SO_SNDBUF; return true;
-        case kSoRcvBuf: nname = SO_RCVBUF; return true;
-        case kSoType: nname = SO_TYPE; return true;
-        default: return false;
+        case kSoAcceptConn:
+            nname = SO_ACCEPTCONN;
+            return true;
+        case kSoReuseAddr:
+            nname = SO_REUSEADDR;
+            return true;
+        case kSoKeepAlive:
+            nname = SO_KEEPALIVE;
+            return true;
+        case kSoDontRoute:
+            nname = SO_DONTROUTE;
+            return true;
+        case kSoBroadcast:
+            nname = SO_BROADCAST;
+            return true;
+        case kSoOobInline:
+            nname = SO_OOBINLINE;
+            return true;
+        case kSoSndBuf:
+            nname = SO_SNDBUF;
+            return true;
+        case kSoRcvBuf:
+            nname = SO_RCVBUF;
+            return true;
+        case kSoType:
+            nname = SO_TYPE;
+            return true;
+        default:
+            return false;
         }
     }
     if (level == kIpProtoTcp && name == kTcpNoDelay) {
@@ -93,16 +105,14 @@ bool mapOption(int level, int name, int& nlevel, int& nname)
 }
 
 // Receiving re-enables the read notification, as the Windows layer does for every receive call.
-void rearmRead(SOCKET s)
-{
+void rearmRead(SOCKET s) {
     if (SocketInfo* i = info(s); i && !i->closeReported) {
         i->readArmed = true;
         UpdateWatch(*i);
     }
 }
 
-void rearmWrite(SOCKET s)
-{
+void rearmWrite(SOCKET s) {
     if (SocketInfo* i = info(s)) {
         i->writeArmed = true;
         UpdateWatch(*i);
@@ -111,37 +121,31 @@ void rearmWrite(SOCKET s)
 
 } // namespace
 
-int WSAStartup()
-{
+int WSAStartup() {
     ++g_startups;
     return 0;
 }
 
-int WSACleanup()
-{
+int WSACleanup() {
     if (g_startups.load() <= 0)
         return fail(WSANOTINITIALISED);
     --g_startups;
     return 0;
 }
 
-int StartupCount()
-{
+int StartupCount() {
     return g_startups.load();
 }
 
-int WSAGetLastError()
-{
+int WSAGetLastError() {
     return t_lastError;
 }
 
-void WSASetLastError(int error)
-{
+void WSASetLastError(int error) {
     t_lastError = error;
 }
 
-SOCKET socket(int af, int type, int protocol)
-{
+SOCKET socket(int af, int type, int protocol) {
     if (af != kAfInet)
         return fail(WSAEAFNOSUPPORT);
     int ntype = 0;
@@ -162,8 +166,7 @@ SOCKET socket(int af, int type, int protocol)
     return fd;
 }
 
-int closesocket(SOCKET s)
-{
+int closesocket(SOCKET s) {
     if (SocketInfo* i = info(s)) {
         if (i->lastWindow)
             i->lastWindow->RemoveMessages(i->lastMessage, s);
@@ -175,8 +178,7 @@ int closesocket(SOCKET s)
     return 0;
 }
 
-int bind(SOCKET s, const SockAddrIn& address)
-{
+int bind(SOCKET s, const SockAddrIn& address) {
     sockaddr_in sa = toNative(address);
     if (::bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0)
         return failErrno();
@@ -184,8 +186,7 @@ int bind(SOCKET s, const SockAddrIn& address)
     return 0;
 }
 
-int connect(SOCKET s, const SockAddrIn& address)
-{
+int connect(SOCKET s, const SockAddrIn& address) {
     SocketInfo* i = info(s);
     if (!i)
         i = AdoptSocket(s);
@@ -221,12 +222,12 @@ int connect(SOCKET s, const SockAddrIn& address)
         PostSocketEvent(*i, FD_CONNECT, WsaErrorFromErrno(e));
         UpdateWatch(*i);
         return fail(WSAEWOULDBLOCK);
-    default: return fail(WsaErrorFromErrno(e));
+    default:
+        return fail(WsaErrorFromErrno(e));
     }
 }
 
-int listen(SOCKET s, int backlog)
-{
+int listen(SOCKET s, int backlog) {
     if (::listen(s, backlog) != 0)
         return failErrno();
     if (SocketInfo* i = info(s)) {
@@ -238,8 +239,7 @@ int listen(SOCKET s, int backlog)
     return 0;
 }
 
-SOCKET accept(SOCKET s, SockAddrIn* peer)
-{
+SOCKET accept(SOCKET s, SockAddrIn* peer) {
     sockaddr_in sa{};
     socklen_t len = sizeof sa;
     int fd = ::accept4(s, reinterpret_cast<sockaddr*>(&sa), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -258,11 +258,11 @@ SOCKET accept(SOCKET s, SockAddrIn* peer)
     return fd;
 }
 
-int send(SOCKET s, const void* buffer, int length, int flags)
-{
+int send(SOCKET s, const void* buffer, int length, int flags) {
     if (length < 0)
         return fail(WSAEINVAL);
-    ssize_t r = ::send(s, buffer, static_cast<std::size_t>(length), nativeFlags(flags, kMsgOob | kMsgDontRoute) | MSG_NOSIGNAL);
+    ssize_t r = ::send(s, buffer, static_cast<std::size_t>(length),
+                       nativeFlags(flags, kMsgOob | kMsgDontRoute) | MSG_NOSIGNAL);
     if (r < 0) {
         const int e = errno;
         if (e == EAGAIN || e == EWOULDBLOCK)
@@ -276,12 +276,12 @@ int send(SOCKET s, const void* buffer, int length, int flags)
     return static_cast<int>(r);
 }
 
-int sendto(SOCKET s, const void* buffer, int length, int flags, const SockAddrIn& to)
-{
+int sendto(SOCKET s, const void* buffer, int length, int flags, const SockAddrIn& to) {
     if (length < 0)
         return fail(WSAEINVAL);
     sockaddr_in sa = toNative(to);
-    ssize_t r = ::sendto(s, buffer, static_cast<std::size_t>(length), nativeFlags(flags, kMsgOob | kMsgDontRoute) | MSG_NOSIGNAL,
+    ssize_t r = ::sendto(s, buffer, static_cast<std::size_t>(length),
+                         nativeFlags(flags, kMsgOob | kMsgDontRoute) | MSG_NOSIGNAL,
                          reinterpret_cast<sockaddr*>(&sa), sizeof sa);
     if (r < 0) {
         const int e = errno;
@@ -293,8 +293,7 @@ int sendto(SOCKET s, const void* buffer, int length, int flags, const SockAddrIn
     return static_cast<int>(r);
 }
 
-int recv(SOCKET s, void* buffer, int length, int flags)
-{
+int recv(SOCKET s, void* buffer, int length, int flags) {
     if (length < 0)
         return fail(WSAEINVAL);
     ssize_t r = ::recv(s, buffer, static_cast<std::size_t>(length), nativeFlags(flags, kMsgOob | kMsgPeek));
@@ -306,14 +305,13 @@ int recv(SOCKET s, void* buffer, int length, int flags)
     return static_cast<int>(r);
 }
 
-int recvfrom(SOCKET s, void* buffer, int length, int flags, SockAddrIn* from)
-{
+int recvfrom(SOCKET s, void* buffer, int length, int flags, SockAddrIn* from) {
     if (length < 0)
         return fail(WSAEINVAL);
     sockaddr_in sa{};
     socklen_t len = sizeof sa;
-    ssize_t r = ::recvfrom(s, buffer, static_cast<std::size_t>(length), nativeFlags(flags, kMsgOob | kMsgPeek),
-                           reinterpret_cast<sockaddr*>(&sa), &len);
+    ssize_t r = ::recvfrom(s, buffer, static_cast<std::size_t>(length),
+                           nativeFlags(flags, kMsgOob | kMsgPeek), reinterpret_cast<sockaddr*>(&sa), &len);
     const int e = errno;
     rearmRead(s);
     if (r < 0)
@@ -328,8 +326,7 @@ int recvfrom(SOCKET s, void* buffer, int length, int flags, SockAddrIn* from)
     return static_cast<int>(r);
 }
 
-int shutdown(SOCKET s, int how)
-{
+int shutdown(SOCKET s, int how) {
     int nhow = how == kSdReceive ? SHUT_RD : how == kSdSend ? SHUT_WR : how == kSdBoth ? SHUT_RDWR : -1;
     if (nhow < 0)
         return fail(WSAEINVAL);
@@ -341,8 +338,7 @@ int shutdown(SOCKET s, int how)
     return 0;
 }
 
-int getsockopt(SOCKET s, int level, int name, std::int32_t* value)
-{
+int getsockopt(SOCKET s, int level, int name, std::int32_t* value) {
     if (!value)
         return fail(WSAEFAULT);
     SocketInfo* i = info(s);
@@ -374,8 +370,7 @@ int getsockopt(SOCKET s, int level, int name, std::int32_t* value)
     return 0;
 }
 
-int setsockopt(SOCKET s, int level, int name, std::int32_t value)
-{
+int setsockopt(SOCKET s, int level, int name, std::int32_t value) {
     SocketInfo* i = info(s);
     if (level == kSolSocket && (name == kSoRcvTimeo || name == kSoSndTimeo)) {
         if (!i)
@@ -394,8 +389,7 @@ int setsockopt(SOCKET s, int level, int name, std::int32_t value)
     return 0;
 }
 
-int ioctlsocket(SOCKET s, std::uint32_t command, std::uint32_t* argument)
-{
+int ioctlsocket(SOCKET s, std::uint32_t command, std::uint32_t* argument) {
     if (!argument)
         return fail(WSAEFAULT);
     switch (command) {
@@ -429,14 +423,14 @@ int ioctlsocket(SOCKET s, std::uint32_t command, std::uint32_t* argument)
         *argument = atMark ? 1u : 0u;
         break;
     }
-    default: return fail(WSAEINVAL);
+    default:
+        return fail(WSAEINVAL);
     }
     t_lastError = 0;
     return 0;
 }
 
-int getpeername(SOCKET s, SockAddrIn* address)
-{
+int getpeername(SOCKET s, SockAddrIn* address) {
     sockaddr_in sa{};
     socklen_t len = sizeof sa;
     if (::getpeername(s, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
@@ -446,8 +440,7 @@ int getpeername(SOCKET s, SockAddrIn* address)
     return 0;
 }
 
-int getsockname(SOCKET s, SockAddrIn* address)
-{
+int getsockname(SOCKET s, SockAddrIn* address) {
     sockaddr_in sa{};
     socklen_t len = sizeof sa;
     if (::getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
@@ -457,8 +450,7 @@ int getsockname(SOCKET s, SockAddrIn* address)
     return 0;
 }
 
-int gethostname(char* name, int length)
-{
+int gethostname(char* name, int length) {
     if (!name || length <= 0)
         return fail(WSAEFAULT);
     if (::gethostname(name, static_cast<std::size_t>(length)) != 0)
@@ -467,13 +459,11 @@ int gethostname(char* name, int length)
     return 0;
 }
 
-std::uint32_t inet_addr(const std::string& text)
-{
+std::uint32_t inet_addr(const std::string& text) {
     return ::inet_addr(text.c_str());
 }
 
-std::string inet_ntoa(std::uint32_t address)
-{
+std::string inet_ntoa(std::uint32_t address) {
     in_addr a{};
     a.s_addr = address;
     char buf[INET_ADDRSTRLEN] = {};
@@ -481,8 +471,7 @@ std::string inet_ntoa(std::uint32_t address)
     return buf;
 }
 
-int WSAAsyncSelect(SOCKET s, NotifyWindow* window, std::uint32_t message, std::int32_t mask)
-{
+int WSAAsyncSelect(SOCKET s, NotifyWindow* window, std::uint32_t message, std::int32_t mask) {
     SocketInfo* i = info(s);
     if (!i)
         i = AdoptSocket(s);

@@ -48,8 +48,8 @@ inline constexpr int kMsgDontRoute = 4;
 inline constexpr int kSdReceive = 0;
 inline constexpr int kSdSend = 1;
 inline constexpr int kSdBoth = 2;
-inline constexpr std::uint32_t kFionread = 0x4004667Fu;  // FIONREAD
-inline constexpr std::uint32_t kFionbio = 0x8004667Eu;   // FIONBIO
+inline constexpr std::uint32_t kFionread = 0x4004667Fu;   // FIONREAD
+inline constexpr std::uint32_t kFionbio = 0x8004667Eu;    // FIONBIO
 inline constexpr std::uint32_t kSiocatmark = 0x40047307u; // SIOCATMARK
 inline constexpr std::uint32_t kInaddrNone = 0xFFFFFFFFu;
 
@@ -90,8 +90,12 @@ int gethostname(char* name, int length);
 // Dotted (or shortened BSD) IPv4 text to an address in network order; kInaddrNone when not an address.
 std::uint32_t inet_addr(const std::string& text);
 std::string inet_ntoa(std::uint32_t address);
-inline std::uint16_t HostToNet16(std::uint16_t v) { return static_cast<std::uint16_t>((v >> 8) | (v << 8)); }
-inline std::uint16_t NetToHost16(std::uint16_t v) { return HostToNet16(v); }
+inline std::uint16_t HostToNet16(std::uint16_t v) {
+    return static_cast<std::uint16_t>((v >> 8) | (v << 8));
+}
+inline std::uint16_t NetToHost16(std::uint16_t v) {
+    return HostToNet16(v);
+}
 
 // Notifications of the socket go to the window as message `message` with wParam = the socket and
 // lParam = event | error << 16. Mask 0 (or message 0) stops them. Readiness already present is reported.

@@ -8,9 +8,12 @@
 
 namespace sr {
 
-InstanceLock::~InstanceLock() { Release(); }
+InstanceLock::~InstanceLock() {
+    Release();
+}
 
-InstanceLock::Result InstanceLock::Acquire(const std::string& folder, const std::string& name, std::string* error) {
+InstanceLock::Result InstanceLock::Acquire(const std::string& folder, const std::string& name,
+                                           std::string* error) {
     Release();
     const std::string path = folder + "/" + name;
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);

@@ -2,8 +2,7 @@
 
 namespace sr::ui {
 
-CaptionText parseCaption(const QString& caption, bool accessKeys)
-{
+CaptionText parseCaption(const QString& caption, bool accessKeys) {
     CaptionText r;
     r.text.reserve(caption.size());
     for (qsizetype i = 0; i < caption.size(); ++i) {
@@ -30,8 +29,7 @@ CaptionText parseCaption(const QString& caption, bool accessKeys)
     return r;
 }
 
-QString normaliseLineBreaks(const QString& text)
-{
+QString normaliseLineBreaks(const QString& text) {
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));

@@ -10,25 +10,24 @@
 namespace sr::ui {
 
 namespace {
-float tw(double px) { return static_cast<float>(px * TwipsPerPixel()); }
+float tw(double px) {
+    return static_cast<float>(px * TwipsPerPixel());
+}
 
-QString qtCaption(const QString& caption)
-{
+QString qtCaption(const QString& caption) {
     // Qt reads "&" the same way; only the line breaks need normalising.
     return normaliseLineBreaks(caption);
 }
 } // namespace
 
-CheckBox::CheckBox(QWidget* parent) : Control<QCheckBox>(parent)
-{
+CheckBox::CheckBox(QWidget* parent) : Control<QCheckBox>(parent) {
     setTristate(false);
     m_backColor = vbButtonFace;
     m_foreColor = vbButtonText;
     QObject::connect(this, &QCheckBox::stateChanged, this, [this](int s) { onState(s); });
 }
 
-void CheckBox::onState(int state)
-{
+void CheckBox::onState(int state) {
     const int v = state == Qt::Checked ? vbChecked : state == Qt::PartiallyChecked ? vbGrayed : vbUnchecked;
     if (v == m_value)
         return;
@@ -38,8 +37,7 @@ void CheckBox::onState(int state)
     Click.raise();
 }
 
-void CheckBox::setValue(int v)
-{
+void CheckBox::setValue(int v) {
     if (v < 0 || v > 2)
         throw VbError(380, "Invalid property value");
     if (v == vbGrayed)
@@ -47,20 +45,17 @@ void CheckBox::setValue(int v)
     setCheckState(v == vbChecked ? Qt::Checked : v == vbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
 }
 
-void CheckBox::setCaption(const QString& c)
-{
+void CheckBox::setCaption(const QString& c) {
     m_caption = c;
     setText(qtCaption(c));
 }
 
-void CheckBox::setStyle(int s)
-{
+void CheckBox::setStyle(int s) {
     m_style = s;
     applyColours();
 }
 
-void CheckBox::applyColours()
-{
+void CheckBox::applyColours() {
     const QColor back = toQColor(m_backColor);
     const QColor fore = toQColor(m_foreColor);
     if (m_style == 1) {
@@ -79,32 +74,29 @@ void CheckBox::applyColours()
     setAutoFillBackground(!isSystemColour(m_backColor));
 }
 
-void CheckBox::mousePressEvent(QMouseEvent* e)
-{
-    MouseDown.raise(buttonBit(e->button()), shiftBits(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+void CheckBox::mousePressEvent(QMouseEvent* e) {
+    MouseDown.raise(buttonBit(e->button()), shiftBits(e->modifiers()), tw(e->position().x()),
+                    tw(e->position().y()));
     QCheckBox::mousePressEvent(e);
 }
 
-void CheckBox::mouseReleaseEvent(QMouseEvent* e)
-{
-    MouseUp.raise(buttonBit(e->button()), shiftBits(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+void CheckBox::mouseReleaseEvent(QMouseEvent* e) {
+    MouseUp.raise(buttonBit(e->button()), shiftBits(e->modifiers()), tw(e->position().x()),
+                  tw(e->position().y()));
     QCheckBox::mouseReleaseEvent(e);
 }
 
-void CheckBox::focusInEvent(QFocusEvent* e)
-{
+void CheckBox::focusInEvent(QFocusEvent* e) {
     QCheckBox::focusInEvent(e);
     GotFocus.raise();
 }
 
-void CheckBox::focusOutEvent(QFocusEvent* e)
-{
+void CheckBox::focusOutEvent(QFocusEvent* e) {
     QCheckBox::focusOutEvent(e);
     LostFocus.raise();
 }
 
-void CheckBox::copyDesign(const CheckBox& from)
-{
+void CheckBox::copyDesign(const CheckBox& from) {
     m_style = from.m_style;
     m_backColor = from.m_backColor;
     m_foreColor = from.m_foreColor;
@@ -112,8 +104,7 @@ void CheckBox::copyDesign(const CheckBox& from)
     setCaption(from.m_caption);
 }
 
-OptionButton::OptionButton(QWidget* parent) : Control<QRadioButton>(parent)
-{
+OptionButton::OptionButton(QWidget* parent) : Control<QRadioButton>(parent) {
     m_backColor = vbButtonFace;
     m_foreColor = vbButtonText;
     QObject::connect(this, &QRadioButton::toggled, this, [this](bool on) {
@@ -122,8 +113,7 @@ OptionButton::OptionButton(QWidget* parent) : Control<QRadioButton>(parent)
     });
 }
 
-void OptionButton::setValue(bool v)
-{
+void OptionButton::setValue(bool v) {
     if (v == isChecked())
         return;
     if (v) {
@@ -136,14 +126,12 @@ void OptionButton::setValue(bool v)
     setAutoExclusive(true);
 }
 
-void OptionButton::setCaption(const QString& c)
-{
+void OptionButton::setCaption(const QString& c) {
     m_caption = c;
     setText(qtCaption(c));
 }
 
-void OptionButton::applyColours()
-{
+void OptionButton::applyColours() {
     QPalette p = palette();
     p.setColor(QPalette::Window, toQColor(m_backColor));
     p.setColor(QPalette::WindowText, toQColor(m_foreColor));
@@ -151,20 +139,17 @@ void OptionButton::applyColours()
     setAutoFillBackground(!isSystemColour(m_backColor));
 }
 
-void OptionButton::focusInEvent(QFocusEvent* e)
-{
+void OptionButton::focusInEvent(QFocusEvent* e) {
     QRadioButton::focusInEvent(e);
     GotFocus.raise();
 }
 
-void OptionButton::focusOutEvent(QFocusEvent* e)
-{
+void OptionButton::focusOutEvent(QFocusEvent* e) {
     QRadioButton::focusOutEvent(e);
     LostFocus.raise();
 }
 
-void OptionButton::copyDesign(const OptionButton& from)
-{
+void OptionButton::copyDesign(const OptionButton& from) {
     m_backColor = from.m_backColor;
     m_foreColor = from.m_foreColor;
     applyColours();

@@ -13,8 +13,7 @@ namespace sr::ui {
 
 // Timers counting under manual time, with their due times.
 struct TimerRegistry {
-    static TimerRegistry& get()
-    {
+    static TimerRegistry& get() {
         static TimerRegistry r;
         return r;
     }
@@ -27,8 +26,7 @@ struct TimerRegistry {
 };
 
 namespace {
-QElapsedTimer& monotonic()
-{
+QElapsedTimer& monotonic() {
     static QElapsedTimer t = [] {
         QElapsedTimer e;
         e.start();
@@ -38,26 +36,22 @@ QElapsedTimer& monotonic()
 }
 } // namespace
 
-std::int64_t Clock::tickCount()
-{
+std::int64_t Clock::tickCount() {
     TimerRegistry& r = TimerRegistry::get();
     return r.manual ? r.manualMs : monotonic().elapsed();
 }
 
-QDateTime Clock::now()
-{
+QDateTime Clock::now() {
     TimerRegistry& r = TimerRegistry::get();
     return r.manual ? r.manualStart.addMSecs(r.manualMs) : QDateTime::currentDateTime();
 }
 
-double Clock::secondsSinceMidnight()
-{
+double Clock::secondsSinceMidnight() {
     const QTime t = now().time();
     return t.msecsSinceStartOfDay() / 1000.0;
 }
 
-void ManualTime::enable(const QDateTime& start)
-{
+void ManualTime::enable(const QDateTime& start) {
     TimerRegistry& r = TimerRegistry::get();
     r.manual = true;
     r.manualMs = 0;
@@ -67,8 +61,7 @@ void ManualTime::enable(const QDateTime& start)
         t->restart();
 }
 
-void ManualTime::disable()
-{
+void ManualTime::disable() {
     TimerRegistry& r = TimerRegistry::get();
     r.manual = false;
     r.timers.clear();
@@ -76,10 +69,11 @@ void ManualTime::disable()
         t->restart();
 }
 
-bool ManualTime::enabled() { return TimerRegistry::get().manual; }
+bool ManualTime::enabled() {
+    return TimerRegistry::get().manual;
+}
 
-void ManualTime::advance(std::int64_t ms)
-{
+void ManualTime::advance(std::int64_t ms) {
     TimerRegistry& r = TimerRegistry::get();
     if (!r.manual || ms < 0)
         return;
@@ -102,34 +96,29 @@ void ManualTime::advance(std::int64_t ms)
 
 // ---- Timer ----
 
-Timer::Timer(QObject* parent, int interval, bool enabled) : QObject(parent)
-{
+Timer::Timer(QObject* parent, int interval, bool enabled) : QObject(parent) {
     m_interval = std::max(0, interval);
     m_enabled = enabled;
     TimerRegistry::get().all.insert(this);
     restart();
 }
 
-Timer::~Timer()
-{
+Timer::~Timer() {
     TimerRegistry::get().timers.erase(this);
     TimerRegistry::get().all.erase(this);
 }
 
-void Timer::setInterval(int ms)
-{
+void Timer::setInterval(int ms) {
     m_interval = std::max(0, ms);
     restart();
 }
 
-void Timer::setEnabled(bool on)
-{
+void Timer::setEnabled(bool on) {
     m_enabled = on;
     restart();
 }
 
-void Timer::restart()
-{
+void Timer::restart() {
     TimerRegistry& r = TimerRegistry::get();
     r.timers.erase(this);
     if (m_qt)
@@ -150,8 +139,7 @@ void Timer::restart()
     m_qt->start(m_interval);
 }
 
-void Timer::fireManual()
-{
+void Timer::fireManual() {
     TimerRegistry& r = TimerRegistry::get();
     // The next tick counts from this one; a handler that changes the timer reschedules it itself.
     m_due = r.manualMs + m_interval;
@@ -159,8 +147,7 @@ void Timer::fireManual()
     fire();
 }
 
-void Timer::fire()
-{
+void Timer::fire() {
     if (!active() || Tick.running())
         return;
     QPointer<Timer> self(this);

@@ -1,6 +1,6 @@
 #pragma once
-// Colours as the program keeps them: 32-bit values in blue-green-red order (0x00BBGGRR, red in the lowest byte).
-// A value with the top bit set refers to a system colour (0x8000000F is the button face).
+// Colours as the program keeps them: 32-bit values in blue-green-red order (0x00BBGGRR, red in the lowest
+// byte). A value with the top bit set refers to a system colour (0x8000000F is the button face).
 #include <QColor>
 #include <cstdint>
 
@@ -8,7 +8,9 @@ namespace sr::ui {
 
 using OleColor = std::int32_t;
 
-constexpr OleColor systemColour(std::uint32_t index) { return static_cast<OleColor>(0x80000000u | index); }
+constexpr OleColor systemColour(std::uint32_t index) {
+    return static_cast<OleColor>(0x80000000u | index);
+}
 
 inline constexpr OleColor vbScrollBars = systemColour(0x00);
 inline constexpr OleColor vbDesktop = systemColour(0x01);
@@ -36,16 +38,23 @@ inline constexpr OleColor vbGreen = 0x00FF00;
 inline constexpr OleColor vbBlue = 0xFF0000;
 inline constexpr OleColor vbYellow = 0x00FFFF;
 
-constexpr bool isSystemColour(OleColor c) { return c < 0; }
+constexpr bool isSystemColour(OleColor c) {
+    return c < 0;
+}
 
 // Components are taken modulo 256, as the toolkit's RGB function does with in-range values.
-constexpr OleColor RGB(int red, int green, int blue)
-{
+constexpr OleColor RGB(int red, int green, int blue) {
     return static_cast<OleColor>((red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16));
 }
-constexpr int redOf(OleColor c) { return c & 0xFF; }
-constexpr int greenOf(OleColor c) { return (c >> 8) & 0xFF; }
-constexpr int blueOf(OleColor c) { return (c >> 16) & 0xFF; }
+constexpr int redOf(OleColor c) {
+    return c & 0xFF;
+}
+constexpr int greenOf(OleColor c) {
+    return (c >> 8) & 0xFF;
+}
+constexpr int blueOf(OleColor c) {
+    return (c >> 16) & 0xFF;
+}
 
 // A system colour is resolved against the application palette; an unknown index gives the button face.
 QColor toQColor(OleColor c);

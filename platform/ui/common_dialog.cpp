@@ -20,15 +20,13 @@ struct Script {
     std::deque<Answer> answers;
     std::vector<DialogCall> calls;
 };
-Script& script()
-{
+Script& script() {
     static Script s;
     return s;
 }
 
 // The next scripted answer, or Cancel.
-Answer next(DialogCall call)
-{
+Answer next(DialogCall call) {
     Script& s = script();
     s.calls.push_back(std::move(call));
     if (s.answers.empty())
@@ -39,8 +37,7 @@ Answer next(DialogCall call)
 }
 } // namespace
 
-QStringList qtFileFilters(const QString& filter)
-{
+QStringList qtFileFilters(const QString& filter) {
     QStringList out;
     const QStringList parts = filter.split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
@@ -56,17 +53,17 @@ QStringList qtFileFilters(const QString& filter)
 
 CommonDialog::CommonDialog(QWidget* owner) : QObject(owner), m_owner(owner) {}
 
-QString CommonDialog::FileTitle() const { return QFileInfo(FileName).fileName(); }
+QString CommonDialog::FileTitle() const {
+    return QFileInfo(FileName).fileName();
+}
 
-bool CommonDialog::cancelled()
-{
+bool CommonDialog::cancelled() {
     if (CancelError)
         throw VbError(cdlCancel, "Cancel was selected.");
     return false;
 }
 
-bool CommonDialog::ShowOpen()
-{
+bool CommonDialog::ShowOpen() {
     if (script().enabled) {
         const Answer a = next({DialogCall::Open, DialogTitle, Filter, InitDir, FileName, Flags, 0});
         if (a.kind != Answer::File)
@@ -76,9 +73,9 @@ bool CommonDialog::ShowOpen()
     }
     QFileDialog d(m_owner ? m_owner->window() : nullptr, DialogTitle, InitDir);
     d.setAcceptMode(QFileDialog::AcceptOpen);
-    d.setFileMode((Flags & cdlOFNAllowMultiselect)   ? QFileDialog::ExistingFiles
-                  : (Flags & cdlOFNFileMustExist)    ? QFileDialog::ExistingFile
-                                                     : QFileDialog::AnyFile);
+    d.setFileMode((Flags & cdlOFNAllowMultiselect) ? QFileDialog::ExistingFiles
+                  : (Flags & cdlOFNFileMustExist)  ? QFileDialog::ExistingFile
+                                                   : QFileDialog::AnyFile);
     const QStringList filters = qtFileFilters(Filter);
     d.setNameFilters(filters);
     if (FilterIndex >= 1 && FilterIndex <= filters.size())
@@ -92,8 +89,7 @@ bool CommonDialog::ShowOpen()
     return true;
 }
 
-bool CommonDialog::ShowSave()
-{
+bool CommonDialog::ShowSave() {
     if (script().enabled) {
         const Answer a = next({DialogCall::Save, DialogTitle, Filter, InitDir, FileName, Flags, 0});
         if (a.kind != Answer::File)
@@ -117,8 +113,7 @@ bool CommonDialog::ShowSave()
     return true;
 }
 
-bool CommonDialog::ShowColor()
-{
+bool CommonDialog::ShowColor() {
     if (script().enabled) {
         const Answer a = next({DialogCall::Color, DialogTitle, {}, {}, {}, Flags, Color});
         if (a.kind != Answer::Colour)
@@ -134,12 +129,26 @@ bool CommonDialog::ShowColor()
     return true;
 }
 
-void DialogScript::enable() { script().enabled = true; }
-void DialogScript::disable() { script() = Script{}; }
-bool DialogScript::enabled() { return script().enabled; }
-void DialogScript::pushFile(const QString& path) { script().answers.push_back({Answer::File, path, 0}); }
-void DialogScript::pushColor(OleColor colour) { script().answers.push_back({Answer::Colour, {}, colour}); }
-void DialogScript::pushCancel() { script().answers.push_back({Answer::Cancel, {}, 0}); }
-const std::vector<DialogCall>& DialogScript::calls() { return script().calls; }
+void DialogScript::enable() {
+    script().enabled = true;
+}
+void DialogScript::disable() {
+    script() = Script{};
+}
+bool DialogScript::enabled() {
+    return script().enabled;
+}
+void DialogScript::pushFile(const QString& path) {
+    script().answers.push_back({Answer::File, path, 0});
+}
+void DialogScript::pushColor(OleColor colour) {
+    script().answers.push_back({Answer::Colour, {}, colour});
+}
+void DialogScript::pushCancel() {
+    script().answers.push_back({Answer::Cancel, {}, 0});
+}
+const std::vector<DialogCall>& DialogScript::calls() {
+    return script().calls;
+}
 
 } // namespace sr::ui

@@ -2,10 +2,11 @@
 
 namespace sr::ui {
 
-QString controlName(const QWidget* w) { return w->property("_sr_name").toString(); }
+QString controlName(const QWidget* w) {
+    return w->property("_sr_name").toString();
+}
 
-int controlIndex(const QWidget* w)
-{
+int controlIndex(const QWidget* w) {
     const QVariant v = w->property("_sr_index");
     return v.isValid() ? v.toInt() : -1;
 }
@@ -14,11 +15,14 @@ namespace {
 std::uint64_t g_generation = 1;
 }
 
-std::uint64_t controlTreeGeneration() { return g_generation; }
-void bumpControlTreeGeneration() { ++g_generation; }
+std::uint64_t controlTreeGeneration() {
+    return g_generation;
+}
+void bumpControlTreeGeneration() {
+    ++g_generation;
+}
 
-void setControlName(QWidget* w, const QString& name, int index)
-{
+void setControlName(QWidget* w, const QString& name, int index) {
     ++g_generation;
     w->setProperty("_sr_name", name);
     w->setProperty("_sr_index", index);

@@ -22,8 +22,7 @@ void setControlName(QWidget* w, const QString& name, int index = -1);
 std::uint64_t controlTreeGeneration();
 void bumpControlTreeGeneration();
 
-template <class Base>
-class Control : public Base {
+template <class Base> class Control : public Base {
 public:
     using Base::Base;
 
@@ -51,15 +50,13 @@ public:
     void setTag(const QString& t) { m_tag = t; }
 
     QString FontName() const { return this->font().family(); }
-    void setFontName(const QString& n)
-    {
+    void setFontName(const QString& n) {
         QFont f = this->font();
         f.setFamily(n);
         this->setFont(f);
     }
     double FontSize() const { return this->font().pointSizeF(); }
-    void setFontSize(double pt)
-    {
+    void setFontSize(double pt) {
         if (pt <= 0)
             return;
         QFont f = this->font();
@@ -67,50 +64,56 @@ public:
         this->setFont(f);
     }
     bool FontBold() const { return this->font().bold(); }
-    void setFontBold(bool b)
-    {
+    void setFontBold(bool b) {
         QFont f = this->font();
         f.setBold(b);
         this->setFont(f);
     }
     bool FontItalic() const { return this->font().italic(); }
-    void setFontItalic(bool b)
-    {
+    void setFontItalic(bool b) {
         QFont f = this->font();
         f.setItalic(b);
         this->setFont(f);
     }
 
     OleColor BackColor() const { return m_backColor; }
-    virtual void setBackColor(OleColor c)
-    {
+    virtual void setBackColor(OleColor c) {
         m_backColor = c;
         applyColours();
     }
     OleColor ForeColor() const { return m_foreColor; }
-    virtual void setForeColor(OleColor c)
-    {
+    virtual void setForeColor(OleColor c) {
         m_foreColor = c;
         applyColours();
     }
 
     // 0 default, 1 arrow, 2 cross, 3 I-beam, 11 hourglass, 99 (the program's own): a pointing hand.
     int MousePointer() const { return m_mousePointer; }
-    void setMousePointer(int p)
-    {
+    void setMousePointer(int p) {
         m_mousePointer = p;
         switch (p) {
-        case 1: this->setCursor(Qt::ArrowCursor); break;
-        case 2: this->setCursor(Qt::CrossCursor); break;
-        case 3: this->setCursor(Qt::IBeamCursor); break;
-        case 11: this->setCursor(Qt::WaitCursor); break;
-        case 99: this->setCursor(Qt::PointingHandCursor); break;
-        default: this->unsetCursor(); break;
+        case 1:
+            this->setCursor(Qt::ArrowCursor);
+            break;
+        case 2:
+            this->setCursor(Qt::CrossCursor);
+            break;
+        case 3:
+            this->setCursor(Qt::IBeamCursor);
+            break;
+        case 11:
+            this->setCursor(Qt::WaitCursor);
+            break;
+        case 99:
+            this->setCursor(Qt::PointingHandCursor);
+            break;
+        default:
+            this->unsetCursor();
+            break;
         }
     }
 
-    void ZOrder(int position = 0)
-    {
+    void ZOrder(int position = 0) {
         if (position == 0)
             this->raise();
         else
@@ -121,8 +124,7 @@ public:
     void setContainer(QWidget* c) { geometry::setContainer(this, c); }
 
 protected:
-    virtual void applyColours()
-    {
+    virtual void applyColours() {
         QPalette p = this->palette();
         const QColor back = toQColor(m_backColor);
         const QColor fore = toQColor(m_foreColor);

@@ -10,8 +10,7 @@
 
 namespace sr::ui {
 
-bool setControlCaption(QWidget* c, const QString& text)
-{
+bool setControlCaption(QWidget* c, const QString& text) {
     if (auto* b = dynamic_cast<lvButtons_H*>(c))
         b->setCaption(text);
     else if (auto* l = dynamic_cast<Label*>(c))
@@ -35,8 +34,7 @@ bool setControlCaption(QWidget* c, const QString& text)
     return true;
 }
 
-QString controlCaption(const QWidget* c, bool* has)
-{
+QString controlCaption(const QWidget* c, bool* has) {
     if (has)
         *has = true;
     if (auto* b = dynamic_cast<const lvButtons_H*>(c))

@@ -4,8 +4,7 @@
 
 namespace sr::ui {
 
-DataObject::DataObject(const QMimeData* mime)
-{
+DataObject::DataObject(const QMimeData* mime) {
     if (!mime)
         return;
     if (mime->hasUrls()) {
@@ -19,8 +18,7 @@ DataObject::DataObject(const QMimeData* mime)
     }
 }
 
-bool DataObject::GetFormat(int format) const
-{
+bool DataObject::GetFormat(int format) const {
     if (format == vbCFFiles)
         return !m_files.isEmpty();
     if (format == vbCFText)
@@ -28,22 +26,19 @@ bool DataObject::GetFormat(int format) const
     return false;
 }
 
-QString DataObject::GetData(int format) const
-{
+QString DataObject::GetData(int format) const {
     if (format == vbCFFiles)
         return m_files.join(QStringLiteral("\r\n"));
     return m_text;
 }
 
-DataObject DataObject::fromFiles(const QStringList& paths)
-{
+DataObject DataObject::fromFiles(const QStringList& paths) {
     DataObject d;
     d.m_files = paths;
     return d;
 }
 
-DataObject DataObject::fromText(const QString& text)
-{
+DataObject DataObject::fromText(const QString& text) {
     DataObject d;
     d.m_text = text;
     d.m_hasText = true;

@@ -6,8 +6,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
-#include <functional>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <tuple>
 #include <type_traits>
@@ -19,8 +19,7 @@ namespace sr::ui {
 // (the program's handlers trap their own errors; this is the safety net). Defined in events.cpp.
 void reportUnhandledEventError(const char* what) noexcept;
 
-template <class... Args>
-class Event {
+template <class... Args> class Event {
 public:
     using Handler = std::function<void(Args...)>;
 
@@ -29,15 +28,13 @@ public:
     Event& operator=(const Event&) = delete;
 
     // Replaces every handler with this one (the usual window wiring).
-    Event& operator=(Handler h)
-    {
+    Event& operator=(Handler h) {
         m_handlers.clear();
         if (h)
             m_handlers.push_back(std::move(h));
         return *this;
     }
-    void connect(Handler h)
-    {
+    void connect(Handler h) {
         if (h)
             m_handlers.push_back(std::move(h));
     }
@@ -46,8 +43,7 @@ public:
     bool running() const { return m_state->running; }
 
     // Raises the event. Returns false when the raise was queued because the event was already running.
-    bool raise(Args... args)
-    {
+    bool raise(Args... args) {
         if (m_state->running) {
             std::shared_ptr<State> state = m_state;
             auto copy = std::make_tuple(std::decay_t<Args>(args)...);

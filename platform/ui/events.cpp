@@ -8,20 +8,17 @@
 namespace sr::ui {
 
 namespace {
-std::function<void(const QString&)>& errorHandler()
-{
+std::function<void(const QString&)>& errorHandler() {
     static std::function<void(const QString&)> h;
     return h;
 }
 } // namespace
 
-void setUnhandledEventErrorHandler(std::function<void(const QString& what)> handler)
-{
+void setUnhandledEventErrorHandler(std::function<void(const QString& what)> handler) {
     errorHandler() = std::move(handler);
 }
 
-void reportUnhandledEventError(const char* what) noexcept
-{
+void reportUnhandledEventError(const char* what) noexcept {
     try {
         const QString text = QString::fromUtf8(what ? what : "");
         if (errorHandler())
@@ -32,8 +29,7 @@ void reportUnhandledEventError(const char* what) noexcept
     }
 }
 
-int DoEvents()
-{
+int DoEvents() {
     if (!QCoreApplication::instance())
         return 0;
     QCoreApplication::sendPostedEvents();

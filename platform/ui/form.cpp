@@ -12,8 +12,7 @@
 
 namespace sr::ui {
 
-Form::Form(const QString& name, QWidget* parent) : Control<QWidget>(parent, Qt::Window)
-{
+Form::Form(const QString& name, QWidget* parent) : Control<QWidget>(parent, Qt::Window) {
     setControlName(this, name);
     setAttribute(Qt::WA_DeleteOnClose, false);
     m_backColor = vbButtonFace;
@@ -22,21 +21,18 @@ Form::Form(const QString& name, QWidget* parent) : Control<QWidget>(parent, Qt::
     InputState::install();
 }
 
-Form::~Form()
-{
+Form::~Form() {
     if (m_modalLoop)
         m_modalLoop->quit();
 }
 
-void Form::Load()
-{
+void Form::Load() {
     if (m_loaded || m_loading)
         return;
     m_loading = true;
     struct Done {
         Form* f;
-        ~Done()
-        {
+        ~Done() {
             f->m_loading = false;
             f->m_loaded = true;
         }
@@ -44,8 +40,7 @@ void Form::Load()
     Form_Load();
 }
 
-bool Form::Unload(int mode)
-{
+bool Form::Unload(int mode) {
     if (m_unloading)
         return true;
     int cancel = 0;
@@ -61,8 +56,7 @@ bool Form::Unload(int mode)
     return true;
 }
 
-void Form::Show(int modal, QWidget* owner)
-{
+void Form::Show(int modal, QWidget* owner) {
     Load();
     if (owner && owner->window() != this && parentWidget() != owner->window()) {
         const Qt::WindowFlags flags = windowFlags();
@@ -90,8 +84,7 @@ void Form::Show(int modal, QWidget* owner)
     raise();
 }
 
-void Form::setKeyPreview(bool on)
-{
+void Form::setKeyPreview(bool on) {
     m_keyPreview = on;
     if (on && !m_filterInstalled && QCoreApplication::instance()) {
         QCoreApplication::instance()->installEventFilter(this);
@@ -99,8 +92,7 @@ void Form::setKeyPreview(bool on)
     }
 }
 
-int Form::WindowState() const
-{
+int Form::WindowState() const {
     const Qt::WindowStates s = windowState();
     if (s & Qt::WindowMinimized)
         return 1;
@@ -109,8 +101,7 @@ int Form::WindowState() const
     return 0;
 }
 
-void Form::setWindowStateValue(int state)
-{
+void Form::setWindowStateValue(int state) {
     Qt::WindowStates s = windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
     if (state == 1)
         s |= Qt::WindowMinimized;
@@ -122,8 +113,7 @@ void Form::setWindowStateValue(int state)
 namespace {
 // The window a control belongs to: its nearest enclosing Form (an owned window is a child of its owner in
 // Qt, but its controls are its own).
-const Form* owningForm(const QWidget* w)
-{
+const Form* owningForm(const QWidget* w) {
     for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
         if (auto* f = dynamic_cast<const Form*>(p))
             return f;
@@ -131,8 +121,7 @@ const Form* owningForm(const QWidget* w)
 }
 } // namespace
 
-void Form::rebuildNames() const
-{
+void Form::rebuildNames() const {
     m_names.clear();
     m_arrays.clear();
     for (QWidget* w : findChildren<QWidget*>()) {
@@ -148,14 +137,12 @@ void Form::rebuildNames() const
     m_namesGeneration = controlTreeGeneration();
 }
 
-void Form::ensureNames() const
-{
+void Form::ensureNames() const {
     if (m_namesGeneration != controlTreeGeneration())
         rebuildNames();
 }
 
-void Form::nameControl(QWidget* w, const QString& name, int index)
-{
+void Form::nameControl(QWidget* w, const QString& name, int index) {
     const bool current = m_namesGeneration == controlTreeGeneration();
     setControlName(w, name, index);
     if (!current || owningForm(w) != this)
@@ -169,8 +156,7 @@ void Form::nameControl(QWidget* w, const QString& name, int index)
     m_namesGeneration = controlTreeGeneration();
 }
 
-QWidget* Form::control(const QString& name, int index) const
-{
+QWidget* Form::control(const QString& name, int index) const {
     const auto key = qMakePair(name.toLower(), index);
     auto valid = [&](QWidget* w) {
         return w && controlIndex(w) == index && controlName(w).compare(name, Qt::CaseInsensitive) == 0 &&
@@ -188,8 +174,7 @@ QWidget* Form::control(const QString& name, int index) const
     return valid(w) ? w : nullptr;
 }
 
-std::vector<QWidget*> Form::controls() const
-{
+std::vector<QWidget*> Form::controls() const {
     std::vector<QWidget*> out;
     for (QWidget* w : findChildren<QWidget*>()) {
         if (!controlName(w).isEmpty() && !dynamic_cast<Form*>(w) && owningForm(w) == this)
@@ -198,8 +183,7 @@ std::vector<QWidget*> Form::controls() const
     return out;
 }
 
-std::vector<int> Form::arrayIndexes(const QString& name) const
-{
+std::vector<int> Form::arrayIndexes(const QString& name) const {
     ensureNames();
     const auto it = m_arrays.constFind(name.toLower());
     if (it == m_arrays.constEnd())
@@ -211,8 +195,7 @@ std::vector<int> Form::arrayIndexes(const QString& name) const
     return out;
 }
 
-void Form::unloadElement(const QString& name, int index)
-{
+void Form::unloadElement(const QString& name, int index) {
     QWidget* w = control(name, index);
     if (!w)
         throw VbError(340, "Control array element '" + std::to_string(index) + "' doesn't exist");
@@ -229,9 +212,9 @@ void Form::unloadElement(const QString& name, int index)
     w->deleteLater();
 }
 
-void Form::copyCommonDesign(const QWidget* from, QWidget* to)
-{
-    geometry::move(to, geometry::left(from), geometry::top(from), geometry::width(from), geometry::height(from));
+void Form::copyCommonDesign(const QWidget* from, QWidget* to) {
+    geometry::move(to, geometry::left(from), geometry::top(from), geometry::width(from),
+                   geometry::height(from));
     to->setFont(from->font());
     to->setPalette(from->palette());
     to->setEnabled(from->isEnabled());
@@ -240,15 +223,13 @@ void Form::copyCommonDesign(const QWidget* from, QWidget* to)
     to->setAcceptDrops(from->acceptDrops());
 }
 
-void Form::resizeEvent(QResizeEvent* e)
-{
+void Form::resizeEvent(QResizeEvent* e) {
     Control<QWidget>::resizeEvent(e);
     if (m_loaded)
         Form_Resize();
 }
 
-void Form::closeEvent(QCloseEvent* e)
-{
+void Form::closeEvent(QCloseEvent* e) {
     if (m_unloading) {
         e->accept();
         return;
@@ -269,8 +250,7 @@ void Form::closeEvent(QCloseEvent* e)
     deleteLater();
 }
 
-bool Form::event(QEvent* e)
-{
+bool Form::event(QEvent* e) {
     if ((e->type() == QEvent::Hide || e->type() == QEvent::DeferredDelete) && m_modalLoop)
         m_modalLoop->quit();
     if (e->type() == QEvent::WindowActivate && m_loaded)
@@ -278,8 +258,7 @@ bool Form::event(QEvent* e)
     return Control<QWidget>::event(e);
 }
 
-bool Form::eventFilter(QObject* o, QEvent* e)
-{
+bool Form::eventFilter(QObject* o, QEvent* e) {
     if (!m_keyPreview || (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease))
         return Control<QWidget>::eventFilter(o, e);
     auto* w = qobject_cast<QWidget*>(o);

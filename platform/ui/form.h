@@ -1,8 +1,8 @@
 #pragma once
 // A window of the program. Its controls are found by name (any letter case) and array index, so texts and
 // layouts can be filled by name; control-array elements are created and removed at run time. A window loads
-// on first use (hidden) and runs its load handler exactly once; Unload ends it, and the next use loads a fresh
-// one. Controls move between containers with setContainer (Qt's own reparenting is not seen by the name
+// on first use (hidden) and runs its load handler exactly once; Unload ends it, and the next use loads a
+// fresh one. Controls move between containers with setContainer (Qt's own reparenting is not seen by the name
 // index). With KeyPreview on, the window sees every key before its controls and a handler that clears the key
 // code keeps it from them. UI thread only.
 #include "platform/error/vb_error.h"
@@ -13,9 +13,9 @@
 #include <QEventLoop>
 #include <QHash>
 #include <QPair>
-#include <set>
 #include <QPointer>
 #include <QWidget>
+#include <set>
 #include <type_traits>
 #include <vector>
 
@@ -58,9 +58,7 @@ public:
 
     // Controls by name and index (index -1: a single control).
     QWidget* control(const QString& name, int index = -1) const;
-    template <class T>
-    T* get(const QString& name, int index = -1) const
-    {
+    template <class T> T* get(const QString& name, int index = -1) const {
         return dynamic_cast<T*>(control(name, index));
     }
     // Every named control of the window, in tree order.
@@ -69,9 +67,7 @@ public:
     std::vector<int> arrayIndexes(const QString& name) const;
 
     // Creates a control on this window (or in `container`), named, visible.
-    template <class T>
-    T* add(const QString& name, int index = -1, QWidget* container = nullptr)
-    {
+    template <class T> T* add(const QString& name, int index = -1, QWidget* container = nullptr) {
         T* c = new T(container ? container : this);
         nameControl(c, name, index);
         return c;
@@ -79,9 +75,7 @@ public:
 
     // Creates element `index` of a control array as a copy of its lowest element's design: same container,
     // place, size, font and colours, hidden. Error 360 when the element exists, 340 when the array does not.
-    template <class T>
-    T* loadElement(const QString& name, int index)
-    {
+    template <class T> T* loadElement(const QString& name, int index) {
         if (control(name, index))
             throw VbError(360, "Object already loaded");
         const std::vector<int> idx = arrayIndexes(name);
@@ -149,16 +143,12 @@ private:
 
 // The one instance of a window type: created and loaded (hidden) on first use; after Unload the next use
 // creates a new one.
-template <class T>
-QPointer<T>& formInstance()
-{
+template <class T> QPointer<T>& formInstance() {
     static QPointer<T> instance;
     return instance;
 }
 
-template <class T>
-T& form()
-{
+template <class T> T& form() {
     QPointer<T>& instance = formInstance<T>();
     if (!instance || instance->isUnloading()) {
         instance = new T();
@@ -168,9 +158,7 @@ T& form()
 }
 
 // Whether the window is loaded, without loading it.
-template <class T>
-bool formLoaded()
-{
+template <class T> bool formLoaded() {
     const QPointer<T>& instance = formInstance<T>();
     return instance && !instance->isUnloading() && instance->isLoaded();
 }

@@ -19,8 +19,7 @@ struct TwipsRect {
 
 constexpr const char* kProp = "_sr_twips";
 
-bool stored(const QWidget* w, TwipsRect& out)
-{
+bool stored(const QWidget* w, TwipsRect& out) {
     const QVariant v = w->property(kProp);
     if (!v.isValid())
         return false;
@@ -36,10 +35,11 @@ bool stored(const QWidget* w, TwipsRect& out)
 }
 
 // A window is measured from the outside (frame included), a control by its place in its container.
-QRect outer(const QWidget* w) { return w->isWindow() ? w->frameGeometry() : w->geometry(); }
+QRect outer(const QWidget* w) {
+    return w->isWindow() ? w->frameGeometry() : w->geometry();
+}
 
-TwipsRect current(const QWidget* w)
-{
+TwipsRect current(const QWidget* w) {
     const double tpp = TwipsPerPixel();
     const QRect g = outer(w);
     TwipsRect r;
@@ -52,8 +52,7 @@ TwipsRect current(const QWidget* w)
     return r;
 }
 
-void apply(QWidget* w, const TwipsRect& r)
-{
+void apply(QWidget* w, const TwipsRect& r) {
     const double tpp = TwipsPerPixel();
     const int x = twipsToPixels(r.l, tpp);
     const int y = twipsToPixels(r.t, tpp);
@@ -71,38 +70,41 @@ void apply(QWidget* w, const TwipsRect& r)
 
 } // namespace
 
-double left(const QWidget* w) { return current(w).l; }
-double top(const QWidget* w) { return current(w).t; }
-double width(const QWidget* w) { return current(w).w; }
-double height(const QWidget* w) { return current(w).h; }
+double left(const QWidget* w) {
+    return current(w).l;
+}
+double top(const QWidget* w) {
+    return current(w).t;
+}
+double width(const QWidget* w) {
+    return current(w).w;
+}
+double height(const QWidget* w) {
+    return current(w).h;
+}
 
-void setLeft(QWidget* w, double v)
-{
+void setLeft(QWidget* w, double v) {
     TwipsRect r = current(w);
     r.l = v;
     apply(w, r);
 }
-void setTop(QWidget* w, double v)
-{
+void setTop(QWidget* w, double v) {
     TwipsRect r = current(w);
     r.t = v;
     apply(w, r);
 }
-void setWidth(QWidget* w, double v)
-{
+void setWidth(QWidget* w, double v) {
     TwipsRect r = current(w);
     r.w = std::max(0.0, v);
     apply(w, r);
 }
-void setHeight(QWidget* w, double v)
-{
+void setHeight(QWidget* w, double v) {
     TwipsRect r = current(w);
     r.h = std::max(0.0, v);
     apply(w, r);
 }
 
-void move(QWidget* w, double l, double t, double wd, double ht)
-{
+void move(QWidget* w, double l, double t, double wd, double ht) {
     TwipsRect r = current(w);
     r.l = l;
     r.t = t;
@@ -113,11 +115,14 @@ void move(QWidget* w, double l, double t, double wd, double ht)
     apply(w, r);
 }
 
-double scaleWidth(const QWidget* w) { return pixelsToTwips(w->contentsRect().width()); }
-double scaleHeight(const QWidget* w) { return pixelsToTwips(w->contentsRect().height()); }
+double scaleWidth(const QWidget* w) {
+    return pixelsToTwips(w->contentsRect().width());
+}
+double scaleHeight(const QWidget* w) {
+    return pixelsToTwips(w->contentsRect().height());
+}
 
-void setContainer(QWidget* w, QWidget* container)
-{
+void setContainer(QWidget* w, QWidget* container) {
     if (w->parentWidget() == container)
         return;
     const bool hidden = w->isHidden();

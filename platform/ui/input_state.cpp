@@ -19,8 +19,7 @@ struct Injected {
     std::set<int> keysDown;
     bool keysInjected = false;
 };
-Injected& injected()
-{
+Injected& injected() {
     static Injected i;
     return i;
 }
@@ -31,8 +30,7 @@ public:
     std::set<int> down;
     // Keys pressed since their state was last asked for (the query's "pressed since" bit).
     std::set<int> pressedSince;
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
+    bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
             auto* k = static_cast<QKeyEvent*>(e);
             // A key event reaches the filter once per receiver it climbs through; count the first only.
@@ -60,8 +58,7 @@ private:
     const QEvent* m_last = nullptr;
 };
 
-KeyWatcher* watcher()
-{
+KeyWatcher* watcher() {
     static KeyWatcher* w = [] {
         auto* k = new KeyWatcher;
         if (QCoreApplication::instance()) {
@@ -73,12 +70,13 @@ KeyWatcher* watcher()
     return w;
 }
 
-bool haveGui() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+bool haveGui() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
 
 } // namespace
 
-int shiftBits(Qt::KeyboardModifiers m)
-{
+int shiftBits(Qt::KeyboardModifiers m) {
     int s = 0;
     if (m & Qt::ShiftModifier)
         s |= vbShiftMask;
@@ -89,18 +87,20 @@ int shiftBits(Qt::KeyboardModifiers m)
     return s;
 }
 
-int buttonBit(Qt::MouseButton b)
-{
+int buttonBit(Qt::MouseButton b) {
     switch (b) {
-    case Qt::LeftButton: return vbLeftButton;
-    case Qt::RightButton: return vbRightButton;
-    case Qt::MiddleButton: return vbMiddleButton;
-    default: return 0;
+    case Qt::LeftButton:
+        return vbLeftButton;
+    case Qt::RightButton:
+        return vbRightButton;
+    case Qt::MiddleButton:
+        return vbMiddleButton;
+    default:
+        return 0;
     }
 }
 
-int buttonBits(Qt::MouseButtons b)
-{
+int buttonBits(Qt::MouseButtons b) {
     int r = 0;
     if (b & Qt::LeftButton)
         r |= vbLeftButton;
@@ -111,39 +111,53 @@ int buttonBits(Qt::MouseButtons b)
     return r;
 }
 
-Qt::KeyboardModifiers InputState::modifiers()
-{
+Qt::KeyboardModifiers InputState::modifiers() {
     if (injected().modifiers)
         return *injected().modifiers;
     return haveGui() ? QGuiApplication::queryKeyboardModifiers() : Qt::NoModifier;
 }
 
-Qt::MouseButtons InputState::mouseButtons()
-{
+Qt::MouseButtons InputState::mouseButtons() {
     if (injected().buttons)
         return *injected().buttons;
     return haveGui() ? QGuiApplication::mouseButtons() : Qt::NoButton;
 }
 
-QPoint InputState::cursorPos()
-{
+QPoint InputState::cursorPos() {
     if (injected().cursor)
         return *injected().cursor;
     return haveGui() ? QCursor::pos() : QPoint();
 }
 
-short InputState::GetAsyncKeyState(int vkey)
-{
+short InputState::GetAsyncKeyState(int vkey) {
     bool down = false;
     const Qt::KeyboardModifiers m = modifiers();
     const Qt::MouseButtons b = mouseButtons();
     switch (vkey) {
-    case 1: down = b & Qt::LeftButton; break;
-    case 2: down = b & Qt::RightButton; break;
-    case 4: down = b & Qt::MiddleButton; break;
-    case vbKeyShift: case 0xA0: case 0xA1: down = m & Qt::ShiftModifier; break;
-    case vbKeyControl: case 0xA2: case 0xA3: down = m & Qt::ControlModifier; break;
-    case vbKeyMenu: case 0xA4: case 0xA5: down = m & Qt::AltModifier; break;
+    case 1:
+        down = b & Qt::LeftButton;
+        break;
+    case 2:
+        down = b & Qt::RightButton;
+        break;
+    case 4:
+        down = b & Qt::MiddleButton;
+        break;
+    case vbKeyShift:
+    case 0xA0:
+    case 0xA1:
+        down = m & Qt::ShiftModifier;
+        break;
+    case vbKeyControl:
+    case 0xA2:
+    case 0xA3:
+        down = m & Qt::ControlModifier;
+        break;
+    case vbKeyMenu:
+    case 0xA4:
+    case 0xA5:
+        down = m & Qt::AltModifier;
+        break;
     default:
         if (injected().keysInjected)
             down = injected().keysDown.count(vkey) != 0;
@@ -164,18 +178,27 @@ short InputState::GetAsyncKeyState(int vkey)
     return static_cast<short>((down ? 0x8000 : 0) | (since ? 1 : 0));
 }
 
-void InputState::setModifiers(Qt::KeyboardModifiers m) { injected().modifiers = m; }
-void InputState::setMouseButtons(Qt::MouseButtons b) { injected().buttons = b; }
-void InputState::setCursorPos(QPoint p) { injected().cursor = p; }
-void InputState::setKeyDown(int vkey, bool down)
-{
+void InputState::setModifiers(Qt::KeyboardModifiers m) {
+    injected().modifiers = m;
+}
+void InputState::setMouseButtons(Qt::MouseButtons b) {
+    injected().buttons = b;
+}
+void InputState::setCursorPos(QPoint p) {
+    injected().cursor = p;
+}
+void InputState::setKeyDown(int vkey, bool down) {
     injected().keysInjected = true;
     if (down)
         injected().keysDown.insert(vkey);
     else
         injected().keysDown.erase(vkey);
 }
-void InputState::install() { (void)watcher(); }
-void InputState::reset() { injected() = Injected{}; }
+void InputState::install() {
+    (void)watcher();
+}
+void InputState::reset() {
+    injected() = Injected{};
+}
 
 } // namespace sr::ui

@@ -4,8 +4,7 @@
 
 namespace sr::ui {
 
-Label::Label(QWidget* parent) : Control<QLabel>(parent)
-{
+Label::Label(QWidget* parent) : Control<QLabel>(parent) {
     setTextFormat(Qt::PlainText);
     setAlignment(0);
     m_backColor = vbButtonFace;
@@ -13,54 +12,46 @@ Label::Label(QWidget* parent) : Control<QLabel>(parent)
     applyColours();
 }
 
-void Label::setCaption(const QString& caption)
-{
+void Label::setCaption(const QString& caption) {
     m_caption = caption;
     refreshText();
 }
 
-void Label::setUseMnemonic(bool on)
-{
+void Label::setUseMnemonic(bool on) {
     m_useMnemonic = on;
     refreshText();
 }
 
-void Label::refreshText()
-{
+void Label::refreshText() {
     setText(normaliseLineBreaks(parseCaption(m_caption, m_useMnemonic).text));
     setAccessibleName(text());
     if (m_autoSize)
         adjustSize();
 }
 
-void Label::setAlignment(int a)
-{
+void Label::setAlignment(int a) {
     m_alignment = a;
     Qt::Alignment h = a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
     QLabel::setAlignment(h | Qt::AlignTop);
 }
 
-void Label::setBackStyle(int s)
-{
+void Label::setBackStyle(int s) {
     m_backStyle = s;
     applyColours();
 }
 
-void Label::setBorderStyle(int s)
-{
+void Label::setBorderStyle(int s) {
     m_borderStyle = s;
     setFrameStyle(s ? (QFrame::Panel | QFrame::Sunken) : QFrame::NoFrame);
 }
 
-void Label::setAutoSize(bool on)
-{
+void Label::setAutoSize(bool on) {
     m_autoSize = on;
     if (on)
         adjustSize();
 }
 
-void Label::applyColours()
-{
+void Label::applyColours() {
     QPalette p = palette();
     p.setColor(QPalette::WindowText, toQColor(m_foreColor));
     p.setColor(QPalette::Window, toQColor(m_backColor));
@@ -69,8 +60,7 @@ void Label::applyColours()
     update();
 }
 
-void Label::copyDesign(const Label& from)
-{
+void Label::copyDesign(const Label& from) {
     m_useMnemonic = from.m_useMnemonic;
     setAlignment(from.m_alignment);
     m_backStyle = from.m_backStyle;

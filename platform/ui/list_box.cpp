@@ -14,19 +14,21 @@
 namespace sr::ui {
 
 namespace {
-float tw(double px) { return static_cast<float>(px * TwipsPerPixel()); }
+float tw(double px) {
+    return static_cast<float>(px * TwipsPerPixel());
+}
 
-void badIndex() { throw VbError(381, "Invalid property array index"); }
+void badIndex() {
+    throw VbError(381, "Invalid property array index");
+}
 
-QStringList itemsOf(const QListWidget* l)
-{
+QStringList itemsOf(const QListWidget* l) {
     QStringList s;
     for (int i = 0; i < l->count(); ++i)
         s << l->item(i)->text();
     return s;
 }
-QStringList itemsOf(const QComboBox* c)
-{
+QStringList itemsOf(const QComboBox* c) {
     QStringList s;
     for (int i = 0; i < c->count(); ++i)
         s << c->itemText(i);
@@ -36,8 +38,7 @@ QStringList itemsOf(const QComboBox* c)
 
 namespace {
 // Letters without their accents, in lower case: "Éclair" sorts with "eclair".
-QString sortKey(const QString& s)
-{
+QString sortKey(const QString& s) {
     const QString d = s.normalized(QString::NormalizationForm_D);
     QString out;
     out.reserve(d.size());
@@ -47,15 +48,13 @@ QString sortKey(const QString& s)
     return out;
 }
 
-int compareItems(const QString& a, const QString& b)
-{
+int compareItems(const QString& a, const QString& b) {
     const int c = sortKey(a).compare(sortKey(b));
     return c != 0 ? c : a.compare(b);
 }
 } // namespace
 
-int sortedInsertPosition(const QStringList& items, const QString& item)
-{
+int sortedInsertPosition(const QStringList& items, const QString& item) {
     int pos = 0;
     while (pos < items.size() && compareItems(items[pos], item) <= 0)
         ++pos;
@@ -64,8 +63,7 @@ int sortedInsertPosition(const QStringList& items, const QString& item)
 
 // ---- ListBox ----
 
-ListBox::ListBox(QWidget* parent) : Control<QListWidget>(parent)
-{
+ListBox::ListBox(QWidget* parent) : Control<QListWidget>(parent) {
     m_backColor = vbWindowBackground;
     m_foreColor = vbWindowText;
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -73,14 +71,12 @@ ListBox::ListBox(QWidget* parent) : Control<QListWidget>(parent)
     applyColours();
 }
 
-void ListBox::check(int index) const
-{
+void ListBox::check(int index) const {
     if (index < 0 || index >= count())
         badIndex();
 }
 
-void ListBox::AddItem(const QString& item, int index)
-{
+void ListBox::AddItem(const QString& item, int index) {
     if (index < -1 || index > count())
         badIndex();
     const QSignalBlocker block(this); // adding moves no selection the program should hear of
@@ -89,8 +85,7 @@ void ListBox::AddItem(const QString& item, int index)
     insertItem(index, item);
 }
 
-void ListBox::RemoveItem(int index)
-{
+void ListBox::RemoveItem(int index) {
     check(index);
     const int before = currentRow();
     {
@@ -103,27 +98,23 @@ void ListBox::RemoveItem(int index)
     }
 }
 
-void ListBox::Clear()
-{
+void ListBox::Clear() {
     const QSignalBlocker block(this);
     clear();
 }
 
-QString ListBox::List(int index) const
-{
+QString ListBox::List(int index) const {
     if (index < 0 || index >= count())
         return QString(); // reading past the end gives an empty text, as the toolkit does
     return item(index)->text();
 }
 
-void ListBox::setList(int index, const QString& text)
-{
+void ListBox::setList(int index, const QString& text) {
     check(index);
     item(index)->setText(text);
 }
 
-void ListBox::setListIndex(int index)
-{
+void ListBox::setListIndex(int index) {
     if (index < -1 || index >= count())
         throw VbError(380, "Invalid property value");
     if (index == currentRow())
@@ -133,35 +124,30 @@ void ListBox::setListIndex(int index)
         clearSelection();
 }
 
-int ListBox::TopIndex() const
-{
+int ListBox::TopIndex() const {
     const QListWidgetItem* top = itemAt(2, 2);
     return top ? row(top) : 0;
 }
 
-void ListBox::setTopIndex(int index)
-{
+void ListBox::setTopIndex(int index) {
     if (index < 0 || index >= count())
         return;
     scrollToItem(item(index), QAbstractItemView::PositionAtTop);
 }
 
-void ListBox::setMultiSelect(int m)
-{
+void ListBox::setMultiSelect(int m) {
     m_multiSelect = m;
     setSelectionMode(m == 1   ? QAbstractItemView::MultiSelection
                      : m == 2 ? QAbstractItemView::ExtendedSelection
                               : QAbstractItemView::SingleSelection);
 }
 
-bool ListBox::Selected(int index) const
-{
+bool ListBox::Selected(int index) const {
     check(index);
     return item(index)->isSelected();
 }
 
-void ListBox::setSelected(int index, bool on)
-{
+void ListBox::setSelected(int index, bool on) {
     check(index);
     if (item(index)->isSelected() == on)
         return;
@@ -172,8 +158,7 @@ void ListBox::setSelected(int index, bool on)
         Click.raise();
 }
 
-int ListBox::itemHeightPixels() const
-{
+int ListBox::itemHeightPixels() const {
     if (count() > 0) {
         const int h = sizeHintForRow(0);
         if (h > 0)
@@ -182,40 +167,38 @@ int ListBox::itemHeightPixels() const
     return fontMetrics().height() + 2;
 }
 
-int ListBox::SelCount() const { return static_cast<int>(selectedItems().size()); }
+int ListBox::SelCount() const {
+    return static_cast<int>(selectedItems().size());
+}
 
-qint64 ListBox::ItemData(int index) const
-{
+qint64 ListBox::ItemData(int index) const {
     check(index);
     return item(index)->data(Qt::UserRole).toLongLong();
 }
 
-void ListBox::setItemData(int index, qint64 data)
-{
+void ListBox::setItemData(int index, qint64 data) {
     check(index);
     item(index)->setData(Qt::UserRole, data);
 }
 
-void ListBox::mousePressEvent(QMouseEvent* e)
-{
-    MouseDown.raise(buttonBit(e->button()), shiftBits(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+void ListBox::mousePressEvent(QMouseEvent* e) {
+    MouseDown.raise(buttonBit(e->button()), shiftBits(e->modifiers()), tw(e->position().x()),
+                    tw(e->position().y()));
     QListWidget::mousePressEvent(e);
 }
 
-void ListBox::mouseReleaseEvent(QMouseEvent* e)
-{
+void ListBox::mouseReleaseEvent(QMouseEvent* e) {
     QListWidget::mouseReleaseEvent(e);
-    MouseUp.raise(buttonBit(e->button()), shiftBits(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+    MouseUp.raise(buttonBit(e->button()), shiftBits(e->modifiers()), tw(e->position().x()),
+                  tw(e->position().y()));
 }
 
-void ListBox::mouseDoubleClickEvent(QMouseEvent* e)
-{
+void ListBox::mouseDoubleClickEvent(QMouseEvent* e) {
     QListWidget::mouseDoubleClickEvent(e);
     DblClick.raise();
 }
 
-void ListBox::keyPressEvent(QKeyEvent* e)
-{
+void ListBox::keyPressEvent(QKeyEvent* e) {
     int code = vbKeyCode(e);
     KeyDown.raise(code, shiftBits(e->modifiers()));
     if (code == 0)
@@ -223,8 +206,7 @@ void ListBox::keyPressEvent(QKeyEvent* e)
     QListWidget::keyPressEvent(e);
 }
 
-void ListBox::copyDesign(const ListBox& from)
-{
+void ListBox::copyDesign(const ListBox& from) {
     m_sorted = from.m_sorted;
     setMultiSelect(from.m_multiSelect);
     m_backColor = from.m_backColor;
@@ -232,8 +214,7 @@ void ListBox::copyDesign(const ListBox& from)
     applyColours();
 }
 
-void ListBox::applyColours()
-{
+void ListBox::applyColours() {
     QPalette p = palette();
     p.setColor(QPalette::Base, toQColor(m_backColor));
     p.setColor(QPalette::Text, toQColor(m_foreColor));
@@ -242,8 +223,7 @@ void ListBox::applyColours()
 
 // ---- ComboBox ----
 
-ComboBox::ComboBox(QWidget* parent) : Control<QComboBox>(parent)
-{
+ComboBox::ComboBox(QWidget* parent) : Control<QComboBox>(parent) {
     m_backColor = vbWindowBackground;
     m_foreColor = vbWindowText;
     setStyle(0);
@@ -260,21 +240,18 @@ ComboBox::ComboBox(QWidget* parent) : Control<QComboBox>(parent)
     applyColours();
 }
 
-void ComboBox::check(int index) const
-{
+void ComboBox::check(int index) const {
     if (index < 0 || index >= count())
         badIndex();
 }
 
-void ComboBox::setStyle(int s)
-{
+void ComboBox::setStyle(int s) {
     m_style = s;
     const QSignalBlocker block(this);
     setEditable(s == 0);
 }
 
-void ComboBox::AddItem(const QString& item, int index)
-{
+void ComboBox::AddItem(const QString& item, int index) {
     if (index < -1 || index > count())
         badIndex();
     const QSignalBlocker block(this);
@@ -291,8 +268,7 @@ void ComboBox::AddItem(const QString& item, int index)
     }
 }
 
-void ComboBox::RemoveItem(int index)
-{
+void ComboBox::RemoveItem(int index) {
     check(index);
     const QSignalBlocker block(this);
     const int cur = currentIndex();
@@ -301,29 +277,25 @@ void ComboBox::RemoveItem(int index)
         setCurrentIndex(-1);
 }
 
-void ComboBox::Clear()
-{
+void ComboBox::Clear() {
     const QSignalBlocker block(this);
     clear();
     if (isEditable())
         setEditText(QString());
 }
 
-QString ComboBox::List(int index) const
-{
+QString ComboBox::List(int index) const {
     if (index < 0 || index >= count())
         return QString();
     return itemText(index);
 }
 
-void ComboBox::setList(int index, const QString& text)
-{
+void ComboBox::setList(int index, const QString& text) {
     check(index);
     setItemText(index, text);
 }
 
-void ComboBox::setListIndex(int index)
-{
+void ComboBox::setListIndex(int index) {
     if (index < -1 || index >= count())
         throw VbError(380, "Invalid property value");
     if (index == currentIndex())
@@ -333,8 +305,7 @@ void ComboBox::setListIndex(int index)
         setEditText(QString());
 }
 
-void ComboBox::setText(const QString& t)
-{
+void ComboBox::setText(const QString& t) {
     if (m_style == 2) {
         const int i = findText(t, Qt::MatchFixedString);
         if (i < 0)
@@ -346,20 +317,17 @@ void ComboBox::setText(const QString& t)
         setEditText(t);
 }
 
-qint64 ComboBox::ItemData(int index) const
-{
+qint64 ComboBox::ItemData(int index) const {
     check(index);
     return itemData(index).toLongLong();
 }
 
-void ComboBox::setItemData(int index, qint64 data)
-{
+void ComboBox::setItemData(int index, qint64 data) {
     check(index);
     QComboBox::setItemData(index, data);
 }
 
-void ComboBox::wheelEvent(QWheelEvent* e)
-{
+void ComboBox::wheelEvent(QWheelEvent* e) {
     if (m_locked) {
         e->ignore(); // let the container scroll
         return;
@@ -367,8 +335,7 @@ void ComboBox::wheelEvent(QWheelEvent* e)
     QComboBox::wheelEvent(e);
 }
 
-void ComboBox::keyPressEvent(QKeyEvent* e)
-{
+void ComboBox::keyPressEvent(QKeyEvent* e) {
     // A key without a key code of its own (":", "?") is only typed; a handler that clears a code drops it.
     const int original = vbKeyCode(e);
     int code = original;
@@ -382,8 +349,7 @@ void ComboBox::keyPressEvent(QKeyEvent* e)
     QComboBox::keyPressEvent(e);
 }
 
-void ComboBox::mousePressEvent(QMouseEvent* e)
-{
+void ComboBox::mousePressEvent(QMouseEvent* e) {
     if (m_locked && !hasFocus())
         setFocus(Qt::MouseFocusReason); // focus handlers unlock the box before the press goes on
     if (m_locked) {
@@ -393,28 +359,24 @@ void ComboBox::mousePressEvent(QMouseEvent* e)
     QComboBox::mousePressEvent(e);
 }
 
-void ComboBox::focusInEvent(QFocusEvent* e)
-{
+void ComboBox::focusInEvent(QFocusEvent* e) {
     QComboBox::focusInEvent(e);
     GotFocus.raise();
 }
 
-void ComboBox::focusOutEvent(QFocusEvent* e)
-{
+void ComboBox::focusOutEvent(QFocusEvent* e) {
     QComboBox::focusOutEvent(e);
     LostFocus.raise();
 }
 
-void ComboBox::showPopup()
-{
+void ComboBox::showPopup() {
     if (m_locked)
         return;
     DropDown.raise();
     QComboBox::showPopup();
 }
 
-void ComboBox::copyDesign(const ComboBox& from)
-{
+void ComboBox::copyDesign(const ComboBox& from) {
     m_sorted = from.m_sorted;
     m_locked = from.m_locked;
     setStyle(from.m_style);
@@ -423,8 +385,7 @@ void ComboBox::copyDesign(const ComboBox& from)
     applyColours();
 }
 
-void ComboBox::applyColours()
-{
+void ComboBox::applyColours() {
     QPalette p = palette();
     p.setColor(QPalette::Base, toQColor(m_backColor));
     p.setColor(QPalette::Text, toQColor(m_foreColor));

@@ -1,8 +1,8 @@
 #pragma once
-// List box and combo box. Setting ListIndex from code raises Click exactly as a user's choice does (once, when
-// the selection changes). Sorted lists insert in accent- and case-blind order. A locked combo box ignores the
-// mouse wheel and the keyboard (the wheel then scrolls whatever holds it). Combo Style 0 is an editable
-// drop-down (Text raises Change), Style 2 a drop-down list.
+// List box and combo box. Setting ListIndex from code raises Click exactly as a user's choice does (once,
+// when the selection changes). Sorted lists insert in accent- and case-blind order. A locked combo box
+// ignores the mouse wheel and the keyboard (the wheel then scrolls whatever holds it). Combo Style 0 is an
+// editable drop-down (Text raises Change), Style 2 a drop-down list.
 #include "platform/ui/control.h"
 #include "platform/ui/mouse_events.h"
 

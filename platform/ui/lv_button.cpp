@@ -15,12 +15,13 @@
 namespace sr::ui {
 
 namespace {
-float toTwipsX(double px) { return static_cast<float>(px * TwipsPerPixel()); }
+float toTwipsX(double px) {
+    return static_cast<float>(px * TwipsPerPixel());
+}
 
 // A button takes a copy of what is dropped (or a link to it), never the original: a source told
 // "moved" may delete its file.
-Qt::DropAction takenAction(Qt::DropActions offered)
-{
+Qt::DropAction takenAction(Qt::DropActions offered) {
     if (offered & Qt::CopyAction)
         return Qt::CopyAction;
     if (offered & Qt::LinkAction)
@@ -28,9 +29,7 @@ Qt::DropAction takenAction(Qt::DropActions offered)
     return Qt::IgnoreAction;
 }
 
-template <class E>
-bool acceptAsCopy(E* e)
-{
+template <class E> bool acceptAsCopy(E* e) {
     const Qt::DropAction a = takenAction(e->possibleActions());
     if (a == Qt::IgnoreAction) {
         e->ignore();
@@ -42,14 +41,12 @@ bool acceptAsCopy(E* e)
 }
 } // namespace
 
-lvButtons_H::lvButtons_H(QWidget* parent) : Control<QWidget>(parent)
-{
+lvButtons_H::lvButtons_H(QWidget* parent) : Control<QWidget>(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void lvButtons_H::setCaption(const QString& caption)
-{
+void lvButtons_H::setCaption(const QString& caption) {
     if (caption == m_caption)
         return;
     m_caption = caption;
@@ -58,23 +55,22 @@ void lvButtons_H::setCaption(const QString& caption)
     update();
 }
 
-QString lvButtons_H::displayText() const
-{
+QString lvButtons_H::displayText() const {
     return normaliseLineBreaks(parseCaption(m_caption, m_useMnemonic).text);
 }
 
-void lvButtons_H::setUseMnemonic(bool on)
-{
+void lvButtons_H::setUseMnemonic(bool on) {
     m_useMnemonic = on;
     setAccessibleName(displayText());
     updateShortcut();
     update();
 }
 
-QChar lvButtons_H::accessKey() const { return parseCaption(m_caption, m_useMnemonic).accessKey; }
+QChar lvButtons_H::accessKey() const {
+    return parseCaption(m_caption, m_useMnemonic).accessKey;
+}
 
-void lvButtons_H::updateShortcut()
-{
+void lvButtons_H::updateShortcut() {
     const QChar key = accessKey();
     if (key.isNull()) {
         delete m_shortcut;
@@ -95,8 +91,7 @@ void lvButtons_H::updateShortcut()
     m_shortcut->setKey(QKeySequence(Qt::AltModifier | static_cast<Qt::Key>(key.unicode())));
 }
 
-void lvButtons_H::setFontStyle(int style)
-{
+void lvButtons_H::setFontStyle(int style) {
     m_fontStyle = style;
     QFont f = font();
     f.setBold((style & 2) != 0);
@@ -105,38 +100,33 @@ void lvButtons_H::setFontStyle(int style)
     update();
 }
 
-void lvButtons_H::setValue(bool v)
-{
+void lvButtons_H::setValue(bool v) {
     if (v == m_value)
         return;
     m_value = v;
     update();
 }
 
-void lvButtons_H::setBackColor(OleColor c)
-{
+void lvButtons_H::setBackColor(OleColor c) {
     if (c == m_backColor)
         return;
     m_backColor = c;
     update();
 }
 
-void lvButtons_H::setForeColor(OleColor c)
-{
+void lvButtons_H::setForeColor(OleColor c) {
     if (c == m_foreColor)
         return;
     m_foreColor = c;
     update();
 }
 
-void lvButtons_H::setOLEDropMode(int mode)
-{
+void lvButtons_H::setOLEDropMode(int mode) {
     m_dropMode = mode;
     setAcceptDrops(mode != 0);
 }
 
-void lvButtons_H::paintEvent(QPaintEvent*)
-{
+void lvButtons_H::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect r = rect();
     const QColor face = toQColor(m_backColor);
@@ -165,8 +155,7 @@ void lvButtons_H::paintEvent(QPaintEvent*)
     p.drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, displayText());
 }
 
-void lvButtons_H::press(int button, int shift, QPointF at)
-{
+void lvButtons_H::press(int button, int shift, QPointF at) {
     if (button == vbLeftButton) {
         m_down = true;
         m_downButton = button;
@@ -175,8 +164,7 @@ void lvButtons_H::press(int button, int shift, QPointF at)
     MouseDown.raise(button, shift, toTwipsX(at.x()), toTwipsX(at.y()));
 }
 
-void lvButtons_H::release(int button, int shift, QPointF at, bool inside)
-{
+void lvButtons_H::release(int button, int shift, QPointF at, bool inside) {
     const bool wasDown = m_down && button == vbLeftButton;
     if (button == vbLeftButton) {
         m_down = false;
@@ -192,65 +180,56 @@ void lvButtons_H::release(int button, int shift, QPointF at, bool inside)
     }
 }
 
-void lvButtons_H::mousePressEvent(QMouseEvent* e)
-{
+void lvButtons_H::mousePressEvent(QMouseEvent* e) {
     press(buttonBit(e->button()), shiftBits(e->modifiers()), e->position());
 }
 
-void lvButtons_H::mouseReleaseEvent(QMouseEvent* e)
-{
-    release(buttonBit(e->button()), shiftBits(e->modifiers()), e->position(), rect().contains(e->position().toPoint()));
+void lvButtons_H::mouseReleaseEvent(QMouseEvent* e) {
+    release(buttonBit(e->button()), shiftBits(e->modifiers()), e->position(),
+            rect().contains(e->position().toPoint()));
 }
 
-void lvButtons_H::mouseMoveEvent(QMouseEvent* e)
-{
+void lvButtons_H::mouseMoveEvent(QMouseEvent* e) {
     MouseMove.raise(buttonBits(e->buttons()), shiftBits(e->modifiers()), toTwipsX(e->position().x()),
                     toTwipsX(e->position().y()));
 }
 
-void lvButtons_H::mouseDoubleClickEvent(QMouseEvent* e)
-{
+void lvButtons_H::mouseDoubleClickEvent(QMouseEvent* e) {
     // The toolkit sends the second press as a double-click; the button still sees its press first.
     press(buttonBit(e->button()), shiftBits(e->modifiers()), e->position());
     DblClick.raise();
 }
 
-void lvButtons_H::keyPressEvent(QKeyEvent* e)
-{
+void lvButtons_H::keyPressEvent(QKeyEvent* e) {
     int code = vbKeyCode(e);
     KeyDown.raise(code, shiftBits(e->modifiers()));
 }
 
-void lvButtons_H::keyReleaseEvent(QKeyEvent* e)
-{
+void lvButtons_H::keyReleaseEvent(QKeyEvent* e) {
     int code = vbKeyCode(e);
     KeyUp.raise(code, shiftBits(e->modifiers()));
 }
 
-void lvButtons_H::dragEnterEvent(QDragEnterEvent* e)
-{
+void lvButtons_H::dragEnterEvent(QDragEnterEvent* e) {
     if (m_dropMode)
         acceptAsCopy(e);
 }
 
-void lvButtons_H::dragMoveEvent(QDragMoveEvent* e)
-{
+void lvButtons_H::dragMoveEvent(QDragMoveEvent* e) {
     if (m_dropMode)
         acceptAsCopy(e);
 }
 
-void lvButtons_H::dropEvent(QDropEvent* e)
-{
+void lvButtons_H::dropEvent(QDropEvent* e) {
     if (!m_dropMode || !acceptAsCopy(e))
         return;
     DataObject data(e->mimeData());
     int effect = vbDropEffectCopy;
-    OLEDragDrop.raise(data, effect, buttonBits(e->buttons()), shiftBits(e->modifiers()), toTwipsX(e->position().x()),
-                      toTwipsX(e->position().y()));
+    OLEDragDrop.raise(data, effect, buttonBits(e->buttons()), shiftBits(e->modifiers()),
+                      toTwipsX(e->position().x()), toTwipsX(e->position().y()));
 }
 
-void lvButtons_H::copyDesign(const lvButtons_H& from)
-{
+void lvButtons_H::copyDesign(const lvButtons_H& from) {
     m_useMnemonic = from.m_useMnemonic;
     m_mode = from.m_mode;
     m_backColor = from.m_backColor;
@@ -261,21 +240,20 @@ void lvButtons_H::copyDesign(const lvButtons_H& from)
     setCaption(from.m_caption);
 }
 
-void lvButtons_H::simulatePress(int button, int shift, QPointF at) { press(button, shift, at); }
+void lvButtons_H::simulatePress(int button, int shift, QPointF at) {
+    press(button, shift, at);
+}
 
-void lvButtons_H::simulateRelease(int button, int shift, QPointF at)
-{
+void lvButtons_H::simulateRelease(int button, int shift, QPointF at) {
     release(button, shift, at, rect().contains(at.toPoint()) || rect().isEmpty());
 }
 
-void lvButtons_H::simulateClick(int button, int shift)
-{
+void lvButtons_H::simulateClick(int button, int shift) {
     press(button, shift, QPointF(1, 1));
     release(button, shift, QPointF(1, 1), true);
 }
 
-void lvButtons_H::simulateDrop(const DataObject& data, int shift)
-{
+void lvButtons_H::simulateDrop(const DataObject& data, int shift) {
     int effect = vbDropEffectCopy;
     OLEDragDrop.raise(data, effect, 0, shift, 0.0f, 0.0f);
 }

@@ -16,14 +16,12 @@ struct Script {
     std::deque<QString> choices;
     std::vector<std::vector<QString>> shown;
 };
-Script& script()
-{
+Script& script() {
     static Script s;
     return s;
 }
 
-MenuItem* findChosen(MenuItem* menu, const QString& name)
-{
+MenuItem* findChosen(MenuItem* menu, const QString& name) {
     for (MenuItem* it : menu->items()) {
         if (!it->Visible())
             continue;
@@ -36,8 +34,7 @@ MenuItem* findChosen(MenuItem* menu, const QString& name)
     return nullptr;
 }
 
-void record(MenuItem* menu, std::vector<QString>& out)
-{
+void record(MenuItem* menu, std::vector<QString>& out) {
     for (MenuItem* it : menu->items()) {
         if (!it->Visible())
             continue;
@@ -52,19 +49,15 @@ void record(MenuItem* menu, std::vector<QString>& out)
 } // namespace
 
 MenuItem::MenuItem(const QString& name, const QString& caption, int index, QObject* parent)
-    : QObject(parent), m_name(name), m_caption(caption), m_index(index)
-{
-}
+    : QObject(parent), m_name(name), m_caption(caption), m_index(index) {}
 
-MenuItem* MenuItem::add(const QString& name, const QString& caption, int index)
-{
+MenuItem* MenuItem::add(const QString& name, const QString& caption, int index) {
     auto* it = new MenuItem(name, caption, index, this);
     m_items.push_back(it);
     return it;
 }
 
-MenuItem* MenuItem::find(const QString& name, int index)
-{
+MenuItem* MenuItem::find(const QString& name, int index) {
     if (m_index == index && m_name.compare(name, Qt::CaseInsensitive) == 0)
         return this;
     for (MenuItem* it : m_items)
@@ -73,8 +66,7 @@ MenuItem* MenuItem::find(const QString& name, int index)
     return nullptr;
 }
 
-QMenu* buildMenu(MenuItem* menu, QWidget* parent)
-{
+QMenu* buildMenu(MenuItem* menu, QWidget* parent) {
     auto* qm = new QMenu(parent);
     for (MenuItem* it : menu->items()) {
         if (!it->Visible())
@@ -101,8 +93,7 @@ QMenu* buildMenu(MenuItem* menu, QWidget* parent)
     return qm;
 }
 
-MenuItem* PopupMenu(MenuItem* menu, QWidget* owner, const QPoint* globalPos)
-{
+MenuItem* PopupMenu(MenuItem* menu, QWidget* owner, const QPoint* globalPos) {
     Script& s = script();
     MenuItem* chosen = nullptr;
     if (s.enabled) {
@@ -132,9 +123,17 @@ MenuItem* PopupMenu(MenuItem* menu, QWidget* owner, const QPoint* globalPos)
     return chosen;
 }
 
-void PopupScript::enable() { script().enabled = true; }
-void PopupScript::disable() { script() = Script{}; }
-void PopupScript::choose(const QString& itemName) { script().choices.push_back(itemName); }
-const std::vector<std::vector<QString>>& PopupScript::shown() { return script().shown; }
+void PopupScript::enable() {
+    script().enabled = true;
+}
+void PopupScript::disable() {
+    script() = Script{};
+}
+void PopupScript::choose(const QString& itemName) {
+    script().choices.push_back(itemName);
+}
+const std::vector<std::vector<QString>>& PopupScript::shown() {
+    return script().shown;
+}
 
 } // namespace sr::ui

@@ -3,20 +3,19 @@
 #include "platform/ui/twips.h"
 
 #include <QApplication>
-#include <deque>
 #include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
+#include <deque>
 
 namespace sr::ui {
 
 namespace {
 
-QString& appTitle()
-{
+QString& appTitle() {
     static QString t;
     return t;
 }
@@ -27,8 +26,7 @@ struct Script {
     std::function<int(const MsgBoxCall&)> responder;
     std::vector<MsgBoxCall> calls;
 };
-Script& script()
-{
+Script& script() {
     static Script s;
     return s;
 }
@@ -37,8 +35,7 @@ Script& script()
 class Centerer : public QObject {
 public:
     Centerer(QMessageBox* box, QWidget* owner) : QObject(box), m_box(box), m_owner(owner) {}
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
+    bool eventFilter(QObject* o, QEvent* e) override {
         if (o == m_box && e->type() == QEvent::Show && m_owner) {
             QWidget* ow = m_owner->window();
             QScreen* screen = ow->screen() ? ow->screen() : QGuiApplication::primaryScreen();
@@ -55,47 +52,61 @@ private:
     QPointer<QWidget> m_owner;
 };
 
-QMessageBox::StandardButton standardOf(int result)
-{
+QMessageBox::StandardButton standardOf(int result) {
     switch (result) {
-    case vbOK: return QMessageBox::Ok;
-    case vbCancel: return QMessageBox::Cancel;
-    case vbAbort: return QMessageBox::Abort;
-    case vbRetry: return QMessageBox::Retry;
-    case vbIgnore: return QMessageBox::Ignore;
-    case vbYes: return QMessageBox::Yes;
-    case vbNo: return QMessageBox::No;
-    default: return QMessageBox::NoButton;
+    case vbOK:
+        return QMessageBox::Ok;
+    case vbCancel:
+        return QMessageBox::Cancel;
+    case vbAbort:
+        return QMessageBox::Abort;
+    case vbRetry:
+        return QMessageBox::Retry;
+    case vbIgnore:
+        return QMessageBox::Ignore;
+    case vbYes:
+        return QMessageBox::Yes;
+    case vbNo:
+        return QMessageBox::No;
+    default:
+        return QMessageBox::NoButton;
     }
 }
 
 } // namespace
 
-QString AppTitle() { return appTitle().isEmpty() ? QCoreApplication::applicationName() : appTitle(); }
-void setAppTitle(const QString& title) { appTitle() = title; }
+QString AppTitle() {
+    return appTitle().isEmpty() ? QCoreApplication::applicationName() : appTitle();
+}
+void setAppTitle(const QString& title) {
+    appTitle() = title;
+}
 
-std::vector<int> msgBoxButtons(int buttons)
-{
+std::vector<int> msgBoxButtons(int buttons) {
     switch (buttons & 7) {
-    case vbOKCancel: return {vbOK, vbCancel};
-    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
-    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
-    case vbYesNo: return {vbYes, vbNo};
-    case vbRetryCancel: return {vbRetry, vbCancel};
+    case vbOKCancel:
+        return {vbOK, vbCancel};
+    case vbAbortRetryIgnore:
+        return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel:
+        return {vbYes, vbNo, vbCancel};
+    case vbYesNo:
+        return {vbYes, vbNo};
+    case vbRetryCancel:
+        return {vbRetry, vbCancel};
     case vbOKOnly:
-    default: return {vbOK};
+    default:
+        return {vbOK};
     }
 }
 
-int msgBoxDefaultResult(int buttons)
-{
+int msgBoxDefaultResult(int buttons) {
     const std::vector<int> set = msgBoxButtons(buttons);
     const size_t which = static_cast<size_t>((buttons >> 8) & 3);
     return set[which < set.size() ? which : 0];
 }
 
-int msgBoxEscapeResult(int buttons)
-{
+int msgBoxEscapeResult(int buttons) {
     const std::vector<int> set = msgBoxButtons(buttons);
     if (std::find(set.begin(), set.end(), vbCancel) != set.end())
         return vbCancel;
@@ -105,13 +116,14 @@ int msgBoxEscapeResult(int buttons)
     return 0;
 }
 
-QPoint centredBoxPosition(const QRect& owner, const QSize& box, const QRect& screen)
-{
+QPoint centredBoxPosition(const QRect& owner, const QSize& box, const QRect& screen) {
     QPoint p;
     if (owner.isEmpty()) {
-        p = screen.isEmpty() ? QPoint(0, 0)
-                             : QPoint(screen.x() + static_cast<int>(roundHalfEven((screen.width() - box.width()) / 2.0)),
-                                      screen.y() + static_cast<int>(roundHalfEven((screen.height() - box.height()) / 2.0)));
+        p = screen.isEmpty()
+                ? QPoint(0, 0)
+                : QPoint(screen.x() + static_cast<int>(roundHalfEven((screen.width() - box.width()) / 2.0)),
+                         screen.y() +
+                             static_cast<int>(roundHalfEven((screen.height() - box.height()) / 2.0)));
     } else {
         p = QPoint(static_cast<int>(roundHalfEven(owner.x() + (owner.width() - box.width()) / 2.0)),
                    static_cast<int>(roundHalfEven(owner.y() + (owner.height() - box.height()) / 2.0)));
@@ -123,8 +135,7 @@ QPoint centredBoxPosition(const QRect& owner, const QSize& box, const QRect& scr
     return p;
 }
 
-int MsgBox(const QString& prompt, int buttons, const QString& title, QWidget* owner)
-{
+int MsgBox(const QString& prompt, int buttons, const QString& title, QWidget* owner) {
     const QString shownTitle = title.isEmpty() ? AppTitle() : title;
     Script& s = script();
     if (s.enabled) {
@@ -145,11 +156,21 @@ int MsgBox(const QString& prompt, int buttons, const QString& title, QWidget* ow
     box.setText(prompt);
     box.setTextFormat(Qt::PlainText);
     switch (buttons & 0x70) {
-    case vbCritical: box.setIcon(QMessageBox::Critical); break;
-    case vbQuestion: box.setIcon(QMessageBox::Question); break;
-    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
-    case vbInformation: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
+    case vbCritical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case vbQuestion:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case vbExclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case vbInformation:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
     }
     for (int r : msgBoxButtons(buttons))
         box.addButton(standardOf(r));
@@ -166,25 +187,44 @@ int MsgBox(const QString& prompt, int buttons, const QString& title, QWidget* ow
     if (!clicked)
         return esc ? esc : msgBoxDefaultResult(buttons);
     switch (box.standardButton(clicked)) {
-    case QMessageBox::Ok: return vbOK;
-    case QMessageBox::Cancel: return vbCancel;
-    case QMessageBox::Abort: return vbAbort;
-    case QMessageBox::Retry: return vbRetry;
-    case QMessageBox::Ignore: return vbIgnore;
-    case QMessageBox::Yes: return vbYes;
-    case QMessageBox::No: return vbNo;
-    default: return esc ? esc : msgBoxDefaultResult(buttons);
+    case QMessageBox::Ok:
+        return vbOK;
+    case QMessageBox::Cancel:
+        return vbCancel;
+    case QMessageBox::Abort:
+        return vbAbort;
+    case QMessageBox::Retry:
+        return vbRetry;
+    case QMessageBox::Ignore:
+        return vbIgnore;
+    case QMessageBox::Yes:
+        return vbYes;
+    case QMessageBox::No:
+        return vbNo;
+    default:
+        return esc ? esc : msgBoxDefaultResult(buttons);
     }
 }
 
-void MsgBoxScript::enable() { script().enabled = true; }
-void MsgBoxScript::disable() { script() = Script{}; }
-bool MsgBoxScript::enabled() { return script().enabled; }
-void MsgBoxScript::push(int answer) { script().answers.push_back(answer); }
-void MsgBoxScript::setResponder(std::function<int(const MsgBoxCall&)> r) { script().responder = std::move(r); }
-const std::vector<MsgBoxCall>& MsgBoxScript::calls() { return script().calls; }
-void MsgBoxScript::clear()
-{
+void MsgBoxScript::enable() {
+    script().enabled = true;
+}
+void MsgBoxScript::disable() {
+    script() = Script{};
+}
+bool MsgBoxScript::enabled() {
+    return script().enabled;
+}
+void MsgBoxScript::push(int answer) {
+    script().answers.push_back(answer);
+}
+void MsgBoxScript::setResponder(std::function<int(const MsgBoxCall&)> r) {
+    script().responder = std::move(r);
+}
+const std::vector<MsgBoxCall>& MsgBoxScript::calls() {
+    return script().calls;
+}
+void MsgBoxScript::clear() {
     script().calls.clear();
     script().answers.clear();
 }

@@ -46,21 +46,23 @@ void setAppTitle(const QString& title);
 
 // The results of the box's buttons, left to right, for the Buttons argument.
 std::vector<int> msgBoxButtons(int buttons);
-// The result of the default button (and of Esc where the set has Cancel or is OK alone: see msgBoxEscapeResult).
+// The result of the default button (and of Esc where the set has Cancel or is OK alone: see
+// msgBoxEscapeResult).
 int msgBoxDefaultResult(int buttons);
 int msgBoxEscapeResult(int buttons);
 
-// Where a box of `box` size goes over `owner` (both in pixels): centred, each half taken in floating point and
-// the sum rounded to the nearest pixel (halves to even), then moved inside `screen` when it would stick out.
-// An empty owner rectangle centres the box on the screen.
+// Where a box of `box` size goes over `owner` (both in pixels): centred, each half taken in floating point
+// and the sum rounded to the nearest pixel (halves to even), then moved inside `screen` when it would stick
+// out. An empty owner rectangle centres the box on the screen.
 QPoint centredBoxPosition(const QRect& owner, const QSize& box, const QRect& screen);
 
 // Shows the box and waits for it (events and timers keep running). `owner` null: placed by the window system.
 // Returns vbOK ... vbNo. Esc or closing the box returns the escape result of the set.
-int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = QString(), QWidget* owner = nullptr);
+int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = QString(),
+           QWidget* owner = nullptr);
 
-// Test seam: while scripted, MsgBox shows nothing; it records each call and returns the next queued answer, or
-// the responder's answer, or else the default button's result.
+// Test seam: while scripted, MsgBox shows nothing; it records each call and returns the next queued answer,
+// or the responder's answer, or else the default button's result.
 struct MsgBoxCall {
     QString prompt;
     int buttons = 0;

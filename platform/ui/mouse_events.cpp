@@ -9,33 +9,35 @@
 namespace sr::ui {
 
 namespace {
-float tw(double px) { return static_cast<float>(px * TwipsPerPixel()); }
+float tw(double px) {
+    return static_cast<float>(px * TwipsPerPixel());
+}
 } // namespace
 
-void MouseEvents::handlePress(QMouseEvent* e)
-{
+void MouseEvents::handlePress(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton)
         m_leftDown = true;
-    MouseDown.raise(buttonBit(e->button()), shiftBits(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+    MouseDown.raise(buttonBit(e->button()), shiftBits(e->modifiers()), tw(e->position().x()),
+                    tw(e->position().y()));
 }
 
-void MouseEvents::handleRelease(QMouseEvent* e, const QWidget* self, bool raiseClick)
-{
-    const bool click = e->button() == Qt::LeftButton && m_leftDown && self->rect().contains(e->position().toPoint());
+void MouseEvents::handleRelease(QMouseEvent* e, const QWidget* self, bool raiseClick) {
+    const bool click =
+        e->button() == Qt::LeftButton && m_leftDown && self->rect().contains(e->position().toPoint());
     if (e->button() == Qt::LeftButton)
         m_leftDown = false;
-    MouseUp.raise(buttonBit(e->button()), shiftBits(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+    MouseUp.raise(buttonBit(e->button()), shiftBits(e->modifiers()), tw(e->position().x()),
+                  tw(e->position().y()));
     if (click && raiseClick)
         Click.raise();
 }
 
-void MouseEvents::handleMove(QMouseEvent* e)
-{
-    MouseMove.raise(buttonBits(e->buttons()), shiftBits(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+void MouseEvents::handleMove(QMouseEvent* e) {
+    MouseMove.raise(buttonBits(e->buttons()), shiftBits(e->modifiers()), tw(e->position().x()),
+                    tw(e->position().y()));
 }
 
-void MouseEvents::handleDoubleClick(QMouseEvent* e)
-{
+void MouseEvents::handleDoubleClick(QMouseEvent* e) {
     handlePress(e);
     DblClick.raise();
 }

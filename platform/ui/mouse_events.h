@@ -1,7 +1,7 @@
 #pragma once
 // The mouse events most controls share: Button (1 left, 2 right, 4 middle; MouseMove: the buttons held),
-// Shift (1 Shift, 2 Ctrl, 4 Alt), X and Y in twips from the control's top left; Click on a left release inside
-// after a left press, DblClick on the second press.
+// Shift (1 Shift, 2 Ctrl, 4 Alt), X and Y in twips from the control's top left; Click on a left release
+// inside after a left press, DblClick on the second press.
 #include "platform/ui/event.h"
 
 class QMouseEvent;

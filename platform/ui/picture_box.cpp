@@ -6,29 +6,25 @@
 
 namespace sr::ui {
 
-PictureBox::PictureBox(QWidget* parent) : Control<QFrame>(parent)
-{
+PictureBox::PictureBox(QWidget* parent) : Control<QFrame>(parent) {
     m_backColor = vbButtonFace;
     m_foreColor = vbButtonText;
     setBorderStyle(1);
     applyColours();
 }
 
-void PictureBox::setBorderStyle(int s)
-{
+void PictureBox::setBorderStyle(int s) {
     m_borderStyle = s;
     setFrameStyle(s ? (QFrame::Panel | QFrame::Sunken) : QFrame::NoFrame);
     setLineWidth(s ? 2 : 0);
 }
 
-void PictureBox::setPicture(const QPixmap& p)
-{
+void PictureBox::setPicture(const QPixmap& p) {
     m_picture = p;
     update();
 }
 
-void PictureBox::applyColours()
-{
+void PictureBox::applyColours() {
     QPalette p = palette();
     p.setColor(QPalette::Window, toQColor(m_backColor));
     p.setColor(QPalette::WindowText, toQColor(m_foreColor));
@@ -37,8 +33,7 @@ void PictureBox::applyColours()
     update();
 }
 
-void PictureBox::paintEvent(QPaintEvent* e)
-{
+void PictureBox::paintEvent(QPaintEvent* e) {
     QFrame::paintEvent(e);
     if (!m_picture.isNull()) {
         QPainter p(this);
@@ -47,14 +42,12 @@ void PictureBox::paintEvent(QPaintEvent* e)
     Paint.raise();
 }
 
-void PictureBox::resizeEvent(QResizeEvent* e)
-{
+void PictureBox::resizeEvent(QResizeEvent* e) {
     QFrame::resizeEvent(e);
     Resize.raise();
 }
 
-void PictureBox::copyDesign(const PictureBox& from)
-{
+void PictureBox::copyDesign(const PictureBox& from) {
     setBorderStyle(from.m_borderStyle);
     m_picture = from.m_picture;
     m_backColor = from.m_backColor;
@@ -62,28 +55,24 @@ void PictureBox::copyDesign(const PictureBox& from)
     applyColours();
 }
 
-Frame::Frame(QWidget* parent) : Control<QGroupBox>(parent)
-{
+Frame::Frame(QWidget* parent) : Control<QGroupBox>(parent) {
     m_backColor = vbButtonFace;
     m_foreColor = vbButtonText;
 }
 
-void Frame::setCaption(const QString& c)
-{
+void Frame::setCaption(const QString& c) {
     m_caption = c;
     setTitle(m_borderStyle ? normaliseLineBreaks(c) : QString());
 }
 
-void Frame::setBorderStyle(int s)
-{
+void Frame::setBorderStyle(int s) {
     m_borderStyle = s;
     setFlat(s == 0);
     setStyleSheet(s == 0 ? QStringLiteral("QGroupBox{border:0;margin:0;padding:0;}") : QString());
     setCaption(m_caption);
 }
 
-void Frame::applyColours()
-{
+void Frame::applyColours() {
     QPalette p = palette();
     p.setColor(QPalette::Window, toQColor(m_backColor));
     p.setColor(QPalette::WindowText, toQColor(m_foreColor));
@@ -92,8 +81,7 @@ void Frame::applyColours()
     update();
 }
 
-void Frame::copyDesign(const Frame& from)
-{
+void Frame::copyDesign(const Frame& from) {
     m_backColor = from.m_backColor;
     m_foreColor = from.m_foreColor;
     applyColours();
@@ -101,22 +89,41 @@ void Frame::copyDesign(const Frame& from)
     setBorderStyle(from.m_borderStyle);
 }
 
-Shape::Shape(QWidget* parent) : Control<QWidget>(parent)
-{
+Shape::Shape(QWidget* parent) : Control<QWidget>(parent) {
     m_backColor = vbWindowBackground;
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void Shape::setShapeKind(int s) { m_shape = s; update(); }
-void Shape::setBackStyle(int s) { m_backStyle = s; update(); }
-void Shape::setFillStyle(int s) { m_fillStyle = s; update(); }
-void Shape::setFillColor(OleColor c) { m_fillColor = c; update(); }
-void Shape::setBorderColor(OleColor c) { m_borderColor = c; update(); }
-void Shape::setBorderWidth(int px) { m_borderWidth = std::max(0, px); update(); }
-void Shape::setBorderStyle(int s) { m_borderStyle = s; update(); }
+void Shape::setShapeKind(int s) {
+    m_shape = s;
+    update();
+}
+void Shape::setBackStyle(int s) {
+    m_backStyle = s;
+    update();
+}
+void Shape::setFillStyle(int s) {
+    m_fillStyle = s;
+    update();
+}
+void Shape::setFillColor(OleColor c) {
+    m_fillColor = c;
+    update();
+}
+void Shape::setBorderColor(OleColor c) {
+    m_borderColor = c;
+    update();
+}
+void Shape::setBorderWidth(int px) {
+    m_borderWidth = std::max(0, px);
+    update();
+}
+void Shape::setBorderStyle(int s) {
+    m_borderStyle = s;
+    update();
+}
 
-void Shape::paintEvent(QPaintEvent*)
-{
+void Shape::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, m_shape >= 2);
     QRectF r = QRectF(rect()).adjusted(m_borderWidth / 2.0, m_borderWidth / 2.0, -m_borderWidth / 2.0,
@@ -140,8 +147,7 @@ void Shape::paintEvent(QPaintEvent*)
         p.drawRect(r);
 }
 
-void Shape::copyDesign(const Shape& from)
-{
+void Shape::copyDesign(const Shape& from) {
     m_shape = from.m_shape;
     m_backStyle = from.m_backStyle;
     m_fillStyle = from.m_fillStyle;

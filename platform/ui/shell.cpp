@@ -11,15 +11,13 @@ struct Recorder {
     bool enabled = false;
     std::vector<ShellRequest> requests;
 };
-Recorder& recorder()
-{
+Recorder& recorder() {
     static Recorder r;
     return r;
 }
 } // namespace
 
-bool Shell::OpenUrl(const QString& url)
-{
+bool Shell::OpenUrl(const QString& url) {
     if (recorder().enabled) {
         recorder().requests.push_back({ShellRequest::Url, url, {}, false});
         return true;
@@ -30,8 +28,7 @@ bool Shell::OpenUrl(const QString& url)
     return QDesktopServices::openUrl(u);
 }
 
-bool Shell::OpenDocument(const QString& path)
-{
+bool Shell::OpenDocument(const QString& path) {
     if (recorder().enabled) {
         recorder().requests.push_back({ShellRequest::Document, path, {}, false});
         return true;
@@ -39,8 +36,8 @@ bool Shell::OpenDocument(const QString& path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-bool Shell::StartProgram(const QString& program, const QStringList& args, bool minimised, const QString& workingDir)
-{
+bool Shell::StartProgram(const QString& program, const QStringList& args, bool minimised,
+                         const QString& workingDir) {
     if (recorder().enabled) {
         recorder().requests.push_back({ShellRequest::Program, program, args, minimised});
         return true;
@@ -49,10 +46,20 @@ bool Shell::StartProgram(const QString& program, const QStringList& args, bool m
     return QProcess::startDetached(program, args, workingDir);
 }
 
-void ShellRecorder::enable() { recorder().enabled = true; }
-void ShellRecorder::disable() { recorder() = Recorder{}; }
-bool ShellRecorder::enabled() { return recorder().enabled; }
-const std::vector<ShellRequest>& ShellRecorder::requests() { return recorder().requests; }
-void ShellRecorder::clear() { recorder().requests.clear(); }
+void ShellRecorder::enable() {
+    recorder().enabled = true;
+}
+void ShellRecorder::disable() {
+    recorder() = Recorder{};
+}
+bool ShellRecorder::enabled() {
+    return recorder().enabled;
+}
+const std::vector<ShellRequest>& ShellRecorder::requests() {
+    return recorder().requests;
+}
+void ShellRecorder::clear() {
+    recorder().requests.clear();
+}
 
 } // namespace sr::ui

@@ -10,8 +10,8 @@ namespace sr::ui {
 
 struct ShellRequest {
     enum Kind { Url, Document, Program } kind;
-    QString target;      // URL, file path or program path
-    QStringList args;    // program arguments
+    QString target;   // URL, file path or program path
+    QStringList args; // program arguments
     bool minimised = false;
 };
 

@@ -11,7 +11,9 @@
 namespace sr::ui {
 
 namespace {
-float tw(double px) { return static_cast<float>(px * TwipsPerPixel()); }
+float tw(double px) {
+    return static_cast<float>(px * TwipsPerPixel());
+}
 
 struct FromCode {
     int& depth;
@@ -20,8 +22,7 @@ struct FromCode {
 };
 } // namespace
 
-Slider::Slider(QWidget* parent) : Control<QSlider>(Qt::Horizontal, parent)
-{
+Slider::Slider(QWidget* parent) : Control<QSlider>(Qt::Horizontal, parent) {
     setRange(0, 10);
     setPageStep(5);
     setSingleStep(1);
@@ -34,53 +35,54 @@ Slider::Slider(QWidget* parent) : Control<QSlider>(Qt::Horizontal, parent)
     });
 }
 
-void Slider::setMin(int v)
-{
+void Slider::setMin(int v) {
     FromCode f(m_fromCode);
     setMinimum(v);
 }
 
-void Slider::setMax(int v)
-{
+void Slider::setMax(int v) {
     FromCode f(m_fromCode);
     setMaximum(v);
 }
 
-void Slider::setValue(int v)
-{
+void Slider::setValue(int v) {
     if (v < minimum() || v > maximum())
         throw VbError(380, "Invalid property value");
     FromCode f(m_fromCode);
     QSlider::setValue(v);
 }
 
-void Slider::setOrientation(int o)
-{
+void Slider::setOrientation(int o) {
     FromCode f(m_fromCode);
     QSlider::setOrientation(o == 1 ? Qt::Vertical : Qt::Horizontal);
     setInvertedAppearance(o == 1);
     setInvertedControls(o == 1);
 }
 
-void Slider::setTickStyle(int s)
-{
+void Slider::setTickStyle(int s) {
     m_tickStyle = s;
     switch (s) {
-    case 1: setTickPosition(QSlider::TicksAbove); break;
-    case 2: setTickPosition(QSlider::TicksBothSides); break;
-    case 3: setTickPosition(QSlider::NoTicks); break;
-    default: setTickPosition(QSlider::TicksBelow); break;
+    case 1:
+        setTickPosition(QSlider::TicksAbove);
+        break;
+    case 2:
+        setTickPosition(QSlider::TicksBothSides);
+        break;
+    case 3:
+        setTickPosition(QSlider::NoTicks);
+        break;
+    default:
+        setTickPosition(QSlider::TicksBelow);
+        break;
     }
 }
 
-void Slider::setThumbPicture(const QPixmap& picture)
-{
+void Slider::setThumbPicture(const QPixmap& picture) {
     m_thumb = picture;
     update();
 }
 
-QRect Slider::thumbRect() const
-{
+QRect Slider::thumbRect() const {
     const bool vertical = orientation() == Qt::Vertical;
     const int length = vertical ? height() : width();
     const int thumbLength = vertical ? m_thumb.height() : m_thumb.width();
@@ -92,46 +94,44 @@ QRect Slider::thumbRect() const
     return QRect(pos, (height() - m_thumb.height()) / 2, m_thumb.width(), m_thumb.height());
 }
 
-int Slider::valueAt(QPoint p) const
-{
+int Slider::valueAt(QPoint p) const {
     const bool vertical = orientation() == Qt::Vertical;
     const int length = vertical ? height() : width();
     const int thumbLength = vertical ? m_thumb.height() : m_thumb.width();
     const int span = std::max(1, length - thumbLength);
     const int along = (vertical ? p.y() : p.x()) - m_dragOffset;
-    return QStyle::sliderValueFromPosition(minimum(), maximum(), along, span, invertedAppearance() != vertical);
+    return QStyle::sliderValueFromPosition(minimum(), maximum(), along, span,
+                                           invertedAppearance() != vertical);
 }
 
-void Slider::paintEvent(QPaintEvent* e)
-{
+void Slider::paintEvent(QPaintEvent* e) {
     if (m_thumb.isNull()) {
         QSlider::paintEvent(e);
         return;
     }
     QPainter p(this);
     const bool vertical = orientation() == Qt::Vertical;
-    const QRect groove = vertical ? QRect(width() / 2 - 2, m_thumb.height() / 2, 4, height() - m_thumb.height())
-                                  : QRect(m_thumb.width() / 2, height() / 2 - 2, width() - m_thumb.width(), 4);
+    const QRect groove = vertical
+                             ? QRect(width() / 2 - 2, m_thumb.height() / 2, 4, height() - m_thumb.height())
+                             : QRect(m_thumb.width() / 2, height() / 2 - 2, width() - m_thumb.width(), 4);
     p.fillRect(groove, palette().color(QPalette::Dark));
     p.setPen(palette().color(QPalette::Shadow));
     p.drawRect(groove.adjusted(0, 0, -1, -1));
     p.drawPixmap(thumbRect().topLeft(), m_thumb);
 }
 
-void Slider::simulateUserMove(int value)
-{
+void Slider::simulateUserMove(int value) {
     QSlider::setValue(std::clamp(value, minimum(), maximum()));
 }
 
-void Slider::mouseDoubleClickEvent(QMouseEvent* e)
-{
+void Slider::mouseDoubleClickEvent(QMouseEvent* e) {
     QSlider::mouseDoubleClickEvent(e);
     DblClick.raise();
 }
 
-void Slider::mousePressEvent(QMouseEvent* e)
-{
-    MouseDown.raise(buttonBit(e->button()), shiftBits(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+void Slider::mousePressEvent(QMouseEvent* e) {
+    MouseDown.raise(buttonBit(e->button()), shiftBits(e->modifiers()), tw(e->position().x()),
+                    tw(e->position().y()));
     if (m_thumb.isNull()) {
         QSlider::mousePressEvent(e);
         return;
@@ -152,8 +152,7 @@ void Slider::mousePressEvent(QMouseEvent* e)
     triggerAction(towardsMax ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
 }
 
-void Slider::mouseMoveEvent(QMouseEvent* e)
-{
+void Slider::mouseMoveEvent(QMouseEvent* e) {
     if (m_thumb.isNull() || !isSliderDown()) {
         QSlider::mouseMoveEvent(e);
         return;
@@ -161,37 +160,33 @@ void Slider::mouseMoveEvent(QMouseEvent* e)
     setSliderPosition(valueAt(e->position().toPoint()));
 }
 
-void Slider::mouseReleaseEvent(QMouseEvent* e)
-{
+void Slider::mouseReleaseEvent(QMouseEvent* e) {
     if (!m_thumb.isNull() && isSliderDown())
         setSliderDown(false);
     else
         QSlider::mouseReleaseEvent(e);
-    MouseUp.raise(buttonBit(e->button()), shiftBits(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+    MouseUp.raise(buttonBit(e->button()), shiftBits(e->modifiers()), tw(e->position().x()),
+                  tw(e->position().y()));
 }
 
-void Slider::focusInEvent(QFocusEvent* e)
-{
+void Slider::focusInEvent(QFocusEvent* e) {
     QSlider::focusInEvent(e);
     GotFocus.raise();
 }
 
-void Slider::focusOutEvent(QFocusEvent* e)
-{
+void Slider::focusOutEvent(QFocusEvent* e) {
     QSlider::focusOutEvent(e);
     LostFocus.raise();
 }
 
-void Slider::applyColours()
-{
+void Slider::applyColours() {
     QPalette p = palette();
     p.setColor(QPalette::Window, toQColor(m_backColor));
     setPalette(p);
     setAutoFillBackground(!isSystemColour(m_backColor));
 }
 
-void Slider::copyDesign(const Slider& from)
-{
+void Slider::copyDesign(const Slider& from) {
     FromCode f(m_fromCode);
     setOrientation(from.Orientation());
     setRange(from.minimum(), from.maximum());
@@ -207,14 +202,14 @@ void Slider::copyDesign(const Slider& from)
 
 namespace sr::ui {
 
-QPixmap thumbPicture(int id)
-{
+QPixmap thumbPicture(int id) {
     if (id < 101 || id > 116)
         return QPixmap();
     const int colour = (id - 101) / 4; // blue, green, red, white
     const int shape = (id - 101) % 4;  // large vertical, large horizontal, small vertical, small horizontal
     static const QSize sizes[] = {{21, 49}, {49, 21}, {10, 24}, {24, 10}};
-    static const QColor faces[] = {QColor(40, 110, 220), QColor(40, 180, 70), QColor(220, 50, 40), QColor(240, 240, 240)};
+    static const QColor faces[] = {QColor(40, 110, 220), QColor(40, 180, 70), QColor(220, 50, 40),
+                                   QColor(240, 240, 240)};
     const QSize size = sizes[shape];
     QPixmap pm(size);
     pm.fill(Qt::transparent);

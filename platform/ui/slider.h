@@ -71,8 +71,8 @@ private:
 };
 
 // The thumb pictures 101 to 116 of the program's sliders, drawn here: blue 101-104, green 105-108, red
-// 109-112, white 113-116, each as large vertical 21 x 49, large horizontal 49 x 21, small vertical 10 x 24 and
-// small horizontal 24 x 10 pixels. Null for another number.
+// 109-112, white 113-116, each as large vertical 21 x 49, large horizontal 49 x 21, small vertical 10 x 24
+// and small horizontal 24 x 10 pixels. Null for another number.
 QPixmap thumbPicture(int id);
 
 } // namespace sr::ui

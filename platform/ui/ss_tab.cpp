@@ -12,8 +12,7 @@ namespace {
 constexpr const char* kTabProp = "_sr_tab";
 }
 
-SSTab::SSTab(QWidget* parent) : Control<QWidget>(parent)
-{
+SSTab::SSTab(QWidget* parent) : Control<QWidget>(parent) {
     m_bar = new QTabBar(this);
     m_bar->setExpanding(true);
     m_bar->setDrawBase(true);
@@ -26,16 +25,16 @@ SSTab::SSTab(QWidget* parent) : Control<QWidget>(parent)
     setAutoFillBackground(true);
 }
 
-void SSTab::check(int index) const
-{
+void SSTab::check(int index) const {
     if (index < 0 || index >= m_bar->count())
         throw VbError(380, "Invalid property value");
 }
 
-int SSTab::Tabs() const { return m_bar->count(); }
+int SSTab::Tabs() const {
+    return m_bar->count();
+}
 
-void SSTab::setTabs(int n)
-{
+void SSTab::setTabs(int n) {
     n = std::max(1, n);
     const QSignalBlocker block(m_bar);
     while (m_bar->count() < n) {
@@ -50,18 +49,18 @@ void SSTab::setTabs(int n)
         switchTo(n - 1);
 }
 
-int SSTab::Tab() const { return m_current; }
+int SSTab::Tab() const {
+    return m_current;
+}
 
-void SSTab::setTab(int index)
-{
+void SSTab::setTab(int index) {
     check(index);
     if (index == m_current)
         return;
     switchTo(index);
 }
 
-void SSTab::switchTo(int index)
-{
+void SSTab::switchTo(int index) {
     const int previous = m_current;
     for (QObject* o : children()) {
         auto* w = qobject_cast<QWidget*>(o);
@@ -81,54 +80,48 @@ void SSTab::switchTo(int index)
     Click.raise(previous);
 }
 
-QString SSTab::TabCaption(int index) const
-{
+QString SSTab::TabCaption(int index) const {
     check(index);
     return m_captions[index];
 }
 
-void SSTab::setTabCaption(int index, const QString& caption)
-{
+void SSTab::setTabCaption(int index, const QString& caption) {
     check(index);
     m_captions[index] = caption;
     // Qt's tab bar reads "&" as this toolkit does.
     m_bar->setTabText(index, normaliseLineBreaks(caption));
 }
 
-bool SSTab::TabEnabled(int index) const
-{
+bool SSTab::TabEnabled(int index) const {
     check(index);
     return m_bar->isTabEnabled(index);
 }
 
-void SSTab::setTabEnabled(int index, bool on)
-{
+void SSTab::setTabEnabled(int index, bool on) {
     check(index);
     m_bar->setTabEnabled(index, on);
 }
 
-bool SSTab::TabVisible(int index) const
-{
+bool SSTab::TabVisible(int index) const {
     check(index);
     return m_bar->isTabVisible(index);
 }
 
-void SSTab::setTabVisible(int index, bool on)
-{
+void SSTab::setTabVisible(int index, bool on) {
     check(index);
     m_bar->setTabVisible(index, on);
 }
 
-double SSTab::TabHeight() const { return m_tabHeight; }
+double SSTab::TabHeight() const {
+    return m_tabHeight;
+}
 
-void SSTab::setTabHeight(double twips)
-{
+void SSTab::setTabHeight(double twips) {
     m_tabHeight = std::max(0.0, twips);
     m_bar->setGeometry(0, 0, width(), twipsToPixels(m_tabHeight));
 }
 
-void SSTab::placeOnTab(QWidget* control, int tab)
-{
+void SSTab::placeOnTab(QWidget* control, int tab) {
     check(tab);
     if (control->parentWidget() != this)
         geometry::setContainer(control, this);
@@ -143,20 +136,17 @@ void SSTab::placeOnTab(QWidget* control, int tab)
     m_bar->raise();
 }
 
-int SSTab::tabOf(const QWidget* control) const
-{
+int SSTab::tabOf(const QWidget* control) const {
     const QVariant v = control->property(kTabProp);
     return v.isValid() ? v.toInt() : -1;
 }
 
-void SSTab::resizeEvent(QResizeEvent* e)
-{
+void SSTab::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     m_bar->setGeometry(0, 0, width(), twipsToPixels(m_tabHeight));
 }
 
-void SSTab::applyColours()
-{
+void SSTab::applyColours() {
     QPalette p = palette();
     p.setColor(QPalette::Window, toQColor(m_backColor));
     p.setColor(QPalette::WindowText, toQColor(m_foreColor));

@@ -1,8 +1,8 @@
 #pragma once
 // The tab control. Controls placed on a tab are children of the tab control itself; while their tab is not
 // shown they sit 75,000 twips to the left of their place (code that positions them allows for that), and come
-// back when their tab is chosen. Choosing a tab, by the user or by setting Tab, raises Click with the tab shown
-// before. Tab captions are set by position and follow the access-key rule ("&&" shows one "&").
+// back when their tab is chosen. Choosing a tab, by the user or by setting Tab, raises Click with the tab
+// shown before. Tab captions are set by position and follow the access-key rule ("&&" shows one "&").
 #include "platform/ui/control.h"
 #include "platform/ui/event.h"
 

@@ -10,8 +10,7 @@
 
 namespace sr::ui {
 
-TextBox::TextBox(QWidget* parent) : Control<QWidget>(parent)
-{
+TextBox::TextBox(QWidget* parent) : Control<QWidget>(parent) {
     m_backColor = vbWindowBackground;
     m_foreColor = vbWindowText;
     m_line = new QLineEdit(this);
@@ -30,10 +29,11 @@ TextBox::TextBox(QWidget* parent) : Control<QWidget>(parent)
     applyColours();
 }
 
-QWidget* TextBox::editor() const { return m_multiLine ? static_cast<QWidget*>(m_multi) : m_line; }
+QWidget* TextBox::editor() const {
+    return m_multiLine ? static_cast<QWidget*>(m_multi) : m_line;
+}
 
-QString TextBox::Text() const
-{
+QString TextBox::Text() const {
     if (!m_multiLine)
         return m_line->text();
     QString t = m_multi->toPlainText();
@@ -41,8 +41,7 @@ QString TextBox::Text() const
     return t;
 }
 
-void TextBox::setText(const QString& t)
-{
+void TextBox::setText(const QString& t) {
     QString text = t;
     if (m_maxLength > 0 && text.size() > m_maxLength)
         text.truncate(m_maxLength);
@@ -57,8 +56,7 @@ void TextBox::setText(const QString& t)
     }
 }
 
-void TextBox::textChanged()
-{
+void TextBox::textChanged() {
     const QString now = Text();
     if (now == m_lastText)
         return;
@@ -66,21 +64,18 @@ void TextBox::textChanged()
     Change.raise();
 }
 
-void TextBox::setLocked(bool on)
-{
+void TextBox::setLocked(bool on) {
     m_locked = on;
     m_line->setReadOnly(on);
     m_multi->setReadOnly(on);
 }
 
-void TextBox::setMaxLength(int n)
-{
+void TextBox::setMaxLength(int n) {
     m_maxLength = std::max(0, n);
     m_line->setMaxLength(m_maxLength > 0 ? m_maxLength : 32767);
 }
 
-void TextBox::setMultiLine(bool on)
-{
+void TextBox::setMultiLine(bool on) {
     if (on == m_multiLine)
         return;
     const QString t = Text();
@@ -92,27 +87,23 @@ void TextBox::setMultiLine(bool on)
     m_lastText = keep;
 }
 
-void TextBox::setPasswordChar(const QString& c)
-{
+void TextBox::setPasswordChar(const QString& c) {
     m_passwordChar = c.left(1);
     m_line->setEchoMode(m_passwordChar.isEmpty() ? QLineEdit::Normal : QLineEdit::Password);
 }
 
-void TextBox::setAlignment(int a)
-{
+void TextBox::setAlignment(int a) {
     m_alignment = a;
     m_line->setAlignment(a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
 }
 
-int TextBox::SelStart() const
-{
+int TextBox::SelStart() const {
     if (!m_multiLine)
         return m_line->hasSelectedText() ? m_line->selectionStart() : m_line->cursorPosition();
     return m_multi->textCursor().selectionStart();
 }
 
-void TextBox::setSelStart(int pos)
-{
+void TextBox::setSelStart(int pos) {
     pos = std::clamp(pos, 0, static_cast<int>(Text().size()));
     if (!m_multiLine) {
         m_line->setCursorPosition(pos);
@@ -123,16 +114,14 @@ void TextBox::setSelStart(int pos)
     m_multi->setTextCursor(c);
 }
 
-int TextBox::SelLength() const
-{
+int TextBox::SelLength() const {
     if (!m_multiLine)
         return m_line->selectedText().size();
     const QTextCursor c = m_multi->textCursor();
     return c.selectionEnd() - c.selectionStart();
 }
 
-void TextBox::setSelLength(int n)
-{
+void TextBox::setSelLength(int n) {
     const int start = SelStart();
     n = std::clamp(n, 0, static_cast<int>(Text().size()) - start);
     if (!m_multiLine) {
@@ -145,25 +134,23 @@ void TextBox::setSelLength(int n)
     m_multi->setTextCursor(c);
 }
 
-QString TextBox::SelText() const
-{
+QString TextBox::SelText() const {
     return m_multiLine ? m_multi->textCursor().selectedText() : m_line->selectedText();
 }
 
-void TextBox::setSelText(const QString& t)
-{
+void TextBox::setSelText(const QString& t) {
     if (m_multiLine)
         m_multi->textCursor().insertText(t);
     else
         m_line->insert(t);
 }
 
-bool TextBox::eventFilter(QObject* o, QEvent* e)
-{
+bool TextBox::eventFilter(QObject* o, QEvent* e) {
     switch (e->type()) {
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
-        // A key without a key code of its own (":", "?") is only typed; a handler that clears a code drops it.
+        // A key without a key code of its own (":", "?") is only typed; a handler that clears a code drops
+        // it.
         int code = vbKeyCode(k);
         if (code != 0) {
             KeyDown.raise(code, shiftBits(k->modifiers()));
@@ -202,13 +189,13 @@ bool TextBox::eventFilter(QObject* o, QEvent* e)
     case QEvent::MouseButtonDblClick:
         DblClick.raise();
         break;
-    default: break;
+    default:
+        break;
     }
     return Control<QWidget>::eventFilter(o, e);
 }
 
-void TextBox::applyColours()
-{
+void TextBox::applyColours() {
     for (QWidget* w : {static_cast<QWidget*>(m_line), static_cast<QWidget*>(m_multi)}) {
         QPalette p = w->palette();
         p.setColor(QPalette::Base, toQColor(m_backColor));
@@ -217,8 +204,7 @@ void TextBox::applyColours()
     }
 }
 
-void TextBox::copyDesign(const TextBox& from)
-{
+void TextBox::copyDesign(const TextBox& from) {
     setPasswordChar(from.m_passwordChar);
     setMultiLine(from.m_multiLine);
     setLocked(from.m_locked);

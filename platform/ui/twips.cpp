@@ -9,8 +9,7 @@ namespace sr::ui {
 namespace {
 double g_dpiOverride = 0.0;
 
-double logicalDpi()
-{
+double logicalDpi() {
     if (g_dpiOverride > 0.0)
         return g_dpiOverride;
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -24,8 +23,7 @@ double logicalDpi()
 }
 } // namespace
 
-long long roundHalfEven(double x)
-{
+long long roundHalfEven(double x) {
     const double f = std::floor(x);
     const double diff = x - f;
     if (diff > 0.5)
@@ -36,15 +34,29 @@ long long roundHalfEven(double x)
     return (fi % 2 == 0) ? fi : fi + 1;
 }
 
-double TwipsPerPixel() { return 1440.0 / logicalDpi(); }
+double TwipsPerPixel() {
+    return 1440.0 / logicalDpi();
+}
 
-void setLogicalDpiOverride(double dpi) { g_dpiOverride = dpi; }
+void setLogicalDpiOverride(double dpi) {
+    g_dpiOverride = dpi;
+}
 
-int twipsToPixels(double twips, double tpp) { return static_cast<int>(roundHalfEven(twips / tpp)); }
-int twipsToPixels(double twips) { return twipsToPixels(twips, TwipsPerPixel()); }
-double pixelsToTwips(int pixels, double tpp) { return pixels * tpp; }
-double pixelsToTwips(int pixels) { return pixelsToTwips(pixels, TwipsPerPixel()); }
+int twipsToPixels(double twips, double tpp) {
+    return static_cast<int>(roundHalfEven(twips / tpp));
+}
+int twipsToPixels(double twips) {
+    return twipsToPixels(twips, TwipsPerPixel());
+}
+double pixelsToTwips(int pixels, double tpp) {
+    return pixels * tpp;
+}
+double pixelsToTwips(int pixels) {
+    return pixelsToTwips(pixels, TwipsPerPixel());
+}
 
-double pointsToPixels(double points) { return points * logicalDpi() / 72.0; }
+double pointsToPixels(double points) {
+    return points * logicalDpi() / 72.0;
+}
 
 } // namespace sr::ui

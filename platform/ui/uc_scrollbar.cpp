@@ -7,8 +7,7 @@
 
 namespace sr::ui {
 
-ucScrollbar::ucScrollbar(QWidget* parent) : Control<QScrollBar>(Qt::Vertical, parent)
-{
+ucScrollbar::ucScrollbar(QWidget* parent) : Control<QScrollBar>(Qt::Vertical, parent) {
     setRange(0, 100);
     setSingleStep(50);
     setPageStep(20);
@@ -22,23 +21,22 @@ ucScrollbar::ucScrollbar(QWidget* parent) : Control<QScrollBar>(Qt::Vertical, pa
     QObject::connect(this, &QScrollBar::sliderMoved, this, [this](int) { Scroll.raise(); });
 }
 
-ucScrollbar::~ucScrollbar()
-{
+ucScrollbar::~ucScrollbar() {
     if (m_container)
         m_container->removeEventFilter(this);
 }
 
-void ucScrollbar::setRepeatDelay(int ms) { m_repeatDelay = std::max(0, ms); }
+void ucScrollbar::setRepeatDelay(int ms) {
+    m_repeatDelay = std::max(0, ms);
+}
 
-void ucScrollbar::setValue(int v)
-{
+void ucScrollbar::setValue(int v) {
     m_glide->setEnabled(false);
     m_target = std::clamp(v, minimum(), maximum());
     QScrollBar::setValue(m_target);
 }
 
-void ucScrollbar::setWheelContainer(QWidget* container)
-{
+void ucScrollbar::setWheelContainer(QWidget* container) {
     if (m_container)
         m_container->removeEventFilter(this);
     m_container = container;
@@ -46,10 +44,11 @@ void ucScrollbar::setWheelContainer(QWidget* container)
         container->installEventFilter(this);
 }
 
-void ucScrollbar::setSmoothScroll(float factor) { m_smooth = std::clamp(factor, 0.0f, 1.0f); }
+void ucScrollbar::setSmoothScroll(float factor) {
+    m_smooth = std::clamp(factor, 0.0f, 1.0f);
+}
 
-void ucScrollbar::wheel(int notches)
-{
+void ucScrollbar::wheel(int notches) {
     const int base = m_glide->Enabled() ? m_target : value();
     m_target = std::clamp(base - notches * singleStep(), minimum(), maximum());
     if (m_smooth <= 0.0f || m_smooth >= 1.0f) {
@@ -61,8 +60,7 @@ void ucScrollbar::wheel(int notches)
         m_glide->setEnabled(true);
 }
 
-void ucScrollbar::glideStep()
-{
+void ucScrollbar::glideStep() {
     const int v = value();
     const int diff = m_target - v;
     if (diff == 0) {
@@ -78,8 +76,7 @@ void ucScrollbar::glideStep()
     QScrollBar::setValue(next);
 }
 
-bool ucScrollbar::eventFilter(QObject* o, QEvent* e)
-{
+bool ucScrollbar::eventFilter(QObject* o, QEvent* e) {
     if (o == m_container && e->type() == QEvent::Wheel && isEnabled()) {
         auto* w = static_cast<QWheelEvent*>(e);
         m_wheelRemainder += w->angleDelta().y();
@@ -92,8 +89,7 @@ bool ucScrollbar::eventFilter(QObject* o, QEvent* e)
     return QScrollBar::eventFilter(o, e);
 }
 
-void ucScrollbar::wheelEvent(QWheelEvent* e)
-{
+void ucScrollbar::wheelEvent(QWheelEvent* e) {
     m_wheelRemainder += e->angleDelta().y();
     const int notches = m_wheelRemainder / 120;
     m_wheelRemainder %= 120;

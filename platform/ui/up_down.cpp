@@ -7,8 +7,7 @@
 
 namespace sr::ui {
 
-int upDownNext(const QString& text, int direction, int increment, int min, int max, bool wrap)
-{
+int upDownNext(const QString& text, int direction, int increment, int min, int max, bool wrap) {
     // A plain leading number: optional sign and digits after blanks; anything else reads as 0.
     static const QRegularExpression number(QStringLiteral("^\\s*([-+]?\\d+)"));
     const QRegularExpressionMatch m = number.match(text);
@@ -22,8 +21,7 @@ int upDownNext(const QString& text, int direction, int increment, int min, int m
     return static_cast<int>(v);
 }
 
-UpDown::UpDown(QWidget* parent) : Control<QWidget>(parent)
-{
+UpDown::UpDown(QWidget* parent) : Control<QWidget>(parent) {
     m_up = new QToolButton(this);
     m_down = new QToolButton(this);
     m_up->setArrowType(Qt::UpArrow);
@@ -37,8 +35,7 @@ UpDown::UpDown(QWidget* parent) : Control<QWidget>(parent)
     layoutButtons();
 }
 
-void UpDown::setValue(int v)
-{
+void UpDown::setValue(int v) {
     v = std::clamp(v, std::min(m_min, m_max), std::max(m_min, m_max));
     if (v == m_value)
         return;
@@ -48,16 +45,14 @@ void UpDown::setValue(int v)
     Change.raise();
 }
 
-void UpDown::setOrientation(int o)
-{
+void UpDown::setOrientation(int o) {
     m_orientation = o;
     m_up->setArrowType(o == 1 ? Qt::RightArrow : Qt::UpArrow);
     m_down->setArrowType(o == 1 ? Qt::LeftArrow : Qt::DownArrow);
     layoutButtons();
 }
 
-void UpDown::step(int direction)
-{
+void UpDown::step(int direction) {
     const QString text = m_buddy ? m_buddy->Text() : QString::number(m_value);
     m_value = upDownNext(text, direction, m_increment, m_min, m_max, m_wrap);
     if (m_buddy)
@@ -69,14 +64,12 @@ void UpDown::step(int direction)
     Change.raise();
 }
 
-void UpDown::resizeEvent(QResizeEvent* e)
-{
+void UpDown::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     layoutButtons();
 }
 
-void UpDown::layoutButtons()
-{
+void UpDown::layoutButtons() {
     const int w = width(), h = height();
     if (m_orientation == 1) {
         m_down->setGeometry(0, 0, w / 2, h);

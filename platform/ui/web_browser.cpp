@@ -7,16 +7,14 @@
 
 namespace sr::ui {
 
-WebBrowser::WebBrowser(QWidget* parent) : Control<QTextBrowser>(parent)
-{
+WebBrowser::WebBrowser(QWidget* parent) : Control<QTextBrowser>(parent) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setReadOnly(true);
     QObject::connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& u) { followLink(u); });
 }
 
-void WebBrowser::Navigate(const QString& url)
-{
+void WebBrowser::Navigate(const QString& url) {
     const QUrl u = QUrl::fromUserInput(url);
     bool cancel = false;
     BeforeNavigate.raise(u.toString(), cancel);
@@ -33,15 +31,13 @@ void WebBrowser::Navigate(const QString& url)
     DocumentComplete.raise(m_location);
 }
 
-void WebBrowser::setDocumentHtml(const QString& html, const QString& baseUrl)
-{
+void WebBrowser::setDocumentHtml(const QString& html, const QString& baseUrl) {
     if (!baseUrl.isEmpty())
         document()->setBaseUrl(QUrl(baseUrl));
     setHtml(html);
 }
 
-void WebBrowser::followLink(const QUrl& url)
-{
+void WebBrowser::followLink(const QUrl& url) {
     const QUrl resolved = document()->baseUrl().resolved(url);
     bool cancel = false;
     BeforeNavigate.raise(resolved.toString(), cancel);
@@ -52,8 +48,7 @@ void WebBrowser::followLink(const QUrl& url)
         Shell::OpenUrl(resolved.toString());
 }
 
-QVariant WebBrowser::loadResource(int type, const QUrl& name)
-{
+QVariant WebBrowser::loadResource(int type, const QUrl& name) {
     // Remote loading is off: only embedded data, and files beside a page that is itself local (a fetched page
     // may not pull in files of this machine).
     const QUrl base = document()->baseUrl();

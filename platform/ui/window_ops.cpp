@@ -7,15 +7,13 @@
 namespace sr::ui {
 
 namespace {
-QPointer<QWidget>& locked()
-{
+QPointer<QWidget>& locked() {
     static QPointer<QWidget> w;
     return w;
 }
 } // namespace
 
-bool LockWindowUpdate(QWidget* window)
-{
+bool LockWindowUpdate(QWidget* window) {
     QPointer<QWidget>& l = locked();
     if (!window) {
         if (l) {
@@ -32,22 +30,21 @@ bool LockWindowUpdate(QWidget* window)
     return true;
 }
 
-QWidget* lockedWindow() { return locked(); }
+QWidget* lockedWindow() {
+    return locked();
+}
 
-bool startWindowMove(QWidget* window)
-{
+bool startWindowMove(QWidget* window) {
     QWindow* h = window ? window->window()->windowHandle() : nullptr;
     return h && h->startSystemMove();
 }
 
-bool startWindowResize(QWidget* window, Qt::Edges edges)
-{
+bool startWindowResize(QWidget* window, Qt::Edges edges) {
     QWindow* h = window ? window->window()->windowHandle() : nullptr;
     return h && h->startSystemResize(edges);
 }
 
-void setTopMost(QWidget* window, bool on)
-{
+void setTopMost(QWidget* window, bool on) {
     QWidget* w = window->window();
     if (w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on)
         return;
@@ -57,6 +54,8 @@ void setTopMost(QWidget* window, bool on)
         w->show(); // changing window flags hides a shown window
 }
 
-bool isTopMost(const QWidget* window) { return window->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+bool isTopMost(const QWidget* window) {
+    return window->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
 
 } // namespace sr::ui

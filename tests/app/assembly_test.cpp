@@ -27,8 +27,8 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/label.h"
 #include "tests/app/player_fixture.h"
-#include <QListWidget>
 #include <QKeyEvent>
+#include <QListWidget>
 
 namespace {
 
@@ -40,7 +40,8 @@ std::string readFile(const std::string& path) {
 }
 
 // Appends "Struct.name" for each name of a declarator list "a, b, c".
-void addNames(std::vector<std::string>& names, const std::string& structName, const std::string& declarators) {
+void addNames(std::vector<std::string>& names, const std::string& structName,
+              const std::string& declarators) {
     std::stringstream list(declarators);
     for (std::string n; std::getline(list, n, ',');) {
         n.erase(0, n.find_first_not_of(" \n"));
@@ -99,11 +100,13 @@ protected:
         app = new QApplication(argc, argv);
         folder = new QTemporaryDir;
         sr::testing::writeTone(folder->filePath("tone.wav"), 4);
-        sr::testing::writeText(folder->filePath("bad.wav"), QByteArray("RIFF\x10\0\0\0WAVEnot audio at all", 28));
-        result = sr::testing::startPlayer(*folder,
-                                          "PaletteIndex=Morning\r\nConfirmExit=0\r\nCheckUpdate=0\r\nErrorLog=1\r\n"
-                                          "Dispspeed=115\r\nVUPos=r\r\nVUpersist=1\r\nLanguage=English\r\n",
-                                          "[Morning]\r\nPath_0=tone.wav\r\nPath_1=bad.wav\r\n");
+        sr::testing::writeText(folder->filePath("bad.wav"),
+                               QByteArray("RIFF\x10\0\0\0WAVEnot audio at all", 28));
+        result = sr::testing::startPlayer(
+            *folder,
+            "PaletteIndex=Morning\r\nConfirmExit=0\r\nCheckUpdate=0\r\nErrorLog=1\r\n"
+            "Dispspeed=115\r\nVUPos=r\r\nVUpersist=1\r\nLanguage=English\r\n",
+            "[Morning]\r\nPath_0=tone.wav\r\nPath_1=bad.wav\r\n");
     }
     static inline QApplication* app = nullptr;
     static inline QTemporaryDir* folder = nullptr;
@@ -123,11 +126,16 @@ TEST_F(Assembly, ChecksEveryMemberTheTablesDeclare) {
     const auto checked = sr::app::CheckedInterfaces();
     const std::set<std::string> have(checked.begin(), checked.end());
     const std::pair<const char*, const char*> tables[] = {
-        {"core/core_hooks.h", "CoreHooks"},           {"core/startup/startup_hooks.h", "StartupHooks"},
-        {"core/config/load_hooks.h", "LoadHooks"},    {"core/config/settings_save.h", "SaveHooks"},
-        {"audio/engine_links.h", "EngineLinks"},      {"audio/palette_links.h", "PaletteLinks"},
-        {"mainwindow/grid_state.h", "GridLinks"},     {"mainwindow/grid_state.h", "GridMidi"},
-        {"mainwindow/layout_stages.h", "SettingsDialogLayout"}, {"language/main_window_texts.h", "MainTextState"},
+        {"core/core_hooks.h", "CoreHooks"},
+        {"core/startup/startup_hooks.h", "StartupHooks"},
+        {"core/config/load_hooks.h", "LoadHooks"},
+        {"core/config/settings_save.h", "SaveHooks"},
+        {"audio/engine_links.h", "EngineLinks"},
+        {"audio/palette_links.h", "PaletteLinks"},
+        {"mainwindow/grid_state.h", "GridLinks"},
+        {"mainwindow/grid_state.h", "GridMidi"},
+        {"mainwindow/layout_stages.h", "SettingsDialogLayout"},
+        {"language/main_window_texts.h", "MainTextState"},
     };
     for (const auto& [header, table] : tables) {
         const auto declared = declaredMembers(header, table);

@@ -50,8 +50,7 @@ inline void writeText(const QString& path, const QByteArray& text) {
 }
 
 // Handles events for `ms`, or until `done` holds.
-template <class F>
-bool pumpUntil(int ms, F done) {
+template <class F> bool pumpUntil(int ms, F done) {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) {
@@ -65,7 +64,8 @@ bool pumpUntil(int ms, F done) {
 
 // Copies what lies beside the player into `folder`, writes sr.ini and palette.ini, assembles the player
 // and runs its start-up. The application object must exist.
-inline startup::StartResult startPlayer(QTemporaryDir& folder, const QByteArray& srIni, const QByteArray& palette) {
+inline startup::StartResult startPlayer(QTemporaryDir& folder, const QByteArray& srIni,
+                                        const QByteArray& palette) {
     const QString bin = QStringLiteral(SR_BIN_DIR);
     QFile::copy(bin + "/libsraudio.so", folder.filePath("libsraudio.so"));
     QFile::copy(bin + "/language_original.ini", folder.filePath("language_original.ini"));

@@ -160,7 +160,7 @@ TEST_F(PlayTest, AutoRepeatRestartComesFromATimerAndYieldsToWhatHappenedMeanwhil
         Press(0);
         ASSERT_EQ(timers.size(), 1u);
         EXPECT_EQ(timers[0].first, Links().QuickFade + 10);
-        EXPECT_GT(double(BASS_ChannelGetPosition(J(0).play(), BASS_POS_BYTE)), Bytes(0.9));  // not yet
+        EXPECT_GT(double(BASS_ChannelGetPosition(J(0).play(), BASS_POS_BYTE)), Bytes(0.9)); // not yet
         Render(timers[0].first);
         c.meanwhile(J(0));
         timers[0].second();

@@ -7,10 +7,10 @@
 #include "core/core_hooks.h"
 #include "core/err_log.h"
 #include "core/error_report_host.h"
-#include "core/widgets/error_report_window.h"
 #include "core/error_trap.h"
 #include "core/ini_objects.h"
 #include "core/program_folder.h"
+#include "core/widgets/error_report_window.h"
 #include "platform/error/vb_error.h"
 #include "platform/os/event_log.h"
 #include "tests/core/qt_app_env.h"
@@ -252,7 +252,10 @@ TEST_F(ErrorTrapTest, ReportWindowSendsOnlyAnOwnDescriptionAndCancelEndsTheProgr
         const char* text;
         bool enabled;
     } rows[] = {
-        {"Describe it", false}, {"0123456789", false}, {"01234567890", true}, {"Describe it01234567890", true},
+        {"Describe it", false},
+        {"0123456789", false},
+        {"01234567890", true},
+        {"Describe it01234567890", true},
     };
     for (const Row& r : rows) {
         w->txtDescription->setPlainText(r.text);
@@ -265,7 +268,8 @@ TEST_F(ErrorTrapTest, ReportWindowSendsOnlyAnOwnDescriptionAndCancelEndsTheProgr
     w->btOK_Click();
     EXPECT_EQ(sent.rfind("[HideMe]\r\n[/HideMe]01234567890\r\n\r\n\r\nError report:\r\n", 0), 0u) << sent;
 
-    // Cancel with the close box ticked (its design state) turns the quit question off and closes the main window.
+    // Cancel with the close box ticked (its design state) turns the quit question off and closes the main
+    // window.
     EXPECT_TRUE(w->ckKill->isChecked());
     w->btCancel_Click();
     EXPECT_EQ(killed, 1);

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include "core/file_utils.h"
-#include "core/widgets/folder_dialog.h"
 #include "core/path_utils.h"
+#include "core/widgets/folder_dialog.h"
 #include "platform/error/vb_error.h"
 #include "platform/os/shell_open.h"
 #include "tests/core/core_fixture.h"

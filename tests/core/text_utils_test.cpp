@@ -74,8 +74,8 @@ TEST_F(TextUtils, NumbersAndColours) {
 }
 
 TEST_F(TextUtils, HexDigitsAndNamesWithoutCase) {
-    const std::pair<char, int> digits[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'F', 15}, {'f', 15},
-                                           {'g', -1}, {'G', -1}, {'/', -1}, {':', -1}, {'@', -1}, {' ', -1}};
+    const std::pair<char, int> digits[] = {{'0', 0},  {'9', 9},  {'a', 10}, {'F', 15}, {'f', 15}, {'g', -1},
+                                           {'G', -1}, {'/', -1}, {':', -1}, {'@', -1}, {' ', -1}};
     for (const auto& [c, value] : digits)
         EXPECT_EQ(HexDigitValue(c), value) << c;
     EXPECT_TRUE(EqualsNoCase("Palette 1", "pALETTE 1"));

@@ -9,8 +9,7 @@ namespace {
 class AssignTest : public EditFixture {};
 } // namespace
 
-TEST_F(AssignTest, DropOfOneAudioFileAssignsItAndOthersAreIgnored)
-{
+TEST_F(AssignTest, DropOfOneAudioFileAssignsItAndOthersAreIgnored) {
     const std::string wav = Tone("a.wav");
     const std::string upper = Tone("LOUD.MP3.wav");
     QFile::copy(QString::fromStdString(wav), QString::fromStdString(dir.file("SHOUT.WAV")));
@@ -44,8 +43,7 @@ TEST_F(AssignTest, DropOfOneAudioFileAssignsItAndOthersAreIgnored)
     EXPECT_TRUE(startup::programValues().FileToAssign.empty());
 }
 
-TEST_F(AssignTest, ADropOnAPlayingButtonLeavesItsJingle)
-{
+TEST_F(AssignTest, ADropOnAPlayingButtonLeavesItsJingle) {
     const std::string first = Tone("first.wav", 2);
     Assign(3, first);
     ASSERT_EQ(J(3).Path, first);
@@ -56,8 +54,7 @@ TEST_F(AssignTest, ADropOnAPlayingButtonLeavesItsJingle)
     EXPECT_EQ(J(3).Path, first);
 }
 
-TEST_F(AssignTest, TheNewJingleStartsFromNeutralSettingsAndPlays)
-{
+TEST_F(AssignTest, TheNewJingleStartsFromNeutralSettingsAndPlays) {
     Assign(2, Tone("old.wav"));
     JingleSlot& j = J(2);
     j.PlayMod = 3;
@@ -81,8 +78,7 @@ TEST_F(AssignTest, TheNewJingleStartsFromNeutralSettingsAndPlays)
     EXPECT_GT(Peak(before, NowMs()), 0.2);
 }
 
-TEST_F(AssignTest, DialogCancelLeavesTheSlotAndAChosenFileIsAssigned)
-{
+TEST_F(AssignTest, DialogCancelLeavesTheSlotAndAChosenFileIsAssigned) {
     const std::string kept = Tone("kept.wav");
     Assign(4, kept);
     startup::programValues().PaletteChanged = 0;
@@ -105,8 +101,7 @@ TEST_F(AssignTest, DialogCancelLeavesTheSlotAndAChosenFileIsAssigned)
     EXPECT_EQ(J(4).SlotType, 1);
 }
 
-TEST_F(AssignTest, ArmedAssignToolShadesIdleButtonsAndAClickAssigns)
-{
+TEST_F(AssignTest, ArmedAssignToolShadesIdleButtonsAndAClickAssigns) {
     config::settings().assColorShaded = 0xFFC0FF;
     const std::string wav = Tone("armed.wav", 2);
     Assign(1, wav);

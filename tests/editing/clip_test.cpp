@@ -11,16 +11,14 @@ protected:
     std::string File(int slot) const { return dir.file(Name(slot)); }
     // As the palette file stores it: relative to the program folder.
     static std::string Name(int slot) { return "j" + std::to_string(slot) + ".wav"; }
-    void Move(int from, int to, const char* mode)
-    {
+    void Move(int from, int to, const char* mode) {
         editing::clMove(from, mode);
         editing::clMove(to, "paste");
     }
 };
 } // namespace
 
-TEST_F(ClipTest, PastesAsThePaletteFileHoldsThemAfterTheSave)
-{
+TEST_F(ClipTest, PastesAsThePaletteFileHoldsThemAfterTheSave) {
     struct Step {
         int from, to;
         const char* mode;
@@ -58,8 +56,7 @@ TEST_F(ClipTest, PastesAsThePaletteFileHoldsThemAfterTheSave)
     }
 }
 
-TEST_F(ClipTest, CutFromAnotherPaletteEmptiesItsSourceAtItsNextSave)
-{
+TEST_F(ClipTest, CutFromAnotherPaletteEmptiesItsSourceAtItsNextSave) {
     const std::string pal = config::runState().PaletteIniPath;
     Fill(4);
     SavedPaths();
@@ -76,8 +73,7 @@ TEST_F(ClipTest, CutFromAnotherPaletteEmptiesItsSourceAtItsNextSave)
     EXPECT_EQ(ini::GetPrivateProfileString("Other", "Path_6", "", 4096, pal), Name(4));
 }
 
-TEST_F(ClipTest, CopyCarriesTheSettingsAndRefusesAPlayingTarget)
-{
+TEST_F(ClipTest, CopyCarriesTheSettingsAndRefusesAPlayingTarget) {
     Fill(0);
     J(0).Volm = 60;
     J(0).PlayMod = 2;

@@ -23,24 +23,20 @@ namespace sr::testing {
 class FormButtons : public SlotButtonView {
 public:
     ui::lvButtons_H* b(int slot) const { return mainwindow::Ctl<ui::lvButtons_H>("b_jingle", slot); }
-    void SetCaption(int slot, const std::string& c) override
-    {
+    void SetCaption(int slot, const std::string& c) override {
         if (b(slot))
             b(slot)->setCaption(QString::fromStdString(c));
     }
-    void SetToolTip(int slot, const std::string& t) override
-    {
+    void SetToolTip(int slot, const std::string& t) override {
         if (b(slot))
             b(slot)->setToolTipText(QString::fromStdString(t));
     }
     std::int32_t BackColor(int slot) const override { return b(slot) ? b(slot)->BackColor() : 0; }
-    void SetBackColor(int slot, std::int32_t c) override
-    {
+    void SetBackColor(int slot, std::int32_t c) override {
         if (b(slot))
             b(slot)->setBackColor(c);
     }
-    void SetForeColor(int slot, std::int32_t c) override
-    {
+    void SetForeColor(int slot, std::int32_t c) override {
         if (b(slot))
             b(slot)->setForeColor(c);
     }
@@ -53,8 +49,7 @@ public:
 
 class EditFixture : public GridFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GridFixture::SetUp();
         ui::DialogScript::enable();
         ui::PopupScript::enable();
@@ -80,8 +75,7 @@ protected:
         };
         PalLinks().displayPaletteName = "Test";
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         Links().buttons = nullptr;
         ui::PopupScript::disable();
         ui::DialogScript::disable();
@@ -89,23 +83,17 @@ protected:
     }
 
     // A short tone under the program folder.
-    std::string Tone(const std::string& name, double seconds = 0.3)
-    {
+    std::string Tone(const std::string& name, double seconds = 0.3) {
         const std::string path = dir.file(name);
         WriteTone(path, seconds);
         return path;
     }
-    void Drop(int slot, const QStringList& files)
-    {
+    void Drop(int slot, const QStringList& files) {
         mainwindow::b_jingle_OLEDragDrop(slot, ui::DataObject::fromFiles(files));
     }
-    void Assign(int slot, const std::string& path)
-    {
-        Drop(slot, {QString::fromStdString(path)});
-    }
+    void Assign(int slot, const std::string& path) { Drop(slot, {QString::fromStdString(path)}); }
     // The Path_ keys of section "Test" after a save, as "n=path".
-    std::vector<std::string> SavedPaths()
-    {
+    std::vector<std::string> SavedPaths() {
         SaveOpenPalette("Test");
         std::vector<std::string> out;
         for (const std::string& e : ini::GetPrivateProfileSection("Test", config::runState().PaletteIniPath))

@@ -13,8 +13,7 @@ namespace {
 class MenuTest : public EditFixture {
 protected:
     // The visible items of the pop-up a right click on `slot` opens ("~" disabled, "*" checked).
-    std::vector<QString> RightClick(int slot, const QString& choose = QString())
-    {
+    std::vector<QString> RightClick(int slot, const QString& choose = QString()) {
         ui::PopupScript::choose(choose);
         const std::size_t before = ui::PopupScript::shown().size();
         Button(slot)->simulateClick(2);
@@ -23,8 +22,7 @@ protected:
         return ui::PopupScript::shown().back();
     }
 };
-std::vector<QString> Items(std::initializer_list<const char*> names)
-{
+std::vector<QString> Items(std::initializer_list<const char*> names) {
     std::vector<QString> out;
     for (const char* n : names)
         out.push_back(QString::fromLatin1(n));
@@ -32,8 +30,7 @@ std::vector<QString> Items(std::initializer_list<const char*> names)
 }
 } // namespace
 
-TEST_F(MenuTest, ShapeFollowsTheButtonState)
-{
+TEST_F(MenuTest, ShapeFollowsTheButtonState) {
     config::settings().SampleDir = dir.path();
     Assign(1, Tone("idle.wav"));
     Assign(2, Tone("playing.wav", 3));
@@ -49,8 +46,9 @@ TEST_F(MenuTest, ShapeFollowsTheButtonState)
     } cases[] = {
         {0, Items({"mnuAss", "mnuASDir"})},
         {3, Items({"mnuAss", "mnuReloc", "mnuASDir", "mnuClr"})},
-        {1, Items({"mnuPlayStop", "mnuAutoRep", "mnuTouch", "mnuNoStop", "mnuLoop", "mnuSeq", "mnuFX", "mnuCol", "mnuTa",
-               "mnuspc2", "mnuAss", "mnuCopy", "mnuCut", "mnuRename", "mnuJPath", "mnuASDir", "mnuClr"})},
+        {1, Items({"mnuPlayStop", "mnuAutoRep", "mnuTouch", "mnuNoStop", "mnuLoop", "mnuSeq", "mnuFX",
+                   "mnuCol", "mnuTa", "mnuspc2", "mnuAss", "mnuCopy", "mnuCut", "mnuRename", "mnuJPath",
+                   "mnuASDir", "mnuClr"})},
         {2, Items({"mnuFX", "mnuTa", "mnuJPath", "mnuASDir"})},
     };
     for (const Case& c : cases) {
@@ -65,8 +63,7 @@ TEST_F(MenuTest, ShapeFollowsTheButtonState)
     EXPECT_EQ(std::find(shape.begin(), shape.end(), "mnuPaste"), shape.end());
 }
 
-TEST_F(MenuTest, PlayModeChecksAndSequentialDisablesThem)
-{
+TEST_F(MenuTest, PlayModeChecksAndSequentialDisablesThem) {
     Assign(0, Tone("m.wav"));
     J(0).PlayMod = 3;
     J(0).Seq = 1;
@@ -76,8 +73,7 @@ TEST_F(MenuTest, PlayModeChecksAndSequentialDisablesThem)
     EXPECT_EQ(std::count(shape.begin(), shape.end(), "*mnuSeq"), 1);
 }
 
-TEST_F(MenuTest, LoadAJingleAndClearFromTheMenu)
-{
+TEST_F(MenuTest, LoadAJingleAndClearFromTheMenu) {
     const std::string wav = Tone("menu.wav");
     ui::DialogScript::pushFile(QString::fromStdString(wav));
     RightClick(6, "mnuAss");
@@ -88,8 +84,7 @@ TEST_F(MenuTest, LoadAJingleAndClearFromTheMenu)
     EXPECT_TRUE(std::filesystem::exists(wav));
 }
 
-TEST_F(MenuTest, CopyPutsTheCaptionNotThePathOnTheClipboard)
-{
+TEST_F(MenuTest, CopyPutsTheCaptionNotThePathOnTheClipboard) {
     Assign(0, Tone("Morning Show.wav"));
     RightClick(0, "mnuCopy");
     EXPECT_EQ(clipboard, "Morning Show");
@@ -99,8 +94,7 @@ TEST_F(MenuTest, CopyPutsTheCaptionNotThePathOnTheClipboard)
     EXPECT_EQ(J(4).Path, J(0).Path);
 }
 
-TEST_F(MenuTest, MultiSelectionWithCtrlOffersColourClearAndModes)
-{
+TEST_F(MenuTest, MultiSelectionWithCtrlOffersColourClearAndModes) {
     Assign(0, Tone("s0.wav"));
     Assign(1, Tone("s1.wav"));
     Assign(2, Tone("s2.wav"));
@@ -109,9 +103,10 @@ TEST_F(MenuTest, MultiSelectionWithCtrlOffersColourClearAndModes)
     Links().CtrlDown = kTrue;
     const auto shape = RightClick(2);
     Links().CtrlDown = 0;
-    EXPECT_EQ(shape, Items({"mnuPlayStop", "mnuAutoRep", "mnuTouch", "mnuNoStop", "mnuLoop", "mnuSeq", "mnuCol", "mnuspc2",
-                        "mnuClr"}));
-    EXPECT_EQ(mainwindow::grid().SelectedJings, (std::vector<int>{0, 1})) << "the right-clicked button is not checked";
+    EXPECT_EQ(shape, Items({"mnuPlayStop", "mnuAutoRep", "mnuTouch", "mnuNoStop", "mnuLoop", "mnuSeq",
+                            "mnuCol", "mnuspc2", "mnuClr"}));
+    EXPECT_EQ(mainwindow::grid().SelectedJings, (std::vector<int>{0, 1}))
+        << "the right-clicked button is not checked";
 
     // One box checked: the right-clicked button alone.
     form->get<ui::CheckBox>("ckJingSel", 1)->setValue(0);
@@ -121,8 +116,7 @@ TEST_F(MenuTest, MultiSelectionWithCtrlOffersColourClearAndModes)
     EXPECT_EQ(mainwindow::grid().SelectedJings, (std::vector<int>{2}));
 }
 
-TEST_F(MenuTest, CaptionListOfTheCheckedButtons)
-{
+TEST_F(MenuTest, CaptionListOfTheCheckedButtons) {
     mainwindow::mainValues().SelectorsShown = kTrue;
     editing::CopyAllJings();
     EXPECT_EQ(clipboard, "=============== HOT JINGLES ===============");

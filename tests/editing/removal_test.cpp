@@ -8,8 +8,7 @@ using namespace sr::testing;
 namespace {
 class RemovalTest : public EditFixture {
 protected:
-    void ClickWith(int slot, bool ctrl, bool alt)
-    {
+    void ClickWith(int slot, bool ctrl, bool alt) {
         Links().CtrlDown = ctrl ? kTrue : kFalse;
         Links().AltDown = alt ? kTrue : kFalse;
         Links().ShiftDown = 0;
@@ -19,8 +18,7 @@ protected:
 };
 } // namespace
 
-TEST_F(RemovalTest, AltAndCtrlAltClickAskThenEmptyTheButtonAndDeleteOnlyWhenAsked)
-{
+TEST_F(RemovalTest, AltAndCtrlAltClickAskThenEmptyTheButtonAndDeleteOnlyWhenAsked) {
     struct Case {
         const char* what;
         bool ctrl;
@@ -44,7 +42,8 @@ TEST_F(RemovalTest, AltAndCtrlAltClickAskThenEmptyTheButtonAndDeleteOnlyWhenAske
         ASSERT_EQ(ui::MsgBoxScript::calls().size(), 1u) << c.what;
         const std::string prompt = ui::MsgBoxScript::calls()[0].prompt.toStdString();
         EXPECT_NE(prompt.find(caption), std::string::npos) << c.what;
-        EXPECT_EQ(prompt.find(file) != std::string::npos, c.ctrl) << c.what << ": the full path only when deleting";
+        EXPECT_EQ(prompt.find(file) != std::string::npos, c.ctrl)
+            << c.what << ": the full path only when deleting";
         EXPECT_EQ(J(slot).Path.empty(), c.emptied) << c.what;
         EXPECT_EQ(Caption(slot).empty(), c.emptied) << c.what;
         EXPECT_EQ(!std::filesystem::exists(file), c.fileGone) << c.what;
@@ -54,15 +53,13 @@ TEST_F(RemovalTest, AltAndCtrlAltClickAskThenEmptyTheButtonAndDeleteOnlyWhenAske
     EXPECT_EQ(Button(1)->BackColor(), kTheme);
 }
 
-TEST_F(RemovalTest, AnEmptyButtonAsksNothing)
-{
+TEST_F(RemovalTest, AnEmptyButtonAsksNothing) {
     ClickWith(5, false, true);
     ClickWith(5, true, true);
     EXPECT_TRUE(ui::MsgBoxScript::calls().empty());
 }
 
-TEST_F(RemovalTest, DeletingAFileRemovesALinkNotItsTargetAndRefusesWhatIsNotAudio)
-{
+TEST_F(RemovalTest, DeletingAFileRemovesALinkNotItsTargetAndRefusesWhatIsNotAudio) {
     namespace fs = std::filesystem;
     const std::string target = Tone("target.wav");
     const std::string link = dir.file("link.wav");
@@ -91,8 +88,7 @@ TEST_F(RemovalTest, DeletingAFileRemovesALinkNotItsTargetAndRefusesWhatIsNotAudi
     EXPECT_NE(ui::MsgBoxScript::calls()[1].prompt.toStdString().find(text), std::string::npos);
 }
 
-TEST_F(RemovalTest, ClearEmptiesTheSelectionStopsWhatPlaysAndKeepsFiles)
-{
+TEST_F(RemovalTest, ClearEmptiesTheSelectionStopsWhatPlaysAndKeepsFiles) {
     const std::string a = Tone("ca.wav", 2), b = Tone("cb.wav");
     Assign(0, a);
     Assign(1, b);
@@ -115,8 +111,7 @@ TEST_F(RemovalTest, ClearEmptiesTheSelectionStopsWhatPlaysAndKeepsFiles)
     EXPECT_LT(Peak(before + 50, NowMs()), 0.01) << "the playing jingle stopped at once";
 }
 
-TEST_F(RemovalTest, RemovedJingleLeavesThePaletteFileAtTheSave)
-{
+TEST_F(RemovalTest, RemovedJingleLeavesThePaletteFileAtTheSave) {
     Assign(2, Tone("saved.wav"));
     Assign(3, Tone("other.wav"));
     EXPECT_EQ(SavedPaths().size(), 2u);

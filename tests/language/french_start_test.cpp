@@ -30,8 +30,7 @@ const bool kFrenchEnvironment = [] {
     return true;
 }();
 
-QApplication& app()
-{
+QApplication& app() {
     static int argc = 1;
     static char name[] = "test_language_french_start";
     static char* argv[] = {name, nullptr};
@@ -40,14 +39,14 @@ QApplication& app()
     return *static_cast<QApplication*>(QApplication::instance());
 }
 
-TEST(FrenchStart, AFreshProgramFolderShowsTheFrenchTabCaptions)
-{
+TEST(FrenchStart, AFreshProgramFolderShowsTheFrenchTabCaptions) {
     ASSERT_TRUE(kFrenchEnvironment);
     app();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string folder = dir.path().toStdString();
-    ASSERT_TRUE(QFile::copy(SR_SOURCE_DIR "/language/language_original.ini", dir.filePath("language_original.ini")));
+    ASSERT_TRUE(
+        QFile::copy(SR_SOURCE_DIR "/language/language_original.ini", dir.filePath("language_original.ini")));
 
     startup::resetStartupHooks();
     startup::StartupHooks& h = startup::startupHooks();

@@ -19,8 +19,7 @@ namespace sr::language::testing {
 
 class LanguageTest : public sr::testing::CoreFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CoreFixture::SetUp();
         config::BindIniObjects(dir.path());
         config::settings() = config::Settings{};
@@ -32,16 +31,14 @@ protected:
         ClearLanguageWindows();
         LanguageIni.SetSection("");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         ClearLanguageWindows();
         resetMainTextState();
         CoreFixture::TearDown();
     }
 
     // A fixture main window registered under "frmMain", owned by the test.
-    MainFixtureForm& registerMain(std::set<QString> refusing = {})
-    {
+    MainFixtureForm& registerMain(std::set<QString> refusing = {}) {
         m_main = std::make_unique<MainFixtureForm>(std::move(refusing));
         RegisterLanguageWindow("frmMain", [f = m_main.get()]() -> ui::Form* { return f; });
         return *m_main;

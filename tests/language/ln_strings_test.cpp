@@ -20,8 +20,7 @@ const std::string kTwoLanguages = "[English]\r\nmb_tmAnJin=After\r\nmTabCt1=Anno
 class DispatchTest : public LanguageTest {
 protected:
     // Registers every window of the table with a getter that records its name.
-    void registerRecorders()
-    {
+    void registerRecorders() {
         for (std::string_view name : kLanguageWindows)
             RegisterLanguageWindow(name, [this, n = std::string(name)]() -> ui::Form* {
                 m_loaded.push_back(n);
@@ -31,8 +30,7 @@ protected:
     std::vector<std::string> m_loaded;
 };
 
-TEST_F(DispatchTest, EachNameRunsItsOwnBlockAndTheEmptyNameRunsAllInOrder)
-{
+TEST_F(DispatchTest, EachNameRunsItsOwnBlockAndTheEmptyNameRunsAllInOrder) {
     WriteLanguage(kTwoLanguages);
     registerRecorders();
     for (std::string_view name : kLanguageWindows) {
@@ -46,8 +44,7 @@ TEST_F(DispatchTest, EachNameRunsItsOwnBlockAndTheEmptyNameRunsAllInOrder)
     EXPECT_EQ(reports(), 0);
 }
 
-TEST_F(DispatchTest, ANameOutsideTheTableRunsOnlyTheProbe)
-{
+TEST_F(DispatchTest, ANameOutsideTheTableRunsOnlyTheProbe) {
     WriteLanguage(kTwoLanguages);
     registerRecorders();
     MainFixtureForm& main = registerMain();
@@ -61,8 +58,7 @@ TEST_F(DispatchTest, ANameOutsideTheTableRunsOnlyTheProbe)
     EXPECT_EQ(main.textOf("ckTab", 1), "Time announce");
 }
 
-TEST_F(DispatchTest, AChosenLanguageWithoutItsProbeTextGivesEnglishAndIsSavedAsEnglishAtExit)
-{
+TEST_F(DispatchTest, AChosenLanguageWithoutItsProbeTextGivesEnglishAndIsSavedAsEnglishAtExit) {
     WriteLanguage(kTwoLanguages);
     QFile::remove(QString::fromStdString(config::runState().SRiniPath));
     SRini.WriteValue("Language", 0, "", "", "Deutsch");
@@ -80,8 +76,7 @@ TEST_F(DispatchTest, AChosenLanguageWithoutItsProbeTextGivesEnglishAndIsSavedAsE
     EXPECT_EQ(SRini.ReadValue("Language", 0, "", ""), "English");
 }
 
-TEST_F(DispatchTest, AUsableLanguageNeverTakesEnglishKeyByKey)
-{
+TEST_F(DispatchTest, AUsableLanguageNeverTakesEnglishKeyByKey) {
     WriteLanguage(kTwoLanguages);
     config::settings().Language = "Fran\u00e7ais";
     MainFixtureForm& main = registerMain();
@@ -94,8 +89,7 @@ TEST_F(DispatchTest, AUsableLanguageNeverTakesEnglishKeyByKey)
     EXPECT_EQ(languageValues().mDayNames, kBuiltinDayNames); // the French section has no list
 }
 
-TEST_F(DispatchTest, WithoutAWindowTheBlockStillFillsTheModuleWideLists)
-{
+TEST_F(DispatchTest, WithoutAWindowTheBlockStillFillsTheModuleWideLists) {
     WriteLanguage(kTwoLanguages);
     languageValues().mDayNames = "stale";
     LnStrings("frmMain");
@@ -113,8 +107,7 @@ TEST_F(DispatchTest, WithoutAWindowTheBlockStillFillsTheModuleWideLists)
 }
 
 // A window whose load step fills its own texts first, as the colour picker's does.
-TEST_F(DispatchTest, ALoadStepsNestedCallFillsItsWindowAndTheOuterCallGoesOn)
-{
+TEST_F(DispatchTest, ALoadStepsNestedCallFillsItsWindowAndTheOuterCallGoesOn) {
     WriteLanguage(kTwoLanguages);
     registerRecorders();
     MainFixtureForm& main = registerMain();
@@ -140,8 +133,7 @@ TEST_F(DispatchTest, ALoadStepsNestedCallFillsItsWindowAndTheOuterCallGoesOn)
     EXPECT_EQ(reports(), 0);
 }
 
-TEST_F(DispatchTest, AControlRefusingItsTenthTextEndsTheCallWithOneReport)
-{
+TEST_F(DispatchTest, AControlRefusingItsTenthTextEndsTheCallWithOneReport) {
     // Nine texts go to menu entries and a label; the tenth target is a control without a caption.
     WriteLanguage("[English]\r\nmb_tmAnJin=After\r\n"
                   "mmnuMIDI=1\r\nmmnuAss=2\r\nmmnuClr=3\r\nmmnuJPath=4\r\nmmnuCopy=5\r\nmmnuCut=6\r\n"
@@ -154,7 +146,8 @@ TEST_F(DispatchTest, AControlRefusingItsTenthTextEndsTheCallWithOneReport)
 
     LnStrings("");
 
-    const char* menus[] = {"mnuMIDI", "mnuAss", "mnuClr", "mnuJPath", "mnuCopy", "mnuCut", "mnuPaste", "mnuRename"};
+    const char* menus[] = {"mnuMIDI", "mnuAss", "mnuClr",   "mnuJPath",
+                           "mnuCopy", "mnuCut", "mnuPaste", "mnuRename"};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(main.menuText(menus[i]), std::to_string(i + 1)) << menus[i];
     EXPECT_EQ(main.textOf("lblL"), "9");
@@ -173,8 +166,7 @@ TEST_F(DispatchTest, AControlRefusingItsTenthTextEndsTheCallWithOneReport)
     EXPECT_EQ(reports(), 2);
 }
 
-TEST_F(DispatchTest, AWindowFailingToLoadIsReportedOnce)
-{
+TEST_F(DispatchTest, AWindowFailingToLoadIsReportedOnce) {
     WriteLanguage(kTwoLanguages);
     registerRecorders();
     RegisterLanguageWindow("frmFX", []() -> ui::Form* { throw VbError(7, "Out of memory"); });
@@ -184,8 +176,7 @@ TEST_F(DispatchTest, AWindowFailingToLoadIsReportedOnce)
     EXPECT_EQ(TakeReportedSite(), kLnStringsSite);
 }
 
-TEST_F(DispatchTest, TheRegistryKeepsOneWindowPerExactName)
-{
+TEST_F(DispatchTest, TheRegistryKeepsOneWindowPerExactName) {
     MainFixtureForm& main = registerMain();
     EXPECT_TRUE(IsLanguageWindowRegistered("frmMain"));
     EXPECT_FALSE(IsLanguageWindowRegistered("frmmain"));

@@ -7,18 +7,24 @@ namespace sr::language::testing {
 namespace {
 
 // The fixture file, with "é" and "ç" as `e` and `c` (their encoded bytes).
-std::string fixtureFile(const std::string& e, const std::string& c, const std::string& longValue)
-{
+std::string fixtureFile(const std::string& e, const std::string& c, const std::string& longValue) {
     return "[English]\r\n"
            "mb_tmAnJin=Jingle after\r\n"
            "present=Hello\r\n"
            "empty=\r\n"
            "flag=EntryNotFoundFlag\r\n"
            "br=Line<br>two <BR> three\r\n"
-           "long=" + longValue + "\r\n"
-           "[Fran" + c + "ais]\r\n"
-           "mb_tmAnJin=Jingle apr" + e + "s\r\n"
-           "present=Bonjour " + e + "t" + e + "\r\n";
+           "long=" +
+           longValue +
+           "\r\n"
+           "[Fran" +
+           c +
+           "ais]\r\n"
+           "mb_tmAnJin=Jingle apr" +
+           e +
+           "s\r\n"
+           "present=Bonjour " +
+           e + "t" + e + "\r\n";
 }
 
 struct Encoding {
@@ -29,8 +35,7 @@ struct Encoding {
 
 class LookupTest : public LanguageTest, public ::testing::WithParamInterface<Encoding> {};
 
-TEST_P(LookupTest, TextsByKeySectionAndBuiltin)
-{
+TEST_P(LookupTest, TextsByKeySectionAndBuiltin) {
     const Encoding& enc = GetParam();
     std::string longValue;
     for (int i = 0; i < 1500; ++i)
@@ -52,7 +57,7 @@ TEST_P(LookupTest, TextsByKeySectionAndBuiltin)
         {"empty", "dflt", "", "", false},        // present but empty: the built-in text is not used
         {"missing", "dflt", "", "dflt", true},
         {"missing", "", "", "", true},
-        {"flag", "dflt", "", "dflt", true},      // the reader's own marker counts as missing
+        {"flag", "dflt", "", "dflt", true}, // the reader's own marker counts as missing
         {"br", "", "", "Line<br>two <BR> three", false},
         {"present", "dflt", french, "Bonjour \u00e9t\u00e9", false},
         {"mb_tmAnJin", "", french, "Jingle apr\u00e9s", false},
@@ -79,8 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Encodings, LookupTest,
                                            Encoding{"cp1252", "\xE9", "\xE7", 1023}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LanguageTest, SubstituteOnlyForAMissingKeyAndTheSectionOfTheSetting)
-{
+TEST_F(LanguageTest, SubstituteOnlyForAMissingKeyAndTheSectionOfTheSetting) {
     WriteLanguage("[English]\r\nmb_tmAnJin=x\r\nSizeUnits=\r\nword=English word\r\n"
                   "[Fran\u00e7ais]\r\nmb_tmAnJin=y\r\nword=mot\r\n");
     LanguageIni.SetSection("English");
@@ -94,15 +98,13 @@ TEST_F(LanguageTest, SubstituteOnlyForAMissingKeyAndTheSectionOfTheSetting)
     EXPECT_TRUE(LangTextNotFound());
 }
 
-TEST_F(LanguageTest, NoFileGivesEveryBuiltinText)
-{
+TEST_F(LanguageTest, NoFileGivesEveryBuiltinText) {
     LanguageIni.SetSection("English");
     EXPECT_EQ(LangText("present", "dflt"), "dflt");
     EXPECT_TRUE(LangTextNotFound());
 }
 
-TEST_F(LanguageTest, ProbeKeepsAUsableSectionAndOtherwiseSwitchesToEnglish)
-{
+TEST_F(LanguageTest, ProbeKeepsAUsableSectionAndOtherwiseSwitchesToEnglish) {
     struct Case {
         const char* file;
         const char* language;
@@ -116,7 +118,7 @@ TEST_F(LanguageTest, ProbeKeepsAUsableSectionAndOtherwiseSwitchesToEnglish)
         {"[English]\nmb_tmAnJin=x\n[Deutsch]\nmb_tmAnJin=EntryNotFoundFlag\n", "Deutsch", false, "English"},
         {"[English]\nmb_tmAnJin=x\n", "Klingon", false, "English"},
         {"[English]\nmb_tmAnJin=x\n", "english", true, "english"}, // the file matches sections in any case
-        {"", "Fran\u00e7ais", false, "English"},                    // an empty file: English finds nothing
+        {"", "Fran\u00e7ais", false, "English"},                   // an empty file: English finds nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " in " + c.file);

@@ -29,73 +29,158 @@ struct Case {
     std::string expected;
 };
 
-auto caption(const char* name, int index = -1)
-{
+auto caption(const char* name, int index = -1) {
     return [name, index](MainFixtureForm& f) { return f.textOf(name, index); };
 }
-auto menuOf(const char* name)
-{
+auto menuOf(const char* name) {
     return [name](MainFixtureForm& f) { return f.menuText(name); };
 }
 
 class MainTextsTest : public LanguageTest {};
 
-TEST_F(MainTextsTest, StateDependentComposedAndFallbackTexts)
-{
+TEST_F(MainTextsTest, StateDependentComposedAndFallbackTexts) {
     const Case cases[] = {
         // Auto mix.
-        {"mode 0, both texts", "mckAutoMix=Off\nmckAutoMixA=Mix A\n", {.autoMix = 0}, caption("ckAutoMix"), "Mix A"},
+        {"mode 0, both texts",
+         "mckAutoMix=Off\nmckAutoMixA=Mix A\n",
+         {.autoMix = 0},
+         caption("ckAutoMix"),
+         "Mix A"},
         {"mode 0, only the plain text", "mckAutoMix=Off\n", {.autoMix = 0}, caption("ckAutoMix"), "Off"},
-        {"mode 1", "mckAutoMix=Off\nmckAutoMixA=Mix A\nmckAutoMixB=Mix B\n", {.autoMix = 1}, caption("ckAutoMix"), "Mix A"},
-        {"mode 2", "mckAutoMix=Off\nmckAutoMixA=Mix A\nmckAutoMixB=Mix B\n", {.autoMix = 2}, caption("ckAutoMix"), "Mix B"},
-        {"mode 2 without its text", "mckAutoMix=Off\nmckAutoMixA=Mix A\n", {.autoMix = 2}, caption("ckAutoMix"), "Auto mix"},
-        {"mode 2: the announce buttons", "mckAutoMixA=Mix A\n", {.autoMix = 2}, caption("ckTmAnnAM"), "Mix A"},
-        {"the jingle's auto-mix button", "mckAutoMixA=Mix A\n", {.autoMix = 1}, caption("b_tmAnJinAM"), "Mix A"},
+        {"mode 1",
+         "mckAutoMix=Off\nmckAutoMixA=Mix A\nmckAutoMixB=Mix B\n",
+         {.autoMix = 1},
+         caption("ckAutoMix"),
+         "Mix A"},
+        {"mode 2",
+         "mckAutoMix=Off\nmckAutoMixA=Mix A\nmckAutoMixB=Mix B\n",
+         {.autoMix = 2},
+         caption("ckAutoMix"),
+         "Mix B"},
+        {"mode 2 without its text",
+         "mckAutoMix=Off\nmckAutoMixA=Mix A\n",
+         {.autoMix = 2},
+         caption("ckAutoMix"),
+         "Auto mix"},
+        {"mode 2: the announce buttons",
+         "mckAutoMixA=Mix A\n",
+         {.autoMix = 2},
+         caption("ckTmAnnAM"),
+         "Mix A"},
+        {"the jingle's auto-mix button",
+         "mckAutoMixA=Mix A\n",
+         {.autoMix = 1},
+         caption("b_tmAnJinAM"),
+         "Mix A"},
         // Exit.
         {"shut down without its text", "mbtExit=Leave\n", {.shutdown = true}, caption("btExit"), "Shut down"},
         {"shut down with an empty text", "mbtExitSD=\n", {.shutdown = true}, caption("btExit"), "Shut down"},
-        {"shut down with its text", "mbtExitSD=Power off\nmbtExit=Leave\n", {.shutdown = true}, caption("btExit"), "Power off"},
+        {"shut down with its text",
+         "mbtExitSD=Power off\nmbtExit=Leave\n",
+         {.shutdown = true},
+         caption("btExit"),
+         "Power off"},
         {"exit without its text", "mbtExitSD=Power off\n", {}, caption("btExit"), "Exit"},
         {"exit with its text", "mbtExit=Leave\n", {}, caption("btExit"), "Leave"},
         // The sample folder's menu entry.
-        {"folder with backslashes", "mmnuASDir=Open\n", {.sampleDir = "D:\\Audio\\Jingles"}, menuOf("mnuASDir"), "Open Jingles"},
-        {"folder ending in a separator", "mmnuASDir=Open\n", {.sampleDir = "D:\\Audio\\"}, menuOf("mnuASDir"), "Open "},
-        {"folder on this system", "mmnuASDir=Open\n", {.sampleDir = "/radio/Audio_Sample"}, menuOf("mnuASDir"), "Open Audio_Sample"},
-        {"folder without a separator", "mmnuASDir=Open\n", {.sampleDir = "Jingles"}, menuOf("mnuASDir"), "Open Jingles"},
+        {"folder with backslashes",
+         "mmnuASDir=Open\n",
+         {.sampleDir = "D:\\Audio\\Jingles"},
+         menuOf("mnuASDir"),
+         "Open Jingles"},
+        {"folder ending in a separator",
+         "mmnuASDir=Open\n",
+         {.sampleDir = "D:\\Audio\\"},
+         menuOf("mnuASDir"),
+         "Open "},
+        {"folder on this system",
+         "mmnuASDir=Open\n",
+         {.sampleDir = "/radio/Audio_Sample"},
+         menuOf("mnuASDir"),
+         "Open Audio_Sample"},
+        {"folder without a separator",
+         "mmnuASDir=Open\n",
+         {.sampleDir = "Jingles"},
+         menuOf("mnuASDir"),
+         "Open Jingles"},
         {"no menu text", "", {.sampleDir = "D:\\Audio\\Jingles"}, menuOf("mnuASDir"), "Open Audio_Sample"},
         // The time-announce toggle and its missing file.
-        {"start-up, file and text missing", "errMissFile=File missing\n", {.startup = true, .announceFound = false},
-         caption("ckTmAnn"), "\r\nFile missing"},
-        {"start-up, file missing", "mckTmAnn=Announce\nerrMissFile=File missing\n",
-         {.startup = true, .announceFound = false}, caption("ckTmAnn"), "Announce\r\nFile missing"},
-        {"later fill, file missing", "mckTmAnn=Announce\nerrMissFile=File missing\n", {.announceFound = false},
-         caption("ckTmAnn"), "Announce"},
-        {"start-up, file present", "mckTmAnn=Announce\nerrMissFile=File missing\n", {.startup = true},
-         caption("ckTmAnn"), "Announce"},
+        {"start-up, file and text missing",
+         "errMissFile=File missing\n",
+         {.startup = true, .announceFound = false},
+         caption("ckTmAnn"),
+         "\r\nFile missing"},
+        {"start-up, file missing",
+         "mckTmAnn=Announce\nerrMissFile=File missing\n",
+         {.startup = true, .announceFound = false},
+         caption("ckTmAnn"),
+         "Announce\r\nFile missing"},
+        {"later fill, file missing",
+         "mckTmAnn=Announce\nerrMissFile=File missing\n",
+         {.announceFound = false},
+         caption("ckTmAnn"),
+         "Announce"},
+        {"start-up, file present",
+         "mckTmAnn=Announce\nerrMissFile=File missing\n",
+         {.startup = true},
+         caption("ckTmAnn"),
+         "Announce"},
         // "&" and "<br>" in menu entries; toggles take their text as read.
         {"menu entry of a mode", "mmnuLoop=Loop<br>& seq\n", {}, menuOf("mnuLoop"), "Loop && seq"},
         {"toggle keeps <br> and &", "mckLoopI=Loop<br>& seq\n", {}, caption("ckLoopI"), "Loop<br>& seq"},
-        {"toggle and its menu entry: menu", "mckPlayStopI=Play & Stop\n", {}, menuOf("mnuPlayStop"), "Play && Stop"},
-        {"toggle and its menu entry: toggle", "mckPlayStopI=Play & Stop\n", {}, caption("ckPlayStopI"), "Play & Stop"},
+        {"toggle and its menu entry: menu",
+         "mckPlayStopI=Play & Stop\n",
+         {},
+         menuOf("mnuPlayStop"),
+         "Play && Stop"},
+        {"toggle and its menu entry: toggle",
+         "mckPlayStopI=Play & Stop\n",
+         {},
+         caption("ckPlayStopI"),
+         "Play & Stop"},
         {"<BR> is not a line break", "mmnuSeq=Seq<BR>mode\n", {}, menuOf("mnuSeq"), "Seq<BR>mode"},
         {"the later key wins", "mmnuNoStop=First\nmckNoStopI=Second\n", {}, menuOf("mnuNoStop"), "Second"},
         {"auto repeat menu", "mckAutoRep=Repeat <br>all\n", {}, menuOf("mnuAutoRep"), "Repeat  all"},
         {"touch menu", "mckTouch=Touch\n", {}, menuOf("mnuTouch"), "Touch"},
         // The external source.
-        {"playing, normal view", "mckPlayStream=Play it\nmckStopStream=Stop it\n", {.sourcePlaying = true},
-         caption("ckPlayStream"), "Stop it"},
-        {"playing, minimal view", "mckPlayStream=Play it\nmckStopStream=Stop it\n",
-         {.minimalView = true, .sourcePlaying = true}, caption("ckPlayStream"), "Play it"},
-        {"not playing", "mckPlayStream=Play it\nmckStopStream=Stop it\n", {}, caption("ckPlayStream"), "Play it"},
-        {"playing without the stop text", "mckPlayStream=Play it\n", {.sourcePlaying = true}, caption("ckPlayStream"),
+        {"playing, normal view",
+         "mckPlayStream=Play it\nmckStopStream=Stop it\n",
+         {.sourcePlaying = true},
+         caption("ckPlayStream"),
+         "Stop it"},
+        {"playing, minimal view",
+         "mckPlayStream=Play it\nmckStopStream=Stop it\n",
+         {.minimalView = true, .sourcePlaying = true},
+         caption("ckPlayStream"),
+         "Play it"},
+        {"not playing",
+         "mckPlayStream=Play it\nmckStopStream=Stop it\n",
+         {},
+         caption("ckPlayStream"),
+         "Play it"},
+        {"playing without the stop text",
+         "mckPlayStream=Play it\n",
+         {.sourcePlaying = true},
+         caption("ckPlayStream"),
          "Play ext. source"},
-        {"status line while connected", "mStrNoCo=Offline\n", {.txtConDisp = "Connected to a stream"},
-         caption("txtConDisp"), "Offline"},
+        {"status line while connected",
+         "mStrNoCo=Offline\n",
+         {.txtConDisp = "Connected to a stream"},
+         caption("txtConDisp"),
+         "Offline"},
         // Targets whose key departs from the rule, and plain ones.
-        {"tab 2 without its text", "mTabCt0=Pal\nmTabCt1=Ann\nmTabCt3=Opt\n", {}, caption("ckTab", 2), "Play stream"},
+        {"tab 2 without its text",
+         "mTabCt0=Pal\nmTabCt1=Ann\nmTabCt3=Opt\n",
+         {},
+         caption("ckTab", 2),
+         "Play stream"},
         {"tab 3", "mTabCt3=Opt\n", {}, caption("ckTab", 3), "Opt"},
         {"probe text on its button", "", {}, caption("b_tmAnJin"), "Probe"},
-        {"effects volume key on the live volume label", "fxlblVol=Level\n", {}, caption("lblVoleLive"), "Level"},
+        {"effects volume key on the live volume label",
+         "fxlblVol=Level\n",
+         {},
+         caption("lblVoleLive"),
+         "Level"},
         {"delete palette key", "mbtDelpal=Delete\n", {}, caption("btDelPal"), "Delete"},
         {"search key", "mbtSearchJingle=Find\n", {}, caption("btSearch"), "Find"},
         {"palette name note", "mlblPalNameCar=Type a name\n", {}, caption("PalNameCar"), "Type a name"},
@@ -125,8 +210,7 @@ TEST_F(MainTextsTest, StateDependentComposedAndFallbackTexts)
     }
 }
 
-TEST_F(MainTextsTest, TheThemeBackgroundDecidesWhetherTheSourcePlays)
-{
+TEST_F(MainTextsTest, TheThemeBackgroundDecidesWhetherTheSourcePlays) {
     WriteLanguage("[English]\nmb_tmAnJin=Probe\nmckPlayStream=Play it\nmckStopStream=Stop it\n");
     mainTextState().themeBackColor = [] { return 0x00202020; }; // dark mode
     MainFixtureForm& form = registerMain();
@@ -138,8 +222,7 @@ TEST_F(MainTextsTest, TheThemeBackgroundDecidesWhetherTheSourcePlays)
     EXPECT_EQ(form.textOf("ckPlayStream"), "Stop it");
 }
 
-TEST_F(MainTextsTest, ShortListsTakeTheMissingItemsFromTheBuiltinEnglish)
-{
+TEST_F(MainTextsTest, ShortListsTakeTheMissingItemsFromTheBuiltinEnglish) {
     WriteLanguage("[English]\nmb_tmAnJin=Probe\nmDayNames=Dim,Lun\nmMonthNames=janvier\nmMonthNamesShort=\n");
     LnStrings("frmMain");
     const LanguageValues& v = languageValues();
@@ -149,9 +232,15 @@ TEST_F(MainTextsTest, ShortListsTakeTheMissingItemsFromTheBuiltinEnglish)
         std::string actual, expected;
     };
     const Item items[] = {
-        {DayName(1), "Dim"},          {DayName(2), "Lun"},          {DayName(3), "Tue"},
-        {DayName(7), "Sat"},          {DayName(8), ""},             {DayName(0), ""},
-        {MonthName(1, true), "janvier"}, {MonthName(2, true), "Febrary"}, {MonthName(12, false), "Dec"},
+        {DayName(1), "Dim"},
+        {DayName(2), "Lun"},
+        {DayName(3), "Tue"},
+        {DayName(7), "Sat"},
+        {DayName(8), ""},
+        {DayName(0), ""},
+        {MonthName(1, true), "janvier"},
+        {MonthName(2, true), "Febrary"},
+        {MonthName(12, false), "Dec"},
     };
     for (const Item& i : items)
         EXPECT_EQ(i.actual, i.expected);
@@ -162,8 +251,7 @@ TEST_F(MainTextsTest, ShortListsTakeTheMissingItemsFromTheBuiltinEnglish)
     EXPECT_EQ(reports(), 0);
 }
 
-TEST_F(MainTextsTest, ComposedTextHelpers)
-{
+TEST_F(MainTextsTest, ComposedTextHelpers) {
     EXPECT_EQ(MenuToggleText("A<br>B & C&&D"), "A B && C&&&&D");
     EXPECT_EQ(SampleDirMenuText("Ouvrir", "/home/radio/Jingles"), "Ouvrir Jingles");
     EXPECT_EQ(TimeAnnounceCaption("", false, "x"), "");

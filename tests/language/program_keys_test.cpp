@@ -76,7 +76,8 @@ TEST(ProgramLanguageKeys, EveryKeyTheProgramReadsIsInBothShippedSections) {
     ASSERT_EQ(sections.size(), 2u);
     for (const auto& [section, have] : sections)
         for (const auto& [key, where] : keys)
-            EXPECT_TRUE(have.count(key)) << "[" << section << "] lacks " << key << " (read in " << where << ")";
+            EXPECT_TRUE(have.count(key))
+                << "[" << section << "] lacks " << key << " (read in " << where << ")";
 }
 
 } // namespace

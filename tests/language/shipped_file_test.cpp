@@ -17,21 +17,25 @@ const std::string kShipped = SR_SOURCE_DIR "/language/language_original.ini";
 
 // Every key the main window's block reads, and the lists of the module-wide values.
 const char* const kMainWindowKeys[] = {
-    "mmnuMIDI", "mmnuAss", "mmnuClr", "mmnuASDir", "mmnuJPath", "mmnuCopy", "mmnuCut", "mmnuPaste", "mmnuRename",
-    "mmnuReloc", "mmnuCol", "mmnuLoop", "mmnuSeq", "mmnuTa", "mmnuFX", "mmnuNoStop", "mlblL", "mlblR", "mckAssign",
-    "mbtSave", "mlblPalNameCar", "mbtDelpal", "mbtNew", "mlblMinute", "mlblSecond", "mlblDelay", "mckTmAnn",
-    "errMissFile", "mb_tmAnJin", "mlblRemLoc", "fxlblVol", "mckAutoDuckLive", "mckPlayStream", "mckStopStream",
-    "mckMixByTa", "mbtRemUrl", "mStrNoCo", "mckPlayStopI", "mckAutoRepI", "mckTouchI", "mckNoStopI", "mckLoopI",
-    "mckFXI", "mckColorI", "mbtSettings", "mTabCt0", "mTabCt1", "mTabCt2", "mTabCt3", "mbtUp", "mbtSearchJingle",
-    "mbtDn", "mckAutoRep", "mckTouch", "mckAutoMix", "mckAutoMixA", "mckAutoMixB", "mbtStop", "mbtExitSD", "mbtExit",
-    "mbtMicPush", "mbtMicTO", "mDayNames", "mMonthNames", "mMonthNamesShort",
+    "mmnuMIDI",        "mmnuAss",         "mmnuClr",       "mmnuASDir",     "mmnuJPath",
+    "mmnuCopy",        "mmnuCut",         "mmnuPaste",     "mmnuRename",    "mmnuReloc",
+    "mmnuCol",         "mmnuLoop",        "mmnuSeq",       "mmnuTa",        "mmnuFX",
+    "mmnuNoStop",      "mlblL",           "mlblR",         "mckAssign",     "mbtSave",
+    "mlblPalNameCar",  "mbtDelpal",       "mbtNew",        "mlblMinute",    "mlblSecond",
+    "mlblDelay",       "mckTmAnn",        "errMissFile",   "mb_tmAnJin",    "mlblRemLoc",
+    "fxlblVol",        "mckAutoDuckLive", "mckPlayStream", "mckStopStream", "mckMixByTa",
+    "mbtRemUrl",       "mStrNoCo",        "mckPlayStopI",  "mckAutoRepI",   "mckTouchI",
+    "mckNoStopI",      "mckLoopI",        "mckFXI",        "mckColorI",     "mbtSettings",
+    "mTabCt0",         "mTabCt1",         "mTabCt2",       "mTabCt3",       "mbtUp",
+    "mbtSearchJingle", "mbtDn",           "mckAutoRep",    "mckTouch",      "mckAutoMix",
+    "mckAutoMixA",     "mckAutoMixB",     "mbtStop",       "mbtExitSD",     "mbtExit",
+    "mbtMicPush",      "mbtMicTO",        "mDayNames",     "mMonthNames",   "mMonthNamesShort",
 };
 // Keys whose shipped text may be empty.
 const std::set<std::string> kMayBeEmpty = {"shlpln"};
 
 // The keys of one section, read straight from the file.
-std::set<std::string> keysOf(const std::string& section)
-{
+std::set<std::string> keysOf(const std::string& section) {
     std::ifstream in(kShipped, std::ios::binary);
     std::set<std::string> keys;
     bool inside = false;
@@ -46,8 +50,7 @@ std::set<std::string> keysOf(const std::string& section)
     return keys;
 }
 
-TEST(ShippedLanguageTable, BothSectionsHoldEveryMainWindowKey)
-{
+TEST(ShippedLanguageTable, BothSectionsHoldEveryMainWindowKey) {
     sr::testing::TempFolder fresh; // a fresh view of the file
     const std::string french = "Fran\u00e7ais";
     cImpulse ini(kShipped);

@@ -1,7 +1,7 @@
 // Writing texts by control name: absent windows and controls take nothing, a control without a caption
 // refuses, lists are completed from the built-in items and an impossible selection is skipped.
-#include "platform/error/vb_error.h"
 #include "language/text_targets.h"
+#include "platform/error/vb_error.h"
 #include "platform/ui/list_box.h"
 #include "tests/language/language_fixture.h"
 
@@ -10,8 +10,7 @@ namespace {
 
 class TextTargetsTest : public LanguageTest {};
 
-TEST_F(TextTargetsTest, WritesByNameAndRefusesControlsWithoutACaption)
-{
+TEST_F(TextTargetsTest, WritesByNameAndRefusesControlsWithoutACaption) {
     TextTargets none(nullptr);
     EXPECT_NO_THROW(none.caption("lblL", "x"));
     EXPECT_NO_THROW(none.listItems("cmbLang", "a", "", 0));
@@ -22,7 +21,7 @@ TEST_F(TextTargetsTest, WritesByNameAndRefusesControlsWithoutACaption)
     t.caption("ckTab", "Tab 3", 3);
     t.caption("txtConDisp", "Offline");
     t.menuCaption("mnuCopy", "Kopieren");
-    t.caption("notThere", "x");     // a control the window does not have yet
+    t.caption("notThere", "x"); // a control the window does not have yet
     t.menuCaption("mnuNotThere", "x");
     t.windowTitle("Window");
     EXPECT_EQ(form.textOf("lblL"), "Links");
@@ -41,8 +40,7 @@ TEST_F(TextTargetsTest, WritesByNameAndRefusesControlsWithoutACaption)
     EXPECT_EQ(t.backColor("ckPlayStream"), 0x00112233);
 }
 
-TEST_F(TextTargetsTest, ShortListsAreCompletedAndImpossibleSelectionsSkipped)
-{
+TEST_F(TextTargetsTest, ShortListsAreCompletedAndImpossibleSelectionsSkipped) {
     ui::Form form(QStringLiteral("frmSett"));
     auto* combo = form.add<ui::ComboBox>(QStringLiteral("cmbProcPrio"));
     auto* list = form.add<ui::ListBox>(QStringLiteral("lstItems"));

@@ -10,14 +10,12 @@ using namespace sr::e2e;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
+QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
+void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (f.open(QIODevice::WriteOnly))
         f.write(bytes);
@@ -26,8 +24,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 // The local stream server; its ports once it listens.
 class StreamServer {
 public:
-    bool start()
-    {
+    bool start() {
         m_proc.start("/usr/bin/python3", {QString::fromLatin1(SR_SOURCE_DIR "/tests/live/stream_server.py")});
         if (!m_proc.waitForStarted() || !m_proc.waitForReadyRead(10000))
             return false;
@@ -39,8 +36,7 @@ public:
         closed = f[3].toInt();
         return true;
     }
-    ~StreamServer()
-    {
+    ~StreamServer() {
         m_proc.kill();
         m_proc.waitForFinished(3000);
     }
@@ -52,8 +48,7 @@ private:
 
 class LiveEndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         if (!Player::available() || !tool("/usr/bin/openbox"))
             GTEST_SKIP() << "Xvfb, openbox, xdotool, xwd and the accessibility bus are needed";
         ASSERT_TRUE(server.start()) << "the stream server did not start";
@@ -61,16 +56,16 @@ protected:
         ASSERT_TRUE(Player::prepare(folder));
         url = QString("http://127.0.0.1:%1/tone.wav").arg(server.stream);
         writeFile(folder + "/urls.txt", "http://localhost:8000/stream.mp3\r\n");
-        writeFile(folder + "/sr.ini", QString("[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\nActiveTab=2\r\n"
-                                              "VolLive=100\r\nCoefVolLive=1\r\nFadeOutSpeed=300\r\n"
-                                              "StreamPoint=%1\r\n")
-                                          .arg(url)
-                                          .toUtf8());
+        writeFile(folder + "/sr.ini",
+                  QString("[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\nActiveTab=2\r\n"
+                          "VolLive=100\r\nCoefVolLive=1\r\nFadeOutSpeed=300\r\n"
+                          "StreamPoint=%1\r\n")
+                      .arg(url)
+                      .toUtf8());
     }
 
     QString status() { return player.text("txtConDisp"); }
-    bool statusBecomes(int ms, const std::function<bool(const QString&)>& ok, QString* last = nullptr)
-    {
+    bool statusBecomes(int ms, const std::function<bool(const QString&)>& ok, QString* last = nullptr) {
         QString s;
         const bool done = waitFor(ms, [&] { return ok(s = status()); });
         if (last)
@@ -78,22 +73,23 @@ protected:
         return done;
     }
     // Puts `text` into the source selector as a user types it.
-    void typeSource(const QString& text)
-    {
+    void typeSource(const QString& text) {
         ASSERT_TRUE(player.click("description", "cmbStream"));
         player.key("ctrl+a");
         QStringList keys = {"key", "--delay", "20"};
         for (const QChar c : text)
-            keys << (c == ':' ? QString("colon") : c == '/' ? QString("slash") : c == '.' ? QString("period")
-                     : c == ' ' ? QString("space") : QString(c));
+            keys << (c == ':'   ? QString("colon")
+                     : c == '/' ? QString("slash")
+                     : c == '.' ? QString("period")
+                     : c == ' ' ? QString("space")
+                                : QString(c));
         player.xdotool(keys);
         QThread::msleep(300);
         EXPECT_EQ(player.text("cmbStream").toStdString(), text.toStdString());
     }
     void press() { ASSERT_TRUE(player.click("description", "ckPlayStream")); }
     // Exit, then the captured output's peaks in blocks of 100 ms.
-    std::vector<double> exitAndListen()
-    {
+    std::vector<double> exitAndListen() {
         EXPECT_TRUE(player.click("description", "btExit"));
         EXPECT_TRUE(player.app().waitForFinished(20000));
         const QStringList wavs = QDir(folder + "/cap").entryList({"*.wav"}, QDir::Files);
@@ -109,16 +105,19 @@ protected:
 
 } // namespace
 
-TEST_F(LiveEndToEnd, AStreamPlaysIsListedOnceAndAPressFadesItOut)
-{
+TEST_F(LiveEndToEnd, AStreamPlaysIsListedOnceAndAPressFadesItOut) {
     ASSERT_TRUE(player.start(folder)) << "the main window never showed";
     ASSERT_TRUE(player.click("description", "ckTab(2)"));
     QString last;
-    ASSERT_TRUE(statusBecomes(10000, [](const QString& s) { return s == "Not connected"; }, &last)) << last.toStdString();
+    ASSERT_TRUE(statusBecomes(
+        10000, [](const QString& s) { return s == "Not connected"; }, &last))
+        << last.toStdString();
 
     typeSource(url);
     press();
-    ASSERT_TRUE(statusBecomes(20000, [&](const QString& s) { return s.contains(url); }, &last)) << last.toStdString();
+    ASSERT_TRUE(statusBecomes(
+        20000, [&](const QString& s) { return s.contains(url); }, &last))
+        << last.toStdString();
     EXPECT_EQ(last, "Playing (" + url + ")");
     QThread::msleep(2500);
     EXPECT_TRUE(saveScreenshot(player.display(), artefact("live_e2e_playing.png")));
@@ -126,12 +125,16 @@ TEST_F(LiveEndToEnd, AStreamPlaysIsListedOnceAndAPressFadesItOut)
     EXPECT_EQ(listed.toStdString(), ("http://localhost:8000/stream.mp3\r\n" + url + "\r\n").toStdString());
 
     press(); // fades out, then the tab is back in Stopped
-    ASSERT_TRUE(statusBecomes(10000, [](const QString& s) { return s == "Not connected"; }, &last)) << last.toStdString();
+    ASSERT_TRUE(statusBecomes(
+        10000, [](const QString& s) { return s == "Not connected"; }, &last))
+        << last.toStdString();
     EXPECT_EQ(player.text("ckPlayStream"), "Play ext. source");
 
     // A second start of the same address writes nothing.
     press();
-    ASSERT_TRUE(statusBecomes(20000, [&](const QString& s) { return s.contains(url); }, &last)) << last.toStdString();
+    ASSERT_TRUE(statusBecomes(
+        20000, [&](const QString& s) { return s.contains(url); }, &last))
+        << last.toStdString();
     EXPECT_EQ(readAll(folder + "/urls.txt").toStdString(), listed.toStdString());
     QThread::msleep(1500);
     press();
@@ -147,15 +150,15 @@ TEST_F(LiveEndToEnd, AStreamPlaysIsListedOnceAndAPressFadesItOut)
     EXPECT_LT(peaks.back(), 0.02);
 }
 
-TEST_F(LiveEndToEnd, AClosedPortAndASilentServerEndInAnErrorWhileTheWindowAnswers)
-{
+TEST_F(LiveEndToEnd, AClosedPortAndASilentServerEndInAnErrorWhileTheWindowAnswers) {
     ASSERT_TRUE(player.start(folder)) << "the main window never showed";
     ASSERT_TRUE(player.click("description", "ckTab(2)"));
     QString last;
 
     typeSource(QString("http://127.0.0.1:%1/none").arg(server.closed));
     press();
-    ASSERT_TRUE(statusBecomes(15000, [](const QString& s) { return s.startsWith("Error: "); }, &last))
+    ASSERT_TRUE(statusBecomes(
+        15000, [](const QString& s) { return s.startsWith("Error: "); }, &last))
         << last.toStdString();
     EXPECT_EQ(player.text("ckPlayStream"), "Play ext. source");
 
@@ -164,36 +167,42 @@ TEST_F(LiveEndToEnd, AClosedPortAndASilentServerEndInAnErrorWhileTheWindowAnswer
     clock.start();
     press();
     // While the server keeps quiet the window answers at once and shows that it is connecting.
-    ASSERT_TRUE(statusBecomes(5000, [](const QString& s) { return s == "Connecting..."; }, &last)) << last.toStdString();
+    ASSERT_TRUE(statusBecomes(
+        5000, [](const QString& s) { return s == "Connecting..."; }, &last))
+        << last.toStdString();
     QElapsedTimer answer;
     answer.start();
     EXPECT_TRUE(player.showing("btExit"));
     EXPECT_LT(answer.elapsed(), 5000);
     EXPECT_TRUE(saveScreenshot(player.display(), artefact("live_e2e_connecting.png")));
-    ASSERT_TRUE(statusBecomes(30000, [](const QString& s) { return s.startsWith("Error: "); }, &last))
+    ASSERT_TRUE(statusBecomes(
+        30000, [](const QString& s) { return s.startsWith("Error: "); }, &last))
         << last.toStdString();
     EXPECT_LT(clock.elapsed(), 25000);
     EXPECT_EQ(last.toStdString(), "Error: Connection timed out");
     EXPECT_EQ(readAll(folder + "/urls.txt").toStdString(), "http://localhost:8000/stream.mp3\r\n");
 }
 
-TEST_F(LiveEndToEnd, TheRecordingInputPlaysAndAnUnknownNameSaysSo)
-{
-    ASSERT_TRUE(player.start(folder, {{"STINGRACK_AUDIO_NO_HARDWARE", "1"}})) << "the main window never showed";
+TEST_F(LiveEndToEnd, TheRecordingInputPlaysAndAnUnknownNameSaysSo) {
+    ASSERT_TRUE(player.start(folder, {{"STINGRACK_AUDIO_NO_HARDWARE", "1"}}))
+        << "the main window never showed";
     ASSERT_TRUE(player.click("description", "ckTab(2)"));
     QString last;
 
     typeSource("No such input");
     press();
-    ASSERT_TRUE(statusBecomes(5000, [](const QString& s) { return s == "Not a stream address or recording device"; },
-                              &last))
+    ASSERT_TRUE(statusBecomes(
+        5000, [](const QString& s) { return s == "Not a stream address or recording device"; }, &last))
         << last.toStdString();
     press(); // the next press returns to Stopped
-    ASSERT_TRUE(statusBecomes(5000, [](const QString& s) { return s == "Not connected"; }, &last)) << last.toStdString();
+    ASSERT_TRUE(statusBecomes(
+        5000, [](const QString& s) { return s == "Not connected"; }, &last))
+        << last.toStdString();
 
     typeSource("Fake capture");
     press();
-    ASSERT_TRUE(statusBecomes(5000, [](const QString& s) { return s == "Playing (Fake capture)"; }, &last))
+    ASSERT_TRUE(statusBecomes(
+        5000, [](const QString& s) { return s == "Playing (Fake capture)"; }, &last))
         << last.toStdString();
     QThread::msleep(2000);
     press();

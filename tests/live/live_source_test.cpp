@@ -18,18 +18,17 @@
 #include "tests/mainwindow/grid/grid_fixture.h"
 #include "tests/platform/net/loopback.h"
 
-
 namespace sr::testing {
 namespace {
 
 class LiveFixture : public GridFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GridFixture::SetUp();
-        WriteLanguage("[English]\nmStrCon=Connecting\nmStrPla1=Playing (\nmStrPla2=)\nmStrNoAd=No such source\n"
-                      "mStrNoCo=Not connected\nmError=Error\nmStrEr2=Not opened\nmckPlayStream=Play\n"
-                      "mckStopStream=Stop\nmMsRemUrl=Remove?\n");
+        WriteLanguage(
+            "[English]\nmStrCon=Connecting\nmStrPla1=Playing (\nmStrPla2=)\nmStrNoAd=No such source\n"
+            "mStrNoCo=Not connected\nmError=Error\nmStrEr2=Not opened\nmckPlayStream=Play\n"
+            "mckStopStream=Stop\nmMsRemUrl=Remove?\n");
         config::Settings& s = config::settings();
         s.VolLive = config::SettingVariant::fromNumber(100);
         s.CoefVolLive = config::SettingVariant::fromNumber(1);
@@ -45,22 +44,19 @@ protected:
         ListInDev();
         Step(100); // the design's one-shot stop puts the tab in Stopped
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         live::ResetLiveSource();
         SetLiveSourceView(nullptr);
         GridFixture::TearDown();
     }
     void Write(const std::string& text) { ASSERT_TRUE(WriteFileAtomic(urls, text)); }
-    std::string FileText()
-    {
+    std::string FileText() {
         std::string bytes;
         ReadFileBytes(urls, bytes);
         return bytes;
     }
     ui::ComboBox* Combo() { return form->get<ui::ComboBox>("cmbStream"); }
-    void Choose(const std::string& text)
-    {
+    void Choose(const std::string& text) {
         Combo()->lineEdit()->setText(QString::fromStdString(text));
         config::settings().StreamChoice = text;
         live::EnableStreamsButtons();
@@ -69,9 +65,7 @@ protected:
     ui::lvButtons_H* B(const char* name) { return form->get<ui::lvButtons_H>(name); }
     bool On() { return B("ckPlayStream")->BackColor() != mainwindow::theme().ThemeBackColor; }
     // Runs the window's timers in real time until `done` (a worker is connecting meanwhile).
-    template <class F>
-    bool StepUntil(int ms, F done)
-    {
+    template <class F> bool StepUntil(int ms, F done) {
         for (int waited = 0; waited < ms; waited += 20) {
             if (done())
                 return true;
@@ -84,8 +78,7 @@ protected:
     std::string urls;
 };
 
-TEST_F(LiveFixture, TheListHoldsTheFileThenTheDeviceBlock)
-{
+TEST_F(LiveFixture, TheListHoldsTheFileThenTheDeviceBlock) {
     std::vector<std::string> shown;
     for (int i = 0; i < Combo()->ListCount(); ++i)
         shown.push_back(Combo()->List(i).toStdString());
@@ -93,8 +86,7 @@ TEST_F(LiveFixture, TheListHoldsTheFileThenTheDeviceBlock)
                                                "        Audio devices", live::MacronLine(), "Fake capture"}));
 }
 
-TEST_F(LiveFixture, ARecordingSourcePlaysAndAPressFadesItOutAndFreesIt)
-{
+TEST_F(LiveFixture, ARecordingSourcePlaysAndAPressFadesItOutAndFreesIt) {
     Choose("Fake capture");
     live::SubPlayStream();
     EXPECT_EQ(Status(), "Playing (Fake capture)");
@@ -122,8 +114,7 @@ TEST_F(LiveFixture, ARecordingSourcePlaysAndAPressFadesItOutAndFreesIt)
     EXPECT_EQ(FileText(), "http://a/1\r\n\"http://b/2\"\r\n"); // a device is never listed in the file
 }
 
-TEST_F(LiveFixture, ANameThatIsNoSourceSaysSoUntilTheNextPress)
-{
+TEST_F(LiveFixture, ANameThatIsNoSourceSaysSoUntilTheNextPress) {
     Choose("Line 7");
     live::SubPlayStream();
     EXPECT_EQ(Status(), "No such source");
@@ -135,8 +126,7 @@ TEST_F(LiveFixture, ANameThatIsNoSourceSaysSoUntilTheNextPress)
     EXPECT_FALSE(On());
 }
 
-TEST_F(LiveFixture, AClosedPortEndsInTheErrorAndStoppedWhileTheTimersRun)
-{
+TEST_F(LiveFixture, AClosedPortEndsInTheErrorAndStoppedWhileTheTimersRun) {
     const net::test::Listener closed(false); // bound, not listening: connections are refused
     Choose("http://127.0.0.1:" + std::to_string(closed.port) + "/x");
     live::SubPlayStream();
@@ -150,8 +140,7 @@ TEST_F(LiveFixture, AClosedPortEndsInTheErrorAndStoppedWhileTheTimersRun)
     EXPECT_EQ(FileText(), "http://a/1\r\n\"http://b/2\"\r\n");
 }
 
-TEST_F(LiveFixture, APressWhileConnectingGivesUpTheConnection)
-{
+TEST_F(LiveFixture, APressWhileConnectingGivesUpTheConnection) {
     const net::test::Listener silent; // accepts, never answers
     Choose("http://127.0.0.1:" + std::to_string(silent.port) + "/x");
     live::SubPlayStream();
@@ -164,8 +153,7 @@ TEST_F(LiveFixture, APressWhileConnectingGivesUpTheConnection)
     EXPECT_EQ(Links().LiveStream, 0u);
 }
 
-TEST_F(LiveFixture, TheGainButtonStepsAndWraps)
-{
+TEST_F(LiveFixture, TheGainButtonStepsAndWraps) {
     form->get<ui::Slider>("SlideVolLive")->setValue(50);
     struct Case {
         int from, button, to;
@@ -182,8 +170,7 @@ TEST_F(LiveFixture, TheGainButtonStepsAndWraps)
     EXPECT_EQ(form->get<ui::Slider>("SlideVolLive")->Value(), 100);
 }
 
-TEST_F(LiveFixture, AnAddressIsRecordedOnceAndAMissingFileIsReported)
-{
+TEST_F(LiveFixture, AnAddressIsRecordedOnceAndAMissingFileIsReported) {
     live::UrlAdd("https://a/1"); // its http form is listed: the clean-up keeps that one
     EXPECT_EQ(FileText(), "http://a/1\r\n\"http://b/2\"\r\n");
     Choose("http://c/3"); // as after a start: the selector shows the address that played
@@ -201,8 +188,7 @@ TEST_F(LiveFixture, AnAddressIsRecordedOnceAndAMissingFileIsReported)
     EXPECT_FALSE(ReadFileBytes(urls, bytes));
 }
 
-TEST_F(LiveFixture, RemovingAPlayingSourceStopsItAndTakesBothForms)
-{
+TEST_F(LiveFixture, RemovingAPlayingSourceStopsItAndTakesBothForms) {
     Write("http://b/2\r\n\"http://b/2\"\r\nhttp://a/1\r\n");
     ListInDev();
     Choose("Fake capture");

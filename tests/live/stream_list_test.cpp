@@ -11,8 +11,7 @@
 using namespace sr::live;
 using Lines = std::vector<std::string>;
 
-TEST(StreamList, EntriesReadTheFileAsQuotedCommaFields)
-{
+TEST(StreamList, EntriesReadTheFileAsQuotedCommaFields) {
     struct Case {
         const char* name;
         std::string text;
@@ -22,7 +21,9 @@ TEST(StreamList, EntriesReadTheFileAsQuotedCommaFields)
         {"quotes are dropped, commas inside stay", "\"http://a/x,y\"\r\n", {"http://a/x,y"}},
         {"a comma splits one line in two", "http://a/1,http://b/2\r\n", {"http://a/1", "http://b/2"}},
         {"leading blanks are skipped", "   http://a/1\r\n", {"http://a/1"}},
-        {"an empty line is an empty entry", "http://a/1\r\n\r\nhttp://b/2\r\n", {"http://a/1", "", "http://b/2"}},
+        {"an empty line is an empty entry",
+         "http://a/1\r\n\r\nhttp://b/2\r\n",
+         {"http://a/1", "", "http://b/2"}},
         {"a last line without its end still counts", "http://a/1", {"http://a/1"}},
         {"an empty file lists nothing", "", {}},
     };
@@ -30,13 +31,13 @@ TEST(StreamList, EntriesReadTheFileAsQuotedCommaFields)
         EXPECT_EQ(StreamEntries(c.text), c.entries) << c.name;
 }
 
-TEST(StreamList, SortingKeepsTheFirstLineOfEachAddressAndEveryOtherLine)
-{
+TEST(StreamList, SortingKeepsTheFirstLineOfEachAddressAndEveryOtherLine) {
     struct Case {
         const char* name;
         Lines in, out;
     } cases[] = {
-        {"the https form after the http form goes", {"http://a/1", "https://a/1", "http://b/2"},
+        {"the https form after the http form goes",
+         {"http://a/1", "https://a/1", "http://b/2"},
          {"http://a/1", "http://b/2"}},
         {"the http form after the https form goes", {"https://a/1", "http://a/1"}, {"https://a/1"}},
         {"an exact copy goes", {"http://a/1", "http://c/3", "http://a/1"}, {"http://a/1", "http://c/3"}},
@@ -49,15 +50,13 @@ TEST(StreamList, SortingKeepsTheFirstLineOfEachAddressAndEveryOtherLine)
         EXPECT_EQ(SortUrlLines(c.in), c.out) << c.name;
 }
 
-TEST(StreamList, RemovalTakesThePlainAndTheQuotedFormOnly)
-{
+TEST(StreamList, RemovalTakesThePlainAndTheQuotedFormOnly) {
     const Lines file = {"http://a/1", "\"http://a/1\"", "http://a/1 ", "http://b/2", "http://a/1"};
     EXPECT_EQ(RemoveUrlLines(file, "http://a/1"), (Lines{"http://a/1 ", "http://b/2"}));
     EXPECT_EQ(RemoveUrlLines(file, "http://none"), file);
 }
 
-TEST(StreamList, AddressKindAndPlainHttpForm)
-{
+TEST(StreamList, AddressKindAndPlainHttpForm) {
     EXPECT_TRUE(IsStreamAddress("http://a"));
     EXPECT_TRUE(IsStreamAddress("HTTPS://a"));
     EXPECT_FALSE(IsStreamAddress("Line in"));
@@ -67,8 +66,7 @@ TEST(StreamList, AddressKindAndPlainHttpForm)
     EXPECT_EQ(HttpForm("HTTPS://a"), "HTTPS://a");
 }
 
-TEST(StreamList, ButtonsForAChoice)
-{
+TEST(StreamList, ButtonsForAChoice) {
     const Lines list = {"http://a/1", SeparatorLine(), "        Audio devices", MacronLine(), "Line in"};
     struct Case {
         const char* name;
@@ -93,8 +91,7 @@ TEST(StreamList, ButtonsForAChoice)
     }
 }
 
-TEST(StreamList, TheFileIsAppendedAndRewrittenInItsOwnEncoding)
-{
+TEST(StreamList, TheFileIsAppendedAndRewrittenInItsOwnEncoding) {
     QTemporaryDir dir;
     const std::string path = dir.filePath("urls.txt").toStdString();
     Lines lines;

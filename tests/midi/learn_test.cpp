@@ -21,7 +21,8 @@ namespace {
 class LearnActions : public RecordingActions {
 public:
     std::string lastCtrlName() override { return midi::Learn().RouteTarget; }
-    void learnMessage(const std::string& t, const std::string& full, const std::string& prefix, int value) override {
+    void learnMessage(const std::string& t, const std::string& full, const std::string& prefix,
+                      int value) override {
         RecordingActions::learnMessage(t, full, prefix, value);
         midi::LearnRoute(t, full, prefix, value);
     }

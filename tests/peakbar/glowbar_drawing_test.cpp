@@ -14,8 +14,7 @@ constexpr std::int32_t kGreen = 0x00FF00, kYellow = 0x00FFFF, kRed = 0x0000FF;
 
 // A borderless meter of the given client size with the new-instance defaults, empty, no marker held
 // (the border change recomputes and drops the marker the drop from the design level 100 left).
-std::unique_ptr<Glowbar> meter(int w, int h)
-{
+std::unique_ptr<Glowbar> meter(int w, int h) {
     auto g = std::make_unique<Glowbar>();
     g->resize(w, h);
     g->InitProperties();
@@ -24,15 +23,13 @@ std::unique_ptr<Glowbar> meter(int w, int h)
     return g;
 }
 
-std::int32_t bgrAt(const QImage& img, int x, int y)
-{
+std::int32_t bgrAt(const QImage& img, int x, int y) {
     const QRgb c = img.pixel(x, y);
     return qRed(c) | (qGreen(c) << 8) | (qBlue(c) << 16);
 }
 } // namespace
 
-TEST(GlowbarDrawing, LevelPositionFollowsLevelAndHeightWithHalvesToEven)
-{
+TEST(GlowbarDrawing, LevelPositionFollowsLevelAndHeightWithHalvesToEven) {
     auto g = meter(10, 220);
     EXPECT_EQ(g->core().LastY(), 219);
     g->setLevel(50);
@@ -43,7 +40,8 @@ TEST(GlowbarDrawing, LevelPositionFollowsLevelAndHeightWithHalvesToEven)
     EXPECT_EQ(g->core().HiPos(), 197);    // nearest(197.1)
     g->setSolid(true);
     g->setGradient(false);
-    // One block from the bottom row (position 0) up to row 219 - 112, background above, across the whole width.
+    // One block from the bottom row (position 0) up to row 219 - 112, background above, across the whole
+    // width.
     const QImage& img = g->backBuffer();
     for (int x : {0, 9}) {
         EXPECT_EQ(bgrAt(img, x, 219), kGreen);
@@ -53,8 +51,7 @@ TEST(GlowbarDrawing, LevelPositionFollowsLevelAndHeightWithHalvesToEven)
     }
 }
 
-TEST(GlowbarDrawing, LevelZeroLeavesTheWholeBarInTheBackground)
-{
+TEST(GlowbarDrawing, LevelZeroLeavesTheWholeBarInTheBackground) {
     for (bool solid : {true, false}) {
         auto g = meter(8, 100);
         g->setBackColor(0x123456);
@@ -66,8 +63,7 @@ TEST(GlowbarDrawing, LevelZeroLeavesTheWholeBarInTheBackground)
     }
 }
 
-TEST(GlowbarDrawing, StripedBarPaintsOddPositionsUpToTheLevel)
-{
+TEST(GlowbarDrawing, StripedBarPaintsOddPositionsUpToTheLevel) {
     auto g = meter(4, 101); // span 100: positions equal levels
     g->setGradient(false);
     g->setSolid(false);
@@ -78,8 +74,7 @@ TEST(GlowbarDrawing, StripedBarPaintsOddPositionsUpToTheLevel)
         EXPECT_EQ(g->core().pixelAtPosition(p), want[p]) << p;
 }
 
-TEST(GlowbarDrawing, GradientColoursAtTheGivenPositions)
-{
+TEST(GlowbarDrawing, GradientColoursAtTheGivenPositions) {
     // MidPos 100 on a span of 200 (MidLevel 50 of 100), HiPos 180.
     auto g = meter(4, 201);
     g->setSolid(true);
@@ -101,8 +96,7 @@ TEST(GlowbarDrawing, GradientColoursAtTheGivenPositions)
     EXPECT_EQ(levelColour(101, true, 100, 100, z), 0x0000FF);
 }
 
-TEST(GlowbarDrawing, SolidZonesChangeExactlyAtTheMarks)
-{
+TEST(GlowbarDrawing, SolidZonesChangeExactlyAtTheMarks) {
     auto g = meter(4, 201);
     g->setSolid(true);
     g->setGradient(false);
@@ -116,11 +110,10 @@ TEST(GlowbarDrawing, SolidZonesChangeExactlyAtTheMarks)
     EXPECT_EQ(g->core().pixelAtPosition(hi), kRed);
 }
 
-TEST(GlowbarDrawing, FourDirections)
-{
+TEST(GlowbarDrawing, FourDirections) {
     struct Case {
         bool horizontal, reverse;
-        QPoint foot; // pixel of position 0 on a 50 x 20 (horizontal) or 20 x 50 (vertical) surface
+        QPoint foot;   // pixel of position 0 on a 50 x 20 (horizontal) or 20 x 50 (vertical) surface
         QPoint beyond; // a pixel past the level
     };
     const Case cases[] = {
@@ -149,8 +142,7 @@ TEST(GlowbarDrawing, FourDirections)
     }
 }
 
-TEST(GlowbarPeak, HoldsForTheDelayThenFallsAPixelATickAndStopsAtTheBar)
-{
+TEST(GlowbarPeak, HoldsForTheDelayThenFallsAPixelATickAndStopsAtTheBar) {
     auto g = meter(4, 101); // span 100, MaxLevel 100
     g->setPeakDelay(500);
     g->setLevel(80);
@@ -163,7 +155,8 @@ TEST(GlowbarPeak, HoldsForTheDelayThenFallsAPixelATickAndStopsAtTheBar)
         ASSERT_EQ(g->core().PeakPos(), 80) << "tick " << tick;
     }
     // The marker is drawn in its zone colour above the bar.
-    EXPECT_EQ(g->core().pixelAtPosition(80), levelColour(80, true, g->core().MidPos(), g->core().HiPos(), ZoneColours{}));
+    EXPECT_EQ(g->core().pixelAtPosition(80),
+              levelColour(80, true, g->core().MidPos(), g->core().HiPos(), ZoneColours{}));
     g->tickPeakTimer(); // the 50th tick: the count reaches the delay and the marker falls
     EXPECT_EQ(g->core().PeakPos(), 79);
     EXPECT_EQ(g->core().pixelAtPosition(80), kBlack); // the old place is erased
@@ -177,8 +170,7 @@ TEST(GlowbarPeak, HoldsForTheDelayThenFallsAPixelATickAndStopsAtTheBar)
     EXPECT_FALSE(g->peakTimerRunning());
 }
 
-TEST(GlowbarPeak, ShortDelaysFallOnTheFirstTick)
-{
+TEST(GlowbarPeak, ShortDelaysFallOnTheFirstTick) {
     for (int delay : {0, 5}) {
         auto g = meter(4, 101);
         g->setPeakDelay(delay);
@@ -189,8 +181,7 @@ TEST(GlowbarPeak, ShortDelaysFallOnTheFirstTick)
     }
 }
 
-TEST(GlowbarPeak, ARisingBarTakesTheMarkerAlongAndOneBelowLeavesItFalling)
-{
+TEST(GlowbarPeak, ARisingBarTakesTheMarkerAlongAndOneBelowLeavesItFalling) {
     auto g = meter(4, 101);
     g->setPeakDelay(20);
     g->setLevel(50);
@@ -209,8 +200,7 @@ TEST(GlowbarPeak, ARisingBarTakesTheMarkerAlongAndOneBelowLeavesItFalling)
     EXPECT_EQ(g->core().PeakHold(), 0);
 }
 
-TEST(GlowbarPeak, NoMarkerAndNoTimerWithoutShowPeak)
-{
+TEST(GlowbarPeak, NoMarkerAndNoTimerWithoutShowPeak) {
     auto g = meter(4, 101);
     g->setShowPeak(false);
     g->setLevel(80);
@@ -220,8 +210,7 @@ TEST(GlowbarPeak, NoMarkerAndNoTimerWithoutShowPeak)
     EXPECT_EQ(g->core().pixelAtPosition(80), kBlack);
 }
 
-TEST(GlowbarPeak, AResizeDropsTheHeldMarkerToTheBar)
-{
+TEST(GlowbarPeak, AResizeDropsTheHeldMarkerToTheBar) {
     auto g = meter(4, 101);
     g->show(); // a shown control gets its resize at once
     g->setLevel(80);
@@ -235,8 +224,7 @@ TEST(GlowbarPeak, AResizeDropsTheHeldMarkerToTheBar)
     EXPECT_EQ(g->core().pixelAtPosition(160), kBlack);
 }
 
-TEST(GlowbarPeak, AMarkerAtTheTopEndErasesNothingOutsideTheSurface)
-{
+TEST(GlowbarPeak, AMarkerAtTheTopEndErasesNothingOutsideTheSurface) {
     auto g = meter(4, 101);
     g->setPeakDelay(0);
     g->setLevel(100);
@@ -248,8 +236,7 @@ TEST(GlowbarPeak, AMarkerAtTheTopEndErasesNothingOutsideTheSurface)
     EXPECT_EQ(g->core().pixelAtPosition(99), kRed);
 }
 
-TEST(GlowbarPeak, TheRealTimerRunsOnlyWhileHoldingOrFallingUnlessTheHostStepsItByHand)
-{
+TEST(GlowbarPeak, TheRealTimerRunsOnlyWhileHoldingOrFallingUnlessTheHostStepsItByHand) {
     auto g = meter(4, 101);
     auto* clk = g->findChild<QTimer*>();
     ASSERT_NE(clk, nullptr);

@@ -1,4 +1,5 @@
-// The library as the player loads it: by file from the program folder, version, class identifier, creation by name.
+// The library as the player loads it: by file from the program folder, version, class identifier, creation by
+// name.
 #include "peakbar/glowbar.h"
 
 #include <QFileInfo>
@@ -6,8 +7,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-TEST(PeakbarLibrary, LoadsFromTheProgramFolderAndCreatesGlowbarByName)
-{
+TEST(PeakbarLibrary, LoadsFromTheProgramFolderAndCreatesGlowbarByName) {
     const QString path = QStringLiteral(SR_BIN_DIR "/libpeakbar.so");
     ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
     QLibrary lib(path);

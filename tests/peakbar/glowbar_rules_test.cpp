@@ -1,4 +1,5 @@
-// Glowbar properties: clamps, the MaxLevel cascade, ignored system colours, orientation, stored design values.
+// Glowbar properties: clamps, the MaxLevel cascade, ignored system colours, orientation, stored design
+// values.
 #include "peakbar/glowbar.h"
 
 #include <QApplication>
@@ -11,8 +12,7 @@ using namespace peakbar;
 
 namespace {
 // A control as a new instance on a design: InitProperties.
-std::unique_ptr<Glowbar> newInstance()
-{
+std::unique_ptr<Glowbar> newInstance() {
     auto g = std::make_unique<Glowbar>();
     g->resize(20, 120);
     g->InitProperties();
@@ -20,8 +20,7 @@ std::unique_ptr<Glowbar> newInstance()
 }
 } // namespace
 
-TEST(GlowbarRules, InitializeAndInitPropertiesGiveTheDesignDefaults)
-{
+TEST(GlowbarRules, InitializeAndInitPropertiesGiveTheDesignDefaults) {
     Glowbar fresh;
     EXPECT_EQ(fresh.MaxLevel(), 100); // Initialize guards the scale before any property is applied
     auto g = newInstance();
@@ -42,8 +41,7 @@ TEST(GlowbarRules, InitializeAndInitPropertiesGiveTheDesignDefaults)
     EXPECT_EQ(g->HiColor(), 0x0000FF);
 }
 
-TEST(GlowbarRules, ClampsAndTheMaxLevelCascade)
-{
+TEST(GlowbarRules, ClampsAndTheMaxLevelCascade) {
     struct Case {
         const char* what;
         int mid, hi, level; // state before (set through the setters on a new instance)
@@ -74,12 +72,12 @@ TEST(GlowbarRules, ClampsAndTheMaxLevelCascade)
         EXPECT_EQ(g->HiLevel(), c.wantHi) << c.what;
         EXPECT_EQ(g->MidLevel(), c.wantMid) << c.what;
         EXPECT_EQ(g->Level(), c.wantLevel) << c.what;
-        EXPECT_TRUE(1 <= g->MidLevel() && g->MidLevel() < g->HiLevel() && g->HiLevel() <= g->MaxLevel()) << c.what;
+        EXPECT_TRUE(1 <= g->MidLevel() && g->MidLevel() < g->HiLevel() && g->HiLevel() <= g->MaxLevel())
+            << c.what;
     }
 }
 
-TEST(GlowbarRules, PeakDelayBoundsAndMaxLevelMarksFourProperties)
-{
+TEST(GlowbarRules, PeakDelayBoundsAndMaxLevelMarksFourProperties) {
     auto g = newInstance();
     for (auto [in, want] : {std::pair{-5, 0}, {6000, 5000}, {0, 0}, {5000, 5000}, {250, 250}}) {
         g->setPeakDelay(in);
@@ -91,8 +89,7 @@ TEST(GlowbarRules, PeakDelayBoundsAndMaxLevelMarksFourProperties)
     EXPECT_EQ(marked, (std::vector<QString>{"MaxLevel", "HiLevel", "MidLevel", "Level"}));
 }
 
-TEST(GlowbarRules, ASystemColourIsIgnoredForTheZonesButTakenForTheBackground)
-{
+TEST(GlowbarRules, ASystemColourIsIgnoredForTheZonesButTakenForTheBackground) {
     auto g = newInstance();
     int marks = 0;
     QObject::connect(g.get(), &Glowbar::PropertyChanged, [&](const QString&) { ++marks; });
@@ -109,8 +106,7 @@ TEST(GlowbarRules, ASystemColourIsIgnoredForTheZonesButTakenForTheBackground)
     EXPECT_EQ(marks, 1);
 }
 
-TEST(GlowbarRules, HorizontalExchangesWidthAndHeightOnEverySet)
-{
+TEST(GlowbarRules, HorizontalExchangesWidthAndHeightOnEverySet) {
     QWidget host;
     auto* g = new Glowbar(&host);
     g->setGeometry(4, 11, 14, 219);
@@ -127,8 +123,7 @@ TEST(GlowbarRules, HorizontalExchangesWidthAndHeightOnEverySet)
     EXPECT_FALSE(g->Horizontal());
 }
 
-TEST(GlowbarRules, DispatchIdentifiersAndBooleansAsMinusOne)
-{
+TEST(GlowbarRules, DispatchIdentifiersAndBooleansAsMinusOne) {
     auto g = newInstance();
     EXPECT_EQ(Glowbar::dispIdOfName("Level"), 0x68030009);
     EXPECT_EQ(Glowbar::dispIdOfName("border"), 0x68030000);
@@ -143,20 +138,18 @@ TEST(GlowbarRules, DispatchIdentifiersAndBooleansAsMinusOne)
     EXPECT_FALSE(g->GetProperty("Nope").isValid());
 }
 
-TEST(GlowbarDesign, ANewInstanceWritesLevelAndMidLevelAndTheAlwaysWrittenFive)
-{
+TEST(GlowbarDesign, ANewInstanceWritesLevelAndMidLevelAndTheAlwaysWrittenFive) {
     auto g = newInstance();
     PropertyBag bag;
     g->WriteProperties(bag);
-    EXPECT_EQ(bag.names(),
-              (std::vector<QString>{"Level", "MidLevel", "Horizontal", "Reverse", "PeakDelay", "Gradient", "Solid"}));
+    EXPECT_EQ(bag.names(), (std::vector<QString>{"Level", "MidLevel", "Horizontal", "Reverse", "PeakDelay",
+                                                 "Gradient", "Solid"}));
     EXPECT_EQ(bag.ReadProperty("Level").toInt(), 100);
     EXPECT_EQ(bag.ReadProperty("MidLevel").toInt(), 60);
     EXPECT_EQ(bag.ReadProperty("PeakDelay").toInt(), 500);
 }
 
-TEST(GlowbarDesign, ADesignWithOnlyTheFiveReadsBackTheStoredDefaults)
-{
+TEST(GlowbarDesign, ADesignWithOnlyTheFiveReadsBackTheStoredDefaults) {
     PropertyBag bag;
     bag.WriteProperty("Horizontal", false);
     bag.WriteProperty("Reverse", false);
@@ -178,8 +171,7 @@ TEST(GlowbarDesign, ADesignWithOnlyTheFiveReadsBackTheStoredDefaults)
     EXPECT_EQ(g.BackColor(), 0);
 }
 
-TEST(GlowbarDesign, TheMainWindowMeterDesignRoundTripsThroughSavedText)
-{
+TEST(GlowbarDesign, TheMainWindowMeterDesignRoundTripsThroughSavedText) {
     PropertyBag design;
     design.WriteProperty("MaxLevel", 1000);
     design.WriteProperty("Level", 0);
@@ -205,8 +197,7 @@ TEST(GlowbarDesign, TheMainWindowMeterDesignRoundTripsThroughSavedText)
     EXPECT_EQ(again.save(), PropertyBag::load(design.save()).save());
 }
 
-TEST(GlowbarDesign, ReadPropertiesStoresTheLastFiveWithoutClamping)
-{
+TEST(GlowbarDesign, ReadPropertiesStoresTheLastFiveWithoutClamping) {
     PropertyBag bag;
     bag.WriteProperty("PeakDelay", 9000);
     Glowbar g;
@@ -216,8 +207,7 @@ TEST(GlowbarDesign, ReadPropertiesStoresTheLastFiveWithoutClamping)
     EXPECT_EQ(g.PeakDelay(), 5000);
 }
 
-TEST(GlowbarEvents, MouseEventsCarryButtonShiftAndClientPixelsThenClick)
-{
+TEST(GlowbarEvents, MouseEventsCarryButtonShiftAndClientPixelsThenClick) {
     QWidget host;
     auto* g = new Glowbar(&host);
     g->setGeometry(0, 0, 30, 120);
@@ -225,8 +215,8 @@ TEST(GlowbarEvents, MouseEventsCarryButtonShiftAndClientPixelsThenClick)
     host.show();
     std::vector<std::string> log;
     QObject::connect(g, &Glowbar::MouseDown, [&](int b, int s, float x, float y) {
-        log.push_back("down " + std::to_string(b) + " " + std::to_string(s) + " " + std::to_string(int(x)) + "," +
-                      std::to_string(int(y)));
+        log.push_back("down " + std::to_string(b) + " " + std::to_string(s) + " " + std::to_string(int(x)) +
+                      "," + std::to_string(int(y)));
     });
     QObject::connect(g, &Glowbar::MouseUp, [&](int b, int s, float, float) {
         log.push_back("up " + std::to_string(b) + " " + std::to_string(s));
@@ -234,5 +224,6 @@ TEST(GlowbarEvents, MouseEventsCarryButtonShiftAndClientPixelsThenClick)
     QObject::connect(g, &Glowbar::Click, [&] { log.push_back("click"); });
     QTest::mouseClick(g, Qt::LeftButton, Qt::ShiftModifier, QPoint(12, 40));
     QTest::mouseClick(g, Qt::RightButton, Qt::NoModifier, QPoint(12, 40));
-    EXPECT_EQ(log, (std::vector<std::string>{"down 1 1 10,38", "up 1 1", "click", "down 2 0 10,38", "up 2 0"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"down 1 1 10,38", "up 1 1", "click", "down 2 0 10,38", "up 2 0"}));
 }

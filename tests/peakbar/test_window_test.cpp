@@ -14,8 +14,7 @@
 
 using namespace sr::ui;
 
-TEST(TestWindow, GridSliderAndTwoMetersRenderToAPng)
-{
+TEST(TestWindow, GridSliderAndTwoMetersRenderToAPng) {
     setLogicalDpiOverride(96);
     Form window("frmShowcase");
     window.setCaption(QStringLiteral("Stingrack – test window"));

@@ -13,8 +13,8 @@
 #include "settings/dialog_fill.h"
 #include "settings/frm_sett.h"
 #include "settings/number_fields.h"
-#include "tests/mainwindow/window/window_fixture.h"
 #include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/mainwindow/window/window_fixture.h"
 
 namespace sr::settings {
 namespace {
@@ -35,7 +35,8 @@ protected:
             Sett().Hide();
     }
     // Presses a key on a control as the keyboard does (the dialog previews it first).
-    static void press(QWidget* w, int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+    static void press(QWidget* w, int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier,
+                      const QString& text = {}) {
         QKeyEvent down(QEvent::KeyPress, qtKey, mods, text);
         QApplication::sendEvent(w, &down);
         QKeyEvent up(QEvent::KeyRelease, qtKey, mods, text);
@@ -87,10 +88,17 @@ TEST(SettingsNumberRules, CloseRepairsEachFieldByItsRule) {
         CloseRule rule;
         const char* repaired;
     } cases[] = {
-        {"", {"3", 0, 59}, "3"},          {"75", {"3", 0, 59}, "59"},         {"4a2", {"3", 0, 59}, "42"},
-        {"0", {"1500", 1, 5000}, "1"},    {"9999", {"1500", 1, 5000}, "5000"}, {"99", {"70", 1, 98}, "98"},
-        {"1", {"90", 2, 99}, "2"},        {"-5", {"12", 6, 20}, "6"},          {"00012", {"12", 6, 20}, "12"},
-        {"123456789012", {"100", 0, 5000}, "5000"}, {"abc", {"100", 0, 5000}, "100"},
+        {"", {"3", 0, 59}, "3"},
+        {"75", {"3", 0, 59}, "59"},
+        {"4a2", {"3", 0, 59}, "42"},
+        {"0", {"1500", 1, 5000}, "1"},
+        {"9999", {"1500", 1, 5000}, "5000"},
+        {"99", {"70", 1, 98}, "98"},
+        {"1", {"90", 2, 99}, "2"},
+        {"-5", {"12", 6, 20}, "6"},
+        {"00012", {"12", 6, 20}, "12"},
+        {"123456789012", {"100", 0, 5000}, "5000"},
+        {"abc", {"100", 0, 5000}, "100"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RepairNumberText(c.text, c.rule), c.repaired) << c.text;
@@ -228,7 +236,8 @@ TEST_F(SettingsFrameTest, EachTabIsDrawnForReview) {
     FillSettingsDialog();
     OpenSettings();
     frmSett& f = Sett();
-    const char* names[] = {"settings_tab0.png", "settings_tab1.png", "settings_tab2.png", "settings_tab3.png"};
+    const char* names[] = {"settings_tab0.png", "settings_tab1.png", "settings_tab2.png",
+                           "settings_tab3.png"};
     for (int tab = 0; tab < 4; ++tab) {
         f.TabSt->setTab(tab);
         ui::DoEvents();

@@ -8,16 +8,14 @@ using namespace sr::e2e;
 
 namespace {
 
-QByteArray readFile(const QString& path)
-{
+QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
 
-TEST(SettingsEndToEnd, AnOptionAppliesAtOnceAndReachesTheSettingsFileOnClose)
-{
+TEST(SettingsEndToEnd, AnOptionAppliesAtOnceAndReachesTheSettingsFileOnClose) {
     if (!Player::available() || !tool("/usr/bin/openbox"))
         GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
     QTemporaryDir dir;
@@ -55,7 +53,8 @@ TEST(SettingsEndToEnd, AnOptionAppliesAtOnceAndReachesTheSettingsFileOnClose)
 
     ASSERT_TRUE(player.click("description", "btOK"));
     EXPECT_TRUE(waitFor(10000, [&] { return !player.showing("btOK"); })) << "Close hides the dialog";
-    EXPECT_TRUE(waitFor(10000, [&] { return readFile(folder + "/sr.ini").contains("DisplayJingleSearch=0"); }))
-        << readFile(folder + "/sr.ini").toStdString();
+    EXPECT_TRUE(waitFor(10000, [&] {
+        return readFile(folder + "/sr.ini").contains("DisplayJingleSearch=0");
+    })) << readFile(folder + "/sr.ini").toStdString();
     EXPECT_FALSE(player.showing("btSearch"));
 }

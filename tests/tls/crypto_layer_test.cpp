@@ -14,8 +14,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(CryptoInit()); }
 };
 
-TEST_F(TlsCryptoLayer, HashesMatchPublishedDigests)
-{
+TEST_F(TlsCryptoLayer, HashesMatchPublishedDigests) {
     Bytes d;
     ASSERT_TRUE(CryptoHashSha224(d, Ascii("abc")));
     EXPECT_EQ(d, Hex("23097d22 3405d822 8642a477 bda255b3 2aadbce4 bda0b3f7 e36c9da7"));
@@ -38,8 +37,7 @@ TEST_F(TlsCryptoLayer, HashesMatchPublishedDigests)
     EXPECT_EQ(d, emptySha256);
 }
 
-TEST_F(TlsCryptoLayer, HashOfSliceEqualsHashOfCopy)
-{
+TEST_F(TlsCryptoLayer, HashOfSliceEqualsHashOfCopy) {
     Bytes data(40);
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = static_cast<uint8_t>(i * 7);
@@ -49,8 +47,7 @@ TEST_F(TlsCryptoLayer, HashOfSliceEqualsHashOfCopy)
     EXPECT_EQ(a, b);
 }
 
-TEST_F(TlsCryptoLayer, SliceOutsideTheArrayIsRefusedAndLeavesOutputAlone)
-{
+TEST_F(TlsCryptoLayer, SliceOutsideTheArrayIsRefusedAndLeavesOutputAlone) {
     Bytes data(10), d = {1, 2, 3};
     EXPECT_FALSE(CryptoHashSha256(d, data, 5, 6));
     EXPECT_FALSE(CryptoHashSha256(d, data, 11, -1));
@@ -67,8 +64,7 @@ struct HmacCase {
     const char* sha384;
 };
 
-TEST_F(TlsCryptoLayer, HmacMatchesRfc4231)
-{
+TEST_F(TlsCryptoLayer, HmacMatchesRfc4231) {
     const HmacCase cases[] = {
         {"case 1", Bytes(20, 0x0b), Ascii("Hi There"),
          "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7",
@@ -97,8 +93,7 @@ TEST_F(TlsCryptoLayer, HmacMatchesRfc4231)
     EXPECT_EQ(mac, Hex("effcdf6ae5eb2fa2d27416d5f184df9c259a7c79"));
 }
 
-TEST_F(TlsCryptoLayer, HmacWithEmptyKeyEqualsKeyOfZeros)
-{
+TEST_F(TlsCryptoLayer, HmacWithEmptyKeyEqualsKeyOfZeros) {
     Bytes a, b;
     const Bytes data = Ascii("jingle");
     ASSERT_TRUE(CryptoHmacSha256(a, Bytes{}, data));
@@ -106,13 +101,13 @@ TEST_F(TlsCryptoLayer, HmacWithEmptyKeyEqualsKeyOfZeros)
     EXPECT_EQ(a, b);
 }
 
-TEST_F(TlsCryptoLayer, ChaCha20Poly1305MatchesRfc8439AndRejectsAFlippedTagBit)
-{
+TEST_F(TlsCryptoLayer, ChaCha20Poly1305MatchesRfc8439AndRejectsAFlippedTagBit) {
     const Bytes key = Hex("808182838485868788898a8b8c8d8e8f909192939495969798999a9b9c9d9e9f");
     const Bytes nonce = Hex("070000004041424344454647");
     const Bytes aad = Hex("50515253c0c1c2c3c4c5c6c7");
-    const Bytes plain = Ascii("Ladies and Gentlemen of the class of '99: If I could offer you only one tip for the "
-                              "future, sunscreen would be it.");
+    const Bytes plain =
+        Ascii("Ladies and Gentlemen of the class of '99: If I could offer you only one tip for the "
+              "future, sunscreen would be it.");
     const Bytes cipher = Hex("d31a8d34648e60db7b86afbc53ef7ec2a4aded51296e08fea9e2b5a736ee62d6"
                              "3dbea45e8ca9671282fafb69da92728b1a71de0a9e060b2905d6a5b67ecd3b36"
                              "92ddbd7f2d778b8c9803aee328091b58fab324e4fad675945585808b4831d7bc"
@@ -121,20 +116,20 @@ TEST_F(TlsCryptoLayer, ChaCha20Poly1305MatchesRfc8439AndRejectsAFlippedTagBit)
 
     Bytes buf = plain;
     buf.resize(plain.size() + 16);
-    ASSERT_TRUE(CryptoBulkChacha20Poly1305Encrypt(nonce, key, aad, 0, static_cast<int32_t>(aad.size()), buf, 0,
-                                                  static_cast<int32_t>(plain.size())));
+    ASSERT_TRUE(CryptoBulkChacha20Poly1305Encrypt(nonce, key, aad, 0, static_cast<int32_t>(aad.size()), buf,
+                                                  0, static_cast<int32_t>(plain.size())));
     EXPECT_EQ(Bytes(buf.begin(), buf.begin() + static_cast<long>(plain.size())), cipher);
     EXPECT_EQ(Bytes(buf.end() - 16, buf.end()), tag);
 
     Bytes opened = buf;
-    ASSERT_TRUE(CryptoBulkChacha20Poly1305Decrypt(nonce, key, aad, 0, static_cast<int32_t>(aad.size()), opened, 0,
-                                                  static_cast<int32_t>(opened.size())));
+    ASSERT_TRUE(CryptoBulkChacha20Poly1305Decrypt(nonce, key, aad, 0, static_cast<int32_t>(aad.size()),
+                                                  opened, 0, static_cast<int32_t>(opened.size())));
     EXPECT_EQ(Bytes(opened.begin(), opened.begin() + static_cast<long>(plain.size())), plain);
 
     Bytes tampered = buf;
     tampered.back() ^= 0x01;
-    EXPECT_FALSE(CryptoBulkChacha20Poly1305Decrypt(nonce, key, aad, 0, static_cast<int32_t>(aad.size()), tampered, 0,
-                                                   static_cast<int32_t>(tampered.size())));
+    EXPECT_FALSE(CryptoBulkChacha20Poly1305Decrypt(nonce, key, aad, 0, static_cast<int32_t>(aad.size()),
+                                                   tampered, 0, static_cast<int32_t>(tampered.size())));
 }
 
 struct GcmCase {
@@ -146,16 +141,18 @@ struct GcmCase {
     const char* tag;
 };
 
-TEST_F(TlsCryptoLayer, AesGcmMatchesNistVectors)
-{
+TEST_F(TlsCryptoLayer, AesGcmMatchesNistVectors) {
     // gcmEncryptExtIV128.rsp and gcmEncryptExtIV256.rsp (NIST CAVP), Count 0 of their sections.
     const GcmCase cases[] = {
         {"c939cc13397c1d37de6ae0e1cb7c423c", "b3d8cc017cbb89b39e0f67e2", "c3b3c41f113a31b73d9a5cd432103069",
-         "24825602bd12a984e0092d3e448eda5f", "93fe7d9e9bfd10348a5606e5cafa7354", "0032a1dc85f1c9786925a2e71d8272dd"},
+         "24825602bd12a984e0092d3e448eda5f", "93fe7d9e9bfd10348a5606e5cafa7354",
+         "0032a1dc85f1c9786925a2e71d8272dd"},
         {"24501ad384e473963d476edcfe08205237acfd49b5b8f33857f8114e863fec7f", "9ff18563b978ec281b3f2794",
-         "27f348f9cdc0c5bd5e66b1ccb63ad920ff2219d14e8d631b3872265cf117ee86757accb158bd9abb3868fdc0d0b074b5f01b2c",
+         "27f348f9cdc0c5bd5e66b1ccb63ad920ff2219d14e8d631b3872265cf117ee86757accb158bd9abb3868fdc0d0b074b5f01"
+         "b2c",
          "adb5ec720ccf9898500028bf34afccbcaca126ef",
-         "eb7cb754c824e8d96f7c6d9b76c7d26fb874ffbf1d65c6f64a698d839b0b06145dae82057ad55994cf59ad7f67c0fa5e85fab8",
+         "eb7cb754c824e8d96f7c6d9b76c7d26fb874ffbf1d65c6f64a698d839b0b06145dae82057ad55994cf59ad7f67c0fa5e85f"
+         "ab8",
          "bc95c532fecc594c36d1550286a7a3f0"},
     };
     for (const GcmCase& c : cases) {
@@ -178,8 +175,7 @@ TEST_F(TlsCryptoLayer, AesGcmMatchesNistVectors)
     }
 }
 
-TEST_F(TlsCryptoLayer, AeadRefusesMissingTagRoomAndWrongNonce)
-{
+TEST_F(TlsCryptoLayer, AeadRefusesMissingTagRoomAndWrongNonce) {
     const Bytes key(16, 1), nonce(12, 2);
     Bytes buf(20);
     EXPECT_FALSE(CryptoBulkAesGcmEncrypt(nonce, key, Bytes{}, 0, 0, buf, 0, 10)); // 10 + 16 > 20
@@ -187,8 +183,7 @@ TEST_F(TlsCryptoLayer, AeadRefusesMissingTagRoomAndWrongNonce)
     EXPECT_FALSE(CryptoBulkAesGcmDecrypt(nonce, key, Bytes{}, 0, 0, buf, 0, 15)); // shorter than a tag
 }
 
-TEST_F(TlsCryptoLayer, AesCbcRoundTripAndRefusesPartialBlocks)
-{
+TEST_F(TlsCryptoLayer, AesCbcRoundTripAndRefusesPartialBlocks) {
     // NIST SP 800-38A F.2.1 (CBC-AES128.Encrypt), first block.
     const Bytes key = Hex("2b7e151628aed2a6abf7158809cf4f3c");
     const Bytes iv = Hex("000102030405060708090a0b0c0d0e0f");
@@ -204,8 +199,7 @@ TEST_F(TlsCryptoLayer, AesCbcRoundTripAndRefusesPartialBlocks)
     EXPECT_EQ(data, before);
 }
 
-TEST_F(TlsCryptoLayer, X25519MatchesRfc7748)
-{
+TEST_F(TlsCryptoLayer, X25519MatchesRfc7748) {
     Bytes out;
     ASSERT_TRUE(CryptoEcdhCurve25519SharedSecret(
         out, Hex("a546e36bf0527c9d3b16154b82465edd62144c0ac1fc5a18506a2244ba449ac4"),
@@ -225,8 +219,7 @@ TEST_F(TlsCryptoLayer, X25519MatchesRfc7748)
     EXPECT_EQ(out, Hex("4a5d9d5ba4ce2de1728e3bf480350f25e07e21c947d19e3376f09b3c1e161742"));
 }
 
-TEST_F(TlsCryptoLayer, X25519KeysAreClampedAndWrongSizesRefused)
-{
+TEST_F(TlsCryptoLayer, X25519KeysAreClampedAndWrongSizesRefused) {
     for (int i = 0; i < 20; ++i) {
         Bytes priv, pub;
         ASSERT_TRUE(CryptoEcdhCurve25519MakeKey(priv, pub));
@@ -241,8 +234,7 @@ TEST_F(TlsCryptoLayer, X25519KeysAreClampedAndWrongSizesRefused)
     EXPECT_EQ(out, Bytes{9});
 }
 
-TEST_F(TlsCryptoLayer, NistCurveKeyAgreementAndDecompression)
-{
+TEST_F(TlsCryptoLayer, NistCurveKeyAgreementAndDecompression) {
     struct Curve {
         bool (*make)(Bytes&, Bytes&);
         bool (*shared)(Bytes&, const Bytes&, const Bytes&);
@@ -279,8 +271,7 @@ TEST_F(TlsCryptoLayer, NistCurveKeyAgreementAndDecompression)
     }
 }
 
-TEST_F(TlsCryptoLayer, EcdsaVerifiesNistSigVerVectors)
-{
+TEST_F(TlsCryptoLayer, EcdsaVerifiesNistSigVerVectors) {
     // FIPS 186-3 SigVer.rsp: [P-256,SHA-256] a passing and a failing case, [P-384,SHA-384] a passing case.
     struct Case {
         bool p384;
@@ -289,29 +280,36 @@ TEST_F(TlsCryptoLayer, EcdsaVerifiesNistSigVerVectors)
     };
     const Case cases[] = {
         {false,
-         "e1130af6a38ccb412a9c8d13e15dbfc9e69a16385af3c3f1e5da954fd5e7c45fd75e2b8c36699228e92840c0562fbf3772f07e17f1"
-         "add56588dd45f7450e1217ad239922dd9c32695dc71ff2424ca0dec1321aa47064a044b7fe3c2b97d03ce470a592304c5ef21eed9f"
+         "e1130af6a38ccb412a9c8d13e15dbfc9e69a16385af3c3f1e5da954fd5e7c45fd75e2b8c36699228e92840c0562fbf3772f"
+         "07e17f1"
+         "add56588dd45f7450e1217ad239922dd9c32695dc71ff2424ca0dec1321aa47064a044b7fe3c2b97d03ce470a592304c5ef"
+         "21eed9f"
          "93da56bb232d1eeb0035f9bf0dfafdcc4606272b20a3",
          "e424dc61d4bb3cb7ef4344a7f8957a0c5134e16f7a67c074f82e6e12f49abf3c",
          "970eed7aa2bc48651545949de1dddaf0127e5965ac85d1243d6f60e7dfaee927",
          "bf96b99aa49c705c910be33142017c642ff540c76349b9dab72f981fd9347f4f",
          "17c55095819089c2e03b9cd415abdf12444e323075d98f31920b9e0f57ec871c", true},
         {false,
-         "df04a346cf4d0e331a6db78cca2d456d31b0a000aa51441defdb97bbeb20b94d8d746429a393ba88840d661615e07def615a342abe"
-         "dfa4ce912e562af714959896858af817317a840dcff85a057bb91a3c2bf90105500362754a6dd321cdd86128cfc5f04667b57aa78c"
+         "df04a346cf4d0e331a6db78cca2d456d31b0a000aa51441defdb97bbeb20b94d8d746429a393ba88840d661615e07def615"
+         "a342abe"
+         "dfa4ce912e562af714959896858af817317a840dcff85a057bb91a3c2bf90105500362754a6dd321cdd86128cfc5f04667b"
+         "57aa78c"
          "112411e42da304f1012d48cd6a7052d7de44ebcc01de",
          "2ddfd145767883ffbb0ac003ab4a44346d08fa2570b3120dcce94562422244cb",
          "5f70c7d11ac2b7a435ccfbbae02c3df1ea6b532cc0e9db74f93fffca7c6f9a64",
          "9913111cff6f20c5bf453a99cd2c2019a4e749a49724a08774d14e4c113edda8",
          "9467cd4cd21ecb56b0cab0a9a453b43386845459127a952421f5c6382866c5cc", false},
         {true,
-         "9dd789ea25c04745d57a381f22de01fb0abd3c72dbdefd44e43213c189583eef85ba662044da3de2dd8670e6325154480155bbeebb"
-         "702c75781ac32e13941860cb576fe37a05b757da5b5b418f6dd7c30b042e40f4395a342ae4dce05634c33625e2bc524345481f7e25"
+         "9dd789ea25c04745d57a381f22de01fb0abd3c72dbdefd44e43213c189583eef85ba662044da3de2dd8670e632515448015"
+         "5bbeebb"
+         "702c75781ac32e13941860cb576fe37a05b757da5b5b418f6dd7c30b042e40f4395a342ae4dce05634c33625e2bc5243454"
+         "81f7e25"
          "3d9551266823771b251705b4a85166022a37ac28f1bd",
          "cb908b1fd516a57b8ee1e14383579b33cb154fece20c5035e2b3765195d1951d75bd78fb23e00fef37d7d064fd9af144",
          "cd99c46b5857401ddcff2cf7cf822121faf1cbad9a011bed8c551f6f59b2c360f79bfbe32adbcaa09583bdfdf7c374bb",
          "33f64fb65cd6a8918523f23aea0bbcf56bba1daca7aff817c8791dc92428d605ac629de2e847d43cee55ba9e4a0e83ba",
-         "4428bb478a43ac73ecd6de51ddf7c28ff3c2441625a081714337dd44fea8011bae71959a10947b6ea33f77e128d3c6ae", true},
+         "4428bb478a43ac73ecd6de51ddf7c28ff3c2441625a081714337dd44fea8011bae71959a10947b6ea33f77e128d3c6ae",
+         true},
     };
     for (const Case& c : cases) {
         Bytes pub = {0x04}, digest;
@@ -331,8 +329,7 @@ TEST_F(TlsCryptoLayer, EcdsaVerifiesNistSigVerVectors)
     }
 }
 
-TEST_F(TlsCryptoLayer, EcdsaSignatureVerifiesAndAnyFlippedBitFails)
-{
+TEST_F(TlsCryptoLayer, EcdsaSignatureVerifiesAndAnyFlippedBitFails) {
     Bytes priv, pub, digest, sig;
     ASSERT_TRUE(CryptoEcdhSecp256r1MakeKey(priv, pub));
     ASSERT_TRUE(CryptoHashSha256(digest, Ascii("news page")));
@@ -352,8 +349,7 @@ TEST_F(TlsCryptoLayer, EcdsaSignatureVerifiesAndAnyFlippedBitFails)
     EXPECT_FALSE(CryptoEcdsaSecp256r1Verify(pub, Bytes(31, 1), sig)); // digest shorter than the curve
 }
 
-TEST_F(TlsCryptoLayer, RsaModExpChecksItsOperands)
-{
+TEST_F(TlsCryptoLayer, RsaModExpChecksItsOperands) {
     Bytes out;
     EXPECT_FALSE(CryptoRsaModExp(Hex("01"), Hex("0003"), Hex("0007"), out)); // exponent longer than the base
     EXPECT_FALSE(CryptoRsaModExp(Hex("09"), Hex("03"), Hex("07"), out));     // base not below the modulus
@@ -361,8 +357,7 @@ TEST_F(TlsCryptoLayer, RsaModExpChecksItsOperands)
     EXPECT_EQ(out, Hex("06")); // 125 mod 7
 }
 
-TEST_F(TlsCryptoLayer, RandomBytesFollowTheScriptedSourceWhileItIsSet)
-{
+TEST_F(TlsCryptoLayer, RandomBytesFollowTheScriptedSourceWhileItIsSet) {
     uint8_t buf[4] = {};
     {
         test::ScriptedRandom random(Bytes{1, 2});

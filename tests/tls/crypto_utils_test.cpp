@@ -8,8 +8,7 @@
 namespace sr::tls {
 namespace {
 
-TEST(TlsBase64, DecodesGroupsAndPadding)
-{
+TEST(TlsBase64, DecodesGroupsAndPadding) {
     struct Case {
         const char* text;
         Bytes expected;
@@ -30,8 +29,7 @@ TEST(TlsBase64, DecodesGroupsAndPadding)
         EXPECT_EQ(FromBase64Array(c.text), c.expected) << c.text;
 }
 
-TEST(TlsSplitOrReindex, BuildsAnArrayIndexedByKey)
-{
+TEST(TlsSplitOrReindex, BuildsAnArrayIndexedByKey) {
     EXPECT_FALSE(SplitOrReindex("x|a", "|").has_value());
     auto table = SplitOrReindex("0|a|5|b", "|");
     ASSERT_TRUE(table.has_value());
@@ -45,22 +43,19 @@ TEST(TlsSplitOrReindex, BuildsAnArrayIndexedByKey)
     EXPECT_EQ(huge->size(), 1u); // keys beyond the table's range are skipped, not allocated
 }
 
-TEST(TlsLimitRange, ClampsToTheBounds)
-{
+TEST(TlsLimitRange, ClampsToTheBounds) {
     EXPECT_EQ(pvLimitRange(20000, 0, 16384), 16384);
     EXPECT_EQ(pvLimitRange(-1, 0, 16384), 0);
     EXPECT_EQ(pvLimitRange(77, 0, 16384), 77);
 }
 
-TEST(TlsOsVersion, IsTheKernelReleaseAsMajorTimesHundredPlusMinor)
-{
+TEST(TlsOsVersion, IsTheKernelReleaseAsMajorTimesHundredPlusMinor) {
     const int32_t v = pvOsVersion();
     EXPECT_GT(v, 200);
     EXPECT_EQ(v, pvOsVersion());
 }
 
-TEST(TlsCollectionLookup, FindsKeysWithoutRegardToCaseAndNeverThrows)
-{
+TEST(TlsCollectionLookup, FindsKeysWithoutRegardToCaseAndNeverThrows) {
     TlsCollection c;
     EXPECT_TRUE(c.Add(Bytes{1, 2}, "#22"));
     EXPECT_TRUE(c.Add(std::string("Studio"), "Name"));

@@ -13,16 +13,14 @@ class TlsAsn1 : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(CryptoInit()); }
 
-    static TlsCollection KeyItem(const Bytes& der)
-    {
+    static TlsCollection KeyItem(const Bytes& der) {
         TlsCollection c;
         c.Add(der);
         return c;
     }
 };
 
-TEST_F(TlsAsn1, EcCertificatesGiveTheUncompressedPoint)
-{
+TEST_F(TlsAsn1, EcCertificatesGiveTheUncompressedPoint) {
     struct Case {
         const char* file;
         size_t blob;
@@ -38,8 +36,7 @@ TEST_F(TlsAsn1, EcCertificatesGiveTheUncompressedPoint)
     }
 }
 
-TEST_F(TlsAsn1, RsaCertificatesGiveModulusAndPaddedExponent)
-{
+TEST_F(TlsAsn1, RsaCertificatesGiveModulusAndPaddedExponent) {
     struct Case {
         const char* file;
         int32_t bits;
@@ -58,8 +55,7 @@ TEST_F(TlsAsn1, RsaCertificatesGiveModulusAndPaddedExponent)
     }
 }
 
-TEST_F(TlsAsn1, RsaPrivateKeysInEveryDerFormDecodeToTheSameNumbers)
-{
+TEST_F(TlsAsn1, RsaPrivateKeysInEveryDerFormDecodeToTheSameNumbers) {
     KeyInfo cert;
     ASSERT_TRUE(Asn1DecodeCertificate(Fixture("rsa2048.crt.der"), cert));
     for (const char* file : {"rsa2048.key.der", "rsa2048.pk8.der"}) {
@@ -73,7 +69,8 @@ TEST_F(TlsAsn1, RsaPrivateKeysInEveryDerFormDecodeToTheSameNumbers)
         EXPECT_EQ(key.Prime2.size(), 128u);
         EXPECT_EQ(key.Coefficient.size(), 128u);
     }
-    for (auto [file, bits, h] : {std::tuple{"rsa2047.key.der", 2047, 128u}, std::tuple{"rsa2049.key.der", 2049, 129u}}) {
+    for (auto [file, bits, h] :
+         {std::tuple{"rsa2047.key.der", 2047, 128u}, std::tuple{"rsa2049.key.der", 2049, 129u}}) {
         KeyInfo key;
         ASSERT_TRUE(Asn1DecodePrivateKey(TlsCollection{}, KeyItem(Fixture(file)), key)) << file;
         EXPECT_EQ(key.KeyBits, bits);
@@ -82,8 +79,7 @@ TEST_F(TlsAsn1, RsaPrivateKeysInEveryDerFormDecodeToTheSameNumbers)
     }
 }
 
-TEST_F(TlsAsn1, EcPrivateKeysCarryTheirCurveIdentifier)
-{
+TEST_F(TlsAsn1, EcPrivateKeysCarryTheirCurveIdentifier) {
     struct Case {
         const char* file;
         const char* oid;
@@ -97,8 +93,7 @@ TEST_F(TlsAsn1, EcPrivateKeysCarryTheirCurveIdentifier)
     }
 }
 
-TEST_F(TlsAsn1, Pkcs8KeyHoldingAnEcKeyRaisesWithTheDecoderStep)
-{
+TEST_F(TlsAsn1, Pkcs8KeyHoldingAnEcKeyRaisesWithTheDecoderStep) {
     KeyInfo key;
     try {
         Asn1DecodePrivateKey(TlsCollection{}, KeyItem(Fixture("p256.pk8.der")), key);
@@ -108,8 +103,7 @@ TEST_F(TlsAsn1, Pkcs8KeyHoldingAnEcKeyRaisesWithTheDecoderStep)
     }
 }
 
-TEST_F(TlsAsn1, EncryptedPkcs8AndUnknownStructuresAreRefusedWithoutRaising)
-{
+TEST_F(TlsAsn1, EncryptedPkcs8AndUnknownStructuresAreRefusedWithoutRaising) {
     KeyInfo key;
     EXPECT_FALSE(Asn1DecodePrivateKey(TlsCollection{}, KeyItem(Fixture("rsa2048.pk8enc.der")), key));
     EXPECT_FALSE(Asn1DecodePrivateKey(TlsCollection{}, KeyItem(Fixture("rsa2048.crt.der")), key));
@@ -118,16 +112,14 @@ TEST_F(TlsAsn1, EncryptedPkcs8AndUnknownStructuresAreRefusedWithoutRaising)
     EXPECT_FALSE(Asn1DecodePrivateKey(TlsCollection{}, text, key));
 }
 
-TEST_F(TlsAsn1, EmptyKeyCollectionGivesAnEmptyKey)
-{
+TEST_F(TlsAsn1, EmptyKeyCollectionGivesAnEmptyKey) {
     KeyInfo key;
     key.AlgorithmOid = "stale";
     EXPECT_TRUE(Asn1DecodePrivateKey(TlsCollection{}, TlsCollection{}, key));
     EXPECT_TRUE(key.AlgorithmOid.empty());
 }
 
-TEST_F(TlsAsn1, StoredKeysNeedACertificateAndAreNotAvailableHere)
-{
+TEST_F(TlsAsn1, StoredKeysNeedACertificateAndAreNotAvailableHere) {
     TlsCollection stored;
     stored.Add(std::string("container"));
     stored.Add(std::string("provider"));
@@ -146,8 +138,7 @@ TEST_F(TlsAsn1, StoredKeysNeedACertificateAndAreNotAvailableHere)
     EXPECT_THROW(Asn1DecodePrivateKey(certs, stored, key), TlsError);
 }
 
-TEST_F(TlsAsn1, DamagedCertificateRaisesWithTheDecoderStep)
-{
+TEST_F(TlsAsn1, DamagedCertificateRaisesWithTheDecoderStep) {
     Bytes der = Fixture("p256.crt.der");
     der.resize(der.size() / 2);
     KeyInfo key;

@@ -8,10 +8,11 @@ namespace sr::tls {
 namespace {
 using test::Hex;
 
-Bytes Content(const TlsBuffer& b) { return Bytes(b.Data.begin(), b.Data.begin() + b.Size); }
+Bytes Content(const TlsBuffer& b) {
+    return Bytes(b.Data.begin(), b.Data.begin() + b.Size);
+}
 
-TEST(TlsBuffer, WritesBigEndianIntegersOfEachWidth)
-{
+TEST(TlsBuffer, WritesBigEndianIntegersOfEachWidth) {
     TlsBuffer b;
     pvBufferWriteLong(b, 0x00010203, 3);
     pvBufferWriteLong(b, 0xA1B2C3D4, 4);
@@ -20,8 +21,7 @@ TEST(TlsBuffer, WritesBigEndianIntegersOfEachWidth)
     EXPECT_EQ(b.Data.size(), 256u); // the first allocation is 256 bytes
 }
 
-TEST(TlsBuffer, GrowsToExactlyTheNeededLengthAfterTheFirstAllocation)
-{
+TEST(TlsBuffer, GrowsToExactlyTheNeededLengthAfterTheFirstAllocation) {
     TlsBuffer b;
     pvBufferWriteBlob(b, nullptr, 250);
     pvBufferWriteBlob(b, nullptr, 10);
@@ -29,8 +29,7 @@ TEST(TlsBuffer, GrowsToExactlyTheNeededLengthAfterTheFirstAllocation)
     EXPECT_EQ(b.Size, 260);
 }
 
-TEST(TlsBuffer, ReadingPastTheEndGivesZeroAndStillAdvances)
-{
+TEST(TlsBuffer, ReadingPastTheEndGivesZeroAndStillAdvances) {
     TlsBuffer b;
     b.Data = Hex("0102");
     b.Size = 2;
@@ -49,8 +48,7 @@ TEST(TlsBuffer, ReadingPastTheEndGivesZeroAndStillAdvances)
     EXPECT_TRUE(out.empty());
 }
 
-TEST(TlsBuffer, NestedLengthBlocksAreFilledWhenClosedInnermostFirst)
-{
+TEST(TlsBuffer, NestedLengthBlocksAreFilledWhenClosedInnermostFirst) {
     TlsBuffer b;
     pvBufferWriteBlockStart(b, 2);
     pvBufferWriteLong(b, 0xAA);
@@ -74,8 +72,7 @@ TEST(TlsBuffer, NestedLengthBlocksAreFilledWhenClosedInnermostFirst)
     EXPECT_TRUE(b.OpenBlocks.empty());
 }
 
-TEST(TlsBuffer, EofCutsTheArrayAndRestartsWriting)
-{
+TEST(TlsBuffer, EofCutsTheArrayAndRestartsWriting) {
     TlsBuffer b;
     pvBufferWriteBlob(b, nullptr, 10);
     pvBufferWriteEOF(b);
@@ -85,16 +82,14 @@ TEST(TlsBuffer, EofCutsTheArrayAndRestartsWriting)
     EXPECT_EQ(b.Data[0], 7);
 }
 
-TEST(TlsBuffer, WritingFromTheBufferItselfSurvivesGrowth)
-{
+TEST(TlsBuffer, WritingFromTheBufferItselfSurvivesGrowth) {
     TlsBuffer b;
     pvBufferWriteString(b, std::string(256, 'x'));
     pvBufferWriteBlob(b, b.Data.data(), 256); // forces a reallocation while reading from the old array
     EXPECT_EQ(Content(b), Bytes(512, 'x'));
 }
 
-TEST(TlsBuffer, RecordNonceXorsTheCounterIntoTheLastIvBytes)
-{
+TEST(TlsBuffer, RecordNonceXorsTheCounterIntoTheLastIvBytes) {
     const Bytes iv = Hex("000102030405060708090a0b");
     Bytes nonce;
     pvArrayXor(nonce, iv, 0);
@@ -105,8 +100,7 @@ TEST(TlsBuffer, RecordNonceXorsTheCounterIntoTheLastIvBytes)
     EXPECT_EQ(nonce, Hex("0001020304050607 f7 f6 f5 f4"));
 }
 
-TEST(TlsBuffer, SwapExchangesArraysAndSizesWithoutCopying)
-{
+TEST(TlsBuffer, SwapExchangesArraysAndSizesWithoutCopying) {
     Bytes a = {1, 2, 3}, b = {9};
     int32_t sa = 3, sb = 1;
     const uint8_t* pa = a.data();

@@ -1,5 +1,5 @@
-// Damaged records and DER: truncated, bit-flipped and random inputs end in success or a clear error, never in a
-// crash or an over-read (the fuzz target runs the same trials under AddressSanitizer).
+// Damaged records and DER: truncated, bit-flipped and random inputs end in success or a clear error, never in
+// a crash or an over-read (the fuzz target runs the same trials under AddressSanitizer).
 #include "tests/tls/tls_fuzz_harness.h"
 #include "tests/tls/tls_test_util.h"
 
@@ -10,23 +10,21 @@
 namespace sr::tls {
 namespace {
 
-void Trial(uint8_t mode, const Bytes& body)
-{
+void Trial(uint8_t mode, const Bytes& body) {
     Bytes input = {mode};
     input.insert(input.end(), body.begin(), body.end());
     fuzz::TlsFuzzOne(input.data(), input.size());
 }
 
-TEST(TlsDamagedInput, TruncatedAndFlippedDerNeverCrashes)
-{
+TEST(TlsDamagedInput, TruncatedAndFlippedDerNeverCrashes) {
     struct Case {
         const char* file;
         uint8_t mode; // 4 certificate, 5 private key, 7 signature verification
     };
     const Case cases[] = {
-        {"rsa2048.crt.der", 4}, {"p256.crt.der", 4},   {"p384.crt.der", 7},    {"rsa2047.key.der", 5},
-        {"p256.key.der", 5},    {"rsa2048.pk8.der", 5}, {"rsa2048.pk8enc.der", 5}, {"p256.pk8.der", 5},
-        {"p256.crt.der", 7},
+        {"rsa2048.crt.der", 4},    {"p256.crt.der", 4}, {"p384.crt.der", 7},
+        {"rsa2047.key.der", 5},    {"p256.key.der", 5}, {"rsa2048.pk8.der", 5},
+        {"rsa2048.pk8enc.der", 5}, {"p256.pk8.der", 5}, {"p256.crt.der", 7},
     };
     std::mt19937 rng(20261216);
     for (const Case& c : cases) {
@@ -43,8 +41,7 @@ TEST(TlsDamagedInput, TruncatedAndFlippedDerNeverCrashes)
     }
 }
 
-TEST(TlsDamagedInput, DamagedEcdsaSignaturesNeverCrash)
-{
+TEST(TlsDamagedInput, DamagedEcdsaSignaturesNeverCrash) {
     const Bytes sig = test::Fixture("p256.ecdsa-sha256.sig");
     std::mt19937 rng(7);
     for (size_t len = 0; len <= sig.size(); ++len)
@@ -56,8 +53,7 @@ TEST(TlsDamagedInput, DamagedEcdsaSignaturesNeverCrash)
     }
 }
 
-TEST(TlsDamagedInput, DamagedProtectedRecordsOfEveryFamilyNeverCrash)
-{
+TEST(TlsDamagedInput, DamagedProtectedRecordsOfEveryFamilyNeverCrash) {
     std::mt19937 rng(1);
     for (int i = 0; i < 4000; ++i) {
         Bytes input(8 + rng() % 300);
@@ -69,8 +65,7 @@ TEST(TlsDamagedInput, DamagedProtectedRecordsOfEveryFamilyNeverCrash)
     }
 }
 
-TEST(TlsDamagedInput, RandomByteStreamsNeverCrash)
-{
+TEST(TlsDamagedInput, RandomByteStreamsNeverCrash) {
     std::mt19937 rng(99);
     for (int i = 0; i < 4000; ++i) {
         Bytes input(rng() % 600);

@@ -15,8 +15,7 @@ namespace sr::tls::fuzz {
 namespace {
 
 // Reads whole handshake messages and fails on type 0xFF, as a strict parser would.
-bool BoundedParser(TlsContext&, TlsBuffer& buf, int32_t end, int32_t, std::string& text, int32_t& alert)
-{
+bool BoundedParser(TlsContext&, TlsBuffer& buf, int32_t end, int32_t, std::string& text, int32_t& alert) {
     while (buf.Pos + 4 <= end) {
         const int32_t start = buf.Pos;
         uint32_t type = 0, length = 0;
@@ -44,13 +43,12 @@ struct Family {
 };
 
 constexpr Family kFamilies[] = {
-    {0, 0, false},         // records in the clear
+    {0, 0, false}, // records in the clear
     {0x1301, kTls13, false}, {0x1303, kTls13, false}, {0xC02F, kTls12, false},
     {0xCCA8, kTls12, false}, {0xC013, kTls12, false}, {0xC014, kTls12, true},
 };
 
-void Setup(const Family& f, TlsContext& writer, TlsContext& reader)
-{
+void Setup(const Family& f, TlsContext& writer, TlsContext& reader) {
     reader.State = kStateExpectExtensions;
     if (f.suite == 0)
         return;
@@ -65,8 +63,7 @@ void Setup(const Family& f, TlsContext& writer, TlsContext& reader)
     writer.LocalEncryptThenMac = reader.RemoteEncryptThenMac = f.etm;
 }
 
-void Feed(TlsContext& reader, const Bytes& stream, size_t cut)
-{
+void Feed(TlsContext& reader, const Bytes& stream, size_t cut) {
     std::string text;
     int32_t alert = 0;
     cut = std::min(cut, stream.size());
@@ -78,12 +75,12 @@ void Feed(TlsContext& reader, const Bytes& stream, size_t cut)
     // A refusal must say why.
     if (!ok && text.empty())
         std::abort();
-    if (reader.ReceiveBuffer.Size < 0 || reader.ReceiveBuffer.Size > static_cast<int32_t>(reader.ReceiveBuffer.Data.size()))
+    if (reader.ReceiveBuffer.Size < 0 ||
+        reader.ReceiveBuffer.Size > static_cast<int32_t>(reader.ReceiveBuffer.Data.size()))
         std::abort();
 }
 
-void RecordTrial(const uint8_t* data, size_t size)
-{
+void RecordTrial(const uint8_t* data, size_t size) {
     if (size < 8)
         return;
     const Family& f = kFamilies[data[1] % std::size(kFamilies)];
@@ -111,7 +108,8 @@ void RecordTrial(const uint8_t* data, size_t size)
             pvBufferWriteBlob(out, rest.data() + offset, static_cast<int32_t>(n));
             pvBufferWriteRecordEnd(out, writer);
         } else {
-            pvTlsBuildApplicationData(writer, out, rest, static_cast<int32_t>(offset), static_cast<int32_t>(n), type);
+            pvTlsBuildApplicationData(writer, out, rest, static_cast<int32_t>(offset),
+                                      static_cast<int32_t>(n), type);
         }
         offset += n;
         if (n == 0)
@@ -125,13 +123,14 @@ void RecordTrial(const uint8_t* data, size_t size)
     Feed(reader, stream, cut);
 }
 
-void DerTrial(uint8_t target, const uint8_t* data, size_t size)
-{
+void DerTrial(uint8_t target, const uint8_t* data, size_t size) {
     const Bytes der(data, data + size);
     KeyInfo key;
     try {
         switch (target) {
-        case 0: Asn1DecodeCertificate(der, key); break;
+        case 0:
+            Asn1DecodeCertificate(der, key);
+            break;
         case 1: {
             TlsCollection k;
             k.Add(der);
@@ -160,8 +159,7 @@ void DerTrial(uint8_t target, const uint8_t* data, size_t size)
 
 } // namespace
 
-void TlsFuzzOne(const uint8_t* data, size_t size)
-{
+void TlsFuzzOne(const uint8_t* data, size_t size) {
     static const bool ready = [] {
         CryptoInit();
         pvTlsSetHandshakeParser(BoundedParser);

@@ -1,5 +1,5 @@
-// The client engine's hello and state machine against a server written here from the engine's own record layer
-// and key schedule, so that each server message can be left out, reordered or altered.
+// The client engine's hello and state machine against a server written here from the engine's own record
+// layer and key schedule, so that each server message can be left out, reordered or altered.
 #include "tls_test_util.h"
 
 #include "tls/tls_engine.h"
@@ -27,16 +27,14 @@ struct Hello {
     std::map<int32_t, Bytes> extensions;
 };
 
-uint32_t Be(const Bytes& b, size_t pos, int width)
-{
+uint32_t Be(const Bytes& b, size_t pos, int width) {
     uint32_t v = 0;
     for (int i = 0; i < width; ++i)
         v = (v << 8) | b.at(pos + static_cast<size_t>(i));
     return v;
 }
 
-Hello ParseClientHello(const Bytes& record)
-{
+Hello ParseClientHello(const Bytes& record) {
     Hello h;
     EXPECT_EQ(record.at(0), 22);
     const size_t recordLength = Be(record, 3, 2);
@@ -60,43 +58,39 @@ Hello ParseClientHello(const Bytes& record)
         const auto type = static_cast<int32_t>(Be(m, p, 2));
         const size_t len = Be(m, p + 2, 2);
         h.extensionOrder.push_back(type);
-        h.extensions[type].assign(m.begin() + static_cast<long>(p + 4), m.begin() + static_cast<long>(p + 4 + len));
+        h.extensions[type].assign(m.begin() + static_cast<long>(p + 4),
+                                  m.begin() + static_cast<long>(p + 4 + len));
         p += 4 + len;
     }
     EXPECT_EQ(p, m.size());
     return h;
 }
 
-Bytes Message(int type, const Bytes& body)
-{
-    Bytes m = {static_cast<uint8_t>(type), static_cast<uint8_t>(body.size() >> 16), static_cast<uint8_t>(body.size() >> 8),
-               static_cast<uint8_t>(body.size())};
+Bytes Message(int type, const Bytes& body) {
+    Bytes m = {static_cast<uint8_t>(type), static_cast<uint8_t>(body.size() >> 16),
+               static_cast<uint8_t>(body.size() >> 8), static_cast<uint8_t>(body.size())};
     m.insert(m.end(), body.begin(), body.end());
     return m;
 }
 
-void Put(Bytes& b, uint32_t v, int width)
-{
+void Put(Bytes& b, uint32_t v, int width) {
     for (int i = width - 1; i >= 0; --i)
         b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-void PutBlock(Bytes& b, const Bytes& content, int width)
-{
+void PutBlock(Bytes& b, const Bytes& content, int width) {
     Put(b, static_cast<uint32_t>(content.size()), width);
     b.insert(b.end(), content.begin(), content.end());
 }
 
-Bytes Extension(int type, const Bytes& body)
-{
+Bytes Extension(int type, const Bytes& body) {
     Bytes e;
     Put(e, static_cast<uint32_t>(type), 2);
     PutBlock(e, body, 2);
     return e;
 }
 
-Bytes PlainRecord(const Bytes& message)
-{
+Bytes PlainRecord(const Bytes& message) {
     Bytes r = {22, 3, 3};
     PutBlock(r, message, 2);
     return r;
@@ -104,16 +98,14 @@ Bytes PlainRecord(const Bytes& message)
 
 class Client {
 public:
-    explicit Client(int32_t features)
-    {
+    explicit Client(int32_t features) {
         EXPECT_TRUE(TlsClientInit(ctx, "localhost", features, nullptr, ""));
         int32_t pos = 0;
         EXPECT_TRUE(TlsHandshake(ctx, Bytes{}, 0, output, pos));
         hello = ParseClientHello(output);
     }
     // Feeds server bytes; the output (client flight, alert) replaces the last one.
-    bool Feed(const Bytes& bytes)
-    {
+    bool Feed(const Bytes& bytes) {
         output.clear();
         int32_t pos = 0;
         return TlsHandshake(ctx, bytes, -1, output, pos);
@@ -126,8 +118,7 @@ public:
 // A TLS 1.3 server flight made with the engine's own pieces, for the hello the client sent.
 class Tls13Server {
 public:
-    explicit Tls13Server(const Hello& clientHello, int32_t suite = 0x1301)
-    {
+    explicit Tls13Server(const Hello& clientHello, int32_t suite = 0x1301) {
         srv.IsServer = true;
         pvTlsSetupCipherSuite(srv, suite);
         srv.ProtocolVersion = kTls13;
@@ -140,8 +131,7 @@ public:
         key = Fixture("rsa2048.key.der");
     }
 
-    Bytes ServerHello(std::vector<Bytes> extraExtensions = {})
-    {
+    Bytes ServerHello(std::vector<Bytes> extraExtensions = {}) {
         Bytes body;
         Put(body, 0x0303, 2);
         Bytes random(32, 0x5A);
@@ -165,8 +155,7 @@ public:
     }
 
     Bytes EncryptedExtensions() { return Protected(Message(8, {0, 0})); }
-    Bytes Certificate()
-    {
+    Bytes Certificate() {
         Bytes entry;
         PutBlock(entry, leaf, 3);
         Put(entry, 0, 2);
@@ -174,8 +163,7 @@ public:
         PutBlock(body, entry, 3);
         return Protected(Message(11, body));
     }
-    Bytes CertificateVerify()
-    {
+    Bytes CertificateVerify() {
         Bytes hash;
         pvTlsHandshakeHash(srv, hash);
         Bytes content(64, 0x20);
@@ -193,11 +181,11 @@ public:
         PutBlock(body, signature, 2);
         return Protected(Message(15, body));
     }
-    Bytes Finished()
-    {
+    Bytes Finished() {
         Bytes hash, finishedKey, verify;
         pvTlsHandshakeHash(srv, hash);
-        pvTlsHkdfExpandLabel(finishedKey, srv.HashAlgo, srv.LocalTrafficSecret, "finished", Bytes{}, srv.HashSize);
+        pvTlsHkdfExpandLabel(finishedKey, srv.HashAlgo, srv.LocalTrafficSecret, "finished", Bytes{},
+                             srv.HashSize);
         pvTlsGetHmac(verify, srv.HashAlgo, finishedKey, hash);
         return Protected(Message(20, verify));
     }
@@ -207,8 +195,7 @@ public:
     Bytes leaf, key;
 
 private:
-    Bytes Protected(const Bytes& message)
-    {
+    Bytes Protected(const Bytes& message) {
         pvTlsAppendHandshake(srv, message, 0, static_cast<int32_t>(message.size()));
         TlsBuffer out;
         pvBufferWriteRecordStart(out, 23, srv);
@@ -219,18 +206,17 @@ private:
     }
 };
 
-Bytes Cat(std::initializer_list<Bytes> parts)
-{
+Bytes Cat(std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const Bytes& p : parts)
         out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 
-TEST(TlsClientHello, BothVersionsAndTls13OnlyOfferWhatEachAllows)
-{
+TEST(TlsClientHello, BothVersionsAndTls13OnlyOfferWhatEachAllows) {
     const Client both(kFeatureTls12 | kFeatureTls13);
-    EXPECT_EQ(both.hello.extensionOrder, (std::vector<int32_t>{0, 10, 5, 11, 23, 22, 0xFF01, 35, 13, 49, 51, 43}));
+    EXPECT_EQ(both.hello.extensionOrder,
+              (std::vector<int32_t>{0, 10, 5, 11, 23, 22, 0xFF01, 35, 13, 49, 51, 43}));
     EXPECT_EQ(both.hello.suites.size(), 17u);
     EXPECT_EQ(both.hello.suites.front(), 0x1301);
     EXPECT_EQ(both.hello.sessionId.size(), 32u);
@@ -245,15 +231,15 @@ TEST(TlsClientHello, BothVersionsAndTls13OnlyOfferWhatEachAllows)
     EXPECT_TRUE(only13.hello.sessionId.empty());
     EXPECT_EQ(only13.hello.extensions.at(43), (Bytes{2, 0x03, 0x04}));
     // The server name as sent: list length, host_name type, name length, name.
-    EXPECT_EQ(only13.hello.extensions.at(0), (Bytes{0, 12, 0, 0, 9, 'l', 'o', 'c', 'a', 'l', 'h', 'o', 's', 't'}));
+    EXPECT_EQ(only13.hello.extensions.at(0),
+              (Bytes{0, 12, 0, 0, 9, 'l', 'o', 'c', 'a', 'l', 'h', 'o', 's', 't'}));
 }
 
-TEST(TlsClientHandshake, OurOwnServerFlightCompletesTheHandshake)
-{
+TEST(TlsClientHandshake, OurOwnServerFlightCompletesTheHandshake) {
     Client c(kFeatureTls13);
     Tls13Server s(c.hello);
-    ASSERT_TRUE(c.Feed(Cat({s.ServerHello(), s.EncryptedExtensions(), s.Certificate(), s.CertificateVerify(),
-                            s.Finished()})))
+    ASSERT_TRUE(c.Feed(Cat(
+        {s.ServerHello(), s.EncryptedExtensions(), s.Certificate(), s.CertificateVerify(), s.Finished()})))
         << c.ctx.LastErrDesc;
     EXPECT_EQ(c.ctx.State, kStatePostHandshake);
     // The client's flight: the compatibility change_cipher_spec, then its protected Finished.
@@ -270,14 +256,21 @@ struct FlightFault {
 };
 
 // A server that does not prove its key, or sends its flight out of order, never gets a connection.
-TEST(TlsClientHandshake, AServerFlightThatSkipsOrReordersMessagesIsRefused)
-{
+TEST(TlsClientHandshake, AServerFlightThatSkipsOrReordersMessagesIsRefused) {
     const FlightFault faults[] = {
-        {"no CertificateVerify", {0, 1, 3}, "Unexpected message type for ExpectExtensions state (finished (20))"},
-        {"no Certificate", {0, 2}, "Unexpected message type for ExpectExtensions state (certificate_verify (15))"},
-        {"no EncryptedExtensions", {1}, "Unexpected message type for ExpectExtensions state (certificate (11))"},
+        {"no CertificateVerify",
+         {0, 1, 3},
+         "Unexpected message type for ExpectExtensions state (finished (20))"},
+        {"no Certificate",
+         {0, 2},
+         "Unexpected message type for ExpectExtensions state (certificate_verify (15))"},
+        {"no EncryptedExtensions",
+         {1},
+         "Unexpected message type for ExpectExtensions state (certificate (11))"},
         {"Finished first", {3}, "Unexpected message type for ExpectExtensions state (finished (20))"},
-        {"Certificate twice", {0, 1, 1}, "Unexpected message type for ExpectExtensions state (certificate (11))"},
+        {"Certificate twice",
+         {0, 1, 1},
+         "Unexpected message type for ExpectExtensions state (certificate (11))"},
     };
     for (const FlightFault& f : faults) {
         SCOPED_TRACE(f.name);
@@ -285,7 +278,7 @@ TEST(TlsClientHandshake, AServerFlightThatSkipsOrReordersMessagesIsRefused)
         Tls13Server s(c.hello);
         Bytes flight = s.ServerHello();
         for (int step : f.order) {
-            const Bytes part = step == 0 ? s.EncryptedExtensions()
+            const Bytes part = step == 0   ? s.EncryptedExtensions()
                                : step == 1 ? s.Certificate()
                                : step == 2 ? s.CertificateVerify()
                                            : s.Finished();
@@ -299,8 +292,7 @@ TEST(TlsClientHandshake, AServerFlightThatSkipsOrReordersMessagesIsRefused)
     }
 }
 
-TEST(TlsClientHandshake, AForgedCertificateVerifyIsRefused)
-{
+TEST(TlsClientHandshake, AForgedCertificateVerifyIsRefused) {
     Client c(kFeatureTls13);
     Tls13Server s(c.hello);
     Bytes flight = Cat({s.ServerHello(), s.EncryptedExtensions(), s.Certificate()});
@@ -321,8 +313,7 @@ struct HelloFault {
 };
 
 // A TLS 1.2 or 1.3 ServerHello body: version, random, session id, suite, compression, extensions.
-Bytes HelloBody(uint32_t suite, const std::vector<Bytes>& extensions, uint8_t randomFill = 0x33)
-{
+Bytes HelloBody(uint32_t suite, const std::vector<Bytes>& extensions, uint8_t randomFill = 0x33) {
     Bytes body;
     Put(body, 0x0303, 2);
     body.insert(body.end(), 32, randomFill);
@@ -336,8 +327,7 @@ Bytes HelloBody(uint32_t suite, const std::vector<Bytes>& extensions, uint8_t ra
     return body;
 }
 
-TEST(TlsClientHandshake, ServerHelloFaultsAreRefusedWithTheirTexts)
-{
+TEST(TlsClientHandshake, ServerHelloFaultsAreRefusedWithTheirTexts) {
     const Bytes x25519Share = [] {
         Bytes s = {0, 29, 0, 32};
         s.insert(s.end(), 32, 9);
@@ -349,9 +339,15 @@ TEST(TlsClientHandshake, ServerHelloFaultsAreRefusedWithTheirTexts)
          [&](Bytes& b) { b = HelloBody(0xC02F, {Extension(51, x25519Share)}); },
          "Unexpected extension (key_share (51))", 47},
         {"cookie outside a retry", kFeatureTls13,
-         [&](Bytes& b) { b = HelloBody(0x1301, {Extension(43, {3, 4}), Extension(51, x25519Share), Extension(44, {0, 1, 1})}); },
+         [&](Bytes& b) {
+             b = HelloBody(0x1301,
+                           {Extension(43, {3, 4}), Extension(51, x25519Share), Extension(44, {0, 1, 1})});
+         },
          "Unexpected extension (cookie (44))", 47},
-        {"supported_versions 1.1", both, [&](Bytes& b) { b = HelloBody(0x1301, {Extension(43, {3, 2})}); },
+        {"supported_versions 1.1", both,
+         [&](Bytes& b) {
+             b = HelloBody(0x1301, {Extension(43, {3, 2})});
+         },
          "Invalid protocol version (&H302)", 47},
         {"suite not offered", both, [&](Bytes& b) { b = HelloBody(0xC028, {}); },
          "Unsupported cipher suite (ECDHE-RSA-AES256-SHA384)", 47},
@@ -367,7 +363,10 @@ TEST(TlsClientHandshake, ServerHelloFaultsAreRefusedWithTheirTexts)
         {"TLS 1.2 refused by a 1.3-only client", kFeatureTls13, [&](Bytes& b) { b = HelloBody(0x1301, {}); },
          "Invalid protocol version (&H303)", 70},
         {"TLS 1.3 hello without key_share", kFeatureTls13,
-         [&](Bytes& b) { b = HelloBody(0x1301, {Extension(43, {3, 4})}); }, "Missing extension (key_share (51))", 109},
+         [&](Bytes& b) {
+             b = HelloBody(0x1301, {Extension(43, {3, 4})});
+         },
+         "Missing extension (key_share (51))", 109},
         {"key share for a group not sent", kFeatureTls13,
          [&](Bytes& b) {
              Bytes share = {0, 23, 0, 65, 4};
@@ -394,12 +393,12 @@ TEST(TlsClientHandshake, ServerHelloFaultsAreRefusedWithTheirTexts)
     }
 }
 
-TEST(TlsClientHandshake, HelloRetryRequestAsksAgainWithTheNamedGroupAndCookie)
-{
+TEST(TlsClientHandshake, HelloRetryRequestAsksAgainWithTheNamedGroupAndCookie) {
     Client c(kFeatureTls12 | kFeatureTls13);
     Bytes marker;
     pvTlsHelloRetryRandom(marker);
-    Bytes body = HelloBody(0x1301, {Extension(43, {3, 4}), Extension(51, {0, 23}), Extension(44, {0, 2, 0xAB, 0xCD})});
+    Bytes body =
+        HelloBody(0x1301, {Extension(43, {3, 4}), Extension(51, {0, 23}), Extension(44, {0, 2, 0xAB, 0xCD})});
     std::copy(marker.begin(), marker.end(), body.begin() + 2);
     ASSERT_TRUE(c.Feed(PlainRecord(Message(2, body)))) << c.ctx.LastErrDesc;
     EXPECT_EQ(c.ctx.State, kStateExpectServerHello);
@@ -415,15 +414,15 @@ TEST(TlsClientHandshake, HelloRetryRequestAsksAgainWithTheNamedGroupAndCookie)
     // The answer to the retry must keep the suite the retry named.
     Bytes share = {0, 23, 0, 65};
     share.insert(share.end(), c.ctx.LocalExchangePublic.begin(), c.ctx.LocalExchangePublic.end());
-    EXPECT_FALSE(c.Feed(PlainRecord(Message(2, HelloBody(0x1302, {Extension(43, {3, 4}), Extension(51, share)})))));
+    EXPECT_FALSE(
+        c.Feed(PlainRecord(Message(2, HelloBody(0x1302, {Extension(43, {3, 4}), Extension(51, share)})))));
     EXPECT_EQ(c.ctx.LastErrDesc, "Unsupported cipher suite (TLS_AES_256_GCM_SHA384)");
 }
 
 // A TLS 1.2 server with RSA key transport and no renegotiation_info, made from the engine's pieces.
 class Tls12RsaServer {
 public:
-    explicit Tls12RsaServer(const Hello& clientHello)
-    {
+    explicit Tls12RsaServer(const Hello& clientHello) {
         srv.IsServer = true;
         srv.ProtocolVersion = kTls12;
         srv.RemoteLegacyVersion = kTls12;
@@ -434,8 +433,7 @@ public:
         Append(clientHello.message);
     }
     // ServerHello, Certificate, ServerHelloDone in one plain record.
-    Bytes Flight()
-    {
+    Bytes Flight() {
         Bytes body;
         Put(body, 0x0303, 2);
         pvTlsGetRandom(srv.LocalRandom, 32);
@@ -455,11 +453,11 @@ public:
         return PlainRecord(messages);
     }
     // Reads the client's key exchange from its flight and answers with change_cipher_spec and Finished.
-    Bytes Finish(const Bytes& clientFlight)
-    {
+    Bytes Finish(const Bytes& clientFlight) {
         const size_t kx = 5; // the first record holds the ClientKeyExchange alone
         const size_t length = Be(clientFlight, kx + 1, 3);
-        const Bytes keyExchange(clientFlight.begin() + kx, clientFlight.begin() + static_cast<long>(kx + 4 + length));
+        const Bytes keyExchange(clientFlight.begin() + kx,
+                                clientFlight.begin() + static_cast<long>(kx + 4 + length));
         Append(keyExchange);
         const Bytes encrypted(keyExchange.begin() + 6, keyExchange.end());
         pvTlsSetupExchRsaPreMasterSecret(srv, encrypted);
@@ -475,8 +473,7 @@ public:
         srv.LocalSequence = 0;
         return Cat({Bytes{20, 3, 3, 0, 1, 1}, Protected(Message(20, verify))});
     }
-    Bytes Protected(const Bytes& message)
-    {
+    Bytes Protected(const Bytes& message) {
         TlsBuffer out;
         pvBufferWriteRecordStart(out, 22, srv);
         pvBufferWriteArray(out, message);
@@ -489,8 +486,7 @@ private:
     void Append(const Bytes& m) { pvTlsAppendHandshake(srv, m, 0, static_cast<int32_t>(m.size())); }
 };
 
-TEST(TlsClientHandshake, RenegotiationIsRefusedWhenTheServerNeverOfferedTheSecureKind)
-{
+TEST(TlsClientHandshake, RenegotiationIsRefusedWhenTheServerNeverOfferedTheSecureKind) {
     Client c(kFeatureTls12 | kFeatureTls13);
     Tls12RsaServer s(c.hello);
     ASSERT_TRUE(c.Feed(s.Flight())) << c.ctx.LastErrDesc;
@@ -505,8 +501,7 @@ TEST(TlsClientHandshake, RenegotiationIsRefusedWhenTheServerNeverOfferedTheSecur
     EXPECT_EQ(c.output[0], 21);
 }
 
-TEST(TlsEngineTexts, LastErrorTextAndTables)
-{
+TEST(TlsEngineTexts, LastErrorTextAndTables) {
     TlsContext ctx;
     ctx.LastErrDesc = "Handshake verification failed";
     ctx.LastAlertCode = 51;
@@ -526,16 +521,15 @@ TEST(TlsEngineTexts, LastErrorTextAndTables)
     EXPECT_EQ(pvTlsStateText(11), "Unknown (11)");
 }
 
-TEST(TlsEngineEntryPoints, SendSlicesAndRefusals)
-{
+TEST(TlsEngineEntryPoints, SendSlicesAndRefusals) {
     Client c(kFeatureTls13);
     Bytes out;
     int32_t pos = 0;
     EXPECT_FALSE(TlsSend(c.ctx, Bytes(10, 1), -1, out, pos)) << "nothing goes out before the handshake";
     EXPECT_TRUE(out.empty());
     Tls13Server s(c.hello);
-    ASSERT_TRUE(c.Feed(Cat({s.ServerHello(), s.EncryptedExtensions(), s.Certificate(), s.CertificateVerify(),
-                            s.Finished()})));
+    ASSERT_TRUE(c.Feed(Cat(
+        {s.ServerHello(), s.EncryptedExtensions(), s.Certificate(), s.CertificateVerify(), s.Finished()})));
     out.assign(10, 0xEE);
     pos = 10;
     ASSERT_TRUE(TlsSend(c.ctx, Bytes(40000, 'x'), -1, out, pos));

@@ -10,8 +10,7 @@ namespace sr::tls {
 namespace {
 using test::Hex;
 
-TEST(TlsLastError, AlertCodeQueuesAFatalAlertAndCloses)
-{
+TEST(TlsLastError, AlertCodeQueuesAFatalAlertAndCloses) {
     TlsContext ctx;
     ctx.State = kStateExpectExtensions;
     pvTlsSetLastError(ctx, kTlsErrorNumber, "mdTlsThunks.TlsHandshake", "Invalid remote key", 47);
@@ -25,8 +24,7 @@ TEST(TlsLastError, AlertCodeQueuesAFatalAlertAndCloses)
     EXPECT_TRUE(ctx.LastErrDesc.empty());
 }
 
-TEST(TlsLastError, EmptyErrorWithoutAlertChangesNothingElse)
-{
+TEST(TlsLastError, EmptyErrorWithoutAlertChangesNothingElse) {
     TlsContext ctx;
     ctx.State = kStatePostHandshake;
     pvTlsSetLastError(ctx, 5, "src", "", -1);
@@ -37,8 +35,7 @@ TEST(TlsLastError, EmptyErrorWithoutAlertChangesNothingElse)
     EXPECT_EQ(ctx.SendBuffer.Size, 0); // no alert for -1
 }
 
-TEST(TlsLastError, Tls13AlertTravelsAsProtectedApplicationData)
-{
+TEST(TlsLastError, Tls13AlertTravelsAsProtectedApplicationData) {
     ASSERT_TRUE(CryptoInit());
     TlsContext ctx;
     ctx.ProtocolVersion = kTls13;

@@ -14,8 +14,7 @@ class TlsNegotiation : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(CryptoInit()); }
 
-    static std::string RaisedText(void (*run)(TlsContext&))
-    {
+    static std::string RaisedText(void (*run)(TlsContext&)) {
         TlsContext ctx;
         try {
             run(ctx);
@@ -26,8 +25,7 @@ protected:
     }
 };
 
-TEST_F(TlsNegotiation, OfferedSuitesForEachVersionMix)
-{
+TEST_F(TlsNegotiation, OfferedSuitesForEachVersionMix) {
     const std::vector<int32_t> tls13 = {0x1301, 0x1302, 0x1303};
     const std::vector<int32_t> tls12 = {0xC02B, 0xC02F, 0xC02C, 0xC030, 0xCCA9, 0xCCA8, 0xC009,
                                         0xC013, 0xC00A, 0xC014, 0x009C, 0x009D, 0x002F, 0x0035};
@@ -39,16 +37,14 @@ TEST_F(TlsNegotiation, OfferedSuitesForEachVersionMix)
     EXPECT_TRUE(pvTlsOfferedCipherSuites(kFeatureTls10 | kFeatureTls11, "").empty());
 }
 
-TEST_F(TlsNegotiation, ServerKeyTypeFiltersTheTls12Suites)
-{
+TEST_F(TlsNegotiation, ServerKeyTypeFiltersTheTls12Suites) {
     EXPECT_EQ(pvTlsOfferedCipherSuites(kFeatureTls12, kOidEcPublicKey),
               (std::vector<int32_t>{0xC02B, 0xC02C, 0xCCA9, 0xC009, 0xC00A}));
     EXPECT_EQ(pvTlsOfferedCipherSuites(kFeatureTls12, kOidRsaEncryption),
               (std::vector<int32_t>{0xC02F, 0xC030, 0xCCA8, 0xC013, 0xC014, 0x009C, 0x009D, 0x002F, 0x0035}));
 }
 
-TEST_F(TlsNegotiation, SuiteSetupFillsTheRecordParameters)
-{
+TEST_F(TlsNegotiation, SuiteSetupFillsTheRecordParameters) {
     TlsContext a;
     pvTlsSetupCipherSuite(a, 0x1302);
     EXPECT_EQ(a.RecordIvSize, 0);
@@ -68,22 +64,23 @@ TEST_F(TlsNegotiation, SuiteSetupFillsTheRecordParameters)
     EXPECT_EQ(c.HashAlgo, 24);
 }
 
-TEST_F(TlsNegotiation, UnknownSuitesAndGroupsRaiseWithTheirNames)
-{
+TEST_F(TlsNegotiation, UnknownSuitesAndGroupsRaiseWithTheirNames) {
     EXPECT_EQ(RaisedText([](TlsContext& c) { pvTlsSetupCipherSuite(c, 0xC023); }),
               "Unsupported cipher suite (ECDHE-ECDSA-AES128-SHA256)");
     EXPECT_EQ(RaisedText([](TlsContext& c) { pvTlsSetupCipherSuite(c, 0x00FF); }),
               "Unsupported cipher suite (Unknown (0xFF))");
     EXPECT_EQ(RaisedText([](TlsContext& c) { pvTlsSetupExchGroup(c, 25); }),
               "Unsupported exchange group (secp521r1)");
-    EXPECT_EQ(RaisedText([](TlsContext&) { Bytes s; pvTlsGetSharedSecret(s, 7, Bytes{}, Bytes{}); }),
+    EXPECT_EQ(RaisedText([](TlsContext&) {
+                  Bytes s;
+                  pvTlsGetSharedSecret(s, 7, Bytes{}, Bytes{});
+              }),
               "Unsupported exchange 7");
     EXPECT_EQ(pvTlsGroupName(29), "X25519");
     EXPECT_EQ(pvTlsGroupName(0x1234), "Unknown (0x1234)");
 }
 
-TEST_F(TlsNegotiation, GroupSetupMakesAKeyPairOnceAndAgreesWithThePeer)
-{
+TEST_F(TlsNegotiation, GroupSetupMakesAKeyPairOnceAndAgreesWithThePeer) {
     for (int32_t group : {kGroupSecp256r1, kGroupSecp384r1, kGroupX25519}) {
         TlsContext a, b;
         pvTlsSetupExchGroup(a, group);
@@ -99,15 +96,14 @@ TEST_F(TlsNegotiation, GroupSetupMakesAKeyPairOnceAndAgreesWithThePeer)
     }
 }
 
-TEST_F(TlsNegotiation, PeerKeysAreCheckedBeforeUse)
-{
+TEST_F(TlsNegotiation, PeerKeysAreCheckedBeforeUse) {
     TlsContext a;
     pvTlsSetupExchGroup(a, kGroupSecp256r1);
     Bytes offCurve = a.LocalExchangePublic;
     offCurve[64] ^= 1;
     EXPECT_FALSE(pvTlsCheckRemoteKey(kGroupSecp256r1, offCurve));
-    EXPECT_FALSE(pvTlsCheckRemoteKey(kGroupSecp256r1, Bytes(a.LocalExchangePublic.begin(),
-                                                            a.LocalExchangePublic.begin() + 33)));
+    EXPECT_FALSE(pvTlsCheckRemoteKey(
+        kGroupSecp256r1, Bytes(a.LocalExchangePublic.begin(), a.LocalExchangePublic.begin() + 33)));
     EXPECT_FALSE(pvTlsCheckRemoteKey(kGroupSecp384r1, a.LocalExchangePublic));
     EXPECT_FALSE(pvTlsCheckRemoteKey(kGroupX25519, Bytes(32, 0)));
     Bytes one(32, 0);
@@ -117,8 +113,7 @@ TEST_F(TlsNegotiation, PeerKeysAreCheckedBeforeUse)
     EXPECT_TRUE(pvTlsCheckRemoteKey(kGroupX448, Bytes(3, 1)));
 }
 
-TEST_F(TlsNegotiation, SmallOrderX25519PeerGivesInvalidRemoteKeyAlert47)
-{
+TEST_F(TlsNegotiation, SmallOrderX25519PeerGivesInvalidRemoteKeyAlert47) {
     TlsContext a;
     pvTlsSetupExchGroup(a, kGroupX25519);
     // A point of order 8 (RFC 7748 section 6.1 asks to refuse the all-zero result it produces).
@@ -134,8 +129,7 @@ TEST_F(TlsNegotiation, SmallOrderX25519PeerGivesInvalidRemoteKeyAlert47)
     }
 }
 
-TEST_F(TlsNegotiation, RsaKeyTransportDeliversThePremasterSecret)
-{
+TEST_F(TlsNegotiation, RsaKeyTransportDeliversThePremasterSecret) {
     TlsContext client;
     pvTlsSetupExchRsaCertificate(client, Fixture("rsa2048.crt.der"));
     EXPECT_EQ(client.ExchangeAlgo, kExchRsa);
@@ -165,8 +159,7 @@ TEST_F(TlsNegotiation, RsaKeyTransportDeliversThePremasterSecret)
               "Unsupported private key");
 }
 
-TEST_F(TlsNegotiation, SchemeFitsTheKeyVersionAndSize)
-{
+TEST_F(TlsNegotiation, SchemeFitsTheKeyVersionAndSize) {
     TlsContext ctx;
     ctx.LocalFeatures = kFeatureTls12 | kFeatureTls13;
     KeyInfo rsa1024;

@@ -18,8 +18,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(CryptoInit()); }
 };
 
-TEST_F(TlsPkcs1, EmeEncodingHasTheRfcLayoutAndNoZeroPadding)
-{
+TEST_F(TlsPkcs1, EmeEncodingHasTheRfcLayoutAndNoZeroPadding) {
     const Bytes premaster(48, 0x03);
     Bytes em;
     ASSERT_TRUE(CryptoEmePkcs1Encode(em, premaster, 2048));
@@ -45,8 +44,7 @@ TEST_F(TlsPkcs1, EmeEncodingHasTheRfcLayoutAndNoZeroPadding)
     EXPECT_LT(counts[0x2A], 2.5 * others);
 }
 
-TEST_F(TlsPkcs1, EmeDecodingFindsTheMessageAfterTheFirstZero)
-{
+TEST_F(TlsPkcs1, EmeDecodingFindsTheMessageAfterTheFirstZero) {
     struct Case {
         const char* em;
         bool ok;
@@ -56,8 +54,8 @@ TEST_F(TlsPkcs1, EmeDecodingFindsTheMessageAfterTheFirstZero)
         {"0002 aabbcc 00 112233", true, "112233"},
         {"0002 aa 00 11", true, "11"}, // short padding is accepted
         {"0001 aabbcc 00 112233", false, ""},
-        {"0002 aabbccdd", false, ""},   // no zero after index 1
-        {"0002 aabbcc 00", false, ""},  // the only zero is the last byte
+        {"0002 aabbccdd", false, ""},  // no zero after index 1
+        {"0002 aabbcc 00", false, ""}, // the only zero is the last byte
         {"00", false, ""},
     };
     for (const Case& c : cases) {
@@ -69,8 +67,7 @@ TEST_F(TlsPkcs1, EmeDecodingFindsTheMessageAfterTheFirstZero)
     }
 }
 
-TEST_F(TlsPkcs1, EmsaPkcs1RoundTripsAndAnyChangeFails)
-{
+TEST_F(TlsPkcs1, EmsaPkcs1RoundTripsAndAnyChangeFails) {
     const Bytes m = Ascii("playlist");
     for (int32_t hLen : {20, 28, 32, 48, 64}) {
         Bytes em;
@@ -90,8 +87,7 @@ TEST_F(TlsPkcs1, EmsaPkcs1RoundTripsAndAnyChangeFails)
     EXPECT_FALSE(Asn1EncodePkcs1Signature(Bytes(16), t));
 }
 
-TEST_F(TlsPkcs1, PssRoundTripsForOddKeySizesAndBothSaltLengths)
-{
+TEST_F(TlsPkcs1, PssRoundTripsForOddKeySizesAndBothSaltLengths) {
     const Bytes m = Ascii("time announcement");
     for (int32_t bits : {2047, 2048, 2049}) {
         for (int32_t sLen : {0, 32}) {
@@ -118,8 +114,7 @@ TEST_F(TlsPkcs1, PssRoundTripsForOddKeySizesAndBothSaltLengths)
     EXPECT_FALSE(CryptoEmsaPssEncode(em, m, 512, 64, 64)); // 64 bytes cannot hold 2 + 64 + 64
 }
 
-TEST_F(TlsPkcs1, EcdsaSignatureDerFormRoundTrips)
-{
+TEST_F(TlsPkcs1, EcdsaSignatureDerFormRoundTrips) {
     Bytes rs(64);
     rs[0] = 0x80; // r needs a leading zero byte
     for (size_t i = 1; i < 32; ++i)
@@ -136,8 +131,7 @@ TEST_F(TlsPkcs1, EcdsaSignatureDerFormRoundTrips)
     EXPECT_EQ(back, rs);
 }
 
-TEST_F(TlsPkcs1, EcdsaSignatureDecodingChecksLengthsAndTrailingBytes)
-{
+TEST_F(TlsPkcs1, EcdsaSignatureDecodingChecksLengthsAndTrailingBytes) {
     Bytes body = Hex("0221 00");
     body.resize(body.size() + 32, 0x11);
     const Bytes s = Hex("0221 00");

@@ -19,8 +19,7 @@ using test::Hex;
 // Handshake messages the recording parser saw, whole.
 std::vector<Bytes> g_messages;
 
-bool RecordingParser(TlsContext&, TlsBuffer& buf, int32_t end, int32_t, std::string&, int32_t&)
-{
+bool RecordingParser(TlsContext&, TlsBuffer& buf, int32_t end, int32_t, std::string&, int32_t&) {
     while (buf.Pos + 4 <= end) {
         const int32_t start = buf.Pos;
         uint32_t type = 0, length = 0;
@@ -38,8 +37,7 @@ bool RecordingParser(TlsContext&, TlsBuffer& buf, int32_t end, int32_t, std::str
 
 class TlsRecordLayer : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(CryptoInit());
         g_messages.clear();
         pvTlsSetHandshakeParser(RecordingParser);
@@ -47,8 +45,7 @@ protected:
     void TearDown() override { pvTlsSetHandshakeParser(nullptr); }
 
     // A writer and a reader that share the keys of one direction.
-    static void Pair(int32_t suite, int32_t version, bool etm, TlsContext& writer, TlsContext& reader)
-    {
+    static void Pair(int32_t suite, int32_t version, bool etm, TlsContext& writer, TlsContext& reader) {
         for (TlsContext* c : {&writer, &reader}) {
             c->ProtocolVersion = version;
             pvTlsSetupCipherSuite(*c, suite);
@@ -65,21 +62,18 @@ protected:
         writer.LocalEncryptThenMac = reader.RemoteEncryptThenMac = etm;
     }
 
-    static Bytes Take(TlsBuffer& b)
-    {
+    static Bytes Take(TlsBuffer& b) {
         Bytes out(b.Data.begin(), b.Data.begin() + b.Size);
         b = TlsBuffer{};
         return out;
     }
 
-    static bool Receive(TlsContext& ctx, const Bytes& bytes, std::string& text, int32_t& alert)
-    {
+    static bool Receive(TlsContext& ctx, const Bytes& bytes, std::string& text, int32_t& alert) {
         return pvTlsReceiveBytes(ctx, bytes, static_cast<int32_t>(bytes.size()), text, alert);
     }
 };
 
-TEST_F(TlsRecordLayer, ReproducesTheRfc8448ApplicationDataRecords)
-{
+TEST_F(TlsRecordLayer, ReproducesTheRfc8448ApplicationDataRecords) {
     const Bytes plain = [] {
         Bytes p(50);
         for (size_t i = 0; i < p.size(); ++i)
@@ -116,8 +110,7 @@ TEST_F(TlsRecordLayer, ReproducesTheRfc8448ApplicationDataRecords)
     EXPECT_EQ(client.RemoteSequence, 2u);
 }
 
-TEST_F(TlsRecordLayer, EveryCipherFamilyRoundTrips)
-{
+TEST_F(TlsRecordLayer, EveryCipherFamilyRoundTrips) {
     struct Family {
         int32_t suite;
         int32_t version;
@@ -127,7 +120,8 @@ TEST_F(TlsRecordLayer, EveryCipherFamilyRoundTrips)
         {0x1301, kTls13, false}, {0x1302, kTls13, false}, {0x1303, kTls13, false}, {0xC02F, kTls12, false},
         {0xC030, kTls12, false}, {0xCCA8, kTls12, false}, {0xC013, kTls12, false}, {0xC014, kTls12, true},
     };
-    // Payload sizes around the CBC block edges: 11 bytes + 20 MAC bytes take a single padding byte of value 0.
+    // Payload sizes around the CBC block edges: 11 bytes + 20 MAC bytes take a single padding byte of value
+    // 0.
     for (const Family& f : families) {
         for (int32_t size : {0, 1, 11, 12, 27, 16384}) {
             TlsContext writer, reader;
@@ -144,14 +138,14 @@ TEST_F(TlsRecordLayer, EveryCipherFamilyRoundTrips)
                 << std::hex << f.suite << " size " << std::dec << size << ": " << text;
             Bytes expected = payload;
             expected.insert(expected.end(), payload.begin(), payload.end());
-            EXPECT_EQ(Take(reader.AppDataBuffer), expected) << std::hex << f.suite << std::dec << " size " << size;
+            EXPECT_EQ(Take(reader.AppDataBuffer), expected)
+                << std::hex << f.suite << std::dec << " size " << size;
             EXPECT_EQ(reader.RemoteSequence, 2u);
         }
     }
 }
 
-TEST_F(TlsRecordLayer, CbcRecordWithPaddingLengthZeroHasOneZeroByte)
-{
+TEST_F(TlsRecordLayer, CbcRecordWithPaddingLengthZeroHasOneZeroByte) {
     TlsContext writer, reader;
     Pair(0xC013, kTls12, false, writer, reader);
     TlsBuffer out;
@@ -165,8 +159,7 @@ TEST_F(TlsRecordLayer, CbcRecordWithPaddingLengthZeroHasOneZeroByte)
 }
 
 // A CBC record made by hand: content, its MAC, the given padding bytes, encrypted under the pair's keys.
-Bytes HandMadeCbcRecord(const TlsContext& writer, const Bytes& content, const Bytes& padding)
-{
+Bytes HandMadeCbcRecord(const TlsContext& writer, const Bytes& content, const Bytes& padding) {
     Bytes ad = Hex("00000000 00000000 17 0303");
     ad.push_back(static_cast<uint8_t>(content.size() >> 8));
     ad.push_back(static_cast<uint8_t>(content.size()));
@@ -187,8 +180,7 @@ Bytes HandMadeCbcRecord(const TlsContext& writer, const Bytes& content, const By
     return record;
 }
 
-TEST_F(TlsRecordLayer, CbcPaddingIsCheckedByteForByte)
-{
+TEST_F(TlsRecordLayer, CbcPaddingIsCheckedByteForByte) {
     const Bytes content(8, 'c'); // 8 + 20 = 28; three padding bytes and the length byte make 32
     struct Case {
         Bytes padding;
@@ -215,8 +207,7 @@ TEST_F(TlsRecordLayer, CbcPaddingIsCheckedByteForByte)
     }
 }
 
-TEST_F(TlsRecordLayer, TamperedProtectedRecordsFail)
-{
+TEST_F(TlsRecordLayer, TamperedProtectedRecordsFail) {
     struct Case {
         int32_t suite;
         int32_t version;
@@ -245,8 +236,7 @@ TEST_F(TlsRecordLayer, TamperedProtectedRecordsFail)
     }
 }
 
-TEST_F(TlsRecordLayer, Tls13InnerPlaintextOfOnlyZerosIsRefused)
-{
+TEST_F(TlsRecordLayer, Tls13InnerPlaintextOfOnlyZerosIsRefused) {
     TlsContext writer, reader;
     Pair(0x1301, kTls13, false, writer, reader);
     TlsBuffer out;
@@ -260,8 +250,7 @@ TEST_F(TlsRecordLayer, Tls13InnerPlaintextOfOnlyZerosIsRefused)
     EXPECT_EQ(alert, 10);
 }
 
-TEST_F(TlsRecordLayer, Tls13StripsTrailingZerosToFindTheContentType)
-{
+TEST_F(TlsRecordLayer, Tls13StripsTrailingZerosToFindTheContentType) {
     TlsContext writer, reader;
     Pair(0x1303, kTls13, false, writer, reader);
     TlsBuffer out;
@@ -276,8 +265,7 @@ TEST_F(TlsRecordLayer, Tls13StripsTrailingZerosToFindTheContentType)
     EXPECT_EQ(Take(reader.AppDataBuffer), test::Ascii("hi"));
 }
 
-TEST_F(TlsRecordLayer, SplitRecordsAndSeveralRecordsPerChunkAreAllRead)
-{
+TEST_F(TlsRecordLayer, SplitRecordsAndSeveralRecordsPerChunkAreAllRead) {
     TlsContext writer, reader;
     Pair(0xC02F, kTls12, false, writer, reader);
     TlsBuffer out;
@@ -297,16 +285,17 @@ TEST_F(TlsRecordLayer, SplitRecordsAndSeveralRecordsPerChunkAreAllRead)
     // Split at every position: the partial record waits at the front of the receive buffer.
     for (size_t cut = 1; cut < stream.size(); ++cut) {
         TlsContext r = reader;
-        ASSERT_TRUE(Receive(r, Bytes(stream.begin(), stream.begin() + static_cast<long>(cut)), text, alert)) << cut;
+        ASSERT_TRUE(Receive(r, Bytes(stream.begin(), stream.begin() + static_cast<long>(cut)), text, alert))
+            << cut;
         EXPECT_EQ(r.ReceiveBuffer.Pos, 0);
-        ASSERT_TRUE(Receive(r, Bytes(stream.begin() + static_cast<long>(cut), stream.end()), text, alert)) << cut;
+        ASSERT_TRUE(Receive(r, Bytes(stream.begin() + static_cast<long>(cut), stream.end()), text, alert))
+            << cut;
         EXPECT_EQ(Take(r.AppDataBuffer), test::Ascii("onetwothree")) << cut;
         EXPECT_EQ(r.ReceiveBuffer.Size, 0);
     }
 }
 
-TEST_F(TlsRecordLayer, Tls13HandshakeRecordAfterApplicationDataReachesTheParser)
-{
+TEST_F(TlsRecordLayer, Tls13HandshakeRecordAfterApplicationDataReachesTheParser) {
     TlsContext writer, reader;
     Pair(0x1301, kTls13, false, writer, reader);
     reader.IsServer = false;
@@ -322,20 +311,17 @@ TEST_F(TlsRecordLayer, Tls13HandshakeRecordAfterApplicationDataReachesTheParser)
     EXPECT_EQ(g_messages[0], keyUpdate);
 }
 
-bool FailingParser(TlsContext&, TlsBuffer&, int32_t, int32_t, std::string& text, int32_t& alert)
-{
+bool FailingParser(TlsContext&, TlsBuffer&, int32_t, int32_t, std::string& text, int32_t& alert) {
     text = "Unexpected message";
     alert = 10;
     return false;
 }
 
-bool RaisingParser(TlsContext&, TlsBuffer&, int32_t, int32_t, std::string&, int32_t&)
-{
+bool RaisingParser(TlsContext&, TlsBuffer&, int32_t, int32_t, std::string&, int32_t&) {
     pvTlsRaiseError(kTlsErrorNumber, "pvTlsGetSharedSecret", "Call failed (CryptoEcdhSecp256r1SharedSecret)");
 }
 
-TEST_F(TlsRecordLayer, HandshakeParserFailuresComeBackWithTheirTextAndAlert)
-{
+TEST_F(TlsRecordLayer, HandshakeParserFailuresComeBackWithTheirTextAndAlert) {
     std::string text;
     int32_t alert = 0;
     pvTlsSetHandshakeParser(FailingParser);
@@ -352,8 +338,7 @@ TEST_F(TlsRecordLayer, HandshakeParserFailuresComeBackWithTheirTextAndAlert)
     EXPECT_EQ(alert, 80);
 }
 
-TEST_F(TlsRecordLayer, FourBytesOrFewerWaitForMore)
-{
+TEST_F(TlsRecordLayer, FourBytesOrFewerWaitForMore) {
     TlsContext ctx;
     std::string text;
     int32_t alert = 0;
@@ -362,8 +347,7 @@ TEST_F(TlsRecordLayer, FourBytesOrFewerWaitForMore)
     EXPECT_TRUE(g_messages.empty());
 }
 
-TEST_F(TlsRecordLayer, HandshakeMessageSpanningThreeRecordsIsParsedOnceComplete)
-{
+TEST_F(TlsRecordLayer, HandshakeMessageSpanningThreeRecordsIsParsedOnceComplete) {
     TlsContext ctx;
     // A 10-byte message (type 2, length 6) cut into records of 3, 4 and 3 bytes, then a whole 4-byte message.
     const Bytes stream = Hex("1603030003 020000"
@@ -383,8 +367,7 @@ TEST_F(TlsRecordLayer, HandshakeMessageSpanningThreeRecordsIsParsedOnceComplete)
     EXPECT_TRUE(ctx.FragmentBuffer.Data.empty());
 }
 
-TEST_F(TlsRecordLayer, OutOfPlaceAndMisshapenRecordsAreRefused)
-{
+TEST_F(TlsRecordLayer, OutOfPlaceAndMisshapenRecordsAreRefused) {
     struct Case {
         const char* name;
         int32_t state;
@@ -395,8 +378,10 @@ TEST_F(TlsRecordLayer, OutOfPlaceAndMisshapenRecordsAreRefused)
     };
     const Case cases[] = {
         {"unknown type", kStateExpectServerHello, 0, "1803030001 00", "Unexpected record type (24)", 10},
-        {"clear application data", kStateExpectServerHello, 0, "1703030001 00", "Unexpected record type (23)", 10},
-        {"long change_cipher_spec", kStateExpectServerHello, kTls13, "1403030002 0101", "Record size too big", 10},
+        {"clear application data", kStateExpectServerHello, 0, "1703030001 00", "Unexpected record type (23)",
+         10},
+        {"long change_cipher_spec", kStateExpectServerHello, kTls13, "1403030002 0101", "Record size too big",
+         10},
         {"change_cipher_spec after the handshake", kStatePostHandshake, kTls13, "1403030001 01",
          "Unexpected record type (20)", 10},
         {"TLS 1.2 change_cipher_spec without keys", kStateExpectServerFinished, kTls12, "1403030001 01",
@@ -425,8 +410,7 @@ TEST_F(TlsRecordLayer, OutOfPlaceAndMisshapenRecordsAreRefused)
     }
 }
 
-TEST_F(TlsRecordLayer, Tls13CompatibilityChangeCipherSpecIsIgnoredEvenUnderKeys)
-{
+TEST_F(TlsRecordLayer, Tls13CompatibilityChangeCipherSpecIsIgnoredEvenUnderKeys) {
     TlsContext writer, reader;
     Pair(0x1301, kTls13, false, writer, reader);
     reader.State = kStateExpectExtensions;
@@ -436,8 +420,7 @@ TEST_F(TlsRecordLayer, Tls13CompatibilityChangeCipherSpecIsIgnoredEvenUnderKeys)
     EXPECT_EQ(reader.RemoteSequence, 0u);
 }
 
-TEST_F(TlsRecordLayer, Tls12ChangeCipherSpecInstallsThePendingKeys)
-{
+TEST_F(TlsRecordLayer, Tls12ChangeCipherSpecInstallsThePendingKeys) {
     TlsContext writer, reader;
     Pair(0xC013, kTls12, false, writer, reader);
     reader.PendingRemoteKey = reader.RemoteKey;
@@ -463,8 +446,7 @@ TEST_F(TlsRecordLayer, Tls12ChangeCipherSpecInstallsThePendingKeys)
     EXPECT_EQ(Take(reader.AppDataBuffer), test::Ascii("after"));
 }
 
-TEST_F(TlsRecordLayer, WarningCloseNotifyIsAnsweredAndClosesUnlessAlreadyShuttingDown)
-{
+TEST_F(TlsRecordLayer, WarningCloseNotifyIsAnsweredAndClosesUnlessAlreadyShuttingDown) {
     std::string text;
     int32_t alert = -5;
     TlsContext open;
@@ -481,8 +463,7 @@ TEST_F(TlsRecordLayer, WarningCloseNotifyIsAnsweredAndClosesUnlessAlreadyShuttin
     EXPECT_EQ(closing.LastAlertCode, 0);
 }
 
-TEST_F(TlsRecordLayer, ProtectedRecordLimitsAndMinimumLengths)
-{
+TEST_F(TlsRecordLayer, ProtectedRecordLimitsAndMinimumLengths) {
     TlsContext writer, reader;
     Pair(0xC02F, kTls12, false, writer, reader);
     TlsContext r2 = reader;
@@ -501,8 +482,7 @@ TEST_F(TlsRecordLayer, ProtectedRecordLimitsAndMinimumLengths)
     EXPECT_EQ(alert, 20);
 }
 
-TEST_F(TlsRecordLayer, SequenceNumbersNeverWrapUnderOneKey)
-{
+TEST_F(TlsRecordLayer, SequenceNumbersNeverWrapUnderOneKey) {
     TlsContext writer, reader;
     Pair(0x1301, kTls13, false, writer, reader);
     writer.LocalSequence = 0xFFFFFFFEu;
@@ -523,8 +503,7 @@ TEST_F(TlsRecordLayer, SequenceNumbersNeverWrapUnderOneKey)
     EXPECT_EQ(alert, 80);
 }
 
-TEST_F(TlsRecordLayer, FailedProtectionLeavesNoHalfRecord)
-{
+TEST_F(TlsRecordLayer, FailedProtectionLeavesNoHalfRecord) {
     TlsContext ctx;
     ctx.ProtocolVersion = kTls13;
     ctx.BulkAlgo = 99;
@@ -539,8 +518,7 @@ TEST_F(TlsRecordLayer, FailedProtectionLeavesNoHalfRecord)
     EXPECT_EQ(ctx.LocalSequence, 0u);
 }
 
-TEST_F(TlsRecordLayer, ClearRecordGetsOnlyItsLengthFilledIn)
-{
+TEST_F(TlsRecordLayer, ClearRecordGetsOnlyItsLengthFilledIn) {
     TlsContext ctx;
     TlsBuffer out;
     pvBufferWriteRecordStart(out, 22, ctx);
@@ -549,8 +527,7 @@ TEST_F(TlsRecordLayer, ClearRecordGetsOnlyItsLengthFilledIn)
     EXPECT_EQ(Take(out), Hex("1603030005 68656c6c6f"));
 }
 
-TEST_F(TlsRecordLayer, UnknownBulkCodeRaisesWithItsSource)
-{
+TEST_F(TlsRecordLayer, UnknownBulkCodeRaisesWithItsSource) {
     Bytes data(32);
     try {
         pvTlsBulkEncrypt(99, Bytes(12), Bytes(16), Bytes{}, 0, 0, data, 0, 16);

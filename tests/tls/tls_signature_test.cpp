@@ -18,8 +18,7 @@ class TlsSignature : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(CryptoInit()); }
 
-    static TlsCollection One(const Bytes& v)
-    {
+    static TlsCollection One(const Bytes& v) {
         TlsCollection c;
         c.Add(v);
         return c;
@@ -46,8 +45,7 @@ const SignedFixture kFixtures[] = {
     {"p384.crt.der", "p384.key.der", "p384.ecdsa-sha384.sig", 0x0503},
 };
 
-TEST_F(TlsSignature, SignaturesMadeByTheOpensslCommandVerify)
-{
+TEST_F(TlsSignature, SignaturesMadeByTheOpensslCommandVerify) {
     const Bytes message = Fixture("message.txt");
     Bytes other = message;
     other.back() ^= 1;
@@ -56,29 +54,29 @@ TEST_F(TlsSignature, SignaturesMadeByTheOpensslCommandVerify)
         int32_t alert = 0;
         EXPECT_TRUE(pvTlsSignatureVerify(Fixture(f.cert), f.scheme, message, Fixture(f.sig), text, alert))
             << f.sig << ": " << text;
-        EXPECT_FALSE(pvTlsSignatureVerify(Fixture(f.cert), f.scheme, other, Fixture(f.sig), text, alert)) << f.sig;
+        EXPECT_FALSE(pvTlsSignatureVerify(Fixture(f.cert), f.scheme, other, Fixture(f.sig), text, alert))
+            << f.sig;
         EXPECT_EQ(text, "Invalid certificate signature");
         EXPECT_EQ(alert, 40);
     }
 }
 
-TEST_F(TlsSignature, OurSignaturesVerifyAndPkcs1MatchesTheOpensslCommandByteForByte)
-{
+TEST_F(TlsSignature, OurSignaturesVerifyAndPkcs1MatchesTheOpensslCommandByteForByte) {
     const Bytes message = Fixture("message.txt");
     for (const SignedFixture& f : kFixtures) {
         Bytes sig;
         pvTlsSignatureSign(sig, One(Fixture(f.cert)), One(Fixture(f.key)), f.scheme, message);
         std::string text;
         int32_t alert = 0;
-        EXPECT_TRUE(pvTlsSignatureVerify(Fixture(f.cert), f.scheme, message, sig, text, alert)) << f.sig << text;
+        EXPECT_TRUE(pvTlsSignatureVerify(Fixture(f.cert), f.scheme, message, sig, text, alert))
+            << f.sig << text;
         if (pvTlsIsRsaPkcs1Scheme(f.scheme)) {
             EXPECT_EQ(sig, Fixture(f.sig)) << f.sig; // PKCS#1 v1.5 signatures are deterministic
         }
     }
 }
 
-TEST_F(TlsSignature, EveryRsaSchemeSignsAndVerifies)
-{
+TEST_F(TlsSignature, EveryRsaSchemeSignsAndVerifies) {
     const Bytes message = Ascii("Ça va, « studio » & $HOME");
     for (int32_t scheme : {0x0201, 0x0301, 0x0401, 0x0501, 0x0601, 0x0804, 0x0805, 0x0806}) {
         Bytes sig;
@@ -94,8 +92,7 @@ TEST_F(TlsSignature, EveryRsaSchemeSignsAndVerifies)
     }
 }
 
-TEST_F(TlsSignature, EcdsaWithSha1PadsTheDigestToTheCurve)
-{
+TEST_F(TlsSignature, EcdsaWithSha1PadsTheDigestToTheCurve) {
     const Bytes message = Ascii("jingle & bed");
     Bytes sig;
     pvTlsSignatureSign(sig, TlsCollection{}, One(Fixture("p256.key.der")), 0x0203, message);
@@ -104,8 +101,7 @@ TEST_F(TlsSignature, EcdsaWithSha1PadsTheDigestToTheCurve)
     EXPECT_TRUE(pvTlsSignatureVerify(Fixture("p256.crt.der"), 0x0203, message, sig, text, alert)) << text;
 }
 
-TEST_F(TlsSignature, RsaSignatureOfTheWrongLengthIsInvalidBeforeAnyArithmetic)
-{
+TEST_F(TlsSignature, RsaSignatureOfTheWrongLengthIsInvalidBeforeAnyArithmetic) {
     const Bytes message = Fixture("message.txt");
     Bytes longer = Fixture("rsa2048.pkcs1-sha256.sig");
     longer.insert(longer.begin(), 0x00); // same number, one byte longer than the modulus
@@ -120,8 +116,7 @@ TEST_F(TlsSignature, RsaSignatureOfTheWrongLengthIsInvalidBeforeAnyArithmetic)
     }
 }
 
-TEST_F(TlsSignature, VerificationFailuresCarryTheirTextsAndAlerts)
-{
+TEST_F(TlsSignature, VerificationFailuresCarryTheirTextsAndAlerts) {
     const Bytes message = Fixture("message.txt");
     struct Case {
         Bytes cert;
@@ -147,8 +142,7 @@ TEST_F(TlsSignature, VerificationFailuresCarryTheirTextsAndAlerts)
     }
 }
 
-TEST_F(TlsSignature, SigningFailuresRaiseWithTheirTexts)
-{
+TEST_F(TlsSignature, SigningFailuresRaiseWithTheirTexts) {
     struct Case {
         Bytes key;
         int32_t scheme;
@@ -172,8 +166,7 @@ TEST_F(TlsSignature, SigningFailuresRaiseWithTheirTexts)
     }
 }
 
-TEST(TlsSchemes, NamesHashesAndSizes)
-{
+TEST(TlsSchemes, NamesHashesAndSizes) {
     EXPECT_EQ(pvTlsSignatureSchemeName(0x0804), "RSA_PSS_RSAE_SHA256");
     EXPECT_EQ(pvTlsSignatureSchemeName(0x0102), "Unknown (0x102)");
     EXPECT_EQ(pvTlsSchemeHashAlgo(0x0603), 26);
@@ -185,8 +178,7 @@ TEST(TlsSchemes, NamesHashesAndSizes)
     EXPECT_EQ(pvTlsHashCalgId(24), 0x800C);
 }
 
-TEST(TlsArrayHelpers, IncrementReverseOrAndHostNames)
-{
+TEST(TlsArrayHelpers, IncrementReverseOrAndHostNames) {
     Bytes a = Hex("000000ff");
     pvArrayIncrement(a, 3);
     EXPECT_EQ(a, Hex("00000100"));

@@ -17,8 +17,7 @@ const QByteArray kStub = "#!/bin/sh\necho ran >> ran.txt\n";
 
 struct Folder {
     QTemporaryDir dir;
-    void write(const QString& name, const QByteArray& bytes, bool executable = false)
-    {
+    void write(const QString& name, const QByteArray& bytes, bool executable = false) {
         QFile f(dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
@@ -26,14 +25,12 @@ struct Folder {
         if (executable)
             f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     }
-    int runs()
-    {
+    int runs() {
         QThread::msleep(300); // the update is not waited for
         QFile f(dir.filePath("ran.txt"));
         return f.open(QIODevice::ReadOnly) ? int(f.readAll().count("ran")) : 0;
     }
-    int upgrader()
-    {
+    int upgrader() {
         QProcess p;
         p.setWorkingDirectory(dir.path());
         p.start(QStringLiteral(SR_BIN_DIR "/Upgrader"), {});
@@ -43,15 +40,13 @@ struct Folder {
     }
 };
 
-TEST(Upgrader, EndsSilentlyInAnEmptyFolder)
-{
+TEST(Upgrader, EndsSilentlyInAnEmptyFolder) {
     Folder f;
     EXPECT_EQ(f.upgrader(), 0);
     EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files).size(), 0) << "and writes nothing";
 }
 
-TEST(Upgrader, RunsASignedUpdateOnceAndNothingElse)
-{
+TEST(Upgrader, RunsASignedUpdateOnceAndNothingElse) {
     sr::online::test::UpdateSigner signer;
     ASSERT_TRUE(signer.ok());
     struct Row {
@@ -71,7 +66,8 @@ TEST(Upgrader, RunsASignedUpdateOnceAndNothingElse)
         f.write("Update_StingrackNovex", r.file, true);
         if (!r.proof.isEmpty())
             f.write("Update_StingrackNovex.sig", r.proof);
-        f.write("sr.ini", r.keyed ? "[Settings]\r\nUpdatePublicKey=" + signer.publicKey() + "\r\n" : "[Settings]\r\n");
+        f.write("sr.ini",
+                r.keyed ? "[Settings]\r\nUpdatePublicKey=" + signer.publicKey() + "\r\n" : "[Settings]\r\n");
         EXPECT_EQ(f.upgrader(), 0);
         EXPECT_EQ(f.runs(), r.runs);
         if (r.runs) {

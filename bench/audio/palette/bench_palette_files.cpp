@@ -14,10 +14,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <thread>
-#include <time.h>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <time.h>
 #include <vector>
 
 #include "audio/audio_devices.h"
@@ -81,13 +81,15 @@ void writeTone(const std::string& path, double seconds, double frequency) {
 
 struct Format {
     const char* ext;
-    const char* muxer;    // null: WAV written directly
+    const char* muxer; // null: WAV written directly
     const char* encoder;
 };
-constexpr Format kFormats[] = {{"wav", nullptr, nullptr}, {"mp3", "mp3", "libmp3lame"},
-                               {"ogg", "ogg", "libvorbis"}, {"flac", "flac", "flac"}};
+constexpr Format kFormats[] = {{"wav", nullptr, nullptr},
+                               {"mp3", "mp3", "libmp3lame"},
+                               {"ogg", "ogg", "libvorbis"},
+                               {"flac", "flac", "flac"}};
 constexpr std::int64_t kCueFrames = 4000;
-constexpr int kCacheFrames = 12288;  // what a slot decodes ahead at its cue point
+constexpr int kCacheFrames = 12288; // what a slot decodes ahead at its cue point
 
 // A program folder whose 120 slots each hold a file of their own with every key set.
 struct Studio {
@@ -200,7 +202,8 @@ bool plainOpenAndRead(const std::string& path, bool probeOnce) {
     const AVCodec* codec = nullptr;
     const int index = ok ? av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0) : -1;
     AVCodecContext* ctx = index >= 0 ? avcodec_alloc_context3(codec) : nullptr;
-    ok = ctx && avcodec_parameters_to_context(ctx, fmt->streams[index]->codecpar) >= 0 && avcodec_open2(ctx, codec, nullptr) >= 0;
+    ok = ctx && avcodec_parameters_to_context(ctx, fmt->streams[index]->codecpar) >= 0 &&
+         avcodec_open2(ctx, codec, nullptr) >= 0;
     if (ok) {
         const AVStream* st = fmt->streams[index];
         av_seek_frame(fmt, index, av_rescale_q(kCueFrames, AVRational{1, ctx->sample_rate}, st->time_base),
@@ -260,7 +263,8 @@ void BM_PressTempoSlotAfterReopen(benchmark::State& state) {
         const double cpu0 = threadCpuMs();
         const auto t0 = std::chrono::steady_clock::now();
         sr::clPlay(0, velocity);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         worstCpuMs = std::max(worstCpuMs, threadCpuMs() - cpu0);
         state.SetIterationTime(ms / 1000);
         worstMs = std::max(worstMs, ms);
@@ -278,11 +282,17 @@ void BM_PressTempoSlotAfterReopen(benchmark::State& state) {
     }
     sraudio::testing::captureOutput(1, false);
     state.counters["clPlay_worst_ms"] = worstMs;
-    state.counters["clPlay_worst_cpu_ms"] = worstCpuMs;  // wall time less what a loaded machine preempts
+    state.counters["clPlay_worst_cpu_ms"] = worstCpuMs; // wall time less what a loaded machine preempts
     state.counters["sounded_in_first_period"] = presses ? double(soundedFirst) / presses : 0;
 }
-BENCHMARK(BM_PressTempoSlotAfterReopen)->Arg(1)->Arg(50)->Arg(250)->Arg(1000)->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PressTempoSlotAfterReopen)
+    ->Arg(1)
+    ->Arg(50)
+    ->Arg(250)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace
 

@@ -8,12 +8,12 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -246,7 +246,8 @@ struct BackupSet {
         for (int i = 0; i < 16; ++i) {
             std::vector<std::uint8_t> v(wav);
             for (std::size_t k = 0; k + 1 < v.size(); k += 2) {
-                const int sample = int(6000 * std::sin(double(k) * 0.0031 * (i + 1))) + int(rng() % 512) - 256;
+                const int sample =
+                    int(6000 * std::sin(double(k) * 0.0031 * (i + 1))) + int(rng() % 512) - 256;
                 v[k] = std::uint8_t(sample & 0xFF);
                 v[k + 1] = std::uint8_t((sample >> 8) & 0xFF);
             }
@@ -261,7 +262,9 @@ struct BackupSet {
                 bytes += f.file_size();
     }
     ~BackupSet() { std::filesystem::remove_all(dir); }
-    static void write(const std::string& path, const std::vector<std::uint8_t>& v) { TestSet::write(path, v); }
+    static void write(const std::string& path, const std::vector<std::uint8_t>& v) {
+        TestSet::write(path, v);
+    }
 };
 
 BackupSet& backupSet() {
@@ -332,8 +335,9 @@ struct ManySet {
         for (int i = 0; i < 10000; ++i) {
             const std::string folder = src + "/Palette " + std::to_string(i % 20);
             std::filesystem::create_directories(folder);
-            TestSet::write(folder + "/button" + std::to_string(i) + ".ini",
-                           textLike(200 + static_cast<std::size_t>(i % 1800), 100 + static_cast<std::uint32_t>(i)));
+            TestSet::write(
+                folder + "/button" + std::to_string(i) + ".ini",
+                textLike(200 + static_cast<std::size_t>(i % 1800), 100 + static_cast<std::uint32_t>(i)));
         }
         archive = dir + "/many.zip";
         runCommand({"/usr/bin/zip", "-q", "-r", "-6", archive, "."}, src);

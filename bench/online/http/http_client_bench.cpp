@@ -23,25 +23,23 @@ constexpr int kBodySize = 100 * 1000 * 1000;
 struct Servers {
     TestCertificates certs;
     HttpPeer http{{{"/big", QJsonObject{{"status", 200}, {"body_size", kBodySize}}}}};
-    HttpPeer https{{{"/big", QJsonObject{{"status", 200}, {"body_size", kBodySize}}}}, QJsonObject(), certs.server()};
+    HttpPeer https{
+        {{"/big", QJsonObject{{"status", 200}, {"body_size", kBodySize}}}}, QJsonObject(), certs.server()};
 };
 
-Servers& servers()
-{
+Servers& servers() {
     static Servers s;
     return s;
 }
 
 std::map<std::string, double> g_seconds; // mean seconds per download, by benchmark
 
-void record(benchmark::State& state, const std::string& name, double seconds)
-{
+void record(benchmark::State& state, const std::string& name, double seconds) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kBodySize);
     g_seconds[name] = seconds / static_cast<double>(state.iterations());
 }
 
-void ourClient(benchmark::State& state, bool tls)
-{
+void ourClient(benchmark::State& state, bool tls) {
     Servers& s = servers();
     const QString url = (tls ? s.https : s.http).url(QStringLiteral("/big"));
     double total = 0;
@@ -62,16 +60,15 @@ void ourClient(benchmark::State& state, bool tls)
     record(state, tls ? "ours https" : "ours http", total);
 }
 
-void curl(benchmark::State& state, bool tls)
-{
+void curl(benchmark::State& state, bool tls) {
     Servers& s = servers();
     const QString url = (tls ? s.https : s.http).url(QStringLiteral("/big"));
     double total = 0;
     for (auto _ : state) {
         const double start = cAsyncSocket::pvSecondsNow();
         QProcess p;
-        QStringList args{QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-w"),
-                         QStringLiteral("%{size_download}")};
+        QStringList args{QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                         QStringLiteral("-w"), QStringLiteral("%{size_download}")};
         if (tls)
             args << QStringLiteral("--cacert") << s.certs.ca();
         p.start(QStringLiteral(SR_CURL), args << url);
@@ -85,10 +82,18 @@ void curl(benchmark::State& state, bool tls)
     record(state, tls ? "curl https" : "curl http", total);
 }
 
-void BM_HttpOurs(benchmark::State& state) { ourClient(state, false); }
-void BM_HttpCurl(benchmark::State& state) { curl(state, false); }
-void BM_HttpsOurs(benchmark::State& state) { ourClient(state, true); }
-void BM_HttpsCurl(benchmark::State& state) { curl(state, true); }
+void BM_HttpOurs(benchmark::State& state) {
+    ourClient(state, false);
+}
+void BM_HttpCurl(benchmark::State& state) {
+    curl(state, false);
+}
+void BM_HttpsOurs(benchmark::State& state) {
+    ourClient(state, true);
+}
+void BM_HttpsCurl(benchmark::State& state) {
+    curl(state, true);
+}
 
 BENCHMARK(BM_HttpCurl)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_HttpOurs)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
@@ -97,8 +102,7 @@ BENCHMARK(BM_HttpsOurs)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTi
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     ensureApp();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -106,8 +110,8 @@ int main(int argc, char** argv)
         const auto ours = g_seconds.find(std::string("ours ") + scheme);
         const auto theirs = g_seconds.find(std::string("curl ") + scheme);
         if (ours != g_seconds.end() && theirs != g_seconds.end())
-            std::printf("%s, 100 MB: ours %.0f ms, curl %.0f ms, ours/curl = %.2f\n", scheme, ours->second * 1000,
-                        theirs->second * 1000, ours->second / theirs->second);
+            std::printf("%s, 100 MB: ours %.0f ms, curl %.0f ms, ours/curl = %.2f\n", scheme,
+                        ours->second * 1000, theirs->second * 1000, ours->second / theirs->second);
     }
     benchmark::Shutdown();
     return 0;

@@ -26,12 +26,19 @@ void writeTone(const std::string& path, double seconds, double freq) {
     const std::uint32_t frames = std::uint32_t(seconds * kRate);
     std::vector<std::uint8_t> b;
     auto put = [&b](std::uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
+        for (int i = 0; i < n; ++i)
+            b.push_back(std::uint8_t(v >> (8 * i)));
     };
     b.insert(b.end(), {'R', 'I', 'F', 'F'});
     put(36 + frames * 4, 4);
     b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put(16, 4); put(1, 2); put(2, 2); put(kRate, 4); put(kRate * 4, 4); put(4, 2); put(16, 2);
+    put(16, 4);
+    put(1, 2);
+    put(2, 2);
+    put(kRate, 4);
+    put(kRate * 4, 4);
+    put(4, 2);
+    put(16, 2);
     b.insert(b.end(), {'d', 'a', 't', 'a'});
     put(frames * 4, 4);
     for (std::uint32_t i = 0; i < frames; ++i) {
@@ -39,7 +46,8 @@ void writeTone(const std::string& path, double seconds, double freq) {
         put(std::uint16_t(v), 2);
         put(std::uint16_t(v), 2);
     }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 
 struct Graph {
@@ -55,7 +63,8 @@ struct Graph {
         BASS_Init(0, kRate, 0, nullptr, nullptr);
         BASS_Init(1, kRate, 0, nullptr, nullptr);
         BASS_SetDevice(0);
-        mixer = BASS_Mixer_StreamCreate(kRate, 2, BASS_STREAM_DECODE | BASS_MIXER_NONSTOP | BASS_SAMPLE_FLOAT);
+        mixer =
+            BASS_Mixer_StreamCreate(kRate, 2, BASS_STREAM_DECODE | BASS_MIXER_NONSTOP | BASS_SAMPLE_FLOAT);
         BASS_SetDevice(1);
         output = BASS_Split_StreamCreate(mixer, 0, nullptr);
         BASS_ChannelSetAttribute(output, BASS_ATTRIB_BUFFER, 0);
@@ -72,7 +81,8 @@ struct Graph {
     }
     std::string tone(int i, double seconds) {
         const std::string path = dir + "/tone" + std::to_string(i) + ".wav";
-        if (!std::filesystem::exists(path)) writeTone(path, seconds, 220.0 + 37.0 * i);
+        if (!std::filesystem::exists(path))
+            writeTone(path, seconds, 220.0 + 37.0 * i);
         return path;
     }
     HSTREAM slot(const std::string& path) {
@@ -86,7 +96,9 @@ struct Graph {
 };
 
 // Heap bytes in use (freed blocks that the allocator keeps do not count).
-long heapKiB() { return long(mallinfo2().uordblks / 1024); }
+long heapKiB() {
+    return long(mallinfo2().uordblks / 1024);
+}
 
 // The effect chain the player gives a slot: 7-band equaliser, reverb, tempo and pitch.
 void addEffects(HSTREAM s) {
@@ -163,7 +175,8 @@ void BM_Mix24Channels(benchmark::State& state) {
     std::vector<HSTREAM> slots;
     for (int i = 0; i < 24; ++i) {
         slots.push_back(g.slot(g.tone(i, 30)));
-        if (state.range(0)) addEffects(slots.back());
+        if (state.range(0))
+            addEffects(slots.back());
         BASS_ChannelPlay(slots.back(), FALSE);
     }
     sraudio::testing::step(4410);
@@ -194,7 +207,8 @@ void BM_SoxSameChain24(benchmark::State& state) {
     Graph g;
     constexpr double kSeconds = 10;
     std::vector<std::string> files;
-    for (int i = 0; i < 24; ++i) files.push_back(g.tone(100 + i, kSeconds));
+    for (int i = 0; i < 24; ++i)
+        files.push_back(g.tone(100 + i, kSeconds));
     const float centres[7] = {60, 150, 400, 1000, 2400, 6000, 15000};
     double share = 0;
     for (auto _ : state) {
@@ -206,9 +220,11 @@ void BM_SoxSameChain24(benchmark::State& state) {
                 args.insert(args.end(), {"equalizer", std::to_string(int(centres[b])), "2.5o",
                                          std::to_string(int(float(b % 3) * 2.0f - 2.0f))});
             }
-            args.insert(args.end(), {"reverb", "50", "50", "100", "100", "0", "-10", "tempo", "1.05", "pitch", "100"});
+            args.insert(args.end(),
+                        {"reverb", "50", "50", "100", "100", "0", "-10", "tempo", "1.05", "pitch", "100"});
             std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
+            for (auto& a : args)
+                argv.push_back(a.data());
             argv.push_back(nullptr);
             pid_t pid = 0;
             if (posix_spawnp(&pid, "sox", nullptr, nullptr, argv.data(), environ) != 0) {
@@ -220,7 +236,8 @@ void BM_SoxSameChain24(benchmark::State& state) {
         }
         getrusage(RUSAGE_CHILDREN, &after);
         auto secs = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec * 1e-6; };
-        const double cpu = secs(after.ru_utime) - secs(before.ru_utime) + secs(after.ru_stime) - secs(before.ru_stime);
+        const double cpu =
+            secs(after.ru_utime) - secs(before.ru_utime) + secs(after.ru_stime) - secs(before.ru_stime);
         share = cpu / kSeconds;
     }
     state.counters["cpu_share_of_one_core"] = share;
@@ -231,16 +248,19 @@ BENCHMARK(BM_SoxSameChain24)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_Open120Streams(benchmark::State& state) {
     Graph g;
     std::vector<std::string> paths;
-    for (int i = 0; i < 120; ++i) paths.push_back(g.tone(i % 24, 10));
+    for (int i = 0; i < 120; ++i)
+        paths.push_back(g.tone(i % 24, 10));
     double heldKiB = 0;
     for (auto _ : state) {
         const long before = heapKiB();
         std::vector<HSTREAM> slots;
-        for (const auto& p : paths) slots.push_back(g.slot(p));
+        for (const auto& p : paths)
+            slots.push_back(g.slot(p));
         state.PauseTiming();
-        sraudio::testing::step(256);  // lets the workers fill their buffers before measuring memory
+        sraudio::testing::step(256); // lets the workers fill their buffers before measuring memory
         heldKiB = double(heapKiB() - before);
-        for (HSTREAM s : slots) BASS_StreamFree(s);
+        for (HSTREAM s : slots)
+            BASS_StreamFree(s);
         sraudio::testing::step(256);
         state.ResumeTiming();
     }
@@ -248,6 +268,6 @@ void BM_Open120Streams(benchmark::State& state) {
 }
 BENCHMARK(BM_Open120Streams)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

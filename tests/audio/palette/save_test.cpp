@@ -116,10 +116,9 @@ TEST_F(PaletteSaveTest, EmptyNameWritesNothingAndKeepsTheMode) {
 }
 
 TEST_F(PaletteSaveTest, TheThreeModes) {
-    WriteBytes(
-        PalFile(),
-        "[Old]\r\nComment=kept\r\nPath_0=old.wav\r\nVolm_0=50\r\nPath_9=gone.wav\r\nNoAutomix_0=1\r\nNoTrigDuck_0=1\r\n"
-        "[Keep]\r\nPath_1=keep.wav\r\n");
+    WriteBytes(PalFile(), "[Old]\r\nComment=kept\r\nPath_0=old.wav\r\nVolm_0=50\r\nPath_9=gone."
+                          "wav\r\nNoAutomix_0=1\r\nNoTrigDuck_0=1\r\n"
+                          "[Keep]\r\nPath_1=keep.wav\r\n");
     WriteBytes(HotFile(), "[HotJingles]\r\nPath_3=stale.wav\r\n");
     PaletteList().Refresh();
     PaletteList().SetText("Old");
@@ -220,7 +219,7 @@ TEST_F(PaletteSaveTest, PaletteNameTheFileCannotHoldIsReportedOnce) {
     EXPECT_EQ(TakeReportedSite(), "modMain.CloseFile");
     EXPECT_EQ(ErrorCount, 1);
     EXPECT_EQ(ReadBytes(PalFile()), "");
-    EXPECT_TRUE(icon.visible);  // nothing of the palette was saved
+    EXPECT_TRUE(icon.visible); // nothing of the palette was saved
     EXPECT_EQ(icon.glyph, "f");
     EXPECT_TRUE(notices.empty());
 }

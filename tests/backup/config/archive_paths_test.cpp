@@ -28,8 +28,10 @@ TEST(ArchivePaths, ExportMapsEveryFormToAPortableRelativeName) {
         const char* source;
         const char* archive;
     } cases[] = {
-        {"Audio_Sample/Jingles/intro.mp3", "/opt/sr/Audio_Sample/Jingles/intro.mp3", "Audio_Sample/Jingles/intro.mp3"},
-        {"Audio_Sample\\Jingles\\intro.mp3", "/opt/sr/Audio_Sample/Jingles/intro.mp3", "Audio_Sample/Jingles/intro.mp3"},
+        {"Audio_Sample/Jingles/intro.mp3", "/opt/sr/Audio_Sample/Jingles/intro.mp3",
+         "Audio_Sample/Jingles/intro.mp3"},
+        {"Audio_Sample\\Jingles\\intro.mp3", "/opt/sr/Audio_Sample/Jingles/intro.mp3",
+         "Audio_Sample/Jingles/intro.mp3"},
         {"D:\\Radio\\Jingles\\news.wav", "D:\\Radio\\Jingles\\news.wav", "D/Radio/Jingles/news.wav"},
         {"d:\\x.wav", "d:\\x.wav", "d/x.wav"},
         {"\\\\server\\share\\id.mp3", "\\\\server\\share\\id.mp3", "NETSHARES/server/share/id.mp3"},
@@ -83,8 +85,10 @@ TEST(ArchivePaths, RestoreMapsBackOrFallsBackUnderTheImportFolder) {
         {"C\\Jingles\\a.wav", "C\\Jingles\\a.wav", "/opt/sr/Audio_Sample/Imported/C/Jingles/a.wav", true},
         {"NETSHARES\\srv\\share\\x.wav", "NETSHARES\\srv\\share\\x.wav",
          "/opt/sr/Audio_Sample/Imported/srv/share/x.wav", true},
-        {"TimeAnnouncer/Time_Announce.wav", "TimeAnnouncer\\Time_Announce.wav", "/opt/sr/Time_Announce.wav", false},
-        {"TimeAnnouncer\\D\\ta.wav", "TimeAnnouncer\\D\\ta.wav", "/opt/sr/Audio_Sample/Imported/D/ta.wav", true},
+        {"TimeAnnouncer/Time_Announce.wav", "TimeAnnouncer\\Time_Announce.wav", "/opt/sr/Time_Announce.wav",
+         false},
+        {"TimeAnnouncer\\D\\ta.wav", "TimeAnnouncer\\D\\ta.wav", "/opt/sr/Audio_Sample/Imported/D/ta.wav",
+         true},
     };
     for (const Case& c : cases) {
         const auto m = ImportGetSourceAndDest(c.name, places);
@@ -119,7 +123,8 @@ TEST(ArchivePaths, HostileNamesHaveNoDestination) {
 TEST(ArchivePaths, ExportThenRestoreComesBackToTheSamePlace) {
     FolderRecorder rec;
     const RestorePlaces places = restorePlaces(rec);
-    for (const char* listed : {"Audio_Sample/Jingles/intro.mp3", "/home/op/Music/beds/b1.mp3", "/srv/x/y.ogg"}) {
+    for (const char* listed :
+         {"Audio_Sample/Jingles/intro.mp3", "/home/op/Music/beds/b1.mp3", "/srv/x/y.ogg"}) {
         const ExportMapping out = ExportGetSourceAndDest(listed, places);
         const auto back = ImportGetSourceAndDest(out.archivePath, places);
         ASSERT_TRUE(back) << listed;

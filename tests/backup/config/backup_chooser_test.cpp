@@ -63,11 +63,14 @@ TEST_F(Folder, BackupSelectionListsEachFileOnceAndTheWholeDefaultFolder) {
     put(prog / "palette.ini", "[A]\nPath_0=Audio_Sample/used.wav\nPath_1=" + (root / "abs.wav").string() +
                                   "\nPath_2=Audio_Sample2/sibling.wav\nPath_3=Audio_Sample/missing.wav\n"
                                   "Path_40=Audio_Sample/late.wav\n[B]\nPath_5=Audio_Sample/used.wav\n");
-    SelectionInput in{prog.string(), (prog / "Audio_Sample").string(), (prog / "palette.ini").string(), 23,
+    SelectionInput in{prog.string(),
+                      (prog / "Audio_Sample").string(),
+                      (prog / "palette.ini").string(),
+                      23,
                       {"wav", "mp3", "ogg"}};
     const BackupSelection s = PrepareBackupSelection(in);
     EXPECT_EQ(s.paletteFiles, (std::vector<std::string>{(root / "abs.wav").string(), "Audio_Sample/used.wav",
-                                                         "Audio_Sample2/sibling.wav"}));
+                                                        "Audio_Sample2/sibling.wav"}));
     EXPECT_EQ(s.paletteFilesSize, 5 + 4 + 3);
     // A sibling folder whose name begins with the default folder's counts as inside it.
     EXPECT_EQ(s.defaultFolderPaletteFiles,
@@ -83,7 +86,8 @@ TEST(RestoreOffer, OnlyWhatTheArchiveHolds) {
     BackupItems o = OfferedRestoreItems({"palette.ini", "Audio_Sample\\a.wav"});
     EXPECT_TRUE(o.palette && o.paletteFiles);
     EXPECT_FALSE(o.config || o.hotJingles || o.timeAnnounceFile || o.dispPresets);
-    o = OfferedRestoreItems({"TimeAnnouncer\\Time_Announce.wav", "Palette.ini", "VUpresets.ini", "Files.map"});
+    o = OfferedRestoreItems(
+        {"TimeAnnouncer\\Time_Announce.wav", "Palette.ini", "VUpresets.ini", "Files.map"});
     EXPECT_TRUE(o.timeAnnounceFile);
     EXPECT_FALSE(o.paletteFiles) << "an announce entry is not a palette file";
     EXPECT_FALSE(o.palette) << "names compare exactly";
@@ -169,7 +173,10 @@ struct Program : BackupProgram, RestoreHost, PurgeHost {
     std::vector<std::string> told, shown;
     int saved = 0, stopped = 0, reloaded = 0;
     SelectionInput selectionInput() override {
-        return {folder.string(), (folder / "Audio_Sample").string(), (folder / "palette.ini").string(), 95,
+        return {folder.string(),
+                (folder / "Audio_Sample").string(),
+                (folder / "palette.ini").string(),
+                95,
                 {"wav", "mp3"}};
     }
     ItemSizes fileSizes() override {
@@ -265,7 +272,8 @@ TEST_F(Folder, BackupAndRestoreCommandsThroughTheDialogAndTheChooser) {
     EXPECT_TRUE(c.isVisible());
     EXPECT_EQ(c.mode(), BackupMode::Import);
     EXPECT_TRUE(c.get<sr::ui::CheckBox>(QStringLiteral("ckSRconfig"))->isEnabled());
-    EXPECT_FALSE(c.get<sr::ui::CheckBox>(QStringLiteral("ckSRHotJingles"))->isEnabled()) << "not in the archive";
+    EXPECT_FALSE(c.get<sr::ui::CheckBox>(QStringLiteral("ckSRHotJingles"))->isEnabled())
+        << "not in the archive";
     c.btOK_Click();
     EXPECT_EQ(BackupBusy, 0);
     EXPECT_EQ(program.stopped, 1);

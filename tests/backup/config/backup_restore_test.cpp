@@ -102,8 +102,8 @@ TEST_F(BackupRestore, RoundTripRestoresByteIdenticallyAndRepointsMovedFiles) {
     const fs::path music1 = root / "home1" / "Music", music2 = root / "home2" / "Music";
     const fs::path outside = root / "elsewhere" / "c.ogg";
     put(from / "sr.ini", "[Settings]\r\nTimeAnnouncer=Time_Announce.wav\r\n");
-    put(from / "palette.ini", "[One]\r\nPath_0=Audio_Sample/a.wav\r\nPath_1=" + outside.string() + "\r\nPath_2=" +
-                                  (music1 / "beds" / "d.wav").string() + "\r\n");
+    put(from / "palette.ini", "[One]\r\nPath_0=Audio_Sample/a.wav\r\nPath_1=" + outside.string() +
+                                  "\r\nPath_2=" + (music1 / "beds" / "d.wav").string() + "\r\n");
     put(from / "HotJingles.ini", "[HotJingles]\r\nPath_96=" + (music1 / "beds" / "d.wav").string() + "\r\n");
     put(from / "MIDI.ini", "[Dev]\r\nx=1\r\n");
     put(from / "urls.txt", "http://127.0.0.1/stream\r\n");
@@ -134,9 +134,10 @@ TEST_F(BackupRestore, RoundTripRestoresByteIdenticallyAndRepointsMovedFiles) {
     // The archive as other tools read it.
     EXPECT_NE(run("unzip -t " + in.target).find("No errors detected"), std::string::npos);
     const std::string listing = run("bsdtar -tf " + in.target);
-    for (const std::string& name : std::vector<std::string>{"HotJingles.ini", "palette.ini", "sr.ini", "MIDI.ini", "urls.txt", "Files.map",
-          "TimeAnnouncer/Time_Announce.wav", "Audio_Sample/a.wav", "Audio_Sample/Jingles/b.mp3",
-          "CSIDL/13/beds/d.wav", "ROOT" + outside.string()})
+    for (const std::string& name : std::vector<std::string>{
+             "HotJingles.ini", "palette.ini", "sr.ini", "MIDI.ini", "urls.txt", "Files.map",
+             "TimeAnnouncer/Time_Announce.wav", "Audio_Sample/a.wav", "Audio_Sample/Jingles/b.mp3",
+             "CSIDL/13/beds/d.wav", "ROOT" + outside.string()})
         EXPECT_NE(listing.find(name + "\n"), std::string::npos) << name << " in\n" << listing;
     EXPECT_FALSE(fs::exists(from / "Files.map")) << "nothing left in the program folder";
 
@@ -156,9 +157,11 @@ TEST_F(BackupRestore, RoundTripRestoresByteIdenticallyAndRepointsMovedFiles) {
     const std::string palette = slurp(to / "palette.ini");
     EXPECT_NE(palette.find("Path_0=Audio_Sample/a.wav"), std::string::npos) << palette;
     EXPECT_NE(palette.find("Path_2=" + (music2 / "beds" / "d.wav").string()), std::string::npos) << palette;
-    EXPECT_NE(slurp(to / "HotJingles.ini").find("Path_96=" + (music2 / "beds" / "d.wav").string()), std::string::npos);
+    EXPECT_NE(slurp(to / "HotJingles.ini").find("Path_96=" + (music2 / "beds" / "d.wav").string()),
+              std::string::npos);
     EXPECT_FALSE(fs::exists(to / "Files.map"));
-    EXPECT_EQ(host.calls.front(), "load") << "settings loaded from the restored sr.ini before any audio is placed";
+    EXPECT_EQ(host.calls.front(), "load")
+        << "settings loaded from the restored sr.ini before any audio is placed";
     EXPECT_EQ(host.calls.back(), "reload");
     EXPECT_TRUE(host.told.empty()) << "nothing moved, nothing to tell";
 }
@@ -170,14 +173,15 @@ TEST_F(BackupRestore, PartsAreSplitAndTheSearchStopsAtTheFirstMissingOne) {
     items.paletteFiles = true;
     ExportInput in;
     in.target = (root / "Backup.zip").string();
-    in.paletteFiles = {"Audio_Sample/a.wav", "Audio_Sample/b.wav", "Audio_Sample/c.wav", "Audio_Sample/d.wav"};
+    in.paletteFiles = {"Audio_Sample/a.wav", "Audio_Sample/b.wav", "Audio_Sample/c.wav",
+                       "Audio_Sample/d.wav"};
     in.places = placesOf(from, root / "none");
     in.maxPartSize = 150; // every second file opens a part
     NoProgress progress;
     const ExportResult out = ExportSR(items, in, progress);
-    ASSERT_EQ(out.archives, (std::vector<std::string>{in.target, (root / "Backup.part2").string(),
-                                                      (root / "Backup.part3").string(),
-                                                      (root / "Backup.part4").string()}));
+    ASSERT_EQ(out.archives,
+              (std::vector<std::string>{in.target, (root / "Backup.part2").string(),
+                                        (root / "Backup.part3").string(), (root / "Backup.part4").string()}));
     fs::remove(root / "Backup.part3");
 
     FakeHost host = hostFor(to, root / "none");
@@ -189,7 +193,8 @@ TEST_F(BackupRestore, PartsAreSplitAndTheSearchStopsAtTheFirstMissingOne) {
 
     // A later part chosen directly gives its audio files but no root file.
     fs::remove_all(to / "Audio_Sample");
-    const RestoreResult late = ImportSR(items, RestoreInput{(root / "Backup.part2").string(), to.string(), kAudioExt}, host);
+    const RestoreResult late =
+        ImportSR(items, RestoreInput{(root / "Backup.part2").string(), to.string(), kAudioExt}, host);
     EXPECT_EQ(late.parts, 1);
     EXPECT_TRUE(fs::exists(to / "Audio_Sample" / "b.wav"));
 }
@@ -217,7 +222,10 @@ data[at] = ord('X')
 open(out, 'wb').write(bytes(data))
 )";
     put(root / "make.py", script);
-    ASSERT_EQ(std::system(("python3 " + (root / "make.py").string() + " " + archive.string() + " " + root.string()).c_str()), 0);
+    ASSERT_EQ(
+        std::system(("python3 " + (root / "make.py").string() + " " + archive.string() + " " + root.string())
+                        .c_str()),
+        0);
 
     BackupItems items;
     items.config = items.paletteFiles = true;

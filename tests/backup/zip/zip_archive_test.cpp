@@ -183,7 +183,8 @@ TEST(ZipWriteRead, Utf8FlagAndUnixHostForEveryNameBeyondAscii) {
         EXPECT_EQ(le16(c + 8), want[i].flags);
         EXPECT_EQ(le16(c + 4), want[i].madeBy);
         EXPECT_EQ(le32(c + 38), want[i].attributes);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(c + 46), want[i].rawStart.size()), want[i].rawStart);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(c + 46), want[i].rawStart.size()),
+                  want[i].rawStart);
     }
     cZipArchive r;
     ASSERT_TRUE(r.OpenArchive(&a));

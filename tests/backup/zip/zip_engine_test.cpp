@@ -236,8 +236,9 @@ TEST(ZipInflate, OutputLimitStopsExpandingData) {
 TEST(ZipInflate, OutputChunkPausesAndResumesWithoutLoss) {
     // Zeros (matches of 258 bytes), noise (stored blocks) and text, each handed over whole: every call
     // gives at most one chunk plus one match, and the calls without new input give the rest.
-    const std::vector<std::vector<std::uint8_t>> inputs = {
-        std::vector<std::uint8_t>(3 << 20, 0), ziptest::randomBytes(300000, 21), ziptest::textLike(500000, 22)};
+    const std::vector<std::vector<std::uint8_t>> inputs = {std::vector<std::uint8_t>(3 << 20, 0),
+                                                           ziptest::randomBytes(300000, 21),
+                                                           ziptest::textLike(500000, 22)};
     for (std::size_t k = 0; k < inputs.size(); ++k) {
         for (int level : {0, 1, 9}) {
             SCOPED_TRACE(std::to_string(k) + " level " + std::to_string(level));

@@ -220,7 +220,8 @@ TEST(ZIP_HOSTILE_SUITE, OverlappingEntriesAreRefusedBeforeAnythingIsWritten) {
 
     const ByteArray sample = sampleArchive();
     const std::size_t firstCentral = centralOf(sample);
-    const std::uint32_t secondLocal = le32(&sample[firstCentral + 46 + le16(&sample[firstCentral + 28]) + 42]);
+    const std::uint32_t secondLocal =
+        le32(&sample[firstCentral + 46 + le16(&sample[firstCentral + 28]) + 42]);
     struct Case {
         const char* name;
         ByteArray archive;

@@ -117,7 +117,8 @@ TEST(ZipInterop, EntriesDeflatedAheadOnWorkersStayInOrderAndCancelLeavesNoArchiv
     std::vector<std::vector<std::uint8_t>> data;
     for (int i = 0; i < 9; ++i) {
         // Compressible and incompressible files of worker size, mixed, and a small one between them.
-        data.push_back(i % 3 == 2 ? ziptest::randomBytes(400000 + i, 50 + i) : ziptest::textLike(600000 + i, 60 + i));
+        data.push_back(i % 3 == 2 ? ziptest::randomBytes(400000 + i, 50 + i)
+                                  : ziptest::textLike(600000 + i, 60 + i));
         const std::string path = dir / ("f" + std::to_string(i) + ".bin");
         ziptest::writeFile(path, data.back());
         ASSERT_TRUE(w.AddFile(path, "Audio\\f" + std::to_string(i) + ".bin"));
@@ -143,7 +144,8 @@ TEST(ZipInterop, EntriesDeflatedAheadOnWorkersStayInOrderAndCancelLeavesNoArchiv
     ::mkdir(out.c_str(), 0777);
     ASSERT_TRUE(r.Extract(out)) << r.LastError();
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(ziptest::readFile(out + "/Audio/f" + std::to_string(i) + ".bin"), data[std::size_t(i)]) << i;
+        EXPECT_EQ(ziptest::readFile(out + "/Audio/f" + std::to_string(i) + ".bin"), data[std::size_t(i)])
+            << i;
 
     // A cancel while workers run ends the write; nothing is left under the archive's name.
     const std::string cancelled = dir / "cancelled.zip";
@@ -337,7 +339,8 @@ TEST(ZipInterop, BsdtarArchivesExtractByteForByte) {
         {"piped", "bsdtar --format zip -cf - " + files + " | cat > ../piped.zip", true},
         {"dot", "bsdtar --format zip -cf ../dot.zip .", false},
         {"dot-piped", "bsdtar --format zip -cf - . | cat > ../dot-piped.zip", true},
-        {"stored", "bsdtar --format zip --options zip:compression=store -cf - " + files + " | cat > ../stored.zip",
+        {"stored",
+         "bsdtar --format zip --options zip:compression=store -cf - " + files + " | cat > ../stored.zip",
          true},
     };
     for (const Case& c : cases) {
@@ -368,7 +371,8 @@ TEST(ZipInterop, InfoZipArchivesWrittenToAPipe) {
 
         // One file streamed from standard input, stored under the name "-".
         const std::string single = dir / (std::string("stdin") + level + ".zip");
-        made = shell(std::string("cat sub/'Müsik é.wav' | zip -q ") + level + " - - | cat > '" + single + "'", src);
+        made = shell(std::string("cat sub/'Müsik é.wav' | zip -q ") + level + " - - | cat > '" + single + "'",
+                     src);
         ASSERT_EQ(made.status, 0) << made.output;
         cZipArchive r;
         ASSERT_TRUE(r.OpenArchive(single)) << r.LastError();
@@ -428,7 +432,8 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
 
 TEST(ZipInterop, OurNonAsciiNamesExtractUnderTheirNamesWithOtherTools) {
     TempDir dir;
-    const std::vector<std::string> names = {"Müsik é.wav", "Jingle €uro.wav", "日本.wav", "Ordner ä/Spot ß.wav"};
+    const std::vector<std::string> names = {"Müsik é.wav", "Jingle €uro.wav", "日本.wav",
+                                            "Ordner ä/Spot ß.wav"};
     cZipArchive w;
     for (std::size_t i = 0; i < names.size(); ++i)
         ASSERT_TRUE(w.AddFile(ZipIo::copyOf(ziptest::textLike(2000 + i, static_cast<std::uint32_t>(i))),
@@ -443,8 +448,9 @@ TEST(ZipInterop, OurNonAsciiNamesExtractUnderTheirNamesWithOtherTools) {
     const std::vector<Tool> tools = {
         {"unzip", {"/usr/bin/unzip", "-q", archive, "-d"}},
         {"bsdtar", {"/usr/bin/bsdtar", "-xf", archive, "-C"}},
-        {"python", {"/usr/bin/python3", "-c", "import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])",
-                    archive}},
+        {"python",
+         {"/usr/bin/python3", "-c",
+          "import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])", archive}},
     };
     for (const Tool& t : tools) {
         SCOPED_TRACE(t.name);

@@ -53,7 +53,8 @@ TEST_F(AccountTest, AnEmptyAccountFileStaysEmpty) {
 
 TEST_F(AccountTest, AClearTextPasswordIsReadAndStoredProtectedAtExit) {
     writeFile(path("account.ini"),
-              std::string("[SupportForumAccount]\r\nSupportUsername=Zoé\r\nSupportPassword=") + kSecret + "\r\n");
+              std::string("[SupportForumAccount]\r\nSupportUsername=Zoé\r\nSupportPassword=") + kSecret +
+                  "\r\n");
     createEmptyIfMissing(path("sr.ini"));
     ASSERT_TRUE(LoadSRini());
     EXPECT_EQ(settings().SupportUsername, "Zoé");

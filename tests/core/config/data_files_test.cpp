@@ -106,11 +106,12 @@ TEST_F(ConfigTest, EachPresetFileIsCreatedInOneRewrite) {
 TEST_F(ConfigTest, APresetFileCutShortIsCompletedByTheNextStart) {
     CreateVUpresetsIfMissing(path("VUpresets.ini"));
     const std::string whole = readFile(path("VUpresets.ini"));
-    for (std::size_t cut : {std::size_t(0), whole.find("[LCD]"), whole.find("MidColor=32896"), whole.size() - 10}) {
+    for (std::size_t cut :
+         {std::size_t(0), whole.find("[LCD]"), whole.find("MidColor=32896"), whole.size() - 10}) {
         SCOPED_TRACE(cut);
         writeFile(path("VUpresets.ini"), whole.substr(0, whole.rfind("\r\n", cut) == std::string::npos
-                                                              ? 0
-                                                              : whole.rfind("\r\n", cut) + 2));
+                                                             ? 0
+                                                             : whole.rfind("\r\n", cut) + 2));
         CreateVUpresetsIfMissing(path("VUpresets.ini"));
         EXPECT_EQ(readFile(path("VUpresets.ini")), whole);
     }

@@ -16,7 +16,8 @@ TEST(KeyTable, NamesAreUniqueAndDefaultsFitTheirKindAndBounds) {
         EXPECT_TRUE(seen.insert(folded.toStdString()).second) << k.name;
         if (!k.defaultText)
             continue;
-        if (k.kind == KeyKind::U8 || k.kind == KeyKind::I16 || k.kind == KeyKind::I32 || k.kind == KeyKind::Dbl) {
+        if (k.kind == KeyKind::U8 || k.kind == KeyKind::I16 || k.kind == KeyKind::I32 ||
+            k.kind == KeyKind::Dbl) {
             double v = 0;
             EXPECT_NO_THROW(v = convertToKind(k.defaultText, k.kind)) << k.name;
             if (k.hasBounds) {

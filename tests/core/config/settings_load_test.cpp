@@ -17,7 +17,9 @@ using testing::keysOf;
 using testing::readFile;
 using testing::writeFile;
 
-std::string fileValue(const std::string& key) { return SRini.ReadValue(key, 0, "", "<missing>"); }
+std::string fileValue(const std::string& key) {
+    return SRini.ReadValue(key, 0, "", "<missing>");
+}
 
 // The keys a first start writes, in order: every key with a default, "Sealed" in place of "Language",
 // and no "PaletteIndex" while palette.ini is empty.
@@ -25,7 +27,8 @@ std::vector<std::string> expectedFirstStartKeys() {
     std::vector<std::string> keys;
     for (const KeyDef& k : settingsKeys()) {
         const std::string name = k.name;
-        const bool derivedDefault = name == "LastcmDlgDir" || name == "IgnoredUpdate" || name == "PRAfterDate";
+        const bool derivedDefault =
+            name == "LastcmDlgDir" || name == "IgnoredUpdate" || name == "PRAfterDate";
         if ((!k.defaultText && !derivedDefault) || name == "Language" || name == "PaletteIndex")
             continue;
         keys.push_back(name);
@@ -72,7 +75,8 @@ struct LoadCase {
 
 TEST_F(ConfigTest, ClampsAndSpecialSteps) {
     const std::vector<LoadCase> cases = {
-        {"WinState 1 rewritten", "WinState=1\r\n", [](auto& s) { EXPECT_EQ(s.WinState, 2); }, "WinState", "2"},
+        {"WinState 1 rewritten", "WinState=1\r\n", [](auto& s) { EXPECT_EQ(s.WinState, 2); }, "WinState",
+         "2"},
         {"WinState 0 stays", "WinState=0\r\n", [](auto& s) { EXPECT_EQ(s.WinState, 0); }, "WinState", "0"},
         {"grid clamped in memory, kept in file", "JinglesRows=20\r\nJinglesCols=3\r\n",
          [](auto& s) {
@@ -121,14 +125,14 @@ TEST_F(ConfigTest, ClampsAndSpecialSteps) {
         {"VUspeed 25", "VUspeed=25\r\n", [](auto& s) { EXPECT_EQ(s.VUspeed, 20); }, "VUspeed", "25"},
         {"label font size 0", "JLabelFontSize=0\r\n", [](auto& s) { EXPECT_EQ(s.JLabelFontSize, 1); },
          "JLabelFontSize", "0"},
-        {"ImportFolderName colon", "ImportFolderName=:\r\n", [](auto& s) { EXPECT_EQ(s.ImportFolderName, ""); },
-         "ImportFolderName", ":"},
+        {"ImportFolderName colon", "ImportFolderName=:\r\n",
+         [](auto& s) { EXPECT_EQ(s.ImportFolderName, ""); }, "ImportFolderName", ":"},
         {"AlwaysOnTop True", "AlwaysOnTop=True\r\n", [](auto& s) { EXPECT_EQ(s.AlwaysOnTop, 1); },
          "AlwaysOnTop", "1"},
         {"AlwaysOnTop Faux", "AlwaysOnTop=Faux\r\n", [](auto& s) { EXPECT_EQ(s.AlwaysOnTop, 0); },
          "AlwaysOnTop", "0"},
-        {"AlwaysOnTop lower-case false", "AlwaysOnTop=false\r\n", [](auto& s) { EXPECT_EQ(s.AlwaysOnTop, 1); },
-         "AlwaysOnTop", "1"},
+        {"AlwaysOnTop lower-case false", "AlwaysOnTop=false\r\n",
+         [](auto& s) { EXPECT_EQ(s.AlwaysOnTop, 1); }, "AlwaysOnTop", "1"},
         {"FullScreen forces WindowMode in memory", "FullScreen=1\r\nWindowMode=0\r\n",
          [](auto& s) { EXPECT_EQ(s.WindowMode, 2); }, "WindowMode", "0"},
         {"DeviceSingle 0 counts as present", "DeviceSingle=0\r\n",
@@ -149,8 +153,8 @@ TEST_F(ConfigTest, ClampsAndSpecialSteps) {
              EXPECT_EQ(s.DurationSuffix, ")");
          },
          "JDispDurationEncap", "(duration)"},
-        {"separator stripped", "JLabelSeparator=[ - ]\r\n", [](auto& s) { EXPECT_EQ(s.JLabelSeparator, " - "); },
-         "JLabelSeparator", "[ - ]"},
+        {"separator stripped", "JLabelSeparator=[ - ]\r\n",
+         [](auto& s) { EXPECT_EQ(s.JLabelSeparator, " - "); }, "JLabelSeparator", "[ - ]"},
         {"IgnoredUpdate raised to the current version", "IgnoredUpdate=0.0.1\r\n",
          [](auto& s) { EXPECT_EQ(s.IgnoredUpdate, versionDigits()); }, "IgnoredUpdate", versionDigits()},
         {"IgnoredUpdate above stays, dots removed", "IgnoredUpdate=9.9.9\r\n",

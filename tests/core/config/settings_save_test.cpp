@@ -18,7 +18,9 @@ using testing::ConfigTest;
 using testing::keysOf;
 using testing::writeFile;
 
-std::string fileValue(const std::string& key) { return SRini.ReadValue(key, 0, "", "<missing>"); }
+std::string fileValue(const std::string& key) {
+    return SRini.ReadValue(key, 0, "", "<missing>");
+}
 
 class SaveTest : public ConfigTest {
 protected:
@@ -139,7 +141,8 @@ TEST_F(SaveTest, AnExitSaveKilledAtAnyMomentLeavesTheOldOrTheNewFiles) {
 TEST_F(SaveTest, AfterAFailedLoadTheSaveKeepsTheKeysTheLoadNeverRead) {
     auto protector = std::make_unique<testing::FakeProtector>();
     setDataProtector(std::move(protector));
-    testing::writeFile(path("account.ini"), "[SupportForumAccount]\r\nSupportUsername=ann\r\nSupportPassword=open\r\n");
+    testing::writeFile(path("account.ini"),
+                       "[SupportForumAccount]\r\nSupportUsername=ann\r\nSupportPassword=open\r\n");
     setSrIni("Touch=abc\r\nJinglesRows=7\r\nConfirmExit=0\r\nDarkMode=1\r\n");
     LoadMonitorKey(1);
     LoadErrorLogKey();
@@ -155,7 +158,8 @@ TEST_F(SaveTest, AfterAFailedLoadTheSaveKeepsTheKeysTheLoadNeverRead) {
     const std::string account = testing::readFile(path("account.ini"));
     EXPECT_EQ(account.find("open"), std::string::npos) << account;
     EXPECT_NE(account.find("SupportUsername=ann"), std::string::npos) << account;
-    EXPECT_EQ(passwordFromStored(AccountIni.ReadValue("SupportPassword", 0, "SupportForumAccount", "")), "open");
+    EXPECT_EQ(passwordFromStored(AccountIni.ReadValue("SupportPassword", 0, "SupportForumAccount", "")),
+              "open");
 
     // A complete load: every key is the program's again.
     setSrIni("JinglesRows=7\r\n");
@@ -181,8 +185,8 @@ TEST_F(SaveTest, RulesOfTheirOwn) {
     settings().FadeInAdvance = 250;
     settings().VUMid = SettingVariant::fromNumber(75);
     SaveSRini();
-    EXPECT_EQ(fileValue("DispBackCol"), "70");   // text of the number
-    EXPECT_EQ(fileValue("BlinkWarn"), "070");    // numeric: equal, untouched
+    EXPECT_EQ(fileValue("DispBackCol"), "70"); // text of the number
+    EXPECT_EQ(fileValue("BlinkWarn"), "070");  // numeric: equal, untouched
     EXPECT_EQ(fileValue("DeviceSingle"), "<missing>");
     EXPECT_EQ(fileValue("MixerFreq"), "<missing>");
     EXPECT_EQ(fileValue("ImportFolderName"), ":");
@@ -238,7 +242,8 @@ TEST_F(SaveTest, AValueEmptiedOrReplacedByTextIsRewritten) {
 TEST(SortSRini, KeepsDuplicatesDropsTheFirstLineAndLeadingBlanks) {
     QTemporaryDir dir;
     runState().SRiniPath = dir.path().toStdString() + "/sr.ini";
-    testing::writeFile(runState().SRiniPath, "Zeta=1\r\n\r\nbeta=2\r\nDeviceAux=0\r\nDevice=1\r\nÉcran=3\r\nbeta=2\r\n");
+    testing::writeFile(runState().SRiniPath,
+                       "Zeta=1\r\n\r\nbeta=2\r\nDeviceAux=0\r\nDevice=1\r\nÉcran=3\r\nbeta=2\r\n");
     SortSRini();
     EXPECT_EQ(testing::readFile(runState().SRiniPath),
               "[Settings]\r\nbeta=2\r\nbeta=2\r\nDevice=1\r\nDeviceAux=0\r\nÉcran=3\r\n");

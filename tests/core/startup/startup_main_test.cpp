@@ -96,18 +96,17 @@ TEST_F(MainTest, FirstStartCreatesTheDataFilesAndASecondStartOnlyAddsTheLanguage
     ASSERT_EQ(run(), StartResult::Running);
     EXPECT_TRUE(m_reports.empty());
     const auto first = files();
-    const std::string versionCopy = "palette_pre" + std::to_string(kVersionMajor) + std::to_string(kVersionMinor) +
-                                    std::to_string(kVersionRevision) + ".ini";
+    const std::string versionCopy = "palette_pre" + std::to_string(kVersionMajor) +
+                                    std::to_string(kVersionMinor) + std::to_string(kVersionRevision) + ".ini";
     std::vector<std::string> names;
     for (const auto& [name, bytes] : first)
         names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"DISPpresets.ini", "FXpresets.ini", "HotJingles.ini",
-                                               "HotJingles_backup1.ini", "MIDI.ini", "VUpresets.ini",
-                                               "account.ini", "language.ini", "language_original.ini",
-                                               "palette.ini", "palette_backup1.ini", versionCopy, "sr.ini",
-                                               "urls.txt"}));
-    for (const char* empty : {"HotJingles.ini", "HotJingles_backup1.ini", "MIDI.ini", "account.ini", "palette.ini",
-                              "palette_backup1.ini"})
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "DISPpresets.ini", "FXpresets.ini", "HotJingles.ini", "HotJingles_backup1.ini",
+                         "MIDI.ini", "VUpresets.ini", "account.ini", "language.ini", "language_original.ini",
+                         "palette.ini", "palette_backup1.ini", versionCopy, "sr.ini", "urls.txt"}));
+    for (const char* empty : {"HotJingles.ini", "HotJingles_backup1.ini", "MIDI.ini", "account.ini",
+                              "palette.ini", "palette_backup1.ini"})
         EXPECT_EQ(first.at(empty).size(), 0u) << empty;
     EXPECT_EQ(first.at(versionCopy).size(), 0u);
     EXPECT_EQ(first.at("language.ini"), first.at("language_original.ini"));
@@ -143,12 +142,33 @@ TEST_F(MainTest, TheTraceFileIsWrittenForDashTAnywhere) {
         if (at != std::string::npos)
             steps.push_back(line.substr(at + 3));
     }
-    const std::vector<std::string> expected = {
-        "Start", "BASS", "sr.ini", "language.ini", "account.ini", "palette.ini", "urls.txt", "DISPpresets.ini",
-        "VUpresets.ini", "FXpresets.ini", "LoadSRini", "HotJingles.ini", "LnStrings(frmMain)", "MIDI.ini",
-        "Time announce file", "LnStrings(frmMain)", "LnStrings(frmShortcuts)", "LnStrings(frmRenameFile)",
-        "LnStrings(frmSett)", "LnStrings(frmMixer)", "LnStrings(frmMIDI)", "Load frmMain", "FormsLoad frmMain",
-        "FormsLoad frmSett", "FormsLoad frmSearchJing", "FormsLoad frmFX", "frmMain.Show"};
+    const std::vector<std::string> expected = {"Start",
+                                               "BASS",
+                                               "sr.ini",
+                                               "language.ini",
+                                               "account.ini",
+                                               "palette.ini",
+                                               "urls.txt",
+                                               "DISPpresets.ini",
+                                               "VUpresets.ini",
+                                               "FXpresets.ini",
+                                               "LoadSRini",
+                                               "HotJingles.ini",
+                                               "LnStrings(frmMain)",
+                                               "MIDI.ini",
+                                               "Time announce file",
+                                               "LnStrings(frmMain)",
+                                               "LnStrings(frmShortcuts)",
+                                               "LnStrings(frmRenameFile)",
+                                               "LnStrings(frmSett)",
+                                               "LnStrings(frmMixer)",
+                                               "LnStrings(frmMIDI)",
+                                               "Load frmMain",
+                                               "FormsLoad frmMain",
+                                               "FormsLoad frmSett",
+                                               "FormsLoad frmSearchJing",
+                                               "FormsLoad frmFX",
+                                               "frmMain.Show"};
     EXPECT_EQ(steps, expected);
     EXPECT_NE(trace.find("\r\n\r\nSoftware loaded in "), std::string::npos);
     EXPECT_EQ(trace.substr(trace.size() - 10), " seconds\r\n");
@@ -206,7 +226,8 @@ TEST_F(MainTest, AMissingShippedLanguageFileStopsWithOneMessageOrKeepsLanguageIn
     EXPECT_NE(m_messages[0].find("language_original.ini does not exist"), std::string::npos) << m_messages[0];
     EXPECT_FALSE(splash().isVisible());
 
-    QFile::copy(SR_SOURCE_DIR "/language/language_original.ini", QString::fromStdString(path("language.ini")));
+    QFile::copy(SR_SOURCE_DIR "/language/language_original.ini",
+                QString::fromStdString(path("language.ini")));
     m_messages.clear();
     EXPECT_EQ(run(), StartResult::Running);
     EXPECT_TRUE(m_reports.empty());
@@ -228,7 +249,8 @@ TEST_F(MainTest, AClearTextPasswordIsStoredProtectedAtExitAndReadsEmptyWithoutTh
         EXPECT_EQ(bytes.find("pa$$ wörd"), std::string::npos) << name;
     EXPECT_NE(readFile(path("account.ini")).find("SupportUsername=Zoé & Co"), std::string::npos);
     EXPECT_EQ(QFile::permissions(QString::fromStdString(keyPath)),
-              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                  QFileDevice::WriteUser);
 
     ASSERT_EQ(run(), StartResult::Running);
     EXPECT_EQ(config::settings().SupportPassword, "pa$$ wörd");

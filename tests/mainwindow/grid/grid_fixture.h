@@ -31,8 +31,7 @@ namespace sr::testing {
 
 class GridFixture : public EngineFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         EngineFixture::SetUp();
         ui::ManualTime::enable();
         ui::MsgBoxScript::enable();
@@ -48,9 +47,9 @@ protected:
         v = startup::ProgramValues{};
         v.StartupDone = -1;
         v.ClipSource = v.ClipTarget = -1;
-        static const char* const kExt[24] = {"wma", "wav", "ogg", "mpa", "mp3", "mp2", "mp1", "m4a",
-                                             "flac", "aif*", "mod", "mo3", "s3m", "xm", "it", "mtm",
-                                             "mp4", "mpg", "mpeg", "avi", "wmv", "3gp", "asf", "asx"};
+        static const char* const kExt[24] = {"wma",  "wav",  "ogg",  "mpa", "mp3", "mp2", "mp1", "m4a",
+                                             "flac", "aif*", "mod",  "mo3", "s3m", "xm",  "it",  "mtm",
+                                             "mp4",  "mpg",  "mpeg", "avi", "wmv", "3gp", "asf", "asx"};
         for (int i = 0; i < 24; ++i)
             v.AudioExt[std::size_t(i)] = kExt[i];
         Links().MIDIOut = [this](const std::string& m, std::int32_t port) { midi.emplace_back(m, port); };
@@ -60,8 +59,7 @@ protected:
         BuildWindow();
         StartGraph();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         mainwindow::GridTimers& t = mainwindow::gridTimers();
         for (ui::Timer* timer : {&t.TimerDispAndJButtons, &t.TimerWarnBlink, &t.TimerControlFlash,
                                  &t.TimerFadeOutLED, &t.TimerNotif, &t.TimerIdleClock, &t.TimerLoadPal,
@@ -77,8 +75,7 @@ protected:
         EngineFixture::TearDown();
     }
 
-    void BuildWindow()
-    {
+    void BuildWindow() {
         form = new ui::Form(QStringLiteral("frmMain"));
         for (int i = 0; i < kSlotCount; ++i) {
             if (!mainwindow::InUseSlot(i)) {
@@ -88,7 +85,8 @@ protected:
             auto* b = form->add<ui::lvButtons_H>("b_jingle", i);
             b->Move(0, 0, 1560, 735);
             b->setBackColor(kTheme);
-            for (const char* n : {"JRemLev", "lp_Jingle", "sq_Jingle", "fx_Jingle", "picPlaylist", "picbtnumber"})
+            for (const char* n :
+                 {"JRemLev", "lp_Jingle", "sq_Jingle", "fx_Jingle", "picPlaylist", "picbtnumber"})
                 form->add<ui::PictureBox>(n, i);
             form->add<ui::Label>("lblPlaylist", i)->setCaption("P");
             form->add<ui::Label>("lblbtnumber", i);
@@ -101,8 +99,7 @@ protected:
     }
 
     // Moves both clocks on: the audio renders and the window's timers fire.
-    void Step(double ms)
-    {
+    void Step(double ms) {
         for (double done = 0; done < ms; done += 10) {
             Render(10);
             ui::ManualTime::advance(10);
@@ -113,8 +110,7 @@ protected:
     ui::PictureBox* Bar(int i) { return form->get<ui::PictureBox>("JRemLev", i); }
     ui::Label* L(const char* name) { return form->get<ui::Label>(name); }
     ui::ListBox* PaletteList() { return form->get<ui::ListBox>("lstPal"); }
-    std::string Digits()
-    {
+    std::string Digits() {
         std::string out;
         for (const char* n : {"lblPosMinC", "lblPosMinD", "lblPosMin", "sepms", "lblPosSecD", "lblPosSecU",
                               "sepsd", "lblPosMisD", "lblPosMisC"})
@@ -123,14 +119,12 @@ protected:
         return out;
     }
     // Stops everything and lets the tick see it.
-    void EvStopAndSettle()
-    {
+    void EvStopAndSettle() {
         for (auto& j : Jingles())
             BASS_ChannelStop(j.play());
         Step(100);
     }
-    int Sent(const std::string& message) const
-    {
+    int Sent(const std::string& message) const {
         int n = 0;
         for (const auto& m : midi)
             n += m.first == message;

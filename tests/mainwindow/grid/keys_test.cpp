@@ -7,14 +7,14 @@
 #include "core/config/run_state.h"
 #include "core/ini_objects.h"
 #include "mainwindow/key_table.h"
-#include "mainwindow/stop_tabs.h"
-#include "platform/ui/keys.h"
 #include "mainwindow/modifier_poll.h"
 #include "mainwindow/palette_commands.h"
 #include "mainwindow/palette_list.h"
+#include "mainwindow/stop_tabs.h"
 #include "mainwindow/window_actions.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/input_state.h"
+#include "platform/ui/keys.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
 #include "tests/platform/ini/ini_test_util.h"
 
@@ -23,8 +23,7 @@ namespace {
 
 class GridKeys : public GridFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GridFixture::SetUp();
         PaletteIni.SetFileName(config::runState().PaletteIniPath);
         mainwindow::WindowActions& a = mainwindow::windowActions();
@@ -59,8 +58,7 @@ protected:
         Links().CtrlDown = Links().ShiftDown = Links().AltDown = 0;
         ui::InputState::setModifiers(Qt::NoModifier);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         ui::InputState::reset();
         mainwindow::windowActions() = mainwindow::WindowActions{};
         mainwindow::gridTimers().TimerKeyModifiers.setEnabled(false);
@@ -69,22 +67,19 @@ protected:
     }
 
     // The keys held as the poll sees them.
-    void Hold(Qt::KeyboardModifiers m)
-    {
+    void Hold(Qt::KeyboardModifiers m) {
         ui::InputState::setModifiers(m);
         Step(90);
     }
     // A key pressed and released on the focused palette list; `mods` go with the event itself.
-    void Press(int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
+    void Press(int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QWidget* target = PaletteList();
         QKeyEvent down(QEvent::KeyPress, qtKey, mods, qtKey == Qt::Key_Space ? " " : "");
         QCoreApplication::sendEvent(target, &down);
         QKeyEvent up(QEvent::KeyRelease, qtKey, mods);
         QCoreApplication::sendEvent(target, &up);
     }
-    void Palettes(const std::vector<std::string>& names)
-    {
+    void Palettes(const std::vector<std::string>& names) {
         for (const std::string& n : names)
             Key(0, "Path_", dir.file("missing.wav"), n);
         mainwindow::lstPalRefresh();
@@ -95,8 +90,7 @@ protected:
 
 using Log = std::vector<std::string>;
 
-TEST_F(GridKeys, TheKeyTable)
-{
+TEST_F(GridKeys, TheKeyTable) {
     struct Row {
         const char* what;
         int key;
@@ -134,7 +128,11 @@ TEST_F(GridKeys, TheKeyTable)
         {"C", Qt::Key_C, {}, {}, {"tab 1", "announce jingle"}},
         {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, Qt::ControlModifier, {"copy all"}},
         {"Alt+C without a script", Qt::Key_C, Qt::AltModifier, Qt::AltModifier, {}},
-        {"Ctrl+Alt+C", Qt::Key_C, Qt::ControlModifier | Qt::AltModifier, Qt::ControlModifier | Qt::AltModifier, {}},
+        {"Ctrl+Alt+C",
+         Qt::Key_C,
+         Qt::ControlModifier | Qt::AltModifier,
+         Qt::ControlModifier | Qt::AltModifier,
+         {}},
         {"Space before any jingle played", Qt::Key_Space, {}, {}, {}},
         {"Home", Qt::Key_Home, {}, {}, {}},
         {"Enter", Qt::Key_Return, {}, {}, {}},
@@ -169,8 +167,7 @@ TEST_F(GridKeys, TheKeyTable)
     EXPECT_TRUE(form->KeyPreview());
 }
 
-TEST_F(GridKeys, FunctionKeyCyclesReturnToWhereTheyStarted)
-{
+TEST_F(GridKeys, FunctionKeyCyclesReturnToWhereTheyStarted) {
     config::Settings& s = config::settings();
     s.HotJinglesPos = 0;
     std::vector<int> seen;
@@ -193,8 +190,7 @@ TEST_F(GridKeys, FunctionKeyCyclesReturnToWhereTheyStarted)
     EXPECT_EQ(s.MinimalView, 0);
 }
 
-TEST_F(GridKeys, ArrowsAndHomeNeverMoveTheFocusedList)
-{
+TEST_F(GridKeys, ArrowsAndHomeNeverMoveTheFocusedList) {
     Palettes({"alpha", "Mike", "Zulu"});
     mainwindow::SelectPalette("Mike");
     PaletteList()->setFocus();
@@ -203,8 +199,7 @@ TEST_F(GridKeys, ArrowsAndHomeNeverMoveTheFocusedList)
     EXPECT_EQ(PaletteList()->Text(), "Mike");
 }
 
-TEST_F(GridKeys, PageKeysStepOncePerPressUntilTheGuardClears)
-{
+TEST_F(GridKeys, PageKeysStepOncePerPressUntilTheGuardClears) {
     Palettes({"a", "b", "c", "d"});
     mainwindow::SelectPalette("a");
     // A held key repeats before the 10 ms guard has ticked: one step.
@@ -226,8 +221,7 @@ TEST_F(GridKeys, PageKeysStepOncePerPressUntilTheGuardClears)
     EXPECT_EQ(mainwindow::LastPalKey(), 0);
 }
 
-TEST_F(GridKeys, SpacePlaysTheLastJingleThroughTheDispatcher)
-{
+TEST_F(GridKeys, SpacePlaysTheLastJingleThroughTheDispatcher) {
     LoadTone(3, 5);
     Links().LastPlayedJID = 3;
     config::Settings& s = config::settings();
@@ -258,15 +252,16 @@ TEST_F(GridKeys, SpacePlaysTheLastJingleThroughTheDispatcher)
     s.InhibSpBar = 0;
     J(3).setPlaying(kFalse);
     std::vector<std::string> moves;
-    mainwindow::gridLinks().clMove = [&](int slot, const std::string& mode) { moves.push_back(std::to_string(slot) + mode); };
+    mainwindow::gridLinks().clMove = [&](int slot, const std::string& mode) {
+        moves.push_back(std::to_string(slot) + mode);
+    };
     mainwindow::gridLinks().setClipboardText = [](const std::string&) {};
     Hold(Qt::ControlModifier);
     Press(Qt::Key_Space);
     EXPECT_EQ(moves, std::vector<std::string>{"3cut"});
 }
 
-TEST_F(GridKeys, SpaceReleasedReplaysATouchJingle)
-{
+TEST_F(GridKeys, SpaceReleasedReplaysATouchJingle) {
     LoadTone(2, 5);
     Links().LastPlayedJID = 2;
     int clicks = 0;
@@ -284,8 +279,7 @@ TEST_F(GridKeys, SpaceReleasedReplaysATouchJingle)
     EXPECT_EQ(clicks, 1) << "only a touch jingle is played again on release";
 }
 
-TEST_F(GridKeys, AltCRunsOnlyAScriptOfThisUserLongerThanThreeBytes)
-{
+TEST_F(GridKeys, AltCRunsOnlyAScriptOfThisUserLongerThanThreeBytes) {
     const std::string script = dir.file("myscript.bat");
     struct Row {
         const char* what;

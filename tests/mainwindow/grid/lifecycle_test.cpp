@@ -6,11 +6,11 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_load.h"
 #include "core/error_trap.h"
-#include "platform/error/vb_error.h"
-#include "core/widgets/error_report_window.h"
-#include "mainwindow/main_lifecycle.h"
 #include "core/ini_objects.h"
+#include "core/widgets/error_report_window.h"
 #include "mainwindow/exit_programs.h"
+#include "mainwindow/main_lifecycle.h"
+#include "platform/error/vb_error.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
 
 namespace sr::testing {
@@ -18,8 +18,7 @@ namespace {
 
 class GridLifecycle : public GridFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GridFixture::SetUp();
         config::runState().SRiniPath = dir.file("sr.ini");
         SRini.SetFileName(dir.file("sr.ini"));
@@ -29,15 +28,13 @@ protected:
         config::settings().ActiveTab = 2; // a change the close must save
     }
     bool Closed() { return !form->isVisible() && closedOnce; }
-    void ClickExit(int button = 1)
-    {
+    void ClickExit(int button = 1) {
         auto* exit = form->get<ui::lvButtons_H>("btExit");
         exit->simulatePress(button);
         exit->simulateRelease(button);
     }
     std::string SavedTab() { return SRini.ReadValue("ActiveTab", 0, "Settings", ""); }
-    std::vector<ui::ShellRequest> Programs()
-    {
+    std::vector<ui::ShellRequest> Programs() {
         std::vector<ui::ShellRequest> out;
         for (const auto& r : ui::ShellRecorder::requests())
             if (r.kind == ui::ShellRequest::Program)
@@ -50,8 +47,7 @@ protected:
     bool closedOnce = true;
 };
 
-TEST_F(GridLifecycle, WithoutTheQuitQuestionTheCloseSavesTheSettings)
-{
+TEST_F(GridLifecycle, WithoutTheQuitQuestionTheCloseSavesTheSettings) {
     config::settings().ConfirmExit = 0;
     form->show();
     ClickExit();
@@ -62,8 +58,7 @@ TEST_F(GridLifecycle, WithoutTheQuitQuestionTheCloseSavesTheSettings)
     EXPECT_EQ(startup::programValues().MainNotReady, 1);
 }
 
-TEST_F(GridLifecycle, AnsweringNoKeepsTheWindowAndSavesNothing)
-{
+TEST_F(GridLifecycle, AnsweringNoKeepsTheWindowAndSavesNothing) {
     config::settings().ConfirmExit = 1;
     form->show();
     ui::MsgBoxScript::push(ui::vbNo);
@@ -82,8 +77,7 @@ TEST_F(GridLifecycle, AnsweringNoKeepsTheWindowAndSavesNothing)
 
 // The fourth error stops the program through its own exit: no quit question (whose "No" would leave a
 // stop that saves nothing), the settings saved, the audio freed, and no power-off.
-TEST_F(GridLifecycle, TheErrorStopRunsTheExitWithoutTheQuestion)
-{
+TEST_F(GridLifecycle, TheErrorStopRunsTheExitWithoutTheQuestion) {
     config::settings().ConfirmExit = 1;
     config::settings().ShutdownOnQuit = 1;
     startup::programValues().StartupDone = -1;
@@ -114,8 +108,7 @@ TEST_F(GridLifecycle, TheErrorStopRunsTheExitWithoutTheQuestion)
 
 // A session end while a question is open (the quit question itself): the question is dismissed, then
 // the close runs without asking.
-TEST_F(GridLifecycle, ASessionEndDismissesAnOpenQuestionThenCloses)
-{
+TEST_F(GridLifecycle, ASessionEndDismissesAnOpenQuestionThenCloses) {
     config::settings().ConfirmExit = 1;
     startup::programValues().StartupDone = -1;
     form->show();
@@ -133,8 +126,7 @@ TEST_F(GridLifecycle, ASessionEndDismissesAnOpenQuestionThenCloses)
     mainwindow::grid().ExitWithoutQuestion = false;
 }
 
-TEST_F(GridLifecycle, ADownloadedUpdateStartsUpgraderAndNeverPowersOff)
-{
+TEST_F(GridLifecycle, ADownloadedUpdateStartsUpgraderAndNeverPowersOff) {
     config::settings().ConfirmExit = 0;
     config::settings().ShutdownOnQuit = 1;
     mainwindow::grid().UpdateReady = 1;
@@ -150,8 +142,7 @@ TEST_F(GridLifecycle, ADownloadedUpdateStartsUpgraderAndNeverPowersOff)
     EXPECT_TRUE(programs[0].minimised);
 }
 
-TEST_F(GridLifecycle, ShutdownOnQuitPowersOffThroughTheLoginManager)
-{
+TEST_F(GridLifecycle, ShutdownOnQuitPowersOffThroughTheLoginManager) {
     config::settings().ConfirmExit = 0;
     config::settings().ShutdownOnQuit = 1;
     form->show();
@@ -162,8 +153,7 @@ TEST_F(GridLifecycle, ShutdownOnQuitPowersOffThroughTheLoginManager)
     EXPECT_EQ(programs[0].args, QStringList{"poweroff"});
 }
 
-TEST_F(GridLifecycle, HoldingExitArmsAPowerOffForThisCloseOnly)
-{
+TEST_F(GridLifecycle, HoldingExitArmsAPowerOffForThisCloseOnly) {
     config::Settings& s = config::settings();
     s.ConfirmExit = 1;
     s.ShutdownOnQuit = 0;
@@ -184,8 +174,7 @@ TEST_F(GridLifecycle, HoldingExitArmsAPowerOffForThisCloseOnly)
     EXPECT_NE(SRini.ReadValue("ShutdownOnQuit", 0, "Settings", ""), "1");
 }
 
-TEST_F(GridLifecycle, ARightClickOnExitNeitherArmsNorCloses)
-{
+TEST_F(GridLifecycle, ARightClickOnExitNeitherArmsNorCloses) {
     config::settings().ConfirmExit = 0;
     config::settings().HoldExitToShutDown = 1;
     form->show();
@@ -198,8 +187,7 @@ TEST_F(GridLifecycle, ARightClickOnExitNeitherArmsNorCloses)
     EXPECT_EQ(freed, 0);
 }
 
-TEST_F(GridLifecycle, TheUserScriptRunsOnlyWhenNobodyElseCanWriteIt)
-{
+TEST_F(GridLifecycle, TheUserScriptRunsOnlyWhenNobodyElseCanWriteIt) {
     const std::string script = dir.file("myscript.bat");
     WriteBytes(script, "echo hi\n");
     QFile::setPermissions(QString::fromStdString(script), QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -10,8 +10,7 @@ namespace {
 
 class GridModifierPoll : public GridFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GridFixture::SetUp();
         for (int i : {0, 1, 2, 3, 96})
             form->add<ui::CheckBox>("ckJingSel", i)->setVisible(false);
@@ -32,18 +31,15 @@ protected:
         form->get<ui::Label>("lblPlaylist", 2)->setCaption("K"); // locked
         // Slot 3 stays empty; slot 96 is a hot button without a file.
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         ui::InputState::reset();
         GridFixture::TearDown();
     }
-    void Hold(Qt::KeyboardModifiers m)
-    {
+    void Hold(Qt::KeyboardModifiers m) {
         ui::InputState::setModifiers(m);
         Step(80);
     }
-    std::vector<int> BoxesShown()
-    {
+    std::vector<int> BoxesShown() {
         std::vector<int> out;
         for (int i : {0, 1, 2, 3, 96})
             if (form->get<ui::CheckBox>("ckJingSel", i)->Visible())
@@ -52,8 +48,7 @@ protected:
     }
 };
 
-TEST_F(GridModifierPoll, EachCombinationShowsItsHint)
-{
+TEST_F(GridModifierPoll, EachCombinationShowsItsHint) {
     struct Row {
         const char* what;
         Qt::KeyboardModifiers held;
@@ -66,7 +61,13 @@ TEST_F(GridModifierPoll, EachCombinationShowsItsHint)
         {"Ctrl+Shift", Qt::ControlModifier | Qt::ShiftModifier, -1, -1, 0, "Click a jingle to copy", {}},
         {"Shift", Qt::ShiftModifier, 0, -1, 0, "Click a jingle to rename", {}},
         {"Alt", Qt::AltModifier, 0, 0, -1, "Click a jingle to remove", {}},
-        {"Ctrl+Alt", Qt::ControlModifier | Qt::AltModifier, -1, 0, -1, "Click a jingle to delete its file", {}},
+        {"Ctrl+Alt",
+         Qt::ControlModifier | Qt::AltModifier,
+         -1,
+         0,
+         -1,
+         "Click a jingle to delete its file",
+         {}},
         {"Shift+Alt", Qt::ShiftModifier | Qt::AltModifier, 0, -1, -1, nullptr, {}},
         {"all three", Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier, -1, -1, -1, nullptr, {}},
         {"none", Qt::NoModifier, 0, 0, 0, nullptr, {}},
@@ -89,8 +90,7 @@ TEST_F(GridModifierPoll, EachCombinationShowsItsHint)
     }
 }
 
-TEST_F(GridModifierPoll, BoxesKeepTheirTicksUntilHidden)
-{
+TEST_F(GridModifierPoll, BoxesKeepTheirTicksUntilHidden) {
     Hold(Qt::ControlModifier);
     auto* box = form->get<ui::CheckBox>("ckJingSel", 1);
     box->setValue(1);
@@ -111,8 +111,7 @@ TEST_F(GridModifierPoll, BoxesKeepTheirTicksUntilHidden)
     EXPECT_EQ(box->Value(), 0) << "nothing to select while the boxes are hidden";
 }
 
-TEST_F(GridModifierPoll, ReleasingCtrlAfterACutDropsItAtTheNextPoll)
-{
+TEST_F(GridModifierPoll, ReleasingCtrlAfterACutDropsItAtTheNextPoll) {
     auto& v = startup::programValues();
     Hold(Qt::ControlModifier);
     v.ClipSource = 4; // a cut made under Ctrl
@@ -134,10 +133,11 @@ TEST_F(GridModifierPoll, ReleasingCtrlAfterACutDropsItAtTheNextPoll)
     EXPECT_EQ(v.FileToAssign, "") << "no combination held clears the file to assign";
 }
 
-TEST_F(GridModifierPoll, CtrlClickCutsInsteadOfPlaying)
-{
+TEST_F(GridModifierPoll, CtrlClickCutsInsteadOfPlaying) {
     std::vector<std::string> moves;
-    mainwindow::gridLinks().clMove = [&](int slot, const std::string& mode) { moves.push_back(std::to_string(slot) + mode); };
+    mainwindow::gridLinks().clMove = [&](int slot, const std::string& mode) {
+        moves.push_back(std::to_string(slot) + mode);
+    };
     std::string clipboard;
     mainwindow::gridLinks().setClipboardText = [&](const std::string& t) { clipboard = t; };
     Hold(Qt::ControlModifier);

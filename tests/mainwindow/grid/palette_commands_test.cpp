@@ -22,8 +22,7 @@ constexpr const char* kToneName = "Jingle «été» & $HOME.wav";
 
 class GridPaletteCommands : public GridFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GridFixture::SetUp();
         PaletteIni.SetFileName(config::runState().PaletteIniPath);
         config::settings().spColorShaded = kShaded;
@@ -36,22 +35,19 @@ protected:
         WriteTone(tone, 1);
     }
     // Palettes written in this order, each with a jingle on button 0.
-    void Palettes(const std::vector<std::string>& names)
-    {
+    void Palettes(const std::vector<std::string>& names) {
         for (const std::string& n : names)
             Key(0, "Path_", tone, n);
         mainwindow::lstPalRefresh();
     }
-    void Open(const std::string& name)
-    {
+    void Open(const std::string& name) {
         mainwindow::SelectPalette(name);
         config::settings().PaletteIndex = name;
         std::string n = name;
         OpenFile(n);
     }
     std::string File() { return ReadBytes(config::runState().PaletteIniPath); }
-    std::vector<std::string> Listed()
-    {
+    std::vector<std::string> Listed() {
         std::vector<std::string> out;
         for (int i = 0; i < PaletteList()->ListCount(); ++i)
             out.push_back(PaletteList()->List(i).toStdString());
@@ -59,8 +55,7 @@ protected:
     }
     ui::TextBox* NameBox() { return form->get<ui::TextBox>("txtSave"); }
     void Type(const std::string& name) { NameBox()->setText(QString::fromStdString(name)); }
-    int KeyInBox(int code)
-    {
+    int KeyInBox(int code) {
         NameBox()->KeyDown.raise(code, 0);
         return code;
     }
@@ -69,14 +64,12 @@ protected:
     std::vector<std::string> opened;
 };
 
-TEST_F(GridPaletteCommands, PalettesAreListedAlphabeticallyWhateverTheFileOrder)
-{
+TEST_F(GridPaletteCommands, PalettesAreListedAlphabeticallyWhateverTheFileOrder) {
     Palettes({"Zulu", "alpha", "Mike"});
     EXPECT_EQ(Listed(), (std::vector<std::string>{"alpha", "Mike", "Zulu"}));
 }
 
-TEST_F(GridPaletteCommands, SaveAsFromTheNameBoxWritesTheNewPaletteAndSelectsIt)
-{
+TEST_F(GridPaletteCommands, SaveAsFromTheNameBoxWritesTheNewPaletteAndSelectsIt) {
     Palettes({"Morning"});
     Open("Morning");
     mainwindow::SavePal(1);
@@ -98,8 +91,7 @@ TEST_F(GridPaletteCommands, SaveAsFromTheNameBoxWritesTheNewPaletteAndSelectsIt)
     EXPECT_EQ(ini.ReadValue("Path_0", 0, "Morning", ""), tone) << "save as keeps the original";
 }
 
-TEST_F(GridPaletteCommands, NothingIsWrittenWithoutAName)
-{
+TEST_F(GridPaletteCommands, NothingIsWrittenWithoutAName) {
     Palettes({"Morning", "Noon"});
     Open("Morning");
     const std::string before = File();
@@ -122,8 +114,7 @@ TEST_F(GridPaletteCommands, NothingIsWrittenWithoutAName)
     }
 }
 
-TEST_F(GridPaletteCommands, SavingOverAnotherPaletteAsksFirst)
-{
+TEST_F(GridPaletteCommands, SavingOverAnotherPaletteAsksFirst) {
     Palettes({"Morning", "Noon"});
     Key(5, "Path_", tone, "Noon");
     Open("Morning");
@@ -140,7 +131,8 @@ TEST_F(GridPaletteCommands, SavingOverAnotherPaletteAsksFirst)
     KeyInBox(ui::vbKeyReturn);
     EXPECT_FALSE(mainwindow::NamingMode());
     cImpulse ini(config::runState().PaletteIniPath);
-    EXPECT_EQ(ini.ReadValue("Path_5", 0, "Noon", "gone"), "gone") << "the replaced palette is rewritten whole";
+    EXPECT_EQ(ini.ReadValue("Path_5", 0, "Noon", "gone"), "gone")
+        << "the replaced palette is rewritten whole";
     // Saving the open palette under its own name asks nothing.
     ui::MsgBoxScript::clear();
     mainwindow::SavePal(1);
@@ -148,8 +140,7 @@ TEST_F(GridPaletteCommands, SavingOverAnotherPaletteAsksFirst)
     EXPECT_TRUE(ui::MsgBoxScript::calls().empty());
 }
 
-TEST_F(GridPaletteCommands, RenameMovesThePaletteAndReplacesATargetWhole)
-{
+TEST_F(GridPaletteCommands, RenameMovesThePaletteAndReplacesATargetWhole) {
     Palettes({"Morning", "Noon", "Night"});
     Key(7, "Path_", tone, "Night");
     Open("Morning");
@@ -170,8 +161,7 @@ TEST_F(GridPaletteCommands, RenameMovesThePaletteAndReplacesATargetWhole)
     EXPECT_EQ(ini.ReadValue("Path_0", 0, "Night", ""), kToneName);
 }
 
-TEST_F(GridPaletteCommands, NamesThatWouldBreakTheFileAreRefused)
-{
+TEST_F(GridPaletteCommands, NamesThatWouldBreakTheFileAreRefused) {
     Palettes({"Morning"});
     Open("Morning");
     const std::string before = File();
@@ -189,8 +179,7 @@ TEST_F(GridPaletteCommands, NamesThatWouldBreakTheFileAreRefused)
         EXPECT_EQ(mainwindow::PaletteNameProblem(name), "") << name;
 }
 
-TEST_F(GridPaletteCommands, DeletingSelectsWhatComesNext)
-{
+TEST_F(GridPaletteCommands, DeletingSelectsWhatComesNext) {
     struct Row {
         const char* what;
         std::vector<std::string> palettes;
@@ -223,8 +212,7 @@ TEST_F(GridPaletteCommands, DeletingSelectsWhatComesNext)
     }
 }
 
-TEST_F(GridPaletteCommands, DeleteAnsweredNoChangesNothing)
-{
+TEST_F(GridPaletteCommands, DeleteAnsweredNoChangesNothing) {
     Palettes({"a", "b"});
     Open("b");
     J(0).Path = dir.file("edited.wav"); // an unsaved edit
@@ -240,8 +228,7 @@ TEST_F(GridPaletteCommands, DeleteAnsweredNoChangesNothing)
     EXPECT_EQ(startup::programValues().LastCtrlName, "");
 }
 
-TEST_F(GridPaletteCommands, NewPaletteEmptiesTheButtonsOnlyAfterYes)
-{
+TEST_F(GridPaletteCommands, NewPaletteEmptiesTheButtonsOnlyAfterYes) {
     Palettes({"a", "b"});
     Open("b");
     ASSERT_FALSE(J(0).Path.empty());
@@ -262,8 +249,7 @@ TEST_F(GridPaletteCommands, NewPaletteEmptiesTheButtonsOnlyAfterYes)
     EXPECT_EQ(NameBox()->Text(), "");
 }
 
-TEST_F(GridPaletteCommands, MinimalViewSavesAtOnceOnlyWhenUnsaved)
-{
+TEST_F(GridPaletteCommands, MinimalViewSavesAtOnceOnlyWhenUnsaved) {
     Palettes({"a"});
     Open("a");
     config::settings().MinimalView = 1;
@@ -280,8 +266,7 @@ TEST_F(GridPaletteCommands, MinimalViewSavesAtOnceOnlyWhenUnsaved)
     EXPECT_FALSE(L("lblErr")->Visible());
 }
 
-TEST_F(GridPaletteCommands, AutosaveWaitsForTheEffectsEditor)
-{
+TEST_F(GridPaletteCommands, AutosaveWaitsForTheEffectsEditor) {
     int clicks = 0;
     mainwindow::windowActions().ErrClick = [&] { ++clicks; };
     startup::programValues().FXEditorOpen = 1;

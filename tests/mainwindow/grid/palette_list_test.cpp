@@ -1,10 +1,10 @@
 // The palette list: sorted names, a pick opens the palette, next and previous with the loader's delay,
 // the hold jump, deleting the selected palette, and the centring rule.
 #include "core/config/run_state.h"
+#include "core/config/settings_values.h"
 #include "core/ini_objects.h"
 #include "mainwindow/palette_list.h"
 #include "mainwindow/stop_tabs.h"
-#include "core/config/settings_values.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
 
 namespace sr::testing {
@@ -12,15 +12,13 @@ namespace {
 
 class GridPaletteList : public GridFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GridFixture::SetUp();
         PaletteIni.SetFileName(config::runState().PaletteIniPath);
         startup::startupHooks().OpenFile = [this](const std::string& name) { opened.push_back(name); };
         mainwindow::gridTimers().TimerLoadPal.Tick.connect([this] { ++loads; });
     }
-    void Palettes(const std::vector<std::string>& names)
-    {
+    void Palettes(const std::vector<std::string>& names) {
         for (const std::string& n : names) {
             const std::string file = dir.file(n + ".wav");
             WriteTone(file, 1);
@@ -28,8 +26,7 @@ protected:
         }
         mainwindow::lstPalRefresh();
     }
-    std::vector<std::string> Listed()
-    {
+    std::vector<std::string> Listed() {
         std::vector<std::string> out;
         for (int i = 0; i < PaletteList()->ListCount(); ++i)
             out.push_back(PaletteList()->List(i).toStdString());
@@ -40,15 +37,13 @@ protected:
     int loads = 0;
 };
 
-TEST_F(GridPaletteList, NamesAreListedInCaseInsensitiveOrder)
-{
+TEST_F(GridPaletteList, NamesAreListedInCaseInsensitiveOrder) {
     Palettes({"zeta", "Alpha", "beta", "Gamma"});
     EXPECT_EQ(Listed(), (std::vector<std::string>{"Alpha", "beta", "Gamma", "zeta"}));
     EXPECT_EQ(PaletteList()->ListIndex(), -1) << "the refresh selects nothing";
 }
 
-TEST_F(GridPaletteList, APickOpensThePaletteAtOnce)
-{
+TEST_F(GridPaletteList, APickOpensThePaletteAtOnce) {
     Palettes({"Morning", "afternoon"});
     PaletteList()->setListIndex(1);
     PaletteList()->MouseUp.raise(2, 0, 0, 0);
@@ -60,16 +55,14 @@ TEST_F(GridPaletteList, APickOpensThePaletteAtOnce)
     EXPECT_EQ(startup::programValues().LastCtrlName, "lstpal");
 }
 
-TEST_F(GridPaletteList, TheDisplayShowsAnAmpersandAsTyped)
-{
+TEST_F(GridPaletteList, TheDisplayShowsAnAmpersandAsTyped) {
     Palettes({"Matinée & Co"});
     PaletteList()->setListIndex(0);
     PaletteList()->MouseUp.raise(1, 0, 0, 0);
     EXPECT_EQ(L("txtDisPal")->text(), QString::fromUtf8("Matinée & Co"));
 }
 
-TEST_F(GridPaletteList, QuickNextStepsLoadOnlyTheLastPaletteReached)
-{
+TEST_F(GridPaletteList, QuickNextStepsLoadOnlyTheLastPaletteReached) {
     Palettes({"a", "b", "c", "d"});
     mainwindow::SelectPalette("a");
     for (int k = 0; k < 3; ++k) {
@@ -93,8 +86,7 @@ TEST_F(GridPaletteList, QuickNextStepsLoadOnlyTheLastPaletteReached)
     EXPECT_EQ(PaletteList()->Text(), "d");
 }
 
-TEST_F(GridPaletteList, HoldingNextOpensTheLastPalette)
-{
+TEST_F(GridPaletteList, HoldingNextOpensTheLastPalette) {
     Palettes({"a", "b", "c"});
     mainwindow::SelectPalette("a");
     auto* dn = form->get<ui::lvButtons_H>("btDn");
@@ -105,8 +97,7 @@ TEST_F(GridPaletteList, HoldingNextOpensTheLastPalette)
     EXPECT_FALSE(mainwindow::gridTimers().Timerlstpalbot.Enabled());
 }
 
-TEST_F(GridPaletteList, TheRightButtonOffersTheMidiControlMenuOnlyWithMidiInputOpen)
-{
+TEST_F(GridPaletteList, TheRightButtonOffersTheMidiControlMenuOnlyWithMidiInputOpen) {
     Palettes({"a", "b"});
     mainwindow::SelectPalette("a");
     std::vector<std::string> menus;
@@ -139,8 +130,7 @@ TEST_F(GridPaletteList, TheRightButtonOffersTheMidiControlMenuOnlyWithMidiInputO
     EXPECT_EQ(form->get<ui::ListBox>("lstPal")->Text(), "a"); // a right click opens no palette
 }
 
-TEST_F(GridPaletteList, PaletteButtonsLightTheControllerAndEveryReleaseSendsIdle)
-{
+TEST_F(GridPaletteList, PaletteButtonsLightTheControllerAndEveryReleaseSendsIdle) {
     Palettes({"a", "b", "c"});
     mainwindow::SelectPalette("b");
     const std::string pressed = "903C7F", idle = "903C00", on = "907B7F", off = "907B00";
@@ -187,8 +177,7 @@ TEST_F(GridPaletteList, PaletteButtonsLightTheControllerAndEveryReleaseSendsIdle
     dn->simulateRelease(1);
 }
 
-TEST_F(GridPaletteList, DeletingSelectsTheEntryBeforeOrTheNewFirst)
-{
+TEST_F(GridPaletteList, DeletingSelectsTheEntryBeforeOrTheNewFirst) {
     Palettes({"a", "b", "c"});
     startup::programValues().LastCtrlName = "lstPal";
     mainwindow::SelectPalette("b");
@@ -211,8 +200,7 @@ TEST_F(GridPaletteList, DeletingSelectsTheEntryBeforeOrTheNewFirst)
     EXPECT_EQ(Listed(), std::vector<std::string>{"c"});
 }
 
-TEST_F(GridPaletteList, CentringRule)
-{
+TEST_F(GridPaletteList, CentringRule) {
     EXPECT_EQ(mainwindow::CentredTopIndex(10, 7 * 300, 300), 7); // row 3 of 7
     EXPECT_EQ(mainwindow::CentredTopIndex(10, 8 * 300, 300), 6); // row 4 of 8
     EXPECT_EQ(mainwindow::CentredTopIndex(0, 7 * 300, 300), 0);

@@ -11,27 +11,28 @@ namespace {
 
 class GridPress : public GridFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GridFixture::SetUp();
         mainwindow::GridLinks& l = mainwindow::gridLinks();
-        l.clMove = [this](int slot, const std::string& mode) { calls.push_back(mode + std::to_string(slot)); };
-        l.DelJing = [this](int slot, bool file) { calls.push_back((file ? "delfile" : "del") + std::to_string(slot)); };
+        l.clMove = [this](int slot, const std::string& mode) {
+            calls.push_back(mode + std::to_string(slot));
+        };
+        l.DelJing = [this](int slot, bool file) {
+            calls.push_back((file ? "delfile" : "del") + std::to_string(slot));
+        };
         l.clRename = [this](int slot) { calls.push_back("rename" + std::to_string(slot)); };
         l.clReloc = [this](int slot) { calls.push_back("reloc" + std::to_string(slot)); };
         l.clAssign = [this](int slot) { calls.push_back("assign" + std::to_string(slot)); };
         l.clAutoRepSet = [this](int slot) { calls.push_back("autorep" + std::to_string(slot)); };
         l.setClipboardText = [this](const std::string& t) { clipboard = t; };
     }
-    void Modifiers(bool ctrl, bool shift, bool alt)
-    {
+    void Modifiers(bool ctrl, bool shift, bool alt) {
         Links().CtrlDown = ctrl ? -1 : 0;
         Links().ShiftDown = shift ? -1 : 0;
         Links().AltDown = alt ? -1 : 0;
     }
     bool Plays(int slot) { return BASS_ChannelIsActive(J(slot).play()) == BASS_ACTIVE_PLAYING; }
-    void LoadHot(int slot, double seconds)
-    {
+    void LoadHot(int slot, double seconds) {
         const std::string path = dir.file("hot" + std::to_string(slot) + ".wav");
         WriteTone(path, seconds);
         cImpulse(config::runState().HotJinglesIniPath)
@@ -44,8 +45,7 @@ protected:
     std::string clipboard;
 };
 
-TEST_F(GridPress, ClickDispatcherOverModifiersAndSlotStates)
-{
+TEST_F(GridPress, ClickDispatcherOverModifiersAndSlotStates) {
     config::settings().OpenReloc = 1;
     LoadTone(0, 5, "loaded.wav");
     Key(2, "Path_", dir.file("lost.wav"));
@@ -58,18 +58,12 @@ TEST_F(GridPress, ClickDispatcherOverModifiersAndSlotStates)
         const char* call; // "" for none
         bool plays;
     } cases[] = {
-        {false, false, false, loaded, "", true},
-        {false, false, false, empty, "", false},
-        {false, false, false, lost, "reloc2", false},
-        {true, false, false, empty, "cut1", false},
-        {true, false, false, loaded, "cut0", false},
-        {true, true, false, loaded, "copy0", false},
-        {false, true, false, loaded, "rename0", false},
-        {false, false, true, loaded, "del0", false},
-        {true, false, true, loaded, "delfile0", false},
-        {false, true, true, loaded, "", false},
-        {true, true, true, loaded, "", false},
-        {false, false, true, lost, "del2", false},
+        {false, false, false, loaded, "", true},        {false, false, false, empty, "", false},
+        {false, false, false, lost, "reloc2", false},   {true, false, false, empty, "cut1", false},
+        {true, false, false, loaded, "cut0", false},    {true, true, false, loaded, "copy0", false},
+        {false, true, false, loaded, "rename0", false}, {false, false, true, loaded, "del0", false},
+        {true, false, true, loaded, "delfile0", false}, {false, true, true, loaded, "", false},
+        {true, true, true, loaded, "", false},          {false, false, true, lost, "del2", false},
     };
     for (const Case& c : cases) {
         calls.clear();
@@ -100,8 +94,7 @@ TEST_F(GridPress, ClickDispatcherOverModifiersAndSlotStates)
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(GridPress, ArmedToolsTakeTheClickBeforeModifiers)
-{
+TEST_F(GridPress, ArmedToolsTakeTheClickBeforeModifiers) {
     LoadTone(0, 5, "loaded.wav");
     Button(0)->setCaption("loaded");
     form->get<ui::lvButtons_H>("ckAssign")->setBackColor(0xFFC0FF);
@@ -124,8 +117,7 @@ TEST_F(GridPress, ArmedToolsTakeTheClickBeforeModifiers)
     EXPECT_FALSE(Plays(0));
 }
 
-TEST_F(GridPress, PressSendsItsLedsAndAMissingFileWaitsForTheRelease)
-{
+TEST_F(GridPress, PressSendsItsLedsAndAMissingFileWaitsForTheRelease) {
     config::settings().OpenReloc = 1;
     LoadTone(0, 5, "loaded.wav");
     mainwindow::GridMidi::SlotTexts down{}, play{};
@@ -157,8 +149,7 @@ TEST_F(GridPress, PressSendsItsLedsAndAMissingFileWaitsForTheRelease)
     EXPECT_EQ(mainwindow::grid().DeleteTargetSlot, 3);
 }
 
-TEST_F(GridPress, TouchReleaseStopsModesZeroAndTwoOnly)
-{
+TEST_F(GridPress, TouchReleaseStopsModesZeroAndTwoOnly) {
     config::settings().Touch = 1;
     for (int mode = 0; mode <= 4; ++mode) {
         LoadTone(mode, 5, "t" + std::to_string(mode) + ".wav");
@@ -175,8 +166,7 @@ TEST_F(GridPress, TouchReleaseStopsModesZeroAndTwoOnly)
     }
 }
 
-TEST_F(GridPress, TouchModeOfAJingleStopsOnReleaseWithoutGlobalTouch)
-{
+TEST_F(GridPress, TouchModeOfAJingleStopsOnReleaseWithoutGlobalTouch) {
     LoadTone(0, 5, "t.wav");
     J(0).PlayMod = 2;
     Button(0)->simulatePress(1);
@@ -188,8 +178,7 @@ TEST_F(GridPress, TouchModeOfAJingleStopsOnReleaseWithoutGlobalTouch)
     EXPECT_FALSE(Plays(0));
 }
 
-TEST_F(GridPress, StopAllSilencesPaletteAndHotJinglesAtOnce)
-{
+TEST_F(GridPress, StopAllSilencesPaletteAndHotJinglesAtOnce) {
     LoadTone(0, 5, "p.wav");
     LoadHot(96, 5);
     mainwindow::btClic(0);
@@ -207,18 +196,14 @@ TEST_F(GridPress, StopAllSilencesPaletteAndHotJinglesAtOnce)
     EXPECT_TRUE(Plays(0));
 }
 
-TEST_F(GridPress, DroppedFilesAreAssignedByTheirExtension)
-{
+TEST_F(GridPress, DroppedFilesAreAssignedByTheirExtension) {
     struct Case {
         QStringList files;
         bool assigned;
     } cases[] = {
-        {{"/music/a.mp3"}, true},
-        {{"/music/a.MP3"}, true},
-        {{"/music/a.aiff"}, true},
-        {{"/music/a.exit"}, false}, // holds "xi" but is no audio extension
-        {{"/music/a.txt"}, false},
-        {{"/music/a.mp3", "/music/b.mp3"}, false},
+        {{"/music/a.mp3"}, true},  {{"/music/a.MP3"}, true},
+        {{"/music/a.aiff"}, true}, {{"/music/a.exit"}, false}, // holds "xi" but is no audio extension
+        {{"/music/a.txt"}, false}, {{"/music/a.mp3", "/music/b.mp3"}, false},
     };
     for (const Case& c : cases) {
         calls.clear();
@@ -228,8 +213,7 @@ TEST_F(GridPress, DroppedFilesAreAssignedByTheirExtension)
     EXPECT_EQ(config::settings().LastcmDlgDir, "/music/");
 }
 
-TEST_F(GridPress, TabsShowOneFrameAndDisarmTools)
-{
+TEST_F(GridPress, TabsShowOneFrameAndDisarmTools) {
     form->get<ui::lvButtons_H>("ckFXI")->setBackColor(0xFFFF80);
     mainwindow::grid().ToolArmed = -1;
     form->get<ui::lvButtons_H>("ckTab", 2)->simulatePress(1);

@@ -10,22 +10,19 @@ namespace {
 
 class GridTick : public GridFixture {
 protected:
-    void Press(int slot)
-    {
+    void Press(int slot) {
         Button(slot)->simulatePress(1);
         Button(slot)->simulateRelease(1);
     }
     bool Warning() { return mainwindow::gridTimers().TimerWarnBlink.Enabled(); }
-    float Volume(int slot)
-    {
+    float Volume(int slot) {
         float v = -1;
         BASS_ChannelGetAttribute(J(slot).play(), BASS_ATTRIB_VOL, &v);
         return v;
     }
 };
 
-TEST_F(GridTick, PressPaintsPlayingCountsDownAndEndsOnceWithTheLedMessage)
-{
+TEST_F(GridTick, PressPaintsPlayingCountsDownAndEndsOnceWithTheLedMessage) {
     const config::Settings& s = config::settings();
     LoadTone(0, 10, "ten.wav");
     Links().OutJingleAvail[0] = "903C01";
@@ -56,8 +53,7 @@ TEST_F(GridTick, PressPaintsPlayingCountsDownAndEndsOnceWithTheLedMessage)
     EXPECT_EQ(Sent("903C01"), 1) << "the available message goes out once per end of play";
 }
 
-TEST_F(GridTick, AColouredButtonGetsItsFaceBackAndAMissingFileShowsRed)
-{
+TEST_F(GridTick, AColouredButtonGetsItsFaceBackAndAMissingFileShowsRed) {
     Key(0, "BTNCol_", "#FF0000");
     LoadTone(0, 2, "two.wav");
     Key(1, "Path_", dir.file("gone.wav"));
@@ -72,8 +68,7 @@ TEST_F(GridTick, AColouredButtonGetsItsFaceBackAndAMissingFileShowsRed)
     EXPECT_EQ(Button(0)->BackColor(), J(0).FaceColor);
 }
 
-TEST_F(GridTick, EndWarningRules)
-{
+TEST_F(GridTick, EndWarningRules) {
     config::Settings& s = config::settings();
     s.RemainWarn = 3;
     s.WarnAllJ = 0;
@@ -124,8 +119,7 @@ TEST_F(GridTick, EndWarningRules)
     EXPECT_FALSE(blinked);
 }
 
-TEST_F(GridTick, TheMinimumDoesNotDependOnSlotOrder)
-{
+TEST_F(GridTick, TheMinimumDoesNotDependOnSlotOrder) {
     for (const auto& [ending, other] : {std::pair{0, 5}, std::pair{5, 0}}) {
         LoadTone(ending, 2, "a" + std::to_string(ending) + ".wav");
         LoadTone(other, 10, "b" + std::to_string(other) + ".wav");
@@ -140,8 +134,7 @@ TEST_F(GridTick, TheMinimumDoesNotDependOnSlotOrder)
     }
 }
 
-TEST_F(GridTick, DuckingByTimeSlidesTheBackgroundDownAndUpOnceEach)
-{
+TEST_F(GridTick, DuckingByTimeSlidesTheBackgroundDownAndUpOnceEach) {
     config::Settings& s = config::settings();
     s.AutoDuckMode = 1;
     s.FadeInAdvance = 500;
@@ -190,8 +183,7 @@ namespace {
 
 class GridBlink : public GridFixture {};
 
-TEST_F(GridBlink, WarningBlinksTheDigitsOrTheBarsByTarget)
-{
+TEST_F(GridBlink, WarningBlinksTheDigitsOrTheBarsByTarget) {
     config::Settings& s = config::settings();
     s.RemainWarn = 3;
     s.BlinkWarn = 20; // 500 ms

@@ -13,10 +13,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
-#include <QRect>
-#include <QSet>
 #include <QPoint>
 #include <QProcess>
+#include <QRect>
+#include <QSet>
 #include <QThread>
 #include <QtEndian>
 #include <algorithm>
@@ -27,10 +27,11 @@
 
 namespace sr::e2e {
 
-inline bool tool(const char* path) { return QFileInfo(QString::fromLatin1(path)).isExecutable(); }
+inline bool tool(const char* path) {
+    return QFileInfo(QString::fromLatin1(path)).isExecutable();
+}
 
-inline QString run(const QString& program, const QStringList& args, const QProcessEnvironment& env = {})
-{
+inline QString run(const QString& program, const QStringList& args, const QProcessEnvironment& env = {}) {
     QProcess p;
     if (!env.isEmpty())
         p.setProcessEnvironment(env);
@@ -40,8 +41,7 @@ inline QString run(const QString& program, const QStringList& args, const QProce
 }
 
 // Writes each file of a program folder (palette.ini, sr.ini, ...) whole; false when one cannot be written.
-inline bool writeFiles(const QString& folder, const QMap<QString, QByteArray>& files)
-{
+inline bool writeFiles(const QString& folder, const QMap<QString, QByteArray>& files) {
     for (auto it = files.begin(); it != files.end(); ++it) {
         QFile f(folder + "/" + it.key());
         if (!f.open(QIODevice::WriteOnly) || f.write(it.value()) != it.value().size())
@@ -51,9 +51,7 @@ inline bool writeFiles(const QString& folder, const QMap<QString, QByteArray>& f
 }
 
 // Waits up to `ms` for `done`, checking every 100 ms (an outside process sets the pace).
-template <class F>
-bool waitFor(int ms, F done)
-{
+template <class F> bool waitFor(int ms, F done) {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) {
@@ -65,8 +63,7 @@ bool waitFor(int ms, F done)
 }
 
 // The framebuffer file of each display started here (Xvfb -fbdir), by display name.
-inline QMap<QString, QString>& framebuffers()
-{
+inline QMap<QString, QString>& framebuffers() {
     static QMap<QString, QString> files;
     return files;
 }
@@ -74,8 +71,7 @@ inline QMap<QString, QString>& framebuffers()
 // The X display as it is shown, read from the server's framebuffer file (an XWD image of 24 or 32 bits per
 // pixel). Not `xwd -root`: its image is put together from each window's own contents, and it leaves out a
 // window that lies wholly inside another window of the same program, which then reads as solid black.
-inline QImage screenshot(const QString& display)
-{
+inline QImage screenshot(const QString& display) {
     QFile f(framebuffers().value(display));
     if (!f.open(QIODevice::ReadOnly))
         return {};
@@ -95,15 +91,14 @@ inline QImage screenshot(const QString& display)
         const uchar* row = reinterpret_cast<const uchar*>(d.constData() + offset + qsizetype(y) * bpl);
         for (quint32 x = 0; x < width; ++x) {
             const uchar* px = row + x * step;
-            img.setPixel(int(x), int(y), msb ? qRgb(px[step - 3], px[step - 2], px[step - 1])
-                                             : qRgb(px[2], px[1], px[0]));
+            img.setPixel(int(x), int(y),
+                         msb ? qRgb(px[step - 3], px[step - 2], px[step - 1]) : qRgb(px[2], px[1], px[0]));
         }
     }
     return img;
 }
 
-inline bool saveScreenshot(const QString& display, const QString& png)
-{
+inline bool saveScreenshot(const QString& display, const QString& png) {
     const QImage img = screenshot(display);
     if (img.isNull())
         return false;
@@ -116,8 +111,7 @@ struct Paint {
     double black = 1;
     int colours = 0;
 };
-inline Paint paintOf(const QImage& shot, const QRect& area)
-{
+inline Paint paintOf(const QImage& shot, const QRect& area) {
     const QRect r = area.intersected(shot.rect());
     Paint p;
     if (r.isEmpty())
@@ -137,8 +131,7 @@ inline Paint paintOf(const QImage& shot, const QRect& area)
 }
 
 // Where screenshots for review are kept: artefacts/ in the build folder.
-inline QString artefact(const QString& name)
-{
+inline QString artefact(const QString& name) {
     return QDir(QString::fromLatin1(SR_BIN_DIR) + "/../artefacts").filePath(name);
 }
 
@@ -150,8 +143,7 @@ struct Control {
 };
 
 // The peak of the left channel in blocks of `ms`, from a captured output (32-bit float stereo WAV).
-inline std::vector<double> blockPeaks(const QString& wav, int ms)
-{
+inline std::vector<double> blockPeaks(const QString& wav, int ms) {
     QFile f(wav);
     std::vector<double> peaks;
     if (!f.open(QIODevice::ReadOnly))
@@ -173,8 +165,7 @@ inline std::vector<double> blockPeaks(const QString& wav, int ms)
 }
 
 // The sounding stretches of a list of block peaks: their peaks, in order.
-inline std::vector<double> soundingStretches(const std::vector<double>& peaks, double threshold = 0.02)
-{
+inline std::vector<double> soundingStretches(const std::vector<double>& peaks, double threshold = 0.02) {
     std::vector<double> out;
     bool in = false;
     for (double p : peaks) {
@@ -192,16 +183,14 @@ inline std::vector<double> soundingStretches(const std::vector<double>& peaks, d
 // whose accessibility bus publishes its controls.
 class Player {
 public:
-    static bool available()
-    {
+    static bool available() {
         return tool("/usr/bin/Xvfb") && tool("/usr/bin/xdotool") && tool("/usr/bin/dbus-daemon") &&
                tool("/usr/libexec/at-spi-bus-launcher") &&
                run("/usr/bin/python3", {"-c", "import gi; gi.require_version('Atspi', '2.0')"}).isEmpty();
     }
 
     // Copies the player and what lies beside it into `folder`.
-    static bool prepare(const QString& folder)
-    {
+    static bool prepare(const QString& folder) {
         QDir bin(QString::fromLatin1(SR_BIN_DIR));
         for (const QFileInfo& f : bin.entryInfoList(QDir::Files))
             if (!QFile::copy(f.filePath(), folder + "/" + f.fileName()))
@@ -216,8 +205,7 @@ public:
     ~Player() { stop(); }
 
     // `extra` adds to the player's environment (STINGRACK_AUDIO_NO_HARDWARE and the like).
-    bool start(const QString& folder, const QMap<QString, QString>& extra = {})
-    {
+    bool start(const QString& folder, const QMap<QString, QString>& extra = {}) {
         // A display of its own: a server that finds its number taken ends at once, and the next is tried.
         m_display.clear();
         for (int n = 200 + getpid() % 500, tries = 0; m_display.isEmpty() && tries < 20; ++n, ++tries) {
@@ -228,8 +216,8 @@ public:
             // The framebuffer in a file for the screenshots; no pointer drawn into it.
             const QString fb = folder + "/fb" + candidate.mid(1);
             QDir().mkpath(fb);
-            m_xvfb.start("/usr/bin/Xvfb", {candidate, "-screen", "0", m_screen, "-nolisten", "tcp", "-fbdir", fb,
-                                           "-nocursor"});
+            m_xvfb.start("/usr/bin/Xvfb", {candidate, "-screen", "0", m_screen, "-nolisten", "tcp", "-fbdir",
+                                           fb, "-nocursor"});
             if (!m_xvfb.waitForStarted())
                 return false;
             const bool up = waitFor(10000, [&] {
@@ -240,8 +228,7 @@ public:
             if (up && m_xvfb.state() == QProcess::Running) {
                 m_display = candidate;
                 framebuffers().insert(candidate, fb + "/Xvfb_screen0");
-            }
-            else
+            } else
                 m_xvfb.waitForFinished(2000);
         }
         if (m_display.isEmpty())
@@ -252,7 +239,8 @@ public:
         // another test's bus would take over.
         const QString runtime = folder + "/run";
         QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(runtime,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         m_env.insert("XDG_RUNTIME_DIR", runtime);
         m_dbus.setProcessEnvironment(m_env);
         m_dbus.start("/usr/bin/dbus-daemon", {"--session", "--nofork", "--print-address=1"});
@@ -282,7 +270,8 @@ public:
         if (!m_app.waitForStarted())
             return false;
         const bool shown = waitFor(20000, [&] {
-            m_window = run("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "^Stingrack$"}, m_env).trimmed();
+            m_window = run("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "^Stingrack$"}, m_env)
+                           .trimmed();
             return !m_window.isEmpty() && !m_window.contains("Error") && centre("description", "btExit");
         });
         if (shown)
@@ -291,8 +280,7 @@ public:
     }
 
     // Where a shown control's centre is on the screen; `key` "description" (program name) or "name".
-    std::optional<QPoint> centre(const QString& key, const QString& value) const
-    {
+    std::optional<QPoint> centre(const QString& key, const QString& value) const {
         QString out;
         if (!query("centre", key, value, out))
             return std::nullopt;
@@ -302,26 +290,25 @@ public:
         return QPoint(xy[0].toInt(), xy[1].toInt());
     }
     // Where a shown control lies on the screen.
-    std::optional<QRect> area(const QString& key, const QString& value) const
-    {
+    std::optional<QRect> area(const QString& key, const QString& value) const {
         return rectQuery("extents", key, value);
     }
     // Where the window holding a shown control lies on the screen.
-    std::optional<QRect> windowOf(const QString& key, const QString& value) const
-    {
+    std::optional<QRect> windowOf(const QString& key, const QString& value) const {
         return rectQuery("window", key, value);
     }
     // Where a shown window of the player other than its main window lies, found through X: a menu is no
     // part of the accessibility tree.
-    std::optional<QRect> otherWindow() const
-    {
-        const QString ids = run("/usr/bin/xdotool",
-                                {"search", "--onlyvisible", "--pid", QString::number(m_app.processId())}, m_env);
+    std::optional<QRect> otherWindow() const {
+        const QString ids =
+            run("/usr/bin/xdotool", {"search", "--onlyvisible", "--pid", QString::number(m_app.processId())},
+                m_env);
         for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
             if (id.trimmed() == window())
                 continue;
             QMap<QString, int> g;
-            const QString out = run("/usr/bin/xdotool", {"getwindowgeometry", "--shell", id.trimmed()}, m_env);
+            const QString out =
+                run("/usr/bin/xdotool", {"getwindowgeometry", "--shell", id.trimmed()}, m_env);
             for (const QString& line : out.split('\n', Qt::SkipEmptyParts))
                 g.insert(line.section('=', 0, 0), line.section('=', 1).toInt());
             if (g.value("WIDTH") > 20 && g.value("HEIGHT") > 20)
@@ -329,27 +316,23 @@ public:
         }
         return std::nullopt;
     }
-    QString text(const QString& description) const
-    {
+    QString text(const QString& description) const {
         QString out;
         query("text", "description", description, out);
         return out.trimmed();
     }
-    QStringList selected(const QString& description) const
-    {
+    QStringList selected(const QString& description) const {
         QString out;
         query("selected", "description", description, out);
         return out.split('\n', Qt::SkipEmptyParts);
     }
-    bool showing(const QString& description) const
-    {
+    bool showing(const QString& description) const {
         QString out;
         return query("showing", "description", description, out) && out.trimmed() == "1";
     }
 
     // Clicks a control found by program name (or caption); false when it is not shown.
-    bool click(const QString& key, const QString& value, int button = 1)
-    {
+    bool click(const QString& key, const QString& value, int button = 1) {
         const std::optional<QPoint> at = centre(key, value);
         if (!at)
             return false;
@@ -366,10 +349,10 @@ public:
     void setEnv(const QString& name, const QString& value) { m_extraEnv.insert(name, value); }
 
     // Every control with its program name, with its place on the screen, read from the accessibility tree.
-    QMap<QString, Control> controls() const
-    {
+    QMap<QString, Control> controls() const {
         QMap<QString, Control> out;
-        const QString script = QString::fromLatin1(SR_SOURCE_DIR) + "/tests/mainwindow/grid_e2e/accessible_tree.py";
+        const QString script =
+            QString::fromLatin1(SR_SOURCE_DIR) + "/tests/mainwindow/grid_e2e/accessible_tree.py";
         const QString lines = run("/usr/bin/python3", {script, "Stingrack"}, m_env);
         for (const QString& line : lines.split('\n', Qt::SkipEmptyParts)) {
             const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
@@ -390,8 +373,7 @@ public:
     }
     // The controls once all of `names` are there (a read while the window lays itself out can come back
     // short); empty after `ms` without them.
-    QMap<QString, Control> controlsWith(const QStringList& names, int ms = 15000) const
-    {
+    QMap<QString, Control> controlsWith(const QStringList& names, int ms = 15000) const {
         QMap<QString, Control> c;
         const bool ok = waitFor(ms, [&] {
             c = controls();
@@ -403,8 +385,7 @@ public:
     }
     // What the last read of the tree printed when it found nothing (for failure messages).
     std::string treeOutput() const { return m_lastTreeOutput.left(2000).toStdString(); }
-    void click(const Control& c)
-    {
+    void click(const Control& c) {
         const QPoint p = c.screen.center();
         xdotool({"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
     }
@@ -416,8 +397,7 @@ public:
     QProcess& app() { return m_app; }
 
     // Ends everything started here, the player last asked to close itself first.
-    void stop()
-    {
+    void stop() {
         if (!m_display.isEmpty())
             framebuffers().remove(m_display);
         for (QProcess* p : {&m_app, &m_wm, &m_dbus, &m_xvfb})
@@ -431,8 +411,7 @@ public:
     }
 
 private:
-    std::optional<QRect> rectQuery(const char* what, const QString& key, const QString& value) const
-    {
+    std::optional<QRect> rectQuery(const char* what, const QString& key, const QString& value) const {
         QString out;
         if (!query(what, key, value, out))
             return std::nullopt;
@@ -441,12 +420,12 @@ private:
             return std::nullopt;
         return QRect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt());
     }
-    bool query(const char* what, const QString& key, const QString& value, QString& out) const
-    {
+    bool query(const char* what, const QString& key, const QString& value, QString& out) const {
         QProcess p;
         p.setProcessEnvironment(m_env);
-        p.start("/usr/bin/python3", {QString::fromLatin1(SR_SOURCE_DIR "/tests/mainwindow/grid_e2e/find_control.py"),
-                                     "Stingrack", QString::fromLatin1(what), key, value});
+        p.start("/usr/bin/python3",
+                {QString::fromLatin1(SR_SOURCE_DIR "/tests/mainwindow/grid_e2e/find_control.py"), "Stingrack",
+                 QString::fromLatin1(what), key, value});
         p.waitForFinished(30000);
         out = QString::fromUtf8(p.readAllStandardOutput());
         return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
@@ -460,8 +439,7 @@ private:
 };
 
 // The share of the pixels of `area` that differ between two screenshots.
-inline double changed(const QImage& before, const QImage& after, const QRect& area)
-{
+inline double changed(const QImage& before, const QImage& after, const QRect& area) {
     const QRect r = area.intersected(before.rect()).intersected(after.rect());
     if (r.isEmpty())
         return 0;
@@ -476,8 +454,7 @@ inline double changed(const QImage& before, const QImage& after, const QRect& ar
 // what the screen showed before it opened) partly unlike what lay beneath. Fails with what it saw.
 template <class Where>
 void expectPainted(const Player& player, const char* what, Where where, const QString& shotName,
-                   const QImage& before = {})
-{
+                   const QImage& before = {}) {
     std::optional<QRect> area;
     Paint paint;
     double unlike = 1;

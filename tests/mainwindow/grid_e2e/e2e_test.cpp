@@ -8,27 +8,30 @@
 
 using namespace sr::e2e;
 
-TEST(GridEndToEnd, APressUnderXvfbPlaysTheJingleAtItsLevel)
-{
-    if (!Player::available() || !tool("/usr/bin/sox") || !tool("/usr/bin/wmctrl") || !tool("/usr/bin/openbox"))
+TEST(GridEndToEnd, APressUnderXvfbPlaysTheJingleAtItsLevel) {
+    if (!Player::available() || !tool("/usr/bin/sox") || !tool("/usr/bin/wmctrl") ||
+        !tool("/usr/bin/openbox"))
         GTEST_SKIP() << "Xvfb, openbox, wmctrl, xdotool, sox and the accessibility bus are needed";
     QTemporaryDir dir;
     const QString folder = dir.path();
     ASSERT_TRUE(Player::prepare(folder));
-    writeFiles(folder, {{"palette.ini", "[Morning]\r\nPath_0=ten.wav\r\n"},
-                        {"sr.ini", "[Settings]\r\nPaletteIndex=Morning\r\nConfirmExit=0\r\nCheckUpdate=0\r\n"}});
+    writeFiles(folder,
+               {{"palette.ini", "[Morning]\r\nPath_0=ten.wav\r\n"},
+                {"sr.ini", "[Settings]\r\nPaletteIndex=Morning\r\nConfirmExit=0\r\nCheckUpdate=0\r\n"}});
     Player player;
-    run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/ten.wav", "synth", "10", "sine",
-                         "440", "vol", "0.5"});
+    run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/ten.wav", "synth", "10",
+                         "sine", "440", "vol", "0.5"});
     ASSERT_TRUE(QFileInfo::exists(folder + "/ten.wav"));
     ASSERT_TRUE(player.start(folder)) << "the main window never showed";
 
     // The palette opens after the window shows: wait for the first button's caption.
     QMap<QString, Control> c;
-    ASSERT_TRUE(waitFor(20000, [&] {
-        c = player.controls();
-        return c.contains("b_jingle(0)") && c["b_jingle(0)"].name.startsWith("ten");
-    })) << "button 0 never showed its jingle: " << player.treeOutput();
+    ASSERT_TRUE(waitFor(20000,
+                        [&] {
+                            c = player.controls();
+                            return c.contains("b_jingle(0)") && c["b_jingle(0)"].name.startsWith("ten");
+                        }))
+        << "button 0 never showed its jingle: " << player.treeOutput();
     player.click(c["b_jingle(0)"]);
     QThread::msleep(2000);
     EXPECT_TRUE(saveScreenshot(player.display(), artefact("grid_e2e_window.png")));
@@ -49,7 +52,8 @@ TEST(GridEndToEnd, APressUnderXvfbPlaysTheJingleAtItsLevel)
     const QStringList wavs = QDir(folder + "/cap").entryList({"*.wav"}, QDir::Files);
     ASSERT_FALSE(wavs.isEmpty());
     const QString wav = folder + "/cap/" + wavs.front();
-    const QString stat = run("/usr/bin/sox", {wav, "-n", "silence", "1", "0.05", "1%", "trim", "0", "1", "stat"});
+    const QString stat =
+        run("/usr/bin/sox", {wav, "-n", "silence", "1", "0.05", "1%", "trim", "0", "1", "stat"});
     auto value = [&](const QString& label) {
         for (const QString& line : stat.split('\n'))
             if (line.startsWith(label))
@@ -62,14 +66,15 @@ TEST(GridEndToEnd, APressUnderXvfbPlaysTheJingleAtItsLevel)
 
 // SIGTERM (a session ending) closes the player as its Exit does, without the quit question: the settings
 // are saved, the capture is finished and the exit is logged. A second copy on the same folder only says so.
-TEST(GridEndToEnd, SessionEndSavesTheSettingsAndASecondCopyOnlySaysItIsRunning)
-{
-    if (!Player::available() || !tool("/usr/bin/sox") || !tool("/usr/bin/wmctrl") || !tool("/usr/bin/openbox"))
+TEST(GridEndToEnd, SessionEndSavesTheSettingsAndASecondCopyOnlySaysItIsRunning) {
+    if (!Player::available() || !tool("/usr/bin/sox") || !tool("/usr/bin/wmctrl") ||
+        !tool("/usr/bin/openbox"))
         GTEST_SKIP() << "Xvfb, openbox, wmctrl, xdotool, sox and the accessibility bus are needed";
     QTemporaryDir dir;
     const QString folder = dir.path();
     ASSERT_TRUE(Player::prepare(folder));
-    writeFiles(folder, {{"sr.ini", "[Settings]\r\nConfirmExit=1\r\nCheckUpdate=0\r\nErrorLog=1\r\nActiveTab=0\r\n"}});
+    writeFiles(folder,
+               {{"sr.ini", "[Settings]\r\nConfirmExit=1\r\nCheckUpdate=0\r\nErrorLog=1\r\nActiveTab=0\r\n"}});
     auto file = [&](const QString& name) {
         QFile f(folder + "/" + name);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -77,10 +82,12 @@ TEST(GridEndToEnd, SessionEndSavesTheSettingsAndASecondCopyOnlySaysItIsRunning)
     Player p;
     ASSERT_TRUE(p.start(folder)) << "the main window never showed";
     QMap<QString, Control> c;
-    ASSERT_TRUE(waitFor(20000, [&] {
-        c = p.controls();
-        return c.contains("ckTab(3)") && c["ckTab(3)"].showing;
-    })) << "the tabs never showed: " << p.treeOutput();
+    ASSERT_TRUE(waitFor(20000,
+                        [&] {
+                            c = p.controls();
+                            return c.contains("ckTab(3)") && c["ckTab(3)"].showing;
+                        }))
+        << "the tabs never showed: " << p.treeOutput();
 
     // The second copy: its message, and it ends without touching the files.
     const QByteArray srBefore = file("sr.ini");
@@ -91,8 +98,9 @@ TEST(GridEndToEnd, SessionEndSavesTheSettingsAndASecondCopyOnlySaysItIsRunning)
     ASSERT_TRUE(second.waitForStarted());
     QString box;
     ASSERT_TRUE(waitFor(15000, [&] {
-        box = run("/usr/bin/xdotool", {"search", "--onlyvisible", "--pid", QString::number(second.processId())},
-                  p.env()).trimmed();
+        box = run("/usr/bin/xdotool",
+                  {"search", "--onlyvisible", "--pid", QString::number(second.processId())}, p.env())
+                  .trimmed();
         return !box.isEmpty();
     })) << "the second copy showed no message";
     QThread::msleep(500);

@@ -10,27 +10,26 @@ using namespace sr::e2e;
 namespace {
 
 // The main window's client rectangle on the screen, as the X server reports it.
-QRect clientRect(Player& p)
-{
+QRect clientRect(Player& p) {
     const QString info = run("/usr/bin/xwininfo", {"-id", p.window()}, p.env());
     auto field = [&](const char* label) {
         const QRegularExpressionMatch m =
             QRegularExpression(QString::fromLatin1(label) + ":\\s+(-?\\d+)").match(info);
         return m.hasMatch() ? m.captured(1).toInt() : -1;
     };
-    return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"));
+    return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+                 field("Height"));
 }
 
-bool exitPlayer(Player& p)
-{
+bool exitPlayer(Player& p) {
     return p.click("description", "btExit") && p.app().waitForFinished(20000);
 }
 
 } // namespace
 
-TEST(FrameEndToEnd, APlaceAndSizeLeftNormalComeBackAndTheMinimumHolds)
-{
-    if (!Player::available() || !tool("/usr/bin/wmctrl") || !tool("/usr/bin/openbox") || !tool("/usr/bin/xwininfo"))
+TEST(FrameEndToEnd, APlaceAndSizeLeftNormalComeBackAndTheMinimumHolds) {
+    if (!Player::available() || !tool("/usr/bin/wmctrl") || !tool("/usr/bin/openbox") ||
+        !tool("/usr/bin/xwininfo"))
         GTEST_SKIP() << "Xvfb, openbox, wmctrl, xdotool, xwininfo and the accessibility bus are needed";
     QTemporaryDir dir;
     const QString folder = dir.path();
@@ -79,14 +78,14 @@ TEST(FrameEndToEnd, APlaceAndSizeLeftNormalComeBackAndTheMinimumHolds)
         back = clientRect(again);
         return back == left;
     });
-    EXPECT_TRUE(same) << "left at " << left.x() << "," << left.y() << " " << left.width() << "x" << left.height()
-                      << ", back at " << back.x() << "," << back.y() << " " << back.width() << "x" << back.height()
-                      << "\n" << saved.toStdString();
+    EXPECT_TRUE(same) << "left at " << left.x() << "," << left.y() << " " << left.width() << "x"
+                      << left.height() << ", back at " << back.x() << "," << back.y() << " " << back.width()
+                      << "x" << back.height() << "\n"
+                      << saved.toStdString();
     EXPECT_TRUE(exitPlayer(again));
 }
 
-TEST(FrameEndToEnd, AlwaysOnTopAsksTheWindowManagerToKeepTheWindowAbove)
-{
+TEST(FrameEndToEnd, AlwaysOnTopAsksTheWindowManagerToKeepTheWindowAbove) {
     if (!Player::available() || !tool("/usr/bin/openbox") || !tool("/usr/bin/xprop"))
         GTEST_SKIP() << "Xvfb, openbox, xdotool, xprop and the accessibility bus are needed";
     QTemporaryDir dir;
@@ -95,7 +94,8 @@ TEST(FrameEndToEnd, AlwaysOnTopAsksTheWindowManagerToKeepTheWindowAbove)
     for (const char* onTop : {"1", "0"}) {
         SCOPED_TRACE(std::string("AlwaysOnTop=") + onTop);
         ASSERT_TRUE(writeFiles(
-            folder, {{"sr.ini", QByteArray("[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\nAlwaysOnTop=") + onTop}}));
+            folder, {{"sr.ini",
+                      QByteArray("[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\nAlwaysOnTop=") + onTop}}));
         Player player;
         ASSERT_TRUE(player.start(folder)) << "the main window never showed";
         QString state;

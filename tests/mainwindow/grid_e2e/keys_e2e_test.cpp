@@ -13,23 +13,20 @@ namespace {
 
 using sr::e2e::Player;
 
-QString readAll(const QString& path)
-{
+QString readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 // The file's identity and time: an atomic rewrite gives it a new one even when the bytes stay.
-std::pair<ino_t, long> stamp(const QString& path)
-{
+std::pair<ino_t, long> stamp(const QString& path) {
     struct stat st {};
     ::stat(path.toLocal8Bit().constData(), &st);
     return {st.st_ino, long(st.st_mtim.tv_sec) * 1000000000L + st.st_mtim.tv_nsec};
 }
 
 // Section names of an INI file in file order.
-QStringList sections(const QString& path)
-{
+QStringList sections(const QString& path) {
     QStringList out;
     for (const QString& line : readAll(path).split('\n')) {
         const QString t = line.trimmed();
@@ -39,8 +36,7 @@ QStringList sections(const QString& path)
     return out;
 }
 
-TEST(KeysEndToEnd, PaletteKeysSpaceCtrlClickAndThePaletteCommands)
-{
+TEST(KeysEndToEnd, PaletteKeysSpaceCtrlClickAndThePaletteCommands) {
     if (!Player::available() || !sr::e2e::tool("/usr/bin/sox"))
         GTEST_SKIP() << "Xvfb, xdotool, dbus-daemon, at-spi2-core, python3-gi and sox are needed";
     QTemporaryDir dir;
@@ -48,8 +44,9 @@ TEST(KeysEndToEnd, PaletteKeysSpaceCtrlClickAndThePaletteCommands)
     ASSERT_TRUE(Player::prepare(folder));
     // Each palette's jingle has a level of its own, so the output tells which palette was loaded.
     for (const auto& [name, level] : {std::pair{"zulu", "0.1"}, {"alpha", "0.5"}, {"mike", "0.25"}})
-        sr::e2e::run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/" + name + ".wav",
-                                      "synth", "10", "sine", "440", "vol", level});
+        sr::e2e::run("/usr/bin/sox",
+                     {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/" + name + ".wav", "synth", "10",
+                      "sine", "440", "vol", level});
     const QString ini = folder + "/palette.ini";
     {
         QFile p(ini);

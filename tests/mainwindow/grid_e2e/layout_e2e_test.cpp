@@ -1,5 +1,6 @@
 // The real player's layout under Xvfb with a window manager: maximised on a 1600x1000 screen it fills the
-// screen and resized to 1000x700 and back it lays itself out again each time. Places are read from the accessibility tree and compared with the layout arithmetic.
+// screen and resized to 1000x700 and back it lays itself out again each time. Places are read from the
+// accessibility tree and compared with the layout arithmetic.
 #include "tests/mainwindow/grid_e2e/e2e_harness.h"
 
 #include <QRegularExpression>
@@ -19,8 +20,7 @@ struct Expected {
     int jinglesLeft, jinglesWidth;
 };
 
-Expected expectedFor(QSize client)
-{
+Expected expectedFor(QSize client) {
     TabAreaInput tabs;
     tabs.clientWidth = client.width() * 15;
     tabs.clientHeight = client.height() * 15;
@@ -38,13 +38,11 @@ Expected expectedFor(QSize client)
 }
 
 // Within 2 % of the window's size in that direction.
-void expectNear(int got, int want, int extent, const char* what)
-{
+void expectNear(int got, int want, int extent, const char* what) {
     EXPECT_LE(std::abs(got - want), std::max(2, extent / 50)) << what << ": " << got << " against " << want;
 }
 
-void checkLayout(Player& player, const char* when)
-{
+void checkLayout(Player& player, const char* when) {
     SCOPED_TRACE(when);
     QMap<QString, Control> c = player.controlsWith({"fraJingles", "fraPanel", "fraVu", "VuL", "btStop"});
     ASSERT_FALSE(c.isEmpty()) << "the accessibility tree did not show the frames";
@@ -76,9 +74,9 @@ void checkLayout(Player& player, const char* when)
 
 } // namespace
 
-TEST(LayoutEndToEnd, TheWindowFillsEverySize)
-{
-    if (!Player::available() || !tool("/usr/bin/sox") || !tool("/usr/bin/wmctrl") || !tool("/usr/bin/openbox"))
+TEST(LayoutEndToEnd, TheWindowFillsEverySize) {
+    if (!Player::available() || !tool("/usr/bin/sox") || !tool("/usr/bin/wmctrl") ||
+        !tool("/usr/bin/openbox"))
         GTEST_SKIP() << "Xvfb, openbox, wmctrl, xdotool, sox and the accessibility bus are needed";
     QTemporaryDir dir;
     const QString folder = dir.path();
@@ -98,10 +96,12 @@ TEST(LayoutEndToEnd, TheWindowFillsEverySize)
                          "sine", "440", "tremolo", "2", "90"});
     ASSERT_TRUE(player.start(folder)) << "the main window never showed";
     QMap<QString, Control> c;
-    ASSERT_TRUE(waitFor(20000, [&] {
-        c = player.controls();
-        return c.contains("b_jingle(0)") && c["b_jingle(0)"].name.startsWith("ten");
-    })) << "the palette never opened: " << player.treeOutput();
+    ASSERT_TRUE(waitFor(20000,
+                        [&] {
+                            c = player.controls();
+                            return c.contains("b_jingle(0)") && c["b_jingle(0)"].name.startsWith("ten");
+                        }))
+        << "the palette never opened: " << player.treeOutput();
 
     // Maximised: the window takes the screen less the title bar, and the layout follows it.
     const QString geometry = run("/usr/bin/xdotool", {"getwindowgeometry", player.window()}, player.env());
@@ -117,7 +117,8 @@ TEST(LayoutEndToEnd, TheWindowFillsEverySize)
     QThread::msleep(500);
     run("/usr/bin/xdotool", {"windowsize", win, "1000", "700"}, player.env());
     ASSERT_TRUE(waitFor(10000, [&] {
-        return run("/usr/bin/xdotool", {"getwindowgeometry", win}, player.env()).contains("Geometry: 1000x700");
+        return run("/usr/bin/xdotool", {"getwindowgeometry", win}, player.env())
+            .contains("Geometry: 1000x700");
     }));
     QThread::msleep(1000);
     checkLayout(player, "1000 x 700");

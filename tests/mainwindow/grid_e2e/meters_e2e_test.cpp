@@ -16,8 +16,7 @@ struct Moved {
 
 } // namespace
 
-TEST(MetersEndToEnd, TheMetersFollowWhatPlaysOnEachSide)
-{
+TEST(MetersEndToEnd, TheMetersFollowWhatPlaysOnEachSide) {
     if (!Player::available() || !tool("/usr/bin/sox") || !tool("/usr/bin/openbox"))
         GTEST_SKIP() << "Xvfb, openbox, xdotool, sox and the accessibility bus are needed";
     QTemporaryDir dir;
@@ -27,10 +26,10 @@ TEST(MetersEndToEnd, TheMetersFollowWhatPlaysOnEachSide)
                                     {"sr.ini", "[Settings]\r\nPaletteIndex=Morning\r\nConfirmExit=0\r\n"
                                                "CheckUpdate=0\r\nVUPos=r\r\n"}}));
     // "remix 1 0" keeps the first channel and silences the second.
-    run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/left.wav", "synth", "30", "sine",
-                         "440", "vol", "0.8", "remix", "1", "0"});
-    run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/both.wav", "synth", "30", "sine",
-                         "440", "vol", "0.8"});
+    run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/left.wav", "synth", "30",
+                         "sine", "440", "vol", "0.8", "remix", "1", "0"});
+    run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/both.wav", "synth", "30",
+                         "sine", "440", "vol", "0.8"});
 
     Player player;
     ASSERT_TRUE(player.start(folder)) << "the main window never showed";
@@ -59,22 +58,25 @@ TEST(MetersEndToEnd, TheMetersFollowWhatPlaysOnEachSide)
     for (int i = 0; i < 5; ++i, QThread::msleep(200))
         EXPECT_LT((m = moved()).right, 0.02) << "right meter moved with a left-only jingle: " << report();
     player.key("Escape");
-    EXPECT_TRUE(waitFor(8000, [&] { return (m = moved()).left < 0.02; })) << "left meter stayed up: " << report();
+    EXPECT_TRUE(waitFor(8000, [&] { return (m = moved()).left < 0.02; }))
+        << "left meter stayed up: " << report();
 
     // Both sides: both meters rise, then fall back once it stops.
     ASSERT_TRUE(player.click("description", "b_jingle(1)"));
-    EXPECT_TRUE(waitFor(5000, [&] {
-        m = moved();
-        return m.left > 0.2 && m.right > 0.2;
-    })) << "meters idle with a jingle on both sides: "
-        << report();
+    EXPECT_TRUE(waitFor(5000,
+                        [&] {
+                            m = moved();
+                            return m.left > 0.2 && m.right > 0.2;
+                        }))
+        << "meters idle with a jingle on both sides: " << report();
     saveScreenshot(player.display(), artefact("meters_e2e_both.png"));
     player.key("Escape");
-    EXPECT_TRUE(waitFor(8000, [&] {
-        m = moved();
-        return m.left < 0.02 && m.right < 0.02;
-    })) << "meters stayed up after the stop: "
-        << report();
+    EXPECT_TRUE(waitFor(8000,
+                        [&] {
+                            m = moved();
+                            return m.left < 0.02 && m.right < 0.02;
+                        }))
+        << "meters stayed up after the stop: " << report();
 
     ASSERT_TRUE(player.click("description", "btExit"));
     EXPECT_TRUE(player.app().waitForFinished(20000)) << "Exit did not close the program";

@@ -7,15 +7,15 @@
 
 using namespace sr::e2e;
 
-TEST(WindowsPaintEndToEnd, AQuestionBoxAndAButtonMenuShowTheirContents)
-{
+TEST(WindowsPaintEndToEnd, AQuestionBoxAndAButtonMenuShowTheirContents) {
     if (!Player::available() || !tool("/usr/bin/sox") || !tool("/usr/bin/openbox"))
         GTEST_SKIP() << "Xvfb, openbox, xdotool, sox and the accessibility bus are needed";
     QTemporaryDir dir;
     const QString folder = dir.path();
     ASSERT_TRUE(Player::prepare(folder));
-    ASSERT_TRUE(writeFiles(folder, {{"palette.ini", "[Morning]\r\nPath_0=ten.wav\r\n"},
-                                    {"sr.ini", "[Settings]\r\nPaletteIndex=Morning\r\nConfirmExit=0\r\nCheckUpdate=0\r\n"}}));
+    ASSERT_TRUE(writeFiles(
+        folder, {{"palette.ini", "[Morning]\r\nPath_0=ten.wav\r\n"},
+                 {"sr.ini", "[Settings]\r\nPaletteIndex=Morning\r\nConfirmExit=0\r\nCheckUpdate=0\r\n"}}));
     run("/usr/bin/sox",
         {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/ten.wav", "synth", "2", "sine", "440"});
 
@@ -23,15 +23,17 @@ TEST(WindowsPaintEndToEnd, AQuestionBoxAndAButtonMenuShowTheirContents)
     ASSERT_TRUE(player.start(folder)) << "the main window never showed";
     ASSERT_TRUE(waitFor(20000, [&] { return player.text("b_jingle(0)").startsWith("ten"); }))
         << "button 0 never showed its jingle";
-    expectPainted(player, "main window", [&] { return player.windowOf("description", "btExit"); },
-                  "windows_paint_main.png");
+    expectPainted(
+        player, "main window", [&] { return player.windowOf("description", "btExit"); },
+        "windows_paint_main.png");
 
     // The question of New palette, answered No.
     QImage before = screenshot(player.display());
     ASSERT_TRUE(player.click("description", "btNew"));
     ASSERT_TRUE(waitFor(5000, [&] { return player.centre("name", "Yes").has_value(); })) << "no question";
-    expectPainted(player, "question", [&] { return player.windowOf("name", "Yes"); },
-                  "windows_paint_question.png", before);
+    expectPainted(
+        player, "question", [&] { return player.windowOf("name", "Yes"); }, "windows_paint_question.png",
+        before);
     ASSERT_TRUE(player.click("name", "No"));
     ASSERT_TRUE(waitFor(5000, [&] { return !player.centre("name", "Yes").has_value(); }));
 
@@ -39,8 +41,8 @@ TEST(WindowsPaintEndToEnd, AQuestionBoxAndAButtonMenuShowTheirContents)
     QThread::msleep(500);
     before = screenshot(player.display());
     ASSERT_TRUE(player.click("description", "b_jingle(0)", 3));
-    expectPainted(player, "button menu", [&] { return player.otherWindow(); }, "windows_paint_menu.png",
-                  before);
+    expectPainted(
+        player, "button menu", [&] { return player.otherWindow(); }, "windows_paint_menu.png", before);
     player.key("Escape");
     ASSERT_TRUE(waitFor(5000, [&] { return !player.otherWindow().has_value(); })) << "the menu stayed";
 

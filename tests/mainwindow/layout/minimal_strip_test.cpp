@@ -36,7 +36,10 @@ TEST(MainwindowMinimalStrip, ElementsDropOutUntilThePaletteListFits) {
         {12000, true, 2250, {}, 5970},
         {12000, false, 3120, {}, 5970},
         {15000, true, 2760, {{64, 6480}, {128, 8100}}, 8970},
-        {19995, true, 3405, {{1, 7125}, {4, 7995}, {8, 8865}, {16, 9735}, {32, 10605}, {64, 11475}, {128, 13095}},
+        {19995,
+         true,
+         3405,
+         {{1, 7125}, {4, 7995}, {8, 8865}, {16, 9735}, {32, 10605}, {64, 11475}, {128, 13095}},
          13965},
     };
     for (const Case& c : cases) {
@@ -69,7 +72,7 @@ TEST(MainwindowMinimalStrip, TheUsersOrderAndHiddenElements) {
     const StripLayout r = ComputeMinimalStrip(in);
     EXPECT_EQ(r.paletteListWidth, 4410);
     const std::vector<std::pair<int, std::int32_t>> want = {{128, 8130}, {64, 9000}, {1, 10620}, {2, 11490},
-                                                             {4, 12360},  {8, 13230},  {32, 14100}};
+                                                            {4, 12360},  {8, 13230}, {32, 14100}};
     EXPECT_EQ(shown(r), want);
     EXPECT_TRUE(r.micLedVisible);
     EXPECT_EQ(StripHiddenList(16 + 128), (std::vector<std::string>{"128", "16"}));

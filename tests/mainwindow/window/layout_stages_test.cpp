@@ -50,12 +50,15 @@ bool shown(const QWidget* w) {
 class StagesTest : public WindowTest {
 protected:
     void prepare(const std::string& extra) {
-        writeFile(path("sr.ini"), "[Settings]\r\n" + extra +
-                                      "JinglesRows=6\r\nJinglesCols=5\r\nHotJinglesRows=1\r\nHotJinglesHeight=2\r\n"
-                                      "DisplayJingleSearch=1\r\nPaletteIndex=Morning\r\n");
+        writeFile(path("sr.ini"),
+                  "[Settings]\r\n" + extra +
+                      "JinglesRows=6\r\nJinglesCols=5\r\nHotJinglesRows=1\r\nHotJinglesHeight=2\r\n"
+                      "DisplayJingleSearch=1\r\nPaletteIndex=Morning\r\n");
         writeFile(path("palette.ini"), "[Morning]\r\nPath_0=/srv/jingles/café & crème.wav\r\n");
         showMainWindow();
-        startup::startupHooks().LnStrings = [this](const std::string& form) { languageFills.push_back(form); };
+        startup::startupHooks().LnStrings = [this](const std::string& form) {
+            languageFills.push_back(form);
+        };
     }
     std::vector<std::string> languageFills;
 };
@@ -193,7 +196,8 @@ TEST_F(StagesTest, MainwindowMinimalViewBorrowsThePanelOnlyInAnInitPass) {
     EXPECT_EQ(twips(ui::geometry::width(f.control("lstPal"))), r.paletteListWidth);
     for (std::size_t i = 0; i < kStripBits.size(); ++i) {
         const int bit = kStripBits[i];
-        const bool chosen = std::any_of(r.shown.begin(), r.shown.end(), [&](const StripElement& e) { return e.bit == bit; });
+        const bool chosen =
+            std::any_of(r.shown.begin(), r.shown.end(), [&](const StripElement& e) { return e.bit == bit; });
         EXPECT_EQ(f.control(StripElementControl(bit))->isVisibleTo(&f), chosen) << bit;
         EXPECT_EQ(twips(ui::geometry::width(f.control("MinBt", bit))), r.elementWidths[i]);
     }

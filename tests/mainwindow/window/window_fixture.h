@@ -16,8 +16,8 @@
 #include "core/config/settings_values.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/jingle_buttons.h"
-#include "mainwindow/main_window_entry.h"
 #include "mainwindow/layout_stages.h"
+#include "mainwindow/main_window_entry.h"
 #include "mainwindow/private_fonts.h"
 #include "platform/ui/twips.h"
 #include "tests/core/qt_app_env.h"
@@ -46,9 +46,9 @@ protected:
         InstallFontSubstitutes();
         // What the pass shows on the settings dialog, recorded.
         dialog = {};
-        settingsDialogLayout() = {[this](const std::string& g) { dialog.glyph = g; },
-                                  [this](bool on) { dialog.peakEnabled = on; },
-                                  [this] { dialog.optionsHidden = true; }, [this] { ++dialog.gridWaitsEnded; }};
+        settingsDialogLayout() = {
+            [this](const std::string& g) { dialog.glyph = g; }, [this](bool on) { dialog.peakEnabled = on; },
+            [this] { dialog.optionsHidden = true; }, [this] { ++dialog.gridWaitsEnded; }};
     }
 
     struct DialogSeen {

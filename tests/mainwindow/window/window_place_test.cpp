@@ -26,8 +26,8 @@ TEST(RestoredWindowPlace, StoredPlaceAndTheCasesThatMoveIt) {
         {"1000 twips left on the first of two stays", -14000, 1200, 0, 0, {left, right}, -14000, 1200},
     };
     for (const Case& c : cases) {
-        const RestoredPlace p = RestoredWindowPlace(15000, 10500, c.posLeft, c.posTop, c.originLeft, c.originTop,
-                                                    int(c.screens.size()), c.screens, left);
+        const RestoredPlace p = RestoredWindowPlace(15000, 10500, c.posLeft, c.posTop, c.originLeft,
+                                                    c.originTop, int(c.screens.size()), c.screens, left);
         EXPECT_EQ(p.left, c.left) << c.what;
         EXPECT_EQ(p.top, c.top) << c.what;
         EXPECT_EQ(p.width, 15000) << c.what;

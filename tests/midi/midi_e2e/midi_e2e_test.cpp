@@ -35,8 +35,7 @@ for line in sys.stdin:
 
 class Peer {
 public:
-    ~Peer()
-    {
+    ~Peer() {
         if (m_script.state() != QProcess::NotRunning) {
             m_script.write("quit\n");
             m_script.closeWriteChannel();
@@ -50,8 +49,7 @@ public:
         }
     }
     // Empty when it runs; otherwise why it could not start.
-    QString start(const QString& folder)
-    {
+    QString start(const QString& folder) {
         m_server = "sre2e" + QString::number(getpid());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("JACK_DEFAULT_SERVER", m_server);
@@ -80,15 +78,13 @@ public:
     const QString& server() const { return m_server; }
     void send(const char* command) { m_script.write(QByteArray(command) + "\n"); }
     // Every message the LED port has had so far.
-    QStringList received()
-    {
+    QStringList received() {
         m_script.waitForReadyRead(100);
         m_got += QString::fromLatin1(m_script.readAll()).split('\n', Qt::SkipEmptyParts);
         return m_got;
     }
     // Whether the player has joined both of the controller's ports.
-    bool joined() const
-    {
+    bool joined() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("JACK_DEFAULT_SERVER", m_server);
         env.insert("JACK_NO_START_SERVER", "1");
@@ -110,8 +106,7 @@ private:
 struct Sound {
     int stretches = 0, soundingMs = 0, silentTailMs = 0;
 };
-Sound soundOf(const QString& wav)
-{
+Sound soundOf(const QString& wav) {
     const std::vector<double> peaks = blockPeaks(wav, 50);
     Sound s;
     s.stretches = int(soundingStretches(peaks).size());
@@ -124,9 +119,9 @@ Sound soundOf(const QString& wav)
 
 } // namespace
 
-TEST(MidiEndToEnd, AMousePressLightsTheFixedPortAndTheControllersStopAllStopsTheJingle)
-{
-    if (!Player::available() || !tool("/usr/bin/sox") || !tool("/usr/bin/jackd") || !tool("/usr/bin/jack_lsp"))
+TEST(MidiEndToEnd, AMousePressLightsTheFixedPortAndTheControllersStopAllStopsTheJingle) {
+    if (!Player::available() || !tool("/usr/bin/sox") || !tool("/usr/bin/jackd") ||
+        !tool("/usr/bin/jack_lsp"))
         GTEST_SKIP() << "Xvfb, xdotool, sox, jackd and the accessibility bus are needed";
     if (!run("/usr/bin/python3", {"-c", "import mido, rtmidi"}).isEmpty())
         GTEST_SKIP() << "python3-mido and python3-rtmidi are needed for the controller";
@@ -140,10 +135,11 @@ TEST(MidiEndToEnd, AMousePressLightsTheFixedPortAndTheControllersStopAllStopsThe
     ASSERT_TRUE(writeFiles(
         folder, {{"palette.ini", "[Morning]\r\nPath_0=long.wav\r\n"},
                  {"MIDI.ini", "[srpad:ctl]\r\nStopAll=9015,801500\r\n"},
-                 {"sr.ini", "[Settings]\r\nPaletteIndex=Morning\r\nConfirmExit=0\r\nCheckUpdate=0\r\nMIDIEnabled=1\r\n"
-                            "MIDIDevice=srpad:ctl\r\nMIDIOutFixedEnabled=1\r\nMIDIOutFixedDevice=srleds:leds\r\n"}}));
-    run("/usr/bin/sox",
-        {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/long.wav", "synth", "60", "sine", "440", "vol", "0.5"});
+                 {"sr.ini",
+                  "[Settings]\r\nPaletteIndex=Morning\r\nConfirmExit=0\r\nCheckUpdate=0\r\nMIDIEnabled=1\r\n"
+                  "MIDIDevice=srpad:ctl\r\nMIDIOutFixedEnabled=1\r\nMIDIOutFixedDevice=srleds:leds\r\n"}}));
+    run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/long.wav", "synth", "60",
+                         "sine", "440", "vol", "0.5"});
 
     Player player;
     player.setEnv("JACK_DEFAULT_SERVER", peer.server());
@@ -168,7 +164,8 @@ TEST(MidiEndToEnd, AMousePressLightsTheFixedPortAndTheControllersStopAllStopsThe
         QThread::msleep(1000);
         return false;
     });
-    EXPECT_TRUE(stopped) << "STOP ALL never lit on the fixed port: " << peer.received().join(' ').toStdString();
+    EXPECT_TRUE(stopped) << "STOP ALL never lit on the fixed port: "
+                         << peer.received().join(' ').toStdString();
     QThread::msleep(2500); // silence before Exit, which would stop the jingle too
 
     ASSERT_TRUE(player.click("description", "btExit"));

@@ -29,14 +29,18 @@ public:
 
     void SetEvents(HttpConnectionEvents* e) override { events = e; }
     bool IsClosed() const override { return closed; }
-    bool Create() override { closed = false; return true; }
-    bool Connect(const QString&, std::int32_t, bool, std::int32_t, const HttpConnectionPtr&) override { return true; }
+    bool Create() override {
+        closed = false;
+        return true;
+    }
+    bool Connect(const QString&, std::int32_t, bool, std::int32_t, const HttpConnectionPtr&) override {
+        return true;
+    }
     bool StartTls(const QString&, std::int32_t, const HttpConnectionPtr&) override { return true; }
     void PostEvent(std::int32_t, bool) override {}
     std::int32_t Send(const void*, std::int32_t length) override { return length; }
     bool HasPendingEvent() const override { return false; }
-    bool ReceiveArray(ByteArray& buffer) override
-    {
+    bool ReceiveArray(ByteArray& buffer) override {
         buffer.clear();
         if (!incoming.empty()) {
             buffer = std::move(incoming.front());
@@ -73,8 +77,7 @@ public:
     void OnResponseDataAvailable(const ByteArray& data) override { bytes += data.size(); }
 };
 
-QByteArray gzipOf(const QByteArray& data)
-{
+QByteArray gzipOf(const QByteArray& data) {
     // A stored (uncompressed) deflate block inside a gzip member: enough for the decoder to run.
     QByteArray out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
     out += '\x01';
@@ -88,32 +91,47 @@ QByteArray gzipOf(const QByteArray& data)
     return out;
 }
 
-std::vector<QByteArray> seeds()
-{
+std::vector<QByteArray> seeds() {
     const QByteArray z = gzipOf("hello gzip body");
     return {
         "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Type: text/plain; charset=iso-8859-15\r\n\r\nhello",
-        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;x=y\r\nhello\r\nA\r\n0123456789\r\n0\r\nT: 1\r\n\r\n",
-        "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + QByteArray::number(z.size()) + "\r\n\r\n" + z,
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;x=y\r\nhello\r\nA\r\n0123456789\r\n0\r\nT: "
+        "1\r\n\r\n",
+        "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + QByteArray::number(z.size()) +
+            "\r\n\r\n" + z,
         "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" +
             QByteArray::number(z.size(), 16) + "\r\n" + z + "\r\n0\r\n\r\n",
         "HTTP/1.1 302 Found\r\nLocation: /next?a=1\r\nContent-Length: 0\r\nConnection: Keep-Alive\r\n\r\n"
         "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
-        "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 204 No Content\r\nSet-Cookie: a=1; Path=/; Domain=.fuzz.example\r\n\r\n",
+        "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 204 No Content\r\nSet-Cookie: a=1; Path=/; "
+        "Domain=.fuzz.example\r\n\r\n",
         "HTTP/1.0 200 OK\r\nX-Folded: a\r\n b\r\n\tc\r\n\r\nbody until the connection closes",
         "HTTP/1.1 301 Moved\r\nLocation: https://other.example:8443/x\r\n\r\n",
     };
 }
 
-const char* const kTokens[] = {"\r\n", "\r\n\r\n", "chunked", "Content-Length: ", "Transfer-Encoding: chunked\r\n",
-                               "ffffffffffffffff", "0\r\n\r\n", ";", ":", " ", "99999999999", "\x1f\x8b\x08",
-                               "Location: ", "HTTP/1.1 ", "gzip", "Set-Cookie: b=2; Domain=example\r\n"};
+const char* const kTokens[] = {"\r\n",
+                               "\r\n\r\n",
+                               "chunked",
+                               "Content-Length: ",
+                               "Transfer-Encoding: chunked\r\n",
+                               "ffffffffffffffff",
+                               "0\r\n\r\n",
+                               ";",
+                               ":",
+                               " ",
+                               "99999999999",
+                               "\x1f\x8b\x08",
+                               "Location: ",
+                               "HTTP/1.1 ",
+                               "gzip",
+                               "Set-Cookie: b=2; Domain=example\r\n"};
 
-QByteArray mutate(QByteArray data, std::mt19937& rng)
-{
+QByteArray mutate(QByteArray data, std::mt19937& rng) {
     const int steps = 1 + static_cast<int>(rng() % 6);
     for (int i = 0; i < steps; ++i) {
-        const auto pos = data.isEmpty() ? 0 : static_cast<qsizetype>(rng() % static_cast<unsigned>(data.size()));
+        const auto pos =
+            data.isEmpty() ? 0 : static_cast<qsizetype>(rng() % static_cast<unsigned>(data.size()));
         switch (rng() % 5) {
         case 0:
             if (!data.isEmpty())
@@ -136,8 +154,7 @@ QByteArray mutate(QByteArray data, std::mt19937& rng)
     return data;
 }
 
-void runOne(const QByteArray& reply, std::mt19937& rng, cAsyncSocket& transport, std::size_t& delivered)
-{
+void runOne(const QByteArray& reply, std::mt19937& rng, cAsyncSocket& transport, std::size_t& delivered) {
     auto connections = std::make_shared<FakeConnections>(transport);
     Sink sink;
     cHttpRequest request(connections);
@@ -175,8 +192,7 @@ void runOne(const QByteArray& reply, std::mt19937& rng, cAsyncSocket& transport,
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const long iterations = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 20000;
     const unsigned seed = argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 1u;

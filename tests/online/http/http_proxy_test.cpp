@@ -18,8 +18,7 @@ using namespace sr::online::test;
 
 namespace {
 
-int freePort()
-{
+int freePort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
@@ -31,8 +30,7 @@ int freePort()
     return ntohs(sa.sin_port);
 }
 
-bool accepts(int port)
-{
+bool accepts(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
@@ -46,14 +44,15 @@ bool accepts(int port)
 // tinyproxy in the foreground on 127.0.0.1, asking for Basic credentials joe / s3cret.
 class TinyProxy {
 public:
-    TinyProxy()
-    {
+    TinyProxy() {
         ensureApp();
         m_port = freePort();
         QFile conf(m_dir.filePath("tinyproxy.conf"));
         conf.open(QIODevice::WriteOnly);
         conf.write(QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nLogLevel Error\n"
-                                  "BasicAuth joe s3cret\n").arg(m_port).toLatin1());
+                                  "BasicAuth joe s3cret\n")
+                       .arg(m_port)
+                       .toLatin1());
         conf.close();
         m_process.setProgram(QStringLiteral("tinyproxy"));
         m_process.setArguments({QStringLiteral("-d"), QStringLiteral("-c"), conf.fileName()});
@@ -63,8 +62,7 @@ public:
         while (m_process.waitForStarted(100) && !accepts(m_port) && t.elapsed() < 5000)
             ::usleep(20000);
     }
-    ~TinyProxy()
-    {
+    ~TinyProxy() {
         m_process.terminate();
         if (!m_process.waitForFinished(2000))
             m_process.kill();
@@ -80,8 +78,7 @@ private:
 
 } // namespace
 
-TEST(HttpProxy, PlainHttpThroughTinyproxyWithBasicAuth)
-{
+TEST(HttpProxy, PlainHttpThroughTinyproxyWithBasicAuth) {
     HttpPeer origin({{"/news", reply(200, "through the proxy", {header("Content-Type", "text/plain")})}});
     TinyProxy proxy;
     ASSERT_TRUE(accepts(proxy.port())) << "tinyproxy did not start";
@@ -109,17 +106,17 @@ TEST(HttpProxy, PlainHttpThroughTinyproxyWithBasicAuth)
     EXPECT_EQ(inEntry.request.Status(), 200);
 }
 
-TEST(HttpProxy, HttpsThroughTinyproxyRunsTlsInsideTheTunnel)
-{
+TEST(HttpProxy, HttpsThroughTinyproxyRunsTlsInsideTheTunnel) {
     TestCertificates certs;
     ASSERT_TRUE(certs.ok());
     TinyProxy proxy;
     ASSERT_TRUE(accepts(proxy.port()));
-    HttpPeer origin({{"/account", reply(200, "tunnelled", {header("Connection", "Keep-Alive")})}}, QJsonObject(),
-                    certs.server());
+    HttpPeer origin({{"/account", reply(200, "tunnelled", {header("Connection", "Keep-Alive")})}},
+                    QJsonObject(), certs.server());
     Client client;
     client.request.SetOption(kOptRootCa, certs.ca());
-    client.request.SetProxy(2, QStringLiteral("127.0.0.1:%1").arg(proxy.port()), QStringLiteral("none.example"));
+    client.request.SetProxy(2, QStringLiteral("127.0.0.1:%1").arg(proxy.port()),
+                            QStringLiteral("none.example"));
     client.request.SetCredentials(QStringLiteral("joe"), QStringLiteral("s3cret"), 1);
     ASSERT_EQ(client.fetch(origin.url("/account")), 0);
     EXPECT_EQ(client.request.Status(), 200);
@@ -132,37 +129,38 @@ TEST(HttpProxy, HttpsThroughTinyproxyRunsTlsInsideTheTunnel)
     EXPECT_EQ(origin.connections(), 2);
 }
 
-TEST(HttpProxy, HttpsThroughAProxyThatSpeaksTls)
-{
+TEST(HttpProxy, HttpsThroughAProxyThatSpeaksTls) {
     TestCertificates certs;
     ASSERT_TRUE(certs.ok());
     HttpPeer origin({{"/inner", reply(200, "two sessions deep")}}, QJsonObject(), certs.server());
     QTemporaryDir dir;
     QProcess proxy;
     proxy.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral(SR_SOURCE_DIR "/tests/online/http/servers/tls_proxy.py"), certs.certificate(), certs.key(),
-                 dir.filePath(QStringLiteral("connect.log"))});
+                {QStringLiteral(SR_SOURCE_DIR "/tests/online/http/servers/tls_proxy.py"), certs.certificate(),
+                 certs.key(), dir.filePath(QStringLiteral("connect.log"))});
     ASSERT_TRUE(proxy.waitForStarted(5000) && proxy.waitForReadyRead(10000));
     const int port = QString::fromUtf8(proxy.readLine()).trimmed().toInt();
     Client client;
     client.request.SetOption(kOptRootCa, certs.ca());
-    client.request.SetProxy(2, QStringLiteral("https://localhost:%1").arg(port), QStringLiteral("none.example"));
+    client.request.SetProxy(2, QStringLiteral("https://localhost:%1").arg(port),
+                            QStringLiteral("none.example"));
     ASSERT_EQ(client.fetch(origin.url("/inner")), 0)
         << (client.events.errors.empty() ? QString() : client.events.errors[0]).toStdString();
     EXPECT_EQ(client.request.ResponseText(), QStringLiteral("two sessions deep"));
     QFile log(dir.filePath(QStringLiteral("connect.log")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(log.readAll().startsWith(QStringLiteral("CONNECT localhost:%1 HTTP/1.1\r\n").arg(origin.port()).toLatin1()));
+    EXPECT_TRUE(log.readAll().startsWith(
+        QStringLiteral("CONNECT localhost:%1 HTTP/1.1\r\n").arg(origin.port()).toLatin1()));
     proxy.closeWriteChannel();
     proxy.waitForFinished(3000);
 }
 
-TEST(HttpProxy, ScriptedProxySeesAbsoluteFormAndTheConnectRequest)
-{
-    HttpPeer proxy({{"http://example.org/page?q=1", reply(200, "proxied")},
-                    {"example.org:443", QJsonObject{{"raw_b64", b64("HTTP/1.1 200 Connection established\r\n\r\n")}}},
-                    {"refused.example:443", QJsonObject{{"raw_b64", b64("HTTP/1.1 407 Proxy Authentication Required\r\n"
-                                                                       "Content-Length: 0\r\n\r\n")}}}});
+TEST(HttpProxy, ScriptedProxySeesAbsoluteFormAndTheConnectRequest) {
+    HttpPeer proxy(
+        {{"http://example.org/page?q=1", reply(200, "proxied")},
+         {"example.org:443", QJsonObject{{"raw_b64", b64("HTTP/1.1 200 Connection established\r\n\r\n")}}},
+         {"refused.example:443", QJsonObject{{"raw_b64", b64("HTTP/1.1 407 Proxy Authentication Required\r\n"
+                                                             "Content-Length: 0\r\n\r\n")}}}});
     const QString entry = QStringLiteral("127.0.0.1:%1").arg(proxy.port());
     Client client;
     client.request.SetProxy(2, entry);
@@ -171,7 +169,8 @@ TEST(HttpProxy, ScriptedProxySeesAbsoluteFormAndTheConnectRequest)
     EXPECT_EQ(client.request.ResponseText(), QStringLiteral("proxied"));
     const QByteArray token = "Basic " + QByteArray("ann:pw").toBase64();
     const QByteArray plain = proxy.requests().at(0).head();
-    EXPECT_TRUE(plain.startsWith("GET http://example.org/page?q=1 HTTP/1.1\r\nHost: example.org\r\n")) << plain.constData();
+    EXPECT_TRUE(plain.startsWith("GET http://example.org/page?q=1 HTTP/1.1\r\nHost: example.org\r\n"))
+        << plain.constData();
     EXPECT_TRUE(plain.contains("\r\nProxy-Authorization: " + token + "\r\nProxy-Connection: Keep-Alive\r\n"));
 
     Client tunnel; // the scripted proxy answers the CONNECT, then cannot speak TLS
@@ -180,7 +179,8 @@ TEST(HttpProxy, ScriptedProxySeesAbsoluteFormAndTheConnectRequest)
     tunnel.request.SetTimeouts(1000, 1000, 300, 300);
     EXPECT_NE(tunnel.fetch(QStringLiteral("https://example.org/secret")), 0);
     EXPECT_EQ(proxy.requests().at(1).bytes,
-              "CONNECT example.org:443 HTTP/1.1\r\nHost: example.org:443\r\nProxy-Authorization: " + token + "\r\n\r\n");
+              "CONNECT example.org:443 HTTP/1.1\r\nHost: example.org:443\r\nProxy-Authorization: " + token +
+                  "\r\n\r\n");
 
     // A refused tunnel: the synchronous send waits out its limit, the asynchronous one ends in an error.
     Client sync;
@@ -196,8 +196,7 @@ TEST(HttpProxy, ScriptedProxySeesAbsoluteFormAndTheConnectRequest)
     EXPECT_TRUE(async.events.errors[0].contains(QStringLiteral("407")));
 }
 
-TEST(HttpProxy, SchemeSelectorsBypassAndTheEnvironment)
-{
+TEST(HttpProxy, SchemeSelectorsBypassAndTheEnvironment) {
     HttpPeer origin({{"/direct", reply(200, "direct")}});
     HttpPeer proxy({}, reply(200, "via proxy"));
     const QString proxyEntry = QStringLiteral("127.0.0.1:%1").arg(proxy.port());
@@ -233,12 +232,12 @@ TEST(HttpProxy, SchemeSelectorsBypassAndTheEnvironment)
     EXPECT_EQ(none.request.ResponseText(), QStringLiteral("direct"));
 }
 
-TEST(HttpProxy, BadSettingsKeepThePreviousConfiguration)
-{
+TEST(HttpProxy, BadSettingsKeepThePreviousConfiguration) {
     HttpPeer origin({{"/x", reply(200, "direct")}});
     HttpPeer proxy({}, reply(200, "via proxy"));
     Client client;
-    client.request.SetProxy(2, QStringLiteral("127.0.0.1:%1").arg(proxy.port()), QStringLiteral("none.example"));
+    client.request.SetProxy(2, QStringLiteral("127.0.0.1:%1").arg(proxy.port()),
+                            QStringLiteral("none.example"));
     const std::pair<QString, std::int32_t> cases[] = {
         {QStringLiteral("127.0.0.1:1; 127.0.0.1:2"), kHttpInvalidUrl},
         {QStringLiteral("ftp://127.0.0.1:21"), kHttpUnrecognizedScheme},

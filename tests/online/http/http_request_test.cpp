@@ -8,15 +8,12 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace sr::online;
 using namespace sr::online::test;
 
 namespace {
 
-
-QJsonObject raw(const QByteArray& bytes, int perWrite = 0, int delayMs = 0)
-{
+QJsonObject raw(const QByteArray& bytes, int perWrite = 0, int delayMs = 0) {
     QJsonObject r{{"raw_b64", b64(bytes)}, {"close", true}};
     if (perWrite)
         r["per_write"] = perWrite;
@@ -27,8 +24,7 @@ QJsonObject raw(const QByteArray& bytes, int perWrite = 0, int delayMs = 0)
 
 } // namespace
 
-TEST(HttpRequest, WritesTheRequestHeadByteForByte)
-{
+TEST(HttpRequest, WritesTheRequestHeadByteForByte) {
     HttpPeer peer({{"/checkupdate.php?lastver&filepath", reply(200, "1.0")}}, reply(200, "ok"));
     ASSERT_GT(peer.port(), 0);
     const QString host = QStringLiteral("127.0.0.1:%1").arg(peer.port());
@@ -39,15 +35,18 @@ TEST(HttpRequest, WritesTheRequestHeadByteForByte)
         QByteArray expected;
     };
     const QByteArray agent = "User-Agent: Mozilla/4.0 (compatible; Win32; Wendrel)\r\n";
-    const QByteArray start = "Host: " + host.toLatin1() + "\r\n" + agent + "Connection: Keep-Alive\r\nAccept: */*\r\n";
+    const QByteArray start =
+        "Host: " + host.toLatin1() + "\r\n" + agent + "Connection: Keep-Alive\r\nAccept: */*\r\n";
     const Case cases[] = {
         {"POST", "application/json", QVariant(),
          "POST /checkupdate.php?lastver&filepath HTTP/1.1\r\n" + start +
              "Content-Type: application/json\r\nContent-Length: 0\r\n\r\n"},
         {"get", nullptr, QVariant(), "GET /checkupdate.php?lastver&filepath HTTP/1.1\r\n" + start + "\r\n"},
-        {"POST", "application/x-www-form-urlencoded; charset=\"UTF-8\"", QVariant(QString::fromUtf8("n=Jos\xc3\xa9")),
+        {"POST", "application/x-www-form-urlencoded; charset=\"UTF-8\"",
+         QVariant(QString::fromUtf8("n=Jos\xc3\xa9")),
          "POST /checkupdate.php?lastver&filepath HTTP/1.1\r\n" + start +
-             "Content-Type: application/x-www-form-urlencoded; charset=\"UTF-8\"\r\nContent-Length: 7\r\n\r\nn=Jos\xc3\xa9"},
+             "Content-Type: application/x-www-form-urlencoded; charset=\"UTF-8\"\r\nContent-Length: "
+             "7\r\n\r\nn=Jos\xc3\xa9"},
         {"POST", nullptr, QVariant(QStringLiteral("hi")),
          "POST /checkupdate.php?lastver&filepath HTTP/1.1\r\n" + start +
              "Content-Type: text/plain; charset=utf-8\r\nContent-Length: 2\r\n\r\nhi"},
@@ -69,15 +68,16 @@ TEST(HttpRequest, WritesTheRequestHeadByteForByte)
     }
 }
 
-TEST(HttpRequest, StreamBodyGoesOutInBlocks)
-{
+TEST(HttpRequest, StreamBodyGoesOutInBlocks) {
     HttpPeer peer({{"/upload", reply(200, "stored")}});
     ByteArray bytes(700000);
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<std::uint8_t>(i * 7);
     auto stream = std::make_shared<HttpMemoryStream>(bytes);
     Client client;
-    ASSERT_EQ(client.fetch(peer.url("/upload"), QStringLiteral("PUT"), QVariant::fromValue<HttpStreamPtr>(stream)), 0);
+    ASSERT_EQ(
+        client.fetch(peer.url("/upload"), QStringLiteral("PUT"), QVariant::fromValue<HttpStreamPtr>(stream)),
+        0);
     EXPECT_EQ(client.request.ResponseText(), QStringLiteral("stored"));
     const auto requests = peer.requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -85,12 +85,12 @@ TEST(HttpRequest, StreamBodyGoesOutInBlocks)
     EXPECT_EQ(requests[0].body(), toQByteArray(bytes));
 }
 
-TEST(HttpRequest, OptionsShapeTheHead)
-{
+TEST(HttpRequest, OptionsShapeTheHead) {
     HttpPeer peer({}, reply(200, "ok"));
     Client client;
     client.request.SetOption(kOptEnableKeepAlive, false);
-    client.request.Open(QStringLiteral("GET"), QStringLiteral("http://joe:pa%3As@127.0.0.1:%1/p%20q?x#frag").arg(peer.port()));
+    client.request.Open(QStringLiteral("GET"),
+                        QStringLiteral("http://joe:pa%3As@127.0.0.1:%1/p%20q?x#frag").arg(peer.port()));
     client.request.Send();
     const QByteArray head = peer.requests().at(0).head();
     EXPECT_TRUE(head.startsWith("GET /p%20q?x HTTP/1.0\r\nHost: 127.0.0.1:")) << head.constData();
@@ -107,11 +107,11 @@ TEST(HttpRequest, OptionsShapeTheHead)
     second.request.Open(QStringLiteral("GET"), peer.url("/"));
     second.request.SetCredentials(QStringLiteral("ann"), QStringLiteral("pw"), 0);
     second.request.Send();
-    EXPECT_TRUE(peer.requests().at(2).head().contains("Authorization: Basic " + QByteArray("ann:pw").toBase64()));
+    EXPECT_TRUE(
+        peer.requests().at(2).head().contains("Authorization: Basic " + QByteArray("ann:pw").toBase64()));
 }
 
-TEST(HttpRequest, KeepsAConnectionOnlyWhenTheServerSaidKeepAlive)
-{
+TEST(HttpRequest, KeepsAConnectionOnlyWhenTheServerSaidKeepAlive) {
     HttpPeer peer({{"/kept", keepAlive(reply(200, "one"))}, {"/plain", reply(200, "two")}});
     Client client;
     for (int i = 0; i < 2; ++i)
@@ -125,8 +125,7 @@ TEST(HttpRequest, KeepsAConnectionOnlyWhenTheServerSaidKeepAlive)
     EXPECT_EQ(peer.requests().size(), 4u);
 }
 
-TEST(HttpRequest, AKeptConnectionTheServerClosedIsReplaced)
-{
+TEST(HttpRequest, AKeptConnectionTheServerClosedIsReplaced) {
     QJsonObject lying = keepAlive(reply(200, "fresh"));
     lying["close"] = true; // announces Keep-Alive, then closes anyway
     HttpPeer peer({{"/idle", lying}});
@@ -144,16 +143,17 @@ TEST(HttpRequest, AKeptConnectionTheServerClosedIsReplaced)
     EXPECT_TRUE(client.events.errors.empty());
 }
 
-TEST(HttpRequest, ChunkedBodyOneBytePerRead)
-{
-    const QByteArray replyBytes =
-        "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n";
-    HttpPeer peer({{"/c", raw(replyBytes, 1, 3)},
-                   {"/ext", raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\n"
-                                "A;name=value\r\n0123456789\r\nb \r\nabcdefghijk\r\n0\r\nTrailer: x\r\n\r\n")}});
+TEST(HttpRequest, ChunkedBodyOneBytePerRead) {
+    const QByteArray replyBytes = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: "
+                                  "chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n";
+    HttpPeer peer(
+        {{"/c", raw(replyBytes, 1, 3)},
+         {"/ext", raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\n"
+                      "A;name=value\r\n0123456789\r\nb \r\nabcdefghijk\r\n0\r\nTrailer: x\r\n\r\n")}});
     Client client;
     ASSERT_EQ(client.fetch(peer.url("/c")), 0);
-    EXPECT_EQ(client.events.events, (std::vector<std::string>{"Start(200,text/plain)", "Data(5)", "Finished"}));
+    EXPECT_EQ(client.events.events,
+              (std::vector<std::string>{"Start(200,text/plain)", "Data(5)", "Finished"}));
     EXPECT_EQ(toQByteArray(client.request.ResponseBody()), QByteArray("hello"));
 
     Client ext;
@@ -162,12 +162,12 @@ TEST(HttpRequest, ChunkedBodyOneBytePerRead)
     EXPECT_EQ(ext.events.data.size(), 2u);
 }
 
-TEST(HttpRequest, GzipBodyIsDecodedAndTheHeaderKept)
-{
+TEST(HttpRequest, GzipBodyIsDecodedAndTheHeaderKept) {
     QByteArray text;
     for (int i = 0; i < 5000; ++i)
         text += "Jingle " + QByteArray::number(i) + " \xc3\xa9t\xc3\xa9\n";
-    QJsonObject r = reply(200, QString::fromUtf8(text), {header("Content-Type", "text/plain; charset=utf-8")});
+    QJsonObject r =
+        reply(200, QString::fromUtf8(text), {header("Content-Type", "text/plain; charset=utf-8")});
     r["gzip"] = true;
     QJsonObject notGzip = reply(200, "plain bytes", {header("Content-Encoding", "gzip")});
     HttpPeer peer({{"/z", r}, {"/bad", notGzip}});
@@ -188,8 +188,7 @@ TEST(HttpRequest, GzipBodyIsDecodedAndTheHeaderKept)
     EXPECT_TRUE(plain.events.errors.empty());
 }
 
-TEST(HttpRequest, DamagedGzipIsAnError)
-{
+TEST(HttpRequest, DamagedGzipIsAnError) {
     // A gzip stream cut off in the middle of its data.
     QJsonObject r{{"status", 200}, {"body_random", 300000}, {"gzip", true}, {"gzip_cut", 150000}};
     HttpPeer peer({{"/z", r}});
@@ -199,11 +198,11 @@ TEST(HttpRequest, DamagedGzipIsAnError)
     EXPECT_FALSE(client.events.has("Finished"));
 }
 
-TEST(HttpRequest, RedirectsAreFollowedAndLimited)
-{
+TEST(HttpRequest, RedirectsAreFollowedAndLimited) {
     QJsonObject routes;
     for (int i = 0; i < 12; ++i)
-        routes[QStringLiteral("/r%1").arg(i)] = keepAlive(reply(302, "moved", {header("Location", QStringLiteral("/r%1").arg(i + 1))}));
+        routes[QStringLiteral("/r%1").arg(i)] =
+            keepAlive(reply(302, "moved", {header("Location", QStringLiteral("/r%1").arg(i + 1))}));
     routes["/start"] = reply(302, "", {header("Location", "r0")});
     routes["/missing"] = reply(404, "gone", {header("Location", "/final")});
     routes["/final"] = reply(200, "arrived", {header("Content-Type", "text/plain")});
@@ -236,8 +235,7 @@ TEST(HttpRequest, RedirectsAreFollowedAndLimited)
     EXPECT_EQ(off.request.Status(), 404);
 }
 
-TEST(HttpRequest, RedirectMethodsBodiesAndCredentials)
-{
+TEST(HttpRequest, RedirectMethodsBodiesAndCredentials) {
     HttpPeer other({}, reply(200, "elsewhere"));
     HttpPeer peer({{"/303", reply(303, "", {header("Location", "/done")})},
                    {"/307", reply(307, "", {header("Location", "/done")})},
@@ -260,16 +258,17 @@ TEST(HttpRequest, RedirectMethodsBodiesAndCredentials)
     EXPECT_TRUE(peer.requests().back().head().contains("Authorization: Basic"));
     ASSERT_EQ(other.requests().size(), 1u);
     EXPECT_FALSE(other.requests()[0].head().contains("Authorization"));
-    EXPECT_TRUE(other.requests()[0].head().contains(QStringLiteral("Host: 127.0.0.1:%1").arg(other.port()).toLatin1()));
+    EXPECT_TRUE(other.requests()[0].head().contains(
+        QStringLiteral("Host: 127.0.0.1:%1").arg(other.port()).toLatin1()));
 }
 
-TEST(HttpRequest, BodilessResponsesFinishAtTheirHead)
-{
-    HttpPeer peer({{"/204", keepAlive(QJsonObject{{"raw_b64", b64("HTTP/1.1 204 No Content\r\nContent-Length: 10\r\n"
-                                                                   "Connection: Keep-Alive\r\n\r\n")}})},
-                   {"/304", QJsonObject{{"raw_b64", b64("HTTP/1.1 304 Not Modified\r\nContent-Length: 99\r\n"
-                                                        "Connection: Keep-Alive\r\n\r\n")}}},
-                   {"/head", keepAlive(reply(200, "0123456789"))}});
+TEST(HttpRequest, BodilessResponsesFinishAtTheirHead) {
+    HttpPeer peer(
+        {{"/204", keepAlive(QJsonObject{{"raw_b64", b64("HTTP/1.1 204 No Content\r\nContent-Length: 10\r\n"
+                                                        "Connection: Keep-Alive\r\n\r\n")}})},
+         {"/304", QJsonObject{{"raw_b64", b64("HTTP/1.1 304 Not Modified\r\nContent-Length: 99\r\n"
+                                              "Connection: Keep-Alive\r\n\r\n")}}},
+         {"/head", keepAlive(reply(200, "0123456789"))}});
     Client client;
     for (const char* path : {"/204", "/304"}) {
         SCOPED_TRACE(path);
@@ -288,23 +287,24 @@ TEST(HttpRequest, BodilessResponsesFinishAtTheirHead)
     EXPECT_EQ(peer.connections(), 1);
 }
 
-TEST(HttpRequest, HeadersFoldCookiesAndRepeats)
-{
-    HttpPeer peer({{"/set", raw("HTTP/1.1 200 OK\r\nSet-Cookie: a=1; Path=/\r\nX-Long: one\r\n two\r\nX-Dup: first\r\n"
-                                "X-Dup: second\r\nset-cookie: b=2\r\nSet-Cookie: c=3; Domain=.elsewhere.com\r\n"
-                                "Content-Length: 0\r\n\r\n")}},
-                  reply(200, "ok"));
+TEST(HttpRequest, HeadersFoldCookiesAndRepeats) {
+    HttpPeer peer(
+        {{"/set", raw("HTTP/1.1 200 OK\r\nSet-Cookie: a=1; Path=/\r\nX-Long: one\r\n two\r\nX-Dup: first\r\n"
+                      "X-Dup: second\r\nset-cookie: b=2\r\nSet-Cookie: c=3; Domain=.elsewhere.com\r\n"
+                      "Content-Length: 0\r\n\r\n")}},
+        reply(200, "ok"));
     Client client;
     ASSERT_EQ(client.fetch(QStringLiteral("http://127.0.0.1:%1/set").arg(peer.port())), 0);
     EXPECT_EQ(client.request.GetResponseHeader(QStringLiteral("x-long")), QStringLiteral("one two"));
     EXPECT_EQ(client.request.GetResponseHeader(QStringLiteral("X-Dup")), QStringLiteral("first"));
-    EXPECT_TRUE(client.request.GetAllResponseHeaders().startsWith(QStringLiteral("Set-Cookie: a=1; Path=/\r\n")));
+    EXPECT_TRUE(
+        client.request.GetAllResponseHeaders().startsWith(QStringLiteral("Set-Cookie: a=1; Path=/\r\n")));
     ASSERT_EQ(client.fetch(QStringLiteral("http://127.0.0.1:%1/set/again").arg(peer.port())), 0);
-    EXPECT_TRUE(peer.requests().back().head().contains("\r\nCookie: a=1; b=2\r\n")) << peer.requests().back().head().constData();
+    EXPECT_TRUE(peer.requests().back().head().contains("\r\nCookie: a=1; b=2\r\n"))
+        << peer.requests().back().head().constData();
 }
 
-TEST(HttpRequest, HeadSizeLimit)
-{
+TEST(HttpRequest, HeadSizeLimit) {
     const QByteArray line = "HTTP/1.1 200 OK\r\nX: ";
     auto headOf = [&](int size) { return line + QByteArray(size - line.size(), 'y'); };
     HttpPeer peer({{"/64", raw(headOf(64) + "\r\n\r\n", 16, 5)},
@@ -322,8 +322,7 @@ TEST(HttpRequest, HeadSizeLimit)
     EXPECT_TRUE(big.events.has(errorEvent(kHttpHeaderSizeOverflow)));
 }
 
-TEST(HttpRequest, DamagedRepliesEndInErrors)
-{
+TEST(HttpRequest, DamagedRepliesEndInErrors) {
     struct Case {
         const char* path;
         QByteArray bytes;
@@ -332,12 +331,17 @@ TEST(HttpRequest, DamagedRepliesEndInErrors)
     const Case cases[] = {
         {"/status", "HTTP/1.1 abc Nope\r\nContent-Length: 0\r\n\r\n", kHttpInvalidServerResponse},
         {"/short", "HTTP\r\n\r\n", kHttpInvalidServerResponse},
-        {"/chunkline", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n", kHttpInvalidServerResponse},
-        {"/chunkend", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabcXX0\r\n\r\n", kHttpInvalidServerResponse},
-        {"/chunkhuge", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFFFFFFFFFFFFFF\r\nabc", kHttpInvalidServerResponse},
-        {"/length", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\nabc", kHttpInvalidServerResponse},
+        {"/chunkline", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n",
+         kHttpInvalidServerResponse},
+        {"/chunkend", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabcXX0\r\n\r\n",
+         kHttpInvalidServerResponse},
+        {"/chunkhuge", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFFFFFFFFFFFFFF\r\nabc",
+         kHttpInvalidServerResponse},
+        {"/length", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\nabc",
+         kHttpInvalidServerResponse},
         {"/truncated", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", kHttpConnectionError},
-        {"/chunkcut", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n", kHttpConnectionError},
+        {"/chunkcut", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n",
+         kHttpConnectionError},
         {"/headcut", "HTTP/1.1 200 OK\r\nContent-Le", kHttpConnectionError},
         {"/nothing", "", kHttpConnectionError},
     };
@@ -355,10 +359,9 @@ TEST(HttpRequest, DamagedRepliesEndInErrors)
     }
 }
 
-TEST(HttpRequest, BodyFramingByLengthAndByClose)
-{
-    QJsonObject closeDelimited{{"status", 200}, {"body", "until the end"}, {"no_length", true}, {"close", true},
-                               {"per_write", 4}, {"delay_ms", 5}};
+TEST(HttpRequest, BodyFramingByLengthAndByClose) {
+    QJsonObject closeDelimited{{"status", 200}, {"body", "until the end"}, {"no_length", true},
+                               {"close", true}, {"per_write", 4},          {"delay_ms", 5}};
     HttpPeer peer({{"/close", closeDelimited},
                    {"/extra", raw("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabcJUNK")},
                    {"/big", QJsonObject{{"status", 200}, {"body_size", 3000000}}}});
@@ -376,8 +379,7 @@ TEST(HttpRequest, BodyFramingByLengthAndByClose)
         ASSERT_EQ(body[i], static_cast<std::uint8_t>(i % 256));
 }
 
-TEST(HttpRequest, ResponseTextUsesTheCharset)
-{
+TEST(HttpRequest, ResponseTextUsesTheCharset) {
     struct Case {
         const char* type;
         QByteArray body;
@@ -393,7 +395,9 @@ TEST(HttpRequest, ResponseTextUsesTheCharset)
     int i = 0;
     for (const Case& c : cases)
         routes[QStringLiteral("/%1").arg(i++)] =
-            QJsonObject{{"status", 200}, {"body_b64", b64(c.body)}, {"headers", QJsonArray{header("Content-Type", c.type)}}};
+            QJsonObject{{"status", 200},
+                        {"body_b64", b64(c.body)},
+                        {"headers", QJsonArray{header("Content-Type", c.type)}}};
     HttpPeer peer(routes);
     i = 0;
     for (const Case& c : cases) {
@@ -404,8 +408,7 @@ TEST(HttpRequest, ResponseTextUsesTheCharset)
     }
 }
 
-TEST(HttpRequest, TimeLimitsSynchronousAndAsynchronous)
-{
+TEST(HttpRequest, TimeLimitsSynchronousAndAsynchronous) {
     HttpPeer peer({{"/silent", QJsonObject{{"silent", true}}}});
     Client sync;
     sync.request.SetTimeouts(2000, 2000, 2000, 300);
@@ -430,9 +433,9 @@ TEST(HttpRequest, TimeLimitsSynchronousAndAsynchronous)
     EXPECT_EQ(async.request.State(), kStateIdle);
 }
 
-TEST(HttpRequest, AsynchronousRequestEndsInEvents)
-{
-    HttpPeer peer({{"/a", QJsonObject{{"status", 200}, {"body", "streamed"}, {"per_write", 3}, {"delay_ms", 5}}}});
+TEST(HttpRequest, AsynchronousRequestEndsInEvents) {
+    HttpPeer peer(
+        {{"/a", QJsonObject{{"status", 200}, {"body", "streamed"}, {"per_write", 3}, {"delay_ms", 5}}}});
     Client client;
     client.request.Open(QStringLiteral("GET"), peer.url("/a"), true);
     client.request.Send();
@@ -441,9 +444,10 @@ TEST(HttpRequest, AsynchronousRequestEndsInEvents)
     EXPECT_EQ(client.events.events.front(), "Start(200,)");
 
     // A new Open while a reply is still coming does not read the rest of it as its own.
-    HttpPeer slow({{"/slow", keepAlive(QJsonObject{{"status", 200}, {"body", "0123456789"}, {"per_write", 2},
-                                                  {"delay_ms", 30}})},
-                   {"/quick", reply(200, "quick")}});
+    HttpPeer slow(
+        {{"/slow", keepAlive(QJsonObject{
+                       {"status", 200}, {"body", "0123456789"}, {"per_write", 2}, {"delay_ms", 30}})},
+         {"/quick", reply(200, "quick")}});
     Client reopened;
     reopened.request.Open(QStringLiteral("GET"), slow.url("/slow"), true);
     reopened.request.Send();
@@ -463,8 +467,7 @@ TEST(HttpRequest, AsynchronousRequestEndsInEvents)
     EXPECT_EQ(aborting.request.State(), kStateIdle);
 }
 
-TEST(HttpRequest, CallerErrors)
-{
+TEST(HttpRequest, CallerErrors) {
     struct Case {
         const char* url;
         std::int32_t error;
@@ -506,8 +509,7 @@ TEST(HttpRequest, CallerErrors)
     }
 }
 
-TEST(HttpRequest, OptionsAndTlsFeatures)
-{
+TEST(HttpRequest, OptionsAndTlsFeatures) {
     Client client;
     EXPECT_EQ(client.request.Option(kOptMaxAutomaticRedirects).toInt(), 10);
     EXPECT_EQ(client.request.TlsFeatures(), 15 + 32);
@@ -520,8 +522,7 @@ TEST(HttpRequest, OptionsAndTlsFeatures)
     EXPECT_EQ(client.request.Option(kOptSecureProtocols).typeId(), QMetaType::Int);
 }
 
-TEST(HttpRequest, ConnectionFailuresAreReported)
-{
+TEST(HttpRequest, ConnectionFailuresAreReported) {
     RefusingPort refusing;
     Client client;
     const std::int32_t refused = client.fetch(QStringLiteral("http://127.0.0.1:%1/").arg(refusing.port()));

@@ -19,27 +19,23 @@
 namespace sr::online::test {
 
 // One reply of the scripted server (see servers/http_peer.py for the fields).
-inline QJsonObject reply(int status, const QString& body = QString(), QJsonArray headers = {})
-{
+inline QJsonObject reply(int status, const QString& body = QString(), QJsonArray headers = {}) {
     return QJsonObject{{"status", status}, {"body", body}, {"headers", headers}};
 }
 
-inline QJsonArray header(const QString& name, const QString& value)
-{
+inline QJsonArray header(const QString& name, const QString& value) {
     return QJsonArray{name, value};
 }
 
 // The reply with "Connection: Keep-Alive" added, so that the client keeps the connection.
-inline QJsonObject keepAlive(QJsonObject r)
-{
+inline QJsonObject keepAlive(QJsonObject r) {
     QJsonArray h = r["headers"].toArray();
     h.append(header("Connection", "Keep-Alive"));
     r["headers"] = h;
     return r;
 }
 
-inline QString b64(const QByteArray& bytes)
-{
+inline QString b64(const QByteArray& bytes) {
     return QString::fromLatin1(bytes.toBase64());
 }
 
@@ -56,8 +52,7 @@ public:
     // routes: path -> reply or array of replies.
     // With a certificate and key (PEM files) the server speaks https.
     explicit HttpPeer(const QJsonObject& routes, const QJsonObject& fallback = QJsonObject(),
-                      const QStringList& tls = QStringList())
-    {
+                      const QStringList& tls = QStringList()) {
         m_scheme = tls.isEmpty() ? QStringLiteral("http") : QStringLiteral("https");
         ensureApp();
         QJsonObject r;
@@ -71,29 +66,28 @@ public:
         f.write(QJsonDocument(script).toJson());
         f.close();
         m_process.setProgram(QStringLiteral("/usr/bin/python3"));
-        m_process.setArguments(QStringList{QStringLiteral(SR_SOURCE_DIR "/tests/online/http/servers/http_peer.py"),
-                                           f.fileName(), m_dir.filePath("log.jsonl")} +
-                               tls);
+        m_process.setArguments(
+            QStringList{QStringLiteral(SR_SOURCE_DIR "/tests/online/http/servers/http_peer.py"), f.fileName(),
+                        m_dir.filePath("log.jsonl")} +
+            tls);
         m_process.start();
         if (m_process.waitForStarted(5000) && m_process.waitForReadyRead(10000))
             m_port = QString::fromUtf8(m_process.readLine()).trimmed().toInt();
     }
-    ~HttpPeer()
-    {
+    ~HttpPeer() {
         m_process.closeWriteChannel();
         if (!m_process.waitForFinished(3000))
             m_process.kill();
         m_process.waitForFinished(1000);
     }
     int port() const { return m_port; }
-    QString url(const QString& path) const
-    {
-        return m_scheme == QLatin1String("https") ? QStringLiteral("https://localhost:%1%2").arg(m_port).arg(path)
-                                                  : QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
+    QString url(const QString& path) const {
+        return m_scheme == QLatin1String("https")
+                   ? QStringLiteral("https://localhost:%1%2").arg(m_port).arg(path)
+                   : QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
     }
 
-    std::vector<Request> requests() const
-    {
+    std::vector<Request> requests() const {
         std::vector<Request> out;
         QFile f(m_dir.filePath("log.jsonl"));
         if (!f.open(QIODevice::ReadOnly))
@@ -106,8 +100,7 @@ public:
         }
         return out;
     }
-    int connections() const
-    {
+    int connections() const {
         int most = 0;
         for (const Request& r : requests())
             most = std::max(most, r.conn);
@@ -124,21 +117,21 @@ private:
 // A test CA and a server certificate for localhost and 127.0.0.1 signed by it, made with openssl.
 class TestCertificates {
 public:
-    TestCertificates()
-    {
+    TestCertificates() {
         const QString d = m_dir.path();
         QFile ext(m_dir.filePath("leaf.ext"));
         ext.open(QIODevice::WriteOnly);
         ext.write("subjectAltName=DNS:localhost,IP:127.0.0.1\nextendedKeyUsage=serverAuth\n"
                   "basicConstraints=CA:FALSE\n");
         ext.close();
-        m_ok = run({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout",
-                    d + "/ca.key", "-out", ca(), "-days", "2", "-subj", "/CN=Stingrack Test CA", "-addext",
-                    "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"}) &&
-               run({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout", key(),
-                    "-out", d + "/leaf.csr", "-subj", "/CN=localhost"}) &&
-               run({"x509", "-req", "-in", d + "/leaf.csr", "-CA", ca(), "-CAkey", d + "/ca.key",
-                    "-CAcreateserial", "-out", certificate(), "-days", "2", "-extfile", ext.fileName()});
+        m_ok =
+            run({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout",
+                 d + "/ca.key", "-out", ca(), "-days", "2", "-subj", "/CN=Stingrack Test CA", "-addext",
+                 "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"}) &&
+            run({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout", key(),
+                 "-out", d + "/leaf.csr", "-subj", "/CN=localhost"}) &&
+            run({"x509", "-req", "-in", d + "/leaf.csr", "-CA", ca(), "-CAkey", d + "/ca.key",
+                 "-CAcreateserial", "-out", certificate(), "-days", "2", "-extfile", ext.fileName()});
     }
     bool ok() const { return m_ok; }
     QString ca() const { return m_dir.filePath("ca.pem"); }
@@ -147,8 +140,7 @@ public:
     QStringList server() const { return {certificate(), key()}; }
 
 private:
-    static bool run(const QStringList& args)
-    {
+    static bool run(const QStringList& args) {
         QProcess p;
         p.start(QStringLiteral("openssl"), args);
         return p.waitForFinished(20000) && p.exitCode() == 0;
@@ -165,29 +157,27 @@ public:
     std::vector<QString> errors;
     std::function<void()> onData, onStart;
 
-    void OnResponseStart(std::int32_t status, const QString& contentType) override
-    {
+    void OnResponseStart(std::int32_t status, const QString& contentType) override {
         events.push_back("Start(" + std::to_string(status) + "," + contentType.toStdString() + ")");
         if (onStart)
             onStart();
     }
-    void OnResponseDataAvailable(const ByteArray& bytes) override
-    {
+    void OnResponseDataAvailable(const ByteArray& bytes) override {
         events.push_back("Data(" + std::to_string(bytes.size()) + ")");
         data.emplace_back(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
         if (onData)
             onData();
     }
     void OnResponseFinished() override { events.push_back("Finished"); }
-    void OnError(std::int32_t number, const QString& description) override
-    {
+    void OnError(std::int32_t number, const QString& description) override {
         events.push_back("Error(" + std::to_string(number) + ")");
         errors.push_back(description);
     }
     bool finished() const { return has("Finished") || !errors.empty(); }
-    bool has(const std::string& e) const { return std::find(events.begin(), events.end(), e) != events.end(); }
-    QByteArray allData() const
-    {
+    bool has(const std::string& e) const {
+        return std::find(events.begin(), events.end(), e) != events.end();
+    }
+    QByteArray allData() const {
         QByteArray out;
         for (const QByteArray& d : data)
             out += d;
@@ -195,13 +185,11 @@ public:
     }
 };
 
-inline std::string errorEvent(std::int32_t number)
-{
+inline std::string errorEvent(std::int32_t number) {
     return "Error(" + std::to_string(number) + ")";
 }
 
-inline QByteArray toQByteArray(const ByteArray& bytes)
-{
+inline QByteArray toQByteArray(const ByteArray& bytes) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
@@ -211,8 +199,8 @@ struct Client {
     cHttpRequest request{DefaultHttpConnections()};
     Client() { request.SetEvents(&events); }
     // A synchronous GET (or method) of url; returns the error number raised, 0 when none.
-    std::int32_t fetch(const QString& url, const QString& method = QStringLiteral("GET"), const QVariant& body = {})
-    {
+    std::int32_t fetch(const QString& url, const QString& method = QStringLiteral("GET"),
+                       const QVariant& body = {}) {
         try {
             request.Open(method, url);
             request.Send(body);

@@ -9,18 +9,18 @@
 using namespace sr::online;
 using namespace sr::online::test;
 
-TEST(HttpTls, HttpsWithATestCaReusesItsSession)
-{
+TEST(HttpTls, HttpsWithATestCaReusesItsSession) {
     TestCertificates certs;
     ASSERT_TRUE(certs.ok());
     QJsonObject big{{"status", 200}, {"body_random", 1000000}, {"chunked", true}, {"chunk_size", 70000}};
     HttpPeer peer({{"/news", keepAlive(reply(200, QString::fromUtf8("Nouvelles \xc3\xa9t\xc3\xa9"),
-                                            {header("Content-Type", "text/html; charset=utf-8")}))},
+                                             {header("Content-Type", "text/html; charset=utf-8")}))},
                    {"/big", keepAlive(big)}},
                   QJsonObject(), certs.server());
     Client client;
     client.request.SetOption(kOptRootCa, certs.ca());
-    ASSERT_EQ(client.fetch(peer.url("/news")), 0) << (client.events.errors.empty() ? QString() : client.events.errors[0]).toStdString();
+    ASSERT_EQ(client.fetch(peer.url("/news")), 0)
+        << (client.events.errors.empty() ? QString() : client.events.errors[0]).toStdString();
     EXPECT_EQ(client.request.Status(), 200);
     EXPECT_EQ(client.request.ResponseText(), QString::fromUtf8("Nouvelles \xc3\xa9t\xc3\xa9"));
     ASSERT_EQ(client.fetch(peer.url("/big")), 0);
@@ -31,8 +31,7 @@ TEST(HttpTls, HttpsWithATestCaReusesItsSession)
     EXPECT_EQ(peer.requests()[2].body(), QByteArray("{\"a\":1}"));
 }
 
-TEST(HttpTls, TheServerCertificateIsChecked)
-{
+TEST(HttpTls, TheServerCertificateIsChecked) {
     TestCertificates certs;
     ASSERT_TRUE(certs.ok());
     HttpPeer peer({}, reply(200, "secret"), certs.server());
@@ -57,12 +56,12 @@ TEST(HttpTls, TheServerCertificateIsChecked)
     EXPECT_EQ(plain.request.State(), kStateIdle);
 }
 
-TEST(HttpTls, RedirectsBetweenSchemes)
-{
+TEST(HttpTls, RedirectsBetweenSchemes) {
     TestCertificates certs;
     ASSERT_TRUE(certs.ok());
     HttpPeer http({{"/up", reply(200, "plain page")}});
-    HttpPeer https({{"/down", reply(302, "", {header("Location", http.url("/up"))})}}, QJsonObject(), certs.server());
+    HttpPeer https({{"/down", reply(302, "", {header("Location", http.url("/up"))})}}, QJsonObject(),
+                   certs.server());
     HttpPeer start({{"/go", reply(301, "", {header("Location", https.url("/down"))})}});
     Client client;
     client.request.SetOption(kOptRootCa, certs.ca());
@@ -77,8 +76,7 @@ TEST(HttpTls, RedirectsBetweenSchemes)
     EXPECT_EQ(allowed.request.ResponseText(), QStringLiteral("plain page"));
 }
 
-TEST(HttpTls, OpensslServerAnswers)
-{
+TEST(HttpTls, OpensslServerAnswers) {
     TestCertificates certs;
     ASSERT_TRUE(certs.ok());
     const int port = [] {
@@ -86,8 +84,8 @@ TEST(HttpTls, OpensslServerAnswers)
         return p.port();
     }();
     QProcess server;
-    server.start(QStringLiteral("openssl"), {"s_server", "-accept", QString::number(port), "-cert", certs.certificate(),
-                                             "-key", certs.key(), "-www", "-quiet"});
+    server.start(QStringLiteral("openssl"), {"s_server", "-accept", QString::number(port), "-cert",
+                                             certs.certificate(), "-key", certs.key(), "-www", "-quiet"});
     ASSERT_TRUE(server.waitForStarted(5000));
     Client client;
     client.request.SetOption(kOptRootCa, certs.ca());
@@ -98,7 +96,8 @@ TEST(HttpTls, OpensslServerAnswers)
     do { // until s_server listens
         client.events.errors.clear();
         result = client.fetch(QStringLiteral("https://localhost:%1/").arg(port));
-    } while (result == static_cast<std::int32_t>(0x80070000u | sr::net::WSAECONNREFUSED) && t.elapsed() < 5000);
+    } while (result == static_cast<std::int32_t>(0x80070000u | sr::net::WSAECONNREFUSED) &&
+             t.elapsed() < 5000);
     server.kill();
     server.waitForFinished(2000);
     ASSERT_EQ(result, 0);

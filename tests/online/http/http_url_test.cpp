@@ -8,8 +8,7 @@
 
 using namespace sr::online;
 
-TEST(HttpUrl, ParsesTheFieldsOfATable)
-{
+TEST(HttpUrl, ParsesTheFieldsOfATable) {
     struct Case {
         const char* url;
         const char* protocol;
@@ -24,7 +23,8 @@ TEST(HttpUrl, ParsesTheFieldsOfATable)
     };
     const Case cases[] = {
         {"https://example.org/a/b?x=1#top", "https", "example.org", "", 443, "/a/b", "?x=1", "#top", "", ""},
-        {"http://user:secret@example.org:8080/", "http", "example.org", "8080", 8080, "/", "", "", "user", "secret"},
+        {"http://user:secret@example.org:8080/", "http", "example.org", "8080", 8080, "/", "", "", "user",
+         "secret"},
         {"http://user@example.org", "http", "example.org", "", 80, "/", "", "", "user", ""},
         {"socks5://proxy.local", "socks5", "proxy.local", "", 1080, "/", "", "", "", ""},
         {"ftp://files.example.org:0/x", "ftp", "files.example.org", "0", 80, "/x", "", "", "", ""},
@@ -51,8 +51,7 @@ TEST(HttpUrl, ParsesTheFieldsOfATable)
     EXPECT_FALSE(ParseHttpUrl(QStringLiteral("http://exa mple.org/"), QStringLiteral("http"), p));
 }
 
-TEST(HttpUrl, OriginKeyKeepsThePortAsWritten)
-{
+TEST(HttpUrl, OriginKeyKeepsThePortAsWritten) {
     HttpUrlParts a, b;
     ParseHttpUrl(QStringLiteral("https://example.org/x"), QStringLiteral("http"), a);
     ParseHttpUrl(QStringLiteral("https://example.org:443/y"), QStringLiteral("http"), b);
@@ -61,8 +60,7 @@ TEST(HttpUrl, OriginKeyKeepsThePortAsWritten)
     EXPECT_EQ(HttpOriginKey(HttpUrlParts{}), QString());
 }
 
-TEST(HttpUrl, EscapesPathsAndLeavesQueriesAsWritten)
-{
+TEST(HttpUrl, EscapesPathsAndLeavesQueriesAsWritten) {
     struct Case {
         const char* url;
         HttpEscapeOptions options;
@@ -95,22 +93,23 @@ TEST(HttpUrl, EscapesPathsAndLeavesQueriesAsWritten)
     }
 }
 
-TEST(HttpUrl, BasicTokenEncodesUtf8)
-{
+TEST(HttpUrl, BasicTokenEncodesUtf8) {
     EXPECT_EQ(HttpBasicToken(QStringLiteral("Aladdin"), QStringLiteral("open sesame")),
               QStringLiteral("QWxhZGRpbjpvcGVuIHNlc2FtZQ=="));
     EXPECT_EQ(HttpBasicToken(QString::fromUtf8("J\xc3\xa9r\xc3\xb4me"), QStringLiteral("p")),
               QString::fromLatin1(QByteArray("J\xc3\xa9r\xc3\xb4me:p").toBase64()));
 }
 
-TEST(HttpCookies, SendsHostAndParentCookiesByPath)
-{
+TEST(HttpCookies, SendsHostAndParentCookiesByPath) {
     HttpCookieJar jar;
-    jar.SetCookie(QString(), QStringLiteral("/"), QStringLiteral("a=1"), QStringLiteral("www.example.org"), QStringLiteral("/x"));
-    jar.SetCookie(QStringLiteral(".example.org"), QStringLiteral("/"), QStringLiteral("b=2"), QStringLiteral("www.example.org"),
+    jar.SetCookie(QString(), QStringLiteral("/"), QStringLiteral("a=1"), QStringLiteral("www.example.org"),
                   QStringLiteral("/x"));
-    jar.SetCookie(QString(), QString(), QStringLiteral("c=3"), QStringLiteral("www.example.org"), QStringLiteral("/shop/cart.php"));
-    jar.SetCookie(QString(), QStringLiteral("/"), QStringLiteral("a=9"), QStringLiteral("www.example.org"), QStringLiteral("/"));
+    jar.SetCookie(QStringLiteral(".example.org"), QStringLiteral("/"), QStringLiteral("b=2"),
+                  QStringLiteral("www.example.org"), QStringLiteral("/x"));
+    jar.SetCookie(QString(), QString(), QStringLiteral("c=3"), QStringLiteral("www.example.org"),
+                  QStringLiteral("/shop/cart.php"));
+    jar.SetCookie(QString(), QStringLiteral("/"), QStringLiteral("a=9"), QStringLiteral("www.example.org"),
+                  QStringLiteral("/"));
     struct Case {
         const char* host;
         const char* path;
@@ -127,17 +126,20 @@ TEST(HttpCookies, SendsHostAndParentCookiesByPath)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.host) + c.path);
-        EXPECT_EQ(jar.CookieHeader(QString::fromUtf8(c.host), QString::fromUtf8(c.path)), QString::fromUtf8(c.expected));
+        EXPECT_EQ(jar.CookieHeader(QString::fromUtf8(c.host), QString::fromUtf8(c.path)),
+                  QString::fromUtf8(c.expected));
     }
 }
 
-TEST(HttpCookies, RefusesADomainThatDoesNotCoverTheHost)
-{
+TEST(HttpCookies, RefusesADomainThatDoesNotCoverTheHost) {
     HttpCookieJar jar;
     const QString host = QStringLiteral("shop.example.org");
-    jar.SetCookie(QStringLiteral("bank.example.com"), QStringLiteral("/"), QStringLiteral("x=1"), host, QStringLiteral("/"));
-    jar.SetCookie(QStringLiteral("ample.org"), QStringLiteral("/"), QStringLiteral("y=1"), host, QStringLiteral("/"));
-    jar.SetCookie(QStringLiteral("sub.shop.example.org"), QStringLiteral("/"), QStringLiteral("z=1"), host, QStringLiteral("/"));
+    jar.SetCookie(QStringLiteral("bank.example.com"), QStringLiteral("/"), QStringLiteral("x=1"), host,
+                  QStringLiteral("/"));
+    jar.SetCookie(QStringLiteral("ample.org"), QStringLiteral("/"), QStringLiteral("y=1"), host,
+                  QStringLiteral("/"));
+    jar.SetCookie(QStringLiteral("sub.shop.example.org"), QStringLiteral("/"), QStringLiteral("z=1"), host,
+                  QStringLiteral("/"));
     EXPECT_EQ(jar.CookieHeader(QStringLiteral("bank.example.com"), QStringLiteral("/")), QString());
     EXPECT_EQ(jar.CookieHeader(QStringLiteral("www.ample.org"), QStringLiteral("/")), QString());
     EXPECT_EQ(jar.CookieHeader(QStringLiteral("sub.shop.example.org"), QStringLiteral("/")), QString());
@@ -145,9 +147,9 @@ TEST(HttpCookies, RefusesADomainThatDoesNotCoverTheHost)
     EXPECT_FALSE(HttpDomainMatches(QStringLiteral("badexample.org"), QStringLiteral("example.org")));
 }
 
-TEST(HttpText, AttributesAndHeaderMap)
-{
-    const HttpAttributes a = ParseHttpAttributes(QStringLiteral("text/html; charset=\"ISO-8859-15\" ; q ;charset=utf-8"));
+TEST(HttpText, AttributesAndHeaderMap) {
+    const HttpAttributes a =
+        ParseHttpAttributes(QStringLiteral("text/html; charset=\"ISO-8859-15\" ; q ;charset=utf-8"));
     EXPECT_EQ(a.Part(0), QStringLiteral("text/html"));
     EXPECT_EQ(a.Part(1), QStringLiteral("charset=\"ISO-8859-15\""));
     EXPECT_EQ(a.named.Value(QStringLiteral("CHARSET")), QStringLiteral("ISO-8859-15"));
@@ -163,12 +165,11 @@ TEST(HttpText, AttributesAndHeaderMap)
     EXPECT_EQ(m.Join(), QStringLiteral("Host: b\r\nAccept: */*"));
 }
 
-TEST(HttpText, CharsetTable)
-{
+TEST(HttpText, CharsetTable) {
     const std::pair<const char*, int> cases[] = {
-        {"UTF-8", 65001},  {"iso-8859-15", 28605}, {"Latin-9", 28605}, {"koi8-r", 20866},
-        {"windows-1251", 1251}, {"CP850", 850},   {"x-cp20936", 20936}, {"ibm437", 437},
-        {"windows-0", 0},  {"klingon", 0},        {"utf-16", 1200},
+        {"UTF-8", 65001},       {"iso-8859-15", 28605}, {"Latin-9", 28605},   {"koi8-r", 20866},
+        {"windows-1251", 1251}, {"CP850", 850},         {"x-cp20936", 20936}, {"ibm437", 437},
+        {"windows-0", 0},       {"klingon", 0},         {"utf-16", 1200},
     };
     for (const auto& [name, codePage] : cases) {
         SCOPED_TRACE(name);
@@ -176,8 +177,7 @@ TEST(HttpText, CharsetTable)
     }
 }
 
-TEST(HttpProxy, BypassPatterns)
-{
+TEST(HttpProxy, BypassPatterns) {
     const std::vector<QString> local{QStringLiteral("<local>")};
     const std::vector<QString> domain{QStringLiteral("*.Example.org")};
     const std::vector<QString> patterns{QStringLiteral("host#"), QStringLiteral("[ab]?.net"),
@@ -189,14 +189,14 @@ TEST(HttpProxy, BypassPatterns)
         bool bypass;
     };
     const Case cases[] = {
-        {&local, "intranet", 80, true},       {&local, "10.1.2.3", 80, true},
-        {&local, "172.99.0.1", 80, true},     {&local, "192.168.0.5", 80, true},
-        {&local, "192.169.0.5", 80, false},   {&local, "example.org", 80, false},
+        {&local, "intranet", 80, true},         {&local, "10.1.2.3", 80, true},
+        {&local, "172.99.0.1", 80, true},       {&local, "192.168.0.5", 80, true},
+        {&local, "192.169.0.5", 80, false},     {&local, "example.org", 80, false},
         {&domain, "www.example.org", 80, true}, {&domain, "example.org", 80, true},
-        {&domain, "example.net", 80, false},  {&patterns, "host7", 80, true},
-        {&patterns, "hostx", 80, false},      {&patterns, "a1.net", 80, true},
-        {&patterns, "c1.net", 80, false},     {&patterns, "yz.com", 8080, true},
-        {&patterns, "xz.com", 8080, false},   {&patterns, "yz.com", 80, false},
+        {&domain, "example.net", 80, false},    {&patterns, "host7", 80, true},
+        {&patterns, "hostx", 80, false},        {&patterns, "a1.net", 80, true},
+        {&patterns, "c1.net", 80, false},       {&patterns, "yz.com", 8080, true},
+        {&patterns, "xz.com", 8080, false},     {&patterns, "yz.com", 80, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.host);

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/error/vb_error.h"
 #include "online/json/decimal.h"
+#include "platform/error/vb_error.h"
 #include "tests/online/json/json_test_text.h"
 
 namespace sr::json {

@@ -1,6 +1,6 @@
-// The JSON reader under AddressSanitizer and UBSan: every file of the JSON test corpus, then mutations of them
-// by a seeded generator, each read both as UTF-8 bytes and as text.
-// Usage: fuzz_online_json [iterations] [seed]
+// The JSON reader under AddressSanitizer and UBSan: every file of the JSON test corpus, then mutations of
+// them by a seeded generator, each read both as UTF-8 bytes and as text. Usage: fuzz_online_json [iterations]
+// [seed]
 #include "online/json/json_reader.h"
 #include "online/json/utf_text.h"
 
@@ -20,9 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::vector<std::string_view> kTokens = {"{", "}", "[", "]", ",", ":", "\"", "'", "\\u", "\\ud800", "1e999",
-                                                "-0.0", "/*", "*/", "//", "(", ")", "null", "true", "\xED\xA0\x80",
-                                                "\xF0\x9F", "[[[[[[[[", "\"a\":"};
+const std::vector<std::string_view> kTokens = {
+    "{",        "}",        "[",     "]",  ",",  ":", "\"", "'",    "\\u",  "\\ud800",
+    "1e999",    "-0.0",     "/*",    "*/", "//", "(", ")",  "null", "true", "\xED\xA0\x80",
+    "\xF0\x9F", "[[[[[[[[", "\"a\":"};
 
 std::vector<std::string> corpus(const fs::path& dir) {
     std::vector<fs::path> files;
@@ -43,7 +44,8 @@ std::vector<std::string> corpus(const fs::path& dir) {
 int main(int argc, char** argv) {
     const long iterations = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 20000;
     std::mt19937 rng(argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 1u);
-    const fs::path dir = argc > 3 ? fs::path(argv[3]) : fs::path(SR_SHARED_DIR) / "testdata/jsontestsuite/test_parsing";
+    const fs::path dir =
+        argc > 3 ? fs::path(argv[3]) : fs::path(SR_SHARED_DIR) / "testdata/jsontestsuite/test_parsing";
     const std::vector<std::string> seeds = corpus(dir);
     if (seeds.empty()) {
         std::fprintf(stderr, "no seed files in %s\n", dir.c_str());
@@ -52,7 +54,8 @@ int main(int argc, char** argv) {
     std::size_t errors = 0;
     for (long i = 0; i < iterations; ++i) {
         const std::string& seed = seeds[static_cast<std::size_t>(i) % seeds.size()];
-        const std::string input = i < static_cast<long>(seeds.size()) ? seed : sr::test::Mutate(seed, rng, kTokens);
+        const std::string input =
+            i < static_cast<long>(seeds.size()) ? seed : sr::test::Mutate(seed, rng, kTokens);
         const sr::json::JsonValue fromBytes = sr::json::ParseJson(std::string_view(input));
         errors += sr::json::JsonParseErrors().empty() ? 0 : 1;
         const sr::json::JsonParseResult fromText = sr::json::parseJsonText(sr::json::utf8ToText(input));

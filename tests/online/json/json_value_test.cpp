@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/error/vb_error.h"
 #include "online/json/json_value.h"
+#include "platform/error/vb_error.h"
 
 namespace sr::json {
 namespace {

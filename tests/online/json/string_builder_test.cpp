@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/error/vb_error.h"
 #include "online/json/string_builder.h"
+#include "platform/error/vb_error.h"
 
 namespace sr::json {
 namespace {

@@ -1,8 +1,8 @@
 // Host names against certificate names, and root sets from PEM bundles.
 #include "online/pki/cert_validation.h"
 
-#include <QTemporaryDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,7 @@ using namespace sr::online;
 
 namespace {
 
-TEST(CertHostName, NamesWwwFormsAndWildcards)
-{
+TEST(CertHostName, NamesWwwFormsAndWildcards) {
     struct Case {
         const char* name;
         const char* host;
@@ -40,14 +39,14 @@ TEST(CertHostName, NamesWwwFormsAndWildcards)
         EXPECT_EQ(pvPkiHostMatches(c.name, c.host), c.match) << c.name << " / " << c.host;
 }
 
-TEST(CertHostName, ACertificateWithoutSubjectAlternativeNamesNamesNoHost)
-{
+TEST(CertHostName, ACertificateWithoutSubjectAlternativeNamesNamesNoHost) {
     QTemporaryDir dir;
     const QString key = dir.filePath("k.pem"), crt = dir.filePath("c.der");
-    const int rc = std::system(("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -keyout '" +
-                                key.toStdString() + "' -outform DER -out '" + crt.toStdString() +
-                                "' -days 2 -subj /CN=localhost 2>/dev/null")
-                                   .c_str());
+    const int rc =
+        std::system(("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -keyout '" +
+                     key.toStdString() + "' -outform DER -out '" + crt.toStdString() +
+                     "' -days 2 -subj /CN=localhost 2>/dev/null")
+                        .c_str());
     ASSERT_EQ(rc, 0);
     QFile f(crt);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -60,14 +59,14 @@ TEST(CertHostName, ACertificateWithoutSubjectAlternativeNamesNamesNoHost)
     EXPECT_EQ(text, QStringLiteral("No certificate subject name matches target host name"));
 }
 
-TEST(CertRootStore, BundleWithCertificatesMakesAStoreAndOthersNone)
-{
+TEST(CertRootStore, BundleWithCertificatesMakesAStoreAndOthersNone) {
     QTemporaryDir dir;
     const QString empty = dir.filePath("empty.pem");
     { std::ofstream(empty.toStdString()) << "no certificates here\n"; }
     EXPECT_EQ(pvPkiPemImportRootCaCertStore(empty), nullptr);
     EXPECT_EQ(pvPkiPemImportRootCaCertStore(dir.filePath("missing.pem")), nullptr);
-    auto system = pvPkiPemImportRootCaCertStore(QString::fromLatin1(sr::platform::crypto::SystemCaBundlePath()));
+    auto system =
+        pvPkiPemImportRootCaCertStore(QString::fromLatin1(sr::platform::crypto::SystemCaBundlePath()));
     ASSERT_NE(system, nullptr);
     EXPECT_GT(system->Certificates().size(), 50u);
 }

@@ -15,46 +15,44 @@ using sr::tls::TlsCollection;
 
 namespace {
 
-bool OpenSsl(const QStringList& args)
-{
+bool OpenSsl(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral("openssl"), args);
     return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-QByteArray ReadAll(const QString& path)
-{
+QByteArray ReadAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void Write(const QString& path, const QByteArray& bytes)
-{
+void Write(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
 
-Bytes ToBytes(const QByteArray& b) { return Bytes(b.begin(), b.end()); }
+Bytes ToBytes(const QByteArray& b) {
+    return Bytes(b.begin(), b.end());
+}
 
 class PkiImportTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         s_dir = new QTemporaryDir;
         // A root and a leaf it signs, with the leaf's key as plain PKCS#8.
-        ASSERT_TRUE(OpenSsl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=Import Test Root", "-days", "30",
-                         "-keyout", P("ca.key"), "-out", P("ca.crt")}));
+        ASSERT_TRUE(OpenSsl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=Import Test Root",
+                             "-days", "30", "-keyout", P("ca.key"), "-out", P("ca.crt")}));
         ASSERT_TRUE(OpenSsl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-subj",
-                         "/CN=import.test", "-keyout", P("leaf.key"), "-out", P("leaf.csr")}));
+                             "/CN=import.test", "-keyout", P("leaf.key"), "-out", P("leaf.csr")}));
         ASSERT_TRUE(OpenSsl({"x509", "-req", "-in", P("leaf.csr"), "-CA", P("ca.crt"), "-CAkey", P("ca.key"),
-                         "-CAcreateserial", "-days", "30", "-out", P("leaf.crt")}));
+                             "-CAcreateserial", "-days", "30", "-out", P("leaf.crt")}));
         ASSERT_TRUE(OpenSsl({"x509", "-in", P("leaf.crt"), "-outform", "DER", "-out", P("leaf.der")}));
         ASSERT_TRUE(OpenSsl({"x509", "-in", P("ca.crt"), "-outform", "DER", "-out", P("ca.der")}));
-        ASSERT_TRUE(OpenSsl({"pkcs8", "-topk8", "-nocrypt", "-in", P("leaf.key"), "-outform", "DER", "-out", P("leaf.p8")}));
+        ASSERT_TRUE(OpenSsl(
+            {"pkcs8", "-topk8", "-nocrypt", "-in", P("leaf.key"), "-outform", "DER", "-out", P("leaf.p8")}));
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete s_dir;
         s_dir = nullptr;
     }
@@ -73,26 +71,33 @@ struct EncryptedCase {
     const char* error;     // empty: decrypts to the plain key
 };
 
-TEST_F(PkiImportTest, EncryptedKeysDecryptOrNameWhatIsWrong)
-{
+TEST_F(PkiImportTest, EncryptedKeysDecryptOrNameWhatIsWrong) {
     const std::vector<EncryptedCase> cases = {
         {"aes256_sha256", {"-v2", "aes-256-cbc", "-v2prf", "hmacWithSHA256"}, "s3cret", ""},
         {"aes128_sha512", {"-v2", "aes-128-cbc", "-v2prf", "hmacWithSHA512"}, "s3cret", ""},
         {"des3_sha1_default_prf", {"-v2", "des3", "-v2prf", "hmacWithSHA1"}, "s3cret", ""},
         {"wrong_password", {"-v2", "aes-256-cbc"}, "wrong", "Incorrect password"},
         {"aes192", {"-v2", "aes-192-cbc"}, "s3cret", "Unknown encryption OID (2.16.840.1.101.3.4.1.22)"},
-        {"sha384_prf", {"-v2", "aes-256-cbc", "-v2prf", "hmacWithSHA384"}, "s3cret", "Unknown hash OID (1.2.840.113549.2.10)"},
-        {"pbes1", {"-v1", "PBE-SHA1-3DES"}, "s3cret", "Unknown encryption scheme OID (1.2.840.113549.1.12.1.3)"},
+        {"sha384_prf",
+         {"-v2", "aes-256-cbc", "-v2prf", "hmacWithSHA384"},
+         "s3cret",
+         "Unknown hash OID (1.2.840.113549.2.10)"},
+        {"pbes1",
+         {"-v1", "PBE-SHA1-3DES"},
+         "s3cret",
+         "Unknown encryption scheme OID (1.2.840.113549.1.12.1.3)"},
     };
     const Bytes plain = Der("leaf.p8");
     for (const EncryptedCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QString out = P(QString::fromLatin1(c.name) + ".enc.der");
-        ASSERT_TRUE(OpenSsl(QStringList{"pkcs8", "-topk8", "-in", P("leaf.key"), "-outform", "DER", "-out", out, "-passout",
-                                    "pass:s3cret"} + c.pkcs8Args));
+        ASSERT_TRUE(OpenSsl(QStringList{"pkcs8", "-topk8", "-in", P("leaf.key"), "-outform", "DER", "-out",
+                                        out, "-passout", "pass:s3cret"} +
+                            c.pkcs8Args));
         Bytes result;
         PkiError error;
-        const bool ok = pvPkiPemDecryptPrivateKey(ToBytes(ReadAll(out)), QString::fromLatin1(c.password), result, error);
+        const bool ok =
+            pvPkiPemDecryptPrivateKey(ToBytes(ReadAll(out)), QString::fromLatin1(c.password), result, error);
         if (*c.error == 0) {
             ASSERT_TRUE(ok) << error.Description.toStdString();
             EXPECT_EQ(result, plain);
@@ -106,11 +111,11 @@ TEST_F(PkiImportTest, EncryptedKeysDecryptOrNameWhatIsWrong)
     }
 }
 
-TEST_F(PkiImportTest, TemplateWalkerFillsWhatTheDerLacks)
-{
-    // SEQUENCE { SEQUENCE { OID 1.2.3, SEQUENCE { OCTET "ab", INTEGER 5, INTEGER 32 } }, SEQUENCE { OID 1.2.4 } }
-    const Bytes der = {0x30, 0x18, 0x30, 0x10, 0x06, 0x02, 0x2A, 0x03, 0x30, 0x0A, 0x04, 0x02, 'a', 'b', 0x02, 0x01,
-                       0x05, 0x02, 0x01, 0x20, 0x30, 0x04, 0x06, 0x02, 0x2A, 0x04};
+TEST_F(PkiImportTest, TemplateWalkerFillsWhatTheDerLacks) {
+    // SEQUENCE { SEQUENCE { OID 1.2.3, SEQUENCE { OCTET "ab", INTEGER 5, INTEGER 32 } }, SEQUENCE { OID 1.2.4
+    // } }
+    const Bytes der = {0x30, 0x18, 0x30, 0x10, 0x06, 0x02, 0x2A, 0x03, 0x30, 0x0A, 0x04, 0x02, 'a',
+                       'b',  0x02, 0x01, 0x05, 0x02, 0x01, 0x20, 0x30, 0x04, 0x06, 0x02, 0x2A, 0x04};
     const TlsCollection v = pvPkiAsn1Decode(der, "((o(xi(o)))(ox))");
     ASSERT_EQ(v.Count(), 6);
     EXPECT_EQ(sr::tls::ValueText(*v.ItemAt(0)), "1.2.3");
@@ -119,20 +124,22 @@ TEST_F(PkiImportTest, TemplateWalkerFillsWhatTheDerLacks)
     EXPECT_EQ(sr::tls::ValueText(*v.ItemAt(3)), "") << "the missing hash is an empty placeholder";
     EXPECT_EQ(sr::tls::ValueText(*v.ItemAt(4)), "1.2.4");
     EXPECT_TRUE(Item(v, 5).empty()) << "the missing IV";
-    EXPECT_EQ(pvPkiAsn1Decode(Bytes{0x05, 0x00}, "((o(xi(o)))(ox))").Count(), 6) << "not a sequence: all placeholders";
+    EXPECT_EQ(pvPkiAsn1Decode(Bytes{0x05, 0x00}, "((o(xi(o)))(ox))").Count(), 6)
+        << "not a sequence: all placeholders";
 }
 
-TEST_F(PkiImportTest, PemSetsGiveTheChainInFileOrderAndOneKey)
-{
+TEST_F(PkiImportTest, PemSetsGiveTheChainInFileOrderAndOneKey) {
     const QByteArray leaf = ReadAll(P("leaf.crt")), ca = ReadAll(P("ca.crt")), key = ReadAll(P("leaf.key"));
     // Surrounding text on a boundary line and header lines inside a block; the same root again, lower-cased
     // base64 aside, in a second file.
     QByteArray decorated = ca;
-    decorated.replace("-----BEGIN CERTIFICATE-----", "junk -----BEGIN CERTIFICATE----- junk\nComment: a header");
+    decorated.replace("-----BEGIN CERTIFICATE-----",
+                      "junk -----BEGIN CERTIFICATE----- junk\nComment: a header");
     Write(P("set1.pem"), leaf + "\r\n" + decorated);
     Write(P("set2.pem"), ca + key);
     Write(P("chain-only.pem"), leaf + ca);
-    ASSERT_TRUE(OpenSsl({"genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256", "-out", P("other.key")}));
+    ASSERT_TRUE(OpenSsl(
+        {"genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256", "-out", P("other.key")}));
 
     TlsCollection certs, keys;
     PkiError error;
@@ -155,23 +162,23 @@ TEST_F(PkiImportTest, PemSetsGiveTheChainInFileOrderAndOneKey)
     EXPECT_EQ(Item(keys, 0), Der("leaf.p8"));
 
     // One encrypted key that does not open fails the whole set, though a plain key was found.
-    ASSERT_TRUE(OpenSsl({"pkcs8", "-topk8", "-in", P("other.key"), "-v2", "aes-256-cbc", "-passout", "pass:right", "-out",
-                     P("other.enc.pem")}));
+    ASSERT_TRUE(OpenSsl({"pkcs8", "-topk8", "-in", P("other.key"), "-v2", "aes-256-cbc", "-passout",
+                         "pass:right", "-out", P("other.enc.pem")}));
     certs.Clear();
     keys.Clear();
-    EXPECT_FALSE(pvPkiPemImportCertificates({P("set2.pem"), P("other.enc.pem")}, "wrong", certs, keys, error));
+    EXPECT_FALSE(
+        pvPkiPemImportCertificates({P("set2.pem"), P("other.enc.pem")}, "wrong", certs, keys, error));
     EXPECT_EQ(error.Description.toStdString(), "Incorrect password");
 }
 
-TEST_F(PkiImportTest, Pkcs12PutsTheKeyedCertificateFirst)
-{
+TEST_F(PkiImportTest, Pkcs12PutsTheKeyedCertificateFirst) {
     // The root goes in first on purpose: the keyed certificate must still come out first.
     Write(P("ca-then-leaf.pem"), ReadAll(P("ca.crt")) + ReadAll(P("leaf.crt")));
     for (const char* password : {"p12pass", ""}) {
         SCOPED_TRACE(password);
         const QString file = P(QStringLiteral("bundle%1.p12").arg(QString::fromLatin1(password)));
         ASSERT_TRUE(OpenSsl({"pkcs12", "-export", "-in", P("ca-then-leaf.pem"), "-inkey", P("leaf.key"),
-                         "-passout", QStringLiteral("pass:") + password, "-out", file}));
+                             "-passout", QStringLiteral("pass:") + password, "-out", file}));
         TlsCollection certs, keys;
         PkiError error;
         ASSERT_TRUE(pvPkiPkcs12ImportCertificates(file, QString::fromLatin1(password), certs, keys, error))

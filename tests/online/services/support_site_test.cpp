@@ -7,8 +7,7 @@
 namespace sr::online {
 namespace {
 
-TEST(UpdateRules, FirstMatchingRuleDecidesLabelAndWindow)
-{
+TEST(UpdateRules, FirstMatchingRuleDecidesLabelAndWindow) {
     struct Row {
         const char* page;
         const char* reply;
@@ -36,8 +35,7 @@ TEST(UpdateRules, FirstMatchingRuleDecidesLabelAndWindow)
     }
 }
 
-TEST(UpdateRules, VersionReplyCarriesPathDigitsAndProof)
-{
+TEST(UpdateRules, VersionReplyCarriesPathDigitsAndProof) {
     const VersionReply r = ParseVersionReply("pbfiles/Stingrack_1.2.3\r\nsha256=ABCDEF\ned25519=c2ln\n");
     EXPECT_FALSE(r.failed);
     EXPECT_EQ(r.filePath, "pbfiles/Stingrack_1.2.3");
@@ -48,16 +46,14 @@ TEST(UpdateRules, VersionReplyCarriesPathDigitsAndProof)
     EXPECT_FALSE(ParseVersionReply("failed\n").failed) << "only the exact text means failure";
 }
 
-TEST(UpdateRules, VersionDigitsCompareAsNumbers)
-{
+TEST(UpdateRules, VersionDigitsCompareAsNumbers) {
     EXPECT_GT(CompareVersionDigits("1000", "999"), 0);
     EXPECT_LT(CompareVersionDigits("999", "1000"), 0);
     EXPECT_EQ(CompareVersionDigits("0100", "100"), 0);
     EXPECT_LT(CompareVersionDigits("", "1"), 0);
 }
 
-TEST(SiteRequests, AddressesCarryChannelAndDate)
-{
+TEST(SiteRequests, AddressesCarryChannelAndDate) {
     EXPECT_EQ(LastVersionUrl("https://s.example", false, false, "2026-01-02"),
               "https://s.example/checkupdate.php?lastver&filepath&datever=2026-01-02");
     EXPECT_EQ(LastVersionUrl("https://s.example", true, true, "2026-01-02"),
@@ -68,8 +64,7 @@ TEST(SiteRequests, AddressesCarryChannelAndDate)
               "https://s.example/checkupdate.php?b=15790320&f=0&v=1.2.3");
 }
 
-TEST(SiteRequests, LogPageIgnoredTextAndFormBody)
-{
+TEST(SiteRequests, LogPageIgnoredTextAndFormBody) {
     EXPECT_EQ(DownloadLogPage("setup/Stingrack_1.2.3"), "Stingrack_1.2.3");
     EXPECT_EQ(DownloadLogPage("pbfiles/Stingrack_1.2.3"), "Stingrack_1.2.3 (Pre-release)");
     EXPECT_EQ(IgnoredVersionText("1.2.3\r\n<script>"), "1.2.3");
@@ -78,8 +73,7 @@ TEST(SiteRequests, LogPageIgnoredTextAndFormBody)
               "username=Jo+Ann&password=a%26b%2Bc%25d%3De&subject=%C3%A9");
 }
 
-TEST(SiteLinks, OnlyHttpsPagesOfTheSiteOpen)
-{
+TEST(SiteLinks, OnlyHttpsPagesOfTheSiteOpen) {
     const std::string site = "https://www.stingrack.example";
     struct Row {
         const char* url;

@@ -11,9 +11,9 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/ini_objects.h"
-#include "peakbar/glowbar.h"
 #include "core/startup/program_values.h"
 #include "online/services/update_window.h"
+#include "peakbar/glowbar.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/shell.h"
 #include "tests/online/http/http_test_support.h"
@@ -25,8 +25,7 @@ namespace {
 using test::HttpPeer;
 using test::reply;
 
-QApplication& app()
-{
+QApplication& app() {
     static int argc = 1;
     static char arg0[] = "update_window_test";
     static char* argv[] = {arg0, nullptr};
@@ -35,8 +34,7 @@ QApplication& app()
 }
 
 // The byte pattern of the scripted server's "body_size".
-QByteArray pattern(int n)
-{
+QByteArray pattern(int n) {
     QByteArray block;
     for (int i = 0; i < 256; ++i)
         block.append(char(i));
@@ -48,27 +46,26 @@ QByteArray pattern(int n)
 }
 
 struct Recorded {
-    int updateReady = 0, mainClosed = 0, notifications = 0, reportClosed = 0, sendEnabled = 0, accountTimer = 0;
+    int updateReady = 0, mainClosed = 0, notifications = 0, reportClosed = 0, sendEnabled = 0,
+        accountTimer = 0;
     std::vector<std::pair<std::string, int>> accountButton;
 };
 
 class UpdateWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         app();
         ui::MsgBoxScript::enable();
         ui::ShellRecorder::enable();
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(certs.ok());
         ASSERT_TRUE(signer.ok());
         config::runState().programFolder = dir.path().toStdString();
         QFile ini(dir.filePath("sr.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Settings]\r\nSiteCaBundle=" + certs.ca().toUtf8() + "\r\nUpdatePublicKey=" + signer.publicKey() +
-                  "\r\nCheckUpdate=1\r\n");
+        ini.write("[Settings]\r\nSiteCaBundle=" + certs.ca().toUtf8() +
+                  "\r\nUpdatePublicKey=" + signer.publicKey() + "\r\nCheckUpdate=1\r\n");
         ini.close();
         config::BindIniObjects(dir.path().toStdString());
         config::Settings& s = config::settings();
@@ -99,14 +96,12 @@ protected:
     void TearDown() override { window.reset(); }
 
     void useSite(const HttpPeer& peer) { startup::programValues().SiteUrl = peer.url("").toStdString(); }
-    void check(const char* mode)
-    {
+    void check(const char* mode) {
         startup::programValues().UpdateCheckMode = mode;
         window->IsUpToDate();
         ASSERT_TRUE(test::runUntil([&] { return window->StatusKey() != "sCheckUpdateCheck"; }, 10000));
     }
-    std::vector<QByteArray> lines(const HttpPeer& peer)
-    {
+    std::vector<QByteArray> lines(const HttpPeer& peer) {
         std::vector<QByteArray> out;
         for (const auto& r : peer.requests())
             out.push_back(r.line());
@@ -123,8 +118,7 @@ protected:
 const char* kLast = "/checkupdate.php?lastver&filepath&datever=2026-01-02";
 const char* kNews = "/checkupdate.php?b=-2147483633&f=0&v=1.0.0&datever=2026-01-02";
 
-TEST_F(UpdateWindowTest, EachRuleOfTheCheckEndsInItsLabelAndWindowState)
-{
+TEST_F(UpdateWindowTest, EachRuleOfTheCheckEndsInItsLabelAndWindowState) {
     struct Row {
         const char* name;
         QJsonObject last, news;
@@ -132,16 +126,19 @@ TEST_F(UpdateWindowTest, EachRuleOfTheCheckEndsInItsLabelAndWindowState)
         const char* key;
         bool shown;
     } rows[] = {
-        {"newer", reply(200, "setup/Stingrack_1.0.1"), reply(200, "<p>New!</p>"), "100", "sCheckUpdateAvail", true},
-        {"no_update wins", reply(200, "setup/Stingrack_9.0.0"), reply(200, "x no_update x"), "100", "sCheckUpdateLast",
-         false},
+        {"newer", reply(200, "setup/Stingrack_1.0.1"), reply(200, "<p>New!</p>"), "100", "sCheckUpdateAvail",
+         true},
+        {"no_update wins", reply(200, "setup/Stingrack_9.0.0"), reply(200, "x no_update x"), "100",
+         "sCheckUpdateLast", false},
         {"no digits", reply(200, "setup/Stingrack"), reply(200, "news"), "100", "*sCheckUpdateLast", false},
         {"older", reply(200, "setup/Stingrack_0.9.9"), reply(200, "news"), "100", "*sCheckUpdateLast", false},
         {"same", reply(200, "setup/Stingrack_1.0.0"), reply(200, "news"), "100", "sCheckUpdateLast", false},
-        {"ignored at start", reply(200, "setup/Stingrack_1.0.3"), reply(200, "news"), "103", "sCheckUpdateLast", false},
+        {"ignored at start", reply(200, "setup/Stingrack_1.0.3"), reply(200, "news"), "103",
+         "sCheckUpdateLast", false},
         {"ten is newer than nine", reply(200, "setup/Stingrack_10.0.0"), reply(200, "news"), "999",
          "sCheckUpdateAvail", true},
-        {"error status", reply(500, "setup/Stingrack_2.0.0"), reply(200, "news"), "100", "sCheckUpdateFail", false},
+        {"error status", reply(500, "setup/Stingrack_2.0.0"), reply(200, "news"), "100", "sCheckUpdateFail",
+         false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -155,8 +152,7 @@ TEST_F(UpdateWindowTest, EachRuleOfTheCheckEndsInItsLabelAndWindowState)
     }
 }
 
-TEST_F(UpdateWindowTest, FailedMakesNoNewsRequestAndManualChecksShowWhatStartIgnores)
-{
+TEST_F(UpdateWindowTest, FailedMakesNoNewsRequestAndManualChecksShowWhatStartIgnores) {
     {
         HttpPeer peer({{kLast, reply(200, "failed")}}, reply(200, "news"), certs.server());
         useSite(peer);
@@ -184,9 +180,9 @@ TEST_F(UpdateWindowTest, FailedMakesNoNewsRequestAndManualChecksShowWhatStartIgn
     }
 }
 
-TEST_F(UpdateWindowTest, IgnoreStoresOnlyTheVersionOfTheReply)
-{
-    HttpPeer peer({{"/checkupdate.php?lastver", reply(200, "1.0.4\r\n[Other]\r\nX=1")}}, reply(404), certs.server());
+TEST_F(UpdateWindowTest, IgnoreStoresOnlyTheVersionOfTheReply) {
+    HttpPeer peer({{"/checkupdate.php?lastver", reply(200, "1.0.4\r\n[Other]\r\nX=1")}}, reply(404),
+                  certs.server());
     useSite(peer);
     window->show();
     window->btCancel_Click();
@@ -198,8 +194,7 @@ TEST_F(UpdateWindowTest, IgnoreStoresOnlyTheVersionOfTheReply)
 // The site's version reply for a file of these bytes, signed (or not) as the case says.
 class DownloadTest : public UpdateWindowTest {
 protected:
-    bool download(const QJsonObject& fileReply, const QByteArray& proof)
-    {
+    bool download(const QJsonObject& fileReply, const QByteArray& proof) {
         HttpPeer peer({{kLast, reply(200, "setup/Stingrack_1.0.1\n" + QString::fromLatin1(proof))},
                        {kNews, reply(200, "news")},
                        {"/updatelog.php", reply(200, "")},
@@ -217,8 +212,7 @@ protected:
                 logBody = r.body();
         return true;
     }
-    bool leftNothing() const
-    {
+    bool leftNothing() const {
         return !QFileInfo::exists(dir.filePath("Update_StingrackNovex")) &&
                !QFileInfo::exists(dir.filePath("Update_StingrackNovex.part"));
     }
@@ -227,8 +221,7 @@ protected:
 
 constexpr int kSize = 8000000;
 
-TEST_F(DownloadTest, ACompleteSignedFileIsKeptAndHandedToTheExit)
-{
+TEST_F(DownloadTest, ACompleteSignedFileIsKeptAndHandedToTheExit) {
     const QByteArray body = pattern(kSize);
     ASSERT_TRUE(download(QJsonObject{{"status", 200}, {"body_size", kSize}}, signer.proof(body)));
     EXPECT_EQ(rec.updateReady, 1);
@@ -243,8 +236,7 @@ TEST_F(DownloadTest, ACompleteSignedFileIsKeptAndHandedToTheExit)
     EXPECT_EQ(window->DLmeter->Level(), 100);
 }
 
-TEST_F(DownloadTest, EveryFaultEndsInTheFailureMessageWithNoFileLeft)
-{
+TEST_F(DownloadTest, EveryFaultEndsInTheFailureMessageWithNoFileLeft) {
     const QByteArray body = pattern(kSize);
     const QByteArray good = signer.proof(body);
     QByteArray otherDigest = test::UpdateSigner::sha256("other");
@@ -276,8 +268,7 @@ TEST_F(DownloadTest, EveryFaultEndsInTheFailureMessageWithNoFileLeft)
     }
 }
 
-TEST_F(UpdateWindowTest, AccountBridgeBranches)
-{
+TEST_F(UpdateWindowTest, AccountBridgeBranches) {
     const char* page = "/support/accountbridge.php";
     auto json = [](const char* text) { return reply(200, QString::fromLatin1(text)); };
     struct Row {
@@ -296,9 +287,10 @@ TEST_F(UpdateWindowTest, AccountBridgeBranches)
         {"wrong password", "CheckAccount",
          R"({"loginstatus":"FAILED","restattempts":3,"usererror":"LOGIN_ERROR_PASSWORD"})", 0, 0, 0, 1,
          "sbtnCheckAccountFailed"},
-        {"lower case is neither", "CheckAccount", R"({"loginstatus":"logged","restattempts":3})", 0, 0, 0, 0, ""},
-        {"report posted", "ReportError", R"({"loginstatus":"LOGGED","returnurl":"https://evil.example/"})", 0, 1, 0,
-         1, ""},
+        {"lower case is neither", "CheckAccount", R"({"loginstatus":"logged","restattempts":3})", 0, 0, 0, 0,
+         ""},
+        {"report posted", "ReportError", R"({"loginstatus":"LOGGED","returnurl":"https://evil.example/"})", 0,
+         1, 0, 1, ""},
         {"board closed", "ReportError", R"({"board_disable":1})", 0, 1, 0, 1, ""},
         {"report refused", "ReportError", R"({"loginstatus":"FAILED","restattempts":2})", 0, 0, 1, 1, ""},
     };
@@ -331,8 +323,7 @@ TEST_F(UpdateWindowTest, AccountBridgeBranches)
     ui::MsgBoxScript::setResponder(nullptr);
 }
 
-TEST_F(UpdateWindowTest, AccountDataGoesOnlyToAnHttpsSiteAndNeedsBothCredentials)
-{
+TEST_F(UpdateWindowTest, AccountDataGoesOnlyToAnHttpsSiteAndNeedsBothCredentials) {
     HttpPeer plain({{"/support/accountbridge.php", reply(200, "{}")}}, reply(404));
     startup::programValues().SiteUrl = plain.url("").toStdString();
     AccountAction = "notif";

@@ -18,8 +18,7 @@ protected:
     void SetUp() override { ensureApp(); }
 };
 
-TEST_F(AsyncSocketEventsTest, ConnectToADottedAddressRaisesConnectThenSendWithoutResolve)
-{
+TEST_F(AsyncSocketEventsTest, ConnectToADottedAddressRaisesConnectThenSendWithoutResolve) {
     PyPeer peer({"echo"});
     ASSERT_GT(peer.port(), 0);
     auto s = std::make_shared<cAsyncSocket>();
@@ -34,8 +33,7 @@ TEST_F(AsyncSocketEventsTest, ConnectToADottedAddressRaisesConnectThenSendWithou
     EXPECT_EQ(r.events, (Events{"Before(16)", "Connect", "After(16)", "Before(2)", "Send", "After(2)"}));
 }
 
-TEST_F(AsyncSocketEventsTest, HostNameResolvesFirst)
-{
+TEST_F(AsyncSocketEventsTest, HostNameResolvesFirst) {
     PyPeer peer({"echo"});
     auto s = std::make_shared<cAsyncSocket>();
     Recorder r;
@@ -44,11 +42,11 @@ TEST_F(AsyncSocketEventsTest, HostNameResolvesFirst)
     EXPECT_TRUE(s->HasPendingResolve());
     ASSERT_TRUE(runUntil([&] { return r.has("After(16)"); }));
     EXPECT_FALSE(s->HasPendingResolve());
-    EXPECT_EQ(Events(r.events.begin(), r.events.begin() + 4), (Events{"Resolve(127.0.0.1)", "Before(16)", "Connect", "After(16)"}));
+    EXPECT_EQ(Events(r.events.begin(), r.events.begin() + 4),
+              (Events{"Resolve(127.0.0.1)", "Before(16)", "Connect", "After(16)"}));
 }
 
-TEST_F(AsyncSocketEventsTest, NameThatDoesNotResolveRaisesOnlyTheResolveError)
-{
+TEST_F(AsyncSocketEventsTest, NameThatDoesNotResolveRaisesOnlyTheResolveError) {
     auto s = std::make_shared<cAsyncSocket>();
     Recorder r;
     s->SetEvents(&r);
@@ -60,8 +58,7 @@ TEST_F(AsyncSocketEventsTest, NameThatDoesNotResolveRaisesOnlyTheResolveError)
     EXPECT_FALSE(s->LastError().Description.isEmpty());
 }
 
-TEST_F(AsyncSocketEventsTest, RefusedPortRaisesOnlyTheConnectError)
-{
+TEST_F(AsyncSocketEventsTest, RefusedPortRaisesOnlyTheConnectError) {
     RefusingPort refusing;
     auto s = std::make_shared<cAsyncSocket>();
     Recorder r;
@@ -72,8 +69,7 @@ TEST_F(AsyncSocketEventsTest, RefusedPortRaisesOnlyTheConnectError)
     EXPECT_EQ(r.events, (Events{"Error(10061,16)"}));
 }
 
-TEST_F(AsyncSocketEventsTest, ClosingWhileResolvingRaisesNothing)
-{
+TEST_F(AsyncSocketEventsTest, ClosingWhileResolvingRaisesNothing) {
     auto s = std::make_shared<cAsyncSocket>();
     Recorder r;
     s->SetEvents(&r);
@@ -85,8 +81,7 @@ TEST_F(AsyncSocketEventsTest, ClosingWhileResolvingRaisesNothing)
     EXPECT_TRUE(r.events.empty());
 }
 
-TEST_F(AsyncSocketEventsTest, ClosingInsideResolveStopsTheConnect)
-{
+TEST_F(AsyncSocketEventsTest, ClosingInsideResolveStopsTheConnect) {
     PyPeer peer({"echo"});
     auto s = std::make_shared<cAsyncSocket>();
     Recorder r;
@@ -99,8 +94,7 @@ TEST_F(AsyncSocketEventsTest, ClosingInsideResolveStopsTheConnect)
     EXPECT_EQ(s->LastError().Number, 10004);
 }
 
-TEST_F(AsyncSocketEventsTest, CreateOnAHeldSocketFailsAndKeepsIt)
-{
+TEST_F(AsyncSocketEventsTest, CreateOnAHeldSocketFailsAndKeepsIt) {
     auto s = std::make_shared<cAsyncSocket>();
     ASSERT_TRUE(s->Create());
     const auto handle = s->SocketHandle();
@@ -110,8 +104,7 @@ TEST_F(AsyncSocketEventsTest, CreateOnAHeldSocketFailsAndKeepsIt)
     EXPECT_EQ(s->SockOpt(sr::net::kSoType), 1);
 }
 
-TEST_F(AsyncSocketEventsTest, CancelInBeforeNotifySkipsTheEventAndAfterNotify)
-{
+TEST_F(AsyncSocketEventsTest, CancelInBeforeNotifySkipsTheEventAndAfterNotify) {
     PyPeer peer({"echo"});
     auto s = std::make_shared<cAsyncSocket>();
     Recorder r;
@@ -122,8 +115,7 @@ TEST_F(AsyncSocketEventsTest, CancelInBeforeNotifySkipsTheEventAndAfterNotify)
     EXPECT_EQ(r.events, (Events{"Before(16)", "Before(2)", "Send", "After(2)"}));
 }
 
-TEST_F(AsyncSocketEventsTest, ReadNoticeWithNothingToReadRaisesOnlyTheNotifications)
-{
+TEST_F(AsyncSocketEventsTest, ReadNoticeWithNothingToReadRaisesOnlyTheNotifications) {
     PyPeer peer({"silent"});
     auto s = std::make_shared<cAsyncSocket>();
     Recorder r;
@@ -139,8 +131,7 @@ TEST_F(AsyncSocketEventsTest, ReadNoticeWithNothingToReadRaisesOnlyTheNotificati
     EXPECT_EQ(r.events, (Events{"Before(16384)", "Receive", "After(16384)"}));
 }
 
-TEST_F(AsyncSocketEventsTest, ReadNoticeWhoseDataWasAlreadyReadRaisesNoReceive)
-{
+TEST_F(AsyncSocketEventsTest, ReadNoticeWhoseDataWasAlreadyReadRaisesNoReceive) {
     PyPeer peer({"echo"});
     auto s = std::make_shared<cAsyncSocket>();
     Recorder r;
@@ -161,8 +152,7 @@ TEST_F(AsyncSocketEventsTest, ReadNoticeWhoseDataWasAlreadyReadRaisesNoReceive)
     EXPECT_FALSE(r.has("Receive"));
 }
 
-TEST_F(AsyncSocketEventsTest, PostedEventsComeImmediatelyOrFromTheQueue)
-{
+TEST_F(AsyncSocketEventsTest, PostedEventsComeImmediatelyOrFromTheQueue) {
     PyPeer peer({"silent"});
     auto s = std::make_shared<cAsyncSocket>();
     Recorder r;
@@ -179,8 +169,7 @@ TEST_F(AsyncSocketEventsTest, PostedEventsComeImmediatelyOrFromTheQueue)
     EXPECT_EQ(r.events, (Events{"Before(2)", "Send", "After(2)"}));
 }
 
-TEST_F(AsyncSocketEventsTest, DataArrivesAsReceiveAndCloseFollowsTheData)
-{
+TEST_F(AsyncSocketEventsTest, DataArrivesAsReceiveAndCloseFollowsTheData) {
     PyPeer peer({"send-close", "4a696e676c6520e282ac"}); // "Jingle €"
     auto s = std::make_shared<cAsyncSocket>();
     Recorder r;
@@ -195,8 +184,7 @@ TEST_F(AsyncSocketEventsTest, DataArrivesAsReceiveAndCloseFollowsTheData)
     EXPECT_EQ(r.events[r.events.size() - 2], "Close");
 }
 
-TEST_F(AsyncSocketEventsTest, HandlerMayDropTheLastReference)
-{
+TEST_F(AsyncSocketEventsTest, HandlerMayDropTheLastReference) {
     PyPeer peer({"echo"});
     auto s = std::make_shared<cAsyncSocket>();
     Recorder r;
@@ -209,8 +197,7 @@ TEST_F(AsyncSocketEventsTest, HandlerMayDropTheLastReference)
     EXPECT_EQ(r.events, (Events{"Before(16)", "Connect", "After(16)"}));
 }
 
-TEST_F(AsyncSocketEventsTest, ListenAcceptAndPeerName)
-{
+TEST_F(AsyncSocketEventsTest, ListenAcceptAndPeerName) {
     auto server = std::make_shared<cAsyncSocket>();
     Recorder rs;
     std::shared_ptr<cAsyncSocket> accepted;
@@ -246,8 +233,7 @@ TEST_F(AsyncSocketEventsTest, ListenAcceptAndPeerName)
     EXPECT_EQ(got, QStringLiteral("Caf\u00E9 & $jingle"));
 }
 
-TEST_F(AsyncSocketEventsTest, DetachGivesTheHandleUpOpen)
-{
+TEST_F(AsyncSocketEventsTest, DetachGivesTheHandleUpOpen) {
     auto s = std::make_shared<cAsyncSocket>();
     ASSERT_TRUE(s->Create());
     const std::int32_t h = s->Detach();
@@ -257,8 +243,7 @@ TEST_F(AsyncSocketEventsTest, DetachGivesTheHandleUpOpen)
     sr::net::winsock::closesocket(h);
 }
 
-TEST_F(AsyncSocketEventsTest, ErrorDescriptions)
-{
+TEST_F(AsyncSocketEventsTest, ErrorDescriptions) {
     cAsyncSocket s;
     const QString t = s.GetErrorDescription(10060);
     EXPECT_FALSE(t.isEmpty());

@@ -16,15 +16,13 @@ namespace {
 constexpr int kConnections = 200;
 constexpr std::size_t kBytes = 1 << 20;
 
-std::uint8_t patternByte(int conn, std::size_t pos)
-{
+std::uint8_t patternByte(int conn, std::size_t pos) {
     return static_cast<std::uint8_t>(pos * 31 + static_cast<std::size_t>(conn) * 7 + (pos >> 12));
 }
 
 class EchoClient : public AsyncSocketEvents {
 public:
-    EchoClient(int index, int port) : m_index(index), m_socket(std::make_shared<cAsyncSocket>())
-    {
+    EchoClient(int index, int port) : m_index(index), m_socket(std::make_shared<cAsyncSocket>()) {
         m_socket->SetEvents(this);
         m_ok = m_socket->Connect(QStringLiteral("127.0.0.1"), port);
     }
@@ -36,8 +34,7 @@ public:
 
     void OnConnect() override { pump(); }
     void OnSend() override { pump(); }
-    void OnReceive() override
-    {
+    void OnReceive() override {
         ByteArray part;
         if (!m_socket->ReceiveArray(part)) {
             m_error = m_socket->LastError().Number;
@@ -54,8 +51,7 @@ public:
     void OnError(std::int32_t code, std::int32_t) override { m_error = code; }
 
 private:
-    void pump()
-    {
+    void pump() {
         std::uint8_t chunk[65536];
         while (m_sent < kBytes) {
             const std::size_t n = std::min(sizeof chunk, kBytes - m_sent);
@@ -81,14 +77,13 @@ private:
     std::size_t m_received = 0;
 };
 
-int openDescriptors()
-{
-    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+int openDescriptors() {
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
 }
 
 // Connections to the port that `ss -tn` still shows in a state other than TIME-WAIT.
-int openConnectionsTo(int port)
-{
+int openConnectionsTo(int port) {
     QProcess ss;
     ss.start(QStringLiteral("ss"), {QStringLiteral("-tn")});
     if (!ss.waitForFinished(5000))
@@ -101,8 +96,7 @@ int openConnectionsTo(int port)
     return open;
 }
 
-TEST(AsyncSocketMany, TwoHundredConnectionsEchoAMegabyteEach)
-{
+TEST(AsyncSocketMany, TwoHundredConnectionsEchoAMegabyteEach) {
     ensureApp();
     PyPeer peer({"echo"});
     ASSERT_GT(peer.port(), 0);
@@ -114,7 +108,10 @@ TEST(AsyncSocketMany, TwoHundredConnectionsEchoAMegabyteEach)
             ASSERT_TRUE(clients.back()->started()) << i;
         }
         const bool allFinished = runUntil(
-            [&] { return std::all_of(clients.begin(), clients.end(), [](const auto& c) { return c->finished(); }); },
+            [&] {
+                return std::all_of(clients.begin(), clients.end(),
+                                   [](const auto& c) { return c->finished(); });
+            },
             120000);
         ASSERT_TRUE(allFinished);
         int correct = 0;
@@ -126,7 +123,8 @@ TEST(AsyncSocketMany, TwoHundredConnectionsEchoAMegabyteEach)
         EXPECT_EQ(correct, kConnections);
     }
     EXPECT_EQ(openDescriptors(), before);
-    EXPECT_TRUE(runUntil([&] { return openConnectionsTo(peer.port()) == 0; }, 10000)) << openConnectionsTo(peer.port());
+    EXPECT_TRUE(runUntil([&] { return openConnectionsTo(peer.port()) == 0; }, 10000))
+        << openConnectionsTo(peer.port());
 }
 
 } // namespace

@@ -21,22 +21,19 @@ protected:
     void SetUp() override { ensureApp(); }
 
     // Something else waits in the thread's queue, so a wait raises OnMessagePending.
-    static void queueOtherMessage(const cAsyncSocket& s)
-    {
+    static void queueOtherMessage(const cAsyncSocket& s) {
         s.Owner()->frNotifyWindow()->PostMessage(sr::net::WM_USER, 0, 0);
     }
 };
 
-TEST_F(AsyncSocketSyncTest, WaitForResolveWithNothingPendingReturnsAtOnce)
-{
+TEST_F(AsyncSocketSyncTest, WaitForResolveWithNothingPendingReturnsAtOnce) {
     auto s = std::make_shared<cAsyncSocket>();
     s->SetLastError(10054);
     EXPECT_TRUE(s->SyncWaitForEvent(1000, kFdResolve));
     EXPECT_EQ(s->LastError().Number, 0);
 }
 
-TEST_F(AsyncSocketSyncTest, WaitWithoutASocketFailsAtOnce)
-{
+TEST_F(AsyncSocketSyncTest, WaitWithoutASocketFailsAtOnce) {
     auto s = std::make_shared<cAsyncSocket>();
     QElapsedTimer t;
     t.start();
@@ -45,8 +42,7 @@ TEST_F(AsyncSocketSyncTest, WaitWithoutASocketFailsAtOnce)
     EXPECT_LT(t.elapsed(), 1000);
 }
 
-TEST_F(AsyncSocketSyncTest, WaitWithNothingArrivingEndsAtItsLimit)
-{
+TEST_F(AsyncSocketSyncTest, WaitWithNothingArrivingEndsAtItsLimit) {
     PyPeer peer({"silent"});
     auto s = std::make_shared<cAsyncSocket>();
     ASSERT_TRUE(s->SyncConnect(QStringLiteral("127.0.0.1"), peer.port(), 2000));
@@ -58,8 +54,7 @@ TEST_F(AsyncSocketSyncTest, WaitWithNothingArrivingEndsAtItsLimit)
     EXPECT_LT(t.elapsed(), 2000);
 }
 
-TEST_F(AsyncSocketSyncTest, ReceiveTimeOptionIsTheDefaultLimit)
-{
+TEST_F(AsyncSocketSyncTest, ReceiveTimeOptionIsTheDefaultLimit) {
     PyPeer peer({"silent"});
     auto s = std::make_shared<cAsyncSocket>();
     ASSERT_TRUE(s->SyncConnect(QStringLiteral("127.0.0.1"), peer.port(), 2000));
@@ -75,8 +70,7 @@ TEST_F(AsyncSocketSyncTest, ReceiveTimeOptionIsTheDefaultLimit)
     EXPECT_LT(t.elapsed(), 3000); // not the 5000 ms of a socket without the option
 }
 
-TEST_F(AsyncSocketSyncTest, CancelOrCloseFromTheMessageHookEndsTheWait)
-{
+TEST_F(AsyncSocketSyncTest, CancelOrCloseFromTheMessageHookEndsTheWait) {
     PyPeer peer({"silent"});
     for (bool close : {false, true}) {
         auto s = std::make_shared<cAsyncSocket>();
@@ -105,8 +99,7 @@ class EventCounter : public QObject {
 public:
     int updates = 0;
     int others = 0;
-    bool event(QEvent* e) override
-    {
+    bool event(QEvent* e) override {
         if (e->type() == QEvent::UpdateRequest)
             ++updates;
         else if (e->type() == QEvent::User)
@@ -115,8 +108,7 @@ public:
     }
 };
 
-TEST_F(AsyncSocketSyncTest, RepaintsGoThroughDuringAWaitAndNothingElse)
-{
+TEST_F(AsyncSocketSyncTest, RepaintsGoThroughDuringAWaitAndNothingElse) {
     PyPeer peer({"silent"});
     auto s = std::make_shared<cAsyncSocket>();
     ASSERT_TRUE(s->SyncConnect(QStringLiteral("127.0.0.1"), peer.port(), 2000));
@@ -141,8 +133,7 @@ TEST_F(AsyncSocketSyncTest, RepaintsGoThroughDuringAWaitAndNothingElse)
     EXPECT_EQ(window.others, 1);
 }
 
-TEST_F(AsyncSocketSyncTest, RefusedSyncConnectReportsTheErrorWhenReplayed)
-{
+TEST_F(AsyncSocketSyncTest, RefusedSyncConnectReportsTheErrorWhenReplayed) {
     RefusingPort refusing;
     auto s = std::make_shared<cAsyncSocket>();
     Recorder r;
@@ -153,8 +144,7 @@ TEST_F(AsyncSocketSyncTest, RefusedSyncConnectReportsTheErrorWhenReplayed)
     EXPECT_EQ(r.events, (Events{"Error(10061,16)"}));
 }
 
-TEST_F(AsyncSocketSyncTest, SyncConnectByNameResolvesInsideTheWait)
-{
+TEST_F(AsyncSocketSyncTest, SyncConnectByNameResolvesInsideTheWait) {
     PyPeer peer({"echo"});
     auto s = std::make_shared<cAsyncSocket>();
     Recorder r;
@@ -165,8 +155,7 @@ TEST_F(AsyncSocketSyncTest, SyncConnectByNameResolvesInsideTheWait)
     EXPECT_EQ(r.events, (Events{"Resolve(127.0.0.1)", "Before(16)", "Connect", "After(16)"}));
 }
 
-TEST_F(AsyncSocketSyncTest, PeerSendingFourBytesAndClosingEndsTheReceiveWithNotConnected)
-{
+TEST_F(AsyncSocketSyncTest, PeerSendingFourBytesAndClosingEndsTheReceiveWithNotConnected) {
     PyPeer peer({"send-close", "01020304"});
     auto s = std::make_shared<cAsyncSocket>();
     ASSERT_TRUE(s->SyncConnect(QStringLiteral("127.0.0.1"), peer.port(), 2000));
@@ -176,8 +165,7 @@ TEST_F(AsyncSocketSyncTest, PeerSendingFourBytesAndClosingEndsTheReceiveWithNotC
     EXPECT_EQ(buf, (ByteArray{1, 2, 3, 4}));
 }
 
-TEST_F(AsyncSocketSyncTest, Utf8CharacterSplitAcrossTwoReceivesComesBackWhole)
-{
+TEST_F(AsyncSocketSyncTest, Utf8CharacterSplitAcrossTwoReceivesComesBackWhole) {
     // "Jingle " and the first two bytes of the euro sign; its last byte and "!" only after the client's go.
     PyPeer peer({"split", "4a696e676c6520e282", "ac21"});
     auto s = std::make_shared<cAsyncSocket>();
@@ -198,8 +186,7 @@ TEST_F(AsyncSocketSyncTest, Utf8CharacterSplitAcrossTwoReceivesComesBackWhole)
     EXPECT_FALSE(text.contains(QChar(0xFFFD)));
 }
 
-TEST_F(AsyncSocketSyncTest, TextRoundTripAndSendEdgeCases)
-{
+TEST_F(AsyncSocketSyncTest, TextRoundTripAndSendEdgeCases) {
     PyPeer peer({"echo"});
     auto socket = std::make_shared<cAsyncSocket>();
     SocketTransport* s = socket.get(); // used through the transport interface a TLS socket runs on
@@ -217,7 +204,9 @@ TEST_F(AsyncSocketSyncTest, TextRoundTripAndSendEdgeCases)
     if (received < 3) {
         ASSERT_TRUE(s->SyncReceiveArray(restOfAbc, 3 - received, 2000));
     }
-    EXPECT_EQ(std::string(raw, static_cast<std::size_t>(received)) + std::string(restOfAbc.begin(), restOfAbc.end()), "abc");
+    EXPECT_EQ(std::string(raw, static_cast<std::size_t>(received)) +
+                  std::string(restOfAbc.begin(), restOfAbc.end()),
+              "abc");
     ASSERT_TRUE(s->SyncSendText(QStringLiteral("caf\u00E9"), 2000, QString(), 0, 1252));
     ByteArray back;
     ASSERT_TRUE(s->SyncReceiveArray(back, 4, 2000));
@@ -226,8 +215,7 @@ TEST_F(AsyncSocketSyncTest, TextRoundTripAndSendEdgeCases)
     EXPECT_EQ(s->LastError().Number, 10022);
 }
 
-TEST_F(AsyncSocketSyncTest, LargeBlockingSendWaitsForRoom)
-{
+TEST_F(AsyncSocketSyncTest, LargeBlockingSendWaitsForRoom) {
     PyPeer peer({"echo"});
     auto s = std::make_shared<cAsyncSocket>();
     ASSERT_TRUE(s->SyncConnect(QStringLiteral("127.0.0.1"), peer.port(), 2000));
@@ -256,8 +244,7 @@ TEST_F(AsyncSocketSyncTest, LargeBlockingSendWaitsForRoom)
     EXPECT_TRUE(echoed == block);
 }
 
-TEST_F(AsyncSocketSyncTest, EventsTakenByAWaitAreRaisedAfterwardsInOrder)
-{
+TEST_F(AsyncSocketSyncTest, EventsTakenByAWaitAreRaisedAfterwardsInOrder) {
     PyPeer peer({"echo"});
     auto s = std::make_shared<cAsyncSocket>();
     Recorder r;
@@ -278,8 +265,7 @@ TEST_F(AsyncSocketSyncTest, EventsTakenByAWaitAreRaisedAfterwardsInOrder)
     EXPECT_TRUE(r.has("Receive"));
 }
 
-TEST_F(AsyncSocketSyncTest, NestedWaitsKeepTheirOwnLimits)
-{
+TEST_F(AsyncSocketSyncTest, NestedWaitsKeepTheirOwnLimits) {
     PyPeer peer({"silent"});
     auto outer = std::make_shared<cAsyncSocket>();
     auto inner = std::make_shared<cAsyncSocket>();
@@ -312,8 +298,7 @@ TEST_F(AsyncSocketSyncTest, NestedWaitsKeepTheirOwnLimits)
     EXPECT_LT(innerMs, 450);
 }
 
-TEST_F(AsyncSocketSyncTest, OtherSocketsEventsWaitUntilTheWaitEnds)
-{
+TEST_F(AsyncSocketSyncTest, OtherSocketsEventsWaitUntilTheWaitEnds) {
     PyPeer silent({"silent"});
     PyPeer talker({"send-close", "6e657773"}); // "news"
     auto waiting = std::make_shared<cAsyncSocket>();
@@ -328,7 +313,8 @@ TEST_F(AsyncSocketSyncTest, OtherSocketsEventsWaitUntilTheWaitEnds)
     EXPECT_TRUE(ro.events.empty()); // kept in the queue meanwhile
     ASSERT_TRUE(runUntil([&] { return ro.has("Close"); }));
     EXPECT_EQ(news, QStringLiteral("news"));
-    EXPECT_EQ(Events(ro.events.begin(), ro.events.begin() + 3), (Events{"Before(16)", "Connect", "After(16)"}));
+    EXPECT_EQ(Events(ro.events.begin(), ro.events.begin() + 3),
+              (Events{"Before(16)", "Connect", "After(16)"}));
 }
 
 } // namespace

@@ -13,16 +13,14 @@ protected:
     void SetUp() override { ensureApp(); }
 };
 
-ByteArray bytes(std::initializer_list<int> v)
-{
+ByteArray bytes(std::initializer_list<int> v) {
     ByteArray b;
     for (int x : v)
         b.push_back(static_cast<std::uint8_t>(x));
     return b;
 }
 
-TEST_F(AsyncSocketTransferTest, TextConversionWithCodePages)
-{
+TEST_F(AsyncSocketTransferTest, TextConversionWithCodePages) {
     EXPECT_EQ(ToTextArray(QStringLiteral("\u20AC"), 65001), bytes({0xE2, 0x82, 0xAC}));
     EXPECT_EQ(ToTextArray(QStringLiteral("\u20AC\u20AC\u20AC")).size(), 9u);
     EXPECT_EQ(ToTextArray(QStringLiteral("caf\u00E9"), 1252), bytes({'c', 'a', 'f', 0xE9}));
@@ -42,8 +40,7 @@ TEST_F(AsyncSocketTransferTest, TextConversionWithCodePages)
     EXPECT_EQ(FromTextArray(ToTextArray(jingle)), jingle);
 }
 
-TEST_F(AsyncSocketTransferTest, ReceiveArrayWithNothingToReadIsAnEmptySuccess)
-{
+TEST_F(AsyncSocketTransferTest, ReceiveArrayWithNothingToReadIsAnEmptySuccess) {
     PyPeer peer({"silent"});
     auto s = std::make_shared<cAsyncSocket>();
     ASSERT_TRUE(s->SyncConnect(QStringLiteral("127.0.0.1"), peer.port(), 2000));
@@ -54,8 +51,7 @@ TEST_F(AsyncSocketTransferTest, ReceiveArrayWithNothingToReadIsAnEmptySuccess)
     EXPECT_TRUE(s->ReceiveText().isEmpty());
 }
 
-TEST_F(AsyncSocketTransferTest, SendingEmptyAndToAnUnresolvableHost)
-{
+TEST_F(AsyncSocketTransferTest, SendingEmptyAndToAnUnresolvableHost) {
     PyPeer peer({"silent"});
     auto s = std::make_shared<cAsyncSocket>();
     ASSERT_TRUE(s->SyncConnect(QStringLiteral("127.0.0.1"), peer.port(), 2000));
@@ -69,8 +65,7 @@ TEST_F(AsyncSocketTransferTest, SendingEmptyAndToAnUnresolvableHost)
     EXPECT_EQ(s->LastError().Number, 10022);
 }
 
-TEST_F(AsyncSocketTransferTest, DatagramsWithAndWithoutTheSenderAddress)
-{
+TEST_F(AsyncSocketTransferTest, DatagramsWithAndWithoutTheSenderAddress) {
     auto receiver = std::make_shared<cAsyncSocket>();
     auto sender = std::make_shared<cAsyncSocket>();
     Recorder rr;
@@ -98,8 +93,7 @@ TEST_F(AsyncSocketTransferTest, DatagramsWithAndWithoutTheSenderAddress)
     EXPECT_EQ(fromPort, sport);
 }
 
-TEST_F(AsyncSocketTransferTest, LocalHostWithAdaptersAndRoutes)
-{
+TEST_F(AsyncSocketTransferTest, LocalHostWithAdaptersAndRoutes) {
     cAsyncSocket s;
     QString name, address;
     std::vector<AdapterInfoEntry> adapters;

@@ -18,13 +18,11 @@ protected:
     void SetUp() override { ensureApp(); }
 };
 
-cAsyncSocket* fake(std::size_t i)
-{
+cAsyncSocket* fake(std::size_t i) {
     return reinterpret_cast<cAsyncSocket*>(0x1000 + i * 16);
 }
 
-TEST_F(NotifyOwnerTest, OneOwnerPerThreadWhileSocketsLive)
-{
+TEST_F(NotifyOwnerTest, OneOwnerPerThreadWhileSocketsLive) {
     ASSERT_FALSE(NotifyOwner::Current());
     const int startups = sr::net::winsock::StartupCount();
     auto a = std::make_shared<cAsyncSocket>();
@@ -47,8 +45,7 @@ TEST_F(NotifyOwnerTest, OneOwnerPerThreadWhileSocketsLive)
     EXPECT_EQ(sr::net::winsock::StartupCount(), startups); // cleaned up once the last socket went
 }
 
-TEST_F(NotifyOwnerTest, TableGrowsByDoublingAndHasALimit)
-{
+TEST_F(NotifyOwnerTest, TableGrowsByDoublingAndHasALimit) {
     auto keep = std::make_shared<cAsyncSocket>();
     auto owner = keep->Owner();
     EXPECT_EQ(owner->TableSize(), NotifyOwner::kInitialSlots);
@@ -75,8 +72,7 @@ TEST_F(NotifyOwnerTest, TableGrowsByDoublingAndHasALimit)
     EXPECT_EQ(owner->SocketCount(), 0);
 }
 
-TEST_F(NotifyOwnerTest, ANewSocketGetsTheNextSlot)
-{
+TEST_F(NotifyOwnerTest, ANewSocketGetsTheNextSlot) {
     auto a = std::make_shared<cAsyncSocket>();
     ASSERT_TRUE(a->Create());
     const std::int32_t first = a->NotifySlot();
@@ -93,8 +89,7 @@ TEST_F(NotifyOwnerTest, ANewSocketGetsTheNextSlot)
     EXPECT_TRUE(r.events.empty());
 }
 
-TEST_F(NotifyOwnerTest, TwoSocketsResolvingAtOnceEachGetTheirOwnResult)
-{
+TEST_F(NotifyOwnerTest, TwoSocketsResolvingAtOnceEachGetTheirOwnResult) {
     PyPeer peer({"echo"});
     auto a = std::make_shared<cAsyncSocket>();
     auto b = std::make_shared<cAsyncSocket>();

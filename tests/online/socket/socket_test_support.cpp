@@ -7,8 +7,7 @@
 
 namespace sr::online::test {
 
-RefusingPort::RefusingPort()
-{
+RefusingPort::RefusingPort() {
     m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
@@ -19,8 +18,7 @@ RefusingPort::RefusingPort()
     m_port = ntohs(sa.sin_port);
 }
 
-RefusingPort::~RefusingPort()
-{
+RefusingPort::~RefusingPort() {
     ::close(m_fd);
 }
 

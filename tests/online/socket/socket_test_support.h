@@ -16,8 +16,7 @@
 
 namespace sr::online::test {
 
-inline void ensureApp()
-{
+inline void ensureApp() {
     static int argc = 1;
     static char arg0[] = "socket_tests";
     static char* argv[] = {arg0, nullptr};
@@ -26,8 +25,7 @@ inline void ensureApp()
 }
 
 // Runs the event loop until done() holds or timeoutMs passed; returns done().
-inline bool runUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-{
+inline bool runUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
     ensureApp();
     QElapsedTimer clock;
     clock.start();
@@ -42,8 +40,7 @@ inline bool runUntil(const std::function<bool()>& done, int timeoutMs = 5000)
 }
 
 // Runs the event loop for a while, for checks that something does not happen.
-inline void runFor(int ms)
-{
+inline void runFor(int ms) {
     runUntil([] { return false; }, ms);
 }
 
@@ -51,17 +48,16 @@ inline void runFor(int ms)
 // the object.
 class PyPeer {
 public:
-    explicit PyPeer(const QStringList& args, const QString& script = QStringLiteral("peer.py"))
-    {
+    explicit PyPeer(const QStringList& args, const QString& script = QStringLiteral("peer.py")) {
         ensureApp();
         m_process.setProgram(QStringLiteral("/usr/bin/python3"));
-        m_process.setArguments(QStringList{QStringLiteral(SR_SOURCE_DIR "/tests/online/socket/servers/") + script} + args);
+        m_process.setArguments(
+            QStringList{QStringLiteral(SR_SOURCE_DIR "/tests/online/socket/servers/") + script} + args);
         m_process.start();
         if (m_process.waitForStarted(5000) && m_process.waitForReadyRead(10000))
             m_port = QString::fromUtf8(m_process.readLine()).trimmed().toInt();
     }
-    ~PyPeer()
-    {
+    ~PyPeer() {
         m_process.closeWriteChannel();
         if (!m_process.waitForFinished(3000))
             m_process.kill();
@@ -84,28 +80,55 @@ public:
     std::function<void(bool&)> onMessagePending;
     std::function<void(std::int32_t, bool&)> beforeNotify;
 
-    void OnResolve(QString& ip) override { add("Resolve(" + ip.toStdString() + ")"); if (onResolve) onResolve(ip); }
-    void OnAccept() override { add("Accept"); if (onAccept) onAccept(); }
-    void OnClose() override { add("Close"); if (onClose) onClose(); }
-    void OnConnect() override { add("Connect"); if (onConnect) onConnect(); }
-    void OnReceive() override { add("Receive"); if (onReceive) onReceive(); }
-    void OnSend() override { add("Send"); if (onSend) onSend(); }
-    void OnError(std::int32_t code, std::int32_t mask) override
-    {
-        add("Error(" + std::to_string(code) + "," + std::to_string(mask) + ")");
-        if (onError) onError(code, mask);
+    void OnResolve(QString& ip) override {
+        add("Resolve(" + ip.toStdString() + ")");
+        if (onResolve)
+            onResolve(ip);
     }
-    void OnMessagePending(bool& handled) override { ++messagePending; if (onMessagePending) onMessagePending(handled); }
-    void BeforeNotify(std::int32_t mask, bool& cancel) override
-    {
+    void OnAccept() override {
+        add("Accept");
+        if (onAccept)
+            onAccept();
+    }
+    void OnClose() override {
+        add("Close");
+        if (onClose)
+            onClose();
+    }
+    void OnConnect() override {
+        add("Connect");
+        if (onConnect)
+            onConnect();
+    }
+    void OnReceive() override {
+        add("Receive");
+        if (onReceive)
+            onReceive();
+    }
+    void OnSend() override {
+        add("Send");
+        if (onSend)
+            onSend();
+    }
+    void OnError(std::int32_t code, std::int32_t mask) override {
+        add("Error(" + std::to_string(code) + "," + std::to_string(mask) + ")");
+        if (onError)
+            onError(code, mask);
+    }
+    void OnMessagePending(bool& handled) override {
+        ++messagePending;
+        if (onMessagePending)
+            onMessagePending(handled);
+    }
+    void BeforeNotify(std::int32_t mask, bool& cancel) override {
         add("Before(" + std::to_string(mask) + ")");
-        if (beforeNotify) beforeNotify(mask, cancel);
+        if (beforeNotify)
+            beforeNotify(mask, cancel);
     }
     void AfterNotify(std::int32_t mask) override { add("After(" + std::to_string(mask) + ")"); }
 
     int messagePending = 0;
-    bool has(const std::string& e) const
-    {
+    bool has(const std::string& e) const {
         for (const auto& x : events)
             if (x == e)
                 return true;

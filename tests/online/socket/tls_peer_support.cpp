@@ -6,8 +6,7 @@
 
 namespace sr::online::test {
 
-bool RunTool(const QString& program, const QStringList& args, QByteArray* output)
-{
+bool RunTool(const QString& program, const QStringList& args, QByteArray* output) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, args);
@@ -19,25 +18,25 @@ bool RunTool(const QString& program, const QStringList& args, QByteArray* output
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-CertFactory::CertFactory() { ensureApp(); }
+CertFactory::CertFactory() {
+    ensureApp();
+}
 
-bool CertFactory::MakeCa(const QString& name, const QString& commonName)
-{
+bool CertFactory::MakeCa(const QString& name, const QString& commonName) {
     return RunTool(QStringLiteral("openssl"),
                    {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", path(name + ".key"), "-out",
                     path(name + ".crt"), "-days", "30", "-subj", "/CN=" + commonName, "-addext",
                     "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
 }
 
-bool CertFactory::MakeLeaf(const QString& name, const QString& ca, const QString& keyType, const QString& sans,
-                           int days, const QString& extraExtensions)
-{
+bool CertFactory::MakeLeaf(const QString& name, const QString& ca, const QString& keyType,
+                           const QString& sans, int days, const QString& extraExtensions) {
     QStringList keyArgs = keyType == QLatin1String("ec")
                               ? QStringList{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256"}
                               : QStringList{"-newkey", "rsa:2048"};
     if (!RunTool(QStringLiteral("openssl"), QStringList{"req", "-nodes"} + keyArgs +
-                                                QStringList{"-keyout", path(name + ".key"), "-out", path(name + ".csr"),
-                                                            "-subj", "/CN=" + name}))
+                                                QStringList{"-keyout", path(name + ".key"), "-out",
+                                                            path(name + ".csr"), "-subj", "/CN=" + name}))
         return false;
     QFile ext(path(name + ".ext"));
     if (!ext.open(QIODevice::WriteOnly))
@@ -49,38 +48,40 @@ bool CertFactory::MakeLeaf(const QString& name, const QString& ca, const QString
     ext.write(text);
     ext.close();
     return RunTool(QStringLiteral("openssl"),
-                   {"x509", "-req", "-in", path(name + ".csr"), "-CA", path(ca + ".crt"), "-CAkey", path(ca + ".key"),
-                    "-CAcreateserial", "-out", path(name + ".crt"), "-days", QString::number(days), "-extfile",
-                    path(name + ".ext")});
+                   {"x509", "-req", "-in", path(name + ".csr"), "-CA", path(ca + ".crt"), "-CAkey",
+                    path(ca + ".key"), "-CAcreateserial", "-out", path(name + ".crt"), "-days",
+                    QString::number(days), "-extfile", path(name + ".ext")});
 }
 
-bool CertFactory::MakeOcspResponse(const QString& leaf, const QString& ca, bool revoked)
-{
+bool CertFactory::MakeOcspResponse(const QString& leaf, const QString& ca, bool revoked) {
     QByteArray serial;
-    if (!RunTool(QStringLiteral("openssl"), {"x509", "-in", path(leaf + ".crt"), "-noout", "-serial"}, &serial))
+    if (!RunTool(QStringLiteral("openssl"), {"x509", "-in", path(leaf + ".crt"), "-noout", "-serial"},
+                 &serial))
         return false;
     serial = serial.trimmed().mid(serial.indexOf('=') + 1);
-    const QByteArray expiry = QDateTime::currentDateTimeUtc().addDays(30).toString("yyMMddHHmmss").toLatin1() + "Z";
-    const QByteArray revokedAt = QDateTime::currentDateTimeUtc().addDays(-1).toString("yyMMddHHmmss").toLatin1() + "Z";
+    const QByteArray expiry =
+        QDateTime::currentDateTimeUtc().addDays(30).toString("yyMMddHHmmss").toLatin1() + "Z";
+    const QByteArray revokedAt =
+        QDateTime::currentDateTimeUtc().addDays(-1).toString("yyMMddHHmmss").toLatin1() + "Z";
     QFile index(path(leaf + ".index"));
     if (!index.open(QIODevice::WriteOnly))
         return false;
-    index.write((revoked ? "R\t" : "V\t") + expiry + "\t" + (revoked ? revokedAt : QByteArray()) + "\t" + serial +
-                "\tunknown\t/CN=" + leaf.toLatin1() + "\n");
+    index.write((revoked ? "R\t" : "V\t") + expiry + "\t" + (revoked ? revokedAt : QByteArray()) + "\t" +
+                serial + "\tunknown\t/CN=" + leaf.toLatin1() + "\n");
     index.close();
-    return RunTool(QStringLiteral("openssl"), {"ocsp", "-issuer", path(ca + ".crt"), "-cert", path(leaf + ".crt"),
-                                              "-reqout", path(leaf + ".ocspreq"), "-no_nonce"}) &&
+    return RunTool(QStringLiteral("openssl"),
+                   {"ocsp", "-issuer", path(ca + ".crt"), "-cert", path(leaf + ".crt"), "-reqout",
+                    path(leaf + ".ocspreq"), "-no_nonce"}) &&
            RunTool(QStringLiteral("openssl"),
-                   {"ocsp", "-index", path(leaf + ".index"), "-rsigner", path(ca + ".crt"), "-rkey", path(ca + ".key"),
-                    "-CA", path(ca + ".crt"), "-reqin", path(leaf + ".ocspreq"), "-respout", path(leaf + ".ocsp.der"),
-                    "-ndays", "1"});
+                   {"ocsp", "-index", path(leaf + ".index"), "-rsigner", path(ca + ".crt"), "-rkey",
+                    path(ca + ".key"), "-CA", path(ca + ".crt"), "-reqin", path(leaf + ".ocspreq"),
+                    "-respout", path(leaf + ".ocsp.der"), "-ndays", "1"});
 }
 
 namespace {
 
 // Waits for the line that tells the port the peer listens on.
-int WaitForPort(QProcess& p, QByteArray& output, const QRegularExpression& pattern)
-{
+int WaitForPort(QProcess& p, QByteArray& output, const QRegularExpression& pattern) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 10000) {
@@ -97,19 +98,18 @@ int WaitForPort(QProcess& p, QByteArray& output, const QRegularExpression& patte
 
 } // namespace
 
-TlsPeer TlsPeer::OpenSsl(const QStringList& args)
-{
+TlsPeer TlsPeer::OpenSsl(const QStringList& args) {
     ensureApp();
     TlsPeer peer;
     peer.m_process->setProcessChannelMode(QProcess::MergedChannels);
     peer.m_process->start(QStringLiteral("openssl"),
                           QStringList{"s_server", "-accept", "127.0.0.1:0", "-ign_eof"} + args);
-    peer.m_port = WaitForPort(*peer.m_process, peer.m_output, QRegularExpression(QStringLiteral("ACCEPT [0-9.]+:(\\d+)")));
+    peer.m_port = WaitForPort(*peer.m_process, peer.m_output,
+                              QRegularExpression(QStringLiteral("ACCEPT [0-9.]+:(\\d+)")));
     return peer;
 }
 
-TlsPeer TlsPeer::GnuTls(const QStringList& args)
-{
+TlsPeer TlsPeer::GnuTls(const QStringList& args) {
     ensureApp();
     TlsPeer peer;
     // gnutls-serv takes no port 0: pick a free one by binding and letting go.
@@ -119,7 +119,8 @@ TlsPeer TlsPeer::GnuTls(const QStringList& args)
         port = probe.port();
     }
     peer.m_process->setProcessChannelMode(QProcess::MergedChannels);
-    peer.m_process->start(QStringLiteral("gnutls-serv"), QStringList{"--echo", "-p", QString::number(port)} + args);
+    peer.m_process->start(QStringLiteral("gnutls-serv"),
+                          QStringList{"--echo", "-p", QString::number(port)} + args);
     // It reports listening once per address family; the second line comes when both are ready.
     if (WaitForPort(*peer.m_process, peer.m_output,
                     QRegularExpression(QStringLiteral("IPv6 [^\\n]*port (\\d+)\\.\\.\\.done"))) > 0)
@@ -127,22 +128,19 @@ TlsPeer TlsPeer::GnuTls(const QStringList& args)
     return peer;
 }
 
-TlsPeer::~TlsPeer()
-{
+TlsPeer::~TlsPeer() {
     if (!m_process)
         return;
     m_process->kill();
     m_process->waitForFinished(2000);
 }
 
-void TlsPeer::Write(const QByteArray& bytes)
-{
+void TlsPeer::Write(const QByteArray& bytes) {
     m_process->write(bytes);
     m_process->waitForBytesWritten(1000);
 }
 
-QByteArray TlsPeer::Output()
-{
+QByteArray TlsPeer::Output() {
     m_output += m_process->readAll();
     return m_output;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the TLS socket tests: certificates made at run time with the openssl tool, TLS peers on 127.0.0.1
-// (openssl s_server, gnutls-serv) driven through their standard input and output, and a socket event recorder.
+// (openssl s_server, gnutls-serv) driven through their standard input and output, and a socket event
+// recorder.
 #include "online/socket/tls_socket.h"
 #include "socket_test_support.h"
 
@@ -25,9 +26,11 @@ public:
     QString path(const QString& name) const { return m_dir.filePath(name); }
     // A self-signed CA: <name>.crt and <name>.key.
     bool MakeCa(const QString& name, const QString& commonName);
-    // A leaf signed by ca (<name>.crt / <name>.key); keyType "rsa" or "ec"; sans like "DNS:localhost,DNS:a.b";
-    // days 0 makes one that is already out of force. extraExtensions: more lines for the extension file.
-    bool MakeLeaf(const QString& name, const QString& ca, const QString& keyType, const QString& sans, int days = 30,
+    // A leaf signed by ca (<name>.crt / <name>.key); keyType "rsa" or "ec"; sans like
+    // "DNS:localhost,DNS:a.b"; days 0 makes one that is already out of force. extraExtensions: more lines for
+    // the extension file.
+    bool MakeLeaf(const QString& name, const QString& ca, const QString& keyType, const QString& sans,
+                  int days = 30,
                   const QString& extraExtensions = QStringLiteral("extendedKeyUsage=serverAuth"));
 
     // The CA's signed OCSP answer about a leaf (<name>.ocsp.der): good, or revoked.
@@ -69,14 +72,12 @@ public:
     std::function<void()> onConnect;
     int certificateRequests = 0;
 
-    void OnConnect() override
-    {
+    void OnConnect() override {
         events.push_back("Connect");
         if (onConnect)
             onConnect();
     }
-    void OnReceive() override
-    {
+    void OnReceive() override {
         events.push_back("Receive");
         if (!readOnReceive)
             return;
@@ -86,18 +87,19 @@ public:
     }
     void OnSend() override { events.push_back("Send"); }
     void OnClose() override { events.push_back("Close"); }
-    void OnError(std::int32_t code, std::int32_t mask) override
-    {
+    void OnError(std::int32_t code, std::int32_t mask) override {
         events.push_back("Error(" + std::to_string(code) + "," + std::to_string(mask) + ")");
         lastError = m_socket->LastError();
         if (firstError.Description.isEmpty())
             firstError = lastError;
     }
     void OnCertificate(tls::TlsCollection&, bool&) override { ++certificateRequests; }
-    bool has(const std::string& e) const { return std::find(events.begin(), events.end(), e) != events.end(); }
-    bool hasError() const
-    {
-        return std::any_of(events.begin(), events.end(), [](const std::string& e) { return e.rfind("Error", 0) == 0; });
+    bool has(const std::string& e) const {
+        return std::find(events.begin(), events.end(), e) != events.end();
+    }
+    bool hasError() const {
+        return std::any_of(events.begin(), events.end(),
+                           [](const std::string& e) { return e.rfind("Error", 0) == 0; });
     }
     SocketErrorRecord lastError;
     SocketErrorRecord firstError;

@@ -1,5 +1,5 @@
-// The TLS socket's blocking calls against a Python TLS peer on 127.0.0.1 (servers/tls_peer.py): each call must
-// end on its own event, on the session's end or on its time limit, and say which through LastError.
+// The TLS socket's blocking calls against a Python TLS peer on 127.0.0.1 (servers/tls_peer.py): each call
+// must end on its own event, on the session's end or on its time limit, and say which through LastError.
 #include "tls_peer_support.h"
 
 #include "tls/tls_engine.h"
@@ -15,36 +15,37 @@ using namespace sr::online::test;
 
 namespace {
 
-ByteArray Bytes(const char* text) { return ByteArray(text, text + std::strlen(text)); }
-std::string Text(const ByteArray& b) { return std::string(b.begin(), b.end()); }
+ByteArray Bytes(const char* text) {
+    return ByteArray(text, text + std::strlen(text));
+}
+std::string Text(const ByteArray& b) {
+    return std::string(b.begin(), b.end());
+}
 
 class TlsSocketSyncTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         ensureApp();
         s_certs = new CertFactory;
         ASSERT_TRUE(s_certs->MakeCa("ca", "Stingrack Test Root"));
         ASSERT_TRUE(s_certs->MakeLeaf("leaf", "ca", "ec", "DNS:localhost"));
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete s_certs;
         s_certs = nullptr;
     }
     static QString P(const QString& name) { return s_certs->path(name); }
-    static PyPeer Peer(const QStringList& modeArgs)
-    {
+    static PyPeer Peer(const QStringList& modeArgs) {
         return PyPeer(QStringList{P("leaf.crt"), P("leaf.key")} + modeArgs, QStringLiteral("tls_peer.py"));
     }
 
     // A socket trusting the test root, connected by SyncConnect with TLS.
-    void SyncConnect(int port)
-    {
+    void SyncConnect(int port) {
         m_socket = std::make_shared<cTlsSocket>();
         ASSERT_TRUE(m_socket->ImportPemRootCaCertStore(P("ca.crt")));
         ASSERT_TRUE(m_socket->Create());
-        ASSERT_TRUE(m_socket->SyncConnect(QStringLiteral("localhost"), port, 5000, true, kTlsFeatureNoRevocationCheck))
+        ASSERT_TRUE(m_socket->SyncConnect(QStringLiteral("localhost"), port, 5000, true,
+                                          kTlsFeatureNoRevocationCheck))
             << m_socket->LastError().Description.toStdString();
         ASSERT_TRUE(sr::tls::TlsStateReady(m_socket->Session()));
     }
@@ -55,13 +56,13 @@ protected:
 
 CertFactory* TlsSocketSyncTest::s_certs = nullptr;
 
-TEST_F(TlsSocketSyncTest, ReceiveCollectsChunksUpToTheNeededLengthThenSendAndEcho)
-{
+TEST_F(TlsSocketSyncTest, ReceiveCollectsChunksUpToTheNeededLengthThenSendAndEcho) {
     PyPeer peer = Peer({"split", "61626364", "65666768696a"}); // 4 bytes, a pause, 6 bytes
     ASSERT_GT(peer.port(), 0);
     SyncConnect(peer.port());
     ByteArray buffer;
-    ASSERT_TRUE(m_socket->SyncReceiveArray(buffer, 10, 3000)) << m_socket->LastError().Description.toStdString();
+    ASSERT_TRUE(m_socket->SyncReceiveArray(buffer, 10, 3000))
+        << m_socket->LastError().Description.toStdString();
     EXPECT_EQ(Text(buffer), "abcdefghij");
 
     ASSERT_TRUE(m_socket->SyncSendText(QStringLiteral("ping äö\n"), 3000));
@@ -72,8 +73,7 @@ TEST_F(TlsSocketSyncTest, ReceiveCollectsChunksUpToTheNeededLengthThenSendAndEch
     EXPECT_EQ(Text(buffer), "x");
 }
 
-TEST_F(TlsSocketSyncTest, SilentPeerTimesOutWithTheDefaultLimit)
-{
+TEST_F(TlsSocketSyncTest, SilentPeerTimesOutWithTheDefaultLimit) {
     PyPeer peer = Peer({"silent"});
     SyncConnect(peer.port());
     QElapsedTimer clock;
@@ -90,8 +90,7 @@ TEST_F(TlsSocketSyncTest, SilentPeerTimesOutWithTheDefaultLimit)
     EXPECT_LT(clock.elapsed(), 1000);
 }
 
-TEST_F(TlsSocketSyncTest, WaitForEventAnswersAnEarlierEventAtOnceAndClearsEveryBit)
-{
+TEST_F(TlsSocketSyncTest, WaitForEventAnswersAnEarlierEventAtOnceAndClearsEveryBit) {
     PyPeer peer = Peer({"echo"});
     SyncConnect(peer.port());
     ASSERT_TRUE(m_socket->SendArray(Bytes("hello")));
@@ -106,8 +105,7 @@ TEST_F(TlsSocketSyncTest, WaitForEventAnswersAnEarlierEventAtOnceAndClearsEveryB
     EXPECT_EQ(m_socket->LastError().Number, kErrTimeout);
 }
 
-TEST_F(TlsSocketSyncTest, PeerCloseEndsTheWaitBeforeItsLimit)
-{
+TEST_F(TlsSocketSyncTest, PeerCloseEndsTheWaitBeforeItsLimit) {
     PyPeer peer = Peer({"close"});
     SyncConnect(peer.port());
     QElapsedTimer clock;
@@ -118,22 +116,21 @@ TEST_F(TlsSocketSyncTest, PeerCloseEndsTheWaitBeforeItsLimit)
     EXPECT_TRUE(m_socket->IsClosed());
 }
 
-TEST_F(TlsSocketSyncTest, UntrustedServerFailsTheConnectWithTheCertificateError)
-{
+TEST_F(TlsSocketSyncTest, UntrustedServerFailsTheConnectWithTheCertificateError) {
     PyPeer peer = Peer({"echo"});
     auto socket = std::make_shared<cTlsSocket>();
     ASSERT_TRUE(socket->Create());
     // Trusts the system's roots only, which never signed the test certificate.
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(socket->SyncConnect(QStringLiteral("localhost"), peer.port(), 4000, true, kTlsFeatureNoRevocationCheck));
+    EXPECT_FALSE(socket->SyncConnect(QStringLiteral("localhost"), peer.port(), 4000, true,
+                                     kTlsFeatureNoRevocationCheck));
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_EQ(socket->LastError().Number, kTlsSocketError);
     EXPECT_FALSE(socket->LastError().Description.isEmpty());
 }
 
-TEST_F(TlsSocketSyncTest, StartTlsAfterAPlainExchangeThenPlainAgainOnTheSameObject)
-{
+TEST_F(TlsSocketSyncTest, StartTlsAfterAPlainExchangeThenPlainAgainOnTheSameObject) {
     PyPeer tlsPeer = Peer({"starttls"});
     m_socket = std::make_shared<cTlsSocket>();
     ASSERT_TRUE(m_socket->ImportPemRootCaCertStore(P("ca.crt")));
@@ -158,8 +155,7 @@ TEST_F(TlsSocketSyncTest, StartTlsAfterAPlainExchangeThenPlainAgainOnTheSameObje
     EXPECT_EQ(m_socket->SyncReceiveText(6, 3000), QStringLiteral("clear\n"));
 }
 
-TEST(TlsSocketSyncPlain, EmptySendIsDoneWithoutASession)
-{
+TEST(TlsSocketSyncPlain, EmptySendIsDoneWithoutASession) {
     cTlsSocket socket;
     EXPECT_TRUE(socket.SyncSendArray(ByteArray{}));
     EXPECT_TRUE(socket.SyncSendText(QString()));

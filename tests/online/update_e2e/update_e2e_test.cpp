@@ -17,8 +17,7 @@ using sr::online::test::HttpPeer;
 using sr::online::test::reply;
 
 // A shell script that notes each run, padded with comment lines to the size of a real update.
-QByteArray updateScript()
-{
+QByteArray updateScript() {
     QByteArray s = "#!/bin/sh\necho ran >> \"$PWD/update_ran.txt\"\nexit 0\n";
     const QByteArray pad = "# " + QByteArray(76, 'x') + "\n";
     while (s.size() < 8000000)
@@ -26,8 +25,7 @@ QByteArray updateScript()
     return s;
 }
 
-TEST(UpdateEndToEnd, CheckShowsTheNewVersionDownloadLandsAndUpgraderRunsItAtExit)
-{
+TEST(UpdateEndToEnd, CheckShowsTheNewVersionDownloadLandsAndUpgraderRunsItAtExit) {
     if (!Player::available())
         GTEST_SKIP() << "Xvfb, xdotool, dbus-daemon, at-spi2-core and python3-gi are needed";
     sr::online::test::TestCertificates certs;
@@ -36,10 +34,13 @@ TEST(UpdateEndToEnd, CheckShowsTheNewVersionDownloadLandsAndUpgraderRunsItAtExit
     ASSERT_TRUE(signer.ok());
     const QByteArray update = updateScript();
     const QString last = "/checkupdate.php?lastver&filepath&datever=2026-01-02";
-    HttpPeer site({{last, reply(200, "setup/Stingrack_1.0.1\n" + QString::fromLatin1(signer.proof(update)))},
-                   {"/setup/Stingrack_1.0.1", QJsonObject{{"status", 200}, {"body_b64", sr::online::test::b64(update)}}}},
-                  reply(200, "<h1 id=\"news\">Version 1.0.1</h1><p>Faster fades.</p><img src=\"https://x.example/t.png\">"),
-                  certs.server());
+    HttpPeer site(
+        {{last, reply(200, "setup/Stingrack_1.0.1\n" + QString::fromLatin1(signer.proof(update)))},
+         {"/setup/Stingrack_1.0.1",
+          QJsonObject{{"status", 200}, {"body_b64", sr::online::test::b64(update)}}}},
+        reply(200,
+              "<h1 id=\"news\">Version 1.0.1</h1><p>Faster fades.</p><img src=\"https://x.example/t.png\">"),
+        certs.server());
     ASSERT_GT(site.port(), 0);
 
     QTemporaryDir dir;
@@ -49,8 +50,10 @@ TEST(UpdateEndToEnd, CheckShowsTheNewVersionDownloadLandsAndUpgraderRunsItAtExit
     {
         QFile s(folder + "/sr.ini");
         ASSERT_TRUE(s.open(QIODevice::WriteOnly));
-        s.write("[Settings]\r\nCheckUpdate=1\r\nConfirmExit=0\r\nPRAfterDate=2026-01-02\r\nIgnoredUpdate=1.0.0\r\n"
-                "SiteUrl=" + site.url("").toUtf8() + "\r\nSiteCaBundle=" + certs.ca().toUtf8() +
+        s.write("[Settings]\r\nCheckUpdate=1\r\nConfirmExit=0\r\nPRAfterDate=2026-01-02\r\nIgnoredUpdate=1.0."
+                "0\r\n"
+                "SiteUrl=" +
+                site.url("").toUtf8() + "\r\nSiteCaBundle=" + certs.ca().toUtf8() +
                 "\r\nUpdatePublicKey=" + signer.publicKey() + "\r\n");
     }
 
@@ -59,10 +62,12 @@ TEST(UpdateEndToEnd, CheckShowsTheNewVersionDownloadLandsAndUpgraderRunsItAtExit
     ASSERT_TRUE(sr::e2e::waitFor(30000, [&] { return player.showing("btDownload"); }))
         << "the update window never showed";
     // The window shows its buttons and the news page on the screen.
-    sr::e2e::expectPainted(player, "update window", [&] { return player.windowOf("description", "btDownload"); },
-                           sr::e2e::artefact("update_e2e_window.png"));
-    sr::e2e::expectPainted(player, "news page", [&] { return player.area("description", "WebBrowser1"); },
-                           sr::e2e::artefact("update_e2e_news.png"));
+    sr::e2e::expectPainted(
+        player, "update window", [&] { return player.windowOf("description", "btDownload"); },
+        sr::e2e::artefact("update_e2e_window.png"));
+    sr::e2e::expectPainted(
+        player, "news page", [&] { return player.area("description", "WebBrowser1"); },
+        sr::e2e::artefact("update_e2e_news.png"));
 
     ASSERT_TRUE(player.click("description", "btDownload"));
     // The download ends in the exit question; yes quits.

@@ -16,14 +16,16 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
     std::error_code ec;
-    if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
+    if (!m_path.empty())
+        std::filesystem::remove_all(m_path, ec);
 }
 
 namespace {
 void put(std::vector<std::uint8_t>& b, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
+    for (int i = 0; i < bytes; ++i)
+        b.push_back(std::uint8_t(v >> (8 * i)));
 }
-}  // namespace
+} // namespace
 
 void writeWav16(const std::string& path, int rate, int chans, std::int64_t frames, const SampleFn& fn) {
     std::vector<std::uint8_t> b;
@@ -74,8 +76,12 @@ SampleFn sine(double freq, double amplitude, int rate) {
     return [=](std::int64_t i, int) { return amplitude * std::sin(2 * M_PI * freq * double(i) / rate); };
 }
 
-double counterValue(std::int64_t frame) { return double((frame % 16384) + 8) / 32768.0; }
-std::int64_t counterFrame(float sample) { return std::int64_t(std::lrint(sample * 32768.0)) - 8; }
+double counterValue(std::int64_t frame) {
+    return double((frame % 16384) + 8) / 32768.0;
+}
+std::int64_t counterFrame(float sample) {
+    return std::int64_t(std::lrint(sample * 32768.0)) - 8;
+}
 SampleFn counter() {
     return [](std::int64_t i, int) { return counterValue(i); };
 }
@@ -105,8 +111,10 @@ void AudioTest::SetUp() {
 }
 
 void AudioTest::TearDown() {
-    if (BASS_SetDevice(1)) BASS_Free();
-    if (BASS_SetDevice(0)) BASS_Free();
+    if (BASS_SetDevice(1))
+        BASS_Free();
+    if (BASS_SetDevice(0))
+        BASS_Free();
 }
 
 std::vector<float> AudioTest::play(std::int64_t frames) {
@@ -119,4 +127,4 @@ HSTREAM AudioTest::openDecoding(const std::string& path) {
     return BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
 }
 
-}  // namespace srtest
+} // namespace srtest

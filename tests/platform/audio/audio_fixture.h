@@ -64,4 +64,4 @@ protected:
     TempDir dir;
 };
 
-}  // namespace srtest
+} // namespace srtest

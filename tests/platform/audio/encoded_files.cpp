@@ -11,9 +11,11 @@ namespace srtest {
 bool encodeFile(const std::string& path, const char* muxer, const char* encoder, int rate, int chans,
                 std::int64_t frames, const SampleFn& fn) {
     const AVCodec* codec = avcodec_find_encoder_by_name(encoder);
-    if (!codec) return false;
+    if (!codec)
+        return false;
     AVFormatContext* fmt = nullptr;
-    if (avformat_alloc_output_context2(&fmt, nullptr, muxer, path.c_str()) < 0) return false;
+    if (avformat_alloc_output_context2(&fmt, nullptr, muxer, path.c_str()) < 0)
+        return false;
     AVStream* st = avformat_new_stream(fmt, nullptr);
     AVCodecContext* enc = avcodec_alloc_context3(codec);
     enc->sample_rate = rate;
@@ -21,7 +23,8 @@ bool encodeFile(const std::string& path, const char* muxer, const char* encoder,
     enc->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
     enc->bit_rate = 128000;
     enc->time_base = AVRational{1, rate};
-    if (fmt->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (fmt->oformat->flags & AVFMT_GLOBALHEADER)
+        enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     bool ok = avcodec_open2(enc, codec, nullptr) >= 0;
     ok = ok && avcodec_parameters_from_context(st->codecpar, enc) >= 0;
     st->time_base = enc->time_base;
@@ -31,7 +34,8 @@ bool encodeFile(const std::string& path, const char* muxer, const char* encoder,
     AVPacket* pkt = av_packet_alloc();
     const int chunk = enc->frame_size > 0 ? enc->frame_size : 1024;
     auto drain = [&](AVFrame* f) {
-        if (avcodec_send_frame(enc, f) < 0) return;
+        if (avcodec_send_frame(enc, f) < 0)
+            return;
         while (avcodec_receive_packet(enc, pkt) == 0) {
             av_packet_rescale_ts(pkt, enc->time_base, st->time_base);
             pkt->stream_index = st->index;
@@ -49,13 +53,27 @@ bool encodeFile(const std::string& path, const char* muxer, const char* encoder,
             for (int i = 0; i < n; ++i) {
                 const double v = fn(pos + i, c);
                 switch (enc->sample_fmt) {
-                case AV_SAMPLE_FMT_FLTP: reinterpret_cast<float*>(frame->data[c])[i] = float(v); break;
-                case AV_SAMPLE_FMT_S16P: reinterpret_cast<std::int16_t*>(frame->data[c])[i] = std::int16_t(v * 32767); break;
-                case AV_SAMPLE_FMT_S16: reinterpret_cast<std::int16_t*>(frame->data[0])[i * chans + c] = std::int16_t(v * 32767); break;
-                case AV_SAMPLE_FMT_S32P: reinterpret_cast<std::int32_t*>(frame->data[c])[i] = std::int32_t(v * 2147483647.0); break;
-                case AV_SAMPLE_FMT_S32: reinterpret_cast<std::int32_t*>(frame->data[0])[i * chans + c] = std::int32_t(v * 2147483647.0); break;
-                case AV_SAMPLE_FMT_FLT: reinterpret_cast<float*>(frame->data[0])[i * chans + c] = float(v); break;
-                default: ok = false;
+                case AV_SAMPLE_FMT_FLTP:
+                    reinterpret_cast<float*>(frame->data[c])[i] = float(v);
+                    break;
+                case AV_SAMPLE_FMT_S16P:
+                    reinterpret_cast<std::int16_t*>(frame->data[c])[i] = std::int16_t(v * 32767);
+                    break;
+                case AV_SAMPLE_FMT_S16:
+                    reinterpret_cast<std::int16_t*>(frame->data[0])[i * chans + c] = std::int16_t(v * 32767);
+                    break;
+                case AV_SAMPLE_FMT_S32P:
+                    reinterpret_cast<std::int32_t*>(frame->data[c])[i] = std::int32_t(v * 2147483647.0);
+                    break;
+                case AV_SAMPLE_FMT_S32:
+                    reinterpret_cast<std::int32_t*>(frame->data[0])[i * chans + c] =
+                        std::int32_t(v * 2147483647.0);
+                    break;
+                case AV_SAMPLE_FMT_FLT:
+                    reinterpret_cast<float*>(frame->data[0])[i * chans + c] = float(v);
+                    break;
+                default:
+                    ok = false;
                 }
             }
         frame->pts = pos;
@@ -69,14 +87,16 @@ bool encodeFile(const std::string& path, const char* muxer, const char* encoder,
     av_frame_free(&frame);
     av_packet_free(&pkt);
     avcodec_free_context(&enc);
-    if (fmt->pb) avio_closep(&fmt->pb);
+    if (fmt->pb)
+        avio_closep(&fmt->pb);
     avformat_free_context(fmt);
     return ok;
 }
 
 std::int64_t decodedFrames(const std::string& path) {
     AVFormatContext* fmt = nullptr;
-    if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0) return -1;
+    if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0)
+        return -1;
     avformat_find_stream_info(fmt, nullptr);
     const AVCodec* codec = nullptr;
     const int si = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
@@ -88,7 +108,8 @@ std::int64_t decodedFrames(const std::string& path) {
     AVFrame* frame = av_frame_alloc();
     std::int64_t total = 0;
     auto take = [&] {
-        while (avcodec_receive_frame(dec, frame) == 0) total += frame->nb_samples;
+        while (avcodec_receive_frame(dec, frame) == 0)
+            total += frame->nb_samples;
     };
     while (av_read_frame(fmt, pkt) >= 0) {
         if (pkt->stream_index == si) {
@@ -106,4 +127,4 @@ std::int64_t decodedFrames(const std::string& path) {
     return total;
 }
 
-}  // namespace srtest
+} // namespace srtest

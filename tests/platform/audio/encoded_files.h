@@ -15,4 +15,4 @@ bool encodeFile(const std::string& path, const char* muxer, const char* encoder,
 // Frames a plain decode of the whole file yields (-1 on failure).
 std::int64_t decodedFrames(const std::string& path);
 
-}  // namespace srtest
+} // namespace srtest

@@ -11,7 +11,8 @@ namespace {
 
 HSTREAM slot(HSTREAM mixer, const std::string& path, HSTREAM* source = nullptr) {
     const HSTREAM src = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
-    if (source) *source = src;
+    if (source)
+        *source = src;
     const HSTREAM t = BASS_FX_TempoCreate(src, BASS_FX_FREESOURCE | BASS_STREAM_DECODE);
     BASS_ChannelSetAttribute(t, BASS_ATTRIB_BUFFER, 0);
     const HFX eq = BASS_ChannelSetFX(t, BASS_FX_BFX_PEAKEQ, 5);
@@ -31,17 +32,17 @@ HSTREAM slot(HSTREAM mixer, const std::string& path, HSTREAM* source = nullptr) 
     return t;
 }
 
-template <typename Pred>
-bool waitFor(Pred pred, int ms) {
+template <typename Pred> bool waitFor(Pred pred, int ms) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < until) {
-        if (pred()) return true;
+        if (pred())
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return pred();
 }
 
-}  // namespace
+} // namespace
 
 RenderScenarioResult runRenderScenario(const std::string& folder) {
     RenderScenarioResult result;
@@ -63,7 +64,8 @@ RenderScenarioResult runRenderScenario(const std::string& folder) {
     std::vector<HSTREAM> tempo;
     // Moderate settings, and the far corners the effects editor reaches (tempo and rate by 30 %, pitch
     // by an octave, against each other).
-    const float settings[][3] = {{10, 2, 44100}, {15, 1, 44100}, {20, 0, 46000}, {30, -12, 30870}, {-30, 12, 57330}};
+    const float settings[][3] = {
+        {10, 2, 44100}, {15, 1, 44100}, {20, 0, 46000}, {30, -12, 30870}, {-30, 12, 57330}};
     for (const auto& set : settings) {
         tempo.push_back(slot(mixer, shortFile));
         BASS_ChannelSetAttribute(tempo.back(), BASS_ATTRIB_TEMPO, set[0]);
@@ -71,7 +73,8 @@ RenderScenarioResult runRenderScenario(const std::string& folder) {
         BASS_ChannelSetAttribute(tempo.back(), BASS_ATTRIB_TEMPO_FREQ, set[2]);
     }
     BASS_ChannelPlay(loop, FALSE);
-    for (HSTREAM t : tempo) BASS_ChannelPlay(t, FALSE);
+    for (HSTREAM t : tempo)
+        BASS_ChannelPlay(t, FALSE);
     QWORD last = 0;
     result.loopWrapped = waitFor(
         [&] {
@@ -84,11 +87,12 @@ RenderScenarioResult runRenderScenario(const std::string& folder) {
     bool ended = waitFor(
         [&] {
             for (HSTREAM t : tempo)
-                if (BASS_ChannelIsActive(t) != BASS_ACTIVE_STOPPED) return false;
+                if (BASS_ChannelIsActive(t) != BASS_ACTIVE_STOPPED)
+                    return false;
             return true;
         },
         3000);
-    BASS_ChannelPlay(tempo[0], TRUE);  // again from the start, on the stream already stretched
+    BASS_ChannelPlay(tempo[0], TRUE); // again from the start, on the stream already stretched
     ended = ended && waitFor([&] { return BASS_ChannelIsActive(tempo[0]) == BASS_ACTIVE_STOPPED; }, 3000);
     result.tempoEnded = ended;
     BASS_ChannelSlideAttribute(loop, BASS_ATTRIB_VOL, 0, 150);
@@ -99,9 +103,10 @@ RenderScenarioResult runRenderScenario(const std::string& folder) {
             return v == 0.0f;
         },
         2000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // a few cycles more at volume 0
+    std::this_thread::sleep_for(std::chrono::milliseconds(30)); // a few cycles more at volume 0
 
-    for (HSTREAM t : tempo) BASS_StreamFree(t);
+    for (HSTREAM t : tempo)
+        BASS_StreamFree(t);
     BASS_StreamFree(loop);
     BASS_StreamFree(out);
     BASS_StreamFree(mixer);
@@ -112,4 +117,4 @@ RenderScenarioResult runRenderScenario(const std::string& folder) {
     return result;
 }
 
-}  // namespace srtest
+} // namespace srtest

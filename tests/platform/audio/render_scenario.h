@@ -9,11 +9,11 @@
 namespace srtest {
 
 struct RenderScenarioResult {
-    bool tempoEnded = false;     // the tempo-changed jingles stopped by themselves at their end
-    bool loopWrapped = false;    // the looping jingle came back to its loop start
+    bool tempoEnded = false;  // the tempo-changed jingles stopped by themselves at their end
+    bool loopWrapped = false; // the looping jingle came back to its loop start
     bool fadeReachedZero = false;
 };
 
 RenderScenarioResult runRenderScenario(const std::string& folder);
 
-}  // namespace srtest
+} // namespace srtest

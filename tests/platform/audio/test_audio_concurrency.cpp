@@ -15,7 +15,7 @@ void fade(HSYNC, DWORD channel, DWORD, void*) {
     g_fired.fetch_add(1);
     BASS_ChannelSlideAttribute(channel, BASS_ATTRIB_VOL, -1, 5);
 }
-}  // namespace
+} // namespace
 
 TEST(AudioConcurrency, GraphChangesWhileTheRealTimeClockRenders) {
     sraudio::testing::useManualClock(false);
@@ -33,10 +33,12 @@ TEST(AudioConcurrency, GraphChangesWhileTheRealTimeClockRenders) {
     std::mt19937 rng(7);
     std::vector<HSTREAM> live;
     for (int i = 0; i < 150; ++i) {
-        const HSTREAM src = BASS_StreamCreateFile(FALSE, files[std::size_t(i) % files.size()].c_str(), 0, 0, BASS_STREAM_DECODE);
+        const HSTREAM src = BASS_StreamCreateFile(FALSE, files[std::size_t(i) % files.size()].c_str(), 0, 0,
+                                                  BASS_STREAM_DECODE);
         ASSERT_NE(src, 0u);
         const HSTREAM t = BASS_FX_TempoCreate(src, BASS_FX_FREESOURCE | BASS_STREAM_DECODE);
-        if (i % 3 == 0) BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO, 8);
+        if (i % 3 == 0)
+            BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO, 8);
         const HFX eq = BASS_ChannelSetFX(t, BASS_FX_BFX_PEAKEQ, 5);
         BASS_BFX_PEAKEQ p{0, 2.5f, 0, 1000, 3, BASS_BFX_CHANALL};
         BASS_FXSetParameters(eq, &p);
@@ -54,13 +56,15 @@ TEST(AudioConcurrency, GraphChangesWhileTheRealTimeClockRenders) {
         }
         if (live.size() > 12) {
             const std::size_t k = rng() % live.size();
-            if (rng() % 2) BASS_Mixer_ChannelRemove(live[k]);
+            if (rng() % 2)
+                BASS_Mixer_ChannelRemove(live[k]);
             EXPECT_TRUE(BASS_StreamFree(live[k]));
             live.erase(live.begin() + std::ptrdiff_t(k));
         }
         std::this_thread::yield();
     }
-    for (HSTREAM h : live) EXPECT_TRUE(BASS_StreamFree(h));
+    for (HSTREAM h : live)
+        EXPECT_TRUE(BASS_StreamFree(h));
     EXPECT_TRUE(BASS_StreamFree(out));
     EXPECT_TRUE(BASS_StreamFree(mixer));
     BASS_SetDevice(1);

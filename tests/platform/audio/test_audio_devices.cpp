@@ -8,7 +8,9 @@
 
 using namespace srtest;
 
-TEST(AudioLibrary, ReportsVersionTwoPointFour) { EXPECT_EQ(BASS_GetVersion() >> 16, 0x0204u); }
+TEST(AudioLibrary, ReportsVersionTwoPointFour) {
+    EXPECT_EQ(BASS_GetVersion() >> 16, 0x0204u);
+}
 
 class AudioDevices : public AudioTest {};
 
@@ -100,7 +102,7 @@ TEST(AudioCapture, EveryOutputWritesWhatItRenderedToAWavFile) {
     float first[8];
     std::memcpy(first, bytes.data() + 44 + 8 * 100, sizeof first);
     EXPECT_NEAR(first[0], 0.5 * std::sin(2 * M_PI * 440 * 100 / 44100.0), 1e-4);
-    EXPECT_FLOAT_EQ(first[0], first[1]);  // mono reaches both sides
+    EXPECT_FLOAT_EQ(first[0], first[1]); // mono reaches both sides
 }
 
 TEST_F(AudioDevices, AutoFreeStreamIsFreedOnceItStops) {

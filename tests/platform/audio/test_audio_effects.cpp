@@ -25,7 +25,8 @@ protected:
     std::vector<float> render(HSTREAM h, int frames, int* real = nullptr) {
         std::vector<float> buf(std::size_t(frames) * 2);
         const int n = sraudio::testing::renderChannel(h, buf.data(), frames);
-        if (real) *real = n;
+        if (real)
+            *real = n;
         return buf;
     }
     // Frames a stream renders before it ends.
@@ -43,7 +44,8 @@ protected:
     static double frequency(const std::vector<float>& s, std::size_t from, std::size_t to) {
         int crossings = 0;
         for (std::size_t i = from + 1; i < to; ++i)
-            if ((s[2 * (i - 1)] < 0) != (s[2 * i] < 0)) ++crossings;
+            if ((s[2 * (i - 1)] < 0) != (s[2 * i] < 0))
+                ++crossings;
         return crossings / 2.0 / (double(to - from) / kRate);
     }
     HFX eq(HSTREAM h, float centre, float gain, float bandwidth) {
@@ -99,7 +101,7 @@ TEST_F(AudioEffects, EqualiserBandsKeepTheirOwnSettings) {
     back.lBand = 3;
     ASSERT_TRUE(BASS_FXGetParameters(fx, &back));
     EXPECT_FLOAT_EQ(back.fGain, 0);
-    p.fGain = 40;  // out of range
+    p.fGain = 40; // out of range
     EXPECT_FALSE(BASS_FXSetParameters(fx, &p));
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_ILLPARAM);
 }
@@ -113,8 +115,11 @@ TEST_F(AudioEffects, ReverbRejectsAWholeSetWithOneValueOutOfRange) {
     p.fReverbTime = 600;
     p.fReverbMix = 0;
     ASSERT_TRUE(BASS_FXSetParameters(fx, &p));
-    const BASS_DX8_REVERB bad[] = {{0, -118.38f, 700, 0.001f}, {0, 0, 0, 0.001f}, {0, 0, 3001, 0.001f},
-                                   {1, 0, 500, 0.001f},        {0, 0, 500, 1.0f}};
+    const BASS_DX8_REVERB bad[] = {{0, -118.38f, 700, 0.001f},
+                                   {0, 0, 0, 0.001f},
+                                   {0, 0, 3001, 0.001f},
+                                   {1, 0, 500, 0.001f},
+                                   {0, 0, 500, 1.0f}};
     for (const auto& b : bad) {
         EXPECT_FALSE(BASS_FXSetParameters(fx, &b));
         EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_ILLPARAM);
@@ -133,7 +138,7 @@ TEST_F(AudioEffects, ReverbRingsOnAfterTheEndAndResetClearsTheTail) {
     BASS_ChannelSetAttribute(h, BASS_ATTRIB_TAIL, 1.0f);
     render(h, std::int64_t(0.3 * kRate));
     const auto tail = render(h, 4410);
-    EXPECT_GT(rms(tail, 0, 4410, 2, 0), 1e-3);  // the file has ended, the reverb has not
+    EXPECT_GT(rms(tail, 0, 4410, 2, 0), 1e-3); // the file has ended, the reverb has not
     ASSERT_TRUE(BASS_FXReset(h));
     const auto after = render(h, 4410);
     EXPECT_LT(peak(after, 0, 4410, 2, 0), 1e-6);
@@ -144,7 +149,7 @@ TEST_F(AudioEffects, ReverbTailAtEveryStartWhetherMadeAudibleByItsDefaultsOrByAC
     // audible defaults never changed. A change to the inaudible floor silences it.
     struct Case {
         const char* name;
-        bool setDefaults;  // false: the defaults as they come
+        bool setDefaults; // false: the defaults as they come
         float mix;
         bool rings;
     } cases[] = {{"defaults", false, 0, true}, {"changed", true, -6, true}, {"floor", true, -96, false}};
@@ -175,7 +180,8 @@ TEST_F(AudioEffects, SinglePrecisionEqualiserStaysWithinAHundredthOfADecibelOfTh
     const double gains[7] = {15, -15, 9, 0, -9, 12, -12};
     auto source = [](std::int64_t i, int) {
         const double t = double(i) / kRate;
-        return 0.2 * std::sin(2 * M_PI * 55 * t) + 0.15 * std::sin(2 * M_PI * 997 * t) + 0.1 * std::sin(2 * M_PI * 9000 * t);
+        return 0.2 * std::sin(2 * M_PI * 55 * t) + 0.15 * std::sin(2 * M_PI * 997 * t) +
+               0.1 * std::sin(2 * M_PI * 9000 * t);
     };
     const int frames = kRate;
     const std::string path = dir.file("mix.wav");
@@ -189,9 +195,11 @@ TEST_F(AudioEffects, SinglePrecisionEqualiserStaysWithinAHundredthOfADecibelOfTh
     const auto out = render(h, frames);
     // The reference runs on the file's own 16-bit samples.
     std::vector<double> x(static_cast<std::size_t>(frames));
-    for (int i = 0; i < frames; ++i) x[std::size_t(i)] = double(std::lrint(source(i, 0) * 32768.0)) / 32768.0;
+    for (int i = 0; i < frames; ++i)
+        x[std::size_t(i)] = double(std::lrint(source(i, 0) * 32768.0)) / 32768.0;
     for (int b = 0; b < 7; ++b) {
-        if (gains[b] == 0) continue;
+        if (gains[b] == 0)
+            continue;
         const double w0 = 2 * M_PI * centres[b] / kRate, a = std::pow(10.0, gains[b] / 40.0);
         const double alpha = std::sin(w0) * std::sinh(std::log(2.0) / 2.0 * 2.5 * w0 / std::sin(w0));
         const double a0 = 1 + alpha / a, b0 = (1 + alpha * a) / a0, b1 = -2 * std::cos(w0) / a0,
@@ -234,10 +242,10 @@ TEST_F(AudioEffects, DspVolumeAtHighPrioritySilencesTheInputButLetsTheReverbRing
         BASS_ChannelSetAttribute(h, BASS_ATTRIB_VOLDSP, 0);
         const auto out = render(h, 8820);
         if (priority == 50) {
-            EXPECT_GT(rms(out, 4410, 8820, 2, 0), 1e-3);  // the tail of what went in before
+            EXPECT_GT(rms(out, 4410, 8820, 2, 0), 1e-3); // the tail of what went in before
             EXPECT_LT(rms(out, 4410, 8820, 2, 0), 0.2);
         } else {
-            EXPECT_EQ(peak(out, 0, 8820, 2, 0), 0.0);  // volume after the effects: all silent
+            EXPECT_EQ(peak(out, 0, 8820, 2, 0), 0.0); // volume after the effects: all silent
         }
         BASS_StreamFree(h);
     }
@@ -270,7 +278,8 @@ TEST_F(AudioEffects, RateFollowsTheTempoFrequency) {
 }
 
 TEST_F(AudioEffects, PrimedTempoStreamSoundsInItsFirstBlock) {
-    const HSTREAM mixer = BASS_Mixer_StreamCreate(kRate, 2, BASS_STREAM_DECODE | BASS_MIXER_NONSTOP | BASS_SAMPLE_FLOAT);
+    const HSTREAM mixer =
+        BASS_Mixer_StreamCreate(kRate, 2, BASS_STREAM_DECODE | BASS_MIXER_NONSTOP | BASS_SAMPLE_FLOAT);
     BASS_SetDevice(1);
     const HSTREAM out = BASS_Split_StreamCreate(mixer, 0, nullptr);
     BASS_ChannelStart(out);
@@ -307,7 +316,8 @@ TEST_F(AudioEffects, TempoStreamsFreedWhileTheirStretchersWarmUpLeaveOthersPlaya
 
 // A tempo change on a stream that is already sounding switches to the stretcher without a gap.
 TEST_F(AudioEffects, TempoChangedWhileSoundingLeavesNoGap) {
-    const HSTREAM mixer = BASS_Mixer_StreamCreate(kRate, 2, BASS_STREAM_DECODE | BASS_MIXER_NONSTOP | BASS_SAMPLE_FLOAT);
+    const HSTREAM mixer =
+        BASS_Mixer_StreamCreate(kRate, 2, BASS_STREAM_DECODE | BASS_MIXER_NONSTOP | BASS_SAMPLE_FLOAT);
     BASS_SetDevice(1);
     const HSTREAM out = BASS_Split_StreamCreate(mixer, 0, nullptr);
     BASS_ChannelStart(out);
@@ -324,8 +334,10 @@ TEST_F(AudioEffects, TempoChangedWhileSoundingLeavesNoGap) {
 
 namespace {
 std::atomic<int> g_syncs{0};
-void countSync(HSYNC, DWORD, DWORD, void*) { g_syncs.fetch_add(1); }
-}  // namespace
+void countSync(HSYNC, DWORD, DWORD, void*) {
+    g_syncs.fetch_add(1);
+}
+} // namespace
 
 TEST_F(AudioEffects, PositionSyncOnAStretchedStreamStillFires) {
     for (float tempo : {25.0f, -25.0f}) {
@@ -333,7 +345,8 @@ TEST_F(AudioEffects, PositionSyncOnAStretchedStreamStillFires) {
         const HSTREAM h = tempoOver(tone("a.wav", 440, 2));
         BASS_ChannelSetAttribute(h, BASS_ATTRIB_TEMPO, tempo);
         for (int i = 1; i <= 8; ++i)
-            BASS_ChannelSetSync(h, BASS_SYNC_POS | BASS_SYNC_ONETIME, QWORD(i) * 10007 * 4, countSync, nullptr);
+            BASS_ChannelSetSync(h, BASS_SYNC_POS | BASS_SYNC_ONETIME, QWORD(i) * 10007 * 4, countSync,
+                                nullptr);
         renderedLength(h);
         EXPECT_EQ(g_syncs.load(), 8) << tempo;
         BASS_StreamFree(h);

@@ -11,15 +11,15 @@ struct Format {
     const char* encoder;
     int rate;
     int chans;
-    std::int64_t tolerance;  // frames of encoder padding the container may or may not account for
+    std::int64_t tolerance; // frames of encoder padding the container may or may not account for
 };
 // MP3: the encoder delay and the last frame's padding, together under two frames of 1152 samples.
 const Format kFormats[] = {
-    {"tone.mp3", "mp3", "libmp3lame", 44100, 2, 2304},  {"tone.ogg", "ogg", "libvorbis", 44100, 2, 2048},
-    {"tone.flac", "flac", "flac", 48000, 1, 0},          {"tone.aiff", "aiff", "pcm_s16be", 44100, 2, 0},
+    {"tone.mp3", "mp3", "libmp3lame", 44100, 2, 2304}, {"tone.ogg", "ogg", "libvorbis", 44100, 2, 2048},
+    {"tone.flac", "flac", "flac", 48000, 1, 0},        {"tone.aiff", "aiff", "pcm_s16be", 44100, 2, 0},
     {"tone.m4a", "ipod", "aac", 48000, 2, 2048},
 };
-}  // namespace
+} // namespace
 
 class AudioFormats : public AudioTest, public ::testing::WithParamInterface<Format> {};
 
@@ -68,7 +68,8 @@ TEST_F(AudioTest, DamagedAndCutCompressedFilesPlayWhatDecodesAndEnd) {
         GTEST_SKIP() << "no MP3 encoder";
     auto bytes = readBytes(path);
     auto damaged = bytes;
-    for (std::size_t i = damaged.size() / 3; i < damaged.size() / 3 + 6000; ++i) damaged[i] = std::uint8_t(i * 7919 >> 3);
+    for (std::size_t i = damaged.size() / 3; i < damaged.size() / 3 + 6000; ++i)
+        damaged[i] = std::uint8_t(i * 7919 >> 3);
     writeBytes(dir.file("damaged.mp3"), damaged);
     bytes.resize(bytes.size() / 2);
     writeBytes(dir.file("cut.mp3"), bytes);

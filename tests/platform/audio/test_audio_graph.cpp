@@ -18,13 +18,15 @@ void countSync(HSYNC, DWORD channel, DWORD, void*) {
     g_firedChannel.store(channel);
 }
 
-void muteSync(HSYNC, DWORD channel, DWORD, void*) { BASS_ChannelSlideAttribute(channel, BASS_ATTRIB_VOL, 0, 0); }
+void muteSync(HSYNC, DWORD channel, DWORD, void*) {
+    BASS_ChannelSlideAttribute(channel, BASS_ATTRIB_VOL, 0, 0);
+}
 
 void fadeOutSync(HSYNC, DWORD channel, DWORD, void* user) {
     BASS_ChannelSlideAttribute(channel, BASS_ATTRIB_VOL, -1, DWORD(reinterpret_cast<std::uintptr_t>(user)));
 }
 
-}  // namespace
+} // namespace
 
 // The graph the player builds in mixer mode, reduced to one output: slot stream (a tempo stream over a
 // decoding file stream) in the players' mixer, a split of the mixer playing on the null output.
@@ -52,7 +54,8 @@ protected:
         BASS_ChannelSetAttribute(tempo, BASS_ATTRIB_BUFFER, 0);
         EXPECT_TRUE(BASS_Mixer_StreamAddChannel(mixer, tempo, BASS_MIXER_CHAN_BUFFER));
         BASS_ChannelStop(tempo);
-        if (sourceOut) *sourceOut = source;
+        if (sourceOut)
+            *sourceOut = source;
         return tempo;
     }
 
@@ -102,11 +105,11 @@ TEST_F(AudioGraph, SlideToMinusOneFadesOutThenStops) {
     const auto fade = play(22049);
     EXPECT_EQ(BASS_ChannelIsActive(s), BASS_ACTIVE_PLAYING);
     EXPECT_NEAR(fade[0], 0.5, 1e-3);
-    EXPECT_NEAR(fade[2 * 11025], 0.25, 1e-3);  // linear: half way, half the level
+    EXPECT_NEAR(fade[2 * 11025], 0.25, 1e-3); // linear: half way, half the level
     EXPECT_NEAR(fade[2 * 16537], 0.125, 1e-3);
     const auto rest = play(2000);
     EXPECT_EQ(BASS_ChannelIsActive(s), BASS_ACTIVE_STOPPED);
-    EXPECT_NEAR(rest[0], 0.5 / 22050, 1e-6);  // the slide's last frame: 500 ms are 22050 frames
+    EXPECT_NEAR(rest[0], 0.5 / 22050, 1e-6); // the slide's last frame: 500 ms are 22050 frames
     EXPECT_EQ(peak(rest, 1, 2000, 2, 0), 0.0);
     float vol = -2;
     BASS_ChannelGetAttribute(s, BASS_ATTRIB_VOL, &vol);
@@ -175,7 +178,8 @@ TEST_F(AudioGraph, RemovedSyncDoesNotFire) {
 
 TEST_F(AudioGraph, StopPositionFadeStopsTheJingleThere) {
     const HSTREAM s = slot(tone("dc.wav", 2, [](std::int64_t, int) { return 0.5; }));
-    BASS_ChannelSetSync(s, BASS_SYNC_POS | BASS_SYNC_ONETIME, 10000 * 4, fadeOutSync, reinterpret_cast<void*>(0));
+    BASS_ChannelSetSync(s, BASS_SYNC_POS | BASS_SYNC_ONETIME, 10000 * 4, fadeOutSync,
+                        reinterpret_cast<void*>(0));
     BASS_ChannelPlay(s, FALSE);
     const auto out = play(20000);
     EXPECT_NEAR(out[2 * 9999], 0.5, 1e-3);
@@ -276,7 +280,8 @@ TEST_F(AudioGraph, DifferentRatesAreConvertedToTheMixerRate) {
     // A 1 kHz tone stays a 1 kHz tone: count zero crossings over the second quarter second.
     int crossings = 0;
     for (std::size_t i = kRate / 4 + 1; i < kRate / 2; ++i)
-        if ((out[2 * (i - 1)] < 0) != (out[2 * i] < 0)) ++crossings;
+        if ((out[2 * (i - 1)] < 0) != (out[2 * i] < 0))
+            ++crossings;
     EXPECT_NEAR(crossings, 500, 3);
     EXPECT_NEAR(peak(out, kRate / 4, kRate / 2, 2, 0), 0.5, 0.02);
 }
@@ -294,5 +299,6 @@ TEST_F(AudioGraph, SequenceLoopReleasedInsideTheLoopPlaysOnWithoutAGap) {
     BASS_ChannelSetPosition(source, QWORD(3 * kRate) * 2, BASS_POS_END);
     BASS_ChannelFlags(source, 0, BASS_SAMPLE_LOOP);
     const auto out = play(20000);
-    for (std::size_t i = 0; i < 20000; i += 1000) EXPECT_EQ(counterFrame(out[2 * i]), std::int64_t(30000 + i) % 16384);
+    for (std::size_t i = 0; i < 20000; i += 1000)
+        EXPECT_EQ(counterFrame(out[2 * i]), std::int64_t(30000 + i) % 16384);
 }

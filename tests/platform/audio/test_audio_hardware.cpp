@@ -21,14 +21,16 @@ namespace {
 
 pid_t spawn(const std::vector<std::string>& args) {
     std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
+    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0)
+        pid = -1;
     posix_spawn_file_actions_destroy(&fa);
     return pid;
 }
@@ -39,14 +41,15 @@ int waitExit(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace
+} // namespace
 
 TEST(AudioHardware, DeviceCallbackDrivesTheGraphInRealTime) {
     if (::access("/usr/bin/jackd", X_OK) != 0 || ::access("/usr/bin/jack_wait", X_OK) != 0)
         GTEST_SKIP() << "no JACK server installed";
     const std::string server = "srtest" + std::to_string(::getpid());
     ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
-    const pid_t jackd = spawn({"/usr/bin/jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "48000", "-p", "256"});
+    const pid_t jackd =
+        spawn({"/usr/bin/jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "48000", "-p", "256"});
     ASSERT_GT(jackd, 0);
     struct Stop {
         pid_t pid;
@@ -63,8 +66,10 @@ TEST(AudioHardware, DeviceCallbackDrivesTheGraphInRealTime) {
     int device = -1;
     BASS_DEVICEINFO info{};
     for (DWORD i = 1; BASS_GetDeviceInfo(i, &info); ++i)
-        if (std::string(info.driver).find("JACK") != std::string::npos) device = int(i);
-    if (device < 0) GTEST_SKIP() << "PortAudio was built without JACK";
+        if (std::string(info.driver).find("JACK") != std::string::npos)
+            device = int(i);
+    if (device < 0)
+        GTEST_SKIP() << "PortAudio was built without JACK";
     ASSERT_TRUE(BASS_Init(device, 48000, 0, nullptr, nullptr)) << BASS_ErrorGetCode();
     const HSTREAM h = BASS_StreamCreateFile(FALSE, wav.c_str(), 0, 0, 0);
     ASSERT_NE(h, 0u);
@@ -74,7 +79,8 @@ TEST(AudioHardware, DeviceCallbackDrivesTheGraphInRealTime) {
     double pos = 0;
     while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
         pos = BASS_ChannelBytes2Seconds(h, BASS_ChannelGetPosition(h, BASS_POS_BYTE));
-        if (pos >= 0.25) break;
+        if (pos >= 0.25)
+            break;
         std::this_thread::yield();
     }
     EXPECT_GE(pos, 0.25);

@@ -35,7 +35,8 @@ TEST_F(AudioRecord, LiveInputThroughATempoStreamReadsItsLevelInTheMixer) {
     ASSERT_NE(rec, 0u);
     const HSTREAM mic = BASS_FX_TempoCreate(rec, BASS_FX_FREESOURCE | BASS_STREAM_DECODE);
     ASSERT_NE(mic, 0u);
-    const HSTREAM input = BASS_Mixer_StreamCreate(kRate, 2, BASS_STREAM_DECODE | BASS_MIXER_NONSTOP | BASS_SAMPLE_FLOAT);
+    const HSTREAM input =
+        BASS_Mixer_StreamCreate(kRate, 2, BASS_STREAM_DECODE | BASS_MIXER_NONSTOP | BASS_SAMPLE_FLOAT);
     ASSERT_TRUE(BASS_Mixer_StreamAddChannel(input, mic, BASS_MIXER_CHAN_BUFFER));
     BASS_SetDevice(1);
     const HSTREAM out = BASS_Split_StreamCreate(input, 0, nullptr);

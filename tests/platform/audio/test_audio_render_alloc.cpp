@@ -12,39 +12,65 @@ namespace {
 std::atomic<long> g_renderAllocations{0};
 
 void* allocate(std::size_t n, std::size_t align = 0) {
-    if (sraudio::testing::onRenderThread()) g_renderAllocations.fetch_add(1);
-    if (n == 0) n = 1;
+    if (sraudio::testing::onRenderThread())
+        g_renderAllocations.fetch_add(1);
+    if (n == 0)
+        n = 1;
     void* p = align ? std::aligned_alloc(align, (n + align - 1) / align * align) : std::malloc(n);
     return p;
 }
-}  // namespace
+} // namespace
 
 void* operator new(std::size_t n) {
-    if (void* p = allocate(n)) return p;
+    if (void* p = allocate(n))
+        return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) {
-    if (void* p = allocate(n)) return p;
+    if (void* p = allocate(n))
+        return p;
     throw std::bad_alloc();
 }
 void* operator new(std::size_t n, std::align_val_t a) {
-    if (void* p = allocate(n, std::size_t(a))) return p;
+    if (void* p = allocate(n, std::size_t(a)))
+        return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t n, std::align_val_t a) {
-    if (void* p = allocate(n, std::size_t(a))) return p;
+    if (void* p = allocate(n, std::size_t(a)))
+        return p;
     throw std::bad_alloc();
 }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return allocate(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return allocate(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    return allocate(n);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    return allocate(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
 
 TEST(AudioRenderAllocation, PlayLoopFadeAndTempoEndAllocateNothingOnTheRenderThread) {
     srtest::TempDir dir;

@@ -12,7 +12,8 @@ protected:
     std::vector<float> render(HSTREAM h, int frames, int chans, int* real = nullptr) {
         std::vector<float> buf(std::size_t(frames) * chans);
         const int n = sraudio::testing::renderChannel(h, buf.data(), frames);
-        if (real) *real = n;
+        if (real)
+            *real = n;
         return buf;
     }
 };
@@ -22,7 +23,8 @@ TEST_F(AudioStreams, LengthIsInBytesOfSixteenBitFrames) {
         int rate, chans;
         std::int64_t frames;
         QWORD bytes;
-    } cases[] = {{44100, 2, 88200, 352800}, {48000, 1, 72000, 144000}, {44100, 1, 1, 2}, {48000, 2, 48000, 192000}};
+    } cases[] = {
+        {44100, 2, 88200, 352800}, {48000, 1, 72000, 144000}, {44100, 1, 1, 2}, {48000, 2, 48000, 192000}};
     for (const Case& c : cases) {
         const std::string wav = dir.file("len.wav");
         writeWav16(wav, c.rate, c.chans, c.frames, sine(440, 0.3, c.rate));
@@ -51,7 +53,8 @@ TEST_F(AudioStreams, PositionSetInBytesIsReachedExactly) {
         int real = 0;
         const auto buf = render(h, 600, 2, &real);
         ASSERT_EQ(real, 600);
-        for (int i = 0; i < 600; i += 97) ASSERT_EQ(counterFrame(buf[std::size_t(i) * 2]), (frame + i) % 16384) << frame;
+        for (int i = 0; i < 600; i += 97)
+            ASSERT_EQ(counterFrame(buf[std::size_t(i) * 2]), (frame + i) % 16384) << frame;
         EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), QWORD(frame + 600) * 4);
     }
     EXPECT_FALSE(BASS_ChannelSetPosition(h, QWORD(3 * kRate + 1) * 4, BASS_POS_BYTE));
@@ -82,7 +85,7 @@ TEST_F(AudioStreams, LoopFlagRepeatsBetweenLoopStartAndEnd) {
     const auto buf = render(h, 62000, 1);
     EXPECT_EQ(counterFrame(buf[999]), 30999 % 16384);
     EXPECT_EQ(counterFrame(buf[1000]), 1000);
-    EXPECT_EQ(counterFrame(buf[31000]), 1000);  // the second pass starts again at the loop start
+    EXPECT_EQ(counterFrame(buf[31000]), 1000); // the second pass starts again at the loop start
     EXPECT_EQ(counterFrame(buf[61000 - 1]), 30999 % 16384);
     // Releasing the loop plays on to the end of the file.
     BASS_ChannelFlags(h, 0, BASS_SAMPLE_LOOP);
@@ -120,7 +123,7 @@ TEST_F(AudioStreams, TruncatedFilePlaysWhatDecodesAndEnds) {
     const std::string full = dir.file("full.wav");
     writeWav16(full, kRate, 1, 2 * kRate, counter());
     auto bytes = readBytes(full);
-    bytes.resize(44 + 2 * kRate);  // one second of the two the header announces
+    bytes.resize(44 + 2 * kRate); // one second of the two the header announces
     writeBytes(dir.file("cut.wav"), bytes);
     const HSTREAM h = openDecoding(dir.file("cut.wav"));
     ASSERT_NE(h, 0u);
@@ -157,20 +160,20 @@ std::vector<std::uint8_t> tinyModule() {
     std::vector<std::uint8_t> m(1084, 0);
     const char* title = "sr test";
     std::memcpy(m.data(), title, std::strlen(title));
-    const int sampleWords = 512;  // 1024 bytes
+    const int sampleWords = 512; // 1024 bytes
     std::uint8_t* s1 = m.data() + 20;
     std::memcpy(s1, "square", 6);
     s1[22] = std::uint8_t(sampleWords >> 8);
     s1[23] = std::uint8_t(sampleWords & 0xFF);
-    s1[24] = 0;   // finetune
-    s1[25] = 64;  // volume
+    s1[24] = 0;  // finetune
+    s1[25] = 64; // volume
     s1[26] = 0;
-    s1[27] = 0;  // loop start
+    s1[27] = 0; // loop start
     s1[28] = std::uint8_t(sampleWords >> 8);
-    s1[29] = std::uint8_t(sampleWords & 0xFF);  // loop the whole sample
-    m[950] = 1;    // song length
-    m[951] = 127;  // restart
-    m[952] = 0;    // order 0 plays pattern 0
+    s1[29] = std::uint8_t(sampleWords & 0xFF); // loop the whole sample
+    m[950] = 1;                                // song length
+    m[951] = 127;                              // restart
+    m[952] = 0;                                // order 0 plays pattern 0
     std::memcpy(m.data() + 1080, "M.K.", 4);
     std::vector<std::uint8_t> pattern(1024, 0);
     // Row 0, channel 0: sample 1, period 428 (C-2).
@@ -179,22 +182,23 @@ std::vector<std::uint8_t> tinyModule() {
     pattern[2] = 0x10;
     pattern[3] = 0x00;
     m.insert(m.end(), pattern.begin(), pattern.end());
-    for (int i = 0; i < sampleWords * 2; ++i) m.push_back(std::uint8_t((i / 16) % 2 ? 0x60 : 0xA0));
+    for (int i = 0; i < sampleWords * 2; ++i)
+        m.push_back(std::uint8_t((i / 16) % 2 ? 0x60 : 0xA0));
     return m;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(AudioStreams, TrackerModuleOpensAsMusicNotAsStream) {
     const std::string mod = dir.file("tiny.mod");
     writeBytes(mod, tinyModule());
     EXPECT_EQ(openDecoding(mod), 0u);
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEFORM);
-    const HMUSIC music = BASS_MusicLoad(FALSE, mod.c_str(), 0, 0,
-                                        BASS_MUSIC_DECODE | BASS_MUSIC_PRESCAN | BASS_MUSIC_RAMP, 0);
+    const HMUSIC music =
+        BASS_MusicLoad(FALSE, mod.c_str(), 0, 0, BASS_MUSIC_DECODE | BASS_MUSIC_PRESCAN | BASS_MUSIC_RAMP, 0);
     ASSERT_NE(music, 0u) << BASS_ErrorGetCode();
     const QWORD len = BASS_ChannelGetLength(music, BASS_POS_BYTE);
-    EXPECT_NEAR(BASS_ChannelBytes2Seconds(music, len), 64 * 6 * 0.02, 0.05);  // 64 rows at speed 6, 125 BPM
+    EXPECT_NEAR(BASS_ChannelBytes2Seconds(music, len), 64 * 6 * 0.02, 0.05); // 64 rows at speed 6, 125 BPM
     const auto buf = render(music, 4410, 2);
     EXPECT_GT(peak(buf, 0, 4410, 2, 0), 0.01);
     EXPECT_FALSE(BASS_StreamFree(music));

@@ -1,8 +1,8 @@
 // URL streams against servers on 127.0.0.1: plain http, a dead port, a server that never answers, and
 // https with an unknown and with a configured certificate authority.
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <netinet/in.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,13 +19,17 @@ namespace {
 class Server {
 public:
     explicit Server(const std::string& args) {
-        const std::string cmd = "exec /usr/bin/python3 " SR_SOURCE_DIR "/tests/platform/audio/url_server.py " + args;
+        const std::string cmd =
+            "exec /usr/bin/python3 " SR_SOURCE_DIR "/tests/platform/audio/url_server.py " + args;
         m_pipe = ::popen(cmd.c_str(), "r");
-        if (m_pipe && std::fscanf(m_pipe, "%d %d", &m_port, &m_pid) != 2) m_port = 0;
+        if (m_pipe && std::fscanf(m_pipe, "%d %d", &m_port, &m_pid) != 2)
+            m_port = 0;
     }
     ~Server() {
-        if (m_pid > 0) ::kill(m_pid, SIGTERM);
-        if (m_pipe) ::pclose(m_pipe);
+        if (m_pid > 0)
+            ::kill(m_pid, SIGTERM);
+        if (m_pipe)
+            ::pclose(m_pipe);
     }
     int port() const { return m_port; }
 
@@ -48,11 +52,15 @@ int deadPort() {
 }
 
 int g_pumped = 0;
-void countPump(void*) { ++g_pumped; }
+void countPump(void*) {
+    ++g_pumped;
+}
 
-bool run(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0; }
+bool run(const std::string& cmd) {
+    return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0;
+}
 
-}  // namespace
+} // namespace
 
 class AudioUrl : public AudioTest {
 protected:
@@ -105,7 +113,8 @@ TEST_F(AudioUrl, StreamThatDropsPlaysWhatArrivedAndEnds) {
 }
 
 TEST_F(AudioUrl, OnlyHttpAndHttpsAreOpened) {
-    for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/a.mp3", "rtmp://127.0.0.1/x", "/tmp/a.wav"}) {
+    for (const char* url :
+         {"file:///etc/passwd", "ftp://127.0.0.1/a.mp3", "rtmp://127.0.0.1/x", "/tmp/a.wav"}) {
         EXPECT_EQ(BASS_StreamCreateURL(url, 0, BASS_STREAM_DECODE, nullptr, nullptr), 0u) << url;
         EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_PROTOCOL) << url;
     }
@@ -127,7 +136,7 @@ TEST_F(AudioUrl, SilentServerTimesOutWhileTheCallerKeepsPumping) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_TIMEOUT);
     EXPECT_LT(seconds, 4.5);
-    EXPECT_GT(g_pumped, 20);  // the caller's events kept running all along
+    EXPECT_GT(g_pumped, 20); // the caller's events kept running all along
 }
 
 TEST_F(AudioUrl, HttpsNeedsATrustedCertificateAuthority) {
@@ -136,8 +145,8 @@ TEST_F(AudioUrl, HttpsNeedsATrustedCertificateAuthority) {
                     "/ca.pem -days 2 -subj /CN=SrTestCA"));
     ASSERT_TRUE(run("openssl req -newkey rsa:2048 -nodes -keyout " + d + "/srv.key -out " + d +
                     "/srv.csr -subj /CN=127.0.0.1"));
-    writeBytes(d + "/ext.cnf", {'s', 'u', 'b', 'j', 'e', 'c', 't', 'A', 'l', 't', 'N', 'a', 'm', 'e', '=', 'I', 'P', ':',
-                                '1', '2', '7', '.', '0', '.', '0', '.', '1', '\n'});
+    writeBytes(d + "/ext.cnf", {'s', 'u', 'b', 'j', 'e', 'c', 't', 'A', 'l', 't', 'N', 'a', 'm', 'e',
+                                '=', 'I', 'P', ':', '1', '2', '7', '.', '0', '.', '0', '.', '1', '\n'});
     ASSERT_TRUE(run("openssl x509 -req -in " + d + "/srv.csr -CA " + d + "/ca.pem -CAkey " + d +
                     "/ca.key -CAcreateserial -out " + d + "/srv.pem -days 2 -extfile " + d + "/ext.cnf"));
     Server server("file " + wav + " " + d + "/srv.pem " + d + "/srv.key");

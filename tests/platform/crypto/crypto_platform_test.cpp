@@ -13,21 +13,18 @@
 namespace sr::platform::crypto {
 namespace {
 
-ByteVector Fixture(const std::string& name)
-{
+ByteVector Fixture(const std::string& name) {
     std::ifstream in(std::string(SR_SOURCE_DIR) + "/tests/tls/data/" + name, std::ios::binary);
     return ByteVector(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-ByteVector Pad(const ByteVector& v, size_t width)
-{
+ByteVector Pad(const ByteVector& v, size_t width) {
     ByteVector out(width - v.size(), 0);
     out.insert(out.end(), v.begin(), v.end());
     return out;
 }
 
-TEST(PlatformCrypto, InitSucceedsAndRandomBytesDiffer)
-{
+TEST(PlatformCrypto, InitSucceedsAndRandomBytesDiffer) {
     std::string call, message;
     ASSERT_TRUE(Init(call, message)) << call << ": " << message;
     uint8_t a[32] = {}, b[32] = {};
@@ -36,8 +33,7 @@ TEST(PlatformCrypto, InitSucceedsAndRandomBytesDiffer)
     EXPECT_NE(ByteVector(a, a + 32), ByteVector(b, b + 32));
 }
 
-TEST(PlatformCrypto, CrtPrivateOperationInvertsThePublicOne)
-{
+TEST(PlatformCrypto, CrtPrivateOperationInvertsThePublicOne) {
     for (const char* file : {"rsa2047.key.der", "rsa2049.key.der"}) {
         const ByteVector der = Fixture(file);
         RsaPrivateKey key;
@@ -48,18 +44,19 @@ TEST(PlatformCrypto, CrtPrivateOperationInvertsThePublicOne)
         ByteVector m(k, 0x5A), c(k), back(k);
         m[0] = 0x00; // below the modulus
         ASSERT_TRUE(RsaModExp(m.data(), e.data(), n.data(), k, c.data()));
-        ASSERT_TRUE(RsaCrtModExp(c.data(), d.data(), n.data(), p.data(), q.data(), qi.data(), k, h, back.data()));
+        ASSERT_TRUE(
+            RsaCrtModExp(c.data(), d.data(), n.data(), p.data(), q.data(), qi.data(), k, h, back.data()));
         EXPECT_EQ(back, m) << file;
         ByteVector tooBig(k, 0xFF);
         EXPECT_FALSE(RsaModExp(tooBig.data(), e.data(), n.data(), k, c.data()));
         ByteVector evenP = p;
         evenP.back() &= 0xFE;
-        EXPECT_FALSE(RsaCrtModExp(c.data(), d.data(), n.data(), evenP.data(), q.data(), qi.data(), k, h, back.data()));
+        EXPECT_FALSE(
+            RsaCrtModExp(c.data(), d.data(), n.data(), evenP.data(), q.data(), qi.data(), k, h, back.data()));
     }
 }
 
-TEST(PlatformCrypto, DecodersRefuseTrailingBytesAndOtherStructures)
-{
+TEST(PlatformCrypto, DecodersRefuseTrailingBytesAndOtherStructures) {
     ByteVector cert = Fixture("p256.crt.der");
     CertificateKey ck;
     std::string error;
@@ -83,8 +80,7 @@ TEST(PlatformCrypto, DecodersRefuseTrailingBytesAndOtherStructures)
     EXPECT_EQ(ek.curveOid, "1.3.132.0.34");
 }
 
-TEST(PlatformCrypto, HmacHashesKeysLongerThanTheBlock)
-{
+TEST(PlatformCrypto, HmacHashesKeysLongerThanTheBlock) {
     const ByteVector longKey(200, 0x11);
     uint8_t hashedKey[64], a[48], b[48];
     ASSERT_TRUE(HashOneShot(Digest::Sha384, longKey.data(), longKey.size(), hashedKey));

@@ -1,7 +1,6 @@
-// The INI engine under AddressSanitizer and UBSan: seed files (sections, comments, every line end, a byte-order
-// mark, Windows-1252 and UTF-8 text) are mutated by a seeded generator, parsed, looked up, changed and written
-// back, and the written bytes are parsed again.
-// Usage: fuzz_platform_ini [iterations] [seed]
+// The INI engine under AddressSanitizer and UBSan: seed files (sections, comments, every line end, a
+// byte-order mark, Windows-1252 and UTF-8 text) are mutated by a seeded generator, parsed, looked up, changed
+// and written back, and the written bytes are parsed again. Usage: fuzz_platform_ini [iterations] [seed]
 #include "platform/ini/ini_document.h"
 
 #include <cstdio>
@@ -18,14 +17,15 @@ namespace {
 
 const std::vector<std::string> kSeeds = {
     "[Main]\r\nName=Studio A\r\nVolume = 80\r\n; comment\r\n\r\n[Palette 1]\r\nButton1=jingle.wav\r\n",
-    "\xEF\xBB\xBF[Haupt]\nTitel=Gr\xC3\xBC\xC3\x9F" "e\n[haupt]\ntitel=zweite\n#x\n",
+    "\xEF\xBB\xBF[Haupt]\nTitel=Gr\xC3\xBC\xC3\x9F"
+    "e\n[haupt]\ntitel=zweite\n#x\n",
     "[S]\rK=\xE9t\xE9\rOther line\r[T]\rA=1",
     "key before any section=1\n[ spaced ]\n  k  =  v  \n[Unclosed\n=novalue\n",
     "",
 };
 
-const std::vector<std::string_view> kTokens = {"[", "]", "=", "\r\n", "\n", "\r", ";", "#", "\xEF\xBB\xBF",
-                                                "\xC3", "\xE9", "\t", " ", "[Main]"};
+const std::vector<std::string_view> kTokens = {
+    "[", "]", "=", "\r\n", "\n", "\r", ";", "#", "\xEF\xBB\xBF", "\xC3", "\xE9", "\t", " ", "[Main]"};
 
 std::size_t runOne(const std::string& bytes, std::mt19937& rng) {
     IniDocument doc = IniDocument::Parse(bytes);
@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
     std::size_t seen = 0;
     for (long i = 0; i < iterations; ++i) {
         const std::string& seed = kSeeds[static_cast<std::size_t>(i) % kSeeds.size()];
-        seen += runOne(i < static_cast<long>(kSeeds.size()) ? seed : sr::test::Mutate(seed, rng, kTokens), rng);
+        seen +=
+            runOne(i < static_cast<long>(kSeeds.size()) ? seed : sr::test::Mutate(seed, rng, kTokens), rng);
     }
     std::printf("%ld INI files read, %zu bytes seen\n", iterations, seen);
     return 0;

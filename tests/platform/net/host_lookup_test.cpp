@@ -12,15 +12,17 @@ namespace {
 
 constexpr std::uint32_t kDone = WM_USER + 1;
 
-std::string first(const std::vector<std::uint32_t>& a)
-{
+std::string first(const std::vector<std::uint32_t>& a) {
     return a.empty() ? std::string() : winsock::inet_ntoa(a.front());
 }
 
-TEST(HostLookup, ResultsArriveAsMessagesWithTheirHandle)
-{
+TEST(HostLookup, ResultsArriveAsMessagesWithTheirHandle) {
     NotifyWindow window;
-    const struct { const char* name; int error; const char* address; } cases[] = {
+    const struct {
+        const char* name;
+        int error;
+        const char* address;
+    } cases[] = {
         {"localhost", 0, "127.0.0.1"},
         {"Jingles.LOCALHOST.", 0, "127.0.0.1"},
         {"studio.invalid", WSAHOST_NOT_FOUND, ""},
@@ -40,8 +42,7 @@ TEST(HostLookup, ResultsArriveAsMessagesWithTheirHandle)
     }
 }
 
-TEST(HostLookup, CancelledRequestPostsNothing)
-{
+TEST(HostLookup, CancelledRequestPostsNothing) {
     NotifyWindow window;
     const std::int32_t h = WSAAsyncGetHostByName(window, kDone, "localhost");
     EXPECT_EQ(WSACancelAsyncRequest(h), 0);
@@ -59,8 +60,7 @@ TEST(HostLookup, CancelledRequestPostsNothing)
     EXPECT_TRUE(nothingQueued(window, kDone, kDone));
 }
 
-TEST(HostLookup, BlockingLookup)
-{
+TEST(HostLookup, BlockingLookup) {
     std::vector<std::uint32_t> a;
     EXPECT_EQ(ResolveHostBlocking("localhost", a), 0);
     EXPECT_EQ(first(a), "127.0.0.1");

@@ -7,16 +7,14 @@
 using namespace sr::net;
 
 namespace {
-std::string dotted(std::uint32_t a)
-{
+std::string dotted(std::uint32_t a) {
     in_addr in{};
     in.s_addr = a;
     return inet_ntoa(in);
 }
 } // namespace
 
-TEST(IpConfig, ParsesTheKernelRouteTable)
-{
+TEST(IpConfig, ParsesTheKernelRouteTable) {
     const std::string text =
         "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"
         "lo\t00000000\t010200C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"
@@ -34,8 +32,7 @@ TEST(IpConfig, ParsesTheKernelRouteTable)
     EXPECT_NE(rows[1].interfaceIndex, 0u); // "lo" exists everywhere
 }
 
-TEST(IpConfig, AdaptersIncludeTheLoopback)
-{
+TEST(IpConfig, AdaptersIncludeTheLoopback) {
     std::vector<IpAdapterInfo> adapters;
     ASSERT_EQ(GetAdaptersInfo(adapters), 0);
     bool found = false;

@@ -17,8 +17,7 @@ namespace sr::net::test {
 struct Listener {
     int fd = -1;
     std::uint16_t port = 0;
-    explicit Listener(bool listening = true)
-    {
+    explicit Listener(bool listening = true) {
         fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in sa{};
         sa.sin_family = AF_INET;
@@ -32,8 +31,7 @@ struct Listener {
     }
     ~Listener() { ::close(fd); }
     // Waits up to two seconds for a connection.
-    int accept() const
-    {
+    int accept() const {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 2000) <= 0)
             return -1;
@@ -41,8 +39,7 @@ struct Listener {
     }
 };
 
-inline SockAddrIn loopbackAddress(std::uint16_t port)
-{
+inline SockAddrIn loopbackAddress(std::uint16_t port) {
     SockAddrIn a;
     a.address = htonl(INADDR_LOOPBACK);
     a.port = htons(port);
@@ -51,13 +48,14 @@ inline SockAddrIn loopbackAddress(std::uint16_t port)
 
 // The next message in [first, last], waiting up to timeoutMs for the sockets to produce one.
 inline bool nextMessage(NotifyWindow& w, WindowMessage& out, std::uint32_t first, std::uint32_t last,
-                        int timeoutMs = 2000)
-{
+                        int timeoutMs = 2000) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         if (w.PeekMessage(out, first, last, true))
             return true;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count();
         if (left <= 0)
             return false;
         w.WaitForActivity(static_cast<int>(left));
@@ -65,8 +63,7 @@ inline bool nextMessage(NotifyWindow& w, WindowMessage& out, std::uint32_t first
 }
 
 // True when nothing in [first, last] is queued after looking at the sockets' present readiness.
-inline bool nothingQueued(NotifyWindow& w, std::uint32_t first, std::uint32_t last)
-{
+inline bool nothingQueued(NotifyWindow& w, std::uint32_t first, std::uint32_t last) {
     WindowMessage m;
     for (int i = 0; i < 3; ++i)
         w.WaitForActivity(0);

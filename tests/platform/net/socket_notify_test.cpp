@@ -17,16 +17,19 @@ namespace {
 
 constexpr std::uint32_t kMsg = WM_USER + 10;
 
-std::int32_t eventOf(const WindowMessage& m) { return static_cast<std::int32_t>(m.lParam & 0xFFFF); }
-std::int32_t errorOf(const WindowMessage& m) { return static_cast<std::int32_t>((m.lParam >> 16) & 0xFFFF); }
+std::int32_t eventOf(const WindowMessage& m) {
+    return static_cast<std::int32_t>(m.lParam & 0xFFFF);
+}
+std::int32_t errorOf(const WindowMessage& m) {
+    return static_cast<std::int32_t>((m.lParam >> 16) & 0xFFFF);
+}
 
 class SocketNotify : public ::testing::Test {
 protected:
     NotifyWindow window;
 
     // A client selected to the window and connected to the listener; returns the server side.
-    int connectClient(SOCKET& client, Listener& listener)
-    {
+    int connectClient(SOCKET& client, Listener& listener) {
         client = ws::socket(kAfInet, kSockStream, 0);
         EXPECT_NE(client, INVALID_SOCKET);
         EXPECT_EQ(ws::WSAAsyncSelect(client, &window, kMsg, FD_ALL_EVENTS), 0);
@@ -41,8 +44,7 @@ protected:
     }
 };
 
-TEST_F(SocketNotify, ConnectPostsConnectThenWrite)
-{
+TEST_F(SocketNotify, ConnectPostsConnectThenWrite) {
     Listener listener;
     SOCKET client;
     int server = connectClient(client, listener);
@@ -52,8 +54,7 @@ TEST_F(SocketNotify, ConnectPostsConnectThenWrite)
     ws::closesocket(client);
 }
 
-TEST_F(SocketNotify, RefusedConnectPostsOnlyTheConnectError)
-{
+TEST_F(SocketNotify, RefusedConnectPostsOnlyTheConnectError) {
     Listener bound(false); // bound but not listening: connections are refused
     SOCKET client = ws::socket(kAfInet, kSockStream, 0);
     ws::WSAAsyncSelect(client, &window, kMsg, FD_ALL_EVENTS);
@@ -68,8 +69,7 @@ TEST_F(SocketNotify, RefusedConnectPostsOnlyTheConnectError)
     ws::closesocket(client);
 }
 
-TEST_F(SocketNotify, ReadIsPostedOnceAndReArmedByReceive)
-{
+TEST_F(SocketNotify, ReadIsPostedOnceAndReArmedByReceive) {
     Listener listener;
     SOCKET client;
     int server = connectClient(client, listener);
@@ -91,8 +91,7 @@ TEST_F(SocketNotify, ReadIsPostedOnceAndReArmedByReceive)
     ws::closesocket(client);
 }
 
-TEST_F(SocketNotify, CloseComesOnlyAfterTheDataWasRead)
-{
+TEST_F(SocketNotify, CloseComesOnlyAfterTheDataWasRead) {
     Listener listener;
     SOCKET client;
     int server = connectClient(client, listener);
@@ -111,8 +110,7 @@ TEST_F(SocketNotify, CloseComesOnlyAfterTheDataWasRead)
     ws::closesocket(client);
 }
 
-TEST_F(SocketNotify, ResetIsACloseWithItsError)
-{
+TEST_F(SocketNotify, ResetIsACloseWithItsError) {
     Listener listener;
     SOCKET client;
     int server = connectClient(client, listener);
@@ -126,8 +124,7 @@ TEST_F(SocketNotify, ResetIsACloseWithItsError)
     ws::closesocket(client);
 }
 
-TEST_F(SocketNotify, WriteIsPostedAgainOnlyAfterASendWouldBlock)
-{
+TEST_F(SocketNotify, WriteIsPostedAgainOnlyAfterASendWouldBlock) {
     Listener listener;
     SOCKET client;
     int server = connectClient(client, listener);
@@ -154,8 +151,7 @@ TEST_F(SocketNotify, WriteIsPostedAgainOnlyAfterASendWouldBlock)
     ws::closesocket(client);
 }
 
-TEST_F(SocketNotify, AcceptIsPostedPerWaitingConnection)
-{
+TEST_F(SocketNotify, AcceptIsPostedPerWaitingConnection) {
     SOCKET listener = ws::socket(kAfInet, kSockStream, 0);
     ASSERT_EQ(ws::bind(listener, loopbackAddress(0)), 0);
     ASSERT_EQ(ws::listen(listener, 5), 0);
@@ -188,8 +184,7 @@ TEST_F(SocketNotify, AcceptIsPostedPerWaitingConnection)
     ::close(c2);
 }
 
-TEST_F(SocketNotify, SendToAClosedPeerFailsWithoutASignal)
-{
+TEST_F(SocketNotify, SendToAClosedPeerFailsWithoutASignal) {
     std::signal(SIGPIPE, SIG_DFL); // a SIGPIPE would end the test program
     Listener listener;
     SOCKET client;
@@ -203,8 +198,7 @@ TEST_F(SocketNotify, SendToAClosedPeerFailsWithoutASignal)
     ws::closesocket(client);
 }
 
-TEST_F(SocketNotify, ClosingDropsTheSocketsQueuedMessages)
-{
+TEST_F(SocketNotify, ClosingDropsTheSocketsQueuedMessages) {
     Listener listener;
     SOCKET client;
     int server = connectClient(client, listener);
@@ -220,8 +214,7 @@ TEST_F(SocketNotify, ClosingDropsTheSocketsQueuedMessages)
     ::close(server);
 }
 
-TEST_F(SocketNotify, OptionsUseWindowsNumbers)
-{
+TEST_F(SocketNotify, OptionsUseWindowsNumbers) {
     SOCKET s = ws::socket(kAfInet, kSockStream, 0);
     std::int32_t v = -1;
     ASSERT_EQ(ws::getsockopt(s, kSolSocket, kSoType, &v), 0);

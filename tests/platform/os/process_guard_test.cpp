@@ -38,7 +38,8 @@ TEST(InstanceLock, OneHolderPerFolderAndFreedByADeadHolder) {
     EXPECT_EQ(second.Acquire(folder, "Stingrack.lock"), sr::InstanceLock::Result::Acquired);
     std::string error;
     sr::InstanceLock nowhere;
-    EXPECT_EQ(nowhere.Acquire(folder + "/missing", "Stingrack.lock", &error), sr::InstanceLock::Result::Failed);
+    EXPECT_EQ(nowhere.Acquire(folder + "/missing", "Stingrack.lock", &error),
+              sr::InstanceLock::Result::Failed);
     EXPECT_FALSE(error.empty());
     ::close(ready[0]);
     ::close(ready[1]);

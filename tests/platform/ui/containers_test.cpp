@@ -13,14 +13,13 @@
 #include "platform/ui/web_browser.h"
 
 #include <QApplication>
-#include <QWheelEvent>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace sr::ui;
 
-TEST(SSTab, ControlsOnHiddenTabsSit75000TwipsToTheLeft)
-{
+TEST(SSTab, ControlsOnHiddenTabsSit75000TwipsToTheLeft) {
     setLogicalDpiOverride(96);
     SSTab tab;
     tab.setTabs(4);
@@ -49,8 +48,7 @@ TEST(SSTab, ControlsOnHiddenTabsSit75000TwipsToTheLeft)
     setLogicalDpiOverride(0);
 }
 
-TEST(ucScrollbar, SetUpInTheWindowsOrderAndPlacesThePanel)
-{
+TEST(ucScrollbar, SetUpInTheWindowsOrderAndPlacesThePanel) {
     setLogicalDpiOverride(96);
     ManualTime::enable();
     PictureBox container;
@@ -60,7 +58,8 @@ TEST(ucScrollbar, SetUpInTheWindowsOrderAndPlacesThePanel)
     ucScrollbar bar;
     std::vector<double> tops;
     bar.Change = [&] {
-        const double top = (bar.Value() / 10.0) * (geometry::height(&container) - geometry::height(frame)) / 100.0;
+        const double top =
+            (bar.Value() / 10.0) * (geometry::height(&container) - geometry::height(frame)) / 100.0;
         geometry::setTop(frame, top);
         tops.push_back(top);
     };
@@ -92,8 +91,7 @@ TEST(ucScrollbar, SetUpInTheWindowsOrderAndPlacesThePanel)
     setLogicalDpiOverride(0);
 }
 
-TEST(Menu, PopupRecordsVisibleItemsAndRaisesTheChosenClick)
-{
+TEST(Menu, PopupRecordsVisibleItemsAndRaisesTheChosenClick) {
     PopupScript::enable();
     Form f("frmMain");
     MenuItem* sr = f.menus()->add("mnuSR", "Button");
@@ -117,8 +115,7 @@ TEST(Menu, PopupRecordsVisibleItemsAndRaisesTheChosenClick)
     PopupScript::disable();
 }
 
-TEST(CommonDialog, FiltersAndScriptedAnswersAndCancelError)
-{
+TEST(CommonDialog, FiltersAndScriptedAnswersAndCancelError) {
     EXPECT_EQ(qtFileFilters("Audio files|*.mp3;*.wav;*.aif*|All|*.*"),
               (QStringList{"Audio files (*.mp3 *.wav *.aif*)", "All (*)"}));
     EXPECT_EQ(qtFileFilters("Backup (*.zip)|*.zip|dangling"), QStringList{"Backup (*.zip) (*.zip)"});
@@ -156,17 +153,18 @@ TEST(CommonDialog, FiltersAndScriptedAnswersAndCancelError)
     DialogScript::disable();
 }
 
-TEST(WebBrowser, ShowsHandedHtmlLoadsNothingRemoteAndOpensLinksOutside)
-{
+TEST(WebBrowser, ShowsHandedHtmlLoadsNothingRemoteAndOpensLinksOutside) {
     ShellRecorder::enable();
     WebBrowser web;
     web.Navigate("https://example.invalid/news");
     EXPECT_EQ(web.LocationURL(), "https://example.invalid/news");
-    web.setDocumentHtml("<p>News <a href=\"/forum?a=1&b=2\">forum</a><img src=\"https://example.invalid/x.png\">"
-                        "<img src=\"file:///etc/hostname\"></p>",
-                        "https://example.invalid/news");
+    web.setDocumentHtml(
+        "<p>News <a href=\"/forum?a=1&b=2\">forum</a><img src=\"https://example.invalid/x.png\">"
+        "<img src=\"file:///etc/hostname\"></p>",
+        "https://example.invalid/news");
     EXPECT_TRUE(web.toPlainText().contains("News"));
-    EXPECT_FALSE(web.loadResource(QTextDocument::ImageResource, QUrl("https://example.invalid/x.png")).isValid());
+    EXPECT_FALSE(
+        web.loadResource(QTextDocument::ImageResource, QUrl("https://example.invalid/x.png")).isValid());
     EXPECT_FALSE(web.loadResource(QTextDocument::ImageResource, QUrl("file:///etc/hostname")).isValid());
     web.followLink(QUrl("/forum?a=1&b=2"));
     bool cancelNext = true;
@@ -188,8 +186,7 @@ TEST(WebBrowser, ShowsHandedHtmlLoadsNothingRemoteAndOpensLinksOutside)
     ShellRecorder::disable();
 }
 
-TEST(ShellRecorder, ProgramsGetArgumentVectorsAndNothingStarts)
-{
+TEST(ShellRecorder, ProgramsGetArgumentVectorsAndNothingStarts) {
     ShellRecorder::enable();
     EXPECT_TRUE(Shell::StartProgram("/opt/app/Upgrader", {}, true));
     EXPECT_TRUE(Shell::StartProgram("/usr/bin/xdg-open", {"/music/it's $HOME; rm.mp3"}));

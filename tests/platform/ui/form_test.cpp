@@ -14,8 +14,7 @@ using namespace sr::ui;
 namespace {
 class frmSample : public Form {
 public:
-    frmSample() : Form(QStringLiteral("frmSample"))
-    {
+    frmSample() : Form(QStringLiteral("frmSample")) {
         auto* b = add<lvButtons_H>(QStringLiteral("b_jingle"), 0);
         b->setUseMnemonic(false);
         b->setCaption(QStringLiteral("Rock &Roll"));
@@ -30,8 +29,7 @@ public:
 
 protected:
     void Form_Load() override { ++loads; }
-    void Form_KeyDown(int& keyCode, int shift) override
-    {
+    void Form_KeyDown(int& keyCode, int shift) override {
         lastKey = keyCode;
         if (swallow)
             keyCode = 0;
@@ -39,8 +37,7 @@ protected:
 };
 } // namespace
 
-TEST(Form, LoadsHiddenOnFirstUseAndRunsItsLoadHandlerOnce)
-{
+TEST(Form, LoadsHiddenOnFirstUseAndRunsItsLoadHandlerOnce) {
     EXPECT_FALSE(formLoaded<frmSample>());
     frmSample& f = form<frmSample>();
     EXPECT_TRUE(formLoaded<frmSample>());
@@ -60,8 +57,7 @@ TEST(Form, LoadsHiddenOnFirstUseAndRunsItsLoadHandlerOnce)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST(Form, ControlsAreFoundByNameInAnyCaseAndIndex)
-{
+TEST(Form, ControlsAreFoundByNameInAnyCaseAndIndex) {
     frmSample f;
     EXPECT_NE(f.get<lvButtons_H>("B_JINGLE", 0), nullptr);
     EXPECT_EQ(f.get<lvButtons_H>("b_jingle"), nullptr); // an array needs its index
@@ -70,8 +66,7 @@ TEST(Form, ControlsAreFoundByNameInAnyCaseAndIndex)
     EXPECT_EQ(f.get<Form>("btOK"), nullptr); // wrong type
 }
 
-TEST(Form, ControlArrayElementsAreCreatedLikeTheFirstAndRemovedAtRunTime)
-{
+TEST(Form, ControlArrayElementsAreCreatedLikeTheFirstAndRemovedAtRunTime) {
     frmSample f;
     auto* b5 = f.loadElement<lvButtons_H>("b_jingle", 5);
     ASSERT_NE(b5, nullptr);
@@ -98,8 +93,7 @@ TEST(Form, ControlArrayElementsAreCreatedLikeTheFirstAndRemovedAtRunTime)
     EXPECT_NE(f.loadElement<lvButtons_H>("b_jingle", 5), nullptr); // can be loaded again
 }
 
-TEST(Form, KeyPreviewSeesKeysFirstAndACleardCodeStopsThem)
-{
+TEST(Form, KeyPreviewSeesKeysFirstAndACleardCodeStopsThem) {
     frmSample f;
     f.setKeyPreview(true);
     f.Show();
@@ -122,12 +116,11 @@ TEST(Form, KeyPreviewSeesKeysFirstAndACleardCodeStopsThem)
 
 #include "platform/ui/check_box.h"
 #include "platform/ui/control_text.h"
+#include "platform/ui/events.h"
 #include "platform/ui/label.h"
 #include "platform/ui/timer.h"
-#include "platform/ui/events.h"
 
-TEST(Form, CaptionsAreFilledByNameWhateverTheControl)
-{
+TEST(Form, CaptionsAreFilledByNameWhateverTheControl) {
     frmSample f;
     f.add<Label>("lblTitle")->setCaption("x");
     f.add<CheckBox>("ckClockEnabled", 1);
@@ -145,8 +138,7 @@ TEST(Form, CaptionsAreFilledByNameWhateverTheControl)
     (void)t;
 }
 
-TEST(Form, ModalShowWaitsUntilTheWindowIsHidden)
-{
+TEST(Form, ModalShowWaitsUntilTheWindowIsHidden) {
     frmSample f;
     bool returned = false;
     QTimer::singleShot(0, [&] {
@@ -159,8 +151,7 @@ TEST(Form, ModalShowWaitsUntilTheWindowIsHidden)
     EXPECT_FALSE(f.isVisible());
 }
 
-TEST(EventSafetyNet, AnErrorEscapingAHandlerIsReportedNotFatal)
-{
+TEST(EventSafetyNet, AnErrorEscapingAHandlerIsReportedNotFatal) {
     QString reported;
     setUnhandledEventErrorHandler([&](const QString& what) { reported = what; });
     lvButtons_H b;
@@ -173,8 +164,7 @@ TEST(EventSafetyNet, AnErrorEscapingAHandlerIsReportedNotFatal)
     setUnhandledEventErrorHandler(nullptr);
 }
 
-TEST(Form, AnOwnedWindowKeepsItsControlsToItself)
-{
+TEST(Form, AnOwnedWindowKeepsItsControlsToItself) {
     frmSample owner;
     Form tool("frmTool");
     tool.add<lvButtons_H>("btOK")->setCaption("tool");
@@ -187,8 +177,7 @@ TEST(Form, AnOwnedWindowKeepsItsControlsToItself)
     tool.setParent(nullptr);
 }
 
-TEST(Form, TheNameIndexFollowsRenamesMovesAndUnloads)
-{
+TEST(Form, TheNameIndexFollowsRenamesMovesAndUnloads) {
     frmSample f;
     auto* host = f.add<PictureBox>("picHost");
     for (int i = 1; i <= 30; ++i)

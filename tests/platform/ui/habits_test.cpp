@@ -7,14 +7,13 @@
 #include "platform/ui/up_down.h"
 
 #include <QApplication>
-#include <QWheelEvent>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace sr::ui;
 
-TEST(CheckBoxHabit, ValueFromCodeRaisesClickOnceAndOnlyOnAChange)
-{
+TEST(CheckBoxHabit, ValueFromCodeRaisesClickOnceAndOnlyOnAChange) {
     QWidget w;
     auto* ck = new CheckBox(&w);
     int clicks = 0;
@@ -44,8 +43,7 @@ TEST(CheckBoxHabit, ValueFromCodeRaisesClickOnceAndOnlyOnAChange)
     EXPECT_EQ(ck->Value(), 1);
 }
 
-TEST(OptionButtonHabit, ChoosingOneClearsTheGroupAndRaisesItsClick)
-{
+TEST(OptionButtonHabit, ChoosingOneClearsTheGroupAndRaisesItsClick) {
     QWidget box;
     auto* a = new OptionButton(&box);
     auto* b = new OptionButton(&box);
@@ -63,8 +61,7 @@ TEST(OptionButtonHabit, ChoosingOneClearsTheGroupAndRaisesItsClick)
     EXPECT_EQ(bClicks, 1);
 }
 
-TEST(ListHabit, ListIndexFromCodeRaisesClickOnceWithTheNewSelection)
-{
+TEST(ListHabit, ListIndexFromCodeRaisesClickOnceWithTheNewSelection) {
     ListBox l;
     int clicks = 0, seen = -2;
     l.Click = [&] {
@@ -92,8 +89,7 @@ TEST(ListHabit, ListIndexFromCodeRaisesClickOnceWithTheNewSelection)
     EXPECT_EQ(l.ListCount(), 3);
 }
 
-TEST(ListHabit, ComboListIndexAndTextAndLockedWheel)
-{
+TEST(ListHabit, ComboListIndexAndTextAndLockedWheel) {
     QWidget panel;
     auto* c = new ComboBox(&panel);
     c->setStyle(2);
@@ -126,8 +122,7 @@ TEST(ListHabit, ComboListIndexAndTextAndLockedWheel)
     EXPECT_EQ(c->ListIndex(), 1);
 }
 
-TEST(TextBoxHabit, ChangeOnEveryNewTextFromCodeOrUser)
-{
+TEST(TextBoxHabit, ChangeOnEveryNewTextFromCodeOrUser) {
     TextBox t;
     int changes = 0;
     t.Change = [&] { ++changes; };
@@ -146,8 +141,7 @@ TEST(TextBoxHabit, ChangeOnEveryNewTextFromCodeOrUser)
     EXPECT_EQ(changes, 3);
 }
 
-TEST(SliderHabit, ScrollOnlyForTheUserAndChangeForEveryValue)
-{
+TEST(SliderHabit, ScrollOnlyForTheUserAndChangeForEveryValue) {
     Slider s;
     s.setMax(100);
     std::vector<int> scrolls;
@@ -168,8 +162,7 @@ TEST(SliderHabit, ScrollOnlyForTheUserAndChangeForEveryValue)
     EXPECT_TRUE(s.invertedAppearance()); // Min at the top
 }
 
-TEST(UpDownHabit, StepsReadAndWriteTheBuddyText)
-{
+TEST(UpDownHabit, StepsReadAndWriteTheBuddyText) {
     EXPECT_EQ(upDownNext("100", +1, 100, 0, 5000, false), 200);
     EXPECT_EQ(upDownNext("4950", +1, 100, 0, 5000, false), 5000);
     EXPECT_EQ(upDownNext("", -1, 1, 1, 98, false), 1);
@@ -196,8 +189,7 @@ TEST(UpDownHabit, StepsReadAndWriteTheBuddyText)
 
 #include "platform/ui/window_ops.h"
 
-TEST(WindowOps, OneWindowAtATimeIsFrozenAndReleasingThaws)
-{
+TEST(WindowOps, OneWindowAtATimeIsFrozenAndReleasingThaws) {
     QWidget a, b;
     EXPECT_TRUE(LockWindowUpdate(&a));
     EXPECT_FALSE(a.updatesEnabled());
@@ -210,8 +202,7 @@ TEST(WindowOps, OneWindowAtATimeIsFrozenAndReleasingThaws)
     EXPECT_TRUE(LockWindowUpdate(nullptr)); // releasing with nothing locked
 }
 
-TEST(WindowOps, TopMostKeepsAShownWindowShown)
-{
+TEST(WindowOps, TopMostKeepsAShownWindowShown) {
     QWidget w;
     w.show();
     setTopMost(&w, true);
@@ -221,16 +212,14 @@ TEST(WindowOps, TopMostKeepsAShownWindowShown)
     EXPECT_FALSE(isTopMost(&w));
 }
 
-TEST(ListHabit, ItemHeightIsAPositiveRowHeight)
-{
+TEST(ListHabit, ItemHeightIsAPositiveRowHeight) {
     ListBox l;
     EXPECT_GT(l.itemHeightPixels(), 0);
     l.AddItem("Palette 1");
     EXPECT_GT(l.itemHeightPixels(), 5);
 }
 
-TEST(SliderHabit, ThumbPicturesAndAUserDragOfThePicture)
-{
+TEST(SliderHabit, ThumbPicturesAndAUserDragOfThePicture) {
     EXPECT_EQ(thumbPicture(101).size(), QSize(21, 49));
     EXPECT_EQ(thumbPicture(110).size(), QSize(49, 21));
     EXPECT_EQ(thumbPicture(115).size(), QSize(10, 24));
@@ -259,8 +248,7 @@ TEST(SliderHabit, ThumbPicturesAndAUserDragOfThePicture)
 
 #include "platform/ui/label.h"
 
-TEST(Overloads, QtEnumsKeepTheirMeaningBesideTheToolkitNumbers)
-{
+TEST(Overloads, QtEnumsKeepTheirMeaningBesideTheToolkitNumbers) {
     Slider s;
     s.setOrientation(Qt::Vertical);
     EXPECT_EQ(s.Orientation(), 1);
@@ -273,8 +261,7 @@ TEST(Overloads, QtEnumsKeepTheirMeaningBesideTheToolkitNumbers)
     EXPECT_TRUE(l.alignment() & Qt::AlignRight);
 }
 
-TEST(TextBoxHabit, PasswordBoxHidesWhatIsTypedButKeepsTheText)
-{
+TEST(TextBoxHabit, PasswordBoxHidesWhatIsTypedButKeepsTheText) {
     TextBox pwd;
     pwd.setPasswordChar("*");
     pwd.setText("s3cr€t");
@@ -290,8 +277,7 @@ TEST(TextBoxHabit, PasswordBoxHidesWhatIsTypedButKeepsTheText)
 
 // Characters without a key code of their own (":" of an address) are typed like any other, while a
 // handler that clears a key's code still drops that key.
-TEST(TypingHabit, KeysWithoutACodeAreTypedIntoTextAndComboBoxes)
-{
+TEST(TypingHabit, KeysWithoutACodeAreTypedIntoTextAndComboBoxes) {
     TextBox box;
     auto* combo = new ComboBox(&box); // owned by the box
     combo->setEditable(true);

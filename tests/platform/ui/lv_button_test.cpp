@@ -1,13 +1,14 @@
-// The image button: caption rules, events with their arguments, colours read back as written, two-state value.
+// The image button: caption rules, events with their arguments, colours read back as written, two-state
+// value.
 #include "platform/ui/lv_button.h"
 #include "platform/ui/twips.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -20,8 +21,7 @@ using namespace sr::ui;
 namespace {
 struct Recorder {
     std::vector<std::string> log;
-    void attach(lvButtons_H& b)
-    {
+    void attach(lvButtons_H& b) {
         b.MouseDown = [this](int btn, int sh, float x, float y) {
             log.push_back("down " + std::to_string(btn) + " " + std::to_string(sh) + " " +
                           std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y)));
@@ -34,8 +34,7 @@ struct Recorder {
 };
 } // namespace
 
-TEST(lvButtons_H, DoubledAmpersandShowsOneAndJingleButtonsTakeNoAccessKey)
-{
+TEST(lvButtons_H, DoubledAmpersandShowsOneAndJingleButtonsTakeNoAccessKey) {
     lvButtons_H b;
     b.setCaption(QStringLiteral("A && B"));
     EXPECT_EQ(b.displayText(), QStringLiteral("A & B"));
@@ -51,8 +50,7 @@ TEST(lvButtons_H, DoubledAmpersandShowsOneAndJingleButtonsTakeNoAccessKey)
     EXPECT_EQ(b.accessKey(), QChar('R'));
 }
 
-TEST(lvButtons_H, AltLetterFiresOnlyWhereAccessKeysAreOn)
-{
+TEST(lvButtons_H, AltLetterFiresOnlyWhereAccessKeysAreOn) {
     QWidget window;
     window.resize(300, 200);
     auto* jingle = new lvButtons_H(&window);
@@ -73,8 +71,7 @@ TEST(lvButtons_H, AltLetterFiresOnlyWhereAccessKeysAreOn)
     EXPECT_EQ(helpClicks, 1);
 }
 
-TEST(lvButtons_H, MouseEventsCarryButtonShiftAndTwipsThenClickOnLeftRelease)
-{
+TEST(lvButtons_H, MouseEventsCarryButtonShiftAndTwipsThenClickOnLeftRelease) {
     setLogicalDpiOverride(96);
     QWidget window;
     auto* b = new lvButtons_H(&window);
@@ -92,15 +89,14 @@ TEST(lvButtons_H, MouseEventsCarryButtonShiftAndTwipsThenClickOnLeftRelease)
     // A left press released outside the button is no click.
     QTest::mousePress(b, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
     QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, QPoint(200, 2));
-    const std::vector<std::string> want = {"down 1 2 150,60", "up 1 2",  "click",  "down 2 5 30,30",
-                                           "up 2 5",          "down 4 0 30,30", "up 4 0", "down 1 0 30,30",
-                                           "up 1 0"};
+    const std::vector<std::string> want = {"down 1 2 150,60", "up 1 2",         "click",
+                                           "down 2 5 30,30",  "up 2 5",         "down 4 0 30,30",
+                                           "up 4 0",          "down 1 0 30,30", "up 1 0"};
     EXPECT_EQ(r.log, want);
     setLogicalDpiOverride(0);
 }
 
-TEST(lvButtons_H, ColoursReadBackAsWrittenAndStyleSetsTheFont)
-{
+TEST(lvButtons_H, ColoursReadBackAsWrittenAndStyleSetsTheFont) {
     lvButtons_H b;
     EXPECT_EQ(b.BackColor(), vbButtonFace);
     b.setBackColor(0x8080FF);
@@ -114,7 +110,8 @@ TEST(lvButtons_H, ColoursReadBackAsWrittenAndStyleSetsTheFont)
         int style;
         bool bold, italic;
     };
-    for (const Case& c : {Case{0, false, false}, Case{2, true, false}, Case{4, false, true}, Case{6, true, true}}) {
+    for (const Case& c :
+         {Case{0, false, false}, Case{2, true, false}, Case{4, false, true}, Case{6, true, true}}) {
         b.setFontStyle(c.style);
         EXPECT_EQ(b.FontStyle(), c.style);
         EXPECT_EQ(b.font().bold(), c.bold) << c.style;
@@ -122,8 +119,7 @@ TEST(lvButtons_H, ColoursReadBackAsWrittenAndStyleSetsTheFont)
     }
 }
 
-TEST(lvButtons_H, TheFacePaintsInTheColourWritten)
-{
+TEST(lvButtons_H, TheFacePaintsInTheColourWritten) {
     lvButtons_H b;
     b.resize(60, 30);
     b.setBackColor(RGB(0, 0, 255));
@@ -131,8 +127,7 @@ TEST(lvButtons_H, TheFacePaintsInTheColourWritten)
     EXPECT_EQ(img.pixelColor(30, 5), QColor(0, 0, 255));
 }
 
-TEST(lvButtons_H, TwoStateValueAndCheckMode)
-{
+TEST(lvButtons_H, TwoStateValueAndCheckMode) {
     lvButtons_H b;
     b.resize(50, 20);
     EXPECT_FALSE(b.Value());
@@ -148,8 +143,7 @@ TEST(lvButtons_H, TwoStateValueAndCheckMode)
     EXPECT_EQ(clicks, 2);
 }
 
-TEST(lvButtons_H, DropHandsOverTheDataObject)
-{
+TEST(lvButtons_H, DropHandsOverTheDataObject) {
     lvButtons_H b;
     b.setOLEDropMode(1);
     QStringList got;
@@ -167,8 +161,7 @@ TEST(lvButtons_H, DropHandsOverTheDataObject)
 
 // A file manager deletes the source when told the drop was a move; the button must answer copy (or link)
 // whatever the source proposes, and refuse a source that only offers to move.
-TEST(lvButtons_H, DropAnswersCopyOrLinkNeverMove)
-{
+TEST(lvButtons_H, DropAnswersCopyOrLinkNeverMove) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("take.wav"));
     {

@@ -1,4 +1,5 @@
-// The message box: scripted answers, owner-centred placement kept on the screen, real boxes with their own state.
+// The message box: scripted answers, owner-centred placement kept on the screen, real boxes with their own
+// state.
 #include "platform/ui/message_box.h"
 
 #include <QApplication>
@@ -10,8 +11,7 @@
 
 using namespace sr::ui;
 
-TEST(MsgBoxPlacement, CentredOverTheOwnerAndKeptInsideTheScreen)
-{
+TEST(MsgBoxPlacement, CentredOverTheOwnerAndKeptInsideTheScreen) {
     const QRect screen(0, 0, 1920, 1080);
     EXPECT_EQ(centredBoxPosition(QRect(100, 100, 800, 600), QSize(300, 150), screen), QPoint(350, 325));
     // Halves to the even pixel: 100 + 301/2 = 250.5 -> 250; 100 + 151/2 = 175.5 -> 176.
@@ -23,8 +23,7 @@ TEST(MsgBoxPlacement, CentredOverTheOwnerAndKeptInsideTheScreen)
     EXPECT_EQ(centredBoxPosition(QRect(), QSize(300, 150), screen), QPoint(810, 465));
 }
 
-TEST(MsgBoxButtons, SetsDefaultsAndEscape)
-{
+TEST(MsgBoxButtons, SetsDefaultsAndEscape) {
     EXPECT_EQ(msgBoxButtons(vbYesNo + vbExclamation + vbDefaultButton2), (std::vector<int>{vbYes, vbNo}));
     EXPECT_EQ(msgBoxDefaultResult(vbYesNo + vbExclamation + vbDefaultButton2), vbNo);
     EXPECT_EQ(msgBoxDefaultResult(vbYesNoCancel + vbDefaultButton3), vbCancel);
@@ -34,13 +33,13 @@ TEST(MsgBoxButtons, SetsDefaultsAndEscape)
     EXPECT_EQ(msgBoxEscapeResult(vbYesNo), 0);
 }
 
-TEST(MsgBoxScript, RecordsCallsAndReturnsQueuedAnswersThenDefaults)
-{
+TEST(MsgBoxScript, RecordsCallsAndReturnsQueuedAnswersThenDefaults) {
     MsgBoxScript::enable();
     setAppTitle(QStringLiteral("Stingrack Ünïcode"));
     QWidget owner;
     MsgBoxScript::push(vbNo);
-    EXPECT_EQ(MsgBox(QStringLiteral("Delete « Jingles & Beds »?"), vbYesNo + vbQuestion, QString(), &owner), vbNo);
+    EXPECT_EQ(MsgBox(QStringLiteral("Delete « Jingles & Beds »?"), vbYesNo + vbQuestion, QString(), &owner),
+              vbNo);
     EXPECT_EQ(MsgBox(QStringLiteral("Quit?"), vbYesNo + vbDefaultButton2, QStringLiteral("Confirm")), vbNo);
     EXPECT_EQ(MsgBox(QStringLiteral("Saved")), vbOK);
     ASSERT_EQ(MsgBoxScript::calls().size(), 3u);
@@ -57,8 +56,7 @@ TEST(MsgBoxScript, RecordsCallsAndReturnsQueuedAnswersThenDefaults)
 }
 
 namespace {
-QMessageBox* openBoxWithText(const QString& text)
-{
+QMessageBox* openBoxWithText(const QString& text) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         auto* b = qobject_cast<QMessageBox*>(w);
         if (b && b->isVisible() && b->text() == text)
@@ -66,11 +64,12 @@ QMessageBox* openBoxWithText(const QString& text)
     }
     return nullptr;
 }
-void press(QMessageBox* b, QMessageBox::StandardButton which) { b->button(which)->click(); }
+void press(QMessageBox* b, QMessageBox::StandardButton which) {
+    b->button(which)->click();
+}
 } // namespace
 
-TEST(MsgBoxReal, ANestedBoxKeepsItsOwnStateAndBothReturnTheirOwnAnswers)
-{
+TEST(MsgBoxReal, ANestedBoxKeepsItsOwnStateAndBothReturnTheirOwnAnswers) {
     QWidget owner1, owner2;
     owner1.setGeometry(100, 100, 800, 600);
     owner2.setGeometry(40, 60, 400, 300);

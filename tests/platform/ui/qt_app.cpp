@@ -5,8 +5,7 @@
 namespace {
 class QtAppEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         static int argc = 1;
         static char name[] = "test_platform_ui";
         static char* argv[] = {name, nullptr};

@@ -19,23 +19,21 @@ protected:
 };
 } // namespace
 
-TEST_F(ManualTimeTest, TimersFireInTimeOrderAtTheirOwnDueTimes)
-{
+TEST_F(ManualTimeTest, TimersFireInTimeOrderAtTheirOwnDueTimes) {
     Timer fast(nullptr, 40, true);
     Timer slow(nullptr, 110, true);
     std::vector<std::pair<char, std::int64_t>> log;
     fast.Tick = [&] { log.push_back({'f', Clock::tickCount()}); };
     slow.Tick = [&] { log.push_back({'s', Clock::tickCount()}); };
     ManualTime::advance(250);
-    const std::vector<std::pair<char, std::int64_t>> want = {
-        {'f', 40}, {'f', 80}, {'s', 110}, {'f', 120}, {'f', 160}, {'f', 200}, {'s', 220}, {'f', 240}};
+    const std::vector<std::pair<char, std::int64_t>> want = {{'f', 40},  {'f', 80},  {'s', 110}, {'f', 120},
+                                                             {'f', 160}, {'f', 200}, {'s', 220}, {'f', 240}};
     EXPECT_EQ(log, want);
     EXPECT_EQ(Clock::tickCount(), 250);
     EXPECT_EQ(Clock::now(), QDateTime(QDate(2025, 3, 1), QTime(8, 59, 58, 250)));
 }
 
-TEST_F(ManualTimeTest, IntervalZeroNeverTicksAndDisabledTimersStayQuiet)
-{
+TEST_F(ManualTimeTest, IntervalZeroNeverTicksAndDisabledTimersStayQuiet) {
     int ticks = 0;
     Timer zero(nullptr, 0, true);
     zero.Tick = [&] { ++ticks; };
@@ -54,8 +52,7 @@ TEST_F(ManualTimeTest, IntervalZeroNeverTicksAndDisabledTimersStayQuiet)
     EXPECT_EQ(ticks, 2);
 }
 
-TEST_F(ManualTimeTest, EnablingOrChangingTheIntervalRestartsTheCount)
-{
+TEST_F(ManualTimeTest, EnablingOrChangingTheIntervalRestartsTheCount) {
     Timer t(nullptr, 100, true);
     std::vector<std::int64_t> at;
     t.Tick = [&] { at.push_back(Clock::tickCount()); };
@@ -69,8 +66,7 @@ TEST_F(ManualTimeTest, EnablingOrChangingTheIntervalRestartsTheCount)
     EXPECT_EQ(at, (std::vector<std::int64_t>{160, 190, 220}));
 }
 
-TEST_F(ManualTimeTest, AHandlerThatStopsItsTimerEndsTheTicks)
-{
+TEST_F(ManualTimeTest, AHandlerThatStopsItsTimerEndsTheTicks) {
     Timer t(nullptr, 10, true);
     int ticks = 0;
     t.Tick = [&] {
@@ -81,8 +77,7 @@ TEST_F(ManualTimeTest, AHandlerThatStopsItsTimerEndsTheTicks)
     EXPECT_EQ(ticks, 3);
 }
 
-TEST_F(ManualTimeTest, ATickDueWhileItsHandlerPumpsEventsIsDropped)
-{
+TEST_F(ManualTimeTest, ATickDueWhileItsHandlerPumpsEventsIsDropped) {
     Timer t(nullptr, 10, true);
     int entered = 0, depth = 0, maxDepth = 0;
     t.Tick = [&] {
@@ -99,8 +94,7 @@ TEST_F(ManualTimeTest, ATickDueWhileItsHandlerPumpsEventsIsDropped)
     EXPECT_EQ(entered, 2);
 }
 
-TEST(RealTimers, IntervalZeroDoesNotSpinTheEventLoop)
-{
+TEST(RealTimers, IntervalZeroDoesNotSpinTheEventLoop) {
     ASSERT_FALSE(ManualTime::enabled());
     Timer t(nullptr, 0, true);
     int ticks = 0;
@@ -110,8 +104,7 @@ TEST(RealTimers, IntervalZeroDoesNotSpinTheEventLoop)
     EXPECT_EQ(ticks, 0);
 }
 
-TEST(EventGuard, ARaiseInsideTheSameHandlerRunsAfterItReturns)
-{
+TEST(EventGuard, ARaiseInsideTheSameHandlerRunsAfterItReturns) {
     Event<int> ev;
     std::vector<std::string> log;
     ev = [&](int n) {
@@ -127,8 +120,7 @@ TEST(EventGuard, ARaiseInsideTheSameHandlerRunsAfterItReturns)
     EXPECT_EQ(log, (std::vector<std::string>{"begin 1", "pump", "end 1", "begin 2", "end 2"}));
 }
 
-TEST(EventGuard, AQueuedRaiseOfADestroyedEventIsDropped)
-{
+TEST(EventGuard, AQueuedRaiseOfADestroyedEventIsDropped) {
     int calls = 0;
     {
         Event<> ev;
@@ -142,8 +134,7 @@ TEST(EventGuard, AQueuedRaiseOfADestroyedEventIsDropped)
     EXPECT_EQ(calls, 1);
 }
 
-TEST(InputState, InjectedModifiersAndButtonsWinUntilReset)
-{
+TEST(InputState, InjectedModifiersAndButtonsWinUntilReset) {
     InputState::setModifiers(Qt::ControlModifier | Qt::AltModifier);
     InputState::setMouseButtons(Qt::LeftButton);
     EXPECT_EQ(shiftBits(InputState::modifiers()), 6);
@@ -158,8 +149,7 @@ TEST(InputState, InjectedModifiersAndButtonsWinUntilReset)
     EXPECT_EQ(shiftBits(Qt::ShiftModifier), 1);
 }
 
-TEST(RealTimers, ATimerStartedBeforeManualTimeMovesToItAndBack)
-{
+TEST(RealTimers, ATimerStartedBeforeManualTimeMovesToItAndBack) {
     Timer t(nullptr, 100, true);
     int ticks = 0;
     t.Tick = [&] { ++ticks; };

@@ -20,8 +20,7 @@ struct DpiGuard {
 };
 } // namespace
 
-TEST(Twips, FifteenPerPixelAt96DpiAndScaledAtOtherDpi)
-{
+TEST(Twips, FifteenPerPixelAt96DpiAndScaledAtOtherDpi) {
     struct Case {
         double dpi;
         double twips;
@@ -29,9 +28,16 @@ TEST(Twips, FifteenPerPixelAt96DpiAndScaledAtOtherDpi)
         int pixels;
     };
     const Case cases[] = {
-        {96, 1440, 15, 96},  {96, 3285, 15, 219}, {96, 22.5, 15, 2}, // 1.5 px: halves go to the even pixel
-        {96, 37.5, 15, 2},   {96, -75000, 15, -5000},                 // 2.5 px -> 2; the hidden-tab offset
-        {120, 1440, 12, 120}, {120, 3285, 12, 274}, {144, 1440, 10, 144}, {144, 15, 10, 2},
+        {96, 1440, 15, 96},
+        {96, 3285, 15, 219},
+        {96, 22.5, 15, 2}, // 1.5 px: halves go to the even
+                           // pixel
+        {96, 37.5, 15, 2},
+        {96, -75000, 15, -5000}, // 2.5 px -> 2; the hidden-tab offset
+        {120, 1440, 12, 120},
+        {120, 3285, 12, 274},
+        {144, 1440, 10, 144},
+        {144, 15, 10, 2},
     };
     for (const Case& c : cases) {
         DpiGuard g(c.dpi);
@@ -42,16 +48,14 @@ TEST(Twips, FifteenPerPixelAt96DpiAndScaledAtOtherDpi)
     EXPECT_DOUBLE_EQ(pixelsToTwips(274), 3288);
 }
 
-TEST(Twips, ScreenDpiIsUsedWithoutOverride)
-{
+TEST(Twips, ScreenDpiIsUsedWithoutOverride) {
     setLogicalDpiOverride(0);
     const double tpp = TwipsPerPixel();
     EXPECT_GT(tpp, 0);
     EXPECT_DOUBLE_EQ(tpp * QGuiApplication::primaryScreen()->logicalDotsPerInchY(), 1440.0);
 }
 
-TEST(Twips, RoundHalfEven)
-{
+TEST(Twips, RoundHalfEven) {
     EXPECT_EQ(roundHalfEven(109.5), 110);
     EXPECT_EQ(roundHalfEven(110.5), 110);
     EXPECT_EQ(roundHalfEven(-2.5), -2);
@@ -60,8 +64,7 @@ TEST(Twips, RoundHalfEven)
     EXPECT_EQ(roundHalfEven(7.49), 7);
 }
 
-TEST(Geometry, ReadsBackTheTwipsWrittenUntilSomethingElseMovesTheWidget)
-{
+TEST(Geometry, ReadsBackTheTwipsWrittenUntilSomethingElseMovesTheWidget) {
     DpiGuard g(96);
     QWidget parent;
     QWidget* w = new QWidget(&parent);
@@ -76,8 +79,7 @@ TEST(Geometry, ReadsBackTheTwipsWrittenUntilSomethingElseMovesTheWidget)
     EXPECT_DOUBLE_EQ(geometry::top(w), 50);
 }
 
-TEST(Geometry, ReparentedControlStaysVisibleAndKeepsItsPlace)
-{
+TEST(Geometry, ReparentedControlStaysVisibleAndKeepsItsPlace) {
     DpiGuard g(96);
     QWidget a, b;
     a.resize(200, 200);
@@ -99,8 +101,7 @@ TEST(Geometry, ReparentedControlStaysVisibleAndKeepsItsPlace)
     EXPECT_TRUE(hidden->isHidden()); // a hidden control stays hidden
 }
 
-TEST(Colour, BlueGreenRedOrderWithRedInTheLowByte)
-{
+TEST(Colour, BlueGreenRedOrderWithRedInTheLowByte) {
     EXPECT_EQ(RGB(255, 0, 0), 0x0000FF);
     EXPECT_EQ(RGB(0x12, 0x34, 0x56), 0x563412);
     const QColor c = toQColor(0x563412);
@@ -113,8 +114,7 @@ TEST(Colour, BlueGreenRedOrderWithRedInTheLowByte)
     EXPECT_EQ(blueOf(16744448), 0xFF);
 }
 
-TEST(Colour, SystemButtonFaceResolvesAgainstThePalette)
-{
+TEST(Colour, SystemButtonFaceResolvesAgainstThePalette) {
     EXPECT_EQ(static_cast<std::uint32_t>(vbButtonFace), 0x8000000Fu);
     EXPECT_TRUE(isSystemColour(vbButtonFace));
     EXPECT_FALSE(isSystemColour(0xFFFFFF));
@@ -123,8 +123,7 @@ TEST(Colour, SystemButtonFaceResolvesAgainstThePalette)
     EXPECT_EQ(resolveColour(0x00123456), 0x00123456);
 }
 
-TEST(Caption, AccessKeysAndDoubledAmpersands)
-{
+TEST(Caption, AccessKeysAndDoubledAmpersands) {
     struct Case {
         const char* caption;
         bool keys;
@@ -150,8 +149,7 @@ TEST(Caption, AccessKeysAndDoubledAmpersands)
     EXPECT_EQ(normaliseLineBreaks(QStringLiteral("a\r\nb\rc\nd")), QStringLiteral("a\nb\nc\nd"));
 }
 
-TEST(Keys, QtKeysMapToTheToolkitKeyCodes)
-{
+TEST(Keys, QtKeysMapToTheToolkitKeyCodes) {
     EXPECT_EQ(vbKeyCode(Qt::Key_Space), 32);
     EXPECT_EQ(vbKeyCode(Qt::Key_A), 65);
     EXPECT_EQ(vbKeyCode(Qt::Key_F2), 113);
