@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/backup_wiring.h"
+#include "app/effects_wiring.h"
 #include "app/live_wiring.h"
 #include "app/main_window_views.h"
 #include "app/online_wiring.h"
@@ -206,7 +207,6 @@ void bindEngine() {
         links.AltDown = held(ui::vbKeyMenu);
     };
     BindPlaceholder(l.ClearIdleClock, "idle clock: ClearIdleClock");
-    BindPlaceholder(l.SetEqLabel, "effects editor: SetEqLabel");
     static HeadlessDeviceLists audioDevicesWindow;
     RegisterPlaceholder("audio-devices window: device lists");
     l.deviceLists = &audioDevicesWindow;
@@ -226,7 +226,6 @@ void bindPlaceholders() {
          {&g.clLoopSet, &g.clSeqSet, &g.clAutoRepSet, &g.clTouchSet, &g.clPlayStopSet, &g.clNoStopSet})
         BindPlaceholder(*m, "editing: play-mode and loop setters");
     BindPlaceholder(g.preclColorSet, "editing: colour picker");
-    BindPlaceholder(g.clFXSet, "effects editor: clFXSet");
     BindPlaceholder(g.clReloc, "editing: relocate");
     BindPlaceholder(g.clRename, "editing: rename");
     BindPlaceholder(g.ResetOption, "editing: per-jingle tools");
@@ -540,6 +539,7 @@ void AssemblePlayer() {
     bindEngine();
     bindPlaceholders();
     BindSettingsDialog();
+    BindEffectsEditor();
     BindLiveSources();
     BindOnlineServices(*errorHost());
     BindMainWindowViews();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/error_trap.h"
+#include "language/fx_window_texts.h"
 #include "language/lang_text.h"
 #include "language/main_window_texts.h"
 #include "language/text_targets.h"
@@ -15,9 +16,9 @@ namespace {
 void noTexts(TextTargets&) {}
 
 constexpr std::pair<std::string_view, LanguageBlock> kBlocks[] = {
-    {"frmColPick", noTexts},    {"frmFX", noTexts},         {"frmMain", FillMainWindowTexts},
-    {"frmMIDI", noTexts},       {"frmMixer", noTexts},      {"frmRenameFile", noTexts},
-    {"frmSearchJing", noTexts}, {"frmSelFile", noTexts},    {"frmSett", noTexts},
+    {"frmColPick", noTexts},    {"frmFX", FillFXWindowTexts}, {"frmMain", FillMainWindowTexts},
+    {"frmMIDI", noTexts},       {"frmMixer", noTexts},        {"frmRenameFile", noTexts},
+    {"frmSearchJing", noTexts}, {"frmSelFile", noTexts},      {"frmSett", noTexts},
     {"frmShortcuts", noTexts},  {"frmUpdateNews", noTexts},
 };
 

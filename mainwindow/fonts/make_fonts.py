@@ -37,7 +37,13 @@ SRN_GLYPHS = {
     "?": 0x2714,  # status "ok": check mark
     "x": 0x2718,  # status "no": ballot x
     "b": 0x2709,  # status "notification": envelope
+    "U": 0x25B6,  # effects editor, play from the start: triangle right
+    "W": 0x21E5,  # effects editor, play up to the stop: arrow to bar
+    "B": 0x21BA,  # effects editor, test the loop seam: circle arrow
+    ":": 0x3A,  # the effects editor's position digits and separators
+    ".": 0x2E,
 }
+SRN_GLYPHS.update({str(d): 0x30 + d for d in range(10)})
 
 
 def rename(font, family):

@@ -1,6 +1,10 @@
 #include "platform/audio/audio_extensions.h"
 
+#include "platform/audio/decoder.h"
 #include "platform/audio/engine.h"
+
+#include <cmath>
+#include <vector>
 
 #include <atomic>
 #include <mutex>
@@ -32,6 +36,25 @@ void setWaitPump(void (*pump)(void*), void* user) {
 void runWaitPump() {
     if (auto pump = g_pump.load())
         pump(g_pumpUser.load());
+}
+
+bool filePeak(const std::string& path, float& left, float& right) {
+    left = right = 0;
+    int error = 0;
+    std::unique_ptr<Decoder> dec = openFileDecoder(path, error);
+    if (!dec)
+        dec = openModuleDecoder(path, 44100, error);
+    if (!dec || dec->chans() <= 0)
+        return false;
+    const int chans = dec->chans();
+    std::vector<float> block(std::size_t(4096) * std::size_t(chans));
+    for (int n; (n = dec->read(block.data(), 4096)) > 0;)
+        for (int i = 0; i < n; ++i) {
+            const float* f = &block[std::size_t(i) * std::size_t(chans)];
+            left = std::max(left, std::fabs(f[0]));
+            right = std::max(right, std::fabs(f[chans > 1 ? 1 : 0]));
+        }
+    return true;
 }
 
 } // namespace sraudio

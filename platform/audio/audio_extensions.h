@@ -16,6 +16,11 @@ SRAUDIO_EXT_API std::string certificateAuthorities();
 SRAUDIO_EXT_API void setWaitPump(void (*pump)(void* user), void* user);
 void runWaitPump();
 
+// The peak of each channel of a whole audio file or tracker module (0 to 1, the louder of a stereo pair's
+// sides in each), decoded on the calling thread without touching the engine; false when the file cannot
+// be opened. A mono file gives the same peak on both sides.
+SRAUDIO_EXT_API bool filePeak(const std::string& path, float& left, float& right);
+
 // Render periods that came late since the library was loaded (an output that ran dry: a click on air).
 SRAUDIO_EXT_API unsigned long long latePeriods();
 

@@ -1,0 +1,28 @@
+#include "app/effects_wiring.h"
+
+#include "audio/engine_links.h"
+#include "core/startup/startup_hooks.h"
+#include "effects/frm_fx.h"
+#include "language/window_registry.h"
+#include "mainwindow/grid_state.h"
+
+namespace sr::app {
+
+void BindEffectsEditor() {
+    mainwindow::gridLinks().clFXSet = [](int slot) { effects::clFXSet(slot); };
+    Links().SetEqLabel = [](int band, const std::string& text) {
+        if (effects::FXLoaded())
+            effects::FX().SetEqLabel(band, text);
+    };
+    language::RegisterLanguageWindow("frmFX", []() -> ui::Form* { return &effects::FX(); });
+    startup::StartupHooks& h = startup::startupHooks();
+    auto fill = h.FormsLoad;
+    h.FormsLoad = [fill](const std::string& formName) {
+        if (fill)
+            fill(formName);
+        if (formName == "frmFX")
+            effects::FX().FillOnStart();
+    };
+}
+
+} // namespace sr::app

@@ -1,0 +1,183 @@
+// Keeping the rest of the player in step with the editor: the effect text and its marker, the unsaved
+// glyph, the close that hands the slot back to normal playback, and the reset of the shown tab.
+#include "audio/engine_links.h"
+#include "audio/fx_values.h"
+#include "audio/slot_stop.h"
+#include "core/cimpulse.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/ini_objects.h"
+#include "core/startup/program_values.h"
+#include "core/startup/startup_hooks.h"
+#include "core/status_icon.h"
+#include "core/text_utils.h"
+#include "core/time_text.h"
+#include "core/vb_convert.h"
+#include "core/vb_strings.h"
+#include "effects/frm_fx.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/theme_state.h"
+#include "platform/ui/menu.h"
+
+namespace sr::effects {
+namespace {
+
+std::string editText(const frmFX& f, std::int32_t baseFreq) {
+    std::string t;
+    for (ui::Slider* s : f.sldEQ)
+        t += std::to_string(s->Value()) + ",";
+    t += std::to_string(f.sldReverb->Value()) + ",";
+    t += std::to_string(f.sldTempo[0]->Value()) + ",";
+    t += std::to_string(RateForStep(f.sldTempo[1]->Value(), baseFreq)) + ",";
+    t += std::to_string(f.sldTempo[2]->Value());
+    return t;
+}
+
+void checkFxMenu(bool on) {
+    if (ui::Form* g = mainwindow::GridForm())
+        if (ui::MenuItem* sr = g->menu(QStringLiteral("mnuSR")))
+            if (ui::MenuItem* fx = sr->find(QStringLiteral("mnuFX")))
+                fx->setChecked(on);
+}
+
+} // namespace
+
+std::string frmFX::savedState() const {
+    const JingleSlot& j = edited();
+    return j.FXV + "|" + CStr(j.CueStart) + "|" + CStr(j.StopPos) + "|" + std::to_string(j.FadeOut.load());
+}
+
+bool frmFX::changedSinceOpening() const {
+    const JingleSlot& j = edited();
+    return savedState() != m_savedFXState || j.Volm != m_savedVolm || j.LoopIn != double(m_savedLoopIn) ||
+           j.LoopOut != double(m_savedLoopOut) || j.FadeOut.load() != m_savedFadeOut ||
+           j.LogFadeOut != m_savedLogFadeOut || j.LoopFadeOut != m_savedLoopFadeOut ||
+           j.AutoDuck != m_savedAutoDuck || j.NoAutomix != m_savedNoAutomix ||
+           j.NoTrigDuck != m_savedNoTrigDuck;
+}
+
+void frmFX::UpdateJFX() {
+    try {
+        const int s = slot();
+        JingleSlot& j = edited();
+        const std::string fxv = editText(*this, j.BaseFreq);
+        const bool neutral = j.CueStart == 0 && fxv == NeutralFXV(j.BaseFreq);
+        Buttons().SetMarkerVisible(s, SlotMarker::Effects, !neutral);
+        checkFxMenu(!neutral);
+        j.FXV = fxv;
+        if (changedSinceOpening())
+            ErrDisp("save", false, mainwindow::LangText("mPalToSave"));
+        else if (startup::programValues().PaletteChanged == 0)
+            ErrDisp("hide", false, "");
+    } catch (...) {
+        ErrorTrap("frmFX.UpdateJFX");
+    }
+}
+
+void frmFX::OKfx() {
+    try {
+        FXedit = 0;
+        ExitingFX = true;
+        UpdateJFX();
+        const int s = slot();
+        JingleSlot& j = edited();
+        const HSTREAM play = j.play(), source = j.source();
+        BASS_ChannelSetAttribute(play, BASS_ATTRIB_VOL, 1.0f);
+        j.Seq = j.SeqSaved;
+        if (j.Seq == 1) {
+            j.setState(kPlayStarted);
+        } else {
+            BASS_ChannelFlags(source, j.Loop == 1 ? BASS_SAMPLE_LOOP : 0, BASS_SAMPLE_LOOP);
+            BASS_ChannelSetPosition(source, 0, BASS_POS_LOOP);
+            BASS_ChannelSetPosition(source, QWORD(sourceLength()), BASS_POS_END);
+        }
+        const auto& st = config::settings();
+        const DWORD active = BASS_ChannelIsActive(play);
+        if (active == BASS_ACTIVE_PLAYING || active == BASS_ACTIVE_STALLED || active == BASS_ACTIVE_PAUSED) {
+            Buttons().SetBackColor(s, st.PlayingColor);
+            Buttons().SetForeColor(s, st.PlayingFColor);
+        } else {
+            // The button's own face (the theme's face for an uncoloured one).
+            Buttons().SetBackColor(s, j.FaceColor);
+            Buttons().SetForeColor(s, j.TextColor);
+        }
+        if (auto* fxi = mainwindow::Ctl<ui::lvButtons_H>("ckFXI")) {
+            fxi->setBackColor(mainwindow::theme().ThemeBackColor);
+            fxi->setForeColor(mainwindow::theme().ThemeForeColor);
+        }
+        const int tab = TabFX->Tab();
+        config::settings().ActiveFXTab = std::uint8_t(tab);
+        double stored = -1;
+        try {
+            stored = CDbl(SRini.ReadValue("ActiveFXTab", 0, "Settings", "0"));
+        } catch (...) {
+        }
+        if (stored != tab)
+            SRini.WriteValue("ActiveFXTab", 0, "Settings", "", std::to_string(tab));
+        TimerPos.setEnabled(false);
+        BASS_ChannelSetAttribute(play, BASS_ATTRIB_BUFFER, 0);
+        clearPresetBox();
+        Hide();
+        if (QWidget* main =
+                startup::startupHooks().mainWindow ? startup::startupHooks().mainWindow() : nullptr)
+            main->activateWindow();
+        mainwindow::grid().ToolArmed = 0;
+        startup::programValues().FXEditorOpen = 0;
+        FXedit = 0;
+        ExitingFX = false;
+        EndOffsetCalc(std::int16_t(s));
+        JDurationCalc(std::int16_t(s));
+        std::string caption = Replace(Links().btCaption(j.Path), st.JLabelSeparator, "\r\n");
+        if (st.JDispDuration == 1)
+            caption += "\r\n" + seconds2msd(j.Duration);
+        Buttons().SetCaption(s, Ampersand(caption));
+    } catch (...) {
+        ErrorTrap("frmFX.OKfx");
+    }
+}
+
+void frmFX::resetfx() {
+    try {
+        switch (TabFX->Tab()) {
+        case 0:
+            for (int n = 0; n < 7; ++n)
+                sldEQ_DblClick(n);
+            for (int k = 0; k < 3; ++k)
+                sldTempo_DblClick(k);
+            sldReverb_DblClick();
+            clearPresetBox();
+            break;
+        case 1: {
+            chooseRange(100);
+            SlideVolCh_DblClick();
+            ckLinkLILO->setValue(0);
+            imgLockLoopLength->setVisible(false);
+            sldPos_DblClick();
+            sldLI_DblClick();
+            sldLO_DblClick();
+            sldFadeOut_DblClick();
+            JingleSlot& j = edited();
+            ckLoopFadeOut->setValue(0);
+            j.LoopFadeOut = 0;
+            ckLogFadeOut->setValue(0);
+            j.LogFadeOut = 0;
+            j.FadeAttrib = kFadeAttribLinear;
+            SetEndSync(true);
+            j.StopPos = 0;
+            setTriple(StopTxtPosMin, StopTxtPosSec, StopTxtPosCs,
+                      WriteTriple(secondsOf(j.play(), double(playLength()))));
+            j.FadeOut = 0;
+            lblFadeOutVal->setCaption(QStringLiteral("00.0"));
+            sldFadeOut->setValue(0);
+            break;
+        }
+        default:
+            break;
+        }
+        UpdateJFX();
+    } catch (...) {
+        ErrorTrap("frmFX.resetfx");
+    }
+}
+
+} // namespace sr::effects

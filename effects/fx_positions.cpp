@@ -1,0 +1,243 @@
+// The start and stop positions and the sequential loop points: each check bounds the typed time, writes
+// the slot, applies it to the streams at once and rewrites the slider and the boxes in normal form.
+#include "audio/slot_stop.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/startup/program_values.h"
+#include "effects/frm_fx.h"
+#include "platform/ui/colour.h"
+
+namespace sr::effects {
+namespace {
+
+QWORD wholeEven(double bytes) {
+    return QWORD(std::max(0.0, std::nearbyint(bytes)));
+}
+
+// A triple that does not read as a number (an emptied box) changes nothing.
+bool readable(const TimeTriple& t) {
+    return TripleReadable(t.min, t.sec, t.cs);
+}
+
+} // namespace
+
+void frmFX::checktimecue() {
+    if (PositionSwitching == 1 || m_inCueCheck)
+        return;
+    m_inCueCheck = true;
+    try {
+        JingleSlot& j = edited();
+        const HSTREAM source = j.source();
+        const std::int64_t length = sourceLength();
+        const std::int64_t margin = EndMargin(bytesOf(source, 0.33), length);
+        const TimeTriple typed = pos.read();
+        if (readable(typed)) {
+            const double s = ReadTriple(typed.min, typed.sec, typed.cs);
+            if (optStartEnd[0]->Value()) {
+                const std::int64_t start = BoundStart(bytesOf(source, std::max(s, 0.0)), length, margin);
+                j.CueStart = double(start);
+                if (FXedit == 1 && ckPlay->BackColor() != ui::vbButtonFace)
+                    BASS_ChannelSetPosition(j.play(), QWORD(start), BASS_POS_BYTE);
+                sldPos->setValue(SliderValue(double(start), double(length), sldPos->Max()));
+                const TimeTriple t = WriteTriple(secondsOf(source, double(start)));
+                pos.write(t);
+                setTriple(StartTxtPosMin, StartTxtPosSec, StartTxtPosCs, t);
+            } else {
+                const StopBound stop = BoundStop(bytesOf(source, std::max(s, 0.33)), length, margin);
+                j.StopPos = double(stop.stopPos);
+                sldPos->setValue(
+                    SliderValue(double(std::min(stop.shown, length)), double(length), sldPos->Max()));
+                const TimeTriple t = WriteTriple(secondsOf(source, double(stop.shown)));
+                pos.write(t);
+                setTriple(StopTxtPosMin, StopTxtPosSec, StopTxtPosCs, t);
+                SetEndSync(j.StopPos == 0);
+            }
+        }
+        if (startup::programValues().FXEditorOpen != 0)
+            FXedit = 1;
+        m_inCueCheck = false;
+        UpdateJFX();
+    } catch (...) {
+        m_inCueCheck = false;
+        ErrorTrap("frmFX.checktimecue");
+    }
+}
+
+void frmFX::SetEndSync(bool toEnd) {
+    try {
+        JingleSlot& j = edited();
+        removeStopSync();
+        if (toEnd) {
+            j.StopPos = 0;
+            return;
+        }
+        const TimeTriple t{StopTxtPosMin->Text().toStdString(), StopTxtPosSec->Text().toStdString(),
+                           StopTxtPosCs->Text().toStdString()};
+        if (!readable(t))
+            return;
+        const double s = std::max(ReadTriple(t.min, t.sec, t.cs), 0.0);
+        m_stopSyncStream = j.play();
+        m_stopSync = BASS_ChannelSetSync(m_stopSyncStream, BASS_SYNC_POS | BASS_SYNC_ONETIME,
+                                         QWORD(bytesOf(m_stopSyncStream, s)), FadeOutSync, nullptr);
+    } catch (...) {
+        ErrorTrap("frmFX.SetEndSync");
+    }
+}
+
+void frmFX::sldPos_DblClick() {
+    try {
+        if (optStartEnd[0]->Value()) {
+            sldPos->setValue(0);
+            pos.write({"000", "00", "00"});
+        } else {
+            sldPos->setValue(sldPos->Max());
+            pos.write(WriteTriple(secondsOf(edited().play(), double(playLength()))));
+        }
+        checktimecue();
+    } catch (...) {
+        ErrorTrap("frmFX.sldPos_DblClick");
+    }
+}
+
+void frmFX::sldPos_Scroll(int value) {
+    try {
+        if (FXedit == 0)
+            return;
+        const HSTREAM play = edited().play();
+        const double bytes = std::floor(double(value) / sldPos->Max() * double(playLength()));
+        m_inCueCheck = true; // the box writes below are settled by the one check at the end
+        pos.write(WriteTriple(secondsOf(play, bytes)));
+        m_inCueCheck = false;
+        if (optStartEnd[0]->Value()) {
+            if (ckPlay->BackColor() == ui::OleColor(config::settings().PlayingColor)) {
+                SlidePos->setValue(value);
+                BASS_ChannelSetPosition(
+                    play, wholeEven(double(value) / SlidePos->Max() * double(m_editJingleLength)),
+                    BASS_POS_BYTE);
+            }
+            setTriple(StartTxtPosMin, StartTxtPosSec, StartTxtPosCs, pos.read());
+        } else {
+            setTriple(StopTxtPosMin, StopTxtPosSec, StopTxtPosCs, pos.read());
+        }
+        checktimecue();
+    } catch (...) {
+        m_inCueCheck = false;
+        ErrorTrap("frmFX.sldPos_Scroll");
+    }
+}
+
+// Loop-in: between 0 and the length less the gap; the loop out follows when locked or when pushed.
+void frmFX::checktimeLI() {
+    try {
+        JingleSlot& j = edited();
+        const TimeTriple typed = li.read();
+        if (!readable(typed))
+            return;
+        const HSTREAM source = j.source();
+        const double length = double(sourceLength());
+        const bool locked = ckLinkLILO->Value() == 1; // the lock picture shows exactly then
+        const double gap = double(bytesOf(source, startup::programValues().MinLoopLength));
+        const double typedIn = double(bytesOf(source, ReadTriple(typed.min, typed.sec, typed.cs)));
+        const LoopPoints before{j.LoopIn, j.LoopOut, j.LoopLength};
+        const LoopPoints p = CheckLoopIn(typedIn, before, length, gap, locked);
+        sldLI->setValue(SliderValue(p.in, length, sldLI->Max()));
+        li.write(WriteTriple(secondsOf(source, p.in)));
+        if (p.out != before.out) {
+            j.LoopOut = p.out;
+            BASS_ChannelSetPosition(source, wholeEven(p.out), BASS_POS_END);
+            sldLO->setValue(SliderValue(p.out, length, sldLO->Max()));
+            lo.write(WriteTriple(secondsOf(source, p.out)));
+        }
+        j.LoopIn = p.in;
+        BASS_ChannelSetPosition(source, wholeEven(p.in), BASS_POS_LOOP);
+        j.LoopLength = p.length;
+        UpdateLoopDuration(slot());
+        UpdateJFX();
+    } catch (...) {
+        ErrorTrap("frmFX.checktimeLI");
+    }
+}
+
+// Loop-out: between the gap and the length; standing at the slider's end means the end of the file.
+void frmFX::checktimeLO() {
+    try {
+        JingleSlot& j = edited();
+        const TimeTriple typed = lo.read();
+        if (!readable(typed))
+            return;
+        const HSTREAM source = j.source();
+        const double length = double(sourceLength());
+        const bool locked = ckLinkLILO->Value() == 1; // the lock picture shows exactly then
+        const double gap = double(bytesOf(source, startup::programValues().MinLoopLength));
+        const double typedOut =
+            std::min(double(bytesOf(source, ReadTriple(typed.min, typed.sec, typed.cs))), length);
+        const bool atMax = sldLO->Value() == sldLO->Max();
+        const LoopPoints before{j.LoopIn, j.LoopOut, j.LoopLength};
+        const LoopPoints p = CheckLoopOut(typedOut, before, length, gap, locked, atMax);
+        if (!atMax)
+            sldLO->setValue(SliderValue(p.out, length, sldLO->Max()));
+        const double shown =
+            atMax ? std::clamp(typedOut, std::min(locked ? before.length : gap, length), length) : p.out;
+        lo.write(WriteTriple(secondsOf(source, shown)));
+        if (p.in != before.in) {
+            j.LoopIn = p.in;
+            BASS_ChannelSetPosition(source, wholeEven(p.in), BASS_POS_LOOP);
+            sldLI->setValue(SliderValue(p.in, length, sldLI->Max()));
+            li.write(WriteTriple(secondsOf(source, p.in)));
+        }
+        j.LoopOut = p.out;
+        BASS_ChannelSetPosition(source, wholeEven(p.out), BASS_POS_END);
+        j.LoopLength = p.length;
+        UpdateLoopDuration(slot());
+        UpdateJFX();
+    } catch (...) {
+        ErrorTrap("frmFX.checktimeLO");
+    }
+}
+
+void frmFX::sldLI_DblClick() {
+    try {
+        sldLI->setValue(0);
+        li.write({"000", "00", "00"});
+        checktimeLI();
+    } catch (...) {
+        ErrorTrap("frmFX.sldLI_DblClick");
+    }
+}
+
+void frmFX::sldLO_DblClick() {
+    try {
+        JingleSlot& j = edited();
+        sldLO->setValue(sldLO->Max());
+        const double length = double(sourceLength());
+        lo.write(WriteTriple(secondsOf(j.source(), length)));
+        j.LoopOut = length;
+        checktimeLO();
+    } catch (...) {
+        ErrorTrap("frmFX.sldLO_DblClick");
+    }
+}
+
+void frmFX::sldLI_Scroll(int value) {
+    try {
+        const JingleSlot& j = edited();
+        const double bytes = std::nearbyint(double(value) / sldLI->Max() * double(sourceLength()));
+        li.write(WriteTriple(secondsOf(j.source(), bytes)));
+        checktimeLI();
+    } catch (...) {
+        ErrorTrap("frmFX.sldLI_Scroll");
+    }
+}
+
+void frmFX::sldLO_Scroll(int value) {
+    try {
+        const JingleSlot& j = edited();
+        const double bytes = std::nearbyint(double(value) / sldLO->Max() * double(sourceLength()));
+        lo.write(WriteTriple(secondsOf(j.source(), bytes)));
+        checktimeLO();
+    } catch (...) {
+        ErrorTrap("frmFX.sldLO_Scroll");
+    }
+}
+
+} // namespace sr::effects

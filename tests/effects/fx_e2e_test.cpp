@@ -1,0 +1,77 @@
+// The effects editor in the real player under Xvfb: opened on a loaded button through its context menu,
+// its volume slider found by program name and moved with the keyboard, closed, and the jingle then heard
+// louder in the captured output; the change reaches the saved palette.
+#include <QTemporaryDir>
+
+#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+
+using namespace sr::e2e;
+
+namespace {
+
+QString capture(const QString& folder) {
+    const QStringList wavs = QDir(folder + "/cap").entryList({"*.wav"}, QDir::Files);
+    return wavs.isEmpty() ? QString() : folder + "/cap/" + wavs.front();
+}
+
+} // namespace
+
+TEST(EffectsEditorEndToEnd, TheContextMenuOpensTheEditorAndItsVolumeIsHeard) {
+    if (!Player::available() || !tool("/usr/bin/sox") || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool, sox and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    writeFiles(folder, {{"palette.ini", "[Morning]\r\nPath_0=tone.wav\r\nVolm_0=50\r\nPlayMod_0=3\r\n"},
+                        {"sr.ini", "[Settings]\r\nPaletteIndex=Morning\r\nActiveFXTab=1\r\nAutoSave="
+                                   "1\r\nConfirmExit=0\r\nCheckUpdate=0\r\n"}});
+    run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/tone.wav", "synth", "2",
+                         "sine", "440", "vol", "0.5"});
+    Player player;
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    QMap<QString, Control> c;
+    ASSERT_TRUE(waitFor(20000, [&] {
+        c = player.controls();
+        return c.contains("b_jingle(0)") && c["b_jingle(0)"].name.startsWith("tone");
+    })) << player.treeOutput();
+
+    // The context menu's effects item: the seventh row (a menu is no part of the accessibility tree, and
+    // it opens under the pointer without the keyboard).
+    ASSERT_TRUE(player.click("description", "b_jingle(0)", 3));
+    std::optional<QRect> menu;
+    ASSERT_TRUE(waitFor(5000, [&] { return (menu = player.otherWindow()).has_value(); })) << "no menu";
+    QThread::msleep(300);
+    saveScreenshot(player.display(), artefact("effects_editor_e2e_menu.png"));
+    const int row = (menu->height() - 10) / 15; // 15 items and a separator line
+    player.xdotool({"mousemove", QString::number(menu->x() + 60),
+                    QString::number(menu->y() + 5 + row * 6 + row / 2), "click", "1"});
+    ASSERT_TRUE(waitFor(10000, [&] { return player.showing("SlideVolCh"); })) << "the editor never opened";
+    ASSERT_TRUE(waitFor(5000, [&] { return player.text("lblVolVal") == "50 %"; }))
+        << player.text("lblVolVal").toStdString();
+    QThread::msleep(500);
+    EXPECT_TRUE(saveScreenshot(player.display(), artefact("effects_editor_e2e.png")));
+
+    // The volume slider by its program name: focused by a click, then End.
+    ASSERT_TRUE(player.click("description", "SlideVolCh"));
+    player.key("End");
+    ASSERT_TRUE(waitFor(5000, [&] { return player.text("lblVolVal") == "100 %"; }))
+        << player.text("lblVolVal").toStdString();
+    ASSERT_TRUE(player.click("description", "btOKBis"));
+    ASSERT_TRUE(waitFor(5000, [&] { return !player.showing("SlideVolCh"); })) << "the editor stayed open";
+
+    // Saved with the palette (automatic saving waits for the editor to close).
+    ASSERT_TRUE(waitFor(10000, [&] {
+        QFile f(folder + "/palette.ini");
+        return f.open(QIODevice::ReadOnly) && !f.readAll().contains("Volm_0=50");
+    })) << "the palette kept the old volume";
+
+    // The jingle played from its button is heard at full level now (a 0.5 tone; at 50 % it was 0.25).
+    ASSERT_TRUE(player.click("description", "b_jingle(0)"));
+    QThread::msleep(2500);
+    saveScreenshot(player.display(), artefact("effects_editor_e2e_after.png"));
+    ASSERT_TRUE(player.click("description", "btExit"));
+    ASSERT_TRUE(player.app().waitForFinished(20000)) << "Exit did not close the program";
+    const std::vector<double> heard = soundingStretches(blockPeaks(capture(folder), 10));
+    ASSERT_EQ(heard.size(), 1u) << "the editor's opening and closing played nothing; the press played once";
+    EXPECT_NEAR(heard.front(), 0.5, 0.03);
+}
