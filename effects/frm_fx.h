@@ -159,6 +159,8 @@ public:
 
 protected:
     void Form_Load() override;
+    // The window manager's close works as Close does: the window stays loaded.
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
 
 private:
     void buildTop();

@@ -125,6 +125,8 @@ void frmFX::OKfx() {
         startup::programValues().FXEditorOpen = 0;
         FXedit = 0;
         ExitingFX = false;
+        if (play == 0)
+            return; // nothing decodes: the button keeps its error caption
         EndOffsetCalc(std::int16_t(s));
         JDurationCalc(std::int16_t(s));
         std::string caption = Replace(Links().btCaption(j.Path), st.JLabelSeparator, "\r\n");
@@ -134,6 +136,14 @@ void frmFX::OKfx() {
     } catch (...) {
         ErrorTrap("frmFX.OKfx");
     }
+}
+
+void frmFX::Form_QueryUnload(int& cancel, int unloadMode) {
+    if (unloadMode != ui::vbFormControlMenu)
+        return;
+    cancel = 1;
+    if (isVisible() && !ExitingFX)
+        OKfx();
 }
 
 void frmFX::resetfx() {

@@ -56,7 +56,12 @@ TEST(EffectsEditorEndToEnd, TheContextMenuOpensTheEditorAndItsVolumeIsHeard) {
     player.key("End");
     ASSERT_TRUE(waitFor(5000, [&] { return player.text("lblVolVal") == "100 %"; }))
         << player.text("lblVolVal").toStdString();
-    ASSERT_TRUE(player.click("description", "btOKBis"));
+    // The effects tab, then its own Close (which stores that tab).
+    ASSERT_TRUE(player.click("name", "Effects")) << "no effects tab";
+    ASSERT_TRUE(waitFor(5000, [&] { return player.showing("sldEQ(3)"); })) << "the effects tab never showed";
+    QThread::msleep(300);
+    EXPECT_TRUE(saveScreenshot(player.display(), artefact("effects_editor_e2e_tab0.png")));
+    ASSERT_TRUE(player.click("description", "btOK"));
     ASSERT_TRUE(waitFor(5000, [&] { return !player.showing("SlideVolCh"); })) << "the editor stayed open";
 
     // Saved with the palette (automatic saving waits for the editor to close).
@@ -71,6 +76,9 @@ TEST(EffectsEditorEndToEnd, TheContextMenuOpensTheEditorAndItsVolumeIsHeard) {
     saveScreenshot(player.display(), artefact("effects_editor_e2e_after.png"));
     ASSERT_TRUE(player.click("description", "btExit"));
     ASSERT_TRUE(player.app().waitForFinished(20000)) << "Exit did not close the program";
+    QFile sr(folder + "/sr.ini");
+    ASSERT_TRUE(sr.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(sr.readAll().contains("ActiveFXTab=0"));
     const std::vector<double> heard = soundingStretches(blockPeaks(capture(folder), 10));
     ASSERT_EQ(heard.size(), 1u) << "the editor's opening and closing played nothing; the press played once";
     EXPECT_NEAR(heard.front(), 0.5, 0.03);

@@ -83,6 +83,36 @@ TEST_F(FxEditorTest, OpeningTextsOfReverbFadeCueAndTempoRanges) {
     EXPECT_EQ(J(0).AutoDuck, 0);
 }
 
+TEST_F(FxEditorTest, ShortAndUndecodableFilesOpenWithoutFaults) {
+    LoadTone(0, 0.05, "short.wav"); // shorter than the 0.33 s margin
+    effects::frmFX& f = Open(0);
+    EXPECT_EQ(f.sldPos->Value(), 0);
+    f.pos.sec->setText("09");
+    EXPECT_EQ(J(0).CueStart, 0);
+    f.optStartEnd[1]->setValue(true);
+    EXPECT_EQ(J(0).StopPos, 0);
+    f.OKfx();
+    WriteBytes(dir.file("broken.wav"), "RIFF not really a wave file");
+    Key(1, "Path_", dir.file("broken.wav"));
+    Load(1);
+    ASSERT_EQ(J(1).play(), 0u);
+    effects::frmFX& g = Open(1);
+    g.sldEQ[0]->simulateUserMove(3);
+    g.SlideVolCh->simulateUserMove(80);
+    g.OKfx();
+    EXPECT_EQ(TakeReportedSite(), "");
+}
+
+TEST_F(FxEditorTest, TheWindowManagersCloseClosesLikeCloseDoes) {
+    LoadTone(0, 2);
+    effects::frmFX& f = Open(0);
+    f.show();
+    f.close();
+    EXPECT_TRUE(effects::FXLoaded());
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(startup::programValues().FXEditorOpen, 0);
+}
+
 TEST_F(FxEditorTest, PeakGivesTheLoudestVolumeAndItsWarning) {
     Key(0, "Volm_", "250");
     LoadTone(0, 1, "half.wav", 0.5);
