@@ -45,7 +45,8 @@ std::vector<std::string> MonthNames(const std::string& list) {
                             "September", "October", "November", "December"});
 }
 std::vector<std::string> MonthNamesShort(const std::string& list) {
-    return completed(list, {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"});
+    return completed(list,
+                     {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"});
 }
 
 std::string DateLine(const DateParts& p, const std::string& f, bool* known) {

@@ -33,9 +33,9 @@ DateLayout DateLineLayout(double displayWidth);
 
 // What the clock shows on the big display's digit labels (hours, minutes, seconds or a date in pairs).
 struct ClockFace {
-    std::string digits[6];   // lblPosMinD, lblPosMin, lblPosSecD, lblPosSecU, lblPosMisD, lblPosMisC
-    std::string separator;   // sepms and sepsd
-    bool date = false;       // the date glyph "g" (not bold) instead of the clock glyph "c"
+    std::string digits[6]; // lblPosMinD, lblPosMin, lblPosSecD, lblPosSecU, lblPosMisD, lblPosMisC
+    std::string separator; // sepms and sepsd
+    bool date = false;     // the date glyph "g" (not bold) instead of the clock glyph "c"
     bool am = false, pm = false;
 };
 // The time text X (FormatClockTime) at this moment, or the date when the date option is on and the seconds

@@ -122,12 +122,14 @@ void fillMainWindow() {
             ui::setControlBackColor(ctl(f, name), c.back);
             ui::setControlForeColor(ctl(f, name), c.fore);
         }
-        if (SettingsDialogControls* d = settingsDialogLink().controls ? settingsDialogLink().controls() : nullptr) {
+        if (SettingsDialogControls* d =
+                settingsDialogLink().controls ? settingsDialogLink().controls() : nullptr) {
             d->setTick("ckRevLstPalCol", -1, s.RevLstPalCol != 0 ? 1 : 0);
             d->setTick("ckDarkLstPal", -1, s.DarkLstPal == 1 ? 1 : 0);
         }
     });
-    FillStep([&] { fillMeters(f, s, startup::programValues().VUMax > 0 ? startup::programValues().VUMax : 300); });
+    FillStep(
+        [&] { fillMeters(f, s, startup::programValues().VUMax > 0 ? startup::programValues().VUMax : 300); });
     FillStep([&] {
         const bool hundredths = s.MinimalView != 0 || s.DispCSec != 0;
         if (auto* l = f.label("lblPosMisC"))
@@ -140,8 +142,9 @@ void fillMainWindow() {
     FillStep([&] {
         const config::Settings& c = s;
         const std::pair<const char*, std::int32_t> colours[] = {
-            {"lblTa", c.DateTimeColor}, {"lblErr", c.DateTimeColor}, {"lblDate", c.DateTimeColor},
-            {"lblTime", c.DateTimeColor}, {"lblMIDIDevice", c.DateTimeColor}, {"lblMIDIIcon", c.DateTimeColor},
+            {"lblTa", c.DateTimeColor},          {"lblErr", c.DateTimeColor},
+            {"lblDate", c.DateTimeColor},        {"lblTime", c.DateTimeColor},
+            {"lblMIDIDevice", c.DateTimeColor},  {"lblMIDIIcon", c.DateTimeColor},
             {"lblDispMessage", c.DateTimeColor}, {"txtDisPal", c.PalColor}};
         ui::setControlBackColor(ctl(f, "picDispBack"), c.DispBackCol);
         for (const auto& [name, colour] : colours)
@@ -184,8 +187,8 @@ void fillSearchWindow(ui::Form& w) {
         ui::setControlBackColor(ctl(w, name), back);
         ui::setControlForeColor(ctl(w, name), fore);
     }
-    for (const char* name : {"btKbRestore", "btKbUpPal", "btKbDnPal", "btKbEsc", "btKbSp", "btKbBack", "btKbUp",
-                             "btKbGo", "btKbDn"}) {
+    for (const char* name : {"btKbRestore", "btKbUpPal", "btKbDnPal", "btKbEsc", "btKbSp", "btKbBack",
+                             "btKbUp", "btKbGo", "btKbDn"}) {
         ui::setControlBackColor(ctl(w, name), t.ThemeBackColor);
         ui::setControlForeColor(ctl(w, name), t.ThemeForeColor);
     }
@@ -217,7 +220,8 @@ void fillSettingsDialog() {
 
 } // namespace
 
-ListColours PaletteListColours(int darkLstPal, int revLstPalCol, std::int32_t palColour, std::int32_t dispBack) {
+ListColours PaletteListColours(int darkLstPal, int revLstPalCol, std::int32_t palColour,
+                               std::int32_t dispBack) {
     if (darkLstPal == 1)
         return revLstPalCol != 0 ? ListColours{palColour, dispBack} : ListColours{dispBack, palColour};
     return revLstPalCol != 0 ? ListColours{0x000000, 0xFFFFFF} : ListColours{0xFFFFFF, 0x000000};

@@ -11,8 +11,7 @@
 namespace sr::mainwindow {
 
 // One step of a fill: a failure is reported and the fill goes on with the next step.
-template <class F>
-void FillStep(F&& f) {
+template <class F> void FillStep(F&& f) {
     try {
         f();
     } catch (...) {
@@ -27,7 +26,8 @@ void FormsLoad(const std::string& formName);
 struct ListColours {
     std::int32_t back = 0, fore = 0;
 };
-ListColours PaletteListColours(int darkLstPal, int revLstPalCol, std::int32_t palColour, std::int32_t dispBack);
+ListColours PaletteListColours(int darkLstPal, int revLstPalCol, std::int32_t palColour,
+                               std::int32_t dispBack);
 
 // The two zone marks of a level meter as percent of full scale, and the order that reaches them through
 // the meter's own clamps (a mid mark is held below the high mark the meter holds).

@@ -57,7 +57,8 @@ void FormSettingsControls::setSecret(const std::string& control, const std::stri
     }
 }
 
-void FormSettingsControls::setSlider(const std::string& control, int thumb, std::optional<int> max, int value) {
+void FormSettingsControls::setSlider(const std::string& control, int thumb, std::optional<int> max,
+                                     int value) {
     if (auto* s = dynamic_cast<ui::Slider*>(find(control))) {
         s->setThumbPicture(ui::thumbPicture(thumb));
         if (max)
@@ -133,7 +134,8 @@ void FormSettingsControls::sizeWindow() {
     ui::geometry::setWidth(&m_dialog, 5985);
     if (tabs && ok) {
         const double frame = ui::geometry::height(&m_dialog) - ui::geometry::scaleHeight(&m_dialog);
-        ui::geometry::setHeight(&m_dialog, ui::geometry::height(tabs) + ui::geometry::height(ok) + 360 + frame);
+        ui::geometry::setHeight(&m_dialog,
+                                ui::geometry::height(tabs) + ui::geometry::height(ok) + 360 + frame);
     }
     if (QWidget* focus = find("picFocus"))
         ui::geometry::setLeft(focus, -1000);

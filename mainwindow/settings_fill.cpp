@@ -8,16 +8,20 @@
 #include "core/ini_objects.h"
 #include "core/program_folder.h"
 #include "core/vb_strings.h"
-#include "mainwindow/forms_load.h"
 #include "mainwindow/captions.h"
+#include "mainwindow/forms_load.h"
 #include "platform/ini/profile.h"
 
 namespace sr::mainwindow {
 namespace {
 
-int tick(int v) { return v == 1 ? 1 : 0; }
+int tick(int v) {
+    return v == 1 ? 1 : 0;
+}
 
-std::string dec(long long v) { return std::to_string(v); }
+std::string dec(long long v) {
+    return std::to_string(v);
+}
 
 std::vector<std::string> numbers(int from, int to) {
     std::vector<std::string> out;
@@ -48,12 +52,18 @@ void presetsRefresh(SettingsDialogControls& d, const char* file, const char* lis
 
 int PriorityItem(std::int32_t c) {
     switch (c) {
-    case 128: return 0;
-    case -32768: return 1;
-    case 32: return 2;
-    case 16384: return 3;
-    case 64: return 4;
-    default: return -1;
+    case 128:
+        return 0;
+    case -32768:
+        return 1;
+    case 32:
+        return 2;
+    case 16384:
+        return 3;
+    case 64:
+        return 4;
+    default:
+        return -1;
     }
 }
 
@@ -71,8 +81,8 @@ std::vector<std::string> SortedPresetNames(std::vector<std::string> sections) {
 }
 
 void DISPpresetsRefresh(SettingsDialogControls& d) {
-    presetsRefresh(d, "DISPpresets.ini", "cmbDISPpreset", "btAddDISPpreset", "btDelDISPpreset", DISPpresetsIni,
-                   "modMain.DISPpresetsRefresh");
+    presetsRefresh(d, "DISPpresets.ini", "cmbDISPpreset", "btAddDISPpreset", "btDelDISPpreset",
+                   DISPpresetsIni, "modMain.DISPpresetsRefresh");
 }
 
 void VUpresetsRefresh(SettingsDialogControls& d) {
@@ -201,9 +211,9 @@ SettingsFillResult FillSettingsDialog(SettingsDialogControls& d, config::Setting
         d.setColour("ColDarkBack", s.DarkBackColor);
         d.setColour("ColDarkFore", s.DarkForeColor);
         const std::pair<const char*, std::int32_t> tools[] = {
-            {"Colps", s.psColor}, {"Colns", s.nsColor},   {"Colar", s.arColor},   {"Coltc", s.tcColor},
-            {"Collp", s.lpColor}, {"Colsq", s.sqColor},   {"Colfx", s.fxColor},   {"Colcol", s.coColor},
-            {"Colta", s.taColor}, {"Colam", s.amColor},   {"Colass", s.assColor}, {"Colsp", s.spColor},
+            {"Colps", s.psColor}, {"Colns", s.nsColor}, {"Colar", s.arColor},   {"Coltc", s.tcColor},
+            {"Collp", s.lpColor}, {"Colsq", s.sqColor}, {"Colfx", s.fxColor},   {"Colcol", s.coColor},
+            {"Colta", s.taColor}, {"Colam", s.amColor}, {"Colass", s.assColor}, {"Colsp", s.spColor},
             {"Colto", s.toColor}, {"Colmo", s.moColor}};
         for (const auto& [box, colour] : tools)
             d.setColour(box, colour);
@@ -262,14 +272,16 @@ SettingsFillResult FillSettingsDialog(SettingsDialogControls& d, config::Setting
         d.setText("txtSuppUser", s.SupportUsername);
         d.setSecret("txtSuppPwd", s.SupportPassword);
         std::string caption = d.text("lblBassVer");
-        for (std::size_t at = caption.find("bassver"); at != std::string::npos; at = caption.find("bassver", at))
+        for (std::size_t at = caption.find("bassver"); at != std::string::npos;
+             at = caption.find("bassver", at))
             caption.replace(at, 7, c.audioLibraryVersion), at += c.audioLibraryVersion.size();
         d.setText("lblBassVer", caption);
     });
     FillStep([&] { d.placeInterfacePanel(); });
     FillStep([&] {
-        for (const char* list : {"cmbLang", "cmbJLblFrmt", "cmbJLblFont", "cmbJRemLevPos", "cmbJingRows",
-                                 "cmbJingCols", "cmbHotJinglesRows", "cmbHotJinglesPos", "cmbHotJinglesHeight"})
+        for (const char* list :
+             {"cmbLang", "cmbJLblFrmt", "cmbJLblFont", "cmbJRemLevPos", "cmbJingRows", "cmbJingCols",
+              "cmbHotJinglesRows", "cmbHotJinglesPos", "cmbHotJinglesHeight"})
             d.lockList(list);
     });
     return r;

@@ -46,9 +46,9 @@ public:
 
 // What the fill reads besides the settings.
 struct SettingsFillContext {
-    std::vector<std::string> languages;   // the section names of language.ini
-    std::string priorityNames;            // sProcPrio: five names, comma-separated
-    std::string missingFileText;          // errMissFile
+    std::vector<std::string> languages; // the section names of language.ini
+    std::string priorityNames;          // sProcPrio: five names, comma-separated
+    std::string missingFileText;        // errMissFile
     bool timeAnnouncerFound = false;
     std::function<std::optional<double>(const std::string& path)> fileSize; // nullopt: cannot be read
     std::function<void(std::int32_t priorityClass)> setProcessPriority;

@@ -56,9 +56,9 @@ void paintMainWindow(frmMain& f, const ThemeState& t, bool dark) {
         ui::setControlBorderColor(ctl(f, "fraTabBorder", i), t.ThemeBorderColor);
 
     paint(&f, back, fore);
-    for (const char* name : {"infobidon", "infobidon2", "fraJingles", "fraHotJingles", "fraVu", "lblL", "lblR",
-                             "lblVUSrc", "fraPanel", "fraTabMin", "fraMic", "btUp", "btSearch", "btDn",
-                             "btStop", "btExit", "btMicTO", "btMicPush"})
+    for (const char* name : {"infobidon", "infobidon2", "fraJingles", "fraHotJingles", "fraVu", "lblL",
+                             "lblR", "lblVUSrc", "fraPanel", "fraTabMin", "fraMic", "btUp", "btSearch",
+                             "btDn", "btStop", "btExit", "btMicTO", "btMicPush"})
         paint(f, name, back, fore);
     for (int i : f.arrayIndexes("picSizeGrip"))
         ui::setControlBackColor(ctl(f, "picSizeGrip", i), back);
@@ -111,8 +111,8 @@ void paintSearchWindow(ui::Form& w, const ThemeState& t) {
     ui::setControlBackColor(&w, t.ThemeBackColor);
     for (const char* name : {"txtJSearch", "lstPalRes", "lstJingRes"})
         paint(w, name, s.DispBackCol, s.PalColor);
-    for (const char* name : {"btKbRestore", "btKbUpPal", "btKbDnPal", "btKbEsc", "btKbSp", "btKbBack", "btKbUp",
-                             "btKbGo", "btKbDn"})
+    for (const char* name : {"btKbRestore", "btKbUpPal", "btKbDnPal", "btKbEsc", "btKbSp", "btKbBack",
+                             "btKbUp", "btKbGo", "btKbDn"})
         paint(w, name, t.ThemeBackColor, t.ThemeForeColor);
     for (int i = 0; i <= 26; ++i)
         paint(w, "btKb", t.ThemeBackColor, t.ThemeForeColor, i);
@@ -205,11 +205,11 @@ void ReColorizeBtn() {
             const char* button;
             std::int32_t colour;
         };
-        const Tool tools[] = {{"lp", "ckLoopI", s.lpColorShaded},  {"sq", "ckLoopI", s.sqColorShaded},
-                              {"fx", "ckFXI", s.fxColorShaded},    {"co", "ckColorI", s.coColorShaded},
-                              {"ar", "ckAutoRepI", s.arColorShaded}, {"tc", "ckTouchI", s.tcColorShaded},
+        const Tool tools[] = {{"lp", "ckLoopI", s.lpColorShaded},     {"sq", "ckLoopI", s.sqColorShaded},
+                              {"fx", "ckFXI", s.fxColorShaded},       {"co", "ckColorI", s.coColorShaded},
+                              {"ar", "ckAutoRepI", s.arColorShaded},  {"tc", "ckTouchI", s.tcColorShaded},
                               {"ps", "ckPlayStopI", s.psColorShaded}, {"ns", "ckNoStopI", s.nsColorShaded},
-                              {"ass", "ckAssign", s.assColorShaded}, {"sp", "btSave", s.spColorShaded}};
+                              {"ass", "ckAssign", s.assColorShaded},  {"sp", "btSave", s.spColorShaded}};
         std::int32_t armedColour = 0;
         for (const Tool& tool : tools)
             if (g.ArmedToolCode == tool.code) {

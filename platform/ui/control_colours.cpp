@@ -17,18 +17,17 @@ namespace sr::ui {
 namespace {
 
 // Calls f with the control cast to its own kind; false when it is none of the toolkit's controls.
-template <class W, class F>
-bool visit(W* w, F&& f) {
+template <class W, class F> bool visit(W* w, F&& f) {
     return [&]<class... T>(std::type_identity<T>...) {
         return ((dynamic_cast<std::conditional_t<std::is_const_v<W>, const T*, T*>>(w) &&
                  (f(dynamic_cast<std::conditional_t<std::is_const_v<W>, const T*, T*>>(w)), true)) ||
                 ...);
     }(std::type_identity<lvButtons_H>{}, std::type_identity<Form>{}, std::type_identity<Label>{},
-      std::type_identity<CheckBox>{}, std::type_identity<OptionButton>{}, std::type_identity<ListBox>{},
-      std::type_identity<ComboBox>{}, std::type_identity<PictureBox>{}, std::type_identity<Frame>{},
-      std::type_identity<Shape>{}, std::type_identity<Slider>{}, std::type_identity<SSTab>{},
-      std::type_identity<TextBox>{}, std::type_identity<ucScrollbar>{}, std::type_identity<UpDown>{},
-      std::type_identity<WebBrowser>{});
+           std::type_identity<CheckBox>{}, std::type_identity<OptionButton>{}, std::type_identity<ListBox>{},
+           std::type_identity<ComboBox>{}, std::type_identity<PictureBox>{}, std::type_identity<Frame>{},
+           std::type_identity<Shape>{}, std::type_identity<Slider>{}, std::type_identity<SSTab>{},
+           std::type_identity<TextBox>{}, std::type_identity<ucScrollbar>{}, std::type_identity<UpDown>{},
+           std::type_identity<WebBrowser>{});
 }
 
 } // namespace

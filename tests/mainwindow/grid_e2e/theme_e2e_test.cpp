@@ -11,8 +11,7 @@ using namespace sr::e2e;
 namespace {
 
 // The colour that covers most of a control's rectangle on the screenshot (its face, not its caption).
-QRgb dominant(const QImage& shot, const QRect& r)
-{
+QRgb dominant(const QImage& shot, const QRect& r) {
     QMap<QRgb, int> counts;
     const QRect in = r.adjusted(3, 3, -3, -3).intersected(shot.rect());
     for (int y = in.top(); y <= in.bottom(); ++y)
@@ -27,8 +26,7 @@ QRgb dominant(const QImage& shot, const QRect& r)
 }
 
 // Whether a light colour (text) shows inside the rectangle.
-bool hasLightPixels(const QImage& shot, const QRect& r)
-{
+bool hasLightPixels(const QImage& shot, const QRect& r) {
     const QRect in = r.adjusted(2, 2, -2, -2).intersected(shot.rect());
     for (int y = in.top(); y <= in.bottom(); ++y)
         for (int x = in.left(); x <= in.right(); ++x)
@@ -37,13 +35,11 @@ bool hasLightPixels(const QImage& shot, const QRect& r)
     return false;
 }
 
-std::string hex(QRgb c)
-{
+std::string hex(QRgb c) {
     return QString::asprintf("#%06X", unsigned(c & 0xFFFFFF)).toStdString();
 }
 
-void writeSettings(const QString& folder, const QByteArray& extra)
-{
+void writeSettings(const QString& folder, const QByteArray& extra) {
     QFile sr(folder + "/sr.ini");
     ASSERT_TRUE(sr.open(QIODevice::WriteOnly));
     sr.write("[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\nTouch=1\r\n" + extra);
@@ -54,8 +50,7 @@ struct Faces {
     bool exitText = false;
 };
 
-Faces facesOfRunningPlayer(const QString& folder, const QString& shotName)
-{
+Faces facesOfRunningPlayer(const QString& folder, const QString& shotName) {
     Faces f;
     Player player;
     player.setScreen("1400x900x24");
@@ -85,8 +80,7 @@ Faces facesOfRunningPlayer(const QString& folder, const QString& shotName)
 
 } // namespace
 
-TEST(ThemeEndToEnd, DarkModeFromTheSettingsPaintsTheDarkColoursAndLightModeComesBack)
-{
+TEST(ThemeEndToEnd, DarkModeFromTheSettingsPaintsTheDarkColoursAndLightModeComesBack) {
     if (!Player::available() || !tool("/usr/bin/openbox"))
         GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
     QTemporaryDir dir;

@@ -20,8 +20,11 @@ TEST(FormFill, PaletteListColoursByTheTwoOptions) {
     struct Case {
         int dark, rev;
         std::int32_t back, fore;
-    } const cases[] = {{1, 1, 0x00FFFF, 0x000040}, {1, 0, 0x000040, 0x00FFFF}, {0, 1, 0, 0xFFFFFF},
-                       {0, 0, 0xFFFFFF, 0}, {2, 5, 0, 0xFFFFFF}};
+    } const cases[] = {{1, 1, 0x00FFFF, 0x000040},
+                       {1, 0, 0x000040, 0x00FFFF},
+                       {0, 1, 0, 0xFFFFFF},
+                       {0, 0, 0xFFFFFF, 0},
+                       {2, 5, 0, 0xFFFFFF}};
     for (const Case& c : cases) {
         const ListColours l = PaletteListColours(c.dark, c.rev, 0x00FFFF, 0x000040);
         EXPECT_EQ(l.back, c.back) << c.dark << "," << c.rev;
@@ -70,10 +73,11 @@ TEST(DeleteKey, TargetByTheLastControlAndTheTab) {
         int tab;
         DeleteTarget::Kind kind;
         int slot;
-    } const cases[] = {{"b_Jingle-17", 2, DeleteTarget::Jingle, 17}, {"b_Jingle-101", 0, DeleteTarget::Jingle, 101},
-                       {"b_Jingle", 0, DeleteTarget::Jingle, 0},    {"btStop", 0, DeleteTarget::Palette, 0},
-                       {"btStop", 1, DeleteTarget::Nothing, 0},     {"", 0, DeleteTarget::Nothing, 0},
-                       {"b_jingle-3", 1, DeleteTarget::Nothing, 0}};
+    } const cases[] = {
+        {"b_Jingle-17", 2, DeleteTarget::Jingle, 17}, {"b_Jingle-101", 0, DeleteTarget::Jingle, 101},
+        {"b_Jingle", 0, DeleteTarget::Jingle, 0},     {"btStop", 0, DeleteTarget::Palette, 0},
+        {"btStop", 1, DeleteTarget::Nothing, 0},      {"", 0, DeleteTarget::Nothing, 0},
+        {"b_jingle-3", 1, DeleteTarget::Nothing, 0}};
     for (const Case& c : cases) {
         const DeleteTarget t = DeleteTargetFor(c.last, c.tab);
         EXPECT_EQ(t.kind, c.kind) << c.last << " on tab " << c.tab;
@@ -84,9 +88,10 @@ TEST(DeleteKey, TargetByTheLastControlAndTheTab) {
 class MainFillTest : public WindowTest {};
 
 TEST_F(MainFillTest, TheMainWindowTakesTheSettingsAndASecondFillCreatesNothing) {
-    writeFile(path("sr.ini"), "[Settings]\r\nDarkMode=1\r\nTouch=1\r\nAutorepeat=1\r\nAutoMix=2\r\n"
-                              "DarkLstPal=0\r\nRevLstPalCol=1\r\nBlinkWarn=32\r\nVUspeed=7\r\nDispspeed=70\r\n"
-                              "MinimalView=0\r\nDispCSec=0\r\nVUMid=70\r\nVUHi=90\r\nVULowCol=oops\r\n");
+    writeFile(path("sr.ini"),
+              "[Settings]\r\nDarkMode=1\r\nTouch=1\r\nAutorepeat=1\r\nAutoMix=2\r\n"
+              "DarkLstPal=0\r\nRevLstPalCol=1\r\nBlinkWarn=32\r\nVUspeed=7\r\nDispspeed=70\r\n"
+              "MinimalView=0\r\nDispCSec=0\r\nVUMid=70\r\nVUHi=90\r\nVULowCol=oops\r\n");
     showMainWindow();
     theme() = ThemeState{};
     startup::programValues().VUMax = 300;

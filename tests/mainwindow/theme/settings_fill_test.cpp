@@ -30,7 +30,9 @@ public:
     std::int32_t taColour = -1;
     bool taBold = false;
 
-    static std::string key(const std::string& c, int i) { return i < 0 ? c : c + "(" + std::to_string(i) + ")"; }
+    static std::string key(const std::string& c, int i) {
+        return i < 0 ? c : c + "(" + std::to_string(i) + ")";
+    }
     void setTick(const std::string& c, int i, int v) override { ticks[key(c, i)] = v; }
     void setEnabled(const std::string& c, int i, bool on) override { enabled[key(c, i)] = on; }
     void setColour(const std::string& c, std::int32_t v) override { colours[c] = v; }
@@ -78,7 +80,9 @@ protected:
         context.audioLibraryVersion = "2.4.17";
         dialog.texts["lblBassVer"] = "vbassver";
     }
-    SettingsFillResult fill(double previousSize = 0) { return FillSettingsDialog(dialog, s, context, previousSize); }
+    SettingsFillResult fill(double previousSize = 0) {
+        return FillSettingsDialog(dialog, s, context, previousSize);
+    }
 
     config::Settings s;
     SettingsFillContext context;
@@ -123,7 +127,7 @@ TEST_F(SettingsFillTest, PriorityClassesMapToTheirItems) {
         std::int32_t stored, kept;
         int item;
         bool applied;
-    } const cases[] = {{0, 0, -1, false},   {12345, 32, 2, true}, {-32768, -32768, 1, true},
+    } const cases[] = {{0, 0, -1, false},   {12345, 32, 2, true},    {-32768, -32768, 1, true},
                        {128, 128, 0, true}, {16384, 16384, 3, true}, {64, 64, 4, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
