@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/backup_wiring.h"
+#include "app/editing_wiring.h"
 #include "app/effects_wiring.h"
 #include "app/live_wiring.h"
 #include "app/main_window_views.h"
@@ -30,10 +31,9 @@
 #include "core/unbound.h"
 #include "core/widgets/error_report_window.h"
 #include "core/widgets/window_utils.h"
-#include "editing/assign.h"
-#include "editing/clip.h"
+#include "editing/editing_events.h"
 #include "editing/jingle_menu.h"
-#include "editing/removal.h"
+#include "editing/toggles.h"
 #include "language/language_install.h"
 #include "language/main_window_texts.h"
 #include "language/window_registry.h"
@@ -99,6 +99,7 @@ void bindMainWindow(startup::StartupHooks& h) {
         loaded = true;
         mainwindow::frmMain& f = mainwindow::MainForm();
         editing::BuildJingleMenu(f);
+        editing::ConnectEditingControls();
         SetProcessPriority(config::settings().ProcPriority);
         if (errorHost())
             errorHost()->SetMainWindow(&f);
@@ -170,24 +171,6 @@ void bindMidi() {
     };
 }
 
-// Assigning, cut/copy/paste, removal and the button context menu.
-void bindEditing() {
-    mainwindow::GridLinks& g = mainwindow::gridLinks();
-    g.clAssign = editing::clAssign;
-    g.CkAssignTog = editing::CkAssignTog;
-    g.clMove = editing::clMove;
-    g.DelJing = editing::DelJing;
-    g.ResetJingles = editing::ResetJingles;
-    g.openContextMenu = editing::OpenJingleMenu;
-    editing::menuLinks().hasMidiBinding = [](int slot) {
-        const std::size_t i = std::size_t(slot);
-        const midi::OutMessages& out = midi::Out();
-        return !midi::In().JinglePress[i].empty() || !out.OutJingleDown[i].empty() ||
-               !out.OutJingleAvail[i].empty() || !out.OutJingleUnAvail[i].empty() ||
-               !out.OutJinglePlay[i].empty();
-    };
-}
-
 void bindLanguage() {
     language::InstallLanguageTable();
     language::RegisterLanguageWindow(
@@ -222,13 +205,8 @@ void bindPlaceholders() {
     BindPlaceholder(h.EnableDisableMIDIInOut, "settings window: EnableDisableMIDIInOut");
 
     mainwindow::GridLinks& g = mainwindow::gridLinks();
-    for (auto* m :
-         {&g.clLoopSet, &g.clSeqSet, &g.clAutoRepSet, &g.clTouchSet, &g.clPlayStopSet, &g.clNoStopSet})
-        BindPlaceholder(*m, "editing: play-mode and loop setters");
-    BindPlaceholder(g.preclColorSet, "editing: colour picker");
     BindPlaceholder(g.clReloc, "editing: relocate");
     BindPlaceholder(g.clRename, "editing: rename");
-    BindPlaceholder(g.ResetOption, "editing: per-jingle tools");
     g.HideSelectors = [] { mainwindow::HideSelectors(); };
     BindPlaceholder(g.isLocked, "editing: playlists");
     editing::menuLinks().clMIDI = [](const std::string& control, int slot) {
@@ -262,11 +240,6 @@ void bindPlaceholders() {
     BindPlaceholder(themed.shortcutList, "shortcut list: theme and fill");
     mainwindow::SettingsDialogLink& settingsDialog = mainwindow::settingsDialogLink();
     settingsDialog.context = [] { return SettingsFillContextNow(); };
-    for (auto* m : {&a.ckAutoRepTog, &a.ckTouchTog, &a.ckAutoMixTog})
-        BindPlaceholder(*m, "editing: play-mode toggles");
-    BindPlaceholder(a.ckFXITog, "editing: ckFXITog, ckLoopITog");
-    BindPlaceholder(a.ckLoopITog, "editing: ckFXITog, ckLoopITog");
-    a.CopyAllJings = editing::CopyAllJings;
     // The status icon's click saves the open palette; its other actions come with the display's mouse
     // actions.
     a.ErrClick = [] { SaveOpenPalette(OpenedPalette); };
@@ -478,6 +451,11 @@ Check checkAll() {
         const editing::MenuLinks& o = editing::menuLinks();
         SR_FN("MenuLinks", o, hasMidiBinding);
         SR_FN("MenuLinks", o, clMIDI);
+        const editing::ToggleLinks& t = editing::toggleLinks();
+        SR_FN("ToggleLinks", t, text);
+        SR_FN("ToggleLinks", t, PlayModesTogglesMIDIOut);
+        SR_FN("ToggleLinks", t, hasBinding);
+        SR_FN("ToggleLinks", t, PlayModeIcons);
     }
     {
         const language::MainTextState& o = language::mainTextState();
@@ -535,7 +513,7 @@ void AssemblePlayer() {
     BindPaletteStartupHooks(h);
     bindMidi();
     bindLanguage();
-    bindEditing();
+    BindEditing();
     bindEngine();
     bindPlaceholders();
     BindSettingsDialog();

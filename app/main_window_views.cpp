@@ -10,6 +10,7 @@
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/status_icon.h"
+#include "editing/toggles.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
@@ -60,14 +61,14 @@ private:
     static ui::Label* icon() { return Ctl<ui::Label>("lblErr"); }
 };
 
-// What MIDI control drives on the main window and the learn dialogs. The toggles, talk-over, microphone
+// What MIDI control drives on the main window and the learn dialogs. Talk-over, microphone
 // and settings dialog belong to windows not built yet: their members are placeholders.
 class PlayerMidiActions : public midi::MidiActions {
 public:
     PlayerMidiActions() {
-        for (const char* member : {"ckAutoRepTog", "ckTouchTog", "ckAutoMixTog", "TalkOverTog", "MicPush",
-                                   "MicRelease", "showMainVolume", "showAutoMixTime", "midiDeviceLabel",
-                                   "setPresetList", "deviceChoicesChanged", "showFaderLearnButtons"})
+        for (const char* member :
+             {"TalkOverTog", "MicPush", "MicRelease", "showMainVolume", "showAutoMixTime", "midiDeviceLabel",
+              "setPresetList", "deviceChoicesChanged", "showFaderLearnButtons"})
             RegisterPlaceholder(std::string("MIDI actions: ") + member);
     }
     int paletteListIndex() override { return list() ? list()->ListIndex() : -1; }
@@ -78,6 +79,9 @@ public:
     void startPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(true); }
     void stopPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(false); }
     void evStop() override { mainwindow::evStop(); }
+    void ckAutoRepTog() override { editing::ckAutoRepTog(); }
+    void ckTouchTog() override { editing::ckTouchTog(); }
+    void ckAutoMixTog() override { editing::ckAutoMixTog(); }
     // Learning goes to the dialog that was opened, whatever the user clicked on the main window since.
     std::string lastCtrlName() override { return midi::Learn().RouteTarget; }
     void learnMessage(const std::string& target, const std::string& full, const std::string& prefix,

@@ -10,6 +10,7 @@
 #include "core/unbound.h"
 #include "editing/assign.h"
 #include "editing/clip.h"
+#include "editing/colour_picker.h"
 #include "editing/edit_common.h"
 #include "editing/removal.h"
 #include "mainwindow/colour_helpers.h"
@@ -17,6 +18,7 @@
 #include "mainwindow/main_values.h"
 #include "mainwindow/stop_tabs.h"
 #include "platform/os/clipboard.h"
+#include "platform/os/file_manager.h"
 #include "platform/os/shell_open.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/form.h"
@@ -171,10 +173,10 @@ void install(ui::MenuItem* m) {
         b->setForeColor(mainwindow::GetForeColor(shade, "jingle"));
         g.clFXSet(s);
     });
-    on("mnuCol", [&g] {
+    on("mnuCol", [] {
         mainwindow::grid().ToolArmed = kTrue;
         mainwindow::grid().ArmedToolCode = "co";
-        g.preclColorSet(editSlot());
+        clColorSet(editSlot());
     });
     on("mnuTa", [&g] {
         mainwindow::ChangeTab(1);
@@ -189,7 +191,11 @@ void install(ui::MenuItem* m) {
     on("mnuPaste", [&g] { g.clMove(editSlot(), "paste"); });
     on("mnuRename", [&g] { g.clRename(editSlot()); });
     on("mnuReloc", [&g] { g.clReloc(editSlot()); });
-    on("mnuJPath", [] { openFolder(GetPath(absolute(J(editSlot()).Path))); });
+    on("mnuJPath", [] {
+        const std::string path = absolute(J(editSlot()).Path);
+        if (!path.empty())
+            ShowInFileManager(path);
+    });
     on("mnuASDir", [] { openFolder(config::settings().SampleDir); });
     on("mnuClr", [] { ClearSelection(); });
 }
@@ -327,6 +333,26 @@ void OpenJingleMenu(int i) {
         popUp();
     } catch (...) {
         ErrorTrap("frmMain.b_Jingle_MouseUp");
+    }
+}
+
+void OpenMidiOnlyMenu(bool checked) {
+    try {
+        if (!menu())
+            return;
+        install(menu());
+        show("mnuMIDI", true);
+        for (const char* n :
+             {"mnuASDir", "mnuJPath", "mnuAss",     "mnuLoop",   "mnuSeq",      "mnuCopy",     "mnuCut",
+              "mnuPaste", "mnuReloc", "mnuAutoRep", "mnuCol",    "mnuTouch",    "mnuPlayStop", "mnuNoStop",
+              "mnuClr",   "mnuspc2",  "mnuFX",      "mnuRename", "mnuPlaylist", "mnuLockedBy"})
+            show(n, false);
+        enable("mnuTa", false);
+        show("mnuTa", false);
+        check("mnuMIDI", checked);
+        popUp();
+    } catch (...) {
+        ErrorTrap("frmMain.OpenMidiOnlyMenu");
     }
 }
 

@@ -24,6 +24,9 @@ MenuLinks& menuLinks();
 
 // Right release on jingle button `slot`: builds the selection, shapes the menu and pops it up.
 void OpenJingleMenu(int slot);
+// The shape that offers "MIDI control" alone (a right press on a play-mode toggle), checked when the
+// control already has a binding.
+void OpenMidiOnlyMenu(bool checked);
 // The multi-selection shape for the checked boxes.
 void ckJingleMenu();
 void ckJingSel_Click(int slot);

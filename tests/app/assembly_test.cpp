@@ -136,6 +136,7 @@ TEST_F(Assembly, ChecksEveryMemberTheTablesDeclare) {
         {"mainwindow/grid_state.h", "GridMidi"},
         {"mainwindow/layout_stages.h", "SettingsDialogLayout"},
         {"language/main_window_texts.h", "MainTextState"},
+        {"editing/toggles.h", "ToggleLinks"},
     };
     for (const auto& [header, table] : tables) {
         const auto declared = declaredMembers(header, table);

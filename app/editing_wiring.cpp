@@ -1,0 +1,116 @@
+#include "app/editing_wiring.h"
+
+#include <map>
+
+#include "audio/engine_links.h"
+#include "core/startup/startup_hooks.h"
+#include "editing/assign.h"
+#include "editing/clip.h"
+#include "editing/colour_picker.h"
+#include "editing/editing_events.h"
+#include "editing/jingle_menu.h"
+#include "editing/removal.h"
+#include "editing/setters.h"
+#include "editing/toggles.h"
+#include "editing/tools.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/layout_stages.h"
+#include "mainwindow/window_actions.h"
+#include "midi/midi_bindings.h"
+#include "midi/midi_feedback.h"
+
+namespace sr::app {
+namespace {
+
+// The toggles' MIDI texts by their names, read from the MIDI subsystem that loads them.
+std::string toggleText(const std::string& name) {
+    const midi::OutMessages& out = midi::Out();
+    const midi::FixedMessages& fixed = midi::Fixed();
+    static const std::map<std::string, const std::string midi::OutMessages::*> outs = {
+        {"OutAutoRepeatPressed", &midi::OutMessages::OutAutoRepeatPressed},
+        {"OutTouchPlayPressed", &midi::OutMessages::OutTouchPlayPressed},
+        {"OutAutoMixPressed", &midi::OutMessages::OutAutoMixPressed}};
+    static const std::map<std::string, const std::string midi::FixedMessages::*> fixeds = {
+        {"MIDIOutFixedAutoRepeatOn", &midi::FixedMessages::MIDIOutFixedAutoRepeatOn},
+        {"MIDIOutFixedAutoRepeatOff", &midi::FixedMessages::MIDIOutFixedAutoRepeatOff},
+        {"MIDIOutFixedTouchPlayOn", &midi::FixedMessages::MIDIOutFixedTouchPlayOn},
+        {"MIDIOutFixedTouchPlayOff", &midi::FixedMessages::MIDIOutFixedTouchPlayOff},
+        {"MIDIOutFixedAutoMixOn", &midi::FixedMessages::MIDIOutFixedAutoMixOn},
+        {"MIDIOutFixedAutoMixOff", &midi::FixedMessages::MIDIOutFixedAutoMixOff}};
+    if (auto o = outs.find(name); o != outs.end())
+        return out.*(o->second);
+    if (auto f = fixeds.find(name); f != fixeds.end())
+        return fixed.*(f->second);
+    return {};
+}
+
+bool toggleBinding(const std::string& toggle) {
+    const midi::InBindings& in = midi::In();
+    const midi::OutMessages& o = midi::Out();
+    auto any = [](std::initializer_list<const std::string*> texts) {
+        for (const std::string* t : texts)
+            if (!t->empty())
+                return true;
+        return false;
+    };
+    if (toggle == "ckAutoRep")
+        return any({&in.InAutoRepeatPress, &o.OutAutoRepeatPressed, &o.OutAutoRepeatOff, &o.OutAutoRepeatOn});
+    if (toggle == "ckTouch")
+        return any({&in.TouchPlayPress, &o.OutTouchPlayPressed, &o.OutTouchPlayOff, &o.OutTouchPlayOn});
+    if (toggle == "ckAutoMix")
+        return any({&in.InAutoMixPress, &o.OutAutoMixPressed, &o.OutAutoMixMode0, &o.OutAutoMixMode1});
+    return false;
+}
+
+} // namespace
+
+void BindEditing() {
+    mainwindow::GridLinks& g = mainwindow::gridLinks();
+    g.clAssign = editing::clAssign;
+    g.CkAssignTog = editing::CkAssignTog;
+    g.clMove = editing::clMove;
+    g.DelJing = editing::DelJing;
+    g.ResetJingles = editing::ResetJingles;
+    g.openContextMenu = editing::OpenJingleMenu;
+    g.clAutoRepSet = editing::clAutoRepSet;
+    g.clTouchSet = editing::clTouchSet;
+    g.clPlayStopSet = editing::clPlayStopSet;
+    g.clNoStopSet = editing::clNoStopSet;
+    g.clLoopSet = editing::clLoopSet;
+    g.clSeqSet = editing::clSeqSet;
+    g.preclColorSet = editing::preclColorSet;
+    g.ResetOption = editing::ResetOption;
+    editing::menuLinks().hasMidiBinding = [](int slot) {
+        const std::size_t i = std::size_t(slot);
+        const midi::OutMessages& out = midi::Out();
+        return !midi::In().JinglePress[i].empty() || !out.OutJingleDown[i].empty() ||
+               !out.OutJingleAvail[i].empty() || !out.OutJingleUnAvail[i].empty() ||
+               !out.OutJinglePlay[i].empty();
+    };
+
+    editing::ToggleLinks& t = editing::toggleLinks();
+    t.text = toggleText;
+    t.PlayModesTogglesMIDIOut = midi::PlayModesTogglesMIDIOut;
+    t.hasBinding = toggleBinding;
+    t.PlayModeIcons = [] { mainwindow::PlayModeIcons(); };
+
+    mainwindow::WindowActions& a = mainwindow::windowActions();
+    a.ckAutoRepTog = editing::ckAutoRepTog;
+    a.ckTouchTog = editing::ckTouchTog;
+    a.ckAutoMixTog = editing::ckAutoMixTog;
+    a.ckFXITog = editing::ckFXITog;
+    a.ckLoopITog = editing::ckLoopITog;
+    a.CopyAllJings = editing::CopyAllJings;
+
+    // The toggles, tools and selection boxes get their events with the window, and the boxes of a
+    // rebuilt grid again after each layout.
+    startup::StartupHooks& h = startup::startupHooks();
+    auto draw = h.FormDraw;
+    h.FormDraw = [draw](const std::string& drawType) {
+        if (draw)
+            draw(drawType);
+        editing::ConnectEditingControls();
+    };
+}
+
+} // namespace sr::app

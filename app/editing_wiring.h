@@ -1,0 +1,9 @@
+#pragma once
+// The editing subsystem bound into the player: the grid's edit links, the toggles' and tools' actions
+// of the keys and MIDI, their MIDI texts, and the events of the toggles, tools and selection boxes once
+// the main window exists. UI thread only.
+namespace sr::app {
+
+void BindEditing();
+
+} // namespace sr::app

@@ -1,0 +1,259 @@
+#include "editing/colour_picker.h"
+
+#include <QApplication>
+#include <QPalette>
+
+#include "audio/engine_links.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/startup/program_values.h"
+#include "core/text_utils.h"
+#include "core/vb_strings.h"
+#include "editing/edit_common.h"
+#include "editing/removal.h"
+#include "editing/tools.h"
+#include "mainwindow/colour_helpers.h"
+#include "mainwindow/grid_state.h"
+#include "platform/ui/check_box.h"
+#include "platform/ui/input_state.h"
+#include "platform/ui/label.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/picture_box.h"
+#include "platform/ui/timer.h"
+#include "platform/ui/window_ops.h"
+
+namespace sr::editing {
+namespace {
+
+constexpr double kCellWidth = 1455, kCellHeight = 975, kPitchX = 1440, kPitchY = 960;
+
+std::int32_t shaded(std::int32_t colour) {
+    return mainwindow::ShadeColor(colour, config::settings().ShadeOffsetVal);
+}
+
+bool colourToolArmed() {
+    auto* b = mainwindow::Ctl<ui::lvButtons_H>("ckColorI");
+    return b && b->BackColor() != Links().ThemeBackColor;
+}
+
+bool hasCaption(int slot) {
+    auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", slot);
+    return b && !b->Caption().isEmpty();
+}
+
+int targetSlot() {
+    // "b_jingle-" and the slot number.
+    const std::string& name = mainwindow::grid().ColorTargetName;
+    return name.size() > 9 ? std::stoi(name.substr(9)) : -1;
+}
+
+frmColPick* openPicker() {
+    return ui::formLoaded<frmColPick>() ? ui::formInstance<frmColPick>().data() : nullptr;
+}
+
+} // namespace
+
+const std::array<std::int32_t, kPickerCells - 1>& PickerColors() {
+    static const std::array<std::int32_t, kPickerCells - 1> colours = {
+        0xFF00FF, 0xCC99FF, 0xFF99CC, 0xFF9999, 0xFF6633, 0xFFCC00, 0xFFFF00, 0xCCCC33,
+        0x669933, 0x00CC99, 0x00FF00, 0x00FFFF, 0x00CCFF, 0x0099FF, 0x0066FF, 0x0000FF,
+        0x8080FF, 0xFFCCCC, 0xFFCC99, 0xFFFFCC, 0xCCFFCC, 0x99FFFF, 0x99CCFF, 0xFFFFFF};
+    return colours;
+}
+
+frmColPick::frmColPick() : ui::Form(QStringLiteral("frmColPick")) {
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    setCaption(QStringLiteral("Pick a color"));
+    for (int i = 0; i < kPickerCells; ++i) {
+        auto* cell = add<ui::PictureBox>(QStringLiteral("Color"), i);
+        cell->Move(60 + kPitchX * (i % 5), 60 + kPitchY * (i / 5), kCellWidth, kCellHeight);
+        cell->Click = [this, i] { Color_Click(i); };
+    }
+    auto* del =
+        add<ui::Label>(QStringLiteral("lblDelCol"), -1, get<ui::PictureBox>(QStringLiteral("Color"), 24));
+    del->Move(0, 0, kCellWidth, kCellHeight);
+    del->setAlignment(Qt::AlignCenter);
+    del->setWordWrapValue(true);
+    del->setBackStyle(0);
+    del->setCaption(QStringLiteral("Delete color"));
+    del->Click = [this] {
+        try {
+            Color_Click(24);
+        } catch (...) {
+            ErrorTrap("frmColPick.lblDelCol_Click");
+        }
+    };
+    Move(0, 0, 7215, 4830);
+}
+
+void frmColPick::Form_Load() {
+    try {
+        const std::string caption = mainwindow::LangText("sfrmColPick");
+        if (!caption.empty())
+            setCaption(QString::fromStdString("  " + caption));
+        const std::string del = mainwindow::LangText("cplblDelCol");
+        if (!del.empty())
+            get<ui::Label>(QStringLiteral("lblDelCol"))
+                ->setCaption(QString::fromStdString(Replace(del, "<br>", "\n")));
+        for (QWidget* w : controls())
+            w->setFocusPolicy(Qt::NoFocus);
+        const auto& colours = PickerColors();
+        for (int i = 0; i < kPickerCells; ++i) {
+            auto* cell = get<ui::PictureBox>(QStringLiteral("Color"), i);
+            if (i < kPickerCells - 1) {
+                cell->setBackColor(shaded(colours[std::size_t(i)]));
+                cell->setAccessibleName(QString::fromStdString(ColorToHex(colours[std::size_t(i)])));
+            } else {
+                cell->setBackColor(Links().ThemeBackColor);
+                cell->setAccessibleName(get<ui::Label>(QStringLiteral("lblDelCol"))->Caption());
+            }
+        }
+        get<ui::Label>(QStringLiteral("lblDelCol"))->setForeColor(Links().ThemeForeColor);
+    } catch (...) {
+        ErrorTrap("frmColPick.Form_Load");
+    }
+}
+
+void frmColPick::Color_Click(int index) {
+    try {
+        const std::int32_t theme = Links().ThemeBackColor;
+        for (int s : mainwindow::grid().SelectedJings) {
+            if (!ValidSlot(s))
+                continue;
+            PaintToolOff("ckColorI");
+            JingleSlot& j = J(s);
+            std::int32_t face = theme;
+            if (index >= kPickerCells - 1 || index < 0) {
+                j.BTNCol = "vbButtonFace";
+            } else {
+                const std::int32_t c = PickerColors()[std::size_t(index)];
+                j.BTNCol = ColorToHex(c);
+                face = shaded(c);
+            }
+            j.FaceColor = face;
+            j.TextColor = mainwindow::GetForeColor(face, "jingle");
+            if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", s)) {
+                b->setBackColor(face);
+                b->setForeColor(j.TextColor);
+            }
+        }
+        ResetJingles(-1);
+        MarkPaletteChanged();
+        mainwindow::grid().ToolArmed = 0;
+        mainwindow::grid().ArmedToolCode.clear();
+        Hide();
+    } catch (...) {
+        ErrorTrap("frmColPick.Color_Click");
+    }
+}
+
+ui::Timer& TimerTrigColSel() {
+    static ui::Timer* t = [] {
+        auto* timer = new ui::Timer(nullptr, 50, false);
+        timer->Tick = [] { TimerTrigColSel_Timer(); };
+        return timer;
+    }();
+    return *t;
+}
+
+ui::Timer& TimerCloseColorPicker() {
+    static ui::Timer* t = [] {
+        auto* timer = new ui::Timer(nullptr, 50, false);
+        timer->Tick = [] { TimerCloseColorPicker_Timer(); };
+        return timer;
+    }();
+    return *t;
+}
+
+void preclColorSet(int slot) {
+    try {
+        if (ValidSlot(slot) && hasCaption(slot) && J(slot).FileMissing != kTrue)
+            TimerTrigColSel().setEnabled(true);
+    } catch (...) {
+        ErrorTrap("modClick.preclColorSet");
+    }
+}
+
+void TimerTrigColSel_Timer() {
+    try {
+        // The picker opens once the press that chose the button is over.
+        if (ui::InputState::mouseButtons() & Qt::LeftButton)
+            return;
+        const int target = targetSlot();
+        if (colourToolArmed())
+            ResetJingles(target);
+        TimerCloseColorPicker().setEnabled(true);
+        TimerTrigColSel().setEnabled(false);
+        mainwindow::grid().ToolArmed = kTrue;
+        clColorSet(target);
+    } catch (...) {
+        ErrorTrap("frmMain.TimerTrigColSel_Timer");
+    }
+}
+
+void TimerCloseColorPicker_Timer() {
+    try {
+        if (!(ui::InputState::mouseButtons() & Qt::LeftButton))
+            return;
+        frmColPick* picker = openPicker();
+        if (!picker || !picker->isVisible())
+            return;
+        if (picker->frameGeometry().adjusted(0, 0, 1, 1).contains(ui::InputState::cursorPos()))
+            return;
+        PaintToolOff("ckColorI");
+        picker->Unload();
+        mainwindow::grid().ToolArmed = 0;
+    } catch (...) {
+        ErrorTrap("frmMain.TimerCloseColorPicker_Timer");
+    }
+}
+
+void clColorSet(int slot) {
+    bool shown = false;
+    try {
+        if (!ValidSlot(slot))
+            return;
+        mainwindow::GridState& g = mainwindow::grid();
+        Links().ReadKeyModifiers();
+        g.SelectedJings = {slot};
+        if (Links().CtrlDown != 0) {
+            std::vector<int> ticked;
+            for (int i = 0; i < kSlotCount; ++i)
+                if (mainwindow::InUseSlot(i))
+                    if (auto* box = mainwindow::Ctl<ui::CheckBox>("ckJingSel", i); box && box->Value() == 1)
+                        ticked.push_back(i);
+            if (ticked.size() >= 2)
+                g.SelectedJings = ticked;
+        }
+        if (g.SelectedJings.size() == 1 && (!hasCaption(slot) || J(slot).FileMissing == kTrue))
+            return;
+        startup::programValues().EditJID = std::int16_t(slot);
+        frmColPick& picker = ui::form<frmColPick>();
+        if (QWidget* main = mainwindow::GridForm()) {
+            // Centred over the main window's inner area, not kept on the screen.
+            const QRect inner = main->geometry();
+            const QSize mine = picker.size();
+            picker.move(inner.left() + (inner.width() - mine.width()) / 2,
+                        inner.top() + (inner.height() - mine.height()) / 2);
+        }
+        if (colourToolArmed())
+            ResetJingles(slot);
+        TimerCloseColorPicker().setEnabled(true);
+        if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", slot)) {
+            b->setBackColor(J(slot).FaceColor);
+            b->setForeColor(J(slot).TextColor);
+        }
+        ui::setTopMost(&picker, true);
+        shown = true;
+        picker.Show(ui::vbModal, mainwindow::GridForm());
+    } catch (...) {
+        ErrorTrap("modClick.clColorSet");
+    }
+    if (!shown)
+        return;
+    // Whichever way the picker closed.
+    TimerCloseColorPicker().setEnabled(false);
+    MarkPaletteChanged();
+}
+
+} // namespace sr::editing

@@ -1,0 +1,44 @@
+#pragma once
+// The colour picker: a small modal window of 24 colours and "Delete color" that gives the selected jingle
+// buttons a face colour (stored red first as six hex digits) or the default face. The colour tool opens it
+// once the mouse button is released; a left click outside it closes it without a change.
+// UI thread only.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/ui/form.h"
+
+namespace sr::ui {
+class Timer;
+}
+
+namespace sr::editing {
+
+// The picker's cells: 24 colours (blue-green-red), the 25th is the default face.
+inline constexpr int kPickerCells = 25;
+const std::array<std::int32_t, kPickerCells - 1>& PickerColors();
+
+class frmColPick : public ui::Form {
+public:
+    frmColPick();
+    // A pick: colours every selected slot, repaints the idle buttons, marks the palette unsaved, hides.
+    void Color_Click(int index);
+
+protected:
+    void Form_Load() override;
+};
+
+// The colour tool's click on a button with a caption and a present file: opens the picker once the mouse
+// button is up.
+void preclColorSet(int slot);
+// Opens the picker for `slot` (the checked boxes while Ctrl is held) and returns when it has closed.
+void clColorSet(int slot);
+
+// The main window's two picker timers (50 ms each).
+ui::Timer& TimerTrigColSel();
+ui::Timer& TimerCloseColorPicker();
+void TimerTrigColSel_Timer();
+void TimerCloseColorPicker_Timer();
+
+} // namespace sr::editing

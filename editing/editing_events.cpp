@@ -1,0 +1,39 @@
+#include "editing/editing_events.h"
+
+#include <string>
+
+#include "editing/jingle_menu.h"
+#include "editing/toggles.h"
+#include "editing/tools.h"
+#include "mainwindow/grid_state.h"
+#include "platform/ui/check_box.h"
+#include "platform/ui/form.h"
+#include "platform/ui/lv_button.h"
+
+namespace sr::editing {
+
+void ConnectEditingControls() {
+    ui::Form* f = mainwindow::GridForm();
+    if (!f)
+        return;
+    for (const char* name : {"ckAutoRep", "ckTouch", "ckAutoMix"})
+        if (auto* b = mainwindow::Ctl<ui::lvButtons_H>(name)) {
+            b->MouseDown = [toggle = std::string(name)](int button, int, float, float) {
+                Toggle_MouseDown(toggle, button);
+            };
+            b->MouseUp = [](int, int, float, float) { Toggle_MouseUp(); };
+        }
+    // Any mouse button arms a tool.
+    for (const char* name : {"ckPlayStopI", "ckAutoRepI", "ckTouchI", "ckNoStopI", "ckColorI", "ckFXI"})
+        if (auto* b = mainwindow::Ctl<ui::lvButtons_H>(name))
+            b->MouseDown = [tool = std::string(name)](int, int, float, float) { ToolPress(tool); };
+    if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("ckLoopI"))
+        b->MouseDown = [](int, int, float, float) { ckLoopITog(); };
+    for (int i : f->arrayIndexes(QStringLiteral("ckJingSel")))
+        if (auto* box = f->get<ui::CheckBox>(QStringLiteral("ckJingSel"), i)) {
+            box->Click = [i] { ckJingSel_Click(i); };
+            box->MouseDown = [i](int button, int, float, float) { ckJingSel_MouseDown(i, button); };
+        }
+}
+
+} // namespace sr::editing

@@ -1,0 +1,9 @@
+#pragma once
+// The mouse events of the editing controls on the main window: the three play-mode toggles, the seven
+// tool buttons and every jingle button's selection box. Connecting again (after the grid was rebuilt)
+// reaches the new boxes and replaces the old handlers. UI thread only.
+namespace sr::editing {
+
+void ConnectEditingControls();
+
+} // namespace sr::editing

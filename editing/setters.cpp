@@ -1,0 +1,121 @@
+#include "editing/setters.h"
+
+#include <stdexcept>
+
+#include "audio/engine_links.h"
+#include "core/error_trap.h"
+#include "core/startup/program_values.h"
+#include "editing/edit_common.h"
+#include "editing/removal.h"
+#include "editing/tools.h"
+#include "mainwindow/colour_helpers.h"
+#include "mainwindow/grid_state.h"
+#include "platform/ui/picture_box.h"
+
+namespace sr::editing {
+namespace {
+
+void showMarker(const char* name, int slot, bool visible) {
+    if (auto* p = mainwindow::Ctl<ui::PictureBox>(name, slot))
+        p->setVisible(visible);
+}
+
+void paintPlayMode(int slot) {
+    if (auto* pm = mainwindow::Ctl<ui::PictureBox>("pm_Jingle", slot)) {
+        const auto [colour, visible] = mainwindow::PlayMod2Color(J(slot).PlayMod);
+        pm->setBackColor(colour);
+        pm->setVisible(visible);
+    }
+}
+
+void paintLoopMarkers(int slot) {
+    showMarker("lp_Jingle", slot, J(slot).Loop != 0);
+    showMarker("sq_Jingle", slot, J(slot).Seq != 0);
+}
+
+// What every setter does after its walk, even when no slot changed.
+void finish(const char* toolName, bool loopTool) {
+    ResetJingles(-1);
+    mainwindow::grid().ToolArmed = 0;
+    mainwindow::grid().ArmedToolCode.clear();
+    PaintToolOff(toolName);
+    if (loopTool)
+        startup::programValues().LoopToolMode = 0;
+    MarkPaletteChanged();
+}
+
+void playModeSetter(int mode, const char* toolName, const char* site) {
+    try {
+        for (int s : mainwindow::grid().SelectedJings) {
+            if (!ValidSlot(s))
+                throw std::out_of_range("selection");
+            JingleSlot& j = J(s);
+            if (j.Path.empty() || j.FileMissing == kTrue)
+                continue;
+            j.PlayMod = std::uint8_t(ToggledPlayMode(j.PlayMod, mode));
+            paintPlayMode(s);
+        }
+        finish(toolName, false);
+    } catch (...) {
+        ErrorTrap(site);
+    }
+}
+
+} // namespace
+
+int ToggledPlayMode(int current, int mode) {
+    return current >= 0 && current <= 4 && current != mode ? mode : 0;
+}
+
+void clAutoRepSet(int) {
+    playModeSetter(1, "ckAutoRepI", "modClick.clAutoRepSet");
+}
+void clTouchSet(int) {
+    playModeSetter(2, "ckTouchI", "modClick.clTouchSet");
+}
+void clPlayStopSet(int) {
+    playModeSetter(3, "ckPlayStopI", "modClick.clPlayStopSet");
+}
+void clNoStopSet(int) {
+    playModeSetter(4, "ckNoStopI", "modClick.clNoStopSet");
+}
+
+void clLoopSet(int) {
+    try {
+        for (int s : mainwindow::grid().SelectedJings) {
+            if (!ValidSlot(s))
+                throw std::out_of_range("selection");
+            JingleSlot& j = J(s);
+            j.Seq = 0;
+            j.Loop = j.Loop == 0 ? 1 : 0;
+            paintLoopMarkers(s);
+        }
+        finish("ckLoopI", true);
+    } catch (...) {
+        ErrorTrap("modClick.clLoopSet");
+    }
+}
+
+void clSeqSet(int) {
+    try {
+        for (int s : mainwindow::grid().SelectedJings) {
+            if (!ValidSlot(s))
+                throw std::out_of_range("selection");
+            JingleSlot& j = J(s);
+            j.Loop = 0;
+            if (j.Seq != 0) {
+                j.Seq = 0;
+            } else {
+                j.Seq = 1;
+                j.PlayMod = 0;
+            }
+            paintPlayMode(s);
+            paintLoopMarkers(s);
+        }
+        finish("ckLoopI", true);
+    } catch (...) {
+        ErrorTrap("modClick.clSeqSet");
+    }
+}
+
+} // namespace sr::editing

@@ -1,0 +1,181 @@
+#include "editing/toggles.h"
+
+#include "audio/engine_links.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/ini_objects.h"
+#include "core/startup/program_values.h"
+#include "core/startup/startup_hooks.h"
+#include "core/unbound.h"
+#include "editing/jingle_menu.h"
+#include "mainwindow/colour_helpers.h"
+#include "mainwindow/grid_state.h"
+#include "platform/ui/lv_button.h"
+
+namespace sr::editing {
+namespace {
+
+struct ToggleDesign {
+    const char* control;    // the button, and the name a right press learns for
+    const char* pressedLed; // sent on a press before the toggle acts
+};
+
+const ToggleDesign* design(const std::string& toggle) {
+    static const ToggleDesign kToggles[] = {{"ckAutoRep", "OutAutoRepeatPressed"},
+                                            {"ckTouch", "OutTouchPlayPressed"},
+                                            {"ckAutoMix", "OutAutoMixPressed"}};
+    for (const ToggleDesign& d : kToggles)
+        if (toggle == d.control)
+            return &d;
+    return nullptr;
+}
+
+void paint(const char* name, std::int32_t face, std::int32_t text) {
+    if (auto* b = mainwindow::Ctl<ui::lvButtons_H>(name)) {
+        if (b->BackColor() != face)
+            b->setBackColor(face);
+        if (b->ForeColor() != text)
+            b->setForeColor(text);
+    }
+}
+void paintOn(const char* name, std::int32_t face) {
+    paint(name, face, mainwindow::GetForeColor(face, ""));
+}
+void paintOff(const char* name) {
+    paint(name, Links().ThemeBackColor, Links().ThemeForeColor);
+}
+
+void sendFixed(const std::string& name) {
+    mainwindow::SendMidi(toggleLinks().text(name), mainwindow::gridMidi().MidiOutFixedHandle);
+}
+
+bool learning() {
+    return Links().MIDILearn == 1;
+}
+
+// Auto repeat and touch play: switching one on switches the other off, value and button.
+void exclusiveToggle(bool autoRepeat) {
+    config::Settings& s = config::settings();
+    std::uint8_t& mine = autoRepeat ? s.Autorepeat : s.Touch;
+    std::uint8_t& other = autoRepeat ? s.Touch : s.Autorepeat;
+    const char* me = autoRepeat ? "ckAutoRep" : "ckTouch";
+    const char* them = autoRepeat ? "ckTouch" : "ckAutoRep";
+    const std::string kind = autoRepeat ? "AutoRepeat" : "TouchPlay";
+    startup::programValues().LastCtrlName = autoRepeat ? "CkAutoRep" : "CkTouch";
+    std::string fixed;
+    if (mine == 1) {
+        mine = 0;
+        paintOff(me);
+        fixed = "MIDIOutFixed" + kind + "Off";
+    } else {
+        mine = 1;
+        other = 0;
+        paintOn(me, autoRepeat ? s.arColorShaded : s.tcColorShaded);
+        paintOff(them);
+        fixed = "MIDIOutFixed" + kind + "On";
+    }
+    sendFixed(fixed);
+    // Auto repeat is kept at once, so a crash later does not lose it; touch play is never written.
+    if (autoRepeat)
+        SRini.WriteValue("Autorepeat", 0, "", "", std::to_string(s.Autorepeat));
+    toggleLinks().PlayModeIcons();
+    toggleLinks().PlayModesTogglesMIDIOut(me);
+}
+
+} // namespace
+
+ToggleLinks& toggleLinks() {
+    static ToggleLinks m = [] {
+        ToggleLinks t;
+        SetUnbound(t.text, t.PlayModesTogglesMIDIOut, t.hasBinding, t.PlayModeIcons);
+        return t;
+    }();
+    return m;
+}
+
+void ckAutoRepTog() {
+    try {
+        if (!learning())
+            exclusiveToggle(true);
+    } catch (...) {
+        ErrorTrap("frmMain.ckAutoRepTog");
+    }
+}
+
+void ckTouchTog() {
+    try {
+        if (!learning())
+            exclusiveToggle(false);
+    } catch (...) {
+        ErrorTrap("frmMain.ckTouchTog");
+    }
+}
+
+void ckAutoMixTog() {
+    try {
+        if (learning())
+            return;
+        startup::programValues().LastCtrlName = "CkAutoMix";
+        config::Settings& s = config::settings();
+        switch (s.AutoMix) {
+        case 0:
+            s.AutoMix = 1;
+            paintOn("ckAutoMix", s.amColorShaded);
+            sendFixed("MIDIOutFixedAutoMixOn");
+            break;
+        case 1:
+            s.AutoMix = 2;
+            paintOn("ckAutoMix", s.amColorInvShaded);
+            sendFixed("MIDIOutFixedAutoMixOn");
+            break;
+        case 2:
+            s.AutoMix = 0;
+            paintOff("ckAutoMix");
+            sendFixed("MIDIOutFixedAutoMixOff");
+            break;
+        default:
+            break; // an unknown stored value: only the texts, icons and LEDs are refreshed
+        }
+        // The caption of each auto-mix state comes with the window's language texts.
+        if (auto& ln = startup::startupHooks().LnStrings)
+            ln("frmMain");
+        toggleLinks().PlayModeIcons();
+        toggleLinks().PlayModesTogglesMIDIOut("ckAutoMix");
+    } catch (...) {
+        ErrorTrap("frmMain.ckAutoMixTog");
+    }
+}
+
+void Toggle_MouseDown(const std::string& toggle, int button) {
+    try {
+        const ToggleDesign* d = design(toggle);
+        if (!d)
+            return;
+        if (button != 2) {
+            mainwindow::SendMidi(toggleLinks().text(d->pressedLed), Links().MidiOutHandle);
+            if (toggle == "ckAutoRep")
+                ckAutoRepTog();
+            else if (toggle == "ckTouch")
+                ckTouchTog();
+            else
+                ckAutoMixTog();
+            return;
+        }
+        if (!mainwindow::MidiMenuOffered())
+            return;
+        startup::programValues().LastCtrlName = d->control;
+        OpenMidiOnlyMenu(toggleLinks().hasBinding(toggle));
+    } catch (...) {
+        ErrorTrap("frmMain." + toggle + "_MouseDown");
+    }
+}
+
+void Toggle_MouseUp() {
+    try {
+        toggleLinks().PlayModesTogglesMIDIOut("");
+    } catch (...) {
+        ErrorTrap("frmMain.PlayModesTogglesMIDIOut");
+    }
+}
+
+} // namespace sr::editing

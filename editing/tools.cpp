@@ -1,0 +1,219 @@
+#include "editing/tools.h"
+
+#include "audio/engine_links.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/startup/program_values.h"
+#include "core/status_icon.h"
+#include "editing/edit_common.h"
+#include "mainwindow/colour_helpers.h"
+#include "mainwindow/grid_state.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/picture_box.h"
+
+namespace sr::editing {
+namespace {
+
+enum class Rule { PlayMode, Loop, AnyFile };
+
+struct ToolDesign {
+    const char* name;
+    const char* code;
+    std::int32_t config::Settings::*colour; // the shaded tool colour
+    Rule rule;
+};
+
+// The six tools a plain press arms; the loop tool has its own cycle.
+const ToolDesign kTools[] = {
+    {"ckPlayStopI", "ps", &config::Settings::psColorShaded, Rule::PlayMode},
+    {"ckAutoRepI", "ar", &config::Settings::arColorShaded, Rule::PlayMode},
+    {"ckTouchI", "tc", &config::Settings::tcColorShaded, Rule::PlayMode},
+    {"ckNoStopI", "ns", &config::Settings::nsColorShaded, Rule::PlayMode},
+    {"ckFXI", "fx", &config::Settings::fxColorShaded, Rule::AnyFile},
+    {"ckColorI", "co", &config::Settings::coColorShaded, Rule::AnyFile},
+};
+const char* const kAllTools[] = {"ckPlayStopI", "ckAutoRepI", "ckTouchI", "ckNoStopI",
+                                 "ckLoopI",     "ckFXI",      "ckColorI"};
+
+std::string& armedName() {
+    static std::string name;
+    return name;
+}
+
+ui::lvButtons_H* tool(const char* name) {
+    return mainwindow::Ctl<ui::lvButtons_H>(name);
+}
+
+void paintTool(const char* name, std::int32_t face) {
+    if (auto* b = tool(name)) {
+        b->setBackColor(face);
+        b->setForeColor(mainwindow::GetForeColor(face, ""));
+    }
+}
+
+void paintOthersOff(const std::string& keep) {
+    for (const char* n : kAllTools)
+        if (keep != n)
+            PaintToolOff(n);
+}
+
+void loopCaption(const char* key) {
+    if (auto* b = tool("ckLoopI"))
+        b->setCaption(QString::fromStdString(mainwindow::LangText(key)));
+}
+
+bool eligible(const JingleSlot& j, Rule rule) {
+    const bool present = !j.Path.empty() && j.FileMissing == 0;
+    switch (rule) {
+    case Rule::PlayMode:
+        return present && j.Seq == 0;
+    case Rule::Loop:
+        return present && j.state() == kPlayIdle;
+    case Rule::AnyFile:
+        return present;
+    }
+    return false;
+}
+
+// Every jingle button the tool can act on takes its colour; the others the theme's.
+void paintJingles(Rule rule, std::int32_t colour) {
+    const std::int32_t theme = Links().ThemeBackColor;
+    for (int i = 0; i < kSlotCount; ++i) {
+        if (!mainwindow::InUseSlot(i))
+            continue;
+        auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", i);
+        if (!b)
+            continue;
+        const JingleSlot& j = J(i);
+        if (eligible(j, rule)) {
+            b->setBackColor(colour);
+            b->setForeColor(mainwindow::GetForeColor(colour, "jingle"));
+        } else {
+            b->setBackColor(theme);
+            const bool loadedPresent = !j.Path.empty() && j.FileMissing == 0;
+            b->setForeColor(rule == Rule::Loop && loadedPresent ? mainwindow::GetForeColor(theme, "jingle")
+                                                                : Links().ThemeForeColor);
+        }
+        if (j.FileMissing == kTrue)
+            b->setForeColor(0x0000FF);
+    }
+}
+
+void arm(const std::string& name, const char* code, std::int32_t colour, Rule rule) {
+    paintTool(name.c_str(), colour);
+    StatusIconTicks = 0;
+    mainwindow::grid().ToolArmed = kTrue;
+    paintOthersOff(name);
+    paintJingles(rule, colour);
+    mainwindow::grid().ArmedToolCode = code;
+}
+
+void setLed(const char* name, bool visible) {
+    if (auto* p = mainwindow::Ctl<ui::PictureBox>(name))
+        p->setVisible(visible);
+}
+
+} // namespace
+
+const std::string& ArmedToolName() {
+    return armedName();
+}
+
+void PaintToolOff(const char* name) {
+    if (auto* b = tool(name)) {
+        b->setBackColor(Links().ThemeBackColor);
+        b->setForeColor(Links().ThemeForeColor);
+    }
+}
+
+void ToolPress(const std::string& name) {
+    const ToolDesign* d = nullptr;
+    for (const ToolDesign& t : kTools)
+        if (name == t.name)
+            d = &t;
+    try {
+        if (!d)
+            return;
+        startup::ProgramValues& v = startup::programValues();
+        v.LastCtrlName = name;
+        v.LoopToolMode = 0;
+        loopCaption("mckLoopI");
+        if (!armedName().empty() && armedName() != name)
+            PaintToolOff(armedName().c_str());
+        armedName() = name;
+        auto* b = tool(d->name);
+        if (!b || b->BackColor() == Links().ThemeBackColor) {
+            arm(name, d->code, config::settings().*(d->colour), d->rule);
+            return;
+        }
+        PaintToolOff(d->name);
+        armedName().clear();
+        mainwindow::grid().ArmedToolCode.clear();
+        mainwindow::grid().ToolArmed = 0;
+    } catch (...) {
+        ErrorTrap(d && name == "ckFXI" ? "frmMain.ckFXITog" : "frmMain." + name + "_MouseDown");
+    }
+}
+
+void ckFXITog() {
+    ToolPress("ckFXI");
+}
+
+void ckLoopITog() {
+    try {
+        startup::ProgramValues& v = startup::programValues();
+        v.LastCtrlName = "ckLoopI";
+        if (!armedName().empty() && armedName() != "ckLoopI")
+            PaintToolOff(armedName().c_str());
+        armedName() = "ckLoopI";
+        const config::Settings& s = config::settings();
+        mainwindow::GridState& g = mainwindow::grid();
+        if (v.LoopToolMode == 0) {
+            v.LoopToolMode = 1;
+            setLed("lp_LED", true);
+            setLed("sq_LED", false);
+            loopCaption("mmnuLoop");
+            arm("ckLoopI", "lp", s.lpColorShaded, Rule::Loop);
+        } else if (v.LoopToolMode == 1) {
+            v.LoopToolMode = 2;
+            setLed("lp_LED", false);
+            setLed("sq_LED", true);
+            loopCaption("mmnuSeq");
+            paintTool("ckLoopI", s.sqColorShaded);
+            paintJingles(Rule::Loop, s.sqColorShaded);
+            g.ArmedToolCode = "sq";
+        } else {
+            v.LoopToolMode = 0;
+            setLed("lp_LED", true);
+            setLed("sq_LED", false);
+            loopCaption("mckLoopI");
+            PaintToolOff("ckLoopI");
+            armedName().clear();
+            g.ToolArmed = 0;
+            g.ArmedToolCode.clear();
+        }
+    } catch (...) {
+        ErrorTrap("frmMain.ckLoopITog");
+    }
+}
+
+void ResetOption() {
+    try {
+        startup::ProgramValues& v = startup::programValues();
+        if (v.LastCtrlName.empty())
+            return;
+        for (const char* n : {"ckFXI", "ckLoopI", "ckAutoRepI", "ckTouchI", "ckPlayStopI", "ckNoStopI",
+                              "ckColorI", "ckAssign"})
+            PaintToolOff(n);
+        v.LastCtrlName.clear();
+        // A chosen time-announce jingle ends any armed state; otherwise the caller decides.
+        auto* ta = tool("b_tmAnJin");
+        if (ta && ta->Caption() != QString::fromStdString(mainwindow::LangText("mb_tmAnJin")) &&
+            ta->BackColor() == config::settings().taColorShaded)
+            mainwindow::grid().ToolArmed = 0;
+    } catch (...) {
+        ErrorTrap("modClick.ResetOption");
+    }
+}
+
+} // namespace sr::editing

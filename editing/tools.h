@@ -1,0 +1,24 @@
+#pragma once
+// The per-jingle tools of the options tab: four play-mode tools, the loop tool (off, loop, sequential),
+// the effects tool and the colour tool. Arming one paints it and every jingle button it can act on in the
+// tool's colour; the next click on such a button applies it (the click dispatcher). ResetOption paints
+// every tool off when the tab or the palette changes.
+// UI thread only.
+#include <string>
+
+namespace sr::editing {
+
+// Press on a tool button other than the loop tool ("ckPlayStopI", "ckAutoRepI", "ckTouchI", "ckNoStopI",
+// "ckColorI", "ckFXI"): arms it, or disarms it when it is armed.
+void ToolPress(const std::string& tool);
+void ckFXITog();
+// Steps the loop tool: off, loop, sequential, off.
+void ckLoopITog();
+void ResetOption();
+
+// The tool button armed last ("" after a disarm through it).
+const std::string& ArmedToolName();
+// Paints a tool button off (face and text of the theme).
+void PaintToolOff(const char* name);
+
+} // namespace sr::editing
