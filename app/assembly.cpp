@@ -518,12 +518,14 @@ void AssemblePlayer() {
     bindPlaceholders();
     BindSettingsDialog();
     BindEffectsEditor();
+    BindBackupCommands();
     BindLiveSources();
     BindOnlineServices(*errorHost());
     BindMainWindowViews();
 }
 
 void DisassemblePlayer() {
+    ReleaseBackupCommands();
     SetErrorReportHost(nullptr);
     errorHost().reset();
 }

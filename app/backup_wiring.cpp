@@ -25,11 +25,30 @@
 #include "platform/os/special_folders.h"
 #include "platform/ui/message_box.h"
 
+#include "mainwindow/grid_state.h"
+#include "mainwindow/main_lifecycle.h"
+#include "platform/ui/events.h"
+#include "settings/backup_row.h"
+#include "settings/frm_sett.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFileInfo>
+#include <QTimer>
 #include <sys/stat.h>
 
 namespace sr::app {
 namespace {
+
+// A close of the main window asked for while a backup or restore runs.
+struct CloseState {
+    bool running = false, closeWhenDone = false, sessionEnd = false;
+};
+CloseState& closeState() {
+    static CloseState state;
+    return state;
+}
 
 double sizeOf(const std::string& path) {
     struct stat st {};
@@ -89,6 +108,10 @@ public:
                                             config::runState().SRiniPath);
     }
     backup::PathPlaces pathPlaces() override { return currentPlaces(); }
+    double maxPartSize() override {
+        const double limit = startup::programValues().MaxPartSize;
+        return limit > 0 ? limit : backup::kMaxPartSize;
+    }
     void saveSettings() override { config::SaveSRini(); }
     void stopAll() override { mainwindow::evStop(); }
     bool alwaysOnTop() override { return config::settings().AlwaysOnTop == 1; }
@@ -99,6 +122,8 @@ public:
             ShellOpenTarget(GetPath(paths.front()));
     }
     void tell(const std::string& message) override {
+        if (closeState().closeWhenDone) // the program is closing: nobody waits for the message
+            return;
         ui::MsgBox(QString::fromStdString(message), ui::vbOKOnly, kProgramName);
     }
 
@@ -133,6 +158,11 @@ public:
             restoreReloads().announceSoundReload();
         mainwindow::lstPalRefresh();
         mainwindow::ChangeTab(0);
+        // In its normal width the settings window goes, so that the reloaded main window shows.
+        if (settings::SettLoaded() && settings::Sett().Width() < 13000) {
+            settings::Sett().Hide();
+            startup::programValues().SettingsOpen = 0;
+        }
         config::LoadSRini();
         mainwindow::FormDraw("init");
         midi::LoadMIDIPresets();
@@ -183,6 +213,90 @@ private:
     std::unique_ptr<ProgramBackup> m_program;
 };
 
+// The settings window's side: its Backup, Restore and Purge buttons and the progress display in their
+// place while a run is under way.
+class SettingsPanel final : public backup::BackupPanel {
+public:
+    QWidget* window() override { return &settings::Sett(); }
+    void setExportCaption(const std::string& caption) override {
+        settings::Sett().btExport->setCaption(QString::fromStdString(caption));
+    }
+    void showRunning(bool running) override {
+        settings::frmSett& f = settings::Sett();
+        CloseState& c = closeState();
+        c.running = running;
+        if (running)
+            f.CancelBackup = false;
+        f.labProgress->setCaption({});
+        f.picProgBar->setWidth(0);
+        f.picProgBar->setLeft(f.labProgress->Left() + 15);
+        for (QWidget* w : {static_cast<QWidget*>(f.labProgress), static_cast<QWidget*>(f.picProgBar),
+                           static_cast<QWidget*>(f.FloppyIn)})
+            w->setVisible(running);
+        for (ui::lvButtons_H* b : {f.btExport, f.btImport, f.btPurge})
+            b->setVisible(!running);
+        m_lastCaption.invalidate();
+        if (!running && c.closeWhenDone) {
+            // The program was asked to close during the run: it closes once the run has returned.
+            const bool session = c.sessionEnd;
+            QTimer::singleShot(0, [session] {
+                closeState() = {};
+                if (!session || !mainwindow::ExitWithoutQuestion())
+                    mainwindow::CloseMainWindow();
+            });
+        }
+    }
+    void progress(const std::string& name, double fraction) override {
+        settings::frmSett& f = settings::Sett();
+        f.picProgBar->setWidth(f.labProgress->Width() * std::clamp(fraction, 0.0, 1.0));
+        ui::DoEvents();
+        if (!m_lastCaption.isValid() || m_lastCaption.elapsed() > 50) {
+            f.labProgress->setCaption(QString::fromStdString(name));
+            ui::DoEvents();
+            m_lastCaption.start();
+        }
+    }
+    bool cancelRequested() override { return settings::Sett().CancelBackup; }
+
+private:
+    QElapsedTimer m_lastCaption;
+};
+
+struct BoundCommands {
+    SettingsPanel panel;
+    std::unique_ptr<backup::BackupCommands> commands;
+};
+
+std::unique_ptr<BoundCommands>& bound() {
+    static std::unique_ptr<BoundCommands> b;
+    return b;
+}
+
+BoundCommands& boundCommands() {
+    if (!bound()) {
+        bound() = std::make_unique<BoundCommands>();
+        bound()->commands = MakeBackupCommands(bound()->panel);
+    }
+    return *bound();
+}
+
+// Holds the main window's close while a backup or restore runs; its windows stay, hidden or not.
+class CloseGuard final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        CloseState& c = closeState();
+        if (event->type() == QEvent::Close && c.running && watched == mainwindow::GridForm()) {
+            // The run is cancelled and the close comes back after it.
+            settings::Sett().CancelBackup = true;
+            c.closeWhenDone = true;
+            c.sessionEnd = c.sessionEnd || mainwindow::grid().ExitWithoutQuestion;
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 RestoreReloads& restoreReloads() {
@@ -193,6 +307,27 @@ RestoreReloads& restoreReloads() {
 std::unique_ptr<backup::BackupCommands> MakeBackupCommands(backup::BackupPanel& panel) {
     auto program = std::make_unique<ProgramBackup>(panel);
     return std::make_unique<OwnedCommands>(panel, std::move(program));
+}
+
+} // namespace sr::app
+
+namespace sr::app {
+
+void BindBackupCommands() {
+    settings::BackupButtonLinks& l = settings::backupButtonLinks();
+    l.btExport_Click = [] { boundCommands().commands->btExport_Click(); };
+    l.btImport_Click = [] { boundCommands().commands->btImport_Click(); };
+    l.btPurge_Click = [] { boundCommands().commands->btPurge_Click(); };
+    static CloseGuard guard;
+    QCoreApplication::instance()->installEventFilter(&guard);
+}
+
+void ReleaseBackupCommands() {
+    bound().reset();
+}
+
+backup::BackupCommands& BoundBackupCommands() {
+    return *boundCommands().commands;
 }
 
 } // namespace sr::app

@@ -12,6 +12,15 @@ namespace sr::app {
 // The commands of the settings window's Backup, Restore and Purge buttons, over the real program.
 std::unique_ptr<backup::BackupCommands> MakeBackupCommands(backup::BackupPanel& panel);
 
+// Binds the settings window's Backup, Restore and Purge buttons to the commands (made on first use) and
+// keeps the main window from closing while a backup or restore runs: a close then cancels the run and
+// comes again when it has ended.
+void BindBackupCommands();
+// The commands and their windows go before the application object does.
+void ReleaseBackupCommands();
+// The commands as bound (made on first use); for tests of the assembled program.
+backup::BackupCommands& BoundBackupCommands();
+
 // What a restore reloads that belongs to windows of their own: the effect, display and meter presets
 // and the announce sound. Bound once at assembly.
 struct RestoreReloads {

@@ -71,7 +71,11 @@ ExportMapping ExportGetSourceAndDest(const std::string& listed, const PathPlaces
         bool matched = false;
         for (int id : places.specialFolderIds) {
             const std::string folder = places.specialFolder ? places.specialFolder(id) : std::string();
-            if (!folder.empty() && listed.find(folder) != std::string::npos) {
+            // A path of this system matches a folder it lies in; a Windows path from an older palette
+            // is searched for the folder's text anywhere.
+            const bool inFolder = startsWith(listed, "/") ? startsWith(listed, folder)
+                                                          : listed.find(folder) != std::string::npos;
+            if (!folder.empty() && inFolder) {
                 base = "CSIDL\\" + std::to_string(id) + "\\" + Replace(listed, folder, "");
                 matched = true;
                 break;

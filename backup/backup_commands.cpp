@@ -8,6 +8,8 @@
 #include "core/widgets/window_utils.h"
 #include "language/lang_text.h"
 
+#include <QWidget>
+
 namespace sr::backup {
 namespace {
 
@@ -29,6 +31,18 @@ struct ReleaseOnError {
     }
 };
 
+// The progress display stands in place of the buttons for one run, whatever way it ends.
+class Running {
+public:
+    explicit Running(BackupPanel& panel) : m_panel(panel) { m_panel.showRunning(true); }
+    ~Running() { m_panel.showRunning(false); }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+private:
+    BackupPanel& m_panel;
+};
+
 } // namespace
 
 std::string OfferedBackupName(const QDateTime& now) {
@@ -37,14 +51,23 @@ std::string OfferedBackupName(const QDateTime& now) {
 
 BackupCommands::BackupCommands(BackupPanel& panel, BackupProgram& program)
     : m_panel(panel), m_program(program), m_cmDlg(panel.window()) {
+    // The dialog belongs to these commands, not to the window it opens over: the window deletes its
+    // children when it goes, and this one is a member here.
+    m_cmDlg.setParent(nullptr);
     m_lastZipDir = RPP(program.pathPlaces().programFolder);
 }
 
 BackupCommands::~BackupCommands() = default;
 
 frmExpImpOptions& BackupCommands::chooser() {
-    if (!m_chooser)
+    if (!m_chooser) {
         m_chooser = std::make_unique<frmExpImpOptions>(*this);
+        m_chooser->Load();
+        // Centred on the settings window when first shown; where the user leaves it afterwards.
+        if (QWidget* owner = m_panel.window())
+            m_chooser->move(owner->frameGeometry().center() -
+                            QPoint(m_chooser->width() / 2, m_chooser->height() / 2));
+    }
     m_chooser->Load();
     return *m_chooser;
 }
@@ -106,7 +129,7 @@ void BackupCommands::ExportSROption() {
         offered.defaultFolderFiles = m_selection.defaultFolderHasFiles;
         m_panel.setExportCaption(text("sbtExport", "Backup"));
         frmExpImpOptions& c = chooser();
-        c.prepareBackup(sizes, offered, kMaxPartSize);
+        c.prepareBackup(sizes, offered, m_program.maxPartSize());
         SetTopMostWindow(&c, m_program.alwaysOnTop() ? 1 : 0);
         release.armed = false; // OK or Cancel gives the mark back
         c.Show(ui::vbModal);
@@ -157,9 +180,12 @@ void BackupCommands::runBackup(const BackupItems& items) {
         in.defaultFolderPaletteFiles = m_selection.defaultFolderPaletteFiles;
         in.defaultFolderOtherFiles = m_selection.defaultFolderOtherFiles;
         in.places = m_program.pathPlaces();
-        m_panel.showRunning(true);
-        const ExportResult r = ExportSR(items, in, m_panel);
-        m_panel.showRunning(false);
+        in.maxPartSize = m_program.maxPartSize();
+        ExportResult r;
+        {
+            Running running(m_panel);
+            r = ExportSR(items, in, m_panel);
+        }
         if (items.openFolder && !r.cancelled)
             m_program.showFiles(r.archives);
         std::string message;
@@ -179,13 +205,12 @@ void BackupCommands::runBackup(const BackupItems& items) {
 void BackupCommands::runRestore(const BackupItems& items) {
     ReleaseOnError release;
     Trap("frmSett.ImportSR", [&] {
-        m_panel.showRunning(true);
+        Running running(m_panel);
         RestoreInput in;
         in.archive = m_cmDlg.FileName.toStdString();
         in.programFolder = m_program.pathPlaces().programFolder;
         in.audioExt = m_program.selectionInput().audioExt;
         ImportSR(items, in, m_program.restoreHost());
-        m_panel.showRunning(false);
     });
 }
 

@@ -36,6 +36,8 @@ public:
     offeredBackupItems() = 0; // MIDI presets and account only when there is something to keep
     virtual std::string storedTimeAnnouncer() = 0;
     virtual PathPlaces pathPlaces() = 0;
+    // The size at which a backup opens its next part.
+    virtual double maxPartSize() { return kMaxPartSize; }
     virtual void saveSettings() = 0;
     virtual void stopAll() = 0;
     virtual bool alwaysOnTop() = 0;

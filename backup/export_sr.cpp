@@ -2,6 +2,7 @@
 
 #include "backup/zip/zip_archive.h"
 
+#include <algorithm>
 #include <set>
 #include <sys/stat.h>
 
@@ -107,40 +108,71 @@ ExportResult ExportSR(const BackupItems& items, const ExportInput& input, Archiv
         sizes.push_back(e.size);
     const std::vector<std::size_t> bounds = PartBoundaries(sizes, input.maxPartSize);
 
+    // The progress bar shows bytes done of bytes to do over the whole set.
+    std::vector<std::pair<std::string, std::string>> roots; // path, entry name
+    double grandTotal = 0;
+    for (const auto& [name, chosen] : rootFiles(items)) {
+        const std::string path = input.places.programFolder + "/" + name;
+        double size = 0;
+        if (chosen && fileSize(path, size)) {
+            roots.emplace_back(path, name);
+            grandTotal += size;
+        }
+    }
+    if (storeMap)
+        grandTotal += double(map.size());
+    for (double size : sizes)
+        grandTotal += size;
+    double doneBefore = 0;
+
     std::size_t next = 0;
     const std::size_t parts = bounds.size() + 1;
     for (std::size_t part = 0; part < parts && !result.cancelled; ++part) {
         zip::cZipArchive zip;
-        zip.Progress = [&](std::int32_t idx, std::int64_t current, std::int64_t total, bool& cancel) {
+        zip.ArchiveMode = 0600;     // the set carries account.ini
+        std::vector<double> before; // bytes of the part's entries ahead of each
+        double partBytes = 0;
+        auto queued = [&](double size) {
+            before.push_back(partBytes);
+            partBytes += size;
+        };
+        zip.Progress = [&](std::int32_t idx, std::int64_t current, std::int64_t, bool& cancel) {
             const zip::ZipInfo info = zip.FileInfo(idx, 0);
             const std::string* name = std::get_if<std::string>(&info.value);
+            const double at = doneBefore +
+                              (idx >= 0 && std::size_t(idx) < before.size() ? before[std::size_t(idx)] : 0) +
+                              double(current);
             progress.progress(ProgressName(name ? *name : std::string()),
-                              total > 0 ? double(current) / double(total) : 0.0);
+                              grandTotal > 0 ? std::min(1.0, at / grandTotal) : 0.0);
             cancel = progress.cancelRequested();
         };
         if (part == 0) {
-            for (const auto& [name, chosen] : rootFiles(items)) {
-                const std::string path = input.places.programFolder + "/" + name;
-                double size = 0;
-                if (chosen && fileSize(path, size))
-                    zip.AddFile(path, name, {}, {}, 0, -1);
-            }
-            if (storeMap)
-                zip.AddFile(zip::ZipIo::copyOf(map), kMapFileName, {}, {}, 0, -1);
+            for (const auto& [path, name] : roots)
+                if (zip.AddFile(path, name, {}, {}, 0, -1))
+                    queued(double(zip.entries()[std::size_t(zip.FileCount() - 1)].Size));
+            if (storeMap && zip.AddFile(zip::ZipIo::copyOf(map), kMapFileName, {}, {}, 0, -1))
+                queued(double(map.size()));
         }
         const std::size_t end = part < bounds.size() ? bounds[part] : audio.size();
-        for (; next < end; ++next)
-            if (!zip.AddFile(audio[next].source, audio[next].entryName, {}, {}, 0, -1))
+        for (; next < end; ++next) {
+            if (zip.AddFile(audio[next].source, audio[next].entryName, {}, {}, 0, -1))
+                queued(double(zip.entries()[std::size_t(zip.FileCount() - 1)].Size));
+            else
                 result.problems.push_back("left out " + audio[next].source + ": " + zip.LastError());
+        }
         const std::string name = PartName(input.target, int(part) + 1);
         result.archives.push_back(name);
         if (!zip.CompressArchive(name, {}, 8)) {
-            result.problems.push_back(name + ": " + zip.LastError());
+            // A part that failed or was cancelled leaves no file behind: it was written under a
+            // temporary name.
             if (zip.LastError() == "User cancelled")
                 result.cancelled = true;
+            else
+                result.problems.push_back(name + ": " + zip.LastError());
         }
         if (progress.cancelRequested())
             result.cancelled = true;
+        doneBefore += partBytes;
     }
     return result;
 }

@@ -63,6 +63,7 @@ QString sizeText(double bytes) {
 frmExpImpOptions::frmExpImpOptions(ChooserActions& actions)
     : ui::Form(QStringLiteral("frmExpImpOptions")), m_actions(actions) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFontSize(8); // as the settings window: the items' captions fit their boxes
     auto* adv = add<ui::Label>(QStringLiteral("lblExpImpAdv"));
     adv->Move(120, 120, 5295, 480);
     adv->setBackStyle(0);

@@ -107,9 +107,11 @@ private:
             m_result.problems.push_back(name + ": the file in the program folder is a link");
             return;
         }
-        if (zip.Extract(dest, zip::ZipFilter(std::int32_t(i))))
+        if (zip.Extract(dest, zip::ZipFilter(std::int32_t(i)))) {
             m_result.restored.push_back(dest);
-        else
+            if (name == "account.ini")
+                ::chmod(dest.c_str(), 0600); // it holds the support password
+        } else
             m_result.problems.push_back(name + ": " + zip.LastError());
     }
 
@@ -178,6 +180,9 @@ private:
             m_result.problems.push_back(name + ": the destination is a link");
             return;
         }
+        std::string key = name;
+        std::replace(key.begin(), key.end(), '\\', '/');
+        m_result.placed[key] = mapped->destination;
         if (zip.Extract(mapped->destination, zip::ZipFilter(std::int32_t(i))))
             m_result.restored.push_back(mapped->destination);
         else
@@ -219,13 +224,12 @@ void rewritePaths(const std::vector<MapLine>& map, const RestoreInput& input, Re
                 for (const MapLine& l : map)
                     if (l.source == value)
                         line = &l;
-                if (!line)
+                // Only a file the archive held is pointed at, where this restore put it: a map line
+                // naming anything else changes nothing.
+                const auto placed = line ? result.placed.find(line->archive) : result.placed.end();
+                if (placed == result.placed.end())
                     continue;
-                const auto mapped = ImportGetSourceAndDest(line->archive, host.places());
-                if (!mapped)
-                    continue;
-                result.jinglesMoved = result.jinglesMoved || mapped->moved;
-                std::string dest = mapped->destination;
+                std::string dest = placed->second;
                 if (dest.compare(0, folderPrefix.size(), folderPrefix) == 0)
                     dest.erase(0, folderPrefix.size());
                 host.progress(GetFileName(dest), 1.0);
@@ -283,8 +287,8 @@ RestoreResult ImportSR(const BackupItems& items, const RestoreInput& input, Rest
             std::string announce;
             for (const MapLine& l : lines)
                 if (l.archive.find("TimeAnnouncer/") != std::string::npos)
-                    if (const auto m = ImportGetSourceAndDest(l.archive, host.places()))
-                        announce = m->destination;
+                    if (const auto placed = result.placed.find(l.archive); placed != result.placed.end())
+                        announce = placed->second;
             if (!announce.empty())
                 host.setTimeAnnouncer(announce);
         }
@@ -305,6 +309,14 @@ RestoreResult ImportSR(const BackupItems& items, const RestoreInput& input, Rest
         message += language::LangText(
             "ioMsgBoxImportJMovedAdv",
             "Some jingles has bee restored in the default folder because their patch was not available");
+    if (!result.problems.empty()) {
+        // What did not come back is said, so a partial restore is never taken for a whole one.
+        if (!message.empty())
+            message += "\r\n\r\n";
+        message += language::LangText("ioMsgBoxImportProblems", "Some items could not be restored:");
+        for (const std::string& p : result.problems)
+            message += "\r\n" + p;
+    }
     if (!message.empty())
         host.tellUser(message);
     return result;

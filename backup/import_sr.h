@@ -6,6 +6,7 @@
 #include "backup/archive_paths.h"
 #include "backup/backup_items.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ struct RestoreResult {
     std::vector<std::string> restored;  // destinations written
     std::vector<std::string> problems;  // entries refused or not extracted, and why
     std::vector<std::string> rewritten; // palette paths rewritten: "section|key|path"
+    // Where each audio entry taken was put (whether or not it arrived), by its name with "/" separators.
+    std::map<std::string, std::string> placed;
     bool defaultFolderMoved = false;
     bool jinglesMoved = false;
 };

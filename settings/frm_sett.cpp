@@ -70,6 +70,7 @@ frmSett::frmSett() : ui::Form(QStringLiteral("frmSett")) {
     buildButtons(top);
     buildMeters(top);
     buildOtherTabs();
+    buildBackupRow();
     connectFrame();
     connectGeneral();
     connectColours();

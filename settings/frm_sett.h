@@ -41,6 +41,11 @@ public:
     ui::Timer TimerCheckAccount{nullptr, 3000, false};
     bool CancelBackup = false;
 
+    // The configuration backup's row on the Audio tab (settings/backup_row.h).
+    ui::lvButtons_H *btExport = nullptr, *btImport = nullptr, *btPurge = nullptr;
+    ui::PictureBox *picProgBar = nullptr, *picRewriteBar = nullptr, *FloppyIn = nullptr, *FloppyOut = nullptr;
+    ui::Label *labProgress = nullptr, *labRewrite = nullptr;
+
     // Number fields of the other tabs.
     ui::TextBox *TxtWarTim = nullptr, *TxtAmix = nullptr;
     ui::UpDown *UpDownTxtWarTim = nullptr, *UpDownTxtAmix = nullptr;
@@ -133,6 +138,7 @@ private:
     void buildButtons(double& top);
     void buildMeters(double& top);
     void buildOtherTabs();
+    void buildBackupRow();
     void connectFrame();
     void connectGeneral();
     void connectColours();

@@ -103,6 +103,9 @@ public:
     std::vector<std::uint8_t> ToUtf8Array(const std::string& sText) const;
     std::string FromUtf8Array(const std::vector<std::uint8_t>& baText) const;
 
+    // The permission bits of a new archive file (less the umask).
+    unsigned ArchiveMode = 0666;
+
     // Events. Arguments passed by reference are read back after the handler returns.
     std::function<void(std::int32_t FileIdx, std::int64_t Current, std::int64_t total, bool& Cancel)>
         Progress;

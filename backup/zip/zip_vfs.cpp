@@ -36,14 +36,14 @@ void setMemoryData(VfsHandle& h) {
 }
 
 // Opens a uniquely named temporary file in dirFd beside finalName.
-int openTemp(int dirFd, const std::string& finalName, std::string& tempName) {
+int openTemp(int dirFd, const std::string& finalName, std::string& tempName, unsigned mode = 0666) {
     static std::atomic<unsigned> counter{0};
     static const std::string pid = std::to_string(::getpid()); // a clash after a fork is retried below
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempName = "." + finalName.substr(0, 200) + "." + pid + "." +
                    std::to_string(counter.fetch_add(1, std::memory_order_relaxed)) + ".tmp";
         const int fd =
-            ::openat(dirFd, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            ::openat(dirFd, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -142,7 +142,7 @@ void pvVfsOpen(const ZipIo& source, VfsHandle& h) {
     }
 }
 
-void pvVfsCreate(const ZipIo& target, VfsHandle& h) {
+void pvVfsCreate(const ZipIo& target, VfsHandle& h, unsigned mode) {
     pvVfsClose(h);
     h.writing = true;
     if (ByteArray* a = target.arrayRef()) {
@@ -184,7 +184,7 @@ void pvVfsCreate(const ZipIo& target, VfsHandle& h) {
     if (h.dirFd < 0)
         throw ZipFail("pvVfsCreate", systemErrorText(errno, *p));
     h.finalName = file;
-    h.fd = openTemp(h.dirFd, file, h.tempName);
+    h.fd = openTemp(h.dirFd, file, h.tempName, mode);
     if (h.fd < 0) {
         h.tempName.clear();
         throw ZipFail("pvVfsCreate", systemErrorText(errno, *p));

@@ -56,7 +56,8 @@ struct VfsHandle {
 // A source for reading (no file is opened until the first read or seek).
 void pvVfsOpen(const ZipIo& source, VfsHandle& h);
 // A target for writing. A path ending in "\" or "/" only creates the folder.
-void pvVfsCreate(const ZipIo& target, VfsHandle& h);
+// A new file is created with `mode` (less the umask).
+void pvVfsCreate(const ZipIo& target, VfsHandle& h, unsigned mode = 0666);
 class VfsCommitBatch;
 // A file target below baseFolder (created with its parents if missing) along the relative name parts;
 // the parts are walked without following symbolic links, so the file cannot land outside baseFolder.

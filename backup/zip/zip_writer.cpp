@@ -448,7 +448,7 @@ bool cZipArchive::CompressArchive(const ZipIo& ArchiveFile, const std::string& C
     m_currentIndex = -1;
     VfsHandle archive;
     try {
-        pvVfsCreate(ArchiveFile, archive);
+        pvVfsCreate(ArchiveFile, archive, ArchiveMode);
     } catch (const ZipFail& f) {
         reportFailure("CompressArchive", f.source(), f.what(), false);
         return false;

@@ -39,6 +39,10 @@ TEST(ArchivePaths, ExportMapsEveryFormToAPortableRelativeName) {
         {"/home/op/Downloads/x.wav", "/home/op/Downloads/x.wav", "CSIDL/40/Downloads/x.wav"},
         {"/home/OP/Music/x.wav", "/home/OP/Music/x.wav", "ROOT/home/OP/Music/x.wav"},
         {"/srv/jingles/a:b.wav", "/srv/jingles/a:b.wav", "ROOT/srv/jingles/ab.wav"},
+        // A user folder's path further inside another path is not that folder.
+        {"/mnt/old/home/op/Music/x.wav", "/mnt/old/home/op/Music/x.wav", "ROOT/mnt/old/home/op/Music/x.wav"},
+        {"\\\\nas\\home\\op\\Music\\x.wav", "\\\\nas\\home\\op\\Music\\x.wav",
+         "NETSHARES/nas/home/op/Music/x.wav"},
     };
     for (const Case& c : cases) {
         const ExportMapping m = ExportGetSourceAndDest(c.listed, places);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -43,10 +44,22 @@ std::string run(const std::string& command) {
 }
 
 struct NoProgress : ArchiveProgress {
-    void progress(const std::string& name, double) override { names.push_back(name); }
+    void progress(const std::string& name, double fraction) override {
+        names.push_back(name);
+        fractions.push_back(fraction);
+    }
     bool cancelRequested() override { return false; }
     std::vector<std::string> names;
+    std::vector<double> fractions;
 };
+
+// Every file below `folder`, as paths relative to it.
+std::set<std::string> filesBelow(const fs::path& folder) {
+    std::set<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        out.insert(fs::relative(e.path(), folder).string());
+    return out;
+}
 
 struct FakeHost : RestoreHost {
     RestorePlaces placesNow;
@@ -179,6 +192,11 @@ TEST_F(BackupRestore, PartsAreSplitAndTheSearchStopsAtTheFirstMissingOne) {
     in.maxPartSize = 150; // every second file opens a part
     NoProgress progress;
     const ExportResult out = ExportSR(items, in, progress);
+    // The bar runs once over the whole set, not once per part.
+    ASSERT_FALSE(progress.fractions.empty());
+    EXPECT_TRUE(std::is_sorted(progress.fractions.begin(), progress.fractions.end()));
+    EXPECT_DOUBLE_EQ(progress.fractions.back(), 1.0);
+    EXPECT_LT(progress.fractions.front(), 0.5);
     ASSERT_EQ(out.archives,
               (std::vector<std::string>{in.target, (root / "Backup.part2").string(),
                                         (root / "Backup.part3").string(), (root / "Backup.part4").string()}));
@@ -201,7 +219,7 @@ TEST_F(BackupRestore, PartsAreSplitAndTheSearchStopsAtTheFirstMissingOne) {
 
 TEST_F(BackupRestore, HostileArchiveWritesNothingOutsideAndKeepsTheOldSettings) {
     put(to / "sr.ini", "OLD SETTINGS");
-    put(to / "palette.ini", "[One]\r\nPath_0=/srv/radio/x.wav\r\n");
+    put(to / "palette.ini", "[One]\r\nPath_0=/srv/radio/x.wav\r\nPath_1=/srv/radio/y.wav\r\n");
     const fs::path victim = root / "victim.wav";
     put(victim, "precious");
     fs::create_directories(to / "Audio_Sample");
@@ -212,7 +230,7 @@ import sys, zipfile
 out, root = sys.argv[1], sys.argv[2]
 with zipfile.ZipFile(out, 'w', zipfile.ZIP_STORED) as z:
     z.writestr('sr.ini', 'NEW SETTINGS')
-    z.writestr('Files.map', '/srv/radio/x.wav|../../escape.wav\r\n')
+    z.writestr('Files.map', '/srv/radio/x.wav|../../escape.wav\r\n/srv/radio/y.wav|ROOT' + root + '/made/y.wav\r\n')
     for name in ['../escape.wav', 'Audio_Sample/../../escape.wav', '/tmp/abs_escape.wav',
                  'ROOT' + root + '/notes.txt', 'Audio_Sample/link.wav', 'Audio_Sample/./dot.wav']:
         z.writestr(name, 'evil')
@@ -230,7 +248,14 @@ open(out, 'wb').write(bytes(data))
     BackupItems items;
     items.config = items.paletteFiles = true;
     FakeHost host = hostFor(to, root / "none");
+    std::set<std::string> outsideBefore = filesBelow(root);
     const RestoreResult r = ImportSR(items, RestoreInput{archive.string(), to.string(), kAudioExt}, host);
+    std::set<std::string> outsideAfter = filesBelow(root);
+    for (auto* set : {&outsideBefore, &outsideAfter})
+        for (auto it = set->begin(); it != set->end();)
+            it = it->rfind("to", 0) == 0 ? set->erase(it) : std::next(it);
+    EXPECT_EQ(outsideAfter, outsideBefore) << "nothing written or made outside the program folder";
+    EXPECT_FALSE(fs::exists(root / "made")) << "a map line naming no entry makes no folder";
     EXPECT_EQ(slurp(to / "sr.ini"), "OLD SETTINGS") << "a damaged entry never replaces the file";
     EXPECT_EQ(slurp(victim), "precious");
     EXPECT_TRUE(fs::is_symlink(to / "Audio_Sample" / "link.wav"));
@@ -241,8 +266,12 @@ open(out, 'wb').write(bytes(data))
     EXPECT_FALSE(fs::exists(to / "Audio_Sample" / "dot.wav"));
     EXPECT_TRUE(r.restored.empty());
     EXPECT_GE(r.problems.size(), 5u);
-    EXPECT_NE(slurp(to / "palette.ini").find("Path_0=/srv/radio/x.wav"), std::string::npos)
+    EXPECT_NE(slurp(to / "palette.ini").find("Path_0=/srv/radio/x.wav\r\nPath_1=/srv/radio/y.wav"),
+              std::string::npos)
         << "a map line pointing outside rewrites nothing";
+    EXPECT_NE(host.told.find("Some items could not be restored:\r\nsr.ini: CRC check failed"),
+              std::string::npos)
+        << host.told;
     EXPECT_EQ(host.calls.front(), "load");
 }
 
@@ -269,6 +298,41 @@ TEST_F(BackupRestore, UnusableDefaultFolderIsResetAndTheUserTold) {
               host.calls.end());
     EXPECT_NE(host.told.find("The default folder has been reset"), std::string::npos);
     EXPECT_TRUE(fs::exists(to / "Audio_Sample" / "a.wav"));
+}
+
+} // namespace
+
+namespace {
+
+// Files of the real part size, made sparse so that they cost no disk: the set splits exactly where the
+// running total of the audio sizes reaches the limit.
+TEST_F(BackupRestore, SparseFilesSplitExactlyAtTheLimit) {
+    struct File {
+        const char* name;
+        long long size;
+    } files[] = {
+        {"a.wav", 1500000000}, {"b.wav", 599999999}, {"c.wav", 1}, {"d.wav", 700000000}, {"e.wav", 1}};
+    BackupItems items;
+    items.paletteFiles = true;
+    ExportInput in;
+    in.target = (root / "big.zip").string();
+    for (const File& f : files) {
+        const fs::path p = from / "Audio_Sample" / f.name;
+        fs::create_directories(p.parent_path());
+        ASSERT_EQ(std::system(("truncate -s " + std::to_string(f.size) + " " + p.string()).c_str()), 0);
+        in.paletteFiles.push_back(std::string("Audio_Sample/") + f.name);
+    }
+    in.places = placesOf(from, root / "none");
+    NoProgress progress;
+    const ExportResult out = ExportSR(items, in, progress);
+    ASSERT_TRUE(out.problems.empty()) << out.problems.front();
+    // a + b = 2,099,999,999 stays below the limit; c brings it to 2,100,000,000 and opens part 2.
+    ASSERT_EQ(out.archives, (std::vector<std::string>{in.target, (root / "big.part2").string()}));
+    EXPECT_EQ(run("bsdtar -tf " + in.target), "Files.map\nAudio_Sample/a.wav\nAudio_Sample/b.wav\n");
+    EXPECT_EQ(run("bsdtar -tf " + out.archives[1]),
+              "Audio_Sample/c.wav\nAudio_Sample/d.wav\nAudio_Sample/e.wav\n");
+    for (const std::string& part : out.archives)
+        EXPECT_NE(run("unzip -tq " + part).find("No errors detected"), std::string::npos) << part;
 }
 
 } // namespace

@@ -279,10 +279,11 @@ public:
         return shown;
     }
 
-    // Where a shown control's centre is on the screen; `key` "description" (program name) or "name".
-    std::optional<QPoint> centre(const QString& key, const QString& value) const {
+    // Where a shown control's centre is on the screen; `key` "description" (program name) or "name";
+    // `window` (part of a title) keeps the search inside that window.
+    std::optional<QPoint> centre(const QString& key, const QString& value, const QString& window = {}) const {
         QString out;
-        if (!query("centre", key, value, out))
+        if (!query("centre", key, value, out, window))
             return std::nullopt;
         const QStringList xy = out.split(' ');
         if (xy.size() != 2)
@@ -326,14 +327,16 @@ public:
         query("selected", "description", description, out);
         return out.split('\n', Qt::SkipEmptyParts);
     }
-    bool showing(const QString& description) const {
+    bool showing(const QString& description) const { return showing("description", description); }
+    bool showing(const QString& key, const QString& value) const {
         QString out;
-        return query("showing", "description", description, out) && out.trimmed() == "1";
+        return query("showing", key, value, out) && out.trimmed() == "1";
     }
 
-    // Clicks a control found by program name (or caption); false when it is not shown.
-    bool click(const QString& key, const QString& value, int button = 1) {
-        const std::optional<QPoint> at = centre(key, value);
+    // Clicks a control found by program name (or caption), in `window` when given; false when it is not
+    // shown.
+    bool click(const QString& key, const QString& value, int button = 1, const QString& window = {}) {
+        const std::optional<QPoint> at = centre(key, value, window);
         if (!at)
             return false;
         xdotool({"mousemove", QString::number(at->x()), QString::number(at->y()), "click",
@@ -420,12 +423,15 @@ private:
             return std::nullopt;
         return QRect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt());
     }
-    bool query(const char* what, const QString& key, const QString& value, QString& out) const {
+    bool query(const char* what, const QString& key, const QString& value, QString& out,
+               const QString& window = {}) const {
         QProcess p;
         p.setProcessEnvironment(m_env);
-        p.start("/usr/bin/python3",
-                {QString::fromLatin1(SR_SOURCE_DIR "/tests/mainwindow/grid_e2e/find_control.py"), "Stingrack",
-                 QString::fromLatin1(what), key, value});
+        QStringList args{QString::fromLatin1(SR_SOURCE_DIR "/tests/mainwindow/grid_e2e/find_control.py"),
+                         "Stingrack", QString::fromLatin1(what), key, value};
+        if (!window.isEmpty())
+            args << window;
+        p.start("/usr/bin/python3", args);
         p.waitForFinished(30000);
         out = QString::fromUtf8(p.readAllStandardOutput());
         return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;

@@ -7,6 +7,8 @@
 #   find_control.py APP showing description|name VALUE  -> "1" when shown, "0" when not
 #   find_control.py APP extents description|name VALUE  -> "x y w h" of the shown control on the screen
 #   find_control.py APP window description|name VALUE   -> "x y w h" of the window that holds the control
+# A sixth argument keeps the search inside the window whose title contains it (two windows may hold
+# controls of one program name, such as two dialogs' "btOK").
 # Exit status 1 when no such control exists.
 import sys
 
@@ -28,13 +30,23 @@ def walk(node, depth=0):
         yield from walk(child, depth + 1)
 
 
-def matches(app_name, key, value):
+def matches(app_name, key, value, window=None):
     desktop = Atspi.get_desktop(0)
     for i in range(desktop.get_child_count()):
         app = desktop.get_child_at_index(i)
         if app is None or app.get_name() != app_name:
             continue
-        for node in walk(app):
+        roots = [app]
+        if window is not None:
+            roots = []
+            for k in range(app.get_child_count()):
+                w = app.get_child_at_index(k)
+                try:
+                    if w is not None and window in (w.get_name() or ""):
+                        roots.append(w)
+                except Exception:
+                    continue
+        for node in (n for r in roots for n in walk(r)):
             try:
                 text = node.get_description() if key == "description" else node.get_name()
             except Exception:
@@ -66,7 +78,8 @@ def text_of(node):
 
 def main():
     app_name, what, key, value = sys.argv[1:5]
-    found = list(matches(app_name, key, value))
+    window = sys.argv[5] if len(sys.argv) > 5 else None
+    found = list(matches(app_name, key, value, window))
     shown = [n for n in found if showing(n)]
     if what == "showing":
         if not found:

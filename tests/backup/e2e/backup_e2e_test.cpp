@@ -1,0 +1,194 @@
+// The real player under Xvfb and openbox, driven through its controls as a user would: the settings
+// window's Backup button, the save dialog and the item chooser write a backup; a second player in a fresh
+// program folder, with another user's music folder, restores it through Restore and the open dialog, its
+// palettes pointing at the places the files came back to; then Purge deletes what nothing uses.
+#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+
+#include <QTemporaryDir>
+
+using namespace sr::e2e;
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& data) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+// A short 16-bit stereo WAV of a tone (each file its own pitch, so no two are alike).
+QByteArray tone(int hz, double seconds) {
+    const int rate = 44100, frames = int(rate * seconds);
+    QByteArray d;
+    auto u32 = [&](quint32 v) { d.append(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](quint16 v) { d.append(reinterpret_cast<const char*>(&v), 2); };
+    d.append("RIFF");
+    u32(36 + frames * 4);
+    d.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(rate);
+    u32(rate * 4);
+    u16(4);
+    u16(16);
+    d.append("data");
+    u32(frames * 4);
+    for (int i = 0; i < frames; ++i) {
+        const auto s = qint16(std::lround(12000 * std::sin(2 * M_PI * hz * i / rate)));
+        u16(quint16(s));
+        u16(quint16(s));
+    }
+    return d;
+}
+
+// A user's configuration folder naming `music` as the music folder.
+QString userConfig(const QString& base, const QString& music) {
+    const QString config = base + "/config";
+    QDir().mkpath(config);
+    QDir().mkpath(music);
+    writeFile(config + "/user-dirs.dirs", "XDG_MUSIC_DIR=\"" + music.toUtf8() + "\"\n");
+    return config;
+}
+
+// Waits for the file dialog titled `title`, types the path into its name field and accepts it.
+bool answerFileDialog(Player& player, const QString& title, const QString& path) {
+    QString id;
+    if (!waitFor(15000, [&] {
+            id = run("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"},
+                     player.env())
+                     .trimmed()
+                     .section('\n', 0, 0);
+            return !id.isEmpty() && !id.contains("Error");
+        }))
+        return false;
+    QThread::msleep(500);
+    player.xdotool({"windowactivate", "--sync", id});
+    player.key("ctrl+a");
+    player.xdotool({"type", "--delay", "20", path});
+    QThread::msleep(300);
+    player.key("Return");
+    return true;
+}
+
+// Clicks the message box's OK once the message holding `text` shows; false when it never does.
+bool acknowledge(Player& player, const QString& text) {
+    if (!waitFor(60000, [&] { return player.showing("name", text); }))
+        return false;
+    return player.click("name", "OK");
+}
+
+} // namespace
+
+TEST(BackupEndToEnd, BackupFromTheSettingsWindowRestoresIntoAFreshFolderAndPurgeFreesWhatNothingUses) {
+    if (!Player::available() || !tool("/usr/bin/openbox") || !tool("/usr/bin/unzip"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool, the accessibility bus and Info-ZIP are needed";
+    QTemporaryDir dir;
+    const QString base = dir.path();
+    const QString a = base + "/studioA", b = base + "/studioB", saves = base + "/saves";
+    const QString musicA = base + "/homeA/Music", musicB = base + "/homeB/Music";
+    const QString outside = base + "/elsewhere/Outside.wav";
+    QDir().mkpath(a);
+    QDir().mkpath(b);
+    QDir().mkpath(saves);
+    ASSERT_TRUE(Player::prepare(a));
+    ASSERT_TRUE(Player::prepare(b));
+
+    const QByteArray srIni =
+        "[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\nActiveSTab=1\r\nPaletteIndex=Morning\r\n"
+        "Language=English\r\n";
+    writeFile(a + "/sr.ini", srIni);
+    writeFile(a + "/Audio_Sample/intro.wav", tone(440, 0.6));
+    writeFile(a + "/Audio_Sample/Beds/bed one.wav", tone(550, 0.6));
+    writeFile(musicA + "/sting.wav", tone(660, 0.4));
+    writeFile(outside, tone(770, 0.4));
+    writeFile(a + "/palette.ini", "[Morning]\r\nPath_0=Audio_Sample/intro.wav\r\nPath_1=" + outside.toUtf8() +
+                                      "\r\nPath_2=" + musicA.toUtf8() +
+                                      "/sting.wav\r\n[Evening]\r\nPath_0=Audio_Sample/intro.wav\r\n");
+
+    // Backup in studio A.
+    const QString archive = saves + "/studio.zip";
+    {
+        Player player;
+        player.setScreen("1600x1000x24");
+        ASSERT_TRUE(player.start(a, {{"XDG_CONFIG_HOME", userConfig(base + "/homeA", musicA)}}));
+        player.key("F2");
+        ASSERT_TRUE(waitFor(15000, [&] { return player.showing("btExport"); }))
+            << "F2 shows the settings window on its Audio tab";
+        saveScreenshot(player.display(), artefact("backup_audio_tab.png"));
+        ASSERT_TRUE(player.click("name", "Backup"));
+        ASSERT_TRUE(answerFileDialog(player, "Save As", saves + "/studio")) << "no save dialog";
+        ASSERT_TRUE(waitFor(15000, [&] { return player.showing("description", "ckSRPalettefiles"); }))
+            << "the item chooser shows";
+        QThread::msleep(500);
+        saveScreenshot(player.display(), artefact("backup_chooser.png"));
+        ASSERT_TRUE(player.click("description", "ckAccFile", 1, "Select items to backup")); // no file manager
+        ASSERT_TRUE(player.click("description", "btOK", 1, "Select items to backup"));
+        ASSERT_TRUE(acknowledge(player, "Backup done.")) << "the closing message";
+        saveScreenshot(player.display(), artefact("backup_done.png"));
+        ASSERT_TRUE(player.click("description", "btExit"));
+        EXPECT_TRUE(player.app().waitForFinished(20000));
+    }
+    ASSERT_TRUE(QFileInfo::exists(archive)) << "the name typed without .zip gets it";
+    EXPECT_TRUE(run("/usr/bin/unzip", {"-t", archive}).contains("No errors detected"));
+    const QString listing = run("/usr/bin/unzip", {"-Z1", archive});
+    for (const char* name : {"palette.ini", "sr.ini", "Files.map", "Audio_Sample/intro.wav",
+                             "Audio_Sample/Beds/bed one.wav", "CSIDL/13/sting.wav"})
+        EXPECT_TRUE(listing.split(QLatin1Char(10)).contains(QString::fromUtf8(name)))
+            << name << " in\n"
+            << listing.toStdString();
+    EXPECT_EQ(listing.count("Audio_Sample/intro.wav"), 1) << "used twice, stored once";
+
+    // Restore into a fresh studio B, where the user's music folder is another one and the outside file
+    // was lost meanwhile.
+    QFile::remove(outside);
+    writeFile(b + "/sr.ini", srIni);
+    writeFile(b + "/Audio_Sample/unused.wav", tone(880, 1.0));
+    {
+        Player player;
+        player.setScreen("1600x1000x24");
+        ASSERT_TRUE(player.start(b, {{"XDG_CONFIG_HOME", userConfig(base + "/homeB", musicB)}}));
+        player.key("F2");
+        ASSERT_TRUE(waitFor(15000, [&] { return player.showing("btImport"); }));
+        ASSERT_TRUE(player.click("name", "Restore"));
+        ASSERT_TRUE(answerFileDialog(player, "Open", archive)) << "no open dialog";
+        ASSERT_TRUE(waitFor(15000, [&] { return player.showing("description", "ckSRPalettefiles"); }))
+            << "the restore chooser shows";
+        QThread::msleep(500);
+        saveScreenshot(player.display(), artefact("restore_chooser.png"));
+        ASSERT_TRUE(player.click("description", "btOK", 1, "Select available items to restore"));
+        // The palette comes back on the main window with the restored files.
+        EXPECT_TRUE(waitFor(30000, [&] { return player.text("b_jingle(2)").contains("sting"); }))
+            << player.text("b_jingle(2)").toStdString();
+        saveScreenshot(player.display(), artefact("restore_done.png"));
+        for (const char* f : {"/Audio_Sample/intro.wav", "/Audio_Sample/Beds/bed one.wav"})
+            EXPECT_EQ(readFile(b + f), readFile(a + f)) << f;
+        EXPECT_EQ(readFile(musicB + "/sting.wav"), readFile(musicA + "/sting.wav"));
+        EXPECT_EQ(readFile(outside), tone(770, 0.4));
+        const QByteArray palette = readFile(b + "/palette.ini");
+        EXPECT_TRUE(palette.contains("Path_2=" + musicB.toUtf8() + "/sting.wav")) << palette.toStdString();
+        EXPECT_TRUE(palette.contains("Path_0=Audio_Sample/intro.wav")) << palette.toStdString();
+
+        // Purge: what no palette uses goes (also the bed the default folder's item brought back), with the
+        // folder it leaves empty; the palettes' files stay.
+        player.key("F2");
+        ASSERT_TRUE(waitFor(15000, [&] { return player.showing("btPurge"); }));
+        ASSERT_TRUE(player.click("name", "Purge"));
+        ASSERT_TRUE(waitFor(15000, [&] { return player.showing("name", "Yes"); })) << "the purge asks first";
+        saveScreenshot(player.display(), artefact("purge_question.png"));
+        ASSERT_TRUE(player.click("name", "Yes"));
+        ASSERT_TRUE(waitFor(15000, [&] { return !QFileInfo::exists(b + "/Audio_Sample/unused.wav"); }));
+        EXPECT_TRUE(waitFor(15000, [&] { return player.showing("name", "OK"); }));
+        saveScreenshot(player.display(), artefact("purge_done.png"));
+        EXPECT_TRUE(player.click("name", "OK"));
+        EXPECT_TRUE(QFileInfo::exists(b + "/Audio_Sample/intro.wav"));
+        EXPECT_FALSE(QFileInfo::exists(b + "/Audio_Sample/Beds")) << "a folder left empty goes";
+        EXPECT_TRUE(QFileInfo::exists(musicB + "/sting.wav")) << "outside the default folder";
+    }
+}
