@@ -2,6 +2,8 @@
 // and stepped with the arrow keys, the presets file, and the tab the close stores.
 #include <QFileInfo>
 
+#include "audio/slot_play.h"
+#include "core/status_icon.h"
 #include "platform/ui/message_box.h"
 #include "tests/effects/fx_fixture.h"
 
@@ -11,6 +13,61 @@ namespace {
 using effects::TimeTriple;
 
 class FxEditorTest : public FxFixture {};
+
+// What the status icon shows.
+struct IconRecorder : StatusIconView {
+    std::string glyph;
+    bool visible = false;
+    void SetStatusCharacter(const std::string& c) override { glyph = c; }
+    void SetStatusBackToPlayingColor() override {}
+    void SetStatusTooltip(const std::string&) override {}
+    void SetStatusVisible(bool v) override { visible = v; }
+    void HidePlayModeLabels() override {}
+    void StartSaveTimer() override {}
+};
+
+TEST_F(FxEditorTest, TheMarkerAndTheUnsavedGlyphFollowTheValuesNotTheMoves) {
+    IconRecorder icon;
+    SetStatusIconView(&icon);
+    auto& buttons = static_cast<HeadlessButtons&>(Buttons());
+    auto marker = [&] { return buttons.state[0].markerVisible[int(SlotMarker::Effects)]; };
+    Key(0, "StopPos_", std::to_string(Bytes(1)));
+    LoadTone(0, 2);
+    effects::frmFX& f = Open(0);
+    EXPECT_FALSE(marker()); // a stop position alone shows no marker
+    EXPECT_FALSE(icon.visible);
+    f.sldEQ[1]->simulateUserMove(2);
+    EXPECT_TRUE(marker());
+    EXPECT_TRUE(icon.visible);
+    EXPECT_EQ(icon.glyph, "f");
+    f.sldEQ[1]->simulateUserMove(0); // back to the opening value
+    EXPECT_FALSE(marker());
+    EXPECT_FALSE(icon.visible);
+    f.pos.sec->setText("01"); // a start offset alone shows it
+    EXPECT_TRUE(marker());
+    f.OKfx();
+    SetStatusIconView(nullptr);
+}
+
+TEST_F(FxEditorTest, OpeningOnAPlayingJingleAndClosingWhileThePreviewPlays) {
+    LoadTone(0, 5);
+    std::int16_t velocity = -1;
+    clPlay(0, velocity);
+    Render(100);
+    effects::frmFX& f = Open(0);
+    EXPECT_EQ(f.ckPlay->BackColor(), ui::OleColor(config::settings().PlayingColor));
+    EXPECT_TRUE(f.TimerPos.Enabled());
+    f.Play(); // stops it
+    Render(100);
+    EXPECT_EQ(BASS_ChannelIsActive(J(0).play()), BASS_ACTIVE_STOPPED);
+    EXPECT_FALSE(f.TimerPos.Enabled());
+    f.Play();
+    Render(100);
+    f.OKfx();
+    EXPECT_EQ(BASS_ChannelIsActive(J(0).play()), BASS_ACTIVE_PLAYING);
+    EXPECT_EQ(static_cast<HeadlessButtons&>(Buttons()).state[0].backColor, config::settings().PlayingColor);
+    EXPECT_FALSE(f.TimerPos.Enabled());
+}
 
 TEST_F(FxEditorTest, OpeningShowsTheSlotNeutralAndItsRanges) {
     const struct {
