@@ -7,7 +7,9 @@
 //
 // Thread contract: user-interface thread only.
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "audio/jingle_slot.h"
@@ -37,6 +39,7 @@ struct TimeBoxes {
 class frmFX : public ui::Form {
 public:
     frmFX();
+    ~frmFX() override;
 
     // Top area.
     ui::lvButtons_H* ckPlay = nullptr;
@@ -199,6 +202,7 @@ private:
     std::int16_t m_maxVolm = 100;
     double m_jinglePeakPct = 100;
     bool m_peakPending = false;
+    std::shared_ptr<std::atomic<bool>> m_peakCancel; // set to end the running measurement
     bool m_refreshingPresets = false; // the preset list is refilled: its selection changes apply nothing
     bool m_quietOptions = false;      // the fill selects the start option itself
     bool m_inCueCheck = false;        // the check's own box writes do not run it again

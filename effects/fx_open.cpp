@@ -1,8 +1,8 @@
 // Opening the editor on a slot: the fill of every control from the slot, the peak measurement, the
 // loop-and-sequence view and the window's own load and start-up fill.
-#include <thread>
-
+#include <QCoreApplication>
 #include <QPointer>
+#include <QThreadPool>
 
 #include "audio/engine_links.h"
 #include "audio/fx_values.h"
@@ -332,24 +332,39 @@ bool frmFX::Fill(int s) {
     }
 }
 
+// On the global pool, which the application waits for when it ends; a newer opening or the window's end
+// cancels a measurement still running.
 void frmFX::measurePeak(const std::string& path) {
+    if (m_peakCancel)
+        m_peakCancel->store(true);
+    m_peakCancel = std::make_shared<std::atomic<bool>>(false);
     m_peakPending = true;
     btMaxVol->setEnabled(false);
     const std::uint64_t session = m_session;
     QPointer<frmFX> self(this);
-    std::thread([self, session, path] {
+    std::shared_ptr<std::atomic<bool>> cancel = m_peakCancel;
+    QThreadPool::globalInstance()->start([self, session, path, cancel] {
         float left = 0, right = 0;
-        if (!sraudio::filePeak(path, left, right))
+        if (!sraudio::filePeak(path, left, right, cancel.get())) {
+            if (cancel->load())
+                return;
             left = right = 0;
+        }
         const double peak = 100.0 * double(left > right ? left : right);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, session, peak] {
-                if (self && self->m_session == session)
-                    self->applyPeak(peak);
-            },
-            Qt::QueuedConnection);
-    }).detach();
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [self, session, peak] {
+                    if (self && self->m_session == session)
+                        self->applyPeak(peak);
+                },
+                Qt::QueuedConnection);
+    });
+}
+
+frmFX::~frmFX() {
+    if (m_peakCancel)
+        m_peakCancel->store(true);
 }
 
 void frmFX::applyPeak(double peakPercent) {

@@ -38,7 +38,7 @@ void runWaitPump() {
         pump(g_pumpUser.load());
 }
 
-bool filePeak(const std::string& path, float& left, float& right) {
+bool filePeak(const std::string& path, float& left, float& right, const std::atomic<bool>* cancel) {
     left = right = 0;
     int error = 0;
     std::unique_ptr<Decoder> dec = openFileDecoder(path, error);
@@ -48,12 +48,15 @@ bool filePeak(const std::string& path, float& left, float& right) {
         return false;
     const int chans = dec->chans();
     std::vector<float> block(std::size_t(4096) * std::size_t(chans));
-    for (int n; (n = dec->read(block.data(), 4096)) > 0;)
+    for (int n; (n = dec->read(block.data(), 4096)) > 0;) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return false;
         for (int i = 0; i < n; ++i) {
             const float* f = &block[std::size_t(i) * std::size_t(chans)];
             left = std::max(left, std::fabs(f[0]));
             right = std::max(right, std::fabs(f[chans > 1 ? 1 : 0]));
         }
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 // certificate authorities they trust, and what a call that waits on the network does meanwhile.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #define SRAUDIO_EXT_API __attribute__((visibility("default")))
@@ -18,8 +19,9 @@ void runWaitPump();
 
 // The peak of each channel of a whole audio file or tracker module (0 to 1, the louder of a stereo pair's
 // sides in each), decoded on the calling thread without touching the engine; false when the file cannot
-// be opened. A mono file gives the same peak on both sides.
-SRAUDIO_EXT_API bool filePeak(const std::string& path, float& left, float& right);
+// be opened or `cancel` was set meanwhile. A mono file gives the same peak on both sides.
+SRAUDIO_EXT_API bool filePeak(const std::string& path, float& left, float& right,
+                              const std::atomic<bool>* cancel = nullptr);
 
 // Render periods that came late since the library was loaded (an output that ran dry: a click on air).
 SRAUDIO_EXT_API unsigned long long latePeriods();
