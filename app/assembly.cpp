@@ -226,7 +226,6 @@ void bindPlaceholders() {
     a.ShowConsole = [] { startup::ShowConsole(&mainwindow::MainForm()); };
     a.FormDraw = [](const std::string& drawType) { startup::startupHooks().FormDraw(drawType); };
     BindPlaceholder(a.ShowShortcutList, "shortcut list: ShowShortcutList");
-    BindPlaceholder(restoreReloads().presetsRefresh, "restore: presets refresh");
     BindPlaceholder(restoreReloads().announceSoundReload, "restore: time-announce sound reload");
     BindPlaceholder(a.JingSearch, "search window: JingSearch");
     BindPlaceholder(a.CloseSearchBox, "search window: CloseSearchBox");

@@ -25,8 +25,10 @@
 #include "platform/os/special_folders.h"
 #include "platform/ui/message_box.h"
 
+#include "effects/frm_fx.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/main_lifecycle.h"
+#include "mainwindow/settings_fill.h"
 #include "platform/ui/events.h"
 #include "settings/backup_row.h"
 #include "settings/frm_sett.h"
@@ -150,8 +152,14 @@ public:
             HotJinglesIni.LoadSectionNames();
         if (items.palette)
             PaletteIni.LoadSectionNames();
-        if (items.fxPresets || items.dispPresets)
-            restoreReloads().presetsRefresh();
+        // The effects editor reads its presets afresh when it opens; an open one lists them now.
+        if (items.fxPresets && effects::FXLoaded())
+            effects::FX().FXpresetsRefresh();
+        if (items.dispPresets && mainwindow::settingsDialogLink().controls)
+            if (mainwindow::SettingsDialogControls* dialog = mainwindow::settingsDialogLink().controls()) {
+                mainwindow::DISPpresetsRefresh(*dialog);
+                mainwindow::VUpresetsRefresh(*dialog);
+            }
         if (items.urls)
             Links().ListPlayStreams();
         if (items.timeAnnounceFile && items.config)

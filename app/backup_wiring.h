@@ -21,10 +21,8 @@ void ReleaseBackupCommands();
 // The commands as bound (made on first use); for tests of the assembled program.
 backup::BackupCommands& BoundBackupCommands();
 
-// What a restore reloads that belongs to windows of their own: the effect, display and meter presets
-// and the announce sound. Bound once at assembly.
+// What a restore reloads that belongs to a part of its own: the announce sound. Bound once at assembly.
 struct RestoreReloads {
-    std::function<void()> presetsRefresh;
     std::function<void()> announceSoundReload;
 };
 RestoreReloads& restoreReloads();

@@ -200,6 +200,14 @@ TEST_F(BackupRestore, PartsAreSplitAndTheSearchStopsAtTheFirstMissingOne) {
     ASSERT_EQ(out.archives,
               (std::vector<std::string>{in.target, (root / "Backup.part2").string(),
                                         (root / "Backup.part3").string(), (root / "Backup.part4").string()}));
+    // Every part is a whole archive of its own to other tools.
+    for (const std::string& part : out.archives) {
+        EXPECT_NE(run("unzip -t " + part).find("No errors detected"), std::string::npos) << part;
+        EXPECT_EQ(
+            run("python3 -c \"import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).testzip())\" " + part),
+            "None\n")
+            << part;
+    }
     fs::remove(root / "Backup.part3");
 
     FakeHost host = hostFor(to, root / "none");
