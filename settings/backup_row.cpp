@@ -56,8 +56,10 @@ void frmSett::buildBackupRow() {
     labRewrite = label("labRewrite", "Rewrite in progress");
     picProgBar = picture("picProgBar", 615, kRowTop + 285, 0, 60);
     picRewriteBar = picture("picRewriteBar", 615, kRowTop + 285, 0, 60);
-    for (ui::PictureBox* p : {picProgBar, picRewriteBar})
+    for (ui::PictureBox* p : {picProgBar, picRewriteBar}) {
+        p->setBorderStyle(0); // a frame would cover a bar this thin
         p->setBackColor(kBarGreen);
+    }
 
     btExport->Click.connect(
         [] { Trap("frmSett.btExport_Click", [] { backupButtonLinks().btExport_Click(); }); });
