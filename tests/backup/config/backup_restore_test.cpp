@@ -318,8 +318,7 @@ TEST_F(BackupRestore, SparseFilesSplitExactlyAtTheLimit) {
     struct File {
         const char* name;
         long long size;
-    } files[] = {
-        {"a.wav", 1500000000}, {"b.wav", 599999999}, {"c.wav", 1}, {"d.wav", 700000000}, {"e.wav", 1}};
+    } files[] = {{"a.wav", 1500000000}, {"b.wav", 599999999}, {"c.wav", 1}, {"d.wav", 100}, {"e.wav", 1}};
     BackupItems items;
     items.paletteFiles = true;
     ExportInput in;
