@@ -64,6 +64,8 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/timer.h"
+#include "settings/frm_sett.h"
+#include "settings/frm_shortcuts.h"
 
 namespace sr::app {
 namespace {
@@ -175,6 +177,8 @@ void bindLanguage() {
     language::InstallLanguageTable();
     language::RegisterLanguageWindow(
         "frmMain", [] { return dynamic_cast<ui::Form*>(startup::startupHooks().mainWindow()); });
+    language::RegisterLanguageWindow("frmSett", []() -> ui::Form* { return &settings::Sett(); });
+    language::RegisterLanguageWindow("frmShortcuts", []() -> ui::Form* { return &settings::Shortcuts(); });
     language::mainTextState().themeBackColor = [] { return mainwindow::theme().ThemeBackColor; };
 }
 
@@ -225,7 +229,7 @@ void bindPlaceholders() {
     mainwindow::WindowActions& a = mainwindow::windowActions();
     a.ShowConsole = [] { startup::ShowConsole(&mainwindow::MainForm()); };
     a.FormDraw = [](const std::string& drawType) { startup::startupHooks().FormDraw(drawType); };
-    BindPlaceholder(a.ShowShortcutList, "shortcut list: ShowShortcutList");
+    a.ShowShortcutList = [] { settings::ShowShortcutList(); };
     BindPlaceholder(restoreReloads().announceSoundReload, "restore: time-announce sound reload");
     BindPlaceholder(a.JingSearch, "search window: JingSearch");
     BindPlaceholder(a.CloseSearchBox, "search window: CloseSearchBox");
@@ -236,7 +240,7 @@ void bindPlaceholders() {
     // settings dialog come with their own windows.
     mainwindow::ThemedWindows& themed = mainwindow::themedWindows();
     BindPlaceholder(themed.searchWindow, "search window: theme and fill");
-    BindPlaceholder(themed.shortcutList, "shortcut list: theme and fill");
+    themed.shortcutList = []() -> ui::Form* { return &settings::Shortcuts(); };
     mainwindow::SettingsDialogLink& settingsDialog = mainwindow::settingsDialogLink();
     settingsDialog.context = [] { return SettingsFillContextNow(); };
     // The status icon's click saves the open palette; its other actions come with the display's mouse

@@ -15,16 +15,17 @@
 #include "mainwindow/theme_state.h"
 #include "online/services/update_window.h"
 #include "platform/ui/shell.h"
+#include "settings/support_tab.h"
 
 namespace sr::app {
 
 void BindOnlineServices(QtErrorReportHost& reportHost) {
     online::UpdateNewsLinks& l = online::updateNewsLinks();
-    BindPlaceholder(l.setCheckUpdateLabel, "settings window: lblCheckUpdate");
-    BindPlaceholder(l.setSettingsCheckUpdate, "settings window: ckCheckUpdate");
-    BindPlaceholder(l.setAccountButton, "settings window: account buttons");
-    BindPlaceholder(l.resetAccountButtons, "settings window: account buttons");
-    BindPlaceholder(l.startAccountTimer, "settings window: account buttons");
+    l.setCheckUpdateLabel = [](const std::string& text) { settings::SetCheckUpdateStatus(text); };
+    l.setSettingsCheckUpdate = [](bool on) { settings::SetCheckUpdateBox(on); };
+    l.setAccountButton = [](const std::string& key, int colour) { settings::SetAccountButton(key, colour); };
+    l.resetAccountButtons = [] { settings::ResetAccountButtons(); };
+    l.startAccountTimer = [] { settings::StartAccountTimer(); };
     l.mainWindow = []() -> QWidget* { return &mainwindow::MainForm(); };
     l.themeColours = [] {
         const mainwindow::ThemeState& t = mainwindow::theme();
@@ -43,6 +44,22 @@ void BindOnlineServices(QtErrorReportHost& reportHost) {
     };
     l.closeReportWindow = [&reportHost] { reportHost.Window()->hide(); };
     l.enableReportSend = [&reportHost] { reportHost.Window()->btOK->setEnabled(true); };
+
+    // What the settings dialog's Support tab starts.
+    settings::SupportLinks& support = settings::supportLinks();
+    support.prepareManualCheck = [] { online::UpdateNews().ArrangeForManual(); };
+    support.IsUpToDate = [] { online::UpdateNews().IsUpToDate(); };
+    support.setUpdateWindowBox = [](bool on) {
+        online::frmUpdateNews& w = online::UpdateNews();
+        if (w.ckCheckUpdate->isChecked() == on)
+            return;
+        w.ckCheckUpdate->setChecked(on);
+        w.ckCheckUpdate_Click();
+    };
+    support.AccountActivity = [](const std::string& page, const std::string& action, const std::string& user,
+                                 const std::string& password) {
+        online::UpdateNews().AccountActivity(page, action, user, password, "", "");
+    };
 
     startup::StartupHooks& h = startup::startupHooks();
     h.prepareUpdateWindow = [] { online::UpdateNews().ArrangeForStart(); };
@@ -78,6 +95,11 @@ std::vector<std::pair<std::string, bool>> OnlineLinkRows() {
     row("startAccountTimer", l.startAccountTimer);
     row("closeReportWindow", l.closeReportWindow);
     row("enableReportSend", l.enableReportSend);
+    const settings::SupportLinks& s = settings::supportLinks();
+    rows.emplace_back("SupportLinks.prepareManualCheck", IsUnbound(s.prepareManualCheck));
+    rows.emplace_back("SupportLinks.IsUpToDate", IsUnbound(s.IsUpToDate));
+    rows.emplace_back("SupportLinks.setUpdateWindowBox", IsUnbound(s.setUpdateWindowBox));
+    rows.emplace_back("SupportLinks.AccountActivity", IsUnbound(s.AccountActivity));
     return rows;
 }
 

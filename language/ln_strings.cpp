@@ -6,6 +6,7 @@
 #include "language/fx_window_texts.h"
 #include "language/lang_text.h"
 #include "language/main_window_texts.h"
+#include "language/support_texts.h"
 #include "language/text_targets.h"
 #include "language/window_registry.h"
 
@@ -15,11 +16,23 @@ namespace {
 // The windows whose key tables are not written yet: their windows are still created, as by any block.
 void noTexts(TextTargets&) {}
 
+// The settings dialog's block, tab by tab.
+void settingsDialogTexts(TextTargets& t) {
+    FillSupportTabTexts(t);
+}
+
 constexpr std::pair<std::string_view, LanguageBlock> kBlocks[] = {
-    {"frmColPick", noTexts},    {"frmFX", FillFXWindowTexts}, {"frmMain", FillMainWindowTexts},
-    {"frmMIDI", noTexts},       {"frmMixer", noTexts},        {"frmRenameFile", noTexts},
-    {"frmSearchJing", noTexts}, {"frmSelFile", noTexts},      {"frmSett", noTexts},
-    {"frmShortcuts", noTexts},  {"frmUpdateNews", noTexts},
+    {"frmColPick", noTexts},
+    {"frmFX", FillFXWindowTexts},
+    {"frmMain", FillMainWindowTexts},
+    {"frmMIDI", noTexts},
+    {"frmMixer", noTexts},
+    {"frmRenameFile", noTexts},
+    {"frmSearchJing", noTexts},
+    {"frmSelFile", noTexts},
+    {"frmSett", settingsDialogTexts},
+    {"frmShortcuts", FillShortcutTexts},
+    {"frmUpdateNews", noTexts},
 };
 
 static_assert(std::size(kBlocks) == kLanguageWindows.size());

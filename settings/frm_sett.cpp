@@ -71,6 +71,7 @@ frmSett::frmSett() : ui::Form(QStringLiteral("frmSett")) {
     buildMeters(top);
     buildOtherTabs();
     buildBackupRow();
+    BuildSupportTab(*this);
     connectFrame();
     connectGeneral();
     connectColours();
@@ -310,6 +311,7 @@ void OpenSettings() {
             return;
         }
         ShowColourForeCB(f);
+        OpenSupportTab(f);
         QWidget* main = startup::startupHooks().mainWindow();
         if (!f.isVisible()) {
             f.Show(ui::vbModeless, main);

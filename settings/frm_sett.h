@@ -23,6 +23,7 @@
 #include "platform/ui/timer.h"
 #include "platform/ui/uc_scrollbar.h"
 #include "platform/ui/up_down.h"
+#include "settings/support_tab.h"
 
 namespace sr::settings {
 
@@ -87,6 +88,9 @@ public:
     ui::TextBox *TxtVUPeakDelay = nullptr, *TxtVUMid = nullptr, *TxtVUHi = nullptr;
     ui::UpDown *UpDownVUPeakDelay = nullptr, *UpDownVUMid = nullptr, *UpDownVUHi = nullptr;
     ui::CheckBox* ckTestVU = nullptr;
+
+    // The Support tab (support_tab.h).
+    SupportTab Support;
 
     // The colour dialog of every colour box.
     ui::CommonDialog cmDlg{this};

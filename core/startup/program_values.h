@@ -42,7 +42,7 @@ struct ProgramValues {
     uint8_t SettingsOpen = 0, ColorPickerOpen = 0, SearchRunning = 0;
     int16_t ClipSource = 0, ClipTarget = 0, RenameIndex = 0, EditJID = 0, EditJingle = 0;
     uint8_t IdleClockShown = 0;
-    std::string UpdateCheckMode, AccountAction;
+    std::string UpdateCheckMode;
 };
 
 ProgramValues& programValues();

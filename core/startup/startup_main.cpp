@@ -369,7 +369,7 @@ void audioAndMainWindow() {
         programValues().UpdateCheckMode = "start";
         hooks().prepareUpdateWindow();
         hooks().IsUpToDate();
-        programValues().AccountAction = "notif";
+        AccountAction = "notif";
         hooks().CheckNotif();
     }
 }
@@ -476,12 +476,23 @@ StartResult Main(const std::vector<std::string>& args, const std::string& progra
     return StartResult::Running;
 }
 
-void ResetSettings() {
+bool ResetSettings(const std::function<void()>& afterStart) {
+    struct EndOfReset {
+        ~EndOfReset() { runState().ResettingSettings = 0; }
+    } end;
     runState().ResettingSettings = 1;
-    QFile::remove(QString::fromStdString(runState().SRiniPath));
-    QFile::remove(QString::fromStdString(runState().AccountIniPath));
+    for (const std::string* path : {&runState().SRiniPath, &runState().AccountIniPath}) {
+        const QString file = QString::fromStdString(*path);
+        // A file that is already missing counts as deleted.
+        if (QFileInfo::exists(file) && !QFile::remove(file))
+            throw VbError(75, "Path/File access error: " + *path);
+    }
     Main({}, runState().programFolder);
-    runState().ResettingSettings = 0;
+    if (programValues().StartupDone != -1)
+        return false; // start-up stopped on an error it has reported
+    if (afterStart)
+        afterStart();
+    return true;
 }
 
 void ProgramExit() {

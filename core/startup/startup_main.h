@@ -2,6 +2,7 @@
 // Main: brings the program up in its fixed order (audio library check, starting values, data files,
 // settings, MIDI, texts, windows, audio devices, main window, palette) with a splash and a trace.
 // Also run again by Reset settings with ResettingSettings = 1. UI thread only.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,12 @@ enum class StartResult {
 // executable (tests pass their own).
 StartResult Main(const std::vector<std::string>& args, const std::string& programFolder);
 
-// Reset settings: deletes sr.ini and account.ini and runs Main again with ResettingSettings = 1,
-// which keeps the audio devices and the grid size and shows no splash.
-void ResetSettings();
+// Reset settings: deletes sr.ini and account.ini (one already missing counts as deleted) and runs Main
+// again with ResettingSettings = 1, which keeps the audio devices and the grid size and shows no splash;
+// then `afterStart` while the flag is still 1. The flag returns to 0 on every path. False when start-up
+// stopped on an error (reported there), and `afterStart` did not run; a file that cannot be deleted
+// raises error 75 before anything else.
+bool ResetSettings(const std::function<void()>& afterStart = {});
 
 // The exit path of the program: saves the settings, frees the audio library, unloads the windows
 // and writes "Program normal exit at " to the error log.

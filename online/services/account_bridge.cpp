@@ -44,8 +44,10 @@ void frmUpdateNews::AccountActivity(const std::string& page, const std::string& 
                                     const std::string& user, const std::string& password,
                                     const std::string& subject, const std::string& message) {
     try {
-        if (!IsHttpsSite(siteUrl()) || !IsSiteLink(page, siteUrl()))
-            return; // the account travels to the site over https only
+        if (!IsHttpsSite(siteUrl()) || !IsSiteLink(page, siteUrl())) {
+            accountFailed(); // the account travels to the site over https only
+            return;
+        }
         const startup::ProgramValues& v = startup::programValues();
         const std::string body =
             FormEncode({{"pwebsite", siteUrl()},
@@ -64,7 +66,7 @@ void frmUpdateNews::AccountActivity(const std::string& page, const std::string& 
         };
         m_accountEvents.error = [this, current](std::int32_t, const QString&) {
             if (current == m_reqaccountact.get())
-                setStatus("sCheckUpdateFail");
+                accountFailed();
         };
         req->SetEvents(&m_accountEvents);
         req->Open("POST", Q(page), true);
@@ -78,7 +80,18 @@ void frmUpdateNews::AccountActivity(const std::string& page, const std::string& 
         }
         sending->Send(QByteArray::fromStdString(body));
     } catch (...) {
-        // silent: nothing was sent
+        accountFailed(); // nothing was sent
+    }
+}
+
+void frmUpdateNews::accountFailed() {
+    setStatus("sCheckUpdateFail");
+    UpdateNewsLinks& links = updateNewsLinks();
+    // The account buttons leave their pending state as after a reply; a report can be sent again.
+    links.startAccountTimer();
+    if (AccountAction == "ReportError" && ReportPending) {
+        ReportPending = false;
+        links.enableReportSend();
     }
 }
 

@@ -114,6 +114,8 @@ private:
     void finishDownload(bool ok, const std::string& why);
     void setStatus(const std::string& key, bool star = false);
     void accountReply();
+    // No reply at all (refused address, failed send, transport error): the status line says so.
+    void accountFailed();
     std::unique_ptr<cHttpRequest> newRequest(int resolveMs, int connectMs, int sendMs, int receiveMs);
 
     void OnResponseStart(std::int32_t status, const QString& contentType) override;

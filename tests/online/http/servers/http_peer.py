@@ -12,7 +12,8 @@ list gives the replies to its first, second, ... request (the last repeats). A r
    first n bytes of the compressed body), "raw_b64": b64 (sent as it stands), "per_write": n, "delay_ms": ms,
    "close": bool (close after the reply), "silent": bool (never answer), "truncate": n (send only
    the first n bytes of the reply, then close)}
-A reply without "close" keeps the connection open for the next request.
+A reply without "close" keeps the connection open for the next request. "$PORT" in a text body becomes the
+server's own port (a reply that names the site's own address).
 """
 import base64, gzip, json, os, socket, ssl, sys, threading, time
 
@@ -25,6 +26,7 @@ if len(sys.argv) > 4:
     tls_context.load_cert_chain(sys.argv[3], sys.argv[4])
 counts = {}
 conn_counter = [0]
+own_port = [0]
 
 
 built = {}
@@ -50,7 +52,7 @@ def make(reply):
         block = bytes(range(256)) * 4096
         body = (block * (n // len(block) + 1))[:n]
     else:
-        body = reply.get("body", "").encode("utf-8")
+        body = reply.get("body", "").replace("$PORT", str(own_port[0])).encode("utf-8")
     headers = list(reply.get("headers", []))
     if reply.get("gzip"):
         body = gzip.compress(body)
@@ -146,7 +148,8 @@ def main():
     server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     server.bind(("127.0.0.1", 0))
     server.listen(16)
-    print(server.getsockname()[1], flush=True)
+    own_port[0] = server.getsockname()[1]
+    print(own_port[0], flush=True)
     threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)), daemon=True).start()
     while True:
         try:

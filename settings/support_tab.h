@@ -1,0 +1,69 @@
+#pragma once
+// The dialog's Support tab: the manual update check with its status line, the check at start, the update
+// channel, the support-forum account with its two buttons and their progress states, the deletion of the
+// error-report file, the product-site link and the reset button (settings_reset.h).
+//
+// Thread contract: user-interface thread only. The requests run on after the handler returns; their
+// outcome reaches the tab through the setters below, whether the dialog is shown or not.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace sr::ui {
+class CheckBox;
+class ComboBox;
+class Label;
+class TextBox;
+class lvButtons_H;
+} // namespace sr::ui
+
+namespace sr::settings {
+
+class frmSett;
+
+struct SupportTab {
+    ui::Label *lblVersion = nullptr, *lblVersionVal = nullptr, *lblCheckUpdate = nullptr,
+              *lblUpdateChannel = nullptr, *lblSupportAccount = nullptr, *lblSuppUser = nullptr,
+              *lblSuppPwd = nullptr, *lblOnlyASCII = nullptr, *lblBassVer = nullptr;
+    ui::lvButtons_H *btCheckUpdate = nullptr, *btnCheckAccount = nullptr, *btnMyPosts = nullptr,
+                    *btnGoCreateAccount = nullptr, *btResetSett = nullptr, *btClearErrors = nullptr;
+    ui::CheckBox* ckCheckUpdate = nullptr;
+    ui::ComboBox* cmbUpdateChannel = nullptr;
+    ui::TextBox *txtSuppUser = nullptr, *txtSuppPwd = nullptr;
+    ui::TextBox* web = nullptr; // the product-site link: a locked, borderless box drawn as a link
+};
+
+// The account button's pending colour, which also locks both account buttons.
+inline constexpr std::int32_t kAccountPending = 0x80FF;
+
+// What the tab starts in the online services; the assembly binds every member.
+struct SupportLinks {
+    // The update window laid out for a manual check, then its check (the status line shows the outcome).
+    std::function<void()> prepareManualCheck;
+    std::function<void()> IsUpToDate;
+    // The update window's own "Check update on startup" box set to the value (its click handler runs
+    // when the state changes).
+    std::function<void(bool)> setUpdateWindowBox;
+    // One account-bridge request (page, action, user name, password); subject and message are empty.
+    std::function<void(const std::string& page, const std::string& action, const std::string& user,
+                       const std::string& password)>
+        AccountActivity;
+};
+SupportLinks& supportLinks();
+
+// Builds the tab's controls on the dialog (its fourth tab) and connects their handlers.
+void BuildSupportTab(frmSett& f);
+
+// The opener's steps on the tab: the status line's first text and the account buttons' enable rule.
+void OpenSupportTab(frmSett& f);
+
+// What the online services write into the tab.
+void SetCheckUpdateStatus(const std::string& text);
+void SetCheckUpdateBox(bool on);
+// The verify button's caption (a language key) and back colour (-1: the button face).
+void SetAccountButton(const std::string& key, std::int32_t colour);
+// Both account buttons back to idle at once.
+void ResetAccountButtons();
+void StartAccountTimer();
+
+} // namespace sr::settings

@@ -1,0 +1,108 @@
+// The real player under Xvfb and openbox against a support site on 127.0.0.1 over https (a test CA): on
+// the settings dialog's Support tab the manual update check finds a newer version, its status line says
+// so and the update window shows the news page readably; an account typed in is verified (the button turns
+// green); F1 shows the shortcut list.
+#include <QTemporaryDir>
+
+#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/online/http/http_test_support.h"
+
+using namespace sr::e2e;
+using sr::online::test::HttpPeer;
+using sr::online::test::reply;
+
+namespace {
+
+// The share of a screen area's pixels in one colour.
+double shareOf(const QImage& shot, const QRect& area, QRgb colour) {
+    const QRect r = area.intersected(shot.rect());
+    if (r.isEmpty())
+        return 0;
+    qsizetype n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += (shot.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+    return double(n) / double(r.width() * r.height());
+}
+
+} // namespace
+
+TEST(SupportEndToEnd, TheManualCheckAndTheAccountCheckAnswerOnTheSupportTab) {
+    if (!Player::available() || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+    sr::online::test::TestCertificates certs;
+    ASSERT_TRUE(certs.ok());
+    HttpPeer site({{"/checkupdate.php?lastver&filepath", reply(200, "setup/Stingrack_1.2.0")},
+                   {"/support/accountbridge.php",
+                    reply(200, R"({"loginstatus":"LOGGED_IN","restattempts":5})",
+                          {sr::online::test::header("Content-Type", "application/json")})}},
+                  reply(200, "<h1>Version 1.2.0</h1><p>Faster fades and a clearer display.</p>"),
+                  certs.server());
+    ASSERT_GT(site.port(), 0);
+
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    ASSERT_TRUE(writeFiles(
+        folder,
+        {{"sr.ini", "[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\nActiveSTab=3\r\n"
+                    "SiteUrl=" +
+                        site.url("").toUtf8() + "\r\nSiteCaBundle=" + certs.ca().toUtf8() + "\r\n"}}));
+    Player player;
+    player.setScreen("1600x1000x24");
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+
+    player.key("F2");
+    ASSERT_TRUE(waitFor(15000, [&] { return player.showing("btCheckUpdate"); }))
+        << "F2 shows the dialog on its Support tab";
+    saveScreenshot(player.display(), artefact("support_tab.png"));
+
+    // The manual check: the status line, then the update window with its news page.
+    ASSERT_TRUE(player.click("description", "btCheckUpdate"));
+    ASSERT_TRUE(waitFor(20000, [&] { return player.showing("btDownload"); }))
+        << "the update window never showed";
+    EXPECT_TRUE(waitFor(10000, [&] { return player.text("lblCheckUpdate") == "A new version is available"; }))
+        << player.text("lblCheckUpdate").toStdString();
+    EXPECT_FALSE(player.showing("btCancel")) << "a manual check offers no ignore button";
+    expectPainted(
+        player, "news page", [&] { return player.area("description", "WebBrowser1"); },
+        artefact("support_news.png"));
+    bool asked = false;
+    for (const auto& r : site.requests())
+        asked |= r.line() == "POST /checkupdate.php?lastver&filepath HTTP/1.1";
+    EXPECT_TRUE(asked);
+    // The update window's Close stands 4080 twips left of its download button (the dialog has a btOK too).
+    const std::optional<QPoint> download = player.centre("description", "btDownload");
+    ASSERT_TRUE(download.has_value());
+    player.xdotool(
+        {"mousemove", QString::number(download->x() - 272), QString::number(download->y()), "click", "1"});
+    ASSERT_TRUE(waitFor(10000, [&] { return !player.showing("btDownload"); }));
+
+    // The account: typed in, verified, the button green for a while.
+    ASSERT_TRUE(player.click("description", "txtSuppUser"));
+    player.xdotool({"type", "--delay", "30", "jo"});
+    ASSERT_TRUE(player.click("description", "txtSuppPwd"));
+    player.xdotool({"type", "--delay", "30", "pw"});
+    const std::optional<QRect> verify = player.area("description", "btnCheckAccount");
+    ASSERT_TRUE(verify.has_value());
+    ASSERT_TRUE(player.click("description", "btnCheckAccount"));
+    const QRect edge(verify->left() + 3, verify->top() + 3, 12, verify->height() - 6);
+    EXPECT_TRUE(waitFor(10000, [&] {
+        return shareOf(screenshot(player.display()), edge, qRgb(0, 255, 0)) > 0.5;
+    })) << "the verify button never turned green";
+    saveScreenshot(player.display(), artefact("support_verified.png"));
+    bool verified = false;
+    for (const auto& r : site.requests())
+        verified |= r.line().startsWith("POST /support/accountbridge.php ") &&
+                    r.body().contains("&action=checkonly&username=jo&password=pw&");
+    EXPECT_TRUE(verified);
+
+    // Help shows the shortcut list over the dialog.
+    ASSERT_TRUE(player.click("description", "btHelp"));
+    ASSERT_TRUE(waitFor(10000, [&] { return player.showing("lblSCDesc(0)"); })) << "no shortcut list";
+    expectPainted(
+        player, "shortcut list", [&] { return player.windowOf("description", "lblSCDesc(0)"); },
+        artefact("support_shortcuts.png"));
+    player.key("Escape");
+    EXPECT_TRUE(waitFor(10000, [&] { return !player.showing("lblSCDesc(0)"); })) << "Esc hides the list";
+}
