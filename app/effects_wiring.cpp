@@ -1,13 +1,10 @@
 #include "app/effects_wiring.h"
 
-#include "app/backup_wiring.h"
 #include "audio/engine_links.h"
 #include "core/startup/startup_hooks.h"
 #include "effects/frm_fx.h"
 #include "language/window_registry.h"
 #include "mainwindow/grid_state.h"
-#include "mainwindow/settings_fill.h"
-#include "settings/frm_sett.h"
 
 namespace sr::app {
 
@@ -16,18 +13,6 @@ void BindEffectsEditor() {
     Links().SetEqLabel = [](int band, const std::string& text) {
         if (effects::FXLoaded())
             effects::FX().SetEqLabel(band, text);
-    };
-    // After a restore replaced the preset files: the lists of the windows that are open read them again
-    // (a window opened later fills its list when it opens).
-    restoreReloads().presetsRefresh = [] {
-        if (effects::FXLoaded())
-            effects::FX().FXpresetsRefresh();
-        const mainwindow::SettingsDialogLink& dialog = mainwindow::settingsDialogLink();
-        if (settings::SettLoaded() && dialog.controls)
-            if (mainwindow::SettingsDialogControls* controls = dialog.controls()) {
-                mainwindow::DISPpresetsRefresh(*controls);
-                mainwindow::VUpresetsRefresh(*controls);
-            }
     };
     language::RegisterLanguageWindow("frmFX", []() -> ui::Form* { return &effects::FX(); });
     startup::StartupHooks& h = startup::startupHooks();
