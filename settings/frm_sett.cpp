@@ -300,7 +300,6 @@ void FillFrame() {
 void OpenSettings() {
     Trap("frmMain.OpenSettings", [] {
         startup::ProgramValues& v = startup::programValues();
-        config::Settings& s = config::settings();
         frmSett& f = Sett();
         if (settingsLinks().closeSearchWindow)
             settingsLinks().closeSearchWindow();

@@ -111,7 +111,7 @@ void StretcherPrep::keepStock(int rate, int chans) {
     std::lock_guard lock(m_mutex);
     if (findStock(rate, chans))
         return;
-    m_stock.push_back(Stock{rate, chans});
+    m_stock.push_back(Stock{rate, chans, 0, {}});
     refill(m_stock.back());
 }
 

@@ -48,8 +48,9 @@ TEST_F(MessagesTest, MessagesAreValidatedAndPacked) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(midi::IsValidMessage(c.text), c.valid) << c.text;
-        if (c.valid)
+        if (c.valid) {
             EXPECT_EQ(midi::PackMessage(c.text), c.packed) << c.text;
+        }
     }
     EXPECT_TRUE(midi::IsValidPrefix("903C"));
     EXPECT_FALSE(midi::IsValidPrefix("9080"));
@@ -77,8 +78,9 @@ TEST_F(MessagesTest, MIDIOutSendsValidTextsToOpenPortsOnly) {
         MIDIOut(c.text, p.MidiOutHandle);
         const auto sent = midiloop::TakeSent("Pad");
         EXPECT_EQ(sent.size(), c.sent ? 1u : 0u) << c.text;
-        if (c.sent)
+        if (c.sent) {
             EXPECT_EQ(sent[0], midi::PackMessage(c.text));
+        }
     }
     // A bad stored message is logged, never raised as an error.
     EXPECT_EQ(TakeReportedSite(), "");

@@ -98,8 +98,8 @@ TEST(MidiRing, SlowConsumerAndFloodingDriverAccountForEveryMessage) {
             last = e.param2;
             ring.advance();
             ++received;
-            for (volatile int spin = 0; spin < 200; ++spin) {
-            }
+            for (volatile int spin = 0; spin < 200;)
+                spin = spin + 1;
             continue;
         }
         if (finished)

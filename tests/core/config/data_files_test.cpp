@@ -115,7 +115,7 @@ TEST_F(ConfigTest, APresetFileCutShortIsCompletedByTheNextStart) {
         CreateVUpresetsIfMissing(path("VUpresets.ini"));
         EXPECT_EQ(readFile(path("VUpresets.ini")), whole);
     }
-    for (const std::string& own : {"[Mine]\r\nVUGradient=1\r\n", "[Initial]\r\nVUSolid=0\r\n"}) {
+    for (const char* own : {"[Mine]\r\nVUGradient=1\r\n", "[Initial]\r\nVUSolid=0\r\n"}) {
         writeFile(path("VUpresets.ini"), own);
         CreateVUpresetsIfMissing(path("VUpresets.ini"));
         EXPECT_EQ(readFile(path("VUpresets.ini")), own);

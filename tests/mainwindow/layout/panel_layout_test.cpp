@@ -41,8 +41,9 @@ TEST(MainwindowTabArea, TabWidthPanelAndMicrophoneFrameByClientWidth) {
             EXPECT_EQ(a.panel.width, c.panelWidth);
             EXPECT_EQ(a.panel.left + a.panel.width, c.width - 120);
         }
-        if (c.mic)
+        if (c.mic) {
             EXPECT_EQ(a.mic.left, c.micLeft);
+        }
         // The panel's bottom stands 120 above the window's; the tab buttons end level with it.
         EXPECT_EQ(a.panel.top, 8000 - 2535 - 120);
         EXPECT_EQ(a.tabButtons[0].bottom(), a.panel.top + 2535);

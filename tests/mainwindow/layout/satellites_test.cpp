@@ -81,8 +81,9 @@ TEST(MainwindowSatellites, ColumnsAndNumberBadges) {
         EXPECT_EQ(s.badgeWidth, c.badgeWidth);
         EXPECT_EQ(s.labelAlignment, c.align);
         EXPECT_EQ(s.labelLeft, c.labelLeft);
-        if (c.numbPos == 2) // a right-aligned 285-wide label ends at the badge's right edge
+        if (c.numbPos == 2) { // a right-aligned 285-wide label ends at the badge's right edge
             EXPECT_EQ(c.labelLeft + 285, c.badgeWidth);
+        }
     }
     const SatelliteColumns s = PlaceSatellitesH(7, {135, 135, 2250, 855}, 2190, 0);
     EXPECT_FALSE(s.badgeMoved);

@@ -117,8 +117,9 @@ TEST_F(StagesTest, MainwindowEveryMeterPositionLaysOutWithoutOverlap) {
             EXPECT_EQ(twips(f.picture("fraJingles")->Left()), want.places.jinglesLeft);
             EXPECT_EQ(twips(f.picture("fraJingles")->Width()), want.places.jinglesWidth);
             EXPECT_EQ(f.picture("fraVu")->Visible(), want.places.vuVisible);
-            if (want.places.vuVisible)
+            if (want.places.vuVisible) {
                 EXPECT_EQ(rectOf(f.picture("fraVu")), want.places.vu);
+            }
             EXPECT_EQ(dialog.glyph, *want.dialog.positionGlyph);
 
             if (std::string(hot) == "2") {

@@ -422,11 +422,12 @@ TEST_F(TlsSocketPeerTest, StapledRevocationAnswerDecides) {
                 TlsPeer::OpenSsl(Cert(leaf) + QStringList{version, "-status_file", P(leaf + ".ocsp.der")});
             Connect(peer.port(), QStringLiteral("localhost"), 0, true);
             EXPECT_EQ(m_recorder->has("Connect"), !revoked) << Events();
-            if (revoked)
+            if (revoked) {
                 EXPECT_EQ(
                     m_recorder->lastError.Description.toStdString(),
                     "Trust for this certificate or one of the certificates in the certificate chain has been "
                     "revoked");
+            }
         }
     }
 }

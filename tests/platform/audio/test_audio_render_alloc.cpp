@@ -21,6 +21,10 @@ void* allocate(std::size_t n, std::size_t align = 0) {
 }
 } // namespace
 
+// The replacements below pair malloc with free themselves; GCC, inlining a test's new and delete, sees only
+// the standard operator new meeting free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     if (void* p = allocate(n))
         return p;
@@ -71,6 +75,7 @@ void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
     std::free(p);
 }
+#pragma GCC diagnostic pop
 
 TEST(AudioRenderAllocation, PlayLoopFadeAndTempoEndAllocateNothingOnTheRenderThread) {
     srtest::TempDir dir;

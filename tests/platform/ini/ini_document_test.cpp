@@ -138,8 +138,9 @@ TEST(IniDocument, RandomBytesParseAndWriteBackWithoutLoss) {
             input += fragments[rng() % fragments.size()];
         IniDocument doc = IniDocument::Parse(input);
         const std::string out = doc.Serialize();
-        if (input.find('\r') == std::string::npos && !input.empty())
+        if (input.find('\r') == std::string::npos && !input.empty()) {
             EXPECT_EQ(out, input) << "round " << round;
+        }
         IniDocument again = IniDocument::Parse(out);
         ASSERT_EQ(again.SectionNames(), doc.SectionNames()) << "round " << round;
         for (const auto& s : doc.SectionNames())
