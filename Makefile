@@ -1,9 +1,11 @@
-# Drives CMake. `make run` builds and starts the player, `make test` builds and runs every test.
+# Drives CMake. `make run` builds and starts the player, `make test` builds and runs every test: the main
+# build folder's (the format check among them), then the sanitizer runs in a build folder of their own.
 BUILD ?= build
+SANITIZE_BUILD ?= $(BUILD)-sanitize
 JOBS  ?= $(shell nproc)
 TYPE  ?= RelWithDebInfo
 
-.PHONY: deps configure build run test bench lint clean
+.PHONY: deps configure build sanitize-build run test sanitize-test bench lint clean
 
 deps:
 	@scripts/install-deps
@@ -17,8 +19,17 @@ build: configure
 run: build
 	$(BUILD)/bin/Stingrack
 
-test: build
+# ThreadSanitizer and AddressSanitizer+UBSan builds of the tests and fuzz drivers that ask for them.
+sanitize-build: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DSR_SANITIZERS=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j$(JOBS) --target sanitizer_checks
+
+test: build sanitize-build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS) --timeout 300
+	@$(MAKE) --no-print-directory sanitize-test
+
+sanitize-test:
+	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS) --timeout 600 -L sanitize
 
 bench: configure
 	@cmake --build $(BUILD) -j$(JOBS) --target benchmarks
@@ -29,4 +40,4 @@ lint: configure
 	@scripts/lint $(BUILD) $(JOBS)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)
