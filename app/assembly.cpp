@@ -36,6 +36,7 @@
 #include "editing/toggles.h"
 #include "language/language_install.h"
 #include "language/main_window_texts.h"
+#include "language/midi_dialog_texts.h"
 #include "language/window_registry.h"
 #include "mainwindow/delete_key.h"
 #include "mainwindow/form_draw.h"
@@ -57,6 +58,7 @@
 #include "midi/midi_devices.h"
 #include "midi/midi_feedback.h"
 #include "midi/midi_learn.h"
+#include "midi/midi_learn_dialogs.h"
 #include "midi/midi_supervision.h"
 #include "platform/audio/bass_api.h"
 #include "platform/ui/form.h"
@@ -179,6 +181,14 @@ void bindLanguage() {
         "frmMain", [] { return dynamic_cast<ui::Form*>(startup::startupHooks().mainWindow()); });
     language::RegisterLanguageWindow("frmSett", []() -> ui::Form* { return &settings::Sett(); });
     language::RegisterLanguageWindow("frmShortcuts", []() -> ui::Form* { return &settings::Shortcuts(); });
+    language::RegisterLanguageWindow(language::kMidiButtonWindow,
+                                     []() -> ui::Form* { return &midi::frmMIDIButton(); });
+    language::RegisterLanguageWindow(language::kMidiFaderWindow,
+                                     []() -> ui::Form* { return &midi::frmMIDIFader(); });
+    language::RegisterLanguageWindow(language::kMidiScrollWindow,
+                                     []() -> ui::Form* { return &midi::frmMIDIScroll(); });
+    language::RegisterLanguageWindow(language::kMidiResetWindow,
+                                     []() -> ui::Form* { return &midi::frmMIDIReset(); });
     language::mainTextState().themeBackColor = [] { return mainwindow::theme().ThemeBackColor; };
 }
 

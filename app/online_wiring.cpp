@@ -8,6 +8,7 @@
 #include "core/status_icon.h"
 #include "core/unbound.h"
 #include "core/widgets/error_report_window.h"
+#include "language/window_registry.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
@@ -44,6 +45,12 @@ void BindOnlineServices(QtErrorReportHost& reportHost) {
     };
     l.closeReportWindow = [&reportHost] { reportHost.Window()->hide(); };
     l.enableReportSend = [&reportHost] { reportHost.Window()->btOK->setEnabled(true); };
+
+    // A language change refills the update window once it exists; it fills itself on each use.
+    language::RegisterLanguageFill("frmUpdateNews", [] {
+        if (online::UpdateNewsLoaded())
+            online::UpdateNews().LnStrings();
+    });
 
     // What the settings dialog's Support tab starts.
     settings::SupportLinks& support = settings::supportLinks();

@@ -1,6 +1,9 @@
 #include "language/fx_window_texts.h"
 
+#include <tuple>
+
 #include "language/lang_text.h"
+#include "language/window_registry.h"
 #include "platform/ui/form.h"
 #include "platform/ui/ss_tab.h"
 
@@ -16,11 +19,9 @@ void plain(TextTargets& t, std::string_view key, std::string_view control, int i
 } // namespace
 
 void FillFXWindowTexts(TextTargets& t) {
-    if (!t.form())
-        return;
     if (const std::string title = LangText("fxForm"); !title.empty())
         t.windowTitle(title);
-    if (auto* tabs = t.form()->get<ui::SSTab>(QStringLiteral("TabFX"))) {
+    if (auto* tabs = t.form() ? t.form()->get<ui::SSTab>(QStringLiteral("TabFX")) : nullptr) {
         const std::string tab0 = LangText("fxTab0"), tab1 = LangText("fxTab1");
         if (!tab0.empty())
             tabs->setTabCaption(0, QString::fromStdString(tab0));
@@ -45,8 +46,14 @@ void FillFXWindowTexts(TextTargets& t) {
     }
     plain(t, "fxlblVolRange", "lblVolRange");
     plain(t, "fxlblVol", "lblVol");
-    plain(t, "fxCkAutoDuck", "ckAutoDuck");
-    plain(t, "fxCkNoAutomix", "ckNoAutomix");
+    // The main window's external-source check boxes share these two texts.
+    for (const auto& [key, own, live] : {std::tuple{"fxCkAutoDuck", "ckAutoDuck", "ckAutoDuckLive"},
+                                         std::tuple{"fxCkNoAutomix", "ckNoAutomix", "ckNoAutomixLive"}}) {
+        if (const std::string s = LangText(key); !s.empty()) {
+            t.caption(own, s);
+            TextTargets(LanguageWindow("frmMain")).caption(live, s);
+        }
+    }
     plain(t, "fxCkNoTrigDuck", "ckNoTrigDuck");
     plain(t, "fxbtOK", "btOK");
     plain(t, "fxbtOK", "btOKBis");

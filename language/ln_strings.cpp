@@ -6,6 +6,7 @@
 #include "language/fx_window_texts.h"
 #include "language/lang_text.h"
 #include "language/main_window_texts.h"
+#include "language/midi_dialog_texts.h"
 #include "language/support_texts.h"
 #include "language/text_targets.h"
 #include "language/window_registry.h"
@@ -16,6 +17,11 @@ namespace {
 // The windows whose key tables are not written yet: their windows are still created, as by any block.
 void noTexts(TextTargets&) {}
 
+// The update window fills its own texts.
+void updateNewsTexts(TextTargets&) {
+    RunLanguageFill("frmUpdateNews");
+}
+
 // The settings dialog's block, tab by tab.
 void settingsDialogTexts(TextTargets& t) {
     FillSupportTabTexts(t);
@@ -25,14 +31,14 @@ constexpr std::pair<std::string_view, LanguageBlock> kBlocks[] = {
     {"frmColPick", noTexts},
     {"frmFX", FillFXWindowTexts},
     {"frmMain", FillMainWindowTexts},
-    {"frmMIDI", noTexts},
+    {"frmMIDI", FillMidiDialogTexts},
     {"frmMixer", noTexts},
     {"frmRenameFile", noTexts},
     {"frmSearchJing", noTexts},
     {"frmSelFile", noTexts},
     {"frmSett", settingsDialogTexts},
     {"frmShortcuts", FillShortcutTexts},
-    {"frmUpdateNews", noTexts},
+    {"frmUpdateNews", updateNewsTexts},
 };
 
 static_assert(std::size(kBlocks) == kLanguageWindows.size());

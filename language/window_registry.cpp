@@ -11,6 +11,11 @@ std::map<std::string, WindowGetter, std::less<>>& registry() {
     return windows;
 }
 
+std::map<std::string, std::function<void()>, std::less<>>& fills() {
+    static std::map<std::string, std::function<void()>, std::less<>> all;
+    return all;
+}
+
 } // namespace
 
 void RegisterLanguageWindow(std::string_view name, WindowGetter getOrLoad) {
@@ -41,8 +46,24 @@ ui::Form* LanguageWindow(std::string_view name) {
     return getter();
 }
 
+void RegisterLanguageFill(std::string_view name, std::function<void()> fill) {
+    if (fill)
+        fills()[std::string(name)] = std::move(fill);
+    else if (auto it = fills().find(name); it != fills().end())
+        fills().erase(it);
+}
+
+void RunLanguageFill(std::string_view name) {
+    auto it = fills().find(name);
+    if (it == fills().end())
+        return;
+    std::function<void()> fill = it->second; // a copy: the fill may register windows while it runs
+    fill();
+}
+
 void ClearLanguageWindows() {
     registry().clear();
+    fills().clear();
 }
 
 } // namespace sr::language

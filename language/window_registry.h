@@ -31,6 +31,11 @@ bool IsLanguageWindowRegistered(std::string_view name);
 // gives none). Errors of the getter (a failing load) are raised to the caller.
 ui::Form* LanguageWindow(std::string_view name);
 
+// A window that is not a Form fills its own texts: LnStrings runs the registered fill in that window's
+// turn (an empty fill removes it). Errors of the fill are raised to the caller.
+void RegisterLanguageFill(std::string_view name, std::function<void()> fill);
+void RunLanguageFill(std::string_view name);
+
 // Removes every registration (tests).
 void ClearLanguageWindows();
 
