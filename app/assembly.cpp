@@ -83,6 +83,9 @@ void bindMainWindow(startup::StartupHooks& h) {
         mainwindow::frmMain& f = mainwindow::MainForm();
         f.raise();
         f.activateWindow();
+        // A report raised during start-up stays above the window it belongs to.
+        if (errorHost())
+            errorHost()->RaiseReportWindow();
     };
     h.makeMainWindowTopMost = [] { SetTopMostWindow(&mainwindow::MainForm(), 1); };
     mainwindow::InstallMainWindowHooks();
@@ -212,7 +215,6 @@ void bindEngine() {
 // Members whose window a later version builds.
 void bindPlaceholders() {
     startup::StartupHooks& h = startup::startupHooks();
-    BindPlaceholder(h.hideStartupCover, "main window layout: hideStartupCover");
     BindPlaceholder(h.startClock, "idle clock: startClock");
     BindPlaceholder(h.markTimeAnnouncerMissing, "time announcement: markTimeAnnouncerMissing");
     BindPlaceholder(h.loadSearchWindow, "search window: loadSearchWindow");
@@ -449,6 +451,7 @@ Check checkAll() {
         const mainwindow::ThemedWindows& o = mainwindow::themedWindows();
         SR_FN("ThemedWindows", o, searchWindow);
         SR_FN("ThemedWindows", o, shortcutList);
+        SR_FN("ThemedWindows", o, updateWindow);
         const mainwindow::SettingsDialogLink& d = mainwindow::settingsDialogLink();
         SR_FN("SettingsDialogLink", d, controls);
         SR_FN("SettingsDialogLink", d, context);
@@ -501,6 +504,14 @@ Check checkAll() {
     c.flag("Views", "StatusIconView", StatusIconViewSet());
     c.flag("Views", "MidiActions", midi::MidiActionsInstalled());
     c.flag("Views", "ErrorReportHost", CurrentErrorReportHost() != nullptr);
+    if (const QtErrorReportHost* o = errorHost().get()) {
+        SR_FN("QtErrorReportHost", *o, sendReport);
+        SR_FN("QtErrorReportHost", *o, openForum);
+        SR_FN("QtErrorReportHost", *o, beforeKill);
+        SR_FN("QtErrorReportHost", *o, endProgram);
+        SR_FN("QtErrorReportHost", *o, exitWithoutQuestion);
+        SR_FN("QtErrorReportHost", *o, showStopMessage);
+    }
     for (auto& row : OnlineLinkRows())
         c.rows.push_back(row);
     for (auto& row : SettingsLinkRows())

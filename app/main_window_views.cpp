@@ -14,6 +14,7 @@
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
+#include "mainwindow/monitor_table.h"
 #include "mainwindow/palette_list.h"
 #include "mainwindow/stop_tabs.h"
 #include "midi/midi_actions.h"
@@ -139,25 +140,12 @@ std::optional<int> MainWindowMonitor() {
     QWidget* w = mainwindow::GridForm();
     if (!w)
         return std::nullopt;
-    const auto monitors = startup::startupHooks().LoadMonitors();
-    const double tpp = ui::TwipsPerPixel();
-    const QPoint centre = w->frameGeometry().center();
-    const double cx = centre.x() * tpp, cy = centre.y() * tpp;
-    int best = -1;
-    double bestDistance = 0;
-    for (std::size_t i = 0; i < monitors.size(); ++i) {
-        const auto& m = monitors[i];
-        const double dx = cx < m.left ? m.left - cx : cx > m.left + m.width ? cx - m.left - m.width : 0;
-        const double dy = cy < m.top ? m.top - cy : cy > m.top + m.height ? cy - m.top - m.height : 0;
-        const double d = dx * dx + dy * dy;
-        if (best < 0 || d < bestDistance) {
-            best = int(i);
-            bestDistance = d;
-        }
-    }
-    if (best < 0)
-        return std::nullopt;
-    return best;
+    const std::uintptr_t holder = mainwindow::MonitorFromWindow(w);
+    const mainwindow::MonitorTable& t = mainwindow::monitorTable();
+    for (const std::int32_t i : t.MonitorOrder)
+        if (holder != 0 && t.Monitors[std::size_t(i)].hMonitor == holder)
+            return int(i);
+    return std::nullopt;
 }
 
 void GetWindowPos() {
@@ -167,12 +155,12 @@ void GetWindowPos() {
     const auto monitor = MainWindowMonitor();
     if (!monitor)
         return;
-    const auto m = startup::startupHooks().LoadMonitors()[std::size_t(*monitor)];
+    const mainwindow::ScreenMonitor& m = mainwindow::monitorTable().Monitors[std::size_t(*monitor)];
     auto& v = startup::programValues();
-    v.MonitorOriginLeft = std::int32_t(std::lround(m.left));
-    v.MonitorOriginTop = std::int32_t(std::lround(m.top));
+    v.MonitorOriginLeft = m.Left;
+    v.MonitorOriginTop = m.Top;
     config::Settings& s = config::settings();
-    if (s.FullScreen == 1)
+    if (s.WindowMode >= 2)
         return;
     const QPoint at = w->frameGeometry().topLeft();
     s.PosLeft = std::int32_t(std::lround(ui::pixelsToTwips(at.x()))) - v.MonitorOriginLeft;

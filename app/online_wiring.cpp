@@ -9,11 +9,13 @@
 #include "core/unbound.h"
 #include "core/widgets/error_report_window.h"
 #include "language/window_registry.h"
+#include "mainwindow/forms_load.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/main_lifecycle.h"
 #include "mainwindow/theme_state.h"
+#include "mainwindow/theme_switch.h"
 #include "online/services/update_window.h"
 #include "platform/ui/shell.h"
 #include "settings/support_tab.h"
@@ -69,7 +71,12 @@ void BindOnlineServices(QtErrorReportHost& reportHost) {
     };
 
     startup::StartupHooks& h = startup::startupHooks();
-    h.prepareUpdateWindow = [] { online::UpdateNews().ArrangeForStart(); };
+    // The update window's load gives it the theme's colours and its first state, as the fill does later.
+    mainwindow::themedWindows().updateWindow = []() -> QWidget* { return &online::UpdateNews(); };
+    h.prepareUpdateWindow = [] {
+        mainwindow::FormsLoad("frmUpdateNews");
+        online::UpdateNews().ArrangeForStart();
+    };
     h.IsUpToDate = [] { online::UpdateNews().IsUpToDate(); };
     h.CheckNotif = [] { online::UpdateNews().CheckNotif(); };
 

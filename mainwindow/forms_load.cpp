@@ -1,6 +1,8 @@
 #include "mainwindow/forms_load.h"
 
+#include <QAbstractButton>
 #include <QDate>
+#include <QTextBrowser>
 #include <QTime>
 #include <cmath>
 
@@ -20,6 +22,7 @@
 #include "platform/ui/control_colours.h"
 #include "platform/ui/control_text.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/twips.h"
 
 namespace sr::mainwindow {
 namespace {
@@ -207,6 +210,25 @@ void fillShortcutList(ui::Form& w) {
     ui::geometry::setHeight(&w, height("btOK") + height("picIntContainer") + 660);
 }
 
+// A plain toolkit widget of a window built elsewhere, in the theme's colours.
+void paintPlain(QWidget* w, std::int32_t back, std::int32_t fore) {
+    if (!w)
+        return;
+    QPalette p = w->palette();
+    if (back >= 0) {
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+            p.setColor(role, ui::toQColor(back));
+        w->setAutoFillBackground(true);
+    }
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        p.setColor(role, ui::toQColor(fore));
+    w->setPalette(p);
+}
+
+QWidget* child(QWidget& w, const char* name) {
+    return w.findChild<QWidget*>(QString::fromLatin1(name));
+}
+
 void fillSettingsDialog() {
     SettingsDialogLink& link = settingsDialogLink();
     SettingsDialogControls* d = link.controls ? link.controls() : nullptr;
@@ -248,6 +270,30 @@ GlobalToggles ResolveGlobalToggles(std::uint8_t touch, std::uint8_t autorepeat) 
     return {0, autorepeat};
 }
 
+void FillUpdateWindow(QWidget& w, std::int32_t back, std::int32_t fore, bool checkUpdate) {
+    paintPlain(&w, back, fore);
+    for (const char* name : {"btOK", "btDownload", "btCancel"})
+        paintPlain(child(w, name), back, fore);
+    paintPlain(child(w, "lblDownload"), -1, fore);
+    paintPlain(child(w, "ckCheckUpdate"), back, fore);
+    if (auto* page = w.findChild<QTextBrowser*>(QStringLiteral("WebBrowser1")))
+        page->clear(); // the blank page
+    const int top = ui::twipsToPixels(3360), width = ui::twipsToPixels(3495), height = ui::twipsToPixels(735);
+    const std::pair<const char*, int> buttons[] = {{"btOK", 960}, {"btDownload", 4800}, {"btCancel", 8640}};
+    for (const auto& [name, left] : buttons)
+        if (QWidget* b = child(w, name)) {
+            b->setVisible(true);
+            b->setGeometry(ui::twipsToPixels(left), top, width, height);
+        }
+    if (QWidget* c = child(w, "ckCheckUpdate"))
+        c->setVisible(true);
+    for (const char* name : {"lblDownload", "DLmeter"})
+        if (QWidget* c = child(w, name))
+            c->setVisible(false);
+    if (auto* box = qobject_cast<QAbstractButton*>(child(w, "ckCheckUpdate")))
+        box->setChecked(checkUpdate);
+}
+
 void FormsLoad(const std::string& formName) {
     if (formName == "frmMain")
         fillMainWindow();
@@ -259,6 +305,12 @@ void FormsLoad(const std::string& formName) {
     } else if (formName == "frmShortcuts") {
         if (ui::Form* w = themedWindows().shortcutList ? themedWindows().shortcutList() : nullptr)
             FillStep([&] { fillShortcutList(*w); });
+    } else if (formName == "frmUpdateNews") {
+        if (QWidget* w = themedWindows().updateWindow ? themedWindows().updateWindow() : nullptr)
+            FillStep([&] {
+                const ThemeState& t = theme();
+                FillUpdateWindow(*w, t.ThemeBackColor, t.ThemeForeColor, config::settings().CheckUpdate == 1);
+            });
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include "core/error_trap.h"
 
+class QWidget;
+
 namespace sr::mainwindow {
 
 // One step of a fill: a failure is reported and the fill goes on with the next step.
@@ -21,6 +23,10 @@ template <class F> void FillStep(F&& f) {
 
 // Fills the named window; a name of no window (and "frmMIDISettings") fills nothing.
 void FormsLoad(const std::string& formName);
+
+// The update window back in its first state, in the theme's colours: the three buttons side by side, the box
+// ticked by `checkUpdate`, the download label and meter hidden, the news page blank.
+void FillUpdateWindow(QWidget& w, std::int32_t back, std::int32_t fore, bool checkUpdate);
 
 // The palette list's colours by its two options (also the search window's lists and box).
 struct ListColours {

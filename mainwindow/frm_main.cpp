@@ -9,7 +9,7 @@
 #include "core/startup/program_values.h"
 #include "mainwindow/form_draw.h"
 #include "mainwindow/frm_main_design.h"
-#include "mainwindow/private_fonts.h"
+#include "mainwindow/main_form_load.h"
 #include "mainwindow/size_grips.h"
 #include "platform/ui/window_ops.h"
 
@@ -20,15 +20,7 @@ frmMain::frmMain() : ui::Form(QStringLiteral("frmMain")) {
 }
 
 void frmMain::Form_Load() {
-    // The private fonts serve the glyph captions; the stored face names get their Linux substitutes.
-    LoadPrivateFonts(config::runState().programFolder);
-    InstallFontSubstitutes();
-    ApplyGlyphFonts(*this);
-    // The strip's hidden width carriers, one per optional element (1 is in the design).
-    for (int bit : {2, 4, 8, 16, 32, 64, 128})
-        if (!control("MinBt", bit))
-            loadElement<ui::lvButtons_H>("MinBt", bit);
-    InstallWindowFrame(*this);
+    MainFormLoad(*this);
 }
 
 void frmMain::Form_Resize() {

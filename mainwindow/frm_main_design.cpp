@@ -175,6 +175,8 @@ void buildTabs(ui::Form& f) {
     ta->setUseMnemonic(false);
     command(f, "b_tmAnJinAM", -1, tab1, 4200, 1080, 1125, 855, "Auto mix", 1);
     box(f, "fx_LEDtmAnJin", -1, tab1, 255, 105, 0x00FFFF80, false)->setEnabled(false);
+    box(f, "loop_LEDtmAnJin", -1, tab1, 255, 105, 0x0080C0FF, false)->setEnabled(false);
+    box(f, "seq_LEDtmAnJin", -1, tab1, 255, 105, 0x00BAFF00, false)->setEnabled(false);
 
     QWidget* tab2 = f.control("fraTab", 2);
     text(f, "lblRemLoc", -1, tab2, 120, 180, 1635, 255, "Remote location URL:");
@@ -276,6 +278,9 @@ void BuildMainDesign(frmMain& f) {
         box(f, "picSizeGrip", i, &f, 120, 120, ui::vbButtonFace, true);
 
     buildSlotZero(f, jingles);
+
+    // The start-up cover, above every other control while it shows.
+    box(f, "picMask", -1, &f, 120, 120, ui::vbButtonFace, false);
 }
 
 void BuildControlDesign(ui::Form& f) {

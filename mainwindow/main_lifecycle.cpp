@@ -17,6 +17,7 @@
 #include "mainwindow/window_place.h"
 #include "platform/ui/clock.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/no_focus.h"
 
 namespace sr::mainwindow {
 namespace {
@@ -92,6 +93,9 @@ void Form_Unload() {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != GridForm() && w->isVisible())
                 w->hide();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != GridForm())
+                ui::RemCtrlFocus(w, "Unload");
 
         ErrLog("", "Program normal exit at " + timeNow(), false);
 

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+class QWidget;
+
 namespace sr::ui {
 class Form;
 }
@@ -23,6 +25,7 @@ ThemeColours ThemeColoursFor(const std::string& mode, std::int32_t darkBack, std
 // Windows built elsewhere that follow the theme (null while a window does not exist).
 struct ThemedWindows {
     std::function<ui::Form*()> searchWindow, shortcutList;
+    std::function<QWidget*()> updateWindow; // loaded when asked for
 };
 ThemedWindows& themedWindows();
 

@@ -24,6 +24,7 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/lv_button.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/no_focus.h"
 #include "platform/ui/picture_box.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text_box.h"
@@ -149,6 +150,7 @@ const ButtonTarget* FindButtonTarget(const std::string& tag, bool anyCase) {
 
 void Present(LearnDialog& d, const std::string& name) {
     d.setCaption(QString::fromStdString(" " + LanguageIniText("mmnuMIDI") + " - " + name));
+    ui::RemCtrlFocus(&d, "Load");
     d.Show(ui::vbModeless, g_owner);
     ui::setTopMost(&d, AlwaysOnTopOn());
     if (startup::ConsoleOpen())

@@ -55,6 +55,7 @@ ConsoleWindow::ConsoleWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
     setMinimumSize(300, 200);
     m_list = new QListWidget(this);
     m_list->setObjectName("lstConsole");
+    m_list->setAccessibleDescription("lstConsole");
     m_list->setStyleSheet("QListWidget { background: black; color: rgb(0, 192, 0); }");
     QFont f("Arial");
     f.setPointSize(12);
@@ -65,6 +66,7 @@ ConsoleWindow::ConsoleWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
     for (int i = 0; i < 4; ++i) {
         m_buttons[i] = new QPushButton(captions[i], this);
         m_buttons[i]->setObjectName(names[i]);
+        m_buttons[i]->setAccessibleDescription(names[i]);
     }
     m_buttons[2]->setCheckable(true);
     connect(m_buttons[0], &QPushButton::clicked, this, &ConsoleWindow::clear);

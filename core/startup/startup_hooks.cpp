@@ -1,8 +1,5 @@
 #include "core/startup/startup_hooks.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <algorithm>
 #include <dlfcn.h>
 
 #include "core/config/file_ops.h"
@@ -15,7 +12,6 @@
 #include "platform/ui/input_state.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/twips.h"
 
 #ifndef SR_AUDIO_LIBRARY_FILE
 #define SR_AUDIO_LIBRARY_FILE ""
@@ -39,22 +35,6 @@ std::string versionText(uint32_t v) {
            std::to_string((v >> 8) & 0xFF) + "." + std::to_string(v & 0xFF);
 }
 
-std::vector<MonitorRect> screensInTwips() {
-    std::vector<MonitorRect> out;
-    if (!QGuiApplication::instance())
-        return out;
-    QList<QScreen*> screens = QGuiApplication::screens();
-    std::sort(screens.begin(), screens.end(), [](QScreen* a, QScreen* b) {
-        return a->availableGeometry().left() < b->availableGeometry().left();
-    });
-    const double tpp = ui::TwipsPerPixel();
-    for (QScreen* s : screens) {
-        const QRect g = s->geometry();
-        out.push_back({g.left() * tpp, g.top() * tpp, g.width() * tpp, g.height() * tpp});
-    }
-    return out;
-}
-
 // The palette name when palette.ini lists it, else the first listed palette, else the name itself.
 std::string checkSection(const std::string& palette) {
     if (config::fileLength(PaletteIni.FileName()) <= 0)
@@ -75,9 +55,8 @@ StartupHooks makeDefaults() {
     };
     h.audioLibraryFileVersion = [](const std::string& path) { return versionText(versionFromLibrary(path)); };
     SetUnbound(h.FreeBASS, h.ListOutDev, h.SetupMixers, h.ListInDev, h.OpenMic, h.bassini);
-    h.LoadMonitors = screensInTwips;
-    SetUnbound(h.loadMainWindow, h.mainWindow, h.FormsLoad, h.FormDraw, h.LnStrings, h.showMainWindow,
-               h.hideStartupCover, h.lstPalRefresh, h.centrePaletteList, h.selectPalette);
+    SetUnbound(h.LoadMonitors, h.loadMainWindow, h.mainWindow, h.FormsLoad, h.FormDraw, h.LnStrings,
+               h.showMainWindow, h.hideStartupCover, h.lstPalRefresh, h.centrePaletteList, h.selectPalette);
     SetUnbound(h.startMainPositionTimer, h.startClock, h.makeMainWindowTopMost, h.markTimeAnnouncerMissing,
                h.streamCaretToEnd, h.focusMainWindow, h.loadSearchWindow, h.startLevelMeterTimer, h.SortURLs);
     SetUnbound(h.EnableDisableMIDIInOut, h.startMIDIDeviceTimer, h.TimerMIDIDevices_Timer, h.LoadMIDIPresets,

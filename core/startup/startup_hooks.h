@@ -11,7 +11,7 @@ class QWidget;
 
 namespace sr::startup {
 
-// A monitor of the monitor table in twips, in the order of the monitors' left edges.
+// A monitor of the monitor table in twips, in the desktop's order (the stored "Monitor" key indexes it).
 struct MonitorRect {
     double left = 0, top = 0, width = 0, height = 0;
 };
@@ -26,7 +26,7 @@ struct StartupHooks {
     std::function<void(int device)> bassini;
 
     // Main window layout and operation.
-    std::function<std::vector<MonitorRect>()> LoadMonitors;
+    std::function<std::vector<MonitorRect>()> LoadMonitors; // builds the table afresh
     std::function<void()> loadMainWindow; // first use: the window is created hidden, its load runs
     std::function<QWidget*()> mainWindow;
     std::function<void(const std::string& formName)> FormsLoad;

@@ -394,6 +394,8 @@ StartResult Main(const std::vector<std::string>& args, const std::string& progra
     const bool resetting = runState().ResettingSettings == 1;
     config::BindIniObjects(programFolder);
     bindCoreHooks();
+    // The splash's unload reveals the main window's controls.
+    setSplashUnloadHandler([] { hooks().hideStartupCover(); });
     ErrorCount = 0;
     ErrorCountMax = 4;
     setStartingValues();

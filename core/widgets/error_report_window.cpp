@@ -15,6 +15,7 @@
 #include "core/version.h"
 #include "platform/os/clipboard.h"
 #include "platform/os/event_log.h"
+#include "platform/ui/no_focus.h"
 
 namespace sr {
 namespace {
@@ -99,6 +100,7 @@ frmReportError::frmReportError(QWidget* owner) : QDialog(owner) {
         }
         btOK->setEnabled(sendReport && text != prompt && text.size() > 10);
     });
+    ui::RemCtrlFocus(this, "Load");
 }
 
 void frmReportError::Fill(const ReportWindowTexts& t) {
@@ -204,6 +206,13 @@ void QtErrorReportHost::SetMainWindow(QWidget* mainWindow) {
     m_window->activateWindow();
 }
 
+void QtErrorReportHost::RaiseReportWindow() {
+    if (!m_window || !m_window->isVisible())
+        return;
+    m_window->raise();
+    m_window->activateWindow();
+}
+
 bool QtErrorReportHost::IsReportWindowVisible() const {
     return m_window && m_window->isVisible();
 }
@@ -211,7 +220,10 @@ bool QtErrorReportHost::IsReportWindowVisible() const {
 void QtErrorReportHost::StopProgram(const std::string& message) {
     // Every other window is closed (not deleted: their owners still hold them); the program ends below.
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w == m_main || !w->isVisible())
+        if (w == m_main)
+            continue;
+        ui::RemCtrlFocus(w, "Unload");
+        if (!w->isVisible())
             continue;
         w->close();
         w->hide();

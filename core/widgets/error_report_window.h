@@ -74,6 +74,9 @@ public:
     // window. A report already shown moves above the new owner.
     void SetMainWindow(QWidget* mainWindow);
     frmReportError* Window(); // loaded at first use
+    // A report on the screen comes back above every window of the program and takes the focus (the main
+    // window raised at the end of start-up must not cover it).
+    void RaiseReportWindow();
 
     // Given to the report window when it is made: the send, the forum page, and what runs before the
     // main window closes after Cancel with ckKill ticked (the quit question is turned off there).

@@ -53,7 +53,9 @@ void addNames(std::vector<std::string>& names, const std::string& structName,
 // The callable and pointer members of `structName` as its header declares them.
 std::vector<std::string> declaredMembers(const std::string& header, const std::string& structName) {
     std::string text = readFile(std::string(SR_SOURCE_DIR) + "/" + header);
-    const auto begin = text.find("struct " + structName + " {");
+    auto begin = text.find("struct " + structName + " {");
+    if (begin == std::string::npos)
+        begin = text.find("class " + structName + " ");
     EXPECT_NE(begin, std::string::npos) << structName;
     const auto end = text.find("\n};", begin);
     std::string body = text.substr(begin, end - begin);
@@ -137,6 +139,7 @@ TEST_F(Assembly, ChecksEveryMemberTheTablesDeclare) {
         {"mainwindow/layout_stages.h", "SettingsDialogLayout"},
         {"language/main_window_texts.h", "MainTextState"},
         {"editing/toggles.h", "ToggleLinks"},
+        {"core/widgets/error_report_window.h", "QtErrorReportHost"},
     };
     for (const auto& [header, table] : tables) {
         const auto declared = declaredMembers(header, table);

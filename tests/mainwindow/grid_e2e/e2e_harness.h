@@ -274,7 +274,7 @@ public:
                            .trimmed();
             return !m_window.isEmpty() && !m_window.contains("Error") && centre("description", "btExit");
         });
-        if (shown)
+        if (shown && m_activate)
             run("/usr/bin/xdotool", {"windowactivate", "--sync", m_window.section('\n', 0, 0)}, m_env);
         return shown;
     }
@@ -327,6 +327,12 @@ public:
         query("selected", "description", description, out);
         return out.split('\n', Qt::SkipEmptyParts);
     }
+    // The names of a shown control's children (the lines of a list).
+    QStringList children(const QString& description) const {
+        QString out;
+        query("children", "description", description, out);
+        return out.split('\n', Qt::SkipEmptyParts);
+    }
     bool showing(const QString& description) const { return showing("description", description); }
     bool showing(const QString& key, const QString& value) const {
         QString out;
@@ -348,6 +354,8 @@ public:
 
     // The screen Xvfb offers ("1600x1000x24"); set before start.
     void setScreen(const QString& screen) { m_screen = screen; }
+    // Whether start() activates the main window once it shows (as a user's click would); set before start.
+    void setActivateOnStart(bool on) { m_activate = on; }
     // An environment variable for the player (a peer's server name); set before start.
     void setEnv(const QString& name, const QString& value) { m_extraEnv.insert(name, value); }
 
@@ -394,6 +402,14 @@ public:
     }
     // The main window's X id.
     QString window() const { return m_window.section('\n', 0, 0); }
+    // Finds the main window's X id again (a change of its frame may give it a new X window).
+    QString findWindow() {
+        const QString found =
+            run("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "^Stingrack$"}, m_env).trimmed();
+        if (!found.isEmpty() && !found.contains("Error"))
+            m_window = found;
+        return window();
+    }
     const QProcessEnvironment& env() const { return m_env; }
 
     const QString& display() const { return m_display; }
@@ -440,6 +456,7 @@ private:
     QString m_display, m_window, m_screen = QStringLiteral("1280x800x24");
     QMap<QString, QString> m_extraEnv;
     mutable QString m_lastTreeOutput;
+    bool m_activate = true;
     QProcessEnvironment m_env;
     QProcess m_xvfb, m_dbus, m_wm, m_app;
 };

@@ -7,6 +7,7 @@
 #   find_control.py APP showing description|name VALUE  -> "1" when shown, "0" when not
 #   find_control.py APP extents description|name VALUE  -> "x y w h" of the shown control on the screen
 #   find_control.py APP window description|name VALUE   -> "x y w h" of the window that holds the control
+#   find_control.py APP children description|name VALUE -> the names of its children, one a line
 # A sixth argument keeps the search inside the window whose title contains it (two windows may hold
 # controls of one program name, such as two dialogs' "btOK").
 # Exit status 1 when no such control exists.
@@ -106,6 +107,11 @@ def main():
         print(r.x, r.y, r.width, r.height)
     elif what == "text":
         print(text_of(node))
+    elif what == "children":
+        for i in range(node.get_child_count()):
+            child = node.get_child_at_index(i)
+            if child is not None:
+                print(child.get_name())
     elif what == "selected":
         for i in range(node.get_child_count()):
             child = node.get_child_at_index(i)

@@ -107,3 +107,163 @@ TEST(FrameEndToEnd, AlwaysOnTopAsksTheWindowManagerToKeepTheWindowAbove) {
         EXPECT_TRUE(exitPlayer(player));
     }
 }
+
+namespace {
+
+QString wmState(Player& p) {
+    p.findWindow();
+    return run("/usr/bin/xprop", {"-id", p.window(), "_NET_WM_STATE"}, p.env());
+}
+
+// The frame the window manager draws around the window: left, right, top, bottom.
+QList<int> frameExtents(Player& p) {
+    p.findWindow();
+    const QString out = run("/usr/bin/xprop", {"-id", p.window(), "_NET_FRAME_EXTENTS"}, p.env());
+    QList<int> e;
+    for (const QString& n : out.section('=', 1).split(',', Qt::SkipEmptyParts))
+        e.push_back(n.trimmed().toInt());
+    return e;
+}
+
+bool maximised(const QString& state) {
+    return state.contains("_NET_WM_STATE_MAXIMIZED_VERT") && state.contains("_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+} // namespace
+
+TEST(FrameEndToEnd, AGripDragSizesTheWindowAndF11CyclesTheModes) {
+    if (!Player::available() || !tool("/usr/bin/wmctrl") || !tool("/usr/bin/openbox") ||
+        !tool("/usr/bin/xwininfo") || !tool("/usr/bin/xprop"))
+        GTEST_SKIP()
+            << "Xvfb, openbox, wmctrl, xdotool, xwininfo, xprop and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    ASSERT_TRUE(writeFiles(folder, {{"sr.ini", "[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\n"}}));
+    {
+        Player player;
+        player.setScreen("1600x1000x24");
+        ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+        const QString id = player.window();
+        run("/usr/bin/wmctrl", {"-i", "-r", id, "-b", "remove,maximized_vert,maximized_horz"}, player.env());
+        player.xdotool({"windowsize", id, "1000", "700"});
+        player.xdotool({"windowmove", id, "121", "80"});
+        ASSERT_TRUE(waitFor(5000, [&] { return clientRect(player).size() == QSize(1000, 700); }));
+
+        // The bottom-right grip, found by its program name, dragged 150 right and 100 down.
+        std::optional<QRect> gripArea;
+        ASSERT_TRUE(waitFor(5000, [&] {
+            return (gripArea = player.area("description", "picSizeGrip(3)")).has_value();
+        })) << "no bottom-right grip";
+        const QRect client = clientRect(player);
+        EXPECT_TRUE(client.contains(gripArea->center()) && gripArea->center().x() > client.right() - 40 &&
+                    gripArea->center().y() > client.bottom() - 40)
+            << "the grip at " << gripArea->x() << "," << gripArea->y() << " " << gripArea->width() << "x"
+            << gripArea->height() << " is not in the bottom-right corner of " << client.x() << ","
+            << client.y() << " " << client.width() << "x" << client.height();
+        // Inside the corner square, clear of the edge strips below the controls.
+        const std::optional<QPoint> grip = QPoint(client.right() - 6, client.bottom() - 6);
+        player.xdotool({"mousemove", QString::number(grip->x()), QString::number(grip->y())});
+        QThread::msleep(200);
+        player.xdotool({"mousedown", "1"});
+        QThread::msleep(300);
+        for (int step = 1; step <= 10; ++step) {
+            player.xdotool({"mousemove", QString::number(grip->x() + 15 * step),
+                            QString::number(grip->y() + 10 * step)});
+            QThread::msleep(50);
+        }
+        QThread::msleep(300);
+        player.xdotool({"mouseup", "1"});
+        QSize sized;
+        EXPECT_TRUE(waitFor(5000,
+                            [&] {
+                                sized = clientRect(player).size();
+                                return std::abs(sized.width() - 1150) <= 4 &&
+                                       std::abs(sized.height() - 800) <= 4;
+                            }))
+            << "after the grip drag: " << sized.width() << "x" << sized.height();
+        EXPECT_TRUE(waitFor(3000, [&] { return player.showing("picSizeGrip(3)"); })) << "the grips came back";
+        saveScreenshot(player.display(), artefact("frame_e2e_grip.png"));
+
+        // F11: maximised with its title bar, then maximised without it, then normal with it again.
+        player.xdotool({"windowactivate", "--sync", player.findWindow()});
+        EXPECT_FALSE(maximised(wmState(player)));
+        const QList<int> framed = frameExtents(player);
+        ASSERT_EQ(framed.size(), 4);
+        EXPECT_GT(framed[2], 0) << "a title bar in the normal state";
+        player.key("F11");
+        QString state;
+        EXPECT_TRUE(waitFor(5000, [&] { return maximised(state = wmState(player)); })) << state.toStdString();
+        EXPECT_TRUE(waitFor(3000, [&] { return frameExtents(player).value(2) > 0; })) << "title bar kept";
+        player.key("F11");
+        EXPECT_TRUE(waitFor(
+            5000, [&] { return maximised(state = wmState(player)) && frameExtents(player).value(2) == 0; }))
+            << "full screen: " << state.toStdString();
+        QRect full;
+        EXPECT_TRUE(waitFor(5000, [&] { return (full = clientRect(player)).size() == QSize(1600, 1000); }))
+            << "full screen covers " << full.width() << "x" << full.height();
+        EXPECT_FALSE(player.showing("picSizeGrip(3)")) << "no grips in full screen";
+        saveScreenshot(player.display(), artefact("frame_e2e_fullscreen.png"));
+        ASSERT_TRUE(exitPlayer(player)) << "Exit did not end the player";
+    }
+    QFile sr(folder + "/sr.ini");
+    ASSERT_TRUE(sr.open(QIODevice::ReadOnly));
+    const QByteArray saved = sr.readAll();
+    EXPECT_TRUE(saved.contains("FullScreen=1")) << saved.toStdString();
+
+    // Full screen comes back after a restart; F11 from there gives the normal window with its title bar.
+    Player again;
+    again.setScreen("1600x1000x24");
+    ASSERT_TRUE(again.start(folder)) << "the main window never showed after the restart";
+    QString state;
+    EXPECT_TRUE(
+        waitFor(5000, [&] { return maximised(state = wmState(again)) && frameExtents(again).value(2) == 0; }))
+        << "after the restart: " << state.toStdString();
+    again.xdotool({"windowactivate", "--sync", again.findWindow()});
+    again.key("F11");
+    EXPECT_TRUE(
+        waitFor(5000, [&] { return !maximised(state = wmState(again)) && frameExtents(again).value(2) > 0; }))
+        << "back to normal: " << state.toStdString();
+    EXPECT_TRUE(exitPlayer(again));
+}
+
+TEST(FrameEndToEnd, AnErrorReportRaisedDuringStartStandsAboveTheMainWindow) {
+    if (!Player::available() || !tool("/usr/bin/openbox") || !tool("/usr/bin/xprop"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool, xprop and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    ASSERT_TRUE(
+        writeFiles(folder, {{"sr.ini", "[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\nTouch=abc\r\n"}}));
+    Player player;
+    player.setActivateOnStart(false); // the start-up as the program leaves it
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    std::optional<QRect> report;
+    ASSERT_TRUE(waitFor(10000, [&] { return (report = player.otherWindow()).has_value(); }))
+        << "no error report window";
+    // The window manager's stacking, bottom to top: the report's window comes after the main window's.
+    auto stacking = [&] {
+        const QString out = run("/usr/bin/xprop", {"-root", "_NET_CLIENT_LIST_STACKING"}, player.env());
+        QStringList ids;
+        for (const QString& id : out.section('#', 1).split(',', Qt::SkipEmptyParts))
+            ids.push_back(QString::number(id.trimmed().toULongLong(nullptr, 16)));
+        return ids;
+    };
+    const QString ids =
+        run("/usr/bin/xdotool",
+            {"search", "--onlyvisible", "--pid", QString::number(player.app().processId())}, player.env());
+    QString reportId;
+    for (const QString& id : ids.split('\n', Qt::SkipEmptyParts))
+        if (id.trimmed() != player.window())
+            reportId = id.trimmed();
+    QStringList order;
+    EXPECT_TRUE(waitFor(5000,
+                        [&] {
+                            order = stacking();
+                            return !order.isEmpty() && order.back() == reportId;
+                        }))
+        << "stacking " << order.join(" ").toStdString() << ", report " << reportId.toStdString() << ", main "
+        << player.window().toStdString();
+    EXPECT_GT(order.indexOf(reportId), order.indexOf(player.window()));
+    saveScreenshot(player.display(), artefact("frame_e2e_report_on_top.png"));
+}

@@ -2,13 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextBrowser>
+
 #include "core/config/settings_values.h"
 #include "core/startup/program_values.h"
 #include "mainwindow/delete_key.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/theme_state.h"
+#include "mainwindow/theme_switch.h"
 #include "peakbar/glowbar.h"
 #include "platform/ui/control_colours.h"
+#include "platform/ui/geometry.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/picture_box.h"
 #include "tests/mainwindow/window/window_fixture.h"
 
 using namespace sr;
@@ -121,4 +130,67 @@ TEST_F(MainFillTest, TheMainWindowTakesTheSettingsAndASecondFillCreatesNothing) 
     EXPECT_EQ(f.controls().size(), before) << "a second fill creates no control";
     FormsLoad("frmNoSuchWindow");
     FormsLoad("frmMIDISettings");
+}
+
+// The shortcut list takes its width and the height of its list and button; the update window comes back to
+// its first state after a download changed it, in the theme's colours.
+TEST(FormFill, ShortcutListAndUpdateWindow) {
+    ui::setLogicalDpiOverride(96);
+    ui::Form list(QStringLiteral("frmShortcuts"));
+    list.add<ui::PictureBox>("picIntContainer")->Move(0, 0, 11625, 3495);
+    list.add<ui::lvButtons_H>("btOK")->Move(5760, 3600, 2775, 735);
+    themedWindows().shortcutList = [&] { return &list; };
+    FormsLoad("frmShortcuts");
+    EXPECT_EQ(ui::geometry::width(&list), 11715);
+    EXPECT_EQ(ui::geometry::height(&list), 4890);
+
+    QWidget update;
+    update.setObjectName("frmUpdateNews");
+    auto named = [&](QWidget* w, const char* name) {
+        w->setObjectName(name);
+        return w;
+    };
+    auto* ok = named(new QPushButton("Close", &update), "btOK");
+    auto* download = named(new QPushButton("Download and install", &update), "btDownload");
+    auto* ignore = named(new QPushButton("Ignore this update", &update), "btCancel");
+    auto* label = named(new QLabel("Download in progress...", &update), "lblDownload");
+    auto* meter = named(new peakbar::Glowbar(&update), "DLmeter");
+    auto* check =
+        qobject_cast<QCheckBox*>(named(new QCheckBox("Check update on startup", &update), "ckCheckUpdate"));
+    auto* page = qobject_cast<QTextBrowser*>(named(new QTextBrowser(&update), "WebBrowser1"));
+    page->setPlainText("Version 9 is out");
+    // What a download leaves: the buttons hidden or moved, the label and meter shown.
+    download->hide();
+    ignore->hide();
+    ok->move(300, 10);
+    label->show();
+    meter->show();
+    check->hide();
+    update.show();
+
+    theme().ThemeBackColor = 0x202020;
+    theme().ThemeForeColor = 0xFFFFFF;
+    themedWindows().updateWindow = [&] { return &update; };
+    for (const int checkUpdate : {0, 1}) {
+        config::settings().CheckUpdate = std::uint8_t(checkUpdate);
+        FormsLoad("frmUpdateNews");
+        EXPECT_EQ(check->isChecked(), checkUpdate == 1);
+    }
+    const std::pair<QWidget*, int> lefts[] = {{ok, 960}, {download, 4800}, {ignore, 8640}};
+    for (const auto& [b, left] : lefts) {
+        EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+        EXPECT_EQ(b->x(), ui::twipsToPixels(left));
+        EXPECT_EQ(b->width(), ui::twipsToPixels(3495));
+        EXPECT_EQ(b->palette().color(QPalette::Button), QColor(0x20, 0x20, 0x20));
+        EXPECT_EQ(b->palette().color(QPalette::ButtonText), QColor(Qt::white));
+    }
+    EXPECT_TRUE(check->isVisible());
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_FALSE(meter->isVisible());
+    EXPECT_TRUE(page->toPlainText().isEmpty());
+    EXPECT_EQ(update.palette().color(QPalette::Window), QColor(0x20, 0x20, 0x20));
+    EXPECT_EQ(check->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::white));
+    themedWindows().updateWindow = nullptr;
+    themedWindows().shortcutList = nullptr;
 }

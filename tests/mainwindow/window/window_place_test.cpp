@@ -35,6 +35,27 @@ TEST(RestoredWindowPlace, StoredPlaceAndTheCasesThatMoveIt) {
     }
 }
 
+TEST(RestoredWindowPlace, TheSingleScreenCorrectionsAtTheirBoundaries) {
+    const PlaceArea one{0, 0, 28800, 16200}, two{-28800, 0, 28800, 16200}; // the second one to the left
+    struct Case {
+        double posLeft, posTop;
+        int monitors;
+        double left, top;
+    } const cases[] = {
+        {1000, -270, 1, 1000, -270}, {1000, -271, 1, 1000, 0},    {-11400, 1000, 1, -11400, 1000},
+        {-11401, 1000, 1, 0, 1000},  {1000, -271, 2, 1000, -271}, {-11401, 1000, 2, -11401, 1000},
+    };
+    for (const Case& c : cases) {
+        std::vector<PlaceArea> screens{one};
+        if (c.monitors == 2)
+            screens.push_back(two);
+        const RestoredPlace p =
+            RestoredWindowPlace(12000, 9000, c.posLeft, c.posTop, 0, 0, c.monitors, screens, one);
+        EXPECT_EQ(p.left, c.left) << c.posLeft << "," << c.posTop << " on " << c.monitors;
+        EXPECT_EQ(p.top, c.top) << c.posLeft << "," << c.posTop << " on " << c.monitors;
+    }
+}
+
 TEST(MinSize, FirstSizesStayAndRemovalGivesBackThePrevious) {
     QWidget w;
     w.setMinimumSize(10, 20);

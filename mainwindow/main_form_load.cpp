@@ -1,0 +1,162 @@
+#include "mainwindow/main_form_load.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "core/config/run_state.h"
+#include "mainwindow/frm_main.h"
+#include "mainwindow/frm_main_design.h"
+#include "mainwindow/private_fonts.h"
+#include "mainwindow/size_grips.h"
+#include "mainwindow/theme_state.h"
+#include "mainwindow/window_place.h"
+#include "platform/ui/geometry.h"
+#include "platform/ui/twips.h"
+
+namespace sr::mainwindow {
+namespace {
+
+ui::Form* loadedWindow(const std::string& name) {
+    if (name == "frmMain")
+        return &MainForm();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = dynamic_cast<ui::Form*>(w); f && f->objectName().toStdString() == name)
+            return f;
+    return nullptr;
+}
+
+void setSymbolFont(QWidget* c, double points) {
+    QFont q = c->font();
+    q.setFamily(kIconFace);
+    if (points > 0)
+        q.setPointSizeF(points);
+    c->setFont(q);
+}
+
+} // namespace
+
+const std::vector<SymbolControl>& SymbolControls() {
+    static const std::vector<SymbolControl> table = {
+        {"frmMain", "lblVUSrc", -1, 12, nullptr, false, false},
+        {"frmMain", "lblTa", -1, 23, "c", false, true},
+        {"frmMain", "lblClock", 0, 23, "g", false, false},
+        {"frmMain", "lblErr", -1, 20, nullptr, false, false},
+        {"frmMain", "lblMIDIIcon", -1, 10, "k", false, false},
+        {"frmMain", "lblPlayMode", 0, 12, nullptr, false, false},
+        {"frmMain", "lblPlayMode", 1, 12, nullptr, false, false},
+        {"frmMain", "lblPlaylist", 0, 10, nullptr, false, false},
+        {"frmSett", "lblMIDIIcon", 0, 20, nullptr, false, false},
+        {"frmSett", "btColPJCopy", -1, 14, nullptr, false, false},
+        {"frmSett", "btJRemLevColBgCopy", -1, 14, nullptr, false, false},
+        {"frmSett", "btVUPos", 1, 12, nullptr, false, false},
+        {"frmSett", "btMVButtons", -1, 14, nullptr, false, false},
+        {"frmSett", "btRecallSRP", -1, 12, nullptr, false, false},
+        {"frmFX", "PlayFromStart", -1, 20, nullptr, false, false},
+        {"frmFX", "PlayFromLoopIn", -1, 20, nullptr, false, false},
+        {"frmFX", "TestLoopOut", -1, 18, nullptr, false, false},
+        {"frmMIDIScroll", "lblAntiClockw", -1, 15, nullptr, false, false},
+        {"frmMIDIScroll", "lblClockw", -1, 15, nullptr, false, false},
+        {"frmSearchJing", "btKbBack", -1, 0, nullptr, true, false},
+        {"frmSearchJing", "btKbRestore", -1, 0, nullptr, true, false},
+        {"frmSearchJing", "btKbGo", -1, 0, nullptr, true, false},
+        {"frmSearchJing", "btKbUp", -1, 0, nullptr, true, false},
+        {"frmSearchJing", "btKbDn", -1, 0, nullptr, true, false},
+        {"frmSearchJing", "btKbUpPal", -1, 0, nullptr, true, false},
+        {"frmSearchJing", "btKbDnPal", -1, 0, nullptr, true, false},
+        {"frmMinViewElmts", "ckMVElmt", 1, 30, nullptr, true, false},
+        {"frmMinViewElmts", "ckMVElmt", 2, 30, nullptr, true, false},
+        {"frmMinViewElmts", "ckMVElmt", 4, 30, nullptr, true, false},
+        {"frmMinViewElmts", "ckMVElmt", 8, 30, nullptr, true, false},
+        {"frmMinViewElmts", "ckMVElmt", 16, 30, nullptr, true, false},
+        {"frmMinViewElmts", "ckMVElmt", 32, 30, nullptr, true, false},
+        {"frmMinViewElmts", "ckMVElmt", 64, 30, nullptr, true, false},
+        {"frmMinViewElmts", "ckMVElmt", 128, 30, nullptr, true, false},
+    };
+    return table;
+}
+
+void ApplySymbolFonts(const std::string& window) {
+    ui::Form* f = loadedWindow(window);
+    if (!f)
+        return;
+    for (const SymbolControl& s : SymbolControls()) {
+        if (window != s.window)
+            continue;
+        QWidget* c = f->control(QString::fromLatin1(s.name), s.index);
+        if (!c)
+            continue;
+        setSymbolFont(c, s.points);
+        if (auto* b = dynamic_cast<ui::lvButtons_H*>(c)) {
+            if (s.plain)
+                b->setFontStyle(0);
+            if (s.caption)
+                b->setCaption(QString::fromLatin1(s.caption));
+        } else if (auto* l = dynamic_cast<ui::Label*>(c); l && s.caption)
+            l->setCaption(QString::fromLatin1(s.caption));
+        if (s.hide)
+            c->setVisible(false);
+    }
+}
+
+void MainFormLoad(frmMain& f) {
+    // The private fonts serve the glyph captions; the stored face names get their Linux substitutes.
+    LoadPrivateFonts(config::runState().programFolder);
+    InstallFontSubstitutes();
+    ApplyGlyphFonts(f);
+    for (const char* window : {"frmMain", "frmSett", "frmFX", "frmMIDIScroll", "frmSearchJing"})
+        ApplySymbolFonts(window);
+
+    // The list marker template, copied to every slot's group.
+    if (auto* marker = f.picture("picPlaylist", 0)) {
+        marker->setBorderStyle(0);
+        ui::geometry::setWidth(marker, 150);
+        ui::geometry::setHeight(marker, 150);
+    }
+    if (auto* mark = f.label("lblPlaylist", 0))
+        ui::geometry::setTop(mark, -30);
+
+    // The strip's hidden width carriers, one per optional element (1 is in the design).
+    for (int bit : {2, 4, 8, 16, 32, 64, 128})
+        if (!f.control("MinBt", bit))
+            f.loadElement<ui::lvButtons_H>("MinBt", bit);
+
+    if (auto* palette = f.label("txtDisPal"))
+        palette->setCaption(QString());
+
+    // The cover spans the whole screen, so that no size the window takes during start-up shows through.
+    if (auto* mask = f.picture("picMask")) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QSize size = screen ? screen->geometry().size() : QSize(1920, 1080);
+        mask->setGeometry(0, 0, size.width(), size.height());
+    }
+
+    SetMinSize(&f, MainMinWidth, MainMinHeight);
+
+    // The loop, sequence and effects indicators of the jingle-after-announcement button.
+    if (auto* ta = f.get<ui::lvButtons_H>("b_tmAnJin")) {
+        for (const char* led : {"loop_LEDtmAnJin", "seq_LEDtmAnJin"})
+            if (auto* p = f.picture(led))
+                ui::geometry::setLeft(p, ta->Left() + 60);
+        for (const char* led : {"fx_LEDtmAnJin", "loop_LEDtmAnJin", "seq_LEDtmAnJin"})
+            if (auto* p = f.picture(led))
+                ui::geometry::setTop(p, ta->Top() + 60);
+    }
+    InstallWindowFrame(f);
+}
+
+void ShowStartupCover() {
+    frmMain& f = MainForm();
+    if (auto* mask = f.picture("picMask")) {
+        mask->setBackColor(theme().ThemeBackColor);
+        mask->raise();
+        mask->setVisible(true);
+    }
+}
+
+void HideStartupCover() {
+    if (auto* mask = MainForm().picture("picMask"))
+        mask->setVisible(false);
+}
+
+} // namespace sr::mainwindow

@@ -1,0 +1,78 @@
+// The assembled player under Xvfb and openbox: a first start under a French locale names the tabs, STOP ALL
+// and Exit in French; with Dispspeed=115 the countdown still moves while a jingle plays; Alt+X opens the
+// console and a press prints its " clPlay " line there.
+#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+
+#include <QTemporaryDir>
+
+using namespace sr::e2e;
+
+namespace {
+
+bool exitPlayer(Player& p) {
+    return p.click("description", "btExit") && p.app().waitForFinished(20000);
+}
+
+} // namespace
+
+TEST(PlayerEndToEnd, AFrenchFirstStartNamesTabsStopAllAndExitInFrench) {
+    if (!Player::available() || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    ASSERT_TRUE(writeFiles(folder, {{"sr.ini", "[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\n"}}));
+    Player player;
+    for (const char* name : {"LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        player.setEnv(name, "fr_FR.UTF-8");
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    EXPECT_EQ(player.text("btStop").toStdString(), "TOUT ARRÊTER");
+    EXPECT_EQ(player.text("btExit").toStdString(), "Quitter");
+    EXPECT_EQ(player.text("ckTab(1)").toStdString(), "Annonce horaire");
+    saveScreenshot(player.display(), artefact("player_e2e_french.png"));
+    EXPECT_TRUE(exitPlayer(player));
+}
+
+TEST(PlayerEndToEnd, TheCountdownMovesAtDispspeed115AndTheConsoleShowsAPress) {
+    if (!Player::available() || !tool("/usr/bin/sox") || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool, sox and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    ASSERT_TRUE(writeFiles(folder, {{"palette.ini", "[Morning]\r\nPath_0=tone.wav\r\nPath_1=other.wav\r\n"},
+                                    {"sr.ini", "[Settings]\r\nPaletteIndex=Morning\r\nConfirmExit=0\r\n"
+                                               "CheckUpdate=0\r\nDispspeed=115\r\nLanguage=English\r\n"}}));
+    for (const char* file : {"tone.wav", "other.wav"})
+        run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/" + file, "synth", "20",
+                             "sine", "440", "vol", "0.5"});
+    Player player;
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(waitFor(20000, [&] { return player.text("b_jingle(1)").startsWith("other"); }))
+        << "the palette never showed its jingles";
+
+    ASSERT_TRUE(player.click("description", "b_jingle(0)"));
+    QString first;
+    ASSERT_TRUE(waitFor(5000, [&] { return !(first = player.text("lblPosSecU")).isEmpty(); }))
+        << "no countdown digit";
+    QString now;
+    EXPECT_TRUE(waitFor(4000, [&] { return (now = player.text("lblPosSecU")) != first; }))
+        << "the countdown stayed at " << first.toStdString();
+    saveScreenshot(player.display(), artefact("player_e2e_countdown.png"));
+
+    // Alt held long enough for the modifier poll to see it, then X.
+    player.xdotool({"keydown", "alt"});
+    QThread::msleep(300);
+    player.key("x");
+    QThread::msleep(200);
+    player.xdotool({"keyup", "alt"});
+    ASSERT_TRUE(waitFor(5000, [&] { return player.showing("lstConsole"); })) << "Alt+X opened no console";
+    ASSERT_TRUE(player.click("description", "b_jingle(1)"));
+    QStringList lines;
+    EXPECT_TRUE(waitFor(5000, [&] {
+        lines = player.children("lstConsole");
+        return !lines.filter(" clPlay ").isEmpty();
+    })) << lines.join("\n").toStdString();
+    saveScreenshot(player.display(), artefact("player_e2e_console.png"));
+    player.key("Escape");
+    EXPECT_TRUE(exitPlayer(player));
+}
