@@ -327,6 +327,12 @@ public:
         query("selected", "description", description, out);
         return out.split('\n', Qt::SkipEmptyParts);
     }
+    // Runs a shown control's own click through the accessibility bus (where it stands on the screen does not
+    // matter); false when it has none.
+    bool press(const QString& description) const {
+        QString out;
+        return query("press", "description", description, out);
+    }
     // The names of a shown control's children (the lines of a list).
     QStringList children(const QString& description) const {
         QString out;

@@ -8,6 +8,7 @@
 #   find_control.py APP extents description|name VALUE  -> "x y w h" of the shown control on the screen
 #   find_control.py APP window description|name VALUE   -> "x y w h" of the window that holds the control
 #   find_control.py APP children description|name VALUE -> the names of its children, one a line
+#   find_control.py APP press description|name VALUE    -> runs the control's first action (its click)
 # A sixth argument keeps the search inside the window whose title contains it (two windows may hold
 # controls of one program name, such as two dialogs' "btOK").
 # Exit status 1 when no such control exists.
@@ -107,6 +108,10 @@ def main():
         print(r.x, r.y, r.width, r.height)
     elif what == "text":
         print(text_of(node))
+    elif what == "press":
+        action = node.get_action_iface()
+        if action is None or action.get_n_actions() < 1 or not action.do_action(0):
+            return 1
     elif what == "children":
         for i in range(node.get_child_count()):
             child = node.get_child_at_index(i)

@@ -102,3 +102,55 @@ TEST(ThemeEndToEnd, DarkModeFromTheSettingsPaintsTheDarkColoursAndLightModeComes
     EXPECT_GT(qGray(light.autoRep), 180) << "an off toggle in light mode: " << hex(light.autoRep);
     EXPECT_EQ(hex(light.touch), hex(dark.touch)) << "the on toggle keeps its colour both ways";
 }
+
+// The settings dialog's dark-mode box switches the running player back to the light colours and on again.
+TEST(ThemeEndToEnd, TheSettingsBoxSwitchesTheRunningPlayerBetweenDarkAndLight) {
+    if (!Player::available() || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    writeSettings(folder, "DarkMode=1\r\n");
+    Player player;
+    player.setScreen("1400x900x24");
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    const QMap<QString, Control> c = player.controlsWith({"btExit", "ckAutoRep", "ckTouch"});
+    ASSERT_FALSE(c.isEmpty());
+    auto faces = [&](const char* shotName) {
+        QThread::msleep(800);
+        const QString png = artefact(shotName);
+        EXPECT_TRUE(saveScreenshot(player.display(), png));
+        const QImage shot(png);
+        return std::make_tuple(dominant(shot, c["btExit"].screen), dominant(shot, c["ckAutoRep"].screen),
+                               dominant(shot, c["ckTouch"].screen));
+    };
+    const auto [darkExit, darkOff, darkOn] = faces("theme_switch_dark.png");
+    EXPECT_EQ(hex(darkExit), "#202020");
+
+    // F2 opens the settings dialog; the box lies on its Interface tab.
+    auto clickDarkModeBox = [&](const char* shotName) {
+        player.key("F2");
+        ASSERT_TRUE(waitFor(10000, [&] { return player.showing("btOK"); })) << "no settings dialog";
+        ASSERT_TRUE(player.click("name", "Interface"));
+        QThread::msleep(500);
+        saveScreenshot(player.display(), artefact(shotName));
+        ASSERT_TRUE(player.press("ckDarkMode")) << "the dark-mode box has no click";
+        ASSERT_TRUE(player.click("description", "btOK"));
+        ASSERT_TRUE(waitFor(5000, [&] { return !player.showing("btOK"); })) << "the dialog stayed";
+    };
+    clickDarkModeBox("theme_switch_dialog.png");
+    if (HasFatalFailure())
+        return;
+    const auto [lightExit, lightOff, lightOn] = faces("theme_switch_light.png");
+    EXPECT_GT(qGray(lightExit), 180) << "Exit after the switch: " << hex(lightExit);
+    EXPECT_GT(qGray(lightOff), 180) << "an off toggle after the switch: " << hex(lightOff);
+    EXPECT_EQ(hex(lightOn), hex(darkOn)) << "the on toggle keeps its colour";
+
+    clickDarkModeBox("theme_switch_dialog_again.png");
+    if (HasFatalFailure())
+        return;
+    const auto [againExit, againOff, againOn] = faces("theme_switch_dark_again.png");
+    EXPECT_EQ(hex(againExit), "#202020");
+    EXPECT_EQ(hex(againOff), "#202020");
+    EXPECT_TRUE(player.click("description", "btExit") && player.app().waitForFinished(20000));
+}
