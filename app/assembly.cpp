@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/backup_wiring.h"
+#include "app/display_wiring.h"
 #include "app/editing_wiring.h"
 #include "app/effects_wiring.h"
 #include "app/live_wiring.h"
@@ -206,7 +207,6 @@ void bindEngine() {
         links.ShiftDown = held(ui::vbKeyShift);
         links.AltDown = held(ui::vbKeyMenu);
     };
-    BindPlaceholder(l.ClearIdleClock, "idle clock: ClearIdleClock");
     static HeadlessDeviceLists audioDevicesWindow;
     RegisterPlaceholder("audio-devices window: device lists");
     l.deviceLists = &audioDevicesWindow;
@@ -215,7 +215,6 @@ void bindEngine() {
 // Members whose window a later version builds.
 void bindPlaceholders() {
     startup::StartupHooks& h = startup::startupHooks();
-    BindPlaceholder(h.startClock, "idle clock: startClock");
     BindPlaceholder(h.markTimeAnnouncerMissing, "time announcement: markTimeAnnouncerMissing");
     BindPlaceholder(h.loadSearchWindow, "search window: loadSearchWindow");
     BindPlaceholder(h.EnableDisableMIDIInOut, "settings window: EnableDisableMIDIInOut");
@@ -233,7 +232,6 @@ void bindPlaceholders() {
     BindPlaceholder(g.CkTmAnnTog, "time announcement: CkTmAnnTog");
     BindPlaceholder(g.b_tmAnJinTog, "time announcement: b_tmAnJinTog");
     BindPlaceholder(g.TmAnnFormat, "time announcement: TmAnnFormat");
-    BindPlaceholder(g.hideMinimalViewEditor, "minimal view editor: hideMinimalViewEditor");
     BindPlaceholder(g.hideSearchWindow, "search window: hideSearchWindow");
     g.GetWindowPos = [] { GetWindowPos(); };
 
@@ -255,9 +253,6 @@ void bindPlaceholders() {
     themed.shortcutList = []() -> ui::Form* { return &settings::Shortcuts(); };
     mainwindow::SettingsDialogLink& settingsDialog = mainwindow::settingsDialogLink();
     settingsDialog.context = [] { return SettingsFillContextNow(); };
-    // The status icon's click saves the open palette; its other actions come with the display's mouse
-    // actions.
-    a.ErrClick = [] { SaveOpenPalette(OpenedPalette); };
 
     mainwindow::SettingsDialogLayout& dialog = mainwindow::settingsDialogLayout();
     BindPlaceholder(dialog.showMeterPosition, "settings window: showMeterPosition");
@@ -516,6 +511,8 @@ Check checkAll() {
         c.rows.push_back(row);
     for (auto& row : SettingsLinkRows())
         c.rows.push_back(row);
+    for (auto& row : DisplayLinkRows())
+        c.rows.push_back(row);
     return c;
 }
 
@@ -543,6 +540,7 @@ void AssemblePlayer() {
     BindSettingsDialog();
     BindEffectsEditor();
     BindBackupCommands();
+    BindDisplay();
     BindLiveSources();
     BindOnlineServices(*errorHost());
     BindMainWindowViews();

@@ -58,7 +58,6 @@ void BindSettingsDialog() {
         view = std::make_unique<mainwindow::FormSettingsControls>(Sett());
         return view.get();
     };
-    BindPlaceholder(l.showMinimalViewEditor, "minimal view editor: showMinimalViewEditor");
     BindPlaceholder(l.DTDelay_Change, "time announcement: DTDelay_Change");
     BindPlaceholder(l.colourSearchWindow, "search window: palette-list colours");
 }

@@ -8,6 +8,7 @@
 #include "core/error_trap.h"
 #include "core/startup/program_values.h"
 #include "mainwindow/captions.h"
+#include "mainwindow/display_layout.h"
 #include "mainwindow/frame_stacking.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_geometry.h"

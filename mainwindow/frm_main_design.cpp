@@ -101,30 +101,69 @@ ui::Label* text(ui::Form& f, const char* name, int index, QWidget* in, double l,
     return l2;
 }
 
-// The display: the remaining-time digits, the status icon, the play-mode glyphs and the text lines.
+// The display: the remaining-time digits and the clock, the status and play-mode icons, the palette-name,
+// date, time and message lines and the MIDI line, at their design places (DrawDisplay lays them out).
 void buildDisplay(ui::Form& f, QWidget* panel) {
-    auto* display = box(f, "picDispBack", -1, panel, 4095, 1095, 0, true);
-    double left = 600;
-    for (const char* name : kDigitLabels) {
-        const bool sep = QString::fromLatin1(name).startsWith("sep");
-        auto* l = text(f, name, -1, display, left, 60, sep ? 240 : 480, 900,
-                       QString::fromLatin1(name) == "sepsd" ? "." : "");
-        l->setAlignment(2);
-        QFont digits = l->font();
-        digits.setPointSizeF(36);
-        digits.setBold(true);
-        l->setFont(digits);
+    auto* display = box(f, "picDispBack", -1, panel, 4095, 1455, 0, true);
+    display->Move(1320, 120);
+    static const double kDigitLefts[7] = {-60, 390, 840, 1405, 1845, 2385, 2835};
+    const char* const digits[7] = {"lblPosMinC", "lblPosMinD", "lblPosMin", "lblPosSecD",
+                                   "lblPosSecU", "lblPosMisD", "lblPosMisC"};
+    auto big = [](ui::Label* l, int align) {
+        l->setAlignment(align);
+        QFont q = l->font();
+        q.setPointSizeF(36);
+        q.setBold(true);
+        l->setFont(q);
         l->setForeColor(0x00FFFF80);
-        left += sep ? 240 : 480;
+    };
+    for (int i = 0; i < 7; ++i)
+        big(text(f, digits[i], -1, display, kDigitLefts[i], -105, 615, 915, ""), 1);
+    big(text(f, "sepms", -1, display, 1275, -90, 255, 915, ""), 0);
+    big(text(f, "sepsd", -1, display, 2265, -90, 375, 795, "."), 0);
+    auto icon = [&](const char* name, int index, double l, double t, double w, double h, const char* caption,
+                    double points, int align) {
+        auto* c = text(f, name, index, display, l, t, w, h, caption);
+        c->setFont(font(kIconFace, points));
+        c->setAlignment(align);
+        c->setVisible(false);
+        return c;
+    };
+    icon("lblClock", 0, 15, -15, 420, 435, "g", 23, 2);
+    for (int i = 1; i <= 2; ++i) {
+        auto* ampm = text(f, "lblClock", i, display, -60, i == 1 ? 330 : 495, 420, 435, i == 1 ? "AM" : "PM");
+        ampm->setFont(font("Arial", 9));
+        ampm->setAlignment(1);
+        ampm->setVisible(false);
     }
-    text(f, "lblErr", -1, display, 3600, 60, 360, 360, "")->setVisible(false);
+    icon("lblTa", -1, 3270, -15, 540, 555, "c", 23, 2);
+    icon("lblErr", -1, 3270, 345, 540, 540, "", 20, 2);
     for (int i = 0; i < 2; ++i)
-        text(f, "lblPlayMode", i, display, 120, 330 + 165 * i, 300, 165, "")->setForeColor(0x00FFFF80);
-    for (const char* name : {"lblDate", "lblDispMessage", "txtDisPal"}) {
-        auto* l = text(f, name, -1, display, 80, 840, 3900, 240, "");
+        icon("lblPlayMode", i, 3600, 240 + 240 * i, 420, 435, "", 12, 2)->setForeColor(0x00FFFF80);
+    struct Line {
+        const char* name;
+        double left, top, width, height;
+        bool shown;
+    } lines[] = {{"txtDisPal", 75, 720, 3975, 315, true},
+                 {"lblDispMessage", 2280, 720, 3075, 285, false},
+                 {"lblDate", 80, 990, 3075, 285, true},
+                 {"lblTime", 2160, 990, 1365, 315, true}};
+    for (const Line& n : lines) {
+        auto* l = text(f, n.name, -1, display, n.left, n.top, n.width, n.height, "");
+        l->setFont(font("Arial", 12));
         l->setForeColor(0x00FFFF80);
-        l->setVisible(QString::fromLatin1(name) == "txtDisPal");
+        l->setVisible(n.shown);
         l->setUseMnemonic(false); // a palette name or message shows "&" as typed
+    }
+    auto* midi = text(f, "lblMIDIIcon", -1, display, 75, 1200, 570, 315, "k");
+    midi->setFont(font(kIconFace, 10));
+    auto* device = text(f, "lblMIDIDevice", -1, display, 480, 1200, 9000, 315, "");
+    device->setFont(font("Tahoma", 8.25));
+    device->setUseMnemonic(false);
+    for (int i = 0; i < 2; ++i) {
+        auto* led = text(f, "lblMIDILed", i, display, 3600 + 120 * i, 960, 90, 315, ".");
+        led->setFont(font("Tahoma", 14));
+        led->setVisible(false);
     }
 }
 
@@ -294,8 +333,6 @@ void BuildControlDesign(ui::Form& f) {
 void ApplyGlyphFonts(frmMain& f) {
     const QFont icon = font(kIconFace, 12);
     f.label("lblVUSrc")->setFont(icon);
-    for (int i = 0; i < 2; ++i)
-        f.label("lblPlayMode", i)->setFont(icon);
 }
 
 } // namespace sr::mainwindow

@@ -13,6 +13,9 @@ struct GridTimers {
     ui::Timer TimerFadeOutLED{nullptr, 100, false};
     ui::Timer TimerNotif{nullptr, 750, false};
     ui::Timer TimerIdleClock{nullptr, 2000, false};
+    ui::Timer TimerClock{nullptr, 1000, false};
+    ui::Timer TimerReleaseSep{nullptr, 500, false};
+    ui::Timer TimerTimeAndTA{nullptr, 1000, false}; // on once the window is attached
     ui::Timer TimerLoadPal{nullptr, 100, false};
     ui::Timer Timerlstpaltop{nullptr, 500, false};
     ui::Timer Timerlstpalbot{nullptr, 500, false};

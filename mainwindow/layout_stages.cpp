@@ -9,6 +9,7 @@
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/meter_layout.h"
+#include "mainwindow/min_view_editor.h"
 #include "mainwindow/minimal_strip.h"
 #include "mainwindow/panel_layout.h"
 #include "mainwindow/private_fonts.h"
@@ -184,7 +185,7 @@ void MinimalStripStage(frmMain& f, bool init) {
     in.twipsPerPixel = px();
     in.displayJingleSearch = s.DisplayJingleSearch == 1;
     in.inputEnabled = s.InputEnabled == 1;
-    in.wantedMask = StripWantedMask(s.MVHideElmts);
+    in.wantedMask = MVWantedMask();
     in.order = s.MVElmtsOrder;
     in.hideMask = s.MVHideElmts;
     in.hiddenList = StripHiddenList(s.MVHideElmts);
@@ -396,49 +397,6 @@ bool MeterStage(frmMain& f, bool init, bool& stacked) {
             f.pass.anchor = *r.anchor;
     }
     return true;
-}
-
-void DrawDisplay() {
-    if (startup::programValues().MainNotReady == 1)
-        return;
-    frmMain& f = MainForm();
-    const config::Settings& s = config::settings();
-    auto* display = f.picture("picDispBack");
-    auto* panel = f.picture("fraPanel");
-    if (s.MinimalView != 1 && display->parentWidget() == panel) {
-        const double h = 1095 + (s.DisPalName == 1 ? 180 : 0);
-        display->setHeight(h);
-        for (const char* name : {"ckAutoRep", "ckTouch", "ckAutoMix"})
-            if (QWidget* w = f.control(name); livesIn(w, panel))
-                move(w, left(w), h + 225, -1, std::max(0.0, panel->Height() - h - 345));
-    }
-    if (s.VUPos == "d") {
-        auto* vuL = f.control("VuL");
-        setHeight(vuL, std::max(0.0, display->Height() - 120));
-        setHeight(f.control("VuR"), height(vuL));
-    }
-}
-
-void PlayModeIcons() {
-    frmMain& f = MainForm();
-    const config::Settings& s = config::settings();
-    auto* icon0 = f.label("lblPlayMode", 0);
-    auto* icon1 = f.label("lblPlayMode", 1);
-    if (s.MinimalView != 1) {
-        icon0->setCaption({});
-        icon1->setCaption({});
-        return;
-    }
-    auto shown = [&](const char* name) {
-        QWidget* w = f.control(name);
-        return w && !w->isHidden();
-    };
-    icon0->setCaption(shown("ckAutoMix") ? QString() : QString(s.AutoMix == 1 ? "a" : "n"));
-    if (shown("ckAutoRep") && shown("ckTouch")) {
-        icon1->setCaption({});
-        return;
-    }
-    icon1->setCaption(s.Touch == 1 ? "v" : (s.Autorepeat == 1 ? "r" : "w"));
 }
 
 } // namespace sr::mainwindow

@@ -1,9 +1,9 @@
 #pragma once
 // The stages of the layout pass around the grid, applied to the main window: the normal view's panel,
 // tabs and microphone frame, the minimal view's strip, the level meters by position, the display's height
-// and toggles, and the play-mode glyphs. The arithmetic lives in panel_layout, minimal_strip,
-// meter_layout and tab_contents; these functions read the controls, call it and write the results back.
-// UI thread only, inside FormDraw.
+// and toggles (the display's own layout and play-mode icons: display_layout). The arithmetic lives in
+// panel_layout, minimal_strip, meter_layout and tab_contents; these functions read the controls, call it and
+// write the results back. UI thread only, inside FormDraw.
 #include <functional>
 #include <string>
 
@@ -25,7 +25,5 @@ void NormalPanelStage(frmMain& f, bool init);
 void MinimalStripStage(frmMain& f, bool init);
 // Returns false for a meter position that is none of the six: the frames keep their places.
 bool MeterStage(frmMain& f, bool init, bool& stacked);
-void DrawDisplay();
-void PlayModeIcons();
 
 } // namespace sr::mainwindow

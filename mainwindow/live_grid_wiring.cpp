@@ -15,6 +15,8 @@
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "mainwindow/blink_timers.h"
+#include "mainwindow/display_clock.h"
+#include "mainwindow/display_layout.h"
 #include "mainwindow/fill_values.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
@@ -212,6 +214,9 @@ void AttachGrid(ui::Form& form) {
 
     bindPaletteFiles();
     bindTimers();
+    ConnectDisplay(form);
+    ConnectClockTimers();
+    gridTimers().TimerTimeAndTA.setEnabled(true);
 }
 
 void InstallLiveGrid() {

@@ -10,8 +10,7 @@ namespace sr::settings {
 class frmSett;
 
 struct DialogState {
-    std::int16_t MVElmtsEditing = 0; // -1 while the minimal-view element editor was opened from the dialog
-    bool fontListFilled = false;     // the label-font list is filled on the first opening
+    bool fontListFilled = false; // the label-font list is filled on the first opening
 };
 DialogState& dialogState();
 

@@ -14,6 +14,7 @@
 #include "core/widgets/window_utils.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
+#include "mainwindow/min_view_editor.h"
 #include "mainwindow/window_actions.h"
 #include "midi/midi_dispatcher.h"
 #include "platform/ui/events.h"
@@ -29,13 +30,6 @@ constexpr const char* kSite = "frmSett";
 
 std::string site(const char* procedure) {
     return std::string(kSite) + procedure;
-}
-
-void topMostWithConsole(QWidget* w) {
-    SetTopMostWindow(w, config::settings().AlwaysOnTop);
-    if (startup::ConsoleOpen())
-        if (auto* c = startup::consoleWindow())
-            SetTopMostWindow(c, 1);
 }
 
 // The fill's frame steps: size, the panel moved into its viewport, the scroll control, the tab.
@@ -245,7 +239,7 @@ void frmSett::btOK_Click() {
         return;
     Trap(site(".btOK_Click"), [this, &v] {
         config::Settings& s = config::settings();
-        dialogState().MVElmtsEditing = 0;
+        mainwindow::MVElmtsEditing = false;
         if (settingsLinks().hideMinimalViewEditor)
             settingsLinks().hideMinimalViewEditor();
         CancelBackup = true;
@@ -295,37 +289,6 @@ SettingsLinks& settingsLinks() {
 
 void FillFrame() {
     frameFill(Sett());
-}
-
-void OpenSettings() {
-    Trap("frmMain.OpenSettings", [] {
-        startup::ProgramValues& v = startup::programValues();
-        frmSett& f = Sett();
-        if (settingsLinks().closeSearchWindow)
-            settingsLinks().closeSearchWindow();
-        mainwindow::grid().ToolArmed = 0;
-        if (v.SettingsOpen == 1) {
-            v.SettingsOpen = 0;
-            f.Hide();
-            return;
-        }
-        ShowColourForeCB(f);
-        OpenSupportTab(f);
-        QWidget* main = startup::startupHooks().mainWindow();
-        if (!f.isVisible()) {
-            f.Show(ui::vbModeless, main);
-            if (main) { // centred on the owner
-                const QRect o = main->frameGeometry();
-                f.move(o.center() - QPoint(f.width() / 2, f.height() / 2));
-            }
-        }
-        topMostWithConsole(&f);
-        f.raise();
-        f.activateWindow();
-        ui::DoEvents();
-        FillFontListOnce(f);
-        v.SettingsOpen = 1;
-    });
 }
 
 void showHotJinglesPos(int index) {

@@ -12,6 +12,7 @@
 #include "core/startup/startup_hooks.h"
 #include "core/widgets/window_utils.h"
 #include "mainwindow/frm_main.h"
+#include "mainwindow/min_view_editor.h"
 #include "mainwindow/palette_list.h"
 #include "mainwindow/stop_tabs.h"
 #include "mainwindow/window_modes.h"
@@ -224,7 +225,7 @@ void frmSett::btMVButtons_Click() {
             const double left = Left(), top = btMVButtons->Top() + Top() + 600;
             settingsLinks().showMinimalViewEditor(this, left, top);
         }
-        dialogState().MVElmtsEditing = -1;
+        mainwindow::MVElmtsEditing = true;
     } catch (...) {
         // The editor simply does not open.
     }

@@ -42,6 +42,12 @@ SRN_GLYPHS = {
     "B": 0x21BA,  # effects editor, test the loop seam: circle arrow
     ":": 0x3A,  # the effects editor's position digits and separators
     ".": 0x2E,
+    "j": 0x25A1,  # status "notification", its other blink phase: empty square
+    "g": 0x25A6,  # the date beside the clock: a calendar grid
+    "k": 0x2328,  # MIDI: keyboard
+    "n": 0x2192,  # auto mix not in its level mode: a plain arrow
+    "w": 0x25CB,  # neither auto repeat nor touch play: a circle
+    "D": 0x0044,  # development mode: the letter itself
 }
 SRN_GLYPHS.update({str(d): 0x30 + d for d in range(10)})
 

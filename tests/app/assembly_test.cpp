@@ -140,6 +140,7 @@ TEST_F(Assembly, ChecksEveryMemberTheTablesDeclare) {
         {"language/main_window_texts.h", "MainTextState"},
         {"editing/toggles.h", "ToggleLinks"},
         {"core/widgets/error_report_window.h", "QtErrorReportHost"},
+        {"mainwindow/display_layout.h", "DisplayLinks"},
     };
     for (const auto& [header, table] : tables) {
         const auto declared = declaredMembers(header, table);

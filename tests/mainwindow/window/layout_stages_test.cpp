@@ -1,5 +1,6 @@
 // The stages around the grid on the real main window, offscreen: every meter position without overlap,
 // the minimal view's strip, the relayout after a resize and the controls' accessible names.
+#include "mainwindow/display_layout.h"
 #include "mainwindow/layout_stages.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,287 @@
+#include "mainwindow/display_clock.h"
+
+#include "audio/engine_links.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/startup/program_values.h"
+#include "mainwindow/date_texts.h"
+#include "mainwindow/display_layout.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/grid_timers.h"
+#include "platform/ui/clock.h"
+#include "platform/ui/label.h"
+#include "platform/ui/picture_box.h"
+
+namespace sr::mainwindow {
+namespace {
+
+const char* const kFaceDigits[6] = {"lblPosMinD", "lblPosMin",  "lblPosSecD",
+                                    "lblPosSecU", "lblPosMisD", "lblPosMisC"};
+const char* const kNine[9] = {"lblPosMinC", "lblPosMinD", "lblPosMin",  "sepms",     "lblPosSecD",
+                              "lblPosSecU", "sepsd",      "lblPosMisD", "lblPosMisC"};
+
+ui::Label* label(const char* name, int index = -1) {
+    return Ctl<ui::Label>(name, index);
+}
+
+void caption(ui::Label* l, const std::string& text) {
+    const QString t = QString::fromStdString(text);
+    if (l && l->Caption() != t)
+        l->setCaption(t);
+}
+void shown(ui::Label* l, bool on) {
+    if (l && l->Visible() != on)
+        l->setVisible(on);
+}
+void colour(ui::Label* l, std::int32_t c) {
+    if (l && l->ForeColor() != ui::OleColor(c))
+        l->setForeColor(ui::OleColor(c));
+}
+void bold(ui::Label* l, bool on) {
+    if (l && l->font().bold() != on) {
+        QFont f = l->font();
+        f.setBold(on);
+        l->setFont(f);
+    }
+}
+
+void setIdleClockShown(std::uint8_t v) {
+    Links().IdleClockShown = v;
+    startup::programValues().IdleClockShown = v;
+}
+
+void drawFace(const ClockFace& c) {
+    if (c.date) {
+        shown(label("lblClock", 1), false);
+        shown(label("lblClock", 2), false);
+        bold(label("lblClock", 0), false);
+        caption(label("lblClock", 0), "g");
+    } else {
+        bold(label("lblClock", 0), true);
+        caption(label("lblClock", 0), "c");
+    }
+    caption(label("sepms"), c.separator);
+    caption(label("sepsd"), c.separator);
+    for (int i = 0; i < 6; ++i)
+        caption(label(kFaceDigits[i]), c.digits[i]);
+}
+
+// The next announcement time while its indicator is held.
+void drawAnnouncementTime(const config::Settings& s) {
+    const std::string& t = displayState().TANextTime;
+    for (const char* n : kNine)
+        colour(label(n), s.RemainColor);
+    colour(label("lblClock", 1), s.RemainColor);
+    colour(label("lblClock", 2), s.RemainColor);
+    for (const char* n : {"lblPosMinD", "lblPosMinC", "lblPosMin"})
+        shown(label(n), true);
+    caption(label("sepms"), ":");
+    caption(label("sepsd"), ":");
+    caption(label("lblPosMinC"), "");
+    for (int i = 0; i < 3; ++i)
+        shown(label("lblClock", i), false);
+    if (t.find("AM") != std::string::npos)
+        shown(label("lblClock", 1), true);
+    if (t.find("PM") != std::string::npos)
+        shown(label("lblClock", 2), true);
+    auto at = [&](std::size_t i) { return i < t.size() ? t.substr(i, 1) : std::string(); };
+    caption(label("lblPosMinD"), at(0) == "0" ? "" : at(0));
+    caption(label("lblPosMin"), at(1));
+    caption(label("lblPosSecD"), at(3));
+    caption(label("lblPosSecU"), at(4));
+    caption(label("lblPosMisD"), at(6));
+    caption(label("lblPosMisC"), at(7));
+}
+
+struct Names {
+    std::vector<std::string> days, months;
+    bool longMonths = false;
+};
+
+// The day and month lists of the language (missing names in English) and the time line's place.
+Names namesForDisplay() {
+    Names n;
+    n.days = DayNames(LangText("mDayNames"));
+    auto* display = Ctl<ui::PictureBox>("picDispBack");
+    const DateLayout layout = DateLineLayout(display ? display->Width() : 0);
+    n.longMonths = layout.longMonths;
+    n.months = layout.longMonths ? MonthNames(LangText("mMonthNames"))
+                                 : MonthNamesShort(LangText("mMonthNamesShort"));
+    if (auto* time = label("lblTime"); time && time->Left() != layout.timeLeft)
+        time->setLeft(layout.timeLeft);
+    return n;
+}
+
+void writeDateAndTime(const DateParts& parts, const std::string& timeText) {
+    config::Settings& s = config::settings();
+    bool known = true;
+    std::string line = DateLine(parts, s.DateFormat, &known);
+    if (!known)
+        displayLinks().selectDateFormat("yyyy mmmm dd ddd");
+    if (auto* d = label("lblDate")) {
+        caption(d, line);
+        d->repaint();
+    }
+    if (auto* t = label("lblTime")) {
+        caption(t, timeText);
+        t->repaint();
+    }
+}
+
+std::string two(int n) {
+    return n < 10 ? "0" + std::to_string(n) : std::to_string(n % 100);
+}
+
+} // namespace
+
+void ClockUpdate() {
+    try {
+        const config::Settings& s = config::settings();
+        const GridState& g = grid();
+        const DisplayState& d = displayState();
+        if (g.DispRemaining > 0 || g.BlinkTest == 1)
+            return;
+        const QDateTime now = ui::Clock::now();
+        const QDate day = now.date();
+        const int dd = day.day(), mm = day.month(), yy = day.year() % 100;
+        if (s.DateEnabled == 1 && d.DateHeld == 1 && s.ClockEnabled == 1) {
+            drawFace(ClockDate(dd, mm, yy, s.DateFormat));
+            return;
+        }
+        if (s.MinimalView != 1)
+            return;
+        if (d.TaLabelHeld != 0) {
+            drawAnnouncementTime(s);
+            return;
+        }
+        if (Links().IdleClockShown != 1)
+            return;
+        shown(label("lblClock", 0), true);
+        for (const char* n : kNine)
+            colour(label(n), s.CountDownColor);
+        shown(label("lblPosMinD"), true);
+        shown(label("lblPosMin"), true);
+        const QTime t = now.time();
+        const std::string x = FormatClockTime(t.hour(), t.minute(), t.second(), s.TimeFormat);
+        const ClockFace face =
+            ClockFaceAt(x, s.DateEnabled == 1, d.ClockSepOn == 1, dd, mm, yy, s.DateFormat);
+        drawFace(face);
+        if (!face.date) {
+            colour(label("lblClock", 1), s.CountDownColor);
+            colour(label("lblClock", 2), s.CountDownColor);
+            shown(label("lblClock", 1), face.am);
+            shown(label("lblClock", 2), face.pm);
+        }
+        caption(label("lblPosMinC"), "");
+        shown(label("lblPosMisC"), true);
+    } catch (...) {
+        ErrorTrap("frmMain.ClockUpdate");
+    }
+}
+
+void TimerIdleClock_Timer() {
+    try {
+        if (Links().IdleClockShown == 1)
+            return;
+        setIdleClockShown(1);
+        ClockUpdate();
+        gridTimers().TimerClock.setEnabled(true);
+    } catch (...) {
+        ErrorTrap("frmMain.TimerIdleClock_Timer");
+    }
+}
+
+void TimerClock_Timer() {
+    try {
+        displayState().ClockSepOn = 1;
+        gridTimers().TimerReleaseSep.setEnabled(true);
+        ClockUpdate();
+    } catch (...) {
+        ErrorTrap("frmMain.TimerClock_Timer");
+    }
+}
+
+void TimerReleaseSep_Timer() {
+    try {
+        displayState().ClockSepOn = 0;
+        if (grid().BlinkTest == 1)
+            return;
+        gridTimers().TimerReleaseSep.setEnabled(false);
+        if (auto* sep = label("sepsd"); sep && sep->Caption() == ":") {
+            caption(label("sepms"), "");
+            caption(sep, "");
+        }
+    } catch (...) {
+        ErrorTrap("frmMain.TimerReleaseSep_Timer");
+    }
+}
+
+void TimerTimeAndTA_Timer() {
+    DateTimeUpdate();
+    displayLinks().checkAnnouncementTime();
+}
+
+void StartClock() {
+    try {
+        if (startup::programValues().IdleClockShown == 1)
+            Links().IdleClockShown = 1;
+        startup::programValues().IdleClockShown = Links().IdleClockShown;
+        gridTimers().TimerClock.setEnabled(true);
+        ClockUpdate();
+    } catch (...) {
+        ErrorTrap("frmMain.StartClock");
+    }
+}
+
+void ClearIdleClock() {
+    try {
+        setIdleClockShown(0);
+        GridTimers& t = gridTimers();
+        t.TimerIdleClock.setEnabled(false);
+        t.TimerClock.setEnabled(false);
+        t.TimerReleaseSep.setEnabled(false);
+        for (int i = 0; i < 3; ++i)
+            shown(label("lblClock", i), false);
+        caption(label("sepsd"), ".");
+    } catch (...) {
+        ErrorTrap("frmMain.ClearIdleClock");
+    }
+}
+
+void DateTimeUpdate() {
+    try {
+        const config::Settings& s = config::settings();
+        if (s.MinimalView == 1)
+            return;
+        const Names n = namesForDisplay();
+        const QDateTime now = ui::Clock::now();
+        const QDate d = now.date();
+        const DateParts parts{n.days[std::size_t(d.dayOfWeek() % 7)], n.months[std::size_t(d.month() - 1)],
+                              two(d.day()), std::to_string(d.year())};
+        const QTime t = now.time();
+        writeDateAndTime(parts, FormatClockTime(t.hour(), t.minute(), t.second(), s.TimeFormat));
+    } catch (...) {
+        ErrorTrap("frmMain.DateTimeUpdate");
+    }
+}
+
+void DateTimeDemo() {
+    try {
+        const Names n = namesForDisplay();
+        const QDate d = ui::Clock::now().date();
+        const DateParts parts{n.days[6], n.months[std::size_t(d.month() - 1)], "32", "2042"};
+        writeDateAndTime(parts, FormatClockTime(1, 42, 19, config::settings().TimeFormat));
+    } catch (...) {
+        ErrorTrap("frmMain.DateTimeDemo");
+    }
+}
+
+void ConnectClockTimers() {
+    GridTimers& t = gridTimers();
+    t.TimerIdleClock.Tick = [] { TimerIdleClock_Timer(); };
+    t.TimerClock.Tick = [] { TimerClock_Timer(); };
+    t.TimerReleaseSep.Tick = [] { TimerReleaseSep_Timer(); };
+    t.TimerTimeAndTA.Tick = [] { TimerTimeAndTA_Timer(); };
+}
+
+} // namespace sr::mainwindow

@@ -1,0 +1,32 @@
+#pragma once
+// The clock on the big display and the date and time lines: in minimal view, two seconds after the last
+// jingle ended the digits show the time of day with blinking separators (and, with the date option, the
+// date at :11 to :13 and :41 to :43); holding the display shows the date, holding the announcement
+// indicator the next announcement time. The 1 s time tick writes the date and time lines in the chosen
+// formats with the day and month names of the interface language. UI thread only.
+namespace sr::mainwindow {
+
+// Draws the clock, the date or the next announcement time into the digit labels (nothing while a
+// countdown runs or the warning test is held).
+void ClockUpdate();
+void TimerIdleClock_Timer();
+void TimerClock_Timer();
+void TimerReleaseSep_Timer();
+// The 1 s time tick: the date and time lines, then the announcement's own check.
+void TimerTimeAndTA_Timer();
+
+// Start-up in minimal view and entering minimal view: the clock tick on and the clock drawn once.
+void StartClock();
+// A jingle starts or minimal view is left: the clock's timers off, its symbols hidden, "." between the
+// seconds and tenths again.
+void ClearIdleClock();
+
+// The date and time lines of the normal view.
+void DateTimeUpdate();
+// A fixed sample date and time on the display (the settings opener's demonstration), in either view.
+void DateTimeDemo();
+
+// Attaches the clock's timers (once).
+void ConnectClockTimers();
+
+} // namespace sr::mainwindow

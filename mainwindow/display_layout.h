@@ -1,0 +1,83 @@
+#pragma once
+// The big display's layout and its mouse actions: the lines below the digits by option (palette name,
+// MIDI line), the digit row, the hundredths digit by window width, the play-mode icons and the VU source
+// indicator, the status icon's click (save the palette, open the forum's notifications) and the press on
+// the display (palette-name line on or off, the date held in minimal view). The arithmetic is pure; the
+// rest acts on the main window. UI thread only.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace sr::ui {
+class Form;
+}
+
+namespace sr::mainwindow {
+
+// The window's outer width from which the hundredths digit fits beside the others (CSecFits 255).
+inline constexpr double kHundredthsFitWidth = 13245;
+bool HundredthsFit(double outerWidth);
+// Whether lblPosMisC shows: hundredths on and fitting, or minimal view.
+bool HundredthsShown(bool dispCSec, bool fits, bool minimalView);
+
+// The lines under the digits in the normal view (twips, relative to the display).
+struct DisplayLines {
+    double paletteTop = 705, dateTop = 0, timeTop = 0, messageTop = 0, midiDeviceTop = 0, midiIconTop = 0;
+    double led0Top = 0, led0Left = 0, led1Top = 0, led1Left = 0;
+    double height = 0; // the display's height
+    double togglesTop = 0, togglesHeight = 0;
+};
+// `panelHeight`: fraPanel's height, for the toggles under the display.
+DisplayLines ComputeDisplayLines(bool paletteName, bool midiLine, double midiIconLeft, double panelHeight);
+
+// The row of the display's elements (lefts in twips), in both views.
+struct DisplayRow {
+    double clock0 = 60, clockAmPm = -15;
+    double digits[7] = {30, 465, 900, 1410, 1845, 2355, 2790}; // lblPosMinC ... lblPosMisC, no separators
+    double sepms = 1305, sepsd = 2250;
+    double playMode = 3270, taAndStatus = 3210;
+};
+DisplayRow ComputeDisplayRow();
+
+// What the play-mode icons show: "" or the icon font's glyph.
+struct PlayModeGlyphs {
+    std::string autoMix, repeatTouch;
+};
+PlayModeGlyphs PlayModeIconGlyphs(bool minimalView, bool autoMixShown, bool autoRepShown, bool touchShown,
+                                  int autoMix, int autorepeat, int touch);
+
+// The forum's notifications page of a site.
+std::string NotificationsPage(const std::string& siteUrl);
+
+// Display state the clock and the mouse handlers share.
+struct DisplayState {
+    std::uint8_t CSecFits = 0;    // 255 when the hundredths digit fits
+    std::uint8_t DateHeld = 0;    // the display is held down in minimal view with the date option
+    std::int16_t TaLabelHeld = 0; // -1 while the announcement indicator is held in minimal view
+    std::uint8_t ClockSepOn = 0;  // the half second after a clock tick
+    std::string BrowserUrl;       // the address last opened in the browser
+    std::string TANextTime;       // "HH:mm:ss" or "hh:mm:ss AM"/"PM": the next announcement, set by it
+};
+DisplayState& displayState();
+
+// What the display reaches in the settings dialog; the program binds it.
+struct DisplayLinks {
+    std::function<void(int value)> setDisPalNameBox; // ckDisPalName mirrors DisPalName
+    // The date-format box takes this format; its selection handler stores it and redraws the date.
+    std::function<void(const std::string& format)> selectDateFormat;
+    std::function<void()> checkAnnouncementTime; // the time announcement's part of the 1 s tick
+};
+DisplayLinks& displayLinks();
+
+void DrawDisplay();
+void PlayModeIcons();
+void ChangeVUchan();
+void ErrClick();
+void switchDisPalName();
+void switchDisPalNameRelease();
+void lblTa_MouseDown();
+void lblTa_MouseUp();
+// Attaches the display's press and release handlers and the VU source clicks (once per window).
+void ConnectDisplay(ui::Form& f);
+
+} // namespace sr::mainwindow

@@ -1,0 +1,163 @@
+// The main window's way into the settings dialog: the tools disarmed, the controls that depend on files
+// or other windows refreshed, the dialog shown owned by the main window (or hidden when it is shown), and
+// the two hidden modes that Ctrl and Ctrl+Shift choose instead.
+#include <QFileInfo>
+
+#include "audio/engine_links.h"
+#include "core/config/run_state.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/path_utils.h"
+#include "core/startup/console_window.h"
+#include "core/startup/program_values.h"
+#include "core/startup/startup_hooks.h"
+#include "core/widgets/window_utils.h"
+#include "mainwindow/display_clock.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/grid_timers.h"
+#include "mainwindow/settings_controls_form.h"
+#include "mainwindow/settings_fill.h"
+#include "mainwindow/theme_state.h"
+#include "platform/audio/bass_api.h"
+#include "platform/ui/events.h"
+#include "settings/dialog_state.h"
+#include "settings/frm_sett.h"
+#include "settings/support_tab.h"
+
+namespace sr::settings {
+namespace {
+
+constexpr std::int32_t kBlack = 0x000000, kRed = 0x0000FF;
+
+template <class T> T* dialogControl(frmSett& f, const char* name) {
+    return f.get<T>(QString::fromLatin1(name));
+}
+
+void disarmTools() {
+    const mainwindow::ThemeState& t = mainwindow::theme();
+    for (const char* name :
+         {"ckPlayStopI", "ckAutoRepI", "ckTouchI", "ckNoStopI", "ckLoopI", "ckFXI", "ckColorI"})
+        if (auto* b = mainwindow::Ctl<ui::lvButtons_H>(name)) {
+            b->setBackColor(ui::OleColor(t.ThemeBackColor));
+            b->setForeColor(ui::OleColor(t.ThemeForeColor));
+        }
+    mainwindow::grid().ToolArmed = 0;
+}
+
+void developmentMode(frmSett& f) {
+    if (auto* icon = mainwindow::Ctl<ui::Label>("lblErr")) {
+        icon->setCaption(QStringLiteral("D"));
+        icon->setVisible(true);
+    }
+    // A released program never sends the support account to another host.
+    if (!startup::IsCompiled())
+        startup::programValues().SiteUrl = startup::kDevelopmentSiteUrl;
+    for (const char* name : {"infobidon", "infobidon2", "btPlus5"})
+        if (auto* w = mainwindow::Ctl<QWidget>(name))
+            w->setVisible(true);
+    f.setWidth(14025);
+}
+
+// Whether the announce sound opens as a stream or a tracker module.
+bool announceSoundOpens(const std::string& path) {
+    if (HSTREAM s = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE)) {
+        BASS_StreamFree(s);
+        return true;
+    }
+    if (HMUSIC m = BASS_MusicLoad(FALSE, path.c_str(), 0, 0,
+                                  BASS_MUSIC_DECODE | BASS_MUSIC_PRESCAN | BASS_MUSIC_RAMPS, 0)) {
+        BASS_MusicFree(m);
+        return true;
+    }
+    return false;
+}
+
+void refreshFileControls(frmSett& f) {
+    const config::Settings& s = config::settings();
+    if (auto* clear = dialogControl<QWidget>(f, "btClearLog")) {
+        const QFileInfo log(QString::fromStdString(config::inProgramFolder("Error.log")));
+        if (!log.exists() || log.size() == 0)
+            clear->setEnabled(false);
+    }
+    // A relative announce path is taken from the program folder; the stored setting stays relative.
+    const std::string announce =
+        IsAbsolutePath(s.TimeAnnouncer) ? s.TimeAnnouncer : config::inProgramFolder(s.TimeAnnouncer);
+    const bool opens = announceSoundOpens(announce);
+    if (auto* sound = dialogControl<ui::lvButtons_H>(f, "btSound"))
+        sound->setForeColor(opens && startup::programValues().TimeAnnouncerFound != 0 ? kBlack : kRed);
+    if (auto* vu = dialogControl<ui::Slider>(f, "SlideVU"))
+        vu->setValue(int(s.VUspeed) - 11);
+    if (auto* disp = dialogControl<ui::Slider>(f, "SlideDispspeed"))
+        disp->setValue(s.Dispspeed);
+}
+
+void topMostWithConsole(QWidget* w) {
+    SetTopMostWindow(w, config::settings().AlwaysOnTop);
+    if (startup::ConsoleOpen())
+        if (auto* c = startup::consoleWindow())
+            SetTopMostWindow(c, 1);
+}
+
+} // namespace
+
+void OpenSettings() {
+    Trap("frmMain.OpenSettings", [] {
+        startup::ProgramValues& v = startup::programValues();
+        const config::Settings& s = config::settings();
+        mainwindow::GridState& g = mainwindow::grid();
+        frmSett& f = Sett();
+
+        g.SearchBoxOpen = 0;
+        g.FindJinglesBlinks = 0;
+        if (settingsLinks().closeSearchWindow)
+            settingsLinks().closeSearchWindow();
+        v.LoopToolMode = 0;
+        if (auto* loop = mainwindow::Ctl<ui::lvButtons_H>("ckLoopI"))
+            if (const std::string t = mainwindow::LangText("mckLoopI"); !t.empty())
+                loop->setCaption(QString::fromStdString(t));
+
+        const EngineLinks& keys = Links();
+        if (keys.CtrlDown != 0 && keys.ShiftDown != 0) {
+            mainwindow::gridTimers().TimerTimeAndTA.setEnabled(false);
+            mainwindow::DateTimeDemo();
+            return;
+        }
+        if (keys.CtrlDown != 0) {
+            developmentMode(f);
+            return;
+        }
+
+        mainwindow::FormSettingsControls controls(f);
+        mainwindow::DISPpresetsRefresh(controls);
+        mainwindow::VUpresetsRefresh(controls);
+        v.LastCtrlName = "btsettings";
+        disarmTools();
+        if (auto* lock = dialogControl<ui::CheckBox>(f, "ckLockDisPalName"))
+            lock->setValue(s.LockDisPalName == 1 ? 1 : 0);
+        if (v.SettingsOpen == 1) {
+            v.SettingsOpen = 0;
+            f.Hide();
+            return;
+        }
+        ShowColourForeCB(f);
+        refreshFileControls(f);
+        OpenSupportTab(f); // the update status line and the account buttons
+
+        QWidget* main = startup::startupHooks().mainWindow();
+        if (!f.isVisible()) {
+            f.Show(ui::vbModeless, main);
+            if (main) { // centred on the owner
+                const QRect o = main->frameGeometry();
+                f.move(o.center() - QPoint(f.width() / 2, f.height() / 2));
+            }
+        }
+        topMostWithConsole(&f);
+        f.raise();
+        f.activateWindow();
+        ui::DoEvents();
+        FillFontListOnce(f);
+        v.SettingsOpen = 1;
+    });
+}
+
+} // namespace sr::settings

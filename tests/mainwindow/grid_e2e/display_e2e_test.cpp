@@ -1,0 +1,74 @@
+// The real program under Xvfb and openbox in minimal view: with nothing playing the big display becomes
+// the clock and shows the time of day; the Settings button opens the settings dialog, whose minimal-view
+// button opens the element editor, and switching an element off there is stored at Exit.
+#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+
+#include <QTemporaryDir>
+#include <QTime>
+
+using namespace sr::e2e;
+
+namespace {
+
+// "HH:MM" the display's hour and minute digits show (the tens of hours blank before 10).
+QString clockMinutes(const Player& p) {
+    const QString tens = p.text("lblPosMinD");
+    return (tens.isEmpty() ? QString("0") : tens) + p.text("lblPosMin") + ":" + p.text("lblPosSecD") +
+           p.text("lblPosSecU");
+}
+
+} // namespace
+
+TEST(DisplayEndToEnd, TheIdleClockShowsTheTimeAndTheElementEditorHidesAnElement) {
+    if (!Player::available())
+        GTEST_SKIP() << "Xvfb, xdotool and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    ASSERT_TRUE(
+        writeFiles(folder, {{"sr.ini", "[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\nMinimalView=1\r\n"
+                                       "ClockEnabled=1\r\nDateEnabled=0\r\nTimeFormat=HH:mm:ss\r\n"
+                                       "MVHideElmts=0\r\n"}}));
+    Player player;
+    player.setScreen("1400x900x24");
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+
+    // The clock: its symbol shows and the digits give the time of day.
+    QString shown, before, after;
+    const bool clock = waitFor(15000, [&] {
+        before = QTime::currentTime().toString("HH:mm");
+        shown = clockMinutes(player);
+        after = QTime::currentTime().toString("HH:mm");
+        return player.showing("lblClock(0)") && (shown == before || shown == after);
+    });
+    EXPECT_TRUE(clock) << "the display shows " << shown.toStdString() << " at " << before.toStdString();
+    saveScreenshot(player.display(), artefact("display_e2e_clock.png"));
+
+    // The seconds move on: the clock ticks.
+    const QString seconds = player.text("lblPosMisD") + player.text("lblPosMisC");
+    EXPECT_TRUE(
+        waitFor(4000, [&] { return player.text("lblPosMisD") + player.text("lblPosMisC") != seconds; }));
+
+    // Settings, then the minimal-view element editor, reached by their buttons.
+    ASSERT_TRUE(player.click("description", "btSettings"));
+    ASSERT_TRUE(waitFor(10000, [&] { return player.showing("btMVButtons"); }))
+        << "the settings dialog did not open";
+    ASSERT_TRUE(player.click("description", "btMVButtons"));
+    ASSERT_TRUE(waitFor(10000, [&] { return player.showing("ckMVElmt(4)"); }))
+        << "the element editor did not open";
+    QThread::msleep(500);
+    saveScreenshot(player.display(), artefact("display_e2e_editor.png"));
+    ASSERT_TRUE(player.click("description", "ckMVElmt(4)"));
+    QThread::msleep(600);
+    ASSERT_TRUE(player.click("description", "btClose"));
+    EXPECT_TRUE(waitFor(5000, [&] { return !player.showing("ckMVElmt(4)"); }));
+    ASSERT_TRUE(player.click("description", "btOK"));
+    ASSERT_TRUE(waitFor(5000, [&] { return !player.showing("btMVButtons"); }));
+
+    ASSERT_TRUE(player.click("description", "btExit"));
+    ASSERT_TRUE(player.app().waitForFinished(20000)) << "Exit did not end the player";
+    QFile sr(folder + "/sr.ini");
+    ASSERT_TRUE(sr.open(QIODevice::ReadOnly));
+    const QByteArray saved = sr.readAll();
+    EXPECT_TRUE(saved.contains("MVHideElmts=4")) << saved.toStdString();
+}

@@ -1,0 +1,107 @@
+// The main window's opener of the settings dialog: its steps before the dialog shows, the hidden
+// demonstration and development modes chosen by the modifier keys, and the second call that hides it.
+#include <QFile>
+
+#include "audio/engine_links.h"
+#include "core/startup/program_values.h"
+#include "core/startup/startup_hooks.h"
+#include "mainwindow/display_layout.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/grid_timers.h"
+#include "mainwindow/theme_state.h"
+#include "settings/dialog_fill.h"
+#include "settings/frm_sett.h"
+#include "tests/mainwindow/window/window_fixture.h"
+
+namespace sr::settings {
+namespace {
+
+class OpenSettingsTest : public mainwindow::testing::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        startup::programValues().SettingsOpen = 0;
+        startup::programValues().SiteUrl = startup::kPublicSiteUrl;
+        startup::startupHooks().FormDraw = [](const std::string&) {};
+        startup::startupHooks().mainWindow = []() -> QWidget* { return &mainwindow::MainForm(); };
+        settingsLinks().SwitchDarkMode = [](const std::string&) {};
+        settingsLinks().ReColorizeBtn = [] {};
+        settingsLinks().closeSearchWindow = [this] { ++searchClosed; };
+        mainwindow::displayLinks().selectDateFormat = [](const std::string&) {};
+        mainwindow::setGridForm(&mainwindow::MainForm());
+        Links().CtrlDown = Links().ShiftDown = 0;
+        mainwindow::theme().ThemeBackColor = 0xF0F0F0;
+        mainwindow::theme().ThemeForeColor = 0x000000;
+    }
+    void TearDown() override {
+        Links().CtrlDown = Links().ShiftDown = 0;
+        startup::programValues().SettingsOpen = 0;
+        mainwindow::gridTimers().TimerTimeAndTA.setEnabled(false);
+        if (SettLoaded())
+            Sett().Hide();
+        mainwindow::setGridForm(nullptr);
+    }
+    ui::lvButtons_H* Tool(const char* name) { return mainwindow::MainForm().get<ui::lvButtons_H>(name); }
+    int searchClosed = 0;
+};
+
+TEST_F(OpenSettingsTest, DisarmsTheToolsOpensAndASecondCallHides) {
+    config::Settings& s = config::settings();
+    s.TimeAnnouncer = "Time_Announce.wav";
+    FillSettingsDialog();
+    Tool("ckLoopI")->setBackColor(0x80C0FF);
+    Tool("ckFXI")->setBackColor(0xFFFF80);
+    mainwindow::grid().ToolArmed = -1;
+    mainwindow::grid().FindJinglesBlinks = 3;
+    startup::programValues().LoopToolMode = 2;
+    OpenSettings();
+    EXPECT_TRUE(Sett().isVisible());
+    EXPECT_EQ(startup::programValues().SettingsOpen, 1);
+    EXPECT_EQ(startup::programValues().LastCtrlName, "btsettings");
+    EXPECT_EQ(Tool("ckLoopI")->BackColor(), ui::OleColor(0xF0F0F0));
+    EXPECT_EQ(Tool("ckFXI")->BackColor(), ui::OleColor(0xF0F0F0));
+    EXPECT_EQ(mainwindow::grid().ToolArmed, 0);
+    EXPECT_EQ(mainwindow::grid().FindJinglesBlinks, 0);
+    EXPECT_EQ(startup::programValues().LoopToolMode, 0);
+    EXPECT_EQ(searchClosed, 1);
+    EXPECT_EQ(s.TimeAnnouncer, "Time_Announce.wav") << "the stored path stays relative";
+
+    Tool("ckColorI")->setBackColor(0x00FF00);
+    OpenSettings();
+    EXPECT_FALSE(Sett().isVisible());
+    EXPECT_EQ(startup::programValues().SettingsOpen, 0);
+    EXPECT_EQ(Tool("ckColorI")->BackColor(), ui::OleColor(0xF0F0F0)) << "the closing call disarms too";
+}
+
+TEST_F(OpenSettingsTest, CtrlAndShiftShowTheSampleDateAndStopTheTimeTick) {
+    showMainWindow();
+    mainwindow::setGridForm(&mainwindow::MainForm());
+    mainwindow::gridTimers().TimerTimeAndTA.setEnabled(true);
+    config::settings().TimeFormat = "hh:mm:ss AM/PM";
+    config::settings().DateFormat = "ddd dd mmmm yyyy";
+    Links().CtrlDown = Links().ShiftDown = -1;
+    OpenSettings();
+    EXPECT_FALSE(SettLoaded() && Sett().isVisible());
+    EXPECT_EQ(startup::programValues().SettingsOpen, 0);
+    EXPECT_FALSE(mainwindow::gridTimers().TimerTimeAndTA.Enabled());
+    const QString date = mainwindow::Ctl<ui::Label>("lblDate")->Caption();
+    EXPECT_TRUE(date.startsWith("Sat 32 ") && date.endsWith(" 2042")) << date.toStdString();
+    EXPECT_EQ(mainwindow::Ctl<ui::Label>("lblTime")->Caption(), "01:42:19 AM");
+}
+
+TEST_F(OpenSettingsTest, CtrlAloneMarksDevelopmentModeWithoutSwitchingTheReleasedSite) {
+    showMainWindow();
+    mainwindow::setGridForm(&mainwindow::MainForm());
+    Links().CtrlDown = -1;
+    OpenSettings();
+    EXPECT_FALSE(Sett().isVisible());
+    EXPECT_EQ(startup::programValues().SettingsOpen, 0);
+    auto* icon = mainwindow::Ctl<ui::Label>("lblErr");
+    EXPECT_EQ(icon->Caption(), "D");
+    EXPECT_TRUE(icon->Visible());
+    EXPECT_EQ(startup::programValues().SiteUrl, startup::kPublicSiteUrl);
+    EXPECT_EQ(Sett().Width(), 14025);
+}
+
+} // namespace
+} // namespace sr::settings
