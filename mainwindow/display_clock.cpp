@@ -11,6 +11,11 @@
 #include "platform/ui/clock.h"
 #include "platform/ui/label.h"
 #include "platform/ui/picture_box.h"
+#include "platform/ui/twips.h"
+
+#include <QFontMetrics>
+#include <algorithm>
+#include <cmath>
 
 namespace sr::mainwindow {
 namespace {
@@ -96,6 +101,7 @@ void drawAnnouncementTime(const config::Settings& s) {
 struct Names {
     std::vector<std::string> days, months;
     bool longMonths = false;
+    double timeLeft = 0;
 };
 
 // The day and month lists of the language (missing names in English) and the time line's place.
@@ -107,22 +113,29 @@ Names namesForDisplay() {
     n.longMonths = layout.longMonths;
     n.months = layout.longMonths ? MonthNames(LangText("mMonthNames"))
                                  : MonthNamesShort(LangText("mMonthNamesShort"));
-    if (auto* time = label("lblTime"); time && time->Left() != layout.timeLeft)
-        time->setLeft(layout.timeLeft);
+    n.timeLeft = layout.timeLeft;
     return n;
 }
 
-void writeDateAndTime(const DateParts& parts, const std::string& timeText) {
+void writeDateAndTime(const DateParts& parts, const std::string& timeText, double timeLeft) {
     config::Settings& s = config::settings();
     bool known = true;
     std::string line = DateLine(parts, s.DateFormat, &known);
     if (!known)
         displayLinks().selectDateFormat("yyyy mmmm dd ddd");
-    if (auto* d = label("lblDate")) {
+    auto* d = label("lblDate");
+    auto* t = label("lblTime");
+    if (d) {
         caption(d, line);
         d->repaint();
+        // The substitute faces run wider than the design's: the time keeps clear of a long date.
+        const double end =
+            d->Left() + QFontMetrics(d->font()).horizontalAdvance(d->text()) * ui::TwipsPerPixel();
+        timeLeft = std::max(timeLeft, std::round((end + 90) / 15) * 15);
     }
-    if (auto* t = label("lblTime")) {
+    if (t && t->Left() != timeLeft)
+        t->setLeft(timeLeft);
+    if (t) {
         caption(t, timeText);
         t->repaint();
     }
@@ -259,7 +272,7 @@ void DateTimeUpdate() {
         const DateParts parts{n.days[std::size_t(d.dayOfWeek() % 7)], n.months[std::size_t(d.month() - 1)],
                               two(d.day()), std::to_string(d.year())};
         const QTime t = now.time();
-        writeDateAndTime(parts, FormatClockTime(t.hour(), t.minute(), t.second(), s.TimeFormat));
+        writeDateAndTime(parts, FormatClockTime(t.hour(), t.minute(), t.second(), s.TimeFormat), n.timeLeft);
     } catch (...) {
         ErrorTrap("frmMain.DateTimeUpdate");
     }
@@ -270,7 +283,7 @@ void DateTimeDemo() {
         const Names n = namesForDisplay();
         const QDate d = ui::Clock::now().date();
         const DateParts parts{n.days[6], n.months[std::size_t(d.month() - 1)], "32", "2042"};
-        writeDateAndTime(parts, FormatClockTime(1, 42, 19, config::settings().TimeFormat));
+        writeDateAndTime(parts, FormatClockTime(1, 42, 19, config::settings().TimeFormat), n.timeLeft);
     } catch (...) {
         ErrorTrap("frmMain.DateTimeDemo");
     }

@@ -11,6 +11,9 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text_box.h"
+#include "platform/ui/twips.h"
+
+#include <cmath>
 
 namespace sr::mainwindow {
 namespace {
@@ -109,16 +112,23 @@ void buildDisplay(ui::Form& f, QWidget* panel) {
     static const double kDigitLefts[7] = {-60, 390, 840, 1405, 1845, 2385, 2835};
     const char* const digits[7] = {"lblPosMinC", "lblPosMinD", "lblPosMin", "lblPosSecD",
                                    "lblPosSecU", "lblPosMisD", "lblPosMisC"};
+    // The digit labels overlap (615 wide, 435 apart) and a separator stands in the overlap: the digits are
+    // drawn narrow and kept off their label's right edge, as a digit face with a wide right bearing would.
     auto big = [](ui::Label* l, int align) {
         l->setAlignment(align);
         QFont q = l->font();
         q.setPointSizeF(36);
         q.setBold(true);
+        q.setStretch(65);
         l->setFont(q);
         l->setForeColor(0x00FFFF80);
     };
-    for (int i = 0; i < 7; ++i)
-        big(text(f, digits[i], -1, display, kDigitLefts[i], -105, 615, 915, ""), 1);
+    const int bearing = int(std::lround(210 / ui::TwipsPerPixel()));
+    for (int i = 0; i < 7; ++i) {
+        auto* digit = text(f, digits[i], -1, display, kDigitLefts[i], -105, 615, 915, "");
+        big(digit, 1);
+        digit->setIndent(bearing);
+    }
     big(text(f, "sepms", -1, display, 1275, -90, 255, 915, ""), 0);
     big(text(f, "sepsd", -1, display, 2265, -90, 375, 795, "."), 0);
     auto icon = [&](const char* name, int index, double l, double t, double w, double h, const char* caption,

@@ -28,7 +28,7 @@ TEST(DisplayEndToEnd, TheIdleClockShowsTheTimeAndTheElementEditorHidesAnElement)
     ASSERT_TRUE(
         writeFiles(folder, {{"sr.ini", "[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\nMinimalView=1\r\n"
                                        "ClockEnabled=1\r\nDateEnabled=0\r\nTimeFormat=HH:mm:ss\r\n"
-                                       "MVHideElmts=0\r\n"}}));
+                                       "MVHideElmts=0\r\nActiveSTab=2\r\n"}}));
     Player player;
     player.setScreen("1400x900x24");
     ASSERT_TRUE(player.start(folder)) << "the main window never showed";
@@ -49,7 +49,8 @@ TEST(DisplayEndToEnd, TheIdleClockShowsTheTimeAndTheElementEditorHidesAnElement)
     EXPECT_TRUE(
         waitFor(4000, [&] { return player.text("lblPosMisD") + player.text("lblPosMisC") != seconds; }));
 
-    // Settings, then the minimal-view element editor, reached by their buttons.
+    // Settings (opening on its Interface tab), then the minimal-view element editor, reached by their
+    // buttons.
     ASSERT_TRUE(player.click("description", "btSettings"));
     ASSERT_TRUE(waitFor(10000, [&] { return player.showing("btMVButtons"); }))
         << "the settings dialog did not open";
