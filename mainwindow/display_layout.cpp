@@ -110,8 +110,15 @@ using namespace ui::geometry;
 const char* const kDigits[7] = {"lblPosMinC", "lblPosMinD", "lblPosMin", "lblPosSecD",
                                 "lblPosSecU", "lblPosMisD", "lblPosMisC"};
 
+// The window the display belongs to: the grid's, or the main window before the grid is attached.
+ui::Form& displayForm() {
+    if (ui::Form* f = GridForm())
+        return *f;
+    return MainForm();
+}
+
 bool shown(const char* name) {
-    QWidget* w = Ctl<QWidget>(name);
+    QWidget* w = displayForm().control(QString::fromLatin1(name));
     return w && !w->isHidden();
 }
 
@@ -145,10 +152,7 @@ void DrawDisplay() {
     try {
         if (startup::programValues().MainNotReady == 1)
             return;
-        ui::Form* form = GridForm();
-        if (!form)
-            return;
-        ui::Form& f = *form;
+        ui::Form& f = displayForm();
         const config::Settings& s = config::settings();
         DisplayState& d = displayState();
         auto* display = f.get<ui::PictureBox>("picDispBack");
@@ -221,7 +225,7 @@ void PlayModeIcons() {
             PlayModeIconGlyphs(s.MinimalView == 1, shown("ckAutoMix"), shown("ckAutoRep"), shown("ckTouch"),
                                s.AutoMix, s.Autorepeat, s.Touch);
         for (int i = 0; i < 2; ++i)
-            if (auto* icon = Ctl<ui::Label>("lblPlayMode", i)) {
+            if (auto* icon = displayForm().get<ui::Label>("lblPlayMode", i)) {
                 const QString c = QString::fromStdString(i == 0 ? g.autoMix : g.repeatTouch);
                 if (icon->Caption() != c)
                     icon->setCaption(c);
