@@ -73,7 +73,7 @@ TEST(KeysEndToEnd, PaletteKeysSpaceCtrlClickAndThePaletteCommands) {
     QThread::msleep(600); // the loader fills the buttons 100 ms after the last step
 
     // A pick focuses the list; the arrow keys then never move it away from the palette loaded.
-    ASSERT_TRUE(player.click("name", "Mike"));
+    ASSERT_TRUE(player.click("item", "Mike")); // the list's entry, not the display's palette name
     QThread::msleep(500);
     for (const char* k : {"Down", "Down", "Up", "Home", "End"})
         player.key(k);
