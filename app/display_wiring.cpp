@@ -19,6 +19,7 @@ namespace sr::app {
 void BindDisplay() {
     startup::startupHooks().startClock = [] { mainwindow::StartClock(); };
     Links().ClearIdleClock = [] { mainwindow::ClearIdleClock(); };
+    Links().ChangeVUchan = [] { mainwindow::ChangeVUchan(); };
     mainwindow::windowActions().ErrClick = [] { mainwindow::ErrClick(); };
     mainwindow::gridLinks().hideMinimalViewEditor = [] { mainwindow::HideMinViewEditor(); };
     settings::settingsLinks().showMinimalViewEditor = [](QWidget* owner, double left, double top) {

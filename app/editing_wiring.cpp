@@ -13,6 +13,7 @@
 #include "editing/setters.h"
 #include "editing/toggles.h"
 #include "editing/tools.h"
+#include "mainwindow/display_layout.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/layout_stages.h"
 #include "mainwindow/window_actions.h"

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <algorithm>
 
-#include "audio/audio_devices.h"
 #include "audio/engine_links.h"
+#include "audio/level_meters.h"
 #include "audio/palette_save.h"
 #include "audio/palette_state.h"
 #include "core/config/settings_values.h"
@@ -372,10 +372,7 @@ void ConnectDisplay(ui::Form& f) {
     // The VU source indicator and the meters' labels switch the indicator while an auxiliary output plays.
     for (const char* name : {"lblL", "lblR", "lblVUSrc"})
         if (auto* l = f.get<ui::Label>(name))
-            l->Click = [] {
-                if (Graph().OutDevice[1] != 0)
-                    ChangeVUchan();
-            };
+            l->Click = [] { MeterLabel_Click(); };
 }
 
 } // namespace sr::mainwindow
