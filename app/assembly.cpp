@@ -217,7 +217,6 @@ void bindPlaceholders() {
     startup::StartupHooks& h = startup::startupHooks();
     BindPlaceholder(h.markTimeAnnouncerMissing, "time announcement: markTimeAnnouncerMissing");
     BindPlaceholder(h.loadSearchWindow, "search window: loadSearchWindow");
-    BindPlaceholder(h.EnableDisableMIDIInOut, "settings window: EnableDisableMIDIInOut");
 
     mainwindow::GridLinks& g = mainwindow::gridLinks();
     BindPlaceholder(g.clReloc, "editing: relocate");
@@ -253,11 +252,6 @@ void bindPlaceholders() {
     themed.shortcutList = []() -> ui::Form* { return &settings::Shortcuts(); };
     mainwindow::SettingsDialogLink& settingsDialog = mainwindow::settingsDialogLink();
     settingsDialog.context = [] { return SettingsFillContextNow(); };
-
-    mainwindow::SettingsDialogLayout& dialog = mainwindow::settingsDialogLayout();
-    BindPlaceholder(dialog.showMeterPosition, "settings window: showMeterPosition");
-    BindPlaceholder(dialog.enablePeakOption, "settings window: enablePeakOption");
-    BindPlaceholder(dialog.hideMeterOptions, "settings window: hideMeterOptions");
 }
 
 // "Table.member" for each member of a table and whether it is unbound.

@@ -25,6 +25,7 @@
 #include "platform/ui/lv_button.h"
 #include "platform/ui/timer.h"
 #include "platform/ui/twips.h"
+#include "settings/midi_options.h"
 
 namespace sr::app {
 namespace {
@@ -62,16 +63,24 @@ private:
     static ui::Label* icon() { return Ctl<ui::Label>("lblErr"); }
 };
 
-// What MIDI control drives on the main window and the learn dialogs. Talk-over, microphone
-// and settings dialog belong to windows not built yet: their members are placeholders.
+// What MIDI control drives on the main window, the settings dialog and the learn dialogs. Talk-over,
+// microphone and the display's device label belong to windows not built yet: their members are
+// placeholders.
 class PlayerMidiActions : public midi::MidiActions {
 public:
     PlayerMidiActions() {
-        for (const char* member :
-             {"TalkOverTog", "MicPush", "MicRelease", "showMainVolume", "showAutoMixTime", "midiDeviceLabel",
-              "setPresetList", "deviceChoicesChanged", "showFaderLearnButtons"})
+        for (const char* member : {"TalkOverTog", "MicPush", "MicRelease", "midiDeviceLabel"})
             RegisterPlaceholder(std::string("MIDI actions: ") + member);
     }
+    // The settings dialog's fader values, device and preset lists and learn buttons.
+    void showMainVolume(int percent) override { settings::ShowMainVolume(percent); }
+    void showAutoMixTime(int ms) override { settings::ShowAutoMixTime(ms); }
+    void setPresetList(const std::vector<std::string>& entries) override {
+        MidiActions::setPresetList(entries);
+        settings::SetMIDIPresetList(entries);
+    }
+    void deviceChoicesChanged() override { settings::MIDIDeviceChoicesChanged(); }
+    void showFaderLearnButtons(bool visible) override { settings::ShowFaderLearnButtons(visible); }
     int paletteListIndex() override { return list() ? list()->ListIndex() : -1; }
     int paletteListCount() override { return list() ? list()->ListCount() : 0; }
     bool paletteListEnabled() override { return list() ? list()->isEnabled() : false; }

@@ -7,6 +7,7 @@
 #include "core/config/load_hooks.h"
 #include "core/startup/startup_hooks.h"
 #include "core/unbound.h"
+#include "mainwindow/display_clock.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/layout_stages.h"
 #include "mainwindow/settings_controls_form.h"
@@ -14,6 +15,7 @@
 #include "mainwindow/window_actions.h"
 #include "settings/dialog_fill.h"
 #include "settings/frm_sett.h"
+#include "settings/midi_options.h"
 
 namespace sr::app {
 
@@ -58,6 +60,16 @@ void BindSettingsDialog() {
         view = std::make_unique<mainwindow::FormSettingsControls>(Sett());
         return view.get();
     };
+    h.EnableDisableMIDIInOut = [](const std::string& kind, bool enable) {
+        EnableDisableMIDIInOut(kind, enable);
+    };
+    mainwindow::SettingsDialogLayout& layout = mainwindow::settingsDialogLayout();
+    layout.showMeterPosition = [](const std::string& glyph) { ShowMeterPosition(Sett(), glyph); };
+    layout.enablePeakOption = [](bool enabled) { EnableMeterPeakOption(Sett(), enabled); };
+    layout.hideMeterOptions = [] { HideMeterOptions(Sett()); };
+    l.DateTimeUpdate = [] { mainwindow::DateTimeUpdate(); };
+    l.ClockUpdate = [] { mainwindow::ClockUpdate(); };
+    BindPlaceholder(l.showAudioDevices, "audio-devices window: show");
     BindPlaceholder(l.DTDelay_Change, "time announcement: DTDelay_Change");
     BindPlaceholder(l.colourSearchWindow, "search window: palette-list colours");
 }
@@ -78,6 +90,9 @@ std::vector<std::pair<std::string, bool>> SettingsLinkRows() {
     SR_ROW(JingSearch);
     SR_ROW(closeSearchWindow);
     SR_ROW(colourSearchWindow);
+    SR_ROW(DateTimeUpdate);
+    SR_ROW(ClockUpdate);
+    SR_ROW(showAudioDevices);
     rows.emplace_back("WindowActions.setFullScreenBox",
                       IsUnbound(mainwindow::windowActions().setFullScreenBox));
     return rows;

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QTextBrowser>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 
 #include "audio/engine_links.h"
@@ -260,8 +261,7 @@ MeterMarks MeterZoneMarks(double midPercent, double hiPercent, int maxLevel, int
 }
 
 int MeterTimerInterval(int vuSpeed) {
-    const int derived = 110 - 10 * vuSpeed;
-    return derived <= 0 ? 40 : std::max(derived, 10); // a speed past the scale takes the default speed 7
+    return 110 - 10 * std::clamp(vuSpeed, 1, 10); // a speed past the scale runs at its end
 }
 
 GlobalToggles ResolveGlobalToggles(std::uint8_t touch, std::uint8_t autorepeat) {

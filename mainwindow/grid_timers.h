@@ -30,8 +30,9 @@ struct GridTimers {
 
 GridTimers& gridTimers();
 
-// The run-time intervals the settings give: 110 - Dispspeed ms for the refresh tick, 10000 / BlinkWarn
-// ms (0 when BlinkWarn is 0: never ticks) for the warning blink.
+// The run-time intervals the settings give, from speeds held to their scales: 110 - Dispspeed (10 to 100)
+// ms for the refresh tick, 10000 / BlinkWarn (up to 100) ms for the warning blink, 0 (never ticks) while
+// BlinkWarn is 0.
 int RefreshInterval(int dispspeed);
 int WarnBlinkInterval(int blinkWarn);
 

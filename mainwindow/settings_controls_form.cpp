@@ -1,5 +1,7 @@
 #include "mainwindow/settings_controls_form.h"
 
+#include <algorithm>
+
 #include "platform/ui/check_box.h"
 #include "platform/ui/control_colours.h"
 #include "platform/ui/control_text.h"
@@ -63,7 +65,7 @@ void FormSettingsControls::setSlider(const std::string& control, int thumb, std:
         s->setThumbPicture(ui::thumbPicture(thumb));
         if (max)
             s->setMax(*max);
-        s->setValue(value);
+        s->setValue(std::clamp(value, s->Min(), s->Max())); // a stored value past the scale shows at its end
     }
 }
 

@@ -10,6 +10,7 @@
 #include "settings/colour_boxes.h"
 #include "settings/dialog_state.h"
 #include "settings/frm_sett.h"
+#include "settings/midi_options.h"
 
 namespace sr::settings {
 namespace {
@@ -130,6 +131,11 @@ void FillSettingsDialog() {
             s.AutoMixTime = 5000;
         f.TxtAmix->setText(QString::number(s.AutoMixTime));
         f.SlideAmix->setValue(s.AutoMixTime);
+
+        // Display, meters and MIDI lists the main fill leaves alone.
+        selectIndex(f.cmbBlinkTarget, s.BlinkTarget);
+        f.SlideVU->setValue(int(s.VUspeed) - 11);
+        MIDIDeviceChoicesChanged();
     });
 }
 

@@ -4,10 +4,28 @@
 //
 // Thread contract: user-interface thread only.
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sr {
+class cImpulse;
+}
+namespace sr::ui {
+class CheckBox;
+class ComboBox;
+class lvButtons_H;
+} // namespace sr::ui
 
 namespace sr::settings {
 
 class frmSett;
+
+// The guard of the guarded option handlers: the dialog is shown and filled (SettingsOpen 1).
+bool dialogOpen();
+// A check box's state as on or off.
+bool isTicked(const ui::CheckBox* box);
 
 struct DialogState {
     bool fontListFilled = false; // the label-font list is filled on the first opening
@@ -19,5 +37,35 @@ void FillFrame();
 // The opener's steps on the parts.
 void ShowColourForeCB(frmSett& f);
 void FillFontListOnce(frmSett& f);
+// The opener's preset lists (both rebuilt, their buttons disabled) and the sliders set from their speeds.
+void RefreshOnOpening(frmSett& f);
+// The device timer's choice between the narrow sliders with their MIDI learn buttons and the wide ones.
+void ShowFaderLearnButtons(frmSett& f, bool visible);
+
+// A presets list with its two buttons and file.
+struct PresetUi {
+    ui::ComboBox* list;
+    ui::lvButtons_H *add, *del;
+    cImpulse& ini;
+    void (*refresh)();
+};
+PresetUi VUPresetUi(frmSett& f);
+PresetUi DISPPresetUi(frmSett& f);
+// Typing: a name enables Add; an empty text disables both buttons.
+void PresetList_Change(const PresetUi& p);
+// Add: refuses a name a section header cannot carry, asks before replacing an entry of the same spelling,
+// then writes the section anew and lists it again with both buttons on.
+void AddPreset(const PresetUi& p, const std::vector<std::pair<const char*, std::string>>& values);
+// The chosen preset's values, every key of `keys` read and checked first: nothing for an empty choice
+// (both buttons then off); a VbError for a section with a key missing or not a whole number.
+std::optional<std::vector<std::int32_t>> ChosenPreset(const PresetUi& p,
+                                                      const std::vector<const char*>& keys);
+// Delete: asks, then removes the named section and lists the file again.
+void DeletePreset(const PresetUi& p);
+// A Yes/No question over the dialog, No the default: the language text, a line break and `name`.
+bool AskOverDialog(const char* textKey, const std::string& name);
+
+// The palette list and its rename box (and the search window) in the palette-list colours.
+void ApplyPaletteListColours();
 
 } // namespace sr::settings

@@ -63,13 +63,19 @@ frmSett::frmSett() : ui::Form(QStringLiteral("frmSett")) {
     buildColours(top);
     buildButtons(top);
     buildMeters(top);
-    buildOtherTabs();
+    buildDisplayTab();
+    buildMidiGroup();
+    buildAudioTab();
     buildBackupRow();
     BuildSupportTab(*this);
     connectFrame();
     connectGeneral();
     connectColours();
     connectButtons();
+    connectMeters();
+    connectDisplay();
+    connectMidi();
+    connectAudio();
 }
 
 void frmSett::Form_Load() {
@@ -131,16 +137,12 @@ void frmSett::connectFrame() {
             const std::optional<long> v = NumberValue(TxtAmix->Text().toStdString());
             if (!v)
                 return;
+            if (*v > 10000)
+                TxtAmix->setText(QStringLiteral("10000"));
             const long ms = std::clamp<long>(*v, 1, midi::kAutoMixTimeMax);
             config::settings().AutoMixTime = std::int16_t(ms);
             if (SlideAmix->Value() != ms)
                 SlideAmix->setValue(int(ms));
-        });
-    });
-    SlideAmix->Scroll.connect([this](int v) {
-        Trap(site(".SlideAmix_Scroll"), [this, v] {
-            config::settings().AutoMixTime = std::int16_t(v);
-            TxtAmix->setText(QString::number(v));
         });
     });
     SlideAmix->DblClick.connect([this] {
@@ -148,21 +150,6 @@ void frmSett::connectFrame() {
             SlideAmix->setValue(1500);
             TxtAmix->setText(QStringLiteral("1500"));
         });
-    });
-
-    // The meter number fields store their text; the meters' own options apply it.
-    TxtVUPeakDelay->Change.connect([this] {
-        if (NumberValue(TxtVUPeakDelay->Text().toStdString()))
-            config::settings().VUPeakDelay =
-                config::SettingVariant::fromText(TxtVUPeakDelay->Text().toStdString());
-    });
-    TxtVUMid->Change.connect([this] {
-        if (NumberValue(TxtVUMid->Text().toStdString()))
-            config::settings().VUMid = config::SettingVariant::fromText(TxtVUMid->Text().toStdString());
-    });
-    TxtVUHi->Change.connect([this] {
-        if (NumberValue(TxtVUHi->Text().toStdString()))
-            config::settings().VUHi = config::SettingVariant::fromText(TxtVUHi->Text().toStdString());
     });
 }
 

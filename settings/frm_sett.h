@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/check_box.h"
 #include "platform/ui/common_dialog.h"
@@ -84,10 +85,48 @@ public:
                    *ColPJAnotherPal = nullptr, *ColJRemLev = nullptr, *ColJRemLevBg = nullptr,
                    *ColJRemLevBgPl = nullptr;
 
-    // Level meters (the number fields Close repairs).
+    // Level meters.
+    std::array<ui::lvButtons_H*, 2> btVUPos{};
     ui::TextBox *TxtVUPeakDelay = nullptr, *TxtVUMid = nullptr, *TxtVUHi = nullptr;
     ui::UpDown *UpDownVUPeakDelay = nullptr, *UpDownVUMid = nullptr, *UpDownVUHi = nullptr;
-    ui::CheckBox* ckTestVU = nullptr;
+    ui::CheckBox *ckTestVU = nullptr, *ckVUgradient = nullptr, *ckVUsolid = nullptr, *ckVUpeak = nullptr,
+                 *ckVUresidual = nullptr;
+    ui::Slider* SlideVU = nullptr;
+    ui::PictureBox *picVUBackground = nullptr, *picLowlvl = nullptr, *picMidlvl = nullptr,
+                   *picHilvl = nullptr;
+    ui::ComboBox* cmbVUpreset = nullptr;
+    ui::lvButtons_H *btAddVUpreset = nullptr, *btDelVUpreset = nullptr;
+    std::vector<QWidget*> VUOptions; // the option rows the "not shown" position hides
+
+    // Display.
+    ui::ComboBox *cmbDate = nullptr, *cmbTime = nullptr, *cmbBlinkTarget = nullptr, *cmbDISPpreset = nullptr;
+    ui::PictureBox *picDispBackground = nullptr, *DTColsel = nullptr, *CDColSel = nullptr, *ColSel = nullptr,
+                   *ColPal = nullptr;
+    ui::CheckBox *ckWarnAll = nullptr, *ckDispCSec = nullptr, *ckDisPalName = nullptr,
+                 *ckLockDisPalName = nullptr;
+    std::array<ui::CheckBox*, 2> ckClockEnabled{};
+    ui::lvButtons_H *btBlinkTest = nullptr, *btAddDISPpreset = nullptr, *btDelDISPpreset = nullptr;
+    ui::Slider *SlideWarningBlink = nullptr, *SlideDispspeed = nullptr;
+
+    // MIDI.
+    std::array<ui::CheckBox*, 3> ckMIDIEnable{};
+    ui::ComboBox *cmbInDevsGUI = nullptr, *cmbMIDIpresets = nullptr, *cmbMIDIOutFixedDevsGUI = nullptr,
+                 *cmbMIDIOutFixedChan = nullptr;
+    ui::Label* lblMIDIpresets = nullptr;
+    std::array<ui::Label*, 2> lblMIDIOutFixed{};
+    ui::lvButtons_H *btMIDICopy = nullptr, *btMIDIDelete = nullptr, *btMIDIOutReset = nullptr,
+                    *MIDIVol = nullptr, *MIDIAmix = nullptr;
+    ui::TextBox* txtMIDIOutVel = nullptr;
+
+    // Audio and files.
+    ui::Label *txtVol = nullptr, *lblSampleDir = nullptr;
+    ui::Slider* SlideVol = nullptr;
+    ui::lvButtons_H *btDevices = nullptr, *btBrowseSampleDir = nullptr, *btResetSampleDir = nullptr,
+                    *btClearLog = nullptr;
+    ui::CheckBox *btSound = nullptr, *ckImportFiles = nullptr, *ckOpenReloc = nullptr, *ckAutoSave = nullptr,
+                 *ckInhibSpBar = nullptr, *ckLogFadeOut = nullptr, *CkErrLog = nullptr;
+    ui::TextBox* txtImportFolderName = nullptr;
+    ui::ComboBox* cmbProcPrio = nullptr;
 
     // The Support tab (support_tab.h).
     SupportTab Support;
@@ -131,6 +170,49 @@ public:
     // A colour from the colour dialog started at `current`; `current` when cancelled.
     std::int32_t ChooseColour(std::int32_t current);
 
+    // Level meters.
+    void btVUPos_Click();
+    void VUColour_MouseDown(ui::PictureBox* box, int button);
+    void TxtVUPeakDelay_Change();
+    void TxtVULevel_Change(bool high);
+    void cmbVUpreset_Click();
+    void btAddVUpreset_Click();
+    void btDelVUpreset_Click();
+
+    // Display.
+    void DispColour_MouseDown(ui::PictureBox* box, int button);
+    void SlideWarningBlink_Scroll(int value);
+    void SlideDispspeed_Scroll(int value);
+    void btBlinkTest_MouseDown(int button);
+    void btBlinkTest_MouseUp();
+    void ckClockEnabled_Click(int index);
+    void cmbDISPpreset_Click();
+    void btAddDISPpreset_Click();
+    void btDelDISPpreset_Click();
+
+    // MIDI.
+    void ckMIDIEnable_Click(int index);
+    void cmbInDevsGUI_Click();
+    void cmbMIDIpresets_Click();
+    void btMIDICopy_Click();
+    void btMIDIDelete_Click();
+    void cmbMIDIOutFixedDevsGUI_Click();
+    void cmbMIDIOutFixedChan_Click();
+    void txtMIDIOutVel_Change();
+    bool SameMIDIDevices(const std::string& device);
+
+    // Audio and files.
+    void SlideVol_Scroll(int value);
+    void SlideVol_dblClick();
+    void SlideAmix_Scroll(int value);
+    void btDevices_MouseUp();
+    void ChangetmSound();
+    void btBrowseSampleDir_Click();
+    void btResetSampleDir_Click();
+    void txtImportFolderName_Change();
+    void cmbProcPrio_Click();
+    void btClearLog_Click();
+
 protected:
     void Form_Load() override;
     void Form_KeyDown(int& keyCode, int shift) override;
@@ -141,12 +223,18 @@ private:
     void buildColours(double& top);
     void buildButtons(double& top);
     void buildMeters(double& top);
-    void buildOtherTabs();
+    void buildDisplayTab();
+    void buildMidiGroup();
+    void buildAudioTab();
     void buildBackupRow();
     void connectFrame();
     void connectGeneral();
     void connectColours();
     void connectButtons();
+    void connectMeters();
+    void connectDisplay();
+    void connectMidi();
+    void connectAudio();
 };
 
 // The one dialog, created and loaded (hidden) on first use.
@@ -165,6 +253,10 @@ struct SettingsLinks {
     std::function<void()> closeSearchWindow; // the opener's first step
     // The search window's entry box and result lists take the palette list's colours.
     std::function<void(std::int32_t back, std::int32_t fore)> colourSearchWindow;
+    // The display's date and time lines and the minimal view's clock, drawn again in the new formats.
+    std::function<void()> DateTimeUpdate, ClockUpdate;
+    // The audio-devices window, shown modeless over the main window.
+    std::function<void()> showAudioDevices;
 };
 SettingsLinks& settingsLinks();
 
@@ -176,5 +268,13 @@ void OpenSettings();
 void showHotJinglesPos(int index);
 // ChangeWindowMode's full-screen box.
 void setFullScreenBox(int value);
+
+// What the main window's layout shows of the meter options: the position glyph, the peak option (off
+// while the meters stand in the display), all options hidden while the meters are not shown.
+void ShowMeterPosition(frmSett& f, const std::string& glyph);
+void EnableMeterPeakOption(frmSett& f, bool enabled);
+void HideMeterOptions(frmSett& f);
+// The level-meter and display preset lists read again from their files (after a restore).
+void RefreshPresetLists();
 
 } // namespace sr::settings

@@ -2,76 +2,10 @@
 #include "settings/frm_sett.h"
 
 #include "settings/colour_boxes.h"
+#include "settings/design_helpers.h"
 
 namespace sr::settings {
-namespace {
-
-template <class T>
-T* put(frmSett& f, const char* name, QWidget* in, double left, double top, double width, double height,
-       int index = -1) {
-    T* c = f.add<T>(QString::fromLatin1(name), index, in);
-    c->Move(left, top, width, height);
-    return c;
-}
-
-ui::Label* label(frmSett& f, const char* name, QWidget* in, double left, double top, double width,
-                 const char* caption, int index = -1) {
-    auto* l = put<ui::Label>(f, name, in, left, top, width, 255, index);
-    l->setCaption(QString::fromUtf8(caption));
-    l->setBackStyle(0);
-    return l;
-}
-
-ui::Label* heading(frmSett& f, const char* name, QWidget* in, double top, const char* caption) {
-    auto* l = label(f, name, in, 120, top, 5400, caption);
-    QFont font = l->font();
-    font.setBold(true);
-    font.setUnderline(true);
-    l->setFont(font);
-    return l;
-}
-
-ui::CheckBox* check(frmSett& f, const char* name, QWidget* in, double left, double top, double width,
-                    const char* caption) {
-    auto* c = put<ui::CheckBox>(f, name, in, left, top, width, 255);
-    c->setCaption(QString::fromUtf8(caption));
-    return c;
-}
-
-ui::lvButtons_H* button(frmSett& f, const char* name, QWidget* in, double left, double top, double width,
-                        double height, const char* caption) {
-    auto* b = put<ui::lvButtons_H>(f, name, in, left, top, width, height);
-    b->setCaption(QString::fromUtf8(caption));
-    return b;
-}
-
-ui::ComboBox* list(frmSett& f, const char* name, QWidget* in, double left, double top, double width) {
-    auto* c = put<ui::ComboBox>(f, name, in, left, top, width, 315);
-    c->setStyle(2); // a drop-down list: no typing
-    return c;
-}
-
-ui::TextBox* number(frmSett& f, const char* name, QWidget* in, double left, double top, double width = 495) {
-    return put<ui::TextBox>(f, name, in, left, top, width, 285);
-}
-
-ui::UpDown* spin(frmSett& f, const char* name, QWidget* in, ui::TextBox* buddy) {
-    return put<ui::UpDown>(f, name, in, buddy->Left() + buddy->Width(), buddy->Top(), 255, 285);
-}
-
-ui::PictureBox* colourBox(frmSett& f, const char* name, QWidget* in, double left, double top,
-                          double width = 495, double height = 255) {
-    auto* p = put<ui::PictureBox>(f, name, in, left, top, width, height);
-    p->setAccessibleName(QString::fromLatin1(name));
-    return p;
-}
-
-void fill(ui::ComboBox* c, const char* items) {
-    for (const QString& s : QString::fromUtf8(items).split(','))
-        c->AddItem(s);
-}
-
-} // namespace
+using namespace design;
 
 void frmSett::buildFrame() {
     setCaption(QStringLiteral("Configuration settings"));
@@ -293,39 +227,62 @@ void frmSett::buildButtons(double& top) {
 
 void frmSett::buildMeters(double& top) {
     QWidget* p = picIntFrame;
-    heading(*this, "lblVU", p, top, "VU-meters");
+    heading(*this, "lblVUmeters", p, top, "VU-meters");
+    top += 300;
+    btVUPos[0] = put<ui::lvButtons_H>(*this, "btVUPos", p, 120, top, 1800, 315, 0);
+    btVUPos[0]->setCaption(QStringLiteral("Change position"));
+    btVUPos[1] = put<ui::lvButtons_H>(*this, "btVUPos", p, 1950, top, 345, 315, 1);
+    btVUPos[1]->setAccessibleName(QStringLiteral("Meter position"));
+    ckTestVU = check(*this, "ckTestVU", p, 2520, top, 2880, "Test VU-meters");
+    ckTestVU->setStyle(1);
+    top += 375;
+    ckVUgradient = check(*this, "ckVUgradient", p, 120, top, 1140, "Gradient");
+    ckVUsolid = check(*this, "ckVUsolid", p, 1320, top, 900, "Solid");
+    ckVUpeak = check(*this, "ckVUpeak", p, 2280, top, 840, "Peak");
+    label(*this, "lblPeakDuration", p, 3180, top + 15, 1000, "Peaks duration");
+    TxtVUPeakDelay = number(*this, "TxtVUPeakDelay", p, 4200, top, 555);
+    UpDownVUPeakDelay = spin(*this, "UpDownTxtVUPeakDelay", p, TxtVUPeakDelay);
+    label(*this, "lblVUPeakDelayms", p, 5040, top + 15, 360, "ms");
+    top += 345;
+    label(*this, "lblVUspeed", p, 120, top + 60, 1200, "Refresh rate");
+    SlideVU = put<ui::Slider>(*this, "SlideVU", p, 1320, top, 2760, 375);
+    SlideVU->setMin(-10);
+    SlideVU->setMax(-1);
+    SlideVU->setValue(-4);
+    ckVUresidual = check(*this, "ckVUresidual", p, 4200, top + 60, 1200, "Residual");
+    top += 420;
+    picVUBackground = colourBox(*this, "picVUBackground", p, 120, top, 420);
+    label(*this, "lblVUBackground", p, 660, top + 15, 4700, "VU-meters background color");
     top += 330;
-    label(*this, "lblVUPeakDelay", p, 120, top + 30, 2200, "Peak hold time (ms)");
-    TxtVUPeakDelay = number(*this, "TxtVUPeakDelay", p, 2400, top, 615);
-    UpDownVUPeakDelay = spin(*this, "UpDownVUPeakDelay", p, TxtVUPeakDelay);
-    top += 330;
-    label(*this, "lblVUMid", p, 120, top + 30, 1200, "Mid level (%)");
+    label(*this, "lbl0pc", p, 120, top + 15, 480, "0 %");
+    picLowlvl = colourBox(*this, "picLowlvl", p, 600, top, 660);
     TxtVUMid = number(*this, "TxtVUMid", p, 1320, top, 435);
-    UpDownVUMid = spin(*this, "UpDownVUMid", p, TxtVUMid);
-    label(*this, "lblVUHi", p, 2280, top + 30, 1200, "High level (%)");
-    TxtVUHi = number(*this, "TxtVUHi", p, 3480, top, 435);
-    UpDownVUHi = spin(*this, "UpDownVUHi", p, TxtVUHi);
-    top += 330;
-    ckTestVU = check(*this, "ckTestVU", p, 120, top, 2400, "Test");
-    top += 330;
-}
-
-void frmSett::buildOtherTabs() {
-    // Display && MIDI: the warning time of the remaining-time display.
-    label(*this, "lblWarTim", TabSt, 120, 450, 3600, "Remaining time warning (sec.)");
-    TxtWarTim = number(*this, "TxtWarTim", TabSt, 3840, 420);
-    UpDownTxtWarTim = spin(*this, "UpDownTxtWarTim", TabSt, TxtWarTim);
-    // Audio: the auto-mix time.
-    label(*this, "lblAmx", TabSt, 120, 450, 2400, "Auto mix (ms)");
-    SlideAmix = put<ui::Slider>(*this, "SlideAmix", TabSt, 120, 720, 4215, 375);
-    SlideAmix->setMin(1);
-    SlideAmix->setMax(5000);
-    TxtAmix = number(*this, "TxtAmix", TabSt, 4380, 750, 675);
-    UpDownTxtAmix = spin(*this, "UpDownTxtAmix", TabSt, TxtAmix);
-    for (const char* name : {"lblWarTim", "TxtWarTim", "UpDownTxtWarTim"})
-        TabSt->placeOnTab(control(QString::fromLatin1(name)), 0);
-    for (const char* name : {"lblAmx", "SlideAmix", "TxtAmix", "UpDownTxtAmix"})
-        TabSt->placeOnTab(control(QString::fromLatin1(name)), 1);
+    UpDownVUMid = spin(*this, "UpDownTxtVUMid", p, TxtVUMid);
+    picMidlvl = colourBox(*this, "picMidlvl", p, 2070, top, 1020);
+    TxtVUHi = number(*this, "TxtVUHi", p, 3150, top, 435);
+    UpDownVUHi = spin(*this, "UpDownTxtVUHi", p, TxtVUHi);
+    picHilvl = colourBox(*this, "picHilvl", p, 3900, top, 660);
+    label(*this, "lbl100pc", p, 4620, top + 15, 700, "100 %");
+    top += 345;
+    label(*this, "lblVUpreset", p, 120, top, 5300, "VU-meters's colors and levels preset:");
+    top += 270;
+    cmbVUpreset = put<ui::ComboBox>(*this, "cmbVUpreset", p, 120, top, 3000, 315);
+    cmbVUpreset->setSorted(true);
+    btAddVUpreset = button(*this, "btAddVUpreset", p, 3180, top, 1080, 315, "Add");
+    btDelVUpreset = button(*this, "btDelVUpreset", p, 4320, top, 1080, 315, "Delete");
+    btAddVUpreset->setEnabled(false);
+    btDelVUpreset->setEnabled(false);
+    top += 375;
+    for (const char* name : {"ckVUgradient",     "ckVUsolid",       "ckVUpeak",
+                             "lblPeakDuration",  "TxtVUPeakDelay",  "UpDownTxtVUPeakDelay",
+                             "lblVUPeakDelayms", "lblVUspeed",      "SlideVU",
+                             "ckVUresidual",     "picVUBackground", "lblVUBackground",
+                             "lbl0pc",           "picLowlvl",       "TxtVUMid",
+                             "UpDownTxtVUMid",   "picMidlvl",       "TxtVUHi",
+                             "UpDownTxtVUHi",    "picHilvl",        "lbl100pc",
+                             "lblVUpreset",      "cmbVUpreset",     "btAddVUpreset",
+                             "btDelVUpreset",    "ckTestVU"})
+        VUOptions.push_back(control(QString::fromLatin1(name)));
 }
 
 } // namespace sr::settings

@@ -152,6 +152,24 @@ void frmSett::ckCenterLstPal_Click() {
     });
 }
 
+void ApplyPaletteListColours() {
+    const config::Settings& s = config::settings();
+    const PaletteListColours c =
+        PaletteListColoursFor(s.DarkLstPal, s.RevLstPalCol, s.DispBackCol, s.PalColor);
+    if (mainwindow::frmMain* m = mainForm()) {
+        if (auto* list = m->get<ui::ListBox>(QStringLiteral("lstPal"))) {
+            list->setBackColor(c.back);
+            list->setForeColor(c.fore);
+        }
+        if (auto* save = m->get<ui::TextBox>(QStringLiteral("txtSave"))) {
+            save->setBackColor(c.back);
+            save->setForeColor(c.fore);
+        }
+    }
+    if (settingsLinks().colourSearchWindow)
+        settingsLinks().colourSearchWindow(c.back, c.fore);
+}
+
 void frmSett::PaletteListColours_Click(ui::CheckBox* box) {
     if (!open())
         return;
@@ -159,20 +177,7 @@ void frmSett::PaletteListColours_Click(ui::CheckBox* box) {
     Trap(site, [this, box] {
         config::Settings& s = config::settings();
         (box == ckDarkLstPal ? s.DarkLstPal : s.RevLstPalCol) = ticked(box);
-        const PaletteListColours c =
-            PaletteListColoursFor(s.DarkLstPal, s.RevLstPalCol, s.DispBackCol, s.PalColor);
-        if (mainwindow::frmMain* m = mainForm()) {
-            if (auto* list = m->get<ui::ListBox>(QStringLiteral("lstPal"))) {
-                list->setBackColor(c.back);
-                list->setForeColor(c.fore);
-            }
-            if (auto* save = m->get<ui::TextBox>(QStringLiteral("txtSave"))) {
-                save->setBackColor(c.back);
-                save->setForeColor(c.fore);
-            }
-        }
-        if (settingsLinks().colourSearchWindow)
-            settingsLinks().colourSearchWindow(c.back, c.fore);
+        ApplyPaletteListColours();
         s.ActiveTab = 0;
         mainwindow::ChangeTab(0);
     });

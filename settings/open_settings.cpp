@@ -142,6 +142,7 @@ void OpenSettings() {
         ShowColourForeCB(f);
         refreshFileControls(f);
         OpenSupportTab(f); // the update status line and the account buttons
+        RefreshOnOpening(f);
 
         QWidget* main = startup::startupHooks().mainWindow();
         if (!f.isVisible()) {

@@ -1,5 +1,8 @@
 #include "settings/option_rules.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "settings/number_fields.h"
 
 namespace sr::settings {
@@ -56,6 +59,15 @@ std::int32_t ForeCBShownAfterSwitch(bool darkOn, std::int32_t colForeCB, std::in
     if (darkOn)
         return colForeCBDM == 0 ? 0xFFFFFF : colForeCBDM;
     return colForeCB == 0xFFFFFF ? 0 : colForeCB;
+}
+
+std::uint8_t VUspeedFromSlider(int value) {
+    return std::uint8_t(std::clamp(value + 11, 1, 10));
+}
+
+std::int16_t AutoMixFromSlider(int value) {
+    const double steps = std::nearbyint(double(value) / 50.0); // halves to even
+    return std::int16_t(std::max(1.0, 50.0 * steps));
 }
 
 } // namespace sr::settings

@@ -42,4 +42,10 @@ LabelColours LabelColoursAfterSwitch(bool darkOn, LabelColours now);
 // for a black dark-mode colour and black for a white light-mode colour.
 std::int32_t ForeCBShownAfterSwitch(bool darkOn, std::int32_t colForeCB, std::int32_t colForeCBDM);
 
+// The meter refresh slider (-10 to -1) as VUspeed 1 to 10.
+std::uint8_t VUspeedFromSlider(int value);
+
+// The auto-mix slider's value in steps of 50 ms (halves to the even step), never below 1 ms.
+std::int16_t AutoMixFromSlider(int value);
+
 } // namespace sr::settings

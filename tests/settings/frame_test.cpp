@@ -14,37 +14,10 @@
 #include "settings/frm_sett.h"
 #include "settings/number_fields.h"
 #include "tests/mainwindow/grid_e2e/e2e_harness.h"
-#include "tests/mainwindow/window/window_fixture.h"
+#include "tests/settings/settings_fixture.h"
 
 namespace sr::settings {
 namespace {
-
-class SettingsFrameTest : public mainwindow::testing::WindowTest {
-protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        startup::programValues().SettingsOpen = 0;
-        startup::startupHooks().FormDraw = [this](const std::string& kind) { draws.push_back(kind); };
-        startup::startupHooks().mainWindow = []() -> QWidget* { return &mainwindow::MainForm(); };
-        settingsLinks().SwitchDarkMode = [this](const std::string& m) { darkSwitches.push_back(m); };
-        settingsLinks().ReColorizeBtn = [this] { ++recolours; };
-    }
-    void TearDown() override {
-        startup::programValues().SettingsOpen = 0;
-        if (SettLoaded())
-            Sett().Hide();
-    }
-    // Presses a key on a control as the keyboard does (the dialog previews it first).
-    static void press(QWidget* w, int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier,
-                      const QString& text = {}) {
-        QKeyEvent down(QEvent::KeyPress, qtKey, mods, text);
-        QApplication::sendEvent(w, &down);
-        QKeyEvent up(QEvent::KeyRelease, qtKey, mods, text);
-        QApplication::sendEvent(w, &up);
-    }
-    std::vector<std::string> draws, darkSwitches;
-    int recolours = 0;
-};
 
 TEST_F(SettingsFrameTest, TheFillRunsNoGuardedHandlerAndOpeningSetsTheFlagLastWithoutARefill) {
     config::Settings& s = config::settings();
@@ -126,8 +99,8 @@ TEST_F(SettingsFrameTest, CloseRepairsTheFieldsStoresThemAndHides) {
     f.TxtWarTim->setText(QString());
     f.TxtAmix->setText(QStringLiteral("0"));
     f.TxtJLblSz->setText(QStringLiteral("4a2"));
-    f.TxtVUMid->setText(QStringLiteral("99"));
-    f.TxtVUHi->setText(QStringLiteral("1"));
+    f.TxtVUHi->setText(QStringLiteral("95"));
+    f.TxtVUMid->setText(QStringLiteral("abc")); // pasted: the field holds no number until Close
     f.TxtVUPeakDelay->setText(QStringLiteral("7000"));
     f.TabSt->setTab(1);
     mainwindow::grid().ToolArmed = -1;
@@ -139,8 +112,9 @@ TEST_F(SettingsFrameTest, CloseRepairsTheFieldsStoresThemAndHides) {
     EXPECT_EQ(s.AutoMixTime, 1);
     EXPECT_EQ(f.TxtJLblSz->Text(), "20");
     EXPECT_EQ(s.JLabelFontSize, 20);
-    EXPECT_EQ(s.VUMid.toText(), "98");
-    EXPECT_EQ(s.VUHi.toText(), "2");
+    EXPECT_EQ(s.VUMid.toText(), "70");
+    EXPECT_EQ(f.TxtVUMid->Text(), "70");
+    EXPECT_EQ(s.VUHi.toText(), "95");
     EXPECT_EQ(s.VUPeakDelay.toText(), "5000");
     EXPECT_EQ(s.ActiveSTab, 1);
     EXPECT_EQ(mainwindow::grid().ToolArmed, 0);

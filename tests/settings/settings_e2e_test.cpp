@@ -13,6 +13,14 @@ QByteArray readFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A program folder with these settings.
+bool prepareWith(const QString& folder, const QByteArray& settings) {
+    if (!Player::prepare(folder))
+        return false;
+    QFile sr(folder + "/sr.ini");
+    return sr.open(QIODevice::WriteOnly) && sr.write("[Settings]\r\n" + settings) > 0;
+}
+
 } // namespace
 
 TEST(SettingsEndToEnd, AnOptionAppliesAtOnceAndReachesTheSettingsFileOnClose) {
@@ -20,12 +28,8 @@ TEST(SettingsEndToEnd, AnOptionAppliesAtOnceAndReachesTheSettingsFileOnClose) {
         GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
     QTemporaryDir dir;
     const QString folder = dir.path();
-    ASSERT_TRUE(Player::prepare(folder));
-    {
-        QFile sr(folder + "/sr.ini");
-        ASSERT_TRUE(sr.open(QIODevice::WriteOnly));
-        sr.write("[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\nActiveSTab=2\r\nDisplayJingleSearch=1\r\n");
-    }
+    ASSERT_TRUE(
+        prepareWith(folder, "ConfirmExit=0\r\nCheckUpdate=0\r\nActiveSTab=2\r\nDisplayJingleSearch=1\r\n"));
     Player player;
     player.setScreen("1600x1000x24");
     ASSERT_TRUE(player.start(folder)) << "the main window never showed";
@@ -57,4 +61,43 @@ TEST(SettingsEndToEnd, AnOptionAppliesAtOnceAndReachesTheSettingsFileOnClose) {
         return readFile(folder + "/sr.ini").contains("DisplayJingleSearch=0");
     })) << readFile(folder + "/sr.ini").toStdString();
     EXPECT_FALSE(player.showing("btSearch"));
+}
+
+// The display presets and the volume through the real player: a preset added from the dialog is in
+// DISPpresets.ini at once, the volume slider moved by the keyboard shows at once and reaches sr.ini on Close.
+TEST(SettingsEndToEnd, ADisplayPresetIsWrittenAtOnceAndTheVolumeReachesTheSettingsFile) {
+    if (!Player::available() || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(prepareWith(
+        folder, "ConfirmExit=0\r\nCheckUpdate=0\r\nActiveSTab=0\r\nMIDIEnabled=0\r\nVolume=80\r\n"));
+    Player player;
+    player.setScreen("1600x1000x24");
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(waitFor(10000, [&] { return player.showing("btSearch"); }));
+    player.key("F2");
+    ASSERT_TRUE(waitFor(15000, [&] { return player.showing("cmbDISPpreset"); }))
+        << "F2 shows the dialog on its display tab";
+    EXPECT_TRUE(readFile(folder + "/DISPpresets.ini").contains("[Negative LCD]"))
+        << "made at the first start";
+
+    ASSERT_TRUE(player.click("description", "cmbDISPpreset"));
+    QThread::msleep(300);
+    player.xdotool({"type", "--delay", "50", "Night shift"});
+    ASSERT_TRUE(waitFor(5000, [&] { return player.click("description", "btAddDISPpreset"); }));
+    EXPECT_TRUE(waitFor(10000, [&] {
+        return readFile(folder + "/DISPpresets.ini").contains("[Night shift]");
+    })) << readFile(folder + "/DISPpresets.ini").toStdString();
+    saveScreenshot(player.display(), artefact("settings_display_preset.png"));
+
+    ASSERT_TRUE(player.click("name", "Audio"));
+    ASSERT_TRUE(waitFor(10000, [&] { return player.showing("SlideVol"); }));
+    ASSERT_TRUE(player.click("description", "SlideVol"));
+    player.key("Home");
+    QThread::msleep(500);
+    saveScreenshot(player.display(), artefact("settings_volume.png"));
+    ASSERT_TRUE(player.click("description", "btOK"));
+    EXPECT_TRUE(waitFor(10000, [&] { return readFile(folder + "/sr.ini").contains("Volume=0"); }))
+        << readFile(folder + "/sr.ini").toStdString();
 }

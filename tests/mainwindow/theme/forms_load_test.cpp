@@ -69,8 +69,8 @@ TEST(FormFill, MeterMarksReachTheComputedZonesWhateverTheMeterHeld) {
 TEST(FormFill, TimersAndToggles) {
     EXPECT_EQ(MeterTimerInterval(7), 40);
     EXPECT_EQ(MeterTimerInterval(10), 10);
-    EXPECT_EQ(MeterTimerInterval(11), 40) << "no interval left: the default speed";
-    EXPECT_EQ(MeterTimerInterval(0), 110);
+    EXPECT_EQ(MeterTimerInterval(11), 10) << "a speed past the scale runs at its end";
+    EXPECT_EQ(MeterTimerInterval(0), 100);
     EXPECT_EQ(ResolveGlobalToggles(1, 1).touch, 1);
     EXPECT_EQ(ResolveGlobalToggles(1, 1).autorepeat, 0) << "touch play wins";
     EXPECT_EQ(ResolveGlobalToggles(0, 1).autorepeat, 1);

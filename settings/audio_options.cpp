@@ -1,0 +1,286 @@
+// The audio and file options: main volume, auto-mix time, the audio-devices button, the time-announce
+// signal file, the default and import folders, the four switches, process priority and the error log.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+#include "audio/audio_devices.h"
+#include "audio/engine_links.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/path_utils.h"
+#include "core/program_folder.h"
+#include "core/startup/program_values.h"
+#include "core/startup/startup_hooks.h"
+#include "core/status_icon.h"
+#include "core/valid_file_name.h"
+#include "core/widgets/folder_dialog.h"
+#include "core/widgets/window_utils.h"
+#include "mainwindow/captions.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/settings_fill.h"
+#include "midi/midi_dispatcher.h"
+#include "platform/audio/bass_api.h"
+#include "platform/ui/control_text.h"
+#include "settings/dialog_state.h"
+#include "settings/frm_sett.h"
+#include "settings/number_fields.h"
+#include "settings/option_rules.h"
+
+namespace sr::settings {
+namespace {
+
+config::Settings& S() {
+    return config::settings();
+}
+
+void applyMainVolume(int percent) {
+    if (S().DeviceSingleActive != 0)
+        BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, DWORD(percent * 100));
+    else if (Graph().MainOutMixer != 0)
+        BASS_ChannelSlideAttribute(Graph().MainOutMixer, BASS_ATTRIB_VOLDSP, float(percent) * 0.01f, 50);
+}
+
+void freeAnnouncement(HSTREAM stream) {
+    if (stream == 0)
+        return;
+    BASS_StreamFree(stream);
+    BASS_MusicFree(stream);
+}
+
+// The announcement of `path` opened into new streams; 0 when the file is no audio this player opens.
+HSTREAM openAnnouncement(const std::string& path) {
+    DWORD source = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
+    if (source == 0)
+        source = BASS_MusicLoad(FALSE, path.c_str(), 0, 0,
+                                BASS_MUSIC_DECODE | BASS_MUSIC_PRESCAN | BASS_MUSIC_RAMP, 0);
+    if (source == 0)
+        return 0;
+    const bool single = S().DeviceSingleActive != 0;
+    const HSTREAM stream =
+        BASS_FX_TempoCreate(source, BASS_FX_FREESOURCE | (single ? 0 : BASS_STREAM_DECODE));
+    if (stream == 0) {
+        freeAnnouncement(source);
+        return 0;
+    }
+    if (!single) {
+        if (!BASS_Mixer_StreamAddChannel(Graph().PlayerMixer, stream, BASS_MIXER_BUFFER)) {
+            BASS_StreamFree(stream);
+            return 0;
+        }
+        BASS_ChannelStop(stream); // waits paused in the players' mixer until the announcement plays
+    }
+    return stream;
+}
+
+void showSignalButton(ui::CheckBox* button, const std::string& caption, bool failed) {
+    button->setCaption(QString::fromStdString(caption));
+    button->setForeColor(failed ? 0x0000FF : 0x000000);
+    QFont font = button->font();
+    font.setBold(failed);
+    button->setFont(font);
+}
+
+} // namespace
+
+void frmSett::connectAudio() {
+    SlideVol->Scroll.connect([this](int v) { SlideVol_Scroll(v); });
+    SlideVol->DblClick.connect([this] { SlideVol_dblClick(); });
+    SlideAmix->Scroll.connect([this](int v) { SlideAmix_Scroll(v); });
+    btDevices->MouseUp.connect([this](int, int, float, float) { btDevices_MouseUp(); });
+    // A click on the signal button that leaves it pressed releases it again, which clicks once more.
+    btSound->Click.connect([this] {
+        if (btSound->Value() == ui::vbChecked)
+            btSound->setValue(ui::vbUnchecked);
+        else
+            ChangetmSound();
+    });
+    btBrowseSampleDir->Click.connect([this] { btBrowseSampleDir_Click(); });
+    btResetSampleDir->Click.connect([this] { btResetSampleDir_Click(); });
+    ckImportFiles->Click.connect([this] {
+        if (!dialogOpen())
+            return;
+        Trap("frmSett.ckImportFiles_Click", [this] {
+            S().ImportFiles = isTicked(ckImportFiles) ? 1 : 0;
+            txtImportFolderName->setEnabled(S().ImportFiles == 1);
+        });
+    });
+    txtImportFolderName->Change.connect([this] { txtImportFolderName_Change(); });
+    auto flag = [](ui::CheckBox* box, const char* site, std::uint8_t config::Settings::*value) {
+        box->Click.connect([box, site, value] {
+            if (!dialogOpen())
+                return;
+            Trap(site, [&] { S().*value = isTicked(box) ? 1 : 0; });
+        });
+    };
+    flag(ckOpenReloc, "frmSett.ckOpenReloc_Click", &config::Settings::OpenReloc);
+    flag(ckAutoSave, "frmSett.ckAutoSave_Click", &config::Settings::AutoSave);
+    flag(ckInhibSpBar, "frmSett.ckInhibSpBar_Click", &config::Settings::InhibSpBar);
+    ckLogFadeOut->Click.connect([this] {
+        if (!dialogOpen())
+            return;
+        Trap("frmSett.ckLogFadeOut_Click", [this] {
+            const bool on = isTicked(ckLogFadeOut);
+            S().LogFadeOut = on ? 1 : 0;
+            S().FadeAttrib = on ? 0x1000002 : 2;
+        });
+    });
+    cmbProcPrio->Click.connect([this] { cmbProcPrio_Click(); });
+    CkErrLog->Click.connect([this] {
+        if (!dialogOpen())
+            return;
+        Trap("frmSett.CkErrLog_Click",
+             [this] { S().ErrorLog = config::SettingVariant::fromNumber(isTicked(CkErrLog) ? 1 : 0); });
+    });
+    btClearLog->Click.connect([this] { btClearLog_Click(); });
+}
+
+void frmSett::SlideVol_Scroll(int value) {
+    if (!dialogOpen())
+        return;
+    Trap("frmSett.SlideVol_Scroll", [this, value] {
+        const int v = std::clamp(value, 0, 100);
+        S().DeviceVolume[0] = std::uint8_t(v);
+        txtVol->setCaption(QString::number(v) + QStringLiteral(" %"));
+        applyMainVolume(v);
+    });
+}
+
+void frmSett::SlideVol_dblClick() {
+    Trap("frmSett.SlideVol_dblClick", [this] {
+        SlideVol->setValue(100);
+        S().DeviceVolume[0] = 100;
+        txtVol->setCaption(QStringLiteral("100 %"));
+        applyMainVolume(100);
+    });
+}
+
+void frmSett::SlideAmix_Scroll(int value) {
+    if (!dialogOpen())
+        return;
+    Trap("frmSett.SlideAmix_Scroll", [this, value] {
+        S().AutoMixTime = AutoMixFromSlider(value);
+        TxtAmix->setText(QString::number(S().AutoMixTime));
+    });
+}
+
+void frmSett::btDevices_MouseUp() {
+    Trap("frmSett.btDevices_MouseUp", [this] {
+        btOK_Click();
+        if (settingsLinks().showAudioDevices)
+            settingsLinks().showAudioDevices();
+    });
+}
+
+void frmSett::ChangetmSound() {
+    try {
+        startup::ProgramValues& v = startup::programValues();
+        config::Settings& s = S();
+        cmDlg.Flags = ui::cdlOFNFileMustExist | ui::cdlOFNHideReadOnly;
+        cmDlg.Filter = QString::fromStdString(mainwindow::LangText("mDlgType") + "|" + v.AudioFilter);
+        cmDlg.DialogTitle = QString::fromStdString(mainwindow::LangText("mDlgAsTa"));
+        cmDlg.InitDir = QString::fromStdString(s.LastcmDlgDir);
+        cmDlg.FileName.clear();
+        if (!cmDlg.ShowOpen() || cmDlg.FileName.isEmpty())
+            return;
+        const std::string chosen = cmDlg.FileName.toStdString();
+        s.LastcmDlgDir = GetPath(chosen);
+        const std::string full = GetFullPath(chosen);
+        const bool exists = QFileInfo(QString::fromStdString(full)).isFile();
+        // The new file is opened beside the working announcement, which stays until this one is ready.
+        const HSTREAM stream = exists ? openAnnouncement(full) : 0;
+        if (exists)
+            v.TimeAnnouncerFound = 1;
+        if (stream == 0) {
+            Error_(mainwindow::LangText("mLoadTAError"));
+            showSignalButton(btSound, GetFileName(chosen), true);
+            mainwindow::settingsFillValues().TAFileSize = 0;
+            return;
+        }
+        EngineLinks& links = Links();
+        freeAnnouncement(links.TAStream);
+        links.TAStream = stream;
+        s.TimeAnnouncer = chosen;
+        BASS_ChannelUpdate(stream, 0);
+        const long length = std::lround(
+            std::nearbyint(BASS_ChannelBytes2Seconds(stream, BASS_ChannelGetLength(stream, BASS_POS_BYTE))));
+        if (length > 0) {
+            auto* m = dynamic_cast<ui::Form*>(startup::startupHooks().mainWindow());
+            QWidget* delay = m ? m->control(QStringLiteral("DTDelay")) : nullptr;
+            const std::optional<long> shown =
+                delay ? NumberValue(ui::controlCaption(delay).toStdString()) : std::nullopt;
+            long d = shown.value_or(s.TimeAnnDel);
+            if (length < d)
+                d = length;
+            if (delay)
+                ui::setControlCaption(delay, QString::asprintf("%02ld", d));
+            if (settingsLinks().DTDelay_Change)
+                settingsLinks().DTDelay_Change();
+            s.TimeAnnDel = std::int16_t(d);
+        }
+        showSignalButton(btSound, mainwindow::btCaption(s.TimeAnnouncer), false);
+        v.TimeAnnouncerFound = 1;
+        s.TimeAnnouncer = GetRelPath(s.TimeAnnouncer);
+        mainwindow::settingsFillValues().TAFileSize = double(QFileInfo(QString::fromStdString(full)).size());
+        if (settingsLinks().TmAnnFormat)
+            settingsLinks().TmAnnFormat();
+    } catch (...) {
+        // Ends quietly, leaving what was done so far.
+    }
+}
+
+void frmSett::btBrowseSampleDir_Click() {
+    Trap("frmSett.btBrowseSampleDir_Click", [this] {
+        const std::string caption = mainwindow::LangText("sfbtSelect");
+        const std::string folder = BrowseForFolder(this, caption, caption, S().SampleDir);
+        if (folder.empty())
+            return;
+        S().SampleDir = folder;
+        lblSampleDir->setCaption(QString::fromStdString(folder));
+    });
+}
+
+void frmSett::btResetSampleDir_Click() {
+    Trap("frmSett.btResetSampleDir_Click", [this] {
+        S().SampleDir = InProgramFolder("Audio_Sample");
+        lblSampleDir->setCaption(QString::fromStdString(S().SampleDir));
+    });
+}
+
+void frmSett::txtImportFolderName_Change() {
+    Trap("frmSett.txtImportFolderName_Change", [this] {
+        const QString text = txtImportFolderName->Text();
+        bool kept = false;
+        const QString valid =
+            QString::fromStdString(ValidFileName(text.toStdString(), "_", "", false, true, kept));
+        if (valid == text)
+            return;
+        const int caret = txtImportFolderName->SelStart();
+        txtImportFolderName->setText(valid);
+        txtImportFolderName->setSelStart(std::min(caret, int(valid.size())));
+    });
+}
+
+void frmSett::cmbProcPrio_Click() {
+    if (!dialogOpen())
+        return;
+    Trap("frmSett.cmbProcPrio_Click", [this] {
+        static constexpr std::int32_t kClasses[] = {128, -32768, 32, 16384, 64};
+        const int i = cmbProcPrio->ListIndex();
+        if (i < 0 || i > 4)
+            return;
+        S().ProcPriority = kClasses[i];
+        SetProcessPriority(S().ProcPriority); // a refused raise is ignored
+    });
+}
+
+void frmSett::btClearLog_Click() {
+    Trap("frmSett.btClearLog_Click", [] {
+        const QString log = QString::fromStdString(InProgramFolder("Error.log"));
+        if (QFile::exists(log))
+            QFile::remove(log);
+    });
+}
+
+} // namespace sr::settings

@@ -1,0 +1,331 @@
+// The display options: date and time formats, the five display colours, the end-of-jingle warning with
+// its blink and test, the refresh rate, the hundredths digit, the palette name, the minimal view's clock
+// and the presets of DISPpresets.ini.
+#include <QApplication>
+
+#include "audio/jingle_slot.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/ini_objects.h"
+#include "core/startup/program_values.h"
+#include "core/startup/startup_hooks.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/grid_timers.h"
+#include "platform/error/vb_error.h"
+#include "platform/ui/control_colours.h"
+#include "platform/ui/control_text.h"
+#include "platform/ui/events.h"
+#include "platform/ui/geometry.h"
+#include "settings/dialog_state.h"
+#include "settings/frm_sett.h"
+#include "settings/option_rules.h"
+#include "settings/presets.h"
+
+namespace sr::settings {
+namespace {
+
+config::Settings& S() {
+    return config::settings();
+}
+QWidget* mainControl(const char* name, int index = -1) {
+    auto* m = dynamic_cast<ui::Form*>(startup::startupHooks().mainWindow());
+    return m ? m->control(QString::fromLatin1(name), index) : nullptr;
+}
+void call(const std::function<void()>& f) {
+    if (f)
+        f();
+}
+
+const char* const kBigDigits[] = {"lblPosMinC", "lblPosMinD", "lblPosMin",  "sepms",     "lblPosSecD",
+                                  "lblPosSecU", "sepsd",      "lblPosMisD", "lblPosMisC"};
+const char* const kPreviewDigits[] = {"TxtPosMinValC", "TxtPosMinValD", "TxtPosMinValU",
+                                      "TxtPosSecValD", "TxtPosSecValU", "TxtPosCsValD",
+                                      "TxtPosCsValU",  "lblPosMinVal",  "lblPosSecVal"};
+
+void colourCountdown(std::int32_t colour) {
+    // The effects editor's preview digits, when that window exists.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* fx = dynamic_cast<ui::Form*>(top); fx && fx->objectName() == QLatin1String("frmFX"))
+            for (const char* name : kPreviewDigits)
+                ui::setControlForeColor(fx->control(QString::fromLatin1(name)), colour);
+    for (int i = 0; i < 3; ++i)
+        ui::setControlForeColor(mainControl("lblClock", i), colour);
+    for (const char* name : kBigDigits)
+        ui::setControlForeColor(mainControl(name), colour);
+}
+
+void colourDateTime(std::int32_t colour, bool statusIconToo) {
+    for (const char* name : {"lblTa", "lblDate", "lblTime", "lblMIDIDevice", "lblMIDIIcon"})
+        ui::setControlForeColor(mainControl(name), colour);
+    if (statusIconToo)
+        ui::setControlForeColor(mainControl("lblErr"), colour);
+    ui::setControlForeColor(mainControl("lblDispMessage"), colour);
+}
+
+void displayBackground() {
+    ui::setControlBackColor(mainControl("picDispBack"), S().DispBackCol);
+}
+
+struct DispColourBox {
+    const char* name;
+    std::int32_t config::Settings::*value;
+    std::int32_t rightClick;
+};
+const DispColourBox kBoxes[] = {
+    {"picDispBackground", &config::Settings::DispBackCol, 0x000000},
+    {"DTColsel", &config::Settings::DateTimeColor, 33023},
+    {"CDColSel", &config::Settings::CountDownColor, 16777088},
+    {"ColSel", &config::Settings::RemainColor, 33023},
+    {"ColPal", &config::Settings::PalColor, 16777088},
+};
+
+} // namespace
+
+void frmSett::connectDisplay() {
+    cmbDate->Click.connect([this] {
+        Trap("frmSett.cmbDate_Click", [this] {
+            S().DateFormat = cmbDate->Text().toStdString();
+            call(settingsLinks().DateTimeUpdate);
+        });
+    });
+    cmbTime->Click.connect([this] {
+        Trap("frmSett.cmbTime_Click", [this] {
+            S().TimeFormat = cmbTime->Text().toStdString();
+            call(settingsLinks().DateTimeUpdate);
+            call(settingsLinks().ClockUpdate);
+            call(settingsLinks().TmAnnFormat);
+        });
+    });
+    for (ui::PictureBox* box : {picDispBackground, DTColsel, CDColSel, ColSel, ColPal})
+        box->MouseDown.connect([this, box](int b, int, float, float) { DispColour_MouseDown(box, b); });
+    ckWarnAll->Click.connect(
+        [this] { Trap("frmSett.ckWarnAll_Click", [this] { S().WarnAllJ = isTicked(ckWarnAll) ? 1 : 0; }); });
+    SlideWarningBlink->Scroll.connect([this](int v) { SlideWarningBlink_Scroll(v); });
+    SlideWarningBlink->DblClick.connect([this] {
+        Trap("frmSett.SlideWarningBlink_DblClick", [this] {
+            S().BlinkWarn = 0;
+            SlideWarningBlink->setValue(0);
+        });
+    });
+    cmbBlinkTarget->Click.connect([this] {
+        if (!dialogOpen())
+            return;
+        Trap("frmSett.cmbBlinkTarget_Click",
+             [this] { S().BlinkTarget = std::int16_t(std::max(0, cmbBlinkTarget->ListIndex())); });
+    });
+    btBlinkTest->MouseDown.connect([this](int b, int, float, float) { btBlinkTest_MouseDown(b); });
+    btBlinkTest->MouseUp.connect([this](int, int, float, float) { btBlinkTest_MouseUp(); });
+    SlideDispspeed->Scroll.connect([this](int v) { SlideDispspeed_Scroll(v); });
+    SlideDispspeed->DblClick.connect([this] {
+        Trap("frmSett.SlideDispspeed_DblClick", [this] {
+            SlideDispspeed->setValue(70);
+            SlideDispspeed_Scroll(70);
+        });
+    });
+    ckDispCSec->Click.connect([this] {
+        Trap("frmSett.ckDispCSec_Click", [this] {
+            S().DispCSec = isTicked(ckDispCSec) ? 1 : 0;
+            const bool shown = S().MinimalView == 1 || S().DispCSec == 1;
+            if (QWidget* digit = mainControl("lblPosMisC"))
+                digit->setVisible(shown);
+            QWidget* ta = mainControl("lblTa");
+            if (ta) {
+                ui::geometry::setLeft(ta, shown ? 3270 : 2820);
+                if (QWidget* err = mainControl("lblErr"))
+                    ui::geometry::setLeft(err, ui::geometry::left(ta));
+            }
+        });
+    });
+    ckDisPalName->Click.connect([this] {
+        if (!dialogOpen())
+            return;
+        Trap("frmSett.ckDisPalName_Click", [this] {
+            S().DisPalName = isTicked(ckDisPalName) ? 1 : 0;
+            startup::startupHooks().FormDraw("init");
+        });
+    });
+    ckLockDisPalName->Click.connect([this] {
+        if (!dialogOpen())
+            return;
+        Trap("frmSett.ckLockDisPalName_Click",
+             [this] { S().LockDisPalName = ckLockDisPalName->Value() != 0 ? 1 : 0; });
+    });
+    for (int i = 0; i < 2; ++i)
+        ckClockEnabled[std::size_t(i)]->Click.connect([this, i] { ckClockEnabled_Click(i); });
+    cmbDISPpreset->Change.connect(
+        [this] { Trap("frmSett.cmbDISPpreset_Change", [this] { PresetList_Change(DISPPresetUi(*this)); }); });
+    cmbDISPpreset->Click.connect([this] { cmbDISPpreset_Click(); });
+    btAddDISPpreset->Click.connect([this] { btAddDISPpreset_Click(); });
+    btDelDISPpreset->Click.connect([this] { btDelDISPpreset_Click(); });
+}
+
+void frmSett::DispColour_MouseDown(ui::PictureBox* box, int button) {
+    const DispColourBox* b = nullptr;
+    for (const DispColourBox& candidate : kBoxes)
+        if (box->objectName() == QLatin1String(candidate.name))
+            b = &candidate;
+    if (!b)
+        return;
+    Trap(std::string("frmSett.") + b->name + "_MouseDown", [&] {
+        box->setBackColor(button == 2 ? b->rightClick : ChooseColour(S().*(b->value)));
+        try { // past the dialog an error ends the handler quietly
+            S().*(b->value) = box->BackColor();
+            const std::int32_t c = box->BackColor();
+            if (box == picDispBackground) {
+                displayBackground();
+                ApplyPaletteListColours();
+            } else if (box == DTColsel) {
+                colourDateTime(c, false);
+            } else if (box == CDColSel) {
+                colourCountdown(c);
+            } else if (box == ColSel) {
+                ui::setControlForeColor(mainControl("lblErr"), S().DateTimeColor);
+            } else {
+                ui::setControlForeColor(mainControl("txtDisPal"), c);
+                ApplyPaletteListColours();
+            }
+        } catch (...) {
+        }
+    });
+}
+
+void frmSett::SlideWarningBlink_Scroll(int value) {
+    Trap("frmSett.SlideWarningBlink_Scroll", [value] {
+        S().BlinkWarn = std::int16_t(std::clamp(value, 0, 100));
+        mainwindow::gridTimers().TimerWarnBlink.setInterval(mainwindow::WarnBlinkInterval(S().BlinkWarn));
+    });
+}
+
+void frmSett::SlideDispspeed_Scroll(int value) {
+    Trap("frmSett.SlideDispspeed_Scroll", [value] {
+        S().Dispspeed = std::int16_t(std::clamp(value, 10, 100));
+        mainwindow::gridTimers().TimerDispAndJButtons.setInterval(mainwindow::RefreshInterval(S().Dispspeed));
+    });
+}
+
+namespace {
+
+// The remaining-time bars the warning test touches: every palette slot of the grid and every hot slot.
+template <class F> void testBars(F each) {
+    const config::Settings& s = S();
+    for (int i = 0; i <= 95 + 2 * int(s.JinglesCols); ++i) {
+        if (i < 96 && i > int(s.MaxJID))
+            continue;
+        auto* bar = mainControl("JRemLev", i);
+        auto* button = mainControl("b_jingle", i);
+        if (bar && button)
+            each(i, bar, button);
+    }
+}
+
+} // namespace
+
+void frmSett::btBlinkTest_MouseDown(int button) {
+    if (button == 2)
+        return;
+    Trap("frmSett.btBlinkTest_MouseDown", [] {
+        const config::Settings& s = S();
+        for (const char* name : kBigDigits)
+            ui::setControlForeColor(mainControl(name), s.RemainColor);
+        for (const char* name : {"lblPosMinD", "lblPosMinC", "lblPosMin"})
+            if (QWidget* w = mainControl(name))
+                w->setVisible(true);
+        ui::setControlCaption(mainControl("sepms"), QStringLiteral(":"));
+        for (const char* name : {"lblPosMinD", "lblPosMinC"})
+            ui::setControlCaption(mainControl(name), QStringLiteral("8"));
+        if (s.MinimalView == 1) {
+            for (int i = 0; i < 3; ++i)
+                if (QWidget* w = mainControl("lblClock", i))
+                    w->setVisible(false);
+            ui::setControlCaption(mainControl("sepsd"), QStringLiteral(":"));
+        }
+        for (const char* name : {"lblPosMin", "lblPosSecD", "lblPosSecU", "lblPosMisD", "lblPosMisC"})
+            ui::setControlCaption(mainControl(name), QStringLiteral("8"));
+        if (s.BlinkTarget > 0 && s.JRemLevPos != 0)
+            testBars([&s](int, QWidget* bar, QWidget* b) {
+                const double width = ui::geometry::width(b) - 60;
+                if (ui::geometry::width(bar) != width)
+                    ui::geometry::setWidth(bar, width);
+                bar->setVisible(true);
+                ui::setControlBackColor(bar, s.JRemLevCol);
+            });
+        mainwindow::grid().BlinkTest = 1;
+        mainwindow::grid().WarnBlinkPhase = 0;
+    });
+}
+
+void frmSett::btBlinkTest_MouseUp() {
+    Trap("frmSett.btBlinkTest_MouseUp", [] {
+        mainwindow::grid().BlinkTest = 0;
+        const config::Settings& s = S();
+        if (s.BlinkTarget > 0)
+            testBars([&s](int i, QWidget* bar, QWidget*) {
+                const JingleSlot& j = Jingles()[std::size_t(i)];
+                if (j.playing() == -1 || j.ReloadPending == 0)
+                    ui::setControlBackColor(bar, s.JRemLevCol);
+            });
+        ui::DoEvents();
+        call(settingsLinks().ClockUpdate);
+    });
+}
+
+void frmSett::ckClockEnabled_Click(int index) {
+    if (!dialogOpen())
+        return;
+    Trap("frmSett.ckClockEnabled_Click", [this, index] {
+        const bool on = isTicked(ckClockEnabled[std::size_t(index)]);
+        if (index == 0) {
+            S().ClockEnabled = on ? 1 : 0;
+            if (on)
+                startup::programValues().IdleClockShown = 1;
+            ckClockEnabled[1]->setEnabled(on);
+        } else {
+            S().DateEnabled = on ? 1 : 0;
+        }
+        call(settingsLinks().ClockUpdate);
+    });
+}
+
+void frmSett::cmbDISPpreset_Click() {
+    Trap("frmSett.cmbDISPpreset_Click", [this] {
+        const std::optional<std::vector<std::int32_t>> v =
+            ChosenPreset(DISPPresetUi(*this), DISPPresetKeys());
+        if (!v)
+            return;
+        config::Settings& s = S();
+        s.DateTimeColor = (*v)[0];
+        s.CountDownColor = (*v)[1];
+        s.DispBackCol = (*v)[2];
+        s.RemainColor = (*v)[3];
+        s.PalColor = (*v)[4];
+        DTColsel->setBackColor(s.DateTimeColor);
+        CDColSel->setBackColor(s.CountDownColor);
+        ColSel->setBackColor(s.RemainColor);
+        ColPal->setBackColor(s.PalColor);
+        picDispBackground->setBackColor(s.DispBackCol);
+        displayBackground();
+        ApplyPaletteListColours();
+        colourDateTime(s.DateTimeColor, true);
+        colourCountdown(s.CountDownColor);
+        ui::setControlForeColor(mainControl("txtDisPal"), s.PalColor);
+        btAddDISPpreset->setEnabled(true);
+        btDelDISPpreset->setEnabled(true);
+    });
+}
+
+void frmSett::btAddDISPpreset_Click() {
+    Trap("frmSett.btAddDISPpreset_Click", [this] {
+        const config::Settings& s = S();
+        AddPreset(DISPPresetUi(*this), {{"DateTimeColor", std::to_string(s.DateTimeColor)},
+                                        {"CountDownColor", std::to_string(s.CountDownColor)},
+                                        {"DispBackCol", std::to_string(s.DispBackCol)},
+                                        {"RemainColor", std::to_string(s.RemainColor)},
+                                        {"PalColor", std::to_string(s.PalColor)}});
+    });
+}
+
+void frmSett::btDelDISPpreset_Click() {
+    Trap("frmSett.btDelDISPpreset_Click", [this] { DeletePreset(DISPPresetUi(*this)); });
+}
+
+} // namespace sr::settings

@@ -1,0 +1,333 @@
+// The MIDI options: the input switch, auto hide and the fixed output switch, the controller choice, the
+// binding sets of MIDI.ini copied and deleted, the reset-message and fader learn buttons, and the fixed
+// output's device, channel and velocity.
+#include <QApplication>
+#include <QSignalBlocker>
+
+#include "core/cimpulse.h"
+#include "core/config/run_state.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/ini_objects.h"
+#include "core/startup/program_values.h"
+#include "core/startup/startup_hooks.h"
+#include "mainwindow/grid_state.h"
+#include "midi/midi_actions.h"
+#include "midi/midi_bindings.h"
+#include "midi/midi_device_choices.h"
+#include "midi/midi_devices.h"
+#include "midi/midi_feedback.h"
+#include "midi/midi_learn.h"
+#include "midi/midi_supervision.h"
+#include "platform/ui/events.h"
+#include "platform/ui/geometry.h"
+#include "platform/ui/message_box.h"
+#include "settings/dialog_state.h"
+#include "settings/frm_sett.h"
+#include "settings/midi_options.h"
+#include "settings/number_fields.h"
+
+namespace sr::settings {
+namespace {
+
+config::Settings& S() {
+    return config::settings();
+}
+
+void fillChoice(ui::ComboBox* box, const std::vector<std::string>& entries, int index) {
+    const QSignalBlocker block(box); // a refill is no choice of the user's
+    box->Clear();
+    for (const std::string& e : entries)
+        box->AddItem(QString::fromStdString(e));
+    if (index >= 0 && index < box->ListCount())
+        box->setListIndex(index);
+}
+
+// The input choice filled from the devices present, for a player that has no controller chosen yet.
+void listInputDevices() {
+    midi::DeviceChoices& c = midi::Choices();
+    c.lstInDevs = midi::ListMidiInDevices();
+    c.cmbInDevsGUI.assign(1, "");
+    for (const midi::DeviceEntry& d : c.lstInDevs)
+        c.cmbInDevsGUI.push_back(d.name);
+    c.cmbInDevsIndex = std::max(0, midi::FindChoice(c.cmbInDevsGUI, S().MIDIDevice));
+    MIDIDeviceChoicesChanged();
+}
+
+void sendReset(std::int32_t port) {
+    midi::MIDIOut(midi::Out().OutReset, port);
+}
+
+void learn(const char* tag) {
+    midi::SetLearnOwner(&Sett());
+    midi::Learn().RouteTarget = tag;
+    midi::clMIDI(tag, 0);
+}
+
+} // namespace
+
+void EnableDisableMIDIInOut(const std::string& kind, bool enable) {
+    frmSett& f = Sett();
+    std::vector<QWidget*> group;
+    if (kind == "in")
+        group = {f.cmbInDevsGUI, f.lblMIDIpresets, f.cmbMIDIpresets, f.ckMIDIEnable[1]};
+    else if (kind == "out")
+        group = {f.cmbMIDIOutFixedDevsGUI, f.lblMIDIOutFixed[0], f.cmbMIDIOutFixedChan, f.lblMIDIOutFixed[1],
+                 f.txtMIDIOutVel};
+    for (QWidget* w : group)
+        w->setEnabled(enable);
+}
+
+void MIDIDeviceChoicesChanged() {
+    if (!SettLoaded())
+        return;
+    frmSett& f = Sett();
+    const midi::DeviceChoices& c = midi::Choices();
+    fillChoice(f.cmbInDevsGUI, c.cmbInDevsGUI, c.cmbInDevsIndex);
+    fillChoice(f.cmbMIDIOutFixedDevsGUI, c.cmbMIDIOutFixedDevsGUI, c.cmbMIDIOutFixedIndex);
+    f.lstInDevs->Clear();
+    for (const midi::DeviceEntry& d : c.lstInDevs)
+        f.lstInDevs->AddItem(QString::fromStdString(d.name));
+    f.lstOutDevs->Clear();
+    for (const midi::DeviceEntry& d : c.lstOutDevs)
+        f.lstOutDevs->AddItem(QString::fromStdString(d.name));
+}
+
+void SetMIDIPresetList(const std::vector<std::string>& entries) {
+    if (!SettLoaded())
+        return;
+    frmSett& f = Sett();
+    fillChoice(f.cmbMIDIpresets, entries, -1);
+    f.btMIDICopy->setEnabled(false);
+    f.btMIDIDelete->setEnabled(false);
+}
+
+void ShowMainVolume(int percent) {
+    if (!SettLoaded())
+        return;
+    Sett().SlideVol->setValue(percent);
+    Sett().txtVol->setCaption(QString::number(percent) + QStringLiteral(" %"));
+}
+
+void ShowAutoMixTime(int ms) {
+    if (SettLoaded())
+        Sett().TxtAmix->setText(QString::number(ms));
+}
+
+void ShowFaderLearnButtons(frmSett& f, bool visible) {
+    const double narrow = 4215, wide = 5175;
+    const double width = ui::geometry::width(f.SlideVol);
+    if (visible == (width == narrow))
+        return;
+    // A control of a hidden tab stands 75000 twips further left.
+    const double offset = ui::geometry::left(f.txtVol) < 0 ? -75000 : 0;
+    for (ui::Slider* s : {f.SlideVol, f.SlideAmix})
+        ui::geometry::setWidth(s, visible ? narrow : wide);
+    ui::geometry::setLeft(f.txtVol, (visible ? 3810 : 4770) + offset);
+    f.MIDIVol->setVisible(visible);
+    f.MIDIAmix->setVisible(visible);
+}
+
+void ShowFaderLearnButtons(bool visible) {
+    if (SettLoaded())
+        ShowFaderLearnButtons(Sett(), visible);
+}
+
+void frmSett::connectMidi() {
+    for (int i = 0; i < 3; ++i)
+        ckMIDIEnable[std::size_t(i)]->Click.connect([this, i] { ckMIDIEnable_Click(i); });
+    cmbInDevsGUI->Click.connect([this] { cmbInDevsGUI_Click(); });
+    cmbMIDIpresets->Click.connect([this] { cmbMIDIpresets_Click(); });
+    btMIDICopy->Click.connect([this] { btMIDICopy_Click(); });
+    btMIDIDelete->Click.connect([this] { btMIDIDelete_Click(); });
+    btMIDIOutReset->Click.connect([] {
+        try {
+            learn("btMIDIOutReset");
+        } catch (...) {
+        }
+    });
+    MIDIVol->Click.connect([] { Trap("frmSett.MIDIVol_Click", [] { learn("Vol"); }); });
+    MIDIAmix->Click.connect([] { Trap("frmSett.MIDIAmix_Click", [] { learn("Amix"); }); });
+    cmbMIDIOutFixedDevsGUI->Click.connect([this] { cmbMIDIOutFixedDevsGUI_Click(); });
+    cmbMIDIOutFixedChan->Click.connect([this] { cmbMIDIOutFixedChan_Click(); });
+    txtMIDIOutVel->Change.connect([this] { txtMIDIOutVel_Change(); });
+    txtMIDIOutVel->LostFocus.connect([this] { txtMIDIOutVel_Change(); });
+    AttachNumberField(*txtMIDIOutVel, nullptr, {true, true, 0, 0, nullptr, 1, 0, 0});
+}
+
+void frmSett::ckMIDIEnable_Click(int index) {
+    if (!dialogOpen())
+        return;
+    Trap("frmSett.ckMIDIEnable_Click(" + std::to_string(index) + ")", [this, index] {
+        config::Settings& s = S();
+        const bool on = isTicked(ckMIDIEnable[std::size_t(index)]);
+        if (index == 0 && on) {
+            EnableDisableMIDIInOut("in", true);
+            s.MIDIEnabled = 1;
+            if (cmbInDevsGUI->ListIndex() != 0) {
+                midi::Supervision().MIDIReopen = 1;
+                midi::TimerMIDIDevices_Timer();
+                midi::MIDIOutRefresh(true);
+            } else {
+                listInputDevices(); // no controller yet: the list offers the devices to choose from
+            }
+        } else if (index == 0) {
+            EnableDisableMIDIInOut("in", false);
+            sendReset(midi::Ports().MidiOutHandle);
+            midi::CloseMidiInDevice();
+            midi::CloseFileMIDI(s.MIDIDevice);
+            s.MIDIEnabled = 0;
+            midi::Supervision().MIDIInOpen = 0;
+            midi::TimerMIDI().setEnabled(false);
+            midi::TimerMIDIDevices().setEnabled(false);
+        } else if (index == 1) {
+            s.MIDIAutoHide = on ? 1 : 0;
+        } else {
+            EnableDisableMIDIInOut("out", on);
+            s.MIDIOutFixedEnabled = on ? 1 : 0;
+            if (on)
+                midi::SetMIDIOutFixedDevice(); // lists the output devices to choose from
+        }
+        ui::DoEvents();
+        if (isTicked(ckMIDIEnable[0]) || isTicked(ckMIDIEnable[1])) {
+            midi::TimerMIDIDevices().setEnabled(true);
+            midi::TimerMIDIDevices_Timer();
+        } else {
+            midi::TimerMIDI().setEnabled(false);
+            midi::TimerMIDIDevices().setEnabled(false);
+        }
+        startup::startupHooks().FormDraw("init");
+    });
+}
+
+bool frmSett::SameMIDIDevices(const std::string& device) {
+    if (!dialogOpen())
+        return false;
+    if (cmbInDevsGUI->ListIndex() > 0 && cmbMIDIOutFixedDevsGUI->ListIndex() > 0 &&
+        cmbInDevsGUI->Text() == cmbMIDIOutFixedDevsGUI->Text()) {
+        ui::MsgBox(QString::fromStdString(device + "\r\n" + mainwindow::LangText("sSameDevices")),
+                   ui::vbOKOnly | ui::vbExclamation, QStringLiteral("Stingrack"), this);
+        return true;
+    }
+    return false;
+}
+
+void frmSett::cmbInDevsGUI_Click() {
+    Trap("frmSett.cmbInDevsGUI_Click", [this] {
+        midi::Choices().cmbInDevsIndex = std::max(0, cmbInDevsGUI->ListIndex());
+        const std::string text = cmbInDevsGUI->Text().toStdString();
+        const bool focused = QApplication::focusWidget() == cmbInDevsGUI;
+        if (midi::Supervision().MIDIReopen != 0 || !dialogOpen() || !focused || text == S().MIDIDevice)
+            return;
+        midi::TimerMIDIDevices().setEnabled(false);
+        ui::DoEvents();
+        if (SameMIDIDevices(text))
+            cmbInDevsGUI->setListIndex(0); // and on as for the empty entry (the list's own click comes later)
+        midi::MidiPorts& ports = midi::Ports();
+        sendReset(ports.MidiOutHandle);
+        midi::CloseMidiOutDevice(ports.MidiOutHandle);
+        midi::Supervision().LedPortDeviceId = -100; // the LED port is opened again with the new device
+        midi::CloseMidiInDevice();
+        S().MIDIDevice.clear();
+        if (cmbInDevsGUI->ListIndex() <= 0)
+            return;
+        S().MIDIDevice = text;
+        midi::Supervision().MIDIReopen = 1;
+        midi::TimerMIDIDevices_Timer();
+        const QString preset = cmbMIDIpresets->Text();
+        btMIDICopy->setEnabled(!S().MIDIDevice.empty() && !preset.isEmpty() &&
+                               preset.toStdString() != S().MIDIDevice);
+    });
+}
+
+void frmSett::cmbMIDIpresets_Click() {
+    Trap("frmSett.cmbMIDIpresets_Click", [this] {
+        const QString preset = cmbMIDIpresets->Text(), device = cmbInDevsGUI->Text();
+        btMIDICopy->setEnabled(!preset.isEmpty() && !device.isEmpty() && preset != device);
+        btMIDIDelete->setEnabled(!preset.isEmpty());
+    });
+}
+
+void frmSett::btMIDICopy_Click() {
+    try {
+        const std::string preset = cmbMIDIpresets->Text().toStdString();
+        const std::string device = cmbInDevsGUI->Text().toStdString();
+        if (preset.empty() || device.empty() || preset == device)
+            return;
+        CopySection(preset, device, config::runState().MIDIiniPath);
+        cmbMIDIpresets->setListIndex(0);
+        btMIDICopy->setEnabled(false);
+        btMIDIDelete->setEnabled(false);
+        midi::CloseMidiInDevice();
+        S().MIDIDevice = device;
+        midi::LoadMIDI();
+        midi::LoadMIDIPresets();
+        midi::MIDIOutRefresh(false);
+    } catch (...) {
+        // Ends quietly where it failed.
+    }
+}
+
+void frmSett::btMIDIDelete_Click() {
+    try {
+        const std::string preset = cmbMIDIpresets->Text().toStdString();
+        if (preset.empty() || !AskOverDialog("sMIDIClear", preset))
+            return;
+        MIDIini.DeleteSection(preset);
+        midi::LoadMIDIPresets();
+    } catch (...) {
+    }
+}
+
+void frmSett::cmbMIDIOutFixedDevsGUI_Click() {
+    if (!dialogOpen())
+        return;
+    Trap("frmSett.cmbMIDIOutFixedDevsGUI_Click", [this] {
+        midi::DeviceChoices& c = midi::Choices();
+        int p = std::max(0, cmbMIDIOutFixedDevsGUI->ListIndex());
+        const std::string text = cmbMIDIOutFixedDevsGUI->Text().toStdString();
+        if (SameMIDIDevices(text)) {
+            cmbMIDIOutFixedDevsGUI->setListIndex(0); // and on as for the empty entry
+            p = 0;
+        }
+        c.cmbMIDIOutFixedIndex = p;
+        midi::MidiPorts& ports = midi::Ports();
+        sendReset(ports.MidiOutFixedHandle);
+        if (p > 0 && std::size_t(p) <= c.lstOutDevs.size()) {
+            midi::OpenMidiOutDevice(c.lstOutDevs[std::size_t(p - 1)].id, ports.MidiOutFixedHandle);
+            S().MIDIOutFixedDevice = text;
+            midi::Supervision().MIDIOutFixedCaption = text;
+        } else {
+            midi::CloseMidiOutDevice(ports.MidiOutFixedHandle);
+        }
+        midi::SetMIDIOutFixedDevice();
+    });
+}
+
+void frmSett::cmbMIDIOutFixedChan_Click() {
+    Trap("frmSett.cmbMIDIOutFixedChan_Change", [this] {
+        const int channel = std::clamp(cmbMIDIOutFixedChan->ListIndex() + 1, 1, 16);
+        S().MIDIOutFixedChan = std::int16_t(channel);
+        S().MIDIOutFixedChanHex = QString::number(channel - 1, 16).toUpper().toStdString();
+        midi::LoadMIDIOutFixeddatas();
+    });
+}
+
+void frmSett::txtMIDIOutVel_Change() {
+    Trap("frmSett.txtMIDIOutVel_Change", [this] {
+        const std::optional<long> v = NumberValue(txtMIDIOutVel->Text().toStdString());
+        if (!v)
+            return; // no number: the velocity keeps its value
+        const long velocity = std::clamp<long>(*v, 0, 127);
+        const QString shown = QString::number(velocity);
+        if (txtMIDIOutVel->Text() != shown) {
+            txtMIDIOutVel->setText(shown);
+            txtMIDIOutVel->setSelStart(int(shown.size()));
+        }
+        S().MIDIOutFixedVel = std::int16_t(velocity);
+        S().MIDIOutFixedVelHex = QString::asprintf("%02X", int(velocity)).toStdString();
+        midi::LoadMIDIOutFixeddatas();
+    });
+}
+
+} // namespace sr::settings

@@ -1,0 +1,57 @@
+#pragma once
+// The settings dialog on the real window over a program folder of its own: the main window's hooks
+// recorded, the preset lists filled through the main window's form filling, errors recorded.
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "core/error_report_host.h"
+#include "core/error_trap.h"
+#include "core/startup/program_values.h"
+#include "core/startup/startup_hooks.h"
+#include "mainwindow/settings_controls_form.h"
+#include "mainwindow/settings_fill.h"
+#include "settings/frm_sett.h"
+#include "tests/core/recording_host.h"
+#include "tests/mainwindow/window/window_fixture.h"
+
+namespace sr::settings {
+
+class SettingsFrameTest : public mainwindow::testing::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        startup::programValues().SettingsOpen = 0;
+        startup::programValues().VUMax = 300;
+        startup::startupHooks().FormDraw = [this](const std::string& kind) { draws.push_back(kind); };
+        startup::startupHooks().mainWindow = []() -> QWidget* { return &mainwindow::MainForm(); };
+        settingsLinks().SwitchDarkMode = [this](const std::string& m) { darkSwitches.push_back(m); };
+        settingsLinks().ReColorizeBtn = [this] { ++recolours; };
+        mainwindow::settingsDialogLink().controls = []() -> mainwindow::SettingsDialogControls* {
+            static std::unique_ptr<mainwindow::FormSettingsControls> view;
+            view = std::make_unique<mainwindow::FormSettingsControls>(Sett());
+            return view.get();
+        };
+        ErrorCountMax = 1000;
+        ErrorReportTopic.clear();
+        SetErrorReportHost(&host);
+    }
+    void TearDown() override {
+        SetErrorReportHost(nullptr);
+        startup::programValues().SettingsOpen = 0;
+        if (SettLoaded())
+            Sett().Hide();
+    }
+    // Presses a key on a control as the keyboard does (the dialog previews it first).
+    static void press(QWidget* w, int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier,
+                      const QString& text = {}) {
+        QKeyEvent down(QEvent::KeyPress, qtKey, mods, text);
+        QApplication::sendEvent(w, &down);
+        QKeyEvent up(QEvent::KeyRelease, qtKey, mods, text);
+        QApplication::sendEvent(w, &up);
+    }
+    std::vector<std::string> draws, darkSwitches;
+    int recolours = 0;
+    testing::RecordingHost host;
+};
+
+} // namespace sr::settings
