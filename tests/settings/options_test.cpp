@@ -8,6 +8,8 @@
 
 #include "audio/audio_devices.h"
 #include "audio/engine_links.h"
+#include "audio/slot_load.h"
+#include "audio/slot_play.h"
 #include "core/config/data_files.h"
 #include "core/ini_objects.h"
 #include "core/program_folder.h"
@@ -25,6 +27,7 @@
 #include "settings/dialog_fill.h"
 #include "settings/option_rules.h"
 #include "settings/presets.h"
+#include "tests/audio/engine_fixture.h"
 #include "tests/settings/settings_fixture.h"
 
 namespace sr::settings {
@@ -40,29 +43,6 @@ QStringList itemsOf(const ui::ComboBox* c) {
     for (int i = 0; i < c->ListCount(); ++i)
         out << c->List(i);
     return out;
-}
-
-// A short WAV of `seconds` of silence.
-void writeWav(const std::string& path, double seconds) {
-    const std::uint32_t rate = 8000, frames = std::uint32_t(seconds * rate), data = frames * 2;
-    QByteArray b("RIFF");
-    auto u32 = [&b](std::uint32_t v) { b.append(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&b](std::uint16_t v) { b.append(reinterpret_cast<const char*>(&v), 2); };
-    u32(36 + data);
-    b.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    b.append("data");
-    u32(data);
-    b.append(QByteArray(int(data), '\0'));
-    QFile f(QString::fromStdString(path));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(b);
 }
 
 class OptionsTest : public SettingsFrameTest {
@@ -460,6 +440,32 @@ TEST_F(OptionsTest, ColourBoxesTakeTheirDefaultsOnARightClickAndACancelledDialog
     EXPECT_EQ(s.DateTimeColor, 33023);
 }
 
+TEST_F(OptionsTest, AGridChangeWhileAJinglePlaysKeepsItPlayingFromThePaletteBefore) {
+    frmSett& f = openDialog();
+    startGraph();
+    config::Settings& s = config::settings();
+    s.PaletteIndex = "Test";
+    s.PlayingColorAnotherPal = 0x00AA00;
+    sr::testing::WriteTone(path("tone.wav"), 5);
+    cImpulse(path("palette.ini")).WriteValue("Path_3", 0, "Test", "", path("tone.wav"));
+    openNames(3, "Test", 0);
+    openStreams(3);
+    std::int16_t velocity = -1;
+    clPlay(3, velocity);
+    sraudio::testing::step(4000);
+    const HSTREAM stream = Jingles()[3].play();
+    ASSERT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_PLAYING);
+
+    f.cmbJingRows->setListIndex(f.cmbJingRows->findText(QStringLiteral("5")));
+    EXPECT_EQ(s.JinglesRows, 5);
+    EXPECT_EQ(s.MaxJID, 5 * s.JinglesCols - 1);
+    sraudio::testing::step(4000);
+    EXPECT_EQ(Jingles()[3].play(), stream) << "the playing jingle keeps its streams";
+    EXPECT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_PLAYING);
+    EXPECT_EQ(mainwindow::MainForm().button(3)->BackColor(), 0x00AA00);
+    EXPECT_FALSE(f.cmbJingRows->isEnabled()) << "the lists wait for the relayout's end";
+}
+
 TEST(SettingsRules, TheViewCycleAndThePaletteListColours) {
     const std::pair<ViewState, ViewState> views[] = {
         {{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}, {{1, 1}, {0, 0}}, {{2, 0}, {2, 0}}, {{0, 1}, {1, 0}}};
@@ -500,7 +506,7 @@ TEST_F(OptionsTest, TheVolumeSliderSetsTheOutputLevelAndTheSignalFileIsSwappedIn
 
     // A signal inside the program folder is stored relative; the announce delay is held to its length.
     QDir().mkpath(QString::fromStdString(path("Sounds")));
-    writeWav(path("Sounds/ta.wav"), 3.4);
+    sr::testing::WriteTone(path("Sounds/ta.wav"), 3.4, 440, 0);
     s.TimeAnnDel = 5;
     ui::DialogScript::pushFile(QString::fromStdString(path("Sounds/ta.wav")));
     f.btSound->Click.raise();
