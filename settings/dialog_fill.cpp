@@ -12,6 +12,8 @@
 #include "settings/frm_sett.h"
 #include "settings/midi_options.h"
 
+#include <algorithm>
+
 namespace sr::settings {
 namespace {
 
@@ -134,7 +136,8 @@ void FillSettingsDialog() {
 
         // Display, meters and MIDI lists the main fill leaves alone.
         selectIndex(f.cmbBlinkTarget, s.BlinkTarget);
-        f.SlideVU->setValue(int(s.VUspeed) - 11);
+        f.SlideVU->setValue(std::clamp(int(s.VUspeed), 1, 10) -
+                            11); // a speed past the scale shows at its end
         MIDIDeviceChoicesChanged();
     });
 }

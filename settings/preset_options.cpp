@@ -13,6 +13,8 @@
 #include "settings/frm_sett.h"
 #include "settings/presets.h"
 
+#include <algorithm>
+
 namespace sr::settings {
 namespace {
 
@@ -117,7 +119,7 @@ void RefreshPresetLists() {
 void RefreshOnOpening(frmSett& f) {
     RefreshPresetLists();
     const config::Settings& s = config::settings();
-    f.SlideVU->setValue(int(s.VUspeed) - 11);
+    f.SlideVU->setValue(std::clamp(int(s.VUspeed), 1, 10) - 11); // a speed past the scale shows at its end
     f.SlideDispspeed->setValue(s.Dispspeed);
 }
 
