@@ -216,11 +216,8 @@ void bindEngine() {
 void bindPlaceholders() {
     startup::StartupHooks& h = startup::startupHooks();
     BindPlaceholder(h.markTimeAnnouncerMissing, "time announcement: markTimeAnnouncerMissing");
-    BindPlaceholder(h.loadSearchWindow, "search window: loadSearchWindow");
 
     mainwindow::GridLinks& g = mainwindow::gridLinks();
-    BindPlaceholder(g.clReloc, "editing: relocate");
-    BindPlaceholder(g.clRename, "editing: rename");
     g.HideSelectors = [] { mainwindow::HideSelectors(); };
     BindPlaceholder(g.isLocked, "editing: playlists");
     editing::menuLinks().clMIDI = [](const std::string& control, int slot) {
@@ -231,7 +228,6 @@ void bindPlaceholders() {
     BindPlaceholder(g.CkTmAnnTog, "time announcement: CkTmAnnTog");
     BindPlaceholder(g.b_tmAnJinTog, "time announcement: b_tmAnJinTog");
     BindPlaceholder(g.TmAnnFormat, "time announcement: TmAnnFormat");
-    BindPlaceholder(g.hideSearchWindow, "search window: hideSearchWindow");
     g.GetWindowPos = [] { GetWindowPos(); };
 
     // What the main window's keys and palette buttons reach.
@@ -240,15 +236,12 @@ void bindPlaceholders() {
     a.FormDraw = [](const std::string& drawType) { startup::startupHooks().FormDraw(drawType); };
     a.ShowShortcutList = [] { settings::ShowShortcutList(); };
     BindPlaceholder(restoreReloads().announceSoundReload, "restore: time-announce sound reload");
-    BindPlaceholder(a.JingSearch, "search window: JingSearch");
-    BindPlaceholder(a.CloseSearchBox, "search window: CloseSearchBox");
     a.ChangeWindowMode = [] { mainwindow::ChangeWindowMode(); };
     a.DeleteObj = [] { mainwindow::DeleteObj(); };
 
     // The windows the theme and the form filling reach: the search window, the shortcut list and the
     // settings dialog come with their own windows.
     mainwindow::ThemedWindows& themed = mainwindow::themedWindows();
-    BindPlaceholder(themed.searchWindow, "search window: theme and fill");
     themed.shortcutList = []() -> ui::Form* { return &settings::Shortcuts(); };
     mainwindow::SettingsDialogLink& settingsDialog = mainwindow::settingsDialogLink();
     settingsDialog.context = [] { return SettingsFillContextNow(); };

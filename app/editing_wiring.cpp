@@ -9,13 +9,17 @@
 #include "editing/colour_picker.h"
 #include "editing/editing_events.h"
 #include "editing/jingle_menu.h"
+#include "editing/relocate.h"
 #include "editing/removal.h"
+#include "editing/rename.h"
+#include "editing/search_window.h"
 #include "editing/setters.h"
 #include "editing/toggles.h"
 #include "editing/tools.h"
 #include "mainwindow/display_layout.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/layout_stages.h"
+#include "mainwindow/theme_switch.h"
 #include "mainwindow/window_actions.h"
 #include "midi/midi_bindings.h"
 #include "midi/midi_feedback.h"
@@ -103,9 +107,18 @@ void BindEditing() {
     a.ckLoopITog = editing::ckLoopITog;
     a.CopyAllJings = editing::CopyAllJings;
 
+    // The search window, relocating a missing file and renaming.
+    a.JingSearch = editing::JingSearch;
+    a.CloseSearchBox = editing::CloseSearchBox;
+    g.hideSearchWindow = editing::HideSearchWindow;
+    mainwindow::themedWindows().searchWindow = []() -> ui::Form* { return &editing::SearchWindow(); };
+    g.clReloc = editing::clReloc;
+    g.clRename = editing::clRename;
+
     // The toggles, tools and selection boxes get their events with the window, and the boxes of a
     // rebuilt grid again after each layout.
     startup::StartupHooks& h = startup::startupHooks();
+    h.loadSearchWindow = editing::LoadSearchWindow;
     auto draw = h.FormDraw;
     h.FormDraw = [draw](const std::string& drawType) {
         if (draw)

@@ -8,6 +8,7 @@
 #include "core/startup/startup_hooks.h"
 #include "core/unbound.h"
 #include "mainwindow/display_clock.h"
+#include "editing/search_window.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/layout_stages.h"
 #include "mainwindow/settings_controls_form.h"
@@ -71,7 +72,7 @@ void BindSettingsDialog() {
     l.ClockUpdate = [] { mainwindow::ClockUpdate(); };
     BindPlaceholder(l.showAudioDevices, "audio-devices window: show");
     BindPlaceholder(l.DTDelay_Change, "time announcement: DTDelay_Change");
-    BindPlaceholder(l.colourSearchWindow, "search window: palette-list colours");
+    l.colourSearchWindow = editing::ColourSearchLists;
 }
 
 #define SR_ROW(member) rows.emplace_back("SettingsLinks." #member, IsUnbound(l.member))

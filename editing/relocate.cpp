@@ -1,0 +1,198 @@
+#include "editing/relocate.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "audio/engine_links.h"
+#include "audio/slot_load.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/path_utils.h"
+#include "core/startup/program_values.h"
+#include "core/status_icon.h"
+#include "core/widgets/folder_dialog.h"
+#include "core/widgets/window_utils.h"
+#include "editing/edit_common.h"
+#include "mainwindow/grid_state.h"
+#include "platform/ui/events.h"
+#include "platform/ui/label.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/message_box.h"
+
+namespace sr::editing {
+namespace {
+
+int& relocIndex() {
+    static int index = -1;
+    return index;
+}
+
+bool stopped() {
+    return startup::programValues().SearchRunning == 0;
+}
+
+// Depth first: each subfolder (not a link to one) before the folder's own files; events run between.
+void walk(const QString& folder, const std::string& name, std::vector<std::string>& hits) {
+    const QDir dir(folder);
+    if (!dir.exists() || !dir.isReadable())
+        return;
+    for (const QFileInfo& sub :
+         dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort)) {
+        if (stopped())
+            return;
+        ui::DoEvents();
+        if (!sub.isSymLink())
+            walk(sub.filePath(), name, hits);
+    }
+    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
+        if (stopped())
+            return;
+        ui::DoEvents();
+        mainwindow::grid().StatusIconPhase = 0;
+        StatusIconTicks = 0;
+        const std::string path = f.filePath().toStdString();
+        if (path.find(name) != std::string::npos)
+            hits.push_back(path);
+    }
+}
+
+ui::ListBox* found() {
+    return ui::form<frmSelFile>().get<ui::ListBox>(QStringLiteral("lstFoundFiles"));
+}
+
+void focusMain() {
+    if (QWidget* w = mainwindow::GridForm())
+        w->activateWindow();
+}
+
+} // namespace
+
+std::vector<std::string> SearchInFolder(const std::string& folder, const std::string& name) {
+    std::vector<std::string> hits;
+    try {
+        walk(QString::fromStdString(folder), name, hits);
+    } catch (...) {
+        // An unreadable part ends the walk of that folder without a report.
+    }
+    return hits;
+}
+
+frmSelFile::frmSelFile() : ui::Form(QStringLiteral("frmSelFile")) {
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setCaption(QStringLiteral("  Select a file to assign"));
+    auto* list = add<ui::ListBox>(QStringLiteral("lstFoundFiles"));
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(12);
+    list->setFont(f);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->DblClick = [this] { btSelect_Click(); };
+    auto* cancel = add<ui::lvButtons_H>(QStringLiteral("btCancel"));
+    cancel->setCaption(QStringLiteral("Cancel"));
+    cancel->Move(0, 0, 1695, 495);
+    cancel->Click = [this] { btCancel_Click(); };
+    auto* select = add<ui::lvButtons_H>(QStringLiteral("btSelect"));
+    select->setCaption(QStringLiteral("Select"));
+    select->Move(0, 0, 1695, 495);
+    select->Click = [this] { btSelect_Click(); };
+    Move(0, 0, 8685, 3735);
+}
+
+void frmSelFile::Form_Load() {
+    try {
+        if (const std::string t = mainwindow::LangText("sffrmSelFile"); !t.empty())
+            setCaption(QString::fromStdString("  " + t));
+        if (const std::string t = mainwindow::LangText("sfbtCancel"); !t.empty())
+            get<ui::lvButtons_H>(QStringLiteral("btCancel"))->setCaption(QString::fromStdString(t));
+        if (const std::string t = mainwindow::LangText("sfbtSelect"); !t.empty())
+            get<ui::lvButtons_H>(QStringLiteral("btSelect"))->setCaption(QString::fromStdString(t));
+        for (const char* b : {"btCancel", "btSelect"})
+            get<ui::lvButtons_H>(QString::fromLatin1(b))->setFocusPolicy(Qt::NoFocus);
+        SetTopMostWindow(this, 1);
+    } catch (...) {
+        ErrorTrap("frmSelFile.Form_Load");
+    }
+}
+
+void frmSelFile::Form_Resize() {
+    try {
+        auto* list = get<ui::ListBox>(QStringLiteral("lstFoundFiles"));
+        auto* cancel = get<ui::lvButtons_H>(QStringLiteral("btCancel"));
+        auto* select = get<ui::lvButtons_H>(QStringLiteral("btSelect"));
+        const double w = Width(), h = Height();
+        list->Move(0, 0, std::max(0.0, w - 135), std::max(0.0, h - 1440));
+        const double left = (w - cancel->Width() - select->Width() - 120) / 2;
+        const double top = list->Height() + 120;
+        cancel->Move(left, top);
+        select->Move(left + cancel->Width() + 120, top);
+    } catch (...) {
+        ErrorTrap("frmSelFile.Form_Resize");
+    }
+}
+
+void frmSelFile::btSelect_Click() {
+    try {
+        ui::ListBox* list = found();
+        // Nothing chosen: nothing to assign (an empty path would empty the button).
+        if (list->ListIndex() < 0 || relocIndex() < 0)
+            return;
+        JingleSlot& j = J(relocIndex());
+        j.Path = list->Text().toStdString();
+        // Whatever the slot held is let go, so the chosen file is opened afresh.
+        FreeStreams(j);
+        j.SlotType = 0;
+        openStreams(std::int16_t(relocIndex()));
+        Hide();
+        focusMain();
+    } catch (...) {
+        ErrorTrap("frmSelFile.btSelect_Click");
+    }
+}
+
+void frmSelFile::btCancel_Click() {
+    try {
+        Hide();
+        focusMain();
+    } catch (...) {
+        ErrorTrap("frmSelFile.btCancel_Click");
+    }
+}
+
+void clReloc(int s) {
+    try {
+        if (!ValidSlot(s) || J(s).DecodeFailed == kTrue)
+            return;
+        frmSelFile& window = ui::form<frmSelFile>();
+        found()->Clear();
+        startup::ProgramValues& v = startup::programValues();
+        const std::string name = NameFromPath(J(s).Path);
+        const std::string folder =
+            BrowseForFolder(mainwindow::GridForm(), mainwindow::LangText("mSrchTitle"),
+                            mainwindow::LangText("mSrchStr") + "\n" + name, v.LastRelocDir);
+        if (folder.empty())
+            return;
+        v.LastRelocDir = folder;
+        v.SearchRunning = 1;
+        ErrDisp("wait", false, mainwindow::LangText("errSearchFile") + " \"" + name + "\" ...");
+        relocIndex() = s;
+        const std::vector<std::string> hits = SearchInFolder(folder, name);
+        ErrDisp("hide");
+        if (stopped())
+            return; // a palette-list action ended the search: nothing is shown
+        if (hits.empty()) {
+            ui::MsgBox(QString::fromStdString(mainwindow::LangText("sfFileNotFound")), ui::vbOKOnly,
+                       ui::AppTitle(), mainwindow::GridForm());
+            return;
+        }
+        for (const std::string& h : hits)
+            found()->AddItem(QString::fromStdString(h));
+        if (hits.size() == 1)
+            found()->setListIndex(0);
+        SetTopMostWindow(&window, config::settings().AlwaysOnTop);
+        window.Show(ui::vbModal, mainwindow::GridForm());
+    } catch (...) {
+        ErrorTrap("modClick.clReloc");
+    }
+}
+
+} // namespace sr::editing

@@ -1,0 +1,28 @@
+#pragma once
+// Relocating a jingle whose file is missing: the user points to a folder, every file below it whose full
+// path holds the lost file's name is listed (subfolders before a folder's own files), and the chosen one
+// becomes the slot's file. The walk lets events run and ends when a palette-list action stops it; it
+// never follows a link to a folder. UI thread only.
+#include <string>
+#include <vector>
+
+#include "platform/ui/form.h"
+
+namespace sr::editing {
+
+class frmSelFile : public ui::Form {
+public:
+    frmSelFile();
+    void btSelect_Click();
+    void btCancel_Click();
+
+protected:
+    void Form_Load() override;
+    void Form_Resize() override;
+};
+
+void clReloc(int slot);
+// The hits below `folder` for `name`, in walk order (also used by the relocation itself).
+std::vector<std::string> SearchInFolder(const std::string& folder, const std::string& name);
+
+} // namespace sr::editing

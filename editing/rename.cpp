@@ -1,0 +1,261 @@
+#include "editing/rename.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "audio/engine_links.h"
+#include "audio/palette_links.h"
+#include "audio/palette_save.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/file_utils.h"
+#include "core/path_utils.h"
+#include "core/program_folder.h"
+#include "core/startup/console_window.h"
+#include "core/startup/program_values.h"
+#include "core/status_icon.h"
+#include "core/valid_file_name.h"
+#include "core/widgets/window_utils.h"
+#include "editing/assign.h"
+#include "editing/edit_common.h"
+#include "mainwindow/colour_helpers.h"
+#include "mainwindow/grid_state.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/label.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/picture_box.h"
+#include "platform/ui/text_box.h"
+
+namespace sr::editing {
+namespace {
+
+struct RenameState {
+    std::string folder, ext, origName;
+};
+RenameState& st() {
+    static RenameState s;
+    return s;
+}
+
+ui::TextBox* entry(frmRenameFile& w) {
+    return w.get<ui::TextBox>(QStringLiteral("txtFilename"));
+}
+ui::Label* preview(frmRenameFile& w) {
+    return w.get<ui::Label>(QStringLiteral("lblNewFilename"));
+}
+
+std::string onDisk(const std::string& path) {
+    return !path.empty() && path.front() == '/' ? path : InProgramFolder(path);
+}
+
+void enablePaletteList(bool on) {
+    if (auto* l = mainwindow::Ctl<ui::ListBox>("lstPal"))
+        l->setEnabled(on);
+}
+
+void mainTopMost() {
+    if (QWidget* w = mainwindow::GridForm())
+        SetTopMostWindow(w, config::settings().AlwaysOnTop);
+}
+
+void closeWindow(frmRenameFile& w, bool focusMain) {
+    w.Hide();
+    if (focusMain)
+        if (QWidget* m = mainwindow::GridForm())
+            m->activateWindow();
+    startup::programValues().RenameIndex = -1;
+    Links().ShiftDown = 0;
+    enablePaletteList(true);
+}
+
+} // namespace
+
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the no-replace rename: a hard link fails on an existing name as well.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+frmRenameFile::frmRenameFile() : ui::Form(QStringLiteral("frmRenameFile")) {
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setCaption(QStringLiteral("  Rename a file"));
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPointSizeF(12);
+    auto* box = add<ui::TextBox>(QStringLiteral("txtFilename"));
+    box->Move(120, 120, 5940, 405);
+    box->setFont(arial);
+    auto* label = add<ui::Label>(QStringLiteral("lblFileWillBeRenamedAs"));
+    label->Move(120, 660, 5940, 255);
+    label->setCaption(QStringLiteral("File will be renamed as:"));
+    auto* shown = add<ui::Label>(QStringLiteral("lblNewFilename"));
+    shown->Move(120, 930, 5940, 345);
+    shown->setFont(arial);
+    auto* ok = add<ui::lvButtons_H>(QStringLiteral("btOK"));
+    ok->Move(3240, 1440, 2295, 495);
+    ok->setCaption(QStringLiteral("Rename"));
+    auto* cancel = add<ui::lvButtons_H>(QStringLiteral("btCancel"));
+    cancel->Move(720, 1440, 2295, 495);
+    cancel->setCaption(QStringLiteral("Cancel"));
+    ok->Click = [this] { btOK_Click(); };
+    cancel->Click = [this] { btCancel_Click(); };
+    box->Change = [this] { txtFilename_Change(); };
+    box->KeyPress = [this](int& ascii) {
+        try {
+            StatusIconTicks = 0;
+            if (ascii == ui::vbKeyEscape) {
+                ascii = 0;
+                mainTopMost();
+                closeWindow(*this, false);
+            } else if (ascii == ui::vbKeyReturn) {
+                ascii = 0;
+                btOK_Click();
+            }
+        } catch (...) {
+            ErrorTrap("frmRenameFile.txtFilename_KeyDown");
+        }
+    };
+    Move(0, 0, 6270, 2415);
+}
+
+void frmRenameFile::Form_Load() {
+    try {
+        if (const std::string t = mainwindow::LangText("mRFTitle"); !t.empty())
+            setCaption(QString::fromStdString("  " + t));
+        if (const std::string t = mainwindow::LangText("mRFFileWillBeRenamedAs"); !t.empty())
+            get<ui::Label>(QStringLiteral("lblFileWillBeRenamedAs"))->setCaption(QString::fromStdString(t));
+        if (const std::string t = mainwindow::LangText("rfbtOK"); !t.empty())
+            get<ui::lvButtons_H>(QStringLiteral("btOK"))->setCaption(QString::fromStdString(t));
+        if (const std::string t = mainwindow::LangText("rfbtCancel"); !t.empty())
+            get<ui::lvButtons_H>(QStringLiteral("btCancel"))->setCaption(QString::fromStdString(t));
+        for (const char* b : {"btOK", "btCancel"})
+            get<ui::lvButtons_H>(QString::fromLatin1(b))->setFocusPolicy(Qt::NoFocus);
+        SetTopMostWindow(this, 1);
+    } catch (...) {
+        ErrorTrap("frmRenameFile.Form_Load");
+    }
+}
+
+std::string frmRenameFile::PreviewName() const {
+    bool kept = false;
+    auto* box = get<ui::TextBox>(QStringLiteral("txtFilename"));
+    const std::string name =
+        ValidFileName(box->Text().toStdString(), "_", mainwindow::LangText("mRFUntitled"), false, true, kept);
+    return name + "." + st().ext;
+}
+
+void frmRenameFile::txtFilename_Change() {
+    try {
+        ui::Label* l = preview(*this);
+        l->setForeColor(0x000000);
+        l->setCaption(QString::fromStdString(PreviewName()));
+    } catch (...) {
+        ErrorTrap("frmRenameFile.txtFilename_Change");
+    }
+}
+
+void frmRenameFile::btOK_Click() {
+    try {
+        const int s = startup::programValues().RenameIndex;
+        if (!ValidSlot(s))
+            return closeWindow(*this, true);
+        const std::string typed = entry(*this)->Text().toStdString();
+        const std::string target = st().folder + PreviewName();
+        if (typed != st().origName) {
+            JingleSlot& j = J(s);
+            const std::string from = onDisk(j.Path), to = onDisk(target);
+            bool exists = FileExists(to);
+            if (!exists && FileExists(from) && !RenameNoReplace(from, to)) {
+                if (errno != EEXIST)
+                    throw std::runtime_error(std::strerror(errno));
+                exists = true;
+            }
+            if (exists) {
+                preview(*this)->setForeColor(0x0000FF);
+                preview(*this)->setCaption(QString::fromStdString(mainwindow::LangText("mRFFileExists")));
+                return;
+            }
+            startup::programValues().FileToAssign = target;
+            j.Path = target;
+            const std::uint8_t playMod = j.PlayMod, loop = j.Loop;
+            clAssign(s);
+            j.PlayMod = playMod;
+            j.Loop = loop;
+            if (auto* pm = mainwindow::Ctl<ui::PictureBox>("pm_Jingle", s)) {
+                const auto [colour, visible] = mainwindow::PlayMod2Color(playMod);
+                pm->setBackColor(colour);
+                pm->setVisible(visible);
+            }
+            if (auto* lp = mainwindow::Ctl<ui::PictureBox>("lp_Jingle", s))
+                lp->setVisible(loop != 0);
+            CloseFile(PalLinks().displayPaletteName);
+            mainTopMost();
+        }
+        closeWindow(*this, true);
+    } catch (...) {
+        ErrorTrap("frmRenameFile.btOK_Click");
+    }
+}
+
+void frmRenameFile::btCancel_Click() {
+    try {
+        mainTopMost();
+        closeWindow(*this, true);
+    } catch (...) {
+        ErrorTrap("frmRenameFile.btCancel_Click");
+    }
+}
+
+void clRename(int s) {
+    try {
+        startup::ProgramValues& v = startup::programValues();
+        if (v.RenameIndex >= 0 || !ValidSlot(s))
+            return;
+        const JingleSlot& j = J(s);
+        if (j.playing() != 0 || j.Path.empty())
+            return;
+        for (const char* n : {"lblDate", "lblTime"})
+            if (auto* l = mainwindow::Ctl<ui::Label>(n))
+                l->setVisible(true);
+        if (auto* hint = mainwindow::Ctl<ui::Label>("lblDispMessage"))
+            hint->setVisible(false);
+        enablePaletteList(false);
+        v.RenameIndex = std::int16_t(s);
+        RenameState& r = st();
+        r.folder = GetPath(j.Path);
+        r.ext = GetExtension(j.Path);
+        const std::string file = NameFromPath(j.Path);
+        r.origName = file.substr(0, file.size() - std::min(file.size(), r.ext.size() + 1));
+        frmRenameFile& w = ui::form<frmRenameFile>();
+        preview(w)->setForeColor(0x000000);
+        preview(w)->setCaption(QString::fromStdString(r.origName));
+        entry(w)->setText(QString::fromStdString(r.origName));
+        w.txtFilename_Change();
+        if (QWidget* main = mainwindow::GridForm()) {
+            const QRect m = main->geometry();
+            w.move(m.left() + (m.width() - w.width()) / 2, m.top() + (m.height() - w.height()) / 2);
+        }
+        w.Show(ui::vbModeless, mainwindow::GridForm());
+        SetTopMostWindow(&w, config::settings().AlwaysOnTop);
+        if (startup::ConsoleOpen())
+            if (QWidget* console = startup::consoleWindow())
+                SetTopMostWindow(console, 1);
+        w.activateWindow();
+        entry(w)->setFocus();
+        entry(w)->setSelStart(int(entry(w)->Text().size()));
+    } catch (...) {
+        ErrorTrap("modClick.clRename");
+    }
+}
+
+} // namespace sr::editing

@@ -1,0 +1,30 @@
+#pragma once
+// Renaming a jingle's file on disk: a small modeless window shows the name without its extension and a
+// preview of the valid file name it gives; Rename renames the file (never over an existing one), assigns
+// it to the button again keeping its play mode and loop, and saves the open palette at once.
+// UI thread only.
+#include <string>
+
+#include "platform/ui/form.h"
+
+namespace sr::editing {
+
+class frmRenameFile : public ui::Form {
+public:
+    frmRenameFile();
+    void btOK_Click();
+    void btCancel_Click();
+    void txtFilename_Change();
+    // The file name the entry gives: a valid name, a dot, the extension.
+    std::string PreviewName() const;
+
+protected:
+    void Form_Load() override;
+};
+
+void clRename(int slot);
+
+// Renames `from` to `to` unless `to` exists (never replaced); false with errno kept on failure.
+bool RenameNoReplace(const std::string& from, const std::string& to);
+
+} // namespace sr::editing

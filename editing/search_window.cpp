@@ -1,0 +1,754 @@
+#include "editing/search_window.h"
+
+#include <QApplication>
+#include <cmath>
+
+#include "audio/engine_links.h"
+#include "audio/palette_links.h"
+#include "audio/palette_open.h"
+#include "audio/palette_search_index.h"
+#include "core/accents.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/file_utils.h"
+#include "core/ini_objects.h"
+#include "core/program_folder.h"
+#include "core/startup/console_window.h"
+#include "core/startup/program_values.h"
+#include "core/widgets/window_utils.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/palette_commands.h"
+#include "mainwindow/palette_list.h"
+#include "mainwindow/private_fonts.h"
+#include "peakbar/glowbar.h"
+#include "platform/ui/clock.h"
+#include "platform/ui/input_state.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/text_box.h"
+#include "platform/ui/timer.h"
+
+namespace sr::editing {
+using namespace mainwindow;
+namespace {
+
+constexpr int kLetterKeys = 27;
+constexpr int kFullScale = 10000;
+const char* const kDesignLetters[kLetterKeys] = {"Q", "W", "E", "R", "T", "Y", "U", "I", "O",
+                                                 "P", "A", "S", "D", "F", "G", "H", "J", "K",
+                                                 "L", "",  "Z", "X", "C", "V", "B", "N", "M"};
+
+frmSearchJing& W() {
+    return SearchWindow();
+}
+ui::TextBox* text() {
+    return W().get<ui::TextBox>(QStringLiteral("txtJSearch"));
+}
+ui::ListBox* pals() {
+    return W().get<ui::ListBox>(QStringLiteral("lstPalRes"));
+}
+ui::ListBox* jings() {
+    return W().get<ui::ListBox>(QStringLiteral("lstJingRes"));
+}
+ui::lvButtons_H* key(const char* name, int index = -1) {
+    return W().get<ui::lvButtons_H>(QString::fromLatin1(name), index);
+}
+peakbar::Glowbar* bar() {
+    return dynamic_cast<peakbar::Glowbar*>(W().findChild<QWidget*>(QStringLiteral("VUSearchDelay")));
+}
+
+bool filling = false;   // the window changes its own lists: their selection changes choose nothing
+bool rewriting = false; // the text is being rewritten in its folded form
+
+// The caption as the index holds it: accents folded, upper case.
+std::string folded(const std::string& path) { // of a path: its caption
+    const std::string caption = Links().btCaption(SansAccents(path));
+    return QString::fromStdString(caption).toUpper().toStdString();
+}
+
+std::string searchText() {
+    return text()->Text().toStdString();
+}
+
+std::string onDisk(const std::string& path) {
+    return !path.empty() && path.front() == '/' ? path : InProgramFolder(path);
+}
+
+bool playlistMode() {
+    return searchState().SearchForPlaylist == 1;
+}
+
+void resetCountdown() {
+    SearchState& st = searchState();
+    st.AutoClJSearchLeft = config::settings().AutoClJSearchSec;
+    st.countdownFrom = ui::Clock::tickCount();
+}
+
+void fillBar() {
+    if (auto* b = bar())
+        b->setLevel(kFullScale);
+}
+
+bool modifierHeld() {
+    const EngineLinks& l = Links();
+    return l.CtrlDown != 0 || l.ShiftDown != 0 || l.AltDown != 0;
+}
+
+// Leaves the cut jingles and a save in progress, as any choice in the window does.
+void beforeChoice() {
+    if (!modifierHeld()) {
+        PalLinks().lstSection.clear();
+        PalLinks().lstJID.clear();
+    }
+    NotSavePal();
+}
+
+std::string pathOf(const std::string& palette, int button) {
+    return PaletteIni.ReadValue("Path_" + std::to_string(button), 0, palette, "");
+}
+
+void openAndBlink() {
+    const std::string palette = pals()->Text().toStdString();
+    SelectPalette(palette);
+    config::settings().PaletteIndex = palette;
+    std::string name = palette;
+    OpenFile(name);
+    grid().FindJinglesBlinks = config::settings().BlinksJSearch;
+    CloseSearchBox();
+    if (!grid().FindJinglesList.empty())
+        TimerFindJingles().setEnabled(true);
+}
+
+void moveSelection(ui::ListBox* l, int by) {
+    const int n = l->ListCount();
+    if (n == 0)
+        return;
+    int i = l->ListIndex();
+    if (i < 0)
+        i = by < 0 ? n - 1 : 0;
+    else
+        i = std::clamp(i + by, 0, n - 1);
+    l->setListIndex(i);
+}
+
+bool jingleListShown() {
+    return !jings()->isHidden();
+}
+
+// L in the key table: the jingle list is shown and list mode or the playlist editor applies.
+bool listState() {
+    return jingleListShown() && (config::settings().ResultsInSearch == 1 || playlistMode());
+}
+
+void clearText() {
+    resetCountdown();
+    fillBar();
+    text()->setText(QString());
+    pals()->Clear();
+    if (config::settings().AutoClJSearchSec != 0)
+        TimerAutoClJSearch().setEnabled(true);
+}
+
+template <class F> void trap(const char* site, F f) {
+    try {
+        f();
+    } catch (...) {
+        ErrorTrap(std::string("frmSearchJing.") + site);
+    }
+}
+
+void btKbGo() {
+    if (pals()->ListCount() == 0)
+        return;
+    if (playlistMode() && jingleListShown())
+        return SelectJing();
+    if (config::settings().ResultsInSearch != 1)
+        return SelectPal("gopal");
+    if (jingleListShown())
+        return SelectJing();
+    SelectPal("");
+    ShowHideKb("hide");
+}
+
+ui::Timer& timerClear() {
+    static ui::Timer* t = [] {
+        auto* timer = new ui::Timer(nullptr, 500, false);
+        timer->Tick = [] {
+            trap("TimerClear_Timer", [] {
+                timerClear().setEnabled(false);
+                text()->setText(QString());
+            });
+        };
+        return timer;
+    }();
+    return *t;
+}
+
+} // namespace
+
+SearchState& searchState() {
+    static SearchState s;
+    return s;
+}
+
+frmSearchJing& SearchWindow() {
+    return ui::form<frmSearchJing>();
+}
+
+frmSearchJing::frmSearchJing() : ui::Form(QStringLiteral("frmSearchJing")) {
+    auto own = [this](const char* name) { return get<ui::lvButtons_H>(QString::fromLatin1(name)); };
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setCaption(QStringLiteral(" Search a jingle"));
+    auto* box = add<ui::TextBox>(QStringLiteral("txtJSearch"));
+    box->Move(120, 120, 8295, 495);
+    QFont big = box->font();
+    big.setPointSizeF(18);
+    box->setFont(big);
+    auto* palList = add<ui::ListBox>(QStringLiteral("lstPalRes"));
+    palList->Move(8520, 120, 3135, 4335);
+    palList->setSorted(true);
+    auto* jingList = add<ui::ListBox>(QStringLiteral("lstJingRes"));
+    jingList->Move(9480, 600, 2055, 4335);
+    jingList->setSorted(true);
+    jingList->hide();
+    for (int i = 0; i < kLetterKeys; ++i) {
+        auto* b = add<ui::lvButtons_H>(QStringLiteral("btKb"), i);
+        const int row = i < 10 ? 0 : (i < 20 ? 1 : 2);
+        const int pos = i - (row == 0 ? 0 : (row == 1 ? 10 : 20));
+        b->Move(120 + 840 * pos, 720 + 960 * row, 735, 855);
+        b->setCaption(QString::fromLatin1(kDesignLetters[i]));
+        b->MouseDown = [i](int, int, float, float) { KeyPressed(i); };
+    }
+    struct Key {
+        const char* name;
+        double l, t, w, h;
+        const char* caption;
+        bool icon;
+    };
+    const Key keys[] = {
+        {"btKbBack", 6000, 2640, 2430, 855, "T", true},   {"btKbSp", 120, 3600, 5790, 855, "", false},
+        {"btKbEsc", 6000, 3600, 2430, 855, "ESC", false}, {"btKbUp", 11760, 120, 750, 1455, "p", true},
+        {"btKbGo", 11760, 1680, 750, 1215, "Z", true},    {"btKbDn", 11760, 3000, 750, 1455, "q", true},
+        {"btKbUpPal", 120, 120, 750, 1455, "p", true},    {"btKbRestore", 120, 1680, 750, 1215, "T", true},
+        {"btKbDnPal", 120, 3000, 750, 1455, "q", true},
+    };
+    for (const Key& k : keys) {
+        auto* b = add<ui::lvButtons_H>(QString::fromLatin1(k.name));
+        b->Move(k.l, k.t, k.w, k.h);
+        b->setCaption(QString::fromLatin1(k.caption));
+        if (k.icon) {
+            QFont f = b->font();
+            f.setFamily(kIconFace);
+            f.setPointSizeF(20);
+            b->setFont(f);
+        }
+    }
+    for (const char* hidden : {"btKbUpPal", "btKbRestore", "btKbDnPal"})
+        own(hidden)->hide();
+    auto* countdown = new peakbar::Glowbar(this);
+    countdown->setObjectName(QStringLiteral("VUSearchDelay"));
+    countdown->setAccessibleDescription(QStringLiteral("VUSearchDelay"));
+    countdown->setMaxLevel(kFullScale);
+    countdown->setHorizontal(true);
+    countdown->setGeometry(0, 0, int(12615 / 15), 2);
+    countdown->setShowPeak(false);
+    countdown->setSolid(true);
+    countdown->setBorder(false);
+    for (auto set :
+         {&peakbar::Glowbar::setLowColor, &peakbar::Glowbar::setMidColor, &peakbar::Glowbar::setHiColor})
+        (countdown->*set)(16744448);
+    countdown->setLevel(kFullScale);
+
+    box->Change = [] { trap("txtJSearch_Change", [] { txtJSearch_Change(); }); };
+    box->DblClick = [] { trap("txtJSearch_DblClick", clearText); };
+    own("btKbBack")->MouseDown = [](int, int, float, float) {
+        trap("btKbBack_MouseDown", [] {
+            QString t = text()->Text();
+            t.chop(1);
+            text()->setText(t);
+            timerClear().setEnabled(true);
+        });
+    };
+    own("btKbBack")->MouseUp = [](int, int, float, float) { timerClear().setEnabled(false); };
+    own("btKbEsc")->MouseDown = [](int, int, float, float) { trap("btKbEsc_MouseDown", CloseSearchBox); };
+    own("btKbRestore")->MouseDown = [](int, int, float, float) {
+        trap("btKbRestore_MouseDown", [] { ShowHideKb("show"); });
+    };
+    own("btKbGo")->MouseDown = [](int, int, float, float) { trap("btKbGo_MouseDown", btKbGo); };
+    own("btKbUp")->MouseDown = [](int, int, float, float) {
+        trap("btKbUp_MouseDown", [] {
+            resetCountdown();
+            if (listState()) {
+                searchState().SkipJingClick = true;
+                return evbtKbUpJing();
+            }
+            if (pals()->ListIndex() > 0)
+                evbtKbUp();
+        });
+    };
+    own("btKbDn")->MouseDown = [](int, int, float, float) {
+        trap("btKbDn_MouseDown", [] {
+            if (listState()) {
+                searchState().SkipJingClick = true;
+                return evbtKbDnJing();
+            }
+            if (pals()->ListIndex() < pals()->ListCount() - 1)
+                evbtKbDn();
+        });
+    };
+    own("btKbUpPal")->MouseDown = [](int, int, float, float) {
+        trap("btKbUpPal_MouseDown", [] {
+            if (pals()->ListIndex() > 0)
+                evbtKbUp();
+        });
+    };
+    own("btKbDnPal")->MouseDown = [](int, int, float, float) {
+        trap("btKbDnPal_MouseDown", [] {
+            if (pals()->ListIndex() < pals()->ListCount() - 1)
+                evbtKbDn();
+        });
+    };
+    palList->MouseUp = [](int, int, float, float) {
+        trap("lstPalRes_MouseUp", [] {
+            if (config::settings().ResultsInSearch == 1 || playlistMode()) {
+                if (pals()->ListCount() == 0)
+                    return;
+                ShowHideKb("hide");
+                return SelectPal("");
+            }
+            SelectPal("gopal");
+        });
+    };
+    palList->KeyDown = [](int&, int) { resetCountdown(); };
+    jingList->Click = [] {
+        trap("lstJingRes_Click", [] {
+            if (filling)
+                return;
+            if (searchState().SkipJingClick) {
+                searchState().SkipJingClick = false;
+                return;
+            }
+            SelectJing();
+        });
+    };
+    setKeyPreview(true);
+    Move(0, 0, 12630, 4575);
+}
+
+void frmSearchJing::Form_Load() {
+    trap("Form_Load", [this] {
+        // The letter captions of the interface language, when it has them.
+        const std::string rows[] = {LangText("mKb1"), LangText("mKb2"), LangText("mKb3")};
+        if (!rows[0].empty()) {
+            for (int i = 0; i < kLetterKeys; ++i)
+                key("btKb", i)->setCaption(QString());
+            const int first[] = {0, 10, 20}, count[] = {10, 10, 7};
+            for (int r = 0; r < 3; ++r) {
+                const QStringList items = QString::fromStdString(rows[r]).split(',');
+                for (int k = 0; k < count[r] && k < items.size(); ++k)
+                    key("btKb", first[r] + k)->setCaption(items[k]);
+            }
+        }
+        if (const std::string esc = LangText("mKbEsc"); !esc.empty())
+            key("btKbEsc")->setCaption(QString::fromStdString(esc));
+        if (const std::string c = LangText("mbtSearchJingle"); !c.empty())
+            setCaption(QString::fromStdString("  " + c));
+        for (QWidget* w : controls())
+            if (dynamic_cast<ui::lvButtons_H*>(w))
+                w->setFocusPolicy(Qt::NoFocus);
+    });
+}
+
+void frmSearchJing::Form_KeyDown(int& keyCode, int) {
+    trap("Form_KeyDown", [&] {
+        switch (keyCode) {
+        case ui::vbKeyEscape:
+            return CloseSearchBox();
+        case ui::vbKeyPageUp:
+            return evbtKbUp();
+        case ui::vbKeyPageDown:
+            return evbtKbDn();
+        case ui::vbKeyReturn:
+            return SelectPal("gopal");
+        case ui::vbKeyF1 + 2:
+            return clearText();
+        default:
+            return;
+        }
+    });
+}
+
+void LoadSearchWindow() {
+    trap("Form_Load", [] {
+        frmSearchJing& w = SearchWindow();
+        const std::int32_t back = Links().ThemeBackColor, fore = Links().ThemeForeColor;
+        w.setStyleSheet(QString());
+        for (QWidget* c : w.controls())
+            if (auto* b = dynamic_cast<ui::lvButtons_H*>(c)) {
+                b->setBackColor(back);
+                b->setForeColor(fore);
+            }
+        hb_sleep(50);
+        ListAllJing();
+    });
+}
+
+void ColourSearchLists(std::int32_t back, std::int32_t fore) {
+    trap("ColourSearchLists", [&] {
+        frmSearchJing& w = SearchWindow();
+        if (auto* t = w.get<ui::TextBox>(QStringLiteral("txtJSearch"))) {
+            t->setBackColor(back);
+            t->setForeColor(fore);
+        }
+        for (const char* name : {"lstPalRes", "lstJingRes"})
+            if (auto* l = w.get<ui::ListBox>(QString::fromLatin1(name))) {
+                l->setBackColor(back);
+                l->setForeColor(fore);
+            }
+    });
+}
+
+void JingSearch() {
+    try {
+        if (startup::programValues().SettingsOpen == 1)
+            gridLinks().settingsOK();
+        frmSearchJing& w = SearchWindow();
+        QWidget* main = GridForm();
+        double listWidth = 3135;
+        if (auto* l = Ctl<ui::ListBox>("lstPal"))
+            listWidth = l->Width();
+        pals()->setWidth(listWidth);
+        const double width = listWidth + 8535 + key("btKbUp")->Width() + 270;
+        w.setWidth(width);
+        for (const char* k : {"btKbUp", "btKbGo", "btKbDn"})
+            key(k)->setLeft(listWidth + 8535 + 75);
+        if (auto* b = bar())
+            b->resize(w.width(), b->height());
+        if (main) {
+            const QRect inner = main->geometry();
+            w.move(inner.left() + (inner.width() - w.width()) / 2,
+                   inner.top() + (inner.height() - w.height()) / 2);
+        }
+        grid().SearchBoxOpen = 1;
+        const config::Settings& s = config::settings();
+        if (s.AutoClJSearchSec != 0) {
+            bar()->show();
+            bar()->setBackColor(Links().ThemeBackColor);
+            resetCountdown();
+            fillBar();
+            TimerAutoClJSearch().setEnabled(true);
+        } else {
+            bar()->hide();
+        }
+        if (playlistMode()) {
+            w.Show(ui::vbModal);
+        } else {
+            w.Show(ui::vbModeless, main);
+        }
+        SetTopMostWindow(&w, s.AlwaysOnTop);
+        if (!playlistMode()) {
+            if (startup::ConsoleOpen())
+                if (QWidget* console = startup::consoleWindow())
+                    SetTopMostWindow(console, 1);
+            w.activateWindow();
+            text()->setFocus();
+        }
+        hb_sleep(100);
+        ListAllJing();
+    } catch (...) {
+        ErrorTrap("frmMain.JingSearch");
+    }
+}
+
+void CloseSearchBox() {
+    trap("CloseSearchBox", [] {
+        TimerSearch().setEnabled(false);
+        TimerAutoClJSearch().setEnabled(false);
+        if (ui::formLoaded<frmSearchJing>())
+            SearchWindow().Hide();
+        grid().SearchBoxOpen = 0;
+        if (QWidget* main = GridForm())
+            main->activateWindow();
+    });
+}
+
+void HideSearchWindow() {
+    if (ui::formLoaded<frmSearchJing>())
+        SearchWindow().Hide();
+}
+
+void KeyPressed(int k) {
+    trap("btKb_MouseDown", [k] {
+        ui::TextBox* t = text();
+        t->setText(t->Text() + key("btKb", k)->Caption());
+    });
+}
+
+void txtJSearch_Change() {
+    if (rewriting)
+        return;
+    const config::Settings& s = config::settings();
+    if (s.AutoClJSearchSec != 0)
+        TimerAutoClJSearch().setEnabled(false);
+    resetCountdown();
+    fillBar();
+    ui::TextBox* t = text();
+    QString folded = QString::fromStdString(SansAccents(t->Text().toStdString())).toUpper();
+    while (folded.startsWith(' '))
+        folded.remove(0, 1);
+    if (folded != t->Text()) {
+        rewriting = true;
+        t->setText(folded);
+        rewriting = false;
+    }
+    t->setSelStart(int(folded.size()));
+    if (t->isVisible())
+        t->setFocus();
+    searchState().SearchTicks = 0;
+    TimerSearch().setEnabled(true);
+}
+
+void SearchJing() {
+    trap("SearchJing", [] {
+        ui::ListBox* l = pals();
+        l->Clear();
+        const std::string find = searchText();
+        if (find.empty())
+            return;
+        std::vector<std::string> found;
+        std::string last;
+        bool any = false;
+        for (const JingleIndexEntry& e : JingleIndex()) {
+            if ((any && e.palette == last) || e.caption.find(find) == std::string::npos || e.palette.empty())
+                continue;
+            found.push_back(e.palette);
+            last = e.palette;
+            any = true;
+        }
+        for (const std::string& p : found)
+            l->AddItem(QString::fromStdString(p));
+        if (l->ListCount() > 0)
+            l->setListIndex(0);
+        if (config::settings().AutoClJSearchSec != 0)
+            TimerAutoClJSearch().setEnabled(true);
+    });
+}
+
+void SelectPal(const std::string& mode) {
+    trap("SelectPal", [&mode] {
+        SearchState& st = searchState();
+        resetCountdown();
+        beforeChoice();
+        if (pals()->ListCount() == 0 || pals()->ListIndex() < 0)
+            return;
+        const std::string palette = pals()->Text().toStdString();
+        const std::string find = searchText();
+        st.PalMatches.clear();
+        filling = true;
+        jings()->Clear();
+        const int last = config::settings().MaxJID;
+        for (int i = 0; i <= last; ++i) {
+            const std::string path = pathOf(palette, i);
+            if (path.empty() || folded(path).find(find) == std::string::npos || !FileExists(onDisk(path)))
+                continue;
+            st.PalMatches += "," + std::to_string(i);
+            const QString caption = QString::fromStdString(Links().btCaption(path));
+            if (playlistMode()) {
+                jings()->AddItem(caption + " (" + QString::number(i) + ")");
+                continue;
+            }
+            bool there = false;
+            for (int k = 0; k < jings()->ListCount() && !there; ++k)
+                there = jings()->List(k) == caption;
+            if (!there)
+                jings()->AddItem(caption);
+        }
+        filling = false;
+        if (!st.PalMatches.empty())
+            st.PalMatches.erase(0, 1);
+        if (playlistMode() || mode != "gopal" || config::settings().ResultsInSearch != 0)
+            return;
+        grid().FindJinglesList = st.PalMatches;
+        openAndBlink();
+    });
+    filling = false;
+}
+
+void SelectJing() {
+    trap("SelectJing", [] {
+        SearchState& st = searchState();
+        beforeChoice();
+        const std::string e = jings()->ListIndex() >= 0 ? jings()->Text().toStdString() : std::string();
+        const std::string palette = pals()->Text().toStdString();
+        if (playlistMode()) {
+            if (e.empty())
+                return;
+            CloseSearchBox();
+            if (st.addToPlaylist)
+                st.addToPlaylist(palette + " > " + e);
+            st.SearchForPlaylist = 0;
+            return;
+        }
+        if (pals()->ListIndex() < 0)
+            return;
+        std::string list;
+        if (!e.empty()) {
+            for (int i = 0; i <= config::settings().MaxJID; ++i) {
+                const std::string path = pathOf(palette, i);
+                if (!path.empty() && FileExists(onDisk(path)) && Links().btCaption(path) == e)
+                    list += (list.empty() ? "" : ",") + std::to_string(i);
+            }
+        } else {
+            list = st.PalMatches;
+        }
+        grid().FindJinglesList = list;
+        openAndBlink();
+    });
+}
+
+void ShowHideKb(const std::string& action) {
+    const bool v = action == "show";
+    frmSearchJing& w = SearchWindow();
+    if (key("btKbRestore")->isHidden() == v)
+        return;
+    text()->setVisible(v);
+    for (int i = 0; i < kLetterKeys; ++i)
+        key("btKb", i)->setVisible(v);
+    for (const char* k : {"btKbBack", "btKbSp", "btKbEsc"})
+        key(k)->setVisible(v);
+    for (const char* k : {"btKbRestore", "btKbUpPal", "btKbDnPal"})
+        key(k)->setVisible(!v);
+    if (v) {
+        pals()->setLeft(8520);
+        jings()->hide();
+        return;
+    }
+    ui::lvButtons_H* restore = key("btKbRestore");
+    pals()->setLeft(restore->Left() + restore->Width() + 120);
+    jings()->setLeft(pals()->Left() + pals()->Width() + 120);
+    jings()->setTop(pals()->Top());
+    jings()->setWidth(std::max(0.0, w.Width() - jings()->Left() - key("btKbGo")->Width() - 360));
+    jings()->show();
+}
+
+void evbtKbUp() {
+    trap("evbtKbUp", [] {
+        resetCountdown();
+        if (pals()->ListIndex() > 0)
+            pals()->setListIndex(pals()->ListIndex() - 1);
+        SelectPal("");
+    });
+}
+
+void evbtKbDn() {
+    trap("evbtKbDn", [] {
+        resetCountdown();
+        if (pals()->ListIndex() < pals()->ListCount() - 1)
+            pals()->setListIndex(pals()->ListIndex() + 1);
+        SelectPal("");
+    });
+}
+
+void evbtKbUpJing() {
+    trap("evbtKbUpJing", [] {
+        resetCountdown();
+        moveSelection(jings(), -1);
+    });
+}
+
+void evbtKbDnJing() {
+    trap("evbtKbDnJing", [] {
+        resetCountdown();
+        moveSelection(jings(), 1);
+    });
+}
+
+ui::Timer& TimerFindJingles() {
+    static ui::Timer* t = [] {
+        auto* timer = new ui::Timer(nullptr, 200, false);
+        timer->Tick = [] { TimerFindJingles_Timer(); };
+        return timer;
+    }();
+    return *t;
+}
+
+void TimerFindJingles_Timer() {
+    try {
+        GridState& g = grid();
+        SearchState& st = searchState();
+        if (g.FindJinglesBlinks == 0) {
+            TimerFindJingles().setEnabled(false);
+            g.FindJinglesList.clear();
+            return;
+        }
+        st.FindJinglesPhase = st.FindJinglesPhase == 0 ? 1 : 0;
+        const QStringList numbers = QString::fromStdString(g.FindJinglesList).split(',', Qt::SkipEmptyParts);
+        for (const QString& n : numbers) {
+            const int i = n.toInt();
+            auto* b = Ctl<ui::lvButtons_H>("b_jingle", i);
+            if (!b || i < 0 || i >= kSlotCount)
+                continue;
+            const JingleSlot& j = Jingles()[std::size_t(i)];
+            if (st.FindJinglesPhase == 1) {
+                b->setBackColor(j.FaceColor);
+                b->setForeColor(j.TextColor);
+            } else {
+                b->setBackColor(j.TextColor);
+                b->setForeColor(j.FaceColor);
+            }
+        }
+        if (st.FindJinglesPhase == 0)
+            --g.FindJinglesBlinks;
+    } catch (...) {
+        ErrorTrap("frmMain.TimerFindJingles_Timer");
+    }
+}
+
+ui::Timer& TimerSearch() {
+    static ui::Timer* t = [] {
+        auto* timer = new ui::Timer(nullptr, 10, false);
+        timer->Tick = [] { TimerSearch_Timer(); };
+        return timer;
+    }();
+    return *t;
+}
+
+void TimerSearch_Timer() {
+    trap("TimerSearch_Timer", [] {
+        if (++searchState().SearchTicks < 10)
+            return;
+        TimerSearch().setEnabled(false);
+        SearchJing();
+    });
+}
+
+ui::Timer& TimerAutoClJSearch() {
+    static ui::Timer* t = [] {
+        auto* timer = new ui::Timer(nullptr, 10, false);
+        timer->Tick = [] { TimerAutoClJSearch_Timer(); };
+        return timer;
+    }();
+    return *t;
+}
+
+void TimerAutoClJSearch_Timer() {
+    trap("TimerAutoClJSearch_Timer", [] {
+        const int seconds = config::settings().AutoClJSearchSec;
+        if (seconds == 0)
+            return;
+        SearchState& st = searchState();
+        // Elapsed time, not ticks: a late or dropped tick does not stretch the countdown.
+        const double elapsed = double(ui::Clock::tickCount() - st.countdownFrom) / 1000.0;
+        st.AutoClJSearchLeft = std::max(0.0, double(seconds) - elapsed);
+        if (auto* b = bar())
+            b->setLevel(int(std::nearbyint(kFullScale * st.AutoClJSearchLeft / seconds)));
+        if (st.AutoClJSearchLeft <= 0) {
+            st.AutoClJSearchLeft = 0;
+            TimerAutoClJSearch().setEnabled(false);
+            CloseSearchBox();
+        }
+    });
+}
+
+} // namespace sr::editing

@@ -1,0 +1,70 @@
+#pragma once
+// The jingle search window: a text typed on the keyboard or the on-screen keys (accents folded, upper
+// case) lists the saved palettes holding a matching button caption; choosing one opens it and blinks the
+// matches (or, with ResultsInSearch, lists the palette's matching jingles first and blinks the chosen
+// one). An optional countdown bar closes the window after AutoClJSearchSec seconds without input. The
+// playlist editor picks one jingle through it (playlist mode). UI thread only.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/ui/form.h"
+
+namespace sr::ui {
+class Timer;
+}
+
+namespace sr::editing {
+
+class frmSearchJing : public ui::Form {
+public:
+    frmSearchJing();
+
+protected:
+    void Form_Load() override;
+    void Form_KeyDown(int& keyCode, int shift) override;
+};
+
+struct SearchState {
+    std::uint8_t SearchForPlaylist = 0;
+    double AutoClJSearchLeft = 0;   // seconds left of the countdown
+    std::int64_t countdownFrom = 0; // the monotonic time the countdown last started from
+    std::uint8_t FindJinglesPhase = 0;
+    int SearchTicks = 0;
+    bool SkipJingClick = false;
+    std::string PalMatches;
+    // The playlist editor's list takes "palette > jingle" (playlist mode).
+    std::function<void(const std::string& entry)> addToPlaylist;
+};
+SearchState& searchState();
+
+frmSearchJing& SearchWindow();
+// Loads the window at start-up: theme colours and, after a short wait, the search index.
+void LoadSearchWindow();
+void JingSearch();
+void CloseSearchBox();
+// Hides the window as other windows do (its timers keep running).
+void HideSearchWindow();
+// The search box and both result lists take the palette list's colours (the settings dialog's list boxes).
+void ColourSearchLists(std::int32_t back, std::int32_t fore);
+void SearchJing();
+void SelectPal(const std::string& mode);
+void SelectJing();
+void ShowHideKb(const std::string& action);
+void evbtKbUp();
+void evbtKbDn();
+void evbtKbUpJing();
+void evbtKbDnJing();
+// A letter of the on-screen keyboard, the back space, the text as the user changed it.
+void KeyPressed(int key);
+void txtJSearch_Change();
+
+// The main window's blink of the found buttons (200 ms) and the window's own timers.
+ui::Timer& TimerFindJingles();
+void TimerFindJingles_Timer();
+ui::Timer& TimerSearch();
+ui::Timer& TimerAutoClJSearch();
+void TimerSearch_Timer();
+void TimerAutoClJSearch_Timer();
+
+} // namespace sr::editing

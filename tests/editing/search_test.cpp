@@ -1,0 +1,128 @@
+// The jingle search window over saved palettes: folded typing, palettes found through the index,
+// picking a palette that opens it and blinks its matches, the list mode's jingle choice, and the
+// countdown that closes the window after its seconds on the fake clock.
+#include "tests/editing/edit_fixture.h"
+
+#include "audio/palette_search_index.h"
+#include "core/cimpulse.h"
+#include "core/ini_objects.h"
+#include "editing/search_window.h"
+#include "platform/ui/clock.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/text_box.h"
+
+using namespace sr;
+using namespace sr::testing;
+
+namespace {
+
+class SearchTest : public EditFixture {
+protected:
+    void SetUp() override {
+        EditFixture::SetUp();
+        const std::string eclair = Tone("Éclair.wav"), eclair2 = Tone("eclair2.wav"),
+                          other = Tone("drums.wav");
+        Key(3, "Path_", eclair, "Morning");
+        Key(7, "Path_", eclair, "Morning");
+        Key(1, "Path_", other, "Morning");
+        Key(2, "Path_", eclair2, "Evening");
+        Key(0, "Path_", other, "Jingles");
+        PaletteIni.SetFileName(config::runState().PaletteIniPath);
+        PaletteIni.LoadSectionNames();
+        mainwindow::gridLinks().settingsOK = [] {};
+        config::settings().BlinksJSearch = 5;
+        config::settings().AutoClJSearchSec = 0;
+        config::settings().ResultsInSearch = 0;
+        editing::searchState() = editing::SearchState{};
+    }
+    void TearDown() override {
+        editing::CloseSearchBox();
+        editing::TimerFindJingles().setEnabled(false);
+        EditFixture::TearDown();
+    }
+    editing::frmSearchJing& W() { return editing::SearchWindow(); }
+    ui::TextBox* Text() { return W().get<ui::TextBox>("txtJSearch"); }
+    ui::ListBox* Pals() { return W().get<ui::ListBox>("lstPalRes"); }
+    ui::ListBox* Jings() { return W().get<ui::ListBox>("lstJingRes"); }
+    std::vector<std::string> Items(ui::ListBox* l) {
+        std::vector<std::string> out;
+        for (int i = 0; i < l->ListCount(); ++i)
+            out.push_back(l->List(i).toStdString());
+        return out;
+    }
+    void Type(const QString& t) {
+        Text()->setText(Text()->Text() + t);
+        ui::ManualTime::advance(120); // the search runs ten ticks after the last change
+    }
+};
+
+} // namespace
+
+TEST_F(SearchTest, TypingFoldsAndFindsEveryPaletteOnce) {
+    editing::JingSearch();
+    EXPECT_EQ(mainwindow::grid().SearchBoxOpen, 1);
+    Type(QString::fromUtf8("é"));
+    EXPECT_EQ(Text()->Text(), "E");
+    EXPECT_EQ(Items(Pals()), (std::vector<std::string>{"Evening", "Morning"}));
+    Type("clair");
+    EXPECT_EQ(Text()->Text(), "ECLAIR");
+    EXPECT_EQ(Items(Pals()), (std::vector<std::string>{"Evening", "Morning"}));
+    EXPECT_EQ(Pals()->ListIndex(), 0);
+    Text()->setText("   ");
+    ui::ManualTime::advance(120);
+    EXPECT_EQ(Text()->Text(), "");
+    EXPECT_TRUE(Items(Pals()).empty());
+}
+
+TEST_F(SearchTest, PickingAPaletteOpensItAndBlinksItsMatches) {
+    editing::JingSearch();
+    Type("ECLAIR");
+    Pals()->setListIndex(1); // Morning
+    editing::SelectPal("gopal");
+    EXPECT_EQ(mainwindow::grid().SearchBoxOpen, 0);
+    EXPECT_FALSE(W().isVisible());
+    EXPECT_EQ(config::settings().PaletteIndex, "Morning");
+    EXPECT_EQ(mainwindow::grid().FindJinglesList, "3,7");
+    ASSERT_FALSE(J(3).Path.empty());
+    // Five swapped phases of 200 ms, then the list is emptied.
+    int swapped = 0;
+    for (int t = 0; t < 30 && editing::TimerFindJingles().Enabled(); ++t) {
+        ui::ManualTime::advance(200);
+        if (!mainwindow::grid().FindJinglesList.empty() && Button(3)->BackColor() == J(3).TextColor &&
+            J(3).TextColor != J(3).FaceColor)
+            ++swapped;
+    }
+    EXPECT_EQ(swapped, 5);
+    EXPECT_EQ(mainwindow::grid().FindJinglesList, "");
+}
+
+TEST_F(SearchTest, ListModeShowsEachCaptionOnceAndBlinksTheChosenJingle) {
+    config::settings().ResultsInSearch = 1;
+    editing::JingSearch();
+    Type("E");
+    Pals()->setListIndex(1); // Morning
+    editing::ShowHideKb("hide");
+    editing::SelectPal("");
+    // The captions are matched, not the folders of the paths.
+    EXPECT_EQ(Items(Jings()), (std::vector<std::string>{"Éclair"}));
+    EXPECT_TRUE(W().isVisible()) << "listing opens nothing";
+    Jings()->setListIndex(0); // a click on the entry chooses it
+    EXPECT_EQ(mainwindow::grid().FindJinglesList, "3,7");
+    EXPECT_EQ(config::settings().PaletteIndex, "Morning");
+    editing::ShowHideKb("show");
+}
+
+TEST_F(SearchTest, TheCountdownClosesTheWindowAfterItsSeconds) {
+    config::settings().AutoClJSearchSec = 3;
+    editing::JingSearch();
+    ui::ManualTime::advance(2900);
+    EXPECT_EQ(mainwindow::grid().SearchBoxOpen, 1);
+    ui::ManualTime::advance(200);
+    EXPECT_EQ(mainwindow::grid().SearchBoxOpen, 0);
+    // Typing stops it; with the text emptied again the window stays open.
+    editing::JingSearch();
+    Text()->setText("Q");
+    Text()->setText("");
+    ui::ManualTime::advance(5000);
+    EXPECT_EQ(mainwindow::grid().SearchBoxOpen, 1);
+}
