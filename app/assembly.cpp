@@ -219,7 +219,6 @@ void bindPlaceholders() {
 
     mainwindow::GridLinks& g = mainwindow::gridLinks();
     g.HideSelectors = [] { mainwindow::HideSelectors(); };
-    BindPlaceholder(g.isLocked, "editing: playlists");
     editing::menuLinks().clMIDI = [](const std::string& control, int slot) {
         midi::SetLearnOwner(&mainwindow::MainForm());
         midi::clMIDI(control, std::int16_t(slot));
@@ -305,6 +304,7 @@ Check checkAll() {
         SR_FN("StartupHooks", o, streamCaretToEnd);
         SR_FN("StartupHooks", o, focusMainWindow);
         SR_FN("StartupHooks", o, loadSearchWindow);
+        SR_FN("StartupHooks", o, preparePlaylistFile);
         SR_FN("StartupHooks", o, startLevelMeterTimer);
         SR_FN("StartupHooks", o, SortURLs);
         SR_FN("StartupHooks", o, EnableDisableMIDIInOut);

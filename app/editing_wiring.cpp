@@ -9,6 +9,7 @@
 #include "editing/colour_picker.h"
 #include "editing/editing_events.h"
 #include "editing/jingle_menu.h"
+#include "editing/playlists.h"
 #include "editing/relocate.h"
 #include "editing/removal.h"
 #include "editing/rename.h"
@@ -119,6 +120,8 @@ void BindEditing() {
     // rebuilt grid again after each layout.
     startup::StartupHooks& h = startup::startupHooks();
     h.loadSearchWindow = editing::LoadSearchWindow;
+    h.preparePlaylistFile = editing::PreparePlaylistFile;
+    g.isLocked = editing::IsLocked;
     auto draw = h.FormDraw;
     h.FormDraw = [draw](const std::string& drawType) {
         if (draw)

@@ -12,6 +12,7 @@
 #include "editing/clip.h"
 #include "editing/colour_picker.h"
 #include "editing/edit_common.h"
+#include "editing/playlists.h"
 #include "editing/removal.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
@@ -303,8 +304,10 @@ void OpenJingleMenu(int i) {
                 pl->setCaption(QString::fromLatin1(captions[j.SlotType]));
             if (j.SlotType == 2)
                 show("mnuClr", true);
-            // Playlists are not part of this program.
-            pl->setVisible(false);
+            // The playlist entry: only with the (switched-off) playlist feature, for a present file
+            // outside the loop and sequential modes.
+            pl->setVisible(playlists().PlaylistsEnabled && j.FileMissing != kTrue && j.Seq != 1 &&
+                           j.Loop != 1);
         }
 
         const config::Settings& s = config::settings();

@@ -58,7 +58,8 @@ StartupHooks makeDefaults() {
     SetUnbound(h.LoadMonitors, h.loadMainWindow, h.mainWindow, h.FormsLoad, h.FormDraw, h.LnStrings,
                h.showMainWindow, h.hideStartupCover, h.lstPalRefresh, h.centrePaletteList, h.selectPalette);
     SetUnbound(h.startMainPositionTimer, h.startClock, h.makeMainWindowTopMost, h.markTimeAnnouncerMissing,
-               h.streamCaretToEnd, h.focusMainWindow, h.loadSearchWindow, h.startLevelMeterTimer, h.SortURLs);
+               h.streamCaretToEnd, h.focusMainWindow, h.loadSearchWindow, h.startLevelMeterTimer, h.SortURLs,
+               h.preparePlaylistFile);
     SetUnbound(h.EnableDisableMIDIInOut, h.startMIDIDeviceTimer, h.TimerMIDIDevices_Timer, h.LoadMIDIPresets,
                h.SetMIDIOutFixedDevice);
     h.CheckSection = checkSection;

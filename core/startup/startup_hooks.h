@@ -43,6 +43,8 @@ struct StartupHooks {
     std::function<void()> streamCaretToEnd;
     std::function<void()> focusMainWindow;
     std::function<void()> loadSearchWindow;
+    // Playlists: playlist.ini made, backed up and read (only while the feature is on).
+    std::function<void(const std::string& programFolder)> preparePlaylistFile;
     std::function<void()> startLevelMeterTimer; // TimerVU
 
     // Live sources: the stream list's normalisation after a program update.

@@ -186,6 +186,7 @@ void dataFilesAndSettings() {
     config::MakePaletteVersionCopy(folder);
     config::RotateBackups(folder, "palette");
     trace("palette.ini");
+    hooks().preparePlaylistFile(folder);
 
     const std::string urls = inProgramFolder("urls.txt");
     config::CreateUrlsFileIfMissing(urls);
