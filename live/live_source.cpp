@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "audio/audio_devices.h"
@@ -33,10 +34,11 @@ using mainwindow::Ctl;
 using mainwindow::LangText;
 
 // One address being opened by a worker. The worker sets handle and error, then done; a press meanwhile
-// sets abandoned, and the poll frees what the worker made.
+// sets abandoned. The lock makes exactly one side free a handle that arrives as the press gives up.
 struct UrlOpen {
     std::string url;
     DWORD flags = 0;
+    std::mutex lock;
     std::atomic<bool> done{false};
     std::atomic<bool> abandoned{false};
     HSTREAM handle = 0;
@@ -195,13 +197,15 @@ void startUrlOpen(const std::string& text) {
         HSTREAM h = BASS_StreamCreateURL(op->url.c_str(), 0, op->flags, nullptr, nullptr);
         if (h == 0 && !op->abandoned.load() && HttpForm(op->url) != op->url)
             h = BASS_StreamCreateURL(HttpForm(op->url).c_str(), 0, op->flags, nullptr, nullptr);
-        op->error = h == 0 ? BASS_ErrorGetCode() : 0;
-        op->handle = h;
+        const int error = h == 0 ? BASS_ErrorGetCode() : 0;
+        const std::lock_guard<std::mutex> hold(op->lock);
+        op->error = error;
         // Given up meanwhile: what was made is freed here, the window has forgotten this open.
         if (op->abandoned.load() && h != 0) {
             BASS_StreamFree(h);
-            op->handle = 0;
+            h = 0;
         }
+        op->handle = h;
         op->done.store(true, std::memory_order_release);
     }).detach();
     openPoll().setEnabled(true);
@@ -211,10 +215,14 @@ void abandonOpen() {
     LiveState& st = state();
     if (!st.opening)
         return;
-    st.opening->abandoned.store(true);
-    // A handle that arrived before the flag was seen is freed here.
-    if (st.opening->done.load(std::memory_order_acquire) && st.opening->handle != 0)
-        BASS_StreamFree(st.opening->handle);
+    {
+        const std::lock_guard<std::mutex> hold(st.opening->lock);
+        st.opening->abandoned.store(true);
+        // A handle that arrived before the flag was seen is freed here.
+        if (st.opening->done.load(std::memory_order_acquire) && st.opening->handle != 0)
+            BASS_StreamFree(st.opening->handle);
+        st.opening->handle = 0;
+    }
     st.opening.reset();
     openPoll().setEnabled(false);
 }
