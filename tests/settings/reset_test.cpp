@@ -6,6 +6,8 @@
 
 #include <QApplication>
 
+#include "app/assembly.h"
+
 #include "audio/engine_links.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
@@ -152,6 +154,18 @@ TEST_F(ResetTest, WithCtrlHeldTheWindowComesBackToItsDefaultSizeAndPlace) {
     EXPECT_EQ(m.WindowState(), 0);
     EXPECT_NEAR(ui::geometry::width(&m), 13320, 30);
     EXPECT_EQ(ui::lockedWindow(), nullptr);
+}
+
+TEST_F(ResetTest, ASettingsFileThatCannotBeDeletedEndsTheResetWithAReportAndFreesTheWindow) {
+    ASSERT_TRUE(QFile::remove(folder->filePath("sr.ini")));
+    ASSERT_TRUE(QDir(folder->path()).mkpath("sr.ini/kept")); // a folder in its place: no delete removes it
+    reset();
+    EXPECT_EQ(config::runState().ResettingSettings, 0);
+    EXPECT_EQ(ui::lockedWindow(), nullptr) << "a failed reset leaves no frozen main window";
+    EXPECT_TRUE(mainwindow::MainForm().updatesEnabled());
+    EXPECT_TRUE(readFile(folder->filePath("Errors.txt")).contains("frmSett.btResetSett_Click"))
+        << readFile(folder->filePath("Errors.txt")).toStdString();
+    app::DisassemblePlayer(); // the report window goes while the application still runs
 }
 
 } // namespace
