@@ -323,6 +323,22 @@ TEST_F(UpdateWindowTest, AccountBridgeBranches) {
     ui::MsgBoxScript::setResponder(nullptr);
 }
 
+TEST_F(UpdateWindowTest, AnAccountRequestWithoutReplyFreesTheButtonsAndTheReportSend) {
+    // Nothing listens on the site's port, then a plain-http site is refused before anything is sent.
+    for (const std::string site : {std::string("https://localhost:1"), std::string("http://127.0.0.1:1")}) {
+        SCOPED_TRACE(site);
+        startup::programValues().SiteUrl = site;
+        rec = Recorded{};
+        AccountAction = "ReportError";
+        ReportPending = true;
+        window->AccountActivity(site + "/support/accountbridge.php", "create", "jo", "pw", "t", "m");
+        ASSERT_TRUE(test::runUntil([&] { return rec.accountTimer > 0; }, 10000));
+        EXPECT_EQ(window->StatusKey(), "sCheckUpdateFail");
+        EXPECT_EQ(rec.sendEnabled, 1) << "the report can be sent again";
+        EXPECT_FALSE(ReportPending);
+    }
+}
+
 TEST_F(UpdateWindowTest, AccountDataGoesOnlyToAnHttpsSiteAndNeedsBothCredentials) {
     HttpPeer plain({{"/support/accountbridge.php", reply(200, "{}")}}, reply(404));
     startup::programValues().SiteUrl = plain.url("").toStdString();
