@@ -114,8 +114,7 @@ void frmFX::Form_Load() {
         const QString srn = QStringLiteral("SRN");
         for (ui::Label* d : digits) {
             d->setFontName(srn);
-            d->setFontSize(
-                20); // the icon font's digits are wider than the original's: 20 points fit 270 twips
+            d->setFontSize(20); // the icon font's digits are wide: 20 points fit 270 twips
         }
         for (ui::Label* l : {lblPosMinVal, lblPosSecVal}) {
             l->setFontName(srn);

@@ -325,7 +325,7 @@ TEST_F(UpdateWindowTest, AccountBridgeBranches) {
 
 TEST_F(UpdateWindowTest, AnAccountRequestWithoutReplyFreesTheButtonsAndTheReportSend) {
     // Nothing listens on the site's port, then a plain-http site is refused before anything is sent.
-    for (const std::string site : {std::string("https://localhost:1"), std::string("http://127.0.0.1:1")}) {
+    for (const std::string& site : {std::string("https://localhost:1"), std::string("http://127.0.0.1:1")}) {
         SCOPED_TRACE(site);
         startup::programValues().SiteUrl = site;
         rec = Recorded{};
