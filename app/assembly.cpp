@@ -73,9 +73,10 @@
 namespace sr::app {
 namespace {
 
+// Never destroyed at exit: the report window it holds must not be torn down after the window system.
 std::unique_ptr<QtErrorReportHost>& errorHost() {
-    static std::unique_ptr<QtErrorReportHost> host;
-    return host;
+    static auto* host = new std::unique_ptr<QtErrorReportHost>;
+    return *host;
 }
 
 // The main window as it is filled: the process gets its priority class. (Alt+X is in the key table.)

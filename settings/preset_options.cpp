@@ -120,7 +120,8 @@ void RefreshOnOpening(frmSett& f) {
     RefreshPresetLists();
     const config::Settings& s = config::settings();
     f.SlideVU->setValue(std::clamp(int(s.VUspeed), 1, 10) - 11); // a speed past the scale shows at its end
-    f.SlideDispspeed->setValue(s.Dispspeed);
+    f.SlideDispspeed->setValue(
+        std::clamp(int(s.Dispspeed), f.SlideDispspeed->Min(), f.SlideDispspeed->Max()));
 }
 
 } // namespace sr::settings
