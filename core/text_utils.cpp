@@ -6,27 +6,12 @@
 
 #include "core/error_trap.h"
 #include "core/ini_objects.h"
+#include "core/text_replace.h"
 #include "core/vb_convert.h"
 #include "platform/error/vb_error.h"
 
 namespace sr {
 namespace {
-
-std::string ReplaceAll(std::string_view text, std::string_view what, std::string_view with) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t pos = 0;
-    while (true) {
-        std::size_t at = text.find(what, pos);
-        if (at == std::string_view::npos) {
-            out.append(text.substr(pos));
-            return out;
-        }
-        out.append(text.substr(pos, at - pos));
-        out.append(with);
-        pos = at + what.size();
-    }
-}
 
 std::vector<std::string> SplitCommas(std::string_view s) {
     std::vector<std::string> parts;
@@ -43,13 +28,13 @@ std::vector<std::string> SplitCommas(std::string_view s) {
 } // namespace
 
 std::string Ampersand(std::string_view text) {
-    return ReplaceAll(text, "&", "&&");
+    return ReplaceText(text, "&", "&&");
 }
 std::string br2chr13(std::string_view text) {
-    return ReplaceAll(text, "<br>", "\r\n");
+    return ReplaceText(text, "<br>", "\r\n");
 }
 std::string br2space(std::string_view text) {
-    return ReplaceAll(text, "<br>", " ");
+    return ReplaceText(text, "<br>", " ");
 }
 
 std::string CannotBeEmpty(std::string_view text, std::string_view defaultText) {

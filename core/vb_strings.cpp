@@ -1,4 +1,5 @@
 #include "core/vb_strings.h"
+#include "core/text_replace.h"
 #include "platform/ini/text_encoding.h"
 
 #include <QString>
@@ -92,16 +93,7 @@ std::int32_t InStrRev(std::string_view text, std::string_view find) {
 }
 
 std::string Replace(std::string_view text, std::string_view find, std::string_view with) {
-    if (find.empty())
-        return std::string(text);
-    std::string out;
-    std::size_t pos = 0;
-    for (std::size_t at; (at = text.find(find, pos)) != std::string_view::npos; pos = at + find.size()) {
-        out.append(text.substr(pos, at - pos));
-        out.append(with);
-    }
-    out.append(text.substr(pos));
-    return out;
+    return ReplaceText(text, find, with);
 }
 
 std::vector<std::string> Split(std::string_view text, std::string_view delimiter) {

@@ -34,7 +34,7 @@ bool isFolder(const std::string& path) {
 }
 
 std::string numbered(const char* text, std::int64_t n) {
-    return replaceAll(text, "%1", std::to_string(n));
+    return ReplaceText(text, "%1", std::to_string(n));
 }
 
 bool hasDotDotPart(const std::string& name) {
@@ -112,9 +112,9 @@ void cZipArchive::extractEntry(VfsHandle& archive, std::int32_t i, const ZipIo& 
         std::string rel = e.FileName;
         if (!outName.empty()) {
             if (outName.find("*.*") != std::string::npos)
-                rel = replaceAll(outName, "*.*", e.FileName);
+                rel = ReplaceText(outName, "*.*", e.FileName);
             else if (outName.find('*') != std::string::npos)
-                rel = replaceAll(outName, "*", withoutExtension(e.FileName));
+                rel = ReplaceText(outName, "*", withoutExtension(e.FileName));
             else
                 rel = outName;
         }
@@ -312,7 +312,7 @@ bool cZipArchive::Extract(const ZipIo& OutputTarget, const ZipFilter& Filter,
     std::string folderPattern, mask;
     const std::string* pattern = Filter.pattern();
     if (pattern) {
-        const std::string f = replaceAll(*pattern, "/", "\\");
+        const std::string f = ReplaceText(*pattern, "/", "\\");
         const std::size_t sep = f.find_last_of('\\');
         if (sep != std::string::npos) {
             folderPattern = f.substr(0, sep + 1) + "*";

@@ -31,15 +31,6 @@ bool endsWithSeparator(std::string_view s) {
     return !s.empty() && isSeparator(s.back());
 }
 
-std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
-    std::size_t pos = 0;
-    while ((pos = s.find(from, pos)) != std::string::npos) {
-        s.replace(pos, from.size(), to);
-        pos += to.size();
-    }
-    return s;
-}
-
 std::string cleanEntryName(std::string_view decoded) {
     std::string out;
     out.reserve(decoded.size());

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text_replace.h"
+
 namespace sr::zip {
 
 // Joins with one "\" only when both are non-empty and the folder does not already end with a separator.
@@ -13,7 +15,6 @@ std::string nativeJoin(std::string_view folder, std::string_view name);
 // The part after the last "\" or "/" (the whole text when it holds none).
 std::string afterLastSeparator(std::string_view path);
 bool endsWithSeparator(std::string_view s);
-std::string replaceAll(std::string s, std::string_view from, std::string_view to);
 
 // The cleaned name of an archive entry: "/" becomes "\", and in every part control characters and
 // " < > | : * ? are replaced by "_".

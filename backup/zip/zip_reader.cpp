@@ -186,7 +186,7 @@ std::uint32_t readDescriptorAfter(VfsHandle& h, std::uint64_t dataStart, ZipEntr
 }
 
 std::string numbered(const char* text, std::int64_t n) {
-    return replaceAll(text, "%1", std::to_string(n));
+    return ReplaceText(text, "%1", std::to_string(n));
 }
 
 } // namespace

@@ -177,7 +177,7 @@ bool cZipArchive::AddFromFolder(const std::string& sFolderAndMask, bool Recursiv
             while (!rel.empty() && isSeparator(rel.front()))
                 rel.erase(0, 1);
         }
-        return replaceAll(rel, "/", "\\");
+        return ReplaceText(rel, "/", "\\");
     };
     bool any = false;
     std::set<std::pair<dev_t, ino_t>> seen; // a folder reached twice through links is walked once
@@ -233,7 +233,7 @@ void cZipArchive::writeEntry(VfsHandle& archive, ZipEntry& e, std::int32_t level
     else if (useUtf8 == kUseAsNeeded)
         lh.flags = isPlainAscii(e.FileName) ? 0 : 2048; // other tools read unflagged names as code page 437
     e.Flags = static_cast<std::int32_t>(lh.flags);
-    const std::string name = textToBytes(replaceAll(e.FileName, "\\", "/"), entryCodePage(e));
+    const std::string name = textToBytes(ReplaceText(e.FileName, "\\", "/"), entryCodePage(e));
     lh.zip64 = useZip64 == kUseAlways || static_cast<std::uint64_t>(e.Size) > kMax32;
     if (lh.zip64 && useZip64 == kZip64Never)
         throw ZipFail("", "Missing Zip64 extension above 4GB limit");
@@ -359,7 +359,7 @@ void cZipArchive::writeCentralDirectory(VfsHandle& archive, const std::string& c
         if (z)
             versionNeeded = 45;
         const std::int32_t cp = entryCodePage(e);
-        const std::string name = textToBytes(replaceAll(e.FileName, "\\", "/"), cp);
+        const std::string name = textToBytes(ReplaceText(e.FileName, "\\", "/"), cp);
         const std::string entryComment = textToBytes(e.Comment, cp);
         RecordWriter extra;
         if (z) {

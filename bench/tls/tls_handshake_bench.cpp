@@ -1,6 +1,7 @@
 // Full TLS 1.3 handshakes per second on loopback: our socket (handshake, certificate chain and host-name
 // check) against openssl s_server, beside `openssl s_time -new` against the same server in the same run.
 #include "online/socket/tls_socket.h"
+#include "tests/support/loopback.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -31,29 +32,6 @@ struct Peer {
     double ourRate = 0;
 };
 
-int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
-    ::close(fd);
-    return ntohs(sa.sin_port);
-}
-
-bool CanConnect(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    sa.sin_port = htons(static_cast<uint16_t>(port));
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-    ::close(fd);
-    return ok;
-}
-
 bool Run(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral("openssl"), args);
@@ -73,7 +51,7 @@ Peer& TheServer() {
                   "subjectAltName=DNS:127.0.0.1"}))
             std::fprintf(stderr, "could not make the certificate\n");
         // Quiet, the server does not tell its port: take a free one.
-        const int port = FreePort();
+        const int port = sr::test::FreeLoopbackPort();
         // Unread, its reports of each connection would fill the pipe and stop it.
         p->server.setStandardOutputFile(QProcess::nullDevice());
         p->server.setStandardErrorFile(QProcess::nullDevice());
@@ -81,7 +59,7 @@ Peer& TheServer() {
                         {"s_server", "-accept", QStringLiteral("127.0.0.1:%1").arg(port), "-cert", crt,
                          "-key", key, "-tls1_3", "-quiet"});
         for (int i = 0; i < 100 && p->port == 0; ++i) {
-            if (CanConnect(port))
+            if (sr::test::LoopbackAccepts(port))
                 p->port = port;
             else
                 p->server.waitForFinished(50);

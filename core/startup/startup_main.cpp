@@ -498,12 +498,4 @@ bool ResetSettings(const std::function<void()>& afterStart) {
     return true;
 }
 
-void ProgramExit() {
-    config::SaveSRini();
-    hooks().FreeBASS();
-    UnloadConsole();
-    unloadSplash();
-    hooks().ErrLog("", "Program normal exit at " + LongTimeText(), false);
-}
-
 } // namespace sr::startup

@@ -24,8 +24,4 @@ StartResult Main(const std::vector<std::string>& args, const std::string& progra
 // raises error 75 before anything else.
 bool ResetSettings(const std::function<void()>& afterStart = {});
 
-// The exit path of the program: saves the settings, frees the audio library, unloads the windows
-// and writes "Program normal exit at " to the error log.
-void ProgramExit();
-
 } // namespace sr::startup

@@ -12,35 +12,13 @@
 
 #include "app/assembly.h"
 #include "core/startup/startup_main.h"
+#include "tests/support/wav_file.h"
 
 namespace sr::testing {
 
 // A 16-bit stereo WAV of a 440 Hz sine at half scale.
 inline void writeTone(const QString& path, double seconds) {
-    const int rate = 44100, frames = int(rate * seconds);
-    QByteArray d;
-    auto u32 = [&](quint32 v) { d.append(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](quint16 v) { d.append(reinterpret_cast<const char*>(&v), 2); };
-    d.append("RIFF");
-    u32(36 + frames * 4);
-    d.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(2);
-    u32(rate);
-    u32(rate * 4);
-    u16(4);
-    u16(16);
-    d.append("data");
-    u32(frames * 4);
-    for (int i = 0; i < frames; ++i) {
-        const auto s = qint16(std::lround(16383 * std::sin(2 * M_PI * 440 * i / rate)));
-        u16(quint16(s));
-        u16(quint16(s));
-    }
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(d);
+    test::WriteToneWav(path.toStdString(), seconds, 440, 0.5);
 }
 
 inline void writeText(const QString& path, const QByteArray& text) {

@@ -21,6 +21,7 @@
 #include "platform/audio/audio_testing.h"
 #include "tests/core/core_fixture.h"
 #include "tests/core/qt_app_env.h"
+#include "tests/support/wav_file.h"
 
 namespace sr::testing {
 
@@ -29,55 +30,12 @@ inline constexpr int kRate = 44100;
 // A 16-bit PCM WAV file of a sine tone (or silence with amplitude 0).
 inline void WriteTone(const std::string& path, double seconds, double frequency = 440, double amplitude = 0.5,
                       int rate = kRate, int channels = 2) {
-    const auto frames = static_cast<std::uint32_t>(seconds * rate);
-    const std::uint32_t dataBytes = frames * std::uint32_t(channels) * 2;
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    auto u32 = [&f](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&f](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-    f.write("RIFF", 4);
-    u32(36 + dataBytes);
-    f.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(std::uint16_t(channels));
-    u32(std::uint32_t(rate));
-    u32(std::uint32_t(rate * channels * 2));
-    u16(std::uint16_t(channels * 2));
-    u16(16);
-    f.write("data", 4);
-    u32(dataBytes);
-    std::vector<std::int16_t> block;
-    block.reserve(std::size_t(frames) * std::size_t(channels));
-    for (std::uint32_t i = 0; i < frames; ++i) {
-        const double v = amplitude * std::sin(2 * M_PI * frequency * i / rate);
-        for (int c = 0; c < channels; ++c)
-            block.push_back(std::int16_t(std::lround(v * 32767)));
-    }
-    f.write(reinterpret_cast<const char*>(block.data()), std::streamsize(block.size() * 2));
+    test::WriteToneWav(path, seconds, frequency, amplitude, rate, channels);
 }
 
 // A file of one constant sample value: its level reads exactly as that value.
 inline void WriteConstant(const std::string& path, double seconds, double value, int rate = kRate) {
-    const auto frames = static_cast<std::uint32_t>(seconds * rate);
-    const std::uint32_t dataBytes = frames * 4;
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    auto u32 = [&f](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&f](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-    f.write("RIFF", 4);
-    u32(36 + dataBytes);
-    f.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(2);
-    u32(std::uint32_t(rate));
-    u32(std::uint32_t(rate * 4));
-    u16(4);
-    u16(16);
-    f.write("data", 4);
-    u32(dataBytes);
-    const auto sample = std::int16_t(std::lround(value * 32768));
-    std::vector<std::int16_t> block(std::size_t(frames) * 2, sample);
-    f.write(reinterpret_cast<const char*>(block.data()), std::streamsize(block.size() * 2));
+    test::WriteConstantWav(path, seconds, value, rate);
 }
 
 class EngineFixture : public CoreFixture {

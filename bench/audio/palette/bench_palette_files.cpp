@@ -34,6 +34,7 @@
 #include "platform/audio/audio_testing.h"
 #include "platform/os/atomic_file.h"
 #include "tests/platform/audio/encoded_files.h"
+#include "tests/support/wav_file.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -55,28 +56,7 @@ bool countRewrite(const std::string&, const std::string& target) {
 }
 
 void writeTone(const std::string& path, double seconds, double frequency) {
-    const auto frames = std::uint32_t(seconds * kRate);
-    const std::uint32_t bytes = frames * 4;
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    auto u32 = [&f](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&f](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-    f.write("RIFF", 4);
-    u32(36 + bytes);
-    f.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(2);
-    u32(kRate);
-    u32(kRate * 4);
-    u16(4);
-    u16(16);
-    f.write("data", 4);
-    u32(bytes);
-    std::vector<std::int16_t> samples(std::size_t(frames) * 2);
-    for (std::uint32_t i = 0; i < frames; ++i)
-        samples[2 * i] = samples[2 * i + 1] =
-            std::int16_t(std::lround(16000 * std::sin(2 * M_PI * frequency * i / kRate)));
-    f.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(samples.size() * 2));
+    sr::test::WriteToneWav(path, seconds, frequency, 16000.0 / 32767, kRate);
 }
 
 struct Format {

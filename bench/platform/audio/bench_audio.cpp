@@ -17,37 +17,14 @@
 
 #include "platform/audio/audio_testing.h"
 #include "platform/audio/bass_api.h"
+#include "tests/support/wav_file.h"
 
 namespace {
 
 constexpr int kRate = 44100;
 
 void writeTone(const std::string& path, double seconds, double freq) {
-    const std::uint32_t frames = std::uint32_t(seconds * kRate);
-    std::vector<std::uint8_t> b;
-    auto put = [&b](std::uint32_t v, int n) {
-        for (int i = 0; i < n; ++i)
-            b.push_back(std::uint8_t(v >> (8 * i)));
-    };
-    b.insert(b.end(), {'R', 'I', 'F', 'F'});
-    put(36 + frames * 4, 4);
-    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put(16, 4);
-    put(1, 2);
-    put(2, 2);
-    put(kRate, 4);
-    put(kRate * 4, 4);
-    put(4, 2);
-    put(16, 2);
-    b.insert(b.end(), {'d', 'a', 't', 'a'});
-    put(frames * 4, 4);
-    for (std::uint32_t i = 0; i < frames; ++i) {
-        const auto v = std::int16_t(std::lrint(8000 * std::sin(2 * M_PI * freq * i / kRate)));
-        put(std::uint16_t(v), 2);
-        put(std::uint16_t(v), 2);
-    }
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    sr::test::WriteToneWav(path, seconds, freq, 8000.0 / 32767, kRate);
 }
 
 struct Graph {

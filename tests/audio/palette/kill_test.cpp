@@ -1,12 +1,9 @@
 // A process killed at any moment of a save leaves each file whole: the old palette or the new one.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <random>
 
 #include "audio/palette_save.h"
 #include "tests/audio/palette/palette_fixture.h"
+#include "tests/support/kill_loop.h"
 
 namespace sr::testing {
 namespace {
@@ -38,29 +35,13 @@ TEST_F(PaletteKillTest, KilledSaveLeavesTheOldOrTheNewPalette) {
     std::mt19937 random(20261216);
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(fds[0]);
-            for (int i = 0;; ++i) {
+        const int saves = int(random() % 12) + 1;
+        EXPECT_TRUE(test::KillDuringSaves(
+            [&](int i) {
                 FillVersion(i % 2);
                 SaveOpenPalette("Live");
-                if (::write(fds[1], "s", 1) != 1)
-                    ::_exit(1);
-            }
-        }
-        ::close(fds[1]);
-        const int saves = int(random() % 12) + 1;
-        char c;
-        for (int i = 0; i < saves; ++i)
-            ASSERT_EQ(::read(fds[0], &c, 1), 1);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ::close(fds[0]);
-        EXPECT_TRUE(WIFSIGNALED(status));
+            },
+            saves));
         ini::IniStore::Instance().Clear();
         const std::string p = ReadBytes(PalFile()), h = ReadBytes(HotFile());
         EXPECT_TRUE(p == palette[0] || p == palette[1]);

@@ -437,7 +437,7 @@ TEST(ZipInterop, OurNonAsciiNamesExtractUnderTheirNamesWithOtherTools) {
     cZipArchive w;
     for (std::size_t i = 0; i < names.size(); ++i)
         ASSERT_TRUE(w.AddFile(ZipIo::copyOf(ziptest::textLike(2000 + i, static_cast<std::uint32_t>(i))),
-                              replaceAll(names[i], "/", "\\")));
+                              sr::ReplaceText(names[i], "/", "\\")));
     const std::string archive = dir / "names.zip";
     ASSERT_TRUE(w.CompressArchive(archive)) << w.LastError();
     expectUnzipTestPasses(archive);

@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "core/config/file_ops.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_load.h"
 #include "core/ini_objects.h"
 #include "tests/core/config/config_fixture.h"
+#include "tests/support/kill_loop.h"
 
 namespace sr::config {
 namespace {
@@ -109,27 +107,12 @@ TEST_F(SaveTest, AnExitSaveKilledAtAnyMomentLeavesTheOldOrTheNewFiles) {
     std::mt19937 random(20261217);
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(fds[0]);
-            for (int i = 0;; ++i) {
+        test::KillDuringSaves(
+            [&](int i) {
                 version(i % 2);
                 SaveSRini();
-                if (::write(fds[1], "s", 1) != 1)
-                    ::_exit(1);
-            }
-        }
-        ::close(fds[1]);
-        char c;
-        ASSERT_EQ(::read(fds[0], &c, 1), 1);
-        ::usleep(useconds_t(random() % 3000));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ::close(fds[0]);
+            },
+            1, unsigned(random() % 3000));
         const std::string nowSr = srIni(), nowAccount = testing::readFile(path("account.ini"));
         EXPECT_TRUE(nowSr == sr[0] || nowSr == sr[1]);
         EXPECT_TRUE(nowAccount == account[0] || nowAccount == account[1]);

@@ -10,6 +10,7 @@
 #include "core/config/account_protection.h"
 #include "core/config/load_hooks.h"
 #include "core/config/run_state.h"
+#include "core/config/settings_save.h"
 #include "core/config/settings_values.h"
 #include "core/ini_objects.h"
 #include "core/startup/program_values.h"
@@ -244,7 +245,7 @@ TEST_F(MainTest, AClearTextPasswordIsStoredProtectedAtExitAndReadsEmptyWithoutTh
     }
     ASSERT_EQ(run(), StartResult::Running);
     EXPECT_EQ(config::settings().SupportPassword, "pa$$ wörd");
-    ProgramExit();
+    config::SaveSRini(); // what the main window's close saves
     for (const auto& [name, bytes] : files())
         EXPECT_EQ(bytes.find("pa$$ wörd"), std::string::npos) << name;
     EXPECT_NE(readFile(path("account.ini")).find("SupportUsername=Zoé & Co"), std::string::npos);
@@ -360,14 +361,13 @@ TEST_F(MainTest, AfterADamagedSettingTheExitStillSavesAndProtectsThePassword) {
     ASSERT_EQ(run(), StartResult::Running);
     EXPECT_EQ(config::settings().ErrorLog.toText(), "1") << "the file's ErrorLog is kept";
     config::settings().WinWidth = 9000; // read before the bad value
-    ProgramExit();
+    config::SaveSRini();                // what the main window's close saves
     const std::string sr = readFile(path("sr.ini"));
     EXPECT_NE(sr.find("WinWidth=9000"), std::string::npos) << sr;
     EXPECT_NE(sr.find("Volume=55"), std::string::npos) << "a value the load never read is kept\n" << sr;
     EXPECT_NE(sr.find("ErrorLog=1"), std::string::npos) << sr;
     for (const auto& [name, bytes] : files())
         EXPECT_EQ(bytes.find("secret words"), std::string::npos) << name;
-    EXPECT_NE(readFile(path("Error.log")).find("Program normal exit"), std::string::npos);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // authentication and against a scripted proxy that shows the bytes; the proxy list, its scheme
 // selectors, the bypass list and the environment's configuration.
 #include "http_test_support.h"
+#include "tests/support/loopback.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,35 +19,12 @@ using namespace sr::online::test;
 
 namespace {
 
-int freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
-    ::close(fd);
-    return ntohs(sa.sin_port);
-}
-
-bool accepts(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    sa.sin_port = htons(static_cast<std::uint16_t>(port));
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-    ::close(fd);
-    return ok;
-}
-
 // tinyproxy in the foreground on 127.0.0.1, asking for Basic credentials joe / s3cret.
 class TinyProxy {
 public:
     TinyProxy() {
         ensureApp();
-        m_port = freePort();
+        m_port = sr::test::FreeLoopbackPort();
         QFile conf(m_dir.filePath("tinyproxy.conf"));
         conf.open(QIODevice::WriteOnly);
         conf.write(QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nLogLevel Error\n"
@@ -59,7 +37,7 @@ public:
         m_process.start();
         QElapsedTimer t;
         t.start();
-        while (m_process.waitForStarted(100) && !accepts(m_port) && t.elapsed() < 5000)
+        while (m_process.waitForStarted(100) && !sr::test::LoopbackAccepts(m_port) && t.elapsed() < 5000)
             ::usleep(20000);
     }
     ~TinyProxy() {
@@ -81,7 +59,7 @@ private:
 TEST(HttpProxy, PlainHttpThroughTinyproxyWithBasicAuth) {
     HttpPeer origin({{"/news", reply(200, "through the proxy", {header("Content-Type", "text/plain")})}});
     TinyProxy proxy;
-    ASSERT_TRUE(accepts(proxy.port())) << "tinyproxy did not start";
+    ASSERT_TRUE(sr::test::LoopbackAccepts(proxy.port())) << "tinyproxy did not start";
     const QString entry = QStringLiteral("127.0.0.1:%1").arg(proxy.port());
 
     Client refused;
@@ -110,7 +88,7 @@ TEST(HttpProxy, HttpsThroughTinyproxyRunsTlsInsideTheTunnel) {
     TestCertificates certs;
     ASSERT_TRUE(certs.ok());
     TinyProxy proxy;
-    ASSERT_TRUE(accepts(proxy.port()));
+    ASSERT_TRUE(sr::test::LoopbackAccepts(proxy.port()));
     HttpPeer origin({{"/account", reply(200, "tunnelled", {header("Connection", "Keep-Alive")})}},
                     QJsonObject(), certs.server());
     Client client;

@@ -7,7 +7,7 @@ class QtAppEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         static int argc = 1;
-        static char name[] = "test_peakbar";
+        static char name[] = "sr_test";
         static char* argv[] = {name, nullptr};
         if (!QApplication::instance())
             m_app = new QApplication(argc, argv);
