@@ -84,7 +84,8 @@ protected:
                      : c == ' ' ? QString("space")
                                 : QString(c));
         player.xdotool(keys);
-        QThread::msleep(300);
+        // A loaded machine may still be delivering the keys.
+        waitFor(10000, [&] { return player.text("cmbStream") == text; });
         EXPECT_EQ(player.text("cmbStream").toStdString(), text.toStdString());
     }
     void press() { ASSERT_TRUE(player.click("description", "ckPlayStream")); }

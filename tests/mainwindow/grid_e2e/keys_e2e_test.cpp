@@ -94,8 +94,7 @@ TEST(KeysEndToEnd, PaletteKeysSpaceCtrlClickAndThePaletteCommands) {
     // Ctrl held: the poll shows the move hint; a click cuts (the caption goes to the clipboard) and
     // plays nothing.
     player.xdotool({"keydown", "ctrl"});
-    QThread::msleep(400);
-    EXPECT_TRUE(player.showing("lblDispMessage"));
+    EXPECT_TRUE(sr::e2e::waitFor(5000, [&] { return player.showing("lblDispMessage"); }));
     EXPECT_FALSE(player.text("lblDispMessage").isEmpty());
     EXPECT_TRUE(player.showing("ckJingSel(0)")) << "the selection boxes show on the buttons with a jingle";
     EXPECT_TRUE(sr::e2e::saveScreenshot(player.display(),
@@ -103,8 +102,7 @@ TEST(KeysEndToEnd, PaletteKeysSpaceCtrlClickAndThePaletteCommands) {
     player.click("description", "b_jingle(1)");
     QThread::msleep(300);
     player.xdotool({"keyup", "ctrl"});
-    QThread::msleep(800);
-    EXPECT_FALSE(player.showing("lblDispMessage"));
+    EXPECT_TRUE(sr::e2e::waitFor(5000, [&] { return !player.showing("lblDispMessage"); }));
 
     // Save: the first press opens the name box with the open palette's name, the second writes it.
     const auto before = stamp(ini);
