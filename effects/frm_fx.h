@@ -166,6 +166,8 @@ protected:
     void Form_QueryUnload(int& cancel, int unloadMode) override;
 
 private:
+    void placeLoopIn(double in, double length, bool shown);
+    void placeLoopOut(double out, double length, bool shown);
     void buildTop();
     void buildEffectsTab();
     void buildVolumeTab();

@@ -126,6 +126,27 @@ void frmFX::sldPos_Scroll(int value) {
     }
 }
 
+// Writes a loop point to the slot and the source stream; `shown` also moves its slider and boxes.
+void frmFX::placeLoopIn(double in, double length, bool shown) {
+    JingleSlot& j = edited();
+    j.LoopIn = in;
+    BASS_ChannelSetPosition(j.source(), wholeEven(in), BASS_POS_LOOP);
+    if (shown) {
+        sldLI->setValue(SliderValue(in, length, sldLI->Max()));
+        li.write(WriteTriple(secondsOf(j.source(), in)));
+    }
+}
+
+void frmFX::placeLoopOut(double out, double length, bool shown) {
+    JingleSlot& j = edited();
+    j.LoopOut = out;
+    BASS_ChannelSetPosition(j.source(), wholeEven(out), BASS_POS_END);
+    if (shown) {
+        sldLO->setValue(SliderValue(out, length, sldLO->Max()));
+        lo.write(WriteTriple(secondsOf(j.source(), out)));
+    }
+}
+
 // Loop-in: between 0 and the length less the gap; the loop out follows when locked or when pushed.
 void frmFX::checktimeLI() {
     try {
@@ -140,16 +161,9 @@ void frmFX::checktimeLI() {
         const double typedIn = double(bytesOf(source, ReadTriple(typed.min, typed.sec, typed.cs)));
         const LoopPoints before{j.LoopIn, j.LoopOut, j.LoopLength};
         const LoopPoints p = CheckLoopIn(typedIn, before, length, gap, locked);
-        sldLI->setValue(SliderValue(p.in, length, sldLI->Max()));
-        li.write(WriteTriple(secondsOf(source, p.in)));
-        if (p.out != before.out) {
-            j.LoopOut = p.out;
-            BASS_ChannelSetPosition(source, wholeEven(p.out), BASS_POS_END);
-            sldLO->setValue(SliderValue(p.out, length, sldLO->Max()));
-            lo.write(WriteTriple(secondsOf(source, p.out)));
-        }
-        j.LoopIn = p.in;
-        BASS_ChannelSetPosition(source, wholeEven(p.in), BASS_POS_LOOP);
+        if (p.out != before.out)
+            placeLoopOut(p.out, length, true);
+        placeLoopIn(p.in, length, true);
         j.LoopLength = p.length;
         UpdateLoopDuration(slot());
         UpdateJFX();
@@ -179,14 +193,9 @@ void frmFX::checktimeLO() {
         const double shown =
             atMax ? std::clamp(typedOut, std::min(locked ? before.length : gap, length), length) : p.out;
         lo.write(WriteTriple(secondsOf(source, shown)));
-        if (p.in != before.in) {
-            j.LoopIn = p.in;
-            BASS_ChannelSetPosition(source, wholeEven(p.in), BASS_POS_LOOP);
-            sldLI->setValue(SliderValue(p.in, length, sldLI->Max()));
-            li.write(WriteTriple(secondsOf(source, p.in)));
-        }
-        j.LoopOut = p.out;
-        BASS_ChannelSetPosition(source, wholeEven(p.out), BASS_POS_END);
+        if (p.in != before.in)
+            placeLoopIn(p.in, length, true);
+        placeLoopOut(p.out, length, false);
         j.LoopLength = p.length;
         UpdateLoopDuration(slot());
         UpdateJFX();
