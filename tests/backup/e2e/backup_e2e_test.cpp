@@ -6,6 +6,8 @@
 
 #include <QTemporaryDir>
 
+#include "tests/support/wav_file.h"
+
 using namespace sr::e2e;
 
 namespace {
@@ -22,30 +24,10 @@ void writeFile(const QString& path, const QByteArray& data) {
     f.write(data);
 }
 
-// A short 16-bit stereo WAV of a tone (each file its own pitch, so no two are alike).
-QByteArray tone(int hz, double seconds) {
-    const int rate = 44100, frames = int(rate * seconds);
-    QByteArray d;
-    auto u32 = [&](quint32 v) { d.append(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](quint16 v) { d.append(reinterpret_cast<const char*>(&v), 2); };
-    d.append("RIFF");
-    u32(36 + frames * 4);
-    d.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(2);
-    u32(rate);
-    u32(rate * 4);
-    u16(4);
-    u16(16);
-    d.append("data");
-    u32(frames * 4);
-    for (int i = 0; i < frames; ++i) {
-        const auto s = qint16(std::lround(12000 * std::sin(2 * M_PI * hz * i / rate)));
-        u16(quint16(s));
-        u16(quint16(s));
-    }
-    return d;
+// A short tone (each file its own pitch, so no two are alike).
+void writeTone(const QString& path, int hz, double seconds) {
+    QDir().mkpath(QFileInfo(path).path());
+    sr::test::WriteToneWav(path.toStdString(), seconds, hz, 0.37);
 }
 
 // A user's configuration folder naming `music` as the music folder.
@@ -104,10 +86,10 @@ TEST(BackupEndToEnd, BackupFromTheSettingsWindowRestoresIntoAFreshFolderAndPurge
         "[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\nActiveSTab=1\r\nPaletteIndex=Morning\r\n"
         "Language=English\r\n";
     writeFile(a + "/sr.ini", srIni);
-    writeFile(a + "/Audio_Sample/intro.wav", tone(440, 0.6));
-    writeFile(a + "/Audio_Sample/Beds/bed one.wav", tone(550, 0.6));
-    writeFile(musicA + "/sting.wav", tone(660, 0.4));
-    writeFile(outside, tone(770, 0.4));
+    writeTone(a + "/Audio_Sample/intro.wav", 440, 0.6);
+    writeTone(a + "/Audio_Sample/Beds/bed one.wav", 550, 0.6);
+    writeTone(musicA + "/sting.wav", 660, 0.4);
+    writeTone(outside, 770, 0.4);
     writeFile(a + "/palette.ini", "[Morning]\r\nPath_0=Audio_Sample/intro.wav\r\nPath_1=" + outside.toUtf8() +
                                       "\r\nPath_2=" + musicA.toUtf8() +
                                       "/sting.wav\r\n[Evening]\r\nPath_0=Audio_Sample/intro.wav\r\n");
@@ -147,9 +129,10 @@ TEST(BackupEndToEnd, BackupFromTheSettingsWindowRestoresIntoAFreshFolderAndPurge
 
     // Restore into a fresh studio B, where the user's music folder is another one and the outside file
     // was lost meanwhile.
+    const QByteArray outsideBytes = readFile(outside);
     QFile::remove(outside);
     writeFile(b + "/sr.ini", srIni);
-    writeFile(b + "/Audio_Sample/unused.wav", tone(880, 1.0));
+    writeTone(b + "/Audio_Sample/unused.wav", 880, 1.0);
     {
         Player player;
         player.setScreen("1600x1000x24");
@@ -170,7 +153,7 @@ TEST(BackupEndToEnd, BackupFromTheSettingsWindowRestoresIntoAFreshFolderAndPurge
         for (const char* f : {"/Audio_Sample/intro.wav", "/Audio_Sample/Beds/bed one.wav"})
             EXPECT_EQ(readFile(b + f), readFile(a + f)) << f;
         EXPECT_EQ(readFile(musicB + "/sting.wav"), readFile(musicA + "/sting.wav"));
-        EXPECT_EQ(readFile(outside), tone(770, 0.4));
+        EXPECT_EQ(readFile(outside), outsideBytes);
         const QByteArray palette = readFile(b + "/palette.ini");
         EXPECT_TRUE(palette.contains("Path_2=" + musicB.toUtf8() + "/sting.wav")) << palette.toStdString();
         EXPECT_TRUE(palette.contains("Path_0=Audio_Sample/intro.wav")) << palette.toStdString();
