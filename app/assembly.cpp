@@ -13,6 +13,7 @@
 #include "app/placeholders.h"
 #include "app/settings_fill_context.h"
 #include "app/settings_wiring.h"
+#include "app/time_announce_wiring.h"
 #include "audio/engine_links.h"
 #include "audio/palette_links.h"
 #include "audio/palette_save.h"
@@ -215,19 +216,12 @@ void bindEngine() {
 
 // Members whose window a later version builds.
 void bindPlaceholders() {
-    startup::StartupHooks& h = startup::startupHooks();
-    BindPlaceholder(h.markTimeAnnouncerMissing, "time announcement: markTimeAnnouncerMissing");
-
     mainwindow::GridLinks& g = mainwindow::gridLinks();
     g.HideSelectors = [] { mainwindow::HideSelectors(); };
     editing::menuLinks().clMIDI = [](const std::string& control, int slot) {
         midi::SetLearnOwner(&mainwindow::MainForm());
         midi::clMIDI(control, std::int16_t(slot));
     };
-    BindPlaceholder(g.clTmAn, "time announcement: clTmAn");
-    BindPlaceholder(g.CkTmAnnTog, "time announcement: CkTmAnnTog");
-    BindPlaceholder(g.b_tmAnJinTog, "time announcement: b_tmAnJinTog");
-    BindPlaceholder(g.TmAnnFormat, "time announcement: TmAnnFormat");
     g.GetWindowPos = [] { GetWindowPos(); };
 
     // What the main window's keys and palette buttons reach.
@@ -235,7 +229,6 @@ void bindPlaceholders() {
     a.ShowConsole = [] { startup::ShowConsole(&mainwindow::MainForm()); };
     a.FormDraw = [](const std::string& drawType) { startup::startupHooks().FormDraw(drawType); };
     a.ShowShortcutList = [] { settings::ShowShortcutList(); };
-    BindPlaceholder(restoreReloads().announceSoundReload, "restore: time-announce sound reload");
     a.ChangeWindowMode = [] { mainwindow::ChangeWindowMode(); };
     a.DeleteObj = [] { mainwindow::DeleteObj(); };
 
@@ -501,6 +494,8 @@ Check checkAll() {
         c.rows.push_back(row);
     for (auto& row : DisplayLinkRows())
         c.rows.push_back(row);
+    for (auto& row : TimeAnnounceLinkRows())
+        c.rows.push_back(row);
     return c;
 }
 
@@ -530,6 +525,7 @@ void AssemblePlayer() {
     BindBackupCommands();
     BindDisplay();
     BindLiveSources();
+    BindTimeAnnounce();
     BindOnlineServices(*errorHost());
     BindMainWindowViews();
 }

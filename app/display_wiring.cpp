@@ -1,6 +1,5 @@
 #include "app/display_wiring.h"
 
-#include "app/placeholders.h"
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
 #include "core/startup/startup_hooks.h"
@@ -48,7 +47,6 @@ void BindDisplay() {
             }
         config::settings().DateFormat = format;
     };
-    BindPlaceholder(d.checkAnnouncementTime, "time announcement: announcement time check");
 }
 
 std::vector<std::pair<std::string, bool>> DisplayLinkRows() {

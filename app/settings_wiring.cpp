@@ -71,7 +71,6 @@ void BindSettingsDialog() {
     l.DateTimeUpdate = [] { mainwindow::DateTimeUpdate(); };
     l.ClockUpdate = [] { mainwindow::ClockUpdate(); };
     BindPlaceholder(l.showAudioDevices, "audio-devices window: show");
-    BindPlaceholder(l.DTDelay_Change, "time announcement: DTDelay_Change");
     l.colourSearchWindow = editing::ColourSearchLists;
 }
 

@@ -5,6 +5,7 @@
 #include "audio/engine_links.h"
 #include "audio/fx_values.h"
 #include "audio/jingle_slot.h"
+#include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/vb_convert.h"
 
@@ -13,6 +14,18 @@ namespace sr {
 FxParams& FxParameters() {
     static FxParams params;
     return params;
+}
+
+std::array<float, 7> EqBandCentres() {
+    std::array<float, 7> centres{60, 150, 400, 1000, 2400, 6000, 15000};
+    const auto& freqs = config::settings().EQBandFreqs;
+    for (std::size_t k = 0; k < centres.size() && k < freqs.size(); ++k) {
+        try {
+            centres[k] = float(CDbl(freqs[k]));
+        } catch (...) {
+        }
+    }
+    return centres;
 }
 
 HFX& TAEqFX() {

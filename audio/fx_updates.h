@@ -20,6 +20,9 @@ struct FxParams {
 };
 FxParams& FxParameters();
 
+// The equaliser's centre frequencies from the settings' EQBands (a missing or bad one keeps its default).
+std::array<float, 7> EqBandCentres();
+
 // The equaliser of the jingle that follows the time announcement.
 HFX& TAEqFX();
 

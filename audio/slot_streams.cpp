@@ -23,20 +23,6 @@
 namespace sr {
 namespace {
 
-constexpr std::array<float, 7> kDefaultCentres{60, 150, 400, 1000, 2400, 6000, 15000};
-
-std::array<float, 7> bandCentres() {
-    std::array<float, 7> centres = kDefaultCentres;
-    const auto& freqs = config::settings().EQBandFreqs;
-    for (std::size_t k = 0; k < centres.size() && k < freqs.size(); ++k) {
-        try {
-            centres[k] = float(CDbl(freqs[k]));
-        } catch (...) {
-        }
-    }
-    return centres;
-}
-
 // The first `count` characters of a UTF-8 text.
 std::string firstChars(const std::string& text, std::size_t count) {
     std::size_t i = 0, chars = 0;
@@ -75,7 +61,7 @@ void buildChain(std::int16_t slot, JingleSlot& j) {
     std::array<float, 7> gains{};
     for (std::size_t k = 0; k < gains.size(); ++k)
         gains[k] = float(-fx.eq[k]);
-    SetDSP_EQ(float(slot), play, 0, 2.5f, 0, bandCentres(), gains);
+    SetDSP_EQ(float(slot), play, 0, 2.5f, 0, EqBandCentres(), gains);
     UpdateTempo(play, 0, fx.tempo);
     UpdateTempo(play, 1, fx.rate);
     UpdateTempo(play, 2, fx.pitch);

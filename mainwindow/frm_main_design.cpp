@@ -12,6 +12,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text_box.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/up_down.h"
 
 #include <cmath>
 
@@ -226,6 +227,25 @@ void buildTabs(ui::Form& f) {
     box(f, "fx_LEDtmAnJin", -1, tab1, 255, 105, 0x00FFFF80, false)->setEnabled(false);
     box(f, "loop_LEDtmAnJin", -1, tab1, 255, 105, 0x0080C0FF, false)->setEnabled(false);
     box(f, "seq_LEDtmAnJin", -1, tab1, 255, 105, 0x00BAFF00, false)->setEnabled(false);
+    // The announcement time entry: minute, second and jingle delay, each with its spin control.
+    struct Entry {
+        const char *label, *caption, *field, *spin;
+        double top;
+    };
+    static const Entry kEntries[] = {{"lblMinute", "Minute:", "DTMinute", "UpDownDTMinute", 120},
+                                     {"lblSecond", "Second:", "DTSecond", "UpDownDTSecond", 600},
+                                     {"lblDelay", "Jingle delay (s):", "DTDelay", "UpDownDTDelay", 1440}};
+    for (const Entry& e : kEntries) {
+        const bool delay = e.top > 1000;
+        text(f, e.label, -1, tab1, 60, delay ? e.top - 120 : e.top + 60, 900, delay ? 510 : 255, e.caption)
+            ->setWordWrap(true);
+        auto* field = f.add<ui::TextBox>(e.field, -1, tab1);
+        place(field, 960, e.top, 450, 390);
+        auto* spin = f.add<ui::UpDown>(e.spin, -1, tab1);
+        place(spin, 1440, e.top, 255, 390);
+        spin->setBuddyControl(field);
+    }
+    command(f, "btPlus5", -1, tab1, 120, 1005, 1575, 375, "+5sec")->setVisible(false);
 
     QWidget* tab2 = f.control("fraTab", 2);
     text(f, "lblRemLoc", -1, tab2, 120, 180, 1635, 255, "Remote location URL:");

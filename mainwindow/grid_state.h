@@ -35,7 +35,8 @@ struct GridState {
     std::uint8_t ConnTextTicks = 0;
     // Time announcement and external source as the display sees them.
     std::int16_t TAPlaying = 0, TAJinglePending = 0;
-    std::string TAJingleDuration;
+    std::int32_t TALength = 0; // seconds of the announce sound, 0 until it has been opened
+    std::string TADuration, TAJingleDuration;
     double tmJnEndOffset = 0;
     std::int16_t LiveStreamOn = 0;
     // Dialog flags and the update hand-off.

@@ -20,9 +20,21 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/lv_button.h"
+#include "platform/ui/text_box.h"
 
 namespace sr::mainwindow {
 namespace {
+
+// A digit or an arrow typed into a focused time-entry box goes to that box (its own rules step and wrap
+// the number); every other key stays a shortcut of the window.
+bool timeEntryKey(int code) {
+    if (!((code >= '0' && code <= '9') || (code >= ui::vbKeyLeft && code <= ui::vbKeyDown)))
+        return false;
+    for (const char* name : {"DTMinute", "DTSecond", "DTDelay"})
+        if (auto* box = Ctl<ui::TextBox>(name); box && box->editor()->hasFocus())
+            return true;
+    return false;
+}
 
 void showTab(int n) {
     auto* f = Ctl<QWidget>("fraTab", n);
@@ -170,6 +182,8 @@ int& LastPalKey() {
 void frmMain_KeyDown(int& keyCode, int shift) {
     try {
         const int code = keyCode;
+        if (timeEntryKey(code))
+            return;
         keyCode = 0; // whatever the key, no control acts on it
         if (code >= ui::vbKeyF1 && code <= ui::vbKeyF1 + 10)
             functionKeys(code, (shift & ui::vbAltMask) != 0);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <cmath>
 
+#include "audio/announce_streams.h"
 #include "audio/audio_devices.h"
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
@@ -14,6 +15,7 @@
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/status_icon.h"
+#include "core/time_text.h"
 #include "core/valid_file_name.h"
 #include "core/widgets/folder_dialog.h"
 #include "core/widgets/window_utils.h"
@@ -40,38 +42,6 @@ void applyMainVolume(int percent) {
         BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, DWORD(percent * 100));
     else if (Graph().MainOutMixer != 0)
         BASS_ChannelSlideAttribute(Graph().MainOutMixer, BASS_ATTRIB_VOLDSP, float(percent) * 0.01f, 50);
-}
-
-void freeAnnouncement(HSTREAM stream) {
-    if (stream == 0)
-        return;
-    BASS_StreamFree(stream);
-    BASS_MusicFree(stream);
-}
-
-// The announcement of `path` opened into new streams; 0 when the file is no audio this player opens.
-HSTREAM openAnnouncement(const std::string& path) {
-    DWORD source = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
-    if (source == 0)
-        source = BASS_MusicLoad(FALSE, path.c_str(), 0, 0,
-                                BASS_MUSIC_DECODE | BASS_MUSIC_PRESCAN | BASS_MUSIC_RAMP, 0);
-    if (source == 0)
-        return 0;
-    const bool single = S().DeviceSingleActive != 0;
-    const HSTREAM stream =
-        BASS_FX_TempoCreate(source, BASS_FX_FREESOURCE | (single ? 0 : BASS_STREAM_DECODE));
-    if (stream == 0) {
-        freeAnnouncement(source);
-        return 0;
-    }
-    if (!single) {
-        if (!BASS_Mixer_StreamAddChannel(Graph().PlayerMixer, stream, BASS_MIXER_BUFFER)) {
-            BASS_StreamFree(stream);
-            return 0;
-        }
-        BASS_ChannelStop(stream); // waits paused in the players' mixer until the announcement plays
-    }
-    return stream;
 }
 
 void showSignalButton(ui::CheckBox* button, const std::string& caption, bool failed) {
@@ -189,7 +159,7 @@ void frmSett::ChangetmSound() {
         const std::string full = GetFullPath(chosen);
         const bool exists = QFileInfo(QString::fromStdString(full)).isFile();
         // The new file is opened beside the working announcement, which stays until this one is ready.
-        const HSTREAM stream = exists ? openAnnouncement(full) : 0;
+        const HSTREAM stream = exists ? OpenAnnounceStream(full) : 0;
         if (exists)
             v.TimeAnnouncerFound = 1;
         if (stream == 0) {
@@ -199,12 +169,15 @@ void frmSett::ChangetmSound() {
             return;
         }
         EngineLinks& links = Links();
-        freeAnnouncement(links.TAStream);
+        FreeAnnounceStream(links.TAStream);
         links.TAStream = stream;
         s.TimeAnnouncer = chosen;
+        mainwindow::GridState& g = mainwindow::grid();
+        g.TADuration =
+            seconds2msd(BASS_ChannelBytes2Seconds(stream, BASS_ChannelGetLength(stream, BASS_POS_BYTE)));
         BASS_ChannelUpdate(stream, 0);
-        const long length = std::lround(
-            std::nearbyint(BASS_ChannelBytes2Seconds(stream, BASS_ChannelGetLength(stream, BASS_POS_BYTE))));
+        const long length = StreamSeconds(stream);
+        g.TALength = std::int32_t(length);
         if (length > 0) {
             auto* m = dynamic_cast<ui::Form*>(startup::startupHooks().mainWindow());
             QWidget* delay = m ? m->control(QStringLiteral("DTDelay")) : nullptr;

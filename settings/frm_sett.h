@@ -263,6 +263,9 @@ SettingsLinks& settingsLinks();
 // The main window's opener of the dialog (F2, the settings button): hides the dialog when it is open,
 // else refreshes it, shows it owned by the main window and sets SettingsOpen last.
 void OpenSettings();
+// The announce file does not open: the dialog shown over the main window with its announce button in red,
+// the file choice run and the Audio tab selected.
+void OpenSettingsOnAnnounceFile();
 
 // F10's selection of the hot-jingle position in the dialog (its handler applies it while open).
 void showHotJinglesPos(int index);

@@ -161,4 +161,24 @@ void OpenSettings() {
     });
 }
 
+void OpenSettingsOnAnnounceFile() {
+    Trap("frmMain.CkTmAnnTog", [] {
+        frmSett& f = Sett();
+        startup::programValues().SettingsOpen = 1;
+        if (f.btSound)
+            f.btSound->setForeColor(kRed);
+        QWidget* main = startup::startupHooks().mainWindow();
+        if (!f.isVisible())
+            f.Show(ui::vbModeless, main);
+        if (main) {
+            const QRect o = main->geometry();
+            f.move(o.center() - QPoint(f.width() / 2, f.height() / 2));
+        }
+        topMostWithConsole(&f);
+        f.ChangetmSound();
+        if (f.TabSt)
+            f.TabSt->setTab(1);
+    });
+}
+
 } // namespace sr::settings

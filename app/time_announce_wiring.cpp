@@ -1,0 +1,46 @@
+#include "app/time_announce_wiring.h"
+
+#include "app/backup_wiring.h"
+#include "core/config/run_state.h"
+#include "core/startup/startup_hooks.h"
+#include "core/unbound.h"
+#include "live/time_announce.h"
+#include "live/time_entry.h"
+#include "mainwindow/display_layout.h"
+#include "mainwindow/grid_state.h"
+#include "platform/ini/profile.h"
+#include "settings/frm_sett.h"
+
+namespace sr::app {
+
+void BindTimeAnnounce() {
+    startup::StartupHooks& h = startup::startupHooks();
+    h.markTimeAnnouncerMissing = [] { live::MarkTimeAnnouncerMissing(); };
+    auto fill = h.FormsLoad;
+    h.FormsLoad = [fill](const std::string& formName) {
+        if (fill)
+            fill(formName);
+        if (formName == "frmMain")
+            live::AttachTimeAnnounce();
+    };
+
+    mainwindow::GridLinks& g = mainwindow::gridLinks();
+    g.clTmAn = [](int slot, bool arm) { live::clTmAn(slot, arm); };
+    g.CkTmAnnTog = [] { live::CkTmAnnTog(); };
+    g.b_tmAnJinTog = [] { live::b_tmAnJinTog(); };
+    g.TmAnnFormat = [] { live::TmAnnFormat(); };
+    settings::settingsLinks().DTDelay_Change = [] { live::DTDelay_Change(); };
+    mainwindow::displayLinks().checkAnnouncementTime = [] { live::CheckAnnouncementTime(); };
+    live::timeAnnounceLinks().openSettingsOnAnnounceFile = [] { settings::OpenSettingsOnAnnounceFile(); };
+    restoreReloads().announceSoundReload = [] {
+        live::ReloadAnnounceSound(ini::GetPrivateProfileString("Settings", "TimeAnnouncer", "", 1024,
+                                                               config::runState().SRiniPath));
+    };
+}
+
+std::vector<std::pair<std::string, bool>> TimeAnnounceLinkRows() {
+    return {{"TimeAnnounceLinks.openSettingsOnAnnounceFile",
+             IsUnbound(live::timeAnnounceLinks().openSettingsOnAnnounceFile)}};
+}
+
+} // namespace sr::app

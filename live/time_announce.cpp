@@ -1,0 +1,451 @@
+#include "live/time_announce.h"
+
+#include <QFileInfo>
+#include <optional>
+
+#include "audio/announce_streams.h"
+#include "audio/engine_links.h"
+#include "audio/jingle_slot.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/path_utils.h"
+#include "core/startup/program_values.h"
+#include "core/status_icon.h"
+#include "core/time_text.h"
+#include "core/unbound.h"
+#include "live/time_entry.h"
+#include "mainwindow/captions.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/settings_fill.h"
+#include "mainwindow/theme_state.h"
+#include "platform/audio/bass_api.h"
+#include "platform/ui/clock.h"
+#include "platform/ui/label.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/picture_box.h"
+#include "platform/ui/text_box.h"
+#include "platform/ui/up_down.h"
+
+namespace sr::live {
+namespace {
+
+using mainwindow::Ctl;
+using mainwindow::LangText;
+using mainwindow::ToggleOn;
+
+// A tick this late still starts what was due: the timer is no metronome on a loaded machine.
+constexpr qint64 kLateTickMs = 3000;
+
+struct AnnounceState {
+    std::uint8_t jingleLoop = 0, jingleSeq = 0;
+    QWORD jingleCueStart = 0;
+    HFX jingleReverbFX = 0, jingleVolFX = 0;
+    QDateTime lastTick;                            // the clock at the previous tick
+    qint64 announcedAt = -1, jingleStartedAt = -1; // the last due moments started (seconds since the epoch)
+};
+
+AnnounceState& state() {
+    static AnnounceState s;
+    return s;
+}
+
+config::Settings& S() {
+    return config::settings();
+}
+
+void paint(ui::lvButtons_H* b, bool on) {
+    if (!b)
+        return;
+    const std::int32_t shaded = S().taColorShaded;
+    b->setBackColor(on ? shaded : mainwindow::theme().ThemeBackColor);
+    b->setForeColor(on ? Links().GetForeColor(shaded, "") : mainwindow::theme().ThemeForeColor);
+}
+void paint(const char* name, bool on) {
+    paint(Ctl<ui::lvButtons_H>(name), on);
+}
+
+void enable(const char* name, bool on) {
+    if (auto* w = Ctl<QWidget>(name))
+        w->setEnabled(on);
+}
+void show(const char* name, bool on) {
+    if (auto* w = Ctl<QWidget>(name))
+        w->setVisible(on);
+}
+
+void setCaption(const char* name, const std::string& text) {
+    if (auto* b = Ctl<ui::lvButtons_H>(name))
+        b->setCaption(QString::fromStdString(text));
+}
+
+constexpr const char* kJingleLeds[] = {"fx_LEDtmAnJin", "loop_LEDtmAnJin", "seq_LEDtmAnJin"};
+
+// Every button in use back in its own colour.
+void restoreButtons() {
+    for (int i = 0; i < kSlotCount; ++i) {
+        if (!mainwindow::InUseSlot(i))
+            continue;
+        const JingleSlot& j = Jingles()[std::size_t(i)];
+        Buttons().SetBackColor(i, j.FaceColor);
+        if (j.FileMissing == 0)
+            Buttons().SetForeColor(i, Links().GetForeColor(j.FaceColor, "jingle"));
+    }
+}
+
+// Every playing jingle in use fades out and stops over the auto-mix time.
+void fadePlayingSlots() {
+    for (int i = 0; i < kSlotCount; ++i) {
+        if (!mainwindow::InUseSlot(i))
+            continue;
+        const HSTREAM play = Jingles()[std::size_t(i)].play();
+        if (BASS_ChannelIsActive(play) == BASS_ACTIVE_PLAYING)
+            BASS_ChannelSlideAttribute(play, BASS_ATTRIB_VOL, -1, DWORD(std::max<int>(S().AutoMixTime, 0)));
+    }
+}
+
+void freeAnnouncement() {
+    EngineLinks& l = Links();
+    FreeAnnounceStream(l.TAStream);
+    l.TAStream = 0;
+    FreeAfterJingleStream();
+}
+
+// The announce sound of `fullPath` into TAStream with its duration and length; false when it does not
+// open or is not there.
+bool openSound(const std::string& fullPath) {
+    const HSTREAM stream = OpenAnnounceStream(fullPath);
+    if (stream == 0 || startup::programValues().TimeAnnouncerFound == 0) {
+        FreeAnnounceStream(stream);
+        return false;
+    }
+    mainwindow::GridState& g = mainwindow::grid();
+    g.TADuration =
+        seconds2msd(BASS_ChannelBytes2Seconds(stream, BASS_ChannelGetLength(stream, BASS_POS_BYTE)));
+    Links().TAStream = stream;
+    BASS_ChannelUpdate(stream, 0);
+    g.TALength = StreamSeconds(stream);
+    return true;
+}
+
+// A delay longer than the sound is cut to it (the box's rule sets the delay and the jingle time).
+void limitDelayToSound() {
+    const std::int32_t length = mainwindow::grid().TALength;
+    auto* box = Ctl<ui::TextBox>("DTDelay");
+    if (length <= 0 || !box)
+        return;
+    bool ok = false;
+    const int shown = box->Text().trimmed().toInt(&ok);
+    if (ok && shown > length)
+        box->setText(QString::asprintf("%02d", int(length)));
+    DTDelay_Change();
+}
+
+// The moment `minute`:`second` was due in this hour or the last, when this tick is the first to reach it
+// (up to kLateTickMs late); nothing otherwise or when it was started already.
+std::optional<qint64> dueNow(const QDateTime& now, int minute, int second, qint64 startedAt) {
+    const QDateTime& previous = state().lastTick;
+    for (int hoursBack = 0; hoursBack <= 1; ++hoursBack) {
+        const QDateTime base = now.addSecs(-3600 * hoursBack);
+        const QDateTime due(base.date(), QTime(base.time().hour(), minute, second));
+        if (!due.isValid())
+            continue;
+        const qint64 late = due.msecsTo(now);
+        if (late < 0 || late >= kLateTickMs)
+            continue;
+        if (previous.isValid() ? previous >= due && previous <= now : late >= 1000)
+            continue; // an earlier tick reached it (with none before, only the second itself counts)
+        const qint64 key = due.toSecsSinceEpoch();
+        if (key == startedAt)
+            continue;
+        return key;
+    }
+    return std::nullopt;
+}
+
+void startAnnouncement() {
+    const config::Settings& s = S();
+    const EngineLinks& l = Links();
+    const HSTREAM ta = l.TAStream;
+    BASS_ChannelSetPosition(ta, 0, BASS_POS_BYTE);
+    BASS_ChannelSetAttribute(ta, BASS_ATTRIB_VOL, 1.0f);
+    if (ToggleOn("ckMixByTa") && BASS_ChannelIsActive(l.LiveStream) == BASS_ACTIVE_PLAYING) {
+        BASS_ChannelSlideAttribute(l.LiveStream, BASS_ATTRIB_VOLDSP, -1,
+                                   DWORD(std::max<int>(s.AutoMixTime, 0)));
+        l.StartAutoMixStreamTimer(s.AutoMixTime);
+    }
+    if (ToggleOn("ckTmAnnAM"))
+        fadePlayingSlots();
+    mainwindow::grid().TAJinglePending = kTrue;
+    BASS_ChannelPlay(ta, FALSE);
+    if (BASS_ChannelIsActive(ta) == BASS_ACTIVE_STOPPED)
+        Error_("Can't play time announce stream 1");
+}
+
+void startJingleAfter() {
+    const EngineLinks& l = Links();
+    const AnnounceState& st = state();
+    const HSTREAM tj = l.TAJingleStream.load();
+    BASS_ChannelSetPosition(tj, 0, BASS_POS_BYTE);
+    BASS_ChannelSetAttribute(tj, BASS_ATTRIB_VOL, 1.0f);
+    if (ToggleOn("b_tmAnJinAM")) {
+        fadePlayingSlots();
+        if (BASS_ChannelIsActive(l.TAStream) == BASS_ACTIVE_PLAYING)
+            BASS_ChannelSlideAttribute(l.TAStream, BASS_ATTRIB_VOL, -1,
+                                       DWORD(std::max<int>(S().AutoMixTime, 0)));
+    }
+    // The whole stream loops: the jingle after the announcement has no loop points of its own.
+    BASS_ChannelFlags(tj, st.jingleLoop != 0 || st.jingleSeq != 0 ? BASS_SAMPLE_LOOP : 0, BASS_SAMPLE_LOOP);
+    BASS_ChannelSetPosition(tj, st.jingleCueStart, BASS_POS_BYTE);
+    BASS_ChannelPlay(tj, FALSE);
+    if (BASS_ChannelIsActive(tj) == BASS_ACTIVE_STOPPED)
+        Error_("Can't play time announce stream 2");
+    mainwindow::grid().TAJinglePending = kFalse;
+}
+
+} // namespace
+
+TimeAnnounceLinks& timeAnnounceLinks() {
+    static TimeAnnounceLinks l = [] {
+        TimeAnnounceLinks t;
+        SetUnbound(t.openSettingsOnAnnounceFile);
+        return t;
+    }();
+    return l;
+}
+
+void CkTmAnnTog() {
+    Trap("frmMain.CkTmAnnTog", [] {
+        startup::ProgramValues& v = startup::programValues();
+        const config::Settings& s = S();
+        mainwindow::GridState& g = mainwindow::grid();
+        v.LastCtrlName = "CkTmAnn";
+        freeAnnouncement();
+        if (!ToggleOn("ckTmAnn")) {
+            if (openSound(GetFullPath(s.TimeAnnouncer))) {
+                paint("ckTmAnn", true);
+                TmAnnFormat();
+                for (const char* name : {"ckTmAnnAM", "DTDelay", "UpDownDTDelay", "lblDelay"})
+                    enable(name, true);
+                show("lblTa", true);
+                limitDelayToSound();
+            } else {
+                Error_(LangText("mLoadTAError"));
+                timeAnnounceLinks().openSettingsOnAnnounceFile();
+            }
+            g.ArmedToolCode = "ta";
+            return;
+        }
+        EngineLinks& l = Links();
+        l.TAJinglePath.clear();
+        paint("ckTmAnn", false);
+        g.TAPlaying = kFalse;
+        if (s.MinimalView != 1)
+            setCaption("ckTmAnn", LangText("mckTmAnn"));
+        paint("ckTmAnnAM", false);
+        for (const char* name : {"DTDelay", "UpDownDTDelay", "lblDelay"})
+            enable(name, false);
+        show("lblTa", false);
+        if (s.MinimalView != 1)
+            setCaption("b_tmAnJin", LangText("mb_tmAnJin"));
+        paint("b_tmAnJin", false);
+        paint("b_tmAnJinAM", false);
+        l.TAJinglePickerArmed = false;
+        for (const char* led : kJingleLeds)
+            show(led, false);
+        restoreButtons();
+        g.ToolArmed = 0;
+        g.ArmedToolCode.clear();
+    });
+}
+
+void ckTmAnnAM_MouseDown() {
+    Trap("frmMain.ckTmAnnAM_MouseDown", [] {
+        startup::programValues().LastCtrlName = "ckTmAnnAM";
+        if (ToggleOn("ckTmAnn"))
+            paint("ckTmAnnAM", !ToggleOn("ckTmAnnAM"));
+    });
+}
+
+void b_tmAnJinTog() {
+    Trap("frmMain.b_tmAnJinTog", [] {
+        const config::Settings& s = S();
+        mainwindow::GridState& g = mainwindow::grid();
+        EngineLinks& l = Links();
+        startup::programValues().LastCtrlName = "b_tmAnJin";
+        if (!ToggleOn("ckTmAnn"))
+            return;
+        if (ToggleOn("b_tmAnJin")) {
+            paint("b_tmAnJin", false);
+            g.ToolArmed = 0;
+            if (s.MinimalView != 1)
+                setCaption("b_tmAnJin", LangText("mb_tmAnJin"));
+            paint("b_tmAnJinAM", false);
+            FreeAfterJingleStream();
+            for (const char* led : kJingleLeds)
+                show(led, false);
+            l.TAJinglePath.clear();
+            l.TAJinglePickerArmed = false;
+            restoreButtons();
+            return;
+        }
+        StatusIconTicks = 0;
+        g.ToolArmed = kTrue;
+        for (const char* tool : {"ckLoopI", "ckFXI"})
+            paint(tool, false);
+        paint("b_tmAnJin", true);
+        l.TAJinglePickerArmed = true;
+        for (int i = 0; i < kSlotCount; ++i) {
+            if (!mainwindow::InUseSlot(i))
+                continue;
+            JingleSlot& j = Jingles()[std::size_t(i)];
+            j.FaceColor = Buttons().BackColor(i);
+            if (!j.Path.empty() && j.FileMissing == 0) {
+                Buttons().SetBackColor(i, s.taColorShaded);
+                Buttons().SetForeColor(i, l.GetForeColor(s.taColorShaded, "jingle"));
+            }
+        }
+    });
+}
+
+void b_tmAnJinAM_MouseDown() {
+    Trap("frmMain.b_tmAnJinAM_MouseDown", [] {
+        startup::programValues().LastCtrlName = "b_tmAnJinAM";
+        if (ToggleOn("b_tmAnJin"))
+            paint("b_tmAnJinAM", !ToggleOn("b_tmAnJinAM"));
+    });
+}
+
+void clTmAn(int slot, bool arm) {
+    Trap("modClick.clTmAn", [slot, arm] {
+        if (slot < 0 || slot >= kSlotCount)
+            return;
+        const config::Settings& s = S();
+        mainwindow::GridState& g = mainwindow::grid();
+        EngineLinks& l = Links();
+        const JingleSlot& j = Jingles()[std::size_t(slot)];
+        if (j.Path.empty() || j.FileMissing == kTrue)
+            return;
+        for (int i = 0; i < kSlotCount; ++i) {
+            if (!mainwindow::InUseSlot(i))
+                continue;
+            const JingleSlot& other = Jingles()[std::size_t(i)];
+            if (BASS_ChannelIsActive(other.play()) != BASS_ACTIVE_STOPPED) {
+                Buttons().SetBackColor(i, s.PlayingColor);
+                Buttons().SetForeColor(i, s.PlayingFColor);
+            } else {
+                Buttons().SetBackColor(i, other.FaceColor);
+                Buttons().SetForeColor(i, l.GetForeColor(other.FaceColor, "jingle"));
+            }
+        }
+        l.TAJinglePath = j.Path;
+        g.TAJingleDuration = seconds2msd(j.Duration);
+        if (s.MinimalView != 1) {
+            std::string caption = mainwindow::btCaption(l.TAJinglePath);
+            if (s.JDispDuration == 1)
+                caption += "\r\n (" + g.TAJingleDuration + ")";
+            setCaption("b_tmAnJin", caption);
+        }
+        g.ToolArmed = 0;
+        if (arm) {
+            paint("b_tmAnJin", true);
+            l.TAJinglePickerArmed = true;
+        }
+        const AfterJingle made = OpenAfterJingleStream(j);
+        AnnounceState& st = state();
+        st.jingleLoop = j.Loop;
+        st.jingleSeq = j.Seq;
+        st.jingleCueStart = made.cueStart;
+        st.jingleReverbFX = made.reverbFX;
+        st.jingleVolFX = made.volFX;
+        g.tmJnEndOffset = made.endOffset;
+        const char* const marks[] = {"fx_Jingle", "lp_Jingle", "sq_Jingle"};
+        for (int k = 0; k < 3; ++k) {
+            auto* mark = Ctl<QWidget>(marks[k], slot);
+            show(kJingleLeds[k], mark && !mark->isHidden());
+        }
+        if (l.TAJingleStream.load() != 0)
+            paint("b_tmAnJin", true);
+        else
+            Error_(LangText("mLoadJingError"));
+    });
+}
+
+void CheckAnnouncementTime(const QDateTime& now) {
+    try {
+        const config::Settings& s = S();
+        AnnounceState& st = state();
+        if (ToggleOn("ckTmAnn"))
+            if (const std::optional<qint64> due = dueNow(now, s.TimeAnnMin, s.TimeAnnSec, st.announcedAt)) {
+                st.announcedAt = *due;
+                startAnnouncement();
+            }
+        const HourSecond at = JingleTime();
+        if (ToggleOn("b_tmAnJin") && mainwindow::grid().TAJinglePending != 0)
+            if (const std::optional<qint64> due = dueNow(now, at.minute, at.second, st.jingleStartedAt)) {
+                st.jingleStartedAt = *due;
+                startJingleAfter();
+            }
+        st.lastTick = now;
+    } catch (...) {
+        state().lastTick = now;
+        ErrorTrap("frmMain.TimerTimeAndTA_Timer");
+    }
+}
+
+void CheckAnnouncementTime() {
+    CheckAnnouncementTime(ui::Clock::now());
+}
+
+void ReloadAnnounceSound(const std::string& stored) {
+    Trap("modImpExp.ReloadTimeAnnouncer", [&stored] {
+        config::Settings& s = S();
+        startup::ProgramValues& v = startup::programValues();
+        s.TimeAnnouncer = stored;
+        EngineLinks& l = Links();
+        FreeAnnounceStream(l.TAStream);
+        l.TAStream = 0;
+        const std::string full = GetFullPath(s.TimeAnnouncer);
+        if (QFileInfo(QString::fromStdString(full)).isFile())
+            v.TimeAnnouncerFound = kTrue;
+        mainwindow::SettingsDialogControls* dialog =
+            mainwindow::settingsDialogLink().controls ? mainwindow::settingsDialogLink().controls() : nullptr;
+        if (!openSound(full)) {
+            Error_(LangText("mLoadTAError"));
+            if (dialog)
+                dialog->setTimeAnnounceButton(GetFileName(s.TimeAnnouncer), 0x0000FF, false);
+            mainwindow::settingsFillValues().TAFileSize = 0;
+            return;
+        }
+        limitDelayToSound();
+        if (dialog)
+            dialog->setTimeAnnounceButton(mainwindow::btCaption(s.TimeAnnouncer), 0, false);
+        s.TimeAnnouncer = GetRelPath(s.TimeAnnouncer);
+        mainwindow::settingsFillValues().TAFileSize = double(QFileInfo(QString::fromStdString(full)).size());
+        TmAnnFormat();
+    });
+}
+
+void MarkTimeAnnouncerMissing() {
+    if (auto* b = Ctl<ui::lvButtons_H>("ckTmAnn"))
+        b->setForeColor(0x0000FF);
+}
+
+void AttachTimeAnnounce() {
+    if (auto* b = Ctl<ui::lvButtons_H>("ckTmAnn"))
+        b->MouseDown = [](int, int, float, float) { CkTmAnnTog(); };
+    if (auto* b = Ctl<ui::lvButtons_H>("ckTmAnnAM"))
+        b->MouseDown = [](int, int, float, float) { ckTmAnnAM_MouseDown(); };
+    if (auto* b = Ctl<ui::lvButtons_H>("b_tmAnJin"))
+        b->MouseDown = [](int, int, float, float) { b_tmAnJinTog(); };
+    if (auto* b = Ctl<ui::lvButtons_H>("b_tmAnJinAM"))
+        b->MouseDown = [](int, int, float, float) { b_tmAnJinAM_MouseDown(); };
+    for (const char* name : {"DTDelay", "UpDownDTDelay", "lblDelay"})
+        enable(name, ToggleOn("ckTmAnn"));
+    AttachTimeEntry();
+}
+
+void ResetTimeAnnounce() {
+    state() = AnnounceState{};
+}
+
+} // namespace sr::live

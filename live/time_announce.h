@@ -1,0 +1,46 @@
+#pragma once
+// The hourly time announcement of the "Time announce" tab: arming and disarming, its auto mix, the
+// jingle picked to follow it (the picker, its auto mix, the pick), the announcement's part of the 1 s
+// tick, and the announce sound opened again after a restore.
+//
+// The tick starts each of the two once per hour: on the first tick at or up to two seconds past its
+// minute and second, never twice for the same hour.
+//
+// Thread contract: user-interface thread only (the stop-position fade of the jingle runs on the render
+// thread and only slides its stream).
+#include <QDateTime>
+#include <functional>
+#include <string>
+
+namespace sr::live {
+
+// What the announcement needs of the settings dialog; bound by the player.
+struct TimeAnnounceLinks {
+    // The announce file does not open: the settings dialog shown on its announce-file choice.
+    std::function<void()> openSettingsOnAnnounceFile;
+};
+TimeAnnounceLinks& timeAnnounceLinks();
+
+// Connects the tab's toggles (and the time entry) on the grid's window; call once the window exists.
+void AttachTimeAnnounce();
+
+void CkTmAnnTog();
+void ckTmAnnAM_MouseDown();
+void b_tmAnJinTog();
+void b_tmAnJinAM_MouseDown();
+// Makes `slot` the jingle after the announcement; `arm` paints the picker on first (the menu's path).
+void clTmAn(int slot, bool arm);
+
+// The announcement's and the jingle-after's part of the 1 s tick, at the clock's time `now`.
+void CheckAnnouncementTime(const QDateTime& now);
+void CheckAnnouncementTime();
+
+// The announce sound opened again from `stored`, sr.ini's key after a restore of the settings with it.
+void ReloadAnnounceSound(const std::string& stored);
+// Start-up found no announce file: the toggle's text in red.
+void MarkTimeAnnouncerMissing();
+
+// Forgets the tick's memory and the picked jingle's copies (tests).
+void ResetTimeAnnounce();
+
+} // namespace sr::live

@@ -1,0 +1,309 @@
+#include "live/time_entry.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+
+#include "audio/engine_links.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/startup/program_values.h"
+#include "mainwindow/captions.h"
+#include "mainwindow/date_texts.h"
+#include "mainwindow/display_layout.h"
+#include "mainwindow/grid_state.h"
+#include "platform/ui/clock.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/text_box.h"
+#include "platform/ui/up_down.h"
+
+namespace sr::live {
+namespace {
+
+using mainwindow::Ctl;
+
+// The number a box holds: blanks around it, one sign, digits, within 16 bits.
+std::optional<int> boxNumber(const std::string& text) {
+    std::size_t i = text.find_first_not_of(' ');
+    if (i == std::string::npos)
+        return std::nullopt;
+    const std::size_t end = text.find_last_not_of(' ') + 1;
+    std::size_t d = i;
+    if (text[d] == '-' || text[d] == '+')
+        ++d;
+    if (d == end || end - d > 9)
+        return std::nullopt;
+    for (std::size_t k = d; k < end; ++k)
+        if (!std::isdigit(static_cast<unsigned char>(text[k])))
+            return std::nullopt;
+    const long v = std::strtol(text.substr(i, end - i).c_str(), nullptr, 10);
+    if (v < -32768 || v > 32767)
+        return std::nullopt;
+    return int(v);
+}
+
+std::string twoDigits(int v) {
+    const std::string t = std::to_string(v < 0 ? -v : v);
+    return (v < 0 ? "-" : "") + (t.size() < 2 ? "0" + t : t);
+}
+
+HourSecond& jingleTime() {
+    static HourSecond t;
+    return t;
+}
+
+// Writes a box's text as the rule shows it, the caret at its end.
+void showValue(ui::TextBox* box, int v) {
+    const QString text = QString::fromStdString(twoDigits(v));
+    if (box->Text() != text)
+        box->setText(text);
+    box->setSelStart(int(text.size()));
+}
+
+// The minute or second box's rule; `stored` is the settings value the box holds.
+void minuteSecondRule(const char* name, std::int16_t& stored) {
+    auto* box = Ctl<ui::TextBox>(name);
+    if (!box)
+        return;
+    const std::optional<int> v = MinuteSecondValue(box->Text().toStdString());
+    if (!v) { // a pasted text that is no number: the box shows the value in force again
+        showValue(box, stored);
+        return;
+    }
+    showValue(box, *v);
+    stored = std::int16_t(*v);
+    DTChange();
+}
+
+void selectAll(ui::TextBox* box) {
+    box->setSelStart(0);
+    box->setSelLength(int(box->Text().size()));
+}
+
+bool digitKey(int code) {
+    return code >= '0' && code <= '9';
+}
+
+// Arrows step the box's number (up and down by 1, right and left by 10), and only digits reach the box.
+void attachKeys(ui::TextBox* box, const char* lastCtrl, bool nameOnClick, bool nameOnFocus) {
+    box->KeyDown = [box](int& code, int) {
+        int step = 0;
+        switch (code) {
+        case ui::vbKeyUp:
+            step = 1;
+            break;
+        case ui::vbKeyDown:
+            step = -1;
+            break;
+        case ui::vbKeyRight:
+            step = 10;
+            break;
+        case ui::vbKeyLeft:
+            step = -10;
+            break;
+        default:
+            break;
+        }
+        if (step != 0)
+            if (const std::optional<int> v = boxNumber(box->Text().toStdString()))
+                box->setText(QString::number(*v + step));
+        if (!digitKey(code))
+            code = 0;
+    };
+    box->KeyPress = [](int& ascii) {
+        if (!digitKey(ascii))
+            ascii = 0;
+    };
+    box->KeyUp = [](int& code, int) {
+        if (!digitKey(code))
+            code = 0;
+    };
+    const std::string tag = lastCtrl;
+    box->Click = [box, tag, nameOnClick] {
+        if (nameOnClick)
+            startup::programValues().LastCtrlName = tag;
+        selectAll(box);
+    };
+    box->GotFocus = [box, tag, nameOnFocus] {
+        if (nameOnFocus)
+            startup::programValues().LastCtrlName = tag;
+        selectAll(box);
+    };
+}
+
+// A step of the spin control moves the box's number by one past the ends, where the box's rule wraps it.
+void attachSpin(const char* spinName, ui::TextBox* box, const char* lastCtrl, int max) {
+    auto* spin = Ctl<ui::UpDown>(spinName);
+    if (!spin)
+        return;
+    spin->setBuddyControl(box);
+    spin->setIncrement(1);
+    spin->setMin(-1);
+    spin->setMax(max);
+    spin->setWrap(false);
+    const std::string tag = lastCtrl;
+    spin->Change = [tag] { startup::programValues().LastCtrlName = tag; };
+}
+
+} // namespace
+
+std::optional<int> MinuteSecondValue(const std::string& text) {
+    const std::optional<int> n = text.empty() ? std::optional<int>(0) : boxNumber(text);
+    if (!n)
+        return std::nullopt;
+    if (*n < 0 || *n > 60)
+        return 59;
+    return *n == 60 ? 0 : *n;
+}
+
+std::optional<int> DelayValue(const std::string& text, int taLength) {
+    const std::optional<int> n = text.empty() ? std::optional<int>(0) : boxNumber(text);
+    if (!n)
+        return std::nullopt;
+    if (*n < 0)
+        return taLength;
+    return *n > taLength ? 0 : *n;
+}
+
+HourSecond JingleAfterTime(int annMinute, int annSecond, int delaySeconds) {
+    const int total = annMinute * 60 + annSecond + delaySeconds;
+    const int inHour = ((total % 3600) + 3600) % 3600;
+    return {inHour / 60, inHour % 60};
+}
+
+HourSecond TwoSecondsAhead(int minute, int second) {
+    return JingleAfterTime(minute, second, 2);
+}
+
+std::string NextAnnouncementTime(int hour, int minute, int second, int annMinute, int annSecond,
+                                 const std::string& timeFormat) {
+    const bool passed = minute > annMinute || (second > annSecond && minute >= annMinute);
+    const bool twelve =
+        timeFormat.find("AM") != std::string::npos || timeFormat.find("PM") != std::string::npos;
+    const std::string shown =
+        mainwindow::FormatClockTime(hour, minute, second, twelve ? "hh:mm:ss AM/PM" : "HH:mm:ss");
+    const int h = std::atoi(shown.substr(0, 2).c_str());
+    const std::string x = shown.size() >= 2 ? shown.substr(shown.size() - 2) : std::string();
+    const std::string rest = ":" + twoDigits(annMinute) + ":" + twoDigits(annSecond);
+    if (!twelve) {
+        if (!passed)
+            return twoDigits(h) + rest;
+        return (h == 23 ? std::string("00") : twoDigits(h + 1)) + rest;
+    }
+    if (!passed)
+        return twoDigits(h) + rest + " " + x;
+    if (h == 11)
+        return "12" + rest + (x == "AM" ? " PM" : " AM");
+    if (h == 12)
+        return "01" + rest + " " + x;
+    return twoDigits(h + 1) + rest + " " + x;
+}
+
+HourSecond JingleTime() {
+    return jingleTime();
+}
+
+void DTMinute_Change() {
+    Trap("frmMain.DTMinute_Change", [] { minuteSecondRule("DTMinute", config::settings().TimeAnnMin); });
+}
+
+void DTSecond_Change() {
+    Trap("frmMain.DTSecond_Change", [] { minuteSecondRule("DTSecond", config::settings().TimeAnnSec); });
+}
+
+void DTDelay_Change() {
+    Trap("frmMain.DTDelay_Change", [] {
+        startup::programValues().LastCtrlName = "DTDelay";
+        config::Settings& s = config::settings();
+        const mainwindow::GridState& g = mainwindow::grid();
+        if (g.TALength > 0)
+            if (auto* box = Ctl<ui::TextBox>("DTDelay")) {
+                const std::optional<int> v = DelayValue(box->Text().toStdString(), g.TALength);
+                if (!v) {
+                    showValue(box, s.TimeAnnDel);
+                    return;
+                }
+                showValue(box, *v);
+                if (auto* jingle = Ctl<ui::lvButtons_H>("b_tmAnJin");
+                    jingle && mainwindow::ToggleOn("b_tmAnJin")) {
+                    std::string caption = mainwindow::btCaption(Links().TAJinglePath);
+                    if (s.JDispDuration == 1)
+                        caption += "\r\n (" + g.TAJingleDuration + ")";
+                    jingle->setCaption(QString::fromStdString(caption));
+                }
+                s.TimeAnnDel = std::int16_t(*v);
+            }
+        DTChange();
+    });
+}
+
+void DTChange() {
+    Trap("frmMain.DTChange", [] {
+        const config::Settings& s = config::settings();
+        jingleTime() = JingleAfterTime(s.TimeAnnMin, s.TimeAnnSec, s.TimeAnnDel);
+        if (mainwindow::ToggleOn("ckTmAnn"))
+            TmAnnFormat();
+    });
+}
+
+void TmAnnFormat() {
+    Trap("frmMain.TmAnnFormat", [] {
+        const config::Settings& s = config::settings();
+        const mainwindow::GridState& g = mainwindow::grid();
+        if (startup::programValues().MainNotReady != 0 || !mainwindow::ToggleOn("ckTmAnn"))
+            return;
+        std::string caption = mainwindow::btCaption(s.TimeAnnouncer);
+        if (s.JDispDuration == 1)
+            caption += " (" + g.TADuration + ")";
+        if (g.TAPlaying != 0)
+            return;
+        const QTime now = ui::Clock::now().time();
+        std::string& next = mainwindow::displayState().TANextTime;
+        next = NextAnnouncementTime(now.hour(), now.minute(), now.second(), s.TimeAnnMin, s.TimeAnnSec,
+                                    s.TimeFormat);
+        if (s.MinimalView != 1)
+            if (auto* ck = Ctl<ui::lvButtons_H>("ckTmAnn"))
+                ck->setCaption(QString::fromStdString(caption + "\r\n/ " + next));
+    });
+}
+
+void btPlus5_Click() {
+    Trap("frmMain.btPlus5_Click", [] {
+        const QTime now = ui::Clock::now().time();
+        const HourSecond t = TwoSecondsAhead(now.minute(), now.second());
+        if (auto* m = Ctl<ui::TextBox>("DTMinute"))
+            m->setText(QString::fromStdString(twoDigits(t.minute)));
+        if (auto* sec = Ctl<ui::TextBox>("DTSecond"))
+            sec->setText(QString::fromStdString(twoDigits(t.second)));
+    });
+}
+
+void AttachTimeEntry() {
+    struct Box {
+        const char* name;
+        const char* spin;
+        void (*rule)();
+        bool nameOnClick, nameOnFocus;
+        int max;
+    };
+    static const Box kBoxes[] = {{"DTMinute", "UpDownDTMinute", DTMinute_Change, false, true, 60},
+                                 {"DTSecond", "UpDownDTSecond", DTSecond_Change, true, true, 60},
+                                 {"DTDelay", "UpDownDTDelay", DTDelay_Change, false, false, 32766}};
+    for (const Box& b : kBoxes) {
+        auto* box = Ctl<ui::TextBox>(b.name);
+        if (!box)
+            continue;
+        box->Change = b.rule;
+        attachKeys(box, b.name, b.nameOnClick, b.nameOnFocus);
+        attachSpin(b.spin, box, b.name, b.max);
+    }
+    if (auto* plus = Ctl<ui::lvButtons_H>("btPlus5"))
+        plus->Click = [] { btPlus5_Click(); };
+    // The boxes were filled from the settings before their rules were connected.
+    DTMinute_Change();
+    DTSecond_Change();
+    DTDelay_Change();
+}
+
+} // namespace sr::live
