@@ -1,5 +1,6 @@
 // The main window's opener of the settings dialog: its steps before the dialog shows, the hidden
-// demonstration and development modes chosen by the modifier keys, and the second call that hides it.
+// demonstration and development modes chosen by the modifier keys, the second call that hides it, and the
+// opening on the announce file when that does not open.
 #include <QFile>
 
 #include "audio/engine_links.h"
@@ -9,6 +10,8 @@
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/theme_state.h"
+#include "platform/ui/common_dialog.h"
+#include "platform/ui/ss_tab.h"
 #include "settings/dialog_fill.h"
 #include "settings/frm_sett.h"
 #include "tests/mainwindow/window/window_fixture.h"
@@ -101,6 +104,22 @@ TEST_F(OpenSettingsTest, CtrlAloneMarksDevelopmentModeWithoutSwitchingTheRelease
     EXPECT_TRUE(icon->Visible());
     EXPECT_EQ(startup::programValues().SiteUrl, startup::kPublicSiteUrl);
     EXPECT_EQ(Sett().Width(), 14025);
+}
+
+TEST_F(OpenSettingsTest, AnAnnounceFileThatDoesNotOpenShowsTheAudioTabAndAsksForTheFile) {
+    showMainWindow();
+    FillSettingsDialog();
+    Sett().TabSt->setTab(0);
+    ui::DialogScript::disable(); // a fresh script
+    ui::DialogScript::enable();
+    ui::DialogScript::pushCancel();
+    OpenSettingsOnAnnounceFile();
+    EXPECT_TRUE(Sett().isVisible());
+    EXPECT_EQ(startup::programValues().SettingsOpen, 1);
+    ASSERT_EQ(ui::DialogScript::calls().size(), 1u) << "the announce file's choice";
+    EXPECT_EQ(Sett().TabSt->Tab(), 1);
+    EXPECT_EQ(Sett().btSound->ForeColor(), ui::OleColor(0x0000FF));
+    ui::DialogScript::disable();
 }
 
 } // namespace
