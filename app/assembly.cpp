@@ -6,6 +6,7 @@
 #include "app/display_wiring.h"
 #include "app/editing_wiring.h"
 #include "app/effects_wiring.h"
+#include "app/language_wiring.h"
 #include "app/live_wiring.h"
 #include "app/main_window_views.h"
 #include "app/online_wiring.h"
@@ -196,6 +197,7 @@ void bindLanguage() {
     language::RegisterLanguageWindow(language::kMidiResetWindow,
                                      []() -> ui::Form* { return &midi::frmMIDIReset(); });
     language::mainTextState().themeBackColor = [] { return mainwindow::theme().ThemeBackColor; };
+    BindLanguageWindows();
 }
 
 void bindEngine() {

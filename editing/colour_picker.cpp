@@ -88,13 +88,7 @@ frmColPick::frmColPick() : ui::Form(QStringLiteral("frmColPick")) {
 
 void frmColPick::Form_Load() {
     try {
-        const std::string caption = mainwindow::LangText("sfrmColPick");
-        if (!caption.empty())
-            setCaption(QString::fromStdString("  " + caption));
-        const std::string del = mainwindow::LangText("cplblDelCol");
-        if (!del.empty())
-            get<ui::Label>(QStringLiteral("lblDelCol"))
-                ->setCaption(QString::fromStdString(Replace(del, "<br>", "\n")));
+        FillOwnTexts("frmColPick");
         for (QWidget* w : controls())
             w->setFocusPolicy(Qt::NoFocus);
         const auto& colours = PickerColors();

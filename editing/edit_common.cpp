@@ -2,7 +2,9 @@
 
 #include "audio/engine_links.h"
 #include "core/startup/program_values.h"
+#include "core/startup/startup_hooks.h"
 #include "core/status_icon.h"
+#include "core/unbound.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
 #include "platform/audio/bass_api.h"
@@ -54,6 +56,12 @@ void FreeStreams(JingleSlot& j) {
 bool AskYes(const std::string& text, int style) {
     return ui::MsgBox(QString::fromStdString(text), style, QStringLiteral("Stingrack"),
                       mainwindow::GridForm()) == ui::vbYes;
+}
+
+void FillOwnTexts(const std::string& window) {
+    auto& ln = startup::startupHooks().LnStrings;
+    if (ln && !IsUnbound(ln))
+        ln(window);
 }
 
 } // namespace sr::editing

@@ -20,5 +20,7 @@ std::string CaptionOf(int slot);
 void FreeStreams(JingleSlot& j);
 // The question box of the edits: title "Stingrack", owner the main window; true on Yes.
 bool AskYes(const std::string& text, int style);
+// A window's load step: the language table writes the window's texts (nothing while no table is bound).
+void FillOwnTexts(const std::string& window);
 
 } // namespace sr::editing

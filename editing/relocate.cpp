@@ -80,7 +80,7 @@ std::vector<std::string> SearchInFolder(const std::string& folder, const std::st
 
 frmSelFile::frmSelFile() : ui::Form(QStringLiteral("frmSelFile")) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setCaption(QStringLiteral("  Select a file to assign"));
+    setCaption(QStringLiteral("Select a file to assign"));
     auto* list = add<ui::ListBox>(QStringLiteral("lstFoundFiles"));
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(12);
@@ -100,12 +100,7 @@ frmSelFile::frmSelFile() : ui::Form(QStringLiteral("frmSelFile")) {
 
 void frmSelFile::Form_Load() {
     try {
-        if (const std::string t = mainwindow::LangText("sffrmSelFile"); !t.empty())
-            setCaption(QString::fromStdString("  " + t));
-        if (const std::string t = mainwindow::LangText("sfbtCancel"); !t.empty())
-            get<ui::lvButtons_H>(QStringLiteral("btCancel"))->setCaption(QString::fromStdString(t));
-        if (const std::string t = mainwindow::LangText("sfbtSelect"); !t.empty())
-            get<ui::lvButtons_H>(QStringLiteral("btSelect"))->setCaption(QString::fromStdString(t));
+        FillOwnTexts("frmSelFile");
         for (const char* b : {"btCancel", "btSelect"})
             get<ui::lvButtons_H>(QString::fromLatin1(b))->setFocusPolicy(Qt::NoFocus);
         SetTopMostWindow(this, 1);

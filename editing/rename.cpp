@@ -89,7 +89,7 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
 
 frmRenameFile::frmRenameFile() : ui::Form(QStringLiteral("frmRenameFile")) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setCaption(QStringLiteral("  Rename a file"));
+    setCaption(QStringLiteral("Rename a file"));
     QFont arial(QStringLiteral("Arial"));
     arial.setPointSizeF(12);
     auto* box = add<ui::TextBox>(QStringLiteral("txtFilename"));
@@ -130,14 +130,7 @@ frmRenameFile::frmRenameFile() : ui::Form(QStringLiteral("frmRenameFile")) {
 
 void frmRenameFile::Form_Load() {
     try {
-        if (const std::string t = mainwindow::LangText("mRFTitle"); !t.empty())
-            setCaption(QString::fromStdString("  " + t));
-        if (const std::string t = mainwindow::LangText("mRFFileWillBeRenamedAs"); !t.empty())
-            get<ui::Label>(QStringLiteral("lblFileWillBeRenamedAs"))->setCaption(QString::fromStdString(t));
-        if (const std::string t = mainwindow::LangText("rfbtOK"); !t.empty())
-            get<ui::lvButtons_H>(QStringLiteral("btOK"))->setCaption(QString::fromStdString(t));
-        if (const std::string t = mainwindow::LangText("rfbtCancel"); !t.empty())
-            get<ui::lvButtons_H>(QStringLiteral("btCancel"))->setCaption(QString::fromStdString(t));
+        FillOwnTexts("frmRenameFile");
         for (const char* b : {"btOK", "btCancel"})
             get<ui::lvButtons_H>(QString::fromLatin1(b))->setFocusPolicy(Qt::NoFocus);
         SetTopMostWindow(this, 1);

@@ -16,6 +16,7 @@
 #include "core/startup/console_window.h"
 #include "core/startup/program_values.h"
 #include "core/widgets/window_utils.h"
+#include "editing/edit_common.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/palette_commands.h"
 #include "mainwindow/palette_list.h"
@@ -338,22 +339,8 @@ frmSearchJing::frmSearchJing() : ui::Form(QStringLiteral("frmSearchJing")) {
 
 void frmSearchJing::Form_Load() {
     trap("Form_Load", [this] {
-        // The letter captions of the interface language, when it has them.
-        const std::string rows[] = {LangText("mKb1"), LangText("mKb2"), LangText("mKb3")};
-        if (!rows[0].empty()) {
-            for (int i = 0; i < kLetterKeys; ++i)
-                key("btKb", i)->setCaption(QString());
-            const int first[] = {0, 10, 20}, count[] = {10, 10, 7};
-            for (int r = 0; r < 3; ++r) {
-                const QStringList items = QString::fromStdString(rows[r]).split(',');
-                for (int k = 0; k < count[r] && k < items.size(); ++k)
-                    key("btKb", first[r] + k)->setCaption(items[k]);
-            }
-        }
-        if (const std::string esc = LangText("mKbEsc"); !esc.empty())
-            key("btKbEsc")->setCaption(QString::fromStdString(esc));
-        if (const std::string c = LangText("mbtSearchJingle"); !c.empty())
-            setCaption(QString::fromStdString("  " + c));
+        // The letters (and so the keyboard's layout) come with the interface language.
+        FillOwnTexts("frmSearchJing");
         for (QWidget* w : controls())
             if (dynamic_cast<ui::lvButtons_H*>(w))
                 w->setFocusPolicy(Qt::NoFocus);

@@ -3,10 +3,12 @@
 #include <utility>
 
 #include "core/error_trap.h"
+#include "language/edit_window_texts.h"
 #include "language/fx_window_texts.h"
 #include "language/lang_text.h"
 #include "language/main_window_texts.h"
 #include "language/midi_dialog_texts.h"
+#include "language/settings_dialog_texts.h"
 #include "language/support_texts.h"
 #include "language/text_targets.h"
 #include "language/window_registry.h"
@@ -22,21 +24,16 @@ void updateNewsTexts(TextTargets&) {
     RunLanguageFill("frmUpdateNews");
 }
 
-// The settings dialog's block, tab by tab.
-void settingsDialogTexts(TextTargets& t) {
-    FillSupportTabTexts(t);
-}
-
 constexpr std::pair<std::string_view, LanguageBlock> kBlocks[] = {
-    {"frmColPick", noTexts},
+    {"frmColPick", FillColourPickerTexts},
     {"frmFX", FillFXWindowTexts},
     {"frmMain", FillMainWindowTexts},
     {"frmMIDI", FillMidiDialogTexts},
     {"frmMixer", noTexts},
-    {"frmRenameFile", noTexts},
-    {"frmSearchJing", noTexts},
-    {"frmSelFile", noTexts},
-    {"frmSett", settingsDialogTexts},
+    {"frmRenameFile", FillRenameWindowTexts},
+    {"frmSearchJing", FillSearchWindowTexts},
+    {"frmSelFile", FillSelectFileTexts},
+    {"frmSett", FillSettingsDialogTexts},
     {"frmShortcuts", FillShortcutTexts},
     {"frmUpdateNews", updateNewsTexts},
 };

@@ -135,11 +135,9 @@ void frmSett::buildAudioTab() {
     btSound->setAccessibleDescription(QStringLiteral("btSound"));
 
     keep(label(*this, "lblSampleDirLab", t, 120, 3075, 5280, "Default folder for new jingles"));
-    lblSampleDir = keep(label(*this, "lblSampleDir", t, 120, 3330, 4320, ""));
-    btBrowseSampleDir = keep(button(*this, "btBrowseSampleDir", t, 4500, 3300, 420, 315, "..."));
-    btBrowseSampleDir->setAccessibleName(QStringLiteral("Choose the default folder"));
-    btResetSampleDir = keep(button(*this, "btResetSampleDir", t, 4980, 3300, 420, 315, "R"));
-    btResetSampleDir->setAccessibleName(QStringLiteral("Default folder reset"));
+    lblSampleDir = keep(label(*this, "lblSampleDir", t, 120, 3330, 3000, ""));
+    btBrowseSampleDir = keep(button(*this, "btBrowseSampleDir", t, 3180, 3300, 1080, 315, "Select"));
+    btResetSampleDir = keep(button(*this, "btResetSampleDir", t, 4320, 3300, 1080, 315, "Reset"));
     ckImportFiles = keep(put<ui::CheckBox>(*this, "ckImportFiles", t, 120, 3705, 3240, 435));
     ckImportFiles->setCaption(QStringLiteral("Import outside files into"));
     txtImportFolderName = keep(put<ui::TextBox>(*this, "txtImportFolderName", t, 3420, 3720, 1980, 285));

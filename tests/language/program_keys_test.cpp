@@ -30,13 +30,34 @@ std::map<std::string, std::set<std::string>> shippedSections() {
     return out;
 }
 
+// The keys of the language table's blocks, which read them from tables of rows: a row's key opens the
+// row ({"key", {targets...}}), a helper takes it after the targets (plain(t, "key", ...)), a list of keys
+// is an array named ...Keys.
+std::map<std::string, std::string> keysInLanguageTables(const std::string& text, const std::string& where) {
+    static const std::regex row(R"re(\{\s*"([A-Za-z][A-Za-z0-9_]*)"\s*,\s*\{)re");
+    // A stem joined to a number ("sTabSt" + tab) is no key; such keys are listed by the test.
+    static const std::regex helper(R"re(\w+\(\s*t\s*,\s*"([A-Za-z][A-Za-z0-9_]*)"(?!\s*\+))re");
+    static const std::regex keyArray(R"re(Keys\[\]\s*=\s*\{([^}]*)\})re");
+    static const std::regex literal(R"lit("([A-Za-z][A-Za-z0-9_]*)")lit");
+    std::map<std::string, std::string> keys;
+    for (const std::regex* re : {&row, &helper})
+        for (std::sregex_iterator it(text.begin(), text.end(), *re), e; it != e; ++it)
+            keys.emplace((*it)[1].str(), where);
+    for (std::sregex_iterator it(text.begin(), text.end(), keyArray), e; it != e; ++it) {
+        const std::string list = (*it)[1].str();
+        for (std::sregex_iterator k(list.begin(), list.end(), literal), ke; k != ke; ++k)
+            keys.emplace((*k)[1].str(), where);
+    }
+    return keys;
+}
+
 // Literal keys passed to the language lookups in the program's own sources (key -> first file).
 std::map<std::string, std::string> keysInSources() {
     static const std::regex call(
         R"re(\b(?:LangText|LangTextOr|LangTextOfLanguage|LanguageIniText|LanguageText|askYes)\(([^;]*?)\))re"
         R"re(|\b(?:links\.|PalLinks\(\)\.)Text\(([^;]*?)\))re"
         R"re(|(?:^|[^.\w])text\(\s*("[^"]*")\s*\)|LanguageIni\.ReadValue\(\s*("[^"]*"))re");
-    static const std::regex literal(R"lit("([A-Za-z][A-Za-z0-9_-]*)")lit");
+    static const std::regex literal(R"lit("([A-Za-z][A-Za-z0-9_-]*)"(?!\s*\+))lit");
     std::map<std::string, std::string> keys;
     for (const char* folder : {"app", "audio", "core", "language", "mainwindow", "midi", "editing", "effects",
                                "live", "settings", "backup", "online"}) {
@@ -50,12 +71,16 @@ std::map<std::string, std::string> keysInSources() {
             std::stringstream s;
             s << in.rdbuf();
             const std::string text = s.str();
+            const std::string where = entry.path().lexically_relative(SR_SOURCE_DIR).string();
             for (std::sregex_iterator it(text.begin(), text.end(), call), e; it != e; ++it)
                 for (int g = 1; g <= 4; ++g) {
                     const std::string args = (*it)[g].str();
                     for (std::sregex_iterator k(args.begin(), args.end(), literal), ke; k != ke; ++k)
-                        keys.emplace((*k)[1].str(), entry.path().lexically_relative(SR_SOURCE_DIR).string());
+                        keys.emplace((*k)[1].str(), where);
                 }
+            if (std::string_view(folder) == "language")
+                for (const auto& [key, file] : keysInLanguageTables(text, where))
+                    keys.emplace(key, file);
         }
     }
     return keys;
@@ -72,6 +97,16 @@ TEST(ProgramLanguageKeys, EveryKeyTheProgramReadsIsInBothShippedSections) {
             keys.emplace(name, "core/status_icon.cpp (BassErrName)");
         keys.emplace(sr::LiveErrorKey(code), "core/status_icon.cpp (LiveErrorKey)");
     }
+    // Keys made of a stem and a number.
+    for (int tab = 0; tab < 4; ++tab)
+        keys.emplace("sTabSt" + std::to_string(tab), "language/settings_dialog_texts.cpp");
+    for (int row = 0; row < 28; ++row)
+        keys.emplace("sclblSCDesc" + std::to_string(row), "language/support_texts.cpp");
+    for (const char* column : {"Min", "Sec", "Cs"})
+        keys.emplace(std::string("fxlblPos") + column, "language/fx_window_texts.cpp");
+    // Keys chosen by a condition.
+    for (const char* key : {"slblJTextCB", "slblJTextCBDM", "fxCkAutoDuck", "fxCkNoAutomix"})
+        keys.emplace(key, "language/");
     const auto sections = shippedSections();
     ASSERT_EQ(sections.size(), 2u);
     for (const auto& [section, have] : sections)

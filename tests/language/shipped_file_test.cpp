@@ -1,8 +1,11 @@
 // The shipped language table: both sections hold every key of the main window's block and of the
-// module-wide lists, with a usable probe text and lists of the right length.
+// module-wide lists, with a usable probe text and lists of the right length; the file is UTF-8 and no
+// key stands twice in a section (the reader takes the first, so a later copy would never show).
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -81,6 +84,49 @@ TEST(ShippedLanguageTable, BothSectionsHoldEveryMainWindowKey) {
     // A translation covers what the English section offers, and nothing else.
     EXPECT_EQ(keysOf(french), keysOf("English"));
     EXPECT_EQ(ini.ReadValue("mTabCt1", 0, french, ""), "Annonce horaire");
+}
+
+TEST(ShippedLanguageTable, IsUtf8WithEachKeyOncePerSectionAndFullLists) {
+    std::ifstream in(kShipped, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string text = bytes.str();
+    ASSERT_FALSE(text.empty());
+    // Bytes that are not UTF-8 turn into replacement characters; the file holds none of its own.
+    EXPECT_FALSE(
+        QString::fromUtf8(text.data(), qsizetype(text.size())).contains(QChar::ReplacementCharacter));
+
+    std::map<std::string, std::set<std::string>> seen;
+    std::string section;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.rfind('[', 0) == 0) {
+            section = line.substr(1, line.size() - 2);
+        } else if (!section.empty() && !line.empty() && line[0] != ';' &&
+                   line.find('=') != std::string::npos) {
+            std::string key = QString::fromStdString(line.substr(0, line.find('='))).toLower().toStdString();
+            EXPECT_TRUE(seen[section].insert(key).second) << "[" << section << "] repeats " << key;
+        }
+    }
+    EXPECT_EQ(seen.size(), 2u);
+
+    // The lists of the settings dialog, the keyboard rows: as many items as their controls in both
+    // languages.
+    const std::pair<const char*, std::size_t> lists[] = {{"scmbBlinkTargets", 3},
+                                                         {"scmbJNumbPos", 3},
+                                                         {"sHotJinglesPos", 3},
+                                                         {"scmbJLblFrmts", 7},
+                                                         {"scmbJRemLevPos", 3},
+                                                         {"sJRemLevThickness", 3},
+                                                         {"mKb1", 10},
+                                                         {"mKb2", 10},
+                                                         {"mKb3", 7}};
+    cImpulse ini(kShipped);
+    for (const std::string& name : {std::string("English"), std::string("Fran\u00e7ais")})
+        for (const auto& [key, items] : lists)
+            EXPECT_EQ(SplitList(ini.ReadValue(key, 0, name, "")).size(), items) << name << " " << key;
 }
 
 } // namespace

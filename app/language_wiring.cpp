@@ -1,0 +1,30 @@
+#include "app/language_wiring.h"
+
+#include "editing/colour_picker.h"
+#include "editing/relocate.h"
+#include "editing/rename.h"
+#include "editing/search_window.h"
+#include "language/window_registry.h"
+#include "mainwindow/min_view_editor.h"
+#include "platform/ui/form.h"
+
+namespace sr::app {
+
+void BindLanguageWindows() {
+    // The colour picker is unloaded when it closes and fills its texts at every load, so only a loaded
+    // picker is refilled; loading one for a language change would make it count as open.
+    language::RegisterLanguageWindow("frmColPick", []() -> ui::Form* {
+        const auto& picker = ui::formInstance<editing::frmColPick>();
+        return picker && !picker->isUnloading() ? picker.data() : nullptr;
+    });
+    language::RegisterLanguageWindow("frmRenameFile",
+                                     []() -> ui::Form* { return &ui::form<editing::frmRenameFile>(); });
+    language::RegisterLanguageWindow("frmSearchJing", []() -> ui::Form* { return &editing::SearchWindow(); });
+    language::RegisterLanguageWindow("frmSelFile",
+                                     []() -> ui::Form* { return &ui::form<editing::frmSelFile>(); });
+    // Not a window of the table's own: the settings dialog's block gives it its Close caption.
+    language::RegisterLanguageWindow("frmMinViewElmts",
+                                     []() -> ui::Form* { return &mainwindow::MinViewElmts(); });
+}
+
+} // namespace sr::app
