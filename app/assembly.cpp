@@ -9,6 +9,7 @@
 #include "app/language_wiring.h"
 #include "app/live_wiring.h"
 #include "app/main_window_views.h"
+#include "app/mixer_wiring.h"
 #include "app/online_wiring.h"
 #include "app/palette_startup.h"
 #include "app/placeholders.h"
@@ -211,9 +212,6 @@ void bindEngine() {
         links.ShiftDown = held(ui::vbKeyShift);
         links.AltDown = held(ui::vbKeyMenu);
     };
-    static HeadlessDeviceLists audioDevicesWindow;
-    RegisterPlaceholder("audio-devices window: device lists");
-    l.deviceLists = &audioDevicesWindow;
 }
 
 // Members whose window a later version builds.
@@ -498,6 +496,8 @@ Check checkAll() {
         c.rows.push_back(row);
     for (auto& row : TimeAnnounceLinkRows())
         c.rows.push_back(row);
+    for (auto& row : MicAndMixerLinkRows())
+        c.rows.push_back(row);
     return c;
 }
 
@@ -528,6 +528,7 @@ void AssemblePlayer() {
     BindDisplay();
     BindLiveSources();
     BindTimeAnnounce();
+    BindMicAndMixer();
     BindOnlineServices(*errorHost());
     BindMainWindowViews();
 }

@@ -11,6 +11,8 @@
 #include "core/startup/startup_hooks.h"
 #include "core/status_icon.h"
 #include "editing/toggles.h"
+#include "live/frm_mixer.h"
+#include "live/mic_talkover.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
@@ -63,17 +65,20 @@ private:
     static ui::Label* icon() { return Ctl<ui::Label>("lblErr"); }
 };
 
-// What MIDI control drives on the main window, the settings dialog and the learn dialogs. Talk-over,
-// microphone and the display's device label belong to windows not built yet: their members are
-// placeholders.
+// What MIDI control drives on the main window, the settings dialog and the learn dialogs. The display's
+// device label belongs to a window not built yet: its member is a placeholder.
 class PlayerMidiActions : public midi::MidiActions {
 public:
-    PlayerMidiActions() {
-        for (const char* member : {"TalkOverTog", "MicPush", "MicRelease", "midiDeviceLabel"})
-            RegisterPlaceholder(std::string("MIDI actions: ") + member);
+    PlayerMidiActions() { RegisterPlaceholder("MIDI actions: midiDeviceLabel"); }
+    void TalkOverTog() override { live::TalkOverTog(); }
+    void MicPush() override { live::MicPush(); }
+    void MicRelease() override { live::MicRelease(); }
+    // The settings dialog's fader values, device and preset lists and learn buttons, and the audio-devices
+    // window's main-device slider.
+    void showMainVolume(int percent) override {
+        settings::ShowMainVolume(percent);
+        live::Mixer().ShowMainVolume(percent);
     }
-    // The settings dialog's fader values, device and preset lists and learn buttons.
-    void showMainVolume(int percent) override { settings::ShowMainVolume(percent); }
     void showAutoMixTime(int ms) override { settings::ShowAutoMixTime(ms); }
     void setPresetList(const std::vector<std::string>& entries) override {
         MidiActions::setPresetList(entries);

@@ -70,7 +70,6 @@ void BindSettingsDialog() {
     layout.hideMeterOptions = [] { HideMeterOptions(Sett()); };
     l.DateTimeUpdate = [] { mainwindow::DateTimeUpdate(); };
     l.ClockUpdate = [] { mainwindow::ClockUpdate(); };
-    BindPlaceholder(l.showAudioDevices, "audio-devices window: show");
     l.colourSearchWindow = editing::ColourSearchLists;
 }
 
@@ -93,6 +92,7 @@ std::vector<std::pair<std::string, bool>> SettingsLinkRows() {
     SR_ROW(DateTimeUpdate);
     SR_ROW(ClockUpdate);
     SR_ROW(showAudioDevices);
+    SR_ROW(showMixerVolume);
     rows.emplace_back("WindowActions.setFullScreenBox",
                       IsUnbound(mainwindow::windowActions().setFullScreenBox));
     return rows;

@@ -8,6 +8,7 @@
 #include "language/lang_text.h"
 #include "language/main_window_texts.h"
 #include "language/midi_dialog_texts.h"
+#include "language/mixer_window_texts.h"
 #include "language/settings_dialog_texts.h"
 #include "language/support_texts.h"
 #include "language/text_targets.h"
@@ -16,25 +17,17 @@
 namespace sr::language {
 namespace {
 
-// The windows whose key tables are not written yet: their windows are still created, as by any block.
-void noTexts(TextTargets&) {}
-
 // The update window fills its own texts.
 void updateNewsTexts(TextTargets&) {
     RunLanguageFill("frmUpdateNews");
 }
 
 constexpr std::pair<std::string_view, LanguageBlock> kBlocks[] = {
-    {"frmColPick", FillColourPickerTexts},
-    {"frmFX", FillFXWindowTexts},
-    {"frmMain", FillMainWindowTexts},
-    {"frmMIDI", FillMidiDialogTexts},
-    {"frmMixer", noTexts},
-    {"frmRenameFile", FillRenameWindowTexts},
-    {"frmSearchJing", FillSearchWindowTexts},
-    {"frmSelFile", FillSelectFileTexts},
-    {"frmSett", FillSettingsDialogTexts},
-    {"frmShortcuts", FillShortcutTexts},
+    {"frmColPick", FillColourPickerTexts},    {"frmFX", FillFXWindowTexts},
+    {"frmMain", FillMainWindowTexts},         {"frmMIDI", FillMidiDialogTexts},
+    {"frmMixer", FillMixerWindowTexts},       {"frmRenameFile", FillRenameWindowTexts},
+    {"frmSearchJing", FillSearchWindowTexts}, {"frmSelFile", FillSelectFileTexts},
+    {"frmSett", FillSettingsDialogTexts},     {"frmShortcuts", FillShortcutTexts},
     {"frmUpdateNews", updateNewsTexts},
 };
 

@@ -111,6 +111,8 @@ void frmSett::SlideVol_Scroll(int value) {
         return;
     Trap("frmSett.SlideVol_Scroll", [this, value] {
         const int v = std::clamp(value, 0, 100);
+        if (settingsLinks().showMixerVolume)
+            settingsLinks().showMixerVolume(v);
         S().DeviceVolume[0] = std::uint8_t(v);
         txtVol->setCaption(QString::number(v) + QStringLiteral(" %"));
         applyMainVolume(v);
@@ -120,6 +122,8 @@ void frmSett::SlideVol_Scroll(int value) {
 void frmSett::SlideVol_dblClick() {
     Trap("frmSett.SlideVol_dblClick", [this] {
         SlideVol->setValue(100);
+        if (settingsLinks().showMixerVolume)
+            settingsLinks().showMixerVolume(100);
         S().DeviceVolume[0] = 100;
         txtVol->setCaption(QStringLiteral("100 %"));
         applyMainVolume(100);

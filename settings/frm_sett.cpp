@@ -11,6 +11,7 @@
 #include "core/startup/console_window.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
+#include "core/widgets/scrolled_panel.h"
 #include "core/widgets/window_utils.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
@@ -160,22 +161,12 @@ void frmSett::TabSt_Click() {
 void frmSett::ucScrollbarV_Change() {
     Trap(site(".ucScrollbarV_Change"), [this] {
         SetPicFocus();
-        const double value = ucScrollbarV->Value();
-        picIntFrame->setTop((value / 10.0) * (picIntContainer->Height() - picIntFrame->Height()) / 100.0);
+        ScrollPanel(picIntFrame, picIntContainer, ucScrollbarV->Value());
     });
 }
 
 void frmSett::SetPicFocus() {
-    Trap(site(".SetPicFocus"), [this] {
-        QWidget* active = QApplication::focusWidget();
-        if (!active || active->window() != this)
-            return;
-        for (QWidget* w = active; w && w != this; w = w->parentWidget())
-            if (dynamic_cast<ui::ComboBox*>(w)) {
-                picFocus->setFocus(Qt::OtherFocusReason);
-                return;
-            }
-    });
+    Trap(site(".SetPicFocus"), [this] { ParkFocusOffComboBox(this, picFocus); });
 }
 
 void frmSett::Form_KeyDown(int& keyCode, int shift) {

@@ -257,6 +257,8 @@ struct SettingsLinks {
     std::function<void()> DateTimeUpdate, ClockUpdate;
     // The audio-devices window, shown modeless over the main window.
     std::function<void()> showAudioDevices;
+    // That window's main-device volume slider and its label, moved along with SlideVol.
+    std::function<void(int percent)> showMixerVolume;
 };
 SettingsLinks& settingsLinks();
 

@@ -8,6 +8,7 @@
 #include "core/error_trap.h"
 #include "core/startup/console_window.h"
 #include "core/startup/startup_hooks.h"
+#include "core/widgets/scrolled_panel.h"
 #include "core/widgets/window_utils.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/label.h"
@@ -174,10 +175,7 @@ void frmShortcuts::Form_Load() {
 }
 
 void frmShortcuts::ucScrollbarV_Change() {
-    site("ucScrollbarV_Change", [this] {
-        const double value = ucScrollbarV->Value();
-        picIntFrame->setTop((value / 10.0) * (picIntContainer->Height() - picIntFrame->Height()) / 100.0);
-    });
+    site("ucScrollbarV_Change", [this] { ScrollPanel(picIntFrame, picIntContainer, ucScrollbarV->Value()); });
 }
 
 void frmShortcuts::Form_KeyDown(int& keyCode, int) {

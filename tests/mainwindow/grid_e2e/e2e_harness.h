@@ -21,6 +21,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <optional>
 #include <unistd.h>
 #include <vector>
@@ -142,26 +143,43 @@ struct Control {
     bool showing = false;
 };
 
-// The peak of the left channel in blocks of `ms`, from a captured output (32-bit float stereo WAV).
-inline std::vector<double> blockPeaks(const QString& wav, int ms) {
+// One value per block of `ms` of the left channel of a captured output (32-bit float stereo WAV):
+// measure(samples, first frame, frame count, rate), the samples interleaved.
+template <class Measure> std::vector<double> perBlock(const QString& wav, int ms, Measure measure) {
     QFile f(wav);
-    std::vector<double> peaks;
+    std::vector<double> values;
     if (!f.open(QIODevice::ReadOnly))
-        return peaks;
+        return values;
     const QByteArray d = f.readAll();
     if (d.size() < 44)
-        return peaks;
+        return values;
     const quint32 rate = qFromLittleEndian<quint32>(d.constData() + 24);
     const auto* s = reinterpret_cast<const float*>(d.constData() + 44);
     const qsizetype frames = (d.size() - 44) / 8;
     const qsizetype block = qsizetype(rate) * ms / 1000;
-    for (qsizetype at = 0; block > 0 && at + block <= frames; at += block) {
+    for (qsizetype at = 0; block > 0 && at + block <= frames; at += block)
+        values.push_back(measure(s, at, block, double(rate)));
+    return values;
+}
+
+// The peak of the left channel in blocks of `ms`, from a captured output.
+inline std::vector<double> blockPeaks(const QString& wav, int ms) {
+    return perBlock(wav, ms, [](const float* s, qsizetype at, qsizetype n, double) {
         double peak = 0;
-        for (qsizetype i = at; i < at + block; ++i)
+        for (qsizetype i = at; i < at + n; ++i)
             peak = std::max(peak, double(std::fabs(s[2 * i])));
-        peaks.push_back(peak);
-    }
-    return peaks;
+        return peak;
+    });
+}
+
+// The amplitude of the tone at `hz` in the left channel in blocks of `ms`, from a captured output.
+inline std::vector<double> toneBlocks(const QString& wav, int ms, double hz) {
+    return perBlock(wav, ms, [hz](const float* s, qsizetype at, qsizetype n, double rate) {
+        std::complex<double> sum;
+        for (qsizetype i = at; i < at + n; ++i)
+            sum += double(s[2 * i]) * std::polar(1.0, -2 * M_PI * hz * double(i) / rate);
+        return 2 * std::abs(sum) / double(n);
+    });
 }
 
 // The sounding stretches of a list of block peaks: their peaks, in order.

@@ -1,0 +1,91 @@
+#include "app/mixer_wiring.h"
+
+#include <map>
+
+#include "audio/engine_links.h"
+#include "core/config/settings_values.h"
+#include "core/startup/startup_hooks.h"
+#include "core/unbound.h"
+#include "editing/jingle_menu.h"
+#include "language/window_registry.h"
+#include "live/frm_mixer.h"
+#include "live/mic_talkover.h"
+#include "midi/midi_bindings.h"
+#include "midi/midi_feedback.h"
+#include "settings/frm_sett.h"
+#include "settings/midi_options.h"
+
+namespace sr::app {
+namespace {
+
+std::string micMidiText(const std::string& name) {
+    using O = midi::OutMessages;
+    using F = midi::FixedMessages;
+    static const std::map<std::string, const std::string O::*> outs = {
+        {"OutMicONPressed", &O::OutMicONPressed},
+        {"OutMicONIdle", &O::OutMicONIdle},
+        {"OutTalkOverPressed", &O::OutTalkOverPressed},
+        {"OutTalkOverIdle", &O::OutTalkOverIdle}};
+    static const std::map<std::string, const std::string F::*> fixeds = {
+        {"MIDIOutFixedMicOn", &F::MIDIOutFixedMicOn},
+        {"MIDIOutFixedMicOff", &F::MIDIOutFixedMicOff},
+        {"MIDIOutFixedTalkOverOn", &F::MIDIOutFixedTalkOverOn},
+        {"MIDIOutFixedTalkOverOff", &F::MIDIOutFixedTalkOverOff}};
+    if (auto o = outs.find(name); o != outs.end())
+        return midi::Out().*(o->second);
+    if (auto f = fixeds.find(name); f != fixeds.end())
+        return midi::Fixed().*(f->second);
+    return {};
+}
+
+bool learned(const std::string& message) {
+    return !message.empty() && message != "0";
+}
+
+} // namespace
+
+void BindMicAndMixer() {
+    static live::MixerDeviceLists lists;
+    Links().deviceLists = &lists;
+
+    live::MicLinks& m = live::micLinks();
+    m.midiText = micMidiText;
+    m.hasLearnedPress = [](const std::string& control) {
+        const midi::InBindings& in = midi::In();
+        return learned(control == "btMicPush" ? in.InMicONPress : in.InTalkOverPress);
+    };
+    m.openMidiMenu = [](bool checked) { editing::OpenMidiOnlyMenu(checked); };
+
+    live::MixerLinks& x = live::mixerLinks();
+    x.settingsWindow = []() -> QWidget* { return &settings::Sett(); };
+    x.showSettingsVolume = [](int percent) { settings::ShowMainVolume(percent); };
+    settings::SettingsLinks& s = settings::settingsLinks();
+    s.showAudioDevices = [] { live::ShowMixer(); };
+    s.showMixerVolume = [](int percent) { live::Mixer().ShowMainVolume(percent); };
+
+    language::RegisterLanguageWindow("frmMixer", []() -> ui::Form* { return &live::Mixer(); });
+    startup::StartupHooks& h = startup::startupHooks();
+    auto fill = h.FormsLoad;
+    h.FormsLoad = [fill](const std::string& formName) {
+        if (fill)
+            fill(formName);
+        if (formName == "frmMixer") {
+            live::Mixer().Fill();
+        } else if (formName == "frmMain") {
+            live::TimerTOrelease().setInterval(config::settings().InTORelease);
+            live::AttachMicButtons();
+        }
+    };
+}
+
+std::vector<std::pair<std::string, bool>> MicAndMixerLinkRows() {
+    const live::MicLinks& m = live::micLinks();
+    const live::MixerLinks& x = live::mixerLinks();
+    return {{"MicLinks.midiText", IsUnbound(m.midiText)},
+            {"MicLinks.hasLearnedPress", IsUnbound(m.hasLearnedPress)},
+            {"MicLinks.openMidiMenu", IsUnbound(m.openMidiMenu)},
+            {"MixerLinks.settingsWindow", IsUnbound(x.settingsWindow)},
+            {"MixerLinks.showSettingsVolume", IsUnbound(x.showSettingsVolume)}};
+}
+
+} // namespace sr::app

@@ -1,0 +1,210 @@
+#include "live/mic_talkover.h"
+
+#include "audio/audio_devices.h"
+#include "audio/engine_links.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/startup/program_values.h"
+#include "core/unbound.h"
+#include "mainwindow/colour_helpers.h"
+#include "mainwindow/grid_state.h"
+#include "platform/audio/bass_api.h"
+#include "platform/ui/lv_button.h"
+
+namespace sr::live {
+namespace {
+
+constexpr int kMicSlideMs = 50;
+
+ui::lvButtons_H* button(const char* name) {
+    return mainwindow::Ctl<ui::lvButtons_H>(name);
+}
+
+void paintOn(const char* name, std::int32_t face) {
+    if (auto* b = button(name)) {
+        b->setBackColor(face);
+        b->setForeColor(mainwindow::GetForeColor(face, ""));
+    }
+}
+
+void paintOff(const char* name) {
+    if (auto* b = button(name)) {
+        b->setBackColor(Links().ThemeBackColor);
+        b->setForeColor(Links().ThemeForeColor);
+    }
+}
+
+// The buttons' colours are their state; without the window the flags stand in.
+bool talkOverShownOn() {
+    if (auto* b = button("btMicTO"))
+        return b->BackColor() == config::settings().toColorShaded;
+    return micState().TalkOverOn == 1;
+}
+
+bool pushShownOff() {
+    if (auto* b = button("btMicPush"))
+        return b->BackColor() == Links().ThemeBackColor;
+    return micState().MicPushed == 0;
+}
+
+void send(const char* name, bool fixedPort) {
+    const std::int32_t port =
+        fixedPort ? std::int32_t(mainwindow::gridMidi().MidiOutFixedHandle) : Links().MidiOutHandle;
+    mainwindow::SendMidi(micLinks().midiText(name), port);
+}
+
+void slide(HSTREAM split, double level, int ms) {
+    BASS_ChannelSlideAttribute(split, BASS_ATTRIB_VOLDSP, float(level), DWORD(ms));
+}
+
+// The programme back to full level and the microphone closed.
+void restore(int micMs) {
+    const AudioGraph& g = Graph();
+    const int fadeIn = config::settings().FadeInSpeed;
+    for (int i = 0; i < 2; ++i) {
+        slide(g.PlayerSplit[std::size_t(i)], 1.0, fadeIn);
+        slide(g.InputSplit[std::size_t(i)], 0.0, micMs);
+    }
+}
+
+void openMenu(const char* control, bool learned) {
+    if (!mainwindow::MidiMenuOffered())
+        return;
+    startup::programValues().LastCtrlName = control;
+    micLinks().openMidiMenu(learned);
+}
+
+} // namespace
+
+MicLinks& micLinks() {
+    static MicLinks m = [] {
+        MicLinks l;
+        SetUnbound(l.midiText, l.hasLearnedPress, l.openMidiMenu);
+        return l;
+    }();
+    return m;
+}
+
+MicState& micState() {
+    static MicState s;
+    return s;
+}
+
+ui::Timer& TimerTOrelease() {
+    static ui::Timer timer(nullptr, 1000, false);
+    return timer;
+}
+
+void MicPush() {
+    try {
+        const config::Settings& s = config::settings();
+        const AudioGraph& g = Graph();
+        micState().MicPushed = 1;
+        for (int i = 0; i < 2; ++i) {
+            slide(g.PlayerSplit[std::size_t(i)], s.AttnVol / 100.0, s.FadeOutSpeed);
+            slide(g.InputSplit[std::size_t(i)], s.InputVolume[i] / 100.0, kMicSlideMs);
+        }
+        paintOn("btMicPush", s.moColorShaded);
+        send("OutMicONPressed", false);
+        send("MIDIOutFixedMicOn", true);
+    } catch (...) {
+        ErrorTrap("frmMain.MicPush");
+    }
+}
+
+void MicRelease() {
+    try {
+        micState().MicPushed = 0;
+        paintOff("btMicPush");
+        if (talkOverShownOn())
+            return; // latched: the programme stays ducked and the microphone open
+        restore(kMicSlideMs);
+        send("OutMicONIdle", false);
+        send("MIDIOutFixedMicOff", true);
+    } catch (...) {
+        ErrorTrap("frmMain.MicRelease");
+    }
+}
+
+void TalkOverTog() {
+    try {
+        MicState& m = micState();
+        if (m.TalkOverOn == 0) {
+            paintOn("btMicTO", config::settings().toColorShaded);
+            m.TalkOverOn = 1;
+            send("OutTalkOverPressed", false);
+            send("MIDIOutFixedTalkOverOn", true);
+            return;
+        }
+        paintOff("btMicTO");
+        m.TalkOverOn = 0;
+        TimerTOrelease().setEnabled(false);
+        if (pushShownOff())
+            restore(kMicSlideMs);
+        send("OutTalkOverIdle", false);
+        send("MIDIOutFixedTalkOverOff", true);
+    } catch (...) {
+        ErrorTrap("frmMain.TalkOverTog");
+    }
+}
+
+void btMicPush_MouseDown(int button) {
+    try {
+        if (button == 2)
+            openMenu("btMicPush", micLinks().hasLearnedPress("btMicPush"));
+        else
+            MicPush();
+    } catch (...) {
+        ErrorTrap("frmMain.btMicPush_MouseDown");
+    }
+}
+
+void btMicPush_MouseUp() {
+    try {
+        MicRelease();
+    } catch (...) {
+        ErrorTrap("frmMain.btMicPush_MouseUp");
+    }
+}
+
+void btMicTO_MouseDown(int button) {
+    try {
+        if (button == 2)
+            openMenu("btMicTO", micLinks().hasLearnedPress("btMicTO"));
+        else
+            TalkOverTog();
+    } catch (...) {
+        ErrorTrap("frmMain.btMicTO_MouseDown");
+    }
+}
+
+void AttachMicButtons() {
+    TimerTOrelease().Tick = [] {
+        try {
+            TimerTOrelease().setEnabled(false);
+            if (micState().TalkOverOn == 1) {
+                paintOn("btMicTO", config::settings().toColorShaded);
+                send("OutTalkOverPressed", false);
+            }
+            if (!pushShownOff())
+                return;
+            restore(10);
+        } catch (...) {
+            ErrorTrap("frmMain.TimerTOrelease_Timer");
+        }
+    };
+    if (auto* b = button("btMicPush")) {
+        b->MouseDown = [](int mouse, int, float, float) { btMicPush_MouseDown(mouse); };
+        b->MouseUp = [](int, int, float, float) { btMicPush_MouseUp(); };
+    }
+    if (auto* b = button("btMicTO"))
+        b->MouseDown = [](int mouse, int, float, float) { btMicTO_MouseDown(mouse); };
+}
+
+void ResetMic() {
+    micState() = MicState{};
+    TimerTOrelease().setEnabled(false);
+    TimerTOrelease().setInterval(1000);
+}
+
+} // namespace sr::live

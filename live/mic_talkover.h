@@ -1,0 +1,48 @@
+#pragma once
+// The presenter's microphone: the momentary push (btMicPush) that opens it and ducks the programme while
+// held, and the talk-over latch (btMicTO) that keeps both after the push is released. Levels are slides of
+// the player splits (the programme) and the input splits (the microphone) into both output mixers; each
+// change of state goes to the controller's LEDs and the fixed MIDI port.
+//
+// Thread contract: user-interface thread only (the buttons, the MIDI dispatcher's timer, TimerTOrelease).
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/ui/timer.h"
+
+namespace sr::live {
+
+// What the microphone needs of the MIDI subsystem; the player binds every member.
+struct MicLinks {
+    // A feedback text by its variable name ("OutMicONPressed", "MIDIOutFixedTalkOverOn", ...).
+    std::function<std::string(const std::string& name)> midiText;
+    // Whether the control ("btMicPush", "btMicTO") already has a learned press message.
+    std::function<bool(const std::string& control)> hasLearnedPress;
+    // The button menu showing "MIDI control" alone, checked when `checked`.
+    std::function<void(bool checked)> openMidiMenu;
+};
+MicLinks& micLinks();
+
+struct MicState {
+    std::uint8_t MicPushed = 0;
+    std::uint8_t TalkOverOn = 0;
+};
+MicState& micState();
+
+void MicPush();
+void MicRelease();
+void TalkOverTog();
+// One shot: restores the outputs unless the push is held (started when the live input is switched off).
+ui::Timer& TimerTOrelease();
+
+// The buttons' mouse events on the grid's window; call once it exists.
+void AttachMicButtons();
+void btMicPush_MouseDown(int button);
+void btMicPush_MouseUp();
+void btMicTO_MouseDown(int button);
+
+// Forgets the flags and stops the timer (tests).
+void ResetMic();
+
+} // namespace sr::live
