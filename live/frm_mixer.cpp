@@ -37,6 +37,17 @@ bool open() {
     return mainwindow::grid().MixerOpen == 1;
 }
 
+// True while the engine fills the device lists: what it selects there is no user's choice.
+bool& engineFilling() {
+    static bool filling = false;
+    return filling;
+}
+
+// A user's choice in a device list or option: only while the window is open.
+bool userChoice() {
+    return open() && !engineFilling();
+}
+
 QString percent(int v) {
     return QString::number(v) + QStringLiteral(" %");
 }
@@ -333,7 +344,7 @@ void frmMixer::restartNotice(const std::string& text) {
 
 void frmMixer::cmbDev_Click(int i) {
     static bool puttingBack = false;
-    if (!open() || puttingBack)
+    if (!userChoice() || puttingBack)
         return;
     Trap(site(".cmbDev_Click"), [this, i] {
         if (S().DeviceSingleActive == 1) {
@@ -422,7 +433,7 @@ void frmMixer::ckInputEnable_Click() {
 }
 
 void frmMixer::cmbInDev_Click() {
-    if (!open())
+    if (!userChoice())
         return;
     Trap(site(".cmbInDev_Click"), [this] {
         S().DeviceIn = std::int16_t(cmbInDev->ListIndex());
@@ -496,7 +507,7 @@ void frmMixer::ckDeviceSingle_Click() {
 }
 
 void frmMixer::optDevBy_Click(int k) {
-    if (!open())
+    if (!userChoice())
         return;
     Trap(site(".optDevBy_Click"), [this, k] {
         if (k == 1) {
@@ -672,12 +683,19 @@ ui::ComboBox* listOf(DeviceListView::List l) {
     frmMixer& w = Mixer();
     return l == DeviceListView::Input ? w.cmbInDev : w.cmbDev[std::size_t(l)];
 }
+
+struct EngineFill {
+    EngineFill() { engineFilling() = true; }
+    ~EngineFill() { engineFilling() = false; }
+};
 } // namespace
 
 void MixerDeviceLists::Clear(List l) {
+    EngineFill fill;
     listOf(l)->Clear();
 }
 void MixerDeviceLists::Add(List l, const std::string& text) {
+    EngineFill fill;
     listOf(l)->AddItem(QString::fromStdString(text));
 }
 int MixerDeviceLists::Count(List l) const {
@@ -688,10 +706,12 @@ std::string MixerDeviceLists::Text(List l, int index) const {
     return index >= 0 && index < c->ListCount() ? c->List(index).toStdString() : std::string();
 }
 void MixerDeviceLists::Select(List l, int index) {
+    EngineFill fill;
     ui::ComboBox* c = listOf(l);
     c->setListIndex(index >= 0 && index < c->ListCount() ? index : -1);
 }
 void MixerDeviceLists::SetRememberByName(bool byName) {
+    EngineFill fill;
     Mixer().optDevBy[byName ? 1 : 0]->setValue(true);
 }
 

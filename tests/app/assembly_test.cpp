@@ -16,7 +16,9 @@
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
 #include "audio/slot_play.h"
+#include "core/config/settings_values.h"
 #include "core/startup/console_window.h"
+#include "live/frm_mixer.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
@@ -26,6 +28,8 @@
 #include "platform/ui/input_state.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/label.h"
+#include "platform/ui/slider.h"
+#include "settings/frm_sett.h"
 #include "tests/app/player_fixture.h"
 #include <QKeyEvent>
 #include <QListWidget>
@@ -141,6 +145,8 @@ TEST_F(Assembly, ChecksEveryMemberTheTablesDeclare) {
         {"editing/toggles.h", "ToggleLinks"},
         {"core/widgets/error_report_window.h", "QtErrorReportHost"},
         {"mainwindow/display_layout.h", "DisplayLinks"},
+        {"live/mic_talkover.h", "MicLinks"},
+        {"live/frm_mixer.h", "MixerLinks"},
     };
     for (const auto& [header, table] : tables) {
         const auto declared = declaredMembers(header, table);
@@ -221,6 +227,33 @@ TEST_F(Assembly, ADisplaySpeedOf115KeepsTheCountdownRunning) {
     EXPECT_TRUE(sr::testing::pumpUntil(3000, [&] { return seconds->Caption() != first; }))
         << "the countdown stayed at " << first.toStdString();
     sr::mainwindow::evStop();
+}
+
+// The settings dialog's main volume and the audio-devices window's main-device slider show one value.
+TEST_F(Assembly, TheMainVolumeMovesOnTheSettingsDialogAndTheDevicesWindowAlike) {
+    sr::settings::frmSett& dialog = sr::settings::Sett();
+    sr::live::frmMixer& devices = sr::live::Mixer();
+    sr::settings::OpenSettings();
+    ASSERT_TRUE(dialog.isVisible());
+    dialog.SlideVol->simulateUserMove(60);
+    EXPECT_EQ(devices.SlideVolDevice[0]->Value(), 60);
+    EXPECT_EQ(devices.lblVolDeviceVal[0]->Caption(), "60 %");
+    dialog.SlideVol->DblClick.raise();
+    EXPECT_EQ(devices.SlideVolDevice[0]->Value(), 100);
+    EXPECT_EQ(devices.lblVolDeviceVal[0]->Caption(), "100 %");
+
+    dialog.btDevices_MouseUp(); // the dialog makes way for the devices window
+    ASSERT_TRUE(sr::testing::pumpUntil(2000, [&] { return devices.isVisible() && !dialog.isVisible(); }));
+    EXPECT_EQ(sr::mainwindow::grid().MixerOpen, 1);
+    devices.SlideVolDevice[0]->simulateUserMove(30);
+    EXPECT_EQ(dialog.SlideVol->Value(), 30);
+    EXPECT_EQ(dialog.txtVol->Caption(), "30 %");
+    EXPECT_EQ(sr::config::settings().DeviceVolume[0], 30);
+    devices.btOK->simulateClick();
+    ASSERT_TRUE(sr::testing::pumpUntil(2000, [&] { return !devices.isVisible() && dialog.isVisible(); }));
+    EXPECT_EQ(sr::mainwindow::grid().MixerOpen, 0);
+    dialog.btOK_Click();
+    sr::config::settings().DeviceVolume[0] = 100;
 }
 
 TEST_F(Assembly, AltXOpensTheConsoleAndAPlayPrintsItsTrace) {

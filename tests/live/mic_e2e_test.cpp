@@ -110,17 +110,18 @@ TEST(MicEndToEnd, HoldingMicOnDucksTheProgrammeAndTheDevicesWindowChangesNoDevic
     const std::size_t pushed = firstFrom(voice, start, [](double a) { return a > 0.05; });
     ASSERT_LT(pushed + 40, programme.size()) << "the microphone never opened";
     EXPECT_GT(programme[pushed + 1], 0.2) << "the programme slides down, it does not jump";
+    const std::size_t released = firstFrom(voice, pushed + 10, [](double a) { return a < 0.05; });
+    ASSERT_LT(released + 20, programme.size()) << "the microphone never closed";
     // Within the fade-out time (and a block on either side) the programme reaches the attenuation and
     // stays there while the key is held.
     const std::size_t settled = pushed + std::size_t((fadeOut + 2 * kBlockMs) / kBlockMs);
+    ASSERT_GT(released, settled + 10) << "the key was held for " << (released - pushed) * kBlockMs << " ms";
     const double expectedDb = 20 * std::log10(attn / 100.0);
-    for (std::size_t i = settled; i < pushed + 36; ++i) {
+    for (std::size_t i = settled; i + 1 < released; ++i) {
         EXPECT_NEAR(20 * std::log10(programme[i] / full), expectedDb, 0.5) << "block " << i - pushed;
         EXPECT_NEAR(voice[i], 0.5 * micVolume / 100.0, 0.02) << "block " << i - pushed;
     }
 
-    const std::size_t released = firstFrom(voice, pushed + 10, [](double a) { return a < 0.05; });
-    ASSERT_LT(released + 20, programme.size()) << "the microphone never closed";
     const std::size_t back = released + std::size_t((fadeIn + 2 * kBlockMs) / kBlockMs);
     // From then until Exit the jingle plays on at full level: opening the devices window broke nothing.
     const std::size_t end = firstFrom(programme, back, [](double a) { return a < 0.4; });

@@ -297,6 +297,13 @@ TEST_F(MixerFixture, FillingAndOpeningTheWindowChangeNoDevice) {
     for (ui::ComboBox* c : {w().cmbDev[0], w().cmbDev[1], w().cmbInDev, w().cmbFreq, w().cmbAutoDuckMode})
         EXPECT_TRUE(c->Locked());
 
+    // The engine refilling its lists while the window is open (a removed address) is no choice either.
+    ListInDev();
+    ListOutDev();
+    EXPECT_EQ(Graph().OutputSplit, before.OutputSplit);
+    EXPECT_EQ(Graph().MicStream, mic);
+    EXPECT_TRUE(Prompts().empty());
+
     w().btOK->simulateClick();
     EXPECT_EQ(mainwindow::grid().MixerOpen, 0);
     EXPECT_EQ(settingsOpened, 1);
