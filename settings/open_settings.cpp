@@ -2,6 +2,7 @@
 // or other windows refreshed, the dialog shown owned by the main window (or hidden when it is shown), and
 // the two hidden modes that Ctrl and Ctrl+Shift choose instead.
 #include <QFileInfo>
+#include <algorithm>
 
 #include "audio/engine_links.h"
 #include "core/config/run_state.h"
@@ -85,10 +86,11 @@ void refreshFileControls(frmSett& f) {
     const bool opens = announceSoundOpens(announce);
     if (auto* sound = dialogControl<ui::lvButtons_H>(f, "btSound"))
         sound->setForeColor(opens && startup::programValues().TimeAnnouncerFound != 0 ? kBlack : kRed);
+    // Speeds past their scales (Dispspeed 115) show at the scales' ends.
     if (auto* vu = dialogControl<ui::Slider>(f, "SlideVU"))
-        vu->setValue(int(s.VUspeed) - 11);
+        vu->setValue(std::clamp(int(s.VUspeed) - 11, vu->Min(), vu->Max()));
     if (auto* disp = dialogControl<ui::Slider>(f, "SlideDispspeed"))
-        disp->setValue(s.Dispspeed);
+        disp->setValue(std::clamp(int(s.Dispspeed), disp->Min(), disp->Max()));
 }
 
 void topMostWithConsole(QWidget* w) {
