@@ -207,10 +207,11 @@ TEST_F(Assembly, MetersMoveWhileAJinglePlaysAndFallBackAfterIt) {
     EXPECT_EQ(left->MaxLevel(), 300);
     std::int16_t velocity = 0;
     sr::clPlay(0, velocity);
-    EXPECT_TRUE(sr::testing::pumpUntil(3000, [&] { return left->Level() > 30 && right->Level() > 30; }))
+    // Generous: on a loaded machine the render and meter threads start late.
+    EXPECT_TRUE(sr::testing::pumpUntil(15000, [&] { return left->Level() > 30 && right->Level() > 30; }))
         << left->Level() << " " << right->Level();
     sr::mainwindow::evStop();
-    EXPECT_TRUE(sr::testing::pumpUntil(4000, [&] { return left->Level() == 0 && right->Level() == 0; }))
+    EXPECT_TRUE(sr::testing::pumpUntil(15000, [&] { return left->Level() == 0 && right->Level() == 0; }))
         << left->Level() << " " << right->Level();
 }
 

@@ -4,6 +4,7 @@
 // palettes pointing at the places the files came back to; then Purge deletes what nothing uses.
 #include "tests/mainwindow/grid_e2e/e2e_harness.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "tests/support/wav_file.h"
@@ -50,13 +51,22 @@ bool answerFileDialog(Player& player, const QString& title, const QString& path)
             return !id.isEmpty() && !id.contains("Error");
         }))
         return false;
-    QThread::msleep(500);
+    // Keys typed before the dialog holds the focus would land elsewhere and leave a part of the path.
     player.xdotool({"windowactivate", "--sync", id});
+    if (!waitFor(10000,
+                 [&] { return run("/usr/bin/xdotool", {"getactivewindow"}, player.env()).trimmed() == id; }))
+        return false;
+    QThread::msleep(1000);
     player.key("ctrl+a");
     player.xdotool({"type", "--delay", "20", path});
-    QThread::msleep(300);
+    QThread::msleep(1000);
     player.key("Return");
-    return true;
+    // Accepted: no window of that title shows any more.
+    return waitFor(15000, [&] {
+        const QString ids =
+            run("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}, player.env());
+        return !ids.contains(QRegularExpression("^[0-9]+$", QRegularExpression::MultilineOption));
+    });
 }
 
 // Clicks the message box's OK once the message holding `text` shows; false when it never does.
