@@ -9,6 +9,7 @@
 #include "app/language_wiring.h"
 #include "app/live_wiring.h"
 #include "app/main_window_views.h"
+#include "app/midi_learn_wiring.h"
 #include "app/mixer_wiring.h"
 #include "app/online_wiring.h"
 #include "app/palette_startup.h"
@@ -145,30 +146,10 @@ void bindGridMidi() {
     g.MIDIInOpen.bind(&midi::Supervision().MIDIInOpen);
 }
 
-// The MIDI control menu of the palette list and STOP ALL: one item, which starts learning for the control.
-void midiControlMenu(const std::string& tag) {
-    static ui::MenuItem root(QStringLiteral("mnuMIDIControl"), QString());
-    static ui::MenuItem* item = [] {
-        ui::MenuItem* m = root.add(QStringLiteral("mnuMIDI"), QString());
-        m->Click.connect([] {
-            Trap("frmMain.mnuMIDI_Click", [] {
-                midi::SetLearnOwner(&mainwindow::MainForm());
-                startup::ProgramValues& v = startup::programValues();
-                midi::clMIDI(v.LastCtrlName, v.EditJID);
-            });
-        });
-        return m;
-    }();
-    item->setCaption(QString::fromStdString(LanguageIniText("mmnuMIDI")));
-    startup::programValues().LastCtrlName = tag;
-    ui::PopupMenu(&root, &mainwindow::MainForm());
-}
-
 void bindMidi() {
     midi::RegisterMidiControl();
     bindGridMidi();
     mainwindow::GridLinks& g = mainwindow::gridLinks();
-    g.midiControlMenu = midiControlMenu;
     g.CloseMidiInDevice = [] {
         midi::TimerMIDI().setEnabled(false);
         midi::TimerMIDIDevices().setEnabled(false);
@@ -520,6 +501,7 @@ void AssemblePlayer() {
     bindMidi();
     bindLanguage();
     BindEditing();
+    BindMidiLearn();
     bindEngine();
     bindPlaceholders();
     BindSettingsDialog();

@@ -27,6 +27,7 @@
 #include "platform/ui/lv_button.h"
 #include "platform/ui/timer.h"
 #include "platform/ui/twips.h"
+#include "settings/frm_sett.h"
 #include "settings/midi_options.h"
 
 namespace sr::app {
@@ -105,6 +106,12 @@ public:
     }
     std::string caption(const std::string& control) override {
         if (auto* b = Ctl<ui::lvButtons_H>(control.c_str()))
+            return b->Caption().toStdString();
+        // The settings dialog's fader labels and reset-message button.
+        QWidget* w = settings::Sett().control(QString::fromStdString(control));
+        if (auto* l = dynamic_cast<ui::Label*>(w))
+            return l->Caption().toStdString();
+        if (auto* b = dynamic_cast<ui::lvButtons_H*>(w))
             return b->Caption().toStdString();
         return MidiActions::caption(control);
     }

@@ -339,7 +339,7 @@ void OpenJingleMenu(int i) {
     }
 }
 
-void OpenMidiOnlyMenu(bool checked) {
+void OpenMidiOnlyMenu(std::optional<bool> checked) {
     try {
         if (!menu())
             return;
@@ -352,7 +352,8 @@ void OpenMidiOnlyMenu(bool checked) {
             show(n, false);
         enable("mnuTa", false);
         show("mnuTa", false);
-        check("mnuMIDI", checked);
+        if (checked)
+            check("mnuMIDI", *checked);
         popUp();
     } catch (...) {
         ErrorTrap("frmMain.OpenMidiOnlyMenu");

@@ -4,6 +4,7 @@
 // actions, the selection boxes' events and the caption list of the selected buttons.
 // UI thread only.
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace sr::ui {
@@ -24,9 +25,9 @@ MenuLinks& menuLinks();
 
 // Right release on jingle button `slot`: builds the selection, shapes the menu and pops it up.
 void OpenJingleMenu(int slot);
-// The shape that offers "MIDI control" alone (a right press on a play-mode toggle), checked when the
-// control already has a binding.
-void OpenMidiOnlyMenu(bool checked);
+// The shape that offers "MIDI control" alone (a right press on a main-window control that MIDI can learn),
+// checked when the control already has a binding; without a value the check mark stays as it was.
+void OpenMidiOnlyMenu(std::optional<bool> checked);
 // The multi-selection shape for the checked boxes.
 void ckJingleMenu();
 void ckJingSel_Click(int slot);

@@ -286,11 +286,18 @@ void evbtUp() {
 }
 
 // The previous/next buttons: a press (any button but the right one) lights the controller's LEDs and
-// steps at once, holding 500 ms jumps to the first or last palette; every release sends the idle LEDs.
+// steps at once, holding 500 ms jumps to the first or last palette; every release sends the idle LEDs. A
+// right press offers MIDI learning for the button while MIDI input is up.
 void paletteButtonDown(bool forward, int button) {
     try {
-        if (button == ui::vbRightButton) // the MIDI control menu belongs to the MIDI learn dialogs
+        if (button == ui::vbRightButton) {
+            if (MidiMenuOffered()) {
+                const char* tag = forward ? "btDn" : "btUp";
+                startup::programValues().LastCtrlName = tag;
+                gridLinks().midiControlMenu(tag);
+            }
             return;
+        }
         const GridMidi& m = gridMidi();
         SendMidi(forward ? m.OutPaletteDownPressed : m.OutPaletteUpPressed, Links().MidiOutHandle);
         SendMidi(forward ? m.MIDIOutFixedPaletteDownOn : m.MIDIOutFixedPaletteUpOn, m.MidiOutFixedHandle);

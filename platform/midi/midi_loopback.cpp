@@ -35,9 +35,10 @@ struct Registry {
     std::set<std::string> goneOutputs;
 };
 
+// Never destroyed: ports still open at exit (the MIDI functions' own table goes later) detach from it.
 Registry& reg() {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry;
+    return *r;
 }
 
 void add(const std::string& name, bool in, bool out) {

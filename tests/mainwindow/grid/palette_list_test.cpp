@@ -111,7 +111,7 @@ TEST_F(GridPaletteList, TheRightButtonOffersTheMidiControlMenuOnlyWithMidiInputO
         const char* device;
         int button;
         std::vector<std::string> menus;
-    } cases[] = {{1, 1, "Pad", 2, {"lstPal", "btStop"}},
+    } cases[] = {{1, 1, "Pad", 2, {"lstPal", "btStop", "btUp", "btDn"}},
                  {0, 1, "Pad", 2, {}},
                  {1, 0, "Pad", 2, {}},
                  {1, 1, "", 2, {}},
@@ -123,11 +123,16 @@ TEST_F(GridPaletteList, TheRightButtonOffersTheMidiControlMenuOnlyWithMidiInputO
         menus.clear();
         mainwindow::lstPal_MouseDown(c.button);
         EXPECT_EQ(startup::programValues().LastCtrlName, "lstPal");
-        if (c.button == 2)
+        if (c.button == 2) {
             mainwindow::btStop_MouseDown(c.button);
+            mainwindow::btUp_MouseDown(c.button);
+            mainwindow::btDn_MouseDown(c.button);
+        }
         EXPECT_EQ(menus, c.menus) << int(c.open) << int(c.enabled) << c.device << c.button;
     }
-    EXPECT_EQ(form->get<ui::ListBox>("lstPal")->Text(), "a"); // a right click opens no palette
+    // A right click opens no palette and steps none.
+    EXPECT_EQ(form->get<ui::ListBox>("lstPal")->Text(), "a");
+    EXPECT_FALSE(mainwindow::gridTimers().Timerlstpalbot.Enabled());
 }
 
 TEST_F(GridPaletteList, PaletteButtonsLightTheControllerAndEveryReleaseSendsIdle) {

@@ -1,0 +1,44 @@
+#include "app/midi_learn_wiring.h"
+
+#include <optional>
+
+#include "editing/jingle_menu.h"
+#include "mainwindow/grid_state.h"
+#include "midi/midi_bindings.h"
+
+namespace sr::app {
+namespace {
+
+bool AnySet(std::initializer_list<const std::string*> messages) {
+    for (const std::string* m : messages)
+        if (!m->empty())
+            return true;
+    return false;
+}
+
+// The palette list keeps whatever check mark the menu had last.
+void OpenControlMenu(const std::string& control) {
+    editing::OpenMidiOnlyMenu(control == "lstPal" ? std::nullopt
+                                                  : std::optional<bool>(MidiControlLearned(control)));
+}
+
+} // namespace
+
+bool MidiControlLearned(const std::string& control) {
+    const midi::InBindings& in = midi::In();
+    const midi::OutMessages& o = midi::Out();
+    if (control == "btUp")
+        return midi::Bound(in.InPaletteUpPress) || AnySet({&o.OutPaletteUpPressed, &o.OutPaletteUpIdle});
+    if (control == "btDn")
+        return midi::Bound(in.InPaletteDownPress) ||
+               AnySet({&o.OutPaletteDownPressed, &o.OutPaletteDownIdle});
+    if (control == "btStop")
+        return midi::Bound(in.InStopAllPress) || AnySet({&o.OutStopAllPressed, &o.OutStopAllIdle});
+    return false;
+}
+
+void BindMidiLearn() {
+    mainwindow::gridLinks().midiControlMenu = OpenControlMenu;
+}
+
+} // namespace sr::app

@@ -1,0 +1,14 @@
+#pragma once
+// MIDI learning reached from the main window: the one-item "MIDI control" menu that a right press opens
+// on the palette list, the previous/next buttons and STOP ALL, with its check mark from the control's
+// stored messages (the microphone buttons open the same menu through the live wiring).
+// UI thread only.
+#include <string>
+
+namespace sr::app {
+
+void BindMidiLearn();
+// Whether the control ("btUp", "btDn", "btStop") already has a learned press or an LED message.
+bool MidiControlLearned(const std::string& control);
+
+} // namespace sr::app
