@@ -329,8 +329,12 @@ MidiButtonDialog::MidiButtonDialog() : LearnDialog("frmMIDIButton", 8430, 4095) 
             [this, r] { Trap("frmMIDIButton.imgDelete_Click", [&] { imgDelete_Click(r); }); });
     }
     for (int i = 0; i < 3; ++i) {
+        // The icon font draws "X" as an arrow: copy this column down.
         lblCpyval[i] = label("lblCpyval", "X", rows[0][i]->Left(), 0, rows[0][i]->Width(), i);
         lblCpyval[i]->setAlignment(2);
+        lblCpyval[i]->setFontName(QStringLiteral("SRN"));
+        lblCpyval[i]->setFontSize(8);
+        lblCpyval[i]->setHeight(195);
         lblCpyval[i]->Click.connect(
             [this, i] { Trap("frmMIDIButton.lblCpyval_Click", [&] { lblCpyval_Click(i); }); });
         lblCpyAll[i] = label("lblCpyAll", "X", rows[0][i]->Left(), 0, rows[0][i]->Width(), i);
@@ -829,9 +833,10 @@ void FillButtonDialog(const std::string& tag, std::int16_t slot, const std::stri
     for (int i = 0; i < 3; ++i) {
         const double top1 = d.btCpyPrev->Top() + d.btCpyPrev->Height() + 120;
         d.rows[0][i]->setTop(top1);
-        d.lblCpyval[i]->setTop(top1 + 75);
-        d.lblCpyAll[i]->setTop(top1 + 75);
-        d.rows[1][i]->setTop(d.lblCpyval[i]->Top() + 420);
+        // The copy markers sit in the gap under their column, clear of the boxes.
+        d.lblCpyval[i]->setTop(top1 + d.rows[0][i]->Height());
+        d.lblCpyAll[i]->setTop(d.lblCpyval[i]->Top());
+        d.rows[1][i]->setTop(top1 + 75 + 420);
         d.rows[2][i]->setTop(d.rows[1][i]->Top() + 345);
         d.rows[3][i]->setTop(d.rows[2][i]->Top() + 345);
     }

@@ -48,6 +48,7 @@ SRN_GLYPHS = {
     "n": 0x2192,  # auto mix not in its level mode: a plain arrow
     "w": 0x25CB,  # neither auto repeat nor touch play: a circle
     "D": 0x0044,  # development mode: the letter itself
+    "X": 0x2193,  # MIDI learn, copy a column down: arrow down
 }
 SRN_GLYPHS.update({str(d): 0x30 + d for d in range(10)})
 
