@@ -9,6 +9,7 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/vb_convert.h"
+#include "platform/audio/audio_extensions.h"
 
 namespace sr {
 
@@ -45,10 +46,19 @@ Levels GetLevels() {
     try {
         auto& links = Links();
         const auto& table = Jingles();
-        for (int k = 0; k <= LastSlotInUse(); ++k) {
+        // The meter timer runs many times a second: while no channel changed its play state since a
+        // reading found every slot stopped, they still are, and the slots are not asked again.
+        static unsigned long long seenChanges = 0;
+        static int seenLast = -1;
+        const unsigned long long changes = sraudio::playStateChanges();
+        const int last = LastSlotInUse();
+        const bool allStopped = seenLast == last && seenChanges == changes && changes != 0;
+        bool anyActive = false;
+        for (int k = allStopped ? last + 1 : 0; k <= last; ++k) {
             const JingleSlot& j = table[std::size_t(k)];
             if (BASS_ChannelIsActive(j.play()) == BASS_ACTIVE_STOPPED)
                 continue;
+            anyActive = true;
             std::int32_t m = 0, t = 0;
             readLevel(j.play(), m, t);
             out.left = std::max(out.left, m);
@@ -56,6 +66,10 @@ Levels GetLevels() {
             // Only foreground jingles count towards ducking: a background bed never ducks itself.
             if ((j.AutoDuck == 0 || j.AutoDuck == 2) && j.NoTrigDuck == 0)
                 out.trigger = std::max({out.trigger, m, t});
+        }
+        if (!allStopped) {
+            seenChanges = anyActive ? 0 : changes;
+            seenLast = last;
         }
         if (links.LiveStream != 0) {
             std::int32_t m = 0, t = 0;

@@ -1,6 +1,8 @@
 #include "mainwindow/refresh_tick.h"
 
+#include <QPointer>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <sstream>
 
@@ -15,8 +17,10 @@
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/remaining_display.h"
+#include "platform/audio/audio_extensions.h"
 #include "platform/audio/bass_api.h"
 #include "platform/ui/clock.h"
+#include "platform/ui/control.h"
 #include "platform/ui/label.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/lv_button.h"
@@ -58,13 +62,49 @@ void fold(double& min, double t) {
         min = t;
 }
 
-void companions(int i, ui::lvButtons_H* b) {
+// The controls the tick paints for one slot. The tick visits every slot 10 to 100 times a second, so
+// they are looked up by name once and again only after the window's controls changed.
+struct SlotControls {
+    QPointer<ui::lvButtons_H> button;
+    QPointer<ui::PictureBox> remaining, loop, sequence, effects, playlistFace, numberFace;
+    QPointer<ui::Label> playlistText, numberText;
+};
+
+const SlotControls& slotControls(int i) {
+    static std::array<SlotControls, kSlotCount> cache;
+    static std::array<bool, kSlotCount> found{};
+    static std::uint64_t generation = 0;
+    static const ui::Form* form = nullptr;
+    if (generation != ui::controlTreeGeneration() || form != GridForm()) {
+        found.fill(false);
+        generation = ui::controlTreeGeneration();
+        form = GridForm();
+    }
+    SlotControls& c = cache[std::size_t(i)];
+    // A control deleted since is looked up again (it may have been made anew).
+    const bool lost = (!c.button && found[std::size_t(i)]);
+    if (!found[std::size_t(i)] || lost) {
+        c.button = Ctl<ui::lvButtons_H>("b_jingle", i);
+        c.remaining = Ctl<ui::PictureBox>("JRemLev", i);
+        c.loop = Ctl<ui::PictureBox>("lp_Jingle", i);
+        c.sequence = Ctl<ui::PictureBox>("sq_Jingle", i);
+        c.effects = Ctl<ui::PictureBox>("fx_Jingle", i);
+        c.playlistFace = Ctl<ui::PictureBox>("picPlaylist", i);
+        c.playlistText = Ctl<ui::Label>("lblPlaylist", i);
+        c.numberFace = Ctl<ui::PictureBox>("picbtnumber", i);
+        c.numberText = Ctl<ui::Label>("lblbtnumber", i);
+        found[std::size_t(i)] = true;
+    }
+    return c;
+}
+
+void companions(const SlotControls& c, ui::lvButtons_H* b) {
     const std::int32_t face = b->BackColor();
     const std::int32_t text = b->ForeColor();
-    back(Ctl<ui::PictureBox>("picPlaylist", i), face);
-    fore(Ctl<ui::Label>("lblPlaylist", i), text);
-    back(Ctl<ui::PictureBox>("picbtnumber", i), face);
-    fore(Ctl<ui::Label>("lblbtnumber", i), text);
+    back(c.playlistFace.data(), face);
+    fore(c.playlistText.data(), text);
+    back(c.numberFace.data(), face);
+    fore(c.numberText.data(), text);
 }
 
 void sendAvailable(int i) {
@@ -76,7 +116,7 @@ void sendAvailable(int i) {
     Slots().OutJingleLast[std::size_t(i)] = msg;
 }
 
-void playingSlot(int i, DWORD state, ui::lvButtons_H* b, TickValues& v) {
+void playingSlot(int i, const SlotControls& c, DWORD state, ui::lvButtons_H* b, TickValues& v) {
     const config::Settings& s = config::settings();
     const GridState& g = grid();
     JingleSlot& j = Jingles()[std::size_t(i)];
@@ -90,7 +130,7 @@ void playingSlot(int i, DWORD state, ui::lvButtons_H* b, TickValues& v) {
             fore(b, s.PlayingFColor);
         }
     }
-    companions(i, b);
+    companions(c, b);
 
     const QWORD L = BASS_ChannelGetLength(ch, BASS_POS_BYTE);
     const double playable = double(L) - j.CueStart - double(j.EndOffset);
@@ -101,7 +141,7 @@ void playingSlot(int i, DWORD state, ui::lvButtons_H* b, TickValues& v) {
     const double left = std::max(0.0, double(L) - double(pos) - double(j.EndOffset));
     const double t = TickSeconds(BASS_ChannelBytes2Seconds(ch, QWORD(left)));
 
-    auto* bar = Ctl<ui::PictureBox>("JRemLev", i);
+    ui::PictureBox* bar = c.remaining;
     if (t > s.RemainWarn && g.BlinkTest == 0)
         back(bar, s.JRemLevCol);
     width(bar, RemainingBarWidth(t, D, b->Width()));
@@ -114,11 +154,11 @@ void playingSlot(int i, DWORD state, ui::lvButtons_H* b, TickValues& v) {
     }
 }
 
-void idleSlot(int i, ui::lvButtons_H* b) {
+void idleSlot(int i, const SlotControls& c, ui::lvButtons_H* b) {
     const config::Settings& s = config::settings();
     const GridState& g = grid();
     JingleSlot& j = Jingles()[std::size_t(i)];
-    auto* bar = Ctl<ui::PictureBox>("JRemLev", i);
+    ui::PictureBox* bar = c.remaining;
     if (g.BlinkTest == 1)
         width(bar, b->Width() - 60);
     else
@@ -143,9 +183,9 @@ void idleSlot(int i, ui::lvButtons_H* b) {
             sendAvailable(i);
         }
     }
-    back(Ctl<ui::PictureBox>("lp_Jingle", i), s.lpColorShaded);
-    back(Ctl<ui::PictureBox>("sq_Jingle", i), s.sqColorShaded);
-    back(Ctl<ui::PictureBox>("fx_Jingle", i), s.fxColorShaded);
+    back(c.loop.data(), s.lpColorShaded);
+    back(c.sequence.data(), s.sqColorShaded);
+    back(c.effects.data(), s.fxColorShaded);
 
     j.setState(kPlayIdle);
     j.setPlaying(kFalse);
@@ -162,7 +202,7 @@ void idleSlot(int i, ui::lvButtons_H* b) {
         }
         openStreams(std::int16_t(i));
     }
-    companions(i, b);
+    companions(c, b);
 }
 
 std::vector<int> blinkingSlots() {
@@ -325,6 +365,71 @@ void duckByTime() {
     }
 }
 
+// What a pass over idle slots reads. While every slot was idle at the last pass, that pass changed
+// nothing and none of this has changed since, another pass would find every button as it is and change
+// nothing again: it is left out, so that an idle player does not touch every control many times a
+// second. A full pass still runs once a second, for changes no counter sees.
+struct SlotKey {
+    HSTREAM play = 0;
+    std::uint8_t exists = 0, state = 0, pressed = 0;
+    std::int16_t playing = 0, missing = 0, reload = 0;
+    std::int32_t face = 0, text = 0;
+    std::string colour;
+    bool operator==(const SlotKey&) const = default;
+};
+struct IdleKey {
+    unsigned long long audio = 0;
+    std::uint64_t paint = 0, controls = 0;
+    const ui::Form* form = nullptr;
+    std::int32_t theme = 0, lp = 0, sq = 0, fx = 0;
+    int toolArmed = 0, blinkTest = 0, last = 0, startupDone = 0;
+    std::array<SlotKey, kSlotCount> slot;
+    bool operator==(const IdleKey&) const = default;
+};
+
+IdleKey idleKey(int last) {
+    const config::Settings& s = config::settings();
+    const GridState& g = grid();
+    IdleKey k;
+    k.audio = sraudio::playStateChanges();
+    k.paint = ui::paintGeneration();
+    k.controls = ui::controlTreeGeneration();
+    k.form = GridForm();
+    k.theme = Links().ThemeBackColor;
+    k.lp = s.lpColorShaded;
+    k.sq = s.sqColorShaded;
+    k.fx = s.fxColorShaded;
+    k.toolArmed = g.ToolArmed;
+    k.blinkTest = g.BlinkTest;
+    k.last = last;
+    k.startupDone = startup::programValues().StartupDone;
+    for (int i = 0; i <= last; ++i) {
+        const JingleSlot& j = Jingles()[std::size_t(i)];
+        SlotKey& sk = k.slot[std::size_t(i)];
+        sk.play = j.play();
+        sk.exists = Slots().JButtonExists[std::size_t(i)];
+        sk.state = j.state();
+        sk.pressed = j.Pressed;
+        sk.playing = j.playing();
+        sk.missing = j.FileMissing;
+        sk.reload = j.ReloadPending;
+        sk.face = j.FaceColor;
+        sk.text = j.TextColor;
+        sk.colour = j.BTNCol;
+    }
+    return k;
+}
+
+struct IdlePass {
+    bool settled = false;
+    std::int64_t at = 0; // tick count of the last full pass
+    IdleKey key;
+};
+IdlePass& idlePass() {
+    static IdlePass p;
+    return p;
+}
+
 } // namespace
 
 double TickSeconds(double seconds) {
@@ -349,20 +454,36 @@ void TimerDispAndJButtons_Timer() {
         g.AutoDuckTrigger = 0;
         const std::vector<int> blinking = g.FindJinglesList.empty() ? std::vector<int>{} : blinkingSlots();
         const int last = std::min(kSlotCount - 1, 95 + 2 * int(s.JinglesCols));
-        for (int i = 0; i <= last; ++i) {
+        IdlePass& idle = idlePass();
+        const std::int64_t now = ui::Clock::tickCount();
+        IdleKey before = idleKey(last);
+        const bool skip = idle.settled && blinking.empty() && now - idle.at < 1000 && before == idle.key;
+        bool allIdle = true;
+        for (int i = skip ? last + 1 : 0; i <= last; ++i) {
             g.DispLoopIndex = i;
             if (std::find(blinking.begin(), blinking.end(), i) != blinking.end())
                 continue;
             if (Slots().JButtonExists[std::size_t(i)] != 1)
                 continue;
-            auto* b = Ctl<ui::lvButtons_H>("b_jingle", i);
+            const SlotControls& c = slotControls(i);
+            ui::lvButtons_H* b = c.button;
             if (!b)
                 continue;
             const DWORD state = BASS_ChannelIsActive(Jingles()[std::size_t(i)].play());
-            if (state != BASS_ACTIVE_STOPPED)
-                playingSlot(i, state, b, v);
-            else
-                idleSlot(i, b);
+            if (state != BASS_ACTIVE_STOPPED) {
+                allIdle = false;
+                playingSlot(i, c, state, b, v);
+            } else {
+                idleSlot(i, c, b);
+            }
+        }
+        if (skip) {
+            g.DispLoopIndex = last;
+        } else {
+            // Settled only when this pass changed nothing that the next one would read.
+            idle.settled = allIdle && blinking.empty() && idleKey(last) == before;
+            idle.at = now;
+            idle.key = std::move(before);
         }
         Links().MinRemaining = v.m;
 

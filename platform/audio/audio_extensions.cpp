@@ -63,6 +63,10 @@ bool filePeak(const std::string& path, float& left, float& right, const std::ato
 } // namespace sraudio
 
 namespace sraudio {
+unsigned long long playStateChanges() {
+    return Engine::instance().stateChanges.load(std::memory_order_acquire);
+}
+
 unsigned long long latePeriods() {
     return Engine::instance().latePeriods.load(std::memory_order_relaxed);
 }

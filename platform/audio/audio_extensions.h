@@ -23,6 +23,10 @@ void runWaitPump();
 SRAUDIO_EXT_API bool filePeak(const std::string& path, float& left, float& right,
                               const std::atomic<bool>* cancel = nullptr);
 
+// Counts every change of a channel's play state (a start, a stop, an end, a fade reaching silence) and
+// every channel made or freed: while it stands still, every channel is in the state it was last seen in.
+SRAUDIO_EXT_API unsigned long long playStateChanges();
+
 // Render periods that came late since the library was loaded (an output that ran dry: a click on air).
 SRAUDIO_EXT_API unsigned long long latePeriods();
 

@@ -44,6 +44,10 @@ std::vector<float> takeOutput(DWORD device) {
     return out;
 }
 
+std::uint64_t renderCycles() {
+    return Engine::instance().cycle() / 2;
+}
+
 int renderChannel(DWORD handle, float* out, int frames) {
     Engine& e = Engine::instance();
     std::lock_guard lock(e.mutex());

@@ -25,6 +25,8 @@ SRAUDIO_TEST_API std::vector<float> takeOutput(DWORD device);
 SRAUDIO_TEST_API int renderChannel(DWORD handle, float* out, int frames);
 // Makes every render period take at least `microseconds` (0: as long as it takes), to provoke late periods.
 SRAUDIO_TEST_API void setRenderDelay(unsigned microseconds);
+// Render cycles run so far (a resting render clock runs none).
+SRAUDIO_TEST_API std::uint64_t renderCycles();
 // True on a thread while it runs a render cycle (for tests that watch what the render thread does).
 SRAUDIO_TEST_API bool onRenderThread() noexcept;
 // The tone the fake capture device records (offered when hardware is off).

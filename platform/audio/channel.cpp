@@ -32,6 +32,24 @@ DWORD Channel::setFlags(DWORD flags, DWORD mask) noexcept {
     return next;
 }
 
+void Channel::setState(int s) noexcept {
+    if (m_state.exchange(s, std::memory_order_acq_rel) != s)
+        noteStateChange();
+    if (s == int(BASS_ACTIVE_PLAYING))
+        Engine::instance().wakeClock();
+}
+
+void Channel::noteStateChange() noexcept {
+    Engine::instance().stateChanges.fetch_add(1, std::memory_order_release);
+}
+
+bool Channel::stopIf(int from) noexcept {
+    if (!m_state.compare_exchange_strong(from, int(BASS_ACTIVE_STOPPED)))
+        return false;
+    noteStateChange();
+    return true;
+}
+
 DWORD Channel::activeState() const noexcept {
     const int s = state();
     if (s == int(BASS_ACTIVE_PLAYING) && m_stalled.load(std::memory_order_relaxed))
@@ -40,6 +58,8 @@ DWORD Channel::activeState() const noexcept {
 }
 
 int Channel::setAttribute(DWORD attrib, float value, DWORD ms, bool log) noexcept {
+    if (ms != 0 && (attrib == BASS_ATTRIB_VOL || attrib == BASS_ATTRIB_VOLDSP))
+        Engine::instance().wakeClock(); // a slide runs on the render thread's time
     switch (attrib) {
     case BASS_ATTRIB_VOL:
         m_vol.command(value, ms, log);
@@ -220,8 +240,7 @@ int Channel::render(float* out, int frames, bool applyVol) noexcept {
             if (m_tailLeft < 0)
                 m_tailLeft = std::int64_t(double(m_tail.load()) * m_rate);
             if (m_tailLeft == 0) {
-                int expected = int(BASS_ACTIVE_PLAYING);
-                m_state.compare_exchange_strong(expected, int(BASS_ACTIVE_STOPPED));
+                stopIf(int(BASS_ACTIVE_PLAYING));
                 break;
             }
             n = int(std::min<std::int64_t>(limit, m_tailLeft));
@@ -255,10 +274,8 @@ int Channel::render(float* out, int frames, bool applyVol) noexcept {
             }
         }
         done += n;
-        if (stopped) {
-            int expected = int(BASS_ACTIVE_PLAYING);
-            m_state.compare_exchange_strong(expected, int(BASS_ACTIVE_STOPPED));
-        }
+        if (stopped)
+            stopIf(int(BASS_ACTIVE_PLAYING));
     }
     if (began)
         endRender();
@@ -273,10 +290,8 @@ void Channel::advanceIdle(double seconds) noexcept {
     m_vol.update(m_rate);
     m_vol.skip(frames);
     if (m_vol.takeStop()) {
-        int expected = int(BASS_ACTIVE_PLAYING);
-        m_state.compare_exchange_strong(expected, int(BASS_ACTIVE_STOPPED));
-        expected = int(BASS_ACTIVE_PAUSED);
-        m_state.compare_exchange_strong(expected, int(BASS_ACTIVE_STOPPED));
+        stopIf(int(BASS_ACTIVE_PLAYING));
+        stopIf(int(BASS_ACTIVE_PAUSED));
     }
     m_volDsp.update(m_rate);
     m_volDsp.skip(frames);

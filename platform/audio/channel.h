@@ -56,7 +56,9 @@ public:
     // Play state: BASS_ACTIVE_* (any thread).
     DWORD activeState() const noexcept;
     int state() const noexcept { return m_state.load(std::memory_order_acquire); }
-    void setState(int s) noexcept { m_state.store(s, std::memory_order_release); }
+    void setState(int s) noexcept;
+    // Render thread, inside a cycle: whether rendering the channel now could give anything but silence.
+    virtual bool mayBeAudible() const noexcept { return state() == int(BASS_ACTIVE_PLAYING); }
 
     // Position in frames of this channel's source (any thread) and repositioning (UI thread; returns a
     // BASS error code or 0).
@@ -118,6 +120,9 @@ protected:
     virtual void settle() noexcept {}
     // Called by a repositioning so that the tail and sync bookkeeping start afresh.
     void noteReposition() noexcept { m_repositions.fetch_add(1, std::memory_order_release); }
+    // Any thread: the play state went from `from` to stopped (false when it was not `from`).
+    bool stopIf(int from) noexcept;
+    static void noteStateChange() noexcept;
 
     SlideParam m_vol{1.0f};
     SlideParam m_volDsp{1.0f};

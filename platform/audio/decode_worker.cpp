@@ -12,16 +12,16 @@
 namespace sraudio {
 
 DecodeWorker& DecodeWorker::instance() {
-    static DecodeWorker worker(2);
+    static DecodeWorker worker(2, std::chrono::seconds(1));
     return worker;
 }
 
 DecodeWorker& DecodeWorker::network() {
-    static DecodeWorker worker(1);
+    static DecodeWorker worker(1, std::chrono::milliseconds(100));
     return worker;
 }
 
-DecodeWorker::DecodeWorker(int threads) {
+DecodeWorker::DecodeWorker(int threads, std::chrono::milliseconds safetyNet) : m_safetyNet(safetyNet) {
     for (int i = 0; i < threads; ++i)
         m_threads.emplace_back([this] { run(); });
 }
@@ -72,8 +72,9 @@ void DecodeWorker::run() {
     setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 5);
     while (!m_quit.load()) {
         // Readers wake the workers as they use up their buffers (and on every reposition); the timeout
-        // is only a safety net, so that an idle palette costs no wake-ups.
-        (void)m_wake.try_acquire_for(std::chrono::milliseconds(100));
+        // is only a safety net, so that an idle palette costs next to no wake-ups (a network stream's
+        // worker looks more often: a server may deliver at any time).
+        (void)m_wake.try_acquire_for(m_safetyNet);
         while (m_wake.try_acquire()) {
         }
         if (m_quit.load())

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <semaphore>
 #include <thread>
@@ -30,7 +31,7 @@ public:
     void wake() noexcept { m_wake.release(); }
 
 private:
-    explicit DecodeWorker(int threads);
+    DecodeWorker(int threads, std::chrono::milliseconds safetyNet);
     void run();
 
     std::mutex m_mutex;
@@ -38,6 +39,7 @@ private:
     std::vector<FileStream*> m_graveyard; // disposed while a worker was serving them
     std::counting_semaphore<1 << 20> m_wake{0};
     std::atomic<bool> m_quit{false};
+    std::chrono::milliseconds m_safetyNet;
     std::vector<std::thread> m_threads;
 };
 

@@ -40,6 +40,7 @@ Engine::Engine() {
 
 Engine::~Engine() {
     m_quit.store(true);
+    wakeClock();
     if (m_clock.joinable())
         m_clock.join();
 }
@@ -105,6 +106,7 @@ int Engine::initDevice(int number, int rate) {
     m_current = number;
     if (!manualClock())
         startClock();
+    wakeClock();
     reclaim();
     return 0;
 }
@@ -136,6 +138,7 @@ int Engine::freeDevice(int number) {
     }
     if (m_current == number)
         m_current = -1;
+    wakeClock(); // a clock that rested while the device drove the graph takes over
     reclaim();
     return 0;
 }
@@ -152,7 +155,8 @@ bool Engine::driveFromDevice(OutputDevice* dev, float* out, int frames) noexcept
     return true;
 }
 
-void Engine::renderCycle(double seconds, OutputDevice* master, float* masterOut, int masterFrames) noexcept {
+void Engine::renderCycle(double seconds, OutputDevice* master, float* masterOut, int masterFrames,
+                         bool* quiet) noexcept {
     // Filters and reverb tails decay into denormal numbers, which are slow: flush them to zero.
     thread_local bool flushDenormals = [] {
         _mm_setcsr(_mm_getcsr() | 0x8040);
@@ -183,6 +187,8 @@ void Engine::renderCycle(double seconds, OutputDevice* master, float* masterOut,
         for (Channel* ch : all->items)
             if (ch->renderedCycle.load(std::memory_order_relaxed) != c)
                 ch->advanceIdle(seconds);
+    if (quiet)
+        *quiet = graphQuiet();
     if (const std::uint32_t delay = testRenderDelayUs.load(std::memory_order_relaxed))
         while (std::chrono::steady_clock::now() - started < std::chrono::microseconds(delay)) {
         }
@@ -199,17 +205,78 @@ void Engine::startClock() {
     m_clock = std::thread([this] { runClock(); });
 }
 
+bool Engine::graphQuiet() const noexcept {
+    for (const auto& slot : m_devices) {
+        const OutputDevice* d = slot.load(std::memory_order_acquire);
+        if (!d)
+            continue;
+        if (const auto* list = d->roots.load(std::memory_order_acquire))
+            for (const InputPort* port : list->ports)
+                if (port->channel()->mayBeAudible())
+                    return false;
+    }
+    if (const ChannelList* all = m_all.load(std::memory_order_acquire))
+        for (const Channel* ch : all->items)
+            if (ch->isSliding(BASS_ATTRIB_VOL) || ch->isSliding(BASS_ATTRIB_VOLDSP))
+                return false;
+    return true;
+}
+
+void Engine::skipCycle(double seconds) noexcept {
+    bool expected = false;
+    if (!m_rendering.compare_exchange_strong(expected, true, std::memory_order_acquire))
+        return;
+    m_cycle.fetch_add(1, std::memory_order_seq_cst);
+    for (auto& slot : m_devices)
+        if (OutputDevice* d = slot.load(std::memory_order_acquire))
+            d->skip(d->framesFor(seconds));
+    m_cycle.fetch_add(1, std::memory_order_seq_cst);
+    m_rendering.store(false, std::memory_order_release);
+}
+
 void Engine::runClock() {
     // The render clock runs ahead of everything else where the system allows it.
     sched_param param{};
     param.sched_priority = 10;
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
     using clock = std::chrono::steady_clock;
+    // Once nothing has sounded for this long (reverb tails, split buffers and level histories have run
+    // out), the clock rests until something may sound again, looking in once a second.
+    constexpr auto kQuietBeforeRest = std::chrono::seconds(2);
+    constexpr auto kRestCheck = std::chrono::seconds(1);
     auto next = clock::now();
+    auto quietSince = next;
+    bool wasQuiet = false;
     while (!m_quit.load()) {
         const auto period = std::chrono::milliseconds(std::clamp<DWORD>(updatePeriod.load(), 1, 100));
         if (manualClock() || m_master.load(std::memory_order_acquire)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            next = clock::now();
+            wasQuiet = false;
+            continue;
+        }
+        if (wasQuiet && next - quietSince >= kQuietBeforeRest) {
+            // Announce the rest, then look once more: a start made before the announcement is seen by
+            // that look, one made after it wakes the clock.
+            m_resting.exchange(true, std::memory_order_seq_cst);
+            bool quiet = false;
+            renderCycle(std::chrono::duration<double>(period).count(), nullptr, nullptr, 0, &quiet);
+            if (quiet && !m_quit.load()) {
+                const auto restFrom = clock::now();
+                const bool woken = m_wake.try_acquire_for(kRestCheck);
+                if (!woken && !m_resting.exchange(false, std::memory_order_seq_cst))
+                    m_wake.acquire(); // woken just as the wait ended: take the wake-up it gave
+                const auto now = clock::now();
+                skipCycle(std::chrono::duration<double>(now - restFrom).count());
+                next = now;
+                wasQuiet = !woken; // a wake-up starts the quiet period afresh
+                if (woken)
+                    quietSince = now;
+                continue;
+            }
+            if (m_resting.exchange(false, std::memory_order_seq_cst) == false)
+                m_wake.acquire();
+            wasQuiet = false;
             next = clock::now();
             continue;
         }
@@ -218,7 +285,11 @@ void Engine::runClock() {
         const auto now = clock::now();
         if (now - next > std::chrono::milliseconds(200))
             next = now; // the machine was suspended
-        renderCycle(std::chrono::duration<double>(period).count(), nullptr, nullptr, 0);
+        bool quiet = false;
+        renderCycle(std::chrono::duration<double>(period).count(), nullptr, nullptr, 0, &quiet);
+        if (quiet && !wasQuiet)
+            quietSince = next;
+        wasQuiet = quiet;
     }
 }
 
@@ -251,6 +322,8 @@ void Engine::reclaim() {
 }
 
 void Engine::publishAll() {
+    stateChanges.fetch_add(1, std::memory_order_release); // a channel made or freed
+    wakeClock();                                          // a channel added playing may sound
     auto list = std::make_unique<ChannelList>();
     for (auto& [ptr, owned] : m_channels)
         if (!ptr->handleFreed)
@@ -327,6 +400,7 @@ int Engine::addToMixer(MixerStream* mixer, Channel* input) {
     mixer->ownedPorts.push_back(std::move(port));
     input->mixer = mixer;
     retireConst(mixer->inputs.exchange(list.release(), std::memory_order_acq_rel));
+    wakeClock(); // the input may be playing already
     reclaim();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -71,9 +72,19 @@ public:
     // output callbacks that reported an underflow. A test may stretch each render by a delay.
     std::atomic<std::uint64_t> latePeriods{0};
     std::atomic<std::uint32_t> testRenderDelayUs{0};
+    // Counts changes of any channel's play state, and channels made and freed.
+    std::atomic<std::uint64_t> stateChanges{0};
 
-    // Render thread.
-    void renderCycle(double seconds, OutputDevice* master, float* masterOut, int masterFrames) noexcept;
+    // Render thread. With `quiet` given, it is set to whether nothing reached from an output sounds and
+    // no slide runs, so that skipping cycles would change nothing but the passing of time.
+    void renderCycle(double seconds, OutputDevice* master, float* masterOut, int masterFrames,
+                     bool* quiet = nullptr) noexcept;
+    // Any thread, render thread included (no lock): something may sound or slide now, so a render clock
+    // resting over a quiet graph renders again.
+    void wakeClock() noexcept {
+        if (m_resting.exchange(false, std::memory_order_seq_cst))
+            m_wake.release();
+    }
     std::uint64_t cycle() const noexcept { return m_cycle.load(std::memory_order_acquire); }
 
 private:
@@ -100,6 +111,10 @@ private:
     void publishAll();
     void startClock();
     void runClock();
+    // Render thread, inside a cycle.
+    bool graphQuiet() const noexcept;
+    // Render thread: time passes over a quiet graph without rendering it (the captures get silence).
+    void skipCycle(double seconds) noexcept;
     void removeRoot(Channel* channel);
 
     std::recursive_mutex m_mutex;
@@ -125,6 +140,8 @@ private:
 
     std::thread m_clock;
     std::atomic<bool> m_quit{false};
+    std::atomic<bool> m_resting{false}; // the render clock waits for wakeClock() (or its next check)
+    std::binary_semaphore m_wake{0};
 };
 
 // The render cycle in progress (used by channels to tell the engine they were rendered).

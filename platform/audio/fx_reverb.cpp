@@ -12,6 +12,29 @@ constexpr int kAllpassDelays[] = {556, 441, 341, 225};
 constexpr int kStereoSpread = 23;
 constexpr float kAllpassFeedback = 0.5f;
 constexpr double kInputScale = 0.1;
+constexpr int kRunFrames = 256;
+
+typedef float Four __attribute__((vector_size(16)));
+
+// One all-pass over a run shorter than its delay: what it reads was written a delay ago, so the samples
+// of the run do not depend on each other.
+void allpassRun(float* line, float* sum, int run) noexcept {
+    int j = 0;
+    for (; j + 4 <= run; j += 4) {
+        Four b, x;
+        __builtin_memcpy(&b, line + j, sizeof b);
+        __builtin_memcpy(&x, sum + j, sizeof x);
+        const Four stored = x + b * kAllpassFeedback;
+        const Four out = b - x;
+        __builtin_memcpy(line + j, &stored, sizeof stored);
+        __builtin_memcpy(sum + j, &out, sizeof out);
+    }
+    for (; j < run; ++j) {
+        const float b = line[j];
+        line[j] = sum[j] + b * kAllpassFeedback;
+        sum[j] = b - sum[j];
+    }
+}
 } // namespace
 
 ReverbEffect::ReverbEffect(int priority) : Effect(BASS_FX_DX8_REVERB, priority) {
@@ -147,9 +170,12 @@ void ReverbEffect::run(float* buf, int frames, int chans) noexcept {
         float lowpass[kCombs];
         for (int k = 0; k < kCombs; ++k)
             lowpass[k] = combs[std::size_t(k)].lowpass;
-        // In runs that no delay line wraps within, so that the loop below has no branch.
+        // In runs that no delay line wraps within, so that the loops below have no branch. Every delay is
+        // longer than a run, so within one a line is only read where it was written a delay ago: only
+        // the combs' low-pass filters carry a recurrence (the six run side by side), and the all-passes
+        // take a whole run at a time, four samples to a vector.
         for (int i = 0; i < frames;) {
-            int run = frames - i;
+            int run = std::min(frames - i, kRunFrames);
             float* cp[kCombs];
             float* ap[kAllpasses];
             for (int k = 0; k < kCombs; ++k) {
@@ -163,24 +189,23 @@ void ReverbEffect::run(float* buf, int frames, int chans) noexcept {
                 ap[k] = l.data + l.pos;
             }
             float* s = buf + std::size_t(i) * chans + c;
-            for (int j = 0; j < run; ++j, s += chans) {
-                const float x = *s * in;
-                float sum = 0;
+            alignas(16) float sum[kRunFrames];
+            for (int j = 0; j < run; ++j) {
+                const float x = s[std::size_t(j) * chans] * in;
+                float acc = 0;
 #pragma GCC unroll 8
                 for (int k = 0; k < kCombs; ++k) {
                     const float y = cp[k][j];
                     lowpass[k] = y * keep + lowpass[k] * damp;
                     cp[k][j] = x + lowpass[k] * feedback[k];
-                    sum += y;
+                    acc += y;
                 }
-#pragma GCC unroll 8
-                for (int k = 0; k < kAllpasses; ++k) {
-                    const float b = ap[k][j];
-                    ap[k][j] = sum + b * kAllpassFeedback;
-                    sum = b - sum;
-                }
-                *s += sum * wet;
+                sum[j] = acc;
             }
+            for (int k = 0; k < kAllpasses; ++k)
+                allpassRun(ap[k], sum, run);
+            for (int j = 0; j < run; ++j)
+                s[std::size_t(j) * chans] += sum[j] * wet;
             for (auto& l : combs)
                 if ((l.pos += run) == l.size)
                     l.pos = 0;

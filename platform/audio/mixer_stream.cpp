@@ -7,6 +7,16 @@ namespace sraudio {
 MixerStream::MixerStream(int rate, DWORD flags)
     : Channel(BASS_CTYPE_STREAM_MIXER, rate, 2, flags | BASS_SAMPLE_FLOAT) {}
 
+bool MixerStream::mayBeAudible() const noexcept {
+    if (state() != int(BASS_ACTIVE_PLAYING))
+        return false;
+    if (const InputList* list = inputs.load(std::memory_order_acquire))
+        for (const InputPort* port : list->ports)
+            if (port->channel()->mayBeAudible())
+                return true;
+    return false;
+}
+
 int MixerStream::produce(float* out, int frames) noexcept {
     std::memset(out, 0, sizeof(float) * std::size_t(frames) * 2);
     bool any = false;

@@ -28,6 +28,7 @@ public:
         return frame == 0 ? 0 : BASS_ERROR_NOTAVAIL;
     }
     std::int64_t lengthFrames() const noexcept override { return -1; }
+    bool mayBeAudible() const noexcept override;
 
 protected:
     int produce(float* out, int frames) noexcept override;

@@ -100,6 +100,17 @@ int OutputDevice::framesFor(double seconds) noexcept {
     return n;
 }
 
+void OutputDevice::skip(int frames) noexcept {
+    if (!m_capture || frames <= 0)
+        return;
+    std::memset(m_mix.data(), 0, sizeof(float) * std::size_t(std::min(frames, kMaxBlock)) * 2);
+    for (int done = 0; done < frames;) {
+        const int n = std::min(frames - done, kMaxBlock);
+        m_capture->write(m_mix.data(), n);
+        done += n;
+    }
+}
+
 void OutputDevice::render(int frames, float gain, float* out) noexcept {
     for (int done = 0; done < frames;) {
         const int n = std::min(frames - done, kMaxBlock);

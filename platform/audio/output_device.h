@@ -40,6 +40,9 @@ public:
     // Render thread: render `frames` frames of this device. With `out` (a hardware callback buffer) the
     // result goes there, otherwise into the device's own queue for its callback.
     void render(int frames, float gain, float* out) noexcept;
+    // Render thread: `frames` frames of silence pass without rendering the graph (only the captures see
+    // them).
+    void skip(int frames) noexcept;
     // Fractional frame accounting for cycles given in seconds.
     int framesFor(double seconds) noexcept;
 

@@ -27,6 +27,9 @@ public:
     std::int64_t positionFrames() const noexcept override { return m_posPub.load(std::memory_order_acquire); }
     int setPositionFrames(std::int64_t) noexcept override { return BASS_ERROR_NOTAVAIL; }
     std::int64_t lengthFrames() const noexcept override { return -1; }
+    bool mayBeAudible() const noexcept override {
+        return state() == int(BASS_ACTIVE_PLAYING) && m_shared->source->mayBeAudible();
+    }
 
 protected:
     int produce(float* out, int frames) noexcept override;

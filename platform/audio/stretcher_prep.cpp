@@ -47,6 +47,9 @@ std::unique_ptr<soundtouch::SoundTouch> StretcherPrep::warm(int rate, int chans,
     touch->setChannels(unsigned(chans));
     // The quick overlap search costs a fraction of the full one, with no audible loss at jingle tempos.
     touch->setSetting(SETTING_USE_QUICKSEEK, 1);
+    // A rate change's anti-alias filter at 32 taps instead of 64: half the filter's cost, its transition
+    // band moves only within the top of the audio band (above about 18 kHz at 44.1 kHz).
+    touch->setSetting(SETTING_AA_FILTER_LENGTH, 32);
     // Run silence through it at the corners of tempo and effective rate (rate and pitch together) the
     // program reaches: the buffers only grow, and each corner grows a different one to its largest.
     std::vector<float> silence(std::size_t(kMaxBlock) * chans);

@@ -21,6 +21,10 @@ void setControlName(QWidget* w, const QString& name, int index = -1);
 // Counts renames and moves between containers, so windows know when their name index is stale.
 std::uint64_t controlTreeGeneration();
 void bumpControlTreeGeneration();
+// Counts changes of any control's colours, visibility or place and size, so that a pass that repaints
+// controls knows when nothing it reads has changed since it last ran.
+std::uint64_t paintGeneration();
+void notePaintChange();
 
 template <class Base> class Control : public Base {
 public:
@@ -41,7 +45,11 @@ public:
 
     // Visible is the control's own setting (a control inside a hidden container is still Visible).
     bool Visible() const { return !this->isHidden(); }
-    void setVisible(bool v) override { Base::setVisible(v); }
+    void setVisible(bool v) override {
+        if (v == this->isHidden())
+            notePaintChange();
+        Base::setVisible(v);
+    }
     bool Enabled() const { return this->isEnabled(); }
 
     QString ToolTipText() const { return this->toolTip(); }
@@ -78,11 +86,13 @@ public:
 
     OleColor BackColor() const { return m_backColor; }
     virtual void setBackColor(OleColor c) {
+        notePaintChange();
         m_backColor = c;
         applyColours();
     }
     OleColor ForeColor() const { return m_foreColor; }
     virtual void setForeColor(OleColor c) {
+        notePaintChange();
         m_foreColor = c;
         applyColours();
     }

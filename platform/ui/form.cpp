@@ -157,6 +157,20 @@ void Form::nameControl(QWidget* w, const QString& name, int index) {
 }
 
 QWidget* Form::control(const QString& name, int index) const {
+    if (m_answeredGeneration != controlTreeGeneration()) {
+        m_answered.clear();
+        m_answeredGeneration = controlTreeGeneration();
+    }
+    const auto asked = qMakePair(name, index);
+    if (const auto it = m_answered.constFind(asked); it != m_answered.constEnd() && *it)
+        return *it;
+    QWidget* w = lookUp(name, index);
+    if (w && m_answeredGeneration == controlTreeGeneration())
+        m_answered.insert(asked, w);
+    return w;
+}
+
+QWidget* Form::lookUp(const QString& name, int index) const {
     const auto key = qMakePair(name.toLower(), index);
     auto valid = [&](QWidget* w) {
         return w && controlIndex(w) == index && controlName(w).compare(name, Qt::CaseInsensitive) == 0 &&

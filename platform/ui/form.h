@@ -121,6 +121,7 @@ protected:
 
 private:
     static void copyCommonDesign(const QWidget* from, QWidget* to);
+    QWidget* lookUp(const QString& name, int index) const;
 
     MenuItem m_menus{QString(), QString()};
     QEventLoop* m_modalLoop = nullptr;
@@ -129,6 +130,10 @@ private:
     mutable QHash<QPair<QString, int>, QPointer<QWidget>> m_names;
     mutable QHash<QString, std::set<int>> m_arrays;
     mutable std::uint64_t m_namesGeneration = 0;
+    // Lookups already answered in this generation of the control tree, by the name as the caller spelt
+    // it: the refresh timers ask for the same controls many times a second.
+    mutable QHash<QPair<QString, int>, QPointer<QWidget>> m_answered;
+    mutable std::uint64_t m_answeredGeneration = 0;
     void rebuildNames() const;
     void ensureNames() const;
     void nameControl(QWidget* w, const QString& name, int index);

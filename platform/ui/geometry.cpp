@@ -53,6 +53,7 @@ TwipsRect current(const QWidget* w) {
 }
 
 void apply(QWidget* w, const TwipsRect& r) {
+    notePaintChange();
     const double tpp = TwipsPerPixel();
     const int x = twipsToPixels(r.l, tpp);
     const int y = twipsToPixels(r.t, tpp);

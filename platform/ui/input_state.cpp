@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <chrono>
 #include <set>
 
 namespace sr::ui {
@@ -114,7 +115,19 @@ int buttonBits(Qt::MouseButtons b) {
 Qt::KeyboardModifiers InputState::modifiers() {
     if (injected().modifiers)
         return *injected().modifiers;
-    return haveGui() ? QGuiApplication::queryKeyboardModifiers() : Qt::NoModifier;
+    if (!haveGui())
+        return Qt::NoModifier;
+    // Each query is a round trip to the display server; the calls that ask for several keys at once
+    // (Ctrl, Shift and Alt in one tick) share one answer.
+    using clock = std::chrono::steady_clock;
+    static clock::time_point askedAt;
+    static Qt::KeyboardModifiers answer;
+    const auto now = clock::now();
+    if (askedAt == clock::time_point() || now - askedAt > std::chrono::milliseconds(2)) {
+        answer = QGuiApplication::queryKeyboardModifiers();
+        askedAt = clock::now();
+    }
+    return answer;
 }
 
 Qt::MouseButtons InputState::mouseButtons() {

@@ -110,6 +110,7 @@ void lvButtons_H::setValue(bool v) {
 void lvButtons_H::setBackColor(OleColor c) {
     if (c == m_backColor)
         return;
+    notePaintChange();
     m_backColor = c;
     update();
 }
@@ -117,6 +118,7 @@ void lvButtons_H::setBackColor(OleColor c) {
 void lvButtons_H::setForeColor(OleColor c) {
     if (c == m_foreColor)
         return;
+    notePaintChange();
     m_foreColor = c;
     update();
 }

@@ -1,6 +1,7 @@
 // The refresh tick on the manual clock: playing look and count-down after a press, the idle look and
 // the LED message after the end, the end warning's rules, an order-independent minimum, and ducking
 // by time.
+#include <functional>
 #include <set>
 
 #include "tests/mainwindow/grid/grid_fixture.h"
@@ -66,6 +67,55 @@ TEST_F(GridTick, AColouredButtonGetsItsFaceBackAndAMissingFileShowsRed) {
     Press(0);
     Step(2200);
     EXPECT_EQ(Button(0)->BackColor(), J(0).FaceColor);
+}
+
+// Once every button is idle and painted, the tick leaves them alone; whatever changes what an idle
+// button should look like still shows at the next tick.
+TEST_F(GridTick, ASettledIdleGridStillFollowsEveryChange) {
+    LoadTone(0, 2, "two.wav");
+    Key(1, "BTNCol_", "#00FF00");
+    LoadTone(1, 2, "green.wav");
+    const std::int32_t green = J(1).FaceColor;
+    // A jingle that ends on its own is seen at once, settled or not.
+    Step(300);
+    Press(0);
+    Step(100);
+    EXPECT_EQ(BASS_ChannelIsActive(J(0).play()), BASS_ACTIVE_PLAYING);
+    EXPECT_EQ(Button(0)->BackColor(), config::settings().PlayingColor);
+    Step(2000);
+    EXPECT_EQ(J(0).state(), kPlayIdle);
+    EXPECT_EQ(Button(0)->BackColor(), kTheme);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool()> shown;
+    };
+    const std::vector<Case> cases = {
+        {"another part paints the button", [&] { Button(0)->setBackColor(0x0000FF); },
+         [&] { return Button(0)->BackColor() == kTheme; }},
+        {"a companion is repainted elsewhere",
+         [&] { form->get<ui::PictureBox>("lp_Jingle", 0)->setBackColor(1); },
+         [&] {
+             return form->get<ui::PictureBox>("lp_Jingle", 0)->BackColor() ==
+                    config::settings().lpColorShaded;
+         }},
+        {"the slot's colour changes", [&] { J(0).FaceColor = 0x123456, J(0).BTNCol = "#563412"; },
+         [&] { return Button(0)->BackColor() == 0x123456; }},
+        {"the slot's file goes missing", [&] { J(1).FileMissing = kTrue; },
+         [&] { return Button(1)->BackColor() == kTheme && Button(1)->ForeColor() == 255; }},
+        {"the slot's file is back", [&] { J(1).FileMissing = kFalse; },
+         [&] { return Button(1)->BackColor() == green; }},
+        {"the theme changes", [&] { Links().ThemeBackColor = 0x202020; },
+         [&] { return Button(0)->BackColor() == 0x123456 && Button(2)->BackColor() == 0x202020; }},
+        {"a stray play state is reset", [&] { J(0).setState(kPlayStarted); },
+         [&] { return J(0).state() == kPlayIdle; }},
+    };
+    for (const Case& c : cases) {
+        Step(300); // settled: nothing left to paint
+        c.change();
+        Step(mainwindow::RefreshInterval(config::settings().Dispspeed) + 10);
+        EXPECT_TRUE(c.shown()) << c.what;
+    }
 }
 
 TEST_F(GridTick, EndWarningRules) {
