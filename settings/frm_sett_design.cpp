@@ -190,8 +190,8 @@ void frmSett::buildButtons(double& top) {
     ckJFontItalic = check(*this, "ckJFontItalic", p, 4440, row(10875), 900, "Italic");
 
     label(*this, "lblJColors", p, 120, row(11265), 800, "Colors");
-    label(*this, "lblJText", p, 960, row(11265), 360, "Text");
-    ColFt = colourBox(*this, "ColFt", p, 1320, row(11250));
+    label(*this, "lblJText", p, 900, row(11265), 480, "Text");
+    ColFt = colourBox(*this, "ColFt", p, 1380, row(11250));
     label(*this, "lblJTextCB", p, 1920, row(11265), 2820, "Text for colored buttons");
     ColFtCB = colourBox(*this, "ColFtCB", p, 4800, row(11250));
 

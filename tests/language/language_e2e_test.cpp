@@ -66,7 +66,7 @@ TEST(LanguageEndToEnd, AFrenchPlayerShowsTheSettingsDialogAndTheSearchWindowInFr
          {{"lblOverallApp", "Apparence générale"},
           {"ckOnTop", "Toujours au premier plan"},
           {"lblCol(8)", "Annonce horaire"},
-          {"lblJingPerPal(1)", "lignes"},
+          {"lblJingPerPal(1)", "rangs"},
           {"cmbHotJinglesPos", "En bas"}},
          "language_settings_interface.png"},
         {"Assistance",
