@@ -329,6 +329,7 @@ Check checkAll() {
         SR_FN("EngineLinks", o, BassErrMessage);
         SR_FN("EngineLinks", o, SetEqLabel);
         SR_FN("EngineLinks", o, ReadKeyModifiers);
+        SR_FN("EngineLinks", o, PlaylistMarker);
         SR_PTR("EngineLinks", o, buttons);
         SR_PTR("EngineLinks", o, vuL);
         SR_PTR("EngineLinks", o, vuR);

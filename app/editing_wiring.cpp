@@ -120,7 +120,11 @@ void BindEditing() {
     // rebuilt grid again after each layout.
     startup::StartupHooks& h = startup::startupHooks();
     h.loadSearchWindow = editing::LoadSearchWindow;
-    h.preparePlaylistFile = editing::PreparePlaylistFile;
+    h.preparePlaylistFile = [](const std::string& folder) {
+        editing::ReadPlaylistsSwitch();
+        editing::PreparePlaylistFile(folder);
+    };
+    Links().PlaylistMarker = editing::PlaylistMarker;
     g.isLocked = editing::IsLocked;
     auto draw = h.FormDraw;
     h.FormDraw = [draw](const std::string& drawType) {

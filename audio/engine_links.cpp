@@ -58,7 +58,7 @@ std::string plainCaption(const std::string& path) {
 
 void bindDefaults(EngineLinks& l) {
     SetUnbound(l.MIDIOut, l.ClearIdleClock, l.StartAutoMixStreamTimer, l.ListPlayStreams, l.SetEqLabel,
-               l.ReadKeyModifiers);
+               l.ReadKeyModifiers, l.PlaylistMarker);
     l.After = [](int ms, std::function<void()> then) {
         QTimer::singleShot(ms, Qt::PreciseTimer, std::move(then));
     };

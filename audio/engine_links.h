@@ -126,6 +126,7 @@ struct EngineLinks {
     bool TestVU = false;           // the settings dialog's ckTestVU
     bool TimerVUFDEnabled = false; // the residual timer
     std::int32_t ThemeBackColor = 0xF0F0F0, ThemeForeColor = 0;
+    bool PlaylistsEnabled = false; // the playlist feature: palette buttons may stand for playlists
     std::vector<std::string> AudioExt{"wma",  "wav",  "ogg",  "mpa", "mp3", "mp2", "mp1", "m4a",
                                       "flac", "aif*", "mod",  "mo3", "s3m", "xm",  "it",  "mtm",
                                       "mp4",  "mpg",  "mpeg", "avi", "wmv", "3gp", "asf", "asx"};
@@ -161,6 +162,9 @@ struct EngineLinks {
     std::function<void(int band, const std::string& text)> SetEqLabel; // the effects editor's lblEQV
     // Sets CtrlDown, ShiftDown and AltDown (-1 held, 0 not) from the keyboard's state at this moment.
     std::function<void()> ReadKeyModifiers;
+    // While playlists are on, after a palette button loaded: its playlist marker ("P" for a playlist
+    // button, whose id is given; "K" for a locked jingle; none otherwise).
+    std::function<void(int slot, const std::string& playlistId)> PlaylistMarker;
 
     SlotButtonView* buttons = nullptr;
     MeterView* vuL = nullptr;

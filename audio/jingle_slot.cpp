@@ -64,6 +64,7 @@ void ResetSlotTable() {
         s.NoAutomix = s.NoTrigDuck = 0;
         s.setPlaying(kFalse);
         s.Path.clear();
+        s.Playlist.clear();
         s.setState(kPlayIdle);
         s.SlotType = s.PlayMod = 0;
         s.ReverbTail = s.SyncHandle = 0;

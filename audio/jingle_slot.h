@@ -59,7 +59,8 @@ struct JingleSlot {
     std::atomic<std::int16_t> Playing{kFalse}; // integer flag; cleared by StopSync on the render thread
     std::string Path;
     std::atomic<std::uint8_t> PlayState{kPlayIdle};
-    std::uint8_t SlotType = 0;   // 0 no stream opened, 1 streams opened
+    std::uint8_t SlotType = 0;   // 0 no stream opened, 1 streams opened, 2 a playlist button
+    std::string Playlist;        // a playlist button's playlist id
     std::uint8_t PlayMod = 0;    // 0 global, 1 auto-repeat, 2 touch, 3 play/stop, 4 no-stop
     std::int32_t ReverbTail = 0; // ms
     std::int32_t SyncHandle = 0; // pending reverb-tail stop

@@ -19,10 +19,10 @@ inline constexpr const char* kEmptyPaletteKey = "This_palette_is_empty";
 inline constexpr const char* kEmptyPaletteValue = "Yes";
 
 // The stems of one button's keys, in the order a save writes them.
-inline constexpr std::array<const char*, 17> kButtonKeyStems{
+inline constexpr std::array<const char*, 18> kButtonKeyStems{
     "Path_",   "Volm_",    "AutoDuck_", "NoAutomix_", "NoTrigDuck_", "Loop_",
     "Seq_",    "LoopIn_",  "LoopOut_",  "FadeOut_",   "LogFadeOut_", "LoopFadeOut_",
-    "BTNCol_", "PlayMod_", "CueStart_", "StopPos_",   "FXV_"};
+    "BTNCol_", "PlayMod_", "CueStart_", "StopPos_",   "FXV_",        "Playlist_"};
 
 inline std::string ButtonKey(const char* stem, int number) {
     return stem + std::to_string(number);

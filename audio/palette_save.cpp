@@ -137,6 +137,15 @@ void writeButton(cImpulse& ini, const std::string& section, int slot, bool hot, 
         put("FXV_", j.FXV);
 }
 
+// A playlist button keeps its playlist id and its colour.
+void writePlaylistButton(cImpulse& ini, const std::string& section, int slot, SaveSteps& step) {
+    const JingleSlot& j = Jingles()[std::size_t(slot)];
+    const int n = SlotKeyNumber(slot);
+    step([&] { ini.WriteValue(ButtonKey("Playlist_", n), 0, section, "", j.Playlist); });
+    if (j.BTNCol != "vbButtonFace")
+        step([&] { ini.WriteValue(ButtonKey("BTNCol_", n), 0, section, "", j.BTNCol); });
+}
+
 // The button keys of a section that is kept: the buttons are written anew below, so a key that a slot no
 // longer holds must not outlive the save. Keys of any other name stay.
 void removeButtonKeys(cImpulse& ini, const std::string& section, const std::string& file) {
@@ -240,7 +249,13 @@ void CloseFile(const std::string& palette) {
             step([&] { removeButtonKeys(ini, palette, file); });
         ErrDisp("save");
         for (int slot = 0; slot < kPaletteButtons; ++slot) {
-            if (Jingles()[std::size_t(slot)].Path.empty())
+            const JingleSlot& j = Jingles()[std::size_t(slot)];
+            if (j.SlotType == 2 && !j.Playlist.empty()) {
+                writePlaylistButton(ini, palette, slot, step);
+                ++counter;
+                continue;
+            }
+            if (j.Path.empty())
                 continue;
             writeButton(ini, palette, slot, false, step, report);
             ++counter;

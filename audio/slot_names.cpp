@@ -102,6 +102,7 @@ void EmptySlotFields(std::int16_t slot) {
     j.setPlay(0);
     j.setSource(0);
     j.Path.clear();
+    j.Playlist.clear();
     j.Volm = 100;
     j.AutoDuck = 0;
     j.NoAutomix = j.NoTrigDuck = 0;
@@ -166,7 +167,29 @@ void openNames(std::int16_t slot, const std::string& section, std::int16_t hot) 
         const bool usable = keys.exists("Path_") && IsAudioExtension(path, links.AudioExt);
         // A bad key must not leave the previous palette's values in the record.
         EmptySlotFields(slot);
+        const bool playlists = links.PlaylistsEnabled && hot != -1;
+        const std::string playlist = playlists && !usable ? keys.text("Playlist_") : std::string();
+        if (!playlist.empty()) {
+            // A playlist button: no stream, the colours of its colour key, the caption and marker from
+            // the playlist.
+            const std::string colour = keys.text("BTNCol_");
+            j.BTNCol = colour.empty() ? "vbButtonFace" : colour;
+            j.SlotType = 2;
+            j.Playlist = playlist;
+            paintFace(j);
+            j.TextColor = j.BTNCol == "vbButtonFace" ? std::int32_t(s.JLabelFontColor.toNumber())
+                                                     : links.GetForeColor(j.FaceColor, "jingle");
+            for (SlotMarker m : {SlotMarker::PlayMode, SlotMarker::Loop, SlotMarker::Sequence})
+                view.SetMarkerVisible(slot, m, false);
+            view.SetBackColor(slot, j.FaceColor);
+            view.SetForeColor(slot, j.TextColor);
+            view.SetToolTip(slot, "");
+            links.PlaylistMarker(slot, playlist);
+            return;
+        }
         if (!usable) {
+            if (playlists)
+                links.PlaylistMarker(slot, "");
             const std::string& led = links.OutJingleUnAvail[std::size_t(slot)];
             links.MIDIOut(led, links.MidiOutHandle);
             arrays.OutJingleLast[std::size_t(slot)] = led;
@@ -201,6 +224,8 @@ void openNames(std::int16_t slot, const std::string& section, std::int16_t hot) 
         j.FXV = keys.text("FXV_");
         j.FadeAttrib.store(j.LogFadeOut == 1 ? kFadeAttribLog : kFadeAttribLinear);
         paintFace(j);
+        if (playlists)
+            links.PlaylistMarker(slot, "");
     } catch (...) {
         ErrorTrap("modClick.openNames");
     }

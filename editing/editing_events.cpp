@@ -3,11 +3,13 @@
 #include <string>
 
 #include "editing/jingle_menu.h"
+#include "editing/playlist_editor.h"
 #include "editing/toggles.h"
 #include "editing/tools.h"
 #include "mainwindow/grid_state.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/form.h"
+#include "platform/ui/label.h"
 #include "platform/ui/lv_button.h"
 
 namespace sr::editing {
@@ -29,6 +31,9 @@ void ConnectEditingControls() {
             b->MouseDown = [tool = std::string(name)](int, int, float, float) { ToolPress(tool); };
     if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("ckLoopI"))
         b->MouseDown = [](int, int, float, float) { ckLoopITog(); };
+    for (int i : f->arrayIndexes(QStringLiteral("lblPlaylist")))
+        if (auto* marker = f->get<ui::Label>(QStringLiteral("lblPlaylist"), i))
+            marker->DblClick = [i] { lblPlaylist_DblClick(i); };
     for (int i : f->arrayIndexes(QStringLiteral("ckJingSel")))
         if (auto* box = f->get<ui::CheckBox>(QStringLiteral("ckJingSel"), i)) {
             box->Click = [i] { ckJingSel_Click(i); };

@@ -12,6 +12,8 @@
 #include "editing/clip.h"
 #include "editing/colour_picker.h"
 #include "editing/edit_common.h"
+#include "editing/playlist_editor.h"
+#include "editing/playlist_selector.h"
 #include "editing/playlists.h"
 #include "editing/removal.h"
 #include "mainwindow/colour_helpers.h"
@@ -199,6 +201,8 @@ void install(ui::MenuItem* m) {
     });
     on("mnuASDir", [] { openFolder(config::settings().SampleDir); });
     on("mnuClr", [] { ClearSelection(); });
+    on("mnuPlaylist", [] { clPlaylist(editSlot()); });
+    on("mnuLockedBy", [] { clLockedBy(editSlot()); });
 }
 
 } // namespace
@@ -298,14 +302,17 @@ void OpenJingleMenu(int i) {
         }
 
         if (auto* pl = item("mnuPlaylist")) {
-            const char* const captions[] = {"Create/Load a playlist", "Add to a playlist",
-                                            "Edit the playlist"};
+            const std::string captions[] = {PlaylistText("mPLCreateLoad", "Create/Load a playlist"),
+                                            PlaylistText("mPLAddTo", "Add to a playlist"),
+                                            PlaylistText("mPLEditThe", "Edit the playlist")};
             if (j.SlotType <= 2)
-                pl->setCaption(QString::fromLatin1(captions[j.SlotType]));
+                pl->setCaption(QString::fromStdString(captions[j.SlotType]));
+            if (auto* by = item("mnuLockedBy"))
+                by->setCaption(QString::fromStdString(PlaylistText("mPLLockedBy", "Jingle locked by")));
             if (j.SlotType == 2)
                 show("mnuClr", true);
-            // The playlist entry: only with the (switched-off) playlist feature, for a present file
-            // outside the loop and sequential modes.
+            // The playlist entry: only with the playlist feature on, for a present file outside the
+            // loop and sequential modes.
             pl->setVisible(playlists().PlaylistsEnabled && j.FileMissing != kTrue && j.Seq != 1 &&
                            j.Loop != 1);
         }

@@ -2,21 +2,27 @@
 
 #include <random>
 
+#include "audio/engine_links.h"
+#include "audio/jingle_slot.h"
 #include "core/cimpulse.h"
 #include "core/config/data_files.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/file_utils.h"
+#include "core/ini_objects.h"
 #include "core/startup/console_window.h"
 #include "core/text_utils.h"
 #include "core/version.h"
 #include "mainwindow/grid_state.h"
 #include "platform/os/atomic_file.h"
 #include "platform/ui/label.h"
+#include "platform/ui/lv_button.h"
 #include "platform/ui/picture_box.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QWidget>
 
 namespace sr::editing {
 namespace {
@@ -48,6 +54,16 @@ void copyIfMissing(const std::string& from, const std::string& to) {
 PlaylistState& playlists() {
     static PlaylistState s;
     return s;
+}
+
+void SetPlaylistsEnabled(bool on) {
+    playlists().PlaylistsEnabled = on;
+    Links().PlaylistsEnabled = on;
+}
+
+void ReadPlaylistsSwitch() {
+    const std::string v = SRini.ReadValue("PlaylistsEnabled", 0, "", "");
+    SetPlaylistsEnabled(v == "1" || v == "-1");
 }
 
 void PreparePlaylistFile(const std::string& folder) {
@@ -101,15 +117,122 @@ void PLicon(int slot) {
         auto* pic = mainwindow::Ctl<ui::PictureBox>("picPlaylist", slot);
         if (pic)
             pic->setVisible(false);
-        if (!IsLocked(slot))
-            return;
-        if (auto* l = mainwindow::Ctl<ui::Label>("lblPlaylist", slot))
-            l->setCaption(QStringLiteral("K"));
-        if (pic)
-            pic->setVisible(true);
+        if (IsLocked(slot))
+            ShowMarker(slot, "K");
     } catch (...) {
         ErrorTrap("modClick.PLicon");
     }
+}
+
+void ShowMarker(int slot, const char* caption) {
+    if (auto* l = mainwindow::Ctl<ui::Label>("lblPlaylist", slot))
+        l->setCaption(QString::fromLatin1(caption));
+    if (auto* pic = mainwindow::Ctl<ui::PictureBox>("picPlaylist", slot))
+        pic->setVisible(true);
+}
+
+void PlaylistMarker(int slot, const std::string& id) {
+    try {
+        if (!playlists().PlaylistsEnabled)
+            return;
+        if (id.empty()) {
+            PLicon(slot);
+            return;
+        }
+        ShowMarker(slot, "P");
+        const std::string name = ReadPlaylist(id).name;
+        if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", slot)) {
+            b->setCaption(QString::fromStdString(name));
+            // The marker and the number box take the button's colours at once.
+            for (const char* box : {"picPlaylist", "picbtnumber"})
+                if (auto* pic = mainwindow::Ctl<ui::PictureBox>(box, slot))
+                    pic->setBackColor(b->BackColor());
+            for (const char* label : {"lblPlaylist", "lblbtnumber"})
+                if (auto* l = mainwindow::Ctl<ui::Label>(label, slot))
+                    l->setForeColor(b->ForeColor());
+        }
+    } catch (...) {
+        ErrorTrap("modClick.openNames");
+    }
+}
+
+std::vector<std::string> PlaylistIds() {
+    std::vector<std::string> ids;
+    const PlaylistState& p = playlists();
+    if (p.PlaylistIniPath.empty() || QFileInfo(QString::fromStdString(p.PlaylistIniPath)).size() <= 0)
+        return ids;
+    cImpulse& ini = playlistIni();
+    ini.SetFileName(p.PlaylistIniPath);
+    ini.LoadSectionNames();
+    for (std::int32_t i = 1; i <= ini.SectionCount(); ++i)
+        ids.push_back(ini.SectionName(i));
+    return ids;
+}
+
+Playlist ReadPlaylist(const std::string& id) {
+    Playlist out;
+    if (id.empty() || playlists().PlaylistIniPath.empty())
+        return out;
+    cImpulse& ini = playlistIni();
+    ini.SetFileName(playlists().PlaylistIniPath);
+    out.name = ini.ReadValue("Name", 0, id, "");
+    const std::string list = ini.ReadValue("List", 0, id, "");
+    std::size_t from = 0;
+    while (from < list.size()) {
+        const std::size_t to = std::min(list.find(':', from), list.size());
+        if (to > from)
+            out.items.push_back(list.substr(from, to - from));
+        from = to + 1;
+    }
+    out.automix = ini.ReadValue("Automix", 0, id, "") == "1";
+    return out;
+}
+
+void WritePlaylist(const std::string& id, const Playlist& playlist) {
+    cImpulse& ini = playlistIni();
+    ini.SetFileName(playlists().PlaylistIniPath);
+    if (playlist.items.empty()) {
+        ini.DeleteSection(id);
+        return;
+    }
+    std::string list;
+    for (const std::string& item : playlist.items)
+        list += (list.empty() ? "" : ":") + item;
+    IniWriteBatch batch(ini);
+    ini.WriteValue("Name", 0, id, "", playlist.name);
+    ini.WriteValue("List", 0, id, "", list);
+    ini.WriteValue("Automix", 0, id, "", playlist.automix ? "1" : "");
+    batch.Commit();
+}
+
+bool SplitItem(const std::string& item, std::string& palette, int& button) {
+    const auto gt = item.rfind('>');
+    if (gt == std::string::npos || gt + 1 >= item.size())
+        return false;
+    const std::string number = item.substr(gt + 1);
+    for (char c : number)
+        if (c < '0' || c > '9')
+            return false;
+    if (number.size() > 3)
+        return false;
+    palette = item.substr(0, gt);
+    button = std::stoi(number);
+    return true;
+}
+
+std::string ItemLine(const std::string& palette, int button) {
+    cImpulse palettes(config::runState().PaletteIniPath);
+    const std::string path = palettes.ReadValue("Path_" + std::to_string(button), 0, palette, "");
+    return palette + " > " + Links().btCaption(path) + " (" + std::to_string(button) + ")";
+}
+
+void CentreOver(QWidget& window, QWidget* owner) {
+    if (!owner)
+        owner = mainwindow::GridForm();
+    if (!owner)
+        return;
+    const QRect o = owner->frameGeometry();
+    window.move(o.left() + (o.width() - window.width()) / 2, o.top() + (o.height() - window.height()) / 2);
 }
 
 std::string NewPlaylistId(const std::vector<std::string>& taken) {

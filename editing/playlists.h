@@ -1,11 +1,13 @@
 #pragma once
 // Playlists: playlist.ini (one section per playlist id, with its Name, its List of "palette>button"
 // items joined by ":" and its Automix flag), the table of locked items that every playlist holds, and
-// the lock marker "K" of a button whose jingle is such an item. The whole feature stays off unless
-// PlaylistsEnabled is set, which the program never does: then no file is made and no marker shows.
+// the markers "P" (a playlist button) and "K" (a button whose jingle is such an item). The whole feature
+// stays off unless sr.ini sets PlaylistsEnabled: then no file is made and no marker shows.
 // UI thread only.
 #include <string>
 #include <vector>
+
+class QWidget;
 
 namespace sr::editing {
 
@@ -17,6 +19,11 @@ struct PlaylistState {
 };
 PlaylistState& playlists();
 
+// Turns the feature on or off; the palette loader sees the switch too.
+void SetPlaylistsEnabled(bool on);
+// The switch from sr.ini's "PlaylistsEnabled" (absent or 0: off, as the program ships).
+void ReadPlaylistsSwitch();
+
 // The start-up step: creates playlist.ini when missing, one copy per program version, five backup
 // generations; binds the file and loads the locked items. Nothing while the feature is off.
 void PreparePlaylistFile(const std::string& programFolder);
@@ -26,6 +33,33 @@ void LoadLockedFiles();
 void PLicon(int slot);
 // Whether the open palette's button `slot` holds an item of a playlist.
 bool IsLocked(int slot);
+// The palette loader's marker of a palette button: "P" for a playlist button (the caption becomes the
+// playlist's name), "K" for a locked jingle, hidden otherwise.
+void PlaylistMarker(int slot, const std::string& playlistId);
+// Shows the marker of `slot` with caption "P" or "K".
+void ShowMarker(int slot, const char* caption);
+
+// playlist.ini: the playlist ids in file order (none when the file is empty or missing), and one
+// playlist's keys.
+std::vector<std::string> PlaylistIds();
+struct Playlist {
+    std::string name;
+    std::vector<std::string> items; // "palette>button", in order
+    bool automix = false;
+};
+Playlist ReadPlaylist(const std::string& id);
+// Writes Name, List and Automix of `id` in one rewrite of the file; no items deletes the section.
+void WritePlaylist(const std::string& id, const Playlist& playlist);
+
+// An item's palette (before the last ">") and button (after it); false for an item without ">" or with a
+// button that is not a number.
+bool SplitItem(const std::string& item, std::string& palette, int& button);
+// The editor's line for an item: palette, " > ", the button's caption in that palette, " (", button, ")".
+std::string ItemLine(const std::string& palette, int button);
+
+// Places a window of the feature over the middle of `owner` (the main window when null).
+void CentreOver(QWidget& window, QWidget* owner = nullptr);
+
 // A new playlist id: six characters of A-Z and 0-9, a letter first, none of `taken`.
 std::string NewPlaylistId(const std::vector<std::string>& taken);
 

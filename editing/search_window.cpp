@@ -573,7 +573,7 @@ void SelectJing() {
                 return;
             CloseSearchBox();
             if (st.addToPlaylist)
-                st.addToPlaylist(palette + " > " + e);
+                st.addToPlaylist(palette, e);
             st.SearchForPlaylist = 0;
             return;
         }

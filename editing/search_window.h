@@ -33,8 +33,8 @@ struct SearchState {
     int SearchTicks = 0;
     bool SkipJingClick = false;
     std::string PalMatches;
-    // The playlist editor's list takes "palette > jingle" (playlist mode).
-    std::function<void(const std::string& entry)> addToPlaylist;
+    // The playlist editor's list takes the palette and its entry "caption (button)" (playlist mode).
+    std::function<void(const std::string& palette, const std::string& entry)> addToPlaylist;
 };
 SearchState& searchState();
 

@@ -1,0 +1,409 @@
+#include "editing/playlist_editor.h"
+
+#include <QListWidgetItem>
+
+#include "audio/engine_links.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/startup/console_window.h"
+#include "core/widgets/window_utils.h"
+#include "editing/edit_common.h"
+#include "editing/playlist_selector.h"
+#include "editing/playlists.h"
+#include "editing/search_window.h"
+#include "mainwindow/grid_state.h"
+#include "platform/ui/check_box.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/label.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/no_focus.h"
+#include "platform/ui/text_box.h"
+#include "platform/ui/timer.h"
+
+namespace sr::editing {
+namespace {
+
+// Each line keeps its item ("palette>button") beside the text, so a caption holding " > " or "(" never
+// changes what is saved.
+constexpr int kItemRole = Qt::UserRole + 1;
+
+ui::ListBox* items(const frmPlaylist& w) {
+    return w.get<ui::ListBox>(QStringLiteral("lstPlaylist"));
+}
+ui::TextBox* nameBox(const frmPlaylist& w) {
+    return w.get<ui::TextBox>(QStringLiteral("txtPL"));
+}
+ui::CheckBox* automix(const frmPlaylist& w) {
+    return w.get<ui::CheckBox>(QStringLiteral("ckAutoMix"));
+}
+
+void setText(ui::Form& w, const char* control, const std::string& text) {
+    if (auto* b = w.get<ui::lvButtons_H>(QString::fromLatin1(control)))
+        b->setCaption(QString::fromStdString(text));
+    else if (auto* l = w.get<ui::Label>(QString::fromLatin1(control)))
+        l->setCaption(QString::fromStdString(text));
+    else if (auto* c = w.get<ui::CheckBox>(QString::fromLatin1(control)))
+        c->setCaption(QString::fromStdString(text));
+}
+
+void trap(const char* site, const std::function<void()>& body) {
+    try {
+        body();
+    } catch (...) {
+        ErrorTrap(std::string("frmPlaylist.") + site);
+    }
+}
+
+} // namespace
+
+void ThemeColours(ui::Form& w) {
+    const std::int32_t back = Links().ThemeBackColor, fore = Links().ThemeForeColor;
+    w.setBackColor(back);
+    auto paint = [back, fore](auto* c) {
+        c->setBackColor(back);
+        c->setForeColor(fore);
+    };
+    for (QWidget* c : w.controls()) {
+        if (auto* b = dynamic_cast<ui::lvButtons_H*>(c))
+            paint(b);
+        else if (auto* l = dynamic_cast<ui::Label*>(c))
+            paint(l);
+        else if (auto* k = dynamic_cast<ui::CheckBox*>(c))
+            paint(k);
+    }
+}
+
+std::string PlaylistText(const char* key, const char* design) {
+    const std::string t = mainwindow::LangText(key);
+    return t.empty() ? std::string(design) : t;
+}
+
+PlaylistEditState& playlistEdit() {
+    static PlaylistEditState s;
+    return s;
+}
+
+frmPlaylist& PlaylistEditor() {
+    return ui::form<frmPlaylist>();
+}
+
+frmPlaylist::frmPlaylist() : ui::Form(QStringLiteral("frmPlaylist")) {
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setCaption(QStringLiteral("Edit a playlist"));
+    setKeyPreview(true);
+    struct Design {
+        const char* name;
+        const char* caption;
+        double left;
+    };
+    const Design row[] = {{"btCancel", "Cancel", 120},
+                          {"btRemove", "Remove selected", 3000},
+                          {"btAdd", "Add", 5880},
+                          {"btOK", "Save and close", 8760}};
+    for (const Design& d : row) {
+        auto* b = add<ui::lvButtons_H>(QString::fromLatin1(d.name));
+        b->Move(d.left, 120, 2775, 735);
+        b->setCaption(QString::fromLatin1(d.caption));
+    }
+    get<ui::lvButtons_H>(QStringLiteral("btCancel"))->Click = [this] { btCancel_Click(); };
+    get<ui::lvButtons_H>(QStringLiteral("btRemove"))->Click = [this] { btRemove_Click(); };
+    get<ui::lvButtons_H>(QStringLiteral("btAdd"))->Click = [this] { btAdd_Click(); };
+    get<ui::lvButtons_H>(QStringLiteral("btOK"))->Click = [this] { btOK_Click(); };
+
+    auto* label = add<ui::Label>(QStringLiteral("lblPLName"));
+    label->Move(120, 1005, 1455, 285);
+    label->setCaption(QStringLiteral("Playlist name"));
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPointSizeF(12);
+    auto* box = add<ui::TextBox>(QStringLiteral("txtPL"));
+    box->Move(1620, 960, 4095, 345);
+    box->setFont(arial);
+    box->GotFocus = [this] { NameBoxFocused = true; };
+    box->LostFocus = [this] { NameBoxFocused = false; };
+    auto* id = add<ui::Label>(QStringLiteral("lblPID"));
+    id->Move(5880, 1005, 2775, 285);
+    id->setCaption(QStringLiteral("0"));
+    auto* mix = add<ui::CheckBox>(QStringLiteral("ckAutoMix"));
+    mix->Move(8760, 960, 2775, 345);
+    mix->setCaption(QStringLiteral("Mixage automatique"));
+
+    QFont listFont(QStringLiteral("Arial"));
+    listFont.setPointSizeF(11.25);
+    auto* list = add<ui::ListBox>(QStringLiteral("lstPlaylist"));
+    list->Move(120, 1440, 11415, 1815);
+    list->setFont(listFont);
+    list->setMultiSelect(1);
+
+    TimerBlink = new ui::Timer(this, 100, false);
+    TimerBlink->Tick = [this] { TimerBlink_Timer(); };
+}
+
+void frmPlaylist::Form_Load() {
+    ui::RemCtrlFocus(this, "Load");
+    auto* list = items(*this);
+    auto* ok = get<ui::lvButtons_H>(QStringLiteral("btOK"));
+    setWidth(list->Width() + 360);
+    // The designed height counts the title bar, which the window system adds here.
+    setHeight(ok->Height() + list->Height() + nameBox(*this)->Height() + 840 - 360);
+}
+
+void frmPlaylist::Form_KeyDown(int& keyCode, int) {
+    if (keyCode == ui::vbKeyReturn && NameBoxFocused) {
+        keyCode = 0;
+        btOK_Click();
+    }
+}
+
+void frmPlaylist::ApplyTexts() {
+    setText(*this, "btCancel", PlaylistText("mPLCancel", "Cancel"));
+    setText(*this, "btRemove", PlaylistText("mPLRemove", "Remove selected"));
+    setText(*this, "btAdd", PlaylistText("mPLAdd", "Add"));
+    setText(*this, "btOK", PlaylistText("mPLSave", "Save and close"));
+    setText(*this, "lblPLName", PlaylistText("mPLName", "Playlist name"));
+    setText(*this, "ckAutoMix", PlaylistText("mPLAutoMix", "Mixage automatique"));
+    // The window and its controls follow the theme; the name box and the list the palette list.
+    ThemeColours(*this);
+}
+
+void frmPlaylist::ColourLists() {
+    auto* pal = mainwindow::Ctl<ui::ListBox>("lstPal");
+    if (!pal)
+        return;
+    nameBox(*this)->setBackColor(pal->BackColor());
+    nameBox(*this)->setForeColor(pal->ForeColor());
+    items(*this)->setBackColor(pal->BackColor());
+    items(*this)->setForeColor(pal->ForeColor());
+}
+
+void frmPlaylist::ClearItems() {
+    items(*this)->Clear();
+}
+
+void frmPlaylist::AppendItem(const std::string& palette, int button, bool select) {
+    auto* list = items(*this);
+    list->AddItem(QString::fromStdString(ItemLine(palette, button)));
+    const int row = list->ListCount() - 1;
+    list->item(row)->setData(kItemRole, QString::fromStdString(palette + ">" + std::to_string(button)));
+    if (select) {
+        list->setListIndex(row);
+        list->setSelected(row, true);
+    }
+}
+
+void frmPlaylist::FillItems(const std::string& playlistId) {
+    for (const std::string& item : ReadPlaylist(playlistId).items) {
+        std::string palette;
+        int button = 0;
+        if (SplitItem(item, palette, button))
+            AppendItem(palette, button);
+    }
+}
+
+std::vector<std::string> frmPlaylist::Items() const {
+    std::vector<std::string> out;
+    const auto* list = items(*this);
+    for (int i = 0; i < list->ListCount(); ++i)
+        out.push_back(list->item(i)->data(kItemRole).toString().toStdString());
+    return out;
+}
+
+void frmPlaylist::AddPicked(const std::string& palette, const std::string& entry) {
+    // The entry ends in " (button)".
+    const auto open = entry.rfind('(');
+    if (open == std::string::npos)
+        return;
+    std::string number = entry.substr(open + 1);
+    if (!number.empty() && number.back() == ')')
+        number.pop_back();
+    std::string ignored;
+    int button = 0;
+    if (!SplitItem(">" + number, ignored, button))
+        return;
+    if (palette.find(':') != std::string::npos) {
+        // ":" separates the items of a playlist, so such a palette's jingles cannot be items.
+        ui::MsgBox(QString::fromStdString(PlaylistText(
+                       "mPLColonPalette",
+                       "A jingle of a palette whose name holds \":\" cannot be added to a playlist.")),
+                   ui::vbExclamation, QStringLiteral("Stingrack"));
+        return;
+    }
+    AppendItem(palette, button);
+}
+
+void frmPlaylist::SetName(const std::string& name) {
+    nameBox(*this)->setText(QString::fromStdString(name));
+}
+
+void frmPlaylist::SetAutomix(bool on) {
+    automix(*this)->setValue(on ? ui::vbChecked : ui::vbUnchecked);
+}
+
+void frmPlaylist::ShowId() {
+    setText(*this, "lblPID", playlistEdit().CurPlaylistID);
+}
+
+void frmPlaylist::btAdd_Click() {
+    searchState().SearchForPlaylist = 1;
+    searchState().addToPlaylist = [](const std::string& palette, const std::string& entry) {
+        PlaylistEditor().AddPicked(palette, entry);
+    };
+    JingSearch();
+}
+
+void frmPlaylist::btRemove_Click() {
+    auto* list = items(*this);
+    if (list->ListIndex() == -1)
+        return;
+    for (int i = list->ListCount() - 1; i >= 0; --i)
+        if (list->Selected(i))
+            list->RemoveItem(i);
+}
+
+void frmPlaylist::btCancel_Click() {
+    Hide();
+}
+
+void frmPlaylist::btOK_Click() {
+    PlaylistEditState& st = playlistEdit();
+    ShowId();
+    BlinkCount = 0;
+    const std::string name = nameBox(*this)->Text().toStdString();
+    if (name.empty()) {
+        const config::Settings& s = config::settings();
+        nameBox(*this)->setBackColor(s.PalColor);
+        nameBox(*this)->setForeColor(s.DispBackCol);
+        TimerBlink->setEnabled(true);
+        return;
+    }
+    Hide();
+    frmPlaylistSelector& selector = PlaylistSelector();
+    selector.Hide();
+    const int target = selector.Context("lblJID");
+    Playlist playlist;
+    playlist.name = name;
+    playlist.items = Items();
+    playlist.automix = automix(*this)->Value() == ui::vbChecked;
+    try {
+        if (!playlist.items.empty() && st.CurPlaylistID == "0")
+            st.CurPlaylistID = lstPLRefresh(true);
+        WritePlaylist(st.CurPlaylistID, playlist);
+    } catch (...) {
+        ErrorTrap("frmPlaylist.btOK_Click");
+        return;
+    }
+    LoadLockedFiles();
+    const int type = selector.Context("lblJIDplaylist");
+    if (type == 0 && !playlist.items.empty() && ValidSlot(target)) {
+        JingleSlot& j = J(target);
+        j.SlotType = 2;
+        j.Playlist = st.CurPlaylistID;
+        if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", target))
+            b->setCaption(QString::fromStdString(name));
+        ShowMarker(target, "P");
+    } else if (type == 1 || type == 2) {
+        // With no locked jingle under examination, the button the editor was opened for.
+        const int locked = selector.Context("lblJIDLocked");
+        const int slot = ValidSlot(locked) ? locked : target;
+        if (ValidSlot(slot) && J(slot).SlotType != 2)
+            PLicon(slot);
+        else if (ValidSlot(slot) && J(slot).SlotType == 2)
+            if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", slot))
+                if (J(slot).Playlist == st.CurPlaylistID)
+                    b->setCaption(QString::fromStdString(name));
+    }
+    MarkPaletteChanged();
+}
+
+void frmPlaylist::TimerBlink_Timer() {
+    const config::Settings& s = config::settings();
+    auto* box = nameBox(*this);
+    if (box->Text().isEmpty()) {
+        if (box->BackColor() == s.PalColor) {
+            box->setBackColor(s.DispBackCol);
+            box->setForeColor(s.PalColor);
+        } else {
+            box->setBackColor(s.PalColor);
+            box->setForeColor(s.DispBackCol);
+        }
+        ++BlinkCount;
+    }
+    if (BlinkCount >= 3 || !box->Text().isEmpty()) {
+        TimerBlink->setEnabled(false);
+        if (box->Text().isEmpty())
+            box->setFocus();
+        else
+            ColourLists();
+    }
+}
+
+std::string lstPLRefresh(bool genNewId) {
+    try {
+        if (genNewId)
+            return NewPlaylistId(PlaylistIds());
+    } catch (...) {
+        ErrorTrap("frmPlaylist.lstPLRefresh");
+    }
+    return {};
+}
+
+void HighlightItems() {
+    trap("HighlightItems", [] {
+        frmPlaylist& w = PlaylistEditor();
+        const int locked = PlaylistSelector().Context("lblJIDLocked");
+        const std::string item = config::settings().PaletteIndex + ">" + std::to_string(locked);
+        auto* list = items(w);
+        for (int i = 0; i < list->ListCount(); ++i)
+            if (list->item(i)->data(kItemRole).toString().toStdString() == item) {
+                list->setSelected(i, true);
+                if (list->ListIndex() != i)
+                    list->setListIndex(i);
+            }
+    });
+}
+
+void EditPlaylist(int slot) {
+    trap("EditPlaylist", [slot] {
+        if (!ValidSlot(slot))
+            return;
+        frmPlaylistSelector& selector = PlaylistSelector();
+        selector.SetContext("lblJIDplaylist", J(slot).SlotType);
+        auto* marker = mainwindow::Ctl<ui::Label>("lblPlaylist", slot);
+        if (marker && marker->Caption() == QLatin1String("K")) {
+            clLockedBy(slot);
+            return;
+        }
+        selector.SetContext("lblJID", slot);
+        selector.EnableNew(true);
+        PlaylistEditState& st = playlistEdit();
+        st.CurPlaylistID = J(slot).Playlist;
+        frmPlaylist& w = PlaylistEditor();
+        w.ApplyTexts();
+        w.setCaption(QString::fromStdString(PlaylistText("mPLEditThe", "Edit the playlist")));
+        w.ClearItems();
+        const Playlist playlist = ReadPlaylist(st.CurPlaylistID);
+        w.SetName(playlist.name);
+        w.FillItems(st.CurPlaylistID);
+        w.SetAutomix(playlist.automix);
+        w.ColourLists();
+        w.ShowId();
+        CentreOver(w);
+        w.Show(ui::vbModeless, mainwindow::GridForm());
+        SetTopMostWindow(&w, config::settings().AlwaysOnTop);
+        if (startup::ConsoleOpen())
+            if (QWidget* console = startup::consoleWindow())
+                SetTopMostWindow(console, 1);
+        w.activateWindow();
+    });
+}
+
+void lblPlaylist_DblClick(int slot) {
+    try {
+        EditPlaylist(slot);
+    } catch (...) {
+        ErrorTrap("frmMain.lblPlaylist_DblClick");
+    }
+}
+
+} // namespace sr::editing

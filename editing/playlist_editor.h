@@ -1,0 +1,74 @@
+#pragma once
+// The playlist editor: the playlist's name, its jingles (each line "palette > caption (button)"), added
+// one at a time through the jingle search window and removed by selection, and its automatic-mixing
+// flag; Save and close writes the playlist to playlist.ini (a playlist without jingles is deleted),
+// rebuilds the locked jingles and can turn the empty button it was opened for into a playlist button.
+// UI thread only.
+#include <cstdint>
+#include <string>
+
+#include "platform/ui/form.h"
+
+namespace sr::ui {
+class Timer;
+}
+
+namespace sr::editing {
+
+class frmPlaylist : public ui::Form {
+public:
+    frmPlaylist();
+    void btOK_Click();
+    void btAdd_Click();
+    void btRemove_Click();
+    void btCancel_Click();
+    void TimerBlink_Timer();
+
+    // The item list: emptied, filled from a playlist of playlist.ini, one item appended (selected when
+    // asked), and the items in list order.
+    void ClearItems();
+    void FillItems(const std::string& playlistId);
+    void AppendItem(const std::string& palette, int button, bool select = false);
+    std::vector<std::string> Items() const;
+    // The search window's pick: the palette and its entry "caption (button)".
+    void AddPicked(const std::string& palette, const std::string& entry);
+    // The name box, the Automix box and the id label; the name box and list take the palette list's
+    // colours.
+    void SetName(const std::string& name);
+    void SetAutomix(bool on);
+    void ShowId();
+    void ColourLists();
+    // The texts of the window in the interface language (design texts where a key has none).
+    void ApplyTexts();
+
+    std::uint8_t BlinkCount = 0;
+    bool NameBoxFocused = false;
+    ui::Timer* TimerBlink = nullptr;
+
+protected:
+    void Form_Load() override;
+    void Form_KeyDown(int& keyCode, int shift) override;
+};
+
+frmPlaylist& PlaylistEditor();
+
+struct PlaylistEditState {
+    std::string CurPlaylistID = "0"; // "0": a new playlist without an id yet
+};
+PlaylistEditState& playlistEdit();
+
+// Opens the editor for a button: a playlist button's playlist, or the selector of the playlists that
+// lock a "K" button.
+void EditPlaylist(int slot);
+// A double click on a button's marker.
+void lblPlaylist_DblClick(int slot);
+// With true, a new playlist id (unique in playlist.ini).
+std::string lstPLRefresh(bool genNewId);
+// Selects the lines of the locked jingle the selector examines.
+void HighlightItems();
+// The editor's and selector's design texts in the interface language.
+std::string PlaylistText(const char* key, const char* design);
+// The window, its buttons, labels and check boxes in the theme's colours.
+void ThemeColours(ui::Form& window);
+
+} // namespace sr::editing

@@ -1,0 +1,41 @@
+#pragma once
+// The playlist selector: the playlists by name (every playlist, or those that hold a locked jingle) for
+// the button context menu's playlist entries; a pick opens the editor on that playlist, prepared for the
+// action (the jingle appended, or the locked jingle's lines selected), New opens it empty. The context of
+// the action (target slot, locked slot, the target's slot type) is kept in the window's labels.
+// UI thread only.
+#include <string>
+
+#include "platform/ui/form.h"
+
+namespace sr::editing {
+
+class frmPlaylistSelector : public ui::Form {
+public:
+    frmPlaylistSelector();
+    void lstPL_Click();
+    void btNew_Click();
+    void btCancel_Click();
+
+    // The context labels lblJID, lblJIDLocked, lblJIDplaylist as numbers (999 when not a number).
+    int Context(const char* label) const;
+    void SetContext(const char* label, int value);
+    void EnableNew(bool on);
+    void ApplyTexts();
+    void ColourList();
+
+protected:
+    void Form_Load() override;
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
+};
+
+frmPlaylistSelector& PlaylistSelector();
+
+// The context menu's playlist entry and its "Jingle locked by" entry for a slot.
+void clPlaylist(int slot);
+void clLockedBy(int slot);
+// Lists every playlist, or those holding the open palette's slot in lblJIDLocked.
+void SelectorListAll();
+void lstPLGetLockedBy();
+
+} // namespace sr::editing
