@@ -165,7 +165,7 @@ void takeClip(int s, const std::string& mode) {
     c.mode = mode;
     auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", s);
     c.caption = b ? b->Caption().toStdString() : CaptionOf(s);
-    c.ref = j.Path;
+    c.ref = j.SlotType == 2 ? j.Playlist : j.Path;
     if (c.ref.find('.') != std::string::npos) {
         c.jingle = carry(j);
         v.FileToAssign = c.ref;

@@ -302,13 +302,15 @@ void OpenJingleMenu(int i) {
         }
 
         if (auto* pl = item("mnuPlaylist")) {
-            const std::string captions[] = {PlaylistText("mPLCreateLoad", "Create/Load a playlist"),
-                                            PlaylistText("mPLAddTo", "Add to a playlist"),
-                                            PlaylistText("mPLEditThe", "Edit the playlist")};
+            const std::string captions[] = {
+                TextOr(mainwindow::LangText("mPLCreateLoad"), "Create/Load a playlist"),
+                TextOr(mainwindow::LangText("mPLAddTo"), "Add to a playlist"),
+                TextOr(mainwindow::LangText("mPLEditThe"), "Edit the playlist")};
             if (j.SlotType <= 2)
                 pl->setCaption(QString::fromStdString(captions[j.SlotType]));
             if (auto* by = item("mnuLockedBy"))
-                by->setCaption(QString::fromStdString(PlaylistText("mPLLockedBy", "Jingle locked by")));
+                by->setCaption(
+                    QString::fromStdString(TextOr(mainwindow::LangText("mPLLockedBy"), "Jingle locked by")));
             if (j.SlotType == 2)
                 show("mnuClr", true);
             // The playlist entry: only with the playlist feature on, for a present file outside the

@@ -75,9 +75,8 @@ void ThemeColours(ui::Form& w) {
     }
 }
 
-std::string PlaylistText(const char* key, const char* design) {
-    const std::string t = mainwindow::LangText(key);
-    return t.empty() ? std::string(design) : t;
+std::string TextOr(const std::string& text, const char* design) {
+    return text.empty() ? std::string(design) : text;
 }
 
 PlaylistEditState& playlistEdit() {
@@ -157,12 +156,12 @@ void frmPlaylist::Form_KeyDown(int& keyCode, int) {
 }
 
 void frmPlaylist::ApplyTexts() {
-    setText(*this, "btCancel", PlaylistText("mPLCancel", "Cancel"));
-    setText(*this, "btRemove", PlaylistText("mPLRemove", "Remove selected"));
-    setText(*this, "btAdd", PlaylistText("mPLAdd", "Add"));
-    setText(*this, "btOK", PlaylistText("mPLSave", "Save and close"));
-    setText(*this, "lblPLName", PlaylistText("mPLName", "Playlist name"));
-    setText(*this, "ckAutoMix", PlaylistText("mPLAutoMix", "Mixage automatique"));
+    setText(*this, "btCancel", TextOr(mainwindow::LangText("mPLCancel"), "Cancel"));
+    setText(*this, "btRemove", TextOr(mainwindow::LangText("mPLRemove"), "Remove selected"));
+    setText(*this, "btAdd", TextOr(mainwindow::LangText("mPLAdd"), "Add"));
+    setText(*this, "btOK", TextOr(mainwindow::LangText("mPLSave"), "Save and close"));
+    setText(*this, "lblPLName", TextOr(mainwindow::LangText("mPLName"), "Playlist name"));
+    setText(*this, "ckAutoMix", TextOr(mainwindow::LangText("mPLAutoMix"), "Mixage automatique"));
     // The window and its controls follow the theme; the name box and the list the palette list.
     ThemeColours(*this);
 }
@@ -223,9 +222,9 @@ void frmPlaylist::AddPicked(const std::string& palette, const std::string& entry
         return;
     if (palette.find(':') != std::string::npos) {
         // ":" separates the items of a playlist, so such a palette's jingles cannot be items.
-        ui::MsgBox(QString::fromStdString(PlaylistText(
-                       "mPLColonPalette",
-                       "A jingle of a palette whose name holds \":\" cannot be added to a playlist.")),
+        ui::MsgBox(QString::fromStdString(
+                       TextOr(mainwindow::LangText("mPLColonPalette"),
+                              "A jingle of a palette whose name holds \":\" cannot be added to a playlist.")),
                    ui::vbExclamation, QStringLiteral("Stingrack"));
         return;
     }
@@ -380,7 +379,7 @@ void EditPlaylist(int slot) {
         st.CurPlaylistID = J(slot).Playlist;
         frmPlaylist& w = PlaylistEditor();
         w.ApplyTexts();
-        w.setCaption(QString::fromStdString(PlaylistText("mPLEditThe", "Edit the playlist")));
+        w.setCaption(QString::fromStdString(TextOr(mainwindow::LangText("mPLEditThe"), "Edit the playlist")));
         w.ClearItems();
         const Playlist playlist = ReadPlaylist(st.CurPlaylistID);
         w.SetName(playlist.name);

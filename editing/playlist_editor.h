@@ -66,8 +66,8 @@ void lblPlaylist_DblClick(int slot);
 std::string lstPLRefresh(bool genNewId);
 // Selects the lines of the locked jingle the selector examines.
 void HighlightItems();
-// The editor's and selector's design texts in the interface language.
-std::string PlaylistText(const char* key, const char* design);
+// A language text, or the design text where the language table has none.
+std::string TextOr(const std::string& text, const char* design);
 // The window, its buttons, labels and check boxes in the theme's colours.
 void ThemeColours(ui::Form& window);
 

@@ -138,14 +138,14 @@ void frmPlaylistSelector::EnableNew(bool on) {
 }
 
 void frmPlaylistSelector::ApplyTexts() {
-    setCaption(QString::fromStdString(PlaylistText("mPLSelectTitle", "Select a playlist")));
+    setCaption(QString::fromStdString(TextOr(mainwindow::LangText("mPLSelectTitle"), "Select a playlist")));
     get<ui::lvButtons_H>(QStringLiteral("btCancel"))
-        ->setCaption(QString::fromStdString(PlaylistText("mPLCancel", "Cancel")));
+        ->setCaption(QString::fromStdString(TextOr(mainwindow::LangText("mPLCancel"), "Cancel")));
     get<ui::lvButtons_H>(QStringLiteral("btNew"))
-        ->setCaption(QString::fromStdString(PlaylistText("mPLNew", "New")));
+        ->setCaption(QString::fromStdString(TextOr(mainwindow::LangText("mPLNew"), "New")));
     get<ui::Label>(QStringLiteral("lblLegend"))
-        ->setCaption(
-            QString::fromStdString(PlaylistText("mPLLegend", "0 = Empty, 1 = Jingle, 2 = Playlist")));
+        ->setCaption(QString::fromStdString(
+            TextOr(mainwindow::LangText("mPLLegend"), "0 = Empty, 1 = Jingle, 2 = Playlist")));
     ThemeColours(*this);
 }
 
@@ -192,7 +192,8 @@ void frmPlaylistSelector::lstPL_Click() {
         st.CurPlaylistID = ids(*this)->List(row).toStdString();
         frmPlaylist& editor = PlaylistEditor();
         editor.ApplyTexts();
-        editor.setCaption(QString::fromStdString(PlaylistText("mPLEditTitle", "Edit a playlist")));
+        editor.setCaption(
+            QString::fromStdString(TextOr(mainwindow::LangText("mPLEditTitle"), "Edit a playlist")));
         editor.ClearItems();
         editor.FillItems(st.CurPlaylistID);
         editor.SetName(names(*this)->List(row).toStdString());
@@ -218,7 +219,8 @@ void frmPlaylistSelector::btNew_Click() {
         playlistEdit().CurPlaylistID = "0";
         frmPlaylist& editor = PlaylistEditor();
         editor.ApplyTexts();
-        editor.setCaption(QString::fromStdString(PlaylistText("mPLEditTitle", "Edit a playlist")));
+        editor.setCaption(
+            QString::fromStdString(TextOr(mainwindow::LangText("mPLEditTitle"), "Edit a playlist")));
         editor.ShowId();
         editor.SetName("");
         editor.ClearItems();

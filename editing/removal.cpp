@@ -149,6 +149,7 @@ void ClearSelection() {
             j.Loop = 0;
             j.FileMissing = kFalse;
             j.SlotType = 0;
+            j.Playlist.clear();
             j.DecodeFailed = kFalse;
             j.LoadError = 0;
             j.setPlay(0);
