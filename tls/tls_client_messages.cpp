@@ -3,6 +3,7 @@
 #include "tls/tls_engine.h"
 #include "tls/tls_error.h"
 #include "tls/tls_key_schedule.h"
+#include "tls/tls_message_writer.h"
 #include "tls/tls_negotiation.h"
 #include "tls/tls_record.h"
 #include "tls/tls_schemes.h"
@@ -17,61 +18,17 @@ constexpr int32_t kTypeHandshake = 22;
 constexpr int32_t kTypeApplicationData = 23;
 constexpr int32_t kMsgClientHello = 1;
 constexpr int32_t kMsgCertificate = 11;
-constexpr int32_t kMsgCertificateVerify = 15;
 constexpr int32_t kMsgClientKeyExchange = 16;
 constexpr int32_t kMsgFinished = 20;
-
-// Opens a handshake message; returns where it starts, for the transcript.
-int32_t MessageStart(TlsBuffer& buf, int32_t type) {
-    const int32_t start = buf.Size;
-    pvBufferWriteLong(buf, static_cast<uint32_t>(type), 1);
-    pvBufferWriteBlockStart(buf, 3);
-    return start;
-}
-
-void MessageEnd(TlsContext& ctx, TlsBuffer& buf, int32_t start) {
-    pvBufferWriteBlockEnd(buf);
-    pvTlsAppendHandshake(ctx, buf.Data, start, buf.Size - start);
-}
-
-void WriteExtensionHeader(TlsBuffer& buf, int32_t type) {
-    pvBufferWriteLong(buf, static_cast<uint32_t>(type), 2);
-    pvBufferWriteBlockStart(buf, 2);
-}
-
-void WriteCertificateVerify(TlsContext& ctx, TlsBuffer& buf, const Bytes& signature) {
-    const int32_t start = MessageStart(buf, kMsgCertificateVerify);
-    pvBufferWriteLong(buf, static_cast<uint32_t>(ctx.CertRequestSignatureScheme), 2);
-    pvBufferWriteBlockStart(buf, 2);
-    pvBufferWriteArray(buf, signature);
-    pvBufferWriteBlockEnd(buf);
-    MessageEnd(ctx, buf, start);
-}
 
 Bytes TranscriptBytes(const TlsContext& ctx) {
     return Bytes(ctx.HandshakeMessages.Data.begin(),
                  ctx.HandshakeMessages.Data.begin() + ctx.HandshakeMessages.Size);
 }
 
-// The text a TLS 1.3 CertificateVerify signs: 64 spaces, the context string, a zero byte, the transcript
-// hash.
-Bytes VerifyContent(std::string_view label, const Bytes& hash) {
-    Bytes content(64, 0x20);
-    content.insert(content.end(), label.begin(), label.end());
-    content.push_back(0);
-    content.insert(content.end(), hash.begin(), hash.end());
-    return content;
-}
-
 void WriteTls13Finished(TlsContext& ctx, TlsBuffer& buf) {
-    Bytes hash, key, verify;
-    pvTlsHandshakeHash(ctx, hash);
-    pvTlsHkdfExpandLabel(key, ctx.HashAlgo, ctx.LocalTrafficSecret, "finished", Bytes{}, ctx.HashSize);
-    pvTlsGetHmac(verify, ctx.HashAlgo, key, hash);
     pvBufferWriteRecordStart(buf, kTypeApplicationData, ctx);
-    const int32_t start = MessageStart(buf, kMsgFinished);
-    pvBufferWriteArray(buf, verify);
-    MessageEnd(ctx, buf, start);
+    WriteTls13FinishedMessage(ctx, buf);
     pvBufferWriteLong(buf, kTypeHandshake, 1);
     pvBufferWriteRecordEnd(buf, ctx);
 }
@@ -217,14 +174,7 @@ void pvTlsBuildClientLegacyKeyExchange(TlsContext& ctx, TlsBuffer& buf) {
     pvBufferWriteRecordStart(buf, kTypeHandshake, ctx);
     if (ctx.CertRequestSignatureScheme != 0) {
         const int32_t start = MessageStart(buf, kMsgCertificate);
-        pvBufferWriteBlockStart(buf, 3);
-        for (int32_t i = 0; i < ctx.LocalCertificates.Count(); ++i) {
-            pvBufferWriteBlockStart(buf, 3);
-            if (const Bytes* der = ValueBytes(*ctx.LocalCertificates.ItemAt(i)))
-                pvBufferWriteArray(buf, *der);
-            pvBufferWriteBlockEnd(buf);
-        }
-        pvBufferWriteBlockEnd(buf);
+        WriteCertificateList(ctx, buf, false);
         MessageEnd(ctx, buf, start);
     }
     int32_t start = MessageStart(buf, kMsgClientKeyExchange);
@@ -242,7 +192,7 @@ void pvTlsBuildClientLegacyKeyExchange(TlsContext& ctx, TlsBuffer& buf) {
         Bytes signature;
         pvTlsSignatureSign(signature, ctx.LocalCertificates, ctx.LocalPrivateKey,
                            ctx.CertRequestSignatureScheme, TranscriptBytes(ctx));
-        WriteCertificateVerify(ctx, buf, signature);
+        WriteCertificateVerify(ctx, buf, ctx.CertRequestSignatureScheme, signature);
     }
     pvBufferWriteRecordEnd(buf, ctx);
 
@@ -250,14 +200,7 @@ void pvTlsBuildClientLegacyKeyExchange(TlsContext& ctx, TlsBuffer& buf) {
     pvBufferWriteLong(buf, 1, 1);
     pvBufferWriteRecordEnd(buf, ctx);
 
-    ctx.LocalMacKey = ctx.PendingLocalMacKey;
-    ctx.LocalKey = ctx.PendingLocalKey;
-    ctx.LocalIV = ctx.PendingLocalIV;
-    ctx.PendingLocalMacKey.clear();
-    ctx.PendingLocalKey.clear();
-    ctx.PendingLocalIV.clear();
-    ctx.LocalSequence = 0;
-    ctx.LocalEncryptThenMac = ctx.MacSize >= 1 && pvTlsHasRemoteExtension(ctx, 22);
+    ActivatePendingLocalKeys(ctx);
 
     Bytes hash, verify;
     pvTlsHandshakeHash(ctx, hash);
@@ -281,15 +224,7 @@ void pvTlsBuildClientHandshakeFinished(TlsContext& ctx, TlsBuffer& buf, bool pos
         pvBufferWriteBlockStart(buf, 1);
         pvBufferWriteArray(buf, ctx.CertRequestContext);
         pvBufferWriteBlockEnd(buf);
-        pvBufferWriteBlockStart(buf, 3);
-        for (int32_t i = 0; i < ctx.LocalCertificates.Count(); ++i) {
-            pvBufferWriteBlockStart(buf, 3);
-            if (const Bytes* der = ValueBytes(*ctx.LocalCertificates.ItemAt(i)))
-                pvBufferWriteArray(buf, *der);
-            pvBufferWriteBlockEnd(buf);
-            pvBufferWriteLong(buf, 0, 2);
-        }
-        pvBufferWriteBlockEnd(buf);
+        WriteCertificateList(ctx, buf, true);
         MessageEnd(ctx, buf, start);
         if (ctx.CertRequestSignatureScheme > 0) {
             Bytes hash, signature;
@@ -297,7 +232,7 @@ void pvTlsBuildClientHandshakeFinished(TlsContext& ctx, TlsBuffer& buf, bool pos
             pvTlsSignatureSign(signature, ctx.LocalCertificates, ctx.LocalPrivateKey,
                                ctx.CertRequestSignatureScheme,
                                VerifyContent("TLS 1.3, client CertificateVerify", hash));
-            WriteCertificateVerify(ctx, buf, signature);
+            WriteCertificateVerify(ctx, buf, ctx.CertRequestSignatureScheme, signature);
         }
         pvBufferWriteLong(buf, kTypeHandshake, 1);
         pvBufferWriteRecordEnd(buf, ctx);

@@ -82,6 +82,18 @@ bool TlsClientInit(TlsContext& ctx, const std::string& remoteHostName, int32_t l
     return true;
 }
 
+bool TlsServerInit(TlsContext& ctx, const std::string& remoteHostName, const TlsCollection& localCertificates,
+                   const TlsCollection& localPrivateKey, const std::string& alpnProtocols,
+                   int32_t localFeatures) {
+    if (!TlsClientInit(ctx, remoteHostName, localFeatures, nullptr, alpnProtocols))
+        return false;
+    ctx.IsServer = true;
+    ctx.State = kStateExpectClientHello;
+    ctx.LocalCertificates = localCertificates;
+    ctx.LocalPrivateKey = localPrivateKey;
+    return true;
+}
+
 void TlsSessionClose(TlsContext& ctx) {
     ctx.State = kStateClosed;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The engine's entry points: what a socket calls to run one client connection over its record. The engine
-// does no I/O: the caller hands in the bytes that arrived and sends what comes back. Every call that produces
-// bytes appends them to the caller's array at its position, and on return the position is the new count and
-// the array exactly that long.
+// The engine's entry points: what a socket calls to run one connection, client or server, over its record.
+// The engine does no I/O: the caller hands in the bytes that arrived and sends what comes back. Every call
+// that produces bytes appends them to the caller's array at its position, and on return the position is the
+// new count and the array exactly that long.
 #include "tls/tls_context.h"
 
 #include <string>
@@ -14,6 +14,11 @@ namespace sr::tls {
 // when the crypto layer cannot be used.
 bool TlsClientInit(TlsContext& ctx, const std::string& remoteHostName, int32_t localFeatures, TlsOwner* owner,
                    const std::string& alpnProtocols);
+// A fresh server record waiting for the client's hello, presenting this chain (leaf first) and key;
+// alpnProtocols lists the server's protocols in preference order, separated by "|".
+bool TlsServerInit(TlsContext& ctx, const std::string& remoteHostName, const TlsCollection& localCertificates,
+                   const TlsCollection& localPrivateKey, const std::string& alpnProtocols,
+                   int32_t localFeatures);
 void TlsSessionClose(TlsContext& ctx);
 
 // inputSize -1 takes the whole of input. The first call after init writes the ClientHello and ignores input.
@@ -56,10 +61,18 @@ std::string pvTlsExtensionText(int32_t type);
 void pvTlsBuildClientHello(TlsContext& ctx, TlsBuffer& buffer);
 void pvTlsBuildClientLegacyKeyExchange(TlsContext& ctx, TlsBuffer& buffer);
 void pvTlsBuildClientHandshakeFinished(TlsContext& ctx, TlsBuffer& buffer, bool postHandshake);
+// The server's flights: ServerHello or HelloRetryRequest; the TLS 1.2 Certificate, ServerKeyExchange and
+// ServerHelloDone; the TLS 1.3 encrypted flight through Finished; the TLS 1.2 change_cipher_spec and
+// Finished.
+void pvTlsBuildServerHello(TlsContext& ctx, TlsBuffer& buffer);
+void pvTlsBuildServerLegacyKeyExchange(TlsContext& ctx, TlsBuffer& buffer);
+void pvTlsBuildServerHandshakeFinished(TlsContext& ctx, TlsBuffer& buffer);
+void pvTlsBuildServerLegacyFinished(TlsContext& ctx, TlsBuffer& buffer);
 // The signature schemes the client offers, in order.
 const std::vector<int32_t>& pvTlsOfferedSignatureSchemes();
 
-// The client's handshake state machine: parses the messages of buffer from its read position to end.
+// The handshake state machine (client or server, by the record): parses the messages of buffer from its read
+// position to end.
 bool pvTlsParseHandshake(TlsContext& ctx, TlsBuffer& buffer, int32_t end, int32_t recordVersion,
                          std::string& errorText, int32_t& alertCode);
 

@@ -6,7 +6,9 @@
 #include "tls/tls_asn1.h"
 #include "tls/tls_engine.h"
 #include "tls/tls_error.h"
+#include "tls/tls_handshake_reader.h"
 #include "tls/tls_key_schedule.h"
+#include "tls/tls_message_writer.h"
 #include "tls/tls_negotiation.h"
 #include "tls/tls_schemes.h"
 #include "tls/tls_signature.h"
@@ -30,7 +32,6 @@ constexpr int32_t kMsgCertificateVerify = 15;
 constexpr int32_t kMsgFinished = 20;
 constexpr int32_t kMsgCertificateStatus = 22;
 constexpr int32_t kMsgKeyUpdate = 24;
-constexpr int32_t kMsgMessageHash = 254;
 
 constexpr int32_t kExtStatusRequest = 5;
 constexpr int32_t kExtSupportedGroups = 10;
@@ -46,96 +47,23 @@ constexpr int32_t kAlertUnexpectedMessage = 10;
 constexpr int32_t kAlertHandshakeFailure = 40;
 constexpr int32_t kAlertCertificateUnknown = 46;
 constexpr int32_t kAlertIllegalParameter = 47;
-constexpr int32_t kAlertDecodeError = 50;
-constexpr int32_t kAlertDecryptError = 51;
 constexpr int32_t kAlertProtocolVersion = 70;
 constexpr int32_t kAlertNoRenegotiation = 100;
 constexpr int32_t kAlertMissingExtension = 109;
 
+using hs::AddKeyed;
+using hs::CompareVerifyData;
+using hs::Extension;
+using hs::Fail;
+using hs::Failure;
+using hs::HexCode;
+using hs::Reader;
+using hs::ReadExtensions;
+using hs::TranscriptHash;
+using hs::UnexpectedText;
+
 // How often the owner may supply a certificate before the engine stops asking.
 constexpr int kMaxCertificateRounds = 4;
-
-struct Failure {
-    std::string text;
-    int32_t alert;
-};
-
-[[noreturn]] void Fail(std::string text, int32_t alert) {
-    throw Failure{std::move(text), alert};
-}
-
-std::string UnexpectedText(const TlsContext& ctx, int32_t type) {
-    std::string text = "Unexpected message type for ";
-    text += pvTlsStateText(ctx.State) + " state (" + pvTlsMessageTypeText(type) + ")";
-    return text;
-}
-
-// Bounds-checked reading of one message: every read past the end is the size error, named after the last
-// extension type read during this call.
-struct Reader {
-    const Bytes* data;
-    int32_t pos;
-    int32_t end;
-    int32_t* lastExtension;
-
-    [[noreturn]] void SizeError() const {
-        if (*lastExtension >= 0)
-            Fail(pvTlsFormat("Invalid data size for %1", pvTlsExtensionText(*lastExtension)),
-                 kAlertDecodeError);
-        Fail("Invalid data size", kAlertDecodeError);
-    }
-    void Need(int64_t count) const {
-        if (count < 0 || pos + count > end)
-            SizeError();
-    }
-    uint32_t Long(int width) {
-        Need(width);
-        uint32_t v = 0;
-        for (int i = 0; i < width; ++i)
-            v = (v << 8) | (*data)[static_cast<size_t>(pos + i)];
-        pos += width;
-        return v;
-    }
-    Bytes Array(int32_t count) {
-        Need(count);
-        Bytes out(data->begin() + pos, data->begin() + pos + count);
-        pos += count;
-        return out;
-    }
-    // A length-prefixed block as its own reader; this one moves past it.
-    Reader Block(int width) {
-        const int32_t length = static_cast<int32_t>(Long(width));
-        Need(length);
-        Reader inner{data, pos, pos + length, lastExtension};
-        pos += length;
-        return inner;
-    }
-    Bytes BlockBytes(int width) {
-        Reader b = Block(width);
-        return b.Array(b.end - b.pos);
-    }
-    bool AtEnd() const { return pos >= end; }
-    void ExpectEnd() const {
-        if (pos != end)
-            SizeError();
-    }
-    int32_t Remaining() const { return end - pos; }
-};
-
-struct Extension {
-    int32_t type;
-    Reader body;
-};
-
-std::vector<Extension> ReadExtensions(Reader& block) {
-    std::vector<Extension> out;
-    while (!block.AtEnd()) {
-        const int32_t type = static_cast<int32_t>(block.Long(2));
-        *block.lastExtension = type;
-        out.push_back(Extension{type, block.Block(2)});
-    }
-    return out;
-}
 
 bool Offered(const std::vector<int32_t>& list, int32_t value) {
     return std::find(list.begin(), list.end(), value) != list.end();
@@ -149,16 +77,6 @@ const Bytes* FirstCertificate(const TlsContext& ctx) {
     if (ctx.RemoteCertificates.Empty())
         return nullptr;
     return ValueBytes(*ctx.RemoteCertificates.ItemAt(0));
-}
-
-void AddKeyed(TlsCollection& c, int32_t number) {
-    c.Add(static_cast<int64_t>(number), pvTlsNumberKey(number));
-}
-
-std::string VersionCode(uint32_t version) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "&H%X", version);
-    return buf;
 }
 
 std::string ReadAlpn(Reader body) {
@@ -194,19 +112,6 @@ void VerifyWithLeaf(const TlsContext& ctx, int32_t scheme, const Bytes& content,
     int32_t alert = 0;
     if (!pvTlsSignatureVerify(*leaf, scheme, content, signature, text, alert))
         Fail(text, alert);
-}
-
-void CompareVerifyData(const Bytes& expected, const Bytes& received) {
-    if (expected.size() != received.size())
-        Fail("Handshake verification failed", kAlertDecodeError);
-    if (!CryptoConstantTimeEqual(expected.data(), received.data(), expected.size()))
-        Fail("Handshake verification failed", kAlertDecryptError);
-}
-
-Bytes TranscriptHash(TlsContext& ctx) {
-    Bytes h;
-    pvTlsHandshakeHash(ctx, h);
-    return h;
 }
 
 // ServerHello or HelloRetryRequest.
@@ -253,14 +158,14 @@ void ParseServerHello(TlsContext& ctx, Reader& r) {
             e.body.SizeError();
         const uint32_t selected = e.body.Long(2);
         if (selected != kTls12 && selected != kTls13)
-            Fail(pvTlsFormat("Invalid protocol version (%1)", VersionCode(selected)), kAlertIllegalParameter);
+            Fail(pvTlsFormat("Invalid protocol version (%1)", HexCode(selected)), kAlertIllegalParameter);
         version = static_cast<int32_t>(selected);
         break;
     }
     if (ctx.RemoteLegacyVersion != kTls12 || (version == kTls12 && !allow12) || (retry && version != kTls13))
         Fail(pvTlsFormat(
                  "Invalid protocol version (%1)",
-                 VersionCode(static_cast<uint32_t>(version == kTls13 ? version : ctx.RemoteLegacyVersion))),
+                 HexCode(static_cast<uint32_t>(version == kTls13 ? version : ctx.RemoteLegacyVersion))),
              kAlertProtocolVersion);
     if (version == kTls12 && allow13) {
         // A server that speaks TLS 1.3 marks its random when something took the newer version out of the
@@ -498,13 +403,8 @@ void ParseServerFlight(TlsContext& ctx, int32_t type, Reader& r) {
         const int32_t scheme = static_cast<int32_t>(r.Long(2));
         const Bytes signature = r.BlockBytes(2);
         r.ExpectEnd();
-        Bytes content(64, 0x20);
-        const std::string_view label = "TLS 1.3, server CertificateVerify";
-        content.insert(content.end(), label.begin(), label.end());
-        content.push_back(0);
-        const Bytes hash = TranscriptHash(ctx);
-        content.insert(content.end(), hash.begin(), hash.end());
-        VerifyWithLeaf(ctx, scheme, content, signature);
+        VerifyWithLeaf(ctx, scheme, VerifyContent("TLS 1.3, server CertificateVerify", TranscriptHash(ctx)),
+                       signature);
         break;
     }
     case kMsgFinished: {
@@ -573,12 +473,7 @@ void HandleMessage(TlsContext& ctx, int32_t type, Reader& r, const Bytes& data, 
             Fail(UnexpectedText(ctx, type), kAlertUnexpectedMessage);
         ParseServerHello(ctx, r);
         if (ctx.HelloRetryRequest) {
-            const Bytes hash = TranscriptHash(ctx);
-            pvTlsResetHandshake(ctx);
-            const Bytes header = {static_cast<uint8_t>(kMsgMessageHash), 0, 0,
-                                  static_cast<uint8_t>(ctx.HashSize)};
-            pvTlsAppendHandshake(ctx, header, 0, 4);
-            pvTlsAppendHandshake(ctx, hash, 0, static_cast<int32_t>(hash.size()));
+            hs::ReplaceHelloByItsHash(ctx);
             append();
             pvTlsBuildClientHello(ctx, ctx.SendBuffer);
             return;
@@ -721,7 +616,11 @@ bool pvTlsParseHandshake(TlsContext& ctx, TlsBuffer& buffer, int32_t end, int32_
                 return true;
             Reader r{&buffer.Data, p + 4, static_cast<int32_t>(messageEnd), &lastExtension};
             buffer.Pos = static_cast<int32_t>(messageEnd);
-            HandleMessage(ctx, type, r, buffer.Data, p, static_cast<int32_t>(messageEnd));
+            // A server's own states are its own; a key update after the handshake is the same either way.
+            if (ctx.IsServer && !(ctx.State == kStatePostHandshake && type == kMsgKeyUpdate))
+                hs::ServerHandleMessage(ctx, type, r, buffer.Data, p, static_cast<int32_t>(messageEnd));
+            else
+                HandleMessage(ctx, type, r, buffer.Data, p, static_cast<int32_t>(messageEnd));
         }
     } catch (const Failure& f) {
         errorText = f.text;

@@ -19,7 +19,8 @@ namespace sr::online {
 
 class HttpConnectionEvents : public AsyncSocketEvents {
 public:
-    // The server asks for a client certificate; issuers names the authorities it accepts.
+    // The server asks for a client certificate; issuers names the authorities it accepts (each a DER Name,
+    // one character per byte).
     virtual void OnCertificate(std::vector<QString>& issuers, bool& confirmed) {}
 };
 
@@ -45,7 +46,8 @@ public:
     virtual void Close_() = 0;
     // The asynchronous socket beneath, for the blocking waits and for draining a kept connection.
     virtual SocketTransport& Transport() = 0;
-    // A client certificate from the system store, by selector or by the issuers a server accepts.
+    // A client certificate from the certificate store, by selector or by the issuers a server accepts (DER
+    // Names, one character per byte).
     virtual bool ImportSystemStoreCertificates(const QString& selector) = 0;
     virtual bool ImportSystemStoreCertificates(const std::vector<QString>& issuers) = 0;
     virtual bool ImportPemRootCaCertStore(const QString& bundleFile) = 0;

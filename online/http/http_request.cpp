@@ -672,12 +672,15 @@ void cHttpRequest::OnError(std::int32_t errorCode, std::int32_t) {
 
 void cHttpRequest::OnCertificate(std::vector<QString>& issuers, bool& confirmed) {
     try {
+        // A certificate goes to a server only when the user chose one with SetClientCertificate.
+        const QString selected = m_options[kOptSelectCertificate].toString();
+        if (selected.isEmpty())
+            return;
         if (!issuers.empty() && m_oSocket->ImportSystemStoreCertificates(issuers)) {
             confirmed = true;
             return;
         }
-        const QString selected = m_options[kOptSelectCertificate].toString();
-        if (!selected.isEmpty() && m_oSocket->ImportSystemStoreCertificates(selected))
+        if (m_oSocket->ImportSystemStoreCertificates(selected))
             confirmed = true;
     } catch (const std::exception& e) {
         pvSetError(kHttpEngineError, src("m_oSocket_OnCertificate"), QString::fromLocal8Bit(e.what()));

@@ -89,11 +89,21 @@ void TlsHttpConnection::OnCertificate(tls::TlsCollection& issuers, bool& confirm
     auto keep = shared_from_this();
     std::vector<QString> names;
     for (std::int32_t i = 0; i < issuers.Count(); ++i) {
-        if (const tls::TlsValue* v = issuers.ItemAt(i))
-            names.push_back(QString::fromStdString(tls::ValueText(*v)));
+        if (const tls::Bytes* der = tls::ValueBytes(*issuers.ItemAt(i)))
+            names.push_back(QString::fromLatin1(reinterpret_cast<const char*>(der->data()),
+                                                static_cast<qsizetype>(der->size())));
     }
     if (m_events)
         m_events->OnCertificate(names, confirmed);
+}
+
+bool TlsHttpConnection::ImportSystemStoreCertificates(const std::vector<QString>& issuers) {
+    tls::TlsCollection names;
+    for (const QString& name : issuers) {
+        const QByteArray bytes = name.toLatin1();
+        names.Add(tls::Bytes(bytes.begin(), bytes.end()));
+    }
+    return m_socket->ImportSystemStoreCertificates(names);
 }
 
 HttpConnectionPtr TlsHttpConnections::MakeNested(const HttpConnectionPtr& outer) {

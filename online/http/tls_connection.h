@@ -35,8 +35,10 @@ public:
     }
     void Close_() override { m_socket->Close_(); }
     SocketTransport& Transport() override { return *m_socket->Socket(); }
-    bool ImportSystemStoreCertificates(const QString&) override { return false; }
-    bool ImportSystemStoreCertificates(const std::vector<QString>&) override { return false; }
+    bool ImportSystemStoreCertificates(const QString& selector) override {
+        return m_socket->ImportSystemStoreCertificates(selector);
+    }
+    bool ImportSystemStoreCertificates(const std::vector<QString>& issuers) override;
     bool ImportPemRootCaCertStore(const QString& bundleFile) override {
         return m_socket->ImportPemRootCaCertStore(bundleFile);
     }

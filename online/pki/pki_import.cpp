@@ -1,5 +1,7 @@
 #include "online/pki/pki_import.h"
 
+#include "platform/crypto/crypto_certinfo.h"
+#include "platform/crypto/crypto_der.h"
 #include "platform/crypto/crypto_hash.h"
 #include "platform/crypto/crypto_pkcs.h"
 #include "tls/crypto_utils.h"
@@ -379,7 +381,14 @@ bool pvPkiPemImportCertificates(const QStringList& files, const QString& passwor
     // The engine reads a key collection of more than one item as a key-store reference: a set holding two
     // keys keeps the first one.
     privateKey.Clear();
-    privateKey.Add(*keys.ItemAt(0));
+    tls::Bytes key = *tls::ValueBytes(*keys.ItemAt(0));
+    // The engine reads an EC key in its SEC 1 form; openssl writes one as PKCS#8 by default.
+    pc::Pkcs8Key p8;
+    tls::Bytes sec1;
+    if (pc::DecodePkcs8(key.data(), key.size(), p8) && p8.algorithmOid == "1.2.840.10045.2.1" &&
+        pc::ExportPrivateKey(key, sec1))
+        key = std::move(sec1);
+    privateKey.Add(std::move(key));
     return true;
 }
 

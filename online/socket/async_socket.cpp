@@ -345,6 +345,10 @@ bool cAsyncSocket::Accept(std::shared_ptr<cAsyncSocket>& connectedSocket, QStrin
             connectedSocket = std::make_shared<cAsyncSocket>();
         if (connectedSocket->Attach(s, kFdAllEvents)) {
             m_lastError = 0;
+            if (!connectedSocket->GetPeerName(socketAddress, socketPort)) {
+                socketAddress.clear();
+                socketPort = 0;
+            }
             return true;
         }
         m_lastError = connectedSocket->LastError().Number;

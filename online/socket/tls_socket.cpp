@@ -621,6 +621,12 @@ bool cTlsSocket::FireOnCertificate(tls::TlsCollection& issuers) {
 
 // ---- raising
 
+void cTlsSocket::pvClearLastError() {
+    m_lastErrNumber = 0;
+    m_lastErrSource.clear();
+    m_lastErrDesc.clear();
+}
+
 void cTlsSocket::pvSetLastError(std::int32_t number, const QString& source, const QString& description) {
     m_lastErrNumber = number;
     m_lastErrSource = source;

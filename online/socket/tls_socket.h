@@ -12,6 +12,7 @@
 //
 // Thread contract: every member runs on the thread that made the object (the user-interface thread). Own the
 // object with std::make_shared; an event handler may drop the last reference of anything but this socket.
+#include "online/pki/cert_store.h"
 #include "online/socket/async_socket.h"
 #include "online/socket/socket_transport.h"
 #include "platform/crypto/crypto_x509.h"
@@ -21,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace sr::online {
 
@@ -111,9 +113,32 @@ public:
     // key held before stay then. The password is used for this call only.
     bool ImportPemCertificates(const QString& certFile, const QString& password = QString());
     bool ImportPkcs12Certificates(const QString& certFile, const QString& password = QString());
+    // This side's chain and key from the certificate store (online/pki/cert_store.h): by a store path
+    // (location\store\subject or thumbprint) or by the authority names a server sent. With a chooser the
+    // host picks among the matches that have a key; without one the first is taken.
+    bool ImportSystemStoreCertificates(const QString& certSubject,
+                                       const CertificateChooser* chooser = nullptr);
+    bool ImportSystemStoreCertificates(const tls::TlsCollection& issuers,
+                                       const CertificateChooser* chooser = nullptr);
     // Trusted roots from a PEM bundle (replacing this socket's own); an empty file name links to rootCa
     // instead (none: the system's roots). False when the bundle holds no certificate.
     bool ImportPemRootCaCertStore(const QString& caBundleFile, cTlsSocket* rootCa = nullptr);
+
+    // Server side. InitServerTls puts this socket in TLS server mode with a chain and key: the given
+    // collections when both hold items, else imported from certFile (PKCS#12, then PEM files separated by
+    // "|") or found in the certificate store by certSubject; with neither, the socket goes on without one
+    // (a listener then makes a self-signed certificate at its first accept). False when already in TLS
+    // mode or nothing could be loaded. localFeatures without a version bit allows every version.
+    bool InitServerTls(const QString& certFile = QString(), const QString& password = QString(),
+                       const QString& certSubject = QString(), const tls::TlsCollection& certificates = {},
+                       const tls::TlsCollection& privateKey = {}, const QString& alpnProtocols = QString(),
+                       std::int32_t localFeatures = 0);
+    // Accepts a waiting connection into connectedSocket (made when null), which then runs the server
+    // handshake and raises OnConnect when it is done; useTls (default: this listener's mode) false gives a
+    // plain connection. A TLS listener without a certificate asks OnCertificate for one and, when the handler
+    // confirms none, makes a self-signed certificate once and keeps it for later accepts.
+    bool Accept(std::shared_ptr<cTlsSocket>& connectedSocket, QString& socketAddress,
+                std::int32_t& socketPort, std::optional<bool> useTls = std::nullopt);
 
     bool Create(std::int32_t socketPort = 0, std::int32_t socketType = net::kSockStream,
                 std::int32_t eventMask = kFdAllEvents, const QString& socketAddress = QString(),
@@ -207,6 +232,7 @@ private:
     bool pvHandleShutdown();
     bool pvCheckServerCertificate();
     void pvSetLastError(std::int32_t number, const QString& source, const QString& description);
+    void pvClearLastError();
     const platform::crypto::CertStore* pvGetRootCaStore() const;
 
     void pvRaiseOnResolve(QString& ipAddress);

@@ -5,9 +5,7 @@
 namespace sr::online {
 
 template <class Import> bool cTlsSocket::pvImportFrame(const char* method, Import import) {
-    m_lastErrNumber = 0;
-    m_lastErrSource.clear();
-    m_lastErrDesc.clear();
+    pvClearLastError();
     tls::TlsCollection certificates, privateKey;
     PkiError error;
     if (import(certificates, privateKey, error)) {
@@ -34,6 +32,28 @@ bool cTlsSocket::ImportPkcs12Certificates(const QString& certFile, const QString
     return pvImportFrame("ImportPkcs12Certificates",
                          [&](tls::TlsCollection& c, tls::TlsCollection& k, PkiError& e) {
                              return pvPkiPkcs12ImportCertificates(certFile, password, c, k, e);
+                         });
+}
+
+bool cTlsSocket::ImportSystemStoreCertificates(const QString& certSubject,
+                                               const CertificateChooser* chooser) {
+    return pvImportFrame(
+        "ImportSystemStoreCertificates", [&](tls::TlsCollection& c, tls::TlsCollection& k, PkiError& e) {
+            return pvPkiSystemStoreImportCertificate(CertStoreQuery::FromPath(certSubject), chooser, c, k, e);
+        });
+}
+
+bool cTlsSocket::ImportSystemStoreCertificates(const tls::TlsCollection& issuers,
+                                               const CertificateChooser* chooser) {
+    std::vector<tls::Bytes> names;
+    for (std::int32_t i = 0; i < issuers.Count(); ++i) {
+        if (const tls::Bytes* der = tls::ValueBytes(*issuers.ItemAt(i)))
+            names.push_back(*der);
+    }
+    return pvImportFrame("ImportSystemStoreCertificates",
+                         [&](tls::TlsCollection& c, tls::TlsCollection& k, PkiError& e) {
+                             return pvPkiSystemStoreImportCertificate(
+                                 CertStoreQuery::FromIssuers(std::move(names)), chooser, c, k, e);
                          });
 }
 

@@ -65,6 +65,16 @@ TEST(TlsDamagedInput, DamagedProtectedRecordsOfEveryFamilyNeverCrash) {
     }
 }
 
+TEST(TlsDamagedInput, DamagedClientHellosGetAnAnswerOrAReason) {
+    std::mt19937 rng(20261217);
+    for (int i = 0; i < 3000; ++i) {
+        Bytes body(2 + rng() % 12);
+        for (uint8_t& b : body)
+            b = static_cast<uint8_t>(rng());
+        Trial(8, body);
+    }
+}
+
 TEST(TlsDamagedInput, RandomByteStreamsNeverCrash) {
     std::mt19937 rng(99);
     for (int i = 0; i < 4000; ++i) {

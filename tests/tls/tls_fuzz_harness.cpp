@@ -3,6 +3,7 @@
 #include "tls/crypto_layer.h"
 #include "tls/tls_alert.h"
 #include "tls/tls_asn1.h"
+#include "tls/tls_engine.h"
 #include "tls/tls_error.h"
 #include "tls/tls_negotiation.h"
 #include "tls/tls_record.h"
@@ -157,6 +158,66 @@ void DerTrial(uint8_t target, const uint8_t* data, size_t size) {
     }
 }
 
+// A server record with a P-256 key (the certificate is never parsed before the flights are signed).
+TlsContext ServerRecord(int32_t features) {
+    static const Bytes key = [] {
+        Bytes scalar, point;
+        if (!CryptoEcdhSecp256r1MakeKey(scalar, point))
+            std::abort();
+        // SEC 1: version 1, the scalar, the named curve P-256.
+        const uint8_t head[] = {0x30, 0x31, 0x02, 0x01, 0x01, 0x04, 0x20};
+        const uint8_t curve[] = {0xA0, 0x0A, 0x06, 0x08, 0x2A, 0x86, 0x48, 0xCE, 0x3D, 0x03, 0x01, 0x07};
+        Bytes der;
+        der.reserve(sizeof head + scalar.size() + sizeof curve);
+        for (uint8_t b : head)
+            der.push_back(b);
+        for (uint8_t b : scalar)
+            der.push_back(b);
+        for (uint8_t b : curve)
+            der.push_back(b);
+        return der;
+    }();
+    TlsCollection certificates, privateKey;
+    certificates.Add(Bytes{0x30, 0x00});
+    privateKey.Add(key);
+    TlsContext ctx;
+    TlsServerInit(ctx, "", certificates, privateKey, "h2|x", features);
+    pvTlsSetHandshakeParser(BoundedParser); // the init installs the real one; the record trials keep theirs
+    return ctx;
+}
+
+// A client's valid hello with bytes of it flipped, read by the server's state machine. Either way the server
+// answers with its flight or refuses with a reason.
+void ServerHelloTrial(const uint8_t* data, size_t size) {
+    if (size < 4)
+        return;
+    TlsContext client;
+    const int32_t features = (data[1] & 1 ? kFeatureTls12 : 0) | (data[1] & 2 ? kFeatureTls13 : 0);
+    client.LocalFeatures = features == 0 ? kFeatureTls12 | kFeatureTls13 : features;
+    client.RemoteHostName = (data[1] & 4) ? "host.example" : "";
+    client.AlpnProtocols = (data[1] & 8) ? "x|h2" : "";
+    TlsBuffer hello;
+    pvTlsBuildClientHello(client, hello);
+    Bytes message(hello.Data.begin() + 5, hello.Data.begin() + hello.Size);
+    for (size_t i = 2; i + 1 < size; i += 2) {
+        const size_t at = (static_cast<size_t>(data[i]) * 3) % message.size();
+        message[at] ^= data[i + 1];
+    }
+    if (data[1] & 16)
+        message.resize(message.size() - (data[2] % message.size()));
+    TlsContext server = ServerRecord(kFeatureTls12 | kFeatureTls13);
+    TlsBuffer in;
+    in.Data = message;
+    in.Size = static_cast<int32_t>(message.size());
+    std::string text;
+    int32_t alert = 0;
+    if (!pvTlsParseHandshake(server, in, in.Size, kTls12, text, alert) && text.empty())
+        std::abort();
+    if (server.SendBuffer.Size < 0 ||
+        server.SendBuffer.Size > static_cast<int32_t>(server.SendBuffer.Data.size()))
+        std::abort();
+}
+
 } // namespace
 
 void TlsFuzzOne(const uint8_t* data, size_t size) {
@@ -168,11 +229,13 @@ void TlsFuzzOne(const uint8_t* data, size_t size) {
     (void)ready;
     if (size < 1)
         return;
-    const uint8_t mode = data[0] % 8;
+    const uint8_t mode = data[0] % 9;
     if (mode < 4)
         RecordTrial(data, size);
-    else
+    else if (mode < 8)
         DerTrial(static_cast<uint8_t>(mode - 4), data + 1, size - 1);
+    else
+        ServerHelloTrial(data, size);
 }
 
 } // namespace sr::tls::fuzz

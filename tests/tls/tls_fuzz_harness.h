@@ -1,7 +1,8 @@
 #pragma once
-// One damaged-input trial for the record reader and the DER decoders. The first byte picks the target; for
-// the record reader the input is either a raw byte stream or the recipe for valid protected records that are
-// then damaged. Every trial must end in success or a clear error; anything else is a fault.
+// One damaged-input trial for the record reader, the DER decoders and the server's reading of a client's
+// hello. The first byte picks the target; for the record reader the input is either a raw byte stream or the
+// recipe for valid protected records that are then damaged; for the server, the flips of a valid hello. Every
+// trial must end in success or a clear error; anything else is a fault.
 #include <cstddef>
 #include <cstdint>
 

@@ -2,12 +2,34 @@
 // certificate checks, connection reuse inside one TLS session, and redirects between the schemes.
 #include "http_test_support.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 using namespace sr::online;
 using namespace sr::online::test;
+
+namespace {
+
+// A GET of https://localhost:port/ as soon as the server started there listens.
+std::int32_t FetchOnceListening(Client& client, int port, const QString& rootCa = QString()) {
+    if (!rootCa.isEmpty())
+        client.request.SetOption(kOptRootCa, rootCa);
+    client.request.SetTimeouts(10000, 10000, 10000, 10000);
+    std::int32_t result = -1;
+    QElapsedTimer t;
+    t.start();
+    do {
+        client.events.errors.clear();
+        result = client.fetch(QStringLiteral("https://localhost:%1/").arg(port));
+    } while (result == static_cast<std::int32_t>(0x80070000u | sr::net::WSAECONNREFUSED) &&
+             t.elapsed() < 10000);
+    return result;
+}
+
+} // namespace
 
 TEST(HttpTls, HttpsWithATestCaReusesItsSession) {
     TestCertificates certs;
@@ -89,18 +111,70 @@ TEST(HttpTls, OpensslServerAnswers) {
     ASSERT_TRUE(server.waitForStarted(5000));
     Client client;
     client.request.SetOption(kOptRootCa, certs.ca());
-    client.request.SetTimeouts(5000, 5000, 5000, 5000);
-    std::int32_t result = -1;
-    QElapsedTimer t;
-    t.start();
-    do { // until s_server listens
-        client.events.errors.clear();
-        result = client.fetch(QStringLiteral("https://localhost:%1/").arg(port));
-    } while (result == static_cast<std::int32_t>(0x80070000u | sr::net::WSAECONNREFUSED) &&
-             t.elapsed() < 5000);
+    const std::int32_t result = FetchOnceListening(client, port);
     server.kill();
     server.waitForFinished(2000);
     ASSERT_EQ(result, 0);
     EXPECT_EQ(client.request.Status(), 200);
     EXPECT_TRUE(client.request.ResponseText().contains(QStringLiteral("TLSv1.3")));
+}
+
+// A server that insists on a client certificate gets the one the user chose from the certificate store, and
+// none when the user chose none, though the store holds one it would take.
+TEST(HttpTls, ClientCertificateFromTheStoreOnlyWhenChosen) {
+    TestCertificates certs;
+    ASSERT_TRUE(certs.ok());
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    const QString d = QFileInfo(certs.ca()).absolutePath();
+    auto run = [](const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral("openssl"), args);
+        return p.waitForFinished(20000) && p.exitCode() == 0;
+    };
+    ASSERT_TRUE(run({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "/client.key", "-out",
+                     d + "/client.csr", "-subj", "/CN=Studio Desk Client"}));
+    ASSERT_TRUE(run({"x509", "-req", "-in", d + "/client.csr", "-CA", certs.ca(), "-CAkey", d + "/ca.key",
+                     "-CAcreateserial", "-out", d + "/client.crt", "-days", "2"}));
+    const QString store = config.path() + "/Stingrack/certificates/CURRENT_USER/MY";
+    ASSERT_TRUE(QDir().mkpath(store));
+    {
+        QFile out(store + "/desk.pem");
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        for (const char* name : {"/client.crt", "/client.key"}) {
+            QFile in(d + name);
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            out.write(in.readAll());
+        }
+    }
+    const int port = [] {
+        RefusingPort p;
+        return p.port();
+    }();
+    QProcess server;
+    server.start(QStringLiteral("openssl"),
+                 {"s_server", "-accept", QString::number(port), "-cert", certs.certificate(), "-key",
+                  certs.key(), "-Verify", "1", "-verify_return_error", "-CAfile", certs.ca(), "-www",
+                  "-quiet"});
+    ASSERT_TRUE(server.waitForStarted(5000));
+    Client chosen;
+    chosen.request.SetClientCertificate(QStringLiteral("CURRENT_USER\\MY\\Studio Desk"));
+    ASSERT_EQ(FetchOnceListening(chosen, port, certs.ca()), 0)
+        << (chosen.events.errors.empty() ? QString() : chosen.events.errors[0]).toStdString();
+    EXPECT_EQ(chosen.request.Status(), 200);
+
+    Client none;
+    EXPECT_NE(FetchOnceListening(none, port, certs.ca()), 0)
+        << "no certificate goes out unless one was chosen";
+
+    Client missing;
+    try {
+        missing.request.SetClientCertificate(QStringLiteral("No Such Desk"));
+        ADD_FAILURE() << "a certificate that is not in the store is refused";
+    } catch (const HttpError& e) {
+        EXPECT_EQ(e.Number(), kHttpClientCertNotFound);
+    }
+    server.kill();
+    server.waitForFinished(2000);
+    qunsetenv("XDG_CONFIG_HOME");
 }

@@ -9,31 +9,19 @@
 
 #include <gtest/gtest.h>
 
+#include "pki_test_util.h"
+
 using namespace sr::online;
+using namespace sr::online::test;
 using sr::tls::Bytes;
 using sr::tls::TlsCollection;
 
 namespace {
 
-bool OpenSsl(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral("openssl"), args);
-    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void Write(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
-}
-
-Bytes ToBytes(const QByteArray& b) {
-    return Bytes(b.begin(), b.end());
 }
 
 class PkiImportTest : public ::testing::Test {
@@ -51,6 +39,9 @@ protected:
         ASSERT_TRUE(OpenSsl({"x509", "-in", P("ca.crt"), "-outform", "DER", "-out", P("ca.der")}));
         ASSERT_TRUE(OpenSsl(
             {"pkcs8", "-topk8", "-nocrypt", "-in", P("leaf.key"), "-outform", "DER", "-out", P("leaf.p8")}));
+        // The EC key in the form the engine reads: SEC 1 with its named curve, without the public key.
+        ASSERT_TRUE(
+            OpenSsl({"ec", "-in", P("leaf.key"), "-no_public", "-outform", "DER", "-out", P("leaf.sec1")}));
     }
     static void TearDownTestSuite() {
         delete s_dir;
@@ -152,14 +143,14 @@ TEST_F(PkiImportTest, PemSetsGiveTheChainInFileOrderAndOneKey) {
     EXPECT_EQ(Item(certs, 0), Der("leaf.der"));
     EXPECT_EQ(Item(certs, 1), Der("ca.der"));
     ASSERT_EQ(keys.Count(), 1);
-    EXPECT_EQ(Item(keys, 0), Der("leaf.p8"));
+    EXPECT_EQ(Item(keys, 0), Der("leaf.sec1"));
 
     // Two keys: the first is kept, never a two-item collection.
     certs.Clear();
     keys.Clear();
     ASSERT_TRUE(pvPkiPemImportCertificates({P("set2.pem"), P("other.key")}, {}, certs, keys, error));
     ASSERT_EQ(keys.Count(), 1);
-    EXPECT_EQ(Item(keys, 0), Der("leaf.p8"));
+    EXPECT_EQ(Item(keys, 0), Der("leaf.sec1"));
 
     // One encrypted key that does not open fails the whole set, though a plain key was found.
     ASSERT_TRUE(OpenSsl({"pkcs8", "-topk8", "-in", P("other.key"), "-v2", "aes-256-cbc", "-passout",
