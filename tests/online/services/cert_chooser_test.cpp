@@ -11,14 +11,6 @@
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char arg0[] = "cert_chooser_test";
-    static char* argv[] = {arg0, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 // Answers the dialog once it is up: picks the item at index (or cancels with -1).
 void AnswerDialog(int index, QStringList* offered) {
     auto answer = std::make_shared<std::function<void()>>();
@@ -40,7 +32,6 @@ void AnswerDialog(int index, QStringList* offered) {
 }
 
 TEST(CertChooser, OffersTheCertificatesAndTellsTheChoice) {
-    App();
     const QStringList descriptions = {"CN=Desk One (AA)", "CN=Desk Two (BB)"};
     const sr::online::CertificateChooser chooser = sr::online::ListDialogCertificateChooser(nullptr);
     struct Case {
