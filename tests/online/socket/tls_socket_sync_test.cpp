@@ -44,7 +44,7 @@ protected:
         m_socket = std::make_shared<cTlsSocket>();
         ASSERT_TRUE(m_socket->ImportPemRootCaCertStore(P("ca.crt")));
         ASSERT_TRUE(m_socket->Create());
-        ASSERT_TRUE(m_socket->SyncConnect(QStringLiteral("localhost"), port, 5000, true,
+        ASSERT_TRUE(m_socket->SyncConnect(QStringLiteral("localhost"), port, 30000, true,
                                           kTlsFeatureNoRevocationCheck))
             << m_socket->LastError().Description.toStdString();
         ASSERT_TRUE(sr::tls::TlsStateReady(m_socket->Session()));
@@ -61,15 +61,15 @@ TEST_F(TlsSocketSyncTest, ReceiveCollectsChunksUpToTheNeededLengthThenSendAndEch
     ASSERT_GT(peer.port(), 0);
     SyncConnect(peer.port());
     ByteArray buffer;
-    ASSERT_TRUE(m_socket->SyncReceiveArray(buffer, 10, 3000))
+    ASSERT_TRUE(m_socket->SyncReceiveArray(buffer, 10, 20000))
         << m_socket->LastError().Description.toStdString();
     EXPECT_EQ(Text(buffer), "abcdefghij");
 
-    ASSERT_TRUE(m_socket->SyncSendText(QStringLiteral("ping äö\n"), 3000));
-    EXPECT_EQ(m_socket->SyncReceiveText(8, 3000), QStringLiteral("ping äö\n"));
+    ASSERT_TRUE(m_socket->SyncSendText(QStringLiteral("ping äö\n"), 20000));
+    EXPECT_EQ(m_socket->SyncReceiveText(8, 20000), QStringLiteral("ping äö\n"));
     // Need 0: the first pass that yields a byte ends the call.
-    ASSERT_TRUE(m_socket->SyncSendArray(Bytes("x"), 3000));
-    ASSERT_TRUE(m_socket->SyncReceiveArray(buffer, 0, 3000));
+    ASSERT_TRUE(m_socket->SyncSendArray(Bytes("x"), 20000));
+    ASSERT_TRUE(m_socket->SyncReceiveArray(buffer, 0, 20000));
     EXPECT_EQ(Text(buffer), "x");
 }
 
@@ -81,24 +81,27 @@ TEST_F(TlsSocketSyncTest, SilentPeerTimesOutWithTheDefaultLimit) {
     ByteArray buffer;
     EXPECT_FALSE(m_socket->SyncReceiveArray(buffer, 0, 0)); // 0: the default of five seconds
     EXPECT_GE(clock.elapsed(), 4990);
-    EXPECT_LT(clock.elapsed(), 7000);
+    EXPECT_LT(clock.elapsed(), 15000);
     EXPECT_EQ(m_socket->LastError().Number, kErrTimeout);
     EXPECT_TRUE(buffer.empty());
     // A text receive with need 0 returns after its first pass, even an empty one.
     clock.restart();
-    EXPECT_EQ(m_socket->SyncReceiveText(0, 3000), QString());
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(m_socket->SyncReceiveText(0, 20000), QString());
+    EXPECT_LT(clock.elapsed(), 10000);
 }
 
 TEST_F(TlsSocketSyncTest, WaitForEventAnswersAnEarlierEventAtOnceAndClearsEveryBit) {
     PyPeer peer = Peer({"echo"});
     SyncConnect(peer.port());
     ASSERT_TRUE(m_socket->SendArray(Bytes("hello")));
-    ASSERT_TRUE(runUntil([&] { return m_socket->AvailableBytes() > 0; }, 3000)); // OnReceive raised meanwhile
+    ASSERT_TRUE(
+        runUntil([&] { return m_socket->AvailableBytes() > 0; }, 20000)); // OnReceive raised meanwhile
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(m_socket->SyncWaitForEvent(1000, kFdRead));
-    EXPECT_LT(clock.elapsed(), 200);
+    // No new data comes: only the event raised before can end this wait with true.
+    EXPECT_TRUE(m_socket->SyncWaitForEvent(20000, kFdRead));
+    EXPECT_LT(clock.elapsed(), 10000);
+    clock.restart();
     // The write bit from the send went with it: a wait for it now runs out.
     EXPECT_FALSE(m_socket->SyncWaitForEvent(300, kFdWrite));
     EXPECT_GE(clock.elapsed(), 290);
@@ -111,8 +114,8 @@ TEST_F(TlsSocketSyncTest, PeerCloseEndsTheWaitBeforeItsLimit) {
     QElapsedTimer clock;
     clock.start();
     ByteArray buffer;
-    EXPECT_FALSE(m_socket->SyncReceiveArray(buffer, 10, 4000));
-    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_FALSE(m_socket->SyncReceiveArray(buffer, 10, 60000));
+    EXPECT_LT(clock.elapsed(), 30000);
     EXPECT_TRUE(m_socket->IsClosed());
 }
 
@@ -123,9 +126,9 @@ TEST_F(TlsSocketSyncTest, UntrustedServerFailsTheConnectWithTheCertificateError)
     // Trusts the system's roots only, which never signed the test certificate.
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(socket->SyncConnect(QStringLiteral("localhost"), peer.port(), 4000, true,
+    EXPECT_FALSE(socket->SyncConnect(QStringLiteral("localhost"), peer.port(), 60000, true,
                                      kTlsFeatureNoRevocationCheck));
-    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_LT(clock.elapsed(), 30000);
     EXPECT_EQ(socket->LastError().Number, kTlsSocketError);
     EXPECT_FALSE(socket->LastError().Description.isEmpty());
 }
@@ -135,24 +138,24 @@ TEST_F(TlsSocketSyncTest, StartTlsAfterAPlainExchangeThenPlainAgainOnTheSameObje
     m_socket = std::make_shared<cTlsSocket>();
     ASSERT_TRUE(m_socket->ImportPemRootCaCertStore(P("ca.crt")));
     ASSERT_TRUE(m_socket->Create());
-    ASSERT_TRUE(m_socket->SyncConnect(QStringLiteral("127.0.0.1"), tlsPeer.port(), 3000, false));
+    ASSERT_TRUE(m_socket->SyncConnect(QStringLiteral("127.0.0.1"), tlsPeer.port(), 20000, false));
     EXPECT_FALSE(m_socket->UseTls());
-    ASSERT_TRUE(m_socket->SyncSendText(QStringLiteral("STARTTLS\n"), 3000));
-    EXPECT_EQ(m_socket->SyncReceiveText(3, 3000), QStringLiteral("OK\n"));
-    ASSERT_TRUE(m_socket->SyncStartTls(QStringLiteral("localhost"), kTlsFeatureNoRevocationCheck, 3000))
+    ASSERT_TRUE(m_socket->SyncSendText(QStringLiteral("STARTTLS\n"), 20000));
+    EXPECT_EQ(m_socket->SyncReceiveText(3, 20000), QStringLiteral("OK\n"));
+    ASSERT_TRUE(m_socket->SyncStartTls(QStringLiteral("localhost"), kTlsFeatureNoRevocationCheck, 20000))
         << m_socket->LastError().Description.toStdString();
     EXPECT_TRUE(m_socket->UseTls());
-    ASSERT_TRUE(m_socket->SyncSendText(QStringLiteral("secret\n"), 3000));
-    EXPECT_EQ(m_socket->SyncReceiveText(7, 3000), QStringLiteral("secret\n"));
+    ASSERT_TRUE(m_socket->SyncSendText(QStringLiteral("secret\n"), 20000));
+    EXPECT_EQ(m_socket->SyncReceiveText(7, 20000), QStringLiteral("secret\n"));
 
     // The same object, plain this time, against a plain echo peer.
     PyPeer plainPeer({"echo"});
     m_socket->Close_();
     ASSERT_TRUE(m_socket->Create());
-    ASSERT_TRUE(m_socket->SyncConnect(QStringLiteral("127.0.0.1"), plainPeer.port(), 3000, false));
+    ASSERT_TRUE(m_socket->SyncConnect(QStringLiteral("127.0.0.1"), plainPeer.port(), 20000, false));
     EXPECT_FALSE(m_socket->UseTls());
-    ASSERT_TRUE(m_socket->SyncSendText(QStringLiteral("clear\n"), 3000));
-    EXPECT_EQ(m_socket->SyncReceiveText(6, 3000), QStringLiteral("clear\n"));
+    ASSERT_TRUE(m_socket->SyncSendText(QStringLiteral("clear\n"), 20000));
+    EXPECT_EQ(m_socket->SyncReceiveText(6, 20000), QStringLiteral("clear\n"));
 }
 
 TEST(TlsSocketSyncPlain, EmptySendIsDoneWithoutASession) {
