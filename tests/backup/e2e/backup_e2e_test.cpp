@@ -1,7 +1,8 @@
 // The real player under Xvfb and openbox, driven through its controls as a user would: the settings
 // window's Backup button, the save dialog and the item chooser write a backup; a second player in a fresh
 // program folder, with another user's music folder, restores it through Restore and the open dialog, its
-// palettes pointing at the places the files came back to; then Purge deletes what nothing uses.
+// palettes pointing at the places the files came back to and the announcement arming with the restored
+// announce sound; then Purge deletes what nothing uses.
 #include "tests/mainwindow/grid_e2e/e2e_harness.h"
 
 #include <QRegularExpression>
@@ -100,6 +101,7 @@ TEST(BackupEndToEnd, BackupFromTheSettingsWindowRestoresIntoAFreshFolderAndPurge
     writeTone(a + "/Audio_Sample/Beds/bed one.wav", 550, 0.6);
     writeTone(musicA + "/sting.wav", 660, 0.4);
     writeTone(outside, 770, 0.4);
+    writeTone(a + "/Time_Announce.wav", 330, 3.0);
     writeFile(a + "/palette.ini", "[Morning]\r\nPath_0=Audio_Sample/intro.wav\r\nPath_1=" + outside.toUtf8() +
                                       "\r\nPath_2=" + musicA.toUtf8() +
                                       "/sting.wav\r\n[Evening]\r\nPath_0=Audio_Sample/intro.wav\r\n");
@@ -167,6 +169,16 @@ TEST(BackupEndToEnd, BackupFromTheSettingsWindowRestoresIntoAFreshFolderAndPurge
         const QByteArray palette = readFile(b + "/palette.ini");
         EXPECT_TRUE(palette.contains("Path_2=" + musicB.toUtf8() + "/sting.wav")) << palette.toStdString();
         EXPECT_TRUE(palette.contains("Path_0=Audio_Sample/intro.wav")) << palette.toStdString();
+        // The restored announce sound is the one the announcement now arms with.
+        EXPECT_EQ(readFile(b + "/Time_Announce.wav"), readFile(a + "/Time_Announce.wav"));
+        ASSERT_TRUE(player.click("description", "ckTab(1)"));
+        ASSERT_TRUE(waitFor(10000, [&] { return player.showing("ckTmAnn"); }));
+        ASSERT_TRUE(player.click("description", "ckTmAnn"));
+        EXPECT_TRUE(waitFor(10000, [&] { return player.text("ckTmAnn").startsWith("Time Announce (3.0)"); }))
+            << player.text("ckTmAnn").toStdString();
+        EXPECT_TRUE(player.text("ckTmAnn").contains("/ ")) << player.text("ckTmAnn").toStdString();
+        saveScreenshot(player.display(), artefact("restore_time_announce.png"));
+        ASSERT_TRUE(player.click("description", "ckTmAnn"));
 
         // Purge: what no palette uses goes (also the bed the default folder's item brought back), with the
         // folder it leaves empty; the palettes' files stay.
