@@ -13,6 +13,7 @@
 #include "core/path_utils.h"
 #include "core/program_folder.h"
 #include "core/startup/program_values.h"
+#include "core/startup/startup_hooks.h"
 #include "core/version.h"
 #include "core/widgets/window_utils.h"
 #include "mainwindow/form_draw.h"
@@ -172,6 +173,7 @@ public:
             startup::programValues().SettingsOpen = 0;
         }
         config::LoadSRini();
+        startup::startupHooks().FormsLoad("frmMain"); // the main window's controls from the restored settings
         mainwindow::FormDraw("init");
         midi::LoadMIDIPresets();
         mainwindow::lstPalRefresh();

@@ -96,7 +96,7 @@ TEST(BackupEndToEnd, BackupFromTheSettingsWindowRestoresIntoAFreshFolderAndPurge
     const QByteArray srIni =
         "[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\nActiveSTab=1\r\nPaletteIndex=Morning\r\n"
         "Language=English\r\n";
-    writeFile(a + "/sr.ini", srIni);
+    writeFile(a + "/sr.ini", srIni + "TimeAnnMin=17\r\nTimeAnnSec=23\r\n");
     writeTone(a + "/Audio_Sample/intro.wav", 440, 0.6);
     writeTone(a + "/Audio_Sample/Beds/bed one.wav", 550, 0.6);
     writeTone(musicA + "/sting.wav", 660, 0.4);
@@ -176,7 +176,9 @@ TEST(BackupEndToEnd, BackupFromTheSettingsWindowRestoresIntoAFreshFolderAndPurge
         ASSERT_TRUE(player.click("description", "ckTmAnn"));
         EXPECT_TRUE(waitFor(10000, [&] { return player.text("ckTmAnn").startsWith("Time Announce (3.0)"); }))
             << player.text("ckTmAnn").toStdString();
-        EXPECT_TRUE(player.text("ckTmAnn").contains("/ ")) << player.text("ckTmAnn").toStdString();
+        EXPECT_TRUE(player.text("ckTmAnn").endsWith(":17:23")) << player.text("ckTmAnn").toStdString();
+        EXPECT_EQ(player.text("DTMinute"), "17") << "the time entry shows the restored settings";
+        EXPECT_EQ(player.text("DTSecond"), "23");
         saveScreenshot(player.display(), artefact("restore_time_announce.png"));
         ASSERT_TRUE(player.click("description", "ckTmAnn"));
 
