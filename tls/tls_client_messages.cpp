@@ -8,6 +8,7 @@
 #include "tls/tls_record.h"
 #include "tls/tls_schemes.h"
 #include "tls/tls_signature.h"
+#include "tls/tls_wire_ids.h"
 
 #include <string_view>
 
@@ -16,10 +17,6 @@ namespace {
 
 constexpr int32_t kTypeHandshake = 22;
 constexpr int32_t kTypeApplicationData = 23;
-constexpr int32_t kMsgClientHello = 1;
-constexpr int32_t kMsgCertificate = 11;
-constexpr int32_t kMsgClientKeyExchange = 16;
-constexpr int32_t kMsgFinished = 20;
 
 Bytes TranscriptBytes(const TlsContext& ctx) {
     return Bytes(ctx.HandshakeMessages.Data.begin(),

@@ -12,6 +12,7 @@
 #include "tls/tls_negotiation.h"
 #include "tls/tls_schemes.h"
 #include "tls/tls_signature.h"
+#include "tls/tls_wire_ids.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,29 +20,6 @@
 
 namespace sr::tls {
 namespace {
-
-constexpr int32_t kMsgHelloRequest = 0;
-constexpr int32_t kMsgServerHello = 2;
-constexpr int32_t kMsgNewSessionTicket = 4;
-constexpr int32_t kMsgEncryptedExtensions = 8;
-constexpr int32_t kMsgCertificate = 11;
-constexpr int32_t kMsgServerKeyExchange = 12;
-constexpr int32_t kMsgCertificateRequest = 13;
-constexpr int32_t kMsgServerHelloDone = 14;
-constexpr int32_t kMsgCertificateVerify = 15;
-constexpr int32_t kMsgFinished = 20;
-constexpr int32_t kMsgCertificateStatus = 22;
-constexpr int32_t kMsgKeyUpdate = 24;
-
-constexpr int32_t kExtStatusRequest = 5;
-constexpr int32_t kExtSupportedGroups = 10;
-constexpr int32_t kExtSignatureAlgorithms = 13;
-constexpr int32_t kExtAlpn = 16;
-constexpr int32_t kExtSupportedVersions = 43;
-constexpr int32_t kExtCookie = 44;
-constexpr int32_t kExtCertificateAuthorities = 47;
-constexpr int32_t kExtKeyShare = 51;
-constexpr int32_t kExtRenegotiationInfo = 0xFF01;
 
 constexpr int32_t kAlertUnexpectedMessage = 10;
 constexpr int32_t kAlertHandshakeFailure = 40;

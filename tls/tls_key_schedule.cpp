@@ -1,4 +1,5 @@
 #include "tls/tls_key_schedule.h"
+#include "tls/tls_wire_ids.h"
 
 #include "tls/crypto_layer.h"
 #include "tls/tls_error.h"
@@ -9,8 +10,6 @@
 
 namespace sr::tls {
 namespace {
-
-constexpr int32_t kExtExtendedMasterSecret = 23;
 
 void ExpandLabel(Bytes& out, const TlsContext& ctx, const Bytes& secret, std::string_view label,
                  int32_t length) {

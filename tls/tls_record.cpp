@@ -1,4 +1,5 @@
 #include "tls/tls_record.h"
+#include "tls/tls_wire_ids.h"
 
 #include "tls/crypto_layer.h"
 #include "tls/tls_error.h"
@@ -19,7 +20,6 @@ constexpr int32_t kTypeApplicationData = 23;
 constexpr int32_t kAlertUnexpectedMessage = 10;
 constexpr int32_t kAlertBadRecordMac = 20;
 constexpr int32_t kAlertRecordOverflow = 22;
-constexpr int32_t kExtEncryptThenMac = 22;
 constexpr int32_t kMaxPlaintext = 16384;
 constexpr uint32_t kLastSequence = 0xFFFFFFFFu;
 

@@ -7,6 +7,7 @@
 #include "tls/tls_handshake_reader.h"
 #include "tls/tls_key_schedule.h"
 #include "tls/tls_negotiation.h"
+#include "tls/tls_wire_ids.h"
 
 #include "tls/crypto_layer.h"
 
@@ -17,22 +18,6 @@
 namespace sr::tls::hs {
 namespace {
 
-constexpr int32_t kMsgClientHello = 1;
-constexpr int32_t kMsgCertificate = 11;
-constexpr int32_t kMsgCertificateVerify = 15;
-constexpr int32_t kMsgClientKeyExchange = 16;
-constexpr int32_t kMsgFinished = 20;
-
-constexpr int32_t kExtServerName = 0;
-constexpr int32_t kExtSupportedGroups = 10;
-constexpr int32_t kExtSignatureAlgorithms = 13;
-constexpr int32_t kExtAlpn = 16;
-constexpr int32_t kExtEncryptThenMac = 22;
-constexpr int32_t kExtExtendedMasterSecret = 23;
-constexpr int32_t kExtSupportedVersions = 43;
-constexpr int32_t kExtSignatureAlgorithmsCert = 50;
-constexpr int32_t kExtKeyShare = 51;
-constexpr int32_t kExtRenegotiationInfo = 0xFF01;
 constexpr int32_t kSuiteRenegotiationScsv = 0x00FF;
 
 constexpr int32_t kAlertUnexpectedMessage = 10;

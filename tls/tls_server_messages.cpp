@@ -4,6 +4,7 @@
 #include "tls/tls_message_writer.h"
 #include "tls/tls_record.h"
 #include "tls/tls_signature.h"
+#include "tls/tls_wire_ids.h"
 
 namespace sr::tls {
 namespace {
@@ -11,19 +12,6 @@ namespace {
 constexpr int32_t kTypeChangeCipherSpec = 20;
 constexpr int32_t kTypeHandshake = 22;
 constexpr int32_t kTypeApplicationData = 23;
-constexpr int32_t kMsgServerHello = 2;
-constexpr int32_t kMsgEncryptedExtensions = 8;
-constexpr int32_t kMsgCertificate = 11;
-constexpr int32_t kMsgServerKeyExchange = 12;
-constexpr int32_t kMsgServerHelloDone = 14;
-constexpr int32_t kMsgFinished = 20;
-
-constexpr int32_t kExtAlpn = 16;
-constexpr int32_t kExtEncryptThenMac = 22;
-constexpr int32_t kExtExtendedMasterSecret = 23;
-constexpr int32_t kExtEcPointFormats = 11;
-constexpr int32_t kExtKeyShare = 51;
-constexpr int32_t kExtRenegotiationInfo = 0xFF01;
 
 void WriteAlpn(TlsContext& ctx, TlsBuffer& buf) {
     if (ctx.AlpnNegotiated.empty())
