@@ -79,14 +79,11 @@ void runChannel(float* buf, int frames, int stride, Band* bands, int count) noex
         bands[k].z[1] = std::fabs(z2[k]) < 1e-20f ? 0.0f : z2[k];
     }
 }
-// Up to four channels side by side in one vector, every band applying to all of them: a channel's
-// samples stay in their lanes, so the result is the per-channel one.
+// Mono or up to four channels (stereo takes the wave below) side by side in one vector, every band
+// applying to all of them: a channel's samples stay in their lanes, so the result is the per-channel one.
 typedef float Lanes __attribute__((vector_size(16)));
 
-template <int N, int C>
-void runLanes(float* buf, int frames, int chans, const Band* bands, int bandOf) noexcept {
-    if constexpr (C > 0)
-        chans = C;
+template <int N> void runLanes(float* buf, int frames, int chans, const Band* bands, int bandOf) noexcept {
     Lanes b0[N], b1[N], b2[N], a1[N], a2[N], z1[N], z2[N];
     for (int k = 0; k < N; ++k) {
         const Band& b = bands[k];
@@ -104,11 +101,8 @@ void runLanes(float* buf, int frames, int chans, const Band* bands, int bandOf) 
     for (int i = 0; i < frames; ++i) {
         float* f = buf + std::size_t(i) * chans;
         Lanes x{};
-        if constexpr (C == 2)
-            __builtin_memcpy(&x, f, 2 * sizeof(float));
-        else
-            for (int c = 0; c < chans; ++c)
-                x[c] = f[c];
+        for (int c = 0; c < chans; ++c)
+            x[c] = f[c];
 #pragma GCC unroll 16
         for (int k = 0; k < N; ++k) {
             // The terms without y first: only one product and one subtraction wait on it.
@@ -117,11 +111,8 @@ void runLanes(float* buf, int frames, int chans, const Band* bands, int bandOf) 
             z2[k] = b2[k] * x - a2[k] * y;
             x = y;
         }
-        if constexpr (C == 2)
-            __builtin_memcpy(f, &x, 2 * sizeof(float));
-        else
-            for (int c = 0; c < chans; ++c)
-                f[c] = x[c];
+        for (int c = 0; c < chans; ++c)
+            f[c] = x[c];
     }
     for (int k = 0; k < N; ++k)
         for (int c = 0; c < chans; ++c) {
@@ -130,13 +121,130 @@ void runLanes(float* buf, int frames, int chans, const Band* bands, int bandOf) 
         }
 }
 
-using LanesFn = void (*)(float*, int, int, const Band*, int) noexcept;
-template <int C, int... I>
-constexpr std::array<LanesFn, sizeof...(I)> lanesTable(std::integer_sequence<int, I...>) {
-    return {&runLanes<I + 1, C>...};
+// A stereo chain of 2V bands as a wave through V vectors: vector v holds band 2v (lanes 0-1, left and
+// right) and band 2v+1 (lanes 2-3), and band j works on frame n - j at step n, fed what band j-1 gave one
+// step before. The bands' recursions then run side by side without waiting on each other, and each lane
+// does exactly the arithmetic of the band-by-band form, so the output is the same to the bit. A missing
+// last band is the identity (b0 = 1), which passes its input through exactly.
+typedef int LaneMask __attribute__((vector_size(16)));
+typedef double Halves __attribute__((vector_size(16)));
+
+// A stereo frame into the low lanes in one 8-byte load (a copy into part of a vector in memory would
+// stall on the store's forwarding).
+inline Lanes loadFrame(const float* f) noexcept {
+    double d;
+    __builtin_memcpy(&d, f, sizeof d);
+    return Lanes(Halves{d, 0.0});
 }
-constexpr auto kLanesStereo = lanesTable<2>(std::make_integer_sequence<int, PeakEqEffect::kMaxBands>{});
-constexpr auto kLanesAny = lanesTable<0>(std::make_integer_sequence<int, PeakEqEffect::kMaxBands>{});
+
+template <int V> struct Wave {
+    Lanes b0[V], b1[V], b2[V], a1[V], a2[V], z1[V], z2[V], y[V];
+
+    template <bool Edge> __attribute__((always_inline)) void step(Lanes src, int n, int frames) noexcept {
+        Lanes x[V];
+        x[0] = __builtin_shuffle(src, y[0], LaneMask{0, 1, 4, 5});
+#pragma GCC unroll 8
+        for (int v = 1; v < V; ++v)
+            x[v] = __builtin_shuffle(y[v - 1], y[v], LaneMask{2, 3, 4, 5});
+#pragma GCC unroll 8
+        for (int v = 0; v < V; ++v) {
+            const Lanes out = b0[v] * x[v] + z1[v];
+            const Lanes n1 = (b1[v] * x[v] + z2[v]) - a1[v] * out;
+            const Lanes n2 = b2[v] * x[v] - a2[v] * out;
+            y[v] = out;
+            if constexpr (Edge) {
+                // Only the bands that have a frame at this step keep their new state.
+                const int lo = n - 2 * v, hi = lo - 1;
+                const int keepLo = -int(lo >= 0 && lo < frames), keepHi = -int(hi >= 0 && hi < frames);
+                const LaneMask m{keepLo, keepLo, keepHi, keepHi};
+                z1[v] = Lanes(((LaneMask)n1 & m) | ((LaneMask)z1[v] & ~m));
+                z2[v] = Lanes(((LaneMask)n2 & m) | ((LaneMask)z2[v] & ~m));
+            } else {
+                z1[v] = n1;
+                z2[v] = n2;
+            }
+        }
+    }
+};
+
+template <int V> void runWaveStereo(float* buf, int frames, const Band* bands, int count) noexcept {
+    // bands[k] is band k's left channel, bands[k + kMaxBands] its right.
+    constexpr int kLag = 2 * V - 1; // steps from a frame's first band to its last
+    Wave<V> w;
+    for (int v = 0; v < V; ++v) {
+        float c[5][4], s[2][4];
+        for (int h = 0; h < 2; ++h) {
+            const int k = 2 * v + h;
+            for (int ch = 0; ch < 2; ++ch) {
+                const int lane = 2 * h + ch;
+                if (k < count) {
+                    const Band& b = bands[k + ch * PeakEqEffect::kMaxBands];
+                    c[0][lane] = b.b0, c[1][lane] = b.b1, c[2][lane] = b.b2, c[3][lane] = b.a1,
+                    c[4][lane] = b.a2;
+                    s[0][lane] = b.z[0], s[1][lane] = b.z[1];
+                } else {
+                    c[0][lane] = 1, c[1][lane] = c[2][lane] = c[3][lane] = c[4][lane] = 0;
+                    s[0][lane] = s[1][lane] = 0;
+                }
+            }
+        }
+        __builtin_memcpy(&w.b0[v], c[0], sizeof(Lanes));
+        __builtin_memcpy(&w.b1[v], c[1], sizeof(Lanes));
+        __builtin_memcpy(&w.b2[v], c[2], sizeof(Lanes));
+        __builtin_memcpy(&w.a1[v], c[3], sizeof(Lanes));
+        __builtin_memcpy(&w.a2[v], c[4], sizeof(Lanes));
+        __builtin_memcpy(&w.z1[v], s[0], sizeof(Lanes));
+        __builtin_memcpy(&w.z2[v], s[1], sizeof(Lanes));
+        w.y[v] = Lanes{};
+    }
+    auto emit = [&](int n) {
+        if (n - kLag >= 0) {
+            const Lanes out = __builtin_shuffle(w.y[V - 1], LaneMask{2, 3, 2, 3});
+            __builtin_memcpy(buf + 2 * std::size_t(n - kLag), &out, 2 * sizeof(float));
+        }
+    };
+    const int steps = frames + kLag;
+    const int bodyEnd = frames; // steps before this one have their frame's input
+    const int bodyStart = kLag; // from this step on every band has a frame
+    int n = 0;
+    for (; n < steps && (n < bodyStart || n >= bodyEnd); ++n) {
+        w.template step<true>(n < frames ? loadFrame(buf + 2 * std::size_t(n)) : Lanes{}, n, frames);
+        emit(n);
+    }
+    for (; n < bodyEnd; ++n) {
+        w.template step<false>(loadFrame(buf + 2 * std::size_t(n)), n, frames);
+        const Lanes out = __builtin_shuffle(w.y[V - 1], LaneMask{2, 3, 2, 3});
+        __builtin_memcpy(buf + 2 * std::size_t(n - kLag), &out, 2 * sizeof(float));
+    }
+    for (; n < steps; ++n) {
+        w.template step<true>(Lanes{}, n, frames);
+        emit(n);
+    }
+    for (int v = 0; v < V; ++v)
+        for (int h = 0; h < 2; ++h) {
+            const int k = 2 * v + h;
+            if (k >= count)
+                continue;
+            for (int ch = 0; ch < 2; ++ch) {
+                const int lane = 2 * h + ch;
+                float* z = bands[k + ch * PeakEqEffect::kMaxBands].z;
+                z[0] = std::fabs(w.z1[v][lane]) < 1e-20f ? 0.0f : w.z1[v][lane];
+                z[1] = std::fabs(w.z2[v][lane]) < 1e-20f ? 0.0f : w.z2[v][lane];
+            }
+        }
+}
+
+using WaveFn = void (*)(float*, int, const Band*, int) noexcept;
+template <int... I> constexpr std::array<WaveFn, sizeof...(I)> waveTable(std::integer_sequence<int, I...>) {
+    return {&runWaveStereo<I + 1>...};
+}
+constexpr auto kWaveStereo = waveTable(std::make_integer_sequence<int, PeakEqEffect::kMaxBands / 2>{});
+
+using LanesFn = void (*)(float*, int, int, const Band*, int) noexcept;
+template <int... I> constexpr std::array<LanesFn, sizeof...(I)> lanesTable(std::integer_sequence<int, I...>) {
+    return {&runLanes<I + 1>...};
+}
+constexpr auto kLanes = lanesTable(std::make_integer_sequence<int, PeakEqEffect::kMaxBands>{});
 
 } // namespace
 
@@ -165,8 +273,10 @@ void PeakEqEffect::run(float* buf, int frames, int chans) noexcept {
     if (counts[0] == 0 && shared)
         return;
     if (shared) {
-        (chans == 2 ? kLanesStereo : kLanesAny)[std::size_t(counts[0] - 1)](buf, frames, chans, active,
-                                                                            kMaxBands);
+        if (chans == 2)
+            kWaveStereo[std::size_t((counts[0] + 1) / 2 - 1)](buf, frames, active, counts[0]);
+        else
+            kLanes[std::size_t(counts[0] - 1)](buf, frames, chans, active, kMaxBands);
         return;
     }
     for (int ch = 0; ch < chans && ch < 8; ++ch)

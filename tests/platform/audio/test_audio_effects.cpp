@@ -1,5 +1,6 @@
 // Effects and tempo streams, measured on rendered samples: equaliser gains, reverb parameter sets and
 // tails, the volume effect, DSP volume priority, tempo, rate and pitch.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -175,9 +176,10 @@ TEST_F(AudioEffects, ReverbTailAtEveryStartWhetherMadeAudibleByItsDefaultsOrByAC
 
 TEST_F(AudioEffects, SinglePrecisionEqualiserStaysWithinAHundredthOfADecibelOfTheExactFilter) {
     // The player's seven bands at strong gains, against the same cookbook filters in double precision:
-    // the output may differ by 60 dB below the signal at most (a response off by under 0.01 dB).
+    // the output may differ by 60 dB below the signal at most (a response off by under 0.01 dB). An even
+    // and an odd number of bands in use, with flat ones between them.
     const double centres[7] = {60, 150, 400, 1000, 2400, 6000, 15000};
-    const double gains[7] = {15, -15, 9, 0, -9, 12, -12};
+    const double gainSets[][7] = {{15, -15, 9, 0, -9, 12, -12}, {-12, 0, 15, -6, 0, 3, 9}};
     auto source = [](std::int64_t i, int) {
         const double t = double(i) / kRate;
         return 0.2 * std::sin(2 * M_PI * 55 * t) + 0.15 * std::sin(2 * M_PI * 997 * t) +
@@ -186,38 +188,80 @@ TEST_F(AudioEffects, SinglePrecisionEqualiserStaysWithinAHundredthOfADecibelOfTh
     const int frames = kRate;
     const std::string path = dir.file("mix.wav");
     writeWav16(path, kRate, 2, frames, source);
-    const HSTREAM h = tempoOver(path);
-    const HFX fx = BASS_ChannelSetFX(h, BASS_FX_BFX_PEAKEQ, 5);
-    for (int b = 0; b < 7; ++b) {
-        BASS_BFX_PEAKEQ p{b, 2.5f, 0.0f, float(centres[b]), float(gains[b]), BASS_BFX_CHANALL};
-        ASSERT_TRUE(BASS_FXSetParameters(fx, &p));
-    }
-    const auto out = render(h, frames);
-    // The reference runs on the file's own 16-bit samples.
-    std::vector<double> x(static_cast<std::size_t>(frames));
-    for (int i = 0; i < frames; ++i)
-        x[std::size_t(i)] = double(std::lrint(source(i, 0) * 32768.0)) / 32768.0;
-    for (int b = 0; b < 7; ++b) {
-        if (gains[b] == 0)
-            continue;
-        const double w0 = 2 * M_PI * centres[b] / kRate, a = std::pow(10.0, gains[b] / 40.0);
-        const double alpha = std::sin(w0) * std::sinh(std::log(2.0) / 2.0 * 2.5 * w0 / std::sin(w0));
-        const double a0 = 1 + alpha / a, b0 = (1 + alpha * a) / a0, b1 = -2 * std::cos(w0) / a0,
-                     b2 = (1 - alpha * a) / a0, a1 = b1, a2 = (1 - alpha / a) / a0;
-        double z1 = 0, z2 = 0;
-        for (auto& v : x) {
-            const double y = b0 * v + z1;
-            z1 = b1 * v - a1 * y + z2;
-            z2 = b2 * v - a2 * y;
-            v = y;
+    for (const auto& gains : gainSets) {
+        const HSTREAM h = tempoOver(path);
+        const HFX fx = BASS_ChannelSetFX(h, BASS_FX_BFX_PEAKEQ, 5);
+        for (int b = 0; b < 7; ++b) {
+            BASS_BFX_PEAKEQ p{b, 2.5f, 0.0f, float(centres[b]), float(gains[b]), BASS_BFX_CHANALL};
+            ASSERT_TRUE(BASS_FXSetParameters(fx, &p));
         }
+        const auto out = render(h, frames);
+        BASS_StreamFree(h);
+        // The reference runs on the file's own 16-bit samples.
+        std::vector<double> x(static_cast<std::size_t>(frames));
+        for (int i = 0; i < frames; ++i)
+            x[std::size_t(i)] = double(std::lrint(source(i, 0) * 32768.0)) / 32768.0;
+        for (int b = 0; b < 7; ++b) {
+            if (gains[b] == 0)
+                continue;
+            const double w0 = 2 * M_PI * centres[b] / kRate, a = std::pow(10.0, gains[b] / 40.0);
+            const double alpha = std::sin(w0) * std::sinh(std::log(2.0) / 2.0 * 2.5 * w0 / std::sin(w0));
+            const double a0 = 1 + alpha / a, b0 = (1 + alpha * a) / a0, b1 = -2 * std::cos(w0) / a0,
+                         b2 = (1 - alpha * a) / a0, a1 = b1, a2 = (1 - alpha / a) / a0;
+            double z1 = 0, z2 = 0;
+            for (auto& v : x) {
+                const double y = b0 * v + z1;
+                z1 = b1 * v - a1 * y + z2;
+                z2 = b2 * v - a2 * y;
+                v = y;
+            }
+        }
+        double worst = 0, level = 0;
+        for (int i = 0; i < frames; ++i)
+            for (int c = 0; c < 2; ++c) {
+                const double d = double(out[2 * std::size_t(i) + std::size_t(c)]) - x[std::size_t(i)];
+                worst = std::max(worst, std::fabs(d));
+                level = std::max(level, std::fabs(x[std::size_t(i)]));
+            }
+        EXPECT_LT(db(worst / level), -60.0)
+            << "bands in use: " << std::count_if(gains, gains + 7, [](double g) { return g != 0; });
     }
-    double worst = 0, level = 0;
-    for (int i = 0; i < frames; ++i) {
-        worst = std::max(worst, std::fabs(double(out[2 * std::size_t(i)]) - x[std::size_t(i)]));
-        level = std::max(level, std::fabs(x[std::size_t(i)]));
+}
+
+TEST_F(AudioEffects, EqualiserSoundsTheSameWhateverTheBlockSizes) {
+    // The bands' state carries from block to block: one stream rendered in large blocks, another in
+    // small and uneven ones (some shorter than the chain of bands), give the same samples.
+    const std::string path = tone("eq-blocks.wav", 440, 0.5);
+    auto withBands = [&](int count) {
+        const HSTREAM h = tempoOver(path);
+        const HFX fx = BASS_ChannelSetFX(h, BASS_FX_BFX_PEAKEQ, 5);
+        for (int b = 0; b < count; ++b) {
+            BASS_BFX_PEAKEQ p{b, 1.0f, 0.0f, 100.0f * float(b + 1), b % 2 ? 6.0f : -4.0f, BASS_BFX_CHANALL};
+            EXPECT_TRUE(BASS_FXSetParameters(fx, &p));
+        }
+        return h;
+    };
+    const int total = 8192;
+    for (int count : {1, 2, 5, 16}) {
+        const HSTREAM whole = withBands(count), pieces = withBands(count);
+        const auto expected = render(whole, total);
+        std::vector<float> got;
+        const int sizes[] = {1, 2, 3, 5, 8, 31, 700};
+        for (int done = 0, i = 0; done < total; ++i) {
+            const int n = std::min(sizes[i % 7], total - done);
+            const auto part = render(pieces, n);
+            got.insert(got.end(), part.begin(), part.end());
+            done += n;
+        }
+        ASSERT_EQ(got.size(), expected.size());
+        double worst = 0;
+        for (std::size_t i = 0; i < got.size(); ++i)
+            worst = std::max(worst, double(std::fabs(got[i] - expected[i])));
+        EXPECT_LT(worst, 1e-7) << count << " bands";
+        EXPECT_GT(rms(expected, 0, total, 2, 1), 0.05) << count << " bands";
+        BASS_StreamFree(whole);
+        BASS_StreamFree(pieces);
     }
-    EXPECT_LT(db(worst / level), -60.0);
 }
 
 TEST_F(AudioEffects, VolumeEffectScalesTheLevel) {
