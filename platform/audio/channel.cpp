@@ -257,6 +257,16 @@ int Channel::render(float* out, int frames, bool applyVol) noexcept {
         }
         m_stalled.store(false, std::memory_order_relaxed);
         applyChain(dst, n);
+        if (!applyVol || (!m_vol.active() && !m_vol.stopPending())) {
+            // One gain for the whole run: no slide runs, or it is not applied here.
+            const float g = m_vol.current();
+            levels.addRun(dst, n, ch, g);
+            if (applyVol && g != 1.0f)
+                for (std::size_t i = 0; i < std::size_t(n) * ch; ++i)
+                    dst[i] *= g;
+            done += n;
+            continue;
+        }
         for (int i = 0; i < n && !stopped; ++i) {
             float* f = dst + std::size_t(i) * ch;
             const float g = applyVol ? m_vol.next() : m_vol.current();

@@ -35,6 +35,11 @@ protected:
         const int sel = m_channel.load(std::memory_order_relaxed);
         if (g == 1.0f)
             return;
+        if (sel <= 0) {
+            for (std::size_t i = 0; i < std::size_t(frames) * std::size_t(chans); ++i)
+                buf[i] *= g;
+            return;
+        }
         for (int i = 0; i < frames; ++i)
             for (int c = 0; c < chans; ++c)
                 if (sel <= 0 || (sel - 1) == c)

@@ -32,6 +32,27 @@ public:
             flush();
     }
 
+    // Render thread: `frames` frames of `chans` interleaved channels, all at one gain (no slide running):
+    // the block's sums in single precision, which is far finer than any meter reads.
+    void addRun(const float* f, int frames, int chans, float gain) noexcept {
+        const float g = std::fabs(gain);
+        while (frames > 0) {
+            const int run = std::min(frames, kBlockFrames - m_acc.frames);
+            float pk[2], sq[2];
+            measure(f, run, chans, pk, sq);
+            for (int c = 0; c < 2; ++c) {
+                m_acc.peak[c] = std::max(m_acc.peak[c], pk[c]);
+                m_acc.peakVol[c] = std::max(m_acc.peakVol[c], pk[c] * g);
+                m_acc.sq[c] += double(sq[c]);
+                m_acc.sqVol[c] += double(sq[c]) * g * g;
+            }
+            f += std::size_t(run) * std::size_t(chans);
+            frames -= run;
+            if ((m_acc.frames += run) == kBlockFrames)
+                flush();
+        }
+    }
+
     void setRate(int rate) noexcept { m_rate.store(rate, std::memory_order_relaxed); }
 
     // Any thread: levels over the last `seconds` (at least one block). Returns false when nothing was
@@ -74,6 +95,45 @@ private:
         std::atomic<float> peak[2], peakVol[2];
         std::atomic<double> sq[2], sqVol[2];
     };
+
+    // Peak and sum of squares of the first two channels (a mono channel counts as both).
+    static void measure(const float* f, int frames, int chans, float pk[2], float sq[2]) noexcept {
+        if (chans == 2) {
+            // Two frames to a vector: lanes 0 and 2 are left, 1 and 3 right.
+            typedef float Four __attribute__((vector_size(16)));
+            typedef int FourBits __attribute__((vector_size(16)));
+            Four p{}, s{};
+            int i = 0;
+            for (; i + 2 <= frames; i += 2) {
+                Four v;
+                __builtin_memcpy(&v, f + 2 * i, sizeof v);
+                const Four a = Four(FourBits(v) & 0x7fffffff);
+                p = p > a ? p : a;
+                s += v * v;
+            }
+            pk[0] = std::max(p[0], p[2]);
+            pk[1] = std::max(p[1], p[3]);
+            sq[0] = s[0] + s[2];
+            sq[1] = s[1] + s[3];
+            if (i < frames) {
+                const float l = f[2 * i], r = f[2 * i + 1];
+                pk[0] = std::max(pk[0], std::fabs(l));
+                pk[1] = std::max(pk[1], std::fabs(r));
+                sq[0] += l * l;
+                sq[1] += r * r;
+            }
+            return;
+        }
+        const int right = chans > 1 ? 1 : 0;
+        pk[0] = pk[1] = sq[0] = sq[1] = 0;
+        for (int i = 0; i < frames; ++i) {
+            const float l = f[std::size_t(i) * chans], r = f[std::size_t(i) * chans + right];
+            pk[0] = std::max(pk[0], std::fabs(l));
+            pk[1] = std::max(pk[1], std::fabs(r));
+            sq[0] += l * l;
+            sq[1] += r * r;
+        }
+    }
 
     void flush() noexcept {
         const std::uint64_t w = m_written.load(std::memory_order_relaxed);

@@ -99,6 +99,8 @@ public:
     }
 
     float current() const noexcept { return m_current; }
+    // Render thread: a slide to -1 has ended and takeStop() has not reported it yet.
+    bool stopPending() const noexcept { return m_finishedStop; }
 
     // Render thread: true once after a slide to -1 has reached its end (the channel must stop).
     bool takeStop() noexcept {

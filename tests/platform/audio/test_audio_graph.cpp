@@ -242,6 +242,35 @@ TEST_F(AudioGraph, LevelOfAMinusSixDecibelSineReadsHalfScale) {
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_NOPLAY);
 }
 
+TEST_F(AudioGraph, LevelsKeepTheChannelsApartAndFollowAVolumeSlide) {
+    // Left at half scale, right at an eighth; a mono file reads the same on both sides.
+    const HSTREAM stereo = slot(tone("lr.wav", 3, [](std::int64_t i, int c) {
+        return (c == 0 ? 0.5 : 0.125) * std::sin(2 * M_PI * 1000 * double(i) / kRate);
+    }));
+    const HSTREAM mono = slot(tone("mono.wav", 3, sine(1000, 0.25, kRate), 1));
+    BASS_ChannelPlay(stereo, FALSE);
+    BASS_ChannelPlay(mono, FALSE);
+    play(8820);
+    float lv[2] = {0, 0};
+    ASSERT_TRUE(BASS_Mixer_ChannelGetLevelEx(stereo, lv, 0.04f, BASS_LEVEL_STEREO));
+    EXPECT_NEAR(lv[0], 0.5, 0.01);
+    EXPECT_NEAR(lv[1], 0.125, 0.01);
+    ASSERT_TRUE(BASS_Mixer_ChannelGetLevelEx(stereo, lv, 0.04f, BASS_LEVEL_STEREO | BASS_LEVEL_RMS));
+    EXPECT_NEAR(lv[0], 0.5 / std::sqrt(2.0), 0.003);
+    EXPECT_NEAR(lv[1], 0.125 / std::sqrt(2.0), 0.003);
+    ASSERT_TRUE(BASS_Mixer_ChannelGetLevelEx(mono, lv, 0.04f, BASS_LEVEL_STEREO | BASS_LEVEL_RMS));
+    EXPECT_NEAR(lv[0], 0.25 / std::sqrt(2.0), 0.003);
+    EXPECT_NEAR(lv[1], 0.25 / std::sqrt(2.0), 0.003);
+    // During a slide the volume-weighted level follows the gain frame by frame: a slide from 1 to 0
+    // over 0.4 s, read over the last 0.1 s after 0.2 s of it, peaks at about the gain 0.1 s ago.
+    BASS_ChannelSlideAttribute(stereo, BASS_ATTRIB_VOL, 0.0f, 400);
+    play(8820);
+    ASSERT_TRUE(BASS_Mixer_ChannelGetLevelEx(stereo, lv, 0.1f, BASS_LEVEL_STEREO | BASS_LEVEL_VOLPAN));
+    EXPECT_NEAR(lv[0], 0.5 * 0.75, 0.02);
+    ASSERT_TRUE(BASS_Mixer_ChannelGetLevelEx(stereo, lv, 0.1f, BASS_LEVEL_STEREO));
+    EXPECT_NEAR(lv[0], 0.5, 0.01);
+}
+
 TEST_F(AudioGraph, TailKeepsTheChannelActiveAfterItsEnd) {
     const HSTREAM s = slot(tone("short.wav", 0.5, sine(440, 0.5, kRate)));
     BASS_ChannelSetAttribute(s, BASS_ATTRIB_TAIL, 0.3f);
