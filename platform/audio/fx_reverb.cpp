@@ -35,6 +35,37 @@ void allpassRun(float* line, float* sum, int run) noexcept {
         sum[j] = b - sum[j];
     }
 }
+// A run of samples through one all-pass line, split where the line wraps.
+void allpassLine(float* data, int size, int& pos, float* sum, int run) noexcept {
+    for (int j = 0; j < run;) {
+        const int n = std::min(run - j, size - pos);
+        allpassRun(data + pos, sum + j, n);
+        j += n;
+        if ((pos += n) == size)
+            pos = 0;
+    }
+}
+
+inline Four load4(const float* p) noexcept {
+    Four v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store4(float* p, Four v) noexcept {
+    __builtin_memcpy(p, &v, sizeof v);
+}
+typedef int FourIdx __attribute__((vector_size(16)));
+// Rows into columns: v[q][t] becomes v[t][q].
+__attribute__((always_inline)) inline void transpose(Four v[4]) noexcept {
+    const Four t0 = __builtin_shuffle(v[0], v[1], FourIdx{0, 4, 1, 5});
+    const Four t1 = __builtin_shuffle(v[0], v[1], FourIdx{2, 6, 3, 7});
+    const Four t2 = __builtin_shuffle(v[2], v[3], FourIdx{0, 4, 1, 5});
+    const Four t3 = __builtin_shuffle(v[2], v[3], FourIdx{2, 6, 3, 7});
+    v[0] = __builtin_shuffle(t0, t2, FourIdx{0, 1, 4, 5});
+    v[1] = __builtin_shuffle(t0, t2, FourIdx{2, 3, 6, 7});
+    v[2] = __builtin_shuffle(t1, t3, FourIdx{0, 1, 4, 5});
+    v[3] = __builtin_shuffle(t1, t3, FourIdx{2, 3, 6, 7});
+}
 } // namespace
 
 ReverbEffect::ReverbEffect(int priority) : Effect(BASS_FX_DX8_REVERB, priority) {
@@ -161,32 +192,38 @@ void ReverbEffect::run(float* buf, int frames, int chans) noexcept {
     const float wet = float(m_wetGain / kCombs);
     const float damp = m_damp;
     const float keep = 1.0f - damp;
+    Gains g{in, wet, damp, keep, {}};
+    for (int k = 0; k < kCombs; ++k)
+        g.feedback[k] = m_feedback[std::size_t(k)];
+    int c = 0;
+    for (; c + 1 < n; c += 2)
+        runPair(*lines, c, buf, frames, chans, g);
+    for (; c < n; ++c)
+        runOne(*lines, c, buf, frames, chans, g);
+}
+
+void ReverbEffect::runOne(Lines& lines, int c, float* buf, int frames, int chans, const Gains& g) noexcept {
+    const float in = g.in, wet = g.wet, damp = g.damp, keep = g.keep;
     float feedback[kCombs]; // local, so that the stores into the lines cannot alias it
     for (int k = 0; k < kCombs; ++k)
-        feedback[k] = m_feedback[std::size_t(k)];
-    for (int c = 0; c < n; ++c) {
-        auto& combs = lines->combs[std::size_t(c)];
-        auto& alls = lines->allpasses[std::size_t(c)];
+        feedback[k] = g.feedback[k];
+    {
+        auto& combs = lines.combs[std::size_t(c)];
+        auto& alls = lines.allpasses[std::size_t(c)];
         float lowpass[kCombs];
         for (int k = 0; k < kCombs; ++k)
             lowpass[k] = combs[std::size_t(k)].lowpass;
-        // In runs that no delay line wraps within, so that the loops below have no branch. Every delay is
-        // longer than a run, so within one a line is only read where it was written a delay ago: only
+        // In runs that no comb wraps within, so that the loops below have no branch. Every comb's delay is
+        // longer than a run, so within one a comb is only read where it was written a delay ago: only
         // the combs' low-pass filters carry a recurrence (the six run side by side), and the all-passes
-        // take a whole run at a time, four samples to a vector.
+        // take the whole run, four samples to a vector, in pieces that their lines do not wrap within.
         for (int i = 0; i < frames;) {
             int run = std::min(frames - i, kRunFrames);
             float* cp[kCombs];
-            float* ap[kAllpasses];
             for (int k = 0; k < kCombs; ++k) {
                 Line& l = combs[std::size_t(k)];
                 run = std::min(run, l.size - l.pos);
                 cp[k] = l.data + l.pos;
-            }
-            for (int k = 0; k < kAllpasses; ++k) {
-                Line& l = alls[std::size_t(k)];
-                run = std::min(run, l.size - l.pos);
-                ap[k] = l.data + l.pos;
             }
             float* s = buf + std::size_t(i) * chans + c;
             alignas(16) float sum[kRunFrames];
@@ -202,14 +239,11 @@ void ReverbEffect::run(float* buf, int frames, int chans) noexcept {
                 }
                 sum[j] = acc;
             }
-            for (int k = 0; k < kAllpasses; ++k)
-                allpassRun(ap[k], sum, run);
+            for (auto& l : alls)
+                allpassLine(l.data, l.size, l.pos, sum, run);
             for (int j = 0; j < run; ++j)
                 s[std::size_t(j) * chans] += sum[j] * wet;
             for (auto& l : combs)
-                if ((l.pos += run) == l.size)
-                    l.pos = 0;
-            for (auto& l : alls)
                 if ((l.pos += run) == l.size)
                     l.pos = 0;
             i += run;
@@ -217,6 +251,110 @@ void ReverbEffect::run(float* buf, int frames, int chans) noexcept {
         for (int k = 0; k < kCombs; ++k)
             combs[std::size_t(k)].lowpass = std::fabs(lowpass[k]) < 1e-20f ? 0.0f : lowpass[k];
     }
+}
+
+void ReverbEffect::runPair(Lines& lines, int c, float* buf, int frames, int chans, const Gains& g) noexcept {
+    // Both channels' twelve combs at once, as three groups of four lines: a run of four samples of each
+    // line is turned into four vectors of one sample of each line, so that the low-pass recurrences run
+    // four lines to a vector, and back. Every lane does exactly the arithmetic of the one-line form.
+    Line* comb[2 * kCombs];
+    Line* all[2][kAllpasses];
+    for (int h = 0; h < 2; ++h) {
+        for (int k = 0; k < kCombs; ++k)
+            comb[h * kCombs + k] = &lines.combs[std::size_t(c + h)][std::size_t(k)];
+        for (int k = 0; k < kAllpasses; ++k)
+            all[h][k] = &lines.allpasses[std::size_t(c + h)][std::size_t(k)];
+    }
+    // The groups' lines: left combs 0-3, right combs 0-3, left 4-5 with right 4-5.
+    constexpr int kGroup[3][4] = {{0, 1, 2, 3}, {6, 7, 8, 9}, {4, 5, 10, 11}};
+    float lpStart[2 * kCombs];
+    for (int q = 0; q < 2 * kCombs; ++q)
+        lpStart[q] = comb[q]->lowpass;
+    Four lp[3], fb[3][4];
+    for (int gi = 0; gi < 3; ++gi)
+        for (int q = 0; q < 4; ++q) {
+            lp[gi][q] = lpStart[kGroup[gi][q]];
+            fb[gi][q] = Four{} + g.feedback[kGroup[gi][q] % kCombs];
+        }
+    const Four keep = Four{} + g.keep, damp = Four{} + g.damp;
+    for (int i = 0; i < frames;) {
+        int run = std::min(frames - i, kRunFrames);
+        float* cp[2 * kCombs];
+        for (int q = 0; q < 2 * kCombs; ++q) {
+            run = std::min(run, comb[q]->size - comb[q]->pos);
+            cp[q] = comb[q]->data + comb[q]->pos;
+        }
+        float* s = buf + std::size_t(i) * chans + c;
+        alignas(16) float x[2][kRunFrames];
+        alignas(16) float sum[2][kRunFrames];
+        for (int j = 0; j < run; ++j) {
+            x[0][j] = s[std::size_t(j) * chans] * g.in;
+            x[1][j] = s[std::size_t(j) * chans + 1] * g.in;
+        }
+        int j = 0;
+        for (; j + 4 <= run; j += 4) {
+            Four y[3][4];
+#pragma GCC unroll 4
+            for (int gi = 0; gi < 3; ++gi) {
+                Four v[4];
+#pragma GCC unroll 4
+                for (int q = 0; q < 4; ++q)
+                    y[gi][q] = v[q] = load4(cp[kGroup[gi][q]] + j);
+                transpose(v);
+#pragma GCC unroll 4
+                for (int t = 0; t < 4; ++t) {
+                    lp[gi] = v[t] * keep + lp[gi] * damp;
+                    v[t] = lp[gi];
+                }
+                transpose(v);
+#pragma GCC unroll 4
+                for (int q = 0; q < 4; ++q) {
+                    const int line = kGroup[gi][q];
+                    store4(cp[line] + j, load4(x[line / kCombs] + j) + v[q] * fb[gi][q]);
+                }
+            }
+            // The combs' outputs summed in the one-line form's order, 0 to 5.
+            const Four accL = Four{} + y[0][0] + y[0][1] + y[0][2] + y[0][3] + y[2][0] + y[2][1];
+            const Four accR = Four{} + y[1][0] + y[1][1] + y[1][2] + y[1][3] + y[2][2] + y[2][3];
+            store4(sum[0] + j, accL);
+            store4(sum[1] + j, accR);
+        }
+        if (j < run) {
+            // The last few samples before a comb wraps or the block ends: one line at a time.
+            float lpq[2 * kCombs];
+            for (int gi = 0; gi < 3; ++gi)
+                for (int q = 0; q < 4; ++q)
+                    lpq[kGroup[gi][q]] = lp[gi][q];
+            for (; j < run; ++j)
+                for (int h = 0; h < 2; ++h) {
+                    float acc = 0;
+                    for (int k = 0; k < kCombs; ++k) {
+                        const int line = h * kCombs + k;
+                        const float yv = cp[line][j];
+                        lpq[line] = yv * g.keep + lpq[line] * g.damp;
+                        cp[line][j] = x[h][j] + lpq[line] * g.feedback[k];
+                        acc += yv;
+                    }
+                    sum[h][j] = acc;
+                }
+            for (int gi = 0; gi < 3; ++gi)
+                for (int q = 0; q < 4; ++q)
+                    lp[gi][q] = lpq[kGroup[gi][q]];
+        }
+        for (int h = 0; h < 2; ++h) {
+            for (Line* l : all[h])
+                allpassLine(l->data, l->size, l->pos, sum[h], run);
+            for (int jj = 0; jj < run; ++jj)
+                s[std::size_t(jj) * chans + h] += sum[h][jj] * g.wet;
+        }
+        for (int q = 0; q < 2 * kCombs; ++q)
+            if ((comb[q]->pos += run) == comb[q]->size)
+                comb[q]->pos = 0;
+        i += run;
+    }
+    for (int gi = 0; gi < 3; ++gi)
+        for (int q = 0; q < 4; ++q)
+            comb[kGroup[gi][q]]->lowpass = std::fabs(lp[gi][q]) < 1e-20f ? 0.0f : lp[gi][q];
 }
 
 } // namespace sraudio

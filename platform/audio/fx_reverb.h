@@ -44,6 +44,12 @@ private:
         std::vector<std::array<Line, kCombs>> combs;
         std::vector<std::array<Line, kAllpasses>> allpasses;
     };
+    struct Gains {
+        float in, wet, damp, keep;
+        float feedback[kCombs];
+    };
+    void runOne(Lines& lines, int c, float* buf, int frames, int chans, const Gains& g) noexcept;
+    void runPair(Lines& lines, int c, float* buf, int frames, int chans, const Gains& g) noexcept;
     void configure(const std::array<double, 4>& p) noexcept;
     void makeLines();
     static bool audible(float mixDb) noexcept;

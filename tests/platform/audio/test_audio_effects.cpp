@@ -174,6 +174,58 @@ TEST_F(AudioEffects, ReverbTailAtEveryStartWhetherMadeAudibleByItsDefaultsOrByAC
     }
 }
 
+TEST_F(AudioEffects, ReverbOfAStereoStreamMatchesAMonoOneOnItsLeftWhateverTheBlockSizes) {
+    // Both channels of a stereo stream go through the reverb together; a mono stream's one channel
+    // alone. Their left channels have the same delays, so the same input gives the same samples, in
+    // large blocks and in small uneven ones alike.
+    const int frames = 3 * kRate / 2;
+    auto source = [](std::int64_t i, int) {
+        const double t = double(i) / kRate;
+        return t < 0.5 ? 0.4 * std::sin(2 * M_PI * 330 * t) * std::sin(2 * M_PI * 3 * t) : 0.0;
+    };
+    writeWav16(dir.file("stereo.wav"), kRate, 2, frames, source);
+    writeWav16(dir.file("mono.wav"), kRate, 1, frames, source);
+    auto withReverb = [&](const char* name) {
+        const HSTREAM h = tempoOver(dir.file(name));
+        const HFX fx = BASS_ChannelSetFX(h, BASS_FX_DX8_REVERB, 10);
+        BASS_DX8_REVERB p{-3, -6, 1200, 0.3f};
+        EXPECT_TRUE(BASS_FXSetParameters(fx, &p));
+        return h;
+    };
+    auto inPieces = [&](HSTREAM h, int chans) {
+        std::vector<float> got;
+        const int sizes[] = {1, 3, 256, 4096, 7, 1000, 2, 513};
+        for (int done = 0, i = 0; done < frames; ++i) {
+            const int n = std::min(sizes[i % 8], frames - done);
+            std::vector<float> part(std::size_t(n) * std::size_t(chans));
+            sraudio::testing::renderChannel(h, part.data(), n);
+            got.insert(got.end(), part.begin(), part.end());
+            done += n;
+        }
+        return got;
+    };
+    const HSTREAM stereoWhole = withReverb("stereo.wav"), stereoPieces = withReverb("stereo.wav"),
+                  mono = withReverb("mono.wav");
+    const auto whole = render(stereoWhole, frames);
+    const auto pieces = inPieces(stereoPieces, 2);
+    const auto one = inPieces(mono, 1);
+    double worstLeft = 0, worstPieces = 0;
+    for (int i = 0; i < frames; ++i) {
+        worstLeft = std::max(worstLeft, double(std::fabs(whole[2 * std::size_t(i)] - one[std::size_t(i)])));
+        for (int c = 0; c < 2; ++c)
+            worstPieces =
+                std::max(worstPieces, double(std::fabs(whole[2 * std::size_t(i) + std::size_t(c)] -
+                                                       pieces[2 * std::size_t(i) + std::size_t(c)])));
+    }
+    EXPECT_LT(worstLeft, 1e-7);
+    EXPECT_LT(worstPieces, 1e-7);
+    // The tail after the tone is the reverb's, on both sides.
+    EXPECT_GT(rms(whole, kRate * 6 / 10, kRate, 2, 0), 1e-3);
+    EXPECT_GT(rms(whole, kRate * 6 / 10, kRate, 2, 1), 1e-3);
+    for (HSTREAM h : {stereoWhole, stereoPieces, mono})
+        BASS_StreamFree(h);
+}
+
 TEST_F(AudioEffects, SinglePrecisionEqualiserStaysWithinAHundredthOfADecibelOfTheExactFilter) {
     // The player's seven bands at strong gains, against the same cookbook filters in double precision:
     // the output may differ by 60 dB below the signal at most (a response off by under 0.01 dB). An even
