@@ -4,6 +4,7 @@
 #include "platform/audio/audio_error.h"
 #include "platform/audio/bass_api.h"
 #include "platform/audio/engine.h"
+#include "platform/audio/output_device.h"
 
 using namespace sraudio;
 
@@ -28,8 +29,12 @@ BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
             ch->setPositionFrames(0);
         ch->resetEffects();
     }
-    if (!ch->decoding() && !Engine::instance().device(ch->device))
-        return fail<BOOL>(BASS_ERROR_START);
+    if (!ch->decoding()) {
+        // A lost device plays nothing: the caller learns it now rather than from silence.
+        const OutputDevice* dev = Engine::instance().device(ch->device);
+        if (!dev || dev->failed())
+            return fail<BOOL>(BASS_ERROR_START);
+    }
     {
         std::lock_guard lock(Engine::instance().mutex());
         ch->prepareEffects();
@@ -69,7 +74,8 @@ DWORD BASS_ChannelIsActive(DWORD handle) {
     Channel* ch = lookup(handle);
     if (!ch)
         return fail<DWORD>(BASS_ERROR_HANDLE);
-    setOk();
+    // A state query leaves the last error alone: callers ask it right after a play to report why that
+    // play failed.
     return ch->activeState();
 }
 

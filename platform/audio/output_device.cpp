@@ -26,9 +26,17 @@ OutputDevice::~OutputDevice() {
 void OutputDevice::stopHardware() {
     if (!m_stream)
         return;
-    Pa_StopStream(m_stream);
-    Pa_CloseStream(m_stream);
+    // A stream whose server went away is left as it is: stopping or closing it waits for a callback that
+    // never comes, and would freeze the program on its way out.
+    if (!failed()) {
+        Pa_StopStream(m_stream);
+        Pa_CloseStream(m_stream);
+    }
     m_stream = nullptr;
+}
+
+bool OutputDevice::failed() const noexcept {
+    return m_stream && Pa_IsStreamActive(m_stream) != 1;
 }
 
 void OutputDevice::startCapture(const std::string& folder) {

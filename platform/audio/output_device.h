@@ -27,6 +27,8 @@ public:
     // UI thread: open the PortAudio stream of a hardware device. Returns a BASS error code or 0.
     int openHardware(int portAudioIndex);
     bool isHardware() const noexcept { return m_stream != nullptr; }
+    // UI thread: the hardware stream ended without being stopped (its server or card went away).
+    bool failed() const noexcept;
     // UI thread: stop and close the hardware stream; returns once its callback cannot run any more.
     void stopHardware();
     void startCapture(const std::string& folder);

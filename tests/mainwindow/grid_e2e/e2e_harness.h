@@ -197,6 +197,29 @@ inline std::vector<double> soundingStretches(const std::vector<double>& peaks, d
     return out;
 }
 
+// The player's captured output so far (the file being written, or the finished one): the sounding 50 ms
+// blocks, the separate sounding stretches and how long the silence at its end lasts. Counted in rendered
+// audio, not in wall time, which a loaded machine stretches.
+struct Sound {
+    int stretches = 0, soundingMs = 0, silentTailMs = 0;
+};
+inline Sound capturedSound(const QString& folder) {
+    const QDir cap(folder + "/cap");
+    QStringList files = cap.entryList({"*.wav"}, QDir::Files);
+    if (files.isEmpty())
+        files = cap.entryList({"*.wav.part"}, QDir::Files);
+    Sound s;
+    if (files.isEmpty())
+        return s;
+    const std::vector<double> peaks = blockPeaks(cap.filePath(files.front()), 50);
+    s.stretches = int(soundingStretches(peaks).size());
+    for (double p : peaks)
+        s.soundingMs += p >= 0.02 ? 50 : 0;
+    for (auto it = peaks.rbegin(); it != peaks.rend() && *it < 0.02; ++it)
+        s.silentTailMs += 50;
+    return s;
+}
+
 // The player started from a program folder of its own under Xvfb, with openbox and a session bus
 // whose accessibility bus publishes its controls.
 class Player {

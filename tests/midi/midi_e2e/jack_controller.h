@@ -1,8 +1,8 @@
 #pragma once
 // A real MIDI peer for the player under Xvfb: jackd's dummy driver and a python3-mido controller with a
 // pad port "srpad:ctl" (sends what the test asks for) and an LED port "srleds:leds" (every message it gets,
-// printed in hex). Also reads the player's captured output while it is still being written.
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+// printed in hex).
+#include "tests/mainwindow/grid_e2e/jack_server.h"
 
 namespace sr::e2e {
 
@@ -54,26 +54,14 @@ public:
             if (!m_script.waitForFinished(3000))
                 m_script.kill();
         }
-        if (m_jack.state() != QProcess::NotRunning) {
-            m_jack.terminate();
-            if (!m_jack.waitForFinished(3000))
-                m_jack.kill();
-        }
     }
     // Empty when it runs; otherwise why it could not start (a reason to skip).
     QString start(const QString& folder) {
         if (const QString why = MissingForPeer(); !why.isEmpty())
             return why;
-        m_server = "sre2e" + QString::number(getpid());
+        if (const QString why = m_jack.start(); !why.isEmpty())
+            return why;
         const QProcessEnvironment env = environment();
-        m_jack.setProcessEnvironment(env);
-        m_jack.setProcessChannelMode(QProcess::MergedChannels);
-        // At the player's own rate: its output then opens on the server (and is captured there). A
-        // client busy on a loaded machine is given time before the server gives up on it.
-        m_jack.start("/usr/bin/jackd",
-                     {"-n", m_server, "--no-realtime", "-t", "10000", "-d", "dummy", "-r", "44100"});
-        if (!m_jack.waitForStarted(5000))
-            return "jackd did not start";
         QFile py(folder + "/controller.py");
         if (!py.open(QIODevice::WriteOnly) || py.write(kController) < 0)
             return "cannot write the controller script";
@@ -91,12 +79,12 @@ public:
             m_partial.clear();
             QThread::msleep(300);
         }
-        return "the JACK server could not start here: " + QString::fromLocal8Bit(m_jack.readAll());
+        return "the JACK server could not start here: " + m_jack.log();
     }
-    const QString& server() const { return m_server; }
+    const QString& server() const { return m_jack.name(); }
     // Points the player at this server with RtMidi's JACK backend; before Player::start.
     void attach(Player& player) const {
-        player.setEnv("JACK_DEFAULT_SERVER", m_server);
+        m_jack.attach(player);
         player.setEnv("STINGRACK_MIDI_BACKEND", "jack");
     }
     // Messages from the pad port, in hex ("903C7F"), sent 50 ms apart; returns once the controller has sent
@@ -122,12 +110,7 @@ public:
     }
 
 private:
-    QProcessEnvironment environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("JACK_DEFAULT_SERVER", m_server);
-        env.insert("JACK_NO_START_SERVER", "1");
-        return env;
-    }
+    QProcessEnvironment environment() const { return m_jack.environment(); }
     void read(int ms) {
         m_script.waitForReadyRead(ms);
         m_partial += QString::fromLatin1(m_script.readAllStandardOutput());
@@ -149,32 +132,10 @@ private:
         return false;
     }
 
-    QString m_server, m_partial;
-    QProcess m_jack, m_script;
+    JackServer m_jack;
+    QString m_partial;
+    QProcess m_script;
     QStringList m_got;
 };
-
-// The player's captured output so far (the file being written, or the finished one): the sounding 50 ms
-// blocks, the separate sounding stretches and how long the silence at its end lasts. Counted in rendered
-// audio, not in wall time, which a loaded machine stretches.
-struct Sound {
-    int stretches = 0, soundingMs = 0, silentTailMs = 0;
-};
-inline Sound capturedSound(const QString& folder) {
-    const QDir cap(folder + "/cap");
-    QStringList files = cap.entryList({"*.wav"}, QDir::Files);
-    if (files.isEmpty())
-        files = cap.entryList({"*.wav.part"}, QDir::Files);
-    Sound s;
-    if (files.isEmpty())
-        return s;
-    const std::vector<double> peaks = blockPeaks(cap.filePath(files.front()), 50);
-    s.stretches = int(soundingStretches(peaks).size());
-    for (double p : peaks)
-        s.soundingMs += p >= 0.02 ? 50 : 0;
-    for (auto it = peaks.rbegin(); it != peaks.rend() && *it < 0.02; ++it)
-        s.silentTailMs += 50;
-    return s;
-}
 
 } // namespace sr::e2e

@@ -119,6 +119,7 @@ TEST_F(AudioDevices, AutoFreeStreamIsFreedOnceItStops) {
     play(1000);
     EXPECT_FALSE(BASS_ChannelGetAttribute(h, BASS_ATTRIB_VOL, nullptr));
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
+    // A state query keeps the error of the call before it, which a failure report then names.
     EXPECT_EQ(BASS_ChannelIsActive(kept), BASS_ACTIVE_STOPPED);
-    EXPECT_EQ(BASS_ErrorGetCode(), BASS_OK);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
 }

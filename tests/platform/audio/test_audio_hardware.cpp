@@ -1,5 +1,6 @@
 // The hardware output path on a JACK server with its dummy driver (no sound card): the device's own
-// callback drives the graph in real time. Skipped where no JACK server is installed.
+// callback drives the graph in real time, and a play after the server went away fails. Skipped where no
+// JACK server is installed.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -53,10 +54,14 @@ TEST(AudioHardware, DeviceCallbackDrivesTheGraphInRealTime) {
     ASSERT_GT(jackd, 0);
     struct Stop {
         pid_t pid;
-        ~Stop() {
+        void now() {
+            if (pid <= 0)
+                return;
             ::kill(pid, SIGTERM);
             ::waitpid(pid, nullptr, 0);
+            pid = -1;
         }
+        ~Stop() { now(); }
     } stop{jackd};
     ASSERT_EQ(waitExit(spawn({"/usr/bin/jack_wait", "-s", server, "-w", "-t", "10"})), 0);
 
@@ -87,5 +92,19 @@ TEST(AudioHardware, DeviceCallbackDrivesTheGraphInRealTime) {
     float lv[2] = {0, 0};
     ASSERT_TRUE(BASS_ChannelGetLevelEx(h, lv, 0.02f, BASS_LEVEL_STEREO));
     EXPECT_NEAR(lv[0], 0.5, 0.02);
+
+    // The server goes away: the device's stream ends on its own, and the next play says so.
+    stop.now();
+    const HSTREAM next = BASS_StreamCreateFile(FALSE, wav.c_str(), 0, 0, 0);
+    ASSERT_NE(next, 0u);
+    bool refused = false;
+    for (auto t = std::chrono::steady_clock::now();
+         !refused && std::chrono::steady_clock::now() - t < std::chrono::seconds(10);) {
+        refused = !BASS_ChannelPlay(next, FALSE);
+        if (!refused)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(refused) << "a play on the lost device still succeeded";
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_START);
     EXPECT_TRUE(BASS_Free());
 }

@@ -1,0 +1,63 @@
+// The real player playing on a JACK server (jackd's dummy driver) in single-output mode: a jingle sounds;
+// once the server has gone away a press fails, the status icon shows its error glyph, the error log holds
+// the audio layer's code for a stopped output, and Exit still closes the program.
+#include <QTemporaryDir>
+
+#include "tests/mainwindow/grid_e2e/jack_server.h"
+
+using namespace sr::e2e;
+
+namespace {
+
+QString readText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+TEST(DeviceLossEndToEnd, APressAfterTheSoundServerWentAwayShowsTheErrorAndLogsItsCode) {
+    if (!Player::available() || !tool("/usr/bin/sox") || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool, sox and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    JackServer server;
+    if (const QString why = server.start(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(Player::prepare(folder));
+    ASSERT_TRUE(writeFiles(folder, {{"palette.ini", "[Morning]\r\nPath_0=tone.wav\r\n"},
+                                    {"sr.ini", "[Settings]\r\nPaletteIndex=Morning\r\nConfirmExit=0\r\n"
+                                               "CheckUpdate=0\r\nDeviceSingle=1\r\nErrorLog=1\r\n"}}));
+    run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/tone.wav", "synth", "2",
+                         "sine", "440", "vol", "0.5"});
+
+    Player player;
+    server.attach(player);
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(waitFor(30000, [&] { return player.text("b_jingle(0)").startsWith("tone"); }))
+        << "button 0 never showed its jingle";
+
+    // On the server the jingle sounds, all two seconds of it.
+    ASSERT_TRUE(player.click("description", "b_jingle(0)"));
+    ASSERT_TRUE(waitFor(30000, [&] {
+        const Sound s = capturedSound(folder);
+        return s.soundingMs >= 1500 && s.silentTailMs >= 1000;
+    })) << "the jingle never sounded to its end";
+    EXPECT_TRUE(player.text("lblErr").isEmpty() || !player.showing("lblErr"));
+
+    // The layer learns of the lost server a moment after it went: pressed until a press fails.
+    server.stop();
+    ASSERT_TRUE(waitFor(20000, [&] {
+        player.click("description", "b_jingle(0)");
+        return readText(folder + "/Error.log")
+            .contains("Can't play jingle stream from the main button palette");
+    })) << "no press failed after the server went away";
+    const QString log = readText(folder + "/Error.log");
+    EXPECT_TRUE(log.contains("Bass, code: 9 ")) << log.toStdString(); // the output is stopped
+    EXPECT_TRUE(waitFor(5000, [&] { return player.showing("lblErr") && player.text("lblErr") == "x"; }))
+        << "status icon: " << player.text("lblErr").toStdString();
+    EXPECT_TRUE(saveScreenshot(player.display(), artefact("device_loss_e2e_error.png")));
+
+    ASSERT_TRUE(player.click("description", "btExit"));
+    EXPECT_TRUE(player.app().waitForFinished(30000)) << "Exit froze on the lost device";
+}
