@@ -4,7 +4,6 @@
 #include <QScreen>
 #include <cmath>
 
-#include "app/placeholders.h"
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
 #include "core/startup/program_values.h"
@@ -13,6 +12,7 @@
 #include "editing/toggles.h"
 #include "live/frm_mixer.h"
 #include "live/mic_talkover.h"
+#include "mainwindow/display_layout.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
@@ -66,11 +66,9 @@ private:
     static ui::Label* icon() { return Ctl<ui::Label>("lblErr"); }
 };
 
-// What MIDI control drives on the main window, the settings dialog and the learn dialogs. The display's
-// device label belongs to a window not built yet: its member is a placeholder.
+// What MIDI control drives on the main window, the settings dialog and the learn dialogs.
 class PlayerMidiActions : public midi::MidiActions {
 public:
-    PlayerMidiActions() { RegisterPlaceholder("MIDI actions: midiDeviceLabel"); }
     void TalkOverTog() override { live::TalkOverTog(); }
     void MicPush() override { live::MicPush(); }
     void MicRelease() override { live::MicRelease(); }
@@ -104,6 +102,22 @@ public:
                       int value) override {
         midi::LearnRoute(target, full, prefix, value);
     }
+    // The display's device line: the device names, or for a moment a fader's readout.
+    std::string midiDeviceLabel() override {
+        auto* l = deviceLabel();
+        return l ? l->Caption().toStdString() : MidiActions::midiDeviceLabel();
+    }
+    void setMidiDeviceLabel(const std::string& text, bool layout) override {
+        MidiActions::setMidiDeviceLabel(text, layout);
+        auto* l = deviceLabel();
+        if (!l)
+            return;
+        l->setCaption(QString::fromStdString(text));
+        if (layout)
+            mainwindow::DrawDisplay();
+        else
+            l->repaint();
+    }
     std::string caption(const std::string& control) override {
         if (auto* b = Ctl<ui::lvButtons_H>(control.c_str()))
             return b->Caption().toStdString();
@@ -118,6 +132,7 @@ public:
 
 private:
     static ui::ListBox* list() { return Ctl<ui::ListBox>("lstPal"); }
+    static ui::Label* deviceLabel() { return Ctl<ui::Label>("lblMIDIDevice"); }
     static ui::Timer& holdTimer(bool toFirst) {
         auto& t = mainwindow::gridTimers();
         return toFirst ? t.Timerlstpaltop : t.Timerlstpalbot;

@@ -23,6 +23,7 @@
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/stop_tabs.h"
+#include "midi/midi_actions.h"
 #include "peakbar/glowbar.h"
 #include "platform/audio/bass_api.h"
 #include "platform/ui/input_state.h"
@@ -275,6 +276,19 @@ TEST_F(Assembly, AltXOpensTheConsoleAndAPlayPrintsItsTrace) {
     const QStringList lines = sr::startup::consoleWindow()->lines();
     EXPECT_TRUE(lines.filter(" clPlay ").size() >= 1) << lines.join("\n").toStdString();
     sr::mainwindow::evStop();
+}
+
+// The device line of the display shows what MIDI supervision and the faders give it, on the real label.
+TEST_F(Assembly, TheMidiDeviceLineIsTheDisplaysLabel) {
+    auto* label = sr::mainwindow::Ctl<sr::ui::Label>("lblMIDIDevice");
+    ASSERT_NE(label, nullptr);
+    sr::midi::MidiActions& actions = sr::midi::Actions();
+    actions.setMidiDeviceLabel("Pad / Fixed Out", true);
+    EXPECT_EQ(label->Caption(), "Pad / Fixed Out");
+    EXPECT_EQ(actions.midiDeviceLabel(), "Pad / Fixed Out");
+    actions.setMidiDeviceLabel("Main volume 40 %", false);
+    EXPECT_EQ(label->Caption(), "Main volume 40 %");
+    actions.setMidiDeviceLabel("", true);
 }
 
 } // namespace

@@ -31,6 +31,14 @@ TEST(MidiEndToEnd, AMousePressLightsTheFixedPortAndTheControllersStopAllStopsThe
         << "button 0 never showed its jingle";
     // The device timer looks for the ports every 2 s.
     ASSERT_TRUE(waitFor(30000, [&] { return peer.joined(); })) << "the player never joined the controller";
+    // The display's device line names both ports.
+    EXPECT_TRUE(waitFor(10000,
+                        [&] {
+                            const QString line = player.text("lblMIDIDevice");
+                            return line.contains("srpad:ctl") && line.contains("srleds:leds");
+                        }))
+        << "device line: " << player.text("lblMIDIDevice").toStdString();
+    saveScreenshot(player.display(), artefact("midi_e2e_device_line.png"));
 
     // A mouse press: the slot's note on the fixed port (channel 1, note 0, velocity 127).
     ASSERT_TRUE(player.click("description", "b_jingle(0)"));
