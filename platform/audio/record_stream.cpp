@@ -15,7 +15,9 @@ RecordStream::RecordStream(int rate, int chans, DWORD flags, double fakeFrequenc
       m_callbackBuffer(std::size_t(kMaxBlock) * std::size_t(this->chans())) {}
 
 RecordStream::~RecordStream() {
-    if (m_stream) {
+    // A stream that went inactive without ending itself lost its server: stopping or closing it would wait
+    // for a callback that never comes.
+    if (m_stream && (m_ended.load() || Pa_IsStreamActive(m_stream) == 1)) {
         Pa_StopStream(m_stream);
         Pa_CloseStream(m_stream);
     }
@@ -59,8 +61,10 @@ int RecordStream::captured(const void* input, void*, unsigned long frames, void*
         for (std::size_t i = 0; i < n * std::size_t(ch); ++i)
             self->m_callbackBuffer[i] = std::int16_t(std::lrint(std::clamp(src[i], -1.0f, 1.0f) * 32767.0f));
         if (!self->m_proc(self->handle(), self->m_callbackBuffer.data(), DWORD(n * std::size_t(ch) * 2),
-                          self->m_user))
+                          self->m_user)) {
+            self->m_ended.store(true);
             return paComplete;
+        }
     }
     const std::uint64_t w = self->m_written.load(std::memory_order_relaxed);
     for (unsigned long i = 0; i < frames; ++i) {

@@ -49,6 +49,7 @@ private:
     std::atomic<std::uint64_t> m_written{0};
     std::int64_t m_read = 0;
     std::atomic<std::int64_t> m_readPub{0};
+    std::atomic<bool> m_ended{false}; // the callback ended the stream itself
 };
 
 } // namespace sraudio

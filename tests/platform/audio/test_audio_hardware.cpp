@@ -1,6 +1,6 @@
 // The hardware output path on a JACK server with its dummy driver (no sound card): the device's own
-// callback drives the graph in real time, and a play after the server went away fails. Skipped where no
-// JACK server is installed.
+// callback drives the graph in real time; after the server went away a play fails and freeing the output
+// and the recording returns. Skipped where no JACK server is installed.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -93,6 +93,15 @@ TEST(AudioHardware, DeviceCallbackDrivesTheGraphInRealTime) {
     ASSERT_TRUE(BASS_ChannelGetLevelEx(h, lv, 0.02f, BASS_LEVEL_STEREO));
     EXPECT_NEAR(lv[0], 0.5, 0.02);
 
+    // Recording from the server too.
+    int input = -1;
+    for (DWORD i = 0; BASS_RecordGetDeviceInfo(i, &info); ++i)
+        if (std::string(info.driver).find("JACK") != std::string::npos)
+            input = int(i);
+    ASSERT_GE(input, 0);
+    ASSERT_TRUE(BASS_RecordInit(input)) << BASS_ErrorGetCode();
+    ASSERT_NE(BASS_RecordStart(48000, 2, 0, nullptr, nullptr), 0u) << BASS_ErrorGetCode();
+
     // The server goes away: the device's stream ends on its own, and the next play says so.
     stop.now();
     const HSTREAM next = BASS_StreamCreateFile(FALSE, wav.c_str(), 0, 0, 0);
@@ -106,5 +115,7 @@ TEST(AudioHardware, DeviceCallbackDrivesTheGraphInRealTime) {
     }
     EXPECT_TRUE(refused) << "a play on the lost device still succeeded";
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_START);
+    // Letting go of the lost devices returns at once.
+    EXPECT_TRUE(BASS_RecordFree());
     EXPECT_TRUE(BASS_Free());
 }
