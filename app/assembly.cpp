@@ -47,6 +47,7 @@
 #include "mainwindow/form_draw.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
+#include "mainwindow/idle_rest.h"
 #include "mainwindow/layout_stages.h"
 #include "mainwindow/live_grid_wiring.h"
 #include "mainwindow/main_lifecycle.h"
@@ -498,6 +499,7 @@ void AssemblePlayer() {
     startup::StartupHooks& h = startup::startupHooks();
     bindMainWindow(h);
     mainwindow::InstallLiveGrid();
+    mainwindow::InstallIdleRest();
     BindPaletteStartupHooks(h);
     bindMidi();
     bindLanguage();

@@ -71,7 +71,9 @@ Levels GetLevels() {
             seenChanges = anyActive ? 0 : changes;
             seenLast = last;
         }
+        out.sounding = anyActive;
         if (links.LiveStream != 0) {
+            out.sounding = out.sounding || BASS_ChannelIsActive(links.LiveStream) != BASS_ACTIVE_STOPPED;
             std::int32_t m = 0, t = 0;
             if (readLevel(links.LiveStream, m, t)) {
                 out.left = std::max(out.left, m);
@@ -80,7 +82,10 @@ Levels GetLevels() {
         }
         for (HSTREAM announcement : {links.TAStream, links.TAJingleStream.load()}) {
             std::int32_t m = 0, t = 0;
-            if (announcement == 0 || !readLevel(announcement, m, t))
+            if (announcement == 0)
+                continue;
+            out.sounding = out.sounding || BASS_ChannelIsActive(announcement) != BASS_ACTIVE_STOPPED;
+            if (!readLevel(announcement, m, t))
                 continue;
             out.left = std::max(out.left, m);
             out.right = std::max(out.right, t);
@@ -94,10 +99,22 @@ Levels GetLevels() {
     return out;
 }
 
+namespace {
+
+bool atRest(const Levels& lv) {
+    const MeterState& meters = Meters();
+    return !lv.sounding && lv.left == 0 && lv.right == 0 && meters.VUShownL <= 0 && meters.VUShownR <= 0 &&
+           !Links().TimerVUFDEnabled && !Links().TestVU && meters.AutoDuckTrigger == 0 &&
+           meters.AutoDuckActive == 0;
+}
+
+} // namespace
+
 void TimerVU_Timer() {
+    auto& meters = Meters();
+    meters.AtRest = false;
     try {
         auto& links = Links();
-        auto& meters = Meters();
         const auto& s = config::settings();
         const Levels lv = GetLevels();
         if (s.VUPos != "n") {
@@ -122,8 +139,10 @@ void TimerVU_Timer() {
             if ((meters.VUShownL > 0 || meters.VUShownR > 0) && !links.TimerVUFDEnabled && s.VUpersist == 1)
                 links.TimerVUFDEnabled = true;
         }
-        if (s.AutoDuckMode != 0)
+        if (s.AutoDuckMode != 0) {
+            meters.AtRest = atRest(lv);
             return;
+        }
         if (meters.AutoDuckTrigger == 0 && lv.trigger >= s.AutoDuckThreshold)
             meters.AutoDuckTrigger = 1;
         else if (meters.AutoDuckTrigger == 1 && lv.trigger < s.AutoDuckThreshold)
@@ -155,6 +174,7 @@ void TimerVU_Timer() {
                                                DWORD(std::max<int>(s.FadeOutSpeed, 0)));
             }
         }
+        meters.AtRest = atRest(lv);
     } catch (...) {
         ErrorTrap(windowSite("TimerVU_Timer"));
     }

@@ -11,6 +11,7 @@ namespace sr {
 struct Levels {
     std::int32_t left = 0, right = 0; // meter units, within each meter's MaxLevel
     std::int32_t trigger = 0;         // meter units, not limited
+    bool sounding = false;            // a slot, the external source or an announcement stream is active
 };
 
 // Meter state shared with the display timer.
@@ -18,6 +19,9 @@ struct MeterState {
     std::int32_t VUShownL = 0, VUShownR = 0;
     std::uint8_t AutoDuckTrigger = 0;
     std::uint8_t AutoDuckActive = 0;
+    // The last tick read silence and left nothing to show, fall or restore: further ticks would change
+    // nothing until something starts to sound.
+    bool AtRest = false;
 };
 MeterState& Meters();
 

@@ -20,6 +20,7 @@
 #include "mainwindow/fill_values.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
+#include "mainwindow/idle_rest.h"
 #include "mainwindow/key_table.h"
 #include "mainwindow/main_lifecycle.h"
 #include "mainwindow/modifier_poll.h"
@@ -92,7 +93,10 @@ private:
 void bindTimers() {
     GridTimers& t = gridTimers();
     const config::Settings& s = config::settings();
-    t.TimerDispAndJButtons.Tick = [] { TimerDispAndJButtons_Timer(); };
+    t.TimerDispAndJButtons.Tick = [] {
+        TimerDispAndJButtons_Timer();
+        AfterRefreshTick();
+    };
     t.TimerWarnBlink.Tick = [] { TimerWarnBlink_Timer(); };
     t.TimerControlFlash.Tick = [] { TimerControlFlash_Timer(); };
     t.TimerFadeOutLED.Tick = [] { TimerFadeOutLED_Timer(); };
@@ -115,7 +119,7 @@ void bindTimers() {
     t.TimerKeyModifiers.Tick = [] { TimerKeyModifiers_Timer(); };
     t.TimerPgUpDnPalLst.Tick = [] { TimerPgUpDnPalLst_Timer(); };
     t.SaveTimer.Tick = [] { SaveTimer_Timer(); };
-    t.TimerKeyModifiers.setEnabled(true);
+    t.TimerKeyModifiers.setEnabled(!IdleRestInstalled()); // the program follows the keys' events instead
     t.TimerDispAndJButtons.setInterval(TimerIntervalMs(RefreshInterval(s.Dispspeed)));
     t.TimerDispAndJButtons.setEnabled(true);
     t.TimerWarnBlink.setInterval(WarnBlinkInterval(s.BlinkWarn));

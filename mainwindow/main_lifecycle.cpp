@@ -14,6 +14,7 @@
 #include "mainwindow/exit_programs.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
+#include "mainwindow/idle_rest.h"
 #include "mainwindow/window_place.h"
 #include "platform/ui/clock.h"
 #include "platform/ui/message_box.h"
@@ -83,6 +84,7 @@ void Form_Unload() {
         startup::ProgramValues& v = startup::programValues();
         v.ClipSource = v.ClipTarget = -1;
         v.MainNotReady = 1;
+        EndIdleRest(); // nothing wakes the timers below again
         GridTimers& t = gridTimers();
         t.TimerDispAndJButtons.setEnabled(false); // the tick must not run on a freed engine
 

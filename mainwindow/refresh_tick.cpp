@@ -430,6 +430,19 @@ IdlePass& idlePass() {
     return p;
 }
 
+bool g_foundIdle = false;
+
+bool quietAfter(const TickValues& v) {
+    const GridState& g = grid();
+    const HSTREAM live = Links().LiveStream;
+    return idlePass().settled && v.m <= 0 && !v.trigger && g.AutoDuckActive == 0 && g.BlinkTest == 0 &&
+           g.TAPlaying == 0 && g.TAJinglePending == 0 && g.FindJinglesList.empty() &&
+           !gridTimers().TimerWarnBlink.Enabled() && !gridLinks().liveSourceOn() &&
+           (live == 0 || BASS_ChannelIsActive(live) == BASS_ACTIVE_STOPPED) &&
+           BASS_ChannelIsActive(Links().TAStream) == BASS_ACTIVE_STOPPED &&
+           BASS_ChannelIsActive(Links().TAJingleStream.load()) == BASS_ACTIVE_STOPPED;
+}
+
 } // namespace
 
 double TickSeconds(double seconds) {
@@ -444,7 +457,12 @@ std::int32_t RemainingBarWidth(double remaining, double duration, double buttonW
     return std::int32_t(std::fabs(std::floor(w / 15.0) * 15.0));
 }
 
+bool RefreshFoundIdle() {
+    return g_foundIdle;
+}
+
 void TimerDispAndJButtons_Timer() {
+    g_foundIdle = false;
     try {
         if (std::uint64_t late = 0; CheckLatePeriods(ui::Clock::tickCount(), &late))
             startup::Console("Late render periods: " + std::to_string(late));
@@ -526,6 +544,7 @@ void TimerDispAndJButtons_Timer() {
 
         if (s.AutoDuckMode == 1)
             duckByTime();
+        g_foundIdle = quietAfter(v);
     } catch (...) {
         ErrorTrap("frmMain.TimerDispAndJButtons_Timer");
     }

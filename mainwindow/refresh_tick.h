@@ -10,6 +10,10 @@ namespace sr::mainwindow {
 
 void TimerDispAndJButtons_Timer();
 
+// Whether the last tick found the grid idle: nothing plays or blinks, no announcement, external source,
+// ducking or warning runs, and the slot pass had nothing left to change.
+bool RefreshFoundIdle();
+
 // Width of a remaining-time bar in twips: t / D of the button's inner width, to the nearest twip and
 // down to a whole pixel (15 twips). A playable duration of 0 or less gives an empty bar.
 std::int32_t RemainingBarWidth(double remaining, double duration, double buttonWidth);

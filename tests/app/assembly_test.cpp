@@ -22,6 +22,7 @@
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
+#include "mainwindow/idle_rest.h"
 #include "mainwindow/stop_tabs.h"
 #include "midi/midi_actions.h"
 #include "peakbar/glowbar.h"
@@ -29,11 +30,14 @@
 #include "platform/ui/input_state.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/label.h"
+#include "platform/ui/lv_button.h"
 #include "platform/ui/slider.h"
 #include "settings/frm_sett.h"
 #include "tests/app/player_fixture.h"
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QWindow>
 
 namespace {
 
@@ -289,6 +293,75 @@ TEST_F(Assembly, TheMidiDeviceLineIsTheDisplaysLabel) {
     actions.setMidiDeviceLabel("Main volume 40 %", false);
     EXPECT_EQ(label->Caption(), "Main volume 40 %");
     actions.setMidiDeviceLabel("", true);
+}
+
+// Idle, the player's fast timers rest and no modifier poll runs; whatever changes the screen wakes them at
+// once: a press (before it is handled), a play nothing pressed for (as MIDI or the announcement start
+// one), a modifier key.
+TEST_F(Assembly, AnIdlePlayerRestsItsTimersAndWakesThemForAPressAPlayAndAModifier) {
+    using namespace sr::mainwindow;
+    GridTimers& t = gridTimers();
+    auto resting = [&] {
+        return IdleTimersResting() && t.TimerDispAndJButtons.Interval() == kRestingRefreshMs &&
+               t.TimerDispAndJButtons.active() && !t.TimerVU.Enabled() && !t.TimerFadeOutLED.Enabled() &&
+               !t.TimerMainPos.Enabled() && !t.TimerControlFlash.Enabled();
+    };
+    auto awake = [&] {
+        return !IdleTimersResting() && t.TimerDispAndJButtons.Interval() != kRestingRefreshMs &&
+               t.TimerVU.Enabled() && t.TimerFadeOutLED.Enabled() && t.TimerMainPos.Enabled() &&
+               t.TimerControlFlash.Enabled();
+    };
+    auto state = [&] {
+        return "refresh " + std::to_string(t.TimerDispAndJButtons.Interval()) + " ms, meters " +
+               std::to_string(t.TimerVU.Enabled()) + ", fade " + std::to_string(t.TimerFadeOutLED.Enabled()) +
+               ", place " + std::to_string(t.TimerMainPos.Enabled()) + ", flash " +
+               std::to_string(t.TimerControlFlash.Enabled());
+    };
+    EXPECT_FALSE(t.TimerKeyModifiers.Enabled()) << "the modifier keys are followed from their events";
+    // Generous: a loaded machine starts the player late.
+    ASSERT_TRUE(sr::testing::pumpUntil(60000, resting)) << state();
+
+    auto* button = Ctl<sr::ui::lvButtons_H>("b_jingle", 0);
+    ASSERT_NE(button, nullptr);
+    const std::int32_t playing = sr::config::settings().PlayingColor;
+    ASSERT_NE(button->BackColor(), playing);
+    const QPointF at(20, 20);
+    QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(button, &press);
+    EXPECT_TRUE(awake()) << "woken by the press itself: " << state();
+    QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(button, &release);
+    EXPECT_TRUE(sr::testing::pumpUntil(5000, [&] { return button->BackColor() == playing; }))
+        << "the pressed jingle shows playing";
+    EXPECT_FALSE(IdleTimersResting()) << "nothing rests while a jingle plays";
+    evStop();
+    EXPECT_TRUE(sr::testing::pumpUntil(15000, [&] { return button->BackColor() != playing; }));
+
+    ASSERT_TRUE(sr::testing::pumpUntil(30000, resting)) << state();
+    std::int16_t velocity = 0;
+    sr::clPlay(0, velocity);
+    EXPECT_TRUE(sr::testing::pumpUntil(5000, awake)) << state();
+    EXPECT_TRUE(sr::testing::pumpUntil(5000, [&] { return button->BackColor() == playing; }));
+    evStop();
+    EXPECT_TRUE(sr::testing::pumpUntil(15000, [&] { return button->BackColor() != playing; }));
+
+    ASSERT_TRUE(sr::testing::pumpUntil(30000, resting)) << state();
+    auto* hint = Ctl<sr::ui::Label>("lblDispMessage");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->Visible());
+    sr::ui::InputState::setModifiers(Qt::ControlModifier);
+    QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    QApplication::sendEvent(GridForm()->windowHandle(), &ctrl); // as the platform delivers it
+    EXPECT_EQ(sr::Links().CtrlDown, -1);
+    EXPECT_TRUE(hint->Visible()) << "the hint shows while Ctrl is held";
+    sr::ui::InputState::setModifiers(Qt::NoModifier);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+    QApplication::sendEvent(GridForm()->windowHandle(), &up);
+    EXPECT_EQ(sr::Links().CtrlDown, 0);
+    EXPECT_FALSE(hint->Visible()) << "and goes with the key";
+    sr::ui::InputState::reset();
 }
 
 } // namespace

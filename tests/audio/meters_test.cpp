@@ -47,6 +47,7 @@ TEST_F(MetersTest, SilenceShowsNothing) {
     EXPECT_EQ(VuL().Level(), 0);
     EXPECT_EQ(VuR().Level(), 0);
     EXPECT_EQ(Meters().AutoDuckTrigger, 0);
+    EXPECT_TRUE(Meters().AtRest) << "nothing to show: the meters' timer may rest";
 }
 
 TEST_F(MetersTest, ForegroundAtTheThresholdDucksOneUnitBelowRestores) {
@@ -69,6 +70,7 @@ TEST_F(MetersTest, ForegroundAtTheThresholdDucksOneUnitBelowRestores) {
     EXPECT_EQ(GetLevels().trigger, 14);
     TimerVU_Timer();
     EXPECT_EQ(Meters().AutoDuckActive, 0);
+    EXPECT_FALSE(Meters().AtRest) << "two jingles still sound";
     Render(200);
     EXPECT_NEAR(Volume(0), 1.0, 0.01);
 }
@@ -175,6 +177,7 @@ TEST_F(MetersTest, TestBoxShowsFullScaleAndResidualFalls) {
     TimerVU_Timer();
     EXPECT_EQ(VuL().Level(), VuL().MaxLevel());
     Links().TestVU = false;
+    EXPECT_FALSE(Meters().AtRest);
 
     config::settings().VUpersist = 1;
     TimerVU_Timer();
@@ -186,12 +189,14 @@ TEST_F(MetersTest, TestBoxShowsFullScaleAndResidualFalls) {
         TimerVUFD_Timer();
     TimerVU_Timer();
     EXPECT_EQ(VuL().Level(), 45); // 3 units per 10 ms
+    EXPECT_FALSE(Meters().AtRest) << "the residual still falls";
     for (int i = 0; i < 30 && Links().TimerVUFDEnabled; ++i) {
         TimerVUFD_Timer();
         TimerVU_Timer();
     }
     EXPECT_EQ(VuL().Level(), 0);
     EXPECT_FALSE(Links().TimerVUFDEnabled);
+    EXPECT_TRUE(Meters().AtRest) << "the bars have fallen to rest";
 }
 
 TEST_F(MetersTest, LabelClicksNeedAnAuxiliaryOutput) {

@@ -1,0 +1,240 @@
+#include "mainwindow/idle_rest.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QInputEvent>
+#include <QKeyEvent>
+#include <cstdint>
+
+#include "audio/engine_links.h"
+#include "audio/jingle_slot.h"
+#include "audio/level_meters.h"
+#include "core/config/settings_values.h"
+#include "core/startup/program_values.h"
+#include "mainwindow/fill_values.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/grid_timers.h"
+#include "mainwindow/modifier_poll.h"
+#include "mainwindow/refresh_tick.h"
+#include "platform/audio/audio_extensions.h"
+#include "platform/ui/clock.h"
+#include "platform/ui/form.h"
+#include "platform/ui/input_state.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/label.h"
+#include "platform/ui/text_box.h"
+
+namespace sr::mainwindow {
+namespace {
+
+struct RestState {
+    bool installed = false, ended = false;
+    std::int64_t idleSince = -1; // tick count from which every refresh tick found the grid idle
+    bool refresh = false, meters = false, fade = false, flash = false, place = false;
+    bool modifiersRead = false;   // the flags and the hint line have been set once from the keys held
+    unsigned long long audio = 0; // the play-state count last seen
+};
+RestState& rest() {
+    static RestState r;
+    return r;
+}
+
+bool anyResting(const RestState& r) {
+    return r.refresh || r.meters || r.fade || r.flash || r.place;
+}
+
+bool statusIconShown() {
+    auto* icon = Ctl<ui::Label>("lblErr");
+    return icon && icon->Visible();
+}
+
+// The loop-LED flash has nothing to do: no status icon to blink or time out, and the external source's
+// status text already says "not connected".
+bool flashAtRest() {
+    if (statusIconShown() || ToggleOn("ckPlayStream"))
+        return false;
+    auto* text = Ctl<ui::TextBox>("txtConDisp");
+    return !text || text->Text() == QString::fromStdString(LangText("mStrNoCo"));
+}
+
+bool anyStopFade() {
+    for (int i = 0; i < kSlotCount; ++i)
+        if (InUseSlot(i) && Jingles()[std::size_t(i)].state() == kPlayStopping)
+            return true;
+    return false;
+}
+
+// The modifier flags from the keys held now. A modifier pressed since the last look has already been seen
+// by its own key event, so only the state held now counts.
+void followModifiers() {
+    for (int key : {ui::vbKeyControl, ui::vbKeyShift, ui::vbKeyMenu})
+        (void)ui::InputState::GetAsyncKeyState(key);
+    TimerKeyModifiers_Timer();
+}
+
+bool modifiersDiffer(Qt::KeyboardModifiers m) {
+    const EngineLinks& l = Links();
+    return bool(m & Qt::ControlModifier) != (l.CtrlDown != 0) ||
+           bool(m & Qt::ShiftModifier) != (l.ShiftDown != 0) || bool(m & Qt::AltModifier) != (l.AltDown != 0);
+}
+
+bool isModifierKey(int key) {
+    return key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_AltGr ||
+           key == Qt::Key_Meta;
+}
+
+class WakeFilter : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        const RestState& r = rest();
+        if (!r.installed || r.ended || startup::programValues().MainNotReady == 1)
+            return QObject::eventFilter(o, e);
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            WakeIdleTimers();
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (isModifierKey(k->key()) || modifiersDiffer(k->modifiers()))
+                followModifiers();
+            break;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            WakeIdleTimers();
+            [[fallthrough]];
+        case QEvent::MouseMove:
+        case QEvent::Enter:
+        case QEvent::HoverMove:
+            if (auto* in = dynamic_cast<QInputEvent*>(e); in && modifiersDiffer(in->modifiers()))
+                followModifiers();
+            break;
+        case QEvent::ApplicationStateChange:
+            followModifiers();
+            break;
+        case QEvent::DragEnter:
+        case QEvent::Drop:
+        case QEvent::MetaCall:
+            WakeIdleTimers();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+            // The window's place is kept by the position timer, which rests with the others.
+            if (o == static_cast<QObject*>(GridForm()))
+                WakeIdleTimers();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(o, e);
+    }
+};
+
+// Before the event loop sleeps: a channel started, stopped, made or freed since the last look wakes the
+// timers, whoever did it (a press, a MIDI message, the announcement, a palette load).
+void lookAtAudio() {
+    RestState& r = rest();
+    const unsigned long long now = sraudio::playStateChanges();
+    if (now == r.audio)
+        return;
+    r.audio = now;
+    if (anyResting(r))
+        WakeIdleTimers();
+}
+
+} // namespace
+
+void InstallIdleRest() {
+    RestState& r = rest();
+    static bool hooked = false;
+    if (!hooked && QCoreApplication::instance()) {
+        hooked = true;
+        auto* filter = new WakeFilter;
+        filter->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(filter);
+        if (auto* d = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread())) {
+            QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, filter, [] { lookAtAudio(); });
+            QObject::connect(d, &QAbstractEventDispatcher::awake, filter, [] { lookAtAudio(); });
+        }
+    }
+    r = RestState{};
+    r.installed = true;
+    r.audio = sraudio::playStateChanges();
+}
+
+bool IdleRestInstalled() {
+    return rest().installed;
+}
+
+void EndIdleRest() {
+    rest().ended = true;
+}
+
+bool IdleTimersResting() {
+    return anyResting(rest());
+}
+
+void WakeIdleTimers() {
+    RestState& r = rest();
+    r.idleSince = -1;
+    if (r.ended || !anyResting(r))
+        return;
+    GridTimers& t = gridTimers();
+    if (r.refresh && t.TimerDispAndJButtons.Interval() == kRestingRefreshMs)
+        t.TimerDispAndJButtons.setInterval(TimerIntervalMs(RefreshInterval(config::settings().Dispspeed)));
+    for (auto [rested, timer] :
+         {std::pair{r.meters, &t.TimerVU}, std::pair{r.fade, &t.TimerFadeOutLED},
+          std::pair{r.flash, &t.TimerControlFlash}, std::pair{r.place, &t.TimerMainPos}})
+        if (rested && !timer->Enabled())
+            timer->setEnabled(true);
+    r.refresh = r.meters = r.fade = r.flash = r.place = false;
+}
+
+void AfterRefreshTick() {
+    RestState& r = rest();
+    if (!r.installed || r.ended)
+        return;
+    const startup::ProgramValues& v = startup::programValues();
+    if (!r.modifiersRead && v.StartupDone != 0 && v.MainNotReady == 0) {
+        r.modifiersRead = true;
+        followModifiers();
+    }
+    if (!RefreshFoundIdle() || v.MainNotReady == 1 || v.StartupDone == 0) {
+        WakeIdleTimers();
+        return;
+    }
+    const std::int64_t now = ui::Clock::tickCount();
+    if (r.idleSince < 0)
+        r.idleSince = now;
+    if (now - r.idleSince < kIdleSettleMs)
+        return;
+    GridTimers& t = gridTimers();
+    if (!r.refresh && t.TimerDispAndJButtons.active()) {
+        t.TimerDispAndJButtons.setInterval(kRestingRefreshMs);
+        r.refresh = true;
+    }
+    if (!r.meters && t.TimerVU.active() && Meters().AtRest) {
+        t.TimerVU.setEnabled(false);
+        r.meters = true;
+    }
+    if (!r.fade && t.TimerFadeOutLED.active() && !anyStopFade()) {
+        t.TimerFadeOutLED.setEnabled(false);
+        r.fade = true;
+    }
+    if (!r.place && t.TimerMainPos.active()) {
+        t.TimerMainPos.setEnabled(false);
+        r.place = true;
+    }
+    if (r.flash && statusIconShown()) {
+        t.TimerControlFlash.setEnabled(true);
+        r.flash = false;
+    } else if (!r.flash && t.TimerControlFlash.active() && flashAtRest()) {
+        t.TimerControlFlash.setEnabled(false);
+        r.flash = true;
+    }
+}
+
+} // namespace sr::mainwindow

@@ -1,0 +1,33 @@
+#pragma once
+// An idle player costs next to nothing. Once the refresh tick has found the grid idle for a while (nothing
+// plays, blinks, fades or ducks), the grid's fast timers rest: the refresh tick slows to one full pass a
+// second, and the meters, the LED fade and the loop-LED flash stop while they have nothing to show. What
+// can change the screen wakes them at once: a mouse press or release, a key, a wheel turn, a drop, a call
+// queued from another thread, and any change of a channel's play state (looked at each time the event loop
+// is about to sleep). The one-a-second pass wakes them too when it finds something to do.
+// The modifier keys are followed from input events (their key presses and releases, and the state every
+// mouse event carries) instead of an 80 ms poll through the display server.
+// UI thread only.
+
+namespace sr::mainwindow {
+
+// The grid must have been found idle this long before the timers rest.
+inline constexpr int kIdleSettleMs = 2000;
+// The refresh tick's interval while it rests.
+inline constexpr int kRestingRefreshMs = 1000;
+
+// Once the grid's timers are bound: installs the wake-ups and the modifier following.
+void InstallIdleRest();
+bool IdleRestInstalled();
+// Every resting timer back to its running pace; the settle time counts afresh.
+void WakeIdleTimers();
+// The window closes: nothing rests or wakes from now on.
+void EndIdleRest();
+// Whether any of the grid's timers rests now.
+bool IdleTimersResting();
+
+// After each refresh tick (the wiring calls it): rests the timers once the grid has been idle long enough,
+// wakes them when the tick found something to do.
+void AfterRefreshTick();
+
+} // namespace sr::mainwindow
