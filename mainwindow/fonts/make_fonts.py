@@ -29,9 +29,17 @@ SRN_GLYPHS = {
     "a": 0x21CC,  # auto mix: harpoons
     "i": 0x25C9,  # microphone push: fisheye
     "u": 0x21CA,  # talk-over: double arrow down
-    "T": 0x2580,  # meters at the top: upper half block
-    "Z": 0x2590,  # meters at the right: right half block
-    "V": 0x2584,  # meters at the bottom: lower half block
+    # One character serves several windows, so its symbol must read right in each of them.
+    "T": 0x25C0,  # back space, show the keyboard again, turn left, meters at the left: triangle left
+    "Z": 0x25B6,  # choose the jingle, meters at the right: triangle right
+    "R": 0x25B6,  # turn right: triangle right
+    "V": 0x25A3,  # meters in the display: a square within a square
+    "A": 0x2630,  # the minimal view's elements: a list
+    "Q": 0x21BA,  # back to the default grid: circle arrow
+    "S": 0x2750,  # copy a colour: a shadowed square
+    "+": 0x2B,  # the meter-position button's design caption
+    "P": 0x50,  # playlist marker: the letter itself
+    "K": 0x4B,  # locked-jingle marker: the letter itself
     "f": 0x2193,  # status "save": arrow down
     "h": 0x25F4,  # status "wait": clock quadrant
     "?": 0x2714,  # status "ok": check mark

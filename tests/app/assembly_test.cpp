@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QRawFont>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "audio/slot_play.h"
 #include "core/config/settings_values.h"
 #include "core/startup/console_window.h"
+#include "editing/search_window.h"
 #include "live/frm_mixer.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
@@ -362,6 +364,37 @@ TEST_F(Assembly, AnIdlePlayerRestsItsTimersAndWakesThemForAPressAPlayAndAModifie
     EXPECT_EQ(sr::Links().CtrlDown, 0);
     EXPECT_FALSE(hint->Visible()) << "and goes with the key";
     sr::ui::InputState::reset();
+}
+
+// Every caption drawn in the icon font finds its symbol in that font: a character the font leaves out
+// would be drawn from another font as a plain letter.
+TEST_F(Assembly, EveryIconCaptionHasASymbolOfTheIconFont) {
+    sr::settings::OpenSettings();
+    sr::editing::SearchWindow().show();
+    sr::testing::pumpUntil(300, [] { return false; });
+    int seen = 0;
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (w->font().family() != QLatin1String("SRN"))
+            continue;
+        QString caption;
+        if (auto* b = dynamic_cast<sr::ui::lvButtons_H*>(w))
+            caption = b->Caption();
+        else if (auto* l = dynamic_cast<sr::ui::Label*>(w))
+            caption = l->Caption();
+        const QRawFont raw = QRawFont::fromFont(w->font());
+        ASSERT_TRUE(raw.isValid());
+        ASSERT_EQ(raw.familyName(), "SRN");
+        for (const QChar c : caption) {
+            if (c == ' ')
+                continue;
+            ++seen;
+            EXPECT_TRUE(raw.supportsCharacter(c))
+                << w->accessibleDescription().toStdString() << ": \"" << QString(c).toStdString() << "\"";
+        }
+    }
+    EXPECT_GT(seen, 10);
+    sr::editing::HideSearchWindow();
+    sr::settings::Sett().btOK_Click();
 }
 
 } // namespace
