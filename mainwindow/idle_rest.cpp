@@ -71,6 +71,7 @@ void followModifiers() {
     for (int key : {ui::vbKeyControl, ui::vbKeyShift, ui::vbKeyMenu})
         (void)ui::InputState::GetAsyncKeyState(key);
     TimerKeyModifiers_Timer();
+    AfterModifierLook();
 }
 
 bool modifiersDiffer(Qt::KeyboardModifiers m) {
@@ -191,6 +192,19 @@ void WakeIdleTimers() {
         if (rested && !timer->Enabled())
             timer->setEnabled(true);
     r.refresh = r.meters = r.fade = r.flash = r.place = false;
+}
+
+void AfterModifierLook() {
+    const RestState& r = rest();
+    if (!r.installed || r.ended)
+        return;
+    // A release can happen while another program has the keyboard: while a modifier is held, the poll
+    // watches for it.
+    const EngineLinks& l = Links();
+    const bool held = l.CtrlDown != 0 || l.ShiftDown != 0 || l.AltDown != 0;
+    ui::Timer& poll = gridTimers().TimerKeyModifiers;
+    if (poll.Enabled() != held)
+        poll.setEnabled(held);
 }
 
 void AfterRefreshTick() {

@@ -6,7 +6,7 @@
 // queued from another thread, and any change of a channel's play state (looked at each time the event loop
 // is about to sleep). The one-a-second pass wakes them too when it finds something to do.
 // The modifier keys are followed from input events (their key presses and releases, and the state every
-// mouse event carries) instead of an 80 ms poll through the display server.
+// mouse event carries); the 80 ms poll through the display server runs only while a modifier is held.
 // UI thread only.
 
 namespace sr::mainwindow {
@@ -29,5 +29,7 @@ bool IdleTimersResting();
 // After each refresh tick (the wiring calls it): rests the timers once the grid has been idle long enough,
 // wakes them when the tick found something to do.
 void AfterRefreshTick();
+// After each look at the modifier keys: the poll runs while one is held and stops once none is.
+void AfterModifierLook();
 
 } // namespace sr::mainwindow

@@ -116,10 +116,13 @@ void bindTimers() {
         if (!Links().TimerVUFDEnabled)
             gridTimers().TimerVUFD.setEnabled(false);
     };
-    t.TimerKeyModifiers.Tick = [] { TimerKeyModifiers_Timer(); };
+    t.TimerKeyModifiers.Tick = [] {
+        TimerKeyModifiers_Timer();
+        AfterModifierLook();
+    };
     t.TimerPgUpDnPalLst.Tick = [] { TimerPgUpDnPalLst_Timer(); };
     t.SaveTimer.Tick = [] { SaveTimer_Timer(); };
-    t.TimerKeyModifiers.setEnabled(!IdleRestInstalled()); // the program follows the keys' events instead
+    t.TimerKeyModifiers.setEnabled(!IdleRestInstalled()); // the program follows the keys' events
     t.TimerDispAndJButtons.setInterval(TimerIntervalMs(RefreshInterval(s.Dispspeed)));
     t.TimerDispAndJButtons.setEnabled(true);
     t.TimerWarnBlink.setInterval(WarnBlinkInterval(s.BlinkWarn));

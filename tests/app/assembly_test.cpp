@@ -358,11 +358,13 @@ TEST_F(Assembly, AnIdlePlayerRestsItsTimersAndWakesThemForAPressAPlayAndAModifie
     QApplication::sendEvent(GridForm()->windowHandle(), &ctrl); // as the platform delivers it
     EXPECT_EQ(sr::Links().CtrlDown, -1);
     EXPECT_TRUE(hint->Visible()) << "the hint shows while Ctrl is held";
+    EXPECT_TRUE(t.TimerKeyModifiers.Enabled()) << "while a key is held, the poll watches for its release";
     sr::ui::InputState::setModifiers(Qt::NoModifier);
     QKeyEvent up(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
     QApplication::sendEvent(GridForm()->windowHandle(), &up);
     EXPECT_EQ(sr::Links().CtrlDown, 0);
     EXPECT_FALSE(hint->Visible()) << "and goes with the key";
+    EXPECT_FALSE(t.TimerKeyModifiers.Enabled());
     sr::ui::InputState::reset();
 }
 
