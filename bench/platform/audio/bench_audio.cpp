@@ -146,7 +146,9 @@ double threadCpuSeconds() {
 // Mixing 24 playing jingles: items processed are output frames, so items_per_second / 44100 is how
 // many times faster than real time the graph renders; render_thread_share is the share of one core
 // the rendering thread (here the manual clock's) spends, decoding workers not counted.
-// With range(0) = 1 every jingle carries the full effect chain.
+// With range(0) = 1 every jingle carries the full effect chain; with range(1) = 1 the cycles come at the
+// real-time clock's pace (220 frames every 5 ms, the thread asleep between them) instead of back to back,
+// so that what the other threads and processes do meanwhile to the caches counts as it does in the player.
 void BM_Mix24Channels(benchmark::State& state) {
     Graph g;
     std::vector<HSTREAM> slots;
@@ -161,7 +163,17 @@ void BM_Mix24Channels(benchmark::State& state) {
     double renderCpu = 0;
     for (auto _ : state) {
         const double t0 = threadCpuSeconds();
-        sraudio::testing::step(2205);
+        if (state.range(1)) {
+            for (int period = 0; period < 10; ++period) {
+                if (period > 0) {
+                    const timespec pause{0, 5'000'000};
+                    nanosleep(&pause, nullptr);
+                }
+                sraudio::testing::step(period < 9 ? 220 : 225);
+            }
+        } else {
+            sraudio::testing::step(2205);
+        }
         renderCpu += threadCpuSeconds() - t0;
         frames += 2205;
         for (HSTREAM s : slots)
@@ -170,12 +182,15 @@ void BM_Mix24Channels(benchmark::State& state) {
                 BASS_ChannelPlay(s, FALSE);
             }
     }
-    state.SetItemsProcessed(frames);
-    state.counters["cpu_share_of_realtime"] =
-        benchmark::Counter(double(frames) / kRate, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if (!state.range(1)) { // paced, the time taken is the audio's own
+        state.SetItemsProcessed(frames);
+        state.counters["cpu_share_of_realtime"] = benchmark::Counter(
+            double(frames) / kRate, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
     state.counters["render_thread_share"] = renderCpu / (double(frames) / kRate);
 }
-BENCHMARK(BM_Mix24Channels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Mix24Channels)->Args({0, 0})->Args({1, 0})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Mix24Channels)->Args({1, 1})->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseRealTime();
 
 // The reference: the same chain (7-band equaliser with the same gains, reverb, tempo +5 %, pitch +1
 // semitone) applied by sox to each of the 24 jingles; the share of one core that 24 at once would take
