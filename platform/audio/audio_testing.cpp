@@ -1,6 +1,7 @@
 #include "platform/audio/audio_testing.h"
 
 #include "platform/audio/device_catalog.h"
+#include "platform/audio/effect_arena.h"
 #include "platform/audio/engine.h"
 
 namespace sraudio::testing {
@@ -61,6 +62,14 @@ int renderChannel(DWORD handle, float* out, int frames) {
         done += n;
     }
     return real;
+}
+
+std::size_t effectArenaRegions() {
+    return effect_arena::regions();
+}
+
+void refuseEffectArena(bool refuse) {
+    effect_arena::refuseRegions(refuse);
 }
 
 } // namespace sraudio::testing

@@ -2,6 +2,7 @@
 // in-memory capture of an output, and direct rendering of a decoding channel.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,5 +32,8 @@ SRAUDIO_TEST_API std::uint64_t renderCycles();
 SRAUDIO_TEST_API bool onRenderThread() noexcept;
 // The tone the fake capture device records (offered when hardware is off).
 SRAUDIO_TEST_API void setFakeCapture(double frequency, double amplitude);
+// The huge-page regions holding effects' delay lines now; refusing new ones, as when none can be mapped.
+SRAUDIO_TEST_API std::size_t effectArenaRegions();
+SRAUDIO_TEST_API void refuseEffectArena(bool refuse);
 
 } // namespace sraudio::testing

@@ -100,7 +100,7 @@ void ReverbEffect::makeLines() {
         for (int d : kAllpassDelays)
             total += std::size_t(length(d, spread));
     }
-    lines->storage.assign(total, 0.0f);
+    lines->storage = EffectBlock(total);
     lines->combs.resize(std::size_t(m_chans));
     lines->allpasses.resize(std::size_t(m_chans));
     float* next = lines->storage.data();

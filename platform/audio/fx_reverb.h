@@ -1,8 +1,8 @@
 // The reverb, with the parameter record and ranges of the DX8 reverb the program uses (input gain and
 // reverb mix in dB, reverb time in ms, high-frequency time ratio). A parameter set with any value out of
 // range is rejected whole. Our own design: parallel damped comb filters into series all-passes, per
-// channel, with delay lines made on the UI thread once the reverb is first audible (an inaudible one costs
-// neither memory nor time).
+// channel, with delay lines (from the huge-page effect arena) made on the UI thread once the reverb is
+// first audible (an inaudible one costs neither memory nor time).
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 
 #include "platform/audio/bass_api.h"
 #include "platform/audio/effect.h"
+#include "platform/audio/effect_arena.h"
 #include "platform/audio/seq_record.h"
 
 namespace sraudio {
@@ -40,7 +41,7 @@ private:
         float lowpass = 0;
     };
     struct Lines {
-        std::vector<float> storage;
+        EffectBlock storage;
         std::vector<std::array<Line, kCombs>> combs;
         std::vector<std::array<Line, kAllpasses>> allpasses;
     };

@@ -226,6 +226,41 @@ TEST_F(AudioEffects, ReverbOfAStereoStreamMatchesAMonoOneOnItsLeftWhateverTheBlo
         BASS_StreamFree(h);
 }
 
+TEST_F(AudioEffects, ReverbLinesFromHugePagesOrOrdinaryMemorySoundTheSameAndStartClean) {
+    // Delay lines come from the huge-page regions, or from the heap when none can be had; a block of a
+    // freed reverb serves the next one zeroed, and a region whose reverbs are all gone is given back.
+    const std::string path = tone("arena.wav", 440, 0.4, 0.5);
+    auto withReverb = [&] {
+        const HSTREAM h = tempoOver(path);
+        const HFX fx = BASS_ChannelSetFX(h, BASS_FX_DX8_REVERB, 10);
+        BASS_DX8_REVERB p{0, -3, 2000, 0.5f};
+        EXPECT_TRUE(BASS_FXSetParameters(fx, &p));
+        return h;
+    };
+    const std::size_t before = sraudio::testing::effectArenaRegions();
+    const HSTREAM first = withReverb();
+    EXPECT_EQ(sraudio::testing::effectArenaRegions(), before + 1);
+    const auto reference = render(first, kRate);
+    BASS_StreamFree(first); // its lines held a ringing tail
+    EXPECT_EQ(sraudio::testing::effectArenaRegions(), before);
+
+    const HSTREAM keep = withReverb(), reused = withReverb();
+    render(keep, kRate);
+    BASS_StreamFree(keep); // its block, dirty, goes to the next reverb of its size
+    const HSTREAM next = withReverb();
+    EXPECT_EQ(render(reused, kRate), reference);
+    EXPECT_EQ(render(next, kRate), reference);
+    EXPECT_EQ(sraudio::testing::effectArenaRegions(), before + 1);
+
+    sraudio::testing::refuseEffectArena(true);
+    const HSTREAM ordinary = withReverb();
+    sraudio::testing::refuseEffectArena(false);
+    EXPECT_EQ(render(ordinary, kRate), reference);
+    for (HSTREAM h : {reused, next, ordinary})
+        BASS_StreamFree(h);
+    EXPECT_EQ(sraudio::testing::effectArenaRegions(), before);
+}
+
 TEST_F(AudioEffects, SinglePrecisionEqualiserStaysWithinAHundredthOfADecibelOfTheExactFilter) {
     // The player's seven bands at strong gains, against the same cookbook filters in double precision:
     // the output may differ by 60 dB below the signal at most (a response off by under 0.01 dB). An even
