@@ -3,6 +3,7 @@
 // and turn it into a fatal alert (its text, " [", its source, "]"; alert 80 unless the error names its own
 // alert).
 #include "platform/error/vb_error.h"
+#include "tls/tls_wire_ids.h"
 
 #include <cstdint>
 #include <string>
@@ -12,7 +13,6 @@ namespace sr::tls {
 
 // The engine's own error number (0x80040000) as the signed 32-bit value the program stores.
 inline constexpr int32_t kTlsErrorNumber = static_cast<int32_t>(0x80040000u);
-inline constexpr int32_t kAlertInternalError = 80;
 
 class TlsError : public sr::VbError {
 public:

@@ -21,14 +21,6 @@
 namespace sr::tls {
 namespace {
 
-constexpr int32_t kAlertUnexpectedMessage = 10;
-constexpr int32_t kAlertHandshakeFailure = 40;
-constexpr int32_t kAlertCertificateUnknown = 46;
-constexpr int32_t kAlertIllegalParameter = 47;
-constexpr int32_t kAlertProtocolVersion = 70;
-constexpr int32_t kAlertNoRenegotiation = 100;
-constexpr int32_t kAlertMissingExtension = 109;
-
 using hs::AddKeyed;
 using hs::CompareVerifyData;
 using hs::Extension;

@@ -7,11 +7,10 @@
 #include "tls/tls_key_schedule.h"
 #include "tls/tls_pkcs1.h"
 #include "tls/tls_schemes.h"
+#include "tls/tls_wire_ids.h"
 
 namespace sr::tls {
 namespace {
-
-constexpr int32_t kAlertIllegalParameter = 47;
 
 struct SuiteParams {
     int32_t suite;

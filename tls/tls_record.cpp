@@ -17,9 +17,6 @@ constexpr int32_t kTypeChangeCipherSpec = 20;
 constexpr int32_t kTypeAlert = 21;
 constexpr int32_t kTypeHandshake = 22;
 constexpr int32_t kTypeApplicationData = 23;
-constexpr int32_t kAlertUnexpectedMessage = 10;
-constexpr int32_t kAlertBadRecordMac = 20;
-constexpr int32_t kAlertRecordOverflow = 22;
 constexpr int32_t kMaxPlaintext = 16384;
 constexpr uint32_t kLastSequence = 0xFFFFFFFFu;
 

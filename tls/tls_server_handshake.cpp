@@ -20,13 +20,6 @@ namespace {
 
 constexpr int32_t kSuiteRenegotiationScsv = 0x00FF;
 
-constexpr int32_t kAlertUnexpectedMessage = 10;
-constexpr int32_t kAlertHandshakeFailure = 40;
-constexpr int32_t kAlertIllegalParameter = 47;
-constexpr int32_t kAlertProtocolVersion = 70;
-constexpr int32_t kAlertMissingExtension = 109;
-constexpr int32_t kAlertNoApplicationProtocol = 120;
-
 bool Has(const TlsCollection& c, int32_t number) {
     return c.Find(pvTlsNumberKey(number)) != nullptr;
 }

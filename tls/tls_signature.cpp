@@ -6,12 +6,12 @@
 #include "tls/tls_error.h"
 #include "tls/tls_pkcs1.h"
 #include "tls/tls_schemes.h"
+#include "tls/tls_wire_ids.h"
 
 namespace sr::tls {
 namespace {
 
 constexpr const char* kSignSource = "pvTlsSignatureSign";
-constexpr int32_t kAlertHandshakeFailure = 40;
 
 [[noreturn]] void SignFailed(const std::string& description) {
     pvTlsRaiseError(kTlsErrorNumber, kSignSource, description);

@@ -1,6 +1,6 @@
 #pragma once
-// The handshake message types and extension numbers on the wire (RFC 8446, RFC 5246 and their
-// extensions), one list for the client's and the server's sides.
+// The handshake message types, extension numbers and alert descriptions on the wire (RFC 8446, RFC 5246
+// and their extensions), one list for the client's and the server's sides.
 #include <cstdint>
 
 namespace sr::tls {
@@ -34,5 +34,17 @@ inline constexpr int32_t kExtCertificateAuthorities = 47;
 inline constexpr int32_t kExtSignatureAlgorithmsCert = 50;
 inline constexpr int32_t kExtKeyShare = 51;
 inline constexpr int32_t kExtRenegotiationInfo = 0xFF01;
+
+inline constexpr int32_t kAlertUnexpectedMessage = 10;
+inline constexpr int32_t kAlertBadRecordMac = 20;
+inline constexpr int32_t kAlertRecordOverflow = 22;
+inline constexpr int32_t kAlertHandshakeFailure = 40;
+inline constexpr int32_t kAlertCertificateUnknown = 46;
+inline constexpr int32_t kAlertIllegalParameter = 47;
+inline constexpr int32_t kAlertProtocolVersion = 70;
+inline constexpr int32_t kAlertInternalError = 80;
+inline constexpr int32_t kAlertNoRenegotiation = 100;
+inline constexpr int32_t kAlertMissingExtension = 109;
+inline constexpr int32_t kAlertNoApplicationProtocol = 120;
 
 } // namespace sr::tls
