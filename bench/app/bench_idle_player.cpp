@@ -5,9 +5,7 @@
 // Runs under Xvfb when it is installed (a display of its own), otherwise on Qt's offscreen platform.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/spawn.h"
 #include "tests/support/wav_file.h"
 
 namespace fs = std::filesystem;
@@ -36,27 +35,6 @@ namespace {
 constexpr int kMeasureSeconds = 30;
 constexpr int kSettleSeconds = 10; // start-up, the palette's first decodes, the clock's rest
 std::string g_self;
-
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            const std::string& folder = {}) {
-    std::vector<char*> argv, envp;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const auto& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (!folder.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-}
 
 void end(pid_t pid) {
     if (pid <= 0)
@@ -110,8 +88,8 @@ struct Display {
                     fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
                     continue;
                 const std::string name = ":" + std::to_string(n);
-                server =
-                    spawn({"/usr/bin/Xvfb", name, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, env);
+                server = sr::test::SpawnQuiet(
+                    {"/usr/bin/Xvfb", name, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, &env);
                 for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i)
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
@@ -178,14 +156,16 @@ void BM_IdlePlayerFullPalette(benchmark::State& state) {
            "8\r\nJinglesCols=12\r\n";
     measure(state, [&](std::vector<std::string> env) {
         env.push_back("STINGRACK_AUDIO_NO_HARDWARE=1");
-        return spawn({(folder / "Stingrack").string()}, env, folder.string());
+        return sr::test::SpawnQuiet({(folder / "Stingrack").string()}, &env, folder.string());
     });
     std::error_code ec;
     fs::remove_all(folder, ec);
 }
 
 void BM_IdleQtWindowReference(benchmark::State& state) {
-    measure(state, [](const std::vector<std::string>& env) { return spawn({g_self, "--reference"}, env); });
+    measure(state, [](const std::vector<std::string>& env) {
+        return sr::test::SpawnQuiet({g_self, "--reference"}, &env);
+    });
 }
 
 BENCHMARK(BM_IdlePlayerFullPalette)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);

@@ -1,9 +1,7 @@
 // The hardware output path on a JACK server with its dummy driver (no sound card): the device's own
 // callback drives the graph in real time; after the server went away a play fails and freeing the output
 // and the recording returns. Skipped where no JACK server is installed.
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,44 +11,17 @@
 #include <thread>
 
 #include "audio_fixture.h"
-
-extern char** environ;
+#include "tests/support/spawn.h"
 
 using namespace srtest;
-
-namespace {
-
-pid_t spawn(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    return pid;
-}
-
-int waitExit(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-} // namespace
 
 TEST(AudioHardware, DeviceCallbackDrivesTheGraphInRealTime) {
     if (::access("/usr/bin/jackd", X_OK) != 0 || ::access("/usr/bin/jack_wait", X_OK) != 0)
         GTEST_SKIP() << "no JACK server installed";
     const std::string server = "srtest" + std::to_string(::getpid());
     ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
-    const pid_t jackd =
-        spawn({"/usr/bin/jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "48000", "-p", "256"});
+    const pid_t jackd = sr::test::SpawnQuiet(
+        {"/usr/bin/jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "48000", "-p", "256"});
     ASSERT_GT(jackd, 0);
     struct Stop {
         pid_t pid;
@@ -63,7 +34,8 @@ TEST(AudioHardware, DeviceCallbackDrivesTheGraphInRealTime) {
         }
         ~Stop() { now(); }
     } stop{jackd};
-    ASSERT_EQ(waitExit(spawn({"/usr/bin/jack_wait", "-s", server, "-w", "-t", "10"})), 0);
+    ASSERT_EQ(
+        sr::test::WaitExit(sr::test::SpawnQuiet({"/usr/bin/jack_wait", "-s", server, "-w", "-t", "10"})), 0);
 
     TempDir dir;
     const std::string wav = dir.file("tone.wav");
