@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "editing/assign.h"
 #include "editing/jingle_menu.h"
 #include "editing/playlist_editor.h"
 #include "editing/toggles.h"
@@ -29,6 +30,9 @@ void ConnectEditingControls() {
     for (const char* name : {"ckPlayStopI", "ckAutoRepI", "ckTouchI", "ckNoStopI", "ckColorI", "ckFXI"})
         if (auto* b = mainwindow::Ctl<ui::lvButtons_H>(name))
             b->MouseDown = [tool = std::string(name)](int, int, float, float) { ToolPress(tool); };
+    // The assign tool arms and disarms on the release of any mouse button.
+    if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("ckAssign"))
+        b->MouseUp = [](int, int, float, float) { CkAssignTog(); };
     if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("ckLoopI"))
         b->MouseDown = [](int, int, float, float) { ckLoopITog(); };
     for (int i : f->arrayIndexes(QStringLiteral("lblPlaylist")))

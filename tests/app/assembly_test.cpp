@@ -399,4 +399,48 @@ TEST_F(Assembly, EveryIconCaptionHasASymbolOfTheIconFont) {
     sr::settings::Sett().btOK_Click();
 }
 
+// A button that the assembly leaves without a handler does nothing when pressed. The only ones meant to:
+// the minimal-view strip's width holders, the search keyboard's wide blank key and the MIDI output
+// dialog's copy-state button.
+TEST_F(Assembly, EveryButtonOfEveryWindowAnswersAPress) {
+    sr::settings::OpenSettings();
+    sr::editing::SearchWindow().show();
+    sr::testing::pumpUntil(300, [] { return false; });
+    const std::set<std::string> inert = {"btKbSp", "btCpyPrev"};
+    int buttons = 0;
+    std::set<std::string> windows;
+    for (QWidget* w : QApplication::allWidgets()) {
+        auto* b = dynamic_cast<sr::ui::lvButtons_H*>(w);
+        if (!b)
+            continue;
+        ++buttons;
+        windows.insert(w->window()->objectName().toStdString());
+        const std::string name = w->accessibleDescription().toStdString();
+        if (inert.count(name) || name.rfind("MinBt(", 0) == 0)
+            continue;
+        EXPECT_TRUE(b->MouseDown.connected() || b->MouseUp.connected() || b->Click.connected() ||
+                    b->DblClick.connected())
+            << w->window()->objectName().toStdString() << ": " << name << " \"" << b->Caption().toStdString()
+            << "\"";
+    }
+    EXPECT_GT(buttons, 150);
+    EXPECT_TRUE(windows.count("frmMain") && windows.count("frmSett") && windows.count("frmFX") &&
+                windows.count("frmSearchJing"));
+    sr::editing::HideSearchWindow();
+    sr::settings::Sett().btOK_Click();
+}
+
+// The assign tool's own button arms it, and a second release disarms it.
+TEST_F(Assembly, TheLoadAJingleButtonArmsAndDisarmsTheAssignTool) {
+    auto* tool = sr::mainwindow::Ctl<sr::ui::lvButtons_H>("ckAssign");
+    ASSERT_NE(tool, nullptr);
+    const auto theme = tool->BackColor();
+    tool->simulateClick(1);
+    EXPECT_EQ(sr::mainwindow::grid().ArmedToolCode, "ass");
+    EXPECT_NE(tool->BackColor(), theme);
+    tool->simulateClick(2);
+    EXPECT_EQ(sr::mainwindow::grid().ToolArmed, 0);
+    EXPECT_EQ(tool->BackColor(), theme);
+}
+
 } // namespace

@@ -41,35 +41,6 @@ QString userConfig(const QString& base, const QString& music) {
     return config;
 }
 
-// Waits for the file dialog titled `title`, types the path into its name field and accepts it.
-bool answerFileDialog(Player& player, const QString& title, const QString& path) {
-    QString id;
-    if (!waitFor(15000, [&] {
-            id = run("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"},
-                     player.env())
-                     .trimmed()
-                     .section('\n', 0, 0);
-            return !id.isEmpty() && !id.contains("Error");
-        }))
-        return false;
-    // Keys typed before the dialog holds the focus would land elsewhere and leave a part of the path.
-    player.xdotool({"windowactivate", "--sync", id});
-    if (!waitFor(10000,
-                 [&] { return run("/usr/bin/xdotool", {"getactivewindow"}, player.env()).trimmed() == id; }))
-        return false;
-    QThread::msleep(1000);
-    player.key("ctrl+a");
-    player.xdotool({"type", "--delay", "20", path});
-    QThread::msleep(1000);
-    player.key("Return");
-    // Accepted: no window of that title shows any more.
-    return waitFor(15000, [&] {
-        const QString ids =
-            run("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}, player.env());
-        return !ids.contains(QRegularExpression("^[0-9]+$", QRegularExpression::MultilineOption));
-    });
-}
-
 // Clicks the message box's OK once the message holding `text` shows; false when it never does.
 bool acknowledge(Player& player, const QString& text) {
     if (!waitFor(60000, [&] { return player.showing("name", text); }))

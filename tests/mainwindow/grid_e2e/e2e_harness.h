@@ -16,6 +16,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
+#include <QRegularExpression>
 #include <QSet>
 #include <QThread>
 #include <QtEndian>
@@ -542,6 +543,35 @@ void expectPainted(const Player& player, const char* what, Where where, const QS
     EXPECT_TRUE(painted) << what << ": " << paint.black * 100 << "% black, " << paint.colours << " colours, "
                          << unlike * 100 << "% changed in " << area->x() << "," << area->y() << " "
                          << area->width() << "x" << area->height();
+}
+
+// Waits for the file dialog titled `title`, types the path into its name field and accepts it.
+inline bool answerFileDialog(Player& player, const QString& title, const QString& path) {
+    QString id;
+    if (!waitFor(15000, [&] {
+            id = run("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"},
+                     player.env())
+                     .trimmed()
+                     .section('\n', 0, 0);
+            return !id.isEmpty() && !id.contains("Error");
+        }))
+        return false;
+    // Keys typed before the dialog holds the focus would land elsewhere and leave a part of the path.
+    player.xdotool({"windowactivate", "--sync", id});
+    if (!waitFor(10000,
+                 [&] { return run("/usr/bin/xdotool", {"getactivewindow"}, player.env()).trimmed() == id; }))
+        return false;
+    QThread::msleep(1000);
+    player.key("ctrl+a");
+    player.xdotool({"type", "--delay", "20", path});
+    QThread::msleep(1000);
+    player.key("Return");
+    // Accepted: no window of that title shows any more.
+    return waitFor(15000, [&] {
+        const QString ids =
+            run("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}, player.env());
+        return !ids.contains(QRegularExpression("^[0-9]+$", QRegularExpression::MultilineOption));
+    });
 }
 
 } // namespace sr::e2e
