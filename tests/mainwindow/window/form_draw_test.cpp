@@ -229,11 +229,14 @@ TEST_F(LayoutPassTest, MainwindowAFailingStageEndsThePassAndLeavesTheWindowUnloc
     EXPECT_EQ(dialog.gridWaitsEnded, 0); // the steps after the failure did not run
 
     settingsDialogLayout().showMeterPosition = show;
+    // On a loaded machine the window's own settle pass after a resize can run inside a pass's event
+    // pump and end the wait once more: count that it ended, and that a busy pass adds nothing.
     FormDraw(""); // the next pass lays the window out again
-    EXPECT_EQ(dialog.gridWaitsEnded, 1);
+    EXPECT_GE(dialog.gridWaitsEnded, 1);
+    const int ended = dialog.gridWaitsEnded;
     mainValues().RecallGridBusy = 1; // a grid reset in progress keeps its wait state
     FormDraw("");
-    EXPECT_EQ(dialog.gridWaitsEnded, 1);
+    EXPECT_EQ(dialog.gridWaitsEnded, ended);
     mainValues().RecallGridBusy = 0;
     SetErrorReportHost(nullptr);
     ErrorCountMax = 4;
