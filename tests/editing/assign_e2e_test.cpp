@@ -5,6 +5,8 @@
 
 #include <QTemporaryDir>
 
+#include "tests/support/wav_file.h"
+
 using namespace sr::e2e;
 
 namespace {
@@ -19,8 +21,8 @@ QRgb faceOf(const Player& player, const Control& c) {
 } // namespace
 
 TEST(AssignEndToEnd, LoadAJingleThenAClickOnAButtonAssignsTheChosenFile) {
-    if (!Player::available() || !tool("/usr/bin/sox") || !tool("/usr/bin/openbox"))
-        GTEST_SKIP() << "Xvfb, openbox, xdotool, sox and the accessibility bus are needed";
+    if (!Player::available() || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
     QTemporaryDir dir;
     const QString folder = dir.path();
     ASSERT_TRUE(Player::prepare(folder));
@@ -29,8 +31,7 @@ TEST(AssignEndToEnd, LoadAJingleThenAClickOnAButtonAssignsTheChosenFile) {
                                    "AutoSave=1\r\n"}});
     QTemporaryDir elsewhere;
     const QString tone = elsewhere.path() + "/station ident.wav";
-    run("/usr/bin/sox",
-        {"-n", "-r", "44100", "-c", "2", "-b", "16", tone, "synth", "2", "sine", "523", "vol", "0.5"});
+    sr::test::WriteToneWav(tone.toStdString(), 2, 523, 0.5);
     ASSERT_TRUE(QFileInfo::exists(tone));
 
     Player player;
@@ -63,10 +64,6 @@ TEST(AssignEndToEnd, LoadAJingleThenAClickOnAButtonAssignsTheChosenFile) {
 
     player.click(c["btExit"]);
     ASSERT_TRUE(player.app().waitForFinished(20000)) << "Exit did not close the program";
-    QFile pal(folder + "/palette.ini");
-    ASSERT_TRUE(pal.open(QIODevice::ReadOnly));
-    const QByteArray saved = pal.readAll();
-    const QString path0 =
-        QString::fromUtf8(saved).section("Path_0=", 1).section('\r', 0, 0).section('\n', 0, 0);
-    EXPECT_TRUE(path0.endsWith("station ident.wav")) << saved.toStdString();
+    const QString path0 = savedValue(folder + "/palette.ini", "Path_0");
+    EXPECT_TRUE(path0.endsWith("station ident.wav")) << path0.toStdString();
 }

@@ -92,16 +92,12 @@ TEST(DropEndToEnd, AFileDroppedOnAnEmptyButtonPlaysAndIsSaved) {
     player.click(c["btExit"]);
     ASSERT_TRUE(player.app().waitForFinished(20000)) << "Exit did not close the program";
 
-    QFile pal(folder + "/palette.ini");
-    ASSERT_TRUE(pal.open(QIODevice::ReadOnly));
-    const QByteArray saved = pal.readAll();
     // The palette keeps the file (a file from outside the program folder may be imported into it).
-    const QString path0 =
-        QString::fromUtf8(saved).section("Path_0=", 1).section('\r', 0, 0).section('\n', 0, 0);
-    EXPECT_TRUE(path0.endsWith("drop me.wav")) << saved.toStdString();
+    const QString path0 = savedValue(folder + "/palette.ini", "Path_0");
+    EXPECT_TRUE(path0.endsWith("drop me.wav")) << path0.toStdString();
     EXPECT_TRUE(QFileInfo::exists(path0.startsWith('/') ? path0 : folder + "/" + path0))
         << path0.toStdString();
-    EXPECT_TRUE(saved.contains("Path_1=other.wav")) << saved.toStdString();
+    EXPECT_EQ(savedValue(folder + "/palette.ini", "Path_1"), "other.wav");
 
     // The capture holds the dropped tone at its level.
     const QStringList wavs = QDir(folder + "/cap").entryList({"*.wav"}, QDir::Files);

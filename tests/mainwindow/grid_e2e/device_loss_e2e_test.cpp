@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "tests/mainwindow/grid_e2e/jack_server.h"
+#include "tests/support/wav_file.h"
 
 using namespace sr::e2e;
 
@@ -17,8 +18,8 @@ QString readText(const QString& path) {
 } // namespace
 
 TEST(DeviceLossEndToEnd, APressAfterTheSoundServerWentAwayShowsTheErrorAndLogsItsCode) {
-    if (!Player::available() || !tool("/usr/bin/sox") || !tool("/usr/bin/openbox"))
-        GTEST_SKIP() << "Xvfb, openbox, xdotool, sox and the accessibility bus are needed";
+    if (!Player::available() || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
     QTemporaryDir dir;
     const QString folder = dir.path();
     JackServer server;
@@ -28,8 +29,7 @@ TEST(DeviceLossEndToEnd, APressAfterTheSoundServerWentAwayShowsTheErrorAndLogsIt
     ASSERT_TRUE(writeFiles(folder, {{"palette.ini", "[Morning]\r\nPath_0=tone.wav\r\n"},
                                     {"sr.ini", "[Settings]\r\nPaletteIndex=Morning\r\nConfirmExit=0\r\n"
                                                "CheckUpdate=0\r\nDeviceSingle=1\r\nErrorLog=1\r\n"}}));
-    run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/tone.wav", "synth", "2",
-                         "sine", "440", "vol", "0.5"});
+    sr::test::WriteToneWav((folder + "/tone.wav").toStdString(), 2, 440, 0.5);
 
     Player player;
     server.attach(player);

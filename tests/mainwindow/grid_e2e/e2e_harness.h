@@ -64,6 +64,20 @@ template <class F> bool waitFor(int ms, F done) {
     return done();
 }
 
+// A key's value as the player saved it in an INI file of `folder` (the first key of that name); empty
+// when the file or the key is missing.
+inline QString savedValue(const QString& file, const QString& key) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QString l = QString::fromUtf8(line).trimmed();
+        if (l.startsWith(key + "="))
+            return l.mid(key.size() + 1);
+    }
+    return {};
+}
+
 // The framebuffer file of each display started here (Xvfb -fbdir), by display name.
 inline QMap<QString, QString>& framebuffers() {
     static QMap<QString, QString> files;
