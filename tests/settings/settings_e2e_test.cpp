@@ -8,11 +8,6 @@ using namespace sr::e2e;
 
 namespace {
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A program folder with these settings.
 bool prepareWith(const QString& folder, const QByteArray& settings) {
     if (!Player::prepare(folder))
@@ -58,8 +53,8 @@ TEST(SettingsEndToEnd, AnOptionAppliesAtOnceAndReachesTheSettingsFileOnClose) {
     ASSERT_TRUE(player.click("description", "btOK"));
     EXPECT_TRUE(waitFor(10000, [&] { return !player.showing("btOK"); })) << "Close hides the dialog";
     EXPECT_TRUE(waitFor(10000, [&] {
-        return readFile(folder + "/sr.ini").contains("DisplayJingleSearch=0");
-    })) << readFile(folder + "/sr.ini").toStdString();
+        return fileText(folder + "/sr.ini").contains("DisplayJingleSearch=0");
+    })) << fileText(folder + "/sr.ini").toStdString();
     EXPECT_FALSE(player.showing("btSearch"));
 }
 
@@ -79,7 +74,7 @@ TEST(SettingsEndToEnd, ADisplayPresetIsWrittenAtOnceAndTheVolumeReachesTheSettin
     player.key("F2");
     ASSERT_TRUE(waitFor(15000, [&] { return player.showing("cmbDISPpreset"); }))
         << "F2 shows the dialog on its display tab";
-    EXPECT_TRUE(readFile(folder + "/DISPpresets.ini").contains("[Negative LCD]"))
+    EXPECT_TRUE(fileText(folder + "/DISPpresets.ini").contains("[Negative LCD]"))
         << "made at the first start";
 
     ASSERT_TRUE(player.click("description", "cmbDISPpreset"));
@@ -87,8 +82,8 @@ TEST(SettingsEndToEnd, ADisplayPresetIsWrittenAtOnceAndTheVolumeReachesTheSettin
     player.xdotool({"type", "--delay", "50", "Night shift"});
     ASSERT_TRUE(waitFor(5000, [&] { return player.click("description", "btAddDISPpreset"); }));
     EXPECT_TRUE(waitFor(10000, [&] {
-        return readFile(folder + "/DISPpresets.ini").contains("[Night shift]");
-    })) << readFile(folder + "/DISPpresets.ini").toStdString();
+        return fileText(folder + "/DISPpresets.ini").contains("[Night shift]");
+    })) << fileText(folder + "/DISPpresets.ini").toStdString();
     saveScreenshot(player.display(), artefact("settings_display_preset.png"));
 
     ASSERT_TRUE(player.click("name", "Audio"));
@@ -98,6 +93,6 @@ TEST(SettingsEndToEnd, ADisplayPresetIsWrittenAtOnceAndTheVolumeReachesTheSettin
     QThread::msleep(500);
     saveScreenshot(player.display(), artefact("settings_volume.png"));
     ASSERT_TRUE(player.click("description", "btOK"));
-    EXPECT_TRUE(waitFor(10000, [&] { return readFile(folder + "/sr.ini").contains("Volume=0"); }))
-        << readFile(folder + "/sr.ini").toStdString();
+    EXPECT_TRUE(waitFor(10000, [&] { return fileText(folder + "/sr.ini").contains("Volume=0"); }))
+        << fileText(folder + "/sr.ini").toStdString();
 }

@@ -8,15 +8,6 @@
 
 using namespace sr::e2e;
 
-namespace {
-
-QString readText(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-} // namespace
-
 TEST(DeviceLossEndToEnd, APressAfterTheSoundServerWentAwayShowsTheErrorAndLogsItsCode) {
     if (!Player::available() || !tool("/usr/bin/openbox"))
         GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
@@ -49,10 +40,10 @@ TEST(DeviceLossEndToEnd, APressAfterTheSoundServerWentAwayShowsTheErrorAndLogsIt
     server.stop();
     ASSERT_TRUE(waitFor(20000, [&] {
         player.click("description", "b_jingle(0)");
-        return readText(folder + "/Error.log")
+        return fileText(folder + "/Error.log")
             .contains("Can't play jingle stream from the main button palette");
     })) << "no press failed after the server went away";
-    const QString log = readText(folder + "/Error.log");
+    const QString log = fileText(folder + "/Error.log");
     EXPECT_TRUE(log.contains("Bass, code: 9 ")) << log.toStdString(); // the output is stopped
     EXPECT_TRUE(waitFor(5000, [&] { return player.showing("lblErr") && player.text("lblErr") == "x"; }))
         << "status icon: " << player.text("lblErr").toStdString();

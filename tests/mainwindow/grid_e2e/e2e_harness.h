@@ -64,14 +64,17 @@ template <class F> bool waitFor(int ms, F done) {
     return done();
 }
 
-// A key's value as the player saved it in an INI file of `folder` (the first key of that name); empty
-// when the file or the key is missing.
+// The whole text of a file the player wrote; empty when it is missing.
+inline QString fileText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// A key's value as the player saved it in an INI file (the first key of that name); empty when the file
+// or the key is missing.
 inline QString savedValue(const QString& file, const QString& key) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        const QString l = QString::fromUtf8(line).trimmed();
+    for (const QString& line : fileText(file).split('\n')) {
+        const QString l = line.trimmed();
         if (l.startsWith(key + "="))
             return l.mid(key.size() + 1);
     }

@@ -13,11 +13,6 @@ namespace {
 
 using sr::e2e::Player;
 
-QString readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 // The file's identity and time: an atomic rewrite gives it a new one even when the bytes stay.
 std::pair<ino_t, long> stamp(const QString& path) {
     struct stat st {};
@@ -28,7 +23,7 @@ std::pair<ino_t, long> stamp(const QString& path) {
 // Section names of an INI file in file order.
 QStringList sections(const QString& path) {
     QStringList out;
-    for (const QString& line : readAll(path).split('\n')) {
+    for (const QString& line : sr::e2e::fileText(path).split('\n')) {
         const QString t = line.trimmed();
         if (t.startsWith('[') && t.endsWith(']'))
             out << t.mid(1, t.size() - 2);
