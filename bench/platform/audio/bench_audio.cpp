@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -77,8 +78,13 @@ long heapKiB() {
     return long(mallinfo2().uordblks / 1024);
 }
 
-// The effect chain the player gives a slot: 7-band equaliser, reverb, tempo and pitch.
-void addEffects(HSTREAM s) {
+// The effect chain the player gives a slot: 7-band equaliser, reverb, tempo and pitch; with
+// stretchOnly, tempo and pitch alone.
+void addEffects(HSTREAM s, bool stretchOnly = false) {
+    BASS_ChannelSetAttribute(s, BASS_ATTRIB_TEMPO, 5);
+    BASS_ChannelSetAttribute(s, BASS_ATTRIB_TEMPO_PITCH, 1);
+    if (stretchOnly)
+        return;
     const HFX eq = BASS_ChannelSetFX(s, BASS_FX_BFX_PEAKEQ, 5);
     const float centres[7] = {60, 150, 400, 1000, 2400, 6000, 15000};
     for (int b = 0; b < 7; ++b) {
@@ -88,8 +94,6 @@ void addEffects(HSTREAM s) {
     const HFX reverb = BASS_ChannelSetFX(s, BASS_FX_DX8_REVERB, 10);
     BASS_DX8_REVERB r{0, -12, 300, 0.001f};
     BASS_FXSetParameters(reverb, &r);
-    BASS_ChannelSetAttribute(s, BASS_ATTRIB_TEMPO, 5);
-    BASS_ChannelSetAttribute(s, BASS_ATTRIB_TEMPO_PITCH, 1);
     const HFX vol = BASS_ChannelSetFX(s, BASS_FX_BFX_VOLUME, 20);
     BASS_BFX_VOLUME v{0, 0.8f};
     BASS_FXSetParameters(vol, &v);
@@ -146,21 +150,24 @@ double threadCpuSeconds() {
 // Mixing 24 playing jingles: items processed are output frames, so items_per_second / 44100 is how
 // many times faster than real time the graph renders; render_thread_share is the share of one core
 // the rendering thread (here the manual clock's) spends, decoding workers not counted.
-// With range(0) = 1 every jingle carries the full effect chain; with range(1) = 1 the cycles come at the
-// real-time clock's pace (220 frames every 5 ms, the thread asleep between them) instead of back to back,
-// so that what the other threads and processes do meanwhile to the caches counts as it does in the player.
+// range(0): 0 plain jingles, 1 the full effect chain, 2 tempo and pitch alone (what the stretcher costs
+// by itself). With range(1) = 1 the cycles come at the real-time clock's pace (220 frames every 5 ms,
+// the thread asleep between them) instead of back to back, so that what the other threads and
+// processes do meanwhile to the caches counts as it does in the player; period_p50_us is then the
+// median period's render time and period_p99_us a period in which the stretchers refill.
 void BM_Mix24Channels(benchmark::State& state) {
     Graph g;
     std::vector<HSTREAM> slots;
     for (int i = 0; i < 24; ++i) {
         slots.push_back(g.slot(g.tone(i, 30)));
         if (state.range(0))
-            addEffects(slots.back());
+            addEffects(slots.back(), state.range(0) == 2);
         BASS_ChannelPlay(slots.back(), FALSE);
     }
     sraudio::testing::step(4410);
     std::int64_t frames = 0;
     double renderCpu = 0;
+    std::vector<double> periods;
     for (auto _ : state) {
         const double t0 = threadCpuSeconds();
         if (state.range(1)) {
@@ -169,7 +176,9 @@ void BM_Mix24Channels(benchmark::State& state) {
                     const timespec pause{0, 5'000'000};
                     nanosleep(&pause, nullptr);
                 }
+                const double p0 = threadCpuSeconds();
                 sraudio::testing::step(period < 9 ? 220 : 225);
+                periods.push_back(threadCpuSeconds() - p0);
             }
         } else {
             sraudio::testing::step(2205);
@@ -186,11 +195,25 @@ void BM_Mix24Channels(benchmark::State& state) {
         state.SetItemsProcessed(frames);
         state.counters["cpu_share_of_realtime"] = benchmark::Counter(
             double(frames) / kRate, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    } else if (!periods.empty()) {
+        std::sort(periods.begin(), periods.end());
+        state.counters["period_p50_us"] = periods[periods.size() / 2] * 1e6;
+        state.counters["period_p99_us"] = periods[periods.size() * 99 / 100] * 1e6;
     }
     state.counters["render_thread_share"] = renderCpu / (double(frames) / kRate);
 }
-BENCHMARK(BM_Mix24Channels)->Args({0, 0})->Args({1, 0})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Mix24Channels)->Args({1, 1})->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseRealTime();
+BENCHMARK(BM_Mix24Channels)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK(BM_Mix24Channels)
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(4.0)
+    ->UseRealTime();
 
 // The reference: the same chain (7-band equaliser with the same gains, reverb, tempo +5 %, pitch +1
 // semitone) applied by sox to each of the 24 jingles; the share of one core that 24 at once would take
