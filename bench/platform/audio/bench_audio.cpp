@@ -2,9 +2,7 @@
 // cost of mixing 24 playing jingles, and opening a palette's worth of file streams.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <time.h>
 
 #include <algorithm>
@@ -18,6 +16,7 @@
 
 #include "platform/audio/audio_testing.h"
 #include "platform/audio/bass_api.h"
+#include "tests/support/spawn.h"
 #include "tests/support/wav_file.h"
 
 namespace {
@@ -230,24 +229,19 @@ void BM_SoxSameChain24(benchmark::State& state) {
         rusage before{}, after{};
         getrusage(RUSAGE_CHILDREN, &before);
         for (const auto& f : files) {
-            std::vector<std::string> args{"sox", "-q", f, "-t", "f32", "/dev/null"};
+            std::vector<std::string> args{"/usr/bin/sox", "-q", f, "-t", "f32", "/dev/null"};
             for (int b = 0; b < 7; ++b) {
                 args.insert(args.end(), {"equalizer", std::to_string(int(centres[b])), "2.5o",
                                          std::to_string(int(float(b % 3) * 2.0f - 2.0f))});
             }
             args.insert(args.end(),
                         {"reverb", "50", "50", "100", "100", "0", "-10", "tempo", "1.05", "pitch", "100"});
-            std::vector<char*> argv;
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            pid_t pid = 0;
-            if (posix_spawnp(&pid, "sox", nullptr, nullptr, argv.data(), environ) != 0) {
+            const pid_t pid = sr::test::SpawnQuiet(args);
+            if (pid < 0) {
                 state.SkipWithError("sox is not installed");
                 return;
             }
-            int status = 0;
-            waitpid(pid, &status, 0);
+            sr::test::WaitExit(pid);
         }
         getrusage(RUSAGE_CHILDREN, &after);
         auto secs = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec * 1e-6; };
