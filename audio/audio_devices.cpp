@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "audio/engine_links.h"
 #include "core/config/settings_values.h"
 #include "core/err_log.h"
 #include "core/error_trap.h"
+#include "core/status_icon.h"
 #include "platform/error/vb_error.h"
 
 namespace sr {
@@ -34,6 +36,31 @@ bool initDevice(int device, DWORD rate) {
 DWORD defaultBuffer() {
     static const DWORD ms = BASS_GetConfig(BASS_CONFIG_BUFFER);
     return ms;
+}
+
+std::array<std::string, 2> g_outputFailure;
+
+std::string deviceName(int device) {
+    BASS_DEVICEINFO info{};
+    if (BASS_GetDeviceInfo(DWORD(device), &info) && info.name)
+        return info.name;
+    return "device " + std::to_string(device);
+}
+
+// An output that did not open is said, naming the device and why, and kept said (OutputFailure): one
+// that played on the silent device instead would look as if it played while nothing is heard.
+void reportOutputFailure(std::uint8_t output, int device, int code, int playingOn) {
+    std::string reason = Links().BassErrMessage ? Links().BassErrMessage(std::int16_t(code)) : "";
+    if (reason.empty())
+        reason = "error " + std::to_string(code);
+    std::string text = std::string(output == 0 ? "Audio output" : "Auxiliary audio output") + " \"" +
+                       deviceName(device) + "\" could not be opened: " + reason;
+    if (playingOn > 0)
+        text += "; playing on \"" + deviceName(playingOn) + "\" instead";
+    else if (output == 0)
+        text += "; nothing is heard";
+    g_outputFailure[output] = text;
+    Error_(text, code);
 }
 
 void startSplit(HSTREAM split) {
@@ -79,9 +106,15 @@ void SetupMixers() {
 void bassini(std::uint8_t output) {
     try {
         auto& g = Graph();
+        if (output <= 1)
+            g_outputFailure[output].clear();
         if (singleOutput()) {
-            if (!initDevice(g.OutDevice[0], mixerRate()))
+            if (!initDevice(g.OutDevice[0], mixerRate())) {
+                const int code = BASS_ErrorGetCode();
                 BASS_Init(-1, 44100, 0, nullptr, nullptr);
+                const int current = int(BASS_GetDevice());
+                reportOutputFailure(0, g.OutDevice[0], code, current > 0 ? current : 0);
+            }
             // Twice the library default, once: a device change must not double it again.
             BASS_SetConfig(BASS_CONFIG_BUFFER, 2 * defaultBuffer());
             return;
@@ -90,8 +123,12 @@ void bassini(std::uint8_t output) {
             FreeOutp(0);
             BASS_SetConfig(BASS_CONFIG_DEV_NONSTOP, 1);
             // An unplugged device falls back to the system default, which BASS_Init makes current.
-            if (!initDevice(g.OutDevice[0], mixerRate()))
+            if (!initDevice(g.OutDevice[0], mixerRate())) {
+                const int code = BASS_ErrorGetCode();
                 BASS_Init(-1, 44100, 0, nullptr, nullptr);
+                const int current = int(BASS_GetDevice());
+                reportOutputFailure(0, g.OutDevice[0], code, current > 0 ? current : 0);
+            }
             BASS_SetDevice(DWORD(g.OutDevice[0]));
             g.OutputSplit[0] = BASS_Split_StreamCreate(g.MainOutMixer, 0, nullptr);
             startSplit(g.OutputSplit[0]);
@@ -106,9 +143,7 @@ void bassini(std::uint8_t output) {
         if (!initDevice(g.OutDevice[1], mixerRate())) {
             // Without its device there is no auxiliary output; a split on the current device would
             // play the programme a second time on the main output.
-            ErrLog("Auxiliary output device " + std::to_string(g.OutDevice[1]) +
-                       " could not be started (error " + std::to_string(BASS_ErrorGetCode()) + ")",
-                   "modDevices.bassini");
+            reportOutputFailure(1, g.OutDevice[1], BASS_ErrorGetCode(), 0);
             return;
         }
         BASS_SetDevice(DWORD(g.OutDevice[1]));
@@ -117,6 +152,10 @@ void bassini(std::uint8_t output) {
     } catch (...) {
         ErrorTrap("modDevices.bassini");
     }
+}
+
+const std::string& OutputFailure(std::uint8_t output) {
+    return g_outputFailure[output > 1 ? 1 : output];
 }
 
 void FreeOutp(std::uint8_t output) {

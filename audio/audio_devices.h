@@ -8,6 +8,7 @@
 // Thread contract: user-interface thread only. The graph renders on the audio layer's threads.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/audio/bass_api.h"
 
@@ -34,6 +35,9 @@ inline constexpr DWORD kMixerFlags = BASS_STREAM_DECODE | BASS_MIXER_NONSTOP | B
 void SetupMixers();
 void bassini(std::uint8_t output);
 void FreeOutp(std::uint8_t output);
+// Why the main (0) or auxiliary (1) output did not open on its device at the last bassini, naming the
+// device; empty when it opened.
+const std::string& OutputFailure(std::uint8_t output);
 void FreeBASS();
 void OpenMic();
 void CloseMic();

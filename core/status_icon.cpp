@@ -132,8 +132,11 @@ std::string LiveErrorKey(int code) {
 }
 
 void Error_(const std::string& text) {
+    Error_(text, LastAudioErrorCode());
+}
+
+void Error_(const std::string& text, int code) {
     try {
-        const int code = LastAudioErrorCode();
         if (code == 2)
             ErrLog("", text, false);
         else

@@ -56,6 +56,8 @@ std::string LiveErrorKey(int code);
 
 // A failed audio operation on a jingle, the time announcement or a sound test.
 void Error_(const std::string& text);
+// The same with the audio error code that caused it (when later calls have changed the last one).
+void Error_(const std::string& text, int code);
 // A failure of the external live source, with the audio layer's last error code or the one given (an
 // open made on another thread brings its code along).
 void ErrorLive_(const std::string& text);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "audio/audio_devices.h"
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
 #include "audio/late_periods.h"
@@ -14,6 +15,7 @@
 #include "core/error_trap.h"
 #include "core/startup/console_window.h"
 #include "core/startup/program_values.h"
+#include "core/status_icon.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/remaining_display.h"
@@ -466,6 +468,10 @@ void TimerDispAndJButtons_Timer() {
     try {
         if (std::uint64_t late = 0; CheckLatePeriods(ui::Clock::tickCount(), &late))
             startup::Console("Late render periods: " + std::to_string(late));
+        // An output that did not open stays said: shown again before the icon would time out.
+        for (std::uint8_t o = 0; o < 2; ++o)
+            if (!OutputFailure(o).empty() && StatusIconTicks >= 10)
+                ErrDisp("no", false, OutputFailure(o));
         const config::Settings& s = config::settings();
         GridState& g = grid();
         TickValues v;

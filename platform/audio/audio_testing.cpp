@@ -22,6 +22,10 @@ void setRenderDelay(unsigned microseconds) {
     Engine::instance().testRenderDelayUs.store(microseconds);
 }
 
+void refuseOutputs(int code) {
+    Engine::instance().testRefuseOutputs.store(code);
+}
+
 bool onRenderThread() noexcept {
     return insideRenderCycle();
 }

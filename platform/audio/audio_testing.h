@@ -24,6 +24,8 @@ SRAUDIO_TEST_API std::vector<float> takeOutput(DWORD device);
 // Pull `frames` frames from a decoding channel that no mixer reads (manual clock only). Returns the
 // frames that carried sound; out holds frames * chans floats.
 SRAUDIO_TEST_API int renderChannel(DWORD handle, float* out, int frames);
+// Every output device but the silent one fails to open with the BASS error `code` (0: they open again).
+SRAUDIO_TEST_API void refuseOutputs(int code);
 // Makes every render period take at least `microseconds` (0: as long as it takes), to provoke late periods.
 SRAUDIO_TEST_API void setRenderDelay(unsigned microseconds);
 // Render cycles run so far (a resting render clock runs none).

@@ -90,6 +90,8 @@ int Engine::initDevice(int number, int rate) {
     if (rate <= 0)
         rate = 44100;
     const std::string name = number == 0 ? "No sound" : outs[std::size_t(number) - 1].name;
+    if (const int refused = testRefuseOutputs.load(); refused != 0 && number > 0)
+        return refused;
     auto dev = std::make_unique<OutputDevice>(number, rate, name);
     if (number > 0 && outs[std::size_t(number) - 1].portAudioIndex >= 0 && !manualClock()) {
         const int rc = dev->openHardware(outs[std::size_t(number) - 1].portAudioIndex);

@@ -72,6 +72,7 @@ public:
     // output callbacks that reported an underflow. A test may stretch each render by a delay.
     std::atomic<std::uint64_t> latePeriods{0};
     std::atomic<std::uint32_t> testRenderDelayUs{0};
+    std::atomic<int> testRefuseOutputs{0}; // test seam: a BASS error code every output's open fails with
     // Counts changes of any channel's play state, and channels made and freed.
     std::atomic<std::uint64_t> stateChanges{0};
 

@@ -59,15 +59,27 @@ int OutputDevice::openHardware(int portAudioIndex) {
     if (!info)
         return BASS_ERROR_DEVICE;
     out.suggestedLatency = info->defaultLowOutputLatency;
-    PaError err = Pa_OpenStream(
-        &m_stream, nullptr, &out, m_rate, 256, paNoFlag,
-        [](const void* in, void* o, unsigned long frames, const PaStreamCallbackTimeInfo*,
-           PaStreamCallbackFlags status, void* user) {
-            if (status & paOutputUnderflow)
-                Engine::instance().latePeriods.fetch_add(1, std::memory_order_relaxed);
-            return OutputDevice::callback(in, o, frames, nullptr, 0, user);
-        },
-        this);
+    auto open = [&](int rate) {
+        return Pa_OpenStream(
+            &m_stream, nullptr, &out, rate, 256, paNoFlag,
+            [](const void* in, void* o, unsigned long frames, const PaStreamCallbackTimeInfo*,
+               PaStreamCallbackFlags status, void* user) {
+                if (status & paOutputUnderflow)
+                    Engine::instance().latePeriods.fetch_add(1, std::memory_order_relaxed);
+                return OutputDevice::callback(in, o, frames, nullptr, 0, user);
+            },
+            this);
+    };
+    PaError err = open(m_rate);
+    // A device that takes only its own rate (a JACK server runs at one) is opened at that rate; the
+    // graph's inputs are resampled to the device, as for any channel of another rate.
+    const int own = int(info->defaultSampleRate);
+    if (err != paNoError && own > 0 && own != m_rate) {
+        m_stream = nullptr;
+        err = open(own);
+        if (err == paNoError)
+            m_rate = own;
+    }
     if (err != paNoError) {
         m_stream = nullptr;
         return err == paInvalidSampleRate ? BASS_ERROR_FORMAT : BASS_ERROR_DRIVER;

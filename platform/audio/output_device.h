@@ -24,7 +24,8 @@ public:
     int rate() const noexcept { return m_rate; }
     const std::string& name() const noexcept { return m_name; }
 
-    // UI thread: open the PortAudio stream of a hardware device. Returns a BASS error code or 0.
+    // UI thread: open the PortAudio stream of a hardware device, at the rate asked or, when the device
+    // refuses that, at the device's own (rate() tells which). Returns a BASS error code or 0.
     int openHardware(int portAudioIndex);
     bool isHardware() const noexcept { return m_stream != nullptr; }
     // UI thread: the hardware stream ended without being stopped (its server or card went away).

@@ -1,4 +1,7 @@
 // The device graph and the device lists over the audio layer's null output.
+#include <fstream>
+#include <sstream>
+
 #include "audio/slot_play.h"
 #include "core/ini_objects.h"
 #include "tests/audio/engine_fixture.h"
@@ -141,6 +144,83 @@ TEST_F(DevicesTest, SingleOutputModePlaysStraightOnTheDevice) {
     FreeBASS();
     BASS_SetConfig(BASS_CONFIG_BUFFER, libraryDefault);
     s.DeviceSingleActive = 0;
+}
+
+// A device that does not open is said, naming it and why, in both modes and for the auxiliary output,
+// and is no longer said once it opens.
+TEST_F(DevicesTest, OutputThatDoesNotOpenIsShownNamingTheDevice) {
+    RecordingStatusIcon icon;
+    SetStatusIconView(&icon);
+    Hooks().errorLogOn = [] { return true; };
+    auto errorLog = [&] {
+        std::ifstream in(dir.file("Error.log"), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    WriteLanguage("[English]\r\nBASS_ERROR_DRIVER=the driver is not available\r\n"
+                  "BASS_ERROR_DEVICE=there is no such device\r\n");
+    BASS_DEVICEINFO info{};
+    ASSERT_TRUE(BASS_GetDeviceInfo(1, &info));
+    const std::string null = "\"" + std::string(info.name) + "\"";
+    struct Case {
+        const char* name;
+        std::int16_t single;
+        std::array<std::int16_t, 2> devices;
+        std::uint8_t output;
+        int code; // what the device fails with; a driver failure is made by refusing every output
+        std::string says;
+    } cases[] = {
+        {"mixer",
+         0,
+         {1, 0},
+         0,
+         BASS_ERROR_DRIVER,
+         "Audio output " + null + " could not be opened: the driver is not available; nothing is heard"},
+        {"single output",
+         1,
+         {1, 0},
+         0,
+         BASS_ERROR_DRIVER,
+         "Audio output " + null + " could not be opened: the driver is not available; nothing is heard"},
+        {"auxiliary",
+         0,
+         {1, 42},
+         1,
+         BASS_ERROR_DEVICE,
+         "Auxiliary audio output \"device 42\" could not be opened: there is no such device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        config::settings().DeviceSingleActive = c.single;
+        Graph().OutDevice = c.devices;
+        icon = {};
+        sraudio::testing::refuseOutputs(c.code == BASS_ERROR_DRIVER ? BASS_ERROR_DRIVER : 0);
+        if (c.single)
+            bassini(0);
+        else
+            SetupMixers();
+        sraudio::testing::refuseOutputs(0);
+        EXPECT_EQ(OutputFailure(c.output), c.says);
+        EXPECT_TRUE(icon.visible);
+        EXPECT_EQ(icon.glyph, "x");
+        EXPECT_EQ(icon.tooltip, c.says);
+        const std::string log = errorLog();
+        EXPECT_NE(log.find("Bass, code: " + std::to_string(c.code) + " :  " + c.says), std::string::npos)
+            << log;
+        std::remove(dir.file("Error.log").c_str());
+        // Once the output opens (or is not asked for) nothing is said any more.
+        FreeBASS();
+        Graph().OutDevice[1] = 0;
+        if (c.single)
+            bassini(0);
+        else
+            SetupMixers();
+        EXPECT_EQ(OutputFailure(c.output), "");
+        FreeBASS();
+    }
+    config::settings().DeviceSingleActive = 0;
+    SetStatusIconView(nullptr);
 }
 
 TEST_F(DevicesTest, OutputNumberOutOfRangeIsReported) {

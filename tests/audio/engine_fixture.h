@@ -18,6 +18,7 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_defaults.h"
 #include "core/config/settings_values.h"
+#include "core/status_icon.h"
 #include "platform/audio/audio_testing.h"
 #include "tests/core/core_fixture.h"
 #include "tests/core/qt_app_env.h"
@@ -37,6 +38,19 @@ inline void WriteTone(const std::string& path, double seconds, double frequency 
 inline void WriteConstant(const std::string& path, double seconds, double value, int rate = kRate) {
     test::WriteConstantWav(path, seconds, value, rate);
 }
+
+// The status icon as ErrDisp leaves it.
+class RecordingStatusIcon : public StatusIconView {
+public:
+    std::string glyph, tooltip;
+    bool visible = false;
+    void SetStatusCharacter(const std::string& c) override { glyph = c; }
+    void SetStatusBackToPlayingColor() override {}
+    void SetStatusTooltip(const std::string& t) override { tooltip = t; }
+    void SetStatusVisible(bool v) override { visible = v; }
+    void HidePlayModeLabels() override {}
+    void StartSaveTimer() override {}
+};
 
 class EngineFixture : public CoreFixture {
 protected:

@@ -4,7 +4,6 @@
 #include <QTemporaryDir>
 
 #include "tests/mainwindow/grid_e2e/jack_server.h"
-#include "tests/support/wav_file.h"
 
 using namespace sr::e2e;
 
@@ -16,17 +15,9 @@ TEST(DeviceLossEndToEnd, APressAfterTheSoundServerWentAwayShowsTheErrorAndLogsIt
     JackServer server;
     if (const QString why = server.start(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
-    ASSERT_TRUE(Player::prepare(folder));
-    ASSERT_TRUE(writeFiles(folder, {{"palette.ini", "[Morning]\r\nPath_0=tone.wav\r\n"},
-                                    {"sr.ini", "[Settings]\r\nPaletteIndex=Morning\r\nConfirmExit=0\r\n"
-                                               "CheckUpdate=0\r\nDeviceSingle=1\r\nErrorLog=1\r\n"}}));
-    sr::test::WriteToneWav((folder + "/tone.wav").toStdString(), 2, 440, 0.5);
-
     Player player;
-    server.attach(player);
-    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
-    ASSERT_TRUE(waitFor(30000, [&] { return player.text("b_jingle(0)").startsWith("tone"); }))
-        << "button 0 never showed its jingle";
+    const QString failed = startWithTone(player, server, folder, "DeviceSingle=1\r\nErrorLog=1\r\n");
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
 
     // On the server the jingle sounds, all two seconds of it.
     ASSERT_TRUE(player.click("description", "b_jingle(0)"));
