@@ -12,6 +12,9 @@ constexpr int kAllpassDelays[] = {556, 441, 341, 225};
 constexpr int kStereoSpread = 23;
 constexpr float kAllpassFeedback = 0.5f;
 constexpr double kInputScale = 0.1;
+// The damping's pole at most: nearer 1 the loop's low-pass would pass nothing, not even the lows, and
+// the combs would stop feeding back (the default ratio, 0.001, asks for highs that die at once).
+constexpr double kMaxDamp = 0.6;
 constexpr int kRunFrames = 256;
 
 typedef float Four __attribute__((vector_size(16)));
@@ -157,7 +160,7 @@ void ReverbEffect::configure(const std::array<double, 4>& p) noexcept {
     const double g = std::pow(10.0, -3.0 * d / rt60);
     const double gHigh = std::pow(10.0, -3.0 * d / (rt60 * hfRatio));
     const double k = std::clamp(gHigh / g, 0.0, 1.0);
-    m_damp = float((1.0 - k) / (1.0 + k));
+    m_damp = float(std::min((1.0 - k) / (1.0 + k), kMaxDamp));
 }
 
 void ReverbEffect::clear() noexcept {

@@ -145,6 +145,70 @@ TEST_F(AudioEffects, ReverbRingsOnAfterTheEndAndResetClearsTheTail) {
     EXPECT_LT(peak(after, 0, 4410, 2, 0), 1e-6);
 }
 
+TEST_F(AudioEffects, ReverbWithTheDefaultHighFrequencyRatioDecaysOverItsTimeAndKeepsTheDryLevel) {
+    // Half a second of a tone or of noise, then the tail alone, in 50 ms frames: the tail is heard and
+    // falls 60 dB from where it starts in about the reverb time; the first echo comes a comb delay in,
+    // so until then the output is the dry sound to the sample.
+    struct Case {
+        const char* name;
+        bool noise;
+        float ms;
+        double minDecay, maxDecay;
+    } cases[] = {{"tone 1 s", false, 1000, 0.6, 1.6},
+                 {"noise 1 s", true, 1000, 0.6, 1.6},
+                 {"tone 0.3 s", false, 300, 0.1, 0.55},
+                 {"noise 0.3 s", true, 300, 0.1, 0.55}};
+    double decay1s = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(std::string(c.noise ? "noise" : "tone") + ".wav");
+        std::uint32_t seed = 12345;
+        const SampleFn dry = c.noise ? SampleFn([&seed](std::int64_t, int) {
+            seed = seed * 1664525u + 1013904223u;
+            return (double(seed >> 8) / double(1 << 24) - 0.5) * 0.5;
+        })
+                                     : sine(500, 0.25, kRate);
+        writeWav16(path, kRate, 2, kRate / 2, dry);
+        const HSTREAM plain = tempoOver(path);
+        const auto dryOut = render(plain, kRate / 2);
+        BASS_StreamFree(plain);
+
+        const HSTREAM h = tempoOver(path);
+        const HFX fx = BASS_ChannelSetFX(h, BASS_FX_DX8_REVERB, 10);
+        BASS_DX8_REVERB p{};
+        ASSERT_TRUE(BASS_FXGetParameters(fx, &p));
+        EXPECT_FLOAT_EQ(p.fHighFreqRTRatio, 0.001f); // the ratio every reverb of the program keeps
+        p.fReverbTime = c.ms;
+        p.fReverbMix = 0;
+        ASSERT_TRUE(BASS_FXSetParameters(fx, &p));
+        BASS_ChannelSetAttribute(h, BASS_ATTRIB_TAIL, 2.5f);
+        const int total = kRate / 2 + kRate * 5 / 2;
+        const auto out = render(h, total);
+        BASS_StreamFree(h);
+
+        for (std::size_t i = 0; i < 1200 * 2; ++i)
+            ASSERT_EQ(out[i], dryOut[i]) << "sample " << i / 2;
+        const std::size_t frame = kRate / 20;
+        auto level = [&](std::size_t f) {
+            return rms(out, kRate / 2 + f * frame, kRate / 2 + (f + 1) * frame, 2, 0);
+        };
+        const double dryLevel = rms(dryOut, 0, kRate / 2, 2, 0);
+        const double start = level(0);
+        EXPECT_GT(start, dryLevel * 0.05) << "the tail is not heard";
+        std::size_t f = 1;
+        while (f < 50 && level(f) > start * 1e-3)
+            ++f;
+        const double decay = double(f) * 0.05;
+        EXPECT_GE(decay, c.minDecay);
+        EXPECT_LE(decay, c.maxDecay);
+        if (c.ms == 1000 && !c.noise) {
+            decay1s = decay;
+        } else if (!c.noise) {
+            EXPECT_LT(decay, decay1s);
+        }
+    }
+}
+
 TEST_F(AudioEffects, ReverbTailAtEveryStartWhetherMadeAudibleByItsDefaultsOrByAChange) {
     // Its delay lines are made only once it is audible: by a parameter change, or at a start with the
     // audible defaults never changed. A change to the inaudible floor silences it.
