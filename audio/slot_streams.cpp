@@ -99,6 +99,15 @@ std::string MakeBJingName(const std::string& path) {
     }
 }
 
+std::string NotAudioCaption(const std::string& path) {
+    return firstChars(Links().btCaption(path), 15) + "... \r\n" + Links().LanguageText("ErrorNotAudio");
+}
+
+std::string NotAudioToolTip(std::int16_t code) {
+    const std::string why = Links().BassErrMessage(code);
+    return Links().LanguageText("errNotAudio") + (why.empty() ? "" : " (" + why + ")");
+}
+
 void openStreams(std::int16_t slot) {
     try {
         if (slot < 0 || slot >= kSlotCount)
@@ -159,7 +168,9 @@ void openStreams(std::int16_t slot) {
             j.LoadError = std::int16_t(error);
             std::string caption = MakeBJingName(j.Path);
             if (j.LoadError != BASS_ERROR_FILEOPEN && j.FileMissing == 0) {
-                view.SetToolTip(slot, links.BassErrMessage(j.LoadError));
+                // The file is there: what is wrong is what it holds, not where it is.
+                caption = NotAudioCaption(j.Path);
+                view.SetToolTip(slot, NotAudioToolTip(j.LoadError));
                 j.DecodeFailed = kTrue;
             }
             view.SetCaption(slot, Ampersand(caption));

@@ -130,9 +130,15 @@ void RewriteJingle() {
             if (caption.empty())
                 continue;
             const bool missing = j.FileMissing != 0;
-            const ButtonCaption c = RewriteCaption(caption, seconds2msd(j.Duration), missing,
-                                                   missing ? MakeBJingName(j.Path) : std::string(),
-                                                   missing ? BassErrMessage(j.LoadError) : std::string(), o);
+            const bool notAudio = !missing && j.DecodeFailed != 0;
+            const ButtonCaption c = RewriteCaption(caption, seconds2msd(j.Duration), missing || notAudio,
+                                                   missing    ? MakeBJingName(j.Path)
+                                                   : notAudio ? NotAudioCaption(j.Path)
+                                                              : std::string(),
+                                                   missing    ? BassErrMessage(j.LoadError)
+                                                   : notAudio ? NotAudioToolTip(j.LoadError)
+                                                              : std::string(),
+                                                   o);
             auto* b = f.button(slot);
             b->setCaption(QString::fromStdString(c.caption));
             if (c.setToolTip)

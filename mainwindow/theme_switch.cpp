@@ -95,7 +95,7 @@ void paintJingleButtons(frmMain& f, const ThemeState& t) {
         ui::lvButtons_H* b = f.button(i);
         JingleSlot& j = table[std::size_t(i)];
         b->setBackColor(t.ThemeBackColor);
-        if (j.FileMissing != 0) {
+        if (j.FileMissing != 0 || j.DecodeFailed != 0) {
             b->setForeColor(0xFF);
             continue;
         }

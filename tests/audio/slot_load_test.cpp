@@ -138,16 +138,26 @@ TEST_F(SlotLoadTest, MissingFileShowsWhyAndHoldsNoStream) {
     EXPECT_EQ(Button(5).foreColor, 255);
 }
 
+// A file that is there but holds no audio says so, not that it is missing.
 TEST_F(SlotLoadTest, UndecodableFileIsMarkedWithTheLibraryError) {
-    std::ofstream(dir.file("broken.wav"), std::ios::binary) << "this is not audio at all, just text";
-    Key(6, "Path_", dir.file("broken.wav"));
-    Load(6);
-    const JingleSlot& j = J(6);
-    EXPECT_EQ(j.FileMissing, kFalse);
-    EXPECT_EQ(j.DecodeFailed, kTrue);
-    EXPECT_NE(j.LoadError, 0);
-    EXPECT_EQ(j.play(), 0u);
-    EXPECT_FALSE(Button(6).toolTip.empty());
+    WriteLanguage("[English]\r\nerrMissFile=File is missing\r\nErrorHover=Cannot play\r\n"
+                  "ErrorNotAudio=Not audio\r\nerrNotAudio=Is no audio\r\n"
+                  "BASS_ERROR_FILEFORM=Unknown format\r\n");
+    for (const char* name : {"broken.wav", "words.mp3"}) {
+        SCOPED_TRACE(name);
+        std::ofstream(dir.file(name), std::ios::binary) << "this is not audio at all, just text";
+        Key(6, "Path_", dir.file(name));
+        Load(6);
+        const JingleSlot& j = J(6);
+        EXPECT_EQ(j.FileMissing, kFalse);
+        EXPECT_EQ(j.DecodeFailed, kTrue);
+        EXPECT_EQ(j.LoadError, BASS_ERROR_FILEFORM);
+        EXPECT_EQ(j.play(), 0u);
+        const std::string stem = std::string(name).substr(0, std::string(name).find('.'));
+        EXPECT_EQ(Button(6).caption, stem + "... \r\nNot audio");
+        EXPECT_EQ(Button(6).toolTip, "Is no audio (Unknown format)");
+        EXPECT_EQ(Button(6).foreColor, 255);
+    }
 }
 
 TEST_F(SlotLoadTest, OpenedSlotHasNeutralEffectsCaptionAndLoopEnd) {

@@ -11,6 +11,7 @@
 #include "core/config/settings_load.h"
 #include "core/config/settings_save.h"
 #include "core/error_trap.h"
+#include "core/ini_objects.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "mainwindow/captions.h"
@@ -257,4 +258,27 @@ TEST_F(LayoutPassTest, MainwindowAPassWhileMinimisedOrNotReadyChangesNothing) {
     FormDraw("");
     EXPECT_EQ(mainValues().CurWinState, 7);
     EXPECT_EQ(config::settings().WinWidth, 1234);
+}
+
+// A redraw of the captions keeps saying what is wrong with a button's file: missing, or there but not
+// audio (never a playable-looking caption with a zero duration).
+TEST_F(LayoutPassTest, CaptionsRedrawnKeepAMissingAndANonAudioFileApart) {
+    writeFile(path("language.ini"),
+              "[English]\r\nErrorHover=File not found\r\nErrorNotAudio=Cannot be read as "
+              "audio\r\nerrNotAudio=Not audio\r\nBASS_ERROR_FILEFORM=Unknown format\r\n");
+    prepare("JDispDuration=1\r\n");
+    LanguageIni.SetSection("English");
+    JingleSlot& gone = Jingles()[0];
+    gone.FileMissing = kTrue;
+    gone.LoadError = BASS_ERROR_FILEOPEN;
+    JingleSlot& text = Jingles()[7];
+    text.DecodeFailed = kTrue;
+    text.LoadError = BASS_ERROR_FILEFORM;
+    RewriteJingle();
+    frmMain& f = MainForm();
+    EXPECT_EQ(f.button(0)->Caption().toStdString(), "Morning Show... \r\nFile not found");
+    EXPECT_EQ(f.button(7)->Caption().toStdString(), "News && Weather... \r\nCannot be read as audio");
+    EXPECT_EQ(f.button(7)->ToolTipText().toStdString(), "Not audio (Unknown format)");
+    EXPECT_EQ(f.button(12)->Caption().toStdString().find("Cannot"), std::string::npos)
+        << f.button(12)->Caption().toStdString();
 }
