@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/err_log.h"
+#include "core/status_icon.h"
 #include "platform/audio/audio_extensions.h"
 
 namespace sr {
@@ -24,6 +25,9 @@ bool CheckLatePeriods(std::int64_t nowMs, std::uint64_t* count) {
         g_lastLogMs = nowMs;
     }
     g_seen = late;
+    // Shown again at every growth, so the warning stays while periods are being lost.
+    ErrDisp("no", false,
+            "Audio output: render periods are coming late (" + std::to_string(late) + " so far)");
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Late render periods (an output that ran dry): the audio layer counts them; this watch logs the first
-// of each minute to Error.log and tells its caller when the count grew, for the console.
+// of each minute to Error.log, shows the status icon's audio warning while the count grows, and tells
+// its caller when it grew, for the console.
 //
 // Thread contract: user-interface thread only.
 #include <cstdint>

@@ -132,6 +132,24 @@ TEST_F(MetersTest, LateRenderPeriodsAreCountedAndLoggedOncePerMinute) {
     sraudio::testing::setRenderDelay(0);
 }
 
+// While periods are being lost the status icon shows the audio warning, with the count.
+TEST_F(MetersTest, LateRenderPeriodsShowTheAudioWarning) {
+    RecordingStatusIcon icon;
+    SetStatusIconView(&icon);
+    CheckLatePeriods(-100000, nullptr); // whatever came before this test
+    icon = {};
+    std::uint64_t count = 0;
+    sraudio::testing::setRenderDelay(8000);
+    Render(20);
+    sraudio::testing::setRenderDelay(0);
+    ASSERT_TRUE(CheckLatePeriods(0, &count));
+    EXPECT_TRUE(icon.visible);
+    EXPECT_EQ(icon.glyph, "x");
+    EXPECT_EQ(icon.tooltip,
+              "Audio output: render periods are coming late (" + std::to_string(count) + " so far)");
+    SetStatusIconView(nullptr);
+}
+
 // Only foreground jingles and the announcement count: a background bed never ducks itself, whatever
 // its slot number.
 TEST_F(MetersTest, BackgroundNeverTriggersDucking) {
