@@ -21,6 +21,10 @@ extern "C" {
 namespace sraudio {
 namespace {
 
+// Frames a lossy stream is decoded ahead of a seek's target: four MP3 frames, enough for the bit
+// reservoir and an AAC or Vorbis block's overlap.
+constexpr std::int64_t kLossyPreroll = 4608;
+
 int readPacket(void* opaque, std::uint8_t* buf, int size) {
     const int fd = *static_cast<int*>(opaque);
     const ssize_t n = ::read(fd, buf, std::size_t(size));
@@ -139,6 +143,9 @@ public:
         m_chans = m_codec->ch_layout.nb_channels;
         if (m_rate <= 0 || m_chans <= 0)
             return BASS_ERROR_FORMAT;
+        const AVCodecDescriptor* desc = avcodec_descriptor_get(s->codecpar->codec_id);
+        const bool lossless = desc && (desc->props & AV_CODEC_PROP_LOSSLESS);
+        m_preroll = lossless ? 0 : std::max<std::int64_t>(s->codecpar->seek_preroll, kLossyPreroll);
         m_timeBase = s->time_base;
         m_startPts = s->start_time != AV_NOPTS_VALUE ? s->start_time : 0;
         if (s->duration != AV_NOPTS_VALUE && s->duration > 0)
@@ -219,7 +226,11 @@ public:
         avcodec_flush_buffers(m_codec);
         m_skipTo = std::max<std::int64_t>(0, frame);
         m_posFromPts = true;
-        const std::int64_t ts = av_rescale_q(m_skipTo, AVRational{1, m_rate}, m_timeBase) + m_startPts;
+        // Landed exactly on the frame asked for, a lossy decoder has nothing to go on from (an MP3
+        // frame's data begins in the frames before it) and gives silence first: it starts a little
+        // earlier, and what comes before the frame asked for is decoded and dropped.
+        m_seekFrom = std::max<std::int64_t>(0, m_skipTo - m_preroll);
+        const std::int64_t ts = av_rescale_q(m_seekFrom, AVRational{1, m_rate}, m_timeBase) + m_startPts;
         if (av_seek_frame(m_format, m_stream, ts, AVSEEK_FLAG_BACKWARD) < 0) {
             if (avformat_seek_file(m_format, m_stream, INT64_MIN, ts, ts, 0) < 0) {
                 if (avio_seek(m_io, 0, SEEK_SET) < 0)
@@ -261,7 +272,7 @@ private:
                     m_posFromPts = false;
                     m_pos = pts != AV_NOPTS_VALUE
                                 ? av_rescale_q(pts - m_startPts, m_timeBase, AVRational{1, m_rate})
-                                : m_skipTo;
+                                : m_seekFrom;
                     if (m_pos < 0)
                         m_pos = 0;
                 }
@@ -376,6 +387,8 @@ private:
     std::int64_t m_startPts = 0;
     std::int64_t m_pos = 0;
     std::int64_t m_skipTo = 0;
+    std::int64_t m_seekFrom = 0;
+    std::int64_t m_preroll = 0; // frames decoded and dropped before a seek's target
     bool m_posFromPts = false;
     bool m_eof = false;
     int m_frameOffset = 0;

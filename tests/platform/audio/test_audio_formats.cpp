@@ -1,4 +1,7 @@
-// Encoded formats: each opens, its length in bytes matches an independent decode, and it plays.
+// Encoded formats: each opens, its length in bytes matches an independent decode, it plays, and it plays
+// on from its cue cache without a hole.
+#include <algorithm>
+
 #include "audio_fixture.h"
 #include "encoded_files.h"
 
@@ -39,6 +42,36 @@ TEST_P(AudioFormats, LengthMatchesAnIndependentDecodeAndItPlays) {
     const int real = sraudio::testing::renderChannel(h, buf.data(), f.rate);
     EXPECT_EQ(real, f.rate);
     EXPECT_NEAR(peak(buf, 0, std::size_t(f.rate), f.chans, 0), 0.5, 0.05) << f.name;
+}
+
+// Placed at a cue point (twice, as loading a slot and pressing it do), a stream plays from its cue cache
+// and then from what the decoder reads on after it: the seam must not be heard as a hole.
+TEST_P(AudioFormats, PlaysOnFromItsCueCacheWithoutAHole) {
+    const Format& f = GetParam();
+    const std::string path = dir.file(f.name);
+    if (!encodeFile(path, f.muxer, f.encoder, f.rate, f.chans, 3 * f.rate, sine(1000, 0.5, f.rate)))
+        GTEST_SKIP() << "no " << f.encoder << " encoder in this FFmpeg";
+    for (double cue : {0.0, 0.25}) {
+        SCOPED_TRACE(cue);
+        const HSTREAM h = openDecoding(path);
+        ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+        const QWORD at = QWORD(cue * f.rate) * 2 * f.chans;
+        ASSERT_TRUE(BASS_ChannelSetPosition(h, at, BASS_POS_BYTE));
+        ASSERT_TRUE(BASS_ChannelSetPosition(h, at, BASS_POS_BYTE));
+        const int frames = int(1.5 * f.rate);
+        std::vector<float> buf(std::size_t(frames) * f.chans);
+        for (int done = 0; done < frames; done += 512)
+            sraudio::testing::renderChannel(h, buf.data() + std::size_t(done) * f.chans,
+                                            std::min(512, frames - done));
+        // Past the encoder's delay at the start of the file, the longest run of digital silence.
+        int longest = 0;
+        for (int i = cue == 0 ? f.rate / 10 : 0, run = 0; i < frames; ++i) {
+            run = buf[std::size_t(i) * f.chans] == 0.0f ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        EXPECT_LT(longest, f.rate / 200) << f.name << ": a hole of " << longest << " frames";
+        BASS_StreamFree(h);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Encoded, AudioFormats, ::testing::ValuesIn(kFormats),
