@@ -42,17 +42,21 @@ TEST(OutputRateEndToEnd, APressIsHeardOnAJackServerAtItsOwnRate) {
         })) << server.connections().join('\n').toStdString();
 
         ASSERT_TRUE(player.click("description", "b_jingle(0)"));
-        ASSERT_TRUE(waitFor(30000, [&] {
-            const QString wav = jackCapture(folder);
-            if (wav.isEmpty())
-                return false;
-            int sounding = 0;
-            for (double a : toneBlocks(wav, 50, 440))
-                sounding += a > 0.4 && a < 0.6 ? 1 : 0; // the tone at its pitch, not shifted by the rate
-            return sounding >= 30;
-        })) << "the press was never heard on the server; captured: "
-            << QDir(folder + "/cap").entryList(QDir::Files).join(' ').toStdString() << "; Error.log: "
-            << fileText(folder + "/Error.log").toStdString();
+        ASSERT_TRUE(waitFor(30000,
+                            [&] {
+                                const QString wav = jackCapture(folder);
+                                if (wav.isEmpty())
+                                    return false;
+                                int sounding = 0;
+                                for (double a : toneBlocks(wav, 50, 440))
+                                    sounding += a > 0.4 && a < 0.6
+                                                    ? 1
+                                                    : 0; // the tone at its pitch, not shifted by the rate
+                                return sounding >= 30;
+                            }))
+            << "the press was never heard on the server; captured: "
+            << QDir(folder + "/cap").entryList(QDir::Files).join(' ').toStdString()
+            << "; Error.log: " << fileText(folder + "/Error.log").toStdString();
         const QString wav = jackCapture(folder);
         QFile f(wav);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
