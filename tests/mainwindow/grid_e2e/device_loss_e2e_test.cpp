@@ -25,7 +25,8 @@ TEST(DeviceLossEndToEnd, APressAfterTheSoundServerWentAwayShowsTheErrorAndLogsIt
         const Sound s = capturedSound(folder);
         return s.soundingMs >= 1500 && s.silentTailMs >= 1000;
     })) << "the jingle never sounded to its end";
-    EXPECT_TRUE(player.text("lblErr").isEmpty() || !player.showing("lblErr"));
+    // No press failed yet (the status icon may be warning of late periods on a loaded machine).
+    EXPECT_FALSE(fileText(folder + "/Error.log").contains("Can't play jingle stream"));
 
     // The layer learns of the lost server a moment after it went: pressed until a press fails.
     server.stop();
