@@ -10,6 +10,7 @@
 #include "core/version.h"
 
 int main(int argc, char** argv) {
+    sr::app::CatchSessionEndEarly();
     QApplication app(argc, argv);
     QApplication::setApplicationName(sr::kProgramName);
     sr::app::AssemblePlayer();

@@ -16,17 +16,32 @@
 namespace sr::app {
 namespace {
 
-bool g_exitRequested = false;
+int g_signal = 0; // the session end received, 0 before
+bool g_logged = false;
 bool g_startFinished = false;
 
+// Runs every 100 ms from the first signal until the program has ended: a close can be refused or held
+// (a backup under way, a question open) and an exit asked from inside another event loop ends only that
+// loop, so the session end counts as done only when the program is gone.
 void exitWhenReady() {
-    if (mainwindow::ExitWithoutQuestion())
-        return;
-    if (g_startFinished && startup::programValues().StartupDone != -1) {
-        // The start failed and no main window will come: nothing to save, free the audio and end.
-        startup::startupHooks().FreeBASS();
-        QCoreApplication::exit(0);
-        return;
+    // The start-up runs event loops of its own; the close waits until it has returned to the main one.
+    if (g_startFinished) {
+        if (!g_logged) { // once the settings say whether there is a log
+            g_logged = true;
+            ErrLog("",
+                   std::string(g_signal == SIGHUP ? "SIGHUP" : "SIGTERM") + " received: ending the program",
+                   false);
+        }
+        if (mainwindow::MainWindowUnloaded()) {
+            QCoreApplication::exit(0);
+        } else if (startup::programValues().StartupDone != -1) {
+            // The start failed and no main window will come: nothing to save, free the audio and end.
+            startup::startupHooks().FreeBASS();
+            QCoreApplication::exit(0);
+            return;
+        } else {
+            mainwindow::ExitWithoutQuestion();
+        }
     }
     QTimer::singleShot(100, [] { exitWhenReady(); });
 }
@@ -41,17 +56,19 @@ bool LockProgramFolder(const std::string& folder, InstanceLock& lock) {
     return false;
 }
 
+void CatchSessionEndEarly() {
+    CatchSessionEndSignals();
+}
+
 void StartFinished() {
     g_startFinished = true;
 }
 
 void InstallSessionEnd() {
     WatchSessionEndSignals([](int signal) {
-        if (g_exitRequested)
+        if (g_signal != 0)
             return;
-        g_exitRequested = true;
-        ErrLog("", std::string(signal == SIGHUP ? "SIGHUP" : "SIGTERM") + " received: ending the program",
-               false);
+        g_signal = signal;
         exitWhenReady();
     });
 }

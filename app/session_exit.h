@@ -12,6 +12,9 @@ namespace sr::app {
 // told and the program must end. A folder where no lock can be made is left to start-up's own checks.
 bool LockProgramFolder(const std::string& folder, InstanceLock& lock);
 
+// Holds SIGTERM and SIGHUP from the first moment of the process (before the application object exists)
+// for InstallSessionEnd.
+void CatchSessionEndEarly();
 // From now on SIGTERM and SIGHUP close the program as a session end does; during start-up the exit
 // waits until the main window is up.
 void InstallSessionEnd();

@@ -57,11 +57,19 @@ BackupCommands::BackupCommands(BackupPanel& panel, BackupProgram& program)
     m_lastZipDir = RPP(program.pathPlaces().programFolder);
 }
 
-BackupCommands::~BackupCommands() = default;
+BackupCommands::~BackupCommands() {
+    delete m_chooser.data();
+}
 
 frmExpImpOptions& BackupCommands::chooser() {
     if (!m_chooser) {
-        m_chooser = std::make_unique<frmExpImpOptions>(*this);
+        m_chooser = new frmExpImpOptions(*this);
+        QObject::connect(m_chooser.data(), &QObject::destroyed, [this] {
+            if (m_choosing) {
+                m_choosing = false;
+                BackupBusy = 0;
+            }
+        });
         m_chooser->Load();
         // Centred on the settings window when first shown; where the user leaves it afterwards.
         if (QWidget* owner = m_panel.window())
@@ -132,6 +140,7 @@ void BackupCommands::ExportSROption() {
         c.prepareBackup(sizes, offered, m_program.maxPartSize());
         SetTopMostWindow(&c, m_program.alwaysOnTop() ? 1 : 0);
         release.armed = false; // OK or Cancel gives the mark back
+        m_choosing = true;
         c.Show(ui::vbModal);
     });
 }
@@ -150,6 +159,7 @@ void BackupCommands::ImportSROption() {
         frmExpImpOptions& c = chooser();
         c.prepareRestore(OfferedRestoreItems(names));
         release.armed = false;
+        m_choosing = true;
         c.Show(ui::vbModeless, m_panel.window());
         SetTopMostWindow(&c, m_program.alwaysOnTop() ? 1 : 0);
         c.activateWindow();
@@ -157,6 +167,7 @@ void BackupCommands::ImportSROption() {
 }
 
 void BackupCommands::chooserOk(BackupMode mode, const BackupItems& items) {
+    m_choosing = false;
     if (mode == BackupMode::Import) {
         m_program.stopAll();
         runRestore(items);
@@ -166,6 +177,7 @@ void BackupCommands::chooserOk(BackupMode mode, const BackupItems& items) {
 }
 
 void BackupCommands::chooserCancel() {
+    m_choosing = false;
     BackupBusy = 0;
     SetTopMostWindow(m_panel.window(), m_program.alwaysOnTop() ? 1 : 0);
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/common_dialog.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,7 +75,11 @@ private:
     ui::CommonDialog m_cmDlg;
     std::string m_lastZipDir;
     BackupSelection m_selection;
-    std::unique_ptr<frmExpImpOptions> m_chooser;
+    // The chooser has one owner at a time: these commands until it is shown over the settings window,
+    // then that window, which deletes it when it goes; the pointer follows it either way.
+    QPointer<frmExpImpOptions> m_chooser;
+    // A chooser shown and not yet answered holds the busy mark; one that goes unanswered gives it back.
+    bool m_choosing = false;
 };
 
 // The name offered for a new backup: the date and time, as "2024-03-05 14h07m09s".

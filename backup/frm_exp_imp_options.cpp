@@ -9,6 +9,7 @@
 #include "platform/ui/lv_button.h"
 #include "platform/ui/picture_box.h"
 
+#include <QKeyEvent>
 #include <tuple>
 
 namespace sr::backup {
@@ -109,6 +110,23 @@ void frmExpImpOptions::Form_Load() {
     // Boxes and buttons draw no focus frame: the window is driven by clicks.
     for (QWidget* w : controls())
         w->setFocusPolicy(Qt::NoFocus);
+}
+
+void frmExpImpOptions::Form_QueryUnload(int& cancel, int unloadMode) {
+    // The window's close answers as Cancel and keeps the window for the next use.
+    if (unloadMode != ui::vbFormControlMenu)
+        return;
+    cancel = 1;
+    if (isVisible())
+        btCancel_Click();
+}
+
+void frmExpImpOptions::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        btCancel_Click();
+        return;
+    }
+    ui::Form::keyPressEvent(e);
 }
 
 void frmExpImpOptions::place(bool backup) {

@@ -1,7 +1,8 @@
 #pragma once
 // The item chooser of a backup or a restore: eleven item boxes and the option to show the backup when
 // done, the size total with its part-size warning while backing up, and OK/Cancel. One window serves
-// both directions; OK and Cancel only hide it. UI thread only.
+// both directions; OK and Cancel only hide it, and so do the window's close and Esc, as Cancel. UI thread
+// only.
 #include "backup/backup_items.h"
 #include "platform/ui/form.h"
 
@@ -45,6 +46,8 @@ public:
 
 protected:
     void Form_Load() override;
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void place(bool backup);

@@ -23,6 +23,11 @@
 namespace sr::mainwindow {
 namespace {
 
+bool& unloaded() {
+    static bool done = false;
+    return done;
+}
+
 bool& holdFired() {
     static bool fired = false;
     return fired;
@@ -111,8 +116,13 @@ void Form_Unload() {
     } catch (...) {
         ErrorTrap("frmMain.Form_Unload");
     }
+    unloaded() = true;
     // The main window was hidden above, so its close no longer counts as the last window's: end here.
     QCoreApplication::exit(0);
+}
+
+bool MainWindowUnloaded() {
+    return unloaded();
 }
 
 void CloseMainWindow() {

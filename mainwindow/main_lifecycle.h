@@ -25,4 +25,8 @@ void CloseMainWindow();
 // dismissed; call again once its loop has returned).
 bool ExitWithoutQuestion();
 
+// Whether the main window's unload has run: the program has done its exit and only has to leave its
+// event loop.
+bool MainWindowUnloaded();
+
 } // namespace sr::mainwindow

@@ -38,10 +38,12 @@ constexpr ui::OleColor kRed = 0x0000FF, kCyan = 0xFFFF00, kGreen = 0x00FF00;
 
 LearnState g_learn;
 QPointer<QWidget> g_owner;
-std::unique_ptr<MidiButtonDialog> g_button;
-std::unique_ptr<MidiScrollDialog> g_scroll;
-std::unique_ptr<MidiFaderDialog> g_fader;
-std::unique_ptr<MidiResetDialog> g_reset;
+// Each window has one owner at a time: here until it is shown over its owner window, then that window,
+// which deletes it when it goes; the pointers follow either way.
+QPointer<MidiButtonDialog> g_button;
+QPointer<MidiScrollDialog> g_scroll;
+QPointer<MidiFaderDialog> g_fader;
+QPointer<MidiResetDialog> g_reset;
 
 // A language text, or the window's design text when the language file has none.
 QString Text(const char* key, const char* design = "") {
@@ -249,6 +251,14 @@ void LearnDialog::hideEvent(QHideEvent* e) {
             if (!isVisible() && Links().MIDILearn == 1)
                 Trap(objectName().toStdString() + ".btCancel_Click", [&] { btCancel_Click(); });
         });
+}
+
+void LearnDialog::Form_QueryUnload(int& cancel, int unloadMode) {
+    if (unloadMode != ui::vbFormControlMenu)
+        return;
+    cancel = 1;
+    if (isVisible())
+        Trap(objectName().toStdString() + ".btCancel_Click", [&] { btCancel_Click(); });
 }
 
 void WireHexBox(ui::TextBox* box, std::int16_t position) {
@@ -744,33 +754,33 @@ void UnloadAtQuit() {
 MidiButtonDialog& frmMIDIButton() {
     UnloadAtQuit();
     if (!g_button)
-        g_button = std::make_unique<MidiButtonDialog>();
+        g_button = new MidiButtonDialog();
     return *g_button;
 }
 MidiScrollDialog& frmMIDIScroll() {
     UnloadAtQuit();
     if (!g_scroll)
-        g_scroll = std::make_unique<MidiScrollDialog>();
+        g_scroll = new MidiScrollDialog();
     return *g_scroll;
 }
 MidiFaderDialog& frmMIDIFader() {
     UnloadAtQuit();
     if (!g_fader)
-        g_fader = std::make_unique<MidiFaderDialog>();
+        g_fader = new MidiFaderDialog();
     return *g_fader;
 }
 MidiResetDialog& frmMIDIReset() {
     UnloadAtQuit();
     if (!g_reset)
-        g_reset = std::make_unique<MidiResetDialog>();
+        g_reset = new MidiResetDialog();
     return *g_reset;
 }
 
 void UnloadLearnDialogs() {
-    g_button.reset();
-    g_scroll.reset();
-    g_fader.reset();
-    g_reset.reset();
+    delete g_button.data();
+    delete g_scroll.data();
+    delete g_fader.data();
+    delete g_reset.data();
     g_learn = LearnState{};
 }
 

@@ -25,6 +25,8 @@ public:
 
 protected:
     void hideEvent(QHideEvent* e) override;
+    // The window manager's close answers as Cancel and keeps the window.
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
     ui::lvButtons_H* button(const QString& name, const QString& caption, double left, double top,
                             double width);
     ui::Label* label(const QString& name, const QString& caption, double left, double top, double width,

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
@@ -483,8 +484,9 @@ void frmUpdateNews::finishDownload(bool ok, const std::string& whyIn) {
 }
 
 namespace {
-frmUpdateNews*& instance() {
-    static frmUpdateNews* w = nullptr;
+// Owned by the main window it opens over: the pointer follows the window when that one deletes it.
+QPointer<frmUpdateNews>& instance() {
+    static QPointer<frmUpdateNews> w;
     return w;
 }
 } // namespace

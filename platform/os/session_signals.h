@@ -8,6 +8,10 @@
 
 namespace sr {
 
+// Catches the two signals from now on, before any event loop exists: one received this early waits for
+// the watch below instead of ending the process unsaved. Any thread, before others start.
+void CatchSessionEndSignals();
+// Delivers the caught signals (those already received included) to `handler`.
 void WatchSessionEndSignals(std::function<void(int signal)> handler);
 
 } // namespace sr
