@@ -14,8 +14,10 @@
 #include "core/program_folder.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
+#include "core/vb_strings.h"
 #include "core/version.h"
 #include "core/widgets/window_utils.h"
+#include "language/lang_text.h"
 #include "mainwindow/form_draw.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/palette_list.h"
@@ -187,6 +189,30 @@ public:
         mainwindow::MainForm().activateWindow();
     }
     void tellUser(const std::string& message) override { tell(message); }
+    bool confirmOutside(const std::vector<backup::OutsidePlace>& places) override {
+        std::string question = language::LangText(
+            "ioMsgBoxImportOutside", "These files go back to places outside the program folder:");
+        // Every file that would be replaced is named; of the others the first few.
+        constexpr std::size_t kListed = 15;
+        std::size_t listed = 0, more = 0;
+        for (const backup::OutsidePlace& p : places) {
+            if (p.replaces)
+                question += "\r\n" + p.destination + " (" +
+                            language::LangText("ioMsgBoxImportReplaces", "replaces the file there") + ")";
+            else if (listed++ < kListed)
+                question += "\r\n" + p.destination;
+            else
+                ++more;
+        }
+        if (more > 0)
+            question += "\r\n" + Replace(language::LangText("ioMsgBoxImportMore", "and %1 more"), "%1",
+                                         std::to_string(more));
+        question += "\r\n\r\n" + language::LangText("ioMsgBoxImportOutsideAsk",
+                                                    "Restore them there? (No leaves them out.)");
+        return ui::MsgBox(QString::fromStdString(question),
+                          ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2, kProgramName,
+                          m_panel.window()) == ui::vbYes;
+    }
     void progress(const std::string& name, double fraction) override { m_panel.progress(name, fraction); }
     bool cancelRequested() override { return m_panel.cancelRequested(); }
 

@@ -8,6 +8,7 @@
 #include "core/widgets/window_utils.h"
 #include "language/lang_text.h"
 
+#include <QDir>
 #include <QWidget>
 
 namespace sr::backup {
@@ -222,6 +223,7 @@ void BackupCommands::runRestore(const BackupItems& items) {
         in.archive = m_cmDlg.FileName.toStdString();
         in.programFolder = m_program.pathPlaces().programFolder;
         in.audioExt = m_program.selectionInput().audioExt;
+        in.userFolders = {QDir::homePath().toStdString()};
         ImportSR(items, in, m_program.restoreHost());
     });
 }

@@ -4,11 +4,18 @@
 #include "core/cimpulse.h"
 #include "core/file_utils.h"
 #include "core/path_utils.h"
+#include "core/text_utils.h"
+#include "core/vb_strings.h"
 #include "language/lang_text.h"
 #include "platform/ini/profile.h"
+#include "platform/os/atomic_file.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <set>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace sr::backup {
@@ -72,29 +79,265 @@ std::vector<MapLine> parseMap(const zip::ByteArray& bytes) {
     return lines;
 }
 
+// The nearest folder of `path` (or `path` itself) that exists.
+std::string nearestExisting(std::string path) {
+    struct stat st {};
+    while (!path.empty() && ::stat(path.c_str(), &st) != 0) {
+        const std::size_t sep = path.find_last_of('/');
+        path = sep == std::string::npos ? std::string() : path.substr(0, sep);
+    }
+    return path.empty() ? std::string("/") : path;
+}
+
+// `path` with the links of its existing part resolved: where a write would really land.
+std::string resolved(const std::string& path) {
+    const std::string existing = nearestExisting(path);
+    char buf[PATH_MAX];
+    if (!::realpath(existing.c_str(), buf))
+        return path;
+    std::string out = buf;
+    if (out.size() > 1 && out.back() == '/')
+        out.pop_back();
+    return out + path.substr(std::min(existing.size(), path.size()));
+}
+
+bool below(const std::string& path, std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return !folder.empty() &&
+           (path == folder || path.compare(0, folder.size() + 1, folder + "/") == 0 || folder == "/");
+}
+
+// Whether `folder` exists as a writable folder or could be made: its nearest existing part is one.
+bool folderUsable(const std::string& folder) {
+    const std::string existing = nearestExisting(folder);
+    struct stat st {};
+    return ::stat(existing.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           ::access(existing.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string withoutSlash(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+std::string text(const char* key, const char* builtin) {
+    return language::LangText(key, builtin);
+}
+
+// Where one chosen audio entry goes, decided before anything of the audio is written.
+struct AudioPlan {
+    std::string destination;
+    bool write = false;
+};
+
 class PartRestore {
 public:
     PartRestore(const BackupItems& items, const RestoreInput& input, RestoreHost& host, RestoreResult& result)
         : m_items(items), m_input(input), m_host(host), m_result(result) {}
 
-    // One part; the root files and the map come only from a ".zip" part.
-    void run(const std::string& part, zip::ByteArray& map, bool& haveMap) {
-        zip::cZipArchive zip;
+    // Opens one part for reading, its progress shown; false (and told) when it cannot be read.
+    bool open(zip::cZipArchive& zip, const std::string& part) {
         zip.Progress = [&](std::int32_t idx, std::int64_t current, std::int64_t total, bool& cancel) {
             m_host.progress(GetFileName(entryName(zip, idx)),
                             total > 0 ? double(current) / double(total) : 0.0);
             cancel = m_host.cancelRequested();
         };
-        if (!zip.OpenArchive(part)) {
-            m_result.problems.push_back(part + ": " + zip.LastError());
-            return;
-        }
-        ++m_result.parts;
+        return zip.OpenArchive(part);
+    }
+
+    static bool carriesRoot(const std::string& part) {
         const std::size_t dot = part.find_last_of('.');
-        if (dot != std::string::npos && part.substr(dot + 1) == "zip")
+        return dot != std::string::npos && part.substr(dot + 1) == "zip";
+    }
+
+    // The root files and the map come only from a ".zip" part.
+    void restoreRoot(const std::string& part, zip::ByteArray& map, bool& haveMap) {
+        zip::cZipArchive zip;
+        if (carriesRoot(part) && open(zip, part))
             restoreRootFiles(zip, map, haveMap);
+    }
+
+    // The root files this restore takes, by name.
+    std::vector<std::string> chosenRootFiles() const {
+        std::vector<std::string> names;
+        auto take = [&](bool chosen, std::initializer_list<const char*> files) {
+            if (chosen)
+                names.insert(names.end(), files.begin(), files.end());
+        };
+        take(m_items.hotJingles, {"HotJingles.ini"});
+        take(m_items.palette, {"palette.ini"});
+        take(m_items.config, {"sr.ini"});
+        take(m_items.midiPresets, {"MIDI.ini"});
+        take(m_items.account, {"account.ini"});
+        take(m_items.fxPresets, {"FXpresets.ini"});
+        take(m_items.dispPresets, {"DISPpresets.ini", "VUpresets.ini"});
+        take(m_items.urls, {"urls.txt"});
+        return names;
+    }
+
+    // Where a chosen audio entry of this name would go with these places; nothing for an entry not taken,
+    // with `problem` set when it is refused.
+    std::optional<ImportMapping> chosenAudio(const std::string& name, const RestorePlaces& places,
+                                             std::string* problem) const {
+        const bool announce = name.rfind("TimeAnnouncer\\", 0) == 0;
+        const std::size_t sep = name.find('\\');
+        const bool inFolder =
+            name.find("TimeAnnouncer\\") == std::string::npos && sep != std::string::npos && sep >= 1;
+        if (!(announce && m_items.timeAnnounceFile) && !(inFolder && m_items.paletteFiles))
+            return std::nullopt;
+        if (!hasAudioExtension(name, m_input.audioExt)) {
+            if (problem)
+                *problem = name + ": not an audio file";
+            return std::nullopt;
+        }
+        auto mapped = ImportGetSourceAndDest(name, places);
+        if (!mapped && problem)
+            *problem = name + ": refused name";
+        return mapped;
+    }
+
+    // The places with the folder test that makes nothing: no folder is made before its file is written.
+    RestorePlaces probingPlaces() const {
+        RestorePlaces places = m_host.places();
+        places.makeFolders = folderUsable;
+        return places;
+    }
+
+    // Every entry of the parts that open, in order.
+    template <class F> static void forEachEntry(const std::vector<std::string>& parts, F f) {
+        for (const std::string& part : parts) {
+            zip::cZipArchive zip;
+            if (!zip.OpenArchive(part))
+                continue;
+            for (int i = 0; i < zip.FileCount(); ++i)
+                f(part, zip, i, entryName(zip, i));
+        }
+    }
+
+    // Declared sizes against the free space of the file systems they go to; false (and told) when they
+    // do not fit.
+    bool sizesFit(const std::vector<std::string>& parts) {
+        const RestorePlaces places = probingPlaces();
+        std::map<dev_t, std::pair<std::string, double>> need; // file system: a folder of it, bytes
+        auto add = [&](const std::string& destination, double bytes) {
+            const std::string folder = nearestExisting(
+                GetPath(destination).empty() ? destination : withoutSlash(GetPath(destination)));
+            struct stat st {};
+            if (::stat(folder.c_str(), &st) != 0)
+                return;
+            auto& n = need[st.st_dev];
+            if (n.first.empty())
+                n.first = folder;
+            n.second += bytes;
+        };
+        const std::vector<std::string> rootFiles = chosenRootFiles();
+        forEachEntry(parts, [&](const std::string& part, const zip::cZipArchive& zip, int i,
+                                const std::string& name) {
+            const double size = double(std::max<std::int64_t>(zip.entries()[std::size_t(i)].Size, 0));
+            if (carriesRoot(part) && std::find(rootFiles.begin(), rootFiles.end(), name) != rootFiles.end())
+                add(m_input.programFolder + "/" + name, size);
+            else if (const auto mapped = chosenAudio(name, places, nullptr))
+                add(mapped->destination, size);
+        });
+        for (const auto& [dev, n] : need) {
+            struct statvfs fs {};
+            if (::statvfs(n.first.c_str(), &fs) != 0)
+                continue;
+            const double free = double(fs.f_bavail) * double(fs.f_frsize);
+            // A margin: the file system's own bookkeeping, and room for the program's own writes after.
+            if (n.second + n.second / 100 + 16.0 * 1024 * 1024 <= free)
+                continue;
+            m_host.tellUser(Replace(Replace(Replace(text("ioMsgBoxImportNoSpace",
+                                                         "The backup needs %1 of free space in %2, where "
+                                                         "only %3 are free: nothing was restored."),
+                                                    "%1", BytesToUnits(n.second, 2)),
+                                            "%2", n.first),
+                                    "%3", BytesToUnits(free, 2)));
+            return false;
+        }
+        return true;
+    }
+
+    // Where each chosen audio entry goes: refused when its place leaves the user's own folders, and
+    // left out when it lies outside the program folder and the user does not confirm it.
+    void planAudio(const std::vector<std::string>& parts) {
+        const RestorePlaces places = probingPlaces();
+        m_makeFolders = m_host.places().makeFolders;
+        std::vector<std::string> allowed{resolved(withoutSlash(m_input.programFolder))};
+        if (!places.sampleDir.empty())
+            allowed.push_back(resolved(withoutSlash(places.sampleDir)));
+        for (const std::string& f : m_input.userFolders)
+            if (!f.empty())
+                allowed.push_back(resolved(withoutSlash(f)));
+        const std::string program = resolved(withoutSlash(m_input.programFolder));
+        std::vector<OutsidePlace> outside;
+        std::vector<std::string> outsideNames;
+        forEachEntry(parts, [&](const std::string&, const zip::cZipArchive&, int, const std::string& name) {
+            if (m_plans.count(name))
+                return;
+            std::string problem;
+            const auto mapped = chosenAudio(name, places, &problem);
+            if (!mapped) {
+                if (!problem.empty())
+                    m_result.problems.push_back(problem);
+                return;
+            }
+            AudioPlan& plan = m_plans[name];
+            plan.destination = mapped->destination;
+            m_result.jinglesMoved = m_result.jinglesMoved || mapped->moved;
+            const std::string real = resolved(mapped->destination);
+            if (std::none_of(allowed.begin(), allowed.end(),
+                             [&](const std::string& f) { return below(real, f); })) {
+                m_result.problems.push_back(name + ": " +
+                                            Replace(text("ioMsgBoxImportRefusedPlace",
+                                                         "refused, its place %1 lies outside your folders"),
+                                                    "%1", mapped->destination));
+                return;
+            }
+            plan.write = true;
+            if (!below(real, program)) {
+                struct stat st {};
+                outside.push_back({mapped->destination, ::lstat(mapped->destination.c_str(), &st) == 0});
+                outsideNames.push_back(name);
+            }
+        });
+        if (outside.empty() || m_host.confirmOutside(outside))
+            return;
+        for (std::size_t k = 0; k < outside.size(); ++k) {
+            m_plans[outsideNames[k]].write = false;
+            m_result.problems.push_back(
+                outsideNames[k] + ": " +
+                Replace(
+                    text("ioMsgBoxImportLeftOut", "left out, its place %1 lies outside the program folder"),
+                    "%1", outside[k].destination));
+        }
+    }
+
+    void restoreAudioPart(const std::string& part) {
+        zip::cZipArchive zip;
+        if (!open(zip, part))
+            return;
         for (int i = 0; i < zip.FileCount() && !m_host.cancelRequested(); ++i)
             restoreAudio(zip, i);
+    }
+
+    // Opens every part once: those that cannot be read, or whose directory is missing, are told.
+    void checkParts(const std::vector<std::string>& parts) {
+        for (const std::string& part : parts) {
+            zip::cZipArchive zip;
+            if (!zip.OpenArchive(part)) {
+                m_result.problems.push_back(part + ": " + zip.LastError());
+                continue;
+            }
+            ++m_result.parts;
+            if (zip.FoundByScan())
+                m_result.problems.push_back(
+                    part + ": " +
+                    text("ioMsgBoxImportDamaged",
+                         "the archive is damaged or incomplete; only what could be read was restored"));
+        }
     }
 
 private:
@@ -107,11 +350,13 @@ private:
             m_result.problems.push_back(name + ": the file in the program folder is a link");
             return;
         }
-        if (zip.Extract(dest, zip::ZipFilter(std::int32_t(i)))) {
+        // account.ini holds the support password: private from its temporary file on.
+        zip.ExtractMode = name == "account.ini" ? 0600 : 0666;
+        const bool done = zip.Extract(dest, zip::ZipFilter(std::int32_t(i)));
+        zip.ExtractMode = 0666;
+        if (done)
             m_result.restored.push_back(dest);
-            if (name == "account.ini")
-                ::chmod(dest.c_str(), 0600); // it holds the support password
-        } else
+        else
             m_result.problems.push_back(name + ": " + zip.LastError());
     }
 
@@ -160,31 +405,27 @@ private:
 
     void restoreAudio(zip::cZipArchive& zip, int i) {
         const std::string name = entryName(zip, i);
-        const bool announce = name.rfind("TimeAnnouncer\\", 0) == 0;
-        const std::size_t sep = name.find('\\');
-        const bool inFolder =
-            name.find("TimeAnnouncer\\") == std::string::npos && sep != std::string::npos && sep >= 1;
-        if (!(announce && m_items.timeAnnounceFile) && !(inFolder && m_items.paletteFiles))
+        const auto plan = m_plans.find(name);
+        if (plan == m_plans.end() || !plan->second.write)
             return;
-        if (!hasAudioExtension(name, m_input.audioExt)) {
-            m_result.problems.push_back(name + ": not an audio file");
-            return;
-        }
-        const auto mapped = ImportGetSourceAndDest(name, m_host.places());
-        if (!mapped) {
-            m_result.problems.push_back(name + ": refused name");
-            return;
-        }
-        m_result.jinglesMoved = m_result.jinglesMoved || mapped->moved;
-        if (isLink(mapped->destination)) {
+        const std::string& destination = plan->second.destination;
+        if (isLink(destination)) {
             m_result.problems.push_back(name + ": the destination is a link");
             return;
         }
         std::string key = name;
         std::replace(key.begin(), key.end(), '\\', '/');
-        m_result.placed[key] = mapped->destination;
-        if (zip.Extract(mapped->destination, zip::ZipFilter(std::int32_t(i))))
-            m_result.restored.push_back(mapped->destination);
+        m_result.placed[key] = destination;
+        const std::string folder = GetPath(destination);
+        if (!folder.empty() && m_makeFolders && !m_makeFolders(folder)) {
+            m_result.problems.push_back(name + ": cannot create the folder " + folder);
+            return;
+        }
+        // The next start finds the temporary here should this run be cut short.
+        if (m_noted.insert(folder).second)
+            NoteTempFolder(m_input.programFolder, folder);
+        if (zip.Extract(destination, zip::ZipFilter(std::int32_t(i))))
+            m_result.restored.push_back(destination);
         else
             m_result.problems.push_back(name + ": " + zip.LastError());
     }
@@ -193,6 +434,9 @@ private:
     const RestoreInput& m_input;
     RestoreHost& m_host;
     RestoreResult& m_result;
+    std::map<std::string, AudioPlan> m_plans; // by entry name
+    std::function<bool(const std::string& folder)> m_makeFolders;
+    std::set<std::string> m_noted;
 };
 
 // Palette and hot-jingle paths that named a file the map lists: the place it has now, relative when
@@ -252,6 +496,21 @@ void rewritePaths(const std::vector<MapLine>& map, const RestoreInput& input, Re
 
 RestoreResult ImportSR(const BackupItems& items, const RestoreInput& input, RestoreHost& host) {
     RestoreResult result;
+    // The parts, found by name.
+    std::vector<std::string> parts{input.archive};
+    for (int number = 2;; ++number) {
+        std::string next = NextPartName(parts.back(), number);
+        if (next == parts.back()) // a later part chosen directly: it is not read twice
+            next = NextPartName(parts.back(), ++number);
+        if (!FileExists(next) || std::find(parts.begin(), parts.end(), next) != parts.end())
+            break;
+        parts.push_back(next);
+    }
+    PartRestore restore(items, input, host, result);
+    // Nothing is written unless everything declared fits.
+    if (!restore.sizesFit(parts))
+        return result;
+    restore.checkParts(parts);
     if (!items.config)
         host.saveSettings();
     // A map left behind by an older run must not be taken for this archive's.
@@ -261,16 +520,13 @@ RestoreResult ImportSR(const BackupItems& items, const RestoreInput& input, Rest
 
     zip::ByteArray map;
     bool haveMap = false;
-    PartRestore restore(items, input, host, result);
-    std::string part = input.archive;
-    for (int number = 2;; ++number) {
-        restore.run(part, map, haveMap);
-        std::string next = NextPartName(part, number);
-        if (next == part) // a later part chosen directly: it is not read twice
-            next = NextPartName(part, ++number);
-        if (host.cancelRequested() || !FileExists(next))
+    restore.restoreRoot(parts.front(), map, haveMap);
+    // The places as the restored settings give them, then the audio.
+    restore.planAudio(parts);
+    for (const std::string& part : parts) {
+        if (host.cancelRequested())
             break;
-        part = next;
+        restore.restoreAudioPart(part);
     }
 
     if (haveMap && (items.paletteFiles || items.timeAnnounceFile)) {

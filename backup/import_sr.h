@@ -12,6 +12,12 @@
 
 namespace sr::backup {
 
+// A file the restore would put outside the program folder.
+struct OutsidePlace {
+    std::string destination;
+    bool replaces = false; // a file is there already
+};
+
 // What the restore needs of the running program.
 class RestoreHost : public ArchiveProgress {
 public:
@@ -29,12 +35,19 @@ public:
     // jingles, main window, MIDI presets, the announce sound.
     virtual void reloadConfiguration(const BackupItems& items) = 0;
     virtual void tellUser(const std::string& message) = 0;
+    // The files the restore would put outside the program folder, each with whether a file is there
+    // already (it would be replaced): true restores them there, false leaves them out. Asked once, before
+    // any of them is written, and only when there is one.
+    virtual bool confirmOutside(const std::vector<OutsidePlace>& places) = 0;
 };
 
 struct RestoreInput {
     std::string archive; // part 1 (or any part: only a ".zip" part gives the root files)
     std::string programFolder;
     std::vector<std::string> audioExt; // only entries with one of these extensions are put anywhere
+    // The user's own folders (the home folder): no entry is put outside them, the program folder and the
+    // default jingle folder.
+    std::vector<std::string> userFolders;
 };
 
 struct RestoreResult {

@@ -87,6 +87,9 @@ public:
     std::int32_t CodePage() const { return m_codePage; }
     void SetCodePage(std::int32_t codePage) { m_codePage = codePage; }
     const std::string& Comment() const { return m_comment; }
+    // The opened archive has no readable central directory (cut short, or damaged): its entries were
+    // found by a scan of their local headers and some may be missing.
+    bool FoundByScan() const { return m_foundByScan; }
 
     bool AddFile(const ZipIo& File, const std::string& Name = {}, const std::string& Comment = {},
                  const std::string& Password = {}, double EncrStrength = 0, std::int32_t Level = -1);
@@ -105,6 +108,8 @@ public:
 
     // The permission bits of a new archive file (less the umask).
     unsigned ArchiveMode = 0666;
+    // The permission bits of the files Extract writes (less the umask), from their first byte on.
+    unsigned ExtractMode = 0666;
 
     // Events. Arguments passed by reference are read back after the handler returns.
     std::function<void(std::int32_t FileIdx, std::int64_t Current, std::int64_t total, bool& Cancel)>
@@ -166,6 +171,7 @@ private:
     std::unique_ptr<Decompressor> m_decompressor;
     std::vector<std::uint64_t> m_dataLimits; // by entry: where the next entry (or the directory) starts
     bool m_haveArchive = false;
+    bool m_foundByScan = false;
 };
 
 } // namespace sr::zip

@@ -24,6 +24,7 @@ constexpr std::size_t kOutputChunk = 1 << 20;      // most output one inflate ca
 constexpr std::size_t kMaxBatchFolders = 128;      // folders a commit batch keeps open
 constexpr std::size_t kBatchFiles = 1024;          // files a commit batch gathers before its sync
 constexpr const char* kShortEntry = "Invalid archive. Entry %1 holds fewer bytes than its size";
+constexpr const char* kLongEntry = "Invalid archive. Entry %1 holds more bytes than its size";
 
 struct UserCancelled {};
 struct RunStopped {};
@@ -142,7 +143,7 @@ void cZipArchive::extractEntry(VfsHandle& archive, std::int32_t i, const ZipIo& 
     VfsHandle out;
     const bool redirected = !targetPath || !outFile.path() || *outFile.path() != outPath;
     if (!redirected) {
-        pvVfsCreateBelow(outFolder, parts, out, &run.current->batch);
+        pvVfsCreateBelow(outFolder, parts, out, &run.current->batch, ExtractMode);
     } else {
         if (ByteArray* a = outFile.arrayRef(); a && e.Size > 0) {
             // Sized up front, but never beyond what the stored data could give.
@@ -151,7 +152,7 @@ void cZipArchive::extractEntry(VfsHandle& archive, std::int32_t i, const ZipIo& 
             a->resize(
                 static_cast<std::size_t>(std::min({static_cast<std::uint64_t>(e.Size), bound, kMaxPresize})));
         }
-        pvVfsCreate(outFile, out);
+        pvVfsCreate(outFile, out, ExtractMode);
     }
     const bool folderEntry = endsWithSeparator(e.FileName) || (e.Attributes & (kAttrDirectory | kAttrVolume));
 
@@ -208,7 +209,8 @@ void cZipArchive::extractEntry(VfsHandle& archive, std::int32_t i, const ZipIo& 
                 do {
                     p.outputLimit = static_cast<std::size_t>(limit - std::min(limit, written));
                     if (!InflateBlock(*dec, p, crc))
-                        throw ZipFail("", "Error decompressing");
+                        throw ZipFail("", dec->inflater.overLimit() ? numbered(kLongEntry, i + 1)
+                                                                    : std::string("Error decompressing"));
                     if (!p.output.empty())
                         pvVfsWrite(out, p.output.data(), static_cast<std::uint32_t>(p.output.size()));
                     written += p.output.size();

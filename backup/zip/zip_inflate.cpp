@@ -75,6 +75,7 @@ Inflater::Inflater() {
 
 void Inflater::reset() {
     m_state = State::Header;
+    m_overLimit = false;
     m_finalBlock = false;
     m_storedLeft = 0;
     m_in.clear();
@@ -241,8 +242,10 @@ Inflater::Step Inflater::readHeader() {
 bool Inflater::copyMatch(std::size_t dist, std::size_t length, std::size_t outLimit) {
     if (dist > m_histLen)
         return false; // reaches before the start of the data
-    if (m_histLen - m_callStart + length > outLimit)
+    if (m_histLen - m_callStart + length > outLimit) {
+        m_overLimit = true;
         return false;
+    }
     while (m_histLen + length > m_hist.size())
         m_hist.resize(m_hist.size() * 2);
     std::uint8_t* dst = m_hist.data() + m_histLen;
@@ -276,8 +279,10 @@ Inflater::Step Inflater::codes(std::size_t outLimit) {
                 unsigned used = e & 15u;
                 int sym = e >> 4;
                 if (sym < 256) {
-                    if (m_histLen - m_callStart >= outLimit)
+                    if (m_histLen - m_callStart >= outLimit) {
+                        m_overLimit = true;
                         return Step::Bad;
+                    }
                     if (m_histLen == m_hist.size())
                         m_hist.resize(m_hist.size() * 2);
                     m_hist[m_histLen++] = static_cast<std::uint8_t>(sym);
@@ -321,8 +326,10 @@ Inflater::Step Inflater::codes(std::size_t outLimit) {
             return s;
         }
         if (sym < 256) {
-            if (m_histLen - m_callStart >= outLimit)
+            if (m_histLen - m_callStart >= outLimit) {
+                m_overLimit = true;
                 return Step::Bad;
+            }
             if (m_histLen == m_hist.size())
                 m_hist.resize(m_hist.size() * 2);
             m_hist[m_histLen++] = static_cast<std::uint8_t>(sym);
@@ -396,8 +403,10 @@ Inflater::Step Inflater::run(std::size_t outLimit) {
             if (n > 0 && produced >= m_chunk)
                 return Step::Full;
             n = std::min(n, m_chunk - produced);
-            if (m_histLen - m_callStart + n > outLimit)
+            if (m_histLen - m_callStart + n > outLimit) {
+                m_overLimit = true;
                 return Step::Bad;
+            }
             while (m_histLen + n > m_hist.size())
                 m_hist.resize(m_hist.size() * 2);
             if (n)

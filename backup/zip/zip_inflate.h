@@ -25,6 +25,8 @@ public:
     // gives more. Keeps the memory of one call bounded, whatever the data expand to.
     void setOutputChunk(std::size_t bytes) { m_chunk = bytes ? bytes : 1; }
     bool outputPending() const { return m_pending; }
+    // The last failed call had more output than its limit (the data themselves may be sound).
+    bool overLimit() const { return m_overLimit; }
 
     // The final block has been read completely.
     bool finished() const { return m_state == State::Done; }
@@ -63,6 +65,7 @@ private:
     std::uint64_t m_totalOut = 0;
     std::size_t m_chunk = SIZE_MAX; // output of one call before it pauses
     bool m_pending = false;         // the last call paused with output still to come
+    bool m_overLimit = false;
     Huffman m_lit{};
     Huffman m_dist{};
 };

@@ -267,6 +267,7 @@ bool cZipArchive::pvLoadFileInfo(VfsHandle& h, const std::uint8_t* hdr, bool cen
 }
 
 bool cZipArchive::sequentialScan(VfsHandle& h, std::uint64_t size, std::vector<ZipEntry>& entries) {
+    m_foundByScan = true;
     std::uint64_t pos = 0;
     pvVfsSeek(h, 0, 0);
     for (;;) {
@@ -466,6 +467,8 @@ bool cZipArchive::OpenArchive(const ZipIo& ArchiveFile) {
     std::string comment;
     std::vector<std::uint64_t> limits;
     bool ok = false;
+    const bool scannedBefore = m_foundByScan;
+    m_foundByScan = false;
     try {
         VfsHandle h;
         pvVfsOpen(ArchiveFile, h);
@@ -480,8 +483,10 @@ bool cZipArchive::OpenArchive(const ZipIo& ArchiveFile) {
         ok = false;
     }
     m_currentIndex = -1;
-    if (!ok || entries.size() > static_cast<std::size_t>(INT32_MAX))
+    if (!ok || entries.size() > static_cast<std::size_t>(INT32_MAX)) {
+        m_foundByScan = scannedBefore; // the archive opened before stays as it was
         return false;
+    }
     if (ByteArray* a = ArchiveFile.arrayRef())
         m_archiveSource = ZipIo::copyOf(*a);
     else

@@ -235,7 +235,7 @@ int walkBelow(const std::string& baseFolder, const std::vector<std::string>& par
 } // namespace
 
 void pvVfsCreateBelow(const std::string& baseFolder, const std::vector<std::string>& parts, VfsHandle& h,
-                      VfsCommitBatch* batch) {
+                      VfsCommitBatch* batch, unsigned mode) {
     pvVfsClose(h);
     h.writing = true;
     h.kind = VfsHandle::Kind::File;
@@ -253,7 +253,7 @@ void pvVfsCreateBelow(const std::string& baseFolder, const std::vector<std::stri
         return;
     }
     h.finalName = parts.back();
-    h.fd = openTemp(h.dirFd, h.finalName, h.tempName);
+    h.fd = openTemp(h.dirFd, h.finalName, h.tempName, mode);
     if (h.fd < 0) {
         h.tempName.clear();
         throw ZipFail("pvVfsCreate", systemErrorText(errno, shown));

@@ -64,7 +64,7 @@ class VfsCommitBatch;
 // An empty last part makes it a folder only. With a batch, the folders walked are kept open by it
 // for the next files of the run.
 void pvVfsCreateBelow(const std::string& baseFolder, const std::vector<std::string>& parts, VfsHandle& h,
-                      VfsCommitBatch* batch = nullptr);
+                      VfsCommitBatch* batch = nullptr, unsigned mode = 0666);
 
 std::uint32_t pvVfsRead(VfsHandle& h, std::uint8_t* dst, std::uint32_t count);
 std::uint32_t pvVfsWrite(VfsHandle& h, const std::uint8_t* src, std::uint32_t count);

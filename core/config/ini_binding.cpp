@@ -3,6 +3,7 @@
 #include "core/config/run_state.h"
 #include "core/ini_objects.h"
 #include "core/program_folder.h"
+#include "platform/os/atomic_file.h"
 
 namespace sr::config {
 
@@ -22,6 +23,7 @@ void BindIniObjects(const std::string& programFolder) {
     SRini.SetFileName(r.SRiniPath);
     SRini.SetSection("Settings");
     AccountIni.SetFileName(r.AccountIniPath);
+    KeepPrivate(r.AccountIniPath); // it holds the support password
     AccountIni.SetSection("SupportForumAccount");
     PaletteIni.SetFileName(r.PaletteIniPath);
     HotJinglesIni.SetFileName(r.HotJinglesIniPath);

@@ -437,8 +437,9 @@ StartResult Main(const std::vector<std::string>& args, const std::string& progra
         pump();
         setLaterValues();
         QDir::setCurrent(QString::fromStdString(programFolder));
-        // Writes that a crash or a kill cut short leave their temporary files beside the data files.
-        if (const int stale = RemoveStaleTempFiles(programFolder))
+        // Writes that a crash or a kill cut short leave their temporary files beside the data files, and a
+        // restore beside the files it put back, wherever it put them.
+        if (const int stale = RemoveStaleTempFilesOf(programFolder))
             Console("Removed " + std::to_string(stale) + " temporary files of unfinished writes", 0);
         dataFilesAndSettings();
         midiAndTexts();

@@ -1,13 +1,17 @@
 #include "platform/os/atomic_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <random>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +19,17 @@ namespace sr {
 namespace {
 
 std::atomic<testing::BeforeRenameHook> g_beforeRename{nullptr};
+
+std::mutex g_privateMutex;
+std::set<std::string>& privatePaths() {
+    static std::set<std::string> paths;
+    return paths;
+}
+
+bool isPrivate(const std::string& path) {
+    std::lock_guard lock(g_privateMutex);
+    return privatePaths().count(path) > 0;
+}
 
 void SetError(std::string* error, int* errnoOut, int code, const std::string& what) {
     if (errnoOut)
@@ -66,11 +81,17 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 } // namespace
 
+void KeepPrivate(const std::string& path) {
+    std::lock_guard lock(g_privateMutex);
+    privatePaths().insert(path);
+}
+
 bool WriteFileAtomic(const std::string& pathIn, std::string_view bytes, std::string* error, int* errnoOut) {
     if (pathIn.empty()) {
         SetError(error, errnoOut, ENOENT, "empty file name");
         return false;
     }
+    const bool privateFile = isPrivate(pathIn);
     std::string path = pathIn;
     struct stat st {};
     bool haveOld = false;
@@ -96,7 +117,7 @@ bool WriteFileAtomic(const std::string& pathIn, std::string_view bytes, std::str
     int fd = -1;
     for (int attempt = 0; attempt < 20 && fd < 0; ++attempt) {
         temp = (folder == "/" ? std::string() : folder) + "/." + base + ".tmp-" + RandomSuffix();
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, privateFile ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) {
             SetError(error, errnoOut, errno, "cannot create a temporary file beside " + path);
             return false;
@@ -114,7 +135,7 @@ bool WriteFileAtomic(const std::string& pathIn, std::string_view bytes, std::str
         SetError(error, errnoOut, code, what);
         return false;
     };
-    if (haveOld && ::fchmod(fd, st.st_mode & 07777) != 0)
+    if (privateFile ? ::fchmod(fd, 0600) != 0 : haveOld && ::fchmod(fd, st.st_mode & 07777) != 0)
         return fail("cannot set the permissions of " + temp);
     if (!WriteAll(fd, bytes))
         return fail("cannot write " + temp);
@@ -163,7 +184,66 @@ bool IsTempName(const std::string& name) {
     }
     return true;
 }
+
+// A temporary of the archive extractor: ".<name>.<pid>.<count>.tmp", its process gone (or this one,
+// which has written nothing yet).
+bool IsExtractTempName(const std::string& name) {
+    static constexpr std::string_view kEnd = ".tmp";
+    if (name.size() < 1 + 1 + 4 + kEnd.size() || name[0] != '.' ||
+        name.compare(name.size() - kEnd.size(), kEnd.size(), kEnd) != 0)
+        return false;
+    const std::string stem = name.substr(0, name.size() - kEnd.size());
+    const std::size_t countDot = stem.find_last_of('.');
+    if (countDot == std::string::npos || countDot == 0)
+        return false;
+    const std::size_t pidDot = stem.find_last_of('.', countDot - 1);
+    if (pidDot == std::string::npos || pidDot == 0)
+        return false;
+    const std::string count = stem.substr(countDot + 1), pid = stem.substr(pidDot + 1, countDot - pidDot - 1);
+    auto digits = [](const std::string& t) {
+        return !t.empty() && t.size() <= 10 &&
+               std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(count) || !digits(pid))
+        return false;
+    const long id = std::strtol(pid.c_str(), nullptr, 10);
+    return id == ::getpid() || id <= 0 || (::kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH);
+}
+
+std::string TempJournal(const std::string& programFolder) {
+    return programFolder + "/.temporary-places";
+}
 } // namespace
+
+void NoteTempFolder(const std::string& programFolder, const std::string& folder) {
+    std::string listed;
+    ReadFileBytes(TempJournal(programFolder), listed);
+    std::string line = folder;
+    while (line.size() > 1 && line.back() == '/')
+        line.pop_back();
+    if (("\n" + listed).find("\n" + line + "\n") != std::string::npos)
+        return;
+    WriteFileAtomic(TempJournal(programFolder), listed + line + "\n");
+}
+
+int RemoveStaleTempFilesOf(const std::string& programFolder) {
+    int removed = RemoveStaleTempFiles(programFolder);
+    std::string listed;
+    if (!ReadFileBytes(TempJournal(programFolder), listed))
+        return removed;
+    std::size_t start = 0;
+    while (start < listed.size()) {
+        std::size_t end = listed.find('\n', start);
+        if (end == std::string::npos)
+            end = listed.size();
+        const std::string folder = listed.substr(start, end - start);
+        if (!folder.empty() && folder != programFolder)
+            removed += RemoveStaleTempFiles(folder);
+        start = end + 1;
+    }
+    ::unlink(TempJournal(programFolder).c_str());
+    return removed;
+}
 
 int RemoveStaleTempFiles(const std::string& folder) {
     DIR* dir = ::opendir(folder.c_str());
@@ -172,7 +252,7 @@ int RemoveStaleTempFiles(const std::string& folder) {
     int removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (!IsTempName(name))
+        if (!IsTempName(name) && !IsExtractTempName(name))
             continue;
         const std::string path = folder + "/" + name;
         struct stat st {};

@@ -16,11 +16,23 @@ namespace sr {
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr,
                      int* errnoOut = nullptr);
 
+// From now on every write of `path` makes a file only its owner can read (0600) from its temporary file
+// on, whatever the umask and whatever bits an earlier file had: for files that hold a password.
+void KeepPrivate(const std::string& path);
+
 // Removes from `folder` the temporary files that writes killed before their rename left behind
-// (".<name>.tmp-" and eight lower-case letters or digits, regular files only). Only for a moment when no
+// (".<name>.tmp-" and eight lower-case letters or digits; the archive extractor's ".<name>.<pid>.<n>.tmp"
+// of a process that is gone; regular files only). Only for a moment when no
 // write into that folder can be under way, such as a start holding the folder's lock. Returns how many
 // were removed.
 int RemoveStaleTempFiles(const std::string& folder);
+
+// Notes in the program folder's list that temporaries are about to be made in `folder` (outside the
+// program folder, or in a folder of it): the next start looks there too. Before the first one is made.
+void NoteTempFolder(const std::string& programFolder, const std::string& folder);
+// At a start holding the program folder's lock: the program folder's stale temporaries and those of
+// every folder noted, then the list goes. Returns how many were removed.
+int RemoveStaleTempFilesOf(const std::string& programFolder);
 
 // Reads a whole file. A missing file gives false with errno ENOENT in `errnoOut`.
 bool ReadFileBytes(const std::string& path, std::string& out, std::string* error = nullptr,

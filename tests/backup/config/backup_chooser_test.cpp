@@ -218,6 +218,7 @@ struct Program : BackupProgram, RestoreHost, PurgeHost {
     void setTimeAnnouncer(const std::string&) override {}
     void reloadConfiguration(const BackupItems&) override { ++reloaded; }
     void tellUser(const std::string& m) override { told.push_back(m); }
+    bool confirmOutside(const std::vector<OutsidePlace>&) override { return true; }
     void progress(const std::string&, double) override {}
     bool cancelRequested() override { return false; }
     // Purge side.

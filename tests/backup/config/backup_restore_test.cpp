@@ -4,15 +4,18 @@
 #include "backup/import_sr.h"
 #include "core/file_utils.h"
 #include "core/program_folder.h"
+#include "platform/os/atomic_file.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -75,6 +78,12 @@ struct FakeHost : RestoreHost {
     void setTimeAnnouncer(const std::string& p) override { timeAnnouncer = p; }
     void reloadConfiguration(const BackupItems&) override { calls.push_back("reload"); }
     void tellUser(const std::string& m) override { told = m; }
+    bool confirmOutside(const std::vector<OutsidePlace>& p) override {
+        outside = p;
+        return confirm;
+    }
+    std::vector<OutsidePlace> outside;
+    bool confirm = true;
     void progress(const std::string&, double) override {}
     bool cancelRequested() override { return false; }
 };
@@ -157,7 +166,7 @@ TEST_F(BackupRestore, RoundTripRestoresByteIdenticallyAndRepointsMovedFiles) {
     // Restored on another machine: another user's music folder, the outside folder gone meanwhile.
     fs::remove_all(outside.parent_path());
     FakeHost host = hostFor(to, music2);
-    RestoreInput rin{in.target, to.string(), kAudioExt};
+    RestoreInput rin{in.target, to.string(), kAudioExt, {root.string()}};
     const RestoreResult r = ImportSR(items, rin, host);
     EXPECT_TRUE(r.problems.empty()) << r.problems.front();
     EXPECT_EQ(r.parts, 1);
@@ -166,6 +175,14 @@ TEST_F(BackupRestore, RoundTripRestoresByteIdenticallyAndRepointsMovedFiles) {
         EXPECT_EQ(slurp(to / f), slurp(from / f)) << f;
     EXPECT_EQ(slurp(music2 / "beds" / "d.wav"), "dddd");
     EXPECT_EQ(slurp(outside), std::string(70000, 'c'));
+    // The two places outside the program folder were asked for, neither replacing a file.
+    ASSERT_EQ(host.outside.size(), 2u);
+    std::set<std::string> asked;
+    for (const OutsidePlace& o : host.outside) {
+        asked.insert(o.destination);
+        EXPECT_FALSE(o.replaces) << o.destination;
+    }
+    EXPECT_EQ(asked, (std::set<std::string>{outside.string(), (music2 / "beds" / "d.wav").string()}));
     EXPECT_EQ(host.timeAnnouncer, (to / "Time_Announce.wav").string());
     const std::string palette = slurp(to / "palette.ini");
     EXPECT_NE(palette.find("Path_0=Audio_Sample/a.wav"), std::string::npos) << palette;
@@ -211,7 +228,7 @@ TEST_F(BackupRestore, PartsAreSplitAndTheSearchStopsAtTheFirstMissingOne) {
     fs::remove(root / "Backup.part3");
 
     FakeHost host = hostFor(to, root / "none");
-    const RestoreResult r = ImportSR(items, RestoreInput{in.target, to.string(), kAudioExt}, host);
+    const RestoreResult r = ImportSR(items, RestoreInput{in.target, to.string(), kAudioExt, {}}, host);
     EXPECT_EQ(r.parts, 2);
     EXPECT_TRUE(fs::exists(to / "Audio_Sample" / "a.wav"));
     EXPECT_TRUE(fs::exists(to / "Audio_Sample" / "b.wav"));
@@ -220,7 +237,7 @@ TEST_F(BackupRestore, PartsAreSplitAndTheSearchStopsAtTheFirstMissingOne) {
     // A later part chosen directly gives its audio files but no root file.
     fs::remove_all(to / "Audio_Sample");
     const RestoreResult late =
-        ImportSR(items, RestoreInput{(root / "Backup.part2").string(), to.string(), kAudioExt}, host);
+        ImportSR(items, RestoreInput{(root / "Backup.part2").string(), to.string(), kAudioExt, {}}, host);
     EXPECT_EQ(late.parts, 1);
     EXPECT_TRUE(fs::exists(to / "Audio_Sample" / "b.wav"));
 }
@@ -257,7 +274,7 @@ open(out, 'wb').write(bytes(data))
     items.config = items.paletteFiles = true;
     FakeHost host = hostFor(to, root / "none");
     std::set<std::string> outsideBefore = filesBelow(root);
-    const RestoreResult r = ImportSR(items, RestoreInput{archive.string(), to.string(), kAudioExt}, host);
+    const RestoreResult r = ImportSR(items, RestoreInput{archive.string(), to.string(), kAudioExt, {}}, host);
     std::set<std::string> outsideAfter = filesBelow(root);
     for (auto* set : {&outsideBefore, &outsideAfter})
         for (auto it = set->begin(); it != set->end();)
@@ -283,6 +300,144 @@ open(out, 'wb').write(bytes(data))
     EXPECT_EQ(host.calls.front(), "load");
 }
 
+// Writes an archive with Python's zipfile: `entries` is a Python list of (name, text) pairs.
+void pythonZip(const fs::path& archive, const std::string& entries) {
+    const std::string script = "import os, sys, zipfile\n"
+                               "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                               "    for n, t in " +
+                               entries + ":\n        z.writestr(n, t)\n";
+    const fs::path py = archive.string() + ".py";
+    put(py, script);
+    ASSERT_EQ(std::system(("python3 " + py.string() + " " + archive.string()).c_str()), 0);
+}
+
+// Entries mapped outside the program folder: refused when their place leaves the user's folders (links
+// followed), otherwise asked for, a file that would be replaced named; declined, they are left out and no
+// folder is made for them.
+TEST_F(BackupRestore, PlacesOutsideTheProgramFolderAreAskedForAndNeverLeaveTheUsersFolders) {
+    const fs::path home = root / "home", other = root / "other";
+    fs::create_directories(other);
+    fs::create_directories(home);
+    fs::create_symlink(other, home / "link");
+    const std::string r = "ROOT" + root.string();
+    const fs::path archive = root / "outside.zip";
+    pythonZip(archive, "[('" + r + "/home/outside/existing.wav', 'new'), ('" + r +
+                           "/home/fresh/new.wav', 'fresh'), ('" + r + "/other/etc.wav', 'evil'), ('" + r +
+                           "/home/link/x.wav', 'evil'), ('Audio_Sample/in.wav', 'in')]");
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "confirmed" : "declined");
+        fs::remove_all(home / "outside");
+        fs::remove_all(home / "fresh");
+        put(home / "outside" / "existing.wav", "old");
+        BackupItems items;
+        items.paletteFiles = true;
+        FakeHost host = hostFor(to, root / "none");
+        host.confirm = confirm;
+        const RestoreResult res =
+            ImportSR(items, RestoreInput{archive.string(), to.string(), kAudioExt, {home.string()}}, host);
+        ASSERT_EQ(host.outside.size(), 2u);
+        EXPECT_EQ(host.outside[0].destination, (home / "outside" / "existing.wav").string());
+        EXPECT_TRUE(host.outside[0].replaces);
+        EXPECT_EQ(host.outside[1].destination, (home / "fresh" / "new.wav").string());
+        EXPECT_FALSE(host.outside[1].replaces);
+        EXPECT_EQ(slurp(to / "Audio_Sample" / "in.wav"), "in");
+        EXPECT_EQ(slurp(home / "outside" / "existing.wav"), confirm ? "new" : "old");
+        EXPECT_EQ(fs::exists(home / "fresh"), confirm) << "a folder only for a file written";
+        EXPECT_EQ(filesBelow(other), std::set<std::string>{}) << "nothing leaves the user's folders";
+        std::string problems;
+        for (const std::string& p : res.problems)
+            problems += p + "\n";
+        EXPECT_NE(problems.find("etc.wav: refused, its place " + (other / "etc.wav").string() +
+                                " lies outside your folders"),
+                  std::string::npos)
+            << problems;
+        EXPECT_NE(problems.find("x.wav: refused"), std::string::npos) << problems;
+        EXPECT_EQ(problems.find("left out") != std::string::npos, !confirm) << problems;
+        EXPECT_NE(host.told.find("Some items could not be restored:"), std::string::npos);
+    }
+}
+
+// An archive whose declared sizes do not fit the free space is refused before anything is written; an
+// archive cut short is restored as far as it goes and told as damaged.
+TEST_F(BackupRestore, ABombIsRefusedBeforeAnyWriteAndACutArchiveIsToldAsDamaged) {
+    put(to / "sr.ini", "OLD SETTINGS");
+    const fs::path bomb = root / "bomb.zip";
+    // One ZIP64 entry of deflated zeros declaring 16 TiB, beside the settings.
+    const std::string script = R"(
+import struct, sys, zlib, zipfile
+out = sys.argv[1]
+with zipfile.ZipFile(out, 'w') as z:
+    z.writestr('sr.ini', 'NEW SETTINGS')
+data = bytearray(open(out, 'rb').read())
+cd = data.find(b'PK\x01\x02')
+head, central = data[:cd], data[cd:data.find(b'PK\x05\x06')]
+zeros = zlib.compressobj(9, zlib.DEFLATED, -15)
+packed = zeros.compress(bytes(1 << 20)) + zeros.flush()
+name = b'Audio_Sample/bomb.wav'
+declared = 1 << 44
+offset = len(head)
+extra = struct.pack('<HHQQ', 1, 16, declared, len(packed))
+local = struct.pack('<IHHHHHIIIHH', 0x04034b50, 45, 0, 8, 0, 0, 0, 0xFFFFFFFF, 0xFFFFFFFF, len(name), len(extra)) + name + extra
+cextra = struct.pack('<HHQQQ', 1, 24, declared, len(packed), offset)
+centry = struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 45, 45, 0, 8, 0, 0, 0, 0xFFFFFFFF, 0xFFFFFFFF, len(name), len(cextra), 0, 0, 0, 0, 0xFFFFFFFF) + name + cextra
+body = bytes(head) + local + packed
+cdir = bytes(central) + centry
+end = struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, 2, 2, len(cdir), len(body), 0)
+open(out, 'wb').write(body + cdir + end)
+)";
+    put(root / "bomb.py", script);
+    ASSERT_EQ(std::system(("python3 " + (root / "bomb.py").string() + " " + bomb.string()).c_str()), 0);
+    BackupItems items;
+    items.config = items.paletteFiles = true;
+    FakeHost host = hostFor(to, root / "none");
+    const std::set<std::string> before = filesBelow(to);
+    const RestoreResult r = ImportSR(items, RestoreInput{bomb.string(), to.string(), kAudioExt, {}}, host);
+    EXPECT_EQ(slurp(to / "sr.ini"), "OLD SETTINGS");
+    EXPECT_EQ(filesBelow(to), before) << "nothing written, no folder made, no temporary left";
+    EXPECT_NE(host.told.find("nothing was restored"), std::string::npos) << host.told;
+    EXPECT_NE(host.told.find(to.string()), std::string::npos) << "the place is named: " << host.told;
+    EXPECT_TRUE(r.restored.empty());
+    EXPECT_EQ(std::find(host.calls.begin(), host.calls.end(), "reload"), host.calls.end());
+
+    // The first half of a real backup: no directory, the settings and the map readable, the audio cut.
+    const fs::path whole = root / "whole.zip", cut = root / "cut.zip";
+    pythonZip(whole,
+              "[('sr.ini', 'CUT SETTINGS'), ('Files.map', ''), ('Audio_Sample/a.wav', os.urandom(200000))]");
+    std::string bytes = slurp(whole);
+    put(cut, bytes.substr(0, bytes.size() / 2));
+    FakeHost second = hostFor(to, root / "none");
+    ImportSR(items, RestoreInput{cut.string(), to.string(), kAudioExt, {}}, second);
+    EXPECT_EQ(slurp(to / "sr.ini"), "CUT SETTINGS") << "what can be read comes back";
+    EXPECT_NE(second.told.find(cut.string() + ": the archive is damaged or incomplete"), std::string::npos)
+        << second.told;
+}
+
+// A restored account.ini (it holds the support password) is the owner's alone from its temporary on.
+TEST_F(BackupRestore, TheRestoredAccountFileIsPrivateFromItsTemporaryOn) {
+    struct WatchingHost : FakeHost {
+        fs::path folder;
+        std::set<unsigned> tempModes;
+        void progress(const std::string&, double) override {
+            for (const auto& e : fs::directory_iterator(folder))
+                if (e.path().filename().string().rfind(".account.ini.", 0) == 0)
+                    tempModes.insert(unsigned(fs::status(e.path()).permissions() & fs::perms::mask));
+        }
+    };
+    const fs::path archive = root / "account.zip";
+    pythonZip(archive,
+              "[('account.ini', '[SupportForumAccount]\\r\\nSupportUsername=desk\\r\\n' + 'x' * 300000)]");
+    WatchingHost host;
+    static_cast<FakeHost&>(host) = hostFor(to, root / "none");
+    host.folder = to;
+    BackupItems items;
+    items.account = true;
+    const mode_t old = ::umask(022);
+    ImportSR(items, RestoreInput{archive.string(), to.string(), kAudioExt, {}}, host);
+    ::umask(old);
+    EXPECT_EQ(host.tempModes, std::set<unsigned>{0600});
+    EXPECT_EQ(unsigned(fs::status(to / "account.ini").permissions() & fs::perms::mask), 0600u);
+}
+
 TEST_F(BackupRestore, UnusableDefaultFolderIsResetAndTheUserTold) {
     put(from / "sr.ini", "[Settings]\r\n");
     put(from / "Audio_Sample" / "a.wav", "aaaa");
@@ -300,7 +455,7 @@ TEST_F(BackupRestore, UnusableDefaultFolderIsResetAndTheUserTold) {
     FakeHost host = hostFor(to, root / "none");
     put(root / "blocker", "a file where the default folder should be");
     host.placesNow.sampleDir = (root / "blocker" / "Audio").string();
-    const RestoreResult r = ImportSR(items, RestoreInput{in.target, to.string(), kAudioExt}, host);
+    const RestoreResult r = ImportSR(items, RestoreInput{in.target, to.string(), kAudioExt, {}}, host);
     EXPECT_TRUE(r.defaultFolderMoved);
     EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), "reset " + (to / "Audio_Sample").string()),
               host.calls.end());
@@ -343,3 +498,62 @@ TEST_F(BackupRestore, SparseFilesSplitExactlyAtTheLimit) {
 }
 
 } // namespace
+
+namespace {
+
+// A restore killed while it writes the entry named by SR_KILL_AT: run by the test below in a process of
+// its own (SR_KILL_DIR names the folder it prepared).
+struct KillingHost : FakeHost {
+    std::string killAt;
+    void progress(const std::string& name, double fraction) override {
+        if (name == killAt && fraction > 0)
+            ::raise(SIGKILL);
+    }
+};
+
+} // namespace
+
+TEST(RestoreKilledChild, RestoresUntilKilled) {
+    const char* dir = std::getenv("SR_KILL_DIR");
+    if (!dir)
+        GTEST_SKIP() << "the restore that the next test kills";
+    const fs::path root = dir, to = root / "to";
+    KillingHost host;
+    static_cast<PathPlaces&>(host.placesNow).programFolder = to.string();
+    host.placesNow.sampleDir = (to / "Audio_Sample").string();
+    host.placesNow.importFolderName = "Imported";
+    host.placesNow.makeFolders = [](const std::string& f) { return sr::MkDirs(f); };
+    host.killAt = std::getenv("SR_KILL_AT");
+    BackupItems items;
+    items.paletteFiles = true;
+    ImportSR(items, RestoreInput{(root / "big.zip").string(), to.string(), kAudioExt, {root.string()}}, host);
+}
+
+// Restores killed part-way, in the program folder's own folders and outside it: the next start removes
+// every temporary they left, wherever they are.
+TEST_F(BackupRestore, TheNextStartRemovesTheTemporariesOfKilledRestoresWhereverTheyAre) {
+    const fs::path archive = root / "big.zip";
+    const std::string out = "ROOT" + (root / "home" / "out").string();
+    pythonZip(archive, "[('Audio_Sample/Sub/inside.wav', os.urandom(3 << 20)), ('" + out +
+                           "/outside.wav', os.urandom(3 << 20))]");
+    auto temporaries = [&] {
+        std::vector<std::string> found;
+        for (const auto& e : fs::recursive_directory_iterator(root))
+            if (e.path().filename().string().rfind('.', 0) == 0 && e.path().extension() == ".tmp")
+                found.push_back(e.path().string());
+        return found;
+    };
+    for (const char* entry : {"inside.wav", "outside.wav"}) {
+        SCOPED_TRACE(entry);
+        const std::string command = "SR_KILL_DIR='" + root.string() + "' SR_KILL_AT='" + entry + "' '" +
+                                    fs::read_symlink("/proc/self/exe").string() +
+                                    "' --gtest_filter=RestoreKilledChild.* >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) != 0) << "the restore was not killed";
+    }
+    const std::vector<std::string> left = temporaries();
+    ASSERT_EQ(left.size(), 2u) << "each killed restore leaves its temporary";
+    EXPECT_GT(sr::RemoveStaleTempFilesOf(to.string()), 1);
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(to / ".temporary-places"));
+}

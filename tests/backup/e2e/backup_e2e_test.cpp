@@ -1,12 +1,14 @@
 // The real player under Xvfb and openbox, driven through its controls as a user would: the settings
 // window's Backup button, the save dialog and the item chooser write a backup; a second player in a fresh
 // program folder, with another user's music folder, restores it through Restore and the open dialog, its
-// palettes pointing at the places the files came back to and the announcement arming with the restored
-// announce sound; then Purge deletes what nothing uses.
+// palettes pointing at the places the files came back to (those outside the program folder once the user
+// said yes to them) and the announcement arming with the restored announce sound; then Purge deletes what
+// nothing uses.
 #include "tests/mainwindow/grid_e2e/e2e_harness.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 #include "tests/support/wav_file.h"
 
@@ -82,7 +84,8 @@ TEST(BackupEndToEnd, BackupFromTheSettingsWindowRestoresIntoAFreshFolderAndPurge
     {
         Player player;
         player.setScreen("1600x1000x24");
-        ASSERT_TRUE(player.start(a, {{"XDG_CONFIG_HOME", userConfig(base + "/homeA", musicA)}}));
+        ASSERT_TRUE(
+            player.start(a, {{"XDG_CONFIG_HOME", userConfig(base + "/homeA", musicA)}, {"HOME", base}}));
         player.key("F2");
         ASSERT_TRUE(waitFor(15000, [&] { return player.showing("btExport"); }))
             << "F2 shows the settings window on its Audio tab";
@@ -101,6 +104,10 @@ TEST(BackupEndToEnd, BackupFromTheSettingsWindowRestoresIntoAFreshFolderAndPurge
         EXPECT_TRUE(player.app().waitForFinished(20000));
     }
     ASSERT_TRUE(QFileInfo::exists(archive)) << "the name typed without .zip gets it";
+    // The first start made account.ini, which holds the support password, for its owner alone.
+    struct stat account {};
+    ASSERT_EQ(::stat((a + "/account.ini").toLocal8Bit().constData(), &account), 0);
+    EXPECT_EQ(account.st_mode & 0777, 0600u) << "account.ini is open to others";
     EXPECT_TRUE(run("/usr/bin/unzip", {"-t", archive}).contains("No errors detected"));
     const QString listing = run("/usr/bin/unzip", {"-Z1", archive});
     for (const char* name : {"palette.ini", "sr.ini", "Files.map", "Audio_Sample/intro.wav",
@@ -119,7 +126,8 @@ TEST(BackupEndToEnd, BackupFromTheSettingsWindowRestoresIntoAFreshFolderAndPurge
     {
         Player player;
         player.setScreen("1600x1000x24");
-        ASSERT_TRUE(player.start(b, {{"XDG_CONFIG_HOME", userConfig(base + "/homeB", musicB)}}));
+        ASSERT_TRUE(
+            player.start(b, {{"XDG_CONFIG_HOME", userConfig(base + "/homeB", musicB)}, {"HOME", base}}));
         player.key("F2");
         ASSERT_TRUE(waitFor(15000, [&] { return player.showing("btImport"); }));
         ASSERT_TRUE(player.click("name", "Restore"));
@@ -129,6 +137,13 @@ TEST(BackupEndToEnd, BackupFromTheSettingsWindowRestoresIntoAFreshFolderAndPurge
         QThread::msleep(500);
         saveScreenshot(player.display(), artefact("restore_chooser.png"));
         ASSERT_TRUE(player.click("description", "btOK", 1, "Select available items to restore"));
+        // The files going outside the program folder (the music folder's and the other folder's) are
+        // asked for before any is written.
+        ASSERT_TRUE(waitFor(30000, [&] { return player.showing("name", "Yes"); }))
+            << "no question for the places outside the program folder";
+        EXPECT_FALSE(QFileInfo::exists(musicB + "/sting.wav"));
+        saveScreenshot(player.display(), artefact("restore_outside_question.png"));
+        ASSERT_TRUE(player.click("name", "Yes"));
         // The palette comes back on the main window with the restored files.
         EXPECT_TRUE(waitFor(30000, [&] { return player.text("b_jingle(2)").contains("sting"); }))
             << player.text("b_jingle(2)").toStdString();

@@ -387,7 +387,7 @@ TEST(ZIP_HOSTILE_SUITE, DeflateBombIsCutAtItsDeclaredSize) {
     cZipArchive r;
     ASSERT_TRUE(r.OpenArchive(&a));
     EXPECT_FALSE(r.Extract(dir.path()));
-    EXPECT_EQ(r.LastError(), "Error decompressing");
+    EXPECT_EQ(r.LastError(), "Invalid archive. Entry 1 holds more bytes than its size");
     EXPECT_FALSE(ziptest::exists(dir / "bomb.bin"));
     ByteArray mem;
     EXPECT_FALSE(r.Extract(&mem, 0));

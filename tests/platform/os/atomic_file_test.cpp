@@ -105,4 +105,43 @@ TEST(WriteFileAtomic, StaleTemporaryFilesOfOurOwnNamingAreRemoved) {
                                                ".sr.ini.tmp-abc", "sr.ini", "sr.ini.tmp-abcdefgh"}));
 }
 
+// A file kept private is the owner's alone from its temporary on: created under a lax umask, and when an
+// earlier copy had wider bits. Its temporary is checked just before the rename.
+mode_t g_tempMode = 0;
+bool NoteTempMode(const std::string& temp, const std::string&) {
+    struct stat st {};
+    g_tempMode = ::stat(temp.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0;
+    return true;
+}
+
+TEST(WriteFileAtomic, APrivateFileIsOwnerOnlyFromItsTemporaryOn) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string secret = folder + "/account.ini", plain = folder + "/sr.ini";
+    sr::KeepPrivate(secret);
+    const mode_t old = ::umask(022);
+    sr::testing::SetBeforeRenameHook(&NoteTempMode);
+    struct Case {
+        std::string path;
+        bool existsWide; // an earlier copy with mode 0644
+        mode_t want;
+    };
+    for (const Case& c : {Case{secret, false, 0600}, Case{secret, true, 0600}, Case{plain, false, 0644}}) {
+        SCOPED_TRACE(c.path + (c.existsWide ? " over 0644" : " new"));
+        ::unlink(c.path.c_str());
+        if (c.existsWide) {
+            ASSERT_TRUE(sr::WriteFileAtomic(folder + "/wide", "x"));
+            ::rename((folder + "/wide").c_str(), c.path.c_str());
+            ::chmod(c.path.c_str(), 0644);
+        }
+        ASSERT_TRUE(sr::WriteFileAtomic(c.path, "[SupportForumAccount]\r\n"));
+        EXPECT_EQ(g_tempMode, c.want) << "the temporary";
+        struct stat st {};
+        ASSERT_EQ(::stat(c.path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.want);
+    }
+    sr::testing::SetBeforeRenameHook(nullptr);
+    ::umask(old);
+}
+
 } // namespace
