@@ -395,6 +395,10 @@ bool cHttpRequest::WaitForResponse(std::int32_t timeoutMs) {
     return result;
 }
 
+void cHttpRequest::SetMaxBodyBytes(std::int64_t bytes) {
+    m_maxBody = std::clamp<std::int64_t>(bytes, 0, kHttpMaxBodyBytes);
+}
+
 void cHttpRequest::SetTimeouts(std::int32_t resolveMs, std::int32_t connectMs, std::int32_t sendMs,
                                std::int32_t receiveMs) {
     m_timeouts = {resolveMs, connectMs, sendMs, receiveMs};

@@ -72,7 +72,7 @@ enum HttpRequestState : std::int32_t {
     kStateReceivingBody = 7
 };
 
-// The largest body the client keeps (received, or decoded from gzip).
+// The largest body the client ever keeps (received, or decoded from gzip); each request may set less.
 inline constexpr std::int64_t kHttpMaxBodyBytes = std::int64_t{1} << 30;
 
 // Option 20 as a QVariant: a connection whose root-CA store validates the server.
@@ -104,6 +104,11 @@ public:
     bool WaitForResponse(std::int32_t timeoutMs = -1);
     void SetTimeouts(std::int32_t resolveMs, std::int32_t connectMs, std::int32_t sendMs,
                      std::int32_t receiveMs);
+    // The largest body this request takes (received, or decoded from gzip; at most kHttpMaxBodyBytes): a
+    // larger one ends the request with an invalid-response error that says so. May be lowered from the
+    // response-start event, once the length is announced.
+    void SetMaxBodyBytes(std::int64_t bytes);
+    std::int64_t MaxBodyBytes() const { return m_maxBody; }
     void SetRequestHeader(const QString& header, const QString& value);
     void Abort();
     QString GetAllResponseHeaders() const;
@@ -201,6 +206,7 @@ private:
     std::int32_t m_eState = kStateIdle;
     std::array<QVariant, kOptionCount> m_options;
     std::array<std::int32_t, 4> m_timeouts{5000, 5000, 30000, 30000};
+    std::int64_t m_maxBody = kHttpMaxBodyBytes;
     QString m_method;
     HttpUrlParts m_url;
     bool m_async = false;

@@ -222,10 +222,9 @@ bool cHttpRequest::pvRecvHeaders(const ByteArray& bytes, ByteArray& leftover) {
                 r.ExpectedLength = -1;
             } else if (r.Headers.Contains(QStringLiteral("Content-Length"))) {
                 r.ExpectedLength = leadingNumber(r.Headers.Value(QStringLiteral("Content-Length")));
-                if (r.ExpectedLength > kHttpMaxBodyBytes) {
-                    pvSetError(
-                        kHttpInvalidServerResponse, src("pvRecvHeaders"),
-                        QStringLiteral("The response body is larger than %1 bytes").arg(kHttpMaxBodyBytes));
+                if (r.ExpectedLength > m_maxBody) {
+                    pvSetError(kHttpInvalidServerResponse, src("pvRecvHeaders"),
+                               QStringLiteral("The response body is larger than %1 bytes").arg(m_maxBody));
                     return false;
                 }
             }
@@ -376,9 +375,8 @@ bool cHttpRequest::pvDecodeChunks() {
         const std::int64_t size = chunkSize(begin, lineLength);
         if (size == -1)
             return malformed(QStringLiteral("A chunk-size line is not valid"));
-        if (size == -2 || r.BodyReceived + size > kHttpMaxBodyBytes)
-            return malformed(
-                QStringLiteral("The response body is larger than %1 bytes").arg(kHttpMaxBodyBytes));
+        if (size == -2 || r.BodyReceived + size > m_maxBody)
+            return malformed(QStringLiteral("The response body is larger than %1 bytes").arg(m_maxBody));
         const std::size_t dataStart = pos + lineLength + 2;
         if (size == 0) {
             r.LastChunkSeen = true; // trailer lines are not read
@@ -451,10 +449,9 @@ bool cHttpRequest::pvRecvBody(const std::uint8_t* bytes, std::size_t count, bool
             std::size_t n = count;
             if (r.ExpectedLength >= 0) // bytes past the announced end belong to no response
                 n = static_cast<std::size_t>(std::min<std::int64_t>(n, r.ExpectedLength - r.BodyReceived));
-            if (r.BodyReceived + static_cast<std::int64_t>(n) > kHttpMaxBodyBytes) {
-                pvSetError(
-                    kHttpInvalidServerResponse, src("pvRecvBody"),
-                    QStringLiteral("The response body is larger than %1 bytes").arg(kHttpMaxBodyBytes));
+            if (r.BodyReceived + static_cast<std::int64_t>(n) > m_maxBody) {
+                pvSetError(kHttpInvalidServerResponse, src("pvRecvBody"),
+                           QStringLiteral("The response body is larger than %1 bytes").arg(m_maxBody));
                 return false;
             }
             r.BodyReceived += static_cast<std::int64_t>(n);
@@ -488,7 +485,7 @@ void cHttpRequest::pvFinishBody() {
             pvSetError(e, src("pvRecvBody") + kCrLf + QStringLiteral("IStream_Seek(STREAM_SEEK_SET)"));
             return;
         }
-        HttpGunzipResult g = HttpGunzip(*r.Body, kHttpMaxBodyBytes);
+        HttpGunzipResult g = HttpGunzip(*r.Body, m_maxBody);
         if (g.kind == HttpGunzipResult::Failed) {
             pvSetError(g.number, src("pvUngzipStream") + kCrLf + g.step, g.description);
             return; // reported as the failure it is, not as a finished response

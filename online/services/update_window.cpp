@@ -35,6 +35,10 @@ int twips(int t) {
 
 // A smaller body is an error page or a cut transfer, not the update.
 constexpr std::int64_t kMinUpdateBytes = 8000000;
+// Body limits by purpose: the version answer, news and account pages; the update file (announced or not).
+constexpr std::int64_t kPageBodyLimit = std::int64_t{4} << 20;
+constexpr std::int64_t kUpdateBodyLimit = std::int64_t{512} << 20;
+constexpr std::int64_t kUpdateMargin = std::int64_t{64} << 10;
 
 ProgramVersion running() {
     return {kVersionMajor, kVersionMinor, kVersionRevision};
@@ -198,6 +202,7 @@ void frmUpdateNews::setStatus(const std::string& key, bool star) {
 std::unique_ptr<cHttpRequest> frmUpdateNews::newRequest(int resolveMs, int connectMs, int sendMs,
                                                         int receiveMs) {
     auto r = std::make_unique<cHttpRequest>(std::make_shared<TlsHttpConnections>());
+    r->SetMaxBodyBytes(kPageBodyLimit); // answers and pages; the download sets its own
     if (resolveMs >= 0)
         r->SetTimeouts(resolveMs, connectMs, sendMs, receiveMs);
     const SiteSettings s = ReadSiteSettings();
@@ -233,9 +238,11 @@ void frmUpdateNews::IsUpToDate() {
                     ErrorTrap("frmUpdateNews.reqlastver_OnResponseFinished");
                 }
             };
-            events->error = [this, req](std::int32_t, const QString&) {
-                if (req == m_reqlastver.get())
-                    setStatus("sCheckUpdateFail");
+            events->error = [this, req](std::int32_t, const QString& why) {
+                if (req != m_reqlastver.get())
+                    return;
+                setStatus("sCheckUpdateFail");
+                ErrLog("The update check failed", why.toStdString(), false);
             };
             m_reqlastver->SetEvents(events);
             m_reqlastver->Open("POST", Q(url), true);
@@ -380,6 +387,7 @@ void frmUpdateNews::downloadTheFile(const std::string& url) {
         m_expectedBytes = -1;
         m_downloadError = false;
         m_download = newRequest(-1, 0, 0, 0);
+        m_download->SetMaxBodyBytes(kUpdateBodyLimit);
         m_download->SetEvents(this);
         m_download->Open("GET", Q(url), true);
         m_download->Send();
@@ -404,6 +412,10 @@ void frmUpdateNews::OnResponseStart(std::int32_t status, const QString&) {
         bool ok = false;
         const qlonglong n = m_download->GetResponseHeader("Content-Length").trimmed().toLongLong(&ok);
         m_expectedBytes = ok && n >= 0 ? n : -1;
+        // The file as announced and a margin; a body without a length keeps the general cap.
+        if (m_expectedBytes >= 0)
+            m_download->SetMaxBodyBytes(
+                std::min<std::int64_t>(kUpdateBodyLimit, m_expectedBytes + kUpdateMargin));
         DLmeter->setMaxLevel(100);
     } catch (...) {
         ErrorTrap("frmUpdateNews.http_OnResponseStart");

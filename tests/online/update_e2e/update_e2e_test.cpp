@@ -1,6 +1,7 @@
 // The real player under Xvfb against a support site on 127.0.0.1 over https (a test CA): the start-up
 // check finds a newer version and shows it, the download lands in the program folder, and at Exit the
-// player starts Upgrader, which runs the downloaded (signed, harmless) update program.
+// player starts Upgrader, which runs the downloaded (signed, harmless) update program; an endless answer
+// to the check fails at its limit with the player's memory bounded.
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -94,6 +95,62 @@ TEST(UpdateEndToEnd, CheckShowsTheNewVersionDownloadLandsAndUpgraderRunsItAtExit
     }
     EXPECT_TRUE(logged);
     EXPECT_TRUE(fetched);
+}
+
+// The player's resident memory in bytes, 0 once it is gone.
+qint64 residentBytes(qint64 pid) {
+    QFile f(QString("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+// An answer to the start-up check that never ends (a chunked body without its last chunk) fails with its
+// reason once past the answer's limit, and the player's memory stays within 100 MB of where it was.
+TEST(UpdateEndToEnd, AnEndlessAnswerToTheCheckFailsWithItsReasonAndTheMemoryStaysBounded) {
+    if (!Player::available())
+        GTEST_SKIP() << "Xvfb, xdotool, dbus-daemon, at-spi2-core and python3-gi are needed";
+    sr::online::test::TestCertificates certs;
+    ASSERT_TRUE(certs.ok());
+    HttpPeer site({}, QJsonObject{{"endless", true}}, certs.server());
+    ASSERT_GT(site.port(), 0);
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    {
+        QFile s(folder + "/sr.ini");
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+        s.write("[Settings]\r\nCheckUpdate=1\r\nConfirmExit=0\r\nErrorLog=1\r\nSiteUrl=" +
+                site.url("").toUtf8() + "\r\nSiteCaBundle=" + certs.ca().toUtf8() + "\r\n");
+    }
+    Player player;
+    ASSERT_TRUE(player.start(folder));
+    const qint64 pid = player.app().processId();
+    const qint64 before = residentBytes(pid);
+    ASSERT_GT(before, 0);
+    qint64 peak = before;
+    QByteArray log;
+    const bool failed = sr::e2e::waitFor(60000, [&] {
+        peak = std::max(peak, residentBytes(pid));
+        QFile f(folder + "/Error.log");
+        log = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return log.contains("The update check failed");
+    });
+    ASSERT_TRUE(failed) << "the endless answer never failed; memory grew from " << before / 1048576 << " to "
+                        << peak / 1048576 << " MiB";
+    EXPECT_TRUE(log.contains("The response body is larger than")) << log.toStdString();
+    for (int i = 0; i < 10; ++i) {
+        peak = std::max(peak, residentBytes(pid));
+        QThread::msleep(100);
+    }
+    EXPECT_LT(peak - before, qint64(100) << 20)
+        << "from " << before / 1048576 << " to " << peak / 1048576 << " MiB";
+    // The player goes on as usual.
+    ASSERT_TRUE(player.click("description", "btExit"));
+    EXPECT_TRUE(player.app().waitForFinished(20000));
 }
 
 } // namespace

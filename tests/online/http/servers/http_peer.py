@@ -11,7 +11,8 @@ list gives the replies to its first, second, ... request (the last repeats). A r
    "body_random": n (that many seeded random bytes), "gzip": bool, "gzip_cut": n (keep only the
    first n bytes of the compressed body), "raw_b64": b64 (sent as it stands), "per_write": n, "delay_ms": ms,
    "close": bool (close after the reply), "silent": bool (never answer), "truncate": n (send only
-   the first n bytes of the reply, then close)}
+   the first n bytes of the reply, then close), "endless": bool (a chunked body of 64 KiB chunks that
+   never ends, until the client goes)}
 A reply without "close" keeps the connection open for the next request. "$PORT" in a text body becomes the
 server's own port (a reply that names the site's own address).
 """
@@ -125,6 +126,12 @@ def serve(conn):
             if reply.get("silent"):
                 time.sleep(60)
                 return
+            if reply.get("endless"):
+                conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                             b"Transfer-Encoding: chunked\r\n\r\n")
+                chunk = b"%x\r\n" % 65536 + b"7" * 65536 + b"\r\n"
+                while True:
+                    conn.sendall(chunk)
             data = build(reply)
             if request.startswith(b"HEAD ") and "raw_b64" not in reply:
                 data = data[:data.index(b"\r\n\r\n") + 4]
