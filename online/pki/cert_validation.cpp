@@ -44,6 +44,9 @@ QString ChainErrorText(uint32_t status) {
         {pc::kChainNotTimeValid, "The certificate has expired"},
         {pc::kChainRevoked,
          "Trust for this certificate or one of the certificates in the certificate chain has been revoked"},
+        {pc::kChainWeakKey, "The certificate or one of the certificates in the certificate chain has a key "
+                            "weaker than 2048-bit RSA"},
+        {pc::kChainTooLong, "The certificate chain is longer than 10 certificates"},
         {pc::kChainBadSignature, "The certificate or one of the certificates in the certificate chain does "
                                  "not have a valid signature"},
         {pc::kChainNotValidForUsage, "The certificate is not valid for the requested usage"},

@@ -59,10 +59,13 @@ uint32_t StatusBit(int error) {
     case X509_V_ERR_CERT_SIGNATURE_FAILURE:
     case X509_V_ERR_UNABLE_TO_DECRYPT_CERT_SIGNATURE:
     case X509_V_ERR_UNABLE_TO_DECODE_ISSUER_PUBLIC_KEY:
-    case X509_V_ERR_EE_KEY_TOO_SMALL:
-    case X509_V_ERR_CA_KEY_TOO_SMALL:
     case X509_V_ERR_CA_MD_TOO_WEAK:
         return kChainBadSignature;
+    case X509_V_ERR_EE_KEY_TOO_SMALL:
+    case X509_V_ERR_CA_KEY_TOO_SMALL:
+        return kChainWeakKey;
+    case X509_V_ERR_CERT_CHAIN_TOO_LONG:
+        return kChainTooLong;
     case X509_V_ERR_INVALID_PURPOSE:
     case X509_V_ERR_INVALID_CA:
     case X509_V_ERR_PATH_LENGTH_EXCEEDED:
@@ -252,6 +255,10 @@ uint32_t CheckCertificateChain(const ChainRequest& request, std::string* library
     }
     X509_VERIFY_PARAM* param = X509_STORE_CTX_get0_param(ctx.get());
     X509_VERIFY_PARAM_set_purpose(param, X509_PURPOSE_SSL_SERVER);
+    // As OpenSSL's default security level for its own connections: no key under 2048-bit RSA strength and
+    // no SHA-1 signature anywhere in the chain, and a bounded chain (the depth counts intermediates only).
+    X509_VERIFY_PARAM_set_auth_level(param, 2);
+    X509_VERIFY_PARAM_set_depth(param, kMaxChainCertificates - 2);
     if (request.roots)
         X509_VERIFY_PARAM_set_flags(param, X509_V_FLAG_PARTIAL_CHAIN); // every given root is an anchor
     if (request.now != 0)

@@ -38,6 +38,9 @@ inline constexpr uint32_t kChainNotValidForUsage = 0x10;
 inline constexpr uint32_t kChainUntrustedRoot = 0x20;
 inline constexpr uint32_t kChainRevocationUnknown = 0x40;
 inline constexpr uint32_t kChainOtherError = 0x1000;
+inline constexpr uint32_t kChainWeakKey = 0x2000; // a key under 2048-bit RSA strength
+inline constexpr uint32_t kChainTooLong = 0x4000; // more than kMaxChainCertificates
+inline constexpr int kMaxChainCertificates = 10;  // the leaf and the anchor included
 inline constexpr uint32_t kChainPartial = 0x10000;
 
 struct ChainRequest {

@@ -119,6 +119,100 @@ TEST(HttpTls, OpensslServerAnswers) {
     EXPECT_TRUE(client.request.ResponseText().contains(QStringLiteral("TLSv1.3")));
 }
 
+// openssl s_server with a 1024-bit RSA key, then with a chain of 13 certificates (leaf, 11 intermediates and
+// the trusted root): each refused with its reason, while the same CA's 2048-bit key and a 10-certificate
+// chain go through.
+TEST(HttpTls, AWeakServerKeyAndAnOverlongChainAreRefusedWithTheirReasons) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    auto openssl = [](const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral("openssl"), args);
+        return p.waitForFinished(30000) && p.exitCode() == 0;
+    };
+    auto write = [](const QString& path, const QByteArray& text) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+    };
+    ASSERT_TRUE(
+        write(d + "/ca.ext", "basicConstraints=critical,CA:TRUE\nkeyUsage=critical,keyCertSign,cRLSign\n"));
+    ASSERT_TRUE(write(d + "/leaf.ext", "subjectAltName=DNS:localhost\nextendedKeyUsage=serverAuth\n"
+                                       "basicConstraints=CA:FALSE\n"));
+    ASSERT_TRUE(
+        openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout",
+                 d + "/c0.key", "-out", d + "/c0.pem", "-days", "2", "-subj", "/CN=Test Root", "-addext",
+                 "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"}));
+    // A certificate issued by `issuer` with a key of its own ("rsa:1024", or P-256).
+    auto issue = [&](const QString& name, const QString& issuer, const QString& ext, const QString& rsa) {
+        const QStringList key = rsa.isEmpty()
+                                    ? QStringList{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256"}
+                                    : QStringList{"-newkey", rsa};
+        return openssl(QStringList{"req"} + key +
+                       QStringList{"-nodes", "-keyout", d + "/" + name + ".key", "-out",
+                                   d + "/" + name + ".csr", "-subj",
+                                   "/CN=" + (ext.contains("leaf") ? QString("localhost") : name)}) &&
+               openssl({"x509", "-req", "-in", d + "/" + name + ".csr", "-CA", d + "/" + issuer + ".pem",
+                        "-CAkey", d + "/" + issuer + ".key", "-CAcreateserial", "-out",
+                        d + "/" + name + ".pem", "-days", "2", "-extfile", ext});
+    };
+    ASSERT_TRUE(issue("weak", "c0", d + "/leaf.ext", "rsa:1024"));
+    ASSERT_TRUE(issue("strong", "c0", d + "/leaf.ext", "rsa:2048"));
+    QByteArray chain;
+    for (int i = 1; i <= 11; ++i) {
+        ASSERT_TRUE(issue(QString("c%1").arg(i), QString("c%1").arg(i - 1), d + "/ca.ext", {}));
+        QFile f(d + QString("/c%1.pem").arg(i));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        chain = f.readAll() + chain; // nearest the leaf first
+        if (i == 8) {
+            ASSERT_TRUE(write(d + "/chain10.pem", chain));
+        }
+    }
+    ASSERT_TRUE(write(d + "/chain13.pem", chain));
+    ASSERT_TRUE(issue("long10", "c8", d + "/leaf.ext", {}));
+    ASSERT_TRUE(issue("long13", "c11", d + "/leaf.ext", {}));
+
+    struct Case {
+        const char* what;
+        QString cert, chainFile;
+        const char* refusal; // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"RSA-1024", d + "/weak", {}, "has a key weaker than 2048-bit RSA"},
+        {"RSA-2048", d + "/strong", {}, nullptr},
+        {"13 certificates", d + "/long13", d + "/chain13.pem",
+         "The certificate chain is longer than 10 certificates"},
+        {"10 certificates", d + "/long10", d + "/chain10.pem", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int port = [] {
+            RefusingPort p;
+            return p.port();
+        }();
+        QStringList args{"s_server",      "-accept", QString::number(port), "-cert",
+                         c.cert + ".pem", "-key",    c.cert + ".key",       "-www",
+                         "-quiet",        "-cipher", "DEFAULT@SECLEVEL=0"};
+        if (!c.chainFile.isEmpty())
+            args << "-cert_chain" << c.chainFile;
+        QProcess server;
+        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server.start(QStringLiteral("openssl"), args);
+        ASSERT_TRUE(server.waitForStarted(5000));
+        Client client;
+        const std::int32_t result = FetchOnceListening(client, port, d + "/c0.pem");
+        server.kill();
+        server.waitForFinished(2000);
+        const QString error = client.events.errors.empty() ? QString() : client.events.errors[0];
+        if (c.refusal) {
+            EXPECT_NE(result, 0);
+            EXPECT_TRUE(error.contains(QString::fromLatin1(c.refusal))) << error.toStdString();
+        } else {
+            EXPECT_EQ(result, 0) << error.toStdString();
+            EXPECT_EQ(client.request.Status(), 200);
+        }
+    }
+}
+
 // A server that insists on a client certificate gets the one the user chose from the certificate store, and
 // none when the user chose none, though the store holds one it would take.
 TEST(HttpTls, ClientCertificateFromTheStoreOnlyWhenChosen) {
