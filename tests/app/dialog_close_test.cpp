@@ -64,15 +64,16 @@ protected:
         sr::testing::writeTone(folder->filePath("a.wav"), 0.3);
         archive = folder->filePath("set.zip");
         QProcess zip;
-        zip.start("/usr/bin/python3",
-                  {"-c", "import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
-                         "    z.writestr('urls.txt', 'http://127.0.0.1:9/\\r\\n')\n",
-                   archive});
+        zip.start("/usr/bin/python3", {"-c",
+                                       "import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                       "    z.writestr('urls.txt', 'http://127.0.0.1:9/\\r\\n')\n",
+                                       archive});
         zip.waitForFinished(30000);
-        result = sr::testing::startPlayer(*folder,
-                                          "PaletteIndex=A\r\nConfirmExit=0\r\nCheckUpdate=0\r\nLanguage=English\r\n"
-                                          "ErrorLog=1\r\n",
-                                          "[A]\r\nPath_0=a.wav\r\n");
+        result = sr::testing::startPlayer(
+            *folder,
+            "PaletteIndex=A\r\nConfirmExit=0\r\nCheckUpdate=0\r\nLanguage=English\r\n"
+            "ErrorLog=1\r\n",
+            "[A]\r\nPath_0=a.wav\r\n");
         sr::ui::DialogScript::enable();
         sr::ui::MsgBoxScript::enable();
     }

@@ -87,7 +87,8 @@ TEST(SessionEnd, ASignalAtAnyMomentOfTheFirstThreeSecondsEndsThePlayerThroughIts
             QThread::msleep(1);
         }
         for (Run& r : runs) {
-            SCOPED_TRACE("signal " + std::to_string(r.signal) + " after " + std::to_string(r.delayMs) + " ms");
+            SCOPED_TRACE("signal " + std::to_string(r.signal) + " after " + std::to_string(r.delayMs) +
+                         " ms");
             const bool ended = r.process->waitForFinished(60000);
             if (!ended) {
                 r.process->kill();
@@ -97,7 +98,8 @@ TEST(SessionEnd, ASignalAtAnyMomentOfTheFirstThreeSecondsEndsThePlayerThroughIts
             EXPECT_EQ(r.process->exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(r.process->exitCode(), 0);
             const QByteArray log = slurp(r.folder + "/Error.log");
-            EXPECT_TRUE(log.contains(r.signal == SIGHUP ? "SIGHUP received" : "SIGTERM received")) << log.data();
+            EXPECT_TRUE(log.contains(r.signal == SIGHUP ? "SIGHUP received" : "SIGTERM received"))
+                << log.data();
             EXPECT_TRUE(log.contains("Program normal exit")) << log.data();
             const QByteArray sr = slurp(r.folder + "/sr.ini");
             EXPECT_TRUE(sr.contains("ActiveTab=")) << "the settings were not saved:\n" << sr.data();
