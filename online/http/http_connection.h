@@ -41,6 +41,10 @@ public:
     virtual std::int32_t Send(const void* buffer, std::int32_t length) = 0;
     virtual bool HasPendingEvent() const = 0;
     virtual bool ReceiveArray(ByteArray& buffer) = 0;
+    // Bytes that can be taken now without waiting (decrypted ones under TLS), and a receive of at most
+    // length of them into the caller's memory: the count, or -1 on failure.
+    virtual std::int32_t AvailableBytes() = 0;
+    virtual std::int32_t ReceiveInto(std::uint8_t* buffer, std::int32_t length) = 0;
     virtual SocketErrorRecord LastError() const = 0;
     virtual QString GetErrorDescription(std::int32_t errorCode) const = 0;
     virtual void Close_() = 0;

@@ -590,6 +590,8 @@ void cHttpRequest::OnReceive() {
 
 void cHttpRequest::handleReceive() {
     const HttpConnectionPtr keep = m_oSocket;
+    if (pvReceiveBodyDirect(keep))
+        return;
     ByteArray data;
     if (!keep->ReceiveArray(data)) {
         if (m_eState == kStateReceivingBody && pvBodyComplete())

@@ -91,7 +91,8 @@ public:
     void SetEvents(HttpRequestEvents* events) { m_events = events; }
 
     HttpStreamPtr ResponseStream() const { return m_response.Body; }
-    ByteArray ResponseBody();
+    // The body received so far, valid until the next request or a call that changes the response.
+    HttpBytesView ResponseBody();
     QString ResponseText();
     std::int32_t Status() const { return m_response.Status; }
     QString StatusText() const { return m_response.StatusText; }
@@ -189,14 +190,15 @@ private:
 
     // Response side.
     bool pvRecvHeaders(const ByteArray& bytes, ByteArray& leftover);
-    bool pvRecvBody(const std::uint8_t* bytes, std::size_t count, bool ended);
+    // inBody: the bytes already lie in the body's room at its end (a receive straight into it).
+    bool pvRecvBody(const std::uint8_t* bytes, std::size_t count, bool ended, bool inBody = false);
     bool pvDecodeChunks();
     bool pvFollowRedirect(const ByteArray& leftover, bool& followed);
     bool pvBodyComplete() const;
     void pvResetResponse();
     void pvFinishBody();
-    void pvDeliver(const std::uint8_t* bytes, std::size_t count);
-    bool pvFlushReceived(bool all);
+    void pvDeliver(const std::uint8_t* bytes, std::size_t count, bool inBody = false);
+    bool pvReceiveBodyDirect(const HttpConnectionPtr& connection);
     std::int32_t pvResponseCodePage() const;
 
     std::shared_ptr<HttpConnections> m_connections;

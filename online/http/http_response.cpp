@@ -2,6 +2,7 @@
 // framing by length, by chunks or by the end of the connection, gzip decoding and the body as text.
 #include "online/http/http_gzip.h"
 #include "online/http/http_request.h"
+#include "online/socket/text_codepage.h"
 
 #include <QByteArray>
 #include <QRegularExpression>
@@ -15,7 +16,6 @@ namespace sr::online {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-constexpr std::size_t kFlushSize = 262144;
 constexpr std::size_t kMaxChunkLine = 4096;
 
 QString src(const char* step) {
@@ -236,8 +236,8 @@ bool cHttpRequest::pvRecvHeaders(const ByteArray& bytes, ByteArray& leftover) {
                 return false; // aborted from the handler
             r.Received.Size = 0;
             r.Body = std::make_shared<HttpMemoryStream>();
-            if (r.ExpectedLength > 0)
-                r.Body->Reserve(static_cast<std::size_t>(r.ExpectedLength));
+            if (r.ExpectedLength > 0) // announced: the body never moves as it arrives
+                (void)r.Body->Reserve(static_cast<std::size_t>(r.ExpectedLength));
             r.Text.clear();
             return true;
         }
@@ -330,21 +330,18 @@ bool cHttpRequest::pvBodyComplete() const {
     return m_response.ExpectedLength >= 0 && m_response.ExpectedLength <= m_response.BodyReceived;
 }
 
-void cHttpRequest::pvDeliver(const std::uint8_t* bytes, std::size_t count) {
+void cHttpRequest::pvDeliver(const std::uint8_t* bytes, std::size_t count, bool inBody) {
+    const std::uint64_t generation = m_responseGeneration;
     if (m_events)
         m_events->OnResponseDataAvailable(ByteArray(bytes, bytes + count));
     ResponseRecord& r = m_response;
-    if (r.Received.Size == 0 && count >= kFlushSize && r.Body) {
-        // A block as large as a flush goes to the body at once instead of through the buffer.
-        const std::int32_t e = r.Body->Write(bytes, static_cast<std::int64_t>(count));
-        if (e == 0)
-            return;
-        if (e == kStreamOutOfMemory) {
-            r.Body.reset();
-            return;
-        }
+    if (generation != m_responseGeneration || !r.Body)
+        return;
+    if (inBody) {
+        r.Body->Append(count);
+    } else if (r.Body->Write(bytes, static_cast<std::int64_t>(count)) != 0) {
+        r.Body.reset(); // out of memory: the body is dropped, the response goes on
     }
-    r.Received.Append(bytes, count);
 }
 
 bool cHttpRequest::pvDecodeChunks() {
@@ -400,25 +397,7 @@ bool cHttpRequest::pvDecodeChunks() {
     return true;
 }
 
-bool cHttpRequest::pvFlushReceived(bool all) {
-    ResponseRecord& r = m_response;
-    if (r.Received.Size == 0 || (r.Received.Size < kFlushSize && !all))
-        return true;
-    if (r.Body) {
-        const std::int32_t e =
-            r.Body->Write(r.Received.Data.data(), static_cast<std::int64_t>(r.Received.Size));
-        if (e == kStreamOutOfMemory) {
-            r.Body.reset();
-        } else if (e != 0) {
-            pvSetError(e, src("pvRecvBody") + kCrLf + QStringLiteral("IStream_Write"));
-            return false;
-        }
-    }
-    r.Received.Size = 0;
-    return true;
-}
-
-bool cHttpRequest::pvRecvBody(const std::uint8_t* bytes, std::size_t count, bool ended) {
+bool cHttpRequest::pvRecvBody(const std::uint8_t* bytes, std::size_t count, bool ended, bool inBody) {
     try {
         ResponseRecord& r = m_response;
         const bool chunked = sameText(r.TransferEncoding, QStringLiteral("chunked"));
@@ -457,7 +436,7 @@ bool cHttpRequest::pvRecvBody(const std::uint8_t* bytes, std::size_t count, bool
             r.BodyReceived += static_cast<std::int64_t>(n);
             if (n > 0) {
                 const std::uint64_t generation = m_responseGeneration;
-                pvDeliver(bytes, n);
+                pvDeliver(bytes, n, inBody);
                 if (generation != m_responseGeneration)
                     return true;
             }
@@ -466,8 +445,6 @@ bool cHttpRequest::pvRecvBody(const std::uint8_t* bytes, std::size_t count, bool
                 done = true;
             }
         }
-        if (!pvFlushReceived(done))
-            return false;
         if (done)
             pvFinishBody();
         return true;
@@ -499,13 +476,31 @@ void cHttpRequest::pvFinishBody() {
         m_events->OnResponseFinished();
 }
 
-ByteArray cHttpRequest::ResponseBody() {
+HttpBytesView cHttpRequest::ResponseBody() {
     m_pending.reset();
-    ByteArray bytes;
-    if (m_response.Body)
-        bytes = m_response.Body->Data();
+    const HttpBytesView bytes = m_response.Body ? m_response.Body->Data() : HttpBytesView();
     pvRaisePending("ResponseBody");
     return bytes;
+}
+
+// A body of announced length, or one that runs to the close, goes from the socket straight into the
+// body's room: no buffer between them, no copy of the block. False when the bytes must take the usual
+// way (chunks, nothing waiting, out of memory).
+bool cHttpRequest::pvReceiveBodyDirect(const HttpConnectionPtr& connection) {
+    ResponseRecord& r = m_response;
+    if (m_eState != kStateReceivingBody || !r.Body || sameText(r.TransferEncoding, QStringLiteral("chunked")))
+        return false;
+    const std::int32_t available = connection->AvailableBytes();
+    if (available <= 0)
+        return false;
+    std::uint8_t* room = r.Body->AppendRoom(static_cast<std::size_t>(available));
+    if (!room)
+        return false;
+    const std::int32_t got = connection->ReceiveInto(room, available);
+    if (got <= 0)
+        return false;
+    pvRecvBody(room, static_cast<std::size_t>(got), false, true);
+    return true;
 }
 
 std::int32_t cHttpRequest::pvResponseCodePage() const {
@@ -520,7 +515,7 @@ std::int32_t cHttpRequest::pvResponseCodePage() const {
 QString cHttpRequest::ResponseText() {
     if (!m_response.Text.isEmpty())
         return m_response.Text;
-    m_response.Text = m_oSocket->Transport().FromTextArray(ResponseBody(), pvResponseCodePage());
+    m_response.Text = FromTextArray(ResponseBody(), pvResponseCodePage());
     return m_response.Text;
 }
 

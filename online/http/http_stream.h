@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace sr::online {
@@ -22,23 +23,38 @@ public:
     virtual std::int32_t Seek(std::int64_t offset, Origin origin, std::int64_t& position) = 0;
 };
 
+// The body bytes as they stand: valid until the stream is written to again or goes.
+using HttpBytesView = std::span<const std::uint8_t>;
+
+// Bytes in memory. Large contents live in a mapping of their own that grows in place (mremap), so a
+// body of unknown length is never copied as it grows and room not yet written takes no memory.
 class HttpMemoryStream : public HttpStream {
 public:
     HttpMemoryStream() = default;
-    explicit HttpMemoryStream(std::vector<std::uint8_t> bytes) : m_data(std::move(bytes)) {}
+    explicit HttpMemoryStream(const std::vector<std::uint8_t>& bytes);
+    ~HttpMemoryStream() override;
+    HttpMemoryStream(const HttpMemoryStream&) = delete;
+    HttpMemoryStream& operator=(const HttpMemoryStream&) = delete;
+
     std::int32_t Read(void* buffer, std::int64_t length, std::int64_t& read) override;
     std::int32_t Write(const void* buffer, std::int64_t length) override;
     std::int32_t Seek(std::int64_t offset, Origin origin, std::int64_t& position) override;
-    // Room for size bytes, so that a body of announced length is not copied as it grows.
-    void Reserve(std::size_t size) { m_data.reserve(size); }
-    const std::vector<std::uint8_t>& Data() const { return m_data; }
-    std::vector<std::uint8_t> Take() {
-        m_pos = 0;
-        return std::move(m_data);
+    // Room for size bytes in all, so that a body of announced length is not moved as it grows.
+    bool Reserve(std::size_t size);
+    // Room for count bytes at the end, written by the caller (a socket receive) and kept with Append:
+    // nullptr when memory runs out.
+    std::uint8_t* AppendRoom(std::size_t count);
+    void Append(std::size_t count) {
+        m_size += count;
+        m_pos = m_size;
     }
+    HttpBytesView Data() const { return {m_data, m_size}; }
 
 private:
-    std::vector<std::uint8_t> m_data;
+    std::uint8_t* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+    bool m_mapped = false;
     std::size_t m_pos = 0;
 };
 

@@ -29,6 +29,10 @@ public:
     }
     bool HasPendingEvent() const override { return m_socket->HasPendingEvent(); }
     bool ReceiveArray(ByteArray& buffer) override { return m_socket->ReceiveArray(buffer); }
+    std::int32_t AvailableBytes() override { return m_socket->AvailableBytes(); }
+    std::int32_t ReceiveInto(std::uint8_t* buffer, std::int32_t length) override {
+        return m_socket->Receive(buffer, length);
+    }
     SocketErrorRecord LastError() const override { return m_socket->LastError(); }
     QString GetErrorDescription(std::int32_t errorCode) const override {
         return m_socket->GetErrorDescription(errorCode);

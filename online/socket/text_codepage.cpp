@@ -4,7 +4,7 @@
 
 namespace sr::online {
 
-QString FromTextArray(const ByteArray& bytes, std::int32_t codePage) {
+QString FromTextArray(std::span<const std::uint8_t> bytes, std::int32_t codePage) {
     try {
         if (codePage == kCodePageUtf16) {
             QString text;

@@ -5,9 +5,11 @@
 
 #include <QString>
 
+#include <span>
+
 namespace sr::online {
 
-QString FromTextArray(const ByteArray& bytes, std::int32_t codePage = kCodePageUtf8);
+QString FromTextArray(std::span<const std::uint8_t> bytes, std::int32_t codePage = kCodePageUtf8);
 ByteArray ToTextArray(const QString& text, std::int32_t codePage = kCodePageUtf8);
 
 } // namespace sr::online

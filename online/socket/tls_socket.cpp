@@ -275,20 +275,51 @@ bool cTlsSocket::pvCheckServerCertificate() {
     return true;
 }
 
+// The bytes waiting on the transport into m_rawChunk (kept between calls, so that a receive neither
+// allocates nor clears a buffer): false on a transport failure, else count holds how many came.
+bool cTlsSocket::pvReadTransport(std::int32_t& count) {
+    // At most this much per read: the rest waits in the kernel, so that a fast sender cannot make the
+    // record and plaintext buffers grow by megabytes (the socket is read again while bytes wait).
+    constexpr std::int32_t kMaxRead = 256 * 1024;
+    count = 0;
+    const std::int32_t available = std::min(m_socket->AvailableBytes(), kMaxRead);
+    if (available <= 0) { // nothing counted yet: a transport that runs TLS itself reads on its own
+        ByteArray bytes;
+        if (!m_socket->ReceiveArray(bytes))
+            return false;
+        if (m_rawChunk.size() < bytes.size())
+            m_rawChunk.resize(bytes.size());
+        std::copy(bytes.begin(), bytes.end(), m_rawChunk.begin());
+        count = static_cast<std::int32_t>(bytes.size());
+        return true;
+    }
+    if (m_rawChunk.size() < static_cast<std::size_t>(available))
+        m_rawChunk.resize(static_cast<std::size_t>(available));
+    while (count < available) {
+        const std::int32_t r = m_socket->Receive(m_rawChunk.data() + count, available - count);
+        if (r < 0)
+            return false;
+        if (r == 0)
+            break;
+        count += r;
+    }
+    return true;
+}
+
 bool cTlsSocket::pvHandleReceive(bool flush) {
     try {
         const std::int32_t start = m_recvSize;
         bool result = true;
-        ByteArray chunk;
+        std::int32_t chunk = 0;
         bool haveChunk = false;
         for (;;) {
             if (!haveChunk) {
-                if (tls::TlsStateClosed(m_ctx) || !m_socket->ReceiveArray(chunk))
+                if (tls::TlsStateClosed(m_ctx) || !pvReadTransport(chunk))
                     break;
             }
             haveChunk = false;
-            if (!tls::TlsStateReady(m_ctx) && !chunk.empty()) {
-                result = tls::TlsHandshake(m_ctx, chunk, -1, m_sendBuffer, m_sendSize);
+            if (!tls::TlsStateReady(m_ctx) && chunk > 0) {
+                result = tls::TlsHandshake(m_ctx, m_rawChunk, chunk, m_sendBuffer, m_sendSize);
                 // The engine's failure is reported even when its alert can no longer reach the server.
                 const bool sent = pvHandleSend();
                 if (!result)
@@ -309,15 +340,16 @@ bool cTlsSocket::pvHandleReceive(bool flush) {
                 pvNotified(kFdConnect, [this] { pvRaiseOnConnect(); });
                 if (!m_isServer)
                     pvNotified(kFdWrite, [this] { pvRaiseOnSend(); });
-                if (m_socket->ReceiveArray(chunk)) {
+                if (pvReadTransport(chunk)) {
                     haveChunk = true; // the bytes that came behind the handshake
                     continue;
                 }
-                chunk.clear();
+                chunk = 0;
             }
-            result = tls::TlsReceive(m_ctx, chunk, -1, m_recvBuffer, m_recvSize, m_sendBuffer, m_sendSize);
+            result =
+                tls::TlsReceive(m_ctx, m_rawChunk, chunk, m_recvBuffer, m_recvSize, m_sendBuffer, m_sendSize);
             pvHandleSend();
-            if (!result || chunk.empty() || !flush)
+            if (!result || chunk == 0 || !flush)
                 break;
         }
         if (m_recvSize > start)

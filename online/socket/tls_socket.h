@@ -228,6 +228,7 @@ private:
     // False with the code set when the session closed or the time ran out since start.
     bool pvSyncCanGoOn(double start, std::int32_t timeout, std::int32_t& elapsed);
     bool pvHandleReceive(bool flush);
+    bool pvReadTransport(std::int32_t& count);
     bool pvHandleSend();
     bool pvHandleShutdown();
     bool pvCheckServerCertificate();
@@ -262,6 +263,7 @@ private:
     std::int32_t m_lastSendBytes = 0;
     tls::Bytes m_recvBuffer;
     std::int32_t m_recvSize = 0;
+    tls::Bytes m_rawChunk; // the transport's bytes before decryption, reused
     tls::Bytes m_sendBuffer;
     std::int32_t m_sendSize = 0;
     AsyncSocketEvents* m_callback = nullptr;

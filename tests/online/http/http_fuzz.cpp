@@ -48,6 +48,9 @@ public:
         }
         return true;
     }
+    // Everything goes through ReceiveArray, one queued block at a time.
+    std::int32_t AvailableBytes() override { return 0; }
+    std::int32_t ReceiveInto(std::uint8_t*, std::int32_t) override { return -1; }
     SocketErrorRecord LastError() const override { return {}; }
     QString GetErrorDescription(std::int32_t) const override { return QStringLiteral("error"); }
     void Close_() override { closed = true; }

@@ -373,7 +373,7 @@ TEST(HttpRequest, BodyFramingByLengthAndByClose) {
     EXPECT_EQ(toQByteArray(extra.request.ResponseBody()), QByteArray("abc"));
     Client big;
     ASSERT_EQ(big.fetch(peer.url("/big")), 0);
-    const ByteArray body = big.request.ResponseBody();
+    const HttpBytesView body = big.request.ResponseBody();
     ASSERT_EQ(body.size(), 3000000u);
     for (std::size_t i = 0; i < body.size(); i += 99991)
         ASSERT_EQ(body[i], static_cast<std::uint8_t>(i % 256));

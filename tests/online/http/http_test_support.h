@@ -193,6 +193,10 @@ inline QByteArray toQByteArray(const ByteArray& bytes) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
+inline QByteArray toQByteArray(const HttpBytesView& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
 // A request object on the program's connections with a recorder attached.
 struct Client {
     HttpRecorder events;

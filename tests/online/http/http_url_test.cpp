@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace sr::online;
 
 TEST(HttpUrl, ParsesTheFieldsOfATable) {
@@ -202,4 +205,57 @@ TEST(HttpProxy, BypassPatterns) {
         SCOPED_TRACE(c.host);
         EXPECT_EQ(HttpBypassMatches(*c.list, QString::fromLatin1(c.host), c.port), c.bypass);
     }
+}
+
+// The body stream against a plain vector doing the same: appends in the socket's way and by Write, a
+// rewrite across the point where the bytes move into a mapping of their own, a write past the end after
+// a seek (the gap reads as zeros), and growth to several mapping sizes without Content-Length.
+TEST(HttpMemoryStreamTest, KeepsEveryByteAcrossGrowthSeeksAndRewrites) {
+    HttpMemoryStream stream;
+    std::vector<std::uint8_t> model;
+    std::uint32_t seed = 1;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    auto block = [&](std::size_t n) {
+        std::vector<std::uint8_t> b(n);
+        for (auto& c : b)
+            c = static_cast<std::uint8_t>(next() >> 16);
+        return b;
+    };
+    std::int64_t position = 0;
+    while (model.size() < 5'000'000) {
+        const std::vector<std::uint8_t> b = block(1 + next() % 200'000);
+        if (next() % 2) {
+            std::uint8_t* room = stream.AppendRoom(b.size() + 1000); // room beyond what is kept
+            ASSERT_NE(room, nullptr);
+            std::copy(b.begin(), b.end(), room);
+            stream.Append(b.size());
+        } else {
+            ASSERT_EQ(stream.Write(b.data(), static_cast<std::int64_t>(b.size())), 0);
+        }
+        model.insert(model.end(), b.begin(), b.end());
+    }
+    const std::vector<std::uint8_t> middle = block(300'000);
+    ASSERT_EQ(stream.Seek((1 << 20) - 1000, HttpStream::Begin, position), 0);
+    ASSERT_EQ(stream.Write(middle.data(), static_cast<std::int64_t>(middle.size())), 0);
+    std::copy(middle.begin(), middle.end(), model.begin() + (1 << 20) - 1000);
+    ASSERT_EQ(stream.Seek(100, HttpStream::End, position), 0);
+    ASSERT_EQ(stream.Write("xyz", 3), 0);
+    model.resize(model.size() + 100, 0);
+    model.insert(model.end(), {'x', 'y', 'z'});
+
+    const HttpBytesView data = stream.Data();
+    ASSERT_EQ(data.size(), model.size());
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), model.begin()));
+    ASSERT_EQ(stream.Seek(-10, HttpStream::End, position), 0);
+    std::uint8_t tail[20] = {};
+    std::int64_t read = 0;
+    ASSERT_EQ(stream.Read(tail, 20, read), 0);
+    ASSERT_EQ(read, 10);
+    EXPECT_TRUE(std::equal(tail, tail + 10, model.end() - 10));
+    EXPECT_EQ(stream.Seek(-1, HttpStream::Begin, position), kStreamInvalidSeek);
+
+    HttpMemoryStream announced; // room for the announced length first, as for a Content-Length
+    ASSERT_TRUE(announced.Reserve(3'000'000));
+    ASSERT_EQ(announced.Write(model.data(), 3'000'000), 0);
+    EXPECT_TRUE(std::equal(announced.Data().begin(), announced.Data().end(), model.begin()));
 }
