@@ -1,6 +1,7 @@
 #include "online/json/decimal.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "platform/error/vb_error.h"
@@ -61,6 +62,21 @@ Decimal::Decimal(int64_t value) {
 Decimal Decimal::fromText(std::u16string_view text) {
     size_t i = 0;
     const size_t n = text.size();
+    {
+        // A plain integer of up to 18 digits (the usual JSON number) is its own mantissa.
+        size_t k = n > 0 && text[0] == u'-' ? 1 : 0;
+        if (n > k && n - k <= 18) {
+            std::uint64_t value = 0;
+            for (; k < n && isDigit(text[k]); ++k)
+                value = value * 10 + static_cast<std::uint64_t>(text[k] - u'0');
+            if (k == n) {
+                Decimal result;
+                result.m_mantissa = value;
+                result.m_negative = text[0] == u'-' && value != 0;
+                return result;
+            }
+        }
+    }
     bool negative = false;
     if (i < n && (text[i] == u'+' || text[i] == u'-')) {
         negative = text[i] == u'-';

@@ -208,7 +208,7 @@ std::shared_ptr<JsonObject> Reader::ParseJsonObject() {
         try {
             name = ParseJsonKey();
             JsonValue value = ParseJsonValue();
-            object->add(name, std::move(value));
+            object->add(std::move(name), std::move(value)); // name stays whole when it is refused
         } catch (const VbError& e) {
             addError(utf8ToText(e.description()), u": ", name);
             break;
@@ -259,6 +259,29 @@ std::shared_ptr<JsonArray> Reader::ParseJsonArray() {
 
 std::u16string Reader::ParseJsonKey() {
     SkipJsonFiller();
+    if (ch() == u'"') {
+        // The usual name: double quotes around characters that are all kept. Anything else (blanks
+        // inside, no closing quote) takes the character-by-character way from the quote.
+        size_t end = m_pos + 1;
+        const size_t n = m_text.size();
+        while (end < n) {
+            const char16_t c = m_text[end];
+            if (c == u'"' || c == u'\r' || c == u'\n' || c == u'\t' || c == u' ')
+                break;
+            ++end;
+        }
+        if (end < n && m_text[end] == u'"') {
+            std::u16string name(m_text.substr(m_pos + 1, end - m_pos - 1));
+            m_pos = end + 1;
+            SkipJsonFiller();
+            if (ch() != u':') {
+                addError(u"Invalid Key at position ", position(), u" : ", name);
+                return name;
+            }
+            ++m_pos;
+            return name;
+        }
+    }
     std::u16string name;
     bool inDouble = false;
     bool inSingle = false;
@@ -302,8 +325,19 @@ std::u16string Reader::ParseJsonString() {
     SkipJsonFiller();
     const char16_t quote = m_text[m_pos];
     ++m_pos;
-    m_builder.Remove(0, m_builder.Length());
     const size_t n = m_text.size();
+    {
+        // A text without escapes is taken in one piece.
+        size_t end = m_pos;
+        while (end < n && m_text[end] != quote && m_text[end] != u'\\')
+            ++end;
+        if (end < n && m_text[end] == quote) {
+            std::u16string text(m_text.substr(m_pos, end - m_pos));
+            m_pos = end + 1;
+            return text;
+        }
+    }
+    m_builder.Remove(0, m_builder.Length());
     while (m_pos < n) {
         const char16_t c = m_text[m_pos];
         if (c == quote) {

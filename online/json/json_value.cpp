@@ -125,7 +125,7 @@ const JsonValue& JsonObject::item(std::u16string_view name) const {
 
 size_t JsonObject::find(std::u16string_view name) const {
     if (!m_index.empty()) {
-        const auto it = m_index.find(std::u16string(name));
+        const auto it = m_index.find(name);
         return it == m_index.end() ? kNone : it->second;
     }
     for (size_t i = 0; i < m_members.size(); ++i)
@@ -134,9 +134,15 @@ size_t JsonObject::find(std::u16string_view name) const {
     return kNone;
 }
 
-void JsonObject::add(std::u16string name, JsonValue value) {
+void JsonObject::add(const std::u16string& name, JsonValue value) {
+    add(std::u16string(name), std::move(value));
+}
+
+void JsonObject::add(std::u16string&& name, JsonValue value) {
     if (find(name) != kNone)
         throw VbError(kKeyExists, "This key is already associated with an element of this collection");
+    if (m_members.empty())
+        m_members.reserve(8); // most objects are small: one allocation instead of four
     m_members.emplace_back(std::move(name), std::move(value));
     if (!m_index.empty()) {
         m_index.emplace(m_members.back().first, m_members.size() - 1);

@@ -3,6 +3,7 @@
 // the order they were added, names compared exactly) and array (items counted from 1). Objects and
 // arrays are shared by reference, as the dictionaries and lists they stand for.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,7 +77,9 @@ public:
     const JsonValue& item(std::u16string_view name) const;
     bool exists(std::u16string_view name) const { return find(name) != kNone; }
     // Adds a member at the end; error 457 when the name is taken (nothing changes then).
-    void add(std::u16string name, JsonValue value);
+    void add(const std::u16string& name, JsonValue value);
+    // The same, taking the name over only once it is accepted (a refused name stays with the caller).
+    void add(std::u16string&& name, JsonValue value);
 
     auto begin() const noexcept { return m_members.begin(); }
     auto end() const noexcept { return m_members.end(); }
@@ -87,8 +90,16 @@ private:
 
     size_t find(std::u16string_view name) const;
 
+    // Looked up by view, without a copy of the name.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view name) const noexcept {
+            return std::hash<std::u16string_view>{}(name);
+        }
+    };
+
     std::vector<Member> m_members;
-    std::unordered_map<std::u16string, size_t> m_index;
+    std::unordered_map<std::u16string, size_t, NameHash, std::equal_to<>> m_index;
 };
 
 class JsonArray {
@@ -96,7 +107,11 @@ public:
     int32_t count() const noexcept { return static_cast<int32_t>(m_items.size()); }
     // The item at a position from 1 to count; error 9 outside.
     const JsonValue& item(int32_t position) const;
-    void add(JsonValue value) { m_items.push_back(std::move(value)); }
+    void add(JsonValue value) {
+        if (m_items.empty())
+            m_items.reserve(4);
+        m_items.push_back(std::move(value));
+    }
 
     auto begin() const noexcept { return m_items.begin(); }
     auto end() const noexcept { return m_items.end(); }

@@ -1,34 +1,52 @@
 #include "online/json/utf_text.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace sr::json {
 
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
-void appendCodePoint(std::u16string& out, char32_t cp) {
+// A code point of two to four UTF-8 bytes takes one or two code units: never more than its bytes.
+char16_t* appendCodePoint(char16_t* o, char32_t cp) {
     if (cp < 0x10000) {
-        out.push_back(static_cast<char16_t>(cp));
+        *o++ = static_cast<char16_t>(cp);
     } else {
         cp -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        *o++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+        *o++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
     }
+    return o;
 }
 
 } // namespace
 
 std::u16string utf8ToText(std::string_view bytes) {
-    std::u16string out;
-    out.reserve(bytes.size());
+    // Never longer than the bytes: written through a pointer, cut to size at the end.
+    std::u16string out(bytes.size(), u'\0');
+    char16_t* o = out.data();
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
     size_t i = 0;
     while (i < n) {
+        // Runs of ASCII are the common case: eight bytes at a time while none has its top bit set.
+        while (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if (word & 0x8080808080808080u)
+                break;
+            for (int k = 0; k < 8; ++k)
+                o[k] = p[i + static_cast<size_t>(k)];
+            o += 8;
+            i += 8;
+        }
+        if (i >= n)
+            break;
         const unsigned char b = p[i];
         if (b < 0x80) {
-            // Runs of ASCII are the common case: copy them without further checks.
-            out.push_back(b);
+            *o++ = b;
             ++i;
             continue;
         }
@@ -48,12 +66,12 @@ std::u16string utf8ToText(std::string_view bytes) {
             cp = b & 0x07;
             min = 0x10000;
         } else {
-            out.push_back(kReplacement);
+            *o++ = kReplacement;
             ++i;
             continue;
         }
         if (i + static_cast<size_t>(extra) >= n) { // cut off at the end
-            out.push_back(kReplacement);
+            *o++ = kReplacement;
             ++i;
             continue;
         }
@@ -67,13 +85,14 @@ std::u16string utf8ToText(std::string_view bytes) {
             cp = (cp << 6) | (c & 0x3F);
         }
         if (!valid || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(kReplacement);
+            *o++ = kReplacement;
             ++i;
             continue;
         }
-        appendCodePoint(out, cp);
+        o = appendCodePoint(o, cp);
         i += static_cast<size_t>(extra) + 1;
     }
+    out.resize(static_cast<size_t>(o - out.data()));
     return out;
 }
 
