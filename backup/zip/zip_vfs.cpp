@@ -508,6 +508,8 @@ void VfsCommitBatch::add(VfsHandle& h, std::int32_t tag) {
     const int fd = h.fd;
     h.fd = -1;
     h.ownsFd = false;
+    // The kernel starts writing the file out now, so that the flush before the rename finds little left.
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (::close(fd) != 0)
         throw ZipFail("pvVfsCommit", systemErrorText(errno, h.name)); // the handle removes its temporary file
     std::size_t dir = h.batchFolder;
@@ -559,17 +561,28 @@ std::size_t VfsCommitBatch::folder(const std::string& baseFolder, const std::vec
     return k;
 }
 
+// Flushes the files of the batch, each by itself (only what the extraction wrote, not the whole file
+// system), before any of them is put in place.
 void VfsCommitBatch::sync(std::string& error) {
-    std::vector<std::uint64_t> synced;
-    for (const Dir& d : m_dirs) {
-        if (std::find(synced.begin(), synced.end(), d.dev) != synced.end())
+    for (const Item& item : m_items) {
+        if (item.dir == kNoFolder)
             continue;
-        if (::syncfs(d.fd) != 0) {
+        const int fd =
+            ::openat(m_dirs[item.dir].fd, item.tempName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0 || ::fdatasync(fd) != 0) {
             error = systemErrorText(errno);
+            if (fd >= 0)
+                ::close(fd);
             return;
         }
-        synced.push_back(d.dev);
+        ::close(fd);
     }
+}
+
+// The folders that took renames, so that the files are found under their names after a crash.
+void VfsCommitBatch::syncFolders() {
+    for (const Dir& d : m_dirs)
+        ::fsync(d.fd); // best effort: every file is already whole on the disk
 }
 
 void VfsCommitBatch::rename(Item& item) {

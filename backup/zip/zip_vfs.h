@@ -73,9 +73,10 @@ void pvVfsSetEof(VfsHandle& h, const std::string& meta);
 // Puts a file target in place (rename over the destination). Other kinds: nothing to do.
 void pvVfsCommit(VfsHandle& h);
 
-// Finished file targets waiting to be put in place together: one file-system sync for all of them,
-// then the renames, so that many small files do not cost one flush each. Temporary files that were
-// never put in place are removed when the batch goes.
+// Finished file targets waiting to be put in place together: their writing out starts as each is
+// closed, one pass flushes them all (on a thread of its own while the next files are written), then
+// the renames and a flush of their folders. Temporary files that were never put in place are removed
+// when the batch goes.
 class VfsCommitBatch {
 public:
     static constexpr std::size_t kNoFolder = SIZE_MAX;
@@ -97,11 +98,11 @@ public:
     std::size_t folders() const { return m_dirs.size(); }
     // The open folder below baseFolder along all parts but the last, walked once per batch.
     std::size_t folder(const std::string& baseFolder, const std::vector<std::string>& parts, int& fd);
-    // Starts the sync of the file systems on a thread of its own, so that the next files can be
+    // Starts the flush of the batch's files on a thread of its own, so that the next files can be
     // written meanwhile; nothing may be added after it.
     void startSync();
     std::size_t size() const { return m_items.size(); }
-    // Syncs each file system once (or waits for the sync started), then renames in order; done(tag)
+    // Flushes the batch's files (or waits for the flush started), then renames in order; done(tag)
     // or failed(tag, failure) per item.
     template <class Done, class Failed> void commit(Done done, Failed failed) {
         std::string syncError;
@@ -117,11 +118,13 @@ public:
             }
             done(item.tag);
         }
+        syncFolders();
         clear();
     }
 
 private:
     void sync(std::string& error);
+    void syncFolders();
     void finishSync(std::string& error);
     void rename(Item& item);
     void clear();
@@ -135,7 +138,7 @@ private:
     std::vector<Dir> m_dirs;
     std::vector<Item> m_items;
     std::unordered_map<std::string, std::size_t> m_byPath; // relative folder path -> m_dirs index
-    std::thread m_syncThread; // reads only m_dirs, which stay unchanged until it is joined
+    std::thread m_syncThread; // reads only m_items and m_dirs, which stay unchanged until it is joined
     std::string m_syncError;
 };
 void pvVfsClose(VfsHandle& h);

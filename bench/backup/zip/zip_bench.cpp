@@ -370,18 +370,37 @@ void BM_ExtractManyOurs(benchmark::State& state) {
     state.counters["files"] = 10000;
 }
 
-void BM_ExtractManyUnzip(benchmark::State& state) {
+// unzip into a cleared folder, then (flush) a flush of the same files and their folders with coreutils
+// sync, as a restore that must survive a crash needs.
+void extractManyWithUnzip(benchmark::State& state, bool flush) {
     ManySet& set = manySet();
     const std::string out = set.dir + "/out_unzip";
     for (auto _ : state) {
         clearFolder(state, out);
         if (runCommand({"/usr/bin/unzip", "-q", "-o", set.archive, "-d", out}, set.dir) != 0)
             state.SkipWithError("unzip failed");
+        if (!flush)
+            continue;
+        std::vector<std::string> names{"/usr/bin/sync"};
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(out))
+            names.push_back(entry.path().string());
+        names.push_back(out);
+        if (runCommand(names, set.dir) != 0)
+            state.SkipWithError("sync failed");
     }
     state.counters["files"] = 10000;
 }
 
+void BM_ExtractManyUnzip(benchmark::State& state) {
+    extractManyWithUnzip(state, false);
+}
+
+void BM_ExtractManyUnzipFlushed(benchmark::State& state) {
+    extractManyWithUnzip(state, true);
+}
+
 BENCHMARK(BM_ExtractManyUnzip)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExtractManyUnzipFlushed)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtractManyOurs)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ArchiveInfoZip)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ArchiveOurs)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -414,6 +433,8 @@ public:
         ratio("BM_ArchiveOurs/iterations:2/real_time", "BM_ArchiveInfoZip/iterations:2/real_time");
         ratio("BM_ExtractOurs/iterations:2/real_time", "BM_ExtractUnzip/iterations:2/real_time");
         ratio("BM_ExtractManyOurs/iterations:5/real_time", "BM_ExtractManyUnzip/iterations:5/real_time");
+        ratio("BM_ExtractManyOurs/iterations:5/real_time",
+              "BM_ExtractManyUnzipFlushed/iterations:5/real_time");
         ratio("BM_BackupOurs/iterations:2/real_time", "BM_BackupInfoZip/iterations:2/real_time");
         if (g_size.count("backup_ours") && g_size.count("backup_infozip"))
             std::printf("%-40s %.4fx the size of Info-ZIP's archive at level 8\n", "backup size",
