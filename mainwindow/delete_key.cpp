@@ -10,7 +10,7 @@
 
 namespace sr::mainwindow {
 
-DeleteTarget DeleteTargetFor(const std::string& last, int activeTab) {
+DeleteTarget DeleteTargetFor(const std::string& last, int activeTab, int lastSlot) {
     if (!last.empty() && last.find("b_Jingle") != std::string::npos) {
         std::string rest = last;
         for (std::size_t at = rest.find("b_Jingle-"); at != std::string::npos; at = rest.find("b_Jingle-"))
@@ -18,6 +18,9 @@ DeleteTarget DeleteTargetFor(const std::string& last, int activeTab) {
         std::size_t i = 0;
         while (i < rest.size() && rest[i] == ' ')
             ++i;
+        // A release records the button without its number: the slot it happened on is the target.
+        if (i == rest.size() || rest[i] < '0' || rest[i] > '9')
+            return lastSlot >= 0 ? DeleteTarget{DeleteTarget::Jingle, lastSlot} : DeleteTarget{};
         int slot = 0;
         while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9' && slot < 100000)
             slot = slot * 10 + (rest[i++] - '0');
@@ -30,8 +33,8 @@ DeleteTarget DeleteTargetFor(const std::string& last, int activeTab) {
 
 void DeleteObj() {
     try {
-        const DeleteTarget t =
-            DeleteTargetFor(startup::programValues().LastCtrlName, config::settings().ActiveTab);
+        const DeleteTarget t = DeleteTargetFor(startup::programValues().LastCtrlName,
+                                               config::settings().ActiveTab, grid().DeleteTargetSlot);
         if (t.kind == DeleteTarget::Jingle) {
             if (t.slot >= 0 && t.slot < kSlotCount)
                 gridLinks().DelJing(t.slot, false);

@@ -5,12 +5,13 @@
 
 namespace sr::mainwindow {
 
-// What the key acts on for the last control used and the tab shown.
+// What the key acts on for the last control used, the tab shown and the slot of the last press or release
+// on a jingle button (-1 for none).
 struct DeleteTarget {
     enum Kind { Nothing, Jingle, Palette } kind = Nothing;
     int slot = 0;
 };
-DeleteTarget DeleteTargetFor(const std::string& lastCtrlName, int activeTab);
+DeleteTarget DeleteTargetFor(const std::string& lastCtrlName, int activeTab, int lastSlot);
 
 void DeleteObj();
 

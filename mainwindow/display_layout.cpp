@@ -264,9 +264,11 @@ void ErrClick() {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w != main && w->isWindow() && w->isVisible() && !w->inherits("QMenu"))
                     w->hide();
+            // Under the palette the buttons now hold: after New that is none, and the user names it.
             auto* list = Ctl<ui::ListBox>("lstPal");
-            if (list && !list->Text().isEmpty()) {
-                SaveOpenPalette(OpenedPalette);
+            const std::string& palette = config::settings().PaletteIndex;
+            if (list && !list->Text().isEmpty() && !palette.empty()) {
+                SaveOpenPalette(palette);
             } else if (auto* box = Ctl<ui::TextBox>("txtSave"); !box || box->isHidden()) {
                 ChangeTab(0);
                 SavePal(1);

@@ -5,18 +5,22 @@
 #include <QWidget>
 
 #include "audio/engine_links.h"
+#include "audio/palette_save.h"
 #include "core/config/settings_save.h"
 #include "core/config/settings_values.h"
 #include "core/err_log.h"
 #include "core/error_trap.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
+#include "mainwindow/display_layout.h"
 #include "mainwindow/exit_programs.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/idle_rest.h"
 #include "mainwindow/window_place.h"
 #include "platform/ui/clock.h"
+#include "platform/ui/label.h"
+#include "platform/ui/list_box.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/no_focus.h"
 
@@ -47,6 +51,25 @@ bool askYes(const std::string& key) {
                       GridForm()) == ui::vbYes;
 }
 
+// The status icon shows the save glyph while a button edit is not yet written.
+bool unsavedButtons() {
+    const auto* icon = Ctl<ui::Label>("lblErr");
+    return icon && icon->Visible() && icon->Caption() == "f";
+}
+
+// Writes the open palette and the hot jingles; false when the palette has no name yet (the hot jingles
+// are written all the same).
+bool saveButtons() {
+    const std::string& palette = config::settings().PaletteIndex;
+    const auto* list = Ctl<ui::ListBox>("lstPal");
+    if (palette.empty() || !list || list->Text().isEmpty()) {
+        CloseFileHotJingles();
+        return false;
+    }
+    SaveOpenPalette(palette);
+    return true;
+}
+
 } // namespace
 
 void Form_QueryUnload(int& cancel) {
@@ -58,12 +81,36 @@ void Form_QueryUnload(int& cancel) {
         startup::programValues().SettingsOpen = 0;
         g.MixerOpen = 0;
         const config::Settings& s = config::settings();
+        bool confirmed = false;
+        if (unsavedButtons()) {
+            if (g.ExitWithoutQuestion) {
+                // Nobody is there to answer: keep the edits.
+                if (!saveButtons())
+                    ErrLog("The unnamed palette's buttons were not saved at the session end",
+                           "frmMain.Form_QueryUnload");
+            } else {
+                const int answer = ui::MsgBox(QString::fromStdString(LangText("mMsSaveAtExit")),
+                                              ui::vbYesNoCancel | ui::vbExclamation,
+                                              QStringLiteral("Stingrack"), GridForm());
+                if (answer == ui::vbCancel) {
+                    g.PowerOffArmed = false;
+                    return;
+                }
+                if (answer == ui::vbYes && !saveButtons()) {
+                    // A palette without a name is named first; the program stays open for it.
+                    ErrClick();
+                    g.PowerOffArmed = false;
+                    return;
+                }
+                confirmed = true;
+            }
+        }
         if (g.ExitWithoutQuestion) {
             cancel = 0;
         } else if (g.UpdateReady == 1) {
             if (askYes("sCheckUpdateComplete"))
                 cancel = 0;
-        } else if (s.ConfirmExit == 1 && !g.PowerOffArmed) {
+        } else if (s.ConfirmExit == 1 && !g.PowerOffArmed && !confirmed) {
             if (askYes("mMsquit"))
                 cancel = 0;
         } else {

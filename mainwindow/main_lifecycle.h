@@ -1,10 +1,10 @@
 #pragma once
-// The main window's close: the close request asks (a downloaded update, or the quit question) and
-// saves the settings; the unload resets and closes the MIDI ports, frees the audio engine, hides every
-// window, logs the exit and then powers the machine off or starts the updater. The Exit button closes
-// on release; held for 2 s with the hold option it arms a power-off for this close only. A 500 ms timer
-// keeps the stored window position current.
-// UI thread only.
+// The main window's close: the close request asks about unsaved button changes (Yes saves, No drops,
+// Cancel keeps the window; a session end saves them unasked), then about a downloaded update or the quit
+// question, and saves the settings; the unload resets and closes the MIDI ports, frees the audio engine,
+// hides every window, logs the exit and then powers the machine off or starts the updater. The Exit button
+// closes on release; held for 2 s with the hold option it arms a power-off for this close only. A 500 ms
+// timer keeps the stored window position current. UI thread only.
 namespace sr::mainwindow {
 
 // `cancel` non-zero keeps the window.

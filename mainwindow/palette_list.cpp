@@ -6,6 +6,7 @@
 #include "audio/engine_links.h"
 #include "audio/palette_links.h"
 #include "audio/palette_open.h"
+#include "audio/palette_state.h"
 #include "audio/slot_load.h"
 #include "core/config/file_ops.h"
 #include "core/config/run_state.h"
@@ -354,6 +355,11 @@ void TimerLoadPal_Timer() {
         ui::DoEvents();
         GridState& g = grid();
         if (g.LoadPalNext <= int(s.MaxJID)) {
+            // From here the buttons hold this palette: a cut, a paste or a save now names it.
+            if (g.LoadPalNext == 0) {
+                PalLinks().displayPaletteName = s.PaletteIndex;
+                OpenedPalette = s.PaletteIndex;
+            }
             ui::DoEvents();
             const int steps = int(s.MaxJID) - g.LoadPalNext + 1;
             for (int k = 0; k < steps; ++k) {

@@ -79,16 +79,17 @@ TEST(FormFill, TimersAndToggles) {
 TEST(DeleteKey, TargetByTheLastControlAndTheTab) {
     struct Case {
         const char* last;
-        int tab;
+        int tab, lastSlot;
         DeleteTarget::Kind kind;
         int slot;
     } const cases[] = {
-        {"b_Jingle-17", 2, DeleteTarget::Jingle, 17}, {"b_Jingle-101", 0, DeleteTarget::Jingle, 101},
-        {"b_Jingle", 0, DeleteTarget::Jingle, 0},     {"btStop", 0, DeleteTarget::Palette, 0},
-        {"btStop", 1, DeleteTarget::Nothing, 0},      {"", 0, DeleteTarget::Nothing, 0},
-        {"b_jingle-3", 1, DeleteTarget::Nothing, 0}};
+        {"b_Jingle-17", 2, 3, DeleteTarget::Jingle, 17}, {"b_Jingle-101", 0, -1, DeleteTarget::Jingle, 101},
+        {"b_Jingle", 0, 7, DeleteTarget::Jingle, 7}, // a release names no slot: the one released on
+        {"b_Jingle", 0, -1, DeleteTarget::Nothing, 0},   {"btStop", 0, 7, DeleteTarget::Palette, 0},
+        {"btStop", 1, -1, DeleteTarget::Nothing, 0},     {"", 0, 7, DeleteTarget::Nothing, 0},
+        {"b_jingle-3", 1, -1, DeleteTarget::Nothing, 0}};
     for (const Case& c : cases) {
-        const DeleteTarget t = DeleteTargetFor(c.last, c.tab);
+        const DeleteTarget t = DeleteTargetFor(c.last, c.tab, c.lastSlot);
         EXPECT_EQ(t.kind, c.kind) << c.last << " on tab " << c.tab;
         EXPECT_EQ(t.slot, c.slot) << c.last;
     }
