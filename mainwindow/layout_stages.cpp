@@ -87,8 +87,17 @@ void restoreHomes(frmMain& f, const config::Settings& s) {
         if (h.show)
             c->setVisible(true);
     }
-    if (auto* l = f.label("lblDispMessage"))
-        l->setVisible(true);
+    // The message line holds a modifier's hint: shown over the date only while a modifier is held (the
+    // key poll shows and hides it from then on), never left standing in an old text.
+    if (auto* l = f.label("lblDispMessage")) {
+        const EngineLinks& k = Links();
+        const bool held = k.CtrlDown != 0 || k.ShiftDown != 0 || k.AltDown != 0;
+        l->setVisible(held);
+        for (const char* n : {"lblDate", "lblTime"})
+            if (held)
+                if (auto* d = f.label(n))
+                    d->setVisible(false);
+    }
     if (auto* l = f.label("txtDisPal"))
         l->setVisible(true);
     for (int i = 0; i < 4; ++i)

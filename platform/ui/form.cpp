@@ -272,6 +272,21 @@ bool Form::event(QEvent* e) {
     return Control<QWidget>::event(e);
 }
 
+namespace {
+// What tells one key event from the next (UI thread only; a climbing event is previewed by its own window
+// alone, so one record serves every window).
+struct PreviewedKey {
+    int type = 0, key = 0;
+    quint64 timestamp = 0;
+    bool autoRepeat = false;
+    bool operator==(const PreviewedKey&) const = default;
+};
+PreviewedKey& lastPreviewedKey() {
+    static PreviewedKey k;
+    return k;
+}
+} // namespace
+
 bool Form::eventFilter(QObject* o, QEvent* e) {
     if (!m_keyPreview || (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease))
         return Control<QWidget>::eventFilter(o, e);
@@ -279,26 +294,39 @@ bool Form::eventFilter(QObject* o, QEvent* e) {
     if (!w || w->window() != this)
         return false;
     // A key event climbs the parent chain when a control ignores it: preview it once, at its first receiver.
-    if (m_lastPreviewed == e && m_lastReceiver && m_lastReceiver != w && w->isAncestorOf(m_lastReceiver))
+    // The first receiver of a typed key is the focus widget (the window when nothing has the focus).
+    // Qt reuses an event's address for the next one: the key, its time and the focus tell a new one apart.
+    auto* k = static_cast<QKeyEvent*>(e);
+    const PreviewedKey now{int(e->type()), k->key(), k->timestamp(), k->isAutoRepeat()};
+    const QWidget* focus = QApplication::focusWidget();
+    const bool firstReceiver = w == focus || (!focus && w == this);
+    if (!firstReceiver && m_lastPreviewed == e && now == lastPreviewedKey() && m_lastReceiver &&
+        m_lastReceiver != w && w->isAncestorOf(m_lastReceiver))
         return false;
     m_lastPreviewed = e;
+    lastPreviewedKey() = now;
     m_lastReceiver = w;
-    auto* k = static_cast<QKeyEvent*>(e);
+    // A key without a key code of its own ("é", ":") is only typed into a text box and kept from any other
+    // control; a handler that clears a code drops the key.
     int code = vbKeyCode(k);
+    const bool typing =
+        code == 0 && (w->inherits("QLineEdit") || w->inherits("QTextEdit") || w->inherits("QPlainTextEdit"));
     const int shift = shiftBits(k->modifiers());
     if (e->type() == QEvent::KeyPress) {
-        Form_KeyDown(code, shift);
-        if (code != 0)
-            KeyDown.raise(code, shift);
-        if (code == 0)
-            return true;
+        if (!typing) {
+            Form_KeyDown(code, shift);
+            if (code != 0)
+                KeyDown.raise(code, shift);
+            if (code == 0)
+                return true;
+        }
         if (!k->text().isEmpty()) {
             int ascii = k->text().at(0).unicode();
             Form_KeyPress(ascii);
             if (ascii == 0)
                 return true;
         }
-    } else {
+    } else if (!typing) {
         Form_KeyUp(code, shift);
         if (code != 0)
             KeyUp.raise(code, shift);

@@ -1,7 +1,8 @@
 // The real player under Xvfb with openbox, edited as a presenter would, read back from palette.ini: the
 // Delete key clears the button clicked last, New with the autosave never writes over the palette open
 // before it, a cut on one palette pasted on another keeps the target's own buttons, and unsaved changes
-// are asked about at Exit (Cancel keeps the player open) and saved at a session end.
+// are asked about at Exit (Cancel keeps the player open) and saved at a session end; an accented letter
+// typed into the search shows folded and finds its matches.
 #include <QTemporaryDir>
 
 #include "tests/mainwindow/grid_e2e/e2e_harness.h"
@@ -227,4 +228,37 @@ TEST(EditsEndToEnd, UnsavedChangesAreAskedAboutAtExitAndSavedAtASessionEnd) {
         ASSERT_TRUE(player.app().waitForFinished(20000)) << "No did not end the player";
         EXPECT_EQ(paths(ini, "Morning").keys(), QStringList{"Path_0"});
     }
+}
+
+TEST(EditsEndToEnd, AnAccentedLetterTypedInTheSearchIsFoldedAndFindsItsMatches) {
+    if (!Player::available() || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(makeFolder(folder,
+                           {{"Morning", {"Éclair"}}, {"Evening", {"drums", "eclair2"}}, {"Night", {"drums"}}},
+                           "PaletteIndex=Night\r\n"));
+    Player player;
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(captionShows(player, 0, "drums"));
+    player.key("F3");
+    ASSERT_TRUE(waitFor(10000, [&] { return player.showing("txtJSearch"); })) << "no search window";
+    ASSERT_TRUE(player.click("description", "txtJSearch"));
+    QThread::msleep(500);
+    player.xdotool({"type", "--delay", "100", QString::fromUtf8("é")});
+    EXPECT_TRUE(waitFor(10000, [&] { return player.text("txtJSearch") == "E"; }))
+        << "the box shows \"" << player.text("txtJSearch").toStdString() << "\"";
+    EXPECT_TRUE(waitFor(10000, [&] {
+        return player.children("lstPalRes") == QStringList{"Evening", "Morning"};
+    })) << player.children("lstPalRes").join(',').toStdString();
+    player.xdotool({"type", "--delay", "100", "clair"});
+    EXPECT_TRUE(waitFor(10000, [&] { return player.text("txtJSearch") == "ECLAIR"; }));
+    EXPECT_TRUE(waitFor(10000, [&] {
+        return player.children("lstPalRes") == QStringList{"Evening", "Morning"};
+    }));
+    saveScreenshot(player.display(), artefact("edits_e2e_search.png"));
+    player.key("Escape");
+    ASSERT_TRUE(waitFor(10000, [&] { return !player.showing("txtJSearch"); }));
+    ASSERT_TRUE(player.click("description", "btExit"));
+    EXPECT_TRUE(player.app().waitForFinished(20000));
 }

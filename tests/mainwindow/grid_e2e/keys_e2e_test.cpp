@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <functional>
+#include <string>
 #include <sys/stat.h>
 
 #include "tests/mainwindow/grid_e2e/e2e_harness.h"
@@ -168,3 +170,142 @@ TEST(KeysEndToEnd, PaletteKeysSpaceCtrlClickAndThePaletteCommands) {
 }
 
 } // namespace
+
+namespace {
+
+// Space replays the jingle played last and Esc stops it: both heard in the captured output.
+void expectKeysAlive(Player& player, const QString& folder, const std::string& after) {
+    const int before = sr::e2e::capturedSound(folder).soundingMs;
+    player.key("space");
+    EXPECT_TRUE(sr::e2e::waitFor(15000,
+                                 [&] {
+                                     const sr::e2e::Sound s = sr::e2e::capturedSound(folder);
+                                     return s.soundingMs >= before + 300 && s.silentTailMs == 0;
+                                 }))
+        << "Space played nothing after " << after;
+    player.key("Escape");
+    EXPECT_TRUE(sr::e2e::waitFor(15000, [&] { return sr::e2e::capturedSound(folder).silentTailMs >= 600; }))
+        << "Esc stopped nothing after " << after;
+}
+
+} // namespace
+
+TEST(KeysEndToEnd, AShortShowByKeyboardNeverLeavesAKeyDead) {
+    if (!Player::available() || !sr::e2e::tool("/usr/bin/sox") || !sr::e2e::tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool, dbus-daemon, at-spi2-core, python3-gi and sox are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    for (const char* name : {"opener", "bed"})
+        sr::e2e::run("/usr/bin/sox",
+                     {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/" + name + ".wav", "synth", "30",
+                      "sine", "440", "vol", "0.4"});
+    ASSERT_TRUE(sr::e2e::writeFiles(
+        folder, {{"palette.ini", "[Früh]\r\nPath_0=opener.wav\r\n[Spät]\r\nPath_0=bed.wav\r\n"},
+                 {"sr.ini",
+                  "[Settings]\r\nPaletteIndex=Früh\r\nConfirmExit=0\r\nCheckUpdate=0\r\nLoopLstPal=1\r\n"}}));
+    Player player;
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(sr::e2e::waitFor(15000, [&] { return player.text("b_jingle(0)").startsWith("opener"); }));
+    // The one click of the show: the first jingle, so that Space has one to replay.
+    ASSERT_TRUE(player.click("description", "b_jingle(0)"));
+    ASSERT_TRUE(sr::e2e::waitFor(15000, [&] { return sr::e2e::capturedSound(folder).soundingMs >= 300; }));
+    player.key("Escape");
+    ASSERT_TRUE(sr::e2e::waitFor(15000, [&] { return sr::e2e::capturedSound(folder).silentTailMs >= 600; }));
+
+    // Each step's keys, and what shows once it has acted.
+    const auto other = [&] { return player.otherWindow().has_value(); };
+    const auto none = [&] { return !player.otherWindow().has_value(); };
+    const auto shown = [&](const char* name) { return [&player, name] { return player.showing(name); }; };
+    const auto gone = [&](const char* name) { return [&player, name] { return !player.showing(name); }; };
+    struct Step {
+        std::string name;
+        QString key;
+        std::function<bool()> done;
+    };
+    const std::vector<Step> show{
+        {"F6", "F6", [] { return true; }},
+        {"F5", "F5", [] { return true; }},
+        {"PgDn", "Next", [&] { return player.text("txtDisPal") == QString::fromUtf8("Spät"); }},
+        {"PgUp", "Prior", [&] { return player.text("txtDisPal") == QString::fromUtf8("Früh"); }},
+        {"F9", "F9", gone("ckTab(1)")},          // minimal view: no tabs
+        {"F9 twice", "F9", [] { return true; }}, // minimal view at the top
+        {"F9 thrice", "F9", shown("ckTab(1)")},
+        {"F11 (maximised)", "F11", [] { return true; }},
+        {"F11 (full screen)", "F11", [] { return true; }},
+        {"F11 (normal)", "F11", [] { return true; }},
+        {"F2", "F2", other},
+        {"F2 and back", "F2", none},
+        {"F1", "F1", other},
+        {"F1 and back", "F1", none},
+    };
+    for (const Step& s : show) {
+        player.key(s.key);
+        EXPECT_TRUE(sr::e2e::waitFor(15000, s.done)) << s.name << " did not act";
+        QThread::msleep(500); // the window manager's answers to a mode change
+        if (!player.otherWindow())
+            expectKeysAlive(player, folder, s.name);
+    }
+    EXPECT_TRUE(sr::e2e::saveScreenshot(player.display(),
+                                        QString::fromLatin1(SR_BIN_DIR) + "/../tests/keys_e2e_show.png"));
+    ASSERT_TRUE(player.click("description", "btExit"));
+    EXPECT_TRUE(player.app().waitForFinished(20000));
+}
+
+// A modifier's hint stands over the date only while the key is held: neither the way back from minimal
+// view nor a change of the interface language leaves an old one standing.
+TEST(KeysEndToEnd, AModifiersHintNeverStaysOverTheDate) {
+    if (!Player::available() || !sr::e2e::tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool, dbus-daemon, at-spi2-core and python3-gi are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    ASSERT_TRUE(sr::e2e::writeFiles(
+        folder, {{"palette.ini", "[Früh]\r\n"},
+                 {"sr.ini", "[Settings]\r\nPaletteIndex=Früh\r\nConfirmExit=0\r\nCheckUpdate=0\r\n"}}));
+    Player player;
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    auto tap = [&](const char* modifier) {
+        player.xdotool({"keydown", modifier});
+        EXPECT_TRUE(sr::e2e::waitFor(5000, [&] { return player.showing("lblDispMessage"); }))
+            << modifier << " showed no hint";
+        player.xdotool({"keyup", modifier});
+        EXPECT_TRUE(sr::e2e::waitFor(5000, [&] { return !player.showing("lblDispMessage"); }))
+            << "the hint stayed after " << modifier << " was released";
+    };
+    auto noHint = [&](const std::string& after) {
+        QThread::msleep(1000);
+        EXPECT_FALSE(player.showing("lblDispMessage"))
+            << "after " << after << " the hint \"" << player.text("lblDispMessage").toStdString()
+            << "\" stands over the date";
+        EXPECT_TRUE(player.showing("lblDate")) << "after " << after;
+    };
+
+    tap("ctrl");
+    player.key("F9");
+    ASSERT_TRUE(sr::e2e::waitFor(10000, [&] { return !player.showing("ckTab(1)"); })) << "no minimal view";
+    player.key("F9"); // minimal view at the top
+    QThread::msleep(1000);
+    player.key("F9");
+    ASSERT_TRUE(sr::e2e::waitFor(10000, [&] { return player.showing("ckTab(1)"); })) << "no normal view";
+    noHint("minimal view and back");
+
+    tap("shift");
+    player.key("F2");
+    ASSERT_TRUE(sr::e2e::waitFor(10000, [&] { return player.showing("btOK"); })) << "no settings dialog";
+    ASSERT_TRUE(player.click("name", "Interface"));
+    ASSERT_TRUE(sr::e2e::waitFor(5000, [&] { return player.showing("cmbLang"); }));
+    ASSERT_TRUE(player.click("description", "cmbLang"));
+    QThread::msleep(500);
+    player.key("Down");
+    player.key("Return");
+    EXPECT_TRUE(sr::e2e::waitFor(10000, [&] { return player.text("btExit") == "Quitter"; }))
+        << "the language did not change: " << player.text("btExit").toStdString();
+    player.key("F2");
+    ASSERT_TRUE(sr::e2e::waitFor(10000, [&] { return !player.showing("btOK"); })) << "the dialog stayed";
+    noHint("a change of language");
+    EXPECT_TRUE(sr::e2e::saveScreenshot(player.display(),
+                                        QString::fromLatin1(SR_BIN_DIR) + "/../tests/keys_e2e_hint.png"));
+    ASSERT_TRUE(player.click("description", "btExit"));
+    EXPECT_TRUE(player.app().waitForFinished(20000));
+}

@@ -3,6 +3,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/lv_button.h"
 #include "platform/ui/picture_box.h"
+#include "platform/ui/text_box.h"
 
 #include <QApplication>
 #include <QTest>
@@ -25,16 +26,25 @@ public:
     }
     int loads = 0;
     int lastKey = -1;
+    int keyDowns = 0;
     bool swallow = false;
 
 protected:
     void Form_Load() override { ++loads; }
     void Form_KeyDown(int& keyCode, int shift) override {
+        ++keyDowns;
         lastKey = keyCode;
         if (swallow)
             keyCode = 0;
     }
 };
+// Shows the window, active, with its key preview on.
+void showPreviewing(frmSample& f) {
+    f.setKeyPreview(true);
+    f.Show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+}
 } // namespace
 
 TEST(Form, LoadsHiddenOnFirstUseAndRunsItsLoadHandlerOnce) {
@@ -95,10 +105,8 @@ TEST(Form, ControlArrayElementsAreCreatedLikeTheFirstAndRemovedAtRunTime) {
 
 TEST(Form, KeyPreviewSeesKeysFirstAndACleardCodeStopsThem) {
     frmSample f;
-    f.setKeyPreview(true);
-    f.Show();
-    QApplication::setActiveWindow(&f);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    showPreviewing(f);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     auto* b = f.get<lvButtons_H>("btOK");
     b->show();
     b->setFocus();
@@ -112,6 +120,55 @@ TEST(Form, KeyPreviewSeesKeysFirstAndACleardCodeStopsThem) {
     QTest::keyPress(b, Qt::Key_F2);
     EXPECT_EQ(f.lastKey, 113);
     EXPECT_EQ(buttonSaw, -1);
+}
+
+TEST(Form, KeyPreviewSeesEveryKeyOnceThoughQtGivesTheNextEventTheSameAddress) {
+    frmSample f;
+    showPreviewing(f);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    auto* b = f.get<lvButtons_H>("btOK");
+    b->show();
+    // Every event is made in the same place, as Qt's own allocations often are.
+    alignas(QKeyEvent) unsigned char room[sizeof(QKeyEvent)];
+    auto deliver = [&](QWidget* to, Qt::Key key, quint64 time) {
+        auto* e = new (room) QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier);
+        e->setTimestamp(time);
+        QApplication::sendEvent(to, e);
+        e->~QKeyEvent();
+    };
+    struct Step {
+        const char* what;
+        QWidget* focus;
+        QWidget* to;
+        Qt::Key key;
+        quint64 time;
+    } const steps[] = {
+        {"a key the focused button passes on to the window", b, b, Qt::Key_Escape, 100},
+        {"the same key once the window itself has the focus", &f, &f, Qt::Key_Escape, 100},
+        {"the focused button's next key", b, b, Qt::Key_F5, 200},
+        {"a key sent to the window while the button keeps the focus", b, &f, Qt::Key_F5, 300},
+    };
+    for (const Step& s : steps) {
+        s.focus->setFocus();
+        const int before = f.keyDowns;
+        deliver(s.to, s.key, s.time);
+        EXPECT_EQ(f.keyDowns - before, 1) << s.what;
+    }
+}
+
+TEST(Form, KeyPreviewLetsALetterWithoutAKeyCodeReachATextBox) {
+    frmSample f;
+    auto* box = f.add<TextBox>(QStringLiteral("txtName"));
+    showPreviewing(f);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    box->show();
+    box->editor()->setFocus();
+    for (const auto& [key, text] :
+         {std::pair{Qt::Key_Eacute, QString::fromUtf8("é")}, {Qt::Key_Colon, ":"}}) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(box->editor(), &down);
+    }
+    EXPECT_EQ(box->Text(), QString::fromUtf8("é:"));
 }
 
 #include "platform/ui/check_box.h"
