@@ -13,6 +13,7 @@
 #include "core/widgets/folder_dialog.h"
 #include "core/widgets/window_utils.h"
 #include "editing/edit_common.h"
+#include "editing/playlists.h"
 #include "mainwindow/grid_state.h"
 #include "platform/ui/events.h"
 #include "platform/ui/label.h"
@@ -184,6 +185,7 @@ void clReloc(int s) {
         if (hits.size() == 1)
             found()->setListIndex(0);
         SetTopMostWindow(&window, config::settings().AlwaysOnTop);
+        CentreOver(window);
         window.Show(ui::vbModal, mainwindow::GridForm());
     } catch (...) {
         ErrorTrap("modClick.clReloc");

@@ -48,9 +48,16 @@ TimeTriple TimeBoxes::read() const {
 }
 
 void TimeBoxes::write(const TimeTriple& t) const {
-    min->setText(QString::fromStdString(t.min));
-    sec->setText(QString::fromStdString(t.sec));
-    cs->setText(QString::fromStdString(t.cs));
+    // A box rewritten while it is typed into keeps the caret as far from its end as it was, so the next
+    // digit lands where the user typed.
+    for (const auto& [box, text] : {std::pair{min, &t.min}, {sec, &t.sec}, {cs, &t.cs}}) {
+        const int fromEnd = int(box->Text().size()) - box->SelStart();
+        const QString now = QString::fromStdString(*text);
+        if (now == box->Text())
+            continue;
+        box->setText(now);
+        box->setSelStart(int(now.size()) - fromEnd);
+    }
 }
 
 frmFX& FX() {

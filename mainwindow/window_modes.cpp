@@ -5,6 +5,7 @@
 #include "core/error_trap.h"
 #include "mainwindow/frm_main.h"
 
+#include <QRect>
 #include <QWidget>
 
 #include <memory>
@@ -14,6 +15,14 @@ namespace {
 std::unique_ptr<CFormBorder>& border() {
     static std::unique_ptr<CFormBorder> b = std::make_unique<CFormBorder>();
     return b;
+}
+
+// The place and size the cycle left normal at. The window manager's answers come late on a busy machine:
+// when the title bar comes back the window would be made anew at the size it was given last (the full
+// screen's), so the cycle puts the normal one back itself.
+QRect& normalPlace() {
+    static QRect r;
+    return r;
 }
 } // namespace
 
@@ -75,6 +84,8 @@ void ChangeWindowMode() {
         config::Settings& s = config::settings();
         switch (s.WindowMode) {
         case 0:
+            if (!f.isMaximized() && !f.isFullScreen())
+                normalPlace() = f.geometry();
             f.showMaximized();
             fullScreenBox(0);
             s.FullScreen = 0;
@@ -93,6 +104,8 @@ void ChangeWindowMode() {
             s.FullScreen = 0;
             s.WindowMode = 0;
             MainFS();
+            if (normalPlace().isValid())
+                f.setGeometry(normalPlace());
             break;
         default:
             break;

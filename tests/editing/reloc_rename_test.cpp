@@ -93,8 +93,14 @@ TEST_F(RelocRenameTest, RelocationAssignsTheOneHitWithoutMarkingThePalette) {
         auto* list = w.get<ui::ListBox>("lstFoundFiles");
         EXPECT_EQ(list->ListCount(), 1);
         EXPECT_EQ(list->ListIndex(), 0) << "one hit is preselected";
+        EXPECT_LE(
+            (w.frameGeometry().center() - mainwindow::GridForm()->frameGeometry().center()).manhattanLength(),
+            4)
+            << "the window stands centred over the main window";
         w.btSelect_Click();
     });
+    form->setGeometry(300, 200, 900, 600);
+    form->show();
     chooser.start();
     editing::clReloc(4);
     EXPECT_FALSE(chooser.isActive()) << "the window showed";

@@ -263,6 +263,33 @@ TEST_F(FxEditorTest, StopPositionBoundsAndClearing) {
     f.OKfx();
 }
 
+TEST_F(FxEditorTest, AStopTimeTypedDigitByDigitIsTheTimeTyped) {
+    LoadTone(0, 10, "ten.wav");
+    effects::frmFX& f = Open(0);
+    f.optStartEnd[1]->setValue(true);
+    f.pos.sec->setText("05");
+    f.pos.cs->setText("50");
+    struct Case {
+        ui::TextBox* box;
+        const char* typed;
+        TimeTriple shown;
+        double stop;
+    } const cases[] = {
+        {f.pos.sec, "01", {"000", "01", "50"}, 1.5},
+        {f.pos.cs, "25", {"000", "01", "25"}, 1.25},
+        {f.pos.sec, "7", {"000", "07", "25"}, 7.25},
+    };
+    for (const Case& c : cases) {
+        c.box->setSelStart(0); // as a click selects the box's whole text
+        c.box->setSelLength(int(c.box->Text().size()));
+        for (const char* d = c.typed; *d; ++d)
+            Press(c.box, Qt::Key(Qt::Key_0 + (*d - '0')), QString(QChar(*d)));
+        EXPECT_EQ(Shown(f.pos), c.shown) << "typed " << c.typed;
+        EXPECT_NEAR(Seconds(J(0).StopPos), c.stop, 0.001) << "typed " << c.typed;
+    }
+    f.OKfx();
+}
+
 TEST_F(FxEditorTest, LockedAndUnlockedLoops) {
     Key(0, "Seq_", "1");
     Key(0, "LoopIn_", std::to_string(Bytes(2)));
