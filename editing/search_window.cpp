@@ -245,6 +245,12 @@ frmSearchJing::frmSearchJing() : ui::Form(QStringLiteral("frmSearchJing")) {
             b->setFont(f);
         }
     }
+    // The symbol keys draw glyphs of the icon font: screen readers read these names.
+    for (auto [name, spoken] : {std::pair{"btKbBack", "Backspace"}, std::pair{"btKbSp", "Space"},
+                                std::pair{"btKbUp", "Up"}, std::pair{"btKbGo", "Play"},
+                                std::pair{"btKbDn", "Down"}, std::pair{"btKbUpPal", "Previous palette"},
+                                std::pair{"btKbRestore", "Restore"}, std::pair{"btKbDnPal", "Next palette"}})
+        own(name)->setAccessibleName(QString::fromLatin1(spoken));
     for (const char* hidden : {"btKbUpPal", "btKbRestore", "btKbDnPal"})
         own(hidden)->hide();
     auto* countdown = new peakbar::Glowbar(this);

@@ -4,6 +4,7 @@
 #include "language/lang_text.h"
 #include "language/text_targets.h"
 #include "platform/ui/form.h"
+#include "platform/ui/label.h"
 #include "platform/ui/list_box.h"
 
 namespace sr::language {
@@ -28,6 +29,14 @@ void channelList(TextTargets& t) {
         list->setListIndex(channel);
 }
 
+// The licence goes under what the about label shows at that moment, after an empty line.
+void licence(TextTargets& t, const std::string& text) {
+    auto* about = t.form() ? t.form()->get<ui::Label>(QStringLiteral("lblDescription"), 0) : nullptr;
+    if (text.empty() || !about)
+        return;
+    t.caption("lblDescription", about->Caption().toStdString() + "\r\n\r\n" + text, 0);
+}
+
 } // namespace
 
 void FillSupportTabTexts(TextTargets& t) {
@@ -44,8 +53,14 @@ void FillSupportTabTexts(TextTargets& t) {
     plain(t, LangText("sbtnMyPosts"), "btnMyPosts");
     plain(t, LangText("slblOnlyASCII"), "lblOnlyASCII");
     plain(t, LangText("sbtnGoCreateAccount"), "btnGoCreateAccount");
+    plain(t, LangText("alblDescriptionCreateBy"), "lblDescription", 1);
     plain(t, LangText("alblDescriptionWebsite"), "lblDescription", 2);
+    plain(t, LangText("alblDescriptionEditedBy"), "lblDescription", 3);
     plain(t, LangText("alblDescriptionAbout"), "lblDescription", 0);
+    licence(t, LangText("alblLic"));
+    plain(t, LangText("alblThx"), "lblThx");
+    plain(t, LangText("alblIntLang"), "lblIntLang");
+    plain(t, LangText("alblIntLang2"), "lblIntLang2");
     plain(t, LangText("sbtResetSett"), "btResetSett");
     plain(t, LangText("sbtClearErrors"), "btClearErrors");
 }

@@ -7,11 +7,19 @@
 #include "core/error_trap.h"
 #include "mainwindow/form_draw.h"
 #include "mainwindow/frm_main.h"
+#include "mainwindow/grid_state.h"
 #include "platform/ui/events.h"
 
 #include <algorithm>
 
 namespace sr::mainwindow {
+
+void nameEmptyButton(ui::lvButtons_H* button, int slot) {
+    const bool hot = slot >= kHotSlotBase;
+    button->setAccessibleName(QString::fromStdString(LangText(hot ? "mHotJingle" : "mJingle") + " " +
+                                                     std::to_string(hot ? slot - kHotSlotBase : slot)));
+}
+
 namespace {
 
 // Counts the build for the layout's guards; a pass or LED update asked for meanwhile runs once after it.
@@ -86,6 +94,7 @@ void showGroup(frmMain& f, int slot, std::uint8_t loadSlots) {
     if (j.Path.empty()) {
         b->setCaption(QString());
         b->setToolTipText(QString());
+        nameEmptyButton(b, slot);
     }
     b->setVisible(true);
     if (loadSlots == 1) {

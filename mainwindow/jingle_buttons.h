@@ -8,11 +8,15 @@
 
 namespace sr::ui {
 class Form;
-}
+class lvButtons_H;
+} // namespace sr::ui
 
 namespace sr::mainwindow {
 
 void DrawJButtons(std::uint8_t loadSlots);
+
+// What a screen reader calls a jingle button while it holds no jingle ("Button 5", "Hot button 2").
+void nameEmptyButton(ui::lvButtons_H* button, int slot);
 
 // True when the control array `name` of the form has element `index`.
 bool HasIndex(const ui::Form& form, const char* name, std::int16_t index);

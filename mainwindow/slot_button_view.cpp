@@ -4,6 +4,7 @@
 #include "mainwindow/captions.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/frm_main.h"
+#include "mainwindow/jingle_buttons.h"
 #include "mainwindow/theme_state.h"
 
 namespace sr::mainwindow {
@@ -26,8 +27,11 @@ const char* markerName(SlotMarker m) {
 class MainWindowButtons : public SlotButtonView {
 public:
     void SetCaption(int slot, const std::string& caption) override {
-        if (auto* b = button(slot))
+        if (auto* b = button(slot)) {
             b->setCaption(QString::fromStdString(caption));
+            if (caption.empty())
+                nameEmptyButton(b, slot);
+        }
     }
     void SetToolTip(int slot, const std::string& text) override {
         if (auto* b = button(slot))

@@ -1,5 +1,6 @@
 #include "peakbar/glowbar.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -23,9 +24,44 @@ QVariant vbBool(bool b) {
 bool fromVbBool(const QVariant& v) {
     return v.typeId() == QMetaType::Bool ? v.toBool() : v.toInt() != 0;
 }
+// To screen readers a meter is a level indicator whose value is its level.
+class GlowbarInterface : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit GlowbarInterface(Glowbar* bar) : QAccessibleWidget(bar, QAccessible::ProgressBar) {}
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        return t == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface*>(this)
+                                                : QAccessibleWidget::interface_cast(t);
+    }
+    QVariant currentValue() const override { return bar()->Level(); }
+    void setCurrentValue(const QVariant&) override {} // read only
+    QVariant maximumValue() const override { return bar()->MaxLevel(); }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    Glowbar* bar() const { return static_cast<Glowbar*>(widget()); }
+};
+
+QAccessibleInterface* glowbarFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("peakbar::Glowbar"))
+        if (auto* bar = qobject_cast<Glowbar*>(object))
+            return new GlowbarInterface(bar);
+    return nullptr;
+}
+
 } // namespace
 
 Glowbar::Glowbar(QWidget* parent) : QWidget(parent), m_core(std::make_unique<GlowbarCore>()) {
+    static const bool published = [] {
+        QAccessible::installFactory(glowbarFactory);
+        return true;
+    }();
+    (void)published;
+    // An interface asked for while the widget was still being built is the plain one: drop it.
+    if (QAccessible::isActive())
+        if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(this);
+            i && !dynamic_cast<GlowbarInterface*>(i))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(i));
     m_clk = new QTimer(this);
     m_clk->setInterval(10);
     m_clk->setTimerType(Qt::PreciseTimer);

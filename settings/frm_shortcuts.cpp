@@ -1,6 +1,7 @@
 // The shortcut list window: its rows of key caps, the scrolled frame, its keys and the manual.
 #include "settings/frm_shortcuts.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "core/config/run_state.h"
@@ -12,6 +13,7 @@
 #include "core/widgets/window_utils.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/label.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/shell.h"
 
 namespace sr::settings {
@@ -208,9 +210,20 @@ void frmShortcuts::btOK_Click() {
 }
 
 void frmShortcuts::openManual() {
-    // The desktop's answer is not looked at: a missing manual shows nothing here.
-    ui::Shell::OpenDocument(
-        QString::fromStdString(ManualPath(config::runState().programFolder, LanguageIniText("shlpln"))));
+    const std::string& folder = config::runState().programFolder;
+    // The language's own manual when it is there, else the English one.
+    std::string path = ManualPath(folder, LanguageIniText("shlpln"));
+    if (!QFileInfo::exists(QString::fromStdString(path)))
+        path = ManualPath(folder, "");
+    const QString shown = QString::fromStdString(path);
+    if (!QFileInfo::exists(shown))
+        ui::MsgBox(QStringLiteral("The manual was not found:\n%1\n\nIt is shipped in the program folder; "
+                                  "reinstall Stingrack to get it back.")
+                       .arg(shown),
+                   ui::vbExclamation, ui::AppTitle());
+    else if (!ui::Shell::OpenDocument(shown))
+        ui::MsgBox(QStringLiteral("The manual could not be opened: no web browser took\n%1").arg(shown),
+                   ui::vbExclamation, ui::AppTitle());
 }
 
 frmShortcuts& Shortcuts() {
@@ -241,7 +254,7 @@ void ShowShortcutList() {
 std::string ManualPath(const std::string& programFolder, const std::string& suffix) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]*$"));
     const bool usable = plain.match(QString::fromStdString(suffix)).hasMatch();
-    return programFolder + "/Stingrack" + (usable ? suffix : std::string()) + ".chm";
+    return programFolder + "/Stingrack" + (usable ? suffix : std::string()) + ".html";
 }
 
 } // namespace sr::settings

@@ -44,8 +44,8 @@ frmShortcuts& Shortcuts();
 // top-most by AlwaysOnTop (the console top-most again after it), with the focus.
 void ShowShortcutList();
 
-// The manual: the program folder, "Stingrack", the language's manual suffix and ".chm". A suffix that
-// holds anything but letters, digits, "_" and "-" is left out.
+// The manual, an HTML page opened in the desktop's browser: the program folder, "Stingrack", the language's
+// manual suffix and ".html". A suffix that holds anything but letters, digits, "_" and "-" is left out.
 std::string ManualPath(const std::string& programFolder, const std::string& suffix);
 
 } // namespace sr::settings

@@ -222,6 +222,12 @@ void BuildSupportTab(frmSett& f) {
     t.lblOnlyASCII->setAlignment(2);
     t.btnGoCreateAccount = button(f, "btnGoCreateAccount", 120, 3600, 5415, 375,
                                   "No account ? Go to support forum  to create you account");
+    // The credits: who made the program, who edited it, thanks, and who wrote the interface's language.
+    label(f, "lblDescription", 120, 4035, 5415, 255, "Created by:", 1);
+    label(f, "lblDescription", 120, 4290, 5415, 255, "Edited by:", 3);
+    label(f, "lblThx", 120, 4545, 5415, 255, "Special thanks to:");
+    label(f, "lblIntLang", 120, 4800, 2640, 255, "English interface by:");
+    label(f, "lblIntLang2", 2820, 4800, 2715, 255, "");
     label(f, "lblDescription", 120, 5055, 2100, 255, "Website", 2);
     t.web = place<ui::TextBox>(f, "web", 2280, 5055, 3015, 210);
     t.web->setLocked(true);

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "platform/ui/twips.h"
+#include "platform/ui/window_ops.h"
 
 namespace sr::startup {
 namespace {
@@ -73,6 +74,7 @@ ConsoleWindow::ConsoleWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
     connect(m_buttons[1], &QPushButton::clicked, this, &ConsoleWindow::copyToClipboard);
     connect(m_buttons[3], &QPushButton::clicked, this, &QWidget::hide);
     installEventFilter(this);
+    ui::setAboveOwnerOnly(this); // over the main window, never over the dialogs or other programs
     resize(px(6000), px(3000));
 }
 
@@ -162,7 +164,6 @@ void ShowConsole(QWidget* owner) {
             instance()->setParent(owner, instance()->windowFlags());
             instance()->move(owner->geometry().center() - instance()->rect().center());
         }
-        instance()->setWindowFlag(Qt::WindowStaysOnTopHint, true);
         instance()->show();
         instance()->raise();
         g_consoleOpen = true;

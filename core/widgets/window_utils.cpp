@@ -10,6 +10,7 @@
 #include "core/error_trap.h"
 #include "platform/error/vb_error.h"
 #include "platform/os/process_priority.h"
+#include "platform/ui/window_ops.h"
 
 namespace sr {
 namespace {
@@ -61,6 +62,10 @@ std::int32_t SetTopMostWindow(QWidget* window, std::uint8_t flag) {
         if (!window)
             throw VbError(err::kInvalidCall, "no window");
         const bool onTop = flag == 1;
+        if (ui::aboveOwnerOnly(window)) {
+            ui::setTopMost(window, onTop);
+            return onTop ? 1 : 0;
+        }
         if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) {
             const QRect geometry = window->geometry();
             const bool visible = window->isVisible();

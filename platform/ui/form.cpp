@@ -2,6 +2,7 @@
 
 #include "platform/ui/input_state.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/lv_button.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <algorithm>
 #include <map>
+#include <span>
 
 namespace sr::ui {
 
@@ -19,6 +21,44 @@ Form::Form(const QString& name, QWidget* parent) : Control<QWidget>(parent, Qt::
     m_foreColor = vbWindowText;
     setAutoFillBackground(true);
     InputState::install();
+    publishDrawnControl(this);
+}
+
+AccessibleFacts Form::accessibleFacts() const {
+    AccessibleFacts f;
+    const Qt::WindowType type = windowType();
+    f.role = !isWindow()                                                ? QAccessible::Pane
+             : type == Qt::Dialog || type == Qt::Tool || parentWidget() ? QAccessible::Dialog
+                                                                        : QAccessible::Window;
+    f.name = windowTitle();
+    return f;
+}
+
+lvButtons_H* Form::defaultButton(bool cancel) const {
+    static const char* const kEnter[] = {"btOK"};
+    static const char* const kEsc[] = {"btCancel", "btClose", "btOK"};
+    const auto names = cancel ? std::span<const char* const>(kEsc) : std::span<const char* const>(kEnter);
+    for (const char* name : names) {
+        auto* b = dynamic_cast<lvButtons_H*>(control(QString::fromLatin1(name)));
+        if (!b)
+            continue;
+        // A control on a tab that is not shown stands far outside the window.
+        const QRect inWindow(b->mapTo(this, QPoint(0, 0)), b->size());
+        return b->isVisible() && b->isEnabled() && inWindow.intersects(rect()) ? b : nullptr;
+    }
+    return nullptr;
+}
+
+void Form::keyPressEvent(QKeyEvent* e) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if ((enter || e->key() == Qt::Key_Escape) &&
+        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (lvButtons_H* b = defaultButton(!enter)) {
+            b->simulateClick();
+            return;
+        }
+    }
+    Control<QWidget>::keyPressEvent(e);
 }
 
 Form::~Form() {

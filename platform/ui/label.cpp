@@ -10,6 +10,18 @@ Label::Label(QWidget* parent) : Control<QLabel>(parent) {
     m_backColor = vbButtonFace;
     m_foreColor = vbButtonText;
     applyColours();
+    publishDrawnControl(this);
+}
+
+AccessibleFacts Label::accessibleFacts() const {
+    AccessibleFacts f;
+    f.pressable = clickable();
+    f.role = f.pressable ? QAccessible::Button : QAccessible::StaticText;
+    f.name = (accessibleName().isEmpty() ? text() : accessibleName()).simplified();
+    // A one-letter text is mostly a symbol-font glyph: the tooltip names such a label.
+    if (f.name.size() <= 1 && !toolTip().isEmpty())
+        f.name = toolTip();
+    return f;
 }
 
 void Label::setCaption(const QString& caption) {

@@ -1,6 +1,7 @@
 #include "platform/ui/lv_button.h"
 
 #include "platform/ui/caption.h"
+#include "platform/ui/form.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/twips.h"
@@ -44,6 +45,43 @@ template <class E> bool acceptAsCopy(E* e) {
 lvButtons_H::lvButtons_H(QWidget* parent) : Control<QWidget>(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    publishDrawnControl(this);
+}
+
+AccessibleFacts lvButtons_H::accessibleFacts() const {
+    AccessibleFacts f;
+    ButtonKind kind = m_kind;
+    if (kind == ButtonKind::Automatic)
+        kind = m_mode == 1 ? ButtonKind::Toggle : ButtonKind::Push;
+    switch (kind) {
+    case ButtonKind::CheckBox:
+        f.role = QAccessible::CheckBox;
+        break;
+    case ButtonKind::Option:
+        f.role = QAccessible::RadioButton;
+        break;
+    case ButtonKind::Tab:
+        f.role = QAccessible::PageTab;
+        break;
+    default:
+        f.role = QAccessible::Button;
+        break;
+    }
+    f.checkable = kind != ButtonKind::Push;
+    f.checked = m_value;
+    if (const auto* form = dynamic_cast<const Form*>(window()))
+        f.isDefault = form->defaultButton(false) == this;
+    f.pressable = true;
+    // A one-letter caption is mostly a symbol-font glyph that says nothing: the tooltip names such a button.
+    // A name the window gave the button itself comes first.
+    const QString caption = displayText().simplified();
+    if (!accessibleName().isEmpty() && accessibleName() != displayText())
+        f.name = accessibleName();
+    else
+        f.name = caption.size() > 1 || toolTip().isEmpty() ? caption : toolTip();
+    if (f.name.isEmpty()) // a button with nothing on it is still named, by its program name
+        f.name = accessibleDescription();
+    return f;
 }
 
 void lvButtons_H::setCaption(const QString& caption) {
@@ -83,7 +121,7 @@ void lvButtons_H::updateShortcut() {
         QObject::connect(m_shortcut, &QShortcut::activated, this, [this] {
             if (isEnabled() && isVisible()) {
                 if (m_mode == 1)
-                    m_value = !m_value;
+                    setValue(!m_value);
                 Click.raise();
             }
         });
@@ -104,6 +142,7 @@ void lvButtons_H::setValue(bool v) {
     if (v == m_value)
         return;
     m_value = v;
+    notifyCheckedChange(this);
     update();
 }
 
@@ -174,10 +213,8 @@ void lvButtons_H::release(int button, int shift, QPointF at, bool inside) {
     }
     MouseUp.raise(button, shift, toTwipsX(at.x()), toTwipsX(at.y()));
     if (wasDown && inside) {
-        if (m_mode == 1) {
-            m_value = !m_value;
-            update();
-        }
+        if (m_mode == 1)
+            setValue(!m_value);
         Click.raise();
     }
 }
@@ -202,14 +239,34 @@ void lvButtons_H::mouseDoubleClickEvent(QMouseEvent* e) {
     DblClick.raise();
 }
 
+// A button with the focus is pressed with Space (clicked on its release) or clicked with Enter; other keys,
+// Esc among them, go on to the window.
 void lvButtons_H::keyPressEvent(QKeyEvent* e) {
     int code = vbKeyCode(e);
     KeyDown.raise(code, shiftBits(e->modifiers()));
+    if (code == 0)
+        return;
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return e->ignore();
+    if (e->key() == Qt::Key_Space) {
+        if (!e->isAutoRepeat() && !m_keyDown) {
+            m_keyDown = true;
+            press(vbLeftButton, 0, QPointF(1, 1));
+        }
+    } else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        simulateClick();
+    } else {
+        e->ignore();
+    }
 }
 
 void lvButtons_H::keyReleaseEvent(QKeyEvent* e) {
     int code = vbKeyCode(e);
     KeyUp.raise(code, shiftBits(e->modifiers()));
+    if (e->key() == Qt::Key_Space && !e->isAutoRepeat() && m_keyDown) {
+        m_keyDown = false;
+        release(vbLeftButton, 0, QPointF(1, 1), true);
+    }
 }
 
 void lvButtons_H::dragEnterEvent(QDragEnterEvent* e) {

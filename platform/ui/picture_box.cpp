@@ -11,6 +11,17 @@ PictureBox::PictureBox(QWidget* parent) : Control<QFrame>(parent) {
     m_foreColor = vbButtonText;
     setBorderStyle(1);
     applyColours();
+    publishDrawnControl(this);
+}
+
+AccessibleFacts PictureBox::accessibleFacts() const {
+    AccessibleFacts f;
+    f.pressable = clickable();
+    f.role = f.pressable                                                  ? QAccessible::Button
+             : findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly) ? QAccessible::Pane
+                                                                          : QAccessible::Graphic;
+    f.name = accessibleName().isEmpty() ? toolTip() : accessibleName();
+    return f;
 }
 
 void PictureBox::setBorderStyle(int s) {
@@ -92,6 +103,14 @@ void Frame::copyDesign(const Frame& from) {
 Shape::Shape(QWidget* parent) : Control<QWidget>(parent) {
     m_backColor = vbWindowBackground;
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    publishDrawnControl(this);
+}
+
+AccessibleFacts Shape::accessibleFacts() const {
+    AccessibleFacts f;
+    f.role = QAccessible::Graphic;
+    f.name = accessibleName();
+    return f;
 }
 
 void Shape::setShapeKind(int s) {

@@ -44,8 +44,22 @@ bool startWindowResize(QWidget* window, Qt::Edges edges) {
     return h && h->startSystemResize(edges);
 }
 
+void setAboveOwnerOnly(QWidget* window) {
+    window->window()->setProperty("_sr_aboveOwnerOnly", true);
+    window->window()->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+}
+
+bool aboveOwnerOnly(const QWidget* window) {
+    return window->window()->property("_sr_aboveOwnerOnly").toBool();
+}
+
 void setTopMost(QWidget* window, bool on) {
     QWidget* w = window->window();
+    if (aboveOwnerOnly(w)) {
+        if (on && w->isVisible())
+            w->raise();
+        return;
+    }
     if (w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on)
         return;
     const bool visible = w->isVisible();

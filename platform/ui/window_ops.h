@@ -21,5 +21,9 @@ bool startWindowResize(QWidget* window, Qt::Edges edges);
 
 void setTopMost(QWidget* window, bool on);
 bool isTopMost(const QWidget* window);
+// A window that stays above its owner only (a tool window such as the console): making it top-most raises
+// it over its owner and leaves every other window of the desktop above it as before.
+void setAboveOwnerOnly(QWidget* window);
+bool aboveOwnerOnly(const QWidget* window);
 
 } // namespace sr::ui

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/startup/program_values.h"
+#include "language/ln_strings.h"
 #include "mainwindow/grid_timers.h"
 #include "online/services/update_window.h"
 #include "platform/ui/label.h"
@@ -300,6 +302,29 @@ TEST_F(SupportTabTest, TheLinksOpenTheSitePagesAndTheDeleteButtonRemovesOnlyErro
     EXPECT_EQ(int(ui::MsgBoxScript::calls().size()), reports);
 }
 
+// The about section's credits from the language file, and the licence under the about text, once however
+// often the texts are filled.
+TEST_F(SupportTabTest, TheAboutSectionShowsTheCreditsAndTheLicenceUnderTheAboutText) {
+    auto caption = [](const char* name, int index = -1) {
+        auto* l = Sett().get<ui::Label>(QString::fromLatin1(name), index);
+        return l ? l->Caption() : QStringLiteral("(missing)");
+    };
+    const QString about =
+        "Stingrack plays jingles, beds, effects and spots the instant a presenter presses a "
+        "button.\r\n\r\nProvided as is, without warranty of any kind.";
+    for (int run = 0; run < 2; ++run) {
+        if (run == 1)
+            language::LnStrings("frmSett");
+        EXPECT_EQ(caption("lblDescription", 1), "Created by: the Stingrack developers");
+        EXPECT_EQ(caption("lblDescription", 2), "Website");
+        EXPECT_EQ(caption("lblDescription", 3), "Edited by: the Stingrack project");
+        EXPECT_EQ(caption("lblThx"), "Special thanks to: the presenters who tried it on air");
+        EXPECT_EQ(caption("lblIntLang"), "English interface by:");
+        EXPECT_EQ(caption("lblIntLang2"), "the Stingrack developers");
+        EXPECT_EQ(caption("lblDescription", 0), about) << "run " << run;
+    }
+}
+
 // ---- the shortcut list ----
 
 void key(QWidget* w, int qtKey, const QString& text = {}) {
@@ -340,20 +365,31 @@ TEST_F(SupportTabTest, TheShortcutListShowsItsRowsSwallowsKeysAndKeepsItsScrollP
     EXPECT_EQ(w.ucScrollbarV->Value(), 1000);
     EXPECT_DOUBLE_EQ(w.picIntFrame->Top(), -6585);
 
-    // F1 in the window opens the manual and hides the window.
+    // F1 in the window opens the manual and hides the window; a missing manual says where it should be.
+    const int before = int(ui::MsgBoxScript::calls().size());
+    key(&w, Qt::Key_F1);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(ui::ShellRecorder::requests().empty());
+    ASSERT_EQ(int(ui::MsgBoxScript::calls().size()), before + 1);
+    EXPECT_TRUE(ui::MsgBoxScript::calls().back().prompt.contains(folder->filePath("Stingrack.html")))
+        << ui::MsgBoxScript::calls().back().prompt.toStdString();
+    testing::writeText(folder->filePath("Stingrack.html"), "<html></html>");
+    ShowShortcutList();
     key(&w, Qt::Key_F1);
     EXPECT_FALSE(w.isVisible());
     ASSERT_EQ(ui::ShellRecorder::requests().size(), 1u);
-    EXPECT_EQ(ui::ShellRecorder::requests()[0].target, folder->filePath("Stingrack.chm"));
+    EXPECT_EQ(ui::ShellRecorder::requests()[0].target, folder->filePath("Stingrack.html"));
+    EXPECT_EQ(int(ui::MsgBoxScript::calls().size()), before + 1);
+    QFile::remove(folder->filePath("Stingrack.html"));
 }
 
 TEST(ManualPath, TheLanguageSuffixCountsOnlyWhenItIsPlain) {
     const struct {
         const char* suffix;
         const char* path;
-    } rows[] = {{"", "/p/Stingrack.chm"},         {"_fr", "/p/Stingrack_fr.chm"},
-                {"FR-2", "/p/StingrackFR-2.chm"}, {"/../../etc/x", "/p/Stingrack.chm"},
-                {"a b", "/p/Stingrack.chm"},      {"é", "/p/Stingrack.chm"}};
+    } rows[] = {{"", "/p/Stingrack.html"},         {"_fr", "/p/Stingrack_fr.html"},
+                {"FR-2", "/p/StingrackFR-2.html"}, {"/../../etc/x", "/p/Stingrack.html"},
+                {"a b", "/p/Stingrack.html"},      {"é", "/p/Stingrack.html"}};
     for (const auto& r : rows)
         EXPECT_EQ(ManualPath("/p", r.suffix), r.path) << r.suffix;
 }

@@ -7,6 +7,8 @@
 #include "core/startup/splash_window.h"
 #include "core/startup/startup_trace.h"
 #include "core/vb_convert.h"
+#include "core/widgets/window_utils.h"
+#include "platform/ui/window_ops.h"
 #include "tests/core/startup/qt_app.h"
 
 namespace sr::startup {
@@ -91,6 +93,31 @@ TEST(Console, LinesPauseCopyAndUnload) {
     EXPECT_FALSE(ConsoleOpen());
     Console("new");
     EXPECT_EQ(consoleWindow()->lines(), QStringList{"new"});
+    UnloadConsole();
+}
+
+// The console stays above its owner and only its owner: neither showing it nor the windows that bring it up
+// again after they open (through either top-most call) put it above every window of the desktop.
+TEST(Console, StaysAboveItsOwnerOnly) {
+    testing::ensureApp();
+    UnloadConsole();
+    QWidget owner;
+    owner.show();
+    ShowConsole(&owner);
+    ConsoleWindow* c = consoleWindow();
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->isWindow());
+    EXPECT_EQ(c->parentWidget(), &owner);
+    EXPECT_FALSE(c->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(SetTopMostWindow(c, 1), 1);
+    ui::setTopMost(c, true);
+    EXPECT_FALSE(c->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(c->isVisible());
+    // Other windows still take the flag.
+    QWidget other;
+    other.show();
+    SetTopMostWindow(&other, 1);
+    EXPECT_TRUE(other.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     UnloadConsole();
 }
 

@@ -392,6 +392,25 @@ public:
         QString out;
         return query("press", "description", description, out);
     }
+    // The same by caption (`key` "name") or program name, in `window` (part of a title) when given.
+    bool press(const QString& key, const QString& value, const QString& window) const {
+        QString out;
+        return query("press", key, value, out, window);
+    }
+    // What a screen reader misses in the shown window that holds the control `description`: one line per
+    // fault (a named control published as a bare filler, a button without a name or without a press);
+    // {"no such window"} when it is not shown.
+    QStringList inaccessible(const QString& description) const {
+        QProcess p;
+        p.setProcessEnvironment(m_env);
+        p.start("/usr/bin/python3",
+                {QString::fromLatin1(SR_SOURCE_DIR "/tests/mainwindow/grid_e2e/accessible_audit.py"),
+                 "Stingrack", description});
+        p.waitForFinished(60000);
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return {"no such window"};
+        return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    }
     // The names of a shown control's children (the lines of a list).
     QStringList children(const QString& description) const {
         QString out;

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # Reads the running player through the accessibility bus, finding controls by their program name
 # (the accessible description) or their caption (the accessible name).
-#   find_control.py APP centre description|name|item VALUE -> "x y" of the shown control on the screen
-#                                                         ("item": a list entry by its text)
+#   find_control.py APP centre description|name|item|tab VALUE -> "x y" of the shown control on the screen
+#                                                         ("item": a list entry by its text, "tab": a
+#                                                         page tab by its caption)
 #   find_control.py APP text description|name VALUE     -> the control's accessible name
 #   find_control.py APP selected description VALUE      -> the names of its selected children, one a line
 #   find_control.py APP showing description|name VALUE  -> "1" when shown, "0" when not
@@ -52,8 +53,11 @@ def matches(app_name, key, value, window=None):
         for node in (n for r in roots for n in walk(r)):
             try:
                 text = node.get_description() if key == "description" else node.get_name()
-                # "item": an entry of a list by its text, not a label that shows the same text
+                # "item": an entry of a list by its text, not a label that shows the same text;
+                # "tab": a page tab by its caption, not the tab bar that shows it
                 if key == "item" and node.get_role() != Atspi.Role.LIST_ITEM:
+                    continue
+                if key == "tab" and node.get_role() != Atspi.Role.PAGE_TAB:
                     continue
             except Exception:
                 continue

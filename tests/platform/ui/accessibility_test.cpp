@@ -1,0 +1,174 @@
+// The drawn controls as screen readers see them: role, name, checked state and a press action that runs
+// the control's own click; Enter and Esc in a window click its OK and Cancel buttons.
+#include "platform/ui/form.h"
+#include "platform/ui/label.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/picture_box.h"
+#include "platform/ui/text_box.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace sr::ui;
+
+namespace {
+
+QAccessibleInterface* iface(QWidget* w) {
+    return QAccessible::queryAccessibleInterface(w);
+}
+
+QStringList actions(QWidget* w) {
+    QAccessibleActionInterface* a = iface(w)->actionInterface();
+    return a ? a->actionNames() : QStringList();
+}
+
+// Runs the first action, as a screen reader's "activate" does, and lets the queued click happen.
+void pressThroughBus(QWidget* w) {
+    QAccessibleActionInterface* a = iface(w)->actionInterface();
+    ASSERT_TRUE(a && !a->actionNames().isEmpty());
+    a->doAction(a->actionNames().front());
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST(DrawnControlAccessibility, ButtonsTellTheirKindNameAndStateAndPressAsAClick) {
+    QWidget w;
+    struct Case {
+        int mode;
+        ButtonKind kind;
+        QAccessible::Role role;
+        bool checkable;
+    } cases[] = {{0, ButtonKind::Automatic, QAccessible::Button, false},
+                 {1, ButtonKind::Automatic, QAccessible::Button, true},
+                 {0, ButtonKind::Tab, QAccessible::PageTab, true},
+                 {0, ButtonKind::CheckBox, QAccessible::CheckBox, true},
+                 {0, ButtonKind::Option, QAccessible::RadioButton, true}};
+    for (const Case& c : cases) {
+        auto* b = new lvButtons_H(&w);
+        setControlName(b, "ckThing", 2);
+        b->setCaption("Auto &&\r\nrepeat");
+        b->setMode(c.mode);
+        b->setKind(c.kind);
+        b->setValue(true);
+        SCOPED_TRACE(int(c.kind) * 10 + c.mode);
+        EXPECT_EQ(iface(b)->role(), c.role);
+        EXPECT_EQ(iface(b)->text(QAccessible::Name), "Auto & repeat"); // one line, as read aloud
+        EXPECT_EQ(iface(b)->text(QAccessible::Description), "ckThing(2)");
+        EXPECT_EQ(iface(b)->state().checkable, c.checkable);
+        EXPECT_EQ(iface(b)->state().checked, c.checkable);
+        ASSERT_FALSE(actions(b).isEmpty());
+        EXPECT_EQ(actions(b).front(), QAccessibleActionInterface::pressAction());
+
+        std::vector<QString> seen;
+        b->MouseDown = [&](int button, int, float, float) {
+            seen.push_back("down" + QString::number(button));
+        };
+        b->Click = [&] { seen.push_back("click"); };
+        pressThroughBus(b);
+        EXPECT_EQ(seen, (std::vector<QString>{"down1", "click"}));
+        // A check-mode button flips as a mouse click flips it.
+        EXPECT_EQ(b->Value(), c.mode != 1);
+        b->setEnabled(false);
+        EXPECT_FALSE(actions(b).contains(QAccessibleActionInterface::pressAction()));
+    }
+}
+
+TEST(DrawnControlAccessibility, ASymbolCaptionIsNamedByItsTooltipAndAWindowGivenNameWins) {
+    QWidget w;
+    auto* glyph = new lvButtons_H(&w);
+    glyph->setCaption("g");
+    glyph->setToolTip("Play list");
+    EXPECT_EQ(iface(glyph)->text(QAccessible::Name), "Play list");
+    auto* named = new lvButtons_H(&w);
+    named->setCaption("OK");
+    named->setAccessibleName("Confirm");
+    EXPECT_EQ(iface(named)->text(QAccessible::Name), "Confirm");
+}
+
+TEST(DrawnControlAccessibility, LabelsAndPictureBoxesAreButtonsOnlyWhenTheWindowHandlesTheirClicks) {
+    QWidget w;
+    auto* label = new Label(&w);
+    label->setCaption("&Browse");
+    auto* box = new PictureBox(&w);
+    box->setToolTip("Delete");
+    auto* panel = new PictureBox(&w);
+    new Label(panel);
+    EXPECT_EQ(iface(label)->role(), QAccessible::StaticText);
+    EXPECT_EQ(iface(label)->text(QAccessible::Name), "Browse");
+    EXPECT_EQ(iface(box)->role(), QAccessible::Graphic);
+    EXPECT_EQ(iface(panel)->role(), QAccessible::Pane);
+    EXPECT_TRUE(actions(label).filter(QAccessibleActionInterface::pressAction()).isEmpty());
+
+    int clicks = 0;
+    label->Click = [&] { ++clicks; };
+    box->Click = [&] { ++clicks; };
+    EXPECT_EQ(iface(label)->role(), QAccessible::Button);
+    EXPECT_EQ(iface(box)->role(), QAccessible::Button);
+    EXPECT_EQ(iface(box)->text(QAccessible::Name), "Delete");
+    pressThroughBus(label);
+    pressThroughBus(box);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST(DialogKeys, EnterClicksOkAndEscCancelEvenFromATextBoxAndAHiddenOrDisabledButtonTakesNothing) {
+    struct Case {
+        std::vector<const char*> buttons;
+        const char* key; // "Return" or "Escape"
+        const char* clicked;
+    } cases[] = {{{"btCancel", "btOK"}, "Return", "btOK"},
+                 {{"btCancel", "btOK"}, "Escape", "btCancel"},
+                 {{"btClose", "btReset"}, "Escape", "btClose"},
+                 {{"btOK"}, "Escape", "btOK"}, // a lone Close button that is named btOK
+                 {{"btReset"}, "Return", ""},
+                 {{"btClose"}, "Return", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.buttons.front());
+        Form f("frmTest");
+        f.resize(300, 200);
+        QString clicked;
+        int x = 0;
+        for (const char* name : c.buttons) {
+            auto* b = f.add<lvButtons_H>(name);
+            b->setGeometry(x += 60, 150, 50, 25);
+            b->Click = [&clicked, name] { clicked = name; };
+        }
+        auto* box = f.add<TextBox>("txtName");
+        box->setGeometry(10, 10, 100, 25);
+        f.show();
+        const Qt::Key key = QString(c.key) == "Return" ? Qt::Key_Return : Qt::Key_Escape;
+        // Typed into the box's editor, which leaves both keys to its window.
+        QTest::keyClick(box->focusProxy(), key);
+        EXPECT_EQ(clicked, c.clicked);
+        if (!clicked.isEmpty()) {
+            auto* b = f.get<lvButtons_H>(c.clicked);
+            EXPECT_EQ(iface(b)->state().defaultButton, clicked == "btOK");
+            clicked.clear();
+            b->setEnabled(false);
+            QTest::keyClick(&f, key);
+            EXPECT_EQ(clicked, "");
+        }
+    }
+}
+
+TEST(DialogKeys, AFocusedButtonTakesSpaceAndEnterItself) {
+    Form f("frmTest");
+    auto* ok = f.add<lvButtons_H>("btOK");
+    auto* other = f.add<lvButtons_H>("btOther");
+    other->setMode(1);
+    std::vector<QString> seen;
+    ok->Click = [&] { seen.push_back("ok"); };
+    other->MouseDown = [&](int, int, float, float) { seen.push_back("down"); };
+    other->Click = [&] { seen.push_back("other"); };
+    f.show();
+    other->SetFocus();
+    QTest::keyPress(other, Qt::Key_Space);
+    EXPECT_EQ(seen, std::vector<QString>{"down"}); // pressed, clicked on the release
+    QTest::keyRelease(other, Qt::Key_Space);
+    QTest::keyClick(other, Qt::Key_Return);
+    EXPECT_EQ(seen, (std::vector<QString>{"down", "other", "down", "other"}));
+    EXPECT_FALSE(other->Value()); // toggled twice
+}
