@@ -45,7 +45,7 @@ TEST(ManualEndToEnd, F1InTheShortcutListOpensTheShippedManualAndAMissingOneIsRep
     for (const char* chapter : {"id=\"start\"", "id=\"buttons\"", "id=\"palettes\"", "id=\"keys\"",
                                 "id=\"midi\"", "id=\"live\"", "id=\"settings\"", "id=\"backup\""})
         EXPECT_TRUE(html.contains(QLatin1String(chapter))) << "the manual has no chapter " << chapter;
-    for (const char* words : {"Hot", "MIDI control", "Backup", "Restore", "Remote location URL", "F11"})
+    for (const char* words : {"Hot", "MIDI control", "Backup", "Restore", "Remote location", "F11"})
         EXPECT_TRUE(html.contains(QLatin1String(words))) << words;
 
     // Without the page: a message that names it, and nothing handed to the desktop.

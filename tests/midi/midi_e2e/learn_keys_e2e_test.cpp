@@ -18,7 +18,7 @@ TEST(MidiLearnKeysEndToEnd, TheButtonDialogIsReadableAndClosesWithEscAndWithEnte
         folder,
         {{"palette.ini", "[Alpha]\r\nPath_0=alpha.wav\r\n[Beta]\r\n"},
          {"sr.ini", "[Settings]\r\nPaletteIndex=Alpha\r\nConfirmExit=0\r\nCheckUpdate=0\r\nMIDIEnabled=1\r\n"
-                    "MIDIDevice=srpad:ctl\r\n"}}));
+                    "MIDIDevice=srpad:ctl\r\nMIDIOutFixedEnabled=1\r\nMIDIOutFixedDevice=srleds:leds\r\n"}}));
     run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/alpha.wav", "synth", "2",
                          "sine", "440", "vol", "0.5"});
     Player player;
@@ -49,8 +49,9 @@ TEST(MidiLearnKeysEndToEnd, TheButtonDialogIsReadableAndClosesWithEscAndWithEnte
     saveScreenshot(player.display(), artefact("midi_learn_keys_dialog.png"));
 
     for (const char* key : {"Escape", "Return"}) {
-        if (!player.showing("description", "lblBtnDownCode"))
+        if (!player.showing("description", "lblBtnDownCode")) {
             ASSERT_TRUE(open()) << "the learn dialog did not open again";
+        }
         // The keys go to the dialog, which has the focus once it shows.
         waitFor(5000, [&] {
             const QString active =
