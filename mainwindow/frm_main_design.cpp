@@ -7,6 +7,7 @@
 #include "mainwindow/private_fonts.h"
 #include "mainwindow/remaining_display.h"
 #include "peakbar/glowbar.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/slider.h"
@@ -202,8 +203,8 @@ void buildTabs(ui::Form& f) {
     for (int n = 0; n < 4; ++n) {
         auto* frame = box(f, "fraTab", n, &f, 5400, kTabFrameHeight, ui::vbButtonFace, n == 0);
         outline(f, "fraTabBorder", n, frame, 5400, kTabFrameHeight);
-        command(f, "ckTab", n, &f, 120 + 1350 * n, 0, 1350, kTabButtonHeight, kTabs[n])
-            ->setKind(ui::ButtonKind::Tab);
+        ui::setButtonKind(command(f, "ckTab", n, &f, 120 + 1350 * n, 0, 1350, kTabButtonHeight, kTabs[n]),
+                          ui::ButtonKind::Tab);
     }
     QWidget* tab0 = f.control("fraTab", 0);
     command(f, "ckAssign", -1, tab0, 120, 120, 1335, 855, "Load a jingle", 1);

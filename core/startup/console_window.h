@@ -1,7 +1,7 @@
 #pragma once
 // frmConsole: a small hidden window that collects trace lines (the audio library version at start-up,
 // jingle starts and stops, the device lists' lock state) and that Alt+X in the main window brings up
-// above the main window (and above it only). UI thread only.
+// on top of all windows. UI thread only.
 #include <QRect>
 #include <QWidget>
 #include <array>
@@ -46,7 +46,7 @@ private:
 // Console: appends the text (split at CR LF) unless Pause is down; clear -1 empties the list first.
 // Creates the window, hidden, at the first write.
 void Console(const std::string& text, int16_t clear = 0);
-// ShowConsole: shows the console modeless, owned by and above the main window.
+// ShowConsole: shows the console modeless over the main window, top-most.
 void ShowConsole(QWidget* owner = nullptr);
 // ConsoleOpen: true from ShowConsole until the window is unloaded.
 bool ConsoleOpen();

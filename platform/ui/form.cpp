@@ -1,5 +1,6 @@
 #include "platform/ui/form.h"
 
+#include "platform/ui/accessibility.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/lv_button.h"
@@ -10,9 +11,35 @@
 #include <QKeyEvent>
 #include <algorithm>
 #include <map>
-#include <span>
 
 namespace sr::ui {
+
+namespace {
+// Enter that no control of a window took clicks its OK button, Esc its Cancel or Close button.
+class DialogKeys : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if ((!enter && k->key() != Qt::Key_Escape) ||
+            (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        auto* form = dynamic_cast<Form*>(o);
+        lvButtons_H* b = form ? windowButton(*form, !enter) : nullptr;
+        if (!b)
+            return false;
+        b->simulateClick();
+        return true;
+    }
+};
+
+QObject* dialogKeys() {
+    static auto* filter = new DialogKeys;
+    return filter;
+}
+} // namespace
 
 Form::Form(const QString& name, QWidget* parent) : Control<QWidget>(parent, Qt::Window) {
     setControlName(this, name);
@@ -21,44 +48,8 @@ Form::Form(const QString& name, QWidget* parent) : Control<QWidget>(parent, Qt::
     m_foreColor = vbWindowText;
     setAutoFillBackground(true);
     InputState::install();
+    installEventFilter(dialogKeys());
     publishDrawnControl(this);
-}
-
-AccessibleFacts Form::accessibleFacts() const {
-    AccessibleFacts f;
-    const Qt::WindowType type = windowType();
-    f.role = !isWindow()                                                ? QAccessible::Pane
-             : type == Qt::Dialog || type == Qt::Tool || parentWidget() ? QAccessible::Dialog
-                                                                        : QAccessible::Window;
-    f.name = windowTitle();
-    return f;
-}
-
-lvButtons_H* Form::defaultButton(bool cancel) const {
-    static const char* const kEnter[] = {"btOK"};
-    static const char* const kEsc[] = {"btCancel", "btClose", "btOK"};
-    const auto names = cancel ? std::span<const char* const>(kEsc) : std::span<const char* const>(kEnter);
-    for (const char* name : names) {
-        auto* b = dynamic_cast<lvButtons_H*>(control(QString::fromLatin1(name)));
-        if (!b)
-            continue;
-        // A control on a tab that is not shown stands far outside the window.
-        const QRect inWindow(b->mapTo(this, QPoint(0, 0)), b->size());
-        return b->isVisible() && b->isEnabled() && inWindow.intersects(rect()) ? b : nullptr;
-    }
-    return nullptr;
-}
-
-void Form::keyPressEvent(QKeyEvent* e) {
-    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-    if ((enter || e->key() == Qt::Key_Escape) &&
-        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        if (lvButtons_H* b = defaultButton(!enter)) {
-            b->simulateClick();
-            return;
-        }
-    }
-    Control<QWidget>::keyPressEvent(e);
 }
 
 Form::~Form() {

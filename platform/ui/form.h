@@ -4,10 +4,8 @@
 // on first use (hidden) and runs its load handler exactly once; Unload ends it, and the next use loads a
 // fresh one. Controls move between containers with setContainer (Qt's own reparenting is not seen by the name
 // index). With KeyPreview on, the window sees every key before its controls and a handler that clears the key
-// code keeps it from them. Enter that no control takes clicks the window's btOK, Esc its btCancel (or
-// btClose, or a lone btOK). UI thread only.
+// code keeps it from them. UI thread only.
 #include "platform/error/vb_error.h"
-#include "platform/ui/accessibility.h"
 #include "platform/ui/control.h"
 #include "platform/ui/event.h"
 #include "platform/ui/menu.h"
@@ -31,9 +29,7 @@ inline constexpr int vbFormControlMenu = 0;
 inline constexpr int vbFormCode = 1;
 inline constexpr int vbAppWindows = 2;
 
-class lvButtons_H;
-
-class Form : public Control<QWidget>, public AccessibleControl {
+class Form : public Control<QWidget> {
 public:
     explicit Form(const QString& name, QWidget* parent = nullptr);
     ~Form() override;
@@ -107,13 +103,6 @@ public:
     Event<int&, int> KeyDown;
     Event<int&, int> KeyUp;
 
-    // The shown, enabled button that Enter (or with `cancel` Esc) clicks; null when there is none.
-    lvButtons_H* defaultButton(bool cancel) const;
-
-    // A window or dialog to screen readers.
-    AccessibleFacts accessibleFacts() const override;
-    void accessiblePress() override {}
-
 protected:
     // The window's own handlers.
     virtual void Form_Load() {}
@@ -127,7 +116,6 @@ protected:
 
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     bool event(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 

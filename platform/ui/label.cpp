@@ -1,5 +1,6 @@
 #include "platform/ui/label.h"
 
+#include "platform/ui/accessibility.h"
 #include "platform/ui/caption.h"
 
 namespace sr::ui {
@@ -11,17 +12,6 @@ Label::Label(QWidget* parent) : Control<QLabel>(parent) {
     m_foreColor = vbButtonText;
     applyColours();
     publishDrawnControl(this);
-}
-
-AccessibleFacts Label::accessibleFacts() const {
-    AccessibleFacts f;
-    f.pressable = clickable();
-    f.role = f.pressable ? QAccessible::Button : QAccessible::StaticText;
-    f.name = (accessibleName().isEmpty() ? text() : accessibleName()).simplified();
-    // A one-letter text is mostly a symbol-font glyph: the tooltip names such a label.
-    if (f.name.size() <= 1 && !toolTip().isEmpty())
-        f.name = toolTip();
-    return f;
 }
 
 void Label::setCaption(const QString& caption) {

@@ -1,7 +1,6 @@
 #pragma once
 // A label: caption with the access-key rule ("&&" shows one "&"), alignment 0 left, 1 right, 2 centre,
 // transparent (BackStyle 0) or opaque (1) background, optional border, word wrap and auto size.
-#include "platform/ui/accessibility.h"
 #include "platform/ui/control.h"
 #include "platform/ui/mouse_events.h"
 
@@ -9,7 +8,7 @@
 
 namespace sr::ui {
 
-class Label : public Control<QLabel>, public MouseEvents, public AccessibleControl {
+class Label : public Control<QLabel>, public MouseEvents {
 public:
     explicit Label(QWidget* parent = nullptr);
 
@@ -32,10 +31,6 @@ public:
     void setAutoSize(bool on);
 
     void copyDesign(const Label& from);
-
-    // A label the window handles clicks on is a push button to screen readers.
-    AccessibleFacts accessibleFacts() const override;
-    void accessiblePress() override { simulateClick(); }
 
 protected:
     void applyColours() override;

@@ -1,7 +1,7 @@
 #include "platform/ui/lv_button.h"
 
+#include "platform/ui/accessibility.h"
 #include "platform/ui/caption.h"
-#include "platform/ui/form.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/twips.h"
@@ -16,6 +16,8 @@
 namespace sr::ui {
 
 namespace {
+constexpr const char* kSpaceDown = "_sr_spaceDown"; // pressed with Space, clicks on its release
+
 float toTwipsX(double px) {
     return static_cast<float>(px * TwipsPerPixel());
 }
@@ -46,42 +48,6 @@ lvButtons_H::lvButtons_H(QWidget* parent) : Control<QWidget>(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     publishDrawnControl(this);
-}
-
-AccessibleFacts lvButtons_H::accessibleFacts() const {
-    AccessibleFacts f;
-    ButtonKind kind = m_kind;
-    if (kind == ButtonKind::Automatic)
-        kind = m_mode == 1 ? ButtonKind::Toggle : ButtonKind::Push;
-    switch (kind) {
-    case ButtonKind::CheckBox:
-        f.role = QAccessible::CheckBox;
-        break;
-    case ButtonKind::Option:
-        f.role = QAccessible::RadioButton;
-        break;
-    case ButtonKind::Tab:
-        f.role = QAccessible::PageTab;
-        break;
-    default:
-        f.role = QAccessible::Button;
-        break;
-    }
-    f.checkable = kind != ButtonKind::Push;
-    f.checked = m_value;
-    if (const auto* form = dynamic_cast<const Form*>(window()))
-        f.isDefault = form->defaultButton(false) == this;
-    f.pressable = true;
-    // A one-letter caption is mostly a symbol-font glyph that says nothing: the tooltip names such a button.
-    // A name the window gave the button itself comes first.
-    const QString caption = displayText().simplified();
-    if (!accessibleName().isEmpty() && accessibleName() != displayText())
-        f.name = accessibleName();
-    else
-        f.name = caption.size() > 1 || toolTip().isEmpty() ? caption : toolTip();
-    if (f.name.isEmpty()) // a button with nothing on it is still named, by its program name
-        f.name = accessibleDescription();
-    return f;
 }
 
 void lvButtons_H::setCaption(const QString& caption) {
@@ -249,8 +215,8 @@ void lvButtons_H::keyPressEvent(QKeyEvent* e) {
     if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return e->ignore();
     if (e->key() == Qt::Key_Space) {
-        if (!e->isAutoRepeat() && !m_keyDown) {
-            m_keyDown = true;
+        if (!e->isAutoRepeat() && !property(kSpaceDown).toBool()) {
+            setProperty(kSpaceDown, true);
             press(vbLeftButton, 0, QPointF(1, 1));
         }
     } else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
@@ -263,8 +229,8 @@ void lvButtons_H::keyPressEvent(QKeyEvent* e) {
 void lvButtons_H::keyReleaseEvent(QKeyEvent* e) {
     int code = vbKeyCode(e);
     KeyUp.raise(code, shiftBits(e->modifiers()));
-    if (e->key() == Qt::Key_Space && !e->isAutoRepeat() && m_keyDown) {
-        m_keyDown = false;
+    if (e->key() == Qt::Key_Space && !e->isAutoRepeat() && property(kSpaceDown).toBool()) {
+        setProperty(kSpaceDown, false);
         release(vbLeftButton, 0, QPointF(1, 1), true);
     }
 }

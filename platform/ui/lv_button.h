@@ -4,7 +4,6 @@
 // 0 plain, 2 bold, 4 italic, 6 bold italic, and a two-state value shown pressed in.
 // Events carry the toolkit's arguments: Button 1 left, 2 right, 4 middle; Shift bits 1 Shift, 2 Ctrl, 4 Alt;
 // X and Y in twips from the button's top left. UI thread only.
-#include "platform/ui/accessibility.h"
 #include "platform/ui/control.h"
 #include "platform/ui/data_object.h"
 #include "platform/ui/event.h"
@@ -15,10 +14,7 @@ class QShortcut;
 
 namespace sr::ui {
 
-// What a button is to a screen reader: Automatic is a toggle in check mode (1) and a push button otherwise.
-enum class ButtonKind { Automatic, Push, Toggle, CheckBox, Option, Tab };
-
-class lvButtons_H : public Control<QWidget>, public AccessibleControl {
+class lvButtons_H : public Control<QWidget> {
 public:
     explicit lvButtons_H(QWidget* parent = nullptr);
 
@@ -48,12 +44,6 @@ public:
     // Accept drops of files and text (raises OLEDragDrop).
     int OLEDropMode() const { return m_dropMode; }
     void setOLEDropMode(int mode);
-
-    ButtonKind Kind() const { return m_kind; }
-    void setKind(ButtonKind kind) { m_kind = kind; }
-
-    AccessibleFacts accessibleFacts() const override;
-    void accessiblePress() override { simulateClick(); }
 
     Event<int, int, float, float> MouseDown; // Button, Shift, X, Y
     Event<int, int, float, float> MouseUp;
@@ -99,8 +89,6 @@ private:
     bool m_value = false;
     int m_mode = 0;
     int m_dropMode = 0;
-    ButtonKind m_kind = ButtonKind::Automatic;
-    bool m_keyDown = false; // pressed with Space, clicks on its release
     bool m_down = false;
     int m_downButton = 0;
     QShortcut* m_shortcut = nullptr;

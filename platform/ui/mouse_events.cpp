@@ -32,12 +32,6 @@ void MouseEvents::handleRelease(QMouseEvent* e, const QWidget* self, bool raiseC
         Click.raise();
 }
 
-void MouseEvents::simulateClick() {
-    MouseDown.raise(1, 0, 0.0f, 0.0f);
-    MouseUp.raise(1, 0, 0.0f, 0.0f);
-    Click.raise();
-}
-
 void MouseEvents::handleMove(QMouseEvent* e) {
     MouseMove.raise(buttonBits(e->buttons()), shiftBits(e->modifiers()), tw(e->position().x()),
                     tw(e->position().y()));

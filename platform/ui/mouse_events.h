@@ -17,11 +17,6 @@ public:
     Event<> Click;
     Event<> DblClick;
 
-    // The events a left click raises, in order (a press from the keyboard or the accessibility bus).
-    void simulateClick();
-    // Whether the window handles clicks on the control.
-    bool clickable() const { return Click.connected() || DblClick.connected(); }
-
 protected:
     // Called by the control's Qt handlers. `raiseClick` false: the control raises Click itself.
     void handlePress(QMouseEvent* e);

@@ -1,5 +1,7 @@
 #include "platform/ui/picture_box.h"
 
+#include "platform/ui/accessibility.h"
+
 #include "platform/ui/caption.h"
 
 #include <QPainter>
@@ -12,16 +14,6 @@ PictureBox::PictureBox(QWidget* parent) : Control<QFrame>(parent) {
     setBorderStyle(1);
     applyColours();
     publishDrawnControl(this);
-}
-
-AccessibleFacts PictureBox::accessibleFacts() const {
-    AccessibleFacts f;
-    f.pressable = clickable();
-    f.role = f.pressable                                                  ? QAccessible::Button
-             : findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly) ? QAccessible::Pane
-                                                                          : QAccessible::Graphic;
-    f.name = accessibleName().isEmpty() ? toolTip() : accessibleName();
-    return f;
 }
 
 void PictureBox::setBorderStyle(int s) {
@@ -104,13 +96,6 @@ Shape::Shape(QWidget* parent) : Control<QWidget>(parent) {
     m_backColor = vbWindowBackground;
     setAttribute(Qt::WA_TransparentForMouseEvents);
     publishDrawnControl(this);
-}
-
-AccessibleFacts Shape::accessibleFacts() const {
-    AccessibleFacts f;
-    f.role = QAccessible::Graphic;
-    f.name = accessibleName();
-    return f;
 }
 
 void Shape::setShapeKind(int s) {

@@ -3,7 +3,6 @@
 // optional sunken border, an optional picture drawn at its top left, and mouse events; it holds other
 // controls. A frame is a captioned group (BorderStyle 0: no border and no caption). A shape draws a
 // rectangle, square, oval, circle or rounded rectangle (Shape 0 to 5) with fill and border colours.
-#include "platform/ui/accessibility.h"
 #include "platform/ui/control.h"
 #include "platform/ui/mouse_events.h"
 
@@ -13,7 +12,7 @@
 
 namespace sr::ui {
 
-class PictureBox : public Control<QFrame>, public MouseEvents, public AccessibleControl {
+class PictureBox : public Control<QFrame>, public MouseEvents {
 public:
     explicit PictureBox(QWidget* parent = nullptr);
 
@@ -30,11 +29,6 @@ public:
     Event<> Paint;
 
     void copyDesign(const PictureBox& from);
-
-    // To screen readers: a push button when the window handles clicks on it, else a panel holding
-    // controls or an image.
-    AccessibleFacts accessibleFacts() const override;
-    void accessiblePress() override { simulateClick(); }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -69,7 +63,7 @@ private:
     int m_borderStyle = 1;
 };
 
-class Shape : public Control<QWidget>, public AccessibleControl {
+class Shape : public Control<QWidget> {
 public:
     explicit Shape(QWidget* parent = nullptr);
 
@@ -93,10 +87,6 @@ public:
     void setBorderStyle(int s);
 
     void copyDesign(const Shape& from);
-
-    // A drawing to screen readers.
-    AccessibleFacts accessibleFacts() const override;
-    void accessiblePress() override {}
 
 protected:
     void paintEvent(QPaintEvent* e) override;

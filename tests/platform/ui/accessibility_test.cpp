@@ -1,5 +1,6 @@
 // The drawn controls as screen readers see them: role, name, checked state and a press action that runs
 // the control's own click; Enter and Esc in a window click its OK and Cancel buttons.
+#include "platform/ui/accessibility.h"
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"
 #include "platform/ui/lv_button.h"
@@ -52,7 +53,7 @@ TEST(DrawnControlAccessibility, ButtonsTellTheirKindNameAndStateAndPressAsAClick
         setControlName(b, "ckThing", 2);
         b->setCaption("Auto &&\r\nrepeat");
         b->setMode(c.mode);
-        b->setKind(c.kind);
+        setButtonKind(b, c.kind);
         b->setValue(true);
         SCOPED_TRACE(int(c.kind) * 10 + c.mode);
         EXPECT_EQ(iface(b)->role(), c.role);
