@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     const long iterations = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 20000;
     std::mt19937 rng(argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 1u);
     const fs::path dir =
-        argc > 3 ? fs::path(argv[3]) : fs::path(SR_SHARED_DIR) / "testdata/jsontestsuite/test_parsing";
+        argc > 3 ? fs::path(argv[3]) : fs::path(SR_SOURCE_DIR) / "tests/data/jsontestsuite/test_parsing";
     const std::vector<std::string> seeds = corpus(dir);
     if (seeds.empty()) {
         std::fprintf(stderr, "no seed files in %s\n", dir.c_str());

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kCorpus = fs::path(SR_SHARED_DIR) / "testdata/jsontestsuite/test_parsing";
+const fs::path kCorpus = fs::path(SR_SOURCE_DIR) / "tests/data/jsontestsuite/test_parsing";
 
 struct Refusal {
     std::string reason;
