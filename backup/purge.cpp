@@ -1,6 +1,7 @@
 #include "backup/purge.h"
 
 #include "backup/backup_busy.h"
+#include "backup/zip/zip_pattern.h"
 #include "core/error_trap.h"
 #include "core/file_utils.h"
 #include "core/path_utils.h"
@@ -33,11 +34,11 @@ bool isAudio(const std::string& piece, const std::vector<std::string>& audioExt)
     const std::string ext = GetExtension(GetFileName(piece));
     if (ext.empty())
         return false;
+    // "aif*" stands for aif, aiff and aifc; an entry without "*" matches only itself (wav, not wavx).
     return std::any_of(audioExt.begin(), audioExt.end(), [&](std::string e) {
-        e.erase(std::remove(e.begin(), e.end(), '*'), e.end());
         if (!e.empty() && e.front() == '.')
             e.erase(0, 1);
-        return !e.empty() && e == ext;
+        return !e.empty() && e != "*" && zip::likeMatch(ext, e);
     });
 }
 

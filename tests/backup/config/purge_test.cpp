@@ -29,7 +29,7 @@ protected:
         input.programFolder = root.string();
         input.sampleDir = sample.string();
         input.iniFiles = {(root / "palette.ini").string(), (root / "HotJingles.ini").string()};
-        input.audioExt = {"wav", "mp3", "ogg"};
+        input.audioExt = {"wav", "mp3", "ogg", "aif*"};
     }
     void TearDown() override { fs::remove_all(root); }
     void ini(const char* name, const std::string& text) { std::ofstream(root / name) << text; }
@@ -47,6 +47,10 @@ TEST_F(Purge, DeletesExactlyTheUnreferencedAudioFilesAndEmptySubfolders) {
     writeFile(sample / "late_button.wav", 10); // beyond the current grid, still a button of the palette
     writeFile(sample / "notes.txt", 10);
     writeFile(sample / "cover.wavx", 10); // an extension that only contains "wav"
+    writeFile(sample / "a.aiff", 100);
+    writeFile(sample / "b.aifc", 200);
+    writeFile(sample / "c.aif", 300);
+    writeFile(sample / "kept.aiff", 10);
     writeFile(sample / ".hidden.wav", 10);
     writeFile(sample / "Jingles" / "old.mp3", 536);
     writeFile(sample / "Jingles" / "keep.wav", 10);
@@ -56,20 +60,22 @@ TEST_F(Purge, DeletesExactlyTheUnreferencedAudioFilesAndEmptySubfolders) {
     fs::create_symlink(root / "outside.wav", sample / "link.wav");
 
     // Relative, absolute and "." forms of references all guard their file.
-    ini("palette.ini", "[One]\nPath_0=Audio_Sample/two_palettes.wav\nPath_95=Audio_Sample/late_button.wav\n"
-                       "Path_3=Audio_Sample/./Jingles/keep.wav\n[Two]\nPath_7=" +
-                           (sample / "two_palettes.wav").string() + "\nPath_8=outside.wav\n");
+    ini("palette.ini",
+        "[One]\nPath_0=Audio_Sample/two_palettes.wav\nPath_95=Audio_Sample/late_button.wav\n"
+        "Path_3=Audio_Sample/./Jingles/keep.wav\nPath_4=Audio_Sample/kept.aiff\n[Two]\nPath_7=" +
+            (sample / "two_palettes.wav").string() + "\nPath_8=outside.wav\n");
     ini("HotJingles.ini", "[HotJingles]\nPath_96=Audio_Sample\\hot.mp3\n");
     input.heldPaths = {"Audio_Sample/announce.wav", (sample / "unsaved.ogg").string()};
 
     const PurgeResult r = PurgeUnreferenced(input);
     ASSERT_TRUE(r.completed) << r.failure;
-    EXPECT_EQ(r.freed, 1000 + 536 + 20);
-    EXPECT_EQ(r.deleted, (std::vector<std::string>{"Audio_Sample/Gone/x.wav DELETED 20",
-                                                   "Audio_Sample/Jingles/old.mp3 DELETED 536",
-                                                   "Audio_Sample/unused.wav DELETED 1000"}));
+    EXPECT_EQ(r.freed, 1000 + 536 + 20 + 100 + 200 + 300);
+    EXPECT_EQ(r.deleted, (std::vector<std::string>{
+                             "Audio_Sample/Gone/x.wav DELETED 20", "Audio_Sample/Jingles/old.mp3 DELETED 536",
+                             "Audio_Sample/a.aiff DELETED 100", "Audio_Sample/b.aifc DELETED 200",
+                             "Audio_Sample/c.aif DELETED 300", "Audio_Sample/unused.wav DELETED 1000"}));
     for (const char* kept : {"two_palettes.wav", "announce.wav", "hot.mp3", "unsaved.ogg", "late_button.wav",
-                             "notes.txt", "cover.wavx", ".hidden.wav", "Jingles/keep.wav"})
+                             "notes.txt", "cover.wavx", ".hidden.wav", "Jingles/keep.wav", "kept.aiff"})
         EXPECT_TRUE(fs::exists(sample / kept)) << kept;
     EXPECT_TRUE(fs::is_symlink(sample / "link.wav"));
     EXPECT_TRUE(fs::exists(root / "outside.wav"));
