@@ -5,17 +5,44 @@
 #include <spawn.h>
 #include <sys/stat.h>
 
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+#include <cerrno>
+
 #include "online/services/update_package.h"
 #include "platform/ini/profile.h"
+#include "platform/os/atomic_file.h"
 
 extern char** environ;
 
 namespace sr::upgrader {
 
-bool RunUpdate(const std::string& folder, std::string* why) {
+bool UpdatePresent(const std::string& folder) {
     const std::string program = folder + "/" + online::kUpdateProgramName;
     struct stat st {};
-    if (::stat(program.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    return ::stat(program.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool LogRefusal(const std::string& folder, const std::string& why) {
+    const std::string path = folder + "/Error.log";
+    std::string old;
+    int code = 0;
+    if (!ReadFileBytes(path, old, nullptr, &code) && code != ENOENT)
+        return false;
+    const QDateTime now = QDateTime::currentDateTime();
+    QString timeFormat = QLocale::system().timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*")));
+    const std::string stamp = QLocale::system().toString(now.date(), QLocale::ShortFormat).toStdString() +
+                              " " +
+                              QLocale::system().toString(now.time(), timeFormat.trimmed()).toStdString();
+    const std::string line = stamp + " : Upgrader : the update was not run: " + why + "\r\n";
+    return WriteFileAtomic(path, line + old + "\r\n");
+}
+
+bool RunUpdate(const std::string& folder, std::string* why) {
+    const std::string program = folder + "/" + online::kUpdateProgramName;
+    if (!UpdatePresent(folder)) {
         if (why)
             *why = "no update program";
         return false;

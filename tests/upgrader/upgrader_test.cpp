@@ -1,5 +1,5 @@
 // Upgrader in its folder: nothing there ends silently; a signed stub update runs once, with the folder
-// as its working folder; an altered or unsigned one never runs.
+// as its working folder; an altered or unsigned one never runs and its refusal is logged.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -49,16 +49,19 @@ TEST(Upgrader, EndsSilentlyInAnEmptyFolder) {
 TEST(Upgrader, RunsASignedUpdateOnceAndNothingElse) {
     sr::online::test::UpdateSigner signer;
     ASSERT_TRUE(signer.ok());
+    // A refused update is told in Error.log, with its reason, and by the exit status.
     struct Row {
         const char* name;
         QByteArray file, proof;
         bool keyed;
         int runs;
+        const char* logged;
     } rows[] = {
-        {"signed", kStub, signer.proof(kStub), true, 1},
-        {"altered after signing", kStub + "echo more >> ran.txt\n", signer.proof(kStub), true, 0},
-        {"no proof", kStub, QByteArray(), true, 0},
-        {"no key set", kStub, signer.proof(kStub), false, 0},
+        {"signed", kStub, signer.proof(kStub), true, 1, ""},
+        {"altered after signing", kStub + "echo more >> ran.txt\n", signer.proof(kStub), true, 0,
+         "checksum does not match"},
+        {"no proof", kStub, QByteArray(), true, 0, "no valid signature"},
+        {"no key set", kStub, signer.proof(kStub), false, 0, "no valid update key is set"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -68,7 +71,18 @@ TEST(Upgrader, RunsASignedUpdateOnceAndNothingElse) {
             f.write("Update_StingrackNovex.sig", r.proof);
         f.write("sr.ini",
                 r.keyed ? "[Settings]\r\nUpdatePublicKey=" + signer.publicKey() + "\r\n" : "[Settings]\r\n");
-        EXPECT_EQ(f.upgrader(), 0);
+        f.write("Error.log", "earlier line\r\n");
+        EXPECT_EQ(f.upgrader(), r.runs ? 0 : 1);
+        QFile log(f.dir.filePath("Error.log"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QByteArray logged = log.readAll();
+        if (*r.logged) {
+            EXPECT_TRUE(logged.contains(" : Upgrader : the update was not run: ")) << logged.toStdString();
+            EXPECT_TRUE(logged.contains(r.logged)) << logged.toStdString();
+            EXPECT_TRUE(logged.contains("earlier line")) << "the log keeps what it held";
+        } else {
+            EXPECT_EQ(logged, "earlier line\r\n");
+        }
         EXPECT_EQ(f.runs(), r.runs);
         if (r.runs) {
             EXPECT_EQ(f.upgrader(), 0);
