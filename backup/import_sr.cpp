@@ -181,6 +181,10 @@ public:
     // with `problem` set when it is refused.
     std::optional<ImportMapping> chosenAudio(const std::string& name, const RestorePlaces& places,
                                              std::string* problem) const {
+        // A folder entry (as "zip -r" and most archivers write one for every folder): its files come on
+        // their own, it is no file to restore.
+        if (!name.empty() && (name.back() == '\\' || name.back() == '/'))
+            return std::nullopt;
         const bool announce = name.rfind("TimeAnnouncer\\", 0) == 0;
         const std::size_t sep = name.find('\\');
         const bool inFolder =

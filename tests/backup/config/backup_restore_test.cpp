@@ -497,6 +497,63 @@ TEST_F(BackupRestore, SparseFilesSplitExactlyAtTheLimit) {
         EXPECT_NE(run("unzip -tq " + part).find("No errors detected"), std::string::npos) << part;
 }
 
+// A backup unpacked and packed again by another archiver carries a folder entry for every folder: those
+// are no files, and nothing is reported missing when every file came back.
+TEST_F(BackupRestore, FolderEntriesOfOtherArchiversAreNoRejectedFiles) {
+    put(from / "Audio_Sample" / "a.wav", std::string(700, 'a'));
+    put(from / "Audio_Sample" / "Beds" / "Deep Bed & Co.wav", std::string(900, 'b'));
+    BackupItems items;
+    items.paletteFiles = items.palette = true;
+    put(from / "palette.ini",
+        "[One]\r\nPath_0=Audio_Sample/a.wav\r\nPath_1=Audio_Sample/Beds/Deep Bed & Co.wav\r\n");
+    ExportInput in;
+    in.target = (root / "ours.zip").string();
+    in.paletteFiles = {"Audio_Sample/a.wav", "Audio_Sample/Beds/Deep Bed & Co.wav"};
+    in.places = placesOf(from, root / "none");
+    NoProgress progress;
+    ASSERT_TRUE(ExportSR(items, in, progress).problems.empty());
+    const fs::path unpacked = root / "unpacked";
+    ASSERT_EQ(std::system(("unzip -q " + in.target + " -d " + unpacked.string()).c_str()), 0);
+
+    const std::string python = R"(/usr/bin/python3 -c "
+import os, sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    for folder, subs, files in os.walk('.'):
+        if folder != '.':
+            z.write(folder)
+        for f in files:
+            z.write(os.path.join(folder, f))
+" )";
+    struct Packer {
+        const char* name;
+        std::string command; // run inside the unpacked folder, the archive's path appended
+    } packers[] = {
+        {"Info-ZIP", "zip -qr"},
+        {"Python zipfile", python},
+        {"bsdtar", "bsdtar --format zip -cf"},
+    };
+    for (const Packer& p : packers) {
+        const fs::path archive = root / (std::string(p.name) + ".zip");
+        const std::string files =
+            std::string(p.name) == "bsdtar" ? " palette.ini Files.map Audio_Sample" : " .";
+        ASSERT_EQ(std::system(("cd " + unpacked.string() + " && " + p.command + " '" + archive.string() +
+                               "'" + (std::string(p.name) == "Python zipfile" ? "" : files))
+                                  .c_str()),
+                  0)
+            << p.name;
+        ASSERT_NE(run("unzip -Z1 '" + archive.string() + "'").find("Audio_Sample/Beds/\n"), std::string::npos)
+            << p.name << " writes folder entries";
+        fs::remove_all(to);
+        fs::create_directories(to);
+        FakeHost host = hostFor(to, root / "none");
+        const RestoreResult r = ImportSR(items, RestoreInput{archive.string(), to.string(), kAudioExt}, host);
+        EXPECT_TRUE(r.problems.empty()) << p.name << ": " << r.problems.front();
+        EXPECT_TRUE(host.told.empty()) << p.name << ": " << host.told;
+        EXPECT_EQ(slurp(to / "Audio_Sample" / "a.wav"), std::string(700, 'a')) << p.name;
+        EXPECT_EQ(slurp(to / "Audio_Sample" / "Beds" / "Deep Bed & Co.wav"), std::string(900, 'b')) << p.name;
+    }
+}
+
 } // namespace
 
 namespace {
