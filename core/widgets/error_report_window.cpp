@@ -15,6 +15,7 @@
 #include "core/version.h"
 #include "platform/os/clipboard.h"
 #include "platform/os/event_log.h"
+#include "platform/ui/control.h"
 #include "platform/ui/no_focus.h"
 
 namespace sr {
@@ -52,17 +53,35 @@ frmReportError::frmReportError(QWidget* owner) : QDialog(owner) {
     btGoForum = new QPushButton(this);
     TimerResetCount = new QTimer(this);
     TimerResetCount->setInterval(10000);
-    lblFuse->setObjectName("lblFuse");
-    lblReportNotice->setObjectName("lblReportNotice");
-    txtDescription->setObjectName("txtDescription");
-    txtEmail->setObjectName("txtEmail");
-    lblErrorEmail->setObjectName("lblErrorEmail");
-    lblAccountReminder->setObjectName("lblAccountReminder");
-    ckKill->setObjectName("ckKill");
-    btCancel->setObjectName("btCancel");
-    btOK->setObjectName("btOK");
-    btGoForum->setObjectName("btGoForum");
+    ui::setControlName(lblFuse, "lblFuse");
+    ui::setControlName(lblReportNotice, "lblReportNotice");
+    ui::setControlName(txtDescription, "txtDescription");
+    ui::setControlName(txtEmail, "txtEmail");
+    ui::setControlName(lblErrorEmail, "lblErrorEmail");
+    ui::setControlName(lblAccountReminder, "lblAccountReminder");
+    ui::setControlName(ckKill, "ckKill");
+    ui::setControlName(btCancel, "btCancel");
+    ui::setControlName(btOK, "btOK");
+    ui::setControlName(btGoForum, "btGoForum");
     TimerResetCount->setObjectName("TimerResetCount");
+
+    // The design captions: a language text that is empty or missing leaves them in place.
+    setWindowTitle("Report an error");
+    lblFuse->setText("It's probably a fuse...");
+    lblReportNotice->setText("Report error description");
+    lblAccountReminder->setText("Your support forum account has to be filled and validated in "
+                                "Options/Settings/Support if you want to "
+                                "track the error report. Otherwise, the error will be reported as anonymous "
+                                "and would be visible on the "
+                                "support board only if a moderator set it as public.");
+    lblErrorEmail->setText("If you have no support account, please, enter your email address, in case of we "
+                           "need to contact you for more informations about how you got this error.");
+    lblErrorEmail->setWordWrap(true);
+    txtEmail->setText("Your email address (don't worry, it won't be sold or used to spam or other)");
+    btCancel->setText("Cancel");
+    btOK->setText("Send report");
+    btGoForum->setText("Go to the forum");
+    ckKill->setText("and close Stingrack");
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblFuse);
@@ -87,8 +106,7 @@ frmReportError::frmReportError(QWidget* owner) : QDialog(owner) {
             openForum();
     });
     connect(TimerResetCount, &QTimer::timeout, this, [this] { TimerResetCount_Timer(); });
-    // Sending needs a description of the user's own, longer than ten characters; the prompt goes away
-    // as soon as the user types.
+    // The prompt goes away as soon as the user types.
     connect(txtDescription, &QPlainTextEdit::textChanged, this, [this] {
         QString text = txtDescription->toPlainText();
         const QString prompt = Q(m_descriptionPrompt);
@@ -98,26 +116,45 @@ frmReportError::frmReportError(QWidget* owner) : QDialog(owner) {
             txtDescription->setPlainText(text);
             txtDescription->moveCursor(QTextCursor::End);
         }
-        btOK->setEnabled(sendReport && text != prompt && text.size() > 10);
     });
+    txtDescription->installEventFilter(this);
     ui::RemCtrlFocus(this, "Load");
 }
 
+bool frmReportError::eventFilter(QObject* watched, QEvent* event) {
+    // Sending needs a description of the user's own, longer than ten characters, tested on each typed
+    // key against the text as it was before the key: the button comes at the key after the eleventh.
+    if (watched == txtDescription && event->type() == QEvent::KeyPress &&
+        !static_cast<QKeyEvent*>(event)->text().isEmpty()) {
+        QString text = txtDescription->toPlainText();
+        const QString prompt = Q(m_descriptionPrompt);
+        if (!prompt.isEmpty())
+            text.remove(prompt);
+        btOK->setEnabled(sendReport && text != prompt && text.size() > 10);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void frmReportError::Fill(const ReportWindowTexts& t) {
+    const auto put = [](auto* control, const std::string& text) {
+        if (!text.empty())
+            control->setText(Q(text));
+    };
     m_descriptionPrompt = t.txtDescription;
-    lblFuse->setText(Q(t.lblFuse));
+    put(lblFuse, t.lblFuse);
     txtDescription->setPlainText(Q(t.txtDescription));
-    txtEmail->setText(Q(t.txtEmail));
-    m_emailPlaceholder = t.txtEmail;
-    btCancel->setText(Q(t.btCancel));
-    ckKill->setText(Q(t.ckKill));
-    btOK->setText(Q(t.btOK));
+    put(txtEmail, t.txtEmail);
+    m_emailPlaceholder = txtEmail->text().toStdString();
+    put(btCancel, t.btCancel);
+    put(ckKill, t.ckKill);
+    put(btOK, t.btOK);
     btOK->setEnabled(false);
-    btGoForum->setText(Q(t.btGoForum));
-    lblReportNotice->setText(Q(t.lblReportNotice));
-    lblAccountReminder->setText(Q(t.lblAccountReminder));
-    lblErrorEmail->setText(Q(t.lblErrorEmail));
-    setWindowTitle(Q(t.caption));
+    put(btGoForum, t.btGoForum);
+    put(lblReportNotice, t.lblReportNotice);
+    put(lblAccountReminder, t.lblAccountReminder);
+    put(lblErrorEmail, t.lblErrorEmail);
+    if (!t.caption.empty())
+        setWindowTitle(Q(t.caption));
 }
 
 void frmReportError::RestartResetTimer() {
@@ -137,7 +174,8 @@ void frmReportError::btCancel_Click() {
 void frmReportError::btOK_Click() {
     RestartResetTimer();
     btOK->setEnabled(false);
-    btOK->setText(Q(LanguageIniText("ErrorSending")));
+    if (const std::string sending = LanguageIniText("ErrorSending"); !sending.empty())
+        btOK->setText(Q(sending));
     ErrorReportMessage =
         ComposeReportMessage(txtDescription->toPlainText().toStdString(), txtEmail->text().toStdString(),
                              m_emailPlaceholder, ErrorReport);

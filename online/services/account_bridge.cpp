@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/config/settings_values.h"
+#include "core/err_log.h"
 #include "core/error_trap.h"
 #include "core/startup/program_values.h"
 #include "core/version.h"
@@ -64,9 +65,11 @@ void frmUpdateNews::AccountActivity(const std::string& page, const std::string& 
             if (current == m_reqaccountact.get())
                 accountReply();
         };
-        m_accountEvents.error = [this, current](std::int32_t, const QString&) {
-            if (current == m_reqaccountact.get())
-                accountFailed();
+        m_accountEvents.error = [this, current](std::int32_t, const QString& description) {
+            if (current != m_reqaccountact.get())
+                return;
+            ErrLog("The support site could not be reached", description.toStdString(), true);
+            accountFailed();
         };
         req->SetEvents(&m_accountEvents);
         req->Open("POST", Q(page), true);
@@ -184,6 +187,9 @@ void frmUpdateNews::accountReply() {
 
 void SendErrorReport(const std::string& topic, const std::string& message) {
     const config::Settings& s = config::settings();
+    // The reply is read under this action: whatever another request set meanwhile (the start-up's
+    // notification check after an error during start-up) must not take it.
+    AccountAction = "ReportError";
     ReportPending = true;
     UpdateNews().AccountActivity(siteUrl() + "/support/accountbridge.php", "create", s.SupportUsername,
                                  s.SupportPassword, topic, message);

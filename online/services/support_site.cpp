@@ -80,6 +80,10 @@ std::string IgnoredVersionText(std::string_view reply) {
     return out;
 }
 
+std::string DownloadFailedText(const std::string& message, const std::string& reason) {
+    return reason.empty() ? message : message + "\r\n\r\nReason: " + reason;
+}
+
 std::string DownloadLogPage(const std::string& updateFilePath) {
     auto removeAll = [](std::string s, const std::string& part) {
         for (std::size_t at; (at = s.find(part)) != std::string::npos;)

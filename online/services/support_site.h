@@ -53,6 +53,10 @@ std::string IgnoredVersionText(std::string_view reply);
 // " (Pre-release)" after it.
 std::string DownloadLogPage(const std::string& updateFilePath);
 
+// The failed download's message: the language text, then the reason on a line of its own (no reason:
+// the text alone).
+std::string DownloadFailedText(const std::string& message, const std::string& reason);
+
 // application/x-www-form-urlencoded of the UTF-8 bytes: unreserved characters kept, blank as "+", the
 // rest as %XX; pairs in the given order.
 std::string FormEncode(const std::vector<std::pair<std::string, std::string>>& fields);

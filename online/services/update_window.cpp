@@ -229,6 +229,8 @@ void frmUpdateNews::IsUpToDate() {
                 try {
                     const std::int32_t status = req->Status();
                     if (status < 200 || status > 299) {
+                        ErrLog("The update check failed",
+                               "the site answered status " + std::to_string(status), true);
                         setStatus("sCheckUpdateFail");
                         return;
                     }
@@ -238,11 +240,11 @@ void frmUpdateNews::IsUpToDate() {
                     ErrorTrap("frmUpdateNews.reqlastver_OnResponseFinished");
                 }
             };
-            events->error = [this, req](std::int32_t, const QString& why) {
+            events->error = [this, req](std::int32_t, const QString& description) {
                 if (req != m_reqlastver.get())
                     return;
+                ErrLog("The update check failed", description.toStdString(), true);
                 setStatus("sCheckUpdateFail");
-                ErrLog("The update check failed", why.toStdString(), false);
             };
             m_reqlastver->SetEvents(events);
             m_reqlastver->Open("POST", Q(url), true);
@@ -486,12 +488,13 @@ void frmUpdateNews::finishDownload(bool ok, const std::string& whyIn) {
         return;
     }
     std::remove(part.c_str());
-    ErrLog("The update download failed", why, false);
+    // The reason is always kept, whatever ErrorLog holds, and shown with the message.
+    ErrLog("The update download failed", why, true);
     showOffer();
     btDownload->setText(Q(LanguageIniText("sCheckUpdateGoDownload")));
     m_waitCaption = false;
-    if (ui::MsgBox(Q(LanguageIniText("DLUpdateFailed")), ui::vbYesNo | ui::vbExclamation,
-                   QStringLiteral("Stingrack"), this) == ui::vbYes)
+    if (ui::MsgBox(Q(DownloadFailedText(LanguageIniText("DLUpdateFailed"), why)),
+                   ui::vbYesNo | ui::vbExclamation, QStringLiteral("Stingrack"), this) == ui::vbYes)
         ui::Shell::OpenUrl(Q(siteUrl() + "/?download"));
 }
 

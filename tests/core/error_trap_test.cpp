@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QWidget>
 #include <thread>
 
@@ -201,14 +202,15 @@ TEST_F(ErrorTrapTest, ReportWindowResetsTheCountTenSecondsAfterItIsHidden) {
     EXPECT_EQ(w->TimerResetCount->interval(), 10000);
     EXPECT_FALSE(w->TimerResetCount->isActive()) << "ErrorTrap does not start the reset timer";
 
-    w->txtDescription->setPlainText("It stopped when I pressed a button");
+    QTest::keyClicks(w->txtDescription, "It stopped when I pressed a button");
     EXPECT_FALSE(w->btOK->isEnabled()) << "nothing to send with: no sender installed";
     std::string sentTopic, sentMessage;
     w->sendReport = [&](const std::string& topic, const std::string& message) {
         sentTopic = topic;
         sentMessage = message;
     };
-    w->txtDescription->setPlainText("It stopped when I pressed a button");
+    QTest::keyClick(w->txtDescription, Qt::Key_Backspace);
+    QTest::keyClick(w->txtDescription, 'n');
     EXPECT_TRUE(w->btOK->isEnabled());
     w->btOK_Click();
     EXPECT_FALSE(w->btOK->isEnabled());
@@ -248,25 +250,33 @@ TEST_F(ErrorTrapTest, ReportWindowSendsOnlyAnOwnDescriptionAndCancelEndsTheProgr
     SetErrorReportHost(&qtHost);
     Raise("modA.F", 5, "x", 0);
     frmReportError* w = qtHost.Window();
+    // Typed after the prompt: each key is tested against the text before it, so the send comes only at
+    // the key after the eleventh character.
+    EXPECT_EQ(w->txtDescription->toPlainText(), "Describe it");
     struct Row {
-        const char* text;
+        const char* typed;
         bool enabled;
     } rows[] = {
-        {"Describe it", false},
         {"0123456789", false},
-        {"01234567890", true},
-        {"Describe it01234567890", true},
+        {"0", false},
+        {"1", true},
     };
     for (const Row& r : rows) {
-        w->txtDescription->setPlainText(r.text);
-        EXPECT_EQ(w->btOK->isEnabled(), r.enabled) << r.text;
+        QTest::keyClicks(w->txtDescription, r.typed);
+        EXPECT_EQ(w->btOK->isEnabled(), r.enabled) << r.typed;
     }
-    EXPECT_EQ(w->txtDescription->toPlainText(), "01234567890") << "the prompt goes when the user types";
+    EXPECT_EQ(w->txtDescription->toPlainText(), "012345678901") << "the prompt goes when the user types";
+    // Text put in without a key (pasted with the mouse) runs no test.
+    w->txtDescription->setPlainText("short");
+    EXPECT_TRUE(w->btOK->isEnabled());
+    QTest::keyClick(w->txtDescription, 'x');
+    EXPECT_FALSE(w->btOK->isEnabled());
+    w->txtDescription->setPlainText("012345678901");
 
     // An emptied e-mail box still sends the hidden block; the untouched prompt sends none.
     w->txtEmail->clear();
     w->btOK_Click();
-    EXPECT_EQ(sent.rfind("[HideMe]\r\n[/HideMe]01234567890\r\n\r\n\r\nError report:\r\n", 0), 0u) << sent;
+    EXPECT_EQ(sent.rfind("[HideMe]\r\n[/HideMe]012345678901\r\n\r\n\r\nError report:\r\n", 0), 0u) << sent;
 
     // Cancel with the close box ticked (its design state) turns the quit question off and closes the main
     // window.
@@ -295,6 +305,38 @@ TEST_F(ErrorTrapTest, StopUnloadsOtherWindowsClosesTheMainOneAndEnds) {
     EXPECT_FALSE(main.isVisible());
     EXPECT_TRUE(ended);
     SetErrorReportHost(&host);
+}
+
+TEST(ReportWindow, AnEmptyTextLeavesTheDesignCaption) {
+    // Before the language file is open (an error during the settings load) every text is empty.
+    frmReportError w;
+    ReportWindowTexts texts;
+    texts.btGoForum = "Zum Forum";
+    w.Fill(texts);
+    EXPECT_EQ(w.windowTitle(), "Report an error");
+    const std::pair<QString, QString> shown[] = {
+        {w.lblFuse->text(), "It's probably a fuse..."},
+        {w.lblReportNotice->text(), "Report error description"},
+        {w.btCancel->text(), "Cancel"},
+        {w.btOK->text(), "Send report"},
+        {w.btGoForum->text(), "Zum Forum"},
+        {w.ckKill->text(), "and close Stingrack"},
+        {w.txtEmail->text(), "Your email address (don't worry, it won't be sold or used to spam or other)"},
+    };
+    for (const auto& [text, expected] : shown)
+        EXPECT_EQ(text, expected);
+    EXPECT_TRUE(w.lblAccountReminder->text().startsWith("Your support forum account has to be filled"));
+    EXPECT_TRUE(w.lblErrorEmail->text().startsWith("If you have no support account"));
+    EXPECT_TRUE(w.ckKill->isChecked());
+
+    // The untouched design e-mail text is the prompt: it is not sent as an address.
+    std::string sent;
+    w.sendReport = [&](const std::string&, const std::string& message) { sent = message; };
+    QTest::keyClicks(w.txtDescription, "The player stopped at once");
+    ASSERT_TRUE(w.btOK->isEnabled());
+    w.btOK_Click();
+    EXPECT_EQ(sent.rfind("The player stopped at once\r\n", 0), 0u) << sent;
+    EXPECT_EQ(w.btOK->text(), "Send report") << "no sending text: the caption stays";
 }
 
 TEST(ComposeReportMessage, AddsTheEmailOnlyWhenTyped) {

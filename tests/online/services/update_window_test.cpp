@@ -240,28 +240,42 @@ TEST_F(DownloadTest, EveryFaultEndsInTheFailureMessageWithNoFileLeft) {
     const QByteArray body = pattern(kSize);
     const QByteArray good = signer.proof(body);
     QByteArray otherDigest = test::UpdateSigner::sha256("other");
+    // Each names its reason in the message and in Error.log, which ErrorLog (off here) does not stop.
     struct Row {
         const char* name;
         QJsonObject file;
         QByteArray proof;
+        const char* reason;
     } rows[] = {
-        {"cut short", QJsonObject{{"status", 200}, {"body_size", kSize}, {"truncate", 4000000}}, good},
-        {"not found", QJsonObject{{"status", 404}, {"body_size", kSize}}, good},
+        {"cut short", QJsonObject{{"status", 200}, {"body_size", kSize}, {"truncate", 4000000}}, good,
+         "closed the connection before the end of the body"},
+        {"not found", QJsonObject{{"status", 404}, {"body_size", kSize}}, good,
+         "the site answered status 404"},
         {"wrong hash", QJsonObject{{"status", 200}, {"body_size", kSize}},
-         test::UpdateSigner::proofOf(otherDigest, signer.sign(otherDigest))},
+         test::UpdateSigner::proofOf(otherDigest, signer.sign(otherDigest)), "checksum does not match"},
         {"wrong signature", QJsonObject{{"status", 200}, {"body_size", kSize}},
-         test::UpdateSigner::proofOf(test::UpdateSigner::sha256(body), signer.sign(otherDigest))},
-        {"unsigned", QJsonObject{{"status", 200}, {"body_size", kSize}}, QByteArray()},
-        {"too short", QJsonObject{{"status", 200}, {"body_size", 1000}}, signer.proof(pattern(1000))},
+         test::UpdateSigner::proofOf(test::UpdateSigner::sha256(body), signer.sign(otherDigest)),
+         "signature does not verify"},
+        {"unsigned", QJsonObject{{"status", 200}, {"body_size", kSize}}, QByteArray(), "no valid signature"},
+        {"too short", QJsonObject{{"status", 200}, {"body_size", 1000}}, signer.proof(pattern(1000)),
+         "the file is too short to be the update"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         ui::MsgBoxScript::clear();
         window->hide();
+        QFile::remove(dir.filePath("Error.log"));
         ASSERT_TRUE(download(r.file, r.proof));
         EXPECT_EQ(rec.updateReady, 0);
         ASSERT_EQ(ui::MsgBoxScript::calls().size(), 1u);
         EXPECT_EQ(ui::MsgBoxScript::calls()[0].buttons & 0xF, ui::vbYesNo);
+        const QString prompt = ui::MsgBoxScript::calls()[0].prompt;
+        EXPECT_TRUE(prompt.contains(QString::fromLatin1(r.reason))) << prompt.toStdString();
+        QFile log(dir.filePath("Error.log"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "the reason is logged whatever ErrorLog holds";
+        const QByteArray logged = log.readAll();
+        EXPECT_TRUE(logged.contains("The update download failed : ")) << logged.toStdString();
+        EXPECT_TRUE(logged.contains(r.reason)) << logged.toStdString();
         EXPECT_TRUE(leftNothing());
         EXPECT_FALSE(window->btDownload->isHidden()) << "the buttons come back";
         EXPECT_TRUE(window->DLmeter->isHidden());
@@ -353,6 +367,24 @@ TEST_F(UpdateWindowTest, AccountDataGoesOnlyToAnHttpsSiteAndNeedsBothCredentials
     window->CheckNotif();
     test::runFor(500);
     EXPECT_TRUE(peer.requests().empty());
+}
+
+TEST_F(UpdateWindowTest, AReportSentAfterTheStartUpChecksIsReadAsAReport) {
+    // The error came during start-up; the start-up's notification check set its own action after it.
+    HttpPeer peer({{"/support/accountbridge.php",
+                    reply(200, R"({"loginstatus":"LOGGED","returnurl":"https://evil.example/"})")}},
+                  reply(404), certs.server());
+    useSite(peer);
+    ui::MsgBoxScript::setResponder([](const ui::MsgBoxCall&) { return ui::vbNo; });
+    AccountAction = "notif";
+    SendErrorReport("1.0.0:modA.F:x at line 0", "It stopped");
+    ASSERT_TRUE(test::runUntil([&] { return rec.reportClosed > 0; }, 10000)) << "the reply went elsewhere";
+    EXPECT_FALSE(ReportPending);
+    EXPECT_EQ(rec.notifications, 0);
+    ASSERT_FALSE(peer.requests().empty());
+    EXPECT_TRUE(peer.requests().back().body().contains("&action=create&"))
+        << peer.requests().back().body().toStdString();
+    ui::MsgBoxScript::setResponder(nullptr);
 }
 
 } // namespace
