@@ -546,7 +546,8 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
         fs::remove_all(to);
         fs::create_directories(to);
         FakeHost host = hostFor(to, root / "none");
-        const RestoreResult r = ImportSR(items, RestoreInput{archive.string(), to.string(), kAudioExt}, host);
+        const RestoreResult r =
+            ImportSR(items, RestoreInput{archive.string(), to.string(), kAudioExt, {}}, host);
         EXPECT_TRUE(r.problems.empty()) << p.name << ": " << r.problems.front();
         EXPECT_TRUE(host.told.empty()) << p.name << ": " << host.told;
         EXPECT_EQ(slurp(to / "Audio_Sample" / "a.wav"), std::string(700, 'a')) << p.name;
