@@ -26,6 +26,12 @@
 
 #include <gtest/gtest.h>
 
+// The assembled player leaves fontconfig's caches and the audio engine's last published mixer-input and
+// effect lists to the process end; this test looks for use after free and double deletes at window closes.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\nleak:sraudio::Engine::addToMixer\nleak:sraudio::Engine::addEffect\n";
+}
+
 namespace {
 
 using sr::backup::BackupBusy;
