@@ -27,7 +27,7 @@ public:
             (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             return false;
         auto* form = dynamic_cast<Form*>(o);
-        lvButtons_H* b = form ? windowButton(*form, !enter) : nullptr;
+        lvButtons_H* b = form && form->DialogKeys() ? windowButton(*form, !enter) : nullptr;
         if (!b)
             return false;
         b->simulateClick();

@@ -50,6 +50,10 @@ public:
     void setCaption(const QString& c) { setWindowTitle(c); }
     bool KeyPreview() const { return m_keyPreview; }
     void setKeyPreview(bool on);
+    // Enter clicks btOK and Esc btCancel/btClose when no control took the key; a window that gives Enter a
+    // meaning of its own turns this off.
+    bool DialogKeys() const { return m_dialogKeys; }
+    void setDialogKeys(bool on) { m_dialogKeys = on; }
     double ScaleWidth() const { return geometry::scaleWidth(this); }
     double ScaleHeight() const { return geometry::scaleHeight(this); }
     // 0 normal, 1 minimised, 2 maximised.
@@ -141,6 +145,7 @@ private:
     bool m_loading = false;
     bool m_unloading = false;
     bool m_keyPreview = false;
+    bool m_dialogKeys = true;
     bool m_filterInstalled = false;
     const void* m_lastPreviewed = nullptr;
     QPointer<QWidget> m_lastReceiver;

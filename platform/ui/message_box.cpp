@@ -4,8 +4,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFontMetrics>
-#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -182,15 +180,6 @@ int MsgBox(const QString& prompt, int buttons, const QString& title, QWidget* ow
         box.setEscapeButton(standardOf(esc));
     if (buttons & (vbSystemModal | vbMsgBoxSetForeground))
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    // A box with a short text is narrow, and the window manager then cuts its title down to "...": the box
-    // is made wide enough for its title (a bold caption font, the close box and the frame).
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-        QFont caption = box.font();
-        caption.setBold(true);
-        const int titleWidth = QFontMetrics(caption).horizontalAdvance(shownTitle) + 120;
-        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-                      grid->rowCount(), 0, 1, grid->columnCount());
-    }
     auto* centerer = new Centerer(&box, owner);
     box.installEventFilter(centerer);
     box.exec();

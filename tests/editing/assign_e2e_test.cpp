@@ -38,7 +38,8 @@ TEST(AssignEndToEnd, LoadAJingleThenAClickOnAButtonAssignsTheChosenFile) {
     ASSERT_TRUE(player.start(folder)) << "the main window never showed";
     QMap<QString, Control> c = player.controlsWith({"ckAssign", "b_jingle(0)", "btExit"});
     ASSERT_FALSE(c.isEmpty());
-    ASSERT_TRUE(c["b_jingle(0)"].name.isEmpty());
+    // An empty button is named by its number alone.
+    ASSERT_TRUE(c["b_jingle(0)"].name.endsWith(" 0")) << c["b_jingle(0)"].name.toStdString();
     const QRgb off = faceOf(player, c["ckAssign"]);
 
     player.click(c["ckAssign"]);

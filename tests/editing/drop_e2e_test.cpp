@@ -36,7 +36,8 @@ TEST(DropEndToEnd, AFileDroppedOnAnEmptyButtonPlaysAndIsSaved) {
                                    c["b_jingle(1)"].name.startsWith("other");
                         }))
         << "the palette never opened: " << player.treeOutput();
-    ASSERT_TRUE(c["b_jingle(0)"].name.isEmpty());
+    // An empty button is named by its number alone.
+    ASSERT_TRUE(c["b_jingle(0)"].name.endsWith(" 0")) << c["b_jingle(0)"].name.toStdString();
 
     // The source offers move as well as copy; the button must answer copy.
     QProcess source;

@@ -115,7 +115,7 @@ TEST(EditsEndToEnd, NewWithTheAutosaveLeavesThePaletteOpenBeforeAndAsksForAName)
     ASSERT_TRUE(captionShows(player, 6, "golf"));
     ASSERT_TRUE(player.click("description", "btNew"));
     ASSERT_TRUE(answer(player, "Yes"));
-    ASSERT_TRUE(waitFor(5000, [&] { return player.text("b_jingle(0)").isEmpty(); }));
+    ASSERT_TRUE(waitFor(5000, [&] { return player.text("b_jingle(0)") == "Button 0"; }));
     ASSERT_TRUE(player.click("description", "ckAssign"));
     QThread::msleep(500);
     ASSERT_TRUE(player.click("description", "b_jingle(0)"));
@@ -187,7 +187,7 @@ TEST(EditsEndToEnd, UnsavedChangesAreAskedAboutAtExitAndSavedAtASessionEnd) {
         player.key("Delete");
         ASSERT_TRUE(answer(player, "Yes"));
         player.key("Escape");
-        ASSERT_TRUE(waitFor(5000, [&] { return player.text(QString("b_jingle(%1)").arg(slot)).isEmpty(); }));
+        ASSERT_TRUE(waitFor(5000, [&] { return player.text(QString("b_jingle(%1)").arg(slot)) == QString("Button %1").arg(slot); }));
     };
     {
         Player player;

@@ -237,7 +237,7 @@ TEST(KeysEndToEnd, AShortShowByKeyboardNeverLeavesAKeyDead) {
         {"F2", "F2", other},
         {"F2 and back", "F2", none},
         {"F1", "F1", other},
-        {"F1 and back", "F1", none},
+        {"F1 and back", "Escape", none}, // the manual is in the browser, or a box says it is missing
     };
     for (const Step& s : show) {
         player.key(s.key);
