@@ -79,11 +79,9 @@ void EnableDisableMIDIInOut(const std::string& kind, bool enable) {
 }
 
 void MIDIDeviceChoicesChanged() {
-    if (SettLoaded())
-        FillMIDIDeviceChoices(Sett());
-}
-
-void FillMIDIDeviceChoices(frmSett& f) {
+    if (!SettLoaded())
+        return;
+    frmSett& f = Sett();
     const midi::DeviceChoices& c = midi::Choices();
     fillChoice(f.cmbInDevsGUI, c.cmbInDevsGUI, c.cmbInDevsIndex);
     fillChoice(f.cmbMIDIOutFixedDevsGUI, c.cmbMIDIOutFixedDevsGUI, c.cmbMIDIOutFixedIndex);
@@ -229,7 +227,6 @@ void frmSett::cmbInDevsGUI_Click() {
         sendReset(ports.MidiOutHandle);
         midi::CloseMidiOutDevice(ports.MidiOutHandle);
         midi::Supervision().LedPortDeviceId = -100; // the LED port is opened again with the new device
-        midi::Supervision().MIDIInLost = 0;         // another controller: the one gone is no longer missed
         midi::CloseMidiInDevice();
         S().MIDIDevice.clear();
         if (cmbInDevsGUI->ListIndex() <= 0)

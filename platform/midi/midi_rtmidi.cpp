@@ -1,12 +1,8 @@
-// The RtMidi backend: the ALSA sequencer (or JACK), one RtMidi object per open port. The device lists are
-// read through a probe opened for the listing and closed again (ALSA), or through a JACK client that is
-// never activated, so that the server never wakes it (JACK). A port remembers the sequencer's full name of
-// the device it joined, to tell whether that device is still there.
+// The RtMidi backend: the ALSA sequencer (or JACK), one RtMidi object per open port and one probe per
+// direction for the device lists.
 #include <alsa/asoundlib.h>
-#include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
 
-#include <atomic>
 #include <cstdarg>
 #include <memory>
 #include <mutex>
@@ -23,22 +19,9 @@ void silenceRtMidi(RtMidi& m) {
     m.setErrorCallback([](RtMidiError::Type, const std::string&, void*) {}, nullptr);
 }
 
-// A device as listed: its stable name and the sequencer's full port name.
-struct Listed {
-    std::string name, full;
-};
-
-// Tells whether a device is still there, by its full name (the backend outlives every port).
-class Presence {
-public:
-    virtual ~Presence() = default;
-    virtual bool present(const std::string& full, bool input) = 0;
-};
-
 class RtInput : public InputPort {
 public:
-    RtInput(std::unique_ptr<RtMidiIn> in, InputSink* sink, std::string full, Presence& presence)
-        : m_in(std::move(in)), m_sink(sink), m_full(std::move(full)), m_presence(presence) {
+    RtInput(std::unique_ptr<RtMidiIn> in, InputSink* sink) : m_in(std::move(in)), m_sink(sink) {
         m_in->setCallback(&RtInput::deliver, this);
     }
     ~RtInput() override {
@@ -48,7 +31,6 @@ public:
         } catch (...) {
         }
     }
-    bool connected() const override { return m_presence.present(m_full, true); }
 
 private:
     // RtMidi's input thread.
@@ -70,14 +52,11 @@ private:
     }
     std::unique_ptr<RtMidiIn> m_in;
     InputSink* m_sink;
-    std::string m_full;
-    Presence& m_presence;
 };
 
 class RtOutput : public OutputPort {
 public:
-    RtOutput(std::unique_ptr<RtMidiOut> out, std::string full, Presence& presence)
-        : m_out(std::move(out)), m_full(std::move(full)), m_presence(presence) {}
+    explicit RtOutput(std::unique_ptr<RtMidiOut> out) : m_out(std::move(out)) {}
     ~RtOutput() override {
         try {
             m_out->closePort();
@@ -95,128 +74,56 @@ public:
             return false;
         }
     }
-    bool connected() const override { return m_presence.present(m_full, false); }
 
 private:
     std::unique_ptr<RtMidiOut> m_out;
-    std::string m_full;
-    Presence& m_presence;
 };
 
-// The JACK client that lists the server's MIDI ports. It registers no port and is never activated; a
-// server that went away is joined again at the next use.
-class JackLister {
-public:
-    ~JackLister() { drop(); }
-    // Full port names of the sources (`input`: what an input can join) or the destinations.
-    std::vector<std::string> ports(bool input) {
-        std::vector<std::string> out;
-        if (jack_client_t* c = client())
-            if (const char** names = jack_get_ports(c, nullptr, JACK_DEFAULT_MIDI_TYPE,
-                                                    input ? JackPortIsOutput : JackPortIsInput)) {
-                for (const char** n = names; *n; ++n)
-                    out.emplace_back(*n);
-                jack_free(names);
-            }
-        return out;
-    }
-    // Whether the port of that name is there and joined to one of ours: a port that went away and came
-    // back under its name is joined to nothing.
-    bool joined(const std::string& full) {
-        jack_client_t* c = client();
-        if (!c)
-            return false;
-        const jack_port_t* port = jack_port_by_name(c, full.c_str());
-        if (!port)
-            return false;
-        bool ours = false;
-        if (const char** peers = jack_port_get_all_connections(c, port)) {
-            for (const char** p = peers; *p && !ours; ++p)
-                ours = jackDeviceName(*p).rfind("Stingrack:", 0) == 0;
-            jack_free(peers);
-        }
-        return ours;
-    }
-
-private:
-    jack_client_t* client() {
-        if (m_gone.exchange(false))
-            drop();
-        if (!m_client) {
-            m_client = jack_client_open("Stingrack", jack_options_t(JackNoStartServer), nullptr);
-            if (m_client)
-                jack_on_shutdown(m_client, &JackLister::shutdown, this);
-        }
-        return m_client;
-    }
-    void drop() {
-        if (m_client)
-            jack_client_close(m_client);
-        m_client = nullptr;
-    }
-    // The server's thread.
-    static void shutdown(void* self) { static_cast<JackLister*>(self)->m_gone.store(true); }
-
-    jack_client_t* m_client = nullptr;
-    std::atomic<bool> m_gone{false};
-};
-
-class RtBackend : public Backend, public Presence {
+class RtBackend : public Backend {
 public:
     explicit RtBackend(RtMidi::Api api) : m_api(api) {
         static std::once_flag once;
         std::call_once(once, [] { snd_lib_error_set_handler(&silentAlsaError); });
     }
-    std::vector<std::string> inputNames() override { return names(list(true)); }
-    std::vector<std::string> outputNames() override { return names(list(false)); }
+    std::vector<std::string> inputNames() override {
+        if (!m_probeIn)
+            m_probeIn = make<RtMidiIn>();
+        return names(m_probeIn.get());
+    }
+    std::vector<std::string> outputNames() override {
+        if (!m_probeOut)
+            m_probeOut = make<RtMidiOut>();
+        return names(m_probeOut.get());
+    }
     std::unique_ptr<InputPort> openInput(std::size_t index, InputSink* sink) override {
-        const std::vector<Listed> devices = list(true);
-        if (index >= devices.size())
-            return nullptr;
         auto in = make<RtMidiIn>();
         if (!in)
             return nullptr;
         try {
-            const int at = position(*in, devices[index].full);
-            if (at < 0)
+            if (index >= in->getPortCount())
                 return nullptr;
             in->ignoreTypes(false, false, false);
-            in->openPort(unsigned(at), "Stingrack in");
-            return std::make_unique<RtInput>(std::move(in), sink, devices[index].full, *this);
+            in->openPort(unsigned(index), "Stingrack in");
+            return std::make_unique<RtInput>(std::move(in), sink);
         } catch (const RtMidiError&) {
             return nullptr;
         }
     }
     std::unique_ptr<OutputPort> openOutput(std::size_t index) override {
-        const std::vector<Listed> devices = list(false);
-        if (index >= devices.size())
-            return nullptr;
         auto out = make<RtMidiOut>();
         if (!out)
             return nullptr;
         try {
-            const int at = position(*out, devices[index].full);
-            if (at < 0)
+            if (index >= out->getPortCount())
                 return nullptr;
-            out->openPort(unsigned(at), "Stingrack out");
-            return std::make_unique<RtOutput>(std::move(out), devices[index].full, *this);
+            out->openPort(unsigned(index), "Stingrack out");
+            return std::make_unique<RtOutput>(std::move(out));
         } catch (const RtMidiError&) {
             return nullptr;
         }
     }
-    bool present(const std::string& full, bool input) override {
-        if (jack()) {
-            std::lock_guard lock(m_jackMutex);
-            return m_jack.joined(full);
-        }
-        for (const Listed& d : list(input))
-            if (d.full == full)
-                return true; // the sequencer numbers a device that comes back anew
-        return false;
-    }
 
 private:
-    bool jack() const { return m_api == RtMidi::UNIX_JACK; }
     template <class T> std::unique_ptr<T> make() {
         try {
             auto m = std::make_unique<T>(m_api, "Stingrack");
@@ -226,56 +133,26 @@ private:
             return nullptr; // no sequencer (or no JACK server): no devices
         }
     }
-    // The devices other than our own ports, in the sequencer's order.
-    std::vector<Listed> list(bool input) {
-        std::vector<std::string> full;
-        if (jack()) {
-            std::lock_guard lock(m_jackMutex);
-            full = m_jack.ports(input);
-        } else {
-            // Opened for the listing only.
-            if (input) {
-                if (auto probe = make<RtMidiIn>())
-                    full = portNames(*probe);
-            } else if (auto probe = make<RtMidiOut>()) {
-                full = portNames(*probe);
-            }
-        }
-        std::vector<Listed> out;
-        for (const std::string& raw : full) {
-            const std::string name = jack() ? jackDeviceName(raw) : stableDeviceName(raw);
-            if (name.rfind("Stingrack:", 0) != 0) // our own ports
-                out.push_back({name, raw});
-        }
-        return out;
-    }
-    static std::vector<std::string> portNames(RtMidi& probe) {
+    static std::vector<std::string> names(RtMidi* probe) {
         std::vector<std::string> out;
+        if (!probe)
+            return out;
         try {
-            for (unsigned i = 0, n = probe.getPortCount(); i < n; ++i)
-                out.push_back(probe.getPortName(i));
+            const unsigned n = probe->getPortCount();
+            for (unsigned i = 0; i < n; ++i) {
+                const std::string raw = probe->getPortName(i);
+                if (raw.rfind("Stingrack:", 0) == 0)
+                    continue; // our own ports
+                out.push_back(stableDeviceName(raw));
+            }
         } catch (const RtMidiError&) {
         }
         return out;
     }
-    static std::vector<std::string> names(const std::vector<Listed>& devices) {
-        std::vector<std::string> out;
-        for (const Listed& d : devices)
-            out.push_back(d.name);
-        return out;
-    }
-    // Where the device of that full name stands in a port object's own list; -1 when it is gone.
-    static int position(RtMidi& m, const std::string& full) {
-        const unsigned n = m.getPortCount();
-        for (unsigned i = 0; i < n; ++i)
-            if (m.getPortName(i) == full)
-                return int(i);
-        return -1;
-    }
 
     RtMidi::Api m_api;
-    std::mutex m_jackMutex;
-    JackLister m_jack;
+    std::unique_ptr<RtMidiIn> m_probeIn;
+    std::unique_ptr<RtMidiOut> m_probeOut;
 };
 
 } // namespace

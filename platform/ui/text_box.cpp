@@ -158,20 +158,10 @@ bool TextBox::eventFilter(QObject* o, QEvent* e) {
                 return true;
         }
         if (!k->text().isEmpty()) {
-            const int typed = k->text().at(0).unicode();
-            int ascii = typed;
+            int ascii = k->text().at(0).unicode();
             KeyPress.raise(ascii);
             if (ascii == 0)
                 return true;
-            if (ascii != typed && !m_locked) {
-                // A handler that changed the key types its replacement.
-                const QString replacement = QChar(char16_t(ascii));
-                if (m_multiLine)
-                    m_multi->insertPlainText(replacement);
-                else
-                    m_line->insert(replacement);
-                return true;
-            }
         }
         break;
     }
