@@ -92,6 +92,7 @@ frmPlaylist::frmPlaylist() : ui::Form(QStringLiteral("frmPlaylist")) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setCaption(QStringLiteral("Edit a playlist"));
     setKeyPreview(true);
+    setDialogKeys(false); // Enter saves from the name box only
     struct Design {
         const char* name;
         const char* caption;

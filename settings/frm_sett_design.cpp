@@ -11,6 +11,7 @@ void frmSett::buildFrame() {
     setCaption(QStringLiteral("Configuration settings"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setKeyPreview(true);
+    setDialogKeys(false); // its own keys: Enter does nothing, Esc closes
     setFontSize(8);
     setWidth(6000);
     TabSt = put<ui::SSTab>(*this, "TabSt", this, 120, 120, 5655, 7815);

@@ -187,7 +187,9 @@ TEST(EditsEndToEnd, UnsavedChangesAreAskedAboutAtExitAndSavedAtASessionEnd) {
         player.key("Delete");
         ASSERT_TRUE(answer(player, "Yes"));
         player.key("Escape");
-        ASSERT_TRUE(waitFor(5000, [&] { return player.text(QString("b_jingle(%1)").arg(slot)) == QString("Button %1").arg(slot); }));
+        ASSERT_TRUE(waitFor(5000, [&] {
+            return player.text(QString("b_jingle(%1)").arg(slot)) == QString("Button %1").arg(slot);
+        }));
     };
     {
         Player player;
