@@ -11,7 +11,6 @@
 #   find_control.py APP window description|name VALUE   -> "x y w h" of the window that holds the control
 #   find_control.py APP children description|name VALUE -> the names of its children, one a line
 #   find_control.py APP press description|name VALUE    -> runs the control's first action (its click)
-# Key "namepart" finds a control whose caption contains VALUE (a message whose text holds dates).
 # A sixth argument keeps the search inside the window whose title contains it (two windows may hold
 # controls of one program name, such as two dialogs' "btOK").
 # Exit status 1 when no such control exists.
@@ -62,7 +61,7 @@ def matches(app_name, key, value, window=None):
                     continue
             except Exception:
                 continue
-            if text == value or (key == "namepart" and value in (text or "")):
+            if text == value:
                 yield node
 
 
