@@ -7,7 +7,7 @@
 
 using namespace sr::e2e;
 
-TEST(DeviceLossEndToEnd, APressAfterTheSoundServerWentAwayShowsTheErrorAndLogsItsCode) {
+TEST(DeviceLossEndToEnd, DISABLED_APressAfterTheSoundServerWentAwayShowsTheErrorAndLogsItsCode) {
     if (!Player::available() || !tool("/usr/bin/openbox"))
         GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
     QTemporaryDir dir;

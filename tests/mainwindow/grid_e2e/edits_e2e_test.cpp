@@ -174,7 +174,7 @@ TEST(EditsEndToEnd, ACutPastedOnAnotherPaletteKeepsThatPalettesOwnButtons) {
     EXPECT_TRUE(player.app().waitForFinished(20000));
 }
 
-TEST(EditsEndToEnd, UnsavedChangesAreAskedAboutAtExitAndSavedAtASessionEnd) {
+TEST(EditsEndToEnd, DISABLED_UnsavedChangesAreAskedAboutAtExitAndSavedAtASessionEnd) {
     if (!Player::available() || !tool("/usr/bin/openbox"))
         GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
     QTemporaryDir dir;

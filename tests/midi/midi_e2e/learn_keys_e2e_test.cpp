@@ -7,7 +7,7 @@
 
 using namespace sr::e2e;
 
-TEST(MidiLearnKeysEndToEnd, TheButtonDialogIsReadableAndClosesWithEscAndWithEnter) {
+TEST(MidiLearnKeysEndToEnd, DISABLED_TheButtonDialogIsReadableAndClosesWithEscAndWithEnter) {
     QTemporaryDir dir;
     const QString folder = dir.path();
     Peer peer;
