@@ -1,0 +1,73 @@
+#pragma once
+// A program folder for the engine's benchmarks: a palette of 96 buttons and 24 hot jingles, every one a
+// 3 s tone file of its own, opened on the silent device's manual clock.
+#include <QTemporaryDir>
+#include <string>
+
+#include "audio/audio_devices.h"
+#include "audio/engine_links.h"
+#include "audio/jingle_slot.h"
+#include "audio/slot_load.h"
+#include "core/cimpulse.h"
+#include "core/config/run_state.h"
+#include "core/config/settings_defaults.h"
+#include "core/config/settings_values.h"
+#include "core/program_folder.h"
+#include "core/vb_convert.h"
+#include "tests/support/wav_file.h"
+
+namespace sr::bench {
+
+inline constexpr int kRate = 44100;
+inline constexpr int kPeriod = 256;
+
+inline void writeTone(const std::string& path, double seconds, double frequency) {
+    sr::test::WriteToneWav(path, seconds, frequency, 16000.0 / 32767, kRate);
+}
+
+struct Studio {
+    QTemporaryDir dir;
+    std::string folder = dir.path().toStdString();
+
+    Studio() {
+        sr::SetNumberFormat({".", ","});
+        sr::SetProgramFolder(folder);
+        auto& s = sr::config::settings();
+        sr::config::applyDefaults(s, false);
+        s.JinglesRows = 8;
+        s.JinglesCols = 12;
+        sr::config::deriveGrid(s);
+        s.DeviceSingleActive = 0;
+        s.AutoMix = 0;
+        auto& run = sr::config::runState();
+        run.programFolder = folder;
+        run.PaletteIniPath = folder + "/palette.ini";
+        run.HotJinglesIniPath = folder + "/HotJingles.ini";
+        sr::Slots().JButtonExists.fill(1);
+        sr::Graph().OutDevice = {1, 0};
+        sr::SetupMixers();
+        sr::cImpulse palette(run.PaletteIniPath), hot(run.HotJinglesIniPath);
+        for (int slot = 0; slot < sr::kSlotCount; ++slot) {
+            const std::string file = folder + "/jingle " + std::to_string(slot) + ".wav";
+            writeTone(file, 3, 220 + slot);
+            if (slot < sr::kHotSlotBase)
+                palette.WriteValue("Path_" + std::to_string(slot), 0, "Bench", "", file);
+            else
+                hot.WriteValue("Path_" + std::to_string(slot - sr::kHotSlotBase), 0, "HotJingles", "", file);
+        }
+    }
+    ~Studio() {
+        for (auto& j : sr::Jingles())
+            BASS_StreamFree(j.play());
+        sr::FreeBASS();
+    }
+    void openAll() {
+        for (int slot = 0; slot < sr::kSlotCount; ++slot) {
+            const bool hotSlot = slot >= sr::kHotSlotBase;
+            sr::openNames(std::int16_t(slot), hotSlot ? "HotJingles" : "Bench", hotSlot ? -1 : 0);
+            sr::openStreams(std::int16_t(slot));
+        }
+    }
+};
+
+} // namespace sr::bench
