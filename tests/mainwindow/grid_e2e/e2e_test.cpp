@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <csignal>
+#include <sys/inotify.h>
 
 using namespace sr::e2e;
 
@@ -125,4 +126,38 @@ TEST(GridEndToEnd, SessionEndSavesTheSettingsAndASecondCopyOnlySaysItIsRunning) 
     EXPECT_TRUE(file("Error.log").contains("Program normal exit"));
     EXPECT_FALSE(QDir(folder + "/cap").entryList({"*.part"}, QDir::Files).size() > 0) << "capture unfinished";
     EXPECT_FALSE(QDir(folder + "/cap").entryList({"*.wav"}, QDir::Files).isEmpty());
+}
+
+// A first start in an empty folder puts sr.ini in place once: every key the load gives a default goes in
+// with that one write.
+TEST(GridEndToEnd, AFirstStartWritesTheSettingsFileOnce) {
+    if (!Player::available() || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, folder.toLocal8Bit().constData(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+    int writes = 0;
+    const auto count = [&] {
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(at);
+                if (e->len > 0 && QByteArray(e->name) == "sr.ini")
+                    ++writes;
+                at += sizeof(inotify_event) + e->len;
+            }
+    };
+    Player player;
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    // The start is over once the window has been idle for a while.
+    QThread::msleep(3000);
+    count();
+    close(watch);
+    ASSERT_TRUE(QFileInfo::exists(folder + "/sr.ini"));
+    EXPECT_TRUE(fileText(folder + "/sr.ini").contains("Sealed=0"));
+    EXPECT_EQ(writes, 1) << "sr.ini was written " << writes << " times during the first start";
+    player.stop();
 }
