@@ -5,7 +5,7 @@ SANITIZE_BUILD ?= $(BUILD)-sanitize
 JOBS  ?= $(shell nproc)
 TYPE  ?= RelWithDebInfo
 
-.PHONY: deps configure build sanitize-build run test sanitize-test bench lint clean
+.PHONY: deps configure build sanitize-build run test sanitize-test soak bench lint clean
 
 deps:
 	@scripts/install-deps
@@ -25,11 +25,15 @@ sanitize-build: deps
 	@cmake --build $(SANITIZE_BUILD) -j$(JOBS) --target sanitizer_checks
 
 test: build sanitize-build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS) --timeout 300
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS) --timeout 300 -LE soak
 	@$(MAKE) --no-print-directory sanitize-test
 
 sanitize-test:
 	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS) --timeout 600 -L sanitize
+
+# The long runs (label "soak"): the player through a 10-minute show (STINGRACK_SOAK_MINUTES sets another length).
+soak: build
+	cd $(BUILD) && ctest --output-on-failure --timeout 7200 -L soak
 
 bench: configure
 	@cmake --build $(BUILD) -j$(JOBS) --target benchmarks

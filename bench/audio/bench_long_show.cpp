@@ -61,7 +61,8 @@ void BM_LongShowMemory(benchmark::State& state) {
         auto nextPress = start;
         double rssBase = -1, heapBase = 0, rssPeak = 0, heapPeak = 0;
         // The level is taken once every slot has played through once (the files are 3 s long).
-        const auto settled = start + std::chrono::milliseconds(std::int64_t(1000 * std::min(30.0, runSeconds / 4)));
+        const auto settled =
+            start + std::chrono::milliseconds(std::int64_t(1000 * std::min(30.0, runSeconds / 4)));
         while (clock::now() - start < std::chrono::duration<double>(runSeconds)) {
             sraudio::testing::step(sr::bench::kPeriod);
             if (clock::now() >= nextPress) {

@@ -392,6 +392,11 @@ public:
         QString out;
         return query("press", "description", description, out);
     }
+    // Runs the click of every shown control whose program name starts with `prefix`; how many ran.
+    int pressAll(const QString& prefix) const {
+        QString out;
+        return query("pressall", "description", prefix, out) ? out.trimmed().toInt() : 0;
+    }
     // The same by caption (`key` "name") or program name, in `window` (part of a title) when given.
     bool press(const QString& key, const QString& value, const QString& window) const {
         QString out;

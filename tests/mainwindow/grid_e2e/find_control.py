@@ -11,6 +11,8 @@
 #   find_control.py APP window description|name VALUE   -> "x y w h" of the window that holds the control
 #   find_control.py APP children description|name VALUE -> the names of its children, one a line
 #   find_control.py APP press description|name VALUE    -> runs the control's first action (its click)
+#   find_control.py APP pressall description PREFIX     -> the same for every shown control whose program
+#                                                         name starts with PREFIX; prints how many
 # A sixth argument keeps the search inside the window whose title contains it (two windows may hold
 # controls of one program name, such as two dialogs' "btOK").
 # Exit status 1 when no such control exists.
@@ -86,9 +88,31 @@ def text_of(node):
     return ""
 
 
+def press_all(app_name, prefix):
+    pressed = 0
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is None or app.get_name() != app_name:
+            continue
+        for node in walk(app):
+            try:
+                if not (node.get_description() or "").startswith(prefix) or not showing(node):
+                    continue
+                action = node.get_action_iface()
+                if action is not None and action.get_n_actions() > 0 and action.do_action(0):
+                    pressed += 1
+            except Exception:
+                continue
+    print(pressed)
+    return 0 if pressed else 1
+
+
 def main():
     app_name, what, key, value = sys.argv[1:5]
     window = sys.argv[5] if len(sys.argv) > 5 else None
+    if what == "pressall":
+        return press_all(app_name, value)
     found = list(matches(app_name, key, value, window))
     shown = [n for n in found if showing(n)]
     if what == "showing":
