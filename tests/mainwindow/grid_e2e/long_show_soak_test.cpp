@@ -73,11 +73,12 @@ TEST(LongShowSoak, OneHundredTwentyLoopingButtonsDoNotGrowThePlayer) {
             keys += QString("FXV_%1=2,0,0,0,0,0,-2,300,5,44100,1\r\n").arg(key);
         (n < kPaletteButtons ? palette : hot) += keys.toUtf8();
     }
-    ASSERT_TRUE(writeFiles(folder, {{"palette.ini", palette},
-                                    {"HotJingles.ini", hot},
-                                    {"sr.ini", "[Settings]\r\nPaletteIndex=Morning\r\nConfirmExit=0\r\n"
-                                               "CheckUpdate=0\r\nLanguage=English\r\nJinglesRows=8\r\nJinglesCols=12\r\n"
-                                               "HotJinglesRows=2\r\n"}}));
+    ASSERT_TRUE(writeFiles(
+        folder, {{"palette.ini", palette},
+                 {"HotJingles.ini", hot},
+                 {"sr.ini", "[Settings]\r\nPaletteIndex=Morning\r\nConfirmExit=0\r\n"
+                            "CheckUpdate=0\r\nLanguage=English\r\nJinglesRows=8\r\nJinglesCols=12\r\n"
+                            "HotJinglesRows=2\r\n"}}));
     Player player;
     // The output is listened to by no one: no capture file growing for ten minutes.
     player.setEnv("STINGRACK_AUDIO_CAPTURE", "");
