@@ -86,6 +86,9 @@ Facts facts(QWidget* w) {
                                                                                : QAccessible::Window;
         f.name = w->windowTitle();
     }
+    // A pressable control with nothing on it (an icon) is still named, by its program name.
+    if (f.pressable && f.name.isEmpty())
+        f.name = w->accessibleDescription();
     return f;
 }
 

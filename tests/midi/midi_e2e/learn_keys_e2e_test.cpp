@@ -7,7 +7,7 @@
 
 using namespace sr::e2e;
 
-TEST(MidiLearnKeysEndToEnd, DISABLED_TheButtonDialogIsReadableAndClosesWithEscAndWithEnter) {
+TEST(MidiLearnKeysEndToEnd, TheButtonDialogIsReadableAndClosesWithEscAndWithEnter) {
     QTemporaryDir dir;
     const QString folder = dir.path();
     Peer peer;

@@ -110,6 +110,11 @@ TEST(DrawnControlAccessibility, LabelsAndPictureBoxesAreButtonsOnlyWhenTheWindow
     EXPECT_EQ(iface(label)->role(), QAccessible::Button);
     EXPECT_EQ(iface(box)->role(), QAccessible::Button);
     EXPECT_EQ(iface(box)->text(QAccessible::Name), "Delete");
+    // An icon with nothing on it and no tooltip is still named, by its program name.
+    auto* icon = new PictureBox(&w);
+    setControlName(icon, "imgDelete", 1);
+    icon->Click = [&] { ++clicks; };
+    EXPECT_EQ(iface(icon)->text(QAccessible::Name), "imgDelete(1)");
     pressThroughBus(label);
     pressThroughBus(box);
     EXPECT_EQ(clicks, 2);
