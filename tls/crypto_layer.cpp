@@ -26,9 +26,10 @@ struct CryptoPrimitives {
     bool (*hashAdd)(const uint8_t* data, size_t size);                                        // 14, 17, 20
     bool (*hashFinish)(uint8_t* out);                                                         // 15, 18, 21
     bool (*aeadSeal[2])(const uint8_t* key, size_t keySize, const uint8_t* nonce, const uint8_t* aad,
-                        size_t aadSize, uint8_t* data, size_t size, uint8_t* tag); // 22, 24
+                        size_t aadSize, const pc::AeadPart* parts, size_t count, uint8_t* tag); // 22, 24
     bool (*aeadOpen[2])(const uint8_t* key, size_t keySize, const uint8_t* nonce, const uint8_t* aad,
-                        size_t aadSize, uint8_t* data, size_t size, const uint8_t* tag); // 23, 25
+                        size_t aadSize, const uint8_t* in, uint8_t* out, size_t size,
+                        const uint8_t* tag); // 23, 25
     bool (*cbc[2])(const uint8_t* key, size_t keySize, const uint8_t* iv, uint8_t* data,
                    size_t size);                                                                  // 26, 27
     bool (*modExp)(const uint8_t* b, const uint8_t* e, const uint8_t* n, size_t k, uint8_t* out); // 28
@@ -52,12 +53,12 @@ template <pc::Curve C> struct CurveOps {
 
 template <pc::Aead A> struct AeadOps {
     static bool Seal(const uint8_t* key, size_t keySize, const uint8_t* nonce, const uint8_t* aad,
-                     size_t aadSize, uint8_t* data, size_t size, uint8_t* tag) {
-        return pc::AeadSeal(A, key, keySize, nonce, aad, aadSize, data, size, tag);
+                     size_t aadSize, const pc::AeadPart* parts, size_t count, uint8_t* tag) {
+        return pc::AeadSeal(A, key, keySize, nonce, aad, aadSize, parts, count, tag);
     }
     static bool Open(const uint8_t* key, size_t keySize, const uint8_t* nonce, const uint8_t* aad,
-                     size_t aadSize, uint8_t* data, size_t size, const uint8_t* tag) {
-        return pc::AeadOpen(A, key, keySize, nonce, aad, aadSize, data, size, tag);
+                     size_t aadSize, const uint8_t* in, uint8_t* out, size_t size, const uint8_t* tag) {
+        return pc::AeadOpen(A, key, keySize, nonce, aad, aadSize, in, out, size, tag);
     }
 };
 
@@ -218,7 +219,8 @@ constexpr int kChaCha = 0;
 constexpr int kGcm = 1;
 
 bool AeadEncrypt(int which, const Bytes& nonce, const Bytes& key, const Bytes& aad, int32_t aadPos,
-                 int32_t aadSize, Bytes& buffer, int32_t pos, int32_t size) {
+                 int32_t aadSize, Bytes& buffer, int32_t pos, int32_t size, const uint8_t* source,
+                 int32_t sourceSize) {
     const CryptoPrimitives* t = Table();
     size_t aStart = 0, aCount = 0, dStart = 0, dCount = 0;
     if (t == nullptr || nonce.size() != pc::kAeadNonceSize || size < 0)
@@ -229,14 +231,20 @@ bool AeadEncrypt(int which, const Bytes& nonce, const Bytes& key, const Bytes& a
     if (!Slice(buffer, pos, size + static_cast<int32_t>(pc::kAeadTagSize), dStart, dCount))
         return false;
     const size_t dataSize = dCount - pc::kAeadTagSize;
+    const size_t fromSource = source != nullptr ? static_cast<size_t>(std::max(sourceSize, 0)) : 0;
+    if (fromSource > dataSize)
+        return false;
+    uint8_t* data = buffer.data() + dStart;
+    const pc::AeadPart parts[2] = {{source, data, fromSource},
+                                   {data + fromSource, data + fromSource, dataSize - fromSource}};
     return t->aeadSeal[which](key.data(), key.size(), nonce.data(), aCount ? At(aad, aStart) : nullptr,
-                              aCount, buffer.data() + dStart, dataSize, buffer.data() + dStart + dataSize);
+                              aCount, parts, 2, data + dataSize);
 }
 
 bool AeadDecrypt(int which, const Bytes& nonce, const Bytes& key, const Bytes& aad, int32_t aadPos,
-                 int32_t aadSize, Bytes& buffer, int32_t pos, int32_t size) {
+                 int32_t aadSize, Bytes& buffer, int32_t pos, int32_t size, Bytes* out, int32_t outPos) {
     const CryptoPrimitives* t = Table();
-    size_t aStart = 0, aCount = 0, dStart = 0, dCount = 0;
+    size_t aStart = 0, aCount = 0, dStart = 0, dCount = 0, oStart = 0, oCount = 0;
     if (t == nullptr || nonce.size() != pc::kAeadNonceSize || size < static_cast<int32_t>(pc::kAeadTagSize))
         return false;
     if (aadSize != 0 && !Slice(aad, aadPos, aadSize, aStart, aCount))
@@ -244,8 +252,15 @@ bool AeadDecrypt(int which, const Bytes& nonce, const Bytes& key, const Bytes& a
     if (!Slice(buffer, pos, size, dStart, dCount))
         return false;
     const size_t dataSize = dCount - pc::kAeadTagSize;
+    uint8_t* target = buffer.data() + dStart;
+    if (out != nullptr) {
+        if (!Slice(*out, outPos, static_cast<int32_t>(dataSize), oStart, oCount))
+            return false;
+        target = dataSize > 0 ? out->data() + oStart : nullptr;
+    }
     return t->aeadOpen[which](key.data(), key.size(), nonce.data(), aCount ? At(aad, aStart) : nullptr,
-                              aCount, buffer.data() + dStart, dataSize, buffer.data() + dStart + dataSize);
+                              aCount, buffer.data() + dStart, target, dataSize,
+                              buffer.data() + dStart + dataSize);
 }
 
 bool Cbc(int which, const Bytes& iv, const Bytes& key, Bytes& buffer, int32_t pos, int32_t size) {
@@ -375,23 +390,27 @@ bool CryptoEcdsaSecp384r1Verify(const Bytes& pub, const Bytes& d, const Bytes& s
 }
 
 bool CryptoBulkChacha20Poly1305Encrypt(const Bytes& nonce, const Bytes& key, const Bytes& aad, int32_t aadPos,
-                                       int32_t aadSize, Bytes& buffer, int32_t pos, int32_t size) {
-    return AeadEncrypt(kChaCha, nonce, key, aad, aadPos, aadSize, buffer, pos, size);
+                                       int32_t aadSize, Bytes& buffer, int32_t pos, int32_t size,
+                                       const uint8_t* source, int32_t sourceSize) {
+    return AeadEncrypt(kChaCha, nonce, key, aad, aadPos, aadSize, buffer, pos, size, source, sourceSize);
 }
 
 bool CryptoBulkChacha20Poly1305Decrypt(const Bytes& nonce, const Bytes& key, const Bytes& aad, int32_t aadPos,
-                                       int32_t aadSize, Bytes& buffer, int32_t pos, int32_t size) {
-    return AeadDecrypt(kChaCha, nonce, key, aad, aadPos, aadSize, buffer, pos, size);
+                                       int32_t aadSize, Bytes& buffer, int32_t pos, int32_t size, Bytes* out,
+                                       int32_t outPos) {
+    return AeadDecrypt(kChaCha, nonce, key, aad, aadPos, aadSize, buffer, pos, size, out, outPos);
 }
 
 bool CryptoBulkAesGcmEncrypt(const Bytes& nonce, const Bytes& key, const Bytes& aad, int32_t aadPos,
-                             int32_t aadSize, Bytes& buffer, int32_t pos, int32_t size) {
-    return AeadEncrypt(kGcm, nonce, key, aad, aadPos, aadSize, buffer, pos, size);
+                             int32_t aadSize, Bytes& buffer, int32_t pos, int32_t size, const uint8_t* source,
+                             int32_t sourceSize) {
+    return AeadEncrypt(kGcm, nonce, key, aad, aadPos, aadSize, buffer, pos, size, source, sourceSize);
 }
 
 bool CryptoBulkAesGcmDecrypt(const Bytes& nonce, const Bytes& key, const Bytes& aad, int32_t aadPos,
-                             int32_t aadSize, Bytes& buffer, int32_t pos, int32_t size) {
-    return AeadDecrypt(kGcm, nonce, key, aad, aadPos, aadSize, buffer, pos, size);
+                             int32_t aadSize, Bytes& buffer, int32_t pos, int32_t size, Bytes* out,
+                             int32_t outPos) {
+    return AeadDecrypt(kGcm, nonce, key, aad, aadPos, aadSize, buffer, pos, size, out, outPos);
 }
 
 bool CryptoBulkAesCbcEncrypt(const Bytes& iv, const Bytes& key, Bytes& buffer, int32_t pos, int32_t size) {

@@ -49,16 +49,23 @@ bool CryptoEcdsaSecp384r1Sign(Bytes& baRetVal, const Bytes& privateKey, const By
 bool CryptoEcdsaSecp256r1Verify(const Bytes& publicKey, const Bytes& digest, const Bytes& signature);
 bool CryptoEcdsaSecp384r1Verify(const Bytes& publicKey, const Bytes& digest, const Bytes& signature);
 
-// AEAD in place. Encryption writes the 16-byte tag right after the size bytes (the caller reserved the room);
-// decryption takes the last 16 of the size bytes as the tag. aad may be the same array as buffer.
+// AEAD. Encryption works in place and writes the 16-byte tag right after the size bytes (the caller reserved
+// the room); with a source, the first sourceSize of the size bytes are read from there instead (the buffer
+// holds only room for them). Decryption takes the last 16 of the size bytes as the tag and works in place,
+// or with out writes the plaintext to out at outPos and leaves the buffer as it was. aad may be the same
+// array as buffer.
 bool CryptoBulkChacha20Poly1305Encrypt(const Bytes& nonce, const Bytes& key, const Bytes& aad, int32_t aadPos,
-                                       int32_t aadSize, Bytes& buffer, int32_t pos, int32_t size);
+                                       int32_t aadSize, Bytes& buffer, int32_t pos, int32_t size,
+                                       const uint8_t* source = nullptr, int32_t sourceSize = 0);
 bool CryptoBulkChacha20Poly1305Decrypt(const Bytes& nonce, const Bytes& key, const Bytes& aad, int32_t aadPos,
-                                       int32_t aadSize, Bytes& buffer, int32_t pos, int32_t size);
+                                       int32_t aadSize, Bytes& buffer, int32_t pos, int32_t size,
+                                       Bytes* out = nullptr, int32_t outPos = 0);
 bool CryptoBulkAesGcmEncrypt(const Bytes& nonce, const Bytes& key, const Bytes& aad, int32_t aadPos,
-                             int32_t aadSize, Bytes& buffer, int32_t pos, int32_t size);
+                             int32_t aadSize, Bytes& buffer, int32_t pos, int32_t size,
+                             const uint8_t* source = nullptr, int32_t sourceSize = 0);
 bool CryptoBulkAesGcmDecrypt(const Bytes& nonce, const Bytes& key, const Bytes& aad, int32_t aadPos,
-                             int32_t aadSize, Bytes& buffer, int32_t pos, int32_t size);
+                             int32_t aadSize, Bytes& buffer, int32_t pos, int32_t size, Bytes* out = nullptr,
+                             int32_t outPos = 0);
 // AES-CBC in place over whole blocks, no padding.
 bool CryptoBulkAesCbcEncrypt(const Bytes& iv, const Bytes& key, Bytes& buffer, int32_t pos, int32_t size);
 bool CryptoBulkAesCbcDecrypt(const Bytes& iv, const Bytes& key, Bytes& buffer, int32_t pos, int32_t size);

@@ -11,11 +11,12 @@ void pvTlsBuildApplicationData(TlsContext& ctx, TlsBuffer& buffer, const Bytes& 
     if (size > 0 && (offset < 0 || static_cast<int64_t>(offset) + size > static_cast<int64_t>(data.size())))
         pvTlsRaiseError(kTlsErrorNumber, "pvTlsBuildApplicationData", "Data out of range");
     pvBufferWriteRecordStart(buffer, 23, ctx);
+    // The data is sealed from where it is, not copied into the record first.
     if (size > 0)
-        pvBufferWriteBlob(buffer, data.data() + offset, size);
+        pvBufferWriteBlob(buffer, nullptr, size);
     if (ctx.ProtocolVersion == kTls13)
         pvBufferWriteLong(buffer, static_cast<uint32_t>(contentType));
-    pvBufferWriteRecordEnd(buffer, ctx);
+    pvBufferWriteRecordEnd(buffer, ctx, size > 0 ? data.data() + offset : nullptr, size);
 }
 
 void pvTlsBuildAlert(TlsContext& ctx, TlsBuffer& buffer, int32_t alertCode, int32_t level) {

@@ -143,32 +143,47 @@ bool HandleHandshake(TlsContext& ctx, TlsBuffer& buf, int32_t pos, int32_t end, 
 }
 
 // Removes the protection of the record whose content starts at buf.Pos and is length bytes long; on return
-// [buf.Pos, end) is the plaintext content and type its content type.
-void OpenRecord(TlsContext& ctx, TlsBuffer& buf, int32_t start, int32_t length, int32_t& type, int32_t& end) {
+// type is its content type and either [buf.Pos, end) is the plaintext content (placed -1), or the content
+// was opened straight into the end of AppDataBuffer, placed bytes long, and is not counted there yet.
+void OpenRecord(TlsContext& ctx, TlsBuffer& buf, int32_t start, int32_t length, int32_t& type, int32_t& end,
+                int32_t& placed) {
     int32_t& pos = buf.Pos;
+    placed = -1;
     if (ctx.RemoteSequence == kLastSequence)
         pvTlsRaiseError(kTlsErrorNumber, "pvTlsParseRecord", "Record sequence number exhausted");
+    TlsBuffer& app = ctx.AppDataBuffer;
     if (ctx.ProtocolVersion == kTls13) {
         if (type != kTypeApplicationData)
             UnexpectedType(type);
         Bytes nonce;
         pvArrayXor(nonce, ctx.RemoteIV, ctx.RemoteSequence);
-        const bool ok =
-            pvTlsBulkDecrypt(ctx.BulkAlgo, nonce, ctx.RemoteKey, buf.Data, start, 5, buf.Data, pos, length);
-        end = pos + length - 16;
+        // Opened into the application data, where most records' content goes; the rare other content goes
+        // back in place of its ciphertext below.
+        const int32_t opened = length - 16;
+        pvBufferReserve(app, static_cast<int64_t>(app.Size) + std::max(opened, 1));
+        const bool ok = pvTlsBulkDecrypt(ctx.BulkAlgo, nonce, ctx.RemoteKey, buf.Data, start, 5, buf.Data,
+                                         pos, length, &app.Data, app.Size);
+        end = pos + opened;
         if (!ok)
             Fail("Decryption failed", kAlertBadRecordMac);
         ++ctx.RemoteSequence;
-        if (end - pos > kMaxPlaintext + 1)
+        if (opened > kMaxPlaintext + 1)
             Fail("Record size too big", kAlertRecordOverflow);
-        while (end > pos && buf.Data[static_cast<size_t>(end - 1)] == 0)
-            --end;
-        if (end == pos) {
+        const uint8_t* plain = app.Data.data() + app.Size;
+        int32_t n = opened;
+        while (n > 0 && plain[n - 1] == 0)
+            --n;
+        if (n == 0) {
             type = 0;
         } else {
-            type = buf.Data[static_cast<size_t>(end - 1)];
-            --end;
+            type = plain[n - 1];
+            --n;
         }
+        end = pos + n;
+        if (type == kTypeApplicationData)
+            placed = n;
+        else if (n > 0)
+            std::memcpy(buf.Data.data() + pos, plain, static_cast<size_t>(n));
         return;
     }
 
@@ -199,13 +214,20 @@ void OpenRecord(TlsContext& ctx, TlsBuffer& buf, int32_t start, int32_t length, 
         PutLength(ad, lengthAt, end - pos);
     }
     const bool aead = ctx.MacSize == 0;
+    // Application data is opened straight into the application data buffer.
+    const bool direct = aead && type == kTypeApplicationData && end > pos;
+    if (direct)
+        pvBufferReserve(app, static_cast<int64_t>(app.Size) + (end - pos));
     const bool ok =
-        aead ? pvTlsBulkDecrypt(ctx.BulkAlgo, nonce, ctx.RemoteKey, ad, 0, static_cast<int32_t>(ad.size()),
-                                buf.Data, pos, end - pos + ctx.TagSize)
-             : pvTlsBulkDecrypt(ctx.BulkAlgo, nonce, ctx.RemoteKey, ad, 0, 0, buf.Data, pos, end - pos);
+        aead
+            ? pvTlsBulkDecrypt(ctx.BulkAlgo, nonce, ctx.RemoteKey, ad, 0, static_cast<int32_t>(ad.size()),
+                               buf.Data, pos, end - pos + ctx.TagSize, direct ? &app.Data : nullptr, app.Size)
+            : pvTlsBulkDecrypt(ctx.BulkAlgo, nonce, ctx.RemoteKey, ad, 0, 0, buf.Data, pos, end - pos);
     if (!ok)
         Fail("Decryption failed", kAlertBadRecordMac);
     ++ctx.RemoteSequence;
+    if (direct)
+        placed = end - pos;
     if (aead)
         return;
 
@@ -237,8 +259,10 @@ void OpenRecord(TlsContext& ctx, TlsBuffer& buf, int32_t start, int32_t length, 
     end = contentEnd;
 }
 
-// MAC, padding, length, encryption of the record whose context was just taken off the stack.
-void ProtectRecord(TlsBuffer& buf, TlsContext& ctx, const TlsOpenBlock& record) {
+// MAC, padding, length, encryption of the record whose context was just taken off the stack; with a source,
+// the first sourceSize bytes of the content are only reserved and are sealed from there (AEAD only).
+void ProtectRecord(TlsBuffer& buf, TlsContext& ctx, const TlsOpenBlock& record, const uint8_t* source,
+                   int32_t sourceSize) {
     const int32_t start = record.pos;
     const int32_t payload = record.payload;
     int32_t contentSize = buf.Size - payload;
@@ -252,6 +276,10 @@ void ProtectRecord(TlsBuffer& buf, TlsContext& ctx, const TlsOpenBlock& record) 
         ad.push_back(static_cast<uint8_t>(contentSize));
     }
     const bool etm = ctx.LocalEncryptThenMac;
+    if (source != nullptr && ctx.MacSize > 0) {
+        std::memcpy(buf.Data.data() + payload, source, static_cast<size_t>(sourceSize));
+        source = nullptr;
+    }
     if (ctx.MacSize > 0) {
         if (!etm) {
             Bytes input = ad;
@@ -271,10 +299,10 @@ void ProtectRecord(TlsBuffer& buf, TlsContext& ctx, const TlsOpenBlock& record) 
     pvBufferWriteBlockEnd(buf);
     if (tls13)
         pvTlsBulkEncrypt(ctx.BulkAlgo, record.nonce, ctx.LocalKey, buf.Data, start, 5, buf.Data, payload,
-                         contentSize);
+                         contentSize, source, sourceSize);
     else
         pvTlsBulkEncrypt(ctx.BulkAlgo, record.nonce, ctx.LocalKey, ad, 0, static_cast<int32_t>(ad.size()),
-                         buf.Data, payload, contentSize);
+                         buf.Data, payload, contentSize, source, sourceSize);
     if (ctx.MacSize > 0 && etm) {
         ad.resize(ad.size() - 2);
         const int32_t covered = contentSize + ctx.RecordIvSize;
@@ -319,8 +347,11 @@ void pvBufferWriteRecordStart(TlsBuffer& buf, int32_t contentType, TlsContext& c
     buf.OpenBlocks.push_back(TlsOpenBlock{TlsOpenBlock::Kind::Record, start, buf.Size, std::move(nonce)});
 }
 
-void pvBufferWriteRecordEnd(TlsBuffer& buf, TlsContext& ctx) {
+void pvBufferWriteRecordEnd(TlsBuffer& buf, TlsContext& ctx, const uint8_t* source, int32_t sourceSize) {
     if (ctx.LocalKey.empty()) {
+        if (source != nullptr)
+            std::memcpy(buf.Data.data() + buf.OpenBlocks.back().pos + 2, source,
+                        static_cast<size_t>(sourceSize));
         pvBufferWriteBlockEnd(buf);
         return;
     }
@@ -329,7 +360,7 @@ void pvBufferWriteRecordEnd(TlsBuffer& buf, TlsContext& ctx) {
     TlsOpenBlock record = std::move(buf.OpenBlocks.back());
     buf.OpenBlocks.pop_back();
     try {
-        ProtectRecord(buf, ctx, record);
+        ProtectRecord(buf, ctx, record, source, sourceSize);
     } catch (...) {
         // Leave no half-protected record in the output: cut it away with its length block.
         buf.Size = record.pos;
@@ -342,19 +373,21 @@ void pvBufferWriteRecordEnd(TlsBuffer& buf, TlsContext& ctx) {
 }
 
 void pvTlsBulkEncrypt(int32_t bulkAlgo, const Bytes& nonce, const Bytes& key, const Bytes& ad, int32_t adPos,
-                      int32_t adSize, Bytes& data, int32_t pos, int32_t size) {
+                      int32_t adSize, Bytes& data, int32_t pos, int32_t size, const uint8_t* source,
+                      int32_t sourceSize) {
     bool ok = false;
     switch (bulkAlgo) {
     case kBulkChacha20Poly1305:
-        ok = CryptoBulkChacha20Poly1305Encrypt(nonce, key, ad, adPos, adSize, data, pos, size);
+        ok = CryptoBulkChacha20Poly1305Encrypt(nonce, key, ad, adPos, adSize, data, pos, size, source,
+                                               sourceSize);
         break;
     case kBulkAes128Gcm:
     case kBulkAes256Gcm:
-        ok = CryptoBulkAesGcmEncrypt(nonce, key, ad, adPos, adSize, data, pos, size);
+        ok = CryptoBulkAesGcmEncrypt(nonce, key, ad, adPos, adSize, data, pos, size, source, sourceSize);
         break;
     case kBulkAes128Cbc:
     case kBulkAes256Cbc:
-        ok = CryptoBulkAesCbcEncrypt(nonce, key, data, pos, size);
+        ok = source == nullptr && CryptoBulkAesCbcEncrypt(nonce, key, data, pos, size);
         break;
     default:
         pvTlsRaiseError(kTlsErrorNumber, "pvTlsBulkEncrypt",
@@ -365,16 +398,16 @@ void pvTlsBulkEncrypt(int32_t bulkAlgo, const Bytes& nonce, const Bytes& key, co
 }
 
 bool pvTlsBulkDecrypt(int32_t bulkAlgo, const Bytes& nonce, const Bytes& key, const Bytes& ad, int32_t adPos,
-                      int32_t adSize, Bytes& data, int32_t pos, int32_t size) {
+                      int32_t adSize, Bytes& data, int32_t pos, int32_t size, Bytes* out, int32_t outPos) {
     switch (bulkAlgo) {
     case kBulkChacha20Poly1305:
-        return CryptoBulkChacha20Poly1305Decrypt(nonce, key, ad, adPos, adSize, data, pos, size);
+        return CryptoBulkChacha20Poly1305Decrypt(nonce, key, ad, adPos, adSize, data, pos, size, out, outPos);
     case kBulkAes128Gcm:
     case kBulkAes256Gcm:
-        return CryptoBulkAesGcmDecrypt(nonce, key, ad, adPos, adSize, data, pos, size);
+        return CryptoBulkAesGcmDecrypt(nonce, key, ad, adPos, adSize, data, pos, size, out, outPos);
     case kBulkAes128Cbc:
     case kBulkAes256Cbc:
-        return CryptoBulkAesCbcDecrypt(nonce, key, data, pos, size);
+        return out == nullptr && CryptoBulkAesCbcDecrypt(nonce, key, data, pos, size);
     default:
         pvTlsRaiseError(kTlsErrorNumber, "pvTlsBulkDecrypt",
                         "Unsupported bulk type " + std::to_string(bulkAlgo));
@@ -424,6 +457,7 @@ bool pvTlsParseRecord(TlsContext& ctx, TlsBuffer& buf, std::string& errorText, i
                 return true;
             }
             int32_t end = buf.Pos + length;
+            int32_t placed = -1;
             if (!ctx.RemoteKey.empty()) {
                 if (length > 16640 + ctx.MacSize + ctx.RecordIvSize)
                     Fail("Record size too big", kAlertRecordOverflow);
@@ -431,11 +465,11 @@ bool pvTlsParseRecord(TlsContext& ctx, TlsBuffer& buf, std::string& errorText, i
                     if (!(ctx.ProtocolVersion == kTls13 && type == kTypeChangeCipherSpec))
                         Fail("MAC verification failed", kAlertBadRecordMac);
                 } else {
-                    OpenRecord(ctx, buf, start, length, type, end);
+                    OpenRecord(ctx, buf, start, length, type, end, placed);
                 }
             }
             const int32_t contentPos = buf.Pos;
-            if (end - contentPos > kMaxPlaintext)
+            if ((placed >= 0 ? placed : end - contentPos) > kMaxPlaintext)
                 Fail("Record size too big", kAlertRecordOverflow);
             switch (type) {
             case kTypeChangeCipherSpec:
@@ -453,7 +487,10 @@ bool pvTlsParseRecord(TlsContext& ctx, TlsBuffer& buf, std::string& errorText, i
             case kTypeApplicationData:
                 if (ctx.RemoteKey.empty() || (ctx.IsServer && ctx.State < kStatePostHandshake))
                     UnexpectedType(kTypeApplicationData);
-                pvBufferWriteBlob(ctx.AppDataBuffer, buf.Data.data() + contentPos, end - contentPos);
+                if (placed >= 0)
+                    ctx.AppDataBuffer.Size += placed;
+                else
+                    pvBufferWriteBlob(ctx.AppDataBuffer, buf.Data.data() + contentPos, end - contentPos);
                 ctx.LastAppRecordType = kTypeApplicationData;
                 break;
             default:

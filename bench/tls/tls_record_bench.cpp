@@ -11,7 +11,11 @@
 #include <openssl/evp.h>
 #include <openssl/kdf.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 using namespace sr::tls;
@@ -28,51 +32,111 @@ void Pair(int32_t suite, TlsContext& writer, TlsContext& reader) {
     writer.LocalMacKey = reader.RemoteMacKey = Bytes(static_cast<size_t>(writer.MacSize), 3);
 }
 
-// One record of range(0) bytes written by the engine and read back by it.
-void BM_EngineRecordRoundTrip(benchmark::State& state, int32_t suite) {
+// Records of a given size written by the engine and read back by it.
+struct EngineTrip {
     TlsContext writer, reader;
-    Pair(suite, writer, reader);
-    const Bytes payload(static_cast<size_t>(state.range(0)), 0x5A);
+    Bytes payload;
     TlsBuffer out;
     std::string text;
-    int32_t alert = 0;
-    for (auto _ : state) {
-        out.Size = 0;
-        pvTlsBuildApplicationData(writer, out, payload, 0, static_cast<int32_t>(payload.size()), 23);
-        if (!pvTlsReceiveBytes(reader, out.Data, out.Size, text, alert)) {
-            state.SkipWithError(text.c_str());
-            break;
+    EngineTrip(int32_t suite, size_t size) : payload(size, 0x5A) { Pair(suite, writer, reader); }
+    bool run(int count) {
+        int32_t alert = 0;
+        for (int i = 0; i < count; ++i) {
+            out.Size = 0;
+            pvTlsBuildApplicationData(writer, out, payload, 0, static_cast<int32_t>(payload.size()), 23);
+            if (!pvTlsReceiveBytes(reader, out.Data, out.Size, text, alert))
+                return false;
+            reader.AppDataBuffer.Size = 0;
+            benchmark::DoNotOptimize(reader.AppDataBuffer.Data.data());
         }
-        reader.AppDataBuffer.Size = 0;
-        benchmark::DoNotOptimize(reader.AppDataBuffer.Data.data());
+        return true;
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+};
+
+// libcrypto sealing and opening the same payload in place with the same cipher (no framing).
+struct OpenSslTrip {
+    const EVP_CIPHER* cipher;
+    Bytes key, nonce, aad, data;
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    OpenSslTrip(const EVP_CIPHER* c, size_t keySize, size_t size)
+        : cipher(c), key(keySize, 7), nonce(12, 9), aad(13, 1), data(size, 0x5A) {}
+    ~OpenSslTrip() { EVP_CIPHER_CTX_free(ctx); }
+    bool run(int count) {
+        uint8_t tag[16];
+        int len = 0;
+        for (int i = 0; i < count; ++i) {
+            EVP_EncryptInit_ex(ctx, cipher, nullptr, key.data(), nonce.data());
+            EVP_EncryptUpdate(ctx, nullptr, &len, aad.data(), static_cast<int>(aad.size()));
+            EVP_EncryptUpdate(ctx, data.data(), &len, data.data(), static_cast<int>(data.size()));
+            EVP_EncryptFinal_ex(ctx, data.data() + len, &len);
+            EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_GET_TAG, 16, tag);
+            EVP_DecryptInit_ex(ctx, cipher, nullptr, key.data(), nonce.data());
+            EVP_DecryptUpdate(ctx, nullptr, &len, aad.data(), static_cast<int>(aad.size()));
+            EVP_DecryptUpdate(ctx, data.data(), &len, data.data(), static_cast<int>(data.size()));
+            EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_SET_TAG, 16, tag);
+            if (EVP_DecryptFinal_ex(ctx, data.data() + len, &len) != 1)
+                return false;
+            benchmark::DoNotOptimize(data.data());
+        }
+        return true;
+    }
+};
+
+double ThreadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
 }
 
-// libcrypto sealing and opening the same payload with the same cipher (no framing).
-void BM_OpenSslAeadRoundTrip(benchmark::State& state, const EVP_CIPHER* cipher, size_t keySize) {
-    const Bytes key(keySize, 7), nonce(12, 9), aad(13, 1);
-    Bytes data(static_cast<size_t>(state.range(0)), 0x5A);
-    uint8_t tag[16];
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    int len = 0;
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// One record of range(0) bytes protected by the engine and opened again, beside libcrypto sealing and
+// opening the same bytes in place, in turns: each iteration times a batch of ours and then a batch of
+// libcrypto's on this thread's CPU clock, so that both see the same machine. The counters are medians over
+// the pairs: nanoseconds per round trip and ours_to_openssl, the ratio within a pair.
+void BM_RecordBesideOpenSsl(benchmark::State& state, int32_t suite, const EVP_CIPHER* cipher,
+                            size_t keySize) {
+    const size_t size = static_cast<size_t>(state.range(0));
+    EngineTrip ours(suite, size);
+    OpenSslTrip reference(cipher, keySize, size);
+    const int batch = size >= 16384 ? 100 : 1000;
+    if (!ours.run(batch) || !reference.run(batch)) { // warm both
+        state.SkipWithError("round trip failed");
+        return;
+    }
+    std::vector<double> oursNs, referenceNs, ratios;
     for (auto _ : state) {
-        EVP_EncryptInit_ex(ctx, cipher, nullptr, key.data(), nonce.data());
-        EVP_EncryptUpdate(ctx, nullptr, &len, aad.data(), static_cast<int>(aad.size()));
-        EVP_EncryptUpdate(ctx, data.data(), &len, data.data(), static_cast<int>(data.size()));
-        EVP_EncryptFinal_ex(ctx, data.data() + len, &len);
-        EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_GET_TAG, 16, tag);
-        EVP_DecryptInit_ex(ctx, cipher, nullptr, key.data(), nonce.data());
-        EVP_DecryptUpdate(ctx, nullptr, &len, aad.data(), static_cast<int>(aad.size()));
-        EVP_DecryptUpdate(ctx, data.data(), &len, data.data(), static_cast<int>(data.size()));
-        EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_SET_TAG, 16, tag);
-        if (EVP_DecryptFinal_ex(ctx, data.data() + len, &len) != 1) {
-            state.SkipWithError("tag");
+        const double t0 = ThreadCpuNs();
+        const bool ok = ours.run(batch);
+        const double t1 = ThreadCpuNs();
+        const bool refOk = reference.run(batch);
+        const double t2 = ThreadCpuNs();
+        if (!ok || !refOk) {
+            state.SkipWithError(ok ? "libcrypto round trip failed" : ours.text.c_str());
+            return;
+        }
+        oursNs.push_back((t1 - t0) / batch);
+        referenceNs.push_back((t2 - t1) / batch);
+        ratios.push_back((t1 - t0) / (t2 - t1));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * batch * state.range(0));
+    state.counters["ours_ns"] = Median(oursNs);
+    state.counters["openssl_ns"] = Median(referenceNs);
+    state.counters["ours_to_openssl"] = Median(ratios);
+}
+
+// The TLS 1.2 CBC suite, which libcrypto has no one-call equivalent of.
+void BM_EngineRecordRoundTrip(benchmark::State& state, int32_t suite) {
+    EngineTrip ours(suite, static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        if (!ours.run(1)) {
+            state.SkipWithError(ours.text.c_str());
             break;
         }
-        benchmark::DoNotOptimize(data.data());
     }
-    EVP_CIPHER_CTX_free(ctx);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
@@ -115,10 +179,14 @@ void BM_OpenSslPrf(benchmark::State& state) {
     EVP_KDF_free(kdf);
 }
 
-BENCHMARK_CAPTURE(BM_EngineRecordRoundTrip, tls13_aes128gcm, 0x1301)->Arg(1024)->Arg(16384);
-BENCHMARK_CAPTURE(BM_OpenSslAeadRoundTrip, aes128gcm, EVP_aes_128_gcm(), 16)->Arg(1024)->Arg(16384);
-BENCHMARK_CAPTURE(BM_EngineRecordRoundTrip, tls13_chacha20, 0x1303)->Arg(1024)->Arg(16384);
-BENCHMARK_CAPTURE(BM_OpenSslAeadRoundTrip, chacha20, EVP_chacha20_poly1305(), 32)->Arg(1024)->Arg(16384);
+BENCHMARK_CAPTURE(BM_RecordBesideOpenSsl, tls13_aes128gcm, 0x1301, EVP_aes_128_gcm(), 16)
+    ->Arg(1024)
+    ->Arg(16384)
+    ->Iterations(41);
+BENCHMARK_CAPTURE(BM_RecordBesideOpenSsl, tls13_chacha20, 0x1303, EVP_chacha20_poly1305(), 32)
+    ->Arg(1024)
+    ->Arg(16384)
+    ->Iterations(41);
 BENCHMARK_CAPTURE(BM_EngineRecordRoundTrip, tls12_aes128cbc_sha1, 0xC013)->Arg(1024)->Arg(16384);
 BENCHMARK(BM_EnginePrf)->Arg(56)->Arg(136);
 BENCHMARK(BM_OpenSslPrf)->Arg(56)->Arg(136);

@@ -1,4 +1,5 @@
 // The libcrypto layer beneath the TLS engine: what it promises beyond the engine's own tests.
+#include "platform/crypto/crypto_cipher.h"
 #include "platform/crypto/crypto_der.h"
 #include "platform/crypto/crypto_hash.h"
 #include "platform/crypto/crypto_random.h"
@@ -6,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace sr::platform::crypto {
 namespace {
@@ -22,6 +26,66 @@ ByteVector Pad(const ByteVector& v, size_t width) {
     ByteVector out(width - v.size(), 0);
     out.insert(out.end(), v.begin(), v.end());
     return out;
+}
+
+struct Sealed {
+    std::vector<uint8_t> data;
+    uint8_t tag[kAeadTagSize];
+};
+
+Sealed SealIn(Aead cipher, const std::vector<uint8_t>& key, uint8_t nonceByte,
+              const std::vector<uint8_t>& plain) {
+    Sealed s{plain, {}};
+    const std::vector<uint8_t> nonce(kAeadNonceSize, nonceByte), aad(13, 1);
+    EXPECT_TRUE(AeadSeal(cipher, key.data(), key.size(), nonce.data(), aad.data(), aad.size(), s.data.data(),
+                         s.data.size(), s.tag));
+    return s;
+}
+
+// A thread keeps its key schedule between messages: every message must still come out as a fresh context
+// makes it, whatever came before (another key, a key of another size with the same first bytes, another
+// cipher, a message whose tag failed), and a message sealed from a separate source in parts as one sealed in
+// place.
+TEST(PlatformCrypto, AeadMessagesDoNotDependOnTheThreadsEarlierOnes) {
+    const std::vector<uint8_t> plain(1000, 0x5A), k16(16, 7), k32(32, 7), other(16, 8);
+    struct Step {
+        Aead cipher;
+        const std::vector<uint8_t>* key;
+        uint8_t nonce;
+    };
+    const Step steps[] = {{Aead::AesGcm, &k16, 1}, {Aead::AesGcm, &k16, 2}, {Aead::AesGcm, &other, 2},
+                          {Aead::AesGcm, &k32, 2}, {Aead::AesGcm, &k16, 2}, {Aead::ChaCha20Poly1305, &k32, 2},
+                          {Aead::AesGcm, &k32, 2}, {Aead::AesGcm, &k16, 1}};
+    for (const Step& step : steps) {
+        Sealed fresh;
+        std::thread([&] { fresh = SealIn(step.cipher, *step.key, step.nonce, plain); }).join();
+        const Sealed here = SealIn(step.cipher, *step.key, step.nonce, plain);
+        EXPECT_EQ(here.data, fresh.data);
+        EXPECT_TRUE(std::equal(here.tag, here.tag + kAeadTagSize, fresh.tag));
+
+        // Opened out of place, after a message under the same key whose tag did not verify.
+        const std::vector<uint8_t> nonce(kAeadNonceSize, step.nonce), aad(13, 1);
+        std::vector<uint8_t> out(plain.size());
+        uint8_t badTag[kAeadTagSize] = {};
+        EXPECT_FALSE(AeadOpen(step.cipher, step.key->data(), step.key->size(), nonce.data(), aad.data(),
+                              aad.size(), here.data.data(), out.data(), out.size(), badTag));
+        EXPECT_TRUE(AeadOpen(step.cipher, step.key->data(), step.key->size(), nonce.data(), aad.data(),
+                             aad.size(), here.data.data(), out.data(), out.size(), here.tag));
+        EXPECT_EQ(out, plain);
+    }
+
+    // From a source in two parts, the second in place.
+    std::vector<uint8_t> record(plain.size());
+    record.back() = plain.back();
+    const AeadPart parts[2] = {{plain.data(), record.data(), plain.size() - 1},
+                               {record.data() + plain.size() - 1, record.data() + plain.size() - 1, 1}};
+    const std::vector<uint8_t> nonce(kAeadNonceSize, 1), aad(13, 1);
+    uint8_t tag[kAeadTagSize];
+    ASSERT_TRUE(
+        AeadSeal(Aead::AesGcm, k16.data(), k16.size(), nonce.data(), aad.data(), aad.size(), parts, 2, tag));
+    const Sealed whole = SealIn(Aead::AesGcm, k16, 1, plain);
+    EXPECT_EQ(record, whole.data);
+    EXPECT_TRUE(std::equal(tag, tag + kAeadTagSize, whole.tag));
 }
 
 TEST(PlatformCrypto, InitSucceedsAndRandomBytesDiffer) {
