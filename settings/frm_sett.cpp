@@ -204,6 +204,19 @@ void frmSett::Form_KeyDown(int& keyCode, int shift) {
     });
 }
 
+// A window-manager close (Alt+F4, the title bar's cross) must end like Close: a deleted dialog would leave
+// SettingsOpen set and every later Settings press dead.
+void frmSett::Form_QueryUnload(int& cancel, int unloadMode) {
+    if (unloadMode != ui::vbFormControlMenu)
+        return;
+    cancel = 1;
+    Trap(site(".Form_QueryUnload"), [this] {
+        btOK_Click();
+        if (isVisible())
+            Hide();
+    });
+}
+
 void frmSett::btHelp_Click() {
     Trap(site(".btHelp_Click"), [] {
         if (settingsLinks().ShowShortcutList)

@@ -216,6 +216,7 @@ public:
 protected:
     void Form_Load() override;
     void Form_KeyDown(int& keyCode, int shift) override;
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
 
 private:
     void buildFrame();

@@ -16,18 +16,33 @@ bool prepareWith(const QString& folder, const QByteArray& settings) {
     return sr.open(QIODevice::WriteOnly) && sr.write("[Settings]\r\n" + settings) > 0;
 }
 
+// The dialog opens on its Interface tab, the search button shown.
+const QByteArray kInterfaceTab =
+    "ConfirmExit=0\r\nCheckUpdate=0\r\nActiveSTab=2\r\nDisplayJingleSearch=1\r\n";
+
 } // namespace
 
-TEST(SettingsEndToEnd, AnOptionAppliesAtOnceAndReachesTheSettingsFileOnClose) {
-    if (!Player::available() || !tool("/usr/bin/openbox"))
-        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+class SettingsEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Player::available() || !tool("/usr/bin/openbox"))
+            GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+    }
+    // The player started in the test's new folder with these settings.
+    bool start(const QByteArray& settings) {
+        if (!prepareWith(folder, settings))
+            return false;
+        player.setScreen("1600x1000x24");
+        return player.start(folder);
+    }
+
     QTemporaryDir dir;
     const QString folder = dir.path();
-    ASSERT_TRUE(
-        prepareWith(folder, "ConfirmExit=0\r\nCheckUpdate=0\r\nActiveSTab=2\r\nDisplayJingleSearch=1\r\n"));
     Player player;
-    player.setScreen("1600x1000x24");
-    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+};
+
+TEST_F(SettingsEndToEnd, AnOptionAppliesAtOnceAndReachesTheSettingsFileOnClose) {
+    ASSERT_TRUE(start(kInterfaceTab)) << "the main window never showed";
     ASSERT_TRUE(waitFor(10000, [&] { return player.showing("btSearch"); })) << "the search button is shown";
 
     player.key("F2");
@@ -60,16 +75,9 @@ TEST(SettingsEndToEnd, AnOptionAppliesAtOnceAndReachesTheSettingsFileOnClose) {
 
 // The display presets and the volume through the real player: a preset added from the dialog is in
 // DISPpresets.ini at once, the volume slider moved by the keyboard shows at once and reaches sr.ini on Close.
-TEST(SettingsEndToEnd, ADisplayPresetIsWrittenAtOnceAndTheVolumeReachesTheSettingsFile) {
-    if (!Player::available() || !tool("/usr/bin/openbox"))
-        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
-    QTemporaryDir dir;
-    const QString folder = dir.path();
-    ASSERT_TRUE(prepareWith(
-        folder, "ConfirmExit=0\r\nCheckUpdate=0\r\nActiveSTab=0\r\nMIDIEnabled=0\r\nVolume=80\r\n"));
-    Player player;
-    player.setScreen("1600x1000x24");
-    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+TEST_F(SettingsEndToEnd, ADisplayPresetIsWrittenAtOnceAndTheVolumeReachesTheSettingsFile) {
+    ASSERT_TRUE(start("ConfirmExit=0\r\nCheckUpdate=0\r\nActiveSTab=0\r\nMIDIEnabled=0\r\nVolume=80\r\n"))
+        << "the main window never showed";
     ASSERT_TRUE(waitFor(10000, [&] { return player.showing("btSearch"); }));
     player.key("F2");
     ASSERT_TRUE(waitFor(15000, [&] { return player.showing("cmbDISPpreset"); }))
@@ -95,4 +103,27 @@ TEST(SettingsEndToEnd, ADisplayPresetIsWrittenAtOnceAndTheVolumeReachesTheSettin
     ASSERT_TRUE(player.click("description", "btOK"));
     EXPECT_TRUE(waitFor(10000, [&] { return fileText(folder + "/sr.ini").contains("Volume=0"); }))
         << fileText(folder + "/sr.ini").toStdString();
+}
+
+// A window-manager close of the dialog (Alt+F4 through openbox) ends it as its Close button does: the
+// options reach sr.ini and the next F2 opens the dialog again rather than finding a deleted one.
+TEST_F(SettingsEndToEnd, AltF4ClosesTheDialogAsCloseDoesAndF2OpensItAgain) {
+    ASSERT_TRUE(start(kInterfaceTab)) << "the main window never showed";
+
+    for (int round = 0; round < 2; ++round) {
+        player.key("F2");
+        ASSERT_TRUE(waitFor(15000, [&] { return player.showing("ckDisplayJingleSearch"); }))
+            << "F2 shows the dialog, round " << round;
+        if (round == 0) {
+            ASSERT_TRUE(player.click("description", "ckDisplayJingleSearch"));
+            ASSERT_TRUE(waitFor(10000, [&] { return !player.showing("btSearch"); }));
+        }
+        // The dialog is the active window: openbox closes it as the title bar's cross would.
+        player.key("alt+F4");
+        ASSERT_TRUE(waitFor(10000, [&] { return !player.showing("btOK"); })) << "Alt+F4 closes the dialog";
+        EXPECT_FALSE(player.showing("btSearch")) << "the unticked option stays applied";
+    }
+    EXPECT_TRUE(waitFor(10000, [&] {
+        return fileText(folder + "/sr.ini").contains("DisplayJingleSearch=0");
+    })) << fileText(folder + "/sr.ini").toStdString();
 }
