@@ -8,6 +8,7 @@
 #include "core/startup/program_values.h"
 #include "editing/edit_common.h"
 #include "mainwindow/grid_state.h"
+#include "mainwindow/jingle_buttons.h"
 #include "platform/audio/bass_api.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/label.h"
@@ -127,6 +128,7 @@ void emptySource(int s) {
     if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", s)) {
         b->setCaption(QString());
         b->setToolTipText(QString());
+        mainwindow::nameEmptyButton(b, s);
         b->setBackColor(Links().ThemeBackColor);
         b->setForeColor(Links().ThemeForeColor);
     }

@@ -10,6 +10,7 @@
 #include "core/program_folder.h"
 #include "editing/edit_common.h"
 #include "mainwindow/grid_state.h"
+#include "mainwindow/jingle_buttons.h"
 #include "platform/audio/bass_api.h"
 #include "platform/ui/label.h"
 #include "platform/ui/lv_button.h"
@@ -61,6 +62,7 @@ void emptyButton(int slot) {
     if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", slot)) {
         b->setCaption(QString());
         b->setToolTipText(QString());
+        mainwindow::nameEmptyButton(b, slot);
     }
 }
 

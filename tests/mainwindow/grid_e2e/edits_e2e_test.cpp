@@ -174,7 +174,7 @@ TEST(EditsEndToEnd, ACutPastedOnAnotherPaletteKeepsThatPalettesOwnButtons) {
     EXPECT_TRUE(player.app().waitForFinished(20000));
 }
 
-TEST(EditsEndToEnd, DISABLED_UnsavedChangesAreAskedAboutAtExitAndSavedAtASessionEnd) {
+TEST(EditsEndToEnd, UnsavedChangesAreAskedAboutAtExitAndSavedAtASessionEnd) {
     if (!Player::available() || !tool("/usr/bin/openbox"))
         GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
     QTemporaryDir dir;
@@ -187,9 +187,11 @@ TEST(EditsEndToEnd, DISABLED_UnsavedChangesAreAskedAboutAtExitAndSavedAtASession
         player.key("Delete");
         ASSERT_TRUE(answer(player, "Yes"));
         player.key("Escape");
-        ASSERT_TRUE(waitFor(5000, [&] {
-            return player.text(QString("b_jingle(%1)").arg(slot)) == QString("Button %1").arg(slot);
-        }));
+        // Emptied, the button is named by its number again, as at start.
+        ASSERT_TRUE(waitFor(
+            5000,
+            [&] { return player.text(QString("b_jingle(%1)").arg(slot)) == QString("Button %1").arg(slot); }))
+            << "caption: " << player.text(QString("b_jingle(%1)").arg(slot)).toStdString();
     };
     {
         Player player;
