@@ -298,6 +298,7 @@ Check checkAll() {
         SR_FN("StartupHooks", o, ErrorTrap);
         SR_FN("StartupHooks", o, ErrLog);
         SR_FN("StartupHooks", o, fatalMessage);
+        SR_FN("StartupHooks", o, noticeMessage);
         SR_FN("StartupHooks", o, pump);
         SR_FN("StartupHooks", o, ctrlHeld);
     }

@@ -6,6 +6,7 @@
 
 #include "app/assembly.h"
 #include "app/session_exit.h"
+#include "core/startup/startup_hooks.h"
 #include "core/startup/startup_main.h"
 #include "core/version.h"
 
@@ -13,16 +14,19 @@ int main(int argc, char** argv) {
     sr::app::CatchSessionEndEarly();
     QApplication app(argc, argv);
     QApplication::setApplicationName(sr::kProgramName);
-    sr::app::AssemblePlayer();
+    const std::string folder = QCoreApplication::applicationDirPath().toStdString();
+    // Without its audio library the player is not assembled: the start-up only says what is missing.
+    const bool audio = sr::startup::LoadAudioLibrary(folder);
+    if (audio)
+        sr::app::AssemblePlayer();
 
     std::vector<std::string> args(argv + 1, argv + argc);
-    const std::string folder = QCoreApplication::applicationDirPath().toStdString();
     // Two copies on one folder would interleave their writes to the same files.
     sr::InstanceLock folderLock;
     if (!sr::app::LockProgramFolder(folder, folderLock))
         return 1;
     sr::app::InstallSessionEnd();
-    if (sr::startup::Main(args, folder) == sr::startup::StartResult::EndAtOnce)
+    if (sr::startup::Main(args, folder) == sr::startup::StartResult::EndAtOnce || !audio)
         return 1;
     sr::app::StartFinished();
     const int code = app.exec();

@@ -1,6 +1,8 @@
 #include "app/session_exit.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QString>
 #include <QTimer>
 #include <csignal>
@@ -42,6 +44,10 @@ void exitWhenReady() {
         } else {
             mainwindow::ExitWithoutQuestion();
         }
+    } else if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        // A message box of the start-up (a missing file, a damaged one) waits for a user who is gone: it is
+        // answered as by Esc, so that the start-up goes on to its end or to its stop.
+        box->reject();
     }
     QTimer::singleShot(100, [] { exitWhenReady(); });
 }

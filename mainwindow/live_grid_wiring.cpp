@@ -12,6 +12,7 @@
 #include "audio/level_meters.h"
 #include "audio/palette_links.h"
 #include "core/config/settings_values.h"
+#include "core/err_log.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "mainwindow/blink_timers.h"
@@ -33,6 +34,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/lv_button.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/text_box.h"
 #include "platform/ui/twips.h"
 
@@ -150,6 +152,18 @@ void bindPaletteFiles() {
             l->setCaption(QString::fromStdString(name));
     };
     p.HideSelectors = [] { gridLinks().HideSelectors(); };
+    // A save that did not reach its file is said on the screen, not only in Error.log; one notice at a
+    // time, so that auto-saves against a file that stays locked do not stack them.
+    p.ShowNotice = [](const std::string& text) {
+        ErrLog(text, "modMain.CloseFile", true);
+        static bool showing = false;
+        if (showing)
+            return;
+        showing = true;
+        ui::MsgBox(QString::fromStdString(text), ui::vbExclamation | ui::vbOKOnly,
+                   QStringLiteral("Stingrack"), GridForm());
+        showing = false;
+    };
 }
 
 template <class B> void onPressRelease(B* b, std::function<void(int)> down, std::function<void(int)> up) {

@@ -2,11 +2,15 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <map>
+#include <vector>
 
 #include "core/config/file_ops.h"
 #include "core/config/key_table.h"
 #include "core/ini_objects.h"
 #include "core/version.h"
+#include "platform/ini/ini_document.h"
 
 namespace sr::config {
 namespace {
@@ -69,7 +73,119 @@ void writePresets(cImpulse& ini, const std::string& path, const char* const* sec
     batch.Commit();
 }
 
+std::string trimmed(std::string_view s) {
+    return std::string(ini::Trim(s));
+}
+
+bool controlChar(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != '\x1A';
+}
+
+// Each line without its end (CR LF, LF or CR alone).
+template <class F> void forEachLine(std::string_view bytes, F f) {
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const std::size_t end = bytes.find_first_of("\r\n", pos);
+        const std::size_t stop = end == std::string_view::npos ? bytes.size() : end;
+        f(bytes.substr(pos, stop - pos));
+        pos = stop;
+        if (pos < bytes.size() && bytes[pos] == '\r')
+            ++pos;
+        if (pos < bytes.size() && bytes[pos] == '\n')
+            ++pos;
+    }
+}
+
 } // namespace
+
+bool IsDamagedIniText(std::string_view bytes) {
+    bool damaged = false;
+    forEachLine(bytes, [&](std::string_view line) {
+        if (damaged)
+            return;
+        for (char c : line)
+            if (controlChar(c))
+                damaged = true;
+        const std::string t = trimmed(line);
+        if (!t.empty() && t[0] == '[' && t.find(']') == std::string::npos)
+            damaged = true;
+    });
+    return damaged;
+}
+
+std::string ReadableIniText(std::string_view bytes) {
+    struct Section {
+        std::string header;
+        std::vector<std::string> lines;
+    };
+    std::vector<Section> sections{{}}; // the first holds the lines before any section line
+    std::map<std::string, std::size_t> index;
+    std::size_t current = 0;
+    forEachLine(bytes, [&](std::string_view line) {
+        for (char c : line)
+            if (controlChar(c))
+                return;
+        const std::string t = trimmed(line);
+        if (t.empty() || t[0] == ';' || t[0] == '#') {
+            sections[current].lines.push_back(std::string(line));
+        } else if (t[0] == '[') {
+            const std::size_t close = t.find(']');
+            if (close == std::string::npos)
+                return;
+            const std::string key = ini::FoldName(std::string_view(t).substr(1, close - 1));
+            const auto [at, added] = index.emplace(key, sections.size());
+            if (added)
+                sections.push_back({std::string(line), {}});
+            current = at->second;
+        } else if (const std::size_t eq = t.find('='); eq != std::string::npos && eq > 0) {
+            sections[current].lines.push_back(std::string(line));
+        }
+    });
+    std::string out;
+    for (const Section& s : sections) {
+        if (!s.header.empty())
+            out += s.header + "\r\n";
+        for (const std::string& l : s.lines)
+            out += l + "\r\n";
+    }
+    return out;
+}
+
+std::string SetAsideIfDamaged(const std::string& path) {
+    if (!fileExists(path))
+        return {};
+    const std::string bytes = readWholeFile(path);
+    if (!IsDamagedIniText(bytes))
+        return {};
+    const std::string stamp = QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss").toStdString();
+    std::string aside = path + ".damaged-" + stamp;
+    for (int n = 2; fileExists(aside); ++n)
+        aside = path + ".damaged-" + stamp + "-" + std::to_string(n);
+    copyFile(path, aside);
+    writeWholeFile(path, ReadableIniText(bytes));
+    return aside;
+}
+
+std::string DamagedFilesNotice(const std::string& programFolder,
+                               const std::vector<std::pair<std::string, std::string>>& damaged) {
+    std::string text = "These files of Stingrack were damaged. Each was kept aside, unchanged, under the "
+                       "name shown, and Stingrack goes on with what it could read of it:\r\n";
+    for (const auto& [name, aside] : damaged) {
+        text += "\r\n" + name + ": kept as " + aside.substr(aside.find_last_of('/') + 1);
+        const std::string base = name.substr(0, name.rfind('.'));
+        if (base != "palette" && base != "HotJingles")
+            continue;
+        std::string backups;
+        for (int n = 1; n <= 5; ++n)
+            if (fileExists(backupName(programFolder, base, n)))
+                backups += (backups.empty() ? "" : ", ") + base + "_backup" + std::to_string(n) + ".ini";
+        if (base == "palette" && fileExists(programFolder + "/" + PaletteVersionCopyName()))
+            backups += (backups.empty() ? "" : ", ") + PaletteVersionCopyName();
+        text += backups.empty() ? " (no backups of it yet)" : "; its backups: " + backups;
+    }
+    return text + "\r\n\r\nAll these files are in " + programFolder + ".";
+}
 
 void RefreshLanguageFile(const std::string& languagePath, const std::string& originalPath) {
     if (!fileExists(languagePath))

@@ -72,12 +72,21 @@ StartupHooks makeDefaults() {
         ui::MsgBox(QString::fromStdString(text), ui::vbCritical | ui::vbOKOnly,
                    QString::fromStdString(title));
     };
+    h.noticeMessage = [](const std::string& text) {
+        ui::MsgBox(QString::fromStdString(text), ui::vbInformation | ui::vbOKOnly,
+                   QStringLiteral("Stingrack"));
+    };
     h.pump = [] { ui::DoEvents(); };
     h.ctrlHeld = [] { return ui::InputState::GetAsyncKeyState(ui::vbKeyControl) != 0; };
     return h;
 }
 
 } // namespace
+
+bool LoadAudioLibrary(const std::string& programFolder) {
+    const std::string& file = startupHooks().audioLibraryFile;
+    return file.empty() || ::dlopen((programFolder + "/" + file).c_str(), RTLD_NOW | RTLD_GLOBAL) != nullptr;
+}
 
 StartupHooks& startupHooks() {
     static StartupHooks h = makeDefaults();

@@ -71,6 +71,9 @@ struct StartupHooks {
     std::function<void(const std::string& text, const std::string& context, bool force)> ErrLog;
     // Message box (error icon, OK button) shown before the program ends at steps 7 and 8.
     std::function<void(const std::string& text, const std::string& title)> fatalMessage;
+    // Message box (information icon, OK button) over the main window: what start-up found and the
+    // user must know, such as damaged data files kept aside.
+    std::function<void(const std::string& text)> noticeMessage;
 
     // Pumps window events once.
     std::function<void()> pump;
@@ -79,6 +82,11 @@ struct StartupHooks {
 };
 
 StartupHooks& startupHooks();
+
+// Loads the audio library file from the program folder for the whole program (the player reaches the
+// audio layer through it, not through the loader, so that a folder without it can still say so); true
+// when there is none to load. Before anything calls the audio layer.
+bool LoadAudioLibrary(const std::string& programFolder);
 
 // Restores every hook to its default (tests).
 void resetStartupHooks();

@@ -143,6 +143,27 @@ void placeOnMonitor() {
     }
 }
 
+// A damaged data file is kept aside before anything reads it, so that neither the settings nor the
+// palette backups take its garbage; the user is told once the main window shows.
+std::vector<std::pair<std::string, std::string>> setAsideDamagedFiles() {
+    const config::RunState& r = runState();
+    std::vector<std::pair<std::string, std::string>> damaged;
+    for (const std::string* path :
+         {&r.SRiniPath, &r.PaletteIniPath, &r.HotJinglesIniPath, &r.MIDIiniPath, &r.LanguageIniPath}) {
+        const std::string aside = config::SetAsideIfDamaged(*path);
+        if (aside.empty())
+            continue;
+        const std::string name = QFileInfo(QString::fromStdString(*path)).fileName().toStdString();
+        damaged.emplace_back(name, aside);
+        hooks().ErrLog(name, " " + name + " was damaged: kept as " + aside, true);
+        // The shipped language file replaces a damaged one whole (what is left of it could mix languages).
+        const std::string shipped = inProgramFolder("language_original.ini");
+        if (path == &r.LanguageIniPath && fileExists(shipped))
+            config::copyFile(shipped, *path);
+    }
+    return damaged;
+}
+
 void dataFilesAndSettings() {
     const std::string& folder = runState().programFolder;
     const bool resetting = runState().ResettingSettings == 1;
@@ -435,6 +456,7 @@ StartResult Main(const std::vector<std::string>& args, const std::string& progra
         trace("BASS");
         bar(80);
         pump();
+        const auto damaged = setAsideDamagedFiles();
         setLaterValues();
         QDir::setCurrent(QString::fromStdString(programFolder));
         // Writes that a crash or a kill cut short leave their temporary files beside the data files, and a
@@ -455,6 +477,8 @@ StartResult Main(const std::vector<std::string>& args, const std::string& progra
         if (ConsoleOpen() && consoleWindow())
             consoleWindow()->raise();
         hooks().focusMainWindow();
+        if (!damaged.empty())
+            hooks().noticeMessage(config::DamagedFilesNotice(programFolder, damaged));
         if (resetting)
             return StartResult::Running;
 

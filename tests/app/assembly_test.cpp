@@ -16,6 +16,7 @@
 #include "app/placeholders.h"
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
+#include "audio/palette_save.h"
 #include "audio/slot_play.h"
 #include "core/config/settings_values.h"
 #include "core/startup/console_window.h"
@@ -33,6 +34,7 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/label.h"
 #include "platform/ui/lv_button.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/slider.h"
 #include "settings/frm_sett.h"
 #include "tests/app/player_fixture.h"
@@ -441,6 +443,29 @@ TEST_F(Assembly, TheLoadAJingleButtonArmsAndDisarmsTheAssignTool) {
     tool->simulateClick(2);
     EXPECT_EQ(sr::mainwindow::grid().ToolArmed, 0);
     EXPECT_EQ(tool->BackColor(), theme);
+}
+
+// A palette save that cannot reach its file says so on the screen, and keeps the reason in Error.log. Last:
+// the palette file stands replaced by a folder while it runs.
+TEST_F(Assembly, AFailedPaletteSaveShowsTheLockedFileNotice) {
+    const QString palette = folder->filePath("palette.ini");
+    ASSERT_TRUE(QFile::rename(palette, palette + ".kept"));
+    ASSERT_TRUE(QDir().mkdir(palette)); // a file that cannot be written in its place
+    sr::ui::MsgBoxScript::enable();
+    sr::ui::MsgBoxScript::clear();
+    sr::SaveOpenPalette("Morning");
+    std::vector<sr::ui::MsgBoxCall> calls = sr::ui::MsgBoxScript::calls();
+    sr::ui::MsgBoxScript::disable();
+    QDir().rmdir(palette);
+    ASSERT_TRUE(QFile::rename(palette + ".kept", palette));
+    ASSERT_FALSE(calls.empty()) << "the failed save showed nothing";
+    const QString notice = calls.front().prompt;
+    EXPECT_TRUE(notice.startsWith("The file\r\n" + palette + "\r\nis locked by another program"))
+        << notice.toStdString();
+    EXPECT_EQ(calls.front().buttons & 0xF, sr::ui::vbOKOnly);
+    QFile log(folder->filePath("Error.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("is locked by another program"));
 }
 
 } // namespace

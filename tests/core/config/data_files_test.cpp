@@ -122,5 +122,67 @@ TEST_F(ConfigTest, APresetFileCutShortIsCompletedByTheNextStart) {
     }
 }
 
+TEST_F(ConfigTest, DamagedIniTextIsToldFromASoundOne) {
+    struct Row {
+        const char* name;
+        std::string text;
+        bool damaged;
+    } rows[] = {
+        {"sound", "[Settings]\r\nTouch=1\r\n; note\r\n\r\n[Other]\nx = y\n", false},
+        {"Windows-1252 accents",
+         "[Fran\xE7"
+         "ais]\r\nmckAutoMix=Mix \xE9t\xE9\r\n",
+         false},
+        {"a DOS end mark", "[A]\r\nx=1\r\n\x1A", false},
+        {"empty", "", false},
+        {"a section without its bracket", "[English]\r\nA=1\r\n[Deutsch\r\nA=2\r\n", true},
+        {"a NUL byte", std::string("[A]\r\nx=1\0\r\n", 11), true},
+        {"random bytes", "\x8F\x02\xA7[Settings]\x01\xFF\x10=\x7F", true},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(IsDamagedIniText(r.text), r.damaged) << r.name;
+}
+
+TEST_F(ConfigTest, WhatCanBeReadOfADamagedFileStaysEachSectionOnce) {
+    const std::string damaged =
+        std::string("\x03\x9C garbage\r\nLead=1\r\n[Settings]\r\nTouch=1\r\n[Bro\x05ken]\r\n"
+                    "nonsense without equals\r\n[settings]\r\nTheme=2\r\n[Half\r\n"
+                    "; kept\r\n[Other]\nA=\x01\nB=2\n");
+    EXPECT_EQ(ReadableIniText(damaged),
+              "Lead=1\r\n[Settings]\r\nTouch=1\r\nTheme=2\r\n; kept\r\n[Other]\r\nB=2\r\n");
+}
+
+TEST_F(ConfigTest, ADamagedFileIsKeptAsideAndRewrittenWithWhatCanBeRead) {
+    const std::string damaged =
+        "[Morning]\r\nPath_0=Audio_Sample/intro.wav\r\n" + std::string("\x00\x91\x02\xFF", 4);
+    writeFile(path("palette.ini"), damaged);
+    const std::string aside = SetAsideIfDamaged(path("palette.ini"));
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(aside.rfind(path("palette.ini.damaged-"), 0), 0u) << aside;
+    EXPECT_EQ(readFile(aside), damaged) << "kept byte for byte";
+    EXPECT_EQ(readFile(path("palette.ini")), "[Morning]\r\nPath_0=Audio_Sample/intro.wav\r\n");
+
+    // Told once: the rewritten file is sound; a second damage in the same second gets a name of its own.
+    EXPECT_TRUE(SetAsideIfDamaged(path("palette.ini")).empty());
+    writeFile(path("palette.ini"), damaged);
+    const std::string again = SetAsideIfDamaged(path("palette.ini"));
+    EXPECT_NE(again, aside);
+    EXPECT_EQ(readFile(again), damaged);
+    EXPECT_TRUE(SetAsideIfDamaged(path("missing.ini")).empty());
+
+    // The palettes' backups then hold only what could be read, and the notice names them.
+    RotateBackups(m_folder, "palette");
+    EXPECT_EQ(readFile(path("palette_backup1.ini")), readFile(path("palette.ini")));
+    const std::string notice =
+        DamagedFilesNotice(m_folder, {{"palette.ini", aside}, {"sr.ini", path("sr.ini.damaged-x")}});
+    EXPECT_NE(notice.find("palette.ini: kept as " + aside.substr(m_folder.size() + 1) +
+                          "; its backups: "
+                          "palette_backup1.ini"),
+              std::string::npos)
+        << notice;
+    EXPECT_NE(notice.find("sr.ini: kept as sr.ini.damaged-x\r\n"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("All these files are in " + m_folder + "."), std::string::npos) << notice;
+}
+
 } // namespace
 } // namespace sr::config

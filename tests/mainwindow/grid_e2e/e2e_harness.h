@@ -328,6 +328,8 @@ public:
         m_app.start(folder + "/Stingrack", {});
         if (!m_app.waitForStarted())
             return false;
+        if (!m_waitForMain)
+            return true;
         const bool shown = waitFor(20000, [&] {
             m_window = run("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "^Stingrack$"}, m_env)
                            .trimmed();
@@ -376,9 +378,11 @@ public:
         }
         return std::nullopt;
     }
-    QString text(const QString& description) const {
+    QString text(const QString& description) const { return textBy("description", description); }
+    // The caption of a shown control found by `key` ("description", "name" or "namepart").
+    QString textBy(const QString& key, const QString& value) const {
         QString out;
-        query("text", "description", description, out);
+        query("text", key, value, out);
         return out.trimmed();
     }
     QStringList selected(const QString& description) const {
@@ -445,6 +449,8 @@ public:
     void setScreen(const QString& screen) { m_screen = screen; }
     // Whether start() activates the main window once it shows (as a user's click would); set before start.
     void setActivateOnStart(bool on) { m_activate = on; }
+    // Whether start() waits for the main window (off: a start that ends in a message box); set before start.
+    void setWaitForMainWindow(bool on) { m_waitForMain = on; }
     // An environment variable for the player (a peer's server name); set before start.
     void setEnv(const QString& name, const QString& value) { m_extraEnv.insert(name, value); }
 
@@ -546,6 +552,7 @@ private:
     QMap<QString, QString> m_extraEnv;
     mutable QString m_lastTreeOutput;
     bool m_activate = true;
+    bool m_waitForMain = true;
     QProcessEnvironment m_env;
     QProcess m_xvfb, m_dbus, m_wm, m_app;
 };

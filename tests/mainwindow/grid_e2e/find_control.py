@@ -13,6 +13,7 @@
 #   find_control.py APP press description|name VALUE    -> runs the control's first action (its click)
 #   find_control.py APP pressall description PREFIX     -> the same for every shown control whose program
 #                                                         name starts with PREFIX; prints how many
+# Key "namepart" finds a control whose caption contains VALUE (a message whose text holds dates).
 # A sixth argument keeps the search inside the window whose title contains it (two windows may hold
 # controls of one program name, such as two dialogs' "btOK").
 # Exit status 1 when no such control exists.
@@ -63,7 +64,7 @@ def matches(app_name, key, value, window=None):
                     continue
             except Exception:
                 continue
-            if text == value:
+            if text == value or (key == "namepart" and value in (text or "")):
                 yield node
 
 

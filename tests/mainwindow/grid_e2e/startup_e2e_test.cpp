@@ -1,0 +1,189 @@
+// The real player's start under Xvfb when something is wrong: an error during the settings load, damaged
+// data files, a program folder without its audio library or its language file, and SIGTERM while the
+// start-up's message waits; the program folder's binaries find their libraries beside themselves only.
+#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+
+#include <QDirIterator>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <csignal>
+
+using namespace sr::e2e;
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Bytes no editor wrote: a fixed seed, so that every run damages the files alike.
+QByteArray garbage(int n, quint32 seed) {
+    QRandomGenerator g(seed);
+    QByteArray out(n, '\0');
+    for (char& c : out)
+        c = char(g.bounded(256));
+    return out.replace('[', '(').replace('\n', ' ').replace('\r', ' ');
+}
+
+// The file of `folder` whose name starts with `prefix` (the kept copy of a damaged file).
+QString fileStarting(const QString& folder, const QString& prefix) {
+    const QStringList found = QDir(folder).entryList({prefix + "*"}, QDir::Files);
+    return found.size() == 1 ? folder + "/" + found.front() : QString();
+}
+
+bool hasControlBytes(const QByteArray& bytes) {
+    for (char c : bytes)
+        if ((unsigned char)c < 0x20 && c != '\r' && c != '\n' && c != '\t')
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(StartupEndToEnd, TheProgramFolderFindsItsLibrariesOnlyBesideItself) {
+    if (!tool("/usr/bin/readelf"))
+        GTEST_SKIP() << "readelf (binutils) is needed";
+    int binaries = 0;
+    for (const QFileInfo& f : QDir(QString::fromLatin1(SR_BIN_DIR)).entryInfoList(QDir::Files)) {
+        if (readFile(f.filePath()).left(4) != "\x7f"
+                                              "ELF")
+            continue;
+        ++binaries;
+        const QString dynamic = run("/usr/bin/readelf", {"-d", f.filePath()});
+        for (const QString& line : dynamic.split('\n')) {
+            if (!line.contains("(RUNPATH)") && !line.contains("(RPATH)"))
+                continue;
+            const QString paths = line.section('[', 1).section(']', 0, 0);
+            for (const QString& p : paths.split(':', Qt::SkipEmptyParts))
+                EXPECT_TRUE(p.startsWith("$ORIGIN")) << f.fileName().toStdString() << ": " << p.toStdString();
+        }
+    }
+    EXPECT_GE(binaries, 4) << "the player, Upgrader and the two libraries";
+}
+
+TEST(StartupEndToEnd, AnErrorDuringTheSettingsLoadShowsTheReportWindowWithItsDesignCaptions) {
+    if (!Player::available())
+        GTEST_SKIP() << "Xvfb, xdotool and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    ASSERT_TRUE(
+        writeFiles(folder, {{"sr.ini", "[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\nTouch=abc\r\n"}}));
+    Player player;
+    player.setActivateOnStart(false);
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(waitFor(15000, [&] { return player.showing("btCancel"); })) << "no error report window";
+    // The language file is not open yet during the settings load: every control keeps its design text.
+    struct Row {
+        const char* control;
+        const char* caption;
+    } rows[] = {
+        {"btCancel", "Cancel"},
+        {"btOK", "Send report"},
+        {"btGoForum", "Go to the forum"},
+        {"ckKill", "and close Stingrack"},
+        {"lblFuse", "It's probably a fuse..."},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(player.text(r.control), QString::fromUtf8(r.caption)) << r.control;
+    EXPECT_TRUE(player.text("lblReportNotice").contains("Error Description:"))
+        << player.text("lblReportNotice").toStdString();
+    EXPECT_TRUE(player.text("lblAccountReminder").startsWith("Your support forum account"));
+    QString title;
+    for (const QString& id :
+         run("/usr/bin/xdotool",
+             {"search", "--onlyvisible", "--pid", QString::number(player.app().processId())}, player.env())
+             .split('\n', Qt::SkipEmptyParts))
+        if (id.trimmed() != player.window())
+            title = run("/usr/bin/xdotool", {"getwindowname", id.trimmed()}, player.env()).trimmed();
+    EXPECT_EQ(title, "Report an error");
+    saveScreenshot(player.display(), artefact("startup_report_design_captions.png"));
+}
+
+TEST(StartupEndToEnd, DamagedDataFilesAreKeptAsideTheUserIsToldAndTheStartGoesOn) {
+    if (!Player::available())
+        GTEST_SKIP() << "Xvfb, xdotool and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    const QByteArray sr =
+        garbage(3000, 1) + "\r\n[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\n" + garbage(500, 2);
+    const QByteArray palette = garbage(4000, 3);
+    const QByteArray hot = garbage(2000, 4);
+    const QByteArray midi = "[Devices\r\nIn=3\r\n" + garbage(64, 5);
+    const QByteArray language = "[English\r\nmb_tmAnJin=Jingle\r\n";
+    ASSERT_TRUE(writeFiles(folder, {{"sr.ini", sr},
+                                    {"palette.ini", palette},
+                                    {"HotJingles.ini", hot},
+                                    {"MIDI.ini", midi},
+                                    {"language.ini", language}}));
+    Player player;
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    QString told;
+    ASSERT_TRUE(waitFor(20000, [&] { return !(told = player.textBy("namepart", "were damaged")).isEmpty(); }))
+        << "no word of the damaged files";
+    saveScreenshot(player.display(), artefact("startup_damaged_files.png"));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {{"sr.ini", sr},
+                 {"palette.ini", palette},
+                 {"HotJingles.ini", hot},
+                 {"MIDI.ini", midi},
+                 {"language.ini", language}};
+    for (const auto& f : files) {
+        const QString name = QString::fromLatin1(f.name);
+        const QString aside = fileStarting(folder, name + ".damaged-");
+        ASSERT_FALSE(aside.isEmpty()) << f.name << " kept aside";
+        EXPECT_EQ(readFile(aside), f.bytes) << f.name << " kept unchanged";
+        EXPECT_TRUE(told.contains(name + ": kept as " + QFileInfo(aside).fileName())) << told.toStdString();
+        EXPECT_FALSE(hasControlBytes(readFile(folder + "/" + name))) << f.name << " holds what could be read";
+    }
+    EXPECT_TRUE(told.contains("its backups: palette_backup1.ini")) << told.toStdString();
+    EXPECT_TRUE(told.contains("All these files are in " + folder)) << told.toStdString();
+    EXPECT_EQ(readFile(folder + "/language.ini"), readFile(folder + "/language_original.ini"));
+    for (const char* backup : {"palette_backup1.ini", "HotJingles_backup1.ini"})
+        EXPECT_FALSE(hasControlBytes(readFile(folder + "/" + backup))) << backup << " holds no garbage";
+
+    ASSERT_TRUE(player.click("name", "OK"));
+    ASSERT_TRUE(waitFor(10000, [&] { return player.textBy("namepart", "were damaged").isEmpty(); }));
+    ASSERT_TRUE(player.click("description", "btExit"));
+    ASSERT_TRUE(player.app().waitForFinished(20000)) << "Exit ends the player";
+    const QByteArray saved = readFile(folder + "/sr.ini");
+    EXPECT_EQ(saved.count("[Settings]"), 1) << saved.toStdString();
+    EXPECT_FALSE(hasControlBytes(saved));
+    EXPECT_EQ(savedValue(folder + "/sr.ini", "CheckUpdate"), "0") << "what could be read was kept";
+}
+
+TEST(StartupEndToEnd, SigtermEndsTheStartWhileItsMessageWaits) {
+    if (!Player::available())
+        GTEST_SKIP() << "Xvfb, xdotool and the accessibility bus are needed";
+    // A folder without the shipped language file, and one without the audio library: each start stops
+    // with its message, which SIGTERM must not wait for.
+    struct Row {
+        const char* missing;
+        const char* message;
+    } rows[] = {
+        {"language_original.ini", "The file language_original.ini does not exist! Install Stingrack again to "
+                                  "restore it."},
+        {"libsraudio.so", "The file libsraudio.so does not exist!"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.missing);
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        ASSERT_TRUE(Player::prepare(folder));
+        ASSERT_TRUE(QFile::remove(folder + "/" + r.missing));
+        ASSERT_TRUE(writeFiles(folder, {{"sr.ini", "[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\n"}}));
+        Player player;
+        player.setWaitForMainWindow(false);
+        ASSERT_TRUE(player.start(folder));
+        ASSERT_TRUE(waitFor(20000, [&] { return player.showing("name", QString::fromLatin1(r.message)); }))
+            << "no message; the player said: "
+            << (player.app().readAllStandardError() + player.app().readAllStandardOutput()).toStdString();
+        saveScreenshot(player.display(), artefact(QString("startup_missing_%1.png").arg(r.missing)));
+        ::kill(pid_t(player.app().processId()), SIGTERM);
+        EXPECT_TRUE(player.app().waitForFinished(15000)) << "SIGTERM ends the start";
+    }
+}
