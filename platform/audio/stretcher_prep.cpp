@@ -18,6 +18,7 @@ void StretcherSlot::apply() {
     touch->setPitchSemiTones(pitch);
     touch->setRate(rateFactor);
     ratio.store((1.0 + tempo / 100.0) * rateFactor, std::memory_order_release);
+    outputSequence.store(touch->getSetting(SETTING_NOMINAL_OUTPUT_SEQUENCE), std::memory_order_release);
 }
 
 StretcherPrep& StretcherPrep::instance() {

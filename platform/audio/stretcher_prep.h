@@ -35,7 +35,8 @@ struct StretcherSlot {
     double tempo = 0; // percent
     double pitch = 0; // semitones
     double rateFactor = 1;
-    std::atomic<double> ratio{1.0}; // source frames per output frame under the applied settings
+    std::atomic<double> ratio{1.0};     // source frames per output frame under the applied settings
+    std::atomic<int> outputSequence{0}; // output frames the stretcher gives in one go under them
     std::atomic<bool> busy{false};
     void apply(); // mutex held; busy held or the stretcher not handed over yet
 };

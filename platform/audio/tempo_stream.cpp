@@ -11,6 +11,23 @@
 
 namespace sraudio {
 
+namespace {
+
+constexpr int kMinFeed = 64;
+constexpr int kMaxFeed = 2048;
+constexpr int kMaxLead = 4096;
+
+// The lead of the next stream that starts stretching: a share of the output sequence by the golden ratio,
+// so that any number of streams spread their sequences evenly over the periods of one.
+int leadFor(int outputSequence) noexcept {
+    static std::atomic<std::uint32_t> started{0};
+    const std::uint32_t k = started.fetch_add(1, std::memory_order_relaxed);
+    const double share = std::fmod(double(k) * 0.6180339887498949, 1.0);
+    return int(share * std::clamp(outputSequence, 0, kMaxLead));
+}
+
+} // namespace
+
 TempoStream::TempoStream(Channel* source, DWORD flags)
     : Channel(BASS_CTYPE_STREAM_TEMPO, source->rate(), source->chans(),
               (flags & ~BASS_FX_FREESOURCE) | (source->flags() & BASS_SAMPLE_FLOAT)),
@@ -186,6 +203,7 @@ int TempoStream::produceWith(float* out, int frames, bool ready) noexcept {
         m_outFrames = 0;
         m_expectedOut = 0;
         m_receivedOut = 0;
+        m_lead = leadFor(m_slot->outputSequence.load(std::memory_order_acquire));
     }
     // Once stretching, the stream stays in the stretcher until it is repositioned, so that a setting
     // returning to neutral does not drop the frames inside it.
@@ -220,14 +238,20 @@ int TempoStream::produceStretched(float* out, int frames) noexcept {
         m_outFrames = 0;
         m_outputRatio = m_slot->ratio.load(std::memory_order_acquire);
     }
-    // Prime: feed the source until the stretcher holds a block's worth of output, so that a start
-    // sounds in its first block. The source's cue cache makes this a memory copy.
-    for (int guard = 0; int(m_touch->numSamples()) < frames && !m_sourceDone && guard < 64; ++guard) {
+    // Feed the source until the stretcher holds this block and the stream's lead, so that a start sounds
+    // in its first block. The source's cue cache makes the feeding a memory copy; the stretching is the
+    // cost, and it comes a sequence at a time: fed no more than it lacks, each stream stretches its next
+    // sequence in the period its lead runs out, and the leads differ from stream to stream, so that
+    // streams started together do not all stretch in the same period.
+    const int target = frames + m_lead;
+    for (int guard = 0; int(m_touch->numSamples()) < target && !m_sourceDone && guard < 64; ++guard) {
         if (m_source->state() != int(BASS_ACTIVE_PLAYING)) {
             finishStretch();
             break;
         }
-        const int want = 2048;
+        const double lacking = double(target - int(m_touch->numSamples()));
+        const int want =
+            std::clamp(int(lacking / m_touch->getInputOutputSampleRatio()) + 1, kMinFeed, kMaxFeed);
         const int got = m_source->render(m_slot->input.data(), want, false);
         if (got > 0) {
             m_touch->putSamples(m_slot->input.data(), unsigned(got));

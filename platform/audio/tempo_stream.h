@@ -74,6 +74,7 @@ private:
     std::atomic<bool> m_stretching{false};
     bool m_sourceDone = false;
     double m_outputRatio = 1.0; // source frames per output frame (render thread's copy)
+    int m_lead = 0;             // output frames kept ahead of the block (render thread)
     std::int64_t m_anchor = 0;  // source position the current output run started from
     std::int64_t m_outFrames = 0;
     // Frames the stretcher owes for what it was fed, and what it gave: the end of the stream is drained

@@ -2,10 +2,13 @@
 // cost of mixing 24 playing jingles, and opening a palette's worth of file streams.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -146,27 +149,40 @@ double threadCpuSeconds() {
     return double(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
-// Mixing 24 playing jingles: items processed are output frames, so items_per_second / 44100 is how
-// many times faster than real time the graph renders; render_thread_share is the share of one core
-// the rendering thread (here the manual clock's) spends, decoding workers not counted.
+// Mixing range(2) playing jingles (24 unless said): items processed are output frames, so
+// items_per_second / 44100 is how many times faster than real time the graph renders;
+// render_thread_share is the share of one core the rendering thread (here the manual clock's) spends,
+// decoding workers not counted.
 // range(0): 0 plain jingles, 1 the full effect chain, 2 tempo and pitch alone (what the stretcher costs
 // by itself). With range(1) = 1 the cycles come at the real-time clock's pace (220 frames every 5 ms,
 // the thread asleep between them) instead of back to back, so that what the other threads and
-// processes do meanwhile to the caches counts as it does in the player; period_p50_us is then the
-// median period's render time and period_p99_us a period in which the stretchers refill.
+// processes do meanwhile to the caches counts as it does in the player; period_p50_us and
+// period_p99_us are then the median and 99th-percentile period's render time (thread CPU time),
+// period_p99_share the latter's share of the period, and late_periods the periods whose rendering took
+// longer than the period on the wall clock.
 void BM_Mix24Channels(benchmark::State& state) {
     Graph g;
     std::vector<HSTREAM> slots;
-    for (int i = 0; i < 24; ++i) {
+    const int jingles = state.range(2) > 0 ? int(state.range(2)) : 24;
+    for (int i = 0; i < jingles; ++i) {
         slots.push_back(g.slot(g.tone(i, 30)));
         if (state.range(0))
             addEffects(slots.back(), state.range(0) == 2);
         BASS_ChannelPlay(slots.back(), FALSE);
     }
     sraudio::testing::step(4410);
+    // Paced, the thread renders at the real-time clock's priority, as the player's render thread does
+    // (where the system allows it: realtime_priority says whether it did).
+    sched_param normal{};
+    int normalPolicy = SCHED_OTHER;
+    pthread_getschedparam(pthread_self(), &normalPolicy, &normal);
+    sched_param realtime{};
+    realtime.sched_priority = 10;
+    const bool rt = state.range(1) && pthread_setschedparam(pthread_self(), SCHED_FIFO, &realtime) == 0;
     std::int64_t frames = 0;
     double renderCpu = 0;
     std::vector<double> periods;
+    int late = 0;
     for (auto _ : state) {
         const double t0 = threadCpuSeconds();
         if (state.range(1)) {
@@ -176,8 +192,13 @@ void BM_Mix24Channels(benchmark::State& state) {
                     nanosleep(&pause, nullptr);
                 }
                 const double p0 = threadCpuSeconds();
-                sraudio::testing::step(period < 9 ? 220 : 225);
+                const auto w0 = std::chrono::steady_clock::now();
+                const int periodFrames = period < 9 ? 220 : 225;
+                sraudio::testing::step(periodFrames);
                 periods.push_back(threadCpuSeconds() - p0);
+                if (std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count() >
+                    double(periodFrames) / kRate)
+                    ++late;
             }
         } else {
             sraudio::testing::step(2205);
@@ -190,6 +211,8 @@ void BM_Mix24Channels(benchmark::State& state) {
                 BASS_ChannelPlay(s, FALSE);
             }
     }
+    if (rt)
+        pthread_setschedparam(pthread_self(), normalPolicy, &normal);
     if (!state.range(1)) { // paced, the time taken is the audio's own
         state.SetItemsProcessed(frames);
         state.counters["cpu_share_of_realtime"] = benchmark::Counter(
@@ -198,18 +221,22 @@ void BM_Mix24Channels(benchmark::State& state) {
         std::sort(periods.begin(), periods.end());
         state.counters["period_p50_us"] = periods[periods.size() / 2] * 1e6;
         state.counters["period_p99_us"] = periods[periods.size() * 99 / 100] * 1e6;
+        state.counters["period_p99_share"] = periods[periods.size() * 99 / 100] / (220.0 / kRate);
+        state.counters["late_periods"] = late;
+        state.counters["realtime_priority"] = rt ? 1 : 0;
     }
     state.counters["render_thread_share"] = renderCpu / (double(frames) / kRate);
 }
 BENCHMARK(BM_Mix24Channels)
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({2, 0})
+    ->Args({0, 0, 24})
+    ->Args({1, 0, 24})
+    ->Args({2, 0, 24})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 BENCHMARK(BM_Mix24Channels)
-    ->Args({1, 1})
-    ->Args({2, 1})
+    ->Args({1, 1, 24})
+    ->Args({2, 1, 24})
+    ->Args({1, 1, 96})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(4.0)
     ->UseRealTime();

@@ -456,6 +456,44 @@ TEST_F(AudioEffects, TempoShortensTheRenderedDuration) {
     EXPECT_FLOAT_EQ(t, 10);
 }
 
+TEST_F(AudioEffects, StretchedStreamsSoundTheSameWhateverTheBlockSizes) {
+    // Each stretching stream keeps a lead of its own and is fed only what it lacks: streams made one after
+    // the other (so with different leads), rendered in large blocks and in small uneven ones, give the
+    // same samples, for tempo and pitch up and down (the stretcher's two orders of its stages).
+    const std::string path = tone("stretch-blocks.wav", 440, 1);
+    const int total = 24000;
+    for (const float tempo : {12.0f, -20.0f}) {
+        const float pitch = tempo > 0 ? 1.0f : -3.0f;
+        auto stretched = [&] {
+            const HSTREAM h = tempoOver(path);
+            BASS_ChannelSetAttribute(h, BASS_ATTRIB_TEMPO, tempo);
+            BASS_ChannelSetAttribute(h, BASS_ATTRIB_TEMPO_PITCH, pitch);
+            return h;
+        };
+        const HSTREAM whole = stretched();
+        const auto expected = render(whole, total);
+        for (int round = 0; round < 3; ++round) {
+            const HSTREAM pieces = stretched();
+            std::vector<float> got;
+            const int sizes[] = {220, 1, 64, 7, 256, 1500, 33};
+            for (int done = 0, i = round; done < total; ++i) {
+                const int n = std::min(sizes[i % 7], total - done);
+                const auto part = render(pieces, n);
+                got.insert(got.end(), part.begin(), part.end());
+                done += n;
+            }
+            ASSERT_EQ(got.size(), expected.size());
+            double worst = 0;
+            for (std::size_t i = 0; i < got.size(); ++i)
+                worst = std::max(worst, double(std::fabs(got[i] - expected[i])));
+            EXPECT_LT(worst, 1e-6) << "tempo " << tempo << ", round " << round;
+            BASS_StreamFree(pieces);
+        }
+        EXPECT_GT(rms(expected, total / 2, total, 2, 0), 0.05);
+        BASS_StreamFree(whole);
+    }
+}
+
 TEST_F(AudioEffects, PitchUpTwelveSemitonesDoublesTheFrequency) {
     const HSTREAM h = tempoOver(tone("a440.wav", 440, 2));
     ASSERT_TRUE(BASS_ChannelSetAttribute(h, BASS_ATTRIB_TEMPO_PITCH, 12));
