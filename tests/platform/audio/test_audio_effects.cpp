@@ -30,6 +30,24 @@ protected:
             *real = n;
         return buf;
     }
+    // total frames rendered in blocks of the given sizes in turn, from the first'th on.
+    std::vector<float> renderInPieces(HSTREAM h, int total, const std::vector<int>& sizes, int first = 0) {
+        std::vector<float> got;
+        for (int done = 0, i = first; done < total; ++i) {
+            const int n = std::min(sizes[std::size_t(i) % sizes.size()], total - done);
+            const auto part = render(h, n);
+            got.insert(got.end(), part.begin(), part.end());
+            done += n;
+        }
+        return got;
+    }
+    static double worstDifference(const std::vector<float>& a, const std::vector<float>& b) {
+        EXPECT_EQ(a.size(), b.size());
+        double worst = 0;
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            worst = std::max(worst, double(std::fabs(a[i] - b[i])));
+        return worst;
+    }
     // Frames a stream renders before it ends.
     std::int64_t renderedLength(HSTREAM h) {
         std::int64_t total = 0;
@@ -396,19 +414,8 @@ TEST_F(AudioEffects, EqualiserSoundsTheSameWhateverTheBlockSizes) {
     for (int count : {1, 2, 5, 16}) {
         const HSTREAM whole = withBands(count), pieces = withBands(count);
         const auto expected = render(whole, total);
-        std::vector<float> got;
-        const int sizes[] = {1, 2, 3, 5, 8, 31, 700};
-        for (int done = 0, i = 0; done < total; ++i) {
-            const int n = std::min(sizes[i % 7], total - done);
-            const auto part = render(pieces, n);
-            got.insert(got.end(), part.begin(), part.end());
-            done += n;
-        }
-        ASSERT_EQ(got.size(), expected.size());
-        double worst = 0;
-        for (std::size_t i = 0; i < got.size(); ++i)
-            worst = std::max(worst, double(std::fabs(got[i] - expected[i])));
-        EXPECT_LT(worst, 1e-7) << count << " bands";
+        const auto got = renderInPieces(pieces, total, {1, 2, 3, 5, 8, 31, 700});
+        EXPECT_LT(worstDifference(got, expected), 1e-7) << count << " bands";
         EXPECT_GT(rms(expected, 0, total, 2, 1), 0.05) << count << " bands";
         BASS_StreamFree(whole);
         BASS_StreamFree(pieces);
@@ -474,19 +481,8 @@ TEST_F(AudioEffects, StretchedStreamsSoundTheSameWhateverTheBlockSizes) {
         const auto expected = render(whole, total);
         for (int round = 0; round < 3; ++round) {
             const HSTREAM pieces = stretched();
-            std::vector<float> got;
-            const int sizes[] = {220, 1, 64, 7, 256, 1500, 33};
-            for (int done = 0, i = round; done < total; ++i) {
-                const int n = std::min(sizes[i % 7], total - done);
-                const auto part = render(pieces, n);
-                got.insert(got.end(), part.begin(), part.end());
-                done += n;
-            }
-            ASSERT_EQ(got.size(), expected.size());
-            double worst = 0;
-            for (std::size_t i = 0; i < got.size(); ++i)
-                worst = std::max(worst, double(std::fabs(got[i] - expected[i])));
-            EXPECT_LT(worst, 1e-6) << "tempo " << tempo << ", round " << round;
+            const auto got = renderInPieces(pieces, total, {220, 1, 64, 7, 256, 1500, 33}, round);
+            EXPECT_LT(worstDifference(got, expected), 1e-6) << "tempo " << tempo << ", round " << round;
             BASS_StreamFree(pieces);
         }
         EXPECT_GT(rms(expected, total / 2, total, 2, 0), 0.05);
