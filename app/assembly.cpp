@@ -145,6 +145,7 @@ void bindGridMidi() {
     g.MIDIOutFixedPaletteDownOff.bind(&fixed.MIDIOutFixedPaletteDownOff);
     g.MidiOutFixedHandle.bind(&midi::Ports().MidiOutFixedHandle);
     g.MIDIInOpen.bind(&midi::Supervision().MIDIInOpen);
+    g.MIDIInLost.bind(&midi::Supervision().MIDIInLost);
 }
 
 void bindMidi() {
@@ -460,6 +461,7 @@ Check checkAll() {
         c.flag("GridMidi", "MIDIOutFixedPaletteDownOff", o.MIDIOutFixedPaletteDownOff.bound());
         c.flag("GridMidi", "MidiOutFixedHandle", o.MidiOutFixedHandle.bound());
         c.flag("GridMidi", "MIDIInOpen", o.MIDIInOpen.bound());
+        c.flag("GridMidi", "MIDIInLost", o.MIDIInLost.bound());
     }
     c.flag("Views", "StatusIconView", StatusIconViewSet());
     c.flag("Views", "MidiActions", midi::MidiActionsInstalled());

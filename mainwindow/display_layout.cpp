@@ -135,11 +135,13 @@ void visibleIf(QWidget* w, bool on) {
         w->setVisible(on);
 }
 
-// MIDI line: the device is open, or MIDI is on and the line is not hidden while idle.
+// MIDI line: the device is open, or MIDI is on and the line is not hidden while idle, or the open
+// controller went away (the line says so until it is back).
 bool midiLineShown(const config::Settings& s) {
     const GridMidi& m = gridMidi();
     const bool open = m.MIDIInOpen.bound() && m.MIDIInOpen.get() != 0;
-    return (s.MIDIAutoHide == 0 && s.MIDIEnabled == 1) || open;
+    const bool lost = m.MIDIInLost.bound() && m.MIDIInLost.get() != 0;
+    return ((s.MIDIAutoHide == 0 || lost) && s.MIDIEnabled == 1) || open;
 }
 
 void relayout() {

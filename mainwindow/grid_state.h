@@ -65,7 +65,7 @@ struct GridMidi {
     SharedValue<std::string> MIDIOutFixedPaletteUpOn, MIDIOutFixedPaletteUpOff, MIDIOutFixedPaletteDownOn,
         MIDIOutFixedPaletteDownOff;
     SharedValue<std::int32_t> MidiOutFixedHandle;
-    SharedValue<std::uint8_t> MIDIInOpen;
+    SharedValue<std::uint8_t> MIDIInOpen, MIDIInLost;
 };
 GridMidi& gridMidi();
 // Whether the right button offers the MIDI control menu: input open, a device named, MIDI enabled.

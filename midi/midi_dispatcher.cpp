@@ -14,7 +14,9 @@
 #include "midi/midi_feedback.h"
 #include "midi/midi_in_ring.h"
 #include "midi/midi_message.h"
+#include "midi/midi_supervision.h"
 #include "platform/audio/bass_api.h"
+#include "platform/ui/timer.h"
 
 namespace sr::midi {
 namespace {
@@ -244,6 +246,14 @@ void handle(const Match& m, int value) {
 
 bool g_ticking = false;
 
+// The palette press waiting at the head of the ring for the list, already lit.
+struct Waiting {
+    std::uint32_t at = ~0u;
+    DWORD_PTR message = 0, stamp = 0;
+    bool operator==(const Waiting&) const = default;
+};
+Waiting g_waiting;
+
 } // namespace
 
 std::int16_t ScaleVelocity(std::uint8_t setting, int value) {
@@ -281,7 +291,13 @@ void TimerMIDI_Timer() {
 
     auto& ring = MidiInRingBuffer();
     RingEntry e;
-    while (ring.peek(e)) {
+    if (!ring.peek(e)) {
+        // Nothing came since the last tick: the timer rests until the input callback wakes it.
+        if (SleepDispatcher())
+            TimerMIDI().setInterval(0);
+        return;
+    }
+    do {
         if (e.kind != MIM_DATA) {
             ring.advance(); // returned long-data buffers: nothing to read
             continue;
@@ -301,10 +317,18 @@ void TimerMIDI_Timer() {
             const Match m = classify(full, prefix);
             if (m.row == Row::UpPress || m.row == Row::DownPress) {
                 const bool up = m.row == Row::UpPress;
-                led(up ? Out().OutPaletteUpPressed : Out().OutPaletteDownPressed);
-                fixed(up ? Fixed().MIDIOutFixedPaletteUpOn : Fixed().MIDIOutFixedPaletteDownOn);
-                if (!Actions().paletteListEnabled())
+                const Waiting here{ring.readIndex(), e.param1, e.param2};
+                if (!(g_waiting == here)) {
+                    // Lit once, however many ticks the press waits: a repeated note-on would read as a
+                    // second press to whatever follows the fixed port.
+                    led(up ? Out().OutPaletteUpPressed : Out().OutPaletteDownPressed);
+                    fixed(up ? Fixed().MIDIOutFixedPaletteUpOn : Fixed().MIDIOutFixedPaletteDownOn);
+                }
+                if (!Actions().paletteListEnabled()) {
+                    g_waiting = here;
                     return; // the press waits until the list is enabled again
+                }
+                g_waiting = {};
             }
             ring.advance();
             advanced = true;
@@ -315,7 +339,14 @@ void TimerMIDI_Timer() {
             ErrorTrap("frmMain.TimerMIDI_Timer");
             return;
         }
-    }
+    } while (ring.peek(e));
+}
+
+void WakeTimerMIDI() {
+    TakeDispatcherWake();
+    TimerMIDI().setInterval(kDrainMs);
+    if (TimerMIDI().Enabled())
+        TimerMIDI_Timer();
 }
 
 } // namespace sr::midi

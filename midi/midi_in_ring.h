@@ -80,8 +80,21 @@ private:
 MidiInRing& MidiInRingBuffer();
 
 // The input callback (the driver's thread): stores short messages, except the timing clock F8, and
-// returned long-data buffers; ignores every other message. Takes no lock, allocates nothing.
+// returned long-data buffers, and wakes the dispatcher when it sleeps; ignores every other message.
+// Takes no lock, allocates nothing.
 void MidiInCallback(HMIDIIN handle, std::uint32_t message, DWORD_PTR instance, DWORD_PTR param1,
                     DWORD_PTR param2) noexcept;
+
+// The dispatcher's sleep: while no message comes it lets its timer rest, and the first stored message
+// wakes it through a descriptor that the user-interface thread watches (an eventfd; -1 when none could
+// be made, and the dispatcher then never sleeps).
+// Any thread, after a message is stored: signals the descriptor when the dispatcher sleeps. No lock.
+void WakeDispatcher() noexcept;
+// User-interface thread: the dispatcher goes to sleep unless a message was stored meanwhile; true when
+// it sleeps now.
+bool SleepDispatcher() noexcept;
+int DispatcherWakeFd();
+// User-interface thread: clears the signalled descriptor.
+void TakeDispatcherWake() noexcept;
 
 } // namespace sr::midi

@@ -1,6 +1,6 @@
 #include "midi/midi_learn.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QHideEvent>
 #include <QPointer>
 #include <QTimer>
@@ -20,6 +20,7 @@
 #include "midi/midi_learn_dialogs.h"
 #include "midi/midi_message.h"
 #include "platform/ui/check_box.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/label.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/lv_button.h"
@@ -179,7 +180,18 @@ LearnDialog::LearnDialog(const QString& name, int width, int height) : ui::Form(
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWidth(width);
     setHeight(height);
+    setKeyPreview(true);
     Load();
+}
+
+void LearnDialog::Form_KeyDown(int& keyCode, int) {
+    if (keyCode != ui::vbKeyReturn || !btOK || !isVisible())
+        return;
+    keyCode = 0;
+    // The box being typed in is normalised as leaving it does, before OK reads it.
+    if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f))
+        f->clearFocus();
+    btOK->Click.raise();
 }
 
 ui::lvButtons_H* LearnDialog::button(const QString& name, const QString& caption, double left, double top,
@@ -264,8 +276,8 @@ void LearnDialog::Form_QueryUnload(int& cancel, int unloadMode) {
 void WireHexBox(ui::TextBox* box, std::int16_t position) {
     box->setAlignment(2);
     box->KeyPress.connect([](int& ascii) {
-        if (ascii == 8)
-            return;
+        if (ascii < 32)
+            return; // Backspace, and Tab and Enter, which move on or finish
         const QChar c = QChar(ascii).toUpper();
         ascii = QStringLiteral("0123456789ABCDEF").contains(c) ? c.unicode() : 0;
     });
@@ -324,7 +336,6 @@ MidiButtonDialog::MidiButtonDialog() : LearnDialog("frmMIDIButton", 8430, 4095) 
             b->setLeft(6400 + (i % 3) * 540);
             b->setWidth(480);
             b->setHeight(300);
-            b->setAccessibleName(QString("%1 %2").arg(kRowNames[r]).arg(i));
             if (i < 3)
                 WireHexBox(b, std::int16_t(i));
             else
@@ -697,7 +708,6 @@ MidiResetDialog::MidiResetDialog() : LearnDialog("frmMIDIReset", 5400, 2900) {
         b->setTop(160);
         b->setWidth(480);
         b->setHeight(300);
-        b->setAccessibleName(QString("txtMIDIOutDown %1").arg(i));
         WireHexBox(b, std::int16_t(i));
         txtMIDIOutDown[i] = b;
     }

@@ -11,7 +11,7 @@
 namespace sr::midi {
 
 // A learn window: modeless tool window, hidden (never closed) after use. Hiding it while learning by
-// anything but its own OK or Cancel runs Cancel.
+// anything but its own OK or Cancel runs Cancel. Enter anywhere in it is its OK.
 class LearnDialog : public ui::Form {
 public:
     LearnDialog(const QString& name, int width, int height);
@@ -27,6 +27,7 @@ protected:
     void hideEvent(QHideEvent* e) override;
     // The window manager's close answers as Cancel and keeps the window.
     void Form_QueryUnload(int& cancel, int unloadMode) override;
+    void Form_KeyDown(int& keyCode, int shift) override;
     ui::lvButtons_H* button(const QString& name, const QString& caption, double left, double top,
                             double width);
     ui::Label* label(const QString& name, const QString& caption, double left, double top, double width,

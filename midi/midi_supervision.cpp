@@ -1,5 +1,7 @@
 #include "midi/midi_supervision.h"
 
+#include <QSocketNotifier>
+
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "midi/midi_actions.h"
@@ -8,6 +10,7 @@
 #include "midi/midi_devices.h"
 #include "midi/midi_dispatcher.h"
 #include "midi/midi_feedback.h"
+#include "midi/midi_in_ring.h"
 #include "platform/ui/timer.h"
 
 namespace sr::midi {
@@ -19,6 +22,14 @@ void rebuildChoice(std::vector<std::string>& combo, const std::vector<DeviceEntr
         combo.push_back(d.name);
 }
 
+// Opens the LED port and sends it the whole picture, the reset first. Tried once per appearance of the
+// device: a port that cannot be opened is not tried again every tick.
+void OpenLedPort(std::int32_t id) {
+    OpenMidiOutDevice(id, Ports().MidiOutHandle);
+    MIDIOutRefresh(true);
+    Supervision().LedPortDeviceId = std::int16_t(id);
+}
+
 } // namespace
 
 SupervisionState& Supervision() {
@@ -28,8 +39,12 @@ SupervisionState& Supervision() {
 
 ui::Timer& TimerMIDI() {
     static ui::Timer* t = [] {
-        auto* timer = new ui::Timer(nullptr, 10, false);
+        auto* timer = new ui::Timer(nullptr, kDrainMs, false);
         timer->Tick = [] { TimerMIDI_Timer(); };
+        if (DispatcherWakeFd() >= 0) {
+            auto* wake = new QSocketNotifier(DispatcherWakeFd(), QSocketNotifier::Read, timer);
+            QObject::connect(wake, &QSocketNotifier::activated, timer, [] { WakeTimerMIDI(); });
+        }
         return timer;
     }();
     return *t;
@@ -54,10 +69,34 @@ void SetMIDIDevice() {
         int found = -1;
         std::int32_t ledId = -100;
         const bool reopen = sv.MIDIReopen == 1;
+        auto& p = Ports();
+        // A controller that went away is let go at once, also when it is back already (a loose cable
+        // within one tick): its ports are deaf, and it is opened again by its name below.
+        const bool lost = p.MidiInHandle != 0 && !midiInIsConnected(p.MidiInHandle);
+        if (lost) {
+            CloseMidiInDevice();
+            sv.MIDIInOpen = 0;
+            sv.MIDIInLost = 1;
+        }
+        if (lost || (p.MidiOutHandle != 0 && !midiOutIsConnected(p.MidiOutHandle))) {
+            CloseMidiOutDevice(p.MidiOutHandle);
+            sv.LedPortDeviceId = -100; // opened again with the whole LED picture
+        }
         if (!reopen)
             c.lstInDevs = ListMidiInDevices();
-        if (c.cmbInDevsGUI.size() == c.lstInDevs.size() + 1 && !reopen)
-            return; // the number of input devices is unchanged
+        if (c.cmbInDevsGUI.size() == c.lstInDevs.size() + 1 && !reopen && !lost) {
+            // The number of input devices is unchanged: only what is missing is opened.
+            if (p.MidiInHandle != 0) {
+                if (sv.LedPortDeviceId == -100) {
+                    c.lstOutDevs = ListMidiOutDevices();
+                    if (const int out = FindDevice(c.lstOutDevs, device); out >= 0)
+                        OpenLedPort(c.lstOutDevs[std::size_t(out)].id);
+                }
+                return;
+            }
+            if (FindDevice(c.lstInDevs, device) < 0)
+                return;
+        }
         if (!reopen) {
             c.lstOutDevs = ListMidiOutDevices();
             rebuildChoice(c.cmbInDevsGUI, c.lstInDevs);
@@ -73,14 +112,19 @@ void SetMIDIDevice() {
             if (out >= 0)
                 ledId = c.lstOutDevs[std::size_t(out)].id;
         } else {
+            if (p.MidiInHandle != 0)
+                sv.MIDIInLost = 1;
             CloseMidiInDevice();
-            CloseMidiOutDevice(Ports().MidiOutHandle);
-            sv.MIDIDeviceCaption =
-                LanguageIniText(c.cmbInDevsGUI.size() <= 1 ? "sMIDINoDev" : "sMIDIOtherDev");
+            CloseMidiOutDevice(p.MidiOutHandle);
+            // A controller that was open and went away is "not connected" whatever else is there.
+            sv.MIDIDeviceCaption = LanguageIniText(
+                c.cmbInDevsGUI.size() <= 1 && sv.MIDIInLost == 0 ? "sMIDINoDev" : "sMIDIOtherDev");
         }
-        if (Ports().MidiInHandle == 0 && found >= 0)
+        if (p.MidiInHandle == 0 && found >= 0)
             OpenMidiInDevice(c.lstInDevs[std::size_t(found)].id);
-        sv.MIDIInOpen = Ports().MidiInHandle != 0 ? 1 : 0;
+        sv.MIDIInOpen = p.MidiInHandle != 0 ? 1 : 0;
+        if (sv.MIDIInOpen == 1)
+            sv.MIDIInLost = 0;
         if (sv.MIDIInOpen == 0) {
             sv.LedPortDeviceId = -100;
             TimerMIDI().setEnabled(false);
@@ -91,11 +135,8 @@ void SetMIDIDevice() {
         sv.MIDIDeviceCaption = device;
         LoadMIDI();
         TimerMIDI().setEnabled(true);
-        if (ledId != -100 && ledId != sv.LedPortDeviceId) {
-            OpenMidiOutDevice(ledId, Ports().MidiOutHandle);
-            MIDIOutRefresh(true);
-            sv.LedPortDeviceId = std::int16_t(ledId);
-        }
+        if (ledId != -100 && ledId != sv.LedPortDeviceId)
+            OpenLedPort(ledId);
     } catch (...) {
         ErrorTrap("frmMain.SetMIDIDevice");
     }
@@ -107,9 +148,19 @@ void SetMIDIOutFixedDevice() {
         if (s.MIDIOutFixedEnabled == 0)
             return;
         auto& c = Choices();
+        auto& port = Ports().MidiOutFixedHandle;
+        auto& sv = Supervision();
+        // A port whose device went away is let go, and opened again by name once the device is back.
+        const bool lost = port != 0 && !midiOutIsConnected(port);
+        if (lost) {
+            CloseMidiOutDevice(port);
+            sv.MIDIOutFixedLost = 1;
+        }
         c.lstOutDevs = ListMidiOutDevices();
-        if (c.cmbMIDIOutFixedDevsGUI.size() == c.lstOutDevs.size() + 1)
-            return; // the number of output devices is unchanged
+        const bool settled =
+            port != 0 || sv.MIDIOutFixedLost == 0 || FindDevice(c.lstOutDevs, s.MIDIOutFixedDevice) < 0;
+        if (c.cmbMIDIOutFixedDevsGUI.size() == c.lstOutDevs.size() + 1 && !lost && settled)
+            return; // the number of output devices is unchanged and nothing is to be opened
         rebuildChoice(c.cmbMIDIOutFixedDevsGUI, c.lstOutDevs);
         std::int32_t id = 0;
         bool matched = false;
@@ -118,14 +169,15 @@ void SetMIDIOutFixedDevice() {
                 id = d.id; // a later equal entry wins
                 matched = true;
             }
-        auto& sv = Supervision();
         if (!matched) {
-            CloseMidiOutDevice(Ports().MidiOutFixedHandle);
+            CloseMidiOutDevice(port);
             c.cmbMIDIOutFixedIndex = 0;
             sv.MIDIOutFixedCaption.clear();
         } else {
             c.cmbMIDIOutFixedIndex = std::max(0, FindChoice(c.cmbMIDIOutFixedDevsGUI, s.MIDIOutFixedDevice));
-            OpenMidiOutDevice(id, Ports().MidiOutFixedHandle);
+            OpenMidiOutDevice(id, port);
+            if (port != 0)
+                sv.MIDIOutFixedLost = 0;
             LoadMIDIOutFixeddatas();
             sv.MIDIOutFixedCaption = s.MIDIOutFixedDevice;
         }

@@ -22,6 +22,7 @@
 #include "platform/ui/geometry.h"
 #include "platform/ui/keys.h"
 #include "settings/dialog_state.h"
+#include "settings/midi_options.h"
 #include "settings/number_fields.h"
 
 namespace sr::settings {
@@ -85,8 +86,7 @@ void frmSett::Form_Load() {
         if (dynamic_cast<ui::lvButtons_H*>(w) || dynamic_cast<ui::CheckBox*>(w) ||
             dynamic_cast<ui::OptionButton*>(w))
             w->setFocusPolicy(Qt::NoFocus);
-    lstInDevs->Clear();
-    lstOutDevs->Clear();
+    FillMIDIDeviceChoices(*this);
 }
 
 void frmSett::connectFrame() {

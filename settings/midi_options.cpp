@@ -79,9 +79,11 @@ void EnableDisableMIDIInOut(const std::string& kind, bool enable) {
 }
 
 void MIDIDeviceChoicesChanged() {
-    if (!SettLoaded())
-        return;
-    frmSett& f = Sett();
+    if (SettLoaded())
+        FillMIDIDeviceChoices(Sett());
+}
+
+void FillMIDIDeviceChoices(frmSett& f) {
     const midi::DeviceChoices& c = midi::Choices();
     fillChoice(f.cmbInDevsGUI, c.cmbInDevsGUI, c.cmbInDevsIndex);
     fillChoice(f.cmbMIDIOutFixedDevsGUI, c.cmbMIDIOutFixedDevsGUI, c.cmbMIDIOutFixedIndex);
@@ -227,6 +229,7 @@ void frmSett::cmbInDevsGUI_Click() {
         sendReset(ports.MidiOutHandle);
         midi::CloseMidiOutDevice(ports.MidiOutHandle);
         midi::Supervision().LedPortDeviceId = -100; // the LED port is opened again with the new device
+        midi::Supervision().MIDIInLost = 0;         // another controller: the one gone is no longer missed
         midi::CloseMidiInDevice();
         S().MIDIDevice.clear();
         if (cmbInDevsGUI->ListIndex() <= 0)
@@ -293,6 +296,7 @@ void frmSett::cmbMIDIOutFixedDevsGUI_Click() {
         c.cmbMIDIOutFixedIndex = p;
         midi::MidiPorts& ports = midi::Ports();
         sendReset(ports.MidiOutFixedHandle);
+        midi::Supervision().MIDIOutFixedLost = 0; // the user's choice: a port closed here stays closed
         if (p > 0 && std::size_t(p) <= c.lstOutDevs.size()) {
             midi::OpenMidiOutDevice(c.lstOutDevs[std::size_t(p - 1)].id, ports.MidiOutFixedHandle);
             S().MIDIOutFixedDevice = text;

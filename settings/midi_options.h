@@ -13,6 +13,9 @@ namespace sr::settings {
 void EnableDisableMIDIInOut(const std::string& kind, bool enable);
 // The device lists shown again from the device supervision's choices.
 void MIDIDeviceChoicesChanged();
+class frmSett;
+// The same while the dialog loads: the supervision filled the choices before there was a dialog.
+void FillMIDIDeviceChoices(frmSett& f);
 // The MIDI.ini sections offered as presets (the empty entry first); Copy and Delete disabled.
 void SetMIDIPresetList(const std::vector<std::string>& entries);
 // The main volume (SlideVol, txtVol) and the auto-mix time (TxtAmix) a fader moved.

@@ -278,6 +278,11 @@ MMRESULT midiInClose(HMIDIIN handle) {
     return MMSYSERR_NOERROR;
 }
 
+bool midiInIsConnected(HMIDIIN handle) {
+    const auto dev = findIn(handle);
+    return dev && dev->port && dev->port->connected();
+}
+
 MMRESULT midiInGetErrorTextA(MMRESULT error, char* text, std::uint32_t size) {
     return errorText(error, text, size);
 }
@@ -338,6 +343,11 @@ MMRESULT midiOutClose(HMIDIOUT handle) {
     }
     dev->port.reset();
     return MMSYSERR_NOERROR;
+}
+
+bool midiOutIsConnected(HMIDIOUT handle) {
+    const auto dev = findOut(handle);
+    return dev && dev->port && dev->port->connected();
 }
 
 MMRESULT midiOutGetErrorTextA(MMRESULT error, char* text, std::uint32_t size) {

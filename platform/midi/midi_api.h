@@ -96,6 +96,10 @@ MMRESULT midiInStop(HMIDIIN handle);
 // Hands every queued buffer back (MIM_LONGDATA with no bytes recorded) and stops the input.
 MMRESULT midiInReset(HMIDIIN handle);
 MMRESULT midiInClose(HMIDIIN handle);
+// Not a platform function: whether an open input still reaches the device it was opened on. False once
+// that device went away, also when one of the same name has come back since (the handle stays deaf
+// until the device is opened again). False for a handle that is not open.
+bool midiInIsConnected(HMIDIIN handle);
 MMRESULT midiInGetErrorTextA(MMRESULT error, char* text, std::uint32_t size);
 
 std::uint32_t midiOutGetNumDevs();
@@ -107,6 +111,8 @@ MMRESULT midiOutOpen(HMIDIOUT* handle, std::uint32_t id, DWORD_PTR callback, DWO
 // from its status byte.
 MMRESULT midiOutShortMsg(HMIDIOUT handle, std::uint32_t message);
 MMRESULT midiOutClose(HMIDIOUT handle);
+// The same for an open output.
+bool midiOutIsConnected(HMIDIOUT handle);
 MMRESULT midiOutGetErrorTextA(MMRESULT error, char* text, std::uint32_t size);
 
 } // namespace sr

@@ -72,6 +72,17 @@ std::string stableDeviceName(const std::string& portName) {
     return name;
 }
 
+std::string jackDeviceName(const std::string& portName) {
+    std::string name = portName;
+    const auto colon = name.find(':');
+    // The server's suffix is "-" and two digits.
+    if (colon != std::string::npos && colon >= 4 && name[colon - 3] == '-' &&
+        std::isdigit(static_cast<unsigned char>(name[colon - 2])) &&
+        std::isdigit(static_cast<unsigned char>(name[colon - 1])))
+        name.erase(colon - 3, 3);
+    return stableDeviceName(name);
+}
+
 std::size_t shortMessageLength(std::uint8_t status) {
     if (status < 0xF0) {
         const std::uint8_t kind = status & 0xF0;

@@ -22,11 +22,14 @@ public:
 class InputPort {
 public:
     virtual ~InputPort() = default;
+    // False once the device it was opened on went away, also when one of its name came back since.
+    virtual bool connected() const = 0;
 };
 
 class OutputPort {
 public:
     virtual ~OutputPort() = default;
+    virtual bool connected() const = 0;
     // False when the device is gone.
     virtual bool sendShort(std::uint32_t packed) = 0;
 };
@@ -53,6 +56,11 @@ std::string stableDeviceName(const std::string& portName);
 // Test seam: midiInPrepareHeader fails while this is above 0 (and counts it down).
 bool takeBufferFailure();
 void setBufferFailures(int count);
+
+// A JACK port name as a device name: the server numbers a second client of the same name ("Pad-01"), as
+// it does for a controller's input and output opened as two clients, so the number is dropped and both
+// directions list under one name.
+std::string jackDeviceName(const std::string& portName);
 
 // The number of bytes a short message with this status byte has (1 to 3).
 std::size_t shortMessageLength(std::uint8_t status);

@@ -33,6 +33,7 @@ struct Registry {
     std::map<std::string, std::vector<std::uint32_t>> sent;
     std::multimap<std::string, const void*> openOutputs;
     std::set<std::string> goneOutputs;
+    std::map<std::string, int> removals; // how often each name was unplugged
 };
 
 // Never destroyed: ports still open at exit (the MIDI functions' own table goes later) detach from it.
@@ -67,6 +68,11 @@ public:
         reg().openInputs.emplace(m_name, m_sink);
     }
     ~LoopInput() override { detach(m_name, m_sink); }
+    bool connected() const override {
+        std::lock_guard lock(reg().inputsMutex);
+        auto range = reg().openInputs.equal_range(m_name);
+        return std::any_of(range.first, range.second, [&](const auto& e) { return e.second == m_sink; });
+    }
     static void detach(const std::string& name, midiplat::InputSink* sink) {
         std::lock_guard lock(reg().inputsMutex);
         auto range = reg().openInputs.equal_range(name);
@@ -87,6 +93,11 @@ public:
     explicit LoopOutput(std::string name) : m_name(std::move(name)) {
         std::lock_guard lock(reg().outputsMutex);
         reg().openOutputs.emplace(m_name, this);
+        m_removals = reg().removals[m_name];
+    }
+    bool connected() const override {
+        std::lock_guard lock(reg().outputsMutex);
+        return reg().removals[m_name] == m_removals;
     }
     ~LoopOutput() override {
         std::lock_guard lock(reg().outputsMutex);
@@ -107,6 +118,7 @@ public:
 
 private:
     std::string m_name;
+    int m_removals = 0;
 };
 
 class LoopBackend : public midiplat::Backend {
@@ -175,6 +187,7 @@ void Remove(const std::string& name) {
     }
     std::lock_guard lock(r.outputsMutex);
     r.goneOutputs.insert(name);
+    ++r.removals[name];
 }
 
 void Reset() {

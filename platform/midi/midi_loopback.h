@@ -16,7 +16,8 @@ void UseLoopbackBackend(bool on);
 void AddInput(const std::string& name);
 void AddOutput(const std::string& name);
 void AddDevice(const std::string& name); // input and output of the same name (a controller)
-// Unplugs every device of that name: an open input receives nothing more, sends to an open output fail.
+// Unplugs every device of that name: an open input receives nothing more, sends to an open output fail,
+// and both count as no longer connected, also once the name is added again.
 void Remove(const std::string& name);
 // Removes every device and forgets every record.
 void Reset();

@@ -158,10 +158,20 @@ bool TextBox::eventFilter(QObject* o, QEvent* e) {
                 return true;
         }
         if (!k->text().isEmpty()) {
-            int ascii = k->text().at(0).unicode();
+            const int typed = k->text().at(0).unicode();
+            int ascii = typed;
             KeyPress.raise(ascii);
             if (ascii == 0)
                 return true;
+            if (ascii != typed && !m_locked) {
+                // A handler that changed the key types its replacement.
+                const QString replacement = QChar(char16_t(ascii));
+                if (m_multiLine)
+                    m_multi->insertPlainText(replacement);
+                else
+                    m_line->insert(replacement);
+                return true;
+            }
         }
         break;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Text box. Change is raised whenever the text changes, by the user or by code (not when the same text is
 // written again). Locked boxes show their text read-only. KeyDown and KeyPress may clear their key so the box
-// never sees it. MultiLine boxes wrap and take Enter.
+// never sees it; a KeyPress handler that changes the key types the new one. MultiLine boxes wrap and take
+// Enter.
 #include "platform/ui/control.h"
 #include "platform/ui/event.h"
 

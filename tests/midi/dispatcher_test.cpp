@@ -1,6 +1,9 @@
 // The dispatcher on the loopback: velocity and fader arithmetic, and what each bound message does to the
 // windows, the LED port and the fixed port.
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <memory>
+#include <thread>
 
 #include "platform/error/vb_error.h"
 #include "platform/ui/clock.h"
@@ -180,17 +183,41 @@ TEST_F(DispatcherTest, HoldingPaletteUpJumpsToTheFirstPaletteAfter500ms) {
     midi::SetMidiActions(&actions);
 }
 
-TEST_F(DispatcherTest, PalettePressWaitsWhileTheListIsDisabled) {
+TEST_F(DispatcherTest, PalettePressWaitsWhileTheListIsDisabledAndIsLitOnce) {
     actions.listEnabled = false;
-    Play({0x7F1090, 0x7F3C90});
+    Play({0x7F1090, 0x001080, 0x7F3C90});
     midi::TimerMIDI_Timer();
     EXPECT_TRUE(actions.Take().empty());
-    EXPECT_EQ(LedSent(), (TextList{"901001", "901001"})); // the pressed LED on every tick
-    EXPECT_EQ(midi::MidiInRingBuffer().unread(), 2u);
+    // Lit once, however many ticks it waits: a second note-on would read as a second press.
+    EXPECT_EQ(LedSent(), (TextList{"901001"}));
+    EXPECT_EQ(FixedSent(), (TextList{"907A7F"}));
+    EXPECT_EQ(midi::MidiInRingBuffer().unread(), 3u);
     actions.listEnabled = true;
     midi::TimerMIDI_Timer();
-    EXPECT_EQ(actions.Take(), (TextList{"hold first", "evbtUp", "clPlay 5 127"}));
+    EXPECT_EQ(actions.Take(), (TextList{"hold first", "evbtUp", "unhold first", "clPlay 5 127"}));
+    EXPECT_EQ(FixedSent(), (TextList{"807A7F", "90057F"}));
     EXPECT_TRUE(midi::MidiInRingBuffer().empty());
+}
+
+TEST_F(DispatcherTest, TheTimerRestsWithoutMessagesAndTheFirstMessageWakesIt) {
+    midi::TimerMIDI().setEnabled(true);
+    midi::TimerMIDI_Timer();
+    EXPECT_EQ(midi::TimerMIDI().Interval(), 0) << "nothing came: the timer rests";
+    EXPECT_TRUE(midi::TimerMIDI().Enabled());
+    std::thread driver([] { EXPECT_TRUE(midiloop::Inject("Pad", 0x7F3C90)); });
+    driver.join();
+    QElapsedTimer t;
+    t.start();
+    std::vector<std::string> calls;
+    while (calls.empty() && t.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        calls = actions.Take();
+    }
+    EXPECT_EQ(calls, (TextList{"clPlay 5 127"})) << "the input callback woke the dispatcher";
+    EXPECT_EQ(midi::TimerMIDI().Interval(), midi::kDrainMs) << "draining at its pace while messages come";
+    midi::TimerMIDI_Timer();
+    EXPECT_EQ(midi::TimerMIDI().Interval(), 0);
+    midi::TimerMIDI().setEnabled(false);
 }
 
 TEST_F(DispatcherTest, TogglesStopAllTalkOverAndMicrophone) {

@@ -1,7 +1,8 @@
 // MIDI learning on the loopback: the entry's filling, the button dialog's capture, velocity and reassignment,
 // the scroll encoder's two directions, the fader with reverse, the reset message's boxes, and learn mode
 // swallowing every message until OK, Cancel or a hide from outside ends it.
-#include <QCoreApplication>
+#include <QApplication>
+#include <QKeyEvent>
 
 #include "midi/midi_learn.h"
 #include "midi/midi_learn_dialogs.h"
@@ -225,6 +226,43 @@ TEST_F(LearnTest, TheHexBoxesKeepHexDigitsAndTheLastTwoOnLeaving) {
     box.setText("5");
     box.LostFocus.raise();
     EXPECT_EQ(box.Text(), "05");
+}
+
+TEST_F(LearnTest, TypedLedBytesMoveOnWithTabAndEnterFinishesTheLearn) {
+    Start("");
+    midi::clMIDI("btUp", 0);
+    auto& d = midi::frmMIDIButton();
+    QApplication::setActiveWindow(&d);
+    Play({0x7F3C90, 0x003C80});
+    // Keys as the keyboard sends them, to whatever has the focus.
+    auto key = [](int code, const QString& text = {}) {
+        QWidget* to = QApplication::focusWidget();
+        ASSERT_NE(to, nullptr);
+        QKeyEvent down(QEvent::KeyPress, code, Qt::NoModifier, text);
+        QApplication::sendEvent(to, &down);
+        QKeyEvent up(QEvent::KeyRelease, code, Qt::NoModifier, text);
+        QApplication::sendEvent(to, &up);
+    };
+    auto type = [&](const QString& text) {
+        for (const QChar c : text)
+            key(c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A + (c.toUpper().unicode() - 'A'), c);
+    };
+    d.rows[0][0]->setFocus();
+    type("90");
+    key(Qt::Key_Tab, "\t");
+    type("3c");
+    key(Qt::Key_Tab, "\t");
+    type("01");
+    EXPECT_EQ(d.rows[0][0]->Text(), "90");
+    EXPECT_EQ(d.rows[0][1]->Text(), "3C");
+    EXPECT_EQ(d.rows[0][2]->Text(), "01");
+    LedSent();
+    key(Qt::Key_Return, "\r");
+    EXPECT_EQ(Links().MIDILearn, 0) << "Enter is OK";
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(midi::In().InPaletteUpPress, "903C");
+    EXPECT_EQ(midi::Out().OutPaletteUpPressed, "903C01");
+    EXPECT_EQ(Key("OutPaletteUp"), "903C01,");
 }
 
 TEST_F(LearnTest, CancelOrAHideFromOutsideEndsLearningWithoutStoringAnything) {

@@ -1,7 +1,10 @@
 // The input ring between a driver thread and the consumer, built with ThreadSanitizer: 100,000 messages
 // through the callback arrive complete and in order while the consumer keeps up; when it falls behind,
-// every dropped message is counted and a full ring never reads as empty.
+// every dropped message is counted and a full ring never reads as empty; a consumer that sleeps while the
+// ring is empty is woken by the first message after it fell asleep.
 #include <gtest/gtest.h>
+
+#include <poll.h>
 
 #include <atomic>
 #include <thread>
@@ -122,6 +125,40 @@ TEST(MidiRing, ClockBytesNeverEnterTheRing) {
     driver.join();
     EXPECT_EQ(ring.unread(), 1u);
     EXPECT_EQ(ring.dropped(), 0u);
+}
+
+TEST(MidiRing, ASleepingConsumerIsWokenForEveryMessageThatFindsItAsleep) {
+    auto& ring = MidiInRingBuffer();
+    ring.clear();
+    ASSERT_GE(DispatcherWakeFd(), 0);
+    TakeDispatcherWake();
+    constexpr std::uint32_t kBursts = 2000;
+    std::atomic<std::uint32_t> taken{0};
+    std::thread driver([&] {
+        for (std::uint32_t i = 0; i < kBursts; ++i) {
+            Drive(i);
+            while (taken.load() <= i)
+                std::this_thread::yield(); // the next message once this one is taken, asleep or not
+        }
+    });
+    // The consumer drains, then sleeps; asleep, it waits for nothing but the descriptor.
+    bool lost = false;
+    std::uint32_t got = 0;
+    while (got < kBursts && !lost) {
+        RingEntry e;
+        while (ring.peek(e)) {
+            ring.advance();
+            taken.store(++got);
+        }
+        if (got == kBursts || !SleepDispatcher())
+            continue;
+        pollfd p{DispatcherWakeFd(), POLLIN, 0};
+        lost = poll(&p, 1, 10000) != 1; // a message stored meanwhile with no wake-up would hang here
+        TakeDispatcherWake();
+    }
+    driver.join();
+    EXPECT_FALSE(lost) << "a wake-up was lost after " << got << " messages";
+    EXPECT_EQ(got, kBursts);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// Device supervision on the loopback: the controller unplugged and plugged in again, another device in
-// its place, an input without an LED output, and the device text on the display.
+// Device supervision on the loopback: the controller unplugged and plugged in again (also within one
+// tick), another device in its place, an input without an LED output, and the device text on the display.
 #include "core/config/load_hooks.h"
 #include "core/startup/startup_hooks.h"
 #include "tests/midi/midi_fixture.h"
@@ -45,12 +45,15 @@ TEST_F(SupervisionTest, ControllerUnpluggedAndPluggedInAgainComesBackWithItsBind
     EXPECT_EQ(midi::Ports().MidiOutHandle, 0);
     EXPECT_FALSE(midi::TimerMIDI().Enabled());
     EXPECT_EQ(midi::Supervision().MIDIInOpen, 0);
-    EXPECT_EQ(actions.midiDeviceLabel(), "No MIDI device / Fixed Out");
+    // The controller that was open is missed, not merely absent.
+    EXPECT_EQ(midi::Supervision().MIDIInLost, 1);
+    EXPECT_EQ(actions.midiDeviceLabel(), "MIDI device missing / Fixed Out");
     EXPECT_FALSE(midiloop::Inject("Pad", 0x7F3C90));
 
     midiloop::AddDevice("Pad");
     midi::TimerMIDIDevices_Timer();
     EXPECT_TRUE(midi::TimerMIDI().Enabled());
+    EXPECT_EQ(midi::Supervision().MIDIInLost, 0);
     EXPECT_EQ(actions.midiDeviceLabel(), "Pad / Fixed Out");
     EXPECT_EQ(LedSent(), Refresh());
     Play("903C7F");
@@ -71,22 +74,57 @@ TEST_F(SupervisionTest, OtherDevicesLeftShowTheMissingDeviceText) {
     EXPECT_EQ(actions.midiDeviceLabel(), "MIDI device missing");
 }
 
-TEST_F(SupervisionTest, SwappedDevicesWithinOneTickChangeNothing) {
+TEST_F(SupervisionTest, AControllerSwappedWithinOneTickIsLetGo) {
     midiloop::AddDevice("Pad");
     midi::TimerMIDIDevices_Timer();
-    const HMIDIIN open = midi::Ports().MidiInHandle;
+    ASSERT_NE(midi::Ports().MidiInHandle, 0);
     LedSent();
     midiloop::Remove("Pad");
     midiloop::AddDevice("Other");
-    midi::TimerMIDIDevices_Timer();
-    EXPECT_EQ(midi::Ports().MidiInHandle, open);
-    EXPECT_TRUE(midi::TimerMIDI().Enabled());
-    // A forced pass sees the change.
-    midi::Supervision().MIDIReopen = 1;
-    midi::Choices().lstInDevs = midi::ListMidiInDevices();
-    midi::TimerMIDIDevices_Timer();
+    midi::TimerMIDIDevices_Timer(); // as many devices as before, but the open one is gone
     EXPECT_EQ(midi::Ports().MidiInHandle, 0);
+    EXPECT_EQ(midi::Ports().MidiOutHandle, 0);
     EXPECT_FALSE(midi::TimerMIDI().Enabled());
+    EXPECT_EQ(actions.midiDeviceLabel(), "MIDI device missing");
+    EXPECT_EQ(midi::Choices().cmbInDevsGUI, (TextList{"", "Other"}));
+}
+
+TEST_F(SupervisionTest, AControllerBackWithinOneTickIsOpenedAgainWithItsLeds) {
+    midiloop::AddDevice("Pad");
+    midiloop::AddOutput("Fixed Out");
+    midi::TimerMIDIDevices_Timer();
+    LedSent();
+    // A loose cable: gone and back between two ticks, the lists as they were.
+    midiloop::Remove("Pad");
+    midiloop::Remove("Fixed Out");
+    midiloop::AddDevice("Pad");
+    midiloop::AddOutput("Fixed Out");
+    EXPECT_FALSE(midiloop::Inject("Pad", 0x7F3C90)) << "the old input is deaf";
+    midi::TimerMIDIDevices_Timer();
+    EXPECT_EQ(LedSent(), Refresh());
+    EXPECT_EQ(actions.midiDeviceLabel(), "Pad / Fixed Out");
+    EXPECT_TRUE(midi::TimerMIDI().Enabled());
+    Play("903C7F");
+    EXPECT_EQ(actions.Take(), (TextList{"clPlay 5 127"}));
+    EXPECT_EQ(LedSent(), (TextList{"903C01"}));
+    EXPECT_EQ(FixedSent(), (TextList{"90057F"}));
+}
+
+TEST_F(SupervisionTest, AFixedPortsDeviceSwappedOutAndBackIsOpenedAgain) {
+    Connect();
+    ASSERT_NE(midi::Ports().MidiOutFixedHandle, 0);
+    // Each change within one tick keeps the number of output devices.
+    midiloop::Remove("Fixed Out");
+    midiloop::AddOutput("Other Out");
+    midi::TimerMIDIDevices_Timer();
+    EXPECT_EQ(midi::Ports().MidiOutFixedHandle, 0);
+    EXPECT_EQ(midi::Supervision().MIDIOutFixedCaption, "");
+    midiloop::Remove("Other Out");
+    midiloop::AddOutput("Fixed Out");
+    midi::TimerMIDIDevices_Timer();
+    EXPECT_NE(midi::Ports().MidiOutFixedHandle, 0);
+    Play("903C7F");
+    EXPECT_EQ(FixedSent(), (TextList{"90057F"}));
 }
 
 TEST_F(SupervisionTest, InputWithoutAnOutputOfItsNameWorksWithoutLeds) {

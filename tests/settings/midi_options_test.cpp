@@ -88,6 +88,8 @@ TEST_F(MidiOptionsTest, TheControllerCannotBeTheFixedOutputToo) {
     EXPECT_EQ(f.cmbMIDIOutFixedDevsGUI->ListIndex(), 0);
     EXPECT_EQ(midi::Ports().MidiOutFixedHandle, 0u) << "the fixed port is closed";
     EXPECT_EQ(config::settings().MIDIOutFixedDevice, "Fixed Out");
+    midi::TimerMIDIDevices_Timer();
+    EXPECT_EQ(midi::Ports().MidiOutFixedHandle, 0u) << "the supervision leaves a port the user closed";
 
     // Another device opens the fixed port under its name.
     f.cmbMIDIOutFixedDevsGUI->setListIndex(f.cmbMIDIOutFixedDevsGUI->findText(QStringLiteral("Fixed Out")));

@@ -1,38 +1,74 @@
 #pragma once
 // A real MIDI peer for the player under Xvfb: jackd's dummy driver and a python3-mido controller with a
-// pad port "srpad:ctl" (sends what the test asks for) and an LED port "srleds:leds" (every message it gets,
-// printed in hex).
+// pad port "srpad:ctl" (sends what the test asks for), the pad's own LED input (on a second client the
+// server numbers "srpad-01", so listed under the pad's name) and a port "srleds:leds" that the tests make
+// the fixed port; every message the two inputs get is printed in hex, the LED input's as "led 903C01".
+#include <QTemporaryDir>
+
 #include "tests/mainwindow/grid_e2e/jack_server.h"
 
 namespace sr::e2e {
 
-// "send 903C7F 803C00" sends the messages 50 ms apart and answers "sent"; "quit" ends.
+// "send 903C7F 803C00" sends the messages 50 ms apart and answers "sent"; "burst ..." sends them back to
+// back; "unplug" takes the pad's two ports away and "plug" brings them back under the same names (each
+// answered "unplugged", "plugged"); "quit" ends.
 inline const char kController[] = R"PY(
-import sys, time
+import sys, time, threading
 import mido
 backend = mido.Backend('mido.backends.rtmidi/UNIX_JACK')
+out = threading.Lock()
+ports = threading.Lock()
+def say(text):
+    with out:
+        print(text, flush=True)
+def hexof(msg):
+    return ''.join('%02X' % b for b in msg.bytes())
+# The inputs are polled, not called back: a callback that waits for the interpreter while a port is
+# being closed would hold up the server's thread that the closing waits for.
+inputs = []
+def plug():
+    global pad
+    with ports:
+        pad = backend.open_output('ctl', virtual=True, client_name='srpad')
+        inputs.insert(0, ('led ', backend.open_input('ctl', virtual=True, client_name='srpad')))
+def unplug():
+    with ports:
+        inputs.pop(0)[1].close()
+        pad.close()
+def listen():
+    while True:
+        with ports:
+            for prefix, port in inputs:
+                for msg in port.iter_pending():
+                    say(prefix + hexof(msg))
+        time.sleep(0.002)
 try:
-    pad = backend.open_output('ctl', virtual=True, client_name='srpad')
-    leds = backend.open_input('leds', virtual=True, client_name='srleds')
+    plug()
+    inputs.append(('', backend.open_input('leds', virtual=True, client_name='srleds')))
 except Exception as e:
     print('no server', e, flush=True)
     sys.exit(1)
-def show(msg):
-    print(''.join('%02X' % b for b in msg.bytes()), flush=True)
-leds.callback = show
-print('ready', flush=True)
+threading.Thread(target=listen, daemon=True).start()
+say('ready')
 for line in sys.stdin:
     words = line.split()
     if not words:
         continue
     if words[0] == 'quit':
         break
-    if words[0] == 'send':
+    if words[0] in ('send', 'burst'):
         for i, m in enumerate(words[1:]):
-            if i:
+            if i and words[0] == 'send':
                 time.sleep(0.05)
-            pad.send(mido.Message.from_bytes(bytes.fromhex(m)))
-        print('sent', flush=True)
+            with ports:
+                pad.send(mido.Message.from_bytes(bytes.fromhex(m)))
+        say('sent')
+    if words[0] == 'unplug':
+        unplug()
+        say('unplugged')
+    if words[0] == 'plug':
+        plug()
+        say('plugged')
 )PY";
 
 // Why the peer cannot run here (empty when it can): the desktop tools, sox, jackd and python3-mido.
@@ -89,28 +125,47 @@ public:
     }
     // Messages from the pad port, in hex ("903C7F"), sent 50 ms apart; returns once the controller has sent
     // them (false when it never says so).
-    bool send(const QStringList& messages) {
-        m_script.write(("send " + messages.join(' ') + "\n").toLatin1());
-        m_script.waitForBytesWritten(5000);
-        return waitForLine("sent", 20000);
-    }
-    // Every message the LED port has had so far; a line is taken only once it is complete.
+    bool send(const QStringList& messages) { return command("send " + messages.join(' '), "sent"); }
+    // The same, back to back, so that they reach the player together.
+    bool burst(const QStringList& messages) { return command("burst " + messages.join(' '), "sent"); }
+    // Takes the pad's ports away, or brings them back under the same names.
+    bool unplug() { return command("unplug", "unplugged"); }
+    bool plug() { return command("plug", "plugged"); }
+    // Every message the fixed port has had so far; a line is taken only once it is complete.
     QStringList received() {
         read(100);
-        return m_got;
+        QStringList fixed;
+        for (const QString& line : m_got)
+            if (!line.startsWith("led "))
+                fixed += line;
+        return fixed;
     }
-    // Whether the player has joined both of the controller's ports.
-    bool joined() const {
+    // Every message the pad's LED input has had so far.
+    QStringList leds() {
+        read(100);
+        QStringList got;
+        for (const QString& line : m_got)
+            if (line.startsWith("led "))
+                got += line.mid(4);
+        return got;
+    }
+    // Whether the player has joined both of the controller's ports, and with `leds` the pad's LED input.
+    bool joined(bool leds = false) const {
         const QStringList lines = run("/usr/bin/jack_lsp", {"-c"}, environment()).split('\n');
         auto connected = [&](const QString& port) {
             const qsizetype i = lines.indexOf(port);
             return i >= 0 && i + 1 < lines.size() && lines[i + 1].startsWith("   ");
         };
-        return connected("srpad:ctl") && connected("srleds:leds");
+        return connected("srpad:ctl") && connected("srleds:leds") && (!leds || connected("srpad-01:ctl"));
     }
 
 private:
     QProcessEnvironment environment() const { return m_jack.environment(); }
+    bool command(const QString& line, const QString& answer) {
+        m_script.write((line + "\n").toLatin1());
+        m_script.waitForBytesWritten(5000);
+        return waitForLine(answer, 20000);
+    }
     void read(int ms) {
         m_script.waitForReadyRead(ms);
         m_partial += QString::fromLatin1(m_script.readAllStandardOutput());
@@ -136,6 +191,42 @@ private:
     QString m_partial;
     QProcess m_script;
     QStringList m_got;
+};
+
+// A test with the controller running and a program folder ready for the player; skipped where the peer
+// cannot run. The folder's sr.ini makes the controller the MIDI input and srleds:leds the fixed port.
+class ControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = m_dir.path();
+        if (const QString why = peer.start(m_folder); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        ASSERT_TRUE(Player::prepare(m_folder));
+    }
+    // palette.ini, the controller's section of MIDI.ini, and sr.ini with `settings` added.
+    bool writeFolder(const QByteArray& palette, const QByteArray& bindings,
+                     const QByteArray& settings) const {
+        return writeFiles(m_folder,
+                          {{"palette.ini", palette},
+                           {"MIDI.ini", "[srpad:ctl]\r\n" + bindings},
+                           {"sr.ini", "[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\nMIDIEnabled=1\r\n"
+                                      "MIDIDevice=srpad:ctl\r\nMIDIOutFixedEnabled=1\r\n"
+                                      "MIDIOutFixedDevice=srleds:leds\r\n" +
+                                          settings}});
+    }
+    // A stereo sine of `hz` at half scale in the folder.
+    void tone(const QString& file, int seconds, int hz) const {
+        run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", m_folder + "/" + file, "synth",
+                             QString::number(seconds), "sine", QString::number(hz), "vol", "0.5"});
+    }
+    const QString& folder() const { return m_folder; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_folder;
+
+protected:
+    Peer peer;
 };
 
 } // namespace sr::e2e

@@ -1,28 +1,19 @@
 // The real player with a real MIDI peer: jackd's dummy driver and a python3-mido controller whose pad port
 // drives the player and whose LED port is the player's fixed output. A mouse press on a jingle sends the
 // slot's note there; the controller's STOP ALL stops the jingle and lights STOP ALL.
-#include <QTemporaryDir>
 
 #include "tests/midi/midi_e2e/jack_controller.h"
 
 using namespace sr::e2e;
 
-TEST(MidiEndToEnd, AMousePressLightsTheFixedPortAndTheControllersStopAllStopsTheJingle) {
-    QTemporaryDir dir;
-    const QString folder = dir.path();
-    Peer peer;
-    if (const QString why = peer.start(folder); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
-    ASSERT_TRUE(Player::prepare(folder));
+class MidiEndToEnd : public ControllerTest {};
 
-    ASSERT_TRUE(writeFiles(
-        folder, {{"palette.ini", "[Morning]\r\nPath_0=long.wav\r\n"},
-                 {"MIDI.ini", "[srpad:ctl]\r\nStopAll=9015,801500\r\n"},
-                 {"sr.ini",
-                  "[Settings]\r\nPaletteIndex=Morning\r\nConfirmExit=0\r\nCheckUpdate=0\r\nMIDIEnabled=1\r\n"
-                  "MIDIDevice=srpad:ctl\r\nMIDIOutFixedEnabled=1\r\nMIDIOutFixedDevice=srleds:leds\r\n"}}));
-    run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/long.wav", "synth", "60",
-                         "sine", "440", "vol", "0.5"});
+TEST_F(MidiEndToEnd, AMousePressLightsTheFixedPortAndTheControllersStopAllStopsTheJingle) {
+    const QString folder = this->folder();
+
+    ASSERT_TRUE(writeFolder("[Morning]\r\nPath_0=long.wav\r\n", "StopAll=9015,801500\r\n",
+                            "PaletteIndex=Morning\r\n"));
+    tone("long.wav", 60, 440);
 
     Player player;
     peer.attach(player);

@@ -2,11 +2,12 @@
 // a right press on the next-palette button offers "MIDI control", its dialog captures the controller's
 // press and release while nothing else acts on them, OK writes MIDI.ini (moving the pair from STOP ALL,
 // which the message box names twice), and the next press of that key steps to the next palette.
-#include <QTemporaryDir>
 
 #include "tests/midi/midi_e2e/jack_controller.h"
 
 using namespace sr::e2e;
+
+class MidiLearnEndToEnd : public ControllerTest {};
 
 namespace {
 
@@ -15,37 +16,9 @@ QByteArray midiIni(const QString& folder) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-} // namespace
-
-TEST(MidiLearnEndToEnd, ARightPressLearnsTheNextPaletteKeyAndTheKeyThenStepsThePalette) {
-    QTemporaryDir dir;
-    const QString folder = dir.path();
-    Peer peer;
-    if (const QString why = peer.start(folder); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
-    ASSERT_TRUE(Player::prepare(folder));
-
-    ASSERT_TRUE(writeFiles(
-        folder,
-        {{"palette.ini", "[Alpha]\r\nPath_0=alpha.wav\r\n[Beta]\r\nPath_0=beta.wav\r\n"},
-         {"MIDI.ini", "[srpad:ctl]\r\nStopAll=903C,803C00\r\n"},
-         {"sr.ini", "[Settings]\r\nPaletteIndex=Alpha\r\nConfirmExit=0\r\nCheckUpdate=0\r\nMIDIEnabled=1\r\n"
-                    "MIDIDevice=srpad:ctl\r\nMIDIOutFixedEnabled=1\r\nMIDIOutFixedDevice=srleds:leds\r\n"}}));
-    for (const char* name : {"alpha.wav", "beta.wav"})
-        run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/" + name, "synth", "5",
-                             "sine", "440", "vol", "0.5"});
-
-    Player player;
-    peer.attach(player);
-    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
-    ASSERT_TRUE(waitFor(30000, [&] { return player.text("b_jingle(0)").startsWith("alpha"); }))
-        << "button 0 never showed its jingle";
-    // The device timer looks for the ports every 2 s; the menu is offered only with the input open.
-    ASSERT_TRUE(waitFor(30000, [&] { return peer.joined(); })) << "the player never joined the controller";
-
-    // The right press opens the one-item menu; its item opens the button dialog for "Next palette".
-    const QString dialog = "MIDI control - Next palette";
-    ASSERT_TRUE(waitFor(30000, [&] {
+// The right press on the next-palette button opens the one-item menu; its item opens the button dialog.
+bool openNextPaletteDialog(Player& player) {
+    return waitFor(30000, [&] {
         if (player.showing("description", "lblBtnDownCode"))
             return true;
         if (!player.otherWindow()) {
@@ -56,22 +29,47 @@ TEST(MidiLearnEndToEnd, ARightPressLearnsTheNextPaletteKeyAndTheKeyThenStepsTheP
             player.xdotool({"mousemove", QString::number(menu->center().x()),
                             QString::number(menu->center().y()), "click", "1"});
         return waitFor(5000, [&] { return player.showing("description", "lblBtnDownCode"); });
-    })) << "the learn dialog never opened";
-    EXPECT_EQ(player.text("lblBtnDownCode"), "- - - - - -");
+    });
+}
 
-    // The key's press and release; sent again after a Clear should a JACK cycle drop one of them.
-    const bool captured = waitFor(60000, [&] {
+// The key's press and release into the open dialog; sent again after a Clear should a JACK cycle drop
+// one of them.
+bool capture(Player& player, Peer& peer, const QString& dialog) {
+    return waitFor(60000, [&] {
         if (player.text("lblBtnUpCode") == "803C00")
             return true;
         player.click("description", "btClear", 1, dialog);
         peer.send({"903C7F", "803C00"});
         return waitFor(5000, [&] { return player.text("lblBtnUpCode") == "803C00"; });
     });
-    ASSERT_TRUE(captured) << "the dialog never showed the release: "
-                          << player.text("lblBtnUpCode").toStdString()
-                          << "; its monitor: " << player.children("lstMidiInDump").join(' ').toStdString()
-                          << "; joined " << peer.joined() << "; leds "
-                          << peer.received().join(' ').toStdString();
+}
+
+} // namespace
+
+TEST_F(MidiLearnEndToEnd, ARightPressLearnsTheNextPaletteKeyAndTheKeyThenStepsThePalette) {
+    const QString folder = this->folder();
+
+    ASSERT_TRUE(writeFolder("[Alpha]\r\nPath_0=alpha.wav\r\n[Beta]\r\nPath_0=beta.wav\r\n",
+                            "StopAll=903C,803C00\r\n", "PaletteIndex=Alpha\r\n"));
+    for (const char* name : {"alpha.wav", "beta.wav"})
+        tone(name, 5, 440);
+
+    Player player;
+    peer.attach(player);
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(waitFor(30000, [&] { return player.text("b_jingle(0)").startsWith("alpha"); }))
+        << "button 0 never showed its jingle";
+    // The device timer looks for the ports every 2 s; the menu is offered only with the input open.
+    ASSERT_TRUE(waitFor(30000, [&] { return peer.joined(); })) << "the player never joined the controller";
+
+    const QString dialog = "MIDI control - Next palette";
+    ASSERT_TRUE(openNextPaletteDialog(player)) << "the learn dialog never opened";
+    EXPECT_EQ(player.text("lblBtnDownCode"), "- - - - - -");
+
+    ASSERT_TRUE(capture(player, peer, dialog))
+        << "the dialog never showed the release: " << player.text("lblBtnUpCode").toStdString()
+        << "; its monitor: " << player.children("lstMidiInDump").join(' ').toStdString() << "; joined "
+        << peer.joined() << "; leds " << peer.received().join(' ').toStdString();
     EXPECT_EQ(player.text("lblBtnDownCode"), "903C");
     // Learning: the STOP ALL binding did not act (no STOP ALL note on the fixed port), no palette change.
     EXPECT_FALSE(peer.received().contains("907F7F")) << peer.received().join(' ').toStdString();
@@ -104,4 +102,75 @@ TEST(MidiLearnEndToEnd, ARightPressLearnsTheNextPaletteKeyAndTheKeyThenStepsTheP
     ASSERT_TRUE(player.click("description", "btExit"));
     ASSERT_TRUE(player.app().waitForFinished(30000)) << "Exit did not close the program";
     EXPECT_TRUE(midiIni(folder).contains("PaletteDown=903C,803C00")) << midiIni(folder).toStdString();
+}
+
+TEST_F(MidiLearnEndToEnd, LedMessagesTypedInTheDialogAreSavedAndSentAndEnterFinishesTheLearn) {
+    const QString folder = this->folder();
+    ASSERT_TRUE(writeFolder("[Alpha]\r\nPath_0=alpha.wav\r\n[Beta]\r\nPath_0=alpha.wav\r\n", "",
+                            "PaletteIndex=Alpha\r\n"));
+    tone("alpha.wav", 5, 440);
+
+    Player player;
+    peer.attach(player);
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(waitFor(30000, [&] { return player.text("b_jingle(0)").startsWith("alpha"); }));
+    ASSERT_TRUE(waitFor(30000, [&] { return peer.joined(true); }))
+        << "the player never joined the controller";
+    const QString dialog = "MIDI control - Next palette";
+    ASSERT_TRUE(openNextPaletteDialog(player)) << "the learn dialog never opened";
+    ASSERT_TRUE(capture(player, peer, dialog)) << "the dialog never showed the release";
+
+    // Typed as a user types: a box, two digits, Tab to the next box.
+    struct Row {
+        const char* first;
+        QStringList bytes;
+    } rows[] = {{"txtMIDIOutDown(0)", {"90", "3c", "01"}}, {"txtMIDIOutAvail(0)", {"90", "3C", "00"}}};
+    for (const Row& r : rows) {
+        ASSERT_TRUE(player.click("description", r.first, 1, dialog)) << r.first;
+        for (int i = 0; i < r.bytes.size(); ++i) {
+            if (i)
+                player.key("Tab");
+            player.xdotool({"type", "--delay", "50", r.bytes[i]});
+        }
+        player.key("Tab");
+    }
+    const QString row0 = "txtMIDIOutDown(%1)", row1 = "txtMIDIOutAvail(%1)";
+    EXPECT_TRUE(waitFor(10000,
+                        [&] {
+                            return player.text(row0.arg(0)) == "90" && player.text(row0.arg(1)) == "3C" &&
+                                   player.text(row0.arg(2)) == "01" && player.text(row1.arg(2)) == "00";
+                        }))
+        << "the boxes show " << player.text(row0.arg(0)).toStdString() << " "
+        << player.text(row0.arg(1)).toStdString() << " " << player.text(row0.arg(2)).toStdString() << " / "
+        << player.text(row1.arg(0)).toStdString() << " " << player.text(row1.arg(1)).toStdString() << " "
+        << player.text(row1.arg(2)).toStdString();
+    saveScreenshot(player.display(), artefact("midi_learn_led_rows.png"));
+
+    // Enter is OK: the dialog closes, MIDI.ini holds the binding and both LED messages, and the LED port
+    // gets the button's resting message at once.
+    const qsizetype before = peer.leds().size();
+    player.key("Return");
+    EXPECT_TRUE(waitFor(20000, [&] { return !player.showing("description", "lblBtnDownCode"); }))
+        << "Enter did not finish the learn";
+    EXPECT_TRUE(waitFor(20000, [&] {
+        const QByteArray ini = midiIni(folder);
+        return ini.contains("PaletteDown=903C,803C00") && ini.contains("OutPaletteDown=903C01,903C00");
+    })) << midiIni(folder).toStdString();
+    EXPECT_TRUE(waitFor(20000, [&] { return peer.leds().mid(before).contains("903C00"); }))
+        << "LED port got: " << peer.leds().join(' ').toStdString();
+
+    // The learned key: its pressed LED at the press, its idle LED at the release.
+    const qsizetype pressed = peer.leds().size();
+    ASSERT_TRUE(peer.send({"903C7F", "803C00"}));
+    EXPECT_TRUE(waitFor(20000,
+                        [&] {
+                            const QStringList got = peer.leds().mid(pressed);
+                            return got.contains("903C01") &&
+                                   got.lastIndexOf("903C00") > got.indexOf("903C01");
+                        }))
+        << "LED port got: " << peer.leds().mid(pressed).join(' ').toStdString();
+    EXPECT_TRUE(waitFor(20000, [&] { return player.text("b_jingle(0)").startsWith("alpha"); }));
+
+    ASSERT_TRUE(player.click("description", "btExit"));
+    ASSERT_TRUE(player.app().waitForFinished(30000)) << "Exit did not close the program";
 }

@@ -178,6 +178,22 @@ TEST(MidiDeviceNames, SequencerNumbersAreDroppedAndNamesCut) {
         EXPECT_EQ(midiplat::stableDeviceName(c.port), c.name) << c.port;
 }
 
+TEST(MidiDeviceNames, JackClientNumbersAreDropped) {
+    struct Case {
+        const char* port;
+        const char* name;
+    } cases[] = {
+        {"srpad-01:ctl", "srpad:ctl"}, // the pad's input, a second client of the pad's name
+        {"srpad:ctl", "srpad:ctl"},
+        {"Stingrack-03:Stingrack in", "Stingrack:Stingrack in"}, // one of our own, then left out
+        {"deck-1:out", "deck-1:out"},                            // one digit is the client's own name
+        {"-01:x", "-01:x"},
+        {"a2j:nanoPAD2 [20] (capture): nanoPAD2 MIDI 1", "a2j:nanoPAD2 [20] (capture): na"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(midiplat::jackDeviceName(c.port), c.name) << c.port;
+}
+
 TEST(MidiDeviceNames, ShortMessageLengthsFollowTheStatus) {
     EXPECT_EQ(midiplat::shortMessageLength(0x90), 3u);
     EXPECT_EQ(midiplat::shortMessageLength(0xB3), 3u);

@@ -1,0 +1,221 @@
+// A controller on air, through the real player with a real MIDI peer, with every core kept busy and each
+// press sent back to back with its release: velocity pads sound at their scaled levels, the pad's LED
+// input gets the press and play messages in that order, and the fixed port gets its note-on and note-off
+// for every program-wide control.
+#include <cmath>
+#include <memory>
+#include <thread>
+
+#include "tests/midi/midi_e2e/jack_controller.h"
+
+using namespace sr::e2e;
+
+namespace {
+
+// One spinning process per core for as long as it lives.
+class Spinners {
+public:
+    Spinners() {
+        for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i) {
+            auto p = std::make_unique<QProcess>();
+            p->start("/bin/sh", {"-c", "while :; do :; done"});
+            m_spinners.push_back(std::move(p));
+        }
+    }
+    ~Spinners() {
+        for (auto& p : m_spinners) {
+            p->kill();
+            p->waitForFinished(3000);
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_spinners;
+};
+
+QString capture(const QString& folder) {
+    const QDir cap(folder + "/cap");
+    QStringList files = cap.entryList({"*.wav"}, QDir::Files);
+    if (files.isEmpty())
+        files = cap.entryList({"*.wav.part"}, QDir::Files);
+    return files.isEmpty() ? QString() : cap.filePath(files.front());
+}
+
+// The level of the tone at `hz` over the last second of the captured output, in dB of full scale; -200
+// before there is a second of it.
+double toneDb(const QString& folder, double hz) {
+    const std::vector<double> blocks = toneBlocks(capture(folder), 100, hz);
+    if (blocks.size() < 10)
+        return -200;
+    std::vector<double> last(blocks.end() - 10, blocks.end());
+    std::sort(last.begin(), last.end());
+    return last[5] > 0 ? 20 * std::log10(last[5]) : -200;
+}
+
+// The messages in `all` from position `from` on whose first four digits are one of `prefixes`.
+QStringList since(const QStringList& all, qsizetype from, const QStringList& prefixes) {
+    QStringList out;
+    for (qsizetype i = from; i < all.size(); ++i)
+        if (prefixes.contains(all[i].left(4)))
+            out += all[i];
+    return out;
+}
+
+class MidiOnAirEndToEnd : public ControllerTest {};
+
+} // namespace
+
+TEST_F(MidiOnAirEndToEnd, UnderLoadVelocityPadsSoundAtTheirLevelsAndEveryControlPairsItsFixedNotes) {
+    const QString folder = this->folder();
+
+    ASSERT_TRUE(writeFolder("[Alpha]\r\nPath_0=t300.wav\r\nPath_1=t500.wav\r\nPath_2=t700.wav\r\n"
+                            "[Beta]\r\nPath_0=t300.wav\r\n",
+                            "Jingle0=9030,803000,64\r\nJingle1=9031,803100,192\r\nJingle2=9032,803200,255\r\n"
+                            "OutJingle0=903001,903000,903003,903002\r\nPaletteUp=9040,804000\r\n"
+                            "PaletteDown=9041,804100\r\nAutoRepeat=9042,804200\r\nTouchPlay=9043,804300\r\n"
+                            "AutoMix=9044,804400\r\nStopAll=9045,804500\r\nTalkOver=9046,804600\r\n"
+                            "MicON=9047,804700\r\n",
+                            "PaletteIndex=Alpha\r\n"));
+    for (const int hz : {300, 500, 700})
+        tone(QString("t%1.wav").arg(hz), 60, hz);
+
+    Player player;
+    peer.attach(player);
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(waitFor(30000, [&] { return player.text("b_jingle(2)").startsWith("t700"); }))
+        << "button 2 never showed its jingle";
+    ASSERT_TRUE(waitFor(30000, [&] { return peer.joined(true); }))
+        << "the player never joined the controller";
+    // The LED port is opened with the whole picture: slot 0 available.
+    ASSERT_TRUE(waitFor(20000, [&] { return peer.leds().contains("903000"); }))
+        << "LED port got: " << peer.leds().join(' ').toStdString();
+
+    Spinners load;
+    const qsizetype ledsBefore = peer.leds().size();
+    // Velocity 32 on sensitivity 64, 127 on 64 limited, 100 on 127 limited: each press with its release.
+    ASSERT_TRUE(peer.burst({"903020", "803000", "90317F", "803100", "903264", "803200"}));
+    struct Pad {
+        double hz;
+        int velocity; // as the scaling gives it: v x 127 / s, held at 127
+    } pads[] = {{300, 64}, {500, 127}, {700, 100}};
+    // Two seconds of all three in the rendered output.
+    EXPECT_TRUE(waitFor(60000, [&] {
+        return std::all_of(std::begin(pads), std::end(pads),
+                           [&](const Pad& p) { return toneDb(folder, p.hz) > -40; }) &&
+               capturedSound(folder).soundingMs >= 2000;
+    })) << "the pads never all sounded";
+    for (const Pad& p : pads) {
+        const double expected = 20 * std::log10(0.5 * p.velocity / 127.0);
+        EXPECT_NEAR(toneDb(folder, p.hz), expected, 1.0) << p.hz << " Hz";
+    }
+    // The pad's LED: its press message at the press, then its play message at the release.
+    EXPECT_TRUE(waitFor(20000, [&] { return since(peer.leds(), ledsBefore, {"9030"}).size() >= 2; }));
+    const QStringList pad0 = since(peer.leds(), ledsBefore, {"9030"});
+    ASSERT_GE(pad0.size(), 2) << pad0.join(' ').toStdString();
+    EXPECT_EQ(pad0.mid(0, 2), (QStringList{"903001", "903002"})) << pad0.join(' ').toStdString();
+
+    // Every program-wide control: its presses and releases back to back, then exactly its fixed notes.
+    struct Control {
+        const char* name;
+        QStringList sent, fixed;
+    } controls[] = {
+        {"STOP ALL", {"904501", "804500"}, {"907F7F", "807F7F"}},
+        {"next palette", {"904101", "804100"}, {"907B7F", "807B7F"}},
+        {"previous palette", {"904001", "804000"}, {"907A7F", "807A7F"}},
+        {"auto repeat", {"904201", "804200", "904201", "804200"}, {"907C7F", "807C7F"}},
+        {"touch play", {"904301", "804300", "904301", "804300"}, {"907D7F", "807D7F"}},
+        {"auto mix",
+         {"904401", "804400", "904401", "804400", "904401", "804400"},
+         {"907E7F", "907E7F", "807E7F"}},
+        {"talk-over", {"904601", "804600", "904601", "804600"}, {"90787F", "80787F"}},
+        {"microphone", {"904701", "804700"}, {"90797F", "80797F"}},
+    };
+    const QStringList notes = {"9078", "8078", "9079", "8079", "907A", "807A", "907B", "807B",
+                               "907C", "807C", "907D", "807D", "907E", "807E", "907F", "807F"};
+    for (const Control& c : controls) {
+        const qsizetype before = peer.received().size();
+        ASSERT_TRUE(peer.burst(c.sent)) << c.name;
+        waitFor(20000, [&] { return since(peer.received(), before, notes).size() >= c.fixed.size(); });
+        // Nothing more comes after a moment.
+        QThread::msleep(500);
+        EXPECT_EQ(since(peer.received(), before, notes), c.fixed) << c.name;
+    }
+    EXPECT_TRUE(player.text("b_jingle(0)").startsWith("t300"));
+
+    ASSERT_TRUE(player.click("description", "btExit"));
+    EXPECT_TRUE(player.app().waitForFinished(30000)) << "Exit did not close the program";
+}
+
+TEST_F(MidiOnAirEndToEnd, AControllerThatDropsOutIsTakenBackWithItsLedsAndShownGoneMeanwhile) {
+    const QString folder = this->folder();
+    ASSERT_TRUE(writeFolder("[Alpha]\r\nPath_0=t300.wav\r\n",
+                            "Jingle0=9030,803000,255\r\nStopAll=9045,804500\r\nOutReset=B07F00\r\n"
+                            "OutJingle0=903001,903000,903003,903002\r\n",
+                            "PaletteIndex=Alpha\r\n"));
+    tone("t300.wav", 60, 300);
+
+    Player player;
+    player.setScreen("1600x1000x24");
+    peer.attach(player);
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(waitFor(30000, [&] { return player.text("b_jingle(0)").startsWith("t300"); }));
+    ASSERT_TRUE(waitFor(30000, [&] { return peer.joined(true); }))
+        << "the player never joined the controller";
+    ASSERT_TRUE(waitFor(20000, [&] { return peer.leds().contains("903000"); }));
+
+    // The settings dialog's first opening lists the controller that was there before the program started.
+    player.key("F2");
+    ASSERT_TRUE(waitFor(15000, [&] { return player.showing("description", "TabSt"); }))
+        << "F2 did not open the settings dialog";
+    player.click("name", "Display & MIDI");
+    EXPECT_TRUE(waitFor(10000, [&] { return player.text("cmbInDevsGUI") == "srpad:ctl"; }))
+        << "the input choice shows '" << player.text("cmbInDevsGUI").toStdString() << "'";
+    saveScreenshot(player.display(), artefact("midi_settings_first_open.png"));
+    ASSERT_TRUE(player.click("description", "btOK"));
+    ASSERT_TRUE(waitFor(10000, [&] { return !player.showing("cmbInDevsGUI"); }));
+
+    // Gone and back well within one 2 s look of the supervision: joined again, the LEDs sent afresh.
+    qsizetype before = peer.leds().size();
+    ASSERT_TRUE(peer.unplug());
+    ASSERT_TRUE(peer.plug());
+    EXPECT_TRUE(waitFor(10000,
+                        [&] {
+                            const QStringList got = peer.leds().mid(before);
+                            return peer.joined(true) && got.contains("B07F00") && got.contains("903000");
+                        }))
+        << "joined " << peer.joined(true)
+        << ", LEDs since: " << peer.leds().mid(before).join(' ').toStdString();
+    // A press after it plays (heard in the captured output); sent again should a JACK cycle drop it.
+    EXPECT_TRUE(waitFor(30000, [&] {
+        if (capturedSound(folder).soundingMs >= 1000)
+            return true;
+        if (capturedSound(folder).soundingMs == 0)
+            peer.burst({"90307F", "803000"});
+        return waitFor(3000, [&] { return capturedSound(folder).soundingMs >= 1000; });
+    })) << "the press after the drop-out did not play";
+    EXPECT_TRUE(peer.leds().mid(before).contains("903001"))
+        << peer.leds().mid(before).join(' ').toStdString();
+    ASSERT_TRUE(peer.burst({"90457F", "804500"})); // STOP ALL
+
+    // Gone for longer: the display says so, and names the controller again once it is back.
+    ASSERT_TRUE(peer.unplug());
+    // (Auto hide is on: the line would hide for a controller merely absent, but this one is missed.)
+    EXPECT_TRUE(waitFor(10000,
+                        [&] {
+                            return player.showing("description", "lblMIDIDevice") &&
+                                   player.text("lblMIDIDevice").startsWith("MIDI device not connected");
+                        }))
+        << "the display shows: " << player.text("lblMIDIDevice").toStdString();
+    saveScreenshot(player.display(), artefact("midi_controller_gone.png"));
+    before = peer.leds().size();
+    ASSERT_TRUE(peer.plug());
+    EXPECT_TRUE(waitFor(10000,
+                        [&] {
+                            return peer.joined(true) && player.text("lblMIDIDevice").contains("srpad:ctl") &&
+                                   peer.leds().mid(before).contains("903000");
+                        }))
+        << "display: " << player.text("lblMIDIDevice").toStdString();
+
+    ASSERT_TRUE(player.click("description", "btExit"));
+    EXPECT_TRUE(player.app().waitForFinished(30000)) << "Exit did not close the program";
+}
