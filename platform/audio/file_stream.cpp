@@ -14,8 +14,9 @@ FileStream::FileStream(std::unique_ptr<Decoder> decoder, DWORD ctype, DWORD flag
       m_worker(network ? DecodeWorker::network() : DecodeWorker::instance()),
       m_length(m_decoder->length() < 0 ? -1 : m_decoder->length()),
       m_seekable(m_decoder->seekable() && m_length >= 0), m_loopEnd(m_length < 0 ? INT64_MAX : m_length),
-      m_seekRequest(packSeek(1, 0)), m_ring(std::size_t(kRingFrames) * chans()),
-      m_cache(std::size_t(kCacheFrames) * chans()) {
+      m_seekRequest(packSeek(1, 0)),
+      m_ring(std::make_unique_for_overwrite<float[]>(std::size_t(kRingFrames) * chans())),
+      m_cache(std::make_unique_for_overwrite<float[]>(std::size_t(kCacheFrames) * chans())) {
     m_worker.add(this);
 }
 
@@ -263,7 +264,7 @@ int FileStream::produce(float* out, int frames) noexcept {
         n = std::min(n, m_cacheFrameCount - m_cacheOffset);
         if (n <= 0)
             return 0;
-        std::memcpy(out, m_cache.data() + std::size_t(m_cacheOffset) * ch,
+        std::memcpy(out, m_cache.get() + std::size_t(m_cacheOffset) * ch,
                     sizeof(float) * std::size_t(n) * ch);
         m_cacheOffset += n;
     } else if (m_haveDesc) {
@@ -274,7 +275,7 @@ int FileStream::produce(float* out, int frames) noexcept {
         for (int done = 0; done < n;) {
             const std::size_t idx = std::size_t((start + std::uint64_t(done)) % kRingFrames);
             const int run = std::min<int>(n - done, int(kRingFrames - idx));
-            std::memcpy(out + std::size_t(done) * ch, m_ring.data() + idx * ch,
+            std::memcpy(out + std::size_t(done) * ch, m_ring.get() + idx * ch,
                         sizeof(float) * std::size_t(run) * ch);
             done += run;
         }
@@ -349,7 +350,7 @@ bool FileStream::rebuildCache(std::int64_t frame) {
         return false;
     int got = 0;
     while (got < kCacheFrames) {
-        const int n = m_decoder->read(m_cache.data() + std::size_t(got) * chans(), kCacheFrames - got);
+        const int n = m_decoder->read(m_cache.get() + std::size_t(got) * chans(), kCacheFrames - got);
         if (n <= 0)
             break;
         got += n;
@@ -399,7 +400,7 @@ bool FileStream::fillBatch() {
     const std::size_t at = std::size_t(writeIndex % kRingFrames);
     const int limit = int(std::min<std::int64_t>(std::min<std::int64_t>(kBatchFrames, loopEnd - m_decodePos),
                                                  std::int64_t(kRingFrames) - std::int64_t(at)));
-    const int n = m_decoder->read(m_ring.data() + at * ch, limit);
+    const int n = m_decoder->read(m_ring.get() + at * ch, limit);
     if (n <= 0) {
         if (looping && m_decodePos > loopStart && m_decoder->seek(loopStart)) {
             m_decodePos = loopStart;

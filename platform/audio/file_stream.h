@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 #include "platform/audio/channel.h"
 #include "platform/audio/decoder.h"
@@ -97,14 +96,16 @@ private:
 
     std::atomic<std::uint64_t> m_seekRequest;
 
-    std::vector<float> m_ring;
+    // Ring and cue cache are not cleared: only frames the producer wrote are ever read, and memory not
+    // written yet costs nothing (a palette's 120 streams would otherwise fill 27 MB on the UI thread).
+    std::unique_ptr<float[]> m_ring;
     std::atomic<std::uint64_t> m_readIndex{0};
     std::atomic<std::uint64_t> m_writeIndex{0}; // written by the producer only
     std::array<Desc, kDescs> m_desc{};
     std::atomic<std::uint64_t> m_descWrite{0};
     std::atomic<std::uint64_t> m_descRead{0};
 
-    std::vector<float> m_cache;
+    std::unique_ptr<float[]> m_cache;
     std::int64_t m_cacheStart = -1;
     int m_cacheFrameCount = 0;
     std::atomic<bool> m_cachePublished{false};

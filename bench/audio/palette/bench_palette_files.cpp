@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -150,21 +151,6 @@ void reopen() {
     sr::OpenFileHotJingles();
 }
 
-// range(0): the format (WAV, MP3, Ogg Vorbis, FLAC).
-void BM_ReopenFullPalette(benchmark::State& state) {
-    const Format& format = kFormats[state.range(0)];
-    Studio studio(format);
-    state.SetLabel(format.ext);
-    sr::SaveOpenPalette("Bench");
-    for (auto _ : state)
-        reopen();
-    int opened = 0;
-    for (const auto& j : sr::Jingles())
-        opened += j.SlotType == 1 ? 1 : 0;
-    state.counters["slots_opened"] = opened;
-}
-BENCHMARK(BM_ReopenFullPalette)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(5);
-
 // The reference for the reopen: FFmpeg alone opens each file, seeks to the cue point and decodes a
 // slot's worth of frames there.
 // With range(1) = 0 FFmpeg keeps its defaults, under which a WAV file is probed for a hidden codec over
@@ -205,6 +191,63 @@ bool plainOpenAndRead(const std::string& path, bool probeOnce) {
     return ok;
 }
 
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + t.tv_nsec * 1e-6;
+}
+
+double msSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// range(0): the format (WAV, MP3, Ogg Vorbis, FLAC). Each iteration reopens the palette and then, beside
+// it in turn, reads the same files as the reference does (below): first_reopen_ms is the first reopen of
+// the palette (its slots made from nothing), reopen_ms the median reopen, floor_ms the reference's median,
+// and first_to_floor and reopen_to_floor the ratios. Iteration time is the reopen's alone.
+void BM_ReopenFullPalette(benchmark::State& state) {
+    const Format& format = kFormats[state.range(0)];
+    Studio studio(format);
+    state.SetLabel(format.ext);
+    sr::SaveOpenPalette("Bench");
+    std::vector<double> reopens, floors;
+    double firstCpuMs = -1;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const double cpu0 = threadCpuMs();
+        reopen();
+        reopens.push_back(msSince(t0));
+        if (firstCpuMs < 0)
+            firstCpuMs = threadCpuMs() - cpu0;
+        state.SetIterationTime(reopens.back() / 1000);
+        const auto t1 = std::chrono::steady_clock::now();
+        for (const auto& f : studio.files)
+            plainOpenAndRead(f, true);
+        floors.push_back(msSince(t1));
+    }
+    int opened = 0;
+    for (const auto& j : sr::Jingles())
+        opened += j.SlotType == 1 ? 1 : 0;
+    state.counters["slots_opened"] = opened;
+    const double floor = median(floors);
+    state.counters["first_reopen_ms"] = reopens.front();
+    state.counters["first_reopen_cpu_ms"] = firstCpuMs; // the UI thread's own share of it
+    state.counters["reopen_ms"] = median(reopens);
+    state.counters["floor_ms"] = floor;
+    state.counters["first_to_floor"] = reopens.front() / floor;
+    state.counters["reopen_to_floor"] = median(reopens) / floor;
+}
+BENCHMARK(BM_ReopenFullPalette)
+    ->DenseRange(0, 3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
 void BM_PlainFfmpegOpenAndRead(benchmark::State& state) {
     const Format& format = kFormats[state.range(0)];
     Studio studio(format);
@@ -222,12 +265,6 @@ BENCHMARK(BM_PlainFfmpegOpenAndRead)
     ->Args({0, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
-
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + t.tv_nsec * 1e-6;
-}
 
 // range(0): milliseconds between the end of the reopen and the press. Iteration time is clPlay's alone.
 void BM_PressTempoSlotAfterReopen(benchmark::State& state) {
