@@ -24,6 +24,7 @@
 #include <cmath>
 #include <complex>
 #include <optional>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -556,6 +557,21 @@ private:
     QProcessEnvironment m_env;
     QProcess m_xvfb, m_dbus, m_wm, m_app;
 };
+
+// Space replays the jingle played last and Esc stops it: both heard in the captured output.
+inline void expectKeysAlive(Player& player, const QString& folder, const std::string& after) {
+    const int before = capturedSound(folder).soundingMs;
+    player.key("space");
+    EXPECT_TRUE(waitFor(15000,
+                        [&] {
+                            const Sound s = capturedSound(folder);
+                            return s.soundingMs >= before + 300 && s.silentTailMs == 0;
+                        }))
+        << "Space played nothing after " << after;
+    player.key("Escape");
+    EXPECT_TRUE(waitFor(15000, [&] { return capturedSound(folder).silentTailMs >= 600; }))
+        << "Esc stopped nothing after " << after;
+}
 
 // The share of the pixels of `area` that differ between two screenshots.
 inline double changed(const QImage& before, const QImage& after, const QRect& area) {

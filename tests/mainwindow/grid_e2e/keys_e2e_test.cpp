@@ -171,25 +171,6 @@ TEST(KeysEndToEnd, PaletteKeysSpaceCtrlClickAndThePaletteCommands) {
 
 } // namespace
 
-namespace {
-
-// Space replays the jingle played last and Esc stops it: both heard in the captured output.
-void expectKeysAlive(Player& player, const QString& folder, const std::string& after) {
-    const int before = sr::e2e::capturedSound(folder).soundingMs;
-    player.key("space");
-    EXPECT_TRUE(sr::e2e::waitFor(15000,
-                                 [&] {
-                                     const sr::e2e::Sound s = sr::e2e::capturedSound(folder);
-                                     return s.soundingMs >= before + 300 && s.silentTailMs == 0;
-                                 }))
-        << "Space played nothing after " << after;
-    player.key("Escape");
-    EXPECT_TRUE(sr::e2e::waitFor(15000, [&] { return sr::e2e::capturedSound(folder).silentTailMs >= 600; }))
-        << "Esc stopped nothing after " << after;
-}
-
-} // namespace
-
 TEST(KeysEndToEnd, AShortShowByKeyboardNeverLeavesAKeyDead) {
     if (!Player::available() || !sr::e2e::tool("/usr/bin/sox") || !sr::e2e::tool("/usr/bin/openbox"))
         GTEST_SKIP() << "Xvfb, openbox, xdotool, dbus-daemon, at-spi2-core, python3-gi and sox are needed";
@@ -244,7 +225,7 @@ TEST(KeysEndToEnd, AShortShowByKeyboardNeverLeavesAKeyDead) {
         EXPECT_TRUE(sr::e2e::waitFor(15000, s.done)) << s.name << " did not act";
         QThread::msleep(500); // the window manager's answers to a mode change
         if (!player.otherWindow())
-            expectKeysAlive(player, folder, s.name);
+            sr::e2e::expectKeysAlive(player, folder, s.name);
     }
     EXPECT_TRUE(sr::e2e::saveScreenshot(player.display(),
                                         QString::fromLatin1(SR_BIN_DIR) + "/../tests/keys_e2e_show.png"));

@@ -229,4 +229,21 @@ protected:
     Peer peer;
 };
 
+// Opens the learn dialog of `control` through the one item of its right-press menu, clicked at the menu's
+// middle (a menu is no part of the accessibility tree); false when the dialog does not show within `ms`.
+inline bool openLearnDialog(Player& player, const QString& control, int ms = 30000) {
+    return waitFor(ms, [&] {
+        if (player.showing("description", "lblBtnDownCode"))
+            return true;
+        if (!player.otherWindow()) {
+            player.click("description", control, 3);
+            waitFor(5000, [&] { return player.otherWindow().has_value(); });
+        }
+        if (const std::optional<QRect> menu = player.otherWindow())
+            player.xdotool({"mousemove", QString::number(menu->center().x()),
+                            QString::number(menu->center().y()), "click", "1"});
+        return waitFor(5000, [&] { return player.showing("description", "lblBtnDownCode"); });
+    });
+}
+
 } // namespace sr::e2e

@@ -28,20 +28,7 @@ TEST(MidiLearnKeysEndToEnd, TheButtonDialogIsReadableAndClosesWithEscAndWithEnte
     ASSERT_TRUE(waitFor(30000, [&] { return peer.joined(); })) << "the player never joined the controller";
 
     // The right press's menu item opens the dialog (a menu is no part of the accessibility tree).
-    auto open = [&] {
-        return waitFor(30000, [&] {
-            if (player.showing("description", "lblBtnDownCode"))
-                return true;
-            if (!player.otherWindow()) {
-                player.click("description", "btDn", 3);
-                waitFor(5000, [&] { return player.otherWindow().has_value(); });
-            }
-            if (const std::optional<QRect> menu = player.otherWindow())
-                player.xdotool({"mousemove", QString::number(menu->center().x()),
-                                QString::number(menu->center().y()), "click", "1"});
-            return waitFor(5000, [&] { return player.showing("description", "lblBtnDownCode"); });
-        });
-    };
+    auto open = [&] { return openLearnDialog(player, "btDn"); };
     ASSERT_TRUE(open()) << "the learn dialog never opened";
     QStringList faults;
     waitFor(10000, [&] { return (faults = player.inaccessible("lblBtnDownCode")).isEmpty(); });

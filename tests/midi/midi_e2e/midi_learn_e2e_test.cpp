@@ -18,18 +18,7 @@ QByteArray midiIni(const QString& folder) {
 
 // The right press on the next-palette button opens the one-item menu; its item opens the button dialog.
 bool openNextPaletteDialog(Player& player) {
-    return waitFor(30000, [&] {
-        if (player.showing("description", "lblBtnDownCode"))
-            return true;
-        if (!player.otherWindow()) {
-            player.click("description", "btDn", 3);
-            waitFor(5000, [&] { return player.otherWindow().has_value(); });
-        }
-        if (const std::optional<QRect> menu = player.otherWindow())
-            player.xdotool({"mousemove", QString::number(menu->center().x()),
-                            QString::number(menu->center().y()), "click", "1"});
-        return waitFor(5000, [&] { return player.showing("description", "lblBtnDownCode"); });
-    });
+    return openLearnDialog(player, "btDn");
 }
 
 // The key's press and release into the open dialog; sent again after a Clear should a JACK cycle drop
