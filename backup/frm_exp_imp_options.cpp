@@ -25,30 +25,31 @@ struct Item {
     double leftTwips, widthTwips, topBackup, topRestore; // topRestore < 0: hidden in a restore
 };
 
+// Wide enough for each item with its size ("(1023.99 KB)") in both shipped languages.
 const Item kItems[] = {
     {"ckSRconfig", "iockSRconfig", "iockSRconfig", "Configuration (sr.ini)", &ItemSizes::srIni,
-     &BackupItems::config, 120, 2700, 360, 600},
+     &BackupItems::config, 120, 3120, 360, 600},
     {"ckSRaccount", "iockSRaccount", "iockSRaccount", "Support account (account.ini)", nullptr,
-     &BackupItems::account, 2880, 3180, 360, 600},
+     &BackupItems::account, 3300, 3720, 360, 600},
     {"ckSRHotJingles", "iockSRHotJingles", "iockSRHotJingles", "Hot Jingles (HotJingles.ini)",
-     &ItemSizes::hotJinglesIni, &BackupItems::hotJingles, 2880, 3180, 600, 840},
+     &ItemSizes::hotJinglesIni, &BackupItems::hotJingles, 3300, 3720, 600, 840},
     {"ckSRPalette", "iockSRPalette", "iockSRPalette", "Palettes (palette.ini)", &ItemSizes::paletteIni,
-     &BackupItems::palette, 120, 2700, 600, 840},
+     &BackupItems::palette, 120, 3120, 600, 840},
     {"ckSRTAfile", "iockTAfile", "iockTAfile", "Time announce signal audio file", &ItemSizes::taFile,
-     &BackupItems::timeAnnounceFile, 120, 5940, 840, 1080},
+     &BackupItems::timeAnnounceFile, 120, 6900, 840, 1080},
     {"ckSRPalettefiles", "iockSRPalettefiles", "iockSRAudiofiles", "Palettes audio files",
-     &ItemSizes::paletteFiles, &BackupItems::paletteFiles, 120, 5940, 1080, 1320},
+     &ItemSizes::paletteFiles, &BackupItems::paletteFiles, 120, 6900, 1080, 1320},
     {"ckSRAllDefFoldfiles", "iockSRAllDefFoldfiles", nullptr,
-     "Default jingles folder audio files (even unused)", nullptr, &BackupItems::defaultFolderFiles, 120, 5940,
+     "Default jingles folder audio files (even unused)", nullptr, &BackupItems::defaultFolderFiles, 120, 6900,
      1320, -1},
     {"ckSRurls", "iockSRurls", "iockSRurls", "Live streams list", &ItemSizes::urls, &BackupItems::urls, 120,
-     5940, 1560, 1560},
+     6900, 1560, 1560},
     {"ckSRFXpresets", "iockSRFXpresets", "iockSRFXpresets", "Effects presets", &ItemSizes::fxPresets,
-     &BackupItems::fxPresets, 120, 5940, 1800, 1800},
+     &BackupItems::fxPresets, 120, 6900, 1800, 1800},
     {"ckSRMIDIpresets", "iockSRMIDIpresets", "iockSRMIDIpresets", "MIDI presets", nullptr,
-     &BackupItems::midiPresets, 2880, 3180, 1800, 1800},
+     &BackupItems::midiPresets, 3300, 3720, 1800, 1800},
     {"ckSRDISPpresets", "iockSRDISPVUpresets", "iockSRDISPVUpresets", "Display and VU-meters presets",
-     &ItemSizes::dispVuPresets, &BackupItems::dispPresets, 120, 5940, 2040, 2040},
+     &ItemSizes::dispVuPresets, &BackupItems::dispPresets, 120, 6900, 2040, 2040},
 };
 
 QString text(const char* key, const char* builtin) {
@@ -66,7 +67,7 @@ frmExpImpOptions::frmExpImpOptions(ChooserActions& actions)
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFontSize(8); // as the settings window: the items' captions fit their boxes
     auto* adv = add<ui::Label>(QStringLiteral("lblExpImpAdv"));
-    adv->Move(120, 120, 5295, 480);
+    adv->Move(120, 120, 6900, 480);
     adv->setBackStyle(0);
     adv->setWordWrap(true);
     for (const Item& it : kItems) {
@@ -79,7 +80,7 @@ frmExpImpOptions::frmExpImpOptions(ChooserActions& actions)
     account->setValue(ui::vbUnchecked);
     account->setEnabled(false);
     auto* open = add<ui::CheckBox>(QStringLiteral("ckAccFile"));
-    open->Move(120, 2280, 5940, 240);
+    open->Move(120, 2280, 6900, 240);
     open->setCaption(QStringLiteral("Acceed backup file once done"));
     open->setValue(ui::vbChecked);
     auto* totalLabel = add<ui::Label>(QStringLiteral("lblTotalSize"));
@@ -91,7 +92,7 @@ frmExpImpOptions::frmExpImpOptions(ChooserActions& actions)
     warn->setStyleSheet(QStringLiteral("background-color: #e0a000;"));
     warn->hide();
     for (auto [name, left, caption] :
-         {std::tuple{"btCancel", 600.0, "Cancel"}, std::tuple{"btOK", 3240.0, "Backup"}}) {
+         {std::tuple{"btCancel", 1095.0, "Cancel"}, std::tuple{"btOK", 3735.0, "Backup"}}) {
         auto* b = add<ui::lvButtons_H>(QString::fromLatin1(name));
         b->Move(left, 2760, 2295, 735);
         b->setCaption(QString::fromLatin1(caption));
@@ -103,7 +104,7 @@ frmExpImpOptions::frmExpImpOptions(ChooserActions& actions)
         };
     get<ui::lvButtons_H>(QStringLiteral("btOK"))->Click = [this] { btOK_Click(); };
     get<ui::lvButtons_H>(QStringLiteral("btCancel"))->Click = [this] { btCancel_Click(); };
-    Move(0, 0, 6150, 4050);
+    Move(0, 0, 7140, 4050);
 }
 
 void frmExpImpOptions::Form_Load() {
@@ -146,7 +147,7 @@ void frmExpImpOptions::place(bool backup) {
         auto* b = get<ui::lvButtons_H>(QString::fromLatin1(name));
         b->Move(b->Left(), buttonsTop);
     }
-    Move(Left(), Top(), 6150, backup ? 4050 : 3570);
+    Move(Left(), Top(), 7140, backup ? 4050 : 3570);
 }
 
 void frmExpImpOptions::prepareBackup(const ItemSizes& sizes, const BackupItems& offered, double maxPartSize) {

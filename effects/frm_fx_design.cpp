@@ -155,8 +155,8 @@ void frmFX::buildEffectsTab() {
     lblReverb = label(*this, "lblReverb", TabFX, 4560, 2760, 3000, "Reverb");
     sldReverb = slider(*this, "sldReverb", TabFX, 4440, 3000, 3600, 495, 0, 3000);
     lblReverbVal = label(*this, "lblReverbVal", TabFX, 8160, 3120, 1300, "0.00 sec.");
-    lblFXpreset = label(*this, "lblFXpreset", TabFX, 240, 3900, 1500, "Effects presets:");
-    cmbFXpreset = put<ui::ComboBox>(*this, "cmbFXpreset", TabFX, 1800, 3840, 3000, 315);
+    lblFXpreset = label(*this, "lblFXpreset", TabFX, 240, 3900, 2040, "Effects presets:");
+    cmbFXpreset = put<ui::ComboBox>(*this, "cmbFXpreset", TabFX, 2340, 3840, 2460, 315);
     cmbFXpreset->setStyle(0); // editable drop-down
     cmbFXpreset->setAccessibleName(QStringLiteral("cmbFXpreset"));
     btAddFXpreset = button(*this, "btAddFXpreset", TabFX, 4920, 3810, 1200, 375, "Add");

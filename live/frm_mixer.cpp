@@ -127,9 +127,10 @@ void frmMixer::build() {
     setCaption(QStringLiteral("  Audio devices"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFontSize(8);
-    picIntContainer = put<ui::PictureBox>(*this, "picIntContainer", this, 0, 0, 7125, 5775);
+    // The viewport opens with the device-memory row whole: a row cut at its edge reads as a broken window.
+    picIntContainer = put<ui::PictureBox>(*this, "picIntContainer", this, 0, 0, 7125, 6015);
     picIntContainer->setBorderStyle(0);
-    ucScrollbarV = put<ui::ucScrollbar>(*this, "ucScrollbarV", this, 6870, 0, 255, 5775);
+    ucScrollbarV = put<ui::ucScrollbar>(*this, "ucScrollbarV", this, 6870, 0, 255, 6015);
     ucScrollbarV->setOrientation(Qt::Vertical);
     // The panel is designed beside the viewport; the load moves it in.
     picIntFrame = put<ui::PictureBox>(*this, "picIntFrame", this, 0, 6500, 7335, 10455);
@@ -137,7 +138,7 @@ void frmMixer::build() {
     picFocus = put<ui::PictureBox>(*this, "picFocus", picIntFrame, 7020, 60, 60, 60);
     picFocus->setBorderStyle(0);
     picFocus->setFocusPolicy(Qt::StrongFocus);
-    btOK = put<ui::lvButtons_H>(*this, "btOK", this, 120, 5865, 6885, 375);
+    btOK = put<ui::lvButtons_H>(*this, "btOK", this, 120, 6105, 6885, 375);
     btOK->setCaption(QStringLiteral("Close"));
 
     QWidget* p = picIntFrame;

@@ -250,19 +250,20 @@ void buildTabs(ui::Form& f) {
     command(f, "btPlus5", -1, tab1, 120, 1005, 1575, 375, "+5sec")->setVisible(false);
 
     QWidget* tab2 = f.control("fraTab", 2);
-    text(f, "lblRemLoc", -1, tab2, 120, 180, 1635, 255, "Remote location URL:");
+    // Room for the captions of both shipped languages in the fonts Debian has.
+    text(f, "lblRemLoc", -1, tab2, 120, 180, 2220, 255, "Remote location URL:");
     auto* stream = f.add<ui::ComboBox>("cmbStream", -1, tab2);
-    place(stream, 1800, 120, 3495, 315);
-    text(f, "lblVoleLive", -1, tab2, 120, 570, 600, 255, "Volume");
-    command(f, "btCoefVolLive", -1, tab2, 720, 510, 300, 300, "x1");
-    text(f, "lblVolLive", -1, tab2, 1200, 570, 555, 255, "100 %");
+    place(stream, 2400, 120, 2895, 315);
+    text(f, "lblVoleLive", -1, tab2, 120, 570, 840, 255, "Volume");
+    command(f, "btCoefVolLive", -1, tab2, 1020, 510, 300, 300, "x1");
+    text(f, "lblVolLive", -1, tab2, 1380, 570, 555, 255, "100 %");
     auto* slide = f.add<ui::Slider>("SlideVolLive", -1, tab2);
-    place(slide, 1755, 390, 3495, 495);
+    place(slide, 1935, 390, 3315, 495);
     slide->setMax(100);
     for (const char* name : {"ckAutoDuckLive", "ckNoAutomixLive"}) {
         const bool duck = QString::fromLatin1(name) == "ckAutoDuckLive";
         auto* check = f.add<ui::CheckBox>(name, -1, tab2);
-        place(check, duck ? 120 : 2280, 825, duck ? 2055 : 3015, 255);
+        place(check, duck ? 120 : 2130, 825, duck ? 1980 : 3165, 255);
         check->setCaption(duck ? QStringLiteral("Auto-ducking") : QStringLiteral("Exclude from Auto mix"));
     }
     command(f, "ckPlayStream", -1, tab2, 120, 1080, 1605, 495, "Play ext. source", 1);

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -180,6 +182,15 @@ int MsgBox(const QString& prompt, int buttons, const QString& title, QWidget* ow
         box.setEscapeButton(standardOf(esc));
     if (buttons & (vbSystemModal | vbMsgBoxSetForeground))
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // A short text makes a narrow box whose title the window manager cuts down to "...": the box is kept
+    // wide enough for its title in the bold caption font, beside the frame's buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        QFont caption = box.font();
+        caption.setBold(true);
+        const int titleWidth = QFontMetrics(caption).horizontalAdvance(shownTitle) + 120;
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     auto* centerer = new Centerer(&box, owner);
     box.installEventFilter(centerer);
     box.exec();
