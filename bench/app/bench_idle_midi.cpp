@@ -1,8 +1,8 @@
 // The idle player with a MIDI controller attached: the real Stingrack with a full palette and nothing
 // playing, its MIDI input open on a python3-mido controller under jackd's dummy driver, beside the same
 // player on the same server with MIDI switched off, in the same run (target: at most 1.5 times it).
-// Measured from /proc/PID/stat over 30 s, as bench_idle_player measures. Skipped without jackd or
-// python3-mido.
+// Measured from the scheduler's per-thread times over 30 s, as bench_idle_player measures. Skipped without
+// jackd or python3-mido.
 #include <benchmark/benchmark.h>
 
 #include "bench/app/idle_measure.h"

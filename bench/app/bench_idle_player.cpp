@@ -1,8 +1,8 @@
 // The idle player: the real Stingrack with a full palette (96 buttons and 24 hot jingles), its window
-// shown and nothing playing, measured from /proc/PID/stat over 30 s (target: below 1 % of one core),
-// beside the reference: a plain Qt Widgets window of 120 buttons with a clock label that changes every
-// second, started by this program on the same display in the same run.
-// Runs under Xvfb when it is installed (a display of its own), otherwise on Qt's offscreen platform.
+// shown and nothing playing, measured from the scheduler's per-thread times over 30 s (target: below 1 % of
+// one core), beside the reference: a plain Qt Widgets window of 120 buttons with a clock label that changes
+// every second, started by this program on the same display in the same run. Runs under Xvfb when it is
+// installed (a display of its own), otherwise on Qt's offscreen platform.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 // What the idle benchmarks share: a display of their own, a program's share of one core over the
-// measuring time read from /proc/PID/stat, and the player's program folder with a full palette.
+// measuring time read from /proc/PID/task/*/schedstat, and the player's program folder with a full palette.
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,27 +38,39 @@ inline void end(pid_t pid) {
     waitpid(pid, nullptr, 0);
 }
 
-// User plus system time of a process, in clock ticks; -1 once it is gone.
-inline long long cpuTicks(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    const auto close = s.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    std::istringstream rest(s.substr(close + 2));
-    std::string field;
-    long long utime = 0, stime = 0;
-    for (int i = 3; rest >> field; ++i) {
-        if (i == 3 && field == "Z")
-            return -1;
-        if (i == 14)
-            utime = std::stoll(field);
-        if (i == 15) {
-            stime = std::stoll(field);
-            break;
-        }
+// The time each thread of a process has run, in nanoseconds (the scheduler's own count, far finer than
+// the clock ticks of /proc/PID/stat, which at 100 Hz make an idle program's 30 s a handful of ticks); empty
+// once the process is gone.
+inline std::map<std::string, long long> threadNanos(pid_t pid) {
+    std::map<std::string, long long> out;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream f(task.path() / "schedstat");
+        long long ns = 0;
+        if (f >> ns)
+            out[task.path().filename().string()] = ns;
     }
-    return utime + stime;
+    return out;
+}
+
+// Whether the process has ended (a zombie not yet waited for).
+inline bool ended(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    const std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const auto close = s.rfind(')');
+    return close == std::string::npos || s.compare(close + 2, 1, "Z") == 0;
+}
+
+// The time a process ran between two readings of threadNanos: a thread started meanwhile counts from
+// naught, one ended meanwhile is lost (an idle program starts and ends none).
+inline long long ranNanos(const std::map<std::string, long long>& before,
+                          const std::map<std::string, long long>& after) {
+    long long sum = 0;
+    for (const auto& [tid, ns] : after) {
+        const auto it = before.find(tid);
+        sum += ns - (it == before.end() ? 0 : it->second);
+    }
+    return sum;
 }
 
 // A display of its own (Xvfb with no window manager), or the offscreen platform without Xvfb.
@@ -107,17 +119,18 @@ template <class Start> double measure(benchmark::State& state, Start start) {
             return 0;
         }
         std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
-        const long long before = cpuTicks(pid);
+        const auto before = threadNanos(pid);
         const auto t0 = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(kMeasureSeconds));
-        const long long after = cpuTicks(pid);
+        const auto after = threadNanos(pid);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const bool gone = ended(pid);
         end(pid);
-        if (before < 0 || after < 0) {
+        if (before.empty() || after.empty() || gone) {
             state.SkipWithError("the program ended while it was measured");
             return 0;
         }
-        share = double(after - before) / double(sysconf(_SC_CLK_TCK)) / seconds;
+        share = double(ranNanos(before, after)) / 1e9 / seconds;
         state.SetIterationTime(seconds);
     }
     state.counters["cpu_percent_of_one_core"] = share * 100;
