@@ -91,6 +91,7 @@ void StretcherPrep::post(std::shared_ptr<StretcherSlot> slot) {
             if (j.slot == slot)
                 return;
         m_queue.push_back(Job{std::move(slot), rate, chans});
+        m_lastPost = std::chrono::steady_clock::now();
     }
     m_work.notify_one();
 }
@@ -159,6 +160,14 @@ void StretcherPrep::run() {
             m_work.wait(lock, [&] { return m_quit.load() || !m_queue.empty(); });
             if (m_quit.load())
                 return;
+            // The streams' own warm-ups wait until the stream of posts has settled: a palette being opened
+            // posts one per tempo slot, and its opening goes first (a press meanwhile is served from the
+            // stock, which is warmed at once).
+            const auto settled = m_lastPost + kSettle;
+            if (m_queue.front().slot && std::chrono::steady_clock::now() < settled) {
+                m_work.wait_until(lock, settled);
+                continue;
+            }
             job = std::move(m_queue.front());
             m_queue.pop_front();
         }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -61,6 +62,7 @@ public:
 
 private:
     static constexpr int kStock = 2;
+    static constexpr std::chrono::milliseconds kSettle{50}; // quiet after the last post before warming
     struct Stock {
         int rate;
         int chans;
@@ -81,6 +83,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_work;
     std::deque<Job> m_queue;
+    std::chrono::steady_clock::time_point m_lastPost; // m_mutex held
     std::vector<Stock> m_stock;
     std::atomic<bool> m_quit{false};
     std::vector<std::thread> m_threads;
