@@ -129,6 +129,34 @@ bool maximised(const QString& state) {
     return state.contains("_NET_WM_STATE_MAXIMIZED_VERT") && state.contains("_NET_WM_STATE_MAXIMIZED_HORZ");
 }
 
+// The player on a 1600x1000 screen from a folder holding only sr.ini, its window taken out of maximised.
+bool startNormal(Player& player, const QString& folder) {
+    if (!Player::prepare(folder) ||
+        !writeFiles(folder, {{"sr.ini", "[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\n"}}))
+        return false;
+    player.setScreen("1600x1000x24");
+    if (!player.start(folder))
+        return false;
+    run("/usr/bin/wmctrl", {"-i", "-r", player.window(), "-b", "remove,maximized_vert,maximized_horz"},
+        player.env());
+    return true;
+}
+
+// A left-button drag from `from` by `by` in ten steps, as a hand moves.
+void drag(Player& player, QPoint from, QPoint by) {
+    player.xdotool({"mousemove", QString::number(from.x()), QString::number(from.y())});
+    QThread::msleep(200);
+    player.xdotool({"mousedown", "1"});
+    QThread::msleep(300);
+    for (int step = 1; step <= 10; ++step) {
+        const QPoint at = from + by * step / 10;
+        player.xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+        QThread::msleep(50);
+    }
+    QThread::msleep(300);
+    player.xdotool({"mouseup", "1"});
+}
+
 } // namespace
 
 TEST(FrameEndToEnd, AGripDragSizesTheWindowAndF11CyclesTheModes) {
@@ -138,14 +166,10 @@ TEST(FrameEndToEnd, AGripDragSizesTheWindowAndF11CyclesTheModes) {
             << "Xvfb, openbox, wmctrl, xdotool, xwininfo, xprop and the accessibility bus are needed";
     QTemporaryDir dir;
     const QString folder = dir.path();
-    ASSERT_TRUE(Player::prepare(folder));
-    ASSERT_TRUE(writeFiles(folder, {{"sr.ini", "[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\n"}}));
     {
         Player player;
-        player.setScreen("1600x1000x24");
-        ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+        ASSERT_TRUE(startNormal(player, folder)) << "the main window never showed";
         const QString id = player.window();
-        run("/usr/bin/wmctrl", {"-i", "-r", id, "-b", "remove,maximized_vert,maximized_horz"}, player.env());
         player.xdotool({"windowsize", id, "1000", "700"});
         player.xdotool({"windowmove", id, "121", "80"});
         ASSERT_TRUE(waitFor(5000, [&] { return clientRect(player).size() == QSize(1000, 700); }));
@@ -162,18 +186,7 @@ TEST(FrameEndToEnd, AGripDragSizesTheWindowAndF11CyclesTheModes) {
             << gripArea->height() << " is not in the bottom-right corner of " << client.x() << ","
             << client.y() << " " << client.width() << "x" << client.height();
         // Inside the corner square, clear of the edge strips below the controls.
-        const std::optional<QPoint> grip = QPoint(client.right() - 6, client.bottom() - 6);
-        player.xdotool({"mousemove", QString::number(grip->x()), QString::number(grip->y())});
-        QThread::msleep(200);
-        player.xdotool({"mousedown", "1"});
-        QThread::msleep(300);
-        for (int step = 1; step <= 10; ++step) {
-            player.xdotool({"mousemove", QString::number(grip->x() + 15 * step),
-                            QString::number(grip->y() + 10 * step)});
-            QThread::msleep(50);
-        }
-        QThread::msleep(300);
-        player.xdotool({"mouseup", "1"});
+        drag(player, QPoint(client.right() - 6, client.bottom() - 6), QPoint(150, 100));
         QSize sized;
         EXPECT_TRUE(waitFor(5000,
                             [&] {
@@ -225,6 +238,61 @@ TEST(FrameEndToEnd, AGripDragSizesTheWindowAndF11CyclesTheModes) {
         waitFor(5000, [&] { return !maximised(state = wmState(again)) && frameExtents(again).value(2) > 0; }))
         << "back to normal: " << state.toStdString();
     EXPECT_TRUE(exitPlayer(again));
+}
+
+// Each of the eight grips, dragged outwards, moves its edges of the window and only those.
+TEST(FrameEndToEnd, EachOfTheEightGripsSizesTheWindowByItsEdges) {
+    if (!Player::available() || !tool("/usr/bin/wmctrl") || !tool("/usr/bin/openbox") ||
+        !tool("/usr/bin/xwininfo"))
+        GTEST_SKIP() << "Xvfb, openbox, wmctrl, xdotool, xwininfo and the accessibility bus are needed";
+    QTemporaryDir dir;
+    Player player;
+    ASSERT_TRUE(startNormal(player, dir.path())) << "the main window never showed";
+    const QString id = player.window();
+
+    // Grip index, the edges it sizes (-1 the left or top one, +1 the right or bottom one) and where in the
+    // client area it is pressed: on an edge's middle 3 pixels in, in a corner 6 pixels in from both sides.
+    struct Case {
+        int grip, dx, dy;
+    };
+    const Case cases[] = {{0, 0, -1}, {1, 1, -1}, {2, 1, 0},  {3, 1, 1},
+                          {4, 0, 1},  {5, -1, 1}, {6, -1, 0}, {7, -1, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("grip " + std::to_string(c.grip));
+        player.xdotool({"windowsize", id, "1000", "700"});
+        player.xdotool({"windowmove", id, "300", "150"});
+        QRect before;
+        ASSERT_TRUE(waitFor(15000,
+                            [&] {
+                                before = clientRect(player);
+                                return before.size() == QSize(1000, 700) && std::abs(before.x() - 300) < 40 &&
+                                       std::abs(before.y() - 150) < 40;
+                            }))
+            << "the window is at " << before.x() << "," << before.y() << " " << before.width() << "x"
+            << before.height();
+        ASSERT_TRUE(waitFor(15000, [&] { return player.showing(QString("picSizeGrip(%1)").arg(c.grip)); }));
+        auto along = [](int side, int low, int high, int in) {
+            return side < 0 ? low + in : side > 0 ? high - in : (low + high) / 2;
+        };
+        const int in = c.dx != 0 && c.dy != 0 ? 6 : 3;
+        const QPoint at(along(c.dx, before.left(), before.right(), in),
+                        along(c.dy, before.top(), before.bottom(), in));
+        const int moveX = 60 * c.dx, moveY = 40 * c.dy;
+        drag(player, at, QPoint(moveX, moveY));
+        const QRect want = before.adjusted(c.dx < 0 ? moveX : 0, c.dy < 0 ? moveY : 0, c.dx > 0 ? moveX : 0,
+                                           c.dy > 0 ? moveY : 0);
+        QRect after;
+        const auto near = [](const QRect& a, const QRect& b) {
+            return std::abs(a.left() - b.left()) <= 4 && std::abs(a.top() - b.top()) <= 4 &&
+                   std::abs(a.right() - b.right()) <= 4 && std::abs(a.bottom() - b.bottom()) <= 4;
+        };
+        EXPECT_TRUE(waitFor(15000, [&] { return near(after = clientRect(player), want); }))
+            << "pressed at " << at.x() << "," << at.y() << ": the window is at " << after.x() << ","
+            << after.y() << " " << after.width() << "x" << after.height() << ", not " << want.x() << ","
+            << want.y() << " " << want.width() << "x" << want.height();
+    }
+    saveScreenshot(player.display(), artefact("frame_e2e_grips.png"));
+    ASSERT_TRUE(exitPlayer(player)) << "Exit did not end the player";
 }
 
 TEST(FrameEndToEnd, AnErrorReportRaisedDuringStartStandsAboveTheMainWindow) {
