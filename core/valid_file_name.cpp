@@ -103,8 +103,13 @@ std::string ValidFileName(const std::string& RawName, const std::string& Replace
             while (!fits() && !ext.empty())
                 ext.pop_back();
             TrimTrailing(name, U" ."); // a cut must not leave a name ending in a blank or dot
-            if (name.empty())
+            if (name.empty()) {
+                // GCC 12 sees an impossible overlap in the inlined string copy.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
                 name = U"_";
+#pragma GCC diagnostic pop
+            }
         }
 
         if (keep) {

@@ -78,7 +78,7 @@ std::string captionText(int i) {
 
 } // namespace
 
-void b_jingle_MouseDown(int index, int button, int shift) {
+void b_jingle_MouseDown(int index, int button, int) {
     try {
         if (!validSlot(index) || button == 2 || button == 4)
             return;
@@ -97,7 +97,7 @@ void b_jingle_MouseDown(int index, int button, int shift) {
     }
 }
 
-void b_jingle_MouseUp(int index, int button, int shift) {
+void b_jingle_MouseUp(int index, int button, int) {
     try {
         if (!validSlot(index))
             return;

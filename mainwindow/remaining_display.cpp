@@ -51,7 +51,11 @@ DisplayDigits DigitsFor(double remaining, bool hundredths) {
         }
         d.min = m.substr(m.size() - 1);
         d.minVisible = true;
+        // GCC 12 sees an impossible overlap in the inlined string copy.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
         d.sepms = ":";
+#pragma GCC diagnostic pop
     } else {
         d.minCVisible = d.minDVisible = false;
         d.minVisible = false;

@@ -24,8 +24,8 @@ public:
     virtual void evbtUp() {}
     virtual void evBtDn() {}
     // The one-shot 500 ms timers Timerlstpaltop (toFirst) and Timerlstpalbot.
-    virtual void startPaletteHold(bool toFirst) {}
-    virtual void stopPaletteHold(bool toFirst) {}
+    virtual void startPaletteHold([[maybe_unused]] bool toFirst) {}
+    virtual void stopPaletteHold([[maybe_unused]] bool toFirst) {}
     virtual void evStop() {}
 
     // Play-mode toggles (they send their own fixed-port message and call PlayModesTogglesMIDIOut).
@@ -44,13 +44,13 @@ public:
 
     // The main-volume fader's value on the settings dialog (SlideVol, txtVol) and the audio-devices
     // window (SlideVolDevice(0), lblVolDeviceVal(0)); the auto-mix time in TxtAmix.
-    virtual void showMainVolume(int percent) {}
-    virtual void showAutoMixTime(int ms) {}
+    virtual void showMainVolume([[maybe_unused]] int percent) {}
+    virtual void showAutoMixTime([[maybe_unused]] int ms) {}
 
     // The display's lblMIDIDevice: its caption, and setting it with the display laid out again
     // (DrawDisplay) or only repainted (a fader readout).
     virtual std::string midiDeviceLabel() { return m_label; }
-    virtual void setMidiDeviceLabel(const std::string& text, bool layout) { m_label = text; }
+    virtual void setMidiDeviceLabel(const std::string& text, [[maybe_unused]] bool layout) { m_label = text; }
 
     // Captions naming controls: "btUp", "btDn", "btStop", "ckAutoRep", "ckTouch", "ckAutoMix", "btMicTO",
     // "btMicPush" (main window), "lblGenVol", "lblAmx" (settings dialog). Defaults: the English design texts.
@@ -63,12 +63,13 @@ public:
     // The settings dialog's device choices changed (cmbInDevsGUI, cmbMIDIOutFixedDevsGUI): repaint them.
     virtual void deviceChoicesChanged() {}
     // The settings dialog's learn buttons beside the volume and auto-mix sliders follow TimerMIDI.
-    virtual void showFaderLearnButtons(bool visible) {}
+    virtual void showFaderLearnButtons([[maybe_unused]] bool visible) {}
 
     // Learn mode: the learn target (LastCtrlName) and the message for the open learn dialog.
     virtual std::string lastCtrlName() { return {}; }
-    virtual void learnMessage(const std::string& target, const std::string& full, const std::string& prefix,
-                              int value) {}
+    virtual void learnMessage([[maybe_unused]] const std::string& target,
+                              [[maybe_unused]] const std::string& full,
+                              [[maybe_unused]] const std::string& prefix, [[maybe_unused]] int value) {}
 
     // A message box (error icon); returns the button chosen.
     virtual int messageBox(const std::string& text, int flags, const std::string& title);

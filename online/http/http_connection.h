@@ -21,7 +21,8 @@ class HttpConnectionEvents : public AsyncSocketEvents {
 public:
     // The server asks for a client certificate; issuers names the authorities it accepts (each a DER Name,
     // one character per byte).
-    virtual void OnCertificate(std::vector<QString>& issuers, bool& confirmed) {}
+    virtual void OnCertificate([[maybe_unused]] std::vector<QString>& issuers,
+                               [[maybe_unused]] bool& confirmed) {}
 };
 
 class HttpConnection {

@@ -28,11 +28,13 @@ namespace sr::online {
 class HttpRequestEvents {
 public:
     virtual ~HttpRequestEvents() = default;
-    virtual void OnResponseStart(std::int32_t status, const QString& contentType) {}
+    virtual void OnResponseStart([[maybe_unused]] std::int32_t status,
+                                 [[maybe_unused]] const QString& contentType) {}
     // The body bytes as they came over the wire (decoded chunks, before gzip decoding).
-    virtual void OnResponseDataAvailable(const ByteArray& data) {}
+    virtual void OnResponseDataAvailable([[maybe_unused]] const ByteArray& data) {}
     virtual void OnResponseFinished() {}
-    virtual void OnError(std::int32_t errorNumber, const QString& errorDescription) {}
+    virtual void OnError([[maybe_unused]] std::int32_t errorNumber,
+                         [[maybe_unused]] const QString& errorDescription) {}
 };
 
 // Option numbers.

@@ -10,16 +10,16 @@ namespace sr::online {
 class AsyncSocketEvents {
 public:
     virtual ~AsyncSocketEvents() = default;
-    virtual void OnResolve(QString& ipAddress) {}
+    virtual void OnResolve([[maybe_unused]] QString& ipAddress) {}
     virtual void OnAccept() {}
     virtual void OnClose() {}
     virtual void OnConnect() {}
     virtual void OnReceive() {}
     virtual void OnSend() {}
-    virtual void OnError(std::int32_t errorCode, std::int32_t eventMask) {}
-    virtual void OnMessagePending(bool& handled) {}
-    virtual void BeforeNotify(std::int32_t eventMask, bool& cancel) {}
-    virtual void AfterNotify(std::int32_t eventMask) {}
+    virtual void OnError([[maybe_unused]] std::int32_t errorCode, [[maybe_unused]] std::int32_t eventMask) {}
+    virtual void OnMessagePending([[maybe_unused]] bool& handled) {}
+    virtual void BeforeNotify([[maybe_unused]] std::int32_t eventMask, [[maybe_unused]] bool& cancel) {}
+    virtual void AfterNotify([[maybe_unused]] std::int32_t eventMask) {}
 };
 
 } // namespace sr::online

@@ -32,7 +32,8 @@ class TlsSocketEvents : public AsyncSocketEvents {
 public:
     // The server asked for a client certificate that no local key fits: put one into LocalCertificates and
     // LocalPrivateKey (and change issuers if needed) and set confirmed to make the engine look again.
-    virtual void OnCertificate(tls::TlsCollection& issuers, bool& confirmed) {}
+    virtual void OnCertificate([[maybe_unused]] tls::TlsCollection& issuers,
+                               [[maybe_unused]] bool& confirmed) {}
 };
 
 // LocalFeatures bits of a TLS socket.

@@ -67,8 +67,10 @@ public:
     // Length in frames, or -1 when the channel never ends.
     virtual std::int64_t lengthFrames() const noexcept = 0;
     // Loop start / end position (BASS_POS_LOOP, BASS_POS_END); only streams of files support them.
-    virtual int setLoopPoint(DWORD mode, std::int64_t frame) noexcept { return BASS_ERROR_NOTAVAIL; }
-    virtual std::int64_t loopPoint(DWORD mode) const noexcept { return -1; }
+    virtual int setLoopPoint([[maybe_unused]] DWORD mode, [[maybe_unused]] std::int64_t frame) noexcept {
+        return BASS_ERROR_NOTAVAIL;
+    }
+    virtual std::int64_t loopPoint([[maybe_unused]] DWORD mode) const noexcept { return -1; }
 
     // Attributes. Returns a BASS error code or 0.
     virtual int setAttribute(DWORD attrib, float value, DWORD ms, bool log) noexcept;

@@ -206,7 +206,7 @@ MMRESULT midiInAddBuffer(HMIDIIN handle, MIDIHDR* header, std::uint32_t size) {
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT midiInUnprepareHeader(HMIDIIN handle, MIDIHDR* header, std::uint32_t size) {
+MMRESULT midiInUnprepareHeader(HMIDIIN handle, MIDIHDR* header, std::uint32_t) {
     auto dev = findIn(handle);
     if (!dev)
         return MMSYSERR_INVALHANDLE;
@@ -305,8 +305,7 @@ MMRESULT midiOutGetDevCapsA(std::uint32_t id, MIDIOUTCAPSA* caps, std::uint32_t 
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT midiOutOpen(HMIDIOUT* handle, std::uint32_t id, DWORD_PTR callback, DWORD_PTR instance,
-                     std::uint32_t flags) {
+MMRESULT midiOutOpen(HMIDIOUT* handle, std::uint32_t id, DWORD_PTR, DWORD_PTR, std::uint32_t) {
     if (!handle)
         return MMSYSERR_INVALPARAM;
     *handle = 0;

@@ -112,11 +112,11 @@ protected:
     virtual void Form_Load() {}
     virtual void Form_Activate() {}
     virtual void Form_Resize() {}
-    virtual void Form_QueryUnload(int& cancel, int unloadMode) {}
-    virtual void Form_Unload(int& cancel) {}
-    virtual void Form_KeyDown(int& keyCode, int shift) {}
-    virtual void Form_KeyUp(int& keyCode, int shift) {}
-    virtual void Form_KeyPress(int& keyAscii) {}
+    virtual void Form_QueryUnload([[maybe_unused]] int& cancel, [[maybe_unused]] int unloadMode) {}
+    virtual void Form_Unload([[maybe_unused]] int& cancel) {}
+    virtual void Form_KeyDown([[maybe_unused]] int& keyCode, [[maybe_unused]] int shift) {}
+    virtual void Form_KeyUp([[maybe_unused]] int& keyCode, [[maybe_unused]] int shift) {}
+    virtual void Form_KeyPress([[maybe_unused]] int& keyAscii) {}
 
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

@@ -31,7 +31,7 @@ public:
 
 protected:
     void Form_Load() override { ++loads; }
-    void Form_KeyDown(int& keyCode, int shift) override {
+    void Form_KeyDown(int& keyCode, int) override {
         ++keyDowns;
         lastKey = keyCode;
         if (swallow)

@@ -148,7 +148,7 @@ TEST(lvButtons_H, DropHandsOverTheDataObject) {
     b.setOLEDropMode(1);
     QStringList got;
     bool hadFiles = false;
-    b.OLEDragDrop = [&](const DataObject& d, int& effect, int, int, float, float) {
+    b.OLEDragDrop = [&](const DataObject& d, int&, int, int, float, float) {
         hadFiles = d.GetFormat(vbCFFiles);
         got = d.Files();
     };
