@@ -25,7 +25,8 @@ sanitize-build: deps
 	@cmake --build $(SANITIZE_BUILD) -j$(JOBS) --target sanitizer_checks
 
 test: build sanitize-build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS) --timeout 300 -LE soak
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS) --timeout 300 -LE soak \
+		--resource-spec-file $(CURDIR)/tests/desktops.json
 	@$(MAKE) --no-print-directory sanitize-test
 
 sanitize-test:
@@ -33,7 +34,7 @@ sanitize-test:
 
 # The long runs (label "soak"): the player through a 10-minute show (STINGRACK_SOAK_MINUTES sets another length).
 soak: build
-	cd $(BUILD) && ctest --output-on-failure --timeout 7200 -L soak
+	cd $(BUILD) && ctest --output-on-failure --timeout 7200 -L soak --resource-spec-file $(CURDIR)/tests/desktops.json
 
 bench: configure
 	@cmake --build $(BUILD) -j$(JOBS) --target benchmarks
