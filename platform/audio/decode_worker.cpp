@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -23,13 +25,16 @@ DecodeWorker& DecodeWorker::network() {
 
 DecodeWorker::DecodeWorker(int threads, std::chrono::milliseconds safetyNet) : m_safetyNet(safetyNet) {
     for (int i = 0; i < threads; ++i)
-        m_threads.emplace_back([this] { run(); });
+        m_threads.emplace_back([this] { run(false); });
+    m_threads.emplace_back([this] { run(true); });
 }
 
 DecodeWorker::~DecodeWorker() {
     m_quit.store(true);
-    for (std::size_t i = 0; i < m_threads.size(); ++i)
+    for (std::size_t i = 0; i < m_threads.size(); ++i) {
         m_wake.release();
+        m_urgentWake.release();
+    }
     for (auto& t : m_threads)
         t.join();
 }
@@ -67,15 +72,26 @@ void DecodeWorker::dispose(FileStream* stream) {
     delete stream;
 }
 
-void DecodeWorker::run() {
-    // Decoding ahead is background work: opening streams on the UI thread comes first.
-    setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 5);
+void DecodeWorker::run(bool urgent) {
+    if (urgent) {
+        // Serves only the streams that play, just under the render clock where the system allows
+        // real-time scheduling: decoding ahead must keep up when other work fills every core, or the
+        // listener hears a hole. Elsewhere it keeps the ordinary share.
+        sched_param param{};
+        param.sched_priority = 5;
+        pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+    } else {
+        // Filling the caches of slots that wait for a press is background work: opening streams on the UI
+        // thread comes first.
+        setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 5);
+    }
+    auto& wakeUp = urgent ? m_urgentWake : m_wake;
     while (!m_quit.load()) {
         // Readers wake the workers as they use up their buffers (and on every reposition); the timeout
         // is only a safety net, so that an idle palette costs next to no wake-ups (a network stream's
         // worker looks more often: a server may deliver at any time).
-        (void)m_wake.try_acquire_for(m_safetyNet);
-        while (m_wake.try_acquire()) {
+        (void)wakeUp.try_acquire_for(m_safetyNet);
+        while (wakeUp.try_acquire()) {
         }
         if (m_quit.load())
             break;
@@ -89,7 +105,7 @@ void DecodeWorker::run() {
                     if (i >= m_streams.size())
                         break;
                     FileStream* s = m_streams[i];
-                    if (s->wantsService() && s->producerMutex.try_lock())
+                    if ((!urgent || s->playing()) && s->wantsService() && s->producerMutex.try_lock())
                         picked = s;
                 }
                 if (!picked)

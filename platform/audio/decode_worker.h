@@ -15,8 +15,9 @@ class FileStream;
 
 class DecodeWorker {
 public:
-    // Files are served by a pool of their own; network streams, whose reads may block for their
-    // timeout, by a separate thread so that they never hold up the files.
+    // Files are served by a pool of their own (and a thread of its own for the streams that play); network
+    // streams, whose reads may block for their timeout, by a separate thread so that they never hold up the
+    // files.
     static DecodeWorker& instance();
     static DecodeWorker& network();
     ~DecodeWorker();
@@ -28,16 +29,21 @@ public:
     // worker that does once it lets go, so that freeing a stream never waits for a decode.
     void dispose(FileStream* stream);
     // Any thread, render thread included (no lock).
-    void wake() noexcept { m_wake.release(); }
+    void wake() noexcept {
+        m_wake.release();
+        m_urgentWake.release();
+    }
 
 private:
     DecodeWorker(int threads, std::chrono::milliseconds safetyNet);
-    void run();
+    // `urgent`: the pool's one thread that serves only the streams that play, ahead of other work.
+    void run(bool urgent);
 
     std::mutex m_mutex;
     std::vector<FileStream*> m_streams;
     std::vector<FileStream*> m_graveyard; // disposed while a worker was serving them
     std::counting_semaphore<1 << 20> m_wake{0};
+    std::counting_semaphore<1 << 20> m_urgentWake{0};
     std::atomic<bool> m_quit{false};
     std::chrono::milliseconds m_safetyNet;
     std::vector<std::thread> m_threads;

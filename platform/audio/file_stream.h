@@ -35,6 +35,8 @@ public:
     // Decode worker, with producerMutex held. Returns true when more work is pending.
     bool service();
     bool wantsService() const noexcept;
+    // Any thread: the stream plays (or was just pressed), so its decoding ahead races the render clock.
+    bool playing() const noexcept { return state() == int(BASS_ACTIVE_PLAYING); }
     std::mutex producerMutex;
 
 protected:

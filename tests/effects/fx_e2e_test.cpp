@@ -83,3 +83,58 @@ TEST(EffectsEditorEndToEnd, TheContextMenuOpensTheEditorAndItsVolumeIsHeard) {
     ASSERT_EQ(heard.size(), 1u) << "the editor's opening and closing played nothing; the press played once";
     EXPECT_NEAR(heard.front(), 0.5, 0.03);
 }
+
+// The reverb preset the program ships, as choosing it in the editor sets a button: a short tone rings on
+// after its dry sound ends, for a time near the preset's second, in the running player's output.
+TEST(EffectsEditorEndToEnd, TheShippedReverbPresetRingsInThePlayersOutput) {
+    if (!Player::available() || !tool("/usr/bin/sox") || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool, sox and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    const QByteArray settings = "[Settings]\r\nPaletteIndex=Morning\r\nConfirmExit=0\r\nCheckUpdate=0\r\n";
+    writeFiles(folder, {{"sr.ini", settings}});
+    {
+        // A first start writes the shipped presets.
+        Player first;
+        ASSERT_TRUE(first.start(folder)) << "the main window never showed";
+        ASSERT_TRUE(first.click("description", "btExit"));
+        ASSERT_TRUE(first.app().waitForFinished(20000));
+    }
+    QString preset;
+    bool inReverb = false;
+    for (const QString& line : fileText(folder + "/FXpresets.ini").split('\n')) {
+        const QString l = line.trimmed();
+        if (l.startsWith('['))
+            inReverb = l == "[Reverb 1 sec]";
+        else if (inReverb && l.startsWith("FXP="))
+            preset = l.mid(4);
+    }
+    ASSERT_FALSE(preset.isEmpty()) << fileText(folder + "/FXpresets.ini").toStdString();
+
+    QDir(folder + "/cap").removeRecursively();
+    writeFiles(folder, {{"palette.ini", "[Morning]\r\nPath_0=tone.wav\r\nFXV_0=" + preset.toUtf8() + "\r\n"},
+                        {"sr.ini", settings}});
+    run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/tone.wav", "synth", "0.5",
+                         "sine", "440", "vol", "0.5"});
+    Player player;
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(waitFor(20000, [&] { return player.text("b_jingle(0)").startsWith("tone"); }));
+    ASSERT_TRUE(player.click("description", "b_jingle(0)"));
+    ASSERT_TRUE(waitFor(30000, [&] {
+        const Sound s = capturedSound(folder);
+        return s.soundingMs > 0 && s.silentTailMs >= 3000;
+    })) << "the tone never sounded and ended";
+    ASSERT_TRUE(player.click("description", "btExit"));
+    ASSERT_TRUE(player.app().waitForFinished(20000));
+
+    // 10 ms blocks: the dry tone starts at the first block at its level; the tail lasts while the output
+    // stays above 60 dB under the tone's level.
+    const std::vector<double> peaks = blockPeaks(capture(folder), 10);
+    const auto start = std::find_if(peaks.begin(), peaks.end(), [](double p) { return p >= 0.1; });
+    ASSERT_NE(start, peaks.end());
+    const auto last = std::find_if(peaks.rbegin(), peaks.rend(), [](double p) { return p >= 0.0005; }).base();
+    const double tail = double(last - start) / 100 - 0.5;
+    EXPECT_GE(tail, 0.3) << "the reverb's tail after the dry tone, in seconds";
+    EXPECT_LE(tail, 1.6) << "the reverb's tail after the dry tone, in seconds";
+}

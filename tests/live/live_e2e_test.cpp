@@ -2,6 +2,7 @@
 // it, urls.txt gains it once, a press fades it out; a closed port and a server that never answers end in
 // an error while the window keeps answering; the recording input (the audio layer's capture device when
 // there is no sound card) plays as a source too.
+#include "tests/mainwindow/grid_e2e/cpu_load.h"
 #include "tests/mainwindow/grid_e2e/e2e_harness.h"
 
 #include <QTemporaryDir>
@@ -149,6 +150,35 @@ TEST_F(LiveEndToEnd, AStreamPlaysIsListedOnceAndAPressFadesItOut) {
     for (double p : stretches)
         EXPECT_NEAR(p, 0.5, 0.03);
     EXPECT_LT(peaks.back(), 0.02);
+}
+
+// With every core kept busy by other work, a local stream plays for a minute without a dropout: no block
+// of 10 ms between its first and last sound falls silent.
+TEST_F(LiveEndToEnd, AStreamPlaysAMinuteWithoutADropoutWhileEveryCoreIsBusy) {
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(player.click("description", "ckTab(2)"));
+    typeSource(url);
+    {
+        CpuLoad load;
+        press();
+        ASSERT_TRUE(statusBecomes(60000, [&](const QString& s) { return s.contains(url); }));
+        ASSERT_TRUE(waitFor(180000, [&] { return capturedSound(folder).soundingMs >= 60000; }))
+            << "the stream never played a minute";
+    }
+    press();
+    ASSERT_TRUE(statusBecomes(20000, [](const QString& s) { return s == "Not connected"; }));
+    EXPECT_TRUE(player.click("description", "btExit"));
+    ASSERT_TRUE(player.app().waitForFinished(20000));
+    const QStringList wavs = QDir(folder + "/cap").entryList({"*.wav"}, QDir::Files);
+    ASSERT_FALSE(wavs.isEmpty());
+    const std::vector<double> peaks = blockPeaks(folder + "/cap/" + wavs.front(), 10);
+    const auto first = std::find_if(peaks.begin(), peaks.end(), [](double p) { return p >= 0.02; });
+    const auto last = std::find_if(peaks.rbegin(), peaks.rend(), [](double p) { return p >= 0.02; }).base();
+    ASSERT_LT(first, last);
+    EXPECT_GE(double(last - first) / 100, 60.0);
+    for (auto it = first; it < last; ++it)
+        if (*it < 0.02)
+            ADD_FAILURE() << "a dropout at " << double(it - peaks.begin()) / 100 << " s";
 }
 
 TEST_F(LiveEndToEnd, AClosedPortAndASilentServerEndInAnErrorWhileTheWindowAnswers) {

@@ -2,6 +2,7 @@
 // with the equaliser, reverb, tempo and pitch) looping for 10 minutes (STINGRACK_SOAK_MINUTES sets another
 // length) beside one spinning thread per core. The player's resident memory once every button plays is the
 // level; it must stay within 20 MiB of that to the end. Label "soak": run by `make soak`, not `make test`.
+#include "tests/mainwindow/grid_e2e/cpu_load.h"
 #include "tests/mainwindow/grid_e2e/e2e_harness.h"
 #include "tests/support/wav_file.h"
 
@@ -27,28 +28,6 @@ double residentMiB(qint64 pid) {
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return -1;
 }
-
-// Every core kept busy for as long as it lives.
-class CpuLoad {
-public:
-    CpuLoad() {
-        for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
-            m_threads.emplace_back([this] {
-                volatile unsigned long spin = 0;
-                while (!m_stop.load(std::memory_order_relaxed))
-                    spin = spin + 1;
-            });
-    }
-    ~CpuLoad() {
-        m_stop = true;
-        for (auto& t : m_threads)
-            t.join();
-    }
-
-private:
-    std::atomic<bool> m_stop{false};
-    std::vector<std::thread> m_threads;
-};
 
 } // namespace
 
