@@ -7,7 +7,7 @@
 
 using namespace sr::e2e;
 
-TEST(DeviceLossEndToEnd, DISABLED_APressAfterTheSoundServerWentAwayShowsTheErrorAndLogsItsCode) {
+TEST(DeviceLossEndToEnd, APressAfterTheSoundServerWentAwayShowsTheErrorAndLogsItsCode) {
     if (!Player::available() || !tool("/usr/bin/openbox"))
         GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
     QTemporaryDir dir;
@@ -37,7 +37,12 @@ TEST(DeviceLossEndToEnd, DISABLED_APressAfterTheSoundServerWentAwayShowsTheError
     })) << "no press failed after the server went away";
     const QString log = fileText(folder + "/Error.log");
     EXPECT_TRUE(log.contains("Bass, code: 9 ")) << log.toStdString(); // the output is stopped
-    EXPECT_TRUE(waitFor(5000, [&] { return player.showing("lblErr") && player.text("lblErr") == "x"; }))
+    // The icon draws its error glyph; a screen reader hears the error it stands for.
+    EXPECT_TRUE(waitFor(5000,
+                        [&] {
+                            return player.showing("lblErr") &&
+                                   player.text("lblErr").contains("Can't play jingle stream");
+                        }))
         << "status icon: " << player.text("lblErr").toStdString();
     EXPECT_TRUE(saveScreenshot(player.display(), artefact("device_loss_e2e_error.png")));
 
