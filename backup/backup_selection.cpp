@@ -1,5 +1,6 @@
 #include "backup/backup_selection.h"
 
+#include "backup/zip/zip_pattern.h"
 #include "core/path_utils.h"
 #include "platform/ini/profile.h"
 
@@ -25,11 +26,6 @@ bool caseLess(const std::string& a, const std::string& b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower((unsigned char)x) < std::tolower((unsigned char)y);
     });
-}
-
-bool isAudio(const std::string& path, const std::vector<std::string>& audioExt) {
-    const std::string ext = GetExtension(GetFileName(path));
-    return !ext.empty() && std::find(audioExt.begin(), audioExt.end(), ext) != audioExt.end();
 }
 
 std::string fullPath(const std::string& stored, const std::string& programFolder) {
@@ -94,7 +90,7 @@ BackupSelection PrepareBackupSelection(const SelectionInput& in) {
         if (!it->is_regular_file(ec) || it->is_symlink(ec))
             continue;
         const std::string path = it->path().string();
-        if (GetFileName(path).rfind('.', 0) == 0 || !isAudio(path, in.audioExt))
+        if (GetFileName(path).rfind('.', 0) == 0 || !IsAudioFileName(path, in.audioExt))
             continue;
         out.defaultFolderHasFiles = true;
         std::string listed = path;
@@ -109,6 +105,19 @@ BackupSelection PrepareBackupSelection(const SelectionInput& in) {
     for (auto* list : {&out.paletteFiles, &out.defaultFolderPaletteFiles, &out.defaultFolderOtherFiles})
         std::stable_sort(list->begin(), list->end(), caseLess);
     return out;
+}
+
+bool IsAudioFileName(const std::string& name, const std::vector<std::string>& audioExt) {
+    const std::size_t dot = name.find_last_of('.');
+    const std::size_t sep = name.find_last_of("\\/");
+    if (dot == std::string::npos || (sep != std::string::npos && dot < sep) || dot + 1 == name.size())
+        return false;
+    const std::string_view ext = std::string_view(name).substr(dot + 1);
+    return std::any_of(audioExt.begin(), audioExt.end(), [&](std::string_view e) {
+        if (!e.empty() && e.front() == '.')
+            e.remove_prefix(1);
+        return !e.empty() && e != "*" && zip::likeMatch(ext, e);
+    });
 }
 
 BackupItems OfferedRestoreItems(const std::vector<std::string>& names) {

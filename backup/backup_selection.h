@@ -28,6 +28,11 @@ struct BackupSelection {
 // subfolders of a folder without a file of its own included), never following links.
 BackupSelection PrepareBackupSelection(const SelectionInput& input);
 
+// Whether a file name (a path with "/" or "\" between folders) carries one of the audio extensions, in the
+// same letter case; an entry is a pattern ("aif*" takes aif, aiff and aifc), one without "*" matches
+// only itself (wav, not wavx). Backup, restore and purge judge a file alike.
+bool IsAudioFileName(const std::string& name, const std::vector<std::string>& audioExt);
+
 // The restore items an archive's entry names (with "\" between folders) offer.
 BackupItems OfferedRestoreItems(const std::vector<std::string>& entryNames);
 

@@ -1,5 +1,6 @@
 #include "backup/import_sr.h"
 
+#include "backup/backup_selection.h"
 #include "backup/zip/zip_archive.h"
 #include "core/cimpulse.h"
 #include "core/file_utils.h"
@@ -34,15 +35,6 @@ int rootIndex(const zip::cZipArchive& zip, const std::string& name) {
         if (entryName(zip, i) == name)
             return i;
     return -1;
-}
-
-bool hasAudioExtension(const std::string& name, const std::vector<std::string>& audioExt) {
-    const std::size_t dot = name.find_last_of('.');
-    const std::size_t sep = name.find_last_of("\\/");
-    if (dot == std::string::npos || (sep != std::string::npos && dot < sep))
-        return false;
-    const std::string ext = name.substr(dot + 1);
-    return std::find(audioExt.begin(), audioExt.end(), ext) != audioExt.end();
 }
 
 bool isLink(const std::string& path) {
@@ -191,7 +183,7 @@ public:
             name.find("TimeAnnouncer\\") == std::string::npos && sep != std::string::npos && sep >= 1;
         if (!(announce && m_items.timeAnnounceFile) && !(inFolder && m_items.paletteFiles))
             return std::nullopt;
-        if (!hasAudioExtension(name, m_input.audioExt)) {
+        if (!IsAudioFileName(name, m_input.audioExt)) {
             if (problem)
                 *problem = name + ": not an audio file";
             return std::nullopt;

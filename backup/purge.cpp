@@ -1,7 +1,7 @@
 #include "backup/purge.h"
 
 #include "backup/backup_busy.h"
-#include "backup/zip/zip_pattern.h"
+#include "backup/backup_selection.h"
 #include "core/error_trap.h"
 #include "core/file_utils.h"
 #include "core/path_utils.h"
@@ -28,18 +28,6 @@ std::string normalKey(std::string path, const std::string& programFolder) {
     if (!IsAbsolutePath(path))
         path = programFolder + "/" + path;
     return fs::path(path).lexically_normal().string();
-}
-
-bool isAudio(const std::string& piece, const std::vector<std::string>& audioExt) {
-    const std::string ext = GetExtension(GetFileName(piece));
-    if (ext.empty())
-        return false;
-    // "aif*" stands for aif, aiff and aifc; an entry without "*" matches only itself (wav, not wavx).
-    return std::any_of(audioExt.begin(), audioExt.end(), [&](std::string e) {
-        if (!e.empty() && e.front() == '.')
-            e.erase(0, 1);
-        return !e.empty() && e != "*" && zip::likeMatch(ext, e);
-    });
 }
 
 void addIniReferences(const std::string& file, const std::string& programFolder,
@@ -76,7 +64,7 @@ PurgeResult PurgeUnreferenced(const PurgeInput& input) {
             bar = text.size();
         const std::string piece = text.substr(start, bar - start);
         start = bar + 1;
-        if (piece.empty() || !isAudio(piece, input.audioExt))
+        if (piece.empty() || !IsAudioFileName(GetFileName(piece), input.audioExt))
             continue;
         const std::string full = normalKey(piece, input.programFolder);
         if (refs.count(full) != 0 || GetFileName(full).rfind('.', 0) == 0)

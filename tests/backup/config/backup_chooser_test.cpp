@@ -59,6 +59,8 @@ TEST_F(Folder, BackupSelectionListsEachFileOnceAndTheWholeDefaultFolder) {
     put(prog / "Audio_Sample" / "other.ogg", "1234567");
     put(prog / "Audio_Sample" / "deep" / "deeper" / "only_here.wav", "12"); // no file of its own above it
     put(prog / "Audio_Sample" / "late.wav", "1");
+    put(prog / "Audio_Sample" / "bed.aiff", "123456");
+    put(prog / "Audio_Sample" / "notes.wavx", "1");
     put(root / "abs.wav", "1234");
     put(prog / "palette.ini", "[A]\nPath_0=Audio_Sample/used.wav\nPath_1=" + (root / "abs.wav").string() +
                                   "\nPath_2=Audio_Sample2/sibling.wav\nPath_3=Audio_Sample/missing.wav\n"
@@ -67,7 +69,7 @@ TEST_F(Folder, BackupSelectionListsEachFileOnceAndTheWholeDefaultFolder) {
                       (prog / "Audio_Sample").string(),
                       (prog / "palette.ini").string(),
                       23,
-                      {"wav", "mp3", "ogg"}};
+                      {"wav", "mp3", "ogg", "aif*"}};
     const BackupSelection s = PrepareBackupSelection(in);
     EXPECT_EQ(s.paletteFiles, (std::vector<std::string>{(root / "abs.wav").string(), "Audio_Sample/used.wav",
                                                         "Audio_Sample2/sibling.wav"}));
@@ -76,10 +78,37 @@ TEST_F(Folder, BackupSelectionListsEachFileOnceAndTheWholeDefaultFolder) {
     EXPECT_EQ(s.defaultFolderPaletteFiles,
               (std::vector<std::string>{"Audio_Sample/used.wav", "Audio_Sample2/sibling.wav"}));
     EXPECT_EQ(s.defaultFolderOtherFiles,
-              (std::vector<std::string>{"Audio_Sample/deep/deeper/only_here.wav", "Audio_Sample/late.wav",
-                                        "Audio_Sample/other.ogg"}));
-    EXPECT_EQ(s.defFolderExtraSize, 2 + 1 + 7);
+              (std::vector<std::string>{"Audio_Sample/bed.aiff", "Audio_Sample/deep/deeper/only_here.wav",
+                                        "Audio_Sample/late.wav", "Audio_Sample/other.ogg"}));
+    EXPECT_EQ(s.defFolderExtraSize, 6 + 2 + 1 + 7);
     EXPECT_TRUE(s.defaultFolderHasFiles);
+}
+
+// Backup, restore and purge judge a file by one rule: the list's "aif*" is a pattern, every other entry
+// the extension itself in its own letter case.
+TEST(AudioFileName, TheListsPatternsInTheirOwnCase) {
+    const std::vector<std::string> list{"wav", "mp3", "aif*", ".ogg"};
+    const struct {
+        const char* name;
+        bool audio;
+    } rows[] = {
+        {"a.wav", true},
+        {"Audio_Sample\\Beds\\b.aiff", true},
+        {"Audio_Sample/b.aifc", true},
+        {"b.aif", true},
+        {"c.ogg", true},
+        {"LOUD.MP3", false},
+        {"a.wavx", false},
+        {"a.av", false},
+        {"Audio_Sample\\Beds\\", false},
+        {"Audio_Sample/Beds/", false},
+        {"Folder.wav/readme", false},
+        {"wav", false},
+        {"trailing.", false},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(IsAudioFileName(r.name, list), r.audio) << r.name;
+    EXPECT_FALSE(IsAudioFileName("a.wav", {"*"})) << "a lone star names no extension";
 }
 
 TEST(RestoreOffer, OnlyWhatTheArchiveHolds) {

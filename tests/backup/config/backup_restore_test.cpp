@@ -88,7 +88,7 @@ struct FakeHost : RestoreHost {
     bool cancelRequested() override { return false; }
 };
 
-const std::vector<std::string> kAudioExt{"wav", "mp3", "ogg"};
+const std::vector<std::string> kAudioExt{"wav", "mp3", "ogg", "aif*"};
 
 class BackupRestore : public ::testing::Test {
 protected:
@@ -502,13 +502,16 @@ TEST_F(BackupRestore, SparseFilesSplitExactlyAtTheLimit) {
 TEST_F(BackupRestore, FolderEntriesOfOtherArchiversAreNoRejectedFiles) {
     put(from / "Audio_Sample" / "a.wav", std::string(700, 'a'));
     put(from / "Audio_Sample" / "Beds" / "Deep Bed & Co.wav", std::string(900, 'b'));
+    put(from / "Audio_Sample" / "Beds" / "Night" / "sting.aifc", std::string(300, 'c'));
     BackupItems items;
     items.paletteFiles = items.palette = true;
     put(from / "palette.ini",
-        "[One]\r\nPath_0=Audio_Sample/a.wav\r\nPath_1=Audio_Sample/Beds/Deep Bed & Co.wav\r\n");
+        "[One]\r\nPath_0=Audio_Sample/a.wav\r\nPath_1=Audio_Sample/Beds/Deep Bed & Co.wav\r\n"
+        "Path_2=Audio_Sample/Beds/Night/sting.aifc\r\n");
     ExportInput in;
     in.target = (root / "ours.zip").string();
-    in.paletteFiles = {"Audio_Sample/a.wav", "Audio_Sample/Beds/Deep Bed & Co.wav"};
+    in.paletteFiles = {"Audio_Sample/a.wav", "Audio_Sample/Beds/Deep Bed & Co.wav",
+                       "Audio_Sample/Beds/Night/sting.aifc"};
     in.places = placesOf(from, root / "none");
     NoProgress progress;
     ASSERT_TRUE(ExportSR(items, in, progress).problems.empty());
@@ -552,6 +555,8 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
         EXPECT_TRUE(host.told.empty()) << p.name << ": " << host.told;
         EXPECT_EQ(slurp(to / "Audio_Sample" / "a.wav"), std::string(700, 'a')) << p.name;
         EXPECT_EQ(slurp(to / "Audio_Sample" / "Beds" / "Deep Bed & Co.wav"), std::string(900, 'b')) << p.name;
+        EXPECT_EQ(slurp(to / "Audio_Sample" / "Beds" / "Night" / "sting.aifc"), std::string(300, 'c'))
+            << p.name;
     }
 }
 

@@ -50,6 +50,18 @@ bool acknowledge(Player& player, const QString& text) {
     return player.click("name", "OK");
 }
 
+// F2, the Restore button and the open dialog answered with `archive`: true once the restore chooser shows.
+::testing::AssertionResult openRestoreChooser(Player& player, const QString& archive) {
+    player.key("F2");
+    if (!waitFor(15000, [&] { return player.showing("btImport"); }))
+        return ::testing::AssertionFailure() << "F2 shows no Restore button";
+    if (!player.click("name", "Restore") || !answerFileDialog(player, "Open", archive))
+        return ::testing::AssertionFailure() << "no open dialog";
+    if (!waitFor(15000, [&] { return player.showing("description", "ckSRPalettefiles"); }))
+        return ::testing::AssertionFailure() << "the restore chooser never showed";
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 TEST(BackupEndToEnd, BackupFromTheSettingsWindowRestoresIntoAFreshFolderAndPurgeFreesWhatNothingUses) {
@@ -128,12 +140,7 @@ TEST(BackupEndToEnd, BackupFromTheSettingsWindowRestoresIntoAFreshFolderAndPurge
         player.setScreen("1600x1000x24");
         ASSERT_TRUE(
             player.start(b, {{"XDG_CONFIG_HOME", userConfig(base + "/homeB", musicB)}, {"HOME", base}}));
-        player.key("F2");
-        ASSERT_TRUE(waitFor(15000, [&] { return player.showing("btImport"); }));
-        ASSERT_TRUE(player.click("name", "Restore"));
-        ASSERT_TRUE(answerFileDialog(player, "Open", archive)) << "no open dialog";
-        ASSERT_TRUE(waitFor(15000, [&] { return player.showing("description", "ckSRPalettefiles"); }))
-            << "the restore chooser shows";
+        ASSERT_TRUE(openRestoreChooser(player, archive));
         QThread::msleep(500);
         saveScreenshot(player.display(), artefact("restore_chooser.png"));
         ASSERT_TRUE(player.click("description", "btOK", 1, "Select available items to restore"));
@@ -183,5 +190,112 @@ TEST(BackupEndToEnd, BackupFromTheSettingsWindowRestoresIntoAFreshFolderAndPurge
         EXPECT_TRUE(QFileInfo::exists(b + "/Audio_Sample/intro.wav"));
         EXPECT_FALSE(QFileInfo::exists(b + "/Audio_Sample/Beds")) << "a folder left empty goes";
         EXPECT_TRUE(QFileInfo::exists(musicB + "/sting.wav")) << "outside the default folder";
+    }
+}
+
+// A backup unpacked and packed again by another archiver holds an entry for every folder, and here AIFF
+// files (the audio list takes aif, aiff and aifc through one pattern): each restore brings every file
+// back and names none of them, nor a folder, as not restored.
+TEST(BackupEndToEnd, ArchivesOfOtherArchiversWithFolderEntriesRestoreWithoutComplaint) {
+    if (!Player::available() || !tool("/usr/bin/openbox") || !tool("/usr/bin/zip") ||
+        !tool("/usr/bin/unzip") || !tool("/usr/bin/bsdtar") || !tool("/usr/bin/sox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool, the accessibility bus, Info-ZIP, bsdtar and sox are needed";
+    QTemporaryDir dir;
+    const QString base = dir.path();
+    const QString unpacked = base + "/unpacked", studio = base + "/studio";
+    const QStringList audio{"Audio_Sample/intro.wav", "Audio_Sample/Beds/bed one.aiff",
+                            "Audio_Sample/Beds/Night/sting.aifc"};
+    writeTone(unpacked + "/" + audio[0], 440, 0.4);
+    for (int i = 1; i < audio.size(); ++i) {
+        QDir().mkpath(QFileInfo(unpacked + "/" + audio[i]).path());
+        ASSERT_EQ(QProcess::execute("/usr/bin/sox", {unpacked + "/" + audio[0], unpacked + "/" + audio[i]}),
+                  0);
+    }
+    // The palette and the map name the files; each archive adds a file of its own on button 3, by which
+    // its restore is seen on the grid.
+    auto writeLists = [&](const QStringList& files) {
+        QByteArray palette = "[Morning]\r\n", map;
+        for (int i = 0; i < files.size(); ++i) {
+            palette += "Path_" + QByteArray::number(i) + "=" + files[i].toUtf8() + "\r\n";
+            map += files[i].toUtf8() + "|" + files[i].toUtf8() + "\r\n";
+        }
+        writeFile(unpacked + "/palette.ini", palette);
+        writeFile(unpacked + "/Files.map", map);
+    };
+
+    const QString walk = "import os, sys, zipfile\n"
+                         "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                         "    for folder, subs, files in os.walk('.'):\n"
+                         "        if folder != '.':\n"
+                         "            z.write(folder)\n"
+                         "        for f in files:\n"
+                         "            z.write(os.path.join(folder, f))\n";
+    struct Packer {
+        const char* name;
+        QString program;
+        QStringList args; // run inside the unpacked folder, the archive's path appended
+    } packers[] = {
+        {"Info-ZIP", "/usr/bin/zip", {"-qr", "."}},
+        {"Python zipfile", "/usr/bin/python3", {"-c", walk}},
+        {"bsdtar", "/usr/bin/bsdtar", {"--format", "zip", "-cf"}},
+    };
+
+    QDir().mkpath(studio);
+    ASSERT_TRUE(Player::prepare(studio));
+    writeFile(studio + "/sr.ini", "[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\nActiveSTab=1\r\n"
+                                  "PaletteIndex=Morning\r\nLanguage=English\r\n");
+    Player player;
+    player.setScreen("1600x1000x24");
+    ASSERT_TRUE(player.start(studio, {{"HOME", base}}));
+    const QString complaint = "could not be restored";
+    for (const Packer& p : packers) {
+        SCOPED_TRACE(p.name);
+        const QString own = "Audio_Sample/" + QString::fromLatin1(p.name) + ".wav";
+        writeTone(unpacked + "/" + own, 500, 0.3);
+        const QStringList files = audio + QStringList{own};
+        writeLists(files);
+        const QString archive = base + "/" + QString::fromLatin1(p.name).replace(' ', '_') + ".zip";
+        QStringList args = p.args;
+        if (QString::fromLatin1(p.name) == "Info-ZIP")
+            args.insert(1, archive);
+        else if (QString::fromLatin1(p.name) == "bsdtar")
+            args << archive << "palette.ini"
+                 << "Files.map"
+                 << "Audio_Sample";
+        else
+            args << archive;
+        QProcess pack;
+        pack.setWorkingDirectory(unpacked);
+        pack.start(p.program, args);
+        ASSERT_TRUE(pack.waitForFinished(30000) && pack.exitCode() == 0)
+            << pack.readAllStandardError().toStdString();
+        const QStringList entries = run("/usr/bin/unzip", {"-Z1", archive}).split(QLatin1Char(10));
+        ASSERT_TRUE(entries.contains("Audio_Sample/Beds/")) << "writes folder entries";
+        QDir(studio + "/Audio_Sample").removeRecursively();
+
+        ASSERT_TRUE(openRestoreChooser(player, archive));
+        ASSERT_TRUE(player.click("description", "btOK", 1, "Select available items to restore"));
+        // The palette comes back with the restored files, then a closing message would show; once F2 opens
+        // the settings window again none holds the player.
+        ASSERT_TRUE(waitFor(60000, [&] {
+            return player.text("b_jingle(3)").startsWith(QString::fromLatin1(p.name));
+        })) << player.text("b_jingle(3)").toStdString();
+        player.key("F2");
+        const bool ended = waitFor(
+            60000, [&] { return player.showing("btImport") || player.showing("namepart", complaint); });
+        saveScreenshot(player.display(), artefact(QString("restore_%1.png").arg(p.name).replace(' ', '_')));
+        ASSERT_TRUE(ended) << "the restore never ended";
+        EXPECT_FALSE(player.showing("namepart", complaint))
+            << player.textBy("namepart", complaint).toStdString();
+        if (player.showing("namepart", complaint))
+            player.click("name", "OK");
+        for (const QString& f : files)
+            EXPECT_EQ(readFile(studio + "/" + f), readFile(unpacked + "/" + f)) << f.toStdString();
+        EXPECT_TRUE(player.text("b_jingle(1)").startsWith("bed one"))
+            << player.text("b_jingle(1)").toStdString();
+        EXPECT_FALSE(player.text("b_jingle(1)").contains("Cannot be read")) << "the AIFF plays";
+        ASSERT_TRUE(waitFor(15000, [&] { return player.showing("btImport"); }));
+        ASSERT_TRUE(player.click("description", "btOK"));
+        ASSERT_TRUE(waitFor(15000, [&] { return !player.showing("btImport"); })) << "Close hides the dialog";
     }
 }
