@@ -143,7 +143,7 @@ void OpenSettings() {
         }
         ShowColourForeCB(f);
         refreshFileControls(f);
-        OpenSupportTab(f); // the update status line and the account buttons
+        OpenSupportTab(f); // the account buttons
         RefreshOnOpening(f);
 
         QWidget* main = startup::startupHooks().mainWindow();

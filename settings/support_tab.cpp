@@ -253,9 +253,8 @@ void BuildSupportTab(frmSett& f) {
 
 void OpenSupportTab(frmSett& f) {
     SupportTab& t = f.Support;
-    const std::string ready = LanguageIniText("slblCheckUpdate");
-    if (!ready.empty())
-        t.lblCheckUpdate->setCaption(Q(ready));
+    // The status line keeps what the last update check found: the check at start runs while the dialog
+    // is hidden, and opening it is when the user reads the outcome.
     const config::Settings& s = config::settings();
     const bool both = !s.SupportUsername.empty() && !s.SupportPassword.empty();
     t.btnCheckAccount->setEnabled(both);

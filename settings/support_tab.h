@@ -54,7 +54,8 @@ SupportLinks& supportLinks();
 // Builds the tab's controls on the dialog (its fourth tab) and connects their handlers.
 void BuildSupportTab(frmSett& f);
 
-// The opener's steps on the tab: the status line's first text and the account buttons' enable rule.
+// The opener's step on the tab: the account buttons' enable rule. The status line is left as the last
+// update check wrote it.
 void OpenSupportTab(frmSett& f);
 
 // What the online services write into the tab.

@@ -25,6 +25,21 @@ double shareOf(const QImage& shot, const QRect& area, QRgb colour) {
     return double(n) / double(r.width() * r.height());
 }
 
+// The player in `folder` on its Support tab, its site `site`; `checkAtStart` sets the check at start.
+::testing::AssertionResult startOnSite(Player& player, const QString& folder, const HttpPeer& site,
+                                       const sr::online::test::TestCertificates& certs, bool checkAtStart) {
+    if (!Player::prepare(folder) ||
+        !writeFiles(folder, {{"sr.ini", "[Settings]\r\nConfirmExit=0\r\nCheckUpdate=" +
+                                            QByteArray(checkAtStart ? "1" : "0") +
+                                            "\r\nActiveSTab=3\r\nSiteUrl=" + site.url("").toUtf8() +
+                                            "\r\nSiteCaBundle=" + certs.ca().toUtf8() + "\r\n"}}))
+        return ::testing::AssertionFailure() << "the program folder could not be made";
+    player.setScreen("1600x1000x24");
+    if (!player.start(folder))
+        return ::testing::AssertionFailure() << "the main window never showed";
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 TEST(SupportEndToEnd, TheManualCheckAndTheAccountCheckAnswerOnTheSupportTab) {
@@ -41,16 +56,8 @@ TEST(SupportEndToEnd, TheManualCheckAndTheAccountCheckAnswerOnTheSupportTab) {
     ASSERT_GT(site.port(), 0);
 
     QTemporaryDir dir;
-    const QString folder = dir.path();
-    ASSERT_TRUE(Player::prepare(folder));
-    ASSERT_TRUE(writeFiles(
-        folder,
-        {{"sr.ini", "[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\nActiveSTab=3\r\n"
-                    "SiteUrl=" +
-                        site.url("").toUtf8() + "\r\nSiteCaBundle=" + certs.ca().toUtf8() + "\r\n"}}));
     Player player;
-    player.setScreen("1600x1000x24");
-    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(startOnSite(player, dir.path(), site, certs, false));
 
     player.key("F2");
     ASSERT_TRUE(waitFor(15000, [&] { return player.showing("btCheckUpdate"); }))
@@ -111,4 +118,43 @@ TEST(SupportEndToEnd, TheManualCheckAndTheAccountCheckAnswerOnTheSupportTab) {
         artefact("support_shortcuts.png"));
     player.key("Escape");
     EXPECT_TRUE(waitFor(10000, [&] { return !player.showing("lblSCDesc(0)"); })) << "Esc hides the list";
+}
+
+// The check at start runs while the dialog is hidden; opening the dialog, and opening it again, shows what
+// that check found rather than the line's idle text.
+TEST(SupportEndToEnd, OpeningTheDialogShowsTheLastCheckOutcome) {
+    if (!Player::available() || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+    sr::online::test::TestCertificates certs;
+    ASSERT_TRUE(certs.ok());
+    // Every page of the site names an older version: the program is up to date (and newer than the site's).
+    HttpPeer site({{"/support/accountbridge.php",
+                    reply(200, R"({"loginstatus":"NOT_LOGGED","notif_icon":0})",
+                          {sr::online::test::header("Content-Type", "application/json")})}},
+                  reply(200, "setup/Stingrack_0.0.1"), certs.server());
+    ASSERT_GT(site.port(), 0);
+
+    QTemporaryDir dir;
+    Player player;
+    ASSERT_TRUE(startOnSite(player, dir.path(), site, certs, true));
+    // The news page is asked for once the version reply is in; the outcome is written right after it.
+    ASSERT_TRUE(waitFor(20000, [&] {
+        for (const auto& r : site.requests())
+            if (r.line().startsWith("POST /checkupdate.php?b="))
+                return true;
+        return false;
+    })) << "the check at start never asked for the news";
+
+    const QString outcome = "*You have the latest version";
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        player.key("F2");
+        ASSERT_TRUE(waitFor(15000, [&] { return player.showing("lblCheckUpdate"); }))
+            << "F2 shows the dialog";
+        EXPECT_TRUE(waitFor(10000, [&] { return player.text("lblCheckUpdate") == outcome; }))
+            << player.text("lblCheckUpdate").toStdString();
+        saveScreenshot(player.display(), artefact(QString("support_status_opening%1.png").arg(opening)));
+        ASSERT_TRUE(player.click("description", "btOK"));
+        ASSERT_TRUE(waitFor(15000, [&] { return !player.showing("lblCheckUpdate"); })) << "Close hides it";
+    }
 }

@@ -262,12 +262,14 @@ TEST_F(SupportTabTest, TheManualCheckAsksForTheLastVersionWithoutADateAndOnTheCh
                 return true;
         return false;
     }));
+    ASSERT_TRUE(testing::pumpUntil(
+        10000, [&] { return t.lblCheckUpdate->Caption() == QStringLiteral("You have the latest version"); }));
     t.cmbUpdateChannel->setListIndex(0);
 
-    // Reopening the dialog puts the status line back.
+    // Reopening the dialog keeps what the check found.
     OpenSettings();
     OpenSettings();
-    EXPECT_EQ(t.lblCheckUpdate->Caption(), QStringLiteral("An Internet connection is needed"));
+    EXPECT_EQ(t.lblCheckUpdate->Caption(), QStringLiteral("You have the latest version"));
 }
 
 TEST_F(SupportTabTest, TheStartCheckBoxStoresItsValueThroughTheUpdateWindowAtOnce) {
