@@ -363,11 +363,17 @@ void frmUpdateNews::btDownload_MouseDown() {
         const std::string suffix = v.PreRelease == 1 ? " (Pre-release)" : " (Release)";
         const std::string page = DownloadLogPage(m_reply.filePath);
         setStatus("slblCheckUpdate");
-        auto log = newRequest(3000, 1000, 1000, 1000);
-        log->Open("POST", Q(siteUrl() + "/updatelog.php"), false);
-        log->SetRequestHeader("Content-Type", Q(formContentType()));
-        log->Send(QByteArray::fromStdString(FormEncode(
-            {{"page", page}, {"origin", "Download update from v" + running().dotted() + suffix}})));
+        // The site's download count is no reason to withhold the file: a refused count is kept in Error.log
+        // and the download goes on, to fail with its own message when the site refuses it too.
+        try {
+            auto log = newRequest(3000, 1000, 1000, 1000);
+            log->Open("POST", Q(siteUrl() + "/updatelog.php"), false);
+            log->SetRequestHeader("Content-Type", Q(formContentType()));
+            log->Send(QByteArray::fromStdString(FormEncode(
+                {{"page", page}, {"origin", "Download update from v" + running().dotted() + suffix}})));
+        } catch (const std::exception& e) {
+            ErrLog("The update download could not be counted", e.what(), true);
+        }
         downloadTheFile(siteUrl() + "/" + m_reply.filePath);
     } catch (...) {
         // silent: the download does not start
@@ -451,25 +457,29 @@ void frmUpdateNews::OnResponseFinished() {
             ok = false, why = "the transfer was cut short";
         else if (m_bytesReceived < kMinUpdateBytes)
             ok = false, why = "the file is too short to be the update";
-        finishDownload(ok, why);
+        endDownload(ok, why);
     } catch (...) {
         ErrorTrap("frmUpdateNews.http_OnResponseFinished");
     }
 }
 
 void frmUpdateNews::OnError(std::int32_t, const QString& description) {
-    finishDownload(false, description.toStdString());
+    endDownload(false, description.toStdString());
+}
+
+void frmUpdateNews::endDownload(bool ok, const std::string& why) {
+    // The request is still inside its own event, and goes on with itself once the event returns: it is
+    // freed, and the user told (a message box runs events), only after that.
+    if (m_download)
+        m_download->SetEvents(nullptr);
+    QTimer::singleShot(0, this, [this, ok, why] { finishDownload(ok, why); });
 }
 
 void frmUpdateNews::finishDownload(bool ok, const std::string& whyIn) {
     std::string why = whyIn;
     const std::string part = m_partFile.fileName().toStdString();
     m_partFile.close();
-    if (m_download) {
-        m_download->SetEvents(nullptr);
-        cHttpRequest* done = m_download.release();
-        QTimer::singleShot(0, [done] { delete done; }); // never freed inside its own event
-    }
+    m_download.reset();
     hide();
     const std::string target = config::inProgramFolder(kUpdateProgramName);
     const std::string proofPath = config::inProgramFolder(kUpdateProofName);

@@ -111,7 +111,8 @@ private:
     void GetLastVersionResult();
     std::string CheckUpdateOnline(const std::string& url);
     void downloadTheFile(const std::string& url);
-    void finishDownload(bool ok, const std::string& why);
+    void endDownload(bool ok, const std::string& why);    // from the request's last event
+    void finishDownload(bool ok, const std::string& why); // once that event has returned
     void setStatus(const std::string& key, bool star = false);
     void accountReply();
     // No reply at all (refused address, failed send, transport error): the status line says so.

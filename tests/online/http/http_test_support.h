@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -50,15 +51,17 @@ public:
     };
 
     // routes: path -> reply or array of replies.
-    // With a certificate and key (PEM files) the server speaks https.
+    // With a certificate and key (PEM files) the server speaks https. `more`: further keys of the server's
+    // script (its "tls_switch").
     explicit HttpPeer(const QJsonObject& routes, const QJsonObject& fallback = QJsonObject(),
-                      const QStringList& tls = QStringList()) {
+                      const QStringList& tls = QStringList(), const QJsonObject& more = QJsonObject()) {
         m_scheme = tls.isEmpty() ? QStringLiteral("http") : QStringLiteral("https");
         ensureApp();
         QJsonObject r;
         for (auto it = routes.begin(); it != routes.end(); ++it)
             r[it.key()] = it.value().isArray() ? QJsonValue(it.value()) : QJsonValue(QJsonArray{it.value()});
-        QJsonObject script{{"routes", r}};
+        QJsonObject script = more;
+        script["routes"] = r;
         if (!fallback.isEmpty())
             script["default"] = fallback;
         QFile f(m_dir.filePath("script.json"));
@@ -138,6 +141,17 @@ public:
     QString certificate() const { return m_dir.filePath("leaf.pem"); }
     QString key() const { return m_dir.filePath("leaf.key"); }
     QStringList server() const { return {certificate(), key()}; }
+    // A leaf for localhost from the same CA whose time ran out at its making: certificate and key.
+    QStringList expiredServer() const {
+        const QString d = m_dir.path();
+        if (!QFileInfo::exists(d + "/expired.pem") &&
+            run({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout",
+                 d + "/expired.key", "-out", d + "/expired.csr", "-subj", "/CN=localhost"}))
+            run({"x509", "-req", "-in", d + "/expired.csr", "-CA", ca(), "-CAkey", d + "/ca.key",
+                 "-CAcreateserial", "-out", d + "/expired.pem", "-days", "0", "-extfile",
+                 m_dir.filePath("leaf.ext")});
+        return {d + "/expired.pem", d + "/expired.key"};
+    }
 
 private:
     static bool run(const QStringList& args) {

@@ -1,7 +1,8 @@
 // The real player under Xvfb against a support site on 127.0.0.1 over https (a test CA): the start-up
 // check finds a newer version and shows it, the download lands in the program folder, and at Exit the
 // player starts Upgrader, which runs the downloaded (signed, harmless) update program; an endless answer
-// to the check fails at its limit with the player's memory bounded.
+// to the check fails at its limit with the player's memory bounded; a download that fails names its reason
+// in its message and in Error.log.
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -26,37 +27,43 @@ QByteArray updateScript() {
     return s;
 }
 
+// A site's test certificates and update signing key, and the settings that send the player's check at
+// start there.
+struct SigningSite {
+    sr::online::test::TestCertificates certs;
+    sr::online::test::UpdateSigner signer;
+    bool ok() const { return certs.ok() && signer.ok(); }
+    bool writeSettings(const QString& folder, const HttpPeer& site, const QByteArray& more = {}) const {
+        QFile s(folder + "/sr.ini");
+        return s.open(QIODevice::WriteOnly) &&
+               s.write("[Settings]\r\nCheckUpdate=1\r\nConfirmExit=0\r\nPRAfterDate=2026-01-02\r\n"
+                       "IgnoredUpdate=1.0.0\r\n" +
+                       more + "SiteUrl=" + site.url("").toUtf8() + "\r\nSiteCaBundle=" + certs.ca().toUtf8() +
+                       "\r\nUpdatePublicKey=" + signer.publicKey() + "\r\n") > 0;
+    }
+};
+
 TEST(UpdateEndToEnd, CheckShowsTheNewVersionDownloadLandsAndUpgraderRunsItAtExit) {
     if (!Player::available())
         GTEST_SKIP() << "Xvfb, xdotool, dbus-daemon, at-spi2-core and python3-gi are needed";
-    sr::online::test::TestCertificates certs;
-    sr::online::test::UpdateSigner signer;
-    ASSERT_TRUE(certs.ok());
-    ASSERT_TRUE(signer.ok());
+    SigningSite keys;
+    ASSERT_TRUE(keys.ok());
     const QByteArray update = updateScript();
     const QString last = "/checkupdate.php?lastver&filepath&datever=2026-01-02";
     HttpPeer site(
-        {{last, reply(200, "setup/Stingrack_1.0.1\n" + QString::fromLatin1(signer.proof(update)))},
+        {{last, reply(200, "setup/Stingrack_1.0.1\n" + QString::fromLatin1(keys.signer.proof(update)))},
          {"/setup/Stingrack_1.0.1",
           QJsonObject{{"status", 200}, {"body_b64", sr::online::test::b64(update)}}}},
         reply(200,
               "<h1 id=\"news\">Version 1.0.1</h1><p>Faster fades.</p><img src=\"https://x.example/t.png\">"),
-        certs.server());
+        keys.certs.server());
     ASSERT_GT(site.port(), 0);
 
     QTemporaryDir dir;
     const QString folder = dir.path();
     ASSERT_TRUE(Player::prepare(folder));
     ASSERT_TRUE(QFileInfo::exists(folder + "/Upgrader"));
-    {
-        QFile s(folder + "/sr.ini");
-        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
-        s.write("[Settings]\r\nCheckUpdate=1\r\nConfirmExit=0\r\nPRAfterDate=2026-01-02\r\nIgnoredUpdate=1.0."
-                "0\r\n"
-                "SiteUrl=" +
-                site.url("").toUtf8() + "\r\nSiteCaBundle=" + certs.ca().toUtf8() +
-                "\r\nUpdatePublicKey=" + signer.publicKey() + "\r\n");
-    }
+    ASSERT_TRUE(keys.writeSettings(folder, site));
 
     Player player;
     ASSERT_TRUE(player.start(folder));
@@ -149,6 +156,96 @@ TEST(UpdateEndToEnd, AnEndlessAnswerToTheCheckFailsWithItsReasonAndTheMemoryStay
     EXPECT_LT(peak - before, qint64(100) << 20)
         << "from " << before / 1048576 << " to " << peak / 1048576 << " MiB";
     // The player goes on as usual.
+    ASSERT_TRUE(player.click("description", "btExit"));
+    EXPECT_TRUE(player.app().waitForFinished(20000));
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A download that fails says why, in the message the user answers and in Error.log with ErrorLog off: a
+// file far too short for the update, then (tried again) a site whose certificate ran out meanwhile.
+TEST(UpdateEndToEnd, AFailedDownloadNamesItsReasonInTheMessageAndInErrorLog) {
+    if (!Player::available())
+        GTEST_SKIP() << "Xvfb, xdotool, dbus-daemon, at-spi2-core and python3-gi are needed";
+    SigningSite keys;
+    ASSERT_TRUE(keys.ok());
+    const QStringList expired = keys.certs.expiredServer();
+    ASSERT_TRUE(QFileInfo::exists(expired.front()));
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    const QString outOfDate = folder + "/certificate-ran-out";
+    const QByteArray update = updateScript();
+    // The check at start and the manual check get the same answer.
+    const QJsonObject version =
+        reply(200, "setup/Stingrack_1.0.1\n" + QString::fromLatin1(keys.signer.proof(update)));
+    HttpPeer site(
+        {{"/checkupdate.php?lastver&filepath&datever=2026-01-02", version},
+         {"/checkupdate.php?lastver&filepath", version},
+         {"/setup/Stingrack_1.0.1", QJsonObject{{"status", 200}, {"body_size", 1000}}}},
+        reply(200, "<h1>Version 1.0.1</h1>"), keys.certs.server(),
+        QJsonObject{{"tls_switch",
+                     QJsonObject{{"when_exists", outOfDate}, {"cert", expired[0]}, {"key", expired[1]}}}});
+    ASSERT_GT(site.port(), 0);
+    ASSERT_TRUE(Player::prepare(folder));
+    ASSERT_TRUE(keys.writeSettings(folder, site, "ErrorLog=0\r\nActiveSTab=3\r\n"));
+    Player player;
+    ASSERT_TRUE(player.start(folder));
+
+    const struct {
+        const char* name;
+        const char* reason;
+    } rows[] = {
+        {"too short", "the file is too short to be the update"},
+        {"expired certificate", "The certificate has expired"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const bool again = QString::fromLatin1(r.name) == "expired certificate";
+        if (again) {
+            // The window went with the failure: the manual check on the Support tab offers the update again.
+            player.key("F2");
+            ASSERT_TRUE(sr::e2e::waitFor(15000, [&] { return player.showing("btCheckUpdate"); }));
+            ASSERT_TRUE(player.click("description", "btCheckUpdate"));
+        }
+        ASSERT_TRUE(sr::e2e::waitFor(30000, [&] { return player.showing("btDownload"); }))
+            << "the update window never showed";
+        if (again) {
+            QFile mark(outOfDate);
+            ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+        }
+        ASSERT_TRUE(player.click("description", "btDownload"));
+        QString message;
+        const bool told = sr::e2e::waitFor(30000, [&] {
+            message = player.textBy("namepart", "could not be downloaded");
+            return !message.isEmpty();
+        });
+        if (!told)
+            sr::e2e::saveScreenshot(player.display(), sr::e2e::artefact("update_e2e_untold.png"));
+        ASSERT_TRUE(told) << "no failure message; Error.log holds:\n"
+                          << readAll(folder + "/Error.log").toStdString();
+        sr::e2e::saveScreenshot(
+            player.display(),
+            sr::e2e::artefact(QString("update_e2e_failed_%1.png").arg(r.name).replace(' ', '_')));
+        const QString reason = message.section("Reason: ", 1);
+        EXPECT_TRUE(reason.contains(QString::fromLatin1(r.reason))) << message.toStdString();
+        QFile log(folder + "/Error.log");
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "the reason is kept whatever ErrorLog holds";
+        const QByteArray logged = log.readAll();
+        EXPECT_TRUE(!reason.isEmpty() && logged.contains(reason.trimmed().toUtf8())) << logged.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folder + "/Update_StingrackNovex"));
+        ASSERT_TRUE(player.click("name", "No"));
+        ASSERT_TRUE(sr::e2e::waitFor(
+            10000, [&] { return player.textBy("namepart", "could not be downloaded").isEmpty(); }));
+    }
+    // The player goes on as usual.
+    ASSERT_EQ(player.app().state(), QProcess::Running)
+        << "the player ended with status " << player.app().exitCode() << " ("
+        << int(player.app().exitStatus()) << "): " << player.app().readAllStandardError().toStdString();
+    ASSERT_TRUE(player.click("description", "btOK"));
+    ASSERT_TRUE(sr::e2e::waitFor(10000, [&] { return !player.showing("btCheckUpdate"); }));
     ASSERT_TRUE(player.click("description", "btExit"));
     EXPECT_TRUE(player.app().waitForFinished(20000));
 }

@@ -14,7 +14,9 @@ list gives the replies to its first, second, ... request (the last repeats). A r
    the first n bytes of the reply, then close), "endless": bool (a chunked body of 64 KiB chunks that
    never ends, until the client goes)}
 A reply without "close" keeps the connection open for the next request. "$PORT" in a text body becomes the
-server's own port (a reply that names the site's own address).
+server's own port (a reply that names the site's own address). SCRIPT's "tls_switch": {"when_exists": path,
+"cert": pem, "key": pem} gives every connection made while that file exists this other certificate (a site
+whose certificate runs out between two requests).
 """
 import base64, gzip, json, os, socket, ssl, sys, threading, time
 
@@ -25,6 +27,10 @@ tls_context = None
 if len(sys.argv) > 4:
     tls_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     tls_context.load_cert_chain(sys.argv[3], sys.argv[4])
+switch_context = None
+if tls_context and "tls_switch" in script:
+    switch_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    switch_context.load_cert_chain(script["tls_switch"]["cert"], script["tls_switch"]["key"])
 counts = {}
 conn_counter = [0]
 own_port = [0]
@@ -98,8 +104,11 @@ def read_request(conn, buf):
 
 def serve(conn):
     if tls_context:
+        context = tls_context
+        if switch_context and os.path.exists(script["tls_switch"]["when_exists"]):
+            context = switch_context
         try:
-            conn = tls_context.wrap_socket(conn, server_side=True)
+            conn = context.wrap_socket(conn, server_side=True)
         except (OSError, ssl.SSLError):
             conn.close()
             return
