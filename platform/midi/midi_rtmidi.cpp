@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdarg>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -172,20 +173,24 @@ public:
         return out;
     }
     // Whether the port of that name is there and joined to one of ours: a port that went away and came
-    // back under its name is joined to nothing.
+    // back under its name is joined to nothing. The port found is kept for the next look (a search by
+    // name walks the server's whole port table, every 2 s for each open port) until it is found unjoined.
     bool joined(const std::string& full) {
         jack_client_t* c = client();
         if (!c)
             return false;
-        const jack_port_t* port = jack_port_by_name(c, full.c_str());
-        if (!port)
-            return false;
+        const jack_port_t*& port = m_found[full];
+        const char* name = port ? jack_port_name(port) : nullptr;
+        if (!name || full != name)
+            port = jack_port_by_name(c, full.c_str());
         bool ours = false;
-        if (const char** peers = jack_port_get_all_connections(c, port)) {
+        if (const char** peers = port ? jack_port_get_all_connections(c, port) : nullptr) {
             for (const char** p = peers; *p && !ours; ++p)
                 ours = jackDeviceName(*p).rfind("Stingrack:", 0) == 0;
             jack_free(peers);
         }
+        if (!ours)
+            m_found.erase(full);
         return ours;
     }
 
@@ -204,11 +209,13 @@ private:
         if (m_client)
             jack_client_close(m_client);
         m_client = nullptr;
+        m_found.clear(); // a client's port handles
     }
     // The server's thread.
     static void shutdown(void* self) { static_cast<JackLister*>(self)->m_gone.store(true); }
 
     jack_client_t* m_client = nullptr;
+    std::map<std::string, const jack_port_t*> m_found;
     std::atomic<bool> m_gone{false};
 };
 
