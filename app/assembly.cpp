@@ -13,7 +13,6 @@
 #include "app/mixer_wiring.h"
 #include "app/online_wiring.h"
 #include "app/palette_startup.h"
-#include "app/placeholders.h"
 #include "app/settings_fill_context.h"
 #include "app/settings_wiring.h"
 #include "app/time_announce_wiring.h"
@@ -197,8 +196,8 @@ void bindEngine() {
     };
 }
 
-// Members whose window a later version builds.
-void bindPlaceholders() {
+// What the main window's grid, keys, palette buttons and menus reach in the windows beside it.
+void bindWindowActions() {
     mainwindow::GridLinks& g = mainwindow::gridLinks();
     g.HideSelectors = [] { mainwindow::HideSelectors(); };
     editing::menuLinks().clMIDI = [](const std::string& control, int slot) {
@@ -207,7 +206,6 @@ void bindPlaceholders() {
     };
     g.GetWindowPos = [] { GetWindowPos(); };
 
-    // What the main window's keys and palette buttons reach.
     mainwindow::WindowActions& a = mainwindow::windowActions();
     a.ShowConsole = [] { startup::ShowConsole(&mainwindow::MainForm()); };
     a.FormDraw = [](const std::string& drawType) { startup::startupHooks().FormDraw(drawType); };
@@ -509,7 +507,7 @@ void AssemblePlayer() {
     BindEditing();
     BindMidiLearn();
     bindEngine();
-    bindPlaceholders();
+    bindWindowActions();
     BindSettingsDialog();
     BindEffectsEditor();
     BindBackupCommands();

@@ -23,14 +23,6 @@ int LastSlotInUse() noexcept {
     return last < kSlotCount ? last : kSlotCount - 1;
 }
 
-bool SlotInUse(int slot) noexcept {
-    if (slot < 0 || slot > LastSlotInUse())
-        return false;
-    if (slot > int(config::settings().MaxJID) && slot < kHotSlotBase)
-        return false;
-    return Slots().JButtonExists[std::size_t(slot)] != 0;
-}
-
 int FindSlotByPlayStream(DWORD channel) noexcept {
     if (channel == 0)
         return -1;

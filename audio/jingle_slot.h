@@ -102,8 +102,6 @@ SlotArrays& Slots();
 int SlotKeyNumber(int slot) noexcept;
 // The last slot of the range every slot loop walks (95 + 2 x JinglesCols).
 int LastSlotInUse() noexcept;
-// True for a slot the loops handle: within the grid (up to MaxJID) or a hot jingle, whose button exists.
-bool SlotInUse(int slot) noexcept;
 
 // The slot whose play stream is `channel`, or -1. Any thread; no lock, no allocation.
 int FindSlotByPlayStream(DWORD channel) noexcept;

@@ -188,10 +188,6 @@ FolderList ListFolder(const std::string& folder, bool newList) {
     return g_folderList;
 }
 
-const FolderList& CurrentFolderList() {
-    return g_folderList;
-}
-
 void ClearEmptySubFolder(const std::string& folder) {
     try {
         DirEntries entries = ReadFolder(folder);

@@ -28,7 +28,6 @@ struct FolderList {
 // `newList` starts the list afresh. A folder without an ordinary (not hidden) file of its own adds
 // nothing, its subfolders included. Symbolic links to folders are never followed.
 FolderList ListFolder(const std::string& folder, bool newList);
-const FolderList& CurrentFolderList();
 
 // Deletes, at every depth, the subfolders whose files hold no byte.
 void ClearEmptySubFolder(const std::string& folder);

@@ -47,9 +47,6 @@ void SetLiveSourceView(LiveSourceView* view) {
 bool StatusIconViewSet() {
     return g_iconView != nullptr;
 }
-bool LiveSourceViewSet() {
-    return g_liveView != nullptr;
-}
 
 std::string StatusIconCharacter(const std::string& kind) {
     if (kind == "save")
@@ -101,7 +98,7 @@ std::string BassErrName(std::int16_t code) {
 
 std::string BassErrMessage(std::int16_t code) {
     try {
-        const std::string name = BassErrName(code);
+        std::string name = BassErrName(code);
         if (name.empty())
             return {};
         if (LanguageIni.ReadValue(name, 0, "", "").empty())

@@ -34,7 +34,6 @@ public:
 void SetStatusIconView(StatusIconView* view);
 void SetLiveSourceView(LiveSourceView* view);
 bool StatusIconViewSet();
-bool LiveSourceViewSet();
 
 // Shared with the main window's flash timer.
 inline std::uint8_t StatusIconTicks = 0;

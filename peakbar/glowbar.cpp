@@ -281,9 +281,6 @@ bool Glowbar::peakTimerRunning() const {
 void Glowbar::setManualPeakTimer(bool on) {
     g_manualPeakTimer = on;
 }
-bool Glowbar::manualPeakTimer() {
-    return g_manualPeakTimer;
-}
 
 void Glowbar::updateSurfaceSize() {
     const int b = m_core->Border() ? kBorderWidth : 0;

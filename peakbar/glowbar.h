@@ -106,7 +106,6 @@ public:
     // With the manual peak timer on (for every instance), the 10 ms timer never runs by itself: a test steps
     // it with tickPeakTimer() while peakTimerRunning() says it would be running.
     static void setManualPeakTimer(bool on);
-    static bool manualPeakTimer();
     const QImage& backBuffer() const { return m_core->backBuffer(); }
     void tickPeakTimer();
     bool peakTimerRunning() const;

@@ -81,10 +81,6 @@ bool pvArrayEqual(const Bytes& a, const Bytes& b) {
     return a.size() == b.size() && CryptoConstantTimeEqual(a.data(), b.data(), a.size());
 }
 
-std::string pvToStringA(const char* text) {
-    return text == nullptr ? std::string() : std::string(text);
-}
-
 bool pvTlsValidHostName(std::string_view name) {
     return std::all_of(name.begin(), name.end(), [](char c) {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||

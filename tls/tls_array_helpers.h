@@ -28,8 +28,6 @@ int pvArrayOrBytes(const Bytes& array, int32_t first, int32_t end = -1);
 
 bool pvArrayEqual(const Bytes& a, const Bytes& b);
 
-std::string pvToStringA(const char* text);
-
 // Letters, digits, "-" and "." only (true for an empty text).
 bool pvTlsValidHostName(std::string_view name);
 

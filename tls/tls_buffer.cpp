@@ -77,7 +77,8 @@ void pvBufferWriteBlockEnd(TlsBuffer& buf) {
     const int width = buf.Data[static_cast<size_t>(p)];
     const uint32_t length = static_cast<uint32_t>(buf.Size - p - width);
     for (int i = 0; i < width; ++i)
-        buf.Data[static_cast<size_t>(p + i)] = static_cast<uint8_t>(length >> (8 * (width - 1 - i)));
+        buf.Data[static_cast<size_t>(p) + static_cast<size_t>(i)] =
+            static_cast<uint8_t>(length >> (8 * (width - 1 - i)));
 }
 
 void pvBufferWriteEOF(TlsBuffer& buf) {
@@ -104,19 +105,6 @@ void pvBufferReadArray(TlsBuffer& buf, Bytes& out, int32_t count) {
     if (n > 0)
         BoundedCopy(buf.Data, buf.Pos, out.data(), n);
     buf.Pos = Advance(buf.Pos, n);
-}
-
-void pvBufferReadBlob(TlsBuffer& buf, uint8_t* target, int32_t count) {
-    if (count <= 0)
-        return;
-    BoundedCopy(buf.Data, buf.Pos, target, count);
-    buf.Pos = Advance(buf.Pos, count);
-}
-
-void pvBufferReadString(TlsBuffer& buf, std::string& out, int32_t count) {
-    Bytes bytes;
-    pvBufferReadArray(buf, bytes, count);
-    out.assign(bytes.begin(), bytes.end());
 }
 
 void pvBufferReadBlockStart(TlsBuffer& buf, int width, uint32_t& length) {
@@ -152,18 +140,6 @@ void pvArrayWriteEOF(Bytes& array, int32_t length) {
     const size_t n = static_cast<size_t>(std::max(length, 0));
     if (array.size() != n)
         array.resize(n);
-}
-
-void pvArrayAllocate(Bytes& array, int32_t count) {
-    array.assign(static_cast<size_t>(std::max(count, 0)), 0);
-}
-
-void pvArrayReallocate(Bytes& array, int32_t count) {
-    array.resize(static_cast<size_t>(std::max(count, 0)));
-}
-
-int32_t pvArraySize(const Bytes& array) {
-    return static_cast<int32_t>(array.size());
 }
 
 void pvArrayXor(Bytes& out, const Bytes& iv, uint32_t counter) {

@@ -41,17 +41,12 @@ void pvBufferWriteEOF(TlsBuffer& buf);
 void pvBufferReadLong(TlsBuffer& buf, uint32_t& value, int width = 1);
 // A negative count reads to the end of Data.
 void pvBufferReadArray(TlsBuffer& buf, Bytes& out, int32_t count);
-void pvBufferReadBlob(TlsBuffer& buf, uint8_t* target, int32_t count);
-void pvBufferReadString(TlsBuffer& buf, std::string& out, int32_t count);
 void pvBufferReadBlockStart(TlsBuffer& buf, int width, uint32_t& length);
 void pvBufferReadBlockEnd(TlsBuffer& buf);
 
 // Byte-array primitives.
 int32_t pvArrayWriteBlob(Bytes& array, int32_t pos, const uint8_t* source, int32_t count);
 void pvArrayWriteEOF(Bytes& array, int32_t length);
-void pvArrayAllocate(Bytes& array, int32_t count);
-void pvArrayReallocate(Bytes& array, int32_t count);
-int32_t pvArraySize(const Bytes& array);
 // The record nonce: the IV with the counter XORed into its last bytes, big-endian.
 void pvArrayXor(Bytes& out, const Bytes& iv, uint32_t counter);
 void pvArraySwap(Bytes& a, int32_t& sizeA, Bytes& b, int32_t& sizeB);

@@ -70,10 +70,6 @@ bool InflateBlock(Decompressor& d, InflateParams& p, std::uint32_t& crc) {
     }
 }
 
-void InflateFree(std::unique_ptr<Decompressor>& d) {
-    d.reset();
-}
-
 void Crc32Update(const ZipEngine&, const std::uint8_t* data, std::size_t length, std::uint32_t& crc) {
     crc = crc32Advance(crc, data, length);
 }

@@ -73,7 +73,6 @@ void DeflateFree(std::unique_ptr<Compressor>& compressor);
 
 std::unique_ptr<Decompressor> InflateInit(const ZipEngine& engine);
 bool InflateBlock(Decompressor& decompressor, InflateParams& params, std::uint32_t& crc);
-void InflateFree(std::unique_ptr<Decompressor>& decompressor);
 
 void Crc32Update(const ZipEngine& engine, const std::uint8_t* data, std::size_t length, std::uint32_t& crc);
 

@@ -12,10 +12,6 @@ ZipDateTime localFromUnix(std::int64_t seconds) {
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-ZipDateTime nowLocal() {
-    return localFromUnix(static_cast<std::int64_t>(std::time(nullptr)));
-}
-
 void toDos(const ZipDateTime& t, std::uint16_t& dosTime, std::uint16_t& dosDate) {
     ZipDateTime c = t;
     if (c.year < 1980)

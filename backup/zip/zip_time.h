@@ -13,7 +13,6 @@ struct ZipDateTime {
 };
 
 ZipDateTime localFromUnix(std::int64_t seconds);
-ZipDateTime nowLocal();
 
 // Times outside the DOS range are clamped to its first or last second.
 void toDos(const ZipDateTime& t, std::uint16_t& dosTime, std::uint16_t& dosDate);

@@ -110,10 +110,6 @@ SplashWindow& splash() {
     return *splashInstance();
 }
 
-bool splashLoaded() {
-    return !splashInstance().isNull();
-}
-
 void unloadSplash() {
     if (!splashInstance())
         return;

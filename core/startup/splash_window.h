@@ -41,7 +41,6 @@ private:
 
 // The program's splash window (created, hidden, at its first use) and its unload.
 SplashWindow& splash();
-bool splashLoaded();
 void unloadSplash();
 
 // Called when the splash unloads (the main window hides its start-up cover then).

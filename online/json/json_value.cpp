@@ -96,14 +96,6 @@ const JsonArray& JsonValue::array() const {
     return *std::get<std::shared_ptr<JsonArray>>(m_value);
 }
 
-std::shared_ptr<JsonObject> JsonValue::objectPtr() const {
-    return isObject() ? std::get<std::shared_ptr<JsonObject>>(m_value) : nullptr;
-}
-
-std::shared_ptr<JsonArray> JsonValue::arrayPtr() const {
-    return isArray() ? std::get<std::shared_ptr<JsonArray>>(m_value) : nullptr;
-}
-
 const JsonValue& JsonValue::operator[](std::u16string_view name) const {
     if (!isObject())
         throw VbError(kObjectRequired, "Object required");

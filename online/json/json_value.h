@@ -52,8 +52,6 @@ public:
     // The object or array itself; error 13 for any other kind.
     const JsonObject& object() const;
     const JsonArray& array() const;
-    std::shared_ptr<JsonObject> objectPtr() const;
-    std::shared_ptr<JsonArray> arrayPtr() const;
 
     // A member of an object by name (empty when missing); error 424 when this is no object.
     const JsonValue& operator[](std::u16string_view name) const;

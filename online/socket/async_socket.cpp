@@ -53,11 +53,6 @@ std::int32_t cAsyncSocket::AvailableBytes() {
     return count;
 }
 
-std::int32_t cAsyncSocket::BlockingMode() {
-    std::int32_t arg = 0;
-    return IOCtl(net::kFionbio, arg) ? 0 : -1;
-}
-
 std::int32_t cAsyncSocket::pvSocketType() {
     return SockOpt(net::kSoType);
 }

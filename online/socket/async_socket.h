@@ -41,7 +41,6 @@ public:
     void SetSockOpt(std::int32_t optionName, std::int32_t value,
                     std::int32_t level = net::kSolSocket) override;
     std::int32_t AvailableBytes() override;
-    std::int32_t BlockingMode();
     std::int32_t LastSendBytes() const override { return m_lastSendSize; }
     bool HasPendingEvent() const override { return m_lastError == kErrWouldBlock; }
     bool HasPendingResolve() const override { return m_resolveHandle != 0; }
