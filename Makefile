@@ -1,5 +1,6 @@
 # Drives CMake. `make run` builds and starts the player, `make test` builds and runs every test: the main
-# build folder's (the format check among them), then the sanitizer runs in a build folder of their own.
+# build folder's (the format check among them), clang-tidy over the program's sources, then the sanitizer
+# runs in a build folder of their own.
 BUILD ?= build
 SANITIZE_BUILD ?= $(BUILD)-sanitize
 JOBS  ?= $(shell nproc)
@@ -27,6 +28,7 @@ sanitize-build: deps
 test: build sanitize-build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS) --timeout 300 -LE soak \
 		--resource-spec-file $(CURDIR)/tests/desktops.json
+	@scripts/lint $(BUILD) $(JOBS)
 	@$(MAKE) --no-print-directory sanitize-test
 
 sanitize-test:
@@ -40,7 +42,7 @@ bench: configure
 	@cmake --build $(BUILD) -j$(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
-# clang-tidy over the program's own sources (.clang-tidy); not part of `make test`.
+# clang-tidy over the program's own sources (.clang-tidy), every finding an error; also run by `make test`.
 lint: configure
 	@scripts/lint $(BUILD) $(JOBS)
 

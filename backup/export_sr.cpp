@@ -104,6 +104,7 @@ ExportResult ExportSR(const BackupItems& items, const ExportInput& input, Archiv
     }
 
     std::vector<double> sizes;
+    sizes.reserve(audio.size());
     for (const AudioEntry& e : audio)
         sizes.push_back(e.size);
     const std::vector<std::size_t> bounds = PartBoundaries(sizes, input.maxPartSize);

@@ -147,7 +147,7 @@ void install(ui::MenuItem* m) {
     if (!m || m->Tag() == QLatin1String("ready"))
         return;
     m->setTag(QStringLiteral("ready"));
-    auto on = [m](const char* name, std::function<void()> action) {
+    auto on = [m](const char* name, const std::function<void()>& action) {
         if (auto* i = m->find(QString::fromLatin1(name)))
             i->Click = [name, action] {
                 try {

@@ -204,6 +204,7 @@ void frmPlaylist::FillItems(const std::string& playlistId) {
 std::vector<std::string> frmPlaylist::Items() const {
     std::vector<std::string> out;
     const auto* list = items(*this);
+    out.reserve(std::size_t(list->ListCount()));
     for (int i = 0; i < list->ListCount(); ++i)
         out.push_back(list->item(i)->data(kItemRole).toString().toStdString());
     return out;

@@ -420,6 +420,7 @@ void EnableStreamsButtons() {
         if (!c)
             return;
         std::vector<std::string> entries;
+        entries.reserve(std::size_t(c->ListCount()));
         for (int i = 0; i < c->ListCount(); ++i)
             entries.push_back(c->List(i).toStdString());
         std::string input = LangText("mixFrmInput");

@@ -166,7 +166,8 @@ void bindPaletteFiles() {
     };
 }
 
-template <class B> void onPressRelease(B* b, std::function<void(int)> down, std::function<void(int)> up) {
+template <class B>
+void onPressRelease(B* b, const std::function<void(int)>& down, const std::function<void(int)>& up) {
     if (!b)
         return;
     b->MouseDown = [down](int button, int, float, float) { down(button); };

@@ -87,7 +87,7 @@ std::string otherPaletteNamed(const std::string& name, const std::string& own) {
     if (!l)
         return {};
     for (int i = 0; i < l->ListCount(); ++i) {
-        const std::string entry = l->List(i).toStdString();
+        std::string entry = l->List(i).toStdString();
         if (sameName(entry, name) && !sameName(entry, own))
             return entry;
     }

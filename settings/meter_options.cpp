@@ -79,8 +79,8 @@ void frmSett::connectMeters() {
     btVUPos[1]->setFontSize(12);
     for (ui::lvButtons_H* b : btVUPos)
         b->Click.connect([this] { btVUPos_Click(); });
-    auto style = [this](ui::CheckBox* box, const char* site, std::uint8_t config::Settings::*value,
-                        void (peakbar::Glowbar::*property)(bool)) {
+    auto style = [](ui::CheckBox* box, const char* site, std::uint8_t config::Settings::*value,
+                    void (peakbar::Glowbar::*property)(bool)) {
         box->Click.connect([box, site, value, property] {
             if (!dialogOpen())
                 return;

@@ -252,6 +252,7 @@ bool pvPkiSystemStoreImportCertificate(const CertStoreQuery& query, const Certif
         std::move(more.begin(), more.end(), std::back_inserter(extra));
     }
     std::vector<const StoreEntry*> pool;
+    pool.reserve(entries.size() + extra.size());
     for (const StoreEntry& e : entries)
         pool.push_back(&e);
     for (const StoreEntry& e : extra)

@@ -31,7 +31,7 @@ double number(const json::JsonValue& v) {
     return v.asNumber().toDouble();
 }
 
-constexpr int kGreen = 65280, kRed = 255, kButtonFace = -1;
+constexpr int kGreen = 65280, kRed = 255;
 
 // A "returnurl" opens only when it is a page of the site itself.
 void openSitePage(const std::string& url) {

@@ -10,8 +10,6 @@ using namespace sraudio;
 
 namespace {
 
-constexpr QWORD kFailPos = QWORD(-1);
-
 // Lock-free lookup: these calls may come from a sync procedure on the render thread.
 Channel* lookup(DWORD handle) {
     return Engine::instance().channel(handle);

@@ -126,6 +126,7 @@ template <int N> void runLanes(float* buf, int frames, int chans, const Band* ba
 // step before. The bands' recursions then run side by side without waiting on each other, and each lane
 // does exactly the arithmetic of the band-by-band form, so the output is the same to the bit. A missing
 // last band is the identity (b0 = 1), which passes its input through exactly.
+// Lanes move with __builtin_shufflevector, which GCC and clang both compile.
 typedef int LaneMask __attribute__((vector_size(16)));
 typedef double Halves __attribute__((vector_size(16)));
 
@@ -142,10 +143,10 @@ template <int V> struct Wave {
 
     template <bool Edge> __attribute__((always_inline)) void step(Lanes src, int n, int frames) noexcept {
         Lanes x[V];
-        x[0] = __builtin_shuffle(src, y[0], LaneMask{0, 1, 4, 5});
+        x[0] = __builtin_shufflevector(src, y[0], 0, 1, 4, 5);
 #pragma GCC unroll 8
         for (int v = 1; v < V; ++v)
-            x[v] = __builtin_shuffle(y[v - 1], y[v], LaneMask{2, 3, 4, 5});
+            x[v] = __builtin_shufflevector(y[v - 1], y[v], 2, 3, 4, 5);
 #pragma GCC unroll 8
         for (int v = 0; v < V; ++v) {
             const Lanes out = b0[v] * x[v] + z1[v];
@@ -199,7 +200,7 @@ template <int V> void runWaveStereo(float* buf, int frames, const Band* bands, i
     }
     auto emit = [&](int n) {
         if (n - kLag >= 0) {
-            const Lanes out = __builtin_shuffle(w.y[V - 1], LaneMask{2, 3, 2, 3});
+            const Lanes out = __builtin_shufflevector(w.y[V - 1], w.y[V - 1], 2, 3, 2, 3);
             __builtin_memcpy(buf + 2 * std::size_t(n - kLag), &out, 2 * sizeof(float));
         }
     };
@@ -213,7 +214,7 @@ template <int V> void runWaveStereo(float* buf, int frames, const Band* bands, i
     }
     for (; n < bodyEnd; ++n) {
         w.template step<false>(loadFrame(buf + 2 * std::size_t(n)), n, frames);
-        const Lanes out = __builtin_shuffle(w.y[V - 1], LaneMask{2, 3, 2, 3});
+        const Lanes out = __builtin_shufflevector(w.y[V - 1], w.y[V - 1], 2, 3, 2, 3);
         __builtin_memcpy(buf + 2 * std::size_t(n - kLag), &out, 2 * sizeof(float));
     }
     for (; n < steps; ++n) {

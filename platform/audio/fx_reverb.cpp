@@ -57,17 +57,16 @@ inline Four load4(const float* p) noexcept {
 inline void store4(float* p, Four v) noexcept {
     __builtin_memcpy(p, &v, sizeof v);
 }
-typedef int FourIdx __attribute__((vector_size(16)));
 // Rows into columns: v[q][t] becomes v[t][q].
 __attribute__((always_inline)) inline void transpose(Four v[4]) noexcept {
-    const Four t0 = __builtin_shuffle(v[0], v[1], FourIdx{0, 4, 1, 5});
-    const Four t1 = __builtin_shuffle(v[0], v[1], FourIdx{2, 6, 3, 7});
-    const Four t2 = __builtin_shuffle(v[2], v[3], FourIdx{0, 4, 1, 5});
-    const Four t3 = __builtin_shuffle(v[2], v[3], FourIdx{2, 6, 3, 7});
-    v[0] = __builtin_shuffle(t0, t2, FourIdx{0, 1, 4, 5});
-    v[1] = __builtin_shuffle(t0, t2, FourIdx{2, 3, 6, 7});
-    v[2] = __builtin_shuffle(t1, t3, FourIdx{0, 1, 4, 5});
-    v[3] = __builtin_shuffle(t1, t3, FourIdx{2, 3, 6, 7});
+    const Four t0 = __builtin_shufflevector(v[0], v[1], 0, 4, 1, 5);
+    const Four t1 = __builtin_shufflevector(v[0], v[1], 2, 6, 3, 7);
+    const Four t2 = __builtin_shufflevector(v[2], v[3], 0, 4, 1, 5);
+    const Four t3 = __builtin_shufflevector(v[2], v[3], 2, 6, 3, 7);
+    v[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    v[1] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    v[2] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    v[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
 }
 } // namespace
 
@@ -264,9 +263,9 @@ void ReverbEffect::runPair(Lines& lines, int c, float* buf, int frames, int chan
     Line* all[2][kAllpasses];
     for (int h = 0; h < 2; ++h) {
         for (int k = 0; k < kCombs; ++k)
-            comb[h * kCombs + k] = &lines.combs[std::size_t(c + h)][std::size_t(k)];
+            comb[h * kCombs + k] = &lines.combs[std::size_t(c) + std::size_t(h)][std::size_t(k)];
         for (int k = 0; k < kAllpasses; ++k)
-            all[h][k] = &lines.allpasses[std::size_t(c + h)][std::size_t(k)];
+            all[h][k] = &lines.allpasses[std::size_t(c) + std::size_t(h)][std::size_t(k)];
     }
     // The groups' lines: left combs 0-3, right combs 0-3, left 4-5 with right 4-5.
     constexpr int kGroup[3][4] = {{0, 1, 2, 3}, {6, 7, 8, 9}, {4, 5, 10, 11}};

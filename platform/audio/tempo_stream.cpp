@@ -220,7 +220,7 @@ int TempoStream::produceWith(float* out, int frames, bool ready) noexcept {
 void TempoStream::finishStretch() noexcept {
     // Push the last frames out with silence until the stretcher has given all it owes, then cut what
     // the silence added.
-    const std::int64_t owed = std::max<std::int64_t>(0, std::int64_t(m_expectedOut + 0.5) - m_receivedOut);
+    const std::int64_t owed = std::max<std::int64_t>(0, std::llround(m_expectedOut) - m_receivedOut);
     constexpr int kChunk = 128;
     std::fill_n(m_slot->input.data(), std::size_t(kChunk) * chans(), 0.0f);
     for (int i = 0; std::int64_t(m_touch->numSamples()) < owed && i < 200; ++i)

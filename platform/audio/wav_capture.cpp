@@ -47,9 +47,9 @@ WavCapture::~WavCapture() {
 void WavCapture::writeHeader() {
     unsigned char h[44];
     const std::uint32_t dataBytes = std::uint32_t(std::min<std::uint64_t>(m_dataFrames * 8, 0xFFFFFFF0u));
-    std::memcpy(h, "RIFF", 4);
+    std::memcpy(h, "RIFF", 4); // NOLINT(bugprone-not-null-terminated-result): a tag, no terminator
     put32(h + 4, 36 + dataBytes);
-    std::memcpy(h + 8, "WAVEfmt ", 8);
+    std::memcpy(h + 8, "WAVEfmt ", 8); // NOLINT(bugprone-not-null-terminated-result): a tag, no terminator
     put32(h + 16, 16);
     put16(h + 20, 3); // IEEE float
     put16(h + 22, 2);
@@ -57,7 +57,7 @@ void WavCapture::writeHeader() {
     put32(h + 28, std::uint32_t(m_rate) * 8);
     put16(h + 32, 8);
     put16(h + 34, 32);
-    std::memcpy(h + 36, "data", 4);
+    std::memcpy(h + 36, "data", 4); // NOLINT(bugprone-not-null-terminated-result): a tag, no terminator
     put32(h + 40, dataBytes);
     std::fseek(m_file, 0, SEEK_SET);
     std::fwrite(h, 1, sizeof h, m_file);

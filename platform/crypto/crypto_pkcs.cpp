@@ -65,7 +65,7 @@ CbcResult CbcDecryptPadded(CbcCipher cipher, const uint8_t* key, size_t keySize,
         out.clear();
         return CbcResult::BadPadding;
     }
-    out.resize(static_cast<size_t>(len + tail));
+    out.resize(static_cast<size_t>(len) + static_cast<size_t>(tail));
     return CbcResult::Ok;
 }
 

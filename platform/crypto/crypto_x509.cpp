@@ -228,7 +228,7 @@ uint32_t CheckCertificateChain(const ChainRequest& request, std::string* library
     for (const ByteVector& der : request.intermediates) {
         X509Ptr x = Parse(der);
         if (x && sk_X509_push(untrusted.get(), x.get()) > 0)
-            x.release();
+            x.release(); // NOLINT(bugprone-unused-return-value): the stack owns the certificate now
     }
     ERR_clear_error();
 

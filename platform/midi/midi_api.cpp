@@ -84,6 +84,7 @@ std::shared_ptr<OutDevice> findOut(HMIDIOUT h) {
 
 void copyName(char* dst, const std::string& name) {
     std::memset(dst, 0, MAXPNAMELEN);
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): the memset above leaves the terminator
     std::memcpy(dst, name.data(), std::min(name.size(), MAXPNAMELEN - 1));
 }
 

@@ -318,6 +318,7 @@ private:
     }
     static std::vector<std::string> names(const std::vector<Listed>& devices) {
         std::vector<std::string> out;
+        out.reserve(devices.size());
         for (const Listed& d : devices)
             out.push_back(d.name);
         return out;
