@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QTimer>
 #include <algorithm>
 #include <map>
 
@@ -89,6 +90,8 @@ bool Form::Unload(int mode) {
 
 void Form::Show(int modal, QWidget* owner) {
     Load();
+    if (QWidget* active = QApplication::activeWindow(); active && active != this && !isVisible())
+        m_below = active;
     if (owner && owner->window() != this && parentWidget() != owner->window()) {
         const Qt::WindowFlags flags = windowFlags();
         const double l = Left(), t = Top();
@@ -293,6 +296,25 @@ void Form::closeEvent(QCloseEvent* e) {
     m_unloading = true;
     e->accept();
     deleteLater();
+}
+
+void Form::setVisible(bool v) {
+    // A window closing with the focus gives it back to the window it was shown over, before it goes: the
+    // window manager would hand it to the window's owner (the main window for many) at the unmap.
+    const QPointer<QWidget> below = m_below;
+    QWidget* active = QApplication::activeWindow();
+    const bool handBack =
+        !v && isVisible() && isWindow() && below && below->isVisible() && (!active || active == this);
+    if (handBack)
+        below->activateWindow();
+    Control<QWidget>::setVisible(v);
+    if (!v)
+        m_below = nullptr;
+    if (handBack)
+        QTimer::singleShot(0, below.data(), [below] {
+            if (below && below->isVisible() && QApplication::activeWindow() != below)
+                below->activateWindow();
+        });
 }
 
 bool Form::event(QEvent* e) {

@@ -44,6 +44,8 @@ public:
 
     // Loads if needed and shows. vbModal waits until the window is hidden (events keep running meanwhile).
     void Show(int modal = vbModeless, QWidget* owner = nullptr);
+    // Hidden with the focus, the window gives it back to the window that had it when this one showed.
+    void setVisible(bool v) override;
     void Hide() { hide(); }
 
     QString Caption() const { return windowTitle(); }
@@ -149,6 +151,7 @@ private:
     bool m_filterInstalled = false;
     const void* m_lastPreviewed = nullptr;
     QPointer<QWidget> m_lastReceiver;
+    QPointer<QWidget> m_below; // the window that had the focus when this one showed
 };
 
 // The one instance of a window type: created and loaded (hidden) on first use; after Unload the next use

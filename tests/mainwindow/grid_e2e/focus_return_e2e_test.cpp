@@ -1,0 +1,73 @@
+// Keyboard focus after a window closes, in the real player under Xvfb and openbox: the windows the settings
+// dialog opens (the audio-devices window, the shortcut list, the minimal-view editor) give the focus back
+// to the settings dialog when they close, and the settings dialog gives it back to the main window, whose
+// keys then act without a click.
+#include <QTemporaryDir>
+
+#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+
+using namespace sr::e2e;
+
+namespace {
+
+QString activeWindowName(Player& player) {
+    return run("/usr/bin/xdotool", {"getactivewindow", "getwindowname"}, player.env()).trimmed();
+}
+
+} // namespace
+
+TEST(FocusReturnEndToEnd, AWindowClosedGivesTheFocusBackToTheWindowBelowIt) {
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/alpha.wav", "synth", "30",
+                         "sine", "440", "vol", "0.4"});
+    ASSERT_TRUE(
+        writeFiles(folder, {{"palette.ini", "[A]\r\nPath_0=alpha.wav\r\n"},
+                            {"sr.ini", "[Settings]\r\nSealed=0\r\nLanguage=English\r\nPaletteIndex=A\r\n"
+                                       "ConfirmExit=0\r\nCheckUpdate=0\r\n"}}));
+    Player player;
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(waitFor(30000, [&] { return player.text("b_jingle(0)").startsWith("alpha"); }));
+    // The one click of the test: the jingle that Space replays.
+    ASSERT_TRUE(player.click("description", "b_jingle(0)"));
+    ASSERT_TRUE(waitFor(15000, [&] { return capturedSound(folder).soundingMs >= 300; }));
+    player.key("Escape");
+    ASSERT_TRUE(waitFor(15000, [&] { return capturedSound(folder).silentTailMs >= 600; }));
+    const QString mainName = activeWindowName(player);
+
+    const QString settings = "Configuration settings";
+    struct Case {
+        const char* opener; // on the settings dialog
+        const char* shows;  // a control of the window it opens
+        const char* title;
+        const char* close; // that window's closing button
+    } cases[] = {{"btDevices", "ckDeviceSingle", "Audio devices", "btOK"},
+                 {"btHelp", "btHelp", "List of keyboard shortcuts", "btOK"},
+                 {"btMVButtons", "btReset", "", "btClose"}};
+    player.key("F2");
+    ASSERT_TRUE(waitFor(15000, [&] { return activeWindowName(player).contains(settings); }))
+        << "F2 gave the focus to " << activeWindowName(player).toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opener);
+        ASSERT_TRUE(player.press("description", c.opener, settings)) << "no " << c.opener;
+        ASSERT_TRUE(waitFor(15000, [&] { return !activeWindowName(player).contains(settings); }))
+            << c.opener << " opened no window over the settings dialog";
+        const QString opened = activeWindowName(player);
+        EXPECT_TRUE(opened.contains(c.title)) << opened.toStdString();
+        ASSERT_TRUE(player.press("description", c.close, opened))
+            << "no " << c.close << " on " << opened.toStdString();
+        EXPECT_TRUE(waitFor(15000, [&] { return activeWindowName(player).contains(settings); }))
+            << "after " << opened.toStdString() << " closed the focus is on \""
+            << activeWindowName(player).toStdString() << "\"";
+    }
+    // The settings dialog takes F2 itself and closes; the main window's keys act again.
+    player.key("F2");
+    EXPECT_TRUE(waitFor(15000, [&] { return activeWindowName(player) == mainName; }))
+        << "after the settings dialog closed the focus is on \"" << activeWindowName(player).toStdString()
+        << "\"";
+    expectKeysAlive(player, folder, "the settings dialog closed");
+    saveScreenshot(player.display(), artefact("focus_return_e2e.png"));
+    ASSERT_TRUE(player.press("btExit"));
+    EXPECT_TRUE(player.app().waitForFinished(30000));
+}
