@@ -204,13 +204,17 @@ void frmSett::Form_KeyDown(int& keyCode, int shift) {
     });
 }
 
-// A window-manager close (Alt+F4, the title bar's cross) must end like Close: a deleted dialog would leave
-// SettingsOpen set and every later Settings press dead.
+// A window-manager close (Alt+F4, the title bar's cross) ends as Close does, and the window stays for the
+// next opening (its controls are wired once): a deleted window left SettingsOpen set and every later
+// Settings press dead. The windows shown from it close first, each as its own close does.
 void frmSett::Form_QueryUnload(int& cancel, int unloadMode) {
     if (unloadMode != ui::vbFormControlMenu)
         return;
     cancel = 1;
     Trap(site(".Form_QueryUnload"), [this] {
+        for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isWindow() && w->isVisible())
+                w->close();
         btOK_Click();
         if (isVisible())
             Hide();

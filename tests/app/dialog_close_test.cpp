@@ -161,11 +161,15 @@ TEST_F(DialogClose, TheLearnWindowClosedByTheWindowManagerOrWithItsOwnerLeavesNo
     EXPECT_FALSE(d && d->isVisible());
     EXPECT_EQ(&sr::midi::frmMIDIButton(), d.data());
 
-    // Shown over the settings window, it goes when that window goes; the next use makes a new one.
+    // Shown over the settings window, it closes as Cancel when that window is closed, and stays for the
+    // next use as the settings window does.
     d->Show(sr::ui::vbModeless, &sr::settings::Sett());
     sr::settings::Sett().close();
-    EXPECT_TRUE(sr::testing::pumpUntil(5000, [&] { return !d; }));
-    EXPECT_NE(&sr::midi::frmMIDIButton(), nullptr);
+    sr::testing::pumpUntil(300, [] { return false; });
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_FALSE(sr::settings::Sett().isVisible());
+    EXPECT_EQ(&sr::midi::frmMIDIButton(), d.data());
 }
 
 // Last: the session end ends the program, which the suite's end then takes apart as the quit does.

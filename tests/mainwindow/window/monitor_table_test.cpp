@@ -130,7 +130,7 @@ TEST(MonitorTable, BuiltFromThreeOffscreenScreens) {
     QTimer::singleShot(200, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-                shown = box->frameGeometry();
+                shown = box->geometry(); // the offscreen platform's frame is notional: its client is placed
                 box->reject();
             }
     });
