@@ -162,7 +162,7 @@ std::string SetAsideIfDamaged(const std::string& path) {
     std::string aside = path + ".damaged-" + stamp;
     for (int n = 2; fileExists(aside); ++n)
         aside = path + ".damaged-" + stamp + "-" + std::to_string(n);
-    copyFile(path, aside);
+    writeWholeFile(aside, bytes); // the bytes already read: the file is read once
     writeWholeFile(path, ReadableIniText(bytes));
     return aside;
 }
