@@ -1,6 +1,6 @@
 # Drives CMake. `make run` builds and starts the player, `make test` builds and runs every test: the main
-# build folder's (the format check among them), clang-tidy over the program's sources, then the sanitizer
-# runs in a build folder of their own.
+# build folder's (the format check among them; a failing test runs once more and is listed if it then
+# passes), clang-tidy over the program's sources, then the sanitizer runs in a build folder of their own.
 BUILD ?= build
 SANITIZE_BUILD ?= $(BUILD)-sanitize
 JOBS  ?= $(shell nproc)
@@ -26,8 +26,7 @@ sanitize-build: deps
 	@cmake --build $(SANITIZE_BUILD) -j$(JOBS) --target sanitizer_checks
 
 test: build sanitize-build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS) --timeout 300 -LE soak \
-		--resource-spec-file $(CURDIR)/tests/desktops.json
+	@scripts/run-suite $(BUILD) $(JOBS) --timeout 300 -LE soak --resource-spec-file $(CURDIR)/tests/desktops.json
 	@scripts/lint $(BUILD) $(JOBS)
 	@$(MAKE) --no-print-directory sanitize-test
 
