@@ -2,7 +2,6 @@
 
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
-#include "audio/palette_open.h"
 #include "core/cimpulse.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_load.h"
@@ -23,6 +22,7 @@
 #include "mainwindow/palette_list.h"
 #include "mainwindow/stop_tabs.h"
 #include "midi/midi_bindings.h"
+#include "palette/palette_open.h"
 #include "platform/ini/profile.h"
 #include "platform/os/shell_open.h"
 #include "platform/os/special_folders.h"

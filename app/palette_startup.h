@@ -1,8 +1,8 @@
 #pragma once
 // Binds the palette entry points that start-up calls (CheckSection, OpenFile, OpenFileHotJingles).
 // UI thread only.
-#include "audio/palette_open.h"
 #include "core/startup/startup_hooks.h"
+#include "palette/palette_open.h"
 
 namespace sr {
 

@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 #include "audio/engine_links.h"
-#include "audio/palette_links.h"
-#include "audio/palette_save.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/file_utils.h"
@@ -24,6 +22,8 @@
 #include "editing/edit_common.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
+#include "palette/palette_links.h"
+#include "palette/palette_save.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/label.h"
 #include "platform/ui/list_box.h"

@@ -4,9 +4,6 @@
 #include <cmath>
 
 #include "audio/engine_links.h"
-#include "audio/palette_links.h"
-#include "audio/palette_open.h"
-#include "audio/palette_search_index.h"
 #include "core/accents.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
@@ -21,6 +18,9 @@
 #include "mainwindow/palette_commands.h"
 #include "mainwindow/palette_list.h"
 #include "mainwindow/private_fonts.h"
+#include "palette/palette_links.h"
+#include "palette/palette_open.h"
+#include "palette/palette_search_index.h"
 #include "peakbar/glowbar.h"
 #include "platform/ui/clock.h"
 #include "platform/ui/input_state.h"

@@ -6,8 +6,6 @@
 
 #include "audio/engine_links.h"
 #include "audio/fx_values.h"
-#include "audio/palette_links.h"
-#include "audio/palette_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/path_utils.h"
@@ -21,6 +19,8 @@
 #include "effects/frm_fx.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
+#include "palette/palette_links.h"
+#include "palette/palette_state.h"
 #include "platform/audio/audio_extensions.h"
 #include "platform/ui/colour.h"
 

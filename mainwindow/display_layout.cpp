@@ -5,8 +5,6 @@
 
 #include "audio/engine_links.h"
 #include "audio/level_meters.h"
-#include "audio/palette_save.h"
-#include "audio/palette_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/file_utils.h"
@@ -20,6 +18,8 @@
 #include "mainwindow/min_view_editor.h"
 #include "mainwindow/palette_commands.h"
 #include "mainwindow/stop_tabs.h"
+#include "palette/palette_save.h"
+#include "palette/palette_state.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/picture_box.h"
 #include "platform/ui/text_box.h"

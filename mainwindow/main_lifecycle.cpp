@@ -5,7 +5,6 @@
 #include <QWidget>
 
 #include "audio/engine_links.h"
-#include "audio/palette_save.h"
 #include "core/config/settings_save.h"
 #include "core/config/settings_values.h"
 #include "core/err_log.h"
@@ -18,6 +17,7 @@
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/idle_rest.h"
 #include "mainwindow/window_place.h"
+#include "palette/palette_save.h"
 #include "platform/ui/clock.h"
 #include "platform/ui/label.h"
 #include "platform/ui/list_box.h"

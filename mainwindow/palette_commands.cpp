@@ -3,10 +3,6 @@
 #include <QString>
 
 #include "audio/engine_links.h"
-#include "audio/palette_links.h"
-#include "audio/palette_open.h"
-#include "audio/palette_save.h"
-#include "audio/palette_state.h"
 #include "audio/slot_load.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
@@ -18,6 +14,10 @@
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/palette_list.h"
 #include "mainwindow/window_actions.h"
+#include "palette/palette_links.h"
+#include "palette/palette_open.h"
+#include "palette/palette_save.h"
+#include "palette/palette_state.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/label.h"
 #include "platform/ui/list_box.h"

@@ -4,9 +4,6 @@
 #include <cmath>
 
 #include "audio/engine_links.h"
-#include "audio/palette_links.h"
-#include "audio/palette_open.h"
-#include "audio/palette_state.h"
 #include "audio/slot_load.h"
 #include "core/config/file_ops.h"
 #include "core/config/run_state.h"
@@ -20,6 +17,9 @@
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/palette_commands.h"
 #include "mainwindow/stop_tabs.h"
+#include "palette/palette_links.h"
+#include "palette/palette_open.h"
+#include "palette/palette_state.h"
 #include "platform/ui/events.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/label.h"

@@ -16,7 +16,6 @@
 #include "app/placeholders.h"
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
-#include "audio/palette_save.h"
 #include "audio/slot_play.h"
 #include "core/config/settings_values.h"
 #include "core/startup/console_window.h"
@@ -28,6 +27,7 @@
 #include "mainwindow/idle_rest.h"
 #include "mainwindow/stop_tabs.h"
 #include "midi/midi_actions.h"
+#include "palette/palette_save.h"
 #include "peakbar/glowbar.h"
 #include "platform/audio/bass_api.h"
 #include "platform/ui/input_state.h"
@@ -146,7 +146,7 @@ TEST_F(Assembly, ChecksEveryMemberTheTablesDeclare) {
         {"core/config/load_hooks.h", "LoadHooks"},
         {"core/config/settings_save.h", "SaveHooks"},
         {"audio/engine_links.h", "EngineLinks"},
-        {"audio/palette_links.h", "PaletteLinks"},
+        {"palette/palette_links.h", "PaletteLinks"},
         {"mainwindow/grid_state.h", "GridLinks"},
         {"mainwindow/grid_state.h", "GridMidi"},
         {"mainwindow/layout_stages.h", "SettingsDialogLayout"},

@@ -4,12 +4,12 @@
 #include <QFile>
 #include <filesystem>
 
-#include "audio/palette_save.h"
 #include "editing/assign.h"
 #include "editing/clip.h"
 #include "editing/jingle_menu.h"
 #include "editing/removal.h"
 #include "mainwindow/press_road.h"
+#include "palette/palette_save.h"
 #include "platform/ini/profile.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/common_dialog.h"

@@ -3,10 +3,10 @@
 // countdown that closes the window after its seconds on the fake clock.
 #include "tests/editing/edit_fixture.h"
 
-#include "audio/palette_search_index.h"
 #include "core/cimpulse.h"
 #include "core/ini_objects.h"
 #include "editing/search_window.h"
+#include "palette/palette_search_index.h"
 #include "platform/ui/clock.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/text_box.h"

@@ -10,13 +10,13 @@
 #include <QProcess>
 #include <QThread>
 
-#include "audio/palette_links.h"
 #include "core/config/data_files.h"
 #include "core/config/run_state.h"
 #include "core/ini_objects.h"
 #include "core/startup/program_values.h"
 #include "effects/frm_fx.h"
 #include "mainwindow/grid_state.h"
+#include "palette/palette_links.h"
 #include "tests/audio/engine_fixture.h"
 
 namespace sr::testing {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "audio/engine_links.h"
-#include "audio/palette_links.h"
 #include "audio/slot_play.h"
 #include "core/config/settings_values.h"
 #include "core/startup/program_values.h"
@@ -17,6 +16,7 @@
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/live_grid_wiring.h"
+#include "palette/palette_links.h"
 #include "platform/ui/clock.h"
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"

@@ -1,13 +1,13 @@
 // The palette commands: save as and rename through the name box, the questions before replacing
 // another palette, refused names, new palette, delete palette and its selection rule, the
 // minimal-view save and the autosave timer.
-#include "audio/palette_open.h"
-#include "audio/palette_state.h"
 #include "core/config/run_state.h"
 #include "core/ini_objects.h"
 #include "mainwindow/palette_commands.h"
 #include "mainwindow/palette_list.h"
 #include "mainwindow/window_actions.h"
+#include "palette/palette_open.h"
+#include "palette/palette_state.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/text_box.h"
 #include "tests/mainwindow/grid/grid_fixture.h"

@@ -1,4 +1,4 @@
-#include "audio/palette_keys.h"
+#include "palette/palette_keys.h"
 
 #include "core/path_utils.h"
 #include "core/program_folder.h"

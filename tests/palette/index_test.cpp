@@ -1,7 +1,7 @@
 // The jingle search index and the label-font list.
-#include "audio/palette_fonts.h"
-#include "audio/palette_search_index.h"
-#include "tests/audio/palette/palette_fixture.h"
+#include "palette/palette_fonts.h"
+#include "palette/palette_search_index.h"
+#include "tests/palette/palette_fixture.h"
 
 namespace sr::testing {
 namespace {

@@ -1,7 +1,7 @@
-#include "audio/palette_fonts.h"
+#include "palette/palette_fonts.h"
 
-#include "audio/palette_links.h"
 #include "core/error_trap.h"
+#include "palette/palette_links.h"
 
 namespace sr {
 

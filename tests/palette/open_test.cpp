@@ -1,9 +1,9 @@
 // Opening palettes and the hot jingles: the two passes with events between buttons, a slot that still
 // plays, commands that arrive during the open, the palette choice at start-up and the file test.
-#include "audio/palette_open.h"
-#include "audio/palette_save.h"
 #include "audio/slot_play.h"
-#include "tests/audio/palette/palette_fixture.h"
+#include "palette/palette_open.h"
+#include "palette/palette_save.h"
+#include "tests/palette/palette_fixture.h"
 
 namespace sr::testing {
 namespace {

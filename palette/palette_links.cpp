@@ -1,4 +1,4 @@
-#include "audio/palette_links.h"
+#include "palette/palette_links.h"
 
 #include <QStringList>
 #include <algorithm>

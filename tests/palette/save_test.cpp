@@ -1,8 +1,8 @@
 // Saving palettes and hot jingles: the stored keys and their forms, the three save modes, one rewrite
 // per file, a write that fails, and what Python's configparser reads from every written file.
-#include "audio/palette_remove.h"
-#include "audio/palette_save.h"
-#include "tests/audio/palette/palette_fixture.h"
+#include "palette/palette_remove.h"
+#include "palette/palette_save.h"
+#include "tests/palette/palette_fixture.h"
 
 namespace sr::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "audio/palette_state.h"
+#include "palette/palette_state.h"
 
 #include <deque>
 

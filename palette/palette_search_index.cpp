@@ -1,4 +1,4 @@
-#include "audio/palette_search_index.h"
+#include "palette/palette_search_index.h"
 
 #include <QString>
 

@@ -1,14 +1,14 @@
-#include "audio/palette_open.h"
+#include "palette/palette_open.h"
 
 #include "audio/jingle_slot.h"
-#include "audio/palette_keys.h"
-#include "audio/palette_links.h"
-#include "audio/palette_state.h"
 #include "audio/slot_load.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/status_icon.h"
+#include "palette/palette_keys.h"
+#include "palette/palette_links.h"
+#include "palette/palette_state.h"
 #include "platform/error/vb_error.h"
 #include "platform/os/atomic_file.h"
 

@@ -2,8 +2,8 @@
 // reused, what gets a name of its own, and what a failed copy leaves.
 #include <QTemporaryDir>
 
-#include "audio/palette_save.h"
-#include "tests/audio/palette/palette_fixture.h"
+#include "palette/palette_save.h"
+#include "tests/palette/palette_fixture.h"
 
 namespace sr::testing {
 namespace {

@@ -1,8 +1,8 @@
 // Removing a cut jingle from its old palette: the other buttons stay as they were, keys of no button
 // stay, the last button leaves the empty-palette marker, and a bad value changes nothing.
-#include "audio/palette_remove.h"
-#include "audio/palette_save.h"
-#include "tests/audio/palette/palette_fixture.h"
+#include "palette/palette_remove.h"
+#include "palette/palette_save.h"
+#include "tests/palette/palette_fixture.h"
 
 namespace sr::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "audio/palette_import.h"
+#include "palette/palette_import.h"
 
 #include <sys/stat.h>
 

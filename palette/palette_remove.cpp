@@ -1,15 +1,15 @@
-#include "audio/palette_remove.h"
+#include "palette/palette_remove.h"
 
 #include <cerrno>
 #include <utility>
 #include <vector>
 
-#include "audio/palette_keys.h"
 #include "core/cimpulse.h"
 #include "core/config/run_state.h"
 #include "core/error_trap.h"
 #include "core/text_utils.h"
 #include "core/vb_convert.h"
+#include "palette/palette_keys.h"
 #include "platform/ini/profile.h"
 
 namespace sr {

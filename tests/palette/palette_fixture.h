@@ -6,12 +6,12 @@
 #include <map>
 #include <set>
 
-#include "audio/palette_keys.h"
-#include "audio/palette_links.h"
-#include "audio/palette_state.h"
 #include "core/file_utils.h"
 #include "core/path_utils.h"
 #include "core/status_icon.h"
+#include "palette/palette_keys.h"
+#include "palette/palette_links.h"
+#include "palette/palette_state.h"
 #include "platform/ini/profile.h"
 #include "platform/os/atomic_file.h"
 #include "tests/audio/engine_fixture.h"

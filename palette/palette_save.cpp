@@ -1,14 +1,9 @@
-#include "audio/palette_save.h"
+#include "palette/palette_save.h"
 
 #include <vector>
 
 #include "audio/fx_values.h"
 #include "audio/jingle_slot.h"
-#include "audio/palette_import.h"
-#include "audio/palette_keys.h"
-#include "audio/palette_links.h"
-#include "audio/palette_remove.h"
-#include "audio/palette_state.h"
 #include "core/cimpulse.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
@@ -20,6 +15,11 @@
 #include "core/status_icon.h"
 #include "core/text_utils.h"
 #include "core/vb_convert.h"
+#include "palette/palette_import.h"
+#include "palette/palette_keys.h"
+#include "palette/palette_links.h"
+#include "palette/palette_remove.h"
+#include "palette/palette_state.h"
 #include "platform/ini/profile.h"
 
 namespace sr {

@@ -1,8 +1,8 @@
 // A process killed at any moment of a save leaves each file whole: the old palette or the new one.
 #include <random>
 
-#include "audio/palette_save.h"
-#include "tests/audio/palette/palette_fixture.h"
+#include "palette/palette_save.h"
+#include "tests/palette/palette_fixture.h"
 #include "tests/support/kill_loop.h"
 
 namespace sr::testing {
