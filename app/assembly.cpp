@@ -337,7 +337,7 @@ Check checkAll() {
         SR_PTR("EngineLinks", o, deviceLists);
     }
     {
-        const PaletteLinks& o = PalLinks();
+        const palette::PaletteLinks& o = palette::PalLinks();
         SR_FN("PaletteLinks", o, StatusGlyph);
         SR_FN("PaletteLinks", o, ShowStatusGlyph);
         SR_FN("PaletteLinks", o, SetDisplayPaletteName);

@@ -180,11 +180,11 @@ public:
         midi::LoadMIDIPresets();
         mainwindow::lstPalRefresh();
         auto& s = config::settings();
-        s.PaletteIndex = CheckSection(s.PaletteIndex);
+        s.PaletteIndex = palette::CheckSection(s.PaletteIndex);
         mainwindow::SelectPalette(s.PaletteIndex);
         std::string palette = s.PaletteIndex;
-        OpenFile(palette);
-        OpenFileHotJingles();
+        palette::OpenFile(palette);
+        palette::OpenFileHotJingles();
         SetTopMostWindow(&mainwindow::MainForm(), s.AlwaysOnTop);
         mainwindow::MainForm().activateWindow();
     }

@@ -7,12 +7,12 @@
 namespace sr {
 
 inline void BindPaletteStartupHooks(startup::StartupHooks& hooks) {
-    hooks.CheckSection = [](const std::string& palette) { return CheckSection(palette); };
+    hooks.CheckSection = [](const std::string& palette) { return palette::CheckSection(palette); };
     hooks.OpenFile = [](const std::string& palette) {
         std::string name = palette;
-        OpenFile(name);
+        palette::OpenFile(name);
     };
-    hooks.OpenFileHotJingles = [] { OpenFileHotJingles(); };
+    hooks.OpenFileHotJingles = [] { palette::OpenFileHotJingles(); };
 }
 
 } // namespace sr

@@ -46,7 +46,7 @@ bool isPlaying(const JingleSlot& j) {
 }
 
 std::string openPalette() {
-    return PalLinks().displayPaletteName;
+    return palette::PalLinks().displayPaletteName;
 }
 
 ui::CheckBox* box(int slot) {
@@ -141,7 +141,7 @@ void emptySource(int s) {
 
 // Every pending removal of (palette, slot) leaves both lists, last first.
 void dropRemovals(const std::string& palette, int slot) {
-    PaletteLinks& l = PalLinks();
+    palette::PaletteLinks& l = palette::PalLinks();
     const std::string number = std::to_string(slot);
     for (std::size_t k = l.lstSection.size(); k-- > 0;) {
         if (k < l.lstJID.size() && l.lstSection[k] == palette && l.lstJID[k] == number) {
@@ -187,7 +187,7 @@ void paste(int t) {
         return;
     if (auto* sel = box(t))
         sel->setValue(c.selected);
-    JingleMoved = 1;
+    palette::JingleMoved = 1;
     if (b)
         b->setCaption(QString::fromStdString(c.caption));
     if (c.ref.find('.') != std::string::npos) {
@@ -203,8 +203,8 @@ void paste(int t) {
     }
     const bool cut = c.mode == "cut";
     if (cut) {
-        PalLinks().lstSection.push_back(c.palette);
-        PalLinks().lstJID.push_back(std::to_string(v.ClipSource));
+        palette::PalLinks().lstSection.push_back(c.palette);
+        palette::PalLinks().lstJID.push_back(std::to_string(v.ClipSource));
     }
     if (cut && c.palette == open && v.ClipSource >= 0)
         emptySource(v.ClipSource);

@@ -191,7 +191,7 @@ void frmRenameFile::btOK_Click() {
             }
             if (auto* lp = mainwindow::Ctl<ui::PictureBox>("lp_Jingle", s))
                 lp->setVisible(loop != 0);
-            CloseFile(PalLinks().displayPaletteName);
+            palette::CloseFile(palette::PalLinks().displayPaletteName);
             mainTopMost();
         }
         closeWindow(*this, true);

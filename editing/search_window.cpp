@@ -99,8 +99,8 @@ bool modifierHeld() {
 // Leaves the cut jingles and a save in progress, as any choice in the window does.
 void beforeChoice() {
     if (!modifierHeld()) {
-        PalLinks().lstSection.clear();
-        PalLinks().lstJID.clear();
+        palette::PalLinks().lstSection.clear();
+        palette::PalLinks().lstJID.clear();
     }
     NotSavePal();
 }
@@ -114,7 +114,7 @@ void openAndBlink() {
     SelectPalette(palette);
     config::settings().PaletteIndex = palette;
     std::string name = palette;
-    OpenFile(name);
+    palette::OpenFile(name);
     grid().FindJinglesBlinks = config::settings().BlinksJSearch;
     CloseSearchBox();
     if (!grid().FindJinglesList.empty())
@@ -383,7 +383,7 @@ void LoadSearchWindow() {
                 b->setForeColor(fore);
             }
         hb_sleep(50);
-        ListAllJing();
+        palette::ListAllJing();
     });
 }
 
@@ -448,7 +448,7 @@ void JingSearch() {
             text()->setFocus();
         }
         hb_sleep(100);
-        ListAllJing();
+        palette::ListAllJing();
     } catch (...) {
         ErrorTrap("frmMain.JingSearch");
     }
@@ -512,7 +512,7 @@ void SearchJing() {
         std::vector<std::string> found;
         std::string last;
         bool any = false;
-        for (const JingleIndexEntry& e : JingleIndex()) {
+        for (const palette::JingleIndexEntry& e : palette::JingleIndex()) {
             if ((any && e.palette == last) || e.caption.find(find) == std::string::npos || e.palette.empty())
                 continue;
             found.push_back(e.palette);

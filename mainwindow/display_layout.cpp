@@ -257,7 +257,7 @@ void ErrClick() {
         startup::ProgramValues& v = startup::programValues();
         if (c == "f") {
             gridTimers().SaveTimer.setEnabled(false);
-            SaveMode = "save";
+            palette::SaveMode = "save";
             grid().SearchBoxOpen = 0;
             gridLinks().hideSearchWindow();
             if (v.SettingsOpen == 1)
@@ -270,7 +270,7 @@ void ErrClick() {
             auto* list = Ctl<ui::ListBox>("lstPal");
             const std::string& palette = config::settings().PaletteIndex;
             if (list && !list->Text().isEmpty() && !palette.empty()) {
-                SaveOpenPalette(palette);
+                palette::SaveOpenPalette(palette);
             } else if (auto* box = Ctl<ui::TextBox>("txtSave"); !box || box->isHidden()) {
                 ChangeTab(0);
                 SavePal(1);

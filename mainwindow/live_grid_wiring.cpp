@@ -68,7 +68,7 @@ private:
 };
 
 // The palette files' view of the window's list.
-class WindowPaletteList : public PaletteListView {
+class WindowPaletteList : public palette::PaletteListView {
 public:
     std::string Text() const override { return list() ? list()->Text().toStdString() : std::string(); }
     void SetText(const std::string& name) override { SelectPalette(name); }
@@ -134,7 +134,7 @@ void bindTimers() {
 
 void bindPaletteFiles() {
     static WindowPaletteList view;
-    PaletteLinks& p = PalLinks();
+    palette::PaletteLinks& p = palette::PalLinks();
     p.paletteList = &view;
     p.StatusGlyph = [] {
         auto* icon = Ctl<ui::Label>("lblErr");
@@ -147,7 +147,7 @@ void bindPaletteFiles() {
         }
     };
     p.SetDisplayPaletteName = [](const std::string& name) {
-        PalLinks().displayPaletteName = name;
+        palette::PalLinks().displayPaletteName = name;
         if (auto* l = Ctl<ui::Label>("txtDisPal"))
             l->setCaption(QString::fromStdString(name));
     };

@@ -63,10 +63,10 @@ bool saveButtons() {
     const std::string& palette = config::settings().PaletteIndex;
     const auto* list = Ctl<ui::ListBox>("lstPal");
     if (palette.empty() || !list || list->Text().isEmpty()) {
-        CloseFileHotJingles();
+        palette::CloseFileHotJingles();
         return false;
     }
-    SaveOpenPalette(palette);
+    palette::SaveOpenPalette(palette);
     return true;
 }
 

@@ -105,7 +105,7 @@ bool saveUnderName(const std::string& typed) {
                    GridForm());
         return false;
     }
-    const bool rename = SaveMode == "rename";
+    const bool rename = palette::SaveMode == "rename";
     const std::string own =
         rename ? (list() ? list()->Text().toStdString() : std::string()) : config::settings().PaletteIndex;
     const std::string other = otherPaletteNamed(name, own);
@@ -119,7 +119,7 @@ bool saveUnderName(const std::string& typed) {
             PaletteIni.DeleteSection(other);
     }
     config::settings().PaletteIndex = name;
-    CloseFile(name);
+    palette::CloseFile(name);
     return true;
 }
 
@@ -167,8 +167,8 @@ void SavePal(int mode) {
         if (config::settings().MinimalView == 1) {
             auto* icon = Ctl<ui::Label>("lblErr");
             if (icon && icon->Visible() && icon->Caption() == "f" && list() && list()->ListIndex() >= 0) {
-                SaveMode = "save";
-                CloseFile(config::settings().PaletteIndex);
+                palette::SaveMode = "save";
+                palette::CloseFile(config::settings().PaletteIndex);
                 icon->setVisible(false);
                 icon->setCaption(QString());
             }
@@ -190,11 +190,11 @@ void SavePal(int mode) {
         g.ArmedToolCode = "sp";
         auto* hint = Ctl<ui::Label>("PalNameCar");
         if (mode == 2) {
-            SaveMode = "rename";
+            palette::SaveMode = "rename";
             if (hint)
                 hint->setCaption(text("mlblPalNameCarRen", "New palette name: Enter renames, Esc cancels"));
         } else {
-            SaveMode = "save";
+            palette::SaveMode = "save";
             if (hint)
                 hint->setCaption(text("mlblPalNameCar", "Palette name: Enter saves, Esc cancels"));
         }
@@ -273,7 +273,7 @@ void btNewTog() {
             return;
         if (auto* d = Ctl<ui::Label>("txtDisPal"))
             d->setCaption(QString());
-        PalLinks().displayPaletteName.clear();
+        palette::PalLinks().displayPaletteName.clear();
         if (ui::TextBox* box = nameBox())
             box->setText(QString());
         config::settings().PaletteIndex.clear();

@@ -48,7 +48,7 @@ void setText(const char* name, const std::string& text) {
 
 // palette.ini longer than 3 bytes with a "[" somewhere.
 bool paletteFileHasSections() {
-    return config::fileLength(config::runState().PaletteIniPath) > 3 && PalFileTest();
+    return config::fileLength(config::runState().PaletteIniPath) > 3 && palette::PalFileTest();
 }
 
 void openPalette(const std::string& name) {
@@ -63,8 +63,8 @@ bool pickerWaiting() {
 }
 
 void clearPendingRemovals() {
-    PalLinks().lstSection.clear();
-    PalLinks().lstJID.clear();
+    palette::PalLinks().lstSection.clear();
+    palette::PalLinks().lstJID.clear();
 }
 
 bool statusGlyphIs(const char* glyph) {
@@ -357,8 +357,8 @@ void TimerLoadPal_Timer() {
         if (g.LoadPalNext <= int(s.MaxJID)) {
             // From here the buttons hold this palette: a cut, a paste or a save now names it.
             if (g.LoadPalNext == 0) {
-                PalLinks().displayPaletteName = s.PaletteIndex;
-                OpenedPalette = s.PaletteIndex;
+                palette::PalLinks().displayPaletteName = s.PaletteIndex;
+                palette::OpenedPalette = s.PaletteIndex;
             }
             ui::DoEvents();
             const int steps = int(s.MaxJID) - g.LoadPalNext + 1;

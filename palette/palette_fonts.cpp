@@ -3,7 +3,7 @@
 #include "core/error_trap.h"
 #include "palette/palette_links.h"
 
-namespace sr {
+namespace sr::palette {
 
 void ListFonts() {
     try {
@@ -18,4 +18,4 @@ void ListFonts() {
     }
 }
 
-} // namespace sr
+} // namespace sr::palette

@@ -3,8 +3,8 @@
 // variants whose names begin with "@". The list keeps itself sorted; it is not emptied first.
 //
 // Thread contract: user-interface thread only.
-namespace sr {
+namespace sr::palette {
 
 void ListFonts();
 
-} // namespace sr
+} // namespace sr::palette

@@ -8,7 +8,7 @@
 #include "core/file_utils.h"
 #include "core/path_utils.h"
 
-namespace sr {
+namespace sr::palette {
 namespace {
 
 constexpr int kMaxNameTries = 999;
@@ -109,4 +109,4 @@ ImportOutcome ImportFile(const std::string& source, const std::string& folder) {
     return out;
 }
 
-} // namespace sr
+} // namespace sr::palette

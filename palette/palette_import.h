@@ -9,7 +9,7 @@
 // Thread contract: user-interface thread (it copies files).
 #include <string>
 
-namespace sr {
+namespace sr::palette {
 
 // True when a stored path names a file the import copies: an absolute path (a file outside the program
 // folder) or one that holds the text of `sampleDir`. An empty `sampleDir` imports nothing.
@@ -31,4 +31,4 @@ ImportOutcome ImportFile(const std::string& source, const std::string& folder);
 // True when the two files hold the same bytes.
 bool SameFileContents(const std::string& a, const std::string& b);
 
-} // namespace sr
+} // namespace sr::palette

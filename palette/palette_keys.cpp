@@ -5,7 +5,7 @@
 #include "core/text_utils.h"
 #include "core/vb_convert.h"
 
-namespace sr {
+namespace sr::palette {
 namespace {} // namespace
 
 bool ParseButtonKey(std::string_view key, int* number) {
@@ -53,4 +53,4 @@ bool HoldsSection(std::string_view fileText) {
     return fileText.find('[') != std::string_view::npos;
 }
 
-} // namespace sr
+} // namespace sr::palette

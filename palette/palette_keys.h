@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace sr {
+namespace sr::palette {
 
 inline constexpr int kPaletteButtons = 96;
 inline constexpr int kHotJingles = 24;
@@ -43,4 +43,4 @@ double StoredLoopOut(double loopOut, std::int32_t sourceLength);
 // True when the file holds the character "[" anywhere (it holds palettes).
 bool HoldsSection(std::string_view fileText);
 
-} // namespace sr
+} // namespace sr::palette

@@ -14,7 +14,7 @@
 #include "core/vb_convert.h"
 #include "platform/os/screen_fonts.h"
 
-namespace sr {
+namespace sr::palette {
 namespace {
 
 std::unique_ptr<PaletteLinks>& linksPtr() {
@@ -128,4 +128,4 @@ void CenterPaletteListSelection() {
     list.SetTopIndex(int(first));
 }
 
-} // namespace sr
+} // namespace sr::palette

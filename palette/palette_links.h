@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace sr {
+namespace sr::palette {
 
 // The palette list box `lstPal` (sorted).
 class PaletteListView {
@@ -89,4 +89,4 @@ std::string PaletteEnglishText(const std::string& key);
 // Scrolls the palette list so that its selection sits in the middle (the CenterLstPal rule).
 void CenterPaletteListSelection();
 
-} // namespace sr
+} // namespace sr::palette

@@ -12,7 +12,7 @@
 #include "platform/error/vb_error.h"
 #include "platform/os/atomic_file.h"
 
-namespace sr {
+namespace sr::palette {
 namespace {
 
 constexpr const char* kWaitGlyph = "h";
@@ -143,4 +143,4 @@ int ReloadStoppedSlots() {
     return reloaded;
 }
 
-} // namespace sr
+} // namespace sr::palette

@@ -8,7 +8,7 @@
 // Thread contract: user-interface thread only.
 #include <string>
 
-namespace sr {
+namespace sr::palette {
 
 // Trims the name (handed back trimmed); an empty name only hides the status icon and clears JingleMoved.
 void OpenFile(std::string& palette);
@@ -24,4 +24,4 @@ bool PalFileTest();
 // Reloads every slot whose previous palette's jingle has stopped; the number of slots reloaded.
 int ReloadStoppedSlots();
 
-} // namespace sr
+} // namespace sr::palette

@@ -12,7 +12,7 @@
 #include "palette/palette_keys.h"
 #include "platform/ini/profile.h"
 
-namespace sr {
+namespace sr::palette {
 namespace {
 
 using Keys = std::vector<std::pair<std::string, std::string>>;
@@ -115,4 +115,4 @@ void RemJing(const std::string& section, std::int16_t button) {
     }
 }
 
-} // namespace sr
+} // namespace sr::palette

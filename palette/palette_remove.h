@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <string>
 
-namespace sr {
+namespace sr::palette {
 
 // An empty section name or a negative button changes nothing.
 void RemJing(const std::string& section, std::int16_t button);
 
-} // namespace sr
+} // namespace sr::palette

@@ -22,7 +22,7 @@
 #include "palette/palette_state.h"
 #include "platform/ini/profile.h"
 
-namespace sr {
+namespace sr::palette {
 namespace {
 
 bool isAccessError(int number) {
@@ -304,4 +304,4 @@ void SaveOpenPalette(const std::string& palette) {
     CloseFile(palette);
 }
 
-} // namespace sr
+} // namespace sr::palette

@@ -11,7 +11,7 @@
 // Thread contract: user-interface thread only; pumps no events.
 #include <string>
 
-namespace sr {
+namespace sr::palette {
 
 // Treats the sections by SaveMode ("save": the palette's section is rewritten whole; "rename": the
 // previous palette's section is removed; anything else: keys this save leaves out keep their values),
@@ -28,4 +28,4 @@ void SaveOpenPalette(const std::string& palette);
 // The notice texts of a failed save (pure; the texts looked up through the palette links).
 std::string LockedFileNotice(const std::string& file);
 
-} // namespace sr
+} // namespace sr::palette

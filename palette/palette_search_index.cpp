@@ -7,7 +7,7 @@
 #include "core/config/settings_values.h"
 #include "core/ini_objects.h"
 
-namespace sr {
+namespace sr::palette {
 
 std::vector<JingleIndexEntry>& JingleIndex() {
     static std::vector<JingleIndexEntry> index(1);
@@ -47,4 +47,4 @@ void ListAllJing() {
     }
 }
 
-} // namespace sr
+} // namespace sr::palette

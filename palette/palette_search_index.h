@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace sr {
+namespace sr::palette {
 
 struct JingleIndexEntry {
     std::string palette;
@@ -28,4 +28,4 @@ void AddJing(std::vector<JingleIndexEntry>& index, const std::string& palette, c
 // rebuild silently; the entries added until then stay.
 void ListAllJing();
 
-} // namespace sr
+} // namespace sr::palette

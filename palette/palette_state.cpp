@@ -4,7 +4,7 @@
 
 #include "core/error_trap.h"
 
-namespace sr {
+namespace sr::palette {
 namespace {
 
 int g_openDepth = 0;
@@ -62,4 +62,4 @@ std::size_t DeferredPaletteCommands() {
     return queue().size();
 }
 
-} // namespace sr
+} // namespace sr::palette

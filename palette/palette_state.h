@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-namespace sr {
+namespace sr::palette {
 
 // How CloseFile treats the sections before writing: "save", "rename", or anything else (keep the keys
 // this save leaves out). CloseFile and OpenFile set it back to "".
@@ -43,4 +43,4 @@ private:
 // Commands still queued (tests).
 std::size_t DeferredPaletteCommands();
 
-} // namespace sr
+} // namespace sr::palette

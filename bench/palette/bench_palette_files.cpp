@@ -96,7 +96,7 @@ struct Studio {
         sr::Slots().JButtonExists.fill(1);
         sr::Graph().OutDevice = {1, 0};
         sr::SetupMixers();
-        sr::PalLinks().DoEvents = [] {};
+        sr::palette::PalLinks().DoEvents = [] {};
         for (int slot = 0; slot < sr::kSlotCount; ++slot) {
             const std::string file = folder + "/jingle " + std::to_string(slot) + "." + format.ext;
             if (!format.muxer)
@@ -136,7 +136,7 @@ void BM_SaveFullPalette(benchmark::State& state) {
     sr::testing::SetBeforeRenameHook(countRewrite);
     int saves = 0;
     for (auto _ : state) {
-        sr::SaveOpenPalette("Bench");
+        sr::palette::SaveOpenPalette("Bench");
         ++saves;
     }
     sr::testing::SetBeforeRenameHook(nullptr);
@@ -147,8 +147,8 @@ BENCHMARK(BM_SaveFullPalette)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void reopen() {
     std::string name = "Bench";
-    sr::OpenFile(name);
-    sr::OpenFileHotJingles();
+    sr::palette::OpenFile(name);
+    sr::palette::OpenFileHotJingles();
 }
 
 // The reference for the reopen: FFmpeg alone opens each file, seeks to the cue point and decodes a
@@ -214,7 +214,7 @@ void BM_ReopenFullPalette(benchmark::State& state) {
     const Format& format = kFormats[state.range(0)];
     Studio studio(format);
     state.SetLabel(format.ext);
-    sr::SaveOpenPalette("Bench");
+    sr::palette::SaveOpenPalette("Bench");
     std::vector<double> reopens, floors;
     double firstCpuMs = -1;
     for (auto _ : state) {
@@ -269,7 +269,7 @@ BENCHMARK(BM_PlainFfmpegOpenAndRead)
 // range(0): milliseconds between the end of the reopen and the press. Iteration time is clPlay's alone.
 void BM_PressTempoSlotAfterReopen(benchmark::State& state) {
     Studio studio;
-    sr::SaveOpenPalette("Bench");
+    sr::palette::SaveOpenPalette("Bench");
     sraudio::testing::captureOutput(1, true);
     double worstMs = 0, worstCpuMs = 0;
     int soundedFirst = 0, presses = 0;

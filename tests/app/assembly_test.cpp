@@ -453,7 +453,7 @@ TEST_F(Assembly, AFailedPaletteSaveShowsTheLockedFileNotice) {
     ASSERT_TRUE(QDir().mkdir(palette)); // a file that cannot be written in its place
     sr::ui::MsgBoxScript::enable();
     sr::ui::MsgBoxScript::clear();
-    sr::SaveOpenPalette("Morning");
+    sr::palette::SaveOpenPalette("Morning");
     std::vector<sr::ui::MsgBoxCall> calls = sr::ui::MsgBoxScript::calls();
     sr::ui::MsgBoxScript::disable();
     QDir().rmdir(palette);

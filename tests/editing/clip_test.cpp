@@ -40,8 +40,8 @@ TEST_F(ClipTest, PastesAsThePaletteFileHoldsThemAfterTheSave) {
         for (int i = 0; i < 12; ++i)
             EmptySlotFields(std::int16_t(i));
         ini::WritePrivateProfileString("Test", std::nullopt, std::nullopt, config::runState().PaletteIniPath);
-        PalLinks().lstSection.clear();
-        PalLinks().lstJID.clear();
+        palette::PalLinks().lstSection.clear();
+        palette::PalLinks().lstJID.clear();
         editing::ResetClip();
         startup::programValues().ClipSource = -1;
         for (int s : c.filled)
@@ -63,12 +63,12 @@ TEST_F(ClipTest, CutFromAnotherPaletteEmptiesItsSourceAtItsNextSave) {
     editing::clMove(4, "cut");
     // The other palette opens: its slots are empty here.
     EmptySlotFields(4);
-    PalLinks().displayPaletteName = "Other";
+    palette::PalLinks().displayPaletteName = "Other";
     editing::clMove(6, "paste");
     EXPECT_EQ(J(6).Path, File(4));
-    ASSERT_EQ(PalLinks().lstSection, std::vector<std::string>{"Test"});
-    ASSERT_EQ(PalLinks().lstJID, std::vector<std::string>{"4"});
-    SaveOpenPalette("Other");
+    ASSERT_EQ(palette::PalLinks().lstSection, std::vector<std::string>{"Test"});
+    ASSERT_EQ(palette::PalLinks().lstJID, std::vector<std::string>{"4"});
+    palette::SaveOpenPalette("Other");
     EXPECT_EQ(ini::GetPrivateProfileString("Test", "Path_4", "gone", 4096, pal), "gone");
     EXPECT_EQ(ini::GetPrivateProfileString("Other", "Path_6", "", 4096, pal), Name(4));
 }

@@ -73,7 +73,7 @@ protected:
             const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
             return name.substr(0, name.rfind('.'));
         };
-        PalLinks().displayPaletteName = "Test";
+        palette::PalLinks().displayPaletteName = "Test";
     }
     void TearDown() override {
         Links().buttons = nullptr;
@@ -94,7 +94,7 @@ protected:
     void Assign(int slot, const std::string& path) { Drop(slot, {QString::fromStdString(path)}); }
     // The Path_ keys of section "Test" after a save, as "n=path".
     std::vector<std::string> SavedPaths() {
-        SaveOpenPalette("Test");
+        palette::SaveOpenPalette("Test");
         std::vector<std::string> out;
         for (const std::string& e : ini::GetPrivateProfileSection("Test", config::runState().PaletteIniPath))
             if (e.rfind("Path_", 0) == 0)

@@ -46,7 +46,7 @@ protected:
         WhileOpen([cell] { ui::form<editing::frmColPick>().Color_Click(cell); });
     }
     std::string SavedKey(const std::string& key) {
-        SaveOpenPalette("Test");
+        palette::SaveOpenPalette("Test");
         for (const std::string& e : ini::GetPrivateProfileSection("Test", config::runState().PaletteIniPath))
             if (e.rfind(key + "=", 0) == 0)
                 return e.substr(key.size() + 1);

@@ -150,7 +150,7 @@ TEST_F(PlaylistWindowTest, ANewPlaylistFromAnEmptyButtonIsWrittenAndTheButtonSta
     EXPECT_EQ(startup::programValues().PaletteChanged, std::uint8_t(-1));
 
     // The palette keeps the playlist button; loading it again shows it, and the lock of its jingles.
-    SaveOpenPalette("Test");
+    palette::SaveOpenPalette("Test");
     EXPECT_EQ(cImpulse(config::runState().PaletteIniPath).ReadValue("Playlist_5", 0, "Test", ""), id);
     LoadPalette();
     EXPECT_EQ(J(5).SlotType, 2);

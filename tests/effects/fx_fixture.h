@@ -41,7 +41,7 @@ protected:
         v.FXEditorOpen = 0;
         v.PaletteChanged = 0;
         v.MinLoopLength = 0.01;
-        PalLinks().StatusGlyph = [this] { return glyph; };
+        palette::PalLinks().StatusGlyph = [this] { return glyph; };
         mainwindow::gridLinks().ResetJingles = [](int) {};
         Links().SetEqLabel = [](int band, const std::string& text) { effects::FX().SetEqLabel(band, text); };
         effects::FX().FillOnStart();

@@ -10,12 +10,12 @@ class SearchIndexTest : public PaletteFixture {
 protected:
     void Build(const std::string& fileText) {
         WriteBytes(PalFile(), fileText);
-        PaletteList().Refresh(); // the palette list's refresh lists the sections
-        ListAllJing();
+        palette::PaletteList().Refresh(); // the palette list's refresh lists the sections
+        palette::ListAllJing();
     }
     static std::vector<std::string> Rows() {
         std::vector<std::string> rows;
-        for (const auto& e : JingleIndex())
+        for (const auto& e : palette::JingleIndex())
             rows.push_back(e.palette + "|" + e.caption + "|" + e.button);
         return rows;
     }
@@ -35,9 +35,9 @@ TEST_F(SearchIndexTest, NoJingleGivesOneEmptyEntry) {
         Build(text);
         EXPECT_EQ(Rows(), (std::vector<std::string>{"||"})) << text;
     }
-    std::vector<JingleIndexEntry> index(1);
-    AddJing(index, "P", "A", 3);
-    AddJing(index, "P", "B", 4);
+    std::vector<palette::JingleIndexEntry> index(1);
+    palette::AddJing(index, "P", "A", 3);
+    palette::AddJing(index, "P", "B", 4);
     ASSERT_EQ(index.size(), 2u);
     EXPECT_EQ(index[0].caption, "A");
 }
@@ -49,20 +49,20 @@ TEST_F(SearchIndexTest, RebuildReplacesTheIndexWhole) {
 }
 
 TEST_F(SearchIndexTest, FontListLeavesOutVerticalVariantsAndKeepsItSorted) {
-    auto& l = PalLinks();
+    auto& l = palette::PalLinks();
     l.ScreenFonts = [] {
         return std::vector<std::string>{"Noto Sans", "@MS Gothic", "DejaVu Serif", "MS Gothic"};
     };
-    ListFonts();
+    palette::ListFonts();
     EXPECT_EQ(l.labelFonts, (std::vector<std::string>{"DejaVu Serif", "MS Gothic", "Noto Sans"}));
-    ListFonts(); // not emptied first: the opener calls it only while the list is empty
+    palette::ListFonts(); // not emptied first: the opener calls it only while the list is empty
     EXPECT_EQ(l.labelFonts.size(), 6u);
 }
 
 TEST_F(SearchIndexTest, ScreenFontsComeFromTheSystem) {
-    ResetPaletteLinks();
-    ListFonts();
-    for (const auto& name : PalLinks().labelFonts)
+    palette::ResetPaletteLinks();
+    palette::ListFonts();
+    for (const auto& name : palette::PalLinks().labelFonts)
         EXPECT_NE(name.front(), '@');
 }
 

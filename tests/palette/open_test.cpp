@@ -19,12 +19,12 @@ protected:
         // Palettes "A" and "B" as the program saves them.
         Fill(3, dir.file("a short.wav"));
         Fill(4, dir.file("a short.wav")).Volm = 70;
-        SaveOpenPalette("A");
+        palette::SaveOpenPalette("A");
         ResetButtons();
         Fill(3, dir.file("b é.wav")).PlayMod = 2;
         Fill(4, dir.file("c.wav"));
         Fill(10, dir.file("c.wav")).BTNCol = "#00FF00";
-        SaveOpenPalette("B");
+        palette::SaveOpenPalette("B");
         ResetButtons();
         notices.clear();
     }
@@ -34,17 +34,17 @@ protected:
     }
     void Open(const std::string& name) {
         std::string n = name;
-        PaletteList().SetText(name);
-        OpenFile(n);
+        palette::PaletteList().SetText(name);
+        palette::OpenFile(n);
     }
     bool Active(int slot) { return BASS_ChannelIsActive(J(slot).play()) == BASS_ACTIVE_PLAYING; }
 };
 
 TEST_F(PaletteOpenTest, OpensEveryButtonAndTheHotJingles) {
     cImpulse hot(HotFile());
-    hot.WriteValue("Path_2", 0, kHotJinglesSection, "", dir.file("c.wav"));
+    hot.WriteValue("Path_2", 0, palette::kHotJinglesSection, "", dir.file("c.wav"));
     Open("B");
-    OpenFileHotJingles();
+    palette::OpenFileHotJingles();
     EXPECT_EQ(J(3).Path, dir.file("b é.wav"));
     EXPECT_EQ(J(3).PlayMod, 2);
     EXPECT_EQ(J(3).SlotType, 1);
@@ -52,8 +52,8 @@ TEST_F(PaletteOpenTest, OpensEveryButtonAndTheHotJingles) {
     EXPECT_EQ(J(0).Path, "");
     EXPECT_EQ(J(98).Path, dir.file("c.wav"));
     EXPECT_EQ(J(98).SlotType, 1);
-    EXPECT_EQ(PalLinks().displayPaletteName, "B");
-    EXPECT_EQ(OpenedPalette, "B");
+    EXPECT_EQ(palette::PalLinks().displayPaletteName, "B");
+    EXPECT_EQ(palette::OpenedPalette, "B");
 }
 
 TEST_F(PaletteOpenTest, EveryKeyIsReadBeforeTheFirstStreamOpensAndEventsRunAfterEachButton) {
@@ -61,7 +61,7 @@ TEST_F(PaletteOpenTest, EveryKeyIsReadBeforeTheFirstStreamOpensAndEventsRunAfter
     for (int slot : {0, 3, 4, 10})
         Slots().JButtonExists[std::size_t(slot)] = 1;
     std::vector<std::string> seen;
-    PalLinks().DoEvents = [&] {
+    palette::PalLinks().DoEvents = [&] {
         int loaded = 0, opened = 0;
         for (int slot : {0, 3, 4, 10}) {
             loaded += J(slot).Path.empty() ? 0 : 1;
@@ -76,7 +76,7 @@ TEST_F(PaletteOpenTest, EveryKeyIsReadBeforeTheFirstStreamOpensAndEventsRunAfter
 }
 
 TEST_F(PaletteOpenTest, AnErrorSignShownDuringTheOpenStays) {
-    PalLinks().DoEvents = [&] {
+    palette::PalLinks().DoEvents = [&] {
         if (icon.glyph == "h")
             ErrDisp("no");
     };
@@ -87,18 +87,18 @@ TEST_F(PaletteOpenTest, AnErrorSignShownDuringTheOpenStays) {
 
 TEST_F(PaletteOpenTest, NameIsTrimmedAndBlankNameOnlyHidesTheIcon) {
     std::string name = "  B  ";
-    OpenFile(name);
+    palette::OpenFile(name);
     EXPECT_EQ(name, "B");
     EXPECT_EQ(J(4).Path, dir.file("c.wav"));
-    JingleMoved = 1;
-    SaveMode = "save";
+    palette::JingleMoved = 1;
+    palette::SaveMode = "save";
     icon.visible = true;
     std::string blank = "   ";
-    OpenFile(blank);
+    palette::OpenFile(blank);
     EXPECT_EQ(blank, "");
     EXPECT_FALSE(icon.visible);
-    EXPECT_EQ(JingleMoved, 0);
-    EXPECT_EQ(SaveMode, "save");
+    EXPECT_EQ(palette::JingleMoved, 0);
+    EXPECT_EQ(palette::SaveMode, "save");
     EXPECT_EQ(J(4).Path, dir.file("c.wav"));
 }
 
@@ -115,12 +115,12 @@ TEST_F(PaletteOpenTest, PlayingSlotKeepsItsJingleUntilItStops) {
     EXPECT_EQ(J(3).Path, dir.file("a short.wav"));
     EXPECT_TRUE(Active(3));
     EXPECT_EQ(J(4).Path, dir.file("c.wav")); // not playing: loaded at once
-    EXPECT_EQ(ReloadStoppedSlots(), 0);
+    EXPECT_EQ(palette::ReloadStoppedSlots(), 0);
     Render(100);
-    EXPECT_EQ(ReloadStoppedSlots(), 0);
+    EXPECT_EQ(palette::ReloadStoppedSlots(), 0);
     Render(300);
     ASSERT_FALSE(Active(3));
-    EXPECT_EQ(ReloadStoppedSlots(), 1);
+    EXPECT_EQ(palette::ReloadStoppedSlots(), 1);
     EXPECT_EQ(J(3).ReloadPending, kFalse);
     EXPECT_EQ(J(3).Path, dir.file("b é.wav"));
     EXPECT_EQ(J(3).PlayMod, 2);
@@ -129,16 +129,16 @@ TEST_F(PaletteOpenTest, PlayingSlotKeepsItsJingleUntilItStops) {
 
 TEST_F(PaletteOpenTest, StoppedHotJingleReloadsFromTheHotJinglesFile) {
     cImpulse hot(HotFile());
-    hot.WriteValue("Path_0", 0, kHotJinglesSection, "", dir.file("a short.wav"));
-    OpenFileHotJingles();
+    hot.WriteValue("Path_0", 0, palette::kHotJinglesSection, "", dir.file("a short.wav"));
+    palette::OpenFileHotJingles();
     std::int16_t velocity = -1;
     clPlay(96, velocity);
     Render(50);
-    hot.WriteValue("Path_0", 0, kHotJinglesSection, "", dir.file("c.wav"));
-    OpenFileHotJingles();
+    hot.WriteValue("Path_0", 0, palette::kHotJinglesSection, "", dir.file("c.wav"));
+    palette::OpenFileHotJingles();
     EXPECT_EQ(J(96).ReloadPending, kTrue);
     Render(400);
-    EXPECT_EQ(ReloadStoppedSlots(), 1);
+    EXPECT_EQ(palette::ReloadStoppedSlots(), 1);
     EXPECT_EQ(J(96).Path, dir.file("c.wav"));
 }
 
@@ -149,18 +149,19 @@ TEST_F(PaletteOpenTest, SaveDuringTheOpenIsDeferred) {
     const Section before = Entries("B", PalFile());
     int calls = 0;
     bool deferred = false;
-    PalLinks().DoEvents = [&] {
+    palette::PalLinks().DoEvents = [&] {
         if (++calls != 5)
             return;
-        SaveOpenPalette("B");
-        deferred = PaletteOpening() && DeferredPaletteCommands() == 1 && SaveMode.empty();
+        palette::SaveOpenPalette("B");
+        deferred =
+            palette::PaletteOpening() && palette::DeferredPaletteCommands() == 1 && palette::SaveMode.empty();
     };
     Open("B");
     EXPECT_TRUE(deferred);
-    EXPECT_EQ(DeferredPaletteCommands(), 0u);
+    EXPECT_EQ(palette::DeferredPaletteCommands(), 0u);
     EXPECT_EQ(Entries("B", PalFile()), before);
     EXPECT_EQ(Entries("A", PalFile()).size(), 3u);
-    EXPECT_FALSE(PaletteOpening());
+    EXPECT_FALSE(palette::PaletteOpening());
 }
 
 // A save held back for the palette that was open before is dropped: the slots hold the new palette by
@@ -169,9 +170,9 @@ TEST_F(PaletteOpenTest, DeferredSaveOfThePreviousPaletteIsDropped) {
     Open("A");
     const Section a = Entries("A", PalFile());
     int calls = 0;
-    PalLinks().DoEvents = [&] {
+    palette::PalLinks().DoEvents = [&] {
         if (++calls == 3)
-            SaveOpenPalette("A");
+            palette::SaveOpenPalette("A");
     };
     Open("B");
     EXPECT_EQ(Entries("A", PalFile()), a);
@@ -180,24 +181,24 @@ TEST_F(PaletteOpenTest, DeferredSaveOfThePreviousPaletteIsDropped) {
 TEST_F(PaletteOpenTest, OpenAndEditsDuringTheOpenRunAfterItInOrder) {
     std::vector<std::string> order;
     int calls = 0;
-    PalLinks().DoEvents = [&] {
+    palette::PalLinks().DoEvents = [&] {
         if (++calls != 2)
             return;
-        RunOrDefer([&] { order.push_back("edit"); });
+        palette::RunOrDefer([&] { order.push_back("edit"); });
         std::string other = "A";
-        OpenFile(other);
-        RunOrDefer([&] { order.push_back("edit after the open of A " + J(4).Path); });
+        palette::OpenFile(other);
+        palette::RunOrDefer([&] { order.push_back("edit after the open of A " + J(4).Path); });
     };
     Open("B");
     EXPECT_EQ(order,
               (std::vector<std::string>{"edit", "edit after the open of A " + dir.file("a short.wav")}));
-    EXPECT_EQ(OpenedPalette, "A");
+    EXPECT_EQ(palette::OpenedPalette, "A");
     EXPECT_EQ(J(4).Volm, 70);
     EXPECT_EQ(J(10).Path, "");
 }
 
 TEST_F(PaletteOpenTest, CentredListPutsTheSelectionInTheMiddle) {
-    auto& list = static_cast<HeadlessPaletteList&>(PaletteList());
+    auto& list = static_cast<palette::HeadlessPaletteList&>(palette::PaletteList());
     list.entries.clear();
     for (int i = 0; i < 30; ++i)
         list.entries.push_back("P" + std::to_string(100 + i));
@@ -211,26 +212,26 @@ TEST_F(PaletteOpenTest, CentredListPutsTheSelectionInTheMiddle) {
         list.itemHeight = c.item;
         list.selected = c.selected;
         list.topIndex = -1;
-        CenterPaletteListSelection();
+        palette::CenterPaletteListSelection();
         EXPECT_EQ(list.topIndex, c.top) << c.height << "/" << c.item << " at " << c.selected;
     }
     config::settings().CenterLstPal = 1;
     list.itemHeight = 300;
     list.SetText("P120");
     std::string name = "B";
-    OpenFile(name);
+    palette::OpenFile(name);
     EXPECT_EQ(list.topIndex, 15);
 }
 
 TEST_F(PaletteOpenTest, CheckSectionCases) {
-    auto& list = static_cast<HeadlessPaletteList&>(PaletteList());
+    auto& list = static_cast<palette::HeadlessPaletteList&>(palette::PaletteList());
     list.entries = {"Evening", "Morning"};
-    EXPECT_EQ(CheckSection("Morning"), "Morning");
-    EXPECT_EQ(CheckSection("morning"), "Evening");
-    EXPECT_EQ(CheckSection("Gone"), "Evening");
-    EXPECT_EQ(CheckSection(""), "");
+    EXPECT_EQ(palette::CheckSection("Morning"), "Morning");
+    EXPECT_EQ(palette::CheckSection("morning"), "Evening");
+    EXPECT_EQ(palette::CheckSection("Gone"), "Evening");
+    EXPECT_EQ(palette::CheckSection(""), "");
     list.entries.clear();
-    EXPECT_EQ(CheckSection("Morning"), "");
+    EXPECT_EQ(palette::CheckSection("Morning"), "");
 }
 
 TEST_F(PaletteOpenTest, PalFileTestCases) {
@@ -238,11 +239,11 @@ TEST_F(PaletteOpenTest, PalFileTestCases) {
         {"", false}, {"Path_0=x.wav\r\n", false}, {"[P]\r\n", true}, {"x=a [bracket] in a value", true}};
     for (const auto& [text, holds] : cases) {
         WriteBytes(PalFile(), text);
-        EXPECT_EQ(PalFileTest(), holds) << text;
+        EXPECT_EQ(palette::PalFileTest(), holds) << text;
     }
     EXPECT_EQ(TakeReportedSite(), "");
     std::remove(PalFile().c_str());
-    EXPECT_FALSE(PalFileTest());
+    EXPECT_FALSE(palette::PalFileTest());
     EXPECT_EQ(TakeReportedSite(), "modMain.PalFileTest");
 }
 

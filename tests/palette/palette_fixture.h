@@ -37,11 +37,11 @@ class PaletteFixture : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        ResetPaletteLinks();
-        SaveMode.clear();
-        JingleMoved = 0;
+        palette::ResetPaletteLinks();
+        palette::SaveMode.clear();
+        palette::JingleMoved = 0;
         SetStatusIconView(&icon);
-        auto& l = PalLinks();
+        auto& l = palette::PalLinks();
         l.StatusGlyph = [this] { return icon.visible ? icon.glyph : std::string(); };
         l.ShowStatusGlyph = [this](const std::string& g) {
             icon.glyph = g;
@@ -58,8 +58,8 @@ protected:
     void TearDown() override {
         sr::testing::SetBeforeRenameHook(nullptr);
         SetStatusIconView(nullptr);
-        ResetPaletteLinks();
-        SaveMode.clear();
+        palette::ResetPaletteLinks();
+        palette::SaveMode.clear();
         EngineFixture::TearDown();
     }
 
@@ -87,7 +87,7 @@ protected:
         Section out;
         for (const auto& e : entries) {
             int k = -1;
-            if (ParseButtonKey(e.substr(0, e.find('=')), &k) && k == n)
+            if (palette::ParseButtonKey(e.substr(0, e.find('=')), &k) && k == n)
                 out.push_back(e);
         }
         return out;

@@ -58,8 +58,8 @@ protected:
 
 TEST_F(PaletteSaveTest, SaveModeWritesTheKeysOfTheLayout) {
     FillFixture();
-    SaveMode = "save";
-    CloseFile("Golden");
+    palette::SaveMode = "save";
+    palette::CloseFile("Golden");
     std::string upper = dir.path();
     for (auto& c : upper)
         c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -88,7 +88,7 @@ TEST_F(PaletteSaveTest, SaveModeWritesTheKeysOfTheLayout) {
     EXPECT_EQ(ReadBytes(PalFile()), expected);
     EXPECT_EQ(ReadBytes(HotFile()), "[HotJingles]\r\nPath_5=hot.wav\r\nAutoDuck_5=1\r\n");
     EXPECT_EQ(J(3).Loop, 1);
-    EXPECT_EQ(SaveMode, "");
+    EXPECT_EQ(palette::SaveMode, "");
     EXPECT_FALSE(icon.visible);
     EXPECT_TRUE(notices.empty());
     EXPECT_EQ(ConfigParserView(PalFile()), OwnView(PalFile()));
@@ -96,23 +96,23 @@ TEST_F(PaletteSaveTest, SaveModeWritesTheKeysOfTheLayout) {
 }
 
 TEST_F(PaletteSaveTest, EmptyPaletteAndEmptyHotJinglesKeepTheirSectionWithTheMarker) {
-    SaveMode = "save";
-    CloseFile("Nothing here");
+    palette::SaveMode = "save";
+    palette::CloseFile("Nothing here");
     EXPECT_EQ(ReadBytes(PalFile()), "[Nothing here]\r\nThis_palette_is_empty=Yes\r\n");
     EXPECT_EQ(ReadBytes(HotFile()), "[HotJingles]\r\nThis_palette_is_empty=Yes\r\n");
-    EXPECT_EQ(PalLinks().displayPaletteName, "Nothing here");
-    EXPECT_EQ(PaletteList().Text(), "Nothing here");
+    EXPECT_EQ(palette::PalLinks().displayPaletteName, "Nothing here");
+    EXPECT_EQ(palette::PaletteList().Text(), "Nothing here");
 }
 
 TEST_F(PaletteSaveTest, EmptyNameWritesNothingAndKeepsTheMode) {
     Fill(0, dir.file("a.wav"));
-    AddPendingRemoval("Other", 2);
-    SaveMode = "save";
-    CloseFile("");
+    palette::AddPendingRemoval("Other", 2);
+    palette::SaveMode = "save";
+    palette::CloseFile("");
     EXPECT_EQ(ReadBytes(PalFile()), "");
     EXPECT_EQ(ReadBytes(HotFile()), "");
-    EXPECT_EQ(SaveMode, "save");
-    EXPECT_EQ(PalLinks().lstSection.size(), 1u);
+    EXPECT_EQ(palette::SaveMode, "save");
+    EXPECT_EQ(palette::PalLinks().lstSection.size(), 1u);
 }
 
 TEST_F(PaletteSaveTest, TheThreeModes) {
@@ -120,30 +120,30 @@ TEST_F(PaletteSaveTest, TheThreeModes) {
                           "wav\r\nNoAutomix_0=1\r\nNoTrigDuck_0=1\r\n"
                           "[Keep]\r\nPath_1=keep.wav\r\n");
     WriteBytes(HotFile(), "[HotJingles]\r\nPath_3=stale.wav\r\n");
-    PaletteList().Refresh();
-    PaletteList().SetText("Old");
+    palette::PaletteList().Refresh();
+    palette::PaletteList().SetText("Old");
     Fill(0, dir.file("new.wav"));
 
     // Any other mode: the buttons' keys are those the slots hold now (a volume back at 100 %, an emptied
     // button and flags that are off leave no key behind), keys of other names stay; hot jingles anew.
-    SaveMode = "";
-    CloseFile("Old");
+    palette::SaveMode = "";
+    palette::CloseFile("Old");
     EXPECT_EQ(Entries("Old", PalFile()), (Section{"Comment=kept", "Path_0=new.wav"}));
     EXPECT_EQ(ReadBytes(HotFile()), "[HotJingles]\r\nThis_palette_is_empty=Yes\r\n");
 
     // "save": the section whole, the other palette untouched.
-    SaveMode = "save";
-    CloseFile("Old");
+    palette::SaveMode = "save";
+    palette::CloseFile("Old");
     EXPECT_EQ(Entries("Old", PalFile()), (Section{"Path_0=new.wav"}));
     EXPECT_EQ(Entries("Keep", PalFile()), (Section{"Path_1=keep.wav"}));
 
     // "rename": the previous palette (the list's text) goes, the buttons stand under the new name.
-    PaletteList().SetText("Old");
-    SaveMode = "rename";
-    CloseFile("Renamed");
+    palette::PaletteList().SetText("Old");
+    palette::SaveMode = "rename";
+    palette::CloseFile("Renamed");
     EXPECT_EQ(ini::GetPrivateProfileSectionNames(PalFile()), (std::vector<std::string>{"Keep", "Renamed"}));
     EXPECT_EQ(Entries("Renamed", PalFile()), (Section{"Path_0=new.wav"}));
-    EXPECT_EQ(PaletteList().Text(), "Renamed");
+    EXPECT_EQ(palette::PaletteList().Text(), "Renamed");
     EXPECT_EQ(ConfigParserView(PalFile()), OwnView(PalFile()));
     EXPECT_EQ(ConfigParserView(HotFile()), OwnView(HotFile()));
 }
@@ -151,9 +151,9 @@ TEST_F(PaletteSaveTest, TheThreeModes) {
 TEST_F(PaletteSaveTest, SaveOpenPaletteClearsButtonsClearedSinceTheLastSave) {
     Fill(0, dir.file("a.wav"));
     Fill(1, dir.file("b.wav"));
-    SaveOpenPalette("P");
+    palette::SaveOpenPalette("P");
     J(1).Path.clear();
-    SaveOpenPalette("P");
+    palette::SaveOpenPalette("P");
     EXPECT_EQ(Entries("P", PalFile()), (Section{"Path_0=a.wav"}));
 }
 
@@ -166,10 +166,10 @@ TEST_F(PaletteSaveTest, EachFileIsRewrittenOncePerSave) {
     }
     for (int slot = 96; slot < 120; ++slot)
         Fill(slot, dir.file("h.wav"));
-    AddPendingRemoval("P", 5);
+    palette::AddPendingRemoval("P", 5);
     g_renames = 0;
     SetBeforeRenameHook(countRenames);
-    SaveOpenPalette("P");
+    palette::SaveOpenPalette("P");
     SetBeforeRenameHook(nullptr);
     EXPECT_EQ(g_renames.load(), 2);
     EXPECT_TRUE(ButtonLines(Entries("P", PalFile()), 5).empty());
@@ -182,40 +182,40 @@ TEST_F(PaletteSaveTest, FailedWriteKeepsUnsavedAndTellsTheUser) {
     WriteBytes(PalFile(), "[P]\r\nPath_0=before.wav\r\n[Src]\r\nPath_2=cut.wav\r\n");
     Fill(0, dir.file("after.wav"));
     Fill(96, dir.file("hot.wav"));
-    AddPendingRemoval("Src", 2);
+    palette::AddPendingRemoval("Src", 2);
     g_refused = PalFile();
     SetBeforeRenameHook(refuseOne);
-    SaveOpenPalette("P");
+    palette::SaveOpenPalette("P");
     SetBeforeRenameHook(nullptr);
     EXPECT_EQ(ReadBytes(PalFile()), "[P]\r\nPath_0=before.wav\r\n[Src]\r\nPath_2=cut.wav\r\n");
     EXPECT_EQ(ReadBytes(HotFile()), "[HotJingles]\r\nPath_0=hot.wav\r\n");
     EXPECT_TRUE(icon.visible);
     EXPECT_EQ(icon.glyph, "f");
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_NE(notices[0].find(PaletteEnglishText("mMslockedFile1")), std::string::npos);
+    EXPECT_NE(notices[0].find(palette::PaletteEnglishText("mMslockedFile1")), std::string::npos);
     EXPECT_NE(notices[0].find(PalFile()), std::string::npos);
-    EXPECT_NE(notices[0].find(PaletteEnglishText("mMslockedFile2")), std::string::npos);
-    EXPECT_EQ(PalLinks().lstSection, (std::vector<std::string>{"Src"}));
+    EXPECT_NE(notices[0].find(palette::PaletteEnglishText("mMslockedFile2")), std::string::npos);
+    EXPECT_EQ(palette::PalLinks().lstSection, (std::vector<std::string>{"Src"}));
     EXPECT_EQ(TakeReportedSite(), "");
 
-    SaveOpenPalette("P");
+    palette::SaveOpenPalette("P");
     EXPECT_EQ(Entries("P", PalFile()), (Section{"Path_0=after.wav"}));
     EXPECT_EQ(Entries("Src", PalFile()), (Section{"This_palette_is_empty=Yes"}));
     EXPECT_FALSE(icon.visible);
-    EXPECT_TRUE(PalLinks().lstSection.empty());
+    EXPECT_TRUE(palette::PalLinks().lstSection.empty());
 }
 
 TEST_F(PaletteSaveTest, LanguageTextsReplaceTheEnglishNotice) {
     WriteLanguage(
         "[English]\r\nmMslockedFile1=Datei gesperrt:\r\nmMslockedFile2=Bitte<br>erneut speichern.\r\n");
-    const std::string text = LockedFileNotice("/p/palette.ini");
+    const std::string text = palette::LockedFileNotice("/p/palette.ini");
     EXPECT_EQ(text, "Datei gesperrt:\r\n/p/palette.ini\r\nBitte\r\nerneut speichern.");
 }
 
 TEST_F(PaletteSaveTest, PaletteNameTheFileCannotHoldIsReportedOnce) {
     Fill(0, dir.file("a.wav"));
     Fill(1, dir.file("b.wav"));
-    SaveOpenPalette("Bad]name");
+    palette::SaveOpenPalette("Bad]name");
     EXPECT_EQ(TakeReportedSite(), "modMain.CloseFile");
     EXPECT_EQ(ErrorCount, 1);
     EXPECT_EQ(ReadBytes(PalFile()), "");

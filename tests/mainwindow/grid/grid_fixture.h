@@ -41,7 +41,7 @@ protected:
         mainwindow::resetGridState();
         mainwindow::resetGridLinks();
         mainwindow::gridMidi() = mainwindow::GridMidi{};
-        ResetPaletteLinks();
+        palette::ResetPaletteLinks();
         startup::resetStartupHooks();
         auto& v = startup::programValues();
         v = startup::ProgramValues{};

@@ -29,7 +29,7 @@ protected:
         startup::startupHooks().OpenFile = [this](const std::string& name) {
             opened.push_back(name);
             std::string n = name;
-            OpenFile(n);
+            palette::OpenFile(n);
         };
         tone = dir.file(kToneName);
         WriteTone(tone, 1);
@@ -44,7 +44,7 @@ protected:
         mainwindow::SelectPalette(name);
         config::settings().PaletteIndex = name;
         std::string n = name;
-        OpenFile(n);
+        palette::OpenFile(n);
     }
     std::string File() { return ReadBytes(config::runState().PaletteIniPath); }
     std::vector<std::string> Listed() {
@@ -145,7 +145,7 @@ TEST_F(GridPaletteCommands, RenameMovesThePaletteAndReplacesATargetWhole) {
     Key(7, "Path_", tone, "Night");
     Open("Morning");
     mainwindow::SavePal(2);
-    EXPECT_EQ(SaveMode, "rename");
+    EXPECT_EQ(palette::SaveMode, "rename");
     Type("Dawn");
     KeyInBox(ui::vbKeyReturn);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"Dawn", "Night", "Noon"}));
