@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <csignal>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -523,9 +525,20 @@ public:
                     p->waitForFinished(2000);
                 }
             }
+        expectNoCrash();
     }
 
 private:
+    // A player that ended by a fault signal fails the test, whatever the test checked before: a crash at
+    // exit loses what the exit saves. On Linux QProcess gives the signal as the exit code of a crash.
+    void expectNoCrash() {
+        if (m_app.state() != QProcess::NotRunning || m_app.exitStatus() != QProcess::CrashExit)
+            return;
+        const int sig = m_app.exitCode();
+        if (sig == SIGSEGV || sig == SIGBUS || sig == SIGABRT || sig == SIGFPE || sig == SIGILL)
+            ADD_FAILURE() << "the player crashed with signal " << sig << " (" << strsignal(sig) << ")";
+    }
+
     std::optional<QRect> rectQuery(const char* what, const QString& key, const QString& value) const {
         QString out;
         if (!query(what, key, value, out))
