@@ -21,9 +21,6 @@ void BindDisplay() {
     Links().ChangeVUchan = [] { mainwindow::ChangeVUchan(); };
     mainwindow::windowActions().ErrClick = [] { mainwindow::ErrClick(); };
     mainwindow::gridLinks().hideMinimalViewEditor = [] { mainwindow::HideMinViewEditor(); };
-    settings::settingsLinks().showMinimalViewEditor = [](QWidget* owner, double left, double top) {
-        mainwindow::ShowMinViewEditor(owner, left, top);
-    };
 
     mainwindow::DisplayLinks& d = mainwindow::displayLinks();
     d.setDisPalNameBox = [](int value) {

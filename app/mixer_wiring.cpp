@@ -59,9 +59,6 @@ void BindMicAndMixer() {
     live::MixerLinks& x = live::mixerLinks();
     x.settingsWindow = []() -> QWidget* { return &settings::Sett(); };
     x.showSettingsVolume = [](int percent) { settings::ShowMainVolume(percent); };
-    settings::SettingsLinks& s = settings::settingsLinks();
-    s.showAudioDevices = [] { live::ShowMixer(); };
-    s.showMixerVolume = [](int percent) { live::Mixer().ShowMainVolume(percent); };
 
     language::RegisterLanguageWindow("frmMixer", []() -> ui::Form* { return &live::Mixer(); });
     startup::StartupHooks& h = startup::startupHooks();

@@ -8,9 +8,12 @@
 #include "core/startup/startup_hooks.h"
 #include "core/unbound.h"
 #include "editing/search_window.h"
+#include "live/frm_mixer.h"
+#include "live/time_entry.h"
 #include "mainwindow/display_clock.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/layout_stages.h"
+#include "mainwindow/min_view_editor.h"
 #include "mainwindow/settings_controls_form.h"
 #include "mainwindow/theme_switch.h"
 #include "mainwindow/window_actions.h"
@@ -19,6 +22,32 @@
 #include "settings/midi_options.h"
 
 namespace sr::app {
+namespace {
+
+class ProgramSettingsLinks final : public settings::SettingsLinks {
+public:
+    void SwitchDarkMode(const std::string& mode) override { mainwindow::SwitchDarkMode(mode); }
+    void ReColorizeBtn() override { mainwindow::ReColorizeBtn(); }
+    void showMinimalViewEditor(QWidget* owner, double left, double top) override {
+        mainwindow::ShowMinViewEditor(owner, left, top);
+    }
+    void hideMinimalViewEditor() override { mainwindow::gridLinks().hideMinimalViewEditor(); }
+    void TmAnnFormat() override { mainwindow::gridLinks().TmAnnFormat(); }
+    void DTDelay_Change() override { live::DTDelay_Change(); }
+    void ListPlayStreams() override { Links().ListPlayStreams(); }
+    void ShowShortcutList() override { mainwindow::windowActions().ShowShortcutList(); }
+    void JingSearch() override { mainwindow::windowActions().JingSearch(); }
+    void closeSearchWindow() override { mainwindow::windowActions().CloseSearchBox(); }
+    void colourSearchWindow(std::int32_t back, std::int32_t fore) override {
+        editing::ColourSearchLists(back, fore);
+    }
+    void DateTimeUpdate() override { mainwindow::DateTimeUpdate(); }
+    void ClockUpdate() override { mainwindow::ClockUpdate(); }
+    void showAudioDevices() override { live::ShowMixer(); }
+    void showMixerVolume(int percent) override { live::Mixer().ShowMainVolume(percent); }
+};
+
+} // namespace
 
 void BindSettingsDialog() {
     using namespace settings;
@@ -45,15 +74,8 @@ void BindSettingsDialog() {
             FillSettingsDialog();
     };
 
-    SettingsLinks& l = settingsLinks();
-    l.hideMinimalViewEditor = [] { mainwindow::gridLinks().hideMinimalViewEditor(); };
-    l.TmAnnFormat = [] { mainwindow::gridLinks().TmAnnFormat(); };
-    l.ListPlayStreams = [] { Links().ListPlayStreams(); };
-    l.ShowShortcutList = [] { mainwindow::windowActions().ShowShortcutList(); };
-    l.JingSearch = [] { mainwindow::windowActions().JingSearch(); };
-    l.closeSearchWindow = [] { mainwindow::windowActions().CloseSearchBox(); };
-    l.SwitchDarkMode = [](const std::string& mode) { mainwindow::SwitchDarkMode(mode); };
-    l.ReColorizeBtn = [] { mainwindow::ReColorizeBtn(); };
+    static ProgramSettingsLinks links;
+    InstallSettingsLinks(&links);
     // The main window's part of the form filling reaches the dialog's controls by name (a fresh view each
     // time: the dialog may have been unloaded and loaded again).
     mainwindow::settingsDialogLink().controls = []() -> mainwindow::SettingsDialogControls* {
@@ -68,36 +90,10 @@ void BindSettingsDialog() {
     layout.showMeterPosition = [](const std::string& glyph) { ShowMeterPosition(Sett(), glyph); };
     layout.enablePeakOption = [](bool enabled) { EnableMeterPeakOption(Sett(), enabled); };
     layout.hideMeterOptions = [] { HideMeterOptions(Sett()); };
-    l.DateTimeUpdate = [] { mainwindow::DateTimeUpdate(); };
-    l.ClockUpdate = [] { mainwindow::ClockUpdate(); };
-    l.colourSearchWindow = editing::ColourSearchLists;
 }
-
-#define SR_ROW(member) rows.emplace_back("SettingsLinks." #member, IsUnbound(l.member))
 
 std::vector<std::pair<std::string, bool>> SettingsLinkRows() {
-    const settings::SettingsLinks& l = settings::settingsLinks();
-    std::vector<std::pair<std::string, bool>> rows;
-    SR_ROW(SwitchDarkMode);
-    SR_ROW(ReColorizeBtn);
-    SR_ROW(showMinimalViewEditor);
-    SR_ROW(hideMinimalViewEditor);
-    SR_ROW(TmAnnFormat);
-    SR_ROW(DTDelay_Change);
-    SR_ROW(ListPlayStreams);
-    SR_ROW(ShowShortcutList);
-    SR_ROW(JingSearch);
-    SR_ROW(closeSearchWindow);
-    SR_ROW(colourSearchWindow);
-    SR_ROW(DateTimeUpdate);
-    SR_ROW(ClockUpdate);
-    SR_ROW(showAudioDevices);
-    SR_ROW(showMixerVolume);
-    rows.emplace_back("WindowActions.setFullScreenBox",
-                      IsUnbound(mainwindow::windowActions().setFullScreenBox));
-    return rows;
+    return {{"WindowActions.setFullScreenBox", IsUnbound(mainwindow::windowActions().setFullScreenBox)}};
 }
-
-#undef SR_ROW
 
 } // namespace sr::app

@@ -29,7 +29,6 @@ void BindTimeAnnounce() {
     g.CkTmAnnTog = [] { live::CkTmAnnTog(); };
     g.b_tmAnJinTog = [] { live::b_tmAnJinTog(); };
     g.TmAnnFormat = [] { live::TmAnnFormat(); };
-    settings::settingsLinks().DTDelay_Change = [] { live::DTDelay_Change(); };
     mainwindow::displayLinks().checkAnnouncementTime = [] { live::CheckAnnouncementTime(); };
     live::timeAnnounceLinks().openSettingsOnAnnounceFile = [] { settings::OpenSettingsOnAnnounceFile(); };
     restoreReloads().announceSoundReload = [] {

@@ -111,8 +111,7 @@ void frmSett::SlideVol_Scroll(int value) {
         return;
     Trap("frmSett.SlideVol_Scroll", [this, value] {
         const int v = std::clamp(value, 0, 100);
-        if (settingsLinks().showMixerVolume)
-            settingsLinks().showMixerVolume(v);
+        settingsLinks().showMixerVolume(v);
         S().DeviceVolume[0] = std::uint8_t(v);
         txtVol->setCaption(QString::number(v) + QStringLiteral(" %"));
         applyMainVolume(v);
@@ -122,8 +121,7 @@ void frmSett::SlideVol_Scroll(int value) {
 void frmSett::SlideVol_dblClick() {
     Trap("frmSett.SlideVol_dblClick", [this] {
         SlideVol->setValue(100);
-        if (settingsLinks().showMixerVolume)
-            settingsLinks().showMixerVolume(100);
+        settingsLinks().showMixerVolume(100);
         S().DeviceVolume[0] = 100;
         txtVol->setCaption(QStringLiteral("100 %"));
         applyMainVolume(100);
@@ -142,8 +140,7 @@ void frmSett::SlideAmix_Scroll(int value) {
 void frmSett::btDevices_MouseUp() {
     Trap("frmSett.btDevices_MouseUp", [this] {
         btOK_Click();
-        if (settingsLinks().showAudioDevices)
-            settingsLinks().showAudioDevices();
+        settingsLinks().showAudioDevices();
     });
 }
 
@@ -192,16 +189,14 @@ void frmSett::ChangetmSound() {
                 d = length;
             if (delay)
                 ui::setControlCaption(delay, QString::asprintf("%02ld", d));
-            if (settingsLinks().DTDelay_Change)
-                settingsLinks().DTDelay_Change();
+            settingsLinks().DTDelay_Change();
             s.TimeAnnDel = std::int16_t(d);
         }
         showSignalButton(btSound, mainwindow::btCaption(s.TimeAnnouncer), false);
         v.TimeAnnouncerFound = 1;
         s.TimeAnnouncer = GetRelPath(s.TimeAnnouncer);
         mainwindow::settingsFillValues().TAFileSize = double(QFileInfo(QString::fromStdString(full)).size());
-        if (settingsLinks().TmAnnFormat)
-            settingsLinks().TmAnnFormat();
+        settingsLinks().TmAnnFormat();
     } catch (...) {
         // Ends quietly, leaving what was done so far.
     }

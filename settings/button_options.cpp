@@ -262,8 +262,7 @@ void frmSett::LabelColour_MouseDown(ui::PictureBox* box, int button) {
             s.JRemLevColBgPl = colour;
         }
         if (box == ColFt || box == ColFtCB) {
-            if (settingsLinks().ReColorizeBtn)
-                settingsLinks().ReColorizeBtn();
+            settingsLinks().ReColorizeBtn();
         } else if (box == ColJRemLev || box == ColJRemLevBg || box == ColJRemLevBgPl) {
             mainwindow::TopLeds(-1);
         }

@@ -16,13 +16,11 @@ namespace sr::settings {
 namespace {
 
 void recolour() {
-    if (settingsLinks().ReColorizeBtn)
-        settingsLinks().ReColorizeBtn();
+    settingsLinks().ReColorizeBtn();
 }
 
 void switchDark(const char* mode) {
-    if (settingsLinks().SwitchDarkMode)
-        settingsLinks().SwitchDarkMode(mode);
+    settingsLinks().SwitchDarkMode(mode);
 }
 
 } // namespace

@@ -31,10 +31,6 @@ QWidget* mainControl(const char* name, int index = -1) {
     auto* m = dynamic_cast<ui::Form*>(startup::startupHooks().mainWindow());
     return m ? m->control(QString::fromLatin1(name), index) : nullptr;
 }
-void call(const std::function<void()>& f) {
-    if (f)
-        f();
-}
 
 const char* const kBigDigits[] = {"lblPosMinC", "lblPosMinD", "lblPosMin",  "sepms",     "lblPosSecD",
                                   "lblPosSecU", "sepsd",      "lblPosMisD", "lblPosMisC"};
@@ -85,15 +81,15 @@ void frmSett::connectDisplay() {
     cmbDate->Click.connect([this] {
         Trap("frmSett.cmbDate_Click", [this] {
             S().DateFormat = cmbDate->Text().toStdString();
-            call(settingsLinks().DateTimeUpdate);
+            settingsLinks().DateTimeUpdate();
         });
     });
     cmbTime->Click.connect([this] {
         Trap("frmSett.cmbTime_Click", [this] {
             S().TimeFormat = cmbTime->Text().toStdString();
-            call(settingsLinks().DateTimeUpdate);
-            call(settingsLinks().ClockUpdate);
-            call(settingsLinks().TmAnnFormat);
+            settingsLinks().DateTimeUpdate();
+            settingsLinks().ClockUpdate();
+            settingsLinks().TmAnnFormat();
         });
     });
     for (ui::PictureBox* box : {picDispBackground, DTColsel, CDColSel, ColSel, ColPal})
@@ -265,7 +261,7 @@ void frmSett::btBlinkTest_MouseUp() {
                     ui::setControlBackColor(bar, s.JRemLevCol);
             });
         ui::DoEvents();
-        call(settingsLinks().ClockUpdate);
+        settingsLinks().ClockUpdate();
     });
 }
 
@@ -282,7 +278,7 @@ void frmSett::ckClockEnabled_Click(int index) {
         } else {
             S().DateEnabled = on ? 1 : 0;
         }
-        call(settingsLinks().ClockUpdate);
+        settingsLinks().ClockUpdate();
     });
 }
 

@@ -8,6 +8,7 @@
 #include "core/config/settings_save.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/startup/console_window.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
@@ -176,8 +177,7 @@ void frmSett::Form_KeyDown(int& keyCode, int shift) {
         if (keyCode == ui::vbKeyF1 + 1) {
             btOK_Click();
         } else if (keyCode == ui::vbKeyF1 + 2) {
-            if (settingsLinks().JingSearch)
-                settingsLinks().JingSearch();
+            settingsLinks().JingSearch();
         } else if (keyCode == ui::vbKeyF1 + 8 && !alt) {
             btMinimalView_Click();
         } else if (keyCode == ui::vbKeyF1 + 8 && alt) {
@@ -222,10 +222,7 @@ void frmSett::Form_QueryUnload(int& cancel, int unloadMode) {
 }
 
 void frmSett::btHelp_Click() {
-    Trap(site(".btHelp_Click"), [] {
-        if (settingsLinks().ShowShortcutList)
-            settingsLinks().ShowShortcutList();
-    });
+    Trap(site(".btHelp_Click"), [] { settingsLinks().ShowShortcutList(); });
 }
 
 void frmSett::btOK_Click() {
@@ -235,8 +232,7 @@ void frmSett::btOK_Click() {
     Trap(site(".btOK_Click"), [this, &v] {
         config::Settings& s = config::settings();
         mainwindow::MVElmtsEditing = false;
-        if (settingsLinks().hideMinimalViewEditor)
-            settingsLinks().hideMinimalViewEditor();
+        settingsLinks().hideMinimalViewEditor();
         CancelBackup = true;
         auto repair = [](ui::TextBox* box, const CloseRule& rule) {
             const QString fixed = QString::fromStdString(RepairNumberText(box->Text().toStdString(), rule));
@@ -277,9 +273,14 @@ bool SettLoaded() {
     return ui::formLoaded<frmSett>();
 }
 
+namespace {
+SettingsLinks* g_links = nullptr;
+}
+void InstallSettingsLinks(SettingsLinks* links) {
+    g_links = links;
+}
 SettingsLinks& settingsLinks() {
-    static SettingsLinks links;
-    return links;
+    return Installed(g_links);
 }
 
 void FillFrame() {

@@ -242,25 +242,32 @@ private:
 frmSett& Sett();
 bool SettLoaded();
 
-// What the dialog needs of windows and routines that live elsewhere; the assembly binds every member.
-struct SettingsLinks {
-    std::function<void(const std::string& mode)> SwitchDarkMode;
-    std::function<void()> ReColorizeBtn;
-    std::function<void(QWidget* owner, double left, double top)> showMinimalViewEditor;
-    std::function<void()> hideMinimalViewEditor;
-    std::function<void()> TmAnnFormat, DTDelay_Change, ListPlayStreams;
-    std::function<void()> ShowShortcutList;
-    std::function<void()> JingSearch;
-    std::function<void()> closeSearchWindow; // the opener's first step
+// What the dialog needs of windows and routines that live elsewhere; the program implements it.
+class SettingsLinks {
+public:
+    virtual ~SettingsLinks() = default;
+    virtual void SwitchDarkMode(const std::string& mode) = 0;
+    virtual void ReColorizeBtn() = 0;
+    virtual void showMinimalViewEditor(QWidget* owner, double left, double top) = 0;
+    virtual void hideMinimalViewEditor() = 0;
+    virtual void TmAnnFormat() = 0;
+    virtual void DTDelay_Change() = 0;
+    virtual void ListPlayStreams() = 0;
+    virtual void ShowShortcutList() = 0;
+    virtual void JingSearch() = 0;
+    virtual void closeSearchWindow() = 0; // the opener's first step
     // The search window's entry box and result lists take the palette list's colours.
-    std::function<void(std::int32_t back, std::int32_t fore)> colourSearchWindow;
+    virtual void colourSearchWindow(std::int32_t back, std::int32_t fore) = 0;
     // The display's date and time lines and the minimal view's clock, drawn again in the new formats.
-    std::function<void()> DateTimeUpdate, ClockUpdate;
+    virtual void DateTimeUpdate() = 0;
+    virtual void ClockUpdate() = 0;
     // The audio-devices window, shown modeless over the main window.
-    std::function<void()> showAudioDevices;
+    virtual void showAudioDevices() = 0;
     // That window's main-device volume slider and its label, moved along with SlideVol.
-    std::function<void(int percent)> showMixerVolume;
+    virtual void showMixerVolume(int percent) = 0;
 };
+// Installed by the assembly before the dialog is first used (nullptr takes it away).
+void InstallSettingsLinks(SettingsLinks* links);
 SettingsLinks& settingsLinks();
 
 // The main window's opener of the dialog (F2, the settings button): hides the dialog when it is open,

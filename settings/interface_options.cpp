@@ -166,8 +166,7 @@ void ApplyPaletteListColours() {
             save->setForeColor(c.fore);
         }
     }
-    if (settingsLinks().colourSearchWindow)
-        settingsLinks().colourSearchWindow(c.back, c.fore);
+    settingsLinks().colourSearchWindow(c.back, c.fore);
 }
 
 void frmSett::PaletteListColours_Click(ui::CheckBox* box) {
@@ -226,10 +225,8 @@ void frmSett::MinimalViewTog() {
 
 void frmSett::btMVButtons_Click() {
     try {
-        if (settingsLinks().showMinimalViewEditor) {
-            const double left = Left(), top = btMVButtons->Top() + Top() + 600;
-            settingsLinks().showMinimalViewEditor(this, left, top);
-        }
+        const double left = Left(), top = btMVButtons->Top() + Top() + 600;
+        settingsLinks().showMinimalViewEditor(this, left, top);
         mainwindow::MVElmtsEditing = true;
     } catch (...) {
         // The editor simply does not open.
@@ -243,9 +240,9 @@ void frmSett::cmbLang_Click() {
         config::settings().Language = cmbLang->Text().toStdString();
         startup::startupHooks().LnStrings("");
         SettingsLinks& l = settingsLinks();
-        for (auto* f : {&l.TmAnnFormat, &l.DTDelay_Change, &l.ListPlayStreams})
-            if (*f)
-                (*f)();
+        l.TmAnnFormat();
+        l.DTDelay_Change();
+        l.ListPlayStreams();
     });
 }
 

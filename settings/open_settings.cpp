@@ -111,8 +111,7 @@ void OpenSettings() {
 
         g.SearchBoxOpen = 0;
         g.FindJinglesBlinks = 0;
-        if (settingsLinks().closeSearchWindow)
-            settingsLinks().closeSearchWindow();
+        settingsLinks().closeSearchWindow();
         v.LoopToolMode = 0;
         if (auto* loop = mainwindow::Ctl<ui::lvButtons_H>("ckLoopI"))
             if (const std::string t = mainwindow::LangText("mckLoopI"); !t.empty())

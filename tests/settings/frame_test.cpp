@@ -29,9 +29,9 @@ TEST_F(SettingsFrameTest, TheFillRunsNoGuardedHandlerAndOpeningSetsTheFlagLastWi
     EXPECT_EQ(f.ckDarkMode->Value(), ui::vbChecked);
     EXPECT_EQ(f.ckDisplayJingleSearch->Value(), ui::vbUnchecked);
     EXPECT_EQ(f.TabSt->Tab(), 3);
-    EXPECT_TRUE(darkSwitches.empty()) << "the fill applied dark mode again";
+    EXPECT_TRUE(links.darkSwitches.empty()) << "the fill applied dark mode again";
     EXPECT_TRUE(draws.empty()) << "the fill relaid the main window out";
-    EXPECT_EQ(recolours, 0);
+    EXPECT_EQ(links.recolours, 0);
 
     // During the one event round of the opener the dialog is shown but not yet open.
     int flagSeen = -1;

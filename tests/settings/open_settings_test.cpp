@@ -15,6 +15,7 @@
 #include "settings/dialog_fill.h"
 #include "settings/frm_sett.h"
 #include "tests/mainwindow/window/window_fixture.h"
+#include "tests/settings/test_settings_links.h"
 
 namespace sr::settings {
 namespace {
@@ -27,9 +28,6 @@ protected:
         startup::programValues().SiteUrl = startup::kPublicSiteUrl;
         startup::startupHooks().FormDraw = [](const std::string&) {};
         startup::startupHooks().mainWindow = []() -> QWidget* { return &mainwindow::MainForm(); };
-        settingsLinks().SwitchDarkMode = [](const std::string&) {};
-        settingsLinks().ReColorizeBtn = [] {};
-        settingsLinks().closeSearchWindow = [this] { ++searchClosed; };
         mainwindow::displayLinks().selectDateFormat = [](const std::string&) {};
         mainwindow::setGridForm(&mainwindow::MainForm());
         Links().CtrlDown = Links().ShiftDown = 0;
@@ -45,7 +43,7 @@ protected:
         mainwindow::setGridForm(nullptr);
     }
     ui::lvButtons_H* Tool(const char* name) { return mainwindow::MainForm().get<ui::lvButtons_H>(name); }
-    int searchClosed = 0;
+    TestSettingsLinks links;
 };
 
 TEST_F(OpenSettingsTest, DisarmsTheToolsOpensAndASecondCallHides) {
@@ -66,7 +64,7 @@ TEST_F(OpenSettingsTest, DisarmsTheToolsOpensAndASecondCallHides) {
     EXPECT_EQ(mainwindow::grid().ToolArmed, 0);
     EXPECT_EQ(mainwindow::grid().FindJinglesBlinks, 0);
     EXPECT_EQ(startup::programValues().LoopToolMode, 0);
-    EXPECT_EQ(searchClosed, 1);
+    EXPECT_EQ(links.searchClosed, 1);
     EXPECT_EQ(s.TimeAnnouncer, "Time_Announce.wav") << "the stored path stays relative";
 
     Tool("ckColorI")->setBackColor(0x00FF00);

@@ -13,6 +13,7 @@
 #include "settings/frm_sett.h"
 #include "tests/core/recording_host.h"
 #include "tests/mainwindow/window/window_fixture.h"
+#include "tests/settings/test_settings_links.h"
 
 namespace sr::settings {
 
@@ -24,8 +25,6 @@ protected:
         startup::programValues().VUMax = 300;
         startup::startupHooks().FormDraw = [this](const std::string& kind) { draws.push_back(kind); };
         startup::startupHooks().mainWindow = []() -> QWidget* { return &mainwindow::MainForm(); };
-        settingsLinks().SwitchDarkMode = [this](const std::string& m) { darkSwitches.push_back(m); };
-        settingsLinks().ReColorizeBtn = [this] { ++recolours; };
         mainwindow::settingsDialogLink().controls = []() -> mainwindow::SettingsDialogControls* {
             static std::unique_ptr<mainwindow::FormSettingsControls> view;
             view = std::make_unique<mainwindow::FormSettingsControls>(Sett());
@@ -49,8 +48,8 @@ protected:
         QKeyEvent up(QEvent::KeyRelease, qtKey, mods, text);
         QApplication::sendEvent(w, &up);
     }
-    std::vector<std::string> draws, darkSwitches;
-    int recolours = 0;
+    std::vector<std::string> draws;
+    TestSettingsLinks links;
     testing::RecordingHost host;
 };
 

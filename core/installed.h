@@ -1,0 +1,19 @@
+#pragma once
+// Where a subsystem finds the one implementation of an upward interface that the program's assembly
+// installs. A call before the assembly installed one is a fault of the assembly (or of a test that did
+// not install its own): it names the interface and ends the program.
+//
+// Thread contract: installed on the user-interface thread before the subsystem's first call.
+#include <typeinfo>
+
+namespace sr {
+
+[[noreturn]] void NoInstalledInterface(const char* typeName);
+
+template <class I> I& Installed(I* impl) {
+    if (impl == nullptr) [[unlikely]]
+        NoInstalledInterface(typeid(I).name());
+    return *impl;
+}
+
+} // namespace sr
