@@ -472,13 +472,11 @@ Check checkAll() {
         SR_FN("QtErrorReportHost", *o, exitWithoutQuestion);
         SR_FN("QtErrorReportHost", *o, showStopMessage);
     }
-    for (auto& row : OnlineLinkRows())
+    for (auto& row : TimeAnnounceLinkRows())
         c.rows.push_back(row);
     for (auto& row : SettingsLinkRows())
         c.rows.push_back(row);
     for (auto& row : DisplayLinkRows())
-        c.rows.push_back(row);
-    for (auto& row : TimeAnnounceLinkRows())
         c.rows.push_back(row);
     for (auto& row : MicAndMixerLinkRows())
         c.rows.push_back(row);

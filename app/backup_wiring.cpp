@@ -348,12 +348,20 @@ std::unique_ptr<backup::BackupCommands> MakeBackupCommands(backup::BackupPanel& 
 } // namespace sr::app
 
 namespace sr::app {
+namespace {
+
+class ProgramBackupButtons final : public settings::BackupButtonLinks {
+public:
+    void btExport_Click() override { boundCommands().commands->btExport_Click(); }
+    void btImport_Click() override { boundCommands().commands->btImport_Click(); }
+    void btPurge_Click() override { boundCommands().commands->btPurge_Click(); }
+};
+
+} // namespace
 
 void BindBackupCommands() {
-    settings::BackupButtonLinks& l = settings::backupButtonLinks();
-    l.btExport_Click = [] { boundCommands().commands->btExport_Click(); };
-    l.btImport_Click = [] { boundCommands().commands->btImport_Click(); };
-    l.btPurge_Click = [] { boundCommands().commands->btPurge_Click(); };
+    static ProgramBackupButtons buttons;
+    settings::InstallBackupButtonLinks(&buttons);
     static CloseGuard guard;
     QCoreApplication::instance()->installEventFilter(&guard);
 }

@@ -1,12 +1,13 @@
 #include "app/online_wiring.h"
 
+#include <memory>
+
 #include "app/placeholders.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/status_icon.h"
-#include "core/unbound.h"
 #include "core/widgets/error_report_window.h"
 #include "language/window_registry.h"
 #include "mainwindow/forms_load.h"
@@ -21,32 +22,66 @@
 #include "settings/support_tab.h"
 
 namespace sr::app {
+namespace {
 
-void BindOnlineServices(QtErrorReportHost& reportHost) {
-    online::UpdateNewsLinks& l = online::updateNewsLinks();
-    l.setCheckUpdateLabel = [](const std::string& text) { settings::SetCheckUpdateStatus(text); };
-    l.setSettingsCheckUpdate = [](bool on) { settings::SetCheckUpdateBox(on); };
-    l.setAccountButton = [](const std::string& key, int colour) { settings::SetAccountButton(key, colour); };
-    l.resetAccountButtons = [] { settings::ResetAccountButtons(); };
-    l.startAccountTimer = [] { settings::StartAccountTimer(); };
-    l.mainWindow = []() -> QWidget* { return &mainwindow::MainForm(); };
-    l.themeColours = [] {
+class ProgramUpdateNewsLinks final : public online::UpdateNewsLinks {
+public:
+    explicit ProgramUpdateNewsLinks(QtErrorReportHost& reportHost) : m_reportHost(reportHost) {}
+    void setCheckUpdateLabel(const std::string& text) override { settings::SetCheckUpdateStatus(text); }
+    void setSettingsCheckUpdate(bool on) override { settings::SetCheckUpdateBox(on); }
+    QWidget* mainWindow() override { return &mainwindow::MainForm(); }
+    std::pair<int, int> themeColours() override {
         const mainwindow::ThemeState& t = mainwindow::theme();
-        return std::pair<int, int>(t.ThemeBackColor, t.ThemeForeColor);
-    };
-    l.focusBack = [] {
+        return {t.ThemeBackColor, t.ThemeForeColor};
+    }
+    void focusBack() override {
         mainwindow::frmMain& f = mainwindow::MainForm();
         f.raise();
         f.activateWindow();
-    };
-    l.markUpdateReady = [] { mainwindow::grid().UpdateReady = 1; };
-    l.closeMainWindow = [] { mainwindow::CloseMainWindow(); };
-    l.showNotification = [] {
+    }
+    void markUpdateReady() override { mainwindow::grid().UpdateReady = 1; }
+    void closeMainWindow() override { mainwindow::CloseMainWindow(); }
+    void showNotification() override {
         ErrDisp("notification", false, LanguageIniText("mSupportNotification"));
         mainwindow::gridTimers().TimerNotif.setEnabled(true);
-    };
-    l.closeReportWindow = [&reportHost] { reportHost.Window()->hide(); };
-    l.enableReportSend = [&reportHost] { reportHost.Window()->btOK->setEnabled(true); };
+    }
+    void setAccountButton(const std::string& key, int colour) override {
+        settings::SetAccountButton(key, colour);
+    }
+    void resetAccountButtons() override { settings::ResetAccountButtons(); }
+    void startAccountTimer() override { settings::StartAccountTimer(); }
+    void closeReportWindow() override { m_reportHost.Window()->hide(); }
+    void enableReportSend() override { m_reportHost.Window()->btOK->setEnabled(true); }
+
+private:
+    QtErrorReportHost& m_reportHost;
+};
+
+// What the settings dialog's Support tab starts.
+class ProgramSupportLinks final : public settings::SupportLinks {
+public:
+    void prepareManualCheck() override { online::UpdateNews().ArrangeForManual(); }
+    void IsUpToDate() override { online::UpdateNews().IsUpToDate(); }
+    void setUpdateWindowBox(bool on) override {
+        online::frmUpdateNews& w = online::UpdateNews();
+        if (w.ckCheckUpdate->isChecked() == on)
+            return;
+        w.ckCheckUpdate->setChecked(on);
+        w.ckCheckUpdate_Click();
+    }
+    void AccountActivity(const std::string& page, const std::string& action, const std::string& user,
+                         const std::string& password) override {
+        online::UpdateNews().AccountActivity(page, action, user, password, "", "");
+    }
+};
+
+} // namespace
+
+void BindOnlineServices(QtErrorReportHost& reportHost) {
+    // A new report host each time the player is assembled: the links follow it.
+    static std::unique_ptr<ProgramUpdateNewsLinks> links;
+    links = std::make_unique<ProgramUpdateNewsLinks>(reportHost);
+    online::InstallUpdateNewsLinks(links.get());
 
     // A language change refills the update window once it exists; it fills itself on each use.
     language::RegisterLanguageFill("frmUpdateNews", [] {
@@ -54,21 +89,8 @@ void BindOnlineServices(QtErrorReportHost& reportHost) {
             online::UpdateNews().LnStrings();
     });
 
-    // What the settings dialog's Support tab starts.
-    settings::SupportLinks& support = settings::supportLinks();
-    support.prepareManualCheck = [] { online::UpdateNews().ArrangeForManual(); };
-    support.IsUpToDate = [] { online::UpdateNews().IsUpToDate(); };
-    support.setUpdateWindowBox = [](bool on) {
-        online::frmUpdateNews& w = online::UpdateNews();
-        if (w.ckCheckUpdate->isChecked() == on)
-            return;
-        w.ckCheckUpdate->setChecked(on);
-        w.ckCheckUpdate_Click();
-    };
-    support.AccountActivity = [](const std::string& page, const std::string& action, const std::string& user,
-                                 const std::string& password) {
-        online::UpdateNews().AccountActivity(page, action, user, password, "", "");
-    };
+    static ProgramSupportLinks support;
+    settings::InstallSupportLinks(&support);
 
     startup::StartupHooks& h = startup::startupHooks();
     // The update window's load gives it the theme's colours and its first state, as the fill does later.
@@ -88,33 +110,6 @@ void BindOnlineServices(QtErrorReportHost& reportHost) {
             QString::fromStdString(startup::programValues().SiteUrl + "/support/posting.php?mode=post&f=11"));
     };
     reportHost.beforeKill = [] { config::settings().ConfirmExit = 0; };
-}
-
-std::vector<std::pair<std::string, bool>> OnlineLinkRows() {
-    const online::UpdateNewsLinks& l = online::updateNewsLinks();
-    std::vector<std::pair<std::string, bool>> rows;
-    auto row = [&](const char* name, const auto& f) {
-        rows.emplace_back(std::string("UpdateNewsLinks.") + name, IsUnbound(f));
-    };
-    row("setCheckUpdateLabel", l.setCheckUpdateLabel);
-    row("setSettingsCheckUpdate", l.setSettingsCheckUpdate);
-    row("mainWindow", l.mainWindow);
-    row("themeColours", l.themeColours);
-    row("focusBack", l.focusBack);
-    row("markUpdateReady", l.markUpdateReady);
-    row("closeMainWindow", l.closeMainWindow);
-    row("showNotification", l.showNotification);
-    row("setAccountButton", l.setAccountButton);
-    row("resetAccountButtons", l.resetAccountButtons);
-    row("startAccountTimer", l.startAccountTimer);
-    row("closeReportWindow", l.closeReportWindow);
-    row("enableReportSend", l.enableReportSend);
-    const settings::SupportLinks& s = settings::supportLinks();
-    rows.emplace_back("SupportLinks.prepareManualCheck", IsUnbound(s.prepareManualCheck));
-    rows.emplace_back("SupportLinks.IsUpToDate", IsUnbound(s.IsUpToDate));
-    rows.emplace_back("SupportLinks.setUpdateWindowBox", IsUnbound(s.setUpdateWindowBox));
-    rows.emplace_back("SupportLinks.AccountActivity", IsUnbound(s.AccountActivity));
-    return rows;
 }
 
 } // namespace sr::app

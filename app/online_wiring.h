@@ -2,9 +2,6 @@
 // The online services' side of the assembly: the update window's links to the main window, the settings
 // dialog's Support tab and the report window, and the requests that tab starts; start-up's check and
 // notification calls; the report window's send and forum page. UI thread only.
-#include <string>
-#include <vector>
-
 namespace sr {
 class QtErrorReportHost;
 }
@@ -12,7 +9,5 @@ class QtErrorReportHost;
 namespace sr::app {
 
 void BindOnlineServices(QtErrorReportHost& reportHost);
-// "UpdateNewsLinks.member" and "SupportLinks.member", each with whether it is unbound (the assembly's check).
-std::vector<std::pair<std::string, bool>> OnlineLinkRows();
 
 } // namespace sr::app

@@ -3,6 +3,7 @@
 #include "settings/backup_row.h"
 
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "settings/frm_sett.h"
 
 namespace sr::settings {
@@ -13,9 +14,14 @@ constexpr std::int32_t kBarGreen = 0x00C000; // BGR
 
 } // namespace
 
+namespace {
+BackupButtonLinks* g_links = nullptr;
+}
+void InstallBackupButtonLinks(BackupButtonLinks* links) {
+    g_links = links;
+}
 BackupButtonLinks& backupButtonLinks() {
-    static BackupButtonLinks links;
-    return links;
+    return Installed(g_links);
 }
 
 void frmSett::buildBackupRow() {

@@ -6,6 +6,7 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/startup/program_values.h"
 #include "core/version.h"
 #include "platform/ui/colour.h"
@@ -185,9 +186,14 @@ void connect(frmSett& f) {
 
 } // namespace
 
+namespace {
+SupportLinks* g_links = nullptr;
+}
+void InstallSupportLinks(SupportLinks* links) {
+    g_links = links;
+}
 SupportLinks& supportLinks() {
-    static SupportLinks links;
-    return links;
+    return Installed(g_links);
 }
 
 void BuildSupportTab(frmSett& f) {

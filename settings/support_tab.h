@@ -36,19 +36,22 @@ struct SupportTab {
 // The account button's pending colour, which also locks both account buttons.
 inline constexpr std::int32_t kAccountPending = 0x80FF;
 
-// What the tab starts in the online services; the assembly binds every member.
-struct SupportLinks {
+// What the tab starts in the online services; the program implements it.
+class SupportLinks {
+public:
+    virtual ~SupportLinks() = default;
     // The update window laid out for a manual check, then its check (the status line shows the outcome).
-    std::function<void()> prepareManualCheck;
-    std::function<void()> IsUpToDate;
+    virtual void prepareManualCheck() = 0;
+    virtual void IsUpToDate() = 0;
     // The update window's own "Check update on startup" box set to the value (its click handler runs
     // when the state changes).
-    std::function<void(bool)> setUpdateWindowBox;
+    virtual void setUpdateWindowBox(bool on) = 0;
     // One account-bridge request (page, action, user name, password); subject and message are empty.
-    std::function<void(const std::string& page, const std::string& action, const std::string& user,
-                       const std::string& password)>
-        AccountActivity;
+    virtual void AccountActivity(const std::string& page, const std::string& action, const std::string& user,
+                                 const std::string& password) = 0;
 };
+// Installed by the assembly before the tab is first used (nullptr takes it away).
+void InstallSupportLinks(SupportLinks* links);
 SupportLinks& supportLinks();
 
 // Builds the tab's controls on the dialog (its fourth tab) and connects their handlers.

@@ -15,6 +15,7 @@
 #include "core/err_log.h"
 #include "core/error_trap.h"
 #include "core/ini_objects.h"
+#include "core/installed.h"
 #include "core/startup/program_values.h"
 #include "core/version.h"
 #include "online/http/tls_connection.h"
@@ -73,9 +74,14 @@ std::string formContentType() {
 
 } // namespace
 
+namespace {
+UpdateNewsLinks* g_links = nullptr;
+}
+void InstallUpdateNewsLinks(UpdateNewsLinks* links) {
+    g_links = links;
+}
 UpdateNewsLinks& updateNewsLinks() {
-    static UpdateNewsLinks links;
-    return links;
+    return Installed(g_links);
 }
 
 SiteSettings ReadSiteSettings() {

@@ -25,24 +25,28 @@ class Glowbar;
 
 namespace sr::online {
 
-// What the window needs of the rest of the program; the assembly binds every member.
-struct UpdateNewsLinks {
-    std::function<void(const std::string&)> setCheckUpdateLabel; // the settings dialog's lblCheckUpdate
-    std::function<void(bool)> setSettingsCheckUpdate;            // the settings dialog's ckCheckUpdate
-    std::function<QWidget*()> mainWindow;
-    std::function<std::pair<int, int>()> themeColours; // ThemeBackColor, ThemeForeColor
-    std::function<void()> focusBack;        // the settings dialog when it is open, else the main window
-    std::function<void()> markUpdateReady;  // UpdateReady = 1
-    std::function<void()> closeMainWindow;  // runs the exit path
-    std::function<void()> showNotification; // the status icon's notification glyph, blinking
+// What the window needs of the rest of the program; the program implements it.
+class UpdateNewsLinks {
+public:
+    virtual ~UpdateNewsLinks() = default;
+    virtual void setCheckUpdateLabel(const std::string& text) = 0; // the settings dialog's lblCheckUpdate
+    virtual void setSettingsCheckUpdate(bool on) = 0;              // the settings dialog's ckCheckUpdate
+    virtual QWidget* mainWindow() = 0;
+    virtual std::pair<int, int> themeColours() = 0; // ThemeBackColor, ThemeForeColor
+    virtual void focusBack() = 0;        // the settings dialog when it is open, else the main window
+    virtual void markUpdateReady() = 0;  // UpdateReady = 1
+    virtual void closeMainWindow() = 0;  // runs the exit path
+    virtual void showNotification() = 0; // the status icon's notification glyph, blinking
     // The settings dialog's account buttons: caption key and colour (-1: the button face), both buttons
     // back to normal, and the 3-second timer that restores them.
-    std::function<void(const std::string& key, int colour)> setAccountButton;
-    std::function<void()> resetAccountButtons;
-    std::function<void()> startAccountTimer;
-    std::function<void()> closeReportWindow;
-    std::function<void()> enableReportSend;
+    virtual void setAccountButton(const std::string& key, int colour) = 0;
+    virtual void resetAccountButtons() = 0;
+    virtual void startAccountTimer() = 0;
+    virtual void closeReportWindow() = 0;
+    virtual void enableReportSend() = 0;
 };
+// Installed by the assembly before the window is first used (nullptr takes it away).
+void InstallUpdateNewsLinks(UpdateNewsLinks* links);
 UpdateNewsLinks& updateNewsLinks();
 
 // The site settings read from sr.ini: the CA bundle the site's certificate must chain to (empty: the

@@ -45,7 +45,24 @@ QByteArray pattern(int n) {
     return out.left(n);
 }
 
-struct Recorded {
+// The program's side recorded: the window has no owner and the system's button face.
+struct Recorded : UpdateNewsLinks {
+    void setCheckUpdateLabel(const std::string&) override {}
+    void setSettingsCheckUpdate(bool) override {}
+    QWidget* mainWindow() override { return nullptr; }
+    std::pair<int, int> themeColours() override { return {-2147483633, 0}; }
+    void focusBack() override {}
+    void markUpdateReady() override { ++updateReady; }
+    void closeMainWindow() override { ++mainClosed; }
+    void showNotification() override { ++notifications; }
+    void setAccountButton(const std::string& key, int colour) override {
+        accountButton.emplace_back(key, colour);
+    }
+    void resetAccountButtons() override {}
+    void startAccountTimer() override { ++accountTimer; }
+    void closeReportWindow() override { ++reportClosed; }
+    void enableReportSend() override { ++sendEnabled; }
+
     int updateReady = 0, mainClosed = 0, notifications = 0, reportClosed = 0, sendEnabled = 0,
         accountTimer = 0;
     std::vector<std::pair<std::string, int>> accountButton;
@@ -77,23 +94,13 @@ protected:
         ui::MsgBoxScript::clear();
         ui::ShellRecorder::clear();
         ReportPending = false;
-        UpdateNewsLinks& l = updateNewsLinks();
-        l.setCheckUpdateLabel = [](const std::string&) {};
-        l.setSettingsCheckUpdate = [](bool) {};
-        l.mainWindow = [] { return nullptr; };
-        l.themeColours = [] { return std::pair<int, int>(-2147483633, 0); };
-        l.focusBack = [] {};
-        l.markUpdateReady = [this] { ++rec.updateReady; };
-        l.closeMainWindow = [this] { ++rec.mainClosed; };
-        l.showNotification = [this] { ++rec.notifications; };
-        l.setAccountButton = [this](const std::string& k, int c) { rec.accountButton.emplace_back(k, c); };
-        l.resetAccountButtons = [] {};
-        l.startAccountTimer = [this] { ++rec.accountTimer; };
-        l.closeReportWindow = [this] { ++rec.reportClosed; };
-        l.enableReportSend = [this] { ++rec.sendEnabled; };
+        InstallUpdateNewsLinks(&rec);
         window = std::make_unique<frmUpdateNews>();
     }
-    void TearDown() override { window.reset(); }
+    void TearDown() override {
+        window.reset();
+        InstallUpdateNewsLinks(nullptr);
+    }
 
     void useSite(const HttpPeer& peer) { startup::programValues().SiteUrl = peer.url("").toStdString(); }
     void check(const char* mode) {
