@@ -472,8 +472,6 @@ Check checkAll() {
         SR_FN("QtErrorReportHost", *o, exitWithoutQuestion);
         SR_FN("QtErrorReportHost", *o, showStopMessage);
     }
-    for (auto& row : TimeAnnounceLinkRows())
-        c.rows.push_back(row);
     for (auto& row : SettingsLinkRows())
         c.rows.push_back(row);
     for (auto& row : DisplayLinkRows())

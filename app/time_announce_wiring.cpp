@@ -3,7 +3,6 @@
 #include "app/backup_wiring.h"
 #include "core/config/run_state.h"
 #include "core/startup/startup_hooks.h"
-#include "core/unbound.h"
 #include "live/time_announce.h"
 #include "live/time_entry.h"
 #include "mainwindow/display_layout.h"
@@ -12,6 +11,14 @@
 #include "settings/frm_sett.h"
 
 namespace sr::app {
+namespace {
+
+class ProgramTimeAnnounceLinks final : public live::TimeAnnounceLinks {
+public:
+    void openSettingsOnAnnounceFile() override { settings::OpenSettingsOnAnnounceFile(); }
+};
+
+} // namespace
 
 void BindTimeAnnounce() {
     startup::StartupHooks& h = startup::startupHooks();
@@ -30,16 +37,12 @@ void BindTimeAnnounce() {
     g.b_tmAnJinTog = [] { live::b_tmAnJinTog(); };
     g.TmAnnFormat = [] { live::TmAnnFormat(); };
     mainwindow::displayLinks().checkAnnouncementTime = [] { live::CheckAnnouncementTime(); };
-    live::timeAnnounceLinks().openSettingsOnAnnounceFile = [] { settings::OpenSettingsOnAnnounceFile(); };
+    static ProgramTimeAnnounceLinks links;
+    live::InstallTimeAnnounceLinks(&links);
     restoreReloads().announceSoundReload = [] {
         live::ReloadAnnounceSound(ini::GetPrivateProfileString("Settings", "TimeAnnouncer", "", 1024,
                                                                config::runState().SRiniPath));
     };
-}
-
-std::vector<std::pair<std::string, bool>> TimeAnnounceLinkRows() {
-    return {{"TimeAnnounceLinks.openSettingsOnAnnounceFile",
-             IsUnbound(live::timeAnnounceLinks().openSettingsOnAnnounceFile)}};
 }
 
 } // namespace sr::app

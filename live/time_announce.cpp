@@ -8,11 +8,11 @@
 #include "audio/jingle_slot.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/path_utils.h"
 #include "core/startup/program_values.h"
 #include "core/status_icon.h"
 #include "core/time_text.h"
-#include "core/unbound.h"
 #include "live/time_entry.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/grid_state.h"
@@ -204,13 +204,14 @@ void startJingleAfter() {
 
 } // namespace
 
+namespace {
+TimeAnnounceLinks* g_links = nullptr;
+}
+void InstallTimeAnnounceLinks(TimeAnnounceLinks* links) {
+    g_links = links;
+}
 TimeAnnounceLinks& timeAnnounceLinks() {
-    static TimeAnnounceLinks l = [] {
-        TimeAnnounceLinks t;
-        SetUnbound(t.openSettingsOnAnnounceFile);
-        return t;
-    }();
-    return l;
+    return Installed(g_links);
 }
 
 void CkTmAnnTog() {

@@ -9,16 +9,19 @@
 // Thread contract: user-interface thread only (the stop-position fade of the jingle runs on the render
 // thread and only slides its stream).
 #include <QDateTime>
-#include <functional>
 #include <string>
 
 namespace sr::live {
 
-// What the announcement needs of the settings dialog; bound by the player.
-struct TimeAnnounceLinks {
+// What the announcement needs of the settings dialog; the program implements it.
+class TimeAnnounceLinks {
+public:
+    virtual ~TimeAnnounceLinks() = default;
     // The announce file does not open: the settings dialog shown on its announce-file choice.
-    std::function<void()> openSettingsOnAnnounceFile;
+    virtual void openSettingsOnAnnounceFile() = 0;
 };
+// Installed by the assembly before the tab is attached (nullptr takes it away).
+void InstallTimeAnnounceLinks(TimeAnnounceLinks* links);
 TimeAnnounceLinks& timeAnnounceLinks();
 
 // Connects the tab's toggles (and the time entry) on the grid's window; call once the window exists.

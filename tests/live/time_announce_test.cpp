@@ -109,7 +109,7 @@ protected:
         Links().StartAutoMixStreamTimer = [this](int ms) { liveStopTimers.push_back(ms); };
         SetStatusIconView(&recorder);
         live::ResetTimeAnnounce();
-        live::timeAnnounceLinks().openSettingsOnAnnounceFile = [this] { ++settingsOpened; };
+        live::InstallTimeAnnounceLinks(&settings);
         mainwindow::gridLinks().TmAnnFormat = [] { live::TmAnnFormat(); };
         mainwindow::displayLinks().checkAnnouncementTime = [] { live::CheckAnnouncementTime(); };
         for (const char* n : {"ckTmAnnAM", "b_tmAnJinAM"})
@@ -126,6 +126,7 @@ protected:
         Links().LiveStream = 0;
         SetStatusIconView(nullptr);
         live::ResetTimeAnnounce();
+        live::InstallTimeAnnounceLinks(nullptr);
         GridFixture::TearDown();
     }
     ui::lvButtons_H* B(const char* name) { return form->get<ui::lvButtons_H>(name); }
@@ -143,7 +144,10 @@ protected:
     std::string announce;
     double startMs = 0;
     std::vector<int> liveStopTimers;
-    int settingsOpened = 0;
+    struct SettingsDialog : live::TimeAnnounceLinks {
+        void openSettingsOnAnnounceFile() override { ++opened; }
+        int opened = 0;
+    } settings;
     ReportRecorder recorder;
 };
 
@@ -265,7 +269,7 @@ TEST_F(TimeAnnounce, AMissingFileLeavesTheToggleOffAndAsksForTheFile) {
     startup::programValues().TimeAnnouncerFound = 0;
     live::CkTmAnnTog();
     EXPECT_FALSE(On("ckTmAnn"));
-    EXPECT_EQ(settingsOpened, 1);
+    EXPECT_EQ(settings.opened, 1);
     ASSERT_FALSE(recorder.reports.empty());
     EXPECT_EQ(recorder.reports.back(), "No announce");
     EXPECT_EQ(Links().TAStream, 0u);
