@@ -20,18 +20,38 @@ std::unique_ptr<EngineLinks>& linksPtr() {
     return links;
 }
 
-HeadlessButtons& headlessButtons() {
-    static HeadlessButtons b;
-    return b;
-}
-HeadlessMeter& headlessMeter(int which) {
-    static HeadlessMeter meters[2];
-    return meters[which];
-}
-HeadlessDeviceLists& headlessLists() {
-    static HeadlessDeviceLists l;
-    return l;
-}
+// What an unbound view is: it paints nothing and reads as empty.
+class NoButtons : public SlotButtonView {
+public:
+    void SetCaption(int, const std::string&) override {}
+    void SetToolTip(int, const std::string&) override {}
+    std::int32_t BackColor(int) const override { return 0; }
+    void SetBackColor(int, std::int32_t) override {}
+    void SetForeColor(int, std::int32_t) override {}
+    std::int32_t ButtonWidth(int) const override { return 0; }
+    void SetMarkerVisible(int, SlotMarker, bool) override {}
+    void SetMarkerColor(int, SlotMarker, std::int32_t) override {}
+    void SetRemainingBar(int, std::int32_t, std::int32_t) override {}
+    void SetRemainingBarVisible(int, bool) override {}
+};
+class NoMeter : public MeterView {
+public:
+    int Level() const override { return 0; }
+    void SetLevel(int) override {}
+    int MaxLevel() const override { return 0; }
+};
+class NoDeviceLists : public DeviceListView {
+public:
+    void Clear(List) override {}
+    void Add(List, const std::string&) override {}
+    int Count(List) const override { return 0; }
+    std::string Text(List, int) const override { return {}; }
+    void Select(List, int) override {}
+    void SetRememberByName(bool) override {}
+};
+NoButtons noButtons;
+NoMeter noMeter;
+NoDeviceLists noDeviceLists;
 
 // The caption of a file path without the window code's letter-case and blank options: the file name
 // without its folder and without an extension of the audio list.
@@ -114,19 +134,19 @@ EngineLinks& Links() {
 
 SlotButtonView& Buttons() {
     auto* v = Links().buttons;
-    return v ? *v : headlessButtons();
+    return v ? *v : noButtons;
 }
 MeterView& VuL() {
     auto* v = Links().vuL;
-    return v ? *v : headlessMeter(0);
+    return v ? *v : noMeter;
 }
 MeterView& VuR() {
     auto* v = Links().vuR;
-    return v ? *v : headlessMeter(1);
+    return v ? *v : noMeter;
 }
 DeviceListView& DeviceLists() {
     auto* v = Links().deviceLists;
-    return v ? *v : headlessLists();
+    return v ? *v : noDeviceLists;
 }
 
 void TraceSlot(const char* what, int slot) {
@@ -139,10 +159,6 @@ void TraceSlot(const char* what, int slot) {
 
 void ResetLinks() {
     linksPtr().reset();
-    headlessButtons() = HeadlessButtons{};
-    headlessMeter(0) = HeadlessMeter{};
-    headlessMeter(1) = HeadlessMeter{};
-    headlessLists() = HeadlessDeviceLists{};
 }
 
 } // namespace sr

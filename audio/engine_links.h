@@ -1,7 +1,7 @@
 #pragma once
-// What the engine needs of the subsystems above it, kept headless: the windows install views that
-// paint buttons, meters and device lists, and bind the values and helpers they own. Until they do, the
-// headless defaults below keep the state in memory, so the engine runs (and is tested) without a window.
+// What the engine needs of the subsystems above it: the windows install views that paint buttons, meters
+// and device lists, and bind the values and helpers they own. A view not installed paints nothing (the
+// tests install views of their own that remember what they are told).
 //
 // Thread contract: user-interface thread only. Nothing here is touched by the sync procedures.
 #include <array>
@@ -54,63 +54,6 @@ public:
     virtual std::string Text(List list, int index) const = 0;
     virtual void Select(List list, int index) = 0;   // -1: no entry selected
     virtual void SetRememberByName(bool byName) = 0; // optDevBy(1) when true, optDevBy(0) otherwise
-};
-
-// Headless views: they remember what they are told.
-struct ButtonState {
-    std::string caption, toolTip;
-    std::int32_t backColor = 0, foreColor = 0, width = 1500;
-    std::array<bool, 4> markerVisible{};
-    std::array<std::int32_t, 4> markerColor{};
-    std::int32_t barWidth = 0, barColor = 0;
-    bool barVisible = false;
-};
-class HeadlessButtons : public SlotButtonView {
-public:
-    std::array<ButtonState, kSlotCount> state{};
-    void SetCaption(int slot, const std::string& c) override { state[slot].caption = c; }
-    void SetToolTip(int slot, const std::string& t) override { state[slot].toolTip = t; }
-    std::int32_t BackColor(int slot) const override { return state[slot].backColor; }
-    void SetBackColor(int slot, std::int32_t c) override { state[slot].backColor = c; }
-    void SetForeColor(int slot, std::int32_t c) override { state[slot].foreColor = c; }
-    std::int32_t ButtonWidth(int slot) const override { return state[slot].width; }
-    void SetMarkerVisible(int slot, SlotMarker m, bool v) override { state[slot].markerVisible[int(m)] = v; }
-    void SetMarkerColor(int slot, SlotMarker m, std::int32_t c) override {
-        state[slot].markerColor[int(m)] = c;
-    }
-    void SetRemainingBar(int slot, std::int32_t w, std::int32_t c) override {
-        state[slot].barWidth = w;
-        state[slot].barColor = c;
-    }
-    void SetRemainingBarVisible(int slot, bool v) override { state[slot].barVisible = v; }
-};
-class HeadlessMeter : public MeterView {
-public:
-    int level = 0, maxLevel = 300;
-    int writes = 0; // how often the level was written
-    int Level() const override { return level; }
-    void SetLevel(int l) override {
-        level = l;
-        ++writes;
-    }
-    int MaxLevel() const override { return maxLevel; }
-};
-class HeadlessDeviceLists : public DeviceListView {
-public:
-    std::array<std::vector<std::string>, 3> entries;
-    std::array<int, 3> selected{-1, -1, -1};
-    bool byName = false;
-    void Clear(List l) override {
-        entries[l].clear();
-        selected[l] = -1;
-    }
-    void Add(List l, const std::string& t) override { entries[l].push_back(t); }
-    int Count(List l) const override { return int(entries[l].size()); }
-    std::string Text(List l, int i) const override {
-        return i >= 0 && i < Count(l) ? entries[l][std::size_t(i)] : std::string();
-    }
-    void Select(List l, int i) override { selected[l] = i; }
-    void SetRememberByName(bool n) override { byName = n; }
 };
 
 // Values owned by other subsystems that the engine reads or writes, and the helpers it calls.
@@ -172,9 +115,9 @@ struct EngineLinks {
     DeviceListView* deviceLists = nullptr;
 };
 
-// The program's links; unset helpers and views fall back to the headless defaults on first use.
+// The program's links; unset helpers fall back to plain defaults on first use.
 EngineLinks& Links();
-// The bound views (never null).
+// The bound views (never null: a view not bound paints nothing and reads as empty).
 SlotButtonView& Buttons();
 MeterView& VuL();
 MeterView& VuR();

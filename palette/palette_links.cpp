@@ -5,11 +5,9 @@
 #include <memory>
 
 #include "core/accents.h"
-#include "core/config/run_state.h"
 #include "core/err_log.h"
 #include "core/error_trap.h"
 #include "core/file_utils.h"
-#include "core/ini_objects.h"
 #include "core/unbound.h"
 #include "core/vb_convert.h"
 #include "platform/os/screen_fonts.h"
@@ -22,10 +20,20 @@ std::unique_ptr<PaletteLinks>& linksPtr() {
     return links;
 }
 
-HeadlessPaletteList& headlessList() {
-    static HeadlessPaletteList list;
-    return list;
-}
+// An unbound palette list: empty, and it takes nothing.
+class NoPaletteList : public PaletteListView {
+public:
+    std::string Text() const override { return {}; }
+    void SetText(const std::string&) override {}
+    int ListIndex() const override { return -1; }
+    int ListCount() const override { return 0; }
+    std::string List(int) const override { return {}; }
+    std::int32_t Height() const override { return 0; }
+    std::int32_t ItemHeight() const override { return 0; }
+    void SetTopIndex(int) override {}
+    void Refresh() override {}
+};
+NoPaletteList noPaletteList;
 
 void bindDefaults(PaletteLinks& l) {
     l.StatusGlyph = [] { return PalLinks().statusGlyph; };
@@ -51,36 +59,6 @@ void bindDefaults(PaletteLinks& l) {
 
 } // namespace
 
-std::string HeadlessPaletteList::Text() const {
-    return List(selected);
-}
-
-void HeadlessPaletteList::SetText(const std::string& name) {
-    selected = -1;
-    for (int i = 0; i < ListCount(); ++i)
-        if (entries[std::size_t(i)] == name) {
-            selected = i;
-            return;
-        }
-}
-
-std::string HeadlessPaletteList::List(int index) const {
-    return index >= 0 && index < ListCount() ? entries[std::size_t(index)] : std::string();
-}
-
-void HeadlessPaletteList::Refresh() {
-    const std::string keep = Text();
-    entries.clear();
-    selected = -1;
-    PaletteIni.SetFileName(config::runState().PaletteIniPath);
-    PaletteIni.LoadSectionNames();
-    for (std::int32_t i = 1; i <= PaletteIni.SectionCount(); ++i)
-        entries.push_back(PaletteIni.SectionName(i));
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const std::string& a, const std::string& b) { return SortKey(a) < SortKey(b); });
-    SetText(keep);
-}
-
 PaletteLinks& PalLinks() {
     auto& p = linksPtr();
     if (!p) {
@@ -92,12 +70,11 @@ PaletteLinks& PalLinks() {
 
 PaletteListView& PaletteList() {
     auto* v = PalLinks().paletteList;
-    return v ? *v : headlessList();
+    return v ? *v : noPaletteList;
 }
 
 void ResetPaletteLinks() {
     linksPtr().reset();
-    headlessList() = HeadlessPaletteList{};
 }
 
 void AddPendingRemoval(const std::string& palette, int button) {

@@ -1,8 +1,8 @@
 #pragma once
 // What the palette files need of the main window: the palette list, the two hidden lists of pending cut
 // removals, the current palette name on the display, the status icon's glyph, the selector boxes, the
-// label-font list, notices and the event pump. The window installs its own; until it does, headless
-// defaults keep the state in memory, so opening and saving run (and are tested) without a window.
+// label-font list, notices and the event pump. The window installs its own; until it does, plain defaults
+// keep the texts in memory and the palette list is empty, so opening and saving run without a window.
 //
 // Thread contract: user-interface thread only.
 #include <cstdint>
@@ -25,26 +25,6 @@ public:
     virtual std::int32_t ItemHeight() const = 0;   // GetListBoxItemHeight, twips; 0 after an error
     virtual void SetTopIndex(int row) = 0;
     virtual void Refresh() = 0; // lstPalRefresh
-};
-
-// Remembers what it is told; its refresh lists palette.ini's sections (through PaletteIni, so that the
-// search index sees the same names) in the list's sorted order.
-class HeadlessPaletteList : public PaletteListView {
-public:
-    std::vector<std::string> entries;
-    int selected = -1;
-    int topIndex = 0;
-    std::int32_t height = 3000, itemHeight = 300;
-
-    std::string Text() const override;
-    void SetText(const std::string& name) override;
-    int ListIndex() const override { return selected; }
-    int ListCount() const override { return int(entries.size()); }
-    std::string List(int index) const override;
-    std::int32_t Height() const override { return height; }
-    std::int32_t ItemHeight() const override { return itemHeight; }
-    void SetTopIndex(int row) override { topIndex = row; }
-    void Refresh() override;
 };
 
 struct PaletteLinks {
@@ -75,7 +55,8 @@ struct PaletteLinks {
     PaletteListView* paletteList = nullptr;
 };
 
-// The program's links; unset members fall back to the headless defaults on first use.
+// The program's links; unset members fall back to the plain defaults on first use. PaletteList() is
+// the bound list, or an empty one that takes nothing.
 PaletteLinks& PalLinks();
 PaletteListView& PaletteList();
 void ResetPaletteLinks(); // tests

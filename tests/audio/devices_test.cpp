@@ -11,7 +11,7 @@ namespace {
 
 class DevicesTest : public EngineFixture {
 protected:
-    HeadlessDeviceLists& Lists() { return static_cast<HeadlessDeviceLists&>(DeviceLists()); }
+    test::HeadlessDeviceLists& Lists() { return views.lists; }
 };
 
 TEST_F(DevicesTest, MixerGraphWithoutAuxiliaryOutput) {

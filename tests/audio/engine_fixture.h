@@ -22,6 +22,7 @@
 #include "platform/audio/audio_testing.h"
 #include "tests/core/core_fixture.h"
 #include "tests/core/qt_app_env.h"
+#include "tests/support/headless_views.h"
 #include "tests/support/wav_file.h"
 
 namespace sr::testing {
@@ -77,6 +78,7 @@ protected:
         run.HotJinglesIniPath = dir.file("HotJingles.ini");
         ResetSlotTable();
         ResetLinks();
+        views.Bind();
         Meters() = MeterState{};
         Slots().JButtonExists.fill(1);
         // A restart's plain sleep lets the audio run on, as the real clock would.
@@ -87,6 +89,7 @@ protected:
         captured.clear();
     }
     void TearDown() override {
+        views.Unbind();
         for (auto& j : Jingles()) {
             BASS_StreamFree(j.play());
             j.setPlay(0);
@@ -151,6 +154,7 @@ protected:
     std::uint32_t Bytes(double seconds) const { return std::uint32_t(seconds * kRate) * 4; } // 16-bit stereo
 
     std::vector<float> captured;
+    test::HeadlessViews views; // the buttons, meters and device lists the engine paints
 };
 
 } // namespace sr::testing

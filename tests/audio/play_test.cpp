@@ -30,7 +30,7 @@ TEST_F(PlayTest, StopPositionFadesOutOverTheFadeTime) {
     config::settings().JDispDuration = 1;
     J(0).SlotType = 0;
     openStreams(0);
-    EXPECT_EQ(static_cast<HeadlessButtons&>(Buttons()).state[0].caption, "tone\r\n2.5");
+    EXPECT_EQ(views.buttons.state[0].caption, "tone\r\n2.5");
 
     Press(0);
     EXPECT_EQ(J(0).playing(), kTrue);

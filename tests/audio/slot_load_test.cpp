@@ -14,9 +14,7 @@ protected:
         StartGraph();
         WriteLanguage("[English]\r\nerrMissFile=File is missing\r\nErrorHover=Cannot play\r\n");
     }
-    ButtonState& Button(int slot) {
-        return static_cast<HeadlessButtons&>(Buttons()).state[std::size_t(slot)];
-    }
+    test::ButtonState& Button(int slot) { return views.buttons.state[std::size_t(slot)]; }
 };
 
 TEST_F(SlotLoadTest, AbsentKeysTakeTheirDefaults) {

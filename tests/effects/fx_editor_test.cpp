@@ -29,7 +29,7 @@ struct IconRecorder : StatusIconView {
 TEST_F(FxEditorTest, TheMarkerAndTheUnsavedGlyphFollowTheValuesNotTheMoves) {
     IconRecorder icon;
     SetStatusIconView(&icon);
-    auto& buttons = static_cast<HeadlessButtons&>(Buttons());
+    auto& buttons = views.buttons;
     auto marker = [&] { return buttons.state[0].markerVisible[int(SlotMarker::Effects)]; };
     Key(0, "StopPos_", std::to_string(Bytes(1)));
     LoadTone(0, 2);
@@ -65,7 +65,7 @@ TEST_F(FxEditorTest, OpeningOnAPlayingJingleAndClosingWhileThePreviewPlays) {
     Render(100);
     f.OKfx();
     EXPECT_EQ(BASS_ChannelIsActive(J(0).play()), BASS_ACTIVE_PLAYING);
-    EXPECT_EQ(static_cast<HeadlessButtons&>(Buttons()).state[0].backColor, config::settings().PlayingColor);
+    EXPECT_EQ(views.buttons.state[0].backColor, config::settings().PlayingColor);
     EXPECT_FALSE(f.TimerPos.Enabled());
 }
 

@@ -198,7 +198,7 @@ TEST_F(PaletteOpenTest, OpenAndEditsDuringTheOpenRunAfterItInOrder) {
 }
 
 TEST_F(PaletteOpenTest, CentredListPutsTheSelectionInTheMiddle) {
-    auto& list = static_cast<palette::HeadlessPaletteList&>(palette::PaletteList());
+    auto& list = paletteList;
     list.entries.clear();
     for (int i = 0; i < 30; ++i)
         list.entries.push_back("P" + std::to_string(100 + i));
@@ -224,7 +224,7 @@ TEST_F(PaletteOpenTest, CentredListPutsTheSelectionInTheMiddle) {
 }
 
 TEST_F(PaletteOpenTest, CheckSectionCases) {
-    auto& list = static_cast<palette::HeadlessPaletteList&>(palette::PaletteList());
+    auto& list = paletteList;
     list.entries = {"Evening", "Morning"};
     EXPECT_EQ(palette::CheckSection("Morning"), "Morning");
     EXPECT_EQ(palette::CheckSection("morning"), "Evening");

@@ -15,6 +15,7 @@
 #include "platform/ini/profile.h"
 #include "platform/os/atomic_file.h"
 #include "tests/audio/engine_fixture.h"
+#include "tests/support/headless_palette_list.h"
 
 namespace sr::testing {
 
@@ -38,6 +39,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         palette::ResetPaletteLinks();
+        paletteList.Bind();
         palette::SaveMode.clear();
         palette::JingleMoved = 0;
         SetStatusIconView(&icon);
@@ -58,6 +60,7 @@ protected:
     void TearDown() override {
         sr::testing::SetBeforeRenameHook(nullptr);
         SetStatusIconView(nullptr);
+        paletteList.Unbind();
         palette::ResetPaletteLinks();
         palette::SaveMode.clear();
         EngineFixture::TearDown();
@@ -130,6 +133,7 @@ sys.stdout.buffer.write('\n'.join(out).encode('utf-8'))
 
     RecordingIcon icon;
     std::vector<std::string> notices;
+    test::HeadlessPaletteList paletteList;
 };
 
 } // namespace sr::testing
