@@ -476,8 +476,6 @@ Check checkAll() {
         c.rows.push_back(row);
     for (auto& row : DisplayLinkRows())
         c.rows.push_back(row);
-    for (auto& row : MicAndMixerLinkRows())
-        c.rows.push_back(row);
     return c;
 }
 

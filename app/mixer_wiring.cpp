@@ -5,7 +5,6 @@
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
 #include "core/startup/startup_hooks.h"
-#include "core/unbound.h"
 #include "editing/jingle_menu.h"
 #include "language/window_registry.h"
 #include "live/frm_mixer.h"
@@ -42,23 +41,32 @@ bool learned(const std::string& message) {
     return !message.empty() && message != "0";
 }
 
+class ProgramMicLinks final : public live::MicLinks {
+public:
+    std::string midiText(const std::string& name) override { return micMidiText(name); }
+    bool hasLearnedPress(const std::string& control) override {
+        const midi::InBindings& in = midi::In();
+        return learned(control == "btMicPush" ? in.InMicONPress : in.InTalkOverPress);
+    }
+    void openMidiMenu(bool checked) override { editing::OpenMidiOnlyMenu(checked); }
+};
+
+class ProgramMixerLinks final : public live::MixerLinks {
+public:
+    QWidget* settingsWindow() override { return &settings::Sett(); }
+    void showSettingsVolume(int percent) override { settings::ShowMainVolume(percent); }
+};
+
 } // namespace
 
 void BindMicAndMixer() {
     static live::MixerDeviceLists lists;
     Links().deviceLists = &lists;
 
-    live::MicLinks& m = live::micLinks();
-    m.midiText = micMidiText;
-    m.hasLearnedPress = [](const std::string& control) {
-        const midi::InBindings& in = midi::In();
-        return learned(control == "btMicPush" ? in.InMicONPress : in.InTalkOverPress);
-    };
-    m.openMidiMenu = [](bool checked) { editing::OpenMidiOnlyMenu(checked); };
-
-    live::MixerLinks& x = live::mixerLinks();
-    x.settingsWindow = []() -> QWidget* { return &settings::Sett(); };
-    x.showSettingsVolume = [](int percent) { settings::ShowMainVolume(percent); };
+    static ProgramMicLinks mic;
+    live::InstallMicLinks(&mic);
+    static ProgramMixerLinks mixer;
+    live::InstallMixerLinks(&mixer);
 
     language::RegisterLanguageWindow("frmMixer", []() -> ui::Form* { return &live::Mixer(); });
     startup::StartupHooks& h = startup::startupHooks();
@@ -73,16 +81,6 @@ void BindMicAndMixer() {
             live::AttachMicButtons();
         }
     };
-}
-
-std::vector<std::pair<std::string, bool>> MicAndMixerLinkRows() {
-    const live::MicLinks& m = live::micLinks();
-    const live::MixerLinks& x = live::mixerLinks();
-    return {{"MicLinks.midiText", IsUnbound(m.midiText)},
-            {"MicLinks.hasLearnedPress", IsUnbound(m.hasLearnedPress)},
-            {"MicLinks.openMidiMenu", IsUnbound(m.openMidiMenu)},
-            {"MixerLinks.settingsWindow", IsUnbound(x.settingsWindow)},
-            {"MixerLinks.showSettingsVolume", IsUnbound(x.showSettingsVolume)}};
 }
 
 } // namespace sr::app

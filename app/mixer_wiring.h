@@ -2,13 +2,8 @@
 // The microphone, talk-over and the audio-devices window in the assembly: the window's device lists for
 // the engine, its fill at start-up, its opener on the settings dialog, the main volume shown on both
 // windows, and what the microphone sends and offers through the MIDI subsystem. UI thread only.
-#include <string>
-#include <utility>
-#include <vector>
-
 namespace sr::app {
 
 void BindMicAndMixer();
-std::vector<std::pair<std::string, bool>> MicAndMixerLinkRows();
 
 } // namespace sr::app

@@ -5,8 +5,8 @@
 #include "audio/audio_devices.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/startup/console_window.h"
-#include "core/unbound.h"
 #include "core/widgets/scrolled_panel.h"
 #include "core/widgets/window_utils.h"
 #include "live/mic_talkover.h"
@@ -647,13 +647,14 @@ frmMixer& Mixer() {
     return *window;
 }
 
+namespace {
+MixerLinks* g_links = nullptr;
+}
+void InstallMixerLinks(MixerLinks* links) {
+    g_links = links;
+}
 MixerLinks& mixerLinks() {
-    static MixerLinks m = [] {
-        MixerLinks l;
-        SetUnbound(l.settingsWindow, l.showSettingsVolume);
-        return l;
-    }();
-    return m;
+    return Installed(g_links);
 }
 
 void ShowMixer() {

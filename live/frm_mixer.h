@@ -89,13 +89,17 @@ private:
 // The one window, created on first use.
 frmMixer& Mixer();
 
-// What the window reaches beyond the live sources; the player binds every member.
-struct MixerLinks {
+// What the window reaches beyond the live sources; the program implements it.
+class MixerLinks {
+public:
+    virtual ~MixerLinks() = default;
     // The settings window, the owner of this one.
-    std::function<QWidget*()> settingsWindow;
+    virtual QWidget* settingsWindow() = 0;
     // The settings dialog's main-volume slider and its label.
-    std::function<void(int percent)> showSettingsVolume;
+    virtual void showSettingsVolume(int percent) = 0;
 };
+// Installed by the assembly before the window is first used (nullptr takes it away).
+void InstallMixerLinks(MixerLinks* links);
 MixerLinks& mixerLinks();
 
 // The settings dialog's devices button: shown modeless, owned by the settings window, top-most by

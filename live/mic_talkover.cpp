@@ -4,8 +4,8 @@
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/startup/program_values.h"
-#include "core/unbound.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
 #include "platform/audio/bass_api.h"
@@ -76,13 +76,14 @@ void openMenu(const char* control, bool learned) {
 
 } // namespace
 
+namespace {
+MicLinks* g_links = nullptr;
+}
+void InstallMicLinks(MicLinks* links) {
+    g_links = links;
+}
 MicLinks& micLinks() {
-    static MicLinks m = [] {
-        MicLinks l;
-        SetUnbound(l.midiText, l.hasLearnedPress, l.openMidiMenu);
-        return l;
-    }();
-    return m;
+    return Installed(g_links);
 }
 
 MicState& micState() {

@@ -6,22 +6,25 @@
 //
 // Thread contract: user-interface thread only (the buttons, the MIDI dispatcher's timer, TimerTOrelease).
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/ui/timer.h"
 
 namespace sr::live {
 
-// What the microphone needs of the MIDI subsystem; the player binds every member.
-struct MicLinks {
+// What the microphone needs of the MIDI subsystem; the program implements it.
+class MicLinks {
+public:
+    virtual ~MicLinks() = default;
     // A feedback text by its variable name ("OutMicONPressed", "MIDIOutFixedTalkOverOn", ...).
-    std::function<std::string(const std::string& name)> midiText;
+    virtual std::string midiText(const std::string& name) = 0;
     // Whether the control ("btMicPush", "btMicTO") already has a learned press message.
-    std::function<bool(const std::string& control)> hasLearnedPress;
+    virtual bool hasLearnedPress(const std::string& control) = 0;
     // The button menu showing "MIDI control" alone, checked when `checked`.
-    std::function<void(bool checked)> openMidiMenu;
+    virtual void openMidiMenu(bool checked) = 0;
 };
+// Installed by the assembly before the buttons are attached (nullptr takes it away).
+void InstallMicLinks(MicLinks* links);
 MicLinks& micLinks();
 
 struct MicState {

@@ -154,8 +154,6 @@ TEST_F(Assembly, ChecksEveryMemberTheTablesDeclare) {
         {"editing/toggles.h", "ToggleLinks"},
         {"core/widgets/error_report_window.h", "QtErrorReportHost"},
         {"mainwindow/display_layout.h", "DisplayLinks"},
-        {"live/mic_talkover.h", "MicLinks"},
-        {"live/frm_mixer.h", "MixerLinks"},
     };
     for (const auto& [header, table] : tables) {
         const auto declared = declaredMembers(header, table);

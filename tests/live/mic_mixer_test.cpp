@@ -20,6 +20,20 @@ namespace {
 
 constexpr std::int32_t kToColour = 0x1091FF, kMoColour = 0x4CFF4C;
 
+// The MIDI side as the microphone sees it: each feedback text is its name marked, nothing is learned.
+struct TestMicLinks : live::MicLinks {
+    std::string midiText(const std::string& name) override { return "T:" + name; }
+    bool hasLearnedPress(const std::string&) override { return false; }
+    void openMidiMenu(bool) override {}
+};
+
+// The settings dialog as the devices window sees it: no window, its volume recorded.
+struct TestMixerLinks : live::MixerLinks {
+    QWidget* settingsWindow() override { return nullptr; }
+    void showSettingsVolume(int percent) override { volume = percent; }
+    int volume = -1;
+};
+
 class MicFixture : public GridFixture {
 protected:
     void SetUp() override {
@@ -38,7 +52,7 @@ protected:
         for (const char* b : {"btMicPush", "btMicTO"})
             form->get<ui::lvButtons_H>(b)->setBackColor(kTheme);
         live::ResetMic();
-        live::micLinks().midiText = [](const std::string& name) { return "T:" + name; };
+        live::InstallMicLinks(&micLinks);
         live::AttachMicButtons();
         live::TimerTOrelease().setInterval(s.InTORelease);
         sraudio::testing::setFakeCapture(1000, 0.5);
@@ -48,8 +62,10 @@ protected:
     void TearDown() override {
         CloseMic();
         live::ResetMic();
+        live::InstallMicLinks(nullptr);
         GridFixture::TearDown();
     }
+    TestMicLinks micLinks;
 
     static float Level(HSTREAM h) {
         float v = -1;
@@ -235,8 +251,7 @@ protected:
         s.FadeInAdvance = 700;
         mainwindow::windowActions().FormDraw = [this](const std::string& how) { draws.push_back(how); };
         mainwindow::windowActions().OpenSettings = [this] { ++settingsOpened; };
-        live::mixerLinks().showSettingsVolume = [this](int p) { settingsVolume = p; };
-        live::mixerLinks().settingsWindow = [] { return static_cast<QWidget*>(nullptr); };
+        live::InstallMixerLinks(&settings);
         mainwindow::grid().MixerOpen = 0;
         ListOutDev();
         ListInDev();
@@ -246,6 +261,7 @@ protected:
         w().Timer1.setEnabled(false);
         w().hide();
         mainwindow::grid().MixerOpen = 0;
+        live::InstallMixerLinks(nullptr);
         MicFixture::TearDown();
     }
     static live::frmMixer& w() { return live::Mixer(); }
@@ -264,7 +280,8 @@ protected:
 
     live::MixerDeviceLists lists;
     std::vector<std::string> draws;
-    int settingsOpened = 0, settingsVolume = -1;
+    int settingsOpened = 0;
+    TestMixerLinks settings;
 };
 
 TEST_F(MixerFixture, FillingAndOpeningTheWindowChangeNoDevice) {
@@ -405,7 +422,7 @@ TEST_F(MixerFixture, ASampleRateChoiceShowsTheRestartNoticeOnlyWhenItDiffers) {
 TEST_F(MixerFixture, DeviceVolumesReachTheOutputMixersAndTheSettingsSlider) {
     w().SlideVolDevice[0]->simulateUserMove(40);
     EXPECT_EQ(config::settings().DeviceVolume[0], 40);
-    EXPECT_EQ(settingsVolume, 40);
+    EXPECT_EQ(settings.volume, 40);
     EXPECT_EQ(w().lblVolDeviceVal[0]->Caption(), "40 %");
     w().SlideVolDevice[1]->simulateUserMove(70);
     Step(100);
@@ -416,7 +433,7 @@ TEST_F(MixerFixture, DeviceVolumesReachTheOutputMixersAndTheSettingsSlider) {
     w().SlideVolDevice_DblClick(0);
     EXPECT_EQ(BASS_GetConfig(BASS_CONFIG_GVOL_STREAM), 10000u);
     EXPECT_EQ(w().SlideVolDevice[0]->Value(), 100);
-    EXPECT_EQ(settingsVolume, 100);
+    EXPECT_EQ(settings.volume, 100);
     config::settings().DeviceSingleActive = 0;
 }
 
