@@ -200,10 +200,6 @@ void bindEngine() {
 void bindWindowActions() {
     mainwindow::GridLinks& g = mainwindow::gridLinks();
     g.HideSelectors = [] { mainwindow::HideSelectors(); };
-    editing::menuLinks().clMIDI = [](const std::string& control, int slot) {
-        midi::SetLearnOwner(&mainwindow::MainForm());
-        midi::clMIDI(control, std::int16_t(slot));
-    };
     g.GetWindowPos = [] { GetWindowPos(); };
 
     mainwindow::WindowActions& a = mainwindow::windowActions();
@@ -421,16 +417,6 @@ Check checkAll() {
         SR_FN("SettingsDialogLayout", o, enablePeakOption);
         SR_FN("SettingsDialogLayout", o, hideMeterOptions);
         SR_FN("SettingsDialogLayout", o, endGridWait);
-    }
-    {
-        const editing::MenuLinks& o = editing::menuLinks();
-        SR_FN("MenuLinks", o, hasMidiBinding);
-        SR_FN("MenuLinks", o, clMIDI);
-        const editing::ToggleLinks& t = editing::toggleLinks();
-        SR_FN("ToggleLinks", t, text);
-        SR_FN("ToggleLinks", t, PlayModesTogglesMIDIOut);
-        SR_FN("ToggleLinks", t, hasBinding);
-        SR_FN("ToggleLinks", t, PlayModeIcons);
     }
     {
         const language::MainTextState& o = language::mainTextState();

@@ -18,12 +18,14 @@
 #include "editing/toggles.h"
 #include "editing/tools.h"
 #include "mainwindow/display_layout.h"
+#include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/layout_stages.h"
 #include "mainwindow/theme_switch.h"
 #include "mainwindow/window_actions.h"
 #include "midi/midi_bindings.h"
 #include "midi/midi_feedback.h"
+#include "midi/midi_learn.h"
 
 namespace sr::app {
 namespace {
@@ -68,6 +70,31 @@ bool toggleBinding(const std::string& toggle) {
     return false;
 }
 
+class ProgramMenuLinks final : public editing::MenuLinks {
+public:
+    bool hasMidiBinding(int slot) override {
+        const std::size_t i = std::size_t(slot);
+        const midi::OutMessages& out = midi::Out();
+        return !midi::In().JinglePress[i].empty() || !out.OutJingleDown[i].empty() ||
+               !out.OutJingleAvail[i].empty() || !out.OutJingleUnAvail[i].empty() ||
+               !out.OutJinglePlay[i].empty();
+    }
+    void clMIDI(const std::string& control, int slot) override {
+        midi::SetLearnOwner(&mainwindow::MainForm());
+        midi::clMIDI(control, std::int16_t(slot));
+    }
+};
+
+class ProgramToggleLinks final : public editing::ToggleLinks {
+public:
+    std::string text(const std::string& name) override { return toggleText(name); }
+    void PlayModesTogglesMIDIOut(const std::string& leaveOut) override {
+        midi::PlayModesTogglesMIDIOut(leaveOut);
+    }
+    bool hasBinding(const std::string& toggle) override { return toggleBinding(toggle); }
+    void PlayModeIcons() override { mainwindow::PlayModeIcons(); }
+};
+
 } // namespace
 
 void BindEditing() {
@@ -86,19 +113,10 @@ void BindEditing() {
     g.clSeqSet = editing::clSeqSet;
     g.preclColorSet = editing::preclColorSet;
     g.ResetOption = editing::ResetOption;
-    editing::menuLinks().hasMidiBinding = [](int slot) {
-        const std::size_t i = std::size_t(slot);
-        const midi::OutMessages& out = midi::Out();
-        return !midi::In().JinglePress[i].empty() || !out.OutJingleDown[i].empty() ||
-               !out.OutJingleAvail[i].empty() || !out.OutJingleUnAvail[i].empty() ||
-               !out.OutJinglePlay[i].empty();
-    };
-
-    editing::ToggleLinks& t = editing::toggleLinks();
-    t.text = toggleText;
-    t.PlayModesTogglesMIDIOut = midi::PlayModesTogglesMIDIOut;
-    t.hasBinding = toggleBinding;
-    t.PlayModeIcons = [] { mainwindow::PlayModeIcons(); };
+    static ProgramMenuLinks menu;
+    editing::InstallMenuLinks(&menu);
+    static ProgramToggleLinks toggles;
+    editing::InstallToggleLinks(&toggles);
 
     mainwindow::WindowActions& a = mainwindow::windowActions();
     a.ckAutoRepTog = editing::ckAutoRepTog;

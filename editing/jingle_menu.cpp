@@ -4,10 +4,10 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/file_utils.h"
+#include "core/installed.h"
 #include "core/path_utils.h"
 #include "core/program_folder.h"
 #include "core/startup/program_values.h"
-#include "core/unbound.h"
 #include "editing/assign.h"
 #include "editing/clip.h"
 #include "editing/colour_picker.h"
@@ -207,13 +207,14 @@ void install(ui::MenuItem* m) {
 
 } // namespace
 
+namespace {
+MenuLinks* g_links = nullptr;
+}
+void InstallMenuLinks(MenuLinks* links) {
+    g_links = links;
+}
 MenuLinks& menuLinks() {
-    static MenuLinks l = [] {
-        MenuLinks m;
-        SetUnbound(m.hasMidiBinding, m.clMIDI);
-        return m;
-    }();
-    return l;
+    return Installed(g_links);
 }
 
 void BuildJingleMenu(ui::Form& form) {

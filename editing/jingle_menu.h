@@ -3,7 +3,6 @@
 // (by the slot's state: empty, lost, loaded idle, loaded playing), the multi-selection shape, the item
 // actions, the selection boxes' events and the caption list of the selected buttons.
 // UI thread only.
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,11 +15,15 @@ namespace sr::editing {
 // Adds the menu and its items, in order, with their design captions, to the window.
 void BuildJingleMenu(ui::Form& form);
 
-// What the menu needs of subsystems beyond the grid; the player binds both.
-struct MenuLinks {
-    std::function<bool(int slot)> hasMidiBinding;                     // any learned message of the slot
-    std::function<void(const std::string& control, int slot)> clMIDI; // MIDI learn for the button
+// What the menu needs of subsystems beyond the grid; the program implements it.
+class MenuLinks {
+public:
+    virtual ~MenuLinks() = default;
+    virtual bool hasMidiBinding(int slot) = 0;                     // any learned message of the slot
+    virtual void clMIDI(const std::string& control, int slot) = 0; // MIDI learn for the button
 };
+// Installed by the assembly before the menu is first opened (nullptr takes it away).
+void InstallMenuLinks(MenuLinks* links);
 MenuLinks& menuLinks();
 
 // Right release on jingle button `slot`: builds the selection, shapes the menu and pops it up.

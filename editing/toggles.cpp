@@ -4,9 +4,9 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/ini_objects.h"
+#include "core/installed.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
-#include "core/unbound.h"
 #include "editing/jingle_menu.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
@@ -84,13 +84,14 @@ void exclusiveToggle(bool autoRepeat) {
 
 } // namespace
 
+namespace {
+ToggleLinks* g_links = nullptr;
+}
+void InstallToggleLinks(ToggleLinks* links) {
+    g_links = links;
+}
 ToggleLinks& toggleLinks() {
-    static ToggleLinks m = [] {
-        ToggleLinks t;
-        SetUnbound(t.text, t.PlayModesTogglesMIDIOut, t.hasBinding, t.PlayModeIcons);
-        return t;
-    }();
-    return m;
+    return Installed(g_links);
 }
 
 void ckAutoRepTog() {

@@ -3,22 +3,25 @@
 // auto-mix cycle 0, 1, 2. Each repaints itself, refreshes the play-mode icons and reports its state on the
 // controller's and the fixed MIDI port; a right press offers MIDI learn for the toggle.
 // UI thread only.
-#include <functional>
 #include <string>
 
 namespace sr::editing {
 
 // What the toggles reach beyond the grid: the MIDI subsystem and the display's play-mode icons.
-struct ToggleLinks {
+class ToggleLinks {
+public:
+    virtual ~ToggleLinks() = default;
     // A toggle text by its variable name ("OutAutoRepeatPressed", "MIDIOutFixedAutoMixOn", ...); "" when
     // none is set.
-    std::function<std::string(const std::string& name)> text;
+    virtual std::string text(const std::string& name) = 0;
     // The state LED of every toggle except the one named ("" sends all three).
-    std::function<void(const std::string& leaveOut)> PlayModesTogglesMIDIOut;
+    virtual void PlayModesTogglesMIDIOut(const std::string& leaveOut) = 0;
     // Whether the toggle ("ckAutoRep", "ckTouch", "ckAutoMix") has a learned press or an LED text.
-    std::function<bool(const std::string& toggle)> hasBinding;
-    std::function<void()> PlayModeIcons;
+    virtual bool hasBinding(const std::string& toggle) = 0;
+    virtual void PlayModeIcons() = 0;
 };
+// Installed by the assembly before the toggles get their events (nullptr takes it away).
+void InstallToggleLinks(ToggleLinks* links);
 ToggleLinks& toggleLinks();
 
 void ckAutoRepTog();

@@ -151,7 +151,6 @@ TEST_F(Assembly, ChecksEveryMemberTheTablesDeclare) {
         {"mainwindow/grid_state.h", "GridMidi"},
         {"mainwindow/layout_stages.h", "SettingsDialogLayout"},
         {"language/main_window_texts.h", "MainTextState"},
-        {"editing/toggles.h", "ToggleLinks"},
         {"core/widgets/error_report_window.h", "QtErrorReportHost"},
         {"mainwindow/display_layout.h", "DisplayLinks"},
     };

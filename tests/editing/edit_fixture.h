@@ -15,6 +15,7 @@
 #include "platform/ui/common_dialog.h"
 #include "platform/ui/data_object.h"
 #include "platform/ui/menu.h"
+#include "tests/editing/test_editing_links.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
 
 namespace sr::testing {
@@ -105,6 +106,8 @@ protected:
 
     std::string clipboard;
     FormButtons buttons;
+    TestMenuLinks menuLinks;
+    TestToggleLinks toggleLinks;
 };
 
 } // namespace sr::testing

@@ -35,12 +35,7 @@ protected:
         s.Autorepeat = s.Touch = s.AutoMix = 0;
         Links().MidiOutHandle = kLedPort;
         mainwindow::gridMidi().MidiOutFixedHandle.bind(&fixedPort);
-        // Each MIDI text reads as its own name, so the tests see which one went out.
-        editing::ToggleLinks& t = editing::toggleLinks();
-        t.text = [](const std::string& name) { return name; };
-        t.PlayModesTogglesMIDIOut = [this](const std::string& leaveOut) { stateLeds.push_back(leaveOut); };
-        t.hasBinding = [](const std::string&) { return false; };
-        t.PlayModeIcons = [] {};
+        toggleLinks.textsByName = true;
         mainwindow::GridLinks& g = mainwindow::gridLinks();
         g.clAutoRepSet = editing::clAutoRepSet;
         g.clTouchSet = editing::clTouchSet;
@@ -77,7 +72,6 @@ protected:
     }
 
     std::int32_t fixedPort = kFixedPort;
-    std::vector<std::string> stateLeds;
 };
 
 } // namespace
@@ -99,7 +93,7 @@ TEST_F(ToolsTest, AutoRepeatAndTouchExcludeEachOther) {
     };
     for (const Step& st : steps) {
         midi.clear();
-        stateLeds.clear();
+        toggleLinks.stateLeds.clear();
         Press(st.press);
         EXPECT_EQ(s.Autorepeat, st.autorepeat) << st.press;
         EXPECT_EQ(s.Touch, st.touch) << st.press;
@@ -109,7 +103,7 @@ TEST_F(ToolsTest, AutoRepeatAndTouchExcludeEachOther) {
         // The press sends the pressed LED first; the toggle leaves its own state LED to the release.
         ASSERT_FALSE(midi.empty());
         EXPECT_EQ(midi.front().second, kLedPort);
-        EXPECT_EQ(stateLeds, (std::vector<std::string>{st.press, ""})) << st.press;
+        EXPECT_EQ(toggleLinks.stateLeds, (std::vector<std::string>{st.press, ""})) << st.press;
     }
 }
 
