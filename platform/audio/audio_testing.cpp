@@ -1,5 +1,6 @@
 #include "platform/audio/audio_testing.h"
 
+#include "platform/audio/decode_worker.h"
 #include "platform/audio/device_catalog.h"
 #include "platform/audio/effect_arena.h"
 #include "platform/audio/engine.h"
@@ -20,6 +21,15 @@ void step(std::int64_t frames) {
 
 void setRenderDelay(unsigned microseconds) {
     Engine::instance().testRenderDelayUs.store(microseconds);
+}
+
+void holdDecoding(bool on) {
+    DecodeWorker::hold(on);
+}
+
+void serveDecoding() {
+    DecodeWorker::instance().serveNow();
+    DecodeWorker::network().serveNow();
 }
 
 void refuseOutputs(int code) {

@@ -24,6 +24,10 @@ SRAUDIO_TEST_API std::vector<float> takeOutput(DWORD device);
 // Pull `frames` frames from a decoding channel that no mixer reads (manual clock only). Returns the
 // frames that carried sound; out holds frames * chans floats.
 SRAUDIO_TEST_API int renderChannel(DWORD handle, float* out, int frames);
+// While held, file streams decode ahead only when serveDecoding() is called (no worker, and no reader
+// on the manual clock, decodes meanwhile): a test plays the decoding that falls behind.
+SRAUDIO_TEST_API void holdDecoding(bool on);
+SRAUDIO_TEST_API void serveDecoding();
 // Every output device but the silent one fails to open with the BASS error `code` (0: they open again).
 SRAUDIO_TEST_API void refuseOutputs(int code);
 // Makes every render period take at least `microseconds` (0: as long as it takes), to provoke late periods.

@@ -95,36 +95,47 @@ void DecodeWorker::run(bool urgent) {
         }
         if (m_quit.load())
             break;
+        if (held())
+            continue;
         bool more = true;
-        for (int round = 0; more && round < 64 && !m_quit.load(); ++round) {
-            more = false;
-            for (std::size_t i = 0;; ++i) {
-                FileStream* picked = nullptr;
-                {
-                    std::lock_guard lock(m_mutex);
-                    if (i >= m_streams.size())
-                        break;
-                    FileStream* s = m_streams[i];
-                    if ((!urgent || s->playing()) && s->wantsService() && s->producerMutex.try_lock())
-                        picked = s;
-                }
-                if (!picked)
-                    continue;
-                more |= picked->service();
-                bool doomed = false;
-                {
-                    std::lock_guard lock(m_mutex);
-                    auto it = std::find(m_graveyard.begin(), m_graveyard.end(), picked);
-                    if (it != m_graveyard.end()) {
-                        m_graveyard.erase(it);
-                        doomed = true;
-                    }
-                    picked->producerMutex.unlock();
-                }
-                if (doomed)
-                    delete picked;
-            }
+        for (int round = 0; more && round < 64 && !m_quit.load(); ++round)
+            more = serveRound(urgent);
+    }
+}
+
+bool DecodeWorker::serveRound(bool urgent) {
+    bool more = false;
+    for (std::size_t i = 0;; ++i) {
+        FileStream* picked = nullptr;
+        {
+            std::lock_guard lock(m_mutex);
+            if (i >= m_streams.size())
+                break;
+            FileStream* s = m_streams[i];
+            if ((!urgent || s->playing()) && s->wantsService() && s->producerMutex.try_lock())
+                picked = s;
         }
+        if (!picked)
+            continue;
+        more |= picked->service();
+        bool doomed = false;
+        {
+            std::lock_guard lock(m_mutex);
+            auto it = std::find(m_graveyard.begin(), m_graveyard.end(), picked);
+            if (it != m_graveyard.end()) {
+                m_graveyard.erase(it);
+                doomed = true;
+            }
+            picked->producerMutex.unlock();
+        }
+        if (doomed)
+            delete picked;
+    }
+    return more;
+}
+
+void DecodeWorker::serveNow() {
+    for (int round = 0; round < 64 && serveRound(false); ++round) {
     }
 }
 

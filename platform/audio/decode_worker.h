@@ -33,11 +33,21 @@ public:
         m_wake.release();
         m_urgentWake.release();
     }
+    // Tests: while held, no worker serves a stream and a reader on the manual clock does not decode for
+    // itself either, so that a test decides when the decoding ahead happens (serveNow).
+    static void hold(bool on) noexcept { s_held.store(on, std::memory_order_release); }
+    static bool held() noexcept { return s_held.load(std::memory_order_acquire); }
+    // Tests: serves every stream of the pool on the calling thread until none wants more.
+    void serveNow();
 
 private:
     DecodeWorker(int threads, std::chrono::milliseconds safetyNet);
     // `urgent`: the pool's one thread that serves only the streams that play, ahead of other work.
     void run(bool urgent);
+    // One pass over the streams; true when one of them has more work pending.
+    bool serveRound(bool urgent);
+
+    static inline std::atomic<bool> s_held{false};
 
     std::mutex m_mutex;
     std::vector<FileStream*> m_streams;

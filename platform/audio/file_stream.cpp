@@ -15,8 +15,8 @@ FileStream::FileStream(std::unique_ptr<Decoder> decoder, DWORD ctype, DWORD flag
       m_length(m_decoder->length() < 0 ? -1 : m_decoder->length()),
       m_seekable(m_decoder->seekable() && m_length >= 0), m_loopEnd(m_length < 0 ? INT64_MAX : m_length),
       m_seekRequest(packSeek(1, 0)),
-      m_ring(std::make_unique_for_overwrite<float[]>(std::size_t(kRingFrames) * chans())),
-      m_cache(std::make_unique_for_overwrite<float[]>(std::size_t(kCacheFrames) * chans())) {
+      m_ring(std::make_unique_for_overwrite<float[]>(std::size_t(kRingFrames) * chans())) {
+    m_cue.frames = std::make_unique_for_overwrite<float[]>(std::size_t(kCacheFrames) * chans());
     m_worker.add(this);
 }
 
@@ -48,21 +48,25 @@ void FileStream::lockConsumer() noexcept {
         std::this_thread::yield();
 }
 
-bool FileStream::tryPinCache(std::int64_t frame) noexcept {
-    m_cachePinned.store(true, std::memory_order_seq_cst);
-    if (m_cachePublished.load(std::memory_order_seq_cst) && frame >= m_cacheStart &&
-        frame < m_cacheStart + m_cacheFrameCount) {
-        m_inCache = true;
-        m_cacheOffset = int(frame - m_cacheStart);
+bool FileStream::tryPin(Kept& kept, std::int64_t frame) noexcept {
+    kept.pinned.store(true, std::memory_order_seq_cst);
+    if (kept.holds(frame)) {
+        m_kept = &kept;
+        m_keptOffset = int(frame - kept.start);
         return true;
     }
-    m_cachePinned.store(false, std::memory_order_seq_cst);
+    kept.pinned.store(false, std::memory_order_seq_cst);
     return false;
 }
 
+bool FileStream::tryPinCache(std::int64_t frame) noexcept {
+    return tryPin(m_cue, frame) || tryPin(m_tail, frame);
+}
+
 void FileStream::unpinCache() noexcept {
-    m_inCache = false;
-    m_cachePinned.store(false, std::memory_order_seq_cst);
+    if (m_kept)
+        m_kept->pinned.store(false, std::memory_order_seq_cst);
+    m_kept = nullptr;
 }
 
 void FileStream::releaseDesc(const Desc& d) noexcept {
@@ -108,8 +112,7 @@ void FileStream::jumpTo(std::int64_t frame) noexcept {
         m_haveDesc = false;
     }
     discardStale();
-    if (m_inCache)
-        unpinCache();
+    unpinCache();
     // The producer loops too: when its next block starts at the loop start, the jump is already decoded.
     if (m_descRead.load(std::memory_order_relaxed) != m_descWrite.load(std::memory_order_acquire)) {
         const Desc& d = m_desc[m_descRead.load(std::memory_order_relaxed) % kDescs];
@@ -179,7 +182,8 @@ void FileStream::endRender() noexcept {
 }
 
 void FileStream::settle() noexcept {
-    const bool manual = Engine::instance().manualClock();
+    // On the manual clock the reader decodes what it lacks itself (unless a test holds the decoding).
+    const bool manual = Engine::instance().manualClock() && !DecodeWorker::held();
     for (int guard = 0; guard < 64; ++guard) {
         if (m_ended)
             return;
@@ -194,8 +198,8 @@ void FileStream::settle() noexcept {
             m_ended = true;
             return;
         }
-        if (m_inCache) {
-            if (m_cacheOffset < m_cacheFrameCount)
+        if (m_kept) {
+            if (m_keptOffset < m_kept->count)
                 return;
             unpinCache();
             continue;
@@ -208,8 +212,13 @@ void FileStream::settle() noexcept {
         }
         discardStale();
         if (m_descRead.load(std::memory_order_relaxed) == m_descWrite.load(std::memory_order_acquire)) {
-            if (tryPinCache(m_pos))
+            if (tryPinCache(m_pos)) {
+                // The frames after a loop end, while the decoder went back to the loop start: it goes on
+                // from their end instead.
+                if (m_kept == &m_tail)
+                    reseek(m_pos);
                 continue;
+            }
             if (!manual)
                 return; // not decoded yet: the channel stalls for this block
             serviceNow();
@@ -237,11 +246,9 @@ void FileStream::settle() noexcept {
         if (!m_seekable && d.pos != m_pos) {
             m_pos = d.pos; // a live stream goes on with whatever arrives next
         }
-        if (d.pos + d.frames <= m_pos) {
-            releaseDesc(d);
-            continue;
-        }
-        if (d.pos > m_pos) {
+        if (d.pos + d.frames <= m_pos || d.pos > m_pos) {
+            // The decoder went elsewhere (it turned back at a loop end that has since been released or
+            // moved): it starts again from here, and the frames kept after the loop end play meanwhile.
             reseek(m_pos);
             continue;
         }
@@ -260,13 +267,13 @@ int FileStream::produce(float* out, int frames) noexcept {
     int n = int(std::min<std::int64_t>(frames, loopEnd - m_pos));
     if (n <= 0)
         return 0;
-    if (m_inCache) {
-        n = std::min(n, m_cacheFrameCount - m_cacheOffset);
+    if (m_kept) {
+        n = std::min(n, m_kept->count - m_keptOffset);
         if (n <= 0)
             return 0;
-        std::memcpy(out, m_cache.get() + std::size_t(m_cacheOffset) * ch,
+        std::memcpy(out, m_kept->frames.get() + std::size_t(m_keptOffset) * ch,
                     sizeof(float) * std::size_t(n) * ch);
-        m_cacheOffset += n;
+        m_keptOffset += n;
     } else if (m_haveDesc) {
         n = std::min(n, m_cur.frames - m_curOffset);
         if (n <= 0)
@@ -326,14 +333,13 @@ void FileStream::startEpoch(std::uint32_t epoch, std::int64_t frame) {
     m_producerDone.store(false, std::memory_order_relaxed);
     if (!m_seekable)
         return; // read on from where the stream is; no cue cache
-    const bool cached = m_cachePublished.load(std::memory_order_seq_cst) && frame >= m_cacheStart &&
-                        frame < m_cacheStart + m_cacheFrameCount;
+    const Kept* kept = m_cue.holds(frame) ? &m_cue : m_tail.holds(frame) ? &m_tail : nullptr;
     std::int64_t from = frame;
-    if (cached) {
-        from = m_cacheStart + m_cacheFrameCount;
+    if (kept) {
+        from = kept->end();
         m_decoder->seek(from);
     } else if (rebuildCache(frame)) {
-        from = m_cacheStart + m_cacheFrameCount; // the decoder stands right after the cache
+        from = m_cue.end(); // the decoder stands right after the cache
     } else {
         m_decoder->seek(from);
     }
@@ -341,23 +347,35 @@ void FileStream::startEpoch(std::uint32_t epoch, std::int64_t frame) {
 }
 
 bool FileStream::rebuildCache(std::int64_t frame) {
-    m_cachePublished.store(false, std::memory_order_seq_cst);
-    if (m_cachePinned.load(std::memory_order_seq_cst)) {
-        m_cachePublished.store(m_cacheStart >= 0, std::memory_order_seq_cst);
+    return fill(m_cue, frame, kCacheFrames, true);
+}
+
+void FileStream::keepTail(std::int64_t loopEnd) {
+    if (loopEnd >= m_length || (m_tail.published.load(std::memory_order_seq_cst) && m_tail.start == loopEnd))
+        return; // nothing after it, or kept on an earlier turn
+    if (!m_tail.frames)
+        m_tail.frames = std::make_unique_for_overwrite<float[]>(std::size_t(kTailFrames) * chans());
+    fill(m_tail, loopEnd, kTailFrames, m_decodePos != loopEnd);
+}
+
+bool FileStream::fill(Kept& kept, std::int64_t frame, int capacity, bool seek) {
+    kept.published.store(false, std::memory_order_seq_cst);
+    if (kept.pinned.load(std::memory_order_seq_cst)) {
+        kept.published.store(kept.start >= 0 && kept.count > 0, std::memory_order_seq_cst);
         return false;
     }
-    if (!m_decoder->seek(frame))
+    if (seek && !m_decoder->seek(frame))
         return false;
     int got = 0;
-    while (got < kCacheFrames) {
-        const int n = m_decoder->read(m_cache.get() + std::size_t(got) * chans(), kCacheFrames - got);
+    while (got < capacity) {
+        const int n = m_decoder->read(kept.frames.get() + std::size_t(got) * chans(), capacity - got);
         if (n <= 0)
             break;
         got += n;
     }
-    m_cacheStart = frame;
-    m_cacheFrameCount = got;
-    m_cachePublished.store(got > 0, std::memory_order_seq_cst);
+    kept.start = frame;
+    kept.count = got;
+    kept.published.store(got > 0, std::memory_order_seq_cst);
     return got > 0;
 }
 
@@ -387,6 +405,8 @@ bool FileStream::fillBatch() {
     if (m_decodePos >= loopEnd) {
         if (looping && used > std::uint64_t(kJumpLeadFrames))
             return false; // not yet: see kJumpLeadFrames
+        if (looping)
+            keepTail(loopEnd);
         if (looping && m_decoder->seek(loopStart)) {
             m_decodePos = loopStart;
         } else {

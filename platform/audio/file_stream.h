@@ -1,6 +1,8 @@
 // A decoding stream of a file or a tracker module. A decode worker keeps a buffer of the frames ahead of
 // the play position filled, plus a cache of the first frames at the last position set (the cue point),
-// so that a press plays at once and the render thread never touches the decoder.
+// so that a press plays at once and the render thread never touches the decoder. A looping stream also
+// keeps the frames after its loop end, so that a release coming after the decoder turned back to the
+// loop start plays on while the decoder catches up.
 #pragma once
 
 #include <array>
@@ -55,6 +57,9 @@ private:
     // The producer takes a loop jump only this close to the reader, so that a loop released in time
     // (a sequence jingle's second press) finds the frames after the loop end still to be decoded.
     static constexpr int kJumpLeadFrames = 6144;
+    // Frames after the loop end kept for a release that comes after the decoder turned back: the time
+    // the decoder has to seek there and decode its first batch.
+    static constexpr int kTailFrames = kRingFrames / 2;
     enum DescKind : std::uint8_t { kData, kEof, kEndPos };
     struct Desc {
         std::uint64_t start; // ring index of the first frame
@@ -70,12 +75,27 @@ private:
     static std::uint32_t seekEpoch(std::uint64_t w) noexcept { return std::uint32_t(w >> 40); }
     static std::int64_t seekFrame(std::uint64_t w) noexcept { return std::int64_t(w & 0xFFFFFFFFFFULL); }
 
+    // Frames decoded ahead and kept beside the ring (the cue cache, the loop tail). The producer rewrites
+    // one only while the reader has not pinned it; the reader looks at it only while it is pinned.
+    struct Kept {
+        std::unique_ptr<float[]> frames;
+        std::int64_t start = -1;
+        int count = 0;
+        std::atomic<bool> published{false};
+        std::atomic<bool> pinned{false};
+        bool holds(std::int64_t frame) const noexcept {
+            return published.load(std::memory_order_seq_cst) && frame >= start && frame < start + count;
+        }
+        std::int64_t end() const noexcept { return start + count; }
+    };
+
     // Reader side (consumer lock held).
     void lockConsumer() noexcept;
     bool tryLockConsumer(int spins) noexcept;
     void unlockConsumer() noexcept { m_consumerLock.store(false, std::memory_order_release); }
     void reseek(std::int64_t frame) noexcept;
     void jumpTo(std::int64_t frame) noexcept;
+    bool tryPin(Kept& kept, std::int64_t frame) noexcept;
     bool tryPinCache(std::int64_t frame) noexcept;
     void unpinCache() noexcept;
     void releaseDesc(const Desc& d) noexcept;
@@ -85,6 +105,8 @@ private:
     // Producer side (producerMutex held).
     void startEpoch(std::uint32_t epoch, std::int64_t frame);
     bool rebuildCache(std::int64_t frame);
+    void keepTail(std::int64_t loopEnd);
+    bool fill(Kept& kept, std::int64_t frame, int capacity, bool seek);
     bool fillBatch();
     void pushDesc(std::int64_t pos, int frames, DescKind kind);
 
@@ -107,11 +129,8 @@ private:
     std::atomic<std::uint64_t> m_descWrite{0};
     std::atomic<std::uint64_t> m_descRead{0};
 
-    std::unique_ptr<float[]> m_cache;
-    std::int64_t m_cacheStart = -1;
-    int m_cacheFrameCount = 0;
-    std::atomic<bool> m_cachePublished{false};
-    std::atomic<bool> m_cachePinned{false};
+    Kept m_cue;
+    Kept m_tail; // allocated by the producer once the stream first loops short of its end
 
     // Producer state.
     std::atomic<std::uint32_t> m_producerEpoch{0};
@@ -123,8 +142,8 @@ private:
     bool m_renderLocked = false;
     std::uint32_t m_readerEpoch = 1;
     std::int64_t m_pos = 0;
-    bool m_inCache = false;
-    int m_cacheOffset = 0;
+    Kept* m_kept = nullptr; // pinned and being read
+    int m_keptOffset = 0;
     bool m_haveDesc = false;
     Desc m_cur{};
     int m_curOffset = 0;

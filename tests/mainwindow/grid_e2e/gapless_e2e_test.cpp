@@ -58,9 +58,7 @@ std::vector<std::pair<qsizetype, qsizetype>> silentRuns(const QString& wav, int 
 
 } // namespace
 
-// Set aside: in one suite run one render period (220 frames) of silence came late in the sequence loop's
-// item, after its release; the fault is not found yet.
-TEST(GaplessEndToEnd, DISABLED_EveryFormatAndALoopReleasePlayWithoutAHoleWhileEveryCoreIsBusy) {
+TEST(GaplessEndToEnd, EveryFormatAndALoopReleasePlayWithoutAHoleWhileEveryCoreIsBusy) {
     if (!Player::available() || !tool("/usr/bin/openbox") || !tool("/usr/bin/ffmpeg"))
         GTEST_SKIP() << "Xvfb, openbox, xdotool, FFmpeg and the accessibility bus are needed";
     QTemporaryDir dir;
@@ -80,7 +78,9 @@ TEST(GaplessEndToEnd, DISABLED_EveryFormatAndALoopReleasePlayWithoutAHoleWhileEv
         ASSERT_TRUE(encodeTone(folder + "/" + items[i].file, items[i].encoder)) << items[i].file;
         palette += QByteArray("Path_") + QByteArray::number(i) + "=" + items[i].file + "\r\n";
     }
-    // The sequence loop between 0.5 s and 1.0 s (positions in bytes of 16-bit stereo at 44.1 kHz).
+    // The sequence loop between 0.5 s and 1.0 s (positions in bytes of 16-bit stereo at 44.1 kHz). It is
+    // played several times and released each time a little later in the last 0.3 s before a loop end,
+    // where the decoder may have turned back to the loop start already.
     palette += "Seq_5=1\r\nLoopIn_5=" + QByteArray::number(22050 * 4) +
                "\r\nLoopOut_5=" + QByteArray::number(44100 * 4) + "\r\n";
     ASSERT_TRUE(writeFiles(
@@ -97,19 +97,31 @@ TEST(GaplessEndToEnd, DISABLED_EveryFormatAndALoopReleasePlayWithoutAHoleWhileEv
         return files.isEmpty() ? QString() : capture + "/" + files.front();
     };
     auto stretches = [&] { return capturedSound(folder).stretches; };
+    struct Play {
+        int slot;
+        int releaseMs; // sounding time of the release (0: no loop)
+    };
+    std::vector<Play> plays;
+    for (int i = 0; i < kLoop; ++i)
+        plays.push_back({i, 0});
+    // Loop ends pass at 1.0 s, 1.5 s, 2.0 s, 2.5 s of sound.
+    for (int releaseMs = 2200; releaseMs < 2500; releaseMs += 50)
+        plays.push_back({kLoop, releaseMs});
     {
         CpuLoad load;
-        for (int i = 0; i < 6; ++i) {
+        for (const Play& play : plays) {
+            const int i = play.slot;
             const int before = stretches();
             const int soundedBefore = capturedSound(folder).soundingMs;
             ASSERT_TRUE(player.click("description", QString("b_jingle(%1)").arg(i))) << items[i].file;
             ASSERT_TRUE(waitFor(60000, [&] { return stretches() > before; }))
                 << items[i].file << " never sounded";
-            if (i == kLoop) {
+            if (play.releaseMs > 0) {
                 // Round the loop for a while, then release it: it plays on to its end.
-                ASSERT_TRUE(
-                    waitFor(60000, [&] { return capturedSound(folder).soundingMs >= soundedBefore + 3000; }));
-                ASSERT_TRUE(player.click("description", "b_jingle(5)"));
+                ASSERT_TRUE(waitFor(60000, [&] {
+                    return capturedSound(folder).soundingMs >= soundedBefore + play.releaseMs;
+                }));
+                ASSERT_TRUE(player.click("description", QString("b_jingle(%1)").arg(i)));
             }
             // Played to its end and a second of silence after it: the next item starts apart.
             ASSERT_TRUE(waitFor(60000,
@@ -141,6 +153,6 @@ TEST(GaplessEndToEnd, DISABLED_EveryFormatAndALoopReleasePlayWithoutAHoleWhileEv
         }
     }
     const Sound s = capturedSound(folder);
-    EXPECT_EQ(s.stretches, 6) << "each item played as one stretch";
-    EXPECT_GE(pauses, 6);
+    EXPECT_EQ(s.stretches, int(plays.size())) << "each item played as one stretch";
+    EXPECT_GE(pauses, int(plays.size()));
 }

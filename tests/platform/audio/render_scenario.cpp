@@ -60,6 +60,12 @@ RenderScenarioResult runRenderScenario(const std::string& folder) {
     BASS_ChannelFlags(loopSource, BASS_SAMPLE_LOOP, BASS_SAMPLE_LOOP);
     BASS_ChannelSetPosition(loopSource, 4410 * 4, BASS_POS_LOOP);
     BASS_ChannelSetPosition(loopSource, 13230 * 4, BASS_POS_END);
+    // A sequence jingle looping between 0.2 s and 0.5 s.
+    HSTREAM seqSource = 0;
+    const HSTREAM seq = slot(mixer, longFile, &seqSource);
+    BASS_ChannelFlags(seqSource, BASS_SAMPLE_LOOP, BASS_SAMPLE_LOOP);
+    BASS_ChannelSetPosition(seqSource, 8820 * 4, BASS_POS_LOOP);
+    BASS_ChannelSetPosition(seqSource, 22050 * 4, BASS_POS_END);
     // Tempo-changed jingles that end on their own; one of them plays twice.
     std::vector<HSTREAM> tempo;
     // Moderate settings, and the far corners the effects editor reaches (tempo and rate by 30 %, pitch
@@ -73,6 +79,7 @@ RenderScenarioResult runRenderScenario(const std::string& folder) {
         BASS_ChannelSetAttribute(tempo.back(), BASS_ATTRIB_TEMPO_FREQ, set[2]);
     }
     BASS_ChannelPlay(loop, FALSE);
+    BASS_ChannelPlay(seq, FALSE);
     for (HSTREAM t : tempo)
         BASS_ChannelPlay(t, FALSE);
     QWORD last = 0;
@@ -84,6 +91,18 @@ RenderScenarioResult runRenderScenario(const std::string& folder) {
             return back;
         },
         2000);
+    // Released in the last 1500 frames before the loop end, where the decoder has turned back already.
+    waitFor(
+        [&] {
+            const QWORD pos = BASS_ChannelGetPosition(seq, BASS_POS_BYTE) / 4;
+            return pos >= 22050 - 1500 && pos < 22050 - 300;
+        },
+        3000);
+    BASS_ChannelSetPosition(seqSource, BASS_ChannelGetLength(seqSource, BASS_POS_BYTE), BASS_POS_END);
+    BASS_ChannelFlags(seqSource, 0, BASS_SAMPLE_LOOP);
+    result.releasedPlayedOn =
+        waitFor([&] { return BASS_ChannelIsActive(seq) == BASS_ACTIVE_STOPPED; }, 3000) &&
+        BASS_ChannelGetPosition(seqSource, BASS_POS_BYTE) == 44100 * 4;
     bool ended = waitFor(
         [&] {
             for (HSTREAM t : tempo)
@@ -108,6 +127,7 @@ RenderScenarioResult runRenderScenario(const std::string& folder) {
     for (HSTREAM t : tempo)
         BASS_StreamFree(t);
     BASS_StreamFree(loop);
+    BASS_StreamFree(seq);
     BASS_StreamFree(out);
     BASS_StreamFree(mixer);
     BASS_SetDevice(1);

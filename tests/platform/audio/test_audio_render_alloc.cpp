@@ -84,5 +84,6 @@ TEST(AudioRenderAllocation, PlayLoopFadeAndTempoEndAllocateNothingOnTheRenderThr
     EXPECT_TRUE(result.loopWrapped);
     EXPECT_TRUE(result.tempoEnded);
     EXPECT_TRUE(result.fadeReachedZero);
+    EXPECT_TRUE(result.releasedPlayedOn);
     EXPECT_EQ(g_renderAllocations.load(), 0);
 }

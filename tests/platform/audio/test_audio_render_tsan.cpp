@@ -9,4 +9,5 @@ TEST(AudioRenderRaces, PlayLoopFadeAndTempoEndRaceWithNothing) {
     EXPECT_TRUE(result.loopWrapped);
     EXPECT_TRUE(result.tempoEnded);
     EXPECT_TRUE(result.fadeReachedZero);
+    EXPECT_TRUE(result.releasedPlayedOn);
 }

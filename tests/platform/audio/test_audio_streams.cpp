@@ -96,6 +96,86 @@ TEST_F(AudioStreams, LoopFlagRepeatsBetweenLoopStartAndEnd) {
     EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED);
 }
 
+// A sequence loop released while the decoding ahead runs a few periods late, as on a busy machine: the
+// release may come after the decoder has already turned back to the loop start for the next pass, or with
+// the reader standing right at the loop end. Every frame plays in order through the release to the end
+// of the file (no period of silence where the loop ended), and the next press still starts at once.
+TEST_F(AudioStreams, LoopReleasedLatePlaysOnWithoutAHoleWhileTheDecodingRunsBehind) {
+    constexpr std::int64_t kLoopStart = kRate / 2, kLoopEnd = kRate, kLength = 3 * kRate;
+    constexpr int kPeriod = 220;
+    constexpr std::int64_t kLag = 3000; // frames played after the release before the decoder runs again
+    const std::string wav = dir.file("seq.wav");
+    writeWav16(wav, kRate, 2, kLength, counter());
+    struct Case {
+        const char* when;
+        std::int64_t releaseAt; // frames played before the release
+    } cases[] = {
+        {"long before the decoder turns", kLoopEnd + (kLoopEnd - kLoopStart) - 12000},
+        {"after the decoder turned", kLoopEnd + (kLoopEnd - kLoopStart) - 1000},
+        {"with the reader at the loop end", kLoopEnd + (kLoopEnd - kLoopStart)},
+        {"after the decoder turned a second time", kLoopEnd + 2 * (kLoopEnd - kLoopStart) - 1000},
+        {"just after the reader turned back", kLoopEnd + (kLoopEnd - kLoopStart) + 500},
+    };
+    struct Held {
+        Held() { sraudio::testing::holdDecoding(true); }
+        ~Held() { sraudio::testing::holdDecoding(false); }
+    } held;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        // The source positions that must play: round the loop until the release, then on to the end.
+        std::vector<std::int64_t> expected;
+        for (std::int64_t i = 0, pos = 0; pos < kLength; ++i) {
+            if (i < c.releaseAt && pos == kLoopEnd)
+                pos = kLoopStart;
+            expected.push_back(pos++);
+        }
+        const HSTREAM h = openDecoding(wav);
+        ASSERT_NE(h, 0u);
+        BASS_ChannelFlags(h, BASS_SAMPLE_LOOP, BASS_SAMPLE_LOOP);
+        BASS_ChannelSetPosition(h, QWORD(kLoopStart) * 4, BASS_POS_LOOP);
+        BASS_ChannelSetPosition(h, QWORD(kLoopEnd) * 4, BASS_POS_END);
+        BASS_ChannelSetPosition(h, 0, BASS_POS_BYTE);
+        std::vector<float> out;
+        auto period = [&](std::int64_t frames, bool decoderRuns) {
+            if (decoderRuns)
+                sraudio::testing::serveDecoding();
+            const std::size_t at = out.size();
+            out.resize(at + std::size_t(frames) * 2);
+            sraudio::testing::renderChannel(h, out.data() + at, int(frames));
+        };
+        auto played = [&] { return std::int64_t(out.size() / 2); };
+        while (played() < c.releaseAt)
+            period(std::min<std::int64_t>(kPeriod, c.releaseAt - played()), true);
+        BASS_ChannelSetPosition(h, QWORD(kLength) * 4, BASS_POS_END);
+        BASS_ChannelFlags(h, 0, BASS_SAMPLE_LOOP);
+        while (played() < c.releaseAt + kLag)
+            period(kPeriod, false);
+        for (int guard = 0; BASS_ChannelIsActive(h) != BASS_ACTIVE_STOPPED && guard < 2000; ++guard)
+            period(kPeriod, true);
+        EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED);
+        std::int64_t wrong = 0, first = -1;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const std::int64_t got = i < out.size() / 2 ? counterFrame(out[2 * i]) : -1;
+            if (got != expected[i] % 16384 && wrong++ == 0)
+                first = std::int64_t(i);
+        }
+        std::int64_t silent = 0;
+        while (first >= 0 && std::size_t(first + silent) < out.size() / 2 &&
+               out[2 * std::size_t(first + silent)] == 0)
+            ++silent;
+        EXPECT_EQ(wrong, 0) << "from played frame " << first << " (source frame "
+                            << (first >= 0 ? expected[std::size_t(first)] : -1) << ") on, after " << silent
+                            << " frames of silence";
+        // The cue point's frames are still kept: a press plays its first period without the decoder.
+        ASSERT_TRUE(BASS_ChannelSetPosition(h, 0, BASS_POS_BYTE));
+        out.clear();
+        period(kPeriod, false);
+        EXPECT_EQ(counterFrame(out[0]), 0);
+        EXPECT_EQ(counterFrame(out[2 * (kPeriod - 1)]), kPeriod - 1);
+        BASS_StreamFree(h);
+    }
+}
+
 TEST_F(AudioStreams, FailuresGiveTheirErrorCodes) {
     writeBytes(dir.file("garbage.mp3"), std::vector<std::uint8_t>(4096, 0x5A));
     writeBytes(dir.file("text.wav"), std::vector<std::uint8_t>{'h', 'e', 'l', 'l', 'o', '\n'});
