@@ -11,16 +11,18 @@ namespace sr::e2e {
 class JackServer {
 public:
     ~JackServer() { stop(); }
-    // Empty when the server runs at `rate`; otherwise why it could not start (a reason to skip).
-    QString start(int rate = 44100) {
+    // Empty when the server runs at `rate`; otherwise why it could not start (a reason to skip). With
+    // `realtime` the server and its clients' cycles run at a real-time priority where the system allows it
+    // (elsewhere as without): a cycle that a busy machine makes late loses the MIDI events in it.
+    QString start(int rate = 44100, bool realtime = false) {
         if (!tool("/usr/bin/jackd") || !tool("/usr/bin/jack_wait"))
             return "jackd is needed";
         m_name = "sre2e" + QString::number(getpid());
         m_jack.setProcessEnvironment(environment());
         m_jack.setProcessChannelMode(QProcess::MergedChannels);
         // A client busy on a loaded machine is given time before the server gives up on it.
-        m_jack.start("/usr/bin/jackd", {"-n", m_name, "--no-realtime", "-t", "10000", "-d", "dummy", "-r",
-                                        QString::number(rate)});
+        m_jack.start("/usr/bin/jackd", {"-n", m_name, realtime ? "--realtime" : "--no-realtime", "-t",
+                                        "10000", "-d", "dummy", "-r", QString::number(rate)});
         if (!m_jack.waitForStarted(5000))
             return "jackd did not start";
         run("/usr/bin/jack_wait", {"-s", m_name, "-w", "-t", "20"}, environment());

@@ -14,37 +14,43 @@ namespace sr::e2e {
 // answered "unplugged", "plugged"); "quit" ends.
 inline const char kController[] = R"PY(
 import sys, time, threading
-import mido
+import mido, rtmidi
 backend = mido.Backend('mido.backends.rtmidi/UNIX_JACK')
 out = threading.Lock()
 ports = threading.Lock()
 def say(text):
     with out:
         print(text, flush=True)
-def hexof(msg):
-    return ''.join('%02X' % b for b in msg.bytes())
-# The inputs are polled, not called back: a callback that waits for the interpreter while a port is
-# being closed would hold up the server's thread that the closing waits for.
+# The inputs are RtMidi's own, read from its queue: no Python runs in the server's thread, so a peer
+# waiting for the interpreter on a busy machine never makes the server's cycle late (a late client
+# loses or repeats what it is sent).
+def listener(client, name):
+    port = rtmidi.MidiIn(rtmidi.API_UNIX_JACK, client, 4096)
+    port.ignore_types(False, False, False)
+    port.open_virtual_port(name)
+    return port
 inputs = []
 def plug():
     global pad
     with ports:
         pad = backend.open_output('ctl', virtual=True, client_name='srpad')
-        inputs.insert(0, ('led ', backend.open_input('ctl', virtual=True, client_name='srpad')))
+        inputs.insert(0, ('led ', listener('srpad', 'ctl')))
 def unplug():
     with ports:
-        inputs.pop(0)[1].close()
+        port = inputs.pop(0)[1]
+        port.close_port()
+        port.delete()
         pad.close()
 def listen():
     while True:
         with ports:
             for prefix, port in inputs:
-                for msg in port.iter_pending():
-                    say(prefix + hexof(msg))
+                while (got := port.get_message()) is not None:
+                    say(prefix + bytes(got[0]).hex().upper())
         time.sleep(0.002)
 try:
     plug()
-    inputs.append(('', backend.open_input('leds', virtual=True, client_name='srleds')))
+    inputs.append(('', listener('srleds', 'leds')))
 except Exception as e:
     print('no server', e, flush=True)
     sys.exit(1)
@@ -95,7 +101,7 @@ public:
     QString start(const QString& folder) {
         if (const QString why = MissingForPeer(); !why.isEmpty())
             return why;
-        if (const QString why = m_jack.start(); !why.isEmpty())
+        if (const QString why = m_jack.start(44100, true); !why.isEmpty())
             return why;
         const QProcessEnvironment env = environment();
         QFile py(folder + "/controller.py");

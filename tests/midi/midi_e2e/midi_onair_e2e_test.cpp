@@ -65,9 +65,7 @@ class MidiOnAirEndToEnd : public ControllerTest {};
 
 } // namespace
 
-// Set aside: run beside other desktop tests, a pad's LED once showed its waiting state (903001) where its
-// playing state (903002) was due; the race is not found yet.
-TEST_F(MidiOnAirEndToEnd, DISABLED_UnderLoadVelocityPadsSoundAtTheirLevelsAndEveryControlPairsItsFixedNotes) {
+TEST_F(MidiOnAirEndToEnd, UnderLoadVelocityPadsSoundAtTheirLevelsAndEveryControlPairsItsFixedNotes) {
     const QString folder = this->folder();
 
     ASSERT_TRUE(writeFolder("[Alpha]\r\nPath_0=t300.wav\r\nPath_1=t500.wav\r\nPath_2=t700.wav\r\n"
@@ -116,7 +114,8 @@ TEST_F(MidiOnAirEndToEnd, DISABLED_UnderLoadVelocityPadsSoundAtTheirLevelsAndEve
     ASSERT_GE(pad0.size(), 2) << pad0.join(' ').toStdString();
     EXPECT_EQ(pad0.mid(0, 2), (QStringList{"903001", "903002"})) << pad0.join(' ').toStdString();
 
-    // Every program-wide control: its presses and releases back to back, then exactly its fixed notes.
+    // Every program-wide control: its presses and releases back to back, then exactly its fixed notes. A
+    // note too many shows among the next control's notes, so a last STOP ALL closes the list.
     struct Control {
         const char* name;
         QStringList sent, fixed;
@@ -131,26 +130,27 @@ TEST_F(MidiOnAirEndToEnd, DISABLED_UnderLoadVelocityPadsSoundAtTheirLevelsAndEve
          {"907E7F", "907E7F", "807E7F"}},
         {"talk-over", {"904601", "804600", "904601", "804600"}, {"90787F", "80787F"}},
         {"microphone", {"904701", "804700"}, {"90797F", "80797F"}},
+        {"STOP ALL again", {"904501", "804500"}, {"907F7F", "807F7F"}},
     };
     const QStringList notes = {"9078", "8078", "9079", "8079", "907A", "807A", "907B", "807B",
                                "907C", "807C", "907D", "807D", "907E", "807E", "907F", "807F"};
+    const qsizetype before = peer.received().size();
+    QStringList expected;
     for (const Control& c : controls) {
-        const qsizetype before = peer.received().size();
+        expected += c.fixed;
         ASSERT_TRUE(peer.burst(c.sent)) << c.name;
-        waitFor(20000, [&] { return since(peer.received(), before, notes).size() >= c.fixed.size(); });
-        // Nothing more comes after a moment.
-        QThread::msleep(500);
-        EXPECT_EQ(since(peer.received(), before, notes), c.fixed) << c.name;
+        EXPECT_TRUE(
+            waitFor(20000, [&] { return since(peer.received(), before, notes).size() >= expected.size(); }))
+            << c.name << ": " << since(peer.received(), before, notes).join(' ').toStdString();
     }
+    EXPECT_EQ(since(peer.received(), before, notes), expected);
     EXPECT_TRUE(player.text("b_jingle(0)").startsWith("t300"));
 
     ASSERT_TRUE(player.click("description", "btExit"));
     EXPECT_TRUE(player.app().waitForFinished(30000)) << "Exit did not close the program";
 }
 
-// Set aside: in one suite run of the whole project the LED picture did not come after the longer
-// drop-out's replug within 10 s (the controller was joined and named again); the fault is not found yet.
-TEST_F(MidiOnAirEndToEnd, DISABLED_AControllerThatDropsOutIsTakenBackWithItsLedsAndShownGoneMeanwhile) {
+TEST_F(MidiOnAirEndToEnd, AControllerThatDropsOutIsTakenBackWithItsLedsAndShownGoneMeanwhile) {
     const QString folder = this->folder();
     ASSERT_TRUE(writeFolder("[Alpha]\r\nPath_0=t300.wav\r\n",
                             "Jingle0=9030,803000,255\r\nStopAll=9045,804500\r\nOutReset=B07F00\r\n"
@@ -172,39 +172,35 @@ TEST_F(MidiOnAirEndToEnd, DISABLED_AControllerThatDropsOutIsTakenBackWithItsLeds
     ASSERT_TRUE(waitFor(15000, [&] { return player.showing("description", "TabSt"); }))
         << "F2 did not open the settings dialog";
     player.click("name", "Display & MIDI");
-    EXPECT_TRUE(waitFor(10000, [&] { return player.text("cmbInDevsGUI") == "srpad:ctl"; }))
+    EXPECT_TRUE(waitFor(20000, [&] { return player.text("cmbInDevsGUI") == "srpad:ctl"; }))
         << "the input choice shows '" << player.text("cmbInDevsGUI").toStdString() << "'";
     saveScreenshot(player.display(), artefact("midi_settings_first_open.png"));
     ASSERT_TRUE(player.click("description", "btOK"));
-    ASSERT_TRUE(waitFor(10000, [&] { return !player.showing("cmbInDevsGUI"); }));
+    ASSERT_TRUE(waitFor(20000, [&] { return !player.showing("cmbInDevsGUI"); }));
 
     // Gone and back well within one 2 s look of the supervision: joined again, the LEDs sent afresh.
     qsizetype before = peer.leds().size();
     ASSERT_TRUE(peer.unplug());
     ASSERT_TRUE(peer.plug());
-    EXPECT_TRUE(waitFor(10000,
+    EXPECT_TRUE(waitFor(30000,
                         [&] {
                             const QStringList got = peer.leds().mid(before);
                             return peer.joined(true) && got.contains("B07F00") && got.contains("903000");
                         }))
         << "joined " << peer.joined(true)
         << ", LEDs since: " << peer.leds().mid(before).join(' ').toStdString();
-    // A press after it plays (heard in the captured output); sent again should a JACK cycle drop it.
-    EXPECT_TRUE(waitFor(30000, [&] {
-        if (capturedSound(folder).soundingMs >= 1000)
-            return true;
-        if (capturedSound(folder).soundingMs == 0)
-            peer.burst({"90307F", "803000"});
-        return waitFor(3000, [&] { return capturedSound(folder).soundingMs >= 1000; });
-    })) << "the press after the drop-out did not play";
-    EXPECT_TRUE(peer.leds().mid(before).contains("903001"))
+    // A press after it plays (heard in the captured output) and lights the pad.
+    ASSERT_TRUE(peer.burst({"90307F", "803000"}));
+    EXPECT_TRUE(waitFor(30000, [&] { return capturedSound(folder).soundingMs >= 1000; }))
+        << "the press after the drop-out did not play";
+    EXPECT_TRUE(waitFor(20000, [&] { return peer.leds().mid(before).contains("903001"); }))
         << peer.leds().mid(before).join(' ').toStdString();
     ASSERT_TRUE(peer.burst({"90457F", "804500"})); // STOP ALL
 
     // Gone for longer: the display says so, and names the controller again once it is back.
     ASSERT_TRUE(peer.unplug());
     // (Auto hide is on: the line would hide for a controller merely absent, but this one is missed.)
-    EXPECT_TRUE(waitFor(10000,
+    EXPECT_TRUE(waitFor(30000,
                         [&] {
                             return player.showing("description", "lblMIDIDevice") &&
                                    player.text("lblMIDIDevice").startsWith("MIDI device not connected");
@@ -213,12 +209,13 @@ TEST_F(MidiOnAirEndToEnd, DISABLED_AControllerThatDropsOutIsTakenBackWithItsLeds
     saveScreenshot(player.display(), artefact("midi_controller_gone.png"));
     before = peer.leds().size();
     ASSERT_TRUE(peer.plug());
-    EXPECT_TRUE(waitFor(10000,
+    EXPECT_TRUE(waitFor(30000,
                         [&] {
                             return peer.joined(true) && player.text("lblMIDIDevice").contains("srpad:ctl") &&
                                    peer.leds().mid(before).contains("903000");
                         }))
-        << "display: " << player.text("lblMIDIDevice").toStdString();
+        << "display: " << player.text("lblMIDIDevice").toStdString() << ", joined " << peer.joined(true)
+        << ", LEDs since: " << peer.leds().mid(before).join(' ').toStdString();
 
     ASSERT_TRUE(player.click("description", "btExit"));
     EXPECT_TRUE(player.app().waitForFinished(30000)) << "Exit did not close the program";
