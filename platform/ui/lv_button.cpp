@@ -6,11 +6,14 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/twips.h"
 
+#include <algorithm>
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QShortcut>
 
 namespace sr::ui {
@@ -155,11 +158,45 @@ void lvButtons_H::paintEvent(QPaintEvent*) {
     if (!isEnabled())
         fore = palette().color(QPalette::Disabled, QPalette::ButtonText);
     p.setPen(fore);
-    p.setFont(font());
-    QRect textRect = r.adjusted(3, 2, -3, -2);
+    p.setFont(captionFont());
+    QRect textRect = captionRect();
     if (sunken)
         textRect.translate(1, 1);
     p.drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, displayText());
+}
+
+void lvButtons_H::setCaptionTop(int pixels) {
+    m_captionTop = std::max(pixels, 0);
+    update();
+}
+
+void lvButtons_H::setFitWords(bool on) {
+    m_fitWords = on;
+    update();
+}
+
+QRect lvButtons_H::captionRect() const {
+    return rect().adjusted(3, 2 + m_captionTop, -3, -2);
+}
+
+QFont lvButtons_H::captionFont() const {
+    QFont f = font();
+    if (!m_fitWords)
+        return f;
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    const QStringList words = displayText().split(space, Qt::SkipEmptyParts);
+    const int room = captionRect().width();
+    auto fits = [&](const QFont& candidate) {
+        const QFontMetrics fm(candidate);
+        for (const QString& w : words)
+            if (fm.horizontalAdvance(w) > room)
+                return false;
+        return true;
+    };
+    // Half a point at a time, never below a size still read at a glance.
+    while (!fits(f) && f.pointSizeF() > 6.5)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    return f;
 }
 
 void lvButtons_H::press(int button, int shift, QPointF at) {
@@ -259,6 +296,8 @@ void lvButtons_H::copyDesign(const lvButtons_H& from) {
     m_mode = from.m_mode;
     m_backColor = from.m_backColor;
     m_foreColor = from.m_foreColor;
+    m_captionTop = from.m_captionTop;
+    m_fitWords = from.m_fitWords;
     setOLEDropMode(from.m_dropMode);
     setFontStyle(from.m_fontStyle);
     m_caption.clear();

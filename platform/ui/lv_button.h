@@ -45,6 +45,16 @@ public:
     int OLEDropMode() const { return m_dropMode; }
     void setOLEDropMode(int mode);
 
+    // Pixels at the top of the face kept clear of the caption, for a lamp drawn there.
+    int CaptionTop() const { return m_captionTop; }
+    void setCaptionTop(int pixels);
+    // A caption word wider than the face is drawn in a smaller size of the button's font, so it shows whole.
+    bool FitWords() const { return m_fitWords; }
+    void setFitWords(bool on);
+    // Where the caption is laid out and the font it is drawn with.
+    QRect captionRect() const;
+    QFont captionFont() const;
+
     Event<int, int, float, float> MouseDown; // Button, Shift, X, Y
     Event<int, int, float, float> MouseUp;
     Event<int, int, float, float> MouseMove;
@@ -89,6 +99,8 @@ private:
     bool m_value = false;
     int m_mode = 0;
     int m_dropMode = 0;
+    int m_captionTop = 0;
+    bool m_fitWords = false;
     bool m_down = false;
     int m_downButton = 0;
     QShortcut* m_shortcut = nullptr;

@@ -127,6 +127,35 @@ TEST(lvButtons_H, TheFacePaintsInTheColourWritten) {
     EXPECT_EQ(img.pixelColor(30, 5), QColor(0, 0, 255));
 }
 
+// A word wider than the face shrinks the caption's font only where the button asks for it; a lamp's room
+// at the top moves the caption below it; a copied design keeps both.
+TEST(lvButtons_H, FitWordsShrinksOnlyALongWordAndCaptionTopKeepsTheLampFree) {
+    lvButtons_H b;
+    b.resize(70, 70);
+    QFont f = b.font();
+    f.setPointSizeF(12);
+    f.setBold(true);
+    b.setFont(f);
+    b.setCaption(QStringLiteral("TOUT ARRÊTER"));
+    const QString word = QStringLiteral("ARRÊTER");
+    EXPECT_EQ(b.captionFont(), b.font()); // off by default: a jingle keeps the size chosen for it
+    ASSERT_GT(QFontMetrics(b.font()).horizontalAdvance(word), b.captionRect().width());
+    b.setFitWords(true);
+    EXPECT_LT(b.captionFont().pointSizeF(), 12);
+    EXPECT_TRUE(b.captionFont().bold());
+    EXPECT_LE(QFontMetrics(b.captionFont()).horizontalAdvance(word), b.captionRect().width());
+    b.setCaption(QStringLiteral("STOP"));
+    EXPECT_EQ(b.captionFont().pointSizeF(), 12); // short words keep the design's size
+
+    const QRect whole = b.captionRect();
+    b.setCaptionTop(9);
+    EXPECT_EQ(b.captionRect(), whole.adjusted(0, 9, 0, 0));
+    lvButtons_H copy;
+    copy.copyDesign(b);
+    EXPECT_EQ(copy.CaptionTop(), 9);
+    EXPECT_TRUE(copy.FitWords());
+}
+
 TEST(lvButtons_H, TwoStateValueAndCheckMode) {
     lvButtons_H b;
     b.resize(50, 20);
