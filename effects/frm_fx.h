@@ -28,6 +28,9 @@
 
 namespace sr::effects {
 
+// Width (twips) of the ":" and "." of the position display: their icon-font glyphs at 22 points need it.
+inline constexpr double kSeparatorWidth = 150;
+
 // One of the three time triples of tab 1 (the selected position, loop in, loop out).
 struct TimeBoxes {
     ui::TextBox *min = nullptr, *sec = nullptr, *cs = nullptr;

@@ -97,8 +97,8 @@ void frmFX::buildTop() {
         digits[std::size_t(i)]->setHeight(495);
         digits[std::size_t(i)]->setForeColor(0xFFFF80);
     }
-    lblPosMinVal = label(*this, "lblPosMinVal", Picture1, 810, 0, 75, ":");
-    lblPosSecVal = label(*this, "lblPosSecVal", Picture1, 1425, 0, 75, ".");
+    lblPosMinVal = label(*this, "lblPosMinVal", Picture1, 810, 0, kSeparatorWidth, ":");
+    lblPosSecVal = label(*this, "lblPosSecVal", Picture1, 1425, 0, kSeparatorWidth, ".");
     for (ui::Label* l : {lblPosMinVal, lblPosSecVal}) {
         l->setForeColor(0xFFFF80);
         l->setHeight(495);

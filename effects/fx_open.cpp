@@ -132,7 +132,7 @@ void frmFX::Form_Load() {
         double left = 0;
         for (int i = 0; i < 9; ++i) {
             order[i]->setLeft(left);
-            left += (order[i] == lblPosMinVal || order[i] == lblPosSecVal) ? 75 : 270;
+            left += (order[i] == lblPosMinVal || order[i] == lblPosSecVal) ? kSeparatorWidth : 270;
         }
     } catch (...) {
         ErrorTrap("frmFX.Form_Load");

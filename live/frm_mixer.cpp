@@ -192,31 +192,38 @@ void frmMixer::build() {
 
     frmAutoDuck = frame(*this, "frmAutoDuck", 3930, "Talk over and Auto-ducking");
     QWidget* d = frmAutoDuck;
+    // Its captions are longer than the device rows' in French: its controls stand further right.
+    constexpr double kDuckColumn = 2400, kDuckLabel = kDuckColumn - 300;
     lblTalkOver = heading(*this, "lblTalkOver", d, 300, "Talk over settings");
-    lblThreshold = label(*this, "lblThreshold", d, 240, 660, 1740, "Threshold");
+    lblThreshold = label(*this, "lblThreshold", d, 240, 660, kDuckLabel, "Threshold");
     SlideTOThresh = slider(*this, "SlideTOThresh", d, 660, 0, 100);
     lblTOThresh = valueLabel(*this, "lblTOThresh", d, 660);
-    lblRelease = label(*this, "lblRelease", d, 240, 1050, 1740, "Delay before release");
+    lblRelease = label(*this, "lblRelease", d, 240, 1050, kDuckLabel, "Delay before release");
     SlideTORelease = slider(*this, "SlideTORelease", d, 1050, 1, 300);
     lblTORelease = valueLabel(*this, "lblTORelease", d, 1050);
     lblOtherSources = heading(*this, "lblOtherSources", d, 1500, "Auto-ducking settings");
-    lblAutoDuckMode = label(*this, "lblAutoDuckMode", d, 240, 1890, 1740, "Auto-ducking mode");
-    cmbAutoDuckMode = list(*this, "cmbAutoDuckMode", d, 2040, 1860, 4740);
-    lblFadeOutSpeed = label(*this, "lblFadeOutSpeed", d, 240, 2280, 1740, "Fade-out speed");
+    lblAutoDuckMode = label(*this, "lblAutoDuckMode", d, 240, 1890, kDuckLabel, "Auto-ducking mode");
+    cmbAutoDuckMode = list(*this, "cmbAutoDuckMode", d, kDuckColumn, 1860, 6780 - kDuckColumn);
+    lblFadeOutSpeed = label(*this, "lblFadeOutSpeed", d, 240, 2280, kDuckLabel, "Fade-out speed");
     lblDuration[0] = label(*this, "lblDuration", d, 240, 2490, 1740, "Duration", 0);
     SlideFadeOutSpeed = slider(*this, "SlideFadeOutSpeed", d, 2340, 5, 50);
     lblFadeOutSpeedVal = valueLabel(*this, "lblFadeOutSpeedVal", d, 2340);
-    lblFadeInSpeed = label(*this, "lblFadeInSpeed", d, 240, 2760, 1740, "Fade-in speed");
+    lblFadeInSpeed = label(*this, "lblFadeInSpeed", d, 240, 2760, kDuckLabel, "Fade-in speed");
     lblDuration[1] = label(*this, "lblDuration", d, 240, 2970, 1740, "Duration", 1);
     SlideFadeInSpeed = slider(*this, "SlideFadeInSpeed", d, 2820, 5, 100);
     lblFadeInSpeedVal = valueLabel(*this, "lblFadeInSpeedVal", d, 2820);
-    lblFadeInAdvance = label(*this, "lblFadeInAdvance", d, 240, 3270, 1740, "Fade-in advance");
+    lblFadeInAdvance = label(*this, "lblFadeInAdvance", d, 240, 3270, kDuckLabel, "Fade-in advance");
     SlideFadeInAdvance = slider(*this, "SlideFadeInAdvance", d, 3270, 0, 100);
     lblFadeInAdvanceVal = valueLabel(*this, "lblFadeInAdvanceVal", d, 3270);
-    lblAttn = label(*this, "lblAttn", d, 240, 3630, 1740, "Attenuation");
+    lblAttn = label(*this, "lblAttn", d, 240, 3630, kDuckLabel, "Attenuation");
     SlideAttnVol = slider(*this, "SlideAttnVol", d, 3630, 0, 100);
     lblAttnVol = valueLabel(*this, "lblAttnVol", d, 3630);
     frmAutoDuck->setHeight(4020);
+    for (ui::Slider* s : {SlideTOThresh, SlideTORelease, SlideFadeOutSpeed, SlideFadeInSpeed,
+                          SlideFadeInAdvance, SlideAttnVol}) {
+        s->setLeft(kDuckColumn);
+        s->setWidth(5880 - kDuckColumn);
+    }
     for (ui::Label* l : {lblDuration[0], lblDuration[1]})
         l->setFontSize(7);
 

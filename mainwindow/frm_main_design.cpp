@@ -195,6 +195,8 @@ void buildPanel(ui::Form& f) {
             command(f, name, -1, panel, 5760, exit ? 120 : 1320, 1290, 1095, exit ? "Exit" : "STOP ALL");
         b->setFont(font("Arial", 12));
         b->setFontStyle(2);
+        // At the smallest window sizes "TOUT ARRÊTER" has a word wider than the button.
+        b->setFitWords(true);
     }
 }
 
@@ -263,7 +265,7 @@ void buildTabs(ui::Form& f) {
     for (const char* name : {"ckAutoDuckLive", "ckNoAutomixLive"}) {
         const bool duck = QString::fromLatin1(name) == "ckAutoDuckLive";
         auto* check = f.add<ui::CheckBox>(name, -1, tab2);
-        place(check, duck ? 120 : 2130, 825, duck ? 1980 : 3165, 255);
+        place(check, duck ? 120 : 1950, 825, duck ? 1800 : 3345, 255);
         check->setCaption(duck ? QStringLiteral("Auto-ducking") : QStringLiteral("Exclude from Auto mix"));
     }
     command(f, "ckPlayStream", -1, tab2, 120, 1080, 1605, 495, "Play ext. source", 1);
@@ -283,13 +285,18 @@ void buildTabs(ui::Form& f) {
                                  {"ckAutoRepI", "Auto repeat", "ar_LED", 0x0000FFFF},
                                  {"ckTouchI", "Touch play", "tc_LED", 0x0080FF80},
                                  {"ckNoStopI", "No stop", "ns_LED", 0x00FFCC99}};
+    // A tool's lamp sits 60 twips below its top, 105 high: its caption keeps below it (the face's own
+    // margin is 2 pixels).
+    const int underLamp = int(std::lround(165 / ui::TwipsPerPixel())) - 2;
     for (int c = 0; c < 4; ++c) {
         const double left = 150 + 1305 * c;
-        command(f, kRow1[c].name, -1, tab3, left, 120, 1200, 855, kRow1[c].caption, 1);
+        command(f, kRow1[c].name, -1, tab3, left, 120, 1200, 855, kRow1[c].caption, 1)
+            ->setCaptionTop(underLamp);
         box(f, kRow1[c].led, -1, tab3, 255, 105, kRow1[c].colour, true)->Move(left + 360, 180);
     }
-    command(f, "ckLoopI", -1, tab3, 150, 1080, 1200, 855, "Loop / Sequential mode", 1);
-    command(f, "ckFXI", -1, tab3, 1455, 1080, 1200, 855, "Effects", 1);
+    command(f, "ckLoopI", -1, tab3, 150, 1080, 1200, 855, "Loop / Sequential mode", 1)
+        ->setCaptionTop(underLamp);
+    command(f, "ckFXI", -1, tab3, 1455, 1080, 1200, 855, "Effects", 1)->setCaptionTop(underLamp);
     command(f, "ckColorI", -1, tab3, 2760, 1080, 1200, 855, "Colour", 1);
     command(f, "btSettings", -1, tab3, 4065, 1080, 1200, 855, "Settings");
     box(f, "lp_LED", -1, tab3, 255, 105, 0x0080C0FF, true)->Move(510, 1140);

@@ -13,7 +13,8 @@ namespace sr::mainwindow {
 
 inline constexpr std::int32_t kPanelHeight = 2535;
 inline constexpr std::int32_t kTabFrameHeight = 2055;
-inline constexpr std::int32_t kTabButtonHeight = 375;
+// Two lines of a tab's caption: "Time announce" wraps in the fonts Debian has at the smallest widths.
+inline constexpr std::int32_t kTabButtonHeight = 450;
 inline constexpr std::int32_t kMicFrameWidth = 1425;
 
 struct TabAreaInput {

@@ -43,9 +43,9 @@ std::vector<TabPlace> ComputeTabContents(int tab, std::int32_t w, std::int32_t t
         break;
     }
     case 2: {
-        const std::int32_t stream = nonNegative(w - 1920);
-        out.push_back({"cmbStream", -1, stream});
-        out.push_back({"SlideVolLive", -1, stream + 60});
+        out.push_back({"cmbStream", -1, nonNegative(w - d.streamLeft - 120)});
+        out.push_back({"SlideVolLive", -1, nonNegative(w - d.volumeLeft - 120)});
+        out.push_back({"ckNoAutomixLive", -1, nonNegative(w - d.noAutomixLeft - 120)});
         out.push_back({"txtConDisp", -1, nonNegative(w - 240)});
         const std::int32_t c = nonNegative(SnapDown(RoundEven(std::floor(double(w - 480)) / 3), p));
         const std::int32_t mixWidth = nonNegative(w - 2 * c - 480);
@@ -96,6 +96,12 @@ void TabDraw(int tab) {
                 d.ledTops[i] = RoundEven(ui::geometry::top(c));
         if (auto* c = geometryOf("ckFXI"))
             d.fxTop = RoundEven(ui::geometry::top(c));
+        if (auto* c = geometryOf("cmbStream"))
+            d.streamLeft = RoundEven(ui::geometry::left(c));
+        if (auto* c = geometryOf("SlideVolLive"))
+            d.volumeLeft = RoundEven(ui::geometry::left(c));
+        if (auto* c = geometryOf("ckNoAutomixLive"))
+            d.noAutomixLeft = RoundEven(ui::geometry::left(c));
         const std::int32_t width = RoundEven(ui::geometry::width(frame));
         for (const TabPlace& p : ComputeTabContents(tab, width, RoundEven(ui::TwipsPerPixel()), d)) {
             QWidget* c = f.control(QString::fromStdString(p.name));

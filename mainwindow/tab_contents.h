@@ -21,6 +21,9 @@ struct TabDesign {
     std::int32_t ckTmAnnLeft = 1800, ckTmAnnAMWidth = 1125;
     std::int32_t ledTops[4] = {120, 120, 120, 120}; // tops of the row-1 buttons of the tools tab
     std::int32_t fxTop = 1080;                      // top of ckFXI
+    // Lefts of the play-stream tab's list, volume slider and second check box, which end 120 inside the
+    // frame.
+    std::int32_t streamLeft = 2400, volumeLeft = 1935, noAutomixLeft = 1950;
 };
 
 std::vector<TabPlace> ComputeTabContents(int tab, std::int32_t frameWidth, std::int32_t twipsPerPixel,

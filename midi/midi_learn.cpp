@@ -302,12 +302,13 @@ MidiButtonDialog::MidiButtonDialog() : LearnDialog("frmMIDIButton", 8430, 4095) 
     label("lblMIDIInput", Text("mMIDIInput", "Input messages"), 120, 660, 3600);
     label("lblMIDIOutput", Text("mMIDIOutput", "Output messages"), 4200, 660, 3600);
     monitor(120, 960, 1500, 1500);
-    label("lblBtnDown", Text("mMIDIPress", "Press"), 1740, 1230, 1100);
-    lblBtnDownCode = label("lblBtnDownCode", kNoCode, 2880, 1230, 1200);
-    label("lblBtnUp", Text("mMIDIRelease", "Release"), 1740, 1560, 1100);
-    lblBtnUpCode = label("lblBtnUpCode", kNoCode, 2880, 1560, 1200);
-    lblVelocity = label("lblVelocity", Text("mMIDIVelocity", "Velocity"), 1740, 1890, 1100);
-    lblVelocityCode = label("lblVelocityCode", "127", 2880, 1890, 600);
+    // The codes stand right of the longest caption of both shipped languages.
+    label("lblBtnDown", Text("mMIDIPress", "Press"), 1740, 1230, 1200);
+    lblBtnDownCode = label("lblBtnDownCode", kNoCode, 2970, 1230, 1110);
+    label("lblBtnUp", Text("mMIDIRelease", "Release"), 1740, 1560, 1200);
+    lblBtnUpCode = label("lblBtnUpCode", kNoCode, 2970, 1560, 1110);
+    lblVelocity = label("lblVelocity", Text("mMIDIVelocity", "Velocity"), 1740, 1890, 1200);
+    lblVelocityCode = label("lblVelocityCode", "127", 2970, 1890, 600);
     SlideVelocity = add<ui::Slider>("SlideVelocity");
     SlideVelocity->setAccessibleName(Text("mMIDIVelocity", "Velocity"));
     SlideVelocity->setMin(1);
@@ -511,9 +512,10 @@ MidiScrollDialog::MidiScrollDialog() : LearnDialog("frmMIDIScroll", 5400, 4300) 
     monitor(120, 1500, 5160, 1400);
     lstMidiInDumpUnique = add<ui::ListBox>("lstMidiInDumpUnique");
     lstMidiInDumpUnique->setVisible(false);
-    btClear = button("btClear", Text("mMIDIInClear", "Clear MIDI input datas"), 120, 3250, 1700);
-    btCancel = button("btCancel", Text("mMIDICancel", "Cancel"), 1900, 3250, 1600);
-    btOK = button("btOK", Text("mMIDIOK", "OK"), 3600, 3250, 1680);
+    // Clear takes the room its caption needs on one line; Cancel and OK share the rest.
+    btClear = button("btClear", Text("mMIDIInClear", "Clear MIDI input datas"), 120, 3250, 3000);
+    btCancel = button("btCancel", Text("mMIDICancel", "Cancel"), 3180, 3250, 1020);
+    btOK = button("btOK", Text("mMIDIOK", "OK"), 4260, 3250, 1020);
     TimerBlinkLearn.setInterval(500);
     TimerBlinkLearn.Tick.connect(
         [this] { Trap("frmMIDIScroll.TimerBlinkLearn_Timer", [&] { TimerBlinkLearn_Timer(); }); });
@@ -630,9 +632,10 @@ MidiFaderDialog::MidiFaderDialog() : LearnDialog("frmMIDIFader", 5400, 4300) {
     ckReverse->setWidth(1250);
     ckReverse->setHeight(300);
     monitor(120, 1400, 5160, 1500);
-    btClear = button("btClear", Text("mMIDIInClear", "Clear MIDI input datas"), 120, 3250, 1700);
-    btCancel = button("btCancel", Text("mMIDICancel", "Cancel"), 1900, 3250, 1600);
-    btOK = button("btOK", Text("mMIDIOK", "OK"), 3600, 3250, 1680);
+    // Clear takes the room its caption needs on one line; Cancel and OK share the rest.
+    btClear = button("btClear", Text("mMIDIInClear", "Clear MIDI input datas"), 120, 3250, 3000);
+    btCancel = button("btCancel", Text("mMIDICancel", "Cancel"), 3180, 3250, 1020);
+    btOK = button("btOK", Text("mMIDIOK", "OK"), 4260, 3250, 1020);
     lstMidiInDump->Click.connect(
         [this] { Trap("frmMIDIFader.lstMidiInDump_Click", [&] { lstMidiInDump_Click(); }); });
     ckReverse->Click.connect([this] { Trap("frmMIDIFader.ckReverse_Click", [&] { ckReverse_Click(); }); });
@@ -701,10 +704,10 @@ void MidiFaderDialog::btCancel_Click() {
 // Reset dialog
 
 MidiResetDialog::MidiResetDialog() : LearnDialog("frmMIDIReset", 5400, 2900) {
-    label("lblMIDIReset", Text("mMIDIOutReset", "Reset message"), 120, 200, 2000);
+    label("lblMIDIReset", Text("mMIDIOutReset", "Reset message"), 120, 200, 2370);
     for (int i = 0; i < 3; ++i) {
         auto* b = add<ui::TextBox>("txtMIDIOutDown", i);
-        b->setLeft(2200 + i * 540);
+        b->setLeft(2550 + i * 540);
         b->setTop(160);
         b->setWidth(480);
         b->setHeight(300);
@@ -712,7 +715,7 @@ MidiResetDialog::MidiResetDialog() : LearnDialog("frmMIDIReset", 5400, 2900) {
         txtMIDIOutDown[i] = b;
     }
     auto* del = add<ui::PictureBox>("imgDelete", 0);
-    del->setLeft(3900);
+    del->setLeft(4250);
     del->setTop(175);
     del->setWidth(270);
     del->setHeight(270);

@@ -34,7 +34,7 @@ void frmSett::buildFrame() {
     ucScrollbarV->setOrientation(Qt::Vertical);
     TabSt->placeOnTab(ucScrollbarV, 2);
     // The panel is designed outside the tab control; the fill moves it into the viewport.
-    picIntFrame = put<ui::PictureBox>(*this, "picIntFrame", this, 0, 9000, 5820, 15975);
+    picIntFrame = put<ui::PictureBox>(*this, "picIntFrame", this, 0, 9000, 5820, 16245);
     picIntFrame->setBorderStyle(0);
     picIntFrame->setVisible(false);
     picFocus = put<ui::PictureBox>(*this, "picFocus", picIntFrame, 5520, 60, 60, 60);
@@ -140,7 +140,7 @@ void frmSett::buildButtons(double& top) {
     wait->setFontItalic(true);
     wait->setVisible(false);
     heading(*this, "lblJBtn", p, top + 45, "Jingles buttons");
-    const double base = top + 345 - 8340; // rows below keep their designed spacing
+    double base = top + 345 - 8340; // rows below keep their designed spacing
     auto row = [&](double designTop) { return base + designTop; };
 
     label(*this, "lblJingPerPal", p, 120, row(8370), 2100, "Jingles per palette", 0);
@@ -204,9 +204,13 @@ void frmSett::buildButtons(double& top) {
     btColPJCopy = button(*this, "btColPJCopy", p, 5070, row(11610), 345, 555, "S");
     btColPJCopy->setAccessibleName(QStringLiteral("Copy playing colour"));
 
-    label(*this, "lblJPlayingColorAnotherPal", p, 120, row(11985), 4400,
-          "Playing jingle background color when changing palette");
+    // The sentence takes two lines in the fonts Debian has; the rows below make room for the second.
+    auto* another = label(*this, "lblJPlayingColorAnotherPal", p, 120, row(11985), 4400,
+                          "Playing jingle background color when changing palette");
+    another->setWordWrapValue(true);
+    another->setHeight(405);
     ColPJAnotherPal = colourBox(*this, "ColPJAnotherPal", p, 4560, row(11970));
+    base += 150;
 
     label(*this, "lblJRemLev", p, 120, row(12330), 1680, "Remaining time bar");
     cmbJRemLevPos = list(*this, "cmbJRemLevPos", p, 1815, row(12300), 2205);
@@ -232,18 +236,19 @@ void frmSett::buildMeters(double& top) {
     top += 300;
     btVUPos[0] = put<ui::lvButtons_H>(*this, "btVUPos", p, 120, top, 1800, 315, 0);
     btVUPos[0]->setCaption(QStringLiteral("Change position"));
-    btVUPos[1] = put<ui::lvButtons_H>(*this, "btVUPos", p, 1950, top, 345, 315, 1);
+    // Wide enough for the glyph strings with their blanks, which picture where the meters stand.
+    btVUPos[1] = put<ui::lvButtons_H>(*this, "btVUPos", p, 1950, top, 480, 315, 1);
     btVUPos[1]->setAccessibleName(QStringLiteral("Meter position"));
     ckTestVU = check(*this, "ckTestVU", p, 2520, top, 2880, "Test VU-meters");
     ckTestVU->setStyle(1);
     top += 375;
-    ckVUgradient = check(*this, "ckVUgradient", p, 120, top, 1140, "Gradient");
-    ckVUsolid = check(*this, "ckVUsolid", p, 1320, top, 900, "Solid");
-    ckVUpeak = check(*this, "ckVUpeak", p, 2280, top, 840, "Peak");
-    label(*this, "lblPeakDuration", p, 3180, top + 15, 1000, "Peaks duration");
-    TxtVUPeakDelay = number(*this, "TxtVUPeakDelay", p, 4200, top, 555);
+    ckVUgradient = check(*this, "ckVUgradient", p, 120, top, 1080, "Gradient");
+    ckVUsolid = check(*this, "ckVUsolid", p, 1260, top, 840, "Solid");
+    ckVUpeak = check(*this, "ckVUpeak", p, 2160, top, 840, "Peak");
+    label(*this, "lblPeakDuration", p, 3060, top + 15, 1260, "Peaks duration");
+    TxtVUPeakDelay = number(*this, "TxtVUPeakDelay", p, 4335, top, 495);
     UpDownVUPeakDelay = spin(*this, "UpDownTxtVUPeakDelay", p, TxtVUPeakDelay);
-    label(*this, "lblVUPeakDelayms", p, 5040, top + 15, 360, "ms");
+    label(*this, "lblVUPeakDelayms", p, 5115, top + 15, 300, "ms");
     top += 345;
     label(*this, "lblVUspeed", p, 120, top + 60, 1200, "Refresh rate");
     SlideVU = put<ui::Slider>(*this, "SlideVU", p, 1320, top, 2760, 375);

@@ -118,7 +118,8 @@ frmShortcuts::frmShortcuts() : ui::Form(QStringLiteral("frmShortcuts")) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setKeyPreview(true);
     picIntContainer = add<ui::PictureBox>(QStringLiteral("picIntContainer"));
-    picIntContainer->Move(0, 0, 11625, 3495);
+    // The viewport opens on whole rows: the F10 and F11 row ends it.
+    picIntContainer->Move(0, 0, 11625, 3795);
     picIntContainer->setBorderStyle(0);
     // The list is designed outside its container; the load moves it in.
     picIntFrame = add<ui::PictureBox>(QStringLiteral("picIntFrame"));
@@ -127,12 +128,12 @@ frmShortcuts::frmShortcuts() : ui::Form(QStringLiteral("frmShortcuts")) {
     picIntFrame->setAttribute(Qt::WA_TransparentForMouseEvents); // takes no clicks; a wheel turn scrolls
     ucScrollbarV = add<ui::ucScrollbar>(QStringLiteral("ucScrollbarV"));
     ucScrollbarV->setOrientation(Qt::Vertical);
-    ucScrollbarV->Move(11355, 30, 255, 3435);
+    ucScrollbarV->Move(11355, 30, 255, 3735);
     btHelp = add<ui::lvButtons_H>(QStringLiteral("btHelp"));
-    btHelp->Move(2880, 3600, 2775, 735);
+    btHelp->Move(2880, 3900, 2775, 735);
     btHelp->setCaption(QStringLiteral("Open the full manual"));
     btOK = add<ui::lvButtons_H>(QStringLiteral("btOK"));
-    btOK->Move(5760, 3600, 2775, 735);
+    btOK->Move(5760, 3900, 2775, 735);
     btOK->setCaption(QStringLiteral("Close"));
     for (ui::lvButtons_H* b : {btHelp, btOK})
         b->setFocusPolicy(Qt::NoFocus);

@@ -214,16 +214,18 @@ void BuildSupportTab(frmSett& f) {
         label(f, "lblSupportAccount", 120, 1920, 5415, 495,
               "Support forum account (required for tracking error report directly sent from "
               "Stingrack to the support board)");
-    t.lblSuppUser = label(f, "lblSuppUser", 120, 2595, 1500, 255, "Username:");
-    t.txtSuppUser = place<ui::TextBox>(f, "txtSuppUser", 1680, 2520, 1815, 375);
-    t.btnCheckAccount = button(f, "btnCheckAccount", 3600, 2520, 1935, 375, "Verify my account");
-    t.lblSuppPwd = label(f, "lblSuppPwd", 120, 2955, 1500, 255, "Password:");
-    t.txtSuppPwd = place<ui::TextBox>(f, "txtSuppPwd", 1680, 2880, 1815, 375);
+    // The account rows: the labels, the fields and the buttons share the width so that each text of both
+    // shipped languages stays on one line.
+    t.lblSuppUser = label(f, "lblSuppUser", 120, 2595, 1545, 255, "Username:");
+    t.txtSuppUser = place<ui::TextBox>(f, "txtSuppUser", 1680, 2520, 1380, 375);
+    t.btnCheckAccount = button(f, "btnCheckAccount", 3120, 2520, 2415, 375, "Verify my account");
+    t.lblSuppPwd = label(f, "lblSuppPwd", 120, 2955, 1545, 255, "Password:");
+    t.txtSuppPwd = place<ui::TextBox>(f, "txtSuppPwd", 1680, 2880, 1380, 375);
     t.txtSuppPwd->setPasswordChar(QStringLiteral("*"));
-    t.btnMyPosts = button(f, "btnMyPosts", 3600, 2880, 1935, 375, "My support messages");
+    t.btnMyPosts = button(f, "btnMyPosts", 3120, 2880, 2415, 375, "My support messages");
     for (ui::lvButtons_H* b : {t.btnCheckAccount, t.btnMyPosts})
         b->setEnabled(false);
-    t.lblOnlyASCII = label(f, "lblOnlyASCII", 120, 3300, 5295, 195,
+    t.lblOnlyASCII = label(f, "lblOnlyASCII", 120, 3300, 5415, 195,
                            "(Only ASCII characters are allowed for username and password fields)");
     t.lblOnlyASCII->setAlignment(2);
     t.btnGoCreateAccount = button(f, "btnGoCreateAccount", 120, 3600, 5415, 375,

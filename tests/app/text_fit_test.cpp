@@ -1,8 +1,9 @@
 // Every text of every window of the assembled player fits its control, in the language the build names
 // (SR_FIT_LANGUAGE): each window is shown at its opening size (the settings dialog and the main window tab
-// by tab) and every shown label, drawn button, check box and option button is measured with the font it
-// draws with. A text is whole when it fits the control's text area (a word longer than the area counts),
-// lies inside every container above it and is not covered by a control beside it. When
+// by tab, the main window also at its smallest and at a large size) and every shown label, drawn button,
+// check box and option button is measured with the font it draws with. A text is whole when it fits the
+// control's text area (a word longer than the area counts), lies inside every container above it and is not
+// covered by a control beside it; no other control reaches beyond its container. When
 // STINGRACK_FIT_SHOTS names a folder, each window's pixels are saved there.
 #include <QAbstractButton>
 #include <QApplication>
@@ -74,18 +75,25 @@ Drawn drawnText(QWidget* w) {
     Drawn d;
     const QFontMetrics fm(w->font());
     if (auto* b = dynamic_cast<sr::ui::lvButtons_H*>(w)) {
+        const QFontMetrics caption(b->captionFont());
         d.text = b->displayText();
-        d.area = b->rect().adjusted(3, 2, -3, -2);
-        d.ink = inkOf(fm, d.area, Qt::AlignCenter | Qt::TextWordWrap, d.text);
+        d.area = b->captionRect();
+        d.ink = inkOf(caption, d.area, Qt::AlignCenter | Qt::TextWordWrap, d.text);
         // One line that fits needs no wrapping: measure its glyphs.
-        if (!d.text.contains('\n') && fm.horizontalAdvance(d.text) <= d.area.width())
-            d.ink = inkOf(fm, d.area, Qt::AlignCenter, d.text);
-        // The raised edge is drawn over the face; a line may use the face up to it.
-        d.area = b->rect().adjusted(1, 1, -1, -1);
+        if (!d.text.contains('\n') && caption.horizontalAdvance(d.text) <= d.area.width())
+            d.ink = inkOf(caption, d.area, Qt::AlignCenter, d.text);
+        // The raised edge is drawn over the face; a line may use the face up to it, below a lamp's room.
+        d.area = b->rect().adjusted(1, 1 + b->CaptionTop(), -1, -1);
         d.whole = d.ink;
     } else if (auto* l = dynamic_cast<sr::ui::Label*>(w)) {
         d.text = l->text();
+        // An indent keeps the text off the edge it is aligned to.
         d.area = l->contentsRect();
+        const int indent = std::max(l->indent(), 0);
+        if (l->alignment() & Qt::AlignRight)
+            d.area.setRight(d.area.right() - indent);
+        else if (l->alignment() & Qt::AlignLeft)
+            d.area.setLeft(d.area.left() + indent);
         d.ink = inkOf(fm, d.area, int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0), d.text);
         d.whole = d.ink;
     } else if (auto* c = dynamic_cast<QAbstractButton*>(w);
@@ -112,41 +120,6 @@ bool userText(const QWidget* w) {
     return names.contains(w->objectName());
 }
 
-// Faults found and not yet mended, by view and program name: they are left out so that
-// every other control is held to its text. Each is listed in the notes.
-bool stillOpen(const QString& view, const QString& name) {
-    static const QStringList open{"main window:lblPosSecU",
-                                  "main window:ckTab(1)",
-                                  "main window:ckTab(2)",
-                                  "main window:ckLoopI",
-                                  "main window:btStop",
-                                  "settings:lblJPlayingColorAnotherPal",
-                                  "settings:btVUPos(1)",
-                                  "settings:lblPeakDuration",
-                                  "settings:lblSuppUser",
-                                  "settings:btnMyPosts",
-                                  "settings:lblOnlyASCII",
-                                  "audio devices:lblRelease",
-                                  "audio devices:lblAutoDuckMode",
-                                  "audio devices:lblFadeOutSpeed",
-                                  "audio devices:lblFadeInSpeed",
-                                  "shortcut list:lblKey(9)",
-                                  "shortcut list:lblSCDesc(9)",
-                                  "shortcut list:lblKey(25)",
-                                  "shortcut list:lblSCDesc(25)",
-                                  "effects editor:lblPosMinVal",
-                                  "effects editor:lblPosSecVal",
-                                  "learn dialog:lblBtnUp",
-                                  "learn dialog:btClear",
-                                  "learn dialog:lblMIDIReset"};
-    for (const QString& o : open) {
-        const QStringList parts = o.split(':');
-        if (view.startsWith(parts[0]) && name == parts[1])
-            return true;
-    }
-    return false;
-}
-
 QString nameOf(const QWidget* w) {
     return w->accessibleDescription().isEmpty() ? w->objectName() : w->accessibleDescription();
 }
@@ -163,8 +136,6 @@ QStringList faultsOf(QWidget* window, const QString& view) {
         // Another tab's controls are parked far off to one side.
         const QRect inWindow(w->mapTo(window, QPoint(0, 0)), w->size());
         if (inWindow.right() < 0 || inWindow.left() >= window->width())
-            continue;
-        if (stillOpen(view, nameOf(w)))
             continue;
         const QString at = view + ": " + nameOf(w) + " \"" + QString(d.text).replace('\n', "\\n") + "\"";
         // A glyph's bearing may reach a pixel beyond.
@@ -225,6 +196,32 @@ QStringList faultsOf(QWidget* window, const QString& view) {
     return faults;
 }
 
+// The controls of `window` that reach beyond the container they stand in: a list's arrow or a slider's
+// end cut off. What a scrolling pane holds is left to the text check.
+QStringList spillsOf(QWidget* window, const QString& view) {
+    QStringList faults;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        QWidget* in = w->parentWidget();
+        if (!w->isVisibleTo(window) || w->window() != window || w->isWindow() || scrolls(in) ||
+            w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        // A parked control stands wholly outside its container; a label's box is free while its text is
+        // whole.
+        if (!in->rect().intersects(w->geometry()) || dynamic_cast<sr::ui::Label*>(w))
+            continue;
+        if (!in->rect().contains(w->geometry()))
+            faults << QString("%1: %2 reaches beyond %3 (%4,%5 %6x%7 in %8x%9)")
+                          .arg(view, nameOf(w), in == window ? QString("the window") : nameOf(in))
+                          .arg(w->x())
+                          .arg(w->y())
+                          .arg(w->width())
+                          .arg(w->height())
+                          .arg(in->width())
+                          .arg(in->height());
+    }
+    return faults;
+}
+
 void saveShot(QWidget* window, const QString& name) {
     const QString folder = qEnvironmentVariable("STINGRACK_FIT_SHOTS");
     if (folder.isEmpty())
@@ -235,7 +232,14 @@ void saveShot(QWidget* window, const QString& name) {
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         if (QScreen* s = QGuiApplication::primaryScreen())
             shot = s->grabWindow(0);
-    shot.save(folder + "/" + QString::fromUtf8(SR_FIT_LANGUAGE) + "-" + name + ".png");
+    const QString file = folder + "/" + QString::fromUtf8(SR_FIT_LANGUAGE) + "-" + name;
+    shot.save(file + ".png");
+    // A scrolling pane's whole contents, what lies beyond its edge included.
+    for (QWidget* pane : window->findChildren<QWidget*>(QStringLiteral("picIntFrame")))
+        if (QWidget* in = pane->parentWidget();
+            pane->isVisibleTo(window) && pane->window() == window && scrolls(in) &&
+            window->rect().intersects(QRect(in->mapTo(window, QPoint(0, 0)), in->size())))
+            pane->grab().save(file + " (whole pane).png");
 }
 
 void settle() {
@@ -292,7 +296,7 @@ protected:
     static QStringList measure(QWidget* w, const QString& view) {
         settle();
         saveShot(w, view);
-        return faultsOf(w, view);
+        return faultsOf(w, view) + spillsOf(w, view);
     }
 
     static void openSettings() {
@@ -308,13 +312,21 @@ protected:
     static inline sr::startup::StartResult result{};
 };
 
-TEST_F(TextFit, TheMainWindowTabByTab) {
+TEST_F(TextFit, TheMainWindowTabByTabAtItsOpeningSmallestAndLargeSizes) {
     ASSERT_EQ(result, sr::startup::StartResult::Running);
+    auto& main = sr::mainwindow::MainForm();
+    const QSize opening = main.size();
     QStringList faults;
-    for (int tab = 0; tab < 4; ++tab) {
-        sr::mainwindow::ckTab_MouseDown(tab);
-        faults << measure(&sr::mainwindow::MainForm(), QString("main window tab %1").arg(tab));
+    for (const QSize size : {opening, main.minimumSize(), QSize(1600, 1000)}) {
+        main.resize(size);
+        sr::testing::pumpUntil(5000, [&] { return main.size() == size; });
+        for (int tab = 0; tab < 4; ++tab) {
+            sr::mainwindow::ckTab_MouseDown(tab);
+            faults << measure(
+                &main, QString("main window %1x%2 tab %3").arg(main.width()).arg(main.height()).arg(tab));
+        }
     }
+    main.resize(opening);
     sr::mainwindow::ckTab_MouseDown(0);
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }

@@ -360,12 +360,12 @@ TEST_F(SupportTabTest, TheShortcutListShowsItsRowsSwallowsKeysAndKeepsItsScrollP
     // Scrolled to the end, hidden and opened again: still at the end.
     ShowShortcutList();
     w.ucScrollbarV->setValue(1000);
-    EXPECT_DOUBLE_EQ(w.picIntFrame->Top(), -6585);
+    EXPECT_DOUBLE_EQ(w.picIntFrame->Top(), -6285);
     w.btOK_Click();
     EXPECT_FALSE(w.isVisible());
     ShowShortcutList();
     EXPECT_EQ(w.ucScrollbarV->Value(), 1000);
-    EXPECT_DOUBLE_EQ(w.picIntFrame->Top(), -6585);
+    EXPECT_DOUBLE_EQ(w.picIntFrame->Top(), -6285);
 
     // F1 in the window opens the manual and hides the window; a missing manual says where it should be.
     const int before = int(ui::MsgBoxScript::calls().size());

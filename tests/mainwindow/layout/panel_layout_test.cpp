@@ -121,8 +121,10 @@ TEST(MainwindowTabContents, EachTabSpreadsItsControlsAcrossTheFrame) {
     EXPECT_EQ(t1.at("ckTmAnnAM").left, 4200);
     EXPECT_EQ(t1.at("b_tmAnJinAM").left, 4200);
     EXPECT_EQ(t1.at("ckTmAnn").width, 2280);
-    EXPECT_EQ(t2.at("cmbStream").width, 3525);
-    EXPECT_EQ(t2.at("SlideVolLive").width, 3585);
+    // The list, the slider and the second check box end 120 inside the frame.
+    EXPECT_EQ(t2.at("cmbStream").width, 5445 - 2400 - 120);
+    EXPECT_EQ(t2.at("SlideVolLive").width, 5445 - 1935 - 120);
+    EXPECT_EQ(t2.at("ckNoAutomixLive").width, 5445 - 1950 - 120);
     EXPECT_EQ(t2.at("ckPlayStream").width, 1650);
     EXPECT_EQ(t2.at("ckMixByTa").left, 1890);
     EXPECT_EQ(t2.at("ckMixByTa").width, 1665);
