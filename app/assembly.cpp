@@ -460,8 +460,6 @@ Check checkAll() {
     }
     for (auto& row : SettingsLinkRows())
         c.rows.push_back(row);
-    for (auto& row : DisplayLinkRows())
-        c.rows.push_back(row);
     return c;
 }
 

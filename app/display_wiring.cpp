@@ -3,7 +3,7 @@
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
 #include "core/startup/startup_hooks.h"
-#include "core/unbound.h"
+#include "live/time_announce.h"
 #include "mainwindow/display_clock.h"
 #include "mainwindow/display_layout.h"
 #include "mainwindow/grid_state.h"
@@ -14,24 +14,19 @@
 #include "settings/frm_sett.h"
 
 namespace sr::app {
+namespace {
 
-void BindDisplay() {
-    startup::startupHooks().startClock = [] { mainwindow::StartClock(); };
-    Links().ClearIdleClock = [] { mainwindow::ClearIdleClock(); };
-    Links().ChangeVUchan = [] { mainwindow::ChangeVUchan(); };
-    mainwindow::windowActions().ErrClick = [] { mainwindow::ErrClick(); };
-    mainwindow::gridLinks().hideMinimalViewEditor = [] { mainwindow::HideMinViewEditor(); };
-
-    mainwindow::DisplayLinks& d = mainwindow::displayLinks();
-    d.setDisPalNameBox = [](int value) {
+class ProgramDisplayLinks final : public mainwindow::DisplayLinks {
+public:
+    void setDisPalNameBox(int value) override {
         if (!settings::SettLoaded())
             return;
         if (auto* box = settings::Sett().get<ui::CheckBox>(QStringLiteral("ckDisPalName")))
             box->setValue(value);
-    };
+    }
     // The date-format box's selection handler stores the format; without the box the format is stored
     // here, so that the next tick finds a known one.
-    d.selectDateFormat = [](const std::string& format) {
+    void selectDateFormat(const std::string& format) override {
         const QString f = QString::fromStdString(format);
         if (settings::SettLoaded())
             if (auto* box = settings::Sett().get<ui::ComboBox>(QStringLiteral("cmbDate"))) {
@@ -43,14 +38,21 @@ void BindDisplay() {
                 }
             }
         config::settings().DateFormat = format;
-    };
-}
+    }
+    void checkAnnouncementTime() override { live::CheckAnnouncementTime(); }
+};
 
-std::vector<std::pair<std::string, bool>> DisplayLinkRows() {
-    const mainwindow::DisplayLinks& d = mainwindow::displayLinks();
-    return {{"DisplayLinks.setDisPalNameBox", IsUnbound(d.setDisPalNameBox)},
-            {"DisplayLinks.selectDateFormat", IsUnbound(d.selectDateFormat)},
-            {"DisplayLinks.checkAnnouncementTime", IsUnbound(d.checkAnnouncementTime)}};
+} // namespace
+
+void BindDisplay() {
+    startup::startupHooks().startClock = [] { mainwindow::StartClock(); };
+    Links().ClearIdleClock = [] { mainwindow::ClearIdleClock(); };
+    Links().ChangeVUchan = [] { mainwindow::ChangeVUchan(); };
+    mainwindow::windowActions().ErrClick = [] { mainwindow::ErrClick(); };
+    mainwindow::gridLinks().hideMinimalViewEditor = [] { mainwindow::HideMinViewEditor(); };
+
+    static ProgramDisplayLinks links;
+    mainwindow::InstallDisplayLinks(&links);
 }
 
 } // namespace sr::app

@@ -3,14 +3,8 @@
 // the play engine, the status icon's click, the settings dialog's controls the display mirrors, and the
 // minimal-view element editor opened and closed by the settings dialog and the Exit button.
 // UI thread only.
-#include <string>
-#include <utility>
-#include <vector>
-
 namespace sr::app {
 
 void BindDisplay();
-// "DisplayLinks.member" with whether it is unbound (the assembly's check).
-std::vector<std::pair<std::string, bool>> DisplayLinkRows();
 
 } // namespace sr::app

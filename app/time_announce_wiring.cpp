@@ -36,7 +36,6 @@ void BindTimeAnnounce() {
     g.CkTmAnnTog = [] { live::CkTmAnnTog(); };
     g.b_tmAnJinTog = [] { live::b_tmAnJinTog(); };
     g.TmAnnFormat = [] { live::TmAnnFormat(); };
-    mainwindow::displayLinks().checkAnnouncementTime = [] { live::CheckAnnouncementTime(); };
     static ProgramTimeAnnounceLinks links;
     live::InstallTimeAnnounceLinks(&links);
     restoreReloads().announceSoundReload = [] {

@@ -8,9 +8,9 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/file_utils.h"
+#include "core/installed.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
-#include "core/unbound.h"
 #include "mainwindow/display_clock.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
@@ -94,13 +94,14 @@ DisplayState& displayState() {
     return d;
 }
 
+namespace {
+DisplayLinks* g_links = nullptr;
+}
+void InstallDisplayLinks(DisplayLinks* links) {
+    g_links = links;
+}
 DisplayLinks& displayLinks() {
-    static DisplayLinks l = [] {
-        DisplayLinks d;
-        SetUnbound(d.setDisPalNameBox, d.selectDateFormat, d.checkAnnouncementTime);
-        return d;
-    }();
-    return l;
+    return Installed(g_links);
 }
 
 namespace {

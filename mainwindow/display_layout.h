@@ -60,13 +60,17 @@ struct DisplayState {
 };
 DisplayState& displayState();
 
-// What the display reaches in the settings dialog; the program binds it.
-struct DisplayLinks {
-    std::function<void(int value)> setDisPalNameBox; // ckDisPalName mirrors DisPalName
+// What the display reaches in the settings dialog and the time announcement; the program implements it.
+class DisplayLinks {
+public:
+    virtual ~DisplayLinks() = default;
+    virtual void setDisPalNameBox(int value) = 0; // ckDisPalName mirrors DisPalName
     // The date-format box takes this format; its selection handler stores it and redraws the date.
-    std::function<void(const std::string& format)> selectDateFormat;
-    std::function<void()> checkAnnouncementTime; // the time announcement's part of the 1 s tick
+    virtual void selectDateFormat(const std::string& format) = 0;
+    virtual void checkAnnouncementTime() = 0; // the time announcement's part of the 1 s tick
 };
+// Installed by the assembly before the window is filled (nullptr takes it away).
+void InstallDisplayLinks(DisplayLinks* links);
 DisplayLinks& displayLinks();
 
 void DrawDisplay();

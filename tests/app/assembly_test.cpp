@@ -152,7 +152,6 @@ TEST_F(Assembly, ChecksEveryMemberTheTablesDeclare) {
         {"mainwindow/layout_stages.h", "SettingsDialogLayout"},
         {"language/main_window_texts.h", "MainTextState"},
         {"core/widgets/error_report_window.h", "QtErrorReportHost"},
-        {"mainwindow/display_layout.h", "DisplayLinks"},
     };
     for (const auto& [header, table] : tables) {
         const auto declared = declaredMembers(header, table);

@@ -111,7 +111,7 @@ protected:
         live::ResetTimeAnnounce();
         live::InstallTimeAnnounceLinks(&settings);
         mainwindow::gridLinks().TmAnnFormat = [] { live::TmAnnFormat(); };
-        mainwindow::displayLinks().checkAnnouncementTime = [] { live::CheckAnnouncementTime(); };
+        mainwindow::InstallDisplayLinks(&announcing);
         for (const char* n : {"ckTmAnnAM", "b_tmAnJinAM"})
             B(n)->setBackColor(kTheme);
         Box("DTMinute")->setText("10");
@@ -144,6 +144,10 @@ protected:
     std::string announce;
     double startMs = 0;
     std::vector<int> liveStopTimers;
+    // The 1 s tick reaches the announcement, as in the player.
+    struct Announcing : TestDisplayLinks {
+        void checkAnnouncementTime() override { live::CheckAnnouncementTime(); }
+    } announcing;
     struct SettingsDialog : live::TimeAnnounceLinks {
         void openSettingsOnAnnounceFile() override { ++opened; }
         int opened = 0;

@@ -28,7 +28,6 @@ protected:
         startup::programValues().SiteUrl = startup::kPublicSiteUrl;
         startup::startupHooks().FormDraw = [](const std::string&) {};
         startup::startupHooks().mainWindow = []() -> QWidget* { return &mainwindow::MainForm(); };
-        mainwindow::displayLinks().selectDateFormat = [](const std::string&) {};
         mainwindow::setGridForm(&mainwindow::MainForm());
         Links().CtrlDown = Links().ShiftDown = 0;
         mainwindow::theme().ThemeBackColor = 0xF0F0F0;

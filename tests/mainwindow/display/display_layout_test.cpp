@@ -24,10 +24,7 @@ protected:
         startup::programValues().MainNotReady = 0;
         startup::programValues().SiteUrl = "https://site.test";
         startup::startupHooks().FormDraw = [this](const std::string& kind) { draws.push_back(kind); };
-        mainwindow::displayLinks().setDisPalNameBox = [this](int v) { box = v; };
-        mainwindow::displayLinks().selectDateFormat = [](const std::string& f) {
-            config::settings().DateFormat = f;
-        };
+        displayLinks.storeDateFormat = true;
         opened().clear();
         SetShellOpenRecorder([](const std::string& t) { opened().push_back(t); });
         config::Settings& s = config::settings();
@@ -46,7 +43,6 @@ protected:
     }
     double Top(const char* n) { return L(n)->Top(); }
     std::vector<std::string> draws;
-    int box = -1;
 };
 
 TEST(DisplayArithmetic, HeightsByPaletteNameAndMidiLineAndTheHundredthsCutOff) {
@@ -196,7 +192,7 @@ TEST_F(DisplayTest, PressOnTheDisplaySwitchesThePaletteNameOrHoldsTheDate) {
     s.DateEnabled = 0;
     L("sepms")->MouseDown.raise(1, 0, 0, 0);
     EXPECT_EQ(s.DisPalName, 0);
-    EXPECT_EQ(box, 0) << "the settings box mirrors it";
+    EXPECT_EQ(displayLinks.box, 0) << "the settings box mirrors it";
     EXPECT_EQ(draws, std::vector<std::string>{"init"});
     s.LockDisPalName = 1;
     L("lblDate")->MouseDown.raise(1, 0, 0, 0);

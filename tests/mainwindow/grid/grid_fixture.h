@@ -26,6 +26,7 @@
 #include "platform/ui/picture_box.h"
 #include "platform/ui/shell.h"
 #include "tests/audio/engine_fixture.h"
+#include "tests/mainwindow/display/test_display_links.h"
 
 namespace sr::testing {
 
@@ -134,6 +135,7 @@ protected:
     static constexpr std::int32_t kTheme = 0xF0F0F0;
     ui::Form* form = nullptr;
     std::vector<std::pair<std::string, std::int32_t>> midi;
+    TestDisplayLinks displayLinks;
 };
 
 } // namespace sr::testing

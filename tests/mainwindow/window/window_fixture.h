@@ -21,6 +21,7 @@
 #include "mainwindow/private_fonts.h"
 #include "platform/ui/twips.h"
 #include "tests/core/qt_app_env.h"
+#include "tests/mainwindow/display/test_display_links.h"
 
 namespace sr::mainwindow::testing {
 
@@ -72,6 +73,7 @@ protected:
 
     QTemporaryDir m_dir;
     std::string m_folder;
+    sr::testing::TestDisplayLinks displayLinks;
 };
 
 } // namespace sr::mainwindow::testing

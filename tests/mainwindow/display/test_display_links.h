@@ -1,0 +1,28 @@
+#pragma once
+// The display's links for the window tests: the palette-name box's value recorded, the date format
+// stored when the test asks for it, the announcement's tick left out.
+#include <string>
+
+#include "core/config/settings_values.h"
+#include "mainwindow/display_layout.h"
+
+namespace sr::testing {
+
+struct TestDisplayLinks : mainwindow::DisplayLinks {
+    TestDisplayLinks() { mainwindow::InstallDisplayLinks(this); }
+    ~TestDisplayLinks() override { mainwindow::InstallDisplayLinks(nullptr); }
+    TestDisplayLinks(const TestDisplayLinks&) = delete;
+    TestDisplayLinks& operator=(const TestDisplayLinks&) = delete;
+
+    void setDisPalNameBox(int value) override { box = value; }
+    void selectDateFormat(const std::string& format) override {
+        if (storeDateFormat)
+            config::settings().DateFormat = format;
+    }
+    void checkAnnouncementTime() override {}
+
+    bool storeDateFormat = false;
+    int box = -1;
+};
+
+} // namespace sr::testing
