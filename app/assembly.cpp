@@ -316,9 +316,7 @@ Check checkAll() {
         SR_FN("EngineLinks", o, ClearIdleClock);
         SR_FN("EngineLinks", o, StartAutoMixStreamTimer);
         SR_FN("EngineLinks", o, After);
-        SR_FN("EngineLinks", o, btCaption);
         SR_FN("EngineLinks", o, GetForeColor);
-        SR_FN("EngineLinks", o, PlayMod2Color);
         SR_FN("EngineLinks", o, LanguageText);
         SR_FN("EngineLinks", o, ChangeVUchan);
         SR_FN("EngineLinks", o, ListPlayStreams);

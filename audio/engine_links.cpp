@@ -53,64 +53,15 @@ NoButtons noButtons;
 NoMeter noMeter;
 NoDeviceLists noDeviceLists;
 
-// The caption of a file path without the window code's letter-case and blank options: the file name
-// without its folder and without an extension of the audio list.
-std::string plainCaption(const std::string& path) {
-    if (path.empty())
-        return {};
-    if (path.size() < 8 && path.find(':') != std::string::npos)
-        return {};
-    const auto sep = path.find_last_of("/\\");
-    std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
-    const auto dot = path.rfind('.');
-    if (dot != std::string::npos) {
-        const std::string ext = path.substr(dot + 1);
-        for (const auto& e : Links().AudioExt)
-            if (e == ext) {
-                const auto nameDot = name.rfind('.');
-                if (nameDot != std::string::npos)
-                    name.erase(nameDot);
-                break;
-            }
-    }
-    return name;
-}
-
 void bindDefaults(EngineLinks& l) {
     SetUnbound(l.MIDIOut, l.ClearIdleClock, l.StartAutoMixStreamTimer, l.ListPlayStreams, l.SetEqLabel,
                l.ReadKeyModifiers, l.PlaylistMarker);
     l.After = [](int ms, std::function<void()> then) {
         QTimer::singleShot(ms, Qt::PreciseTimer, std::move(then));
     };
-    l.btCaption = plainCaption;
     l.GetForeColor = [](std::int32_t, const std::string& kind) -> std::int32_t {
         const auto& s = config::settings();
         return kind == "jingle" ? std::int32_t(s.JLabelFontColor.toNumber()) : Links().ThemeForeColor;
-    };
-    l.PlayMod2Color = [](int mode, std::int32_t& colour, bool& visible) {
-        const auto& s = config::settings();
-        colour = 0;
-        visible = false;
-        switch (mode) {
-        case 1:
-            colour = s.arColorShaded;
-            visible = true;
-            break;
-        case 2:
-            colour = s.tcColorShaded;
-            visible = true;
-            break;
-        case 3:
-            colour = s.psColorShaded;
-            visible = true;
-            break;
-        case 4:
-            colour = s.nsColorShaded;
-            visible = true;
-            break;
-        default:
-            break;
-        }
     };
     l.LanguageText = [](const std::string& key) { return LanguageIniText(key); };
     l.ChangeVUchan = [] {

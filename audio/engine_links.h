@@ -94,9 +94,7 @@ struct EngineLinks {
     std::function<void(int ms)> StartAutoMixStreamTimer; // TimerAutoMixStreamByTA
     // Runs `then` on the user-interface thread after `ms` without holding it up (a restart's fade).
     std::function<void(int ms, std::function<void()> then)> After;
-    std::function<std::string(const std::string& path)> btCaption;
     std::function<std::int32_t(std::int32_t face, const std::string& kind)> GetForeColor;
-    std::function<void(int mode, std::int32_t& colour, bool& visible)> PlayMod2Color;
     std::function<std::string(const std::string& key)> LanguageText; // current interface language
     std::function<void()> ChangeVUchan;
     std::function<void()> ListPlayStreams;                        // the main window's external-source list

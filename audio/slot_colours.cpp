@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/config/settings_values.h"
+
 namespace sr {
 
 void HexToRgb(const std::string& text, int& red, int& green, int& blue) {
@@ -34,6 +36,22 @@ std::int32_t FaceColourFor(const std::string& btnCol, int offset, std::int32_t t
     int r, g, b;
     HexToRgb(btnCol, r, g, b);
     return ShadeRgb(r, g, b, offset);
+}
+
+std::pair<std::int32_t, bool> PlayMod2Color(int mode) {
+    const config::Settings& s = config::settings();
+    switch (mode) {
+    case 1:
+        return {s.arColorShaded, true};
+    case 2:
+        return {s.tcColorShaded, true};
+    case 3:
+        return {s.psColorShaded, true};
+    case 4:
+        return {s.nsColorShaded, true};
+    default:
+        return {0, false};
+    }
 }
 
 } // namespace sr

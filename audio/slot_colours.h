@@ -1,8 +1,10 @@
 #pragma once
 // The face colour of a jingle button from its colour text ("#RRGGBB" or "vbButtonFace"), shaded by the
-// user's offset. Pure; any thread.
+// user's offset, and the play-mode LED colour. Pure (any thread), but PlayMod2Color, which reads the
+// settings (UI thread).
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace sr {
 
@@ -12,5 +14,8 @@ void HexToRgb(const std::string& text, int& red, int& green, int& blue);
 std::int32_t ShadeRgb(int red, int green, int blue, int offset);
 // The face colour painted for `btnCol`: `themeBack` for "vbButtonFace", else the shaded colour.
 std::int32_t FaceColourFor(const std::string& btnCol, int offset, std::int32_t themeBack);
+
+// The LED colour and visibility of a play mode (0 global: hidden; 1 to 4 the shaded mode colours).
+std::pair<std::int32_t, bool> PlayMod2Color(int mode);
 
 } // namespace sr

@@ -6,6 +6,7 @@
 #include "audio/fx_updates.h"
 #include "audio/fx_values.h"
 #include "audio/jingle_slot.h"
+#include "audio/slot_captions.h"
 #include "audio/slot_colours.h"
 #include "audio/slot_load.h"
 #include "audio/slot_stop.h"
@@ -44,9 +45,7 @@ void hideMarkers(int slot, bool withEffects) {
 }
 
 void playModeMarker(int slot, int mode) {
-    std::int32_t colour = 0;
-    bool visible = false;
-    Links().PlayMod2Color(mode, colour, visible);
+    const auto [colour, visible] = PlayMod2Color(mode);
     Buttons().SetMarkerColor(slot, SlotMarker::PlayMode, colour);
     Buttons().SetMarkerVisible(slot, SlotMarker::PlayMode, visible);
 }
@@ -92,7 +91,7 @@ void finalColours(std::int16_t slot, const JingleSlot& j) {
 
 std::string MakeBJingName(const std::string& path) {
     try {
-        return firstChars(Links().btCaption(path), 15) + "... \r\n" + Links().LanguageText("ErrorHover");
+        return firstChars(btCaption(path), 15) + "... \r\n" + Links().LanguageText("ErrorHover");
     } catch (...) {
         ErrorTrap("modClick.MakeBJingName");
         return {};
@@ -100,7 +99,7 @@ std::string MakeBJingName(const std::string& path) {
 }
 
 std::string NotAudioCaption(const std::string& path) {
-    return firstChars(Links().btCaption(path), 15) + "... \r\n" + Links().LanguageText("ErrorNotAudio");
+    return firstChars(btCaption(path), 15) + "... \r\n" + Links().LanguageText("ErrorNotAudio");
 }
 
 std::string NotAudioToolTip(std::int16_t code) {
@@ -250,7 +249,7 @@ void openStreams(std::int16_t slot) {
         if (j.AutoDuck == 1)
             j.NoTrigDuck = 1;
 
-        std::string caption = Replace(links.btCaption(j.Path), s.JLabelSeparator, "\r\n");
+        std::string caption = Replace(btCaption(j.Path), s.JLabelSeparator, "\r\n");
         if (s.JDispDuration == 1)
             caption += "\r\n" + seconds2msd(j.Duration);
         view.SetCaption(slot, Ampersand(caption));

@@ -1,6 +1,7 @@
 #include "editing/edit_common.h"
 
 #include "audio/engine_links.h"
+#include "audio/slot_captions.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/status_icon.h"
@@ -31,7 +32,7 @@ void HideMarkers(int slot) {
         if (auto* p = mainwindow::Ctl<ui::PictureBox>(n, slot))
             p->setVisible(false);
     if (auto* pm = mainwindow::Ctl<ui::PictureBox>("pm_Jingle", slot)) {
-        const auto [colour, visible] = mainwindow::PlayMod2Color(0);
+        const auto [colour, visible] = PlayMod2Color(0);
         pm->setBackColor(colour);
         pm->setVisible(visible);
     }
@@ -39,7 +40,7 @@ void HideMarkers(int slot) {
 
 std::string CaptionOf(int slot) {
     const std::string& path = J(slot).Path;
-    return Links().btCaption ? Links().btCaption(path) : path;
+    return btCaption(path);
 }
 
 void FreeStreams(JingleSlot& j) {

@@ -4,6 +4,7 @@
 
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
+#include "audio/slot_captions.h"
 #include "core/cimpulse.h"
 #include "core/config/data_files.h"
 #include "core/config/run_state.h"
@@ -223,7 +224,7 @@ bool SplitItem(const std::string& item, std::string& palette, int& button) {
 std::string ItemLine(const std::string& palette, int button) {
     cImpulse palettes(config::runState().PaletteIniPath);
     const std::string path = palettes.ReadValue("Path_" + std::to_string(button), 0, palette, "");
-    return palette + " > " + Links().btCaption(path) + " (" + std::to_string(button) + ")";
+    return palette + " > " + btCaption(path) + " (" + std::to_string(button) + ")";
 }
 
 void CentreOver(QWidget& window, QWidget* owner) {

@@ -185,7 +185,7 @@ void frmRenameFile::btOK_Click() {
             j.PlayMod = playMod;
             j.Loop = loop;
             if (auto* pm = mainwindow::Ctl<ui::PictureBox>("pm_Jingle", s)) {
-                const auto [colour, visible] = mainwindow::PlayMod2Color(playMod);
+                const auto [colour, visible] = PlayMod2Color(playMod);
                 pm->setBackColor(colour);
                 pm->setVisible(visible);
             }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/engine_links.h"
+#include "audio/slot_captions.h"
 #include "core/accents.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
@@ -64,7 +65,7 @@ bool rewriting = false; // the text is being rewritten in its folded form
 
 // The caption as the index holds it: accents folded, upper case.
 std::string folded(const std::string& path) { // of a path: its caption
-    const std::string caption = Links().btCaption(SansAccents(path));
+    const std::string caption = btCaption(SansAccents(path));
     return QString::fromStdString(caption).toUpper().toStdString();
 }
 
@@ -546,7 +547,7 @@ void SelectPal(const std::string& mode) {
             if (path.empty() || folded(path).find(find) == std::string::npos || !FileExists(onDisk(path)))
                 continue;
             st.PalMatches += "," + std::to_string(i);
-            const QString caption = QString::fromStdString(Links().btCaption(path));
+            const QString caption = QString::fromStdString(btCaption(path));
             if (playlistMode()) {
                 jings()->AddItem(caption + " (" + QString::number(i) + ")");
                 continue;
@@ -589,7 +590,7 @@ void SelectJing() {
         if (!e.empty()) {
             for (int i = 0; i <= config::settings().MaxJID; ++i) {
                 const std::string path = pathOf(palette, i);
-                if (!path.empty() && FileExists(onDisk(path)) && Links().btCaption(path) == e)
+                if (!path.empty() && FileExists(onDisk(path)) && btCaption(path) == e)
                     list += (list.empty() ? "" : ",") + std::to_string(i);
             }
         } else {

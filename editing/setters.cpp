@@ -22,7 +22,7 @@ void showMarker(const char* name, int slot, bool visible) {
 
 void paintPlayMode(int slot) {
     if (auto* pm = mainwindow::Ctl<ui::PictureBox>("pm_Jingle", slot)) {
-        const auto [colour, visible] = mainwindow::PlayMod2Color(J(slot).PlayMod);
+        const auto [colour, visible] = PlayMod2Color(J(slot).PlayMod);
         pm->setBackColor(colour);
         pm->setVisible(visible);
     }

@@ -2,6 +2,7 @@
 // glyph, the close that hands the slot back to normal playback, and the reset of the shown tab.
 #include "audio/engine_links.h"
 #include "audio/fx_values.h"
+#include "audio/slot_captions.h"
 #include "audio/slot_stop.h"
 #include "core/cimpulse.h"
 #include "core/config/settings_values.h"
@@ -129,7 +130,7 @@ void frmFX::OKfx() {
             return; // nothing decodes: the button keeps its error caption
         EndOffsetCalc(std::int16_t(s));
         JDurationCalc(std::int16_t(s));
-        std::string caption = Replace(Links().btCaption(j.Path), st.JLabelSeparator, "\r\n");
+        std::string caption = Replace(btCaption(j.Path), st.JLabelSeparator, "\r\n");
         if (st.JDispDuration == 1)
             caption += "\r\n" + seconds2msd(j.Duration);
         Buttons().SetCaption(s, Ampersand(caption));

@@ -6,6 +6,7 @@
 
 #include "audio/engine_links.h"
 #include "audio/fx_values.h"
+#include "audio/slot_captions.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/path_utils.h"
@@ -176,7 +177,7 @@ bool frmFX::Fill(int s) {
         btAddFXpreset->setEnabled(false);
         btDelFXpreset->setEnabled(false);
         JID->setCaption(QString::number(s));
-        ckPlay->setCaption(QString::fromStdString(Links().btCaption(j.Path)));
+        ckPlay->setCaption(QString::fromStdString(btCaption(j.Path)));
 
         const auto& st = config::settings();
         const HSTREAM play = j.play(), source = j.source();

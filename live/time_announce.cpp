@@ -341,7 +341,7 @@ void clTmAn(int slot, bool arm) {
         l.TAJinglePath = j.Path;
         g.TAJingleDuration = seconds2msd(j.Duration);
         if (s.MinimalView != 1) {
-            std::string caption = mainwindow::btCaption(l.TAJinglePath);
+            std::string caption = btCaption(l.TAJinglePath);
             if (s.JDispDuration == 1)
                 caption += "\r\n (" + g.TAJingleDuration + ")";
             setCaption("b_tmAnJin", caption);
@@ -419,7 +419,7 @@ void ReloadAnnounceSound(const std::string& stored) {
         }
         limitDelayToSound();
         if (dialog)
-            dialog->setTimeAnnounceButton(mainwindow::btCaption(s.TimeAnnouncer), 0, false);
+            dialog->setTimeAnnounceButton(btCaption(s.TimeAnnouncer), 0, false);
         s.TimeAnnouncer = GetRelPath(s.TimeAnnouncer);
         mainwindow::settingsFillValues().TAFileSize = double(QFileInfo(QString::fromStdString(full)).size());
         TmAnnFormat();

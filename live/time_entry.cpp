@@ -227,7 +227,7 @@ void DTDelay_Change() {
                 showValue(box, *v);
                 if (auto* jingle = Ctl<ui::lvButtons_H>("b_tmAnJin");
                     jingle && mainwindow::ToggleOn("b_tmAnJin")) {
-                    std::string caption = mainwindow::btCaption(Links().TAJinglePath);
+                    std::string caption = btCaption(Links().TAJinglePath);
                     if (s.JDispDuration == 1)
                         caption += "\r\n (" + g.TAJingleDuration + ")";
                     jingle->setCaption(QString::fromStdString(caption));
@@ -253,7 +253,7 @@ void TmAnnFormat() {
         const mainwindow::GridState& g = mainwindow::grid();
         if (startup::programValues().MainNotReady != 0 || !mainwindow::ToggleOn("ckTmAnn"))
             return;
-        std::string caption = mainwindow::btCaption(s.TimeAnnouncer);
+        std::string caption = btCaption(s.TimeAnnouncer);
         if (s.JDispDuration == 1)
             caption += " (" + g.TADuration + ")";
         if (g.TAPlaying != 0)

@@ -1,26 +1,15 @@
 #pragma once
-// Jingle button captions: the one rule that turns a file path into a jingle's name, the caption rewrite
-// of every button after a caption setting changed, and the caption font. The pure forms take their
+// Jingle button captions: the caption rewrite of every button after a caption setting changed, and the
+// caption font (the rule from path to caption, btCaption, is the engine's). The pure forms take their
 // options as arguments (any thread); the others read the settings and the slot table (UI thread only).
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "audio/jingle_slot.h"
+#include "audio/slot_captions.h"
 
 namespace sr::mainwindow {
-
-struct CaptionOptions {
-    int format = 0;                    // JLabelFormat 0 to 6
-    bool underscoresAsSpaces = false;  // JU2Sp
-    std::vector<std::string> audioExt; // extensions without dot, compared exactly
-};
-
-// The name formatted by JLabelFormat (0 unchanged ... 6 first character upper, the rest lower).
-std::string FormatCaption(const std::string& name, int format);
-std::string CaptionFromPath(const std::string& path, const CaptionOptions& options);
-// The caption of the current settings and audio extension list.
-std::string btCaption(const std::string& path);
 
 // What the rewrite sets on one button: nothing for an empty button; the caption ("&" doubled, the
 // separator turned into line breaks, the duration line when asked); for a missing file the missing-file

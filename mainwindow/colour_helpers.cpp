@@ -131,20 +131,4 @@ std::int32_t GetForeColor(std::int32_t background, const std::string& kind) {
     }
 }
 
-std::pair<std::int32_t, bool> PlayMod2Color(int mode) {
-    const config::Settings& s = config::settings();
-    switch (mode) {
-    case 1:
-        return {s.arColorShaded, true};
-    case 2:
-        return {s.tcColorShaded, true};
-    case 3:
-        return {s.psColorShaded, true};
-    case 4:
-        return {s.nsColorShaded, true};
-    default:
-        return {0, false};
-    }
-}
-
 } // namespace sr::mainwindow

@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "audio/slot_colours.h"
+
 namespace sr::mainwindow {
 
 struct RGBColor {
@@ -38,9 +40,6 @@ std::int32_t ForeColorFor(std::int32_t background, const std::string& kind, cons
 ForeColourRule CurrentForeColourRule();
 // kind "jingle" for a jingle caption, "" for any other button.
 std::int32_t GetForeColor(std::int32_t background, const std::string& kind);
-
-// The LED colour and visibility of a play mode (0 global: hidden; 1 to 4 the shaded mode colours).
-std::pair<std::int32_t, bool> PlayMod2Color(int mode);
 
 // A caption colour setting as a number: its text converted once (a text that is no number gives black).
 std::int32_t LabelColourValue(const std::string& text);

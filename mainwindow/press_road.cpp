@@ -2,6 +2,7 @@
 
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
+#include "audio/slot_captions.h"
 #include "audio/slot_load.h"
 #include "audio/slot_play.h"
 #include "audio/slot_stop.h"
@@ -73,7 +74,7 @@ void play(int i) {
 }
 
 std::string captionText(int i) {
-    return Links().btCaption ? Links().btCaption(J(i).Path) : J(i).Path;
+    return btCaption(J(i).Path);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
 #include "audio/late_periods.h"
+#include "audio/slot_captions.h"
 #include "audio/slot_load.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
@@ -221,7 +222,7 @@ std::vector<int> blinkingSlots() {
 
 std::string taJingleCaption() {
     const config::Settings& s = config::settings();
-    std::string c = Links().btCaption ? Links().btCaption(Links().TAJinglePath) : Links().TAJinglePath;
+    std::string c = btCaption(Links().TAJinglePath);
     if (s.JDispDuration == 1)
         c += "\r\n (" + grid().TAJingleDuration + ")";
     return c;

@@ -89,13 +89,7 @@ void BindEngineToMainWindow() {
     l.buttons = &buttons;
     l.ThemeBackColor = theme().ThemeBackColor;
     l.ThemeForeColor = theme().ThemeForeColor;
-    l.btCaption = [](const std::string& path) { return btCaption(path); };
     l.GetForeColor = [](std::int32_t face, const std::string& kind) { return GetForeColor(face, kind); };
-    l.PlayMod2Color = [](int mode, std::int32_t& colour, bool& visible) {
-        const auto r = PlayMod2Color(mode);
-        colour = r.first;
-        visible = r.second;
-    };
 }
 
 } // namespace sr::mainwindow

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "audio/engine_links.h"
+#include "audio/slot_captions.h"
 #include "core/accents.h"
 #include "core/config/settings_values.h"
 #include "core/ini_objects.h"
@@ -37,7 +38,7 @@ void ListAllJing() {
                 const std::string path = PaletteIni.ReadValue("Path_" + std::to_string(n), 0, palette, "");
                 if (path.empty())
                     continue;
-                const std::string caption = Links().btCaption(SansAccents(path));
+                const std::string caption = btCaption(SansAccents(path));
                 AddJing(index, palette, QString::fromStdString(caption).toUpper().toStdString(),
                         std::int16_t(n));
             }

@@ -192,7 +192,7 @@ void frmSett::ChangetmSound() {
             settingsLinks().DTDelay_Change();
             s.TimeAnnDel = std::int16_t(d);
         }
-        showSignalButton(btSound, mainwindow::btCaption(s.TimeAnnouncer), false);
+        showSignalButton(btSound, btCaption(s.TimeAnnouncer), false);
         v.TimeAnnouncerFound = 1;
         s.TimeAnnouncer = GetRelPath(s.TimeAnnouncer);
         mainwindow::settingsFillValues().TAFileSize = double(QFileInfo(QString::fromStdString(full)).size());

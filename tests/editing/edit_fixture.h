@@ -69,11 +69,6 @@ protected:
                 form->add<ui::CheckBox>("ckJingSel", i)->setVisible(false);
         editing::BuildJingleMenu(*form);
         Links().buttons = &buttons;
-        Links().btCaption = [](const std::string& path) {
-            const auto slash = path.find_last_of('/');
-            const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-            return name.substr(0, name.rfind('.'));
-        };
         palette::PalLinks().displayPaletteName = "Test";
     }
     void TearDown() override {

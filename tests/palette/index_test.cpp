@@ -9,6 +9,7 @@ namespace {
 class SearchIndexTest : public PaletteFixture {
 protected:
     void Build(const std::string& fileText) {
+        config::settings().JU2Sp = 0; // captions keep the file names' underscores
         WriteBytes(PalFile(), fileText);
         palette::PaletteList().Refresh(); // the palette list's refresh lists the sections
         palette::ListAllJing();

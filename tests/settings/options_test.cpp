@@ -353,7 +353,7 @@ TEST_F(OptionsTest, CaptionFormatsAndSeparatorsOnRealFileNames) {
     frmSett& f = openDialog();
     const config::Settings& s = config::settings();
     auto caption = [&](const std::string& file) {
-        const std::string c = mainwindow::btCaption(path(file));
+        const std::string c = btCaption(path(file));
         return mainwindow::RewriteCaption(c, "0:03.4", false, "", "",
                                           {s.JLabelSeparator, s.JDispDuration == 1})
             .caption;

@@ -1,3 +1,4 @@
+#include "audio/slot_captions.h"
 #include "mainwindow/captions.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
 
+using namespace sr;
 using namespace sr::mainwindow;
 
 namespace {

@@ -5,6 +5,7 @@
 #include "core/config/settings_values.h"
 #include "mainwindow/theme_state.h"
 
+using namespace sr;
 using namespace sr::mainwindow;
 
 TEST(MainwindowColours, HexTexts) {

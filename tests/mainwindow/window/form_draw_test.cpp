@@ -201,8 +201,8 @@ TEST_F(WindowTest, MainwindowStartUpHooksReachTheWindow) {
     h.FormsLoad("frmMain"); // creates the grid's groups
     EXPECT_EQ(Slots().JButtonExists[15], 1);
     EXPECT_EQ(Slots().JButtonExists[103], 1);
-    config::settings().JU2Sp = 1; // the window's caption rule, not the engine's plain one
-    EXPECT_EQ(Links().btCaption("/a/b_c.wav"), "b c");
+    config::settings().JU2Sp = 1; // the caption rule follows the settings
+    EXPECT_EQ(btCaption("/a/b_c.wav"), "b c");
     mainValues().CurWinState = 2;
     EXPECT_EQ(config::saveHooks().curWinState(), 2);
     EXPECT_TRUE(config::loadHooks().fontExists("ms sans serif"));
