@@ -4,7 +4,7 @@
 #include "core/startup/startup_hooks.h"
 #include "palette/palette_open.h"
 
-namespace sr {
+namespace sr::app {
 
 inline void BindPaletteStartupHooks(startup::StartupHooks& hooks) {
     hooks.CheckSection = [](const std::string& palette) { return palette::CheckSection(palette); };
@@ -15,4 +15,4 @@ inline void BindPaletteStartupHooks(startup::StartupHooks& hooks) {
     hooks.OpenFileHotJingles = [] { palette::OpenFileHotJingles(); };
 }
 
-} // namespace sr
+} // namespace sr::app
