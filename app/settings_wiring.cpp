@@ -37,7 +37,9 @@ public:
     void ListPlayStreams() override { Links().ListPlayStreams(); }
     void ShowShortcutList() override { mainwindow::windowActions().ShowShortcutList(); }
     void JingSearch() override { mainwindow::windowActions().JingSearch(); }
-    void closeSearchWindow() override { mainwindow::windowActions().CloseSearchBox(); }
+    // Hidden directly, its timers left running: the search window's own close would give the main window
+    // the focus on the way to the settings dialog.
+    void closeSearchWindow() override { mainwindow::gridLinks().hideSearchWindow(); }
     void colourSearchWindow(std::int32_t back, std::int32_t fore) override {
         editing::ColourSearchLists(back, fore);
     }

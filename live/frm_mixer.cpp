@@ -554,8 +554,10 @@ void frmMixer::btOK_Click() {
         return;
     Trap(site(".btOk_Click"), [this] {
         Timer1.setEnabled(false);
-        Hide();
+        // The settings dialog shows before this window hides, so the focus passes straight to it: hidden
+        // first, this window's focus would go to the main window for a moment.
         mainwindow::windowActions().OpenSettings();
+        HideWhenCovered();
         mainwindow::grid().MixerOpen = 0;
     });
 }

@@ -139,8 +139,12 @@ void frmSett::SlideAmix_Scroll(int value) {
 
 void frmSett::btDevices_MouseUp() {
     Trap("frmSett.btDevices_MouseUp", [this] {
-        btOK_Click();
+        // The devices window shows before this one hides, so the focus passes straight to it: hidden first,
+        // this window's focus would go to the main window for a moment, and a key then would act there.
+        closeDialog(FocusAfterClose::NextWindow);
         settingsLinks().showAudioDevices();
+        if (startup::programValues().SettingsOpen == 0)
+            HideWhenCovered();
     });
 }
 

@@ -226,10 +226,14 @@ void frmSett::btHelp_Click() {
 }
 
 void frmSett::btOK_Click() {
+    closeDialog(FocusAfterClose::MainWindow);
+}
+
+void frmSett::closeDialog(FocusAfterClose focus) {
     startup::ProgramValues& v = startup::programValues();
     if (v.SettingsOpen == 0)
         return;
-    Trap(site(".btOK_Click"), [this, &v] {
+    Trap(site(".btOK_Click"), [this, &v, focus] {
         config::Settings& s = config::settings();
         mainwindow::MVElmtsEditing = false;
         settingsLinks().hideMinimalViewEditor();
@@ -258,6 +262,8 @@ void frmSett::btOK_Click() {
         // What was changed survives a crash of the session: the file is rewritten atomically, changed keys
         // only.
         config::SaveSRini();
+        if (focus == FocusAfterClose::NextWindow)
+            return; // the caller hides the dialog once the next window has shown
         Hide();
         if (QWidget* main = startup::startupHooks().mainWindow()) {
             main->raise();

@@ -219,6 +219,11 @@ protected:
     void Form_QueryUnload(int& cancel, int unloadMode) override;
 
 private:
+    // The window that takes the focus after Close: the main window, or the window shown next, which takes
+    // it itself; Close then leaves the dialog shown for the caller to hide once that window is up.
+    enum class FocusAfterClose { MainWindow, NextWindow };
+    void closeDialog(FocusAfterClose focus);
+
     void buildFrame();
     void buildGeneral(double& top);
     void buildColours(double& top);

@@ -202,8 +202,11 @@ void frmShortcuts::btHelp_Click() {
 
 void frmShortcuts::btOK_Click() {
     site("btOK_Click", [this] {
+        // Shown over the settings dialog, the focus goes back to it; a detour by the main window would
+        // let a key act there in between.
+        const bool handedBack = GivesFocusBack();
         Hide();
-        if (QWidget* main = startup::startupHooks().mainWindow()) {
+        if (QWidget* main = startup::startupHooks().mainWindow(); main && !handedBack) {
             main->raise();
             main->activateWindow();
         }

@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <map>
 
@@ -298,13 +299,18 @@ void Form::closeEvent(QCloseEvent* e) {
     deleteLater();
 }
 
+bool Form::GivesFocusBack() const {
+    QWidget* active = QApplication::activeWindow();
+    return isVisible() && isWindow() && m_below && m_below->isVisible() && (!active || active == this);
+}
+
 void Form::setVisible(bool v) {
     // A window closing with the focus gives it back to the window it was shown over, before it goes: the
     // window manager would hand it to the window's owner (the main window for many) at the unmap.
+    if (v)
+        delete m_hideWait; // shown again before it hid: it stays
     const QPointer<QWidget> below = m_below;
-    QWidget* active = QApplication::activeWindow();
-    const bool handBack =
-        !v && isVisible() && isWindow() && below && below->isVisible() && (!active || active == this);
+    const bool handBack = !v && GivesFocusBack();
     if (handBack)
         below->activateWindow();
     Control<QWidget>::setVisible(v);
@@ -315,6 +321,30 @@ void Form::setVisible(bool v) {
             if (below && below->isVisible() && QApplication::activeWindow() != below)
                 below->activateWindow();
         });
+}
+
+void Form::HideWhenCovered() {
+    delete m_hideWait;
+    const auto covered = [this](const QWindow* focus) { return focus && focus != windowHandle(); };
+    const auto hideNow = [this] {
+        m_below = nullptr; // the focus is elsewhere already, or nothing took it: nothing to hand back
+        hide();
+    };
+    if (covered(QGuiApplication::focusWindow())) {
+        hideNow();
+        return;
+    }
+    auto* wait = new QObject(this); // ends the signal connection and the timer together
+    m_hideWait = wait;
+    const auto done = [wait, hideNow] {
+        wait->deleteLater();
+        hideNow();
+    };
+    connect(qApp, &QGuiApplication::focusWindowChanged, wait, [covered, done](QWindow* focus) {
+        if (covered(focus))
+            done();
+    });
+    QTimer::singleShot(3000, wait, done);
 }
 
 bool Form::event(QEvent* e) {

@@ -46,7 +46,13 @@ public:
     void Show(int modal = vbModeless, QWidget* owner = nullptr);
     // Hidden with the focus, the window gives it back to the window that had it when this one showed.
     void setVisible(bool v) override;
+    // Whether hiding the window now hands the focus back so: it has the focus and that window is shown.
+    bool GivesFocusBack() const;
     void Hide() { hide(); }
+    // Hides the window once the window just shown over it has taken the focus: hidden with the focus, the
+    // window manager would give it to another window for a moment. Without that focus the window hides
+    // after a few seconds anyway.
+    void HideWhenCovered();
 
     QString Caption() const { return windowTitle(); }
     void setCaption(const QString& c) { setWindowTitle(c); }
@@ -151,7 +157,8 @@ private:
     bool m_filterInstalled = false;
     const void* m_lastPreviewed = nullptr;
     QPointer<QWidget> m_lastReceiver;
-    QPointer<QWidget> m_below; // the window that had the focus when this one showed
+    QPointer<QWidget> m_below;    // the window that had the focus when this one showed
+    QPointer<QObject> m_hideWait; // a pending HideWhenCovered
 };
 
 // The one instance of a window type: created and loaded (hidden) on first use; after Unload the next use

@@ -1,8 +1,10 @@
 // Keyboard focus after a window closes, in the real player under Xvfb and openbox: the windows the settings
 // dialog opens (the audio-devices window, the shortcut list, the minimal-view editor) give the focus back
 // to the settings dialog when they close, and the settings dialog gives it back to the main window, whose
-// keys then act without a click.
+// keys then act without a click. The main window never holds the focus on the way from one window to the
+// next: a key pressed then would act there.
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "tests/mainwindow/grid_e2e/e2e_harness.h"
 
@@ -13,6 +15,40 @@ namespace {
 QString activeWindowName(Player& player) {
     return run("/usr/bin/xdotool", {"getactivewindow", "getwindowname"}, player.env()).trimmed();
 }
+
+// The windows the window manager makes active from the spy's start on, as X ids, the one active at the
+// start first.
+class ActiveWindows {
+public:
+    explicit ActiveWindows(const Player& player) {
+        m_spy.setProcessEnvironment(player.env());
+        m_spy.start("/usr/bin/xprop", {"-root", "-spy", "_NET_ACTIVE_WINDOW"});
+        m_started = waitFor(15000, [&] { return !ids().empty(); });
+    }
+    ~ActiveWindows() {
+        m_spy.kill();
+        m_spy.waitForFinished(5000);
+    }
+    bool started() const { return m_started; }
+    std::vector<qulonglong> ids() {
+        m_spy.waitForReadyRead(0);
+        m_out += QString::fromLatin1(m_spy.readAllStandardOutput());
+        std::vector<qulonglong> found;
+        for (const QString& line : m_out.left(m_out.lastIndexOf('\n') + 1).split('\n', Qt::SkipEmptyParts))
+            found.push_back(line.section('#', 1).trimmed().toULongLong(nullptr, 16));
+        return found;
+    }
+    // Whether `id` became active after the start.
+    bool activated(qulonglong id) {
+        const std::vector<qulonglong> all = ids();
+        return !all.empty() && std::find(all.begin() + 1, all.end(), id) != all.end();
+    }
+
+private:
+    QProcess m_spy;
+    QString m_out;
+    bool m_started = false;
+};
 
 } // namespace
 
@@ -35,6 +71,7 @@ TEST(FocusReturnEndToEnd, AWindowClosedGivesTheFocusBackToTheWindowBelowIt) {
     player.key("Escape");
     ASSERT_TRUE(waitFor(15000, [&] { return capturedSound(folder).silentTailMs >= 600; }));
     const QString mainName = activeWindowName(player);
+    const qulonglong mainId = player.window().toULongLong();
 
     const QString settings = "Configuration settings";
     struct Case {
@@ -44,22 +81,29 @@ TEST(FocusReturnEndToEnd, AWindowClosedGivesTheFocusBackToTheWindowBelowIt) {
         const char* close; // that window's closing button
     } cases[] = {{"btDevices", "ckDeviceSingle", "Audio devices", "btOK"},
                  {"btHelp", "btHelp", "List of keyboard shortcuts", "btOK"},
-                 {"btMVButtons", "btReset", "", "btClose"}};
+                 {"btMVButtons", "btReset", "Minimal view elements", "btClose"}};
     player.key("F2");
     ASSERT_TRUE(waitFor(15000, [&] { return activeWindowName(player).contains(settings); }))
         << "F2 gave the focus to " << activeWindowName(player).toStdString();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opener);
+        ActiveWindows opening(player);
+        ASSERT_TRUE(opening.started());
         ASSERT_TRUE(player.press("description", c.opener, settings)) << "no " << c.opener;
-        ASSERT_TRUE(waitFor(15000, [&] { return !activeWindowName(player).contains(settings); }))
-            << c.opener << " opened no window over the settings dialog";
+        // By its title: on the way no window, or another one, may be active for a moment.
+        EXPECT_TRUE(waitFor(30000, [&] { return activeWindowName(player).contains(c.title); }))
+            << c.opener << " left the focus on \"" << activeWindowName(player).toStdString() << "\"";
+        EXPECT_FALSE(opening.activated(mainId)) << "the main window had the focus on the way";
         const QString opened = activeWindowName(player);
-        EXPECT_TRUE(opened.contains(c.title)) << opened.toStdString();
+        ASSERT_TRUE(opened.contains(c.title)) << opened.toStdString();
+        ActiveWindows closing(player);
+        ASSERT_TRUE(closing.started());
         ASSERT_TRUE(player.press("description", c.close, opened))
             << "no " << c.close << " on " << opened.toStdString();
-        EXPECT_TRUE(waitFor(15000, [&] { return activeWindowName(player).contains(settings); }))
+        EXPECT_TRUE(waitFor(30000, [&] { return activeWindowName(player).contains(settings); }))
             << "after " << opened.toStdString() << " closed the focus is on \""
             << activeWindowName(player).toStdString() << "\"";
+        EXPECT_FALSE(closing.activated(mainId)) << "the main window had the focus on the way back";
     }
     // The settings dialog takes F2 itself and closes; the main window's keys act again.
     player.key("F2");

@@ -254,3 +254,32 @@ TEST(Form, TheNameIndexFollowsRenamesMovesAndUnloads) {
     EXPECT_EQ(f.control("b_jingle", 3), nullptr);
     EXPECT_EQ(other.control("b_jingle", 3), b3);
 }
+
+// A window that makes way for the next hides only once that one has the focus (hidden with the focus, the
+// window manager would hand it to another window for a moment); shown again meanwhile, it stays.
+TEST(Form, AWindowMakingWayHidesOnceTheNextHasTheFocus) {
+    Form leaving("frmLeaving"), next("frmNext");
+    const auto focusOn = [](Form& f) {
+        f.activateWindow();
+        return QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == f.windowHandle(); }, 5000);
+    };
+    leaving.Show();
+    ASSERT_TRUE(focusOn(leaving));
+    leaving.HideWhenCovered();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(leaving.isVisible()) << "hidden while it still had the focus";
+    next.Show();
+    ASSERT_TRUE(focusOn(next));
+    EXPECT_FALSE(leaving.isVisible());
+
+    leaving.Show();
+    ASSERT_TRUE(focusOn(leaving));
+    leaving.HideWhenCovered();
+    leaving.Show(); // opened again before the next window took the focus
+    ASSERT_TRUE(focusOn(next));
+    EXPECT_TRUE(leaving.isVisible());
+
+    // The focus already elsewhere: it hides at once.
+    leaving.HideWhenCovered();
+    EXPECT_FALSE(leaving.isVisible());
+}
