@@ -34,7 +34,7 @@ void frmSett::buildFrame() {
     ucScrollbarV->setOrientation(Qt::Vertical);
     TabSt->placeOnTab(ucScrollbarV, 2);
     // The panel is designed outside the tab control; the fill moves it into the viewport.
-    picIntFrame = put<ui::PictureBox>(*this, "picIntFrame", this, 0, 9000, 5820, 16245);
+    picIntFrame = put<ui::PictureBox>(*this, "picIntFrame", this, 0, 9000, 5820, 16320);
     picIntFrame->setBorderStyle(0);
     picIntFrame->setVisible(false);
     picFocus = put<ui::PictureBox>(*this, "picFocus", picIntFrame, 5520, 60, 60, 60);
@@ -154,11 +154,12 @@ void frmSett::buildButtons(double& top) {
     label(*this, "lblJingPerPal", p, 4620, row(8370), 900, "columns", 2);
 
     label(*this, "lblJingPerPal", p, 120, row(8730), 1440, "Hot Jingles (F10)", 3);
-    cmbHotJinglesPos = list(*this, "cmbHotJinglesPos", p, 1560, row(8700), 1020);
+    // The position list shows "At bottom" whole; the rows count and the height labels make room.
+    cmbHotJinglesPos = list(*this, "cmbHotJinglesPos", p, 1560, row(8700), 1215);
     fill(cmbHotJinglesPos, "Hidden,At top,At bottom");
-    cmbHotJinglesRows = list(*this, "cmbHotJinglesRows", p, 2640, row(8700), 495);
-    label(*this, "lblJingPerPal", p, 3180, row(8730), 500, "rows", 4);
-    label(*this, "lblJingPerPal", p, 3720, row(8730), 900, "Height", 5);
+    cmbHotJinglesRows = list(*this, "cmbHotJinglesRows", p, 2835, row(8700), 495);
+    label(*this, "lblJingPerPal", p, 3375, row(8730), 500, "rows", 4);
+    label(*this, "lblJingPerPal", p, 3915, row(8730), 720, "Height", 5);
     cmbHotJinglesHeight = list(*this, "cmbHotJinglesHeight", p, 4680, row(8700), 615);
 
     label(*this, "lblJLblFrmt", p, 120, row(9090), 800, "Format");
@@ -212,17 +213,21 @@ void frmSett::buildButtons(double& top) {
     ColPJAnotherPal = colourBox(*this, "ColPJAnotherPal", p, 4560, row(11970));
     base += 150;
 
-    label(*this, "lblJRemLev", p, 120, row(12330), 1680, "Remaining time bar");
-    cmbJRemLevPos = list(*this, "cmbJRemLevPos", p, 1815, row(12300), 2205);
+    // The caption takes two lines so that the list shows its longest place whole; the rows below make room.
+    auto* bar = label(*this, "lblJRemLev", p, 120, row(12255), 960, "Remaining time bar");
+    bar->setWordWrapValue(true);
+    bar->setHeight(405);
+    cmbJRemLevPos = list(*this, "cmbJRemLevPos", p, 1140, row(12300), 2880);
     fill(cmbJRemLevPos, "Hidden,At the top of the buttons,At the bottom of the buttons");
     ColJRemLev = colourBox(*this, "ColJRemLev", p, 4080, row(12300), 420, 315);
     ColJRemLevBg = colourBox(*this, "ColJRemLevBg", p, 4560, row(12300), 495, 150);
     ColJRemLevBgPl = colourBox(*this, "ColJRemLevBgPl", p, 4560, row(12465), 495, 150);
     btJRemLevColBgCopy = button(*this, "btJRemLevColBgCopy", p, 5070, row(12300), 345, 315, "S");
     btJRemLevColBgCopy->setAccessibleName(QStringLiteral("Copy bar background"));
+    base += 75;
 
-    label(*this, "lblJRemLevThickness", p, 120, row(12660), 1680, "Thickness");
-    cmbJRemLevThickness = list(*this, "cmbJRemLevThickness", p, 1815, row(12630), 2205);
+    label(*this, "lblJRemLevThickness", p, 120, row(12660), 960, "Thickness");
+    cmbJRemLevThickness = list(*this, "cmbJRemLevThickness", p, 1140, row(12630), 2880);
     fill(cmbJRemLevThickness, "Thin,Normal,Thick");
     label(*this, "lblJRemLevTrGb", p, 4200, row(12660), 840, "Transp.");
     ckJRemLevTrBg = check(*this, "ckJRemLevTrBg", p, 5070, row(12630), 300, "");

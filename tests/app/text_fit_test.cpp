@@ -3,7 +3,8 @@
 // by tab, the main window also at its smallest and at a large size) and every shown label, drawn button,
 // check box and option button is measured with the font it draws with. A text is whole when it fits the
 // control's text area (a word longer than the area counts), lies inside every container above it and is not
-// covered by a control beside it; no other control reaches beyond its container. When
+// covered by a control beside it; no other control reaches beyond its container, and a drop-down list's
+// shown item fits its face. When
 // STINGRACK_FIT_SHOTS names a folder, each window's pixels are saved there.
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <functional>
 
@@ -32,6 +34,7 @@
 #include "platform/ui/common_dialog.h"
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"
+#include "platform/ui/list_box.h"
 #include "platform/ui/lv_button.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ss_tab.h"
@@ -222,6 +225,30 @@ QStringList spillsOf(QWidget* window, const QString& view) {
     return faults;
 }
 
+// The drop-down lists of `window` whose shown item is wider than the list's closed face. Lists the user
+// types in hold the user's own text.
+QStringList itemsOf(QWidget* window, const QString& view) {
+    QStringList faults;
+    for (auto* c : window->findChildren<sr::ui::ComboBox*>()) {
+        const QRect inWindow(c->mapTo(window, QPoint(0, 0)), c->size());
+        if (!c->isVisibleTo(window) || c->window() != window || c->isEditable() || inWindow.right() < 0 ||
+            inWindow.left() >= window->width())
+            continue;
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        opt.frame = c->hasFrame();
+        const QRect field =
+            c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+        if (const int need = QFontMetrics(c->font()).horizontalAdvance(c->currentText());
+            need > field.width() + 1)
+            faults << QString("%1: %2 \"%3\" needs %4 px in %5")
+                          .arg(view, nameOf(c), c->currentText())
+                          .arg(need)
+                          .arg(field.width());
+    }
+    return faults;
+}
+
 void saveShot(QWidget* window, const QString& name) {
     const QString folder = qEnvironmentVariable("STINGRACK_FIT_SHOTS");
     if (folder.isEmpty())
@@ -296,7 +323,7 @@ protected:
     static QStringList measure(QWidget* w, const QString& view) {
         settle();
         saveShot(w, view);
-        return faultsOf(w, view) + spillsOf(w, view);
+        return faultsOf(w, view) + spillsOf(w, view) + itemsOf(w, view);
     }
 
     static void openSettings() {

@@ -198,9 +198,9 @@ TEST_F(SettingsFrameTest, ThePanelScrollsByTheScrollValueAndTheTabChangeEndsTheM
     FillSettingsDialog();
     frmSett& f = Sett();
     f.ucScrollbarV->setValue(500);
-    EXPECT_NEAR(f.picIntFrame->Top(), -4387.5, 15);
+    EXPECT_NEAR(f.picIntFrame->Top(), -4425, 15);
     f.ucScrollbarV->setValue(1000);
-    EXPECT_NEAR(f.picIntFrame->Top(), -8775, 15);
+    EXPECT_NEAR(f.picIntFrame->Top(), -8850, 15);
     f.ckTestVU->setValue(ui::vbChecked);
     f.TabSt->setTab(f.TabSt->Tab() == 0 ? 1 : 0);
     EXPECT_EQ(f.ckTestVU->Value(), ui::vbUnchecked);
