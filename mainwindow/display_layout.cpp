@@ -69,6 +69,7 @@ DisplayRow ComputeDisplayRow() {
     r.digits[6] = at += 435;
     r.playMode = r.digits[6] + 480;
     r.taAndStatus = r.playMode - 60;
+    r.taAndStatusWithoutHundredths = r.digits[6] + 30;
     return r;
 }
 
@@ -204,11 +205,12 @@ void DrawDisplay() {
         setLeftIf(f.control("sepsd"), r.sepsd);
         setLeftIf(f.control("lblPlayMode", 0), r.playMode);
         setLeftIf(f.control("lblPlayMode", 1), r.playMode);
-        setLeftIf(f.control("lblTa"), r.taAndStatus);
-        setLeftIf(f.control("lblErr"), r.taAndStatus);
-
         const bool minimal = s.MinimalView == 1;
-        visibleIf(f.control("lblPosMisC"), HundredthsShown(s.DispCSec == 1, d.CSecFits == 255, minimal));
+        const bool hundredths = HundredthsShown(s.DispCSec == 1, d.CSecFits == 255, minimal);
+        const double status = hundredths ? r.taAndStatus : r.taAndStatusWithoutHundredths;
+        setLeftIf(f.control("lblTa"), status);
+        setLeftIf(f.control("lblErr"), status);
+        visibleIf(f.control("lblPosMisC"), hundredths);
         auto hidden = [&](const char* name) {
             QWidget* w = f.control(name);
             return !w || w->isHidden();

@@ -36,6 +36,9 @@ struct DisplayRow {
     double digits[7] = {30, 465, 900, 1410, 1845, 2355, 2790}; // lblPosMinC ... lblPosMisC, no separators
     double sepms = 1305, sepsd = 2250;
     double playMode = 3270, taAndStatus = 3210;
+    // Without the hundredths digit the status icons take its place: a window too narrow for the digit has
+    // a display too narrow for the icons beyond it.
+    double taAndStatusWithoutHundredths = 2820;
 };
 DisplayRow ComputeDisplayRow();
 

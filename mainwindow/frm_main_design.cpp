@@ -149,7 +149,8 @@ void buildDisplay(ui::Form& f, QWidget* panel) {
         ampm->setVisible(false);
     }
     icon("lblTa", -1, 3270, -15, 540, 555, "c", 23, 2);
-    icon("lblErr", -1, 3270, 345, 540, 540, "", 20, 2);
+    // Below the announcement mark with its glyph clear of the mark's.
+    icon("lblErr", -1, 3270, 390, 540, 540, "", 20, 2);
     for (int i = 0; i < 2; ++i)
         icon("lblPlayMode", i, 3600, 240 + 240 * i, 420, 435, "", 12, 2)->setForeColor(0x00FFFF80);
     struct Line {

@@ -343,17 +343,28 @@ TEST_F(TextFit, TheMainWindowTabByTabAtItsOpeningSmallestAndLargeSizes) {
     ASSERT_EQ(result, sr::startup::StartResult::Running);
     auto& main = sr::mainwindow::MainForm();
     const QSize opening = main.size();
+    // The display's status icons, as an error kept and an announcement armed show them.
+    auto* error = main.get<sr::ui::Label>("lblErr");
+    auto* announce = main.get<sr::ui::Label>("lblTa");
+    ASSERT_TRUE(error && announce);
+    const QString errorCaption = error->Caption();
+    error->setCaption(QStringLiteral("x"));
     QStringList faults;
     for (const QSize size : {opening, main.minimumSize(), QSize(1600, 1000)}) {
         main.resize(size);
         sr::testing::pumpUntil(5000, [&] { return main.size() == size; });
         for (int tab = 0; tab < 4; ++tab) {
             sr::mainwindow::ckTab_MouseDown(tab);
+            for (sr::ui::Label* icon : {error, announce})
+                icon->setVisible(true);
             faults << measure(
                 &main, QString("main window %1x%2 tab %3").arg(main.width()).arg(main.height()).arg(tab));
         }
     }
     main.resize(opening);
+    for (sr::ui::Label* icon : {error, announce})
+        icon->setVisible(false);
+    error->setCaption(errorCaption);
     sr::mainwindow::ckTab_MouseDown(0);
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }

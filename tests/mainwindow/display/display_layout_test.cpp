@@ -78,6 +78,7 @@ TEST(DisplayArithmetic, HeightsByPaletteNameAndMidiLineAndTheHundredthsCutOff) {
     EXPECT_EQ(r.sepsd, 2250);
     EXPECT_EQ(r.playMode, 3270);
     EXPECT_EQ(r.taAndStatus, 3210);
+    EXPECT_EQ(r.taAndStatusWithoutHundredths, 2820);
 }
 
 TEST(DisplayArithmetic, PlayModeIconGlyphs) {
