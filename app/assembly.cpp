@@ -47,6 +47,7 @@
 #include "mainwindow/layout_stages.h"
 #include "mainwindow/live_grid_wiring.h"
 #include "mainwindow/main_lifecycle.h"
+#include "mainwindow/main_values.h"
 #include "mainwindow/main_window_entry.h"
 #include "mainwindow/modifier_poll.h"
 #include "mainwindow/settings_fill.h"
@@ -83,6 +84,13 @@ std::unique_ptr<QtErrorReportHost>& errorHost() {
     return *host;
 }
 
+// What the settings save reads of the main window.
+class ProgramSaveHooks final : public config::SaveHooks {
+public:
+    std::optional<int> mainWindowMonitor() override { return MainWindowMonitor(); }
+    int curWinState() override { return mainwindow::mainValues().CurWinState; }
+};
+
 // The main window as it is filled: the process gets its priority class. (Alt+X is in the key table.)
 void bindMainWindow(startup::StartupHooks& h) {
     h.focusMainWindow = [] {
@@ -117,7 +125,8 @@ void bindMainWindow(startup::StartupHooks& h) {
         if (errorHost())
             errorHost()->SetMainWindow(&f);
     };
-    config::saveHooks().mainWindowMonitor = [] { return MainWindowMonitor(); };
+    static ProgramSaveHooks save;
+    config::InstallSaveHooks(&save);
 }
 
 // The grid's MIDI texts are read from the MIDI subsystem that loads them.
@@ -305,9 +314,6 @@ Check checkAll() {
         SR_FN("LoadHooks", o, prepareSettingsWindow);
         SR_FN("LoadHooks", o, threadLocale);
         SR_FN("LoadHooks", o, today);
-        const config::SaveHooks& s = config::saveHooks();
-        SR_FN("SaveHooks", s, mainWindowMonitor);
-        SR_FN("SaveHooks", s, curWinState);
     }
     {
         const EngineLinks& o = Links();

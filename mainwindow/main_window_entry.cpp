@@ -61,7 +61,6 @@ void InstallMainWindowHooks() {
         if (fill)
             fill(formName);
     };
-    config::saveHooks().curWinState = [] { return mainValues().CurWinState; };
     // The settings load's caption-font check and tool-colour shading are the window's rules.
     config::loadHooks().fontExists = [](const std::string& face) { return FontExists(face); };
     config::loadHooks().shadeColor = [](std::int32_t colour, std::int16_t offset) {

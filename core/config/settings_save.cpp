@@ -14,6 +14,7 @@
 #include "core/config/settings_values.h"
 #include "core/config/trap.h"
 #include "core/ini_objects.h"
+#include "core/installed.h"
 #include "core/path_utils.h"
 #include "core/vb_strings.h"
 
@@ -213,12 +214,10 @@ void saveSteps(Settings& s) {
           "CheckUpdate",       "UpdateChannel",  "AutoMix",        "PosTop",         "PosLeft",
           "WinWidth",          "WinHeight"})
         saveByTable(s, n);
-    if (saveHooks().mainWindowMonitor) {
-        if (const auto monitor = saveHooks().mainWindowMonitor())
-            saveNumeric("Monitor", *monitor);
-    }
+    if (const auto monitor = saveHooks().mainWindowMonitor())
+        saveNumeric("Monitor", *monitor);
     if (s.FullScreen != 1)
-        saveNumeric("WinState", saveHooks().curWinState ? saveHooks().curWinState() : s.WinState);
+        saveNumeric("WinState", saveHooks().curWinState());
     for (const char* n : {"PaletteIndex", "TimeAnnMin", "TimeAnnSec", "TimeAnnDel", "ActiveTab",
                           "LiveAutoDuck", "NoAutomixLive", "VUchan", "VolLive", "CoefVolLive", "StreamPoint"})
         saveByTable(s, n);
@@ -254,9 +253,14 @@ QString sortKey(const std::string& line) {
 
 } // namespace
 
+namespace {
+SaveHooks* g_hooks = nullptr;
+}
+void InstallSaveHooks(SaveHooks* hooks) {
+    g_hooks = hooks;
+}
 SaveHooks& saveHooks() {
-    static SaveHooks h;
-    return h;
+    return Installed(g_hooks);
 }
 
 bool settingsLineLess(const std::string& a, const std::string& b) {

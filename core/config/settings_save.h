@@ -2,20 +2,24 @@
 // SaveSRini: at exit, writes each setting whose value differs from the text sr.ini holds for it, the
 // support account into account.ini, and rewrites sr.ini sorted (SortSRini) when the file was modified
 // during the run. UI thread only, inside the main window's close handling.
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace sr::config {
 
-struct SaveHooks {
+// What the save reads of the main window; the program implements it.
+class SaveHooks {
+public:
+    virtual ~SaveHooks() = default;
     // The index in the monitor table of the monitor that holds the main window; nothing when no entry
     // matches (the key is then not touched).
-    std::function<std::optional<int>()> mainWindowMonitor;
+    virtual std::optional<int> mainWindowMonitor() = 0;
     // The main window's state as the layout last took it (0 normal, 2 maximised).
-    std::function<int()> curWinState;
+    virtual int curWinState() = 0;
 };
+// Installed by the assembly before the first save (nullptr takes it away).
+void InstallSaveHooks(SaveHooks* hooks);
 SaveHooks& saveHooks();
 
 // Errors end the save at the failing key ("modMain.SaveSRini"); the file is then not sorted.

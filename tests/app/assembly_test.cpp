@@ -17,6 +17,7 @@
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
 #include "audio/slot_play.h"
+#include "core/config/settings_save.h"
 #include "core/config/settings_values.h"
 #include "core/startup/console_window.h"
 #include "editing/search_window.h"
@@ -25,6 +26,7 @@
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/idle_rest.h"
+#include "mainwindow/main_values.h"
 #include "mainwindow/stop_tabs.h"
 #include "midi/midi_actions.h"
 #include "palette/palette_save.h"
@@ -144,7 +146,6 @@ TEST_F(Assembly, ChecksEveryMemberTheTablesDeclare) {
         {"core/core_hooks.h", "CoreHooks"},
         {"core/startup/startup_hooks.h", "StartupHooks"},
         {"core/config/load_hooks.h", "LoadHooks"},
-        {"core/config/settings_save.h", "SaveHooks"},
         {"audio/engine_links.h", "EngineLinks"},
         {"palette/palette_links.h", "PaletteLinks"},
         {"mainwindow/grid_state.h", "GridLinks"},
@@ -167,6 +168,14 @@ TEST_F(Assembly, PlaceholdersAreTheReadmeList) {
     std::sort(program.begin(), program.end());
     std::sort(readme.begin(), readme.end());
     EXPECT_EQ(program, readme);
+}
+
+TEST_F(Assembly, TheSettingsSaveReadsTheMainWindowsStateAsTheLayoutTookIt) {
+    auto& state = sr::mainwindow::mainValues().CurWinState;
+    const auto kept = state;
+    state = 2;
+    EXPECT_EQ(sr::config::saveHooks().curWinState(), 2);
+    state = kept;
 }
 
 TEST_F(Assembly, TheClickDispatcherReadsTheModifiersHeldNow) {

@@ -11,6 +11,7 @@
 #include "language/language_values.h"
 #include "language/main_window_texts.h"
 #include "language/window_registry.h"
+#include "tests/core/config/test_save_hooks.h"
 #include "tests/core/core_fixture.h"
 #include "tests/core/qt_app_env.h"
 #include "tests/language/main_form_fixture.h"
@@ -46,6 +47,7 @@ protected:
     int reports() const { return host.shown; }
 
     std::unique_ptr<MainFixtureForm> m_main;
+    sr::testing::TestSaveHooks m_save;
 };
 
 } // namespace sr::language::testing

@@ -19,6 +19,7 @@
 #include "core/config/settings_values.h"
 #include "core/config/trap.h"
 #include "platform/os/atomic_file.h"
+#include "tests/core/config/test_save_hooks.h"
 
 namespace sr::config::testing {
 
@@ -98,7 +99,6 @@ protected:
         loadHooks().fontExists = [](const std::string& f) { return f == "DejaVu Sans"; };
         loadHooks().threadLocale = [] { return 1033; };
         loadHooks().today = [] { return std::string("2026-12-16"); };
-        saveHooks() = SaveHooks{};
         settings() = Settings{};
         applyDefaults(settings(), false);
         setTrapObserver([this](const char* site, const std::exception&) { m_reports.push_back(site); });
@@ -115,6 +115,7 @@ protected:
     QTemporaryDir m_dir;
     std::string m_folder;
     std::vector<std::string> m_reports;
+    sr::testing::TestSaveHooks m_save;
 };
 
 } // namespace sr::config::testing

@@ -200,14 +200,14 @@ TEST_F(SaveTest, RulesOfTheirOwn) {
 
 TEST_F(SaveTest, WindowStateAndMonitorFollowTheMainWindow) {
     start();
-    saveHooks().curWinState = [] { return 0; };
-    saveHooks().mainWindowMonitor = [] { return std::optional<int>(); };
+    m_save.winState = 0;
+    m_save.monitor.reset();
     settings().FullScreen = 1;
     SaveSRini();
     EXPECT_EQ(fileValue("WinState"), "2"); // untouched in full screen
     EXPECT_EQ(fileValue("Monitor"), "0");  // no monitor matched: untouched
     settings().FullScreen = 0;
-    saveHooks().mainWindowMonitor = [] { return std::optional<int>(1); };
+    m_save.monitor = 1;
     SaveSRini();
     EXPECT_EQ(fileValue("WinState"), "0");
     EXPECT_EQ(fileValue("Monitor"), "1");

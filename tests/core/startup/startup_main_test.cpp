@@ -19,6 +19,7 @@
 #include "core/startup/startup_main.h"
 #include "core/version.h"
 #include "platform/ini/ini_store.h"
+#include "tests/core/config/test_save_hooks.h"
 #include "tests/core/startup/qt_app.h"
 
 #include <QTemporaryDir>
@@ -86,6 +87,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    sr::testing::TestSaveHooks m_save;
     std::string m_folder;
     bool m_libraryPresent = true;
     uint32_t m_version = 0x02040011;

@@ -26,6 +26,7 @@
 #include "platform/ui/picture_box.h"
 #include "platform/ui/shell.h"
 #include "tests/audio/engine_fixture.h"
+#include "tests/core/config/test_save_hooks.h"
 #include "tests/mainwindow/display/test_display_links.h"
 
 namespace sr::testing {
@@ -136,6 +137,7 @@ protected:
     ui::Form* form = nullptr;
     std::vector<std::pair<std::string, std::int32_t>> midi;
     TestDisplayLinks displayLinks;
+    TestSaveHooks saveHooks;
 };
 
 } // namespace sr::testing

@@ -203,8 +203,6 @@ TEST_F(WindowTest, MainwindowStartUpHooksReachTheWindow) {
     EXPECT_EQ(Slots().JButtonExists[103], 1);
     config::settings().JU2Sp = 1; // the caption rule follows the settings
     EXPECT_EQ(btCaption("/a/b_c.wav"), "b c");
-    mainValues().CurWinState = 2;
-    EXPECT_EQ(config::saveHooks().curWinState(), 2);
     EXPECT_TRUE(config::loadHooks().fontExists("ms sans serif"));
     EXPECT_FALSE(config::loadHooks().fontExists("No Such Face 123"));
     EXPECT_EQ(config::loadHooks().shadeColor(0x80FF80, 20), 148 + 255 * 256 + 148 * 65536);

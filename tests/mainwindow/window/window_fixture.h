@@ -20,6 +20,7 @@
 #include "mainwindow/main_window_entry.h"
 #include "mainwindow/private_fonts.h"
 #include "platform/ui/twips.h"
+#include "tests/core/config/test_save_hooks.h"
 #include "tests/core/qt_app_env.h"
 #include "tests/mainwindow/display/test_display_links.h"
 
@@ -74,6 +75,7 @@ protected:
     QTemporaryDir m_dir;
     std::string m_folder;
     sr::testing::TestDisplayLinks displayLinks;
+    sr::testing::TestSaveHooks saveHooks;
 };
 
 } // namespace sr::mainwindow::testing

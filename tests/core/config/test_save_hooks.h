@@ -1,0 +1,24 @@
+#pragma once
+// The settings save's view of the main window for tests without one: no monitor matches and the window
+// state is the one the settings hold, unless a test sets them.
+#include <optional>
+
+#include "core/config/settings_save.h"
+#include "core/config/settings_values.h"
+
+namespace sr::testing {
+
+struct TestSaveHooks : config::SaveHooks {
+    TestSaveHooks() { config::InstallSaveHooks(this); }
+    ~TestSaveHooks() override { config::InstallSaveHooks(nullptr); }
+    TestSaveHooks(const TestSaveHooks&) = delete;
+    TestSaveHooks& operator=(const TestSaveHooks&) = delete;
+
+    std::optional<int> mainWindowMonitor() override { return monitor; }
+    int curWinState() override { return winState ? *winState : config::settings().WinState; }
+
+    std::optional<int> monitor;
+    std::optional<int> winState;
+};
+
+} // namespace sr::testing
