@@ -7,27 +7,18 @@
 
 #include "editing/jingle_menu.h"
 #include "editing/toggles.h"
+#include "tests/support/installing.h"
 
 namespace sr::testing {
 
-struct TestMenuLinks : editing::MenuLinks {
-    TestMenuLinks() { editing::InstallMenuLinks(this); }
-    ~TestMenuLinks() override { editing::InstallMenuLinks(nullptr); }
-    TestMenuLinks(const TestMenuLinks&) = delete;
-    TestMenuLinks& operator=(const TestMenuLinks&) = delete;
-
+struct TestMenuLinks : Installing<editing::MenuLinks, editing::InstallMenuLinks> {
     bool hasMidiBinding(int) override { return false; }
     void clMIDI(const std::string& control, int slot) override { learned.emplace_back(control, slot); }
 
     std::vector<std::pair<std::string, int>> learned;
 };
 
-struct TestToggleLinks : editing::ToggleLinks {
-    TestToggleLinks() { editing::InstallToggleLinks(this); }
-    ~TestToggleLinks() override { editing::InstallToggleLinks(nullptr); }
-    TestToggleLinks(const TestToggleLinks&) = delete;
-    TestToggleLinks& operator=(const TestToggleLinks&) = delete;
-
+struct TestToggleLinks : Installing<editing::ToggleLinks, editing::InstallToggleLinks> {
     // Each text reads as its own name, so that a test sees which one went out.
     std::string text(const std::string& name) override { return textsByName ? name : std::string(); }
     void PlayModesTogglesMIDIOut(const std::string& leaveOut) override { stateLeds.push_back(leaveOut); }

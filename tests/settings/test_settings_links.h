@@ -5,15 +5,11 @@
 #include <vector>
 
 #include "settings/frm_sett.h"
+#include "tests/support/installing.h"
 
 namespace sr::settings {
 
-struct TestSettingsLinks : SettingsLinks {
-    TestSettingsLinks() { InstallSettingsLinks(this); }
-    ~TestSettingsLinks() override { InstallSettingsLinks(nullptr); }
-    TestSettingsLinks(const TestSettingsLinks&) = delete;
-    TestSettingsLinks& operator=(const TestSettingsLinks&) = delete;
-
+struct TestSettingsLinks : sr::testing::Installing<SettingsLinks, InstallSettingsLinks> {
     void SwitchDarkMode(const std::string& mode) override { darkSwitches.push_back(mode); }
     void ReColorizeBtn() override { ++recolours; }
     void showMinimalViewEditor(QWidget*, double, double) override {}

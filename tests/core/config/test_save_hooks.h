@@ -5,15 +5,11 @@
 
 #include "core/config/settings_save.h"
 #include "core/config/settings_values.h"
+#include "tests/support/installing.h"
 
 namespace sr::testing {
 
-struct TestSaveHooks : config::SaveHooks {
-    TestSaveHooks() { config::InstallSaveHooks(this); }
-    ~TestSaveHooks() override { config::InstallSaveHooks(nullptr); }
-    TestSaveHooks(const TestSaveHooks&) = delete;
-    TestSaveHooks& operator=(const TestSaveHooks&) = delete;
-
+struct TestSaveHooks : Installing<config::SaveHooks, config::InstallSaveHooks> {
     std::optional<int> mainWindowMonitor() override { return monitor; }
     int curWinState() override { return winState ? *winState : config::settings().WinState; }
 

@@ -5,15 +5,11 @@
 
 #include "core/config/settings_values.h"
 #include "mainwindow/display_layout.h"
+#include "tests/support/installing.h"
 
 namespace sr::testing {
 
-struct TestDisplayLinks : mainwindow::DisplayLinks {
-    TestDisplayLinks() { mainwindow::InstallDisplayLinks(this); }
-    ~TestDisplayLinks() override { mainwindow::InstallDisplayLinks(nullptr); }
-    TestDisplayLinks(const TestDisplayLinks&) = delete;
-    TestDisplayLinks& operator=(const TestDisplayLinks&) = delete;
-
+struct TestDisplayLinks : Installing<mainwindow::DisplayLinks, mainwindow::InstallDisplayLinks> {
     void setDisPalNameBox(int value) override { box = value; }
     void selectDateFormat(const std::string& format) override {
         if (storeDateFormat)
