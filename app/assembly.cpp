@@ -338,15 +338,6 @@ Check checkAll() {
     }
     {
         const palette::PaletteLinks& o = palette::PalLinks();
-        SR_FN("PaletteLinks", o, StatusGlyph);
-        SR_FN("PaletteLinks", o, ShowStatusGlyph);
-        SR_FN("PaletteLinks", o, SetDisplayPaletteName);
-        SR_FN("PaletteLinks", o, HideSelectors);
-        SR_FN("PaletteLinks", o, DoEvents);
-        SR_FN("PaletteLinks", o, ShowNotice);
-        SR_FN("PaletteLinks", o, Text);
-        SR_FN("PaletteLinks", o, AddLabelFont);
-        SR_FN("PaletteLinks", o, ScreenFonts);
         SR_PTR("PaletteLinks", o, paletteList);
     }
     {

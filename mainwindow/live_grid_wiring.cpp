@@ -12,6 +12,7 @@
 #include "audio/level_meters.h"
 #include "core/config/settings_values.h"
 #include "core/err_log.h"
+#include "core/file_utils.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "mainwindow/blink_timers.h"
@@ -30,6 +31,7 @@
 #include "mainwindow/refresh_tick.h"
 #include "mainwindow/stop_tabs.h"
 #include "palette/palette_links.h"
+#include "platform/os/screen_fonts.h"
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"
 #include "platform/ui/list_box.h"
@@ -132,29 +134,28 @@ void bindTimers() {
     t.TimerFadeOutLED.setEnabled(true);
 }
 
-void bindPaletteFiles() {
-    static WindowPaletteList view;
-    palette::PaletteLinks& p = palette::PalLinks();
-    p.paletteList = &view;
-    p.StatusGlyph = [] {
+class WindowPaletteLinks final : public palette::PaletteLinks {
+public:
+    std::string StatusGlyph() override {
         auto* icon = Ctl<ui::Label>("lblErr");
         return icon && icon->Visible() ? icon->Caption().toStdString() : std::string();
-    };
-    p.ShowStatusGlyph = [](const std::string& glyph) {
+    }
+    void ShowStatusGlyph(const std::string& glyph) override {
         if (auto* icon = Ctl<ui::Label>("lblErr")) {
             icon->setCaption(QString::fromStdString(glyph));
             icon->setVisible(!glyph.empty());
         }
-    };
-    p.SetDisplayPaletteName = [](const std::string& name) {
-        palette::PalLinks().displayPaletteName = name;
+    }
+    void SetDisplayPaletteName(const std::string& name) override {
+        displayPaletteName = name;
         if (auto* l = Ctl<ui::Label>("txtDisPal"))
             l->setCaption(QString::fromStdString(name));
-    };
-    p.HideSelectors = [] { gridLinks().HideSelectors(); };
+    }
+    void HideSelectors() override { gridLinks().HideSelectors(); }
+    void DoEvents() override { PumpEvents(); }
     // A save that did not reach its file is said on the screen, not only in Error.log; one notice at a
     // time, so that auto-saves against a file that stays locked do not stack them.
-    p.ShowNotice = [](const std::string& text) {
+    void ShowNotice(const std::string& text) override {
         ErrLog(text, "modMain.CloseFile", true);
         static bool showing = false;
         if (showing)
@@ -163,7 +164,17 @@ void bindPaletteFiles() {
         ui::MsgBox(QString::fromStdString(text), ui::vbExclamation | ui::vbOKOnly,
                    QStringLiteral("Stingrack"), GridForm());
         showing = false;
-    };
+    }
+    std::string Text(const std::string& key) override { return palette::PaletteText(key); }
+    void AddLabelFont(const std::string& name) override { palette::InsertLabelFont(labelFonts, name); }
+    std::vector<std::string> ScreenFonts() override { return os::ScreenFontNames(); }
+};
+
+void bindPaletteFiles() {
+    static WindowPaletteList view;
+    static WindowPaletteLinks links;
+    palette::InstallPaletteLinks(&links);
+    links.paletteList = &view;
 }
 
 template <class B>

@@ -8,17 +8,23 @@
 #include "core/err_log.h"
 #include "core/error_trap.h"
 #include "core/file_utils.h"
-#include "core/unbound.h"
 #include "core/vb_convert.h"
 #include "platform/os/screen_fonts.h"
 
 namespace sr::palette {
 namespace {
 
-std::unique_ptr<PaletteLinks>& linksPtr() {
-    static std::unique_ptr<PaletteLinks> links;
+std::unique_ptr<PlainPaletteLinks>& plainPtr() {
+    static std::unique_ptr<PlainPaletteLinks> links;
     return links;
 }
+PlainPaletteLinks& plain() {
+    auto& p = plainPtr();
+    if (!p)
+        p = std::make_unique<PlainPaletteLinks>();
+    return *p;
+}
+PaletteLinks* g_links = nullptr;
 
 // An unbound palette list: empty, and it takes nothing.
 class NoPaletteList : public PaletteListView {
@@ -35,37 +41,58 @@ public:
 };
 NoPaletteList noPaletteList;
 
-void bindDefaults(PaletteLinks& l) {
-    l.StatusGlyph = [] { return PalLinks().statusGlyph; };
-    l.ShowStatusGlyph = [](const std::string& glyph) { PalLinks().statusGlyph = glyph; };
-    l.SetDisplayPaletteName = [](const std::string& name) { PalLinks().displayPaletteName = name; };
-    SetUnbound(l.HideSelectors);
-    l.DoEvents = [] { PumpEvents(); };
-    l.ShowNotice = [](const std::string& text) { ErrLog(text, "modMain.CloseFile", true); };
-    l.Text = [](const std::string& key) {
-        std::string text = LanguageIniText(key);
-        return text.empty() ? PaletteEnglishText(key) : text;
-    };
-    l.AddLabelFont = [](const std::string& name) {
-        auto& fonts = PalLinks().labelFonts;
-        const auto key = SortKey(name);
-        auto at =
-            std::upper_bound(fonts.begin(), fonts.end(), key,
-                             [](const std::u16string& k, const std::string& e) { return k < SortKey(e); });
-        fonts.insert(at, name);
-    };
-    l.ScreenFonts = [] { return os::ScreenFontNames(); };
+void carryState(PaletteLinks& from, PaletteLinks& to) {
+    if (&from == &to)
+        return;
+    to.lstSection = std::move(from.lstSection);
+    to.lstJID = std::move(from.lstJID);
+    to.statusGlyph = std::move(from.statusGlyph);
+    to.displayPaletteName = std::move(from.displayPaletteName);
+    to.labelFonts = std::move(from.labelFonts);
+    to.paletteList = from.paletteList;
+    from.lstSection.clear();
+    from.lstJID.clear();
+    from.statusGlyph.clear();
+    from.displayPaletteName.clear();
+    from.labelFonts.clear();
+    from.paletteList = nullptr;
 }
 
 } // namespace
 
+std::string PlainPaletteLinks::StatusGlyph() {
+    return statusGlyph;
+}
+void PlainPaletteLinks::ShowStatusGlyph(const std::string& glyph) {
+    statusGlyph = glyph;
+}
+void PlainPaletteLinks::SetDisplayPaletteName(const std::string& name) {
+    displayPaletteName = name;
+}
+void PlainPaletteLinks::DoEvents() {
+    PumpEvents();
+}
+void PlainPaletteLinks::ShowNotice(const std::string& text) {
+    ErrLog(text, "modMain.CloseFile", true);
+}
+std::string PlainPaletteLinks::Text(const std::string& key) {
+    return PaletteText(key);
+}
+void PlainPaletteLinks::AddLabelFont(const std::string& name) {
+    InsertLabelFont(labelFonts, name);
+}
+std::vector<std::string> PlainPaletteLinks::ScreenFonts() {
+    return os::ScreenFontNames();
+}
+
+void InstallPaletteLinks(PaletteLinks* links) {
+    PaletteLinks& next = links ? *links : plain();
+    carryState(PalLinks(), next);
+    g_links = links;
+}
+
 PaletteLinks& PalLinks() {
-    auto& p = linksPtr();
-    if (!p) {
-        p = std::make_unique<PaletteLinks>();
-        bindDefaults(*p);
-    }
-    return *p;
+    return g_links ? *g_links : plain();
 }
 
 PaletteListView& PaletteList() {
@@ -74,7 +101,20 @@ PaletteListView& PaletteList() {
 }
 
 void ResetPaletteLinks() {
-    linksPtr().reset();
+    g_links = nullptr;
+    plainPtr().reset();
+}
+
+std::string PaletteText(const std::string& key) {
+    std::string text = LanguageIniText(key);
+    return text.empty() ? PaletteEnglishText(key) : text;
+}
+
+void InsertLabelFont(std::vector<std::string>& fonts, const std::string& name) {
+    const auto key = SortKey(name);
+    auto at = std::upper_bound(fonts.begin(), fonts.end(), key,
+                               [](const std::u16string& k, const std::string& e) { return k < SortKey(e); });
+    fonts.insert(at, name);
 }
 
 void AddPendingRemoval(const std::string& palette, int button) {

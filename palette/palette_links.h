@@ -1,12 +1,10 @@
 #pragma once
 // What the palette files need of the main window: the palette list, the two hidden lists of pending cut
 // removals, the current palette name on the display, the status icon's glyph, the selector boxes, the
-// label-font list, notices and the event pump. The window installs its own; until it does, plain defaults
-// keep the texts in memory and the palette list is empty, so opening and saving run without a window.
+// label-font list, notices and the event pump.
 //
 // Thread contract: user-interface thread only.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,39 +25,66 @@ public:
     virtual void Refresh() = 0; // lstPalRefresh
 };
 
-struct PaletteLinks {
+// The window implements it. The lists and texts below belong to the palette files, not to one
+// implementation: installing another carries them over. Until the window installs its own, the plain
+// implementation keeps the texts in memory and the palette list is empty, so opening and saving run
+// without a window.
+class PaletteLinks {
+public:
+    virtual ~PaletteLinks() = default;
+
     // Pending cut removals (`lstSection`, `lstJID`): the i-th entries form one pair, palette name and
     // button number as decimal text, in the order in which the jingles were cut.
     std::vector<std::string> lstSection, lstJID;
 
     // The status icon's glyph as shown (`lblErr`); setting "" hides it.
     std::string statusGlyph;
-    std::function<std::string()> StatusGlyph;
-    std::function<void(const std::string& glyph)> ShowStatusGlyph;
+    virtual std::string StatusGlyph() = 0;
+    virtual void ShowStatusGlyph(const std::string& glyph) = 0;
 
-    std::function<void(const std::string& name)> SetDisplayPaletteName; // txtDisPal
+    virtual void SetDisplayPaletteName(const std::string& name) = 0; // txtDisPal
     std::string displayPaletteName;
-    std::function<void()> HideSelectors;
-    std::function<void()> DoEvents; // processes pending window events
+    virtual void HideSelectors() = 0;
+    virtual void DoEvents() = 0; // processes pending window events
 
     // A notice to the user (a failed save). Headless: written to Error.log.
-    std::function<void(const std::string& text)> ShowNotice;
+    virtual void ShowNotice(const std::string& text) = 0;
     // Interface texts; the English texts below stand in for keys the language file lacks.
-    std::function<std::string(const std::string& key)> Text;
+    virtual std::string Text(const std::string& key) = 0;
 
     // The label-font list of the settings window (`cmbJLblFont`, sorted) and the screen's font names.
     std::vector<std::string> labelFonts;
-    std::function<void(const std::string& name)> AddLabelFont;
-    std::function<std::vector<std::string>()> ScreenFonts;
+    virtual void AddLabelFont(const std::string& name) = 0;
+    virtual std::vector<std::string> ScreenFonts() = 0;
 
     PaletteListView* paletteList = nullptr;
 };
 
-// The program's links; unset members fall back to the plain defaults on first use. PaletteList() is
-// the bound list, or an empty one that takes nothing.
+// Without a window: the glyph and the palette name kept in memory, no selectors, notices to Error.log.
+class PlainPaletteLinks : public PaletteLinks {
+public:
+    std::string StatusGlyph() override;
+    void ShowStatusGlyph(const std::string& glyph) override;
+    void SetDisplayPaletteName(const std::string& name) override;
+    void HideSelectors() override {}
+    void DoEvents() override;
+    void ShowNotice(const std::string& text) override;
+    std::string Text(const std::string& key) override;
+    void AddLabelFont(const std::string& name) override;
+    std::vector<std::string> ScreenFonts() override;
+};
+
+// nullptr goes back to the plain implementation.
+void InstallPaletteLinks(PaletteLinks* links);
+// The installed links. PaletteList() is the bound list, or an empty one that takes nothing.
 PaletteLinks& PalLinks();
 PaletteListView& PaletteList();
-void ResetPaletteLinks(); // tests
+void ResetPaletteLinks(); // tests: the plain implementation, with empty lists and texts
+
+// The language file's text of a key, or the built-in English one.
+std::string PaletteText(const std::string& key);
+// Inserts a font name into the label-font list at its sorted place.
+void InsertLabelFont(std::vector<std::string>& fonts, const std::string& name);
 
 // Appends a pending removal (the paste of a cut jingle).
 void AddPendingRemoval(const std::string& palette, int button);

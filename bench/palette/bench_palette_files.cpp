@@ -35,6 +35,7 @@
 #include "platform/audio/audio_testing.h"
 #include "platform/os/atomic_file.h"
 #include "tests/platform/audio/encoded_files.h"
+#include "tests/support/test_palette_links.h"
 #include "tests/support/wav_file.h"
 
 extern "C" {
@@ -75,6 +76,7 @@ constexpr int kCacheFrames = 12288; // what a slot decodes ahead at its cue poin
 // A program folder whose 120 slots each hold a file of their own with every key set.
 struct Studio {
     QTemporaryDir dir;
+    sr::testing::TestPaletteLinks paletteLinks;
     std::string folder = dir.path().toStdString();
     std::vector<std::string> files;
 
@@ -96,7 +98,7 @@ struct Studio {
         sr::Slots().JButtonExists.fill(1);
         sr::Graph().OutDevice = {1, 0};
         sr::SetupMixers();
-        sr::palette::PalLinks().DoEvents = [] {};
+        paletteLinks.doEvents = [] {};
         for (int slot = 0; slot < sr::kSlotCount; ++slot) {
             const std::string file = folder + "/jingle " + std::to_string(slot) + "." + format.ext;
             if (!format.muxer)

@@ -147,7 +147,6 @@ TEST_F(Assembly, ChecksEveryMemberTheTablesDeclare) {
         {"core/startup/startup_hooks.h", "StartupHooks"},
         {"core/config/load_hooks.h", "LoadHooks"},
         {"audio/engine_links.h", "EngineLinks"},
-        {"palette/palette_links.h", "PaletteLinks"},
         {"mainwindow/grid_state.h", "GridLinks"},
         {"mainwindow/grid_state.h", "GridMidi"},
         {"mainwindow/layout_stages.h", "SettingsDialogLayout"},

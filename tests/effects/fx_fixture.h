@@ -18,6 +18,7 @@
 #include "mainwindow/grid_state.h"
 #include "palette/palette_links.h"
 #include "tests/audio/engine_fixture.h"
+#include "tests/support/test_palette_links.h"
 
 namespace sr::testing {
 
@@ -41,7 +42,7 @@ protected:
         v.FXEditorOpen = 0;
         v.PaletteChanged = 0;
         v.MinLoopLength = 0.01;
-        palette::PalLinks().StatusGlyph = [this] { return glyph; };
+        paletteLinks.statusGlyphHook = [this] { return glyph; };
         mainwindow::gridLinks().ResetJingles = [](int) {};
         Links().SetEqLabel = [](int band, const std::string& text) { effects::FX().SetEqLabel(band, text); };
         effects::FX().FillOnStart();
@@ -92,6 +93,7 @@ protected:
     double Seconds(double bytes) const { return bytes / (kRate * 4.0); }
 
     std::string glyph;
+    TestPaletteLinks paletteLinks;
 };
 
 } // namespace sr::testing

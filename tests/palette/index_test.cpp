@@ -51,7 +51,7 @@ TEST_F(SearchIndexTest, RebuildReplacesTheIndexWhole) {
 
 TEST_F(SearchIndexTest, FontListLeavesOutVerticalVariantsAndKeepsItSorted) {
     auto& l = palette::PalLinks();
-    l.ScreenFonts = [] {
+    links.screenFonts = [] {
         return std::vector<std::string>{"Noto Sans", "@MS Gothic", "DejaVu Serif", "MS Gothic"};
     };
     palette::ListFonts();

@@ -61,7 +61,7 @@ TEST_F(PaletteOpenTest, EveryKeyIsReadBeforeTheFirstStreamOpensAndEventsRunAfter
     for (int slot : {0, 3, 4, 10})
         Slots().JButtonExists[std::size_t(slot)] = 1;
     std::vector<std::string> seen;
-    palette::PalLinks().DoEvents = [&] {
+    links.doEvents = [&] {
         int loaded = 0, opened = 0;
         for (int slot : {0, 3, 4, 10}) {
             loaded += J(slot).Path.empty() ? 0 : 1;
@@ -76,7 +76,7 @@ TEST_F(PaletteOpenTest, EveryKeyIsReadBeforeTheFirstStreamOpensAndEventsRunAfter
 }
 
 TEST_F(PaletteOpenTest, AnErrorSignShownDuringTheOpenStays) {
-    palette::PalLinks().DoEvents = [&] {
+    links.doEvents = [&] {
         if (icon.glyph == "h")
             ErrDisp("no");
     };
@@ -149,7 +149,7 @@ TEST_F(PaletteOpenTest, SaveDuringTheOpenIsDeferred) {
     const Section before = Entries("B", PalFile());
     int calls = 0;
     bool deferred = false;
-    palette::PalLinks().DoEvents = [&] {
+    links.doEvents = [&] {
         if (++calls != 5)
             return;
         palette::SaveOpenPalette("B");
@@ -170,7 +170,7 @@ TEST_F(PaletteOpenTest, DeferredSaveOfThePreviousPaletteIsDropped) {
     Open("A");
     const Section a = Entries("A", PalFile());
     int calls = 0;
-    palette::PalLinks().DoEvents = [&] {
+    links.doEvents = [&] {
         if (++calls == 3)
             palette::SaveOpenPalette("A");
     };
@@ -181,7 +181,7 @@ TEST_F(PaletteOpenTest, DeferredSaveOfThePreviousPaletteIsDropped) {
 TEST_F(PaletteOpenTest, OpenAndEditsDuringTheOpenRunAfterItInOrder) {
     std::vector<std::string> order;
     int calls = 0;
-    palette::PalLinks().DoEvents = [&] {
+    links.doEvents = [&] {
         if (++calls != 2)
             return;
         palette::RunOrDefer([&] { order.push_back("edit"); });

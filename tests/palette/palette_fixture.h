@@ -16,6 +16,7 @@
 #include "platform/os/atomic_file.h"
 #include "tests/audio/engine_fixture.h"
 #include "tests/support/headless_palette_list.h"
+#include "tests/support/test_palette_links.h"
 
 namespace sr::testing {
 
@@ -39,18 +40,18 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         palette::ResetPaletteLinks();
+        palette::InstallPaletteLinks(&links);
         paletteList.Bind();
         palette::SaveMode.clear();
         palette::JingleMoved = 0;
         SetStatusIconView(&icon);
-        auto& l = palette::PalLinks();
-        l.StatusGlyph = [this] { return icon.visible ? icon.glyph : std::string(); };
-        l.ShowStatusGlyph = [this](const std::string& g) {
+        links.statusGlyphHook = [this] { return icon.visible ? icon.glyph : std::string(); };
+        links.showStatusGlyphHook = [this](const std::string& g) {
             icon.glyph = g;
             icon.visible = !g.empty();
         };
-        l.ShowNotice = [this](const std::string& text) { notices.push_back(text); };
-        l.DoEvents = [] {};
+        links.noticeHook = [this](const std::string& text) { notices.push_back(text); };
+        links.doEvents = [] {};
         auto& s = config::settings();
         s.ImportFiles = 0;
         s.CenterLstPal = 0;
@@ -133,6 +134,7 @@ sys.stdout.buffer.write('\n'.join(out).encode('utf-8'))
 
     RecordingIcon icon;
     std::vector<std::string> notices;
+    TestPaletteLinks links;
     test::HeadlessPaletteList paletteList;
 };
 
