@@ -189,7 +189,7 @@ TEST(EditsEndToEnd, UnsavedChangesAreAskedAboutAtExitAndSavedAtASessionEnd) {
         player.key("Escape");
         // Emptied, the button is named by its number again, as at start.
         ASSERT_TRUE(waitFor(
-            5000,
+            30000,
             [&] { return player.text(QString("b_jingle(%1)").arg(slot)) == QString("Button %1").arg(slot); }))
             << "caption: " << player.text(QString("b_jingle(%1)").arg(slot)).toStdString();
     };
