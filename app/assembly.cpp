@@ -337,7 +337,7 @@ Check checkAll() {
         SR_PTR("EngineLinks", o, deviceLists);
     }
     {
-        const palette::PaletteLinks& o = palette::PalLinks();
+        const palette::PaletteFileState& o = palette::PalState();
         SR_PTR("PaletteLinks", o, paletteList);
     }
     {

@@ -46,7 +46,7 @@ bool isPlaying(const JingleSlot& j) {
 }
 
 std::string openPalette() {
-    return palette::PalLinks().displayPaletteName;
+    return palette::PalState().displayPaletteName;
 }
 
 ui::CheckBox* box(int slot) {
@@ -141,7 +141,7 @@ void emptySource(int s) {
 
 // Every pending removal of (palette, slot) leaves both lists, last first.
 void dropRemovals(const std::string& palette, int slot) {
-    palette::PaletteLinks& l = palette::PalLinks();
+    palette::PaletteFileState& l = palette::PalState();
     const std::string number = std::to_string(slot);
     for (std::size_t k = l.lstSection.size(); k-- > 0;) {
         if (k < l.lstJID.size() && l.lstSection[k] == palette && l.lstJID[k] == number) {
@@ -203,8 +203,8 @@ void paste(int t) {
     }
     const bool cut = c.mode == "cut";
     if (cut) {
-        palette::PalLinks().lstSection.push_back(c.palette);
-        palette::PalLinks().lstJID.push_back(std::to_string(v.ClipSource));
+        palette::PalState().lstSection.push_back(c.palette);
+        palette::PalState().lstJID.push_back(std::to_string(v.ClipSource));
     }
     if (cut && c.palette == open && v.ClipSource >= 0)
         emptySource(v.ClipSource);

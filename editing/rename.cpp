@@ -191,7 +191,7 @@ void frmRenameFile::btOK_Click() {
             }
             if (auto* lp = mainwindow::Ctl<ui::PictureBox>("lp_Jingle", s))
                 lp->setVisible(loop != 0);
-            palette::CloseFile(palette::PalLinks().displayPaletteName);
+            palette::CloseFile(palette::PalState().displayPaletteName);
             mainTopMost();
         }
         closeWindow(*this, true);

@@ -100,8 +100,8 @@ bool modifierHeld() {
 // Leaves the cut jingles and a save in progress, as any choice in the window does.
 void beforeChoice() {
     if (!modifierHeld()) {
-        palette::PalLinks().lstSection.clear();
-        palette::PalLinks().lstJID.clear();
+        palette::PalState().lstSection.clear();
+        palette::PalState().lstJID.clear();
     }
     NotSavePal();
 }

@@ -147,7 +147,7 @@ public:
         }
     }
     void SetDisplayPaletteName(const std::string& name) override {
-        displayPaletteName = name;
+        palette::PalState().displayPaletteName = name;
         if (auto* l = Ctl<ui::Label>("txtDisPal"))
             l->setCaption(QString::fromStdString(name));
     }
@@ -166,7 +166,9 @@ public:
         showing = false;
     }
     std::string Text(const std::string& key) override { return palette::PaletteText(key); }
-    void AddLabelFont(const std::string& name) override { palette::InsertLabelFont(labelFonts, name); }
+    void AddLabelFont(const std::string& name) override {
+        palette::InsertLabelFont(palette::PalState().labelFonts, name);
+    }
     std::vector<std::string> ScreenFonts() override { return os::ScreenFontNames(); }
 };
 
@@ -174,7 +176,7 @@ void bindPaletteFiles() {
     static WindowPaletteList view;
     static WindowPaletteLinks links;
     palette::InstallPaletteLinks(&links);
-    links.paletteList = &view;
+    palette::PalState().paletteList = &view;
 }
 
 template <class B>

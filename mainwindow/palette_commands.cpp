@@ -273,7 +273,7 @@ void btNewTog() {
             return;
         if (auto* d = Ctl<ui::Label>("txtDisPal"))
             d->setCaption(QString());
-        palette::PalLinks().displayPaletteName.clear();
+        palette::PalState().displayPaletteName.clear();
         if (ui::TextBox* box = nameBox())
             box->setText(QString());
         config::settings().PaletteIndex.clear();

@@ -63,8 +63,8 @@ bool pickerWaiting() {
 }
 
 void clearPendingRemovals() {
-    palette::PalLinks().lstSection.clear();
-    palette::PalLinks().lstJID.clear();
+    palette::PalState().lstSection.clear();
+    palette::PalState().lstJID.clear();
 }
 
 bool statusGlyphIs(const char* glyph) {
@@ -357,7 +357,7 @@ void TimerLoadPal_Timer() {
         if (g.LoadPalNext <= int(s.MaxJID)) {
             // From here the buttons hold this palette: a cut, a paste or a save now names it.
             if (g.LoadPalNext == 0) {
-                palette::PalLinks().displayPaletteName = s.PaletteIndex;
+                palette::PalState().displayPaletteName = s.PaletteIndex;
                 palette::OpenedPalette = s.PaletteIndex;
             }
             ui::DoEvents();

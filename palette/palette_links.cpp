@@ -25,6 +25,7 @@ PlainPaletteLinks& plain() {
     return *p;
 }
 PaletteLinks* g_links = nullptr;
+PaletteFileState g_state;
 
 // An unbound palette list: empty, and it takes nothing.
 class NoPaletteList : public PaletteListView {
@@ -41,33 +42,16 @@ public:
 };
 NoPaletteList noPaletteList;
 
-void carryState(PaletteLinks& from, PaletteLinks& to) {
-    if (&from == &to)
-        return;
-    to.lstSection = std::move(from.lstSection);
-    to.lstJID = std::move(from.lstJID);
-    to.statusGlyph = std::move(from.statusGlyph);
-    to.displayPaletteName = std::move(from.displayPaletteName);
-    to.labelFonts = std::move(from.labelFonts);
-    to.paletteList = from.paletteList;
-    from.lstSection.clear();
-    from.lstJID.clear();
-    from.statusGlyph.clear();
-    from.displayPaletteName.clear();
-    from.labelFonts.clear();
-    from.paletteList = nullptr;
-}
-
 } // namespace
 
 std::string PlainPaletteLinks::StatusGlyph() {
-    return statusGlyph;
+    return m_statusGlyph;
 }
 void PlainPaletteLinks::ShowStatusGlyph(const std::string& glyph) {
-    statusGlyph = glyph;
+    m_statusGlyph = glyph;
 }
 void PlainPaletteLinks::SetDisplayPaletteName(const std::string& name) {
-    displayPaletteName = name;
+    g_state.displayPaletteName = name;
 }
 void PlainPaletteLinks::DoEvents() {
     PumpEvents();
@@ -79,15 +63,13 @@ std::string PlainPaletteLinks::Text(const std::string& key) {
     return PaletteText(key);
 }
 void PlainPaletteLinks::AddLabelFont(const std::string& name) {
-    InsertLabelFont(labelFonts, name);
+    InsertLabelFont(g_state.labelFonts, name);
 }
 std::vector<std::string> PlainPaletteLinks::ScreenFonts() {
     return os::ScreenFontNames();
 }
 
 void InstallPaletteLinks(PaletteLinks* links) {
-    PaletteLinks& next = links ? *links : plain();
-    carryState(PalLinks(), next);
     g_links = links;
 }
 
@@ -95,14 +77,19 @@ PaletteLinks& PalLinks() {
     return g_links ? *g_links : plain();
 }
 
+PaletteFileState& PalState() {
+    return g_state;
+}
+
 PaletteListView& PaletteList() {
-    auto* v = PalLinks().paletteList;
+    auto* v = g_state.paletteList;
     return v ? *v : noPaletteList;
 }
 
 void ResetPaletteLinks() {
     g_links = nullptr;
     plainPtr().reset();
+    g_state = PaletteFileState{};
 }
 
 std::string PaletteText(const std::string& key) {
@@ -118,7 +105,7 @@ void InsertLabelFont(std::vector<std::string>& fonts, const std::string& name) {
 }
 
 void AddPendingRemoval(const std::string& palette, int button) {
-    auto& l = PalLinks();
+    auto& l = g_state;
     l.lstSection.push_back(palette);
     l.lstJID.push_back(std::to_string(button));
 }

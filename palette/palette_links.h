@@ -25,25 +25,28 @@ public:
     virtual void Refresh() = 0; // lstPalRefresh
 };
 
-// The window implements it. The lists and texts below belong to the palette files, not to one
-// implementation: installing another carries them over. Until the window installs its own, the plain
-// implementation keeps the texts in memory and the palette list is empty, so opening and saving run
-// without a window.
+// What the palette files keep between calls, whichever window serves them.
+struct PaletteFileState {
+    // Pending cut removals (`lstSection`, `lstJID`): the i-th entries form one pair, palette name and
+    // button number as decimal text, in the order in which the jingles were cut.
+    std::vector<std::string> lstSection, lstJID;
+    std::string displayPaletteName; // txtDisPal's text
+    // The label-font list of the settings window (`cmbJLblFont`, sorted).
+    std::vector<std::string> labelFonts;
+    PaletteListView* paletteList = nullptr;
+};
+
+// The window implements it. Until the window installs its own, the plain implementation keeps the glyph
+// in memory and the palette list is empty, so opening and saving run without a window.
 class PaletteLinks {
 public:
     virtual ~PaletteLinks() = default;
 
-    // Pending cut removals (`lstSection`, `lstJID`): the i-th entries form one pair, palette name and
-    // button number as decimal text, in the order in which the jingles were cut.
-    std::vector<std::string> lstSection, lstJID;
-
     // The status icon's glyph as shown (`lblErr`); setting "" hides it.
-    std::string statusGlyph;
     virtual std::string StatusGlyph() = 0;
     virtual void ShowStatusGlyph(const std::string& glyph) = 0;
 
     virtual void SetDisplayPaletteName(const std::string& name) = 0; // txtDisPal
-    std::string displayPaletteName;
     virtual void HideSelectors() = 0;
     virtual void DoEvents() = 0; // processes pending window events
 
@@ -52,12 +55,9 @@ public:
     // Interface texts; the English texts below stand in for keys the language file lacks.
     virtual std::string Text(const std::string& key) = 0;
 
-    // The label-font list of the settings window (`cmbJLblFont`, sorted) and the screen's font names.
-    std::vector<std::string> labelFonts;
+    // Adds to the label-font list; the screen's font names.
     virtual void AddLabelFont(const std::string& name) = 0;
     virtual std::vector<std::string> ScreenFonts() = 0;
-
-    PaletteListView* paletteList = nullptr;
 };
 
 // Without a window: the glyph and the palette name kept in memory, no selectors, notices to Error.log.
@@ -72,14 +72,18 @@ public:
     std::string Text(const std::string& key) override;
     void AddLabelFont(const std::string& name) override;
     std::vector<std::string> ScreenFonts() override;
+
+private:
+    std::string m_statusGlyph;
 };
 
 // nullptr goes back to the plain implementation.
 void InstallPaletteLinks(PaletteLinks* links);
 // The installed links. PaletteList() is the bound list, or an empty one that takes nothing.
 PaletteLinks& PalLinks();
+PaletteFileState& PalState();
 PaletteListView& PaletteList();
-void ResetPaletteLinks(); // tests: the plain implementation, with empty lists and texts
+void ResetPaletteLinks(); // tests: the plain implementation, with an empty state
 
 // The language file's text of a key, or the built-in English one.
 std::string PaletteText(const std::string& key);

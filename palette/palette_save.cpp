@@ -262,11 +262,11 @@ void CloseFile(const std::string& palette) {
         }
         if (counter == 0)
             step([&] { ini.WriteValue(kEmptyPaletteKey, 0, palette, "", kEmptyPaletteValue); });
-        const std::size_t pairs = std::min(links.lstSection.size(), links.lstJID.size());
+        const std::size_t pairs = std::min(PalState().lstSection.size(), PalState().lstJID.size());
         for (std::size_t i = 0; i < pairs; ++i) {
-            if (links.lstJID[i].empty())
+            if (PalState().lstJID[i].empty())
                 continue;
-            step([&] { RemJing(links.lstSection[i], CInt(links.lstJID[i])); });
+            step([&] { RemJing(PalState().lstSection[i], CInt(PalState().lstJID[i])); });
         }
         commit(batch, step);
         paletteWritten = !step.failed();
@@ -284,8 +284,8 @@ void CloseFile(const std::string& palette) {
     const bool hotWritten = saveHotJingles(paletteWritten, report);
     if (paletteWritten) {
         // Removals written into a file that was not saved are kept for the next save.
-        links.lstSection.clear();
-        links.lstJID.clear();
+        PalState().lstSection.clear();
+        PalState().lstJID.clear();
     }
     if (paletteWritten && hotWritten)
         ErrDisp("hide");

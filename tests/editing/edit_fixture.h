@@ -69,7 +69,7 @@ protected:
                 form->add<ui::CheckBox>("ckJingSel", i)->setVisible(false);
         editing::BuildJingleMenu(*form);
         Links().buttons = &buttons;
-        palette::PalLinks().displayPaletteName = "Test";
+        palette::PalState().displayPaletteName = "Test";
     }
     void TearDown() override {
         Links().buttons = nullptr;

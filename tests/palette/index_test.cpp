@@ -50,7 +50,7 @@ TEST_F(SearchIndexTest, RebuildReplacesTheIndexWhole) {
 }
 
 TEST_F(SearchIndexTest, FontListLeavesOutVerticalVariantsAndKeepsItSorted) {
-    auto& l = palette::PalLinks();
+    auto& l = palette::PalState();
     links.screenFonts = [] {
         return std::vector<std::string>{"Noto Sans", "@MS Gothic", "DejaVu Serif", "MS Gothic"};
     };
@@ -63,7 +63,7 @@ TEST_F(SearchIndexTest, FontListLeavesOutVerticalVariantsAndKeepsItSorted) {
 TEST_F(SearchIndexTest, ScreenFontsComeFromTheSystem) {
     palette::ResetPaletteLinks();
     palette::ListFonts();
-    for (const auto& name : palette::PalLinks().labelFonts)
+    for (const auto& name : palette::PalState().labelFonts)
         EXPECT_NE(name.front(), '@');
 }
 

@@ -52,7 +52,7 @@ TEST_F(PaletteOpenTest, OpensEveryButtonAndTheHotJingles) {
     EXPECT_EQ(J(0).Path, "");
     EXPECT_EQ(J(98).Path, dir.file("c.wav"));
     EXPECT_EQ(J(98).SlotType, 1);
-    EXPECT_EQ(palette::PalLinks().displayPaletteName, "B");
+    EXPECT_EQ(palette::PalState().displayPaletteName, "B");
     EXPECT_EQ(palette::OpenedPalette, "B");
 }
 

@@ -100,7 +100,7 @@ TEST_F(PaletteSaveTest, EmptyPaletteAndEmptyHotJinglesKeepTheirSectionWithTheMar
     palette::CloseFile("Nothing here");
     EXPECT_EQ(ReadBytes(PalFile()), "[Nothing here]\r\nThis_palette_is_empty=Yes\r\n");
     EXPECT_EQ(ReadBytes(HotFile()), "[HotJingles]\r\nThis_palette_is_empty=Yes\r\n");
-    EXPECT_EQ(palette::PalLinks().displayPaletteName, "Nothing here");
+    EXPECT_EQ(palette::PalState().displayPaletteName, "Nothing here");
     EXPECT_EQ(palette::PaletteList().Text(), "Nothing here");
 }
 
@@ -112,7 +112,7 @@ TEST_F(PaletteSaveTest, EmptyNameWritesNothingAndKeepsTheMode) {
     EXPECT_EQ(ReadBytes(PalFile()), "");
     EXPECT_EQ(ReadBytes(HotFile()), "");
     EXPECT_EQ(palette::SaveMode, "save");
-    EXPECT_EQ(palette::PalLinks().lstSection.size(), 1u);
+    EXPECT_EQ(palette::PalState().lstSection.size(), 1u);
 }
 
 TEST_F(PaletteSaveTest, TheThreeModes) {
@@ -195,14 +195,14 @@ TEST_F(PaletteSaveTest, FailedWriteKeepsUnsavedAndTellsTheUser) {
     EXPECT_NE(notices[0].find(palette::PaletteEnglishText("mMslockedFile1")), std::string::npos);
     EXPECT_NE(notices[0].find(PalFile()), std::string::npos);
     EXPECT_NE(notices[0].find(palette::PaletteEnglishText("mMslockedFile2")), std::string::npos);
-    EXPECT_EQ(palette::PalLinks().lstSection, (std::vector<std::string>{"Src"}));
+    EXPECT_EQ(palette::PalState().lstSection, (std::vector<std::string>{"Src"}));
     EXPECT_EQ(TakeReportedSite(), "");
 
     palette::SaveOpenPalette("P");
     EXPECT_EQ(Entries("P", PalFile()), (Section{"Path_0=after.wav"}));
     EXPECT_EQ(Entries("Src", PalFile()), (Section{"This_palette_is_empty=Yes"}));
     EXPECT_FALSE(icon.visible);
-    EXPECT_TRUE(palette::PalLinks().lstSection.empty());
+    EXPECT_TRUE(palette::PalState().lstSection.empty());
 }
 
 TEST_F(PaletteSaveTest, LanguageTextsReplaceTheEnglishNotice) {

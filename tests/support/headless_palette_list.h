@@ -27,9 +27,9 @@ public:
     ~HeadlessPaletteList() override { Unbind(); }
 
     // Becomes the palette files' list until it goes.
-    void Bind() { palette::PalLinks().paletteList = this; }
+    void Bind() { palette::PalState().paletteList = this; }
     void Unbind() {
-        auto& l = palette::PalLinks();
+        auto& l = palette::PalState();
         if (l.paletteList == this)
             l.paletteList = nullptr;
     }

@@ -17,12 +17,14 @@ struct TestPaletteLinks : palette::PlainPaletteLinks {
     TestPaletteLinks(const TestPaletteLinks&) = delete;
     TestPaletteLinks& operator=(const TestPaletteLinks&) = delete;
 
-    std::string StatusGlyph() override { return statusGlyphHook ? statusGlyphHook() : statusGlyph; }
+    std::string StatusGlyph() override {
+        return statusGlyphHook ? statusGlyphHook() : PlainPaletteLinks::StatusGlyph();
+    }
     void ShowStatusGlyph(const std::string& glyph) override {
         if (showStatusGlyphHook)
             showStatusGlyphHook(glyph);
         else
-            statusGlyph = glyph;
+            PlainPaletteLinks::ShowStatusGlyph(glyph);
     }
     void ShowNotice(const std::string& text) override {
         if (noticeHook)
