@@ -46,7 +46,9 @@ public:
 
 // The backend in use (chosen at the first call).
 Backend& backend();
-std::unique_ptr<Backend> makeRtMidiBackend(const std::string& api); // "alsa" or "jack"
+// "alsa": RtMidi on the ALSA sequencer; "jack": the JACK server's MIDI ports (makeJackBackend).
+std::unique_ptr<Backend> makeRtMidiBackend(const std::string& api);
+std::unique_ptr<Backend> makeJackBackend();
 std::unique_ptr<Backend> makeLoopbackBackend();
 
 // A port name without the sequencer's trailing "client:port" numbers, cut to 31 bytes on a character

@@ -178,26 +178,26 @@ TEST_F(MidiOnAirEndToEnd, AControllerThatDropsOutIsTakenBackWithItsLedsAndShownG
     ASSERT_TRUE(player.click("description", "btOK"));
     ASSERT_TRUE(waitFor(20000, [&] { return !player.showing("cmbInDevsGUI"); }));
 
-    // Gone and back well within one 2 s look of the supervision: joined again, the LEDs sent afresh.
+    // Gone and back well within one 2 s look of the supervision: joined again, and the LED picture sent
+    // afresh is the state of every LED at that moment (the reset, then pad 0 available; nothing else is
+    // bound), whole and once.
     qsizetype before = peer.leds().size();
     ASSERT_TRUE(peer.unplug());
     ASSERT_TRUE(peer.plug());
-    EXPECT_TRUE(waitFor(30000,
-                        [&] {
-                            const QStringList got = peer.leds().mid(before);
-                            return peer.joined(true) && got.contains("B07F00") && got.contains("903000");
-                        }))
+    EXPECT_TRUE(waitFor(30000, [&] { return peer.joined(true) && peer.leds().size() >= before + 2; }))
         << "joined " << peer.joined(true)
         << ", LEDs since: " << peer.leds().mid(before).join(' ').toStdString();
-    // A press after it plays (heard in the captured output) and lights the pad.
+    EXPECT_EQ(peer.leds().mid(before), (QStringList{"B07F00", "903000"}));
+    // A press after it plays (heard in the captured output) and lights the pad: pressed, then playing.
+    before = peer.leds().size();
     ASSERT_TRUE(peer.burst({"90307F", "803000"}));
     EXPECT_TRUE(waitFor(30000, [&] { return capturedSound(folder).soundingMs >= 1000; }))
         << "the press after the drop-out did not play";
-    EXPECT_TRUE(waitFor(20000, [&] { return peer.leds().mid(before).contains("903001"); }))
-        << peer.leds().mid(before).join(' ').toStdString();
-    ASSERT_TRUE(peer.burst({"90457F", "804500"})); // STOP ALL
+    EXPECT_TRUE(waitFor(20000, [&] { return peer.leds().size() >= before + 2; }));
+    EXPECT_EQ(peer.leds().mid(before), (QStringList{"903001", "903002"}));
 
-    // Gone for longer: the display says so, and names the controller again once it is back.
+    // Gone for longer while the pad plays: the display says so, and names the controller again once it
+    // is back, whose picture shows the pad playing.
     ASSERT_TRUE(peer.unplug());
     // (Auto hide is on: the line would hide for a controller merely absent, but this one is missed.)
     EXPECT_TRUE(waitFor(30000,
@@ -212,10 +212,16 @@ TEST_F(MidiOnAirEndToEnd, AControllerThatDropsOutIsTakenBackWithItsLedsAndShownG
     EXPECT_TRUE(waitFor(30000,
                         [&] {
                             return peer.joined(true) && player.text("lblMIDIDevice").contains("srpad:ctl") &&
-                                   peer.leds().mid(before).contains("903000");
+                                   peer.leds().size() >= before + 2;
                         }))
         << "display: " << player.text("lblMIDIDevice").toStdString() << ", joined " << peer.joined(true)
         << ", LEDs since: " << peer.leds().mid(before).join(' ').toStdString();
+    EXPECT_EQ(peer.leds().mid(before), (QStringList{"B07F00", "903002"}));
+    // STOP ALL: the pad's LED goes back to available once it has stopped.
+    before = peer.leds().size();
+    ASSERT_TRUE(peer.burst({"90457F", "804500"}));
+    EXPECT_TRUE(waitFor(30000, [&] { return peer.leds().mid(before).contains("903000"); }))
+        << peer.leds().mid(before).join(' ').toStdString();
 
     ASSERT_TRUE(player.click("description", "btExit"));
     EXPECT_TRUE(player.app().waitForFinished(30000)) << "Exit did not close the program";
