@@ -9,6 +9,7 @@
 #include "app/language_wiring.h"
 #include "app/live_wiring.h"
 #include "app/main_window_views.h"
+#include "app/main_window_wiring.h"
 #include "app/midi_learn_wiring.h"
 #include "app/mixer_wiring.h"
 #include "app/online_wiring.h"
@@ -51,6 +52,7 @@
 #include "mainwindow/main_window_entry.h"
 #include "mainwindow/modifier_poll.h"
 #include "mainwindow/settings_fill.h"
+#include "mainwindow/size_grips.h"
 #include "mainwindow/theme_state.h"
 #include "mainwindow/theme_switch.h"
 #include "mainwindow/window_actions.h"
@@ -188,7 +190,6 @@ void bindLanguage() {
                                      []() -> ui::Form* { return &midi::frmMIDIScroll(); });
     language::RegisterLanguageWindow(language::kMidiResetWindow,
                                      []() -> ui::Form* { return &midi::frmMIDIReset(); });
-    language::mainTextState().themeBackColor = [] { return mainwindow::theme().ThemeBackColor; };
     BindLanguageWindows();
 }
 
@@ -210,20 +211,6 @@ void bindWindowActions() {
     mainwindow::GridLinks& g = mainwindow::gridLinks();
     g.HideSelectors = [] { mainwindow::HideSelectors(); };
     g.GetWindowPos = [] { GetWindowPos(); };
-
-    mainwindow::WindowActions& a = mainwindow::windowActions();
-    a.ShowConsole = [] { startup::ShowConsole(&mainwindow::MainForm()); };
-    a.FormDraw = [](const std::string& drawType) { startup::startupHooks().FormDraw(drawType); };
-    a.ShowShortcutList = [] { settings::ShowShortcutList(); };
-    a.ChangeWindowMode = [] { mainwindow::ChangeWindowMode(); };
-    a.DeleteObj = [] { mainwindow::DeleteObj(); };
-
-    // The windows the theme and the form filling reach: the search window, the shortcut list and the
-    // settings dialog come with their own windows.
-    mainwindow::ThemedWindows& themed = mainwindow::themedWindows();
-    themed.shortcutList = []() -> ui::Form* { return &settings::Shortcuts(); };
-    mainwindow::SettingsDialogLink& settingsDialog = mainwindow::settingsDialogLink();
-    settingsDialog.context = [] { return SettingsFillContextNow(); };
 }
 
 // "Table.member" for each member of a table and whether it is unbound.
@@ -377,48 +364,12 @@ Check checkAll() {
         SR_FN("GridLinks", o, CloseMidiOutDevice);
         SR_FN("GridLinks", o, setClipboardText);
     }
-    {
-        const mainwindow::WindowActions& o = mainwindow::windowActions();
-        SR_FN("WindowActions", o, ShowShortcutList);
-        SR_FN("WindowActions", o, OpenSettings);
-        SR_FN("WindowActions", o, JingSearch);
-        SR_FN("WindowActions", o, CloseSearchBox);
-        SR_FN("WindowActions", o, btMinimalView_Click);
-        SR_FN("WindowActions", o, showHotJinglesPos);
-        SR_FN("WindowActions", o, FormDraw);
-        SR_FN("WindowActions", o, ChangeWindowMode);
-        SR_FN("WindowActions", o, DeleteObj);
-        SR_FN("WindowActions", o, ShowConsole);
-        SR_FN("WindowActions", o, ckAutoRepTog);
-        SR_FN("WindowActions", o, ckTouchTog);
-        SR_FN("WindowActions", o, ckAutoMixTog);
-        SR_FN("WindowActions", o, ckFXITog);
-        SR_FN("WindowActions", o, ckLoopITog);
-        SR_FN("WindowActions", o, CopyAllJings);
-        SR_FN("WindowActions", o, ErrClick);
-    }
-    {
-        const mainwindow::ThemedWindows& o = mainwindow::themedWindows();
-        SR_FN("ThemedWindows", o, searchWindow);
-        SR_FN("ThemedWindows", o, shortcutList);
-        SR_FN("ThemedWindows", o, updateWindow);
-        const mainwindow::SettingsDialogLink& d = mainwindow::settingsDialogLink();
-        SR_FN("SettingsDialogLink", d, controls);
-        SR_FN("SettingsDialogLink", d, context);
-    }
-    {
-        const mainwindow::SettingsDialogLayout& o = mainwindow::settingsDialogLayout();
-        SR_FN("SettingsDialogLayout", o, showMeterPosition);
-        SR_FN("SettingsDialogLayout", o, enablePeakOption);
-        SR_FN("SettingsDialogLayout", o, hideMeterOptions);
-        SR_FN("SettingsDialogLayout", o, endGridWait);
-    }
-    {
-        const language::MainTextState& o = language::mainTextState();
-        SR_FN("MainTextState", o, mainNotReady);
-        SR_FN("MainTextState", o, timeAnnouncerFound);
-        SR_FN("MainTextState", o, themeBackColor);
-    }
+    c.flag("WindowActions", "installed", mainwindow::WindowActionsInstalled());
+    c.flag("ThemedWindows", "installed", mainwindow::InstalledThemedWindows() != nullptr);
+    c.flag("SettingsDialogLink", "installed", mainwindow::InstalledSettingsDialogLink() != nullptr);
+    c.flag("SettingsDialogLayout", "installed", mainwindow::SettingsDialogLayoutInstalled());
+    c.flag("FrameLoops", "installed", mainwindow::InstalledFrameLoops() != nullptr);
+    c.flag("MainTextState", "installed", language::MainTextStateInstalled());
     {
         const mainwindow::GridMidi& o = mainwindow::gridMidi();
         c.flag("GridMidi", "OutJingleDown", o.OutJingleDown.bound());
@@ -453,8 +404,6 @@ Check checkAll() {
         SR_FN("QtErrorReportHost", *o, exitWithoutQuestion);
         SR_FN("QtErrorReportHost", *o, showStopMessage);
     }
-    for (auto& row : SettingsLinkRows())
-        c.rows.push_back(row);
     return c;
 }
 
@@ -490,6 +439,7 @@ void AssemblePlayer() {
     BindMicAndMixer();
     BindOnlineServices(*errorHost());
     BindMainWindowViews();
+    BindMainWindowLinks();
 }
 
 void DisassemblePlayer() {

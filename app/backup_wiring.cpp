@@ -158,8 +158,8 @@ public:
         // The effects editor reads its presets afresh when it opens; an open one lists them now.
         if (items.fxPresets && effects::FXLoaded())
             effects::FX().FXpresetsRefresh();
-        if (items.dispPresets && mainwindow::settingsDialogLink().controls)
-            if (mainwindow::SettingsDialogControls* dialog = mainwindow::settingsDialogLink().controls()) {
+        if (items.dispPresets)
+            if (mainwindow::SettingsDialogControls* dialog = mainwindow::SettingsDialogNow()) {
                 mainwindow::DISPpresetsRefresh(*dialog);
                 mainwindow::VUpresetsRefresh(*dialog);
             }

@@ -48,7 +48,6 @@ void BindDisplay() {
     startup::startupHooks().startClock = [] { mainwindow::StartClock(); };
     Links().ClearIdleClock = [] { mainwindow::ClearIdleClock(); };
     Links().ChangeVUchan = [] { mainwindow::ChangeVUchan(); };
-    mainwindow::windowActions().ErrClick = [] { mainwindow::ErrClick(); };
     mainwindow::gridLinks().hideMinimalViewEditor = [] { mainwindow::HideMinViewEditor(); };
 
     static ProgramDisplayLinks links;

@@ -118,19 +118,8 @@ void BindEditing() {
     static ProgramToggleLinks toggles;
     editing::InstallToggleLinks(&toggles);
 
-    mainwindow::WindowActions& a = mainwindow::windowActions();
-    a.ckAutoRepTog = editing::ckAutoRepTog;
-    a.ckTouchTog = editing::ckTouchTog;
-    a.ckAutoMixTog = editing::ckAutoMixTog;
-    a.ckFXITog = editing::ckFXITog;
-    a.ckLoopITog = editing::ckLoopITog;
-    a.CopyAllJings = editing::CopyAllJings;
-
     // The search window, relocating a missing file and renaming.
-    a.JingSearch = editing::JingSearch;
-    a.CloseSearchBox = editing::CloseSearchBox;
     g.hideSearchWindow = editing::HideSearchWindow;
-    mainwindow::themedWindows().searchWindow = []() -> ui::Form* { return &editing::SearchWindow(); };
     g.clReloc = editing::clReloc;
     g.clRename = editing::clRename;
 

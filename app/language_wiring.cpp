@@ -1,16 +1,33 @@
 #include "app/language_wiring.h"
 
+#include "core/startup/program_values.h"
 #include "editing/colour_picker.h"
 #include "editing/relocate.h"
 #include "editing/rename.h"
 #include "editing/search_window.h"
+#include "language/main_window_texts.h"
 #include "language/window_registry.h"
 #include "mainwindow/min_view_editor.h"
+#include "mainwindow/theme_state.h"
 #include "platform/ui/form.h"
 
 namespace sr::app {
+namespace {
+
+// The main window's block reads start-up's state and the theme's background.
+class ProgramMainTextState final : public language::MainTextState {
+public:
+    bool mainNotReady() override { return startup::programValues().MainNotReady != 0; }
+    bool timeAnnouncerFound() override { return startup::programValues().TimeAnnouncerFound != 0; }
+    ui::OleColor themeBackColor() override { return mainwindow::theme().ThemeBackColor; }
+};
+
+} // namespace
 
 void BindLanguageWindows() {
+    static ProgramMainTextState mainTexts;
+    language::InstallMainTextState(&mainTexts);
+
     // The colour picker is unloaded when it closes and fills its texts at every load, so only a loaded
     // picker is refilled; loading one for a language change would make it count as open.
     language::RegisterLanguageWindow("frmColPick", []() -> ui::Form* {

@@ -94,7 +94,6 @@ void BindOnlineServices(QtErrorReportHost& reportHost) {
 
     startup::StartupHooks& h = startup::startupHooks();
     // The update window's load gives it the theme's colours and its first state, as the fill does later.
-    mainwindow::themedWindows().updateWindow = []() -> QWidget* { return &online::UpdateNews(); };
     h.prepareUpdateWindow = [] {
         mainwindow::FormsLoad("frmUpdateNews");
         online::UpdateNews().ArrangeForStart();

@@ -6,7 +6,6 @@
 #include "audio/engine_links.h"
 #include "core/config/load_hooks.h"
 #include "core/startup/startup_hooks.h"
-#include "core/unbound.h"
 #include "editing/search_window.h"
 #include "live/frm_mixer.h"
 #include "live/time_entry.h"
@@ -53,18 +52,9 @@ public:
 
 void BindSettingsDialog() {
     using namespace settings;
-    mainwindow::WindowActions& a = mainwindow::windowActions();
-    a.OpenSettings = [] { OpenSettings(); };
-    a.btMinimalView_Click = [] { Sett().btMinimalView_Click(); };
-    a.showHotJinglesPos = [](int index) { showHotJinglesPos(index); };
-    a.setFullScreenBox = [](int value) { setFullScreenBox(value); };
     mainwindow::gridLinks().settingsOK = [] {
         if (SettLoaded())
             Sett().btOK_Click();
-    };
-    mainwindow::settingsDialogLayout().endGridWait = [] {
-        if (SettLoaded())
-            Sett().EndGridWait();
     };
     config::loadHooks().prepareSettingsWindow = [] { PrepareSettingsWindow(); };
     startup::StartupHooks& h = startup::startupHooks();
@@ -78,24 +68,9 @@ void BindSettingsDialog() {
 
     static ProgramSettingsLinks links;
     InstallSettingsLinks(&links);
-    // The main window's part of the form filling reaches the dialog's controls by name (a fresh view each
-    // time: the dialog may have been unloaded and loaded again).
-    mainwindow::settingsDialogLink().controls = []() -> mainwindow::SettingsDialogControls* {
-        static std::unique_ptr<mainwindow::FormSettingsControls> view;
-        view = std::make_unique<mainwindow::FormSettingsControls>(Sett());
-        return view.get();
-    };
     h.EnableDisableMIDIInOut = [](const std::string& kind, bool enable) {
         EnableDisableMIDIInOut(kind, enable);
     };
-    mainwindow::SettingsDialogLayout& layout = mainwindow::settingsDialogLayout();
-    layout.showMeterPosition = [](const std::string& glyph) { ShowMeterPosition(Sett(), glyph); };
-    layout.enablePeakOption = [](bool enabled) { EnableMeterPeakOption(Sett(), enabled); };
-    layout.hideMeterOptions = [] { HideMeterOptions(Sett()); };
-}
-
-std::vector<std::pair<std::string, bool>> SettingsLinkRows() {
-    return {{"WindowActions.setFullScreenBox", IsUnbound(mainwindow::windowActions().setFullScreenBox)}};
 }
 
 } // namespace sr::app

@@ -1,7 +1,7 @@
 #include "language/main_window_texts.h"
 
 #include "core/config/settings_values.h"
-#include "core/startup/program_values.h"
+#include "core/installed.h"
 #include "language/lang_text.h"
 #include "language/language_values.h"
 #include "language/main_window_compose.h"
@@ -10,13 +10,7 @@
 namespace sr::language {
 namespace {
 
-MainTextState defaultState() {
-    MainTextState s;
-    s.mainNotReady = [] { return startup::programValues().MainNotReady != 0; };
-    s.timeAnnouncerFound = [] { return startup::programValues().TimeAnnouncerFound != 0; };
-    s.themeBackColor = [] { return ui::vbButtonFace; };
-    return s;
-}
+MainTextState* g_state = nullptr;
 
 // Every read of the block: the current section, no built-in text.
 std::string text(std::string_view key) {
@@ -58,24 +52,21 @@ void listValue(std::string& value, std::string_view builtin, std::string_view ke
         value = std::move(s);
 }
 
-bool call(const std::function<bool()>& f, bool fallback) {
-    return f ? f() : fallback;
-}
-
 } // namespace
 
-MainTextState& mainTextState() {
-    static MainTextState state = defaultState();
-    return state;
+void InstallMainTextState(MainTextState* state) {
+    g_state = state;
 }
-
-void resetMainTextState() {
-    mainTextState() = defaultState();
+MainTextState& mainTextState() {
+    return Installed(g_state);
+}
+bool MainTextStateInstalled() {
+    return g_state != nullptr;
 }
 
 void FillMainWindowTexts(TextTargets& t) {
     const config::Settings& s = config::settings();
-    const MainTextState& state = mainTextState();
+    MainTextState& state = mainTextState();
 
     plainMenu(t, "mmnuMIDI", "mnuMIDI");
     plainMenu(t, "mmnuAss", "mnuAss");
@@ -102,7 +93,7 @@ void FillMainWindowTexts(TextTargets& t) {
     // until the first full layout writes the plain text.
     {
         const std::string announce = text("mckTmAnn");
-        const bool missing = call(state.mainNotReady, false) && !call(state.timeAnnouncerFound, true);
+        const bool missing = state.mainNotReady() && !state.timeAnnouncerFound();
         if (missing)
             t.caption("ckTmAnn", TimeAnnounceCaption(announce, true, LangTextOfLanguage("errMissFile")));
         else if (!announce.empty())
@@ -113,7 +104,7 @@ void FillMainWindowTexts(TextTargets& t) {
     plain(t, "fxlblVol", "lblVoleLive");
     plain(t, "mckAutoDuckLive", "ckAutoDuckLive");
     {
-        const ui::OleColor theme = state.themeBackColor ? state.themeBackColor() : ui::vbButtonFace;
+        const ui::OleColor theme = state.themeBackColor();
         const std::optional<ui::OleColor> back = t.backColor("ckPlayStream");
         const bool playing = back && *back != theme;
         plain(t, PlayStreamKey(s.MinimalView != 0, playing), "ckPlayStream");

@@ -5,24 +5,24 @@
 // playing, the time-announce file missing at start-up).
 //
 // Thread contract: user-interface thread only.
-#include <functional>
-
 #include "platform/ui/colour.h"
 
 namespace sr::language {
 
 class TextTargets;
 
-// What the block reads of the program's state beyond the settings values. The defaults read start-up's
-// program values and take the light theme's button face as the interface background; the main window
-// replaces themeBackColor with its theme's colour.
-struct MainTextState {
-    std::function<bool()> mainNotReady;       // start-up has not finished yet
-    std::function<bool()> timeAnnouncerFound; // the time-announce sound file exists
-    std::function<ui::OleColor()> themeBackColor;
+// What the block reads of the program's state beyond the settings values; the program implements it.
+class MainTextState {
+public:
+    virtual ~MainTextState() = default;
+    virtual bool mainNotReady() = 0;       // start-up has not finished yet
+    virtual bool timeAnnouncerFound() = 0; // the time-announce sound file exists
+    virtual ui::OleColor themeBackColor() = 0;
 };
+// Installed by the assembly before the first fill of the main window (nullptr takes it away).
+void InstallMainTextState(MainTextState* state);
 MainTextState& mainTextState();
-void resetMainTextState();
+bool MainTextStateInstalled();
 
 // Reads the block's keys from LanguageIni's current section, in order, writing each non-empty text into
 // its target of `t`. An error (a control refusing its text) is raised at the failing key.

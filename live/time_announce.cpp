@@ -408,8 +408,7 @@ void ReloadAnnounceSound(const std::string& stored) {
         const std::string full = GetFullPath(s.TimeAnnouncer);
         if (QFileInfo(QString::fromStdString(full)).isFile())
             v.TimeAnnouncerFound = kTrue;
-        mainwindow::SettingsDialogControls* dialog =
-            mainwindow::settingsDialogLink().controls ? mainwindow::settingsDialogLink().controls() : nullptr;
+        mainwindow::SettingsDialogControls* dialog = mainwindow::SettingsDialogNow();
         if (!openSound(full)) {
             Error_(LangText("mLoadTAError"));
             if (dialog)

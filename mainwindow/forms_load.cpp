@@ -126,8 +126,7 @@ void fillMainWindow() {
             ui::setControlBackColor(ctl(f, name), c.back);
             ui::setControlForeColor(ctl(f, name), c.fore);
         }
-        if (SettingsDialogControls* d =
-                settingsDialogLink().controls ? settingsDialogLink().controls() : nullptr) {
+        if (SettingsDialogControls* d = SettingsDialogNow()) {
             d->setTick("ckRevLstPalCol", -1, s.RevLstPalCol != 0 ? 1 : 0);
             d->setTick("ckDarkLstPal", -1, s.DarkLstPal == 1 ? 1 : 0);
         }
@@ -231,11 +230,11 @@ QWidget* child(QWidget& w, const char* name) {
 }
 
 void fillSettingsDialog() {
-    SettingsDialogLink& link = settingsDialogLink();
-    SettingsDialogControls* d = link.controls ? link.controls() : nullptr;
+    SettingsDialogLink* link = InstalledSettingsDialogLink();
+    SettingsDialogControls* d = link ? link->controls() : nullptr;
     if (!d)
         return;
-    const SettingsFillContext context = link.context ? link.context() : SettingsFillContext{};
+    const SettingsFillContext context = link->context();
     SettingsFillResult& kept = settingsFillValues();
     kept = FillSettingsDialog(*d, config::settings(), context, kept.TAFileSize);
     startup::programValues().ButtonGap = kept.ButtonGap;
@@ -296,17 +295,20 @@ void FillUpdateWindow(QWidget& w, std::int32_t back, std::int32_t fore, bool che
 
 void FormsLoad(const std::string& formName) {
     if (formName == "frmMain")
-        fillMainWindow();
-    else if (formName == "frmSett")
-        fillSettingsDialog();
-    else if (formName == "frmSearchJing") {
-        if (ui::Form* w = themedWindows().searchWindow ? themedWindows().searchWindow() : nullptr)
+        return fillMainWindow();
+    if (formName == "frmSett")
+        return fillSettingsDialog();
+    ThemedWindows* themed = InstalledThemedWindows();
+    if (!themed)
+        return;
+    if (formName == "frmSearchJing") {
+        if (ui::Form* w = themed->searchWindow())
             FillStep([&] { fillSearchWindow(*w); });
     } else if (formName == "frmShortcuts") {
-        if (ui::Form* w = themedWindows().shortcutList ? themedWindows().shortcutList() : nullptr)
+        if (ui::Form* w = themed->shortcutList())
             FillStep([&] { fillShortcutList(*w); });
     } else if (formName == "frmUpdateNews") {
-        if (QWidget* w = themedWindows().updateWindow ? themedWindows().updateWindow() : nullptr)
+        if (QWidget* w = themed->updateWindow())
             FillStep([&] {
                 const ThemeState& t = theme();
                 FillUpdateWindow(*w, t.ThemeBackColor, t.ThemeForeColor, config::settings().CheckUpdate == 1);

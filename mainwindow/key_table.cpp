@@ -6,6 +6,7 @@
 #include "audio/jingle_slot.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/startup/program_values.h"
 #include "mainwindow/exit_programs.h"
 #include "mainwindow/grid_state.h"
@@ -61,14 +62,13 @@ void paletteKey(int keyCode, bool forward) {
 }
 
 void functionKeys(int keyCode, bool altEvent) {
-    WindowActions& a = windowActions();
     config::Settings& s = config::settings();
     if (keyCode == ui::vbKeyF1)
-        call(a.ShowShortcutList);
+        WindowAction(&WindowActions::ShowShortcutList);
     if (keyCode == ui::vbKeyF1 + 1)
-        call(a.OpenSettings);
+        WindowAction(&WindowActions::OpenSettings);
     if (keyCode == ui::vbKeyF1 + 2)
-        call(grid().SearchBoxOpen != 0 ? a.CloseSearchBox : a.JingSearch);
+        WindowAction(grid().SearchBoxOpen != 0 ? &WindowActions::CloseSearchBox : &WindowActions::JingSearch);
     if (keyCode == ui::vbKeyF1 + 3 && altEvent) {
         gridTimers().TimerShutDown.setEnabled(false);
         if (QWidget* f = GridForm())
@@ -80,7 +80,7 @@ void functionKeys(int keyCode, bool altEvent) {
             ChangeTab(n);
     if (keyCode == ui::vbKeyF1 + 8) {
         if (!altEvent) {
-            call(a.btMinimalView_Click);
+            WindowAction(&WindowActions::btMinimalView_Click);
         } else {
             startup::ProgramValues& v = startup::programValues();
             if (s.JoinedJButtons == 1) {
@@ -92,28 +92,24 @@ void functionKeys(int keyCode, bool altEvent) {
                 s.HotJinglesGap = 60;
                 v.ButtonGap = 0;
             }
-            if (a.FormDraw)
-                a.FormDraw("");
+            WindowAction(&WindowActions::FormDraw, "");
         }
     }
     if (keyCode == ui::vbKeyF1 + 9) {
         s.HotJinglesPos = std::uint8_t(s.HotJinglesPos >= 2 ? 0 : s.HotJinglesPos + 1);
-        if (a.showHotJinglesPos)
-            a.showHotJinglesPos(s.HotJinglesPos);
-        if (a.FormDraw)
-            a.FormDraw("init");
+        WindowAction(&WindowActions::showHotJinglesPos, int(s.HotJinglesPos));
+        WindowAction(&WindowActions::FormDraw, "init");
     }
     if (keyCode == ui::vbKeyF1 + 10)
-        call(a.ChangeWindowMode);
+        WindowAction(&WindowActions::ChangeWindowMode);
 }
 
 void otherKeys(int keyCode) {
-    WindowActions& a = windowActions();
     GridLinks& g = gridLinks();
     const bool ctrlHeld = Links().CtrlDown != 0, altHeld = Links().AltDown != 0;
     switch (keyCode) {
     case ui::vbKeyDelete:
-        return call(a.DeleteObj);
+        return WindowAction(&WindowActions::DeleteObj);
     case ui::vbKeyEscape:
         return evStop();
     case ui::vbKeyPageUp:
@@ -132,14 +128,14 @@ void otherKeys(int keyCode) {
     switch (letter) {
     case 'X':
         if (altHeld)
-            call(a.ShowConsole);
+            WindowAction(&WindowActions::ShowConsole);
         return;
     case 'R':
-        return call(a.ckAutoRepTog);
+        return WindowAction(&WindowActions::ckAutoRepTog);
     case 'T':
-        return call(a.ckTouchTog);
+        return WindowAction(&WindowActions::ckTouchTog);
     case 'M':
-        return call(a.ckAutoMixTog);
+        return WindowAction(&WindowActions::ckAutoMixTog);
     case 'E':
         return showTab(0), btNewTog();
     case 'A':
@@ -149,9 +145,9 @@ void otherKeys(int keyCode) {
     case 'S':
         return ChangeTab(0), SavePal(0);
     case 'F':
-        return showTab(3), call(a.ckFXITog);
+        return showTab(3), WindowAction(&WindowActions::ckFXITog);
     case 'L':
-        return showTab(3), call(a.ckLoopITog);
+        return showTab(3), WindowAction(&WindowActions::ckLoopITog);
     case 'N':
         return showTab(1), call(g.CkTmAnnTog);
     case 'C':
@@ -160,7 +156,7 @@ void otherKeys(int keyCode) {
         if (!altHeld && !ctrlHeld)
             return showTab(1), call(g.b_tmAnJinTog);
         if (ctrlHeld && !altHeld)
-            return call(a.CopyAllJings);
+            return WindowAction(&WindowActions::CopyAllJings);
         return; // Ctrl+Alt+C
     default:
         return;
@@ -169,9 +165,17 @@ void otherKeys(int keyCode) {
 
 } // namespace
 
+namespace {
+WindowActions* g_actions = nullptr;
+}
+void InstallWindowActions(WindowActions* actions) {
+    g_actions = actions;
+}
 WindowActions& windowActions() {
-    static WindowActions a;
-    return a;
+    return Installed(g_actions);
+}
+bool WindowActionsInstalled() {
+    return g_actions != nullptr;
 }
 
 int& LastPalKey() {

@@ -4,6 +4,7 @@
 
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
+#include "core/installed.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "mainwindow/frm_main.h"
@@ -19,9 +20,17 @@
 
 namespace sr::mainwindow {
 
+namespace {
+SettingsDialogLayout* g_dialogLayout = nullptr;
+}
+void InstallSettingsDialogLayout(SettingsDialogLayout* layout) {
+    g_dialogLayout = layout;
+}
 SettingsDialogLayout& settingsDialogLayout() {
-    static SettingsDialogLayout d;
-    return d;
+    return Installed(g_dialogLayout);
+}
+bool SettingsDialogLayoutInstalled() {
+    return g_dialogLayout != nullptr;
 }
 
 namespace {

@@ -4,7 +4,6 @@
 // and toggles (the display's own layout and play-mode icons: display_layout). The arithmetic lives in
 // panel_layout, minimal_strip, meter_layout and tab_contents; these functions read the controls, call it and
 // write the results back. UI thread only, inside FormDraw.
-#include <functional>
 #include <string>
 
 namespace sr::mainwindow {
@@ -12,14 +11,19 @@ namespace sr::mainwindow {
 class frmMain;
 
 // What the layout shows on the settings dialog: the meter position's glyph and the meter options, and
-// the end of its wait state after a grid change. The program binds it once to the dialog.
-struct SettingsDialogLayout {
-    std::function<void(const std::string& glyph)> showMeterPosition; // btVUPos(1).Caption
-    std::function<void(bool enabled)> enablePeakOption;              // ckVUpeak
-    std::function<void()> hideMeterOptions;                          // the 26 options, meters off
-    std::function<void()> endGridWait;                               // unless the grid is being reset
+// the end of its wait state after a grid change. The program implements it on the dialog.
+class SettingsDialogLayout {
+public:
+    virtual ~SettingsDialogLayout() = default;
+    virtual void showMeterPosition(const std::string& glyph) = 0; // btVUPos(1).Caption
+    virtual void enablePeakOption(bool enabled) = 0;              // ckVUpeak
+    virtual void hideMeterOptions() = 0;                          // the 26 options, meters off
+    virtual void endGridWait() = 0;                               // unless the grid is being reset
 };
+// Installed by the assembly before the first layout pass (nullptr takes it away).
+void InstallSettingsDialogLayout(SettingsDialogLayout* layout);
 SettingsDialogLayout& settingsDialogLayout();
+bool SettingsDialogLayoutInstalled();
 
 void NormalPanelStage(frmMain& f, bool init);
 void MinimalStripStage(frmMain& f, bool init);

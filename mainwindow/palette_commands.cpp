@@ -257,8 +257,7 @@ void SaveTimer_Timer() {
         if (startup::programValues().FXEditorOpen != 0)
             return; // not in the middle of an effects edit: try again at the next tick
         gridTimers().SaveTimer.setEnabled(false);
-        if (windowActions().ErrClick)
-            windowActions().ErrClick();
+        WindowAction(&WindowActions::ErrClick);
     } catch (...) {
         ErrorTrap("frmMain.SaveTimer_Timer");
     }
@@ -336,10 +335,7 @@ void btDelPal_MouseUp(int) {
 
 void btSearch_MouseDown(int) {
     try {
-        WindowActions& a = windowActions();
-        const auto& f = grid().SearchBoxOpen != 0 ? a.CloseSearchBox : a.JingSearch;
-        if (f)
-            f();
+        WindowAction(grid().SearchBoxOpen != 0 ? &WindowActions::CloseSearchBox : &WindowActions::JingSearch);
     } catch (...) {
         ErrorTrap("frmMain.btSearch_MouseDown");
     }
@@ -350,8 +346,8 @@ void btSettings_MouseUp(int) {
         if (startup::programValues().SettingsOpen != 0) {
             if (gridLinks().settingsOK)
                 gridLinks().settingsOK();
-        } else if (windowActions().OpenSettings) {
-            windowActions().OpenSettings();
+        } else {
+            WindowAction(&WindowActions::OpenSettings);
         }
     } catch (...) {
         ErrorTrap("frmMain.btSettings_MouseUp");

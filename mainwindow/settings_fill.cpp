@@ -90,9 +90,17 @@ void VUpresetsRefresh(SettingsDialogControls& d) {
                    "modMain.VUpresetsRefresh");
 }
 
-SettingsDialogLink& settingsDialogLink() {
-    static SettingsDialogLink l;
-    return l;
+namespace {
+SettingsDialogLink* g_dialog = nullptr;
+}
+void InstallSettingsDialogLink(SettingsDialogLink* link) {
+    g_dialog = link;
+}
+SettingsDialogLink* InstalledSettingsDialogLink() {
+    return g_dialog;
+}
+SettingsDialogControls* SettingsDialogNow() {
+    return g_dialog ? g_dialog->controls() : nullptr;
 }
 
 SettingsFillResult& settingsFillValues() {

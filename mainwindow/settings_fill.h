@@ -77,13 +77,19 @@ std::vector<std::string> SortedPresetNames(std::vector<std::string> sections);
 void DISPpresetsRefresh(SettingsDialogControls& dialog);
 void VUpresetsRefresh(SettingsDialogControls& dialog);
 
-// The settings dialog once it exists (null before), bound by the program.
-struct SettingsDialogLink {
-    std::function<SettingsDialogControls*()> controls;
-    std::function<SettingsFillContext()> context; // the language texts, files and versions the fill reads
+// The settings dialog as the main window and the subsystems around it reach it; the program implements it.
+class SettingsDialogLink {
+public:
+    virtual ~SettingsDialogLink() = default;
+    virtual SettingsDialogControls* controls() = 0; // null before the dialog exists
+    virtual SettingsFillContext context() = 0;      // the language texts, files and versions the fill reads
 };
+// Installed by the assembly (nullptr takes it away); while none is installed there is no dialog to fill.
+void InstallSettingsDialogLink(SettingsDialogLink* link);
+SettingsDialogLink* InstalledSettingsDialogLink();
+// The dialog's controls; null while it does not exist or nothing is installed.
+SettingsDialogControls* SettingsDialogNow();
 // What the last fill settled (the auto-mix limit and the time-announce file's size).
 SettingsFillResult& settingsFillValues();
-SettingsDialogLink& settingsDialogLink();
 
 } // namespace sr::mainwindow

@@ -2,7 +2,6 @@
 
 #include "core/error_trap.h"
 #include "mainwindow/frm_main.h"
-#include "platform/ui/window_ops.h"
 
 #include <QMouseEvent>
 
@@ -37,10 +36,14 @@ public:
 
 } // namespace
 
-FrameLoops& frameLoops() {
-    static FrameLoops l{[](QWidget* w) { return ui::startWindowMove(w); },
-                        [](QWidget* w, Qt::Edges edges) { return ui::startWindowResize(w, edges); }};
-    return l;
+namespace {
+FrameLoops* g_loops = nullptr;
+}
+void InstallFrameLoops(FrameLoops* loops) {
+    g_loops = loops;
+}
+FrameLoops* InstalledFrameLoops() {
+    return g_loops;
 }
 
 Qt::Edges GripEdges(int index) {
@@ -114,7 +117,8 @@ void Form_MouseMove(int button) {
     if (button != 1)
         return;
     try {
-        frameLoops().startMove(&MainForm());
+        if (FrameLoops* loops = InstalledFrameLoops())
+            loops->startMove(&MainForm());
     } catch (...) {
     }
 }
@@ -125,7 +129,8 @@ void picSizeGrip_MouseDown(int index) {
         for (int i = 0; i < 8; ++i)
             if (auto* g = f.picture("picSizeGrip", i))
                 g->hide();
-        frameLoops().startResize(&f, GripEdges(index));
+        if (FrameLoops* loops = InstalledFrameLoops())
+            loops->startResize(&f, GripEdges(index));
         for (int i = 0; i < 8; ++i)
             if (auto* g = f.picture("picSizeGrip", i))
                 g->show();

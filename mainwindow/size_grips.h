@@ -4,20 +4,23 @@
 #include <QRect>
 #include <Qt>
 
-#include <functional>
-
 class QWidget;
 
 namespace sr::mainwindow {
 
 class frmMain;
 
-// What hands a loop to the window manager (replaced in tests: the offscreen platform has none).
-struct FrameLoops {
-    std::function<bool(QWidget*)> startMove;
-    std::function<bool(QWidget*, Qt::Edges)> startResize;
+// What hands a loop to the window manager; the program implements it.
+class FrameLoops {
+public:
+    virtual ~FrameLoops() = default;
+    virtual bool startMove(QWidget* window) = 0;
+    virtual bool startResize(QWidget* window, Qt::Edges edges) = 0;
 };
-FrameLoops& frameLoops();
+// Installed by the assembly (nullptr takes it away); while none is installed no loop is handed over, as
+// on a platform without a window manager.
+void InstallFrameLoops(FrameLoops* loops);
+FrameLoops* InstalledFrameLoops();
 
 // The edge or corner a grip sizes; none for an index outside 0 to 7.
 Qt::Edges GripEdges(int index);

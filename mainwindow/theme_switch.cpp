@@ -148,9 +148,14 @@ ThemeColours ThemeColoursFor(const std::string& mode, std::int32_t darkBack, std
     return c;
 }
 
-ThemedWindows& themedWindows() {
-    static ThemedWindows w;
-    return w;
+namespace {
+ThemedWindows* g_themed = nullptr;
+}
+void InstallThemedWindows(ThemedWindows* windows) {
+    g_themed = windows;
+}
+ThemedWindows* InstalledThemedWindows() {
+    return g_themed;
 }
 
 void SwitchDarkMode(const std::string& mode) {
@@ -171,11 +176,12 @@ void SwitchDarkMode(const std::string& mode) {
         paintMainWindow(f, t, c.dark);
         paintJingleButtons(f, t);
         t.PrevBackColor = t.ThemeBackColor;
-        ThemedWindows& w = themedWindows();
-        if (ui::Form* search = w.searchWindow ? w.searchWindow() : nullptr)
-            paintSearchWindow(*search, t);
-        if (ui::Form* list = w.shortcutList ? w.shortcutList() : nullptr)
-            paintShortcutList(*list, t);
+        if (ThemedWindows* w = InstalledThemedWindows()) {
+            if (ui::Form* search = w->searchWindow())
+                paintSearchWindow(*search, t);
+            if (ui::Form* list = w->shortcutList())
+                paintShortcutList(*list, t);
+        }
     } catch (...) {
         ErrorTrap("modMain.SwitchDarkMode");
     }

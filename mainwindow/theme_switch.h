@@ -3,7 +3,6 @@
 // changed. A toggle or tool button counts as on exactly when its background differs from the theme's.
 // UI thread only.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class QWidget;
@@ -22,12 +21,19 @@ struct ThemeColours {
 };
 ThemeColours ThemeColoursFor(const std::string& mode, std::int32_t darkBack, std::int32_t darkFore);
 
-// Windows built elsewhere that follow the theme (null while a window does not exist).
-struct ThemedWindows {
-    std::function<ui::Form*()> searchWindow, shortcutList;
-    std::function<QWidget*()> updateWindow; // loaded when asked for
+// Windows built elsewhere that follow the theme (null while a window does not exist); the program
+// implements it.
+class ThemedWindows {
+public:
+    virtual ~ThemedWindows() = default;
+    virtual ui::Form* searchWindow() = 0;
+    virtual ui::Form* shortcutList() = 0;
+    virtual QWidget* updateWindow() = 0; // loaded when asked for
 };
-ThemedWindows& themedWindows();
+// Installed by the assembly (nullptr takes it away); while none is installed only the main window
+// follows the theme.
+void InstallThemedWindows(ThemedWindows* windows);
+ThemedWindows* InstalledThemedWindows();
 
 // Sets the theme state and repaints the main window, the search window and the shortcut list.
 void SwitchDarkMode(const std::string& mode);

@@ -1,28 +1,44 @@
 #pragma once
 // What the main window's keys and palette commands reach in windows that other parts of the program
-// build (settings dialog, shortcut list, search window, editing tools, window modes, console). The
-// program binds every member once at start. UI thread only.
-#include <functional>
+// build (settings dialog, shortcut list, search window, editing tools, window modes, console); the
+// program implements it. UI thread only.
 #include <string>
+#include <utility>
 
 namespace sr::mainwindow {
 
-struct WindowActions {
-    std::function<void()> ShowShortcutList;           // F1: modeless, owned by the main window, focused
-    std::function<void()> OpenSettings;               // F2, the settings button
-    std::function<void()> JingSearch, CloseSearchBox; // F3, the search button
-    std::function<void()> btMinimalView_Click;        // F9: the settings dialog's minimal-view step
-    std::function<void(int index)> showHotJinglesPos; // F10: the settings dialog's hot-jingle position list
-    std::function<void(const std::string& drawType)> FormDraw;
-    std::function<void()> ChangeWindowMode;          // F11
-    std::function<void(int value)> setFullScreenBox; // the settings dialog's full-screen box, by F11
-    std::function<void()> DeleteObj;                 // Delete: the jingle, or the palette on the Palettes tab
-    std::function<void()> ShowConsole;               // Alt+X
-    std::function<void()> ckAutoRepTog, ckTouchTog, ckAutoMixTog; // R, T, M
-    std::function<void()> ckFXITog, ckLoopITog;                   // F, L
-    std::function<void()> CopyAllJings;                           // Ctrl+C
-    std::function<void()> ErrClick; // the status icon's action, run by the autosave timer
+class WindowActions {
+public:
+    virtual ~WindowActions() = default;
+    virtual void ShowShortcutList() = 0; // F1: modeless, owned by the main window, focused
+    virtual void OpenSettings() = 0;     // F2, the settings button
+    virtual void JingSearch() = 0;       // F3, the search button
+    virtual void CloseSearchBox() = 0;
+    virtual void btMinimalView_Click() = 0;        // F9: the settings dialog's minimal-view step
+    virtual void showHotJinglesPos(int index) = 0; // F10: the settings dialog's hot-jingle position list
+    virtual void FormDraw(const std::string& drawType) = 0;
+    virtual void ChangeWindowMode() = 0;          // F11
+    virtual void setFullScreenBox(int value) = 0; // the settings dialog's full-screen box, by F11
+    virtual void DeleteObj() = 0;                 // Delete: the jingle, or the palette on the Palettes tab
+    virtual void ShowConsole() = 0;               // Alt+X
+    virtual void ckAutoRepTog() = 0;              // R
+    virtual void ckTouchTog() = 0;                // T
+    virtual void ckAutoMixTog() = 0;              // M
+    virtual void ckFXITog() = 0;                  // F
+    virtual void ckLoopITog() = 0;                // L
+    virtual void CopyAllJings() = 0;              // Ctrl+C
+    virtual void ErrClick() = 0;                  // the status icon's action, run by the autosave timer
 };
+// Installed by the assembly before the main window takes keys (nullptr takes it away).
+void InstallWindowActions(WindowActions* actions);
 WindowActions& windowActions();
+bool WindowActionsInstalled();
+
+// Runs one action; the keys, the palette buttons and the window modes do nothing of it while none is
+// installed (the grid's tests run without the windows around it).
+template <class... P, class... A> void WindowAction(void (WindowActions::*action)(P...), A&&... args) {
+    if (WindowActionsInstalled())
+        (windowActions().*action)(std::forward<A>(args)...);
+}
 
 } // namespace sr::mainwindow

@@ -73,8 +73,7 @@ void MainFS() {
 namespace {
 // The dialog's box follows; while the dialog is open its handler applies full screen itself.
 void fullScreenBox(int value) {
-    if (windowActions().setFullScreenBox)
-        windowActions().setFullScreenBox(value);
+    WindowAction(&WindowActions::setFullScreenBox, value);
 }
 } // namespace
 

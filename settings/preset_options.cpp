@@ -19,10 +19,7 @@ namespace sr::settings {
 namespace {
 
 void refreshWith(void (*fill)(mainwindow::SettingsDialogControls&)) {
-    const auto& link = mainwindow::settingsDialogLink().controls;
-    if (!link)
-        return;
-    if (mainwindow::SettingsDialogControls* c = link())
+    if (mainwindow::SettingsDialogControls* c = mainwindow::SettingsDialogNow())
         fill(*c);
 }
 void refreshVU() {

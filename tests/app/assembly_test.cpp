@@ -149,8 +149,6 @@ TEST_F(Assembly, ChecksEveryMemberTheTablesDeclare) {
         {"audio/engine_links.h", "EngineLinks"},
         {"mainwindow/grid_state.h", "GridLinks"},
         {"mainwindow/grid_state.h", "GridMidi"},
-        {"mainwindow/layout_stages.h", "SettingsDialogLayout"},
-        {"language/main_window_texts.h", "MainTextState"},
         {"core/widgets/error_report_window.h", "QtErrorReportHost"},
     };
     for (const auto& [header, table] : tables) {

@@ -19,6 +19,7 @@
 #include "language/language_values.h"
 #include "language/window_registry.h"
 #include "tests/language/main_form_fixture.h"
+#include "tests/language/test_main_text_state.h"
 
 namespace sr::language::testing {
 namespace {
@@ -68,6 +69,7 @@ TEST(FrenchStart, AFreshProgramFolderShowsTheFrenchTabCaptions) {
     ErrorCount = 0;
 
     // The main window is made on first use, as the real one registers itself.
+    sr::testing::TestMainTextState mainTexts;
     std::unique_ptr<MainFixtureForm> main;
     RegisterLanguageWindow("frmMain", [&]() -> ui::Form* {
         if (!main)

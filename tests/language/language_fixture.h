@@ -9,12 +9,12 @@
 #include "core/config/settings_values.h"
 #include "core/startup/program_values.h"
 #include "language/language_values.h"
-#include "language/main_window_texts.h"
 #include "language/window_registry.h"
 #include "tests/core/config/test_save_hooks.h"
 #include "tests/core/core_fixture.h"
 #include "tests/core/qt_app_env.h"
 #include "tests/language/main_form_fixture.h"
+#include "tests/language/test_main_text_state.h"
 
 namespace sr::language::testing {
 
@@ -28,13 +28,11 @@ protected:
         config::settings().Language = "English";
         startup::programValues() = startup::ProgramValues{};
         languageValues() = LanguageValues{};
-        resetMainTextState();
         ClearLanguageWindows();
         LanguageIni.SetSection("");
     }
     void TearDown() override {
         ClearLanguageWindows();
-        resetMainTextState();
         CoreFixture::TearDown();
     }
 
@@ -48,6 +46,7 @@ protected:
 
     std::unique_ptr<MainFixtureForm> m_main;
     sr::testing::TestSaveHooks m_save;
+    sr::testing::TestMainTextState mainTexts;
 };
 
 } // namespace sr::language::testing

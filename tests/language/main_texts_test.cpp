@@ -212,7 +212,7 @@ TEST_F(MainTextsTest, StateDependentComposedAndFallbackTexts) {
 
 TEST_F(MainTextsTest, TheThemeBackgroundDecidesWhetherTheSourcePlays) {
     WriteLanguage("[English]\nmb_tmAnJin=Probe\nmckPlayStream=Play it\nmckStopStream=Stop it\n");
-    mainTextState().themeBackColor = [] { return 0x00202020; }; // dark mode
+    mainTexts.back = 0x00202020; // dark mode
     MainFixtureForm& form = registerMain();
     form.button("ckPlayStream")->setBackColor(0x00202020);
     LnStrings("frmMain");

@@ -10,10 +10,10 @@
 #include "language/window_registry.h"
 #include "live/frm_mixer.h"
 #include "live/mic_talkover.h"
-#include "mainwindow/window_actions.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/slider.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
+#include "tests/mainwindow/grid/test_window_actions.h"
 
 namespace sr::testing {
 namespace {
@@ -249,8 +249,7 @@ protected:
         s.AutoDuckMode = 0;
         s.AutoDuckThreshold = 30;
         s.FadeInAdvance = 700;
-        mainwindow::windowActions().FormDraw = [this](const std::string& how) { draws.push_back(how); };
-        mainwindow::windowActions().OpenSettings = [this] { ++settingsOpened; };
+        actions.test = this;
         live::InstallMixerLinks(&settings);
         mainwindow::grid().MixerOpen = 0;
         ListOutDev();
@@ -281,6 +280,11 @@ protected:
     live::MixerDeviceLists lists;
     std::vector<std::string> draws;
     int settingsOpened = 0;
+    struct Actions : TestWindowActions {
+        void FormDraw(const std::string& how) override { test->draws.push_back(how); }
+        void OpenSettings() override { ++test->settingsOpened; }
+        MixerFixture* test = nullptr;
+    } actions;
     TestMixerLinks settings;
 };
 

@@ -34,8 +34,7 @@ protected:
         SettingsFrameTest::TearDown();
     }
     frmSett& openDialog() {
-        mainwindow::FillSettingsDialog(*mainwindow::settingsDialogLink().controls(), config::settings(), {},
-                                       0);
+        mainwindow::FillSettingsDialog(*dialogLink.controls(), config::settings(), {}, 0);
         FillSettingsDialog();
         OpenSettings();
         frmSett& f = Sett();

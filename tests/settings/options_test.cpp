@@ -85,8 +85,7 @@ protected:
     // The dialog filled and opened over the shown main window.
     frmSett& openDialog() {
         showMainWindow();
-        mainwindow::FillSettingsDialog(*mainwindow::settingsDialogLink().controls(), config::settings(), {},
-                                       0);
+        mainwindow::FillSettingsDialog(*dialogLink.controls(), config::settings(), {}, 0);
         FillSettingsDialog();
         OpenSettings();
         return Sett();

@@ -3,6 +3,7 @@
 // recorded, the preset lists filled through the main window's form filling, errors recorded.
 #include <QApplication>
 #include <QKeyEvent>
+#include <memory>
 
 #include "core/error_report_host.h"
 #include "core/error_trap.h"
@@ -14,6 +15,7 @@
 #include "tests/core/recording_host.h"
 #include "tests/mainwindow/window/window_fixture.h"
 #include "tests/settings/test_settings_links.h"
+#include "tests/support/installing.h"
 
 namespace sr::settings {
 
@@ -25,11 +27,6 @@ protected:
         startup::programValues().VUMax = 300;
         startup::startupHooks().FormDraw = [this](const std::string& kind) { draws.push_back(kind); };
         startup::startupHooks().mainWindow = []() -> QWidget* { return &mainwindow::MainForm(); };
-        mainwindow::settingsDialogLink().controls = []() -> mainwindow::SettingsDialogControls* {
-            static std::unique_ptr<mainwindow::FormSettingsControls> view;
-            view = std::make_unique<mainwindow::FormSettingsControls>(Sett());
-            return view.get();
-        };
         ErrorCountMax = 1000;
         ErrorReportTopic.clear();
         SetErrorReportHost(&host);
@@ -48,6 +45,17 @@ protected:
         QKeyEvent up(QEvent::KeyRelease, qtKey, mods, text);
         QApplication::sendEvent(w, &up);
     }
+    // The main window's form filling reaches the dialog's controls by name, a fresh view each time; the
+    // fill reads no language texts, files or versions.
+    struct DialogLink
+        : sr::testing::Installing<mainwindow::SettingsDialogLink, mainwindow::InstallSettingsDialogLink> {
+        mainwindow::SettingsDialogControls* controls() override {
+            view = std::make_unique<mainwindow::FormSettingsControls>(Sett());
+            return view.get();
+        }
+        mainwindow::SettingsFillContext context() override { return {}; }
+        std::unique_ptr<mainwindow::FormSettingsControls> view;
+    } dialogLink;
     std::vector<std::string> draws;
     TestSettingsLinks links;
     testing::RecordingHost host;

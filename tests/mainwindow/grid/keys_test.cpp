@@ -11,11 +11,11 @@
 #include "mainwindow/palette_commands.h"
 #include "mainwindow/palette_list.h"
 #include "mainwindow/stop_tabs.h"
-#include "mainwindow/window_actions.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keys.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
+#include "tests/mainwindow/grid/test_window_actions.h"
 #include "tests/platform/ini/ini_test_util.h"
 
 namespace sr::testing {
@@ -26,25 +26,8 @@ protected:
     void SetUp() override {
         GridFixture::SetUp();
         PaletteIni.SetFileName(config::runState().PaletteIniPath);
-        mainwindow::WindowActions& a = mainwindow::windowActions();
-        a = mainwindow::WindowActions{};
+        actions.shared = &log;
         auto rec = [this](const char* name) { return [this, name] { log.push_back(name); }; };
-        a.ShowShortcutList = rec("shortcuts");
-        a.OpenSettings = rec("settings");
-        a.JingSearch = rec("search");
-        a.CloseSearchBox = rec("close search");
-        a.btMinimalView_Click = rec("minimal view");
-        a.ChangeWindowMode = rec("window mode");
-        a.DeleteObj = rec("delete");
-        a.ShowConsole = rec("console");
-        a.ckAutoRepTog = rec("auto repeat");
-        a.ckTouchTog = rec("touch");
-        a.ckAutoMixTog = rec("auto mix");
-        a.ckFXITog = rec("fx tool");
-        a.ckLoopITog = rec("loop tool");
-        a.CopyAllJings = rec("copy all");
-        a.FormDraw = [this](const std::string& type) { log.push_back("draw " + type); };
-        a.showHotJinglesPos = [](int) {};
         mainwindow::GridLinks& g = mainwindow::gridLinks();
         g.CkAssignTog = rec("assign");
         g.CkTmAnnTog = rec("time announce");
@@ -60,7 +43,6 @@ protected:
     }
     void TearDown() override {
         ui::InputState::reset();
-        mainwindow::windowActions() = mainwindow::WindowActions{};
         mainwindow::gridTimers().TimerKeyModifiers.setEnabled(false);
         mainwindow::gridTimers().TimerPgUpDnPalLst.setEnabled(false);
         GridFixture::TearDown();
@@ -86,6 +68,11 @@ protected:
     }
 
     std::vector<std::string> log;
+    // The actions write into the one log with the grid's links and the tab changes.
+    struct Actions : TestWindowActions {
+        void called(const std::string& name) override { shared->push_back(name); }
+        std::vector<std::string>* shared = nullptr;
+    } actions;
 };
 
 using Log = std::vector<std::string>;

@@ -1,16 +1,18 @@
 // The palette commands: save as and rename through the name box, the questions before replacing
 // another palette, refused names, new palette, delete palette and its selection rule, the
 // minimal-view save and the autosave timer.
+#include <algorithm>
+
 #include "core/config/run_state.h"
 #include "core/ini_objects.h"
 #include "mainwindow/palette_commands.h"
 #include "mainwindow/palette_list.h"
-#include "mainwindow/window_actions.h"
 #include "palette/palette_open.h"
 #include "palette/palette_state.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/text_box.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
+#include "tests/mainwindow/grid/test_window_actions.h"
 #include "tests/platform/ini/ini_test_util.h"
 
 namespace sr::testing {
@@ -267,18 +269,17 @@ TEST_F(GridPaletteCommands, MinimalViewSavesAtOnceOnlyWhenUnsaved) {
 }
 
 TEST_F(GridPaletteCommands, AutosaveWaitsForTheEffectsEditor) {
-    int clicks = 0;
-    mainwindow::windowActions().ErrClick = [&] { ++clicks; };
+    TestWindowActions actions;
+    auto clicks = [&] { return std::count(actions.log.begin(), actions.log.end(), "error click"); };
     startup::programValues().FXEditorOpen = 1;
     mainwindow::gridTimers().SaveTimer.setEnabled(true);
     Step(200);
-    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(clicks(), 0);
     EXPECT_TRUE(mainwindow::gridTimers().SaveTimer.Enabled());
     startup::programValues().FXEditorOpen = 0;
     Step(60);
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicks(), 1);
     EXPECT_FALSE(mainwindow::gridTimers().SaveTimer.Enabled());
-    mainwindow::windowActions() = mainwindow::WindowActions{};
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "platform/ui/lv_button.h"
 #include "platform/ui/picture_box.h"
 #include "tests/mainwindow/window/window_fixture.h"
+#include "tests/support/installing.h"
 
 using namespace sr;
 using namespace sr::mainwindow;
@@ -140,7 +141,14 @@ TEST(FormFill, ShortcutListAndUpdateWindow) {
     ui::Form list(QStringLiteral("frmShortcuts"));
     list.add<ui::PictureBox>("picIntContainer")->Move(0, 0, 11625, 3495);
     list.add<ui::lvButtons_H>("btOK")->Move(5760, 3600, 2775, 735);
-    themedWindows().shortcutList = [&] { return &list; };
+    struct Windows : sr::testing::Installing<ThemedWindows, InstallThemedWindows> {
+        ui::Form* searchWindow() override { return nullptr; }
+        ui::Form* shortcutList() override { return list; }
+        QWidget* updateWindow() override { return update; }
+        ui::Form* list = nullptr;
+        QWidget* update = nullptr;
+    } windows;
+    windows.list = &list;
     FormsLoad("frmShortcuts");
     EXPECT_EQ(ui::geometry::width(&list), 11715);
     EXPECT_EQ(ui::geometry::height(&list), 4890);
@@ -171,7 +179,7 @@ TEST(FormFill, ShortcutListAndUpdateWindow) {
 
     theme().ThemeBackColor = 0x202020;
     theme().ThemeForeColor = 0xFFFFFF;
-    themedWindows().updateWindow = [&] { return &update; };
+    windows.update = &update;
     for (const int checkUpdate : {0, 1}) {
         config::settings().CheckUpdate = std::uint8_t(checkUpdate);
         FormsLoad("frmUpdateNews");
@@ -192,6 +200,4 @@ TEST(FormFill, ShortcutListAndUpdateWindow) {
     EXPECT_EQ(update.palette().color(QPalette::Window), QColor(0x20, 0x20, 0x20));
     EXPECT_EQ(check->palette().color(QPalette::WindowText), QColor(Qt::white));
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::white));
-    themedWindows().updateWindow = nullptr;
-    themedWindows().shortcutList = nullptr;
 }

@@ -216,18 +216,20 @@ TEST_F(LayoutPassTest, MainwindowAFailingStageEndsThePassAndLeavesTheWindowUnloc
     ErrorCount = 0;
     ErrorCountMax = 1000;
     ErrorReportTopic.clear();
-    auto show = settingsDialogLayout().showMeterPosition;
-    settingsDialogLayout().showMeterPosition = [](const std::string&) {
-        throw VbError(5, "Invalid procedure call or argument");
-    };
+    {
+        struct Failing : DialogSeen {
+            void showMeterPosition(const std::string&) override {
+                throw VbError(5, "Invalid procedure call or argument");
+            }
+        } failing;
+        FormDraw("init");
+        EXPECT_NE(ErrorReportTopic.find("frmMain.FormDraw"), std::string::npos) << ErrorReportTopic;
+        EXPECT_EQ(f.updateLocks, 0);
+        EXPECT_EQ(ui::lockedWindow(), nullptr);
+        EXPECT_EQ(failing.gridWaitsEnded, 0); // the steps after the failure did not run
+    }
+    InstallSettingsDialogLayout(&dialog);
     dialog.gridWaitsEnded = 0;
-    FormDraw("init");
-    EXPECT_NE(ErrorReportTopic.find("frmMain.FormDraw"), std::string::npos) << ErrorReportTopic;
-    EXPECT_EQ(f.updateLocks, 0);
-    EXPECT_EQ(ui::lockedWindow(), nullptr);
-    EXPECT_EQ(dialog.gridWaitsEnded, 0); // the steps after the failure did not run
-
-    settingsDialogLayout().showMeterPosition = show;
     // On a loaded machine the window's own settle pass after a resize can run inside a pass's event
     // pump and end the wait once more: count that it ended, and that a busy pass adds nothing.
     FormDraw(""); // the next pass lays the window out again

@@ -1,6 +1,7 @@
 #include "mainwindow/size_grips.h"
 
 #include "tests/mainwindow/window/window_fixture.h"
+#include "tests/support/installing.h"
 
 namespace sr::mainwindow {
 namespace {
@@ -33,19 +34,25 @@ TEST(SizeGrips, EdgesAndRectanglesAlongTheClientArea) {
 TEST_F(GripsTest, OnlyTheLeftButtonDragsAndAGripHandsOverItsEdgesWithTheGripsHidden) {
     frmMain& f = MainForm();
     f.show();
-    std::vector<int> moves;
-    std::vector<Qt::Edges> resizes;
-    std::vector<bool> gripShownDuringResize;
-    const FrameLoops saved = frameLoops();
-    frameLoops().startMove = [&](QWidget* w) {
-        moves.push_back(w == &f);
-        return true;
-    };
-    frameLoops().startResize = [&](QWidget*, Qt::Edges e) {
-        resizes.push_back(e);
-        gripShownDuringResize.push_back(f.picture("picSizeGrip", 3)->isVisible());
-        return true;
-    };
+    struct Loops : sr::testing::Installing<FrameLoops, InstallFrameLoops> {
+        bool startMove(QWidget* w) override {
+            moves.push_back(w == window);
+            return true;
+        }
+        bool startResize(QWidget*, Qt::Edges e) override {
+            resizes.push_back(e);
+            gripShownDuringResize.push_back(window->picture("picSizeGrip", 3)->isVisible());
+            return true;
+        }
+        frmMain* window = nullptr;
+        std::vector<int> moves;
+        std::vector<Qt::Edges> resizes;
+        std::vector<bool> gripShownDuringResize;
+    } loops;
+    loops.window = &f;
+    std::vector<int>& moves = loops.moves;
+    std::vector<Qt::Edges>& resizes = loops.resizes;
+    std::vector<bool>& gripShownDuringResize = loops.gripShownDuringResize;
     for (int button : {2, 3, 4, 0})
         Form_MouseMove(button);
     EXPECT_TRUE(moves.empty());
@@ -60,7 +67,6 @@ TEST_F(GripsTest, OnlyTheLeftButtonDragsAndAGripHandsOverItsEdgesWithTheGripsHid
     EXPECT_EQ(gripShownDuringResize, (std::vector<bool>{false, false}));
     for (int i = 0; i < 8; ++i)
         EXPECT_TRUE(f.picture("picSizeGrip", i)->isVisible()) << i;
-    frameLoops() = saved;
 }
 
 TEST_F(GripsTest, EverySizeChangeMovesTheGripsToTheEdges) {

@@ -23,6 +23,7 @@
 #include "tests/core/config/test_save_hooks.h"
 #include "tests/core/qt_app_env.h"
 #include "tests/mainwindow/display/test_display_links.h"
+#include "tests/support/installing.h"
 
 namespace sr::mainwindow::testing {
 
@@ -46,14 +47,14 @@ protected:
         // The fonts the build made into its program folder.
         LoadPrivateFonts(SR_BIN_DIR);
         InstallFontSubstitutes();
-        // What the pass shows on the settings dialog, recorded.
-        dialog = {};
-        settingsDialogLayout() = {
-            [this](const std::string& g) { dialog.glyph = g; }, [this](bool on) { dialog.peakEnabled = on; },
-            [this] { dialog.optionsHidden = true; }, [this] { ++dialog.gridWaitsEnded; }};
     }
 
-    struct DialogSeen {
+    // What the pass shows on the settings dialog, recorded.
+    struct DialogSeen : sr::testing::Installing<SettingsDialogLayout, InstallSettingsDialogLayout> {
+        void showMeterPosition(const std::string& g) override { glyph = g; }
+        void enablePeakOption(bool on) override { peakEnabled = on; }
+        void hideMeterOptions() override { optionsHidden = true; }
+        void endGridWait() override { ++gridWaitsEnded; }
         std::string glyph = "(none)";
         int peakEnabled = -1;
         bool optionsHidden = false;

@@ -1,0 +1,9 @@
+#pragma once
+// The main window's side of the assembly: what its keys, palette buttons, grid, theme, form filling,
+// layout and window frame reach in the windows and subsystems around it. UI thread only.
+
+namespace sr::app {
+
+void BindMainWindowLinks();
+
+} // namespace sr::app
