@@ -16,6 +16,7 @@
 #include "app/palette_startup.h"
 #include "app/settings_fill_context.h"
 #include "app/settings_wiring.h"
+#include "app/startup_wiring.h"
 #include "app/time_announce_wiring.h"
 #include "audio/engine_links.h"
 #include "core/config/account_protection.h"
@@ -79,6 +80,21 @@
 
 namespace sr::app {
 namespace {
+
+// What the report window and the error stop reach: the online services, the exit.
+class ProgramErrorReport final : public ErrorReportProgram {
+public:
+    void sendReport(const std::string& topic, const std::string& message) override {
+        SendReportOnline(topic, message);
+    }
+    void openForum() override { OpenSupportForum(); }
+    void beforeKill() override { config::settings().ConfirmExit = 0; }
+    void endProgram() override { EndProcessNow(); }
+    bool exitWithoutQuestion() override { return mainwindow::ExitWithoutQuestion(); }
+    void showStopMessage(QWidget* owner, const std::string& message) override {
+        ShowStopMessageBox(owner, message);
+    }
+};
 
 // Never destroyed at exit: the report window it holds must not be torn down after the window system.
 std::unique_ptr<QtErrorReportHost>& errorHost() {
@@ -194,7 +210,6 @@ void bindLanguage() {
 }
 
 void bindEngine() {
-    Hooks().lastAudioErrorCode = [] { return BASS_ErrorGetCode(); };
     EngineLinks& l = Links();
     l.ConsoleTrace = [](const std::string& line) { startup::Console(line); };
     l.ReadKeyModifiers = [] {
@@ -229,20 +244,7 @@ struct Check {
 
 Check checkAll() {
     Check c;
-    {
-        const CoreHooks& o = Hooks();
-        SR_FN("CoreHooks", o, errorLogOn);
-        SR_FN("CoreHooks", o, alwaysOnTop);
-        SR_FN("CoreHooks", o, autoSave);
-        SR_FN("CoreHooks", o, minimalView);
-        SR_FN("CoreHooks", o, language);
-        SR_FN("CoreHooks", o, durationPrefix);
-        SR_FN("CoreHooks", o, durationSuffix);
-        SR_FN("CoreHooks", o, versionSuffix);
-        SR_FN("CoreHooks", o, siteUrl);
-        SR_FN("CoreHooks", o, lastAudioErrorCode);
-        SR_FN("CoreHooks", o, now);
-    }
+    { c.flag("CoreHooks", "installed", CoreHooksInstalled()); }
     {
         const startup::StartupHooks& o = startup::startupHooks();
         SR_FN("StartupHooks", o, audioLibraryPresent);
@@ -293,15 +295,7 @@ Check checkAll() {
         SR_FN("StartupHooks", o, pump);
         SR_FN("StartupHooks", o, ctrlHeld);
     }
-    {
-        const config::LoadHooks& o = config::loadHooks();
-        SR_FN("LoadHooks", o, fontExists);
-        SR_FN("LoadHooks", o, shadeColor);
-        SR_FN("LoadHooks", o, loadMIDIOutFixeddatas);
-        SR_FN("LoadHooks", o, prepareSettingsWindow);
-        SR_FN("LoadHooks", o, threadLocale);
-        SR_FN("LoadHooks", o, today);
-    }
+    { c.flag("LoadHooks", "installed", config::LoadHooksInstalled()); }
     {
         const EngineLinks& o = Links();
         SR_FN("EngineLinks", o, MIDIOut);
@@ -396,14 +390,6 @@ Check checkAll() {
     c.flag("Views", "StatusIconView", StatusIconViewSet());
     c.flag("Views", "MidiActions", midi::MidiActionsInstalled());
     c.flag("Views", "ErrorReportHost", CurrentErrorReportHost() != nullptr);
-    if (const QtErrorReportHost* o = errorHost().get()) {
-        SR_FN("QtErrorReportHost", *o, sendReport);
-        SR_FN("QtErrorReportHost", *o, openForum);
-        SR_FN("QtErrorReportHost", *o, beforeKill);
-        SR_FN("QtErrorReportHost", *o, endProgram);
-        SR_FN("QtErrorReportHost", *o, exitWithoutQuestion);
-        SR_FN("QtErrorReportHost", *o, showStopMessage);
-    }
     return c;
 }
 
@@ -415,10 +401,11 @@ Check checkAll() {
 void AssemblePlayer() {
     ui::InputState::install();
     config::installAccountProtection();
-    errorHost() = std::make_unique<QtErrorReportHost>();
-    errorHost()->exitWithoutQuestion = [] { return mainwindow::ExitWithoutQuestion(); };
+    static ProgramErrorReport report;
+    errorHost() = std::make_unique<QtErrorReportHost>(report);
     SetErrorReportHost(errorHost().get());
 
+    BindStartup();
     startup::StartupHooks& h = startup::startupHooks();
     bindMainWindow(h);
     mainwindow::InstallLiveGrid();

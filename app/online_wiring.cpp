@@ -100,15 +100,15 @@ void BindOnlineServices(QtErrorReportHost& reportHost) {
     };
     h.IsUpToDate = [] { online::UpdateNews().IsUpToDate(); };
     h.CheckNotif = [] { online::UpdateNews().CheckNotif(); };
+}
 
-    reportHost.sendReport = [](const std::string& topic, const std::string& message) {
-        online::SendErrorReport(topic, message);
-    };
-    reportHost.openForum = [] {
-        ui::Shell::OpenUrl(
-            QString::fromStdString(startup::programValues().SiteUrl + "/support/posting.php?mode=post&f=11"));
-    };
-    reportHost.beforeKill = [] { config::settings().ConfirmExit = 0; };
+void SendReportOnline(const std::string& topic, const std::string& message) {
+    online::SendErrorReport(topic, message);
+}
+
+void OpenSupportForum() {
+    ui::Shell::OpenUrl(
+        QString::fromStdString(startup::programValues().SiteUrl + "/support/posting.php?mode=post&f=11"));
 }
 
 } // namespace sr::app

@@ -56,7 +56,6 @@ void BindSettingsDialog() {
         if (SettLoaded())
             Sett().btOK_Click();
     };
-    config::loadHooks().prepareSettingsWindow = [] { PrepareSettingsWindow(); };
     startup::StartupHooks& h = startup::startupHooks();
     auto fill = h.FormsLoad;
     h.FormsLoad = [fill](const std::string& formName) {

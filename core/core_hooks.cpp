@@ -1,39 +1,52 @@
 #include "core/core_hooks.h"
 
-#include "core/unbound.h"
-
 namespace sr {
+namespace {
 
-CoreHooks& Hooks() {
-    static CoreHooks hooks = [] {
-        CoreHooks h;
-        h.errorLogOn = [] { return false; };
-        h.alwaysOnTop = [] { return false; };
-        h.autoSave = [] { return false; };
-        h.minimalView = [] { return false; };
-        h.language = [] { return std::string("English"); };
-        h.durationPrefix = [] { return std::string(); };
-        h.durationSuffix = [] { return std::string(); };
-        h.versionSuffix = [] { return std::string(); };
-        h.siteUrl = [] { return std::string(); };
-        SetUnbound(h.lastAudioErrorCode);
-        h.now = [] { return QDateTime::currentDateTime(); };
-        return h;
-    }();
-    return hooks;
+// What core reads before the program installs its implementation.
+class Defaults final : public CoreHooks {
+public:
+    bool errorLogOn() override { return false; }
+    bool alwaysOnTop() override { return false; }
+    bool autoSave() override { return false; }
+    bool minimalView() override { return false; }
+    std::string language() override { return "English"; }
+    std::string durationPrefix() override { return {}; }
+    std::string durationSuffix() override { return {}; }
+    std::string versionSuffix() override { return {}; }
+    std::string siteUrl() override { return {}; }
+    int lastAudioErrorCode() override { return 0; }
+    QDateTime now() override { return QDateTime::currentDateTime(); }
+};
+
+CoreHooks* g_installed = nullptr;
+
+} // namespace
+
+void InstallCoreHooks(CoreHooks* hooks) {
+    g_installed = hooks;
+}
+
+CoreHooks& coreHooks() {
+    static Defaults defaults;
+    return g_installed != nullptr ? *g_installed : defaults;
+}
+
+bool CoreHooksInstalled() {
+    return g_installed != nullptr;
 }
 
 bool ErrorLogOn() {
-    return Hooks().errorLogOn ? Hooks().errorLogOn() : false;
+    return coreHooks().errorLogOn();
 }
 bool AlwaysOnTopOn() {
-    return Hooks().alwaysOnTop ? Hooks().alwaysOnTop() : false;
+    return coreHooks().alwaysOnTop();
 }
 std::string LanguageName() {
-    return Hooks().language ? Hooks().language() : std::string();
+    return coreHooks().language();
 }
 QDateTime Now() {
-    return Hooks().now ? Hooks().now() : QDateTime::currentDateTime();
+    return coreHooks().now();
 }
 
 } // namespace sr

@@ -1,34 +1,39 @@
 #pragma once
 // What core's services read from the subsystems above them (the loaded settings, start-up's values,
-// the audio layer's last error, the clock). Start-up binds these once the settings are loaded; until
-// then the defaults below apply (log off, not on top, no suffix, the system clock).
+// the audio layer's last error, the clock). The program implements it; until it is installed core reads
+// the defaults (log off, not on top, English, no frame, no suffix, no site, no audio error, the system
+// clock), as unit tests of core's services do.
 //
-// Thread contract: bound on the user-interface thread before other threads start; read on the
+// Thread contract: installed on the user-interface thread before other threads start; read on the
 // user-interface thread only.
 #include <QDateTime>
-#include <functional>
 #include <string>
 
 namespace sr {
 
-struct CoreHooks {
-    std::function<bool()> errorLogOn;            // setting ErrorLog is non-zero
-    std::function<bool()> alwaysOnTop;           // setting AlwaysOnTop is 1
-    std::function<bool()> autoSave;              // setting AutoSave is 1
-    std::function<bool()> minimalView;           // setting MinimalView is 1
-    std::function<std::string()> language;       // setting Language
-    std::function<std::string()> durationPrefix; // text before "duration" in JDispDurationEncap
-    std::function<std::string()> durationSuffix; // text after it
-    std::function<std::string()> versionSuffix;  // "" for a release, " PR" for a pre-release
-    std::function<std::string()> siteUrl;        // the product site
-    std::function<int()> lastAudioErrorCode;     // the audio layer's BASS_ErrorGetCode
-    std::function<QDateTime()> now;              // local time for logs and reports
+class CoreHooks {
+public:
+    virtual ~CoreHooks() = default;
+    virtual bool errorLogOn() = 0;            // setting ErrorLog is non-zero
+    virtual bool alwaysOnTop() = 0;           // setting AlwaysOnTop is 1
+    virtual bool autoSave() = 0;              // setting AutoSave is 1
+    virtual bool minimalView() = 0;           // setting MinimalView is 1
+    virtual std::string language() = 0;       // setting Language
+    virtual std::string durationPrefix() = 0; // text before "duration" in JDispDurationEncap
+    virtual std::string durationSuffix() = 0; // text after it
+    virtual std::string versionSuffix() = 0;  // "" for a release, " PR" for a pre-release
+    virtual std::string siteUrl() = 0;        // the product site
+    virtual int lastAudioErrorCode() = 0;     // the audio layer's BASS_ErrorGetCode
+    virtual QDateTime now() = 0;              // local time for logs and reports
 };
 
-// The program's hooks; every member is set (to a default) on first use.
-CoreHooks& Hooks();
+// nullptr takes it away (core reads the defaults again).
+void InstallCoreHooks(CoreHooks* hooks);
+// The installed implementation, or the defaults.
+CoreHooks& coreHooks();
+bool CoreHooksInstalled();
 
-// Convenience readers that fall back to the defaults when a hook was cleared.
+// Shorthands of the readers used most.
 bool ErrorLogOn();
 bool AlwaysOnTopOn();
 std::string LanguageName();

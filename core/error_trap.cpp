@@ -190,7 +190,7 @@ std::size_t PendingPostedErrors() {
 }
 
 std::string VersionText() {
-    std::string suffix = Hooks().versionSuffix ? Hooks().versionSuffix() : std::string();
+    const std::string suffix = coreHooks().versionSuffix();
     return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." +
            std::to_string(kVersionRevision) + suffix;
 }
@@ -213,7 +213,7 @@ std::string BuildErrorReport(const std::string& version, const std::string& site
 }
 
 std::string BuildErrorNotice(const std::string& report) {
-    const std::string site = Hooks().siteUrl ? Hooks().siteUrl() : std::string();
+    const std::string site = coreHooks().siteUrl();
     return LanguageIniText("ErrorNotice1") + kCrLf + kCrLf + LanguageIniText("ErrorNotice2") + " " + site +
            "/support " + LanguageIniText("ErrorNotice3") + kCrLf + kCrLf + report + kCrLf +
            LanguageIniText("ErrorNotice4") + kCrLf + kCrLf + LanguageIniText("ErrorNotice5") + kCrLf + kCrLf +

@@ -33,7 +33,7 @@ constexpr CodeName kBassNames[] = {
 };
 
 int LastAudioErrorCode() {
-    return Hooks().lastAudioErrorCode ? Hooks().lastAudioErrorCode() : 0;
+    return coreHooks().lastAudioErrorCode();
 }
 
 } // namespace
@@ -72,7 +72,7 @@ void ErrDisp(const std::string& kind, bool blink, const std::string& tooltip) {
         const std::string ch = StatusIconCharacter(kind);
         if (!ch.empty())
             v->SetStatusCharacter(ch);
-        if (kind == "save" && Hooks().autoSave && Hooks().autoSave())
+        if (kind == "save" && coreHooks().autoSave())
             v->StartSaveTimer();
         if (kind == "wait")
             v->SetStatusBackToPlayingColor();
@@ -81,7 +81,7 @@ void ErrDisp(const std::string& kind, bool blink, const std::string& tooltip) {
             v->SetStatusVisible(false);
         } else {
             v->SetStatusVisible(true);
-            if (Hooks().minimalView && Hooks().minimalView())
+            if (coreHooks().minimalView())
                 v->HidePlayModeLabels();
         }
     } catch (...) {

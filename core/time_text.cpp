@@ -13,9 +13,7 @@ namespace sr {
 namespace {
 
 std::string Framed(const std::string& text) {
-    std::string prefix = Hooks().durationPrefix ? Hooks().durationPrefix() : std::string();
-    std::string suffix = Hooks().durationSuffix ? Hooks().durationSuffix() : std::string();
-    return prefix + text + suffix;
+    return coreHooks().durationPrefix() + text + coreHooks().durationSuffix();
 }
 
 std::string TwoDigits(std::int64_t n) {

@@ -1,6 +1,5 @@
 #include "mainwindow/main_window_entry.h"
 
-#include "core/config/load_hooks.h"
 #include "core/config/settings_save.h"
 #include "core/config/settings_values.h"
 #include "core/startup/startup_hooks.h"
@@ -60,11 +59,6 @@ void InstallMainWindowHooks() {
         FormsLoad(formName);
         if (fill)
             fill(formName);
-    };
-    // The settings load's caption-font check and tool-colour shading are the window's rules.
-    config::loadHooks().fontExists = [](const std::string& face) { return FontExists(face); };
-    config::loadHooks().shadeColor = [](std::int32_t colour, std::int16_t offset) {
-        return ShadeColor(colour, offset);
     };
 }
 

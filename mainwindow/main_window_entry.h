@@ -8,8 +8,7 @@ namespace sr::mainwindow {
 
 // Loads frmMain hidden and binds the engine's button view and helpers to it.
 void LoadMainWindow();
-// Plugs the main window into the start-up hooks (loadMainWindow, mainWindow, FormDraw, showMainWindow) and
-// the exit save's window state, and the settings load's font check and shading.
+// Plugs the main window into the start-up hooks (loadMainWindow, mainWindow, FormDraw, showMainWindow).
 void InstallMainWindowHooks();
 
 } // namespace sr::mainwindow

@@ -1,7 +1,6 @@
 #include "midi/midi_control.h"
 
 #include "audio/engine_links.h"
-#include "core/config/load_hooks.h"
 #include "core/startup/startup_hooks.h"
 #include "midi/midi_bindings.h"
 #include "midi/midi_devices.h"
@@ -17,7 +16,6 @@ void RegisterMidiControl() {
     h.TimerMIDIDevices_Timer = [] { TimerMIDIDevices_Timer(); };
     h.LoadMIDIPresets = [] { LoadMIDIPresets(); };
     h.SetMIDIOutFixedDevice = [] { SetMIDIOutFixedDevice(); };
-    config::loadHooks().loadMIDIOutFixeddatas = [] { LoadMIDIOutFixeddatas(); };
     Links().MIDIOut = [](const std::string& message, std::int32_t port) { MIDIOut(message, port); };
     Links().MidiOutHandle = Ports().MidiOutHandle;
     PublishSlotLeds();

@@ -4,7 +4,6 @@
 #include <QLocale>
 #include <algorithm>
 
-#include "core/unbound.h"
 #include "platform/os/screen_fonts.h"
 
 namespace sr::config {
@@ -22,13 +21,37 @@ int defaultThreadLocale() {
     return QLocale::system().language() == QLocale::French ? 1036 : 1033;
 }
 
+std::string defaultToday() {
+    return QDate::currentDate().toString("yyyy-MM-dd").toStdString();
+}
+
+namespace {
+
+class Defaults final : public LoadHooks {
+public:
+    bool fontExists(const std::string& fontName) override { return defaultFontExists(fontName); }
+    int32_t shadeColor(int32_t colour, int16_t offset) override { return defaultShadeColor(colour, offset); }
+    void loadMIDIOutFixeddatas() override {}
+    void prepareSettingsWindow() override {}
+    int threadLocale() override { return defaultThreadLocale(); }
+    std::string today() override { return defaultToday(); }
+};
+
+LoadHooks* g_installed = nullptr;
+
+} // namespace
+
+void InstallLoadHooks(LoadHooks* hooks) {
+    g_installed = hooks;
+}
+
 LoadHooks& loadHooks() {
-    static LoadHooks h{
-        defaultFontExists,   defaultShadeColor,
-        Unbound<void>,       Unbound<void>,
-        defaultThreadLocale, [] { return QDate::currentDate().toString("yyyy-MM-dd").toStdString(); },
-    };
-    return h;
+    static Defaults defaults;
+    return g_installed != nullptr ? *g_installed : defaults;
+}
+
+bool LoadHooksInstalled() {
+    return g_installed != nullptr;
 }
 
 } // namespace sr::config

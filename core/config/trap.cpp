@@ -4,19 +4,16 @@
 
 namespace sr::config {
 namespace {
-TrapObserver& observer() {
-    static TrapObserver o;
-    return o;
-}
+TrapObserver* g_observer = nullptr;
 } // namespace
 
-void setTrapObserver(TrapObserver o) {
-    observer() = std::move(o);
+void setTrapObserver(TrapObserver* observer) {
+    g_observer = observer;
 }
 
 void trapError(const char* site, const std::exception& e) {
-    if (observer())
-        observer()(site, e);
+    if (g_observer != nullptr)
+        g_observer->trapped(site, e);
     ErrorTrap(site); // takes the number and description from the error being handled
 }
 

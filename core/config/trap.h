@@ -2,7 +2,6 @@
 // Hands an error caught in the settings code to the program's common error handler with its error
 // site ("modMain.LoadSRini").
 #include <exception>
-#include <functional>
 
 namespace sr::config {
 
@@ -10,7 +9,12 @@ namespace sr::config {
 void trapError(const char* site, const std::exception& e);
 
 // Receives every trapped error before the common handler does (tests count reports with it).
-using TrapObserver = std::function<void(const char* site, const std::exception& e)>;
-void setTrapObserver(TrapObserver observer);
+class TrapObserver {
+public:
+    virtual ~TrapObserver() = default;
+    virtual void trapped(const char* site, const std::exception& e) = 0;
+};
+// nullptr takes it away.
+void setTrapObserver(TrapObserver* observer);
 
 } // namespace sr::config

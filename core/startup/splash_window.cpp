@@ -22,10 +22,7 @@ QPointer<SplashWindow>& splashInstance() {
     return w;
 }
 
-std::function<void()>& unloadHandler() {
-    static std::function<void()> h;
-    return h;
-}
+SplashUnloadHandler* g_unloadHandler = nullptr;
 
 QLabel* makeLabel(QWidget* parent, double left, double top, double w, double h, Qt::Alignment align) {
     auto* l = new QLabel(parent);
@@ -115,12 +112,12 @@ void unloadSplash() {
         return;
     delete splashInstance().data();
     splashInstance() = nullptr;
-    if (unloadHandler())
-        unloadHandler()();
+    if (g_unloadHandler != nullptr)
+        g_unloadHandler->splashUnloaded();
 }
 
-void setSplashUnloadHandler(std::function<void()> handler) {
-    unloadHandler() = std::move(handler);
+void setSplashUnloadHandler(SplashUnloadHandler* handler) {
+    g_unloadHandler = handler;
 }
 
 } // namespace sr::startup

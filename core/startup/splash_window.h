@@ -3,7 +3,6 @@
 // stage and a progress bar. Loaded at its first use, shown by start-up, unloaded at the end of it.
 // UI thread only.
 #include <QWidget>
-#include <functional>
 
 class QFrame;
 class QLabel;
@@ -43,7 +42,13 @@ private:
 SplashWindow& splash();
 void unloadSplash();
 
-// Called when the splash unloads (the main window hides its start-up cover then).
-void setSplashUnloadHandler(std::function<void()> handler);
+// Told when the splash unloads (the main window hides its start-up cover then).
+class SplashUnloadHandler {
+public:
+    virtual ~SplashUnloadHandler() = default;
+    virtual void splashUnloaded() = 0;
+};
+// nullptr: nobody is told.
+void setSplashUnloadHandler(SplashUnloadHandler* handler);
 
 } // namespace sr::startup

@@ -13,7 +13,6 @@
 #include "core/config/settings_load.h"
 #include "core/config/settings_save.h"
 #include "core/config/settings_values.h"
-#include "core/core_hooks.h"
 #include "core/err_log.h"
 #include "core/error_trap.h"
 #include "core/ini_objects.h"
@@ -396,28 +395,20 @@ void audioAndMainWindow() {
     }
 }
 
-// What core's services read from the settings and from start-up.
-void bindCoreHooks() {
-    CoreHooks& h = Hooks();
-    h.errorLogOn = [] { return settings().ErrorLog.toNumber() != 0; };
-    h.alwaysOnTop = [] { return settings().AlwaysOnTop == 1; };
-    h.autoSave = [] { return settings().AutoSave == 1; };
-    h.minimalView = [] { return settings().MinimalView == 1; };
-    h.language = [] { return settings().Language; };
-    h.durationPrefix = [] { return settings().DurationPrefix; };
-    h.durationSuffix = [] { return settings().DurationSuffix; };
-    h.versionSuffix = [] { return std::string(kVersionSuffix); };
-    h.siteUrl = [] { return programValues().SiteUrl; };
-}
+// The splash's unload reveals the main window's controls.
+class CoverOnSplashUnload final : public SplashUnloadHandler {
+public:
+    void splashUnloaded() override { hooks().hideStartupCover(); }
+};
 
 } // namespace
 
 StartResult Main(const std::vector<std::string>& args, const std::string& programFolder) {
     const bool resetting = runState().ResettingSettings == 1;
     config::BindIniObjects(programFolder);
-    bindCoreHooks();
     // The splash's unload reveals the main window's controls.
-    setSplashUnloadHandler([] { hooks().hideStartupCover(); });
+    static CoverOnSplashUnload cover;
+    setSplashUnloadHandler(&cover);
     ErrorCount = 0;
     ErrorCountMax = 4;
     setStartingValues();

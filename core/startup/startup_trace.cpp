@@ -31,17 +31,21 @@ std::string secondsText(int64_t ms) {
     return (negative ? "-" : "") + whole + f.decimal + frac;
 }
 
-StartupTrace::StartupTrace(std::function<int64_t()> tick) : m_tick(tick ? std::move(tick) : monotonicMs) {}
+StartupTrace::StartupTrace(TraceClock* clock) : m_clock(clock) {}
+
+int64_t StartupTrace::tick() {
+    return m_clock != nullptr ? m_clock->ms() : monotonicMs();
+}
 
 void StartupTrace::reset() {
     m_text.clear();
     m_totalMs = 0;
-    m_lastTick = m_tick();
+    m_lastTick = tick();
 }
 
 void StartupTrace::fill(const std::string& step) {
-    m_stepMs = m_tick() - m_lastTick;
-    m_lastTick = m_tick();
+    m_stepMs = tick() - m_lastTick;
+    m_lastTick = tick();
     m_totalMs += m_stepMs;
     m_text += secondsText(m_stepMs) + " : " + step + "\r\n";
 }

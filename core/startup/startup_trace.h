@@ -2,15 +2,21 @@
 // The start-up trace: one line per finished step with its duration, written to Trace_start.log when
 // the command line asks for it. UI thread only.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace sr::startup {
 
+// A millisecond tick source (tests give their own).
+class TraceClock {
+public:
+    virtual ~TraceClock() = default;
+    virtual int64_t ms() = 0;
+};
+
 class StartupTrace {
 public:
-    // The millisecond tick source (tests inject one).
-    explicit StartupTrace(std::function<int64_t()> tick = {});
+    // nullptr: the monotonic clock.
+    explicit StartupTrace(TraceClock* clock = nullptr);
 
     void reset();                       // TraceTotalMs = 0, TraceLastTick = now
     void fill(const std::string& step); // FillTraceLog
@@ -23,7 +29,8 @@ public:
     void write(const std::string& path) const;
 
 private:
-    std::function<int64_t()> m_tick;
+    int64_t tick();
+    TraceClock* m_clock;
     std::string m_text;
     int64_t m_lastTick = 0, m_stepMs = 0, m_totalMs = 0;
 };

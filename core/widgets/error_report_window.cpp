@@ -33,7 +33,8 @@ std::string ComposeReportMessage(const std::string& description, const std::stri
     return m + description + "\r\n\r\n\r\nError report:\r\n" + report;
 }
 
-frmReportError::frmReportError(QWidget* owner) : QDialog(owner) {
+frmReportError::frmReportError(QWidget* owner, ReportWindowActions* actions)
+    : QDialog(owner), m_actions(actions) {
     setObjectName("frmReportError");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(false);
@@ -102,8 +103,8 @@ frmReportError::frmReportError(QWidget* owner) : QDialog(owner) {
     connect(btCancel, &QPushButton::clicked, this, [this] { btCancel_Click(); });
     connect(btOK, &QPushButton::clicked, this, [this] { btOK_Click(); });
     connect(btGoForum, &QPushButton::clicked, this, [this] {
-        if (openForum)
-            openForum();
+        if (m_actions != nullptr)
+            m_actions->openForum();
     });
     connect(TimerResetCount, &QTimer::timeout, this, [this] { TimerResetCount_Timer(); });
     // The prompt goes away as soon as the user types.
@@ -130,7 +131,7 @@ bool frmReportError::eventFilter(QObject* watched, QEvent* event) {
         const QString prompt = Q(m_descriptionPrompt);
         if (!prompt.isEmpty())
             text.remove(prompt);
-        btOK->setEnabled(sendReport && text != prompt && text.size() > 10);
+        btOK->setEnabled(m_actions != nullptr && text != prompt && text.size() > 10);
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -167,8 +168,8 @@ void frmReportError::btCancel_Click() {
     hide();
     if (QWidget* owner = parentWidget())
         owner->activateWindow();
-    if (ckKill->isChecked() && killProgram)
-        killProgram();
+    if (ckKill->isChecked() && m_actions != nullptr)
+        m_actions->killProgram();
 }
 
 void frmReportError::btOK_Click() {
@@ -179,8 +180,8 @@ void frmReportError::btOK_Click() {
     ErrorReportMessage =
         ComposeReportMessage(txtDescription->toPlainText().toStdString(), txtEmail->text().toStdString(),
                              m_emailPlaceholder, ErrorReport);
-    if (sendReport)
-        sendReport(ErrorReportTopic, ErrorReportMessage);
+    if (m_actions != nullptr)
+        m_actions->sendReport(ErrorReportTopic, ErrorReportMessage);
 }
 
 void frmReportError::TimerResetCount_Timer() {
@@ -204,34 +205,41 @@ void frmReportError::closeEvent(QCloseEvent* event) {
     btCancel_Click();
 }
 
-QtErrorReportHost::QtErrorReportHost(QWidget* mainWindow) : m_main(mainWindow) {
-    endProgram = [] {
-        std::fflush(nullptr);
-        std::_Exit(0);
-    };
-    showStopMessage = [](QWidget* owner, const std::string& message) {
-        QMessageBox box(QMessageBox::Critical, kProgramName, Q(message), QMessageBox::Ok, owner);
-        box.exec();
-    };
+void ShowStopMessageBox(QWidget* owner, const std::string& message) {
+    QMessageBox box(QMessageBox::Critical, kProgramName, Q(message), QMessageBox::Ok, owner);
+    box.exec();
 }
+
+void EndProcessNow() {
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+QtErrorReportHost::QtErrorReportHost(ErrorReportProgram& program, QWidget* mainWindow)
+    : m_program(program), m_main(mainWindow) {}
 
 QtErrorReportHost::~QtErrorReportHost() {
     delete m_window;
 }
 
 frmReportError* QtErrorReportHost::Window() {
-    if (!m_window) {
-        m_window = new frmReportError(m_main);
-        m_window->sendReport = sendReport;
-        m_window->openForum = openForum;
-        m_window->killProgram = [this] {
-            if (beforeKill)
-                beforeKill();
-            if (m_main)
-                m_main->close();
-        };
-    }
+    if (!m_window)
+        m_window = new frmReportError(m_main, this);
     return m_window;
+}
+
+void QtErrorReportHost::sendReport(const std::string& topic, const std::string& message) {
+    m_program.sendReport(topic, message);
+}
+
+void QtErrorReportHost::openForum() {
+    m_program.openForum();
+}
+
+void QtErrorReportHost::killProgram() {
+    m_program.beforeKill();
+    if (m_main)
+        m_main->close();
 }
 
 void QtErrorReportHost::SetMainWindow(QWidget* mainWindow) {
@@ -266,11 +274,11 @@ void QtErrorReportHost::StopProgram(const std::string& message) {
         w->close();
         w->hide();
     }
-    showStopMessage(m_main, message);
+    m_program.showStopMessage(m_main, message);
     // The normal exit, without the quit question: a "No" there must not leave a stop that saves nothing.
-    if (!(exitWithoutQuestion && exitWithoutQuestion()) && m_main)
+    if (!m_program.exitWithoutQuestion() && m_main)
         m_main->close();
-    endProgram();
+    m_program.endProgram();
 }
 
 void QtErrorReportHost::CopyToClipboard(const std::string& text) {

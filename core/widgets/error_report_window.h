@@ -1,6 +1,7 @@
 #pragma once
-// A minimal error-report window and the Qt host that ErrorTrap uses in the program. The online
-// services replace the window's send and forum actions through the hooks below.
+// A minimal error-report window and the Qt host that ErrorTrap uses in the program. What they reach in
+// the program (the online services' send and forum page, the program's exit) is an interface the program
+// implements.
 //
 // Thread contract: user-interface thread only.
 #include <QCheckBox>
@@ -11,7 +12,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-#include <functional>
 #include <string>
 
 #include "core/error_report_host.h"
@@ -23,19 +23,26 @@ namespace sr {
 std::string ComposeReportMessage(const std::string& description, const std::string& email,
                                  const std::string& emailPlaceholder, const std::string& report);
 
+// What the report window's buttons do.
+class ReportWindowActions {
+public:
+    virtual ~ReportWindowActions() = default;
+    // Posts `message` under `topic` (the online services' account bridge).
+    virtual void sendReport(const std::string& topic, const std::string& message) = 0;
+    // Opens the support forum's new-topic page.
+    virtual void openForum() = 0;
+    // Ends the program when the user ticked ckKill and cancelled (sets ConfirmExit to 0 first).
+    virtual void killProgram() = 0;
+};
+
 class frmReportError : public QDialog {
     Q_OBJECT
 public:
-    explicit frmReportError(QWidget* owner = nullptr);
+    // Without actions nothing is sent (Send stays disabled), and the forum and the close do nothing.
+    explicit frmReportError(QWidget* owner = nullptr, ReportWindowActions* actions = nullptr);
 
     void Fill(const ReportWindowTexts& texts);
-
-    // Posts `message` under `topic` (the online services' account bridge); unset: nothing is sent.
-    std::function<void(const std::string& topic, const std::string& message)> sendReport;
-    // Opens the support forum's new-topic page; unset: nothing happens.
-    std::function<void()> openForum;
-    // Ends the program when the user ticked ckKill and cancelled (sets ConfirmExit to 0 first).
-    std::function<void()> killProgram;
+    void SetActions(ReportWindowActions* actions) { m_actions = actions; }
 
     QLabel* lblFuse;
     QPlainTextEdit* txtDescription;
@@ -62,13 +69,37 @@ private:
     void RestartResetTimer();
     std::string m_emailPlaceholder;
     std::string m_descriptionPrompt;
+    ReportWindowActions* m_actions;
 };
+
+// What the report window and the stop at too many errors reach in the program.
+class ErrorReportProgram {
+public:
+    virtual ~ErrorReportProgram() = default;
+    // The report window's send and forum page, and what runs before the main window closes after Cancel
+    // with ckKill ticked (the quit question is turned off there).
+    virtual void sendReport(const std::string& topic, const std::string& message) = 0;
+    virtual void openForum() = 0;
+    virtual void beforeKill() = 0;
+    // How the program ends after the stop message.
+    virtual void endProgram() = 0;
+    // The program's own exit without its quit question (settings saved, audio freed); false when it
+    // cannot run yet (the stop then only closes the main window).
+    virtual bool exitWithoutQuestion() = 0;
+    // Shows the stop message over `owner`.
+    virtual void showStopMessage(QWidget* owner, const std::string& message) = 0;
+};
+
+// The stop message as the program shows it: a critical message box over `owner`.
+void ShowStopMessageBox(QWidget* owner, const std::string& message);
+// Leaves at once with code 0, the output flushed.
+[[noreturn]] void EndProcessNow();
 
 // The host of the program: the window above, the clipboard, the system log, and the stop at too many
 // errors (every other window unloaded, the message, the main window closed, the program ended).
-class QtErrorReportHost : public ErrorReportHost {
+class QtErrorReportHost : public ErrorReportHost, private ReportWindowActions {
 public:
-    explicit QtErrorReportHost(QWidget* mainWindow = nullptr);
+    explicit QtErrorReportHost(ErrorReportProgram& program, QWidget* mainWindow = nullptr);
     ~QtErrorReportHost() override;
 
     // The window the report and the stop message stand above: the splash during start-up, then the main
@@ -79,19 +110,6 @@ public:
     // window raised at the end of start-up must not cover it).
     void RaiseReportWindow();
 
-    // Given to the report window when it is made: the send, the forum page, and what runs before the
-    // main window closes after Cancel with ckKill ticked (the quit question is turned off there).
-    std::function<void(const std::string& topic, const std::string& message)> sendReport;
-    std::function<void()> openForum;
-    std::function<void()> beforeKill;
-    // How the program ends after the stop message (default: leave at once with code 0).
-    std::function<void()> endProgram;
-    // The program's own exit without its quit question (settings saved, audio freed); false when it
-    // cannot run yet. Bound by the assembly; without it the stop only closes the main window.
-    std::function<bool()> exitWithoutQuestion;
-    // Shows the stop message (default: a critical message box over the main window).
-    std::function<void(QWidget* owner, const std::string& message)> showStopMessage;
-
     bool IsReportWindowVisible() const override;
     void StopProgram(const std::string& message) override;
     void CopyToClipboard(const std::string& text) override;
@@ -99,6 +117,11 @@ public:
     void ShowReportWindow(const ReportWindowTexts& texts) override;
 
 private:
+    void sendReport(const std::string& topic, const std::string& message) override;
+    void openForum() override;
+    void killProgram() override;
+
+    ErrorReportProgram& m_program;
     QPointer<QWidget> m_main;
     QPointer<frmReportError> m_window;
 };

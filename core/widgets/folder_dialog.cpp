@@ -4,13 +4,13 @@
 
 namespace sr {
 namespace {
-std::function<std::string(const std::string&, const std::string&)> g_browseAnswer;
+testing::FolderAnswer* g_browseAnswer = nullptr;
 } // namespace
 
 std::string BrowseForFolder(QWidget* owner, const std::string& caption, const std::string& prompt,
                             const std::string& startFolder) {
-    if (g_browseAnswer)
-        return g_browseAnswer(caption, startFolder);
+    if (g_browseAnswer != nullptr)
+        return g_browseAnswer->answer(caption, startFolder);
     QFileDialog dialog(owner, QString::fromStdString(caption), QString::fromStdString(startFolder));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
@@ -23,8 +23,8 @@ std::string BrowseForFolder(QWidget* owner, const std::string& caption, const st
 }
 
 namespace testing {
-void SetBrowseForFolderAnswer(std::function<std::string(const std::string&, const std::string&)> f) {
-    g_browseAnswer = std::move(f);
+void SetBrowseForFolderAnswer(FolderAnswer* answer) {
+    g_browseAnswer = answer;
 }
 } // namespace testing
 

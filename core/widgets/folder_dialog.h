@@ -2,7 +2,6 @@
 // The folder chooser.
 //
 // Thread contract: user-interface thread only.
-#include <functional>
 #include <string>
 
 class QWidget;
@@ -14,9 +13,14 @@ std::string BrowseForFolder(QWidget* owner, const std::string& caption, const st
                             const std::string& startFolder);
 
 namespace testing {
-// Answers BrowseForFolder instead of showing the dialog (empty function: show it).
-void SetBrowseForFolderAnswer(
-    std::function<std::string(const std::string& caption, const std::string& start)> f);
+// Answers BrowseForFolder instead of showing the dialog.
+class FolderAnswer {
+public:
+    virtual ~FolderAnswer() = default;
+    virtual std::string answer(const std::string& caption, const std::string& start) = 0;
+};
+// nullptr: the dialog shows again.
+void SetBrowseForFolderAnswer(FolderAnswer* answer);
 } // namespace testing
 
 } // namespace sr

@@ -143,13 +143,10 @@ TEST_F(Assembly, ChecksEveryMemberTheTablesDeclare) {
     const auto checked = sr::app::CheckedInterfaces();
     const std::set<std::string> have(checked.begin(), checked.end());
     const std::pair<const char*, const char*> tables[] = {
-        {"core/core_hooks.h", "CoreHooks"},
         {"core/startup/startup_hooks.h", "StartupHooks"},
-        {"core/config/load_hooks.h", "LoadHooks"},
         {"audio/engine_links.h", "EngineLinks"},
         {"mainwindow/grid_state.h", "GridLinks"},
         {"mainwindow/grid_state.h", "GridMidi"},
-        {"core/widgets/error_report_window.h", "QtErrorReportHost"},
     };
     for (const auto& [header, table] : tables) {
         const auto declared = declaredMembers(header, table);

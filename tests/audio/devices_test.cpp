@@ -151,7 +151,7 @@ TEST_F(DevicesTest, SingleOutputModePlaysStraightOnTheDevice) {
 TEST_F(DevicesTest, OutputThatDoesNotOpenIsShownNamingTheDevice) {
     RecordingStatusIcon icon;
     SetStatusIconView(&icon);
-    Hooks().errorLogOn = [] { return true; };
+    core.logOn = true;
     auto errorLog = [&] {
         std::ifstream in(dir.file("Error.log"), std::ios::binary);
         std::stringstream ss;

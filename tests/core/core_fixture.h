@@ -3,13 +3,13 @@
 // and a high error limit, so that a test can check which site reported an error.
 #include <gtest/gtest.h>
 
-#include "core/core_hooks.h"
 #include "core/error_trap.h"
 #include "core/ini_objects.h"
 #include "core/program_folder.h"
 #include "core/vb_convert.h"
 #include "tests/core/recording_host.h"
 #include "tests/platform/ini/ini_test_util.h"
+#include "tests/support/test_core_hooks.h"
 
 namespace sr::testing {
 
@@ -24,11 +24,10 @@ protected:
         ErrorCountMax = 1000;
         ErrorReportTopic.clear();
         SetErrorReportHost(&host);
-        Hooks().now = [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); };
+        core.clock = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
     }
     void TearDown() override {
         SetErrorReportHost(nullptr);
-        Hooks() = CoreHooks{};
         ErrorCountMax = 4;
     }
     void WriteLanguage(const std::string& body) { WriteBytes(dir.file("language.ini"), body); }
@@ -44,6 +43,7 @@ protected:
 
     TempFolder dir;
     RecordingHost host;
+    TestCoreHooks core;
 };
 
 } // namespace sr::testing

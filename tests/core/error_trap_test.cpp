@@ -5,7 +5,6 @@
 #include <QWidget>
 #include <thread>
 
-#include "core/core_hooks.h"
 #include "core/err_log.h"
 #include "core/error_report_host.h"
 #include "core/error_trap.h"
@@ -16,7 +15,9 @@
 #include "platform/os/event_log.h"
 #include "tests/core/qt_app_env.h"
 #include "tests/core/recording_host.h"
+#include "tests/core/test_report_program.h"
 #include "tests/platform/ini/ini_test_util.h"
+#include "tests/support/test_core_hooks.h"
 
 using namespace sr;
 using sr::testing::ReadBytes;
@@ -40,9 +41,8 @@ protected:
                                              "ErrorNotification=Error notification\r\n");
         LanguageIni.SetFileName(dir.file("language.ini"));
         LanguageIni.SetSection("English");
-        Hooks().siteUrl = [] { return std::string("https://example.invalid"); };
-        Hooks().now = [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); };
-        Hooks().errorLogOn = [this] { return logOn; };
+        core.site = "https://example.invalid";
+        core.clock = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
         ErrorCount = 0;
         ErrorCountMax = 4;
         ErrorReport.clear();
@@ -65,7 +65,7 @@ protected:
 
     TempFolder dir;
     sr::testing::RecordingHost host;
-    bool logOn = false;
+    sr::testing::TestCoreHooks core;
 };
 
 TEST_F(ErrorTrapTest, ReportTopicAndNoticeHaveTheirLayouts) {
@@ -172,7 +172,7 @@ TEST_F(ErrorTrapTest, ErrLogWritesNewestFirstOnlyWhenOnOrForced) {
     ErrLog("", "Starting program");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(log))) << "log off: no file is created";
     ErrLog("", "forced", true);
-    logOn = true;
+    core.logOn = true;
     ErrLog("Bass, code: 3 x.wav", "context");
     const std::string stamp = ShortDateText() + " " + LongTimeText();
     EXPECT_EQ(ReadBytes(log),
@@ -192,7 +192,8 @@ TEST_F(ErrorTrapTest, ReportWindowResetsTheCountTenSecondsAfterItIsHidden) {
     QWidget main;
     main.resize(800, 600);
     main.show();
-    QtErrorReportHost qtHost(&main);
+    sr::testing::TestReportProgram program;
+    QtErrorReportHost qtHost(program, &main);
     SetErrorReportHost(&qtHost);
     Raise("modA.F", 5, "x", 0);
     frmReportError* w = qtHost.Window();
@@ -203,20 +204,12 @@ TEST_F(ErrorTrapTest, ReportWindowResetsTheCountTenSecondsAfterItIsHidden) {
     EXPECT_FALSE(w->TimerResetCount->isActive()) << "ErrorTrap does not start the reset timer";
 
     QTest::keyClicks(w->txtDescription, "It stopped when I pressed a button");
-    EXPECT_FALSE(w->btOK->isEnabled()) << "nothing to send with: no sender installed";
-    std::string sentTopic, sentMessage;
-    w->sendReport = [&](const std::string& topic, const std::string& message) {
-        sentTopic = topic;
-        sentMessage = message;
-    };
-    QTest::keyClick(w->txtDescription, Qt::Key_Backspace);
-    QTest::keyClick(w->txtDescription, 'n');
     EXPECT_TRUE(w->btOK->isEnabled());
     w->btOK_Click();
     EXPECT_FALSE(w->btOK->isEnabled());
-    EXPECT_EQ(sentTopic, "1.0.0:modA.F:x at line 0");
-    EXPECT_EQ(sentMessage, ComposeReportMessage("It stopped when I pressed a button", "Your e-mail",
-                                                "Your e-mail", ErrorReport));
+    EXPECT_EQ(program.sentTopic, "1.0.0:modA.F:x at line 0");
+    EXPECT_EQ(program.sentMessage, ComposeReportMessage("It stopped when I pressed a button", "Your e-mail",
+                                                        "Your e-mail", ErrorReport));
     EXPECT_TRUE(w->TimerResetCount->isActive());
     w->TimerResetCount->stop();
 
@@ -242,11 +235,9 @@ TEST_F(ErrorTrapTest, ReportWindowResetsTheCountTenSecondsAfterItIsHidden) {
 TEST_F(ErrorTrapTest, ReportWindowSendsOnlyAnOwnDescriptionAndCancelEndsTheProgram) {
     QWidget main;
     main.show();
-    QtErrorReportHost qtHost(&main);
-    int killed = 0;
-    std::string sent;
-    qtHost.sendReport = [&](const std::string&, const std::string& message) { sent = message; };
-    qtHost.beforeKill = [&] { ++killed; };
+    sr::testing::TestReportProgram program;
+    QtErrorReportHost qtHost(program, &main);
+    const std::string& sent = program.sentMessage;
     SetErrorReportHost(&qtHost);
     Raise("modA.F", 5, "x", 0);
     frmReportError* w = qtHost.Window();
@@ -282,7 +273,7 @@ TEST_F(ErrorTrapTest, ReportWindowSendsOnlyAnOwnDescriptionAndCancelEndsTheProgr
     // window.
     EXPECT_TRUE(w->ckKill->isChecked());
     w->btCancel_Click();
-    EXPECT_EQ(killed, 1);
+    EXPECT_EQ(program.kills, 1);
     EXPECT_FALSE(main.isVisible());
     SetErrorReportHost(&host);
 }
@@ -292,20 +283,25 @@ TEST_F(ErrorTrapTest, StopUnloadsOtherWindowsClosesTheMainOneAndEnds) {
     main.show();
     QWidget other;
     other.show();
-    QtErrorReportHost qtHost(&main);
-    std::string shownMessage;
-    bool ended = false;
-    qtHost.showStopMessage = [&](QWidget*, const std::string& m) { shownMessage = m; };
-    qtHost.endProgram = [&] { ended = true; };
+    sr::testing::TestReportProgram program;
+    QtErrorReportHost qtHost(program, &main);
     SetErrorReportHost(&qtHost);
     ErrorCount = 3;
     Raise("modA.F", 5, "x", 0);
-    EXPECT_EQ(shownMessage, "Too many errors.\r\nStingrack stops.");
+    EXPECT_EQ(program.stopMessage, "Too many errors.\r\nStingrack stops.");
     EXPECT_FALSE(other.isVisible());
     EXPECT_FALSE(main.isVisible());
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(program.ended);
     SetErrorReportHost(&host);
 }
+
+// The report window's buttons on their own window, recorded.
+struct Sent : ReportWindowActions {
+    void sendReport(const std::string&, const std::string& m) override { message = m; }
+    void openForum() override {}
+    void killProgram() override {}
+    std::string message;
+};
 
 TEST(ReportWindow, AnEmptyTextLeavesTheDesignCaption) {
     // Before the language file is open (an error during the settings load) every text is empty.
@@ -329,13 +325,17 @@ TEST(ReportWindow, AnEmptyTextLeavesTheDesignCaption) {
     EXPECT_TRUE(w.lblErrorEmail->text().startsWith("If you have no support account"));
     EXPECT_TRUE(w.ckKill->isChecked());
 
-    // The untouched design e-mail text is the prompt: it is not sent as an address.
-    std::string sent;
-    w.sendReport = [&](const std::string&, const std::string& message) { sent = message; };
+    // Without actions there is nothing to send with.
     QTest::keyClicks(w.txtDescription, "The player stopped at once");
+    EXPECT_FALSE(w.btOK->isEnabled()) << "no sender";
+    // The untouched design e-mail text is the prompt: it is not sent as an address.
+    Sent sent;
+    w.SetActions(&sent);
+    QTest::keyClick(w.txtDescription, Qt::Key_Backspace);
+    QTest::keyClick(w.txtDescription, 'e');
     ASSERT_TRUE(w.btOK->isEnabled());
     w.btOK_Click();
-    EXPECT_EQ(sent.rfind("The player stopped at once\r\n", 0), 0u) << sent;
+    EXPECT_EQ(sent.message.rfind("The player stopped at once\r\n", 0), 0u) << sent.message;
     EXPECT_EQ(w.btOK->text(), "Send report") << "no sending text: the caption stays";
 }
 

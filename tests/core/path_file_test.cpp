@@ -157,14 +157,17 @@ TEST_F(Paths, ShellOpenAndFolderChooserGoThroughTheirSeams) {
     EXPECT_EQ(ShellOpen("/tmp/manual file.pdf", 3), 0);
     sr::testing::SetShellOpenRecorder(nullptr);
     EXPECT_EQ(g_opened, std::vector<std::string>{"/tmp/manual file.pdf"});
-    std::string seenCaption;
-    sr::testing::SetBrowseForFolderAnswer([&](const std::string& caption, const std::string&) {
-        seenCaption = caption;
-        return std::string();
-    });
+    struct Cancelled : sr::testing::FolderAnswer {
+        std::string answer(const std::string& caption, const std::string&) override {
+            seenCaption = caption;
+            return {};
+        }
+        std::string seenCaption;
+    } cancelled;
+    sr::testing::SetBrowseForFolderAnswer(&cancelled);
     EXPECT_EQ(BrowseForFolder(nullptr, "Select", "Choose a folder", "/tmp"), "");
-    EXPECT_EQ(seenCaption, "Select");
-    sr::testing::SetBrowseForFolderAnswer({});
+    EXPECT_EQ(cancelled.seenCaption, "Select");
+    sr::testing::SetBrowseForFolderAnswer(nullptr);
 }
 
 } // namespace

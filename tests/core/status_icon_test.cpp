@@ -32,9 +32,7 @@ protected:
         CoreFixture::SetUp();
         SetStatusIconView(&icon);
         SetLiveSourceView(&live);
-        Hooks().errorLogOn = [] { return true; };
-        Hooks().language = [] { return std::string("English"); };
-        Hooks().lastAudioErrorCode = [this] { return code; };
+        core.logOn = true;
     }
     void TearDown() override {
         SetStatusIconView(nullptr);
@@ -50,7 +48,6 @@ protected:
     }
     IconRecorder icon;
     LiveRecorder live;
-    int code = 0;
 };
 
 TEST_F(StatusIcon, KindsSetTheirCharacterAndEffects) {
@@ -62,8 +59,8 @@ TEST_F(StatusIcon, KindsSetTheirCharacterAndEffects) {
         << "AutoSave 0: icon only";
 
     icon.calls.clear();
-    Hooks().autoSave = [] { return true; };
-    Hooks().minimalView = [] { return true; };
+    core.autoSaveOn = true;
+    core.minimalViewOn = true;
     ErrDisp("save");
     EXPECT_EQ(icon.calls,
               (std::vector<std::string>{"char f", "save timer", "tip ", "show", "hide play modes"}));
@@ -96,12 +93,12 @@ TEST_F(StatusIcon, BassErrMessageNamesTheCode) {
 }
 
 TEST_F(StatusIcon, AudioErrorsGoToTheIconAndTheLog) {
-    code = 2;
+    core.audioError = 2;
     Error_("jingle é.wav");
     EXPECT_EQ(LastLogLine(), " : jingle é.wav");
     EXPECT_EQ(icon.calls.front(), "char x");
     EXPECT_EQ(icon.calls[1], "tip jingle é.wav");
-    code = 8;
+    core.audioError = 8;
     Error_("Time announce");
     EXPECT_EQ(LastLogLine(), " : Bass, code: 8 :  Time announce");
     EXPECT_EQ(TakeReportedSite(), "");
@@ -109,12 +106,12 @@ TEST_F(StatusIcon, AudioErrorsGoToTheIconAndTheLog) {
 
 TEST_F(StatusIcon, LiveSourceErrorsFillTheConnectionDisplayAndStopTheStream) {
     WriteLanguage("[English]\r\nmStrEr=Error #\r\nmStrEr32=No internet connection\r\n");
-    code = 3;
+    core.audioError = 3;
     ErrorLive_("http://radio.example.invalid/live");
     EXPECT_EQ(LastLogLine(), " : Bass, code: 3Error #3 : , http://radio.example.invalid/live");
     EXPECT_EQ(live.display, "http://radio.example.invalid/live: Error #3");
     EXPECT_EQ(live.stops, 1);
-    code = 32;
+    core.audioError = 32;
     ErrorLive_("Line in");
     EXPECT_EQ(live.display, "Line in: No internet connection");
     EXPECT_EQ(LiveErrorKey(-1), "mStrEr-1");

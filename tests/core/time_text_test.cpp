@@ -47,8 +47,8 @@ TEST_F(TimeText, TextValues) {
 }
 
 TEST_F(TimeText, PrefixAndSuffixFrameTheText) {
-    sr::Hooks().durationPrefix = [] { return std::string("("); };
-    sr::Hooks().durationSuffix = [] { return std::string(")"); };
+    core.prefix = "(";
+    core.suffix = ")";
     EXPECT_EQ(sr::seconds2msd(5.0), "(5.0)");
     EXPECT_EQ(sr::seconds2msd(""), "") << "an empty value gets no frame";
 }

@@ -20,6 +20,7 @@
 #include "language/window_registry.h"
 #include "tests/language/main_form_fixture.h"
 #include "tests/language/test_main_text_state.h"
+#include "tests/support/test_load_hooks.h"
 
 namespace sr::language::testing {
 namespace {
@@ -61,9 +62,8 @@ TEST(FrenchStart, AFreshProgramFolderShowsTheFrenchTabCaptions) {
     h.LoadMonitors = [] { return std::vector<startup::MonitorRect>{{0, 0, 28800, 16200}}; };
     h.ctrlHeld = [] { return false; };
     InstallLanguageTable();
-    config::loadHooks().threadLocale = config::defaultThreadLocale; // the system's locale
-    config::loadHooks().fontExists = [](const std::string&) { return false; };
-    config::loadHooks().today = [] { return std::string("2026-12-16"); };
+    sr::testing::TestLoadHooks load;
+    load.locale = config::defaultThreadLocale(); // the system's locale
     config::runState().ResettingSettings = 0;
     config::settings() = config::Settings{};
     ErrorCount = 0;

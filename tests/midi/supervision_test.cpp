@@ -1,6 +1,5 @@
 // Device supervision on the loopback: the controller unplugged and plugged in again (also within one
 // tick), another device in its place, an input without an LED output, and the device text on the display.
-#include "core/config/load_hooks.h"
 #include "core/startup/startup_hooks.h"
 #include "tests/midi/midi_fixture.h"
 
@@ -179,7 +178,6 @@ namespace sr::testing {
 namespace {
 
 TEST_F(SupervisionTest, RegistrationFillsTheStartupAndEngineHooks) {
-    const config::LoadHooks savedLoadHooks = config::loadHooks();
     midi::RegisterMidiControl();
     midiloop::AddDevice("Pad");
     auto& h = startup::startupHooks();
@@ -195,13 +193,12 @@ TEST_F(SupervisionTest, RegistrationFillsTheStartupAndEngineHooks) {
     auto& s = config::settings();
     s.MIDIOutFixedChan = 2;
     config::deriveMIDIFixedHex(s);
-    config::loadHooks().loadMIDIOutFixeddatas();
+    midi::LoadMIDIOutFixeddatas();
     EXPECT_EQ(midi::Fixed().MIDIOutFixedNoteOn[1], "91017F");
     WriteMidiIni(std::string(kSection) + "[Second]\r\nJingle1=9041,804100,255\r\n");
     h.LoadMIDIPresets();
     EXPECT_EQ(actions.presetList(), (TextList{"", "Pad", "Second"}));
     startup::resetStartupHooks();
-    config::loadHooks() = savedLoadHooks;
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "core/config/trap.h"
 #include "platform/os/atomic_file.h"
 #include "tests/core/config/test_save_hooks.h"
+#include "tests/support/test_load_hooks.h"
 
 namespace sr::config::testing {
 
@@ -89,19 +90,17 @@ private:
     }
 };
 
-class ConfigTest : public ::testing::Test {
+class ConfigTest : public ::testing::Test, private TrapObserver {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_folder = m_dir.path().toStdString();
         BindIniObjects(m_folder);
         runState().ResettingSettings = 0;
-        loadHooks().fontExists = [](const std::string& f) { return f == "DejaVu Sans"; };
-        loadHooks().threadLocale = [] { return 1033; };
-        loadHooks().today = [] { return std::string("2026-12-16"); };
+        m_load.fonts = {"DejaVu Sans"};
         settings() = Settings{};
         applyDefaults(settings(), false);
-        setTrapObserver([this](const char* site, const std::exception&) { m_reports.push_back(site); });
+        setTrapObserver(this);
     }
     void TearDown() override {
         setTrapObserver(nullptr);
@@ -116,6 +115,10 @@ protected:
     std::string m_folder;
     std::vector<std::string> m_reports;
     sr::testing::TestSaveHooks m_save;
+    sr::testing::TestLoadHooks m_load;
+
+private:
+    void trapped(const char* site, const std::exception&) override { m_reports.push_back(site); }
 };
 
 } // namespace sr::config::testing

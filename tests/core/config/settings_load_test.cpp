@@ -187,7 +187,7 @@ TEST_F(ConfigTest, ClampsAndSpecialSteps) {
 
 TEST_F(ConfigTest, LanguageComesFromTheLocaleOnlyAtTheFirstStart) {
     writeFile(path("language.ini"), "[English]\r\nmb_tmAnJin=x\r\n[Français]\r\nmb_tmAnJin=y\r\n");
-    loadHooks().threadLocale = [] { return 1036; };
+    m_load.locale = 1036;
     createEmptyIfMissing(path("sr.ini"));
     ASSERT_TRUE(LoadSRini());
     EXPECT_EQ(settings().Language, "Français");

@@ -8,7 +8,6 @@
 
 #include "core/config/account_file.h"
 #include "core/config/account_protection.h"
-#include "core/config/load_hooks.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_save.h"
 #include "core/config/settings_values.h"
@@ -21,6 +20,7 @@
 #include "platform/ini/ini_store.h"
 #include "tests/core/config/test_save_hooks.h"
 #include "tests/core/startup/qt_app.h"
+#include "tests/support/test_load_hooks.h"
 
 #include <QTemporaryDir>
 #include <chrono>
@@ -62,9 +62,6 @@ protected:
         h.ErrorTrap = [this](const std::string& site, const std::exception&) { m_reports.push_back(site); };
         h.LoadMonitors = [] { return std::vector<MonitorRect>{{0, 0, 28800, 16200}}; };
         h.ctrlHeld = [] { return false; };
-        config::loadHooks().fontExists = [](const std::string&) { return false; };
-        config::loadHooks().threadLocale = [] { return 1033; };
-        config::loadHooks().today = [] { return std::string("2026-12-16"); };
         config::runState().ResettingSettings = 0;
         config::settings() = config::Settings{};
     }
@@ -88,6 +85,7 @@ protected:
 
     QTemporaryDir m_dir;
     sr::testing::TestSaveHooks m_save;
+    sr::testing::TestLoadHooks m_load;
     std::string m_folder;
     bool m_libraryPresent = true;
     uint32_t m_version = 0x02040011;

@@ -15,8 +15,12 @@ namespace sr::startup {
 namespace {
 
 TEST(StartupTrace, LinesDurationsAndTotalInTheFileFormat) {
-    int64_t now = 1000;
-    StartupTrace t([&] { return now; });
+    struct Clock : TraceClock {
+        int64_t ms() override { return now; }
+        int64_t now = 1000;
+    } clock;
+    int64_t& now = clock.now;
+    StartupTrace t(&clock);
     t.reset();
     t.fill("Start");
     now += 1234;

@@ -11,6 +11,7 @@
 #include "mainwindow/exit_programs.h"
 #include "mainwindow/main_lifecycle.h"
 #include "platform/error/vb_error.h"
+#include "tests/core/test_report_program.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
 
 namespace sr::testing {
@@ -82,11 +83,11 @@ TEST_F(GridLifecycle, TheErrorStopRunsTheExitWithoutTheQuestion) {
     config::settings().ShutdownOnQuit = 1;
     startup::programValues().StartupDone = -1;
     form->show();
-    QtErrorReportHost host(form);
-    bool ended = false;
-    host.showStopMessage = [](QWidget*, const std::string&) {};
-    host.endProgram = [&] { ended = true; };
-    host.exitWithoutQuestion = [] { return mainwindow::ExitWithoutQuestion(); };
+    // The program's own exit runs at the stop.
+    struct Program : sr::testing::TestReportProgram {
+        bool exitWithoutQuestion() override { return mainwindow::ExitWithoutQuestion(); }
+    } program;
+    QtErrorReportHost host(program, form);
     ErrorReportHost* before = CurrentErrorReportHost();
     SetErrorReportHost(&host);
     ui::MsgBoxScript::push(ui::vbNo);
@@ -98,7 +99,7 @@ TEST_F(GridLifecycle, TheErrorStopRunsTheExitWithoutTheQuestion) {
     }
     SetErrorReportHost(before);
     ErrorCount = 0;
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(program.ended);
     EXPECT_TRUE(ui::MsgBoxScript::calls().empty()) << "no quit question";
     EXPECT_EQ(SavedTab(), "2");
     EXPECT_EQ(freed, 1);

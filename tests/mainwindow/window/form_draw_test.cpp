@@ -7,7 +7,6 @@
 
 #include "audio/engine_links.h"
 #include "audio/slot_load.h"
-#include "core/config/load_hooks.h"
 #include "core/config/settings_load.h"
 #include "core/config/settings_save.h"
 #include "core/error_trap.h"
@@ -15,6 +14,7 @@
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "mainwindow/captions.h"
+#include "mainwindow/colour_helpers.h"
 #include "mainwindow/frame_stacking.h"
 #include "mainwindow/grid_geometry.h"
 #include "mainwindow/hot_rows.h"
@@ -203,9 +203,9 @@ TEST_F(WindowTest, MainwindowStartUpHooksReachTheWindow) {
     EXPECT_EQ(Slots().JButtonExists[103], 1);
     config::settings().JU2Sp = 1; // the caption rule follows the settings
     EXPECT_EQ(btCaption("/a/b_c.wav"), "b c");
-    EXPECT_TRUE(config::loadHooks().fontExists("ms sans serif"));
-    EXPECT_FALSE(config::loadHooks().fontExists("No Such Face 123"));
-    EXPECT_EQ(config::loadHooks().shadeColor(0x80FF80, 20), 148 + 255 * 256 + 148 * 65536);
+    EXPECT_TRUE(FontExists("ms sans serif"));
+    EXPECT_FALSE(FontExists("No Such Face 123"));
+    EXPECT_EQ(ShadeColor(0x80FF80, 20), 148 + 255 * 256 + 148 * 65536);
 }
 
 TEST_F(LayoutPassTest, MainwindowAFailingStageEndsThePassAndLeavesTheWindowUnlocked) {

@@ -9,7 +9,6 @@
 
 #include "audio/jingle_slot.h"
 #include "core/config/ini_binding.h"
-#include "core/config/load_hooks.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_defaults.h"
 #include "core/config/settings_load.h"
@@ -24,6 +23,7 @@
 #include "tests/core/qt_app_env.h"
 #include "tests/mainwindow/display/test_display_links.h"
 #include "tests/support/installing.h"
+#include "tests/support/test_load_hooks.h"
 
 namespace sr::mainwindow::testing {
 
@@ -40,7 +40,7 @@ protected:
         ui::setLogicalDpiOverride(96);
         config::BindIniObjects(m_folder);
         config::runState().ResettingSettings = 0;
-        config::loadHooks().fontExists = [](const std::string&) { return true; };
+        loadHooks.everyFont = true;
         config::settings() = config::Settings{};
         config::applyDefaults(config::settings(), false);
         ResetSlotTable();
@@ -77,6 +77,7 @@ protected:
     std::string m_folder;
     sr::testing::TestDisplayLinks displayLinks;
     sr::testing::TestSaveHooks saveHooks;
+    sr::testing::TestLoadHooks loadHooks;
 };
 
 } // namespace sr::mainwindow::testing
