@@ -19,6 +19,11 @@ bool isNumberChar(char16_t c) {
     return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == u'e' || c == u'E';
 }
 
+bool startsFiller(char16_t c) {
+    return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t' || c == u'(' || c == u')' || c == u'/' ||
+           c == u'*';
+}
+
 int hexDigit(char16_t c) {
     if (c >= u'0' && c <= u'9')
         return c - u'0';
@@ -61,7 +66,13 @@ private:
     }
     bool enterLevel();
 
-    void SkipJsonFiller();
+    void SkipJsonFiller() {
+        // Most calls stand on a token already: only these characters can start filler.
+        if (m_pos < m_text.size() && !startsFiller(m_text[m_pos]))
+            return;
+        skipFillerRun();
+    }
+    void skipFillerRun();
     JsonValue ParseJsonValue();
     std::shared_ptr<JsonObject> ParseJsonObject();
     std::shared_ptr<JsonArray> ParseJsonArray();
@@ -99,7 +110,7 @@ JsonValue Reader::parse() {
     return JsonValue();
 }
 
-void Reader::SkipJsonFiller() {
+void Reader::skipFillerRun() {
     bool slashSeen = false;
     bool inComment = false;
     bool inBlock = false;

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace sr::json {
 
@@ -31,7 +34,27 @@ std::u16string utf8ToText(std::string_view bytes) {
     const size_t n = bytes.size();
     size_t i = 0;
     while (i < n) {
-        // Runs of ASCII are the common case: eight bytes at a time while none has its top bit set.
+        // Runs of ASCII are the common case. Sixteen bytes at a time are widened, and the output moves on
+        // by those before the first byte with its top bit set (what follows is written again); the output
+        // never runs ahead of the input, so the sixteen code units fit.
+#if defined(__SSE2__)
+        while (i + 16 <= n) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(chunk, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(chunk, zero));
+            const auto high = static_cast<unsigned>(_mm_movemask_epi8(chunk));
+            if (high != 0) {
+                const auto ascii = static_cast<size_t>(__builtin_ctz(high));
+                o += ascii;
+                i += ascii;
+                break;
+            }
+            o += 16;
+            i += 16;
+        }
+#endif
+        // Eight bytes at a time while none has its top bit set.
         while (i + 8 <= n) {
             std::uint64_t word;
             std::memcpy(&word, p + i, 8);
