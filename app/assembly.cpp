@@ -6,6 +6,7 @@
 #include "app/display_wiring.h"
 #include "app/editing_wiring.h"
 #include "app/effects_wiring.h"
+#include "app/engine_wiring.h"
 #include "app/language_wiring.h"
 #include "app/live_wiring.h"
 #include "app/main_window_views.h"
@@ -209,18 +210,6 @@ void bindLanguage() {
     BindLanguageWindows();
 }
 
-void bindEngine() {
-    EngineLinks& l = Links();
-    l.ConsoleTrace = [](const std::string& line) { startup::Console(line); };
-    l.ReadKeyModifiers = [] {
-        EngineLinks& links = Links();
-        auto held = [](int key) { return std::int16_t(ui::InputState::GetAsyncKeyState(key) != 0 ? -1 : 0); };
-        links.CtrlDown = held(ui::vbKeyControl);
-        links.ShiftDown = held(ui::vbKeyShift);
-        links.AltDown = held(ui::vbKeyMenu);
-    };
-}
-
 // What the main window's grid, keys, palette buttons and menus reach in the windows beside it.
 void bindWindowActions() {
     mainwindow::GridLinks& g = mainwindow::gridLinks();
@@ -297,25 +286,12 @@ Check checkAll() {
     }
     { c.flag("LoadHooks", "installed", config::LoadHooksInstalled()); }
     {
-        const EngineLinks& o = Links();
-        SR_FN("EngineLinks", o, MIDIOut);
-        SR_FN("EngineLinks", o, ConsoleTrace);
-        SR_FN("EngineLinks", o, ClearIdleClock);
-        SR_FN("EngineLinks", o, StartAutoMixStreamTimer);
-        SR_FN("EngineLinks", o, After);
-        SR_FN("EngineLinks", o, GetForeColor);
-        SR_FN("EngineLinks", o, LanguageText);
-        SR_FN("EngineLinks", o, ChangeVUchan);
-        SR_FN("EngineLinks", o, ListPlayStreams);
-        SR_FN("EngineLinks", o, AudioError);
-        SR_FN("EngineLinks", o, BassErrMessage);
-        SR_FN("EngineLinks", o, SetEqLabel);
-        SR_FN("EngineLinks", o, ReadKeyModifiers);
-        SR_FN("EngineLinks", o, PlaylistMarker);
-        SR_PTR("EngineLinks", o, buttons);
-        SR_PTR("EngineLinks", o, vuL);
-        SR_PTR("EngineLinks", o, vuR);
-        SR_PTR("EngineLinks", o, deviceLists);
+        c.flag("EngineLinks", "installed", EngineLinksInstalled());
+        const InstalledViews& o = EngineViews();
+        SR_PTR("EngineViews", o, buttons);
+        SR_PTR("EngineViews", o, vuL);
+        SR_PTR("EngineViews", o, vuR);
+        SR_PTR("EngineViews", o, deviceLists);
     }
     {
         const palette::PaletteFileState& o = palette::PalState();
@@ -415,7 +391,7 @@ void AssemblePlayer() {
     bindLanguage();
     BindEditing();
     BindMidiLearn();
-    bindEngine();
+    BindEngineLinks();
     bindWindowActions();
     BindSettingsDialog();
     BindEffectsEditor();

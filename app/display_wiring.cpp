@@ -1,6 +1,5 @@
 #include "app/display_wiring.h"
 
-#include "audio/engine_links.h"
 #include "core/config/settings_values.h"
 #include "core/startup/startup_hooks.h"
 #include "live/time_announce.h"
@@ -46,8 +45,6 @@ public:
 
 void BindDisplay() {
     startup::startupHooks().startClock = [] { mainwindow::StartClock(); };
-    Links().ClearIdleClock = [] { mainwindow::ClearIdleClock(); };
-    Links().ChangeVUchan = [] { mainwindow::ChangeVUchan(); };
     mainwindow::gridLinks().hideMinimalViewEditor = [] { mainwindow::HideMinViewEditor(); };
 
     static ProgramDisplayLinks links;

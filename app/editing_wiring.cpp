@@ -2,7 +2,6 @@
 
 #include <map>
 
-#include "audio/engine_links.h"
 #include "core/startup/startup_hooks.h"
 #include "editing/assign.h"
 #include "editing/clip.h"
@@ -131,7 +130,6 @@ void BindEditing() {
         editing::ReadPlaylistsSwitch();
         editing::PreparePlaylistFile(folder);
     };
-    Links().PlaylistMarker = editing::PlaylistMarker;
     g.isLocked = editing::IsLocked;
     auto draw = h.FormDraw;
     h.FormDraw = [draw](const std::string& drawType) {

@@ -1,6 +1,5 @@
 #include "app/effects_wiring.h"
 
-#include "audio/engine_links.h"
 #include "core/startup/startup_hooks.h"
 #include "effects/frm_fx.h"
 #include "language/window_registry.h"
@@ -10,10 +9,6 @@ namespace sr::app {
 
 void BindEffectsEditor() {
     mainwindow::gridLinks().clFXSet = [](int slot) { effects::clFXSet(slot); };
-    Links().SetEqLabel = [](int band, const std::string& text) {
-        if (effects::FXLoaded())
-            effects::FX().SetEqLabel(band, text);
-    };
     language::RegisterLanguageWindow("frmFX", []() -> ui::Form* { return &effects::FX(); });
     startup::StartupHooks& h = startup::startupHooks();
     auto fill = h.FormsLoad;

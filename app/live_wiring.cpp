@@ -1,6 +1,5 @@
 #include "app/live_wiring.h"
 
-#include "audio/engine_links.h"
 #include "core/config/settings_values.h"
 #include "core/startup/startup_hooks.h"
 #include "live/live_source.h"
@@ -46,9 +45,6 @@ void BindLiveSources() {
     };
     h.streamCaretToEnd = [] { live::StreamCaretToEnd(); };
     h.SortURLs = [] { live::SortURLs(); };
-    EngineLinks& l = Links();
-    l.StartAutoMixStreamTimer = [](int ms) { live::StartAutoMixStreamTimer(ms); };
-    l.ListPlayStreams = [] { live::ListPlayStreams(); };
     mainwindow::gridLinks().StopPlayStream = [](bool keepError) { live::StopPlayStream(keepError); };
 }
 

@@ -168,8 +168,7 @@ void BindMainWindowViews() {
     static WindowMeter left("VuL"), right("VuR");
     SetStatusIconView(&icon);
     midi::SetMidiActions(&actions);
-    Links().vuL = &left;
-    Links().vuR = &right;
+    InstallMeters(&left, &right);
 }
 
 std::optional<int> MainWindowMonitor() {

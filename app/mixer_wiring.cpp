@@ -61,7 +61,7 @@ public:
 
 void BindMicAndMixer() {
     static live::MixerDeviceLists lists;
-    Links().deviceLists = &lists;
+    InstallDeviceLists(&lists);
 
     static ProgramMicLinks mic;
     live::InstallMicLinks(&mic);

@@ -82,7 +82,7 @@ std::int32_t StreamSeconds(HSTREAM stream) {
 AfterJingle OpenAfterJingleStream(const JingleSlot& j) {
     FreeAfterJingleStream();
     AfterJingle out;
-    EngineLinks& links = Links();
+    EngineState& links = EngState();
     links.TAJingleFadeOut.store(j.FadeOut.load(), std::memory_order_relaxed);
     links.TAJingleFadeAttrib.store(j.FadeAttrib.load(), std::memory_order_relaxed);
     const DWORD source = openSource(GetFullPath(j.Path));
@@ -123,7 +123,7 @@ AfterJingle OpenAfterJingleStream(const JingleSlot& j) {
 }
 
 void FreeAfterJingleStream() {
-    const HSTREAM stream = Links().TAJingleStream.exchange(0, std::memory_order_acq_rel);
+    const HSTREAM stream = EngState().TAJingleStream.exchange(0, std::memory_order_acq_rel);
     FreeAnnounceStream(stream);
     TAEqFX() = 0;
 }

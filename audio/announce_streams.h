@@ -22,7 +22,7 @@ std::int32_t StreamSeconds(HSTREAM stream);
 
 // The jingle after the announcement, made from the slot `j` as it is now: its file, equaliser, tempo,
 // rate, pitch, reverb, cue position, stop-position fade (on the render thread) and volume. It becomes
-// Links().TAJingleStream (0 when its file does not open; the previous one is freed first).
+// EngState().TAJingleStream (0 when its file does not open; the previous one is freed first).
 struct AfterJingle {
     HFX reverbFX = 0, volFX = 0;
     QWORD cueStart = 0;

@@ -50,7 +50,7 @@ std::string deviceName(int device) {
 // An output that did not open is said, naming the device and why, and kept said (OutputFailure): one
 // that played on the silent device instead would look as if it played while nothing is heard.
 void reportOutputFailure(std::uint8_t output, int device, int code, int playingOn) {
-    std::string reason = Links().BassErrMessage ? Links().BassErrMessage(std::int16_t(code)) : "";
+    std::string reason = Links().BassErrMessage(std::int16_t(code));
     if (reason.empty())
         reason = "error " + std::to_string(code);
     std::string text = std::string(output == 0 ? "Audio output" : "Auxiliary audio output") + " \"" +

@@ -9,16 +9,18 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/status_icon.h"
-#include "core/unbound.h"
 #include "core/vb_convert.h"
 
 namespace sr {
 namespace {
 
-std::unique_ptr<EngineLinks>& linksPtr() {
-    static std::unique_ptr<EngineLinks> links;
-    return links;
+std::unique_ptr<EngineState>& statePtr() {
+    static std::unique_ptr<EngineState> state;
+    return state;
 }
+PlainEngineLinks plainLinks;
+EngineLinks* g_links = nullptr;
+InstalledViews g_views;
 
 // What an unbound view is: it paints nothing and reads as empty.
 class NoButtons : public SlotButtonView {
@@ -33,6 +35,7 @@ public:
     void SetMarkerColor(int, SlotMarker, std::int32_t) override {}
     void SetRemainingBar(int, std::int32_t, std::int32_t) override {}
     void SetRemainingBarVisible(int, bool) override {}
+    ForeColourRule TextColours() const override { return PlainTextColours(); }
 };
 class NoMeter : public MeterView {
 public:
@@ -53,63 +56,87 @@ NoButtons noButtons;
 NoMeter noMeter;
 NoDeviceLists noDeviceLists;
 
-void bindDefaults(EngineLinks& l) {
-    SetUnbound(l.MIDIOut, l.ClearIdleClock, l.StartAutoMixStreamTimer, l.ListPlayStreams, l.SetEqLabel,
-               l.ReadKeyModifiers, l.PlaylistMarker);
-    l.After = [](int ms, std::function<void()> then) {
-        QTimer::singleShot(ms, Qt::PreciseTimer, std::move(then));
-    };
-    l.GetForeColor = [](std::int32_t, const std::string& kind) -> std::int32_t {
-        const auto& s = config::settings();
-        return kind == "jingle" ? std::int32_t(s.JLabelFontColor.toNumber()) : Links().ThemeForeColor;
-    };
-    l.LanguageText = [](const std::string& key) { return LanguageIniText(key); };
-    l.ChangeVUchan = [] {
-        auto& s = config::settings();
-        s.VUchan = s.VUchan == 0 ? 1 : 0;
-    };
-    l.AudioError = [](const std::string& text) { Error_(text); };
-    l.BassErrMessage = [](std::int16_t code) { return sr::BassErrMessage(code); };
-}
-
 } // namespace
 
+ForeColourRule PlainTextColours() {
+    ForeColourRule r;
+    r.themeBack = 0xF0F0F0;
+    r.themeFore = r.colForeCB = r.colForeCBDM = 0;
+    r.labelColour = r.labelColourCB = std::int32_t(config::settings().JLabelFontColor.toNumber());
+    return r;
+}
+
+void PlainEngineLinks::After(int ms, std::function<void()> then) {
+    QTimer::singleShot(ms, Qt::PreciseTimer, std::move(then));
+}
+std::string PlainEngineLinks::LanguageText(const std::string& key) {
+    return LanguageIniText(key);
+}
+void PlainEngineLinks::ChangeVUchan() {
+    auto& s = config::settings();
+    s.VUchan = s.VUchan == 0 ? 1 : 0;
+}
+void PlainEngineLinks::AudioError(const std::string& text) {
+    Error_(text);
+}
+std::string PlainEngineLinks::BassErrMessage(std::int16_t code) {
+    return sr::BassErrMessage(code);
+}
+
+void InstallEngineLinks(EngineLinks* links) {
+    g_links = links;
+}
 EngineLinks& Links() {
-    auto& p = linksPtr();
-    if (!p) {
-        p = std::make_unique<EngineLinks>();
-        bindDefaults(*p);
-    }
+    return g_links ? *g_links : plainLinks;
+}
+bool EngineLinksInstalled() {
+    return g_links != nullptr;
+}
+
+EngineState& EngState() {
+    auto& p = statePtr();
+    if (!p)
+        p = std::make_unique<EngineState>();
     return *p;
 }
 
+void InstallButtons(SlotButtonView* view) {
+    g_views.buttons = view;
+}
+void InstallMeters(MeterView* left, MeterView* right) {
+    g_views.vuL = left;
+    g_views.vuR = right;
+}
+void InstallDeviceLists(DeviceListView* view) {
+    g_views.deviceLists = view;
+}
+const InstalledViews& EngineViews() {
+    return g_views;
+}
+
 SlotButtonView& Buttons() {
-    auto* v = Links().buttons;
-    return v ? *v : noButtons;
+    return g_views.buttons ? *g_views.buttons : noButtons;
 }
 MeterView& VuL() {
-    auto* v = Links().vuL;
-    return v ? *v : noMeter;
+    return g_views.vuL ? *g_views.vuL : noMeter;
 }
 MeterView& VuR() {
-    auto* v = Links().vuR;
-    return v ? *v : noMeter;
+    return g_views.vuR ? *g_views.vuR : noMeter;
 }
 DeviceListView& DeviceLists() {
-    auto* v = Links().deviceLists;
-    return v ? *v : noDeviceLists;
+    return g_views.deviceLists ? *g_views.deviceLists : noDeviceLists;
 }
 
 void TraceSlot(const char* what, int slot) {
-    auto& trace = Links().ConsoleTrace;
-    if (!trace)
+    if (!g_links)
         return;
     const double seconds = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
-    trace(FormatFixed(seconds, 2) + what + std::to_string(slot));
+    g_links->ConsoleTrace(FormatFixed(seconds, 2) + what + std::to_string(slot));
 }
 
 void ResetLinks() {
-    linksPtr().reset();
+    statePtr().reset();
+    g_views = {};
 }
 
 } // namespace sr

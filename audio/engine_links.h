@@ -1,7 +1,8 @@
 #pragma once
 // What the engine needs of the subsystems above it: the windows install views that paint buttons, meters
-// and device lists, and bind the values and helpers they own. A view not installed paints nothing (the
-// tests install views of their own that remember what they are told).
+// and device lists, and the program installs what the engine calls upward. A view not installed paints
+// nothing (the tests install views of their own that remember what they are told). The values the engine
+// shares with the windows are its own state.
 //
 // Thread contract: user-interface thread only. Nothing here is touched by the sync procedures.
 #include <array>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "audio/jingle_slot.h"
+#include "audio/slot_colours.h"
 
 namespace sr {
 
@@ -32,6 +34,9 @@ public:
     virtual void SetMarkerColor(int slot, SlotMarker marker, std::int32_t colour) = 0;
     virtual void SetRemainingBar(int slot, std::int32_t width, std::int32_t colour) = 0;
     virtual void SetRemainingBarVisible(int slot, bool visible) = 0;
+    // The theme and colour settings the buttons' text colours follow (the face of an idle button is
+    // `themeBack`).
+    virtual ForeColourRule TextColours() const = 0;
 };
 
 // A level meter (`VuL`, `VuR`, instances of Glowbar).
@@ -56,8 +61,8 @@ public:
     virtual void SetRememberByName(bool byName) = 0; // optDevBy(1) when true, optDevBy(0) otherwise
 };
 
-// Values owned by other subsystems that the engine reads or writes, and the helpers it calls.
-struct EngineLinks {
+// Values the engine shares with the subsystems above it, which read or write them. The engine owns them.
+struct EngineState {
     // Main window operation.
     std::uint8_t MIDILearn = 0;
     std::int16_t CtrlDown = 0, ShiftDown = 0, AltDown = 0;
@@ -68,7 +73,6 @@ struct EngineLinks {
     std::int16_t VUMax = 300;
     bool TestVU = false;           // the settings dialog's ckTestVU
     bool TimerVUFDEnabled = false; // the residual timer
-    std::int32_t ThemeBackColor = 0xF0F0F0, ThemeForeColor = 0;
     bool PlaylistsEnabled = false; // the playlist feature: palette buttons may stand for playlists
     std::vector<std::string> AudioExt{"wma",  "wav",  "ogg",  "mpa", "mp3", "mp2", "mp1", "m4a",
                                       "flac", "aif*", "mod",  "mo3", "s3m", "xm",  "it",  "mtm",
@@ -81,41 +85,78 @@ struct EngineLinks {
     std::atomic<std::int32_t> TAJingleFadeOut{0};
     std::atomic<std::int32_t> TAJingleFadeAttrib{kFadeAttribLinear};
     std::string TAJinglePath;
-    bool TAJinglePickerArmed = false; // b_tmAnJin shows a colour other than ThemeBackColor
+    bool TAJinglePickerArmed = false; // b_tmAnJin shows a colour other than the theme's face
 
     // MIDI LED messages per slot and the controller's port.
     std::array<std::string, kSlotCount> OutJingleAvail{}, OutJingleUnAvail{};
     std::int32_t MidiOutHandle = 0;
+};
 
-    // Helpers; each has a plain default until its owner binds it.
-    std::function<void(const std::string& message, std::int32_t port)> MIDIOut;
-    std::function<void(const std::string& line)> ConsoleTrace;
-    std::function<void()> ClearIdleClock;                // stops the idle-clock timers, hides the clock
-    std::function<void(int ms)> StartAutoMixStreamTimer; // TimerAutoMixStreamByTA
+// What the engine calls in the subsystems above it. The program implements it in app/.
+class EngineLinks {
+public:
+    virtual ~EngineLinks() = default;
+
+    virtual void MIDIOut(const std::string& message, std::int32_t port) = 0;
+    virtual void ConsoleTrace(const std::string& line) = 0;
+    virtual void ClearIdleClock() = 0;                // stops the idle-clock timers, hides the clock
+    virtual void StartAutoMixStreamTimer(int ms) = 0; // TimerAutoMixStreamByTA
     // Runs `then` on the user-interface thread after `ms` without holding it up (a restart's fade).
-    std::function<void(int ms, std::function<void()> then)> After;
-    std::function<std::int32_t(std::int32_t face, const std::string& kind)> GetForeColor;
-    std::function<std::string(const std::string& key)> LanguageText; // current interface language
-    std::function<void()> ChangeVUchan;
-    std::function<void()> ListPlayStreams;                        // the main window's external-source list
-    std::function<void(const std::string& text)> AudioError;      // Error_ of the status icon
-    std::function<std::string(std::int16_t code)> BassErrMessage; // an audio error code as a text
-    std::function<void(int band, const std::string& text)> SetEqLabel; // the effects editor's lblEQV
+    virtual void After(int ms, std::function<void()> then) = 0;
+    virtual std::string LanguageText(const std::string& key) = 0; // current interface language
+    virtual void ChangeVUchan() = 0;
+    virtual void ListPlayStreams() = 0;                             // the main window's external-source list
+    virtual void AudioError(const std::string& text) = 0;           // Error_ of the status icon
+    virtual std::string BassErrMessage(std::int16_t code) = 0;      // an audio error code as a text
+    virtual void SetEqLabel(int band, const std::string& text) = 0; // the effects editor's lblEQV
     // Sets CtrlDown, ShiftDown and AltDown (-1 held, 0 not) from the keyboard's state at this moment.
-    std::function<void()> ReadKeyModifiers;
+    virtual void ReadKeyModifiers() = 0;
     // While playlists are on, after a palette button loaded: its playlist marker ("P" for a playlist
     // button, whose id is given; "K" for a locked jingle; none otherwise).
-    std::function<void(int slot, const std::string& playlistId)> PlaylistMarker;
+    virtual void PlaylistMarker(int slot, const std::string& playlistId) = 0;
+};
 
+// Until the program installs its own: nothing above is called, a restart's fade runs on a timer, texts
+// come from the language file, failures go to the status icon and VU channels swap in the settings.
+class PlainEngineLinks : public EngineLinks {
+public:
+    void MIDIOut(const std::string&, std::int32_t) override {}
+    void ConsoleTrace(const std::string&) override {}
+    void ClearIdleClock() override {}
+    void StartAutoMixStreamTimer(int) override {}
+    void After(int ms, std::function<void()> then) override;
+    std::string LanguageText(const std::string& key) override;
+    void ChangeVUchan() override;
+    void ListPlayStreams() override {}
+    void AudioError(const std::string& text) override;
+    std::string BassErrMessage(std::int16_t code) override;
+    void SetEqLabel(int, const std::string&) override {}
+    void ReadKeyModifiers() override {}
+    void PlaylistMarker(int, const std::string&) override {}
+};
+
+// nullptr goes back to the plain implementation.
+void InstallEngineLinks(EngineLinks* links);
+// The installed links, or the plain ones.
+EngineLinks& Links();
+bool EngineLinksInstalled();
+EngineState& EngState();
+
+// The text colours where no window paints: a light face, black text and the jingle caption colour.
+ForeColourRule PlainTextColours();
+
+// The views the windows install (nullptr: none; a view not installed paints nothing and reads as empty).
+void InstallButtons(SlotButtonView* view);
+void InstallMeters(MeterView* left, MeterView* right);
+void InstallDeviceLists(DeviceListView* view);
+struct InstalledViews {
     SlotButtonView* buttons = nullptr;
     MeterView* vuL = nullptr;
     MeterView* vuR = nullptr;
     DeviceListView* deviceLists = nullptr;
 };
-
-// The program's links; unset helpers fall back to plain defaults on first use.
-EngineLinks& Links();
-// The bound views (never null: a view not bound paints nothing and reads as empty).
+const InstalledViews& EngineViews();
+// The installed views, never null.
 SlotButtonView& Buttons();
 MeterView& VuL();
 MeterView& VuR();
@@ -124,7 +165,7 @@ DeviceListView& DeviceLists();
 // A console trace line: the seconds since midnight ("0.00"), then `what` (with its blanks) and the slot.
 void TraceSlot(const char* what, int slot);
 
-// Reset the links to their defaults (tests).
+// The state and the views back to their defaults (tests); the installed links stay.
 void ResetLinks();
 
 } // namespace sr

@@ -76,7 +76,7 @@ void SetDSP_EQ(float slot, HSTREAM stream, float gain, float bandwidth, float fQ
 void SetDSP_EQtmJnStrm(float gain, float bandwidth, float fQ, const std::array<float, 7>& centres,
                        const std::array<float, 7>& gains) {
     try {
-        TAEqFX() = BASS_ChannelSetFX(Links().TAJingleStream.load(), BASS_FX_BFX_PEAKEQ, 0);
+        TAEqFX() = BASS_ChannelSetFX(EngState().TAJingleStream.load(), BASS_FX_BFX_PEAKEQ, 0);
         createBands(TAEqFX(), FxParameters().TAEqParams, gain, bandwidth, fQ, centres);
         for (int band = 0; band < kEqBands; ++band)
             UpdateFXtmJnStrm(TAEqFX(), std::int16_t(band), CInt(double(gains[std::size_t(band)])));

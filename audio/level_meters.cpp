@@ -44,7 +44,7 @@ std::string windowSite(const char* handler) {
 Levels GetLevels() {
     Levels out;
     try {
-        auto& links = Links();
+        auto& links = EngState();
         const auto& table = Jingles();
         // The meter timer runs many times a second: while no channel changed its play state since a
         // reading found every slot stopped, they still are, and the slots are not asked again.
@@ -104,7 +104,7 @@ namespace {
 bool atRest(const Levels& lv) {
     const MeterState& meters = Meters();
     return !lv.sounding && lv.left == 0 && lv.right == 0 && meters.VUShownL <= 0 && meters.VUShownR <= 0 &&
-           !Links().TimerVUFDEnabled && !Links().TestVU && meters.AutoDuckTrigger == 0 &&
+           !EngState().TimerVUFDEnabled && !EngState().TestVU && meters.AutoDuckTrigger == 0 &&
            meters.AutoDuckActive == 0;
 }
 
@@ -114,7 +114,7 @@ void TimerVU_Timer() {
     auto& meters = Meters();
     meters.AtRest = false;
     try {
-        auto& links = Links();
+        auto& links = EngState();
         const auto& s = config::settings();
         const Levels lv = GetLevels();
         if (s.VUPos != "n") {
@@ -182,7 +182,7 @@ void TimerVU_Timer() {
 
 void TimerVUFD_Timer() {
     try {
-        auto& links = Links();
+        auto& links = EngState();
         auto& meters = Meters();
         const auto& s = config::settings();
         if (s.VUpersist == 1 && meters.VUShownL == 0 && meters.VUShownR == 0)

@@ -81,7 +81,7 @@ std::string btCaption(const std::string& path) {
         CaptionOptions o;
         o.format = s.JLabelFormat;
         o.underscoresAsSpaces = s.JU2Sp == 1;
-        o.audioExt = Links().AudioExt;
+        o.audioExt = EngState().AudioExt;
         return CaptionFromPath(path, o);
     } catch (...) {
         ErrorTrap("modMain.btCaption");

@@ -73,7 +73,8 @@ std::int32_t toLong(const std::string& t) {
 }
 
 void paintFace(JingleSlot& j) {
-    j.FaceColor = FaceColourFor(j.BTNCol, config::settings().ShadeOffsetVal, Links().ThemeBackColor);
+    j.FaceColor =
+        FaceColourFor(j.BTNCol, config::settings().ShadeOffsetVal, Buttons().TextColours().themeBack);
 }
 
 } // namespace
@@ -112,7 +113,7 @@ void EmptySlotFields(std::int16_t slot) {
     j.FadeAttrib.store(kFadeAttribLinear);
     j.LogFadeOut = j.LoopFadeOut = 0;
     j.BTNCol = "vbButtonFace";
-    j.FaceColor = Links().ThemeBackColor;
+    j.FaceColor = Buttons().TextColours().themeBack;
     j.TextColor = std::int32_t(config::settings().JLabelFontColor.toNumber());
     j.PlayMod = 0;
     j.Duration = 0;
@@ -138,7 +139,8 @@ void openNames(std::int16_t slot, const std::string& section, std::int16_t hot) 
         cImpulse ini(hot == -1 ? run.HotJinglesIniPath : run.PaletteIniPath);
         const int n = hot == -1 ? slot - kHotSlotBase : slot;
         auto& view = Buttons();
-        auto& links = Links();
+        auto& state = EngState();
+        EngineLinks& up = Links();
         const auto& s = config::settings();
         j.SlotType = 0;
 
@@ -164,10 +166,10 @@ void openNames(std::int16_t slot, const std::string& section, std::int16_t hot) 
 
         ButtonKeys keys(ini, section, n);
         const std::string path = keys.text("Path_");
-        const bool usable = keys.exists("Path_") && IsAudioExtension(path, links.AudioExt);
+        const bool usable = keys.exists("Path_") && IsAudioExtension(path, state.AudioExt);
         // A bad key must not leave the previous palette's values in the record.
         EmptySlotFields(slot);
-        const bool playlists = links.PlaylistsEnabled && hot != -1;
+        const bool playlists = state.PlaylistsEnabled && hot != -1;
         const std::string playlist = playlists && !usable ? keys.text("Playlist_") : std::string();
         if (!playlist.empty()) {
             // A playlist button: no stream, the colours of its colour key, the caption and marker from
@@ -177,27 +179,29 @@ void openNames(std::int16_t slot, const std::string& section, std::int16_t hot) 
             j.SlotType = 2;
             j.Playlist = playlist;
             paintFace(j);
-            j.TextColor = j.BTNCol == "vbButtonFace" ? std::int32_t(s.JLabelFontColor.toNumber())
-                                                     : links.GetForeColor(j.FaceColor, "jingle");
+            j.TextColor = j.BTNCol == "vbButtonFace"
+                              ? std::int32_t(s.JLabelFontColor.toNumber())
+                              : GetForeColor(j.FaceColor, "jingle", view.TextColours());
             for (SlotMarker m : {SlotMarker::PlayMode, SlotMarker::Loop, SlotMarker::Sequence})
                 view.SetMarkerVisible(slot, m, false);
             view.SetBackColor(slot, j.FaceColor);
             view.SetForeColor(slot, j.TextColor);
             view.SetToolTip(slot, "");
-            links.PlaylistMarker(slot, playlist);
+            up.PlaylistMarker(slot, playlist);
             return;
         }
         if (!usable) {
             if (playlists)
-                links.PlaylistMarker(slot, "");
-            const std::string& led = links.OutJingleUnAvail[std::size_t(slot)];
-            links.MIDIOut(led, links.MidiOutHandle);
+                up.PlaylistMarker(slot, "");
+            const std::string& led = state.OutJingleUnAvail[std::size_t(slot)];
+            up.MIDIOut(led, state.MidiOutHandle);
             arrays.OutJingleLast[std::size_t(slot)] = led;
             view.SetMarkerVisible(slot, SlotMarker::PlayMode, false);
             view.SetMarkerVisible(slot, SlotMarker::Loop, false);
             view.SetMarkerVisible(slot, SlotMarker::Sequence, false);
-            view.SetBackColor(slot, links.ThemeBackColor);
-            view.SetForeColor(slot, links.ThemeForeColor);
+            const ForeColourRule theme = view.TextColours();
+            view.SetBackColor(slot, theme.themeBack);
+            view.SetForeColor(slot, theme.themeFore);
             view.SetCaption(slot, "");
             view.SetToolTip(slot, "");
             paintFace(j);
@@ -225,7 +229,7 @@ void openNames(std::int16_t slot, const std::string& section, std::int16_t hot) 
         j.FadeAttrib.store(j.LogFadeOut == 1 ? kFadeAttribLog : kFadeAttribLinear);
         paintFace(j);
         if (playlists)
-            links.PlaylistMarker(slot, "");
+            up.PlaylistMarker(slot, "");
     } catch (...) {
         ErrorTrap("modClick.openNames");
     }

@@ -19,7 +19,7 @@ DWORD loopPoint(double bytes) {
 
 void autoMixOthers(int slot) {
     const auto& s = config::settings();
-    auto& links = Links();
+    auto& links = EngState();
     const DWORD attrib = DWORD(s.FadeAttrib);
     const DWORD time = DWORD(std::max<int>(s.AutoMixTime, 0));
     auto& table = Jingles();
@@ -33,7 +33,7 @@ void autoMixOthers(int slot) {
     BASS_ChannelSlideAttribute(links.TAJingleStream.load(), attrib, -1, time);
     if (s.NoAutomixLive == 0) {
         BASS_ChannelSlideAttribute(links.LiveStream, attrib, -1, time);
-        links.StartAutoMixStreamTimer(s.AutoMixTime);
+        Links().StartAutoMixStreamTimer(s.AutoMixTime);
     }
 }
 
@@ -44,7 +44,7 @@ void fadeOut(const JingleSlot& j) {
 
 void start(std::int16_t slot, JingleSlot& j, std::int16_t velocity) {
     const auto& s = config::settings();
-    auto& links = Links();
+    auto& links = EngState();
     auto& view = Buttons();
     if (s.AutoMix == 2 && links.MinRemaining != 0)
         return;
@@ -82,7 +82,7 @@ void start(std::int16_t slot, JingleSlot& j, std::int16_t velocity) {
                             nullptr);
     view.SetMarkerColor(slot, SlotMarker::Effects, s.fxColorShaded);
     if (BASS_ChannelIsActive(play) == BASS_ACTIVE_STOPPED) {
-        links.AudioError("Can't play jingle stream from the main button palette");
+        Links().AudioError("Can't play jingle stream from the main button palette");
         j.setState(kPlayIdle);
         j.setPlaying(kFalse);
         return;
@@ -97,7 +97,7 @@ void start(std::int16_t slot, JingleSlot& j, std::int16_t velocity) {
 
 void clPlay(std::int16_t slot, std::int16_t& velocity) {
     try {
-        auto& links = Links();
+        auto& links = EngState();
         const auto& s = config::settings();
         links.LastPlayedJID = slot;
         if (links.MIDILearn == 1)
@@ -115,7 +115,7 @@ void clPlay(std::int16_t slot, std::int16_t& velocity) {
             return;
         if (links.IdleClockShown == 1) {
             links.IdleClockShown = 0;
-            links.ClearIdleClock();
+            Links().ClearIdleClock();
         }
         if (BASS_ChannelIsActive(play) != BASS_ACTIVE_PLAYING) {
             start(slot, j, level);
@@ -159,7 +159,7 @@ void clPlay(std::int16_t slot, std::int16_t& velocity) {
             // Starts again once the quick fade is over; a stop, a reload or a press that changed the
             // slot's state meanwhile leaves it as that made it.
             const std::uint8_t state = j.state();
-            links.After(links.QuickFade + 10, [slot, play, state, level] {
+            Links().After(links.QuickFade + 10, [slot, play, state, level] {
                 JingleSlot& again = Jingles()[std::size_t(slot)];
                 if (again.play() != play || again.state() != state ||
                     BASS_ChannelIsActive(play) != BASS_ACTIVE_PLAYING)

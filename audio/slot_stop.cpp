@@ -57,7 +57,7 @@ void FadeOutSync(HSYNC, DWORD channel, DWORD, void*) noexcept {
 }
 
 void FadeOutSynctmJn(HSYNC, DWORD, DWORD, void*) noexcept {
-    const auto& l = Links();
+    const auto& l = EngState();
     const std::int32_t fade = l.TAJingleFadeOut.load(std::memory_order_relaxed);
     BASS_ChannelSlideAttribute(l.TAJingleStream.load(std::memory_order_acquire),
                                DWORD(l.TAJingleFadeAttrib.load(std::memory_order_relaxed)), -1,

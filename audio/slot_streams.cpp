@@ -74,12 +74,12 @@ void buildChain(std::int16_t slot, JingleSlot& j) {
 }
 
 void finalColours(std::int16_t slot, const JingleSlot& j) {
-    auto& links = Links();
+    const auto& state = EngState();
     auto& view = Buttons();
     const auto& s = config::settings();
-    if (links.TAJinglePickerArmed && links.TAJinglePath.empty() && !j.Path.empty() && j.FileMissing == 0) {
+    if (state.TAJinglePickerArmed && state.TAJinglePath.empty() && !j.Path.empty() && j.FileMissing == 0) {
         view.SetBackColor(slot, s.taColorShaded);
-        view.SetForeColor(slot, links.GetForeColor(s.taColorShaded, "jingle"));
+        view.SetForeColor(slot, GetForeColor(s.taColorShaded, "jingle", view.TextColours()));
     }
     if (j.ReloadPending != 0) {
         view.SetBackColor(slot, s.PlayingColorAnotherPal);
@@ -115,8 +115,10 @@ void openStreams(std::int16_t slot) {
         JingleSlot& j = Jingles()[std::size_t(slot)];
         if (arrays.JButtonExists[std::size_t(slot)] == 0 || j.SlotType != 0)
             return;
-        auto& links = Links();
+        const auto& state = EngState();
+        EngineLinks& up = Links();
         auto& view = Buttons();
+        const ForeColourRule colours = view.TextColours();
         const auto& s = config::settings();
 
         if (j.Path.empty()) {
@@ -125,7 +127,7 @@ void openStreams(std::int16_t slot) {
             j.setSource(0);
             BASS_StreamFree(play);
             BASS_StreamFree(source);
-            j.TextColor = links.GetForeColor(view.BackColor(slot), "jingle");
+            j.TextColor = GetForeColor(view.BackColor(slot), "jingle", colours);
             view.SetForeColor(slot, j.TextColor);
             view.SetCaption(slot, "");
             view.SetToolTip(slot, "");
@@ -144,7 +146,7 @@ void openStreams(std::int16_t slot) {
 
         if (!FileExists(GetFullPath(j.Path))) {
             j.FileMissing = kTrue;
-            view.SetToolTip(slot, links.LanguageText("errMissFile"));
+            view.SetToolTip(slot, up.LanguageText("errMissFile"));
         } else {
             j.FileMissing = kFalse;
         }
@@ -173,9 +175,9 @@ void openStreams(std::int16_t slot) {
                 j.DecodeFailed = kTrue;
             }
             view.SetCaption(slot, Ampersand(caption));
-            view.SetBackColor(slot, links.ThemeBackColor);
+            view.SetBackColor(slot, colours.themeBack);
             view.SetForeColor(slot, 255);
-            links.MIDIOut(links.OutJingleUnAvail[std::size_t(slot)], links.MidiOutHandle);
+            up.MIDIOut(state.OutJingleUnAvail[std::size_t(slot)], state.MidiOutHandle);
             const HSTREAM play = j.play();
             j.setPlay(0);
             j.setSource(0);
@@ -183,7 +185,7 @@ void openStreams(std::int16_t slot) {
             BASS_StreamFree(source);
             // Volume, loop and sequence stay in the record: a file that is offline at open must not lose
             // them at the next save. The markers below are hidden, and nothing plays.
-            j.FaceColor = links.ThemeBackColor;
+            j.FaceColor = colours.themeBack;
             playModeMarker(slot, j.PlayMod);
             view.SetMarkerVisible(slot, SlotMarker::Loop, false);
             view.SetMarkerVisible(slot, SlotMarker::Sequence, false);
@@ -193,8 +195,8 @@ void openStreams(std::int16_t slot) {
         }
 
         j.setSource(source);
-        const std::string& led = links.OutJingleAvail[std::size_t(slot)];
-        links.MIDIOut(led, links.MidiOutHandle);
+        const std::string& led = state.OutJingleAvail[std::size_t(slot)];
+        up.MIDIOut(led, state.MidiOutHandle);
         arrays.OutJingleLast[std::size_t(slot)] = led;
         j.SlotType = 1;
         view.SetToolTip(slot, "");
@@ -208,11 +210,11 @@ void openStreams(std::int16_t slot) {
             j.LoopOut = double(length);
 
         if (j.BTNCol == "vbButtonFace") {
-            j.FaceColor = links.ThemeBackColor;
+            j.FaceColor = colours.themeBack;
             j.TextColor = std::int32_t(s.JLabelFontColor.toNumber());
         } else {
-            j.FaceColor = FaceColourFor(j.BTNCol, s.ShadeOffsetVal, links.ThemeBackColor);
-            j.TextColor = links.GetForeColor(j.FaceColor, "jingle");
+            j.FaceColor = FaceColourFor(j.BTNCol, s.ShadeOffsetVal, colours.themeBack);
+            j.TextColor = GetForeColor(j.FaceColor, "jingle", colours);
         }
         view.SetForeColor(slot, j.TextColor);
 

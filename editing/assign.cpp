@@ -11,6 +11,7 @@
 #include "editing/edit_common.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
+#include "mainwindow/theme_state.h"
 #include "platform/audio/bass_api.h"
 #include "platform/ui/common_dialog.h"
 #include "platform/ui/label.h"
@@ -31,7 +32,8 @@ void paintTool(ui::lvButtons_H* b, std::int32_t face, std::int32_t text) {
 }
 
 void disarm() {
-    paintTool(mainwindow::Ctl<ui::lvButtons_H>("ckAssign"), Links().ThemeBackColor, Links().ThemeForeColor);
+    paintTool(mainwindow::Ctl<ui::lvButtons_H>("ckAssign"), mainwindow::theme().ThemeBackColor,
+              mainwindow::theme().ThemeForeColor);
     mainwindow::gridLinks().ResetOption();
     mainwindow::grid().ToolArmed = 0;
     mainwindow::grid().ArmedToolCode.clear();
@@ -43,7 +45,7 @@ std::vector<std::string> audioExtensions() {
     for (const std::string& e : a)
         if (!e.empty())
             out.push_back(e);
-    return out.empty() ? Links().AudioExt : out;
+    return out.empty() ? EngState().AudioExt : out;
 }
 
 } // namespace
@@ -53,14 +55,14 @@ void CkAssignTog() {
         startup::ProgramValues& v = startup::programValues();
         v.LastCtrlName = "ckAssign";
         auto* tool = mainwindow::Ctl<ui::lvButtons_H>("ckAssign");
-        const std::int32_t theme = Links().ThemeBackColor;
+        const std::int32_t theme = mainwindow::theme().ThemeBackColor;
         const bool off = !tool || tool->BackColor() == theme;
         if (off) {
             const std::int32_t shade = assignShade();
             paintTool(tool, shade, mainwindow::GetForeColor(shade, ""));
             StatusIconTicks = 0;
-            paintTool(mainwindow::Ctl<ui::lvButtons_H>("ckLoopI"), theme, Links().ThemeForeColor);
-            paintTool(mainwindow::Ctl<ui::lvButtons_H>("ckFXI"), theme, Links().ThemeForeColor);
+            paintTool(mainwindow::Ctl<ui::lvButtons_H>("ckLoopI"), theme, mainwindow::theme().ThemeForeColor);
+            paintTool(mainwindow::Ctl<ui::lvButtons_H>("ckFXI"), theme, mainwindow::theme().ThemeForeColor);
             v.LoopToolMode = 0;
             if (auto* loop = mainwindow::Ctl<ui::lvButtons_H>("ckLoopI"))
                 loop->setCaption(QString::fromStdString(mainwindow::LangText("mckLoopI")));
@@ -72,7 +74,7 @@ void CkAssignTog() {
                               mainwindow::GetForeColor(shade, "jingle"));
             return;
         }
-        paintTool(tool, theme, Links().ThemeForeColor);
+        paintTool(tool, theme, mainwindow::theme().ThemeForeColor);
         mainwindow::grid().ToolArmed = 0;
         mainwindow::grid().ArmedToolCode.clear();
         for (int i = 0; i < kSlotCount; ++i) {
@@ -147,7 +149,7 @@ void clAssign(int s) {
 
         HideMarkers(s);
         if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", s)) {
-            b->setBackColor(Links().ThemeBackColor);
+            b->setBackColor(mainwindow::theme().ThemeBackColor);
             b->setForeColor(std::int32_t(st.JLabelFontColor.toNumber()));
         }
         FreeStreams(j);

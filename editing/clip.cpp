@@ -7,6 +7,7 @@
 #include "editing/edit_common.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/jingle_buttons.h"
+#include "mainwindow/theme_state.h"
 #include "palette/palette_links.h"
 #include "palette/palette_state.h"
 #include "platform/audio/bass_api.h"
@@ -129,8 +130,8 @@ void emptySource(int s) {
         b->setCaption(QString());
         b->setToolTipText(QString());
         mainwindow::nameEmptyButton(b, s);
-        b->setBackColor(Links().ThemeBackColor);
-        b->setForeColor(Links().ThemeForeColor);
+        b->setBackColor(mainwindow::theme().ThemeBackColor);
+        b->setForeColor(mainwindow::theme().ThemeForeColor);
     }
     if (auto* c = box(s))
         c->setVisible(false);

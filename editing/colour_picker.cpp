@@ -14,6 +14,7 @@
 #include "editing/tools.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
+#include "mainwindow/theme_state.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/label.h"
@@ -33,7 +34,7 @@ std::int32_t shaded(std::int32_t colour) {
 
 bool colourToolArmed() {
     auto* b = mainwindow::Ctl<ui::lvButtons_H>("ckColorI");
-    return b && b->BackColor() != Links().ThemeBackColor;
+    return b && b->BackColor() != mainwindow::theme().ThemeBackColor;
 }
 
 bool hasCaption(int slot) {
@@ -98,11 +99,11 @@ void frmColPick::Form_Load() {
                 cell->setBackColor(shaded(colours[std::size_t(i)]));
                 cell->setAccessibleName(QString::fromStdString(ColorToHex(colours[std::size_t(i)])));
             } else {
-                cell->setBackColor(Links().ThemeBackColor);
+                cell->setBackColor(mainwindow::theme().ThemeBackColor);
                 cell->setAccessibleName(get<ui::Label>(QStringLiteral("lblDelCol"))->Caption());
             }
         }
-        get<ui::Label>(QStringLiteral("lblDelCol"))->setForeColor(Links().ThemeForeColor);
+        get<ui::Label>(QStringLiteral("lblDelCol"))->setForeColor(mainwindow::theme().ThemeForeColor);
     } catch (...) {
         ErrorTrap("frmColPick.Form_Load");
     }
@@ -110,7 +111,7 @@ void frmColPick::Form_Load() {
 
 void frmColPick::Color_Click(int index) {
     try {
-        const std::int32_t theme = Links().ThemeBackColor;
+        const std::int32_t theme = mainwindow::theme().ThemeBackColor;
         for (int s : mainwindow::grid().SelectedJings) {
             if (!ValidSlot(s))
                 continue;
@@ -210,7 +211,7 @@ void clColorSet(int slot) {
         mainwindow::GridState& g = mainwindow::grid();
         Links().ReadKeyModifiers();
         g.SelectedJings = {slot};
-        if (Links().CtrlDown != 0) {
+        if (EngState().CtrlDown != 0) {
             std::vector<int> ticked;
             for (int i = 0; i < kSlotCount; ++i)
                 if (mainwindow::InUseSlot(i))

@@ -20,6 +20,7 @@
 #include "mainwindow/grid_state.h"
 #include "mainwindow/main_values.h"
 #include "mainwindow/stop_tabs.h"
+#include "mainwindow/theme_state.h"
 #include "platform/os/clipboard.h"
 #include "platform/os/file_manager.h"
 #include "platform/os/shell_open.h"
@@ -184,7 +185,7 @@ void install(ui::MenuItem* m) {
     on("mnuTa", [&g] {
         mainwindow::ChangeTab(1);
         auto* ta = mainwindow::Ctl<ui::lvButtons_H>("ckTmAnn");
-        if (ta && ta->BackColor() == Links().ThemeBackColor)
+        if (ta && ta->BackColor() == mainwindow::theme().ThemeBackColor)
             g.CkTmAnnTog();
         g.clTmAn(editSlot(), true);
     });
@@ -241,7 +242,7 @@ void OpenJingleMenu(int i) {
         const JingleSlot& j = J(i);
         v.LastCtrlName = "b_Jingle";
 
-        if (Links().CtrlDown == kTrue) {
+        if (EngState().CtrlDown == kTrue) {
             g.SelectedJings = checkedSlots();
             if (g.SelectedJings.size() >= 2)
                 return ckJingleMenu();

@@ -12,6 +12,7 @@
 #include "editing/playlists.h"
 #include "editing/search_window.h"
 #include "mainwindow/grid_state.h"
+#include "mainwindow/theme_state.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/label.h"
@@ -59,7 +60,7 @@ void trap(const char* site, const std::function<void()>& body) {
 } // namespace
 
 void ThemeColours(ui::Form& w) {
-    const std::int32_t back = Links().ThemeBackColor, fore = Links().ThemeForeColor;
+    const std::int32_t back = mainwindow::theme().ThemeBackColor, fore = mainwindow::theme().ThemeForeColor;
     w.setBackColor(back);
     auto paint = [back, fore](auto* c) {
         c->setBackColor(back);

@@ -59,7 +59,7 @@ PlaylistState& playlists() {
 
 void SetPlaylistsEnabled(bool on) {
     playlists().PlaylistsEnabled = on;
-    Links().PlaylistsEnabled = on;
+    EngState().PlaylistsEnabled = on;
 }
 
 void ReadPlaylistsSwitch() {

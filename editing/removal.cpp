@@ -11,6 +11,7 @@
 #include "editing/edit_common.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/jingle_buttons.h"
+#include "mainwindow/theme_state.h"
 #include "platform/audio/bass_api.h"
 #include "platform/ui/label.h"
 #include "platform/ui/lv_button.h"
@@ -51,7 +52,7 @@ std::string deleteJingleFile(const std::string& path) {
     const bool link = fs::is_symlink(st);
     if (!link && !fs::is_regular_file(st))
         return "not a regular file";
-    if (!link && !IsAudioExtension(p.string(), Links().AudioExt))
+    if (!link && !IsAudioExtension(p.string(), EngState().AudioExt))
         return "not an audio file";
     if (!fs::remove(p, ec) || ec)
         return ec ? ec.message() : "not deleted";
@@ -79,7 +80,7 @@ void DelJing(int slot, bool forceDelete) {
             return;
         JingleSlot& j = J(slot);
         showDateAndTime();
-        const EngineLinks& l = Links();
+        const EngineState& l = EngState();
         const bool deleting = forceDelete || (l.AltDown != 0 && l.CtrlDown != 0 && l.ShiftDown == 0);
         const std::string caption = CaptionOf(slot);
         std::string question = mainwindow::LangText("mMsdb") + "\r\n" + caption;
@@ -146,7 +147,7 @@ void ClearSelection() {
             j.Path.clear();
             j.PlayMod = 0;
             j.BTNCol = "vbButtonFace";
-            j.FaceColor = Links().ThemeBackColor;
+            j.FaceColor = mainwindow::theme().ThemeBackColor;
             j.TextColor = text;
             j.Loop = 0;
             j.FileMissing = kFalse;
@@ -186,11 +187,11 @@ void ResetJingles(int except) {
                 continue;
             const JingleSlot& j = J(i);
             if (j.FileMissing != 0) {
-                b->setBackColor(Links().ThemeBackColor);
+                b->setBackColor(mainwindow::theme().ThemeBackColor);
                 b->setForeColor(0x0000FF);
             } else {
                 const bool own = !j.BTNCol.empty() && j.BTNCol != "vbButtonFace";
-                b->setBackColor(own ? j.FaceColor : Links().ThemeBackColor);
+                b->setBackColor(own ? j.FaceColor : mainwindow::theme().ThemeBackColor);
                 b->setForeColor(j.TextColor);
             }
         }

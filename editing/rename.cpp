@@ -69,7 +69,7 @@ void closeWindow(frmRenameFile& w, bool focusMain) {
         if (QWidget* m = mainwindow::GridForm())
             m->activateWindow();
     startup::programValues().RenameIndex = -1;
-    Links().ShiftDown = 0;
+    EngState().ShiftDown = 0;
     enablePaletteList(true);
 }
 

@@ -19,6 +19,7 @@
 #include "mainwindow/palette_commands.h"
 #include "mainwindow/palette_list.h"
 #include "mainwindow/private_fonts.h"
+#include "mainwindow/theme_state.h"
 #include "palette/palette_links.h"
 #include "palette/palette_open.h"
 #include "palette/palette_search_index.h"
@@ -93,7 +94,7 @@ void fillBar() {
 }
 
 bool modifierHeld() {
-    const EngineLinks& l = Links();
+    const EngineState& l = EngState();
     return l.CtrlDown != 0 || l.ShiftDown != 0 || l.AltDown != 0;
 }
 
@@ -376,7 +377,8 @@ void frmSearchJing::Form_KeyDown(int& keyCode, int) {
 void LoadSearchWindow() {
     trap("Form_Load", [] {
         frmSearchJing& w = SearchWindow();
-        const std::int32_t back = Links().ThemeBackColor, fore = Links().ThemeForeColor;
+        const std::int32_t back = mainwindow::theme().ThemeBackColor,
+                           fore = mainwindow::theme().ThemeForeColor;
         w.setStyleSheet(QString());
         for (QWidget* c : w.controls())
             if (auto* b = dynamic_cast<ui::lvButtons_H*>(c)) {
@@ -428,7 +430,7 @@ void JingSearch() {
         const config::Settings& s = config::settings();
         if (s.AutoClJSearchSec != 0) {
             bar()->show();
-            bar()->setBackColor(Links().ThemeBackColor);
+            bar()->setBackColor(mainwindow::theme().ThemeBackColor);
             resetCountdown();
             fillBar();
             TimerAutoClJSearch().setEnabled(true);

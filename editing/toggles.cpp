@@ -10,6 +10,7 @@
 #include "editing/jingle_menu.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
+#include "mainwindow/theme_state.h"
 #include "platform/ui/lv_button.h"
 
 namespace sr::editing {
@@ -42,7 +43,7 @@ void paintOn(const char* name, std::int32_t face) {
     paint(name, face, mainwindow::GetForeColor(face, ""));
 }
 void paintOff(const char* name) {
-    paint(name, Links().ThemeBackColor, Links().ThemeForeColor);
+    paint(name, mainwindow::theme().ThemeBackColor, mainwindow::theme().ThemeForeColor);
 }
 
 void sendFixed(const std::string& name) {
@@ -50,7 +51,7 @@ void sendFixed(const std::string& name) {
 }
 
 bool learning() {
-    return Links().MIDILearn == 1;
+    return EngState().MIDILearn == 1;
 }
 
 // Auto repeat and touch play: switching one on switches the other off, value and button.
@@ -153,7 +154,7 @@ void Toggle_MouseDown(const std::string& toggle, int button) {
         if (!d)
             return;
         if (button != 2) {
-            mainwindow::SendMidi(toggleLinks().text(d->pressedLed), Links().MidiOutHandle);
+            mainwindow::SendMidi(toggleLinks().text(d->pressedLed), EngState().MidiOutHandle);
             if (toggle == "ckAutoRep")
                 ckAutoRepTog();
             else if (toggle == "ckTouch")

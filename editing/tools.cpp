@@ -8,6 +8,7 @@
 #include "editing/edit_common.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
+#include "mainwindow/theme_state.h"
 #include "platform/ui/lv_button.h"
 #include "platform/ui/picture_box.h"
 
@@ -77,7 +78,7 @@ bool eligible(const JingleSlot& j, Rule rule) {
 
 // Every jingle button the tool can act on takes its colour; the others the theme's.
 void paintJingles(Rule rule, std::int32_t colour) {
-    const std::int32_t theme = Links().ThemeBackColor;
+    const std::int32_t theme = mainwindow::theme().ThemeBackColor;
     for (int i = 0; i < kSlotCount; ++i) {
         if (!mainwindow::InUseSlot(i))
             continue;
@@ -92,7 +93,7 @@ void paintJingles(Rule rule, std::int32_t colour) {
             b->setBackColor(theme);
             const bool loadedPresent = !j.Path.empty() && j.FileMissing == 0;
             b->setForeColor(rule == Rule::Loop && loadedPresent ? mainwindow::GetForeColor(theme, "jingle")
-                                                                : Links().ThemeForeColor);
+                                                                : mainwindow::theme().ThemeForeColor);
         }
         if (j.FileMissing == kTrue)
             b->setForeColor(0x0000FF);
@@ -121,8 +122,8 @@ const std::string& ArmedToolName() {
 
 void PaintToolOff(const char* name) {
     if (auto* b = tool(name)) {
-        b->setBackColor(Links().ThemeBackColor);
-        b->setForeColor(Links().ThemeForeColor);
+        b->setBackColor(mainwindow::theme().ThemeBackColor);
+        b->setForeColor(mainwindow::theme().ThemeForeColor);
     }
 }
 
@@ -142,7 +143,7 @@ void ToolPress(const std::string& name) {
             PaintToolOff(armedName().c_str());
         armedName() = name;
         auto* b = tool(d->name);
-        if (!b || b->BackColor() == Links().ThemeBackColor) {
+        if (!b || b->BackColor() == mainwindow::theme().ThemeBackColor) {
             arm(name, d->code, config::settings().*(d->colour), d->rule);
             return;
         }

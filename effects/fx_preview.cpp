@@ -24,7 +24,7 @@ QWORD whole(double bytes) {
 // The short fade before a stop or a jump; the rest runs once it is done, without holding up the window.
 void frmFX::quickFade(std::function<void()> then) {
     const HSTREAM play = edited().play();
-    const int quick = std::max<int>(Links().QuickFade, 0);
+    const int quick = std::max<int>(EngState().QuickFade, 0);
     BASS_ChannelSlideAttribute(play, BASS_ATTRIB_VOL, 0, DWORD(quick));
     const std::uint64_t session = m_session;
     Links().After(quick + 10, [this, session, then = std::move(then)] {

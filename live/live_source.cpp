@@ -16,6 +16,7 @@
 #include "core/startup/program_values.h"
 #include "core/status_icon.h"
 #include "live/stream_list.h"
+#include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/theme_state.h"
 #include "platform/audio/bass_api.h"
@@ -110,7 +111,7 @@ void selectWholeText() {
 
 // Frees the channel of the last source; a recording device other than the microphone's is released.
 void freeLiveChannel() {
-    EngineLinks& l = Links();
+    EngineState& l = EngState();
     LiveState& st = state();
     if (l.LiveStream == 0)
         return;
@@ -149,7 +150,7 @@ void connectToMixer(HSTREAM h, bool url) {
 // The end of an address's open, on the user-interface thread.
 void finishUrlOpen(UrlOpen& op) {
     config::Settings& s = config::settings();
-    EngineLinks& l = Links();
+    EngineState& l = EngState();
     if (op.handle == 0) {
         ErrorLive_(LangText("mError"), op.error);
         StopPlayStream(true);
@@ -229,7 +230,7 @@ void abandonOpen() {
 
 void startRecording(const std::string& text) {
     config::Settings& s = config::settings();
-    EngineLinks& l = Links();
+    EngineState& l = EngState();
     LiveState& st = state();
     const auto& names = InDevNames();
     if (std::find(names.begin(), names.end(), text) == names.end() || text.empty()) {
@@ -333,7 +334,7 @@ void SubPlayStream() {
                 StopPlayStream(false);
                 return;
             }
-            BASS_ChannelSlideAttribute(Links().LiveStream, BASS_ATTRIB_VOL, -1,
+            BASS_ChannelSlideAttribute(EngState().LiveStream, BASS_ATTRIB_VOL, -1,
                                        DWORD(std::max<int>(s.FadeOutSpeed, 0)));
             TimerFadOutLive().setEnabled(true);
             return;
@@ -368,7 +369,7 @@ void StopPlayStream(bool keepError) {
             selectWholeText();
         }
         if (s.DeviceSingleActive != 0) {
-            BASS_ChannelSlideAttribute(Links().LiveStream, BASS_ATTRIB_VOL, -1,
+            BASS_ChannelSlideAttribute(EngState().LiveStream, BASS_ATTRIB_VOL, -1,
                                        DWORD(std::max<int>(s.FadeOutSpeed, 0)));
         } else {
             freeLiveChannel();
@@ -512,7 +513,7 @@ void btCoefVolLive_MouseUp(int button) {
         const int position = Ctl<ui::Slider>("SlideVolLive") ? Ctl<ui::Slider>("SlideVolLive")->Value() : 0;
         if (auto* l = Ctl<ui::Label>("lblVolLive"))
             l->setCaption(QString("%1 %").arg(coef * position));
-        BASS_ChannelSlideAttribute(Links().LiveStream, BASS_ATTRIB_VOLDSP, float(LiveLevel()), 50);
+        BASS_ChannelSlideAttribute(EngState().LiveStream, BASS_ATTRIB_VOLDSP, float(LiveLevel()), 50);
     } catch (...) {
         ErrorTrap("frmMain.btCoefVolLive_MouseUp");
     }
@@ -525,7 +526,7 @@ void SlideVolLive_Scroll(int position) {
         const double coef = s.CoefVolLive.toNumber();
         if (auto* l = Ctl<ui::Label>("lblVolLive"))
             l->setCaption(QString("%1 %").arg(coef * position));
-        BASS_ChannelSlideAttribute(Links().LiveStream, BASS_ATTRIB_VOLDSP, float(coef * (position * 0.01)),
+        BASS_ChannelSlideAttribute(EngState().LiveStream, BASS_ATTRIB_VOLDSP, float(coef * (position * 0.01)),
                                    10);
         s.VolLive = config::SettingVariant::fromNumber(position);
     } catch (...) {
@@ -553,7 +554,7 @@ void ckMixByTa_MouseDown() {
         const config::Settings& s = config::settings();
         const bool on = b->BackColor() != themeBack();
         b->setBackColor(on ? themeBack() : s.taColorShaded);
-        b->setForeColor(on ? themeFore() : Links().GetForeColor(s.taColorShaded, ""));
+        b->setForeColor(on ? themeFore() : mainwindow::GetForeColor(s.taColorShaded, ""));
     } catch (...) {
         ErrorTrap("frmMain.ckMixByTa_MouseDown");
     }
@@ -575,7 +576,7 @@ void AttachLiveSource() {
     openPoll().Tick = [] { pollOpen(); };
     TimerFadOutLive().Tick = [] {
         try {
-            if (BASS_ChannelIsActive(Links().LiveStream) == BASS_ACTIVE_PLAYING)
+            if (BASS_ChannelIsActive(EngState().LiveStream) == BASS_ACTIVE_PLAYING)
                 return;
             TimerFadOutLive().setEnabled(false);
             StopPlayStream(false);
@@ -626,7 +627,7 @@ void ResetLiveSource() {
     abandonOpen();
     TimerFadOutLive().setEnabled(false);
     TimerAutoMixStreamByTA().setEnabled(false);
-    Links().LiveStream = 0;
+    EngState().LiveStream = 0;
     state() = LiveState{};
 }
 

@@ -8,6 +8,7 @@
 #include "core/startup/program_values.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
+#include "mainwindow/theme_state.h"
 #include "platform/audio/bass_api.h"
 #include "platform/ui/lv_button.h"
 
@@ -29,8 +30,8 @@ void paintOn(const char* name, std::int32_t face) {
 
 void paintOff(const char* name) {
     if (auto* b = button(name)) {
-        b->setBackColor(Links().ThemeBackColor);
-        b->setForeColor(Links().ThemeForeColor);
+        b->setBackColor(mainwindow::theme().ThemeBackColor);
+        b->setForeColor(mainwindow::theme().ThemeForeColor);
     }
 }
 
@@ -43,13 +44,13 @@ bool talkOverShownOn() {
 
 bool pushShownOff() {
     if (auto* b = button("btMicPush"))
-        return b->BackColor() == Links().ThemeBackColor;
+        return b->BackColor() == mainwindow::theme().ThemeBackColor;
     return micState().MicPushed == 0;
 }
 
 void send(const char* name, bool fixedPort) {
     const std::int32_t port =
-        fixedPort ? std::int32_t(mainwindow::gridMidi().MidiOutFixedHandle) : Links().MidiOutHandle;
+        fixedPort ? std::int32_t(mainwindow::gridMidi().MidiOutFixedHandle) : EngState().MidiOutHandle;
     mainwindow::SendMidi(micLinks().midiText(name), port);
 }
 

@@ -15,6 +15,7 @@
 #include "core/time_text.h"
 #include "live/time_entry.h"
 #include "mainwindow/captions.h"
+#include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/settings_fill.h"
 #include "mainwindow/theme_state.h"
@@ -58,7 +59,7 @@ void paint(ui::lvButtons_H* b, bool on) {
         return;
     const std::int32_t shaded = S().taColorShaded;
     b->setBackColor(on ? shaded : mainwindow::theme().ThemeBackColor);
-    b->setForeColor(on ? Links().GetForeColor(shaded, "") : mainwindow::theme().ThemeForeColor);
+    b->setForeColor(on ? mainwindow::GetForeColor(shaded, "") : mainwindow::theme().ThemeForeColor);
 }
 void paint(const char* name, bool on) {
     paint(Ctl<ui::lvButtons_H>(name), on);
@@ -88,7 +89,7 @@ void restoreButtons() {
         const JingleSlot& j = Jingles()[std::size_t(i)];
         Buttons().SetBackColor(i, j.FaceColor);
         if (j.FileMissing == 0)
-            Buttons().SetForeColor(i, Links().GetForeColor(j.FaceColor, "jingle"));
+            Buttons().SetForeColor(i, GetForeColor(j.FaceColor, "jingle", Buttons().TextColours()));
     }
 }
 
@@ -104,7 +105,7 @@ void fadePlayingSlots() {
 }
 
 void freeAnnouncement() {
-    EngineLinks& l = Links();
+    EngineState& l = EngState();
     FreeAnnounceStream(l.TAStream);
     l.TAStream = 0;
     FreeAfterJingleStream();
@@ -121,7 +122,7 @@ bool openSound(const std::string& fullPath) {
     mainwindow::GridState& g = mainwindow::grid();
     g.TADuration =
         seconds2msd(BASS_ChannelBytes2Seconds(stream, BASS_ChannelGetLength(stream, BASS_POS_BYTE)));
-    Links().TAStream = stream;
+    EngState().TAStream = stream;
     BASS_ChannelUpdate(stream, 0);
     g.TALength = StreamSeconds(stream);
     return true;
@@ -164,14 +165,14 @@ std::optional<qint64> dueNow(const QDateTime& now, int minute, int second, qint6
 
 void startAnnouncement() {
     const config::Settings& s = S();
-    const EngineLinks& l = Links();
+    const EngineState& l = EngState();
     const HSTREAM ta = l.TAStream;
     BASS_ChannelSetPosition(ta, 0, BASS_POS_BYTE);
     BASS_ChannelSetAttribute(ta, BASS_ATTRIB_VOL, 1.0f);
     if (ToggleOn("ckMixByTa") && BASS_ChannelIsActive(l.LiveStream) == BASS_ACTIVE_PLAYING) {
         BASS_ChannelSlideAttribute(l.LiveStream, BASS_ATTRIB_VOLDSP, -1,
                                    DWORD(std::max<int>(s.AutoMixTime, 0)));
-        l.StartAutoMixStreamTimer(s.AutoMixTime);
+        Links().StartAutoMixStreamTimer(s.AutoMixTime);
     }
     if (ToggleOn("ckTmAnnAM"))
         fadePlayingSlots();
@@ -182,7 +183,7 @@ void startAnnouncement() {
 }
 
 void startJingleAfter() {
-    const EngineLinks& l = Links();
+    const EngineState& l = EngState();
     const AnnounceState& st = state();
     const HSTREAM tj = l.TAJingleStream.load();
     BASS_ChannelSetPosition(tj, 0, BASS_POS_BYTE);
@@ -236,7 +237,7 @@ void CkTmAnnTog() {
             g.ArmedToolCode = "ta";
             return;
         }
-        EngineLinks& l = Links();
+        EngineState& l = EngState();
         l.TAJinglePath.clear();
         paint("ckTmAnn", false);
         g.TAPlaying = kFalse;
@@ -271,7 +272,7 @@ void b_tmAnJinTog() {
     Trap("frmMain.b_tmAnJinTog", [] {
         const config::Settings& s = S();
         mainwindow::GridState& g = mainwindow::grid();
-        EngineLinks& l = Links();
+        EngineState& l = EngState();
         startup::programValues().LastCtrlName = "b_tmAnJin";
         if (!ToggleOn("ckTmAnn"))
             return;
@@ -302,7 +303,7 @@ void b_tmAnJinTog() {
             j.FaceColor = Buttons().BackColor(i);
             if (!j.Path.empty() && j.FileMissing == 0) {
                 Buttons().SetBackColor(i, s.taColorShaded);
-                Buttons().SetForeColor(i, l.GetForeColor(s.taColorShaded, "jingle"));
+                Buttons().SetForeColor(i, GetForeColor(s.taColorShaded, "jingle", Buttons().TextColours()));
             }
         }
     });
@@ -322,7 +323,7 @@ void clTmAn(int slot, bool arm) {
             return;
         const config::Settings& s = S();
         mainwindow::GridState& g = mainwindow::grid();
-        EngineLinks& l = Links();
+        EngineState& l = EngState();
         const JingleSlot& j = Jingles()[std::size_t(slot)];
         if (j.Path.empty() || j.FileMissing == kTrue)
             return;
@@ -335,7 +336,7 @@ void clTmAn(int slot, bool arm) {
                 Buttons().SetForeColor(i, s.PlayingFColor);
             } else {
                 Buttons().SetBackColor(i, other.FaceColor);
-                Buttons().SetForeColor(i, l.GetForeColor(other.FaceColor, "jingle"));
+                Buttons().SetForeColor(i, GetForeColor(other.FaceColor, "jingle", Buttons().TextColours()));
             }
         }
         l.TAJinglePath = j.Path;
@@ -402,7 +403,7 @@ void ReloadAnnounceSound(const std::string& stored) {
         config::Settings& s = S();
         startup::ProgramValues& v = startup::programValues();
         s.TimeAnnouncer = stored;
-        EngineLinks& l = Links();
+        EngineState& l = EngState();
         FreeAnnounceStream(l.TAStream);
         l.TAStream = 0;
         const std::string full = GetFullPath(s.TimeAnnouncer);

@@ -227,7 +227,7 @@ void DTDelay_Change() {
                 showValue(box, *v);
                 if (auto* jingle = Ctl<ui::lvButtons_H>("b_tmAnJin");
                     jingle && mainwindow::ToggleOn("b_tmAnJin")) {
-                    std::string caption = btCaption(Links().TAJinglePath);
+                    std::string caption = btCaption(EngState().TAJinglePath);
                     if (s.JDispDuration == 1)
                         caption += "\r\n (" + g.TAJingleDuration + ")";
                     jingle->setCaption(QString::fromStdString(caption));

@@ -60,30 +60,6 @@ std::int32_t ShadeColor(std::int32_t colour, std::int16_t offset) {
     return clamp(c.R) + clamp(c.G) * 256 + clamp(c.B) * 65536;
 }
 
-std::int16_t Luminosity(std::int32_t colour) {
-    // Truncating division and a remainder with the dividend's sign: a system-colour reference gives
-    // negative components, as the stored values always did.
-    const float r = float(colour % 256) / 255.0f;
-    const float g = float((colour / 256) % 256) / 255.0f;
-    const float b = float((colour / 65536) % 256) / 255.0f;
-    const float hi = std::max({r, g, b});
-    const float lo = std::min({r, g, b});
-    return static_cast<std::int16_t>(std::nearbyint((hi + lo) / 2.0f * 240.0f));
-}
-
-std::int32_t ForeColorFor(std::int32_t background, const std::string& kind, const ForeColourRule& rule) {
-    const bool jingle = kind == "jingle";
-    const std::int32_t fallback = jingle ? rule.labelColour : (rule.darkMode ? 0xFFFFFF : 0);
-    if (background == rule.themeBack)
-        return fallback;
-    const bool bright = Luminosity(background) > rule.brightThresh;
-    if (!rule.darkMode)
-        return bright ? (jingle ? rule.labelColour : rule.themeFore)
-                      : (jingle ? rule.labelColourCB : rule.colForeCB);
-    return bright ? (jingle ? rule.labelColourCB : rule.colForeCBDM)
-                  : (jingle ? rule.labelColour : rule.darkFore);
-}
-
 std::int32_t LabelColourValue(const std::string& text) {
     // Converted once per distinct text, not at every repaint.
     static std::map<std::string, std::int32_t> converted;
@@ -124,7 +100,7 @@ ForeColourRule CurrentForeColourRule() {
 
 std::int32_t GetForeColor(std::int32_t background, const std::string& kind) {
     try {
-        return ForeColorFor(background, kind, CurrentForeColourRule());
+        return sr::GetForeColor(background, kind, CurrentForeColourRule());
     } catch (...) {
         ErrorTrap("modMain.GetForeColor");
         return 0;

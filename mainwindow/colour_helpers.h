@@ -24,17 +24,8 @@ struct RGBColor {
 RGBColor HexToRGB(const std::string& text);
 RGBColor LongToRGB(std::int32_t colour);
 std::int32_t ShadeColor(std::int32_t colour, std::int16_t offset);
-std::int16_t Luminosity(std::int32_t colour);
-
-// Everything the text-colour rule reads.
-struct ForeColourRule {
-    bool darkMode = false;
-    std::int32_t themeBack = 0, themeFore = 0;
-    std::int32_t darkFore = 0xFFFFFF, colForeCB = 0xFFFFFF, colForeCBDM = 0;
-    std::int32_t labelColour = 0, labelColourCB = 0; // the jingle caption colours
-    std::int16_t brightThresh = 90;
-};
-std::int32_t ForeColorFor(std::int32_t background, const std::string& kind, const ForeColourRule& rule);
+// Luminosity, ForeColourRule and the pure GetForeColor live with the engine's colours.
+using sr::GetForeColor;
 
 // The rule of the current settings and theme.
 ForeColourRule CurrentForeColourRule();

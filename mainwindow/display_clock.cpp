@@ -51,7 +51,7 @@ void bold(ui::Label* l, bool on) {
 }
 
 void setIdleClockShown(std::uint8_t v) {
-    Links().IdleClockShown = v;
+    EngState().IdleClockShown = v;
     startup::programValues().IdleClockShown = v;
 }
 
@@ -167,7 +167,7 @@ void ClockUpdate() {
             drawAnnouncementTime(s);
             return;
         }
-        if (Links().IdleClockShown != 1)
+        if (EngState().IdleClockShown != 1)
             return;
         shown(label("lblClock", 0), true);
         for (const char* n : kNine)
@@ -194,7 +194,7 @@ void ClockUpdate() {
 
 void TimerIdleClock_Timer() {
     try {
-        if (Links().IdleClockShown == 1)
+        if (EngState().IdleClockShown == 1)
             return;
         setIdleClockShown(1);
         ClockUpdate();
@@ -237,8 +237,8 @@ void TimerTimeAndTA_Timer() {
 void StartClock() {
     try {
         if (startup::programValues().IdleClockShown == 1)
-            Links().IdleClockShown = 1;
-        startup::programValues().IdleClockShown = Links().IdleClockShown;
+            EngState().IdleClockShown = 1;
+        startup::programValues().IdleClockShown = EngState().IdleClockShown;
         gridTimers().TimerClock.setEnabled(true);
         ClockUpdate();
     } catch (...) {

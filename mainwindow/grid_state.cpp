@@ -6,6 +6,7 @@
 #include "core/config/settings_values.h"
 #include "core/ini_objects.h"
 #include "core/unbound.h"
+#include "mainwindow/theme_state.h"
 #include "platform/os/clipboard.h"
 #include "platform/ui/lv_button.h"
 
@@ -58,8 +59,7 @@ bool MidiMenuOffered() {
 void SendMidi(const std::string& message, std::int32_t port) {
     if (message.empty())
         return;
-    if (Links().MIDIOut)
-        Links().MIDIOut(message, port);
+    Links().MIDIOut(message, port);
 }
 
 GridLinks& gridLinks() {
@@ -93,7 +93,7 @@ bool InUseSlot(int slot) {
 
 bool ToggleOn(const char* name) {
     auto* b = Ctl<ui::lvButtons_H>(name);
-    return b && b->BackColor() != Links().ThemeBackColor;
+    return b && b->BackColor() != theme().ThemeBackColor;
 }
 
 } // namespace sr::mainwindow

@@ -6,7 +6,7 @@
 //
 // Values kept elsewhere are read from their one owner: the start-up values (LastCtrlName, ClipSource,
 // LoopToolMode, ...) from startup::programValues(), the engine's values (MinRemaining, MIDILearn, the
-// modifier flags, IdleClockShown, LastPlayedJID) from Links().
+// modifier flags, IdleClockShown, LastPlayedJID) from EngState().
 //
 // UI thread only.
 #include <array>

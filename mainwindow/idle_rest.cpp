@@ -75,7 +75,7 @@ void followModifiers() {
 }
 
 bool modifiersDiffer(Qt::KeyboardModifiers m) {
-    const EngineLinks& l = Links();
+    const EngineState& l = EngState();
     return bool(m & Qt::ControlModifier) != (l.CtrlDown != 0) ||
            bool(m & Qt::ShiftModifier) != (l.ShiftDown != 0) || bool(m & Qt::AltModifier) != (l.AltDown != 0);
 }
@@ -200,7 +200,7 @@ void AfterModifierLook() {
         return;
     // A release can happen while another program has the keyboard: while a modifier is held, the poll
     // watches for it.
-    const EngineLinks& l = Links();
+    const EngineState& l = EngState();
     const bool held = l.CtrlDown != 0 || l.ShiftDown != 0 || l.AltDown != 0;
     ui::Timer& poll = gridTimers().TimerKeyModifiers;
     if (poll.Enabled() != held)

@@ -106,7 +106,7 @@ void functionKeys(int keyCode, bool altEvent) {
 
 void otherKeys(int keyCode) {
     GridLinks& g = gridLinks();
-    const bool ctrlHeld = Links().CtrlDown != 0, altHeld = Links().AltDown != 0;
+    const bool ctrlHeld = EngState().CtrlDown != 0, altHeld = EngState().AltDown != 0;
     switch (keyCode) {
     case ui::vbKeyDelete:
         return WindowAction(&WindowActions::DeleteObj);
@@ -117,8 +117,8 @@ void otherKeys(int keyCode) {
     case ui::vbKeyPageDown:
         return paletteKey(keyCode, true);
     case ui::vbKeySpace:
-        if (Links().LastPlayedJID >= 0)
-            PlayJing(Links().LastPlayedJID);
+        if (EngState().LastPlayedJID >= 0)
+            PlayJing(EngState().LastPlayedJID);
         return;
     default:
         break;
@@ -202,7 +202,7 @@ void frmMain_KeyDown(int& keyCode, int shift) {
 void frmMain_KeyUp(int& keyCode, int) {
     try {
         if (keyCode == ui::vbKeySpace) {
-            const int last = Links().LastPlayedJID;
+            const int last = EngState().LastPlayedJID;
             if (last >= 0 && last < kSlotCount && Jingles()[std::size_t(last)].PlayMod == 2)
                 PlayJing(last);
         }

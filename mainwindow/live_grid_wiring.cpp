@@ -112,12 +112,12 @@ void bindTimers() {
     t.TimerMainPos.Tick = [] { TimerMainPos_Timer(); };
     t.TimerVU.Tick = [] {
         TimerVU_Timer();
-        if (Links().TimerVUFDEnabled)
+        if (EngState().TimerVUFDEnabled)
             gridTimers().TimerVUFD.setEnabled(true);
     };
     t.TimerVUFD.Tick = [] {
         TimerVUFD_Timer();
-        if (!Links().TimerVUFDEnabled)
+        if (!EngState().TimerVUFDEnabled)
             gridTimers().TimerVUFD.setEnabled(false);
     };
     t.TimerKeyModifiers.Tick = [] {
@@ -291,7 +291,7 @@ void InstallLiveGrid() {
     auto focus = h.focusMainWindow;
     h.focusMainWindow = [focus] {
         const startup::ProgramValues& v = startup::programValues();
-        EngineLinks& l = Links();
+        EngineState& l = EngState();
         l.QuickFade = v.QuickFade;
         l.VUMax = v.VUMax;
         l.CtrlDown = v.CtrlDown;

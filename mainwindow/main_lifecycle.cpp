@@ -128,9 +128,9 @@ void Form_QueryUnload(int& cancel) {
 void Form_Unload() {
     try {
         const GridMidi& m = gridMidi();
-        SendMidi(m.OutReset, Links().MidiOutHandle);
+        SendMidi(m.OutReset, EngState().MidiOutHandle);
         gridLinks().CloseMidiInDevice();
-        gridLinks().CloseMidiOutDevice(Links().MidiOutHandle);
+        gridLinks().CloseMidiOutDevice(EngState().MidiOutHandle);
         gridLinks().CloseMidiOutDevice(m.MidiOutFixedHandle);
 
         startup::ProgramValues& v = startup::programValues();

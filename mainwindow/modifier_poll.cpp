@@ -52,7 +52,7 @@ ModifierState& modifierState() {
 
 void TimerKeyModifiers_Timer() {
     try {
-        EngineLinks& l = Links();
+        EngineState& l = EngState();
         startup::ProgramValues& v = startup::programValues();
         ModifierState& m = modifierState();
         l.CtrlDown = held(ui::vbKeyControl);

@@ -10,9 +10,11 @@
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/status_icon.h"
+#include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/palette_list.h"
+#include "mainwindow/theme_state.h"
 #include "mainwindow/window_actions.h"
 #include "palette/palette_links.h"
 #include "palette/palette_open.h"
@@ -52,7 +54,7 @@ int ask(const QString& prompt) {
 void paintSaveButton(std::int32_t face) {
     if (auto* b = saveButton()) {
         b->setBackColor(face);
-        b->setForeColor(Links().GetForeColor ? Links().GetForeColor(face, "") : Links().ThemeForeColor);
+        b->setForeColor(GetForeColor(face, ""));
     }
 }
 
@@ -62,7 +64,7 @@ void LeaveNamingMode() {
     for (const char* n : {"btDelPal", "btNew"})
         if (auto* b = Ctl<QWidget>(n))
             b->setVisible(true);
-    paintSaveButton(Links().ThemeBackColor);
+    paintSaveButton(theme().ThemeBackColor);
     for (const char* n : {"PalNameCar", "txtSave"})
         if (auto* w = Ctl<QWidget>(n))
             w->setVisible(false);
@@ -157,7 +159,7 @@ std::string PaletteNameProblem(const std::string& name) {
 bool NamingMode() {
     auto* b = saveButton();
     return b && b->BackColor() == config::settings().spColorShaded &&
-           b->BackColor() != Links().ThemeBackColor;
+           b->BackColor() != theme().ThemeBackColor;
 }
 
 void SavePal(int mode) {

@@ -17,6 +17,7 @@
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/palette_commands.h"
 #include "mainwindow/stop_tabs.h"
+#include "mainwindow/theme_state.h"
 #include "palette/palette_links.h"
 #include "palette/palette_open.h"
 #include "palette/palette_state.h"
@@ -57,7 +58,7 @@ void openPalette(const std::string& name) {
 
 bool pickerWaiting() {
     auto* b = Ctl<ui::lvButtons_H>("b_tmAnJin");
-    if (!b || b->BackColor() == Links().ThemeBackColor)
+    if (!b || b->BackColor() == theme().ThemeBackColor)
         return false;
     return b->Caption() == QString::fromStdString(LangText("mb_tmAnJin")) || b->Caption() == "d";
 }
@@ -75,9 +76,9 @@ bool statusGlyphIs(const char* glyph) {
 // Steps shared by next and previous; `forward` picks the direction.
 void step(bool forward) {
     ui::ListBox* l = list();
-    if (Links().MIDILearn == 1 || !l || l->ListCount() == 0)
+    if (EngState().MIDILearn == 1 || !l || l->ListCount() == 0)
         return;
-    if (Links().CtrlDown == 0 && Links().ShiftDown == 0 && Links().AltDown == 0)
+    if (EngState().CtrlDown == 0 && EngState().ShiftDown == 0 && EngState().AltDown == 0)
         clearPendingRemovals();
     NotSavePal();
     const config::Settings& s = config::settings();
@@ -204,8 +205,8 @@ void lstPal_MouseUp(int button) {
         config::settings().PaletteIndex = name;
         g.LoadPalNext = 0;
         if (auto* fx = Ctl<ui::lvButtons_H>("ckFXI")) {
-            fx->setBackColor(Links().ThemeBackColor);
-            fx->setForeColor(Links().ThemeForeColor);
+            fx->setBackColor(theme().ThemeBackColor);
+            fx->setForeColor(theme().ThemeForeColor);
             fx->setVisible(true);
         }
         v.EditJingle = 99;
@@ -300,7 +301,7 @@ void paletteButtonDown(bool forward, int button) {
             return;
         }
         const GridMidi& m = gridMidi();
-        SendMidi(forward ? m.OutPaletteDownPressed : m.OutPaletteUpPressed, Links().MidiOutHandle);
+        SendMidi(forward ? m.OutPaletteDownPressed : m.OutPaletteUpPressed, EngState().MidiOutHandle);
         SendMidi(forward ? m.MIDIOutFixedPaletteDownOn : m.MIDIOutFixedPaletteUpOn, m.MidiOutFixedHandle);
         ui::ListBox* l = list();
         if (!l || !l->isEnabled())
@@ -315,7 +316,7 @@ void paletteButtonDown(bool forward, int button) {
 void paletteButtonUp(bool forward) {
     try {
         const GridMidi& m = gridMidi();
-        SendMidi(forward ? m.OutPaletteDownIdle : m.OutPaletteUpIdle, Links().MidiOutHandle);
+        SendMidi(forward ? m.OutPaletteDownIdle : m.OutPaletteUpIdle, EngState().MidiOutHandle);
         SendMidi(forward ? m.MIDIOutFixedPaletteDownOff : m.MIDIOutFixedPaletteUpOff, m.MidiOutFixedHandle);
         (forward ? gridTimers().Timerlstpalbot : gridTimers().Timerlstpaltop).setEnabled(false);
     } catch (...) {

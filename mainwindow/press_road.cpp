@@ -10,6 +10,7 @@
 #include "core/error_trap.h"
 #include "core/startup/program_values.h"
 #include "mainwindow/grid_state.h"
+#include "mainwindow/theme_state.h"
 #include "platform/audio/bass_api.h"
 #include "platform/ui/data_object.h"
 #include "platform/ui/label.h"
@@ -35,13 +36,13 @@ void releaseLeds(int i) {
     SendMidi(m.MIDIOutFixedNoteOff[std::size_t(i)], m.MidiOutFixedHandle);
     const HSTREAM ch = J(i).play();
     if (ch == 0) {
-        SendMidi(Links().OutJingleUnAvail[std::size_t(i)], Links().MidiOutHandle);
+        SendMidi(EngState().OutJingleUnAvail[std::size_t(i)], EngState().MidiOutHandle);
         return;
     }
     const std::string& msg = BASS_ChannelIsActive(ch) != BASS_ACTIVE_STOPPED
                                  ? m.OutJinglePlay[std::size_t(i)]
-                                 : Links().OutJingleAvail[std::size_t(i)];
-    SendMidi(msg, Links().MidiOutHandle);
+                                 : EngState().OutJingleAvail[std::size_t(i)];
+    SendMidi(msg, EngState().MidiOutHandle);
     Slots().OutJingleLast[std::size_t(i)] = msg;
 }
 
@@ -59,7 +60,7 @@ bool locked(int i) {
 
 bool picking() {
     auto* b = Ctl<ui::lvButtons_H>("b_tmAnJin");
-    if (!b || b->BackColor() == Links().ThemeBackColor)
+    if (!b || b->BackColor() == theme().ThemeBackColor)
         return false;
     const QString c = b->Caption();
     return c == QString::fromStdString(LangText("mb_tmAnJin")) || c == "d";
@@ -89,7 +90,7 @@ void b_jingle_MouseDown(int index, int button, int) {
             return;
         j.Pressed = 1;
         if (grid().ToolArmed == 0)
-            SendMidi(gridMidi().OutJingleDown[std::size_t(index)], Links().MidiOutHandle);
+            SendMidi(gridMidi().OutJingleDown[std::size_t(index)], EngState().MidiOutHandle);
         if (grid().ToolArmed == 0)
             SendMidi(gridMidi().MIDIOutFixedNoteOn[std::size_t(index)], gridMidi().MidiOutFixedHandle);
         btClic(index);
@@ -216,7 +217,8 @@ void btClic(int slot) {
         }
 
         Links().ReadKeyModifiers(); // the click acts on the keys held now, not at the last poll
-        const bool ctrl = Links().CtrlDown != 0, shift = Links().ShiftDown != 0, alt = Links().AltDown != 0;
+        const bool ctrl = EngState().CtrlDown != 0, shift = EngState().ShiftDown != 0,
+                   alt = EngState().AltDown != 0;
         const bool none = !ctrl && !shift && !alt;
         if (config::settings().Touch == 1 && none)
             return play(slot);

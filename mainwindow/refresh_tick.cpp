@@ -17,9 +17,11 @@
 #include "core/startup/console_window.h"
 #include "core/startup/program_values.h"
 #include "core/status_icon.h"
+#include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/remaining_display.h"
+#include "mainwindow/theme_state.h"
 #include "platform/audio/audio_extensions.h"
 #include "platform/audio/bass_api.h"
 #include "platform/ui/clock.h"
@@ -114,8 +116,8 @@ void sendAvailable(int i) {
     JingleSlot& j = Jingles()[std::size_t(i)];
     if (j.Pressed != 0 || startup::programValues().StartupDone == 0)
         return;
-    const std::string& msg = Links().OutJingleAvail[std::size_t(i)];
-    SendMidi(msg, Links().MidiOutHandle);
+    const std::string& msg = EngState().OutJingleAvail[std::size_t(i)];
+    SendMidi(msg, EngState().MidiOutHandle);
     Slots().OutJingleLast[std::size_t(i)] = msg;
 }
 
@@ -127,7 +129,7 @@ void playingSlot(int i, const SlotControls& c, DWORD state, ui::lvButtons_H* b, 
     if (state == BASS_ACTIVE_PLAYING && g.ToolArmed == 0 && b->BackColor() != s.PlayingColor) {
         if (j.ReloadPending != 0) {
             back(b, s.PlayingColorAnotherPal);
-            fore(b, Links().GetForeColor(s.PlayingColorAnotherPal, ""));
+            fore(b, GetForeColor(s.PlayingColorAnotherPal, ""));
         } else {
             back(b, s.PlayingColor);
             fore(b, s.PlayingFColor);
@@ -168,7 +170,7 @@ void idleSlot(int i, const SlotControls& c, ui::lvButtons_H* b) {
         visible(bar, false);
 
     if (g.ToolArmed == 0) {
-        const std::int32_t theme = Links().ThemeBackColor;
+        const std::int32_t theme = mainwindow::theme().ThemeBackColor;
         if (j.FileMissing == kTrue) {
             if (!(b->BackColor() == theme && b->ForeColor() == 255)) {
                 back(b, theme);
@@ -222,7 +224,7 @@ std::vector<int> blinkingSlots() {
 
 std::string taJingleCaption() {
     const config::Settings& s = config::settings();
-    std::string c = btCaption(Links().TAJinglePath);
+    std::string c = btCaption(EngState().TAJinglePath);
     if (s.JDispDuration == 1)
         c += "\r\n (" + grid().TAJingleDuration + ")";
     return c;
@@ -232,9 +234,9 @@ std::string taJingleCaption() {
 void announcement(TickValues& v) {
     const config::Settings& s = config::settings();
     GridState& g = grid();
-    const std::int32_t theme = Links().ThemeBackColor;
+    const std::int32_t theme = mainwindow::theme().ThemeBackColor;
     auto* ck = Ctl<ui::lvButtons_H>("ckTmAnn");
-    const HSTREAM ta = Links().TAStream;
+    const HSTREAM ta = EngState().TAStream;
     if (BASS_ChannelIsActive(ta) != BASS_ACTIVE_STOPPED) {
         if (ck && ck->BackColor() != s.PlayingColor && ck->BackColor() != theme) {
             g.TAPlaying = kTrue;
@@ -253,11 +255,11 @@ void announcement(TickValues& v) {
         g.TAPlaying = kFalse;
         gridLinks().TmAnnFormat();
         back(ck, s.taColorShaded);
-        fore(ck, Links().GetForeColor(s.taColorShaded, ""));
+        fore(ck, GetForeColor(s.taColorShaded, ""));
     }
 
     auto* jb = Ctl<ui::lvButtons_H>("b_tmAnJin");
-    const HSTREAM tj = Links().TAJingleStream.load();
+    const HSTREAM tj = EngState().TAJingleStream.load();
     const bool annOn = gridLinks().timeAnnounceOn();
     if (BASS_ChannelIsActive(tj) != BASS_ACTIVE_STOPPED) {
         if (jb && jb->BackColor() != s.PlayingColor && annOn) {
@@ -275,7 +277,7 @@ void announcement(TickValues& v) {
         fold(v.fg, h);
         v.trigger = true;
     } else if (jb) {
-        const bool hasJingle = !Links().TAJinglePath.empty();
+        const bool hasJingle = !EngState().TAJinglePath.empty();
         if (hasJingle && jb->BackColor() == s.taColorShaded && s.taColorShaded != theme) {
             if (s.MinimalView != 1) {
                 const QString c = QString::fromStdString(taJingleCaption());
@@ -283,11 +285,11 @@ void announcement(TickValues& v) {
                     jb->setCaption(c);
             }
             back(jb, s.taColorShaded);
-            fore(jb, Links().GetForeColor(s.taColorShaded, ""));
+            fore(jb, GetForeColor(s.taColorShaded, ""));
         }
         if (annOn && hasJingle && jb->BackColor() != s.taColorShaded) {
             back(jb, s.taColorShaded);
-            fore(jb, Links().GetForeColor(s.taColorShaded, ""));
+            fore(jb, GetForeColor(s.taColorShaded, ""));
         }
     }
 }
@@ -296,7 +298,7 @@ void leaveIdleClock() {
     gridTimers().TimerIdleClock.setEnabled(false);
     for (int k = 0; k < 3; ++k)
         visible(Ctl<ui::Label>("lblClock", k), false);
-    Links().IdleClockShown = 0;
+    EngState().IdleClockShown = 0;
     startup::programValues().IdleClockShown = 0;
     if (auto* sep = Ctl<ui::Label>("sepsd"))
         if (sep->Caption() != ".")
@@ -323,8 +325,8 @@ void warning(const TickValues& v) {
 
 void announcementReset() {
     GridState& g = grid();
-    const HSTREAM ta = Links().TAStream;
-    const HSTREAM tj = Links().TAJingleStream.load();
+    const HSTREAM ta = EngState().TAStream;
+    const HSTREAM tj = EngState().TAJingleStream.load();
     if (BASS_ChannelIsActive(ta) == BASS_ACTIVE_PLAYING)
         g.TAPlaying = kTrue;
     if (BASS_ChannelIsActive(ta) == BASS_ACTIVE_STOPPED && BASS_ChannelIsActive(tj) == BASS_ACTIVE_STOPPED &&
@@ -340,7 +342,7 @@ void announcementReset() {
 void duckByTime() {
     const config::Settings& s = config::settings();
     GridState& g = grid();
-    const HSTREAM live = Links().LiveStream;
+    const HSTREAM live = EngState().LiveStream;
     const bool mixByTa = ToggleOn("ckMixByTa");
     const double volLive = s.VolLive.toNumber() * 0.01 * s.CoefVolLive.toNumber();
     if (g.AutoDuckActive == 1 && g.ForegroundRemaining * 1000 < s.FadeInAdvance) {
@@ -398,7 +400,7 @@ IdleKey idleKey(int last) {
     k.paint = ui::paintGeneration();
     k.controls = ui::controlTreeGeneration();
     k.form = GridForm();
-    k.theme = Links().ThemeBackColor;
+    k.theme = mainwindow::theme().ThemeBackColor;
     k.lp = s.lpColorShaded;
     k.sq = s.sqColorShaded;
     k.fx = s.fxColorShaded;
@@ -437,13 +439,13 @@ bool g_foundIdle = false;
 
 bool quietAfter(const TickValues& v) {
     const GridState& g = grid();
-    const HSTREAM live = Links().LiveStream;
+    const HSTREAM live = EngState().LiveStream;
     return idlePass().settled && v.m <= 0 && !v.trigger && g.AutoDuckActive == 0 && g.BlinkTest == 0 &&
            g.TAPlaying == 0 && g.TAJinglePending == 0 && g.FindJinglesList.empty() &&
            !gridTimers().TimerWarnBlink.Enabled() && !gridLinks().liveSourceOn() &&
            (live == 0 || BASS_ChannelIsActive(live) == BASS_ACTIVE_STOPPED) &&
-           BASS_ChannelIsActive(Links().TAStream) == BASS_ACTIVE_STOPPED &&
-           BASS_ChannelIsActive(Links().TAJingleStream.load()) == BASS_ACTIVE_STOPPED;
+           BASS_ChannelIsActive(EngState().TAStream) == BASS_ACTIVE_STOPPED &&
+           BASS_ChannelIsActive(EngState().TAJingleStream.load()) == BASS_ACTIVE_STOPPED;
 }
 
 } // namespace
@@ -510,7 +512,7 @@ void TimerDispAndJButtons_Timer() {
             idle.at = now;
             idle.key = std::move(before);
         }
-        Links().MinRemaining = v.m;
+        EngState().MinRemaining = v.m;
 
         announcement(v);
         g.ForegroundRemaining = v.fg;
@@ -528,15 +530,15 @@ void TimerDispAndJButtons_Timer() {
                 if (s.ClockEnabled == 1) {
                     if (!gridTimers().TimerIdleClock.Enabled())
                         gridTimers().TimerIdleClock.setEnabled(true);
-                } else if (Links().IdleClockShown == 1) {
+                } else if (EngState().IdleClockShown == 1) {
                     leaveIdleClock();
                 }
-            } else if (Links().IdleClockShown == 1) {
+            } else if (EngState().IdleClockShown == 1) {
                 leaveIdleClock();
             }
         }
 
-        if (Links().IdleClockShown == 0) {
+        if (EngState().IdleClockShown == 0) {
             ShowDigits(DigitsFor(g.DispRemaining, s.DispCSec == 1));
             if (g.DispRemaining <= 0 && gridTimers().TimerWarnBlink.Enabled())
                 ShowZeroAfterWarning(s.DispCSec == 1);

@@ -71,6 +71,7 @@ public:
         if (auto* p = picture("JRemLev", slot))
             p->setVisible(visible);
     }
+    ForeColourRule TextColours() const override { return CurrentForeColourRule(); }
 
 private:
     static ui::lvButtons_H* button(int slot) {
@@ -85,11 +86,7 @@ private:
 
 void BindEngineToMainWindow() {
     static MainWindowButtons buttons;
-    EngineLinks& l = Links();
-    l.buttons = &buttons;
-    l.ThemeBackColor = theme().ThemeBackColor;
-    l.ThemeForeColor = theme().ThemeForeColor;
-    l.GetForeColor = [](std::int32_t face, const std::string& kind) { return GetForeColor(face, kind); };
+    InstallButtons(&buttons);
 }
 
 } // namespace sr::mainwindow

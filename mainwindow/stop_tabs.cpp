@@ -7,6 +7,7 @@
 #include "core/startup/program_values.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/tab_contents.h"
+#include "mainwindow/theme_state.h"
 #include "platform/audio/bass_api.h"
 #include "platform/ui/lv_button.h"
 #include "platform/ui/picture_box.h"
@@ -15,7 +16,7 @@ namespace sr::mainwindow {
 
 void evStop() {
     try {
-        if (Links().MIDILearn == 1)
+        if (EngState().MIDILearn == 1)
             return;
         startup::programValues().LastCtrlName = "evStop";
         for (int i = 0; i < kSlotCount; ++i)
@@ -43,7 +44,7 @@ void btStop_MouseDown(int button) {
             return;
         }
         const GridMidi& m = gridMidi();
-        SendMidi(m.OutStopAllPressed, Links().MidiOutHandle);
+        SendMidi(m.OutStopAllPressed, EngState().MidiOutHandle);
         SendMidi(m.MIDIOutFixedStopAllOn, m.MidiOutFixedHandle);
         evStop();
     } catch (...) {
@@ -54,7 +55,7 @@ void btStop_MouseDown(int button) {
 void btStop_MouseUp(int) {
     try {
         const GridMidi& m = gridMidi();
-        SendMidi(m.OutStopAllIdle, Links().MidiOutHandle);
+        SendMidi(m.OutStopAllIdle, EngState().MidiOutHandle);
         SendMidi(m.MIDIOutFixedStopAllOff, m.MidiOutFixedHandle);
     } catch (...) {
         ErrorTrap("frmMain.btStop_MouseUp");
@@ -69,8 +70,8 @@ void ckTab_MouseDown(int n) {
         for (const char* name :
              {"ckPlayStopI", "ckAutoRepI", "ckTouchI", "ckNoStopI", "ckLoopI", "ckFXI", "ckColorI"})
             if (auto* b = Ctl<ui::lvButtons_H>(name)) {
-                b->setBackColor(Links().ThemeBackColor);
-                b->setForeColor(Links().ThemeForeColor);
+                b->setBackColor(theme().ThemeBackColor);
+                b->setForeColor(theme().ThemeForeColor);
             }
         grid().ToolArmed = 0;
         l.ResetJingles(-1);

@@ -169,9 +169,6 @@ void SwitchDarkMode(const std::string& mode) {
         t.ThemeBackColor = c.back;
         t.ThemeForeColor = c.fore;
         t.ThemeBorderColor = c.border;
-        // The engine paints idle buttons in the theme colours.
-        Links().ThemeBackColor = t.ThemeBackColor;
-        Links().ThemeForeColor = t.ThemeForeColor;
 
         paintMainWindow(f, t, c.dark);
         paintJingleButtons(f, t);

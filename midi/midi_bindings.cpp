@@ -203,7 +203,7 @@ void ClearBindings() {
 }
 
 void PublishSlotLeds() {
-    auto& l = Links();
+    auto& l = EngState();
     l.OutJingleAvail = Out().OutJingleAvail;
     l.OutJingleUnAvail = Out().OutJingleUnAvail;
 }

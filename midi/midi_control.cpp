@@ -16,8 +16,7 @@ void RegisterMidiControl() {
     h.TimerMIDIDevices_Timer = [] { TimerMIDIDevices_Timer(); };
     h.LoadMIDIPresets = [] { LoadMIDIPresets(); };
     h.SetMIDIOutFixedDevice = [] { SetMIDIOutFixedDevice(); };
-    Links().MIDIOut = [](const std::string& message, std::int32_t port) { MIDIOut(message, port); };
-    Links().MidiOutHandle = Ports().MidiOutHandle;
+    EngState().MidiOutHandle = Ports().MidiOutHandle;
     PublishSlotLeds();
 }
 

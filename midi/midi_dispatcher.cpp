@@ -308,7 +308,7 @@ void TimerMIDI_Timer() {
         const int value = int((packed >> 16) & 0xFF);
         bool advanced = false;
         try {
-            if (Links().MIDILearn == 1) {
+            if (EngState().MIDILearn == 1) {
                 ring.advance();
                 advanced = true;
                 Actions().learnMessage(Actions().lastCtrlName(), full, prefix, value);

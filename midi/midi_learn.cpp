@@ -246,7 +246,7 @@ void LearnDialog::monitor(double left, double top, double width, double height) 
 
 void LearnDialog::EndLearn() {
     m_ending = true;
-    Links().MIDILearn = 0;
+    EngState().MIDILearn = 0;
     Hide();
     m_ending = false;
     if (g_owner) {
@@ -258,9 +258,9 @@ void LearnDialog::EndLearn() {
 void LearnDialog::hideEvent(QHideEvent* e) {
     ui::Form::hideEvent(e);
     // Hidden by someone else while learning: end as Cancel does, or every jingle press stays swallowed.
-    if (!m_ending && !e->spontaneous() && Links().MIDILearn == 1 && Learn().RouteTarget.size())
+    if (!m_ending && !e->spontaneous() && EngState().MIDILearn == 1 && Learn().RouteTarget.size())
         QTimer::singleShot(0, this, [this] {
-            if (!isVisible() && Links().MIDILearn == 1)
+            if (!isVisible() && EngState().MIDILearn == 1)
                 Trap(objectName().toStdString() + ".btCancel_Click", [&] { btCancel_Click(); });
         });
 }
@@ -926,7 +926,7 @@ void clMIDI(const std::string& tag, std::int16_t slot) {
             press = ShownCode(prefix);
         }
         l.RouteTarget = tag;
-        Links().MIDILearn = 1;
+        EngState().MIDILearn = 1;
         if (tag == "lstPal") {
             auto& s = frmMIDIScroll();
             s.lblCtrlName->setCaption(QString::fromStdString(name));

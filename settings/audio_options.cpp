@@ -173,7 +173,7 @@ void frmSett::ChangetmSound() {
             mainwindow::settingsFillValues().TAFileSize = 0;
             return;
         }
-        EngineLinks& links = Links();
+        EngineState& links = EngState();
         FreeAnnounceStream(links.TAStream);
         links.TAStream = stream;
         s.TimeAnnouncer = chosen;

@@ -195,7 +195,7 @@ void frmSett::btMinimalView_Click() {
 void frmSett::MinimalViewTog() {
     Trap("frmSett.MinimalViewTog", [this] {
         config::Settings& s = config::settings();
-        EngineLinks& links = Links();
+        EngineState& links = EngState();
         mainwindow::frmMain* m = mainForm();
         auto* clockBox0 = get<ui::CheckBox>("ckClockEnabled", 0);
         auto* clockBox1 = get<ui::CheckBox>("ckClockEnabled", 1);
@@ -212,7 +212,7 @@ void frmSett::MinimalViewTog() {
             if (m)
                 if (auto* sep = m->label("sepsd"))
                     sep->setCaption(QStringLiteral("."));
-            links.ClearIdleClock();
+            Links().ClearIdleClock();
             for (ui::CheckBox* b : {clockBox0, clockBox1})
                 if (b)
                     b->setEnabled(false);
@@ -242,7 +242,7 @@ void frmSett::cmbLang_Click() {
         SettingsLinks& l = settingsLinks();
         l.TmAnnFormat();
         l.DTDelay_Change();
-        l.ListPlayStreams();
+        Links().ListPlayStreams();
     });
 }
 

@@ -117,7 +117,7 @@ void OpenSettings() {
             if (const std::string t = mainwindow::LangText("mckLoopI"); !t.empty())
                 loop->setCaption(QString::fromStdString(t));
 
-        const EngineLinks& keys = Links();
+        const EngineState& keys = EngState();
         if (keys.CtrlDown != 0 && keys.ShiftDown != 0) {
             mainwindow::gridTimers().TimerTimeAndTA.setEnabled(false);
             mainwindow::DateTimeDemo();

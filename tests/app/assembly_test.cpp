@@ -144,7 +144,6 @@ TEST_F(Assembly, ChecksEveryMemberTheTablesDeclare) {
     const std::set<std::string> have(checked.begin(), checked.end());
     const std::pair<const char*, const char*> tables[] = {
         {"core/startup/startup_hooks.h", "StartupHooks"},
-        {"audio/engine_links.h", "EngineLinks"},
         {"mainwindow/grid_state.h", "GridLinks"},
         {"mainwindow/grid_state.h", "GridMidi"},
     };
@@ -173,18 +172,18 @@ TEST_F(Assembly, TheSettingsSaveReadsTheMainWindowsStateAsTheLayoutTookIt) {
 }
 
 TEST_F(Assembly, TheClickDispatcherReadsTheModifiersHeldNow) {
-    sr::EngineLinks& l = sr::Links();
+    sr::EngineState& l = sr::EngState();
     sr::ui::InputState::setModifiers(Qt::ControlModifier);
-    l.ReadKeyModifiers();
+    sr::Links().ReadKeyModifiers();
     EXPECT_EQ(l.CtrlDown, -1);
     EXPECT_EQ(l.ShiftDown, 0);
     sr::ui::InputState::setModifiers(Qt::ShiftModifier | Qt::AltModifier);
-    l.ReadKeyModifiers();
+    sr::Links().ReadKeyModifiers();
     EXPECT_EQ(l.CtrlDown, 0);
     EXPECT_EQ(l.ShiftDown, -1);
     EXPECT_EQ(l.AltDown, -1);
     sr::ui::InputState::setModifiers(Qt::NoModifier);
-    l.ReadKeyModifiers();
+    sr::Links().ReadKeyModifiers();
     EXPECT_EQ(l.ShiftDown, 0);
     sr::ui::InputState::reset();
 }
@@ -357,13 +356,13 @@ TEST_F(Assembly, AnIdlePlayerRestsItsTimersAndWakesThemForAPressAPlayAndAModifie
     sr::ui::InputState::setModifiers(Qt::ControlModifier);
     QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
     QApplication::sendEvent(GridForm()->windowHandle(), &ctrl); // as the platform delivers it
-    EXPECT_EQ(sr::Links().CtrlDown, -1);
+    EXPECT_EQ(sr::EngState().CtrlDown, -1);
     EXPECT_TRUE(hint->Visible()) << "the hint shows while Ctrl is held";
     EXPECT_TRUE(t.TimerKeyModifiers.Enabled()) << "while a key is held, the poll watches for its release";
     sr::ui::InputState::setModifiers(Qt::NoModifier);
     QKeyEvent up(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
     QApplication::sendEvent(GridForm()->windowHandle(), &up);
-    EXPECT_EQ(sr::Links().CtrlDown, 0);
+    EXPECT_EQ(sr::EngState().CtrlDown, 0);
     EXPECT_FALSE(hint->Visible()) << "and goes with the key";
     EXPECT_FALSE(t.TimerKeyModifiers.Enabled());
     sr::ui::InputState::reset();

@@ -78,7 +78,7 @@ TEST_F(DevicesTest, RecordingDeviceByNameThatIsGoneSelectsNothing) {
     auto& s = config::settings();
     s.SavDevBy = "Name";
     int rebuilt = 0;
-    Links().ListPlayStreams = [&rebuilt] { ++rebuilt; };
+    engineLinks.listPlayStreams = [&rebuilt] { ++rebuilt; };
     StartGraph();
     ListInDev();
     EXPECT_EQ(s.DeviceIn, -1);

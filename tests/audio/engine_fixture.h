@@ -23,6 +23,7 @@
 #include "tests/core/core_fixture.h"
 #include "tests/core/qt_app_env.h"
 #include "tests/support/headless_views.h"
+#include "tests/support/test_engine_links.h"
 #include "tests/support/wav_file.h"
 
 namespace sr::testing {
@@ -82,7 +83,7 @@ protected:
         Meters() = MeterState{};
         Slots().JButtonExists.fill(1);
         // A restart's plain sleep lets the audio run on, as the real clock would.
-        Links().After = [this](int ms, std::function<void()> then) {
+        engineLinks.after = [this](int ms, std::function<void()> then) {
             Render(ms);
             then();
         };
@@ -154,7 +155,8 @@ protected:
     std::uint32_t Bytes(double seconds) const { return std::uint32_t(seconds * kRate) * 4; } // 16-bit stereo
 
     std::vector<float> captured;
-    test::HeadlessViews views; // the buttons, meters and device lists the engine paints
+    test::HeadlessViews views;   // the buttons, meters and device lists the engine paints
+    TestEngineLinks engineLinks; // what the engine calls upward
 };
 
 } // namespace sr::testing

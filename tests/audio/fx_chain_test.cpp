@@ -75,7 +75,7 @@ TEST_F(FxChainTest, BandUpdateNegatesAndLabelsTheGain) {
     if (!HasEffect(BASS_FX_BFX_PEAKEQ))
         GTEST_SKIP() << "the audio layer has no peaking equaliser yet";
     std::string label;
-    Links().SetEqLabel = [&label](int band, const std::string& text) {
+    engineLinks.setEqLabel = [&label](int band, const std::string& text) {
         if (band == 2)
             label = text;
     };
@@ -155,7 +155,7 @@ TEST_F(FxChainTest, AnnouncementJingleFadesAtItsStopPosition) {
         BASS_StreamCreateFile(FALSE, dir.file("ta jingle.wav").c_str(), 0, 0, BASS_STREAM_DECODE);
     const HSTREAM ta = BASS_FX_TempoCreate(source, BASS_FX_FREESOURCE | BASS_STREAM_DECODE);
     ASSERT_NE(ta, 0u);
-    auto& links = Links();
+    auto& links = EngState();
     links.TAJingleStream.store(ta);
     links.TAJingleFadeOut.store(200);
     links.TAJingleFadeAttrib.store(kFadeAttribLinear);

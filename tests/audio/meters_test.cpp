@@ -169,12 +169,12 @@ TEST_F(MetersTest, AnnouncementStreamDucksLikeAForegroundJingle) {
     const HSTREAM ta = BASS_StreamCreateFile(FALSE, dir.file("ta.wav").c_str(), 0, 0, BASS_STREAM_DECODE);
     ASSERT_NE(ta, 0u);
     ASSERT_TRUE(BASS_Mixer_StreamAddChannel(Graph().PlayerMixer, ta, BASS_MIXER_CHAN_BUFFER));
-    Links().TAStream = ta;
+    EngState().TAStream = ta;
     Render(200);
     EXPECT_EQ(GetLevels().trigger, 60);
     TimerVU_Timer();
     EXPECT_EQ(Meters().AutoDuckActive, 1);
-    Links().TAStream = 0;
+    EngState().TAStream = 0;
     BASS_StreamFree(ta);
 }
 
@@ -191,16 +191,16 @@ TEST_F(MetersTest, HiddenMetersStillDuck) {
 TEST_F(MetersTest, TestBoxShowsFullScaleAndResidualFalls) {
     PlayConstant(1, 0.2, "voice.wav");
     Render(200);
-    Links().TestVU = true;
+    EngState().TestVU = true;
     TimerVU_Timer();
     EXPECT_EQ(VuL().Level(), VuL().MaxLevel());
-    Links().TestVU = false;
+    EngState().TestVU = false;
     EXPECT_FALSE(Meters().AtRest);
 
     config::settings().VUpersist = 1;
     TimerVU_Timer();
     EXPECT_EQ(Meters().VUShownL, 60);
-    EXPECT_TRUE(Links().TimerVUFDEnabled);
+    EXPECT_TRUE(EngState().TimerVUFDEnabled);
     BASS_ChannelStop(J(1).play());
     Render(100);
     for (int i = 0; i < 5; ++i)
@@ -208,12 +208,12 @@ TEST_F(MetersTest, TestBoxShowsFullScaleAndResidualFalls) {
     TimerVU_Timer();
     EXPECT_EQ(VuL().Level(), 45); // 3 units per 10 ms
     EXPECT_FALSE(Meters().AtRest) << "the residual still falls";
-    for (int i = 0; i < 30 && Links().TimerVUFDEnabled; ++i) {
+    for (int i = 0; i < 30 && EngState().TimerVUFDEnabled; ++i) {
         TimerVUFD_Timer();
         TimerVU_Timer();
     }
     EXPECT_EQ(VuL().Level(), 0);
-    EXPECT_FALSE(Links().TimerVUFDEnabled);
+    EXPECT_FALSE(EngState().TimerVUFDEnabled);
     EXPECT_TRUE(Meters().AtRest) << "the bars have fallen to rest";
 }
 

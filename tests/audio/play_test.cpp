@@ -152,14 +152,16 @@ TEST_F(PlayTest, AutoRepeatRestartComesFromATimerAndYieldsToWhatHappenedMeanwhil
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::pair<int, std::function<void()>>> timers;
-        Links().After = [&](int ms, std::function<void()> then) { timers.emplace_back(ms, std::move(then)); };
+        engineLinks.after = [&](int ms, std::function<void()> then) {
+            timers.emplace_back(ms, std::move(then));
+        };
         Key(0, "PlayMod_", "1");
         LoadTone(0, 5);
         Press(0);
         Render(1000);
         Press(0);
         ASSERT_EQ(timers.size(), 1u);
-        EXPECT_EQ(timers[0].first, Links().QuickFade + 10);
+        EXPECT_EQ(timers[0].first, EngState().QuickFade + 10);
         EXPECT_GT(double(BASS_ChannelGetPosition(J(0).play(), BASS_POS_BYTE)), Bytes(0.9)); // not yet
         Render(timers[0].first);
         c.meanwhile(J(0));
@@ -178,7 +180,7 @@ TEST_F(PlayTest, GlobalAutoRepeatInModeTwoStopsWithoutRestart) {
     LoadTone(0, 5);
     Press(0);
     Render(300);
-    Links().MinRemaining = 4.7;
+    EngState().MinRemaining = 4.7;
     Press(0);
     Render(100);
     EXPECT_FALSE(Active(0));
@@ -214,7 +216,7 @@ TEST_F(PlayTest, ModifierKeyOnAPlayingJingleDoesNothing) {
     LoadTone(0, 5);
     Press(0);
     Render(200);
-    Links().CtrlDown = -1;
+    EngState().CtrlDown = -1;
     Press(0);
     Render(200);
     EXPECT_TRUE(Active(0));
@@ -249,9 +251,9 @@ TEST_F(PlayTest, AutoMixOnAnEmptyButtonFadesTheOthersAndTheLiveSource) {
     WriteTone(dir.file("live.wav"), 5);
     const HSTREAM live = BASS_StreamCreateFile(FALSE, dir.file("live.wav").c_str(), 0, 0, BASS_STREAM_DECODE);
     ASSERT_TRUE(BASS_Mixer_StreamAddChannel(Graph().PlayerMixer, live, BASS_MIXER_CHAN_BUFFER));
-    Links().LiveStream = live;
+    EngState().LiveStream = live;
     int timerMs = -1;
-    Links().StartAutoMixStreamTimer = [&timerMs](int ms) { timerMs = ms; };
+    engineLinks.startAutoMixStreamTimer = [&timerMs](int ms) { timerMs = ms; };
     Press(0);
     Render(200);
     Press(40); // an empty button
@@ -260,7 +262,7 @@ TEST_F(PlayTest, AutoMixOnAnEmptyButtonFadesTheOthersAndTheLiveSource) {
     EXPECT_EQ(BASS_ChannelIsActive(live), BASS_ACTIVE_STOPPED);
     EXPECT_EQ(timerMs, 150);
     EXPECT_LT(Peak(NowMs() - 100, NowMs()), 1e-4);
-    Links().LiveStream = 0;
+    EngState().LiveStream = 0;
     BASS_StreamFree(live);
 }
 
@@ -270,23 +272,23 @@ TEST_F(PlayTest, AutoMixTwoRefusesAStartWhileAnotherCountsDown) {
     LoadTone(1, 5, "b.wav");
     Press(0);
     Render(100);
-    Links().MinRemaining = 4.9;
+    EngState().MinRemaining = 4.9;
     Press(1);
     Render(100);
     EXPECT_FALSE(Active(1));
     EXPECT_EQ(J(1).playing(), kFalse);
-    Links().MinRemaining = 0;
+    EngState().MinRemaining = 0;
     Press(1);
     EXPECT_TRUE(Active(1));
 }
 
 TEST_F(PlayTest, PressOnAnEmptySlotDoesNothingButRecordsIt) {
     Press(7);
-    EXPECT_EQ(Links().LastPlayedJID, 7);
-    Links().MIDILearn = 1;
+    EXPECT_EQ(EngState().LastPlayedJID, 7);
+    EngState().MIDILearn = 1;
     LoadTone(3, 2);
     Press(3);
-    EXPECT_EQ(Links().LastPlayedJID, 3);
+    EXPECT_EQ(EngState().LastPlayedJID, 3);
     EXPECT_FALSE(Active(3));
 }
 

@@ -27,7 +27,7 @@ TEST_F(SlotLoadTest, AbsentKeysTakeTheirDefaults) {
     EXPECT_EQ(j.CueStart, 0);
     EXPECT_EQ(j.FadeAttrib.load(), kFadeAttribLinear);
     EXPECT_EQ(j.BTNCol, "vbButtonFace");
-    EXPECT_EQ(j.FaceColor, Links().ThemeBackColor);
+    EXPECT_EQ(j.FaceColor, PlainTextColours().themeBack);
     EXPECT_EQ(j.SlotType, 0);
     Key(4, "LogFadeOut_", "1");
     Key(4, "Volm_", "80");
@@ -59,7 +59,7 @@ TEST_F(SlotLoadTest, BadKeyIsReportedOnceAndTheLoadGoesOn) {
     Key(2, "FadeOut_", "300");
     Key(2, "PlayMod_", "3");
     std::vector<std::string> reports;
-    Links().AudioError = [&reports](const std::string& text) { reports.push_back(text); };
+    engineLinks.audioError = [&reports](const std::string& text) { reports.push_back(text); };
     openNames(2, "Test", 0);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("Loop_2"), std::string::npos);

@@ -8,6 +8,7 @@
 #include "editing/clip.h"
 #include "editing/jingle_menu.h"
 #include "editing/removal.h"
+#include "mainwindow/colour_helpers.h"
 #include "mainwindow/press_road.h"
 #include "palette/palette_save.h"
 #include "platform/ini/profile.h"
@@ -46,6 +47,7 @@ public:
     void SetMarkerColor(int, SlotMarker, std::int32_t) override {}
     void SetRemainingBar(int, std::int32_t, std::int32_t) override {}
     void SetRemainingBarVisible(int, bool) override {}
+    ForeColourRule TextColours() const override { return mainwindow::CurrentForeColourRule(); }
 };
 
 class EditFixture : public GridFixture {
@@ -68,11 +70,11 @@ protected:
             if (mainwindow::InUseSlot(i))
                 form->add<ui::CheckBox>("ckJingSel", i)->setVisible(false);
         editing::BuildJingleMenu(*form);
-        Links().buttons = &buttons;
+        InstallButtons(&buttons);
         palette::PalState().displayPaletteName = "Test";
     }
     void TearDown() override {
-        Links().buttons = nullptr;
+        InstallButtons(nullptr);
         ui::PopupScript::disable();
         ui::DialogScript::disable();
         GridFixture::TearDown();

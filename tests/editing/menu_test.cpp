@@ -100,9 +100,9 @@ TEST_F(MenuTest, MultiSelectionWithCtrlOffersColourClearAndModes) {
     Assign(2, Tone("s2.wav"));
     form->get<ui::CheckBox>("ckJingSel", 0)->setValue(1);
     form->get<ui::CheckBox>("ckJingSel", 1)->setValue(1);
-    Links().CtrlDown = kTrue;
+    EngState().CtrlDown = kTrue;
     const auto shape = RightClick(2);
-    Links().CtrlDown = 0;
+    EngState().CtrlDown = 0;
     EXPECT_EQ(shape, Items({"mnuPlayStop", "mnuAutoRep", "mnuTouch", "mnuNoStop", "mnuLoop", "mnuSeq",
                             "mnuCol", "mnuspc2", "mnuClr"}));
     EXPECT_EQ(mainwindow::grid().SelectedJings, (std::vector<int>{0, 1}))
@@ -110,9 +110,9 @@ TEST_F(MenuTest, MultiSelectionWithCtrlOffersColourClearAndModes) {
 
     // One box checked: the right-clicked button alone.
     form->get<ui::CheckBox>("ckJingSel", 1)->setValue(0);
-    Links().CtrlDown = kTrue;
+    EngState().CtrlDown = kTrue;
     RightClick(2);
-    Links().CtrlDown = 0;
+    EngState().CtrlDown = 0;
     EXPECT_EQ(mainwindow::grid().SelectedJings, (std::vector<int>{2}));
 }
 

@@ -33,7 +33,7 @@ protected:
         editing::playlists() = editing::PlaylistState{};
         editing::playlistEdit() = editing::PlaylistEditState{};
         mainwindow::gridLinks().isLocked = editing::IsLocked;
-        Links().PlaylistMarker = editing::PlaylistMarker;
+        engineLinks.playlistMarker = editing::PlaylistMarker;
         config::settings().PaletteIndex = "Test";
         editing::SetPlaylistsEnabled(true);
         for (int slot : {1, 2, 4}) {

@@ -9,11 +9,11 @@ namespace {
 class RemovalTest : public EditFixture {
 protected:
     void ClickWith(int slot, bool ctrl, bool alt) {
-        Links().CtrlDown = ctrl ? kTrue : kFalse;
-        Links().AltDown = alt ? kTrue : kFalse;
-        Links().ShiftDown = 0;
+        EngState().CtrlDown = ctrl ? kTrue : kFalse;
+        EngState().AltDown = alt ? kTrue : kFalse;
+        EngState().ShiftDown = 0;
         Button(slot)->simulateClick(1);
-        Links().CtrlDown = Links().AltDown = 0;
+        EngState().CtrlDown = EngState().AltDown = 0;
     }
 };
 } // namespace

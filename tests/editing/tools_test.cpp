@@ -33,7 +33,7 @@ protected:
         s.fxColorShaded = 0xFFFF80;
         s.coColorShaded = 0x8880FF;
         s.Autorepeat = s.Touch = s.AutoMix = 0;
-        Links().MidiOutHandle = kLedPort;
+        EngState().MidiOutHandle = kLedPort;
         mainwindow::gridMidi().MidiOutFixedHandle.bind(&fixedPort);
         toggleLinks.textsByName = true;
         mainwindow::GridLinks& g = mainwindow::gridLinks();
@@ -142,14 +142,14 @@ TEST_F(ToolsTest, AutoMixCyclesThroughItsThreeStates) {
 }
 
 TEST_F(ToolsTest, TogglesDoNothingWhileLearningAndRightPressOffersOnlyMidi) {
-    Links().MIDILearn = 1;
+    EngState().MIDILearn = 1;
     editing::ckAutoRepTog();
     editing::ckTouchTog();
     editing::ckAutoMixTog();
     const config::Settings& s = config::settings();
     EXPECT_EQ(s.Autorepeat + s.Touch + s.AutoMix, 0);
     EXPECT_TRUE(Fixed().empty());
-    Links().MIDILearn = 0;
+    EngState().MIDILearn = 0;
 
     // The MIDI input closed: a right press neither toggles nor opens a menu.
     const std::size_t menus = ui::PopupScript::shown().size();

@@ -44,7 +44,9 @@ protected:
         v.MinLoopLength = 0.01;
         paletteLinks.statusGlyphHook = [this] { return glyph; };
         mainwindow::gridLinks().ResetJingles = [](int) {};
-        Links().SetEqLabel = [](int band, const std::string& text) { effects::FX().SetEqLabel(band, text); };
+        engineLinks.setEqLabel = [](int band, const std::string& text) {
+            effects::FX().SetEqLabel(band, text);
+        };
         effects::FX().FillOnStart();
     }
     void TearDown() override {

@@ -38,8 +38,7 @@ protected:
         urls = dir.file("urls.txt");
         Write("http://a/1\r\n\"http://b/2\"\r\n");
         live::ResetLiveSource();
-        Links().ListPlayStreams = [] { live::ListPlayStreams(); };
-        Links().GetForeColor = [](std::int32_t, const std::string&) { return 0; };
+        engineLinks.listPlayStreams = [] { live::ListPlayStreams(); };
         live::AttachLiveSource();
         ListInDev();
         Step(100); // the design's one-shot stop puts the tab in Stopped
@@ -93,7 +92,7 @@ TEST_F(LiveFixture, ARecordingSourcePlaysAndAPressFadesItOutAndFreesIt) {
     EXPECT_TRUE(On());
     EXPECT_FALSE(Combo()->isEnabled());
     EXPECT_EQ(B("ckPlayStream")->Caption(), "Stop");
-    const HSTREAM live = Links().LiveStream;
+    const HSTREAM live = EngState().LiveStream;
     ASSERT_NE(live, 0u);
     const double start = NowMs();
     Step(500);
@@ -106,7 +105,7 @@ TEST_F(LiveFixture, ARecordingSourcePlaysAndAPressFadesItOutAndFreesIt) {
     EXPECT_FALSE(On());
     EXPECT_TRUE(Combo()->isEnabled());
     EXPECT_EQ(mainwindow::grid().LiveStreamOn, 0);
-    EXPECT_EQ(Links().LiveStream, 0u);
+    EXPECT_EQ(EngState().LiveStream, 0u);
     EXPECT_EQ(BASS_ChannelIsActive(live), BASS_ACTIVE_STOPPED);
     const double after = NowMs();
     Step(300);
@@ -119,7 +118,7 @@ TEST_F(LiveFixture, ANameThatIsNoSourceSaysSoUntilTheNextPress) {
     live::SubPlayStream();
     EXPECT_EQ(Status(), "No such source");
     EXPECT_TRUE(On());
-    EXPECT_EQ(Links().LiveStream, 0u);
+    EXPECT_EQ(EngState().LiveStream, 0u);
     live::SubPlayStream();
     Step(200);
     EXPECT_EQ(Status(), "Not connected");
@@ -150,7 +149,7 @@ TEST_F(LiveFixture, APressWhileConnectingGivesUpTheConnection) {
     EXPECT_FALSE(live::Connecting());
     EXPECT_EQ(Status(), "Not connected");
     EXPECT_FALSE(On());
-    EXPECT_EQ(Links().LiveStream, 0u);
+    EXPECT_EQ(EngState().LiveStream, 0u);
 }
 
 TEST_F(LiveFixture, TheGainButtonStepsAndWraps) {

@@ -48,7 +48,6 @@ protected:
         s.toColorShaded = kToColour;
         s.moColorShaded = kMoColour;
         s.DeviceIn = 0;
-        Links().GetForeColor = [](std::int32_t, const std::string&) { return 0; };
         for (const char* b : {"btMicPush", "btMicTO"})
             form->get<ui::lvButtons_H>(b)->setBackColor(kTheme);
         live::ResetMic();
@@ -237,8 +236,8 @@ protected:
     void SetUp() override {
         MicFixture::SetUp();
         WriteLanguage("[English]\nsSameDevices=is in use on the other output.\nsNoDevice=(none)\n");
-        Links().LanguageText = [](const std::string& key) { return mainwindow::LangText(key); };
-        Links().deviceLists = &lists;
+        engineLinks.languageText = [](const std::string& key) { return mainwindow::LangText(key); };
+        InstallDeviceLists(&lists);
         config::Settings& s = config::settings();
         s.SavDevBy = "ID";
         s.Device = 1;

@@ -105,8 +105,7 @@ protected:
         WriteTone(announce, 1.0, 440, 0.5);
         s.TimeAnnouncer = announce;
         startup::programValues().TimeAnnouncerFound = kTrue;
-        Links().GetForeColor = [](std::int32_t, const std::string&) { return 0; };
-        Links().StartAutoMixStreamTimer = [this](int ms) { liveStopTimers.push_back(ms); };
+        engineLinks.startAutoMixStreamTimer = [this](int ms) { liveStopTimers.push_back(ms); };
         SetStatusIconView(&recorder);
         live::ResetTimeAnnounce();
         live::InstallTimeAnnounceLinks(&settings);
@@ -122,8 +121,8 @@ protected:
     void TearDown() override {
         if (On("ckTmAnn"))
             live::CkTmAnnTog();
-        FreeAnnounceStream(Links().LiveStream);
-        Links().LiveStream = 0;
+        FreeAnnounceStream(EngState().LiveStream);
+        EngState().LiveStream = 0;
         SetStatusIconView(nullptr);
         live::ResetTimeAnnounce();
         live::InstallTimeAnnounceLinks(nullptr);
@@ -168,9 +167,9 @@ TEST_F(TimeAnnounce, ArmingShowsTheNextTimeAndTheAnnouncementPlaysAtItsSecond) {
 
     startMs = NowMs();
     StepTo(10, 29, 900);
-    EXPECT_EQ(BASS_ChannelIsActive(Links().TAStream), BASS_ACTIVE_STOPPED);
+    EXPECT_EQ(BASS_ChannelIsActive(EngState().TAStream), BASS_ACTIVE_STOPPED);
     StepTo(10, 30, 500);
-    EXPECT_EQ(BASS_ChannelIsActive(Links().TAStream), BASS_ACTIVE_PLAYING);
+    EXPECT_EQ(BASS_ChannelIsActive(EngState().TAStream), BASS_ACTIVE_PLAYING);
     EXPECT_EQ(mainwindow::grid().TAJinglePending, kTrue);
     StepTo(10, 33);
     EXPECT_LT(PeakAround(QTime(14, 10, 27), QTime(14, 10, 29, 900)), 0.001);
@@ -190,9 +189,9 @@ TEST_F(TimeAnnounce, AtTheSecondJinglesAndTheLiveSourceFadeAndThePickedJingleFol
     Key(0, "CueStart_", std::to_string(Bytes(1.0)));
     Load(0);
     LoadTone(1, 20.0, "bed.wav", 0.3);
-    Links().LiveStream = OpenAnnounceStream(dir.file("bed.wav"));
-    ASSERT_NE(Links().LiveStream, 0u);
-    BASS_ChannelPlay(Links().LiveStream, FALSE);
+    EngState().LiveStream = OpenAnnounceStream(dir.file("bed.wav"));
+    ASSERT_NE(EngState().LiveStream, 0u);
+    BASS_ChannelPlay(EngState().LiveStream, FALSE);
     BASS_ChannelPlay(J(1).play(), FALSE);
 
     live::CkTmAnnTog();
@@ -204,15 +203,15 @@ TEST_F(TimeAnnounce, AtTheSecondJinglesAndTheLiveSourceFadeAndThePickedJingleFol
     EXPECT_EQ(Buttons().BackColor(0), config::settings().taColorShaded); // the picker waits
     live::clTmAn(0, false);
     EXPECT_EQ(B("b_tmAnJin")->Caption().toStdString(), "jingle");
-    EXPECT_NE(Links().TAJingleStream.load(), 0u);
+    EXPECT_NE(EngState().TAJingleStream.load(), 0u);
     EXPECT_EQ(Buttons().BackColor(0), J(0).FaceColor);
 
     startMs = NowMs();
     StepTo(10, 30, 500);
-    EXPECT_EQ(BASS_ChannelIsActive(Links().TAStream), BASS_ACTIVE_PLAYING);
+    EXPECT_EQ(BASS_ChannelIsActive(EngState().TAStream), BASS_ACTIVE_PLAYING);
     EXPECT_EQ(liveStopTimers, std::vector<int>{300});
     StepTo(10, 31, 500);
-    const HSTREAM tj = Links().TAJingleStream.load();
+    const HSTREAM tj = EngState().TAJingleStream.load();
     EXPECT_EQ(BASS_ChannelIsActive(tj), BASS_ACTIVE_PLAYING);
     EXPECT_EQ(mainwindow::grid().TAJinglePending, kFalse);
     // From its cue: about half a second past one second into the file.
@@ -221,7 +220,7 @@ TEST_F(TimeAnnounce, AtTheSecondJinglesAndTheLiveSourceFadeAndThePickedJingleFol
     StepTo(10, 33);
     EXPECT_EQ(BASS_ChannelIsActive(J(1).play()), BASS_ACTIVE_STOPPED); // faded over the auto-mix time
     float live = 1;
-    BASS_ChannelGetAttribute(Links().LiveStream, BASS_ATTRIB_VOLDSP, &live);
+    BASS_ChannelGetAttribute(EngState().LiveStream, BASS_ATTRIB_VOLDSP, &live);
     EXPECT_LT(live, 0.01f);
     // Before the second the bed and the live source (0.3 each); then the announcement; the jingle at
     // half its level after it.
@@ -249,9 +248,9 @@ TEST_F(TimeAnnounce, EachStartsOncePerHourWhenATickIsLateOrDoubled) {
         live::ResetTimeAnnounce();
         int starts = 0;
         for (const QTime& t : r.ticks) {
-            BASS_ChannelStop(Links().TAStream);
+            BASS_ChannelStop(EngState().TAStream);
             live::CheckAnnouncementTime(QDateTime(QDate(2026, 3, 4), t));
-            starts += BASS_ChannelIsActive(Links().TAStream) == BASS_ACTIVE_PLAYING;
+            starts += BASS_ChannelIsActive(EngState().TAStream) == BASS_ACTIVE_PLAYING;
         }
         EXPECT_EQ(starts, r.starts) << r.what;
     }
@@ -261,9 +260,9 @@ TEST_F(TimeAnnounce, EachStartsOncePerHourWhenATickIsLateOrDoubled) {
     config::settings().TimeAnnSec = 59;
     int starts = 0;
     for (const QTime& t : {QTime(14, 59, 58, 500), QTime(15, 0, 1, 0), QTime(15, 0, 2, 0)}) {
-        BASS_ChannelStop(Links().TAStream);
+        BASS_ChannelStop(EngState().TAStream);
         live::CheckAnnouncementTime(QDateTime(QDate(2026, 3, 4), t));
-        starts += BASS_ChannelIsActive(Links().TAStream) == BASS_ACTIVE_PLAYING;
+        starts += BASS_ChannelIsActive(EngState().TAStream) == BASS_ACTIVE_PLAYING;
     }
     EXPECT_EQ(starts, 1);
 }
@@ -276,7 +275,7 @@ TEST_F(TimeAnnounce, AMissingFileLeavesTheToggleOffAndAsksForTheFile) {
     EXPECT_EQ(settings.opened, 1);
     ASSERT_FALSE(recorder.reports.empty());
     EXPECT_EQ(recorder.reports.back(), "No announce");
-    EXPECT_EQ(Links().TAStream, 0u);
+    EXPECT_EQ(EngState().TAStream, 0u);
     EXPECT_FALSE(Box("DTDelay")->isEnabled());
 }
 
@@ -293,16 +292,16 @@ TEST_F(TimeAnnounce, ThePickerAndDisarming) {
     EXPECT_NE(Buttons().BackColor(0), config::settings().taColorShaded); // its file is missing
     EXPECT_EQ(Buttons().BackColor(1), config::settings().taColorShaded);
     live::clTmAn(0, false); // a missing file is not picked
-    EXPECT_TRUE(Links().TAJinglePath.empty());
+    EXPECT_TRUE(EngState().TAJinglePath.empty());
     live::clTmAn(1, false);
-    EXPECT_EQ(Links().TAJinglePath, J(1).Path);
+    EXPECT_EQ(EngState().TAJinglePath, J(1).Path);
     EXPECT_EQ(mainwindow::grid().ToolArmed, 0);
 
     live::CkTmAnnTog(); // disarming frees both streams and gives every button its colour back
     EXPECT_FALSE(On("ckTmAnn"));
     EXPECT_FALSE(On("b_tmAnJin"));
-    EXPECT_EQ(Links().TAStream, 0u);
-    EXPECT_EQ(Links().TAJingleStream.load(), 0u);
+    EXPECT_EQ(EngState().TAStream, 0u);
+    EXPECT_EQ(EngState().TAJingleStream.load(), 0u);
     EXPECT_EQ(B("ckTmAnn")->Caption(), "Time announce");
     EXPECT_EQ(B("b_tmAnJin")->Caption(), "Jingle to play after...");
     EXPECT_EQ(Buttons().BackColor(1), J(1).FaceColor);
@@ -369,13 +368,13 @@ TEST_F(TimeAnnounce, TheBoxesTypedSteppedAndSetByThePlusButton) {
 
 TEST_F(TimeAnnounce, ARestoreOpensTheStoredSoundAgain) {
     live::CkTmAnnTog();
-    const HSTREAM before = Links().TAStream;
+    const HSTREAM before = EngState().TAStream;
     const std::string longer = dir.file("longer.wav");
     WriteTone(longer, 3.0, 440, 0.5);
     Box("DTDelay")->setText("01");
     live::ReloadAnnounceSound(longer);
-    EXPECT_NE(Links().TAStream, 0u);
-    EXPECT_NE(Links().TAStream, before);
+    EXPECT_NE(EngState().TAStream, 0u);
+    EXPECT_NE(EngState().TAStream, before);
     EXPECT_EQ(mainwindow::grid().TALength, 3);
     EXPECT_TRUE(On("ckTmAnn"));
     config::settings().JDispDuration = 1; // the caption with the sound's duration

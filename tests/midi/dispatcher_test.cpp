@@ -249,7 +249,7 @@ TEST_F(DispatcherTest, FadersSetMainVolumeAndAutoMixTime) {
 }
 
 TEST_F(DispatcherTest, LearnModeFeedsTheDialogOnly) {
-    Links().MIDILearn = 1;
+    EngState().MIDILearn = 1;
     actions.target = "Vol";
     const auto before = config::settings().DeviceVolume[0];
     Play({0x4007B0, 0x7F3C90});

@@ -60,7 +60,7 @@ TEST_F(LearnTest, ButtonLearnCapturesPressAndReleaseStoresVelocityAndThenPlays) 
     midi::clMIDI("b_Jingle", 3);
     auto& d = midi::frmMIDIButton();
     ASSERT_TRUE(d.isVisible());
-    EXPECT_EQ(Links().MIDILearn, 1);
+    EXPECT_EQ(EngState().MIDILearn, 1);
     EXPECT_EQ(Caption(d.lblBtnDownCode), "- - - - - -");
     // Learning swallows even a bound message.
     Play({0x643C90, 0x003C80, 0x7F1590});
@@ -74,7 +74,7 @@ TEST_F(LearnTest, ButtonLearnCapturesPressAndReleaseStoresVelocityAndThenPlays) 
     d.rows[0][1]->setText("3C");
     d.rows[0][2]->setText("7F");
     d.btOK_Click();
-    EXPECT_EQ(Links().MIDILearn, 0);
+    EXPECT_EQ(EngState().MIDILearn, 0);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(Key("Jingle3"), "903C,803C00,228");
     EXPECT_EQ(Key("OutJingle3"), "903C7F,,,");
@@ -153,7 +153,7 @@ TEST_F(LearnTest, ScrollLearnTakesTheFirstDistinctMessageAsAnticlockwiseAndTheSe
     EXPECT_FALSE(Played(learn.Take()));
     s.btOK_Click();
     EXPECT_EQ(Key("PaletteScroll"), "B01041,B0103F");
-    EXPECT_EQ(Links().MIDILearn, 0);
+    EXPECT_EQ(EngState().MIDILearn, 0);
     // The pair was the scroll's own: no note.
     for (const auto& c : learn.Take())
         EXPECT_EQ(c.rfind("box", 0), std::string::npos) << c;
@@ -184,7 +184,7 @@ TEST_F(LearnTest, FaderLearnFollowsTheFirstControllerAndKeepsTheStoredReverse) {
     f.btOK_Click();
     EXPECT_EQ(Key("MainVolume"), "B007,1");
     EXPECT_EQ(f.ckReverse->Value(), 0);
-    EXPECT_EQ(Links().MIDILearn, 0);
+    EXPECT_EQ(EngState().MIDILearn, 0);
 }
 
 TEST_F(LearnTest, TheResetDialogWritesItsKeyFromTheThreeBoxes) {
@@ -195,7 +195,7 @@ TEST_F(LearnTest, TheResetDialogWritesItsKeyFromTheThreeBoxes) {
     auto& r = midi::frmMIDIReset();
     for (const auto& c : cases) {
         midi::clMIDI("btMIDIOutReset", 0);
-        EXPECT_EQ(Links().MIDILearn, 1);
+        EXPECT_EQ(EngState().MIDILearn, 1);
         const char* typed[3] = {c.a, c.b, c.c};
         for (int i = 0; i < 3; ++i) {
             r.txtMIDIOutDown[i]->setText(typed[i]);
@@ -204,7 +204,7 @@ TEST_F(LearnTest, TheResetDialogWritesItsKeyFromTheThreeBoxes) {
         r.btOK_Click();
         EXPECT_EQ(midi::Out().OutReset, c.key) << c.a << c.b << c.c;
         EXPECT_EQ(MIDIini.ReadValue("OutReset", 0, "Pad", "none"), *c.key ? c.key : "none");
-        EXPECT_EQ(Links().MIDILearn, 0);
+        EXPECT_EQ(EngState().MIDILearn, 0);
     }
 }
 
@@ -258,7 +258,7 @@ TEST_F(LearnTest, TypedLedBytesMoveOnWithTabAndEnterFinishesTheLearn) {
     EXPECT_EQ(d.rows[0][2]->Text(), "01");
     LedSent();
     key(Qt::Key_Return, "\r");
-    EXPECT_EQ(Links().MIDILearn, 0) << "Enter is OK";
+    EXPECT_EQ(EngState().MIDILearn, 0) << "Enter is OK";
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(midi::In().InPaletteUpPress, "903C");
     EXPECT_EQ(midi::Out().OutPaletteUpPressed, "903C01");
@@ -272,15 +272,15 @@ TEST_F(LearnTest, CancelOrAHideFromOutsideEndsLearningWithoutStoringAnything) {
     auto& d = midi::frmMIDIButton();
     Play({0x643C90, 0x003C80});
     d.btCancel_Click();
-    EXPECT_EQ(Links().MIDILearn, 0);
+    EXPECT_EQ(EngState().MIDILearn, 0);
     EXPECT_EQ(ReadBytes(config::runState().MIDIiniPath), before);
     EXPECT_EQ(midi::In().InPaletteUpPress, "9010");
 
     midi::clMIDI("btUp", 0);
-    ASSERT_EQ(Links().MIDILearn, 1);
+    ASSERT_EQ(EngState().MIDILearn, 1);
     d.hide(); // a palette save hides every window
     QCoreApplication::processEvents();
-    EXPECT_EQ(Links().MIDILearn, 0);
+    EXPECT_EQ(EngState().MIDILearn, 0);
     EXPECT_EQ(d.lstMidiInDump->ListCount(), 0);
     learn.Take();
     Play({0x641090});

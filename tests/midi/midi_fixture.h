@@ -29,6 +29,7 @@
 #include "platform/ui/timer.h"
 #include "tests/core/core_fixture.h"
 #include "tests/core/qt_app_env.h"
+#include "tests/support/test_engine_links.h"
 
 namespace sr::testing {
 
@@ -70,6 +71,15 @@ public:
     }
     std::vector<std::string> Take() { return std::exchange(calls, {}); }
 };
+
+// The test links installed now (an engine fixture's), or ones of the MIDI tests' own.
+inline TestEngineLinks& MidiEngineLinks() {
+    if (auto* installed = dynamic_cast<TestEngineLinks*>(&Links()))
+        return *installed;
+    static TestEngineLinks own;
+    InstallEngineLinks(&own);
+    return own;
+}
 
 class MidiFixture : public CoreFixture {
 protected:
@@ -116,7 +126,7 @@ public:
         midi::LoadMIDIOutFixeddatas();
         ResetSlotTable();
         ResetLinks();
-        Links().MIDIOut = [](const std::string& m, std::int32_t port) { midi::MIDIOut(m, port); };
+        MidiEngineLinks().midiOut = [](const std::string& m, std::int32_t port) { midi::MIDIOut(m, port); };
         Slots().JButtonExists.fill(1);
     }
     static void ShutMidi() {

@@ -185,10 +185,10 @@ TEST_F(SupervisionTest, RegistrationFillsTheStartupAndEngineHooks) {
     EXPECT_TRUE(midi::TimerMIDIDevices().Enabled());
     h.TimerMIDIDevices_Timer();
     EXPECT_NE(midi::Ports().MidiInHandle, 0);
-    EXPECT_EQ(Links().MidiOutHandle, midi::Ports().MidiOutHandle);
+    EXPECT_EQ(EngState().MidiOutHandle, midi::Ports().MidiOutHandle);
     LedSent();
     // The engine's slot LEDs go through MIDIOut to the LED port.
-    Links().MIDIOut(Links().OutJingleUnAvail[5], Links().MidiOutHandle);
+    Links().MIDIOut(EngState().OutJingleUnAvail[5], EngState().MidiOutHandle);
     EXPECT_EQ(LedSent(), (TextList{"903C03"}));
     auto& s = config::settings();
     s.MIDIOutFixedChan = 2;

@@ -29,12 +29,12 @@ protected:
         startup::startupHooks().FormDraw = [](const std::string&) {};
         startup::startupHooks().mainWindow = []() -> QWidget* { return &mainwindow::MainForm(); };
         mainwindow::setGridForm(&mainwindow::MainForm());
-        Links().CtrlDown = Links().ShiftDown = 0;
+        EngState().CtrlDown = EngState().ShiftDown = 0;
         mainwindow::theme().ThemeBackColor = 0xF0F0F0;
         mainwindow::theme().ThemeForeColor = 0x000000;
     }
     void TearDown() override {
-        Links().CtrlDown = Links().ShiftDown = 0;
+        EngState().CtrlDown = EngState().ShiftDown = 0;
         startup::programValues().SettingsOpen = 0;
         mainwindow::gridTimers().TimerTimeAndTA.setEnabled(false);
         if (SettLoaded())
@@ -79,7 +79,7 @@ TEST_F(OpenSettingsTest, CtrlAndShiftShowTheSampleDateAndStopTheTimeTick) {
     mainwindow::gridTimers().TimerTimeAndTA.setEnabled(true);
     config::settings().TimeFormat = "hh:mm:ss AM/PM";
     config::settings().DateFormat = "ddd dd mmmm yyyy";
-    Links().CtrlDown = Links().ShiftDown = -1;
+    EngState().CtrlDown = EngState().ShiftDown = -1;
     OpenSettings();
     EXPECT_FALSE(SettLoaded() && Sett().isVisible());
     EXPECT_EQ(startup::programValues().SettingsOpen, 0);
@@ -92,7 +92,7 @@ TEST_F(OpenSettingsTest, CtrlAndShiftShowTheSampleDateAndStopTheTimeTick) {
 TEST_F(OpenSettingsTest, CtrlAloneMarksDevelopmentModeWithoutSwitchingTheReleasedSite) {
     showMainWindow();
     mainwindow::setGridForm(&mainwindow::MainForm());
-    Links().CtrlDown = -1;
+    EngState().CtrlDown = -1;
     OpenSettings();
     EXPECT_FALSE(Sett().isVisible());
     EXPECT_EQ(startup::programValues().SettingsOpen, 0);

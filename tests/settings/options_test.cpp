@@ -511,7 +511,7 @@ TEST_F(OptionsTest, TheVolumeSliderSetsTheOutputLevelAndTheSignalFileIsSwappedIn
     f.btSound->Click.raise();
     ASSERT_EQ(ui::DialogScript::calls().size(), 1u);
     EXPECT_EQ(s.TimeAnnouncer, "Sounds/ta.wav");
-    const HSTREAM working = Links().TAStream;
+    const HSTREAM working = EngState().TAStream;
     ASSERT_NE(working, 0u);
     EXPECT_EQ(s.TimeAnnDel, 3);
     EXPECT_EQ(f.btSound->Caption(), "ta");
@@ -520,7 +520,7 @@ TEST_F(OptionsTest, TheVolumeSliderSetsTheOutputLevelAndTheSignalFileIsSwappedIn
     mainwindow::testing::writeFile(path("notes.wav"), "this is not audio");
     ui::DialogScript::pushFile(QString::fromStdString(path("notes.wav")));
     f.btSound->Click.raise();
-    EXPECT_EQ(Links().TAStream, working);
+    EXPECT_EQ(EngState().TAStream, working);
     EXPECT_GT(BASS_ChannelGetLength(working, BASS_POS_BYTE), 0u);
     EXPECT_EQ(s.TimeAnnouncer, "Sounds/ta.wav");
     EXPECT_EQ(f.btSound->Caption(), "notes.wav");
@@ -529,8 +529,8 @@ TEST_F(OptionsTest, TheVolumeSliderSetsTheOutputLevelAndTheSignalFileIsSwappedIn
     // Cancelled: nothing changes.
     ui::DialogScript::pushCancel();
     f.btSound->Click.raise();
-    EXPECT_EQ(Links().TAStream, working);
-    Links().TAStream = 0;
+    EXPECT_EQ(EngState().TAStream, working);
+    EngState().TAStream = 0;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // Header only: it needs the engine's headers, so only tests that link the engine include it.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ public:
         state[slot].barColor = c;
     }
     void SetRemainingBarVisible(int slot, bool v) override { state[slot].barVisible = v; }
+    // The plain colours unless a test sets its own.
+    std::optional<ForeColourRule> colours;
+    ForeColourRule TextColours() const override { return colours ? *colours : PlainTextColours(); }
 };
 
 class HeadlessMeter : public MeterView {
@@ -71,7 +75,7 @@ public:
     void SetRememberByName(bool n) override { byName = n; }
 };
 
-// A fresh set of the views above, bound into the engine's links by Bind() and unbound when it goes, so
+// A fresh set of the views above, installed into the engine by Bind() and unbound when it goes, so
 // that no later test paints into a view that no longer exists.
 struct HeadlessViews {
     HeadlessButtons buttons;
@@ -84,22 +88,18 @@ struct HeadlessViews {
     ~HeadlessViews() { Unbind(); }
 
     void Bind() {
-        auto& l = Links();
-        l.buttons = &buttons;
-        l.vuL = &vuL;
-        l.vuR = &vuR;
-        l.deviceLists = &lists;
+        InstallButtons(&buttons);
+        InstallMeters(&vuL, &vuR);
+        InstallDeviceLists(&lists);
     }
     void Unbind() {
-        auto& l = Links();
-        if (l.buttons == &buttons)
-            l.buttons = nullptr;
-        if (l.vuL == &vuL)
-            l.vuL = nullptr;
-        if (l.vuR == &vuR)
-            l.vuR = nullptr;
-        if (l.deviceLists == &lists)
-            l.deviceLists = nullptr;
+        const InstalledViews& v = EngineViews();
+        if (v.buttons == &buttons)
+            InstallButtons(nullptr);
+        if (v.vuL == &vuL)
+            InstallMeters(nullptr, nullptr);
+        if (v.deviceLists == &lists)
+            InstallDeviceLists(nullptr);
     }
 };
 

@@ -15,7 +15,7 @@ CaptionOptions options(int format = 0, bool u2sp = false) {
     CaptionOptions o;
     o.format = format;
     o.underscoresAsSpaces = u2sp;
-    o.audioExt = sr::Links().AudioExt;
+    o.audioExt = sr::EngState().AudioExt;
     return o;
 }
 

@@ -60,15 +60,15 @@ TEST(MainwindowColours, TextColourByThemeAndLightness) {
     light.labelColour = 0x000001;
     light.labelColourCB = 0xFFFFFD;
     light.brightThresh = 90;
-    EXPECT_EQ(ForeColorFor(0xFF, "", light), 0x111111); // red is bright
-    EXPECT_EQ(ForeColorFor(0xFF, "jingle", light), 0x000001);
-    EXPECT_EQ(ForeColorFor(0x800000, "", light), 0xFFFFFE); // navy, lightness 60
-    EXPECT_EQ(ForeColorFor(0x800000, "jingle", light), 0xFFFFFD);
-    EXPECT_EQ(ForeColorFor(kSystemButtonFace, "", light), 0); // the theme's own face
-    EXPECT_EQ(ForeColorFor(kSystemButtonFace, "jingle", light), 0x000001);
-    EXPECT_EQ(ForeColorFor(0xFF, "Jingle", light), 0x111111); // the kind is compared exactly
+    EXPECT_EQ(GetForeColor(0xFF, "", light), 0x111111); // red is bright
+    EXPECT_EQ(GetForeColor(0xFF, "jingle", light), 0x000001);
+    EXPECT_EQ(GetForeColor(0x800000, "", light), 0xFFFFFE); // navy, lightness 60
+    EXPECT_EQ(GetForeColor(0x800000, "jingle", light), 0xFFFFFD);
+    EXPECT_EQ(GetForeColor(kSystemButtonFace, "", light), 0); // the theme's own face
+    EXPECT_EQ(GetForeColor(kSystemButtonFace, "jingle", light), 0x000001);
+    EXPECT_EQ(GetForeColor(0xFF, "Jingle", light), 0x111111); // the kind is compared exactly
     light.brightThresh = 120;                                 // equal is not bright
-    EXPECT_EQ(ForeColorFor(0xFF, "", light), 0xFFFFFE);
+    EXPECT_EQ(GetForeColor(0xFF, "", light), 0xFFFFFE);
 
     ForeColourRule dark = light;
     dark.darkMode = true;
@@ -76,12 +76,12 @@ TEST(MainwindowColours, TextColourByThemeAndLightness) {
     dark.themeBack = 0x202020;
     dark.darkFore = 0xABCDEF;
     dark.colForeCBDM = 0x000002;
-    EXPECT_EQ(ForeColorFor(0x202020, "", dark), 0xFFFFFF); // white, whatever DarkForeColor says
-    EXPECT_EQ(ForeColorFor(0x202020, "jingle", dark), 0x000001);
-    EXPECT_EQ(ForeColorFor(0xFFFFFF, "", dark), 0x000002);
-    EXPECT_EQ(ForeColorFor(0xFFFFFF, "jingle", dark), 0xFFFFFD);
-    EXPECT_EQ(ForeColorFor(0x800000, "", dark), 0xABCDEF);
-    EXPECT_EQ(ForeColorFor(0x800000, "jingle", dark), 0x000001);
+    EXPECT_EQ(GetForeColor(0x202020, "", dark), 0xFFFFFF); // white, whatever DarkForeColor says
+    EXPECT_EQ(GetForeColor(0x202020, "jingle", dark), 0x000001);
+    EXPECT_EQ(GetForeColor(0xFFFFFF, "", dark), 0x000002);
+    EXPECT_EQ(GetForeColor(0xFFFFFF, "jingle", dark), 0xFFFFFD);
+    EXPECT_EQ(GetForeColor(0x800000, "", dark), 0xABCDEF);
+    EXPECT_EQ(GetForeColor(0x800000, "jingle", dark), 0x000001);
 }
 
 TEST(MainwindowColours, CaptionColourTextsAndPlayModes) {

@@ -16,6 +16,7 @@
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/live_grid_wiring.h"
+#include "mainwindow/theme_state.h"
 #include "palette/palette_links.h"
 #include "platform/ui/clock.h"
 #include "platform/ui/form.h"
@@ -54,8 +55,10 @@ protected:
                                              "mp4",  "mpg",  "mpeg", "avi", "wmv", "3gp", "asf", "asx"};
         for (int i = 0; i < 24; ++i)
             v.AudioExt[std::size_t(i)] = kExt[i];
-        Links().MIDIOut = [this](const std::string& m, std::int32_t port) { midi.emplace_back(m, port); };
-        Links().ThemeBackColor = kTheme;
+        engineLinks.midiOut = [this](const std::string& m, std::int32_t port) { midi.emplace_back(m, port); };
+        keptTheme = mainwindow::theme();
+        mainwindow::theme().ThemeBackColor = kTheme;
+        mainwindow::theme().ThemeForeColor = 0;
         config::Settings& s = config::settings();
         s.JRemLevPos = 1;
         BuildWindow();
@@ -74,6 +77,7 @@ protected:
         ui::ShellRecorder::disable();
         ui::MsgBoxScript::disable();
         ui::ManualTime::disable();
+        mainwindow::theme() = keptTheme;
         EngineFixture::TearDown();
     }
 
@@ -134,6 +138,7 @@ protected:
     }
 
     static constexpr std::int32_t kTheme = 0xF0F0F0;
+    mainwindow::ThemeState keptTheme;
     ui::Form* form = nullptr;
     std::vector<std::pair<std::string, std::int32_t>> midi;
     TestDisplayLinks displayLinks;

@@ -37,8 +37,8 @@ protected:
             return false;
         };
         mainwindow::LastPalKey() = 0;
-        Links().LastPlayedJID = -1;
-        Links().CtrlDown = Links().ShiftDown = Links().AltDown = 0;
+        EngState().LastPlayedJID = -1;
+        EngState().CtrlDown = EngState().ShiftDown = EngState().AltDown = 0;
         ui::InputState::setModifiers(Qt::NoModifier);
     }
     void TearDown() override {
@@ -210,7 +210,7 @@ TEST_F(GridKeys, PageKeysStepOncePerPressUntilTheGuardClears) {
 
 TEST_F(GridKeys, SpacePlaysTheLastJingleThroughTheDispatcher) {
     LoadTone(3, 5);
-    Links().LastPlayedJID = 3;
+    EngState().LastPlayedJID = 3;
     config::Settings& s = config::settings();
     struct Row {
         const char* what;
@@ -250,7 +250,7 @@ TEST_F(GridKeys, SpacePlaysTheLastJingleThroughTheDispatcher) {
 
 TEST_F(GridKeys, SpaceReleasedReplaysATouchJingle) {
     LoadTone(2, 5);
-    Links().LastPlayedJID = 2;
+    EngState().LastPlayedJID = 2;
     int clicks = 0;
     J(2).PlayMod = 2;
     startup::programValues().LastCtrlName.clear();

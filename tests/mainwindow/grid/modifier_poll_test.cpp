@@ -76,9 +76,9 @@ TEST_F(GridModifierPoll, EachCombinationShowsItsHint) {
         SCOPED_TRACE(r.what);
         Hold(Qt::NoModifier);
         Hold(r.held);
-        EXPECT_EQ(Links().CtrlDown, r.ctrl);
-        EXPECT_EQ(Links().ShiftDown, r.shift);
-        EXPECT_EQ(Links().AltDown, r.alt);
+        EXPECT_EQ(EngState().CtrlDown, r.ctrl);
+        EXPECT_EQ(EngState().ShiftDown, r.shift);
+        EXPECT_EQ(EngState().AltDown, r.alt);
         EXPECT_EQ(L("lblDispMessage")->Visible(), r.hint != nullptr);
         EXPECT_EQ(L("lblDate")->Visible(), r.hint == nullptr);
         EXPECT_EQ(L("lblTime")->Visible(), r.hint == nullptr);

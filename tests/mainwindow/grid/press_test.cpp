@@ -27,9 +27,9 @@ protected:
         l.setClipboardText = [this](const std::string& t) { clipboard = t; };
     }
     void Modifiers(bool ctrl, bool shift, bool alt) {
-        Links().CtrlDown = ctrl ? -1 : 0;
-        Links().ShiftDown = shift ? -1 : 0;
-        Links().AltDown = alt ? -1 : 0;
+        EngState().CtrlDown = ctrl ? -1 : 0;
+        EngState().ShiftDown = shift ? -1 : 0;
+        EngState().AltDown = alt ? -1 : 0;
     }
     bool Plays(int slot) { return BASS_ChannelIsActive(J(slot).play()) == BASS_ACTIVE_PLAYING; }
     void LoadHot(int slot, double seconds) {

@@ -26,7 +26,7 @@ protected:
 TEST_F(GridTick, PressPaintsPlayingCountsDownAndEndsOnceWithTheLedMessage) {
     const config::Settings& s = config::settings();
     LoadTone(0, 10, "ten.wav");
-    Links().OutJingleAvail[0] = "903C01";
+    EngState().OutJingleAvail[0] = "903C01";
     Step(100);
     EXPECT_EQ(Button(0)->BackColor(), kTheme);
     EXPECT_EQ(Sent("903C01"), 0);
@@ -105,7 +105,7 @@ TEST_F(GridTick, ASettledIdleGridStillFollowsEveryChange) {
          [&] { return Button(1)->BackColor() == kTheme && Button(1)->ForeColor() == 255; }},
         {"the slot's file is back", [&] { J(1).FileMissing = kFalse; },
          [&] { return Button(1)->BackColor() == green; }},
-        {"the theme changes", [&] { Links().ThemeBackColor = 0x202020; },
+        {"the theme changes", [&] { mainwindow::theme().ThemeBackColor = 0x202020; },
          [&] { return Button(0)->BackColor() == 0x123456 && Button(2)->BackColor() == 0x202020; }},
         {"a stray play state is reset", [&] { J(0).setState(kPlayStarted); },
          [&] { return J(0).state() == kPlayIdle; }},

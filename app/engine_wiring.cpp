@@ -1,0 +1,58 @@
+#include "app/engine_wiring.h"
+
+#include <QTimer>
+
+#include "audio/engine_links.h"
+#include "core/error_trap.h"
+#include "core/startup/console_window.h"
+#include "core/status_icon.h"
+#include "editing/playlists.h"
+#include "effects/frm_fx.h"
+#include "live/live_source.h"
+#include "mainwindow/display_clock.h"
+#include "mainwindow/display_layout.h"
+#include "midi/midi_devices.h"
+#include "platform/ui/input_state.h"
+#include "platform/ui/keys.h"
+
+namespace sr::app {
+namespace {
+
+class ProgramEngineLinks final : public EngineLinks {
+public:
+    void MIDIOut(const std::string& message, std::int32_t port) override { midi::MIDIOut(message, port); }
+    void ConsoleTrace(const std::string& line) override { startup::Console(line); }
+    void ClearIdleClock() override { mainwindow::ClearIdleClock(); }
+    void StartAutoMixStreamTimer(int ms) override { live::StartAutoMixStreamTimer(ms); }
+    void After(int ms, std::function<void()> then) override {
+        QTimer::singleShot(ms, Qt::PreciseTimer, std::move(then));
+    }
+    std::string LanguageText(const std::string& key) override { return LanguageIniText(key); }
+    void ChangeVUchan() override { mainwindow::ChangeVUchan(); }
+    void ListPlayStreams() override { live::ListPlayStreams(); }
+    void AudioError(const std::string& text) override { Error_(text); }
+    std::string BassErrMessage(std::int16_t code) override { return sr::BassErrMessage(code); }
+    void SetEqLabel(int band, const std::string& text) override {
+        if (effects::FXLoaded())
+            effects::FX().SetEqLabel(band, text);
+    }
+    void ReadKeyModifiers() override {
+        EngineState& state = EngState();
+        auto held = [](int key) { return std::int16_t(ui::InputState::GetAsyncKeyState(key) != 0 ? -1 : 0); };
+        state.CtrlDown = held(ui::vbKeyControl);
+        state.ShiftDown = held(ui::vbKeyShift);
+        state.AltDown = held(ui::vbKeyMenu);
+    }
+    void PlaylistMarker(int slot, const std::string& playlistId) override {
+        editing::PlaylistMarker(slot, playlistId);
+    }
+};
+
+} // namespace
+
+void BindEngineLinks() {
+    static ProgramEngineLinks links;
+    InstallEngineLinks(&links);
+}
+
+} // namespace sr::app
