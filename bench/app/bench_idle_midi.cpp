@@ -58,7 +58,9 @@ struct Server {
     }
     ~Server() {
         end(controller);
-        end(jack);
+        // A killed server keeps its place in the shared registry, whose eight places would fill over
+        // repeated runs and keep every later server from starting: a busy machine's server is given time.
+        end(jack, 30);
     }
     bool listed() {
         const fs::path out = fs::temp_directory_path() / ("srbench-lsp-" + std::to_string(getpid()));

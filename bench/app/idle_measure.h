@@ -25,11 +25,12 @@ namespace fs = std::filesystem;
 
 constexpr int kMeasureSeconds = 30;
 constexpr int kSettleSeconds = 10; // start-up, the palette's first decodes, the clock's rest
-inline void end(pid_t pid) {
+// Ends a process, killing it when it has not ended within `seconds` of the polite request.
+inline void end(pid_t pid, int seconds = 5) {
     if (pid <= 0)
         return;
     kill(pid, SIGTERM);
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < seconds * 20; ++i) {
         if (waitpid(pid, nullptr, WNOHANG) == pid)
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -1,4 +1,4 @@
-// A real MIDI peer: RtMidi's JACK backend against `jackd -d dummy`, with a python3-mido script as the
+// A real MIDI peer: the JACK backend against `jackd -d dummy`, with a python3-mido script as the
 // controller. The pad press it sends reaches the dispatcher and plays the bound slot. Skipped, with the
 // reason, where jackd or python3-mido is missing or the server cannot start.
 #include <QProcess>
@@ -47,8 +47,9 @@ protected:
         }
         if (m_jack.state() != QProcess::NotRunning) {
             m_jack.terminate();
-            if (!m_jack.waitForFinished(3000))
+            if (!m_jack.waitForFinished(10000))
                 m_jack.kill();
+            m_jack.waitForFinished(3000);
         }
         midiloop::UseLoopbackBackend(true);
         unsetenv("STINGRACK_MIDI_BACKEND");
@@ -79,13 +80,13 @@ TEST_F(JackPeerTest, PadPressFromAJackControllerPlaysItsJingle) {
         !m_script.readLine().startsWith("ready"))
         GTEST_SKIP() << "the JACK server could not start here: " << m_jack.readAll().toStdString();
 
-    midiloop::UseLoopbackBackend(false); // the environment's backend: RtMidi on JACK
+    midiloop::UseLoopbackBackend(false); // the environment's backend: the JACK server's ports
     std::string device;
     for (const auto& d : midi::ListMidiInDevices())
         if (d.name.find("SR pad") != std::string::npos)
             device = d.name;
     if (device.empty())
-        GTEST_SKIP() << "RtMidi has no JACK backend here (the controller port is not listed among "
+        GTEST_SKIP() << "no JACK backend here (the controller port is not listed among "
                      << midi::ListMidiInDevices().size() << " inputs)";
 
     config::settings().MIDIDevice = device;
