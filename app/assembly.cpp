@@ -14,7 +14,6 @@
 #include "app/midi_learn_wiring.h"
 #include "app/mixer_wiring.h"
 #include "app/online_wiring.h"
-#include "app/palette_startup.h"
 #include "app/settings_fill_context.h"
 #include "app/settings_wiring.h"
 #include "app/startup_wiring.h"
@@ -38,7 +37,6 @@
 #include "editing/editing_events.h"
 #include "editing/jingle_menu.h"
 #include "editing/toggles.h"
-#include "language/language_install.h"
 #include "language/main_window_texts.h"
 #include "language/midi_dialog_texts.h"
 #include "language/window_registry.h"
@@ -110,40 +108,11 @@ public:
     int curWinState() override { return mainwindow::mainValues().CurWinState; }
 };
 
-// The main window as it is filled: the process gets its priority class. (Alt+X is in the key table.)
-void bindMainWindow(startup::StartupHooks& h) {
-    h.focusMainWindow = [] {
-        mainwindow::frmMain& f = mainwindow::MainForm();
-        f.raise();
-        f.activateWindow();
-        // A report raised during start-up stays above the window it belongs to.
-        if (errorHost())
-            errorHost()->RaiseReportWindow();
-    };
-    h.makeMainWindowTopMost = [] { SetTopMostWindow(&mainwindow::MainForm(), 1); };
-    mainwindow::InstallMainWindowHooks();
+// The main window as it is filled. (Alt+X is in the key table.)
+void bindMainWindow() {
     // An error report raised during start-up stands above the splash, and above the main window once it
     // shows; an owner-less one would lie hidden under the main window.
     errorHost()->SetMainWindow(&startup::splash());
-    auto show = h.showMainWindow;
-    h.showMainWindow = [show] {
-        show();
-        errorHost()->SetMainWindow(&mainwindow::MainForm());
-    };
-    auto load = h.loadMainWindow;
-    h.loadMainWindow = [load] {
-        static bool loaded = false;
-        load();
-        if (loaded)
-            return;
-        loaded = true;
-        mainwindow::frmMain& f = mainwindow::MainForm();
-        editing::BuildJingleMenu(f);
-        editing::ConnectEditingControls();
-        SetProcessPriority(config::settings().ProcPriority);
-        if (errorHost())
-            errorHost()->SetMainWindow(&f);
-    };
     static ProgramSaveHooks save;
     config::InstallSaveHooks(&save);
 }
@@ -194,7 +163,6 @@ void bindMidi() {
 }
 
 void bindLanguage() {
-    language::InstallLanguageTable();
     language::RegisterLanguageWindow(
         "frmMain", [] { return dynamic_cast<ui::Form*>(startup::startupHooks().mainWindow()); });
     language::RegisterLanguageWindow("frmSett", []() -> ui::Form* { return &settings::Sett(); });
@@ -233,58 +201,9 @@ struct Check {
 
 Check checkAll() {
     Check c;
-    { c.flag("CoreHooks", "installed", CoreHooksInstalled()); }
-    {
-        const startup::StartupHooks& o = startup::startupHooks();
-        SR_FN("StartupHooks", o, audioLibraryPresent);
-        SR_FN("StartupHooks", o, BASS_GetVersion);
-        SR_FN("StartupHooks", o, audioLibraryFileVersion);
-        SR_FN("StartupHooks", o, FreeBASS);
-        SR_FN("StartupHooks", o, ListOutDev);
-        SR_FN("StartupHooks", o, SetupMixers);
-        SR_FN("StartupHooks", o, ListInDev);
-        SR_FN("StartupHooks", o, OpenMic);
-        SR_FN("StartupHooks", o, bassini);
-        SR_FN("StartupHooks", o, LoadMonitors);
-        SR_FN("StartupHooks", o, loadMainWindow);
-        SR_FN("StartupHooks", o, mainWindow);
-        SR_FN("StartupHooks", o, FormsLoad);
-        SR_FN("StartupHooks", o, FormDraw);
-        SR_FN("StartupHooks", o, showMainWindow);
-        SR_FN("StartupHooks", o, hideStartupCover);
-        SR_FN("StartupHooks", o, lstPalRefresh);
-        SR_FN("StartupHooks", o, selectPalette);
-        SR_FN("StartupHooks", o, centrePaletteList);
-        SR_FN("StartupHooks", o, startMainPositionTimer);
-        SR_FN("StartupHooks", o, startClock);
-        SR_FN("StartupHooks", o, makeMainWindowTopMost);
-        SR_FN("StartupHooks", o, markTimeAnnouncerMissing);
-        SR_FN("StartupHooks", o, streamCaretToEnd);
-        SR_FN("StartupHooks", o, focusMainWindow);
-        SR_FN("StartupHooks", o, loadSearchWindow);
-        SR_FN("StartupHooks", o, preparePlaylistFile);
-        SR_FN("StartupHooks", o, startLevelMeterTimer);
-        SR_FN("StartupHooks", o, SortURLs);
-        SR_FN("StartupHooks", o, EnableDisableMIDIInOut);
-        SR_FN("StartupHooks", o, startMIDIDeviceTimer);
-        SR_FN("StartupHooks", o, TimerMIDIDevices_Timer);
-        SR_FN("StartupHooks", o, LoadMIDIPresets);
-        SR_FN("StartupHooks", o, SetMIDIOutFixedDevice);
-        SR_FN("StartupHooks", o, LnStrings);
-        SR_FN("StartupHooks", o, CheckSection);
-        SR_FN("StartupHooks", o, OpenFile);
-        SR_FN("StartupHooks", o, OpenFileHotJingles);
-        SR_FN("StartupHooks", o, prepareUpdateWindow);
-        SR_FN("StartupHooks", o, IsUpToDate);
-        SR_FN("StartupHooks", o, CheckNotif);
-        SR_FN("StartupHooks", o, ErrorTrap);
-        SR_FN("StartupHooks", o, ErrLog);
-        SR_FN("StartupHooks", o, fatalMessage);
-        SR_FN("StartupHooks", o, noticeMessage);
-        SR_FN("StartupHooks", o, pump);
-        SR_FN("StartupHooks", o, ctrlHeld);
-    }
-    { c.flag("LoadHooks", "installed", config::LoadHooksInstalled()); }
+    c.flag("CoreHooks", "installed", CoreHooksInstalled());
+    c.flag("StartupHooks", "installed", startup::StartupHooksInstalled());
+    c.flag("LoadHooks", "installed", config::LoadHooksInstalled());
     {
         c.flag("EngineLinks", "installed", EngineLinksInstalled());
         const InstalledViews& o = EngineViews();
@@ -381,12 +300,9 @@ void AssemblePlayer() {
     errorHost() = std::make_unique<QtErrorReportHost>(report);
     SetErrorReportHost(errorHost().get());
 
-    BindStartup();
-    startup::StartupHooks& h = startup::startupHooks();
-    bindMainWindow(h);
-    mainwindow::InstallLiveGrid();
+    BindStartup(*errorHost());
+    bindMainWindow();
     mainwindow::InstallIdleRest();
-    BindPaletteStartupHooks(h);
     bindMidi();
     bindLanguage();
     BindEditing();

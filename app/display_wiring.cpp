@@ -44,7 +44,6 @@ public:
 } // namespace
 
 void BindDisplay() {
-    startup::startupHooks().startClock = [] { mainwindow::StartClock(); };
     mainwindow::gridLinks().hideMinimalViewEditor = [] { mainwindow::HideMinViewEditor(); };
 
     static ProgramDisplayLinks links;

@@ -124,19 +124,7 @@ void BindEditing() {
 
     // The toggles, tools and selection boxes get their events with the window, and the boxes of a
     // rebuilt grid again after each layout.
-    startup::StartupHooks& h = startup::startupHooks();
-    h.loadSearchWindow = editing::LoadSearchWindow;
-    h.preparePlaylistFile = [](const std::string& folder) {
-        editing::ReadPlaylistsSwitch();
-        editing::PreparePlaylistFile(folder);
-    };
     g.isLocked = editing::IsLocked;
-    auto draw = h.FormDraw;
-    h.FormDraw = [draw](const std::string& drawType) {
-        if (draw)
-            draw(drawType);
-        editing::ConnectEditingControls();
-    };
 }
 
 } // namespace sr::app

@@ -10,14 +10,11 @@ namespace sr::app {
 void BindEffectsEditor() {
     mainwindow::gridLinks().clFXSet = [](int slot) { effects::clFXSet(slot); };
     language::RegisterLanguageWindow("frmFX", []() -> ui::Form* { return &effects::FX(); });
-    startup::StartupHooks& h = startup::startupHooks();
-    auto fill = h.FormsLoad;
-    h.FormsLoad = [fill](const std::string& formName) {
-        if (fill)
-            fill(formName);
-        if (formName == "frmFX")
-            effects::FX().FillOnStart();
-    };
+}
+
+void FillEffectsEditorOnLoad(const std::string& formName) {
+    if (formName == "frmFX")
+        effects::FX().FillOnStart();
 }
 
 } // namespace sr::app

@@ -33,19 +33,14 @@ void fillLiveControls() {
 } // namespace
 
 void BindLiveSources() {
-    startup::StartupHooks& h = startup::startupHooks();
-    auto fill = h.FormsLoad;
-    h.FormsLoad = [fill](const std::string& formName) {
-        if (fill)
-            fill(formName);
-        if (formName != "frmMain")
-            return;
-        fillLiveControls();
-        live::AttachLiveSource();
-    };
-    h.streamCaretToEnd = [] { live::StreamCaretToEnd(); };
-    h.SortURLs = [] { live::SortURLs(); };
     mainwindow::gridLinks().StopPlayStream = [](bool keepError) { live::StopPlayStream(keepError); };
+}
+
+void FillLiveSourcesOnLoad(const std::string& formName) {
+    if (formName != "frmMain")
+        return;
+    fillLiveControls();
+    live::AttachLiveSource();
 }
 
 } // namespace sr::app

@@ -69,18 +69,15 @@ void BindMicAndMixer() {
     live::InstallMixerLinks(&mixer);
 
     language::RegisterLanguageWindow("frmMixer", []() -> ui::Form* { return &live::Mixer(); });
-    startup::StartupHooks& h = startup::startupHooks();
-    auto fill = h.FormsLoad;
-    h.FormsLoad = [fill](const std::string& formName) {
-        if (fill)
-            fill(formName);
-        if (formName == "frmMixer") {
-            live::Mixer().Fill();
-        } else if (formName == "frmMain") {
-            live::TimerTOrelease().setInterval(config::settings().InTORelease);
-            live::AttachMicButtons();
-        }
-    };
+}
+
+void FillMicAndMixerOnLoad(const std::string& formName) {
+    if (formName == "frmMixer") {
+        live::Mixer().Fill();
+    } else if (formName == "frmMain") {
+        live::TimerTOrelease().setInterval(config::settings().InTORelease);
+        live::AttachMicButtons();
+    }
 }
 
 } // namespace sr::app

@@ -91,15 +91,6 @@ void BindOnlineServices(QtErrorReportHost& reportHost) {
 
     static ProgramSupportLinks support;
     settings::InstallSupportLinks(&support);
-
-    startup::StartupHooks& h = startup::startupHooks();
-    // The update window's load gives it the theme's colours and its first state, as the fill does later.
-    h.prepareUpdateWindow = [] {
-        mainwindow::FormsLoad("frmUpdateNews");
-        online::UpdateNews().ArrangeForStart();
-    };
-    h.IsUpToDate = [] { online::UpdateNews().IsUpToDate(); };
-    h.CheckNotif = [] { online::UpdateNews().CheckNotif(); };
 }
 
 void SendReportOnline(const std::string& topic, const std::string& message) {

@@ -56,20 +56,14 @@ void BindSettingsDialog() {
         if (SettLoaded())
             Sett().btOK_Click();
     };
-    startup::StartupHooks& h = startup::startupHooks();
-    auto fill = h.FormsLoad;
-    h.FormsLoad = [fill](const std::string& formName) {
-        if (fill)
-            fill(formName);
-        if (formName == "frmSett")
-            FillSettingsDialog();
-    };
 
     static ProgramSettingsLinks links;
     InstallSettingsLinks(&links);
-    h.EnableDisableMIDIInOut = [](const std::string& kind, bool enable) {
-        EnableDisableMIDIInOut(kind, enable);
-    };
+}
+
+void FillSettingsDialogOnLoad(const std::string& formName) {
+    if (formName == "frmSett")
+        settings::FillSettingsDialog();
 }
 
 } // namespace sr::app

@@ -2,9 +2,12 @@
 // The settings dialog's side of the assembly: the main window's seams that reach the dialog (Close, the
 // grid wait), the settings load's and fill's steps, and the dialog's links to the windows and routines it
 // drives. UI thread only.
+#include <string>
 
 namespace sr::app {
 
 void BindSettingsDialog();
+// The settings dialog's part of start-up's form filling.
+void FillSettingsDialogOnLoad(const std::string& formName);
 
 } // namespace sr::app

@@ -1,14 +1,47 @@
 #include "app/startup_wiring.h"
 
+#include <memory>
+
+#include "app/effects_wiring.h"
+#include "app/live_wiring.h"
+#include "app/mixer_wiring.h"
+#include "app/settings_wiring.h"
+#include "app/time_announce_wiring.h"
+#include "audio/audio_devices.h"
+#include "audio/device_lists.h"
 #include "core/config/load_hooks.h"
 #include "core/config/settings_values.h"
 #include "core/core_hooks.h"
 #include "core/startup/program_values.h"
+#include "core/startup/startup_hooks.h"
+#include "core/widgets/error_report_window.h"
+#include "core/widgets/window_utils.h"
+#include "editing/editing_events.h"
+#include "editing/jingle_menu.h"
+#include "editing/playlists.h"
+#include "editing/search_window.h"
+#include "language/ln_strings.h"
+#include "live/live_source.h"
+#include "live/time_announce.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/colour_helpers.h"
+#include "mainwindow/display_clock.h"
+#include "mainwindow/forms_load.h"
+#include "mainwindow/frm_main.h"
+#include "mainwindow/live_grid_wiring.h"
+#include "mainwindow/main_form_load.h"
+#include "mainwindow/main_window_entry.h"
+#include "mainwindow/monitor_table.h"
+#include "mainwindow/palette_list.h"
+#include "midi/midi_bindings.h"
+#include "midi/midi_devices.h"
 #include "midi/midi_feedback.h"
+#include "midi/midi_supervision.h"
+#include "online/services/update_window.h"
+#include "palette/palette_open.h"
 #include "platform/audio/bass_api.h"
 #include "settings/dialog_fill.h"
+#include "settings/midi_options.h"
 
 namespace sr::app {
 namespace {
@@ -42,13 +75,132 @@ public:
     std::string today() override { return config::defaultToday(); }
 };
 
+// What start-up calls in the subsystems. The audio library's checks, the error reporting, the message
+// boxes, the event pump and the held keys are start-up's own.
+class ProgramStartupHooks final : public startup::StartupHooks {
+public:
+    explicit ProgramStartupHooks(QtErrorReportHost& reportHost) : m_reportHost(reportHost) {}
+
+    bool audioLibraryPresent(const std::string& path) override { return m_own.audioLibraryPresent(path); }
+    uint32_t BASS_GetVersion() override { return m_own.BASS_GetVersion(); }
+    std::string audioLibraryFileVersion(const std::string& path) override {
+        return m_own.audioLibraryFileVersion(path);
+    }
+    void FreeBASS() override { sr::FreeBASS(); }
+    void ListOutDev() override { sr::ListOutDev(); }
+    void SetupMixers() override { sr::SetupMixers(); }
+    void ListInDev() override { sr::ListInDev(); }
+    void OpenMic() override { sr::OpenMic(); }
+    void bassini(int device) override { sr::bassini(std::uint8_t(device)); }
+
+    std::vector<startup::MonitorRect> LoadMonitors() override {
+        mainwindow::LoadMonitors();
+        std::vector<startup::MonitorRect> out;
+        for (const mainwindow::ScreenMonitor& m : mainwindow::monitorTable().Monitors)
+            out.push_back({double(m.Left), double(m.Top), double(m.Width), double(m.Height)});
+        return out;
+    }
+    void loadMainWindow() override {
+        mainwindow::LoadMainWindow();
+        static bool loaded = false; // the window lives on through a new assembly
+        if (loaded)
+            return;
+        loaded = true;
+        mainwindow::frmMain& f = mainwindow::MainForm();
+        editing::BuildJingleMenu(f);
+        editing::ConnectEditingControls();
+        SetProcessPriority(config::settings().ProcPriority);
+        m_reportHost.SetMainWindow(&f);
+    }
+    QWidget* mainWindow() override { return &mainwindow::MainForm(); }
+    void FormsLoad(const std::string& formName) override {
+        mainwindow::LoadFormAtStart(formName);
+        FillSettingsDialogOnLoad(formName);
+        FillEffectsEditorOnLoad(formName);
+        FillLiveSourcesOnLoad(formName);
+        AttachTimeAnnounceOnLoad(formName);
+        FillMicAndMixerOnLoad(formName);
+    }
+    void FormDraw(const std::string& drawType) override {
+        mainwindow::DrawMainWindow(drawType);
+        editing::ConnectEditingControls();
+    }
+    void showMainWindow() override {
+        mainwindow::ShowMainWindowAtStart();
+        m_reportHost.SetMainWindow(&mainwindow::MainForm());
+    }
+    void hideStartupCover() override { mainwindow::HideStartupCover(); }
+    void lstPalRefresh() override { mainwindow::lstPalRefresh(); }
+    void selectPalette(const std::string& palette) override { mainwindow::SelectPalette(palette); }
+    void centrePaletteList() override { mainwindow::CentreList(); }
+    void startMainPositionTimer() override { mainwindow::StartMainPositionTimer(); }
+    void startClock() override { mainwindow::StartClock(); }
+    void makeMainWindowTopMost() override { SetTopMostWindow(&mainwindow::MainForm(), 1); }
+    void markTimeAnnouncerMissing() override { live::MarkTimeAnnouncerMissing(); }
+    void streamCaretToEnd() override { live::StreamCaretToEnd(); }
+    void focusMainWindow() override {
+        mainwindow::HandStartValuesToEngine();
+        mainwindow::frmMain& f = mainwindow::MainForm();
+        f.raise();
+        f.activateWindow();
+        // A report raised during start-up stays above the window it belongs to.
+        m_reportHost.RaiseReportWindow();
+    }
+    void loadSearchWindow() override { editing::LoadSearchWindow(); }
+    void preparePlaylistFile(const std::string& programFolder) override {
+        editing::ReadPlaylistsSwitch();
+        editing::PreparePlaylistFile(programFolder);
+    }
+    void startLevelMeterTimer() override { mainwindow::StartLevelMeterTimer(); }
+    void SortURLs() override { live::SortURLs(); }
+    void EnableDisableMIDIInOut(const std::string& kind, bool enable) override {
+        settings::EnableDisableMIDIInOut(kind, enable);
+    }
+    void startMIDIDeviceTimer() override { midi::TimerMIDIDevices().setEnabled(true); }
+    void TimerMIDIDevices_Timer() override { midi::TimerMIDIDevices_Timer(); }
+    void LoadMIDIPresets() override { midi::LoadMIDIPresets(); }
+    void SetMIDIOutFixedDevice() override { midi::SetMIDIOutFixedDevice(); }
+    void LnStrings(const std::string& formName) override { language::LnStrings(formName); }
+    std::string CheckSection(const std::string& palette) override { return palette::CheckSection(palette); }
+    void OpenFile(const std::string& palette) override {
+        std::string name = palette;
+        palette::OpenFile(name);
+    }
+    void OpenFileHotJingles() override { palette::OpenFileHotJingles(); }
+    void prepareUpdateWindow() override {
+        // The update window's load gives it the theme's colours and its first state.
+        mainwindow::FormsLoad("frmUpdateNews");
+        online::UpdateNews().ArrangeForStart();
+    }
+    void IsUpToDate() override { online::UpdateNews().IsUpToDate(); }
+    void CheckNotif() override { online::UpdateNews().CheckNotif(); }
+    void ErrorTrap(const std::string& site, const std::exception& e) override { m_own.ErrorTrap(site, e); }
+    void ErrLog(const std::string& text, const std::string& context, bool force) override {
+        m_own.ErrLog(text, context, force);
+    }
+    void fatalMessage(const std::string& text, const std::string& title) override {
+        m_own.fatalMessage(text, title);
+    }
+    void noticeMessage(const std::string& text) override { m_own.noticeMessage(text); }
+    void pump() override { m_own.pump(); }
+    bool ctrlHeld() override { return m_own.ctrlHeld(); }
+
+private:
+    QtErrorReportHost& m_reportHost;
+    startup::PlainStartupHooks m_own;
+};
+
 } // namespace
 
-void BindStartup() {
+void BindStartup(QtErrorReportHost& reportHost) {
     static ProgramCoreHooks core;
     InstallCoreHooks(&core);
     static ProgramLoadHooks load;
     config::InstallLoadHooks(&load);
+    // A new report host each time the player is assembled: the hooks follow it.
+    static std::unique_ptr<ProgramStartupHooks> hooks;
+    hooks = std::make_unique<ProgramStartupHooks>(reportHost);
+    startup::InstallStartupHooks(hooks.get());
 }
 
 } // namespace sr::app

@@ -21,16 +21,6 @@ public:
 } // namespace
 
 void BindTimeAnnounce() {
-    startup::StartupHooks& h = startup::startupHooks();
-    h.markTimeAnnouncerMissing = [] { live::MarkTimeAnnouncerMissing(); };
-    auto fill = h.FormsLoad;
-    h.FormsLoad = [fill](const std::string& formName) {
-        if (fill)
-            fill(formName);
-        if (formName == "frmMain")
-            live::AttachTimeAnnounce();
-    };
-
     mainwindow::GridLinks& g = mainwindow::gridLinks();
     g.clTmAn = [](int slot, bool arm) { live::clTmAn(slot, arm); };
     g.CkTmAnnTog = [] { live::CkTmAnnTog(); };
@@ -42,6 +32,11 @@ void BindTimeAnnounce() {
         live::ReloadAnnounceSound(ini::GetPrivateProfileString("Settings", "TimeAnnouncer", "", 1024,
                                                                config::runState().SRiniPath));
     };
+}
+
+void AttachTimeAnnounceOnLoad(const std::string& formName) {
+    if (formName == "frmMain")
+        live::AttachTimeAnnounce();
 }
 
 } // namespace sr::app

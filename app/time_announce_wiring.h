@@ -3,8 +3,12 @@
 // main window, the picker reached by the click dispatcher and the jingle menu, the 1 s tick's check, the
 // settings dialog's delay refresh and announce-file choice, start-up's missing-file mark and the restore's
 // reload of the announce sound. UI thread only.
+#include <string>
+
 namespace sr::app {
 
 void BindTimeAnnounce();
+// The time announcement's part of start-up's form filling: its tab attached to the filled main window.
+void AttachTimeAnnounceOnLoad(const std::string& formName);
 
 } // namespace sr::app

@@ -5,7 +5,6 @@
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/status_icon.h"
-#include "core/unbound.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
 #include "platform/audio/bass_api.h"
@@ -60,9 +59,7 @@ bool AskYes(const std::string& text, int style) {
 }
 
 void FillOwnTexts(const std::string& window) {
-    auto& ln = startup::startupHooks().LnStrings;
-    if (ln && !IsUnbound(ln))
-        ln(window);
+    startup::startupHooks().LnStrings(window);
 }
 
 } // namespace sr::editing

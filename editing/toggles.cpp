@@ -139,8 +139,7 @@ void ckAutoMixTog() {
             break; // an unknown stored value: only the texts, icons and LEDs are refreshed
         }
         // The caption of each auto-mix state comes with the window's language texts.
-        if (auto& ln = startup::startupHooks().LnStrings)
-            ln("frmMain");
+        startup::startupHooks().LnStrings("frmMain");
         toggleLinks().PlayModeIcons();
         toggleLinks().PlayModesTogglesMIDIOut("ckAutoMix");
     } catch (...) {

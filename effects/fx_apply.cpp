@@ -119,8 +119,7 @@ void frmFX::OKfx() {
         BASS_ChannelSetAttribute(play, BASS_ATTRIB_BUFFER, 0);
         clearPresetBox();
         Hide();
-        if (QWidget* main =
-                startup::startupHooks().mainWindow ? startup::startupHooks().mainWindow() : nullptr)
+        if (QWidget* main = startup::startupHooks().mainWindow())
             main->activateWindow();
         mainwindow::grid().ToolArmed = 0;
         startup::programValues().FXEditorOpen = 0;

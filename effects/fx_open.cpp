@@ -13,7 +13,6 @@
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/status_icon.h"
-#include "core/unbound.h"
 #include "core/vb_convert.h"
 #include "core/vb_strings.h"
 #include "core/widgets/window_utils.h"
@@ -73,7 +72,7 @@ void clFXSet(int slot) {
     frmFX& f = FX();
     if (!f.Fill(slot))
         return;
-    f.Show(ui::vbModal, startup::startupHooks().mainWindow ? startup::startupHooks().mainWindow() : nullptr);
+    f.Show(ui::vbModal, startup::startupHooks().mainWindow());
 }
 
 int frmFX::slot() const {
@@ -116,9 +115,7 @@ void frmFX::setTriple(ui::TextBox* min, ui::TextBox* sec, ui::TextBox* cs, const
 
 void frmFX::Form_Load() {
     try {
-        auto& h = startup::startupHooks();
-        if (h.LnStrings && !IsUnbound(h.LnStrings))
-            h.LnStrings("frmFX");
+        startup::startupHooks().LnStrings("frmFX");
         const QString srn = QStringLiteral("SRN");
         for (ui::Label* d : digits) {
             d->setFontName(srn);
@@ -311,8 +308,7 @@ bool frmFX::Fill(int s) {
 
         UpdateLoopDuration(s);
 
-        if (QWidget* main =
-                startup::startupHooks().mainWindow ? startup::startupHooks().mainWindow() : nullptr) {
+        if (QWidget* main = startup::startupHooks().mainWindow()) {
             const QRect m = main->geometry();
             move(m.left() + (m.width() - width()) / 2, m.top() + (m.height() - height()) / 2);
         }

@@ -254,52 +254,23 @@ void AttachGrid(ui::Form& form) {
     gridTimers().TimerTimeAndTA.setEnabled(true);
 }
 
-void InstallLiveGrid() {
-    startup::StartupHooks& h = startup::startupHooks();
+void StartMainPositionTimer() {
+    gridTimers().TimerMainPos.setEnabled(true);
+}
 
-    h.FreeBASS = [] { sr::FreeBASS(); };
-    h.ListOutDev = [] { sr::ListOutDev(); };
-    h.SetupMixers = [] { sr::SetupMixers(); };
-    h.bassini = [](int device) { sr::bassini(std::uint8_t(device)); };
-    h.ListInDev = [] { sr::ListInDev(); };
-    h.OpenMic = [] { sr::OpenMic(); };
+void StartLevelMeterTimer() {
+    gridTimers().TimerVU.setInterval(MeterTimerInterval(config::settings().VUspeed));
+    gridTimers().TimerVU.setEnabled(true);
+}
 
-    auto fill = h.FormsLoad;
-    h.FormsLoad = [fill](const std::string& formName) {
-        if (fill)
-            fill(formName);
-        if (formName == "frmMain")
-            if (auto* f = dynamic_cast<ui::Form*>(startup::startupHooks().mainWindow()))
-                AttachGrid(*f);
-    };
-    auto draw = h.FormDraw;
-    h.FormDraw = [draw](const std::string& drawType) {
-        if (draw)
-            draw(drawType);
-        ConnectJingleButtons(); // a rebuilt grid has new buttons
-    };
-    h.lstPalRefresh = [] { lstPalRefresh(); };
-    h.selectPalette = [](const std::string& palette) { SelectPalette(palette); };
-    h.centrePaletteList = [] { CentreList(); };
-    h.startMainPositionTimer = [] { gridTimers().TimerMainPos.setEnabled(true); };
-    h.startLevelMeterTimer = [] {
-        gridTimers().TimerVU.setInterval(MeterTimerInterval(config::settings().VUspeed));
-        gridTimers().TimerVU.setEnabled(true);
-    };
-
-    // The values start-up sets and the engine keeps: start-up's are copied once it has set them.
-    auto focus = h.focusMainWindow;
-    h.focusMainWindow = [focus] {
-        const startup::ProgramValues& v = startup::programValues();
-        EngineState& l = EngState();
-        l.QuickFade = v.QuickFade;
-        l.VUMax = v.VUMax;
-        l.CtrlDown = v.CtrlDown;
-        l.LastPlayedJID = v.LastPlayedJID;
-        l.IdleClockShown = v.IdleClockShown;
-        if (focus)
-            focus();
-    };
+void HandStartValuesToEngine() {
+    const startup::ProgramValues& v = startup::programValues();
+    EngineState& l = EngState();
+    l.QuickFade = v.QuickFade;
+    l.VUMax = v.VUMax;
+    l.CtrlDown = v.CtrlDown;
+    l.LastPlayedJID = v.LastPlayedJID;
+    l.IdleClockShown = v.IdleClockShown;
 }
 
 } // namespace sr::mainwindow

@@ -2,7 +2,7 @@
 // Where the live grid meets the rest of the program: its timers get their intervals and handlers, the
 // jingle buttons, the palette list, STOP ALL, the tabs and Exit get their events, the window's close
 // runs the close request and unload, the palette files and the audio engine get their views of the
-// window, and start-up's hooks reach the audio devices, the palette list and the level-meter timer.
+// window, and start-up starts the position and level-meter timers.
 // UI thread only.
 #include <QWidget>
 
@@ -12,9 +12,11 @@ class Form;
 
 namespace sr::mainwindow {
 
-// Plugs the grid into the start-up hooks. Call once, after the main window's own hooks are installed:
-// when start-up has filled the main window (FormsLoad "frmMain"), the grid attaches to it.
-void InstallLiveGrid();
+// Start-up's last steps: the window-position timer, the level-meter timer at the speed the settings give,
+// and the values start-up set that the engine keeps (copied once start-up has set them).
+void StartMainPositionTimer();
+void StartLevelMeterTimer();
+void HandStartValuesToEngine();
 
 // Attaches the grid to a window: connects the events
 // and starts the refresh tick and the flash timers. Attaching again reconnects new grid buttons.

@@ -8,7 +8,11 @@ namespace sr::mainwindow {
 
 // Loads frmMain hidden and binds the engine's button view and helpers to it.
 void LoadMainWindow();
-// Plugs the main window into the start-up hooks (loadMainWindow, mainWindow, FormDraw, showMainWindow).
-void InstallMainWindowHooks();
+// Shows the loaded window at its stored place and state, its start-up cover painted the theme colour.
+void ShowMainWindowAtStart();
+// The form filling's main-window part: frmMain is loaded first and the grid attached once it is filled.
+void LoadFormAtStart(const std::string& formName);
+// The layout of the main window, the events of a rebuilt grid's buttons connected.
+void DrawMainWindow(const std::string& drawType);
 
 } // namespace sr::mainwindow

@@ -1,7 +1,6 @@
 #include "midi/midi_control.h"
 
 #include "audio/engine_links.h"
-#include "core/startup/startup_hooks.h"
 #include "midi/midi_bindings.h"
 #include "midi/midi_devices.h"
 #include "midi/midi_feedback.h"
@@ -11,11 +10,6 @@
 namespace sr::midi {
 
 void RegisterMidiControl() {
-    auto& h = startup::startupHooks();
-    h.startMIDIDeviceTimer = [] { TimerMIDIDevices().setEnabled(true); };
-    h.TimerMIDIDevices_Timer = [] { TimerMIDIDevices_Timer(); };
-    h.LoadMIDIPresets = [] { LoadMIDIPresets(); };
-    h.SetMIDIOutFixedDevice = [] { SetMIDIOutFixedDevice(); };
     EngState().MidiOutHandle = Ports().MidiOutHandle;
     PublishSlotLeds();
 }

@@ -7,7 +7,6 @@
 #include "core/err_log.h"
 #include "core/error_trap.h"
 #include "core/ini_objects.h"
-#include "core/unbound.h"
 #include "platform/ui/events.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keys.h"
@@ -35,8 +34,24 @@ std::string versionText(uint32_t v) {
            std::to_string((v >> 8) & 0xFF) + "." + std::to_string(v & 0xFF);
 }
 
+StartupHooks* g_installed = nullptr;
+
+} // namespace
+
+bool PlainStartupHooks::audioLibraryPresent(const std::string& path) {
+    return config::fileExists(path);
+}
+
+uint32_t PlainStartupHooks::BASS_GetVersion() {
+    return versionFromLibrary(config::inProgramFolder(AudioLibraryFile()));
+}
+
+std::string PlainStartupHooks::audioLibraryFileVersion(const std::string& path) {
+    return versionText(versionFromLibrary(path));
+}
+
 // The palette name when palette.ini lists it, else the first listed palette, else the name itself.
-std::string checkSection(const std::string& palette) {
+std::string PlainStartupHooks::CheckSection(const std::string& palette) {
     if (config::fileLength(PaletteIni.FileName()) <= 0)
         return palette;
     PaletteIni.LoadSectionNames();
@@ -46,55 +61,56 @@ std::string checkSection(const std::string& palette) {
     return PaletteIni.SectionCount() > 0 ? PaletteIni.SectionName(1) : palette;
 }
 
-StartupHooks makeDefaults() {
-    StartupHooks h;
-    h.audioLibraryFile = SR_AUDIO_LIBRARY_FILE;
-    h.audioLibraryPresent = [](const std::string& path) { return config::fileExists(path); };
-    h.BASS_GetVersion = [] {
-        return versionFromLibrary(config::inProgramFolder(startupHooks().audioLibraryFile));
-    };
-    h.audioLibraryFileVersion = [](const std::string& path) { return versionText(versionFromLibrary(path)); };
-    SetUnbound(h.FreeBASS, h.ListOutDev, h.SetupMixers, h.ListInDev, h.OpenMic, h.bassini);
-    SetUnbound(h.LoadMonitors, h.loadMainWindow, h.mainWindow, h.FormsLoad, h.FormDraw, h.LnStrings,
-               h.showMainWindow, h.hideStartupCover, h.lstPalRefresh, h.centrePaletteList, h.selectPalette);
-    SetUnbound(h.startMainPositionTimer, h.startClock, h.makeMainWindowTopMost, h.markTimeAnnouncerMissing,
-               h.streamCaretToEnd, h.focusMainWindow, h.loadSearchWindow, h.startLevelMeterTimer, h.SortURLs,
-               h.preparePlaylistFile);
-    SetUnbound(h.EnableDisableMIDIInOut, h.startMIDIDeviceTimer, h.TimerMIDIDevices_Timer, h.LoadMIDIPresets,
-               h.SetMIDIOutFixedDevice);
-    h.CheckSection = checkSection;
-    SetUnbound(h.OpenFile, h.OpenFileHotJingles, h.prepareUpdateWindow, h.IsUpToDate, h.CheckNotif);
-    h.ErrorTrap = [](const std::string& site, const std::exception&) { sr::ErrorTrap(site); };
-    h.ErrLog = [](const std::string& text, const std::string& context, bool force) {
-        sr::ErrLog(text, context, force);
-    };
-    h.fatalMessage = [](const std::string& text, const std::string& title) {
-        ui::MsgBox(QString::fromStdString(text), ui::vbCritical | ui::vbOKOnly,
-                   QString::fromStdString(title));
-    };
-    h.noticeMessage = [](const std::string& text) {
-        ui::MsgBox(QString::fromStdString(text), ui::vbInformation | ui::vbOKOnly,
-                   QStringLiteral("Stingrack"));
-    };
-    h.pump = [] { ui::DoEvents(); };
-    h.ctrlHeld = [] { return ui::InputState::GetAsyncKeyState(ui::vbKeyControl) != 0; };
-    return h;
+void PlainStartupHooks::ErrorTrap(const std::string& site, const std::exception&) {
+    sr::ErrorTrap(site);
 }
 
-} // namespace
+void PlainStartupHooks::ErrLog(const std::string& text, const std::string& context, bool force) {
+    sr::ErrLog(text, context, force);
+}
 
-bool LoadAudioLibrary(const std::string& programFolder) {
-    const std::string& file = startupHooks().audioLibraryFile;
-    return file.empty() || ::dlopen((programFolder + "/" + file).c_str(), RTLD_NOW | RTLD_GLOBAL) != nullptr;
+void PlainStartupHooks::fatalMessage(const std::string& text, const std::string& title) {
+    ui::MsgBox(QString::fromStdString(text), ui::vbCritical | ui::vbOKOnly, QString::fromStdString(title));
+}
+
+void PlainStartupHooks::noticeMessage(const std::string& text) {
+    ui::MsgBox(QString::fromStdString(text), ui::vbInformation | ui::vbOKOnly, QStringLiteral("Stingrack"));
+}
+
+void PlainStartupHooks::pump() {
+    ui::DoEvents();
+}
+
+bool PlainStartupHooks::ctrlHeld() {
+    return ui::InputState::GetAsyncKeyState(ui::vbKeyControl) != 0;
+}
+
+void InstallStartupHooks(StartupHooks* hooks) {
+    g_installed = hooks;
 }
 
 StartupHooks& startupHooks() {
-    static StartupHooks h = makeDefaults();
-    return h;
+    static PlainStartupHooks plain;
+    return g_installed != nullptr ? *g_installed : plain;
+}
+
+bool StartupHooksInstalled() {
+    return g_installed != nullptr;
+}
+
+std::string& AudioLibraryFile() {
+    static std::string file = SR_AUDIO_LIBRARY_FILE;
+    return file;
+}
+
+bool LoadAudioLibrary(const std::string& programFolder) {
+    const std::string& file = AudioLibraryFile();
+    return file.empty() || ::dlopen((programFolder + "/" + file).c_str(), RTLD_NOW | RTLD_GLOBAL) != nullptr;
 }
 
 void resetStartupHooks() {
-    startupHooks() = makeDefaults();
+    g_installed = nullptr;
+    AudioLibraryFile() = SR_AUDIO_LIBRARY_FILE;
 }
 
 } // namespace sr::startup

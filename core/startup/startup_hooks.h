@@ -1,9 +1,10 @@
 #pragma once
-// The entry points of other subsystems that start-up calls. Each subsystem fills in its own when it
-// starts; until then a hook does the least the program needs and nothing that fakes a result.
+// The entry points of other subsystems that start-up calls, an interface the program implements. Until
+// it is installed start-up runs on the plain implementation below, which does the least the program needs
+// and nothing that fakes a result.
 // UI thread only.
 #include <cstdint>
-#include <functional>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -16,79 +17,149 @@ struct MonitorRect {
     double left = 0, top = 0, width = 0, height = 0;
 };
 
-struct StartupHooks {
-    // The audio layer: its library file in the program folder and the version it reports.
-    std::string audioLibraryFile;
-    std::function<bool(const std::string& path)> audioLibraryPresent;
-    std::function<uint32_t()> BASS_GetVersion;
-    std::function<std::string(const std::string& path)> audioLibraryFileVersion;
-    std::function<void()> FreeBASS, ListOutDev, SetupMixers, ListInDev, OpenMic;
-    std::function<void(int device)> bassini;
+class StartupHooks {
+public:
+    virtual ~StartupHooks() = default;
+
+    // The audio layer: whether its library file is there and the version it reports.
+    virtual bool audioLibraryPresent(const std::string& path) = 0;
+    virtual uint32_t BASS_GetVersion() = 0;
+    virtual std::string audioLibraryFileVersion(const std::string& path) = 0;
+    virtual void FreeBASS() = 0;
+    virtual void ListOutDev() = 0;
+    virtual void SetupMixers() = 0;
+    virtual void ListInDev() = 0;
+    virtual void OpenMic() = 0;
+    virtual void bassini(int device) = 0;
 
     // Main window layout and operation.
-    std::function<std::vector<MonitorRect>()> LoadMonitors; // builds the table afresh
-    std::function<void()> loadMainWindow; // first use: the window is created hidden, its load runs
-    std::function<QWidget*()> mainWindow;
-    std::function<void(const std::string& formName)> FormsLoad;
-    std::function<void(const std::string& drawType)> FormDraw;
-    std::function<void()> showMainWindow;   // shown, its start-up cover painted the theme colour
-    std::function<void()> hideStartupCover; // the splash's unload reveals the window's controls
-    std::function<void()> lstPalRefresh;
-    std::function<void(const std::string& palette)> selectPalette; // txtDisPal and lstPal
-    std::function<void()> centrePaletteList;
-    std::function<void()> startMainPositionTimer;
-    std::function<void()> startClock; // TimerClock on, ClockUpdate once
-    std::function<void()> makeMainWindowTopMost;
-    std::function<void()> markTimeAnnouncerMissing; // ckTmAnn and btSound in red
-    std::function<void()> streamCaretToEnd;
-    std::function<void()> focusMainWindow;
-    std::function<void()> loadSearchWindow;
+    virtual std::vector<MonitorRect> LoadMonitors() = 0; // builds the table afresh
+    virtual void loadMainWindow() = 0; // first use: the window is created hidden, its load runs
+    virtual QWidget* mainWindow() = 0;
+    virtual void FormsLoad(const std::string& formName) = 0;
+    virtual void FormDraw(const std::string& drawType) = 0;
+    virtual void showMainWindow() = 0;   // shown, its start-up cover painted the theme colour
+    virtual void hideStartupCover() = 0; // the splash's unload reveals the window's controls
+    virtual void lstPalRefresh() = 0;
+    virtual void selectPalette(const std::string& palette) = 0; // txtDisPal and lstPal
+    virtual void centrePaletteList() = 0;
+    virtual void startMainPositionTimer() = 0;
+    virtual void startClock() = 0; // TimerClock on, ClockUpdate once
+    virtual void makeMainWindowTopMost() = 0;
+    virtual void markTimeAnnouncerMissing() = 0; // ckTmAnn and btSound in red
+    virtual void streamCaretToEnd() = 0;
+    virtual void focusMainWindow() = 0;
+    virtual void loadSearchWindow() = 0;
     // Playlists: playlist.ini made, backed up and read (only while the feature is on).
-    std::function<void(const std::string& programFolder)> preparePlaylistFile;
-    std::function<void()> startLevelMeterTimer; // TimerVU
+    virtual void preparePlaylistFile(const std::string& programFolder) = 0;
+    virtual void startLevelMeterTimer() = 0; // TimerVU
 
     // Live sources: the stream list's normalisation after a program update.
-    std::function<void()> SortURLs;
+    virtual void SortURLs() = 0;
 
     // MIDI control.
-    std::function<void(const std::string& kind, bool enable)> EnableDisableMIDIInOut;
-    std::function<void()> startMIDIDeviceTimer, TimerMIDIDevices_Timer, LoadMIDIPresets,
-        SetMIDIOutFixedDevice;
+    virtual void EnableDisableMIDIInOut(const std::string& kind, bool enable) = 0;
+    virtual void startMIDIDeviceTimer() = 0;
+    virtual void TimerMIDIDevices_Timer() = 0;
+    virtual void LoadMIDIPresets() = 0;
+    virtual void SetMIDIOutFixedDevice() = 0;
 
     // Interface language.
-    std::function<void(const std::string& formName)> LnStrings;
+    virtual void LnStrings(const std::string& formName) = 0;
 
     // Palettes.
-    std::function<std::string(const std::string& palette)> CheckSection;
-    std::function<void(const std::string& palette)> OpenFile;
-    std::function<void()> OpenFileHotJingles;
+    virtual std::string CheckSection(const std::string& palette) = 0;
+    virtual void OpenFile(const std::string& palette) = 0;
+    virtual void OpenFileHotJingles() = 0;
 
     // Online services.
-    std::function<void()> prepareUpdateWindow, IsUpToDate, CheckNotif;
+    virtual void prepareUpdateWindow() = 0;
+    virtual void IsUpToDate() = 0;
+    virtual void CheckNotif() = 0;
 
     // Error reporting: the common handler (called inside the catch block) and the event log.
-    std::function<void(const std::string& site, const std::exception& e)> ErrorTrap;
-    std::function<void(const std::string& text, const std::string& context, bool force)> ErrLog;
+    virtual void ErrorTrap(const std::string& site, const std::exception& e) = 0;
+    virtual void ErrLog(const std::string& text, const std::string& context, bool force) = 0;
     // Message box (error icon, OK button) shown before the program ends at steps 7 and 8.
-    std::function<void(const std::string& text, const std::string& title)> fatalMessage;
+    virtual void fatalMessage(const std::string& text, const std::string& title) = 0;
     // Message box (information icon, OK button) over the main window: what start-up found and the
     // user must know, such as damaged data files kept aside.
-    std::function<void(const std::string& text)> noticeMessage;
+    virtual void noticeMessage(const std::string& text) = 0;
 
     // Pumps window events once.
-    std::function<void()> pump;
+    virtual void pump() = 0;
     // Whether Ctrl is held at this moment.
-    std::function<bool()> ctrlHeld;
+    virtual bool ctrlHeld() = 0;
 };
 
+// Without the program: the audio library looked for in the program folder, the palette chosen from
+// palette.ini's sections, errors to the common handler and Error.log, message boxes, events pumped and
+// the held keys read; every other entry point does nothing (no main window).
+class PlainStartupHooks : public StartupHooks {
+public:
+    bool audioLibraryPresent(const std::string& path) override;
+    uint32_t BASS_GetVersion() override;
+    std::string audioLibraryFileVersion(const std::string& path) override;
+    void FreeBASS() override {}
+    void ListOutDev() override {}
+    void SetupMixers() override {}
+    void ListInDev() override {}
+    void OpenMic() override {}
+    void bassini(int) override {}
+    std::vector<MonitorRect> LoadMonitors() override { return {}; }
+    void loadMainWindow() override {}
+    QWidget* mainWindow() override { return nullptr; }
+    void FormsLoad(const std::string&) override {}
+    void FormDraw(const std::string&) override {}
+    void showMainWindow() override {}
+    void hideStartupCover() override {}
+    void lstPalRefresh() override {}
+    void selectPalette(const std::string&) override {}
+    void centrePaletteList() override {}
+    void startMainPositionTimer() override {}
+    void startClock() override {}
+    void makeMainWindowTopMost() override {}
+    void markTimeAnnouncerMissing() override {}
+    void streamCaretToEnd() override {}
+    void focusMainWindow() override {}
+    void loadSearchWindow() override {}
+    void preparePlaylistFile(const std::string&) override {}
+    void startLevelMeterTimer() override {}
+    void SortURLs() override {}
+    void EnableDisableMIDIInOut(const std::string&, bool) override {}
+    void startMIDIDeviceTimer() override {}
+    void TimerMIDIDevices_Timer() override {}
+    void LoadMIDIPresets() override {}
+    void SetMIDIOutFixedDevice() override {}
+    void LnStrings(const std::string&) override {}
+    std::string CheckSection(const std::string& palette) override;
+    void OpenFile(const std::string&) override {}
+    void OpenFileHotJingles() override {}
+    void prepareUpdateWindow() override {}
+    void IsUpToDate() override {}
+    void CheckNotif() override {}
+    void ErrorTrap(const std::string& site, const std::exception& e) override;
+    void ErrLog(const std::string& text, const std::string& context, bool force) override;
+    void fatalMessage(const std::string& text, const std::string& title) override;
+    void noticeMessage(const std::string& text) override;
+    void pump() override;
+    bool ctrlHeld() override;
+};
+
+// nullptr goes back to the plain implementation.
+void InstallStartupHooks(StartupHooks* hooks);
 StartupHooks& startupHooks();
+bool StartupHooksInstalled();
+
+// The audio layer's library file in the program folder ("" when the player links it).
+std::string& AudioLibraryFile();
 
 // Loads the audio library file from the program folder for the whole program (the player reaches the
 // audio layer through it, not through the loader, so that a folder without it can still say so); true
 // when there is none to load. Before anything calls the audio layer.
 bool LoadAudioLibrary(const std::string& programFolder);
 
-// Restores every hook to its default (tests).
+// Tests: the plain implementation and the built-in audio library file.
 void resetStartupHooks();
 
 } // namespace sr::startup

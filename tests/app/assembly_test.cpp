@@ -143,7 +143,6 @@ TEST_F(Assembly, ChecksEveryMemberTheTablesDeclare) {
     const auto checked = sr::app::CheckedInterfaces();
     const std::set<std::string> have(checked.begin(), checked.end());
     const std::pair<const char*, const char*> tables[] = {
-        {"core/startup/startup_hooks.h", "StartupHooks"},
         {"mainwindow/grid_state.h", "GridLinks"},
         {"mainwindow/grid_state.h", "GridMidi"},
     };

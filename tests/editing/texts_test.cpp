@@ -3,12 +3,12 @@
 // step fills it, a language change refills it, and the on-screen keyboard's rows (gated by the first
 // row, completed from the built-in letters) are what its keys type.
 #include "tests/editing/edit_fixture.h"
+#include "tests/language/test_main_text_state.h"
 
 #include "editing/colour_picker.h"
 #include "editing/relocate.h"
 #include "editing/rename.h"
 #include "editing/search_window.h"
-#include "language/language_install.h"
 #include "language/ln_strings.h"
 #include "language/window_registry.h"
 #include "platform/ui/control_text.h"
@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         EditFixture::SetUp();
         config::settings().Language = "English";
-        language::InstallLanguageTable();
+        startupCalls.lnStrings = [](const std::string& window) { language::LnStrings(window); };
         language::ClearLanguageWindows();
         language::RegisterLanguageWindow("frmRenameFile",
                                          []() -> ui::Form* { return &ui::form<editing::frmRenameFile>(); });
@@ -50,6 +50,7 @@ protected:
         return c ? ui::controlCaption(c).toStdString() : "<no control>";
     }
     static std::string title(ui::Form& w) { return w.Caption().toStdString(); }
+    sr::testing::TestMainTextState mainTexts; // a language change fills the main window's texts too
 };
 
 TEST_F(WindowTextsTest, EachWindowTakesItsKeysAtLoadAndAgainOnALanguageChange) {

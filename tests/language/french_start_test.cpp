@@ -15,12 +15,13 @@
 #include "core/ini_objects.h"
 #include "core/startup/startup_hooks.h"
 #include "core/startup/startup_main.h"
-#include "language/language_install.h"
 #include "language/language_values.h"
+#include "language/ln_strings.h"
 #include "language/window_registry.h"
 #include "tests/language/main_form_fixture.h"
 #include "tests/language/test_main_text_state.h"
 #include "tests/support/test_load_hooks.h"
+#include "tests/support/test_startup_hooks.h"
 
 namespace sr::language::testing {
 namespace {
@@ -50,18 +51,17 @@ TEST(FrenchStart, AFreshProgramFolderShowsTheFrenchTabCaptions) {
     ASSERT_TRUE(
         QFile::copy(SR_SOURCE_DIR "/language/language_original.ini", dir.filePath("language_original.ini")));
 
-    startup::resetStartupHooks();
-    startup::StartupHooks& h = startup::startupHooks();
+    startup::AudioLibraryFile() = "libaudio-under-test.so";
+    sr::testing::TestStartupHooks h;
+    h.lnStrings = [](const std::string& window) { LnStrings(window); };
     std::vector<std::string> reports;
-    h.audioLibraryFile = "libaudio-under-test.so";
-    h.audioLibraryPresent = [](const std::string&) { return true; };
-    h.BASS_GetVersion = [] { return 0x02040011u; };
-    h.audioLibraryFileVersion = [](const std::string&) { return std::string("2.4.17.0"); };
-    h.fatalMessage = [&](const std::string& text, const std::string&) { reports.push_back(text); };
-    h.ErrorTrap = [&](const std::string& site, const std::exception&) { reports.push_back(site); };
-    h.LoadMonitors = [] { return std::vector<startup::MonitorRect>{{0, 0, 28800, 16200}}; };
-    h.ctrlHeld = [] { return false; };
-    InstallLanguageTable();
+    h.libraryPresent = [](const std::string&) { return true; };
+    h.version = [] { return 0x02040011u; };
+    h.fileVersion = [](const std::string&) { return std::string("2.4.17.0"); };
+    h.fatal = [&](const std::string& text, const std::string&) { reports.push_back(text); };
+    h.errorTrap = [&](const std::string& site, const std::exception&) { reports.push_back(site); };
+    h.monitors = [] { return std::vector<startup::MonitorRect>{{0, 0, 28800, 16200}}; };
+    h.ctrl = [] { return false; };
     sr::testing::TestLoadHooks load;
     load.locale = config::defaultThreadLocale(); // the system's locale
     config::runState().ResettingSettings = 0;

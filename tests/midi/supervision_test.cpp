@@ -177,13 +177,10 @@ TEST_F(SupervisionTest, ExitSendsTheResetAndClosesEveryPort) {
 namespace sr::testing {
 namespace {
 
-TEST_F(SupervisionTest, RegistrationFillsTheStartupAndEngineHooks) {
+TEST_F(SupervisionTest, RegistrationFillsTheEngineHooks) {
     midi::RegisterMidiControl();
     midiloop::AddDevice("Pad");
-    auto& h = startup::startupHooks();
-    h.startMIDIDeviceTimer();
-    EXPECT_TRUE(midi::TimerMIDIDevices().Enabled());
-    h.TimerMIDIDevices_Timer();
+    midi::TimerMIDIDevices_Timer();
     EXPECT_NE(midi::Ports().MidiInHandle, 0);
     EXPECT_EQ(EngState().MidiOutHandle, midi::Ports().MidiOutHandle);
     LedSent();
@@ -196,9 +193,8 @@ TEST_F(SupervisionTest, RegistrationFillsTheStartupAndEngineHooks) {
     midi::LoadMIDIOutFixeddatas();
     EXPECT_EQ(midi::Fixed().MIDIOutFixedNoteOn[1], "91017F");
     WriteMidiIni(std::string(kSection) + "[Second]\r\nJingle1=9041,804100,255\r\n");
-    h.LoadMIDIPresets();
+    midi::LoadMIDIPresets();
     EXPECT_EQ(actions.presetList(), (TextList{"", "Pad", "Second"}));
-    startup::resetStartupHooks();
 }
 
 } // namespace

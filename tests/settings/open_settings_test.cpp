@@ -26,8 +26,8 @@ protected:
         WindowTest::SetUp();
         startup::programValues().SettingsOpen = 0;
         startup::programValues().SiteUrl = startup::kPublicSiteUrl;
-        startup::startupHooks().FormDraw = [](const std::string&) {};
-        startup::startupHooks().mainWindow = []() -> QWidget* { return &mainwindow::MainForm(); };
+        startupCalls.formDraw = [](const std::string&) {};
+        startupCalls.window = []() -> QWidget* { return &mainwindow::MainForm(); };
         mainwindow::setGridForm(&mainwindow::MainForm());
         EngState().CtrlDown = EngState().ShiftDown = 0;
         mainwindow::theme().ThemeBackColor = 0xF0F0F0;

@@ -25,8 +25,8 @@ protected:
         WindowTest::SetUp();
         startup::programValues().SettingsOpen = 0;
         startup::programValues().VUMax = 300;
-        startup::startupHooks().FormDraw = [this](const std::string& kind) { draws.push_back(kind); };
-        startup::startupHooks().mainWindow = []() -> QWidget* { return &mainwindow::MainForm(); };
+        startupCalls.formDraw = [this](const std::string& kind) { draws.push_back(kind); };
+        startupCalls.window = []() -> QWidget* { return &mainwindow::MainForm(); };
         ErrorCountMax = 1000;
         ErrorReportTopic.clear();
         SetErrorReportHost(&host);

@@ -21,6 +21,7 @@
 #include "tests/core/config/test_save_hooks.h"
 #include "tests/core/startup/qt_app.h"
 #include "tests/support/test_load_hooks.h"
+#include "tests/support/test_startup_hooks.h"
 
 #include <QTemporaryDir>
 #include <chrono>
@@ -48,20 +49,19 @@ protected:
         m_folder = m_dir.path().toStdString();
         QFile::copy(SR_SOURCE_DIR "/language/language_original.ini",
                     QString::fromStdString(path("language_original.ini")));
-        resetStartupHooks();
-        StartupHooks& h = startupHooks();
-        h.audioLibraryFile = "libaudio-under-test.so";
-        h.audioLibraryPresent = [this](const std::string&) { return m_libraryPresent; };
-        h.BASS_GetVersion = [this] { return m_version; };
-        h.audioLibraryFileVersion = [](const std::string&) { return std::string("2.4.17.0"); };
-        h.fatalMessage = [this](const std::string& text, const std::string& title) {
+        AudioLibraryFile() = "libaudio-under-test.so";
+        sr::testing::TestStartupHooks& h = m_hooks;
+        h.libraryPresent = [this](const std::string&) { return m_libraryPresent; };
+        h.version = [this] { return m_version; };
+        h.fileVersion = [](const std::string&) { return std::string("2.4.17.0"); };
+        h.fatal = [this](const std::string& text, const std::string& title) {
             m_messages.push_back(title + "|" + text);
         };
-        h.FreeBASS = [this] { ++m_freeCalls; };
-        h.SetupMixers = [this] { ++m_mixerCalls; };
-        h.ErrorTrap = [this](const std::string& site, const std::exception&) { m_reports.push_back(site); };
-        h.LoadMonitors = [] { return std::vector<MonitorRect>{{0, 0, 28800, 16200}}; };
-        h.ctrlHeld = [] { return false; };
+        h.freeBass = [this] { ++m_freeCalls; };
+        h.setupMixers = [this] { ++m_mixerCalls; };
+        h.errorTrap = [this](const std::string& site, const std::exception&) { m_reports.push_back(site); };
+        h.monitors = [] { return std::vector<MonitorRect>{{0, 0, 28800, 16200}}; };
+        h.ctrl = [] { return false; };
         config::runState().ResettingSettings = 0;
         config::settings() = config::Settings{};
     }
@@ -86,6 +86,7 @@ protected:
     QTemporaryDir m_dir;
     sr::testing::TestSaveHooks m_save;
     sr::testing::TestLoadHooks m_load;
+    sr::testing::TestStartupHooks m_hooks;
     std::string m_folder;
     bool m_libraryPresent = true;
     uint32_t m_version = 0x02040011;

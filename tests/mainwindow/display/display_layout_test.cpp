@@ -23,7 +23,7 @@ protected:
         mainwindow::displayState() = mainwindow::DisplayState{};
         startup::programValues().MainNotReady = 0;
         startup::programValues().SiteUrl = "https://site.test";
-        startup::startupHooks().FormDraw = [this](const std::string& kind) { draws.push_back(kind); };
+        startupCalls.formDraw = [this](const std::string& kind) { draws.push_back(kind); };
         displayLinks.storeDateFormat = true;
         opened().clear();
         SetShellOpenRecorder([](const std::string& t) { opened().push_back(t); });

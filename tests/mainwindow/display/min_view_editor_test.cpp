@@ -65,7 +65,7 @@ class MinViewEditorTest : public GridFixture {
 protected:
     void SetUp() override {
         GridFixture::SetUp();
-        startup::startupHooks().FormDraw = [this](const std::string& kind) { draws.push_back(kind); };
+        startupCalls.formDraw = [this](const std::string& kind) { draws.push_back(kind); };
         MVElmtsEditing = true;
         frmMinViewElmts& f = MinViewElmts();
         f.btReset_Click();

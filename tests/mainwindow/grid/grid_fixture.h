@@ -29,6 +29,7 @@
 #include "tests/audio/engine_fixture.h"
 #include "tests/core/config/test_save_hooks.h"
 #include "tests/mainwindow/display/test_display_links.h"
+#include "tests/support/test_startup_hooks.h"
 
 namespace sr::testing {
 
@@ -45,7 +46,6 @@ protected:
         mainwindow::resetGridLinks();
         mainwindow::gridMidi() = mainwindow::GridMidi{};
         palette::ResetPaletteLinks();
-        startup::resetStartupHooks();
         auto& v = startup::programValues();
         v = startup::ProgramValues{};
         v.StartupDone = -1;
@@ -143,6 +143,7 @@ protected:
     std::vector<std::pair<std::string, std::int32_t>> midi;
     TestDisplayLinks displayLinks;
     TestSaveHooks saveHooks;
+    TestStartupHooks startupCalls;
 };
 
 } // namespace sr::testing

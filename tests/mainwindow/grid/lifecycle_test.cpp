@@ -25,7 +25,7 @@ protected:
         SRini.SetFileName(dir.file("sr.ini"));
         SRini.SetSection("Settings");
         WriteBytes(dir.file("sr.ini"), "[Settings]\nActiveTab=0\n");
-        startup::startupHooks().FreeBASS = [this] { ++freed; };
+        startupCalls.freeBass = [this] { ++freed; };
         config::settings().ActiveTab = 2; // a change the close must save
     }
     bool Closed() { return !form->isVisible() && closedOnce; }

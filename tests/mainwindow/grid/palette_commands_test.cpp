@@ -28,7 +28,7 @@ protected:
         GridFixture::SetUp();
         PaletteIni.SetFileName(config::runState().PaletteIniPath);
         config::settings().spColorShaded = kShaded;
-        startup::startupHooks().OpenFile = [this](const std::string& name) {
+        startupCalls.openFile = [this](const std::string& name) {
             opened.push_back(name);
             std::string n = name;
             palette::OpenFile(n);

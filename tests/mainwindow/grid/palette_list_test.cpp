@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         GridFixture::SetUp();
         PaletteIni.SetFileName(config::runState().PaletteIniPath);
-        startup::startupHooks().OpenFile = [this](const std::string& name) { opened.push_back(name); };
+        startupCalls.openFile = [this](const std::string& name) { opened.push_back(name); };
         mainwindow::gridTimers().TimerLoadPal.Tick.connect([this] { ++loads; });
     }
     void Palettes(const std::vector<std::string>& names) {

@@ -190,15 +190,12 @@ TEST_F(LayoutPassTest, MainwindowMeterSourceGlyphAndWindowValues) {
     EXPECT_EQ(f.updateLocks, 0);
 }
 
-TEST_F(WindowTest, MainwindowStartUpHooksReachTheWindow) {
-    InstallMainWindowHooks();
-    auto& h = startup::startupHooks();
-    h.loadMainWindow();
-    EXPECT_EQ(h.mainWindow(), &MainForm());
+TEST_F(WindowTest, MainwindowStartUpProceduresReachTheWindow) {
+    LoadMainWindow();
     config::settings().JinglesRows = 4;
     config::settings().JinglesCols = 4;
     config::settings().TotalJButtons = 24;
-    h.FormsLoad("frmMain"); // creates the grid's groups
+    LoadFormAtStart("frmMain"); // creates the grid's groups
     EXPECT_EQ(Slots().JButtonExists[15], 1);
     EXPECT_EQ(Slots().JButtonExists[103], 1);
     config::settings().JU2Sp = 1; // the caption rule follows the settings

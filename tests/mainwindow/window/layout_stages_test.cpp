@@ -57,9 +57,7 @@ protected:
                       "DisplayJingleSearch=1\r\nPaletteIndex=Morning\r\n");
         writeFile(path("palette.ini"), "[Morning]\r\nPath_0=/srv/jingles/café & crème.wav\r\n");
         showMainWindow();
-        startup::startupHooks().LnStrings = [this](const std::string& form) {
-            languageFills.push_back(form);
-        };
+        startupCalls.lnStrings = [this](const std::string& form) { languageFills.push_back(form); };
     }
     std::vector<std::string> languageFills;
 };
@@ -215,7 +213,7 @@ TEST_F(StagesTest, MainwindowMinimalViewBorrowsThePanelOnlyInAnInitPass) {
     // Back to the normal view: every borrowed control goes home with its font and caption back.
     config::settings().MinimalView = 0;
     languageFills.clear();
-    startup::startupHooks().LnStrings = [&](const std::string& form) {
+    startupCalls.lnStrings = [&](const std::string& form) {
         languageFills.push_back(form);
         f.get<ui::lvButtons_H>("btExit")->setCaption("Exit");
     };

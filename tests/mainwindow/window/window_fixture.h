@@ -24,6 +24,7 @@
 #include "tests/mainwindow/display/test_display_links.h"
 #include "tests/support/installing.h"
 #include "tests/support/test_load_hooks.h"
+#include "tests/support/test_startup_hooks.h"
 
 namespace sr::mainwindow::testing {
 
@@ -78,6 +79,7 @@ protected:
     sr::testing::TestDisplayLinks displayLinks;
     sr::testing::TestSaveHooks saveHooks;
     sr::testing::TestLoadHooks loadHooks;
+    sr::testing::TestStartupHooks startupCalls;
 };
 
 } // namespace sr::mainwindow::testing
