@@ -56,7 +56,7 @@ u128 roundedPrefix(const std::string& digits, int64_t count, bool sticky) {
 
 Decimal::Decimal(int64_t value) {
     m_negative = value < 0;
-    m_mantissa = m_negative ? static_cast<u128>(-(value + 1)) + 1 : static_cast<u128>(value);
+    setMantissa(m_negative ? static_cast<u128>(-(value + 1)) + 1 : static_cast<u128>(value));
 }
 
 Decimal Decimal::fromText(std::u16string_view text) {
@@ -71,7 +71,7 @@ Decimal Decimal::fromText(std::u16string_view text) {
                 value = value * 10 + static_cast<std::uint64_t>(text[k] - u'0');
             if (k == n) {
                 Decimal result;
-                result.m_mantissa = value;
+                result.setMantissa(value);
                 result.m_negative = text[0] == u'-' && value != 0;
                 return result;
             }
@@ -144,7 +144,7 @@ Decimal Decimal::fromText(std::u16string_view text) {
         const u128 value = roundedPrefix(digits, count, false) * pow10(static_cast<int>(exponent));
         if (value > kMax96)
             overflow();
-        result.m_mantissa = value;
+        result.setMantissa(value);
     } else {
         const int64_t fraction = -exponent;
         if (count - fraction > kMaxDigits)
@@ -163,16 +163,16 @@ Decimal Decimal::fromText(std::u16string_view text) {
             --kept;
             value = roundedPrefix(digits, kept, sticky);
         }
-        result.m_mantissa = value;
-        result.m_scale = static_cast<int>(scale);
+        result.setMantissa(value);
+        result.m_scale = static_cast<int16_t>(scale);
     }
-    result.m_negative = negative && result.m_mantissa != 0;
+    result.m_negative = negative && result.mantissa() != 0;
     return result;
 }
 
 std::u16string Decimal::toText() const {
     std::string digits;
-    u128 v = m_mantissa;
+    u128 v = mantissa();
     do {
         digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
         v /= 10;
@@ -193,15 +193,15 @@ std::u16string Decimal::toText() const {
 }
 
 double Decimal::toDouble() const noexcept {
-    long double v = static_cast<long double>(m_mantissa);
+    long double v = static_cast<long double>(mantissa());
     v /= std::pow(10.0L, m_scale);
     return static_cast<double>(m_negative ? -v : v);
 }
 
 int64_t Decimal::toInt64() const {
     const u128 divisor = pow10(m_scale);
-    u128 whole = m_mantissa / divisor;
-    const u128 rest = m_mantissa % divisor;
+    u128 whole = mantissa() / divisor;
+    const u128 rest = mantissa() % divisor;
     const u128 twice = rest * 2;
     if (twice > divisor || (twice == divisor && (whole & 1) != 0))
         ++whole;
@@ -217,7 +217,7 @@ bool operator==(const Decimal& a, const Decimal& b) noexcept {
     if (a.m_negative != b.m_negative)
         return false;
     // Equal values differ only by trailing zeros of the mantissa: strip them down to the smaller scale.
-    u128 am = a.m_mantissa, bm = b.m_mantissa;
+    u128 am = a.mantissa(), bm = b.mantissa();
     int as = a.m_scale, bs = b.m_scale;
     while (as > bs) {
         if (am % 10 != 0)

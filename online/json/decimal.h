@@ -18,7 +18,7 @@ public:
     static Decimal fromText(std::u16string_view text);
 
     bool isNegative() const noexcept { return m_negative; }
-    bool isZero() const noexcept { return m_mantissa == 0; }
+    bool isZero() const noexcept { return m_low == 0 && m_high == 0; }
     int scale() const noexcept { return m_scale; }
 
     // Shortest plain form: no exponent, no trailing zeros after the point ("-12.5", "0", "1000").
@@ -30,8 +30,18 @@ public:
     friend bool operator==(const Decimal& a, const Decimal& b) noexcept;
 
 private:
-    unsigned __int128 m_mantissa = 0; // below 2^96
-    int m_scale = 0;
+    // The 96-bit integer in two parts: kept at 8-byte alignment, a value of this kind stays small.
+    unsigned __int128 mantissa() const noexcept {
+        return (static_cast<unsigned __int128>(m_high) << 64) | m_low;
+    }
+    void setMantissa(unsigned __int128 value) noexcept {
+        m_low = static_cast<uint64_t>(value);
+        m_high = static_cast<uint32_t>(value >> 64);
+    }
+
+    uint64_t m_low = 0;
+    uint32_t m_high = 0;
+    int16_t m_scale = 0;
     bool m_negative = false;
 };
 

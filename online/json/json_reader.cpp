@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "online/json/string_builder.h"
 #include "online/json/utf_text.h"
@@ -86,6 +87,17 @@ private:
     size_t m_pos = 0;
     std::u16string m_errors;
     cStringBuilder m_builder; // reused for every string value
+    // Members and items of the open objects and arrays, innermost last.
+    std::vector<JsonObject::Member> m_members;
+    std::vector<JsonValue> m_items;
+    static constexpr size_t kGatherUpTo = 16; // names are compared one by one while gathering
+
+    bool gathered(size_t base, std::u16string_view name) const {
+        for (size_t i = base; i < m_members.size(); ++i)
+            if (m_members[i].first == name)
+                return true;
+        return false;
+    }
     int m_depth = 0;
     // Set by a failed literal or too deep a nesting: every open object and array ends where it is, since
     // reading on from a position that did not advance would only repeat the failure.
@@ -201,6 +213,16 @@ std::shared_ptr<JsonObject> Reader::ParseJsonObject() {
         return nullptr;
     auto object = std::make_shared<JsonObject>();
     ++m_pos;
+    // Members gather on the reader's stack and move into storage of their exact size when the object
+    // ends. A large object, or a name met twice, goes to the object itself, which hashes the names of a
+    // large one and refuses a taken name as add does.
+    const size_t base = m_members.size();
+    bool inPlace = false;
+    const auto moveGathered = [&] {
+        object->adopt(m_members.data() + base, m_members.data() + m_members.size());
+        m_members.erase(m_members.begin() + static_cast<std::ptrdiff_t>(base), m_members.end());
+        inPlace = true;
+    };
     for (;;) {
         SkipJsonFiller();
         if (ch() == u'}') {
@@ -219,7 +241,12 @@ std::shared_ptr<JsonObject> Reader::ParseJsonObject() {
         try {
             name = ParseJsonKey();
             JsonValue value = ParseJsonValue();
-            object->add(std::move(name), std::move(value)); // name stays whole when it is refused
+            if (!inPlace && (m_members.size() - base >= kGatherUpTo || gathered(base, name)))
+                moveGathered();
+            if (inPlace)
+                object->add(std::move(name), std::move(value)); // name stays whole when it is refused
+            else
+                m_members.emplace_back(std::move(name), std::move(value));
         } catch (const VbError& e) {
             addError(utf8ToText(e.description()), u": ", name);
             break;
@@ -227,6 +254,8 @@ std::shared_ptr<JsonObject> Reader::ParseJsonObject() {
         if (m_stopped)
             break;
     }
+    if (!inPlace)
+        moveGathered();
     --m_depth;
     return object;
 }
@@ -241,6 +270,8 @@ std::shared_ptr<JsonArray> Reader::ParseJsonArray() {
         return nullptr;
     auto array = std::make_shared<JsonArray>();
     ++m_pos;
+    // Items gather on the reader's stack and move into storage of their exact size when the array ends.
+    const size_t base = m_items.size();
     for (;;) {
         SkipJsonFiller();
         if (ch() == u']') {
@@ -256,7 +287,8 @@ std::shared_ptr<JsonArray> Reader::ParseJsonArray() {
             break;
         }
         try {
-            array->add(ParseJsonValue());
+            JsonValue item = ParseJsonValue();
+            m_items.push_back(std::move(item));
         } catch (const VbError& e) {
             addError(utf8ToText(e.description()), u": ", next20());
             break;
@@ -264,6 +296,8 @@ std::shared_ptr<JsonArray> Reader::ParseJsonArray() {
         if (m_stopped)
             break;
     }
+    array->adopt(m_items.data() + base, m_items.data() + m_items.size());
+    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(base), m_items.end());
     --m_depth;
     return array;
 }

@@ -116,9 +116,9 @@ const JsonValue& JsonObject::item(std::u16string_view name) const {
 }
 
 size_t JsonObject::find(std::u16string_view name) const {
-    if (!m_index.empty()) {
-        const auto it = m_index.find(name);
-        return it == m_index.end() ? kNone : it->second;
+    if (m_index) {
+        const auto it = m_index->find(name);
+        return it == m_index->end() ? kNone : it->second;
     }
     for (size_t i = 0; i < m_members.size(); ++i)
         if (m_members[i].first == name)
@@ -136,13 +136,23 @@ void JsonObject::add(std::u16string&& name, JsonValue value) {
     if (m_members.empty())
         m_members.reserve(8); // most objects are small: one allocation instead of four
     m_members.emplace_back(std::move(name), std::move(value));
-    if (!m_index.empty()) {
-        m_index.emplace(m_members.back().first, m_members.size() - 1);
-    } else if (m_members.size() >= kIndexFrom) {
-        m_index.reserve(m_members.size() * 2);
-        for (size_t i = 0; i < m_members.size(); ++i)
-            m_index.emplace(m_members[i].first, i);
-    }
+    if (m_index)
+        m_index->emplace(m_members.back().first, m_members.size() - 1);
+    else if (m_members.size() >= kIndexFrom)
+        buildIndex();
+}
+
+void JsonObject::buildIndex() {
+    m_index = std::make_unique<Index>();
+    m_index->reserve(m_members.size() * 2);
+    for (size_t i = 0; i < m_members.size(); ++i)
+        m_index->emplace(m_members[i].first, i);
+}
+
+void JsonObject::adopt(Member* first, Member* last) {
+    m_members.assign(std::make_move_iterator(first), std::make_move_iterator(last));
+    if (m_members.size() >= kIndexFrom)
+        buildIndex();
 }
 
 const JsonValue& JsonArray::item(int32_t position) const {

@@ -4,6 +4,7 @@
 // arrays are shared by reference, as the dictionaries and lists they stand for.
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -78,6 +79,9 @@ public:
     void add(const std::u16string& name, JsonValue value);
     // The same, taking the name over only once it is accepted (a refused name stays with the caller).
     void add(std::u16string&& name, JsonValue value);
+    // Takes over members whose names are known to differ (an object the reader finished), into storage
+    // of exactly their size; only on an object without members.
+    void adopt(Member* first, Member* last);
 
     auto begin() const noexcept { return m_members.begin(); }
     auto end() const noexcept { return m_members.end(); }
@@ -96,8 +100,12 @@ private:
         }
     };
 
+    // Only large objects have one: kept apart, so that the many small ones stay small.
+    using Index = std::unordered_map<std::u16string, size_t, NameHash, std::equal_to<>>;
+    void buildIndex();
+
     std::vector<Member> m_members;
-    std::unordered_map<std::u16string, size_t, NameHash, std::equal_to<>> m_index;
+    std::unique_ptr<Index> m_index;
 };
 
 class JsonArray {
@@ -109,6 +117,11 @@ public:
         if (m_items.empty())
             m_items.reserve(4);
         m_items.push_back(std::move(value));
+    }
+    // Takes over the items (an array the reader finished) into storage of exactly their size; only on an
+    // array without items.
+    void adopt(JsonValue* first, JsonValue* last) {
+        m_items.assign(std::make_move_iterator(first), std::make_move_iterator(last));
     }
 
     auto begin() const noexcept { return m_items.begin(); }

@@ -228,6 +228,44 @@ TEST(JsonReader, NumberProblemsAreRecordedByTheEnclosingValue) {
     });
 }
 
+// Members and items of nested containers are read on one shared stack, and a large object changes how
+// it keeps its names partway: each container must still get exactly its own members, in order.
+TEST(JsonReader, NestedAndLargeContainersEachKeepTheirOwnMembers) {
+    std::string large = "{";
+    for (int i = 0; i < 20; ++i)
+        large += "\"m" + std::to_string(i) + "\":" +
+                 (i % 2 ? "[" + std::to_string(i) + ",{\"k\":" + std::to_string(i) + "}]" : std::to_string(i)) + ",";
+    runCases({
+        {"a large object with nested values", large + "\"m3\":99,\"after\":1}",
+         [](const JsonParseResult& r) {
+             EXPECT_EQ(r.errors, u"This key is already associated with an element of this collection: m3\r\n");
+             const JsonObject& o = r.value.object();
+             ASSERT_EQ(o.count(), 20);
+             int i = 0;
+             for (const auto& [name, value] : o) {
+                 EXPECT_EQ(name, u"m" + T(std::to_string(i)));
+                 const JsonValue& v = i % 2 ? value.array().item(2)[u"k"] : value;
+                 EXPECT_EQ(v.asNumber().toInt64(), i);
+                 ++i;
+             }
+             EXPECT_EQ(r.value[u"m17"].array().item(1).asNumber().toInt64(), 17);
+             EXPECT_EQ(r.value[u"m3"].array().count(), 2);
+             EXPECT_FALSE(o.exists(u"after"));
+         }},
+        // The outer object reads on where the inner one stopped: what followed the refused name is its own.
+        {"a refused name inside stops only the inner object", "{\"b\":[[1,2],[]],\"c\":{},\"a\":{\"x\":1,\"x\":2,\"y\":3}}",
+         [](const JsonParseResult& r) {
+             EXPECT_EQ(lineCount(r.errors), 1);
+             EXPECT_EQ(r.value.object().keys(), (std::vector<std::u16string>{u"b", u"c", u"a", u"y"}));
+             EXPECT_EQ(r.value[u"a"].object().keys(), (std::vector<std::u16string>{u"x"}));
+             EXPECT_EQ(r.value[u"b"].array().count(), 2);
+             EXPECT_EQ(r.value[u"b"].array().item(1).array().item(2).asNumber().toInt64(), 2);
+             EXPECT_EQ(r.value[u"b"].array().item(2).array().count(), 0);
+             EXPECT_EQ(r.value[u"c"].object().count(), 0);
+         }},
+    });
+}
+
 TEST(JsonReader, MemberNames) {
     runCases({
         {"an apostrophe inside a double-quoted name", R"({"it's":1, "b":2})",
