@@ -1,6 +1,6 @@
 #pragma once
 // The one place where the player is put together: every interface a subsystem calls upward is bound
-// here, once, to its real implementation or to an explicit placeholder (app/placeholders.h).
+// here, once, to its real implementation.
 //
 // Thread contract: user-interface thread only; the application object must exist.
 #include <string>

@@ -28,7 +28,10 @@
 #include "platform/os/special_folders.h"
 #include "platform/ui/message_box.h"
 
+#include "backup/close_guard.h"
+#include "backup/restore_reload.h"
 #include "effects/frm_fx.h"
+#include "live/time_announce.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/main_lifecycle.h"
 #include "mainwindow/settings_fill.h"
@@ -46,13 +49,20 @@
 namespace sr::app {
 namespace {
 
-// A close of the main window asked for while a backup or restore runs.
-struct CloseState {
-    bool running = false, closeWhenDone = false, sessionEnd = false;
+// The main window's close held while a backup or restore runs.
+class ProgramCloseGuardHost final : public backup::CloseGuardHost {
+public:
+    QObject* mainWindow() override { return mainwindow::GridForm(); }
+    void cancelRun() override { settings::Sett().CancelBackup = true; }
+    bool sessionEnding() override { return mainwindow::grid().ExitWithoutQuestion; }
+    bool exitWithoutQuestion() override { return mainwindow::ExitWithoutQuestion(); }
+    void closeMainWindow() override { mainwindow::CloseMainWindow(); }
 };
-CloseState& closeState() {
-    static CloseState state;
-    return state;
+
+backup::CloseGuard& closeGuard() {
+    static ProgramCloseGuardHost host;
+    static backup::CloseGuard guard(host);
+    return guard;
 }
 
 double sizeOf(const std::string& path) {
@@ -68,14 +78,16 @@ std::vector<std::string> audioExtensions() {
 backup::PathPlaces currentPlaces() {
     backup::PathPlaces p;
     p.programFolder = ProgramFolder();
-    p.specialFolder = [](int id) { return os::GetSpecialFolder(id); };
     const auto& ids = startup::programValues().SpecialFolderIds;
     p.specialFolderIds.assign(ids.begin(), ids.end());
+    for (int id : p.specialFolderIds)
+        p.specialFolders[id] = os::GetSpecialFolder(id);
     return p;
 }
 
 class ProgramBackup final : public backup::BackupProgram,
                             public backup::RestoreHost,
+                            public backup::RestoreReload,
                             public backup::PurgeHost {
 public:
     explicit ProgramBackup(backup::BackupPanel& panel) : m_panel(panel) {}
@@ -126,11 +138,7 @@ public:
         if (!paths.empty())
             ShellOpenTarget(GetPath(paths.front()));
     }
-    void tell(const std::string& message) override {
-        if (closeState().closeWhenDone) // the program is closing: nobody waits for the message
-            return;
-        ui::MsgBox(QString::fromStdString(message), ui::vbOKOnly, kProgramName);
-    }
+    void tell(const std::string& message) override { closeGuard().tell(message); }
 
     // The restore's side.
     backup::RestorePlaces places() override {
@@ -138,7 +146,6 @@ public:
         static_cast<backup::PathPlaces&>(p) = currentPlaces();
         p.sampleDir = config::settings().SampleDir;
         p.importFolderName = config::settings().ImportFolderName;
-        p.makeFolders = [](const std::string& folder) { return MkDirs(folder); };
         return p;
     }
     void settingsFileRestored() override { config::LoadSRini(); }
@@ -151,42 +158,7 @@ public:
         ini::WritePrivateProfileString("Settings", "TimeAnnouncer", path, config::runState().SRiniPath);
     }
     void reloadConfiguration(const backup::BackupItems& items) override {
-        if (items.hotJingles)
-            HotJinglesIni.LoadSectionNames();
-        if (items.palette)
-            PaletteIni.LoadSectionNames();
-        // The effects editor reads its presets afresh when it opens; an open one lists them now.
-        if (items.fxPresets && effects::FXLoaded())
-            effects::FX().FXpresetsRefresh();
-        if (items.dispPresets)
-            if (mainwindow::SettingsDialogControls* dialog = mainwindow::SettingsDialogNow()) {
-                mainwindow::DISPpresetsRefresh(*dialog);
-                mainwindow::VUpresetsRefresh(*dialog);
-            }
-        if (items.urls)
-            Links().ListPlayStreams();
-        if (items.timeAnnounceFile && items.config)
-            restoreReloads().announceSoundReload();
-        mainwindow::lstPalRefresh();
-        mainwindow::ChangeTab(0);
-        // In its normal width the settings window goes, so that the reloaded main window shows.
-        if (settings::SettLoaded() && settings::Sett().Width() < 13000) {
-            settings::Sett().Hide();
-            startup::programValues().SettingsOpen = 0;
-        }
-        config::LoadSRini();
-        startup::startupHooks().FormsLoad("frmMain"); // the main window's controls from the restored settings
-        mainwindow::FormDraw("init");
-        midi::LoadMIDIPresets();
-        mainwindow::lstPalRefresh();
-        auto& s = config::settings();
-        s.PaletteIndex = palette::CheckSection(s.PaletteIndex);
-        mainwindow::SelectPalette(s.PaletteIndex);
-        std::string palette = s.PaletteIndex;
-        palette::OpenFile(palette);
-        palette::OpenFileHotJingles();
-        SetTopMostWindow(&mainwindow::MainForm(), s.AlwaysOnTop);
-        mainwindow::MainForm().activateWindow();
+        backup::ReloadAfterRestore(items, *this);
     }
     void tellUser(const std::string& message) override { tell(message); }
     bool confirmOutside(const std::vector<backup::OutsidePlace>& places) override {
@@ -215,6 +187,38 @@ public:
     }
     void progress(const std::string& name, double fraction) override { m_panel.progress(name, fraction); }
     bool cancelRequested() override { return m_panel.cancelRequested(); }
+
+    // The reload's steps.
+    void reloadHotJingleNames() override { HotJinglesIni.LoadSectionNames(); }
+    void reloadPaletteNames() override { PaletteIni.LoadSectionNames(); }
+    void refreshEffectsPresets() override { effects::FXpresetsRefreshOpen(); }
+    void refreshDialogPresets() override { mainwindow::OpenDialogPresetsRefresh(); }
+    void reloadStreamList() override { Links().ListPlayStreams(); }
+    void reloadAnnounceSound() override { live::ReloadAnnounceSound(storedTimeAnnouncer()); }
+    void refreshPaletteList() override { mainwindow::lstPalRefresh(); }
+    void showFirstStopTab() override { mainwindow::ChangeTab(0); }
+    void putSettingsWindowAside() override { settings::SettAsideForReload(); }
+    void reloadSettings() override { config::LoadSRini(); }
+    void reloadMainWindow() override {
+        startup::startupHooks().FormsLoad("frmMain");
+        mainwindow::FormDraw("init");
+    }
+    void reloadMidiPresets() override { midi::LoadMIDIPresets(); }
+    std::string checkStoredPalette() override {
+        auto& s = config::settings();
+        s.PaletteIndex = palette::CheckSection(s.PaletteIndex);
+        return s.PaletteIndex;
+    }
+    void selectPalette(const std::string& palette) override { mainwindow::SelectPalette(palette); }
+    void openPalette(const std::string& palette) override {
+        std::string name = palette;
+        palette::OpenFile(name);
+        palette::OpenFileHotJingles();
+    }
+    void bringMainWindowToFront() override {
+        SetTopMostWindow(&mainwindow::MainForm(), config::settings().AlwaysOnTop);
+        mainwindow::MainForm().activateWindow();
+    }
 
     // The purge's side.
     backup::PurgeInput purgeInput() override {
@@ -259,8 +263,6 @@ public:
     }
     void showRunning(bool running) override {
         settings::frmSett& f = settings::Sett();
-        CloseState& c = closeState();
-        c.running = running;
         if (running)
             f.CancelBackup = false;
         f.labProgress->setCaption({});
@@ -272,15 +274,7 @@ public:
         for (ui::lvButtons_H* b : {f.btExport, f.btImport, f.btPurge})
             b->setVisible(!running);
         m_lastCaption.invalidate();
-        if (!running && c.closeWhenDone) {
-            // The program was asked to close during the run: it closes once the run has returned.
-            const bool session = c.sessionEnd;
-            QTimer::singleShot(0, [session] {
-                closeState() = {};
-                if (!session || !mainwindow::ExitWithoutQuestion())
-                    mainwindow::CloseMainWindow();
-            });
-        }
+        closeGuard().setRunning(running);
     }
     void progress(const std::string& name, double fraction) override {
         settings::frmSett& f = settings::Sett();
@@ -316,29 +310,7 @@ BoundCommands& boundCommands() {
     return *bound();
 }
 
-// Holds the main window's close while a backup or restore runs; its windows stay, hidden or not.
-class CloseGuard final : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        CloseState& c = closeState();
-        if (event->type() == QEvent::Close && c.running && watched == mainwindow::GridForm()) {
-            // The run is cancelled and the close comes back after it.
-            settings::Sett().CancelBackup = true;
-            c.closeWhenDone = true;
-            c.sessionEnd = c.sessionEnd || mainwindow::grid().ExitWithoutQuestion;
-            event->ignore();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 } // namespace
-
-RestoreReloads& restoreReloads() {
-    static RestoreReloads reloads;
-    return reloads;
-}
 
 std::unique_ptr<backup::BackupCommands> MakeBackupCommands(backup::BackupPanel& panel) {
     auto program = std::make_unique<ProgramBackup>(panel);
@@ -362,8 +334,7 @@ public:
 void BindBackupCommands() {
     static ProgramBackupButtons buttons;
     settings::InstallBackupButtonLinks(&buttons);
-    static CloseGuard guard;
-    QCoreApplication::instance()->installEventFilter(&guard);
+    QCoreApplication::instance()->installEventFilter(&closeGuard());
 }
 
 void ReleaseBackupCommands() {

@@ -1,10 +1,9 @@
 #pragma once
 // Backup, restore and purge as the running program sees them: what it keeps (settings, palettes, the
-// 120 slots, the announce sound), how it stops playback and loads everything again after a restore.
+// 120 slots, the announce sound), how it stops playback, and the steps of the reload after a restore.
 // The settings window hands its own side (buttons, progress) as a BackupPanel. UI thread only.
 #include "backup/backup_commands.h"
 
-#include <functional>
 #include <memory>
 
 namespace sr::app {
@@ -20,11 +19,5 @@ void BindBackupCommands();
 void ReleaseBackupCommands();
 // The commands as bound (made on first use); for tests of the assembled program.
 backup::BackupCommands& BoundBackupCommands();
-
-// What a restore reloads that belongs to a part of its own: the announce sound. Bound once at assembly.
-struct RestoreReloads {
-    std::function<void()> announceSoundReload;
-};
-RestoreReloads& restoreReloads();
 
 } // namespace sr::app

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "app/placeholders.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/startup/program_values.h"

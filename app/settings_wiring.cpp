@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "app/placeholders.h"
 #include "audio/engine_links.h"
 #include "core/config/load_hooks.h"
 #include "core/startup/startup_hooks.h"

@@ -1,13 +1,10 @@
 #include "app/time_announce_wiring.h"
 
-#include "app/backup_wiring.h"
-#include "core/config/run_state.h"
 #include "core/startup/startup_hooks.h"
 #include "live/time_announce.h"
 #include "live/time_entry.h"
 #include "mainwindow/display_layout.h"
 #include "mainwindow/grid_state.h"
-#include "platform/ini/profile.h"
 #include "settings/frm_sett.h"
 
 namespace sr::app {
@@ -28,10 +25,6 @@ void BindTimeAnnounce() {
     g.TmAnnFormat = [] { live::TmAnnFormat(); };
     static ProgramTimeAnnounceLinks links;
     live::InstallTimeAnnounceLinks(&links);
-    restoreReloads().announceSoundReload = [] {
-        live::ReloadAnnounceSound(ini::GetPrivateProfileString("Settings", "TimeAnnouncer", "", 1024,
-                                                               config::runState().SRiniPath));
-    };
 }
 
 void AttachTimeAnnounceOnLoad(const std::string& formName) {

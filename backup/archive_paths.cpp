@@ -46,6 +46,11 @@ std::string withSlash(std::string folder) {
     return folder;
 }
 
+std::string specialFolder(const PathPlaces& places, int id) {
+    const auto it = places.specialFolders.find(id);
+    return it == places.specialFolders.end() ? std::string() : it->second;
+}
+
 } // namespace
 
 std::string PartName(const std::string& target, int part) {
@@ -70,7 +75,7 @@ ExportMapping ExportGetSourceAndDest(const std::string& listed, const PathPlaces
         m.source = listed;
         bool matched = false;
         for (int id : places.specialFolderIds) {
-            const std::string folder = places.specialFolder ? places.specialFolder(id) : std::string();
+            const std::string folder = specialFolder(places, id);
             // A path of this system matches a folder it lies in; a Windows path from an older palette
             // is searched for the folder's text anywhere.
             const bool inFolder = startsWith(listed, "/") ? startsWith(listed, folder)
@@ -98,7 +103,9 @@ ExportMapping ExportGetSourceAndDest(const std::string& listed, const PathPlaces
     return m;
 }
 
-std::optional<ImportMapping> ImportGetSourceAndDest(const std::string& given, const RestorePlaces& places) {
+std::optional<ImportMapping>
+ImportGetSourceAndDest(const std::string& given, const RestorePlaces& places,
+                       const std::function<bool(const std::string&)>& makeFolders) {
     std::string name = given;
     if (name.find("TimeAnnouncer/") != std::string::npos)
         std::replace(name.begin(), name.end(), '/', '\\');
@@ -115,9 +122,6 @@ std::optional<ImportMapping> ImportGetSourceAndDest(const std::string& given, co
     ImportMapping m;
     const std::string importFolder = withSlash(places.sampleDir) + places.importFolderName;
     const std::string flat = importFolder + "/" + parts.back();
-    auto makeFolders = [&](const std::string& folder) {
-        return places.makeFolders && places.makeFolders(folder);
-    };
 
     std::string dest;
     bool fallback = false;
@@ -126,7 +130,7 @@ std::optional<ImportMapping> ImportGetSourceAndDest(const std::string& given, co
         if (id.empty() || !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
             id.size() > 9)
             return std::nullopt;
-        const std::string folder = places.specialFolder ? places.specialFolder(std::stoi(id)) : std::string();
+        const std::string folder = specialFolder(places, std::stoi(id));
         if (folder.empty())
             fallback = true;
         else

@@ -7,6 +7,7 @@
 // relative. Any thread but the audio thread.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,8 +25,8 @@ std::string PartName(const std::string& target, int part);
 std::string NextPartName(const std::string& current, int part);
 
 struct PathPlaces {
-    std::string programFolder;                           // without a trailing separator
-    std::function<std::string(int csidl)> specialFolder; // with a trailing "/", "" when missing
+    std::string programFolder;                 // without a trailing separator
+    std::map<int, std::string> specialFolders; // by id, with a trailing "/"; a missing one absent or ""
     std::vector<int> specialFolderIds{39, 13, 14, 16, 5, 40};
 };
 
@@ -39,7 +40,6 @@ ExportMapping ExportGetSourceAndDest(const std::string& listed, const PathPlaces
 struct RestorePlaces : PathPlaces {
     std::string sampleDir;        // the default jingle folder (absolute)
     std::string importFolderName; // its import subfolder
-    std::function<bool(const std::string& folder)> makeFolders;
 };
 
 struct ImportMapping {
@@ -49,7 +49,10 @@ struct ImportMapping {
 };
 // An archive path with "\" (or "/") separators. No result for a name with an empty, "." or ".." part,
 // or a special-folder component that is not a number: such an entry is never extracted anywhere.
-std::optional<ImportMapping> ImportGetSourceAndDest(const std::string& name, const RestorePlaces& places);
+// `makeFolders` tells whether a folder can hold the file (making it, or only looking).
+std::optional<ImportMapping>
+ImportGetSourceAndDest(const std::string& name, const RestorePlaces& places,
+                       const std::function<bool(const std::string&)>& makeFolders);
 
 // The index of the first entry of each part after the first, given the audio entries' sizes in order:
 // a part closes before the entry that brings the running total to kMaxPartSize or more.

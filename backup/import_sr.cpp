@@ -188,17 +188,10 @@ public:
                 *problem = name + ": not an audio file";
             return std::nullopt;
         }
-        auto mapped = ImportGetSourceAndDest(name, places);
+        auto mapped = ImportGetSourceAndDest(name, places, folderUsable);
         if (!mapped && problem)
             *problem = name + ": refused name";
         return mapped;
-    }
-
-    // The places with the folder test that makes nothing: no folder is made before its file is written.
-    RestorePlaces probingPlaces() const {
-        RestorePlaces places = m_host.places();
-        places.makeFolders = folderUsable;
-        return places;
     }
 
     // Every entry of the parts that open, in order.
@@ -215,7 +208,7 @@ public:
     // Declared sizes against the free space of the file systems they go to; false (and told) when they
     // do not fit.
     bool sizesFit(const std::vector<std::string>& parts) {
-        const RestorePlaces places = probingPlaces();
+        const RestorePlaces places = m_host.places();
         std::map<dev_t, std::pair<std::string, double>> need; // file system: a folder of it, bytes
         auto add = [&](const std::string& destination, double bytes) {
             const std::string folder = nearestExisting(
@@ -259,8 +252,7 @@ public:
     // Where each chosen audio entry goes: refused when its place leaves the user's own folders, and
     // left out when it lies outside the program folder and the user does not confirm it.
     void planAudio(const std::vector<std::string>& parts) {
-        const RestorePlaces places = probingPlaces();
-        m_makeFolders = m_host.places().makeFolders;
+        const RestorePlaces places = m_host.places();
         std::vector<std::string> allowed{resolved(withoutSlash(m_input.programFolder))};
         if (!places.sampleDir.empty())
             allowed.push_back(resolved(withoutSlash(places.sampleDir)));
@@ -413,7 +405,7 @@ private:
         std::replace(key.begin(), key.end(), '\\', '/');
         m_result.placed[key] = destination;
         const std::string folder = GetPath(destination);
-        if (!folder.empty() && m_makeFolders && !m_makeFolders(folder)) {
+        if (!folder.empty() && !MkDirs(folder)) {
             m_result.problems.push_back(name + ": cannot create the folder " + folder);
             return;
         }
@@ -431,7 +423,6 @@ private:
     RestoreHost& m_host;
     RestoreResult& m_result;
     std::map<std::string, AudioPlan> m_plans; // by entry name
-    std::function<bool(const std::string& folder)> m_makeFolders;
     std::set<std::string> m_noted;
 };
 

@@ -92,7 +92,7 @@ void PurgeClick(PurgeHost& host, const std::string& site) {
     BusyRun busy;
     if (!busy.owned())
         return;
-    try {
+    Trap(site, [&] {
         const std::string question = language::LangText(
             "sbtPurgeAdv", "Unused audio files of default folder will be definitivly deleted. Continue ?");
         if (!host.confirmPurge(question))
@@ -103,9 +103,7 @@ void PurgeClick(PurgeHost& host, const std::string& site) {
         const std::string freed =
             Replace(language::LangText("sbtPurgeFreed", "<free> freed."), "<free>", BytesToUnits(r.freed, 2));
         host.showPurgeDone(language::LangText("sbtPurgeEnd", "Purge done!") + "\r\n" + freed);
-    } catch (...) {
-        ErrorTrap(site);
-    }
+    });
 }
 
 } // namespace sr::backup

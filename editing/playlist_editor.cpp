@@ -50,11 +50,7 @@ void setText(ui::Form& w, const char* control, const std::string& text) {
 }
 
 void trap(const char* site, const std::function<void()>& body) {
-    try {
-        body();
-    } catch (...) {
-        ErrorTrap(std::string("frmPlaylist.") + site);
-    }
+    Trap(std::string("frmPlaylist.") + site, [&] { body(); });
 }
 
 } // namespace
@@ -248,9 +244,6 @@ void frmPlaylist::ShowId() {
 
 void frmPlaylist::btAdd_Click() {
     searchState().SearchForPlaylist = 1;
-    searchState().addToPlaylist = [](const std::string& palette, const std::string& entry) {
-        PlaylistEditor().AddPicked(palette, entry);
-    };
     JingSearch();
 }
 
@@ -401,11 +394,7 @@ void EditPlaylist(int slot) {
 }
 
 void lblPlaylist_DblClick(int slot) {
-    try {
-        EditPlaylist(slot);
-    } catch (...) {
-        ErrorTrap("frmMain.lblPlaylist_DblClick");
-    }
+    Trap("frmMain.lblPlaylist_DblClick", [&] { EditPlaylist(slot); });
 }
 
 } // namespace sr::editing

@@ -15,6 +15,7 @@
 #include "core/startup/program_values.h"
 #include "core/widgets/window_utils.h"
 #include "editing/edit_common.h"
+#include "editing/playlist_editor.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/palette_commands.h"
 #include "mainwindow/palette_list.h"
@@ -154,11 +155,7 @@ void clearText() {
 }
 
 template <class F> void trap(const char* site, F f) {
-    try {
-        f();
-    } catch (...) {
-        ErrorTrap(std::string("frmSearchJing.") + site);
-    }
+    Trap(std::string("frmSearchJing.") + site, [&] { f(); });
 }
 
 void btKbGo() {
@@ -406,7 +403,7 @@ void ColourSearchLists(std::int32_t back, std::int32_t fore) {
 }
 
 void JingSearch() {
-    try {
+    Trap("frmMain.JingSearch", [&] {
         if (startup::programValues().SettingsOpen == 1)
             gridLinks().settingsOK();
         frmSearchJing& w = SearchWindow();
@@ -452,9 +449,7 @@ void JingSearch() {
         }
         hb_sleep(100);
         palette::ListAllJing();
-    } catch (...) {
-        ErrorTrap("frmMain.JingSearch");
-    }
+    });
 }
 
 void CloseSearchBox() {
@@ -581,8 +576,8 @@ void SelectJing() {
             if (e.empty())
                 return;
             CloseSearchBox();
-            if (st.addToPlaylist)
-                st.addToPlaylist(palette, e);
+            // The playlist editor's list takes the palette and its entry "caption (button)".
+            PlaylistEditor().AddPicked(palette, e);
             st.SearchForPlaylist = 0;
             return;
         }
@@ -670,7 +665,7 @@ ui::Timer& TimerFindJingles() {
 }
 
 void TimerFindJingles_Timer() {
-    try {
+    Trap("frmMain.TimerFindJingles_Timer", [&] {
         GridState& g = grid();
         SearchState& st = searchState();
         if (g.FindJinglesBlinks == 0) {
@@ -696,9 +691,7 @@ void TimerFindJingles_Timer() {
         }
         if (st.FindJinglesPhase == 0)
             --g.FindJinglesBlinks;
-    } catch (...) {
-        ErrorTrap("frmMain.TimerFindJingles_Timer");
-    }
+    });
 }
 
 ui::Timer& TimerSearch() {

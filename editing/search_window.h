@@ -5,7 +5,6 @@
 // one). An optional countdown bar closes the window after AutoClJSearchSec seconds without input. The
 // playlist editor picks one jingle through it (playlist mode). UI thread only.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/ui/form.h"
@@ -33,8 +32,6 @@ struct SearchState {
     int SearchTicks = 0;
     bool SkipJingClick = false;
     std::string PalMatches;
-    // The playlist editor's list takes the palette and its entry "caption (button)" (playlist mode).
-    std::function<void(const std::string& palette, const std::string& entry)> addToPlaylist;
 };
 SearchState& searchState();
 

@@ -220,6 +220,8 @@ private:
 // The one editor window, loaded on first use.
 frmFX& FX();
 bool FXLoaded();
+// The editor reads its presets afresh when it opens; an open one lists them now.
+void FXpresetsRefreshOpen();
 
 // The entry the jingle tools and the context menu call.
 void clFXSet(int slot);

@@ -68,6 +68,11 @@ bool FXLoaded() {
     return ui::formLoaded<frmFX>();
 }
 
+void FXpresetsRefreshOpen() {
+    if (FXLoaded())
+        FX().FXpresetsRefresh();
+}
+
 void clFXSet(int slot) {
     frmFX& f = FX();
     if (!f.Fill(slot))
@@ -114,7 +119,7 @@ void frmFX::setTriple(ui::TextBox* min, ui::TextBox* sec, ui::TextBox* cs, const
 }
 
 void frmFX::Form_Load() {
-    try {
+    Trap("frmFX.Form_Load", [&] {
         startup::startupHooks().LnStrings("frmFX");
         const QString srn = QStringLiteral("SRN");
         for (ui::Label* d : digits) {
@@ -132,9 +137,7 @@ void frmFX::Form_Load() {
             order[i]->setLeft(left);
             left += (order[i] == lblPosMinVal || order[i] == lblPosSecVal) ? kSeparatorWidth : 270;
         }
-    } catch (...) {
-        ErrorTrap("frmFX.Form_Load");
-    }
+    });
 }
 
 void frmFX::FillOnStart() {
@@ -371,7 +374,7 @@ frmFX::~frmFX() {
 }
 
 void frmFX::applyPeak(double peakPercent) {
-    try {
+    Trap("modClick.clFXSet", [&] {
         m_peakPending = false;
         m_jinglePeakPct = peakPercent > 0 ? peakPercent : 100;
         m_maxVolm = MaxVolumeFor(m_jinglePeakPct);
@@ -382,13 +385,11 @@ void frmFX::applyPeak(double peakPercent) {
             CInt(edited().Volm) <= m_maxVolm ? std::int32_t(ui::vbButtonFace) : 0x0000FF;
         if (btMaxVol->BackColor() != ui::OleColor(want))
             btMaxVol->setBackColor(want);
-    } catch (...) {
-        ErrorTrap("modClick.clFXSet");
-    }
+    });
 }
 
 void frmFX::SeqView(bool visible) {
-    try {
+    Trap("modClick.SeqView", [&] {
         for (QWidget* w : std::initializer_list<QWidget*>{
                  lblSeqMod,  lblLI,       btCopyStartPos, lblSeqMin,    lblSeqSec,
                  lblSeqCs,   sldLI,       PlayFromLoopIn, li.min,       li.sec,
@@ -399,21 +400,17 @@ void frmFX::SeqView(bool visible) {
             w->setVisible(visible);
         if (visible)
             imgLockLoopLength->setVisible(ckLinkLILO->Value() == 1);
-    } catch (...) {
-        ErrorTrap("modClick.SeqView");
-    }
+    });
 }
 
 void frmFX::UpdateLoopDuration(int s) {
-    try {
+    Trap("modClick.UpdateLoopDuration", [&] {
         const JingleSlot& j = Jingles()[std::size_t(s)];
         const TimeTriple t = WriteTriple(secondsOf(j.source(), std::max(0.0, j.LoopLength)));
         lblLDurMin->setCaption(QString::fromStdString(t.min));
         lblLDurSec->setCaption(QString::fromStdString(t.sec));
         lblLDurCs->setCaption(QString::fromStdString(t.cs));
-    } catch (...) {
-        ErrorTrap("modClick.UpdateLoopDuration");
-    }
+    });
 }
 
 } // namespace sr::effects

@@ -103,6 +103,13 @@ SettingsDialogControls* SettingsDialogNow() {
     return g_dialog ? g_dialog->controls() : nullptr;
 }
 
+void OpenDialogPresetsRefresh() {
+    if (SettingsDialogControls* dialog = SettingsDialogNow()) {
+        DISPpresetsRefresh(*dialog);
+        VUpresetsRefresh(*dialog);
+    }
+}
+
 SettingsFillResult& settingsFillValues() {
     static SettingsFillResult v;
     return v;

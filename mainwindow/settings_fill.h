@@ -76,6 +76,8 @@ std::vector<std::string> SortedPresetNames(std::vector<std::string> sections);
 // Fills the display or level-meter preset list from its file and disables its Add and Delete buttons.
 void DISPpresetsRefresh(SettingsDialogControls& dialog);
 void VUpresetsRefresh(SettingsDialogControls& dialog);
+// Both lists of the settings dialog, when it exists.
+void OpenDialogPresetsRefresh();
 
 // The settings dialog as the main window and the subsystems around it reach it; the program implements it.
 class SettingsDialogLink {

@@ -279,6 +279,13 @@ bool SettLoaded() {
     return ui::formLoaded<frmSett>();
 }
 
+void SettAsideForReload() {
+    if (SettLoaded() && Sett().Width() < 13000) {
+        Sett().Hide();
+        startup::programValues().SettingsOpen = 0;
+    }
+}
+
 namespace {
 SettingsLinks* g_links = nullptr;
 }

@@ -246,6 +246,8 @@ private:
 // The one dialog, created and loaded (hidden) on first use.
 frmSett& Sett();
 bool SettLoaded();
+// After a restore: the dialog in its normal width goes, so that the main window it reloaded shows.
+void SettAsideForReload();
 
 // What the dialog needs of windows and routines that live elsewhere; the program implements it.
 class SettingsLinks {

@@ -41,6 +41,18 @@ void openSitePage(const std::string& url) {
 
 } // namespace
 
+void frmUpdateNews::accountRequestFinished(cHttpRequest* request) {
+    if (request == m_reqaccountact.get())
+        accountReply();
+}
+
+void frmUpdateNews::accountRequestFailed(cHttpRequest* request, const QString& description) {
+    if (request != m_reqaccountact.get())
+        return;
+    ErrLog("The support site could not be reached", description.toStdString(), true);
+    accountFailed();
+}
+
 void frmUpdateNews::AccountActivity(const std::string& page, const std::string& action,
                                     const std::string& user, const std::string& password,
                                     const std::string& subject, const std::string& message) {
@@ -60,17 +72,7 @@ void frmUpdateNews::AccountActivity(const std::string& page, const std::string& 
                         {"vtype", v.VersionType},
                         {"vnum", std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor)}});
         auto req = newRequest(5000, 5000, 5000, 5000);
-        cHttpRequest* current = req.get();
-        m_accountEvents.finished = [this, current] {
-            if (current == m_reqaccountact.get())
-                accountReply();
-        };
-        m_accountEvents.error = [this, current](std::int32_t, const QString& description) {
-            if (current != m_reqaccountact.get())
-                return;
-            ErrLog("The support site could not be reached", description.toStdString(), true);
-            accountFailed();
-        };
+        m_accountEvents.follow(req.get());
         req->SetEvents(&m_accountEvents);
         req->Open("POST", Q(page), true);
         req->SetRequestHeader("Content-Type", "application/x-www-form-urlencoded; charset=\"UTF-8\"");
@@ -107,7 +109,7 @@ void frmUpdateNews::CheckNotif() {
 }
 
 void frmUpdateNews::accountReply() {
-    try {
+    Trap("frmUpdateNews.reqaccountact_OnResponseFinished", [&] {
         const json::JsonValue reply = json::ParseJson(m_reqaccountact->ResponseText().toStdString());
         if (!reply.isObject())
             throw std::runtime_error("the account reply is not a JSON object");
@@ -180,9 +182,7 @@ void frmUpdateNews::accountReply() {
             attemptsOrCredentials();
             links.enableReportSend();
         }
-    } catch (...) {
-        ErrorTrap("frmUpdateNews.reqaccountact_OnResponseFinished");
-    }
+    });
 }
 
 void SendErrorReport(const std::string& topic, const std::string& message) {

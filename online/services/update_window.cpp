@@ -220,48 +220,44 @@ std::unique_ptr<cHttpRequest> frmUpdateNews::newRequest(int resolveMs, int conne
 // ---- the check ----
 
 void frmUpdateNews::IsUpToDate() {
-    try {
+    Trap("frmUpdateNews.IsUpToDate", [&] {
         const config::Settings& s = config::settings();
         const bool manual = startup::programValues().UpdateCheckMode == "manual";
         const std::string url = LastVersionUrl(siteUrl(), s.UpdateChannel == 1, manual, s.PRAfterDate);
         setStatus("sCheckUpdateCheck");
         try {
             m_reqlastver = newRequest(3000, 1000, 1000, 1000);
-            RequestForward* events = &m_lastverEvents;
-            cHttpRequest* req = m_reqlastver.get();
-            events->finished = [this, req] {
-                if (req != m_reqlastver.get())
-                    return; // a replaced check
-                try {
-                    const std::int32_t status = req->Status();
-                    if (status < 200 || status > 299) {
-                        ErrLog("The update check failed",
-                               "the site answered status " + std::to_string(status), true);
-                        setStatus("sCheckUpdateFail");
-                        return;
-                    }
-                    m_reply = ParseVersionReply(req->ResponseText().toStdString());
-                    GetLastVersionResult();
-                } catch (...) {
-                    ErrorTrap("frmUpdateNews.reqlastver_OnResponseFinished");
-                }
-            };
-            events->error = [this, req](std::int32_t, const QString& description) {
-                if (req != m_reqlastver.get())
-                    return;
-                ErrLog("The update check failed", description.toStdString(), true);
-                setStatus("sCheckUpdateFail");
-            };
-            m_reqlastver->SetEvents(events);
+            m_lastverEvents.follow(m_reqlastver.get());
+            m_reqlastver->SetEvents(&m_lastverEvents);
             m_reqlastver->Open("POST", Q(url), true);
             m_reqlastver->SetRequestHeader("Content-Type", "application/json");
             m_reqlastver->Send();
         } catch (...) {
             setStatus("sCheckUpdateFail");
         }
-    } catch (...) {
-        ErrorTrap("frmUpdateNews.IsUpToDate");
-    }
+    });
+}
+
+void frmUpdateNews::lastVersionFinished(cHttpRequest* req) {
+    if (req != m_reqlastver.get())
+        return; // a replaced check
+    Trap("frmUpdateNews.reqlastver_OnResponseFinished", [&] {
+        const std::int32_t status = req->Status();
+        if (status < 200 || status > 299) {
+            ErrLog("The update check failed", "the site answered status " + std::to_string(status), true);
+            setStatus("sCheckUpdateFail");
+            return;
+        }
+        m_reply = ParseVersionReply(req->ResponseText().toStdString());
+        GetLastVersionResult();
+    });
+}
+
+void frmUpdateNews::lastVersionFailed(cHttpRequest* req, const QString& description) {
+    if (req != m_reqlastver.get())
+        return;
+    ErrLog("The update check failed", description.toStdString(), true);
+    setStatus("sCheckUpdateFail");
 }
 
 void frmUpdateNews::GetLastVersionResult() {
@@ -314,26 +310,22 @@ std::string frmUpdateNews::CheckUpdateOnline(const std::string& url) {
 }
 
 void frmUpdateNews::ckCheckUpdate_Click() {
-    try {
+    Trap("frmUpdateNews.ckCheckUpdate_Click", [&] {
         config::Settings& s = config::settings();
         s.CheckUpdate = ckCheckUpdate->isChecked() ? 1 : 0;
         updateNewsLinks().setSettingsCheckUpdate(s.CheckUpdate == 1);
         const std::string stored = SRini.ReadValue("CheckUpdate", 5);
         if (stored != std::to_string(s.CheckUpdate))
             SRini.WriteValue("CheckUpdate", 0, "", "", std::to_string(s.CheckUpdate));
-    } catch (...) {
-        ErrorTrap("frmUpdateNews.ckCheckUpdate_Click");
-    }
+    });
 }
 
 void frmUpdateNews::btOK_Click() {
-    try {
+    Trap("frmUpdateNews.btOK_Click", [&] {
         setStatus("slblCheckUpdate");
         hide();
         updateNewsLinks().focusBack();
-    } catch (...) {
-        ErrorTrap("frmUpdateNews.btOK_Click");
-    }
+    });
 }
 
 void frmUpdateNews::btCancel_Click() {
@@ -419,7 +411,7 @@ void frmUpdateNews::downloadTheFile(const std::string& url) {
 }
 
 void frmUpdateNews::OnResponseStart(std::int32_t status, const QString&) {
-    try {
+    Trap("frmUpdateNews.http_OnResponseStart", [&] {
         m_downloadStatus = status;
         m_bytesReceived = 0;
         DLmeter->setLevel(0);
@@ -431,13 +423,11 @@ void frmUpdateNews::OnResponseStart(std::int32_t status, const QString&) {
             m_download->SetMaxBodyBytes(
                 std::min<std::int64_t>(kUpdateBodyLimit, m_expectedBytes + kUpdateMargin));
         DLmeter->setMaxLevel(100);
-    } catch (...) {
-        ErrorTrap("frmUpdateNews.http_OnResponseStart");
-    }
+    });
 }
 
 void frmUpdateNews::OnResponseDataAvailable(const ByteArray& data) {
-    try {
+    Trap("frmUpdateNews.http_OnResponseDataAvailable", [&] {
         m_bytesReceived += std::int64_t(data.size());
         if (m_partFile.write(reinterpret_cast<const char*>(data.data()), qint64(data.size())) !=
             qint64(data.size()))
@@ -446,13 +436,11 @@ void frmUpdateNews::OnResponseDataAvailable(const ByteArray& data) {
             const long double pct = (long double)m_bytesReceived * 100.0L / (long double)m_expectedBytes;
             DLmeter->setLevel(int(std::min<long double>(100.0L, std::nearbyint(pct))));
         }
-    } catch (...) {
-        ErrorTrap("frmUpdateNews.http_OnResponseDataAvailable");
-    }
+    });
 }
 
 void frmUpdateNews::OnResponseFinished() {
-    try {
+    Trap("frmUpdateNews.http_OnResponseFinished", [&] {
         std::string why;
         bool ok = true;
         if (m_downloadStatus < 200 || m_downloadStatus > 299)
@@ -464,9 +452,7 @@ void frmUpdateNews::OnResponseFinished() {
         else if (m_bytesReceived < kMinUpdateBytes)
             ok = false, why = "the file is too short to be the update";
         endDownload(ok, why);
-    } catch (...) {
-        ErrorTrap("frmUpdateNews.http_OnResponseFinished");
-    }
+    });
 }
 
 void frmUpdateNews::OnError(std::int32_t, const QString& description) {

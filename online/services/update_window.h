@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QWidget>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -65,13 +64,24 @@ public:
     QVariant loadResource(int type, const QUrl& name) override;
 };
 
-// Hands one request's end and failure to the window.
+class frmUpdateNews;
+
+// Hands the end and failure of the request it follows to the window, naming that request.
 class RequestForward : public HttpRequestEvents {
 public:
-    std::function<void()> finished;
-    std::function<void(std::int32_t, const QString&)> error;
-    void OnResponseFinished() override { finished(); }
-    void OnError(std::int32_t n, const QString& d) override { error(n, d); }
+    using Finished = void (frmUpdateNews::*)(cHttpRequest* request);
+    using Failed = void (frmUpdateNews::*)(cHttpRequest* request, const QString& description);
+    RequestForward(frmUpdateNews& window, Finished finished, Failed failed)
+        : m_window(window), m_finished(finished), m_failed(failed) {}
+    void follow(cHttpRequest* request) { m_request = request; }
+    void OnResponseFinished() override { (m_window.*m_finished)(m_request); }
+    void OnError(std::int32_t, const QString& d) override { (m_window.*m_failed)(m_request, d); }
+
+private:
+    frmUpdateNews& m_window;
+    Finished m_finished;
+    Failed m_failed;
+    cHttpRequest* m_request = nullptr;
 };
 
 class frmUpdateNews : public QWidget, private HttpRequestEvents {
@@ -119,6 +129,10 @@ private:
     void finishDownload(bool ok, const std::string& why); // once that event has returned
     void setStatus(const std::string& key, bool star = false);
     void accountReply();
+    void accountRequestFinished(cHttpRequest* request);
+    void accountRequestFailed(cHttpRequest* request, const QString& description);
+    void lastVersionFinished(cHttpRequest* request);
+    void lastVersionFailed(cHttpRequest* request, const QString& description);
     // No reply at all (refused address, failed send, transport error): the status line says so.
     void accountFailed();
     std::unique_ptr<cHttpRequest> newRequest(int resolveMs, int connectMs, int sendMs, int receiveMs);
@@ -129,7 +143,10 @@ private:
     void OnError(std::int32_t errorNumber, const QString& errorDescription) override;
 
     std::unique_ptr<cHttpRequest> m_reqlastver, m_download, m_reqaccountact;
-    RequestForward m_accountEvents, m_lastverEvents;
+    RequestForward m_accountEvents{*this, &frmUpdateNews::accountRequestFinished,
+                                   &frmUpdateNews::accountRequestFailed};
+    RequestForward m_lastverEvents{*this, &frmUpdateNews::lastVersionFinished,
+                                   &frmUpdateNews::lastVersionFailed};
     VersionReply m_reply;
     std::string m_status, m_statusKey;
     QFile m_partFile;

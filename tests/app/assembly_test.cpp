@@ -13,7 +13,6 @@
 #include <sstream>
 
 #include "app/assembly.h"
-#include "app/placeholders.h"
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
 #include "audio/slot_play.h"
@@ -91,23 +90,6 @@ std::vector<std::string> declaredMembers(const std::string& header, const std::s
 }
 
 // The README's list of placeholders.
-std::vector<std::string> readmePlaceholders() {
-    const std::string text = readFile(std::string(SR_SOURCE_DIR) + "/README.md");
-    const auto at = text.find("### Placeholders in the assembled player");
-    EXPECT_NE(at, std::string::npos);
-    std::stringstream lines(text.substr(at));
-    std::vector<std::string> out;
-    std::string line;
-    std::getline(lines, line);
-    while (std::getline(lines, line)) {
-        if (line.rfind("#", 0) == 0)
-            break;
-        if (line.rfind("- ", 0) == 0)
-            out.push_back(line.substr(2));
-    }
-    return out;
-}
-
 class Assembly : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -152,14 +134,6 @@ TEST_F(Assembly, ChecksEveryMemberTheTablesDeclare) {
         for (const auto& member : declared)
             EXPECT_TRUE(have.count(member)) << member << " is declared but not checked";
     }
-}
-
-TEST_F(Assembly, PlaceholdersAreTheReadmeList) {
-    auto program = sr::app::PlaceholderNames();
-    auto readme = readmePlaceholders();
-    std::sort(program.begin(), program.end());
-    std::sort(readme.begin(), readme.end());
-    EXPECT_EQ(program, readme);
 }
 
 TEST_F(Assembly, TheSettingsSaveReadsTheMainWindowsStateAsTheLayoutTookIt) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -12,12 +13,7 @@ namespace {
 PathPlaces windowsLikePlaces() {
     PathPlaces p;
     p.programFolder = "/opt/sr";
-    p.specialFolder = [](int id) -> std::string {
-        static const std::map<int, std::string> folders{
-            {13, "/home/op/Music/"}, {5, "/home/op/Documents/"}, {40, "/home/op/"}};
-        auto it = folders.find(id);
-        return it == folders.end() ? "" : it->second;
-    };
+    p.specialFolders = {{13, "/home/op/Music/"}, {5, "/home/op/Documents/"}, {40, "/home/op/"}};
     return p;
 }
 
@@ -54,27 +50,27 @@ TEST(ArchivePaths, ExportMapsEveryFormToAPortableRelativeName) {
 struct FolderRecorder {
     std::set<std::string> refused;
     std::vector<std::string> made;
+    bool operator()(const std::string& folder) {
+        made.push_back(folder);
+        for (const std::string& r : refused)
+            if (folder.compare(0, r.size(), r) == 0)
+                return false;
+        return true;
+    }
 };
 
-RestorePlaces restorePlaces(FolderRecorder& rec) {
+RestorePlaces restorePlaces() {
     RestorePlaces p;
     static_cast<PathPlaces&>(p) = windowsLikePlaces();
     p.sampleDir = "/opt/sr/Audio_Sample";
     p.importFolderName = "Imported";
-    p.makeFolders = [&rec](const std::string& folder) {
-        rec.made.push_back(folder);
-        for (const std::string& r : rec.refused)
-            if (folder.compare(0, r.size(), r) == 0)
-                return false;
-        return true;
-    };
     return p;
 }
 
 TEST(ArchivePaths, RestoreMapsBackOrFallsBackUnderTheImportFolder) {
     FolderRecorder rec;
     rec.refused = {"/mnt/gone/"};
-    const RestorePlaces places = restorePlaces(rec);
+    const RestorePlaces places = restorePlaces();
     struct Case {
         const char* name;
         const char* entry;
@@ -95,7 +91,7 @@ TEST(ArchivePaths, RestoreMapsBackOrFallsBackUnderTheImportFolder) {
          true},
     };
     for (const Case& c : cases) {
-        const auto m = ImportGetSourceAndDest(c.name, places);
+        const auto m = ImportGetSourceAndDest(c.name, places, std::ref(rec));
         ASSERT_TRUE(m) << c.name;
         EXPECT_EQ(m->entryName, c.entry) << c.name;
         EXPECT_EQ(m->destination, c.destination) << c.name;
@@ -105,11 +101,11 @@ TEST(ArchivePaths, RestoreMapsBackOrFallsBackUnderTheImportFolder) {
     // A place of 256 characters or more is not used; 255 is.
     const std::string folder = "Audio_Sample\\" + std::string(200, 'f') + "\\";
     const std::string stem(255 - std::string("/opt/sr/").size() - folder.size() - 4, 'n');
-    auto keep = ImportGetSourceAndDest(folder + stem + ".wav", places);
+    auto keep = ImportGetSourceAndDest(folder + stem + ".wav", places, std::ref(rec));
     ASSERT_TRUE(keep);
     EXPECT_EQ(keep->destination.size(), 255u);
     EXPECT_FALSE(keep->moved);
-    auto longer = ImportGetSourceAndDest(folder + stem + "n.wav", places);
+    auto longer = ImportGetSourceAndDest(folder + stem + "n.wav", places, std::ref(rec));
     ASSERT_TRUE(longer);
     EXPECT_TRUE(longer->moved);
     EXPECT_EQ(longer->destination, "/opt/sr/Audio_Sample/Imported/" + stem + "n.wav");
@@ -117,20 +113,20 @@ TEST(ArchivePaths, RestoreMapsBackOrFallsBackUnderTheImportFolder) {
 
 TEST(ArchivePaths, HostileNamesHaveNoDestination) {
     FolderRecorder rec;
-    const RestorePlaces places = restorePlaces(rec);
+    const RestorePlaces places = restorePlaces();
     for (const char* name : {"..\\x.wav", "Audio_Sample\\..\\..\\etc\\x.wav", "ROOT\\..\\x.wav", "a\\\\b.wav",
                              "\\abs.wav", ".\\x.wav", "CSIDL\\x1\\a.wav", "TimeAnnouncer/../x.wav", ""})
-        EXPECT_FALSE(ImportGetSourceAndDest(name, places)) << name;
+        EXPECT_FALSE(ImportGetSourceAndDest(name, places, std::ref(rec))) << name;
     EXPECT_TRUE(rec.made.empty()) << "nothing is created for a refused name";
 }
 
 TEST(ArchivePaths, ExportThenRestoreComesBackToTheSamePlace) {
     FolderRecorder rec;
-    const RestorePlaces places = restorePlaces(rec);
+    const RestorePlaces places = restorePlaces();
     for (const char* listed :
          {"Audio_Sample/Jingles/intro.mp3", "/home/op/Music/beds/b1.mp3", "/srv/x/y.ogg"}) {
         const ExportMapping out = ExportGetSourceAndDest(listed, places);
-        const auto back = ImportGetSourceAndDest(out.archivePath, places);
+        const auto back = ImportGetSourceAndDest(out.archivePath, places, std::ref(rec));
         ASSERT_TRUE(back) << listed;
         EXPECT_EQ(back->destination, out.source) << listed;
         EXPECT_FALSE(back->moved);

@@ -223,7 +223,6 @@ struct Program : BackupProgram, RestoreHost, PurgeHost {
     PathPlaces pathPlaces() override {
         PathPlaces p;
         p.programFolder = folder.string();
-        p.specialFolder = [](int) { return std::string(); };
         return p;
     }
     void saveSettings() override { ++saved; }
@@ -239,7 +238,6 @@ struct Program : BackupProgram, RestoreHost, PurgeHost {
         static_cast<PathPlaces&>(p) = pathPlaces();
         p.sampleDir = (folder / "Audio_Sample").string();
         p.importFolderName = "Imported";
-        p.makeFolders = [](const std::string& f) { return sr::MkDirs(f); };
         return p;
     }
     void settingsFileRestored() override {}

@@ -105,7 +105,7 @@ protected:
     PathPlaces placesOf(const fs::path& folder, const fs::path& music) {
         PathPlaces p;
         p.programFolder = folder.string();
-        p.specialFolder = [music](int id) { return id == 13 ? music.string() + "/" : std::string(); };
+        p.specialFolders = {{13, music.string() + "/"}};
         return p;
     }
     FakeHost hostFor(const fs::path& folder, const fs::path& music) {
@@ -113,7 +113,6 @@ protected:
         static_cast<PathPlaces&>(h.placesNow) = placesOf(folder, music);
         h.placesNow.sampleDir = (folder / "Audio_Sample").string();
         h.placesNow.importFolderName = "Imported";
-        h.placesNow.makeFolders = [](const std::string& f) { return sr::MkDirs(f); };
         return h;
     }
 
@@ -585,7 +584,6 @@ TEST(RestoreKilledChild, RestoresUntilKilled) {
     static_cast<PathPlaces&>(host.placesNow).programFolder = to.string();
     host.placesNow.sampleDir = (to / "Audio_Sample").string();
     host.placesNow.importFolderName = "Imported";
-    host.placesNow.makeFolders = [](const std::string& f) { return sr::MkDirs(f); };
     host.killAt = std::getenv("SR_KILL_AT");
     BackupItems items;
     items.paletteFiles = true;
