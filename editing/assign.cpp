@@ -51,7 +51,7 @@ std::vector<std::string> audioExtensions() {
 } // namespace
 
 void CkAssignTog() {
-    try {
+    Trap("frmMain.CkAssignTog", [&] {
         startup::ProgramValues& v = startup::programValues();
         v.LastCtrlName = "ckAssign";
         auto* tool = mainwindow::Ctl<ui::lvButtons_H>("ckAssign");
@@ -87,9 +87,7 @@ void CkAssignTog() {
             else
                 paintTool(b, j.FaceColor, mainwindow::GetForeColor(j.FaceColor, "jingle"));
         }
-    } catch (...) {
-        ErrorTrap("frmMain.CkAssignTog");
-    }
+    });
 }
 
 void clAssign(int s) {

@@ -229,16 +229,14 @@ void ResetClip() {
 }
 
 void clMove(int slot, const std::string& mode) {
-    try {
+    Trap("modClick.clMove", [&] {
         if (!ValidSlot(slot))
             return;
         if (mode == "cut" || mode == "copy")
             takeClip(slot, mode);
         else if (mode == "paste")
             paste(slot);
-    } catch (...) {
-        ErrorTrap("modClick.clMove");
-    }
+    });
 }
 
 } // namespace sr::editing

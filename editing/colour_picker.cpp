@@ -77,18 +77,12 @@ frmColPick::frmColPick() : ui::Form(QStringLiteral("frmColPick")) {
     del->setWordWrapValue(true);
     del->setBackStyle(0);
     del->setCaption(QStringLiteral("Delete color"));
-    del->Click = [this] {
-        try {
-            Color_Click(24);
-        } catch (...) {
-            ErrorTrap("frmColPick.lblDelCol_Click");
-        }
-    };
+    del->Click = [this] { Trap("frmColPick.lblDelCol_Click", [&] { Color_Click(24); }); };
     Move(0, 0, 7215, 4830);
 }
 
 void frmColPick::Form_Load() {
-    try {
+    Trap("frmColPick.Form_Load", [&] {
         FillOwnTexts("frmColPick");
         for (QWidget* w : controls())
             w->setFocusPolicy(Qt::NoFocus);
@@ -104,13 +98,11 @@ void frmColPick::Form_Load() {
             }
         }
         get<ui::Label>(QStringLiteral("lblDelCol"))->setForeColor(mainwindow::theme().ThemeForeColor);
-    } catch (...) {
-        ErrorTrap("frmColPick.Form_Load");
-    }
+    });
 }
 
 void frmColPick::Color_Click(int index) {
-    try {
+    Trap("frmColPick.Color_Click", [&] {
         const std::int32_t theme = mainwindow::theme().ThemeBackColor;
         for (int s : mainwindow::grid().SelectedJings) {
             if (!ValidSlot(s))
@@ -137,9 +129,7 @@ void frmColPick::Color_Click(int index) {
         mainwindow::grid().ToolArmed = 0;
         mainwindow::grid().ArmedToolCode.clear();
         Hide();
-    } catch (...) {
-        ErrorTrap("frmColPick.Color_Click");
-    }
+    });
 }
 
 ui::Timer& TimerTrigColSel() {
@@ -161,16 +151,14 @@ ui::Timer& TimerCloseColorPicker() {
 }
 
 void preclColorSet(int slot) {
-    try {
+    Trap("modClick.preclColorSet", [&] {
         if (ValidSlot(slot) && hasCaption(slot) && J(slot).FileMissing != kTrue)
             TimerTrigColSel().setEnabled(true);
-    } catch (...) {
-        ErrorTrap("modClick.preclColorSet");
-    }
+    });
 }
 
 void TimerTrigColSel_Timer() {
-    try {
+    Trap("frmMain.TimerTrigColSel_Timer", [&] {
         // The picker opens once the press that chose the button is over.
         if (ui::InputState::mouseButtons() & Qt::LeftButton)
             return;
@@ -181,13 +169,11 @@ void TimerTrigColSel_Timer() {
         TimerTrigColSel().setEnabled(false);
         mainwindow::grid().ToolArmed = kTrue;
         clColorSet(target);
-    } catch (...) {
-        ErrorTrap("frmMain.TimerTrigColSel_Timer");
-    }
+    });
 }
 
 void TimerCloseColorPicker_Timer() {
-    try {
+    Trap("frmMain.TimerCloseColorPicker_Timer", [&] {
         if (!(ui::InputState::mouseButtons() & Qt::LeftButton))
             return;
         frmColPick* picker = openPicker();
@@ -198,9 +184,7 @@ void TimerCloseColorPicker_Timer() {
         PaintToolOff("ckColorI");
         picker->Unload();
         mainwindow::grid().ToolArmed = 0;
-    } catch (...) {
-        ErrorTrap("frmMain.TimerCloseColorPicker_Timer");
-    }
+    });
 }
 
 void clColorSet(int slot) {

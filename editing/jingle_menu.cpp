@@ -150,13 +150,7 @@ void install(ui::MenuItem* m) {
     m->setTag(QStringLiteral("ready"));
     auto on = [m](const char* name, const std::function<void()>& action) {
         if (auto* i = m->find(QString::fromLatin1(name)))
-            i->Click = [name, action] {
-                try {
-                    action();
-                } catch (...) {
-                    ErrorTrap(std::string("frmMain.") + name + "_Click");
-                }
-            };
+            i->Click = [name, action] { Trap(std::string("frmMain.") + name + "_Click", [&] { action(); }); };
     };
     mainwindow::GridLinks& g = mainwindow::gridLinks();
     on("mnuMIDI", [] { menuLinks().clMIDI(startup::programValues().LastCtrlName, editSlot()); });
@@ -351,7 +345,7 @@ void OpenJingleMenu(int i) {
 }
 
 void OpenMidiOnlyMenu(std::optional<bool> checked) {
-    try {
+    Trap("frmMain.OpenMidiOnlyMenu", [&] {
         if (!menu())
             return;
         install(menu());
@@ -366,13 +360,11 @@ void OpenMidiOnlyMenu(std::optional<bool> checked) {
         if (checked)
             check("mnuMIDI", *checked);
         popUp();
-    } catch (...) {
-        ErrorTrap("frmMain.OpenMidiOnlyMenu");
-    }
+    });
 }
 
 void ckJingleMenu() {
-    try {
+    Trap("frmMain.ckJingleMenu", [&] {
         if (!menu())
             return;
         install(menu());
@@ -396,32 +388,26 @@ void ckJingleMenu() {
         for (const char* n : kModeItems)
             enable(n, true);
         popUp();
-    } catch (...) {
-        ErrorTrap("frmMain.ckJingleMenu");
-    }
+    });
 }
 
 void ckJingSel_Click(int slot) {
-    try {
+    Trap("frmMain.ckJingSel_Click", [&] {
         startup::ProgramValues& v = startup::programValues();
         if (v.ClipSource == slot)
             ClipSelected() = std::uint8_t(checkedBox(slot) ? 1 : 0);
-    } catch (...) {
-        ErrorTrap("frmMain.ckJingSel_Click");
-    }
+    });
 }
 
 void ckJingSel_MouseDown(int, int button) {
-    try {
+    Trap("frmMain.ckJingSel_MouseDown", [&] {
         if (button == 2)
             ckJingleMenu();
-    } catch (...) {
-        ErrorTrap("frmMain.ckJingSel_MouseDown");
-    }
+    });
 }
 
 void CopyAllJings() {
-    try {
+    Trap("frmMain.HideSelectors", [&] {
         if (startup::programValues().MainNotReady == 1 || mainwindow::mainValues().SelectorsShown == 0)
             return;
         std::vector<std::string> lines;
@@ -441,9 +427,7 @@ void CopyAllJings() {
         for (std::size_t k = 0; k < lines.size(); ++k)
             text += (k ? "\r\n" : "") + lines[k];
         mainwindow::gridLinks().setClipboardText(text);
-    } catch (...) {
-        ErrorTrap("frmMain.HideSelectors");
-    }
+    });
 }
 
 } // namespace sr::editing

@@ -25,11 +25,7 @@ ui::ListBox* ids(const frmPlaylistSelector& w) {
 }
 
 void trap(const std::string& site, const std::function<void()>& body) {
-    try {
-        body();
-    } catch (...) {
-        ErrorTrap(site);
-    }
+    Trap(site, [&] { body(); });
 }
 
 void addLine(frmPlaylistSelector& w, const std::string& name, const std::string& id) {

@@ -85,7 +85,7 @@ void PreparePlaylistFile(const std::string& folder) {
 
 void LoadLockedFiles() {
     PlaylistState& p = playlists();
-    try {
+    Trap("modMain.LoadLockedFiles", [&] {
         p.LockedFiles.assign(1, std::string());
         if (p.PlaylistIniPath.empty() || QFileInfo(QString::fromStdString(p.PlaylistIniPath)).size() == 0)
             return;
@@ -103,9 +103,7 @@ void LoadLockedFiles() {
                 from = to + 1;
             }
         }
-    } catch (...) {
-        ErrorTrap("modMain.LoadLockedFiles");
-    }
+    });
 }
 
 bool IsLocked(int slot) {
@@ -114,15 +112,13 @@ bool IsLocked(int slot) {
 }
 
 void PLicon(int slot) {
-    try {
+    Trap("modClick.PLicon", [&] {
         auto* pic = mainwindow::Ctl<ui::PictureBox>("picPlaylist", slot);
         if (pic)
             pic->setVisible(false);
         if (IsLocked(slot))
             ShowMarker(slot, "K");
-    } catch (...) {
-        ErrorTrap("modClick.PLicon");
-    }
+    });
 }
 
 void ShowMarker(int slot, const char* caption) {
@@ -133,7 +129,7 @@ void ShowMarker(int slot, const char* caption) {
 }
 
 void PlaylistMarker(int slot, const std::string& id) {
-    try {
+    Trap("modClick.openNames", [&] {
         if (!playlists().PlaylistsEnabled)
             return;
         if (id.empty()) {
@@ -152,9 +148,7 @@ void PlaylistMarker(int slot, const std::string& id) {
                 if (auto* l = mainwindow::Ctl<ui::Label>(label, slot))
                     l->setForeColor(b->ForeColor());
         }
-    } catch (...) {
-        ErrorTrap("modClick.openNames");
-    }
+    });
 }
 
 std::vector<std::string> PlaylistIds() {

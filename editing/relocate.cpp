@@ -100,18 +100,16 @@ frmSelFile::frmSelFile() : ui::Form(QStringLiteral("frmSelFile")) {
 }
 
 void frmSelFile::Form_Load() {
-    try {
+    Trap("frmSelFile.Form_Load", [&] {
         FillOwnTexts("frmSelFile");
         for (const char* b : {"btCancel", "btSelect"})
             get<ui::lvButtons_H>(QString::fromLatin1(b))->setFocusPolicy(Qt::NoFocus);
         SetTopMostWindow(this, 1);
-    } catch (...) {
-        ErrorTrap("frmSelFile.Form_Load");
-    }
+    });
 }
 
 void frmSelFile::Form_Resize() {
-    try {
+    Trap("frmSelFile.Form_Resize", [&] {
         auto* list = get<ui::ListBox>(QStringLiteral("lstFoundFiles"));
         auto* cancel = get<ui::lvButtons_H>(QStringLiteral("btCancel"));
         auto* select = get<ui::lvButtons_H>(QStringLiteral("btSelect"));
@@ -121,13 +119,11 @@ void frmSelFile::Form_Resize() {
         const double top = list->Height() + 120;
         cancel->Move(left, top);
         select->Move(left + cancel->Width() + 120, top);
-    } catch (...) {
-        ErrorTrap("frmSelFile.Form_Resize");
-    }
+    });
 }
 
 void frmSelFile::btSelect_Click() {
-    try {
+    Trap("frmSelFile.btSelect_Click", [&] {
         ui::ListBox* list = found();
         // Nothing chosen: nothing to assign (an empty path would empty the button).
         if (list->ListIndex() < 0 || relocIndex() < 0)
@@ -140,22 +136,18 @@ void frmSelFile::btSelect_Click() {
         openStreams(std::int16_t(relocIndex()));
         Hide();
         focusMain();
-    } catch (...) {
-        ErrorTrap("frmSelFile.btSelect_Click");
-    }
+    });
 }
 
 void frmSelFile::btCancel_Click() {
-    try {
+    Trap("frmSelFile.btCancel_Click", [&] {
         Hide();
         focusMain();
-    } catch (...) {
-        ErrorTrap("frmSelFile.btCancel_Click");
-    }
+    });
 }
 
 void clReloc(int s) {
-    try {
+    Trap("modClick.clReloc", [&] {
         if (!ValidSlot(s) || J(s).DecodeFailed == kTrue)
             return;
         frmSelFile& window = ui::form<frmSelFile>();
@@ -187,9 +179,7 @@ void clReloc(int s) {
         SetTopMostWindow(&window, config::settings().AlwaysOnTop);
         CentreOver(window);
         window.Show(ui::vbModal, mainwindow::GridForm());
-    } catch (...) {
-        ErrorTrap("modClick.clReloc");
-    }
+    });
 }
 
 } // namespace sr::editing

@@ -75,7 +75,7 @@ void freePlayed(JingleSlot& j) {
 } // namespace
 
 void DelJing(int slot, bool forceDelete) {
-    try {
+    Trap("frmMain.DelJing", [&] {
         if (!ValidSlot(slot) || J(slot).Path.empty())
             return;
         JingleSlot& j = J(slot);
@@ -114,13 +114,11 @@ void DelJing(int slot, bool forceDelete) {
             b->setForeColor(j.TextColor);
         }
         MarkPaletteChanged();
-    } catch (...) {
-        ErrorTrap("frmMain.DelJing");
-    }
+    });
 }
 
 void ClearSelection() {
-    try {
+    Trap("frmMain.mnuClr_Click", [&] {
         const std::vector<int> selection = mainwindow::grid().SelectedJings;
         std::string list;
         for (int s : selection) {
@@ -171,13 +169,11 @@ void ClearSelection() {
                 n->setForeColor(text);
         }
         MarkPaletteChanged();
-    } catch (...) {
-        ErrorTrap("frmMain.mnuClr_Click");
-    }
+    });
 }
 
 void ResetJingles(int except) {
-    try {
+    Trap("modClick.ResetJingles", [&] {
         mainwindow::grid().ToolArmed = 0;
         for (int i = 0; i < kSlotCount; ++i) {
             if (i == except || !mainwindow::InUseSlot(i) || J(i).playing() != 0)
@@ -195,9 +191,7 @@ void ResetJingles(int except) {
                 b->setForeColor(j.TextColor);
             }
         }
-    } catch (...) {
-        ErrorTrap("modClick.ResetJingles");
-    }
+    });
 }
 
 } // namespace sr::editing

@@ -111,7 +111,7 @@ frmRenameFile::frmRenameFile() : ui::Form(QStringLiteral("frmRenameFile")) {
     cancel->Click = [this] { btCancel_Click(); };
     box->Change = [this] { txtFilename_Change(); };
     box->KeyPress = [this](int& ascii) {
-        try {
+        Trap("frmRenameFile.txtFilename_KeyDown", [&] {
             StatusIconTicks = 0;
             if (ascii == ui::vbKeyEscape) {
                 ascii = 0;
@@ -121,22 +121,18 @@ frmRenameFile::frmRenameFile() : ui::Form(QStringLiteral("frmRenameFile")) {
                 ascii = 0;
                 btOK_Click();
             }
-        } catch (...) {
-            ErrorTrap("frmRenameFile.txtFilename_KeyDown");
-        }
+        });
     };
     Move(0, 0, 6270, 2415);
 }
 
 void frmRenameFile::Form_Load() {
-    try {
+    Trap("frmRenameFile.Form_Load", [&] {
         FillOwnTexts("frmRenameFile");
         for (const char* b : {"btOK", "btCancel"})
             get<ui::lvButtons_H>(QString::fromLatin1(b))->setFocusPolicy(Qt::NoFocus);
         SetTopMostWindow(this, 1);
-    } catch (...) {
-        ErrorTrap("frmRenameFile.Form_Load");
-    }
+    });
 }
 
 std::string frmRenameFile::PreviewName() const {
@@ -148,13 +144,11 @@ std::string frmRenameFile::PreviewName() const {
 }
 
 void frmRenameFile::txtFilename_Change() {
-    try {
+    Trap("frmRenameFile.txtFilename_Change", [&] {
         ui::Label* l = preview(*this);
         l->setForeColor(0x000000);
         l->setCaption(QString::fromStdString(PreviewName()));
-    } catch (...) {
-        ErrorTrap("frmRenameFile.txtFilename_Change");
-    }
+    });
 }
 
 void frmRenameFile::btOK_Click() {
@@ -201,16 +195,14 @@ void frmRenameFile::btOK_Click() {
 }
 
 void frmRenameFile::btCancel_Click() {
-    try {
+    Trap("frmRenameFile.btCancel_Click", [&] {
         mainTopMost();
         closeWindow(*this, true);
-    } catch (...) {
-        ErrorTrap("frmRenameFile.btCancel_Click");
-    }
+    });
 }
 
 void clRename(int s) {
-    try {
+    Trap("modClick.clRename", [&] {
         startup::ProgramValues& v = startup::programValues();
         if (v.RenameIndex >= 0 || !ValidSlot(s))
             return;
@@ -246,9 +238,7 @@ void clRename(int s) {
         w.activateWindow();
         entry(w)->setFocus();
         entry(w)->setSelStart(int(entry(w)->Text().size()));
-    } catch (...) {
-        ErrorTrap("modClick.clRename");
-    }
+    });
 }
 
 } // namespace sr::editing

@@ -45,7 +45,7 @@ void finish(const char* toolName, bool loopTool) {
 }
 
 void playModeSetter(int mode, const char* toolName, const char* site) {
-    try {
+    Trap(site, [&] {
         for (int s : mainwindow::grid().SelectedJings) {
             if (!ValidSlot(s))
                 throw std::out_of_range("selection");
@@ -56,9 +56,7 @@ void playModeSetter(int mode, const char* toolName, const char* site) {
             paintPlayMode(s);
         }
         finish(toolName, false);
-    } catch (...) {
-        ErrorTrap(site);
-    }
+    });
 }
 
 } // namespace
@@ -81,7 +79,7 @@ void clNoStopSet(int) {
 }
 
 void clLoopSet(int) {
-    try {
+    Trap("modClick.clLoopSet", [&] {
         for (int s : mainwindow::grid().SelectedJings) {
             if (!ValidSlot(s))
                 throw std::out_of_range("selection");
@@ -91,13 +89,11 @@ void clLoopSet(int) {
             paintLoopMarkers(s);
         }
         finish("ckLoopI", true);
-    } catch (...) {
-        ErrorTrap("modClick.clLoopSet");
-    }
+    });
 }
 
 void clSeqSet(int) {
-    try {
+    Trap("modClick.clSeqSet", [&] {
         for (int s : mainwindow::grid().SelectedJings) {
             if (!ValidSlot(s))
                 throw std::out_of_range("selection");
@@ -113,9 +109,7 @@ void clSeqSet(int) {
             paintLoopMarkers(s);
         }
         finish("ckLoopI", true);
-    } catch (...) {
-        ErrorTrap("modClick.clSeqSet");
-    }
+    });
 }
 
 } // namespace sr::editing

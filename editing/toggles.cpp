@@ -96,25 +96,21 @@ ToggleLinks& toggleLinks() {
 }
 
 void ckAutoRepTog() {
-    try {
+    Trap("frmMain.ckAutoRepTog", [&] {
         if (!learning())
             exclusiveToggle(true);
-    } catch (...) {
-        ErrorTrap("frmMain.ckAutoRepTog");
-    }
+    });
 }
 
 void ckTouchTog() {
-    try {
+    Trap("frmMain.ckTouchTog", [&] {
         if (!learning())
             exclusiveToggle(false);
-    } catch (...) {
-        ErrorTrap("frmMain.ckTouchTog");
-    }
+    });
 }
 
 void ckAutoMixTog() {
-    try {
+    Trap("frmMain.ckAutoMixTog", [&] {
         if (learning())
             return;
         startup::programValues().LastCtrlName = "CkAutoMix";
@@ -142,13 +138,11 @@ void ckAutoMixTog() {
         startup::startupHooks().LnStrings("frmMain");
         toggleLinks().PlayModeIcons();
         toggleLinks().PlayModesTogglesMIDIOut("ckAutoMix");
-    } catch (...) {
-        ErrorTrap("frmMain.ckAutoMixTog");
-    }
+    });
 }
 
 void Toggle_MouseDown(const std::string& toggle, int button) {
-    try {
+    Trap("frmMain." + toggle + "_MouseDown", [&] {
         const ToggleDesign* d = design(toggle);
         if (!d)
             return;
@@ -166,17 +160,11 @@ void Toggle_MouseDown(const std::string& toggle, int button) {
             return;
         startup::programValues().LastCtrlName = d->control;
         OpenMidiOnlyMenu(toggleLinks().hasBinding(toggle));
-    } catch (...) {
-        ErrorTrap("frmMain." + toggle + "_MouseDown");
-    }
+    });
 }
 
 void Toggle_MouseUp() {
-    try {
-        toggleLinks().PlayModesTogglesMIDIOut("");
-    } catch (...) {
-        ErrorTrap("frmMain.PlayModesTogglesMIDIOut");
-    }
+    Trap("frmMain.PlayModesTogglesMIDIOut", [&] { toggleLinks().PlayModesTogglesMIDIOut(""); });
 }
 
 } // namespace sr::editing

@@ -132,7 +132,7 @@ void ToolPress(const std::string& name) {
     for (const ToolDesign& t : kTools)
         if (name == t.name)
             d = &t;
-    try {
+    Trap(d && name == "ckFXI" ? "frmMain.ckFXITog" : "frmMain." + name + "_MouseDown", [&] {
         if (!d)
             return;
         startup::ProgramValues& v = startup::programValues();
@@ -151,9 +151,7 @@ void ToolPress(const std::string& name) {
         armedName().clear();
         mainwindow::grid().ArmedToolCode.clear();
         mainwindow::grid().ToolArmed = 0;
-    } catch (...) {
-        ErrorTrap(d && name == "ckFXI" ? "frmMain.ckFXITog" : "frmMain." + name + "_MouseDown");
-    }
+    });
 }
 
 void ckFXITog() {
@@ -161,7 +159,7 @@ void ckFXITog() {
 }
 
 void ckLoopITog() {
-    try {
+    Trap("frmMain.ckLoopITog", [&] {
         startup::ProgramValues& v = startup::programValues();
         v.LastCtrlName = "ckLoopI";
         if (!armedName().empty() && armedName() != "ckLoopI")
@@ -193,13 +191,11 @@ void ckLoopITog() {
             g.ToolArmed = 0;
             g.ArmedToolCode.clear();
         }
-    } catch (...) {
-        ErrorTrap("frmMain.ckLoopITog");
-    }
+    });
 }
 
 void ResetOption() {
-    try {
+    Trap("modClick.ResetOption", [&] {
         startup::ProgramValues& v = startup::programValues();
         if (v.LastCtrlName.empty())
             return;
@@ -212,9 +208,7 @@ void ResetOption() {
         if (ta && ta->Caption() != QString::fromStdString(mainwindow::LangText("mb_tmAnJin")) &&
             ta->BackColor() == config::settings().taColorShaded)
             mainwindow::grid().ToolArmed = 0;
-    } catch (...) {
-        ErrorTrap("modClick.ResetOption");
-    }
+    });
 }
 
 } // namespace sr::editing

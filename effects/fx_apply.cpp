@@ -58,7 +58,7 @@ bool frmFX::changedSinceOpening() const {
 }
 
 void frmFX::UpdateJFX() {
-    try {
+    Trap("frmFX.UpdateJFX", [&] {
         const int s = slot();
         JingleSlot& j = edited();
         const std::string fxv = editText(*this, j.BaseFreq);
@@ -70,13 +70,11 @@ void frmFX::UpdateJFX() {
             ErrDisp("save", false, mainwindow::LangText("mPalToSave"));
         else if (startup::programValues().PaletteChanged == 0)
             ErrDisp("hide", false, "");
-    } catch (...) {
-        ErrorTrap("frmFX.UpdateJFX");
-    }
+    });
 }
 
 void frmFX::OKfx() {
-    try {
+    Trap("frmFX.OKfx", [&] {
         FXedit = 0;
         ExitingFX = true;
         UpdateJFX();
@@ -133,9 +131,7 @@ void frmFX::OKfx() {
         if (st.JDispDuration == 1)
             caption += "\r\n" + seconds2msd(j.Duration);
         Buttons().SetCaption(s, Ampersand(caption));
-    } catch (...) {
-        ErrorTrap("frmFX.OKfx");
-    }
+    });
 }
 
 void frmFX::Form_QueryUnload(int& cancel, int unloadMode) {
@@ -147,7 +143,7 @@ void frmFX::Form_QueryUnload(int& cancel, int unloadMode) {
 }
 
 void frmFX::resetfx() {
-    try {
+    Trap("frmFX.resetfx", [&] {
         switch (TabFX->Tab()) {
         case 0:
             for (int n = 0; n < 7; ++n)
@@ -185,9 +181,7 @@ void frmFX::resetfx() {
             break;
         }
         UpdateJFX();
-    } catch (...) {
-        ErrorTrap("frmFX.resetfx");
-    }
+    });
 }
 
 } // namespace sr::effects

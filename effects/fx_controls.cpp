@@ -12,11 +12,7 @@ namespace sr::effects {
 namespace {
 
 template <class F> void trapped(const char* site, F f) {
-    try {
-        f();
-    } catch (...) {
-        ErrorTrap(std::string("frmFX.") + site);
-    }
+    Trap(std::string("frmFX.") + site, [&] { f(); });
 }
 
 } // namespace

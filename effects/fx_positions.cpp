@@ -64,7 +64,7 @@ void frmFX::checktimecue() {
 }
 
 void frmFX::SetEndSync(bool toEnd) {
-    try {
+    Trap("frmFX.SetEndSync", [&] {
         JingleSlot& j = edited();
         removeStopSync();
         if (toEnd) {
@@ -79,13 +79,11 @@ void frmFX::SetEndSync(bool toEnd) {
         m_stopSyncStream = j.play();
         m_stopSync = BASS_ChannelSetSync(m_stopSyncStream, BASS_SYNC_POS | BASS_SYNC_ONETIME,
                                          QWORD(bytesOf(m_stopSyncStream, s)), FadeOutSync, nullptr);
-    } catch (...) {
-        ErrorTrap("frmFX.SetEndSync");
-    }
+    });
 }
 
 void frmFX::sldPos_DblClick() {
-    try {
+    Trap("frmFX.sldPos_DblClick", [&] {
         if (optStartEnd[0]->Value()) {
             sldPos->setValue(0);
             pos.write({"000", "00", "00"});
@@ -94,9 +92,7 @@ void frmFX::sldPos_DblClick() {
             pos.write(WriteTriple(secondsOf(edited().play(), double(playLength()))));
         }
         checktimecue();
-    } catch (...) {
-        ErrorTrap("frmFX.sldPos_DblClick");
-    }
+    });
 }
 
 void frmFX::sldPos_Scroll(int value) {
@@ -149,7 +145,7 @@ void frmFX::placeLoopOut(double out, double length, bool shown) {
 
 // Loop-in: between 0 and the length less the gap; the loop out follows when locked or when pushed.
 void frmFX::checktimeLI() {
-    try {
+    Trap("frmFX.checktimeLI", [&] {
         JingleSlot& j = edited();
         const TimeTriple typed = li.read();
         if (!readable(typed))
@@ -167,14 +163,12 @@ void frmFX::checktimeLI() {
         j.LoopLength = p.length;
         UpdateLoopDuration(slot());
         UpdateJFX();
-    } catch (...) {
-        ErrorTrap("frmFX.checktimeLI");
-    }
+    });
 }
 
 // Loop-out: between the gap and the length; standing at the slider's end means the end of the file.
 void frmFX::checktimeLO() {
-    try {
+    Trap("frmFX.checktimeLO", [&] {
         JingleSlot& j = edited();
         const TimeTriple typed = lo.read();
         if (!readable(typed))
@@ -199,54 +193,44 @@ void frmFX::checktimeLO() {
         j.LoopLength = p.length;
         UpdateLoopDuration(slot());
         UpdateJFX();
-    } catch (...) {
-        ErrorTrap("frmFX.checktimeLO");
-    }
+    });
 }
 
 void frmFX::sldLI_DblClick() {
-    try {
+    Trap("frmFX.sldLI_DblClick", [&] {
         sldLI->setValue(0);
         li.write({"000", "00", "00"});
         checktimeLI();
-    } catch (...) {
-        ErrorTrap("frmFX.sldLI_DblClick");
-    }
+    });
 }
 
 void frmFX::sldLO_DblClick() {
-    try {
+    Trap("frmFX.sldLO_DblClick", [&] {
         JingleSlot& j = edited();
         sldLO->setValue(sldLO->Max());
         const double length = double(sourceLength());
         lo.write(WriteTriple(secondsOf(j.source(), length)));
         j.LoopOut = length;
         checktimeLO();
-    } catch (...) {
-        ErrorTrap("frmFX.sldLO_DblClick");
-    }
+    });
 }
 
 void frmFX::sldLI_Scroll(int value) {
-    try {
+    Trap("frmFX.sldLI_Scroll", [&] {
         const JingleSlot& j = edited();
         const double bytes = std::nearbyint(double(value) / sldLI->Max() * double(sourceLength()));
         li.write(WriteTriple(secondsOf(j.source(), bytes)));
         checktimeLI();
-    } catch (...) {
-        ErrorTrap("frmFX.sldLI_Scroll");
-    }
+    });
 }
 
 void frmFX::sldLO_Scroll(int value) {
-    try {
+    Trap("frmFX.sldLO_Scroll", [&] {
         const JingleSlot& j = edited();
         const double bytes = std::nearbyint(double(value) / sldLO->Max() * double(sourceLength()));
         lo.write(WriteTriple(secondsOf(j.source(), bytes)));
         checktimeLO();
-    } catch (...) {
-        ErrorTrap("frmFX.sldLO_Scroll");
-    }
+    });
 }
 
 } // namespace sr::effects

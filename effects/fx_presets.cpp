@@ -70,16 +70,14 @@ void frmFX::FXpresetsRefresh() {
 }
 
 void frmFX::cmbFXpreset_Change() {
-    try {
+    Trap("frmFX.cmbFXpreset_Change", [&] {
         if (m_refreshingPresets)
             return;
         const bool empty = cmbFXpreset->Text().isEmpty();
         btAddFXpreset->setEnabled(!empty);
         if (empty)
             btDelFXpreset->setEnabled(false);
-    } catch (...) {
-        ErrorTrap("frmFX.cmbFXpreset_Change");
-    }
+    });
 }
 
 void frmFX::cmbFXpreset_Click() {
@@ -127,7 +125,7 @@ void frmFX::cmbFXpreset_Click() {
 }
 
 void frmFX::btAddFXpreset_Click() {
-    try {
+    Trap("frmFX.btAddFXpreset_Click", [&] {
         std::string values;
         for (ui::Slider* s : sldEQ)
             values += std::to_string(s->Value()) + ",";
@@ -153,21 +151,17 @@ void frmFX::btAddFXpreset_Click() {
         FXpresetsRefresh();
         cmbFXpreset->setText(QString::fromStdString(name));
         btDelFXpreset->setEnabled(true);
-    } catch (...) {
-        ErrorTrap("frmFX.btAddFXpreset_Click");
-    }
+    });
 }
 
 void frmFX::btDelFXpreset_Click() {
-    try {
+    Trap("frmFX.btDelFXpreset_Click", [&] {
         const std::string name = cmbFXpreset->Text().toStdString();
         if (name.empty() || !ask(this, "fxMsdp", name))
             return;
         FXpresetsIni.DeleteSection(name);
         FXpresetsRefresh();
-    } catch (...) {
-        ErrorTrap("frmFX.btDelFXpreset_Click");
-    }
+    });
 }
 
 } // namespace sr::effects

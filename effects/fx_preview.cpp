@@ -68,7 +68,7 @@ void frmFX::armStopSync() {
 }
 
 void frmFX::Play() {
-    try {
+    Trap("frmFX.Play", [&] {
         JingleSlot& j = edited();
         const HSTREAM play = j.play(), source = j.source();
         if (active(play)) {
@@ -96,13 +96,11 @@ void frmFX::Play() {
         armStopSync();
         showPlaying();
         LoopOutTestArmed = 0;
-    } catch (...) {
-        ErrorTrap("frmFX.Play");
-    }
+    });
 }
 
 void frmFX::PlayFromStart_Click() {
-    try {
+    Trap("frmFX.PlayFromStart_Click", [&] {
         const bool startShown = optStartEnd[0]->Value();
         if (startShown)
             LoopOutTestArmed = 0;
@@ -121,13 +119,11 @@ void frmFX::PlayFromStart_Click() {
         });
         showPlaying();
         armStopSync();
-    } catch (...) {
-        ErrorTrap("frmFX.PlayFromStart_Click");
-    }
+    });
 }
 
 void frmFX::PlayFromLoopIn_Click() {
-    try {
+    Trap("frmFX.PlayFromLoopIn_Click", [&] {
         LoopOutTestArmed = 0;
         quickFade([this] {
             JingleSlot& j = edited();
@@ -142,13 +138,11 @@ void frmFX::PlayFromLoopIn_Click() {
         });
         showPlaying();
         armStopSync();
-    } catch (...) {
-        ErrorTrap("frmFX.PlayFromLoopIn_Click");
-    }
+    });
 }
 
 void frmFX::TestLoopOut_Click() {
-    try {
+    Trap("frmFX.TestLoopOut_Click", [&] {
         LoopOutTestArmed = 1;
         quickFade([this] {
             JingleSlot& j = edited();
@@ -162,9 +156,7 @@ void frmFX::TestLoopOut_Click() {
         });
         showPlaying();
         armStopSync();
-    } catch (...) {
-        ErrorTrap("frmFX.TestLoopOut_Click");
-    }
+    });
 }
 
 void frmFX::showDigits(double seconds) {
@@ -175,7 +167,7 @@ void frmFX::showDigits(double seconds) {
 }
 
 void frmFX::SlidePos_Scroll(int value) {
-    try {
+    Trap("frmFX.SlidePos_Scroll", [&] {
         if (ckPlay->BackColor() != ui::OleColor(config::settings().PlayingColor))
             Play();
         const HSTREAM play = edited().play();
@@ -183,9 +175,7 @@ void frmFX::SlidePos_Scroll(int value) {
         BASS_ChannelSetPosition(play, whole(at), BASS_POS_BYTE);
         showDigits(secondsOf(play, at));
         UpdateJFX();
-    } catch (...) {
-        ErrorTrap("frmFX.SlidePos_Scroll");
-    }
+    });
 }
 
 void frmFX::optStartEnd_Click(int index) {
@@ -214,12 +204,10 @@ void frmFX::optStartEnd_Click(int index) {
 }
 
 void frmFX::btCopyStartPos_MouseDown() {
-    try {
+    Trap("frmFX.btCopyStartPos_MouseDown", [&] {
         li.write(pos.read());
         checktimeLI();
-    } catch (...) {
-        ErrorTrap("frmFX.btCopyStartPos_MouseDown");
-    }
+    });
 }
 
 void frmFX::TimerPos_Timer() {

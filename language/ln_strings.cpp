@@ -43,7 +43,7 @@ LanguageBlock BlockOf(std::string_view windowName) {
 }
 
 void LnStrings(const std::string& windowName) {
-    try {
+    Trap(kLnStringsSite, [&] {
         ProbeLanguage();
         for (const auto& [name, block] : kBlocks) {
             if (!windowName.empty() && windowName != name)
@@ -51,9 +51,7 @@ void LnStrings(const std::string& windowName) {
             TextTargets targets(LanguageWindow(name));
             block(targets);
         }
-    } catch (...) {
-        ErrorTrap(kLnStringsSite);
-    }
+    });
 }
 
 } // namespace sr::language

@@ -169,7 +169,7 @@ void finishUrlOpen(UrlOpen& op) {
 }
 
 void pollOpen() {
-    try {
+    Trap("frmMain.SubPlayStream", [&] {
         LiveState& st = state();
         if (!st.opening) {
             openPoll().setEnabled(false);
@@ -180,9 +180,7 @@ void pollOpen() {
         openPoll().setEnabled(false);
         const std::shared_ptr<UrlOpen> op = std::move(st.opening);
         finishUrlOpen(*op);
-    } catch (...) {
-        ErrorTrap("frmMain.SubPlayStream");
-    }
+    });
 }
 
 // Opens an address on a worker: first as written, then in its plain-http form when that differs (the
@@ -275,7 +273,7 @@ void startRecording(const std::string& text) {
 }
 
 void comboChanged() {
-    try {
+    Trap("frmMain.cmbStream_Change", [&] {
         auto* c = combo();
         if (!c)
             return;
@@ -283,9 +281,7 @@ void comboChanged() {
             c->lineEdit()->setCursorPosition(int(c->lineEdit()->text().size()));
         config::settings().StreamChoice = c->Text().toStdString();
         EnableStreamsButtons();
-    } catch (...) {
-        ErrorTrap("frmMain.cmbStream_Change");
-    }
+    });
 }
 
 // What ErrorLive_ writes on the tab.
@@ -322,7 +318,7 @@ bool Connecting() {
 }
 
 void SubPlayStream() {
-    try {
+    Trap("frmMain.SubPlayStream", [&] {
         startup::programValues().LastCtrlName = "ckPlayStream";
         auto* c = combo();
         if (!c || c->Text().isEmpty())
@@ -351,13 +347,11 @@ void SubPlayStream() {
             startUrlOpen(text);
         else
             startRecording(text);
-    } catch (...) {
-        ErrorTrap("frmMain.SubPlayStream");
-    }
+    });
 }
 
 void StopPlayStream(bool keepError) {
-    try {
+    Trap("frmMain.StopPlayStream", [&] {
         const config::Settings& s = config::settings();
         abandonOpen();
         TimerFadOutLive().setEnabled(false);
@@ -376,13 +370,11 @@ void StopPlayStream(bool keepError) {
         }
         mainwindow::grid().FlashPhase = 0;
         mainwindow::grid().LiveStreamOn = 0;
-    } catch (...) {
-        ErrorTrap("frmMain.StopPlayStream");
-    }
+    });
 }
 
 void ListPlayStreams() {
-    try {
+    Trap("frmMain.ListPlayStreams", [&] {
         auto* c = combo();
         if (!c)
             return;
@@ -410,13 +402,11 @@ void ListPlayStreams() {
         c->blockSignals(false);
         EnableStreamsButtons();
         state().LastStreamUrl = c->Text().toStdString();
-    } catch (...) {
-        ErrorTrap("frmMain.ListPlayStreams");
-    }
+    });
 }
 
 void EnableStreamsButtons() {
-    try {
+    Trap("frmMain.EnableStreamsButtons", [&] {
         auto* c = combo();
         if (!c)
             return;
@@ -436,13 +426,11 @@ void EnableStreamsButtons() {
             m->setEnabled(b.mix);
         if (auto* r = Ctl<ui::lvButtons_H>("btRemUrl"))
             r->setEnabled(b.remove);
-    } catch (...) {
-        ErrorTrap("frmMain.EnableStreamsButtons");
-    }
+    });
 }
 
 void UrlAdd(const std::string& url) {
-    try {
+    Trap("modMain.UrlAdd", [&] {
         LiveState& st = state();
         if (url == st.LastStreamUrl)
             return;
@@ -458,9 +446,7 @@ void UrlAdd(const std::string& url) {
         st.LastStreamUrl = url;
         SortURLs();
         ListPlayStreams();
-    } catch (...) {
-        ErrorTrap("modMain.UrlAdd");
-    }
+    });
 }
 
 void SortURLs() {
@@ -473,7 +459,7 @@ void SortURLs() {
 }
 
 void btRemUrl_MouseUp() {
-    try {
+    Trap("frmMain.btRemUrl_MouseUp", [&] {
         startup::programValues().LastCtrlName = "btRemUrl";
         auto* c = combo();
         if (!c || c->Text().isEmpty())
@@ -493,13 +479,11 @@ void btRemUrl_MouseUp() {
             throw std::runtime_error("urls.txt cannot be written");
         c->Clear();
         ListInDev();
-    } catch (...) {
-        ErrorTrap("frmMain.btRemUrl_MouseUp");
-    }
+    });
 }
 
 void btCoefVolLive_MouseUp(int button) {
-    try {
+    Trap("frmMain.btCoefVolLive_MouseUp", [&] {
         config::Settings& s = config::settings();
         int coef = int(s.CoefVolLive.toNumber());
         coef += button == 2 || button == 4 ? -1 : 1;
@@ -514,13 +498,11 @@ void btCoefVolLive_MouseUp(int button) {
         if (auto* l = Ctl<ui::Label>("lblVolLive"))
             l->setCaption(QString("%1 %").arg(coef * position));
         BASS_ChannelSlideAttribute(EngState().LiveStream, BASS_ATTRIB_VOLDSP, float(LiveLevel()), 50);
-    } catch (...) {
-        ErrorTrap("frmMain.btCoefVolLive_MouseUp");
-    }
+    });
 }
 
 void SlideVolLive_Scroll(int position) {
-    try {
+    Trap("frmMain.SlideVolLive_Scroll", [&] {
         config::Settings& s = config::settings();
         startup::programValues().LastCtrlName = "SlideVolLive";
         const double coef = s.CoefVolLive.toNumber();
@@ -529,23 +511,19 @@ void SlideVolLive_Scroll(int position) {
         BASS_ChannelSlideAttribute(EngState().LiveStream, BASS_ATTRIB_VOLDSP, float(coef * (position * 0.01)),
                                    10);
         s.VolLive = config::SettingVariant::fromNumber(position);
-    } catch (...) {
-        ErrorTrap("frmMain.SlideVolLive_Scroll");
-    }
+    });
 }
 
 void SlideVolLive_DblClick() {
-    try {
+    Trap("frmMain.SlideVolLive_DblClick", [&] {
         if (auto* slider = Ctl<ui::Slider>("SlideVolLive"))
             slider->setValue(100);
         SlideVolLive_Scroll(100);
-    } catch (...) {
-        ErrorTrap("frmMain.SlideVolLive_DblClick");
-    }
+    });
 }
 
 void ckMixByTa_MouseDown() {
-    try {
+    Trap("frmMain.ckMixByTa_MouseDown", [&] {
         startup::programValues().LastCtrlName = "ckMixByTa";
         auto* c = combo();
         auto* b = Ctl<ui::lvButtons_H>("ckMixByTa");
@@ -555,9 +533,7 @@ void ckMixByTa_MouseDown() {
         const bool on = b->BackColor() != themeBack();
         b->setBackColor(on ? themeBack() : s.taColorShaded);
         b->setForeColor(on ? themeFore() : mainwindow::GetForeColor(s.taColorShaded, ""));
-    } catch (...) {
-        ErrorTrap("frmMain.ckMixByTa_MouseDown");
-    }
+    });
 }
 
 void StreamCaretToEnd() {

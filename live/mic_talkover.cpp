@@ -98,7 +98,7 @@ ui::Timer& TimerTOrelease() {
 }
 
 void MicPush() {
-    try {
+    Trap("frmMain.MicPush", [&] {
         const config::Settings& s = config::settings();
         const AudioGraph& g = Graph();
         micState().MicPushed = 1;
@@ -109,13 +109,11 @@ void MicPush() {
         paintOn("btMicPush", s.moColorShaded);
         send("OutMicONPressed", false);
         send("MIDIOutFixedMicOn", true);
-    } catch (...) {
-        ErrorTrap("frmMain.MicPush");
-    }
+    });
 }
 
 void MicRelease() {
-    try {
+    Trap("frmMain.MicRelease", [&] {
         micState().MicPushed = 0;
         paintOff("btMicPush");
         if (talkOverShownOn())
@@ -123,13 +121,11 @@ void MicRelease() {
         restore(kMicSlideMs);
         send("OutMicONIdle", false);
         send("MIDIOutFixedMicOff", true);
-    } catch (...) {
-        ErrorTrap("frmMain.MicRelease");
-    }
+    });
 }
 
 void TalkOverTog() {
-    try {
+    Trap("frmMain.TalkOverTog", [&] {
         MicState& m = micState();
         if (m.TalkOverOn == 0) {
             paintOn("btMicTO", config::settings().toColorShaded);
@@ -145,39 +141,29 @@ void TalkOverTog() {
             restore(kMicSlideMs);
         send("OutTalkOverIdle", false);
         send("MIDIOutFixedTalkOverOff", true);
-    } catch (...) {
-        ErrorTrap("frmMain.TalkOverTog");
-    }
+    });
 }
 
 void btMicPush_MouseDown(int button) {
-    try {
+    Trap("frmMain.btMicPush_MouseDown", [&] {
         if (button == 2)
             openMenu("btMicPush", micLinks().hasLearnedPress("btMicPush"));
         else
             MicPush();
-    } catch (...) {
-        ErrorTrap("frmMain.btMicPush_MouseDown");
-    }
+    });
 }
 
 void btMicPush_MouseUp() {
-    try {
-        MicRelease();
-    } catch (...) {
-        ErrorTrap("frmMain.btMicPush_MouseUp");
-    }
+    Trap("frmMain.btMicPush_MouseUp", [&] { MicRelease(); });
 }
 
 void btMicTO_MouseDown(int button) {
-    try {
+    Trap("frmMain.btMicTO_MouseDown", [&] {
         if (button == 2)
             openMenu("btMicTO", micLinks().hasLearnedPress("btMicTO"));
         else
             TalkOverTog();
-    } catch (...) {
-        ErrorTrap("frmMain.btMicTO_MouseDown");
-    }
+    });
 }
 
 void AttachMicButtons() {

@@ -5,7 +5,7 @@
 // Thread contract: user-interface thread only.
 #include "settings/frm_sett.h"
 
-namespace sr::settings::design {
+namespace sr::settings {
 
 template <class T>
 inline T* put(frmSett& f, const char* name, QWidget* in, double left, double top, double width, double height,
@@ -73,4 +73,4 @@ inline void fill(ui::ComboBox* c, const char* items) {
         c->AddItem(s);
 }
 
-} // namespace sr::settings::design
+} // namespace sr::settings

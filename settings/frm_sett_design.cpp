@@ -5,7 +5,6 @@
 #include "settings/design_helpers.h"
 
 namespace sr::settings {
-using namespace design;
 
 void frmSett::buildFrame() {
     setCaption(QStringLiteral("Configuration settings"));

@@ -4,7 +4,6 @@
 #include "settings/frm_sett.h"
 
 namespace sr::settings {
-using namespace design;
 
 void frmSett::buildDisplayTab() {
     QWidget* t = TabSt;

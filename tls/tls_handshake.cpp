@@ -21,17 +21,6 @@
 namespace sr::tls {
 namespace {
 
-using hs::AddKeyed;
-using hs::CompareVerifyData;
-using hs::Extension;
-using hs::Fail;
-using hs::Failure;
-using hs::HexCode;
-using hs::Reader;
-using hs::ReadExtensions;
-using hs::TranscriptHash;
-using hs::UnexpectedText;
-
 // How often the owner may supply a certificate before the engine stops asking.
 constexpr int kMaxCertificateRounds = 4;
 
@@ -443,7 +432,7 @@ void HandleMessage(TlsContext& ctx, int32_t type, Reader& r, const Bytes& data, 
             Fail(UnexpectedText(ctx, type), kAlertUnexpectedMessage);
         ParseServerHello(ctx, r);
         if (ctx.HelloRetryRequest) {
-            hs::ReplaceHelloByItsHash(ctx);
+            ReplaceHelloByItsHash(ctx);
             append();
             pvTlsBuildClientHello(ctx, ctx.SendBuffer);
             return;
@@ -588,7 +577,7 @@ bool pvTlsParseHandshake(TlsContext& ctx, TlsBuffer& buffer, int32_t end, int32_
             buffer.Pos = static_cast<int32_t>(messageEnd);
             // A server's own states are its own; a key update after the handshake is the same either way.
             if (ctx.IsServer && !(ctx.State == kStatePostHandshake && type == kMsgKeyUpdate))
-                hs::ServerHandleMessage(ctx, type, r, buffer.Data, p, static_cast<int32_t>(messageEnd));
+                ServerHandleMessage(ctx, type, r, buffer.Data, p, static_cast<int32_t>(messageEnd));
             else
                 HandleMessage(ctx, type, r, buffer.Data, p, static_cast<int32_t>(messageEnd));
         }

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace sr::tls::hs {
+namespace sr::tls {
 
 inline constexpr int32_t kDecodeErrorAlert = 50;
 inline constexpr int32_t kDecryptErrorAlert = 51;
@@ -141,4 +141,4 @@ inline void CompareVerifyData(const Bytes& expected, const Bytes& received) {
 void ServerHandleMessage(TlsContext& ctx, int32_t type, Reader& r, const Bytes& data, int32_t start,
                          int32_t end);
 
-} // namespace sr::tls::hs
+} // namespace sr::tls

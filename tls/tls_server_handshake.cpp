@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <string_view>
 
-namespace sr::tls::hs {
+namespace sr::tls {
 namespace {
 
 constexpr int32_t kSuiteRenegotiationScsv = 0x00FF;
@@ -462,4 +462,4 @@ void ServerHandleMessage(TlsContext& ctx, int32_t type, Reader& r, const Bytes& 
     }
 }
 
-} // namespace sr::tls::hs
+} // namespace sr::tls
