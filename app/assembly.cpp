@@ -147,19 +147,6 @@ void bindGridMidi() {
 void bindMidi() {
     midi::RegisterMidiControl();
     bindGridMidi();
-    mainwindow::GridLinks& g = mainwindow::gridLinks();
-    g.CloseMidiInDevice = [] {
-        midi::TimerMIDI().setEnabled(false);
-        midi::TimerMIDIDevices().setEnabled(false);
-        midi::CloseMidiInDevice();
-    };
-    g.CloseMidiOutDevice = [](std::int32_t port) {
-        auto& p = midi::Ports();
-        if (port != 0 && port == p.MidiOutHandle)
-            midi::CloseMidiOutDevice(p.MidiOutHandle);
-        else if (port != 0 && port == p.MidiOutFixedHandle)
-            midi::CloseMidiOutDevice(p.MidiOutFixedHandle);
-    };
 }
 
 void bindLanguage() {
@@ -176,13 +163,6 @@ void bindLanguage() {
     language::RegisterLanguageWindow(language::kMidiResetWindow,
                                      []() -> ui::Form* { return &midi::frmMIDIReset(); });
     BindLanguageWindows();
-}
-
-// What the main window's grid, keys, palette buttons and menus reach in the windows beside it.
-void bindWindowActions() {
-    mainwindow::GridLinks& g = mainwindow::gridLinks();
-    g.HideSelectors = [] { mainwindow::HideSelectors(); };
-    g.GetWindowPos = [] { GetWindowPos(); };
 }
 
 // "Table.member" for each member of a table and whether it is unbound.
@@ -216,43 +196,7 @@ Check checkAll() {
         const palette::PaletteFileState& o = palette::PalState();
         SR_PTR("PaletteLinks", o, paletteList);
     }
-    {
-        const mainwindow::GridLinks& o = mainwindow::gridLinks();
-        SR_FN("GridLinks", o, clAssign);
-        SR_FN("GridLinks", o, clLoopSet);
-        SR_FN("GridLinks", o, clSeqSet);
-        SR_FN("GridLinks", o, clAutoRepSet);
-        SR_FN("GridLinks", o, clTouchSet);
-        SR_FN("GridLinks", o, clPlayStopSet);
-        SR_FN("GridLinks", o, clNoStopSet);
-        SR_FN("GridLinks", o, preclColorSet);
-        SR_FN("GridLinks", o, clFXSet);
-        SR_FN("GridLinks", o, clReloc);
-        SR_FN("GridLinks", o, clRename);
-        SR_FN("GridLinks", o, clMove);
-        SR_FN("GridLinks", o, DelJing);
-        SR_FN("GridLinks", o, openContextMenu);
-        SR_FN("GridLinks", o, midiControlMenu);
-        SR_FN("GridLinks", o, ResetOption);
-        SR_FN("GridLinks", o, CkAssignTog);
-        SR_FN("GridLinks", o, HideSelectors);
-        SR_FN("GridLinks", o, ResetJingles);
-        SR_FN("GridLinks", o, isLocked);
-        SR_FN("GridLinks", o, clTmAn);
-        SR_FN("GridLinks", o, CkTmAnnTog);
-        SR_FN("GridLinks", o, b_tmAnJinTog);
-        SR_FN("GridLinks", o, TmAnnFormat);
-        SR_FN("GridLinks", o, StopPlayStream);
-        SR_FN("GridLinks", o, timeAnnounceOn);
-        SR_FN("GridLinks", o, liveSourceOn);
-        SR_FN("GridLinks", o, settingsOK);
-        SR_FN("GridLinks", o, hideMinimalViewEditor);
-        SR_FN("GridLinks", o, hideSearchWindow);
-        SR_FN("GridLinks", o, GetWindowPos);
-        SR_FN("GridLinks", o, CloseMidiInDevice);
-        SR_FN("GridLinks", o, CloseMidiOutDevice);
-        SR_FN("GridLinks", o, setClipboardText);
-    }
+    c.flag("GridLinks", "installed", mainwindow::GridLinksInstalled());
     c.flag("WindowActions", "installed", mainwindow::WindowActionsInstalled());
     c.flag("ThemedWindows", "installed", mainwindow::InstalledThemedWindows() != nullptr);
     c.flag("SettingsDialogLink", "installed", mainwindow::InstalledSettingsDialogLink() != nullptr);
@@ -306,14 +250,11 @@ void AssemblePlayer() {
     bindMidi();
     bindLanguage();
     BindEditing();
-    BindMidiLearn();
     BindEngineLinks();
-    bindWindowActions();
     BindSettingsDialog();
     BindEffectsEditor();
     BindBackupCommands();
     BindDisplay();
-    BindLiveSources();
     BindTimeAnnounce();
     BindMicAndMixer();
     BindOnlineServices(*errorHost());

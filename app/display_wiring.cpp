@@ -44,8 +44,6 @@ public:
 } // namespace
 
 void BindDisplay() {
-    mainwindow::gridLinks().hideMinimalViewEditor = [] { mainwindow::HideMinViewEditor(); };
-
     static ProgramDisplayLinks links;
     mainwindow::InstallDisplayLinks(&links);
 }

@@ -97,34 +97,10 @@ public:
 } // namespace
 
 void BindEditing() {
-    mainwindow::GridLinks& g = mainwindow::gridLinks();
-    g.clAssign = editing::clAssign;
-    g.CkAssignTog = editing::CkAssignTog;
-    g.clMove = editing::clMove;
-    g.DelJing = editing::DelJing;
-    g.ResetJingles = editing::ResetJingles;
-    g.openContextMenu = editing::OpenJingleMenu;
-    g.clAutoRepSet = editing::clAutoRepSet;
-    g.clTouchSet = editing::clTouchSet;
-    g.clPlayStopSet = editing::clPlayStopSet;
-    g.clNoStopSet = editing::clNoStopSet;
-    g.clLoopSet = editing::clLoopSet;
-    g.clSeqSet = editing::clSeqSet;
-    g.preclColorSet = editing::preclColorSet;
-    g.ResetOption = editing::ResetOption;
     static ProgramMenuLinks menu;
     editing::InstallMenuLinks(&menu);
     static ProgramToggleLinks toggles;
     editing::InstallToggleLinks(&toggles);
-
-    // The search window, relocating a missing file and renaming.
-    g.hideSearchWindow = editing::HideSearchWindow;
-    g.clReloc = editing::clReloc;
-    g.clRename = editing::clRename;
-
-    // The toggles, tools and selection boxes get their events with the window, and the boxes of a
-    // rebuilt grid again after each layout.
-    g.isLocked = editing::IsLocked;
 }
 
 } // namespace sr::app

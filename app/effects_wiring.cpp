@@ -8,7 +8,6 @@
 namespace sr::app {
 
 void BindEffectsEditor() {
-    mainwindow::gridLinks().clFXSet = [](int slot) { effects::clFXSet(slot); };
     language::RegisterLanguageWindow("frmFX", []() -> ui::Form* { return &effects::FX(); });
 }
 

@@ -32,10 +32,6 @@ void fillLiveControls() {
 
 } // namespace
 
-void BindLiveSources() {
-    mainwindow::gridLinks().StopPlayStream = [](bool keepError) { live::StopPlayStream(keepError); };
-}
-
 void FillLiveSourcesOnLoad(const std::string& formName) {
     if (formName != "frmMain")
         return;

@@ -3,30 +3,105 @@
 #include <memory>
 #include <string>
 
+#include "app/main_window_views.h"
+#include "app/midi_learn_wiring.h"
 #include "app/settings_fill_context.h"
 #include "core/startup/console_window.h"
 #include "core/startup/startup_hooks.h"
+#include "editing/assign.h"
+#include "editing/clip.h"
+#include "editing/colour_picker.h"
 #include "editing/jingle_menu.h"
+#include "editing/playlists.h"
+#include "editing/relocate.h"
+#include "editing/removal.h"
+#include "editing/rename.h"
 #include "editing/search_window.h"
+#include "editing/setters.h"
 #include "editing/toggles.h"
 #include "editing/tools.h"
+#include "effects/frm_fx.h"
+#include "live/live_source.h"
+#include "live/time_announce.h"
+#include "live/time_entry.h"
 #include "mainwindow/delete_key.h"
 #include "mainwindow/display_layout.h"
 #include "mainwindow/frm_main.h"
+#include "mainwindow/grid_state.h"
 #include "mainwindow/layout_stages.h"
+#include "mainwindow/min_view_editor.h"
+#include "mainwindow/modifier_poll.h"
 #include "mainwindow/settings_controls_form.h"
 #include "mainwindow/settings_fill.h"
 #include "mainwindow/size_grips.h"
 #include "mainwindow/theme_switch.h"
 #include "mainwindow/window_actions.h"
 #include "mainwindow/window_modes.h"
+#include "midi/midi_devices.h"
+#include "midi/midi_supervision.h"
 #include "online/services/update_window.h"
+#include "platform/os/clipboard.h"
 #include "platform/ui/window_ops.h"
 #include "settings/frm_sett.h"
 #include "settings/frm_shortcuts.h"
 
 namespace sr::app {
 namespace {
+
+class ProgramGridLinks final : public mainwindow::GridLinks {
+public:
+    void clAssign(int slot) override { editing::clAssign(slot); }
+    void clLoopSet(int slot) override { editing::clLoopSet(slot); }
+    void clSeqSet(int slot) override { editing::clSeqSet(slot); }
+    void clAutoRepSet(int slot) override { editing::clAutoRepSet(slot); }
+    void clTouchSet(int slot) override { editing::clTouchSet(slot); }
+    void clPlayStopSet(int slot) override { editing::clPlayStopSet(slot); }
+    void clNoStopSet(int slot) override { editing::clNoStopSet(slot); }
+    void preclColorSet(int slot) override { editing::preclColorSet(slot); }
+    void clFXSet(int slot) override { effects::clFXSet(slot); }
+    void clReloc(int slot) override { editing::clReloc(slot); }
+    void clRename(int slot) override { editing::clRename(slot); }
+    void clMove(int slot, const std::string& mode) override { editing::clMove(slot, mode); }
+    void DelJing(int slot, bool deleteFile) override { editing::DelJing(slot, deleteFile); }
+    void openContextMenu(int slot) override { editing::OpenJingleMenu(slot); }
+    void midiControlMenu(const std::string& tag) override { OpenMidiControlMenu(tag); }
+    void ResetOption() override { editing::ResetOption(); }
+    void CkAssignTog() override { editing::CkAssignTog(); }
+    void HideSelectors() override { mainwindow::HideSelectors(); }
+    void ResetJingles(int all) override { editing::ResetJingles(all); }
+    bool isLocked(int slot) override { return editing::IsLocked(slot); }
+
+    void clTmAn(int slot, bool paint) override { live::clTmAn(slot, paint); }
+    void CkTmAnnTog() override { live::CkTmAnnTog(); }
+    void b_tmAnJinTog() override { live::b_tmAnJinTog(); }
+    void TmAnnFormat() override { live::TmAnnFormat(); }
+    void StopPlayStream(bool keepError) override { live::StopPlayStream(keepError); }
+    bool timeAnnounceOn() override { return mainwindow::ToggleOn("ckTmAnn"); }
+    bool liveSourceOn() override { return mainwindow::grid().LiveStreamOn != 0; }
+
+    void settingsOK() override {
+        if (settings::SettLoaded())
+            settings::Sett().btOK_Click();
+    }
+    void hideMinimalViewEditor() override { mainwindow::HideMinViewEditor(); }
+    void hideSearchWindow() override { editing::HideSearchWindow(); }
+    void GetWindowPos() override { app::GetWindowPos(); }
+
+    void CloseMidiInDevice() override {
+        midi::TimerMIDI().setEnabled(false);
+        midi::TimerMIDIDevices().setEnabled(false);
+        midi::CloseMidiInDevice();
+    }
+    void CloseMidiOutDevice(std::int32_t port) override {
+        auto& p = midi::Ports();
+        if (port != 0 && port == p.MidiOutHandle)
+            midi::CloseMidiOutDevice(p.MidiOutHandle);
+        else if (port != 0 && port == p.MidiOutFixedHandle)
+            midi::CloseMidiOutDevice(p.MidiOutFixedHandle);
+    }
+
+    void setClipboardText(const std::string& text) override { sr::SetClipboardText(text); }
+};
 
 class ProgramWindowActions final : public mainwindow::WindowActions {
 public:
@@ -95,6 +170,8 @@ public:
 } // namespace
 
 void BindMainWindowLinks() {
+    static ProgramGridLinks grid;
+    mainwindow::InstallGridLinks(&grid);
     static ProgramWindowActions actions;
     mainwindow::InstallWindowActions(&actions);
     static ProgramThemedWindows themed;

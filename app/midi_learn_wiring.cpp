@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "editing/jingle_menu.h"
-#include "mainwindow/grid_state.h"
 #include "midi/midi_bindings.h"
 
 namespace sr::app {
@@ -14,12 +13,6 @@ bool AnySet(std::initializer_list<const std::string*> messages) {
         if (!m->empty())
             return true;
     return false;
-}
-
-// The palette list keeps whatever check mark the menu had last.
-void OpenControlMenu(const std::string& control) {
-    editing::OpenMidiOnlyMenu(control == "lstPal" ? std::nullopt
-                                                  : std::optional<bool>(MidiControlLearned(control)));
 }
 
 } // namespace
@@ -37,8 +30,10 @@ bool MidiControlLearned(const std::string& control) {
     return false;
 }
 
-void BindMidiLearn() {
-    mainwindow::gridLinks().midiControlMenu = OpenControlMenu;
+// The palette list keeps whatever check mark the menu had last.
+void OpenMidiControlMenu(const std::string& control) {
+    editing::OpenMidiOnlyMenu(control == "lstPal" ? std::nullopt
+                                                  : std::optional<bool>(MidiControlLearned(control)));
 }
 
 } // namespace sr::app

@@ -7,7 +7,8 @@
 
 namespace sr::app {
 
-void BindMidiLearn();
+// Opens the menu on a right press of the control ("lstPal", "btUp", "btDn", "btStop").
+void OpenMidiControlMenu(const std::string& control);
 // Whether the control ("btUp", "btDn", "btStop") already has a learned press or an LED message.
 bool MidiControlLearned(const std::string& control);
 

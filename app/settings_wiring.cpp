@@ -51,11 +51,6 @@ public:
 
 void BindSettingsDialog() {
     using namespace settings;
-    mainwindow::gridLinks().settingsOK = [] {
-        if (SettLoaded())
-            Sett().btOK_Click();
-    };
-
     static ProgramSettingsLinks links;
     InstallSettingsLinks(&links);
 }

@@ -18,11 +18,6 @@ public:
 } // namespace
 
 void BindTimeAnnounce() {
-    mainwindow::GridLinks& g = mainwindow::gridLinks();
-    g.clTmAn = [](int slot, bool arm) { live::clTmAn(slot, arm); };
-    g.CkTmAnnTog = [] { live::CkTmAnnTog(); };
-    g.b_tmAnJinTog = [] { live::b_tmAnJinTog(); };
-    g.TmAnnFormat = [] { live::TmAnnFormat(); };
     static ProgramTimeAnnounceLinks links;
     live::InstallTimeAnnounceLinks(&links);
 }

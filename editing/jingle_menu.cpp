@@ -127,9 +127,9 @@ void copyCaptionThenMove(const std::string& mode) {
     mainwindow::gridLinks().clMove(s, mode);
 }
 
-void forSelection(std::function<void(int)> const& setter) {
+void forSelection(void (mainwindow::GridLinks::*setter)(int)) {
     // The setters work on the selection the menu was opened for.
-    setter(editSlot());
+    (mainwindow::gridLinks().*setter)(editSlot());
 }
 
 // The file manager shows a folder through the desktop's default opener (an argument, never a command line).
@@ -152,15 +152,16 @@ void install(ui::MenuItem* m) {
         if (auto* i = m->find(QString::fromLatin1(name)))
             i->Click = [name, action] { Trap(std::string("frmMain.") + name + "_Click", [&] { action(); }); };
     };
-    mainwindow::GridLinks& g = mainwindow::gridLinks();
+    using mainwindow::GridLinks;
+    using mainwindow::gridLinks;
     on("mnuMIDI", [] { menuLinks().clMIDI(startup::programValues().LastCtrlName, editSlot()); });
-    on("mnuPlayStop", [&g] { forSelection(g.clPlayStopSet); });
-    on("mnuAutoRep", [&g] { forSelection(g.clAutoRepSet); });
-    on("mnuTouch", [&g] { forSelection(g.clTouchSet); });
-    on("mnuNoStop", [&g] { forSelection(g.clNoStopSet); });
-    on("mnuLoop", [&g] { forSelection(g.clLoopSet); });
-    on("mnuSeq", [&g] { forSelection(g.clSeqSet); });
-    on("mnuFX", [&g] {
+    on("mnuPlayStop", [] { forSelection(&GridLinks::clPlayStopSet); });
+    on("mnuAutoRep", [] { forSelection(&GridLinks::clAutoRepSet); });
+    on("mnuTouch", [] { forSelection(&GridLinks::clTouchSet); });
+    on("mnuNoStop", [] { forSelection(&GridLinks::clNoStopSet); });
+    on("mnuLoop", [] { forSelection(&GridLinks::clLoopSet); });
+    on("mnuSeq", [] { forSelection(&GridLinks::clSeqSet); });
+    on("mnuFX", [] {
         const int s = editSlot();
         auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", s);
         if (!b || b->Caption().isEmpty())
@@ -169,26 +170,26 @@ void install(ui::MenuItem* m) {
         const std::int32_t shade = config::settings().fxColorShaded;
         b->setBackColor(shade);
         b->setForeColor(mainwindow::GetForeColor(shade, "jingle"));
-        g.clFXSet(s);
+        gridLinks().clFXSet(s);
     });
     on("mnuCol", [] {
         mainwindow::grid().ToolArmed = kTrue;
         mainwindow::grid().ArmedToolCode = "co";
         clColorSet(editSlot());
     });
-    on("mnuTa", [&g] {
+    on("mnuTa", [] {
         mainwindow::ChangeTab(1);
         auto* ta = mainwindow::Ctl<ui::lvButtons_H>("ckTmAnn");
         if (ta && ta->BackColor() == mainwindow::theme().ThemeBackColor)
-            g.CkTmAnnTog();
-        g.clTmAn(editSlot(), true);
+            gridLinks().CkTmAnnTog();
+        gridLinks().clTmAn(editSlot(), true);
     });
     on("mnuAss", [] { clAssign(editSlot()); });
     on("mnuCopy", [] { copyCaptionThenMove("copy"); });
     on("mnuCut", [] { copyCaptionThenMove("cut"); });
-    on("mnuPaste", [&g] { g.clMove(editSlot(), "paste"); });
-    on("mnuRename", [&g] { g.clRename(editSlot()); });
-    on("mnuReloc", [&g] { g.clReloc(editSlot()); });
+    on("mnuPaste", [] { gridLinks().clMove(editSlot(), "paste"); });
+    on("mnuRename", [] { gridLinks().clRename(editSlot()); });
+    on("mnuReloc", [] { gridLinks().clReloc(editSlot()); });
     on("mnuJPath", [] {
         const std::string path = absolute(J(editSlot()).Path);
         if (!path.empty())

@@ -5,29 +5,14 @@
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
 #include "core/ini_objects.h"
-#include "core/unbound.h"
+#include "core/installed.h"
 #include "mainwindow/theme_state.h"
-#include "platform/os/clipboard.h"
 #include "platform/ui/lv_button.h"
 
 namespace sr::mainwindow {
 namespace {
 
-GridLinks makeDefaults() {
-    GridLinks l;
-    SetUnbound(l.clAssign, l.clLoopSet, l.clSeqSet, l.clAutoRepSet, l.clTouchSet, l.clPlayStopSet,
-               l.clNoStopSet, l.preclColorSet, l.clFXSet, l.clReloc, l.clRename, l.openContextMenu, l.clMove,
-               l.DelJing);
-    SetUnbound(l.midiControlMenu);
-    SetUnbound(l.ResetOption, l.CkAssignTog, l.HideSelectors, l.ResetJingles, l.isLocked, l.clTmAn,
-               l.CkTmAnnTog, l.b_tmAnJinTog, l.TmAnnFormat, l.StopPlayStream);
-    l.timeAnnounceOn = [] { return ToggleOn("ckTmAnn"); };
-    l.liveSourceOn = [] { return grid().LiveStreamOn != 0; };
-    SetUnbound(l.settingsOK, l.hideMinimalViewEditor, l.hideSearchWindow, l.GetWindowPos, l.CloseMidiInDevice,
-               l.CloseMidiOutDevice);
-    l.setClipboardText = [](const std::string& text) { sr::SetClipboardText(text); };
-    return l;
-}
+GridLinks* g_links = nullptr;
 
 QPointer<ui::Form>& formPointer() {
     static QPointer<ui::Form> f;
@@ -62,13 +47,14 @@ void SendMidi(const std::string& message, std::int32_t port) {
     Links().MIDIOut(message, port);
 }
 
-GridLinks& gridLinks() {
-    static GridLinks l = makeDefaults();
-    return l;
+void InstallGridLinks(GridLinks* links) {
+    g_links = links;
 }
-
-void resetGridLinks() {
-    gridLinks() = makeDefaults();
+GridLinks& gridLinks() {
+    return Installed(g_links);
+}
+bool GridLinksInstalled() {
+    return g_links != nullptr;
 }
 
 ui::Form* GridForm() {

@@ -2,7 +2,7 @@
 // The state of the live grid that the refresh tick, the press road, the blink timers, stop all, the
 // palette list and the window's life cycle share, the window they act on, and what they need of the
 // subsystems around them (editing, MIDI, live sources, settings dialog, search window), which the player
-// binds in app/ (a link it has not bound is core/unbound.h's Unbound).
+// implements in app/.
 //
 // Values kept elsewhere are read from their one owner: the start-up values (LastCtrlName, ClipSource,
 // LoopToolMode, ...) from startup::programValues(), the engine's values (MinRemaining, MIDILearn, the
@@ -11,7 +11,6 @@
 // UI thread only.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,35 +73,55 @@ bool MidiMenuOffered();
 // Sends one LED message through the MIDI layer (nothing while it is not bound).
 void SendMidi(const std::string& message, std::int32_t port);
 
-// What the grid calls in other subsystems; Unbound (core/unbound.h) until the player binds it.
-struct GridLinks {
+// What the grid calls in other subsystems; the program implements it.
+class GridLinks {
+public:
+    virtual ~GridLinks() = default;
     // Editing (button tools and edits).
-    std::function<void(int slot)> clAssign, clLoopSet, clSeqSet, clAutoRepSet, clTouchSet, clPlayStopSet,
-        clNoStopSet, preclColorSet, clFXSet, clReloc, clRename;
-    std::function<void(int slot, const std::string& mode)> clMove; // "cut", "copy", "paste"
-    std::function<void(int slot, bool deleteFile)> DelJing;
-    std::function<void(int slot)> openContextMenu; // right release on a jingle button
+    virtual void clAssign(int slot) = 0;
+    virtual void clLoopSet(int slot) = 0;
+    virtual void clSeqSet(int slot) = 0;
+    virtual void clAutoRepSet(int slot) = 0;
+    virtual void clTouchSet(int slot) = 0;
+    virtual void clPlayStopSet(int slot) = 0;
+    virtual void clNoStopSet(int slot) = 0;
+    virtual void preclColorSet(int slot) = 0;
+    virtual void clFXSet(int slot) = 0;
+    virtual void clReloc(int slot) = 0;
+    virtual void clRename(int slot) = 0;
+    virtual void clMove(int slot, const std::string& mode) = 0; // "cut", "copy", "paste"
+    virtual void DelJing(int slot, bool deleteFile) = 0;
+    virtual void openContextMenu(int slot) = 0; // right release on a jingle button
     // The MIDI control menu of a control ("lstPal", "btStop"): its one item starts learning for it.
-    std::function<void(const std::string& tag)> midiControlMenu;
-    std::function<void()> ResetOption, CkAssignTog, HideSelectors;
-    std::function<void(int all)> ResetJingles;
-    std::function<bool(int slot)> isLocked; // the lock marker "K"
+    virtual void midiControlMenu(const std::string& tag) = 0;
+    virtual void ResetOption() = 0;
+    virtual void CkAssignTog() = 0;
+    virtual void HideSelectors() = 0;
+    virtual void ResetJingles(int all) = 0;
+    virtual bool isLocked(int slot) = 0; // the lock marker "K"
     // Time announcement and external source.
-    std::function<void(int slot, bool paint)> clTmAn;
-    std::function<void()> CkTmAnnTog, b_tmAnJinTog, TmAnnFormat;
-    std::function<void(bool keepError)> StopPlayStream;
-    std::function<bool()> timeAnnounceOn, liveSourceOn;
+    virtual void clTmAn(int slot, bool paint) = 0;
+    virtual void CkTmAnnTog() = 0;
+    virtual void b_tmAnJinTog() = 0;
+    virtual void TmAnnFormat() = 0;
+    virtual void StopPlayStream(bool keepError) = 0;
+    virtual bool timeAnnounceOn() = 0;
+    virtual bool liveSourceOn() = 0;
     // Layout, settings dialog, search window.
-    std::function<void()> settingsOK; // the settings dialog's OK action
-    std::function<void()> hideMinimalViewEditor, hideSearchWindow, GetWindowPos;
+    virtual void settingsOK() = 0; // the settings dialog's OK action
+    virtual void hideMinimalViewEditor() = 0;
+    virtual void hideSearchWindow() = 0;
+    virtual void GetWindowPos() = 0;
     // MIDI devices at exit.
-    std::function<void()> CloseMidiInDevice;
-    std::function<void(std::int32_t port)> CloseMidiOutDevice;
+    virtual void CloseMidiInDevice() = 0;
+    virtual void CloseMidiOutDevice(std::int32_t port) = 0;
     // Clipboard.
-    std::function<void(const std::string& text)> setClipboardText;
+    virtual void setClipboardText(const std::string& text) = 0;
 };
+// Installed by the assembly before the window takes input (nullptr takes it away).
+void InstallGridLinks(GridLinks* links);
 GridLinks& gridLinks();
-void resetGridLinks();
+bool GridLinksInstalled();
 
 // The window the grid works on (frmMain; tests give their own). Controls missing on it are skipped.
 ui::Form* GridForm();

@@ -43,11 +43,6 @@ void showTab(int n) {
         ChangeTab(n);
 }
 
-void call(const std::function<void()>& f) {
-    if (f)
-        f();
-}
-
 void paletteKey(int keyCode, bool forward) {
     if (auto* b = Ctl<QWidget>(forward ? "btDn" : "btUp"))
         b->setFocus();
@@ -141,7 +136,7 @@ void otherKeys(int keyCode) {
     case 'A':
         if (ctrlHeld)
             return SelectAllJings();
-        return showTab(0), call(g.CkAssignTog);
+        return showTab(0), g.CkAssignTog();
     case 'S':
         return ChangeTab(0), SavePal(0);
     case 'F':
@@ -149,12 +144,12 @@ void otherKeys(int keyCode) {
     case 'L':
         return showTab(3), WindowAction(&WindowActions::ckLoopITog);
     case 'N':
-        return showTab(1), call(g.CkTmAnnTog);
+        return showTab(1), g.CkTmAnnTog();
     case 'C':
         if (altHeld && !ctrlHeld)
             return void(RunUserScript());
         if (!altHeld && !ctrlHeld)
-            return showTab(1), call(g.b_tmAnJinTog);
+            return showTab(1), g.b_tmAnJinTog();
         if (ctrlHeld && !altHeld)
             return WindowAction(&WindowActions::CopyAllJings);
         return; // Ctrl+Alt+C

@@ -186,8 +186,7 @@ void SavePal(int mode) {
             g.ArmedToolCode.clear();
             return;
         }
-        if (gridLinks().ResetJingles)
-            gridLinks().ResetJingles(-1);
+        gridLinks().ResetJingles(-1);
         paintSaveButton(config::settings().spColorShaded);
         g.ArmedToolCode = "sp";
         auto* hint = Ctl<ui::Label>("PalNameCar");
@@ -302,7 +301,7 @@ void btDelPal_MouseUp(int) {
         ui::ListBox* l = list();
         if (!l || l->ListCount() == 0)
             return;
-        if (ToggleOn("ckAssign") && gridLinks().CkAssignTog)
+        if (ToggleOn("ckAssign"))
             gridLinks().CkAssignTog();
         const int selected = l->ListIndex();
         const std::string name = l->Text().toStdString();
@@ -346,8 +345,7 @@ void btSearch_MouseDown(int) {
 void btSettings_MouseUp(int) {
     try {
         if (startup::programValues().SettingsOpen != 0) {
-            if (gridLinks().settingsOK)
-                gridLinks().settingsOK();
+            gridLinks().settingsOK();
         } else {
             WindowAction(&WindowActions::OpenSettings);
         }

@@ -193,16 +193,16 @@ void btClic(int slot) {
             return alone(), l.clLoopSet(slot);
         if (v.LoopToolMode == 2 && caption)
             return alone(), l.clSeqSet(slot);
-        const std::pair<const char*, std::function<void(int)>*> modeTools[] = {
-            {"ckAutoRepI", &l.clAutoRepSet},
-            {"ckTouchI", &l.clTouchSet},
-            {"ckPlayStopI", &l.clPlayStopSet},
-            {"ckNoStopI", &l.clNoStopSet}};
+        const std::pair<const char*, void (GridLinks::*)(int)> modeTools[] = {
+            {"ckAutoRepI", &GridLinks::clAutoRepSet},
+            {"ckTouchI", &GridLinks::clTouchSet},
+            {"ckPlayStopI", &GridLinks::clPlayStopSet},
+            {"ckNoStopI", &GridLinks::clNoStopSet}};
         for (const auto& [name, setter] : modeTools)
             if (ToggleOn(name) && caption) {
                 if (j.Seq == 0) {
                     alone();
-                    (*setter)(slot);
+                    (l.*setter)(slot);
                 }
                 return;
             }

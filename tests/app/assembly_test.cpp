@@ -125,7 +125,6 @@ TEST_F(Assembly, ChecksEveryMemberTheTablesDeclare) {
     const auto checked = sr::app::CheckedInterfaces();
     const std::set<std::string> have(checked.begin(), checked.end());
     const std::pair<const char*, const char*> tables[] = {
-        {"mainwindow/grid_state.h", "GridLinks"},
         {"mainwindow/grid_state.h", "GridMidi"},
     };
     for (const auto& [header, table] : tables) {

@@ -1,5 +1,5 @@
 #pragma once
-// The live grid's window with the editing actions bound as the player binds them, scripted dialogs,
+// The live grid's window with the editing actions reached as the player reaches them, scripted dialogs,
 // message boxes and pop-up menus, and a few helpers that make audio files in the program folder.
 #include <QFile>
 #include <filesystem>
@@ -18,8 +18,19 @@
 #include "platform/ui/menu.h"
 #include "tests/editing/test_editing_links.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
+#include "tests/mainwindow/grid/test_grid_links.h"
 
 namespace sr::testing {
+
+// The grid's edits reach the editing actions as in the player; the rest stays plain.
+struct EditGridLinks : TestGridLinks {
+    void clAssign(int slot) override { editing::clAssign(slot); }
+    void CkAssignTog() override { editing::CkAssignTog(); }
+    void clMove(int slot, const std::string& mode) override { editing::clMove(slot, mode); }
+    void DelJing(int slot, bool deleteFile) override { editing::DelJing(slot, deleteFile); }
+    void ResetJingles(int all) override { editing::ResetJingles(all); }
+    void openContextMenu(int slot) override { editing::OpenJingleMenu(slot); }
+};
 
 // The engine paints captions and colours on the fixture's own buttons.
 class FormButtons : public SlotButtonView {
@@ -57,15 +68,6 @@ protected:
         ui::DialogScript::enable();
         ui::PopupScript::enable();
         editing::ResetClip();
-        mainwindow::GridLinks& g = mainwindow::gridLinks();
-        g.clAssign = editing::clAssign;
-        g.CkAssignTog = editing::CkAssignTog;
-        g.clMove = editing::clMove;
-        g.DelJing = editing::DelJing;
-        g.ResetJingles = editing::ResetJingles;
-        g.openContextMenu = editing::OpenJingleMenu;
-        g.ResetOption = [] {};
-        g.setClipboardText = [this](const std::string& t) { clipboard = t; };
         for (int i = 0; i < kSlotCount; ++i)
             if (mainwindow::InUseSlot(i))
                 form->add<ui::CheckBox>("ckJingSel", i)->setVisible(false);
@@ -101,7 +103,8 @@ protected:
     }
     std::string Caption(int slot) { return Button(slot)->Caption().toStdString(); }
 
-    std::string clipboard;
+    EditGridLinks editLinks; // a test that routes more of the grid's calls installs its own over it
+    const std::string& clipboard = editLinks.clipboard;
     FormButtons buttons;
     TestMenuLinks menuLinks;
     TestToggleLinks toggleLinks;

@@ -20,8 +20,6 @@ protected:
     void SetUp() override {
         EditFixture::SetUp();
         config::settings().coColorShaded = 0x8880FF;
-        mainwindow::gridLinks().preclColorSet = editing::preclColorSet;
-        mainwindow::gridLinks().ResetOption = editing::ResetOption;
         for (int i = 0; i < 3; ++i)
             Assign(i, Tone("t" + std::to_string(i) + ".wav"));
     }
@@ -52,6 +50,10 @@ protected:
                 return e.substr(key.size() + 1);
         return "(none)";
     }
+    struct Colours : EditGridLinks {
+        void preclColorSet(int slot) override { editing::preclColorSet(slot); }
+        void ResetOption() override { editing::ResetOption(); }
+    } colours;
 };
 
 } // namespace

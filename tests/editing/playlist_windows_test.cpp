@@ -32,7 +32,6 @@ protected:
         EditFixture::SetUp();
         editing::playlists() = editing::PlaylistState{};
         editing::playlistEdit() = editing::PlaylistEditState{};
-        mainwindow::gridLinks().isLocked = editing::IsLocked;
         engineLinks.playlistMarker = editing::PlaylistMarker;
         config::settings().PaletteIndex = "Test";
         editing::SetPlaylistsEnabled(true);
@@ -113,6 +112,9 @@ protected:
         });
     }
     std::map<int, std::string> paths;
+    struct Locks : EditGridLinks {
+        bool isLocked(int slot) override { return editing::IsLocked(slot); }
+    } locks;
 };
 
 } // namespace

@@ -19,7 +19,6 @@ protected:
     void SetUp() override {
         EditFixture::SetUp();
         editing::playlists() = editing::PlaylistState{};
-        mainwindow::gridLinks().isLocked = editing::IsLocked;
         config::settings().PaletteIndex = "Test";
     }
     void TearDown() override {
@@ -46,6 +45,9 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
+    struct Locks : EditGridLinks {
+        bool isLocked(int slot) override { return editing::IsLocked(slot); }
+    } locks;
 };
 
 } // namespace

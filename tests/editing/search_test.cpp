@@ -29,7 +29,6 @@ protected:
         Key(0, "Path_", other, "Jingles");
         PaletteIni.SetFileName(config::runState().PaletteIniPath);
         PaletteIni.LoadSectionNames();
-        mainwindow::gridLinks().settingsOK = [] {};
         config::settings().BlinksJSearch = 5;
         config::settings().AutoClJSearchSec = 0;
         config::settings().ResultsInSearch = 0;

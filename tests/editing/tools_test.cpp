@@ -36,14 +36,6 @@ protected:
         EngState().MidiOutHandle = kLedPort;
         mainwindow::gridMidi().MidiOutFixedHandle.bind(&fixedPort);
         toggleLinks.textsByName = true;
-        mainwindow::GridLinks& g = mainwindow::gridLinks();
-        g.clAutoRepSet = editing::clAutoRepSet;
-        g.clTouchSet = editing::clTouchSet;
-        g.clPlayStopSet = editing::clPlayStopSet;
-        g.clNoStopSet = editing::clNoStopSet;
-        g.clLoopSet = editing::clLoopSet;
-        g.clSeqSet = editing::clSeqSet;
-        g.ResetOption = editing::ResetOption;
         SRini.SetFileName(dir.file("sr.ini"));
         SRini.SetSection("Settings");
         for (int i = 0; i < kSlotCount; ++i)
@@ -72,6 +64,16 @@ protected:
     }
 
     std::int32_t fixedPort = kFixedPort;
+    // The tools' setters are the editing ones, as in the player.
+    struct Tools : EditGridLinks {
+        void clAutoRepSet(int slot) override { editing::clAutoRepSet(slot); }
+        void clTouchSet(int slot) override { editing::clTouchSet(slot); }
+        void clPlayStopSet(int slot) override { editing::clPlayStopSet(slot); }
+        void clNoStopSet(int slot) override { editing::clNoStopSet(slot); }
+        void clLoopSet(int slot) override { editing::clLoopSet(slot); }
+        void clSeqSet(int slot) override { editing::clSeqSet(slot); }
+        void ResetOption() override { editing::ResetOption(); }
+    } tools;
 };
 
 } // namespace

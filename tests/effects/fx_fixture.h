@@ -18,6 +18,7 @@
 #include "mainwindow/grid_state.h"
 #include "palette/palette_links.h"
 #include "tests/audio/engine_fixture.h"
+#include "tests/mainwindow/grid/test_grid_links.h"
 #include "tests/support/test_palette_links.h"
 
 namespace sr::testing {
@@ -43,7 +44,6 @@ protected:
         v.PaletteChanged = 0;
         v.MinLoopLength = 0.01;
         paletteLinks.statusGlyphHook = [this] { return glyph; };
-        mainwindow::gridLinks().ResetJingles = [](int) {};
         engineLinks.setEqLabel = [](int band, const std::string& text) {
             effects::FX().SetEqLabel(band, text);
         };
@@ -96,6 +96,7 @@ protected:
 
     std::string glyph;
     TestPaletteLinks paletteLinks;
+    sr::testing::TestGridLinks gridLinks;
 };
 
 } // namespace sr::testing

@@ -109,7 +109,6 @@ protected:
         SetStatusIconView(&recorder);
         live::ResetTimeAnnounce();
         live::InstallTimeAnnounceLinks(&settings);
-        mainwindow::gridLinks().TmAnnFormat = [] { live::TmAnnFormat(); };
         mainwindow::InstallDisplayLinks(&announcing);
         for (const char* n : {"ckTmAnnAM", "b_tmAnJinAM"})
             B(n)->setBackColor(kTheme);
@@ -144,6 +143,9 @@ protected:
     double startMs = 0;
     std::vector<int> liveStopTimers;
     // The 1 s tick reaches the announcement, as in the player.
+    struct Formatting : TestGridLinks {
+        void TmAnnFormat() override { live::TmAnnFormat(); }
+    } formatting;
     struct Announcing : TestDisplayLinks {
         void checkAnnouncementTime() override { live::CheckAnnouncementTime(); }
     } announcing;

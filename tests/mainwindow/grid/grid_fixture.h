@@ -30,6 +30,7 @@
 #include "tests/core/config/test_save_hooks.h"
 #include "tests/mainwindow/display/test_display_links.h"
 #include "tests/support/test_startup_hooks.h"
+#include "tests/mainwindow/grid/test_grid_links.h"
 
 namespace sr::testing {
 
@@ -43,7 +44,6 @@ protected:
         ui::ShellRecorder::enable();
         ui::ShellRecorder::clear();
         mainwindow::resetGridState();
-        mainwindow::resetGridLinks();
         mainwindow::gridMidi() = mainwindow::GridMidi{};
         palette::ResetPaletteLinks();
         auto& v = startup::programValues();
@@ -144,6 +144,7 @@ protected:
     TestDisplayLinks displayLinks;
     TestSaveHooks saveHooks;
     TestStartupHooks startupCalls;
+    TestGridLinks gridLinks; // a fixture that watches the grid's calls installs its own over it
 };
 
 } // namespace sr::testing

@@ -27,15 +27,7 @@ protected:
         GridFixture::SetUp();
         PaletteIni.SetFileName(config::runState().PaletteIniPath);
         actions.shared = &log;
-        auto rec = [this](const char* name) { return [this, name] { log.push_back(name); }; };
-        mainwindow::GridLinks& g = mainwindow::gridLinks();
-        g.CkAssignTog = rec("assign");
-        g.CkTmAnnTog = rec("time announce");
-        g.b_tmAnJinTog = rec("announce jingle");
-        g.timeAnnounceOn = [this] {
-            log.push_back("stop all");
-            return false;
-        };
+        links.log = &log;
         mainwindow::LastPalKey() = 0;
         EngState().LastPlayedJID = -1;
         EngState().CtrlDown = EngState().ShiftDown = EngState().AltDown = 0;
@@ -73,6 +65,21 @@ protected:
         void called(const std::string& name) override { shared->push_back(name); }
         std::vector<std::string>* shared = nullptr;
     } actions;
+    // The grid's links write into it too; a stop all asks whether the announcement is on.
+    struct Watched : TestGridLinks {
+        void CkAssignTog() override { log->push_back("assign"); }
+        void CkTmAnnTog() override { log->push_back("time announce"); }
+        void b_tmAnJinTog() override { log->push_back("announce jingle"); }
+        bool timeAnnounceOn() override {
+            log->push_back("stop all");
+            return false;
+        }
+        void clMove(int slot, const std::string& mode) override {
+            moves.push_back(std::to_string(slot) + mode);
+        }
+        std::vector<std::string>* log = nullptr;
+        std::vector<std::string> moves;
+    } links;
 };
 
 using Log = std::vector<std::string>;
@@ -238,14 +245,9 @@ TEST_F(GridKeys, SpacePlaysTheLastJingleThroughTheDispatcher) {
     s.Touch = 0;
     s.InhibSpBar = 0;
     J(3).setPlaying(kFalse);
-    std::vector<std::string> moves;
-    mainwindow::gridLinks().clMove = [&](int slot, const std::string& mode) {
-        moves.push_back(std::to_string(slot) + mode);
-    };
-    mainwindow::gridLinks().setClipboardText = [](const std::string&) {};
     Hold(Qt::ControlModifier);
     Press(Qt::Key_Space);
-    EXPECT_EQ(moves, std::vector<std::string>{"3cut"});
+    EXPECT_EQ(links.moves, std::vector<std::string>{"3cut"});
 }
 
 TEST_F(GridKeys, SpaceReleasedReplaysATouchJingle) {

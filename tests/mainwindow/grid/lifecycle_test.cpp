@@ -46,6 +46,10 @@ protected:
 
     int freed = 0;
     bool closedOnce = true;
+    struct Watched : TestGridLinks {
+        void settingsOK() override { ++settingsClosed; }
+        int settingsClosed = 0;
+    } links;
 };
 
 TEST_F(GridLifecycle, WithoutTheQuitQuestionTheCloseSavesTheSettings) {
@@ -179,10 +183,9 @@ TEST_F(GridLifecycle, ARightClickOnExitNeitherArmsNorCloses) {
     config::settings().ConfirmExit = 0;
     config::settings().HoldExitToShutDown = 1;
     form->show();
-    int settingsClosed = 0;
-    mainwindow::gridLinks().settingsOK = [&] { ++settingsClosed; };
+    const int settingsClosed = links.settingsClosed;
     ClickExit(2);
-    EXPECT_EQ(settingsClosed, 1);
+    EXPECT_EQ(links.settingsClosed, settingsClosed + 1);
     EXPECT_FALSE(mainwindow::gridTimers().TimerShutDown.Enabled());
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(freed, 0);

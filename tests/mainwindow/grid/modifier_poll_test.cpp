@@ -46,6 +46,12 @@ protected:
                 out.push_back(i);
         return out;
     }
+    struct Watched : TestGridLinks {
+        void clMove(int slot, const std::string& mode) override {
+            moves.push_back(std::to_string(slot) + mode);
+        }
+        std::vector<std::string> moves;
+    } links;
 };
 
 TEST_F(GridModifierPoll, EachCombinationShowsItsHint) {
@@ -134,18 +140,12 @@ TEST_F(GridModifierPoll, ReleasingCtrlAfterACutDropsItAtTheNextPoll) {
 }
 
 TEST_F(GridModifierPoll, CtrlClickCutsInsteadOfPlaying) {
-    std::vector<std::string> moves;
-    mainwindow::gridLinks().clMove = [&](int slot, const std::string& mode) {
-        moves.push_back(std::to_string(slot) + mode);
-    };
-    std::string clipboard;
-    mainwindow::gridLinks().setClipboardText = [&](const std::string& t) { clipboard = t; };
     Hold(Qt::ControlModifier);
     Button(0)->simulatePress(1);
     Button(0)->simulateRelease(1);
-    EXPECT_EQ(moves, std::vector<std::string>{"0cut"});
+    EXPECT_EQ(links.moves, std::vector<std::string>{"0cut"});
     EXPECT_EQ(J(0).playing(), kFalse);
-    EXPECT_FALSE(clipboard.empty());
+    EXPECT_FALSE(links.clipboard.empty());
 }
 
 } // namespace

@@ -35,6 +35,10 @@ protected:
 
     std::vector<std::string> opened;
     int loads = 0;
+    struct Watched : TestGridLinks {
+        void midiControlMenu(const std::string& tag) override { menus.push_back(tag); }
+        std::vector<std::string> menus;
+    } links;
 };
 
 TEST_F(GridPaletteList, NamesAreListedInCaseInsensitiveOrder) {
@@ -100,8 +104,7 @@ TEST_F(GridPaletteList, HoldingNextOpensTheLastPalette) {
 TEST_F(GridPaletteList, TheRightButtonOffersTheMidiControlMenuOnlyWithMidiInputOpen) {
     Palettes({"a", "b"});
     mainwindow::SelectPalette("a");
-    std::vector<std::string> menus;
-    mainwindow::gridLinks().midiControlMenu = [&](const std::string& tag) { menus.push_back(tag); };
+    std::vector<std::string>& menus = links.menus;
     std::uint8_t open = 0;
     mainwindow::gridMidi().MIDIInOpen.bind(&open);
     config::settings().MIDIDevice = "Pad";

@@ -13,18 +13,7 @@ class GridPress : public GridFixture {
 protected:
     void SetUp() override {
         GridFixture::SetUp();
-        mainwindow::GridLinks& l = mainwindow::gridLinks();
-        l.clMove = [this](int slot, const std::string& mode) {
-            calls.push_back(mode + std::to_string(slot));
-        };
-        l.DelJing = [this](int slot, bool file) {
-            calls.push_back((file ? "delfile" : "del") + std::to_string(slot));
-        };
-        l.clRename = [this](int slot) { calls.push_back("rename" + std::to_string(slot)); };
-        l.clReloc = [this](int slot) { calls.push_back("reloc" + std::to_string(slot)); };
-        l.clAssign = [this](int slot) { calls.push_back("assign" + std::to_string(slot)); };
-        l.clAutoRepSet = [this](int slot) { calls.push_back("autorep" + std::to_string(slot)); };
-        l.setClipboardText = [this](const std::string& t) { clipboard = t; };
+        links.calls = &calls;
     }
     void Modifiers(bool ctrl, bool shift, bool alt) {
         EngState().CtrlDown = ctrl ? -1 : 0;
@@ -42,7 +31,20 @@ protected:
     }
 
     std::vector<std::string> calls;
-    std::string clipboard;
+    struct Watched : TestGridLinks {
+        void clMove(int slot, const std::string& mode) override {
+            calls->push_back(mode + std::to_string(slot));
+        }
+        void DelJing(int slot, bool file) override {
+            calls->push_back((file ? "delfile" : "del") + std::to_string(slot));
+        }
+        void clRename(int slot) override { calls->push_back("rename" + std::to_string(slot)); }
+        void clReloc(int slot) override { calls->push_back("reloc" + std::to_string(slot)); }
+        void clAssign(int slot) override { calls->push_back("assign" + std::to_string(slot)); }
+        void clAutoRepSet(int slot) override { calls->push_back("autorep" + std::to_string(slot)); }
+        std::vector<std::string>* calls = nullptr;
+    } links;
+    const std::string& clipboard = links.clipboard;
 };
 
 TEST_F(GridPress, ClickDispatcherOverModifiersAndSlotStates) {

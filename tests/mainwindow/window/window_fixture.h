@@ -22,6 +22,7 @@
 #include "tests/core/config/test_save_hooks.h"
 #include "tests/core/qt_app_env.h"
 #include "tests/mainwindow/display/test_display_links.h"
+#include "tests/mainwindow/grid/test_grid_links.h"
 #include "tests/support/installing.h"
 #include "tests/support/test_load_hooks.h"
 #include "tests/support/test_startup_hooks.h"
@@ -77,6 +78,7 @@ protected:
     QTemporaryDir m_dir;
     std::string m_folder;
     sr::testing::TestDisplayLinks displayLinks;
+    sr::testing::TestGridLinks gridLinks;
     sr::testing::TestSaveHooks saveHooks;
     sr::testing::TestLoadHooks loadHooks;
     sr::testing::TestStartupHooks startupCalls;
