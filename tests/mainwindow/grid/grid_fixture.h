@@ -29,8 +29,8 @@
 #include "tests/audio/engine_fixture.h"
 #include "tests/core/config/test_save_hooks.h"
 #include "tests/mainwindow/display/test_display_links.h"
-#include "tests/support/test_startup_hooks.h"
 #include "tests/mainwindow/grid/test_grid_links.h"
+#include "tests/support/test_startup_hooks.h"
 
 namespace sr::testing {
 

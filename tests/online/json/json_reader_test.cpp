@@ -233,12 +233,15 @@ TEST(JsonReader, NumberProblemsAreRecordedByTheEnclosingValue) {
 TEST(JsonReader, NestedAndLargeContainersEachKeepTheirOwnMembers) {
     std::string large = "{";
     for (int i = 0; i < 20; ++i)
-        large += "\"m" + std::to_string(i) + "\":" +
-                 (i % 2 ? "[" + std::to_string(i) + ",{\"k\":" + std::to_string(i) + "}]" : std::to_string(i)) + ",";
+        large +=
+            "\"m" + std::to_string(i) + "\":" +
+            (i % 2 ? "[" + std::to_string(i) + ",{\"k\":" + std::to_string(i) + "}]" : std::to_string(i)) +
+            ",";
     runCases({
         {"a large object with nested values", large + "\"m3\":99,\"after\":1}",
          [](const JsonParseResult& r) {
-             EXPECT_EQ(r.errors, u"This key is already associated with an element of this collection: m3\r\n");
+             EXPECT_EQ(r.errors,
+                       u"This key is already associated with an element of this collection: m3\r\n");
              const JsonObject& o = r.value.object();
              ASSERT_EQ(o.count(), 20);
              int i = 0;
@@ -253,7 +256,8 @@ TEST(JsonReader, NestedAndLargeContainersEachKeepTheirOwnMembers) {
              EXPECT_FALSE(o.exists(u"after"));
          }},
         // The outer object reads on where the inner one stopped: what followed the refused name is its own.
-        {"a refused name inside stops only the inner object", "{\"b\":[[1,2],[]],\"c\":{},\"a\":{\"x\":1,\"x\":2,\"y\":3}}",
+        {"a refused name inside stops only the inner object",
+         "{\"b\":[[1,2],[]],\"c\":{},\"a\":{\"x\":1,\"x\":2,\"y\":3}}",
          [](const JsonParseResult& r) {
              EXPECT_EQ(lineCount(r.errors), 1);
              EXPECT_EQ(r.value.object().keys(), (std::vector<std::u16string>{u"b", u"c", u"a", u"y"}));
