@@ -209,7 +209,7 @@ void PublishSlotLeds() {
 }
 
 void LoadMIDI() {
-    try {
+    Trap("modMidiFunctions.LoadMIDI", [&] {
         const std::string& device = config::settings().MIDIDevice;
         const int pos = FindDevice(Choices().lstInDevs, device);
         if (pos < 0)
@@ -217,13 +217,11 @@ void LoadMIDI() {
         OpenMidiInDevice(pos);
         midiInStart(Ports().MidiInHandle);
         LoadMIDIdatas(device);
-    } catch (...) {
-        ErrorTrap("modMidiFunctions.LoadMIDI");
-    }
+    });
 }
 
 void LoadMIDIdatas(const std::string& section) {
-    try {
+    Trap("modMidiFunctions.LoadMIDIdatas", [&] {
         MIDIini.SetSection(section);
         ClearBindings();
         auto& in = In();
@@ -307,13 +305,11 @@ void LoadMIDIdatas(const std::string& section) {
             readOut("OutJingle" + std::to_string(n), {&out.OutJingleDown[n], &out.OutJingleAvail[n],
                                                       &out.OutJingleUnAvail[n], &out.OutJinglePlay[n]});
         PublishSlotLeds();
-    } catch (...) {
-        ErrorTrap("modMidiFunctions.LoadMIDIdatas");
-    }
+    });
 }
 
 void LoadMIDIPresets() {
-    try {
+    Trap("modMidiFunctions.LoadMIDIPresets", [&] {
         const QFileInfo file(QString::fromStdString(config::runState().MIDIiniPath));
         if (!file.exists() || file.size() < 10)
             return;
@@ -326,9 +322,7 @@ void LoadMIDIPresets() {
         }
         std::sort(entries.begin(), entries.end());
         Actions().setPresetList(entries);
-    } catch (...) {
-        ErrorTrap("modMidiFunctions.LoadMIDIPresets");
-    }
+    });
 }
 
 void CloseFileMIDI(const std::string& section) {

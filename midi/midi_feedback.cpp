@@ -20,7 +20,7 @@ FixedMessages& Fixed() {
 }
 
 void LoadMIDIOutFixeddatas() {
-    try {
+    Trap("modMidiFunctions.LoadMIDIOutFixeddatas", [&] {
         const auto& s = config::settings();
         const std::string tail = s.MIDIOutFixedVelHex;
         auto on = [&](int note) { return "9" + s.MIDIOutFixedChanHex + hex2(note) + tail; };
@@ -38,13 +38,11 @@ void LoadMIDIOutFixeddatas() {
         f.MIDIOutFixedPaletteUpOn = on(0x7A), f.MIDIOutFixedPaletteUpOff = off(0x7A);
         f.MIDIOutFixedMicOn = on(0x79), f.MIDIOutFixedMicOff = off(0x79);
         f.MIDIOutFixedTalkOverOn = on(0x78), f.MIDIOutFixedTalkOverOff = off(0x78);
-    } catch (...) {
-        ErrorTrap("modMidiFunctions.LoadMIDIOutFixeddatas");
-    }
+    });
 }
 
 void PlayModesTogglesMIDIOut(const std::string& leaveOut) {
-    try {
+    Trap("frmMain.PlayModesTogglesMIDIOut", [&] {
         const auto& s = config::settings();
         const auto& o = Out();
         const auto port = Ports().MidiOutHandle;
@@ -60,13 +58,11 @@ void PlayModesTogglesMIDIOut(const std::string& leaveOut) {
             else if (s.AutoMix == 2)
                 MIDIOut(o.OutAutoMixMode2, port);
         }
-    } catch (...) {
-        ErrorTrap("frmMain.PlayModesTogglesMIDIOut");
-    }
+    });
 }
 
 void MIDIOutRefresh(bool withReset) {
-    try {
+    Trap("modMidiFunctions.MIDIOutRefresh", [&] {
         const auto& o = Out();
         const auto port = Ports().MidiOutHandle;
         if (withReset)
@@ -84,9 +80,7 @@ void MIDIOutRefresh(bool withReset) {
             else
                 MIDIOut(o.OutJingleUnAvail[n], port);
         }
-    } catch (...) {
-        ErrorTrap("modMidiFunctions.MIDIOutRefresh");
-    }
+    });
 }
 
 } // namespace sr::midi

@@ -883,7 +883,7 @@ void FillButtonDialog(const std::string& tag, std::int16_t slot, const std::stri
 
 void clMIDI(const std::string& tag, std::int16_t slot) {
     auto& l = Learn();
-    try {
+    Trap("modClick.clMIDI", [&] {
         l.EditJingle = slot;
         startup::programValues().EditJingle = slot;
         std::string press = kNoCode, release = kNoCode, name;
@@ -961,9 +961,7 @@ void clMIDI(const std::string& tag, std::int16_t slot) {
         } else {
             FillButtonDialog(tag, slot, name, press, release);
         }
-    } catch (...) {
-        ErrorTrap("modClick.clMIDI");
-    }
+    });
 }
 
 void LearnRoute(const std::string& target, const std::string& full, const std::string& prefix, int value) {

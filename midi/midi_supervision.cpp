@@ -60,7 +60,7 @@ ui::Timer& TimerMIDIDevices() {
 }
 
 void SetMIDIDevice() {
-    try {
+    Trap("frmMain.SetMIDIDevice", [&] {
         auto& c = Choices();
         auto& sv = Supervision();
         const std::string& device = config::settings().MIDIDevice;
@@ -137,13 +137,11 @@ void SetMIDIDevice() {
         TimerMIDI().setEnabled(true);
         if (ledId != -100 && ledId != sv.LedPortDeviceId)
             OpenLedPort(ledId);
-    } catch (...) {
-        ErrorTrap("frmMain.SetMIDIDevice");
-    }
+    });
 }
 
 void SetMIDIOutFixedDevice() {
-    try {
+    Trap("frmMain.SetMIDIOutFixedDevice", [&] {
         const auto& s = config::settings();
         if (s.MIDIOutFixedEnabled == 0)
             return;
@@ -182,13 +180,11 @@ void SetMIDIOutFixedDevice() {
             sv.MIDIOutFixedCaption = s.MIDIOutFixedDevice;
         }
         Actions().deviceChoicesChanged();
-    } catch (...) {
-        ErrorTrap("frmMain.SetMIDIOutFixedDevice");
-    }
+    });
 }
 
 void TimerMIDIDevices_Timer() {
-    try {
+    Trap("frmMain.TimerMIDIDevices_Timer", [&] {
         const auto& s = config::settings();
         if (s.MIDIOutFixedEnabled == 1)
             SetMIDIOutFixedDevice();
@@ -202,9 +198,7 @@ void TimerMIDIDevices_Timer() {
                 Actions().setMidiDeviceLabel(text, true);
         }
         Actions().showFaderLearnButtons(TimerMIDI().Enabled());
-    } catch (...) {
-        ErrorTrap("frmMain.TimerMIDIDevices_Timer");
-    }
+    });
 }
 
 } // namespace sr::midi
