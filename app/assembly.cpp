@@ -12,6 +12,7 @@
 #include "app/main_window_views.h"
 #include "app/main_window_wiring.h"
 #include "app/midi_learn_wiring.h"
+#include "app/midi_wiring.h"
 #include "app/mixer_wiring.h"
 #include "app/online_wiring.h"
 #include "app/settings_fill_context.h"
@@ -145,7 +146,7 @@ void bindGridMidi() {
 }
 
 void bindMidi() {
-    midi::RegisterMidiControl();
+    BindMidi();
     bindGridMidi();
 }
 
@@ -203,6 +204,7 @@ Check checkAll() {
     c.flag("SettingsDialogLayout", "installed", mainwindow::SettingsDialogLayoutInstalled());
     c.flag("FrameLoops", "installed", mainwindow::InstalledFrameLoops() != nullptr);
     c.flag("MainTextState", "installed", language::MainTextStateInstalled());
+    c.flag("MidiActions", "installed", midi::InstalledMidiActions() != nullptr);
     {
         const mainwindow::GridMidi& o = mainwindow::gridMidi();
         c.flag("GridMidi", "OutJingleDown", o.OutJingleDown.bound());
@@ -227,7 +229,6 @@ Check checkAll() {
         c.flag("GridMidi", "MIDIInLost", o.MIDIInLost.bound());
     }
     c.flag("Views", "StatusIconView", StatusIconViewSet());
-    c.flag("Views", "MidiActions", midi::MidiActionsInstalled());
     c.flag("Views", "ErrorReportHost", CurrentErrorReportHost() != nullptr);
     return c;
 }

@@ -1,13 +1,13 @@
 #pragma once
-// The main window seen through the interfaces of the layers below it: the status icon, what MIDI control
-// drives, the window's position and monitor, the level meters.
+// The main window seen through the interfaces of the layers below it: the status icon, the window's
+// position and monitor, the level meters.
 //
 // Thread contract: user-interface thread only.
 #include <optional>
 
 namespace sr::app {
 
-// Installs the status-icon view, the MIDI actions and the meter views.
+// Installs the status-icon view and the meter views.
 void BindMainWindowViews();
 
 // The monitor-table index of the monitor that holds the main window (nearest), none without a window.

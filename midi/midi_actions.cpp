@@ -2,25 +2,14 @@
 
 #include <map>
 
-#include "audio/slot_play.h"
-#include "audio/slot_stop.h"
-#include "platform/ui/message_box.h"
+#include "core/installed.h"
 
 namespace sr::midi {
 namespace {
-MidiActions g_defaults;
 MidiActions* g_actions = nullptr;
 } // namespace
 
-void MidiActions::clPlay(std::int16_t slot, std::int16_t velocity) {
-    sr::clPlay(slot, velocity);
-}
-
-void MidiActions::clTouchStop(std::int16_t slot) {
-    sr::clTouchStop(slot);
-}
-
-std::string MidiActions::caption(const std::string& control) {
+std::string DesignCaption(const std::string& control) {
     static const std::map<std::string, std::string> kDesign = {{"btUp", "Up"},
                                                                {"btDn", "Down"},
                                                                {"btStop", "STOP ALL"},
@@ -35,20 +24,16 @@ std::string MidiActions::caption(const std::string& control) {
     return it == kDesign.end() ? control : it->second;
 }
 
-int MidiActions::messageBox(const std::string& text, int flags, const std::string& title) {
-    return ui::MsgBox(QString::fromStdString(text), flags, QString::fromStdString(title));
-}
-
-bool MidiActionsInstalled() {
-    return g_actions != nullptr;
+void InstallMidiActions(MidiActions* actions) {
+    g_actions = actions;
 }
 
 MidiActions& Actions() {
-    return g_actions ? *g_actions : g_defaults;
+    return Installed(g_actions);
 }
 
-void SetMidiActions(MidiActions* actions) {
-    g_actions = actions;
+MidiActions* InstalledMidiActions() {
+    return g_actions;
 }
 
 } // namespace sr::midi

@@ -163,7 +163,6 @@ public:
 
 TEST_F(DispatcherTest, HoldingPaletteUpJumpsToTheFirstPaletteAfter500ms) {
     HoldingActions hold;
-    midi::SetMidiActions(&hold);
     ui::ManualTime::enable();
     Play("90107F");
     ui::ManualTime::advance(499);
@@ -180,7 +179,6 @@ TEST_F(DispatcherTest, HoldingPaletteUpJumpsToTheFirstPaletteAfter500ms) {
     ui::ManualTime::advance(1000);
     EXPECT_EQ(hold.Take(), (TextList{"hold last", "evBtDn", "unhold last"}));
     ui::ManualTime::disable();
-    midi::SetMidiActions(&actions);
 }
 
 TEST_F(DispatcherTest, PalettePressWaitsWhileTheListIsDisabledAndIsLitOnce) {
@@ -272,7 +270,6 @@ public:
 
 TEST_F(DispatcherTest, AMessageThatFailsIsDroppedOnce) {
     FailingActions failing;
-    midi::SetMidiActions(&failing);
     Play({0x7F3C90, 0x7F3D90});
     EXPECT_EQ(TakeReportedSite(), "frmMain.TimerMIDI_Timer");
     EXPECT_EQ(failing.Take(), (TextList{"clPlay 5 127"}));
@@ -281,7 +278,6 @@ TEST_F(DispatcherTest, AMessageThatFailsIsDroppedOnce) {
     midi::TimerMIDI_Timer();
     EXPECT_TRUE(failing.Take().empty());
     EXPECT_EQ(TakeReportedSite(), "");
-    midi::SetMidiActions(&actions);
 }
 
 // A handler that pumps events lets the timer tick inside it: that tick returns at once.
@@ -295,10 +291,8 @@ public:
 
 TEST_F(DispatcherTest, ATickInsideATickReturnsAtOnce) {
     PumpingActions pumping;
-    midi::SetMidiActions(&pumping);
     Play({0x7F3C90, 0x7F3D90});
     EXPECT_EQ(pumping.Take(), (TextList{"clPlay 5 127", "clPlay 6 127"}));
-    midi::SetMidiActions(&actions);
 }
 
 TEST_F(DispatcherTest, LongEntriesAndUnboundMessagesAreSkipped) {

@@ -31,10 +31,6 @@ public:
 
 class LearnTest : public MidiFixture {
 protected:
-    void SetUp() override {
-        MidiFixture::SetUp();
-        midi::SetMidiActions(&learn);
-    }
     void TearDown() override {
         midi::UnloadLearnDialogs();
         MidiFixture::TearDown();

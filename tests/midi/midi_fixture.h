@@ -14,7 +14,6 @@
 #include "core/config/settings_defaults.h"
 #include "core/config/settings_values.h"
 #include "core/ini_objects.h"
-#include "midi/midi_actions.h"
 #include "midi/midi_bindings.h"
 #include "midi/midi_control.h"
 #include "midi/midi_device_choices.h"
@@ -30,11 +29,12 @@
 #include "tests/core/core_fixture.h"
 #include "tests/core/qt_app_env.h"
 #include "tests/support/test_engine_links.h"
+#include "tests/support/test_midi_actions.h"
 
 namespace sr::testing {
 
 // Window actions that record what the dispatcher asked for.
-class RecordingActions : public midi::MidiActions {
+class RecordingActions : public PlainMidiActions {
 public:
     std::vector<std::string> calls;
     int listIndex = 2, listCount = 5;
@@ -86,11 +86,9 @@ protected:
     void SetUp() override {
         CoreFixture::SetUp();
         PrepareMidi(dir.path(), dir.file("MIDI.ini"));
-        midi::SetMidiActions(&actions);
     }
     void TearDown() override {
         ShutMidi();
-        midi::SetMidiActions(nullptr);
         CoreFixture::TearDown();
     }
 

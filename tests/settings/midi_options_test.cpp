@@ -16,7 +16,6 @@ protected:
     void SetUp() override {
         SettingsFrameTest::SetUp();
         sr::testing::MidiFixture::PrepareMidi(m_folder, path("MIDI.ini"));
-        midi::SetMidiActions(&actions);
         LanguageIni.SetFileName(path("language.ini"));
         LanguageIni.SetSection("English");
         mainwindow::testing::writeFile(path("language.ini"),
@@ -30,7 +29,6 @@ protected:
     void TearDown() override {
         ui::MsgBoxScript::disable();
         sr::testing::MidiFixture::ShutMidi();
-        midi::SetMidiActions(nullptr);
         SettingsFrameTest::TearDown();
     }
     frmSett& openDialog() {
@@ -52,7 +50,7 @@ protected:
         return out;
     }
     // Actions that only forward what the dialog shows.
-    struct Forward : midi::MidiActions {
+    struct Forward : sr::testing::PlainMidiActions {
         void setPresetList(const std::vector<std::string>& e) override { SetMIDIPresetList(e); }
         void deviceChoicesChanged() override { MIDIDeviceChoicesChanged(); }
     } actions;

@@ -1,0 +1,116 @@
+#include "app/midi_wiring.h"
+
+#include "audio/slot_play.h"
+#include "audio/slot_stop.h"
+#include "editing/toggles.h"
+#include "live/frm_mixer.h"
+#include "live/mic_talkover.h"
+#include "mainwindow/display_layout.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/grid_timers.h"
+#include "mainwindow/palette_list.h"
+#include "mainwindow/stop_tabs.h"
+#include "midi/midi_actions.h"
+#include "midi/midi_control.h"
+#include "midi/midi_learn.h"
+#include "platform/ui/label.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/timer.h"
+#include "settings/frm_sett.h"
+#include "settings/midi_options.h"
+
+namespace sr::app {
+namespace {
+
+using mainwindow::Ctl;
+
+// What MIDI control drives on the main window, the settings dialog and the learn dialogs.
+class PlayerMidiActions final : public midi::MidiActions {
+public:
+    int paletteListIndex() override { return list() ? list()->ListIndex() : -1; }
+    int paletteListCount() override { return list() ? list()->ListCount() : 0; }
+    bool paletteListEnabled() override { return list() ? list()->isEnabled() : false; }
+    void evbtUp() override { mainwindow::evbtUp(); }
+    void evBtDn() override { mainwindow::evBtDn(); }
+    void startPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(true); }
+    void stopPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(false); }
+    void evStop() override { mainwindow::evStop(); }
+    void ckAutoRepTog() override { editing::ckAutoRepTog(); }
+    void ckTouchTog() override { editing::ckTouchTog(); }
+    void ckAutoMixTog() override { editing::ckAutoMixTog(); }
+    void TalkOverTog() override { live::TalkOverTog(); }
+    void MicPush() override { live::MicPush(); }
+    void MicRelease() override { live::MicRelease(); }
+    void clPlay(std::int16_t slot, std::int16_t velocity) override { sr::clPlay(slot, velocity); }
+    void clTouchStop(std::int16_t slot) override { sr::clTouchStop(slot); }
+    // The settings dialog's fader values, device and preset lists and learn buttons, and the audio-devices
+    // window's main-device slider.
+    void showMainVolume(int percent) override {
+        settings::ShowMainVolume(percent);
+        live::Mixer().ShowMainVolume(percent);
+    }
+    void showAutoMixTime(int ms) override { settings::ShowAutoMixTime(ms); }
+    void setPresetList(const std::vector<std::string>& entries) override {
+        settings::SetMIDIPresetList(entries);
+    }
+    void deviceChoicesChanged() override { settings::MIDIDeviceChoicesChanged(); }
+    void showFaderLearnButtons(bool visible) override { settings::ShowFaderLearnButtons(visible); }
+    // Learning goes to the dialog that was opened, whatever the user clicked on the main window since.
+    std::string lastCtrlName() override { return midi::Learn().RouteTarget; }
+    void learnMessage(const std::string& target, const std::string& full, const std::string& prefix,
+                      int value) override {
+        midi::LearnRoute(target, full, prefix, value);
+    }
+    // The display's device line: the device names, or for a moment a fader's readout. Before the main
+    // window is made, the text waits here.
+    std::string midiDeviceLabel() override {
+        auto* l = deviceLabel();
+        return l ? l->Caption().toStdString() : m_label;
+    }
+    void setMidiDeviceLabel(const std::string& text, bool layout) override {
+        m_label = text;
+        auto* l = deviceLabel();
+        if (!l)
+            return;
+        l->setCaption(QString::fromStdString(text));
+        if (layout)
+            mainwindow::DrawDisplay();
+        else
+            l->repaint();
+    }
+    std::string caption(const std::string& control) override {
+        if (auto* b = Ctl<ui::lvButtons_H>(control.c_str()))
+            return b->Caption().toStdString();
+        // The settings dialog's fader labels and reset-message button.
+        QWidget* w = settings::Sett().control(QString::fromStdString(control));
+        if (auto* l = dynamic_cast<ui::Label*>(w))
+            return l->Caption().toStdString();
+        if (auto* b = dynamic_cast<ui::lvButtons_H*>(w))
+            return b->Caption().toStdString();
+        return midi::DesignCaption(control);
+    }
+    int messageBox(const std::string& text, int flags, const std::string& title) override {
+        return ui::MsgBox(QString::fromStdString(text), flags, QString::fromStdString(title));
+    }
+
+private:
+    static ui::ListBox* list() { return Ctl<ui::ListBox>("lstPal"); }
+    static ui::Label* deviceLabel() { return Ctl<ui::Label>("lblMIDIDevice"); }
+    static ui::Timer& holdTimer(bool toFirst) {
+        auto& t = mainwindow::gridTimers();
+        return toFirst ? t.Timerlstpaltop : t.Timerlstpalbot;
+    }
+    std::string m_label;
+};
+
+} // namespace
+
+void BindMidi() {
+    static PlayerMidiActions actions;
+    midi::InstallMidiActions(&actions);
+    midi::RegisterMidiControl();
+}
+
+} // namespace sr::app
