@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "online/json/string_builder.h"
+#include "online/json/json_store.h"
 #include "online/json/utf_text.h"
 #include "platform/error/vb_error.h"
 
@@ -47,8 +47,12 @@ std::u16string decimalText(size_t n) {
 // One parse: the text, the current position (0-based here, reported 1-based) and the error text.
 class Reader {
 public:
-    explicit Reader(std::u16string_view text) : m_text(text) {}
+    explicit Reader(std::u16string_view text) : m_text(text), m_store(JsonStore::create()) {}
+    ~Reader() { m_store->release(); }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
 
+    // The value refers to the store of the document; the caller's copy counts its own reference.
     JsonValue parse();
     std::u16string& errors() { return m_errors; }
 
@@ -75,18 +79,19 @@ private:
     }
     void skipFillerRun();
     JsonValue ParseJsonValue();
-    std::shared_ptr<JsonObject> ParseJsonObject();
-    std::shared_ptr<JsonArray> ParseJsonArray();
-    std::u16string ParseJsonString();
+    JsonObject* ParseJsonObject();
+    JsonArray* ParseJsonArray();
+    JsonValue ParseJsonString();
     JsonValue ParseJsonNumber();
     JsonValue ParseJsonBoolean();
     JsonValue ParseJsonNull();
-    std::u16string ParseJsonKey();
+    std::u16string_view ParseJsonKey();
 
     std::u16string_view m_text;
     size_t m_pos = 0;
     std::u16string m_errors;
-    cStringBuilder m_builder; // reused for every string value
+    JsonStore* m_store;       // where the document's values, names and texts go
+    std::u16string m_scratch; // a name or text with escapes or dropped blanks, before it goes to the store
     // Members and items of the open objects and arrays, innermost last.
     std::vector<JsonObject::Member> m_members;
     std::vector<JsonValue> m_items;
@@ -110,9 +115,9 @@ JsonValue Reader::parse() {
     try {
         SkipJsonFiller();
         if (ch() == u'{')
-            return JsonValue(ParseJsonObject());
+            return JsonBuild::of(ParseJsonObject());
         if (ch() == u'[')
-            return JsonValue(ParseJsonArray());
+            return JsonBuild::of(ParseJsonArray());
         m_errors = u"Invalid JSON";
     } catch (const VbError& e) {
         addError(utf8ToText(e.description()));
@@ -187,12 +192,12 @@ JsonValue Reader::ParseJsonValue() {
     SkipJsonFiller();
     switch (ch()) {
     case u'{':
-        return JsonValue(ParseJsonObject());
+        return JsonBuild::of(ParseJsonObject());
     case u'[':
-        return JsonValue(ParseJsonArray());
+        return JsonBuild::of(ParseJsonArray());
     case u'"':
     case u'\'':
-        return JsonValue(ParseJsonString());
+        return ParseJsonString();
     case u't':
     case u'f':
         return ParseJsonBoolean();
@@ -203,15 +208,15 @@ JsonValue Reader::ParseJsonValue() {
     }
 }
 
-std::shared_ptr<JsonObject> Reader::ParseJsonObject() {
+JsonObject* Reader::ParseJsonObject() {
     SkipJsonFiller();
     if (ch() != u'{') {
         addError(u"Invalid Object at position ", position(), u" : ", rest());
-        return std::make_shared<JsonObject>();
+        return JsonBuild::newObject(*m_store);
     }
     if (!enterLevel())
         return nullptr;
-    auto object = std::make_shared<JsonObject>();
+    JsonObject* object = JsonBuild::newObject(*m_store);
     ++m_pos;
     // Members gather on the reader's stack and move into storage of their exact size when the object
     // ends. A large object, or a name met twice, goes to the object itself, which hashes the names of a
@@ -219,7 +224,7 @@ std::shared_ptr<JsonObject> Reader::ParseJsonObject() {
     const size_t base = m_members.size();
     bool inPlace = false;
     const auto moveGathered = [&] {
-        object->adopt(m_members.data() + base, m_members.data() + m_members.size());
+        JsonBuild::adopt(*object, m_members.data() + base, m_members.data() + m_members.size());
         m_members.erase(m_members.begin() + static_cast<std::ptrdiff_t>(base), m_members.end());
         inPlace = true;
     };
@@ -237,16 +242,16 @@ std::shared_ptr<JsonObject> Reader::ParseJsonObject() {
             addError(u"Missing '}': ", last20());
             break;
         }
-        std::u16string name;
+        std::u16string_view name;
         try {
             name = ParseJsonKey();
             JsonValue value = ParseJsonValue();
             if (!inPlace && (m_members.size() - base >= kGatherUpTo || gathered(base, name)))
                 moveGathered();
             if (inPlace)
-                object->add(std::move(name), std::move(value)); // name stays whole when it is refused
+                object->add(name, std::move(value));
             else
-                m_members.emplace_back(std::move(name), std::move(value));
+                m_members.push_back({name, std::move(value)});
         } catch (const VbError& e) {
             addError(utf8ToText(e.description()), u": ", name);
             break;
@@ -260,15 +265,15 @@ std::shared_ptr<JsonObject> Reader::ParseJsonObject() {
     return object;
 }
 
-std::shared_ptr<JsonArray> Reader::ParseJsonArray() {
+JsonArray* Reader::ParseJsonArray() {
     SkipJsonFiller();
     if (ch() != u'[') {
         addError(u"Invalid Array at position ", position(), u" : ", next20());
-        return std::make_shared<JsonArray>();
+        return JsonBuild::newArray(*m_store);
     }
     if (!enterLevel())
         return nullptr;
-    auto array = std::make_shared<JsonArray>();
+    JsonArray* array = JsonBuild::newArray(*m_store);
     ++m_pos;
     // Items gather on the reader's stack and move into storage of their exact size when the array ends.
     const size_t base = m_items.size();
@@ -296,13 +301,13 @@ std::shared_ptr<JsonArray> Reader::ParseJsonArray() {
         if (m_stopped)
             break;
     }
-    array->adopt(m_items.data() + base, m_items.data() + m_items.size());
+    JsonBuild::adopt(*array, m_items.data() + base, m_items.data() + m_items.size());
     m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(base), m_items.end());
     --m_depth;
     return array;
 }
 
-std::u16string Reader::ParseJsonKey() {
+std::u16string_view Reader::ParseJsonKey() {
     SkipJsonFiller();
     if (ch() == u'"') {
         // The usual name: double quotes around characters that are all kept. Anything else (blanks
@@ -316,7 +321,7 @@ std::u16string Reader::ParseJsonKey() {
             ++end;
         }
         if (end < n && m_text[end] == u'"') {
-            std::u16string name(m_text.substr(m_pos + 1, end - m_pos - 1));
+            const std::u16string_view name = m_store->copy(m_text.substr(m_pos + 1, end - m_pos - 1));
             m_pos = end + 1;
             SkipJsonFiller();
             if (ch() != u':') {
@@ -327,7 +332,8 @@ std::u16string Reader::ParseJsonKey() {
             return name;
         }
     }
-    std::u16string name;
+    std::u16string& name = m_scratch;
+    name.clear();
     bool inDouble = false;
     bool inSingle = false;
     while (m_pos < m_text.size()) {
@@ -341,7 +347,7 @@ std::u16string Reader::ParseJsonKey() {
                 SkipJsonFiller();
                 if (ch() != u':') {
                     addError(u"Invalid Key at position ", position(), u" : ", name);
-                    return name;
+                    return m_store->copy(name);
                 }
             }
             continue;
@@ -350,7 +356,7 @@ std::u16string Reader::ParseJsonKey() {
         switch (c) {
         case u':':
             if (!inDouble && !inSingle)
-                return name;
+                return m_store->copy(name);
             name.push_back(c);
             break;
         case u'\r':
@@ -363,10 +369,10 @@ std::u16string Reader::ParseJsonKey() {
             break;
         }
     }
-    return name;
+    return m_store->copy(name);
 }
 
-std::u16string Reader::ParseJsonString() {
+JsonValue Reader::ParseJsonString() {
     SkipJsonFiller();
     const char16_t quote = m_text[m_pos];
     ++m_pos;
@@ -377,12 +383,13 @@ std::u16string Reader::ParseJsonString() {
         while (end < n && m_text[end] != quote && m_text[end] != u'\\')
             ++end;
         if (end < n && m_text[end] == quote) {
-            std::u16string text(m_text.substr(m_pos, end - m_pos));
+            const std::u16string_view text = m_store->copy(m_text.substr(m_pos, end - m_pos));
             m_pos = end + 1;
-            return text;
+            return JsonBuild::text(text, *m_store);
         }
     }
-    m_builder.Remove(0, m_builder.Length());
+    std::u16string& out = m_scratch;
+    out.clear();
     while (m_pos < n) {
         const char16_t c = m_text[m_pos];
         if (c == quote) {
@@ -394,7 +401,7 @@ std::u16string Reader::ParseJsonString() {
             size_t end = m_pos + 1;
             while (end < n && m_text[end] != quote && m_text[end] != u'\\')
                 ++end;
-            m_builder.Append(m_text.substr(m_pos, end - m_pos));
+            out.append(m_text.substr(m_pos, end - m_pos));
             m_pos = end;
             continue;
         }
@@ -407,27 +414,27 @@ std::u16string Reader::ParseJsonString() {
         case u'\\':
         case u'/':
         case u'\'':
-            m_builder.Append(e);
+            out.push_back(e);
             ++m_pos;
             break;
         case u'b':
-            m_builder.Append(u'\b');
+            out.push_back(u'\b');
             ++m_pos;
             break;
         case u'f':
-            m_builder.Append(u'\f');
+            out.push_back(u'\f');
             ++m_pos;
             break;
         case u'n':
-            m_builder.Append(u'\n');
+            out.push_back(u'\n');
             ++m_pos;
             break;
         case u'r':
-            m_builder.Append(u'\r');
+            out.push_back(u'\r');
             ++m_pos;
             break;
         case u't':
-            m_builder.Append(u'\t');
+            out.push_back(u'\t');
             ++m_pos;
             break;
         case u'u': {
@@ -438,7 +445,7 @@ std::u16string Reader::ParseJsonString() {
                     break;
                 value = value * 16 + static_cast<unsigned>(d);
             }
-            m_builder.Append(static_cast<char16_t>(value));
+            out.push_back(static_cast<char16_t>(value));
             m_pos = m_pos + 5 < n ? m_pos + 5 : n;
             break;
         }
@@ -446,7 +453,7 @@ std::u16string Reader::ParseJsonString() {
             break; // read again as an ordinary character; the backslash is dropped
         }
     }
-    return m_builder.toString();
+    return JsonBuild::text(m_store->copy(out), *m_store);
 }
 
 JsonValue Reader::ParseJsonNumber() {
@@ -492,7 +499,8 @@ JsonValue Reader::ParseJsonNull() {
 JsonParseResult parseJsonText(std::u16string_view text) {
     Reader reader(text);
     JsonParseResult result;
-    result.value = reader.parse();
+    const JsonValue document = reader.parse();
+    result.value = document; // counts its own reference: the document outlives the reader
     result.errors = std::move(reader.errors());
     return result;
 }

@@ -97,7 +97,7 @@ std::u16string cJSONScript::pvExecObject(const JsonObject& object) {
                 throw VbError(err::kTypeMismatch, "Type mismatch");
             arg = value;
         }
-        const std::u16string name = Lower(memberName);
+        const std::u16string name = Lower(std::u16string(memberName));
         if (name == u"alert") {
             const std::u16string message = pvArg(arg, u"message");
             m_prompts.Message(message, pvArg(arg, u"title"), false);
@@ -158,7 +158,7 @@ std::u16string cJSONScript::pvExecObject(const JsonObject& object) {
                     first = false;
                 }
             }
-            out.Append(u"<%" + Upper(memberName) + u"(" + params + u")%>");
+            out.Append(u"<%" + Upper(std::u16string(memberName)) + u"(" + params + u")%>");
         }
     }
     return out.toString();

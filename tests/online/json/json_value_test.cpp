@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "online/json/json_reader.h"
 #include "online/json/json_value.h"
 #include "platform/error/vb_error.h"
 
@@ -59,6 +60,39 @@ TEST(JsonValue, PlainValuesReadAsEachOther) {
     EXPECT_EQ(JsonValue(Decimal::fromText(u"0.5")).asText(), u"0.5");
     EXPECT_TRUE(JsonValue(Decimal(3)).asBoolean());
     EXPECT_FALSE(JsonValue().asBoolean());
+}
+
+// A document's values live in its store: a value taken out of it must keep the store, and an object built
+// by hand must own what it was given, after the document and the originals are gone (the sanitizer build
+// reports any read of freed memory here).
+TEST(JsonValue, ValuesTakenFromADocumentOutliveIt) {
+    JsonValue inner, text, item;
+    auto built = std::make_shared<JsonArray>();
+    {
+        JsonParseResult r =
+            parseJsonText(u"{\"o\":{\"k\":\"v\u00e9\"},\"s\":\"Jingle « 1 »\",\"a\":[[1,2]]}");
+        ASSERT_TRUE(r.errors.empty());
+        inner = r.value[u"o"];
+        text = r.value[u"s"];
+        item = r.value[u"a"].array().item(1);
+        built->add(r.value[u"o"][u"k"]);
+        built->add(JsonValue(std::u16string(u"made") + u" here"));
+        r = parseJsonText(u"[]"); // the first document's last holders are the copies taken above
+    }
+    EXPECT_EQ(inner[u"k"].asText(), u"v\u00e9");
+    EXPECT_EQ(text.asText(), u"Jingle « 1 »");
+    EXPECT_EQ(item.array().item(2).asNumber().toInt64(), 2);
+    const JsonValue list(built);
+    built.reset();
+    auto object = std::make_shared<JsonObject>();
+    object->add(std::u16string(u"list"), list);
+    object->add(std::u16string(u"inner"), inner);
+    inner = JsonValue();
+    const JsonValue held(object);
+    object.reset();
+    EXPECT_EQ(held[u"list"].array().item(1).asText(), u"v\u00e9");
+    EXPECT_EQ(held[u"list"].array().item(2).asText(), u"made here");
+    EXPECT_EQ(held[u"inner"][u"k"].asText(), u"v\u00e9");
 }
 
 } // namespace
