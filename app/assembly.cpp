@@ -205,6 +205,7 @@ Check checkAll() {
     c.flag("FrameLoops", "installed", mainwindow::InstalledFrameLoops() != nullptr);
     c.flag("MainTextState", "installed", language::MainTextStateInstalled());
     c.flag("MidiActions", "installed", midi::InstalledMidiActions() != nullptr);
+    c.flag("MidiTables", "installed", midi::InstalledMidiTables() != nullptr);
     {
         const mainwindow::GridMidi& o = mainwindow::gridMidi();
         c.flag("GridMidi", "OutJingleDown", o.OutJingleDown.bound());

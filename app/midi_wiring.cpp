@@ -11,6 +11,7 @@
 #include "mainwindow/palette_list.h"
 #include "mainwindow/stop_tabs.h"
 #include "midi/midi_actions.h"
+#include "midi/midi_bindings.h"
 #include "midi/midi_control.h"
 #include "midi/midi_learn.h"
 #include "platform/ui/label.h"
@@ -108,6 +109,8 @@ private:
 } // namespace
 
 void BindMidi() {
+    static midi::MidiTables tables;
+    midi::InstallMidiTables(&tables);
     static PlayerMidiActions actions;
     midi::InstallMidiActions(&actions);
     midi::RegisterMidiControl();

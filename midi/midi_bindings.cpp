@@ -8,6 +8,7 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/ini_objects.h"
+#include "core/installed.h"
 #include "midi/midi_actions.h"
 #include "midi/midi_device_choices.h"
 #include "midi/midi_devices.h"
@@ -16,6 +17,8 @@
 
 namespace sr::midi {
 namespace {
+
+MidiTables* g_tables = nullptr;
 
 enum class Field { Prefix, Message };
 
@@ -167,13 +170,17 @@ private:
 
 } // namespace
 
+void InstallMidiTables(MidiTables* tables) {
+    g_tables = tables;
+}
+MidiTables* InstalledMidiTables() {
+    return g_tables;
+}
 InBindings& In() {
-    static InBindings b;
-    return b;
+    return Installed(g_tables).in;
 }
 OutMessages& Out() {
-    static OutMessages m;
-    return m;
+    return Installed(g_tables).out;
 }
 
 DeviceChoices& Choices() {

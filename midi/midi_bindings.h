@@ -44,6 +44,18 @@ struct OutMessages {
     std::string OutAutoMixPressed, OutAutoMixMode0, OutAutoMixMode1, OutAutoMixMode2;
 };
 
+// The binding tables of the open controller. The program owns them and hands them over at assembly; a test
+// installs a fresh object of its own.
+struct MidiTables {
+    InBindings in;
+    OutMessages out;
+};
+
+// Installed before MIDI control first runs (nullptr takes them away); a MIDI call before that is a fault
+// of the assembly.
+void InstallMidiTables(MidiTables* tables);
+MidiTables* InstalledMidiTables();
+// The installed tables.
 InBindings& In();
 OutMessages& Out();
 
@@ -71,7 +83,7 @@ void CloseFileMIDIOut();
 // unbinds it in memory and in the file and returns its display name; "" when none (or both unbound).
 std::string MIDIassignedTo(const std::string& section, const std::string& press, const std::string& release);
 
-// Everything unbound and empty (a fresh start, tests).
+// Everything unbound and empty (before a section is read).
 void ClearBindings();
 
 // The engine's copies of the avail and unavail LED messages (it sends them when it opens a slot).

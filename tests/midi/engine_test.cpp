@@ -55,6 +55,7 @@ protected:
         midi::TimerMIDI_Timer();
     }
     bool Active(int slot) { return BASS_ChannelIsActive(J(slot).play()) == BASS_ACTIVE_PLAYING; }
+    FreshMidiTables tables;
     PlainMidiActions actions; // pads play through the engine
 };
 

@@ -30,6 +30,7 @@
 #include "tests/core/qt_app_env.h"
 #include "tests/support/test_engine_links.h"
 #include "tests/support/test_midi_actions.h"
+#include "tests/support/test_midi_tables.h"
 
 namespace sr::testing {
 
@@ -115,7 +116,6 @@ public:
         run.MIDIiniPath = midiIni;
         MIDIini.SetFileName(midiIni);
         MIDIini.SetSection("");
-        midi::ClearBindings();
         midi::Ports() = midi::MidiPorts{};
         midi::MidiInRingBuffer().clear();
         midi::Supervision() = midi::SupervisionState{};
@@ -172,6 +172,7 @@ protected:
     std::vector<std::string> LedSent() { return Texts(midiloop::TakeSent("Pad")); }
     std::vector<std::string> FixedSent() { return Texts(midiloop::TakeSent("Fixed Out")); }
 
+    FreshMidiTables tables;
     RecordingActions actions;
 };
 

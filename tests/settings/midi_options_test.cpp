@@ -54,6 +54,7 @@ protected:
         void setPresetList(const std::vector<std::string>& e) override { SetMIDIPresetList(e); }
         void deviceChoicesChanged() override { MIDIDeviceChoicesChanged(); }
     } actions;
+    sr::testing::FreshMidiTables tables;
 };
 
 TEST_F(MidiOptionsTest, TheFixedPortsMessagesFollowTheChannelAndTheVelocity) {
