@@ -46,6 +46,7 @@
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/idle_rest.h"
+#include "mainwindow/jingle_buttons.h"
 #include "mainwindow/layout_stages.h"
 #include "mainwindow/live_grid_wiring.h"
 #include "mainwindow/main_lifecycle.h"
@@ -203,6 +204,7 @@ Check checkAll() {
     c.flag("SettingsDialogLink", "installed", mainwindow::InstalledSettingsDialogLink() != nullptr);
     c.flag("SettingsDialogLayout", "installed", mainwindow::SettingsDialogLayoutInstalled());
     c.flag("FrameLoops", "installed", mainwindow::InstalledFrameLoops() != nullptr);
+    c.flag("GroupProgress", "installed", mainwindow::InstalledGroupProgress() != nullptr);
     c.flag("MainTextState", "installed", language::MainTextStateInstalled());
     c.flag("MidiActions", "installed", midi::InstalledMidiActions() != nullptr);
     c.flag("MidiTables", "installed", midi::InstalledMidiTables() != nullptr);

@@ -1,6 +1,7 @@
 #include "app/main_window_wiring.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/main_window_views.h"
@@ -8,6 +9,7 @@
 #include "app/settings_fill_context.h"
 #include "core/startup/console_window.h"
 #include "core/startup/startup_hooks.h"
+#include "core/widgets/window_utils.h"
 #include "editing/assign.h"
 #include "editing/clip.h"
 #include "editing/colour_picker.h"
@@ -142,6 +144,8 @@ public:
         return m_view.get();
     }
     mainwindow::SettingsFillContext context() override { return SettingsFillContextNow(); }
+    std::optional<double> fileSize(const std::string& path) override { return ReadableFileSize(path); }
+    void setProcessPriority(std::int32_t priorityClass) override { SetProcessPriority(priorityClass); }
 
     void showMeterPosition(const std::string& glyph) override {
         settings::ShowMeterPosition(settings::Sett(), glyph);

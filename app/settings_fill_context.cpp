@@ -5,7 +5,6 @@
 #include "core/ini_objects.h"
 #include "core/startup/program_values.h"
 #include "core/version.h"
-#include "core/widgets/window_utils.h"
 #include "language/lang_text.h"
 #include "language/language_values.h"
 
@@ -20,18 +19,18 @@ mainwindow::SettingsFillContext SettingsFillContextNow() {
     c.missingFileText = language::LangTextOfLanguage("errMissFile");
     const startup::ProgramValues& v = startup::programValues();
     c.timeAnnouncerFound = v.TimeAnnouncerFound != 0;
-    c.fileSize = [](const std::string& path) -> std::optional<double> {
-        const QFileInfo info(QString::fromStdString(path));
-        if (!info.isFile() || !info.isReadable())
-            return std::nullopt;
-        return double(info.size());
-    };
-    c.setProcessPriority = [](std::int32_t priorityClass) { SetProcessPriority(priorityClass); };
     c.siteUrl = v.SiteUrl;
     c.versionText = std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." +
                     std::to_string(kVersionRevision) + startup::kVersionSuffix;
     c.audioLibraryVersion = v.BassVersion;
     return c;
+}
+
+std::optional<double> ReadableFileSize(const std::string& path) {
+    const QFileInfo info(QString::fromStdString(path));
+    if (!info.isFile() || !info.isReadable())
+        return std::nullopt;
+    return double(info.size());
 }
 
 } // namespace sr::app

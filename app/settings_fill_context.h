@@ -1,10 +1,15 @@
 #pragma once
 // What the settings dialog's fill reads from the subsystems around it: the language list and texts, the
-// time-announce file, the process priority, the site and the versions. UI thread only.
+// time-announce file, the site and the versions; the size of a file the fill asks for. UI thread only.
+#include <optional>
+#include <string>
+
 #include "mainwindow/settings_fill.h"
 
 namespace sr::app {
 
 mainwindow::SettingsFillContext SettingsFillContextNow();
+// nullopt when the path is no readable file.
+std::optional<double> ReadableFileSize(const std::string& path);
 
 } // namespace sr::app

@@ -13,6 +13,7 @@
 #include "core/config/settings_values.h"
 #include "core/core_hooks.h"
 #include "core/startup/program_values.h"
+#include "core/startup/splash_window.h"
 #include "core/startup/startup_hooks.h"
 #include "core/widgets/error_report_window.h"
 #include "core/widgets/window_utils.h"
@@ -28,6 +29,7 @@
 #include "mainwindow/display_clock.h"
 #include "mainwindow/forms_load.h"
 #include "mainwindow/frm_main.h"
+#include "mainwindow/jingle_buttons.h"
 #include "mainwindow/live_grid_wiring.h"
 #include "mainwindow/main_form_load.h"
 #include "mainwindow/main_window_entry.h"
@@ -190,6 +192,17 @@ private:
     startup::PlainStartupHooks m_own;
 };
 
+// The grid's build advances the splash bar while start-up shows it; afterwards there is no bar to move.
+class ProgramGroupProgress final : public mainwindow::GroupProgress {
+public:
+    void addSplashPercent(double percentStep) override {
+        if (!startup::splashLoaded())
+            return;
+        startup::SplashWindow& s = startup::splash();
+        s.setPercent(s.percent() + percentStep);
+    }
+};
+
 } // namespace
 
 void BindStartup(QtErrorReportHost& reportHost) {
@@ -201,6 +214,8 @@ void BindStartup(QtErrorReportHost& reportHost) {
     static std::unique_ptr<ProgramStartupHooks> hooks;
     hooks = std::make_unique<ProgramStartupHooks>(reportHost);
     startup::InstallStartupHooks(hooks.get());
+    static ProgramGroupProgress groupProgress;
+    mainwindow::InstallGroupProgress(&groupProgress);
 }
 
 } // namespace sr::app

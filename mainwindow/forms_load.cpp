@@ -236,7 +236,7 @@ void fillSettingsDialog() {
         return;
     const SettingsFillContext context = link->context();
     SettingsFillResult& kept = settingsFillValues();
-    kept = FillSettingsDialog(*d, config::settings(), context, kept.TAFileSize);
+    kept = FillSettingsDialog(*d, config::settings(), context, *link, kept.TAFileSize);
     startup::programValues().ButtonGap = kept.ButtonGap;
 }
 

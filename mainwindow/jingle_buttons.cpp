@@ -22,6 +22,8 @@ void nameEmptyButton(ui::lvButtons_H* button, int slot) {
 
 namespace {
 
+GroupProgress* g_groupProgress = nullptr;
+
 // Counts the build for the layout's guards; a pass or LED update asked for meanwhile runs once after it.
 class BuildScope {
 public:
@@ -108,9 +110,11 @@ void showGroup(frmMain& f, int slot, std::uint8_t loadSlots) {
 
 } // namespace
 
-std::function<void(double)>& groupProgressHook() {
-    static std::function<void(double)> hook = [](double) {};
-    return hook;
+void InstallGroupProgress(GroupProgress* progress) {
+    g_groupProgress = progress;
+}
+GroupProgress* InstalledGroupProgress() {
+    return g_groupProgress;
 }
 
 bool HasIndex(const ui::Form& form, const char* name, std::int16_t index) {
@@ -161,7 +165,8 @@ void DrawJButtons(std::uint8_t loadSlots) {
                 showGroup(f, slot, loadSlots);
             }
             if (exists[k] == 1) {
-                groupProgressHook()(step);
+                if (g_groupProgress)
+                    g_groupProgress->addSplashPercent(step);
                 ui::DoEvents();
             }
         }

@@ -4,7 +4,6 @@
 // hidden. With loadSlots 1 every slot in use is read again from its palette or hot-jingles file.
 // UI thread only; pumps events after every slot with a group.
 #include <cstdint>
-#include <functional>
 
 namespace sr::ui {
 class Form;
@@ -21,7 +20,14 @@ void nameEmptyButton(ui::lvButtons_H* button, int slot);
 // True when the control array `name` of the form has element `index`.
 bool HasIndex(const ui::Form& form, const char* name, std::int16_t index);
 
-// The start-up progress a created group adds (the splash bar); nothing after start-up.
-std::function<void(double percentStep)>& groupProgressHook();
+// The start-up progress each existing group adds (the splash bar); the program implements it.
+class GroupProgress {
+public:
+    virtual ~GroupProgress() = default;
+    virtual void addSplashPercent(double percentStep) = 0;
+};
+// Installed by the assembly (nullptr takes it away); while none is installed a group adds nothing.
+void InstallGroupProgress(GroupProgress* progress);
+GroupProgress* InstalledGroupProgress();
 
 } // namespace sr::mainwindow

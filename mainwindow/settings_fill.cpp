@@ -116,7 +116,8 @@ SettingsFillResult& settingsFillValues() {
 }
 
 SettingsFillResult FillSettingsDialog(SettingsDialogControls& d, config::Settings& s,
-                                      const SettingsFillContext& c, double previousTAFileSize) {
+                                      const SettingsFillContext& c, SettingsFillSystem& system,
+                                      double previousTAFileSize) {
     SettingsFillResult r;
     r.TAFileSize = previousTAFileSize;
     FillStep([&] { d.sizeWindow(); });
@@ -158,9 +159,8 @@ SettingsFillResult FillSettingsDialog(SettingsDialogControls& d, config::Setting
     FillStep([&] {
         std::string caption = s.TimeAnnouncer.empty() ? std::string() : btCaption(s.TimeAnnouncer);
         if (c.timeAnnouncerFound) {
-            if (c.fileSize)
-                if (auto size = c.fileSize(s.TimeAnnouncer))
-                    r.TAFileSize = *size;
+            if (auto size = system.fileSize(s.TimeAnnouncer))
+                r.TAFileSize = *size;
             d.setTimeAnnounceButton(caption, 0, false);
         } else {
             r.TAFileSize = 0;
@@ -186,8 +186,7 @@ SettingsFillResult FillSettingsDialog(SettingsDialogControls& d, config::Setting
         if (s.ProcPriority == 0)
             return;
         s.ProcPriority = KnownPriorityClass(s.ProcPriority);
-        if (c.setProcessPriority)
-            c.setProcessPriority(s.ProcPriority);
+        system.setProcessPriority(s.ProcPriority);
         d.selectIndex("cmbProcPrio", PriorityItem(s.ProcPriority));
     });
     FillStep([&] { d.setTick("CkErrLog", -1, s.ErrorLog.toNumber() == 1 ? 1 : 0); });

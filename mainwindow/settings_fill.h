@@ -4,7 +4,6 @@
 // implements. The fill also settles a few values: the auto-mix limit, an unknown priority class, the gap
 // between joined buttons, the time-announce file's size. UI thread only.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,10 +49,16 @@ struct SettingsFillContext {
     std::string priorityNames;          // sProcPrio: five names, comma-separated
     std::string missingFileText;        // errMissFile
     bool timeAnnouncerFound = false;
-    std::function<std::optional<double>(const std::string& path)> fileSize; // nullopt: cannot be read
-    std::function<void(std::int32_t priorityClass)> setProcessPriority;
     std::string siteUrl, versionText, audioLibraryVersion;
     std::vector<std::string> displayPresets; // the section names of DISPpresets.ini, as read
+};
+
+// What the fill asks of the system: a file's size and the process's priority class.
+class SettingsFillSystem {
+public:
+    virtual ~SettingsFillSystem() = default;
+    virtual std::optional<double> fileSize(const std::string& path) = 0; // nullopt: cannot be read
+    virtual void setProcessPriority(std::int32_t priorityClass) = 0;
 };
 
 // Values the fill settles.
@@ -64,7 +69,8 @@ struct SettingsFillResult {
 };
 
 SettingsFillResult FillSettingsDialog(SettingsDialogControls& dialog, config::Settings& s,
-                                      const SettingsFillContext& context, double previousTAFileSize);
+                                      const SettingsFillContext& context, SettingsFillSystem& system,
+                                      double previousTAFileSize);
 
 // The priority list's item of a stored class (-1 for 0: nothing selected), and a class that is none of
 // the five becoming the normal one.
@@ -80,9 +86,8 @@ void VUpresetsRefresh(SettingsDialogControls& dialog);
 void OpenDialogPresetsRefresh();
 
 // The settings dialog as the main window and the subsystems around it reach it; the program implements it.
-class SettingsDialogLink {
+class SettingsDialogLink : public SettingsFillSystem {
 public:
-    virtual ~SettingsDialogLink() = default;
     virtual SettingsDialogControls* controls() = 0; // null before the dialog exists
     virtual SettingsFillContext context() = 0;      // the language texts, files and versions the fill reads
 };

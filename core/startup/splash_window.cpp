@@ -73,6 +73,7 @@ QString SplashWindow::stage() const {
 }
 
 void SplashWindow::setPercent(double percent) {
+    m_percent = percent;
     m_barTwips = splashBarTwips(percent);
     m_bar->resize(px(m_barTwips), m_bar->height());
 }
@@ -105,6 +106,10 @@ SplashWindow& splash() {
     if (!splashInstance())
         splashInstance() = new SplashWindow();
     return *splashInstance();
+}
+
+bool splashLoaded() {
+    return !splashInstance().isNull();
 }
 
 void unloadSplash() {

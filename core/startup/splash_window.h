@@ -23,6 +23,7 @@ public:
     void setVersionCaption(const QString& text); // lblVer
     void setStage(const QString& text);          // lblStep
     void setPercent(double percent);             // SplashPercent, moves picLoad's width
+    double percent() const { return m_percent; }
     // Left and top in twips.
     void moveTwips(double left, double top);
     double barWidthTwips() const { return m_barTwips; }
@@ -35,12 +36,15 @@ private:
     QFrame* m_bar;
     QLabel* m_step;
     QLabel* m_version;
+    double m_percent = 0;
     double m_barTwips = 0;
 };
 
 // The program's splash window (created, hidden, at its first use) and its unload.
 SplashWindow& splash();
 void unloadSplash();
+// True from its first use to its unload.
+bool splashLoaded();
 
 // Told when the splash unloads (the main window hides its start-up cover then).
 class SplashUnloadHandler {

@@ -32,7 +32,7 @@ protected:
         SettingsFrameTest::TearDown();
     }
     frmSett& openDialog() {
-        mainwindow::FillSettingsDialog(*dialogLink.controls(), config::settings(), {}, 0);
+        mainwindow::FillSettingsDialog(*dialogLink.controls(), config::settings(), {}, dialogLink, 0);
         FillSettingsDialog();
         OpenSettings();
         frmSett& f = Sett();

@@ -85,7 +85,7 @@ protected:
     // The dialog filled and opened over the shown main window.
     frmSett& openDialog() {
         showMainWindow();
-        mainwindow::FillSettingsDialog(*dialogLink.controls(), config::settings(), {}, 0);
+        mainwindow::FillSettingsDialog(*dialogLink.controls(), config::settings(), {}, dialogLink, 0);
         FillSettingsDialog();
         OpenSettings();
         return Sett();

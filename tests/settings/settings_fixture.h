@@ -46,7 +46,7 @@ protected:
         QApplication::sendEvent(w, &up);
     }
     // The main window's form filling reaches the dialog's controls by name, a fresh view each time; the
-    // fill reads no language texts, files or versions.
+    // fill reads no language texts, files or versions, finds no file readable and leaves the priority.
     struct DialogLink
         : sr::testing::Installing<mainwindow::SettingsDialogLink, mainwindow::InstallSettingsDialogLink> {
         mainwindow::SettingsDialogControls* controls() override {
@@ -54,6 +54,8 @@ protected:
             return view.get();
         }
         mainwindow::SettingsFillContext context() override { return {}; }
+        std::optional<double> fileSize(const std::string&) override { return std::nullopt; }
+        void setProcessPriority(std::int32_t) override {}
         std::unique_ptr<mainwindow::FormSettingsControls> view;
     } dialogLink;
     std::vector<std::string> draws;

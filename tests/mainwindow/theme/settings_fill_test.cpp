@@ -66,6 +66,14 @@ public:
     void placeInterfacePanel() override {}
 };
 
+// A file of a fixed size (none: unreadable); the priority classes applied, in order.
+struct RecordedSystem : SettingsFillSystem {
+    std::optional<double> size = 4096;
+    std::vector<std::int32_t> applied;
+    std::optional<double> fileSize(const std::string&) override { return size; }
+    void setProcessPriority(std::int32_t c) override { applied.push_back(c); }
+};
+
 class SettingsFillTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -75,19 +83,17 @@ protected:
         context.priorityNames = "High,Above normal,Normal,Below normal,Idle";
         context.missingFileText = "File missing!";
         context.timeAnnouncerFound = true;
-        context.fileSize = [](const std::string&) { return std::optional<double>(4096); };
-        context.setProcessPriority = [this](std::int32_t c) { applied.push_back(c); };
         context.audioLibraryVersion = "2.4.17";
         dialog.texts["lblBassVer"] = "vbassver";
     }
     SettingsFillResult fill(double previousSize = 0) {
-        return FillSettingsDialog(dialog, s, context, previousSize);
+        return FillSettingsDialog(dialog, s, context, system, previousSize);
     }
 
     config::Settings s;
     SettingsFillContext context;
     RecordedDialog dialog;
-    std::vector<std::int32_t> applied;
+    RecordedSystem system;
 };
 
 } // namespace
@@ -133,12 +139,12 @@ TEST_F(SettingsFillTest, PriorityClassesMapToTheirItems) {
         SCOPED_TRACE(c.stored);
         s.ProcPriority = c.stored;
         dialog.selected.clear();
-        applied.clear();
+        system.applied.clear();
         fill();
         EXPECT_EQ(s.ProcPriority, c.kept);
         EXPECT_EQ(dialog.items["cmbProcPrio"].size(), 5u);
         EXPECT_EQ(dialog.selected.count("cmbProcPrio") ? dialog.selected["cmbProcPrio"] : -1, c.item);
-        EXPECT_EQ(applied.empty(), !c.applied);
+        EXPECT_EQ(system.applied.empty(), !c.applied);
     }
 }
 
@@ -166,7 +172,7 @@ TEST_F(SettingsFillTest, ClockBoxesGridRecallAndTheTimeAnnounceButton) {
     EXPECT_EQ(fill(77).TAFileSize, 4096);
     EXPECT_EQ(dialog.taColour, 0);
     EXPECT_FALSE(dialog.taBold);
-    context.fileSize = [](const std::string&) { return std::optional<double>(); };
+    system.size = std::nullopt;
     EXPECT_EQ(fill(77).TAFileSize, 77) << "found at start-up but not readable now: the size stays";
     context.timeAnnouncerFound = false;
     s.TimeAnnouncer.clear();

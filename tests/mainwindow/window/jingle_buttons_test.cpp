@@ -5,6 +5,7 @@
 #include "core/config/run_state.h"
 #include "mainwindow/form_draw.h"
 #include "tests/mainwindow/window/window_fixture.h"
+#include "tests/support/installing.h"
 
 using namespace sr;
 using namespace sr::mainwindow;
@@ -101,12 +102,16 @@ TEST_F(WindowTest, MainwindowPassesAskedForDuringTheBuildRunOnceAfterIt) {
     f.resize(900, 650);
     setGrid(6, 5);
     // A timer tick inside the build asks for passes; they wait and run once at its end.
-    groupProgressHook() = [&](double) {
-        FormDraw("");
-        TopLeds(-1);
-    };
+    struct TickInsideTheBuild : sr::testing::Installing<GroupProgress, InstallGroupProgress> {
+        double percent = 0;
+        void addSplashPercent(double step) override {
+            percent += step;
+            FormDraw("");
+            TopLeds(-1);
+        }
+    } tick;
     DrawJButtons(0);
-    groupProgressHook() = [](double) {};
+    EXPECT_DOUBLE_EQ(tick.percent, 39.0) << "40 / TotalJButtons for each of the 39 groups beside slot 0";
     EXPECT_EQ(dialog.gridWaitsEnded, 1); // every pass ends the settings dialog's grid wait
     EXPECT_EQ(f.updateLocks, 0);
     EXPECT_EQ(f.button(29)->Width(), f.pass.JButtonWidth);
