@@ -1,5 +1,6 @@
 #include "backup/export_sr.h"
 
+#include "backup/archive_events.h"
 #include "backup/zip/zip_archive.h"
 
 #include <algorithm>
@@ -22,6 +23,33 @@ bool fileSize(const std::string& path, double& size) {
     size = double(st.st_size);
     return true;
 }
+
+// One part's writing shown as bytes done of the whole set's; a cancel asked for ends the part.
+class SetProgress final : public ProgressEvents {
+public:
+    SetProgress(const zip::cZipArchive& zip, const std::vector<double>& before, const double& doneBefore,
+                double grandTotal, ArchiveProgress& progress)
+        : m_zip(zip), m_before(before), m_doneBefore(doneBefore), m_grandTotal(grandTotal),
+          m_progress(progress) {}
+
+    void Progress(std::int32_t idx, std::int64_t current, std::int64_t, bool& cancel) override {
+        const zip::ZipInfo info = m_zip.FileInfo(idx, 0);
+        const std::string* name = std::get_if<std::string>(&info.value);
+        const double at = m_doneBefore +
+                          (idx >= 0 && std::size_t(idx) < m_before.size() ? m_before[std::size_t(idx)] : 0) +
+                          double(current);
+        m_progress.progress(ProgressName(name ? *name : std::string()),
+                            m_grandTotal > 0 ? std::min(1.0, at / m_grandTotal) : 0.0);
+        cancel = m_progress.cancelRequested();
+    }
+
+private:
+    const zip::cZipArchive& m_zip;
+    const std::vector<double>& m_before; // bytes of the part's entries ahead of each
+    const double& m_doneBefore;          // bytes of the parts written before
+    const double m_grandTotal;
+    ArchiveProgress& m_progress;
+};
 
 std::vector<std::pair<std::string, bool>> rootFiles(const BackupItems& items) {
     return {{"HotJingles.ini", items.hotJingles},
@@ -137,16 +165,8 @@ ExportResult ExportSR(const BackupItems& items, const ExportInput& input, Archiv
             before.push_back(partBytes);
             partBytes += size;
         };
-        zip.Progress = [&](std::int32_t idx, std::int64_t current, std::int64_t, bool& cancel) {
-            const zip::ZipInfo info = zip.FileInfo(idx, 0);
-            const std::string* name = std::get_if<std::string>(&info.value);
-            const double at = doneBefore +
-                              (idx >= 0 && std::size_t(idx) < before.size() ? before[std::size_t(idx)] : 0) +
-                              double(current);
-            progress.progress(ProgressName(name ? *name : std::string()),
-                              grandTotal > 0 ? std::min(1.0, at / grandTotal) : 0.0);
-            cancel = progress.cancelRequested();
-        };
+        SetProgress shown(zip, before, doneBefore, grandTotal, progress);
+        zip.SetEvents(&shown);
         if (part == 0) {
             for (const auto& [path, name] : roots)
                 if (zip.AddFile(path, name, {}, {}, 0, -1))

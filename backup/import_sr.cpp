@@ -1,5 +1,6 @@
 #include "backup/import_sr.h"
 
+#include "backup/archive_events.h"
 #include "backup/backup_selection.h"
 #include "backup/zip/zip_archive.h"
 #include "core/cimpulse.h"
@@ -124,20 +125,33 @@ struct AudioPlan {
     bool write = false;
 };
 
+// One part's reading shown by entry name, as the fraction of the entry done; a cancel asked for ends it.
+class PartProgress final : public ProgressEvents {
+public:
+    PartProgress(const zip::cZipArchive& zip, RestoreHost& host) : m_zip(zip), m_host(host) {}
+
+    void Progress(std::int32_t idx, std::int64_t current, std::int64_t total, bool& cancel) override {
+        m_host.progress(GetFileName(entryName(m_zip, idx)),
+                        total > 0 ? double(current) / double(total) : 0.0);
+        cancel = m_host.cancelRequested();
+    }
+
+private:
+    const zip::cZipArchive& m_zip;
+    RestoreHost& m_host;
+};
+
+// An archive part opened for reading, with its progress shown.
+struct OpenPart {
+    zip::cZipArchive zip;
+    PartProgress shown;
+    explicit OpenPart(RestoreHost& host) : shown(zip, host) { zip.SetEvents(&shown); }
+};
+
 class PartRestore {
 public:
     PartRestore(const BackupItems& items, const RestoreInput& input, RestoreHost& host, RestoreResult& result)
         : m_items(items), m_input(input), m_host(host), m_result(result) {}
-
-    // Opens one part for reading, its progress shown; false (and told) when it cannot be read.
-    bool open(zip::cZipArchive& zip, const std::string& part) {
-        zip.Progress = [&](std::int32_t idx, std::int64_t current, std::int64_t total, bool& cancel) {
-            m_host.progress(GetFileName(entryName(zip, idx)),
-                            total > 0 ? double(current) / double(total) : 0.0);
-            cancel = m_host.cancelRequested();
-        };
-        return zip.OpenArchive(part);
-    }
 
     static bool carriesRoot(const std::string& part) {
         const std::size_t dot = part.find_last_of('.');
@@ -146,9 +160,9 @@ public:
 
     // The root files and the map come only from a ".zip" part.
     void restoreRoot(const std::string& part, zip::ByteArray& map, bool& haveMap) {
-        zip::cZipArchive zip;
-        if (carriesRoot(part) && open(zip, part))
-            restoreRootFiles(zip, map, haveMap);
+        OpenPart p(m_host);
+        if (carriesRoot(part) && p.zip.OpenArchive(part))
+            restoreRootFiles(p.zip, map, haveMap);
     }
 
     // The root files this restore takes, by name.
@@ -304,11 +318,11 @@ public:
     }
 
     void restoreAudioPart(const std::string& part) {
-        zip::cZipArchive zip;
-        if (!open(zip, part))
+        OpenPart p(m_host);
+        if (!p.zip.OpenArchive(part))
             return;
-        for (int i = 0; i < zip.FileCount() && !m_host.cancelRequested(); ++i)
-            restoreAudio(zip, i);
+        for (int i = 0; i < p.zip.FileCount() && !m_host.cancelRequested(); ++i)
+            restoreAudio(p.zip, i);
     }
 
     // Opens every part once: those that cannot be read, or whose directory is missing, are told.

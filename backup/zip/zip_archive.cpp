@@ -58,11 +58,11 @@ bool cZipArchive::pvSetError(const std::string& source, const std::string& descr
     m_lastError = description;
     if (!canContinue)
         m_cancel = true;
-    if (Error) {
+    if (m_events) {
         std::string src = source;
         std::string desc = m_lastError;
         bool cancel = m_cancel;
-        Error(m_currentIndex, src, desc, cancel);
+        m_events->Error(m_currentIndex, src, desc, cancel);
         m_lastError = desc;
         m_cancel = cancel;
     }
@@ -76,9 +76,9 @@ bool cZipArchive::reportFailure(const std::string& operation, const std::string&
 }
 
 bool cZipArchive::raiseProgress(std::int64_t current, std::int64_t total) {
-    if (Progress) {
+    if (m_events) {
         bool cancel = m_cancel;
-        Progress(m_currentIndex, current, total, cancel);
+        m_events->Progress(m_currentIndex, current, total, cancel);
         m_cancel = cancel;
     }
     return m_cancel;

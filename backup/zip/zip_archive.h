@@ -6,10 +6,10 @@
 // for a password, which this build cannot use).
 //
 // UI thread (or any one thread per object): every member runs on the caller's thread and raises its
-// events synchronously from inside the running member. Extraction never writes outside the output
-// folder, and an extracted file replaces its destination only after its CRC matched.
+// events (ZipEvents, given with SetEvents) synchronously from inside the running member. Extraction never
+// writes outside the output folder, and an extracted file replaces its destination only after its CRC
+// matched.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,6 +71,21 @@ inline constexpr std::int32_t kUseAlways = -1;
 inline constexpr std::int32_t kUseAsNeeded = -2; // UseUtf8
 inline constexpr std::int32_t kZip64Never = 0;   // UseZip64; any other value but -1: as needed
 
+// The archive's events, implemented by its user. Arguments passed by reference are read back after the
+// call returns: a Cancel set ends the running operation, a SkipFile set leaves the entry out.
+class ZipEvents {
+public:
+    virtual ~ZipEvents() = default;
+    virtual void Progress(std::int32_t FileIdx, std::int64_t Current, std::int64_t total, bool& Cancel) = 0;
+    virtual void Error(std::int32_t FileIdx, std::string& Source, std::string& Description, bool& Cancel) = 0;
+    virtual void BeforeCompress(std::int32_t FileIdx, std::int32_t& Level, bool& SkipFile, bool& Cancel) = 0;
+    // False when BeforeCompress leaves every level and entry as they are: large entries may then be
+    // deflated ahead of their turn.
+    virtual bool HandlesBeforeCompress() const = 0;
+    virtual void BeforeExtract(std::int32_t FileIdx, ZipIo& File, bool& SkipFile, bool& Cancel) = 0;
+    virtual void ExtractComplete(std::int32_t FileIdx, const ZipIo& File) = 0;
+};
+
 class cZipArchive {
 public:
     cZipArchive();
@@ -111,15 +126,8 @@ public:
     // The permission bits of the files Extract writes (less the umask), from their first byte on.
     unsigned ExtractMode = 0666;
 
-    // Events. Arguments passed by reference are read back after the handler returns.
-    std::function<void(std::int32_t FileIdx, std::int64_t Current, std::int64_t total, bool& Cancel)>
-        Progress;
-    std::function<void(std::int32_t FileIdx, std::string& Source, std::string& Description, bool& Cancel)>
-        Error;
-    std::function<void(std::int32_t FileIdx, std::int32_t& Level, bool& SkipFile, bool& Cancel)>
-        BeforeCompress;
-    std::function<void(std::int32_t FileIdx, ZipIo& File, bool& SkipFile, bool& Cancel)> BeforeExtract;
-    std::function<void(std::int32_t FileIdx, const ZipIo& File)> ExtractComplete;
+    // Who hears the events from now on (not owned; nullptr: nobody).
+    void SetEvents(ZipEvents* events) { m_events = events; }
 
     // The entry table (the first FileCount entries), for the component's own tests and tools.
     const std::vector<ZipEntry>& entries() const { return m_entries; }
@@ -159,6 +167,7 @@ private:
     void commitAll(ExtractRun& run);
     void rotatePending(ExtractRun& run);
 
+    ZipEvents* m_events = nullptr;
     std::string m_lastError;
     bool m_cancel = false;
     std::int32_t m_fileCount = 0;

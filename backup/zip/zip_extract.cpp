@@ -130,9 +130,9 @@ void cZipArchive::extractEntry(VfsHandle& archive, std::int32_t i, const ZipIo& 
         outFile = ZipIo(outPath);
     }
     bool skip = false;
-    if (BeforeExtract) {
+    if (m_events) {
         bool cancel = m_cancel;
-        BeforeExtract(i, outFile, skip, cancel);
+        m_events->BeforeExtract(i, outFile, skip, cancel);
         m_cancel = cancel;
     }
     if (m_cancel)
@@ -242,8 +242,8 @@ void cZipArchive::extractEntry(VfsHandle& archive, std::int32_t i, const ZipIo& 
     }
     commitAll(run); // the events keep the order of the entries
     pvVfsClose(out);
-    if (ExtractComplete)
-        ExtractComplete(i, outFile);
+    if (m_events)
+        m_events->ExtractComplete(i, outFile);
     run.extracted = true;
 }
 
@@ -253,8 +253,8 @@ void cZipArchive::commitPending(PendingFiles& pending, bool& extracted) {
         [&](std::int32_t tag) {
             const PendingFiles::Output& o = pending.outputs[static_cast<std::size_t>(tag)];
             m_currentIndex = o.index;
-            if (ExtractComplete)
-                ExtractComplete(o.index, o.file);
+            if (m_events)
+                m_events->ExtractComplete(o.index, o.file);
             extracted = true;
         },
         [&](std::int32_t tag, const ZipFail& f) {

@@ -459,7 +459,7 @@ bool cZipArchive::CompressArchive(const ZipIo& ArchiveFile, const std::string& C
     // level or skip it: the choice must come before the work.
     std::vector<std::int32_t> jobOf(static_cast<std::size_t>(m_fileCount), -1);
     std::unique_ptr<DeflatePool> pool;
-    if (!BeforeCompress) {
+    if (!m_events || !m_events->HandlesBeforeCompress()) {
         std::vector<DeflateJob> jobs;
         for (std::int32_t i = 0; i < m_fileCount; ++i) {
             const ZipEntry& e = m_entries[static_cast<std::size_t>(i)];
@@ -482,9 +482,9 @@ bool cZipArchive::CompressArchive(const ZipIo& ArchiveFile, const std::string& C
         m_currentIndex = i;
         ZipEntry& e = m_entries[static_cast<std::size_t>(i)];
         std::int32_t level = e.Level >= 0 ? e.Level : Level;
-        if (BeforeCompress) {
+        if (m_events) {
             bool cancel = m_cancel;
-            BeforeCompress(i, level, skip, cancel);
+            m_events->BeforeCompress(i, level, skip, cancel);
             m_cancel = cancel;
         }
         if (m_cancel) {

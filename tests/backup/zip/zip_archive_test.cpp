@@ -132,15 +132,18 @@ TEST(ZipWriteRead, RecordsOfStoredEmptyAndFolderEntries) {
     cZipArchive r;
     ASSERT_TRUE(r.OpenArchive(&a));
     EXPECT_EQ(nameOf(r, 1), "sub\\");
-    int progress = 0;
-    r.Progress = [&](std::int32_t, std::int64_t cur, std::int64_t total, bool&) {
-        EXPECT_EQ(cur, 1);
-        EXPECT_EQ(total, 1);
-        ++progress;
-    };
+    struct Count : ziptest::QuietEvents {
+        int progress = 0;
+        void Progress(std::int32_t, std::int64_t cur, std::int64_t total, bool&) override {
+            EXPECT_EQ(cur, 1);
+            EXPECT_EQ(total, 1);
+            ++progress;
+        }
+    } events;
+    r.SetEvents(&events);
     ::mkdir((dir / "out").c_str(), 0777);
     ASSERT_TRUE(r.Extract(dir / "out", 0));
-    EXPECT_EQ(progress, 1);
+    EXPECT_EQ(events.progress, 1);
     EXPECT_TRUE(ziptest::exists(dir / "out/empty.wav"));
     EXPECT_TRUE(ziptest::readFile(dir / "out/empty.wav").empty());
     ASSERT_TRUE(r.Extract(dir / "out", 1));
@@ -152,11 +155,16 @@ TEST(ZipWriteRead, RecordsOfStoredEmptyAndFolderEntries) {
 TEST(ZipWriteRead, LevelZeroReportsProgressPerBlockAndOnceMore) {
     cZipArchive w;
     ASSERT_TRUE(w.AddFile(ZipIo::copyOf(ziptest::randomBytes(65536 * 3 + 5, 1)), "a.bin"));
-    std::vector<std::int64_t> seen;
-    w.Progress = [&](std::int32_t, std::int64_t cur, std::int64_t, bool&) { seen.push_back(cur); };
+    struct Seen : ziptest::QuietEvents {
+        std::vector<std::int64_t> current;
+        void Progress(std::int32_t, std::int64_t cur, std::int64_t, bool&) override {
+            current.push_back(cur);
+        }
+    } seen;
+    w.SetEvents(&seen);
     ByteArray a;
     ASSERT_TRUE(w.CompressArchive(&a, "", 0));
-    EXPECT_EQ(seen, (std::vector<std::int64_t>{0, 65536, 131072, 196608, 196613}));
+    EXPECT_EQ(seen.current, (std::vector<std::int64_t>{0, 65536, 131072, 196608, 196613}));
 }
 
 TEST(ZipWriteRead, Utf8FlagAndUnixHostForEveryNameBeyondAscii) {
@@ -258,7 +266,11 @@ TEST(ZipWriteRead, EmptyArchiveAndSkippedEntries) {
 
     ASSERT_TRUE(w.AddFile(ZipIo::copyOf(bytes("1")), "one"));
     ASSERT_TRUE(w.AddFile(ZipIo::copyOf(bytes("2")), "two"));
-    w.BeforeCompress = [](std::int32_t i, std::int32_t&, bool& skip, bool&) { skip = i == 0; };
+    struct SkipFirst : ziptest::QuietEvents {
+        void BeforeCompress(std::int32_t i, std::int32_t&, bool& skip, bool&) override { skip = i == 0; }
+        bool HandlesBeforeCompress() const override { return true; }
+    } skipFirst;
+    w.SetEvents(&skipFirst);
     ASSERT_TRUE(w.CompressArchive(&a));
     EXPECT_EQ(w.entries()[0].Offset, -1);
     cZipArchive r;
@@ -267,19 +279,46 @@ TEST(ZipWriteRead, EmptyArchiveAndSkippedEntries) {
     EXPECT_EQ(nameOf(r, 0), "two");
 }
 
+TEST(ZipWriteRead, LevelsChosenBeforeCompressHoldForLargeEntriesToo) {
+    // Entries large enough to be deflated ahead: a handler that chooses levels must see them first.
+    TempDir dir;
+    cZipArchive w;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+        ziptest::writeFile(dir / name, ziptest::textLike(400000, 7));
+        ASSERT_TRUE(w.AddFile(dir / name));
+    }
+    struct StoreTheSecond : ziptest::QuietEvents {
+        void BeforeCompress(std::int32_t i, std::int32_t& level, bool&, bool&) override {
+            if (i == 1)
+                level = 0;
+        }
+        bool HandlesBeforeCompress() const override { return true; }
+    } choose;
+    w.SetEvents(&choose);
+    ASSERT_TRUE(w.CompressArchive(dir / "out.zip", "", 6)) << w.LastError();
+    cZipArchive r;
+    ASSERT_TRUE(r.OpenArchive(dir / "out.zip"));
+    ASSERT_EQ(r.FileCount(), 3);
+    EXPECT_EQ(r.entries()[0].Method, 8);
+    EXPECT_EQ(r.entries()[1].Method, 0);
+    EXPECT_EQ(r.entries()[1].CompressedSize, 400000);
+    EXPECT_EQ(r.entries()[2].Method, 8);
+}
+
 TEST(ZipWriteRead, CancelFromProgressEndsTheOperation) {
     cZipArchive w;
     ASSERT_TRUE(w.AddFile(ZipIo::copyOf(ziptest::textLike(300000, 4)), "big.txt"));
-    w.Progress = [](std::int32_t, std::int64_t, std::int64_t, bool& cancel) { cancel = true; };
+    ziptest::CancelAtOnce cancel;
+    w.SetEvents(&cancel);
     ByteArray a;
     EXPECT_FALSE(w.CompressArchive(&a));
     EXPECT_EQ(w.LastError(), "User cancelled");
 
-    w.Progress = nullptr;
+    w.SetEvents(nullptr);
     ASSERT_TRUE(w.CompressArchive(&a));
     cZipArchive r;
     ASSERT_TRUE(r.OpenArchive(&a));
-    r.Progress = [](std::int32_t, std::int64_t, std::int64_t, bool& cancel) { cancel = true; };
+    r.SetEvents(&cancel);
     ByteArray out;
     EXPECT_FALSE(r.Extract(&out));
     EXPECT_EQ(r.LastError(), "User cancelled");
@@ -294,11 +333,15 @@ TEST(ZipWriteRead, FailedEntryStaysOutAndTheRestIsWritten) {
     ziptest::writeFile(dir / "vanish.txt", "soon gone");
     ASSERT_TRUE(w.AddFile(dir / "vanish.txt"));
     ::unlink((dir / "vanish.txt").c_str());
-    std::vector<std::string> errors;
-    w.Error = [&](std::int32_t, std::string& src, std::string& desc, bool&) {
-        errors.push_back(src + "|" + desc);
-    };
+    struct Sources : ziptest::QuietEvents {
+        std::vector<std::string> errors;
+        void Error(std::int32_t, std::string& src, std::string& desc, bool&) override {
+            errors.push_back(src + "|" + desc);
+        }
+    } told;
+    w.SetEvents(&told);
     ASSERT_TRUE(w.CompressArchive(dir / "out.zip"));
+    const std::vector<std::string>& errors = told.errors;
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("cZipArchive.CompressArchive\r\npvVfsOpen|", 0), 0u) << errors[0];
     EXPECT_NE(w.LastError().find("(" + (dir / "vanish.txt") + ")"), std::string::npos);
@@ -343,15 +386,23 @@ TEST(ZipReadFilters, NameCleaningAndTextFilters) {
     ASSERT_TRUE(r.OpenArchive(&a));
     EXPECT_EQ(nameOf(r, 0), "a\\b_c.txt");
 
-    auto selected = [&](const std::string& filter) {
+    // The names BeforeExtract is raised for, each skipped.
+    struct Names : ziptest::QuietEvents {
+        explicit Names(const cZipArchive& archive) : r(archive) {}
+        const cZipArchive& r;
         std::vector<std::string> got;
-        r.BeforeExtract = [&](std::int32_t i, ZipIo&, bool& skip, bool&) {
+        void BeforeExtract(std::int32_t i, ZipIo&, bool& skip, bool&) override {
             got.push_back(nameOf(r, i));
             skip = true;
-        };
+        }
+    };
+    auto selected = [&](const std::string& filter) {
+        Names names(r);
+        r.SetEvents(&names);
         ByteArray sink;
         r.Extract(&sink, filter);
-        return got;
+        r.SetEvents(nullptr);
+        return names.got;
     };
     EXPECT_EQ(selected("sub/*.ini"), (std::vector<std::string>{"sub\\a.ini", "sub\\x\\b.ini"}));
     EXPECT_EQ(selected("sr.ini"), (std::vector<std::string>{"deep\\SR.INI", "sr.ini"}));
@@ -407,10 +458,11 @@ TEST(ZipReadErrors, DamagedEntriesAndNonArchives) {
     const_cast<std::uint8_t*>(centralHeader(method12, 0))[10] = 12;
     cZipArchive r12;
     ASSERT_TRUE(r12.OpenArchive(&method12));
-    std::vector<std::string> errors;
-    r12.Error = [&](std::int32_t, std::string&, std::string& d, bool&) { errors.push_back(d); };
+    ziptest::ErrorList told;
+    r12.SetEvents(&told);
     EXPECT_FALSE(r12.Extract(&out));
-    EXPECT_EQ(errors, (std::vector<std::string>{"Unsupported compression method 12", "CRC check failed"}));
+    EXPECT_EQ(told.errors,
+              (std::vector<std::string>{"Unsupported compression method 12", "CRC check failed"}));
 
     // A text file is no archive: no entries.
     cZipArchive t;
@@ -575,11 +627,12 @@ TEST(ZipWriteRead, Zip64RefusedWhenNeededButForbidden) {
     cZipArchive w;
     ASSERT_TRUE(w.AddFile(huge, "huge.bin"));
     EXPECT_EQ(w.entries()[0].Size, 5ll << 30);
-    std::vector<std::string> errors;
-    w.Error = [&](std::int32_t, std::string&, std::string& d, bool&) { errors.push_back(d); };
+    ziptest::ErrorList told;
+    w.SetEvents(&told);
     ByteArray a;
     EXPECT_FALSE(w.CompressArchive(&a, "", 6, kUseAsNeeded, kZip64Never));
-    EXPECT_EQ(errors, (std::vector<std::string>{"Missing Zip64 extension above 4GB limit", "Empty archive"}));
+    EXPECT_EQ(told.errors,
+              (std::vector<std::string>{"Missing Zip64 extension above 4GB limit", "Empty archive"}));
     EXPECT_EQ(huge->reads, 0);
 }
 
@@ -592,17 +645,22 @@ TEST(ZipReadFilters, BeforeExtractCanRedirectOrSkip) {
     ASSERT_TRUE(w.CompressArchive(&a));
     cZipArchive r;
     ASSERT_TRUE(r.OpenArchive(&a));
-    std::vector<std::string> done;
-    r.BeforeExtract = [&](std::int32_t i, ZipIo& file, bool& skip, bool&) {
-        if (i == 0)
-            file = ZipIo(dir / "elsewhere/renamed.txt");
-        else
-            skip = true;
-    };
-    r.ExtractComplete = [&](std::int32_t, const ZipIo& file) { done.push_back(*file.path()); };
+    struct Redirect : ziptest::QuietEvents {
+        explicit Redirect(std::string target) : to(std::move(target)) {}
+        const std::string to;
+        std::vector<std::string> done;
+        void BeforeExtract(std::int32_t i, ZipIo& file, bool& skip, bool&) override {
+            if (i == 0)
+                file = ZipIo(to);
+            else
+                skip = true;
+        }
+        void ExtractComplete(std::int32_t, const ZipIo& file) override { done.push_back(*file.path()); }
+    } redirect(dir / "elsewhere/renamed.txt");
+    r.SetEvents(&redirect);
     ::mkdir((dir / "out").c_str(), 0777);
     ASSERT_TRUE(r.Extract(dir / "out"));
-    EXPECT_EQ(done, std::vector<std::string>{dir / "elsewhere/renamed.txt"});
+    EXPECT_EQ(redirect.done, std::vector<std::string>{dir / "elsewhere/renamed.txt"});
     EXPECT_EQ(ziptest::readFile(dir / "elsewhere/renamed.txt"), bytes("one"));
     EXPECT_TRUE(ziptest::listTree(dir / "out", true).empty());
 }

@@ -127,14 +127,18 @@ TEST(ZipInterop, EntriesDeflatedAheadOnWorkersStayInOrderAndCancelLeavesNoArchiv
             ASSERT_TRUE(w.AddFile(dir / "small.ini"));
         }
     }
-    std::vector<std::int32_t> order;
-    w.Progress = [&](std::int32_t idx, std::int64_t, std::int64_t, bool&) {
-        if (order.empty() || order.back() != idx)
-            order.push_back(idx);
-    };
+    struct Order : ziptest::QuietEvents {
+        std::vector<std::int32_t> entries;
+        void Progress(std::int32_t idx, std::int64_t, std::int64_t, bool&) override {
+            if (entries.empty() || entries.back() != idx)
+                entries.push_back(idx);
+        }
+    } order;
+    w.SetEvents(&order);
     const std::string archive = dir / "many.zip";
     ASSERT_TRUE(w.CompressArchive(archive, "", 8)) << w.LastError();
-    EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << "events come in entry order on this thread";
+    EXPECT_TRUE(std::is_sorted(order.entries.begin(), order.entries.end()))
+        << "events come in entry order on this thread";
     expectUnzipTestPasses(archive);
     expectPythonAgrees(archive, w, "");
 
@@ -149,8 +153,13 @@ TEST(ZipInterop, EntriesDeflatedAheadOnWorkersStayInOrderAndCancelLeavesNoArchiv
 
     // A cancel while workers run ends the write; nothing is left under the archive's name.
     const std::string cancelled = dir / "cancelled.zip";
-    int events = 0;
-    w.Progress = [&](std::int32_t, std::int64_t, std::int64_t, bool& cancel) { cancel = ++events > 3; };
+    struct CancelAtTheFourth : ziptest::QuietEvents {
+        int events = 0;
+        void Progress(std::int32_t, std::int64_t, std::int64_t, bool& cancel) override {
+            cancel = ++events > 3;
+        }
+    } cancel;
+    w.SetEvents(&cancel);
     EXPECT_FALSE(w.CompressArchive(cancelled, "", 8));
     EXPECT_EQ(w.LastError(), "User cancelled");
     struct stat st {};
@@ -408,17 +417,22 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
         return ByteArray(want.begin(), want.end());
     };
     // Every entry, each checked as it completes (in memory: the file system's cost is the benchmark's).
-    ByteArray mem;
-    int checked = 0;
-    r.ExtractComplete = [&](std::int32_t i, const ZipIo&) {
-        if (mem == content(i))
-            ++checked;
-    };
-    ASSERT_TRUE(r.Extract(&mem)) << r.LastError();
+    struct Check : ziptest::QuietEvents {
+        explicit Check(decltype(content) want) : expected(want) {}
+        decltype(content) expected;
+        ByteArray mem;
+        int checked = 0;
+        void ExtractComplete(std::int32_t i, const ZipIo&) override {
+            if (mem == expected(i))
+                ++checked;
+        }
+    } check(content);
+    r.SetEvents(&check);
+    ASSERT_TRUE(r.Extract(&check.mem)) << r.LastError();
     EXPECT_EQ(r.LastError(), "");
-    EXPECT_EQ(checked, 70001);
+    EXPECT_EQ(check.checked, 70001);
     // One folder of them on disk.
-    r.ExtractComplete = nullptr;
+    r.SetEvents(nullptr);
     const std::string out = dir / "out";
     ::mkdir(out.c_str(), 0777);
     ASSERT_TRUE(r.Extract(out, "f07/*.txt")) << r.LastError();

@@ -15,7 +15,32 @@
 #include <string>
 #include <vector>
 
+#include "backup/zip/zip_archive.h"
+
 namespace ziptest {
+
+// Hears every event and does nothing: a test overrides the events it watches.
+struct QuietEvents : sr::zip::ZipEvents {
+    void Progress(std::int32_t, std::int64_t, std::int64_t, bool&) override {}
+    void Error(std::int32_t, std::string&, std::string&, bool&) override {}
+    void BeforeCompress(std::int32_t, std::int32_t&, bool&, bool&) override {}
+    bool HandlesBeforeCompress() const override { return false; }
+    void BeforeExtract(std::int32_t, sr::zip::ZipIo&, bool&, bool&) override {}
+    void ExtractComplete(std::int32_t, const sr::zip::ZipIo&) override {}
+};
+
+// Records each Error's description.
+struct ErrorList : QuietEvents {
+    std::vector<std::string> errors;
+    void Error(std::int32_t, std::string&, std::string& description, bool&) override {
+        errors.push_back(description);
+    }
+};
+
+// Cancels at the first progress.
+struct CancelAtOnce : QuietEvents {
+    void Progress(std::int32_t, std::int64_t, std::int64_t, bool& cancel) override { cancel = true; }
+};
 
 class TempDir {
 public:
