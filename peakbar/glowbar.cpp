@@ -51,7 +51,8 @@ QAccessibleInterface* glowbarFactory(const QString& className, QObject* object) 
 
 } // namespace
 
-Glowbar::Glowbar(QWidget* parent) : QWidget(parent), m_core(std::make_unique<GlowbarCore>()) {
+Glowbar::Glowbar(QWidget* parent)
+    : QWidget(parent), m_core(std::make_unique<GlowbarCore>(static_cast<GlowbarCoreListener&>(*this))) {
     static const bool published = [] {
         QAccessible::installFactory(glowbarFactory);
         return true;
@@ -66,22 +67,25 @@ Glowbar::Glowbar(QWidget* parent) : QWidget(parent), m_core(std::make_unique<Glo
     m_clk->setInterval(10);
     m_clk->setTimerType(Qt::PreciseTimer);
     connect(m_clk, &QTimer::timeout, this, &Glowbar::tickPeakTimer);
-    m_core->clkChanged = [this](bool on) {
-        if (on && !g_manualPeakTimer)
-            m_clk->start();
-        else
-            m_clk->stop();
-    };
-    m_core->propertyChanged = [this](const QString& name) { emit PropertyChanged(name); };
-    m_core->bufferChanged = [this] { update(); };
     setAttribute(Qt::WA_OpaquePaintEvent);
     updateSurfaceSize();
 }
 
-Glowbar::~Glowbar() {
-    m_core->clkChanged = nullptr;
-    m_core->propertyChanged = nullptr;
-    m_core->bufferChanged = nullptr;
+Glowbar::~Glowbar() = default;
+
+void Glowbar::propertyChanged(const QString& name) {
+    emit PropertyChanged(name);
+}
+
+void Glowbar::clkChanged(bool on) {
+    if (on && !g_manualPeakTimer)
+        m_clk->start();
+    else
+        m_clk->stop();
+}
+
+void Glowbar::bufferChanged() {
+    update();
 }
 
 void Glowbar::InitProperties() {

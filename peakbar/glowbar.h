@@ -44,7 +44,7 @@ inline constexpr int MouseMove = 4;
 inline constexpr int DblClick = 5;
 } // namespace eventid
 
-class PEAKBAR_EXPORT Glowbar : public QWidget {
+class PEAKBAR_EXPORT Glowbar : public QWidget, private GlowbarCoreListener {
     Q_OBJECT
 public:
     static constexpr const char* kProgId = "peakbar.Glowbar";
@@ -130,6 +130,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent*) override;
 
 private:
+    void propertyChanged(const QString& name) override;
+    void clkChanged(bool on) override;
+    void bufferChanged() override;
     void updateSurfaceSize();
     QPointF clientPos(const QPointF& widgetPos) const;
 

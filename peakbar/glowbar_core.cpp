@@ -86,27 +86,24 @@ std::int32_t levelColour(double p, bool gradient, std::int32_t midPos, std::int3
     return r + 256 * g + 65536 * b;
 }
 
-GlowbarCore::GlowbarCore() {
+GlowbarCore::GlowbarCore(GlowbarCoreListener& listener) : m_listener(listener) {
     if (m_maxLevel < 1)
         m_maxLevel = 100;
 }
 
 void GlowbarCore::changed(const char* name) {
-    if (propertyChanged)
-        propertyChanged(QString::fromLatin1(name));
+    m_listener.propertyChanged(QString::fromLatin1(name));
 }
 
 void GlowbarCore::notifyBuffer() {
-    if (bufferChanged)
-        bufferChanged();
+    m_listener.bufferChanged();
 }
 
 void GlowbarCore::setClk(bool on) {
     if (on == m_clkEnabled)
         return;
     m_clkEnabled = on;
-    if (clkChanged)
-        clkChanged(on);
+    m_listener.clkChanged(on);
 }
 
 // ---- setters ----

@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
-#include <functional>
 
 namespace peakbar {
 
@@ -22,10 +21,22 @@ struct ZoneColours {
 PEAKBAR_EXPORT std::int32_t levelColour(double p, bool gradient, std::int32_t midPos, std::int32_t hiPos,
                                         const ZoneColours& zones);
 
+// What the core tells the control that wraps it.
+class PEAKBAR_EXPORT GlowbarCoreListener {
+public:
+    virtual ~GlowbarCoreListener() = default;
+    // After every set that stores, with the property's name (the host's property-changed notice).
+    virtual void propertyChanged(const QString& name) = 0;
+    // The peak timer switched on or off.
+    virtual void clkChanged(bool on) = 0;
+    // The back buffer changed.
+    virtual void bufferChanged() = 0;
+};
+
 class PEAKBAR_EXPORT GlowbarCore {
 public:
-    // Initialize: full scale 100, everything else zero, timer off.
-    GlowbarCore();
+    // Initialize: full scale 100, everything else zero, timer off. The listener outlives the core.
+    explicit GlowbarCore(GlowbarCoreListener& listener);
 
     // ---- properties (the setters apply the clamps, cascades and redraws of the control) ----
     bool Gradient() const { return m_gradient; }
@@ -96,13 +107,6 @@ public:
     // The colour drawn at a bar position (0 .. span), read back from the buffer.
     std::int32_t pixelAtPosition(int p) const;
 
-    // Called with the property's name after every set that stores (the host's property-changed notice).
-    std::function<void(const QString&)> propertyChanged;
-    // Called when the timer is switched on or off.
-    std::function<void(bool)> clkChanged;
-    // Called after the buffer changed.
-    std::function<void()> bufferChanged;
-
 private:
     int span() const { return m_horizontal ? m_lastX : m_lastY; }
     void drawPosition(int p, std::int32_t colour);
@@ -110,6 +114,7 @@ private:
     void changed(const char* name);
     void notifyBuffer();
 
+    GlowbarCoreListener& m_listener;
     // properties
     int m_maxLevel = 100, m_hiLevel = 0, m_midLevel = 0, m_level = 0;
     int m_peakDelay = 0;
