@@ -32,7 +32,6 @@
 #include "core/startup/splash_window.h"
 #include "core/startup/startup_hooks.h"
 #include "core/status_icon.h"
-#include "core/unbound.h"
 #include "core/widgets/error_report_window.h"
 #include "core/widgets/window_utils.h"
 #include "editing/editing_events.h"
@@ -170,15 +169,11 @@ void bindLanguage() {
 // "Table.member" for each member of a table and whether it is unbound.
 struct Check {
     std::vector<std::pair<std::string, bool>> rows;
-    template <class F> void fn(const char* table, const char* member, const std::function<F>& f) {
-        rows.emplace_back(std::string(table) + "." + member, IsUnbound(f));
-    }
     void flag(const char* table, const char* member, bool bound) {
         rows.emplace_back(std::string(table) + "." + member, !bound);
     }
 };
 
-#define SR_FN(table, object, member) c.fn(table, #member, (object).member)
 #define SR_PTR(table, object, member) c.flag(table, #member, (object).member != nullptr)
 
 Check checkAll() {
@@ -236,7 +231,6 @@ Check checkAll() {
     return c;
 }
 
-#undef SR_FN
 #undef SR_PTR
 
 } // namespace
