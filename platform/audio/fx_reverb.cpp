@@ -19,36 +19,6 @@ constexpr int kRunFrames = 256;
 
 typedef float Four __attribute__((vector_size(16)));
 
-// One all-pass over a run shorter than its delay: what it reads was written a delay ago, so the samples
-// of the run do not depend on each other.
-void allpassRun(float* line, float* sum, int run) noexcept {
-    int j = 0;
-    for (; j + 4 <= run; j += 4) {
-        Four b, x;
-        __builtin_memcpy(&b, line + j, sizeof b);
-        __builtin_memcpy(&x, sum + j, sizeof x);
-        const Four stored = x + b * kAllpassFeedback;
-        const Four out = b - x;
-        __builtin_memcpy(line + j, &stored, sizeof stored);
-        __builtin_memcpy(sum + j, &out, sizeof out);
-    }
-    for (; j < run; ++j) {
-        const float b = line[j];
-        line[j] = sum[j] + b * kAllpassFeedback;
-        sum[j] = b - sum[j];
-    }
-}
-// A run of samples through one all-pass line, split where the line wraps.
-void allpassLine(float* data, int size, int& pos, float* sum, int run) noexcept {
-    for (int j = 0; j < run;) {
-        const int n = std::min(run - j, size - pos);
-        allpassRun(data + pos, sum + j, n);
-        j += n;
-        if ((pos += n) == size)
-            pos = 0;
-    }
-}
-
 inline Four load4(const float* p) noexcept {
     Four v;
     __builtin_memcpy(&v, p, sizeof v);
@@ -57,6 +27,45 @@ inline Four load4(const float* p) noexcept {
 inline void store4(float* p, Four v) noexcept {
     __builtin_memcpy(p, &v, sizeof v);
 }
+// A channel's all-passes in one pass over a run shorter than their delays: what a line gives was
+// written a delay ago, so the run's samples do not depend on each other, and each goes through the
+// lines in their order, four samples to a vector, in pieces that no line wraps within.
+template <int Count, class Line> void allpassChain(Line* const lines[], float* sum, int run) noexcept {
+    for (int j = 0; j < run;) {
+        int n = run - j;
+        for (int k = 0; k < Count; ++k)
+            n = std::min(n, lines[k]->size - lines[k]->pos);
+        float* l[Count];
+        for (int k = 0; k < Count; ++k)
+            l[k] = lines[k]->data + lines[k]->pos;
+        float* x = sum + j;
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            Four v = load4(x + i);
+#pragma GCC unroll 8
+            for (int k = 0; k < Count; ++k) {
+                const Four b = load4(l[k] + i);
+                store4(l[k] + i, v + b * kAllpassFeedback);
+                v = b - v;
+            }
+            store4(x + i, v);
+        }
+        for (; i < n; ++i) {
+            float v = x[i];
+            for (int k = 0; k < Count; ++k) {
+                const float b = l[k][i];
+                l[k][i] = v + b * kAllpassFeedback;
+                v = b - v;
+            }
+            x[i] = v;
+        }
+        for (int k = 0; k < Count; ++k)
+            if ((lines[k]->pos += n) == lines[k]->size)
+                lines[k]->pos = 0;
+        j += n;
+    }
+}
+
 // Rows into columns: v[q][t] becomes v[t][q].
 __attribute__((always_inline)) inline void transpose(Four v[4]) noexcept {
     const Four t0 = __builtin_shufflevector(v[0], v[1], 0, 4, 1, 5);
@@ -67,6 +76,33 @@ __attribute__((always_inline)) inline void transpose(Four v[4]) noexcept {
     v[1] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
     v[2] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
     v[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
+// Four comb lines over four samples: the lines' samples are turned into four vectors of one sample of
+// each line so that the four low-pass recurrences run side by side, then back for the stores. Lines 0-1
+// take xa and sum into accA, lines 2-3 xb and accB (in line order when both are the same sum). The
+// feedback is applied before turning back, one vector for the four lines.
+__attribute__((always_inline)) inline void combGroup(float* const line[4], int j, Four& lp, Four keep,
+                                                     Four damp, Four fb, Four xa, Four xb, Four& accA,
+                                                     Four& accB) noexcept {
+    Four v[4];
+#pragma GCC unroll 4
+    for (int q = 0; q < 4; ++q)
+        v[q] = load4(line[q] + j);
+    accA = accA + v[0];
+    accA = accA + v[1];
+    accB = accB + v[2];
+    accB = accB + v[3];
+    transpose(v);
+#pragma GCC unroll 4
+    for (int t = 0; t < 4; ++t) {
+        lp = v[t] * keep + lp * damp;
+        v[t] = lp * fb;
+    }
+    transpose(v);
+    store4(line[0] + j, xa + v[0]);
+    store4(line[1] + j, xa + v[1]);
+    store4(line[2] + j, xb + v[2]);
+    store4(line[3] + j, xb + v[3]);
 }
 } // namespace
 
@@ -241,8 +277,10 @@ void ReverbEffect::runOne(Lines& lines, int c, float* buf, int frames, int chans
                 }
                 sum[j] = acc;
             }
-            for (auto& l : alls)
-                allpassLine(l.data, l.size, l.pos, sum, run);
+            Line* chain[kAllpasses];
+            for (int k = 0; k < kAllpasses; ++k)
+                chain[k] = &alls[std::size_t(k)];
+            allpassChain<kAllpasses>(chain, sum, run);
             for (int j = 0; j < run; ++j)
                 s[std::size_t(j) * chans] += sum[j] * wet;
             for (auto& l : combs)
@@ -272,11 +310,11 @@ void ReverbEffect::runPair(Lines& lines, int c, float* buf, int frames, int chan
     float lpStart[2 * kCombs];
     for (int q = 0; q < 2 * kCombs; ++q)
         lpStart[q] = comb[q]->lowpass;
-    Four lp[3], fb[3][4];
+    Four lp[3], fb[3];
     for (int gi = 0; gi < 3; ++gi)
         for (int q = 0; q < 4; ++q) {
             lp[gi][q] = lpStart[kGroup[gi][q]];
-            fb[gi][q] = Four{} + g.feedback[kGroup[gi][q] % kCombs];
+            fb[gi][q] = g.feedback[kGroup[gi][q] % kCombs];
         }
     const Four keep = Four{} + g.keep, damp = Four{} + g.damp;
     for (int i = 0; i < frames;) {
@@ -293,31 +331,16 @@ void ReverbEffect::runPair(Lines& lines, int c, float* buf, int frames, int chan
             x[0][j] = s[std::size_t(j) * chans] * g.in;
             x[1][j] = s[std::size_t(j) * chans + 1] * g.in;
         }
+        float* const lines[3][4] = {
+            {cp[0], cp[1], cp[2], cp[3]}, {cp[6], cp[7], cp[8], cp[9]}, {cp[4], cp[5], cp[10], cp[11]}};
         int j = 0;
         for (; j + 4 <= run; j += 4) {
-            Four y[3][4];
-#pragma GCC unroll 4
-            for (int gi = 0; gi < 3; ++gi) {
-                Four v[4];
-#pragma GCC unroll 4
-                for (int q = 0; q < 4; ++q)
-                    y[gi][q] = v[q] = load4(cp[kGroup[gi][q]] + j);
-                transpose(v);
-#pragma GCC unroll 4
-                for (int t = 0; t < 4; ++t) {
-                    lp[gi] = v[t] * keep + lp[gi] * damp;
-                    v[t] = lp[gi];
-                }
-                transpose(v);
-#pragma GCC unroll 4
-                for (int q = 0; q < 4; ++q) {
-                    const int line = kGroup[gi][q];
-                    store4(cp[line] + j, load4(x[line / kCombs] + j) + v[q] * fb[gi][q]);
-                }
-            }
+            const Four xl = load4(x[0] + j), xr = load4(x[1] + j);
             // The combs' outputs summed in the one-line form's order, 0 to 5.
-            const Four accL = Four{} + y[0][0] + y[0][1] + y[0][2] + y[0][3] + y[2][0] + y[2][1];
-            const Four accR = Four{} + y[1][0] + y[1][1] + y[1][2] + y[1][3] + y[2][2] + y[2][3];
+            Four accL = Four{}, accR = Four{};
+            combGroup(lines[0], j, lp[0], keep, damp, fb[0], xl, xl, accL, accL);
+            combGroup(lines[1], j, lp[1], keep, damp, fb[1], xr, xr, accR, accR);
+            combGroup(lines[2], j, lp[2], keep, damp, fb[2], xl, xr, accL, accR);
             store4(sum[0] + j, accL);
             store4(sum[1] + j, accR);
         }
@@ -344,8 +367,7 @@ void ReverbEffect::runPair(Lines& lines, int c, float* buf, int frames, int chan
                     lp[gi][q] = lpq[kGroup[gi][q]];
         }
         for (int h = 0; h < 2; ++h) {
-            for (Line* l : all[h])
-                allpassLine(l->data, l->size, l->pos, sum[h], run);
+            allpassChain<kAllpasses>(all[h], sum[h], run);
             for (int jj = 0; jj < run; ++jj)
                 s[std::size_t(jj) * chans + h] += sum[h][jj] * g.wet;
         }
