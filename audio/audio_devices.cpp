@@ -71,7 +71,7 @@ void startSplit(HSTREAM split) {
 } // namespace
 
 void SetupMixers() {
-    try {
+    Trap("modDevices.SetupMixers", [&] {
         auto& g = Graph();
         const auto& s = config::settings();
         FreeBASS();
@@ -98,13 +98,11 @@ void SetupMixers() {
         BASS_ChannelSlideAttribute(g.AuxMuteSplit, BASS_ATTRIB_VOLDSP, 0, 0);
         BASS_ChannelStart(g.AuxMuteSplit);
         bassini(1);
-    } catch (...) {
-        ErrorTrap("modDevices.SetupMixers");
-    }
+    });
 }
 
 void bassini(std::uint8_t output) {
-    try {
+    Trap("modDevices.bassini", [&] {
         auto& g = Graph();
         if (output <= 1)
             g_outputFailure[output].clear();
@@ -149,9 +147,7 @@ void bassini(std::uint8_t output) {
         BASS_SetDevice(DWORD(g.OutDevice[1]));
         g.OutputSplit[1] = BASS_Split_StreamCreate(g.AuxOutMixer, 0, nullptr);
         startSplit(g.OutputSplit[1]);
-    } catch (...) {
-        ErrorTrap("modDevices.bassini");
-    }
+    });
 }
 
 const std::string& OutputFailure(std::uint8_t output) {
@@ -159,19 +155,17 @@ const std::string& OutputFailure(std::uint8_t output) {
 }
 
 void FreeOutp(std::uint8_t output) {
-    try {
+    Trap("modDevices.FreeOutp", [&] {
         if (output > 1)
             throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
         auto& split = Graph().OutputSplit[output];
         BASS_StreamFree(split);
         split = 0;
-    } catch (...) {
-        ErrorTrap("modDevices.FreeOutp");
-    }
+    });
 }
 
 void FreeBASS() {
-    try {
+    Trap("modDevices.FreeBASS", [&] {
         auto& g = Graph();
         const auto& s = config::settings();
         BASS_RecordSetDevice(s.DeviceIn == 0 ? DWORD(-1) : DWORD(s.DeviceIn));
@@ -197,13 +191,11 @@ void FreeBASS() {
         g.PlayerMixer = g.InputMixer = g.MainOutMixer = g.AuxOutMixer = 0;
         g.PlayerSplit = {};
         g.InputSplit = {};
-    } catch (...) {
-        ErrorTrap("modDevices.FreeBASS");
-    }
+    });
 }
 
 void OpenMic() {
-    try {
+    Trap("modDevices.OpenMic", [&] {
         auto& g = Graph();
         const auto& s = config::settings();
         BASS_RecordInit(s.DeviceIn == 0 ? -1 : s.DeviceIn);
@@ -219,21 +211,17 @@ void OpenMic() {
         BASS_ChannelSlideAttribute(g.InputSplit[0], BASS_ATTRIB_VOLDSP, 0, 10);
         BASS_ChannelSlideAttribute(g.InputSplit[1], BASS_ATTRIB_VOLDSP, 0, 10);
         BASS_Mixer_StreamAddChannel(g.InputMixer, g.MicStream, BASS_MIXER_CHAN_BUFFER);
-    } catch (...) {
-        ErrorTrap("modDevices.OpenMic");
-    }
+    });
 }
 
 void CloseMic() {
-    try {
+    Trap("modDevices.CloseMic", [&] {
         auto& g = Graph();
         BASS_Mixer_ChannelRemove(g.MicStream);
         BASS_StreamFree(g.MicStream);
         g.MicStream = 0;
         BASS_RecordFree();
-    } catch (...) {
-        ErrorTrap("modDevices.CloseMic");
-    }
+    });
 }
 
 } // namespace sr

@@ -65,7 +65,7 @@ OutputChoice ChooseOutputDevices(const std::vector<std::string>& devices, const 
 }
 
 void ListOutDev() {
-    try {
+    Trap("modDevices.ListOutDev", [&] {
         auto& lists = DeviceLists();
         auto& s = config::settings();
         lists.Clear(DeviceListView::MainOut);
@@ -93,13 +93,11 @@ void ListOutDev() {
         s.DeviceName = c.DeviceName;
         lists.Select(DeviceListView::MainOut, c.mainSelect);
         lists.Select(DeviceListView::AuxOut, c.auxSelect);
-    } catch (...) {
-        ErrorTrap("modDevices.ListOutDev");
-    }
+    });
 }
 
 void ListInDev() {
-    try {
+    Trap("modDevices.ListInDev", [&] {
         auto& lists = DeviceLists();
         auto& s = config::settings();
         lists.Clear(DeviceListView::Input);
@@ -136,9 +134,7 @@ void ListInDev() {
             }
         }
         Links().ListPlayStreams();
-    } catch (...) {
-        ErrorTrap("modDevices.ListInDev");
-    }
+    });
 }
 
 } // namespace sr

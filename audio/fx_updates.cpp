@@ -59,7 +59,7 @@ std::string gainLabel(float gain) {
 
 void SetDSP_EQ(float slot, HSTREAM stream, float gain, float bandwidth, float fQ,
                const std::array<float, 7>& centres, const std::array<float, 7>& gains) {
-    try {
+    Trap("modClick.SetDSP_EQ", [&] {
         const int index = CInt(double(slot));
         if (index < 0 || index >= kSlotCount)
             throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
@@ -68,25 +68,21 @@ void SetDSP_EQ(float slot, HSTREAM stream, float gain, float bandwidth, float fQ
         createBands(fx, FxParameters().EqParams, gain, bandwidth, fQ, centres);
         for (int band = 0; band < kEqBands; ++band)
             UpdateFX(fx, std::int16_t(band), CInt(double(gains[std::size_t(band)])));
-    } catch (...) {
-        ErrorTrap("modClick.SetDSP_EQ");
-    }
+    });
 }
 
 void SetDSP_EQtmJnStrm(float gain, float bandwidth, float fQ, const std::array<float, 7>& centres,
                        const std::array<float, 7>& gains) {
-    try {
+    Trap("modClick.SetDSP_EQtmJnStrm", [&] {
         TAEqFX() = BASS_ChannelSetFX(EngState().TAJingleStream.load(), BASS_FX_BFX_PEAKEQ, 0);
         createBands(TAEqFX(), FxParameters().TAEqParams, gain, bandwidth, fQ, centres);
         for (int band = 0; band < kEqBands; ++band)
             UpdateFXtmJnStrm(TAEqFX(), std::int16_t(band), CInt(double(gains[std::size_t(band)])));
-    } catch (...) {
-        ErrorTrap("modClick.SetDSP_EQtmJnStrm");
-    }
+    });
 }
 
 void UpdateFX(HFX fx, std::int16_t band, std::int16_t value) {
-    try {
+    Trap("modClick.UpdateFX", [&] {
         auto& p = FxParameters().EqParams;
         p.lBand = band;
         BASS_FXGetParameters(fx, &p);
@@ -95,25 +91,21 @@ void UpdateFX(HFX fx, std::int16_t band, std::int16_t value) {
         p.lBand = band;
         BASS_FXGetParameters(fx, &p);
         Links().SetEqLabel(band, gainLabel(p.fGain));
-    } catch (...) {
-        ErrorTrap("modClick.UpdateFX");
-    }
+    });
 }
 
 void UpdateFXtmJnStrm(HFX fx, std::int16_t band, std::int16_t value) {
-    try {
+    Trap("modClick.UpdateFXtmJnStrm", [&] {
         auto& p = FxParameters().TAEqParams;
         p.lBand = band;
         BASS_FXGetParameters(fx, &p);
         p.fGain = -float(value);
         BASS_FXSetParameters(fx, &p);
-    } catch (...) {
-        ErrorTrap("modClick.UpdateFXtmJnStrm");
-    }
+    });
 }
 
 void UpdateReverb(HFX fx, std::int16_t value) {
-    try {
+    Trap("modClick.UpdateFX", [&] {
         auto& p = FxParameters().ReverbParams;
         const double mix = ReverbMixDb(value);
         BASS_FXGetParameters(fx, &p);
@@ -122,13 +114,11 @@ void UpdateReverb(HFX fx, std::int16_t value) {
         BASS_FXGetParameters(fx, &p);
         p.fReverbMix = float(mix);
         BASS_FXSetParameters(fx, &p);
-    } catch (...) {
-        ErrorTrap("modClick.UpdateFX");
-    }
+    });
 }
 
 void UpdateTempo(HSTREAM stream, std::int16_t kind, std::int32_t value) {
-    try {
+    Trap("modClick.UpdateTempo", [&] {
         switch (kind) {
         case 0:
             BASS_ChannelSetAttribute(stream, BASS_ATTRIB_TEMPO, float(value));
@@ -142,9 +132,7 @@ void UpdateTempo(HSTREAM stream, std::int16_t kind, std::int32_t value) {
         default:
             break;
         }
-    } catch (...) {
-        ErrorTrap("modClick.UpdateTempo");
-    }
+    });
 }
 
 void UpdateVol(HFX fx, std::int16_t value) {

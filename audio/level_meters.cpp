@@ -35,15 +35,11 @@ bool readLevel(HSTREAM channel, std::int32_t& left, std::int32_t& right) {
     return ok != 0;
 }
 
-std::string windowSite(const char* handler) {
-    return std::string("frmMain.") + handler;
-}
-
 } // namespace
 
 Levels GetLevels() {
     Levels out;
-    try {
+    Trap("frmMain.GetLevels", [&] {
         auto& links = EngState();
         const auto& table = Jingles();
         // The meter timer runs many times a second: while no channel changed its play state since a
@@ -93,9 +89,7 @@ Levels GetLevels() {
         }
         out.left = std::min(out.left, std::int32_t(VuL().MaxLevel()));
         out.right = std::min(out.right, std::int32_t(VuR().MaxLevel()));
-    } catch (...) {
-        ErrorTrap(windowSite("GetLevels"));
-    }
+    });
     return out;
 }
 
@@ -113,7 +107,7 @@ bool atRest(const Levels& lv) {
 void TimerVU_Timer() {
     auto& meters = Meters();
     meters.AtRest = false;
-    try {
+    Trap("frmMain.TimerVU_Timer", [&] {
         auto& links = EngState();
         const auto& s = config::settings();
         const Levels lv = GetLevels();
@@ -175,13 +169,11 @@ void TimerVU_Timer() {
             }
         }
         meters.AtRest = atRest(lv);
-    } catch (...) {
-        ErrorTrap(windowSite("TimerVU_Timer"));
-    }
+    });
 }
 
 void TimerVUFD_Timer() {
-    try {
+    Trap("frmMain.TimerVUFD_Timer", [&] {
         auto& links = EngState();
         auto& meters = Meters();
         const auto& s = config::settings();
@@ -190,19 +182,15 @@ void TimerVUFD_Timer() {
         const double step = links.VUMax * 0.01;
         meters.VUShownL = CLng(meters.VUShownL - step);
         meters.VUShownR = CLng(meters.VUShownR - step);
-    } catch (...) {
-        ErrorTrap(windowSite("TimerVUFD_Timer"));
-    }
+    });
 }
 
 void MeterLabel_Click() {
-    try {
+    Trap("frmMain.lblVUSrc_Click", [&] {
         if (Graph().OutDevice[1] <= 0)
             return;
         Links().ChangeVUchan();
-    } catch (...) {
-        ErrorTrap(windowSite("lblVUSrc_Click"));
-    }
+    });
 }
 
 } // namespace sr

@@ -128,7 +128,7 @@ void EmptySlotFields(std::int16_t slot) {
 }
 
 void openNames(std::int16_t slot, const std::string& section, std::int16_t hot) {
-    try {
+    Trap("modClick.openNames", [&] {
         if (slot < 0 || slot >= kSlotCount)
             throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
         auto& arrays = Slots();
@@ -230,9 +230,7 @@ void openNames(std::int16_t slot, const std::string& section, std::int16_t hot) 
         paintFace(j);
         if (playlists)
             up.PlaylistMarker(slot, "");
-    } catch (...) {
-        ErrorTrap("modClick.openNames");
-    }
+    });
 }
 
 } // namespace sr

@@ -96,7 +96,7 @@ void start(std::int16_t slot, JingleSlot& j, std::int16_t velocity) {
 } // namespace
 
 void clPlay(std::int16_t slot, std::int16_t& velocity) {
-    try {
+    Trap("modClick.clPlay", [&] {
         auto& links = EngState();
         const auto& s = config::settings();
         links.LastPlayedJID = slot;
@@ -182,9 +182,7 @@ void clPlay(std::int16_t slot, std::int16_t& velocity) {
                 j.setState(kPlayStopping);
             }
         }
-    } catch (...) {
-        ErrorTrap("modClick.clPlay");
-    }
+    });
 }
 
 } // namespace sr

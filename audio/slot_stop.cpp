@@ -20,7 +20,7 @@ JingleSlot& slotAt(int slot) {
 } // namespace
 
 void clTouchStop(std::int16_t& slot) {
-    try {
+    Trap("modClick.clTouchStop", [&] {
         TraceSlot(" clTouchStop ", slot);
         JingleSlot& j = slotAt(slot);
         const HSTREAM play = j.play();
@@ -41,9 +41,7 @@ void clTouchStop(std::int16_t& slot) {
             BASS_ChannelSlideAttribute(play, DWORD(j.FadeAttrib.load()), -1, DWORD(std::max(fadeOut, 0)));
         }
         j.setPlaying(kFalse);
-    } catch (...) {
-        ErrorTrap("modClick.clTouchStop");
-    }
+    });
 }
 
 void FadeOutSync(HSYNC, DWORD channel, DWORD, void*) noexcept {
@@ -74,7 +72,7 @@ void StopSync(HSYNC, DWORD channel, DWORD, void*) noexcept {
 }
 
 void EndOffsetCalc(std::int16_t slot) {
-    try {
+    Trap("modClick.EndOffsetCalc", [&] {
         JingleSlot& j = slotAt(slot);
         j.EndOffset = 0;
         if (j.StopPos != 0) {
@@ -84,13 +82,11 @@ void EndOffsetCalc(std::int16_t slot) {
             const double offset = length - j.StopPos - fade;
             j.EndOffset = offset < 0 ? 0 : CLng(offset);
         }
-    } catch (...) {
-        ErrorTrap("modClick.EndOffsetCalc");
-    }
+    });
 }
 
 void JDurationCalc(std::int16_t slot) {
-    try {
+    Trap("modClick.JDurationCalc", [&] {
         JingleSlot& j = slotAt(slot);
         const HSTREAM source = j.source();
         const double length = double(BASS_ChannelGetLength(source, BASS_POS_BYTE));
@@ -99,9 +95,7 @@ void JDurationCalc(std::int16_t slot) {
         j.Duration = bytes <= 0 ? 0.0 : BASS_ChannelBytes2Seconds(source, QWORD(bytes));
         if (j.Duration < 0)
             j.Duration = 0;
-    } catch (...) {
-        ErrorTrap("modClick.JDurationCalc");
-    }
+    });
 }
 
 } // namespace sr

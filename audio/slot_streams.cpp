@@ -108,7 +108,7 @@ std::string NotAudioToolTip(std::int16_t code) {
 }
 
 void openStreams(std::int16_t slot) {
-    try {
+    Trap("modClick.openStreams", [&] {
         if (slot < 0 || slot >= kSlotCount)
             throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
         auto& arrays = Slots();
@@ -267,9 +267,7 @@ void openStreams(std::int16_t slot) {
             BASS_ChannelStop(play);
         }
         finalColours(slot, j);
-    } catch (...) {
-        ErrorTrap("modClick.openStreams");
-    }
+    });
 }
 
 } // namespace sr

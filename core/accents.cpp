@@ -77,7 +77,7 @@ std::u16string SortKey(std::string_view text) {
 }
 
 void QuickSort(std::vector<std::string>& items, std::int32_t lo, std::int32_t hi) {
-    try {
+    Trap("modSorter.QuickSort", [&] {
         if (hi == 0) {
             lo = 0;
             hi = static_cast<std::int32_t>(items.size()) - 1;
@@ -88,9 +88,7 @@ void QuickSort(std::vector<std::string>& items, std::int32_t lo, std::int32_t hi
         for (std::int32_t k = lo; k <= hi; ++k)
             keys[static_cast<std::size_t>(k)] = SortKey(items[static_cast<std::size_t>(k)]);
         SortRange(items, keys, lo, hi);
-    } catch (...) {
-        ErrorTrap("modSorter.QuickSort");
-    }
+    });
 }
 
 } // namespace sr

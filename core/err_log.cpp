@@ -48,7 +48,7 @@ std::string TextFilePath() {
 }
 
 void ErrLog(const std::string& text, const std::string& context, bool force) {
-    try {
+    Trap("modError.ErrLog", [&] {
         if (!force && !ErrorLogOn())
             return;
         const std::string path = TextFilePath();
@@ -63,9 +63,7 @@ void ErrLog(const std::string& text, const std::string& context, bool force) {
         if (!WriteFileAtomic(path, line + old + kCrLf, &error, &code))
             throw VbError(code == EACCES || code == EROFS ? err::kPermissionDenied : err::kPathFileAccess,
                           error);
-    } catch (...) {
-        ErrorTrap("modError.ErrLog");
-    }
+    });
 }
 
 bool PrependToFile(const std::string& text, const std::string& filePath) {

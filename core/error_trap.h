@@ -10,6 +10,7 @@
 // user-interface thread.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace sr {
 
@@ -33,13 +34,14 @@ ErrorInfo CurrentErrorInfo();
 void ErrorTrap(const std::string& site);
 void ErrorTrap(const std::string& site, const ErrorInfo& error);
 
-// Runs `body`; an error it raises goes to ErrorTrap with `site`. True when the body finished.
-template <class F> bool Trap(const std::string& site, F&& body) {
+// Runs `body`; an error it raises goes to ErrorTrap with `site`. True when the body finished. The site
+// is a view so that a procedure that finishes pays for no string of it.
+template <class F> bool Trap(std::string_view site, F&& body) {
     try {
         body();
         return true;
     } catch (...) {
-        ErrorTrap(site);
+        ErrorTrap(std::string(site));
         return false;
     }
 }

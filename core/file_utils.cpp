@@ -175,21 +175,19 @@ bool MkDirs(const std::string& pathIn) {
 }
 
 FolderList ListFolder(const std::string& folder, bool newList) {
-    try {
+    Trap("modEtc.ListFolder", [&] {
         if (newList)
             g_folderList = FolderList{};
         std::string f = folder;
         while (f.size() > 1 && (f.back() == '/' || f.back() == '\\'))
             f.pop_back();
         ListInto(f);
-    } catch (...) {
-        ErrorTrap("modEtc.ListFolder");
-    }
+    });
     return g_folderList;
 }
 
 void ClearEmptySubFolder(const std::string& folder) {
-    try {
+    Trap("modEtc.ClearEmptySubFolder", [&] {
         DirEntries entries = ReadFolder(folder);
         for (const auto& sub : entries.folders) {
             PumpEvents();
@@ -199,9 +197,7 @@ void ClearEmptySubFolder(const std::string& folder) {
             else
                 ClearEmptySubFolder(path);
         }
-    } catch (...) {
-        ErrorTrap("modEtc.ClearEmptySubFolder");
-    }
+    });
 }
 
 std::uint32_t Crc32(const void* data, std::size_t size, std::uint32_t crc) {

@@ -63,7 +63,7 @@ std::string StatusIconCharacter(const std::string& kind) {
 }
 
 void ErrDisp(const std::string& kind, bool blink, const std::string& tooltip) {
-    try {
+    Trap("modError.ErrDisp", [&] {
         StatusIconTicks = 0;
         StatusIconBlink = blink;
         StatusIconView* v = g_iconView;
@@ -84,9 +84,7 @@ void ErrDisp(const std::string& kind, bool blink, const std::string& tooltip) {
             if (coreHooks().minimalView())
                 v->HidePlayModeLabels();
         }
-    } catch (...) {
-        ErrorTrap("modError.ErrDisp");
-    }
+    });
 }
 
 std::string BassErrName(std::int16_t code) {
@@ -133,15 +131,13 @@ void Error_(const std::string& text) {
 }
 
 void Error_(const std::string& text, int code) {
-    try {
+    Trap("modError.Error_", [&] {
         if (code == 2)
             ErrLog("", text, false);
         else
             ErrLog("Bass, code: " + std::to_string(code), " " + text, false);
         ErrDisp("no", false, text);
-    } catch (...) {
-        ErrorTrap("modError.Error_");
-    }
+    });
 }
 
 void ErrorLive_(const std::string& text) {
@@ -149,7 +145,7 @@ void ErrorLive_(const std::string& text) {
 }
 
 void ErrorLive_(const std::string& text, int code) {
-    try {
+    Trap("modError.ErrorLive_", [&] {
         const std::string key = LiveErrorKey(code);
         std::string message = LanguageIni.ReadValue(key, 0, LanguageName(), "");
         if (key == "mStrEr")
@@ -159,9 +155,7 @@ void ErrorLive_(const std::string& text, int code) {
             g_liveView->SetConnectionDisplay(text + ": " + message);
             g_liveView->StopPlayStream(true);
         }
-    } catch (...) {
-        ErrorTrap("modError.ErrorLive_");
-    }
+    });
 }
 
 } // namespace sr

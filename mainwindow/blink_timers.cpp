@@ -25,7 +25,7 @@ void back(ui::PictureBox* p, std::int32_t c) {
 } // namespace
 
 void TimerWarnBlink_Timer() {
-    try {
+    Trap("frmMain.TimerWarnBlink_Timer", [&] {
         const config::Settings& s = config::settings();
         GridState& g = grid();
         if (s.BlinkWarn == 0) {
@@ -61,13 +61,11 @@ void TimerWarnBlink_Timer() {
                 SetDigitColour(g.WarnBlinkPhase == 1 ? s.RemainColor : s.DispBackCol);
         }
         g.WarnBlinkPhase = g.WarnBlinkPhase ? 0 : 1;
-    } catch (...) {
-        ErrorTrap("frmMain.TimerWarnBlink_Timer");
-    }
+    });
 }
 
 void TimerControlFlash_Timer() {
-    try {
+    Trap("frmMain.TimerControlFlash_Timer", [&] {
         const config::Settings& s = config::settings();
         GridState& g = grid();
         g.FlashPhase = g.FlashPhase ? 0 : 1;
@@ -118,13 +116,11 @@ void TimerControlFlash_Timer() {
                     t->setText(noCo);
             }
         }
-    } catch (...) {
-        ErrorTrap("frmMain.TimerControlFlash_Timer");
-    }
+    });
 }
 
 void TimerFadeOutLED_Timer() {
-    try {
+    Trap("frmMain.TimerFadeOutLED_Timer", [&] {
         const config::Settings& s = config::settings();
         GridState& g = grid();
         g.FadeLedPhase = g.FadeLedPhase ? 0 : 1;
@@ -152,18 +148,14 @@ void TimerFadeOutLED_Timer() {
                     back(fx, 0);
             }
         }
-    } catch (...) {
-        ErrorTrap("frmMain.TimerFadeOutLED_Timer");
-    }
+    });
 }
 
 void TimerNotif_Timer() {
-    try {
+    Trap("frmMain.TimerNotif_Timer", [&] {
         if (auto* icon = Ctl<ui::Label>("lblErr"))
             icon->setCaption(icon->Caption() != "b" ? "b" : "j");
-    } catch (...) {
-        ErrorTrap("frmMain.TimerNotif_Timer");
-    }
+    });
 }
 
 } // namespace sr::mainwindow

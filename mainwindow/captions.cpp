@@ -39,7 +39,7 @@ ButtonCaption RewriteCaption(const std::string& caption, const std::string& dura
 }
 
 void RewriteJingle() {
-    try {
+    Trap("modMain.RewriteJingle", [&] {
         const config::Settings& s = config::settings();
         RewriteOptions o;
         o.separator = s.JLabelSeparator;
@@ -67,9 +67,7 @@ void RewriteJingle() {
             if (c.setToolTip)
                 b->setToolTipText(QString::fromStdString(c.toolTip));
         }
-    } catch (...) {
-        ErrorTrap("modMain.RewriteJingle");
-    }
+    });
 }
 
 int CaptionFontSize(double buttonHeight, int fontSize, bool autoSize) {
@@ -82,7 +80,7 @@ int CaptionFontStyle(bool bold, bool italic) {
 }
 
 void UpdateJLblFont() {
-    try {
+    Trap("modMain.UpdateJLblFont", [&] {
         const config::Settings& s = config::settings();
         frmMain& f = MainForm();
         const int style = CaptionFontStyle(s.JLabelFontBold != 0, s.JLabelFontItalic != 0);
@@ -102,9 +100,7 @@ void UpdateJLblFont() {
             b->setFont(font);
             b->setFontStyle(style);
         }
-    } catch (...) {
-        ErrorTrap("modMain.UpdateJLblFont");
-    }
+    });
 }
 
 bool FontExists(const std::string& face) {

@@ -32,7 +32,7 @@ DeleteTarget DeleteTargetFor(const std::string& last, int activeTab, int lastSlo
 }
 
 void DeleteObj() {
-    try {
+    Trap("modMain.DeleteObj", [&] {
         const DeleteTarget t = DeleteTargetFor(startup::programValues().LastCtrlName,
                                                config::settings().ActiveTab, grid().DeleteTargetSlot);
         if (t.kind == DeleteTarget::Jingle) {
@@ -40,9 +40,7 @@ void DeleteObj() {
                 gridLinks().DelJing(t.slot, false);
         } else if (t.kind == DeleteTarget::Palette)
             lstpaldel();
-    } catch (...) {
-        ErrorTrap("modMain.DeleteObj");
-    }
+    });
 }
 
 } // namespace sr::mainwindow

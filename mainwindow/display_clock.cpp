@@ -148,7 +148,7 @@ std::string two(int n) {
 } // namespace
 
 void ClockUpdate() {
-    try {
+    Trap("frmMain.ClockUpdate", [&] {
         const config::Settings& s = config::settings();
         const GridState& g = grid();
         const DisplayState& d = displayState();
@@ -187,35 +187,29 @@ void ClockUpdate() {
         }
         caption(label("lblPosMinC"), "");
         shown(label("lblPosMisC"), true);
-    } catch (...) {
-        ErrorTrap("frmMain.ClockUpdate");
-    }
+    });
 }
 
 void TimerIdleClock_Timer() {
-    try {
+    Trap("frmMain.TimerIdleClock_Timer", [&] {
         if (EngState().IdleClockShown == 1)
             return;
         setIdleClockShown(1);
         ClockUpdate();
         gridTimers().TimerClock.setEnabled(true);
-    } catch (...) {
-        ErrorTrap("frmMain.TimerIdleClock_Timer");
-    }
+    });
 }
 
 void TimerClock_Timer() {
-    try {
+    Trap("frmMain.TimerClock_Timer", [&] {
         displayState().ClockSepOn = 1;
         gridTimers().TimerReleaseSep.setEnabled(true);
         ClockUpdate();
-    } catch (...) {
-        ErrorTrap("frmMain.TimerClock_Timer");
-    }
+    });
 }
 
 void TimerReleaseSep_Timer() {
-    try {
+    Trap("frmMain.TimerReleaseSep_Timer", [&] {
         displayState().ClockSepOn = 0;
         if (grid().BlinkTest == 1)
             return;
@@ -224,9 +218,7 @@ void TimerReleaseSep_Timer() {
             caption(label("sepms"), "");
             caption(sep, "");
         }
-    } catch (...) {
-        ErrorTrap("frmMain.TimerReleaseSep_Timer");
-    }
+    });
 }
 
 void TimerTimeAndTA_Timer() {
@@ -235,19 +227,17 @@ void TimerTimeAndTA_Timer() {
 }
 
 void StartClock() {
-    try {
+    Trap("frmMain.StartClock", [&] {
         if (startup::programValues().IdleClockShown == 1)
             EngState().IdleClockShown = 1;
         startup::programValues().IdleClockShown = EngState().IdleClockShown;
         gridTimers().TimerClock.setEnabled(true);
         ClockUpdate();
-    } catch (...) {
-        ErrorTrap("frmMain.StartClock");
-    }
+    });
 }
 
 void ClearIdleClock() {
-    try {
+    Trap("frmMain.ClearIdleClock", [&] {
         setIdleClockShown(0);
         GridTimers& t = gridTimers();
         t.TimerIdleClock.setEnabled(false);
@@ -256,13 +246,11 @@ void ClearIdleClock() {
         for (int i = 0; i < 3; ++i)
             shown(label("lblClock", i), false);
         caption(label("sepsd"), ".");
-    } catch (...) {
-        ErrorTrap("frmMain.ClearIdleClock");
-    }
+    });
 }
 
 void DateTimeUpdate() {
-    try {
+    Trap("frmMain.DateTimeUpdate", [&] {
         const config::Settings& s = config::settings();
         if (s.MinimalView == 1)
             return;
@@ -273,20 +261,16 @@ void DateTimeUpdate() {
                               two(d.day()), std::to_string(d.year())};
         const QTime t = now.time();
         writeDateAndTime(parts, FormatClockTime(t.hour(), t.minute(), t.second(), s.TimeFormat), n.timeLeft);
-    } catch (...) {
-        ErrorTrap("frmMain.DateTimeUpdate");
-    }
+    });
 }
 
 void DateTimeDemo() {
-    try {
+    Trap("frmMain.DateTimeDemo", [&] {
         const Names n = namesForDisplay();
         const QDate d = ui::Clock::now().date();
         const DateParts parts{n.days[6], n.months[std::size_t(d.month() - 1)], "32", "2042"};
         writeDateAndTime(parts, FormatClockTime(1, 42, 19, config::settings().TimeFormat), n.timeLeft);
-    } catch (...) {
-        ErrorTrap("frmMain.DateTimeDemo");
-    }
+    });
 }
 
 void ConnectClockTimers() {

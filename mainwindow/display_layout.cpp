@@ -153,7 +153,7 @@ void relayout() {
 } // namespace
 
 void DrawDisplay() {
-    try {
+    Trap("frmMain.DrawDisplay", [&] {
         if (startup::programValues().MainNotReady == 1)
             return;
         ui::Form& f = displayForm();
@@ -218,13 +218,11 @@ void DrawDisplay() {
         visibleIf(f.control("lblPlayMode", 0), minimal && hidden("ckAutoMix") && MVElementOn(32));
         visibleIf(f.control("lblPlayMode", 1), minimal && ((hidden("ckTouch") && MVElementOn(16)) ||
                                                            (MVElementOn(8) && hidden("ckAutoRep"))));
-    } catch (...) {
-        ErrorTrap("frmMain.DrawDisplay");
-    }
+    });
 }
 
 void PlayModeIcons() {
-    try {
+    Trap("frmMain.PlayModeIcons", [&] {
         const config::Settings& s = config::settings();
         const PlayModeGlyphs g =
             PlayModeIconGlyphs(s.MinimalView == 1, shown("ckAutoMix"), shown("ckAutoRep"), shown("ckTouch"),
@@ -235,24 +233,20 @@ void PlayModeIcons() {
                 if (icon->Caption() != c)
                     icon->setCaption(c);
             }
-    } catch (...) {
-        ErrorTrap("frmMain.PlayModeIcons");
-    }
+    });
 }
 
 void ChangeVUchan() {
-    try {
+    Trap("frmMain.ChangeVUchan", [&] {
         config::Settings& s = config::settings();
         s.VUchan = s.VUchan == 1 ? 0 : 1;
         if (auto* src = Ctl<ui::Label>("lblVUSrc"))
             src->setCaption(s.VUchan == 1 ? "q" : "p");
-    } catch (...) {
-        ErrorTrap("frmMain.ChangeVUchan");
-    }
+    });
 }
 
 void ErrClick() {
-    try {
+    Trap("frmMain.ErrClick", [&] {
         auto* icon = Ctl<ui::Label>("lblErr");
         if (!icon)
             return;
@@ -290,13 +284,11 @@ void ErrClick() {
             for (int i = 0; i < 2; ++i)
                 if (auto* p = Ctl<ui::Label>("lblPlayMode", i))
                     p->setVisible(true);
-    } catch (...) {
-        ErrorTrap("frmMain.ErrClick");
-    }
+    });
 }
 
 void switchDisPalName() {
-    try {
+    Trap("frmMain.switchDisPalName", [&] {
         config::Settings& s = config::settings();
         if (s.MinimalView != 1 && s.LockDisPalName == 1)
             return;
@@ -308,43 +300,35 @@ void switchDisPalName() {
             displayLinks().setDisPalNameBox(s.DisPalName);
         }
         relayout();
-    } catch (...) {
-        ErrorTrap("frmMain.switchDisPalName");
-    }
+    });
 }
 
 void switchDisPalNameRelease() {
-    try {
+    Trap("frmMain.switchDisPalNameRelease", [&] {
         const config::Settings& s = config::settings();
         if (s.MinimalView == 1 && s.DateEnabled == 1) {
             displayState().DateHeld = 0;
             ClockUpdate();
         }
-    } catch (...) {
-        ErrorTrap("frmMain.switchDisPalNameRelease");
-    }
+    });
 }
 
 void lblTa_MouseDown() {
-    try {
+    Trap("frmMain.lblTa_MouseDown", [&] {
         if (config::settings().MinimalView != 1)
             return;
         displayState().TaLabelHeld = -1;
         ClockUpdate();
-    } catch (...) {
-        ErrorTrap("frmMain.lblTa_MouseDown");
-    }
+    });
 }
 
 void lblTa_MouseUp() {
-    try {
+    Trap("frmMain.lblTa_MouseUp", [&] {
         if (config::settings().MinimalView != 1)
             return;
         displayState().TaLabelHeld = 0;
         ClockUpdate();
-    } catch (...) {
-        ErrorTrap("frmMain.lblTa_MouseUp");
-    }
+    });
 }
 
 void ConnectDisplay(ui::Form& f) {

@@ -183,7 +183,7 @@ void placeSelectionBoxes(frmMain& f, const config::Settings& s) {
 } // namespace
 
 void HotJinglesDraw() {
-    try {
+    Trap("frmMain.HotJinglesDraw", [&] {
         const config::Settings& s = config::settings();
         if (s.HotJinglesPos == 0)
             return;
@@ -214,14 +214,12 @@ void HotJinglesDraw() {
         for (int i = kHotSlotBase + c; i <= 95 + 2 * c && i < kSlotCount; ++i)
             if (f.groupExists(i))
                 f.button(i)->setVisible(!oneRow);
-    } catch (...) {
-        ErrorTrap("frmMain.HotJinglesDraw");
-    }
+    });
 }
 
 void TopLeds(int btn) {
     frmMain& f = MainForm();
-    try {
+    Trap("frmMain.TopLeds", [&] {
         const config::Settings& s = config::settings();
         const int last = 95 + 2 * int(s.JinglesCols);
         for (int i = 0; i <= last && i < kSlotCount; ++i) {
@@ -269,9 +267,7 @@ void TopLeds(int btn) {
             for (const char* led : {"lp_Jingle", "sq_Jingle", "fx_Jingle"})
                 f.picture(led, i)->setTop(r.ledTop);
         }
-    } catch (...) {
-        ErrorTrap("frmMain.TopLeds");
-    }
+    });
 }
 
 void FormDraw(const std::string& drawtype) {

@@ -133,7 +133,7 @@ void DrawJButtons(std::uint8_t loadSlots) {
     frmMain& f = MainForm();
     BuildScope scope(f);
     std::optional<UpdateLock> lock;
-    try {
+    Trap("modMain.DrawJButtons", [&] {
         config::Settings& s = config::settings();
         auto& exists = Slots().JButtonExists;
         const double step = 40.0 / std::max<int>(s.TotalJButtons, 1);
@@ -170,9 +170,7 @@ void DrawJButtons(std::uint8_t loadSlots) {
                 ui::DoEvents();
             }
         }
-    } catch (...) {
-        ErrorTrap("modMain.DrawJButtons");
-    }
+    });
 }
 
 } // namespace sr::mainwindow

@@ -209,7 +209,7 @@ void frmMain_KeyUp(int& keyCode, int) {
 }
 
 void PlayJing(int slot) {
-    try {
+    Trap("frmMain.PlayJing", [&] {
         const config::Settings& s = config::settings();
         if (s.InhibSpBar != 0 || slot < 0 || slot >= kSlotCount)
             return;
@@ -217,9 +217,7 @@ void PlayJing(int slot) {
             btClic(slot);
         else if (s.Touch == 1 && Jingles()[std::size_t(slot)].playing() == 0)
             btClic(slot);
-    } catch (...) {
-        ErrorTrap("frmMain.PlayJing");
-    }
+    });
 }
 
 void TimerPgUpDnPalLst_Timer() {

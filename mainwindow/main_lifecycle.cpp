@@ -73,7 +73,7 @@ bool saveButtons() {
 } // namespace
 
 void Form_QueryUnload(int& cancel) {
-    try {
+    Trap("frmMain.Form_QueryUnload", [&] {
         cancel = -1;
         gridLinks().settingsOK();
         GridState& g = grid();
@@ -120,13 +120,11 @@ void Form_QueryUnload(int& cancel) {
             config::SaveSRini();
         else
             g.PowerOffArmed = false; // the window stays: the hold's power-off does not outlive this close
-    } catch (...) {
-        ErrorTrap("frmMain.Form_QueryUnload");
-    }
+    });
 }
 
 void Form_Unload() {
-    try {
+    Trap("frmMain.Form_Unload", [&] {
         const GridMidi& m = gridMidi();
         SendMidi(m.OutReset, EngState().MidiOutHandle);
         gridLinks().CloseMidiInDevice();
@@ -160,9 +158,7 @@ void Form_Unload() {
             PowerOff();
         if (!g.ExitWithoutQuestion && g.UpdateReady == 1)
             StartUpgrader();
-    } catch (...) {
-        ErrorTrap("frmMain.Form_Unload");
-    }
+    });
     unloaded() = true;
     // The main window was hidden above, so its close no longer counts as the last window's: end here.
     QCoreApplication::exit(0);
@@ -193,47 +189,39 @@ bool ExitWithoutQuestion() {
 }
 
 void btExit_MouseDown(int button) {
-    try {
+    Trap("frmMain.btExit_MouseDown", [&] {
         gridLinks().hideMinimalViewEditor();
         gridLinks().settingsOK();
         holdFired() = false;
         if (button != 2 && config::settings().HoldExitToShutDown == 1)
             gridTimers().TimerShutDown.setEnabled(true);
-    } catch (...) {
-        ErrorTrap("frmMain.btExit_MouseDown");
-    }
+    });
 }
 
 void btExit_MouseUp(int button) {
-    try {
+    Trap("frmMain.btExit_MouseUp", [&] {
         gridTimers().TimerShutDown.setEnabled(false);
         if (button == 2 || holdFired())
             return;
         CloseMainWindow();
-    } catch (...) {
-        ErrorTrap("frmMain.btExit_MouseUp");
-    }
+    });
 }
 
 void TimerShutDown_Timer() {
-    try {
+    Trap("frmMain.TimerShutDown_Timer", [&] {
         gridTimers().TimerShutDown.setEnabled(false);
         holdFired() = true;
         grid().PowerOffArmed = true;
         CloseMainWindow();
-    } catch (...) {
-        ErrorTrap("frmMain.TimerShutDown_Timer");
-    }
+    });
 }
 
 void TimerMainPos_Timer() {
-    try {
+    Trap("frmMain.TimerMainPos_Timer", [&] {
         QWidget* w = GridForm();
         if (w && !w->isMinimized() && !w->isMaximized() && !w->isFullScreen())
             gridLinks().GetWindowPos();
-    } catch (...) {
-        ErrorTrap("frmMain.TimerMainPos_Timer");
-    }
+    });
 }
 
 } // namespace sr::mainwindow

@@ -51,7 +51,7 @@ ModifierState& modifierState() {
 }
 
 void TimerKeyModifiers_Timer() {
-    try {
+    Trap("frmMain.TimerKeyModifiers_Timer", [&] {
         EngineState& l = EngState();
         startup::ProgramValues& v = startup::programValues();
         ModifierState& m = modifierState();
@@ -92,13 +92,11 @@ void TimerKeyModifiers_Timer() {
         }
         m.PrevCtrlDown = l.CtrlDown;
         m.PrevShiftDown = l.ShiftDown;
-    } catch (...) {
-        ErrorTrap("frmMain.TimerKeyModifiers_Timer");
-    }
+    });
 }
 
 void ShowSelectors() {
-    try {
+    Trap("frmMain.ShowSelectors", [&] {
         ModifierState& m = modifierState();
         if (startup::programValues().MainNotReady == 1 || m.SelectorsShown == -1)
             return;
@@ -118,13 +116,11 @@ void ShowSelectors() {
                     n->setVisible(false);
         }
         m.SelectorsShown = -1;
-    } catch (...) {
-        ErrorTrap("frmMain.ShowSelectors");
-    }
+    });
 }
 
 void HideSelectors() {
-    try {
+    Trap("frmMain.HideSelectors", [&] {
         ModifierState& m = modifierState();
         if (startup::programValues().MainNotReady == 1 || m.SelectorsShown == 0)
             return;
@@ -142,22 +138,18 @@ void HideSelectors() {
         }
         m.ClipSelected = 0;
         m.SelectorsShown = 0;
-    } catch (...) {
-        ErrorTrap("frmMain.HideSelectors");
-    }
+    });
 }
 
 void SelectAllJings() {
-    try {
+    Trap("frmMain.SelectAllJings", [&] {
         if (startup::programValues().MainNotReady == 1 || modifierState().SelectorsShown == 0)
             return;
         for (int i = 0; i < kSlotCount; ++i)
             if (InUseSlot(i))
                 if (auto* box = Ctl<ui::CheckBox>("ckJingSel", i))
                     box->setValue(1);
-    } catch (...) {
-        ErrorTrap("frmMain.SelectAllJings");
-    }
+    });
 }
 
 } // namespace sr::mainwindow

@@ -163,7 +163,7 @@ bool NamingMode() {
 }
 
 void SavePal(int mode) {
-    try {
+    Trap("frmMain.SavePal", [&] {
         startup::ProgramValues& v = startup::programValues();
         GridState& g = grid();
         if (config::settings().MinimalView == 1) {
@@ -216,24 +216,20 @@ void SavePal(int mode) {
             box->setFocus();
             box->setSelStart(box->Text().size());
         }
-    } catch (...) {
-        ErrorTrap("frmMain.SavePal");
-    }
+    });
 }
 
 void NotSavePal() {
-    try {
+    Trap("frmMain.NotSavePal", [&] {
         if (!NamingMode())
             return;
         LeaveNamingMode();
         grid().ArmedToolCode.clear();
-    } catch (...) {
-        ErrorTrap("frmMain.NotSavePal");
-    }
+    });
 }
 
 void txtSave_KeyDown(int& keyCode, int) {
-    try {
+    Trap("frmMain.txtSave_KeyPress", [&] {
         startup::programValues().LastCtrlName = "txtSave";
         StatusIconTicks = 0;
         if (keyCode == ui::vbKeyEscape) {
@@ -248,24 +244,20 @@ void txtSave_KeyDown(int& keyCode, int) {
             LeaveNamingMode();
             focusList();
         }
-    } catch (...) {
-        ErrorTrap("frmMain.txtSave_KeyPress");
-    }
+    });
 }
 
 void SaveTimer_Timer() {
-    try {
+    Trap("frmMain.SaveTimer_Timer", [&] {
         if (startup::programValues().FXEditorOpen != 0)
             return; // not in the middle of an effects edit: try again at the next tick
         gridTimers().SaveTimer.setEnabled(false);
         WindowAction(&WindowActions::ErrClick);
-    } catch (...) {
-        ErrorTrap("frmMain.SaveTimer_Timer");
-    }
+    });
 }
 
 void btNewTog() {
-    try {
+    Trap("frmMain.btNewTog", [&] {
         startup::programValues().LastCtrlName = "btNew";
         ui::ListBox* l = list();
         PalListIndexAtNew() = l ? l->ListIndex() : -1;
@@ -281,9 +273,7 @@ void btNewTog() {
             clearSlot(slot, true);
         if (l)
             l->setListIndex(-1);
-    } catch (...) {
-        ErrorTrap("frmMain.btNewTog");
-    }
+    });
 }
 
 void btNew_MouseUp(int) {
@@ -295,7 +285,7 @@ void btSave_MouseUp(int button) {
 }
 
 void btDelPal_MouseUp(int) {
-    try {
+    Trap("frmMain.btDelPal_MouseUp", [&] {
         startup::ProgramValues& v = startup::programValues();
         v.LastCtrlName = "btDelpal";
         ui::ListBox* l = list();
@@ -329,29 +319,23 @@ void btDelPal_MouseUp(int) {
             startup::startupHooks().OpenFile(config::settings().PaletteIndex);
         else if (auto* d = Ctl<ui::Label>("txtDisPal"))
             d->setCaption(QString());
-    } catch (...) {
-        ErrorTrap("frmMain.btDelPal_MouseUp");
-    }
+    });
 }
 
 void btSearch_MouseDown(int) {
-    try {
+    Trap("frmMain.btSearch_MouseDown", [&] {
         WindowAction(grid().SearchBoxOpen != 0 ? &WindowActions::CloseSearchBox : &WindowActions::JingSearch);
-    } catch (...) {
-        ErrorTrap("frmMain.btSearch_MouseDown");
-    }
+    });
 }
 
 void btSettings_MouseUp(int) {
-    try {
+    Trap("frmMain.btSettings_MouseUp", [&] {
         if (startup::programValues().SettingsOpen != 0) {
             gridLinks().settingsOK();
         } else {
             WindowAction(&WindowActions::OpenSettings);
         }
-    } catch (...) {
-        ErrorTrap("frmMain.btSettings_MouseUp");
-    }
+    });
 }
 
 } // namespace sr::mainwindow

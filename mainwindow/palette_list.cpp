@@ -174,16 +174,14 @@ void SelectPalette(const std::string& palette) {
 
 void lstPal_MouseDown(int button) {
     startup::programValues().LastCtrlName = "lstPal";
-    try {
+    Trap("frmMain.lstPal_MouseDown", [&] {
         if (button == 2 && MidiMenuOffered())
             gridLinks().midiControlMenu("lstPal");
-    } catch (...) {
-        ErrorTrap("frmMain.lstPal_MouseDown");
-    }
+    });
 }
 
 void lstPal_MouseUp(int button) {
-    try {
+    Trap("frmMain.lstPal_MouseUp", [&] {
         ui::ListBox* l = list();
         if (button == 2 || !l || l->Text().isEmpty())
             return;
@@ -213,9 +211,7 @@ void lstPal_MouseUp(int button) {
         if (auto* t = Ctl<ui::TextBox>("txtSave"))
             t->setText(QString::fromStdString(name));
         openPalette(name);
-    } catch (...) {
-        ErrorTrap("frmMain.lstPal_MouseUp");
-    }
+    });
 }
 
 void lstPal_KeyDown(int& keyCode) {
@@ -225,7 +221,7 @@ void lstPal_KeyDown(int& keyCode) {
 }
 
 void lstpaldel() {
-    try {
+    Trap("frmMain.lstpaldel", [&] {
         startup::ProgramValues& v = startup::programValues();
         v.SearchRunning = 0;
         ui::ListBox* l = list();
@@ -250,9 +246,7 @@ void lstpaldel() {
         config::settings().PaletteIndex = l->Text().toStdString();
         if (l->ListCount() > 0)
             openPalette(config::settings().PaletteIndex);
-    } catch (...) {
-        ErrorTrap("frmMain.lstpaldel");
-    }
+    });
 }
 
 int CentredTopIndex(int selected, double listHeight, double itemHeight) {
@@ -272,26 +266,18 @@ void CentreList() {
 }
 
 void evBtDn() {
-    try {
-        step(true);
-    } catch (...) {
-        ErrorTrap("frmMain.evBtDn");
-    }
+    Trap("frmMain.evBtDn", [&] { step(true); });
 }
 
 void evbtUp() {
-    try {
-        step(false);
-    } catch (...) {
-        ErrorTrap("frmMain.evbtUp");
-    }
+    Trap("frmMain.evbtUp", [&] { step(false); });
 }
 
 // The previous/next buttons: a press (any button but the right one) lights the controller's LEDs and
 // steps at once, holding 500 ms jumps to the first or last palette; every release sends the idle LEDs. A
 // right press offers MIDI learning for the button while MIDI input is up.
 void paletteButtonDown(bool forward, int button) {
-    try {
+    Trap(forward ? "frmMain.btDn_MouseDown" : "frmMain.btUp_MouseDown", [&] {
         if (button == ui::vbRightButton) {
             if (MidiMenuOffered()) {
                 const char* tag = forward ? "btDn" : "btUp";
@@ -308,20 +294,16 @@ void paletteButtonDown(bool forward, int button) {
             return;
         (forward ? gridTimers().Timerlstpalbot : gridTimers().Timerlstpaltop).setEnabled(true);
         forward ? evBtDn() : evbtUp();
-    } catch (...) {
-        ErrorTrap(forward ? "frmMain.btDn_MouseDown" : "frmMain.btUp_MouseDown");
-    }
+    });
 }
 
 void paletteButtonUp(bool forward) {
-    try {
+    Trap(forward ? "frmMain.btDn_MouseUp" : "frmMain.btUp_MouseUp", [&] {
         const GridMidi& m = gridMidi();
         SendMidi(forward ? m.OutPaletteDownIdle : m.OutPaletteUpIdle, EngState().MidiOutHandle);
         SendMidi(forward ? m.MIDIOutFixedPaletteDownOff : m.MIDIOutFixedPaletteUpOff, m.MidiOutFixedHandle);
         (forward ? gridTimers().Timerlstpalbot : gridTimers().Timerlstpaltop).setEnabled(false);
-    } catch (...) {
-        ErrorTrap(forward ? "frmMain.btDn_MouseUp" : "frmMain.btUp_MouseUp");
-    }
+    });
 }
 
 void btDn_MouseDown(int button) {
@@ -338,7 +320,7 @@ void btUp_MouseUp(int) {
 }
 
 void TimerLoadPal_Timer() {
-    try {
+    Trap("frmMain.TimerLoadPal_Timer", [&] {
         gridTimers().TimerLoadPal.setEnabled(false);
         const config::Settings& s = config::settings();
         if (s.PaletteIndex.empty())
@@ -376,9 +358,7 @@ void TimerLoadPal_Timer() {
         icon = Ctl<ui::Label>("lblErr");
         if (icon && icon->Caption() == "h" && g.LoadPalNext > int(config::settings().MaxJID))
             icon->setCaption(QString());
-    } catch (...) {
-        ErrorTrap("frmMain.TimerLoadPal_Timer");
-    }
+    });
 }
 
 void Timerlstpaltop_Timer() {

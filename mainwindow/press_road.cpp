@@ -81,7 +81,7 @@ std::string captionText(int i) {
 } // namespace
 
 void b_jingle_MouseDown(int index, int button, int) {
-    try {
+    Trap("frmMain.b_Jingle_MouseDown", [&] {
         if (!validSlot(index) || button == 2 || button == 4)
             return;
         grid().DeleteTargetSlot = index;
@@ -94,13 +94,11 @@ void b_jingle_MouseDown(int index, int button, int) {
         if (grid().ToolArmed == 0)
             SendMidi(gridMidi().MIDIOutFixedNoteOn[std::size_t(index)], gridMidi().MidiOutFixedHandle);
         btClic(index);
-    } catch (...) {
-        ErrorTrap("frmMain.b_Jingle_MouseDown");
-    }
+    });
 }
 
 void b_jingle_MouseUp(int index, int button, int) {
-    try {
+    Trap("frmMain.b_Jingle_MouseUp", [&] {
         if (!validSlot(index))
             return;
         grid().DeleteTargetSlot = index;
@@ -127,13 +125,11 @@ void b_jingle_MouseUp(int index, int button, int) {
             return;
         if (j.PlayMod == 2)
             clTouchStop(slot);
-    } catch (...) {
-        ErrorTrap("frmMain.b_Jingle_MouseUp");
-    }
+    });
 }
 
 void b_jingle_KeyDown(int index, int& keyCode, int shift) {
-    try {
+    Trap("frmMain.b_Jingle_KeyDown", [&] {
         if (!validSlot(index) || shift == 1 || shift == 2 || shift == 4)
             return;
         const config::Settings& s = config::settings();
@@ -141,13 +137,11 @@ void b_jingle_KeyDown(int index, int& keyCode, int shift) {
             return;
         if (s.Touch == 0 || J(index).playing() == 0)
             btClic(index);
-    } catch (...) {
-        ErrorTrap("frmMain.b_Jingle_KeyDown");
-    }
+    });
 }
 
 void b_jingle_OLEDragDrop(int index, const ui::DataObject& data) {
-    try {
+    Trap("frmMain.b_Jingle_OLEDragDrop", [&] {
         if (!validSlot(index))
             return;
         if (!data.GetFormat(ui::vbCFFiles)) {
@@ -169,13 +163,11 @@ void b_jingle_OLEDragDrop(int index, const ui::DataObject& data) {
         const std::size_t sep = file.find_last_of("/\\");
         config::settings().LastcmDlgDir = sep == std::string::npos ? std::string() : file.substr(0, sep + 1);
         gridLinks().clAssign(index);
-    } catch (...) {
-        ErrorTrap("frmMain.b_Jingle_OLEDragDrop");
-    }
+    });
 }
 
 void btClic(int slot) {
-    try {
+    Trap("modClic.btClic", [&] {
         if (!validSlot(slot))
             return;
         startup::ProgramValues& v = startup::programValues();
@@ -260,9 +252,7 @@ void btClic(int slot) {
         }
         if (none)
             play(slot);
-    } catch (...) {
-        ErrorTrap("modClic.btClic");
-    }
+    });
 }
 
 } // namespace sr::mainwindow

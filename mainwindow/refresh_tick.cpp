@@ -468,7 +468,7 @@ bool RefreshFoundIdle() {
 
 void TimerDispAndJButtons_Timer() {
     g_foundIdle = false;
-    try {
+    Trap("frmMain.TimerDispAndJButtons_Timer", [&] {
         if (std::uint64_t late = 0; CheckLatePeriods(ui::Clock::tickCount(), &late))
             startup::Console("Late render periods: " + std::to_string(late));
         // An output that did not open stays said: shown again before the icon would time out.
@@ -554,9 +554,7 @@ void TimerDispAndJButtons_Timer() {
         if (s.AutoDuckMode == 1)
             duckByTime();
         g_foundIdle = quietAfter(v);
-    } catch (...) {
-        ErrorTrap("frmMain.TimerDispAndJButtons_Timer");
-    }
+    });
 }
 
 } // namespace sr::mainwindow

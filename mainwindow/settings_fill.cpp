@@ -37,15 +37,13 @@ std::int32_t colourOf(const config::SettingVariant& v) {
 
 void presetsRefresh(SettingsDialogControls& d, const char* file, const char* list, const char* add,
                     const char* del, cImpulse& ini, const char* site) {
-    try {
+    Trap(site, [&] {
         d.setItems(list, {});
         d.setEnabled(add, -1, false);
         d.setEnabled(del, -1, false);
         ini.SetFileName(InProgramFolder(file));
         d.setItems(list, SortedPresetNames(ini::GetPrivateProfileSectionNames(ini.FileName())));
-    } catch (...) {
-        ErrorTrap(site);
-    }
+    });
 }
 
 } // namespace

@@ -101,16 +101,14 @@ void InstallWindowFrame(frmMain& f) {
 }
 
 void PlaceSizeGrips(frmMain& f) {
-    try {
+    Trap("frmMain.Form_Resize", [&] {
         const double cw = f.ScaleWidth(), ch = f.ScaleHeight();
         for (int i = 0; i < 8; ++i)
             if (auto* g = f.picture("picSizeGrip", i)) {
                 const QRectF r = GripRect(i, cw, ch);
                 g->Move(r.left(), r.top(), r.width(), r.height());
             }
-    } catch (...) {
-        ErrorTrap("frmMain.Form_Resize");
-    }
+    });
 }
 
 void Form_MouseMove(int button) {
@@ -124,7 +122,7 @@ void Form_MouseMove(int button) {
 }
 
 void picSizeGrip_MouseDown(int index) {
-    try {
+    Trap("frmMainpicSizeGrip_MouseDown", [&] {
         frmMain& f = MainForm();
         for (int i = 0; i < 8; ++i)
             if (auto* g = f.picture("picSizeGrip", i))
@@ -134,9 +132,7 @@ void picSizeGrip_MouseDown(int index) {
         for (int i = 0; i < 8; ++i)
             if (auto* g = f.picture("picSizeGrip", i))
                 g->show();
-    } catch (...) {
-        ErrorTrap("frmMainpicSizeGrip_MouseDown");
-    }
+    });
 }
 
 } // namespace sr::mainwindow

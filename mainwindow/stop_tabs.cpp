@@ -15,7 +15,7 @@
 namespace sr::mainwindow {
 
 void evStop() {
-    try {
+    Trap("frmMain.evStop", [&] {
         if (EngState().MIDILearn == 1)
             return;
         startup::programValues().LastCtrlName = "evStop";
@@ -29,13 +29,11 @@ void evStop() {
             l.b_tmAnJinTog();
         if (l.liveSourceOn())
             l.StopPlayStream(false);
-    } catch (...) {
-        ErrorTrap("frmMain.evStop");
-    }
+    });
 }
 
 void btStop_MouseDown(int button) {
-    try {
+    Trap("frmMain.btStop_MouseDown", [&] {
         if (button == 2) {
             if (MidiMenuOffered()) {
                 startup::programValues().LastCtrlName = "btStop";
@@ -47,23 +45,19 @@ void btStop_MouseDown(int button) {
         SendMidi(m.OutStopAllPressed, EngState().MidiOutHandle);
         SendMidi(m.MIDIOutFixedStopAllOn, m.MidiOutFixedHandle);
         evStop();
-    } catch (...) {
-        ErrorTrap("frmMain.btStop_MouseDown");
-    }
+    });
 }
 
 void btStop_MouseUp(int) {
-    try {
+    Trap("frmMain.btStop_MouseUp", [&] {
         const GridMidi& m = gridMidi();
         SendMidi(m.OutStopAllIdle, EngState().MidiOutHandle);
         SendMidi(m.MIDIOutFixedStopAllOff, m.MidiOutFixedHandle);
-    } catch (...) {
-        ErrorTrap("frmMain.btStop_MouseUp");
-    }
+    });
 }
 
 void ckTab_MouseDown(int n) {
-    try {
+    Trap("frmMain.ckTab_MouseDown", [&] {
         GridLinks& l = gridLinks();
         if (ToggleOn("ckAssign"))
             l.CkAssignTog();
@@ -83,13 +77,11 @@ void ckTab_MouseDown(int n) {
         }
         config::settings().ActiveTab = std::uint8_t(n);
         ChangeTab(n);
-    } catch (...) {
-        ErrorTrap("frmMain.ckTab_MouseDown");
-    }
+    });
 }
 
 void ChangeTab(int n) {
-    try {
+    Trap("frmMain.ChangeTab", [&] {
         if (n < 0 || n > 3 || config::settings().MinimalView == 1)
             return;
         gridLinks().ResetOption();
@@ -108,9 +100,7 @@ void ChangeTab(int n) {
                 f->setVisible(false);
         }
         startup::programValues().LastCtrlName = "TabCt-" + std::to_string(n);
-    } catch (...) {
-        ErrorTrap("frmMain.ChangeTab");
-    }
+    });
 }
 
 } // namespace sr::mainwindow

@@ -77,7 +77,7 @@ std::vector<TabPlace> ComputeTabContents(int tab, std::int32_t w, std::int32_t t
 }
 
 void TabDraw(int tab) {
-    try {
+    Trap("frmMain.TabDraw", [&] {
         frmMain& f = MainForm();
         if (config::settings().MinimalView == 1 || f.WindowState() == 1 || tab < 0 || tab > 3)
             return;
@@ -115,9 +115,7 @@ void TabDraw(int tab) {
             if (p.top >= 0)
                 ui::geometry::setTop(c, p.top);
         }
-    } catch (...) {
-        ErrorTrap("frmMain.TabDraw");
-    }
+    });
 }
 
 } // namespace sr::mainwindow

@@ -161,7 +161,7 @@ ThemedWindows* InstalledThemedWindows() {
 void SwitchDarkMode(const std::string& mode) {
     frmMain& f = MainForm();
     UpdateLock lock(f);
-    try {
+    Trap("modMain.SwitchDarkMode", [&] {
         config::Settings& s = config::settings();
         const ThemeColours c = ThemeColoursFor(mode, s.DarkBackColor, s.DarkForeColor);
         s.DarkMode = c.dark ? 1 : 0;
@@ -179,9 +179,7 @@ void SwitchDarkMode(const std::string& mode) {
             if (ui::Form* list = w->shortcutList())
                 paintShortcutList(*list, t);
         }
-    } catch (...) {
-        ErrorTrap("modMain.SwitchDarkMode");
-    }
+    });
 }
 
 void ShadeToolColours() {
@@ -189,7 +187,7 @@ void ShadeToolColours() {
 }
 
 void ReColorizeBtn() {
-    try {
+    Trap("modMain.ReColorizeBtn", [&] {
         frmMain& f = MainForm();
         config::Settings& s = config::settings();
         const ThemeState& t = theme();
@@ -280,9 +278,7 @@ void ReColorizeBtn() {
                     n->setForeColor(labelColour);
             }
         }
-    } catch (...) {
-        ErrorTrap("modMain.ReColorizeBtn");
-    }
+    });
 }
 
 } // namespace sr::mainwindow

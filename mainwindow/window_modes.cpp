@@ -47,7 +47,7 @@ CFormBorder& FormBorder() {
 }
 
 void MainFS() {
-    try {
+    Trap("frmMain.MainFS", [&] {
         frmMain& f = MainForm();
         border() = std::make_unique<CFormBorder>();
         border()->setClient(&f);
@@ -65,9 +65,7 @@ void MainFS() {
             else if (s.WindowMode == 2)
                 f.showMaximized();
         }
-    } catch (...) {
-        ErrorTrap("frmMain.MainFS");
-    }
+    });
 }
 
 namespace {
@@ -78,7 +76,7 @@ void fullScreenBox(int value) {
 } // namespace
 
 void ChangeWindowMode() {
-    try {
+    Trap("modMain.ChangeWindowMode", [&] {
         frmMain& f = MainForm();
         config::Settings& s = config::settings();
         switch (s.WindowMode) {
@@ -109,9 +107,7 @@ void ChangeWindowMode() {
         default:
             break;
         }
-    } catch (...) {
-        ErrorTrap("modMain.ChangeWindowMode");
-    }
+    });
 }
 
 } // namespace sr::mainwindow

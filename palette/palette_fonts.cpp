@@ -6,16 +6,14 @@
 namespace sr::palette {
 
 void ListFonts() {
-    try {
+    Trap("modMain.ListFonts", [&] {
         auto& links = PalLinks();
         for (const std::string& name : links.ScreenFonts()) {
             if (!name.empty() && name.front() == '@')
                 continue; // vertical-writing variants
             links.AddLabelFont(name);
         }
-    } catch (...) {
-        ErrorTrap("modMain.ListFonts");
-    }
+    });
 }
 
 } // namespace sr::palette

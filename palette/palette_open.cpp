@@ -27,7 +27,7 @@ std::string trimSpaces(const std::string& text) {
 
 void openBody(std::string& palette) {
     auto& links = PalLinks();
-    try {
+    Trap("modMain.OpenFile", [&] {
         ErrDisp("hide");
         JingleMoved = 0;
         palette = trimSpaces(palette);
@@ -56,9 +56,7 @@ void openBody(std::string& palette) {
         }
         if (links.StatusGlyph() == kWaitGlyph)
             links.ShowStatusGlyph("");
-    } catch (...) {
-        ErrorTrap("modMain.OpenFile");
-    }
+    });
 }
 
 } // namespace
@@ -78,7 +76,7 @@ void OpenFileHotJingles() {
         return;
     }
     PaletteOpenScope scope(false);
-    try {
+    Trap("modMain.OpenFile", [&] {
         auto& links = PalLinks();
         for (int slot = kHotSlotBase; slot < kSlotCount; ++slot) {
             openNames(std::int16_t(slot), kHotJinglesSection, -1);
@@ -86,9 +84,7 @@ void OpenFileHotJingles() {
                 openStreams(std::int16_t(slot));
             links.DoEvents();
         }
-    } catch (...) {
-        ErrorTrap("modMain.OpenFile");
-    }
+    });
 }
 
 std::string CheckSection(const std::string& palette) {

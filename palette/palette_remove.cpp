@@ -66,7 +66,7 @@ Keys readButton(cImpulse& ini, const std::string& section, int n, const std::str
 } // namespace
 
 void RemJing(const std::string& section, std::int16_t button) {
-    try {
+    Trap("modMain.RemJing", [&] {
         if (section.empty() || button < 0)
             return;
         const std::string& file = config::runState().PaletteIniPath;
@@ -110,9 +110,7 @@ void RemJing(const std::string& section, std::int16_t button) {
         const ini::ProfileResult r = batch.Commit();
         if (!r.ok())
             throw VbError(r.errnoValue == EACCES ? err::kPermissionDenied : err::kPathFileAccess, r.message);
-    } catch (...) {
-        ErrorTrap("modMain.RemJing");
-    }
+    });
 }
 
 } // namespace sr::palette

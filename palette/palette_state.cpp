@@ -50,11 +50,7 @@ PaletteOpenScope::~PaletteOpenScope() {
     while (!queue().empty() && g_openDepth == 0) {
         auto action = std::move(queue().front());
         queue().pop_front();
-        try {
-            action();
-        } catch (...) {
-            ErrorTrap("modMain.OpenFile");
-        }
+        Trap("modMain.OpenFile", [&] { action(); });
     }
 }
 

@@ -4,7 +4,7 @@
 
 namespace sr {
 namespace {
-testing::FolderAnswer* g_browseAnswer = nullptr;
+FolderAnswer* g_browseAnswer = nullptr;
 } // namespace
 
 std::string BrowseForFolder(QWidget* owner, const std::string& caption, const std::string& prompt,
@@ -22,10 +22,8 @@ std::string BrowseForFolder(QWidget* owner, const std::string& caption, const st
     return dialog.selectedFiles().front().toStdString();
 }
 
-namespace testing {
 void SetBrowseForFolderAnswer(FolderAnswer* answer) {
     g_browseAnswer = answer;
 }
-} // namespace testing
 
 } // namespace sr

@@ -12,8 +12,7 @@ namespace sr {
 std::string BrowseForFolder(QWidget* owner, const std::string& caption, const std::string& prompt,
                             const std::string& startFolder);
 
-namespace testing {
-// Answers BrowseForFolder instead of showing the dialog.
+// Answers BrowseForFolder instead of showing the dialog (tests).
 class FolderAnswer {
 public:
     virtual ~FolderAnswer() = default;
@@ -21,6 +20,5 @@ public:
 };
 // nullptr: the dialog shows again.
 void SetBrowseForFolderAnswer(FolderAnswer* answer);
-} // namespace testing
 
 } // namespace sr

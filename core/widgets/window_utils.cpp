@@ -100,7 +100,7 @@ void SetProcessPriority(std::int32_t priority) {
 }
 
 void hb_sleep(std::int32_t milliseconds) {
-    try {
+    Trap("modMain.hb_sleep", [&] {
         if (milliseconds <= 0)
             return;
         if (!QCoreApplication::instance()) {
@@ -118,9 +118,7 @@ void hb_sleep(std::int32_t milliseconds) {
             deadline.start(static_cast<int>(milliseconds - clock.elapsed()));
             loop.exec();
         }
-    } catch (...) {
-        ErrorTrap("modMain.hb_sleep");
-    }
+    });
 }
 
 } // namespace sr

@@ -157,17 +157,17 @@ TEST_F(Paths, ShellOpenAndFolderChooserGoThroughTheirSeams) {
     EXPECT_EQ(ShellOpen("/tmp/manual file.pdf", 3), 0);
     sr::testing::SetShellOpenRecorder(nullptr);
     EXPECT_EQ(g_opened, std::vector<std::string>{"/tmp/manual file.pdf"});
-    struct Cancelled : sr::testing::FolderAnswer {
+    struct Cancelled : sr::FolderAnswer {
         std::string answer(const std::string& caption, const std::string&) override {
             seenCaption = caption;
             return {};
         }
         std::string seenCaption;
     } cancelled;
-    sr::testing::SetBrowseForFolderAnswer(&cancelled);
+    sr::SetBrowseForFolderAnswer(&cancelled);
     EXPECT_EQ(BrowseForFolder(nullptr, "Select", "Choose a folder", "/tmp"), "");
     EXPECT_EQ(cancelled.seenCaption, "Select");
-    sr::testing::SetBrowseForFolderAnswer(nullptr);
+    sr::SetBrowseForFolderAnswer(nullptr);
 }
 
 } // namespace

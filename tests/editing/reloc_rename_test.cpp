@@ -25,7 +25,7 @@ protected:
         startup::programValues().RenameIndex = -1;
     }
     void TearDown() override {
-        sr::testing::SetBrowseForFolderAnswer(nullptr);
+        sr::SetBrowseForFolderAnswer(nullptr);
         if (ui::formLoaded<editing::frmRenameFile>())
             ui::form<editing::frmRenameFile>().Hide();
         EditFixture::TearDown();
@@ -80,12 +80,12 @@ TEST_F(RelocRenameTest, RelocationAssignsTheOneHitWithoutMarkingThePalette) {
     std::filesystem::rename(gone, now);
     J(4).FileMissing = kTrue;
     startup::programValues().PaletteChanged = 0;
-    struct NewHome : sr::testing::FolderAnswer {
+    struct NewHome : sr::FolderAnswer {
         explicit NewHome(std::string folder) : folder(std::move(folder)) {}
         std::string answer(const std::string&, const std::string&) override { return folder; }
         std::string folder;
     } newHome(dir.file("new home"));
-    sr::testing::SetBrowseForFolderAnswer(&newHome);
+    sr::SetBrowseForFolderAnswer(&newHome);
     // The choice is made once the modal window shows (the search itself lets events through).
     QTimer chooser;
     chooser.setInterval(20);
