@@ -15,6 +15,7 @@
 #include "app/midi_wiring.h"
 #include "app/mixer_wiring.h"
 #include "app/online_wiring.h"
+#include "app/program_state.h"
 #include "app/settings_fill_context.h"
 #include "app/settings_wiring.h"
 #include "app/startup_wiring.h"
@@ -228,6 +229,8 @@ Check checkAll() {
     }
     c.flag("Views", "StatusIconView", StatusIconViewSet());
     c.flag("Views", "ErrorReportHost", CurrentErrorReportHost() != nullptr);
+    for (const auto& [name, installed] : ProgramStateInstalled())
+        c.flag("State", name.c_str(), installed);
     return c;
 }
 
@@ -236,6 +239,7 @@ Check checkAll() {
 } // namespace
 
 void AssemblePlayer() {
+    InstallProgramState();
     ui::InputState::install();
     config::installAccountProtection();
     static ProgramErrorReport report;

@@ -3,24 +3,26 @@
 #include <QTime>
 #include <QTimer>
 #include <chrono>
-#include <memory>
 #include <thread>
 
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/state_owner.h"
 #include "core/status_icon.h"
 #include "core/vb_convert.h"
 
 namespace sr {
 namespace {
 
-std::unique_ptr<EngineState>& statePtr() {
-    static std::unique_ptr<EngineState> state;
-    return state;
+StateOwner<EngineShared>& owner() {
+    static StateOwner<EngineShared> o;
+    return o;
+}
+InstalledViews& views() {
+    return owner().get().views;
 }
 PlainEngineLinks plainLinks;
 EngineLinks* g_links = nullptr;
-InstalledViews g_views;
 
 // What an unbound view is: it paints nothing and reads as empty.
 class NoButtons : public SlotButtonView {
@@ -93,38 +95,46 @@ bool EngineLinksInstalled() {
     return g_links != nullptr;
 }
 
+void InstallEngineShared(EngineShared* shared) {
+    owner().install(shared);
+}
+EngineShared* InstalledEngineShared() {
+    return owner().installed();
+}
 EngineState& EngState() {
-    auto& p = statePtr();
-    if (!p)
-        p = std::make_unique<EngineState>();
-    return *p;
+    return owner().get().state;
 }
 
 void InstallButtons(SlotButtonView* view) {
-    g_views.buttons = view;
+    views().buttons = view;
 }
 void InstallMeters(MeterView* left, MeterView* right) {
-    g_views.vuL = left;
-    g_views.vuR = right;
+    auto& v = views();
+    v.vuL = left;
+    v.vuR = right;
 }
 void InstallDeviceLists(DeviceListView* view) {
-    g_views.deviceLists = view;
+    views().deviceLists = view;
 }
 const InstalledViews& EngineViews() {
-    return g_views;
+    return views();
 }
 
 SlotButtonView& Buttons() {
-    return g_views.buttons ? *g_views.buttons : noButtons;
+    auto* v = views().buttons;
+    return v ? *v : noButtons;
 }
 MeterView& VuL() {
-    return g_views.vuL ? *g_views.vuL : noMeter;
+    auto* v = views().vuL;
+    return v ? *v : noMeter;
 }
 MeterView& VuR() {
-    return g_views.vuR ? *g_views.vuR : noMeter;
+    auto* v = views().vuR;
+    return v ? *v : noMeter;
 }
 DeviceListView& DeviceLists() {
-    return g_views.deviceLists ? *g_views.deviceLists : noDeviceLists;
+    auto* v = views().deviceLists;
+    return v ? *v : noDeviceLists;
 }
 
 void TraceSlot(const char* what, int slot) {
@@ -132,11 +142,6 @@ void TraceSlot(const char* what, int slot) {
         return;
     const double seconds = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
     g_links->ConsoleTrace(FormatFixed(seconds, 2) + what + std::to_string(slot));
-}
-
-void ResetLinks() {
-    statePtr().reset();
-    g_views = {};
 }
 
 } // namespace sr

@@ -155,6 +155,15 @@ struct InstalledViews {
     MeterView* vuR = nullptr;
     DeviceListView* deviceLists = nullptr;
 };
+// What the engine shares with the windows: its values and the views they installed. app/ builds the
+// program's one.
+struct EngineShared {
+    EngineState state;
+    InstalledViews views;
+};
+// nullptr goes back to the engine's own.
+void InstallEngineShared(EngineShared* shared);
+EngineShared* InstalledEngineShared();
 const InstalledViews& EngineViews();
 // The installed views, never null.
 SlotButtonView& Buttons();
@@ -164,8 +173,5 @@ DeviceListView& DeviceLists();
 
 // A console trace line: the seconds since midnight ("0.00"), then `what` (with its blanks) and the slot.
 void TraceSlot(const char* what, int slot);
-
-// The state and the views back to their defaults (tests); the installed links stay.
-void ResetLinks();
 
 } // namespace sr

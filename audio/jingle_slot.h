@@ -84,9 +84,6 @@ struct JingleSlot {
     void setPlaying(std::int16_t v) noexcept { Playing.store(v, std::memory_order_release); }
 };
 
-// The table, zero-filled at start and kept for the program's lifetime.
-std::array<JingleSlot, kSlotCount>& Jingles();
-
 // Arrays kept beside the table, indexed by slot.
 struct SlotArrays {
     std::array<std::uint8_t, kSlotCount> JButtonExists{};
@@ -96,6 +93,17 @@ struct SlotArrays {
     std::array<BASS_CHANNELINFO, kSlotCount> JingleInfo{};
     std::array<std::string, kSlotCount> OutJingleLast{};
 };
+
+// The table and the arrays beside it, zero-filled when made. app/ builds the program's one.
+struct SlotTable {
+    std::array<JingleSlot, kSlotCount> jingles;
+    SlotArrays arrays;
+};
+// nullptr goes back to the engine's own table.
+void InstallSlotTable(SlotTable* table);
+SlotTable* InstalledSlotTable();
+// The installed table's slots and arrays.
+std::array<JingleSlot, kSlotCount>& Jingles();
 SlotArrays& Slots();
 
 // The key number of a slot's keys: the slot itself for a palette button, slot - 96 for a hot jingle.
@@ -105,8 +113,5 @@ int LastSlotInUse() noexcept;
 
 // The slot whose play stream is `channel`, or -1. Any thread; no lock, no allocation.
 int FindSlotByPlayStream(DWORD channel) noexcept;
-
-// Every slot back to the zero-filled start state (tests and a fresh start).
-void ResetSlotTable();
 
 } // namespace sr

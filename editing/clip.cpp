@@ -4,6 +4,7 @@
 #include "audio/slot_load.h"
 #include "core/error_trap.h"
 #include "core/startup/program_values.h"
+#include "core/state_owner.h"
 #include "editing/edit_common.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/jingle_buttons.h"
@@ -19,26 +20,13 @@
 namespace sr::editing {
 namespace {
 
-struct Carried {
-    double Volm = 100;
-    std::uint8_t AutoDuck = 0, NoAutomix = 0, NoTrigDuck = 0, Loop = 0, Seq = 0, LogFade = 0, LoopFadeOut = 0,
-                 PlayMod = 0, LoadError = 0;
-    bool FileMissing = false, DecodeFailed = false;
-    double LoopIn = 0, LoopOut = 0, LoopLength = 0;
-    std::int32_t FadeOut = 0, FadeAttr = 0;
-    std::string BTNCol, FXV;
-    double CueStart = 0, StopPos = 0;
-};
-
-struct Clip {
-    std::string mode, palette, caption, ref;
-    std::uint8_t selected = 0;
-    Carried jingle;
-};
+StateOwner<Clip>& owner() {
+    static StateOwner<Clip> o;
+    return o;
+}
 
 Clip& clip() {
-    static Clip c;
-    return c;
+    return owner().get();
 }
 
 bool isPlaying(const JingleSlot& j) {
@@ -224,8 +212,11 @@ std::uint8_t& ClipSelected() {
     return clip().selected;
 }
 
-void ResetClip() {
-    clip() = Clip{};
+void InstallClip(Clip* clip) {
+    owner().install(clip);
+}
+Clip* InstalledClip() {
+    return owner().installed();
 }
 
 void clMove(int slot, const std::string& mode) {

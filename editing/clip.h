@@ -11,9 +11,29 @@ namespace sr::editing {
 // mode "cut", "copy" or "paste"; anything else does nothing.
 void clMove(int slot, const std::string& mode);
 
+// The source's settings a cut or copy carries.
+struct Carried {
+    double Volm = 100;
+    std::uint8_t AutoDuck = 0, NoAutomix = 0, NoTrigDuck = 0, Loop = 0, Seq = 0, LogFade = 0, LoopFadeOut = 0,
+                 PlayMod = 0, LoadError = 0;
+    bool FileMissing = false, DecodeFailed = false;
+    double LoopIn = 0, LoopOut = 0, LoopLength = 0;
+    std::int32_t FadeOut = 0, FadeAttr = 0;
+    std::string BTNCol, FXV;
+    double CueStart = 0, StopPos = 0;
+};
+
+// What a cut or copy took: the source's place, caption and settings. app/ builds the program's one.
+struct Clip {
+    std::string mode, palette, caption, ref;
+    std::uint8_t selected = 0;
+    Carried jingle;
+};
+// nullptr goes back to the subsystem's own.
+void InstallClip(Clip* clip);
+Clip* InstalledClip();
+
 // The selection-box state of the clip's source, restored on the target by a paste.
 std::uint8_t& ClipSelected();
-// Forgets the clip (tests and a new start).
-void ResetClip();
 
 } // namespace sr::editing

@@ -1,25 +1,27 @@
 #include "midi/midi_log.h"
 
-#include <set>
-
 #include "core/err_log.h"
+#include "core/state_owner.h"
 
 namespace sr::midi {
 namespace {
-std::set<std::string>& logged() {
-    static std::set<std::string> s;
-    return s;
+StateOwner<MidiFaultLog>& owner() {
+    static StateOwner<MidiFaultLog> o;
+    return o;
 }
 } // namespace
 
-void LogMidiFaultOnce(const std::string& text, const std::string& context) {
-    if (!logged().insert(text + "\n" + context).second)
-        return;
-    ErrLog(text, context, false);
+void InstallMidiFaultLog(MidiFaultLog* log) {
+    owner().install(log);
+}
+MidiFaultLog* InstalledMidiFaultLog() {
+    return owner().installed();
 }
 
-void ResetMidiFaultLog() {
-    logged().clear();
+void LogMidiFaultOnce(const std::string& text, const std::string& context) {
+    if (!owner().get().logged.insert(text + "\n" + context).second)
+        return;
+    ErrLog(text, context, false);
 }
 
 } // namespace sr::midi

@@ -2,30 +2,24 @@
 
 #include <QStringList>
 #include <algorithm>
-#include <memory>
 
 #include "core/accents.h"
 #include "core/err_log.h"
 #include "core/error_trap.h"
 #include "core/file_utils.h"
+#include "core/state_owner.h"
 #include "core/vb_convert.h"
 #include "platform/os/screen_fonts.h"
 
 namespace sr::palette {
 namespace {
 
-std::unique_ptr<PlainPaletteLinks>& plainPtr() {
-    static std::unique_ptr<PlainPaletteLinks> links;
-    return links;
-}
-PlainPaletteLinks& plain() {
-    auto& p = plainPtr();
-    if (!p)
-        p = std::make_unique<PlainPaletteLinks>();
-    return *p;
-}
+PlainPaletteLinks plainLinks;
 PaletteLinks* g_links = nullptr;
-PaletteFileState g_state;
+StateOwner<PaletteFileState>& owner() {
+    static StateOwner<PaletteFileState> o;
+    return o;
+}
 
 // An unbound palette list: empty, and it takes nothing.
 class NoPaletteList : public PaletteListView {
@@ -45,13 +39,13 @@ NoPaletteList noPaletteList;
 } // namespace
 
 std::string PlainPaletteLinks::StatusGlyph() {
-    return m_statusGlyph;
+    return PalState().plainStatusGlyph;
 }
 void PlainPaletteLinks::ShowStatusGlyph(const std::string& glyph) {
-    m_statusGlyph = glyph;
+    PalState().plainStatusGlyph = glyph;
 }
 void PlainPaletteLinks::SetDisplayPaletteName(const std::string& name) {
-    g_state.displayPaletteName = name;
+    PalState().displayPaletteName = name;
 }
 void PlainPaletteLinks::DoEvents() {
     PumpEvents();
@@ -63,7 +57,7 @@ std::string PlainPaletteLinks::Text(const std::string& key) {
     return PaletteText(key);
 }
 void PlainPaletteLinks::AddLabelFont(const std::string& name) {
-    InsertLabelFont(g_state.labelFonts, name);
+    InsertLabelFont(PalState().labelFonts, name);
 }
 std::vector<std::string> PlainPaletteLinks::ScreenFonts() {
     return os::ScreenFontNames();
@@ -74,22 +68,22 @@ void InstallPaletteLinks(PaletteLinks* links) {
 }
 
 PaletteLinks& PalLinks() {
-    return g_links ? *g_links : plain();
+    return g_links ? *g_links : plainLinks;
 }
 
+void InstallPaletteFileState(PaletteFileState* state) {
+    owner().install(state);
+}
+PaletteFileState* InstalledPaletteFileState() {
+    return owner().installed();
+}
 PaletteFileState& PalState() {
-    return g_state;
+    return owner().get();
 }
 
 PaletteListView& PaletteList() {
-    auto* v = g_state.paletteList;
+    auto* v = PalState().paletteList;
     return v ? *v : noPaletteList;
-}
-
-void ResetPaletteLinks() {
-    g_links = nullptr;
-    plainPtr().reset();
-    g_state = PaletteFileState{};
 }
 
 std::string PaletteText(const std::string& key) {
@@ -105,7 +99,7 @@ void InsertLabelFont(std::vector<std::string>& fonts, const std::string& name) {
 }
 
 void AddPendingRemoval(const std::string& palette, int button) {
-    auto& l = g_state;
+    auto& l = PalState();
     l.lstSection.push_back(palette);
     l.lstJID.push_back(std::to_string(button));
 }

@@ -25,7 +25,7 @@ public:
     virtual void Refresh() = 0; // lstPalRefresh
 };
 
-// What the palette files keep between calls, whichever window serves them.
+// What the palette files keep between calls, whichever window serves them. app/ builds the program's one.
 struct PaletteFileState {
     // Pending cut removals (`lstSection`, `lstJID`): the i-th entries form one pair, palette name and
     // button number as decimal text, in the order in which the jingles were cut.
@@ -34,7 +34,11 @@ struct PaletteFileState {
     // The label-font list of the settings window (`cmbJLblFont`, sorted).
     std::vector<std::string> labelFonts;
     PaletteListView* paletteList = nullptr;
+    std::string plainStatusGlyph; // the glyph as the plain links keep it, where no window shows one
 };
+// nullptr goes back to the palette files' own.
+void InstallPaletteFileState(PaletteFileState* state);
+PaletteFileState* InstalledPaletteFileState();
 
 // The window implements it. Until the window installs its own, the plain implementation keeps the glyph
 // in memory and the palette list is empty, so opening and saving run without a window.
@@ -72,9 +76,6 @@ public:
     std::string Text(const std::string& key) override;
     void AddLabelFont(const std::string& name) override;
     std::vector<std::string> ScreenFonts() override;
-
-private:
-    std::string m_statusGlyph;
 };
 
 // nullptr goes back to the plain implementation.
@@ -83,7 +84,6 @@ void InstallPaletteLinks(PaletteLinks* links);
 PaletteLinks& PalLinks();
 PaletteFileState& PalState();
 PaletteListView& PaletteList();
-void ResetPaletteLinks(); // tests: the plain implementation, with an empty state
 
 // The language file's text of a key, or the built-in English one.
 std::string PaletteText(const std::string& key);

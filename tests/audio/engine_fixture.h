@@ -22,6 +22,7 @@
 #include "platform/audio/audio_testing.h"
 #include "tests/core/core_fixture.h"
 #include "tests/core/qt_app_env.h"
+#include "tests/support/fresh_state.h"
 #include "tests/support/headless_views.h"
 #include "tests/support/test_engine_links.h"
 #include "tests/support/wav_file.h"
@@ -77,8 +78,6 @@ protected:
         run.programFolder = dir.path();
         run.PaletteIniPath = dir.file("palette.ini");
         run.HotJinglesIniPath = dir.file("HotJingles.ini");
-        ResetSlotTable();
-        ResetLinks();
         views.Bind();
         Meters() = MeterState{};
         Slots().JButtonExists.fill(1);
@@ -155,6 +154,8 @@ protected:
     std::uint32_t Bytes(double seconds) const { return std::uint32_t(seconds * kRate) * 4; } // 16-bit stereo
 
     std::vector<float> captured;
+    Fresh<SlotTable, InstallSlotTable> slotTable;
+    Fresh<EngineShared, InstallEngineShared> engineShared;
     test::HeadlessViews views;   // the buttons, meters and device lists the engine paints
     TestEngineLinks engineLinks; // what the engine calls upward
 };

@@ -19,6 +19,7 @@
 #include "tests/editing/test_editing_links.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
 #include "tests/mainwindow/grid/test_grid_links.h"
+#include "tests/support/fresh_state.h"
 
 namespace sr::testing {
 
@@ -67,7 +68,6 @@ protected:
         GridFixture::SetUp();
         ui::DialogScript::enable();
         ui::PopupScript::enable();
-        editing::ResetClip();
         for (int i = 0; i < kSlotCount; ++i)
             if (mainwindow::InUseSlot(i))
                 form->add<ui::CheckBox>("ckJingSel", i)->setVisible(false);
@@ -105,6 +105,7 @@ protected:
 
     EditGridLinks editLinks; // a test that routes more of the grid's calls installs its own over it
     const std::string& clipboard = editLinks.clipboard;
+    Fresh<editing::Clip, editing::InstallClip> freshClip;
     FormButtons buttons;
     TestMenuLinks menuLinks;
     TestToggleLinks toggleLinks;

@@ -28,6 +28,7 @@
 #include "platform/ui/timer.h"
 #include "tests/core/core_fixture.h"
 #include "tests/core/qt_app_env.h"
+#include "tests/support/fresh_state.h"
 #include "tests/support/test_engine_links.h"
 #include "tests/support/test_midi_actions.h"
 #include "tests/support/test_midi_tables.h"
@@ -120,10 +121,7 @@ public:
         midi::MidiInRingBuffer().clear();
         midi::Supervision() = midi::SupervisionState{};
         midi::Choices() = midi::DeviceChoices{};
-        midi::ResetMidiFaultLog();
         midi::LoadMIDIOutFixeddatas();
-        ResetSlotTable();
-        ResetLinks();
         MidiEngineLinks().midiOut = [](const std::string& m, std::int32_t port) { midi::MIDIOut(m, port); };
         Slots().JButtonExists.fill(1);
     }
@@ -173,6 +171,9 @@ protected:
     std::vector<std::string> FixedSent() { return Texts(midiloop::TakeSent("Fixed Out")); }
 
     FreshMidiTables tables;
+    Fresh<SlotTable, InstallSlotTable> slotTable;
+    Fresh<EngineShared, InstallEngineShared> engineShared;
+    Fresh<midi::MidiFaultLog, midi::InstallMidiFaultLog> faultLog;
     RecordingActions actions;
 };
 

@@ -61,7 +61,7 @@ TEST_F(SearchIndexTest, FontListLeavesOutVerticalVariantsAndKeepsItSorted) {
 }
 
 TEST_F(SearchIndexTest, ScreenFontsComeFromTheSystem) {
-    palette::ResetPaletteLinks();
+    palette::InstallPaletteLinks(nullptr);
     palette::ListFonts();
     for (const auto& name : palette::PalState().labelFonts)
         EXPECT_NE(name.front(), '@');

@@ -39,7 +39,6 @@ class PaletteFixture : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        palette::ResetPaletteLinks();
         palette::InstallPaletteLinks(&links);
         paletteList.Bind();
         palette::SaveMode.clear();
@@ -62,7 +61,7 @@ protected:
         sr::testing::SetBeforeRenameHook(nullptr);
         SetStatusIconView(nullptr);
         paletteList.Unbind();
-        palette::ResetPaletteLinks();
+        palette::InstallPaletteLinks(nullptr);
         palette::SaveMode.clear();
         EngineFixture::TearDown();
     }
@@ -134,6 +133,7 @@ sys.stdout.buffer.write('\n'.join(out).encode('utf-8'))
 
     RecordingIcon icon;
     std::vector<std::string> notices;
+    Fresh<palette::PaletteFileState, palette::InstallPaletteFileState> paletteState;
     TestPaletteLinks links;
     test::HeadlessPaletteList paletteList;
 };

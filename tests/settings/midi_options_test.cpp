@@ -55,6 +55,8 @@ protected:
         void deviceChoicesChanged() override { MIDIDeviceChoicesChanged(); }
     } actions;
     sr::testing::FreshMidiTables tables;
+    sr::testing::Fresh<EngineShared, InstallEngineShared> engineShared;
+    sr::testing::Fresh<midi::MidiFaultLog, midi::InstallMidiFaultLog> faultLog;
 };
 
 TEST_F(MidiOptionsTest, TheFixedPortsMessagesFollowTheChannelAndTheVelocity) {

@@ -45,7 +45,7 @@ protected:
         ui::ShellRecorder::clear();
         mainwindow::resetGridState();
         mainwindow::gridMidi() = mainwindow::GridMidi{};
-        palette::ResetPaletteLinks();
+        palette::InstallPaletteLinks(nullptr);
         auto& v = startup::programValues();
         v = startup::ProgramValues{};
         v.StartupDone = -1;
@@ -141,6 +141,7 @@ protected:
     mainwindow::ThemeState keptTheme;
     ui::Form* form = nullptr;
     std::vector<std::pair<std::string, std::int32_t>> midi;
+    Fresh<palette::PaletteFileState, palette::InstallPaletteFileState> paletteState;
     TestDisplayLinks displayLinks;
     TestSaveHooks saveHooks;
     TestStartupHooks startupCalls;

@@ -23,6 +23,7 @@
 #include "tests/core/qt_app_env.h"
 #include "tests/mainwindow/display/test_display_links.h"
 #include "tests/mainwindow/grid/test_grid_links.h"
+#include "tests/support/fresh_state.h"
 #include "tests/support/installing.h"
 #include "tests/support/test_load_hooks.h"
 #include "tests/support/test_startup_hooks.h"
@@ -45,7 +46,6 @@ protected:
         loadHooks.everyFont = true;
         config::settings() = config::Settings{};
         config::applyDefaults(config::settings(), false);
-        ResetSlotTable();
         // The fonts the build made into its program folder.
         LoadPrivateFonts(SR_BIN_DIR);
         InstallFontSubstitutes();
@@ -77,6 +77,7 @@ protected:
 
     QTemporaryDir m_dir;
     std::string m_folder;
+    sr::testing::Fresh<SlotTable, InstallSlotTable> slotTable;
     sr::testing::TestDisplayLinks displayLinks;
     sr::testing::TestGridLinks gridLinks;
     sr::testing::TestSaveHooks saveHooks;

@@ -1,0 +1,42 @@
+#include "app/program_state.h"
+
+#include "audio/engine_links.h"
+#include "audio/jingle_slot.h"
+#include "editing/clip.h"
+#include "midi/midi_log.h"
+#include "palette/palette_links.h"
+
+namespace sr::app {
+namespace {
+
+struct ProgramState {
+    SlotTable slots;
+    EngineShared engine;
+    midi::MidiFaultLog midiFaults;
+    editing::Clip clip;
+    palette::PaletteFileState paletteFiles;
+};
+
+} // namespace
+
+void InstallProgramState() {
+    // Never destroyed: static objects torn down at exit may still reach the state.
+    static auto* state = new ProgramState;
+    InstallSlotTable(&state->slots);
+    InstallEngineShared(&state->engine);
+    midi::InstallMidiFaultLog(&state->midiFaults);
+    editing::InstallClip(&state->clip);
+    palette::InstallPaletteFileState(&state->paletteFiles);
+}
+
+std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
+    return {
+        {"SlotTable", InstalledSlotTable() != nullptr},
+        {"EngineShared", InstalledEngineShared() != nullptr},
+        {"MidiFaultLog", midi::InstalledMidiFaultLog() != nullptr},
+        {"Clip", editing::InstalledClip() != nullptr},
+        {"PaletteFileState", palette::InstalledPaletteFileState() != nullptr},
+    };
+}
+
+} // namespace sr::app
