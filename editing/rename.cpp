@@ -24,6 +24,7 @@
 #include "mainwindow/grid_state.h"
 #include "palette/palette_links.h"
 #include "palette/palette_save.h"
+#include "palette/palette_state.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/label.h"
 #include "platform/ui/list_box.h"
@@ -185,7 +186,7 @@ void frmRenameFile::btOK_Click() {
             }
             if (auto* lp = mainwindow::Ctl<ui::PictureBox>("lp_Jingle", s))
                 lp->setVisible(loop != 0);
-            palette::CloseFile(palette::PalState().displayPaletteName);
+            palette::CloseFile(palette::PalState().displayPaletteName, palette::SaveMode);
             mainTopMost();
         }
         closeWindow(*this, true);

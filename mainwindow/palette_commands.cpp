@@ -107,7 +107,8 @@ bool saveUnderName(const std::string& typed) {
                    GridForm());
         return false;
     }
-    const bool rename = palette::SaveMode == "rename";
+    const std::string mode = palette::SaveMode; // set by the press that opened naming mode
+    const bool rename = mode == "rename";
     const std::string own =
         rename ? (list() ? list()->Text().toStdString() : std::string()) : config::settings().PaletteIndex;
     const std::string other = otherPaletteNamed(name, own);
@@ -121,7 +122,7 @@ bool saveUnderName(const std::string& typed) {
             PaletteIni.DeleteSection(other);
     }
     config::settings().PaletteIndex = name;
-    palette::CloseFile(name);
+    palette::CloseFile(name, mode);
     return true;
 }
 
@@ -169,8 +170,7 @@ void SavePal(int mode) {
         if (config::settings().MinimalView == 1) {
             auto* icon = Ctl<ui::Label>("lblErr");
             if (icon && icon->Visible() && icon->Caption() == "f" && list() && list()->ListIndex() >= 0) {
-                palette::SaveMode = "save";
-                palette::CloseFile(config::settings().PaletteIndex);
+                palette::SaveOpenPalette(config::settings().PaletteIndex);
                 icon->setVisible(false);
                 icon->setCaption(QString());
             }

@@ -207,11 +207,10 @@ std::string LockedFileNotice(const std::string& file) {
            br2chr13(links.Text("mMslockedFile2"));
 }
 
-void CloseFile(const std::string& palette) {
+void CloseFile(const std::string& palette, const std::string& mode) {
     if (PaletteOpening()) {
         // The slots hold half of each palette now; save once the open is done, and only the palette
         // that the slots then hold.
-        const std::string mode = SaveMode;
         const std::uint32_t opens = PaletteOpenCount;
         const bool duringPaletteOpen = PaletteFileOpening();
         SaveMode.clear();
@@ -221,8 +220,7 @@ void CloseFile(const std::string& palette) {
                        "modMain.CloseFile");
                 return;
             }
-            SaveMode = mode;
-            CloseFile(palette);
+            CloseFile(palette, mode);
         });
         return;
     }
@@ -241,11 +239,11 @@ void CloseFile(const std::string& palette) {
         ini::ProfileBatch batch(file);
         cImpulse ini(file);
         int counter = 0;
-        if (SaveMode == "save")
+        if (mode == "save")
             step([&] { ini.DeleteSection(palette); });
-        else if (SaveMode == "rename" && !previous.empty())
+        else if (mode == "rename" && !previous.empty())
             step([&] { ini.DeleteSection(previous); });
-        if (SaveMode != "save")
+        if (mode != "save")
             step([&] { removeButtonKeys(ini, palette, file); });
         ErrDisp("save");
         for (int slot = 0; slot < kPaletteButtons; ++slot) {
@@ -300,8 +298,7 @@ void CloseFileHotJingles() {
 }
 
 void SaveOpenPalette(const std::string& palette) {
-    SaveMode = "save";
-    CloseFile(palette);
+    CloseFile(palette, "save");
 }
 
 } // namespace sr::palette

@@ -13,10 +13,10 @@
 
 namespace sr::palette {
 
-// Treats the sections by SaveMode ("save": the palette's section is rewritten whole; "rename": the
-// previous palette's section is removed; anything else: keys this save leaves out keep their values),
-// then empties SaveMode. An empty name writes nothing and leaves SaveMode as it is.
-void CloseFile(const std::string& palette);
+// Treats the sections by `mode`, a SaveMode value ("save": the palette's section is rewritten whole;
+// "rename": the previous palette's section is removed; anything else: keys this save leaves out keep
+// their values), then empties SaveMode. An empty name writes nothing and leaves SaveMode as it is.
+void CloseFile(const std::string& palette, const std::string& mode);
 
 // Rewrites section "HotJingles" from scratch. Called by CloseFile.
 void CloseFileHotJingles();

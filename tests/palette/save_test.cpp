@@ -58,8 +58,7 @@ protected:
 
 TEST_F(PaletteSaveTest, SaveModeWritesTheKeysOfTheLayout) {
     FillFixture();
-    palette::SaveMode = "save";
-    palette::CloseFile("Golden");
+    palette::CloseFile("Golden", "save");
     std::string upper = dir.path();
     for (auto& c : upper)
         c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -96,8 +95,7 @@ TEST_F(PaletteSaveTest, SaveModeWritesTheKeysOfTheLayout) {
 }
 
 TEST_F(PaletteSaveTest, EmptyPaletteAndEmptyHotJinglesKeepTheirSectionWithTheMarker) {
-    palette::SaveMode = "save";
-    palette::CloseFile("Nothing here");
+    palette::CloseFile("Nothing here", "save");
     EXPECT_EQ(ReadBytes(PalFile()), "[Nothing here]\r\nThis_palette_is_empty=Yes\r\n");
     EXPECT_EQ(ReadBytes(HotFile()), "[HotJingles]\r\nThis_palette_is_empty=Yes\r\n");
     EXPECT_EQ(palette::PalState().displayPaletteName, "Nothing here");
@@ -108,7 +106,7 @@ TEST_F(PaletteSaveTest, EmptyNameWritesNothingAndKeepsTheMode) {
     Fill(0, dir.file("a.wav"));
     palette::AddPendingRemoval("Other", 2);
     palette::SaveMode = "save";
-    palette::CloseFile("");
+    palette::CloseFile("", "save");
     EXPECT_EQ(ReadBytes(PalFile()), "");
     EXPECT_EQ(ReadBytes(HotFile()), "");
     EXPECT_EQ(palette::SaveMode, "save");
@@ -126,21 +124,18 @@ TEST_F(PaletteSaveTest, TheThreeModes) {
 
     // Any other mode: the buttons' keys are those the slots hold now (a volume back at 100 %, an emptied
     // button and flags that are off leave no key behind), keys of other names stay; hot jingles anew.
-    palette::SaveMode = "";
-    palette::CloseFile("Old");
+    palette::CloseFile("Old", "");
     EXPECT_EQ(Entries("Old", PalFile()), (Section{"Comment=kept", "Path_0=new.wav"}));
     EXPECT_EQ(ReadBytes(HotFile()), "[HotJingles]\r\nThis_palette_is_empty=Yes\r\n");
 
     // "save": the section whole, the other palette untouched.
-    palette::SaveMode = "save";
-    palette::CloseFile("Old");
+    palette::CloseFile("Old", "save");
     EXPECT_EQ(Entries("Old", PalFile()), (Section{"Path_0=new.wav"}));
     EXPECT_EQ(Entries("Keep", PalFile()), (Section{"Path_1=keep.wav"}));
 
     // "rename": the previous palette (the list's text) goes, the buttons stand under the new name.
     palette::PaletteList().SetText("Old");
-    palette::SaveMode = "rename";
-    palette::CloseFile("Renamed");
+    palette::CloseFile("Renamed", "rename");
     EXPECT_EQ(ini::GetPrivateProfileSectionNames(PalFile()), (std::vector<std::string>{"Keep", "Renamed"}));
     EXPECT_EQ(Entries("Renamed", PalFile()), (Section{"Path_0=new.wav"}));
     EXPECT_EQ(palette::PaletteList().Text(), "Renamed");
