@@ -3,6 +3,8 @@
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
 #include "editing/clip.h"
+#include "live/mic_talkover.h"
+#include "live/time_announce.h"
 #include "midi/midi_log.h"
 #include "palette/palette_links.h"
 
@@ -10,11 +12,13 @@ namespace sr::app {
 namespace {
 
 struct ProgramState {
-    SlotTable slots;
+    SlotTable slotTable;
     EngineShared engine;
     midi::MidiFaultLog midiFaults;
     editing::Clip clip;
     palette::PaletteFileState paletteFiles;
+    live::TimeAnnounceState timeAnnounce;
+    live::MicState mic;
 };
 
 } // namespace
@@ -22,11 +26,13 @@ struct ProgramState {
 void InstallProgramState() {
     // Never destroyed: static objects torn down at exit may still reach the state.
     static auto* state = new ProgramState;
-    InstallSlotTable(&state->slots);
+    InstallSlotTable(&state->slotTable);
     InstallEngineShared(&state->engine);
     midi::InstallMidiFaultLog(&state->midiFaults);
     editing::InstallClip(&state->clip);
     palette::InstallPaletteFileState(&state->paletteFiles);
+    live::InstallTimeAnnounceState(&state->timeAnnounce);
+    live::InstallMicState(&state->mic);
 }
 
 std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
@@ -36,6 +42,8 @@ std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
         {"MidiFaultLog", midi::InstalledMidiFaultLog() != nullptr},
         {"Clip", editing::InstalledClip() != nullptr},
         {"PaletteFileState", palette::InstalledPaletteFileState() != nullptr},
+        {"TimeAnnounceState", live::InstalledTimeAnnounceState() != nullptr},
+        {"MicState", live::InstalledMicState() != nullptr},
     };
 }
 

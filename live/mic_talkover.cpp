@@ -6,6 +6,7 @@
 #include "core/error_trap.h"
 #include "core/installed.h"
 #include "core/startup/program_values.h"
+#include "core/state_owner.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/theme_state.h"
@@ -87,9 +88,20 @@ MicLinks& micLinks() {
     return Installed(g_links);
 }
 
+namespace {
+StateOwner<MicState>& owner() {
+    static StateOwner<MicState> o;
+    return o;
+}
+} // namespace
+void InstallMicState(MicState* state) {
+    owner().install(state);
+}
+MicState* InstalledMicState() {
+    return owner().installed();
+}
 MicState& micState() {
-    static MicState s;
-    return s;
+    return owner().get();
 }
 
 ui::Timer& TimerTOrelease() {
@@ -187,12 +199,6 @@ void AttachMicButtons() {
     }
     if (auto* b = button("btMicTO"))
         b->MouseDown = [](int mouse, int, float, float) { btMicTO_MouseDown(mouse); };
-}
-
-void ResetMic() {
-    micState() = MicState{};
-    TimerTOrelease().setEnabled(false);
-    TimerTOrelease().setInterval(1000);
 }
 
 } // namespace sr::live

@@ -27,10 +27,14 @@ public:
 void InstallMicLinks(MicLinks* links);
 MicLinks& micLinks();
 
+// The push and talk-over flags. app/ builds the program's one.
 struct MicState {
     std::uint8_t MicPushed = 0;
     std::uint8_t TalkOverOn = 0;
 };
+// nullptr goes back to the subsystem's own.
+void InstallMicState(MicState* state);
+MicState* InstalledMicState();
 MicState& micState();
 
 void MicPush();
@@ -44,8 +48,5 @@ void AttachMicButtons();
 void btMicPush_MouseDown(int button);
 void btMicPush_MouseUp();
 void btMicTO_MouseDown(int button);
-
-// Forgets the flags and stops the timer (tests).
-void ResetMic();
 
 } // namespace sr::live

@@ -11,6 +11,7 @@
 #include "core/installed.h"
 #include "core/path_utils.h"
 #include "core/startup/program_values.h"
+#include "core/state_owner.h"
 #include "core/status_icon.h"
 #include "core/time_text.h"
 #include "live/time_entry.h"
@@ -37,17 +38,13 @@ using mainwindow::ToggleOn;
 // A tick this late still starts what was due: the timer is no metronome on a loaded machine.
 constexpr qint64 kLateTickMs = 3000;
 
-struct AnnounceState {
-    std::uint8_t jingleLoop = 0, jingleSeq = 0;
-    QWORD jingleCueStart = 0;
-    HFX jingleReverbFX = 0, jingleVolFX = 0;
-    QDateTime lastTick;                            // the clock at the previous tick
-    qint64 announcedAt = -1, jingleStartedAt = -1; // the last due moments started (seconds since the epoch)
-};
+StateOwner<TimeAnnounceState>& owner() {
+    static StateOwner<TimeAnnounceState> o;
+    return o;
+}
 
-AnnounceState& state() {
-    static AnnounceState s;
-    return s;
+TimeAnnounceState& state() {
+    return owner().get();
 }
 
 config::Settings& S() {
@@ -184,7 +181,7 @@ void startAnnouncement() {
 
 void startJingleAfter() {
     const EngineState& l = EngState();
-    const AnnounceState& st = state();
+    const TimeAnnounceState& st = state();
     const HSTREAM tj = l.TAJingleStream.load();
     BASS_ChannelSetPosition(tj, 0, BASS_POS_BYTE);
     BASS_ChannelSetAttribute(tj, BASS_ATTRIB_VOL, 1.0f);
@@ -353,7 +350,7 @@ void clTmAn(int slot, bool arm) {
             l.TAJinglePickerArmed = true;
         }
         const AfterJingle made = OpenAfterJingleStream(j);
-        AnnounceState& st = state();
+        TimeAnnounceState& st = state();
         st.jingleLoop = j.Loop;
         st.jingleSeq = j.Seq;
         st.jingleCueStart = made.cueStart;
@@ -375,7 +372,7 @@ void clTmAn(int slot, bool arm) {
 void CheckAnnouncementTime(const QDateTime& now) {
     try {
         const config::Settings& s = S();
-        AnnounceState& st = state();
+        TimeAnnounceState& st = state();
         if (ToggleOn("ckTmAnn"))
             if (const std::optional<qint64> due = dueNow(now, s.TimeAnnMin, s.TimeAnnSec, st.announcedAt)) {
                 st.announcedAt = *due;
@@ -445,8 +442,11 @@ void AttachTimeAnnounce() {
     AttachTimeEntry();
 }
 
-void ResetTimeAnnounce() {
-    state() = AnnounceState{};
+void InstallTimeAnnounceState(TimeAnnounceState* state) {
+    owner().install(state);
+}
+TimeAnnounceState* InstalledTimeAnnounceState() {
+    return owner().installed();
 }
 
 } // namespace sr::live

@@ -9,7 +9,10 @@
 // Thread contract: user-interface thread only (the stop-position fade of the jingle runs on the render
 // thread and only slides its stream).
 #include <QDateTime>
+#include <cstdint>
 #include <string>
+
+#include "platform/audio/bass_api.h"
 
 namespace sr::live {
 
@@ -43,7 +46,16 @@ void ReloadAnnounceSound(const std::string& stored);
 // Start-up found no announce file: the toggle's text in red.
 void MarkTimeAnnouncerMissing();
 
-// Forgets the tick's memory and the picked jingle's copies (tests).
-void ResetTimeAnnounce();
+// The tick's memory and the picked jingle's copies. app/ builds the program's one.
+struct TimeAnnounceState {
+    std::uint8_t jingleLoop = 0, jingleSeq = 0;
+    QWORD jingleCueStart = 0;
+    HFX jingleReverbFX = 0, jingleVolFX = 0;
+    QDateTime lastTick;                            // the clock at the previous tick
+    qint64 announcedAt = -1, jingleStartedAt = -1; // the last due moments started (seconds since the epoch)
+};
+// nullptr goes back to the subsystem's own.
+void InstallTimeAnnounceState(TimeAnnounceState* state);
+TimeAnnounceState* InstalledTimeAnnounceState();
 
 } // namespace sr::live

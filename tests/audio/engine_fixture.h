@@ -154,8 +154,8 @@ protected:
     std::uint32_t Bytes(double seconds) const { return std::uint32_t(seconds * kRate) * 4; } // 16-bit stereo
 
     std::vector<float> captured;
-    Fresh<SlotTable, InstallSlotTable> slotTable;
-    Fresh<EngineShared, InstallEngineShared> engineShared;
+    Fresh<SlotTable, InstallSlotTable, InstalledSlotTable> slotTable;
+    Fresh<EngineShared, InstallEngineShared, InstalledEngineShared> engineShared;
     test::HeadlessViews views;   // the buttons, meters and device lists the engine paints
     TestEngineLinks engineLinks; // what the engine calls upward
 };

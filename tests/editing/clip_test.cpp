@@ -42,7 +42,7 @@ TEST_F(ClipTest, PastesAsThePaletteFileHoldsThemAfterTheSave) {
         ini::WritePrivateProfileString("Test", std::nullopt, std::nullopt, config::runState().PaletteIniPath);
         palette::PalState().lstSection.clear();
         palette::PalState().lstJID.clear();
-        Fresh<editing::Clip, editing::InstallClip> clip;
+        Fresh<editing::Clip, editing::InstallClip, editing::InstalledClip> clip;
         startup::programValues().ClipSource = -1;
         for (int s : c.filled)
             Fill(s);

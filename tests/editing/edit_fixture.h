@@ -105,7 +105,7 @@ protected:
 
     EditGridLinks editLinks; // a test that routes more of the grid's calls installs its own over it
     const std::string& clipboard = editLinks.clipboard;
-    Fresh<editing::Clip, editing::InstallClip> freshClip;
+    Fresh<editing::Clip, editing::InstallClip, editing::InstalledClip> freshClip;
     FormButtons buttons;
     TestMenuLinks menuLinks;
     TestToggleLinks toggleLinks;

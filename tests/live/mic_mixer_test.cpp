@@ -50,7 +50,6 @@ protected:
         s.DeviceIn = 0;
         for (const char* b : {"btMicPush", "btMicTO"})
             form->get<ui::lvButtons_H>(b)->setBackColor(kTheme);
-        live::ResetMic();
         live::InstallMicLinks(&micLinks);
         live::AttachMicButtons();
         live::TimerTOrelease().setInterval(s.InTORelease);
@@ -60,10 +59,11 @@ protected:
     }
     void TearDown() override {
         CloseMic();
-        live::ResetMic();
+        live::TimerTOrelease().setEnabled(false);
         live::InstallMicLinks(nullptr);
         GridFixture::TearDown();
     }
+    Fresh<live::MicState, live::InstallMicState, live::InstalledMicState> mic;
     TestMicLinks micLinks;
 
     static float Level(HSTREAM h) {
@@ -159,7 +159,8 @@ TEST_F(MicFixture, ThePushAndTheLatchFollowTheirTruthTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        live::ResetMic();
+        Fresh<live::MicState, live::InstallMicState, live::InstalledMicState> freshMic;
+        live::TimerTOrelease().setEnabled(false);
         live::TimerTOrelease().setInterval(config::settings().InTORelease);
         for (const char* b : {"btMicPush", "btMicTO"})
             B(b)->setBackColor(kTheme);

@@ -107,7 +107,6 @@ protected:
         startup::programValues().TimeAnnouncerFound = kTrue;
         engineLinks.startAutoMixStreamTimer = [this](int ms) { liveStopTimers.push_back(ms); };
         SetStatusIconView(&recorder);
-        live::ResetTimeAnnounce();
         live::InstallTimeAnnounceLinks(&settings);
         mainwindow::InstallDisplayLinks(&announcing);
         for (const char* n : {"ckTmAnnAM", "b_tmAnJinAM"})
@@ -123,7 +122,6 @@ protected:
         FreeAnnounceStream(EngState().LiveStream);
         EngState().LiveStream = 0;
         SetStatusIconView(nullptr);
-        live::ResetTimeAnnounce();
         live::InstallTimeAnnounceLinks(nullptr);
         GridFixture::TearDown();
     }
@@ -154,6 +152,8 @@ protected:
         int opened = 0;
     } settings;
     ReportRecorder recorder;
+    Fresh<live::TimeAnnounceState, live::InstallTimeAnnounceState, live::InstalledTimeAnnounceState>
+        announceState;
 };
 
 TEST_F(TimeAnnounce, ArmingShowsTheNextTimeAndTheAnnouncementPlaysAtItsSecond) {
@@ -247,7 +247,8 @@ TEST_F(TimeAnnounce, EachStartsOncePerHourWhenATickIsLateOrDoubled) {
         {"a first tick within the second", {QTime(14, 10, 30, 200), QTime(14, 10, 31, 200)}, 1},
     };
     for (const Row& r : rows) {
-        live::ResetTimeAnnounce();
+        Fresh<live::TimeAnnounceState, live::InstallTimeAnnounceState, live::InstalledTimeAnnounceState>
+            fresh;
         int starts = 0;
         for (const QTime& t : r.ticks) {
             BASS_ChannelStop(EngState().TAStream);
@@ -257,7 +258,7 @@ TEST_F(TimeAnnounce, EachStartsOncePerHourWhenATickIsLateOrDoubled) {
         EXPECT_EQ(starts, r.starts) << r.what;
     }
     // Across the hour: due at 59:59, the tick at 00:01 of the next hour still starts it, once.
-    live::ResetTimeAnnounce();
+    Fresh<live::TimeAnnounceState, live::InstallTimeAnnounceState, live::InstalledTimeAnnounceState> fresh;
     config::settings().TimeAnnMin = 59;
     config::settings().TimeAnnSec = 59;
     int starts = 0;

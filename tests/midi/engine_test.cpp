@@ -57,7 +57,7 @@ protected:
     bool Active(int slot) { return BASS_ChannelIsActive(J(slot).play()) == BASS_ACTIVE_PLAYING; }
     FreshMidiTables tables;
     PlainMidiActions actions; // pads play through the engine
-    Fresh<midi::MidiFaultLog, midi::InstallMidiFaultLog> faultLog;
+    Fresh<midi::MidiFaultLog, midi::InstallMidiFaultLog, midi::InstalledMidiFaultLog> faultLog;
 };
 
 TEST_F(MidiEngineTest, PadPressPlaysTheJingleAtTheScaledVelocityAndTouchReleaseStopsIt) {

@@ -171,9 +171,9 @@ protected:
     std::vector<std::string> FixedSent() { return Texts(midiloop::TakeSent("Fixed Out")); }
 
     FreshMidiTables tables;
-    Fresh<SlotTable, InstallSlotTable> slotTable;
-    Fresh<EngineShared, InstallEngineShared> engineShared;
-    Fresh<midi::MidiFaultLog, midi::InstallMidiFaultLog> faultLog;
+    Fresh<SlotTable, InstallSlotTable, InstalledSlotTable> slotTable;
+    Fresh<EngineShared, InstallEngineShared, InstalledEngineShared> engineShared;
+    Fresh<midi::MidiFaultLog, midi::InstallMidiFaultLog, midi::InstalledMidiFaultLog> faultLog;
     RecordingActions actions;
 };
 

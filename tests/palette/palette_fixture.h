@@ -133,7 +133,8 @@ sys.stdout.buffer.write('\n'.join(out).encode('utf-8'))
 
     RecordingIcon icon;
     std::vector<std::string> notices;
-    Fresh<palette::PaletteFileState, palette::InstallPaletteFileState> paletteState;
+    Fresh<palette::PaletteFileState, palette::InstallPaletteFileState, palette::InstalledPaletteFileState>
+        paletteState;
     TestPaletteLinks links;
     test::HeadlessPaletteList paletteList;
 };

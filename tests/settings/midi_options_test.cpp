@@ -55,8 +55,8 @@ protected:
         void deviceChoicesChanged() override { MIDIDeviceChoicesChanged(); }
     } actions;
     sr::testing::FreshMidiTables tables;
-    sr::testing::Fresh<EngineShared, InstallEngineShared> engineShared;
-    sr::testing::Fresh<midi::MidiFaultLog, midi::InstallMidiFaultLog> faultLog;
+    sr::testing::Fresh<EngineShared, InstallEngineShared, InstalledEngineShared> engineShared;
+    sr::testing::Fresh<midi::MidiFaultLog, midi::InstallMidiFaultLog, midi::InstalledMidiFaultLog> faultLog;
 };
 
 TEST_F(MidiOptionsTest, TheFixedPortsMessagesFollowTheChannelAndTheVelocity) {

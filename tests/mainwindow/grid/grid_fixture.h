@@ -141,7 +141,8 @@ protected:
     mainwindow::ThemeState keptTheme;
     ui::Form* form = nullptr;
     std::vector<std::pair<std::string, std::int32_t>> midi;
-    Fresh<palette::PaletteFileState, palette::InstallPaletteFileState> paletteState;
+    Fresh<palette::PaletteFileState, palette::InstallPaletteFileState, palette::InstalledPaletteFileState>
+        paletteState;
     TestDisplayLinks displayLinks;
     TestSaveHooks saveHooks;
     TestStartupHooks startupCalls;

@@ -77,7 +77,7 @@ protected:
 
     QTemporaryDir m_dir;
     std::string m_folder;
-    sr::testing::Fresh<SlotTable, InstallSlotTable> slotTable;
+    sr::testing::Fresh<SlotTable, InstallSlotTable, InstalledSlotTable> slotTable;
     sr::testing::TestDisplayLinks displayLinks;
     sr::testing::TestGridLinks gridLinks;
     sr::testing::TestSaveHooks saveHooks;
