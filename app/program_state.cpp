@@ -3,6 +3,7 @@
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
 #include "editing/clip.h"
+#include "live/live_source.h"
 #include "live/mic_talkover.h"
 #include "live/time_announce.h"
 #include "midi/midi_log.h"
@@ -19,6 +20,7 @@ struct ProgramState {
     palette::PaletteFileState paletteFiles;
     live::TimeAnnounceState timeAnnounce;
     live::MicState mic;
+    live::LiveSourceState liveSource;
 };
 
 } // namespace
@@ -33,6 +35,7 @@ void InstallProgramState() {
     palette::InstallPaletteFileState(&state->paletteFiles);
     live::InstallTimeAnnounceState(&state->timeAnnounce);
     live::InstallMicState(&state->mic);
+    live::InstallLiveSourceState(&state->liveSource);
 }
 
 std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
@@ -44,6 +47,7 @@ std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
         {"PaletteFileState", palette::InstalledPaletteFileState() != nullptr},
         {"TimeAnnounceState", live::InstalledTimeAnnounceState() != nullptr},
         {"MicState", live::InstalledMicState() != nullptr},
+        {"LiveSourceState", live::InstalledLiveSourceState() != nullptr},
     };
 }
 

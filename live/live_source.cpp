@@ -14,6 +14,7 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/startup/program_values.h"
+#include "core/state_owner.h"
 #include "core/status_icon.h"
 #include "live/stream_list.h"
 #include "mainwindow/colour_helpers.h"
@@ -29,8 +30,6 @@
 #include "platform/ui/text_box.h"
 
 namespace sr::live {
-namespace {
-
 using mainwindow::Ctl;
 using mainwindow::LangText;
 
@@ -46,17 +45,15 @@ struct UrlOpen {
     int error = 0;
 };
 
-struct LiveState {
-    std::int16_t LiveRecDevice = 0;
-    bool recording = false; // the source now in LiveStream is a recording channel
-    std::string LastStreamUrl;
-    std::shared_ptr<UrlOpen> opening;
-    std::string openingText; // the source text as typed, for the status line and the list
-};
+namespace {
 
-LiveState& state() {
-    static LiveState s;
-    return s;
+StateOwner<LiveSourceState>& owner() {
+    static StateOwner<LiveSourceState> o;
+    return o;
+}
+
+LiveSourceState& state() {
+    return owner().get();
 }
 
 // Pending opens outlive the window: a worker still connecting at the end keeps only its own record.
@@ -112,7 +109,7 @@ void selectWholeText() {
 // Frees the channel of the last source; a recording device other than the microphone's is released.
 void freeLiveChannel() {
     EngineState& l = EngState();
-    LiveState& st = state();
+    LiveSourceState& st = state();
     if (l.LiveStream == 0)
         return;
     BASS_Mixer_ChannelRemove(l.LiveStream);
@@ -170,7 +167,7 @@ void finishUrlOpen(UrlOpen& op) {
 
 void pollOpen() {
     Trap("frmMain.SubPlayStream", [&] {
-        LiveState& st = state();
+        LiveSourceState& st = state();
         if (!st.opening) {
             openPoll().setEnabled(false);
             return;
@@ -211,7 +208,7 @@ void startUrlOpen(const std::string& text) {
 }
 
 void abandonOpen() {
-    LiveState& st = state();
+    LiveSourceState& st = state();
     if (!st.opening)
         return;
     {
@@ -229,7 +226,7 @@ void abandonOpen() {
 void startRecording(const std::string& text) {
     config::Settings& s = config::settings();
     EngineState& l = EngState();
-    LiveState& st = state();
+    LiveSourceState& st = state();
     const auto& names = InDevNames();
     if (std::find(names.begin(), names.end(), text) == names.end() || text.empty()) {
         setStatus(LangText("mStrNoAd"));
@@ -431,7 +428,7 @@ void EnableStreamsButtons() {
 
 void UrlAdd(const std::string& url) {
     Trap("modMain.UrlAdd", [&] {
-        LiveState& st = state();
+        LiveSourceState& st = state();
         if (url == st.LastStreamUrl)
             return;
         std::vector<std::string> lines;
@@ -599,12 +596,11 @@ void AttachLiveSource() {
     }
 }
 
-void ResetLiveSource() {
-    abandonOpen();
-    TimerFadOutLive().setEnabled(false);
-    TimerAutoMixStreamByTA().setEnabled(false);
-    EngState().LiveStream = 0;
-    state() = LiveState{};
+void InstallLiveSourceState(LiveSourceState* state) {
+    owner().install(state);
+}
+LiveSourceState* InstalledLiveSourceState() {
+    return owner().installed();
 }
 
 } // namespace sr::live

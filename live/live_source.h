@@ -8,6 +8,7 @@
 //
 // Thread contract: user-interface thread only (the worker only opens the stream and hands its handle over).
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/ui/timer.h"
@@ -41,7 +42,18 @@ bool Connecting();
 ui::Timer& TimerFadOutLive();
 ui::Timer& TimerAutoMixStreamByTA();
 
-// Forgets every state (tests).
-void ResetLiveSource();
+struct UrlOpen;
+// What the tab keeps between presses: the recording device, whether the source playing is a recording
+// channel, the last address played and an address being opened. app/ builds the program's one.
+struct LiveSourceState {
+    std::int16_t LiveRecDevice = 0;
+    bool recording = false; // the source now in LiveStream is a recording channel
+    std::string LastStreamUrl;
+    std::shared_ptr<UrlOpen> opening;
+    std::string openingText; // the source text as typed, for the status line and the list
+};
+// nullptr goes back to the subsystem's own.
+void InstallLiveSourceState(LiveSourceState* state);
+LiveSourceState* InstalledLiveSourceState();
 
 } // namespace sr::live

@@ -37,14 +37,15 @@ protected:
         s.StreamChoice.clear();
         urls = dir.file("urls.txt");
         Write("http://a/1\r\n\"http://b/2\"\r\n");
-        live::ResetLiveSource();
         engineLinks.listPlayStreams = [] { live::ListPlayStreams(); };
         live::AttachLiveSource();
         ListInDev();
         Step(100); // the design's one-shot stop puts the tab in Stopped
     }
     void TearDown() override {
-        live::ResetLiveSource();
+        // Gives up an address still being opened and frees the live channel.
+        live::StopPlayStream(false);
+        live::TimerAutoMixStreamByTA().setEnabled(false);
         SetLiveSourceView(nullptr);
         GridFixture::TearDown();
     }
@@ -75,6 +76,7 @@ protected:
     }
 
     std::string urls;
+    Fresh<live::LiveSourceState, live::InstallLiveSourceState, live::InstalledLiveSourceState> liveState;
 };
 
 TEST_F(LiveFixture, TheListHoldsTheFileThenTheDeviceBlock) {
