@@ -8,6 +8,7 @@
 #include "audio/fx_updates.h"
 #include "audio/fx_values.h"
 #include "audio/slot_stop.h"
+#include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/path_utils.h"
 #include "core/vb_convert.h"
@@ -66,10 +67,7 @@ HSTREAM OpenAnnounceStream(const std::string& fullPath) {
 }
 
 void FreeAnnounceStream(HSTREAM stream) {
-    if (stream == 0)
-        return;
-    BASS_StreamFree(stream);
-    BASS_MusicFree(stream);
+    FreeAnyStream(stream);
 }
 
 std::int32_t StreamSeconds(HSTREAM stream) {

@@ -224,4 +224,15 @@ void CloseMic() {
     });
 }
 
+void SetMainVolume(int percent, bool singleOutput, DWORD ms) {
+    if (singleOutput)
+        BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, DWORD(percent * 100));
+    else if (Graph().MainOutMixer != 0)
+        BASS_ChannelSlideAttribute(Graph().MainOutMixer, BASS_ATTRIB_VOLDSP, float(percent) * 0.01f, ms);
+}
+
+void SlideAuxVolume(int percent, DWORD ms) {
+    BASS_ChannelSlideAttribute(Graph().AuxOutMixer, BASS_ATTRIB_VOLDSP, float(percent) * 0.01f, ms);
+}
+
 } // namespace sr

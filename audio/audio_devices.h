@@ -41,5 +41,9 @@ const std::string& OutputFailure(std::uint8_t output);
 void FreeBASS();
 void OpenMic();
 void CloseMic();
+// The main output's volume in percent: the global stream volume with a single output, else a slide of
+// the main output mixer (when there is one) over `ms`.
+void SetMainVolume(int percent, bool singleOutput, DWORD ms);
+void SlideAuxVolume(int percent, DWORD ms);
 
 } // namespace sr

@@ -105,16 +105,17 @@ void UpdateFXtmJnStrm(HFX fx, std::int16_t band, std::int16_t value) {
 }
 
 void UpdateReverb(HFX fx, std::int16_t value) {
-    Trap("modClick.UpdateFX", [&] {
-        auto& p = FxParameters().ReverbParams;
-        const double mix = ReverbMixDb(value);
-        BASS_FXGetParameters(fx, &p);
-        p.fReverbTime = float(value);
-        BASS_FXSetParameters(fx, &p);
-        BASS_FXGetParameters(fx, &p);
-        p.fReverbMix = float(mix);
-        BASS_FXSetParameters(fx, &p);
-    });
+    Trap("modClick.UpdateFX", [&] { SetReverb(fx, float(value), float(ReverbMixDb(value))); });
+}
+
+void SetReverb(HFX fx, float timeMs, float mixDb) {
+    auto& p = FxParameters().ReverbParams;
+    BASS_FXGetParameters(fx, &p);
+    p.fReverbTime = timeMs;
+    BASS_FXSetParameters(fx, &p);
+    BASS_FXGetParameters(fx, &p);
+    p.fReverbMix = mixDb;
+    BASS_FXSetParameters(fx, &p);
 }
 
 void UpdateTempo(HSTREAM stream, std::int16_t kind, std::int32_t value) {

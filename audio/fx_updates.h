@@ -38,6 +38,8 @@ void UpdateFXtmJnStrm(HFX fx, std::int16_t band, std::int16_t value);
 // Reverb time `value` ms and its mix (ReverbMixDb), set separately: the effect refuses a whole set
 // with a value outside its range.
 void UpdateReverb(HFX fx, std::int16_t value);
+// The reverb's time (ms) and then its mix (dB), for a caller that bounds the mix itself.
+void SetReverb(HFX fx, float timeMs, float mixDb);
 // Kind 0 tempo (percent), 1 sample rate (Hz), 2 pitch (semitones); any other kind does nothing.
 void UpdateTempo(HSTREAM stream, std::int16_t kind, std::int32_t value);
 // The volume effect's level: `value` percent (100 = unchanged).

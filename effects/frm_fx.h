@@ -214,7 +214,6 @@ private:
     std::uint64_t m_session = 0;      // counts openings, so a late peak result finds its own opening
     HSYNC m_stopSync = 0;             // the pending one-time stop sync on the play stream
     HSTREAM m_stopSyncStream = 0;
-    BASS_DX8_REVERB m_reverbParam{};
 };
 
 // The one editor window, loaded on first use.

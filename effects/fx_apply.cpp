@@ -4,6 +4,7 @@
 #include "audio/fx_values.h"
 #include "audio/slot_captions.h"
 #include "audio/slot_stop.h"
+#include "audio/slot_transport.h"
 #include "core/cimpulse.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
@@ -81,18 +82,17 @@ void frmFX::OKfx() {
         const int s = slot();
         JingleSlot& j = edited();
         const HSTREAM play = j.play(), source = j.source();
-        BASS_ChannelSetAttribute(play, BASS_ATTRIB_VOL, 1.0f);
+        SetVolume(play, 1.0f);
         j.Seq = j.SeqSaved;
         if (j.Seq == 1) {
             j.setState(kPlayStarted);
         } else {
-            BASS_ChannelFlags(source, j.Loop == 1 ? BASS_SAMPLE_LOOP : 0, BASS_SAMPLE_LOOP);
-            BASS_ChannelSetPosition(source, 0, BASS_POS_LOOP);
-            BASS_ChannelSetPosition(source, QWORD(sourceLength()), BASS_POS_END);
+            SetLooping(source, j.Loop == 1);
+            SetLoopStart(source, 0);
+            SetStreamEnd(source, QWORD(sourceLength()));
         }
         const auto& st = config::settings();
-        const DWORD active = BASS_ChannelIsActive(play);
-        if (active == BASS_ACTIVE_PLAYING || active == BASS_ACTIVE_STALLED || active == BASS_ACTIVE_PAUSED) {
+        if (!StreamStopped(play)) {
             Buttons().SetBackColor(s, st.PlayingColor);
             Buttons().SetForeColor(s, st.PlayingFColor);
         } else {
@@ -114,7 +114,7 @@ void frmFX::OKfx() {
         if (stored != tab)
             SRini.WriteValue("ActiveFXTab", 0, "Settings", "", std::to_string(tab));
         TimerPos.setEnabled(false);
-        BASS_ChannelSetAttribute(play, BASS_ATTRIB_BUFFER, 0);
+        DisableBuffering(play);
         clearPresetBox();
         Hide();
         if (QWidget* main = startup::startupHooks().mainWindow())

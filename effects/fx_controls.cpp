@@ -3,6 +3,7 @@
 #include "audio/engine_links.h"
 #include "audio/fx_updates.h"
 #include "audio/jingle_slot.h"
+#include "audio/slot_transport.h"
 #include "core/error_trap.h"
 #include "effects/frm_fx.h"
 #include "mainwindow/grid_state.h"
@@ -96,14 +97,8 @@ void frmFX::sldTempo_DblClick(int index) {
 void frmFX::reverbTo(int value) {
     JingleSlot& j = edited();
     const HFX fx = Slots().ReverbFX[std::size_t(slot())];
-    BASS_DX8_REVERB& p = m_reverbParam;
-    BASS_FXGetParameters(fx, &p);
-    p.fReverbTime = float(value);
-    BASS_FXSetParameters(fx, &p);
-    BASS_FXGetParameters(fx, &p);
-    p.fReverbMix = float(ReverbMixInRange(value));
-    BASS_FXSetParameters(fx, &p);
-    BASS_ChannelSetAttribute(j.play(), BASS_ATTRIB_TAIL, float(value * 0.001));
+    SetReverb(fx, float(value), float(ReverbMixInRange(value)));
+    SetReverbTail(j.play(), value);
     j.ReverbTail = value; // a stop lets the reverb ring this long
     lblReverbVal->setCaption(
         QString::fromStdString(ReverbText(value, mainwindow::LangText("fxlblReverbUnit"))));

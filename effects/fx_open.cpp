@@ -7,6 +7,7 @@
 #include "audio/engine_links.h"
 #include "audio/fx_values.h"
 #include "audio/slot_captions.h"
+#include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/path_utils.h"
@@ -21,7 +22,6 @@
 #include "mainwindow/grid_state.h"
 #include "palette/palette_links.h"
 #include "palette/palette_state.h"
-#include "platform/audio/audio_extensions.h"
 #include "platform/ui/colour.h"
 
 namespace sr::effects {
@@ -93,22 +93,22 @@ JingleSlot& frmFX::edited() const {
 }
 
 std::int64_t frmFX::sourceLength() const {
-    const QWORD n = BASS_ChannelGetLength(edited().source(), BASS_POS_BYTE);
+    const QWORD n = StreamLength(edited().source());
     return n == QWORD(-1) ? 0 : std::int64_t(n);
 }
 
 std::int64_t frmFX::playLength() const {
-    const QWORD n = BASS_ChannelGetLength(edited().play(), BASS_POS_BYTE);
+    const QWORD n = StreamLength(edited().play());
     return n == QWORD(-1) ? 0 : std::int64_t(n);
 }
 
 std::int64_t frmFX::bytesOf(HSTREAM stream, double seconds) const {
-    const QWORD n = BASS_ChannelSeconds2Bytes(stream, std::max(seconds, 0.0));
+    const QWORD n = SecondsToBytes(stream, std::max(seconds, 0.0));
     return n == QWORD(-1) ? 0 : std::int64_t(std::min<QWORD>(n, QWORD(INT64_MAX)));
 }
 
 double frmFX::secondsOf(HSTREAM stream, double bytes) const {
-    const double s = BASS_ChannelBytes2Seconds(stream, QWORD(std::max<double>(std::llround(bytes), 0)));
+    const double s = BytesToSeconds(stream, QWORD(std::max<double>(std::llround(bytes), 0)));
     return s < 0 ? 0 : s;
 }
 
@@ -185,7 +185,7 @@ bool frmFX::Fill(int s) {
         m_stopSync = 0;
         m_stopSyncStream = 0;
         LoopOutTestArmed = 0;
-        if (BASS_ChannelIsActive(play) == BASS_ACTIVE_PLAYING) {
+        if (StreamPlaying(play)) {
             ckPlay->setBackColor(st.PlayingColor);
             TimerPos.setEnabled(true);
         } else {
@@ -238,7 +238,7 @@ bool frmFX::Fill(int s) {
                                 QString::fromStdString(semitones.empty() ? "semitone(s)" : semitones));
 
         v.EditJingle = std::int16_t(s);
-        BASS_ChannelSetAttribute(play, BASS_ATTRIB_BUFFER, 0);
+        DisableBuffering(play);
 
         // Positions.
         const std::int64_t length = playLength();
@@ -351,7 +351,7 @@ void frmFX::measurePeak(const std::string& path) {
     std::shared_ptr<std::atomic<bool>> cancel = m_peakCancel;
     QThreadPool::globalInstance()->start([self, session, path, cancel] {
         float left = 0, right = 0;
-        if (!sraudio::filePeak(path, left, right, cancel.get())) {
+        if (!FilePeak(path, left, right, cancel.get())) {
             if (cancel->load())
                 return;
             left = right = 0;

@@ -1,6 +1,6 @@
 // The start and stop positions and the sequential loop points: each check bounds the typed time, writes
 // the slot, applies it to the streams at once and rewrites the slider and the boxes in normal form.
-#include "audio/slot_stop.h"
+#include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/startup/program_values.h"
@@ -37,7 +37,7 @@ void frmFX::checktimecue() {
                 const std::int64_t start = BoundStart(bytesOf(source, std::max(s, 0.0)), length, margin);
                 j.CueStart = double(start);
                 if (FXedit == 1 && ckPlay->BackColor() != ui::vbButtonFace)
-                    BASS_ChannelSetPosition(j.play(), QWORD(start), BASS_POS_BYTE);
+                    SeekStream(j.play(), QWORD(start));
                 sldPos->setValue(SliderValue(double(start), double(length), sldPos->Max()));
                 const TimeTriple t = WriteTriple(secondsOf(source, double(start)));
                 pos.write(t);
@@ -77,8 +77,7 @@ void frmFX::SetEndSync(bool toEnd) {
             return;
         const double s = std::max(ReadTriple(t.min, t.sec, t.cs), 0.0);
         m_stopSyncStream = j.play();
-        m_stopSync = BASS_ChannelSetSync(m_stopSyncStream, BASS_SYNC_POS | BASS_SYNC_ONETIME,
-                                         QWORD(bytesOf(m_stopSyncStream, s)), FadeOutSync, nullptr);
+        m_stopSync = SetStopFadeSync(m_stopSyncStream, QWORD(bytesOf(m_stopSyncStream, s)));
     });
 }
 
@@ -107,9 +106,7 @@ void frmFX::sldPos_Scroll(int value) {
         if (optStartEnd[0]->Value()) {
             if (ckPlay->BackColor() == ui::OleColor(config::settings().PlayingColor)) {
                 SlidePos->setValue(value);
-                BASS_ChannelSetPosition(
-                    play, wholeEven(double(value) / SlidePos->Max() * double(m_editJingleLength)),
-                    BASS_POS_BYTE);
+                SeekStream(play, wholeEven(double(value) / SlidePos->Max() * double(m_editJingleLength)));
             }
             setTriple(StartTxtPosMin, StartTxtPosSec, StartTxtPosCs, pos.read());
         } else {
@@ -126,7 +123,7 @@ void frmFX::sldPos_Scroll(int value) {
 void frmFX::placeLoopIn(double in, double length, bool shown) {
     JingleSlot& j = edited();
     j.LoopIn = in;
-    BASS_ChannelSetPosition(j.source(), wholeEven(in), BASS_POS_LOOP);
+    SetLoopStart(j.source(), wholeEven(in));
     if (shown) {
         sldLI->setValue(SliderValue(in, length, sldLI->Max()));
         li.write(WriteTriple(secondsOf(j.source(), in)));
@@ -136,7 +133,7 @@ void frmFX::placeLoopIn(double in, double length, bool shown) {
 void frmFX::placeLoopOut(double out, double length, bool shown) {
     JingleSlot& j = edited();
     j.LoopOut = out;
-    BASS_ChannelSetPosition(j.source(), wholeEven(out), BASS_POS_END);
+    SetStreamEnd(j.source(), wholeEven(out));
     if (shown) {
         sldLO->setValue(SliderValue(out, length, sldLO->Max()));
         lo.write(WriteTriple(secondsOf(j.source(), out)));

@@ -1,7 +1,7 @@
 // Preview playback: the play button, the three jump buttons, the preview slider with the big digits, the
 // start/stop choice and the copy into Loop In, and the 16 ms position timer.
 #include "audio/engine_links.h"
-#include "audio/slot_stop.h"
+#include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "effects/frm_fx.h"
@@ -9,11 +9,6 @@
 
 namespace sr::effects {
 namespace {
-
-bool active(HSTREAM s) {
-    const DWORD a = BASS_ChannelIsActive(s);
-    return a == BASS_ACTIVE_PLAYING || a == BASS_ACTIVE_STALLED || a == BASS_ACTIVE_PAUSED;
-}
 
 QWORD whole(double bytes) {
     return QWORD(std::max<long long>(std::llround(bytes), 0));
@@ -25,7 +20,7 @@ QWORD whole(double bytes) {
 void frmFX::quickFade(std::function<void()> then) {
     const HSTREAM play = edited().play();
     const int quick = std::max<int>(EngState().QuickFade, 0);
-    BASS_ChannelSlideAttribute(play, BASS_ATTRIB_VOL, 0, DWORD(quick));
+    SlideVolume(play, 0, DWORD(quick));
     const std::uint64_t session = m_session;
     Links().After(quick + 10, [this, session, then = std::move(then)] {
         if (session == m_session)
@@ -51,7 +46,7 @@ void frmFX::showPlaying() {
 
 void frmFX::removeStopSync() {
     if (m_stopSync != 0)
-        BASS_ChannelRemoveSync(m_stopSyncStream, m_stopSync);
+        RemoveSync(m_stopSyncStream, m_stopSync);
     m_stopSync = 0;
     m_stopSyncStream = 0;
 }
@@ -63,16 +58,15 @@ void frmFX::armStopSync() {
     if (j.StopPos == 0)
         return;
     m_stopSyncStream = j.play();
-    m_stopSync = BASS_ChannelSetSync(m_stopSyncStream, BASS_SYNC_POS | BASS_SYNC_ONETIME, whole(j.StopPos),
-                                     FadeOutSync, nullptr);
+    m_stopSync = SetStopFadeSync(m_stopSyncStream, whole(j.StopPos));
 }
 
 void frmFX::Play() {
     Trap("frmFX.Play", [&] {
         JingleSlot& j = edited();
         const HSTREAM play = j.play(), source = j.source();
-        if (active(play)) {
-            quickFade([play] { BASS_ChannelStop(play); });
+        if (!StreamStopped(play)) {
+            quickFade([play] { StopStream(play); });
             removeStopSync();
             stoppedColour();
             TimerPos.setEnabled(false);
@@ -80,19 +74,18 @@ void frmFX::Play() {
             return;
         }
         const bool loop = j.Seq != 0 || j.Loop != 0;
-        BASS_ChannelFlags(source, loop ? BASS_SAMPLE_LOOP : 0, BASS_SAMPLE_LOOP);
+        SetLooping(source, loop);
         if (j.Seq != 0) {
-            BASS_ChannelSetPosition(source, whole(j.LoopIn), BASS_POS_LOOP);
-            BASS_ChannelSetPosition(source, whole(j.LoopOut), BASS_POS_END);
+            SetLoopStart(source, whole(j.LoopIn));
+            SetStreamEnd(source, whole(j.LoopOut));
             const double back = j.LoopOut - double(bytesOf(play, 1.0));
-            BASS_ChannelSetPosition(play, whole(back), BASS_POS_BYTE);
+            SeekStream(play, whole(back));
         }
-        BASS_FXReset(play);
+        ResetEffects(play);
         if (LoopOutTestArmed == 0)
-            BASS_ChannelSetPosition(play, whole(j.CueStart), BASS_POS_BYTE);
-        BASS_ChannelSetAttribute(play, BASS_ATTRIB_VOL, 1.0f);
-        BASS_ChannelSetAttribute(play, BASS_ATTRIB_VOLDSP, 1.0f);
-        BASS_ChannelPlay(play, FALSE);
+            SeekStream(play, whole(j.CueStart));
+        SetFullVolume(play);
+        StartStream(play);
         armStopSync();
         showPlaying();
         LoopOutTestArmed = 0;
@@ -107,15 +100,14 @@ void frmFX::PlayFromStart_Click() {
         quickFade([this, startShown] {
             JingleSlot& j = edited();
             const HSTREAM play = j.play();
-            BASS_FXReset(play);
+            ResetEffects(play);
             double at = j.CueStart;
             if (!startShown) {
                 const double stop = j.StopPos == 0 ? double(playLength()) : j.StopPos;
                 at = std::max(0.0, stop - double(bytesOf(play, 0.5)));
             }
-            BASS_ChannelSetPosition(play, whole(at), BASS_POS_BYTE);
-            BASS_ChannelSetAttribute(play, BASS_ATTRIB_VOL, 1.0f);
-            BASS_ChannelSetAttribute(play, BASS_ATTRIB_VOLDSP, 1.0f);
+            SeekStream(play, whole(at));
+            SetFullVolume(play);
         });
         showPlaying();
         armStopSync();
@@ -128,13 +120,12 @@ void frmFX::PlayFromLoopIn_Click() {
         quickFade([this] {
             JingleSlot& j = edited();
             const HSTREAM play = j.play(), source = j.source();
-            BASS_FXReset(play);
-            BASS_ChannelFlags(source, BASS_SAMPLE_LOOP, BASS_SAMPLE_LOOP);
-            BASS_ChannelSetPosition(source, whole(j.LoopIn), BASS_POS_LOOP);
-            BASS_ChannelSetPosition(play, whole(j.LoopIn), BASS_POS_BYTE);
-            BASS_ChannelSetPosition(source, whole(j.LoopOut), BASS_POS_END);
-            BASS_ChannelSetAttribute(play, BASS_ATTRIB_VOL, 1.0f);
-            BASS_ChannelSetAttribute(play, BASS_ATTRIB_VOLDSP, 1.0f);
+            ResetEffects(play);
+            SetLooping(source, true);
+            SetLoopStart(source, whole(j.LoopIn));
+            SeekStream(play, whole(j.LoopIn));
+            SetStreamEnd(source, whole(j.LoopOut));
+            SetFullVolume(play);
         });
         showPlaying();
         armStopSync();
@@ -147,12 +138,11 @@ void frmFX::TestLoopOut_Click() {
         quickFade([this] {
             JingleSlot& j = edited();
             const HSTREAM play = j.play(), source = j.source();
-            BASS_ChannelSetAttribute(play, BASS_ATTRIB_VOL, 1.0f);
-            BASS_ChannelFlags(source, BASS_SAMPLE_LOOP, BASS_SAMPLE_LOOP);
-            BASS_ChannelSetPosition(source, whole(j.LoopIn), BASS_POS_LOOP);
-            BASS_ChannelSetPosition(source, whole(j.LoopOut), BASS_POS_END);
-            BASS_ChannelSetPosition(play, whole(std::max(0.0, j.LoopOut - double(bytesOf(play, 1.0)))),
-                                    BASS_POS_BYTE);
+            SetVolume(play, 1.0f);
+            SetLooping(source, true);
+            SetLoopStart(source, whole(j.LoopIn));
+            SetStreamEnd(source, whole(j.LoopOut));
+            SeekStream(play, whole(std::max(0.0, j.LoopOut - double(bytesOf(play, 1.0)))));
         });
         showPlaying();
         armStopSync();
@@ -172,7 +162,7 @@ void frmFX::SlidePos_Scroll(int value) {
             Play();
         const HSTREAM play = edited().play();
         const double at = double(value) / SlidePos->Max() * double(m_editJingleLength);
-        BASS_ChannelSetPosition(play, whole(at), BASS_POS_BYTE);
+        SeekStream(play, whole(at));
         showDigits(secondsOf(play, at));
         UpdateJFX();
     });
@@ -213,14 +203,14 @@ void frmFX::btCopyStartPos_MouseDown() {
 void frmFX::TimerPos_Timer() {
     try {
         const HSTREAM play = edited().play();
-        const QWORD length = BASS_ChannelGetLength(play, BASS_POS_BYTE);
-        const QWORD at = BASS_ChannelGetPosition(play, BASS_POS_BYTE);
+        const QWORD length = StreamLength(play);
+        const QWORD at = StreamPosition(play);
         if (at != QWORD(-1)) {
             showDigits(secondsOf(play, double(at)));
             if (length != QWORD(-1) && length > 0)
                 SlidePos->setValue(int(std::min<double>(double(at) / double(length), 1.0) * SlidePos->Max()));
         }
-        if (BASS_ChannelIsActive(play) == BASS_ACTIVE_STOPPED) {
+        if (StreamStopped(play)) {
             TimerPos.setEnabled(false);
             stoppedColour();
         }
