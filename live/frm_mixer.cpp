@@ -12,7 +12,6 @@
 #include "live/mic_talkover.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/window_actions.h"
-#include "platform/audio/bass_api.h"
 #include "platform/error/vb_error.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/message_box.h"
@@ -394,13 +393,10 @@ void frmMixer::SlideVolDevice_Scroll(int i, int position) {
     Trap(site(".SlideVolDevice_Scroll"), [this, i, position] {
         const int p = std::clamp(position, 0, 100);
         if (i == 0) {
-            if (S().DeviceSingleActive == 1)
-                BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, DWORD(p * 100));
-            else
-                BASS_ChannelSlideAttribute(Graph().MainOutMixer, BASS_ATTRIB_VOLDSP, float(p) * 0.01f, 50);
+            SetMainVolume(p, S().DeviceSingleActive == 1, 50);
             mixerLinks().showSettingsVolume(p);
         } else {
-            BASS_ChannelSlideAttribute(Graph().AuxOutMixer, BASS_ATTRIB_VOLDSP, float(p) * 0.01f, 50);
+            SlideAuxVolume(p, 50);
         }
         S().DeviceVolume[i] = std::uint8_t(p);
         lblVolDeviceVal[std::size_t(i)]->setCaption(percent(p));

@@ -10,6 +10,8 @@
 #include "audio/audio_devices.h"
 #include "audio/device_lists.h"
 #include "audio/engine_links.h"
+#include "audio/live_streams.h"
+#include "audio/slot_transport.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
@@ -20,7 +22,6 @@
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/theme_state.h"
-#include "platform/audio/bass_api.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/label.h"
 #include "platform/ui/list_box.h"
@@ -37,7 +38,7 @@ using mainwindow::LangText;
 // sets abandoned. The lock makes exactly one side free a handle that arrives as the press gives up.
 struct UrlOpen {
     std::string url;
-    DWORD flags = 0;
+    bool single = false; // one output: the stream plays by itself
     std::mutex lock;
     std::atomic<bool> done{false};
     std::atomic<bool> abandoned{false};
@@ -112,16 +113,8 @@ void freeLiveChannel() {
     LiveSourceState& st = state();
     if (l.LiveStream == 0)
         return;
-    BASS_Mixer_ChannelRemove(l.LiveStream);
-    if (st.recording) {
-        BASS_ChannelStop(l.LiveStream);
-        if (st.LiveRecDevice != config::settings().DeviceIn) {
-            if (BASS_RecordSetDevice(DWORD(st.LiveRecDevice)))
-                BASS_RecordFree();
-        }
-    } else {
-        BASS_StreamFree(l.LiveStream);
-    }
+    FreeLiveChannel(l.LiveStream, st.recording, st.LiveRecDevice != config::settings().DeviceIn,
+                    st.LiveRecDevice);
     l.LiveStream = 0;
     st.recording = false;
 }
@@ -129,19 +122,8 @@ void freeLiveChannel() {
 // The level slides and the mixer entry of a source that has just opened.
 void connectToMixer(HSTREAM h, bool url) {
     const config::Settings& s = config::settings();
-    const float level = float(LiveLevel());
-    if (url) {
-        BASS_ChannelSetAttribute(h, BASS_ATTRIB_BUFFER, 0);
-        BASS_ChannelUpdate(h, 0);
-    }
-    BASS_ChannelSlideAttribute(h, BASS_ATTRIB_VOLDSP, 0, 0);
-    BASS_ChannelUpdate(h, 0);
-    if (s.DeviceSingleActive != 1) {
-        BASS_Mixer_ChannelRemove(h);
-        BASS_ChannelSlideAttribute(h, BASS_ATTRIB_VOLDSP, 0, 0);
-        BASS_Mixer_StreamAddChannel(Graph().PlayerMixer, h, BASS_MIXER_CHAN_BUFFER);
-    }
-    BASS_ChannelSlideAttribute(h, BASS_ATTRIB_VOLDSP, level, DWORD(std::max<int>(s.FadeInSpeed, 0)));
+    ConnectLiveChannel(h, url, s.DeviceSingleActive == 1, float(LiveLevel()),
+                       DWORD(std::max<int>(s.FadeInSpeed, 0)));
 }
 
 // The end of an address's open, on the user-interface thread.
@@ -162,7 +144,7 @@ void finishUrlOpen(UrlOpen& op) {
     if (auto* b = Ctl<ui::lvButtons_H>("btRemUrl"))
         b->setEnabled(true);
     if (s.DeviceSingleActive == 1)
-        BASS_ChannelPlay(op.handle, FALSE);
+        StartStream(op.handle);
 }
 
 void pollOpen() {
@@ -186,19 +168,17 @@ void startUrlOpen(const std::string& text) {
     const config::Settings& s = config::settings();
     auto op = std::make_shared<UrlOpen>();
     op->url = text;
-    op->flags = s.DeviceSingleActive == 1 ? BASS_STREAM_AUTOFREE : BASS_STREAM_DECODE;
+    op->single = s.DeviceSingleActive == 1;
     state().opening = op;
     state().openingText = text;
     std::thread([op] {
-        HSTREAM h = BASS_StreamCreateURL(op->url.c_str(), 0, op->flags, nullptr, nullptr);
-        if (h == 0 && !op->abandoned.load() && HttpForm(op->url) != op->url)
-            h = BASS_StreamCreateURL(HttpForm(op->url).c_str(), 0, op->flags, nullptr, nullptr);
-        const int error = h == 0 ? BASS_ErrorGetCode() : 0;
+        const OpenedStream opened = OpenLiveUrl(op->url, HttpForm(op->url), op->single, op->abandoned);
+        HSTREAM h = opened.handle;
         const std::lock_guard<std::mutex> hold(op->lock);
-        op->error = error;
+        op->error = opened.error;
         // Given up meanwhile: what was made is freed here, the window has forgotten this open.
         if (op->abandoned.load() && h != 0) {
-            BASS_StreamFree(h);
+            FreeStream(h);
             h = 0;
         }
         op->handle = h;
@@ -216,7 +196,7 @@ void abandonOpen() {
         st.opening->abandoned.store(true);
         // A handle that arrived before the flag was seen is freed here.
         if (st.opening->done.load(std::memory_order_acquire) && st.opening->handle != 0)
-            BASS_StreamFree(st.opening->handle);
+            FreeStream(st.opening->handle);
         st.opening->handle = 0;
     }
     st.opening.reset();
@@ -244,22 +224,19 @@ void startRecording(const std::string& text) {
         return;
     }
     st.LiveRecDevice = std::int16_t(device);
-    const int initDevice = device == 0 ? -1 : device;
     // A device already in use (the microphone's) is recorded from as it is.
-    if (!BASS_RecordInit(initDevice) && BASS_ErrorGetCode() != BASS_ERROR_ALREADY) {
-        ErrorLive_(LangText("mError"), BASS_ErrorGetCode());
+    if (const int error = OpenRecordDevice(device); error != 0) {
+        ErrorLive_(LangText("mError"), error);
         StopPlayStream(true);
         return;
     }
-    BASS_RecordSetDevice(DWORD(device));
     setStatus(LangText("mStrPla1") + text + LangText("mStrPla2"));
-    BASS_RECORDINFO info{};
-    BASS_RecordGetInfo(&info);
-    const HRECORD rec = BASS_RecordStart(info.freq, 2, 0, nullptr, nullptr);
+    int error = 0;
+    const HRECORD rec = StartRecording(error);
     if (rec == 0) {
-        ErrorLive_(LangText("mError"), BASS_ErrorGetCode());
+        ErrorLive_(LangText("mError"), error);
         if (st.LiveRecDevice != s.DeviceIn)
-            BASS_RecordFree();
+            ReleaseRecordDevice();
         StopPlayStream(true);
         return;
     }
@@ -327,8 +304,7 @@ void SubPlayStream() {
                 StopPlayStream(false);
                 return;
             }
-            BASS_ChannelSlideAttribute(EngState().LiveStream, BASS_ATTRIB_VOL, -1,
-                                       DWORD(std::max<int>(s.FadeOutSpeed, 0)));
+            FadeOutStream(EngState().LiveStream, DWORD(std::max<int>(s.FadeOutSpeed, 0)));
             TimerFadOutLive().setEnabled(true);
             return;
         }
@@ -360,8 +336,7 @@ void StopPlayStream(bool keepError) {
             selectWholeText();
         }
         if (s.DeviceSingleActive != 0) {
-            BASS_ChannelSlideAttribute(EngState().LiveStream, BASS_ATTRIB_VOL, -1,
-                                       DWORD(std::max<int>(s.FadeOutSpeed, 0)));
+            FadeOutStream(EngState().LiveStream, DWORD(std::max<int>(s.FadeOutSpeed, 0)));
         } else {
             freeLiveChannel();
         }
@@ -494,7 +469,7 @@ void btCoefVolLive_MouseUp(int button) {
         const int position = Ctl<ui::Slider>("SlideVolLive") ? Ctl<ui::Slider>("SlideVolLive")->Value() : 0;
         if (auto* l = Ctl<ui::Label>("lblVolLive"))
             l->setCaption(QString("%1 %").arg(coef * position));
-        BASS_ChannelSlideAttribute(EngState().LiveStream, BASS_ATTRIB_VOLDSP, float(LiveLevel()), 50);
+        SlideLevel(EngState().LiveStream, float(LiveLevel()), 50);
     });
 }
 
@@ -505,8 +480,7 @@ void SlideVolLive_Scroll(int position) {
         const double coef = s.CoefVolLive.toNumber();
         if (auto* l = Ctl<ui::Label>("lblVolLive"))
             l->setCaption(QString("%1 %").arg(coef * position));
-        BASS_ChannelSlideAttribute(EngState().LiveStream, BASS_ATTRIB_VOLDSP, float(coef * (position * 0.01)),
-                                   10);
+        SlideLevel(EngState().LiveStream, float(coef * (position * 0.01)), 10);
         s.VolLive = config::SettingVariant::fromNumber(position);
     });
 }
@@ -549,7 +523,7 @@ void AttachLiveSource() {
     openPoll().Tick = [] { pollOpen(); };
     TimerFadOutLive().Tick = [] {
         try {
-            if (BASS_ChannelIsActive(EngState().LiveStream) == BASS_ACTIVE_PLAYING)
+            if (StreamPlaying(EngState().LiveStream))
                 return;
             TimerFadOutLive().setEnabled(false);
             StopPlayStream(false);

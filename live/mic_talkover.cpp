@@ -2,6 +2,7 @@
 
 #include "audio/audio_devices.h"
 #include "audio/engine_links.h"
+#include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/installed.h"
@@ -10,7 +11,6 @@
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/theme_state.h"
-#include "platform/audio/bass_api.h"
 #include "platform/ui/lv_button.h"
 
 namespace sr::live {
@@ -56,7 +56,7 @@ void send(const char* name, bool fixedPort) {
 }
 
 void slide(HSTREAM split, double level, int ms) {
-    BASS_ChannelSlideAttribute(split, BASS_ATTRIB_VOLDSP, float(level), DWORD(ms));
+    SlideLevel(split, float(level), DWORD(ms));
 }
 
 // The programme back to full level and the microphone closed.

@@ -6,6 +6,7 @@
 #include "audio/announce_streams.h"
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
+#include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/installed.h"
@@ -20,7 +21,6 @@
 #include "mainwindow/grid_state.h"
 #include "mainwindow/settings_fill.h"
 #include "mainwindow/theme_state.h"
-#include "platform/audio/bass_api.h"
 #include "platform/ui/clock.h"
 #include "platform/ui/label.h"
 #include "platform/ui/lv_button.h"
@@ -96,8 +96,8 @@ void fadePlayingSlots() {
         if (!mainwindow::InUseSlot(i))
             continue;
         const HSTREAM play = Jingles()[std::size_t(i)].play();
-        if (BASS_ChannelIsActive(play) == BASS_ACTIVE_PLAYING)
-            BASS_ChannelSlideAttribute(play, BASS_ATTRIB_VOL, -1, DWORD(std::max<int>(S().AutoMixTime, 0)));
+        if (StreamPlaying(play))
+            FadeOutStream(play, DWORD(std::max<int>(S().AutoMixTime, 0)));
     }
 }
 
@@ -117,10 +117,9 @@ bool openSound(const std::string& fullPath) {
         return false;
     }
     mainwindow::GridState& g = mainwindow::grid();
-    g.TADuration =
-        seconds2msd(BASS_ChannelBytes2Seconds(stream, BASS_ChannelGetLength(stream, BASS_POS_BYTE)));
+    g.TADuration = seconds2msd(StreamLengthSeconds(stream));
     EngState().TAStream = stream;
-    BASS_ChannelUpdate(stream, 0);
+    FillBuffer(stream);
     g.TALength = StreamSeconds(stream);
     return true;
 }
@@ -164,18 +163,17 @@ void startAnnouncement() {
     const config::Settings& s = S();
     const EngineState& l = EngState();
     const HSTREAM ta = l.TAStream;
-    BASS_ChannelSetPosition(ta, 0, BASS_POS_BYTE);
-    BASS_ChannelSetAttribute(ta, BASS_ATTRIB_VOL, 1.0f);
-    if (ToggleOn("ckMixByTa") && BASS_ChannelIsActive(l.LiveStream) == BASS_ACTIVE_PLAYING) {
-        BASS_ChannelSlideAttribute(l.LiveStream, BASS_ATTRIB_VOLDSP, -1,
-                                   DWORD(std::max<int>(s.AutoMixTime, 0)));
+    SeekStream(ta, 0);
+    SetVolume(ta, 1.0f);
+    if (ToggleOn("ckMixByTa") && StreamPlaying(l.LiveStream)) {
+        FadeOutLevel(l.LiveStream, DWORD(std::max<int>(s.AutoMixTime, 0)));
         Links().StartAutoMixStreamTimer(s.AutoMixTime);
     }
     if (ToggleOn("ckTmAnnAM"))
         fadePlayingSlots();
     mainwindow::grid().TAJinglePending = kTrue;
-    BASS_ChannelPlay(ta, FALSE);
-    if (BASS_ChannelIsActive(ta) == BASS_ACTIVE_STOPPED)
+    StartStream(ta);
+    if (StreamStopped(ta))
         Error_("Can't play time announce stream 1");
 }
 
@@ -183,19 +181,18 @@ void startJingleAfter() {
     const EngineState& l = EngState();
     const TimeAnnounceState& st = state();
     const HSTREAM tj = l.TAJingleStream.load();
-    BASS_ChannelSetPosition(tj, 0, BASS_POS_BYTE);
-    BASS_ChannelSetAttribute(tj, BASS_ATTRIB_VOL, 1.0f);
+    SeekStream(tj, 0);
+    SetVolume(tj, 1.0f);
     if (ToggleOn("b_tmAnJinAM")) {
         fadePlayingSlots();
-        if (BASS_ChannelIsActive(l.TAStream) == BASS_ACTIVE_PLAYING)
-            BASS_ChannelSlideAttribute(l.TAStream, BASS_ATTRIB_VOL, -1,
-                                       DWORD(std::max<int>(S().AutoMixTime, 0)));
+        if (StreamPlaying(l.TAStream))
+            FadeOutStream(l.TAStream, DWORD(std::max<int>(S().AutoMixTime, 0)));
     }
     // The whole stream loops: the jingle after the announcement has no loop points of its own.
-    BASS_ChannelFlags(tj, st.jingleLoop != 0 || st.jingleSeq != 0 ? BASS_SAMPLE_LOOP : 0, BASS_SAMPLE_LOOP);
-    BASS_ChannelSetPosition(tj, st.jingleCueStart, BASS_POS_BYTE);
-    BASS_ChannelPlay(tj, FALSE);
-    if (BASS_ChannelIsActive(tj) == BASS_ACTIVE_STOPPED)
+    SetLooping(tj, st.jingleLoop != 0 || st.jingleSeq != 0);
+    SeekStream(tj, st.jingleCueStart);
+    StartStream(tj);
+    if (StreamStopped(tj))
         Error_("Can't play time announce stream 2");
     mainwindow::grid().TAJinglePending = kFalse;
 }
@@ -328,7 +325,7 @@ void clTmAn(int slot, bool arm) {
             if (!mainwindow::InUseSlot(i))
                 continue;
             const JingleSlot& other = Jingles()[std::size_t(i)];
-            if (BASS_ChannelIsActive(other.play()) != BASS_ACTIVE_STOPPED) {
+            if (!StreamStopped(other.play())) {
                 Buttons().SetBackColor(i, s.PlayingColor);
                 Buttons().SetForeColor(i, s.PlayingFColor);
             } else {
