@@ -2,13 +2,13 @@
 
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
+#include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/status_icon.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/remaining_display.h"
-#include "platform/audio/bass_api.h"
 #include "platform/ui/label.h"
 #include "platform/ui/lv_button.h"
 #include "platform/ui/picture_box.h"
@@ -75,11 +75,10 @@ void TimerControlFlash_Timer() {
             const JingleSlot& j = Jingles()[std::size_t(i)];
             if (j.source() == 0)
                 continue;
-            BASS_CHANNELINFO info{};
-            BASS_ChannelGetInfo(j.source(), &info);
-            const double p = double(BASS_ChannelGetPosition(j.play(), BASS_POS_BYTE));
+            const bool looping = StreamLooping(j.source());
+            const double p = double(StreamPosition(j.play()));
             const std::uint8_t st = j.state();
-            if (p > j.LoopIn && (info.flags & BASS_SAMPLE_LOOP) && p < j.LoopOut && st != 0 && st != 4)
+            if (p > j.LoopIn && looping && p < j.LoopOut && st != 0 && st != 4)
                 back(Ctl<ui::PictureBox>("sq_Jingle", i), g.FlashPhase ? s.sqColorShaded : s.lpColorShaded);
         }
 

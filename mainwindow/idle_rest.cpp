@@ -10,6 +10,7 @@
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
 #include "audio/level_meters.h"
+#include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/startup/program_values.h"
 #include "mainwindow/fill_values.h"
@@ -17,7 +18,6 @@
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/modifier_poll.h"
 #include "mainwindow/refresh_tick.h"
-#include "platform/audio/audio_extensions.h"
 #include "platform/ui/clock.h"
 #include "platform/ui/form.h"
 #include "platform/ui/input_state.h"
@@ -138,7 +138,7 @@ public:
 // timers, whoever did it (a press, a MIDI message, the announcement, a palette load).
 void lookAtAudio() {
     RestState& r = rest();
-    const unsigned long long now = sraudio::playStateChanges();
+    const unsigned long long now = PlayStateChanges();
     if (now == r.audio)
         return;
     r.audio = now;
@@ -163,7 +163,7 @@ void InstallIdleRest() {
     }
     r = RestState{};
     r.installed = true;
-    r.audio = sraudio::playStateChanges();
+    r.audio = PlayStateChanges();
 }
 
 bool IdleRestInstalled() {

@@ -6,12 +6,12 @@
 #include "audio/slot_load.h"
 #include "audio/slot_play.h"
 #include "audio/slot_stop.h"
+#include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/startup/program_values.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/theme_state.h"
-#include "platform/audio/bass_api.h"
 #include "platform/ui/data_object.h"
 #include "platform/ui/label.h"
 #include "platform/ui/lv_button.h"
@@ -39,9 +39,8 @@ void releaseLeds(int i) {
         SendMidi(EngState().OutJingleUnAvail[std::size_t(i)], EngState().MidiOutHandle);
         return;
     }
-    const std::string& msg = BASS_ChannelIsActive(ch) != BASS_ACTIVE_STOPPED
-                                 ? m.OutJinglePlay[std::size_t(i)]
-                                 : EngState().OutJingleAvail[std::size_t(i)];
+    const std::string& msg =
+        !StreamStopped(ch) ? m.OutJinglePlay[std::size_t(i)] : EngState().OutJingleAvail[std::size_t(i)];
     SendMidi(msg, EngState().MidiOutHandle);
     Slots().OutJingleLast[std::size_t(i)] = msg;
 }

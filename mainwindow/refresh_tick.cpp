@@ -12,6 +12,7 @@
 #include "audio/late_periods.h"
 #include "audio/slot_captions.h"
 #include "audio/slot_load.h"
+#include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/startup/console_window.h"
@@ -22,8 +23,6 @@
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/remaining_display.h"
 #include "mainwindow/theme_state.h"
-#include "platform/audio/audio_extensions.h"
-#include "platform/audio/bass_api.h"
 #include "platform/ui/clock.h"
 #include "platform/ui/control.h"
 #include "platform/ui/label.h"
@@ -121,12 +120,12 @@ void sendAvailable(int i) {
     Slots().OutJingleLast[std::size_t(i)] = msg;
 }
 
-void playingSlot(int i, const SlotControls& c, DWORD state, ui::lvButtons_H* b, TickValues& v) {
+void playingSlot(int i, const SlotControls& c, bool playing, ui::lvButtons_H* b, TickValues& v) {
     const config::Settings& s = config::settings();
     const GridState& g = grid();
     JingleSlot& j = Jingles()[std::size_t(i)];
     const HSTREAM ch = j.play();
-    if (state == BASS_ACTIVE_PLAYING && g.ToolArmed == 0 && b->BackColor() != s.PlayingColor) {
+    if (playing && g.ToolArmed == 0 && b->BackColor() != s.PlayingColor) {
         if (j.ReloadPending != 0) {
             back(b, s.PlayingColorAnotherPal);
             fore(b, GetForeColor(s.PlayingColorAnotherPal, ""));
@@ -137,14 +136,14 @@ void playingSlot(int i, const SlotControls& c, DWORD state, ui::lvButtons_H* b, 
     }
     companions(c, b);
 
-    const QWORD L = BASS_ChannelGetLength(ch, BASS_POS_BYTE);
+    const QWORD L = StreamLength(ch);
     const double playable = double(L) - j.CueStart - double(j.EndOffset);
-    const double D = playable > 0 ? BASS_ChannelBytes2Seconds(ch, QWORD(playable)) : 0.0;
+    const double D = playable > 0 ? BytesToSeconds(ch, QWORD(playable)) : 0.0;
     if (D < v.d)
         v.d = D;
-    const QWORD pos = BASS_ChannelGetPosition(ch, BASS_POS_BYTE);
+    const QWORD pos = StreamPosition(ch);
     const double left = std::max(0.0, double(L) - double(pos) - double(j.EndOffset));
-    const double t = TickSeconds(BASS_ChannelBytes2Seconds(ch, QWORD(left)));
+    const double t = TickSeconds(BytesToSeconds(ch, QWORD(left)));
 
     ui::PictureBox* bar = c.remaining;
     if (t > s.RemainWarn && g.BlinkTest == 0)
@@ -194,7 +193,7 @@ void idleSlot(int i, const SlotControls& c, ui::lvButtons_H* b) {
 
     j.setState(kPlayIdle);
     j.setPlaying(kFalse);
-    BASS_FXReset(j.play());
+    ResetEffects(j.play());
 
     if (j.ReloadPending != 0) {
         j.ReloadPending = kFalse;
@@ -237,15 +236,14 @@ void announcement(TickValues& v) {
     const std::int32_t theme = mainwindow::theme().ThemeBackColor;
     auto* ck = Ctl<ui::lvButtons_H>("ckTmAnn");
     const HSTREAM ta = EngState().TAStream;
-    if (BASS_ChannelIsActive(ta) != BASS_ACTIVE_STOPPED) {
+    if (!StreamStopped(ta)) {
         if (ck && ck->BackColor() != s.PlayingColor && ck->BackColor() != theme) {
             g.TAPlaying = kTrue;
             gridLinks().TmAnnFormat();
             back(ck, s.PlayingColor);
             fore(ck, s.PlayingFColor);
         }
-        double h = BASS_ChannelBytes2Seconds(ta, BASS_ChannelGetLength(ta, BASS_POS_BYTE)) -
-                   BASS_ChannelBytes2Seconds(ta, BASS_ChannelGetPosition(ta, BASS_POS_BYTE));
+        double h = StreamLengthSeconds(ta) - BytesToSeconds(ta, StreamPosition(ta));
         if (h < 0.1)
             h = 0;
         fold(v.m, h);
@@ -261,16 +259,15 @@ void announcement(TickValues& v) {
     auto* jb = Ctl<ui::lvButtons_H>("b_tmAnJin");
     const HSTREAM tj = EngState().TAJingleStream.load();
     const bool annOn = gridLinks().timeAnnounceOn();
-    if (BASS_ChannelIsActive(tj) != BASS_ACTIVE_STOPPED) {
+    if (!StreamStopped(tj)) {
         if (jb && jb->BackColor() != s.PlayingColor && annOn) {
             if (s.MinimalView != 1)
                 jb->setCaption(QString::fromStdString(taJingleCaption()));
             back(jb, s.PlayingColor);
             fore(jb, s.PlayingFColor);
         }
-        const double left = double(BASS_ChannelGetLength(tj, BASS_POS_BYTE)) -
-                            double(BASS_ChannelGetPosition(tj, BASS_POS_BYTE)) - g.tmJnEndOffset;
-        double h = left > 0 ? BASS_ChannelBytes2Seconds(tj, QWORD(left)) : 0;
+        const double left = double(StreamLength(tj)) - double(StreamPosition(tj)) - g.tmJnEndOffset;
+        double h = left > 0 ? BytesToSeconds(tj, QWORD(left)) : 0;
         if (h < 0.1)
             h = 0;
         fold(v.m, h);
@@ -327,15 +324,14 @@ void announcementReset() {
     GridState& g = grid();
     const HSTREAM ta = EngState().TAStream;
     const HSTREAM tj = EngState().TAJingleStream.load();
-    if (BASS_ChannelIsActive(ta) == BASS_ACTIVE_PLAYING)
+    if (StreamPlaying(ta))
         g.TAPlaying = kTrue;
-    if (BASS_ChannelIsActive(ta) == BASS_ACTIVE_STOPPED && BASS_ChannelIsActive(tj) == BASS_ACTIVE_STOPPED &&
-        g.TAPlaying != 0 && g.TAJinglePending == 0) {
+    if (StreamStopped(ta) && StreamStopped(tj) && g.TAPlaying != 0 && g.TAJinglePending == 0) {
         g.TAPlaying = kFalse;
-        BASS_ChannelStop(ta);
-        BASS_ChannelSetPosition(ta, 0, BASS_POS_BYTE);
-        BASS_ChannelStop(tj);
-        BASS_ChannelSetPosition(tj, 0, BASS_POS_BYTE);
+        StopStream(ta);
+        SeekStream(ta, 0);
+        StopStream(tj);
+        SeekStream(tj, 0);
     }
 }
 
@@ -351,22 +347,20 @@ void duckByTime() {
         for (int i = 0; i <= 95 + 2 * int(s.JinglesCols) && i < kSlotCount; ++i) {
             const JingleSlot& j = Jingles()[std::size_t(i)];
             if (j.AutoDuck == 1)
-                BASS_ChannelSlideAttribute(j.play(), BASS_ATTRIB_VOL, j.StartLevel, DWORD(s.FadeInSpeed));
+                SlideVolume(j.play(), j.StartLevel, DWORD(s.FadeInSpeed));
         }
-        if (BASS_ChannelIsActive(live) == BASS_ACTIVE_PLAYING && !mixByTa)
-            BASS_ChannelSlideAttribute(live, BASS_ATTRIB_VOLDSP, float(volLive), DWORD(s.FadeInSpeed));
+        if (StreamPlaying(live) && !mixByTa)
+            SlideLevel(live, float(volLive), DWORD(s.FadeInSpeed));
     }
     if (g.AutoDuckActive == 0 && g.AutoDuckTrigger == 1) {
         g.AutoDuckActive = 1;
         for (int i = 0; i <= 95 + 2 * int(s.JinglesCols) && i < kSlotCount; ++i) {
             const JingleSlot& j = Jingles()[std::size_t(i)];
             if (j.AutoDuck == 1)
-                BASS_ChannelSlideAttribute(j.play(), BASS_ATTRIB_VOL, float(s.AttnVol * 0.01),
-                                           DWORD(s.FadeOutSpeed));
+                SlideVolume(j.play(), float(s.AttnVol * 0.01), DWORD(s.FadeOutSpeed));
         }
-        if (!mixByTa && s.LiveAutoDuck == 1 && BASS_ChannelIsActive(live) == BASS_ACTIVE_PLAYING)
-            BASS_ChannelSlideAttribute(live, BASS_ATTRIB_VOLDSP, float(s.AttnVol * 0.01 * volLive),
-                                       DWORD(s.FadeOutSpeed));
+        if (!mixByTa && s.LiveAutoDuck == 1 && StreamPlaying(live))
+            SlideLevel(live, float(s.AttnVol * 0.01 * volLive), DWORD(s.FadeOutSpeed));
     }
 }
 
@@ -396,7 +390,7 @@ IdleKey idleKey(int last) {
     const config::Settings& s = config::settings();
     const GridState& g = grid();
     IdleKey k;
-    k.audio = sraudio::playStateChanges();
+    k.audio = PlayStateChanges();
     k.paint = ui::paintGeneration();
     k.controls = ui::controlTreeGeneration();
     k.form = GridForm();
@@ -443,9 +437,8 @@ bool quietAfter(const TickValues& v) {
     return idlePass().settled && v.m <= 0 && !v.trigger && g.AutoDuckActive == 0 && g.BlinkTest == 0 &&
            g.TAPlaying == 0 && g.TAJinglePending == 0 && g.FindJinglesList.empty() &&
            !gridTimers().TimerWarnBlink.Enabled() && !gridLinks().liveSourceOn() &&
-           (live == 0 || BASS_ChannelIsActive(live) == BASS_ACTIVE_STOPPED) &&
-           BASS_ChannelIsActive(EngState().TAStream) == BASS_ACTIVE_STOPPED &&
-           BASS_ChannelIsActive(EngState().TAJingleStream.load()) == BASS_ACTIVE_STOPPED;
+           (live == 0 || StreamStopped(live)) && StreamStopped(EngState().TAStream) &&
+           StreamStopped(EngState().TAJingleStream.load());
 }
 
 } // namespace
@@ -496,10 +489,10 @@ void TimerDispAndJButtons_Timer() {
             ui::lvButtons_H* b = c.button;
             if (!b)
                 continue;
-            const DWORD state = BASS_ChannelIsActive(Jingles()[std::size_t(i)].play());
-            if (state != BASS_ACTIVE_STOPPED) {
+            const HSTREAM play = Jingles()[std::size_t(i)].play();
+            if (!StreamStopped(play)) {
                 allIdle = false;
-                playingSlot(i, c, state, b, v);
+                playingSlot(i, c, StreamPlaying(play), b, v);
             } else {
                 idleSlot(i, c, b);
             }

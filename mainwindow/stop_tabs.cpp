@@ -2,13 +2,13 @@
 
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
+#include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/startup/program_values.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/tab_contents.h"
 #include "mainwindow/theme_state.h"
-#include "platform/audio/bass_api.h"
 #include "platform/ui/lv_button.h"
 #include "platform/ui/picture_box.h"
 
@@ -21,7 +21,7 @@ void evStop() {
         startup::programValues().LastCtrlName = "evStop";
         for (int i = 0; i < kSlotCount; ++i)
             if (InUseSlot(i))
-                BASS_ChannelStop(Jingles()[std::size_t(i)].play());
+                StopStream(Jingles()[std::size_t(i)].play());
         GridLinks& l = gridLinks();
         if (l.timeAnnounceOn())
             l.CkTmAnnTog();
