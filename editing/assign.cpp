@@ -12,7 +12,6 @@
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/theme_state.h"
-#include "platform/audio/bass_api.h"
 #include "platform/ui/common_dialog.h"
 #include "platform/ui/label.h"
 #include "platform/ui/lv_button.h"

@@ -2,6 +2,7 @@
 
 #include "audio/engine_links.h"
 #include "audio/slot_load.h"
+#include "audio/slot_transport.h"
 #include "core/error_trap.h"
 #include "core/startup/program_values.h"
 #include "core/state_owner.h"
@@ -11,7 +12,6 @@
 #include "mainwindow/theme_state.h"
 #include "palette/palette_links.h"
 #include "palette/palette_state.h"
-#include "platform/audio/bass_api.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/label.h"
 #include "platform/ui/lv_button.h"
@@ -31,7 +31,7 @@ Clip& clip() {
 
 bool isPlaying(const JingleSlot& j) {
     const HSTREAM h = j.play();
-    return h != 0 && BASS_ChannelIsActive(h) == BASS_ACTIVE_PLAYING;
+    return h != 0 && StreamPlaying(h);
 }
 
 std::string openPalette() {
@@ -95,10 +95,7 @@ void write(JingleSlot& j, const std::string& path, const Carried& c) {
 
 void emptySource(int s) {
     JingleSlot& j = J(s);
-    if (const HSTREAM h = j.play()) {
-        BASS_StreamFree(h);
-        BASS_MusicFree(h);
-    }
+    FreeAnyStream(j.play());
     j.Path.clear();
     j.PlayMod = 0;
     j.Loop = j.Seq = 0;

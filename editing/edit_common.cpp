@@ -2,12 +2,12 @@
 
 #include "audio/engine_links.h"
 #include "audio/slot_captions.h"
+#include "audio/slot_transport.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/status_icon.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
-#include "platform/audio/bass_api.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/picture_box.h"
 
@@ -44,10 +44,7 @@ std::string CaptionOf(int slot) {
 
 void FreeStreams(JingleSlot& j) {
     for (HSTREAM h : {j.play(), j.source()}) {
-        if (h == 0)
-            continue;
-        BASS_StreamFree(h);
-        BASS_MusicFree(h);
+        FreeAnyStream(h);
     }
     j.setPlay(0);
     j.setSource(0);

@@ -5,6 +5,7 @@
 
 #include "audio/engine_links.h"
 #include "audio/slot_load.h"
+#include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/program_folder.h"
@@ -12,7 +13,6 @@
 #include "mainwindow/grid_state.h"
 #include "mainwindow/jingle_buttons.h"
 #include "mainwindow/theme_state.h"
-#include "platform/audio/bass_api.h"
 #include "platform/ui/label.h"
 #include "platform/ui/lv_button.h"
 #include "platform/ui/message_box.h"
@@ -69,7 +69,7 @@ void emptyButton(int slot) {
 
 void freePlayed(JingleSlot& j) {
     if (const HSTREAM h = j.play())
-        BASS_StreamFree(h);
+        FreeStream(h);
 }
 
 } // namespace

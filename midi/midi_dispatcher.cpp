@@ -5,6 +5,7 @@
 #include "audio/audio_devices.h"
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
+#include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/vb_convert.h"
@@ -15,7 +16,6 @@
 #include "midi/midi_in_ring.h"
 #include "midi/midi_message.h"
 #include "midi/midi_supervision.h"
-#include "platform/audio/bass_api.h"
 #include "platform/ui/timer.h"
 
 namespace sr::midi {
@@ -117,7 +117,7 @@ void slotLed(int n) {
     const auto& o = Out();
     const HSTREAM stream = Jingles()[std::size_t(n)].play();
     if (stream != 0)
-        led(BASS_ChannelIsActive(stream) != BASS_ACTIVE_STOPPED ? o.OutJinglePlay[n] : o.OutJingleAvail[n]);
+        led(!StreamStopped(stream) ? o.OutJinglePlay[n] : o.OutJingleAvail[n]);
     else
         led(o.OutJingleUnAvail[n]);
 }
@@ -127,10 +127,7 @@ void mainVolumeFader(int value) {
     const int n = MainVolumeFromFader(value, In().InMainVolumeReverse == 1);
     s.DeviceVolume[0] = std::uint8_t(n);
     Actions().showMainVolume(n);
-    if (s.DeviceSingleActive == 1)
-        BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, DWORD(n * 100)); // no output mixer: the global stream volume
-    else if (Graph().MainOutMixer != 0)
-        BASS_ChannelSlideAttribute(Graph().MainOutMixer, BASS_ATTRIB_VOLDSP, float(n) * 0.01f, 5);
+    SetMainVolume(n, s.DeviceSingleActive == 1, 5);
     Actions().setMidiDeviceLabel(Actions().caption("lblGenVol") + " " + std::to_string(n) + " %", false);
 }
 

@@ -1,10 +1,10 @@
 #include "midi/midi_feedback.h"
 
+#include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "midi/midi_bindings.h"
 #include "midi/midi_devices.h"
-#include "platform/audio/bass_api.h"
 
 namespace sr::midi {
 namespace {
@@ -74,9 +74,7 @@ void MIDIOutRefresh(bool withReset) {
         for (int n = 0; n <= LastBindingSlot(); ++n) {
             const HSTREAM stream = Jingles()[std::size_t(n)].play();
             if (stream != 0)
-                MIDIOut(BASS_ChannelIsActive(stream) != BASS_ACTIVE_STOPPED ? o.OutJinglePlay[n]
-                                                                            : o.OutJingleAvail[n],
-                        port);
+                MIDIOut(!StreamStopped(stream) ? o.OutJinglePlay[n] : o.OutJingleAvail[n], port);
             else
                 MIDIOut(o.OutJingleUnAvail[n], port);
         }

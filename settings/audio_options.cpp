@@ -8,6 +8,7 @@
 #include "audio/announce_streams.h"
 #include "audio/audio_devices.h"
 #include "audio/engine_links.h"
+#include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/path_utils.h"
@@ -23,7 +24,6 @@
 #include "mainwindow/grid_state.h"
 #include "mainwindow/settings_fill.h"
 #include "midi/midi_dispatcher.h"
-#include "platform/audio/bass_api.h"
 #include "platform/ui/control_text.h"
 #include "settings/dialog_state.h"
 #include "settings/frm_sett.h"
@@ -38,10 +38,7 @@ config::Settings& S() {
 }
 
 void applyMainVolume(int percent) {
-    if (S().DeviceSingleActive != 0)
-        BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, DWORD(percent * 100));
-    else if (Graph().MainOutMixer != 0)
-        BASS_ChannelSlideAttribute(Graph().MainOutMixer, BASS_ATTRIB_VOLDSP, float(percent) * 0.01f, 50);
+    SetMainVolume(percent, S().DeviceSingleActive != 0, 50);
 }
 
 void showSignalButton(ui::CheckBox* button, const std::string& caption, bool failed) {
@@ -178,9 +175,8 @@ void frmSett::ChangetmSound() {
         links.TAStream = stream;
         s.TimeAnnouncer = chosen;
         mainwindow::GridState& g = mainwindow::grid();
-        g.TADuration =
-            seconds2msd(BASS_ChannelBytes2Seconds(stream, BASS_ChannelGetLength(stream, BASS_POS_BYTE)));
-        BASS_ChannelUpdate(stream, 0);
+        g.TADuration = seconds2msd(StreamLengthSeconds(stream));
+        FillBuffer(stream);
         const long length = StreamSeconds(stream);
         g.TALength = std::int32_t(length);
         if (length > 0) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "audio/engine_links.h"
+#include "audio/slot_transport.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
@@ -19,7 +20,6 @@
 #include "mainwindow/settings_controls_form.h"
 #include "mainwindow/settings_fill.h"
 #include "mainwindow/theme_state.h"
-#include "platform/audio/bass_api.h"
 #include "platform/ui/events.h"
 #include "settings/dialog_state.h"
 #include "settings/frm_sett.h"
@@ -59,20 +59,6 @@ void developmentMode(frmSett& f) {
     f.setWidth(14025);
 }
 
-// Whether the announce sound opens as a stream or a tracker module.
-bool announceSoundOpens(const std::string& path) {
-    if (HSTREAM s = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE)) {
-        BASS_StreamFree(s);
-        return true;
-    }
-    if (HMUSIC m = BASS_MusicLoad(FALSE, path.c_str(), 0, 0,
-                                  BASS_MUSIC_DECODE | BASS_MUSIC_PRESCAN | BASS_MUSIC_RAMPS, 0)) {
-        BASS_MusicFree(m);
-        return true;
-    }
-    return false;
-}
-
 void refreshFileControls(frmSett& f) {
     const config::Settings& s = config::settings();
     if (auto* clear = dialogControl<QWidget>(f, "btClearLog")) {
@@ -83,7 +69,7 @@ void refreshFileControls(frmSett& f) {
     // A relative announce path is taken from the program folder; the stored setting stays relative.
     const std::string announce =
         IsAbsolutePath(s.TimeAnnouncer) ? s.TimeAnnouncer : config::inProgramFolder(s.TimeAnnouncer);
-    const bool opens = announceSoundOpens(announce);
+    const bool opens = AudioFileOpens(announce);
     if (auto* sound = dialogControl<ui::lvButtons_H>(f, "btSound"))
         sound->setForeColor(opens && startup::programValues().TimeAnnouncerFound != 0 ? kBlack : kRed);
     // Speeds past their scales (Dispspeed 115) show at the scales' ends.
