@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/audio/bass_api.h"
+#include "audio/slot_transport.h"
 
 namespace sr::live {
 
