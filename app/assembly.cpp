@@ -122,8 +122,8 @@ void bindMainWindow() {
 // The grid's MIDI texts are read from the MIDI subsystem that loads them.
 void bindGridMidi() {
     mainwindow::GridMidi& g = mainwindow::gridMidi();
-    const midi::OutMessages& out = midi::Out();
-    const midi::FixedMessages& fixed = midi::Fixed();
+    const midi::OutMessages& out = midi::outMessages();
+    const midi::FixedMessages& fixed = midi::fixedMessages();
     g.OutJingleDown.bind(&out.OutJingleDown);
     g.OutJinglePlay.bind(&out.OutJinglePlay);
     g.OutStopAllPressed.bind(&out.OutStopAllPressed);
@@ -141,9 +141,9 @@ void bindGridMidi() {
     g.MIDIOutFixedPaletteUpOff.bind(&fixed.MIDIOutFixedPaletteUpOff);
     g.MIDIOutFixedPaletteDownOn.bind(&fixed.MIDIOutFixedPaletteDownOn);
     g.MIDIOutFixedPaletteDownOff.bind(&fixed.MIDIOutFixedPaletteDownOff);
-    g.MidiOutFixedHandle.bind(&midi::Ports().MidiOutFixedHandle);
-    g.MIDIInOpen.bind(&midi::Supervision().MIDIInOpen);
-    g.MIDIInLost.bind(&midi::Supervision().MIDIInLost);
+    g.MidiOutFixedHandle.bind(&midi::midiPorts().MidiOutFixedHandle);
+    g.MIDIInOpen.bind(&midi::midiSupervision().MIDIInOpen);
+    g.MIDIInLost.bind(&midi::midiSupervision().MIDIInLost);
 }
 
 void bindMidi() {
@@ -203,7 +203,6 @@ Check checkAll() {
     c.flag("GroupProgress", "installed", mainwindow::InstalledGroupProgress() != nullptr);
     c.flag("MainTextState", "installed", language::MainTextStateInstalled());
     c.flag("MidiActions", "installed", midi::InstalledMidiActions() != nullptr);
-    c.flag("MidiTables", "installed", midi::InstalledMidiTables() != nullptr);
     {
         const mainwindow::GridMidi& o = mainwindow::gridMidi();
         c.flag("GridMidi", "OutJingleDown", o.OutJingleDown.bound());

@@ -31,8 +31,8 @@ namespace {
 
 // The toggles' MIDI texts by their names, read from the MIDI subsystem that loads them.
 std::string toggleText(const std::string& name) {
-    const midi::OutMessages& out = midi::Out();
-    const midi::FixedMessages& fixed = midi::Fixed();
+    const midi::OutMessages& out = midi::outMessages();
+    const midi::FixedMessages& fixed = midi::fixedMessages();
     static const std::map<std::string, const std::string midi::OutMessages::*> outs = {
         {"OutAutoRepeatPressed", &midi::OutMessages::OutAutoRepeatPressed},
         {"OutTouchPlayPressed", &midi::OutMessages::OutTouchPlayPressed},
@@ -52,8 +52,8 @@ std::string toggleText(const std::string& name) {
 }
 
 bool toggleBinding(const std::string& toggle) {
-    const midi::InBindings& in = midi::In();
-    const midi::OutMessages& o = midi::Out();
+    const midi::InBindings& in = midi::inBindings();
+    const midi::OutMessages& o = midi::outMessages();
     auto any = [](std::initializer_list<const std::string*> texts) {
         for (const std::string* t : texts)
             if (!t->empty())
@@ -73,8 +73,8 @@ class ProgramMenuLinks final : public editing::MenuLinks {
 public:
     bool hasMidiBinding(int slot) override {
         const std::size_t i = std::size_t(slot);
-        const midi::OutMessages& out = midi::Out();
-        return !midi::In().JinglePress[i].empty() || !out.OutJingleDown[i].empty() ||
+        const midi::OutMessages& out = midi::outMessages();
+        return !midi::inBindings().JinglePress[i].empty() || !out.OutJingleDown[i].empty() ||
                !out.OutJingleAvail[i].empty() || !out.OutJingleUnAvail[i].empty() ||
                !out.OutJinglePlay[i].empty();
     }

@@ -95,7 +95,7 @@ public:
         midi::CloseMidiInDevice();
     }
     void CloseMidiOutDevice(std::int32_t port) override {
-        auto& p = midi::Ports();
+        auto& p = midi::midiPorts();
         if (port != 0 && port == p.MidiOutHandle)
             midi::CloseMidiOutDevice(p.MidiOutHandle);
         else if (port != 0 && port == p.MidiOutFixedHandle)

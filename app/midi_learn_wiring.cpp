@@ -18,8 +18,8 @@ bool AnySet(std::initializer_list<const std::string*> messages) {
 } // namespace
 
 bool MidiControlLearned(const std::string& control) {
-    const midi::InBindings& in = midi::In();
-    const midi::OutMessages& o = midi::Out();
+    const midi::InBindings& in = midi::inBindings();
+    const midi::OutMessages& o = midi::outMessages();
     if (control == "btUp")
         return midi::Bound(in.InPaletteUpPress) || AnySet({&o.OutPaletteUpPressed, &o.OutPaletteUpIdle});
     if (control == "btDn")

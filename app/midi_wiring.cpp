@@ -11,7 +11,6 @@
 #include "mainwindow/palette_list.h"
 #include "mainwindow/stop_tabs.h"
 #include "midi/midi_actions.h"
-#include "midi/midi_bindings.h"
 #include "midi/midi_control.h"
 #include "midi/midi_learn.h"
 #include "platform/ui/label.h"
@@ -59,7 +58,7 @@ public:
     void deviceChoicesChanged() override { settings::MIDIDeviceChoicesChanged(); }
     void showFaderLearnButtons(bool visible) override { settings::ShowFaderLearnButtons(visible); }
     // Learning goes to the dialog that was opened, whatever the user clicked on the main window since.
-    std::string lastCtrlName() override { return midi::Learn().RouteTarget; }
+    std::string lastCtrlName() override { return midi::learnState().RouteTarget; }
     void learnMessage(const std::string& target, const std::string& full, const std::string& prefix,
                       int value) override {
         midi::LearnRoute(target, full, prefix, value);
@@ -109,8 +108,6 @@ private:
 } // namespace
 
 void BindMidi() {
-    static midi::MidiTables tables;
-    midi::InstallMidiTables(&tables);
     static PlayerMidiActions actions;
     midi::InstallMidiActions(&actions);
     midi::RegisterMidiControl();

@@ -31,9 +31,9 @@ std::string micMidiText(const std::string& name) {
         {"MIDIOutFixedTalkOverOn", &F::MIDIOutFixedTalkOverOn},
         {"MIDIOutFixedTalkOverOff", &F::MIDIOutFixedTalkOverOff}};
     if (auto o = outs.find(name); o != outs.end())
-        return midi::Out().*(o->second);
+        return midi::outMessages().*(o->second);
     if (auto f = fixeds.find(name); f != fixeds.end())
-        return midi::Fixed().*(f->second);
+        return midi::fixedMessages().*(f->second);
     return {};
 }
 
@@ -45,7 +45,7 @@ class ProgramMicLinks final : public live::MicLinks {
 public:
     std::string midiText(const std::string& name) override { return micMidiText(name); }
     bool hasLearnedPress(const std::string& control) override {
-        const midi::InBindings& in = midi::In();
+        const midi::InBindings& in = midi::inBindings();
         return learned(control == "btMicPush" ? in.InMicONPress : in.InTalkOverPress);
     }
     void openMidiMenu(bool checked) override { editing::OpenMidiOnlyMenu(checked); }

@@ -6,7 +6,10 @@
 #include "live/live_source.h"
 #include "live/mic_talkover.h"
 #include "live/time_announce.h"
+#include "midi/midi_bindings.h"
+#include "midi/midi_in_ring.h"
 #include "midi/midi_log.h"
+#include "midi/midi_state.h"
 #include "palette/palette_links.h"
 
 namespace sr::app {
@@ -16,6 +19,9 @@ struct ProgramState {
     SlotTable slotTable;
     EngineShared engine;
     midi::MidiFaultLog midiFaults;
+    midi::MidiTables midiTables;
+    midi::MidiControlState midiControl;
+    midi::MidiInRing midiInRing;
     editing::Clip clip;
     palette::PaletteFileState paletteFiles;
     live::TimeAnnounceState timeAnnounce;
@@ -31,6 +37,9 @@ void InstallProgramState() {
     InstallSlotTable(&state->slotTable);
     InstallEngineShared(&state->engine);
     midi::InstallMidiFaultLog(&state->midiFaults);
+    midi::InstallMidiTables(&state->midiTables);
+    midi::InstallMidiControlState(&state->midiControl);
+    midi::InstallMidiInRing(&state->midiInRing);
     editing::InstallClip(&state->clip);
     palette::InstallPaletteFileState(&state->paletteFiles);
     live::InstallTimeAnnounceState(&state->timeAnnounce);
@@ -43,6 +52,9 @@ std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
         {"SlotTable", InstalledSlotTable() != nullptr},
         {"EngineShared", InstalledEngineShared() != nullptr},
         {"MidiFaultLog", midi::InstalledMidiFaultLog() != nullptr},
+        {"MidiTables", midi::InstalledMidiTables() != nullptr},
+        {"MidiControlState", midi::InstalledMidiControlState() != nullptr},
+        {"MidiInRing", midi::InstalledMidiInRing() != nullptr},
         {"Clip", editing::InstalledClip() != nullptr},
         {"PaletteFileState", palette::InstalledPaletteFileState() != nullptr},
         {"TimeAnnounceState", live::InstalledTimeAnnounceState() != nullptr},

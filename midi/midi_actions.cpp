@@ -28,7 +28,7 @@ void InstallMidiActions(MidiActions* actions) {
     g_actions = actions;
 }
 
-MidiActions& Actions() {
+MidiActions& midiActions() {
     return Installed(g_actions);
 }
 

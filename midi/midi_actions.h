@@ -78,7 +78,7 @@ std::string DesignCaption(const std::string& control);
 
 // Installed by the assembly (nullptr takes it away); a MIDI call before that is a fault of the assembly.
 void InstallMidiActions(MidiActions* actions);
-MidiActions& Actions();
+MidiActions& midiActions();
 MidiActions* InstalledMidiActions();
 
 } // namespace sr::midi

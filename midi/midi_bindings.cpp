@@ -176,17 +176,13 @@ void InstallMidiTables(MidiTables* tables) {
 MidiTables* InstalledMidiTables() {
     return g_tables;
 }
-InBindings& In() {
+InBindings& inBindings() {
     return Installed(g_tables).in;
 }
-OutMessages& Out() {
+OutMessages& outMessages() {
     return Installed(g_tables).out;
 }
 
-DeviceChoices& Choices() {
-    static DeviceChoices c;
-    return c;
-}
 int FindDevice(const std::vector<DeviceEntry>& list, const std::string& name) {
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i].name == name)
@@ -205,24 +201,24 @@ int LastBindingSlot() {
 }
 
 void ClearBindings() {
-    In() = InBindings{};
-    Out() = OutMessages{};
+    inBindings() = InBindings{};
+    outMessages() = OutMessages{};
 }
 
 void PublishSlotLeds() {
     auto& l = EngState();
-    l.OutJingleAvail = Out().OutJingleAvail;
-    l.OutJingleUnAvail = Out().OutJingleUnAvail;
+    l.OutJingleAvail = outMessages().OutJingleAvail;
+    l.OutJingleUnAvail = outMessages().OutJingleUnAvail;
 }
 
 void LoadMIDI() {
     Trap("modMidiFunctions.LoadMIDI", [&] {
         const std::string& device = config::settings().MIDIDevice;
-        const int pos = FindDevice(Choices().lstInDevs, device);
+        const int pos = FindDevice(deviceChoices().lstInDevs, device);
         if (pos < 0)
             return;
         OpenMidiInDevice(pos);
-        midiInStart(Ports().MidiInHandle);
+        midiInStart(midiPorts().MidiInHandle);
         LoadMIDIdatas(device);
     });
 }
@@ -231,8 +227,8 @@ void LoadMIDIdatas(const std::string& section) {
     Trap("modMidiFunctions.LoadMIDIdatas", [&] {
         MIDIini.SetSection(section);
         ClearBindings();
-        auto& in = In();
-        auto& out = Out();
+        auto& in = inBindings();
+        auto& out = outMessages();
         auto read = [](const std::string& key) { return MIDIini.ReadValue(key, 0, "", ""); };
 
         for (int n = 0; n <= LastBindingSlot(); ++n) {
@@ -328,13 +324,13 @@ void LoadMIDIPresets() {
                 entries.push_back(MIDIini.SectionName(i));
         }
         std::sort(entries.begin(), entries.end());
-        Actions().setPresetList(entries);
+        midiActions().setPresetList(entries);
     });
 }
 
 void CloseFileMIDI(const std::string& section) {
     KeyWriter w(section, "modMidiFunctions.CloseFileMIDI");
-    const auto& in = In();
+    const auto& in = inBindings();
     auto pair = [&](const PairKey& k) {
         const std::string& a = in.*k.first;
         const std::string& b = in.*k.second;
@@ -372,7 +368,7 @@ void CloseFileMIDI(const std::string& section) {
 
 void CloseFileMIDIOut() {
     KeyWriter w(MIDIini.Section(), "modMidiFunctions.CloseFileMIDIOut");
-    auto& out = Out();
+    auto& out = outMessages();
     auto valid = [](const std::string& m) { return IsValidMessage(m); };
     auto clean = [&](std::string& m) {
         if (!m.empty() && !valid(m)) {
@@ -420,7 +416,7 @@ std::string MIDIassignedTo(const std::string& section, const std::string& press,
             const auto f = split(MIDIini.ReadValue(key, 0, "", ""));
             return f.size() >= 2 && f[0] == press && f[1] == release;
         };
-        auto& in = In();
+        auto& in = inBindings();
         for (int n = 0; n <= LastBindingSlot(); ++n) {
             const std::string key = "Jingle" + std::to_string(n);
             if (!matches(key))
@@ -436,7 +432,7 @@ std::string MIDIassignedTo(const std::string& section, const std::string& press,
             const char* key;
             std::string name;
         };
-        auto& a = Actions();
+        auto& a = midiActions();
         const Named order[] = {{"PaletteUp", a.caption("btUp")},
                                {"PaletteDown", a.caption("btDn")},
                                {"PaletteScroll", LanguageIniText("mListPal")},

@@ -56,8 +56,8 @@ struct MidiTables {
 void InstallMidiTables(MidiTables* tables);
 MidiTables* InstalledMidiTables();
 // The installed tables.
-InBindings& In();
-OutMessages& Out();
+InBindings& inBindings();
+OutMessages& outMessages();
 
 // True for a field that matches messages (not empty, not "0").
 inline bool Bound(const std::string& field) {

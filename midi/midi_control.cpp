@@ -10,15 +10,15 @@
 namespace sr::midi {
 
 void RegisterMidiControl() {
-    EngState().MidiOutHandle = Ports().MidiOutHandle;
+    EngState().MidiOutHandle = midiPorts().MidiOutHandle;
     PublishSlotLeds();
 }
 
 void MidiProgramExit() {
     TimerMIDI().setEnabled(false);
     TimerMIDIDevices().setEnabled(false);
-    auto& p = Ports();
-    MIDIOut(Out().OutReset, p.MidiOutHandle);
+    auto& p = midiPorts();
+    MIDIOut(outMessages().OutReset, p.MidiOutHandle);
     CloseMidiInDevice();
     CloseMidiOutDevice(p.MidiOutHandle);
     CloseMidiOutDevice(p.MidiOutFixedHandle);

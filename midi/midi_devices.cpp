@@ -24,19 +24,14 @@ std::string errorText(MMRESULT r, bool output) {
 
 // The engine sends a slot's LED message when it opens the slot; it reads the LED port from its links.
 void publishLedPort() {
-    EngState().MidiOutHandle = Ports().MidiOutHandle;
+    EngState().MidiOutHandle = midiPorts().MidiOutHandle;
 }
 
 } // namespace
 
-MidiPorts& Ports() {
-    static MidiPorts p;
-    return p;
-}
-
 void MIDIOut(const std::string& text, std::int32_t port) {
     const auto& s = config::settings();
-    auto& p = Ports();
+    auto& p = midiPorts();
     if (port == p.MidiOutFixedHandle && s.MIDIOutFixedEnabled == 0)
         return;
     if (port == p.MidiOutHandle && s.MIDIEnabled == 0)
@@ -77,7 +72,7 @@ std::vector<DeviceEntry> ListMidiInDevices() {
 
 void OpenMidiInDevice(std::int32_t id) {
     CloseMidiInDevice();
-    auto& p = Ports();
+    auto& p = midiPorts();
     HMIDIIN h = 0;
     const MMRESULT r =
         midiInOpen(&h, std::uint32_t(id), &MidiInCallback, 0, CALLBACK_FUNCTION | MIDI_IO_STATUS);
@@ -96,14 +91,14 @@ void OpenMidiInDevice(std::int32_t id) {
         if (rr == MMSYSERR_NOERROR)
             rr = midiInAddBuffer(h, &hdr, kHeaderSize);
         if (rr != MMSYSERR_NOERROR)
-            Actions().messageBox("Error creating the MidiIn buffer!", ui::vbCritical, "Error:");
+            midiActions().messageBox("Error creating the MidiIn buffer!", ui::vbCritical, "Error:");
     }
     // No message arrives before midiInStart, so the ring starts afresh here.
-    MidiInRingBuffer().clear();
+    midiInRing().clear();
 }
 
 void CloseMidiInDevice() {
-    auto& p = Ports();
+    auto& p = midiPorts();
     if (p.MidiInHandle != 0) {
         midiInStop(p.MidiInHandle);
         midiInReset(p.MidiInHandle);
@@ -122,8 +117,9 @@ void OpenMidiOutDevice(std::int32_t id, HMIDIOUT& port) {
     const MMRESULT r = midiOutOpen(&h, std::uint32_t(id), 0, 0, CALLBACK_NULL);
     if (r != MMSYSERR_NOERROR) {
         port = 0;
-        Actions().messageBox("OpenMidiOutDevice:  " + std::to_string(id) + " " + " : " + errorText(r, true),
-                             ui::vbCritical, "Fehler:");
+        midiActions().messageBox("OpenMidiOutDevice:  " + std::to_string(id) + " " + " : " +
+                                     errorText(r, true),
+                                 ui::vbCritical, "Fehler:");
     } else {
         port = h;
     }
@@ -134,7 +130,7 @@ void CloseMidiOutDevice(HMIDIOUT& port) {
     if (port != 0) {
         const MMRESULT r = midiOutClose(port);
         if (r != MMSYSERR_NOERROR)
-            Actions().messageBox("CloseMidiOutDevice: " + errorText(r, true), ui::vbCritical, "Fehler:");
+            midiActions().messageBox("CloseMidiOutDevice: " + errorText(r, true), ui::vbCritical, "Fehler:");
     }
     port = 0;
     publishLedPort();

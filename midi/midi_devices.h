@@ -21,7 +21,7 @@ struct MidiPorts {
     std::array<MIDIHDR, 31> MidiInBuffers{};
     std::array<std::array<char, 100>, 31> MidiInBufferData{};
 };
-MidiPorts& Ports();
+MidiPorts& midiPorts();
 
 // Sends a six-digit message to the port whose handle is `port`: nothing while the port is the fixed port
 // and MIDIOutFixedEnabled is 0, or the LED port and MIDIEnabled is 0; nothing for a text that is empty

@@ -55,7 +55,7 @@ bool scanned(int n) {
 }
 
 Match classify(const std::string& full, const std::string& prefix) {
-    const auto& b = In();
+    const auto& b = inBindings();
     const bool single = config::settings().DeviceSingleActive == 1;
     auto eq = [](const std::string& text, const std::string& binding) {
         return Bound(binding) && text == binding;
@@ -107,14 +107,14 @@ Match classify(const std::string& full, const std::string& prefix) {
 }
 
 void led(const std::string& m) {
-    MIDIOut(m, Ports().MidiOutHandle);
+    MIDIOut(m, midiPorts().MidiOutHandle);
 }
 void fixed(const std::string& m) {
-    MIDIOut(m, Ports().MidiOutFixedHandle);
+    MIDIOut(m, midiPorts().MidiOutFixedHandle);
 }
 
 void slotLed(int n) {
-    const auto& o = Out();
+    const auto& o = outMessages();
     const HSTREAM stream = Jingles()[std::size_t(n)].play();
     if (stream != 0)
         led(!StreamStopped(stream) ? o.OutJinglePlay[n] : o.OutJingleAvail[n]);
@@ -124,42 +124,43 @@ void slotLed(int n) {
 
 void mainVolumeFader(int value) {
     auto& s = config::settings();
-    const int n = MainVolumeFromFader(value, In().InMainVolumeReverse == 1);
+    const int n = MainVolumeFromFader(value, inBindings().InMainVolumeReverse == 1);
     s.DeviceVolume[0] = std::uint8_t(n);
-    Actions().showMainVolume(n);
+    midiActions().showMainVolume(n);
     SetMainVolume(n, s.DeviceSingleActive == 1, 5);
-    Actions().setMidiDeviceLabel(Actions().caption("lblGenVol") + " " + std::to_string(n) + " %", false);
+    midiActions().setMidiDeviceLabel(midiActions().caption("lblGenVol") + " " + std::to_string(n) + " %",
+                                     false);
 }
 
 void autoMixTimeFader(int value) {
-    const int t = AutoMixTimeFromFader(value, In().InAutoMixTimeReverse == 1);
+    const int t = AutoMixTimeFromFader(value, inBindings().InAutoMixTimeReverse == 1);
     config::settings().AutoMixTime = std::int16_t(t);
-    Actions().showAutoMixTime(t);
-    Actions().setMidiDeviceLabel(Actions().caption("lblAmx") + " " + std::to_string(t), false);
+    midiActions().showAutoMixTime(t);
+    midiActions().setMidiDeviceLabel(midiActions().caption("lblAmx") + " " + std::to_string(t), false);
 }
 
 void jingleRelease(int n) {
-    fixed(Fixed().MIDIOutFixedNoteOff[n]);
+    fixed(fixedMessages().MIDIOutFixedNoteOff[n]);
     const auto& j = Jingles()[std::size_t(n)];
     const auto& s = config::settings();
     if (j.Seq == 0) {
         if ((s.Touch == 1 && (j.PlayMod == 0 || j.PlayMod == 2)) || (s.Touch == 0 && j.PlayMod == 2))
-            Actions().clTouchStop(std::int16_t(n));
+            midiActions().clTouchStop(std::int16_t(n));
     }
     slotLed(n);
 }
 
 void jinglePress(int n, int value) {
-    const std::int16_t velocity = ScaleVelocity(In().JingleVelocity[n], value);
-    led(Out().OutJingleDown[n]);
-    fixed(Fixed().MIDIOutFixedNoteOn[n]);
-    Actions().clPlay(std::int16_t(n), velocity);
+    const std::int16_t velocity = ScaleVelocity(inBindings().JingleVelocity[n], value);
+    led(outMessages().OutJingleDown[n]);
+    fixed(fixedMessages().MIDIOutFixedNoteOn[n]);
+    midiActions().clPlay(std::int16_t(n), velocity);
 }
 
 void handle(const Match& m, int value) {
-    auto& a = Actions();
-    const auto& o = Out();
-    const auto& f = Fixed();
+    auto& a = midiActions();
+    const auto& o = outMessages();
+    const auto& f = fixedMessages();
     switch (m.row) {
     case Row::None:
         return;
@@ -286,7 +287,7 @@ void TimerMIDI_Timer() {
         ~Done() { g_ticking = false; }
     } done;
 
-    auto& ring = MidiInRingBuffer();
+    auto& ring = midiInRing();
     RingEntry e;
     if (!ring.peek(e)) {
         // Nothing came since the last tick: the timer rests until the input callback wakes it.
@@ -308,7 +309,7 @@ void TimerMIDI_Timer() {
             if (EngState().MIDILearn == 1) {
                 ring.advance();
                 advanced = true;
-                Actions().learnMessage(Actions().lastCtrlName(), full, prefix, value);
+                midiActions().learnMessage(midiActions().lastCtrlName(), full, prefix, value);
                 continue;
             }
             const Match m = classify(full, prefix);
@@ -318,10 +319,11 @@ void TimerMIDI_Timer() {
                 if (!(g_waiting == here)) {
                     // Lit once, however many ticks the press waits: a repeated note-on would read as a
                     // second press to whatever follows the fixed port.
-                    led(up ? Out().OutPaletteUpPressed : Out().OutPaletteDownPressed);
-                    fixed(up ? Fixed().MIDIOutFixedPaletteUpOn : Fixed().MIDIOutFixedPaletteDownOn);
+                    led(up ? outMessages().OutPaletteUpPressed : outMessages().OutPaletteDownPressed);
+                    fixed(up ? fixedMessages().MIDIOutFixedPaletteUpOn
+                             : fixedMessages().MIDIOutFixedPaletteDownOn);
                 }
-                if (!Actions().paletteListEnabled()) {
+                if (!midiActions().paletteListEnabled()) {
                     g_waiting = here;
                     return; // the press waits until the list is enabled again
                 }

@@ -14,18 +14,13 @@ std::string hex2(int n) {
 }
 } // namespace
 
-FixedMessages& Fixed() {
-    static FixedMessages f;
-    return f;
-}
-
 void LoadMIDIOutFixeddatas() {
     Trap("modMidiFunctions.LoadMIDIOutFixeddatas", [&] {
         const auto& s = config::settings();
         const std::string tail = s.MIDIOutFixedVelHex;
         auto on = [&](int note) { return "9" + s.MIDIOutFixedChanHex + hex2(note) + tail; };
         auto off = [&](int note) { return "8" + s.MIDIOutFixedChanHex + hex2(note) + tail; };
-        auto& f = Fixed();
+        auto& f = fixedMessages();
         for (int n = 0; n < kSlotCount; ++n) {
             f.MIDIOutFixedNoteOn[n] = on(n);
             f.MIDIOutFixedNoteOff[n] = off(n);
@@ -44,8 +39,8 @@ void LoadMIDIOutFixeddatas() {
 void PlayModesTogglesMIDIOut(const std::string& leaveOut) {
     Trap("frmMain.PlayModesTogglesMIDIOut", [&] {
         const auto& s = config::settings();
-        const auto& o = Out();
-        const auto port = Ports().MidiOutHandle;
+        const auto& o = outMessages();
+        const auto port = midiPorts().MidiOutHandle;
         if (leaveOut != "ckAutoRep")
             MIDIOut(s.Autorepeat != 0 ? o.OutAutoRepeatOn : o.OutAutoRepeatOff, port);
         if (leaveOut != "ckTouch")
@@ -63,8 +58,8 @@ void PlayModesTogglesMIDIOut(const std::string& leaveOut) {
 
 void MIDIOutRefresh(bool withReset) {
     Trap("modMidiFunctions.MIDIOutRefresh", [&] {
-        const auto& o = Out();
-        const auto port = Ports().MidiOutHandle;
+        const auto& o = outMessages();
+        const auto port = midiPorts().MidiOutHandle;
         if (withReset)
             MIDIOut(o.OutReset, port);
         for (const std::string* m : {&o.OutTalkOverIdle, &o.OutMicONIdle, &o.OutStopAllIdle,

@@ -18,7 +18,7 @@ struct FixedMessages {
         MIDIOutFixedTouchPlayOff;
     std::string MIDIOutFixedAutoMixOn, MIDIOutFixedAutoMixOff, MIDIOutFixedStopAllOn, MIDIOutFixedStopAllOff;
 };
-FixedMessages& Fixed();
+FixedMessages& fixedMessages();
 
 // Rebuilds every fixed-port text from MIDIOutFixedChanHex and MIDIOutFixedVelHex.
 void LoadMIDIOutFixeddatas();

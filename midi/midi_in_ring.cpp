@@ -3,16 +3,28 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include "core/state_owner.h"
+
 namespace sr::midi {
 namespace {
 
 std::atomic<bool> g_asleep{false};
 
+StateOwner<MidiInRing>& owner() noexcept {
+    static StateOwner<MidiInRing> o;
+    return o;
+}
+
 } // namespace
 
-MidiInRing& MidiInRingBuffer() {
-    static MidiInRing ring;
-    return ring;
+void InstallMidiInRing(MidiInRing* ring) {
+    owner().install(ring);
+}
+MidiInRing* InstalledMidiInRing() {
+    return owner().installed();
+}
+MidiInRing& midiInRing() noexcept {
+    return owner().get();
 }
 
 int DispatcherWakeFd() {
@@ -33,7 +45,7 @@ bool SleepDispatcher() noexcept {
     if (DispatcherWakeFd() < 0)
         return false;
     g_asleep.exchange(true, std::memory_order_acq_rel);
-    if (MidiInRingBuffer().empty())
+    if (midiInRing().empty())
         return true;
     // A message came meanwhile; a wake-up it signalled as well is only a tick too many.
     g_asleep.exchange(false, std::memory_order_acq_rel);
@@ -50,9 +62,9 @@ void MidiInCallback(HMIDIIN, std::uint32_t message, DWORD_PTR, DWORD_PTR param1,
     if (message == MIM_DATA) {
         if (param1 == 0xF8)
             return; // timing clock
-        stored = MidiInRingBuffer().push({MIM_DATA, param1, param2});
+        stored = midiInRing().push({MIM_DATA, param1, param2});
     } else if (message == MIM_LONGDATA) {
-        stored = MidiInRingBuffer().push({MIM_LONGDATA, param1, param2});
+        stored = midiInRing().push({MIM_LONGDATA, param1, param2});
     }
     if (stored)
         WakeDispatcher();

@@ -76,8 +76,12 @@ private:
     alignas(64) std::atomic<std::uint64_t> m_dropped{0};
 };
 
-// The program's ring.
-MidiInRing& MidiInRingBuffer();
+// The program's ring: app/ builds it and installs it, tests install a fresh one each (until one is
+// installed MIDI control keeps one of its own). Installed only while the input is closed; the callback
+// finds it through an atomic pointer, without a lock.
+void InstallMidiInRing(MidiInRing* ring);
+MidiInRing* InstalledMidiInRing();
+MidiInRing& midiInRing() noexcept;
 
 // The input callback (the driver's thread): stores short messages, except the timing clock F8, and
 // returned long-data buffers, and wakes the dispatcher when it sleeps; ignores every other message.

@@ -37,7 +37,6 @@ namespace {
 constexpr const char* kNoCode = "- - - - - -";
 constexpr ui::OleColor kRed = 0x0000FF, kCyan = 0xFFFF00, kGreen = 0x00FF00;
 
-LearnState g_learn;
 QPointer<QWidget> g_owner;
 // Each window has one owner at a time: here until it is shown over its owner window, then that window,
 // which deletes it when it goes; the pointers follow either way.
@@ -67,7 +66,7 @@ void WarnMoved(const std::string& previous, const std::string& name) {
         return;
     const std::string text = LanguageIniText("sMIDIPrevControl1") + " '" + previous + "'.\n'" + previous +
                              "' " + LanguageIniText("sMIDIPrevControl2");
-    Actions().messageBox(text, ui::vbOKOnly, ui::AppTitle().toStdString());
+    midiActions().messageBox(text, ui::vbOKOnly, ui::AppTitle().toStdString());
 }
 
 std::string ShownCode(const std::string& field) {
@@ -165,10 +164,6 @@ void Present(LearnDialog& d, const std::string& name) {
 
 } // namespace
 
-LearnState& Learn() {
-    return g_learn;
-}
-
 void SetLearnOwner(QWidget* owner) {
     g_owner = owner;
 }
@@ -258,7 +253,7 @@ void LearnDialog::EndLearn() {
 void LearnDialog::hideEvent(QHideEvent* e) {
     ui::Form::hideEvent(e);
     // Hidden by someone else while learning: end as Cancel does, or every jingle press stays swallowed.
-    if (!m_ending && !e->spontaneous() && EngState().MIDILearn == 1 && Learn().RouteTarget.size())
+    if (!m_ending && !e->spontaneous() && EngState().MIDILearn == 1 && learnState().RouteTarget.size())
         QTimer::singleShot(0, this, [this] {
             if (!isVisible() && EngState().MIDILearn == 1)
                 Trap(objectName().toStdString() + ".btCancel_Click", [&] { btCancel_Click(); });
@@ -376,7 +371,7 @@ MidiButtonDialog::MidiButtonDialog() : LearnDialog("frmMIDIButton", 8430, 4095) 
 }
 
 void MidiButtonDialog::AnalyzeMIDI() {
-    auto& l = Learn();
+    auto& l = learnState();
     if (lstMidiInDump->ListCount() < 2)
         return;
     const int value = int(PackMessage(lstMidiInDump->List(1).toStdString()) >> 16) & 0xFF;
@@ -390,8 +385,8 @@ void MidiButtonDialog::AnalyzeMIDI() {
 
 void MidiButtonDialog::btClear_Click() {
     lstMidiInDump->Clear();
-    Learn().LearnPress = "0";
-    Learn().LearnRelease = "0";
+    learnState().LearnPress = "0";
+    learnState().LearnRelease = "0";
     ckVelocityLimit->setValue(1);
     SlideVelocity->setValue(127);
     lblVelocityCode->setCaption("127");
@@ -434,9 +429,9 @@ void MidiButtonDialog::SlideVelocity_DblClick() {
 }
 
 void MidiButtonDialog::btOK_Click() {
-    auto& l = Learn();
+    auto& l = learnState();
     const std::string previous = MIDIassignedTo(Device(), l.LearnPress, l.LearnRelease);
-    auto& in = In();
+    auto& in = inBindings();
     std::string name;
     const int slot = l.EditJingle;
     const bool jingle = l.LearnTarget == "b_Jingle" && slot >= 0 && slot < kSlotCount;
@@ -449,7 +444,7 @@ void MidiButtonDialog::btOK_Click() {
     } else if (const auto* t = FindButtonTarget(l.LearnTarget, false)) {
         in.*t->press = l.LearnPress;
         in.*t->release = l.LearnRelease;
-        name = Actions().caption(t->tag);
+        name = midiActions().caption(t->tag);
     }
     CloseFileMIDI(Device());
     bool allEmpty = true;
@@ -461,7 +456,7 @@ void MidiButtonDialog::btOK_Click() {
         }
         allEmpty = allEmpty && message[r].empty();
     }
-    auto& out = Out();
+    auto& out = outMessages();
     if (QString::fromStdString(l.LearnTarget).compare("b_Jingle", Qt::CaseInsensitive) == 0) {
         if (slot >= 0 && slot < kSlotCount) {
             out.OutJingleDown[slot] = message[0];
@@ -473,12 +468,12 @@ void MidiButtonDialog::btOK_Click() {
         for (int r = 0; r < 4; ++r)
             if (t->rows[r])
                 out.*t->rows[r] = message[r];
-        MIDIOut(out.*t->resting, Ports().MidiOutHandle);
+        MIDIOut(out.*t->resting, midiPorts().MidiOutHandle);
     }
     CloseFileMIDIOut();
-    MIDIOut(out.OutStopAllIdle, Ports().MidiOutHandle);
-    MIDIOut(out.OutPaletteUpIdle, Ports().MidiOutHandle);
-    MIDIOut(out.OutPaletteDownIdle, Ports().MidiOutHandle);
+    MIDIOut(out.OutStopAllIdle, midiPorts().MidiOutHandle);
+    MIDIOut(out.OutPaletteUpIdle, midiPorts().MidiOutHandle);
+    MIDIOut(out.OutPaletteDownIdle, midiPorts().MidiOutHandle);
     PlayModesTogglesMIDIOut("");
     MIDIOutRefresh(allEmpty);
     btCancel_Click();
@@ -525,7 +520,7 @@ MidiScrollDialog::MidiScrollDialog() : LearnDialog("frmMIDIScroll", 5400, 4300) 
 }
 
 void MidiScrollDialog::TimerBlinkLearn_Timer() {
-    auto& phase = midi::Learn().ScrollBlinkPhase;
+    auto& phase = midi::learnState().ScrollBlinkPhase;
     const ui::OleColor blink = phase == 1 ? kRed : kCyan;
     switch (lstMidiInDumpUnique->ListCount()) {
     case 0:
@@ -545,7 +540,7 @@ void MidiScrollDialog::TimerBlinkLearn_Timer() {
 }
 
 void MidiScrollDialog::Learn(const std::string& full) {
-    auto& l = midi::Learn();
+    auto& l = midi::learnState();
     const QString m = QString::fromStdString(full);
     bool known = false;
     for (int i = 0; i < lstMidiInDumpUnique->ListCount(); ++i)
@@ -585,20 +580,20 @@ void MidiScrollDialog::btClear_Click() {
     TimerBlinkLearn.setEnabled(false);
     picAntiClockw->setBackColor(kCyan);
     picClockw->setBackColor(kRed);
-    midi::Learn().ScrollBlinkPhase = 1;
+    midi::learnState().ScrollBlinkPhase = 1;
     TimerBlinkLearn.setEnabled(true);
-    midi::Learn().LearnPress = "0";
-    midi::Learn().LearnRelease = "0";
+    midi::learnState().LearnPress = "0";
+    midi::learnState().LearnRelease = "0";
     lblAntiClockwiseCode->setCaption(kNoCode);
     lblClockwiseCode->setCaption(kNoCode);
 }
 
 void MidiScrollDialog::btOK_Click() {
-    auto& l = midi::Learn();
+    auto& l = midi::learnState();
     const std::string previous = MIDIassignedTo(Device(), l.LearnPress, l.LearnRelease);
     const std::string name = LanguageIniText("mListPal");
-    In().InPaletteScrollClockwise = l.LearnPress;
-    In().InPaletteScrollAntiClockwise = l.LearnRelease;
+    inBindings().InPaletteScrollClockwise = l.LearnPress;
+    inBindings().InPaletteScrollAntiClockwise = l.LearnRelease;
     CloseFileMIDI(Device());
     btCancel_Click();
     WarnMoved(previous, name);
@@ -645,7 +640,7 @@ MidiFaderDialog::MidiFaderDialog() : LearnDialog("frmMIDIFader", 5400, 4300) {
 }
 
 void MidiFaderDialog::Learn(const std::string& full, const std::string& prefix, int value) {
-    auto& l = midi::Learn();
+    auto& l = midi::learnState();
     lstMidiInDump->AddItem(QString::fromStdString(full));
     lstMidiInDump->setTopIndex(lstMidiInDump->ListCount() - 1);
     if (lstMidiInDump->ListCount() == 1) {
@@ -660,8 +655,8 @@ void MidiFaderDialog::lstMidiInDump_Click() {
     const std::string line = lstMidiInDump->Text().toStdString();
     if (line.size() < 4)
         return;
-    midi::Learn().LearnPress = line.substr(0, 4);
-    lblFaderCode->setCaption(QString::fromStdString(midi::Learn().LearnPress));
+    midi::learnState().LearnPress = line.substr(0, 4);
+    lblFaderCode->setCaption(QString::fromStdString(midi::learnState().LearnPress));
 }
 
 void MidiFaderDialog::ckReverse_Click() {
@@ -670,25 +665,25 @@ void MidiFaderDialog::ckReverse_Click() {
 
 void MidiFaderDialog::btClear_Click() {
     lstMidiInDump->Clear();
-    midi::Learn().LearnPress = "0";
-    midi::Learn().LearnRelease = "0";
+    midi::learnState().LearnPress = "0";
+    midi::learnState().LearnRelease = "0";
     lblFaderCode->setCaption(kNoCode);
     ckReverse->setValue(0);
 }
 
 void MidiFaderDialog::btOK_Click() {
-    auto& l = midi::Learn();
+    auto& l = midi::learnState();
     const std::uint8_t reverse = ckReverse->Value() == 1 ? 1 : 0;
     const std::string previous = MIDIassignedTo(Device(), l.LearnPress, std::to_string(reverse));
     std::string name;
     if (target == "Vol") {
-        name = Actions().caption("lblGenVol");
-        In().InMainVolume = l.LearnPress;
-        In().InMainVolumeReverse = reverse;
+        name = midiActions().caption("lblGenVol");
+        inBindings().InMainVolume = l.LearnPress;
+        inBindings().InMainVolumeReverse = reverse;
     } else if (target == "Amix") {
-        name = Actions().caption("lblAmx");
-        In().InAutoMixTime = l.LearnPress;
-        In().InAutoMixTimeReverse = reverse;
+        name = midiActions().caption("lblAmx");
+        inBindings().InAutoMixTime = l.LearnPress;
+        inBindings().InAutoMixTimeReverse = reverse;
     }
     CloseFileMIDI(Device());
     btCancel_Click();
@@ -741,7 +736,7 @@ void MidiResetDialog::btOK_Click() {
         complete = complete && !b->Text().isEmpty();
         m += b->Text().toStdString();
     }
-    Out().OutReset = complete ? m : std::string();
+    outMessages().OutReset = complete ? m : std::string();
     MIDIini.SetSection(Device());
     CloseFileMIDIOut();
     btCancel_Click();
@@ -794,7 +789,7 @@ void UnloadLearnDialogs() {
     delete g_scroll.data();
     delete g_fader.data();
     delete g_reset.data();
-    g_learn = LearnState{};
+    learnState() = LearnState{};
 }
 
 namespace {
@@ -802,7 +797,7 @@ namespace {
 void FillButtonDialog(const std::string& tag, std::int16_t slot, const std::string& name,
                       const std::string& press, const std::string& release) {
     auto& d = frmMIDIButton();
-    auto& l = Learn();
+    auto& l = learnState();
     d.lblCtrlName->setCaption(QString::fromStdString(name));
     d.lblBtnDownCode->setCaption(QString::fromStdString(press));
     d.lblBtnUpCode->setCaption(QString::fromStdString(release));
@@ -839,7 +834,7 @@ void FillButtonDialog(const std::string& tag, std::int16_t slot, const std::stri
         d.rowLabels[0]->setCaption(Text("mMIDIOutlblDown"));
     }
     if (jingle) {
-        const auto& o = Out();
+        const auto& o = outMessages();
         showRow(0, o.OutJingleDown[slot], nullptr);
         showRow(1, o.OutJingleAvail[slot], "mMIDIOutlblAvail");
         showRow(2, o.OutJingleUnAvail[slot], "mMIDIOutlblUnAvail");
@@ -848,9 +843,9 @@ void FillButtonDialog(const std::string& tag, std::int16_t slot, const std::stri
         const bool micPush = std::string(t->tag) == "btMicPush";
         for (int r = 0; r < 4; ++r)
             if (t->rows[r] && !(micPush && r == 3))
-                showRow(r, Out().*t->rows[r], t->labels[r]);
+                showRow(r, outMessages().*t->rows[r], t->labels[r]);
         if (std::string(t->tag) == "ckAutoMix" && d.rowLabels[3]->Caption().isEmpty())
-            d.rowLabels[3]->setCaption(QString::fromStdString(Actions().caption("ckAutoMix")) + " 2");
+            d.rowLabels[3]->setCaption(QString::fromStdString(midiActions().caption("ckAutoMix")) + " 2");
     }
     // Layout, the same for every target.
     for (int i = 0; i < 3; ++i) {
@@ -882,7 +877,7 @@ void FillButtonDialog(const std::string& tag, std::int16_t slot, const std::stri
 } // namespace
 
 void clMIDI(const std::string& tag, std::int16_t slot) {
-    auto& l = Learn();
+    auto& l = learnState();
     Trap("modClick.clMIDI", [&] {
         l.EditJingle = slot;
         startup::programValues().EditJingle = slot;
@@ -891,7 +886,7 @@ void clMIDI(const std::string& tag, std::int16_t slot) {
         for (QWidget* w : std::initializer_list<QWidget*>{d.SlideVelocity, d.ckVelocityLimit, d.lblVelocity,
                                                           d.lblVelocityCode})
             w->setVisible(false);
-        auto& in = In();
+        auto& in = inBindings();
         auto take = [&](const std::string& first, const std::string& second) {
             l.LearnPress = AsLearnText(first);
             l.LearnRelease = AsLearnText(second);
@@ -912,14 +907,14 @@ void clMIDI(const std::string& tag, std::int16_t slot) {
             d.lblVelocityCode->setCaption(QString::number(d.SlideVelocity->Value()));
         } else if (t) {
             name = std::string(t->tag) == "ckAutoMix" ? LanguageIniText("mckAutoMix")
-                                                      : Actions().caption(t->tag);
+                                                      : midiActions().caption(t->tag);
             take(in.*t->press, in.*t->release);
         } else if (tag == "lstPal") {
             name = LanguageIniText("mListPal");
             take(in.InPaletteScrollClockwise, in.InPaletteScrollAntiClockwise);
         } else if (tag == "Vol" || tag == "Amix") {
             const bool vol = tag == "Vol";
-            name = Actions().caption(vol ? "lblGenVol" : "lblAmx");
+            name = midiActions().caption(vol ? "lblGenVol" : "lblAmx");
             const std::string& prefix = vol ? in.InMainVolume : in.InAutoMixTime;
             l.LearnPress = AsLearnText(prefix);
             l.LearnRelease = std::to_string(vol ? in.InMainVolumeReverse : in.InAutoMixTimeReverse);
@@ -949,14 +944,14 @@ void clMIDI(const std::string& tag, std::int16_t slot) {
             Present(f, name);
         } else if (tag == "btMIDIOutReset") {
             auto& r = frmMIDIReset();
-            const auto parts = MIDIDecomp(Out().OutReset);
+            const auto parts = MIDIDecomp(outMessages().OutReset);
             for (int i = 0; i < 3; ++i)
                 r.txtMIDIOutDown[i]->setText(QString::fromStdString(parts[i]));
             r.lblMIDIResetDesc->setCaption(
                 Text("mMIDIOutResetDesc", "This message is sent to the MIDI device when Stingrack starts and "
                                           "closes, and should match the message to turn off all LEDs (see "
                                           "the MIDI device's chart)."));
-            name = Actions().caption("btMIDIOutReset");
+            name = midiActions().caption("btMIDIOutReset");
             Present(r, name);
         } else {
             FillButtonDialog(tag, slot, name, press, release);
@@ -978,7 +973,7 @@ void LearnRoute(const std::string& target, const std::string& full, const std::s
     if (target == "btMIDIOutReset" || !g_button)
         return; // the reset message is typed; incoming messages control nothing meanwhile
     auto& d = *g_button;
-    auto& l = Learn();
+    auto& l = learnState();
     d.lstMidiInDump->AddItem(QString::fromStdString(full));
     if (d.lstMidiInDump->ListCount() == 2)
         Trap("frmMIDIButton.AnalyzeMIDI", [&] { d.AnalyzeMIDI(); });

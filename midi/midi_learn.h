@@ -32,7 +32,7 @@ struct LearnState {
     std::int16_t EditJingle = 0;
     std::uint8_t ScrollBlinkPhase = 0;
 };
-LearnState& Learn();
+LearnState& learnState();
 
 // The window the dialogs belong to and give the focus back to (the main window).
 void SetLearnOwner(QWidget* owner);

@@ -25,17 +25,12 @@ void rebuildChoice(std::vector<std::string>& combo, const std::vector<DeviceEntr
 // Opens the LED port and sends it the whole picture, the reset first. Tried once per appearance of the
 // device: a port that cannot be opened is not tried again every tick.
 void OpenLedPort(std::int32_t id) {
-    OpenMidiOutDevice(id, Ports().MidiOutHandle);
+    OpenMidiOutDevice(id, midiPorts().MidiOutHandle);
     MIDIOutRefresh(true);
-    Supervision().LedPortDeviceId = std::int16_t(id);
+    midiSupervision().LedPortDeviceId = std::int16_t(id);
 }
 
 } // namespace
-
-SupervisionState& Supervision() {
-    static SupervisionState s;
-    return s;
-}
 
 ui::Timer& TimerMIDI() {
     static ui::Timer* t = [] {
@@ -61,15 +56,15 @@ ui::Timer& TimerMIDIDevices() {
 
 void SetMIDIDevice() {
     Trap("frmMain.SetMIDIDevice", [&] {
-        auto& c = Choices();
-        auto& sv = Supervision();
+        auto& c = deviceChoices();
+        auto& sv = midiSupervision();
         const std::string& device = config::settings().MIDIDevice;
         if (device.empty())
             return; // no device chosen (the choice's empty entry)
         int found = -1;
         std::int32_t ledId = -100;
         const bool reopen = sv.MIDIReopen == 1;
-        auto& p = Ports();
+        auto& p = midiPorts();
         // A controller that went away is let go at once, also when it is back already (a loose cable
         // within one tick): its ports are deaf, and it is opened again by its name below.
         const bool lost = p.MidiInHandle != 0 && !midiInIsConnected(p.MidiInHandle);
@@ -101,7 +96,7 @@ void SetMIDIDevice() {
             c.lstOutDevs = ListMidiOutDevices();
             rebuildChoice(c.cmbInDevsGUI, c.lstInDevs);
             c.cmbInDevsIndex = 0;
-            Actions().deviceChoicesChanged();
+            midiActions().deviceChoicesChanged();
         }
         sv.MIDIReopen = 0;
 
@@ -131,7 +126,7 @@ void SetMIDIDevice() {
             return;
         }
         c.cmbInDevsIndex = std::max(0, FindChoice(c.cmbInDevsGUI, device));
-        Actions().deviceChoicesChanged();
+        midiActions().deviceChoicesChanged();
         sv.MIDIDeviceCaption = device;
         LoadMIDI();
         TimerMIDI().setEnabled(true);
@@ -145,9 +140,9 @@ void SetMIDIOutFixedDevice() {
         const auto& s = config::settings();
         if (s.MIDIOutFixedEnabled == 0)
             return;
-        auto& c = Choices();
-        auto& port = Ports().MidiOutFixedHandle;
-        auto& sv = Supervision();
+        auto& c = deviceChoices();
+        auto& port = midiPorts().MidiOutFixedHandle;
+        auto& sv = midiSupervision();
         // A port whose device went away is let go, and opened again by name once the device is back.
         const bool lost = port != 0 && !midiOutIsConnected(port);
         if (lost) {
@@ -179,7 +174,7 @@ void SetMIDIOutFixedDevice() {
             LoadMIDIOutFixeddatas();
             sv.MIDIOutFixedCaption = s.MIDIOutFixedDevice;
         }
-        Actions().deviceChoicesChanged();
+        midiActions().deviceChoicesChanged();
     });
 }
 
@@ -190,14 +185,14 @@ void TimerMIDIDevices_Timer() {
             SetMIDIOutFixedDevice();
         if (s.MIDIEnabled == 1) {
             SetMIDIDevice();
-            const auto& sv = Supervision();
+            const auto& sv = midiSupervision();
             std::string text = sv.MIDIDeviceCaption;
             if (s.MIDIOutFixedEnabled == 1 && !sv.MIDIOutFixedCaption.empty())
                 text += (text.empty() ? "" : " / ") + sv.MIDIOutFixedCaption;
-            if (text != Actions().midiDeviceLabel())
-                Actions().setMidiDeviceLabel(text, true);
+            if (text != midiActions().midiDeviceLabel())
+                midiActions().setMidiDeviceLabel(text, true);
         }
-        Actions().showFaderLearnButtons(TimerMIDI().Enabled());
+        midiActions().showFaderLearnButtons(TimerMIDI().Enabled());
     });
 }
 

@@ -24,7 +24,7 @@ struct SupervisionState {
     std::string MIDIDeviceCaption, MIDIOutFixedCaption;
     std::int16_t LedPortDeviceId = -100; // -100: none
 };
-SupervisionState& Supervision();
+SupervisionState& midiSupervision();
 
 // The main window's timers: TimerMIDI (10 ms, the dispatcher) and TimerMIDIDevices (2 s), both off
 // until started. Created on first use, wired to their ticks.

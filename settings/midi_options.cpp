@@ -45,7 +45,7 @@ void fillChoice(ui::ComboBox* box, const std::vector<std::string>& entries, int 
 
 // The input choice filled from the devices present, for a player that has no controller chosen yet.
 void listInputDevices() {
-    midi::DeviceChoices& c = midi::Choices();
+    midi::DeviceChoices& c = midi::deviceChoices();
     c.lstInDevs = midi::ListMidiInDevices();
     c.cmbInDevsGUI.assign(1, "");
     for (const midi::DeviceEntry& d : c.lstInDevs)
@@ -55,12 +55,12 @@ void listInputDevices() {
 }
 
 void sendReset(std::int32_t port) {
-    midi::MIDIOut(midi::Out().OutReset, port);
+    midi::MIDIOut(midi::outMessages().OutReset, port);
 }
 
 void learn(const char* tag) {
     midi::SetLearnOwner(&Sett());
-    midi::Learn().RouteTarget = tag;
+    midi::learnState().RouteTarget = tag;
     midi::clMIDI(tag, 0);
 }
 
@@ -84,7 +84,7 @@ void MIDIDeviceChoicesChanged() {
 }
 
 void FillMIDIDeviceChoices(frmSett& f) {
-    const midi::DeviceChoices& c = midi::Choices();
+    const midi::DeviceChoices& c = midi::deviceChoices();
     fillChoice(f.cmbInDevsGUI, c.cmbInDevsGUI, c.cmbInDevsIndex);
     fillChoice(f.cmbMIDIOutFixedDevsGUI, c.cmbMIDIOutFixedDevsGUI, c.cmbMIDIOutFixedIndex);
     f.lstInDevs->Clear();
@@ -167,7 +167,7 @@ void frmSett::ckMIDIEnable_Click(int index) {
             EnableDisableMIDIInOut("in", true);
             s.MIDIEnabled = 1;
             if (cmbInDevsGUI->ListIndex() != 0) {
-                midi::Supervision().MIDIReopen = 1;
+                midi::midiSupervision().MIDIReopen = 1;
                 midi::TimerMIDIDevices_Timer();
                 midi::MIDIOutRefresh(true);
             } else {
@@ -175,11 +175,11 @@ void frmSett::ckMIDIEnable_Click(int index) {
             }
         } else if (index == 0) {
             EnableDisableMIDIInOut("in", false);
-            sendReset(midi::Ports().MidiOutHandle);
+            sendReset(midi::midiPorts().MidiOutHandle);
             midi::CloseMidiInDevice();
             midi::CloseFileMIDI(s.MIDIDevice);
             s.MIDIEnabled = 0;
-            midi::Supervision().MIDIInOpen = 0;
+            midi::midiSupervision().MIDIInOpen = 0;
             midi::TimerMIDI().setEnabled(false);
             midi::TimerMIDIDevices().setEnabled(false);
         } else if (index == 1) {
@@ -216,26 +216,26 @@ bool frmSett::SameMIDIDevices(const std::string& device) {
 
 void frmSett::cmbInDevsGUI_Click() {
     Trap("frmSett.cmbInDevsGUI_Click", [this] {
-        midi::Choices().cmbInDevsIndex = std::max(0, cmbInDevsGUI->ListIndex());
+        midi::deviceChoices().cmbInDevsIndex = std::max(0, cmbInDevsGUI->ListIndex());
         const std::string text = cmbInDevsGUI->Text().toStdString();
         const bool focused = QApplication::focusWidget() == cmbInDevsGUI;
-        if (midi::Supervision().MIDIReopen != 0 || !dialogOpen() || !focused || text == S().MIDIDevice)
+        if (midi::midiSupervision().MIDIReopen != 0 || !dialogOpen() || !focused || text == S().MIDIDevice)
             return;
         midi::TimerMIDIDevices().setEnabled(false);
         ui::DoEvents();
         if (SameMIDIDevices(text))
             cmbInDevsGUI->setListIndex(0); // and on as for the empty entry (the list's own click comes later)
-        midi::MidiPorts& ports = midi::Ports();
+        midi::MidiPorts& ports = midi::midiPorts();
         sendReset(ports.MidiOutHandle);
         midi::CloseMidiOutDevice(ports.MidiOutHandle);
-        midi::Supervision().LedPortDeviceId = -100; // the LED port is opened again with the new device
-        midi::Supervision().MIDIInLost = 0;         // another controller: the one gone is no longer missed
+        midi::midiSupervision().LedPortDeviceId = -100; // the LED port is opened again with the new device
+        midi::midiSupervision().MIDIInLost = 0; // another controller: the one gone is no longer missed
         midi::CloseMidiInDevice();
         S().MIDIDevice.clear();
         if (cmbInDevsGUI->ListIndex() <= 0)
             return;
         S().MIDIDevice = text;
-        midi::Supervision().MIDIReopen = 1;
+        midi::midiSupervision().MIDIReopen = 1;
         midi::TimerMIDIDevices_Timer();
         const QString preset = cmbMIDIpresets->Text();
         btMIDICopy->setEnabled(!S().MIDIDevice.empty() && !preset.isEmpty() &&
@@ -286,7 +286,7 @@ void frmSett::cmbMIDIOutFixedDevsGUI_Click() {
     if (!dialogOpen())
         return;
     Trap("frmSett.cmbMIDIOutFixedDevsGUI_Click", [this] {
-        midi::DeviceChoices& c = midi::Choices();
+        midi::DeviceChoices& c = midi::deviceChoices();
         int p = std::max(0, cmbMIDIOutFixedDevsGUI->ListIndex());
         const std::string text = cmbMIDIOutFixedDevsGUI->Text().toStdString();
         if (SameMIDIDevices(text)) {
@@ -294,13 +294,13 @@ void frmSett::cmbMIDIOutFixedDevsGUI_Click() {
             p = 0;
         }
         c.cmbMIDIOutFixedIndex = p;
-        midi::MidiPorts& ports = midi::Ports();
+        midi::MidiPorts& ports = midi::midiPorts();
         sendReset(ports.MidiOutFixedHandle);
-        midi::Supervision().MIDIOutFixedLost = 0; // the user's choice: a port closed here stays closed
+        midi::midiSupervision().MIDIOutFixedLost = 0; // the user's choice: a port closed here stays closed
         if (p > 0 && std::size_t(p) <= c.lstOutDevs.size()) {
             midi::OpenMidiOutDevice(c.lstOutDevs[std::size_t(p - 1)].id, ports.MidiOutFixedHandle);
             S().MIDIOutFixedDevice = text;
-            midi::Supervision().MIDIOutFixedCaption = text;
+            midi::midiSupervision().MIDIOutFixedCaption = text;
         } else {
             midi::CloseMidiOutDevice(ports.MidiOutFixedHandle);
         }

@@ -52,7 +52,7 @@ protected:
                              "MIDIDevice=Pad\r\nLanguage=English\r\nLoopLstPal=1\r\n",
                              "[Alpha]\r\nPath_0=alpha.wav\r\n[Beta]\r\nPath_0=beta.wav\r\n");
         // The device timer opens the input within its 2 s period.
-        testing::pumpUntil(20000, [] { return midi::Supervision().MIDIInOpen == 1; });
+        testing::pumpUntil(20000, [] { return midi::midiSupervision().MIDIInOpen == 1; });
         ui::PopupScript::enable();
     }
     static void TearDownTestSuite() {
@@ -90,7 +90,7 @@ protected:
 };
 
 TEST_F(MidiLearnAssembly, ARightPressOffersMidiControlAloneCheckedByTheControlsStoredMessages) {
-    ASSERT_EQ(midi::Supervision().MIDIInOpen, 1) << "the loopback input never opened";
+    ASSERT_EQ(midi::midiSupervision().MIDIInOpen, 1) << "the loopback input never opened";
     struct Case {
         const char* control;
         const char* item; // "*": checked

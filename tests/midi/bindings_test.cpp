@@ -47,8 +47,8 @@ protected:
 TEST_F(BindingsTest, ASectionRoundTripsUnchanged) {
     WriteMidiIni(kPadSection);
     midi::LoadMIDIdatas("Pad");
-    const auto& in = tables.in;
-    const auto& out = tables.out;
+    const auto& in = tables->in;
+    const auto& out = tables->out;
     EXPECT_EQ(in.JinglePress[3], "9040");
     EXPECT_EQ(in.JingleRelease[3], "904000");
     EXPECT_EQ(in.JingleVelocity[3], 10);
@@ -80,8 +80,8 @@ TEST_F(BindingsTest, ASectionRoundTripsUnchanged) {
 TEST_F(BindingsTest, UnboundKeysAreDeletedOnSave) {
     WriteMidiIni(kPadSection);
     midi::LoadMIDIdatas("Pad");
-    auto& in = tables.in;
-    auto& out = tables.out;
+    auto& in = tables->in;
+    auto& out = tables->out;
     in.JinglePress[3].clear();
     in.JingleRelease[3] = "0";
     in.JingleVelocity[3] = midi::kVelocityUnbound;
@@ -123,8 +123,8 @@ TEST_F(BindingsTest, MalformedKeysAreUnboundAndTheRestLoads) {
                  "OutJingle5=ZZZZZZ,903C02,903C03,\r\n"
                  "OutMicON=901701,901700\r\n");
     midi::LoadMIDIdatas("Pad");
-    const auto& in = tables.in;
-    const auto& out = tables.out;
+    const auto& in = tables->in;
+    const auto& out = tables->out;
     for (int n : {2, 3, 4}) {
         EXPECT_FALSE(midi::Bound(in.JinglePress[n])) << n;
         EXPECT_FALSE(midi::Bound(in.JingleRelease[n])) << n;
@@ -146,14 +146,14 @@ TEST_F(BindingsTest, MalformedKeysAreUnboundAndTheRestLoads) {
 TEST_F(BindingsTest, LoadingASectionClearsWhatTheLastDeviceLeft) {
     WriteMidiIni(std::string(kPadSection) + "[Other]\r\nJingle9=9049,804900,255\r\n");
     midi::LoadMIDIdatas("Pad");
-    ASSERT_EQ(tables.out.OutReset, "B00000");
+    ASSERT_EQ(tables->out.OutReset, "B00000");
     midi::LoadMIDIdatas("Other");
     EXPECT_EQ(MIDIini.Section(), "Other");
-    EXPECT_EQ(tables.out.OutReset, "");
-    EXPECT_EQ(tables.out.OutJingleDown[0], "");
+    EXPECT_EQ(tables->out.OutReset, "");
+    EXPECT_EQ(tables->out.OutJingleDown[0], "");
     EXPECT_EQ(EngState().OutJingleUnAvail[0], "");
-    EXPECT_FALSE(midi::Bound(tables.in.JinglePress[3]));
-    EXPECT_EQ(tables.in.JinglePress[9], "9049");
+    EXPECT_FALSE(midi::Bound(tables->in.JinglePress[3]));
+    EXPECT_EQ(tables->in.JinglePress[9], "9049");
 }
 
 class AssignedToTest : public BindingsTest {
@@ -178,13 +178,13 @@ TEST_F(AssignedToTest, FindsTheControlByItsExactFields) {
         EXPECT_EQ(midi::MIDIassignedTo("Pad", c.press, c.release), c.name) << c.key;
         EXPECT_EQ(MIDIini.ReadValue(c.key, 0, "Pad", "gone"), "gone") << c.key;
     }
-    EXPECT_FALSE(midi::Bound(tables.in.JinglePress[3]));
-    EXPECT_EQ(tables.in.JingleVelocity[3], midi::kVelocityUnbound);
-    EXPECT_FALSE(midi::Bound(tables.in.InMainVolume));
-    EXPECT_EQ(tables.in.InMainVolumeReverse, 0);
-    EXPECT_EQ(tables.in.TouchPlayRelease, "801300"); // the jingle took the match
+    EXPECT_FALSE(midi::Bound(tables->in.JinglePress[3]));
+    EXPECT_EQ(tables->in.JingleVelocity[3], midi::kVelocityUnbound);
+    EXPECT_FALSE(midi::Bound(tables->in.InMainVolume));
+    EXPECT_EQ(tables->in.InMainVolumeReverse, 0);
+    EXPECT_EQ(tables->in.TouchPlayRelease, "801300"); // the jingle took the match
     EXPECT_EQ(midi::MIDIassignedTo("Pad", "0", "801300"), "Touch play");
-    EXPECT_FALSE(midi::Bound(tables.in.TouchPlayRelease));
+    EXPECT_FALSE(midi::Bound(tables->in.TouchPlayRelease));
 }
 
 TEST_F(AssignedToTest, PartsOfAStoredValueDoNotMatch) {
@@ -197,7 +197,7 @@ TEST_F(AssignedToTest, PartsOfAStoredValueDoNotMatch) {
     EXPECT_EQ(midi::MIDIassignedTo("Pad", "", ""), "");
     EXPECT_EQ(MIDIini.ReadValue("Jingle3", 0, "Pad", ""), "9040,904000,10");
     EXPECT_EQ(MIDIini.ReadValue("Jingle7", 0, "Pad", ""), "0,0,100");
-    EXPECT_EQ(tables.in.JinglePress[3], "9040");
+    EXPECT_EQ(tables->in.JinglePress[3], "9040");
     // A binding beyond the grid in use is not searched.
     EXPECT_EQ(midi::MIDIassignedTo("Pad", "9050", "905000"), "");
 }
@@ -211,7 +211,7 @@ TEST_F(BindingsTest, PresetListHoldsTheSectionsSortedAfterAnEmptyEntry) {
     midi::LoadMIDIPresets();
     EXPECT_EQ(actions.presetList(), (TextList{"", "Alpha pad é", "Zeta"}));
     // Saving a device's bindings creates its section and lists it.
-    tables.in.JinglePress[0] = "9020";
+    tables->in.JinglePress[0] = "9020";
     midi::CloseFileMIDI("New pad");
     EXPECT_EQ(actions.presetList(), (TextList{"", "Alpha pad é", "New pad", "Zeta"}));
 }

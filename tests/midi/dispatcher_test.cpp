@@ -189,12 +189,12 @@ TEST_F(DispatcherTest, PalettePressWaitsWhileTheListIsDisabledAndIsLitOnce) {
     // Lit once, however many ticks it waits: a second note-on would read as a second press.
     EXPECT_EQ(LedSent(), (TextList{"901001"}));
     EXPECT_EQ(FixedSent(), (TextList{"907A7F"}));
-    EXPECT_EQ(midi::MidiInRingBuffer().unread(), 3u);
+    EXPECT_EQ(midi::midiInRing().unread(), 3u);
     actions.listEnabled = true;
     midi::TimerMIDI_Timer();
     EXPECT_EQ(actions.Take(), (TextList{"hold first", "evbtUp", "unhold first", "clPlay 5 127"}));
     EXPECT_EQ(FixedSent(), (TextList{"807A7F", "90057F"}));
-    EXPECT_TRUE(midi::MidiInRingBuffer().empty());
+    EXPECT_TRUE(midi::midiInRing().empty());
 }
 
 TEST_F(DispatcherTest, TheTimerRestsWithoutMessagesAndTheFirstMessageWakesIt) {
@@ -299,16 +299,16 @@ TEST_F(DispatcherTest, LongEntriesAndUnboundMessagesAreSkipped) {
     midi::TimerMIDI_Timer(); // empty ring
     EXPECT_TRUE(actions.Take().empty());
     // The input's buffers come back as long-data entries when it is reset; a short message follows.
-    midiInReset(midi::Ports().MidiInHandle);
-    midiInStart(midi::Ports().MidiInHandle);
-    EXPECT_EQ(midi::MidiInRingBuffer().unread(), 31u);
+    midiInReset(midi::midiPorts().MidiInHandle);
+    midiInStart(midi::midiPorts().MidiInHandle);
+    EXPECT_EQ(midi::midiInRing().unread(), 31u);
     Play({0x0000FE, 0x0000F8, 0x7F3C90});
     EXPECT_EQ(actions.Take(), (TextList{"clPlay 5 127"}));
-    EXPECT_TRUE(midi::MidiInRingBuffer().empty());
+    EXPECT_TRUE(midi::midiInRing().empty());
 }
 
 TEST(MidiCallback, StoresShortAndLongDataOnlyAndDropsTheClock) {
-    auto& ring = midi::MidiInRingBuffer();
+    auto& ring = midi::midiInRing();
     ring.clear();
     midi::MidiInCallback(1, MIM_DATA, 0, 0xF8, 1);
     midi::MidiInCallback(1, MIM_DATA, 0, 0xFE, 2);

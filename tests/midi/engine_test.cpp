@@ -42,7 +42,7 @@ protected:
                                          "OutJingle106=906A01,906A02,906A03,906A04\r\n");
         midiloop::AddDevice("Pad");
         midi::TimerMIDIDevices_Timer();
-        ASSERT_NE(midi::Ports().MidiInHandle, 0);
+        ASSERT_NE(midi::midiPorts().MidiInHandle, 0);
         midiloop::TakeSent("Pad");
     }
     void TearDown() override {
@@ -55,7 +55,9 @@ protected:
         midi::TimerMIDI_Timer();
     }
     bool Active(int slot) { return BASS_ChannelIsActive(J(slot).play()) == BASS_ACTIVE_PLAYING; }
-    FreshMidiTables tables;
+    Fresh<midi::MidiTables, midi::InstallMidiTables, midi::InstalledMidiTables> tables;
+    Fresh<midi::MidiControlState, midi::InstallMidiControlState, midi::InstalledMidiControlState> midiState;
+    Fresh<midi::MidiInRing, midi::InstallMidiInRing, midi::InstalledMidiInRing> midiRing;
     PlainMidiActions actions; // pads play through the engine
     Fresh<midi::MidiFaultLog, midi::InstallMidiFaultLog, midi::InstalledMidiFaultLog> faultLog;
 };

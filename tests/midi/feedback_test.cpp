@@ -25,11 +25,11 @@ TEST_F(FeedbackTest, FixedPortNotesFollowChannelAndVelocity) {
     };
     for (const auto& c : cases) {
         Channel(c.channel, c.velocity);
-        EXPECT_EQ(midi::Fixed().MIDIOutFixedNoteOn[c.slot], c.on);
-        EXPECT_EQ(midi::Fixed().MIDIOutFixedNoteOff[c.slot], c.off);
+        EXPECT_EQ(midi::fixedMessages().MIDIOutFixedNoteOn[c.slot], c.on);
+        EXPECT_EQ(midi::fixedMessages().MIDIOutFixedNoteOff[c.slot], c.off);
     }
     Channel(1, 127);
-    const auto& f = midi::Fixed();
+    const auto& f = midi::fixedMessages();
     const TextList controls = {
         f.MIDIOutFixedTalkOverOn,    f.MIDIOutFixedMicOn,        f.MIDIOutFixedPaletteUpOn,
         f.MIDIOutFixedPaletteDownOn, f.MIDIOutFixedAutoRepeatOn, f.MIDIOutFixedTouchPlayOn,

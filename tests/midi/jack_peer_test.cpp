@@ -92,19 +92,19 @@ TEST_F(JackPeerTest, PadPressFromAJackControllerPlaysItsJingle) {
     config::settings().MIDIDevice = device;
     WriteMidiIni("[" + device + "]\r\nJingle0=9030,803000,255\r\n");
     midi::TimerMIDIDevices_Timer();
-    ASSERT_NE(midi::Ports().MidiInHandle, 0);
+    ASSERT_NE(midi::midiPorts().MidiInHandle, 0);
     ASSERT_TRUE(midi::TimerMIDI().Enabled());
     EXPECT_EQ(actions.midiDeviceLabel().rfind(device, 0), 0u);
 
     // The message crosses the JACK server on its threads; a loaded machine may lose a cycle, so the
     // controller presses again until one arrives, within a deadline.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (midi::MidiInRingBuffer().empty() && std::chrono::steady_clock::now() < deadline) {
+    while (midi::midiInRing().empty() && std::chrono::steady_clock::now() < deadline) {
         m_script.write("press\n");
         m_script.waitForReadyRead(2000);
         m_script.readAll();
         const auto next = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        while (midi::MidiInRingBuffer().empty() && std::chrono::steady_clock::now() < next)
+        while (midi::midiInRing().empty() && std::chrono::steady_clock::now() < next)
             QThread::yieldCurrentThread();
     }
     midi::TimerMIDI_Timer();

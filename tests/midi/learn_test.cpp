@@ -21,7 +21,7 @@ namespace {
 // Window actions that route learning the way the player does.
 class LearnActions : public RecordingActions {
 public:
-    std::string lastCtrlName() override { return midi::Learn().RouteTarget; }
+    std::string lastCtrlName() override { return midi::learnState().RouteTarget; }
     void learnMessage(const std::string& t, const std::string& full, const std::string& prefix,
                       int value) override {
         RecordingActions::learnMessage(t, full, prefix, value);
@@ -90,7 +90,7 @@ TEST_F(LearnTest, LearningAPairHeldElsewhereMovesItAndNamesTheOldOwnerTwice) {
     Play({0x643C90, 0x003C80});
     midi::frmMIDIButton().btOK_Click();
     EXPECT_EQ(Key("StopAll"), "none");
-    EXPECT_FALSE(midi::Bound(tables.in.InStopAllPress));
+    EXPECT_FALSE(midi::Bound(tables->in.InStopAllPress));
     EXPECT_EQ(Key("Jingle3"), "903C,803C00,255");
     const auto calls = learn.Take();
     ASSERT_FALSE(calls.empty());
@@ -159,7 +159,7 @@ TEST_F(LearnTest, ScrollLearnTakesTheFirstDistinctMessageAsAnticlockwiseAndTheSe
     EXPECT_EQ(s.lstMidiInDumpUnique->ListCount(), 0);
     s.btClear_Click();
     s.btOK_Click();
-    EXPECT_FALSE(midi::Bound(tables.in.InPaletteScrollClockwise));
+    EXPECT_FALSE(midi::Bound(tables->in.InPaletteScrollClockwise));
 }
 
 TEST_F(LearnTest, FaderLearnFollowsTheFirstControllerAndKeepsTheStoredReverse) {
@@ -198,7 +198,7 @@ TEST_F(LearnTest, TheResetDialogWritesItsKeyFromTheThreeBoxes) {
             r.txtMIDIOutDown[i]->LostFocus.raise();
         }
         r.btOK_Click();
-        EXPECT_EQ(tables.out.OutReset, c.key) << c.a << c.b << c.c;
+        EXPECT_EQ(tables->out.OutReset, c.key) << c.a << c.b << c.c;
         EXPECT_EQ(MIDIini.ReadValue("OutReset", 0, "Pad", "none"), *c.key ? c.key : "none");
         EXPECT_EQ(EngState().MIDILearn, 0);
     }
@@ -256,8 +256,8 @@ TEST_F(LearnTest, TypedLedBytesMoveOnWithTabAndEnterFinishesTheLearn) {
     key(Qt::Key_Return, "\r");
     EXPECT_EQ(EngState().MIDILearn, 0) << "Enter is OK";
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(tables.in.InPaletteUpPress, "903C");
-    EXPECT_EQ(tables.out.OutPaletteUpPressed, "903C01");
+    EXPECT_EQ(tables->in.InPaletteUpPress, "903C");
+    EXPECT_EQ(tables->out.OutPaletteUpPressed, "903C01");
     EXPECT_EQ(Key("OutPaletteUp"), "903C01,");
 }
 
@@ -270,7 +270,7 @@ TEST_F(LearnTest, CancelOrAHideFromOutsideEndsLearningWithoutStoringAnything) {
     d.btCancel_Click();
     EXPECT_EQ(EngState().MIDILearn, 0);
     EXPECT_EQ(ReadBytes(config::runState().MIDIiniPath), before);
-    EXPECT_EQ(tables.in.InPaletteUpPress, "9010");
+    EXPECT_EQ(tables->in.InPaletteUpPress, "9010");
 
     midi::clMIDI("btUp", 0);
     ASSERT_EQ(EngState().MIDILearn, 1);

@@ -62,7 +62,7 @@ TEST_F(MessagesTest, MessagesAreValidatedAndPacked) {
 TEST_F(MessagesTest, MIDIOutSendsValidTextsToOpenPortsOnly) {
     midiloop::AddDevice("Pad");
     midiloop::AddOutput("Fixed Out");
-    auto& p = midi::Ports();
+    auto& p = midi::midiPorts();
     midi::OpenMidiOutDevice(0, p.MidiOutHandle);
     midi::OpenMidiOutDevice(1, p.MidiOutFixedHandle);
     ASSERT_NE(p.MidiOutHandle, 0);
@@ -107,7 +107,7 @@ TEST_F(MessagesTest, MIDIOutSendsValidTextsToOpenPortsOnly) {
 TEST_F(MessagesTest, OutputPortThatCannotOpenShowsThePlatformText) {
     midiloop::AddDevice("Pad");
     midiloop::FailNextOpen("Pad");
-    auto& p = midi::Ports();
+    auto& p = midi::midiPorts();
     midi::OpenMidiOutDevice(0, p.MidiOutHandle);
     EXPECT_EQ(p.MidiOutHandle, 0);
     const auto calls = actions.Take();
@@ -118,20 +118,20 @@ TEST_F(MessagesTest, OutputPortThatCannotOpenShowsThePlatformText) {
 TEST_F(MessagesTest, OpeningTheInputTwiceGivesOneDeviceAndAFreshRing) {
     midiloop::AddDevice("Pad");
     midi::OpenMidiInDevice(0);
-    const HMIDIIN first = midi::Ports().MidiInHandle;
+    const HMIDIIN first = midi::midiPorts().MidiInHandle;
     ASSERT_NE(first, 0);
     midiInStart(first);
     ASSERT_TRUE(midiloop::Inject("Pad", 0x7F4090));
-    EXPECT_EQ(midi::MidiInRingBuffer().unread(), 1u);
+    EXPECT_EQ(midi::midiInRing().unread(), 1u);
     midi::OpenMidiInDevice(0);
-    EXPECT_NE(midi::Ports().MidiInHandle, 0);
-    EXPECT_NE(midi::Ports().MidiInHandle, first);
-    EXPECT_TRUE(midi::MidiInRingBuffer().empty());
-    EXPECT_EQ(midi::MidiInRingBuffer().writeIndex(), 0u);
-    EXPECT_EQ(midi::MidiInRingBuffer().readIndex(), 0u);
+    EXPECT_NE(midi::midiPorts().MidiInHandle, 0);
+    EXPECT_NE(midi::midiPorts().MidiInHandle, first);
+    EXPECT_TRUE(midi::midiInRing().empty());
+    EXPECT_EQ(midi::midiInRing().writeIndex(), 0u);
+    EXPECT_EQ(midi::midiInRing().readIndex(), 0u);
     EXPECT_FALSE(midiloop::Inject("Pad", 0x7F4090)); // the new opening is not started yet
     midi::CloseMidiInDevice();
-    EXPECT_EQ(midi::Ports().MidiInHandle, 0);
+    EXPECT_EQ(midi::midiPorts().MidiInHandle, 0);
     EXPECT_FALSE(midiloop::InputOpen("Pad"));
     EXPECT_TRUE(actions.Take().empty()); // the 31 buffers were queued without a complaint
 }
@@ -140,10 +140,10 @@ TEST_F(MessagesTest, EachBufferThatCannotBeQueuedShowsOneBoxAndTheInputStaysOpen
     midiloop::AddDevice("Pad");
     midiloop::FailNextBufferPreparations(3);
     midi::OpenMidiInDevice(0);
-    EXPECT_NE(midi::Ports().MidiInHandle, 0);
+    EXPECT_NE(midi::midiPorts().MidiInHandle, 0);
     EXPECT_EQ(actions.Take(), TextList(3, "box Error: Error creating the MidiIn buffer!"));
     midi::CloseMidiInDevice();
-    EXPECT_EQ(midi::Ports().MidiInHandle, 0);
+    EXPECT_EQ(midi::midiPorts().MidiInHandle, 0);
     EXPECT_FALSE(midiloop::InputOpen("Pad"));
 }
 
@@ -151,9 +151,9 @@ TEST_F(MessagesTest, AnInputThatCannotOpenStaysClosedSilently) {
     midiloop::AddDevice("Pad");
     midiloop::FailNextOpen("Pad");
     midi::OpenMidiInDevice(0);
-    EXPECT_EQ(midi::Ports().MidiInHandle, 0);
+    EXPECT_EQ(midi::midiPorts().MidiInHandle, 0);
     midi::OpenMidiInDevice(3);
-    EXPECT_EQ(midi::Ports().MidiInHandle, 0);
+    EXPECT_EQ(midi::midiPorts().MidiInHandle, 0);
     EXPECT_TRUE(actions.Take().empty());
 }
 

@@ -23,6 +23,7 @@
 #include "midi/midi_in_ring.h"
 #include "midi/midi_log.h"
 #include "midi/midi_message.h"
+#include "midi/midi_state.h"
 #include "midi/midi_supervision.h"
 #include "platform/midi/midi_loopback.h"
 #include "platform/ui/timer.h"
@@ -31,7 +32,6 @@
 #include "tests/support/fresh_state.h"
 #include "tests/support/test_engine_links.h"
 #include "tests/support/test_midi_actions.h"
-#include "tests/support/test_midi_tables.h"
 
 namespace sr::testing {
 
@@ -95,6 +95,7 @@ protected:
     }
 
 public:
+    // The caller holds fresh MIDI state objects, as this fixture's members do.
     static void PrepareMidi(const std::string& folder, const std::string& midiIni) {
         midiloop::UseLoopbackBackend(true);
         midiloop::Reset();
@@ -117,10 +118,6 @@ public:
         run.MIDIiniPath = midiIni;
         MIDIini.SetFileName(midiIni);
         MIDIini.SetSection("");
-        midi::Ports() = midi::MidiPorts{};
-        midi::MidiInRingBuffer().clear();
-        midi::Supervision() = midi::SupervisionState{};
-        midi::Choices() = midi::DeviceChoices{};
         midi::LoadMIDIOutFixeddatas();
         MidiEngineLinks().midiOut = [](const std::string& m, std::int32_t port) { midi::MIDIOut(m, port); };
         Slots().JButtonExists.fill(1);
@@ -129,8 +126,8 @@ public:
         midi::TimerMIDI().setEnabled(false);
         midi::TimerMIDIDevices().setEnabled(false);
         midi::CloseMidiInDevice();
-        midi::CloseMidiOutDevice(midi::Ports().MidiOutHandle);
-        midi::CloseMidiOutDevice(midi::Ports().MidiOutFixedHandle);
+        midi::CloseMidiOutDevice(midi::midiPorts().MidiOutHandle);
+        midi::CloseMidiOutDevice(midi::midiPorts().MidiOutFixedHandle);
         midiloop::Reset();
     }
 
@@ -143,7 +140,7 @@ protected:
         if (withFixed)
             midiloop::AddOutput("Fixed Out");
         midi::TimerMIDIDevices_Timer();
-        ASSERT_NE(midi::Ports().MidiInHandle, 0);
+        ASSERT_NE(midi::midiPorts().MidiInHandle, 0);
         LedSent();
         FixedSent();
         actions.Take();
@@ -170,7 +167,9 @@ protected:
     std::vector<std::string> LedSent() { return Texts(midiloop::TakeSent("Pad")); }
     std::vector<std::string> FixedSent() { return Texts(midiloop::TakeSent("Fixed Out")); }
 
-    FreshMidiTables tables;
+    Fresh<midi::MidiTables, midi::InstallMidiTables, midi::InstalledMidiTables> tables;
+    Fresh<midi::MidiControlState, midi::InstallMidiControlState, midi::InstalledMidiControlState> midiState;
+    Fresh<midi::MidiInRing, midi::InstallMidiInRing, midi::InstalledMidiInRing> midiRing;
     Fresh<SlotTable, InstallSlotTable, InstalledSlotTable> slotTable;
     Fresh<EngineShared, InstallEngineShared, InstalledEngineShared> engineShared;
     Fresh<midi::MidiFaultLog, midi::InstallMidiFaultLog, midi::InstalledMidiFaultLog> faultLog;

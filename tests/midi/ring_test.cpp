@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "midi/midi_in_ring.h"
+#include "tests/support/fresh_state.h"
 
 namespace sr::midi {
 namespace {
@@ -27,8 +28,8 @@ void Drive(std::uint32_t i) {
 }
 
 TEST(MidiRing, ConsumerThatKeepsUpLosesNothing) {
-    auto& ring = MidiInRingBuffer();
-    ring.clear();
+    sr::testing::Fresh<MidiInRing, InstallMidiInRing, InstalledMidiInRing> fresh;
+    MidiInRing& ring = *fresh;
     std::thread driver([&] {
         for (std::uint32_t i = 0; i < kMessages; ++i) {
             while (ring.unread() > MidiInRing::kSize / 2)
@@ -55,8 +56,8 @@ TEST(MidiRing, ConsumerThatKeepsUpLosesNothing) {
 }
 
 TEST(MidiRing, ConsumerThatFallsBehindCountsEveryDropAndNeverSeesAFullRingEmpty) {
-    auto& ring = MidiInRingBuffer();
-    ring.clear();
+    sr::testing::Fresh<MidiInRing, InstallMidiInRing, InstalledMidiInRing> fresh;
+    MidiInRing& ring = *fresh;
     std::atomic<bool> filled{false};
     std::thread driver([&] {
         for (std::uint32_t i = 0; i < kMessages; ++i)
@@ -81,8 +82,8 @@ TEST(MidiRing, ConsumerThatFallsBehindCountsEveryDropAndNeverSeesAFullRingEmpty)
 }
 
 TEST(MidiRing, SlowConsumerAndFloodingDriverAccountForEveryMessage) {
-    auto& ring = MidiInRingBuffer();
-    ring.clear();
+    sr::testing::Fresh<MidiInRing, InstallMidiInRing, InstalledMidiInRing> fresh;
+    MidiInRing& ring = *fresh;
     std::atomic<bool> done{false};
     std::thread driver([&] {
         for (std::uint32_t i = 0; i < kMessages; ++i)
@@ -115,8 +116,8 @@ TEST(MidiRing, SlowConsumerAndFloodingDriverAccountForEveryMessage) {
 }
 
 TEST(MidiRing, ClockBytesNeverEnterTheRing) {
-    auto& ring = MidiInRingBuffer();
-    ring.clear();
+    sr::testing::Fresh<MidiInRing, InstallMidiInRing, InstalledMidiInRing> fresh;
+    MidiInRing& ring = *fresh;
     std::thread driver([] {
         for (int i = 0; i < 1000; ++i)
             MidiInCallback(1, MIM_DATA, 0, 0xF8, DWORD_PTR(i));
@@ -128,8 +129,8 @@ TEST(MidiRing, ClockBytesNeverEnterTheRing) {
 }
 
 TEST(MidiRing, ASleepingConsumerIsWokenForEveryMessageThatFindsItAsleep) {
-    auto& ring = MidiInRingBuffer();
-    ring.clear();
+    sr::testing::Fresh<MidiInRing, InstallMidiInRing, InstalledMidiInRing> fresh;
+    MidiInRing& ring = *fresh;
     ASSERT_GE(DispatcherWakeFd(), 0);
     TakeDispatcherWake();
     constexpr std::uint32_t kBursts = 2000;

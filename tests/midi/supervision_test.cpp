@@ -28,7 +28,7 @@ TEST_F(SupervisionTest, ControllerUnpluggedAndPluggedInAgainComesBackWithItsBind
     midiloop::AddOutput("Fixed Out");
     midi::TimerMIDIDevices_Timer();
     EXPECT_TRUE(midi::TimerMIDI().Enabled());
-    EXPECT_EQ(midi::Supervision().MIDIInOpen, 1);
+    EXPECT_EQ(midi::midiSupervision().MIDIInOpen, 1);
     EXPECT_EQ(actions.midiDeviceLabel(), "Pad / Fixed Out");
     EXPECT_EQ(LedSent(), Refresh());
     Play("903C7F");
@@ -40,19 +40,19 @@ TEST_F(SupervisionTest, ControllerUnpluggedAndPluggedInAgainComesBackWithItsBind
 
     midiloop::Remove("Pad");
     midi::TimerMIDIDevices_Timer();
-    EXPECT_EQ(midi::Ports().MidiInHandle, 0);
-    EXPECT_EQ(midi::Ports().MidiOutHandle, 0);
+    EXPECT_EQ(midi::midiPorts().MidiInHandle, 0);
+    EXPECT_EQ(midi::midiPorts().MidiOutHandle, 0);
     EXPECT_FALSE(midi::TimerMIDI().Enabled());
-    EXPECT_EQ(midi::Supervision().MIDIInOpen, 0);
+    EXPECT_EQ(midi::midiSupervision().MIDIInOpen, 0);
     // The controller that was open is missed, not merely absent.
-    EXPECT_EQ(midi::Supervision().MIDIInLost, 1);
+    EXPECT_EQ(midi::midiSupervision().MIDIInLost, 1);
     EXPECT_EQ(actions.midiDeviceLabel(), "MIDI device missing / Fixed Out");
     EXPECT_FALSE(midiloop::Inject("Pad", 0x7F3C90));
 
     midiloop::AddDevice("Pad");
     midi::TimerMIDIDevices_Timer();
     EXPECT_TRUE(midi::TimerMIDI().Enabled());
-    EXPECT_EQ(midi::Supervision().MIDIInLost, 0);
+    EXPECT_EQ(midi::midiSupervision().MIDIInLost, 0);
     EXPECT_EQ(actions.midiDeviceLabel(), "Pad / Fixed Out");
     EXPECT_EQ(LedSent(), Refresh());
     Play("903C7F");
@@ -64,28 +64,28 @@ TEST_F(SupervisionTest, OtherDevicesLeftShowTheMissingDeviceText) {
     midiloop::AddInput("Keys");
     midiloop::AddDevice("Pad");
     midi::TimerMIDIDevices_Timer();
-    ASSERT_NE(midi::Ports().MidiInHandle, 0);
-    EXPECT_EQ(midi::Choices().cmbInDevsGUI, (TextList{"", "Keys", "Pad"}));
-    EXPECT_EQ(midi::Choices().cmbInDevsIndex, 2);
+    ASSERT_NE(midi::midiPorts().MidiInHandle, 0);
+    EXPECT_EQ(midi::deviceChoices().cmbInDevsGUI, (TextList{"", "Keys", "Pad"}));
+    EXPECT_EQ(midi::deviceChoices().cmbInDevsIndex, 2);
     midiloop::Remove("Pad");
     midi::TimerMIDIDevices_Timer();
-    EXPECT_EQ(midi::Ports().MidiInHandle, 0);
+    EXPECT_EQ(midi::midiPorts().MidiInHandle, 0);
     EXPECT_EQ(actions.midiDeviceLabel(), "MIDI device missing");
 }
 
 TEST_F(SupervisionTest, AControllerSwappedWithinOneTickIsLetGo) {
     midiloop::AddDevice("Pad");
     midi::TimerMIDIDevices_Timer();
-    ASSERT_NE(midi::Ports().MidiInHandle, 0);
+    ASSERT_NE(midi::midiPorts().MidiInHandle, 0);
     LedSent();
     midiloop::Remove("Pad");
     midiloop::AddDevice("Other");
     midi::TimerMIDIDevices_Timer(); // as many devices as before, but the open one is gone
-    EXPECT_EQ(midi::Ports().MidiInHandle, 0);
-    EXPECT_EQ(midi::Ports().MidiOutHandle, 0);
+    EXPECT_EQ(midi::midiPorts().MidiInHandle, 0);
+    EXPECT_EQ(midi::midiPorts().MidiOutHandle, 0);
     EXPECT_FALSE(midi::TimerMIDI().Enabled());
     EXPECT_EQ(actions.midiDeviceLabel(), "MIDI device missing");
-    EXPECT_EQ(midi::Choices().cmbInDevsGUI, (TextList{"", "Other"}));
+    EXPECT_EQ(midi::deviceChoices().cmbInDevsGUI, (TextList{"", "Other"}));
 }
 
 TEST_F(SupervisionTest, AControllerBackWithinOneTickIsOpenedAgainWithItsLeds) {
@@ -111,17 +111,17 @@ TEST_F(SupervisionTest, AControllerBackWithinOneTickIsOpenedAgainWithItsLeds) {
 
 TEST_F(SupervisionTest, AFixedPortsDeviceSwappedOutAndBackIsOpenedAgain) {
     Connect();
-    ASSERT_NE(midi::Ports().MidiOutFixedHandle, 0);
+    ASSERT_NE(midi::midiPorts().MidiOutFixedHandle, 0);
     // Each change within one tick keeps the number of output devices.
     midiloop::Remove("Fixed Out");
     midiloop::AddOutput("Other Out");
     midi::TimerMIDIDevices_Timer();
-    EXPECT_EQ(midi::Ports().MidiOutFixedHandle, 0);
-    EXPECT_EQ(midi::Supervision().MIDIOutFixedCaption, "");
+    EXPECT_EQ(midi::midiPorts().MidiOutFixedHandle, 0);
+    EXPECT_EQ(midi::midiSupervision().MIDIOutFixedCaption, "");
     midiloop::Remove("Other Out");
     midiloop::AddOutput("Fixed Out");
     midi::TimerMIDIDevices_Timer();
-    EXPECT_NE(midi::Ports().MidiOutFixedHandle, 0);
+    EXPECT_NE(midi::midiPorts().MidiOutFixedHandle, 0);
     Play("903C7F");
     EXPECT_EQ(FixedSent(), (TextList{"90057F"}));
 }
@@ -129,9 +129,9 @@ TEST_F(SupervisionTest, AFixedPortsDeviceSwappedOutAndBackIsOpenedAgain) {
 TEST_F(SupervisionTest, InputWithoutAnOutputOfItsNameWorksWithoutLeds) {
     midiloop::AddInput("Pad");
     midi::TimerMIDIDevices_Timer();
-    ASSERT_NE(midi::Ports().MidiInHandle, 0);
-    EXPECT_EQ(midi::Ports().MidiOutHandle, 0);
-    EXPECT_EQ(midi::Supervision().LedPortDeviceId, -100);
+    ASSERT_NE(midi::midiPorts().MidiInHandle, 0);
+    EXPECT_EQ(midi::midiPorts().MidiOutHandle, 0);
+    EXPECT_EQ(midi::midiSupervision().LedPortDeviceId, -100);
     Play("903C7F");
     EXPECT_EQ(actions.Take(), (TextList{"clPlay 5 127"}));
     EXPECT_TRUE(actions.Take().empty());
@@ -142,7 +142,7 @@ TEST_F(SupervisionTest, NoDeviceChosenDoesNothingAndFixedPortAloneLeavesTheLabel
     s.MIDIDevice.clear();
     midiloop::AddDevice("Pad");
     midi::TimerMIDIDevices_Timer();
-    EXPECT_EQ(midi::Ports().MidiInHandle, 0);
+    EXPECT_EQ(midi::midiPorts().MidiInHandle, 0);
     EXPECT_EQ(actions.midiDeviceLabel(), "");
 
     s.MIDIDevice = "Pad";
@@ -150,23 +150,23 @@ TEST_F(SupervisionTest, NoDeviceChosenDoesNothingAndFixedPortAloneLeavesTheLabel
     actions.setMidiDeviceLabel("untouched", false);
     midiloop::AddOutput("Fixed Out");
     midi::TimerMIDIDevices_Timer();
-    EXPECT_EQ(midi::Ports().MidiInHandle, 0);
-    EXPECT_NE(midi::Ports().MidiOutFixedHandle, 0);
-    EXPECT_EQ(midi::Supervision().MIDIOutFixedCaption, "Fixed Out");
+    EXPECT_EQ(midi::midiPorts().MidiInHandle, 0);
+    EXPECT_NE(midi::midiPorts().MidiOutFixedHandle, 0);
+    EXPECT_EQ(midi::midiSupervision().MIDIOutFixedCaption, "Fixed Out");
     EXPECT_EQ(actions.midiDeviceLabel(), "untouched");
     midiloop::Remove("Fixed Out");
     midi::TimerMIDIDevices_Timer();
-    EXPECT_EQ(midi::Ports().MidiOutFixedHandle, 0);
-    EXPECT_EQ(midi::Supervision().MIDIOutFixedCaption, "");
+    EXPECT_EQ(midi::midiPorts().MidiOutFixedHandle, 0);
+    EXPECT_EQ(midi::midiSupervision().MIDIOutFixedCaption, "");
 }
 
 TEST_F(SupervisionTest, ExitSendsTheResetAndClosesEveryPort) {
     Connect();
     midi::MidiProgramExit();
     EXPECT_EQ(LedSent(), (TextList{"B00000"}));
-    EXPECT_EQ(midi::Ports().MidiInHandle, 0);
-    EXPECT_EQ(midi::Ports().MidiOutHandle, 0);
-    EXPECT_EQ(midi::Ports().MidiOutFixedHandle, 0);
+    EXPECT_EQ(midi::midiPorts().MidiInHandle, 0);
+    EXPECT_EQ(midi::midiPorts().MidiOutHandle, 0);
+    EXPECT_EQ(midi::midiPorts().MidiOutFixedHandle, 0);
     EXPECT_FALSE(midiloop::OutputOpen("Pad"));
     EXPECT_FALSE(midi::TimerMIDI().Enabled());
 }
@@ -181,8 +181,8 @@ TEST_F(SupervisionTest, RegistrationFillsTheEngineHooks) {
     midi::RegisterMidiControl();
     midiloop::AddDevice("Pad");
     midi::TimerMIDIDevices_Timer();
-    EXPECT_NE(midi::Ports().MidiInHandle, 0);
-    EXPECT_EQ(EngState().MidiOutHandle, midi::Ports().MidiOutHandle);
+    EXPECT_NE(midi::midiPorts().MidiInHandle, 0);
+    EXPECT_EQ(EngState().MidiOutHandle, midi::midiPorts().MidiOutHandle);
     LedSent();
     // The engine's slot LEDs go through MIDIOut to the LED port.
     Links().MIDIOut(EngState().OutJingleUnAvail[5], EngState().MidiOutHandle);
@@ -191,7 +191,7 @@ TEST_F(SupervisionTest, RegistrationFillsTheEngineHooks) {
     s.MIDIOutFixedChan = 2;
     config::deriveMIDIFixedHex(s);
     midi::LoadMIDIOutFixeddatas();
-    EXPECT_EQ(midi::Fixed().MIDIOutFixedNoteOn[1], "91017F");
+    EXPECT_EQ(midi::fixedMessages().MIDIOutFixedNoteOn[1], "91017F");
     WriteMidiIni(std::string(kSection) + "[Second]\r\nJingle1=9041,804100,255\r\n");
     midi::LoadMIDIPresets();
     EXPECT_EQ(actions.presetList(), (TextList{"", "Pad", "Second"}));

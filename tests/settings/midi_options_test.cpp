@@ -54,7 +54,10 @@ protected:
         void setPresetList(const std::vector<std::string>& e) override { SetMIDIPresetList(e); }
         void deviceChoicesChanged() override { MIDIDeviceChoicesChanged(); }
     } actions;
-    sr::testing::FreshMidiTables tables;
+    sr::testing::Fresh<midi::MidiTables, midi::InstallMidiTables, midi::InstalledMidiTables> tables;
+    sr::testing::Fresh<midi::MidiControlState, midi::InstallMidiControlState, midi::InstalledMidiControlState>
+        midiState;
+    sr::testing::Fresh<midi::MidiInRing, midi::InstallMidiInRing, midi::InstalledMidiInRing> midiRing;
     sr::testing::Fresh<EngineShared, InstallEngineShared, InstalledEngineShared> engineShared;
     sr::testing::Fresh<midi::MidiFaultLog, midi::InstallMidiFaultLog, midi::InstalledMidiFaultLog> faultLog;
 };
@@ -63,18 +66,18 @@ TEST_F(MidiOptionsTest, TheFixedPortsMessagesFollowTheChannelAndTheVelocity) {
     frmSett& f = openDialog();
     f.cmbMIDIOutFixedChan->setListIndex(0);
     f.txtMIDIOutVel->setText(QStringLiteral("7"));
-    EXPECT_EQ(midi::Fixed().MIDIOutFixedNoteOn[10], "900A07");
-    EXPECT_EQ(midi::Fixed().MIDIOutFixedNoteOff[10], "800A07");
+    EXPECT_EQ(midi::fixedMessages().MIDIOutFixedNoteOn[10], "900A07");
+    EXPECT_EQ(midi::fixedMessages().MIDIOutFixedNoteOff[10], "800A07");
     f.txtMIDIOutVel->setText(QStringLiteral("200"));
     EXPECT_EQ(f.txtMIDIOutVel->Text(), "127");
     EXPECT_EQ(config::settings().MIDIOutFixedVelHex, "7F");
     f.cmbMIDIOutFixedChan->setListIndex(9);
     EXPECT_EQ(config::settings().MIDIOutFixedChanHex, "9");
     for (int slot : {0, 57, 119}) {
-        EXPECT_EQ(midi::Fixed().MIDIOutFixedNoteOn[std::size_t(slot)].substr(0, 2), "99") << slot;
-        EXPECT_EQ(midi::Fixed().MIDIOutFixedNoteOff[std::size_t(slot)].substr(0, 2), "89") << slot;
+        EXPECT_EQ(midi::fixedMessages().MIDIOutFixedNoteOn[std::size_t(slot)].substr(0, 2), "99") << slot;
+        EXPECT_EQ(midi::fixedMessages().MIDIOutFixedNoteOff[std::size_t(slot)].substr(0, 2), "89") << slot;
     }
-    EXPECT_EQ(midi::Fixed().MIDIOutFixedStopAllOn, "997F7F");
+    EXPECT_EQ(midi::fixedMessages().MIDIOutFixedStopAllOn, "997F7F");
 }
 
 TEST_F(MidiOptionsTest, TheControllerCannotBeTheFixedOutputToo) {
@@ -86,23 +89,23 @@ TEST_F(MidiOptionsTest, TheControllerCannotBeTheFixedOutputToo) {
     ASSERT_FALSE(ui::MsgBoxScript::calls().empty());
     EXPECT_EQ(ui::MsgBoxScript::calls().front().prompt, "Pad\r\nis the controller");
     EXPECT_EQ(f.cmbMIDIOutFixedDevsGUI->ListIndex(), 0);
-    EXPECT_EQ(midi::Ports().MidiOutFixedHandle, 0u) << "the fixed port is closed";
+    EXPECT_EQ(midi::midiPorts().MidiOutFixedHandle, 0u) << "the fixed port is closed";
     EXPECT_EQ(config::settings().MIDIOutFixedDevice, "Fixed Out");
     midi::TimerMIDIDevices_Timer();
-    EXPECT_EQ(midi::Ports().MidiOutFixedHandle, 0u) << "the supervision leaves a port the user closed";
+    EXPECT_EQ(midi::midiPorts().MidiOutFixedHandle, 0u) << "the supervision leaves a port the user closed";
 
     // Another device opens the fixed port under its name.
     f.cmbMIDIOutFixedDevsGUI->setListIndex(f.cmbMIDIOutFixedDevsGUI->findText(QStringLiteral("Fixed Out")));
-    EXPECT_NE(midi::Ports().MidiOutFixedHandle, 0u);
+    EXPECT_NE(midi::midiPorts().MidiOutFixedHandle, 0u);
 }
 
 TEST_F(MidiOptionsTest, SwitchingTheInputOffSendsTheResetMessageAndClosesIt) {
     frmSett& f = openDialog();
-    ASSERT_NE(midi::Ports().MidiInHandle, 0u);
+    ASSERT_NE(midi::midiPorts().MidiInHandle, 0u);
     f.ckMIDIEnable[1]->setValue(ui::vbUnchecked);
     f.ckMIDIEnable[0]->setValue(ui::vbUnchecked);
     EXPECT_EQ(sent("Pad"), (std::vector<std::string>{"B07F00"}));
-    EXPECT_EQ(midi::Ports().MidiInHandle, 0u);
+    EXPECT_EQ(midi::midiPorts().MidiInHandle, 0u);
     EXPECT_EQ(config::settings().MIDIEnabled, 0);
     EXPECT_FALSE(f.cmbInDevsGUI->isEnabled());
     EXPECT_FALSE(midi::TimerMIDI().Enabled() || midi::TimerMIDIDevices().Enabled());
