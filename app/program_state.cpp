@@ -6,6 +6,7 @@
 #include "live/live_source.h"
 #include "live/mic_talkover.h"
 #include "live/time_announce.h"
+#include "live/time_entry.h"
 #include "midi/midi_bindings.h"
 #include "midi/midi_in_ring.h"
 #include "midi/midi_log.h"
@@ -25,6 +26,7 @@ struct ProgramState {
     editing::Clip clip;
     palette::PaletteFileState paletteFiles;
     live::TimeAnnounceState timeAnnounce;
+    live::TimeEntryState timeEntry;
     live::MicState mic;
     live::LiveSourceState liveSource;
 };
@@ -43,6 +45,7 @@ void InstallProgramState() {
     editing::InstallClip(&state->clip);
     palette::InstallPaletteFileState(&state->paletteFiles);
     live::InstallTimeAnnounceState(&state->timeAnnounce);
+    live::InstallTimeEntryState(&state->timeEntry);
     live::InstallMicState(&state->mic);
     live::InstallLiveSourceState(&state->liveSource);
 }
@@ -58,6 +61,7 @@ std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
         {"Clip", editing::InstalledClip() != nullptr},
         {"PaletteFileState", palette::InstalledPaletteFileState() != nullptr},
         {"TimeAnnounceState", live::InstalledTimeAnnounceState() != nullptr},
+        {"TimeEntryState", live::InstalledTimeEntryState() != nullptr},
         {"MicState", live::InstalledMicState() != nullptr},
         {"LiveSourceState", live::InstalledLiveSourceState() != nullptr},
     };

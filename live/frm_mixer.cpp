@@ -36,17 +36,6 @@ bool open() {
     return mainwindow::grid().MixerOpen == 1;
 }
 
-// True while the engine fills the device lists: what it selects there is no user's choice.
-bool& engineFilling() {
-    static bool filling = false;
-    return filling;
-}
-
-// A user's choice in a device list or option: only while the window is open.
-bool userChoice() {
-    return open() && !engineFilling();
-}
-
 QString percent(int v) {
     return QString::number(v) + QStringLiteral(" %");
 }
@@ -344,14 +333,17 @@ void frmMixer::Form_Load() {
     });
 }
 
+bool frmMixer::userChoice() const {
+    return open() && !engineFilling;
+}
+
 void frmMixer::restartNotice(const std::string& text) {
     ui::MsgBox(QString::fromStdString(text), ui::vbOKOnly | ui::vbExclamation, QStringLiteral("Stingrack"),
                this);
 }
 
 void frmMixer::cmbDev_Click(int i) {
-    static bool puttingBack = false;
-    if (!userChoice() || puttingBack)
+    if (!userChoice() || m_puttingBack)
         return;
     Trap(site(".cmbDev_Click"), [this, i] {
         if (S().DeviceSingleActive == 1) {
@@ -365,10 +357,11 @@ void frmMixer::cmbDev_Click(int i) {
                                               mainwindow::LangText("sSameDevices")),
                        ui::vbOKOnly | ui::vbExclamation, QStringLiteral("Stingrack"), this);
             // Back on the devices in use, which keep playing: putting a list back starts nothing.
-            puttingBack = true;
+            m_puttingBack = true;
             struct Reset {
-                ~Reset() { puttingBack = false; }
-            } reset;
+                bool& flag;
+                ~Reset() { flag = false; }
+            } reset{m_puttingBack};
             if (i == 0)
                 cmbDev[0]->setListIndex(g.OutDevice[0] - 1);
             else if (g.OutDevice[1] > 0)
@@ -692,8 +685,8 @@ ui::ComboBox* listOf(DeviceListView::List l) {
 }
 
 struct EngineFill {
-    EngineFill() { engineFilling() = true; }
-    ~EngineFill() { engineFilling() = false; }
+    EngineFill() { Mixer().engineFilling = true; }
+    ~EngineFill() { Mixer().engineFilling = false; }
 };
 } // namespace
 

@@ -53,6 +53,8 @@ public:
                *SlideFadeInSpeed = nullptr, *SlideFadeInAdvance = nullptr, *SlideAttnVol = nullptr;
     ui::lvButtons_H* btOK = nullptr;
     ui::Timer Timer1{nullptr, 500, false};
+    // True while the engine fills the device lists: what it selects there is no user's choice.
+    bool engineFilling = false;
 
     // Handlers (the controls' events call them; tests call them directly).
     void cmbDev_Click(int i);
@@ -84,6 +86,10 @@ private:
     void build();
     void connectControls();
     void restartNotice(const std::string& text);
+    // A user's choice in a device list or option: only while the window is open.
+    bool userChoice() const;
+
+    bool m_puttingBack = false; // a device list set back after a refused choice
 };
 
 // The one window, created on first use.

@@ -8,6 +8,7 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/startup/program_values.h"
+#include "core/state_owner.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/date_texts.h"
 #include "mainwindow/display_layout.h"
@@ -48,9 +49,13 @@ std::string twoDigits(int v) {
     return (v < 0 ? "-" : "") + (t.size() < 2 ? "0" + t : t);
 }
 
+StateOwner<TimeEntryState>& owner() {
+    static StateOwner<TimeEntryState> o;
+    return o;
+}
+
 HourSecond& jingleTime() {
-    static HourSecond t;
-    return t;
+    return owner().get().jingleTime;
 }
 
 // Writes a box's text as the rule shows it, the caret at its end.
@@ -198,6 +203,13 @@ std::string NextAnnouncementTime(int hour, int minute, int second, int annMinute
     if (h == 12)
         return "01" + rest + " " + x;
     return twoDigits(h + 1) + rest + " " + x;
+}
+
+void InstallTimeEntryState(TimeEntryState* state) {
+    owner().install(state);
+}
+TimeEntryState* InstalledTimeEntryState() {
+    return owner().installed();
 }
 
 HourSecond JingleTime() {

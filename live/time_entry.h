@@ -32,7 +32,13 @@ HourSecond TwoSecondsAhead(int minute, int second);
 std::string NextAnnouncementTime(int hour, int minute, int second, int annMinute, int annSecond,
                                  const std::string& timeFormat);
 
-// The jingle-after time now in force (DTChange keeps it).
+// The jingle-after time now in force, which DTChange keeps. app/ builds it; nullptr goes back to the
+// subsystem's own.
+struct TimeEntryState {
+    HourSecond jingleTime;
+};
+void InstallTimeEntryState(TimeEntryState* state);
+TimeEntryState* InstalledTimeEntryState();
 HourSecond JingleTime();
 
 // The change rules of the three boxes and what they share.

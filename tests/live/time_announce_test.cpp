@@ -154,6 +154,7 @@ protected:
     ReportRecorder recorder;
     Fresh<live::TimeAnnounceState, live::InstallTimeAnnounceState, live::InstalledTimeAnnounceState>
         announceState;
+    Fresh<live::TimeEntryState, live::InstallTimeEntryState, live::InstalledTimeEntryState> entryState;
 };
 
 TEST_F(TimeAnnounce, ArmingShowsTheNextTimeAndTheAnnouncementPlaysAtItsSecond) {
