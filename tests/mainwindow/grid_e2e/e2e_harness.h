@@ -25,6 +25,7 @@
 #include <complex>
 #include <csignal>
 #include <cstring>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -328,20 +329,44 @@ public:
             m_env.insert(it.key(), it.value());
         m_app.setProcessEnvironment(m_env);
         m_app.setWorkingDirectory(folder);
+        // Into files, never a pipe: nothing here reads a pipe while the player runs, so a chatty player
+        // would block once it filled, and a start that never shows needs what it said.
+        m_outFile = folder + "/player-stdout.log";
+        m_errFile = folder + "/player-stderr.log";
+        m_app.setStandardOutputFile(m_outFile, QIODevice::Append);
+        m_app.setStandardErrorFile(m_errFile, QIODevice::Append);
         m_app.start(folder + "/Stingrack", {});
         if (!m_app.waitForStarted())
             return false;
         if (!m_waitForMain)
             return true;
-        const bool shown = waitFor(20000, [&] {
-            m_window = run("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "^Stingrack$"}, m_env)
-                           .trimmed();
-            return !m_window.isEmpty() && !m_window.contains("Error") && centre("description", "btExit");
-        });
-        if (shown && m_activate)
+        const qint64 pid = m_app.processId();
+        bool windowSeen = false;
+        const bool shown =
+            waitFor(20000,
+                    [&] {
+                        if (m_app.state() == QProcess::NotRunning)
+                            return true;
+                        m_window = run("/usr/bin/xdotool",
+                                       {"search", "--onlyvisible", "--name", "^Stingrack$"}, m_env)
+                                       .trimmed();
+                        windowSeen = windowSeen || (!m_window.isEmpty() && !m_window.contains("Error"));
+                        return !m_window.isEmpty() && !m_window.contains("Error") &&
+                               centre("description", "btExit");
+                    }) &&
+            m_app.state() == QProcess::Running;
+        if (!shown) {
+            tellStartFailure(pid, windowSeen);
+            return false;
+        }
+        if (m_activate)
             run("/usr/bin/xdotool", {"windowactivate", "--sync", m_window.section('\n', 0, 0)}, m_env);
-        return shown;
+        return true;
     }
+
+    // What the player wrote to its standard error and output (all its starts from this object).
+    QString errorOutput() const { return fileText(m_errFile); }
+    QString standardOutput() const { return fileText(m_outFile); }
 
     // Where a shown control's centre is on the screen; `key` "description" (program name) or "name";
     // `window` (part of a title) keeps the search inside that window.
@@ -529,6 +554,27 @@ public:
     }
 
 private:
+    // Why a start never showed, on the test's log: whether the player ended and how, whether its window
+    // was mapped without its controls reaching the accessibility bus, what it said, and a screenshot.
+    void tellStartFailure(qint64 pid, bool windowSeen) {
+        std::string how;
+        if (m_app.state() == QProcess::NotRunning)
+            how = m_app.exitStatus() == QProcess::CrashExit
+                      ? "ended by signal " + std::to_string(m_app.exitCode())
+                      : "ended with exit code " + std::to_string(m_app.exitCode());
+        else
+            how = windowSeen ? "running; its window was mapped but btExit never reached the accessibility bus"
+                             : "running; no main window was mapped";
+        QString said = errorOutput() + standardOutput();
+        if (said.size() > 4000)
+            said = "..." + said.right(4000);
+        const QString shot = artefact("start_never_showed_" + QString::number(pid) + ".png");
+        const bool saved = !m_display.isEmpty() && saveScreenshot(m_display, shot);
+        std::cerr << "The player's start never showed: " << how << ".\nIt said:\n"
+                  << said.toStdString() << (saved ? "\nScreenshot: " + shot.toStdString() : std::string())
+                  << std::endl;
+    }
+
     // A player that ended by a fault signal fails the test, whatever the test checked before: a crash at
     // exit loses what the exit saves. On Linux QProcess gives the signal as the exit code of a crash.
     void expectNoCrash() {
@@ -569,6 +615,7 @@ private:
     bool m_waitForMain = true;
     QProcessEnvironment m_env;
     QProcess m_xvfb, m_dbus, m_wm, m_app;
+    QString m_outFile, m_errFile;
 };
 
 // Space replays the jingle played last and Esc stops it: both heard in the captured output.

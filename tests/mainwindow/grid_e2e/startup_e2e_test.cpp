@@ -181,7 +181,7 @@ TEST(StartupEndToEnd, SigtermEndsTheStartWhileItsMessageWaits) {
         ASSERT_TRUE(player.start(folder));
         ASSERT_TRUE(waitFor(20000, [&] { return player.showing("name", QString::fromLatin1(r.message)); }))
             << "no message; the player said: "
-            << (player.app().readAllStandardError() + player.app().readAllStandardOutput()).toStdString();
+            << (player.errorOutput() + player.standardOutput()).toStdString();
         saveScreenshot(player.display(), artefact(QString("startup_missing_%1.png").arg(r.missing)));
         ::kill(pid_t(player.app().processId()), SIGTERM);
         EXPECT_TRUE(player.app().waitForFinished(15000)) << "SIGTERM ends the start";

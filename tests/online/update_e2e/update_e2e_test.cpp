@@ -243,7 +243,7 @@ TEST(UpdateEndToEnd, AFailedDownloadNamesItsReasonInTheMessageAndInErrorLog) {
     // The player goes on as usual.
     ASSERT_EQ(player.app().state(), QProcess::Running)
         << "the player ended with status " << player.app().exitCode() << " ("
-        << int(player.app().exitStatus()) << "): " << player.app().readAllStandardError().toStdString();
+        << int(player.app().exitStatus()) << "): " << player.errorOutput().toStdString();
     ASSERT_TRUE(player.click("description", "btOK"));
     ASSERT_TRUE(sr::e2e::waitFor(10000, [&] { return !player.showing("btCheckUpdate"); }));
     ASSERT_TRUE(player.click("description", "btExit"));
