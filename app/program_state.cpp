@@ -2,6 +2,8 @@
 
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
+#include "core/config/settings_values.h"
+#include "core/startup/program_values.h"
 #include "editing/clip.h"
 #include "live/live_source.h"
 #include "live/mic_talkover.h"
@@ -29,6 +31,8 @@ struct ProgramState {
     live::TimeEntryState timeEntry;
     live::MicState mic;
     live::LiveSourceState liveSource;
+    config::Settings settings;
+    startup::ProgramValues programValues;
 };
 
 } // namespace
@@ -48,6 +52,8 @@ void InstallProgramState() {
     live::InstallTimeEntryState(&state->timeEntry);
     live::InstallMicState(&state->mic);
     live::InstallLiveSourceState(&state->liveSource);
+    config::InstallSettings(&state->settings);
+    startup::InstallProgramValues(&state->programValues);
 }
 
 std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
@@ -64,6 +70,8 @@ std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
         {"TimeEntryState", live::InstalledTimeEntryState() != nullptr},
         {"MicState", live::InstalledMicState() != nullptr},
         {"LiveSourceState", live::InstalledLiveSourceState() != nullptr},
+        {"Settings", config::InstalledSettings() != nullptr},
+        {"ProgramValues", startup::InstalledProgramValues() != nullptr},
     };
 }
 

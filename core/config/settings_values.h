@@ -116,7 +116,10 @@ struct Settings {
     int32_t LevelFlags = 0;
 };
 
-// The program's settings.
+// app/ builds the program's values and installs them; nullptr goes back to config's own.
+void InstallSettings(Settings* values);
+Settings* InstalledSettings();
+// The installed settings values.
 Settings& settings();
 
 } // namespace sr::config

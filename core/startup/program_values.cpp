@@ -1,5 +1,6 @@
 #include "core/startup/program_values.h"
 
+#include "core/state_owner.h"
 #include "core/version.h"
 
 namespace sr::startup {
@@ -8,9 +9,22 @@ bool IsCompiled() {
     return true;
 }
 
+namespace {
+StateOwner<ProgramValues>& owner() {
+    static StateOwner<ProgramValues> o;
+    return o;
+}
+} // namespace
+
+void InstallProgramValues(ProgramValues* values) {
+    owner().install(values);
+}
+ProgramValues* InstalledProgramValues() {
+    return owner().installed();
+}
+
 ProgramValues& programValues() {
-    static ProgramValues v;
-    return v;
+    return owner().get();
 }
 
 std::string versionCaption() {

@@ -45,6 +45,10 @@ struct ProgramValues {
     std::string UpdateCheckMode;
 };
 
+// app/ builds the program's values and installs them; nullptr goes back to start-up's own.
+void InstallProgramValues(ProgramValues* values);
+ProgramValues* InstalledProgramValues();
+// The installed program values.
 ProgramValues& programValues();
 
 // The splash's version caption: "v" + major.minor.revision + the version label.

@@ -39,9 +39,7 @@ protected:
         config::CreateFXpresetsIfMissing(run.FXpresetsPath);
         SRini.SetFileName(run.SRiniPath);
         SRini.SetSection("Settings");
-        auto& v = startup::programValues();
-        v.FXEditorOpen = 0;
-        v.PaletteChanged = 0;
+        auto& v = *freshValues;
         v.MinLoopLength = 0.01;
         paletteLinks.statusGlyphHook = [this] { return glyph; };
         engineLinks.setEqLabel = [](int band, const std::string& text) {
@@ -54,7 +52,6 @@ protected:
             effects::FX().TimerPos.setEnabled(false);
             effects::FX().hide();
         }
-        startup::programValues().FXEditorOpen = 0;
         EngineFixture::TearDown();
     }
 
@@ -95,6 +92,7 @@ protected:
     double Seconds(double bytes) const { return bytes / (kRate * 4.0); }
 
     std::string glyph;
+    Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues> freshValues;
     TestPaletteLinks paletteLinks;
     sr::testing::TestGridLinks gridLinks;
 };

@@ -20,6 +20,7 @@
 #include "language/window_registry.h"
 #include "tests/language/main_form_fixture.h"
 #include "tests/language/test_main_text_state.h"
+#include "tests/support/fresh_state.h"
 #include "tests/support/test_load_hooks.h"
 #include "tests/support/test_startup_hooks.h"
 
@@ -65,7 +66,7 @@ TEST(FrenchStart, AFreshProgramFolderShowsTheFrenchTabCaptions) {
     sr::testing::TestLoadHooks load;
     load.locale = config::defaultThreadLocale(); // the system's locale
     config::runState().ResettingSettings = 0;
-    config::settings() = config::Settings{};
+    sr::testing::Fresh<config::Settings, config::InstallSettings, config::InstalledSettings> settings;
     ErrorCount = 0;
 
     // The main window is made on first use, as the real one registers itself.

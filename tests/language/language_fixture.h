@@ -15,6 +15,7 @@
 #include "tests/core/qt_app_env.h"
 #include "tests/language/main_form_fixture.h"
 #include "tests/language/test_main_text_state.h"
+#include "tests/support/fresh_state.h"
 
 namespace sr::language::testing {
 
@@ -23,10 +24,8 @@ protected:
     void SetUp() override {
         CoreFixture::SetUp();
         config::BindIniObjects(dir.path());
-        config::settings() = config::Settings{};
         config::applyDefaults(config::settings(), false);
         config::settings().Language = "English";
-        startup::programValues() = startup::ProgramValues{};
         languageValues() = LanguageValues{};
         ClearLanguageWindows();
         LanguageIni.SetSection("");
@@ -44,6 +43,9 @@ protected:
     }
     int reports() const { return host.shown; }
 
+    sr::testing::Fresh<config::Settings, config::InstallSettings, config::InstalledSettings> freshSettings;
+    sr::testing::Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues>
+        freshValues;
     std::unique_ptr<MainFixtureForm> m_main;
     sr::testing::TestSaveHooks m_save;
     sr::testing::TestMainTextState mainTexts;

@@ -20,6 +20,7 @@
 #include "core/config/trap.h"
 #include "platform/os/atomic_file.h"
 #include "tests/core/config/test_save_hooks.h"
+#include "tests/support/fresh_state.h"
 #include "tests/support/test_load_hooks.h"
 
 namespace sr::config::testing {
@@ -98,7 +99,6 @@ protected:
         BindIniObjects(m_folder);
         runState().ResettingSettings = 0;
         m_load.fonts = {"DejaVu Sans"};
-        settings() = Settings{};
         applyDefaults(settings(), false);
         setTrapObserver(this);
     }
@@ -114,6 +114,7 @@ protected:
     QTemporaryDir m_dir;
     std::string m_folder;
     std::vector<std::string> m_reports;
+    sr::testing::Fresh<Settings, InstallSettings, InstalledSettings> freshSettings;
     sr::testing::TestSaveHooks m_save;
     sr::testing::TestLoadHooks m_load;
 

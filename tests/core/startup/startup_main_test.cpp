@@ -20,6 +20,7 @@
 #include "platform/ini/ini_store.h"
 #include "tests/core/config/test_save_hooks.h"
 #include "tests/core/startup/qt_app.h"
+#include "tests/support/fresh_state.h"
 #include "tests/support/test_load_hooks.h"
 #include "tests/support/test_startup_hooks.h"
 
@@ -63,7 +64,6 @@ protected:
         h.monitors = [] { return std::vector<MonitorRect>{{0, 0, 28800, 16200}}; };
         h.ctrl = [] { return false; };
         config::runState().ResettingSettings = 0;
-        config::settings() = config::Settings{};
     }
     void TearDown() override {
         resetStartupHooks();
@@ -79,11 +79,13 @@ protected:
     }
     // A new run of the program: the settings in memory start empty.
     StartResult run(const std::vector<std::string>& args = {}) {
-        config::settings() = config::Settings{};
+        *freshSettings = config::Settings{};
         return Main(args, m_folder);
     }
 
     QTemporaryDir m_dir;
+    sr::testing::Fresh<config::Settings, config::InstallSettings, config::InstalledSettings> freshSettings;
+    sr::testing::Fresh<ProgramValues, InstallProgramValues, InstalledProgramValues> freshValues;
     sr::testing::TestSaveHooks m_save;
     sr::testing::TestLoadHooks m_load;
     sr::testing::TestStartupHooks m_hooks;
@@ -288,7 +290,7 @@ TEST_F(MainTest, AFirstStartKilledAtAnyMomentLeavesEachFileMissingOrWhole) {
                 QFile::remove(QString::fromStdString(folder) + "/" + f);
     };
     auto startIn = [&](const std::string& folder) {
-        config::settings() = config::Settings{};
+        *freshSettings = config::Settings{};
         return Main({}, folder);
     };
     ASSERT_EQ(startIn(folders[0]), StartResult::Running);

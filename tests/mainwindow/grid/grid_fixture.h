@@ -46,8 +46,7 @@ protected:
         mainwindow::resetGridState();
         mainwindow::gridMidi() = mainwindow::GridMidi{};
         palette::InstallPaletteLinks(nullptr);
-        auto& v = startup::programValues();
-        v = startup::ProgramValues{};
+        auto& v = *freshValues;
         v.StartupDone = -1;
         v.ClipSource = v.ClipTarget = -1;
         static const char* const kExt[24] = {"wma",  "wav",  "ogg",  "mpa", "mp3", "mp2", "mp1", "m4a",
@@ -143,6 +142,7 @@ protected:
     std::vector<std::pair<std::string, std::int32_t>> midi;
     Fresh<palette::PaletteFileState, palette::InstallPaletteFileState, palette::InstalledPaletteFileState>
         paletteState;
+    Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues> freshValues;
     TestDisplayLinks displayLinks;
     TestSaveHooks saveHooks;
     TestStartupHooks startupCalls;

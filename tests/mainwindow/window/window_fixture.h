@@ -13,6 +13,7 @@
 #include "core/config/settings_defaults.h"
 #include "core/config/settings_load.h"
 #include "core/config/settings_values.h"
+#include "core/startup/program_values.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/jingle_buttons.h"
 #include "mainwindow/layout_stages.h"
@@ -44,7 +45,6 @@ protected:
         config::BindIniObjects(m_folder);
         config::runState().ResettingSettings = 0;
         loadHooks.everyFont = true;
-        config::settings() = config::Settings{};
         config::applyDefaults(config::settings(), false);
         // The fonts the build made into its program folder.
         LoadPrivateFonts(SR_BIN_DIR);
@@ -78,6 +78,9 @@ protected:
     QTemporaryDir m_dir;
     std::string m_folder;
     sr::testing::Fresh<SlotTable, InstallSlotTable, InstalledSlotTable> slotTable;
+    sr::testing::Fresh<config::Settings, config::InstallSettings, config::InstalledSettings> freshSettings;
+    sr::testing::Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues>
+        freshValues;
     sr::testing::TestDisplayLinks displayLinks;
     sr::testing::TestGridLinks gridLinks;
     sr::testing::TestSaveHooks saveHooks;
