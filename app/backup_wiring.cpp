@@ -341,7 +341,7 @@ void ReleaseBackupCommands() {
     bound().reset();
 }
 
-backup::BackupCommands& BoundBackupCommands() {
+backup::BackupCommands& boundBackupCommands() {
     return *boundCommands().commands;
 }
 

@@ -18,6 +18,6 @@ void BindBackupCommands();
 // The commands and their windows go before the application object does.
 void ReleaseBackupCommands();
 // The commands as bound (made on first use); for tests of the assembled program.
-backup::BackupCommands& BoundBackupCommands();
+backup::BackupCommands& boundBackupCommands();
 
 } // namespace sr::app

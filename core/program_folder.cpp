@@ -16,7 +16,7 @@ std::string ExecutableFolder() {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string& Folder() {
+std::string& storedFolder() {
     static std::string folder = ExecutableFolder();
     return folder;
 }
@@ -24,13 +24,13 @@ std::string& Folder() {
 } // namespace
 
 const std::string& ProgramFolder() {
-    return Folder();
+    return storedFolder();
 }
 
 void SetProgramFolder(std::string folder) {
     while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
         folder.pop_back();
-    Folder() = std::move(folder);
+    storedFolder() = std::move(folder);
 }
 
 std::string InProgramFolder(const std::string& name) {

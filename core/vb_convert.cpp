@@ -12,7 +12,7 @@
 namespace sr {
 namespace {
 
-std::unique_ptr<NumberFormat>& FormatSlot() {
+std::unique_ptr<NumberFormat>& formatSlot() {
     static std::unique_ptr<NumberFormat> slot;
     return slot;
 }
@@ -163,7 +163,7 @@ template <class T> T ToInteger(double value) {
 
 const NumberFormat& CurrentNumberFormat() {
     std::call_once(g_formatOnce, [] {
-        if (!FormatSlot()) {
+        if (!formatSlot()) {
             QLocale loc = QLocale::system();
             NumberFormat f;
             f.decimal = loc.decimalPoint().toStdString();
@@ -172,10 +172,10 @@ const NumberFormat& CurrentNumberFormat() {
                 f.decimal = ".";
             if (f.group == f.decimal)
                 f.group.clear();
-            FormatSlot() = std::make_unique<NumberFormat>(std::move(f));
+            formatSlot() = std::make_unique<NumberFormat>(std::move(f));
         }
     });
-    return *FormatSlot();
+    return *formatSlot();
 }
 
 void SetNumberFormat(NumberFormat format) {
@@ -184,7 +184,7 @@ void SetNumberFormat(NumberFormat format) {
         format.decimal = ".";
     if (format.group == format.decimal)
         format.group.clear();
-    FormatSlot() = std::make_unique<NumberFormat>(std::move(format));
+    formatSlot() = std::make_unique<NumberFormat>(std::move(format));
 }
 
 const std::string& DecimalSeparator() {

@@ -33,12 +33,12 @@
 namespace sr::settings {
 namespace {
 
-config::Settings& S() {
+config::Settings& values() {
     return config::settings();
 }
 
 void applyMainVolume(int percent) {
-    SetMainVolume(percent, S().DeviceSingleActive != 0, 50);
+    SetMainVolume(percent, values().DeviceSingleActive != 0, 50);
 }
 
 void showSignalButton(ui::CheckBox* button, const std::string& caption, bool failed) {
@@ -69,8 +69,8 @@ void frmSett::connectAudio() {
         if (!dialogOpen())
             return;
         Trap("frmSett.ckImportFiles_Click", [this] {
-            S().ImportFiles = isTicked(ckImportFiles) ? 1 : 0;
-            txtImportFolderName->setEnabled(S().ImportFiles == 1);
+            values().ImportFiles = isTicked(ckImportFiles) ? 1 : 0;
+            txtImportFolderName->setEnabled(values().ImportFiles == 1);
         });
     });
     txtImportFolderName->Change.connect([this] { txtImportFolderName_Change(); });
@@ -78,7 +78,7 @@ void frmSett::connectAudio() {
         box->Click.connect([box, site, value] {
             if (!dialogOpen())
                 return;
-            Trap(site, [&] { S().*value = isTicked(box) ? 1 : 0; });
+            Trap(site, [&] { values().*value = isTicked(box) ? 1 : 0; });
         });
     };
     flag(ckOpenReloc, "frmSett.ckOpenReloc_Click", &config::Settings::OpenReloc);
@@ -89,8 +89,8 @@ void frmSett::connectAudio() {
             return;
         Trap("frmSett.ckLogFadeOut_Click", [this] {
             const bool on = isTicked(ckLogFadeOut);
-            S().LogFadeOut = on ? 1 : 0;
-            S().FadeAttrib = on ? 0x1000002 : 2;
+            values().LogFadeOut = on ? 1 : 0;
+            values().FadeAttrib = on ? 0x1000002 : 2;
         });
     });
     cmbProcPrio->Click.connect([this] { cmbProcPrio_Click(); });
@@ -98,7 +98,7 @@ void frmSett::connectAudio() {
         if (!dialogOpen())
             return;
         Trap("frmSett.CkErrLog_Click",
-             [this] { S().ErrorLog = config::SettingVariant::fromNumber(isTicked(CkErrLog) ? 1 : 0); });
+             [this] { values().ErrorLog = config::SettingVariant::fromNumber(isTicked(CkErrLog) ? 1 : 0); });
     });
     btClearLog->Click.connect([this] { btClearLog_Click(); });
 }
@@ -109,7 +109,7 @@ void frmSett::SlideVol_Scroll(int value) {
     Trap("frmSett.SlideVol_Scroll", [this, value] {
         const int v = std::clamp(value, 0, 100);
         settingsLinks().showMixerVolume(v);
-        S().DeviceVolume[0] = std::uint8_t(v);
+        values().DeviceVolume[0] = std::uint8_t(v);
         txtVol->setCaption(QString::number(v) + QStringLiteral(" %"));
         applyMainVolume(v);
     });
@@ -119,7 +119,7 @@ void frmSett::SlideVol_dblClick() {
     Trap("frmSett.SlideVol_dblClick", [this] {
         SlideVol->setValue(100);
         settingsLinks().showMixerVolume(100);
-        S().DeviceVolume[0] = 100;
+        values().DeviceVolume[0] = 100;
         txtVol->setCaption(QStringLiteral("100 %"));
         applyMainVolume(100);
     });
@@ -129,8 +129,8 @@ void frmSett::SlideAmix_Scroll(int value) {
     if (!dialogOpen())
         return;
     Trap("frmSett.SlideAmix_Scroll", [this, value] {
-        S().AutoMixTime = AutoMixFromSlider(value);
-        TxtAmix->setText(QString::number(S().AutoMixTime));
+        values().AutoMixTime = AutoMixFromSlider(value);
+        TxtAmix->setText(QString::number(values().AutoMixTime));
     });
 }
 
@@ -148,7 +148,7 @@ void frmSett::btDevices_MouseUp() {
 void frmSett::ChangetmSound() {
     try {
         startup::ProgramValues& v = startup::programValues();
-        config::Settings& s = S();
+        config::Settings& s = values();
         cmDlg.Flags = ui::cdlOFNFileMustExist | ui::cdlOFNHideReadOnly;
         cmDlg.Filter = QString::fromStdString(mainwindow::LangText("mDlgType") + "|" + v.AudioFilter);
         cmDlg.DialogTitle = QString::fromStdString(mainwindow::LangText("mDlgAsTa"));
@@ -205,18 +205,18 @@ void frmSett::ChangetmSound() {
 void frmSett::btBrowseSampleDir_Click() {
     Trap("frmSett.btBrowseSampleDir_Click", [this] {
         const std::string caption = mainwindow::LangText("sfbtSelect");
-        const std::string folder = BrowseForFolder(this, caption, caption, S().SampleDir);
+        const std::string folder = BrowseForFolder(this, caption, caption, values().SampleDir);
         if (folder.empty())
             return;
-        S().SampleDir = folder;
+        values().SampleDir = folder;
         lblSampleDir->setCaption(QString::fromStdString(folder));
     });
 }
 
 void frmSett::btResetSampleDir_Click() {
     Trap("frmSett.btResetSampleDir_Click", [this] {
-        S().SampleDir = InProgramFolder("Audio_Sample");
-        lblSampleDir->setCaption(QString::fromStdString(S().SampleDir));
+        values().SampleDir = InProgramFolder("Audio_Sample");
+        lblSampleDir->setCaption(QString::fromStdString(values().SampleDir));
     });
 }
 
@@ -242,8 +242,8 @@ void frmSett::cmbProcPrio_Click() {
         const int i = cmbProcPrio->ListIndex();
         if (i < 0 || i > 4)
             return;
-        S().ProcPriority = kClasses[i];
-        SetProcessPriority(S().ProcPriority); // a refused raise is ignored
+        values().ProcPriority = kClasses[i];
+        SetProcessPriority(values().ProcPriority); // a refused raise is ignored
     });
 }
 

@@ -29,7 +29,7 @@ bool open() {
 std::uint8_t ticked(const ui::CheckBox* c) {
     return c->Value() == ui::vbChecked ? 1 : 0;
 }
-config::Settings& S() {
+config::Settings& values() {
     return config::settings();
 }
 
@@ -74,81 +74,81 @@ void frmSett::connectButtons() {
     cmbJingCols->Click.connect([this] { GridSize_Click(false); });
     btRecallSRP->Click.connect([this] { btRecallSRP_Click(); });
     cmbHotJinglesPos->Click.connect(guarded("frmSett.cmbHotJinglesPos_Click", [this] {
-        S().HotJinglesPos = std::uint8_t(std::max(0, cmbHotJinglesPos->ListIndex()));
+        values().HotJinglesPos = std::uint8_t(std::max(0, cmbHotJinglesPos->ListIndex()));
         relayout("init");
     }));
     cmbHotJinglesRows->Click.connect(guarded("frmSett.cmbHotJinglesRows_Click", [this] {
-        S().HotJinglesRows = std::uint8_t(cmbHotJinglesRows->Text().toInt());
+        values().HotJinglesRows = std::uint8_t(cmbHotJinglesRows->Text().toInt());
         relayout("init");
     }));
     cmbHotJinglesHeight->Click.connect(guarded("frmSett.cmbHotJinglesHeight_Click", [this] {
-        S().HotJinglesHeight = std::int16_t(cmbHotJinglesHeight->Text().toInt());
+        values().HotJinglesHeight = std::int16_t(cmbHotJinglesHeight->Text().toInt());
         relayout("init");
         mainwindow::UpdateJLblFont();
     }));
     ckJoinedJButtons->Click.connect(guarded("frmSett.ckJoinedJButtons_Click", [this] {
         const bool joined = ckJoinedJButtons->Value() == ui::vbChecked;
-        S().JoinedJButtons = joined ? 1 : 0;
-        S().HotJinglesGap = joined ? 60 : 0;
+        values().JoinedJButtons = joined ? 1 : 0;
+        values().HotJinglesGap = joined ? 60 : 0;
         startup::programValues().ButtonGap = joined ? 0 : 120;
         relayout("");
     }));
     cmbJLblFrmt->Click.connect(guarded("frmSett.cmbJLblFrmt_Click", [this] {
-        S().JLabelFormat =
+        values().JLabelFormat =
             std::int16_t(std::max(0, cmbJLblFrmt->findText(cmbJLblFrmt->Text(), Qt::MatchExactly)));
         mainwindow::RewriteJingle();
     }));
     TxtJLblSep->Change.connect(guarded("frmSett.TxtJLblSep_Change", [this] {
-        S().JLabelSeparator = TxtJLblSep->Text().toStdString();
+        values().JLabelSeparator = TxtJLblSep->Text().toStdString();
         mainwindow::RewriteJingle();
     }));
     ckJDispDuration->Click.connect(guarded("frmSett.ckJDispDuration_Click", [this] {
-        S().JDispDuration = ticked(ckJDispDuration);
+        values().JDispDuration = ticked(ckJDispDuration);
         mainwindow::RewriteJingle();
     }));
     ckJU2Sp->Click.connect(guarded("frmSett.ckJU2Sp_Click", [this] {
-        S().JU2Sp = ticked(ckJU2Sp);
+        values().JU2Sp = ticked(ckJU2Sp);
         mainwindow::RewriteJingle();
     }));
     cmbJLblFont->Click.connect(guarded("frmSett.cmbJLblFont_Click", [this] {
-        S().JLabelFont = cmbJLblFont->Text().toStdString();
+        values().JLabelFont = cmbJLblFont->Text().toStdString();
         mainwindow::UpdateJLblFont();
     }));
     // No guard: the fill and the reset apply the size through the box.
     TxtJLblSz->Change.connect([this] {
         Trap("frmSett.TxtJLblSz_Change", [this] {
             if (auto size = LabelFontSize(TxtJLblSz->Text().toStdString())) {
-                S().JLabelFontSize = *size;
+                values().JLabelFontSize = *size;
                 mainwindow::UpdateJLblFont();
             }
         });
     });
     ckJFontAutoSize->Click.connect(guarded("frmSett.ckJFontAutoSize_Click", [this] {
-        S().JLabelAutoSize = ticked(ckJFontAutoSize);
+        values().JLabelAutoSize = ticked(ckJFontAutoSize);
         mainwindow::UpdateJLblFont();
     }));
     ckJFontBold->Click.connect(guarded("frmSett.ckJFontBold_Click", [this] {
-        S().JLabelFontBold = ticked(ckJFontBold);
+        values().JLabelFontBold = ticked(ckJFontBold);
         mainwindow::UpdateJLblFont();
     }));
     ckJFontItalic->Click.connect(guarded("frmSett.ckJFontItalic_Click", [this] {
-        S().JLabelFontItalic = ticked(ckJFontItalic);
+        values().JLabelFontItalic = ticked(ckJFontItalic);
         mainwindow::UpdateJLblFont();
     }));
     cmbJNumbPos->Click.connect(guarded("frmSett.cmbJNumbPos_Click", [this] {
-        S().JNumbPos = std::uint8_t(std::max(0, cmbJNumbPos->ListIndex()));
+        values().JNumbPos = std::uint8_t(std::max(0, cmbJNumbPos->ListIndex()));
         relayout("");
     }));
     cmbJRemLevPos->Click.connect(guarded("frmSett.cmbJRemLevPos_Click", [this] {
-        S().JRemLevPos = std::int16_t(std::max(0, cmbJRemLevPos->ListIndex()));
+        values().JRemLevPos = std::int16_t(std::max(0, cmbJRemLevPos->ListIndex()));
         mainwindow::TopLeds(-1);
     }));
     cmbJRemLevThickness->Click.connect(guarded("frmSett.cmbJRemLevThickness_Click", [this] {
-        S().JRemLevThickness = std::uint8_t(std::max(0, cmbJRemLevThickness->ListIndex()));
+        values().JRemLevThickness = std::uint8_t(std::max(0, cmbJRemLevThickness->ListIndex()));
         mainwindow::TopLeds(-1);
     }));
     ckJRemLevTrBg->Click.connect(guarded("frmSett.ckJRemLevTrBg_Click", [this] {
-        S().JRemLevTrBg = ticked(ckJRemLevTrBg);
+        values().JRemLevTrBg = ticked(ckJRemLevTrBg);
         mainwindow::TopLeds(-1);
     }));
     for (ui::PictureBox* box :
@@ -157,12 +157,12 @@ void frmSett::connectButtons() {
     btColPJCopy->Click.connect([this] {
         Trap("frmSett.btColPJCopy_Click", [this] {
             ColPJAnotherPal->setBackColor(ColPJ->BackColor());
-            S().PlayingColorAnotherPal = ColPJ->BackColor();
+            values().PlayingColorAnotherPal = ColPJ->BackColor();
         });
     });
     btJRemLevColBgCopy->Click.connect(guarded("frmSett.btJRemLevColBgCopy_Click", [this] {
         ColJRemLevBgPl->setBackColor(ColJRemLevBg->BackColor());
-        S().JRemLevColBgPl = ColJRemLevBg->BackColor();
+        values().JRemLevColBgPl = ColJRemLevBg->BackColor();
         mainwindow::TopLeds(-1);
     }));
 }
@@ -190,7 +190,7 @@ void frmSett::GridSize_Click(bool rows) {
         picFocus->setFocus(Qt::OtherFocusReason);
         ui::DoEvents();
         ui::ComboBox* list = rows ? cmbJingRows : cmbJingCols;
-        (rows ? S().JinglesRows : S().JinglesCols) = std::uint8_t(list->Text().toInt());
+        (rows ? values().JinglesRows : values().JinglesCols) = std::uint8_t(list->Text().toInt());
         mainwindow::DrawJButtons(1);
         relayout("");
     });
@@ -219,7 +219,7 @@ void frmSett::LabelColour_MouseDown(ui::PictureBox* box, int button) {
     if (guardedBox && !open())
         return;
     Trap("frmSett." + box->Name().toStdString() + "_MouseDown", [&] {
-        config::Settings& s = S();
+        config::Settings& s = values();
         const bool dark = s.DarkMode == 1;
         struct Rule {
             ui::PictureBox* box;
@@ -274,7 +274,7 @@ void FillFontListOnce(frmSett& f) {
     if (d.fontListFilled)
         return;
     d.fontListFilled = true;
-    config::Settings& s = S();
+    config::Settings& s = values();
     ui::ComboBox* c = f.cmbJLblFont;
     c->Clear();
     QStringList families = QFontDatabase::families();

@@ -24,7 +24,7 @@
 namespace sr::settings {
 namespace {
 
-config::Settings& S() {
+config::Settings& values() {
     return config::settings();
 }
 QWidget* mainControl(const char* name, int index = -1) {
@@ -59,7 +59,7 @@ void colourDateTime(std::int32_t colour, bool statusIconToo) {
 }
 
 void displayBackground() {
-    ui::setControlBackColor(mainControl("picDispBack"), S().DispBackCol);
+    ui::setControlBackColor(mainControl("picDispBack"), values().DispBackCol);
 }
 
 struct DispColourBox {
@@ -80,13 +80,13 @@ const DispColourBox kBoxes[] = {
 void frmSett::connectDisplay() {
     cmbDate->Click.connect([this] {
         Trap("frmSett.cmbDate_Click", [this] {
-            S().DateFormat = cmbDate->Text().toStdString();
+            values().DateFormat = cmbDate->Text().toStdString();
             settingsLinks().DateTimeUpdate();
         });
     });
     cmbTime->Click.connect([this] {
         Trap("frmSett.cmbTime_Click", [this] {
-            S().TimeFormat = cmbTime->Text().toStdString();
+            values().TimeFormat = cmbTime->Text().toStdString();
             settingsLinks().DateTimeUpdate();
             settingsLinks().ClockUpdate();
             settingsLinks().TmAnnFormat();
@@ -94,12 +94,13 @@ void frmSett::connectDisplay() {
     });
     for (ui::PictureBox* box : {picDispBackground, DTColsel, CDColSel, ColSel, ColPal})
         box->MouseDown.connect([this, box](int b, int, float, float) { DispColour_MouseDown(box, b); });
-    ckWarnAll->Click.connect(
-        [this] { Trap("frmSett.ckWarnAll_Click", [this] { S().WarnAllJ = isTicked(ckWarnAll) ? 1 : 0; }); });
+    ckWarnAll->Click.connect([this] {
+        Trap("frmSett.ckWarnAll_Click", [this] { values().WarnAllJ = isTicked(ckWarnAll) ? 1 : 0; });
+    });
     SlideWarningBlink->Scroll.connect([this](int v) { SlideWarningBlink_Scroll(v); });
     SlideWarningBlink->DblClick.connect([this] {
         Trap("frmSett.SlideWarningBlink_DblClick", [this] {
-            S().BlinkWarn = 0;
+            values().BlinkWarn = 0;
             SlideWarningBlink->setValue(0);
         });
     });
@@ -107,7 +108,7 @@ void frmSett::connectDisplay() {
         if (!dialogOpen())
             return;
         Trap("frmSett.cmbBlinkTarget_Click",
-             [this] { S().BlinkTarget = std::int16_t(std::max(0, cmbBlinkTarget->ListIndex())); });
+             [this] { values().BlinkTarget = std::int16_t(std::max(0, cmbBlinkTarget->ListIndex())); });
     });
     btBlinkTest->MouseDown.connect([this](int b, int, float, float) { btBlinkTest_MouseDown(b); });
     btBlinkTest->MouseUp.connect([this](int, int, float, float) { btBlinkTest_MouseUp(); });
@@ -120,8 +121,8 @@ void frmSett::connectDisplay() {
     });
     ckDispCSec->Click.connect([this] {
         Trap("frmSett.ckDispCSec_Click", [this] {
-            S().DispCSec = isTicked(ckDispCSec) ? 1 : 0;
-            const bool shown = S().MinimalView == 1 || S().DispCSec == 1;
+            values().DispCSec = isTicked(ckDispCSec) ? 1 : 0;
+            const bool shown = values().MinimalView == 1 || values().DispCSec == 1;
             if (QWidget* digit = mainControl("lblPosMisC"))
                 digit->setVisible(shown);
             QWidget* ta = mainControl("lblTa");
@@ -136,7 +137,7 @@ void frmSett::connectDisplay() {
         if (!dialogOpen())
             return;
         Trap("frmSett.ckDisPalName_Click", [this] {
-            S().DisPalName = isTicked(ckDisPalName) ? 1 : 0;
+            values().DisPalName = isTicked(ckDisPalName) ? 1 : 0;
             startup::startupHooks().FormDraw("init");
         });
     });
@@ -144,7 +145,7 @@ void frmSett::connectDisplay() {
         if (!dialogOpen())
             return;
         Trap("frmSett.ckLockDisPalName_Click",
-             [this] { S().LockDisPalName = ckLockDisPalName->Value() != 0 ? 1 : 0; });
+             [this] { values().LockDisPalName = ckLockDisPalName->Value() != 0 ? 1 : 0; });
     });
     for (int i = 0; i < 2; ++i)
         ckClockEnabled[std::size_t(i)]->Click.connect([this, i] { ckClockEnabled_Click(i); });
@@ -163,9 +164,9 @@ void frmSett::DispColour_MouseDown(ui::PictureBox* box, int button) {
     if (!b)
         return;
     Trap(std::string("frmSett.") + b->name + "_MouseDown", [&] {
-        box->setBackColor(button == 2 ? b->rightClick : ChooseColour(S().*(b->value)));
+        box->setBackColor(button == 2 ? b->rightClick : ChooseColour(values().*(b->value)));
         try { // past the dialog an error ends the handler quietly
-            S().*(b->value) = box->BackColor();
+            values().*(b->value) = box->BackColor();
             const std::int32_t c = box->BackColor();
             if (box == picDispBackground) {
                 displayBackground();
@@ -175,7 +176,7 @@ void frmSett::DispColour_MouseDown(ui::PictureBox* box, int button) {
             } else if (box == CDColSel) {
                 colourCountdown(c);
             } else if (box == ColSel) {
-                ui::setControlForeColor(mainControl("lblErr"), S().DateTimeColor);
+                ui::setControlForeColor(mainControl("lblErr"), values().DateTimeColor);
             } else {
                 ui::setControlForeColor(mainControl("txtDisPal"), c);
                 ApplyPaletteListColours();
@@ -187,15 +188,17 @@ void frmSett::DispColour_MouseDown(ui::PictureBox* box, int button) {
 
 void frmSett::SlideWarningBlink_Scroll(int value) {
     Trap("frmSett.SlideWarningBlink_Scroll", [value] {
-        S().BlinkWarn = std::int16_t(std::clamp(value, 0, 100));
-        mainwindow::gridTimers().TimerWarnBlink.setInterval(mainwindow::WarnBlinkInterval(S().BlinkWarn));
+        values().BlinkWarn = std::int16_t(std::clamp(value, 0, 100));
+        mainwindow::gridTimers().TimerWarnBlink.setInterval(
+            mainwindow::WarnBlinkInterval(values().BlinkWarn));
     });
 }
 
 void frmSett::SlideDispspeed_Scroll(int value) {
     Trap("frmSett.SlideDispspeed_Scroll", [value] {
-        S().Dispspeed = std::int16_t(std::clamp(value, 10, 100));
-        mainwindow::gridTimers().TimerDispAndJButtons.setInterval(mainwindow::RefreshInterval(S().Dispspeed));
+        values().Dispspeed = std::int16_t(std::clamp(value, 10, 100));
+        mainwindow::gridTimers().TimerDispAndJButtons.setInterval(
+            mainwindow::RefreshInterval(values().Dispspeed));
     });
 }
 
@@ -203,7 +206,7 @@ namespace {
 
 // The remaining-time bars the warning test touches: every palette slot of the grid and every hot slot.
 template <class F> void testBars(F each) {
-    const config::Settings& s = S();
+    const config::Settings& s = values();
     for (int i = 0; i <= 95 + 2 * int(s.JinglesCols); ++i) {
         if (i < 96 && i > int(s.MaxJID))
             continue;
@@ -220,7 +223,7 @@ void frmSett::btBlinkTest_MouseDown(int button) {
     if (button == 2)
         return;
     Trap("frmSett.btBlinkTest_MouseDown", [] {
-        const config::Settings& s = S();
+        const config::Settings& s = values();
         for (const char* name : kBigDigits)
             ui::setControlForeColor(mainControl(name), s.RemainColor);
         for (const char* name : {"lblPosMinD", "lblPosMinC", "lblPosMin"})
@@ -253,7 +256,7 @@ void frmSett::btBlinkTest_MouseDown(int button) {
 void frmSett::btBlinkTest_MouseUp() {
     Trap("frmSett.btBlinkTest_MouseUp", [] {
         mainwindow::grid().BlinkTest = 0;
-        const config::Settings& s = S();
+        const config::Settings& s = values();
         if (s.BlinkTarget > 0)
             testBars([&s](int i, QWidget* bar, QWidget*) {
                 const JingleSlot& j = Jingles()[std::size_t(i)];
@@ -271,12 +274,12 @@ void frmSett::ckClockEnabled_Click(int index) {
     Trap("frmSett.ckClockEnabled_Click", [this, index] {
         const bool on = isTicked(ckClockEnabled[std::size_t(index)]);
         if (index == 0) {
-            S().ClockEnabled = on ? 1 : 0;
+            values().ClockEnabled = on ? 1 : 0;
             if (on)
                 startup::programValues().IdleClockShown = 1;
             ckClockEnabled[1]->setEnabled(on);
         } else {
-            S().DateEnabled = on ? 1 : 0;
+            values().DateEnabled = on ? 1 : 0;
         }
         settingsLinks().ClockUpdate();
     });
@@ -288,7 +291,7 @@ void frmSett::cmbDISPpreset_Click() {
             ChosenPreset(DISPPresetUi(*this), DISPPresetKeys());
         if (!v)
             return;
-        config::Settings& s = S();
+        config::Settings& s = values();
         s.DateTimeColor = (*v)[0];
         s.CountDownColor = (*v)[1];
         s.DispBackCol = (*v)[2];
@@ -311,7 +314,7 @@ void frmSett::cmbDISPpreset_Click() {
 
 void frmSett::btAddDISPpreset_Click() {
     Trap("frmSett.btAddDISPpreset_Click", [this] {
-        const config::Settings& s = S();
+        const config::Settings& s = values();
         AddPreset(DISPPresetUi(*this), {{"DateTimeColor", std::to_string(s.DateTimeColor)},
                                         {"CountDownColor", std::to_string(s.CountDownColor)},
                                         {"DispBackCol", std::to_string(s.DispBackCol)},

@@ -23,7 +23,7 @@
 namespace sr::settings {
 namespace {
 
-config::Settings& S() {
+config::Settings& values() {
     return config::settings();
 }
 
@@ -39,8 +39,8 @@ template <class F> void meters(F apply) {
 
 void zoneMarks() {
     const double full = startup::programValues().VUMax;
-    const int mid = int(std::nearbyint(S().VUMid.toNumber() * full / 100.0));
-    const int hi = int(std::nearbyint(S().VUHi.toNumber() * full / 100.0));
+    const int mid = int(std::nearbyint(values().VUMid.toNumber() * full / 100.0));
+    const int hi = int(std::nearbyint(values().VUHi.toNumber() * full / 100.0));
     meters([mid](peakbar::Glowbar& b) { b.setMidLevel(mid); });
     meters([hi](peakbar::Glowbar& b) { b.setHiLevel(hi); });
 }
@@ -64,12 +64,12 @@ const VUColourBox* colourBoxOf(const ui::PictureBox* box) {
     return nullptr;
 }
 void applyColour(const VUColourBox& b, std::int32_t colour) {
-    S().*(b.value) = config::SettingVariant::fromNumber(colour);
+    values().*(b.value) = config::SettingVariant::fromNumber(colour);
     meters([&b, colour](peakbar::Glowbar& bar) { (bar.*(b.property))(colour); });
 }
 
 void setMeterTick() {
-    mainwindow::gridTimers().TimerVU.setInterval(mainwindow::MeterTimerInterval(S().VUspeed));
+    mainwindow::gridTimers().TimerVU.setInterval(mainwindow::MeterTimerInterval(values().VUspeed));
 }
 
 } // namespace
@@ -87,7 +87,7 @@ void frmSett::connectMeters() {
             Trap(site, [&] {
                 const bool on = isTicked(box);
                 meters([&](peakbar::Glowbar& b) { (b.*property)(on); });
-                S().*value = on ? 1 : 0;
+                values().*value = on ? 1 : 0;
             });
         });
     };
@@ -100,7 +100,7 @@ void frmSett::connectMeters() {
             return;
         Trap("frmSett.ckVUresidual_Click", [this] {
             const bool on = isTicked(ckVUresidual);
-            S().VUpersist = on ? 1 : 0;
+            values().VUpersist = on ? 1 : 0;
             EngState().TimerVUFDEnabled = on;
         });
     });
@@ -108,14 +108,14 @@ void frmSett::connectMeters() {
     ckTestVU->Click.connect([this] { EngState().TestVU = isTicked(ckTestVU); });
     SlideVU->Scroll.connect([](int v) {
         Trap("frmSett.SlideVU_Scroll", [v] {
-            S().VUspeed = VUspeedFromSlider(v);
+            values().VUspeed = VUspeedFromSlider(v);
             setMeterTick();
         });
     });
     SlideVU->DblClick.connect([this] {
         Trap("frmSett.SlideVU_dblClick", [this] {
             SlideVU->setValue(-4);
-            S().VUspeed = 7;
+            values().VUspeed = 7;
             setMeterTick();
         });
     });
@@ -136,7 +136,7 @@ void frmSett::btVUPos_Click() {
         for (QWidget* w : VUOptions)
             w->setVisible(true);
         ckVUpeak->setEnabled(true);
-        std::string& pos = S().VUPos;
+        std::string& pos = values().VUPos;
         static const std::string kCycle = "trbldn";
         const std::size_t at = pos.size() == 1 ? kCycle.find(pos[0]) : std::string::npos;
         if (at != std::string::npos)
@@ -158,7 +158,7 @@ void frmSett::VUColour_MouseDown(ui::PictureBox* box, int button) {
     if (!b)
         return;
     Trap(std::string("frmSett.") + b->name + "_MouseDown", [&] {
-        const std::int32_t current = std::int32_t(std::llround((S().*(b->value)).toNumber()));
+        const std::int32_t current = std::int32_t(std::llround((values().*(b->value)).toNumber()));
         box->setBackColor(button == 2 ? b->rightClick : ChooseColour(current));
         applyColour(*b, box->BackColor());
     });
@@ -175,7 +175,7 @@ void frmSett::TxtVUPeakDelay_Change() {
         const long held = std::clamp<long>(*v, 0, 5000);
         if (text.empty() || held != *v)
             TxtVUPeakDelay->setText(QString::number(held));
-        S().VUPeakDelay = config::SettingVariant::fromText(std::to_string(held));
+        values().VUPeakDelay = config::SettingVariant::fromText(std::to_string(held));
         meters([held](peakbar::Glowbar& b) { b.setPeakDelay(int(held)); });
     });
 }
@@ -184,7 +184,7 @@ void frmSett::TxtVULevel_Change(bool high) {
     Trap(high ? "frmSett.TxtVUHi_Change" : "frmSett.TxtVUMid_Change", [this, high] {
         ui::TextBox* own = high ? TxtVUHi : TxtVUMid;
         ui::TextBox* other = high ? TxtVUMid : TxtVUHi;
-        config::SettingVariant& value = high ? S().VUHi : S().VUMid;
+        config::SettingVariant& value = high ? values().VUHi : values().VUMid;
         const std::string text = own->Text().toStdString();
         const std::optional<long> v = text.empty() ? std::optional<long>(high ? 99 : 1) : NumberValue(text);
         if (!v)

@@ -30,7 +30,7 @@
 namespace sr::settings {
 namespace {
 
-config::Settings& S() {
+config::Settings& values() {
     return config::settings();
 }
 
@@ -50,7 +50,7 @@ void listInputDevices() {
     c.cmbInDevsGUI.assign(1, "");
     for (const midi::DeviceEntry& d : c.lstInDevs)
         c.cmbInDevsGUI.push_back(d.name);
-    c.cmbInDevsIndex = std::max(0, midi::FindChoice(c.cmbInDevsGUI, S().MIDIDevice));
+    c.cmbInDevsIndex = std::max(0, midi::FindChoice(c.cmbInDevsGUI, values().MIDIDevice));
     MIDIDeviceChoicesChanged();
 }
 
@@ -161,7 +161,7 @@ void frmSett::ckMIDIEnable_Click(int index) {
     if (!dialogOpen())
         return;
     Trap("frmSett.ckMIDIEnable_Click(" + std::to_string(index) + ")", [this, index] {
-        config::Settings& s = S();
+        config::Settings& s = values();
         const bool on = isTicked(ckMIDIEnable[std::size_t(index)]);
         if (index == 0 && on) {
             EnableDisableMIDIInOut("in", true);
@@ -219,7 +219,8 @@ void frmSett::cmbInDevsGUI_Click() {
         midi::deviceChoices().cmbInDevsIndex = std::max(0, cmbInDevsGUI->ListIndex());
         const std::string text = cmbInDevsGUI->Text().toStdString();
         const bool focused = QApplication::focusWidget() == cmbInDevsGUI;
-        if (midi::midiSupervision().MIDIReopen != 0 || !dialogOpen() || !focused || text == S().MIDIDevice)
+        if (midi::midiSupervision().MIDIReopen != 0 || !dialogOpen() || !focused ||
+            text == values().MIDIDevice)
             return;
         midi::TimerMIDIDevices().setEnabled(false);
         ui::DoEvents();
@@ -231,15 +232,15 @@ void frmSett::cmbInDevsGUI_Click() {
         midi::midiSupervision().LedPortDeviceId = -100; // the LED port is opened again with the new device
         midi::midiSupervision().MIDIInLost = 0; // another controller: the one gone is no longer missed
         midi::CloseMidiInDevice();
-        S().MIDIDevice.clear();
+        values().MIDIDevice.clear();
         if (cmbInDevsGUI->ListIndex() <= 0)
             return;
-        S().MIDIDevice = text;
+        values().MIDIDevice = text;
         midi::midiSupervision().MIDIReopen = 1;
         midi::TimerMIDIDevices_Timer();
         const QString preset = cmbMIDIpresets->Text();
-        btMIDICopy->setEnabled(!S().MIDIDevice.empty() && !preset.isEmpty() &&
-                               preset.toStdString() != S().MIDIDevice);
+        btMIDICopy->setEnabled(!values().MIDIDevice.empty() && !preset.isEmpty() &&
+                               preset.toStdString() != values().MIDIDevice);
     });
 }
 
@@ -262,7 +263,7 @@ void frmSett::btMIDICopy_Click() {
         btMIDICopy->setEnabled(false);
         btMIDIDelete->setEnabled(false);
         midi::CloseMidiInDevice();
-        S().MIDIDevice = device;
+        values().MIDIDevice = device;
         midi::LoadMIDI();
         midi::LoadMIDIPresets();
         midi::MIDIOutRefresh(false);
@@ -299,7 +300,7 @@ void frmSett::cmbMIDIOutFixedDevsGUI_Click() {
         midi::midiSupervision().MIDIOutFixedLost = 0; // the user's choice: a port closed here stays closed
         if (p > 0 && std::size_t(p) <= c.lstOutDevs.size()) {
             midi::OpenMidiOutDevice(c.lstOutDevs[std::size_t(p - 1)].id, ports.MidiOutFixedHandle);
-            S().MIDIOutFixedDevice = text;
+            values().MIDIOutFixedDevice = text;
             midi::midiSupervision().MIDIOutFixedCaption = text;
         } else {
             midi::CloseMidiOutDevice(ports.MidiOutFixedHandle);
@@ -311,8 +312,8 @@ void frmSett::cmbMIDIOutFixedDevsGUI_Click() {
 void frmSett::cmbMIDIOutFixedChan_Click() {
     Trap("frmSett.cmbMIDIOutFixedChan_Change", [this] {
         const int channel = std::clamp(cmbMIDIOutFixedChan->ListIndex() + 1, 1, 16);
-        S().MIDIOutFixedChan = std::int16_t(channel);
-        S().MIDIOutFixedChanHex = QString::number(channel - 1, 16).toUpper().toStdString();
+        values().MIDIOutFixedChan = std::int16_t(channel);
+        values().MIDIOutFixedChanHex = QString::number(channel - 1, 16).toUpper().toStdString();
         midi::LoadMIDIOutFixeddatas();
     });
 }
@@ -328,8 +329,8 @@ void frmSett::txtMIDIOutVel_Change() {
             txtMIDIOutVel->setText(shown);
             txtMIDIOutVel->setSelStart(int(shown.size()));
         }
-        S().MIDIOutFixedVel = std::int16_t(velocity);
-        S().MIDIOutFixedVelHex = QString::asprintf("%02X", int(velocity)).toStdString();
+        values().MIDIOutFixedVel = std::int16_t(velocity);
+        values().MIDIOutFixedVelHex = QString::asprintf("%02X", int(velocity)).toStdString();
         midi::LoadMIDIOutFixeddatas();
     });
 }

@@ -107,7 +107,7 @@ protected:
         sr::ui::DialogScript::pushFile(restore ? archive : folder->filePath("out"));
         bool shown = false;
         QTimer::singleShot(0, [&] {
-            QPointer<frmExpImpOptions> c = &sr::app::BoundBackupCommands().chooser();
+            QPointer<frmExpImpOptions> c = &sr::app::boundBackupCommands().chooser();
             shown = c->isVisible();
             inside(*c);
         });

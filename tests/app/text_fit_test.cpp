@@ -387,7 +387,7 @@ TEST_F(TextFit, TheSettingsDialogTabByTabAndTheWindowsItOpens) {
     sr::live::Mixer().close();
     sr::ui::DialogScript::pushFile(folder->filePath("out"));
     faults << measureWhile([&] { sett.btExport->simulateClick(); },
-                           [] { return &sr::app::BoundBackupCommands().chooser(); }, "backup chooser");
+                           [] { return &sr::app::boundBackupCommands().chooser(); }, "backup chooser");
     sr::settings::ShowShortcutList();
     faults << measure(&sr::settings::Shortcuts(), "shortcut list");
     sr::settings::Shortcuts().close();
