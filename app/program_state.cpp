@@ -2,9 +2,13 @@
 
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/startup/program_values.h"
+#include "core/startup/startup_hooks.h"
+#include "core/startup/startup_trace.h"
 #include "editing/clip.h"
+#include "language/language_values.h"
 #include "live/live_source.h"
 #include "live/mic_talkover.h"
 #include "live/time_announce.h"
@@ -14,6 +18,7 @@
 #include "midi/midi_log.h"
 #include "midi/midi_state.h"
 #include "palette/palette_links.h"
+#include "settings/dialog_state.h"
 
 namespace sr::app {
 namespace {
@@ -33,6 +38,11 @@ struct ProgramState {
     live::LiveSourceState liveSource;
     config::Settings settings;
     startup::ProgramValues programValues;
+    config::RunState runState;
+    startup::StartupTrace startupTrace;
+    startup::AudioLibrary audioLibrary;
+    language::LanguageValues languageValues;
+    settings::DialogState settingsDialog;
 };
 
 } // namespace
@@ -54,6 +64,11 @@ void InstallProgramState() {
     live::InstallLiveSourceState(&state->liveSource);
     config::InstallSettings(&state->settings);
     startup::InstallProgramValues(&state->programValues);
+    config::InstallRunState(&state->runState);
+    startup::InstallStartupTrace(&state->startupTrace);
+    startup::InstallAudioLibrary(&state->audioLibrary);
+    language::InstallLanguageValues(&state->languageValues);
+    settings::InstallDialogState(&state->settingsDialog);
 }
 
 std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
@@ -72,6 +87,11 @@ std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
         {"LiveSourceState", live::InstalledLiveSourceState() != nullptr},
         {"Settings", config::InstalledSettings() != nullptr},
         {"ProgramValues", startup::InstalledProgramValues() != nullptr},
+        {"RunState", config::InstalledRunState() != nullptr},
+        {"StartupTrace", startup::InstalledStartupTrace() != nullptr},
+        {"AudioLibrary", startup::InstalledAudioLibrary() != nullptr},
+        {"LanguageValues", language::InstalledLanguageValues() != nullptr},
+        {"DialogState", settings::InstalledDialogState() != nullptr},
     };
 }
 

@@ -1,10 +1,25 @@
 #include "language/language_values.h"
 
+#include "core/state_owner.h"
+
 namespace sr::language {
 
+namespace {
+StateOwner<LanguageValues>& owner() {
+    static StateOwner<LanguageValues> o;
+    return o;
+}
+} // namespace
+
+void InstallLanguageValues(LanguageValues* values) {
+    owner().install(values);
+}
+LanguageValues* InstalledLanguageValues() {
+    return owner().installed();
+}
+
 LanguageValues& languageValues() {
-    static LanguageValues values;
-    return values;
+    return owner().get();
 }
 
 std::vector<std::string> SplitList(std::string_view list) {

@@ -27,6 +27,10 @@ struct LanguageValues {
     std::string shlpln;                                    // suffix of the help file's name
 };
 
+// app/ builds the program's values and installs them; nullptr goes back to the table's own.
+void InstallLanguageValues(LanguageValues* values);
+LanguageValues* InstalledLanguageValues();
+// The installed values.
 LanguageValues& languageValues();
 
 // The items of `list` split on ",". An empty list gives no item.

@@ -1,6 +1,6 @@
 #pragma once
 // What the dialog's parts share among themselves: its own run-time values and the steps the fill and the
-// opener take on each part. Not for use outside settings/.
+// opener take on each part. Not for use outside settings/ (app/ only builds and installs the state).
 //
 // Thread contract: user-interface thread only.
 #include <cstdint>
@@ -30,6 +30,9 @@ bool isTicked(const ui::CheckBox* box);
 struct DialogState {
     bool fontListFilled = false; // the label-font list is filled on the first opening
 };
+// app/ builds the program's one and installs it; nullptr goes back to the dialog's own.
+void InstallDialogState(DialogState* state);
+DialogState* InstalledDialogState();
 DialogState& dialogState();
 
 // The fill's frame steps (size, panel, scroll control, tab, locked lists).

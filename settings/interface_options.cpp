@@ -10,6 +10,7 @@
 #include "core/startup/console_window.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
+#include "core/state_owner.h"
 #include "core/widgets/window_utils.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/min_view_editor.h"
@@ -46,11 +47,21 @@ mainwindow::frmMain* mainForm() {
     return dynamic_cast<mainwindow::frmMain*>(startup::startupHooks().mainWindow());
 }
 
+StateOwner<DialogState>& stateOwner() {
+    static StateOwner<DialogState> o;
+    return o;
+}
+
 } // namespace
 
+void InstallDialogState(DialogState* state) {
+    stateOwner().install(state);
+}
+DialogState* InstalledDialogState() {
+    return stateOwner().installed();
+}
 DialogState& dialogState() {
-    static DialogState state;
-    return state;
+    return stateOwner().get();
 }
 
 void frmSett::connectGeneral() {

@@ -1,10 +1,25 @@
 #include "core/config/run_state.h"
 
+#include "core/state_owner.h"
+
 namespace sr::config {
 
+namespace {
+StateOwner<RunState>& owner() {
+    static StateOwner<RunState> o;
+    return o;
+}
+} // namespace
+
+void InstallRunState(RunState* state) {
+    owner().install(state);
+}
+RunState* InstalledRunState() {
+    return owner().installed();
+}
+
 RunState& runState() {
-    static RunState s;
-    return s;
+    return owner().get();
 }
 
 std::string inProgramFolder(const std::string& name) {

@@ -17,6 +17,10 @@ struct RunState {
     std::string MIDIiniPath, DISPpresetsPath, VUpresetsPath, FXpresetsPath;
 };
 
+// app/ builds the program's one and installs it; nullptr goes back to config's own.
+void InstallRunState(RunState* state);
+RunState* InstalledRunState();
+// The installed run state.
 RunState& runState();
 
 // programFolder joined with `name` by the native separator.

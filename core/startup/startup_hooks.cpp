@@ -7,6 +7,7 @@
 #include "core/err_log.h"
 #include "core/error_trap.h"
 #include "core/ini_objects.h"
+#include "core/state_owner.h"
 #include "platform/ui/events.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keys.h"
@@ -36,6 +37,11 @@ std::string versionText(uint32_t v) {
 
 StartupHooks* g_installed = nullptr;
 
+StateOwner<AudioLibrary>& libraryOwner() {
+    static StateOwner<AudioLibrary> o;
+    return o;
+}
+
 } // namespace
 
 bool PlainStartupHooks::audioLibraryPresent(const std::string& path) {
@@ -43,7 +49,7 @@ bool PlainStartupHooks::audioLibraryPresent(const std::string& path) {
 }
 
 uint32_t PlainStartupHooks::BASS_GetVersion() {
-    return versionFromLibrary(config::inProgramFolder(AudioLibraryFile()));
+    return versionFromLibrary(config::inProgramFolder(audioLibraryFile()));
 }
 
 std::string PlainStartupHooks::audioLibraryFileVersion(const std::string& path) {
@@ -98,19 +104,22 @@ bool StartupHooksInstalled() {
     return g_installed != nullptr;
 }
 
-std::string& AudioLibraryFile() {
-    static std::string file = SR_AUDIO_LIBRARY_FILE;
-    return file;
+std::string BuiltInAudioLibraryFile() {
+    return SR_AUDIO_LIBRARY_FILE;
+}
+void InstallAudioLibrary(AudioLibrary* library) {
+    libraryOwner().install(library);
+}
+AudioLibrary* InstalledAudioLibrary() {
+    return libraryOwner().installed();
+}
+std::string& audioLibraryFile() {
+    return libraryOwner().get().file;
 }
 
 bool LoadAudioLibrary(const std::string& programFolder) {
-    const std::string& file = AudioLibraryFile();
+    const std::string& file = audioLibraryFile();
     return file.empty() || ::dlopen((programFolder + "/" + file).c_str(), RTLD_NOW | RTLD_GLOBAL) != nullptr;
-}
-
-void resetStartupHooks() {
-    g_installed = nullptr;
-    AudioLibraryFile() = SR_AUDIO_LIBRARY_FILE;
 }
 
 } // namespace sr::startup

@@ -151,15 +151,21 @@ void InstallStartupHooks(StartupHooks* hooks);
 StartupHooks& startupHooks();
 bool StartupHooksInstalled();
 
-// The audio layer's library file in the program folder ("" when the player links it).
-std::string& AudioLibraryFile();
+// The audio layer's library file in the program folder ("" when the player links it): the build's own
+// unless a test names another.
+std::string BuiltInAudioLibraryFile();
+struct AudioLibrary {
+    std::string file = BuiltInAudioLibraryFile();
+};
+// app/ builds the program's one and installs it; nullptr goes back to start-up's own.
+void InstallAudioLibrary(AudioLibrary* library);
+AudioLibrary* InstalledAudioLibrary();
+// The installed one's file.
+std::string& audioLibraryFile();
 
 // Loads the audio library file from the program folder for the whole program (the player reaches the
 // audio layer through it, not through the loader, so that a folder without it can still say so); true
 // when there is none to load. Before anything calls the audio layer.
 bool LoadAudioLibrary(const std::string& programFolder);
-
-// Tests: the plain implementation and the built-in audio library file.
-void resetStartupHooks();
 
 } // namespace sr::startup

@@ -421,7 +421,7 @@ StartResult Main(const std::vector<std::string>& args, const std::string& progra
     startupTrace().reset();
     trace("Start");
 
-    const std::string libraryFile = AudioLibraryFile();
+    const std::string libraryFile = audioLibraryFile();
     if (!libraryFile.empty()) {
         const std::string libraryPath = inProgramFolder(libraryFile);
         if (!hooks().audioLibraryPresent(libraryPath)) {

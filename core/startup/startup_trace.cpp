@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 
 #include "core/config/file_ops.h"
+#include "core/state_owner.h"
 #include "core/vb_convert.h"
 
 namespace sr::startup {
@@ -15,6 +16,11 @@ int64_t monotonicMs() {
         return e;
     }();
     return t.elapsed();
+}
+
+StateOwner<StartupTrace>& owner() {
+    static StateOwner<StartupTrace> o;
+    return o;
 }
 
 } // namespace
@@ -58,9 +64,15 @@ void StartupTrace::write(const std::string& path) const {
     config::writeWholeFile(path, fileText());
 }
 
+void InstallStartupTrace(StartupTrace* trace) {
+    owner().install(trace);
+}
+StartupTrace* InstalledStartupTrace() {
+    return owner().installed();
+}
+
 StartupTrace& startupTrace() {
-    static StartupTrace t;
-    return t;
+    return owner().get();
 }
 
 } // namespace sr::startup

@@ -52,7 +52,10 @@ TEST(FrenchStart, AFreshProgramFolderShowsTheFrenchTabCaptions) {
     ASSERT_TRUE(
         QFile::copy(SR_SOURCE_DIR "/language/language_original.ini", dir.filePath("language_original.ini")));
 
-    startup::AudioLibraryFile() = "libaudio-under-test.so";
+    sr::testing::Fresh<startup::AudioLibrary, startup::InstallAudioLibrary, startup::InstalledAudioLibrary>
+        library;
+    library->file = "libaudio-under-test.so";
+    sr::testing::Fresh<config::RunState, config::InstallRunState, config::InstalledRunState> run;
     sr::testing::TestStartupHooks h;
     h.lnStrings = [](const std::string& window) { LnStrings(window); };
     std::vector<std::string> reports;
@@ -65,8 +68,8 @@ TEST(FrenchStart, AFreshProgramFolderShowsTheFrenchTabCaptions) {
     h.ctrl = [] { return false; };
     sr::testing::TestLoadHooks load;
     load.locale = config::defaultThreadLocale(); // the system's locale
-    config::runState().ResettingSettings = 0;
     sr::testing::Fresh<config::Settings, config::InstallSettings, config::InstalledSettings> settings;
+    sr::testing::Fresh<LanguageValues, InstallLanguageValues, InstalledLanguageValues> values;
     ErrorCount = 0;
 
     // The main window is made on first use, as the real one registers itself.
@@ -94,7 +97,6 @@ TEST(FrenchStart, AFreshProgramFolderShowsTheFrenchTabCaptions) {
     EXPECT_EQ(SRini.ReadValue("Sealed", 0, "", ""), "0");
 
     ClearLanguageWindows();
-    startup::resetStartupHooks();
 }
 
 } // namespace

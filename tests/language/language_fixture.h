@@ -26,7 +26,6 @@ protected:
         config::BindIniObjects(dir.path());
         config::applyDefaults(config::settings(), false);
         config::settings().Language = "English";
-        languageValues() = LanguageValues{};
         ClearLanguageWindows();
         LanguageIni.SetSection("");
     }
@@ -46,6 +45,7 @@ protected:
     sr::testing::Fresh<config::Settings, config::InstallSettings, config::InstalledSettings> freshSettings;
     sr::testing::Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues>
         freshValues;
+    sr::testing::Fresh<LanguageValues, InstallLanguageValues, InstalledLanguageValues> freshTexts;
     std::unique_ptr<MainFixtureForm> m_main;
     sr::testing::TestSaveHooks m_save;
     sr::testing::TestMainTextState mainTexts;

@@ -12,6 +12,7 @@
 #include "platform/ui/lv_button.h"
 #include "platform/ui/ss_tab.h"
 #include "tests/settings/settings_fixture.h"
+#include "tests/support/fresh_state.h"
 
 namespace sr::settings {
 namespace {
@@ -159,7 +160,6 @@ protected:
         SettingsFrameTest::SetUp();
         config::settings().Language = "English";
         startup::programValues().TimeAnnouncerFound = -1;
-        language::languageValues() = language::LanguageValues{};
         language::ClearLanguageWindows();
         language::RegisterLanguageWindow("frmSett", []() -> ui::Form* { return &Sett(); });
         mixer = std::make_unique<ui::Form>(QStringLiteral("frmMixer"));
@@ -187,6 +187,9 @@ protected:
             out.push_back(c->List(i).toStdString());
         return out;
     }
+    sr::testing::Fresh<language::LanguageValues, language::InstallLanguageValues,
+                       language::InstalledLanguageValues>
+        freshTexts;
     std::unique_ptr<ui::Form> mixer;
 };
 

@@ -97,7 +97,6 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_folder = m_dir.path().toStdString();
         BindIniObjects(m_folder);
-        runState().ResettingSettings = 0;
         m_load.fonts = {"DejaVu Sans"};
         applyDefaults(settings(), false);
         setTrapObserver(this);
@@ -114,6 +113,7 @@ protected:
     QTemporaryDir m_dir;
     std::string m_folder;
     std::vector<std::string> m_reports;
+    sr::testing::Fresh<RunState, InstallRunState, InstalledRunState> freshRun;
     sr::testing::Fresh<Settings, InstallSettings, InstalledSettings> freshSettings;
     sr::testing::TestSaveHooks m_save;
     sr::testing::TestLoadHooks m_load;

@@ -16,6 +16,7 @@
 #include "core/startup/splash_window.h"
 #include "core/startup/startup_hooks.h"
 #include "core/startup/startup_main.h"
+#include "core/startup/startup_trace.h"
 #include "core/version.h"
 #include "platform/ini/ini_store.h"
 #include "tests/core/config/test_save_hooks.h"
@@ -50,7 +51,7 @@ protected:
         m_folder = m_dir.path().toStdString();
         QFile::copy(SR_SOURCE_DIR "/language/language_original.ini",
                     QString::fromStdString(path("language_original.ini")));
-        AudioLibraryFile() = "libaudio-under-test.so";
+        audioLibrary->file = "libaudio-under-test.so";
         sr::testing::TestStartupHooks& h = m_hooks;
         h.libraryPresent = [this](const std::string&) { return m_libraryPresent; };
         h.version = [this] { return m_version; };
@@ -63,12 +64,8 @@ protected:
         h.errorTrap = [this](const std::string& site, const std::exception&) { m_reports.push_back(site); };
         h.monitors = [] { return std::vector<MonitorRect>{{0, 0, 28800, 16200}}; };
         h.ctrl = [] { return false; };
-        config::runState().ResettingSettings = 0;
     }
-    void TearDown() override {
-        resetStartupHooks();
-        config::setDataProtector(nullptr);
-    }
+    void TearDown() override { config::setDataProtector(nullptr); }
 
     std::string path(const std::string& name) const { return m_folder + "/" + name; }
     std::map<std::string, std::string> files() const {
@@ -84,6 +81,9 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    sr::testing::Fresh<AudioLibrary, InstallAudioLibrary, InstalledAudioLibrary> audioLibrary;
+    sr::testing::Fresh<config::RunState, config::InstallRunState, config::InstalledRunState> freshRun;
+    sr::testing::Fresh<StartupTrace, InstallStartupTrace, InstalledStartupTrace> freshTrace;
     sr::testing::Fresh<config::Settings, config::InstallSettings, config::InstalledSettings> freshSettings;
     sr::testing::Fresh<ProgramValues, InstallProgramValues, InstalledProgramValues> freshValues;
     sr::testing::TestSaveHooks m_save;

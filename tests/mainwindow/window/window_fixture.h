@@ -43,7 +43,6 @@ protected:
         m_folder = m_dir.path().toStdString();
         ui::setLogicalDpiOverride(96);
         config::BindIniObjects(m_folder);
-        config::runState().ResettingSettings = 0;
         loadHooks.everyFont = true;
         config::applyDefaults(config::settings(), false);
         // The fonts the build made into its program folder.
@@ -78,6 +77,7 @@ protected:
     QTemporaryDir m_dir;
     std::string m_folder;
     sr::testing::Fresh<SlotTable, InstallSlotTable, InstalledSlotTable> slotTable;
+    sr::testing::Fresh<config::RunState, config::InstallRunState, config::InstalledRunState> freshRun;
     sr::testing::Fresh<config::Settings, config::InstallSettings, config::InstalledSettings> freshSettings;
     sr::testing::Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues>
         freshValues;
