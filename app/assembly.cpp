@@ -28,6 +28,7 @@
 #include "core/core_hooks.h"
 #include "core/error_report_host.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/startup/console_window.h"
 #include "core/startup/program_values.h"
 #include "core/startup/splash_window.h"
@@ -120,10 +121,10 @@ void bindMainWindow() {
 }
 
 // The grid's MIDI texts are read from the MIDI subsystem that loads them.
-void bindGridMidi() {
+void bindGridMidi(const MidiWiringState& midiState) {
     mainwindow::GridMidi& g = mainwindow::gridMidi();
-    const midi::OutMessages& out = midi::outMessages();
-    const midi::FixedMessages& fixed = midi::fixedMessages();
+    const midi::OutMessages& out = midiState.tables.out;
+    const midi::FixedMessages& fixed = midiState.control.fixed;
     g.OutJingleDown.bind(&out.OutJingleDown);
     g.OutJinglePlay.bind(&out.OutJinglePlay);
     g.OutStopAllPressed.bind(&out.OutStopAllPressed);
@@ -141,14 +142,14 @@ void bindGridMidi() {
     g.MIDIOutFixedPaletteUpOff.bind(&fixed.MIDIOutFixedPaletteUpOff);
     g.MIDIOutFixedPaletteDownOn.bind(&fixed.MIDIOutFixedPaletteDownOn);
     g.MIDIOutFixedPaletteDownOff.bind(&fixed.MIDIOutFixedPaletteDownOff);
-    g.MidiOutFixedHandle.bind(&midi::midiPorts().MidiOutFixedHandle);
-    g.MIDIInOpen.bind(&midi::midiSupervision().MIDIInOpen);
-    g.MIDIInLost.bind(&midi::midiSupervision().MIDIInLost);
+    g.MidiOutFixedHandle.bind(&midiState.control.ports.MidiOutFixedHandle);
+    g.MIDIInOpen.bind(&midiState.control.supervision.MIDIInOpen);
+    g.MIDIInLost.bind(&midiState.control.supervision.MIDIInLost);
 }
 
-void bindMidi() {
+void bindMidi(const MidiWiringState& midiState) {
     BindMidi();
-    bindGridMidi();
+    bindGridMidi(midiState);
 }
 
 void bindLanguage() {
@@ -239,6 +240,8 @@ Check checkAll() {
 
 void AssemblePlayer() {
     InstallProgramState();
+    const MidiWiringState midiState{Installed(midi::InstalledMidiTables()),
+                                    Installed(midi::InstalledMidiControlState())};
     ui::InputState::install();
     config::installAccountProtection();
     static ProgramErrorReport report;
@@ -248,19 +251,19 @@ void AssemblePlayer() {
     BindStartup(*errorHost());
     bindMainWindow();
     mainwindow::InstallIdleRest();
-    bindMidi();
+    bindMidi(midiState);
     bindLanguage();
-    BindEditing();
+    BindEditing(midiState);
     BindEngineLinks();
     BindSettingsDialog();
     BindEffectsEditor();
     BindBackupCommands();
     BindDisplay();
     BindTimeAnnounce();
-    BindMicAndMixer();
+    BindMicAndMixer(midiState);
     BindOnlineServices(*errorHost());
     BindMainWindowViews();
-    BindMainWindowLinks();
+    BindMainWindowLinks(midiState.tables);
 }
 
 void DisassemblePlayer() {

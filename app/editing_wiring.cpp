@@ -22,7 +22,6 @@
 #include "mainwindow/layout_stages.h"
 #include "mainwindow/theme_switch.h"
 #include "mainwindow/window_actions.h"
-#include "midi/midi_bindings.h"
 #include "midi/midi_feedback.h"
 #include "midi/midi_learn.h"
 
@@ -30,9 +29,9 @@ namespace sr::app {
 namespace {
 
 // The toggles' MIDI texts by their names, read from the MIDI subsystem that loads them.
-std::string toggleText(const std::string& name) {
-    const midi::OutMessages& out = midi::outMessages();
-    const midi::FixedMessages& fixed = midi::fixedMessages();
+std::string toggleText(const MidiWiringState& m, const std::string& name) {
+    const midi::OutMessages& out = m.tables.out;
+    const midi::FixedMessages& fixed = m.control.fixed;
     static const std::map<std::string, const std::string midi::OutMessages::*> outs = {
         {"OutAutoRepeatPressed", &midi::OutMessages::OutAutoRepeatPressed},
         {"OutTouchPlayPressed", &midi::OutMessages::OutTouchPlayPressed},
@@ -51,9 +50,9 @@ std::string toggleText(const std::string& name) {
     return {};
 }
 
-bool toggleBinding(const std::string& toggle) {
-    const midi::InBindings& in = midi::inBindings();
-    const midi::OutMessages& o = midi::outMessages();
+bool toggleBinding(const midi::MidiTables& tables, const std::string& toggle) {
+    const midi::InBindings& in = tables.in;
+    const midi::OutMessages& o = tables.out;
     auto any = [](std::initializer_list<const std::string*> texts) {
         for (const std::string* t : texts)
             if (!t->empty())
@@ -71,10 +70,11 @@ bool toggleBinding(const std::string& toggle) {
 
 class ProgramMenuLinks final : public editing::MenuLinks {
 public:
+    explicit ProgramMenuLinks(const midi::MidiTables& tables) : m_tables(tables) {}
     bool hasMidiBinding(int slot) override {
         const std::size_t i = std::size_t(slot);
-        const midi::OutMessages& out = midi::outMessages();
-        return !midi::inBindings().JinglePress[i].empty() || !out.OutJingleDown[i].empty() ||
+        const midi::OutMessages& out = m_tables.out;
+        return !m_tables.in.JinglePress[i].empty() || !out.OutJingleDown[i].empty() ||
                !out.OutJingleAvail[i].empty() || !out.OutJingleUnAvail[i].empty() ||
                !out.OutJinglePlay[i].empty();
     }
@@ -82,24 +82,31 @@ public:
         midi::SetLearnOwner(&mainwindow::MainForm());
         midi::clMIDI(control, std::int16_t(slot));
     }
+
+private:
+    const midi::MidiTables& m_tables;
 };
 
 class ProgramToggleLinks final : public editing::ToggleLinks {
 public:
-    std::string text(const std::string& name) override { return toggleText(name); }
+    explicit ProgramToggleLinks(const MidiWiringState& midiState) : m_midi(midiState) {}
+    std::string text(const std::string& name) override { return toggleText(m_midi, name); }
     void PlayModesTogglesMIDIOut(const std::string& leaveOut) override {
         midi::PlayModesTogglesMIDIOut(leaveOut);
     }
-    bool hasBinding(const std::string& toggle) override { return toggleBinding(toggle); }
+    bool hasBinding(const std::string& toggle) override { return toggleBinding(m_midi.tables, toggle); }
     void PlayModeIcons() override { mainwindow::PlayModeIcons(); }
+
+private:
+    MidiWiringState m_midi;
 };
 
 } // namespace
 
-void BindEditing() {
-    static ProgramMenuLinks menu;
+void BindEditing(const MidiWiringState& midiState) {
+    static ProgramMenuLinks menu(midiState.tables);
     editing::InstallMenuLinks(&menu);
-    static ProgramToggleLinks toggles;
+    static ProgramToggleLinks toggles(midiState);
     editing::InstallToggleLinks(&toggles);
 }
 

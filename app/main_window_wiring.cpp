@@ -52,6 +52,7 @@ namespace {
 
 class ProgramGridLinks final : public mainwindow::GridLinks {
 public:
+    explicit ProgramGridLinks(const midi::MidiTables& midiTables) : m_midiTables(midiTables) {}
     void clAssign(int slot) override { editing::clAssign(slot); }
     void clLoopSet(int slot) override { editing::clLoopSet(slot); }
     void clSeqSet(int slot) override { editing::clSeqSet(slot); }
@@ -66,7 +67,7 @@ public:
     void clMove(int slot, const std::string& mode) override { editing::clMove(slot, mode); }
     void DelJing(int slot, bool deleteFile) override { editing::DelJing(slot, deleteFile); }
     void openContextMenu(int slot) override { editing::OpenJingleMenu(slot); }
-    void midiControlMenu(const std::string& tag) override { OpenMidiControlMenu(tag); }
+    void midiControlMenu(const std::string& tag) override { OpenMidiControlMenu(m_midiTables, tag); }
     void ResetOption() override { editing::ResetOption(); }
     void CkAssignTog() override { editing::CkAssignTog(); }
     void HideSelectors() override { mainwindow::HideSelectors(); }
@@ -103,6 +104,9 @@ public:
     }
 
     void setClipboardText(const std::string& text) override { sr::SetClipboardText(text); }
+
+private:
+    const midi::MidiTables& m_midiTables;
 };
 
 class ProgramWindowActions final : public mainwindow::WindowActions {
@@ -173,8 +177,8 @@ public:
 
 } // namespace
 
-void BindMainWindowLinks() {
-    static ProgramGridLinks grid;
+void BindMainWindowLinks(const midi::MidiTables& midiTables) {
+    static ProgramGridLinks grid(midiTables);
     mainwindow::InstallGridLinks(&grid);
     static ProgramWindowActions actions;
     mainwindow::InstallWindowActions(&actions);

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "editing/jingle_menu.h"
-#include "midi/midi_bindings.h"
 
 namespace sr::app {
 namespace {
@@ -17,9 +16,9 @@ bool AnySet(std::initializer_list<const std::string*> messages) {
 
 } // namespace
 
-bool MidiControlLearned(const std::string& control) {
-    const midi::InBindings& in = midi::inBindings();
-    const midi::OutMessages& o = midi::outMessages();
+bool MidiControlLearned(const midi::MidiTables& tables, const std::string& control) {
+    const midi::InBindings& in = tables.in;
+    const midi::OutMessages& o = tables.out;
     if (control == "btUp")
         return midi::Bound(in.InPaletteUpPress) || AnySet({&o.OutPaletteUpPressed, &o.OutPaletteUpIdle});
     if (control == "btDn")
@@ -31,9 +30,9 @@ bool MidiControlLearned(const std::string& control) {
 }
 
 // The palette list keeps whatever check mark the menu had last.
-void OpenMidiControlMenu(const std::string& control) {
+void OpenMidiControlMenu(const midi::MidiTables& tables, const std::string& control) {
     editing::OpenMidiOnlyMenu(control == "lstPal" ? std::nullopt
-                                                  : std::optional<bool>(MidiControlLearned(control)));
+                                                  : std::optional<bool>(MidiControlLearned(tables, control)));
 }
 
 } // namespace sr::app

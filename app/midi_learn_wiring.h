@@ -5,11 +5,13 @@
 // UI thread only.
 #include <string>
 
+#include "midi/midi_bindings.h"
+
 namespace sr::app {
 
 // Opens the menu on a right press of the control ("lstPal", "btUp", "btDn", "btStop").
-void OpenMidiControlMenu(const std::string& control);
+void OpenMidiControlMenu(const midi::MidiTables& tables, const std::string& control);
 // Whether the control ("btUp", "btDn", "btStop") already has a learned press or an LED message.
-bool MidiControlLearned(const std::string& control);
+bool MidiControlLearned(const midi::MidiTables& tables, const std::string& control);
 
 } // namespace sr::app

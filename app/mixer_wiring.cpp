@@ -17,7 +17,7 @@
 namespace sr::app {
 namespace {
 
-std::string micMidiText(const std::string& name) {
+std::string micMidiText(const MidiWiringState& m, const std::string& name) {
     using O = midi::OutMessages;
     using F = midi::FixedMessages;
     static const std::map<std::string, const std::string O::*> outs = {
@@ -31,9 +31,9 @@ std::string micMidiText(const std::string& name) {
         {"MIDIOutFixedTalkOverOn", &F::MIDIOutFixedTalkOverOn},
         {"MIDIOutFixedTalkOverOff", &F::MIDIOutFixedTalkOverOff}};
     if (auto o = outs.find(name); o != outs.end())
-        return midi::outMessages().*(o->second);
+        return m.tables.out.*(o->second);
     if (auto f = fixeds.find(name); f != fixeds.end())
-        return midi::fixedMessages().*(f->second);
+        return m.control.fixed.*(f->second);
     return {};
 }
 
@@ -43,12 +43,16 @@ bool learned(const std::string& message) {
 
 class ProgramMicLinks final : public live::MicLinks {
 public:
-    std::string midiText(const std::string& name) override { return micMidiText(name); }
+    explicit ProgramMicLinks(const MidiWiringState& midiState) : m_midi(midiState) {}
+    std::string midiText(const std::string& name) override { return micMidiText(m_midi, name); }
     bool hasLearnedPress(const std::string& control) override {
-        const midi::InBindings& in = midi::inBindings();
+        const midi::InBindings& in = m_midi.tables.in;
         return learned(control == "btMicPush" ? in.InMicONPress : in.InTalkOverPress);
     }
     void openMidiMenu(bool checked) override { editing::OpenMidiOnlyMenu(checked); }
+
+private:
+    MidiWiringState m_midi;
 };
 
 class ProgramMixerLinks final : public live::MixerLinks {
@@ -59,11 +63,11 @@ public:
 
 } // namespace
 
-void BindMicAndMixer() {
+void BindMicAndMixer(const MidiWiringState& midiState) {
     static live::MixerDeviceLists lists;
     InstallDeviceLists(&lists);
 
-    static ProgramMicLinks mic;
+    static ProgramMicLinks mic(midiState);
     live::InstallMicLinks(&mic);
     static ProgramMixerLinks mixer;
     live::InstallMixerLinks(&mixer);

@@ -4,9 +4,11 @@
 // windows, and what the microphone sends and offers through the MIDI subsystem. UI thread only.
 #include <string>
 
+#include "app/midi_wiring.h"
+
 namespace sr::app {
 
-void BindMicAndMixer();
+void BindMicAndMixer(const MidiWiringState& midiState);
 // The audio-devices window's and the microphone buttons' part of start-up's form filling.
 void FillMicAndMixerOnLoad(const std::string& formName);
 

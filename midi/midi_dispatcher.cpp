@@ -8,6 +8,7 @@
 #include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/vb_convert.h"
 #include "midi/midi_actions.h"
 #include "midi/midi_bindings.h"
@@ -54,8 +55,37 @@ bool scanned(int n) {
     return n <= int(config::settings().MaxJID) || n >= kHotSlotBase;
 }
 
-Match classify(const std::string& full, const std::string& prefix) {
-    const auto& b = inBindings();
+// What a tick reads and drives, found once by the tick and handed to each step.
+class Dispatch {
+public:
+    Dispatch(const MidiTables& tables, const FixedMessages& fixedPort, const MidiPorts& ports,
+             MidiActions& actions)
+        : m_tables(tables), m_fixed(fixedPort), m_ports(ports), m_actions(actions) {}
+
+    Match classify(const std::string& full, const std::string& prefix) const;
+    void handle(const Match& m, int value) const;
+    // To the LED port and to the fixed port.
+    void led(const std::string& m) const;
+    void fixed(const std::string& m) const;
+    const MidiTables& tables() const { return m_tables; }
+    const FixedMessages& fixedMessages() const { return m_fixed; }
+    MidiActions& actions() const { return m_actions; }
+
+private:
+    void slotLed(int n) const;
+    void mainVolumeFader(int value) const;
+    void autoMixTimeFader(int value) const;
+    void jingleRelease(int n) const;
+    void jinglePress(int n, int value) const;
+
+    const MidiTables& m_tables;
+    const FixedMessages& m_fixed;
+    const MidiPorts& m_ports;
+    MidiActions& m_actions;
+};
+
+Match Dispatch::classify(const std::string& full, const std::string& prefix) const {
+    const auto& b = m_tables.in;
     const bool single = config::settings().DeviceSingleActive == 1;
     auto eq = [](const std::string& text, const std::string& binding) {
         return Bound(binding) && text == binding;
@@ -106,15 +136,15 @@ Match classify(const std::string& full, const std::string& prefix) {
     return {};
 }
 
-void led(const std::string& m) {
-    MIDIOut(m, midiPorts().MidiOutHandle);
+void Dispatch::led(const std::string& m) const {
+    MIDIOut(m, m_ports.MidiOutHandle);
 }
-void fixed(const std::string& m) {
-    MIDIOut(m, midiPorts().MidiOutFixedHandle);
+void Dispatch::fixed(const std::string& m) const {
+    MIDIOut(m, m_ports.MidiOutFixedHandle);
 }
 
-void slotLed(int n) {
-    const auto& o = outMessages();
+void Dispatch::slotLed(int n) const {
+    const auto& o = m_tables.out;
     const HSTREAM stream = Jingles()[std::size_t(n)].play();
     if (stream != 0)
         led(!StreamStopped(stream) ? o.OutJinglePlay[n] : o.OutJingleAvail[n]);
@@ -122,45 +152,44 @@ void slotLed(int n) {
         led(o.OutJingleUnAvail[n]);
 }
 
-void mainVolumeFader(int value) {
+void Dispatch::mainVolumeFader(int value) const {
     auto& s = config::settings();
-    const int n = MainVolumeFromFader(value, inBindings().InMainVolumeReverse == 1);
+    const int n = MainVolumeFromFader(value, m_tables.in.InMainVolumeReverse == 1);
     s.DeviceVolume[0] = std::uint8_t(n);
-    midiActions().showMainVolume(n);
+    m_actions.showMainVolume(n);
     SetMainVolume(n, s.DeviceSingleActive == 1, 5);
-    midiActions().setMidiDeviceLabel(midiActions().caption("lblGenVol") + " " + std::to_string(n) + " %",
-                                     false);
+    m_actions.setMidiDeviceLabel(m_actions.caption("lblGenVol") + " " + std::to_string(n) + " %", false);
 }
 
-void autoMixTimeFader(int value) {
-    const int t = AutoMixTimeFromFader(value, inBindings().InAutoMixTimeReverse == 1);
+void Dispatch::autoMixTimeFader(int value) const {
+    const int t = AutoMixTimeFromFader(value, m_tables.in.InAutoMixTimeReverse == 1);
     config::settings().AutoMixTime = std::int16_t(t);
-    midiActions().showAutoMixTime(t);
-    midiActions().setMidiDeviceLabel(midiActions().caption("lblAmx") + " " + std::to_string(t), false);
+    m_actions.showAutoMixTime(t);
+    m_actions.setMidiDeviceLabel(m_actions.caption("lblAmx") + " " + std::to_string(t), false);
 }
 
-void jingleRelease(int n) {
-    fixed(fixedMessages().MIDIOutFixedNoteOff[n]);
+void Dispatch::jingleRelease(int n) const {
+    fixed(m_fixed.MIDIOutFixedNoteOff[n]);
     const auto& j = Jingles()[std::size_t(n)];
     const auto& s = config::settings();
     if (j.Seq == 0) {
         if ((s.Touch == 1 && (j.PlayMod == 0 || j.PlayMod == 2)) || (s.Touch == 0 && j.PlayMod == 2))
-            midiActions().clTouchStop(std::int16_t(n));
+            m_actions.clTouchStop(std::int16_t(n));
     }
     slotLed(n);
 }
 
-void jinglePress(int n, int value) {
-    const std::int16_t velocity = ScaleVelocity(inBindings().JingleVelocity[n], value);
-    led(outMessages().OutJingleDown[n]);
-    fixed(fixedMessages().MIDIOutFixedNoteOn[n]);
-    midiActions().clPlay(std::int16_t(n), velocity);
+void Dispatch::jinglePress(int n, int value) const {
+    const std::int16_t velocity = ScaleVelocity(m_tables.in.JingleVelocity[n], value);
+    led(m_tables.out.OutJingleDown[n]);
+    fixed(m_fixed.MIDIOutFixedNoteOn[n]);
+    m_actions.clPlay(std::int16_t(n), velocity);
 }
 
-void handle(const Match& m, int value) {
-    auto& a = midiActions();
-    const auto& o = outMessages();
-    const auto& f = fixedMessages();
+void Dispatch::handle(const Match& m, int value) const {
+    auto& a = m_actions;
+    const auto& o = m_tables.out;
+    const auto& f = m_fixed;
     switch (m.row) {
     case Row::None:
         return;
@@ -295,6 +324,7 @@ void TimerMIDI_Timer() {
             TimerMIDI().setInterval(0);
         return;
     }
+    const Dispatch d(Installed(InstalledMidiTables()), fixedMessages(), midiPorts(), midiActions());
     do {
         if (e.kind != MIM_DATA) {
             ring.advance(); // returned long-data buffers: nothing to read
@@ -309,21 +339,21 @@ void TimerMIDI_Timer() {
             if (EngState().MIDILearn == 1) {
                 ring.advance();
                 advanced = true;
-                midiActions().learnMessage(midiActions().lastCtrlName(), full, prefix, value);
+                d.actions().learnMessage(d.actions().lastCtrlName(), full, prefix, value);
                 continue;
             }
-            const Match m = classify(full, prefix);
+            const Match m = d.classify(full, prefix);
             if (m.row == Row::UpPress || m.row == Row::DownPress) {
                 const bool up = m.row == Row::UpPress;
                 const Waiting here{ring.readIndex(), e.param1, e.param2};
                 if (!(g_waiting == here)) {
                     // Lit once, however many ticks the press waits: a repeated note-on would read as a
                     // second press to whatever follows the fixed port.
-                    led(up ? outMessages().OutPaletteUpPressed : outMessages().OutPaletteDownPressed);
-                    fixed(up ? fixedMessages().MIDIOutFixedPaletteUpOn
-                             : fixedMessages().MIDIOutFixedPaletteDownOn);
+                    d.led(up ? d.tables().out.OutPaletteUpPressed : d.tables().out.OutPaletteDownPressed);
+                    d.fixed(up ? d.fixedMessages().MIDIOutFixedPaletteUpOn
+                               : d.fixedMessages().MIDIOutFixedPaletteDownOn);
                 }
-                if (!midiActions().paletteListEnabled()) {
+                if (!d.actions().paletteListEnabled()) {
                     g_waiting = here;
                     return; // the press waits until the list is enabled again
                 }
@@ -331,7 +361,7 @@ void TimerMIDI_Timer() {
             }
             ring.advance();
             advanced = true;
-            handle(m, value);
+            d.handle(m, value);
         } catch (...) {
             if (!advanced)
                 ring.advance();
