@@ -3,6 +3,7 @@
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
 #include "core/config/run_state.h"
+#include "core/config/settings_load.h"
 #include "core/config/settings_values.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
@@ -43,6 +44,7 @@ struct ProgramState {
     startup::AudioLibrary audioLibrary;
     language::LanguageValues languageValues;
     settings::DialogState settingsDialog;
+    config::SettingsLoadRecord settingsLoad;
 };
 
 } // namespace
@@ -69,6 +71,7 @@ void InstallProgramState() {
     startup::InstallAudioLibrary(&state->audioLibrary);
     language::InstallLanguageValues(&state->languageValues);
     settings::InstallDialogState(&state->settingsDialog);
+    config::InstallSettingsLoadRecord(&state->settingsLoad);
 }
 
 std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
@@ -92,6 +95,7 @@ std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
         {"AudioLibrary", startup::InstalledAudioLibrary() != nullptr},
         {"LanguageValues", language::InstalledLanguageValues() != nullptr},
         {"DialogState", settings::InstalledDialogState() != nullptr},
+        {"SettingsLoadRecord", config::InstalledSettingsLoadRecord() != nullptr},
     };
 }
 

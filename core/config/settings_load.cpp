@@ -4,7 +4,6 @@
 
 #include <QFileInfo>
 #include <QString>
-#include <set>
 
 #include "core/config/account_file.h"
 #include "core/config/key_table.h"
@@ -17,6 +16,7 @@
 #include "core/config/trap.h"
 #include "core/ini_objects.h"
 #include "core/path_utils.h"
+#include "core/state_owner.h"
 #include "core/vb_strings.h"
 #include "platform/error/vb_error.h"
 
@@ -30,13 +30,12 @@ std::string folded(std::string key) {
     return key;
 }
 
-struct LoadRecord {
-    bool complete = true;
-    std::set<std::string> read; // folded names
-};
-LoadRecord& record() {
-    static LoadRecord r;
-    return r;
+StateOwner<SettingsLoadRecord>& recordOwner() {
+    static StateOwner<SettingsLoadRecord> o;
+    return o;
+}
+SettingsLoadRecord& record() {
+    return recordOwner().get();
 }
 
 std::string rd(const char* key) {
@@ -294,6 +293,13 @@ void loadSteps(Settings& s) {
 }
 
 } // namespace
+
+void InstallSettingsLoadRecord(SettingsLoadRecord* r) {
+    recordOwner().install(r);
+}
+SettingsLoadRecord* InstalledSettingsLoadRecord() {
+    return recordOwner().installed();
+}
 
 bool SettingsKeyLoaded(const std::string& key) {
     return record().complete || record().read.count(folded(key)) > 0;

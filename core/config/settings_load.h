@@ -2,6 +2,7 @@
 // LoadSRini: reads every key of sr.ini's section "Settings" into the settings values, writing the
 // default of each empty key on the way, then the two support-account keys of account.ini.
 // UI thread only, during start-up.
+#include <set>
 #include <string>
 
 namespace sr::config {
@@ -15,6 +16,15 @@ bool LoadSRini();
 // it read them all); names match without regard to case.
 bool SettingsKeyLoaded(const std::string& key);
 bool SettingsLoadComplete();
+
+// What the last load read, kept for the exit save. app/ builds the program's one and installs it; nullptr
+// goes back to config's own.
+struct SettingsLoadRecord {
+    bool complete = true;
+    std::set<std::string> read; // folded names
+};
+void InstallSettingsLoadRecord(SettingsLoadRecord* record);
+SettingsLoadRecord* InstalledSettingsLoadRecord();
 
 // The keys start-up reads itself before the load: "Monitor" (limited to the monitors there are) and
 // "ErrorLog". Each writes "0" when the key is empty. Errors are raised to the caller.

@@ -15,6 +15,7 @@
 #include "core/config/load_hooks.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_defaults.h"
+#include "core/config/settings_load.h"
 #include "core/config/settings_save.h"
 #include "core/config/settings_values.h"
 #include "core/config/trap.h"
@@ -115,6 +116,7 @@ protected:
     std::vector<std::string> m_reports;
     sr::testing::Fresh<RunState, InstallRunState, InstalledRunState> freshRun;
     sr::testing::Fresh<Settings, InstallSettings, InstalledSettings> freshSettings;
+    sr::testing::Fresh<SettingsLoadRecord, InstallSettingsLoadRecord, InstalledSettingsLoadRecord> freshLoad;
     sr::testing::TestSaveHooks m_save;
     sr::testing::TestLoadHooks m_load;
 
