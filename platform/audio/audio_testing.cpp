@@ -4,6 +4,7 @@
 #include "platform/audio/device_catalog.h"
 #include "platform/audio/effect_arena.h"
 #include "platform/audio/engine.h"
+#include "platform/audio/stretch_ahead.h"
 
 namespace sraudio::testing {
 
@@ -25,6 +26,10 @@ void setRenderDelay(unsigned microseconds) {
 
 void holdDecoding(bool on) {
     DecodeWorker::hold(on);
+}
+
+void holdStretchingAhead(bool on) {
+    StretchAhead::hold(on);
 }
 
 void serveDecoding() {

@@ -28,6 +28,8 @@ SRAUDIO_TEST_API int renderChannel(DWORD handle, float* out, int frames);
 // on the manual clock, decodes meanwhile): a test plays the decoding that falls behind.
 SRAUDIO_TEST_API void holdDecoding(bool on);
 SRAUDIO_TEST_API void serveDecoding();
+// While held, no worker stretches tempo streams ahead: the render thread stretches every block itself.
+SRAUDIO_TEST_API void holdStretchingAhead(bool on);
 // Every output device but the silent one fails to open with the BASS error `code` (0: they open again).
 SRAUDIO_TEST_API void refuseOutputs(int code);
 // Makes every render period take at least `microseconds` (0: as long as it takes), to provoke late periods.

@@ -108,6 +108,8 @@ public:
     // Render thread: time passes for a channel that was not rendered in a cycle (slides keep running).
     void advanceIdle(double seconds) noexcept;
     std::atomic<std::uint64_t> renderedCycle{0};
+    // Read by a worker as well as the render thread (a tempo stream's source): never advanced as idle.
+    std::atomic<bool> readElsewhere{false};
 
 protected:
     // Render thread: up to `frames` frames that continue the position contiguously from nextFrame().

@@ -187,7 +187,8 @@ void Engine::renderCycle(double seconds, OutputDevice* master, float* masterOut,
     }
     if (const ChannelList* all = m_all.load(std::memory_order_acquire))
         for (Channel* ch : all->items)
-            if (ch->renderedCycle.load(std::memory_order_relaxed) != c)
+            if (ch->renderedCycle.load(std::memory_order_relaxed) != c &&
+                !ch->readElsewhere.load(std::memory_order_relaxed))
                 ch->advanceIdle(seconds);
     if (quiet)
         *quiet = graphQuiet();

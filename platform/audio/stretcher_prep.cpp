@@ -78,6 +78,7 @@ bool StretcherPrep::install(StretcherSlot& slot, std::unique_ptr<soundtouch::Sou
         return false;
     slot.touch = std::move(touch);
     slot.input.assign(std::size_t(kMaxBlock) * std::size_t(slot.chans), 0.0f);
+    slot.ahead = std::make_unique_for_overwrite<float[]>(std::size_t(kAheadFrames) * std::size_t(slot.chans));
     slot.apply();
     slot.ready.store(true, std::memory_order_release);
     return true;

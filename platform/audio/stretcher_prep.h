@@ -18,6 +18,9 @@ class SoundTouch;
 
 namespace sraudio {
 
+// Frames a worker can stretch ahead of the render thread: a block and the largest lead.
+constexpr int kAheadFrames = 8192;
+
 // What a tempo stream shares with the warm-up workers; the stream may be freed while a worker still
 // holds it.
 struct StretcherSlot {
@@ -27,7 +30,8 @@ struct StretcherSlot {
     const int chans;
     std::mutex mutex;                              // held only to hand a stretcher over
     std::unique_ptr<soundtouch::SoundTouch> touch; // set once, before ready
-    std::vector<float> input;                      // the render thread's block fed to it, made with it
+    std::vector<float> input;                      // the block fed to it, made with it
+    std::unique_ptr<float[]> ahead;                // frames stretched ahead (kAheadFrames), made with it
     std::atomic<bool> ready{false};
     std::atomic<bool> abandoned{false}; // the stream was freed: a warm-up for it stops
     // The stream's settings (under mutex), applied to the stretcher before it is handed over, and

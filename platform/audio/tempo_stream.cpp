@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/audio/engine.h"
+#include "platform/audio/stretch_ahead.h"
 #include "platform/audio/stretcher_prep.h"
 
 namespace sraudio {
@@ -32,10 +33,21 @@ TempoStream::TempoStream(Channel* source, DWORD flags)
     : Channel(BASS_CTYPE_STREAM_TEMPO, source->rate(), source->chans(),
               (flags & ~BASS_FX_FREESOURCE) | (source->flags() & BASS_SAMPLE_FLOAT)),
       m_source(source), m_freeSource((flags & BASS_FX_FREESOURCE) != 0), m_freq(float(source->rate())),
-      m_slot(std::make_shared<StretcherSlot>(source->rate(), source->chans())) {}
+      m_slot(std::make_shared<StretcherSlot>(source->rate(), source->chans())) {
+    // A worker reads the source while it stretches ahead: the render thread must not advance it as idle.
+    source->readElsewhere.store(true, std::memory_order_relaxed);
+    StretchAhead::instance().add(this);
+}
 
 TempoStream::~TempoStream() {
+    StretchAhead::instance().remove(this);
     m_slot->abandoned.store(true);
+}
+
+void TempoStream::waitForWorker() noexcept {
+    while (m_slot->busy.exchange(true, std::memory_order_acquire))
+        std::this_thread::yield();
+    m_slot->busy.store(false, std::memory_order_release);
 }
 
 std::int64_t TempoStream::positionFrames() const noexcept {
@@ -53,11 +65,18 @@ void TempoStream::warmHere() noexcept {
 }
 
 int TempoStream::setPositionFrames(std::int64_t frame) noexcept {
+    // Held like the stretcher, so that no worker stretching ahead feeds it from the new position before
+    // the render thread has seen the reposition (the render thread holds it for one block at most).
+    while (m_slot->busy.exchange(true, std::memory_order_acquire))
+        std::this_thread::yield();
     const int rc = m_source->setPositionFrames(frame);
+    if (rc == 0) {
+        m_source->setState(int(BASS_ACTIVE_PLAYING));
+        m_flushRequest.fetch_add(1, std::memory_order_release);
+    }
+    m_slot->busy.store(false, std::memory_order_release);
     if (rc != 0)
         return rc;
-    m_source->setState(int(BASS_ACTIVE_PLAYING));
-    m_flushRequest.fetch_add(1, std::memory_order_release);
     noteReposition();
     return 0;
 }
@@ -160,8 +179,11 @@ std::int64_t TempoStream::wrapToLoop(std::int64_t frame) const noexcept {
 }
 
 bool TempoStream::sourceEnded() const noexcept {
+    // In this order: the holder says how many frames the stretcher holds before it says the source is
+    // done, and it writes frames ahead before it says the stretcher gave them up.
     if (m_stretching)
-        return m_sourceDone && m_touch->numSamples() == 0;
+        return m_sourceDone.load(std::memory_order_acquire) &&
+               m_stretcherHolds.load(std::memory_order_acquire) == 0 && aheadFrames() == 0;
     return m_source->state() != int(BASS_ACTIVE_PLAYING);
 }
 
@@ -174,11 +196,33 @@ int TempoStream::produce(float* out, int frames) noexcept {
     if (!ready)
         return produceWith(out, frames, false);
     m_touch = m_slot->touch.get();
-    // The UI thread applies a setting in microseconds: this block comes a moment late rather than wait.
-    if (m_slot->busy.exchange(true, std::memory_order_acquire))
-        return 0;
+    const bool repositioned = m_flushRequest.load(std::memory_order_acquire) != m_flushSeen;
+    // Stretched ahead by a worker: the render thread only copies.
+    if (m_stretching && !repositioned && aheadFrames() >= frames) {
+        const int n = takeAhead(out, frames);
+        askAhead(frames);
+        return n;
+    }
+    // A worker stretching ahead, or the UI thread applying a setting, holds the stretcher for a moment:
+    // this block has what was stretched ahead, or comes a moment late rather than wait.
+    bool held = !m_slot->busy.exchange(true, std::memory_order_acquire);
+    if (!held && Engine::instance().manualClock()) {
+        // The caller's thread renders: it may wait, so that a slow worker changes nothing it renders.
+        while (m_slot->busy.exchange(true, std::memory_order_acquire))
+            std::this_thread::yield();
+        held = true;
+    }
+    if (!held) {
+        if (!m_stretching || repositioned)
+            return 0;
+        const int n = takeAhead(out, frames);
+        askAhead(frames);
+        return n;
+    }
     const int n = produceWith(out, frames, true);
     m_slot->busy.store(false, std::memory_order_release);
+    if (m_stretching)
+        askAhead(frames);
     return n;
 }
 
@@ -187,10 +231,14 @@ int TempoStream::produceWith(float* out, int frames, bool ready) noexcept {
     if (flush != m_flushSeen) {
         // Repositioned: the stretcher starts afresh, and neutral settings pass through again.
         m_flushSeen = flush;
-        if (ready)
+        if (ready) {
             m_touch->clear();
+            m_aheadRead.store(m_aheadWrite.load(std::memory_order_relaxed), std::memory_order_relaxed);
+            m_aheadAllowed = false;
+        }
         m_stretching = false;
         m_sourceDone = false;
+        m_stretcherHolds.store(0, std::memory_order_relaxed);
         m_passedThrough = false;
     }
     if (!m_stretching && !ready && !neutral() && !m_passedThrough)
@@ -201,9 +249,12 @@ int TempoStream::produceWith(float* out, int frames, bool ready) noexcept {
         m_outputRatio = m_slot->ratio.load(std::memory_order_acquire);
         m_anchor = m_source->positionFrames();
         m_outFrames = 0;
-        m_expectedOut = 0;
+        m_expectedBefore = 0;
+        m_fedAtRatio = 0;
         m_receivedOut = 0;
         m_lead = leadFor(m_slot->outputSequence.load(std::memory_order_acquire));
+        m_aheadFlush = m_flushSeen;
+        m_aheadAllowed = true;
     }
     // Once stretching, the stream stays in the stretcher until it is repositioned, so that a setting
     // returning to neutral does not drop the frames inside it.
@@ -220,16 +271,19 @@ int TempoStream::produceWith(float* out, int frames, bool ready) noexcept {
 void TempoStream::finishStretch() noexcept {
     // Push the last frames out with silence until the stretcher has given all it owes, then cut what
     // the silence added.
-    const std::int64_t owed = std::max<std::int64_t>(0, std::llround(m_expectedOut) - m_receivedOut);
+    const std::int64_t owed = std::max<std::int64_t>(
+        0, std::llround(m_expectedBefore + double(m_fedAtRatio) * m_feedRatio) - m_receivedOut);
     constexpr int kChunk = 128;
+    soundtouch::SoundTouch* touch = m_slot->touch.get();
     std::fill_n(m_slot->input.data(), std::size_t(kChunk) * chans(), 0.0f);
-    for (int i = 0; std::int64_t(m_touch->numSamples()) < owed && i < 200; ++i)
-        m_touch->putSamples(m_slot->input.data(), kChunk);
-    m_touch->adjustAmountOfSamples(unsigned(owed));
-    m_sourceDone = true;
+    for (int i = 0; std::int64_t(touch->numSamples()) < owed && i < 200; ++i)
+        touch->putSamples(m_slot->input.data(), kChunk);
+    touch->adjustAmountOfSamples(unsigned(owed));
+    m_stretcherHolds.store(int(touch->numSamples()), std::memory_order_release);
+    m_sourceDone.store(true, std::memory_order_release);
 }
 
-int TempoStream::produceStretched(float* out, int frames) noexcept {
+void TempoStream::followSettings() noexcept {
     const std::uint32_t settings = m_settings.load(std::memory_order_acquire);
     if (settings != m_settingsSeen) {
         // Applied to the stretcher already: keep the heard position continuous across the change.
@@ -238,24 +292,34 @@ int TempoStream::produceStretched(float* out, int frames) noexcept {
         m_outFrames = 0;
         m_outputRatio = m_slot->ratio.load(std::memory_order_acquire);
     }
-    // Feed the source until the stretcher holds this block and the stream's lead, so that a start sounds
-    // in its first block. The source's cue cache makes the feeding a memory copy; the stretching is the
-    // cost, and it comes a sequence at a time: fed no more than it lacks, each stream stretches its next
-    // sequence in the period its lead runs out, and the leads differ from stream to stream, so that
-    // streams started together do not all stretch in the same period.
-    const int target = frames + m_lead;
-    for (int guard = 0; int(m_touch->numSamples()) < target && !m_sourceDone && guard < 64; ++guard) {
+}
+
+void TempoStream::feed(int target) noexcept {
+    // The source's cue cache makes the feeding a memory copy; the stretching is the cost, and it comes a
+    // sequence at a time: fed no more than it lacks, each stream stretches its next sequence when its
+    // lead runs out, and the leads differ from stream to stream, so that streams started together do not
+    // all stretch at once.
+    soundtouch::SoundTouch* touch = m_slot->touch.get();
+    for (int guard = 0; int(touch->numSamples()) < target && !m_sourceDone && guard < 64; ++guard) {
         if (m_source->state() != int(BASS_ACTIVE_PLAYING)) {
             finishStretch();
             break;
         }
-        const double lacking = double(target - int(m_touch->numSamples()));
+        const double lacking = double(target - int(touch->numSamples()));
         const int want =
-            std::clamp(int(lacking / m_touch->getInputOutputSampleRatio()) + 1, kMinFeed, kMaxFeed);
+            std::clamp(int(lacking / touch->getInputOutputSampleRatio()) + 1, kMinFeed, kMaxFeed);
         const int got = m_source->render(m_slot->input.data(), want, false);
         if (got > 0) {
-            m_touch->putSamples(m_slot->input.data(), unsigned(got));
-            m_expectedOut += double(got) * m_touch->getInputOutputSampleRatio();
+            touch->putSamples(m_slot->input.data(), unsigned(got));
+            // Counted in whole frames per ratio, so that the end comes out the same however the
+            // feeding was split.
+            const double ratio = touch->getInputOutputSampleRatio();
+            if (ratio != m_feedRatio) {
+                m_expectedBefore += double(m_fedAtRatio) * m_feedRatio;
+                m_fedAtRatio = 0;
+                m_feedRatio = ratio;
+            }
+            m_fedAtRatio += got;
         }
         if (got < want) {
             if (m_source->state() != int(BASS_ACTIVE_PLAYING))
@@ -263,16 +327,90 @@ int TempoStream::produceStretched(float* out, int frames) noexcept {
             break; // stalled source: try again next block
         }
     }
-    const int n = int(m_touch->receiveSamples(out, unsigned(frames)));
-    m_outFrames += n;
-    m_receivedOut += n;
+}
+
+void TempoStream::heard(int frames) noexcept {
+    m_outFrames += frames;
     // A looping source went back to its loop start: so does the heard position, once it passes the end.
-    const std::int64_t heard = renderPosition();
-    const std::int64_t inLoop = wrapToLoop(heard);
-    if (inLoop != heard)
-        m_anchor -= heard - inLoop;
+    const std::int64_t pos = renderPosition();
+    const std::int64_t inLoop = wrapToLoop(pos);
+    if (inLoop != pos)
+        m_anchor -= pos - inLoop;
     m_positionPub.store(renderPosition(), std::memory_order_release);
+}
+
+void TempoStream::askAhead(int frames) noexcept {
+    // What the next block would stretch if nothing were ahead, and at least a block more, so that a
+    // worker still busy with it when the next block comes does not hold that block up: a worker stretches
+    // it meanwhile. A setting reaches what is heard as before (a block later at most), but for the
+    // sequence stretched ahead in those blocks.
+    const int target = frames + std::max(m_lead, frames);
+    if (aheadFrames() >= target || m_sourceDone.load(std::memory_order_relaxed))
+        return;
+    m_aheadTarget.store(target, std::memory_order_relaxed);
+    m_aheadWanted.store(true, std::memory_order_release);
+    StretchAhead::instance().wake();
+}
+
+int TempoStream::takeAhead(float* out, int frames) noexcept {
+    followSettings();
+    const std::uint64_t read = m_aheadRead.load(std::memory_order_relaxed);
+    const int n = int(std::min<std::int64_t>(frames, aheadFrames()));
+    const int ch = chans();
+    const int at = int(read % kAheadFrames);
+    const int first = std::min(n, kAheadFrames - at);
+    const float* ring = m_slot->ahead.get();
+    std::copy_n(ring + std::size_t(at) * ch, std::size_t(first) * ch, out);
+    std::copy_n(ring, std::size_t(n - first) * ch, out + std::size_t(first) * ch);
+    m_aheadRead.store(read + std::uint64_t(n), std::memory_order_release);
+    heard(n);
     return n;
+}
+
+int TempoStream::produceStretched(float* out, int frames) noexcept {
+    // What a worker stretched ahead comes first, then what the stretcher holds (fed until it holds the
+    // rest of this block and the stream's lead, so that a start sounds in its first block).
+    int n = takeAhead(out, frames);
+    if (n < frames) {
+        feed(frames - n + m_lead);
+        const int got = int(m_touch->receiveSamples(out + std::size_t(n) * chans(), unsigned(frames - n)));
+        m_receivedOut += got;
+        m_stretcherHolds.store(int(m_touch->numSamples()), std::memory_order_release);
+        heard(got);
+        n += got;
+    }
+    return n;
+}
+
+void TempoStream::stretchAhead() noexcept {
+    // A worker, holding the stretcher: only for the reposition the render thread saw last, and only while
+    // the stream plays.
+    m_aheadWanted.store(false, std::memory_order_release);
+    if (!m_aheadAllowed || m_flushRequest.load(std::memory_order_acquire) != m_aheadFlush ||
+        state() != int(BASS_ACTIVE_PLAYING))
+        return;
+    soundtouch::SoundTouch* touch = m_slot->touch.get();
+    const std::uint64_t write = m_aheadWrite.load(std::memory_order_relaxed);
+    const std::int64_t ahead = std::int64_t(write - m_aheadRead.load(std::memory_order_acquire));
+    const int target = m_aheadTarget.load(std::memory_order_relaxed);
+    if (ahead >= target)
+        return;
+    feed(int(target - ahead));
+    // Everything the stretcher gave goes into the ring, as far as it has room.
+    const int ch = chans();
+    int moved = 0;
+    int room = int(kAheadFrames - ahead);
+    for (int part = 0; part < 2 && room > 0 && touch->numSamples() > 0; ++part) {
+        const int at = int((write + std::uint64_t(moved)) % kAheadFrames);
+        const int span = std::min(room, kAheadFrames - at);
+        const int got =
+            int(touch->receiveSamples(m_slot->ahead.get() + std::size_t(at) * ch, unsigned(span)));
+        moved += got;
+        room -= got;
+    }
+    m_receivedOut += moved;
+    m_aheadWrite.store(write + std::uint64_t(moved), std::memory_order_release);
+    m_stretcherHolds.store(int(touch->numSamples()), std::memory_order_release);
 }
 
 } // namespace sraudio

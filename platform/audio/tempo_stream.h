@@ -1,6 +1,7 @@
 // A tempo stream over a decoding source: tempo, playback rate and pitch. With neutral settings the
 // source's frames pass through untouched and without delay; otherwise they go through SoundTouch.
-// Positions, lengths and loop points are those of the source.
+// Positions, lengths and loop points are those of the source. While it plays stretched, a worker
+// (stretch_ahead.h) stretches its next frames into a ring ahead of the render thread.
 #pragma once
 
 #include <atomic>
@@ -37,6 +38,14 @@ public:
     // Render thread: the source frame that the next output frame comes from.
     std::int64_t renderPosition() const noexcept;
 
+    // Stretch workers: a worker holds the stream (as the render thread does while it stretches) for one
+    // step of stretching ahead, taken only while the render thread asks for frames ahead.
+    bool wantsAhead() const noexcept { return m_aheadWanted.load(std::memory_order_acquire); }
+    bool holdForWorker() noexcept { return !m_slot->busy.exchange(true, std::memory_order_acquire); }
+    void releaseFromWorker() noexcept { m_slot->busy.store(false, std::memory_order_release); }
+    void stretchAhead() noexcept;
+    void waitForWorker() noexcept;
+
 protected:
     int produce(float* out, int frames) noexcept override;
     std::int64_t nextFrame() const noexcept override { return renderPosition(); }
@@ -52,6 +61,17 @@ private:
     bool touchReady() const noexcept { return m_slot->ready.load(std::memory_order_acquire); }
     void warmHere() noexcept;
     void finishStretch() noexcept;
+    // The stretcher's holder (the render thread or a worker, `busy` held): feed the source until the
+    // stretcher holds `target` frames or the source has nothing more now.
+    void feed(int target) noexcept;
+    void followSettings() noexcept;
+    int takeAhead(float* out, int frames) noexcept;
+    void heard(int frames) noexcept;
+    void askAhead(int frames) noexcept;
+    std::int64_t aheadFrames() const noexcept {
+        return std::int64_t(m_aheadWrite.load(std::memory_order_acquire) -
+                            m_aheadRead.load(std::memory_order_relaxed));
+    }
 
     Channel* m_source;
     bool m_freeSource;
@@ -72,16 +92,30 @@ private:
     std::uint32_t m_settingsSeen = 0;
     std::uint32_t m_flushSeen = 0;
     std::atomic<bool> m_stretching{false};
-    bool m_sourceDone = false;
-    double m_outputRatio = 1.0; // source frames per output frame (render thread's copy)
-    int m_lead = 0;             // output frames kept ahead of the block (render thread)
-    std::int64_t m_anchor = 0;  // source position the current output run started from
+    std::atomic<bool> m_sourceDone{false}; // written by the stretcher's holder
+    double m_outputRatio = 1.0;            // source frames per output frame (render thread's copy)
+    int m_lead = 0;                        // output frames kept ahead of the block (render thread)
+    std::int64_t m_anchor = 0;             // source position the current output run started from
     std::int64_t m_outFrames = 0;
     // Frames the stretcher owes for what it was fed, and what it gave: the end of the stream is drained
     // by this account (as SoundTouch's own flush does, but without its allocation).
-    double m_expectedOut = 0;
+    double m_expectedBefore = 0;   // owed for what was fed under earlier ratios
+    std::int64_t m_fedAtRatio = 0; // frames fed under m_feedRatio (output per input frame)
+    double m_feedRatio = 1.0;
     std::int64_t m_receivedOut = 0;
+    std::atomic<int> m_stretcherHolds{0}; // frames the stretcher holds, as its holder last left it
     std::atomic<std::int64_t> m_positionPub{0};
+
+    // Frames stretched ahead by a worker (m_slot->ahead): they come before those the stretcher holds.
+    // The worker writes them only while it holds the stretcher, the render thread reads them.
+    std::atomic<std::uint64_t> m_aheadWrite{0};
+    std::atomic<std::uint64_t> m_aheadRead{0};
+    std::atomic<bool> m_aheadWanted{false};
+    std::atomic<int> m_aheadTarget{0}; // frames the render thread wants stretched before its next block
+    // Set by the render thread while it holds the stretcher: a worker may stretch ahead for the reposition
+    // it last saw (m_aheadFlush) only.
+    bool m_aheadAllowed = false;
+    std::uint32_t m_aheadFlush = 0;
 };
 
 } // namespace sraudio

@@ -2,7 +2,10 @@
 // tails, the volume effect, DSP volume priority, tempo, rate and pitch.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <thread>
 
 #include "audio_fixture.h"
 
@@ -488,6 +491,62 @@ TEST_F(AudioEffects, StretchedStreamsSoundTheSameWhateverTheBlockSizes) {
         EXPECT_GT(rms(expected, total / 2, total, 2, 0), 0.05);
         BASS_StreamFree(whole);
     }
+}
+
+// Workers stretch the playing streams ahead of the render thread, which stretches whatever they did not
+// get to: the mix comes out sample for sample as when the render thread stretches everything itself,
+// through starts, a reposition, a restart and ends. One stream ends on a half frame of its stretched
+// length (tempo +20 % over 3 mod 6 frames), where how the feeding was split must not move the end.
+TEST_F(AudioEffects, StretchingAheadOnWorkersChangesNoSample) {
+    const HSTREAM mixer =
+        BASS_Mixer_StreamCreate(kRate, 2, BASS_STREAM_DECODE | BASS_MIXER_NONSTOP | BASS_SAMPLE_FLOAT);
+    BASS_SetDevice(1);
+    const HSTREAM out = BASS_Split_StreamCreate(mixer, 0, nullptr);
+    BASS_ChannelStart(out);
+    BASS_SetDevice(0);
+    const float settings[][2] = {{5, 1}, {-20, -3}, {20, 0}, {35, 7}, {-10, 12}, {12, -5}};
+    std::vector<std::string> paths;
+    for (int i = 0; i < 6; ++i) {
+        paths.push_back(dir.file("ahead" + std::to_string(i) + ".wav"));
+        writeWav16(paths.back(), kRate, 2, 20000 + 6 * 1500 * i + 1, sine(300 + 70 * i, 0.2, kRate));
+    }
+    auto mix = [&](bool ahead) {
+        sraudio::testing::holdStretchingAhead(!ahead);
+        std::vector<HSTREAM> streams;
+        for (int i = 0; i < 6; ++i) {
+            streams.push_back(tempoOver(paths[std::size_t(i)]));
+            BASS_ChannelSetAttribute(streams.back(), BASS_ATTRIB_TEMPO, settings[i][0]);
+            BASS_ChannelSetAttribute(streams.back(), BASS_ATTRIB_TEMPO_PITCH, settings[i][1]);
+            BASS_Mixer_StreamAddChannel(mixer, streams.back(), BASS_MIXER_CHAN_BUFFER);
+            BASS_ChannelStop(streams.back());
+        }
+        std::vector<float> got;
+        for (int block = 0; block < 400; ++block) {
+            if (block < 12 && block % 2 == 0)
+                BASS_ChannelPlay(streams[std::size_t(block / 2)], FALSE);
+            if (block == 60)
+                BASS_ChannelSetPosition(streams[1], 9000 * 4, BASS_POS_BYTE);
+            if (block == 90)
+                BASS_ChannelPlay(streams[3], TRUE);
+            const auto part = play(220);
+            got.insert(got.end(), part.begin(), part.end());
+            // Time for the workers, as between the periods of a clock.
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        for (HSTREAM h : streams)
+            BASS_StreamFree(h);
+        sraudio::testing::holdStretchingAhead(false);
+        return got;
+    };
+    const auto itself = mix(false);
+    const auto ahead = mix(true);
+    ASSERT_EQ(ahead.size(), itself.size());
+    std::size_t first = 0;
+    while (first < ahead.size() && std::memcmp(&ahead[first], &itself[first], sizeof(float)) == 0)
+        ++first;
+    EXPECT_EQ(first, ahead.size()) << "first different frame " << first / 2;
+    EXPECT_GT(rms(ahead, 220 * 20, 220 * 100, 2, 0), 0.05);
+    EXPECT_LT(rms(ahead, 220 * 390, 220 * 400, 2, 0), 1e-3); // every stream ended
 }
 
 TEST_F(AudioEffects, PitchUpTwelveSemitonesDoublesTheFrequency) {
