@@ -184,8 +184,8 @@ Check checkAll() {
     c.flag("StartupHooks", "installed", startup::StartupHooksInstalled());
     c.flag("LoadHooks", "installed", config::LoadHooksInstalled());
     {
-        c.flag("EngineLinks", "installed", EngineLinksInstalled());
-        const InstalledViews& o = EngineViews();
+        c.flag("EngineLinks", "installed", audio::EngineLinksInstalled());
+        const audio::InstalledViews& o = audio::engineViews();
         SR_PTR("EngineViews", o, buttons);
         SR_PTR("EngineViews", o, vuL);
         SR_PTR("EngineViews", o, vuR);

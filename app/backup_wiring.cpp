@@ -193,7 +193,7 @@ public:
     void reloadPaletteNames() override { PaletteIni.LoadSectionNames(); }
     void refreshEffectsPresets() override { effects::FXpresetsRefreshOpen(); }
     void refreshDialogPresets() override { mainwindow::OpenDialogPresetsRefresh(); }
-    void reloadStreamList() override { Links().ListPlayStreams(); }
+    void reloadStreamList() override { audio::engineLinks().ListPlayStreams(); }
     void reloadAnnounceSound() override { live::ReloadAnnounceSound(storedTimeAnnouncer()); }
     void refreshPaletteList() override { mainwindow::lstPalRefresh(); }
     void showFirstStopTab() override { mainwindow::ChangeTab(0); }
@@ -226,7 +226,7 @@ public:
         in.programFolder = ProgramFolder();
         in.sampleDir = config::settings().SampleDir;
         in.iniFiles = {config::runState().PaletteIniPath, config::runState().HotJinglesIniPath};
-        for (const auto& slot : Jingles())
+        for (const auto& slot : audio::Jingles())
             in.heldPaths.push_back(slot.Path);
         in.heldPaths.push_back(config::settings().TimeAnnouncer);
         in.audioExt = audioExtensions();

@@ -18,7 +18,7 @@
 namespace sr::app {
 namespace {
 
-class ProgramEngineLinks final : public EngineLinks {
+class ProgramEngineLinks final : public audio::EngineLinks {
 public:
     void MIDIOut(const std::string& message, std::int32_t port) override { midi::MIDIOut(message, port); }
     void ConsoleTrace(const std::string& line) override { startup::Console(line); }
@@ -37,7 +37,7 @@ public:
             effects::FX().SetEqLabel(band, text);
     }
     void ReadKeyModifiers() override {
-        EngineState& state = EngState();
+        audio::EngineState& state = audio::engineState();
         auto held = [](int key) { return std::int16_t(ui::InputState::GetAsyncKeyState(key) != 0 ? -1 : 0); };
         state.CtrlDown = held(ui::vbKeyControl);
         state.ShiftDown = held(ui::vbKeyShift);
@@ -52,7 +52,7 @@ public:
 
 void BindEngineLinks() {
     static ProgramEngineLinks links;
-    InstallEngineLinks(&links);
+    audio::InstallEngineLinks(&links);
 }
 
 } // namespace sr::app

@@ -54,7 +54,7 @@ private:
 };
 
 // A level meter of the main window (VuL, VuR).
-class WindowMeter : public MeterView {
+class WindowMeter : public audio::MeterView {
 public:
     explicit WindowMeter(const char* name) : m_name(name) {}
     int Level() const override { return bar() ? bar()->Level() : 0; }
@@ -80,7 +80,7 @@ void BindMainWindowViews() {
     static StatusIcon icon;
     static WindowMeter left("VuL"), right("VuR");
     SetStatusIconView(&icon);
-    InstallMeters(&left, &right);
+    audio::InstallMeters(&left, &right);
 }
 
 std::optional<int> MainWindowMonitor() {

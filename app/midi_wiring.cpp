@@ -43,8 +43,8 @@ public:
     void TalkOverTog() override { live::TalkOverTog(); }
     void MicPush() override { live::MicPush(); }
     void MicRelease() override { live::MicRelease(); }
-    void clPlay(std::int16_t slot, std::int16_t velocity) override { sr::clPlay(slot, velocity); }
-    void clTouchStop(std::int16_t slot) override { sr::clTouchStop(slot); }
+    void clPlay(std::int16_t slot, std::int16_t velocity) override { sr::audio::clPlay(slot, velocity); }
+    void clTouchStop(std::int16_t slot) override { sr::audio::clTouchStop(slot); }
     // The settings dialog's fader values, device and preset lists and learn buttons, and the audio-devices
     // window's main-device slider.
     void showMainVolume(int percent) override {

@@ -65,7 +65,7 @@ public:
 
 void BindMicAndMixer(const MidiWiringState& midiState) {
     static live::MixerDeviceLists lists;
-    InstallDeviceLists(&lists);
+    audio::InstallDeviceLists(&lists);
 
     static ProgramMicLinks mic(midiState);
     live::InstallMicLinks(&mic);

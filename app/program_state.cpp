@@ -25,8 +25,8 @@ namespace sr::app {
 namespace {
 
 struct ProgramState {
-    SlotTable slotTable;
-    EngineShared engine;
+    audio::SlotTable slotTable;
+    audio::EngineShared engine;
     midi::MidiFaultLog midiFaults;
     midi::MidiTables midiTables;
     midi::MidiControlState midiControl;
@@ -52,8 +52,8 @@ struct ProgramState {
 void InstallProgramState() {
     // Never destroyed: static objects torn down at exit may still reach the state.
     static auto* state = new ProgramState;
-    InstallSlotTable(&state->slotTable);
-    InstallEngineShared(&state->engine);
+    audio::InstallSlotTable(&state->slotTable);
+    audio::InstallEngineShared(&state->engine);
     midi::InstallMidiFaultLog(&state->midiFaults);
     midi::InstallMidiTables(&state->midiTables);
     midi::InstallMidiControlState(&state->midiControl);
@@ -76,8 +76,8 @@ void InstallProgramState() {
 
 std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
     return {
-        {"SlotTable", InstalledSlotTable() != nullptr},
-        {"EngineShared", InstalledEngineShared() != nullptr},
+        {"SlotTable", audio::InstalledSlotTable() != nullptr},
+        {"EngineShared", audio::InstalledEngineShared() != nullptr},
         {"MidiFaultLog", midi::InstalledMidiFaultLog() != nullptr},
         {"MidiTables", midi::InstalledMidiTables() != nullptr},
         {"MidiControlState", midi::InstalledMidiControlState() != nullptr},

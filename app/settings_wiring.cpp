@@ -32,7 +32,7 @@ public:
     void hideMinimalViewEditor() override { mainwindow::gridLinks().hideMinimalViewEditor(); }
     void TmAnnFormat() override { mainwindow::gridLinks().TmAnnFormat(); }
     void DTDelay_Change() override { live::DTDelay_Change(); }
-    void ListPlayStreams() override { Links().ListPlayStreams(); }
+    void ListPlayStreams() override { audio::engineLinks().ListPlayStreams(); }
     void ShowShortcutList() override { mainwindow::windowActions().ShowShortcutList(); }
     void JingSearch() override { mainwindow::windowActions().JingSearch(); }
     // Hidden directly, its timers left running: the search window's own close would give the main window

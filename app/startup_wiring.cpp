@@ -88,12 +88,12 @@ public:
     std::string audioLibraryFileVersion(const std::string& path) override {
         return m_own.audioLibraryFileVersion(path);
     }
-    void FreeBASS() override { sr::FreeBASS(); }
-    void ListOutDev() override { sr::ListOutDev(); }
-    void SetupMixers() override { sr::SetupMixers(); }
-    void ListInDev() override { sr::ListInDev(); }
-    void OpenMic() override { sr::OpenMic(); }
-    void bassini(int device) override { sr::bassini(std::uint8_t(device)); }
+    void FreeBASS() override { sr::audio::FreeBASS(); }
+    void ListOutDev() override { sr::audio::ListOutDev(); }
+    void SetupMixers() override { sr::audio::SetupMixers(); }
+    void ListInDev() override { sr::audio::ListInDev(); }
+    void OpenMic() override { sr::audio::OpenMic(); }
+    void bassini(int device) override { sr::audio::bassini(std::uint8_t(device)); }
 
     std::vector<startup::MonitorRect> LoadMonitors() override {
         mainwindow::LoadMonitors();

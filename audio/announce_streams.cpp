@@ -13,7 +13,7 @@
 #include "core/path_utils.h"
 #include "core/vb_convert.h"
 
-namespace sr {
+namespace sr::audio {
 namespace {
 
 // A decoding source of the file: a stream, else a tracker module; 0 when neither opens.
@@ -43,7 +43,7 @@ bool plugIn(HSTREAM stream) {
     if (singleOutput())
         return true;
     BASS_Mixer_ChannelRemove(stream);
-    if (!BASS_Mixer_StreamAddChannel(Graph().PlayerMixer, stream, BASS_MIXER_BUFFER))
+    if (!BASS_Mixer_StreamAddChannel(audioGraph().PlayerMixer, stream, BASS_MIXER_BUFFER))
         return false;
     BASS_ChannelStop(stream);
     return true;
@@ -80,7 +80,7 @@ std::int32_t StreamSeconds(HSTREAM stream) {
 AfterJingle OpenAfterJingleStream(const JingleSlot& j) {
     FreeAfterJingleStream();
     AfterJingle out;
-    EngineState& links = EngState();
+    EngineState& links = engineState();
     links.TAJingleFadeOut.store(j.FadeOut.load(), std::memory_order_relaxed);
     links.TAJingleFadeAttrib.store(j.FadeAttrib.load(), std::memory_order_relaxed);
     const DWORD source = openSource(GetFullPath(j.Path));
@@ -121,9 +121,9 @@ AfterJingle OpenAfterJingleStream(const JingleSlot& j) {
 }
 
 void FreeAfterJingleStream() {
-    const HSTREAM stream = EngState().TAJingleStream.exchange(0, std::memory_order_acq_rel);
+    const HSTREAM stream = engineState().TAJingleStream.exchange(0, std::memory_order_acq_rel);
     FreeAnnounceStream(stream);
     TAEqFX() = 0;
 }
 
-} // namespace sr
+} // namespace sr::audio

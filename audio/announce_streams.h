@@ -10,7 +10,7 @@
 #include "audio/jingle_slot.h"
 #include "platform/audio/bass_api.h"
 
-namespace sr {
+namespace sr::audio {
 
 // The announce sound of `fullPath` opened into new streams at volume 1.0; 0 when the file is no audio
 // this player opens. The source goes with the stream when that is freed.
@@ -22,7 +22,7 @@ std::int32_t StreamSeconds(HSTREAM stream);
 
 // The jingle after the announcement, made from the slot `j` as it is now: its file, equaliser, tempo,
 // rate, pitch, reverb, cue position, stop-position fade (on the render thread) and volume. It becomes
-// EngState().TAJingleStream (0 when its file does not open; the previous one is freed first).
+// engineState().TAJingleStream (0 when its file does not open; the previous one is freed first).
 struct AfterJingle {
     HFX reverbFX = 0, volFX = 0;
     QWORD cueStart = 0;
@@ -32,4 +32,4 @@ AfterJingle OpenAfterJingleStream(const JingleSlot& j);
 // Frees the jingle after the announcement.
 void FreeAfterJingleStream();
 
-} // namespace sr
+} // namespace sr::audio

@@ -9,9 +9,9 @@
 #include "core/status_icon.h"
 #include "platform/error/vb_error.h"
 
-namespace sr {
+namespace sr::audio {
 
-AudioGraph& Graph() {
+AudioGraph& audioGraph() {
     static AudioGraph graph;
     return graph;
 }
@@ -50,7 +50,7 @@ std::string deviceName(int device) {
 // An output that did not open is said, naming the device and why, and kept said (OutputFailure): one
 // that played on the silent device instead would look as if it played while nothing is heard.
 void reportOutputFailure(std::uint8_t output, int device, int code, int playingOn) {
-    std::string reason = Links().BassErrMessage(std::int16_t(code));
+    std::string reason = engineLinks().BassErrMessage(std::int16_t(code));
     if (reason.empty())
         reason = "error " + std::to_string(code);
     std::string text = std::string(output == 0 ? "Audio output" : "Auxiliary audio output") + " \"" +
@@ -72,7 +72,7 @@ void startSplit(HSTREAM split) {
 
 void SetupMixers() {
     Trap("modDevices.SetupMixers", [&] {
-        auto& g = Graph();
+        auto& g = audioGraph();
         const auto& s = config::settings();
         FreeBASS();
         BASS_SetConfig(BASS_CONFIG_DEV_NONSTOP, 1);
@@ -103,7 +103,7 @@ void SetupMixers() {
 
 void bassini(std::uint8_t output) {
     Trap("modDevices.bassini", [&] {
-        auto& g = Graph();
+        auto& g = audioGraph();
         if (output <= 1)
             g_outputFailure[output].clear();
         if (singleOutput()) {
@@ -158,7 +158,7 @@ void FreeOutp(std::uint8_t output) {
     Trap("modDevices.FreeOutp", [&] {
         if (output > 1)
             throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
-        auto& split = Graph().OutputSplit[output];
+        auto& split = audioGraph().OutputSplit[output];
         BASS_StreamFree(split);
         split = 0;
     });
@@ -166,7 +166,7 @@ void FreeOutp(std::uint8_t output) {
 
 void FreeBASS() {
     Trap("modDevices.FreeBASS", [&] {
-        auto& g = Graph();
+        auto& g = audioGraph();
         const auto& s = config::settings();
         BASS_RecordSetDevice(s.DeviceIn == 0 ? DWORD(-1) : DWORD(s.DeviceIn));
         BASS_RecordFree();
@@ -196,7 +196,7 @@ void FreeBASS() {
 
 void OpenMic() {
     Trap("modDevices.OpenMic", [&] {
-        auto& g = Graph();
+        auto& g = audioGraph();
         const auto& s = config::settings();
         BASS_RecordInit(s.DeviceIn == 0 ? -1 : s.DeviceIn);
         BASS_RECORDINFO info{};
@@ -216,7 +216,7 @@ void OpenMic() {
 
 void CloseMic() {
     Trap("modDevices.CloseMic", [&] {
-        auto& g = Graph();
+        auto& g = audioGraph();
         BASS_Mixer_ChannelRemove(g.MicStream);
         BASS_StreamFree(g.MicStream);
         g.MicStream = 0;
@@ -227,12 +227,12 @@ void CloseMic() {
 void SetMainVolume(int percent, bool singleOutput, DWORD ms) {
     if (singleOutput)
         BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, DWORD(percent * 100));
-    else if (Graph().MainOutMixer != 0)
-        BASS_ChannelSlideAttribute(Graph().MainOutMixer, BASS_ATTRIB_VOLDSP, float(percent) * 0.01f, ms);
+    else if (audioGraph().MainOutMixer != 0)
+        BASS_ChannelSlideAttribute(audioGraph().MainOutMixer, BASS_ATTRIB_VOLDSP, float(percent) * 0.01f, ms);
 }
 
 void SlideAuxVolume(int percent, DWORD ms) {
-    BASS_ChannelSlideAttribute(Graph().AuxOutMixer, BASS_ATTRIB_VOLDSP, float(percent) * 0.01f, ms);
+    BASS_ChannelSlideAttribute(audioGraph().AuxOutMixer, BASS_ATTRIB_VOLDSP, float(percent) * 0.01f, ms);
 }
 
-} // namespace sr
+} // namespace sr::audio

@@ -12,7 +12,7 @@
 
 #include "platform/audio/bass_api.h"
 
-namespace sr {
+namespace sr::audio {
 
 struct AudioGraph {
     HSTREAM PlayerMixer = 0;
@@ -27,7 +27,7 @@ struct AudioGraph {
     std::array<std::int16_t, 2> OutDevice{}; // 1-based device numbers; element 1 = 0: no auxiliary
     std::array<std::int16_t, 2> DevListCount{};
 };
-AudioGraph& Graph();
+AudioGraph& audioGraph();
 
 // Every mixer: decoding, never ending, floating point.
 inline constexpr DWORD kMixerFlags = BASS_STREAM_DECODE | BASS_MIXER_NONSTOP | BASS_SAMPLE_FLOAT;
@@ -46,4 +46,4 @@ void CloseMic();
 void SetMainVolume(int percent, bool singleOutput, DWORD ms);
 void SlideAuxVolume(int percent, DWORD ms);
 
-} // namespace sr
+} // namespace sr::audio

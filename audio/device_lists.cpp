@@ -8,7 +8,7 @@
 #include "core/text_utils.h"
 #include "platform/audio/bass_api.h"
 
-namespace sr {
+namespace sr::audio {
 
 std::vector<std::string>& InDevNames() {
     static std::vector<std::string> names{std::string()};
@@ -66,7 +66,7 @@ OutputChoice ChooseOutputDevices(const std::vector<std::string>& devices, const 
 
 void ListOutDev() {
     Trap("modDevices.ListOutDev", [&] {
-        auto& lists = DeviceLists();
+        auto& lists = deviceLists();
         auto& s = config::settings();
         lists.Clear(DeviceListView::MainOut);
         lists.Clear(DeviceListView::AuxOut);
@@ -77,7 +77,7 @@ void ListOutDev() {
             lists.Add(DeviceListView::MainOut, devices.back());
             lists.Add(DeviceListView::AuxOut, devices.back());
         }
-        const std::string noDevice = Links().LanguageText("sNoDevice");
+        const std::string noDevice = engineLinks().LanguageText("sNoDevice");
         lists.Add(DeviceListView::AuxOut, noDevice);
         RememberedOutputs r;
         r.byName = s.SavDevBy == "Name";
@@ -87,7 +87,7 @@ void ListOutDev() {
         r.DeviceAuxName = s.DeviceAuxName;
         const OutputChoice c = ChooseOutputDevices(devices, noDevice, r);
         lists.SetRememberByName(r.byName);
-        auto& g = Graph();
+        auto& g = audioGraph();
         g.OutDevice = c.OutDevice;
         g.DevListCount = c.DevListCount;
         s.DeviceName = c.DeviceName;
@@ -98,7 +98,7 @@ void ListOutDev() {
 
 void ListInDev() {
     Trap("modDevices.ListInDev", [&] {
-        auto& lists = DeviceLists();
+        auto& lists = deviceLists();
         auto& s = config::settings();
         lists.Clear(DeviceListView::Input);
         auto& names = InDevNames();
@@ -133,8 +133,8 @@ void ListInDev() {
                 }
             }
         }
-        Links().ListPlayStreams();
+        engineLinks().ListPlayStreams();
     });
 }
 
-} // namespace sr
+} // namespace sr::audio

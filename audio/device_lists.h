@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace sr {
+namespace sr::audio {
 
 // The recording devices in list order, shared with the live-source code; element 0 is empty while the
 // list is fresh.
@@ -37,4 +37,4 @@ void ListOutDev();
 // window rebuild its external-source list.
 void ListInDev();
 
-} // namespace sr
+} // namespace sr::audio

@@ -11,7 +11,7 @@
 #include "core/status_icon.h"
 #include "core/vb_convert.h"
 
-namespace sr {
+namespace sr::audio {
 namespace {
 
 StateOwner<EngineShared>& owner() {
@@ -88,7 +88,7 @@ std::string PlainEngineLinks::BassErrMessage(std::int16_t code) {
 void InstallEngineLinks(EngineLinks* links) {
     g_links = links;
 }
-EngineLinks& Links() {
+EngineLinks& engineLinks() {
     return g_links ? *g_links : plainLinks;
 }
 bool EngineLinksInstalled() {
@@ -101,7 +101,7 @@ void InstallEngineShared(EngineShared* shared) {
 EngineShared* InstalledEngineShared() {
     return owner().installed();
 }
-EngineState& EngState() {
+EngineState& engineState() {
     return owner().get().state;
 }
 
@@ -116,11 +116,11 @@ void InstallMeters(MeterView* left, MeterView* right) {
 void InstallDeviceLists(DeviceListView* view) {
     views().deviceLists = view;
 }
-const InstalledViews& EngineViews() {
+const InstalledViews& engineViews() {
     return views();
 }
 
-SlotButtonView& Buttons() {
+SlotButtonView& slotButtons() {
     auto* v = views().buttons;
     return v ? *v : noButtons;
 }
@@ -132,7 +132,7 @@ MeterView& VuR() {
     auto* v = views().vuR;
     return v ? *v : noMeter;
 }
-DeviceListView& DeviceLists() {
+DeviceListView& deviceLists() {
     auto* v = views().deviceLists;
     return v ? *v : noDeviceLists;
 }
@@ -144,4 +144,4 @@ void TraceSlot(const char* what, int slot) {
     g_links->ConsoleTrace(FormatFixed(seconds, 2) + what + std::to_string(slot));
 }
 
-} // namespace sr
+} // namespace sr::audio

@@ -15,7 +15,7 @@
 #include "audio/jingle_slot.h"
 #include "audio/slot_colours.h"
 
-namespace sr {
+namespace sr::audio {
 
 // The marker pictures of a jingle button.
 enum class SlotMarker { PlayMode = 0, Loop = 1, Sequence = 2, Effects = 3 };
@@ -138,9 +138,9 @@ public:
 // nullptr goes back to the plain implementation.
 void InstallEngineLinks(EngineLinks* links);
 // The installed links, or the plain ones.
-EngineLinks& Links();
+EngineLinks& engineLinks();
 bool EngineLinksInstalled();
-EngineState& EngState();
+EngineState& engineState();
 
 // The text colours where no window paints: a light face, black text and the jingle caption colour.
 ForeColourRule PlainTextColours();
@@ -164,14 +164,14 @@ struct EngineShared {
 // nullptr goes back to the engine's own.
 void InstallEngineShared(EngineShared* shared);
 EngineShared* InstalledEngineShared();
-const InstalledViews& EngineViews();
+const InstalledViews& engineViews();
 // The installed views, never null.
-SlotButtonView& Buttons();
+SlotButtonView& slotButtons();
 MeterView& VuL();
 MeterView& VuR();
-DeviceListView& DeviceLists();
+DeviceListView& deviceLists();
 
 // A console trace line: the seconds since midnight ("0.00"), then `what` (with its blanks) and the slot.
 void TraceSlot(const char* what, int slot);
 
-} // namespace sr
+} // namespace sr::audio

@@ -9,9 +9,9 @@
 #include "core/error_trap.h"
 #include "core/vb_convert.h"
 
-namespace sr {
+namespace sr::audio {
 
-FxParams& FxParameters() {
+FxParams& fxParameters() {
     static FxParams params;
     return params;
 }
@@ -63,9 +63,9 @@ void SetDSP_EQ(float slot, HSTREAM stream, float gain, float bandwidth, float fQ
         const int index = CInt(double(slot));
         if (index < 0 || index >= kSlotCount)
             throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
-        HFX& fx = Slots().EqFX[std::size_t(index)];
+        HFX& fx = slotArrays().EqFX[std::size_t(index)];
         fx = BASS_ChannelSetFX(stream, BASS_FX_BFX_PEAKEQ, 5);
-        createBands(fx, FxParameters().EqParams, gain, bandwidth, fQ, centres);
+        createBands(fx, fxParameters().EqParams, gain, bandwidth, fQ, centres);
         for (int band = 0; band < kEqBands; ++band)
             UpdateFX(fx, std::int16_t(band), CInt(double(gains[std::size_t(band)])));
     });
@@ -74,8 +74,8 @@ void SetDSP_EQ(float slot, HSTREAM stream, float gain, float bandwidth, float fQ
 void SetDSP_EQtmJnStrm(float gain, float bandwidth, float fQ, const std::array<float, 7>& centres,
                        const std::array<float, 7>& gains) {
     Trap("modClick.SetDSP_EQtmJnStrm", [&] {
-        TAEqFX() = BASS_ChannelSetFX(EngState().TAJingleStream.load(), BASS_FX_BFX_PEAKEQ, 0);
-        createBands(TAEqFX(), FxParameters().TAEqParams, gain, bandwidth, fQ, centres);
+        TAEqFX() = BASS_ChannelSetFX(engineState().TAJingleStream.load(), BASS_FX_BFX_PEAKEQ, 0);
+        createBands(TAEqFX(), fxParameters().TAEqParams, gain, bandwidth, fQ, centres);
         for (int band = 0; band < kEqBands; ++band)
             UpdateFXtmJnStrm(TAEqFX(), std::int16_t(band), CInt(double(gains[std::size_t(band)])));
     });
@@ -83,20 +83,20 @@ void SetDSP_EQtmJnStrm(float gain, float bandwidth, float fQ, const std::array<f
 
 void UpdateFX(HFX fx, std::int16_t band, std::int16_t value) {
     Trap("modClick.UpdateFX", [&] {
-        auto& p = FxParameters().EqParams;
+        auto& p = fxParameters().EqParams;
         p.lBand = band;
         BASS_FXGetParameters(fx, &p);
         p.fGain = -float(value);
         BASS_FXSetParameters(fx, &p);
         p.lBand = band;
         BASS_FXGetParameters(fx, &p);
-        Links().SetEqLabel(band, gainLabel(p.fGain));
+        engineLinks().SetEqLabel(band, gainLabel(p.fGain));
     });
 }
 
 void UpdateFXtmJnStrm(HFX fx, std::int16_t band, std::int16_t value) {
     Trap("modClick.UpdateFXtmJnStrm", [&] {
-        auto& p = FxParameters().TAEqParams;
+        auto& p = fxParameters().TAEqParams;
         p.lBand = band;
         BASS_FXGetParameters(fx, &p);
         p.fGain = -float(value);
@@ -109,7 +109,7 @@ void UpdateReverb(HFX fx, std::int16_t value) {
 }
 
 void SetReverb(HFX fx, float timeMs, float mixDb) {
-    auto& p = FxParameters().ReverbParams;
+    auto& p = fxParameters().ReverbParams;
     BASS_FXGetParameters(fx, &p);
     p.fReverbTime = timeMs;
     BASS_FXSetParameters(fx, &p);
@@ -137,9 +137,9 @@ void UpdateTempo(HSTREAM stream, std::int16_t kind, std::int32_t value) {
 }
 
 void UpdateVol(HFX fx, std::int16_t value) {
-    auto& p = FxParameters().VolParams;
+    auto& p = fxParameters().VolParams;
     p.fVolume = float(value * 0.01);
     BASS_FXSetParameters(fx, &p);
 }
 
-} // namespace sr
+} // namespace sr::audio

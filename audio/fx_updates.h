@@ -9,7 +9,7 @@
 
 #include "platform/audio/bass_api.h"
 
-namespace sr {
+namespace sr::audio {
 
 // The shared parameter records; they keep their last contents between calls.
 struct FxParams {
@@ -18,7 +18,7 @@ struct FxParams {
     BASS_DX8_REVERB ReverbParams{};
     BASS_BFX_VOLUME VolParams{};
 };
-FxParams& FxParameters();
+FxParams& fxParameters();
 
 // The equaliser's centre frequencies from the settings' EQBands (a missing or bad one keeps its default).
 std::array<float, 7> EqBandCentres();
@@ -45,4 +45,4 @@ void UpdateTempo(HSTREAM stream, std::int16_t kind, std::int32_t value);
 // The volume effect's level: `value` percent (100 = unchanged).
 void UpdateVol(HFX fx, std::int16_t value);
 
-} // namespace sr
+} // namespace sr::audio

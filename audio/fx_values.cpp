@@ -5,7 +5,7 @@
 
 #include "core/vb_convert.h"
 
-namespace sr {
+namespace sr::audio {
 namespace {
 
 std::vector<std::string> splitCommas(const std::string& text) {
@@ -65,4 +65,4 @@ double ReverbMixDb(std::int32_t value) {
     return -96.0 * a / b;
 }
 
-} // namespace sr
+} // namespace sr::audio

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace sr {
+namespace sr::audio {
 
 inline constexpr int kEqBands = 7;
 
@@ -32,4 +32,4 @@ FxValues ParseFXV(const std::string& fxv, std::int32_t baseFreq);
 // anything else. Values 1 to 3 fall below the effect's -96 dB limit (the effect refuses them).
 double ReverbMixDb(std::int32_t value);
 
-} // namespace sr
+} // namespace sr::audio

@@ -3,7 +3,7 @@
 #include "core/config/settings_values.h"
 #include "core/state_owner.h"
 
-namespace sr {
+namespace sr::audio {
 
 namespace {
 StateOwner<SlotTable>& owner() {
@@ -23,7 +23,7 @@ std::array<JingleSlot, kSlotCount>& Jingles() {
     return owner().get().jingles;
 }
 
-SlotArrays& Slots() {
+SlotArrays& slotArrays() {
     return owner().get().arrays;
 }
 
@@ -46,4 +46,4 @@ int FindSlotByPlayStream(DWORD channel) noexcept {
     return -1;
 }
 
-} // namespace sr
+} // namespace sr::audio

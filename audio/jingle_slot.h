@@ -13,7 +13,7 @@
 
 #include "platform/audio/bass_api.h"
 
-namespace sr {
+namespace sr::audio {
 
 inline constexpr int kSlotCount = 120;
 inline constexpr int kHotSlotBase = 96;
@@ -104,7 +104,7 @@ void InstallSlotTable(SlotTable* table);
 SlotTable* InstalledSlotTable();
 // The installed table's slots and arrays.
 std::array<JingleSlot, kSlotCount>& Jingles();
-SlotArrays& Slots();
+SlotArrays& slotArrays();
 
 // The key number of a slot's keys: the slot itself for a palette button, slot - 96 for a hot jingle.
 int SlotKeyNumber(int slot) noexcept;
@@ -114,4 +114,4 @@ int LastSlotInUse() noexcept;
 // The slot whose play stream is `channel`, or -1. Any thread; no lock, no allocation.
 int FindSlotByPlayStream(DWORD channel) noexcept;
 
-} // namespace sr
+} // namespace sr::audio

@@ -6,7 +6,7 @@
 #include "core/status_icon.h"
 #include "platform/audio/audio_extensions.h"
 
-namespace sr {
+namespace sr::audio {
 namespace {
 std::uint64_t g_seen = 0;
 std::int64_t g_lastLogMs = 0;
@@ -31,4 +31,4 @@ bool CheckLatePeriods(std::int64_t nowMs, std::uint64_t* count) {
     return true;
 }
 
-} // namespace sr
+} // namespace sr::audio

@@ -6,10 +6,10 @@
 // Thread contract: user-interface thread only.
 #include <cstdint>
 
-namespace sr {
+namespace sr::audio {
 
 // `nowMs` on the program's monotonic clock. True when the count grew since the last call; `count`
 // receives the count.
 bool CheckLatePeriods(std::int64_t nowMs, std::uint64_t* count);
 
-} // namespace sr
+} // namespace sr::audio

@@ -11,9 +11,9 @@
 #include "core/vb_convert.h"
 #include "platform/audio/audio_extensions.h"
 
-namespace sr {
+namespace sr::audio {
 
-MeterState& Meters() {
+MeterState& meterState() {
     static MeterState state;
     return state;
 }
@@ -40,7 +40,7 @@ bool readLevel(HSTREAM channel, std::int32_t& left, std::int32_t& right) {
 Levels GetLevels() {
     Levels out;
     Trap("frmMain.GetLevels", [&] {
-        auto& links = EngState();
+        auto& links = engineState();
         const auto& table = Jingles();
         // The meter timer runs many times a second: while no channel changed its play state since a
         // reading found every slot stopped, they still are, and the slots are not asked again.
@@ -96,19 +96,19 @@ Levels GetLevels() {
 namespace {
 
 bool atRest(const Levels& lv) {
-    const MeterState& meters = Meters();
+    const MeterState& meters = meterState();
     return !lv.sounding && lv.left == 0 && lv.right == 0 && meters.VUShownL <= 0 && meters.VUShownR <= 0 &&
-           !EngState().TimerVUFDEnabled && !EngState().TestVU && meters.AutoDuckTrigger == 0 &&
+           !engineState().TimerVUFDEnabled && !engineState().TestVU && meters.AutoDuckTrigger == 0 &&
            meters.AutoDuckActive == 0;
 }
 
 } // namespace
 
 void TimerVU_Timer() {
-    auto& meters = Meters();
+    auto& meters = meterState();
     meters.AtRest = false;
     Trap("frmMain.TimerVU_Timer", [&] {
-        auto& links = EngState();
+        auto& links = engineState();
         const auto& s = config::settings();
         const Levels lv = GetLevels();
         if (s.VUPos != "n") {
@@ -174,8 +174,8 @@ void TimerVU_Timer() {
 
 void TimerVUFD_Timer() {
     Trap("frmMain.TimerVUFD_Timer", [&] {
-        auto& links = EngState();
-        auto& meters = Meters();
+        auto& links = engineState();
+        auto& meters = meterState();
         const auto& s = config::settings();
         if (s.VUpersist == 1 && meters.VUShownL == 0 && meters.VUShownR == 0)
             links.TimerVUFDEnabled = false;
@@ -187,10 +187,10 @@ void TimerVUFD_Timer() {
 
 void MeterLabel_Click() {
     Trap("frmMain.lblVUSrc_Click", [&] {
-        if (Graph().OutDevice[1] <= 0)
+        if (audioGraph().OutDevice[1] <= 0)
             return;
-        Links().ChangeVUchan();
+        engineLinks().ChangeVUchan();
     });
 }
 
-} // namespace sr
+} // namespace sr::audio

@@ -6,7 +6,7 @@
 // Thread contract: user-interface thread; the readings come from what the audio layer buffered.
 #include <cstdint>
 
-namespace sr {
+namespace sr::audio {
 
 struct Levels {
     std::int32_t left = 0, right = 0; // meter units, within each meter's MaxLevel
@@ -23,7 +23,7 @@ struct MeterState {
     // nothing until something starts to sound.
     bool AtRest = false;
 };
-MeterState& Meters();
+MeterState& meterState();
 
 Levels GetLevels();
 void TimerVU_Timer();
@@ -31,4 +31,4 @@ void TimerVUFD_Timer();
 // Clicks on lblL, lblR and lblVUSrc: toggle the meter source when an auxiliary output is in use.
 void MeterLabel_Click();
 
-} // namespace sr
+} // namespace sr::audio

@@ -2,7 +2,7 @@
 
 #include "audio/audio_devices.h"
 
-namespace sr {
+namespace sr::audio {
 
 OpenedStream OpenLiveUrl(const std::string& url, const std::string& fallback, bool singleOutput,
                          const std::atomic<bool>& abandoned) {
@@ -25,7 +25,7 @@ void ConnectLiveChannel(HSTREAM channel, bool url, bool singleOutput, float leve
     if (!singleOutput) {
         BASS_Mixer_ChannelRemove(channel);
         BASS_ChannelSlideAttribute(channel, BASS_ATTRIB_VOLDSP, 0, 0);
-        BASS_Mixer_StreamAddChannel(Graph().PlayerMixer, channel, BASS_MIXER_CHAN_BUFFER);
+        BASS_Mixer_StreamAddChannel(audioGraph().PlayerMixer, channel, BASS_MIXER_CHAN_BUFFER);
     }
     BASS_ChannelSlideAttribute(channel, BASS_ATTRIB_VOLDSP, level, fadeInMs);
 }
@@ -60,4 +60,4 @@ void ReleaseRecordDevice() {
     BASS_RecordFree();
 }
 
-} // namespace sr
+} // namespace sr::audio

@@ -9,7 +9,7 @@
 
 #include "platform/audio/bass_api.h"
 
-namespace sr {
+namespace sr::audio {
 
 struct OpenedStream {
     HSTREAM handle = 0;
@@ -36,4 +36,4 @@ HRECORD StartRecording(int& error);
 // Releases the current recording device.
 void ReleaseRecordDevice();
 
-} // namespace sr
+} // namespace sr::audio

@@ -10,7 +10,7 @@
 #include "core/text_utils.h"
 #include "core/vb_strings.h"
 
-namespace sr {
+namespace sr::audio {
 namespace {
 
 QString upperFirst(const QString& word, bool lowerRest) {
@@ -81,7 +81,7 @@ std::string btCaption(const std::string& path) {
         CaptionOptions o;
         o.format = s.JLabelFormat;
         o.underscoresAsSpaces = s.JU2Sp == 1;
-        o.audioExt = EngState().AudioExt;
+        o.audioExt = engineState().AudioExt;
         return CaptionFromPath(path, o);
     } catch (...) {
         ErrorTrap("modMain.btCaption");
@@ -89,4 +89,4 @@ std::string btCaption(const std::string& path) {
     }
 }
 
-} // namespace sr
+} // namespace sr::audio

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace sr {
+namespace sr::audio {
 
 struct CaptionOptions {
     int format = 0;                    // JLabelFormat 0 to 6
@@ -18,4 +18,4 @@ std::string CaptionFromPath(const std::string& path, const CaptionOptions& optio
 // The caption of the current settings and audio extension list.
 std::string btCaption(const std::string& path);
 
-} // namespace sr
+} // namespace sr::audio

@@ -6,7 +6,7 @@
 
 #include "core/config/settings_values.h"
 
-namespace sr {
+namespace sr::audio {
 
 void HexToRgb(const std::string& text, int& red, int& green, int& blue) {
     red = green = blue = 0;
@@ -79,4 +79,4 @@ std::pair<std::int32_t, bool> PlayMod2Color(int mode) {
     }
 }
 
-} // namespace sr
+} // namespace sr::audio

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-namespace sr {
+namespace sr::audio {
 
 // Red, green and blue of "#RRGGBB" or "RRGGBB" (trimmed); any other text gives black.
 void HexToRgb(const std::string& text, int& red, int& green, int& blue);
@@ -32,4 +32,4 @@ std::int32_t GetForeColor(std::int32_t background, const std::string& kind, cons
 // The LED colour and visibility of a play mode (0 global: hidden; 1 to 4 the shaded mode colours).
 std::pair<std::int32_t, bool> PlayMod2Color(int mode);
 
-} // namespace sr
+} // namespace sr::audio

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace sr {
+namespace sr::audio {
 
 // `section`: the palette's name, or "HotJingles" with hot = -1 (key numbers slot - 96). An empty
 // section reads nothing, so the button is emptied.
@@ -30,4 +30,4 @@ bool IsAudioExtension(const std::string& path, const std::vector<std::string>& e
 // The slot emptied to its defaults (fields only; the button is painted by the caller).
 void EmptySlotFields(std::int16_t slot);
 
-} // namespace sr
+} // namespace sr::audio

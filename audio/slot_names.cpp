@@ -10,7 +10,7 @@
 #include "core/error_trap.h"
 #include "core/vb_convert.h"
 
-namespace sr {
+namespace sr::audio {
 namespace {
 
 std::string lower(std::string text) {
@@ -47,9 +47,9 @@ public:
             // Shown as an audio failure (status icon and Error.log), not through the error handler:
             // a damaged palette must not reach the error limit that ends the program.
             if (!m_reported)
-                Links().AudioError("Button " + std::to_string(m_number) + ": key " + stem +
-                                   std::to_string(m_number) + " holds \"" + t +
-                                   "\", which is not a valid value");
+                engineLinks().AudioError("Button " + std::to_string(m_number) + ": key " + stem +
+                                         std::to_string(m_number) + " holds \"" + t +
+                                         "\", which is not a valid value");
             m_reported = true;
             return fallback;
         }
@@ -74,7 +74,7 @@ std::int32_t toLong(const std::string& t) {
 
 void paintFace(JingleSlot& j) {
     j.FaceColor =
-        FaceColourFor(j.BTNCol, config::settings().ShadeOffsetVal, Buttons().TextColours().themeBack);
+        FaceColourFor(j.BTNCol, config::settings().ShadeOffsetVal, slotButtons().TextColours().themeBack);
 }
 
 } // namespace
@@ -113,7 +113,7 @@ void EmptySlotFields(std::int16_t slot) {
     j.FadeAttrib.store(kFadeAttribLinear);
     j.LogFadeOut = j.LoopFadeOut = 0;
     j.BTNCol = "vbButtonFace";
-    j.FaceColor = Buttons().TextColours().themeBack;
+    j.FaceColor = slotButtons().TextColours().themeBack;
     j.TextColor = std::int32_t(config::settings().JLabelFontColor.toNumber());
     j.PlayMod = 0;
     j.Duration = 0;
@@ -131,16 +131,16 @@ void openNames(std::int16_t slot, const std::string& section, std::int16_t hot) 
     Trap("modClick.openNames", [&] {
         if (slot < 0 || slot >= kSlotCount)
             throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
-        auto& arrays = Slots();
+        auto& arrays = slotArrays();
         if (arrays.JButtonExists[std::size_t(slot)] == 0)
             return;
         JingleSlot& j = Jingles()[std::size_t(slot)];
         const auto& run = config::runState();
         cImpulse ini(hot == -1 ? run.HotJinglesIniPath : run.PaletteIniPath);
         const int n = hot == -1 ? slot - kHotSlotBase : slot;
-        auto& view = Buttons();
-        auto& state = EngState();
-        EngineLinks& up = Links();
+        auto& view = slotButtons();
+        auto& state = engineState();
+        EngineLinks& up = engineLinks();
         const auto& s = config::settings();
         j.SlotType = 0;
 
@@ -233,4 +233,4 @@ void openNames(std::int16_t slot, const std::string& section, std::int16_t hot) 
     });
 }
 
-} // namespace sr
+} // namespace sr::audio

@@ -10,7 +10,7 @@
 #include "core/error_trap.h"
 #include "core/vb_convert.h"
 
-namespace sr {
+namespace sr::audio {
 namespace {
 
 DWORD loopPoint(double bytes) {
@@ -19,7 +19,7 @@ DWORD loopPoint(double bytes) {
 
 void autoMixOthers(int slot) {
     const auto& s = config::settings();
-    auto& links = EngState();
+    auto& links = engineState();
     const DWORD attrib = DWORD(s.FadeAttrib);
     const DWORD time = DWORD(std::max<int>(s.AutoMixTime, 0));
     auto& table = Jingles();
@@ -33,7 +33,7 @@ void autoMixOthers(int slot) {
     BASS_ChannelSlideAttribute(links.TAJingleStream.load(), attrib, -1, time);
     if (s.NoAutomixLive == 0) {
         BASS_ChannelSlideAttribute(links.LiveStream, attrib, -1, time);
-        Links().StartAutoMixStreamTimer(s.AutoMixTime);
+        engineLinks().StartAutoMixStreamTimer(s.AutoMixTime);
     }
 }
 
@@ -44,8 +44,8 @@ void fadeOut(const JingleSlot& j) {
 
 void start(std::int16_t slot, JingleSlot& j, std::int16_t velocity) {
     const auto& s = config::settings();
-    auto& links = EngState();
-    auto& view = Buttons();
+    auto& links = engineState();
+    auto& view = slotButtons();
     if (s.AutoMix == 2 && links.MinRemaining != 0)
         return;
     const HSTREAM source = j.source(), play = j.play();
@@ -82,7 +82,7 @@ void start(std::int16_t slot, JingleSlot& j, std::int16_t velocity) {
                             nullptr);
     view.SetMarkerColor(slot, SlotMarker::Effects, s.fxColorShaded);
     if (BASS_ChannelIsActive(play) == BASS_ACTIVE_STOPPED) {
-        Links().AudioError("Can't play jingle stream from the main button palette");
+        engineLinks().AudioError("Can't play jingle stream from the main button palette");
         j.setState(kPlayIdle);
         j.setPlaying(kFalse);
         return;
@@ -97,7 +97,7 @@ void start(std::int16_t slot, JingleSlot& j, std::int16_t velocity) {
 
 void clPlay(std::int16_t slot, std::int16_t& velocity) {
     Trap("modClick.clPlay", [&] {
-        auto& links = EngState();
+        auto& links = engineState();
         const auto& s = config::settings();
         links.LastPlayedJID = slot;
         if (links.MIDILearn == 1)
@@ -115,7 +115,7 @@ void clPlay(std::int16_t slot, std::int16_t& velocity) {
             return;
         if (links.IdleClockShown == 1) {
             links.IdleClockShown = 0;
-            Links().ClearIdleClock();
+            engineLinks().ClearIdleClock();
         }
         if (BASS_ChannelIsActive(play) != BASS_ACTIVE_PLAYING) {
             start(slot, j, level);
@@ -129,7 +129,7 @@ void clPlay(std::int16_t slot, std::int16_t& velocity) {
             if (j.LoopFadeOut == 0) {
                 BASS_ChannelSetPosition(source, BASS_ChannelGetLength(source, BASS_POS_BYTE), BASS_POS_END);
                 BASS_ChannelFlags(source, 0, BASS_SAMPLE_LOOP);
-                Buttons().SetMarkerColor(slot, SlotMarker::Sequence, s.sqColorShaded);
+                slotButtons().SetMarkerColor(slot, SlotMarker::Sequence, s.sqColorShaded);
             }
             const double p = double(BASS_ChannelGetPosition(play, BASS_POS_BYTE));
             const std::uint8_t state = j.state();
@@ -159,7 +159,7 @@ void clPlay(std::int16_t slot, std::int16_t& velocity) {
             // Starts again once the quick fade is over; a stop, a reload or a press that changed the
             // slot's state meanwhile leaves it as that made it.
             const std::uint8_t state = j.state();
-            Links().After(links.QuickFade + 10, [slot, play, state, level] {
+            engineLinks().After(links.QuickFade + 10, [slot, play, state, level] {
                 JingleSlot& again = Jingles()[std::size_t(slot)];
                 if (again.play() != play || again.state() != state ||
                     BASS_ChannelIsActive(play) != BASS_ACTIVE_PLAYING)
@@ -185,4 +185,4 @@ void clPlay(std::int16_t slot, std::int16_t& velocity) {
     });
 }
 
-} // namespace sr
+} // namespace sr::audio

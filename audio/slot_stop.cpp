@@ -8,7 +8,7 @@
 #include "core/error_trap.h"
 #include "core/vb_convert.h"
 
-namespace sr {
+namespace sr::audio {
 namespace {
 
 JingleSlot& slotAt(int slot) {
@@ -55,7 +55,7 @@ void FadeOutSync(HSYNC, DWORD channel, DWORD, void*) noexcept {
 }
 
 void FadeOutSynctmJn(HSYNC, DWORD, DWORD, void*) noexcept {
-    const auto& l = EngState();
+    const auto& l = engineState();
     const std::int32_t fade = l.TAJingleFadeOut.load(std::memory_order_relaxed);
     BASS_ChannelSlideAttribute(l.TAJingleStream.load(std::memory_order_acquire),
                                DWORD(l.TAJingleFadeAttrib.load(std::memory_order_relaxed)), -1,
@@ -98,4 +98,4 @@ void JDurationCalc(std::int16_t slot) {
     });
 }
 
-} // namespace sr
+} // namespace sr::audio

@@ -6,7 +6,7 @@
 
 #include "platform/audio/bass_api.h"
 
-namespace sr {
+namespace sr::audio {
 
 // User-interface thread.
 void clTouchStop(std::int16_t& slot);
@@ -20,4 +20,4 @@ void FadeOutSync(HSYNC handle, DWORD channel, DWORD data, void* user) noexcept;
 void FadeOutSynctmJn(HSYNC handle, DWORD channel, DWORD data, void* user) noexcept;
 void StopSync(HSYNC handle, DWORD channel, DWORD data, void* user) noexcept;
 
-} // namespace sr
+} // namespace sr::audio

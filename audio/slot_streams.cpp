@@ -21,7 +21,7 @@
 #include "core/vb_convert.h"
 #include "core/vb_strings.h"
 
-namespace sr {
+namespace sr::audio {
 namespace {
 
 // The first `count` characters of a UTF-8 text.
@@ -36,7 +36,7 @@ std::string firstChars(const std::string& text, std::size_t count) {
 }
 
 void hideMarkers(int slot, bool withEffects) {
-    auto& view = Buttons();
+    auto& view = slotButtons();
     view.SetMarkerVisible(slot, SlotMarker::PlayMode, false);
     view.SetMarkerVisible(slot, SlotMarker::Loop, false);
     view.SetMarkerVisible(slot, SlotMarker::Sequence, false);
@@ -46,12 +46,12 @@ void hideMarkers(int slot, bool withEffects) {
 
 void playModeMarker(int slot, int mode) {
     const auto [colour, visible] = PlayMod2Color(mode);
-    Buttons().SetMarkerColor(slot, SlotMarker::PlayMode, colour);
-    Buttons().SetMarkerVisible(slot, SlotMarker::PlayMode, visible);
+    slotButtons().SetMarkerColor(slot, SlotMarker::PlayMode, colour);
+    slotButtons().SetMarkerVisible(slot, SlotMarker::PlayMode, visible);
 }
 
 void buildChain(std::int16_t slot, JingleSlot& j) {
-    auto& arrays = Slots();
+    auto& arrays = slotArrays();
     const HSTREAM play = j.play();
     const FxValues fx = ParseFXV(j.FXV, j.BaseFreq);
     if (!fx.complete)
@@ -74,8 +74,8 @@ void buildChain(std::int16_t slot, JingleSlot& j) {
 }
 
 void finalColours(std::int16_t slot, const JingleSlot& j) {
-    const auto& state = EngState();
-    auto& view = Buttons();
+    const auto& state = engineState();
+    auto& view = slotButtons();
     const auto& s = config::settings();
     if (state.TAJinglePickerArmed && state.TAJinglePath.empty() && !j.Path.empty() && j.FileMissing == 0) {
         view.SetBackColor(slot, s.taColorShaded);
@@ -91,7 +91,7 @@ void finalColours(std::int16_t slot, const JingleSlot& j) {
 
 std::string MakeBJingName(const std::string& path) {
     try {
-        return firstChars(btCaption(path), 15) + "... \r\n" + Links().LanguageText("ErrorHover");
+        return firstChars(btCaption(path), 15) + "... \r\n" + engineLinks().LanguageText("ErrorHover");
     } catch (...) {
         ErrorTrap("modClick.MakeBJingName");
         return {};
@@ -99,25 +99,25 @@ std::string MakeBJingName(const std::string& path) {
 }
 
 std::string NotAudioCaption(const std::string& path) {
-    return firstChars(btCaption(path), 15) + "... \r\n" + Links().LanguageText("ErrorNotAudio");
+    return firstChars(btCaption(path), 15) + "... \r\n" + engineLinks().LanguageText("ErrorNotAudio");
 }
 
 std::string NotAudioToolTip(std::int16_t code) {
-    const std::string why = Links().BassErrMessage(code);
-    return Links().LanguageText("errNotAudio") + (why.empty() ? "" : " (" + why + ")");
+    const std::string why = engineLinks().BassErrMessage(code);
+    return engineLinks().LanguageText("errNotAudio") + (why.empty() ? "" : " (" + why + ")");
 }
 
 void openStreams(std::int16_t slot) {
     Trap("modClick.openStreams", [&] {
         if (slot < 0 || slot >= kSlotCount)
             throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
-        auto& arrays = Slots();
+        auto& arrays = slotArrays();
         JingleSlot& j = Jingles()[std::size_t(slot)];
         if (arrays.JButtonExists[std::size_t(slot)] == 0 || j.SlotType != 0)
             return;
-        const auto& state = EngState();
-        EngineLinks& up = Links();
-        auto& view = Buttons();
+        const auto& state = engineState();
+        EngineLinks& up = engineLinks();
+        auto& view = slotButtons();
         const ForeColourRule colours = view.TextColours();
         const auto& s = config::settings();
 
@@ -263,11 +263,11 @@ void openStreams(std::int16_t slot) {
 
         if (s.DeviceSingleActive == 0) {
             // Plugged in stopped: it sits silent in the mixer until a press starts it.
-            BASS_Mixer_StreamAddChannel(Graph().PlayerMixer, play, BASS_MIXER_CHAN_BUFFER);
+            BASS_Mixer_StreamAddChannel(audioGraph().PlayerMixer, play, BASS_MIXER_CHAN_BUFFER);
             BASS_ChannelStop(play);
         }
         finalColours(slot, j);
     });
 }
 
-} // namespace sr
+} // namespace sr::audio

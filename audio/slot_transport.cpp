@@ -3,7 +3,7 @@
 #include "audio/slot_stop.h"
 #include "platform/audio/audio_extensions.h"
 
-namespace sr {
+namespace sr::audio {
 
 bool StreamPlaying(HSTREAM stream) {
     return BASS_ChannelIsActive(stream) == BASS_ACTIVE_PLAYING;
@@ -144,4 +144,4 @@ bool AudioFileOpens(const std::string& path) {
     return false;
 }
 
-} // namespace sr
+} // namespace sr::audio

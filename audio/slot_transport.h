@@ -10,7 +10,7 @@
 
 #include "platform/audio/bass_api.h"
 
-namespace sr {
+namespace sr::audio {
 
 bool StreamPlaying(HSTREAM stream);
 // Stopped, or no stream at all; a stalled or paused stream is not stopped.
@@ -68,4 +68,4 @@ unsigned long long PlayStateChanges();
 // Whether `path` opens as a stream or a tracker module (opened to decode and freed at once).
 bool AudioFileOpens(const std::string& path);
 
-} // namespace sr
+} // namespace sr::audio

@@ -44,7 +44,7 @@ std::vector<std::string> audioExtensions() {
     for (const std::string& e : a)
         if (!e.empty())
             out.push_back(e);
-    return out.empty() ? EngState().AudioExt : out;
+    return out.empty() ? audio::engineState().AudioExt : out;
 }
 
 } // namespace
@@ -65,9 +65,9 @@ void CkAssignTog() {
             v.LoopToolMode = 0;
             if (auto* loop = mainwindow::Ctl<ui::lvButtons_H>("ckLoopI"))
                 loop->setCaption(QString::fromStdString(mainwindow::LangText("mckLoopI")));
-            mainwindow::grid().ToolArmed = kTrue;
+            mainwindow::grid().ToolArmed = audio::kTrue;
             mainwindow::grid().ArmedToolCode = "ass";
-            for (int i = 0; i < kSlotCount; ++i)
+            for (int i = 0; i < audio::kSlotCount; ++i)
                 if (mainwindow::InUseSlot(i) && J(i).playing() == 0)
                     paintTool(mainwindow::Ctl<ui::lvButtons_H>("b_jingle", i), shade,
                               mainwindow::GetForeColor(shade, "jingle"));
@@ -76,12 +76,12 @@ void CkAssignTog() {
         paintTool(tool, theme, mainwindow::theme().ThemeForeColor);
         mainwindow::grid().ToolArmed = 0;
         mainwindow::grid().ArmedToolCode.clear();
-        for (int i = 0; i < kSlotCount; ++i) {
+        for (int i = 0; i < audio::kSlotCount; ++i) {
             if (!mainwindow::InUseSlot(i) || J(i).playing() != 0)
                 continue;
-            const JingleSlot& j = J(i);
+            const audio::JingleSlot& j = J(i);
             auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", i);
-            if (j.FileMissing == kTrue)
+            if (j.FileMissing == audio::kTrue)
                 paintTool(b, theme, 0x0000FF);
             else
                 paintTool(b, j.FaceColor, mainwindow::GetForeColor(j.FaceColor, "jingle"));
@@ -118,10 +118,10 @@ void clAssign(int s) {
             file = d.FileName.toStdString();
             st.LastcmDlgDir = RPP(GetPath(file));
         }
-        if (!IsAudioExtension(file, audioExtensions()))
+        if (!audio::IsAudioExtension(file, audioExtensions()))
             return;
 
-        JingleSlot& j = J(s);
+        audio::JingleSlot& j = J(s);
         j.Path = file;
         const QString hint = mainwindow::Ctl<ui::Label>("lblDispMessage")
                                  ? mainwindow::Ctl<ui::Label>("lblDispMessage")->Caption()
@@ -137,7 +137,7 @@ void clAssign(int s) {
         j.LoopIn = j.LoopOut = j.LoopLength = 0;
         j.FadeOut.store(0);
         j.LogFadeOut = st.LogFadeOut;
-        j.FadeAttrib.store(j.LogFadeOut == 1 ? kFadeAttribLog : kFadeAttribLinear);
+        j.FadeAttrib.store(j.LogFadeOut == 1 ? audio::kFadeAttribLog : audio::kFadeAttribLinear);
         j.LoopFadeOut = 0;
         j.CueStart = 0;
         j.StopPos = 0;
@@ -150,7 +150,7 @@ void clAssign(int s) {
             b->setForeColor(std::int32_t(st.JLabelFontColor.toNumber()));
         }
         FreeStreams(j);
-        openStreams(std::int16_t(s));
+        audio::openStreams(std::int16_t(s));
         v.FileToAssign.clear();
         MarkPaletteChanged();
     } catch (...) {

@@ -29,9 +29,9 @@ Clip& clip() {
     return owner().get();
 }
 
-bool isPlaying(const JingleSlot& j) {
+bool isPlaying(const audio::JingleSlot& j) {
     const HSTREAM h = j.play();
-    return h != 0 && StreamPlaying(h);
+    return h != 0 && audio::StreamPlaying(h);
 }
 
 std::string openPalette() {
@@ -42,7 +42,7 @@ ui::CheckBox* box(int slot) {
     return mainwindow::Ctl<ui::CheckBox>("ckJingSel", slot);
 }
 
-Carried carry(const JingleSlot& j) {
+Carried carry(const audio::JingleSlot& j) {
     Carried c;
     c.Volm = double(std::int64_t(j.Volm));
     c.AutoDuck = j.AutoDuck;
@@ -68,7 +68,7 @@ Carried carry(const JingleSlot& j) {
     return c;
 }
 
-void write(JingleSlot& j, const std::string& path, const Carried& c) {
+void write(audio::JingleSlot& j, const std::string& path, const Carried& c) {
     j.Path = path;
     j.Volm = c.Volm;
     j.AutoDuck = c.AutoDuck;
@@ -80,8 +80,8 @@ void write(JingleSlot& j, const std::string& path, const Carried& c) {
     j.LoopFadeOut = c.LoopFadeOut;
     j.PlayMod = c.PlayMod;
     j.LoadError = c.LoadError;
-    j.FileMissing = c.FileMissing ? kTrue : kFalse;
-    j.DecodeFailed = c.DecodeFailed ? kTrue : kFalse;
+    j.FileMissing = c.FileMissing ? audio::kTrue : audio::kFalse;
+    j.DecodeFailed = c.DecodeFailed ? audio::kTrue : audio::kFalse;
     j.LoopIn = c.LoopIn;
     j.LoopOut = c.LoopOut;
     j.LoopLength = c.LoopLength;
@@ -94,8 +94,8 @@ void write(JingleSlot& j, const std::string& path, const Carried& c) {
 }
 
 void emptySource(int s) {
-    JingleSlot& j = J(s);
-    FreeAnyStream(j.play());
+    audio::JingleSlot& j = J(s);
+    audio::FreeAnyStream(j.play());
     j.Path.clear();
     j.PlayMod = 0;
     j.Loop = j.Seq = 0;
@@ -103,7 +103,7 @@ void emptySource(int s) {
     j.FadeOut.store(0);
     j.AutoDuck = 0;
     j.LoadError = 0;
-    j.FileMissing = j.DecodeFailed = kFalse;
+    j.FileMissing = j.DecodeFailed = audio::kFalse;
     j.NoAutomix = j.NoTrigDuck = 0;
     j.FadeAttrib.store(0);
     j.LogFadeOut = j.LoopFadeOut = 0;
@@ -138,7 +138,7 @@ void dropRemovals(const std::string& palette, int slot) {
 }
 
 void takeClip(int s, const std::string& mode) {
-    JingleSlot& j = J(s);
+    audio::JingleSlot& j = J(s);
     if (isPlaying(j))
         return;
     Clip& c = clip();
@@ -167,7 +167,7 @@ void paste(int t) {
     const std::string open = openPalette();
     if (open == c.palette && t == v.ClipSource)
         return;
-    JingleSlot& j = J(t);
+    audio::JingleSlot& j = J(t);
     auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", t);
     if (b && !b->Caption().isEmpty() && isPlaying(j))
         return;
@@ -185,7 +185,7 @@ void paste(int t) {
         }
         FreeStreams(j);
         j.SlotType = 0;
-        openStreams(std::int16_t(t));
+        audio::openStreams(std::int16_t(t));
     }
     const bool cut = c.mode == "cut";
     if (cut) {

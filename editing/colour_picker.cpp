@@ -108,7 +108,7 @@ void frmColPick::Color_Click(int index) {
             if (!ValidSlot(s))
                 continue;
             PaintToolOff("ckColorI");
-            JingleSlot& j = J(s);
+            audio::JingleSlot& j = J(s);
             std::int32_t face = theme;
             if (index >= kPickerCells - 1 || index < 0) {
                 j.BTNCol = "vbButtonFace";
@@ -152,7 +152,7 @@ ui::Timer& TimerCloseColorPicker() {
 
 void preclColorSet(int slot) {
     Trap("modClick.preclColorSet", [&] {
-        if (ValidSlot(slot) && hasCaption(slot) && J(slot).FileMissing != kTrue)
+        if (ValidSlot(slot) && hasCaption(slot) && J(slot).FileMissing != audio::kTrue)
             TimerTrigColSel().setEnabled(true);
     });
 }
@@ -167,7 +167,7 @@ void TimerTrigColSel_Timer() {
             ResetJingles(target);
         TimerCloseColorPicker().setEnabled(true);
         TimerTrigColSel().setEnabled(false);
-        mainwindow::grid().ToolArmed = kTrue;
+        mainwindow::grid().ToolArmed = audio::kTrue;
         clColorSet(target);
     });
 }
@@ -193,18 +193,18 @@ void clColorSet(int slot) {
         if (!ValidSlot(slot))
             return;
         mainwindow::GridState& g = mainwindow::grid();
-        Links().ReadKeyModifiers();
+        audio::engineLinks().ReadKeyModifiers();
         g.SelectedJings = {slot};
-        if (EngState().CtrlDown != 0) {
+        if (audio::engineState().CtrlDown != 0) {
             std::vector<int> ticked;
-            for (int i = 0; i < kSlotCount; ++i)
+            for (int i = 0; i < audio::kSlotCount; ++i)
                 if (mainwindow::InUseSlot(i))
                     if (auto* box = mainwindow::Ctl<ui::CheckBox>("ckJingSel", i); box && box->Value() == 1)
                         ticked.push_back(i);
             if (ticked.size() >= 2)
                 g.SelectedJings = ticked;
         }
-        if (g.SelectedJings.size() == 1 && (!hasCaption(slot) || J(slot).FileMissing == kTrue))
+        if (g.SelectedJings.size() == 1 && (!hasCaption(slot) || J(slot).FileMissing == audio::kTrue))
             return;
         startup::programValues().EditJID = std::int16_t(slot);
         frmColPick& picker = ui::form<frmColPick>();

@@ -13,12 +13,12 @@
 
 namespace sr::editing {
 
-JingleSlot& J(int slot) {
-    return Jingles()[std::size_t(slot)];
+audio::JingleSlot& J(int slot) {
+    return audio::Jingles()[std::size_t(slot)];
 }
 
 bool ValidSlot(int slot) {
-    return slot >= 0 && slot < kSlotCount;
+    return slot >= 0 && slot < audio::kSlotCount;
 }
 
 void MarkPaletteChanged() {
@@ -31,7 +31,7 @@ void HideMarkers(int slot) {
         if (auto* p = mainwindow::Ctl<ui::PictureBox>(n, slot))
             p->setVisible(false);
     if (auto* pm = mainwindow::Ctl<ui::PictureBox>("pm_Jingle", slot)) {
-        const auto [colour, visible] = PlayMod2Color(0);
+        const auto [colour, visible] = audio::PlayMod2Color(0);
         pm->setBackColor(colour);
         pm->setVisible(visible);
     }
@@ -39,12 +39,12 @@ void HideMarkers(int slot) {
 
 std::string CaptionOf(int slot) {
     const std::string& path = J(slot).Path;
-    return btCaption(path);
+    return audio::btCaption(path);
 }
 
-void FreeStreams(JingleSlot& j) {
+void FreeStreams(audio::JingleSlot& j) {
     for (HSTREAM h : {j.play(), j.source()}) {
-        FreeAnyStream(h);
+        audio::FreeAnyStream(h);
     }
     j.setPlay(0);
     j.setSource(0);

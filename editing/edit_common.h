@@ -7,7 +7,7 @@
 
 namespace sr::editing {
 
-JingleSlot& J(int slot);
+audio::JingleSlot& J(int slot);
 bool ValidSlot(int slot);
 // Marks the open palette as edited: the status icon's "save" glyph and PaletteChanged.
 void MarkPaletteChanged();
@@ -17,7 +17,7 @@ void HideMarkers(int slot);
 std::string CaptionOf(int slot);
 // Frees a slot's played and source streams (each as a stream and as a tracker module; the free that
 // does not apply fails harmlessly) and forgets their handles.
-void FreeStreams(JingleSlot& j);
+void FreeStreams(audio::JingleSlot& j);
 // The question box of the edits: title "Stingrack", owner the main window; true on Yes.
 bool AskYes(const std::string& text, int style);
 // A window's load step: the language table writes the window's texts (nothing while no table is bound).

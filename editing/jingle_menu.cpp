@@ -95,7 +95,7 @@ bool checkedBox(int slot) {
 
 std::vector<int> checkedSlots() {
     std::vector<int> out;
-    for (int i = 0; i < kSlotCount; ++i)
+    for (int i = 0; i < audio::kSlotCount; ++i)
         if (mainwindow::InUseSlot(i) && checkedBox(i))
             out.push_back(i);
     return out;
@@ -166,14 +166,14 @@ void install(ui::MenuItem* m) {
         auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", s);
         if (!b || b->Caption().isEmpty())
             return;
-        mainwindow::grid().ToolArmed = kTrue;
+        mainwindow::grid().ToolArmed = audio::kTrue;
         const std::int32_t shade = config::settings().fxColorShaded;
         b->setBackColor(shade);
         b->setForeColor(mainwindow::GetForeColor(shade, "jingle"));
         gridLinks().clFXSet(s);
     });
     on("mnuCol", [] {
-        mainwindow::grid().ToolArmed = kTrue;
+        mainwindow::grid().ToolArmed = audio::kTrue;
         mainwindow::grid().ArmedToolCode = "co";
         clColorSet(editSlot());
     });
@@ -234,10 +234,10 @@ void OpenJingleMenu(int i) {
         install(menu());
         mainwindow::GridState& g = mainwindow::grid();
         startup::ProgramValues& v = startup::programValues();
-        const JingleSlot& j = J(i);
+        const audio::JingleSlot& j = J(i);
         v.LastCtrlName = "b_Jingle";
 
-        if (EngState().CtrlDown == kTrue) {
+        if (audio::engineState().CtrlDown == audio::kTrue) {
             g.SelectedJings = checkedSlots();
             if (g.SelectedJings.size() >= 2)
                 return ckJingleMenu();
@@ -256,7 +256,7 @@ void OpenJingleMenu(int i) {
         show("mnuASDir", true);
 
         const bool empty = j.Path.empty() && j.playing() == 0;
-        const bool lost = !empty && j.FileMissing == kTrue;
+        const bool lost = !empty && j.FileMissing == audio::kTrue;
         const bool loaded = !empty && !lost;
         const bool idle = loaded && j.playing() == 0;
         const bool playing = loaded && !idle;
@@ -312,7 +312,7 @@ void OpenJingleMenu(int i) {
                 show("mnuClr", true);
             // The playlist entry: only with the playlist feature on, for a present file outside the
             // loop and sequential modes.
-            pl->setVisible(playlists().PlaylistsEnabled && j.FileMissing != kTrue && j.Seq != 1 &&
+            pl->setVisible(playlists().PlaylistsEnabled && j.FileMissing != audio::kTrue && j.Seq != 1 &&
                            j.Loop != 1);
         }
 
@@ -326,7 +326,7 @@ void OpenJingleMenu(int i) {
 
         v.EditJID = std::int16_t(i);
 
-        if (mainwindow::mainValues().SelectorsShown == kTrue) {
+        if (mainwindow::mainValues().SelectorsShown == audio::kTrue) {
             for (const char* n : {"mnuLockedBy", "mnuPlaylist", "mnuMIDI"})
                 show(n, false);
             for (int s2 : g.SelectedJings)
@@ -421,9 +421,9 @@ void CopyAllJings() {
                     lines.push_back(c);
             }
         };
-        walk(0, kHotSlotBase - 1);
+        walk(0, audio::kHotSlotBase - 1);
         lines.push_back("=============== HOT JINGLES ===============");
-        walk(kHotSlotBase, kSlotCount - 1);
+        walk(audio::kHotSlotBase, audio::kSlotCount - 1);
         std::string text;
         for (std::size_t k = 0; k < lines.size(); ++k)
             text += (k ? "\r\n" : "") + lines[k];

@@ -291,7 +291,7 @@ void frmPlaylist::btOK_Click() {
     LoadLockedFiles();
     const int type = selector.Context("lblJIDplaylist");
     if (type == 0 && !playlist.items.empty() && ValidSlot(target)) {
-        JingleSlot& j = J(target);
+        audio::JingleSlot& j = J(target);
         j.SlotType = 2;
         j.Playlist = st.CurPlaylistID;
         if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", target))

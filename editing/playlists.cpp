@@ -59,7 +59,7 @@ PlaylistState& playlists() {
 
 void SetPlaylistsEnabled(bool on) {
     playlists().PlaylistsEnabled = on;
-    EngState().PlaylistsEnabled = on;
+    audio::engineState().PlaylistsEnabled = on;
 }
 
 void ReadPlaylistsSwitch() {
@@ -218,7 +218,7 @@ bool SplitItem(const std::string& item, std::string& palette, int& button) {
 std::string ItemLine(const std::string& palette, int button) {
     cImpulse palettes(config::runState().PaletteIniPath);
     const std::string path = palettes.ReadValue("Path_" + std::to_string(button), 0, palette, "");
-    return palette + " > " + btCaption(path) + " (" + std::to_string(button) + ")";
+    return palette + " > " + audio::btCaption(path) + " (" + std::to_string(button) + ")";
 }
 
 void CentreOver(QWidget& window, QWidget* owner) {

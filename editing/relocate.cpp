@@ -128,12 +128,12 @@ void frmSelFile::btSelect_Click() {
         // Nothing chosen: nothing to assign (an empty path would empty the button).
         if (list->ListIndex() < 0 || relocIndex() < 0)
             return;
-        JingleSlot& j = J(relocIndex());
+        audio::JingleSlot& j = J(relocIndex());
         j.Path = list->Text().toStdString();
         // Whatever the slot held is let go, so the chosen file is opened afresh.
         FreeStreams(j);
         j.SlotType = 0;
-        openStreams(std::int16_t(relocIndex()));
+        audio::openStreams(std::int16_t(relocIndex()));
         Hide();
         focusMain();
     });
@@ -148,7 +148,7 @@ void frmSelFile::btCancel_Click() {
 
 void clReloc(int s) {
     Trap("modClick.clReloc", [&] {
-        if (!ValidSlot(s) || J(s).DecodeFailed == kTrue)
+        if (!ValidSlot(s) || J(s).DecodeFailed == audio::kTrue)
             return;
         frmSelFile& window = ui::form<frmSelFile>();
         found()->Clear();

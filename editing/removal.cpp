@@ -52,7 +52,7 @@ std::string deleteJingleFile(const std::string& path) {
     const bool link = fs::is_symlink(st);
     if (!link && !fs::is_regular_file(st))
         return "not a regular file";
-    if (!link && !IsAudioExtension(p.string(), EngState().AudioExt))
+    if (!link && !audio::IsAudioExtension(p.string(), audio::engineState().AudioExt))
         return "not an audio file";
     if (!fs::remove(p, ec) || ec)
         return ec ? ec.message() : "not deleted";
@@ -67,9 +67,9 @@ void emptyButton(int slot) {
     }
 }
 
-void freePlayed(JingleSlot& j) {
+void freePlayed(audio::JingleSlot& j) {
     if (const HSTREAM h = j.play())
-        FreeStream(h);
+        audio::FreeStream(h);
 }
 
 } // namespace
@@ -78,9 +78,9 @@ void DelJing(int slot, bool forceDelete) {
     Trap("frmMain.DelJing", [&] {
         if (!ValidSlot(slot) || J(slot).Path.empty())
             return;
-        JingleSlot& j = J(slot);
+        audio::JingleSlot& j = J(slot);
         showDateAndTime();
-        const EngineState& l = EngState();
+        const audio::EngineState& l = audio::engineState();
         const bool deleting = forceDelete || (l.AltDown != 0 && l.CtrlDown != 0 && l.ShiftDown == 0);
         const std::string caption = CaptionOf(slot);
         std::string question = mainwindow::LangText("mMsdb") + "\r\n" + caption;
@@ -103,7 +103,7 @@ void DelJing(int slot, bool forceDelete) {
                            mainwindow::GridForm());
         }
         emptyButton(slot);
-        EmptySlotFields(std::int16_t(slot));
+        audio::EmptySlotFields(std::int16_t(slot));
         if (auto* n = mainwindow::Ctl<ui::Label>("lblbtnumber", slot))
             n->setForeColor(labelColour());
         HideMarkers(slot);
@@ -139,7 +139,7 @@ void ClearSelection() {
         for (int s : selection) {
             if (!ValidSlot(s))
                 continue;
-            JingleSlot& j = J(s);
+            audio::JingleSlot& j = J(s);
             freePlayed(j);
             emptyButton(s);
             j.Path.clear();
@@ -148,10 +148,10 @@ void ClearSelection() {
             j.FaceColor = mainwindow::theme().ThemeBackColor;
             j.TextColor = text;
             j.Loop = 0;
-            j.FileMissing = kFalse;
+            j.FileMissing = audio::kFalse;
             j.SlotType = 0;
             j.Playlist.clear();
-            j.DecodeFailed = kFalse;
+            j.DecodeFailed = audio::kFalse;
             j.LoadError = 0;
             j.setPlay(0);
             j.setSource(0);
@@ -175,13 +175,13 @@ void ClearSelection() {
 void ResetJingles(int except) {
     Trap("modClick.ResetJingles", [&] {
         mainwindow::grid().ToolArmed = 0;
-        for (int i = 0; i < kSlotCount; ++i) {
+        for (int i = 0; i < audio::kSlotCount; ++i) {
             if (i == except || !mainwindow::InUseSlot(i) || J(i).playing() != 0)
                 continue;
             auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", i);
             if (!b)
                 continue;
-            const JingleSlot& j = J(i);
+            const audio::JingleSlot& j = J(i);
             if (j.FileMissing != 0) {
                 b->setBackColor(mainwindow::theme().ThemeBackColor);
                 b->setForeColor(0x0000FF);

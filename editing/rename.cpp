@@ -70,7 +70,7 @@ void closeWindow(frmRenameFile& w, bool focusMain) {
         if (QWidget* m = mainwindow::GridForm())
             m->activateWindow();
     startup::programValues().RenameIndex = -1;
-    EngState().ShiftDown = 0;
+    audio::engineState().ShiftDown = 0;
     enablePaletteList(true);
 }
 
@@ -160,7 +160,7 @@ void frmRenameFile::btOK_Click() {
         const std::string typed = entry(*this)->Text().toStdString();
         const std::string target = st().folder + PreviewName();
         if (typed != st().origName) {
-            JingleSlot& j = J(s);
+            audio::JingleSlot& j = J(s);
             const std::string from = onDisk(j.Path), to = onDisk(target);
             bool exists = FileExists(to);
             if (!exists && FileExists(from) && !RenameNoReplace(from, to)) {
@@ -180,7 +180,7 @@ void frmRenameFile::btOK_Click() {
             j.PlayMod = playMod;
             j.Loop = loop;
             if (auto* pm = mainwindow::Ctl<ui::PictureBox>("pm_Jingle", s)) {
-                const auto [colour, visible] = PlayMod2Color(playMod);
+                const auto [colour, visible] = audio::PlayMod2Color(playMod);
                 pm->setBackColor(colour);
                 pm->setVisible(visible);
             }
@@ -207,7 +207,7 @@ void clRename(int s) {
         startup::ProgramValues& v = startup::programValues();
         if (v.RenameIndex >= 0 || !ValidSlot(s))
             return;
-        const JingleSlot& j = J(s);
+        const audio::JingleSlot& j = J(s);
         if (j.playing() != 0 || j.Path.empty())
             return;
         for (const char* n : {"lblDate", "lblTime"})

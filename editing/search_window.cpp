@@ -67,7 +67,7 @@ bool rewriting = false; // the text is being rewritten in its folded form
 
 // The caption as the index holds it: accents folded, upper case.
 std::string folded(const std::string& path) { // of a path: its caption
-    const std::string caption = btCaption(SansAccents(path));
+    const std::string caption = audio::btCaption(SansAccents(path));
     return QString::fromStdString(caption).toUpper().toStdString();
 }
 
@@ -95,7 +95,7 @@ void fillBar() {
 }
 
 bool modifierHeld() {
-    const EngineState& l = EngState();
+    const audio::EngineState& l = audio::engineState();
     return l.CtrlDown != 0 || l.ShiftDown != 0 || l.AltDown != 0;
 }
 
@@ -544,7 +544,7 @@ void SelectPal(const std::string& mode) {
             if (path.empty() || folded(path).find(find) == std::string::npos || !FileExists(onDisk(path)))
                 continue;
             st.PalMatches += "," + std::to_string(i);
-            const QString caption = QString::fromStdString(btCaption(path));
+            const QString caption = QString::fromStdString(audio::btCaption(path));
             if (playlistMode()) {
                 jings()->AddItem(caption + " (" + QString::number(i) + ")");
                 continue;
@@ -587,7 +587,7 @@ void SelectJing() {
         if (!e.empty()) {
             for (int i = 0; i <= config::settings().MaxJID; ++i) {
                 const std::string path = pathOf(palette, i);
-                if (!path.empty() && FileExists(onDisk(path)) && btCaption(path) == e)
+                if (!path.empty() && FileExists(onDisk(path)) && audio::btCaption(path) == e)
                     list += (list.empty() ? "" : ",") + std::to_string(i);
             }
         } else {
@@ -678,9 +678,9 @@ void TimerFindJingles_Timer() {
         for (const QString& n : numbers) {
             const int i = n.toInt();
             auto* b = Ctl<ui::lvButtons_H>("b_jingle", i);
-            if (!b || i < 0 || i >= kSlotCount)
+            if (!b || i < 0 || i >= audio::kSlotCount)
                 continue;
-            const JingleSlot& j = Jingles()[std::size_t(i)];
+            const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
             if (st.FindJinglesPhase == 1) {
                 b->setBackColor(j.FaceColor);
                 b->setForeColor(j.TextColor);

@@ -22,7 +22,7 @@ void showMarker(const char* name, int slot, bool visible) {
 
 void paintPlayMode(int slot) {
     if (auto* pm = mainwindow::Ctl<ui::PictureBox>("pm_Jingle", slot)) {
-        const auto [colour, visible] = PlayMod2Color(J(slot).PlayMod);
+        const auto [colour, visible] = audio::PlayMod2Color(J(slot).PlayMod);
         pm->setBackColor(colour);
         pm->setVisible(visible);
     }
@@ -49,8 +49,8 @@ void playModeSetter(int mode, const char* toolName, const char* site) {
         for (int s : mainwindow::grid().SelectedJings) {
             if (!ValidSlot(s))
                 throw std::out_of_range("selection");
-            JingleSlot& j = J(s);
-            if (j.Path.empty() || j.FileMissing == kTrue)
+            audio::JingleSlot& j = J(s);
+            if (j.Path.empty() || j.FileMissing == audio::kTrue)
                 continue;
             j.PlayMod = std::uint8_t(ToggledPlayMode(j.PlayMod, mode));
             paintPlayMode(s);
@@ -83,7 +83,7 @@ void clLoopSet(int) {
         for (int s : mainwindow::grid().SelectedJings) {
             if (!ValidSlot(s))
                 throw std::out_of_range("selection");
-            JingleSlot& j = J(s);
+            audio::JingleSlot& j = J(s);
             j.Seq = 0;
             j.Loop = j.Loop == 0 ? 1 : 0;
             paintLoopMarkers(s);
@@ -97,7 +97,7 @@ void clSeqSet(int) {
         for (int s : mainwindow::grid().SelectedJings) {
             if (!ValidSlot(s))
                 throw std::out_of_range("selection");
-            JingleSlot& j = J(s);
+            audio::JingleSlot& j = J(s);
             j.Loop = 0;
             if (j.Seq != 0) {
                 j.Seq = 0;

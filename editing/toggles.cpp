@@ -51,7 +51,7 @@ void sendFixed(const std::string& name) {
 }
 
 bool learning() {
-    return EngState().MIDILearn == 1;
+    return audio::engineState().MIDILearn == 1;
 }
 
 // Auto repeat and touch play: switching one on switches the other off, value and button.
@@ -147,7 +147,7 @@ void Toggle_MouseDown(const std::string& toggle, int button) {
         if (!d)
             return;
         if (button != 2) {
-            mainwindow::SendMidi(toggleLinks().text(d->pressedLed), EngState().MidiOutHandle);
+            mainwindow::SendMidi(toggleLinks().text(d->pressedLed), audio::engineState().MidiOutHandle);
             if (toggle == "ckAutoRep")
                 ckAutoRepTog();
             else if (toggle == "ckTouch")

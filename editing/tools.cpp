@@ -63,13 +63,13 @@ void loopCaption(const char* key) {
         b->setCaption(QString::fromStdString(mainwindow::LangText(key)));
 }
 
-bool eligible(const JingleSlot& j, Rule rule) {
+bool eligible(const audio::JingleSlot& j, Rule rule) {
     const bool present = !j.Path.empty() && j.FileMissing == 0;
     switch (rule) {
     case Rule::PlayMode:
         return present && j.Seq == 0;
     case Rule::Loop:
-        return present && j.state() == kPlayIdle;
+        return present && j.state() == audio::kPlayIdle;
     case Rule::AnyFile:
         return present;
     }
@@ -79,13 +79,13 @@ bool eligible(const JingleSlot& j, Rule rule) {
 // Every jingle button the tool can act on takes its colour; the others the theme's.
 void paintJingles(Rule rule, std::int32_t colour) {
     const std::int32_t theme = mainwindow::theme().ThemeBackColor;
-    for (int i = 0; i < kSlotCount; ++i) {
+    for (int i = 0; i < audio::kSlotCount; ++i) {
         if (!mainwindow::InUseSlot(i))
             continue;
         auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", i);
         if (!b)
             continue;
-        const JingleSlot& j = J(i);
+        const audio::JingleSlot& j = J(i);
         if (eligible(j, rule)) {
             b->setBackColor(colour);
             b->setForeColor(mainwindow::GetForeColor(colour, "jingle"));
@@ -95,7 +95,7 @@ void paintJingles(Rule rule, std::int32_t colour) {
             b->setForeColor(rule == Rule::Loop && loadedPresent ? mainwindow::GetForeColor(theme, "jingle")
                                                                 : mainwindow::theme().ThemeForeColor);
         }
-        if (j.FileMissing == kTrue)
+        if (j.FileMissing == audio::kTrue)
             b->setForeColor(0x0000FF);
     }
 }
@@ -103,7 +103,7 @@ void paintJingles(Rule rule, std::int32_t colour) {
 void arm(const std::string& name, const char* code, std::int32_t colour, Rule rule) {
     paintTool(name.c_str(), colour);
     StatusIconTicks = 0;
-    mainwindow::grid().ToolArmed = kTrue;
+    mainwindow::grid().ToolArmed = audio::kTrue;
     paintOthersOff(name);
     paintJingles(rule, colour);
     mainwindow::grid().ArmedToolCode = code;

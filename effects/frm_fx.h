@@ -159,7 +159,7 @@ public:
 
     // The edited slot (the number in JID).
     int slot() const;
-    JingleSlot& edited() const;
+    audio::JingleSlot& edited() const;
     // The peak measurement of the open jingle is still running.
     bool peakPending() const { return m_peakPending; }
 

@@ -45,12 +45,12 @@ void checkFxMenu(bool on) {
 } // namespace
 
 std::string frmFX::savedState() const {
-    const JingleSlot& j = edited();
+    const audio::JingleSlot& j = edited();
     return j.FXV + "|" + CStr(j.CueStart) + "|" + CStr(j.StopPos) + "|" + std::to_string(j.FadeOut.load());
 }
 
 bool frmFX::changedSinceOpening() const {
-    const JingleSlot& j = edited();
+    const audio::JingleSlot& j = edited();
     return savedState() != m_savedFXState || j.Volm != m_savedVolm || j.LoopIn != double(m_savedLoopIn) ||
            j.LoopOut != double(m_savedLoopOut) || j.FadeOut.load() != m_savedFadeOut ||
            j.LogFadeOut != m_savedLogFadeOut || j.LoopFadeOut != m_savedLoopFadeOut ||
@@ -61,10 +61,10 @@ bool frmFX::changedSinceOpening() const {
 void frmFX::UpdateJFX() {
     Trap("frmFX.UpdateJFX", [&] {
         const int s = slot();
-        JingleSlot& j = edited();
+        audio::JingleSlot& j = edited();
         const std::string fxv = editText(*this, j.BaseFreq);
-        const bool neutral = j.CueStart == 0 && fxv == NeutralFXV(j.BaseFreq);
-        Buttons().SetMarkerVisible(s, SlotMarker::Effects, !neutral);
+        const bool neutral = j.CueStart == 0 && fxv == audio::NeutralFXV(j.BaseFreq);
+        audio::slotButtons().SetMarkerVisible(s, audio::SlotMarker::Effects, !neutral);
         checkFxMenu(!neutral);
         j.FXV = fxv;
         if (changedSinceOpening())
@@ -80,25 +80,25 @@ void frmFX::OKfx() {
         ExitingFX = true;
         UpdateJFX();
         const int s = slot();
-        JingleSlot& j = edited();
+        audio::JingleSlot& j = edited();
         const HSTREAM play = j.play(), source = j.source();
-        SetVolume(play, 1.0f);
+        audio::SetVolume(play, 1.0f);
         j.Seq = j.SeqSaved;
         if (j.Seq == 1) {
-            j.setState(kPlayStarted);
+            j.setState(audio::kPlayStarted);
         } else {
-            SetLooping(source, j.Loop == 1);
-            SetLoopStart(source, 0);
-            SetStreamEnd(source, QWORD(sourceLength()));
+            audio::SetLooping(source, j.Loop == 1);
+            audio::SetLoopStart(source, 0);
+            audio::SetStreamEnd(source, QWORD(sourceLength()));
         }
         const auto& st = config::settings();
-        if (!StreamStopped(play)) {
-            Buttons().SetBackColor(s, st.PlayingColor);
-            Buttons().SetForeColor(s, st.PlayingFColor);
+        if (!audio::StreamStopped(play)) {
+            audio::slotButtons().SetBackColor(s, st.PlayingColor);
+            audio::slotButtons().SetForeColor(s, st.PlayingFColor);
         } else {
             // The button's own face (the theme's face for an uncoloured one).
-            Buttons().SetBackColor(s, j.FaceColor);
-            Buttons().SetForeColor(s, j.TextColor);
+            audio::slotButtons().SetBackColor(s, j.FaceColor);
+            audio::slotButtons().SetForeColor(s, j.TextColor);
         }
         if (auto* fxi = mainwindow::Ctl<ui::lvButtons_H>("ckFXI")) {
             fxi->setBackColor(mainwindow::theme().ThemeBackColor);
@@ -114,7 +114,7 @@ void frmFX::OKfx() {
         if (stored != tab)
             SRini.WriteValue("ActiveFXTab", 0, "Settings", "", std::to_string(tab));
         TimerPos.setEnabled(false);
-        DisableBuffering(play);
+        audio::DisableBuffering(play);
         clearPresetBox();
         Hide();
         if (QWidget* main = startup::startupHooks().mainWindow())
@@ -125,12 +125,12 @@ void frmFX::OKfx() {
         ExitingFX = false;
         if (play == 0)
             return; // nothing decodes: the button keeps its error caption
-        EndOffsetCalc(std::int16_t(s));
-        JDurationCalc(std::int16_t(s));
-        std::string caption = Replace(btCaption(j.Path), st.JLabelSeparator, "\r\n");
+        audio::EndOffsetCalc(std::int16_t(s));
+        audio::JDurationCalc(std::int16_t(s));
+        std::string caption = Replace(audio::btCaption(j.Path), st.JLabelSeparator, "\r\n");
         if (st.JDispDuration == 1)
             caption += "\r\n" + seconds2msd(j.Duration);
-        Buttons().SetCaption(s, Ampersand(caption));
+        audio::slotButtons().SetCaption(s, Ampersand(caption));
     });
 }
 
@@ -162,12 +162,12 @@ void frmFX::resetfx() {
             sldLI_DblClick();
             sldLO_DblClick();
             sldFadeOut_DblClick();
-            JingleSlot& j = edited();
+            audio::JingleSlot& j = edited();
             ckLoopFadeOut->setValue(0);
             j.LoopFadeOut = 0;
             ckLogFadeOut->setValue(0);
             j.LogFadeOut = 0;
-            j.FadeAttrib = kFadeAttribLinear;
+            j.FadeAttrib = audio::kFadeAttribLinear;
             SetEndSync(true);
             j.StopPos = 0;
             setTriple(StopTxtPosMin, StopTxtPosSec, StopTxtPosCs,

@@ -27,7 +27,8 @@ void frmFX::effectsTail() {
 
 void frmFX::sldEQ_Scroll(int band, int value) {
     trapped("sldEQ_Scroll", [&] {
-        UpdateFX(Slots().EqFX[std::size_t(slot())], std::int16_t(band), std::int16_t(-value));
+        audio::UpdateFX(audio::slotArrays().EqFX[std::size_t(slot())], std::int16_t(band),
+                        std::int16_t(-value));
         effectsTail();
     });
 }
@@ -35,30 +36,30 @@ void frmFX::sldEQ_Scroll(int band, int value) {
 void frmFX::sldEQ_DblClick(int band) {
     trapped("sldEQ_DblClick", [&] {
         sldEQ[std::size_t(band)]->setValue(0);
-        UpdateFX(Slots().EqFX[std::size_t(slot())], std::int16_t(band), 0);
+        audio::UpdateFX(audio::slotArrays().EqFX[std::size_t(slot())], std::int16_t(band), 0);
         effectsTail();
     });
 }
 
 void frmFX::sldTempo_Scroll(int index, int value) {
     trapped("sldTempo_Scroll", [&] {
-        JingleSlot& j = edited();
+        audio::JingleSlot& j = edited();
         switch (index) {
         case 0:
             lblTempoVal->setCaption(QString::fromStdString(Signed(value)) + " %");
-            UpdateTempo(j.play(), 0, value);
+            audio::UpdateTempo(j.play(), 0, value);
             break;
         case 1: {
             lblSamplerateValPercent->setCaption(QString::fromStdString(RatePercentText(value * 0.1)));
             const std::int32_t rate = RateForStep(value, j.BaseFreq);
             lblSamplerateVal->setCaption(QString::number(rate) + " Hz");
-            UpdateTempo(j.play(), 1, rate);
+            audio::UpdateTempo(j.play(), 1, rate);
             break;
         }
         case 2:
             lblPitchVal->setCaption(QString::fromStdString(Signed(value)) + " " +
                                     QString::fromStdString(mainwindow::LangText("fxlblSemitones")));
-            UpdateTempo(j.play(), 2, value);
+            audio::UpdateTempo(j.play(), 2, value);
             break;
         default:
             return;
@@ -69,21 +70,21 @@ void frmFX::sldTempo_Scroll(int index, int value) {
 
 void frmFX::sldTempo_DblClick(int index) {
     trapped("sldTempo_DblClick", [&] {
-        JingleSlot& j = edited();
+        audio::JingleSlot& j = edited();
         sldTempo[std::size_t(index)]->setValue(0);
         switch (index) {
         case 0:
             lblTempoVal->setCaption(QStringLiteral("0 %"));
-            UpdateTempo(j.play(), 0, 0);
+            audio::UpdateTempo(j.play(), 0, 0);
             break;
         case 1:
             lblSamplerateVal->setCaption(QString::number(j.BaseFreq) + " Hz");
             lblSamplerateValPercent->setCaption(QString::fromStdString(RatePercentText(0)));
-            UpdateTempo(j.play(), 1, j.BaseFreq);
+            audio::UpdateTempo(j.play(), 1, j.BaseFreq);
             break;
         case 2:
             lblPitchVal->setCaption("0 " + QString::fromStdString(mainwindow::LangText("fxlblSemitones")));
-            UpdateTempo(j.play(), 2, 0);
+            audio::UpdateTempo(j.play(), 2, 0);
             break;
         default:
             return;
@@ -95,10 +96,10 @@ void frmFX::sldTempo_DblClick(int index) {
 // Time first, then the mix: the reverb refuses a whole set with one value out of its range. The mix is
 // kept within the reverb's range, so a short reverb never keeps the mix of the one before.
 void frmFX::reverbTo(int value) {
-    JingleSlot& j = edited();
-    const HFX fx = Slots().ReverbFX[std::size_t(slot())];
-    SetReverb(fx, float(value), float(ReverbMixInRange(value)));
-    SetReverbTail(j.play(), value);
+    audio::JingleSlot& j = edited();
+    const HFX fx = audio::slotArrays().ReverbFX[std::size_t(slot())];
+    audio::SetReverb(fx, float(value), float(ReverbMixInRange(value)));
+    audio::SetReverbTail(j.play(), value);
     j.ReverbTail = value; // a stop lets the reverb ring this long
     lblReverbVal->setCaption(
         QString::fromStdString(ReverbText(value, mainwindow::LangText("fxlblReverbUnit"))));
@@ -125,7 +126,7 @@ void frmFX::SlideVolCh_Scroll(int value) {
         if (btMaxVol->BackColor() != ui::OleColor(want))
             btMaxVol->setBackColor(want);
         lblVolVal->setCaption(QString::number(value) + " %");
-        UpdateVol(Slots().VolFX[std::size_t(slot())], std::int16_t(value));
+        audio::UpdateVol(audio::slotArrays().VolFX[std::size_t(slot())], std::int16_t(value));
         edited().Volm = value;
         UpdateJFX();
     });
@@ -157,7 +158,7 @@ void frmFX::btMaxVol_Click() {
             btMaxVol->setBackColor(ui::vbButtonFace);
         SlideVolCh->setValue(std::min<int>(m_maxVolm, SlideVolCh->Max()));
         lblVolVal->setCaption(QString::number(m_maxVolm) + " %");
-        UpdateVol(Slots().VolFX[std::size_t(slot())], m_maxVolm);
+        audio::UpdateVol(audio::slotArrays().VolFX[std::size_t(slot())], m_maxVolm);
         edited().Volm = m_maxVolm;
         UpdateJFX();
     });
@@ -184,10 +185,10 @@ void frmFX::ckLogFadeOut_Click() {
     trapped("ckLogFadeOut_Click", [&] {
         if (FXedit == 0)
             return;
-        JingleSlot& j = edited();
+        audio::JingleSlot& j = edited();
         const bool on = ckLogFadeOut->Value() == 1;
         j.LogFadeOut = on ? 1 : 0;
-        j.FadeAttrib = on ? kFadeAttribLog : kFadeAttribLinear;
+        j.FadeAttrib = on ? audio::kFadeAttribLog : audio::kFadeAttribLinear;
     });
 }
 

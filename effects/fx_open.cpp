@@ -83,32 +83,32 @@ void clFXSet(int slot) {
 int frmFX::slot() const {
     bool ok = false;
     const int s = JID->Caption().toInt(&ok);
-    if (!ok || s < 0 || s >= kSlotCount)
+    if (!ok || s < 0 || s >= audio::kSlotCount)
         throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
     return s;
 }
 
-JingleSlot& frmFX::edited() const {
-    return Jingles()[std::size_t(slot())];
+audio::JingleSlot& frmFX::edited() const {
+    return audio::Jingles()[std::size_t(slot())];
 }
 
 std::int64_t frmFX::sourceLength() const {
-    const QWORD n = StreamLength(edited().source());
+    const QWORD n = audio::StreamLength(edited().source());
     return n == QWORD(-1) ? 0 : std::int64_t(n);
 }
 
 std::int64_t frmFX::playLength() const {
-    const QWORD n = StreamLength(edited().play());
+    const QWORD n = audio::StreamLength(edited().play());
     return n == QWORD(-1) ? 0 : std::int64_t(n);
 }
 
 std::int64_t frmFX::bytesOf(HSTREAM stream, double seconds) const {
-    const QWORD n = SecondsToBytes(stream, std::max(seconds, 0.0));
+    const QWORD n = audio::SecondsToBytes(stream, std::max(seconds, 0.0));
     return n == QWORD(-1) ? 0 : std::int64_t(std::min<QWORD>(n, QWORD(INT64_MAX)));
 }
 
 double frmFX::secondsOf(HSTREAM stream, double bytes) const {
-    const double s = BytesToSeconds(stream, QWORD(std::max<double>(std::llround(bytes), 0)));
+    const double s = audio::BytesToSeconds(stream, QWORD(std::max<double>(std::llround(bytes), 0)));
     return s < 0 ? 0 : s;
 }
 
@@ -159,10 +159,10 @@ void frmFX::SetEqLabel(int band, const std::string& text) {
 
 bool frmFX::Fill(int s) {
     try {
-        if (s < 0 || s >= kSlotCount)
+        if (s < 0 || s >= audio::kSlotCount)
             throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
-        JingleSlot& j = Jingles()[std::size_t(s)];
-        if (j.Path.empty() || j.FileMissing == kTrue)
+        audio::JingleSlot& j = audio::Jingles()[std::size_t(s)];
+        if (j.Path.empty() || j.FileMissing == audio::kTrue)
             return false;
         FXedit = 0;
         ++m_session;
@@ -177,7 +177,7 @@ bool frmFX::Fill(int s) {
         btAddFXpreset->setEnabled(false);
         btDelFXpreset->setEnabled(false);
         JID->setCaption(QString::number(s));
-        ckPlay->setCaption(QString::fromStdString(btCaption(j.Path)));
+        ckPlay->setCaption(QString::fromStdString(audio::btCaption(j.Path)));
 
         const auto& st = config::settings();
         const HSTREAM play = j.play(), source = j.source();
@@ -185,7 +185,7 @@ bool frmFX::Fill(int s) {
         m_stopSync = 0;
         m_stopSyncStream = 0;
         LoopOutTestArmed = 0;
-        if (StreamPlaying(play)) {
+        if (audio::StreamPlaying(play)) {
             ckPlay->setBackColor(st.PlayingColor);
             TimerPos.setEnabled(true);
         } else {
@@ -203,7 +203,7 @@ bool frmFX::Fill(int s) {
 
         m_savedVolm = j.Volm;
         m_savedFXState.clear();
-        const FxValues fx = ParseFXV(j.FXV, j.BaseFreq);
+        const audio::FxValues fx = audio::ParseFXV(j.FXV, j.BaseFreq);
         // Equaliser.
         const int eqMax = st.EQVMax;
         for (int n = 0; n < 7; ++n) {
@@ -238,7 +238,7 @@ bool frmFX::Fill(int s) {
                                 QString::fromStdString(semitones.empty() ? "semitone(s)" : semitones));
 
         v.EditJingle = std::int16_t(s);
-        DisableBuffering(play);
+        audio::DisableBuffering(play);
 
         // Positions.
         const std::int64_t length = playLength();
@@ -351,7 +351,7 @@ void frmFX::measurePeak(const std::string& path) {
     std::shared_ptr<std::atomic<bool>> cancel = m_peakCancel;
     QThreadPool::globalInstance()->start([self, session, path, cancel] {
         float left = 0, right = 0;
-        if (!FilePeak(path, left, right, cancel.get())) {
+        if (!audio::FilePeak(path, left, right, cancel.get())) {
             if (cancel->load())
                 return;
             left = right = 0;
@@ -405,7 +405,7 @@ void frmFX::SeqView(bool visible) {
 
 void frmFX::UpdateLoopDuration(int s) {
     Trap("modClick.UpdateLoopDuration", [&] {
-        const JingleSlot& j = Jingles()[std::size_t(s)];
+        const audio::JingleSlot& j = audio::Jingles()[std::size_t(s)];
         const TimeTriple t = WriteTriple(secondsOf(j.source(), std::max(0.0, j.LoopLength)));
         lblLDurMin->setCaption(QString::fromStdString(t.min));
         lblLDurSec->setCaption(QString::fromStdString(t.sec));

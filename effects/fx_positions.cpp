@@ -26,7 +26,7 @@ void frmFX::checktimecue() {
         return;
     m_inCueCheck = true;
     try {
-        JingleSlot& j = edited();
+        audio::JingleSlot& j = edited();
         const HSTREAM source = j.source();
         const std::int64_t length = sourceLength();
         const std::int64_t margin = EndMargin(bytesOf(source, 0.33), length);
@@ -37,7 +37,7 @@ void frmFX::checktimecue() {
                 const std::int64_t start = BoundStart(bytesOf(source, std::max(s, 0.0)), length, margin);
                 j.CueStart = double(start);
                 if (FXedit == 1 && ckPlay->BackColor() != ui::vbButtonFace)
-                    SeekStream(j.play(), QWORD(start));
+                    audio::SeekStream(j.play(), QWORD(start));
                 sldPos->setValue(SliderValue(double(start), double(length), sldPos->Max()));
                 const TimeTriple t = WriteTriple(secondsOf(source, double(start)));
                 pos.write(t);
@@ -65,7 +65,7 @@ void frmFX::checktimecue() {
 
 void frmFX::SetEndSync(bool toEnd) {
     Trap("frmFX.SetEndSync", [&] {
-        JingleSlot& j = edited();
+        audio::JingleSlot& j = edited();
         removeStopSync();
         if (toEnd) {
             j.StopPos = 0;
@@ -77,7 +77,7 @@ void frmFX::SetEndSync(bool toEnd) {
             return;
         const double s = std::max(ReadTriple(t.min, t.sec, t.cs), 0.0);
         m_stopSyncStream = j.play();
-        m_stopSync = SetStopFadeSync(m_stopSyncStream, QWORD(bytesOf(m_stopSyncStream, s)));
+        m_stopSync = audio::SetStopFadeSync(m_stopSyncStream, QWORD(bytesOf(m_stopSyncStream, s)));
     });
 }
 
@@ -106,7 +106,8 @@ void frmFX::sldPos_Scroll(int value) {
         if (optStartEnd[0]->Value()) {
             if (ckPlay->BackColor() == ui::OleColor(config::settings().PlayingColor)) {
                 SlidePos->setValue(value);
-                SeekStream(play, wholeEven(double(value) / SlidePos->Max() * double(m_editJingleLength)));
+                audio::SeekStream(play,
+                                  wholeEven(double(value) / SlidePos->Max() * double(m_editJingleLength)));
             }
             setTriple(StartTxtPosMin, StartTxtPosSec, StartTxtPosCs, pos.read());
         } else {
@@ -121,9 +122,9 @@ void frmFX::sldPos_Scroll(int value) {
 
 // Writes a loop point to the slot and the source stream; `shown` also moves its slider and boxes.
 void frmFX::placeLoopIn(double in, double length, bool shown) {
-    JingleSlot& j = edited();
+    audio::JingleSlot& j = edited();
     j.LoopIn = in;
-    SetLoopStart(j.source(), wholeEven(in));
+    audio::SetLoopStart(j.source(), wholeEven(in));
     if (shown) {
         sldLI->setValue(SliderValue(in, length, sldLI->Max()));
         li.write(WriteTriple(secondsOf(j.source(), in)));
@@ -131,9 +132,9 @@ void frmFX::placeLoopIn(double in, double length, bool shown) {
 }
 
 void frmFX::placeLoopOut(double out, double length, bool shown) {
-    JingleSlot& j = edited();
+    audio::JingleSlot& j = edited();
     j.LoopOut = out;
-    SetStreamEnd(j.source(), wholeEven(out));
+    audio::SetStreamEnd(j.source(), wholeEven(out));
     if (shown) {
         sldLO->setValue(SliderValue(out, length, sldLO->Max()));
         lo.write(WriteTriple(secondsOf(j.source(), out)));
@@ -143,7 +144,7 @@ void frmFX::placeLoopOut(double out, double length, bool shown) {
 // Loop-in: between 0 and the length less the gap; the loop out follows when locked or when pushed.
 void frmFX::checktimeLI() {
     Trap("frmFX.checktimeLI", [&] {
-        JingleSlot& j = edited();
+        audio::JingleSlot& j = edited();
         const TimeTriple typed = li.read();
         if (!readable(typed))
             return;
@@ -166,7 +167,7 @@ void frmFX::checktimeLI() {
 // Loop-out: between the gap and the length; standing at the slider's end means the end of the file.
 void frmFX::checktimeLO() {
     Trap("frmFX.checktimeLO", [&] {
-        JingleSlot& j = edited();
+        audio::JingleSlot& j = edited();
         const TimeTriple typed = lo.read();
         if (!readable(typed))
             return;
@@ -203,7 +204,7 @@ void frmFX::sldLI_DblClick() {
 
 void frmFX::sldLO_DblClick() {
     Trap("frmFX.sldLO_DblClick", [&] {
-        JingleSlot& j = edited();
+        audio::JingleSlot& j = edited();
         sldLO->setValue(sldLO->Max());
         const double length = double(sourceLength());
         lo.write(WriteTriple(secondsOf(j.source(), length)));
@@ -214,7 +215,7 @@ void frmFX::sldLO_DblClick() {
 
 void frmFX::sldLI_Scroll(int value) {
     Trap("frmFX.sldLI_Scroll", [&] {
-        const JingleSlot& j = edited();
+        const audio::JingleSlot& j = edited();
         const double bytes = std::nearbyint(double(value) / sldLI->Max() * double(sourceLength()));
         li.write(WriteTriple(secondsOf(j.source(), bytes)));
         checktimeLI();
@@ -223,7 +224,7 @@ void frmFX::sldLI_Scroll(int value) {
 
 void frmFX::sldLO_Scroll(int value) {
     Trap("frmFX.sldLO_Scroll", [&] {
-        const JingleSlot& j = edited();
+        const audio::JingleSlot& j = edited();
         const double bytes = std::nearbyint(double(value) / sldLO->Max() * double(sourceLength()));
         lo.write(WriteTriple(secondsOf(j.source(), bytes)));
         checktimeLO();

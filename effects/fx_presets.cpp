@@ -87,7 +87,7 @@ void frmFX::cmbFXpreset_Click() {
         const std::string name = cmbFXpreset->List(cmbFXpreset->ListIndex()).toStdString();
         const std::vector<std::string> parts = Split(FXpresetsIni.ReadValue("FXP", 0, name, ""), ",");
         const int s = slot();
-        JingleSlot& j = edited();
+        audio::JingleSlot& j = edited();
         auto item = [&](std::size_t k) {
             if (k >= parts.size())
                 throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
@@ -96,7 +96,7 @@ void frmFX::cmbFXpreset_Click() {
         for (int n = 0; n < 7; ++n) {
             const int v = item(std::size_t(n));
             sldEQ[std::size_t(n)]->setValue(v);
-            UpdateFX(Slots().EqFX[std::size_t(s)], std::int16_t(n), std::int16_t(-v));
+            audio::UpdateFX(audio::slotArrays().EqFX[std::size_t(s)], std::int16_t(n), std::int16_t(-v));
         }
         const int reverb = std::clamp(item(7), 0, sldReverb->Max());
         sldReverb->setValue(reverb);
@@ -104,18 +104,18 @@ void frmFX::cmbFXpreset_Click() {
         const int tempo = item(8);
         lblTempoVal->setCaption(QString::fromStdString(Signed(tempo)) + " %");
         sldTempo[0]->setValue(tempo);
-        UpdateTempo(j.play(), 0, tempo);
+        audio::UpdateTempo(j.play(), 0, tempo);
         const int rateStep = item(9);
         lblSamplerateValPercent->setCaption(QString::fromStdString(RatePercentText(rateStep * 0.1)));
         sldTempo[1]->setValue(rateStep);
         const std::int32_t rate = RateForStep(rateStep, j.BaseFreq);
         lblSamplerateVal->setCaption(QString::number(rate) + " Hz");
-        UpdateTempo(j.play(), 1, rate);
+        audio::UpdateTempo(j.play(), 1, rate);
         const int pitch = item(10);
         lblPitchVal->setCaption(QString::fromStdString(Signed(pitch)) + " " +
                                 QString::fromStdString(mainwindow::LangText("fxlblSemitones")));
         sldTempo[2]->setValue(pitch);
-        UpdateTempo(j.play(), 2, pitch);
+        audio::UpdateTempo(j.play(), 2, pitch);
         btAddFXpreset->setEnabled(true);
         btDelFXpreset->setEnabled(true);
         UpdateJFX();

@@ -19,10 +19,10 @@ QWORD whole(double bytes) {
 // The short fade before a stop or a jump; the rest runs once it is done, without holding up the window.
 void frmFX::quickFade(std::function<void()> then) {
     const HSTREAM play = edited().play();
-    const int quick = std::max<int>(EngState().QuickFade, 0);
-    SlideVolume(play, 0, DWORD(quick));
+    const int quick = std::max<int>(audio::engineState().QuickFade, 0);
+    audio::SlideVolume(play, 0, DWORD(quick));
     const std::uint64_t session = m_session;
-    Links().After(quick + 10, [this, session, then = std::move(then)] {
+    audio::engineLinks().After(quick + 10, [this, session, then = std::move(then)] {
         if (session == m_session)
             then();
     });
@@ -46,27 +46,27 @@ void frmFX::showPlaying() {
 
 void frmFX::removeStopSync() {
     if (m_stopSync != 0)
-        RemoveSync(m_stopSyncStream, m_stopSync);
+        audio::RemoveSync(m_stopSyncStream, m_stopSync);
     m_stopSync = 0;
     m_stopSyncStream = 0;
 }
 
 // One pending stop sync at a time: a new one replaces the last.
 void frmFX::armStopSync() {
-    const JingleSlot& j = edited();
+    const audio::JingleSlot& j = edited();
     removeStopSync();
     if (j.StopPos == 0)
         return;
     m_stopSyncStream = j.play();
-    m_stopSync = SetStopFadeSync(m_stopSyncStream, whole(j.StopPos));
+    m_stopSync = audio::SetStopFadeSync(m_stopSyncStream, whole(j.StopPos));
 }
 
 void frmFX::Play() {
     Trap("frmFX.Play", [&] {
-        JingleSlot& j = edited();
+        audio::JingleSlot& j = edited();
         const HSTREAM play = j.play(), source = j.source();
-        if (!StreamStopped(play)) {
-            quickFade([play] { StopStream(play); });
+        if (!audio::StreamStopped(play)) {
+            quickFade([play] { audio::StopStream(play); });
             removeStopSync();
             stoppedColour();
             TimerPos.setEnabled(false);
@@ -74,18 +74,18 @@ void frmFX::Play() {
             return;
         }
         const bool loop = j.Seq != 0 || j.Loop != 0;
-        SetLooping(source, loop);
+        audio::SetLooping(source, loop);
         if (j.Seq != 0) {
-            SetLoopStart(source, whole(j.LoopIn));
-            SetStreamEnd(source, whole(j.LoopOut));
+            audio::SetLoopStart(source, whole(j.LoopIn));
+            audio::SetStreamEnd(source, whole(j.LoopOut));
             const double back = j.LoopOut - double(bytesOf(play, 1.0));
-            SeekStream(play, whole(back));
+            audio::SeekStream(play, whole(back));
         }
-        ResetEffects(play);
+        audio::ResetEffects(play);
         if (LoopOutTestArmed == 0)
-            SeekStream(play, whole(j.CueStart));
-        SetFullVolume(play);
-        StartStream(play);
+            audio::SeekStream(play, whole(j.CueStart));
+        audio::SetFullVolume(play);
+        audio::StartStream(play);
         armStopSync();
         showPlaying();
         LoopOutTestArmed = 0;
@@ -98,16 +98,16 @@ void frmFX::PlayFromStart_Click() {
         if (startShown)
             LoopOutTestArmed = 0;
         quickFade([this, startShown] {
-            JingleSlot& j = edited();
+            audio::JingleSlot& j = edited();
             const HSTREAM play = j.play();
-            ResetEffects(play);
+            audio::ResetEffects(play);
             double at = j.CueStart;
             if (!startShown) {
                 const double stop = j.StopPos == 0 ? double(playLength()) : j.StopPos;
                 at = std::max(0.0, stop - double(bytesOf(play, 0.5)));
             }
-            SeekStream(play, whole(at));
-            SetFullVolume(play);
+            audio::SeekStream(play, whole(at));
+            audio::SetFullVolume(play);
         });
         showPlaying();
         armStopSync();
@@ -118,14 +118,14 @@ void frmFX::PlayFromLoopIn_Click() {
     Trap("frmFX.PlayFromLoopIn_Click", [&] {
         LoopOutTestArmed = 0;
         quickFade([this] {
-            JingleSlot& j = edited();
+            audio::JingleSlot& j = edited();
             const HSTREAM play = j.play(), source = j.source();
-            ResetEffects(play);
-            SetLooping(source, true);
-            SetLoopStart(source, whole(j.LoopIn));
-            SeekStream(play, whole(j.LoopIn));
-            SetStreamEnd(source, whole(j.LoopOut));
-            SetFullVolume(play);
+            audio::ResetEffects(play);
+            audio::SetLooping(source, true);
+            audio::SetLoopStart(source, whole(j.LoopIn));
+            audio::SeekStream(play, whole(j.LoopIn));
+            audio::SetStreamEnd(source, whole(j.LoopOut));
+            audio::SetFullVolume(play);
         });
         showPlaying();
         armStopSync();
@@ -136,13 +136,13 @@ void frmFX::TestLoopOut_Click() {
     Trap("frmFX.TestLoopOut_Click", [&] {
         LoopOutTestArmed = 1;
         quickFade([this] {
-            JingleSlot& j = edited();
+            audio::JingleSlot& j = edited();
             const HSTREAM play = j.play(), source = j.source();
-            SetVolume(play, 1.0f);
-            SetLooping(source, true);
-            SetLoopStart(source, whole(j.LoopIn));
-            SetStreamEnd(source, whole(j.LoopOut));
-            SeekStream(play, whole(std::max(0.0, j.LoopOut - double(bytesOf(play, 1.0)))));
+            audio::SetVolume(play, 1.0f);
+            audio::SetLooping(source, true);
+            audio::SetLoopStart(source, whole(j.LoopIn));
+            audio::SetStreamEnd(source, whole(j.LoopOut));
+            audio::SeekStream(play, whole(std::max(0.0, j.LoopOut - double(bytesOf(play, 1.0)))));
         });
         showPlaying();
         armStopSync();
@@ -162,7 +162,7 @@ void frmFX::SlidePos_Scroll(int value) {
             Play();
         const HSTREAM play = edited().play();
         const double at = double(value) / SlidePos->Max() * double(m_editJingleLength);
-        SeekStream(play, whole(at));
+        audio::SeekStream(play, whole(at));
         showDigits(secondsOf(play, at));
         UpdateJFX();
     });
@@ -203,14 +203,14 @@ void frmFX::btCopyStartPos_MouseDown() {
 void frmFX::TimerPos_Timer() {
     try {
         const HSTREAM play = edited().play();
-        const QWORD length = StreamLength(play);
-        const QWORD at = StreamPosition(play);
+        const QWORD length = audio::StreamLength(play);
+        const QWORD at = audio::StreamPosition(play);
         if (at != QWORD(-1)) {
             showDigits(secondsOf(play, double(at)));
             if (length != QWORD(-1) && length > 0)
                 SlidePos->setValue(int(std::min<double>(double(at) / double(length), 1.0) * SlidePos->Max()));
         }
-        if (StreamStopped(play)) {
+        if (audio::StreamStopped(play)) {
             TimerPos.setEnabled(false);
             stoppedColour();
         }

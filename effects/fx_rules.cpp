@@ -111,7 +111,7 @@ std::int16_t MaxVolumeFor(double peakPercent) {
 }
 
 double ReverbMixInRange(int value) {
-    return std::clamp(ReverbMixDb(value), -96.0, 0.0);
+    return std::clamp(audio::ReverbMixDb(value), -96.0, 0.0);
 }
 
 std::int64_t EndMargin(std::int64_t bytesFor033, std::int64_t length) {

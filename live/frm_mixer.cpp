@@ -350,7 +350,7 @@ void frmMixer::cmbDev_Click(int i) {
             restartNotice(lblFreqChg->Caption().toStdString());
             return;
         }
-        AudioGraph& g = Graph();
+        audio::AudioGraph& g = audio::audioGraph();
         ui::ComboBox* mine = cmbDev[std::size_t(i)];
         if (cmbDev[0]->ListIndex() >= 0 && cmbDev[0]->ListIndex() == cmbDev[1]->ListIndex()) {
             ui::MsgBox(QString::fromStdString(mine->Text().toStdString() + "\r\n" +
@@ -370,10 +370,10 @@ void frmMixer::cmbDev_Click(int i) {
                 cmbDev[1]->setListIndex(cmbDev[1]->ListCount() - 1);
             return;
         }
-        FreeOutp(std::uint8_t(i));
+        audio::FreeOutp(std::uint8_t(i));
         const int index = mine->ListIndex();
         g.OutDevice[std::size_t(i)] = std::int16_t(i == 1 && index == mine->ListCount() - 1 ? 0 : index + 1);
-        bassini(std::uint8_t(i));
+        audio::bassini(std::uint8_t(i));
         if (S().SavDevBy == "ID")
             (i == 0 ? S().Device : S().DeviceAux) = g.OutDevice[std::size_t(i)];
         else
@@ -386,10 +386,10 @@ void frmMixer::SlideVolDevice_Scroll(int i, int position) {
     Trap(site(".SlideVolDevice_Scroll"), [this, i, position] {
         const int p = std::clamp(position, 0, 100);
         if (i == 0) {
-            SetMainVolume(p, S().DeviceSingleActive == 1, 50);
+            audio::SetMainVolume(p, S().DeviceSingleActive == 1, 50);
             mixerLinks().showSettingsVolume(p);
         } else {
-            SlideAuxVolume(p, 50);
+            audio::SlideAuxVolume(p, 50);
         }
         S().DeviceVolume[i] = std::uint8_t(p);
         lblVolDeviceVal[std::size_t(i)]->setCaption(percent(p));
@@ -414,12 +414,12 @@ void frmMixer::ckInputEnable_Click() {
     Trap(site(".ckInputEnable_Click"), [this] {
         QWidget* mic = mainwindow::Ctl<QWidget>("fraMic");
         if (ckInputEnable->Value() == ui::vbChecked) {
-            OpenMic();
+            audio::OpenMic();
             S().InputEnabled = 1;
             if (mic)
                 mic->setVisible(true);
         } else {
-            CloseMic();
+            audio::CloseMic();
             S().InputEnabled = 0;
             if (mic)
                 mic->setVisible(false);
@@ -435,8 +435,8 @@ void frmMixer::cmbInDev_Click() {
     Trap(site(".cmbInDev_Click"), [this] {
         S().DeviceIn = std::int16_t(cmbInDev->ListIndex());
         S().DeviceInName = cmbInDev->Text().toStdString();
-        CloseMic();
-        OpenMic();
+        audio::CloseMic();
+        audio::OpenMic();
     });
 }
 
@@ -515,8 +515,8 @@ void frmMixer::optDevBy_Click(int k) {
         } else {
             optDevBy[1]->setValue(false);
             S().SavDevBy = "ID";
-            S().Device = Graph().OutDevice[0];
-            S().DeviceAux = Graph().OutDevice[1];
+            S().Device = audio::audioGraph().OutDevice[0];
+            S().DeviceAux = audio::audioGraph().OutDevice[1];
         }
     });
 }
@@ -679,9 +679,9 @@ void ShowMixer() {
 // ---- the engine's device lists ----
 
 namespace {
-ui::ComboBox* listOf(DeviceListView::List l) {
+ui::ComboBox* listOf(audio::DeviceListView::List l) {
     frmMixer& w = Mixer();
-    return l == DeviceListView::Input ? w.cmbInDev : w.cmbDev[std::size_t(l)];
+    return l == audio::DeviceListView::Input ? w.cmbInDev : w.cmbDev[std::size_t(l)];
 }
 
 struct EngineFill {

@@ -113,7 +113,7 @@ MixerLinks& mixerLinks();
 void ShowMixer();
 
 // The device lists as the engine fills them: the window's cmbDev, cmbInDev and optDevBy.
-class MixerDeviceLists : public DeviceListView {
+class MixerDeviceLists : public audio::DeviceListView {
 public:
     void Clear(List list) override;
     void Add(List list, const std::string& text) override;

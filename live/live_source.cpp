@@ -109,12 +109,12 @@ void selectWholeText() {
 
 // Frees the channel of the last source; a recording device other than the microphone's is released.
 void freeLiveChannel() {
-    EngineState& l = EngState();
+    audio::EngineState& l = audio::engineState();
     LiveSourceState& st = state();
     if (l.LiveStream == 0)
         return;
-    FreeLiveChannel(l.LiveStream, st.recording, st.LiveRecDevice != config::settings().DeviceIn,
-                    st.LiveRecDevice);
+    audio::FreeLiveChannel(l.LiveStream, st.recording, st.LiveRecDevice != config::settings().DeviceIn,
+                           st.LiveRecDevice);
     l.LiveStream = 0;
     st.recording = false;
 }
@@ -122,14 +122,14 @@ void freeLiveChannel() {
 // The level slides and the mixer entry of a source that has just opened.
 void connectToMixer(HSTREAM h, bool url) {
     const config::Settings& s = config::settings();
-    ConnectLiveChannel(h, url, s.DeviceSingleActive == 1, float(LiveLevel()),
-                       DWORD(std::max<int>(s.FadeInSpeed, 0)));
+    audio::ConnectLiveChannel(h, url, s.DeviceSingleActive == 1, float(LiveLevel()),
+                              DWORD(std::max<int>(s.FadeInSpeed, 0)));
 }
 
 // The end of an address's open, on the user-interface thread.
 void finishUrlOpen(UrlOpen& op) {
     config::Settings& s = config::settings();
-    EngineState& l = EngState();
+    audio::EngineState& l = audio::engineState();
     if (op.handle == 0) {
         ErrorLive_(LangText("mError"), op.error);
         StopPlayStream(true);
@@ -144,7 +144,7 @@ void finishUrlOpen(UrlOpen& op) {
     if (auto* b = Ctl<ui::lvButtons_H>("btRemUrl"))
         b->setEnabled(true);
     if (s.DeviceSingleActive == 1)
-        StartStream(op.handle);
+        audio::StartStream(op.handle);
 }
 
 void pollOpen() {
@@ -172,13 +172,14 @@ void startUrlOpen(const std::string& text) {
     state().opening = op;
     state().openingText = text;
     std::thread([op] {
-        const OpenedStream opened = OpenLiveUrl(op->url, HttpForm(op->url), op->single, op->abandoned);
+        const audio::OpenedStream opened =
+            audio::OpenLiveUrl(op->url, HttpForm(op->url), op->single, op->abandoned);
         HSTREAM h = opened.handle;
         const std::lock_guard<std::mutex> hold(op->lock);
         op->error = opened.error;
         // Given up meanwhile: what was made is freed here, the window has forgotten this open.
         if (op->abandoned.load() && h != 0) {
-            FreeStream(h);
+            audio::FreeStream(h);
             h = 0;
         }
         op->handle = h;
@@ -196,7 +197,7 @@ void abandonOpen() {
         st.opening->abandoned.store(true);
         // A handle that arrived before the flag was seen is freed here.
         if (st.opening->done.load(std::memory_order_acquire) && st.opening->handle != 0)
-            FreeStream(st.opening->handle);
+            audio::FreeStream(st.opening->handle);
         st.opening->handle = 0;
     }
     st.opening.reset();
@@ -205,9 +206,9 @@ void abandonOpen() {
 
 void startRecording(const std::string& text) {
     config::Settings& s = config::settings();
-    EngineState& l = EngState();
+    audio::EngineState& l = audio::engineState();
     LiveSourceState& st = state();
-    const auto& names = InDevNames();
+    const auto& names = audio::InDevNames();
     if (std::find(names.begin(), names.end(), text) == names.end() || text.empty()) {
         setStatus(LangText("mStrNoAd"));
         return;
@@ -225,18 +226,18 @@ void startRecording(const std::string& text) {
     }
     st.LiveRecDevice = std::int16_t(device);
     // A device already in use (the microphone's) is recorded from as it is.
-    if (const int error = OpenRecordDevice(device); error != 0) {
+    if (const int error = audio::OpenRecordDevice(device); error != 0) {
         ErrorLive_(LangText("mError"), error);
         StopPlayStream(true);
         return;
     }
     setStatus(LangText("mStrPla1") + text + LangText("mStrPla2"));
     int error = 0;
-    const HRECORD rec = StartRecording(error);
+    const HRECORD rec = audio::StartRecording(error);
     if (rec == 0) {
         ErrorLive_(LangText("mError"), error);
         if (st.LiveRecDevice != s.DeviceIn)
-            ReleaseRecordDevice();
+            audio::ReleaseRecordDevice();
         StopPlayStream(true);
         return;
     }
@@ -304,7 +305,7 @@ void SubPlayStream() {
                 StopPlayStream(false);
                 return;
             }
-            FadeOutStream(EngState().LiveStream, DWORD(std::max<int>(s.FadeOutSpeed, 0)));
+            audio::FadeOutStream(audio::engineState().LiveStream, DWORD(std::max<int>(s.FadeOutSpeed, 0)));
             TimerFadOutLive().setEnabled(true);
             return;
         }
@@ -336,7 +337,7 @@ void StopPlayStream(bool keepError) {
             selectWholeText();
         }
         if (s.DeviceSingleActive != 0) {
-            FadeOutStream(EngState().LiveStream, DWORD(std::max<int>(s.FadeOutSpeed, 0)));
+            audio::FadeOutStream(audio::engineState().LiveStream, DWORD(std::max<int>(s.FadeOutSpeed, 0)));
         } else {
             freeLiveChannel();
         }
@@ -363,7 +364,7 @@ void ListPlayStreams() {
             c->AddItem(QString::fromStdString("        " +
                                               (header.empty() ? std::string("Audio devices") : header)));
             c->AddItem(QString::fromStdString(MacronLine()));
-            for (const std::string& name : InDevNames())
+            for (const std::string& name : audio::InDevNames())
                 c->AddItem(QString::fromStdString(name));
         }
         int select = -1;
@@ -450,7 +451,7 @@ void btRemUrl_MouseUp() {
         if (!WriteUrlLines(urlsPath(), RemoveUrlLines(lines, source)))
             throw std::runtime_error("urls.txt cannot be written");
         c->Clear();
-        ListInDev();
+        audio::ListInDev();
     });
 }
 
@@ -469,7 +470,7 @@ void btCoefVolLive_MouseUp(int button) {
         const int position = Ctl<ui::Slider>("SlideVolLive") ? Ctl<ui::Slider>("SlideVolLive")->Value() : 0;
         if (auto* l = Ctl<ui::Label>("lblVolLive"))
             l->setCaption(QString("%1 %").arg(coef * position));
-        SlideLevel(EngState().LiveStream, float(LiveLevel()), 50);
+        audio::SlideLevel(audio::engineState().LiveStream, float(LiveLevel()), 50);
     });
 }
 
@@ -480,7 +481,7 @@ void SlideVolLive_Scroll(int position) {
         const double coef = s.CoefVolLive.toNumber();
         if (auto* l = Ctl<ui::Label>("lblVolLive"))
             l->setCaption(QString("%1 %").arg(coef * position));
-        SlideLevel(EngState().LiveStream, float(coef * (position * 0.01)), 10);
+        audio::SlideLevel(audio::engineState().LiveStream, float(coef * (position * 0.01)), 10);
         s.VolLive = config::SettingVariant::fromNumber(position);
     });
 }
@@ -523,7 +524,7 @@ void AttachLiveSource() {
     openPoll().Tick = [] { pollOpen(); };
     TimerFadOutLive().Tick = [] {
         try {
-            if (StreamPlaying(EngState().LiveStream))
+            if (audio::StreamPlaying(audio::engineState().LiveStream))
                 return;
             TimerFadOutLive().setEnabled(false);
             StopPlayStream(false);

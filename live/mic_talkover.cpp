@@ -50,18 +50,18 @@ bool pushShownOff() {
 }
 
 void send(const char* name, bool fixedPort) {
-    const std::int32_t port =
-        fixedPort ? std::int32_t(mainwindow::gridMidi().MidiOutFixedHandle) : EngState().MidiOutHandle;
+    const std::int32_t port = fixedPort ? std::int32_t(mainwindow::gridMidi().MidiOutFixedHandle)
+                                        : audio::engineState().MidiOutHandle;
     mainwindow::SendMidi(micLinks().midiText(name), port);
 }
 
 void slide(HSTREAM split, double level, int ms) {
-    SlideLevel(split, float(level), DWORD(ms));
+    audio::SlideLevel(split, float(level), DWORD(ms));
 }
 
 // The programme back to full level and the microphone closed.
 void restore(int micMs) {
-    const AudioGraph& g = Graph();
+    const audio::AudioGraph& g = audio::audioGraph();
     const int fadeIn = config::settings().FadeInSpeed;
     for (int i = 0; i < 2; ++i) {
         slide(g.PlayerSplit[std::size_t(i)], 1.0, fadeIn);
@@ -112,7 +112,7 @@ ui::Timer& TimerTOrelease() {
 void MicPush() {
     Trap("frmMain.MicPush", [&] {
         const config::Settings& s = config::settings();
-        const AudioGraph& g = Graph();
+        const audio::AudioGraph& g = audio::audioGraph();
         micState().MicPushed = 1;
         for (int i = 0; i < 2; ++i) {
             slide(g.PlayerSplit[std::size_t(i)], s.AttnVol / 100.0, s.FadeOutSpeed);

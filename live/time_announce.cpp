@@ -80,47 +80,48 @@ constexpr const char* kJingleLeds[] = {"fx_LEDtmAnJin", "loop_LEDtmAnJin", "seq_
 
 // Every button in use back in its own colour.
 void restoreButtons() {
-    for (int i = 0; i < kSlotCount; ++i) {
+    for (int i = 0; i < audio::kSlotCount; ++i) {
         if (!mainwindow::InUseSlot(i))
             continue;
-        const JingleSlot& j = Jingles()[std::size_t(i)];
-        Buttons().SetBackColor(i, j.FaceColor);
+        const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
+        audio::slotButtons().SetBackColor(i, j.FaceColor);
         if (j.FileMissing == 0)
-            Buttons().SetForeColor(i, GetForeColor(j.FaceColor, "jingle", Buttons().TextColours()));
+            audio::slotButtons().SetForeColor(
+                i, audio::GetForeColor(j.FaceColor, "jingle", audio::slotButtons().TextColours()));
     }
 }
 
 // Every playing jingle in use fades out and stops over the auto-mix time.
 void fadePlayingSlots() {
-    for (int i = 0; i < kSlotCount; ++i) {
+    for (int i = 0; i < audio::kSlotCount; ++i) {
         if (!mainwindow::InUseSlot(i))
             continue;
-        const HSTREAM play = Jingles()[std::size_t(i)].play();
-        if (StreamPlaying(play))
-            FadeOutStream(play, DWORD(std::max<int>(S().AutoMixTime, 0)));
+        const HSTREAM play = audio::Jingles()[std::size_t(i)].play();
+        if (audio::StreamPlaying(play))
+            audio::FadeOutStream(play, DWORD(std::max<int>(S().AutoMixTime, 0)));
     }
 }
 
 void freeAnnouncement() {
-    EngineState& l = EngState();
-    FreeAnnounceStream(l.TAStream);
+    audio::EngineState& l = audio::engineState();
+    audio::FreeAnnounceStream(l.TAStream);
     l.TAStream = 0;
-    FreeAfterJingleStream();
+    audio::FreeAfterJingleStream();
 }
 
 // The announce sound of `fullPath` into TAStream with its duration and length; false when it does not
 // open or is not there.
 bool openSound(const std::string& fullPath) {
-    const HSTREAM stream = OpenAnnounceStream(fullPath);
+    const HSTREAM stream = audio::OpenAnnounceStream(fullPath);
     if (stream == 0 || startup::programValues().TimeAnnouncerFound == 0) {
-        FreeAnnounceStream(stream);
+        audio::FreeAnnounceStream(stream);
         return false;
     }
     mainwindow::GridState& g = mainwindow::grid();
-    g.TADuration = seconds2msd(StreamLengthSeconds(stream));
-    EngState().TAStream = stream;
-    FillBuffer(stream);
-    g.TALength = StreamSeconds(stream);
+    g.TADuration = seconds2msd(audio::StreamLengthSeconds(stream));
+    audio::engineState().TAStream = stream;
+    audio::FillBuffer(stream);
+    g.TALength = audio::StreamSeconds(stream);
     return true;
 }
 
@@ -161,40 +162,40 @@ std::optional<qint64> dueNow(const QDateTime& now, int minute, int second, qint6
 
 void startAnnouncement() {
     const config::Settings& s = S();
-    const EngineState& l = EngState();
+    const audio::EngineState& l = audio::engineState();
     const HSTREAM ta = l.TAStream;
-    SeekStream(ta, 0);
-    SetVolume(ta, 1.0f);
-    if (ToggleOn("ckMixByTa") && StreamPlaying(l.LiveStream)) {
-        FadeOutLevel(l.LiveStream, DWORD(std::max<int>(s.AutoMixTime, 0)));
-        Links().StartAutoMixStreamTimer(s.AutoMixTime);
+    audio::SeekStream(ta, 0);
+    audio::SetVolume(ta, 1.0f);
+    if (ToggleOn("ckMixByTa") && audio::StreamPlaying(l.LiveStream)) {
+        audio::FadeOutLevel(l.LiveStream, DWORD(std::max<int>(s.AutoMixTime, 0)));
+        audio::engineLinks().StartAutoMixStreamTimer(s.AutoMixTime);
     }
     if (ToggleOn("ckTmAnnAM"))
         fadePlayingSlots();
-    mainwindow::grid().TAJinglePending = kTrue;
-    StartStream(ta);
-    if (StreamStopped(ta))
+    mainwindow::grid().TAJinglePending = audio::kTrue;
+    audio::StartStream(ta);
+    if (audio::StreamStopped(ta))
         Error_("Can't play time announce stream 1");
 }
 
 void startJingleAfter() {
-    const EngineState& l = EngState();
+    const audio::EngineState& l = audio::engineState();
     const TimeAnnounceState& st = state();
     const HSTREAM tj = l.TAJingleStream.load();
-    SeekStream(tj, 0);
-    SetVolume(tj, 1.0f);
+    audio::SeekStream(tj, 0);
+    audio::SetVolume(tj, 1.0f);
     if (ToggleOn("b_tmAnJinAM")) {
         fadePlayingSlots();
-        if (StreamPlaying(l.TAStream))
-            FadeOutStream(l.TAStream, DWORD(std::max<int>(S().AutoMixTime, 0)));
+        if (audio::StreamPlaying(l.TAStream))
+            audio::FadeOutStream(l.TAStream, DWORD(std::max<int>(S().AutoMixTime, 0)));
     }
     // The whole stream loops: the jingle after the announcement has no loop points of its own.
-    SetLooping(tj, st.jingleLoop != 0 || st.jingleSeq != 0);
-    SeekStream(tj, st.jingleCueStart);
-    StartStream(tj);
-    if (StreamStopped(tj))
+    audio::SetLooping(tj, st.jingleLoop != 0 || st.jingleSeq != 0);
+    audio::SeekStream(tj, st.jingleCueStart);
+    audio::StartStream(tj);
+    if (audio::StreamStopped(tj))
         Error_("Can't play time announce stream 2");
-    mainwindow::grid().TAJinglePending = kFalse;
+    mainwindow::grid().TAJinglePending = audio::kFalse;
 }
 
 } // namespace
@@ -231,10 +232,10 @@ void CkTmAnnTog() {
             g.ArmedToolCode = "ta";
             return;
         }
-        EngineState& l = EngState();
+        audio::EngineState& l = audio::engineState();
         l.TAJinglePath.clear();
         paint("ckTmAnn", false);
-        g.TAPlaying = kFalse;
+        g.TAPlaying = audio::kFalse;
         if (s.MinimalView != 1)
             setCaption("ckTmAnn", LangText("mckTmAnn"));
         paint("ckTmAnnAM", false);
@@ -266,7 +267,7 @@ void b_tmAnJinTog() {
     Trap("frmMain.b_tmAnJinTog", [] {
         const config::Settings& s = S();
         mainwindow::GridState& g = mainwindow::grid();
-        EngineState& l = EngState();
+        audio::EngineState& l = audio::engineState();
         startup::programValues().LastCtrlName = "b_tmAnJin";
         if (!ToggleOn("ckTmAnn"))
             return;
@@ -276,7 +277,7 @@ void b_tmAnJinTog() {
             if (s.MinimalView != 1)
                 setCaption("b_tmAnJin", LangText("mb_tmAnJin"));
             paint("b_tmAnJinAM", false);
-            FreeAfterJingleStream();
+            audio::FreeAfterJingleStream();
             for (const char* led : kJingleLeds)
                 show(led, false);
             l.TAJinglePath.clear();
@@ -285,19 +286,20 @@ void b_tmAnJinTog() {
             return;
         }
         StatusIconTicks = 0;
-        g.ToolArmed = kTrue;
+        g.ToolArmed = audio::kTrue;
         for (const char* tool : {"ckLoopI", "ckFXI"})
             paint(tool, false);
         paint("b_tmAnJin", true);
         l.TAJinglePickerArmed = true;
-        for (int i = 0; i < kSlotCount; ++i) {
+        for (int i = 0; i < audio::kSlotCount; ++i) {
             if (!mainwindow::InUseSlot(i))
                 continue;
-            JingleSlot& j = Jingles()[std::size_t(i)];
-            j.FaceColor = Buttons().BackColor(i);
+            audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
+            j.FaceColor = audio::slotButtons().BackColor(i);
             if (!j.Path.empty() && j.FileMissing == 0) {
-                Buttons().SetBackColor(i, s.taColorShaded);
-                Buttons().SetForeColor(i, GetForeColor(s.taColorShaded, "jingle", Buttons().TextColours()));
+                audio::slotButtons().SetBackColor(i, s.taColorShaded);
+                audio::slotButtons().SetForeColor(
+                    i, audio::GetForeColor(s.taColorShaded, "jingle", audio::slotButtons().TextColours()));
             }
         }
     });
@@ -313,30 +315,31 @@ void b_tmAnJinAM_MouseDown() {
 
 void clTmAn(int slot, bool arm) {
     Trap("modClick.clTmAn", [slot, arm] {
-        if (slot < 0 || slot >= kSlotCount)
+        if (slot < 0 || slot >= audio::kSlotCount)
             return;
         const config::Settings& s = S();
         mainwindow::GridState& g = mainwindow::grid();
-        EngineState& l = EngState();
-        const JingleSlot& j = Jingles()[std::size_t(slot)];
-        if (j.Path.empty() || j.FileMissing == kTrue)
+        audio::EngineState& l = audio::engineState();
+        const audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
+        if (j.Path.empty() || j.FileMissing == audio::kTrue)
             return;
-        for (int i = 0; i < kSlotCount; ++i) {
+        for (int i = 0; i < audio::kSlotCount; ++i) {
             if (!mainwindow::InUseSlot(i))
                 continue;
-            const JingleSlot& other = Jingles()[std::size_t(i)];
-            if (!StreamStopped(other.play())) {
-                Buttons().SetBackColor(i, s.PlayingColor);
-                Buttons().SetForeColor(i, s.PlayingFColor);
+            const audio::JingleSlot& other = audio::Jingles()[std::size_t(i)];
+            if (!audio::StreamStopped(other.play())) {
+                audio::slotButtons().SetBackColor(i, s.PlayingColor);
+                audio::slotButtons().SetForeColor(i, s.PlayingFColor);
             } else {
-                Buttons().SetBackColor(i, other.FaceColor);
-                Buttons().SetForeColor(i, GetForeColor(other.FaceColor, "jingle", Buttons().TextColours()));
+                audio::slotButtons().SetBackColor(i, other.FaceColor);
+                audio::slotButtons().SetForeColor(
+                    i, audio::GetForeColor(other.FaceColor, "jingle", audio::slotButtons().TextColours()));
             }
         }
         l.TAJinglePath = j.Path;
         g.TAJingleDuration = seconds2msd(j.Duration);
         if (s.MinimalView != 1) {
-            std::string caption = btCaption(l.TAJinglePath);
+            std::string caption = audio::btCaption(l.TAJinglePath);
             if (s.JDispDuration == 1)
                 caption += "\r\n (" + g.TAJingleDuration + ")";
             setCaption("b_tmAnJin", caption);
@@ -346,7 +349,7 @@ void clTmAn(int slot, bool arm) {
             paint("b_tmAnJin", true);
             l.TAJinglePickerArmed = true;
         }
-        const AfterJingle made = OpenAfterJingleStream(j);
+        const audio::AfterJingle made = audio::OpenAfterJingleStream(j);
         TimeAnnounceState& st = state();
         st.jingleLoop = j.Loop;
         st.jingleSeq = j.Seq;
@@ -397,12 +400,12 @@ void ReloadAnnounceSound(const std::string& stored) {
         config::Settings& s = S();
         startup::ProgramValues& v = startup::programValues();
         s.TimeAnnouncer = stored;
-        EngineState& l = EngState();
-        FreeAnnounceStream(l.TAStream);
+        audio::EngineState& l = audio::engineState();
+        audio::FreeAnnounceStream(l.TAStream);
         l.TAStream = 0;
         const std::string full = GetFullPath(s.TimeAnnouncer);
         if (QFileInfo(QString::fromStdString(full)).isFile())
-            v.TimeAnnouncerFound = kTrue;
+            v.TimeAnnouncerFound = audio::kTrue;
         mainwindow::SettingsDialogControls* dialog = mainwindow::SettingsDialogNow();
         if (!openSound(full)) {
             Error_(LangText("mLoadTAError"));
@@ -413,7 +416,7 @@ void ReloadAnnounceSound(const std::string& stored) {
         }
         limitDelayToSound();
         if (dialog)
-            dialog->setTimeAnnounceButton(btCaption(s.TimeAnnouncer), 0, false);
+            dialog->setTimeAnnounceButton(audio::btCaption(s.TimeAnnouncer), 0, false);
         s.TimeAnnouncer = GetRelPath(s.TimeAnnouncer);
         mainwindow::settingsFillValues().TAFileSize = double(QFileInfo(QString::fromStdString(full)).size());
         TmAnnFormat();

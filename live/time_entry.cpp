@@ -239,7 +239,7 @@ void DTDelay_Change() {
                 showValue(box, *v);
                 if (auto* jingle = Ctl<ui::lvButtons_H>("b_tmAnJin");
                     jingle && mainwindow::ToggleOn("b_tmAnJin")) {
-                    std::string caption = btCaption(EngState().TAJinglePath);
+                    std::string caption = audio::btCaption(audio::engineState().TAJinglePath);
                     if (s.JDispDuration == 1)
                         caption += "\r\n (" + g.TAJingleDuration + ")";
                     jingle->setCaption(QString::fromStdString(caption));
@@ -265,7 +265,7 @@ void TmAnnFormat() {
         const mainwindow::GridState& g = mainwindow::grid();
         if (startup::programValues().MainNotReady != 0 || !mainwindow::ToggleOn("ckTmAnn"))
             return;
-        std::string caption = btCaption(s.TimeAnnouncer);
+        std::string caption = audio::btCaption(s.TimeAnnouncer);
         if (s.JDispDuration == 1)
             caption += " (" + g.TADuration + ")";
         if (g.TAPlaying != 0)

@@ -32,13 +32,13 @@ void TimerWarnBlink_Timer() {
             SetDigitColour(s.RemainColor);
         } else {
             if (s.BlinkTarget == 1 || s.BlinkTarget == 2) {
-                for (int i = 0; i < kSlotCount; ++i) {
+                for (int i = 0; i < audio::kSlotCount; ++i) {
                     if (!InUseSlot(i))
                         continue;
                     auto* bar = Ctl<ui::PictureBox>("JRemLev", i);
                     if (!bar)
                         continue;
-                    const JingleSlot& j = Jingles()[std::size_t(i)];
+                    const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
                     if (g.WarnBlinkPhase == 1) {
                         if (s.JRemLevPos != 0) {
                             if (g.BlinkTest == 1)
@@ -69,14 +69,14 @@ void TimerControlFlash_Timer() {
         const config::Settings& s = config::settings();
         GridState& g = grid();
         g.FlashPhase = g.FlashPhase ? 0 : 1;
-        for (int i = 0; i < kSlotCount; ++i) {
+        for (int i = 0; i < audio::kSlotCount; ++i) {
             if (!InUseSlot(i))
                 continue;
-            const JingleSlot& j = Jingles()[std::size_t(i)];
+            const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
             if (j.source() == 0)
                 continue;
-            const bool looping = StreamLooping(j.source());
-            const double p = double(StreamPosition(j.play()));
+            const bool looping = audio::StreamLooping(j.source());
+            const double p = double(audio::StreamPosition(j.play()));
             const std::uint8_t st = j.state();
             if (p > j.LoopIn && looping && p < j.LoopOut && st != 0 && st != 4)
                 back(Ctl<ui::PictureBox>("sq_Jingle", i), g.FlashPhase ? s.sqColorShaded : s.lpColorShaded);
@@ -123,11 +123,11 @@ void TimerFadeOutLED_Timer() {
         const config::Settings& s = config::settings();
         GridState& g = grid();
         g.FadeLedPhase = g.FadeLedPhase ? 0 : 1;
-        for (int i = 0; i < kSlotCount; ++i) {
+        for (int i = 0; i < audio::kSlotCount; ++i) {
             if (!InUseSlot(i))
                 continue;
-            const JingleSlot& j = Jingles()[std::size_t(i)];
-            if (j.state() != kPlayStopping || j.source() == 0)
+            const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
+            if (j.state() != audio::kPlayStopping || j.source() == 0)
                 continue;
             auto* lp = Ctl<ui::PictureBox>("lp_Jingle", i);
             auto* sq = Ctl<ui::PictureBox>("sq_Jingle", i);

@@ -48,18 +48,18 @@ void RewriteJingle() {
         for (int slot : f.slotsInUse()) {
             if (!f.groupExists(slot))
                 continue;
-            const JingleSlot& j = Jingles()[std::size_t(slot)];
-            const std::string caption = btCaption(j.Path);
+            const audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
+            const std::string caption = audio::btCaption(j.Path);
             if (caption.empty())
                 continue;
             const bool missing = j.FileMissing != 0;
             const bool notAudio = !missing && j.DecodeFailed != 0;
             const ButtonCaption c = RewriteCaption(caption, seconds2msd(j.Duration), missing || notAudio,
-                                                   missing    ? MakeBJingName(j.Path)
-                                                   : notAudio ? NotAudioCaption(j.Path)
+                                                   missing    ? audio::MakeBJingName(j.Path)
+                                                   : notAudio ? audio::NotAudioCaption(j.Path)
                                                               : std::string(),
                                                    missing    ? BassErrMessage(j.LoadError)
-                                                   : notAudio ? NotAudioToolTip(j.LoadError)
+                                                   : notAudio ? audio::NotAudioToolTip(j.LoadError)
                                                               : std::string(),
                                                    o);
             auto* b = f.button(slot);
@@ -87,7 +87,7 @@ void UpdateJLblFont() {
         const QString face = QString::fromStdString(s.JLabelFont);
         const bool autoSize = s.JLabelAutoSize == 1;
         const int paletteSize = CaptionFontSize(f.button(0)->Height(), s.JLabelFontSize, autoSize);
-        auto* hot0 = f.groupExists(kHotSlotBase) ? f.button(kHotSlotBase) : nullptr;
+        auto* hot0 = f.groupExists(audio::kHotSlotBase) ? f.button(audio::kHotSlotBase) : nullptr;
         const int hotSize = hot0 ? CaptionFontSize(hot0->Height(), s.JLabelFontSize, autoSize) : paletteSize;
         for (int slot : f.slotsInUse()) {
             if (!f.groupExists(slot))
@@ -96,7 +96,7 @@ void UpdateJLblFont() {
             QFont font = b->font();
             if (!face.isEmpty())
                 font.setFamily(face);
-            font.setPointSizeF(slot < kHotSlotBase ? paletteSize : hotSize);
+            font.setPointSizeF(slot < audio::kHotSlotBase ? paletteSize : hotSize);
             b->setFont(font);
             b->setFontStyle(style);
         }

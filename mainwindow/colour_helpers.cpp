@@ -83,9 +83,9 @@ std::int32_t labelColour(const config::SettingVariant& v) {
 }
 } // namespace
 
-ForeColourRule CurrentForeColourRule() {
+audio::ForeColourRule CurrentForeColourRule() {
     const config::Settings& s = config::settings();
-    ForeColourRule r;
+    audio::ForeColourRule r;
     r.darkMode = s.DarkMode != 0;
     r.themeBack = theme().ThemeBackColor;
     r.themeFore = theme().ThemeForeColor;
@@ -100,7 +100,7 @@ ForeColourRule CurrentForeColourRule() {
 
 std::int32_t GetForeColor(std::int32_t background, const std::string& kind) {
     try {
-        return sr::GetForeColor(background, kind, CurrentForeColourRule());
+        return sr::audio::GetForeColor(background, kind, CurrentForeColourRule());
     } catch (...) {
         ErrorTrap("modMain.GetForeColor");
         return 0;

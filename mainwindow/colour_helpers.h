@@ -25,10 +25,10 @@ RGBColor HexToRGB(const std::string& text);
 RGBColor LongToRGB(std::int32_t colour);
 std::int32_t ShadeColor(std::int32_t colour, std::int16_t offset);
 // Luminosity, ForeColourRule and the pure GetForeColor live with the engine's colours.
-using sr::GetForeColor;
+using sr::audio::GetForeColor;
 
 // The rule of the current settings and theme.
-ForeColourRule CurrentForeColourRule();
+audio::ForeColourRule CurrentForeColourRule();
 // kind "jingle" for a jingle caption, "" for any other button.
 std::int32_t GetForeColor(std::int32_t background, const std::string& kind);
 

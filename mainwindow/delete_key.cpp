@@ -36,7 +36,7 @@ void DeleteObj() {
         const DeleteTarget t = DeleteTargetFor(startup::programValues().LastCtrlName,
                                                config::settings().ActiveTab, grid().DeleteTargetSlot);
         if (t.kind == DeleteTarget::Jingle) {
-            if (t.slot >= 0 && t.slot < kSlotCount)
+            if (t.slot >= 0 && t.slot < audio::kSlotCount)
                 gridLinks().DelJing(t.slot, false);
         } else if (t.kind == DeleteTarget::Palette)
             lstpaldel();

@@ -51,7 +51,7 @@ void bold(ui::Label* l, bool on) {
 }
 
 void setIdleClockShown(std::uint8_t v) {
-    EngState().IdleClockShown = v;
+    audio::engineState().IdleClockShown = v;
     startup::programValues().IdleClockShown = v;
 }
 
@@ -167,7 +167,7 @@ void ClockUpdate() {
             drawAnnouncementTime(s);
             return;
         }
-        if (EngState().IdleClockShown != 1)
+        if (audio::engineState().IdleClockShown != 1)
             return;
         shown(label("lblClock", 0), true);
         for (const char* n : kNine)
@@ -192,7 +192,7 @@ void ClockUpdate() {
 
 void TimerIdleClock_Timer() {
     Trap("frmMain.TimerIdleClock_Timer", [&] {
-        if (EngState().IdleClockShown == 1)
+        if (audio::engineState().IdleClockShown == 1)
             return;
         setIdleClockShown(1);
         ClockUpdate();
@@ -229,8 +229,8 @@ void TimerTimeAndTA_Timer() {
 void StartClock() {
     Trap("frmMain.StartClock", [&] {
         if (startup::programValues().IdleClockShown == 1)
-            EngState().IdleClockShown = 1;
-        startup::programValues().IdleClockShown = EngState().IdleClockShown;
+            audio::engineState().IdleClockShown = 1;
+        startup::programValues().IdleClockShown = audio::engineState().IdleClockShown;
         gridTimers().TimerClock.setEnabled(true);
         ClockUpdate();
     });

@@ -363,7 +363,7 @@ void ConnectDisplay(ui::Form& f) {
     // The VU source indicator and the meters' labels switch the indicator while an auxiliary output plays.
     for (const char* name : {"lblL", "lblR", "lblVUSrc"})
         if (auto* l = f.get<ui::Label>(name))
-            l->Click = [] { MeterLabel_Click(); };
+            l->Click = [] { audio::MeterLabel_Click(); };
 }
 
 } // namespace sr::mainwindow

@@ -139,7 +139,7 @@ void placeGrid(frmMain& f, const config::Settings& s) {
     f.pass.GridOffsetY = g.offsetY;
     f.pass.JRemLevWidth = g.remLevWidth;
 
-    for (int i = 0; i <= int(s.MaxJID) && i < kHotSlotBase; ++i) {
+    for (int i = 0; i <= int(s.MaxJID) && i < audio::kHotSlotBase; ++i) {
         if (!f.groupExists(i))
             continue;
         const TwipRect cell = g.cell(i);
@@ -151,13 +151,13 @@ void placeGrid(frmMain& f, const config::Settings& s) {
     }
 
     if (s.HotJinglesPos != 0) {
-        for (int i = kHotSlotBase; i <= 95 + 2 * int(s.JinglesCols) && i < kSlotCount; ++i) {
+        for (int i = audio::kHotSlotBase; i <= 95 + 2 * int(s.JinglesCols) && i < audio::kSlotCount; ++i) {
             if (!f.groupExists(i))
                 continue;
             auto* b = f.button(i);
             b->setWidth(g.buttonWidth);
-            auto* under = f.button(i - kHotSlotBase);
-            b->setLeft(under ? under->Left() : g.cell(i - kHotSlotBase).left);
+            auto* under = f.button(i - audio::kHotSlotBase);
+            b->setLeft(under ? under->Left() : g.cell(i - audio::kHotSlotBase).left);
             placeSatellitesH(f, i, rectOf(b), g.remLevWidth, s.JNumbPos);
         }
     }
@@ -167,7 +167,7 @@ void placeSelectionBoxes(frmMain& f, const config::Settings& s) {
     for (int i : frmMain::slotsInUse()) {
         if (!f.groupExists(i))
             continue;
-        const JingleSlot& j = Jingles()[std::size_t(i)];
+        const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
         if (j.Path.empty() || j.LoadError != 0 || j.FileMissing != 0)
             continue;
         const TwipRect box = SelectionBox(rectOf(f.button(i)));
@@ -196,7 +196,7 @@ void HotJinglesDraw() {
         in.gap = buttonGap(s);
         const HotRowsLayout r = ComputeHotRows(in);
         const int c = s.JinglesCols;
-        for (int i = kHotSlotBase; i <= 95 + 2 * c && i < kSlotCount; ++i) {
+        for (int i = audio::kHotSlotBase; i <= 95 + 2 * c && i < audio::kSlotCount; ++i) {
             if (!f.groupExists(i))
                 continue;
             auto* b = f.button(i);
@@ -205,13 +205,14 @@ void HotJinglesDraw() {
         }
         f.shape("fraHotJinglesBorder")->setVisible(true);
         // The frame follows the row height the first hot button really has.
-        const double h = f.groupExists(kHotSlotBase) ? f.button(kHotSlotBase)->Height() : r.rowHeight;
+        const double h =
+            f.groupExists(audio::kHotSlotBase) ? f.button(audio::kHotSlotBase)->Height() : r.rowHeight;
         const std::int32_t hh = RoundEven(h);
         const bool oneRow = s.HotJinglesRows == 1;
         const std::int32_t frameHeight =
             in.joined ? (oneRow ? hh : 2 * hh) : (oneRow ? hh + 240 : 2 * hh + 360);
         f.picture("fraHotJingles")->setHeight(frameHeight);
-        for (int i = kHotSlotBase + c; i <= 95 + 2 * c && i < kSlotCount; ++i)
+        for (int i = audio::kHotSlotBase + c; i <= 95 + 2 * c && i < audio::kSlotCount; ++i)
             if (f.groupExists(i))
                 f.button(i)->setVisible(!oneRow);
     });
@@ -222,12 +223,12 @@ void TopLeds(int btn) {
     Trap("frmMain.TopLeds", [&] {
         const config::Settings& s = config::settings();
         const int last = 95 + 2 * int(s.JinglesCols);
-        for (int i = 0; i <= last && i < kSlotCount; ++i) {
+        for (int i = 0; i <= last && i < audio::kSlotCount; ++i) {
             if (btn != -1 && i != btn)
                 continue;
             if (!frmMain::slotInUse(i) || !f.groupExists(i))
                 continue; // a slot whose group is still being built is skipped
-            const JingleSlot& j = Jingles()[std::size_t(i)];
+            const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
             auto* bar = f.picture("JRemLev", i);
             auto* track = f.picture("JremBG", i);
             auto* pm = f.picture("pm_Jingle", i);
@@ -239,8 +240,8 @@ void TopLeds(int btn) {
             in.jRemLevThickness = s.JRemLevThickness;
             in.jNumbPos = s.JNumbPos;
             in.trackTransparent = s.JRemLevTrBg == 1;
-            in.playing = j.playing() == kTrue;
-            in.reloadPending = j.ReloadPending == kTrue;
+            in.playing = j.playing() == audio::kTrue;
+            in.reloadPending = j.ReloadPending == audio::kTrue;
             in.barTop = RoundEven(bar->Top());
             in.ledTop = RoundEven(pm->Top());
             const SatelliteRows r = PlaceSatellitesV(in);
@@ -323,7 +324,7 @@ void FormDraw(const std::string& drawtype) {
             show(f.control("VuR"), true);
         }
         if (auto* src = f.label("lblVUSrc")) {
-            if (Graph().OutDevice[1] != 0) {
+            if (audio::audioGraph().OutDevice[1] != 0) {
                 src->setVisible(true);
                 src->setCaption(s.VUchan == 1 ? "q" : "p");
             } else {

@@ -88,7 +88,7 @@ void fillMainWindow() {
     frmMain& f = MainForm();
     config::Settings& s = config::settings();
     FillStep([] {
-        EngineState& l = EngState();
+        audio::EngineState& l = audio::engineState();
         l.CtrlDown = l.ShiftDown = l.AltDown = 0;
     });
     FillStep([] { DrawJButtons(0); });

@@ -49,23 +49,24 @@ void frmMain::tmrResize_Timer() {
 }
 
 bool frmMain::groupExists(int slot) const {
-    if (slot < 0 || slot >= kSlotCount)
+    if (slot < 0 || slot >= audio::kSlotCount)
         return false;
-    return (slot == 0 || Slots().JButtonExists[std::size_t(slot)] == 1) && button(slot) != nullptr;
+    return (slot == 0 || audio::slotArrays().JButtonExists[std::size_t(slot)] == 1) &&
+           button(slot) != nullptr;
 }
 
 bool frmMain::slotInUse(int slot) {
     const config::Settings& s = config::settings();
-    if (slot < 0 || slot >= kSlotCount)
+    if (slot < 0 || slot >= audio::kSlotCount)
         return false;
-    if (slot < kHotSlotBase)
+    if (slot < audio::kHotSlotBase)
         return slot <= int(s.MaxJID);
     return slot <= 95 + 2 * int(s.JinglesCols);
 }
 
 std::vector<int> frmMain::slotsInUse() {
     std::vector<int> inUse;
-    for (int slot = 0; slot < kSlotCount; ++slot)
+    for (int slot = 0; slot < audio::kSlotCount; ++slot)
         if (slotInUse(slot))
             inUse.push_back(slot);
     return inUse;

@@ -44,7 +44,7 @@ bool MidiMenuOffered() {
 void SendMidi(const std::string& message, std::int32_t port) {
     if (message.empty())
         return;
-    Links().MIDIOut(message, port);
+    audio::engineLinks().MIDIOut(message, port);
 }
 
 void InstallGridLinks(GridLinks* links) {
@@ -70,9 +70,9 @@ std::string LangText(const std::string& key) {
 
 bool InUseSlot(int slot) {
     const config::Settings& s = config::settings();
-    if (slot < 0 || slot >= kSlotCount)
+    if (slot < 0 || slot >= audio::kSlotCount)
         return false;
-    if (slot < kHotSlotBase)
+    if (slot < audio::kHotSlotBase)
         return slot <= int(s.MaxJID);
     return slot <= 95 + 2 * int(s.JinglesCols);
 }

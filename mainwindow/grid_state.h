@@ -56,7 +56,7 @@ void resetGridState();
 // The MIDI texts the grid sends (six hex digits each, "" = nothing), read from the MIDI subsystem that
 // owns them. The available/unavailable tables and the controller port live in the engine's links.
 struct GridMidi {
-    using SlotTexts = std::array<std::string, kSlotCount>;
+    using SlotTexts = std::array<std::string, audio::kSlotCount>;
     SharedValue<SlotTexts> OutJingleDown, OutJinglePlay, MIDIOutFixedNoteOn, MIDIOutFixedNoteOff;
     SharedValue<std::string> OutStopAllPressed, OutStopAllIdle, MIDIOutFixedStopAllOn, MIDIOutFixedStopAllOff,
         OutReset;

@@ -59,8 +59,8 @@ bool flashAtRest() {
 }
 
 bool anyStopFade() {
-    for (int i = 0; i < kSlotCount; ++i)
-        if (InUseSlot(i) && Jingles()[std::size_t(i)].state() == kPlayStopping)
+    for (int i = 0; i < audio::kSlotCount; ++i)
+        if (InUseSlot(i) && audio::Jingles()[std::size_t(i)].state() == audio::kPlayStopping)
             return true;
     return false;
 }
@@ -75,7 +75,7 @@ void followModifiers() {
 }
 
 bool modifiersDiffer(Qt::KeyboardModifiers m) {
-    const EngineState& l = EngState();
+    const audio::EngineState& l = audio::engineState();
     return bool(m & Qt::ControlModifier) != (l.CtrlDown != 0) ||
            bool(m & Qt::ShiftModifier) != (l.ShiftDown != 0) || bool(m & Qt::AltModifier) != (l.AltDown != 0);
 }
@@ -138,7 +138,7 @@ public:
 // timers, whoever did it (a press, a MIDI message, the announcement, a palette load).
 void lookAtAudio() {
     RestState& r = rest();
-    const unsigned long long now = PlayStateChanges();
+    const unsigned long long now = audio::PlayStateChanges();
     if (now == r.audio)
         return;
     r.audio = now;
@@ -163,7 +163,7 @@ void InstallIdleRest() {
     }
     r = RestState{};
     r.installed = true;
-    r.audio = PlayStateChanges();
+    r.audio = audio::PlayStateChanges();
 }
 
 bool IdleRestInstalled() {
@@ -200,7 +200,7 @@ void AfterModifierLook() {
         return;
     // A release can happen while another program has the keyboard: while a modifier is held, the poll
     // watches for it.
-    const EngineState& l = EngState();
+    const audio::EngineState& l = audio::engineState();
     const bool held = l.CtrlDown != 0 || l.ShiftDown != 0 || l.AltDown != 0;
     ui::Timer& poll = gridTimers().TimerKeyModifiers;
     if (poll.Enabled() != held)
@@ -230,7 +230,7 @@ void AfterRefreshTick() {
         t.TimerDispAndJButtons.setInterval(kRestingRefreshMs);
         r.refresh = true;
     }
-    if (!r.meters && t.TimerVU.active() && Meters().AtRest) {
+    if (!r.meters && t.TimerVU.active() && audio::meterState().AtRest) {
         t.TimerVU.setEnabled(false);
         r.meters = true;
     }

@@ -15,9 +15,10 @@
 namespace sr::mainwindow {
 
 void nameEmptyButton(ui::lvButtons_H* button, int slot) {
-    const bool hot = slot >= kHotSlotBase;
-    button->setAccessibleName(QString::fromStdString(LangText(hot ? "mHotJingle" : "mJingle") + " " +
-                                                     std::to_string(hot ? slot - kHotSlotBase : slot)));
+    const bool hot = slot >= audio::kHotSlotBase;
+    button->setAccessibleName(
+        QString::fromStdString(LangText(hot ? "mHotJingle" : "mJingle") + " " +
+                               std::to_string(hot ? slot - audio::kHotSlotBase : slot)));
 }
 
 namespace {
@@ -51,7 +52,7 @@ template <class T> T* createElement(frmMain& f, const char* name, int slot) {
 
 void createGroup(frmMain& f, int slot) {
     createElement<ui::lvButtons_H>(f, "b_jingle", slot);
-    Slots().JButtonExists[std::size_t(slot)] = 1;
+    audio::slotArrays().JButtonExists[std::size_t(slot)] = 1;
     for (const char* name : {"JremBG", "JRemLev", "pm_Jingle", "lp_Jingle", "sq_Jingle", "fx_Jingle"})
         createElement<ui::PictureBox>(f, name, slot)->setVisible(false);
     createElement<ui::CheckBox>(f, "ckJingSel", slot)->setVisible(false);
@@ -79,7 +80,7 @@ void showGroup(frmMain& f, int slot, std::uint8_t loadSlots) {
     auto* b = f.button(slot);
     b->raise();
     b->setVisible(true);
-    QWidget* frame = f.control(slot < kHotSlotBase ? "fraJingles" : "fraHotJingles");
+    QWidget* frame = f.control(slot < audio::kHotSlotBase ? "fraJingles" : "fraHotJingles");
     for (const char* name : kGroupArrays) {
         if (std::string_view(name) == "lblPlaylist" || std::string_view(name) == "lblbtnumber")
             continue;
@@ -92,7 +93,7 @@ void showGroup(frmMain& f, int slot, std::uint8_t loadSlots) {
     for (const char* name : {"lblPlaylist", "lblbtnumber"})
         if (QWidget* c = f.control(name, slot))
             c->setVisible(true);
-    JingleSlot& j = Jingles()[std::size_t(slot)];
+    audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
     if (j.Path.empty()) {
         b->setCaption(QString());
         b->setToolTipText(QString());
@@ -100,11 +101,11 @@ void showGroup(frmMain& f, int slot, std::uint8_t loadSlots) {
     }
     b->setVisible(true);
     if (loadSlots == 1) {
-        if (slot < kHotSlotBase)
-            openNames(std::int16_t(slot), config::settings().PaletteIndex, 0);
+        if (slot < audio::kHotSlotBase)
+            audio::openNames(std::int16_t(slot), config::settings().PaletteIndex, 0);
         else
-            openNames(std::int16_t(slot), "HotJingles", -1);
-        openStreams(std::int16_t(slot));
+            audio::openNames(std::int16_t(slot), "HotJingles", -1);
+        audio::openStreams(std::int16_t(slot));
     }
 }
 
@@ -135,11 +136,11 @@ void DrawJButtons(std::uint8_t loadSlots) {
     std::optional<UpdateLock> lock;
     Trap("modMain.DrawJButtons", [&] {
         config::Settings& s = config::settings();
-        auto& exists = Slots().JButtonExists;
+        auto& exists = audio::slotArrays().JButtonExists;
         const double step = 40.0 / std::max<int>(s.TotalJButtons, 1);
 
         exists[0] = 1;
-        for (int slot = 1; slot < kSlotCount; ++slot)
+        for (int slot = 1; slot < audio::kSlotCount; ++slot)
             exists[std::size_t(slot)] = HasIndex(f, "b_jingle", std::int16_t(slot)) ? 1 : 0;
 
         auto* number0 = f.picture("picbtnumber", 0);
@@ -149,12 +150,13 @@ void DrawJButtons(std::uint8_t loadSlots) {
         label0->setTop(-45);
         label0->setFontSize(8);
 
-        s.MaxJID = std::uint8_t(std::clamp(int(s.JinglesRows) * int(s.JinglesCols) - 1, 0, kHotSlotBase - 1));
+        s.MaxJID =
+            std::uint8_t(std::clamp(int(s.JinglesRows) * int(s.JinglesCols) - 1, 0, audio::kHotSlotBase - 1));
         if (config::runState().ResettingSettings == 1)
             return;
 
         lock.emplace(f);
-        for (int slot = 1; slot < kSlotCount; ++slot) {
+        for (int slot = 1; slot < audio::kSlotCount; ++slot) {
             const std::size_t k = std::size_t(slot);
             if (!frmMain::slotInUse(slot)) {
                 if (exists[k] == 1)

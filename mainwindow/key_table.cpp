@@ -101,7 +101,7 @@ void functionKeys(int keyCode, bool altEvent) {
 
 void otherKeys(int keyCode) {
     GridLinks& g = gridLinks();
-    const bool ctrlHeld = EngState().CtrlDown != 0, altHeld = EngState().AltDown != 0;
+    const bool ctrlHeld = audio::engineState().CtrlDown != 0, altHeld = audio::engineState().AltDown != 0;
     switch (keyCode) {
     case ui::vbKeyDelete:
         return WindowAction(&WindowActions::DeleteObj);
@@ -112,8 +112,8 @@ void otherKeys(int keyCode) {
     case ui::vbKeyPageDown:
         return paletteKey(keyCode, true);
     case ui::vbKeySpace:
-        if (EngState().LastPlayedJID >= 0)
-            PlayJing(EngState().LastPlayedJID);
+        if (audio::engineState().LastPlayedJID >= 0)
+            PlayJing(audio::engineState().LastPlayedJID);
         return;
     default:
         break;
@@ -197,8 +197,8 @@ void frmMain_KeyDown(int& keyCode, int shift) {
 void frmMain_KeyUp(int& keyCode, int) {
     try {
         if (keyCode == ui::vbKeySpace) {
-            const int last = EngState().LastPlayedJID;
-            if (last >= 0 && last < kSlotCount && Jingles()[std::size_t(last)].PlayMod == 2)
+            const int last = audio::engineState().LastPlayedJID;
+            if (last >= 0 && last < audio::kSlotCount && audio::Jingles()[std::size_t(last)].PlayMod == 2)
                 PlayJing(last);
         }
         keyCode = 0;
@@ -211,11 +211,11 @@ void frmMain_KeyUp(int& keyCode, int) {
 void PlayJing(int slot) {
     Trap("frmMain.PlayJing", [&] {
         const config::Settings& s = config::settings();
-        if (s.InhibSpBar != 0 || slot < 0 || slot >= kSlotCount)
+        if (s.InhibSpBar != 0 || slot < 0 || slot >= audio::kSlotCount)
             return;
         if (s.Touch == 0)
             btClic(slot);
-        else if (s.Touch == 1 && Jingles()[std::size_t(slot)].playing() == 0)
+        else if (s.Touch == 1 && audio::Jingles()[std::size_t(slot)].playing() == 0)
             btClic(slot);
     });
 }

@@ -99,7 +99,7 @@ void restoreHomes(frmMain& f, const config::Settings& s) {
     // The message line holds a modifier's hint: shown over the date only while a modifier is held (the
     // key poll shows and hides it from then on), never left standing in an old text.
     if (auto* l = f.label("lblDispMessage")) {
-        const EngineState& k = EngState();
+        const audio::EngineState& k = audio::engineState();
         const bool held = k.CtrlDown != 0 || k.ShiftDown != 0 || k.AltDown != 0;
         l->setVisible(held);
         for (const char* n : {"lblDate", "lblTime"})

@@ -111,13 +111,13 @@ void bindTimers() {
     t.TimerShutDown.Tick = [] { TimerShutDown_Timer(); };
     t.TimerMainPos.Tick = [] { TimerMainPos_Timer(); };
     t.TimerVU.Tick = [] {
-        TimerVU_Timer();
-        if (EngState().TimerVUFDEnabled)
+        audio::TimerVU_Timer();
+        if (audio::engineState().TimerVUFDEnabled)
             gridTimers().TimerVUFD.setEnabled(true);
     };
     t.TimerVUFD.Tick = [] {
-        TimerVUFD_Timer();
-        if (!EngState().TimerVUFDEnabled)
+        audio::TimerVUFD_Timer();
+        if (!audio::engineState().TimerVUFDEnabled)
             gridTimers().TimerVUFD.setEnabled(false);
     };
     t.TimerKeyModifiers.Tick = [] {
@@ -265,7 +265,7 @@ void StartLevelMeterTimer() {
 
 void HandStartValuesToEngine() {
     const startup::ProgramValues& v = startup::programValues();
-    EngineState& l = EngState();
+    audio::EngineState& l = audio::engineState();
     l.QuickFade = v.QuickFade;
     l.VUMax = v.VUMax;
     l.CtrlDown = v.CtrlDown;

@@ -126,9 +126,9 @@ void Form_QueryUnload(int& cancel) {
 void Form_Unload() {
     Trap("frmMain.Form_Unload", [&] {
         const GridMidi& m = gridMidi();
-        SendMidi(m.OutReset, EngState().MidiOutHandle);
+        SendMidi(m.OutReset, audio::engineState().MidiOutHandle);
         gridLinks().CloseMidiInDevice();
-        gridLinks().CloseMidiOutDevice(EngState().MidiOutHandle);
+        gridLinks().CloseMidiOutDevice(audio::engineState().MidiOutHandle);
         gridLinks().CloseMidiOutDevice(m.MidiOutFixedHandle);
 
         startup::ProgramValues& v = startup::programValues();

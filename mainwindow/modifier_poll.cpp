@@ -39,7 +39,7 @@ bool locked(int slot) {
 }
 
 bool eligible(int slot) {
-    const JingleSlot& j = Jingles()[std::size_t(slot)];
+    const audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
     return (!j.Path.empty() && !locked(slot) && j.FileMissing == 0 && j.LoadError == 0) || j.SlotType == 2;
 }
 
@@ -52,7 +52,7 @@ ModifierState& modifierState() {
 
 void TimerKeyModifiers_Timer() {
     Trap("frmMain.TimerKeyModifiers_Timer", [&] {
-        EngineState& l = EngState();
+        audio::EngineState& l = audio::engineState();
         startup::ProgramValues& v = startup::programValues();
         ModifierState& m = modifierState();
         l.CtrlDown = held(ui::vbKeyControl);
@@ -101,7 +101,7 @@ void ShowSelectors() {
         if (startup::programValues().MainNotReady == 1 || m.SelectorsShown == -1)
             return;
         const bool numberInCorner = config::settings().JNumbPos == 2;
-        for (int i = 0; i < kSlotCount; ++i) {
+        for (int i = 0; i < audio::kSlotCount; ++i) {
             if (!InUseSlot(i) || !eligible(i))
                 continue;
             auto* b = Ctl<ui::lvButtons_H>("b_jingle", i);
@@ -125,7 +125,7 @@ void HideSelectors() {
         if (startup::programValues().MainNotReady == 1 || m.SelectorsShown == 0)
             return;
         const bool numberInCorner = config::settings().JNumbPos == 2;
-        for (int i = 0; i < kSlotCount; ++i) {
+        for (int i = 0; i < audio::kSlotCount; ++i) {
             if (!InUseSlot(i))
                 continue;
             if (auto* box = Ctl<ui::CheckBox>("ckJingSel", i)) {
@@ -145,7 +145,7 @@ void SelectAllJings() {
     Trap("frmMain.SelectAllJings", [&] {
         if (startup::programValues().MainNotReady == 1 || modifierState().SelectorsShown == 0)
             return;
-        for (int i = 0; i < kSlotCount; ++i)
+        for (int i = 0; i < audio::kSlotCount; ++i)
             if (InUseSlot(i))
                 if (auto* box = Ctl<ui::CheckBox>("ckJingSel", i))
                     box->setValue(1);

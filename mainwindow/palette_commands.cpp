@@ -127,10 +127,10 @@ bool saveUnderName(const std::string& typed) {
 }
 
 void clearSlot(int slot, bool newPalette) {
-    if (Slots().JButtonExists[std::size_t(slot)] == 0 && slot != 0)
+    if (audio::slotArrays().JButtonExists[std::size_t(slot)] == 0 && slot != 0)
         return;
-    openNames(std::int16_t(slot), "", 0);
-    openStreams(std::int16_t(slot));
+    audio::openNames(std::int16_t(slot), "", 0);
+    audio::openStreams(std::int16_t(slot));
     if (newPalette) {
         if (auto* p = Ctl<ui::Label>("lblPlaylist", slot))
             p->setCaption(QString());
@@ -269,7 +269,7 @@ void btNewTog() {
         if (ui::TextBox* box = nameBox())
             box->setText(QString());
         config::settings().PaletteIndex.clear();
-        for (int slot = 0; slot < kHotSlotBase; ++slot)
+        for (int slot = 0; slot < audio::kHotSlotBase; ++slot)
             clearSlot(slot, true);
         if (l)
             l->setListIndex(-1);
@@ -301,7 +301,7 @@ void btDelPal_MouseUp(int) {
         }
         if (!name.empty())
             PaletteIni.DeleteSection(name);
-        for (int slot = 0; slot <= int(config::settings().MaxJID) && slot < kHotSlotBase; ++slot)
+        for (int slot = 0; slot <= int(config::settings().MaxJID) && slot < audio::kHotSlotBase; ++slot)
             clearSlot(slot, false);
         lstPalRefresh();
         const int n = l->ListCount();

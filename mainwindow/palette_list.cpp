@@ -76,9 +76,10 @@ bool statusGlyphIs(const char* glyph) {
 // Steps shared by next and previous; `forward` picks the direction.
 void step(bool forward) {
     ui::ListBox* l = list();
-    if (EngState().MIDILearn == 1 || !l || l->ListCount() == 0)
+    if (audio::engineState().MIDILearn == 1 || !l || l->ListCount() == 0)
         return;
-    if (EngState().CtrlDown == 0 && EngState().ShiftDown == 0 && EngState().AltDown == 0)
+    if (audio::engineState().CtrlDown == 0 && audio::engineState().ShiftDown == 0 &&
+        audio::engineState().AltDown == 0)
         clearPendingRemovals();
     NotSavePal();
     const config::Settings& s = config::settings();
@@ -145,9 +146,9 @@ void lstPalRefresh() {
                     l->AddItem(QString::fromStdString(PaletteIni.SectionName(i)));
         } else {
             setText("txtDisPal", "");
-            for (int i = 0; i < kHotSlotBase; ++i) {
-                openNames(std::int16_t(i), "", 0);
-                openStreams(std::int16_t(i));
+            for (int i = 0; i < audio::kHotSlotBase; ++i) {
+                audio::openNames(std::int16_t(i), "", 0);
+                audio::openStreams(std::int16_t(i));
             }
         }
         if (l)
@@ -287,7 +288,8 @@ void paletteButtonDown(bool forward, int button) {
             return;
         }
         const GridMidi& m = gridMidi();
-        SendMidi(forward ? m.OutPaletteDownPressed : m.OutPaletteUpPressed, EngState().MidiOutHandle);
+        SendMidi(forward ? m.OutPaletteDownPressed : m.OutPaletteUpPressed,
+                 audio::engineState().MidiOutHandle);
         SendMidi(forward ? m.MIDIOutFixedPaletteDownOn : m.MIDIOutFixedPaletteUpOn, m.MidiOutFixedHandle);
         ui::ListBox* l = list();
         if (!l || !l->isEnabled())
@@ -300,7 +302,7 @@ void paletteButtonDown(bool forward, int button) {
 void paletteButtonUp(bool forward) {
     Trap(forward ? "frmMain.btDn_MouseUp" : "frmMain.btUp_MouseUp", [&] {
         const GridMidi& m = gridMidi();
-        SendMidi(forward ? m.OutPaletteDownIdle : m.OutPaletteUpIdle, EngState().MidiOutHandle);
+        SendMidi(forward ? m.OutPaletteDownIdle : m.OutPaletteUpIdle, audio::engineState().MidiOutHandle);
         SendMidi(forward ? m.MIDIOutFixedPaletteDownOff : m.MIDIOutFixedPaletteUpOff, m.MidiOutFixedHandle);
         (forward ? gridTimers().Timerlstpalbot : gridTimers().Timerlstpaltop).setEnabled(false);
     });
@@ -347,9 +349,9 @@ void TimerLoadPal_Timer() {
             const int steps = int(s.MaxJID) - g.LoadPalNext + 1;
             for (int k = 0; k < steps; ++k) {
                 const int slot = g.LoadPalNext; // read afresh: a new step may have restarted the loader
-                if (slot >= 0 && slot < kHotSlotBase) {
-                    openNames(std::int16_t(slot), config::settings().PaletteIndex, 0);
-                    openStreams(std::int16_t(slot));
+                if (slot >= 0 && slot < audio::kHotSlotBase) {
+                    audio::openNames(std::int16_t(slot), config::settings().PaletteIndex, 0);
+                    audio::openStreams(std::int16_t(slot));
                 }
                 ++g.LoadPalNext;
                 ui::DoEvents();

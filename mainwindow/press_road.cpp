@@ -20,12 +20,12 @@
 namespace sr::mainwindow {
 namespace {
 
-JingleSlot& J(int i) {
-    return Jingles()[std::size_t(i)];
+audio::JingleSlot& J(int i) {
+    return audio::Jingles()[std::size_t(i)];
 }
 
 bool validSlot(int i) {
-    return i >= 0 && i < kSlotCount;
+    return i >= 0 && i < audio::kSlotCount;
 }
 
 // The LEDs a release refreshes (nothing while a tool is armed).
@@ -36,13 +36,13 @@ void releaseLeds(int i) {
     SendMidi(m.MIDIOutFixedNoteOff[std::size_t(i)], m.MidiOutFixedHandle);
     const HSTREAM ch = J(i).play();
     if (ch == 0) {
-        SendMidi(EngState().OutJingleUnAvail[std::size_t(i)], EngState().MidiOutHandle);
+        SendMidi(audio::engineState().OutJingleUnAvail[std::size_t(i)], audio::engineState().MidiOutHandle);
         return;
     }
-    const std::string& msg =
-        !StreamStopped(ch) ? m.OutJinglePlay[std::size_t(i)] : EngState().OutJingleAvail[std::size_t(i)];
-    SendMidi(msg, EngState().MidiOutHandle);
-    Slots().OutJingleLast[std::size_t(i)] = msg;
+    const std::string& msg = !audio::StreamStopped(ch) ? m.OutJinglePlay[std::size_t(i)]
+                                                       : audio::engineState().OutJingleAvail[std::size_t(i)];
+    SendMidi(msg, audio::engineState().MidiOutHandle);
+    audio::slotArrays().OutJingleLast[std::size_t(i)] = msg;
 }
 
 bool showsCaption(int i) {
@@ -66,15 +66,15 @@ bool picking() {
 }
 
 void play(int i) {
-    const JingleSlot& j = J(i);
+    const audio::JingleSlot& j = J(i);
     if (j.Path.empty() || j.FileMissing != 0)
         return;
     std::int16_t velocity = -1;
-    clPlay(std::int16_t(i), velocity);
+    audio::clPlay(std::int16_t(i), velocity);
 }
 
 std::string captionText(int i) {
-    return btCaption(J(i).Path);
+    return audio::btCaption(J(i).Path);
 }
 
 } // namespace
@@ -84,12 +84,12 @@ void b_jingle_MouseDown(int index, int button, int) {
         if (!validSlot(index) || button == 2 || button == 4)
             return;
         grid().DeleteTargetSlot = index;
-        JingleSlot& j = J(index);
-        if (j.FileMissing == kTrue)
+        audio::JingleSlot& j = J(index);
+        if (j.FileMissing == audio::kTrue)
             return;
         j.Pressed = 1;
         if (grid().ToolArmed == 0)
-            SendMidi(gridMidi().OutJingleDown[std::size_t(index)], EngState().MidiOutHandle);
+            SendMidi(gridMidi().OutJingleDown[std::size_t(index)], audio::engineState().MidiOutHandle);
         if (grid().ToolArmed == 0)
             SendMidi(gridMidi().MIDIOutFixedNoteOn[std::size_t(index)], gridMidi().MidiOutFixedHandle);
         btClic(index);
@@ -102,7 +102,7 @@ void b_jingle_MouseUp(int index, int button, int) {
             return;
         grid().DeleteTargetSlot = index;
         startup::programValues().LastCtrlName = "b_Jingle";
-        JingleSlot& j = J(index);
+        audio::JingleSlot& j = J(index);
         j.Pressed = 0;
         if (button == 2) {
             startup::programValues().EditJID = std::int16_t(index);
@@ -110,7 +110,7 @@ void b_jingle_MouseUp(int index, int button, int) {
             return;
         }
         releaseLeds(index);
-        if (j.FileMissing == kTrue) {
+        if (j.FileMissing == audio::kTrue) {
             btClic(index);
             return;
         }
@@ -119,11 +119,11 @@ void b_jingle_MouseUp(int index, int button, int) {
         const config::Settings& s = config::settings();
         std::int16_t slot = std::int16_t(index);
         if (s.Touch == 1 && (j.PlayMod == 0 || j.PlayMod == 2))
-            clTouchStop(slot);
+            audio::clTouchStop(slot);
         if (s.Touch != 0)
             return;
         if (j.PlayMod == 2)
-            clTouchStop(slot);
+            audio::clTouchStop(slot);
     });
 }
 
@@ -148,13 +148,13 @@ void b_jingle_OLEDragDrop(int index, const ui::DataObject& data) {
                        GridForm());
             return;
         }
-        JingleSlot& j = J(index);
-        if (j.state() != kPlayIdle || data.Files().size() != 1)
+        audio::JingleSlot& j = J(index);
+        if (j.state() != audio::kPlayIdle || data.Files().size() != 1)
             return;
         const std::string file = data.Files().front().toStdString();
         startup::ProgramValues& v = startup::programValues();
         // The whole extension must be an audio one (".exit" is no "xi"), in any letter case.
-        if (!IsAudioExtension(file, std::vector<std::string>(v.AudioExt.begin(), v.AudioExt.end())))
+        if (!audio::IsAudioExtension(file, std::vector<std::string>(v.AudioExt.begin(), v.AudioExt.end())))
             return;
         // Only an accepted file waits for the assignment: a refused one must not skip the next dialog.
         v.FileToAssign = file;
@@ -171,7 +171,7 @@ void btClic(int slot) {
             return;
         startup::ProgramValues& v = startup::programValues();
         GridLinks& l = gridLinks();
-        const JingleSlot& j = J(slot);
+        const audio::JingleSlot& j = J(slot);
         v.LastCtrlName = "b_Jingle-" + std::to_string(slot);
         const bool caption = showsCaption(slot);
         auto alone = [&] { grid().SelectedJings = {slot}; };
@@ -207,13 +207,13 @@ void btClic(int slot) {
                 return l.clFXSet(slot);
         }
 
-        Links().ReadKeyModifiers(); // the click acts on the keys held now, not at the last poll
-        const bool ctrl = EngState().CtrlDown != 0, shift = EngState().ShiftDown != 0,
-                   alt = EngState().AltDown != 0;
+        audio::engineLinks().ReadKeyModifiers(); // the click acts on the keys held now, not at the last poll
+        const bool ctrl = audio::engineState().CtrlDown != 0, shift = audio::engineState().ShiftDown != 0,
+                   alt = audio::engineState().AltDown != 0;
         const bool none = !ctrl && !shift && !alt;
         if (config::settings().Touch == 1 && none)
             return play(slot);
-        if (config::settings().OpenReloc == 1 && j.FileMissing == kTrue && none)
+        if (config::settings().OpenReloc == 1 && j.FileMissing == audio::kTrue && none)
             return l.clReloc(slot);
 
         if (ctrl && !shift && !alt) {

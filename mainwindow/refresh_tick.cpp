@@ -75,8 +75,8 @@ struct SlotControls {
 };
 
 const SlotControls& slotControls(int i) {
-    static std::array<SlotControls, kSlotCount> cache;
-    static std::array<bool, kSlotCount> found{};
+    static std::array<SlotControls, audio::kSlotCount> cache;
+    static std::array<bool, audio::kSlotCount> found{};
     static std::uint64_t generation = 0;
     static const ui::Form* form = nullptr;
     if (generation != ui::controlTreeGeneration() || form != GridForm()) {
@@ -112,18 +112,18 @@ void companions(const SlotControls& c, ui::lvButtons_H* b) {
 }
 
 void sendAvailable(int i) {
-    JingleSlot& j = Jingles()[std::size_t(i)];
+    audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
     if (j.Pressed != 0 || startup::programValues().StartupDone == 0)
         return;
-    const std::string& msg = EngState().OutJingleAvail[std::size_t(i)];
-    SendMidi(msg, EngState().MidiOutHandle);
-    Slots().OutJingleLast[std::size_t(i)] = msg;
+    const std::string& msg = audio::engineState().OutJingleAvail[std::size_t(i)];
+    SendMidi(msg, audio::engineState().MidiOutHandle);
+    audio::slotArrays().OutJingleLast[std::size_t(i)] = msg;
 }
 
 void playingSlot(int i, const SlotControls& c, bool playing, ui::lvButtons_H* b, TickValues& v) {
     const config::Settings& s = config::settings();
     const GridState& g = grid();
-    JingleSlot& j = Jingles()[std::size_t(i)];
+    audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
     const HSTREAM ch = j.play();
     if (playing && g.ToolArmed == 0 && b->BackColor() != s.PlayingColor) {
         if (j.ReloadPending != 0) {
@@ -136,14 +136,14 @@ void playingSlot(int i, const SlotControls& c, bool playing, ui::lvButtons_H* b,
     }
     companions(c, b);
 
-    const QWORD L = StreamLength(ch);
+    const QWORD L = audio::StreamLength(ch);
     const double playable = double(L) - j.CueStart - double(j.EndOffset);
-    const double D = playable > 0 ? BytesToSeconds(ch, QWORD(playable)) : 0.0;
+    const double D = playable > 0 ? audio::BytesToSeconds(ch, QWORD(playable)) : 0.0;
     if (D < v.d)
         v.d = D;
-    const QWORD pos = StreamPosition(ch);
+    const QWORD pos = audio::StreamPosition(ch);
     const double left = std::max(0.0, double(L) - double(pos) - double(j.EndOffset));
-    const double t = TickSeconds(BytesToSeconds(ch, QWORD(left)));
+    const double t = TickSeconds(audio::BytesToSeconds(ch, QWORD(left)));
 
     ui::PictureBox* bar = c.remaining;
     if (t > s.RemainWarn && g.BlinkTest == 0)
@@ -161,7 +161,7 @@ void playingSlot(int i, const SlotControls& c, bool playing, ui::lvButtons_H* b,
 void idleSlot(int i, const SlotControls& c, ui::lvButtons_H* b) {
     const config::Settings& s = config::settings();
     const GridState& g = grid();
-    JingleSlot& j = Jingles()[std::size_t(i)];
+    audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
     ui::PictureBox* bar = c.remaining;
     if (g.BlinkTest == 1)
         width(bar, b->Width() - 60);
@@ -170,7 +170,7 @@ void idleSlot(int i, const SlotControls& c, ui::lvButtons_H* b) {
 
     if (g.ToolArmed == 0) {
         const std::int32_t theme = mainwindow::theme().ThemeBackColor;
-        if (j.FileMissing == kTrue) {
+        if (j.FileMissing == audio::kTrue) {
             if (!(b->BackColor() == theme && b->ForeColor() == 255)) {
                 back(b, theme);
                 fore(b, 255);
@@ -191,20 +191,20 @@ void idleSlot(int i, const SlotControls& c, ui::lvButtons_H* b) {
     back(c.sequence.data(), s.sqColorShaded);
     back(c.effects.data(), s.fxColorShaded);
 
-    j.setState(kPlayIdle);
-    j.setPlaying(kFalse);
-    ResetEffects(j.play());
+    j.setState(audio::kPlayIdle);
+    j.setPlaying(audio::kFalse);
+    audio::ResetEffects(j.play());
 
     if (j.ReloadPending != 0) {
-        j.ReloadPending = kFalse;
-        if (i < kHotSlotBase) {
+        j.ReloadPending = audio::kFalse;
+        if (i < audio::kHotSlotBase) {
             auto* list = Ctl<ui::ListBox>("lstPal");
             const std::string palette = list ? list->Text().toStdString() : s.PaletteIndex;
-            openNames(std::int16_t(i), palette, 0);
+            audio::openNames(std::int16_t(i), palette, 0);
         } else {
-            openNames(std::int16_t(i), "HotJingles", kTrue);
+            audio::openNames(std::int16_t(i), "HotJingles", audio::kTrue);
         }
-        openStreams(std::int16_t(i));
+        audio::openStreams(std::int16_t(i));
     }
     companions(c, b);
 }
@@ -223,7 +223,7 @@ std::vector<int> blinkingSlots() {
 
 std::string taJingleCaption() {
     const config::Settings& s = config::settings();
-    std::string c = btCaption(EngState().TAJinglePath);
+    std::string c = audio::btCaption(audio::engineState().TAJinglePath);
     if (s.JDispDuration == 1)
         c += "\r\n (" + grid().TAJingleDuration + ")";
     return c;
@@ -235,46 +235,47 @@ void announcement(TickValues& v) {
     GridState& g = grid();
     const std::int32_t theme = mainwindow::theme().ThemeBackColor;
     auto* ck = Ctl<ui::lvButtons_H>("ckTmAnn");
-    const HSTREAM ta = EngState().TAStream;
-    if (!StreamStopped(ta)) {
+    const HSTREAM ta = audio::engineState().TAStream;
+    if (!audio::StreamStopped(ta)) {
         if (ck && ck->BackColor() != s.PlayingColor && ck->BackColor() != theme) {
-            g.TAPlaying = kTrue;
+            g.TAPlaying = audio::kTrue;
             gridLinks().TmAnnFormat();
             back(ck, s.PlayingColor);
             fore(ck, s.PlayingFColor);
         }
-        double h = StreamLengthSeconds(ta) - BytesToSeconds(ta, StreamPosition(ta));
+        double h = audio::StreamLengthSeconds(ta) - audio::BytesToSeconds(ta, audio::StreamPosition(ta));
         if (h < 0.1)
             h = 0;
         fold(v.m, h);
         fold(v.fg, h);
         v.trigger = true;
     } else if (ck && ck->BackColor() != theme && ck->BackColor() != s.taColorShaded) {
-        g.TAPlaying = kFalse;
+        g.TAPlaying = audio::kFalse;
         gridLinks().TmAnnFormat();
         back(ck, s.taColorShaded);
         fore(ck, GetForeColor(s.taColorShaded, ""));
     }
 
     auto* jb = Ctl<ui::lvButtons_H>("b_tmAnJin");
-    const HSTREAM tj = EngState().TAJingleStream.load();
+    const HSTREAM tj = audio::engineState().TAJingleStream.load();
     const bool annOn = gridLinks().timeAnnounceOn();
-    if (!StreamStopped(tj)) {
+    if (!audio::StreamStopped(tj)) {
         if (jb && jb->BackColor() != s.PlayingColor && annOn) {
             if (s.MinimalView != 1)
                 jb->setCaption(QString::fromStdString(taJingleCaption()));
             back(jb, s.PlayingColor);
             fore(jb, s.PlayingFColor);
         }
-        const double left = double(StreamLength(tj)) - double(StreamPosition(tj)) - g.tmJnEndOffset;
-        double h = left > 0 ? BytesToSeconds(tj, QWORD(left)) : 0;
+        const double left =
+            double(audio::StreamLength(tj)) - double(audio::StreamPosition(tj)) - g.tmJnEndOffset;
+        double h = left > 0 ? audio::BytesToSeconds(tj, QWORD(left)) : 0;
         if (h < 0.1)
             h = 0;
         fold(v.m, h);
         fold(v.fg, h);
         v.trigger = true;
     } else if (jb) {
-        const bool hasJingle = !EngState().TAJinglePath.empty();
+        const bool hasJingle = !audio::engineState().TAJinglePath.empty();
         if (hasJingle && jb->BackColor() == s.taColorShaded && s.taColorShaded != theme) {
             if (s.MinimalView != 1) {
                 const QString c = QString::fromStdString(taJingleCaption());
@@ -295,7 +296,7 @@ void leaveIdleClock() {
     gridTimers().TimerIdleClock.setEnabled(false);
     for (int k = 0; k < 3; ++k)
         visible(Ctl<ui::Label>("lblClock", k), false);
-    EngState().IdleClockShown = 0;
+    audio::engineState().IdleClockShown = 0;
     startup::programValues().IdleClockShown = 0;
     if (auto* sep = Ctl<ui::Label>("sepsd"))
         if (sep->Caption() != ".")
@@ -322,45 +323,45 @@ void warning(const TickValues& v) {
 
 void announcementReset() {
     GridState& g = grid();
-    const HSTREAM ta = EngState().TAStream;
-    const HSTREAM tj = EngState().TAJingleStream.load();
-    if (StreamPlaying(ta))
-        g.TAPlaying = kTrue;
-    if (StreamStopped(ta) && StreamStopped(tj) && g.TAPlaying != 0 && g.TAJinglePending == 0) {
-        g.TAPlaying = kFalse;
-        StopStream(ta);
-        SeekStream(ta, 0);
-        StopStream(tj);
-        SeekStream(tj, 0);
+    const HSTREAM ta = audio::engineState().TAStream;
+    const HSTREAM tj = audio::engineState().TAJingleStream.load();
+    if (audio::StreamPlaying(ta))
+        g.TAPlaying = audio::kTrue;
+    if (audio::StreamStopped(ta) && audio::StreamStopped(tj) && g.TAPlaying != 0 && g.TAJinglePending == 0) {
+        g.TAPlaying = audio::kFalse;
+        audio::StopStream(ta);
+        audio::SeekStream(ta, 0);
+        audio::StopStream(tj);
+        audio::SeekStream(tj, 0);
     }
 }
 
 void duckByTime() {
     const config::Settings& s = config::settings();
     GridState& g = grid();
-    const HSTREAM live = EngState().LiveStream;
+    const HSTREAM live = audio::engineState().LiveStream;
     const bool mixByTa = ToggleOn("ckMixByTa");
     const double volLive = s.VolLive.toNumber() * 0.01 * s.CoefVolLive.toNumber();
     if (g.AutoDuckActive == 1 && g.ForegroundRemaining * 1000 < s.FadeInAdvance) {
         g.AutoDuckActive = 0;
         g.AutoDuckTrigger = 0;
-        for (int i = 0; i <= 95 + 2 * int(s.JinglesCols) && i < kSlotCount; ++i) {
-            const JingleSlot& j = Jingles()[std::size_t(i)];
+        for (int i = 0; i <= 95 + 2 * int(s.JinglesCols) && i < audio::kSlotCount; ++i) {
+            const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
             if (j.AutoDuck == 1)
-                SlideVolume(j.play(), j.StartLevel, DWORD(s.FadeInSpeed));
+                audio::SlideVolume(j.play(), j.StartLevel, DWORD(s.FadeInSpeed));
         }
-        if (StreamPlaying(live) && !mixByTa)
-            SlideLevel(live, float(volLive), DWORD(s.FadeInSpeed));
+        if (audio::StreamPlaying(live) && !mixByTa)
+            audio::SlideLevel(live, float(volLive), DWORD(s.FadeInSpeed));
     }
     if (g.AutoDuckActive == 0 && g.AutoDuckTrigger == 1) {
         g.AutoDuckActive = 1;
-        for (int i = 0; i <= 95 + 2 * int(s.JinglesCols) && i < kSlotCount; ++i) {
-            const JingleSlot& j = Jingles()[std::size_t(i)];
+        for (int i = 0; i <= 95 + 2 * int(s.JinglesCols) && i < audio::kSlotCount; ++i) {
+            const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
             if (j.AutoDuck == 1)
-                SlideVolume(j.play(), float(s.AttnVol * 0.01), DWORD(s.FadeOutSpeed));
+                audio::SlideVolume(j.play(), float(s.AttnVol * 0.01), DWORD(s.FadeOutSpeed));
         }
-        if (!mixByTa && s.LiveAutoDuck == 1 && StreamPlaying(live))
-            SlideLevel(live, float(s.AttnVol * 0.01 * volLive), DWORD(s.FadeOutSpeed));
+        if (!mixByTa && s.LiveAutoDuck == 1 && audio::StreamPlaying(live))
+            audio::SlideLevel(live, float(s.AttnVol * 0.01 * volLive), DWORD(s.FadeOutSpeed));
     }
 }
 
@@ -382,7 +383,7 @@ struct IdleKey {
     const ui::Form* form = nullptr;
     std::int32_t theme = 0, lp = 0, sq = 0, fx = 0;
     int toolArmed = 0, blinkTest = 0, last = 0, startupDone = 0;
-    std::array<SlotKey, kSlotCount> slot;
+    std::array<SlotKey, audio::kSlotCount> slot;
     bool operator==(const IdleKey&) const = default;
 };
 
@@ -390,7 +391,7 @@ IdleKey idleKey(int last) {
     const config::Settings& s = config::settings();
     const GridState& g = grid();
     IdleKey k;
-    k.audio = PlayStateChanges();
+    k.audio = audio::PlayStateChanges();
     k.paint = ui::paintGeneration();
     k.controls = ui::controlTreeGeneration();
     k.form = GridForm();
@@ -403,10 +404,10 @@ IdleKey idleKey(int last) {
     k.last = last;
     k.startupDone = startup::programValues().StartupDone;
     for (int i = 0; i <= last; ++i) {
-        const JingleSlot& j = Jingles()[std::size_t(i)];
+        const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
         SlotKey& sk = k.slot[std::size_t(i)];
         sk.play = j.play();
-        sk.exists = Slots().JButtonExists[std::size_t(i)];
+        sk.exists = audio::slotArrays().JButtonExists[std::size_t(i)];
         sk.state = j.state();
         sk.pressed = j.Pressed;
         sk.playing = j.playing();
@@ -433,12 +434,12 @@ bool g_foundIdle = false;
 
 bool quietAfter(const TickValues& v) {
     const GridState& g = grid();
-    const HSTREAM live = EngState().LiveStream;
+    const HSTREAM live = audio::engineState().LiveStream;
     return idlePass().settled && v.m <= 0 && !v.trigger && g.AutoDuckActive == 0 && g.BlinkTest == 0 &&
            g.TAPlaying == 0 && g.TAJinglePending == 0 && g.FindJinglesList.empty() &&
            !gridTimers().TimerWarnBlink.Enabled() && !gridLinks().liveSourceOn() &&
-           (live == 0 || StreamStopped(live)) && StreamStopped(EngState().TAStream) &&
-           StreamStopped(EngState().TAJingleStream.load());
+           (live == 0 || audio::StreamStopped(live)) && audio::StreamStopped(audio::engineState().TAStream) &&
+           audio::StreamStopped(audio::engineState().TAJingleStream.load());
 }
 
 } // namespace
@@ -462,18 +463,18 @@ bool RefreshFoundIdle() {
 void TimerDispAndJButtons_Timer() {
     g_foundIdle = false;
     Trap("frmMain.TimerDispAndJButtons_Timer", [&] {
-        if (std::uint64_t late = 0; CheckLatePeriods(ui::Clock::tickCount(), &late))
+        if (std::uint64_t late = 0; audio::CheckLatePeriods(ui::Clock::tickCount(), &late))
             startup::Console("Late render periods: " + std::to_string(late));
         // An output that did not open stays said: shown again before the icon would time out.
         for (std::uint8_t o = 0; o < 2; ++o)
-            if (!OutputFailure(o).empty() && StatusIconTicks >= 10)
-                ErrDisp("no", false, OutputFailure(o));
+            if (!audio::OutputFailure(o).empty() && StatusIconTicks >= 10)
+                ErrDisp("no", false, audio::OutputFailure(o));
         const config::Settings& s = config::settings();
         GridState& g = grid();
         TickValues v;
         g.AutoDuckTrigger = 0;
         const std::vector<int> blinking = g.FindJinglesList.empty() ? std::vector<int>{} : blinkingSlots();
-        const int last = std::min(kSlotCount - 1, 95 + 2 * int(s.JinglesCols));
+        const int last = std::min(audio::kSlotCount - 1, 95 + 2 * int(s.JinglesCols));
         IdlePass& idle = idlePass();
         const std::int64_t now = ui::Clock::tickCount();
         IdleKey before = idleKey(last);
@@ -483,16 +484,16 @@ void TimerDispAndJButtons_Timer() {
             g.DispLoopIndex = i;
             if (std::find(blinking.begin(), blinking.end(), i) != blinking.end())
                 continue;
-            if (Slots().JButtonExists[std::size_t(i)] != 1)
+            if (audio::slotArrays().JButtonExists[std::size_t(i)] != 1)
                 continue;
             const SlotControls& c = slotControls(i);
             ui::lvButtons_H* b = c.button;
             if (!b)
                 continue;
-            const HSTREAM play = Jingles()[std::size_t(i)].play();
-            if (!StreamStopped(play)) {
+            const HSTREAM play = audio::Jingles()[std::size_t(i)].play();
+            if (!audio::StreamStopped(play)) {
                 allIdle = false;
-                playingSlot(i, c, StreamPlaying(play), b, v);
+                playingSlot(i, c, audio::StreamPlaying(play), b, v);
             } else {
                 idleSlot(i, c, b);
             }
@@ -505,7 +506,7 @@ void TimerDispAndJButtons_Timer() {
             idle.at = now;
             idle.key = std::move(before);
         }
-        EngState().MinRemaining = v.m;
+        audio::engineState().MinRemaining = v.m;
 
         announcement(v);
         g.ForegroundRemaining = v.fg;
@@ -523,15 +524,15 @@ void TimerDispAndJButtons_Timer() {
                 if (s.ClockEnabled == 1) {
                     if (!gridTimers().TimerIdleClock.Enabled())
                         gridTimers().TimerIdleClock.setEnabled(true);
-                } else if (EngState().IdleClockShown == 1) {
+                } else if (audio::engineState().IdleClockShown == 1) {
                     leaveIdleClock();
                 }
-            } else if (EngState().IdleClockShown == 1) {
+            } else if (audio::engineState().IdleClockShown == 1) {
                 leaveIdleClock();
             }
         }
 
-        if (EngState().IdleClockShown == 0) {
+        if (audio::engineState().IdleClockShown == 0) {
             ShowDigits(DigitsFor(g.DispRemaining, s.DispCSec == 1));
             if (g.DispRemaining <= 0 && gridTimers().TimerWarnBlink.Enabled())
                 ShowZeroAfterWarning(s.DispCSec == 1);

@@ -10,21 +10,21 @@
 namespace sr::mainwindow {
 namespace {
 
-const char* markerName(SlotMarker m) {
+const char* markerName(audio::SlotMarker m) {
     switch (m) {
-    case SlotMarker::PlayMode:
+    case audio::SlotMarker::PlayMode:
         return "pm_Jingle";
-    case SlotMarker::Loop:
+    case audio::SlotMarker::Loop:
         return "lp_Jingle";
-    case SlotMarker::Sequence:
+    case audio::SlotMarker::Sequence:
         return "sq_Jingle";
-    case SlotMarker::Effects:
+    case audio::SlotMarker::Effects:
         return "fx_Jingle";
     }
     return "pm_Jingle";
 }
 
-class MainWindowButtons : public SlotButtonView {
+class MainWindowButtons : public audio::SlotButtonView {
 public:
     void SetCaption(int slot, const std::string& caption) override {
         if (auto* b = button(slot)) {
@@ -53,11 +53,11 @@ public:
         auto* b = button(slot);
         return b ? std::int32_t(b->Width()) : 0;
     }
-    void SetMarkerVisible(int slot, SlotMarker m, bool visible) override {
+    void SetMarkerVisible(int slot, audio::SlotMarker m, bool visible) override {
         if (auto* p = picture(markerName(m), slot))
             p->setVisible(visible);
     }
-    void SetMarkerColor(int slot, SlotMarker m, std::int32_t colour) override {
+    void SetMarkerColor(int slot, audio::SlotMarker m, std::int32_t colour) override {
         if (auto* p = picture(markerName(m), slot))
             p->setBackColor(colour);
     }
@@ -71,7 +71,7 @@ public:
         if (auto* p = picture("JRemLev", slot))
             p->setVisible(visible);
     }
-    ForeColourRule TextColours() const override { return CurrentForeColourRule(); }
+    audio::ForeColourRule TextColours() const override { return CurrentForeColourRule(); }
 
 private:
     static ui::lvButtons_H* button(int slot) {
@@ -86,7 +86,7 @@ private:
 
 void BindEngineToMainWindow() {
     static MainWindowButtons buttons;
-    InstallButtons(&buttons);
+    audio::InstallButtons(&buttons);
 }
 
 } // namespace sr::mainwindow

@@ -16,12 +16,12 @@ namespace sr::mainwindow {
 
 void evStop() {
     Trap("frmMain.evStop", [&] {
-        if (EngState().MIDILearn == 1)
+        if (audio::engineState().MIDILearn == 1)
             return;
         startup::programValues().LastCtrlName = "evStop";
-        for (int i = 0; i < kSlotCount; ++i)
+        for (int i = 0; i < audio::kSlotCount; ++i)
             if (InUseSlot(i))
-                StopStream(Jingles()[std::size_t(i)].play());
+                audio::StopStream(audio::Jingles()[std::size_t(i)].play());
         GridLinks& l = gridLinks();
         if (l.timeAnnounceOn())
             l.CkTmAnnTog();
@@ -42,7 +42,7 @@ void btStop_MouseDown(int button) {
             return;
         }
         const GridMidi& m = gridMidi();
-        SendMidi(m.OutStopAllPressed, EngState().MidiOutHandle);
+        SendMidi(m.OutStopAllPressed, audio::engineState().MidiOutHandle);
         SendMidi(m.MIDIOutFixedStopAllOn, m.MidiOutFixedHandle);
         evStop();
     });
@@ -51,7 +51,7 @@ void btStop_MouseDown(int button) {
 void btStop_MouseUp(int) {
     Trap("frmMain.btStop_MouseUp", [&] {
         const GridMidi& m = gridMidi();
-        SendMidi(m.OutStopAllIdle, EngState().MidiOutHandle);
+        SendMidi(m.OutStopAllIdle, audio::engineState().MidiOutHandle);
         SendMidi(m.MIDIOutFixedStopAllOff, m.MidiOutFixedHandle);
     });
 }

@@ -88,12 +88,12 @@ void paintMainWindow(frmMain& f, const ThemeState& t, bool dark) {
 }
 
 void paintJingleButtons(frmMain& f, const ThemeState& t) {
-    auto& table = Jingles();
+    auto& table = audio::Jingles();
     for (int i : frmMain::slotsInUse()) {
         if (!f.groupExists(i))
             continue;
         ui::lvButtons_H* b = f.button(i);
-        JingleSlot& j = table[std::size_t(i)];
+        audio::JingleSlot& j = table[std::size_t(i)];
         b->setBackColor(t.ThemeBackColor);
         if (j.FileMissing != 0 || j.DecodeFailed != 0) {
             b->setForeColor(0xFF);
@@ -243,14 +243,14 @@ void ReColorizeBtn() {
             if (isOn(name))
                 ui::setControlForeColor(ctl(f, name), GetForeColor(*ui::controlBackColor(ctl(f, name)), ""));
 
-        auto& table = Jingles();
+        auto& table = audio::Jingles();
         const std::int32_t labelColour = LabelColourValue(s.JLabelFontColor.toText());
         for (int i : frmMain::slotsInUse()) {
             if (!f.groupExists(i))
                 continue;
-            JingleSlot& j = table[std::size_t(i)];
+            audio::JingleSlot& j = table[std::size_t(i)];
             ui::lvButtons_H* b = f.button(i);
-            ui::setControlBackColor(f.picture("pm_Jingle", i), PlayMod2Color(j.PlayMod).first);
+            ui::setControlBackColor(f.picture("pm_Jingle", i), audio::PlayMod2Color(j.PlayMod).first);
             ui::setControlBackColor(f.picture("lp_Jingle", i), s.lpColorShaded);
             ui::setControlBackColor(f.picture("sq_Jingle", i), s.sqColorShaded);
             ui::setControlBackColor(f.picture("fx_Jingle", i), s.fxColorShaded);

@@ -197,7 +197,7 @@ int FindChoice(const std::vector<std::string>& list, const std::string& name) {
 }
 
 int LastBindingSlot() {
-    return std::min(kSlotCount - 1, 95 + 2 * int(config::settings().JinglesCols));
+    return std::min(audio::kSlotCount - 1, 95 + 2 * int(config::settings().JinglesCols));
 }
 
 void ClearBindings() {
@@ -206,7 +206,7 @@ void ClearBindings() {
 }
 
 void PublishSlotLeds() {
-    auto& l = EngState();
+    auto& l = audio::engineState();
     l.OutJingleAvail = outMessages().OutJingleAvail;
     l.OutJingleUnAvail = outMessages().OutJingleUnAvail;
 }
@@ -425,8 +425,9 @@ std::string MIDIassignedTo(const std::string& section, const std::string& press,
             in.JingleRelease[n].clear();
             in.JingleVelocity[n] = kVelocityUnbound;
             MIDIini.WriteValue(key, 0, "", "", "");
-            return n < kHotSlotBase ? LanguageIniText("mJingle") + " " + std::to_string(n)
-                                    : LanguageIniText("mHotJingle") + " " + std::to_string(n - kHotSlotBase);
+            return n < audio::kHotSlotBase
+                       ? LanguageIniText("mJingle") + " " + std::to_string(n)
+                       : LanguageIniText("mHotJingle") + " " + std::to_string(n - audio::kHotSlotBase);
         }
         struct Named {
             const char* key;

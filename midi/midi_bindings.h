@@ -19,8 +19,8 @@ namespace sr::midi {
 inline constexpr std::uint8_t kVelocityUnbound = 255;
 
 struct InBindings {
-    std::array<std::string, kSlotCount> JinglePress{}, JingleRelease{};
-    std::array<std::uint8_t, kSlotCount> JingleVelocity{};
+    std::array<std::string, audio::kSlotCount> JinglePress{}, JingleRelease{};
+    std::array<std::uint8_t, audio::kSlotCount> JingleVelocity{};
     std::string InPaletteUpPress, InPaletteUpRelease, InPaletteDownPress, InPaletteDownRelease;
     std::string InPaletteScrollClockwise, InPaletteScrollAntiClockwise;
     std::string InMainVolume, InAutoMixTime;
@@ -33,7 +33,7 @@ struct InBindings {
 
 struct OutMessages {
     std::string OutReset;
-    std::array<std::string, kSlotCount> OutJingleDown{}, OutJingleAvail{}, OutJingleUnAvail{},
+    std::array<std::string, audio::kSlotCount> OutJingleDown{}, OutJingleAvail{}, OutJingleUnAvail{},
         OutJinglePlay{};
     std::string OutPaletteUpPressed, OutPaletteUpIdle, OutPaletteDownPressed, OutPaletteDownIdle;
     std::string OutStopAllPressed, OutStopAllIdle;

@@ -10,7 +10,7 @@
 namespace sr::midi {
 
 void RegisterMidiControl() {
-    EngState().MidiOutHandle = midiPorts().MidiOutHandle;
+    audio::engineState().MidiOutHandle = midiPorts().MidiOutHandle;
     PublishSlotLeds();
 }
 

@@ -24,7 +24,7 @@ std::string errorText(MMRESULT r, bool output) {
 
 // The engine sends a slot's LED message when it opens the slot; it reads the LED port from its links.
 void publishLedPort() {
-    EngState().MidiOutHandle = midiPorts().MidiOutHandle;
+    audio::engineState().MidiOutHandle = midiPorts().MidiOutHandle;
 }
 
 } // namespace

@@ -52,7 +52,7 @@ struct Match {
 };
 
 bool scanned(int n) {
-    return n <= int(config::settings().MaxJID) || n >= kHotSlotBase;
+    return n <= int(config::settings().MaxJID) || n >= audio::kHotSlotBase;
 }
 
 // What a tick reads and drives, found once by the tick and handed to each step.
@@ -145,9 +145,9 @@ void Dispatch::fixed(const std::string& m) const {
 
 void Dispatch::slotLed(int n) const {
     const auto& o = m_tables.out;
-    const HSTREAM stream = Jingles()[std::size_t(n)].play();
+    const HSTREAM stream = audio::Jingles()[std::size_t(n)].play();
     if (stream != 0)
-        led(!StreamStopped(stream) ? o.OutJinglePlay[n] : o.OutJingleAvail[n]);
+        led(!audio::StreamStopped(stream) ? o.OutJinglePlay[n] : o.OutJingleAvail[n]);
     else
         led(o.OutJingleUnAvail[n]);
 }
@@ -157,7 +157,7 @@ void Dispatch::mainVolumeFader(int value) const {
     const int n = MainVolumeFromFader(value, m_tables.in.InMainVolumeReverse == 1);
     s.DeviceVolume[0] = std::uint8_t(n);
     m_actions.showMainVolume(n);
-    SetMainVolume(n, s.DeviceSingleActive == 1, 5);
+    audio::SetMainVolume(n, s.DeviceSingleActive == 1, 5);
     m_actions.setMidiDeviceLabel(m_actions.caption("lblGenVol") + " " + std::to_string(n) + " %", false);
 }
 
@@ -170,7 +170,7 @@ void Dispatch::autoMixTimeFader(int value) const {
 
 void Dispatch::jingleRelease(int n) const {
     fixed(m_fixed.MIDIOutFixedNoteOff[n]);
-    const auto& j = Jingles()[std::size_t(n)];
+    const auto& j = audio::Jingles()[std::size_t(n)];
     const auto& s = config::settings();
     if (j.Seq == 0) {
         if ((s.Touch == 1 && (j.PlayMod == 0 || j.PlayMod == 2)) || (s.Touch == 0 && j.PlayMod == 2))
@@ -336,7 +336,7 @@ void TimerMIDI_Timer() {
         const int value = int((packed >> 16) & 0xFF);
         bool advanced = false;
         try {
-            if (EngState().MIDILearn == 1) {
+            if (audio::engineState().MIDILearn == 1) {
                 ring.advance();
                 advanced = true;
                 d.actions().learnMessage(d.actions().lastCtrlName(), full, prefix, value);

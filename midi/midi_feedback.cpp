@@ -21,7 +21,7 @@ void LoadMIDIOutFixeddatas() {
         auto on = [&](int note) { return "9" + s.MIDIOutFixedChanHex + hex2(note) + tail; };
         auto off = [&](int note) { return "8" + s.MIDIOutFixedChanHex + hex2(note) + tail; };
         auto& f = fixedMessages();
-        for (int n = 0; n < kSlotCount; ++n) {
+        for (int n = 0; n < audio::kSlotCount; ++n) {
             f.MIDIOutFixedNoteOn[n] = on(n);
             f.MIDIOutFixedNoteOff[n] = off(n);
         }
@@ -67,9 +67,9 @@ void MIDIOutRefresh(bool withReset) {
             MIDIOut(*m, port);
         PlayModesTogglesMIDIOut("");
         for (int n = 0; n <= LastBindingSlot(); ++n) {
-            const HSTREAM stream = Jingles()[std::size_t(n)].play();
+            const HSTREAM stream = audio::Jingles()[std::size_t(n)].play();
             if (stream != 0)
-                MIDIOut(!StreamStopped(stream) ? o.OutJinglePlay[n] : o.OutJingleAvail[n], port);
+                MIDIOut(!audio::StreamStopped(stream) ? o.OutJinglePlay[n] : o.OutJingleAvail[n], port);
             else
                 MIDIOut(o.OutJingleUnAvail[n], port);
         }

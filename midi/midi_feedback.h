@@ -10,7 +10,7 @@
 namespace sr::midi {
 
 struct FixedMessages {
-    std::array<std::string, kSlotCount> MIDIOutFixedNoteOn{}, MIDIOutFixedNoteOff{};
+    std::array<std::string, audio::kSlotCount> MIDIOutFixedNoteOn{}, MIDIOutFixedNoteOff{};
     std::string MIDIOutFixedTalkOverOn, MIDIOutFixedTalkOverOff, MIDIOutFixedMicOn, MIDIOutFixedMicOff;
     std::string MIDIOutFixedPaletteUpOn, MIDIOutFixedPaletteUpOff, MIDIOutFixedPaletteDownOn,
         MIDIOutFixedPaletteDownOff;

@@ -56,8 +56,9 @@ std::string Device() {
 }
 
 std::string JingleName(int slot) {
-    return slot < kHotSlotBase ? LanguageIniText("mJingle") + " " + std::to_string(slot)
-                               : LanguageIniText("mHotJingle") + " " + std::to_string(slot - kHotSlotBase);
+    return slot < audio::kHotSlotBase
+               ? LanguageIniText("mJingle") + " " + std::to_string(slot)
+               : LanguageIniText("mHotJingle") + " " + std::to_string(slot - audio::kHotSlotBase);
 }
 
 // The reassignment note, after the dialog has closed.
@@ -241,7 +242,7 @@ void LearnDialog::monitor(double left, double top, double width, double height) 
 
 void LearnDialog::EndLearn() {
     m_ending = true;
-    EngState().MIDILearn = 0;
+    audio::engineState().MIDILearn = 0;
     Hide();
     m_ending = false;
     if (g_owner) {
@@ -253,9 +254,10 @@ void LearnDialog::EndLearn() {
 void LearnDialog::hideEvent(QHideEvent* e) {
     ui::Form::hideEvent(e);
     // Hidden by someone else while learning: end as Cancel does, or every jingle press stays swallowed.
-    if (!m_ending && !e->spontaneous() && EngState().MIDILearn == 1 && learnState().RouteTarget.size())
+    if (!m_ending && !e->spontaneous() && audio::engineState().MIDILearn == 1 &&
+        learnState().RouteTarget.size())
         QTimer::singleShot(0, this, [this] {
-            if (!isVisible() && EngState().MIDILearn == 1)
+            if (!isVisible() && audio::engineState().MIDILearn == 1)
                 Trap(objectName().toStdString() + ".btCancel_Click", [&] { btCancel_Click(); });
         });
 }
@@ -434,7 +436,7 @@ void MidiButtonDialog::btOK_Click() {
     auto& in = inBindings();
     std::string name;
     const int slot = l.EditJingle;
-    const bool jingle = l.LearnTarget == "b_Jingle" && slot >= 0 && slot < kSlotCount;
+    const bool jingle = l.LearnTarget == "b_Jingle" && slot >= 0 && slot < audio::kSlotCount;
     if (jingle) {
         in.JinglePress[slot] = l.LearnPress;
         in.JingleRelease[slot] = l.LearnRelease;
@@ -458,7 +460,7 @@ void MidiButtonDialog::btOK_Click() {
     }
     auto& out = outMessages();
     if (QString::fromStdString(l.LearnTarget).compare("b_Jingle", Qt::CaseInsensitive) == 0) {
-        if (slot >= 0 && slot < kSlotCount) {
+        if (slot >= 0 && slot < audio::kSlotCount) {
             out.OutJingleDown[slot] = message[0];
             out.OutJingleAvail[slot] = message[1];
             out.OutJingleUnAvail[slot] = message[2];
@@ -826,7 +828,7 @@ void FillButtonDialog(const std::string& tag, std::int16_t slot, const std::stri
             d.rowLabels[r]->setCaption(Text(labelKey));
     };
     const ButtonTarget* t = FindButtonTarget(tag, false);
-    const bool jingle = tag == "b_Jingle" && slot >= 0 && slot < kSlotCount;
+    const bool jingle = tag == "b_Jingle" && slot >= 0 && slot < audio::kSlotCount;
     if (jingle || t) {
         d.btCpyPrev->setVisible(true);
         for (auto* c : d.lblCpyval)
@@ -894,9 +896,9 @@ void clMIDI(const std::string& tag, std::int16_t slot) {
             release = ShownCode(second);
         };
         const ButtonTarget* t = FindButtonTarget(tag, false);
-        if (tag == "b_Jingle" && slot >= 0 && slot < kSlotCount) {
-            name = (slot < kHotSlotBase ? LanguageIniText("mJingle") : LanguageIniText("mHotJingle")) + " " +
-                   std::to_string(slot);
+        if (tag == "b_Jingle" && slot >= 0 && slot < audio::kSlotCount) {
+            name = (slot < audio::kHotSlotBase ? LanguageIniText("mJingle") : LanguageIniText("mHotJingle")) +
+                   " " + std::to_string(slot);
             take(in.JinglePress[slot], in.JingleRelease[slot]);
             for (QWidget* w : std::initializer_list<QWidget*>{d.SlideVelocity, d.ckVelocityLimit,
                                                               d.lblVelocity, d.lblVelocityCode})
@@ -921,7 +923,7 @@ void clMIDI(const std::string& tag, std::int16_t slot) {
             press = ShownCode(prefix);
         }
         l.RouteTarget = tag;
-        EngState().MIDILearn = 1;
+        audio::engineState().MIDILearn = 1;
         if (tag == "lstPal") {
             auto& s = frmMIDIScroll();
             s.lblCtrlName->setCaption(QString::fromStdString(name));

@@ -41,17 +41,17 @@ void openBody(std::string& palette) {
         links.SetDisplayPaletteName(palette);
         OpenedPalette = palette;
         ++PaletteOpenCount;
-        auto& exists = Slots().JButtonExists;
+        auto& exists = audio::slotArrays().JButtonExists;
         for (int slot = 0; slot < kPaletteButtons; ++slot) {
             if (exists[std::size_t(slot)] != 1)
                 continue;
-            openNames(std::int16_t(slot), palette, 0);
+            audio::openNames(std::int16_t(slot), palette, 0);
             links.DoEvents();
         }
         for (int slot = 0; slot < kPaletteButtons; ++slot) {
             if (exists[std::size_t(slot)] != 1)
                 continue;
-            openStreams(std::int16_t(slot));
+            audio::openStreams(std::int16_t(slot));
             links.DoEvents();
         }
         if (links.StatusGlyph() == kWaitGlyph)
@@ -78,10 +78,10 @@ void OpenFileHotJingles() {
     PaletteOpenScope scope(false);
     Trap("modMain.OpenFile", [&] {
         auto& links = PalLinks();
-        for (int slot = kHotSlotBase; slot < kSlotCount; ++slot) {
-            openNames(std::int16_t(slot), kHotJinglesSection, -1);
-            if (Slots().JButtonExists[std::size_t(slot)] == 1)
-                openStreams(std::int16_t(slot));
+        for (int slot = audio::kHotSlotBase; slot < audio::kSlotCount; ++slot) {
+            audio::openNames(std::int16_t(slot), kHotJinglesSection, -1);
+            if (audio::slotArrays().JButtonExists[std::size_t(slot)] == 1)
+                audio::openStreams(std::int16_t(slot));
             links.DoEvents();
         }
     });
@@ -116,24 +116,24 @@ bool PalFileTest() {
 
 int ReloadStoppedSlots() {
     int reloaded = 0;
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        JingleSlot& j = Jingles()[std::size_t(slot)];
-        if (j.ReloadPending == kFalse)
+    for (int slot = 0; slot < audio::kSlotCount; ++slot) {
+        audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
+        if (j.ReloadPending == audio::kFalse)
             continue;
         const DWORD active = BASS_ChannelIsActive(j.play());
         if (active == BASS_ACTIVE_PLAYING || active == BASS_ACTIVE_STALLED)
             continue;
-        j.ReloadPending = kFalse;
-        if (slot >= kHotSlotBase) {
+        j.ReloadPending = audio::kFalse;
+        if (slot >= audio::kHotSlotBase) {
             // A hot jingle's button lives in HotJingles.ini, whatever palette is open.
-            openNames(std::int16_t(slot), kHotJinglesSection, -1);
+            audio::openNames(std::int16_t(slot), kHotJinglesSection, -1);
         } else {
             std::string palette = PaletteList().Text();
             if (palette.empty())
                 palette = OpenedPalette;
-            openNames(std::int16_t(slot), palette, 0);
+            audio::openNames(std::int16_t(slot), palette, 0);
         }
-        openStreams(std::int16_t(slot));
+        audio::openStreams(std::int16_t(slot));
         ++reloaded;
     }
     return reloaded;

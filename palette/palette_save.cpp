@@ -73,8 +73,8 @@ void commit(ini::ProfileBatch& batch, SaveSteps& step) {
 // Writes slot `slot` under its key number, each key in its stored form.
 void writeButton(cImpulse& ini, const std::string& section, int slot, bool hot, SaveSteps& step,
                  SaveReport& report) {
-    JingleSlot& j = Jingles()[std::size_t(slot)];
-    const int n = SlotKeyNumber(slot);
+    audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
+    const int n = audio::SlotKeyNumber(slot);
     const auto& s = config::settings();
 
     double loopEnd = 0;
@@ -133,14 +133,14 @@ void writeButton(cImpulse& ini, const std::string& section, int slot, bool hot, 
         put("CueStart_", CStr(j.CueStart));
     if (j.StopPos != 0)
         put("StopPos_", CStr(j.StopPos));
-    if (j.FXV != NeutralFXV(j.BaseFreq) && !(hot && j.FXV.empty()))
+    if (j.FXV != audio::NeutralFXV(j.BaseFreq) && !(hot && j.FXV.empty()))
         put("FXV_", j.FXV);
 }
 
 // A playlist button keeps its playlist id and its colour.
 void writePlaylistButton(cImpulse& ini, const std::string& section, int slot, SaveSteps& step) {
-    const JingleSlot& j = Jingles()[std::size_t(slot)];
-    const int n = SlotKeyNumber(slot);
+    const audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
+    const int n = audio::SlotKeyNumber(slot);
     step([&] { ini.WriteValue(ButtonKey("Playlist_", n), 0, section, "", j.Playlist); });
     if (j.BTNCol != "vbButtonFace")
         step([&] { ini.WriteValue(ButtonKey("BTNCol_", n), 0, section, "", j.BTNCol); });
@@ -169,8 +169,8 @@ bool saveHotJingles(bool hideIcon, SaveReport& report) {
         int counter = 0;
         step([&] { ini.DeleteSection(kHotJinglesSection); });
         ErrDisp("save");
-        for (int slot = kHotSlotBase; slot < kSlotCount; ++slot) {
-            if (Jingles()[std::size_t(slot)].Path.empty())
+        for (int slot = audio::kHotSlotBase; slot < audio::kSlotCount; ++slot) {
+            if (audio::Jingles()[std::size_t(slot)].Path.empty())
                 continue;
             writeButton(ini, kHotJinglesSection, slot, true, step, report);
             ++counter;
@@ -247,7 +247,7 @@ void CloseFile(const std::string& palette, const std::string& mode) {
             step([&] { removeButtonKeys(ini, palette, file); });
         ErrDisp("save");
         for (int slot = 0; slot < kPaletteButtons; ++slot) {
-            const JingleSlot& j = Jingles()[std::size_t(slot)];
+            const audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
             if (j.SlotType == 2 && !j.Playlist.empty()) {
                 writePlaylistButton(ini, palette, slot, step);
                 ++counter;

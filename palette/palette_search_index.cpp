@@ -38,7 +38,7 @@ void ListAllJing() {
                 const std::string path = PaletteIni.ReadValue("Path_" + std::to_string(n), 0, palette, "");
                 if (path.empty())
                     continue;
-                const std::string caption = btCaption(SansAccents(path));
+                const std::string caption = audio::btCaption(SansAccents(path));
                 AddJing(index, palette, QString::fromStdString(caption).toUpper().toStdString(),
                         std::int16_t(n));
             }

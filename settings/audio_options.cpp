@@ -38,7 +38,7 @@ config::Settings& values() {
 }
 
 void applyMainVolume(int percent) {
-    SetMainVolume(percent, values().DeviceSingleActive != 0, 50);
+    audio::SetMainVolume(percent, values().DeviceSingleActive != 0, 50);
 }
 
 void showSignalButton(ui::CheckBox* button, const std::string& caption, bool failed) {
@@ -161,7 +161,7 @@ void frmSett::ChangetmSound() {
         const std::string full = GetFullPath(chosen);
         const bool exists = QFileInfo(QString::fromStdString(full)).isFile();
         // The new file is opened beside the working announcement, which stays until this one is ready.
-        const HSTREAM stream = exists ? OpenAnnounceStream(full) : 0;
+        const HSTREAM stream = exists ? audio::OpenAnnounceStream(full) : 0;
         if (exists)
             v.TimeAnnouncerFound = 1;
         if (stream == 0) {
@@ -170,14 +170,14 @@ void frmSett::ChangetmSound() {
             mainwindow::settingsFillValues().TAFileSize = 0;
             return;
         }
-        EngineState& links = EngState();
-        FreeAnnounceStream(links.TAStream);
+        audio::EngineState& links = audio::engineState();
+        audio::FreeAnnounceStream(links.TAStream);
         links.TAStream = stream;
         s.TimeAnnouncer = chosen;
         mainwindow::GridState& g = mainwindow::grid();
-        g.TADuration = seconds2msd(StreamLengthSeconds(stream));
-        FillBuffer(stream);
-        const long length = StreamSeconds(stream);
+        g.TADuration = seconds2msd(audio::StreamLengthSeconds(stream));
+        audio::FillBuffer(stream);
+        const long length = audio::StreamSeconds(stream);
         g.TALength = std::int32_t(length);
         if (length > 0) {
             auto* m = dynamic_cast<ui::Form*>(startup::startupHooks().mainWindow());
@@ -192,7 +192,7 @@ void frmSett::ChangetmSound() {
             settingsLinks().DTDelay_Change();
             s.TimeAnnDel = std::int16_t(d);
         }
-        showSignalButton(btSound, btCaption(s.TimeAnnouncer), false);
+        showSignalButton(btSound, audio::btCaption(s.TimeAnnouncer), false);
         v.TimeAnnouncerFound = 1;
         s.TimeAnnouncer = GetRelPath(s.TimeAnnouncer);
         mainwindow::settingsFillValues().TAFileSize = double(QFileInfo(QString::fromStdString(full)).size());

@@ -58,7 +58,7 @@ void recolourPlainButtons(const std::vector<int>& slotList, bool withoutFileToo)
     for (int slot : slotList) {
         if (!m->groupExists(slot))
             continue;
-        JingleSlot& j = Jingles()[std::size_t(slot)];
+        audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
         if (j.BTNCol != "vbButtonFace" || j.FileMissing != 0 || (!withoutFileToo && j.Path.empty()))
             continue;
         ui::lvButtons_H* b = m->button(slot);

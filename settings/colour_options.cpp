@@ -90,7 +90,7 @@ void frmSett::ckDarkMode_Click() {
         // Buttons in the plain face get their caption colour for the new mode.
         if (auto* m = dynamic_cast<mainwindow::frmMain*>(startup::startupHooks().mainWindow()))
             for (int slot : mainwindow::frmMain::slotsInUse()) {
-                JingleSlot& j = Jingles()[std::size_t(slot)];
+                audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
                 ui::lvButtons_H* b = m->groupExists(slot) ? m->button(slot) : nullptr;
                 if (!b || j.BTNCol != "vbButtonFace" || j.FileMissing != 0)
                     continue;

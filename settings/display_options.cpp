@@ -259,7 +259,7 @@ void frmSett::btBlinkTest_MouseUp() {
         const config::Settings& s = values();
         if (s.BlinkTarget > 0)
             testBars([&s](int i, QWidget* bar, QWidget*) {
-                const JingleSlot& j = Jingles()[std::size_t(i)];
+                const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
                 if (j.playing() == -1 || j.ReloadPending == 0)
                     ui::setControlBackColor(bar, s.JRemLevCol);
             });

@@ -206,7 +206,7 @@ void frmSett::btMinimalView_Click() {
 void frmSett::MinimalViewTog() {
     Trap("frmSett.MinimalViewTog", [this] {
         config::Settings& s = config::settings();
-        EngineState& links = EngState();
+        audio::EngineState& links = audio::engineState();
         mainwindow::frmMain* m = mainForm();
         auto* clockBox0 = get<ui::CheckBox>("ckClockEnabled", 0);
         auto* clockBox1 = get<ui::CheckBox>("ckClockEnabled", 1);
@@ -223,7 +223,7 @@ void frmSett::MinimalViewTog() {
             if (m)
                 if (auto* sep = m->label("sepsd"))
                     sep->setCaption(QStringLiteral("."));
-            Links().ClearIdleClock();
+            audio::engineLinks().ClearIdleClock();
             for (ui::CheckBox* b : {clockBox0, clockBox1})
                 if (b)
                     b->setEnabled(false);
@@ -253,7 +253,7 @@ void frmSett::cmbLang_Click() {
         SettingsLinks& l = settingsLinks();
         l.TmAnnFormat();
         l.DTDelay_Change();
-        Links().ListPlayStreams();
+        audio::engineLinks().ListPlayStreams();
     });
 }
 

@@ -101,11 +101,11 @@ void frmSett::connectMeters() {
         Trap("frmSett.ckVUresidual_Click", [this] {
             const bool on = isTicked(ckVUresidual);
             values().VUpersist = on ? 1 : 0;
-            EngState().TimerVUFDEnabled = on;
+            audio::engineState().TimerVUFDEnabled = on;
         });
     });
     // The meter tick shows full scale while the test is pressed.
-    ckTestVU->Click.connect([this] { EngState().TestVU = isTicked(ckTestVU); });
+    ckTestVU->Click.connect([this] { audio::engineState().TestVU = isTicked(ckTestVU); });
     SlideVU->Scroll.connect([](int v) {
         Trap("frmSett.SlideVU_Scroll", [v] {
             values().VUspeed = VUspeedFromSlider(v);

@@ -69,7 +69,7 @@ void refreshFileControls(frmSett& f) {
     // A relative announce path is taken from the program folder; the stored setting stays relative.
     const std::string announce =
         IsAbsolutePath(s.TimeAnnouncer) ? s.TimeAnnouncer : config::inProgramFolder(s.TimeAnnouncer);
-    const bool opens = AudioFileOpens(announce);
+    const bool opens = audio::AudioFileOpens(announce);
     if (auto* sound = dialogControl<ui::lvButtons_H>(f, "btSound"))
         sound->setForeColor(opens && startup::programValues().TimeAnnouncerFound != 0 ? kBlack : kRed);
     // Speeds past their scales (Dispspeed 115) show at the scales' ends.
@@ -103,7 +103,7 @@ void OpenSettings() {
             if (const std::string t = mainwindow::LangText("mckLoopI"); !t.empty())
                 loop->setCaption(QString::fromStdString(t));
 
-        const EngineState& keys = EngState();
+        const audio::EngineState& keys = audio::engineState();
         if (keys.CtrlDown != 0 && keys.ShiftDown != 0) {
             mainwindow::gridTimers().TimerTimeAndTA.setEnabled(false);
             mainwindow::DateTimeDemo();

@@ -68,7 +68,7 @@ void windowDefaults(frmSett& f, mainwindow::frmMain& m) {
     s.HotJinglesGap = 0;
     v.ButtonGap = 120;
     // Ctrl as the main window's key poll last saw it (start-up hands it its own first reading).
-    if (EngState().CtrlDown != 0) {
+    if (audio::engineState().CtrlDown != 0) {
         s.WinState = 0;
         m.setWindowStateValue(0);
         f.ckFullScreen->setValue(ui::vbUnchecked);

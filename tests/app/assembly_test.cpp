@@ -144,18 +144,18 @@ TEST_F(Assembly, TheSettingsSaveReadsTheMainWindowsStateAsTheLayoutTookIt) {
 }
 
 TEST_F(Assembly, TheClickDispatcherReadsTheModifiersHeldNow) {
-    sr::EngineState& l = sr::EngState();
+    sr::audio::EngineState& l = sr::audio::engineState();
     sr::ui::InputState::setModifiers(Qt::ControlModifier);
-    sr::Links().ReadKeyModifiers();
+    sr::audio::engineLinks().ReadKeyModifiers();
     EXPECT_EQ(l.CtrlDown, -1);
     EXPECT_EQ(l.ShiftDown, 0);
     sr::ui::InputState::setModifiers(Qt::ShiftModifier | Qt::AltModifier);
-    sr::Links().ReadKeyModifiers();
+    sr::audio::engineLinks().ReadKeyModifiers();
     EXPECT_EQ(l.CtrlDown, 0);
     EXPECT_EQ(l.ShiftDown, -1);
     EXPECT_EQ(l.AltDown, -1);
     sr::ui::InputState::setModifiers(Qt::NoModifier);
-    sr::Links().ReadKeyModifiers();
+    sr::audio::engineLinks().ReadKeyModifiers();
     EXPECT_EQ(l.ShiftDown, 0);
     sr::ui::InputState::reset();
 }
@@ -164,7 +164,7 @@ TEST_F(Assembly, TheClickDispatcherReadsTheModifiersHeldNow) {
 TEST_F(Assembly, AnAudioFailureShowsTheErrorGlyphAndLogsTheLayersCode) {
     ASSERT_FALSE(BASS_ChannelPlay(0x7fff0001u, FALSE));
     ASSERT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
-    sr::Links().AudioError("Can't play jingle stream from the main button palette");
+    sr::audio::engineLinks().AudioError("Can't play jingle stream from the main button palette");
     sr::testing::pumpUntil(100, [] { return false; });
     auto* icon = sr::mainwindow::Ctl<sr::ui::Label>("lblErr");
     ASSERT_NE(icon, nullptr);
@@ -185,7 +185,7 @@ TEST_F(Assembly, MetersMoveWhileAJinglePlaysAndFallBackAfterIt) {
     EXPECT_FALSE(left->isHidden());
     EXPECT_EQ(left->MaxLevel(), 300);
     std::int16_t velocity = 0;
-    sr::clPlay(0, velocity);
+    sr::audio::clPlay(0, velocity);
     // Generous: on a loaded machine the render and meter threads start late.
     EXPECT_TRUE(sr::testing::pumpUntil(15000, [&] { return left->Level() > 30 && right->Level() > 30; }))
         << left->Level() << " " << right->Level();
@@ -199,7 +199,7 @@ TEST_F(Assembly, ADisplaySpeedOf115KeepsTheCountdownRunning) {
     EXPECT_TRUE(tick.active());
     EXPECT_GE(tick.Interval(), 10);
     std::int16_t velocity = 0;
-    sr::clPlay(0, velocity);
+    sr::audio::clPlay(0, velocity);
     auto* seconds = sr::mainwindow::Ctl<sr::ui::Label>("lblPosSecU");
     ASSERT_NE(seconds, nullptr);
     QString first;
@@ -240,16 +240,16 @@ TEST_F(Assembly, AltXOpensTheConsoleAndAPlayPrintsItsTrace) {
     auto* f = sr::mainwindow::GridForm();
     ASSERT_NE(f, nullptr);
     sr::ui::InputState::setModifiers(Qt::AltModifier); // Alt held, as the modifier poll sees it
-    sr::Links().ReadKeyModifiers();
+    sr::audio::engineLinks().ReadKeyModifiers();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::AltModifier, QStringLiteral("x"));
     QApplication::sendEvent(f, &press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::AltModifier, QStringLiteral("x"));
     QApplication::sendEvent(f, &release);
     sr::ui::InputState::reset();
-    sr::Links().ReadKeyModifiers();
+    sr::audio::engineLinks().ReadKeyModifiers();
     ASSERT_TRUE(sr::startup::ConsoleOpen());
     std::int16_t velocity = 0;
-    sr::clPlay(0, velocity);
+    sr::audio::clPlay(0, velocity);
     sr::testing::pumpUntil(300, [] { return false; });
     const QStringList lines = sr::startup::consoleWindow()->lines();
     EXPECT_TRUE(lines.filter(" clPlay ").size() >= 1) << lines.join("\n").toStdString();
@@ -315,7 +315,7 @@ TEST_F(Assembly, AnIdlePlayerRestsItsTimersAndWakesThemForAPressAPlayAndAModifie
 
     ASSERT_TRUE(sr::testing::pumpUntil(30000, resting)) << state();
     std::int16_t velocity = 0;
-    sr::clPlay(0, velocity);
+    sr::audio::clPlay(0, velocity);
     EXPECT_TRUE(sr::testing::pumpUntil(5000, awake)) << state();
     EXPECT_TRUE(sr::testing::pumpUntil(5000, [&] { return button->BackColor() == playing; }));
     evStop();
@@ -328,13 +328,13 @@ TEST_F(Assembly, AnIdlePlayerRestsItsTimersAndWakesThemForAPressAPlayAndAModifie
     sr::ui::InputState::setModifiers(Qt::ControlModifier);
     QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
     QApplication::sendEvent(GridForm()->windowHandle(), &ctrl); // as the platform delivers it
-    EXPECT_EQ(sr::EngState().CtrlDown, -1);
+    EXPECT_EQ(sr::audio::engineState().CtrlDown, -1);
     EXPECT_TRUE(hint->Visible()) << "the hint shows while Ctrl is held";
     EXPECT_TRUE(t.TimerKeyModifiers.Enabled()) << "while a key is held, the poll watches for its release";
     sr::ui::InputState::setModifiers(Qt::NoModifier);
     QKeyEvent up(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
     QApplication::sendEvent(GridForm()->windowHandle(), &up);
-    EXPECT_EQ(sr::EngState().CtrlDown, 0);
+    EXPECT_EQ(sr::audio::engineState().CtrlDown, 0);
     EXPECT_FALSE(hint->Visible()) << "and goes with the key";
     EXPECT_FALSE(t.TimerKeyModifiers.Enabled());
     sr::ui::InputState::reset();

@@ -16,7 +16,7 @@ protected:
 
 TEST_F(DevicesTest, MixerGraphWithoutAuxiliaryOutput) {
     StartGraph();
-    const auto& g = Graph();
+    const auto& g = audio::audioGraph();
     EXPECT_NE(g.PlayerMixer, 0u);
     EXPECT_NE(g.InputMixer, 0u);
     EXPECT_NE(g.PlayerSplit[0], 0u);
@@ -28,20 +28,20 @@ TEST_F(DevicesTest, MixerGraphWithoutAuxiliaryOutput) {
     EXPECT_NE(g.AuxMuteSplit, 0u);
     LoadTone(0, 2);
     std::int16_t v = -1;
-    clPlay(0, v);
+    audio::clPlay(0, v);
     Render(300);
     EXPECT_NEAR(Rms(100, 300), 0.5 / std::sqrt(2.0), 0.01);
 }
 
 // An auxiliary device that cannot start means no auxiliary output, not the programme twice on the main.
 TEST_F(DevicesTest, FailedAuxiliaryDeviceGivesNoAuxiliaryOutput) {
-    Graph().OutDevice = {1, 42};
-    SetupMixers();
+    audio::audioGraph().OutDevice = {1, 42};
+    audio::SetupMixers();
     sraudio::testing::captureOutput(1, true);
-    EXPECT_EQ(Graph().OutputSplit[1], 0u);
+    EXPECT_EQ(audio::audioGraph().OutputSplit[1], 0u);
     LoadTone(0, 2);
     std::int16_t v = -1;
-    clPlay(0, v);
+    audio::clPlay(0, v);
     Render(300);
     EXPECT_NEAR(Rms(100, 300), 0.5 / std::sqrt(2.0), 0.01);
 }
@@ -52,23 +52,25 @@ TEST_F(DevicesTest, OutputListsEndWithTheNoDeviceEntry) {
     s.SavDevBy = "ID";
     s.Device = 30;
     s.DeviceAux = 30;
-    ListOutDev();
-    ASSERT_GE(Lists().Count(DeviceListView::MainOut), 1);
-    EXPECT_EQ(Lists().Count(DeviceListView::AuxOut), Lists().Count(DeviceListView::MainOut) + 1);
-    EXPECT_EQ(Lists().entries[DeviceListView::AuxOut].back(), "(no device)");
-    EXPECT_EQ(Graph().OutDevice[0], 1);
-    EXPECT_EQ(Graph().OutDevice[1], 0);
-    EXPECT_EQ(Lists().selected[DeviceListView::MainOut], 0);
-    EXPECT_EQ(Lists().selected[DeviceListView::AuxOut], Lists().Count(DeviceListView::AuxOut) - 1);
+    audio::ListOutDev();
+    ASSERT_GE(Lists().Count(audio::DeviceListView::MainOut), 1);
+    EXPECT_EQ(Lists().Count(audio::DeviceListView::AuxOut),
+              Lists().Count(audio::DeviceListView::MainOut) + 1);
+    EXPECT_EQ(Lists().entries[audio::DeviceListView::AuxOut].back(), "(no device)");
+    EXPECT_EQ(audio::audioGraph().OutDevice[0], 1);
+    EXPECT_EQ(audio::audioGraph().OutDevice[1], 0);
+    EXPECT_EQ(Lists().selected[audio::DeviceListView::MainOut], 0);
+    EXPECT_EQ(Lists().selected[audio::DeviceListView::AuxOut],
+              Lists().Count(audio::DeviceListView::AuxOut) - 1);
     EXPECT_FALSE(Lists().byName);
 
     s.SavDevBy = "Name";
     s.DeviceName.clear();
     s.DeviceAuxName = "(no device)";
-    ListOutDev();
+    audio::ListOutDev();
     EXPECT_TRUE(Lists().byName);
-    EXPECT_EQ(s.DeviceName, Lists().entries[DeviceListView::MainOut][0]);
-    EXPECT_EQ(Graph().OutDevice[1], 0);
+    EXPECT_EQ(s.DeviceName, Lists().entries[audio::DeviceListView::MainOut][0]);
+    EXPECT_EQ(audio::audioGraph().OutDevice[1], 0);
 }
 
 TEST_F(DevicesTest, RecordingDeviceByNameThatIsGoneSelectsNothing) {
@@ -80,29 +82,29 @@ TEST_F(DevicesTest, RecordingDeviceByNameThatIsGoneSelectsNothing) {
     int rebuilt = 0;
     engineLinks.listPlayStreams = [&rebuilt] { ++rebuilt; };
     StartGraph();
-    ListInDev();
+    audio::ListInDev();
     EXPECT_EQ(s.DeviceIn, -1);
     EXPECT_EQ(s.DeviceInName, "Unplugged mic");
-    EXPECT_EQ(Lists().selected[DeviceListView::Input], -1);
+    EXPECT_EQ(Lists().selected[audio::DeviceListView::Input], -1);
     EXPECT_EQ(rebuilt, 1);
-    EXPECT_EQ(InDevNames().size(), std::size_t(Lists().Count(DeviceListView::Input)) +
-                                       (Lists().Count(DeviceListView::Input) ? 0 : 1));
+    EXPECT_EQ(audio::InDevNames().size(), std::size_t(Lists().Count(audio::DeviceListView::Input)) +
+                                              (Lists().Count(audio::DeviceListView::Input) ? 0 : 1));
 }
 
 TEST_F(DevicesTest, SingleOutputModeDoublesTheBufferOnceAndListsNoInput) {
     auto& s = config::settings();
     s.DeviceSingleActive = 1;
-    Graph().OutDevice = {1, 0};
+    audio::audioGraph().OutDevice = {1, 0};
     const DWORD libraryDefault = BASS_GetConfig(BASS_CONFIG_BUFFER);
-    bassini(0);
+    audio::bassini(0);
     EXPECT_EQ(BASS_GetConfig(BASS_CONFIG_BUFFER), 2 * libraryDefault);
-    bassini(0); // a device change
+    audio::bassini(0); // a device change
     EXPECT_EQ(BASS_GetConfig(BASS_CONFIG_BUFFER), 2 * libraryDefault);
-    ListInDev();
-    EXPECT_EQ(Lists().Count(DeviceListView::Input), 0);
-    ASSERT_EQ(InDevNames().size(), 1u);
-    EXPECT_EQ(InDevNames()[0], "");
-    FreeBASS();
+    audio::ListInDev();
+    EXPECT_EQ(Lists().Count(audio::DeviceListView::Input), 0);
+    ASSERT_EQ(audio::InDevNames().size(), 1u);
+    EXPECT_EQ(audio::InDevNames()[0], "");
+    audio::FreeBASS();
     BASS_SetConfig(BASS_CONFIG_BUFFER, libraryDefault);
     s.DeviceSingleActive = 0;
 }
@@ -110,38 +112,38 @@ TEST_F(DevicesTest, SingleOutputModeDoublesTheBufferOnceAndListsNoInput) {
 TEST_F(DevicesTest, MicrophoneJoinsTheInputMixerSilentAndLeavesIt) {
     StartGraph();
     config::settings().DeviceIn = 0; // the default recording device
-    OpenMic();
-    const HSTREAM mic = Graph().MicStream;
+    audio::OpenMic();
+    const HSTREAM mic = audio::audioGraph().MicStream;
     ASSERT_NE(mic, 0u);
     Render(100);
     float v = -1;
-    BASS_ChannelGetAttribute(Graph().InputSplit[0], BASS_ATTRIB_VOLDSP, &v);
+    BASS_ChannelGetAttribute(audio::audioGraph().InputSplit[0], BASS_ATTRIB_VOLDSP, &v);
     EXPECT_FLOAT_EQ(v, 0);
-    CloseMic();
-    EXPECT_EQ(Graph().MicStream, 0u);
+    audio::CloseMic();
+    EXPECT_EQ(audio::audioGraph().MicStream, 0u);
     EXPECT_EQ(BASS_ChannelIsActive(mic), BASS_ACTIVE_STOPPED);
 }
 
 TEST_F(DevicesTest, SingleOutputModePlaysStraightOnTheDevice) {
     auto& s = config::settings();
     s.DeviceSingleActive = 1;
-    Graph().OutDevice = {1, 0};
+    audio::audioGraph().OutDevice = {1, 0};
     const DWORD libraryDefault = BASS_GetConfig(BASS_CONFIG_BUFFER);
-    bassini(0);
+    audio::bassini(0);
     sraudio::testing::captureOutput(1, true);
     LoadTone(0, 2);
     ASSERT_EQ(J(0).SlotType, 1);
-    EXPECT_EQ(Graph().PlayerMixer, 0u);
+    EXPECT_EQ(audio::audioGraph().PlayerMixer, 0u);
     std::int16_t v = -1;
-    clPlay(0, v);
+    audio::clPlay(0, v);
     Render(1500);
-    EXPECT_EQ(J(0).state(), kPlayStarted);
+    EXPECT_EQ(J(0).state(), audio::kPlayStarted);
     EXPECT_GT(Rms(1200, 1500), 0.2);
-    for (auto& j : Jingles()) {
+    for (auto& j : audio::Jingles()) {
         BASS_StreamFree(j.play());
         j.setPlay(0);
     }
-    FreeBASS();
+    audio::FreeBASS();
     BASS_SetConfig(BASS_CONFIG_BUFFER, libraryDefault);
     s.DeviceSingleActive = 0;
 }
@@ -193,15 +195,15 @@ TEST_F(DevicesTest, OutputThatDoesNotOpenIsShownNamingTheDevice) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         config::settings().DeviceSingleActive = c.single;
-        Graph().OutDevice = c.devices;
+        audio::audioGraph().OutDevice = c.devices;
         icon = {};
         sraudio::testing::refuseOutputs(c.code == BASS_ERROR_DRIVER ? BASS_ERROR_DRIVER : 0);
         if (c.single)
-            bassini(0);
+            audio::bassini(0);
         else
-            SetupMixers();
+            audio::SetupMixers();
         sraudio::testing::refuseOutputs(0);
-        EXPECT_EQ(OutputFailure(c.output), c.says);
+        EXPECT_EQ(audio::OutputFailure(c.output), c.says);
         EXPECT_TRUE(icon.visible);
         EXPECT_EQ(icon.glyph, "x");
         EXPECT_EQ(icon.tooltip, c.says);
@@ -210,21 +212,21 @@ TEST_F(DevicesTest, OutputThatDoesNotOpenIsShownNamingTheDevice) {
             << log;
         std::remove(dir.file("Error.log").c_str());
         // Once the output opens (or is not asked for) nothing is said any more.
-        FreeBASS();
-        Graph().OutDevice[1] = 0;
+        audio::FreeBASS();
+        audio::audioGraph().OutDevice[1] = 0;
         if (c.single)
-            bassini(0);
+            audio::bassini(0);
         else
-            SetupMixers();
-        EXPECT_EQ(OutputFailure(c.output), "");
-        FreeBASS();
+            audio::SetupMixers();
+        EXPECT_EQ(audio::OutputFailure(c.output), "");
+        audio::FreeBASS();
     }
     config::settings().DeviceSingleActive = 0;
     SetStatusIconView(nullptr);
 }
 
 TEST_F(DevicesTest, OutputNumberOutOfRangeIsReported) {
-    FreeOutp(2);
+    audio::FreeOutp(2);
     EXPECT_EQ(TakeReportedSite(), "modDevices.FreeOutp");
 }
 

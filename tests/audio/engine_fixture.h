@@ -79,8 +79,8 @@ protected:
         run.PaletteIniPath = dir.file("palette.ini");
         run.HotJinglesIniPath = dir.file("HotJingles.ini");
         views.Bind();
-        Meters() = MeterState{};
-        Slots().JButtonExists.fill(1);
+        audio::meterState() = audio::MeterState{};
+        audio::slotArrays().JButtonExists.fill(1);
         // A restart's plain sleep lets the audio run on, as the real clock would.
         engineLinks.after = [this](int ms, std::function<void()> then) {
             Render(ms);
@@ -90,19 +90,19 @@ protected:
     }
     void TearDown() override {
         views.Unbind();
-        for (auto& j : Jingles()) {
+        for (auto& j : audio::Jingles()) {
             BASS_StreamFree(j.play());
             j.setPlay(0);
             j.setSource(0);
         }
-        FreeBASS();
+        audio::FreeBASS();
         CoreFixture::TearDown();
     }
 
     // Mixer mode with the null output as the main device and no auxiliary output.
     void StartGraph() {
-        Graph().OutDevice = {1, 0};
-        SetupMixers();
+        audio::audioGraph().OutDevice = {1, 0};
+        audio::SetupMixers();
         sraudio::testing::captureOutput(1, true);
     }
 
@@ -147,15 +147,15 @@ protected:
         return path;
     }
     void Load(int slot) {
-        openNames(std::int16_t(slot), "Test", 0);
-        openStreams(std::int16_t(slot));
+        audio::openNames(std::int16_t(slot), "Test", 0);
+        audio::openStreams(std::int16_t(slot));
     }
-    JingleSlot& J(int slot) { return Jingles()[std::size_t(slot)]; }
+    audio::JingleSlot& J(int slot) { return audio::Jingles()[std::size_t(slot)]; }
     std::uint32_t Bytes(double seconds) const { return std::uint32_t(seconds * kRate) * 4; } // 16-bit stereo
 
     std::vector<float> captured;
-    Fresh<SlotTable, InstallSlotTable, InstalledSlotTable> slotTable;
-    Fresh<EngineShared, InstallEngineShared, InstalledEngineShared> engineShared;
+    Fresh<audio::SlotTable, audio::InstallSlotTable, audio::InstalledSlotTable> slotTable;
+    Fresh<audio::EngineShared, audio::InstallEngineShared, audio::InstalledEngineShared> engineShared;
     test::HeadlessViews views;   // the buttons, meters and device lists the engine paints
     TestEngineLinks engineLinks; // what the engine calls upward
 };

@@ -29,7 +29,7 @@ protected:
         Load(slot);
         std::int16_t v = -1;
         const double from = NowMs();
-        clPlay(std::int16_t(slot), v);
+        audio::clPlay(std::int16_t(slot), v);
         Render(500);
         const double rms = Rms(from + 200, from + 500);
         BASS_ChannelStop(J(slot).play());
@@ -47,15 +47,15 @@ TEST_F(FxChainTest, VolumeAboveHundredRaisesTheLevel) {
 
 TEST_F(FxChainTest, VolumeEffectLevels) {
     LoadTone(0, 2, "v.wav", 0.2);
-    const HFX vol = Slots().VolFX[0];
+    const HFX vol = audio::slotArrays().VolFX[0];
     ASSERT_NE(vol, 0u);
-    UpdateVol(vol, 250);
+    audio::UpdateVol(vol, 250);
     BASS_BFX_VOLUME p{};
     ASSERT_TRUE(BASS_FXGetParameters(vol, &p));
     EXPECT_FLOAT_EQ(p.fVolume, 2.5f);
-    UpdateVol(vol, 0);
+    audio::UpdateVol(vol, 0);
     std::int16_t v = -1;
-    clPlay(0, v);
+    audio::clPlay(0, v);
     Render(300);
     EXPECT_LT(Peak(50, 300), 1e-4);
 }
@@ -80,12 +80,12 @@ TEST_F(FxChainTest, BandUpdateNegatesAndLabelsTheGain) {
             label = text;
     };
     LoadTone(0, 1);
-    const HFX eq = Slots().EqFX[0];
-    UpdateFX(eq, 2, -6);
+    const HFX eq = audio::slotArrays().EqFX[0];
+    audio::UpdateFX(eq, 2, -6);
     EXPECT_EQ(label, "+6 dB");
-    UpdateFX(eq, 2, 6);
+    audio::UpdateFX(eq, 2, 6);
     EXPECT_EQ(label, "-6 dB");
-    UpdateFX(eq, 2, 0);
+    audio::UpdateFX(eq, 2, 0);
     EXPECT_EQ(label, "0 dB");
 }
 
@@ -93,17 +93,17 @@ TEST_F(FxChainTest, ReverbTimeAndMixAreSetSeparately) {
     if (!HasEffect(BASS_FX_DX8_REVERB))
         GTEST_SKIP() << "the audio layer has no reverb yet";
     LoadTone(0, 1);
-    const HFX reverb = Slots().ReverbFX[0];
+    const HFX reverb = audio::slotArrays().ReverbFX[0];
     BASS_DX8_REVERB p{};
-    UpdateReverb(reverb, 600);
+    audio::UpdateReverb(reverb, 600);
     BASS_FXGetParameters(reverb, &p);
     EXPECT_FLOAT_EQ(p.fReverbTime, 600);
     EXPECT_FLOAT_EQ(p.fReverbMix, 0);
-    UpdateReverb(reverb, 0);
+    audio::UpdateReverb(reverb, 0);
     BASS_FXGetParameters(reverb, &p);
     EXPECT_FLOAT_EQ(p.fReverbTime, 600);
     EXPECT_FLOAT_EQ(p.fReverbMix, -96);
-    UpdateReverb(reverb, 700);
+    audio::UpdateReverb(reverb, 700);
     BASS_FXGetParameters(reverb, &p);
     EXPECT_FLOAT_EQ(p.fReverbTime, 700);
     EXPECT_FLOAT_EQ(p.fReverbMix, 0);
@@ -118,19 +118,19 @@ TEST_F(FxChainTest, ReverbTailRingsForItsTimeAfterAStop) {
     LoadTone(0, 5);
     ASSERT_EQ(J(0).ReverbTail, 800);
     std::int16_t v = -1;
-    clPlay(0, v);
+    audio::clPlay(0, v);
     Render(1000);
     const double stopAt = NowMs();
     std::int16_t slot = 0;
-    clTouchStop(slot);
+    audio::clTouchStop(slot);
     EXPECT_NE(J(0).SyncHandle, 0);
     Render(400);
     EXPECT_GT(Rms(stopAt + 50, stopAt + 300), 1e-3); // the tail
     EXPECT_EQ(BASS_ChannelIsActive(J(0).play()), BASS_ACTIVE_PLAYING);
     Render(600);
     EXPECT_EQ(BASS_ChannelIsActive(J(0).play()), BASS_ACTIVE_STOPPED);
-    EXPECT_EQ(J(0).playing(), kFalse);
-    EXPECT_EQ(J(0).state(), kPlayStopping);
+    EXPECT_EQ(J(0).playing(), audio::kFalse);
+    EXPECT_EQ(J(0).state(), audio::kPlayStopping);
     EXPECT_LT(Peak(stopAt + 850, NowMs()), 1e-4);
 }
 
@@ -139,10 +139,10 @@ TEST_F(FxChainTest, FadeLongerThanTheReverbFades) {
     Key(0, "FadeOut_", "500");
     LoadTone(0, 5);
     std::int16_t v = -1;
-    clPlay(0, v);
+    audio::clPlay(0, v);
     Render(300);
     std::int16_t slot = 0;
-    clTouchStop(slot);
+    audio::clTouchStop(slot);
     EXPECT_EQ(J(0).SyncHandle, 0); // fade-out equal to the reverb: the fade path
     Render(700);
     EXPECT_EQ(BASS_ChannelIsActive(J(0).play()), BASS_ACTIVE_STOPPED);
@@ -155,20 +155,20 @@ TEST_F(FxChainTest, AnnouncementJingleFadesAtItsStopPosition) {
         BASS_StreamCreateFile(FALSE, dir.file("ta jingle.wav").c_str(), 0, 0, BASS_STREAM_DECODE);
     const HSTREAM ta = BASS_FX_TempoCreate(source, BASS_FX_FREESOURCE | BASS_STREAM_DECODE);
     ASSERT_NE(ta, 0u);
-    auto& links = EngState();
+    auto& links = audio::engineState();
     links.TAJingleStream.store(ta);
     links.TAJingleFadeOut.store(200);
-    links.TAJingleFadeAttrib.store(kFadeAttribLinear);
+    links.TAJingleFadeAttrib.store(audio::kFadeAttribLinear);
     std::array<float, 7> centres{60, 150, 400, 1000, 2400, 6000, 15000};
     std::array<float, 7> gains{0, 0, 6, 0, 0, 0, 0}; // minus the equaliser values: band 2 at -6 dB
-    SetDSP_EQtmJnStrm(0, 2.5f, 0, centres, gains);
-    ASSERT_NE(TAEqFX(), 0u);
+    audio::SetDSP_EQtmJnStrm(0, 2.5f, 0, centres, gains);
+    ASSERT_NE(audio::TAEqFX(), 0u);
     BASS_BFX_PEAKEQ band{};
     band.lBand = 2;
-    BASS_FXGetParameters(TAEqFX(), &band);
+    BASS_FXGetParameters(audio::TAEqFX(), &band);
     EXPECT_FLOAT_EQ(band.fGain, -6);
-    ASSERT_TRUE(BASS_Mixer_StreamAddChannel(Graph().PlayerMixer, ta, BASS_MIXER_CHAN_BUFFER));
-    BASS_ChannelSetSync(ta, BASS_SYNC_POS, Bytes(1.0), FadeOutSynctmJn, nullptr);
+    ASSERT_TRUE(BASS_Mixer_StreamAddChannel(audio::audioGraph().PlayerMixer, ta, BASS_MIXER_CHAN_BUFFER));
+    BASS_ChannelSetSync(ta, BASS_SYNC_POS, Bytes(1.0), audio::FadeOutSynctmJn, nullptr);
     BASS_ChannelPlay(ta, FALSE);
     Render(900);
     EXPECT_EQ(BASS_ChannelIsActive(ta), BASS_ACTIVE_PLAYING);
@@ -182,8 +182,8 @@ TEST_F(FxChainTest, AnnouncementJingleFadesAtItsStopPosition) {
 TEST_F(FxChainTest, UnknownTempoKindChangesNothing) {
     LoadTone(0, 1);
     const HSTREAM play = J(0).play();
-    UpdateTempo(play, 0, 12);
-    UpdateTempo(play, 3, 50);
+    audio::UpdateTempo(play, 0, 12);
+    audio::UpdateTempo(play, 3, 50);
     float tempo = -1;
     BASS_ChannelGetAttribute(play, BASS_ATTRIB_TEMPO, &tempo);
     EXPECT_FLOAT_EQ(tempo, 12);

@@ -33,7 +33,7 @@ protected:
             Key(slot, "AutoDuck_", "1");
         Load(slot);
         std::int16_t v = 127;
-        clPlay(std::int16_t(slot), v);
+        audio::clPlay(std::int16_t(slot), v);
     }
     float Volume(int slot) {
         float v = -1;
@@ -43,23 +43,23 @@ protected:
 };
 
 TEST_F(MetersTest, SilenceShowsNothing) {
-    TimerVU_Timer();
-    EXPECT_EQ(VuL().Level(), 0);
-    EXPECT_EQ(VuR().Level(), 0);
-    EXPECT_EQ(Meters().AutoDuckTrigger, 0);
-    EXPECT_TRUE(Meters().AtRest) << "nothing to show: the meters' timer may rest";
+    audio::TimerVU_Timer();
+    EXPECT_EQ(audio::VuL().Level(), 0);
+    EXPECT_EQ(audio::VuR().Level(), 0);
+    EXPECT_EQ(audio::meterState().AutoDuckTrigger, 0);
+    EXPECT_TRUE(audio::meterState().AtRest) << "nothing to show: the meters' timer may rest";
 }
 
 TEST_F(MetersTest, ForegroundAtTheThresholdDucksOneUnitBelowRestores) {
     PlayConstant(0, 0.5, "bed.wav", true);
     PlayConstant(1, 0.05, "voice.wav");
     Render(200);
-    const Levels lv = GetLevels();
+    const audio::Levels lv = audio::GetLevels();
     EXPECT_EQ(lv.trigger, 15);
     EXPECT_EQ(lv.left, 150);
-    TimerVU_Timer();
-    EXPECT_EQ(Meters().AutoDuckActive, 1);
-    EXPECT_EQ(VuL().Level(), 150);
+    audio::TimerVU_Timer();
+    EXPECT_EQ(audio::meterState().AutoDuckActive, 1);
+    EXPECT_EQ(audio::VuL().Level(), 150);
     Render(200);
     EXPECT_NEAR(Volume(0), 0.30, 0.01);
     EXPECT_NEAR(Rms(350, 400), 0.5 * 0.30 + 0.05, 0.01);
@@ -67,10 +67,10 @@ TEST_F(MetersTest, ForegroundAtTheThresholdDucksOneUnitBelowRestores) {
     // 14 units: restored to the jingle's own volume.
     BASS_ChannelSetAttribute(J(1).play(), BASS_ATTRIB_VOL, 14.0f / 15.0f);
     Render(100);
-    EXPECT_EQ(GetLevels().trigger, 14);
-    TimerVU_Timer();
-    EXPECT_EQ(Meters().AutoDuckActive, 0);
-    EXPECT_FALSE(Meters().AtRest) << "two jingles still sound";
+    EXPECT_EQ(audio::GetLevels().trigger, 14);
+    audio::TimerVU_Timer();
+    EXPECT_EQ(audio::meterState().AutoDuckActive, 0);
+    EXPECT_FALSE(audio::meterState().AtRest) << "two jingles still sound";
     Render(200);
     EXPECT_NEAR(Volume(0), 1.0, 0.01);
 }
@@ -86,13 +86,13 @@ TEST_F(MetersTest, DuckRestoreReturnsEachBedToItsLevelBeforeTheDuck) {
         const double before = Rms(NowMs() - 50, NowMs());
         PlayConstant(1, 0.05, "voice.wav");
         Render(200);
-        TimerVU_Timer();
-        ASSERT_EQ(Meters().AutoDuckActive, 1);
+        audio::TimerVU_Timer();
+        ASSERT_EQ(audio::meterState().AutoDuckActive, 1);
         Render(200);
         BASS_ChannelStop(J(1).play());
         Render(100);
-        TimerVU_Timer();
-        ASSERT_EQ(Meters().AutoDuckActive, 0);
+        audio::TimerVU_Timer();
+        ASSERT_EQ(audio::meterState().AutoDuckActive, 0);
         Render(300);
         EXPECT_NEAR(Volume(0), 1.0, 0.01);
         EXPECT_NEAR(Rms(NowMs() - 50, NowMs()), before, 0.01);
@@ -115,19 +115,19 @@ TEST_F(MetersTest, LateRenderPeriodsAreCountedAndLoggedOncePerMinute) {
         return n;
     };
     std::uint64_t before = 0;
-    CheckLatePeriods(-100000, &before); // whatever came before this test
+    audio::CheckLatePeriods(-100000, &before); // whatever came before this test
     std::remove(dir.file("Error.log").c_str());
     std::uint64_t count = 0;
     sraudio::testing::setRenderDelay(8000); // each 256-frame period plays for 5.8 ms
     Render(20);
-    EXPECT_TRUE(CheckLatePeriods(2000, &count));
+    EXPECT_TRUE(audio::CheckLatePeriods(2000, &count));
     EXPECT_GE(count, before + 3);
     EXPECT_EQ(logLines(), 1);
     Render(20);
-    EXPECT_TRUE(CheckLatePeriods(30000, &count));
+    EXPECT_TRUE(audio::CheckLatePeriods(30000, &count));
     EXPECT_EQ(logLines(), 1) << "one line per minute";
     Render(20);
-    EXPECT_TRUE(CheckLatePeriods(62000, &count));
+    EXPECT_TRUE(audio::CheckLatePeriods(62000, &count));
     EXPECT_EQ(logLines(), 2);
     sraudio::testing::setRenderDelay(0);
 }
@@ -136,13 +136,13 @@ TEST_F(MetersTest, LateRenderPeriodsAreCountedAndLoggedOncePerMinute) {
 TEST_F(MetersTest, LateRenderPeriodsShowTheAudioWarning) {
     RecordingStatusIcon icon;
     SetStatusIconView(&icon);
-    CheckLatePeriods(-100000, nullptr); // whatever came before this test
+    audio::CheckLatePeriods(-100000, nullptr); // whatever came before this test
     icon = {};
     std::uint64_t count = 0;
     sraudio::testing::setRenderDelay(8000);
     Render(20);
     sraudio::testing::setRenderDelay(0);
-    ASSERT_TRUE(CheckLatePeriods(0, &count));
+    ASSERT_TRUE(audio::CheckLatePeriods(0, &count));
     EXPECT_TRUE(icon.visible);
     EXPECT_EQ(icon.glyph, "x");
     EXPECT_EQ(icon.tooltip,
@@ -158,9 +158,9 @@ TEST_F(MetersTest, BackgroundNeverTriggersDucking) {
     Key(2, "NoTrigDuck_", "1");
     PlayConstant(2, 0.5, "loud.wav");
     Render(200);
-    EXPECT_EQ(GetLevels().trigger, 3);
-    TimerVU_Timer();
-    EXPECT_EQ(Meters().AutoDuckActive, 0);
+    EXPECT_EQ(audio::GetLevels().trigger, 3);
+    audio::TimerVU_Timer();
+    EXPECT_EQ(audio::meterState().AutoDuckActive, 0);
 }
 
 TEST_F(MetersTest, AnnouncementStreamDucksLikeAForegroundJingle) {
@@ -168,13 +168,13 @@ TEST_F(MetersTest, AnnouncementStreamDucksLikeAForegroundJingle) {
     WriteConstant(dir.file("ta.wav"), 5, 0.2);
     const HSTREAM ta = BASS_StreamCreateFile(FALSE, dir.file("ta.wav").c_str(), 0, 0, BASS_STREAM_DECODE);
     ASSERT_NE(ta, 0u);
-    ASSERT_TRUE(BASS_Mixer_StreamAddChannel(Graph().PlayerMixer, ta, BASS_MIXER_CHAN_BUFFER));
-    EngState().TAStream = ta;
+    ASSERT_TRUE(BASS_Mixer_StreamAddChannel(audio::audioGraph().PlayerMixer, ta, BASS_MIXER_CHAN_BUFFER));
+    audio::engineState().TAStream = ta;
     Render(200);
-    EXPECT_EQ(GetLevels().trigger, 60);
-    TimerVU_Timer();
-    EXPECT_EQ(Meters().AutoDuckActive, 1);
-    EngState().TAStream = 0;
+    EXPECT_EQ(audio::GetLevels().trigger, 60);
+    audio::TimerVU_Timer();
+    EXPECT_EQ(audio::meterState().AutoDuckActive, 1);
+    audio::engineState().TAStream = 0;
     BASS_StreamFree(ta);
 }
 
@@ -183,49 +183,49 @@ TEST_F(MetersTest, HiddenMetersStillDuck) {
     PlayConstant(0, 0.5, "bed.wav", true);
     PlayConstant(1, 0.2, "voice.wav");
     Render(200);
-    TimerVU_Timer();
-    EXPECT_EQ(VuL().Level(), 0);
-    EXPECT_EQ(Meters().AutoDuckActive, 1);
+    audio::TimerVU_Timer();
+    EXPECT_EQ(audio::VuL().Level(), 0);
+    EXPECT_EQ(audio::meterState().AutoDuckActive, 1);
 }
 
 TEST_F(MetersTest, TestBoxShowsFullScaleAndResidualFalls) {
     PlayConstant(1, 0.2, "voice.wav");
     Render(200);
-    EngState().TestVU = true;
-    TimerVU_Timer();
-    EXPECT_EQ(VuL().Level(), VuL().MaxLevel());
-    EngState().TestVU = false;
-    EXPECT_FALSE(Meters().AtRest);
+    audio::engineState().TestVU = true;
+    audio::TimerVU_Timer();
+    EXPECT_EQ(audio::VuL().Level(), audio::VuL().MaxLevel());
+    audio::engineState().TestVU = false;
+    EXPECT_FALSE(audio::meterState().AtRest);
 
     config::settings().VUpersist = 1;
-    TimerVU_Timer();
-    EXPECT_EQ(Meters().VUShownL, 60);
-    EXPECT_TRUE(EngState().TimerVUFDEnabled);
+    audio::TimerVU_Timer();
+    EXPECT_EQ(audio::meterState().VUShownL, 60);
+    EXPECT_TRUE(audio::engineState().TimerVUFDEnabled);
     BASS_ChannelStop(J(1).play());
     Render(100);
     for (int i = 0; i < 5; ++i)
-        TimerVUFD_Timer();
-    TimerVU_Timer();
-    EXPECT_EQ(VuL().Level(), 45); // 3 units per 10 ms
-    EXPECT_FALSE(Meters().AtRest) << "the residual still falls";
-    for (int i = 0; i < 30 && EngState().TimerVUFDEnabled; ++i) {
-        TimerVUFD_Timer();
-        TimerVU_Timer();
+        audio::TimerVUFD_Timer();
+    audio::TimerVU_Timer();
+    EXPECT_EQ(audio::VuL().Level(), 45); // 3 units per 10 ms
+    EXPECT_FALSE(audio::meterState().AtRest) << "the residual still falls";
+    for (int i = 0; i < 30 && audio::engineState().TimerVUFDEnabled; ++i) {
+        audio::TimerVUFD_Timer();
+        audio::TimerVU_Timer();
     }
-    EXPECT_EQ(VuL().Level(), 0);
-    EXPECT_FALSE(EngState().TimerVUFDEnabled);
-    EXPECT_TRUE(Meters().AtRest) << "the bars have fallen to rest";
+    EXPECT_EQ(audio::VuL().Level(), 0);
+    EXPECT_FALSE(audio::engineState().TimerVUFDEnabled);
+    EXPECT_TRUE(audio::meterState().AtRest) << "the bars have fallen to rest";
 }
 
 TEST_F(MetersTest, LabelClicksNeedAnAuxiliaryOutput) {
     auto& s = config::settings();
     s.VUchan = 0;
-    MeterLabel_Click();
+    audio::MeterLabel_Click();
     EXPECT_EQ(s.VUchan, 0);
-    Graph().OutDevice[1] = 2;
-    MeterLabel_Click();
+    audio::audioGraph().OutDevice[1] = 2;
+    audio::MeterLabel_Click();
     EXPECT_EQ(s.VUchan, 1);
-    Graph().OutDevice[1] = 0;
+    audio::audioGraph().OutDevice[1] = 0;
 }
 
 } // namespace

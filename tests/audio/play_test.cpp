@@ -15,7 +15,7 @@ protected:
         EngineFixture::SetUp();
         StartGraph();
     }
-    void Press(int slot, std::int16_t velocity = -1) { clPlay(std::int16_t(slot), velocity); }
+    void Press(int slot, std::int16_t velocity = -1) { audio::clPlay(std::int16_t(slot), velocity); }
     bool Active(int slot) { return BASS_ChannelIsActive(J(slot).play()) == BASS_ACTIVE_PLAYING; }
 };
 
@@ -24,17 +24,17 @@ TEST_F(PlayTest, StopPositionFadesOutOverTheFadeTime) {
     Key(0, "FadeOut_", "500");
     LoadTone(0, 10);
     ASSERT_EQ(J(0).SlotType, 1);
-    EXPECT_EQ(Buttons().ButtonWidth(0), 1500);
+    EXPECT_EQ(audio::slotButtons().ButtonWidth(0), 1500);
     // Duration: from the cue point to the end of the stop fade.
     EXPECT_NEAR(J(0).Duration, 2.5, 0.01);
     config::settings().JDispDuration = 1;
     J(0).SlotType = 0;
-    openStreams(0);
+    audio::openStreams(0);
     EXPECT_EQ(views.buttons.state[0].caption, "tone\r\n2.5");
 
     Press(0);
-    EXPECT_EQ(J(0).playing(), kTrue);
-    EXPECT_EQ(J(0).state(), kPlayStarted);
+    EXPECT_EQ(J(0).playing(), audio::kTrue);
+    EXPECT_EQ(J(0).state(), audio::kPlayStarted);
     Render(3000);
     EXPECT_GT(Rms(50, 1950), 0.2);
     EXPECT_GT(Rms(1950, 2000), 0.2);
@@ -61,14 +61,14 @@ TEST_F(PlayTest, VelocityScalesTheStartVolumeAndIsClamped) {
     for (const auto& c : cases) {
         captured.clear();
         std::int16_t v = c.velocity;
-        clPlay(0, v);
+        audio::clPlay(0, v);
         if (c.velocity == -1) {
             EXPECT_EQ(v, 127);
         }
         Render(200);
         EXPECT_NEAR(Rms(50, 200), 0.5 / std::sqrt(2.0) * c.expected, 0.01) << c.velocity;
         BASS_ChannelStop(J(0).play());
-        J(0).setState(kPlayIdle);
+        J(0).setState(audio::kPlayIdle);
     }
 }
 
@@ -80,14 +80,14 @@ TEST_F(PlayTest, PlayStopFadesThenStopsAtOnce) {
     Press(0);
     Render(500);
     Press(0);
-    EXPECT_EQ(J(0).state(), kPlayStopping);
-    EXPECT_EQ(J(0).playing(), kFalse);
+    EXPECT_EQ(J(0).state(), audio::kPlayStopping);
+    EXPECT_EQ(J(0).playing(), audio::kFalse);
     Render(300);
     const double fading = Rms(700, 800);
     EXPECT_GT(fading, 0.01);
     EXPECT_LT(fading, Rms(100, 500));
     Press(0);
-    EXPECT_EQ(J(0).state(), kPlayIdle);
+    EXPECT_EQ(J(0).state(), audio::kPlayIdle);
     Render(100);
     EXPECT_LT(Peak(810, 900), 1e-4);
     EXPECT_FALSE(Active(0));
@@ -114,15 +114,15 @@ TEST_F(PlayTest, TouchStopsOnReleaseAndRestartsFromTheCue) {
     const QWORD before = BASS_ChannelGetPosition(J(0).play(), BASS_POS_BYTE);
     EXPECT_NEAR(double(before), Bytes(1.5), Bytes(0.05));
     std::int16_t slot = 0;
-    clTouchStop(slot); // the release
+    audio::clTouchStop(slot); // the release
     Render(100);
-    EXPECT_EQ(J(0).state(), kPlayStopping);
+    EXPECT_EQ(J(0).state(), audio::kPlayStopping);
     // Pressed again during the release fade: starts again from the cue point.
     Press(0);
     Render(100);
     EXPECT_TRUE(Active(0));
     EXPECT_NEAR(double(BASS_ChannelGetPosition(J(0).play(), BASS_POS_BYTE)), Bytes(1.1), Bytes(0.05));
-    clTouchStop(slot);
+    audio::clTouchStop(slot);
     Render(400);
     EXPECT_FALSE(Active(0));
 }
@@ -144,11 +144,11 @@ TEST_F(PlayTest, AutoRepeatRestartComesFromATimerAndYieldsToWhatHappenedMeanwhil
     // or pressed into another state, in the meantime.
     struct Case {
         const char* name;
-        std::function<void(JingleSlot&)> meanwhile;
+        std::function<void(audio::JingleSlot&)> meanwhile;
         bool restarted;
-    } cases[] = {{"nothing", [](JingleSlot&) {}, true},
-                 {"stopped", [](JingleSlot& j) { BASS_ChannelStop(j.play()); }, false},
-                 {"state changed", [](JingleSlot& j) { j.setState(kPlayStopping); }, false}};
+    } cases[] = {{"nothing", [](audio::JingleSlot&) {}, true},
+                 {"stopped", [](audio::JingleSlot& j) { BASS_ChannelStop(j.play()); }, false},
+                 {"state changed", [](audio::JingleSlot& j) { j.setState(audio::kPlayStopping); }, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::pair<int, std::function<void()>>> timers;
@@ -161,7 +161,7 @@ TEST_F(PlayTest, AutoRepeatRestartComesFromATimerAndYieldsToWhatHappenedMeanwhil
         Render(1000);
         Press(0);
         ASSERT_EQ(timers.size(), 1u);
-        EXPECT_EQ(timers[0].first, EngState().QuickFade + 10);
+        EXPECT_EQ(timers[0].first, audio::engineState().QuickFade + 10);
         EXPECT_GT(double(BASS_ChannelGetPosition(J(0).play(), BASS_POS_BYTE)), Bytes(0.9)); // not yet
         Render(timers[0].first);
         c.meanwhile(J(0));
@@ -170,7 +170,7 @@ TEST_F(PlayTest, AutoRepeatRestartComesFromATimerAndYieldsToWhatHappenedMeanwhil
         const double pos = double(BASS_ChannelGetPosition(J(0).play(), BASS_POS_BYTE));
         EXPECT_EQ(Active(0) && pos < Bytes(0.2), c.restarted);
         BASS_ChannelStop(J(0).play());
-        J(0).setState(kPlayIdle);
+        J(0).setState(audio::kPlayIdle);
     }
 }
 
@@ -180,7 +180,7 @@ TEST_F(PlayTest, GlobalAutoRepeatInModeTwoStopsWithoutRestart) {
     LoadTone(0, 5);
     Press(0);
     Render(300);
-    EngState().MinRemaining = 4.7;
+    audio::engineState().MinRemaining = 4.7;
     Press(0);
     Render(100);
     EXPECT_FALSE(Active(0));
@@ -200,12 +200,12 @@ TEST_F(PlayTest, SequenceLoopsThenPlaysOutThenFades) {
     EXPECT_GE(p, Bytes(0.5) - Bytes(0.02));
     EXPECT_LE(p, Bytes(1.0) + Bytes(0.02));
     Press(0); // inside the loop: released, plays on to the end
-    EXPECT_EQ(J(0).state(), kPlayLoopReleased);
+    EXPECT_EQ(J(0).state(), audio::kPlayLoopReleased);
     Render(1000);
     EXPECT_TRUE(Active(0));
     EXPECT_GT(double(BASS_ChannelGetPosition(J(0).play(), BASS_POS_BYTE)), Bytes(1.4));
     Press(0); // fades
-    EXPECT_EQ(J(0).state(), kPlayStopping);
+    EXPECT_EQ(J(0).state(), audio::kPlayStopping);
     Render(500);
     EXPECT_FALSE(Active(0));
     EXPECT_LT(Peak(NowMs() - 150, NowMs()), 1e-4);
@@ -216,11 +216,11 @@ TEST_F(PlayTest, ModifierKeyOnAPlayingJingleDoesNothing) {
     LoadTone(0, 5);
     Press(0);
     Render(200);
-    EngState().CtrlDown = -1;
+    audio::engineState().CtrlDown = -1;
     Press(0);
     Render(200);
     EXPECT_TRUE(Active(0));
-    EXPECT_EQ(J(0).state(), kPlayStarted);
+    EXPECT_EQ(J(0).state(), audio::kPlayStarted);
 }
 
 TEST_F(PlayTest, AutoMixOneFadesOnlyTheSlotsWithoutNoAutomix) {
@@ -250,8 +250,8 @@ TEST_F(PlayTest, AutoMixOnAnEmptyButtonFadesTheOthersAndTheLiveSource) {
     LoadTone(0, 5, "a.wav");
     WriteTone(dir.file("live.wav"), 5);
     const HSTREAM live = BASS_StreamCreateFile(FALSE, dir.file("live.wav").c_str(), 0, 0, BASS_STREAM_DECODE);
-    ASSERT_TRUE(BASS_Mixer_StreamAddChannel(Graph().PlayerMixer, live, BASS_MIXER_CHAN_BUFFER));
-    EngState().LiveStream = live;
+    ASSERT_TRUE(BASS_Mixer_StreamAddChannel(audio::audioGraph().PlayerMixer, live, BASS_MIXER_CHAN_BUFFER));
+    audio::engineState().LiveStream = live;
     int timerMs = -1;
     engineLinks.startAutoMixStreamTimer = [&timerMs](int ms) { timerMs = ms; };
     Press(0);
@@ -262,7 +262,7 @@ TEST_F(PlayTest, AutoMixOnAnEmptyButtonFadesTheOthersAndTheLiveSource) {
     EXPECT_EQ(BASS_ChannelIsActive(live), BASS_ACTIVE_STOPPED);
     EXPECT_EQ(timerMs, 150);
     EXPECT_LT(Peak(NowMs() - 100, NowMs()), 1e-4);
-    EngState().LiveStream = 0;
+    audio::engineState().LiveStream = 0;
     BASS_StreamFree(live);
 }
 
@@ -272,23 +272,23 @@ TEST_F(PlayTest, AutoMixTwoRefusesAStartWhileAnotherCountsDown) {
     LoadTone(1, 5, "b.wav");
     Press(0);
     Render(100);
-    EngState().MinRemaining = 4.9;
+    audio::engineState().MinRemaining = 4.9;
     Press(1);
     Render(100);
     EXPECT_FALSE(Active(1));
-    EXPECT_EQ(J(1).playing(), kFalse);
-    EngState().MinRemaining = 0;
+    EXPECT_EQ(J(1).playing(), audio::kFalse);
+    audio::engineState().MinRemaining = 0;
     Press(1);
     EXPECT_TRUE(Active(1));
 }
 
 TEST_F(PlayTest, PressOnAnEmptySlotDoesNothingButRecordsIt) {
     Press(7);
-    EXPECT_EQ(EngState().LastPlayedJID, 7);
-    EngState().MIDILearn = 1;
+    EXPECT_EQ(audio::engineState().LastPlayedJID, 7);
+    audio::engineState().MIDILearn = 1;
     LoadTone(3, 2);
     Press(3);
-    EXPECT_EQ(EngState().LastPlayedJID, 3);
+    EXPECT_EQ(audio::engineState().LastPlayedJID, 3);
     EXPECT_FALSE(Active(3));
 }
 

@@ -17,7 +17,7 @@ protected:
 };
 
 TEST_F(RulesTest, EffectValuesReadEveryPosition) {
-    const FxValues v = ParseFXV("3,-6,0,1.5,0,0,-12,250,10,48000,-2", 44100);
+    const audio::FxValues v = audio::ParseFXV("3,-6,0,1.5,0,0,-12,250,10,48000,-2", 44100);
     EXPECT_TRUE(v.complete);
     EXPECT_DOUBLE_EQ(v.eq[0], 3);
     EXPECT_DOUBLE_EQ(v.eq[1], -6);
@@ -28,8 +28,8 @@ TEST_F(RulesTest, EffectValuesReadEveryPosition) {
     EXPECT_EQ(v.tempo, 10);
     EXPECT_EQ(v.rate, 48000);
     EXPECT_EQ(v.pitch, -2);
-    EXPECT_EQ(NeutralFXV(44100), "0,0,0,0,0,0,0,0,0,44100,0");
-    const FxValues n = ParseFXV(NeutralFXV(22050), 44100);
+    EXPECT_EQ(audio::NeutralFXV(44100), "0,0,0,0,0,0,0,0,0,44100,0");
+    const audio::FxValues n = audio::ParseFXV(audio::NeutralFXV(22050), 44100);
     EXPECT_TRUE(n.complete);
     EXPECT_EQ(n.rate, 22050);
 }
@@ -48,7 +48,7 @@ TEST_F(RulesTest, ShortOrBadEffectValuesAreNeutral) {
         {"0,0,0,0,0,0,0,99999,0,abc,0", 0, 0, 0, 44100},
     };
     for (const auto& c : cases) {
-        const FxValues v = ParseFXV(c.text, 44100);
+        const audio::FxValues v = audio::ParseFXV(c.text, 44100);
         EXPECT_FALSE(v.complete) << c.text;
         EXPECT_DOUBLE_EQ(v.eq[0], c.eq0) << c.text;
         EXPECT_DOUBLE_EQ(v.eq[1], c.eq1) << c.text;
@@ -65,7 +65,7 @@ TEST_F(RulesTest, ReverbMixRisesLogarithmically) {
     } cases[] = {{0, -96},      {1, -118.38}, {3, -98.03}, {4, -92.67}, {10, -75.65}, {100, -33.11},
                  {300, -12.76}, {500, -3.33}, {600, 0},    {700, 0},    {-5, 0}};
     for (const auto& c : cases)
-        EXPECT_NEAR(ReverbMixDb(c.value), c.mix, 0.01) << c.value;
+        EXPECT_NEAR(audio::ReverbMixDb(c.value), c.mix, 0.01) << c.value;
 }
 
 TEST_F(RulesTest, AudioExtensionsMatchInAnyCase) {
@@ -79,7 +79,7 @@ TEST_F(RulesTest, AudioExtensionsMatchInAnyCase) {
         {"b.aiffx", false},     {"b.ai", false},         {"notes.txt", false},
         {"noextension", false}, {"dir.mp3/file", false}, {"/m\xC3\xBAsica/\"Rock & Roll\" $1.flac", true}};
     for (const auto& c : cases)
-        EXPECT_EQ(IsAudioExtension(c.path, list), c.audio) << c.path;
+        EXPECT_EQ(audio::IsAudioExtension(c.path, list), c.audio) << c.path;
 }
 
 TEST_F(RulesTest, DevicesRememberedByPosition) {
@@ -95,10 +95,10 @@ TEST_F(RulesTest, DevicesRememberedByPosition) {
         {1, 9, 1, 0, 0, 2},
     };
     for (const auto& c : cases) {
-        RememberedOutputs r;
+        audio::RememberedOutputs r;
         r.Device = c.device;
         r.DeviceAux = c.aux;
-        const OutputChoice got = ChooseOutputDevices(two, "(none)", r);
+        const audio::OutputChoice got = audio::ChooseOutputDevices(two, "(none)", r);
         EXPECT_EQ(got.OutDevice[0], c.outMain) << c.device << "/" << c.aux;
         EXPECT_EQ(got.OutDevice[1], c.outAux) << c.device << "/" << c.aux;
         EXPECT_EQ(got.mainSelect, c.mainSel) << c.device << "/" << c.aux;
@@ -124,11 +124,11 @@ TEST_F(RulesTest, DevicesRememberedByName) {
         {"Desk", "(none)", 1, 0, 0, 3, "Desk"}, // the no-device text: none
     };
     for (const auto& c : cases) {
-        RememberedOutputs r;
+        audio::RememberedOutputs r;
         r.byName = true;
         r.DeviceName = c.main;
         r.DeviceAuxName = c.aux;
-        const OutputChoice got = ChooseOutputDevices(devices, "(none)", r);
+        const audio::OutputChoice got = audio::ChooseOutputDevices(devices, "(none)", r);
         EXPECT_EQ(got.OutDevice[0], c.outMain) << c.main << "/" << c.aux;
         EXPECT_EQ(got.OutDevice[1], c.outAux) << c.main << "/" << c.aux;
         EXPECT_EQ(got.mainSelect, c.mainSel) << c.main << "/" << c.aux;
@@ -138,10 +138,10 @@ TEST_F(RulesTest, DevicesRememberedByName) {
 }
 
 TEST_F(RulesTest, FaceColourIsTheShadedButtonColour) {
-    EXPECT_EQ(FaceColourFor("vbButtonFace", 10, 0x123456), 0x123456);
-    EXPECT_EQ(FaceColourFor("#FF8000", 10, 0), 0x0A8AFF);
-    EXPECT_EQ(FaceColourFor(" 102030 ", -0x20, 0), 0x100000);
-    EXPECT_EQ(FaceColourFor("#GG0000", 0, 0), 0);
+    EXPECT_EQ(audio::FaceColourFor("vbButtonFace", 10, 0x123456), 0x123456);
+    EXPECT_EQ(audio::FaceColourFor("#FF8000", 10, 0), 0x0A8AFF);
+    EXPECT_EQ(audio::FaceColourFor(" 102030 ", -0x20, 0), 0x100000);
+    EXPECT_EQ(audio::FaceColourFor("#GG0000", 0, 0), 0);
 }
 
 } // namespace

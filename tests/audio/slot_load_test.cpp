@@ -19,31 +19,31 @@ protected:
 
 TEST_F(SlotLoadTest, AbsentKeysTakeTheirDefaults) {
     Key(4, "Path_", dir.file("a.wav"));
-    openNames(4, "Test", 0);
-    const JingleSlot& j = J(4);
+    audio::openNames(4, "Test", 0);
+    const audio::JingleSlot& j = J(4);
     EXPECT_EQ(j.Path, dir.file("a.wav"));
     EXPECT_EQ(j.Volm, 100);
     EXPECT_EQ(j.StopPos, 0);
     EXPECT_EQ(j.CueStart, 0);
-    EXPECT_EQ(j.FadeAttrib.load(), kFadeAttribLinear);
+    EXPECT_EQ(j.FadeAttrib.load(), audio::kFadeAttribLinear);
     EXPECT_EQ(j.BTNCol, "vbButtonFace");
-    EXPECT_EQ(j.FaceColor, PlainTextColours().themeBack);
+    EXPECT_EQ(j.FaceColor, audio::PlainTextColours().themeBack);
     EXPECT_EQ(j.SlotType, 0);
     Key(4, "LogFadeOut_", "1");
     Key(4, "Volm_", "80");
-    openNames(4, "Test", 0);
-    EXPECT_EQ(j.FadeAttrib.load(), kFadeAttribLog);
+    audio::openNames(4, "Test", 0);
+    EXPECT_EQ(j.FadeAttrib.load(), audio::kFadeAttribLog);
     EXPECT_EQ(j.Volm, 80);
 }
 
 TEST_F(SlotLoadTest, UpperCaseAndAiffExtensionsAreKept) {
     for (const char* name : {"JINGLE.MP3", "bed.aiff", "sting.AIFC", "intro.Wav"}) {
         Key(1, "Path_", dir.file(name));
-        openNames(1, "Test", 0);
+        audio::openNames(1, "Test", 0);
         EXPECT_EQ(J(1).Path, dir.file(name)) << name;
     }
     Key(1, "Path_", dir.file("notes.txt"));
-    openNames(1, "Test", 0);
+    audio::openNames(1, "Test", 0);
     EXPECT_EQ(J(1).Path, "");
 }
 
@@ -60,11 +60,11 @@ TEST_F(SlotLoadTest, BadKeyIsReportedOnceAndTheLoadGoesOn) {
     Key(2, "PlayMod_", "3");
     std::vector<std::string> reports;
     engineLinks.audioError = [&reports](const std::string& text) { reports.push_back(text); };
-    openNames(2, "Test", 0);
+    audio::openNames(2, "Test", 0);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("Loop_2"), std::string::npos);
     EXPECT_EQ(ErrorCount, 0); // no step towards the error limit
-    const JingleSlot& j = J(2);
+    const audio::JingleSlot& j = J(2);
     EXPECT_EQ(j.Loop, 0);
     EXPECT_EQ(j.LoopIn, 0);
     EXPECT_EQ(j.Seq, 0);
@@ -78,16 +78,16 @@ TEST_F(SlotLoadTest, HotJingleReadsItsOwnKeyNumber) {
     hot.WriteValue("Path_1", 0, "HotJingles", "", dir.file("hot.wav"));
     hot.WriteValue("AutoDuck_1", 0, "HotJingles", "", "2");
     hot.WriteValue("Path_97", 0, "HotJingles", "", dir.file("wrong.wav"));
-    openNames(97, "HotJingles", -1);
+    audio::openNames(97, "HotJingles", -1);
     EXPECT_EQ(J(97).Path, dir.file("hot.wav"));
     EXPECT_EQ(J(97).AutoDuckText, "2");
-    EXPECT_EQ(SlotKeyNumber(100), 4);
+    EXPECT_EQ(audio::SlotKeyNumber(100), 4);
 }
 
 TEST_F(SlotLoadTest, EmptySectionEmptiesTheButton) {
     LoadTone(0, 1);
     ASSERT_NE(J(0).play(), 0u);
-    openNames(0, "", 0);
+    audio::openNames(0, "", 0);
     EXPECT_EQ(J(0).Path, "");
     EXPECT_EQ(J(0).play(), 0u);
     EXPECT_EQ(Button(0).caption, "");
@@ -100,13 +100,13 @@ TEST_F(SlotLoadTest, SlotStillPlayingKeepsItsJingle) {
     Key(3, "FadeOut_", "700");
     LoadTone(3, 5);
     std::int16_t v = -1;
-    clPlay(3, v);
+    audio::clPlay(3, v);
     Render(100);
     const HSTREAM stream = J(3).play();
     Key(3, "Path_", dir.file("other.wav"), "Other");
-    openNames(3, "Other", 0);
-    openStreams(3);
-    EXPECT_EQ(J(3).ReloadPending, kTrue);
+    audio::openNames(3, "Other", 0);
+    audio::openStreams(3);
+    EXPECT_EQ(J(3).ReloadPending, audio::kTrue);
     EXPECT_EQ(J(3).play(), stream);
     EXPECT_EQ(J(3).FadeOut.load(), 700);
     EXPECT_EQ(J(3).Path, dir.file("tone.wav"));
@@ -121,9 +121,9 @@ TEST_F(SlotLoadTest, MissingFileShowsWhyAndHoldsNoStream) {
     Key(5, "Volm_", "50");
     Key(5, "Loop_", "1");
     Load(5);
-    const JingleSlot& j = J(5);
-    EXPECT_EQ(j.FileMissing, kTrue);
-    EXPECT_EQ(j.DecodeFailed, kFalse);
+    const audio::JingleSlot& j = J(5);
+    EXPECT_EQ(j.FileMissing, audio::kTrue);
+    EXPECT_EQ(j.DecodeFailed, audio::kFalse);
     EXPECT_EQ(j.LoadError, BASS_ERROR_FILEOPEN);
     EXPECT_EQ(j.SlotType, 0);
     EXPECT_EQ(j.play(), 0u);
@@ -146,9 +146,9 @@ TEST_F(SlotLoadTest, UndecodableFileIsMarkedWithTheLibraryError) {
         std::ofstream(dir.file(name), std::ios::binary) << "this is not audio at all, just text";
         Key(6, "Path_", dir.file(name));
         Load(6);
-        const JingleSlot& j = J(6);
-        EXPECT_EQ(j.FileMissing, kFalse);
-        EXPECT_EQ(j.DecodeFailed, kTrue);
+        const audio::JingleSlot& j = J(6);
+        EXPECT_EQ(j.FileMissing, audio::kFalse);
+        EXPECT_EQ(j.DecodeFailed, audio::kTrue);
         EXPECT_EQ(j.LoadError, BASS_ERROR_FILEFORM);
         EXPECT_EQ(j.play(), 0u);
         const std::string stem = std::string(name).substr(0, std::string(name).find('.'));
@@ -164,11 +164,11 @@ TEST_F(SlotLoadTest, OpenedSlotHasNeutralEffectsCaptionAndLoopEnd) {
     WriteTone(path, 2);
     Key(0, "Path_", path);
     Load(0);
-    const JingleSlot& j = J(0);
+    const audio::JingleSlot& j = J(0);
     ASSERT_EQ(j.SlotType, 1);
     EXPECT_EQ(j.BaseFreq, 44100);
     EXPECT_EQ(j.FXV, "0,0,0,0,0,0,0,0,0,44100,0");
-    EXPECT_FALSE(Button(0).markerVisible[int(SlotMarker::Effects)]);
+    EXPECT_FALSE(Button(0).markerVisible[int(audio::SlotMarker::Effects)]);
     EXPECT_DOUBLE_EQ(j.LoopOut, Bytes(2.0));
     EXPECT_EQ(Button(0).caption, "Rock && Roll");
     EXPECT_NEAR(j.Duration, 2.0, 0.001);
@@ -194,9 +194,9 @@ TEST_F(SlotLoadTest, DamagedEffectValuesStillOpenAPlayableSlot) {
     Key(0, "FXV_", "1,2,oops");
     LoadTone(0, 2);
     ASSERT_EQ(J(0).SlotType, 1);
-    EXPECT_TRUE(Button(0).markerVisible[int(SlotMarker::Effects)]);
+    EXPECT_TRUE(Button(0).markerVisible[int(audio::SlotMarker::Effects)]);
     std::int16_t v = -1;
-    clPlay(0, v);
+    audio::clPlay(0, v);
     Render(300);
     EXPECT_GT(Rms(100, 300), 0.2);
 }
@@ -226,11 +226,11 @@ TEST_F(SlotLoadTest, EndOffsetAndDurationFollowTheStopPoint) {
 
 TEST_F(SlotLoadTest, SyncProceduresIgnoreChannelsOfNoSlot) {
     LoadTone(0, 2);
-    FadeOutSync(0, 0xDEADBEEF, 0, nullptr);
-    StopSync(0, 0xDEADBEEF, 0, nullptr);
-    EXPECT_EQ(FindSlotByPlayStream(0xDEADBEEF), -1);
-    EXPECT_EQ(FindSlotByPlayStream(J(0).play()), 0);
-    EXPECT_EQ(FindSlotByPlayStream(0), -1);
+    audio::FadeOutSync(0, 0xDEADBEEF, 0, nullptr);
+    audio::StopSync(0, 0xDEADBEEF, 0, nullptr);
+    EXPECT_EQ(audio::FindSlotByPlayStream(0xDEADBEEF), -1);
+    EXPECT_EQ(audio::FindSlotByPlayStream(J(0).play()), 0);
+    EXPECT_EQ(audio::FindSlotByPlayStream(0), -1);
 }
 
 TEST_F(SlotLoadTest, RelativePathBecomesAbsoluteInTheProgramFolder) {

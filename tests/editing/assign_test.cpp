@@ -56,7 +56,7 @@ TEST_F(AssignTest, ADropOnAPlayingButtonLeavesItsJingle) {
 
 TEST_F(AssignTest, TheNewJingleStartsFromNeutralSettingsAndPlays) {
     Assign(2, Tone("old.wav"));
-    JingleSlot& j = J(2);
+    audio::JingleSlot& j = J(2);
     j.PlayMod = 3;
     j.Loop = 1;
     j.Volm = 40;
@@ -70,7 +70,7 @@ TEST_F(AssignTest, TheNewJingleStartsFromNeutralSettingsAndPlays) {
     EXPECT_EQ(j.Volm, 100);
     EXPECT_EQ(j.NoAutomix, 1) << "kept";
     EXPECT_EQ(j.BTNCol, "vbButtonFace");
-    EXPECT_EQ(j.FadeAttrib.load(), kFadeAttribLog);
+    EXPECT_EQ(j.FadeAttrib.load(), audio::kFadeAttribLog);
     EXPECT_EQ(startup::programValues().PaletteChanged, std::uint8_t(-1));
     const double before = NowMs();
     Button(2)->simulateClick(1);
@@ -109,7 +109,7 @@ TEST_F(AssignTest, ArmedAssignToolShadesIdleButtonsAndAClickAssigns) {
     Step(50);
     ASSERT_NE(J(1).playing(), 0);
     editing::CkAssignTog();
-    EXPECT_EQ(mainwindow::grid().ToolArmed, kTrue);
+    EXPECT_EQ(mainwindow::grid().ToolArmed, audio::kTrue);
     EXPECT_EQ(mainwindow::grid().ArmedToolCode, "ass");
     EXPECT_EQ(Button(0)->BackColor(), 0xFFC0FF) << "an empty button can take a file";
     EXPECT_NE(Button(1)->BackColor(), 0xFFC0FF) << "a playing button keeps its colours";

@@ -38,7 +38,7 @@ TEST_F(ClipTest, PastesAsThePaletteFileHoldsThemAfterTheSave) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (int i = 0; i < 12; ++i)
-            EmptySlotFields(std::int16_t(i));
+            audio::EmptySlotFields(std::int16_t(i));
         ini::WritePrivateProfileString("Test", std::nullopt, std::nullopt, config::runState().PaletteIniPath);
         palette::PalState().lstSection.clear();
         palette::PalState().lstJID.clear();
@@ -62,7 +62,7 @@ TEST_F(ClipTest, CutFromAnotherPaletteEmptiesItsSourceAtItsNextSave) {
     SavedPaths();
     editing::clMove(4, "cut");
     // The other palette opens: its slots are empty here.
-    EmptySlotFields(4);
+    audio::EmptySlotFields(4);
     palette::PalState().displayPaletteName = "Other";
     editing::clMove(6, "paste");
     EXPECT_EQ(J(6).Path, File(4));
@@ -99,7 +99,7 @@ TEST_F(ClipTest, CopyCarriesTheSettingsAndRefusesAPlayingTarget) {
     Fill(3);
     J(3).Path = Tone("long.wav", 3);
     J(3).SlotType = 0;
-    openStreams(3);
+    audio::openStreams(3);
     Button(3)->simulateClick(1);
     Step(50);
     ASSERT_NE(J(3).playing(), 0);

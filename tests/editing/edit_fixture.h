@@ -34,7 +34,7 @@ struct EditGridLinks : TestGridLinks {
 };
 
 // The engine paints captions and colours on the fixture's own buttons.
-class FormButtons : public SlotButtonView {
+class FormButtons : public audio::SlotButtonView {
 public:
     ui::lvButtons_H* b(int slot) const { return mainwindow::Ctl<ui::lvButtons_H>("b_jingle", slot); }
     void SetCaption(int slot, const std::string& c) override {
@@ -55,11 +55,11 @@ public:
             b(slot)->setForeColor(c);
     }
     std::int32_t ButtonWidth(int) const override { return 1560; }
-    void SetMarkerVisible(int, SlotMarker, bool) override {}
-    void SetMarkerColor(int, SlotMarker, std::int32_t) override {}
+    void SetMarkerVisible(int, audio::SlotMarker, bool) override {}
+    void SetMarkerColor(int, audio::SlotMarker, std::int32_t) override {}
     void SetRemainingBar(int, std::int32_t, std::int32_t) override {}
     void SetRemainingBarVisible(int, bool) override {}
-    ForeColourRule TextColours() const override { return mainwindow::CurrentForeColourRule(); }
+    audio::ForeColourRule TextColours() const override { return mainwindow::CurrentForeColourRule(); }
 };
 
 class EditFixture : public GridFixture {
@@ -68,15 +68,15 @@ protected:
         GridFixture::SetUp();
         ui::DialogScript::enable();
         ui::PopupScript::enable();
-        for (int i = 0; i < kSlotCount; ++i)
+        for (int i = 0; i < audio::kSlotCount; ++i)
             if (mainwindow::InUseSlot(i))
                 form->add<ui::CheckBox>("ckJingSel", i)->setVisible(false);
         editing::BuildJingleMenu(*form);
-        InstallButtons(&buttons);
+        audio::InstallButtons(&buttons);
         palette::PalState().displayPaletteName = "Test";
     }
     void TearDown() override {
-        InstallButtons(nullptr);
+        audio::InstallButtons(nullptr);
         ui::PopupScript::disable();
         ui::DialogScript::disable();
         GridFixture::TearDown();

@@ -36,7 +36,7 @@ TEST_F(MenuTest, ShapeFollowsTheButtonState) {
     Assign(2, Tone("playing.wav", 3));
     Assign(3, Tone("lost.wav"));
     std::filesystem::remove(dir.file("lost.wav"));
-    J(3).FileMissing = kTrue;
+    J(3).FileMissing = audio::kTrue;
     Button(2)->simulateClick(1);
     Step(50);
     ASSERT_NE(J(2).playing(), 0);
@@ -100,9 +100,9 @@ TEST_F(MenuTest, MultiSelectionWithCtrlOffersColourClearAndModes) {
     Assign(2, Tone("s2.wav"));
     form->get<ui::CheckBox>("ckJingSel", 0)->setValue(1);
     form->get<ui::CheckBox>("ckJingSel", 1)->setValue(1);
-    EngState().CtrlDown = kTrue;
+    audio::engineState().CtrlDown = audio::kTrue;
     const auto shape = RightClick(2);
-    EngState().CtrlDown = 0;
+    audio::engineState().CtrlDown = 0;
     EXPECT_EQ(shape, Items({"mnuPlayStop", "mnuAutoRep", "mnuTouch", "mnuNoStop", "mnuLoop", "mnuSeq",
                             "mnuCol", "mnuspc2", "mnuClr"}));
     EXPECT_EQ(mainwindow::grid().SelectedJings, (std::vector<int>{0, 1}))
@@ -110,14 +110,14 @@ TEST_F(MenuTest, MultiSelectionWithCtrlOffersColourClearAndModes) {
 
     // One box checked: the right-clicked button alone.
     form->get<ui::CheckBox>("ckJingSel", 1)->setValue(0);
-    EngState().CtrlDown = kTrue;
+    audio::engineState().CtrlDown = audio::kTrue;
     RightClick(2);
-    EngState().CtrlDown = 0;
+    audio::engineState().CtrlDown = 0;
     EXPECT_EQ(mainwindow::grid().SelectedJings, (std::vector<int>{2}));
 }
 
 TEST_F(MenuTest, CaptionListOfTheCheckedButtons) {
-    mainwindow::mainValues().SelectorsShown = kTrue;
+    mainwindow::mainValues().SelectorsShown = audio::kTrue;
     editing::CopyAllJings();
     EXPECT_EQ(clipboard, "=============== HOT JINGLES ===============");
     Assign(0, Tone("one.wav"));

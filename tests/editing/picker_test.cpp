@@ -109,19 +109,19 @@ TEST_F(PickerTest, AClickOutsideClosesItWithoutAChange) {
 TEST_F(PickerTest, CtrlWithTwoTickedBoxesColoursExactlyThose) {
     form->get<ui::CheckBox>("ckJingSel", 0)->setValue(1);
     form->get<ui::CheckBox>("ckJingSel", 2)->setValue(1);
-    EngState().CtrlDown = -1;
+    audio::engineState().CtrlDown = -1;
     Pick(6);
     editing::clColorSet(1); // the clicked button is not among the ticked ones
-    EngState().CtrlDown = 0;
+    audio::engineState().CtrlDown = 0;
     EXPECT_EQ(J(0).BTNCol, "00FFFF");
     EXPECT_EQ(J(2).BTNCol, "00FFFF");
     EXPECT_NE(J(1).BTNCol, "00FFFF");
     // One box ticked: the clicked button alone.
     form->get<ui::CheckBox>("ckJingSel", 2)->setValue(0);
-    EngState().CtrlDown = -1;
+    audio::engineState().CtrlDown = -1;
     Pick(0);
     editing::clColorSet(1);
-    EngState().CtrlDown = 0;
+    audio::engineState().CtrlDown = 0;
     EXPECT_EQ(J(1).BTNCol, "FF00FF");
     EXPECT_EQ(J(0).BTNCol, "00FFFF");
 }

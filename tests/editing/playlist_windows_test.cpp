@@ -64,8 +64,8 @@ protected:
     // The open palette's first buttons loaded again, with their markers.
     void LoadPalette() {
         for (int slot = 0; slot <= 5; ++slot) {
-            openNames(std::int16_t(slot), "Test", 0);
-            openStreams(std::int16_t(slot));
+            audio::openNames(std::int16_t(slot), "Test", 0);
+            audio::openStreams(std::int16_t(slot));
         }
     }
     editing::frmPlaylist& Editor() { return editing::PlaylistEditor(); }

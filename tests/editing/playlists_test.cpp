@@ -31,11 +31,11 @@ protected:
         f.write(text.data(), qint64(text.size()));
     }
     void ClickWith(int slot, bool ctrl, bool alt) {
-        EngState().CtrlDown = ctrl ? kTrue : kFalse;
-        EngState().AltDown = alt ? kTrue : kFalse;
-        EngState().ShiftDown = 0;
+        audio::engineState().CtrlDown = ctrl ? audio::kTrue : audio::kFalse;
+        audio::engineState().AltDown = alt ? audio::kTrue : audio::kFalse;
+        audio::engineState().ShiftDown = 0;
         Button(slot)->simulateClick(1);
-        EngState().CtrlDown = EngState().AltDown = 0;
+        audio::engineState().CtrlDown = audio::engineState().AltDown = 0;
     }
     std::vector<std::string> Files(const std::string& prefix) {
         std::vector<std::string> out;

@@ -78,7 +78,7 @@ TEST_F(RelocRenameTest, RelocationAssignsTheOneHitWithoutMarkingThePalette) {
     const std::string now = dir.file("new home/moved.wav");
     std::filesystem::create_directories(dir.file("new home"));
     std::filesystem::rename(gone, now);
-    J(4).FileMissing = kTrue;
+    J(4).FileMissing = audio::kTrue;
     startup::programValues().PaletteChanged = 0;
     struct NewHome : sr::FolderAnswer {
         explicit NewHome(std::string folder) : folder(std::move(folder)) {}

@@ -9,11 +9,11 @@ namespace {
 class RemovalTest : public EditFixture {
 protected:
     void ClickWith(int slot, bool ctrl, bool alt) {
-        EngState().CtrlDown = ctrl ? kTrue : kFalse;
-        EngState().AltDown = alt ? kTrue : kFalse;
-        EngState().ShiftDown = 0;
+        audio::engineState().CtrlDown = ctrl ? audio::kTrue : audio::kFalse;
+        audio::engineState().AltDown = alt ? audio::kTrue : audio::kFalse;
+        audio::engineState().ShiftDown = 0;
         Button(slot)->simulateClick(1);
-        EngState().CtrlDown = EngState().AltDown = 0;
+        audio::engineState().CtrlDown = audio::engineState().AltDown = 0;
     }
 };
 } // namespace

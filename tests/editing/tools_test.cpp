@@ -33,12 +33,12 @@ protected:
         s.fxColorShaded = 0xFFFF80;
         s.coColorShaded = 0x8880FF;
         s.Autorepeat = s.Touch = s.AutoMix = 0;
-        EngState().MidiOutHandle = kLedPort;
+        audio::engineState().MidiOutHandle = kLedPort;
         mainwindow::gridMidi().MidiOutFixedHandle.bind(&fixedPort);
         toggleLinks.textsByName = true;
         SRini.SetFileName(dir.file("sr.ini"));
         SRini.SetSection("Settings");
-        for (int i = 0; i < kSlotCount; ++i)
+        for (int i = 0; i < audio::kSlotCount; ++i)
             if (mainwindow::InUseSlot(i) && !form->get<ui::PictureBox>("pm_Jingle", i))
                 form->add<ui::PictureBox>("pm_Jingle", i)->setVisible(false);
         editing::ConnectEditingControls();
@@ -144,14 +144,14 @@ TEST_F(ToolsTest, AutoMixCyclesThroughItsThreeStates) {
 }
 
 TEST_F(ToolsTest, TogglesDoNothingWhileLearningAndRightPressOffersOnlyMidi) {
-    EngState().MIDILearn = 1;
+    audio::engineState().MIDILearn = 1;
     editing::ckAutoRepTog();
     editing::ckTouchTog();
     editing::ckAutoMixTog();
     const config::Settings& s = config::settings();
     EXPECT_EQ(s.Autorepeat + s.Touch + s.AutoMix, 0);
     EXPECT_TRUE(Fixed().empty());
-    EngState().MIDILearn = 0;
+    audio::engineState().MIDILearn = 0;
 
     // The MIDI input closed: a right press neither toggles nor opens a menu.
     const std::size_t menus = ui::PopupScript::shown().size();
@@ -175,9 +175,9 @@ TEST_F(ToolsTest, ArmingAToolShadesTheButtonsItCanActOn) {
     Assign(1, Tone("seq.wav"));
     J(1).Seq = 1;
     Assign(2, Tone("lost.wav"));
-    J(2).FileMissing = kTrue;
+    J(2).FileMissing = audio::kTrue;
     Assign(3, Tone("fading.wav"));
-    J(3).setState(kPlayStopping);
+    J(3).setState(audio::kPlayStopping);
     const config::Settings& s = config::settings();
     struct Case {
         const char* tool;

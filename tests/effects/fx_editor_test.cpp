@@ -30,7 +30,7 @@ TEST_F(FxEditorTest, TheMarkerAndTheUnsavedGlyphFollowTheValuesNotTheMoves) {
     IconRecorder icon;
     SetStatusIconView(&icon);
     auto& buttons = views.buttons;
-    auto marker = [&] { return buttons.state[0].markerVisible[int(SlotMarker::Effects)]; };
+    auto marker = [&] { return buttons.state[0].markerVisible[int(audio::SlotMarker::Effects)]; };
     Key(0, "StopPos_", std::to_string(Bytes(1)));
     LoadTone(0, 2);
     effects::frmFX& f = Open(0);
@@ -52,7 +52,7 @@ TEST_F(FxEditorTest, TheMarkerAndTheUnsavedGlyphFollowTheValuesNotTheMoves) {
 TEST_F(FxEditorTest, OpeningOnAPlayingJingleAndClosingWhileThePreviewPlays) {
     LoadTone(0, 5);
     std::int16_t velocity = -1;
-    clPlay(0, velocity);
+    audio::clPlay(0, velocity);
     Render(100);
     effects::frmFX& f = Open(0);
     EXPECT_EQ(f.ckPlay->BackColor(), ui::OleColor(config::settings().PlayingColor));
@@ -372,7 +372,7 @@ TEST_F(FxEditorTest, ChoosingAPresetAppliesItLikeTheSliders) {
     EXPECT_EQ(f.sldReverb->Value(), 1004);
     EXPECT_EQ(f.lblReverbVal->Caption(), "1.00 sec.");
     BASS_DX8_REVERB p{};
-    BASS_FXGetParameters(Slots().ReverbFX[0], &p);
+    BASS_FXGetParameters(audio::slotArrays().ReverbFX[0], &p);
     EXPECT_FLOAT_EQ(p.fReverbTime, 1004);
     EXPECT_FLOAT_EQ(p.fReverbMix, 0);
     float tail = 0;

@@ -39,7 +39,7 @@ protected:
         Write("http://a/1\r\n\"http://b/2\"\r\n");
         engineLinks.listPlayStreams = [] { live::ListPlayStreams(); };
         live::AttachLiveSource();
-        ListInDev();
+        audio::ListInDev();
         Step(100); // the design's one-shot stop puts the tab in Stopped
     }
     void TearDown() override {
@@ -94,7 +94,7 @@ TEST_F(LiveFixture, ARecordingSourcePlaysAndAPressFadesItOutAndFreesIt) {
     EXPECT_TRUE(On());
     EXPECT_FALSE(Combo()->isEnabled());
     EXPECT_EQ(B("ckPlayStream")->Caption(), "Stop");
-    const HSTREAM live = EngState().LiveStream;
+    const HSTREAM live = audio::engineState().LiveStream;
     ASSERT_NE(live, 0u);
     const double start = NowMs();
     Step(500);
@@ -107,7 +107,7 @@ TEST_F(LiveFixture, ARecordingSourcePlaysAndAPressFadesItOutAndFreesIt) {
     EXPECT_FALSE(On());
     EXPECT_TRUE(Combo()->isEnabled());
     EXPECT_EQ(mainwindow::grid().LiveStreamOn, 0);
-    EXPECT_EQ(EngState().LiveStream, 0u);
+    EXPECT_EQ(audio::engineState().LiveStream, 0u);
     EXPECT_EQ(BASS_ChannelIsActive(live), BASS_ACTIVE_STOPPED);
     const double after = NowMs();
     Step(300);
@@ -120,7 +120,7 @@ TEST_F(LiveFixture, ANameThatIsNoSourceSaysSoUntilTheNextPress) {
     live::SubPlayStream();
     EXPECT_EQ(Status(), "No such source");
     EXPECT_TRUE(On());
-    EXPECT_EQ(EngState().LiveStream, 0u);
+    EXPECT_EQ(audio::engineState().LiveStream, 0u);
     live::SubPlayStream();
     Step(200);
     EXPECT_EQ(Status(), "Not connected");
@@ -151,7 +151,7 @@ TEST_F(LiveFixture, APressWhileConnectingGivesUpTheConnection) {
     EXPECT_FALSE(live::Connecting());
     EXPECT_EQ(Status(), "Not connected");
     EXPECT_FALSE(On());
-    EXPECT_EQ(EngState().LiveStream, 0u);
+    EXPECT_EQ(audio::engineState().LiveStream, 0u);
 }
 
 TEST_F(LiveFixture, TheGainButtonStepsAndWraps) {
@@ -191,7 +191,7 @@ TEST_F(LiveFixture, AnAddressIsRecordedOnceAndAMissingFileIsReported) {
 
 TEST_F(LiveFixture, RemovingAPlayingSourceStopsItAndTakesBothForms) {
     Write("http://b/2\r\n\"http://b/2\"\r\nhttp://a/1\r\n");
-    ListInDev();
+    audio::ListInDev();
     Choose("Fake capture");
     live::SubPlayStream();
     ASSERT_TRUE(On());

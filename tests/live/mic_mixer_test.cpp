@@ -54,11 +54,11 @@ protected:
         live::AttachMicButtons();
         live::TimerTOrelease().setInterval(s.InTORelease);
         sraudio::testing::setFakeCapture(1000, 0.5);
-        OpenMic();
+        audio::OpenMic();
         Step(100);
     }
     void TearDown() override {
-        CloseMic();
+        audio::CloseMic();
         live::TimerTOrelease().setEnabled(false);
         live::InstallMicLinks(nullptr);
         GridFixture::TearDown();
@@ -73,7 +73,7 @@ protected:
     }
     // Programme (player splits) and microphone (input splits) levels of both outputs.
     std::array<float, 4> Levels() const {
-        const AudioGraph& g = Graph();
+        const audio::AudioGraph& g = audio::audioGraph();
         return {Level(g.PlayerSplit[0]), Level(g.PlayerSplit[1]), Level(g.InputSplit[0]),
                 Level(g.InputSplit[1])};
     }
@@ -88,7 +88,7 @@ protected:
     ui::lvButtons_H* B(const char* name) { return form->get<ui::lvButtons_H>(name); }
     // Programme at full level, microphone closed, at once.
     void restoreNeutral() {
-        const AudioGraph& g = Graph();
+        const audio::AudioGraph& g = audio::audioGraph();
         for (std::size_t i = 0; i < 2; ++i) {
             BASS_ChannelSetAttribute(g.PlayerSplit[i], BASS_ATTRIB_VOLDSP, 1);
             BASS_ChannelSetAttribute(g.InputSplit[i], BASS_ATTRIB_VOLDSP, 0);
@@ -198,7 +198,7 @@ TEST_F(MicFixture, ThePushAndTheLatchFollowTheirTruthTable) {
 TEST_F(MicFixture, ThePushDucksTheRenderedProgrammeWithinTheFadeTime) {
     LoadTone(0, 6.0);
     std::int16_t velocity = 127;
-    clPlay(0, velocity);
+    audio::clPlay(0, velocity);
     Step(300);
     const double before = NowMs();
     Step(300);
@@ -238,7 +238,7 @@ protected:
         MicFixture::SetUp();
         WriteLanguage("[English]\nsSameDevices=is in use on the other output.\nsNoDevice=(none)\n");
         engineLinks.languageText = [](const std::string& key) { return mainwindow::LangText(key); };
-        InstallDeviceLists(&lists);
+        audio::InstallDeviceLists(&lists);
         config::Settings& s = config::settings();
         s.SavDevBy = "ID";
         s.Device = 1;
@@ -252,8 +252,8 @@ protected:
         actions.test = this;
         live::InstallMixerLinks(&settings);
         mainwindow::grid().MixerOpen = 0;
-        ListOutDev();
-        ListInDev();
+        audio::ListOutDev();
+        audio::ListInDev();
         w().Fill();
     }
     void TearDown() override {
@@ -289,7 +289,7 @@ protected:
 };
 
 TEST_F(MixerFixture, FillingAndOpeningTheWindowChangeNoDevice) {
-    const AudioGraph before = Graph();
+    const audio::AudioGraph before = audio::audioGraph();
     ASSERT_NE(before.OutputSplit[0], 0u);
     const HSTREAM mic = before.MicStream;
     // The fill again with other stored choices: every list and box is set, no handler acts.
@@ -303,14 +303,14 @@ TEST_F(MixerFixture, FillingAndOpeningTheWindowChangeNoDevice) {
     EXPECT_EQ(w().SlideFadeOutSpeed->Value(), 5);
     EXPECT_EQ(w().SlideTORelease->Value(), 300);
     EXPECT_EQ(w().lblTORelease->Caption(), "9000 ms");
-    ListOutDev();
-    ListInDev();
+    audio::ListOutDev();
+    audio::ListInDev();
     live::ShowMixer();
     EXPECT_EQ(mainwindow::grid().MixerOpen, 1);
     EXPECT_TRUE(w().Timer1.Enabled());
-    EXPECT_EQ(Graph().OutputSplit, before.OutputSplit);
-    EXPECT_EQ(Graph().OutDevice, before.OutDevice);
-    EXPECT_EQ(Graph().MicStream, mic);
+    EXPECT_EQ(audio::audioGraph().OutputSplit, before.OutputSplit);
+    EXPECT_EQ(audio::audioGraph().OutDevice, before.OutDevice);
+    EXPECT_EQ(audio::audioGraph().MicStream, mic);
     EXPECT_TRUE(Prompts().empty());
     EXPECT_TRUE(draws.empty());
     EXPECT_EQ(w().cmbFreq->Text(), "48000");
@@ -319,10 +319,10 @@ TEST_F(MixerFixture, FillingAndOpeningTheWindowChangeNoDevice) {
         EXPECT_TRUE(c->Locked());
 
     // The engine refilling its lists while the window is open (a removed address) is no choice either.
-    ListInDev();
-    ListOutDev();
-    EXPECT_EQ(Graph().OutputSplit, before.OutputSplit);
-    EXPECT_EQ(Graph().MicStream, mic);
+    audio::ListInDev();
+    audio::ListOutDev();
+    EXPECT_EQ(audio::audioGraph().OutputSplit, before.OutputSplit);
+    EXPECT_EQ(audio::audioGraph().MicStream, mic);
     EXPECT_TRUE(Prompts().empty());
 
     w().btOK->simulateClick();
@@ -333,14 +333,14 @@ TEST_F(MixerFixture, FillingAndOpeningTheWindowChangeNoDevice) {
 
 TEST_F(MixerFixture, TheSameDeviceInBothListsIsRefusedAndTheDeviceInUseKeepsPlaying) {
     ASSERT_GE(w().cmbDev[0]->ListCount(), 1);
-    const HSTREAM main = Graph().OutputSplit[0];
+    const HSTREAM main = audio::audioGraph().OutputSplit[0];
     const QString device = w().cmbDev[0]->List(0);
     Choose(w().cmbDev[1], 0);
     EXPECT_EQ(Prompts(), (std::vector<QString>{device + "\r\nis in use on the other output."}));
     EXPECT_EQ(w().cmbDev[1]->ListIndex(), w().cmbDev[1]->ListCount() - 1);
     EXPECT_EQ(w().cmbDev[1]->Text(), "(none)");
-    EXPECT_EQ(Graph().OutDevice[1], 0);
-    EXPECT_EQ(Graph().OutputSplit[0], main);
+    EXPECT_EQ(audio::audioGraph().OutDevice[1], 0);
+    EXPECT_EQ(audio::audioGraph().OutputSplit[0], main);
     EXPECT_TRUE(draws.empty());
 }
 
@@ -358,15 +358,15 @@ TEST_F(MixerFixture, TheLastAuxiliaryEntryMeansNoAuxiliaryOutput) {
         w().cmbDev[1]->AddItem("(none)");
         w().cmbDev[0]->setListIndex(0);
         w().cmbDev[1]->setListIndex(1);
-        Graph().OutDevice[1] = 2;
+        audio::audioGraph().OutDevice[1] = 2;
         config::settings().SavDevBy = byName ? "Name" : "ID";
         config::settings().DeviceAux = 2;
         config::settings().DeviceAuxName = "Booth";
         draws.clear();
         Choose(w().cmbDev[1], 2);
         EXPECT_TRUE(Prompts().empty());
-        EXPECT_EQ(Graph().OutDevice[1], 0);
-        EXPECT_EQ(Graph().OutputSplit[1], 0u);
+        EXPECT_EQ(audio::audioGraph().OutDevice[1], 0);
+        EXPECT_EQ(audio::audioGraph().OutputSplit[1], 0u);
         if (byName)
             EXPECT_EQ(config::settings().DeviceAuxName, "(none)");
         else
@@ -420,7 +420,7 @@ TEST_F(MixerFixture, ASampleRateChoiceShowsTheRestartNoticeOnlyWhenItDiffers) {
         EXPECT_EQ(config::settings().MixerFreq, live::kMixerRates[std::size_t(c.index)]);
         EXPECT_EQ(Prompts(), c.prompts);
     }
-    EXPECT_EQ(Graph().OutDevice[0], 1) << "the mixers keep their rate until the next start";
+    EXPECT_EQ(audio::audioGraph().OutDevice[0], 1) << "the mixers keep their rate until the next start";
 }
 
 TEST_F(MixerFixture, DeviceVolumesReachTheOutputMixersAndTheSettingsSlider) {
@@ -430,8 +430,8 @@ TEST_F(MixerFixture, DeviceVolumesReachTheOutputMixersAndTheSettingsSlider) {
     EXPECT_EQ(w().lblVolDeviceVal[0]->Caption(), "40 %");
     w().SlideVolDevice[1]->simulateUserMove(70);
     Step(100);
-    EXPECT_NEAR(Level(Graph().MainOutMixer), 0.4f, 1e-3);
-    EXPECT_NEAR(Level(Graph().AuxOutMixer), 0.7f, 1e-3);
+    EXPECT_NEAR(Level(audio::audioGraph().MainOutMixer), 0.4f, 1e-3);
+    EXPECT_NEAR(Level(audio::audioGraph().AuxOutMixer), 0.7f, 1e-3);
 
     config::settings().DeviceSingleActive = 1; // a double click there is the full global stream volume
     w().SlideVolDevice_DblClick(0);
@@ -486,7 +486,7 @@ TEST_F(MixerFixture, SwitchingTheInputOffWhileLatchedRestoresAfterTheReleaseDela
     mainwindow::grid().MixerOpen = 1;
     w().ckInputEnable->setValue(ui::vbUnchecked);
     EXPECT_EQ(config::settings().InputEnabled, 0);
-    EXPECT_EQ(Graph().MicStream, 0u);
+    EXPECT_EQ(audio::audioGraph().MicStream, 0u);
     EXPECT_EQ(draws, (std::vector<std::string>{"init"}));
     Step(400);
     EXPECT_NEAR(Levels()[0], 0.25f, 1e-3);
@@ -497,7 +497,7 @@ TEST_F(MixerFixture, SwitchingTheInputOffWhileLatchedRestoresAfterTheReleaseDela
     EXPECT_EQ(TakeMidi(), (std::vector<std::string>{"T:OutTalkOverPressed"}));
 
     w().ckInputEnable->setValue(ui::vbChecked);
-    EXPECT_NE(Graph().MicStream, 0u);
+    EXPECT_NE(audio::audioGraph().MicStream, 0u);
     EXPECT_EQ(config::settings().InputEnabled, 1);
 }
 

@@ -104,7 +104,7 @@ protected:
         announce = dir.file("announce.wav");
         WriteTone(announce, 1.0, 440, 0.5);
         s.TimeAnnouncer = announce;
-        startup::programValues().TimeAnnouncerFound = kTrue;
+        startup::programValues().TimeAnnouncerFound = audio::kTrue;
         engineLinks.startAutoMixStreamTimer = [this](int ms) { liveStopTimers.push_back(ms); };
         SetStatusIconView(&recorder);
         live::InstallTimeAnnounceLinks(&settings);
@@ -119,8 +119,8 @@ protected:
     void TearDown() override {
         if (On("ckTmAnn"))
             live::CkTmAnnTog();
-        FreeAnnounceStream(EngState().LiveStream);
-        EngState().LiveStream = 0;
+        audio::FreeAnnounceStream(audio::engineState().LiveStream);
+        audio::engineState().LiveStream = 0;
         SetStatusIconView(nullptr);
         live::InstallTimeAnnounceLinks(nullptr);
         GridFixture::TearDown();
@@ -170,10 +170,10 @@ TEST_F(TimeAnnounce, ArmingShowsTheNextTimeAndTheAnnouncementPlaysAtItsSecond) {
 
     startMs = NowMs();
     StepTo(10, 29, 900);
-    EXPECT_EQ(BASS_ChannelIsActive(EngState().TAStream), BASS_ACTIVE_STOPPED);
+    EXPECT_EQ(BASS_ChannelIsActive(audio::engineState().TAStream), BASS_ACTIVE_STOPPED);
     StepTo(10, 30, 500);
-    EXPECT_EQ(BASS_ChannelIsActive(EngState().TAStream), BASS_ACTIVE_PLAYING);
-    EXPECT_EQ(mainwindow::grid().TAJinglePending, kTrue);
+    EXPECT_EQ(BASS_ChannelIsActive(audio::engineState().TAStream), BASS_ACTIVE_PLAYING);
+    EXPECT_EQ(mainwindow::grid().TAJinglePending, audio::kTrue);
     StepTo(10, 33);
     EXPECT_LT(PeakAround(QTime(14, 10, 27), QTime(14, 10, 29, 900)), 0.001);
     EXPECT_NEAR(PeakAround(QTime(14, 10, 30, 100), QTime(14, 10, 30, 900)), 0.5, 0.02);
@@ -192,9 +192,9 @@ TEST_F(TimeAnnounce, AtTheSecondJinglesAndTheLiveSourceFadeAndThePickedJingleFol
     Key(0, "CueStart_", std::to_string(Bytes(1.0)));
     Load(0);
     LoadTone(1, 20.0, "bed.wav", 0.3);
-    EngState().LiveStream = OpenAnnounceStream(dir.file("bed.wav"));
-    ASSERT_NE(EngState().LiveStream, 0u);
-    BASS_ChannelPlay(EngState().LiveStream, FALSE);
+    audio::engineState().LiveStream = audio::OpenAnnounceStream(dir.file("bed.wav"));
+    ASSERT_NE(audio::engineState().LiveStream, 0u);
+    BASS_ChannelPlay(audio::engineState().LiveStream, FALSE);
     BASS_ChannelPlay(J(1).play(), FALSE);
 
     live::CkTmAnnTog();
@@ -203,27 +203,27 @@ TEST_F(TimeAnnounce, AtTheSecondJinglesAndTheLiveSourceFadeAndThePickedJingleFol
     ASSERT_TRUE(On("ckTmAnnAM"));
     Box("DTDelay")->setText("01");
     live::b_tmAnJinTog();
-    EXPECT_EQ(Buttons().BackColor(0), config::settings().taColorShaded); // the picker waits
+    EXPECT_EQ(audio::slotButtons().BackColor(0), config::settings().taColorShaded); // the picker waits
     live::clTmAn(0, false);
     EXPECT_EQ(B("b_tmAnJin")->Caption().toStdString(), "jingle");
-    EXPECT_NE(EngState().TAJingleStream.load(), 0u);
-    EXPECT_EQ(Buttons().BackColor(0), J(0).FaceColor);
+    EXPECT_NE(audio::engineState().TAJingleStream.load(), 0u);
+    EXPECT_EQ(audio::slotButtons().BackColor(0), J(0).FaceColor);
 
     startMs = NowMs();
     StepTo(10, 30, 500);
-    EXPECT_EQ(BASS_ChannelIsActive(EngState().TAStream), BASS_ACTIVE_PLAYING);
+    EXPECT_EQ(BASS_ChannelIsActive(audio::engineState().TAStream), BASS_ACTIVE_PLAYING);
     EXPECT_EQ(liveStopTimers, std::vector<int>{300});
     StepTo(10, 31, 500);
-    const HSTREAM tj = EngState().TAJingleStream.load();
+    const HSTREAM tj = audio::engineState().TAJingleStream.load();
     EXPECT_EQ(BASS_ChannelIsActive(tj), BASS_ACTIVE_PLAYING);
-    EXPECT_EQ(mainwindow::grid().TAJinglePending, kFalse);
+    EXPECT_EQ(mainwindow::grid().TAJinglePending, audio::kFalse);
     // From its cue: about half a second past one second into the file.
     const double at = BASS_ChannelBytes2Seconds(tj, BASS_ChannelGetPosition(tj, BASS_POS_BYTE));
     EXPECT_NEAR(at, 1.5, 0.15);
     StepTo(10, 33);
     EXPECT_EQ(BASS_ChannelIsActive(J(1).play()), BASS_ACTIVE_STOPPED); // faded over the auto-mix time
     float live = 1;
-    BASS_ChannelGetAttribute(EngState().LiveStream, BASS_ATTRIB_VOLDSP, &live);
+    BASS_ChannelGetAttribute(audio::engineState().LiveStream, BASS_ATTRIB_VOLDSP, &live);
     EXPECT_LT(live, 0.01f);
     // Before the second the bed and the live source (0.3 each); then the announcement; the jingle at
     // half its level after it.
@@ -252,9 +252,9 @@ TEST_F(TimeAnnounce, EachStartsOncePerHourWhenATickIsLateOrDoubled) {
             fresh;
         int starts = 0;
         for (const QTime& t : r.ticks) {
-            BASS_ChannelStop(EngState().TAStream);
+            BASS_ChannelStop(audio::engineState().TAStream);
             live::CheckAnnouncementTime(QDateTime(QDate(2026, 3, 4), t));
-            starts += BASS_ChannelIsActive(EngState().TAStream) == BASS_ACTIVE_PLAYING;
+            starts += BASS_ChannelIsActive(audio::engineState().TAStream) == BASS_ACTIVE_PLAYING;
         }
         EXPECT_EQ(starts, r.starts) << r.what;
     }
@@ -264,9 +264,9 @@ TEST_F(TimeAnnounce, EachStartsOncePerHourWhenATickIsLateOrDoubled) {
     config::settings().TimeAnnSec = 59;
     int starts = 0;
     for (const QTime& t : {QTime(14, 59, 58, 500), QTime(15, 0, 1, 0), QTime(15, 0, 2, 0)}) {
-        BASS_ChannelStop(EngState().TAStream);
+        BASS_ChannelStop(audio::engineState().TAStream);
         live::CheckAnnouncementTime(QDateTime(QDate(2026, 3, 4), t));
-        starts += BASS_ChannelIsActive(EngState().TAStream) == BASS_ACTIVE_PLAYING;
+        starts += BASS_ChannelIsActive(audio::engineState().TAStream) == BASS_ACTIVE_PLAYING;
     }
     EXPECT_EQ(starts, 1);
 }
@@ -279,7 +279,7 @@ TEST_F(TimeAnnounce, AMissingFileLeavesTheToggleOffAndAsksForTheFile) {
     EXPECT_EQ(settings.opened, 1);
     ASSERT_FALSE(recorder.reports.empty());
     EXPECT_EQ(recorder.reports.back(), "No announce");
-    EXPECT_EQ(EngState().TAStream, 0u);
+    EXPECT_EQ(audio::engineState().TAStream, 0u);
     EXPECT_FALSE(Box("DTDelay")->isEnabled());
 }
 
@@ -292,23 +292,23 @@ TEST_F(TimeAnnounce, ThePickerAndDisarming) {
     live::CkTmAnnTog();
     live::b_tmAnJinTog();
     ASSERT_TRUE(On("b_tmAnJin"));
-    EXPECT_EQ(mainwindow::grid().ToolArmed, kTrue);
-    EXPECT_NE(Buttons().BackColor(0), config::settings().taColorShaded); // its file is missing
-    EXPECT_EQ(Buttons().BackColor(1), config::settings().taColorShaded);
+    EXPECT_EQ(mainwindow::grid().ToolArmed, audio::kTrue);
+    EXPECT_NE(audio::slotButtons().BackColor(0), config::settings().taColorShaded); // its file is missing
+    EXPECT_EQ(audio::slotButtons().BackColor(1), config::settings().taColorShaded);
     live::clTmAn(0, false); // a missing file is not picked
-    EXPECT_TRUE(EngState().TAJinglePath.empty());
+    EXPECT_TRUE(audio::engineState().TAJinglePath.empty());
     live::clTmAn(1, false);
-    EXPECT_EQ(EngState().TAJinglePath, J(1).Path);
+    EXPECT_EQ(audio::engineState().TAJinglePath, J(1).Path);
     EXPECT_EQ(mainwindow::grid().ToolArmed, 0);
 
     live::CkTmAnnTog(); // disarming frees both streams and gives every button its colour back
     EXPECT_FALSE(On("ckTmAnn"));
     EXPECT_FALSE(On("b_tmAnJin"));
-    EXPECT_EQ(EngState().TAStream, 0u);
-    EXPECT_EQ(EngState().TAJingleStream.load(), 0u);
+    EXPECT_EQ(audio::engineState().TAStream, 0u);
+    EXPECT_EQ(audio::engineState().TAJingleStream.load(), 0u);
     EXPECT_EQ(B("ckTmAnn")->Caption(), "Time announce");
     EXPECT_EQ(B("b_tmAnJin")->Caption(), "Jingle to play after...");
-    EXPECT_EQ(Buttons().BackColor(1), J(1).FaceColor);
+    EXPECT_EQ(audio::slotButtons().BackColor(1), J(1).FaceColor);
     EXPECT_FALSE(Box("DTDelay")->isEnabled());
 }
 
@@ -372,13 +372,13 @@ TEST_F(TimeAnnounce, TheBoxesTypedSteppedAndSetByThePlusButton) {
 
 TEST_F(TimeAnnounce, ARestoreOpensTheStoredSoundAgain) {
     live::CkTmAnnTog();
-    const HSTREAM before = EngState().TAStream;
+    const HSTREAM before = audio::engineState().TAStream;
     const std::string longer = dir.file("longer.wav");
     WriteTone(longer, 3.0, 440, 0.5);
     Box("DTDelay")->setText("01");
     live::ReloadAnnounceSound(longer);
-    EXPECT_NE(EngState().TAStream, 0u);
-    EXPECT_NE(EngState().TAStream, before);
+    EXPECT_NE(audio::engineState().TAStream, 0u);
+    EXPECT_NE(audio::engineState().TAStream, before);
     EXPECT_EQ(mainwindow::grid().TALength, 3);
     EXPECT_TRUE(On("ckTmAnn"));
     config::settings().JDispDuration = 1; // the caption with the sound's duration

@@ -69,7 +69,7 @@ TEST_F(BindingsTest, ASectionRoundTripsUnchanged) {
     EXPECT_EQ(out.OutJingleDown[3], "904001");
     EXPECT_EQ(out.OutJingleAvail[3], "");
     EXPECT_EQ(out.OutJingleDown[110], "");
-    EXPECT_EQ(EngState().OutJingleUnAvail[0], "902003"); // the engine's copy for the slot opening
+    EXPECT_EQ(audio::engineState().OutJingleUnAvail[0], "902003"); // the engine's copy for the slot opening
 
     midi::CloseFileMIDI("Pad");
     midi::CloseFileMIDIOut();
@@ -151,7 +151,7 @@ TEST_F(BindingsTest, LoadingASectionClearsWhatTheLastDeviceLeft) {
     EXPECT_EQ(MIDIini.Section(), "Other");
     EXPECT_EQ(tables->out.OutReset, "");
     EXPECT_EQ(tables->out.OutJingleDown[0], "");
-    EXPECT_EQ(EngState().OutJingleUnAvail[0], "");
+    EXPECT_EQ(audio::engineState().OutJingleUnAvail[0], "");
     EXPECT_FALSE(midi::Bound(tables->in.JinglePress[3]));
     EXPECT_EQ(tables->in.JinglePress[9], "9049");
 }

@@ -90,7 +90,7 @@ TEST_F(DispatcherTest, PadPressPlaysItsSlotWithTheScaledVelocityAndLightsItsLed)
 }
 
 TEST_F(DispatcherTest, ReleaseTouchStopsByPlayModeAndShowsTheSlotState) {
-    auto& j = Jingles()[5];
+    auto& j = audio::Jingles()[5];
     auto& s = config::settings();
     struct Case {
         int touch, playMod, seq;
@@ -247,7 +247,7 @@ TEST_F(DispatcherTest, FadersSetMainVolumeAndAutoMixTime) {
 }
 
 TEST_F(DispatcherTest, LearnModeFeedsTheDialogOnly) {
-    EngState().MIDILearn = 1;
+    audio::engineState().MIDILearn = 1;
     actions.target = "Vol";
     const auto before = config::settings().DeviceVolume[0];
     Play({0x4007B0, 0x7F3C90});

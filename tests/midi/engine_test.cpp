@@ -67,7 +67,7 @@ TEST_F(MidiEngineTest, PadPressPlaysTheJingleAtTheScaledVelocityAndTouchReleaseS
     LoadTone(0, 5);
     midiloop::TakeSent("Pad");
     Inject("903020"); // value 32 with sensitivity 64: velocity 64
-    EXPECT_EQ(J(0).playing(), kTrue);
+    EXPECT_EQ(J(0).playing(), audio::kTrue);
     Render(200);
     EXPECT_NEAR(Rms(50, 200), 0.5 / std::sqrt(2.0) * 64.0 / 127.0, 0.01);
     EXPECT_EQ(midiloop::TakeSent("Pad"), (std::vector<std::uint32_t>{0x010090}));
@@ -81,7 +81,7 @@ TEST_F(MidiEngineTest, MainVolumeFaderSlidesTheOutputMixer) {
     Inject("B00740");
     Render(50);
     float volume = -1;
-    ASSERT_TRUE(BASS_ChannelGetAttribute(Graph().MainOutMixer, BASS_ATTRIB_VOLDSP, &volume));
+    ASSERT_TRUE(BASS_ChannelGetAttribute(audio::audioGraph().MainOutMixer, BASS_ATTRIB_VOLDSP, &volume));
     EXPECT_NEAR(volume, 0.5, 1e-3);
     EXPECT_EQ(config::settings().DeviceVolume[0], 50);
 }
@@ -90,7 +90,7 @@ TEST_F(MidiEngineTest, RefreshWithResetSendsTheWholePictureInOrder) {
     LoadTone(0, 5, "a.wav");
     LoadTone(1, 5, "b.wav");
     std::int16_t v = 127;
-    clPlay(0, v);
+    audio::clPlay(0, v);
     Render(50);
     midiloop::TakeSent("Pad");
     midi::MIDIOutRefresh(true);

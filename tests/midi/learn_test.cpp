@@ -56,7 +56,7 @@ TEST_F(LearnTest, ButtonLearnCapturesPressAndReleaseStoresVelocityAndThenPlays) 
     midi::clMIDI("b_Jingle", 3);
     auto& d = midi::frmMIDIButton();
     ASSERT_TRUE(d.isVisible());
-    EXPECT_EQ(EngState().MIDILearn, 1);
+    EXPECT_EQ(audio::engineState().MIDILearn, 1);
     EXPECT_EQ(Caption(d.lblBtnDownCode), "- - - - - -");
     // Learning swallows even a bound message.
     Play({0x643C90, 0x003C80, 0x7F1590});
@@ -70,7 +70,7 @@ TEST_F(LearnTest, ButtonLearnCapturesPressAndReleaseStoresVelocityAndThenPlays) 
     d.rows[0][1]->setText("3C");
     d.rows[0][2]->setText("7F");
     d.btOK_Click();
-    EXPECT_EQ(EngState().MIDILearn, 0);
+    EXPECT_EQ(audio::engineState().MIDILearn, 0);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(Key("Jingle3"), "903C,803C00,228");
     EXPECT_EQ(Key("OutJingle3"), "903C7F,,,");
@@ -149,7 +149,7 @@ TEST_F(LearnTest, ScrollLearnTakesTheFirstDistinctMessageAsAnticlockwiseAndTheSe
     EXPECT_FALSE(Played(learn.Take()));
     s.btOK_Click();
     EXPECT_EQ(Key("PaletteScroll"), "B01041,B0103F");
-    EXPECT_EQ(EngState().MIDILearn, 0);
+    EXPECT_EQ(audio::engineState().MIDILearn, 0);
     // The pair was the scroll's own: no note.
     for (const auto& c : learn.Take())
         EXPECT_EQ(c.rfind("box", 0), std::string::npos) << c;
@@ -180,7 +180,7 @@ TEST_F(LearnTest, FaderLearnFollowsTheFirstControllerAndKeepsTheStoredReverse) {
     f.btOK_Click();
     EXPECT_EQ(Key("MainVolume"), "B007,1");
     EXPECT_EQ(f.ckReverse->Value(), 0);
-    EXPECT_EQ(EngState().MIDILearn, 0);
+    EXPECT_EQ(audio::engineState().MIDILearn, 0);
 }
 
 TEST_F(LearnTest, TheResetDialogWritesItsKeyFromTheThreeBoxes) {
@@ -191,7 +191,7 @@ TEST_F(LearnTest, TheResetDialogWritesItsKeyFromTheThreeBoxes) {
     auto& r = midi::frmMIDIReset();
     for (const auto& c : cases) {
         midi::clMIDI("btMIDIOutReset", 0);
-        EXPECT_EQ(EngState().MIDILearn, 1);
+        EXPECT_EQ(audio::engineState().MIDILearn, 1);
         const char* typed[3] = {c.a, c.b, c.c};
         for (int i = 0; i < 3; ++i) {
             r.txtMIDIOutDown[i]->setText(typed[i]);
@@ -200,7 +200,7 @@ TEST_F(LearnTest, TheResetDialogWritesItsKeyFromTheThreeBoxes) {
         r.btOK_Click();
         EXPECT_EQ(tables->out.OutReset, c.key) << c.a << c.b << c.c;
         EXPECT_EQ(MIDIini.ReadValue("OutReset", 0, "Pad", "none"), *c.key ? c.key : "none");
-        EXPECT_EQ(EngState().MIDILearn, 0);
+        EXPECT_EQ(audio::engineState().MIDILearn, 0);
     }
 }
 
@@ -254,7 +254,7 @@ TEST_F(LearnTest, TypedLedBytesMoveOnWithTabAndEnterFinishesTheLearn) {
     EXPECT_EQ(d.rows[0][2]->Text(), "01");
     LedSent();
     key(Qt::Key_Return, "\r");
-    EXPECT_EQ(EngState().MIDILearn, 0) << "Enter is OK";
+    EXPECT_EQ(audio::engineState().MIDILearn, 0) << "Enter is OK";
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(tables->in.InPaletteUpPress, "903C");
     EXPECT_EQ(tables->out.OutPaletteUpPressed, "903C01");
@@ -268,15 +268,15 @@ TEST_F(LearnTest, CancelOrAHideFromOutsideEndsLearningWithoutStoringAnything) {
     auto& d = midi::frmMIDIButton();
     Play({0x643C90, 0x003C80});
     d.btCancel_Click();
-    EXPECT_EQ(EngState().MIDILearn, 0);
+    EXPECT_EQ(audio::engineState().MIDILearn, 0);
     EXPECT_EQ(ReadBytes(config::runState().MIDIiniPath), before);
     EXPECT_EQ(tables->in.InPaletteUpPress, "9010");
 
     midi::clMIDI("btUp", 0);
-    ASSERT_EQ(EngState().MIDILearn, 1);
+    ASSERT_EQ(audio::engineState().MIDILearn, 1);
     d.hide(); // a palette save hides every window
     QCoreApplication::processEvents();
-    EXPECT_EQ(EngState().MIDILearn, 0);
+    EXPECT_EQ(audio::engineState().MIDILearn, 0);
     EXPECT_EQ(d.lstMidiInDump->ListCount(), 0);
     learn.Take();
     Play({0x641090});

@@ -67,7 +67,7 @@ TEST_F(MessagesTest, MIDIOutSendsValidTextsToOpenPortsOnly) {
     midi::OpenMidiOutDevice(1, p.MidiOutFixedHandle);
     ASSERT_NE(p.MidiOutHandle, 0);
     ASSERT_NE(p.MidiOutFixedHandle, 0);
-    EXPECT_EQ(EngState().MidiOutHandle, p.MidiOutHandle); // the engine sends slot LEDs there
+    EXPECT_EQ(audio::engineState().MidiOutHandle, p.MidiOutHandle); // the engine sends slot LEDs there
 
     struct Case {
         std::string text;

@@ -76,10 +76,10 @@ public:
 
 // The test links installed now (an engine fixture's), or ones of the MIDI tests' own.
 inline TestEngineLinks& MidiEngineLinks() {
-    if (auto* installed = dynamic_cast<TestEngineLinks*>(&Links()))
+    if (auto* installed = dynamic_cast<TestEngineLinks*>(&audio::engineLinks()))
         return *installed;
     static TestEngineLinks own;
-    InstallEngineLinks(&own);
+    audio::InstallEngineLinks(&own);
     return own;
 }
 
@@ -120,7 +120,7 @@ public:
         MIDIini.SetSection("");
         midi::LoadMIDIOutFixeddatas();
         MidiEngineLinks().midiOut = [](const std::string& m, std::int32_t port) { midi::MIDIOut(m, port); };
-        Slots().JButtonExists.fill(1);
+        audio::slotArrays().JButtonExists.fill(1);
     }
     static void ShutMidi() {
         midi::TimerMIDI().setEnabled(false);
@@ -170,8 +170,8 @@ protected:
     Fresh<midi::MidiTables, midi::InstallMidiTables, midi::InstalledMidiTables> tables;
     Fresh<midi::MidiControlState, midi::InstallMidiControlState, midi::InstalledMidiControlState> midiState;
     Fresh<midi::MidiInRing, midi::InstallMidiInRing, midi::InstalledMidiInRing> midiRing;
-    Fresh<SlotTable, InstallSlotTable, InstalledSlotTable> slotTable;
-    Fresh<EngineShared, InstallEngineShared, InstalledEngineShared> engineShared;
+    Fresh<audio::SlotTable, audio::InstallSlotTable, audio::InstalledSlotTable> slotTable;
+    Fresh<audio::EngineShared, audio::InstallEngineShared, audio::InstalledEngineShared> engineShared;
     Fresh<midi::MidiFaultLog, midi::InstallMidiFaultLog, midi::InstalledMidiFaultLog> faultLog;
     RecordingActions actions;
 };

@@ -182,10 +182,11 @@ TEST_F(SupervisionTest, RegistrationFillsTheEngineHooks) {
     midiloop::AddDevice("Pad");
     midi::TimerMIDIDevices_Timer();
     EXPECT_NE(midi::midiPorts().MidiInHandle, 0);
-    EXPECT_EQ(EngState().MidiOutHandle, midi::midiPorts().MidiOutHandle);
+    EXPECT_EQ(audio::engineState().MidiOutHandle, midi::midiPorts().MidiOutHandle);
     LedSent();
     // The engine's slot LEDs go through MIDIOut to the LED port.
-    Links().MIDIOut(EngState().OutJingleUnAvail[5], EngState().MidiOutHandle);
+    audio::engineLinks().MIDIOut(audio::engineState().OutJingleUnAvail[5],
+                                 audio::engineState().MidiOutHandle);
     EXPECT_EQ(LedSent(), (TextList{"903C03"}));
     auto& s = config::settings();
     s.MIDIOutFixedChan = 2;

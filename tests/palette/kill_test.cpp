@@ -13,7 +13,7 @@ protected:
     // Two full palettes that differ in every button.
     void FillVersion(int version) {
         for (int slot = 0; slot < 120; ++slot) {
-            JingleSlot& j = Fill(
+            audio::JingleSlot& j = Fill(
                 slot, dir.file("v" + std::to_string(version) + " jingle " + std::to_string(slot) + ".wav"));
             j.Volm = 50 + version;
             j.FadeOut.store(100 * (version + 1));

@@ -57,9 +57,9 @@ TEST_F(PaletteOpenTest, OpensEveryButtonAndTheHotJingles) {
 }
 
 TEST_F(PaletteOpenTest, EveryKeyIsReadBeforeTheFirstStreamOpensAndEventsRunAfterEachButton) {
-    Slots().JButtonExists.fill(0);
+    audio::slotArrays().JButtonExists.fill(0);
     for (int slot : {0, 3, 4, 10})
-        Slots().JButtonExists[std::size_t(slot)] = 1;
+        audio::slotArrays().JButtonExists[std::size_t(slot)] = 1;
     std::vector<std::string> seen;
     links.doEvents = [&] {
         int loaded = 0, opened = 0;
@@ -107,11 +107,11 @@ TEST_F(PaletteOpenTest, NameIsTrimmedAndBlankNameOnlyHidesTheIcon) {
 TEST_F(PaletteOpenTest, PlayingSlotKeepsItsJingleUntilItStops) {
     Open("A");
     std::int16_t velocity = -1;
-    clPlay(3, velocity);
+    audio::clPlay(3, velocity);
     Render(50);
     ASSERT_TRUE(Active(3));
     Open("B");
-    EXPECT_EQ(J(3).ReloadPending, kTrue);
+    EXPECT_EQ(J(3).ReloadPending, audio::kTrue);
     EXPECT_EQ(J(3).Path, dir.file("a short.wav"));
     EXPECT_TRUE(Active(3));
     EXPECT_EQ(J(4).Path, dir.file("c.wav")); // not playing: loaded at once
@@ -121,7 +121,7 @@ TEST_F(PaletteOpenTest, PlayingSlotKeepsItsJingleUntilItStops) {
     Render(300);
     ASSERT_FALSE(Active(3));
     EXPECT_EQ(palette::ReloadStoppedSlots(), 1);
-    EXPECT_EQ(J(3).ReloadPending, kFalse);
+    EXPECT_EQ(J(3).ReloadPending, audio::kFalse);
     EXPECT_EQ(J(3).Path, dir.file("b é.wav"));
     EXPECT_EQ(J(3).PlayMod, 2);
     EXPECT_EQ(J(3).SlotType, 1);
@@ -132,11 +132,11 @@ TEST_F(PaletteOpenTest, StoppedHotJingleReloadsFromTheHotJinglesFile) {
     hot.WriteValue("Path_0", 0, palette::kHotJinglesSection, "", dir.file("a short.wav"));
     palette::OpenFileHotJingles();
     std::int16_t velocity = -1;
-    clPlay(96, velocity);
+    audio::clPlay(96, velocity);
     Render(50);
     hot.WriteValue("Path_0", 0, palette::kHotJinglesSection, "", dir.file("c.wav"));
     palette::OpenFileHotJingles();
-    EXPECT_EQ(J(96).ReloadPending, kTrue);
+    EXPECT_EQ(J(96).ReloadPending, audio::kTrue);
     Render(400);
     EXPECT_EQ(palette::ReloadStoppedSlots(), 1);
     EXPECT_EQ(J(96).Path, dir.file("c.wav"));

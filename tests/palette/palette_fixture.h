@@ -70,14 +70,14 @@ protected:
     std::string HotFile() const { return config::runState().HotJinglesIniPath; }
 
     // A slot holding `path` with every other field at its default (no stream).
-    JingleSlot& Fill(int slot, const std::string& path) {
-        JingleSlot& j = J(slot);
+    audio::JingleSlot& Fill(int slot, const std::string& path) {
+        audio::JingleSlot& j = J(slot);
         j.Path = path;
         j.Volm = 100;
         j.BTNCol = "vbButtonFace";
         j.BaseFreq = kRate;
         j.FXV = NeutralFXV(kRate);
-        j.FadeAttrib.store(kFadeAttribLinear);
+        j.FadeAttrib.store(audio::kFadeAttribLinear);
         return j;
     }
     static std::string NeutralFXV(int rate) { return "0,0,0,0,0,0,0,0,0," + std::to_string(rate) + ",0"; }

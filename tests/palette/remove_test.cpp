@@ -11,12 +11,12 @@ class RemJingTest : public PaletteFixture {
 protected:
     // Palette "Source" saved by the program: buttons 0, 3 and 7, then a key of another version.
     void SaveSource() {
-        JingleSlot& a = Fill(0, dir.file("Fanfare été.wav"));
+        audio::JingleSlot& a = Fill(0, dir.file("Fanfare été.wav"));
         a.Volm = 80;
         a.BTNCol = "#102030";
         a.LoopIn = 12.5;
         Fill(3, dir.file("cut me.wav")).PlayMod = 2;
-        JingleSlot& c = Fill(7, "/music/Bed $1.mp3");
+        audio::JingleSlot& c = Fill(7, "/music/Bed $1.mp3");
         c.AutoDuck = 2;
         c.FXV = "1,2,3,4,5,6,7,8,9,48000,0";
         c.FadeOut.store(1500);

@@ -24,7 +24,7 @@ protected:
     void FillFixture() {
         StartGraph();
         Fill(0, dir.file("Café & \"quotes\" $HOME.wav"));
-        JingleSlot& full = Fill(3, "/elsewhere/bed; rm -rf.wav");
+        audio::JingleSlot& full = Fill(3, "/elsewhere/bed; rm -rf.wav");
         full.Volm = 80;
         full.AutoDuck = 2;
         full.NoAutomix = 1;
@@ -43,14 +43,14 @@ protected:
         full.FXV = "3,0,0,0,0,0,-2,50,10,44100,1";
         WriteTone(dir.file("end.wav"), 0.5);
         Fill(7, dir.file("end.wav")).FXV.clear();
-        openStreams(7);
+        audio::openStreams(7);
         ASSERT_EQ(J(7).SlotType, 1);
         ASSERT_EQ(J(7).LoopOut, Bytes(0.5));
         std::string upper = dir.path();
         for (auto& c : upper)
             c = char(std::toupper(static_cast<unsigned char>(c)));
         Fill(95, upper + "/x.mp3");
-        JingleSlot& hot = Fill(101, dir.file("hot.wav"));
+        audio::JingleSlot& hot = Fill(101, dir.file("hot.wav"));
         hot.AutoDuck = 1;
         hot.FXV = "";
     }
@@ -154,7 +154,7 @@ TEST_F(PaletteSaveTest, SaveOpenPaletteClearsButtonsClearedSinceTheLastSave) {
 
 TEST_F(PaletteSaveTest, EachFileIsRewrittenOncePerSave) {
     for (int slot = 0; slot < 96; ++slot) {
-        JingleSlot& j = Fill(slot, dir.file("j" + std::to_string(slot) + ".wav"));
+        audio::JingleSlot& j = Fill(slot, dir.file("j" + std::to_string(slot) + ".wav"));
         j.Volm = 90;
         j.FadeOut.store(100);
         j.PlayMod = 2;

@@ -58,7 +58,8 @@ protected:
     sr::testing::Fresh<midi::MidiControlState, midi::InstallMidiControlState, midi::InstalledMidiControlState>
         midiState;
     sr::testing::Fresh<midi::MidiInRing, midi::InstallMidiInRing, midi::InstalledMidiInRing> midiRing;
-    sr::testing::Fresh<EngineShared, InstallEngineShared, InstalledEngineShared> engineShared;
+    sr::testing::Fresh<audio::EngineShared, audio::InstallEngineShared, audio::InstalledEngineShared>
+        engineShared;
     sr::testing::Fresh<midi::MidiFaultLog, midi::InstallMidiFaultLog, midi::InstalledMidiFaultLog> faultLog;
 };
 

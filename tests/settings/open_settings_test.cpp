@@ -29,12 +29,12 @@ protected:
         startupCalls.formDraw = [](const std::string&) {};
         startupCalls.window = []() -> QWidget* { return &mainwindow::MainForm(); };
         mainwindow::setGridForm(&mainwindow::MainForm());
-        EngState().CtrlDown = EngState().ShiftDown = 0;
+        audio::engineState().CtrlDown = audio::engineState().ShiftDown = 0;
         mainwindow::theme().ThemeBackColor = 0xF0F0F0;
         mainwindow::theme().ThemeForeColor = 0x000000;
     }
     void TearDown() override {
-        EngState().CtrlDown = EngState().ShiftDown = 0;
+        audio::engineState().CtrlDown = audio::engineState().ShiftDown = 0;
         startup::programValues().SettingsOpen = 0;
         mainwindow::gridTimers().TimerTimeAndTA.setEnabled(false);
         if (SettLoaded())
@@ -79,7 +79,7 @@ TEST_F(OpenSettingsTest, CtrlAndShiftShowTheSampleDateAndStopTheTimeTick) {
     mainwindow::gridTimers().TimerTimeAndTA.setEnabled(true);
     config::settings().TimeFormat = "hh:mm:ss AM/PM";
     config::settings().DateFormat = "ddd dd mmmm yyyy";
-    EngState().CtrlDown = EngState().ShiftDown = -1;
+    audio::engineState().CtrlDown = audio::engineState().ShiftDown = -1;
     OpenSettings();
     EXPECT_FALSE(SettLoaded() && Sett().isVisible());
     EXPECT_EQ(startup::programValues().SettingsOpen, 0);
@@ -92,7 +92,7 @@ TEST_F(OpenSettingsTest, CtrlAndShiftShowTheSampleDateAndStopTheTimeTick) {
 TEST_F(OpenSettingsTest, CtrlAloneMarksDevelopmentModeWithoutSwitchingTheReleasedSite) {
     showMainWindow();
     mainwindow::setGridForm(&mainwindow::MainForm());
-    EngState().CtrlDown = -1;
+    audio::engineState().CtrlDown = -1;
     OpenSettings();
     EXPECT_FALSE(Sett().isVisible());
     EXPECT_EQ(startup::programValues().SettingsOpen, 0);

@@ -65,7 +65,7 @@ protected:
         ui::MsgBoxScript::disable();
         ui::DialogScript::disable();
         if (graph)
-            FreeBASS();
+            audio::FreeBASS();
         SettingsFrameTest::TearDown();
     }
     // Mixer mode on the silent device with a manual clock.
@@ -77,8 +77,8 @@ protected:
         }();
         (void)once;
         config::settings().DeviceSingleActive = 0;
-        Graph().OutDevice = {1, 0};
-        SetupMixers();
+        audio::audioGraph().OutDevice = {1, 0};
+        audio::SetupMixers();
         graph = true;
     }
     bool graph = false;
@@ -352,7 +352,7 @@ TEST_F(OptionsTest, CaptionFormatsAndSeparatorsOnRealFileNames) {
     frmSett& f = openDialog();
     const config::Settings& s = config::settings();
     auto caption = [&](const std::string& file) {
-        const std::string c = btCaption(path(file));
+        const std::string c = audio::btCaption(path(file));
         return mainwindow::RewriteCaption(c, "0:03.4", false, "", "",
                                           {s.JLabelSeparator, s.JDispDuration == 1})
             .caption;
@@ -447,19 +447,19 @@ TEST_F(OptionsTest, AGridChangeWhileAJinglePlaysKeepsItPlayingFromThePaletteBefo
     s.PlayingColorAnotherPal = 0x00AA00;
     sr::testing::WriteTone(path("tone.wav"), 5);
     cImpulse(path("palette.ini")).WriteValue("Path_3", 0, "Test", "", path("tone.wav"));
-    openNames(3, "Test", 0);
-    openStreams(3);
+    audio::openNames(3, "Test", 0);
+    audio::openStreams(3);
     std::int16_t velocity = -1;
-    clPlay(3, velocity);
+    audio::clPlay(3, velocity);
     sraudio::testing::step(4000);
-    const HSTREAM stream = Jingles()[3].play();
+    const HSTREAM stream = audio::Jingles()[3].play();
     ASSERT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_PLAYING);
 
     f.cmbJingRows->setListIndex(f.cmbJingRows->findText(QStringLiteral("5")));
     EXPECT_EQ(s.JinglesRows, 5);
     EXPECT_EQ(s.MaxJID, 5 * s.JinglesCols - 1);
     sraudio::testing::step(4000);
-    EXPECT_EQ(Jingles()[3].play(), stream) << "the playing jingle keeps its streams";
+    EXPECT_EQ(audio::Jingles()[3].play(), stream) << "the playing jingle keeps its streams";
     EXPECT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_PLAYING);
     EXPECT_EQ(mainwindow::MainForm().button(3)->BackColor(), 0x00AA00);
     EXPECT_FALSE(f.cmbJingRows->isEnabled()) << "the lists wait for the relayout's end";
@@ -494,13 +494,13 @@ TEST_F(OptionsTest, TheVolumeSliderSetsTheOutputLevelAndTheSignalFileIsSwappedIn
     f.SlideVol->Scroll.raise(25);
     sraudio::testing::step(8000); // past the 50 ms slide
     float level = -1;
-    ASSERT_TRUE(BASS_ChannelGetAttribute(Graph().MainOutMixer, BASS_ATTRIB_VOLDSP, &level));
+    ASSERT_TRUE(BASS_ChannelGetAttribute(audio::audioGraph().MainOutMixer, BASS_ATTRIB_VOLDSP, &level));
     EXPECT_NEAR(level, 0.25, 1e-3);
     EXPECT_EQ(s.DeviceVolume[0], 25);
     EXPECT_EQ(f.txtVol->Caption(), "25 %");
     f.SlideVol->DblClick.raise();
     sraudio::testing::step(8000);
-    ASSERT_TRUE(BASS_ChannelGetAttribute(Graph().MainOutMixer, BASS_ATTRIB_VOLDSP, &level));
+    ASSERT_TRUE(BASS_ChannelGetAttribute(audio::audioGraph().MainOutMixer, BASS_ATTRIB_VOLDSP, &level));
     EXPECT_NEAR(level, 1.0, 1e-3);
 
     // A signal inside the program folder is stored relative; the announce delay is held to its length.
@@ -511,7 +511,7 @@ TEST_F(OptionsTest, TheVolumeSliderSetsTheOutputLevelAndTheSignalFileIsSwappedIn
     f.btSound->Click.raise();
     ASSERT_EQ(ui::DialogScript::calls().size(), 1u);
     EXPECT_EQ(s.TimeAnnouncer, "Sounds/ta.wav");
-    const HSTREAM working = EngState().TAStream;
+    const HSTREAM working = audio::engineState().TAStream;
     ASSERT_NE(working, 0u);
     EXPECT_EQ(s.TimeAnnDel, 3);
     EXPECT_EQ(f.btSound->Caption(), "ta");
@@ -520,7 +520,7 @@ TEST_F(OptionsTest, TheVolumeSliderSetsTheOutputLevelAndTheSignalFileIsSwappedIn
     mainwindow::testing::writeFile(path("notes.wav"), "this is not audio");
     ui::DialogScript::pushFile(QString::fromStdString(path("notes.wav")));
     f.btSound->Click.raise();
-    EXPECT_EQ(EngState().TAStream, working);
+    EXPECT_EQ(audio::engineState().TAStream, working);
     EXPECT_GT(BASS_ChannelGetLength(working, BASS_POS_BYTE), 0u);
     EXPECT_EQ(s.TimeAnnouncer, "Sounds/ta.wav");
     EXPECT_EQ(f.btSound->Caption(), "notes.wav");
@@ -529,8 +529,8 @@ TEST_F(OptionsTest, TheVolumeSliderSetsTheOutputLevelAndTheSignalFileIsSwappedIn
     // Cancelled: nothing changes.
     ui::DialogScript::pushCancel();
     f.btSound->Click.raise();
-    EXPECT_EQ(EngState().TAStream, working);
-    EngState().TAStream = 0;
+    EXPECT_EQ(audio::engineState().TAStream, working);
+    audio::engineState().TAStream = 0;
 }
 
 } // namespace

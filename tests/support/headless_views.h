@@ -22,17 +22,19 @@ struct ButtonState {
     bool barVisible = false;
 };
 
-class HeadlessButtons : public SlotButtonView {
+class HeadlessButtons : public audio::SlotButtonView {
 public:
-    std::array<ButtonState, kSlotCount> state{};
+    std::array<ButtonState, audio::kSlotCount> state{};
     void SetCaption(int slot, const std::string& c) override { state[slot].caption = c; }
     void SetToolTip(int slot, const std::string& t) override { state[slot].toolTip = t; }
     std::int32_t BackColor(int slot) const override { return state[slot].backColor; }
     void SetBackColor(int slot, std::int32_t c) override { state[slot].backColor = c; }
     void SetForeColor(int slot, std::int32_t c) override { state[slot].foreColor = c; }
     std::int32_t ButtonWidth(int slot) const override { return state[slot].width; }
-    void SetMarkerVisible(int slot, SlotMarker m, bool v) override { state[slot].markerVisible[int(m)] = v; }
-    void SetMarkerColor(int slot, SlotMarker m, std::int32_t c) override {
+    void SetMarkerVisible(int slot, audio::SlotMarker m, bool v) override {
+        state[slot].markerVisible[int(m)] = v;
+    }
+    void SetMarkerColor(int slot, audio::SlotMarker m, std::int32_t c) override {
         state[slot].markerColor[int(m)] = c;
     }
     void SetRemainingBar(int slot, std::int32_t w, std::int32_t c) override {
@@ -41,11 +43,13 @@ public:
     }
     void SetRemainingBarVisible(int slot, bool v) override { state[slot].barVisible = v; }
     // The plain colours unless a test sets its own.
-    std::optional<ForeColourRule> colours;
-    ForeColourRule TextColours() const override { return colours ? *colours : PlainTextColours(); }
+    std::optional<audio::ForeColourRule> colours;
+    audio::ForeColourRule TextColours() const override {
+        return colours ? *colours : audio::PlainTextColours();
+    }
 };
 
-class HeadlessMeter : public MeterView {
+class HeadlessMeter : public audio::MeterView {
 public:
     int level = 0, maxLevel = 300;
     int writes = 0; // how often the level was written
@@ -57,7 +61,7 @@ public:
     int MaxLevel() const override { return maxLevel; }
 };
 
-class HeadlessDeviceLists : public DeviceListView {
+class HeadlessDeviceLists : public audio::DeviceListView {
 public:
     std::array<std::vector<std::string>, 3> entries;
     std::array<int, 3> selected{-1, -1, -1};
@@ -88,18 +92,18 @@ struct HeadlessViews {
     ~HeadlessViews() { Unbind(); }
 
     void Bind() {
-        InstallButtons(&buttons);
-        InstallMeters(&vuL, &vuR);
-        InstallDeviceLists(&lists);
+        audio::InstallButtons(&buttons);
+        audio::InstallMeters(&vuL, &vuR);
+        audio::InstallDeviceLists(&lists);
     }
     void Unbind() {
-        const InstalledViews& v = EngineViews();
+        const audio::InstalledViews& v = audio::engineViews();
         if (v.buttons == &buttons)
-            InstallButtons(nullptr);
+            audio::InstallButtons(nullptr);
         if (v.vuL == &vuL)
-            InstallMeters(nullptr, nullptr);
+            audio::InstallMeters(nullptr, nullptr);
         if (v.deviceLists == &lists)
-            InstallDeviceLists(nullptr);
+            audio::InstallDeviceLists(nullptr);
     }
 };
 

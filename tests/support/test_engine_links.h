@@ -9,11 +9,11 @@
 
 namespace sr::testing {
 
-struct TestEngineLinks : PlainEngineLinks {
-    TestEngineLinks() { InstallEngineLinks(this); }
+struct TestEngineLinks : audio::PlainEngineLinks {
+    TestEngineLinks() { audio::InstallEngineLinks(this); }
     ~TestEngineLinks() override {
-        if (&Links() == this)
-            InstallEngineLinks(nullptr);
+        if (&audio::engineLinks() == this)
+            audio::InstallEngineLinks(nullptr);
     }
     TestEngineLinks(const TestEngineLinks&) = delete;
     TestEngineLinks& operator=(const TestEngineLinks&) = delete;
@@ -34,10 +34,10 @@ struct TestEngineLinks : PlainEngineLinks {
         if (after)
             after(ms, std::move(then));
         else
-            PlainEngineLinks::After(ms, std::move(then));
+            audio::PlainEngineLinks::After(ms, std::move(then));
     }
     std::string LanguageText(const std::string& key) override {
-        return languageText ? languageText(key) : PlainEngineLinks::LanguageText(key);
+        return languageText ? languageText(key) : audio::PlainEngineLinks::LanguageText(key);
     }
     void ListPlayStreams() override {
         if (listPlayStreams)
@@ -47,7 +47,7 @@ struct TestEngineLinks : PlainEngineLinks {
         if (audioError)
             audioError(text);
         else
-            PlainEngineLinks::AudioError(text);
+            audio::PlainEngineLinks::AudioError(text);
     }
     void SetEqLabel(int band, const std::string& text) override {
         if (setEqLabel)

@@ -38,8 +38,8 @@ public:
     void TalkOverTog() override {}
     void MicPush() override {}
     void MicRelease() override {}
-    void clPlay(std::int16_t slot, std::int16_t velocity) override { sr::clPlay(slot, velocity); }
-    void clTouchStop(std::int16_t slot) override { sr::clTouchStop(slot); }
+    void clPlay(std::int16_t slot, std::int16_t velocity) override { sr::audio::clPlay(slot, velocity); }
+    void clTouchStop(std::int16_t slot) override { sr::audio::clTouchStop(slot); }
     void showMainVolume(int) override {}
     void showAutoMixTime(int) override {}
     std::string midiDeviceLabel() override { return m_label; }

@@ -11,11 +11,11 @@ using namespace sr::mainwindow;
 
 namespace {
 
-CaptionOptions options(int format = 0, bool u2sp = false) {
-    CaptionOptions o;
+audio::CaptionOptions options(int format = 0, bool u2sp = false) {
+    audio::CaptionOptions o;
     o.format = format;
     o.underscoresAsSpaces = u2sp;
-    o.audioExt = sr::EngState().AudioExt;
+    o.audioExt = sr::audio::engineState().AudioExt;
     return o;
 }
 
@@ -44,7 +44,7 @@ TEST(MainwindowCaptions, PathsAndExtensions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(CaptionFromPath(c.path, options(0, c.u2sp)), c.caption);
+        EXPECT_EQ(audio::CaptionFromPath(c.path, options(0, c.u2sp)), c.caption);
     }
 }
 
@@ -70,7 +70,7 @@ TEST(MainwindowCaptions, EveryLabelFormat) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << " / " << c.format);
-        EXPECT_EQ(FormatCaption(c.name, c.format), c.result);
+        EXPECT_EQ(audio::FormatCaption(c.name, c.format), c.result);
     }
 }
 
@@ -78,7 +78,7 @@ TEST(MainwindowCaptions, CaptionOfTheCurrentSettings) {
     auto& s = sr::config::settings();
     s.JLabelFormat = 2;
     s.JU2Sp = 1;
-    EXPECT_EQ(btCaption("/x/news_flash.mp3"), "NEWS FLASH");
+    EXPECT_EQ(audio::btCaption("/x/news_flash.mp3"), "NEWS FLASH");
     s.JLabelFormat = 0;
     s.JU2Sp = 0;
 }

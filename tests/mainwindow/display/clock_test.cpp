@@ -22,7 +22,7 @@ protected:
         s.RemainColor = 0x000000FF;
         mainwindow::displayState() = mainwindow::DisplayState{};
         engineLinks.clearIdleClock = [] { mainwindow::ClearIdleClock(); };
-        EngState().IdleClockShown = 0;
+        audio::engineState().IdleClockShown = 0;
         for (ui::Timer* t : {&mainwindow::gridTimers().TimerClock, &mainwindow::gridTimers().TimerReleaseSep,
                              &mainwindow::gridTimers().TimerTimeAndTA})
             t->setEnabled(false);
@@ -73,7 +73,7 @@ TEST_F(ClockTest, TimeAndDateDigitsByFormatAndSecond) {
         {{9, 5, 44}, "HH:mm:ss", true, "ddd dd mmmm yyyy", "9:05:44 [c]"},
     };
     config::Settings& s = config::settings();
-    EngState().IdleClockShown = 1;
+    audio::engineState().IdleClockShown = 1;
     mainwindow::displayState().ClockSepOn = 1;
     for (const Case& c : cases) {
         At(c.time);
@@ -96,9 +96,9 @@ TEST_F(ClockTest, IdleClockStartsTwoSecondsAfterTheLastJingleAndBlinksItsSeparat
     At(QTime(21, 5, 3));
     config::settings().TimeFormat = "hh:mm:ss AM/PM";
     Step(1900);
-    EXPECT_EQ(EngState().IdleClockShown, 0) << "the clock waits two seconds";
+    EXPECT_EQ(audio::engineState().IdleClockShown, 0) << "the clock waits two seconds";
     Step(200);
-    ASSERT_EQ(EngState().IdleClockShown, 1);
+    ASSERT_EQ(audio::engineState().IdleClockShown, 1);
     EXPECT_TRUE(mainwindow::gridTimers().TimerClock.Enabled());
     // The first clock tick: separators on, then off half a second later.
     Step(1000);
@@ -116,7 +116,7 @@ TEST_F(ClockTest, IdleClockStartsTwoSecondsAfterTheLastJingleAndBlinksItsSeparat
     // A jingle ends the clock at once: its marks hidden, "." between seconds and tenths, timers off.
     LoadTone(0, 3, "three.wav");
     Press(0);
-    EXPECT_EQ(EngState().IdleClockShown, 0);
+    EXPECT_EQ(audio::engineState().IdleClockShown, 0);
     EXPECT_FALSE(form->get<ui::Label>("lblClock", 0)->Visible());
     EXPECT_FALSE(mainwindow::gridTimers().TimerClock.Enabled());
     Step(300);
@@ -143,7 +143,7 @@ TEST_F(ClockTest, HeldDisplayShowsTheDateButNeverDuringACountdown) {
 
 TEST_F(ClockTest, HeldAnnouncementIndicatorShowsTheNextAnnouncementAcrossClockTicks) {
     config::Settings& s = config::settings();
-    EngState().IdleClockShown = 1;
+    audio::engineState().IdleClockShown = 1;
     mainwindow::gridTimers().TimerClock.setEnabled(true);
     At(QTime(9, 5, 3));
     mainwindow::displayState().TANextTime = "02:30:00 PM";
@@ -167,7 +167,7 @@ TEST_F(ClockTest, LeavingMinimalViewAndStartingInItBringTheClockOnAndOff) {
     startup::programValues().IdleClockShown = 1; // start-up in minimal view with the clock option
     At(QTime(9, 5, 3));
     mainwindow::StartClock();
-    EXPECT_EQ(EngState().IdleClockShown, 1);
+    EXPECT_EQ(audio::engineState().IdleClockShown, 1);
     EXPECT_TRUE(mainwindow::gridTimers().TimerClock.Enabled());
     EXPECT_EQ(L("lblPosMisC")->Caption(), "3");
     mainwindow::ClearIdleClock();

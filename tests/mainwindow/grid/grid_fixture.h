@@ -82,9 +82,9 @@ protected:
 
     void BuildWindow() {
         form = new ui::Form(QStringLiteral("frmMain"));
-        for (int i = 0; i < kSlotCount; ++i) {
+        for (int i = 0; i < audio::kSlotCount; ++i) {
             if (!mainwindow::InUseSlot(i)) {
-                Slots().JButtonExists[std::size_t(i)] = 0;
+                audio::slotArrays().JButtonExists[std::size_t(i)] = 0;
                 continue;
             }
             auto* b = form->add<ui::lvButtons_H>("b_jingle", i);
@@ -125,7 +125,7 @@ protected:
     }
     // Stops everything and lets the tick see it.
     void EvStopAndSettle() {
-        for (auto& j : Jingles())
+        for (auto& j : audio::Jingles())
             BASS_ChannelStop(j.play());
         Step(100);
     }

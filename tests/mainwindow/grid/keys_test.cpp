@@ -29,8 +29,8 @@ protected:
         actions.shared = &log;
         links.log = &log;
         mainwindow::LastPalKey() = 0;
-        EngState().LastPlayedJID = -1;
-        EngState().CtrlDown = EngState().ShiftDown = EngState().AltDown = 0;
+        audio::engineState().LastPlayedJID = -1;
+        audio::engineState().CtrlDown = audio::engineState().ShiftDown = audio::engineState().AltDown = 0;
         ui::InputState::setModifiers(Qt::NoModifier);
     }
     void TearDown() override {
@@ -217,7 +217,7 @@ TEST_F(GridKeys, PageKeysStepOncePerPressUntilTheGuardClears) {
 
 TEST_F(GridKeys, SpacePlaysTheLastJingleThroughTheDispatcher) {
     LoadTone(3, 5);
-    EngState().LastPlayedJID = 3;
+    audio::engineState().LastPlayedJID = 3;
     config::Settings& s = config::settings();
     struct Row {
         const char* what;
@@ -236,7 +236,7 @@ TEST_F(GridKeys, SpacePlaysTheLastJingleThroughTheDispatcher) {
         SCOPED_TRACE(r.what);
         s.Touch = std::uint8_t(r.touch);
         s.InhibSpBar = std::uint8_t(r.inhibit);
-        J(3).setPlaying(r.playing ? kTrue : kFalse);
+        J(3).setPlaying(r.playing ? audio::kTrue : audio::kFalse);
         startup::programValues().LastCtrlName.clear();
         mainwindow::PlayJing(3);
         EXPECT_EQ(startup::programValues().LastCtrlName == "b_Jingle-3", r.plays);
@@ -244,7 +244,7 @@ TEST_F(GridKeys, SpacePlaysTheLastJingleThroughTheDispatcher) {
     // Through the key: a held Ctrl makes Space do the edit action (the clipboard gets the caption).
     s.Touch = 0;
     s.InhibSpBar = 0;
-    J(3).setPlaying(kFalse);
+    J(3).setPlaying(audio::kFalse);
     Hold(Qt::ControlModifier);
     Press(Qt::Key_Space);
     EXPECT_EQ(links.moves, std::vector<std::string>{"3cut"});
@@ -252,7 +252,7 @@ TEST_F(GridKeys, SpacePlaysTheLastJingleThroughTheDispatcher) {
 
 TEST_F(GridKeys, SpaceReleasedReplaysATouchJingle) {
     LoadTone(2, 5);
-    EngState().LastPlayedJID = 2;
+    audio::engineState().LastPlayedJID = 2;
     int clicks = 0;
     J(2).PlayMod = 2;
     startup::programValues().LastCtrlName.clear();

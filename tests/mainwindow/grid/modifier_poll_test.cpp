@@ -82,9 +82,9 @@ TEST_F(GridModifierPoll, EachCombinationShowsItsHint) {
         SCOPED_TRACE(r.what);
         Hold(Qt::NoModifier);
         Hold(r.held);
-        EXPECT_EQ(EngState().CtrlDown, r.ctrl);
-        EXPECT_EQ(EngState().ShiftDown, r.shift);
-        EXPECT_EQ(EngState().AltDown, r.alt);
+        EXPECT_EQ(audio::engineState().CtrlDown, r.ctrl);
+        EXPECT_EQ(audio::engineState().ShiftDown, r.shift);
+        EXPECT_EQ(audio::engineState().AltDown, r.alt);
         EXPECT_EQ(L("lblDispMessage")->Visible(), r.hint != nullptr);
         EXPECT_EQ(L("lblDate")->Visible(), r.hint == nullptr);
         EXPECT_EQ(L("lblTime")->Visible(), r.hint == nullptr);
@@ -144,7 +144,7 @@ TEST_F(GridModifierPoll, CtrlClickCutsInsteadOfPlaying) {
     Button(0)->simulatePress(1);
     Button(0)->simulateRelease(1);
     EXPECT_EQ(links.moves, std::vector<std::string>{"0cut"});
-    EXPECT_EQ(J(0).playing(), kFalse);
+    EXPECT_EQ(J(0).playing(), audio::kFalse);
     EXPECT_FALSE(links.clipboard.empty());
 }
 

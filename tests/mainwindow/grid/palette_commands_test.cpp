@@ -240,7 +240,7 @@ TEST_F(GridPaletteCommands, NewPaletteEmptiesTheButtonsOnlyAfterYes) {
     EXPECT_EQ(PaletteList()->Text(), "b");
     ui::MsgBoxScript::push(ui::vbYes);
     form->get<ui::lvButtons_H>("btNew")->simulateRelease(1);
-    for (int slot = 0; slot < kHotSlotBase; ++slot)
+    for (int slot = 0; slot < audio::kHotSlotBase; ++slot)
         ASSERT_TRUE(J(slot).Path.empty()) << slot;
     EXPECT_EQ(PaletteList()->ListIndex(), -1);
     EXPECT_EQ(config::settings().PaletteIndex, "");

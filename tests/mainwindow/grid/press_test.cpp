@@ -16,9 +16,9 @@ protected:
         links.calls = &calls;
     }
     void Modifiers(bool ctrl, bool shift, bool alt) {
-        EngState().CtrlDown = ctrl ? -1 : 0;
-        EngState().ShiftDown = shift ? -1 : 0;
-        EngState().AltDown = alt ? -1 : 0;
+        audio::engineState().CtrlDown = ctrl ? -1 : 0;
+        audio::engineState().ShiftDown = shift ? -1 : 0;
+        audio::engineState().AltDown = alt ? -1 : 0;
     }
     bool Plays(int slot) { return BASS_ChannelIsActive(J(slot).play()) == BASS_ACTIVE_PLAYING; }
     void LoadHot(int slot, double seconds) {
@@ -26,8 +26,8 @@ protected:
         WriteTone(path, seconds);
         cImpulse(config::runState().HotJinglesIniPath)
             .WriteValue("Path_" + std::to_string(slot - 96), 0, "HotJingles", "", path);
-        openNames(std::int16_t(slot), "HotJingles", -1);
-        openStreams(std::int16_t(slot));
+        audio::openNames(std::int16_t(slot), "HotJingles", -1);
+        audio::openStreams(std::int16_t(slot));
     }
 
     std::vector<std::string> calls;
@@ -52,7 +52,7 @@ TEST_F(GridPress, ClickDispatcherOverModifiersAndSlotStates) {
     LoadTone(0, 5, "loaded.wav");
     Key(2, "Path_", dir.file("lost.wav"));
     Load(2);
-    ASSERT_EQ(J(2).FileMissing, kTrue);
+    ASSERT_EQ(J(2).FileMissing, audio::kTrue);
     const int loaded = 0, empty = 1, lost = 2;
     struct Case {
         bool ctrl, shift, alt;
@@ -134,7 +134,7 @@ TEST_F(GridPress, PressSendsItsLedsAndAMissingFileWaitsForTheRelease) {
     Button(0)->simulateRelease(1);
     EXPECT_EQ(J(0).Pressed, 0);
     EXPECT_EQ(Sent("903C40"), 1);
-    EXPECT_EQ(Slots().OutJingleLast[0], "903C40");
+    EXPECT_EQ(audio::slotArrays().OutJingleLast[0], "903C40");
     EXPECT_EQ(mainwindow::grid().DeleteTargetSlot, 0);
 
     Button(0)->simulatePress(2);
@@ -175,7 +175,7 @@ TEST_F(GridPress, TouchModeOfAJingleStopsOnReleaseWithoutGlobalTouch) {
     Step(100);
     EXPECT_TRUE(Plays(0));
     Button(0)->simulateRelease(1);
-    EXPECT_EQ(J(0).state(), kPlayStopping);
+    EXPECT_EQ(J(0).state(), audio::kPlayStopping);
     Step(600);
     EXPECT_FALSE(Plays(0));
 }

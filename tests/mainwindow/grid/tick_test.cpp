@@ -26,7 +26,7 @@ protected:
 TEST_F(GridTick, PressPaintsPlayingCountsDownAndEndsOnceWithTheLedMessage) {
     const config::Settings& s = config::settings();
     LoadTone(0, 10, "ten.wav");
-    EngState().OutJingleAvail[0] = "903C01";
+    audio::engineState().OutJingleAvail[0] = "903C01";
     Step(100);
     EXPECT_EQ(Button(0)->BackColor(), kTheme);
     EXPECT_EQ(Sent("903C01"), 0);
@@ -45,8 +45,8 @@ TEST_F(GridTick, PressPaintsPlayingCountsDownAndEndsOnceWithTheLedMessage) {
     EXPECT_EQ(int(Bar(0)->Width()) % 15, 0);
 
     Step(7600);
-    EXPECT_EQ(J(0).playing(), kFalse);
-    EXPECT_EQ(J(0).state(), kPlayIdle);
+    EXPECT_EQ(J(0).playing(), audio::kFalse);
+    EXPECT_EQ(J(0).state(), audio::kPlayIdle);
     EXPECT_EQ(Button(0)->BackColor(), kTheme);
     EXPECT_EQ(Digits(), "00.0");
     EXPECT_EQ(Sent("903C01"), 1);
@@ -59,7 +59,7 @@ TEST_F(GridTick, AColouredButtonGetsItsFaceBackAndAMissingFileShowsRed) {
     LoadTone(0, 2, "two.wav");
     Key(1, "Path_", dir.file("gone.wav"));
     Load(1);
-    ASSERT_EQ(J(1).FileMissing, kTrue);
+    ASSERT_EQ(J(1).FileMissing, audio::kTrue);
     Step(50);
     EXPECT_EQ(Button(0)->BackColor(), J(0).FaceColor);
     EXPECT_EQ(Button(1)->BackColor(), kTheme);
@@ -83,7 +83,7 @@ TEST_F(GridTick, ASettledIdleGridStillFollowsEveryChange) {
     EXPECT_EQ(BASS_ChannelIsActive(J(0).play()), BASS_ACTIVE_PLAYING);
     EXPECT_EQ(Button(0)->BackColor(), config::settings().PlayingColor);
     Step(2000);
-    EXPECT_EQ(J(0).state(), kPlayIdle);
+    EXPECT_EQ(J(0).state(), audio::kPlayIdle);
     EXPECT_EQ(Button(0)->BackColor(), kTheme);
     struct Case {
         const char* what;
@@ -101,14 +101,14 @@ TEST_F(GridTick, ASettledIdleGridStillFollowsEveryChange) {
          }},
         {"the slot's colour changes", [&] { J(0).FaceColor = 0x123456, J(0).BTNCol = "#563412"; },
          [&] { return Button(0)->BackColor() == 0x123456; }},
-        {"the slot's file goes missing", [&] { J(1).FileMissing = kTrue; },
+        {"the slot's file goes missing", [&] { J(1).FileMissing = audio::kTrue; },
          [&] { return Button(1)->BackColor() == kTheme && Button(1)->ForeColor() == 255; }},
-        {"the slot's file is back", [&] { J(1).FileMissing = kFalse; },
+        {"the slot's file is back", [&] { J(1).FileMissing = audio::kFalse; },
          [&] { return Button(1)->BackColor() == green; }},
         {"the theme changes", [&] { mainwindow::theme().ThemeBackColor = 0x202020; },
          [&] { return Button(0)->BackColor() == 0x123456 && Button(2)->BackColor() == 0x202020; }},
-        {"a stray play state is reset", [&] { J(0).setState(kPlayStarted); },
-         [&] { return J(0).state() == kPlayIdle; }},
+        {"a stray play state is reset", [&] { J(0).setState(audio::kPlayStarted); },
+         [&] { return J(0).state() == audio::kPlayIdle; }},
     };
     for (const Case& c : cases) {
         Step(300); // settled: nothing left to paint

@@ -35,7 +35,7 @@ protected:
         resetGridState();
         showMainWindow();
         setGridForm(&MainForm());
-        auto& j = Jingles();
+        auto& j = audio::Jingles();
         j[0].Path = "/srv/jingles/café.mp3";
         j[0].BTNCol = "#FF0000";
         j[0].FaceColor = 0x0000FF;
@@ -125,7 +125,7 @@ TEST_F(ThemeTest, AnOffscreenDarkWindowIsSavedForReview) {
 TEST_F(ThemeTest, RecolouringFollowsTheArmedTool) {
     config::Settings& s = config::settings();
     s.ShadeOffsetVal = 20;
-    auto& j = Jingles();
+    auto& j = audio::Jingles();
     MainForm().picture("sq_Jingle", 0)->setVisible(true); // slot 0 is in sequence mode
     j[3].Path = "/srv/jingles/third.wav";
     j[3].BTNCol = "#00FF00";

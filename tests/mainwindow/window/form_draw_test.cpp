@@ -56,10 +56,10 @@ protected:
         writeFile(path("HotJingles.ini"), "[HotJingles]\r\nPath_0=/srv/jingles/applause.wav\r\n");
         showMainWindow();
         for (int slot : frmMain::slotsInUse()) {
-            if (slot < kHotSlotBase)
-                openNames(std::int16_t(slot), "Morning", 0);
+            if (slot < audio::kHotSlotBase)
+                audio::openNames(std::int16_t(slot), "Morning", 0);
             else
-                openNames(std::int16_t(slot), "HotJingles", -1);
+                audio::openNames(std::int16_t(slot), "HotJingles", -1);
         }
         RewriteJingle();
     }
@@ -129,7 +129,7 @@ TEST_F(LayoutPassTest, MainwindowGridMatchesTheLayoutArithmetic) {
 TEST_F(LayoutPassTest, MainwindowJoinedButtonsWithHotRowsAboveSitOnTheFrameBottom) {
     prepare("JoinedJButtons=1\r\nHotJinglesPos=1\r\nJRemLevPos=2\r\nJRemLevThickness=0\r\nJRemLevTrBg=0\r\n");
     frmMain& f = MainForm();
-    Jingles()[4].ReloadPending = kTrue;
+    audio::Jingles()[4].ReloadPending = audio::kTrue;
     FormDraw("");
     auto* jingles = f.picture("fraJingles");
     const GridGeometry g = ComputeGrid({jingles->Width(), jingles->Height(), 0, 5, 6, GridAnchor::Bottom});
@@ -166,7 +166,7 @@ TEST_F(LayoutPassTest, MainwindowSelectionBoxesKeepTheBadgeCornerAcrossAPass) {
     prepare();
     frmMain& f = MainForm();
     mainValues().SelectorsShown = -1;
-    Jingles()[12].LoadError = 2;
+    audio::Jingles()[12].LoadError = 2;
     FormDraw("");
     mainValues().SelectorsShown = 0;
     EXPECT_TRUE(f.checkBox("ckJingSel", 0)->Visible());
@@ -196,10 +196,10 @@ TEST_F(WindowTest, MainwindowStartUpProceduresReachTheWindow) {
     config::settings().JinglesCols = 4;
     config::settings().TotalJButtons = 24;
     LoadFormAtStart("frmMain"); // creates the grid's groups
-    EXPECT_EQ(Slots().JButtonExists[15], 1);
-    EXPECT_EQ(Slots().JButtonExists[103], 1);
+    EXPECT_EQ(audio::slotArrays().JButtonExists[15], 1);
+    EXPECT_EQ(audio::slotArrays().JButtonExists[103], 1);
     config::settings().JU2Sp = 1; // the caption rule follows the settings
-    EXPECT_EQ(btCaption("/a/b_c.wav"), "b c");
+    EXPECT_EQ(audio::btCaption("/a/b_c.wav"), "b c");
     EXPECT_TRUE(FontExists("ms sans serif"));
     EXPECT_FALSE(FontExists("No Such Face 123"));
     EXPECT_EQ(ShadeColor(0x80FF80, 20), 148 + 255 * 256 + 148 * 65536);
@@ -265,11 +265,11 @@ TEST_F(LayoutPassTest, CaptionsRedrawnKeepAMissingAndANonAudioFileApart) {
               "audio\r\nerrNotAudio=Not audio\r\nBASS_ERROR_FILEFORM=Unknown format\r\n");
     prepare("JDispDuration=1\r\n");
     LanguageIni.SetSection("English");
-    JingleSlot& gone = Jingles()[0];
-    gone.FileMissing = kTrue;
+    audio::JingleSlot& gone = audio::Jingles()[0];
+    gone.FileMissing = audio::kTrue;
     gone.LoadError = BASS_ERROR_FILEOPEN;
-    JingleSlot& text = Jingles()[7];
-    text.DecodeFailed = kTrue;
+    audio::JingleSlot& text = audio::Jingles()[7];
+    text.DecodeFailed = audio::kTrue;
     text.LoadError = BASS_ERROR_FILEFORM;
     RewriteJingle();
     frmMain& f = MainForm();

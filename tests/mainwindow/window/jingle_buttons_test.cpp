@@ -34,9 +34,9 @@ TEST_F(WindowTest, MainwindowGroupsAreCreatedOnceAndHiddenWhenTheGridShrinks) {
     setGrid(6, 5);
     DrawJButtons(0);
     EXPECT_EQ(config::settings().MaxJID, 29);
-    for (int slot = 0; slot < kSlotCount; ++slot) {
+    for (int slot = 0; slot < audio::kSlotCount; ++slot) {
         const bool expected = slot <= 29 || (slot >= 96 && slot <= 105);
-        EXPECT_EQ(Slots().JButtonExists[std::size_t(slot)], expected ? 1 : 0) << slot;
+        EXPECT_EQ(audio::slotArrays().JButtonExists[std::size_t(slot)], expected ? 1 : 0) << slot;
         EXPECT_EQ(HasIndex(f, "b_jingle", std::int16_t(slot)), expected) << slot;
     }
     for (const char* name : kGroupArrays)
@@ -63,16 +63,16 @@ TEST_F(WindowTest, MainwindowGroupsAreCreatedOnceAndHiddenWhenTheGridShrinks) {
     EXPECT_EQ(groupsOf(f, "b_jingle"), 120u);
 
     setGrid(4, 4);
-    Jingles()[50].Path = "/x/kept.wav";
+    audio::Jingles()[50].Path = "/x/kept.wav";
     DrawJButtons(0);
     EXPECT_EQ(groupsOf(f, "b_jingle"), 120u); // hidden, not destroyed
     for (int slot : {16, 50, 95, 104, 119}) {
-        EXPECT_EQ(Slots().JButtonExists[std::size_t(slot)], 1);
+        EXPECT_EQ(audio::slotArrays().JButtonExists[std::size_t(slot)], 1);
         EXPECT_FALSE(f.button(slot)->Visible()) << slot;
         EXPECT_FALSE(f.label("lblbtnumber", slot)->Visible()) << slot;
     }
     EXPECT_TRUE(f.button(103)->Visible());
-    EXPECT_EQ(Jingles()[50].Path, "/x/kept.wav"); // the slot data stays
+    EXPECT_EQ(audio::Jingles()[50].Path, "/x/kept.wav"); // the slot data stays
 
     // Growing back creates nothing; empty buttons get empty captions even without reading the slots.
     f.button(60)->setCaption("stale");

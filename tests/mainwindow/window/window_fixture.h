@@ -76,7 +76,7 @@ protected:
 
     QTemporaryDir m_dir;
     std::string m_folder;
-    sr::testing::Fresh<SlotTable, InstallSlotTable, InstalledSlotTable> slotTable;
+    sr::testing::Fresh<audio::SlotTable, audio::InstallSlotTable, audio::InstalledSlotTable> slotTable;
     sr::testing::Fresh<config::RunState, config::InstallRunState, config::InstalledRunState> freshRun;
     sr::testing::Fresh<config::Settings, config::InstallSettings, config::InstalledSettings> freshSettings;
     sr::testing::Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues>
