@@ -14,6 +14,8 @@
 #include "live/mic_talkover.h"
 #include "live/time_announce.h"
 #include "live/time_entry.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/grid_timers.h"
 #include "midi/midi_bindings.h"
 #include "midi/midi_in_ring.h"
 #include "midi/midi_log.h"
@@ -45,6 +47,9 @@ struct ProgramState {
     language::LanguageValues languageValues;
     settings::DialogState settingsDialog;
     config::SettingsLoadRecord settingsLoad;
+    mainwindow::GridState grid;
+    mainwindow::GridMidi gridMidi;
+    mainwindow::GridTimers gridTimers;
 };
 
 } // namespace
@@ -72,6 +77,9 @@ void InstallProgramState() {
     language::InstallLanguageValues(&state->languageValues);
     settings::InstallDialogState(&state->settingsDialog);
     config::InstallSettingsLoadRecord(&state->settingsLoad);
+    mainwindow::InstallGridState(&state->grid);
+    mainwindow::InstallGridMidi(&state->gridMidi);
+    mainwindow::InstallGridTimers(&state->gridTimers);
 }
 
 std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
@@ -96,6 +104,9 @@ std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
         {"LanguageValues", language::InstalledLanguageValues() != nullptr},
         {"DialogState", settings::InstalledDialogState() != nullptr},
         {"SettingsLoadRecord", config::InstalledSettingsLoadRecord() != nullptr},
+        {"GridState", mainwindow::InstalledGridState() != nullptr},
+        {"GridMidi", mainwindow::InstalledGridMidi() != nullptr},
+        {"GridTimers", mainwindow::InstalledGridTimers() != nullptr},
     };
 }
 

@@ -6,6 +6,7 @@
 #include "core/config/settings_values.h"
 #include "core/ini_objects.h"
 #include "core/installed.h"
+#include "core/state_owner.h"
 #include "mainwindow/theme_state.h"
 #include "platform/ui/lv_button.h"
 
@@ -13,6 +14,16 @@ namespace sr::mainwindow {
 namespace {
 
 GridLinks* g_links = nullptr;
+
+StateOwner<GridState>& gridOwner() {
+    static StateOwner<GridState> o;
+    return o;
+}
+
+StateOwner<GridMidi>& midiOwner() {
+    static StateOwner<GridMidi> o;
+    return o;
+}
 
 QPointer<ui::Form>& formPointer() {
     static QPointer<ui::Form> f;
@@ -22,17 +33,23 @@ QPointer<ui::Form>& formPointer() {
 } // namespace
 
 GridState& grid() {
-    static GridState s;
-    return s;
+    return gridOwner().get();
 }
-
-void resetGridState() {
-    grid() = GridState{};
+void InstallGridState(GridState* state) {
+    gridOwner().install(state);
+}
+GridState* InstalledGridState() {
+    return gridOwner().installed();
 }
 
 GridMidi& gridMidi() {
-    static GridMidi m;
-    return m;
+    return midiOwner().get();
+}
+void InstallGridMidi(GridMidi* midi) {
+    midiOwner().install(midi);
+}
+GridMidi* InstalledGridMidi() {
+    return midiOwner().installed();
 }
 
 bool MidiMenuOffered() {

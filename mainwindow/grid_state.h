@@ -51,7 +51,9 @@ struct GridState {
 };
 
 GridState& grid();
-void resetGridState();
+// app/ installs the program's grid state; tests install a fresh one each (nullptr takes it away).
+void InstallGridState(GridState* state);
+GridState* InstalledGridState();
 
 // The MIDI texts the grid sends (six hex digits each, "" = nothing), read from the MIDI subsystem that
 // owns them. The available/unavailable tables and the controller port live in the engine's links.
@@ -67,6 +69,8 @@ struct GridMidi {
     SharedValue<std::uint8_t> MIDIInOpen, MIDIInLost;
 };
 GridMidi& gridMidi();
+void InstallGridMidi(GridMidi* midi);
+GridMidi* InstalledGridMidi();
 // Whether the right button offers the MIDI control menu: input open, a device named, MIDI enabled.
 bool MidiMenuOffered();
 

@@ -4,10 +4,24 @@
 #include <cmath>
 
 namespace sr::mainwindow {
+namespace {
+
+GridTimers* g_installed = nullptr;
+
+} // namespace
 
 GridTimers& gridTimers() {
-    static GridTimers* t = new GridTimers(); // lives to the end of the program, like the window's timers
-    return *t;
+    if (g_installed)
+        return *g_installed;
+    // Not the usual StateOwner: its own object would be torn down at exit, after the application.
+    static GridTimers* own = new GridTimers(); // lives to the end of the program, like the window's timers
+    return *own;
+}
+void InstallGridTimers(GridTimers* timers) {
+    g_installed = timers;
+}
+GridTimers* InstalledGridTimers() {
+    return g_installed;
 }
 
 int RefreshInterval(int dispspeed) {

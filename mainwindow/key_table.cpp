@@ -214,9 +214,9 @@ void PlayJing(int slot) {
         if (s.InhibSpBar != 0 || slot < 0 || slot >= audio::kSlotCount)
             return;
         if (s.Touch == 0)
-            btClic(slot);
+            btClic(pressRoad(), slot);
         else if (s.Touch == 1 && audio::Jingles()[std::size_t(slot)].playing() == 0)
-            btClic(slot);
+            btClic(pressRoad(), slot);
     });
 }
 

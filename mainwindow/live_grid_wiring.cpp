@@ -197,11 +197,15 @@ void ConnectJingleButtons() {
         auto* b = f->get<ui::lvButtons_H>(QStringLiteral("b_jingle"), i);
         if (!b)
             continue;
-        b->MouseDown = [i](int button, int shift, float, float) { b_jingle_MouseDown(i, button, shift); };
-        b->MouseUp = [i](int button, int shift, float, float) { b_jingle_MouseUp(i, button, shift); };
-        b->KeyDown = [i](int& key, int shift) { b_jingle_KeyDown(i, key, shift); };
+        b->MouseDown = [i](int button, int shift, float, float) {
+            b_jingle_MouseDown(pressRoad(), i, button, shift);
+        };
+        b->MouseUp = [i](int button, int shift, float, float) {
+            b_jingle_MouseUp(pressRoad(), i, button, shift);
+        };
+        b->KeyDown = [i](int& key, int shift) { b_jingle_KeyDown(pressRoad(), i, key, shift); };
         b->OLEDragDrop = [i](const ui::DataObject& data, int&, int, int, float, float) {
-            b_jingle_OLEDragDrop(i, data);
+            b_jingle_OLEDragDrop(pressRoad(), i, data);
         };
         if (b->OLEDropMode() == 0)
             b->setOLEDropMode(1);

@@ -20,29 +20,34 @@
 namespace sr::mainwindow {
 namespace {
 
-audio::JingleSlot& J(int i) {
-    return audio::Jingles()[std::size_t(i)];
-}
-
 bool validSlot(int i) {
     return i >= 0 && i < audio::kSlotCount;
 }
 
+void send(const PressRoad& r, const std::string& message, std::int32_t port) {
+    if (!message.empty())
+        r.engineLinks.MIDIOut(message, port);
+}
+
+bool toggleOn(const PressRoad& r, const char* name) {
+    auto* b = Ctl<ui::lvButtons_H>(name);
+    return b && b->BackColor() != r.theme.ThemeBackColor;
+}
+
 // The LEDs a release refreshes (nothing while a tool is armed).
-void releaseLeds(int i) {
-    if (grid().ToolArmed != 0)
+void releaseLeds(const PressRoad& r, int i) {
+    if (r.grid.ToolArmed != 0)
         return;
-    const GridMidi& m = gridMidi();
-    SendMidi(m.MIDIOutFixedNoteOff[std::size_t(i)], m.MidiOutFixedHandle);
-    const HSTREAM ch = J(i).play();
+    const std::size_t k = std::size_t(i);
+    send(r, r.midi.MIDIOutFixedNoteOff[k], r.midi.MidiOutFixedHandle);
+    const HSTREAM ch = r.jingles[k].play();
     if (ch == 0) {
-        SendMidi(audio::engineState().OutJingleUnAvail[std::size_t(i)], audio::engineState().MidiOutHandle);
+        send(r, r.engine.OutJingleUnAvail[k], r.engine.MidiOutHandle);
         return;
     }
-    const std::string& msg = !audio::StreamStopped(ch) ? m.OutJinglePlay[std::size_t(i)]
-                                                       : audio::engineState().OutJingleAvail[std::size_t(i)];
-    SendMidi(msg, audio::engineState().MidiOutHandle);
-    audio::slotArrays().OutJingleLast[std::size_t(i)] = msg;
+    const std::string& msg = !audio::StreamStopped(ch) ? r.midi.OutJinglePlay[k] : r.engine.OutJingleAvail[k];
+    send(r, msg, r.engine.MidiOutHandle);
+    r.arrays.OutJingleLast[k] = msg;
 }
 
 bool showsCaption(int i) {
@@ -50,96 +55,96 @@ bool showsCaption(int i) {
     return b && !b->Caption().isEmpty();
 }
 
-bool locked(int i) {
+bool locked(const PressRoad& r, int i) {
     if (auto* l = Ctl<ui::Label>("lblPlaylist", i))
         if (l->Caption() == "K")
             return true;
-    return gridLinks().isLocked(i);
+    return r.links.isLocked(i);
 }
 
-bool picking() {
+bool picking(const PressRoad& r) {
     auto* b = Ctl<ui::lvButtons_H>("b_tmAnJin");
-    if (!b || b->BackColor() == theme().ThemeBackColor)
+    if (!b || b->BackColor() == r.theme.ThemeBackColor)
         return false;
     const QString c = b->Caption();
     return c == QString::fromStdString(LangText("mb_tmAnJin")) || c == "d";
 }
 
-void play(int i) {
-    const audio::JingleSlot& j = J(i);
+void play(const PressRoad& r, int i) {
+    const audio::JingleSlot& j = r.jingles[std::size_t(i)];
     if (j.Path.empty() || j.FileMissing != 0)
         return;
     std::int16_t velocity = -1;
     audio::clPlay(std::int16_t(i), velocity);
 }
 
-std::string captionText(int i) {
-    return audio::btCaption(J(i).Path);
-}
-
 } // namespace
 
-void b_jingle_MouseDown(int index, int button, int) {
+PressRoad pressRoad() {
+    return {grid(),           gridMidi(),          audio::engineState(),     audio::engineLinks(),
+            audio::Jingles(), audio::slotArrays(), startup::programValues(), config::settings(),
+            theme(),          gridLinks()};
+}
+
+void b_jingle_MouseDown(const PressRoad& r, int index, int button, int) {
     Trap("frmMain.b_Jingle_MouseDown", [&] {
         if (!validSlot(index) || button == 2 || button == 4)
             return;
-        grid().DeleteTargetSlot = index;
-        audio::JingleSlot& j = J(index);
+        r.grid.DeleteTargetSlot = index;
+        audio::JingleSlot& j = r.jingles[std::size_t(index)];
         if (j.FileMissing == audio::kTrue)
             return;
         j.Pressed = 1;
-        if (grid().ToolArmed == 0)
-            SendMidi(gridMidi().OutJingleDown[std::size_t(index)], audio::engineState().MidiOutHandle);
-        if (grid().ToolArmed == 0)
-            SendMidi(gridMidi().MIDIOutFixedNoteOn[std::size_t(index)], gridMidi().MidiOutFixedHandle);
-        btClic(index);
+        if (r.grid.ToolArmed == 0)
+            send(r, r.midi.OutJingleDown[std::size_t(index)], r.engine.MidiOutHandle);
+        if (r.grid.ToolArmed == 0)
+            send(r, r.midi.MIDIOutFixedNoteOn[std::size_t(index)], r.midi.MidiOutFixedHandle);
+        btClic(r, index);
     });
 }
 
-void b_jingle_MouseUp(int index, int button, int) {
+void b_jingle_MouseUp(const PressRoad& r, int index, int button, int) {
     Trap("frmMain.b_Jingle_MouseUp", [&] {
         if (!validSlot(index))
             return;
-        grid().DeleteTargetSlot = index;
-        startup::programValues().LastCtrlName = "b_Jingle";
-        audio::JingleSlot& j = J(index);
+        r.grid.DeleteTargetSlot = index;
+        r.values.LastCtrlName = "b_Jingle";
+        audio::JingleSlot& j = r.jingles[std::size_t(index)];
         j.Pressed = 0;
         if (button == 2) {
-            startup::programValues().EditJID = std::int16_t(index);
-            gridLinks().openContextMenu(index);
+            r.values.EditJID = std::int16_t(index);
+            r.links.openContextMenu(index);
             return;
         }
-        releaseLeds(index);
+        releaseLeds(r, index);
         if (j.FileMissing == audio::kTrue) {
-            btClic(index);
+            btClic(r, index);
             return;
         }
         if (j.Seq != 0)
             return;
-        const config::Settings& s = config::settings();
         std::int16_t slot = std::int16_t(index);
-        if (s.Touch == 1 && (j.PlayMod == 0 || j.PlayMod == 2))
+        if (r.settings.Touch == 1 && (j.PlayMod == 0 || j.PlayMod == 2))
             audio::clTouchStop(slot);
-        if (s.Touch != 0)
+        if (r.settings.Touch != 0)
             return;
         if (j.PlayMod == 2)
             audio::clTouchStop(slot);
     });
 }
 
-void b_jingle_KeyDown(int index, int& keyCode, int shift) {
+void b_jingle_KeyDown(const PressRoad& r, int index, int& keyCode, int shift) {
     Trap("frmMain.b_Jingle_KeyDown", [&] {
         if (!validSlot(index) || shift == 1 || shift == 2 || shift == 4)
             return;
-        const config::Settings& s = config::settings();
-        if (s.InhibSpBar != 0 || keyCode != 32)
+        if (r.settings.InhibSpBar != 0 || keyCode != 32)
             return;
-        if (s.Touch == 0 || J(index).playing() == 0)
-            btClic(index);
+        if (r.settings.Touch == 0 || r.jingles[std::size_t(index)].playing() == 0)
+            btClic(r, index);
     });
 }
 
-void b_jingle_OLEDragDrop(int index, const ui::DataObject& data) {
+void b_jingle_OLEDragDrop(const PressRoad& r, int index, const ui::DataObject& data) {
     Trap("frmMain.b_Jingle_OLEDragDrop", [&] {
         if (!validSlot(index))
             return;
@@ -148,11 +153,11 @@ void b_jingle_OLEDragDrop(int index, const ui::DataObject& data) {
                        GridForm());
             return;
         }
-        audio::JingleSlot& j = J(index);
+        audio::JingleSlot& j = r.jingles[std::size_t(index)];
         if (j.state() != audio::kPlayIdle || data.Files().size() != 1)
             return;
         const std::string file = data.Files().front().toStdString();
-        startup::ProgramValues& v = startup::programValues();
+        startup::ProgramValues& v = r.values;
         // The whole extension must be an audio one (".exit" is no "xi"), in any letter case.
         if (!audio::IsAudioExtension(file, std::vector<std::string>(v.AudioExt.begin(), v.AudioExt.end())))
             return;
@@ -160,25 +165,25 @@ void b_jingle_OLEDragDrop(int index, const ui::DataObject& data) {
         v.FileToAssign = file;
         j.Path = file;
         const std::size_t sep = file.find_last_of("/\\");
-        config::settings().LastcmDlgDir = sep == std::string::npos ? std::string() : file.substr(0, sep + 1);
-        gridLinks().clAssign(index);
+        r.settings.LastcmDlgDir = sep == std::string::npos ? std::string() : file.substr(0, sep + 1);
+        r.links.clAssign(index);
     });
 }
 
-void btClic(int slot) {
+void btClic(const PressRoad& r, int slot) {
     Trap("modClic.btClic", [&] {
         if (!validSlot(slot))
             return;
-        startup::ProgramValues& v = startup::programValues();
-        GridLinks& l = gridLinks();
-        const audio::JingleSlot& j = J(slot);
+        startup::ProgramValues& v = r.values;
+        GridLinks& l = r.links;
+        const audio::JingleSlot& j = r.jingles[std::size_t(slot)];
         v.LastCtrlName = "b_Jingle-" + std::to_string(slot);
         const bool caption = showsCaption(slot);
-        auto alone = [&] { grid().SelectedJings = {slot}; };
+        auto alone = [&] { r.grid.SelectedJings = {slot}; };
 
-        if (ToggleOn("ckAssign"))
+        if (toggleOn(r, "ckAssign"))
             return l.clAssign(slot);
-        if (picking() && caption)
+        if (picking(r) && caption)
             return l.clTmAn(slot, false);
         if (v.LoopToolMode == 1 && caption)
             return alone(), l.clLoopSet(slot);
@@ -190,47 +195,47 @@ void btClic(int slot) {
             {"ckPlayStopI", &GridLinks::clPlayStopSet},
             {"ckNoStopI", &GridLinks::clNoStopSet}};
         for (const auto& [name, setter] : modeTools)
-            if (ToggleOn(name) && caption) {
+            if (toggleOn(r, name) && caption) {
                 if (j.Seq == 0) {
                     alone();
                     (l.*setter)(slot);
                 }
                 return;
             }
-        if (ToggleOn("ckColorI") && caption) {
-            grid().ColorTargetName = "b_jingle-" + std::to_string(slot);
+        if (toggleOn(r, "ckColorI") && caption) {
+            r.grid.ColorTargetName = "b_jingle-" + std::to_string(slot);
             return l.preclColorSet(slot);
         }
-        if (ToggleOn("ckFXI") && caption) {
+        if (toggleOn(r, "ckFXI") && caption) {
             auto* b = Ctl<ui::lvButtons_H>("b_jingle", slot);
             if (b && b->BackColor() != 0xFFFFFF)
                 return l.clFXSet(slot);
         }
 
-        audio::engineLinks().ReadKeyModifiers(); // the click acts on the keys held now, not at the last poll
-        const bool ctrl = audio::engineState().CtrlDown != 0, shift = audio::engineState().ShiftDown != 0,
-                   alt = audio::engineState().AltDown != 0;
+        r.engineLinks.ReadKeyModifiers(); // the click acts on the keys held now, not at the last poll
+        const bool ctrl = r.engine.CtrlDown != 0, shift = r.engine.ShiftDown != 0,
+                   alt = r.engine.AltDown != 0;
         const bool none = !ctrl && !shift && !alt;
-        if (config::settings().Touch == 1 && none)
-            return play(slot);
-        if (config::settings().OpenReloc == 1 && j.FileMissing == audio::kTrue && none)
+        if (r.settings.Touch == 1 && none)
+            return play(r, slot);
+        if (r.settings.OpenReloc == 1 && j.FileMissing == audio::kTrue && none)
             return l.clReloc(slot);
 
         if (ctrl && !shift && !alt) {
-            if (locked(slot))
+            if (locked(r, slot))
                 return;
             if (v.ClipSource != -1)
                 return l.clMove(slot, "paste");
-            l.setClipboardText(captionText(slot));
+            l.setClipboardText(audio::btCaption(j.Path));
             return l.clMove(slot, "cut");
         }
         if (ctrl && shift && !alt) {
             if (v.ClipSource != -1) {
-                if (!locked(slot))
+                if (!locked(r, slot))
                     l.clMove(slot, "paste");
                 return;
             }
-            l.setClipboardText(captionText(slot));
+            l.setClipboardText(audio::btCaption(j.Path));
             return l.clMove(slot, "copy");
         }
         if (shift && !ctrl && !alt)
@@ -238,19 +243,19 @@ void btClic(int slot) {
         if (alt && !ctrl && !shift) {
             if (auto* m = Ctl<ui::Label>("lblDispMessage"))
                 m->setCaption(QString::fromStdString(LangText("mlblSelJtodelete")));
-            if (locked(slot))
+            if (locked(r, slot))
                 return;
             return l.DelJing(slot, false);
         }
         if (ctrl && alt && !shift) {
             if (auto* m = Ctl<ui::Label>("lblDispMessage"))
                 m->setCaption(QString::fromStdString(LangText("mlblSelJFtodelete")));
-            if (locked(slot))
+            if (locked(r, slot))
                 return;
             return l.DelJing(slot, true);
         }
         if (none)
-            play(slot);
+            play(r, slot);
     });
 }
 

@@ -4,18 +4,55 @@
 // button's own Space key plays, and a dropped audio file is assigned to the button. The right release
 // (the context menu) goes to the editing subsystem through its link.
 // UI thread only.
-namespace sr::ui {
+#include <array>
+
+#include "audio/jingle_slot.h"
+
+namespace sr {
+namespace audio {
+struct EngineState;
+class EngineLinks;
+} // namespace audio
+namespace config {
+struct Settings;
+}
+namespace startup {
+struct ProgramValues;
+}
+namespace ui {
 class DataObject;
 }
+} // namespace sr
 
 namespace sr::mainwindow {
 
-void b_jingle_MouseDown(int index, int button, int shift);
-void b_jingle_MouseUp(int index, int button, int shift);
-void b_jingle_KeyDown(int index, int& keyCode, int shift);
-void b_jingle_OLEDragDrop(int index, const ui::DataObject& data);
+struct GridState;
+struct GridMidi;
+struct ThemeState;
+class GridLinks;
+
+// What a press reads and changes besides the window's controls, handed in by its caller.
+struct PressRoad {
+    GridState& grid;                 // the armed tool, the selection, the targets
+    const GridMidi& midi;            // the LED texts of the pressed and playing buttons
+    audio::EngineState& engine;      // the modifier flags, the controller's LED tables
+    audio::EngineLinks& engineLinks; // the modifier read and the MIDI messages
+    std::array<audio::JingleSlot, audio::kSlotCount>& jingles;
+    audio::SlotArrays& arrays;      // the LED message each button sent last
+    startup::ProgramValues& values; // LastCtrlName, EditJID, ClipSource, LoopToolMode …
+    config::Settings& settings;     // Touch, OpenReloc, InhibSpBar; LastcmDlgDir is written
+    const ThemeState& theme;        // a toggle is on while its face differs
+    GridLinks& links;               // the tools and edits of the other subsystems
+};
+// The program's own objects, as the window's handlers hand them in.
+PressRoad pressRoad();
+
+void b_jingle_MouseDown(const PressRoad& road, int index, int button, int shift);
+void b_jingle_MouseUp(const PressRoad& road, int index, int button, int shift);
+void b_jingle_KeyDown(const PressRoad& road, int index, int& keyCode, int shift);
+void b_jingle_OLEDragDrop(const PressRoad& road, int index, const ui::DataObject& data);
 
 // The click dispatcher: an armed tool, a modifier action, or play at full velocity.
-void btClic(int slot);
+void btClic(const PressRoad& road, int slot);
 
 } // namespace sr::mainwindow

@@ -89,7 +89,7 @@ protected:
         return path;
     }
     void Drop(int slot, const QStringList& files) {
-        mainwindow::b_jingle_OLEDragDrop(slot, ui::DataObject::fromFiles(files));
+        mainwindow::b_jingle_OLEDragDrop(mainwindow::pressRoad(), slot, ui::DataObject::fromFiles(files));
     }
     void Assign(int slot, const std::string& path) { Drop(slot, {QString::fromStdString(path)}); }
     // The Path_ keys of section "Test" after a save, as "n=path".

@@ -30,6 +30,7 @@
 #include "tests/core/config/test_save_hooks.h"
 #include "tests/mainwindow/display/test_display_links.h"
 #include "tests/mainwindow/grid/test_grid_links.h"
+#include "tests/support/fresh_state.h"
 #include "tests/support/test_startup_hooks.h"
 
 namespace sr::testing {
@@ -43,8 +44,6 @@ protected:
         ui::MsgBoxScript::clear();
         ui::ShellRecorder::enable();
         ui::ShellRecorder::clear();
-        mainwindow::resetGridState();
-        mainwindow::gridMidi() = mainwindow::GridMidi{};
         palette::InstallPaletteLinks(nullptr);
         auto& v = *freshValues;
         v.StartupDone = -1;
@@ -143,6 +142,8 @@ protected:
     Fresh<palette::PaletteFileState, palette::InstallPaletteFileState, palette::InstalledPaletteFileState>
         paletteState;
     Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues> freshValues;
+    Fresh<mainwindow::GridState, mainwindow::InstallGridState, mainwindow::InstalledGridState> freshGrid;
+    Fresh<mainwindow::GridMidi, mainwindow::InstallGridMidi, mainwindow::InstalledGridMidi> freshGridMidi;
     TestDisplayLinks displayLinks;
     TestSaveHooks saveHooks;
     TestStartupHooks startupCalls;

@@ -15,6 +15,7 @@ protected:
         GridFixture::SetUp();
         links.calls = &calls;
     }
+    void Click(int slot) { mainwindow::btClic(mainwindow::pressRoad(), slot); }
     void Modifiers(bool ctrl, bool shift, bool alt) {
         audio::engineState().CtrlDown = ctrl ? -1 : 0;
         audio::engineState().ShiftDown = shift ? -1 : 0;
@@ -70,7 +71,7 @@ TEST_F(GridPress, ClickDispatcherOverModifiersAndSlotStates) {
     for (const Case& c : cases) {
         calls.clear();
         Modifiers(c.ctrl, c.shift, c.alt);
-        mainwindow::btClic(c.slot);
+        Click(c.slot);
         EXPECT_EQ(calls.empty() ? std::string() : calls.front(), c.call)
             << c.ctrl << c.shift << c.alt << " slot " << c.slot;
         EXPECT_LE(calls.size(), 1u);
@@ -85,14 +86,14 @@ TEST_F(GridPress, ClickDispatcherOverModifiersAndSlotStates) {
     for (bool shift : {false, true}) {
         calls.clear();
         Modifiers(true, shift, false);
-        mainwindow::btClic(loaded);
+        Click(loaded);
         EXPECT_EQ(calls, std::vector<std::string>{"paste0"});
     }
     // In global touch play a lost file's click does nothing, even with OpenReloc.
     config::settings().Touch = 1;
     calls.clear();
     Modifiers(false, false, false);
-    mainwindow::btClic(lost);
+    Click(lost);
     EXPECT_TRUE(calls.empty());
 }
 
@@ -101,22 +102,51 @@ TEST_F(GridPress, ArmedToolsTakeTheClickBeforeModifiers) {
     Button(0)->setCaption("loaded");
     form->get<ui::lvButtons_H>("ckAssign")->setBackColor(0xFFC0FF);
     Modifiers(true, false, false);
-    mainwindow::btClic(1); // the assign tool takes empty buttons too
+    Click(1); // the assign tool takes empty buttons too
     EXPECT_EQ(calls, std::vector<std::string>{"assign1"});
     form->get<ui::lvButtons_H>("ckAssign")->setBackColor(kTheme);
 
     form->get<ui::lvButtons_H>("ckAutoRepI")->setBackColor(0x80FFFF);
     Modifiers(false, false, false);
     calls.clear();
-    mainwindow::btClic(1); // no caption: the play-mode tools pass over it, and it is empty: nothing
-    mainwindow::btClic(0);
+    Click(1); // no caption: the play-mode tools pass over it, and it is empty: nothing
+    Click(0);
     EXPECT_EQ(calls, std::vector<std::string>{"autorep0"});
     EXPECT_EQ(mainwindow::grid().SelectedJings, std::vector<int>{0});
     J(0).Seq = 1;
     calls.clear();
-    mainwindow::btClic(0);
+    Click(0);
     EXPECT_TRUE(calls.empty()) << "a sequential jingle is not changed by a play-mode tool";
     EXPECT_FALSE(Plays(0));
+}
+
+TEST_F(GridPress, APressChangesTheObjectsItIsHandedAndNoOthers) {
+    LoadTone(0, 5, "loaded.wav");
+    Button(0)->setCaption("loaded");
+    form->get<ui::lvButtons_H>("ckAutoRepI")->setBackColor(0x80FFFF);
+    mainwindow::GridState grid;
+    startup::ProgramValues values = startup::programValues();
+    const mainwindow::PressRoad installed = mainwindow::pressRoad();
+    const mainwindow::PressRoad road{grid,
+                                     installed.midi,
+                                     installed.engine,
+                                     installed.engineLinks,
+                                     installed.jingles,
+                                     installed.arrays,
+                                     values,
+                                     installed.settings,
+                                     installed.theme,
+                                     installed.links};
+    mainwindow::b_jingle_MouseDown(road, 0, 1, 0);
+    EXPECT_EQ(calls, std::vector<std::string>{"autorep0"});
+    EXPECT_EQ(grid.SelectedJings, std::vector<int>{0});
+    mainwindow::b_jingle_MouseUp(road, 1, 2, 0); // right release: the context menu of slot 1
+    EXPECT_EQ(grid.DeleteTargetSlot, 1);
+    EXPECT_EQ(values.EditJID, 1);
+    EXPECT_EQ(values.LastCtrlName, "b_Jingle");
+    EXPECT_TRUE(mainwindow::grid().SelectedJings.empty());
+    EXPECT_EQ(mainwindow::grid().DeleteTargetSlot, -1);
+    EXPECT_TRUE(startup::programValues().LastCtrlName.empty());
 }
 
 TEST_F(GridPress, PressSendsItsLedsAndAMissingFileWaitsForTheRelease) {
@@ -183,8 +213,8 @@ TEST_F(GridPress, TouchModeOfAJingleStopsOnReleaseWithoutGlobalTouch) {
 TEST_F(GridPress, StopAllSilencesPaletteAndHotJinglesAtOnce) {
     LoadTone(0, 5, "p.wav");
     LoadHot(96, 5);
-    mainwindow::btClic(0);
-    mainwindow::btClic(96);
+    Click(0);
+    Click(96);
     ASSERT_TRUE(Plays(0));
     ASSERT_TRUE(Plays(96));
     form->get<ui::lvButtons_H>("btStop")->simulatePress(1);
@@ -194,7 +224,7 @@ TEST_F(GridPress, StopAllSilencesPaletteAndHotJinglesAtOnce) {
     Step(50);
     EXPECT_EQ(Button(0)->BackColor(), kTheme);
     // Stopped slots play again on their next click.
-    mainwindow::btClic(0);
+    Click(0);
     EXPECT_TRUE(Plays(0));
 }
 

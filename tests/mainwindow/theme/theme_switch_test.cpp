@@ -32,7 +32,6 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         theme() = ThemeState{};
-        resetGridState();
         showMainWindow();
         setGridForm(&MainForm());
         auto& j = audio::Jingles();
@@ -45,6 +44,7 @@ protected:
         j[2].BTNCol = "vbButtonFace";
         j[5].BTNCol = "vbButtonFace"; // as the palette load leaves an empty button
     }
+    sr::testing::Fresh<GridState, InstallGridState, InstalledGridState> freshGrid;
 };
 
 } // namespace
