@@ -9,13 +9,21 @@
 #include "core/startup/startup_hooks.h"
 #include "core/startup/startup_trace.h"
 #include "editing/clip.h"
+#include "editing/playlist_editor.h"
+#include "editing/playlists.h"
+#include "editing/search_window.h"
 #include "language/language_values.h"
 #include "live/live_source.h"
 #include "live/mic_talkover.h"
 #include "live/time_announce.h"
 #include "live/time_entry.h"
+#include "mainwindow/display_layout.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
+#include "mainwindow/main_values.h"
+#include "mainwindow/modifier_poll.h"
+#include "mainwindow/settings_fill.h"
+#include "mainwindow/theme_state.h"
 #include "midi/midi_bindings.h"
 #include "midi/midi_in_ring.h"
 #include "midi/midi_log.h"
@@ -50,6 +58,14 @@ struct ProgramState {
     mainwindow::GridState grid;
     mainwindow::GridMidi gridMidi;
     mainwindow::GridTimers gridTimers;
+    mainwindow::DisplayState display;
+    mainwindow::MainValues mainValues;
+    mainwindow::ThemeState theme;
+    mainwindow::ModifierState modifiers;
+    mainwindow::SettingsFillResult settingsFill;
+    editing::PlaylistState playlists;
+    editing::PlaylistEditState playlistEdit;
+    editing::SearchState search;
 };
 
 } // namespace
@@ -80,6 +96,14 @@ void InstallProgramState() {
     mainwindow::InstallGridState(&state->grid);
     mainwindow::InstallGridMidi(&state->gridMidi);
     mainwindow::InstallGridTimers(&state->gridTimers);
+    mainwindow::InstallDisplayState(&state->display);
+    mainwindow::InstallMainValues(&state->mainValues);
+    mainwindow::InstallThemeState(&state->theme);
+    mainwindow::InstallModifierState(&state->modifiers);
+    mainwindow::InstallSettingsFillResult(&state->settingsFill);
+    editing::InstallPlaylistState(&state->playlists);
+    editing::InstallPlaylistEditState(&state->playlistEdit);
+    editing::InstallSearchState(&state->search);
 }
 
 std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
@@ -107,6 +131,14 @@ std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
         {"GridState", mainwindow::InstalledGridState() != nullptr},
         {"GridMidi", mainwindow::InstalledGridMidi() != nullptr},
         {"GridTimers", mainwindow::InstalledGridTimers() != nullptr},
+        {"DisplayState", mainwindow::InstalledDisplayState() != nullptr},
+        {"MainValues", mainwindow::InstalledMainValues() != nullptr},
+        {"ThemeState", mainwindow::InstalledThemeState() != nullptr},
+        {"ModifierState", mainwindow::InstalledModifierState() != nullptr},
+        {"SettingsFillResult", mainwindow::InstalledSettingsFillResult() != nullptr},
+        {"PlaylistState", editing::InstalledPlaylistState() != nullptr},
+        {"PlaylistEditState", editing::InstalledPlaylistEditState() != nullptr},
+        {"SearchState", editing::InstalledSearchState() != nullptr},
     };
 }
 

@@ -6,6 +6,7 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/startup/console_window.h"
+#include "core/state_owner.h"
 #include "core/widgets/window_utils.h"
 #include "editing/edit_common.h"
 #include "editing/playlist_selector.h"
@@ -76,9 +77,23 @@ std::string TextOr(const std::string& text, const char* design) {
     return text.empty() ? std::string(design) : text;
 }
 
+namespace {
+
+StateOwner<PlaylistEditState>& playlistEditOwner() {
+    static StateOwner<PlaylistEditState> o;
+    return o;
+}
+
+} // namespace
+
 PlaylistEditState& playlistEdit() {
-    static PlaylistEditState s;
-    return s;
+    return playlistEditOwner().get();
+}
+void InstallPlaylistEditState(PlaylistEditState* state) {
+    playlistEditOwner().install(state);
+}
+PlaylistEditState* InstalledPlaylistEditState() {
+    return playlistEditOwner().installed();
 }
 
 frmPlaylist& PlaylistEditor() {

@@ -56,6 +56,8 @@ struct PlaylistEditState {
     std::string CurPlaylistID = "0"; // "0": a new playlist without an id yet
 };
 PlaylistEditState& playlistEdit();
+void InstallPlaylistEditState(PlaylistEditState* state);
+PlaylistEditState* InstalledPlaylistEditState();
 
 // Opens the editor for a button: a playlist button's playlist, or the selector of the playlists that
 // lock a "K" button.

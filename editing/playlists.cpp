@@ -13,6 +13,7 @@
 #include "core/file_utils.h"
 #include "core/ini_objects.h"
 #include "core/startup/console_window.h"
+#include "core/state_owner.h"
 #include "core/text_utils.h"
 #include "core/version.h"
 #include "mainwindow/grid_state.h"
@@ -50,11 +51,21 @@ void copyIfMissing(const std::string& from, const std::string& to) {
         QFile::copy(QString::fromStdString(from), QString::fromStdString(to));
 }
 
+StateOwner<PlaylistState>& playlistsOwner() {
+    static StateOwner<PlaylistState> o;
+    return o;
+}
+
 } // namespace
 
 PlaylistState& playlists() {
-    static PlaylistState s;
-    return s;
+    return playlistsOwner().get();
+}
+void InstallPlaylistState(PlaylistState* state) {
+    playlistsOwner().install(state);
+}
+PlaylistState* InstalledPlaylistState() {
+    return playlistsOwner().installed();
 }
 
 void SetPlaylistsEnabled(bool on) {

@@ -18,6 +18,8 @@ struct PlaylistState {
     std::vector<std::string> LockedFiles{std::string()};
 };
 PlaylistState& playlists();
+void InstallPlaylistState(PlaylistState* state);
+PlaylistState* InstalledPlaylistState();
 
 // Turns the feature on or off; the palette loader sees the switch too.
 void SetPlaylistsEnabled(bool on);

@@ -13,6 +13,7 @@
 #include "core/program_folder.h"
 #include "core/startup/console_window.h"
 #include "core/startup/program_values.h"
+#include "core/state_owner.h"
 #include "core/widgets/window_utils.h"
 #include "editing/edit_common.h"
 #include "editing/playlist_editor.h"
@@ -185,11 +186,21 @@ ui::Timer& timerClear() {
     return *t;
 }
 
+StateOwner<SearchState>& searchStateOwner() {
+    static StateOwner<SearchState> o;
+    return o;
+}
+
 } // namespace
 
 SearchState& searchState() {
-    static SearchState s;
-    return s;
+    return searchStateOwner().get();
+}
+void InstallSearchState(SearchState* state) {
+    searchStateOwner().install(state);
+}
+SearchState* InstalledSearchState() {
+    return searchStateOwner().installed();
 }
 
 frmSearchJing& SearchWindow() {

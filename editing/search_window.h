@@ -34,6 +34,8 @@ struct SearchState {
     std::string PalMatches;
 };
 SearchState& searchState();
+void InstallSearchState(SearchState* state);
+SearchState* InstalledSearchState();
 
 frmSearchJing& SearchWindow();
 // Loads the window at start-up: theme colours and, after a short wait, the search index.

@@ -6,6 +6,7 @@
 
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/state_owner.h"
 #include "core/text_utils.h"
 #include "mainwindow/theme_state.h"
 
@@ -33,11 +34,21 @@ std::string trimmed(const std::string& s) {
     return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
+StateOwner<ThemeState>& themeOwner() {
+    static StateOwner<ThemeState> o;
+    return o;
+}
+
 } // namespace
 
 ThemeState& theme() {
-    static ThemeState t;
-    return t;
+    return themeOwner().get();
+}
+void InstallThemeState(ThemeState* state) {
+    themeOwner().install(state);
+}
+ThemeState* InstalledThemeState() {
+    return themeOwner().installed();
 }
 
 RGBColor HexToRGB(const std::string& text) {

@@ -11,6 +11,7 @@
 #include "core/installed.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
+#include "core/state_owner.h"
 #include "mainwindow/display_clock.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
@@ -90,9 +91,23 @@ std::string NotificationsPage(const std::string& siteUrl) {
     return siteUrl + "/support/ucp.php?i=ucp_notifications";
 }
 
+namespace {
+
+StateOwner<DisplayState>& displayStateOwner() {
+    static StateOwner<DisplayState> o;
+    return o;
+}
+
+} // namespace
+
 DisplayState& displayState() {
-    static DisplayState d;
-    return d;
+    return displayStateOwner().get();
+}
+void InstallDisplayState(DisplayState* state) {
+    displayStateOwner().install(state);
+}
+DisplayState* InstalledDisplayState() {
+    return displayStateOwner().installed();
 }
 
 namespace {

@@ -62,6 +62,8 @@ struct DisplayState {
     std::string TANextTime;       // "HH:mm:ss" or "hh:mm:ss AM"/"PM": the next announcement, set by it
 };
 DisplayState& displayState();
+void InstallDisplayState(DisplayState* state);
+DisplayState* InstalledDisplayState();
 
 // What the display reaches in the settings dialog and the time announcement; the program implements it.
 class DisplayLinks {

@@ -7,6 +7,7 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/startup/program_values.h"
+#include "core/state_owner.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/display_layout.h"
 #include "mainwindow/frame_stacking.h"
@@ -21,9 +22,23 @@
 
 namespace sr::mainwindow {
 
+namespace {
+
+StateOwner<MainValues>& mainValuesOwner() {
+    static StateOwner<MainValues> o;
+    return o;
+}
+
+} // namespace
+
 MainValues& mainValues() {
-    static MainValues v;
-    return v;
+    return mainValuesOwner().get();
+}
+void InstallMainValues(MainValues* state) {
+    mainValuesOwner().install(state);
+}
+MainValues* InstalledMainValues() {
+    return mainValuesOwner().installed();
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "mainwindow/exit_programs.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
+#include "mainwindow/main_values.h"
 #include "mainwindow/modifier_poll.h"
 #include "mainwindow/palette_commands.h"
 #include "mainwindow/palette_list.h"
@@ -174,8 +175,7 @@ bool WindowActionsInstalled() {
 }
 
 int& LastPalKey() {
-    static int key = 0;
-    return key;
+    return mainValues().LastPalKey;
 }
 
 void frmMain_KeyDown(int& keyCode, int shift) {

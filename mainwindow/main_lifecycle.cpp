@@ -16,6 +16,7 @@
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/idle_rest.h"
+#include "mainwindow/main_values.h"
 #include "mainwindow/window_place.h"
 #include "palette/palette_save.h"
 #include "platform/ui/clock.h"
@@ -26,16 +27,6 @@
 
 namespace sr::mainwindow {
 namespace {
-
-bool& unloaded() {
-    static bool done = false;
-    return done;
-}
-
-bool& holdFired() {
-    static bool fired = false;
-    return fired;
-}
 
 std::string timeNow() {
     QString format = QString::fromStdString(config::settings().TimeFormat);
@@ -159,13 +150,13 @@ void Form_Unload() {
         if (!g.ExitWithoutQuestion && g.UpdateReady == 1)
             StartUpgrader();
     });
-    unloaded() = true;
+    mainValues().unloaded = true;
     // The main window was hidden above, so its close no longer counts as the last window's: end here.
     QCoreApplication::exit(0);
 }
 
 bool MainWindowUnloaded() {
-    return unloaded();
+    return mainValues().unloaded;
 }
 
 void CloseMainWindow() {
@@ -192,7 +183,7 @@ void btExit_MouseDown(int button) {
     Trap("frmMain.btExit_MouseDown", [&] {
         gridLinks().hideMinimalViewEditor();
         gridLinks().settingsOK();
-        holdFired() = false;
+        mainValues().exitHoldFired = false;
         if (button != 2 && config::settings().HoldExitToShutDown == 1)
             gridTimers().TimerShutDown.setEnabled(true);
     });
@@ -201,7 +192,7 @@ void btExit_MouseDown(int button) {
 void btExit_MouseUp(int button) {
     Trap("frmMain.btExit_MouseUp", [&] {
         gridTimers().TimerShutDown.setEnabled(false);
-        if (button == 2 || holdFired())
+        if (button == 2 || mainValues().exitHoldFired)
             return;
         CloseMainWindow();
     });
@@ -210,7 +201,7 @@ void btExit_MouseUp(int button) {
 void TimerShutDown_Timer() {
     Trap("frmMain.TimerShutDown_Timer", [&] {
         gridTimers().TimerShutDown.setEnabled(false);
-        holdFired() = true;
+        mainValues().exitHoldFired = true;
         grid().PowerOffArmed = true;
         CloseMainWindow();
     });

@@ -1,6 +1,7 @@
 #pragma once
 // Module values of the main window that the layout reads and other parts of the window set.
 // UI thread only.
+#include <QRect>
 #include <cstdint>
 
 namespace sr::mainwindow {
@@ -9,8 +10,16 @@ struct MainValues {
     int CurWinState = 0;             // 0 normal or 2 maximised, as the last layout pass found it
     std::int16_t SelectorsShown = 0; // -1 while the selection boxes show
     std::uint8_t RecallGridBusy = 0; // 1 while the settings dialog resets the grid
+    int LastPalKey = 0;              // the PgUp/PgDn key whose palette change is pending
+    int PalListIndexAtNew = -1;      // the palette list's entry when a new palette was begun
+    bool exitHoldFired = false;      // holding Exit fired its timer: the release closes nothing more
+    bool unloaded = false;           // the window's unload ran (it runs once)
+    // The place and size the F11 cycle left normal at.
+    QRect normalPlace;
 };
 
 MainValues& mainValues();
+void InstallMainValues(MainValues* state);
+MainValues* InstalledMainValues();
 
 } // namespace sr::mainwindow

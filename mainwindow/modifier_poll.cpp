@@ -5,6 +5,7 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/startup/program_values.h"
+#include "core/state_owner.h"
 #include "mainwindow/grid_state.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/input_state.h"
@@ -43,11 +44,21 @@ bool eligible(int slot) {
     return (!j.Path.empty() && !locked(slot) && j.FileMissing == 0 && j.LoadError == 0) || j.SlotType == 2;
 }
 
+StateOwner<ModifierState>& modifierStateOwner() {
+    static StateOwner<ModifierState> o;
+    return o;
+}
+
 } // namespace
 
 ModifierState& modifierState() {
-    static ModifierState s;
-    return s;
+    return modifierStateOwner().get();
+}
+void InstallModifierState(ModifierState* state) {
+    modifierStateOwner().install(state);
+}
+ModifierState* InstalledModifierState() {
+    return modifierStateOwner().installed();
 }
 
 void TimerKeyModifiers_Timer() {

@@ -13,6 +13,8 @@ struct ModifierState {
     std::int16_t ClipSelected = 0;   // boxes ticked for a multiple edit
 };
 ModifierState& modifierState();
+void InstallModifierState(ModifierState* state);
+ModifierState* InstalledModifierState();
 
 // One poll (TimerKeyModifiers).
 void TimerKeyModifiers_Timer();

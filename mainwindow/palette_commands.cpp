@@ -13,6 +13,7 @@
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
+#include "mainwindow/main_values.h"
 #include "mainwindow/palette_list.h"
 #include "mainwindow/theme_state.h"
 #include "mainwindow/window_actions.h"
@@ -142,8 +143,7 @@ void clearSlot(int slot, bool newPalette) {
 } // namespace
 
 int& PalListIndexAtNew() {
-    static int index = -1;
-    return index;
+    return mainValues().PalListIndexAtNew;
 }
 
 std::string PaletteNameProblem(const std::string& name) {

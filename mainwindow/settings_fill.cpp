@@ -7,6 +7,7 @@
 #include "core/error_trap.h"
 #include "core/ini_objects.h"
 #include "core/program_folder.h"
+#include "core/state_owner.h"
 #include "core/vb_strings.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/forms_load.h"
@@ -108,9 +109,23 @@ void OpenDialogPresetsRefresh() {
     }
 }
 
+namespace {
+
+StateOwner<SettingsFillResult>& settingsFillValuesOwner() {
+    static StateOwner<SettingsFillResult> o;
+    return o;
+}
+
+} // namespace
+
 SettingsFillResult& settingsFillValues() {
-    static SettingsFillResult v;
-    return v;
+    return settingsFillValuesOwner().get();
+}
+void InstallSettingsFillResult(SettingsFillResult* state) {
+    settingsFillValuesOwner().install(state);
+}
+SettingsFillResult* InstalledSettingsFillResult() {
+    return settingsFillValuesOwner().installed();
 }
 
 SettingsFillResult FillSettingsDialog(SettingsDialogControls& d, config::Settings& s,

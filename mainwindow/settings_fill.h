@@ -98,5 +98,7 @@ SettingsDialogLink* InstalledSettingsDialogLink();
 SettingsDialogControls* SettingsDialogNow();
 // What the last fill settled (the auto-mix limit and the time-announce file's size).
 SettingsFillResult& settingsFillValues();
+void InstallSettingsFillResult(SettingsFillResult* state);
+SettingsFillResult* InstalledSettingsFillResult();
 
 } // namespace sr::mainwindow

@@ -16,5 +16,7 @@ struct ThemeState {
 };
 
 ThemeState& theme();
+void InstallThemeState(ThemeState* state);
+ThemeState* InstalledThemeState();
 
 } // namespace sr::mainwindow

@@ -4,6 +4,7 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "mainwindow/frm_main.h"
+#include "mainwindow/main_values.h"
 
 #include <QRect>
 #include <QWidget>
@@ -21,8 +22,7 @@ std::unique_ptr<CFormBorder>& border() {
 // when the title bar comes back the window would be made anew at the size it was given last (the full
 // screen's), so the cycle puts the normal one back itself.
 QRect& normalPlace() {
-    static QRect r;
-    return r;
+    return mainValues().normalPlace;
 }
 } // namespace
 

@@ -4,6 +4,8 @@
 // the editor for the action (the jingle appended, the locked jingle's lines selected, a new playlist).
 #include "tests/editing/edit_fixture.h"
 
+#include <optional>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QRegularExpression>
@@ -30,8 +32,8 @@ class PlaylistWindowTest : public EditFixture {
 protected:
     void SetUp() override {
         EditFixture::SetUp();
-        editing::playlists() = editing::PlaylistState{};
-        editing::playlistEdit() = editing::PlaylistEditState{};
+        freshPlaylists.emplace();
+        freshPlaylistEdit.emplace();
         engineLinks.playlistMarker = editing::PlaylistMarker;
         config::settings().PaletteIndex = "Test";
         editing::SetPlaylistsEnabled(true);
@@ -44,9 +46,15 @@ protected:
         for (QWidget* w : {static_cast<QWidget*>(&Editor()), static_cast<QWidget*>(&Selector())})
             w->hide();
         editing::SetPlaylistsEnabled(false);
-        editing::playlists() = editing::PlaylistState{};
+        freshPlaylists.emplace();
         EditFixture::TearDown();
     }
+    std::optional<
+        Fresh<editing::PlaylistState, editing::InstallPlaylistState, editing::InstalledPlaylistState>>
+        freshPlaylists;
+    std::optional<Fresh<editing::PlaylistEditState, editing::InstallPlaylistEditState,
+                        editing::InstalledPlaylistEditState>>
+        freshPlaylistEdit;
     void Key(int slot, const std::string& stem, const std::string& value, const std::string& palette) {
         cImpulse(config::runState().PaletteIniPath)
             .WriteValue(stem + std::to_string(slot), 0, palette, "", value);

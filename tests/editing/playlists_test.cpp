@@ -3,6 +3,8 @@
 // are unique, and a locked jingle refuses cut and delete.
 #include "tests/editing/edit_fixture.h"
 
+#include <optional>
+
 #include <QRegularExpression>
 #include <set>
 
@@ -18,13 +20,16 @@ class PlaylistTest : public EditFixture {
 protected:
     void SetUp() override {
         EditFixture::SetUp();
-        editing::playlists() = editing::PlaylistState{};
+        freshPlaylists.emplace();
         config::settings().PaletteIndex = "Test";
     }
     void TearDown() override {
-        editing::playlists() = editing::PlaylistState{};
+        freshPlaylists.emplace();
         EditFixture::TearDown();
     }
+    std::optional<
+        Fresh<editing::PlaylistState, editing::InstallPlaylistState, editing::InstalledPlaylistState>>
+        freshPlaylists;
     void WritePlaylists(const std::string& text) {
         QFile f(QString::fromStdString(dir.file("playlist.ini")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -3,6 +3,8 @@
 // countdown that closes the window after its seconds on the fake clock.
 #include "tests/editing/edit_fixture.h"
 
+#include <optional>
+
 #include "core/cimpulse.h"
 #include "core/ini_objects.h"
 #include "editing/search_window.h"
@@ -32,13 +34,15 @@ protected:
         config::settings().BlinksJSearch = 5;
         config::settings().AutoClJSearchSec = 0;
         config::settings().ResultsInSearch = 0;
-        editing::searchState() = editing::SearchState{};
+        freshSearch.emplace();
     }
     void TearDown() override {
         editing::CloseSearchBox();
         editing::TimerFindJingles().setEnabled(false);
         EditFixture::TearDown();
     }
+    std::optional<Fresh<editing::SearchState, editing::InstallSearchState, editing::InstalledSearchState>>
+        freshSearch;
     editing::frmSearchJing& W() { return editing::SearchWindow(); }
     ui::TextBox* Text() { return W().get<ui::TextBox>("txtJSearch"); }
     ui::ListBox* Pals() { return W().get<ui::ListBox>("lstPalRes"); }

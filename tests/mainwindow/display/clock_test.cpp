@@ -1,6 +1,8 @@
 // The idle clock on the big display, driven by the window's own timers on the toolkit's manual clock.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "mainwindow/display_clock.h"
 #include "mainwindow/display_layout.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
@@ -20,7 +22,7 @@ protected:
         s.DateFormat = "ddd dd mmmm yyyy";
         s.CountDownColor = 0x00FFFF80;
         s.RemainColor = 0x000000FF;
-        mainwindow::displayState() = mainwindow::DisplayState{};
+        freshDisplay.emplace();
         engineLinks.clearIdleClock = [] { mainwindow::ClearIdleClock(); };
         audio::engineState().IdleClockShown = 0;
         for (ui::Timer* t : {&mainwindow::gridTimers().TimerClock, &mainwindow::gridTimers().TimerReleaseSep,
@@ -46,6 +48,9 @@ protected:
         return out;
     }
     void At(const QTime& t, const QDate& d = QDate(2026, 12, 17)) { ui::ManualTime::enable(QDateTime(d, t)); }
+    std::optional<
+        Fresh<mainwindow::DisplayState, mainwindow::InstallDisplayState, mainwindow::InstalledDisplayState>>
+        freshDisplay;
 };
 
 TEST_F(ClockTest, TimeAndDateDigitsByFormatAndSecond) {

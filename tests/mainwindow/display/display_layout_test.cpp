@@ -2,6 +2,8 @@
 // press on the display, on the grid fixture's window.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "mainwindow/date_texts.h"
 #include "mainwindow/display_clock.h"
 #include "mainwindow/display_layout.h"
@@ -20,7 +22,7 @@ class DisplayTest : public GridFixture {
 protected:
     void SetUp() override {
         GridFixture::SetUp();
-        mainwindow::displayState() = mainwindow::DisplayState{};
+        freshDisplay.emplace();
         startup::programValues().MainNotReady = 0;
         startup::programValues().SiteUrl = "https://site.test";
         startupCalls.formDraw = [this](const std::string& kind) { draws.push_back(kind); };
@@ -43,6 +45,9 @@ protected:
     }
     double Top(const char* n) { return L(n)->Top(); }
     std::vector<std::string> draws;
+    std::optional<
+        Fresh<mainwindow::DisplayState, mainwindow::InstallDisplayState, mainwindow::InstalledDisplayState>>
+        freshDisplay;
 };
 
 TEST(DisplayArithmetic, HeightsByPaletteNameAndMidiLineAndTheHundredthsCutOff) {

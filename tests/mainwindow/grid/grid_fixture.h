@@ -54,7 +54,6 @@ protected:
         for (int i = 0; i < 24; ++i)
             v.AudioExt[std::size_t(i)] = kExt[i];
         engineLinks.midiOut = [this](const std::string& m, std::int32_t port) { midi.emplace_back(m, port); };
-        keptTheme = mainwindow::theme();
         mainwindow::theme().ThemeBackColor = kTheme;
         mainwindow::theme().ThemeForeColor = 0;
         config::Settings& s = config::settings();
@@ -75,7 +74,6 @@ protected:
         ui::ShellRecorder::disable();
         ui::MsgBoxScript::disable();
         ui::ManualTime::disable();
-        mainwindow::theme() = keptTheme;
         EngineFixture::TearDown();
     }
 
@@ -136,7 +134,6 @@ protected:
     }
 
     static constexpr std::int32_t kTheme = 0xF0F0F0;
-    mainwindow::ThemeState keptTheme;
     ui::Form* form = nullptr;
     std::vector<std::pair<std::string, std::int32_t>> midi;
     Fresh<palette::PaletteFileState, palette::InstallPaletteFileState, palette::InstalledPaletteFileState>
@@ -144,6 +141,7 @@ protected:
     Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues> freshValues;
     Fresh<mainwindow::GridState, mainwindow::InstallGridState, mainwindow::InstalledGridState> freshGrid;
     Fresh<mainwindow::GridMidi, mainwindow::InstallGridMidi, mainwindow::InstalledGridMidi> freshGridMidi;
+    Fresh<mainwindow::ThemeState, mainwindow::InstallThemeState, mainwindow::InstalledThemeState> freshTheme;
     TestDisplayLinks displayLinks;
     TestSaveHooks saveHooks;
     TestStartupHooks startupCalls;

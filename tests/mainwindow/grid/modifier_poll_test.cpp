@@ -1,6 +1,9 @@
 // The 80 ms modifier poll: the flags the click dispatcher reads, the hint line and the date, the
 // selection boxes on eligible buttons, and a pending cut or copy dropped when Ctrl/Shift change.
 #include "mainwindow/modifier_poll.h"
+
+#include <optional>
+
 #include "platform/ui/check_box.h"
 #include "platform/ui/input_state.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
@@ -22,7 +25,7 @@ protected:
                    "mlblSelJFtodelete=Click a jingle to delete its file\n");
         LanguageIni.SetFileName(dir.file("language.ini"));
         LanguageIni.SetSection("English");
-        mainwindow::modifierState() = mainwindow::ModifierState{};
+        freshModifiers.emplace();
         auto& v = startup::programValues();
         v.RenameIndex = -1;
         LoadTone(0, 2, "a.wav");
@@ -52,6 +55,9 @@ protected:
         }
         std::vector<std::string> moves;
     } links;
+    std::optional<Fresh<mainwindow::ModifierState, mainwindow::InstallModifierState,
+                        mainwindow::InstalledModifierState>>
+        freshModifiers;
 };
 
 TEST_F(GridModifierPoll, EachCombinationShowsItsHint) {

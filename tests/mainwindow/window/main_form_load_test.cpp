@@ -54,14 +54,16 @@ TEST_F(MainFormLoadTest, TheLoadStepsPrepareWhatTheLayoutAndStartUpRelyOn) {
     EXPECT_FALSE(mask->isVisible());
     EXPECT_EQ(mask->geometry().topLeft(), QPoint(0, 0));
     EXPECT_EQ(mask->size(), QGuiApplication::primaryScreen()->geometry().size());
-    theme().ThemeBackColor = 0x202020;
-    ShowStartupCover();
-    EXPECT_TRUE(mask->isVisible());
-    EXPECT_EQ(ui::controlBackColor(mask).value(), 0x202020);
-    EXPECT_EQ(f.childAt(500, 360), mask) << "the cover lies above every control";
-    HideStartupCover();
-    EXPECT_FALSE(mask->isVisible());
-    theme() = ThemeState{};
+    {
+        const sr::testing::Fresh<ThemeState, InstallThemeState, InstalledThemeState> darkTheme;
+        theme().ThemeBackColor = 0x202020;
+        ShowStartupCover();
+        EXPECT_TRUE(mask->isVisible());
+        EXPECT_EQ(ui::controlBackColor(mask).value(), 0x202020);
+        EXPECT_EQ(f.childAt(500, 360), mask) << "the cover lies above every control";
+        HideStartupCover();
+        EXPECT_FALSE(mask->isVisible());
+    }
 
     // A second load creates nothing.
     const std::size_t before = f.controls().size();
