@@ -136,7 +136,7 @@ public:
     backup::PurgeHost& purgeHost() override { return *this; }
     void showFiles(const std::vector<std::string>& paths) override {
         if (!paths.empty())
-            ShellOpenTarget(GetPath(paths.front()));
+            os::ShellOpenTarget(GetPath(paths.front()));
     }
     void tell(const std::string& message) override { closeGuard().tell(message); }
 

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> args(argv + 1, argv + argc);
     // Two copies on one folder would interleave their writes to the same files.
-    sr::InstanceLock folderLock;
+    sr::os::InstanceLock folderLock;
     if (!sr::app::LockProgramFolder(folder, folderLock))
         return 1;
     sr::app::InstallSessionEnd();

@@ -103,7 +103,7 @@ public:
             midi::CloseMidiOutDevice(p.MidiOutFixedHandle);
     }
 
-    void setClipboardText(const std::string& text) override { sr::SetClipboardText(text); }
+    void setClipboardText(const std::string& text) override { sr::os::SetClipboardText(text); }
 
 private:
     const midi::MidiTables& m_midiTables;

@@ -54,8 +54,8 @@ void exitWhenReady() {
 
 } // namespace
 
-bool LockProgramFolder(const std::string& folder, InstanceLock& lock) {
-    if (lock.Acquire(folder, std::string(kProgramName) + ".lock") != InstanceLock::Result::HeldByAnother)
+bool LockProgramFolder(const std::string& folder, os::InstanceLock& lock) {
+    if (lock.Acquire(folder, std::string(kProgramName) + ".lock") != os::InstanceLock::Result::HeldByAnother)
         return true;
     ui::MsgBox(QString::fromStdString(std::string(kProgramName) + " is already running from this folder"),
                ui::vbOKOnly | ui::vbExclamation, QString::fromStdString(kProgramName));
@@ -63,7 +63,7 @@ bool LockProgramFolder(const std::string& folder, InstanceLock& lock) {
 }
 
 void CatchSessionEndEarly() {
-    CatchSessionEndSignals();
+    os::CatchSessionEndSignals();
 }
 
 void StartFinished() {
@@ -71,7 +71,7 @@ void StartFinished() {
 }
 
 void InstallSessionEnd() {
-    WatchSessionEndSignals([](int signal) {
+    os::WatchSessionEndSignals([](int signal) {
         if (g_signal != 0)
             return;
         g_signal = signal;

@@ -10,7 +10,7 @@ namespace sr::app {
 
 // Takes the program folder's lock. False when another copy runs from that folder: the user has been
 // told and the program must end. A folder where no lock can be made is left to start-up's own checks.
-bool LockProgramFolder(const std::string& folder, InstanceLock& lock);
+bool LockProgramFolder(const std::string& folder, os::InstanceLock& lock);
 
 // Holds SIGTERM and SIGHUP from the first moment of the process (before the application object exists)
 // for InstallSessionEnd.

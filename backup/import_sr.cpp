@@ -425,7 +425,7 @@ private:
         }
         // The next start finds the temporary here should this run be cut short.
         if (m_noted.insert(folder).second)
-            NoteTempFolder(m_input.programFolder, folder);
+            os::NoteTempFolder(m_input.programFolder, folder);
         if (zip.Extract(destination, zip::ZipFilter(std::int32_t(i))))
             m_result.restored.push_back(destination);
         else

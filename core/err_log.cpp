@@ -17,7 +17,7 @@ const std::string kCrLf = "\r\n";
 
 // The old contents of a file that may be missing; false when it exists but cannot be read.
 bool ReadExisting(const std::string& path, std::string& out, std::string* error, int* code) {
-    if (ReadFileBytes(path, out, error, code))
+    if (os::ReadFileBytes(path, out, error, code))
         return true;
     if (*code == ENOENT) {
         out.clear();
@@ -60,7 +60,7 @@ void ErrLog(const std::string& text, const std::string& context, bool force) {
         if (!text.empty())
             line += " : " + text;
         line += " : " + context + kCrLf;
-        if (!WriteFileAtomic(path, line + old + kCrLf, &error, &code))
+        if (!os::WriteFileAtomic(path, line + old + kCrLf, &error, &code))
             throw VbError(code == EACCES || code == EROFS ? err::kPermissionDenied : err::kPathFileAccess,
                           error);
     });
@@ -76,7 +76,7 @@ bool PrependToFile(const std::string& text, const std::string& filePath) {
             return false;
         std::string block =
             GeneralDateText() + " " + text + "End of report" + kCrLf + std::string(65, '=') + kCrLf;
-        return WriteFileAtomic(filePath, block + old + kCrLf);
+        return os::WriteFileAtomic(filePath, block + old + kCrLf);
     } catch (...) {
         return false;
     }

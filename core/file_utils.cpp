@@ -245,7 +245,7 @@ bool IsCompiled() {
 }
 
 std::int32_t ShellOpen(const std::string& fileOrAddress, std::int32_t) {
-    ShellOpenTarget(fileOrAddress);
+    os::ShellOpenTarget(fileOrAddress);
     return 0;
 }
 

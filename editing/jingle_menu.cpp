@@ -135,7 +135,7 @@ void forSelection(void (mainwindow::GridLinks::*setter)(int)) {
 // The file manager shows a folder through the desktop's default opener (an argument, never a command line).
 void openFolder(const std::string& folder) {
     if (!folder.empty())
-        ShellOpenTarget(folder);
+        os::ShellOpenTarget(folder);
 }
 
 std::string absolute(const std::string& path) {
@@ -193,7 +193,7 @@ void install(ui::MenuItem* m) {
     on("mnuJPath", [] {
         const std::string path = absolute(J(editSlot()).Path);
         if (!path.empty())
-            ShowInFileManager(path);
+            os::ShowInFileManager(path);
     });
     on("mnuASDir", [] { openFolder(config::settings().SampleDir); });
     on("mnuClr", [] { ClearSelection(); });

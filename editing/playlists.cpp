@@ -84,7 +84,7 @@ void PreparePlaylistFile(const std::string& folder) {
         return;
     p.PlaylistIniPath = folder + "/playlist.ini";
     if (!FileExists(p.PlaylistIniPath))
-        WriteFileAtomic(p.PlaylistIniPath, std::string());
+        os::WriteFileAtomic(p.PlaylistIniPath, std::string());
     copyIfMissing(p.PlaylistIniPath, folder + "/playlist_pre" + std::to_string(kVersionMajor) +
                                          std::to_string(kVersionMinor) + std::to_string(kVersionRevision) +
                                          ".ini");

@@ -29,7 +29,7 @@ std::string repeated(const char* unit, int n) {
 // The file's bytes as UTF-8, and whether they were Windows-1252.
 bool readText(const std::string& path, std::string& text, bool& windows1252) {
     std::string bytes;
-    if (!ReadFileBytes(path, bytes))
+    if (!os::ReadFileBytes(path, bytes))
         return false;
     windows1252 = !ini::IsValidUtf8(bytes);
     text = windows1252 ? ini::Windows1252ToUtf8(bytes) : bytes;
@@ -43,9 +43,9 @@ bool writeText(const std::string& path, const std::string& text) {
         std::string bytes;
         // A line that Windows-1252 cannot hold turns the file into UTF-8 rather than losing it.
         if (ini::Utf8ToWindows1252(text, bytes))
-            return WriteFileAtomic(path, bytes);
+            return os::WriteFileAtomic(path, bytes);
     }
-    return WriteFileAtomic(path, text);
+    return os::WriteFileAtomic(path, text);
 }
 
 } // namespace

@@ -218,7 +218,7 @@ void LoadMIDI() {
         if (pos < 0)
             return;
         OpenMidiInDevice(pos);
-        midiInStart(midiPorts().MidiInHandle);
+        midiplat::midiInStart(midiPorts().MidiInHandle);
         LoadMIDIdatas(device);
     });
 }

@@ -13,12 +13,12 @@ namespace {
 
 constexpr std::uint32_t kHeaderSize = 64;
 
-std::string errorText(MMRESULT r, bool output) {
+std::string errorText(midiplat::MMRESULT r, bool output) {
     char text[128] = {};
     if (output)
-        midiOutGetErrorTextA(r, text, sizeof text);
+        midiplat::midiOutGetErrorTextA(r, text, sizeof text);
     else
-        midiInGetErrorTextA(r, text, sizeof text);
+        midiplat::midiInGetErrorTextA(r, text, sizeof text);
     return text;
 }
 
@@ -43,29 +43,29 @@ void MIDIOut(const std::string& text, std::int32_t port) {
         return;
     }
     if (port != 0)
-        midiOutShortMsg(port, PackMessage(text));
+        midiplat::midiOutShortMsg(port, PackMessage(text));
 }
 
 std::vector<DeviceEntry> ListMidiOutDevices() {
     std::vector<DeviceEntry> list;
-    MIDIOUTCAPSA caps;
-    if (midiOutGetDevCapsA(MIDI_MAPPER, &caps, sizeof caps) == MMSYSERR_NOERROR)
+    midiplat::MIDIOUTCAPSA caps;
+    if (midiplat::midiOutGetDevCapsA(midiplat::MIDI_MAPPER, &caps, sizeof caps) == midiplat::MMSYSERR_NOERROR)
         list.push_back({caps.szPname, -1});
-    const std::uint32_t n = midiOutGetNumDevs();
+    const std::uint32_t n = midiplat::midiOutGetNumDevs();
     for (std::uint32_t i = 0; i < n; ++i)
-        if (midiOutGetDevCapsA(i, &caps, sizeof caps) == MMSYSERR_NOERROR)
+        if (midiplat::midiOutGetDevCapsA(i, &caps, sizeof caps) == midiplat::MMSYSERR_NOERROR)
             list.push_back({caps.szPname, std::int32_t(i)});
     return list;
 }
 
 std::vector<DeviceEntry> ListMidiInDevices() {
     std::vector<DeviceEntry> list;
-    MIDIINCAPSA caps;
-    if (midiInGetDevCapsA(MIDI_MAPPER, &caps, sizeof caps) == MMSYSERR_NOERROR)
+    midiplat::MIDIINCAPSA caps;
+    if (midiplat::midiInGetDevCapsA(midiplat::MIDI_MAPPER, &caps, sizeof caps) == midiplat::MMSYSERR_NOERROR)
         list.push_back({caps.szPname, -1});
-    const std::uint32_t n = midiInGetNumDevs();
+    const std::uint32_t n = midiplat::midiInGetNumDevs();
     for (std::uint32_t i = 0; i < n; ++i)
-        if (midiInGetDevCapsA(i, &caps, sizeof caps) == MMSYSERR_NOERROR)
+        if (midiplat::midiInGetDevCapsA(i, &caps, sizeof caps) == midiplat::MMSYSERR_NOERROR)
             list.push_back({caps.szPname, std::int32_t(i)});
     return list;
 }
@@ -73,24 +73,24 @@ std::vector<DeviceEntry> ListMidiInDevices() {
 void OpenMidiInDevice(std::int32_t id) {
     CloseMidiInDevice();
     auto& p = midiPorts();
-    HMIDIIN h = 0;
-    const MMRESULT r =
-        midiInOpen(&h, std::uint32_t(id), &MidiInCallback, 0, CALLBACK_FUNCTION | MIDI_IO_STATUS);
-    if (r != MMSYSERR_NOERROR) {
+    midiplat::HMIDIIN h = 0;
+    const midiplat::MMRESULT r = midiplat::midiInOpen(&h, std::uint32_t(id), &MidiInCallback, 0,
+                                                      midiplat::CALLBACK_FUNCTION | midiplat::MIDI_IO_STATUS);
+    if (r != midiplat::MMSYSERR_NOERROR) {
         (void)errorText(r, false); // fetched, not shown: a device that cannot be opened stays closed
         p.MidiInHandle = 0;
         return;
     }
     p.MidiInHandle = h;
     for (std::size_t i = 0; i < p.MidiInBuffers.size(); ++i) {
-        MIDIHDR& hdr = p.MidiInBuffers[i];
-        hdr = MIDIHDR{};
+        midiplat::MIDIHDR& hdr = p.MidiInBuffers[i];
+        hdr = midiplat::MIDIHDR{};
         hdr.lpData = p.MidiInBufferData[i].data();
         hdr.dwBufferLength = 100;
-        MMRESULT rr = midiInPrepareHeader(h, &hdr, kHeaderSize);
-        if (rr == MMSYSERR_NOERROR)
-            rr = midiInAddBuffer(h, &hdr, kHeaderSize);
-        if (rr != MMSYSERR_NOERROR)
+        midiplat::MMRESULT rr = midiplat::midiInPrepareHeader(h, &hdr, kHeaderSize);
+        if (rr == midiplat::MMSYSERR_NOERROR)
+            rr = midiplat::midiInAddBuffer(h, &hdr, kHeaderSize);
+        if (rr != midiplat::MMSYSERR_NOERROR)
             midiActions().messageBox("Error creating the MidiIn buffer!", ui::vbCritical, "Error:");
     }
     // No message arrives before midiInStart, so the ring starts afresh here.
@@ -100,22 +100,22 @@ void OpenMidiInDevice(std::int32_t id) {
 void CloseMidiInDevice() {
     auto& p = midiPorts();
     if (p.MidiInHandle != 0) {
-        midiInStop(p.MidiInHandle);
-        midiInReset(p.MidiInHandle);
+        midiplat::midiInStop(p.MidiInHandle);
+        midiplat::midiInReset(p.MidiInHandle);
         for (auto& hdr : p.MidiInBuffers)
-            midiInUnprepareHeader(p.MidiInHandle, &hdr, kHeaderSize);
-        const MMRESULT r = midiInClose(p.MidiInHandle);
-        if (r != MMSYSERR_NOERROR)
+            midiplat::midiInUnprepareHeader(p.MidiInHandle, &hdr, kHeaderSize);
+        const midiplat::MMRESULT r = midiplat::midiInClose(p.MidiInHandle);
+        if (r != midiplat::MMSYSERR_NOERROR)
             (void)errorText(r, false);
     }
     p.MidiInHandle = 0;
 }
 
-void OpenMidiOutDevice(std::int32_t id, HMIDIOUT& port) {
+void OpenMidiOutDevice(std::int32_t id, midiplat::HMIDIOUT& port) {
     CloseMidiOutDevice(port);
-    HMIDIOUT h = 0;
-    const MMRESULT r = midiOutOpen(&h, std::uint32_t(id), 0, 0, CALLBACK_NULL);
-    if (r != MMSYSERR_NOERROR) {
+    midiplat::HMIDIOUT h = 0;
+    const midiplat::MMRESULT r = midiplat::midiOutOpen(&h, std::uint32_t(id), 0, 0, midiplat::CALLBACK_NULL);
+    if (r != midiplat::MMSYSERR_NOERROR) {
         port = 0;
         midiActions().messageBox("OpenMidiOutDevice:  " + std::to_string(id) + " " + " : " +
                                      errorText(r, true),
@@ -126,10 +126,10 @@ void OpenMidiOutDevice(std::int32_t id, HMIDIOUT& port) {
     publishLedPort();
 }
 
-void CloseMidiOutDevice(HMIDIOUT& port) {
+void CloseMidiOutDevice(midiplat::HMIDIOUT& port) {
     if (port != 0) {
-        const MMRESULT r = midiOutClose(port);
-        if (r != MMSYSERR_NOERROR)
+        const midiplat::MMRESULT r = midiplat::midiOutClose(port);
+        if (r != midiplat::MMSYSERR_NOERROR)
             midiActions().messageBox("CloseMidiOutDevice: " + errorText(r, true), ui::vbCritical, "Fehler:");
     }
     port = 0;

@@ -14,11 +14,11 @@
 namespace sr::midi {
 
 struct MidiPorts {
-    HMIDIIN MidiInHandle = 0;
-    HMIDIOUT MidiOutHandle = 0;      // the LED port
-    HMIDIOUT MidiOutFixedHandle = 0; // the fixed port
+    midiplat::HMIDIIN MidiInHandle = 0;
+    midiplat::HMIDIOUT MidiOutHandle = 0;      // the LED port
+    midiplat::HMIDIOUT MidiOutFixedHandle = 0; // the fixed port
     // Long-data buffers queued at every opening of the input (system-exclusive data is read by no one).
-    std::array<MIDIHDR, 31> MidiInBuffers{};
+    std::array<midiplat::MIDIHDR, 31> MidiInBuffers{};
     std::array<std::array<char, 100>, 31> MidiInBufferData{};
 };
 MidiPorts& midiPorts();
@@ -42,7 +42,7 @@ std::vector<DeviceEntry> ListMidiInDevices();
 void OpenMidiInDevice(std::int32_t id);
 void CloseMidiInDevice();
 // `id` -1 = the mapper. Failures show the platform's error text.
-void OpenMidiOutDevice(std::int32_t id, HMIDIOUT& port);
-void CloseMidiOutDevice(HMIDIOUT& port);
+void OpenMidiOutDevice(std::int32_t id, midiplat::HMIDIOUT& port);
+void CloseMidiOutDevice(midiplat::HMIDIOUT& port);
 
 } // namespace sr::midi

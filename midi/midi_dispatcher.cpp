@@ -276,7 +276,7 @@ bool g_ticking = false;
 // The palette press waiting at the head of the ring for the list, already lit.
 struct Waiting {
     std::uint32_t at = ~0u;
-    DWORD_PTR message = 0, stamp = 0;
+    midiplat::DWORD_PTR message = 0, stamp = 0;
     bool operator==(const Waiting&) const = default;
 };
 Waiting g_waiting;
@@ -326,7 +326,7 @@ void TimerMIDI_Timer() {
     }
     const Dispatch d(Installed(InstalledMidiTables()), fixedMessages(), midiPorts(), midiActions());
     do {
-        if (e.kind != MIM_DATA) {
+        if (e.kind != midiplat::MIM_DATA) {
             ring.advance(); // returned long-data buffers: nothing to read
             continue;
         }

@@ -57,14 +57,15 @@ void TakeDispatcherWake() noexcept {
     (void)!read(DispatcherWakeFd(), &count, sizeof count);
 }
 
-void MidiInCallback(HMIDIIN, std::uint32_t message, DWORD_PTR, DWORD_PTR param1, DWORD_PTR param2) noexcept {
+void MidiInCallback(midiplat::HMIDIIN, std::uint32_t message, midiplat::DWORD_PTR, midiplat::DWORD_PTR param1,
+                    midiplat::DWORD_PTR param2) noexcept {
     bool stored = false;
-    if (message == MIM_DATA) {
+    if (message == midiplat::MIM_DATA) {
         if (param1 == 0xF8)
             return; // timing clock
-        stored = midiInRing().push({MIM_DATA, param1, param2});
-    } else if (message == MIM_LONGDATA) {
-        stored = midiInRing().push({MIM_LONGDATA, param1, param2});
+        stored = midiInRing().push({midiplat::MIM_DATA, param1, param2});
+    } else if (message == midiplat::MIM_LONGDATA) {
+        stored = midiInRing().push({midiplat::MIM_LONGDATA, param1, param2});
     }
     if (stored)
         WakeDispatcher();

@@ -14,9 +14,9 @@
 namespace sr::midi {
 
 struct RingEntry {
-    std::uint32_t kind = 0; // MIM_DATA (963) or MIM_LONGDATA (964)
-    DWORD_PTR param1 = 0;   // the packed short message, or the returned buffer's address
-    DWORD_PTR param2 = 0;   // the driver's time stamp
+    std::uint32_t kind = 0;         // MIM_DATA (963) or MIM_LONGDATA (964)
+    midiplat::DWORD_PTR param1 = 0; // the packed short message, or the returned buffer's address
+    midiplat::DWORD_PTR param2 = 0; // the driver's time stamp
 };
 
 class MidiInRing {
@@ -86,8 +86,8 @@ MidiInRing& midiInRing() noexcept;
 // The input callback (the driver's thread): stores short messages, except the timing clock F8, and
 // returned long-data buffers, and wakes the dispatcher when it sleeps; ignores every other message.
 // Takes no lock, allocates nothing.
-void MidiInCallback(HMIDIIN handle, std::uint32_t message, DWORD_PTR instance, DWORD_PTR param1,
-                    DWORD_PTR param2) noexcept;
+void MidiInCallback(midiplat::HMIDIIN handle, std::uint32_t message, midiplat::DWORD_PTR instance,
+                    midiplat::DWORD_PTR param1, midiplat::DWORD_PTR param2) noexcept;
 
 // The dispatcher's sleep: while no message comes it lets its timer rest, and the first stored message
 // wakes it through a descriptor that the user-interface thread watches (an eventfd; -1 when none could

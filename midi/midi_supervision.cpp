@@ -67,13 +67,13 @@ void SetMIDIDevice() {
         auto& p = midiPorts();
         // A controller that went away is let go at once, also when it is back already (a loose cable
         // within one tick): its ports are deaf, and it is opened again by its name below.
-        const bool lost = p.MidiInHandle != 0 && !midiInIsConnected(p.MidiInHandle);
+        const bool lost = p.MidiInHandle != 0 && !midiplat::midiInIsConnected(p.MidiInHandle);
         if (lost) {
             CloseMidiInDevice();
             sv.MIDIInOpen = 0;
             sv.MIDIInLost = 1;
         }
-        if (lost || (p.MidiOutHandle != 0 && !midiOutIsConnected(p.MidiOutHandle))) {
+        if (lost || (p.MidiOutHandle != 0 && !midiplat::midiOutIsConnected(p.MidiOutHandle))) {
             CloseMidiOutDevice(p.MidiOutHandle);
             sv.LedPortDeviceId = -100; // opened again with the whole LED picture
         }
@@ -144,7 +144,7 @@ void SetMIDIOutFixedDevice() {
         auto& port = midiPorts().MidiOutFixedHandle;
         auto& sv = midiSupervision();
         // A port whose device went away is let go, and opened again by name once the device is back.
-        const bool lost = port != 0 && !midiOutIsConnected(port);
+        const bool lost = port != 0 && !midiplat::midiOutIsConnected(port);
         if (lost) {
             CloseMidiOutDevice(port);
             sv.MIDIOutFixedLost = 1;

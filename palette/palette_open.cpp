@@ -105,7 +105,7 @@ bool PalFileTest() {
     try {
         std::string text, error;
         int code = 0;
-        if (!ReadFileBytes(config::runState().PaletteIniPath, text, &error, &code))
+        if (!os::ReadFileBytes(config::runState().PaletteIniPath, text, &error, &code))
             throw VbError(code == ENOENT ? err::kFileNotFound : err::kPathFileAccess, error);
         return HoldsSection(text);
     } catch (...) {

@@ -28,7 +28,7 @@ bool LogRefusal(const std::string& folder, const std::string& why) {
     const std::string path = folder + "/Error.log";
     std::string old;
     int code = 0;
-    if (!ReadFileBytes(path, old, nullptr, &code) && code != ENOENT)
+    if (!os::ReadFileBytes(path, old, nullptr, &code) && code != ENOENT)
         return false;
     const QDateTime now = QDateTime::currentDateTime();
     QString timeFormat = QLocale::system().timeFormat(QLocale::LongFormat);
@@ -37,7 +37,7 @@ bool LogRefusal(const std::string& folder, const std::string& why) {
                               " " +
                               QLocale::system().toString(now.time(), timeFormat.trimmed()).toStdString();
     const std::string line = stamp + " : Upgrader : the update was not run: " + why + "\r\n";
-    return WriteFileAtomic(path, line + old + "\r\n");
+    return os::WriteFileAtomic(path, line + old + "\r\n");
 }
 
 bool RunUpdate(const std::string& folder, std::string* why) {

@@ -33,16 +33,16 @@ void BM_PressToFirstSoundFrames(benchmark::State& state) {
     sraudio::testing::captureOutput(1, true);
     sraudio::testing::step(4096);
     sraudio::testing::takeOutput(1);
-    auto& j = sr::Jingles()[0];
+    auto& j = sr::audio::Jingles()[0];
     double worst = 0, total = 0;
     int presses = 0;
     for (auto _ : state) {
         BASS_ChannelStop(j.play());
-        j.setState(sr::kPlayIdle);
+        j.setState(sr::audio::kPlayIdle);
         sraudio::testing::step(kPeriod);
         sraudio::testing::takeOutput(1);
         std::int16_t velocity = -1;
-        sr::clPlay(0, velocity);
+        sr::audio::clPlay(0, velocity);
         int frames = 0;
         for (int period = 0; period < 64; ++period) {
             sraudio::testing::step(kPeriod);
@@ -74,7 +74,7 @@ void BM_Open120Slots(benchmark::State& state) {
     for (auto _ : state)
         studio.openAll();
     int opened = 0;
-    for (const auto& j : sr::Jingles())
+    for (const auto& j : sr::audio::Jingles())
         opened += j.SlotType == 1 ? 1 : 0;
     state.counters["slots_opened"] = opened;
 }
@@ -93,7 +93,7 @@ void BM_HeapPerPlainSlot(benchmark::State& state) {
         state.PauseTiming();
         std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the decoders fill their buffers
         sraudio::testing::step(256);
-        perSlot = (heapMiB() - before) / sr::kSlotCount;
+        perSlot = (heapMiB() - before) / sr::audio::kSlotCount;
         state.ResumeTiming();
     }
     state.counters["heap_MiB_per_slot"] = perSlot;

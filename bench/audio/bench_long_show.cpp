@@ -33,10 +33,10 @@ double heapMiB() {
 }
 
 void pressEnded() {
-    for (int slot = 0; slot < sr::kSlotCount; ++slot)
-        if (BASS_ChannelIsActive(sr::Jingles()[std::size_t(slot)].play()) == BASS_ACTIVE_STOPPED) {
+    for (int slot = 0; slot < sr::audio::kSlotCount; ++slot)
+        if (BASS_ChannelIsActive(sr::audio::Jingles()[std::size_t(slot)].play()) == BASS_ACTIVE_STOPPED) {
             std::int16_t velocity = -1;
-            sr::clPlay(std::int16_t(slot), velocity);
+            sr::audio::clPlay(std::int16_t(slot), velocity);
         }
 }
 

@@ -43,29 +43,30 @@ struct Studio {
         run.programFolder = folder;
         run.PaletteIniPath = folder + "/palette.ini";
         run.HotJinglesIniPath = folder + "/HotJingles.ini";
-        sr::Slots().JButtonExists.fill(1);
-        sr::Graph().OutDevice = {1, 0};
-        sr::SetupMixers();
+        sr::audio::slotArrays().JButtonExists.fill(1);
+        sr::audio::audioGraph().OutDevice = {1, 0};
+        sr::audio::SetupMixers();
         sr::cImpulse palette(run.PaletteIniPath), hot(run.HotJinglesIniPath);
-        for (int slot = 0; slot < sr::kSlotCount; ++slot) {
+        for (int slot = 0; slot < sr::audio::kSlotCount; ++slot) {
             const std::string file = folder + "/jingle " + std::to_string(slot) + ".wav";
             writeTone(file, 3, 220 + slot);
-            if (slot < sr::kHotSlotBase)
+            if (slot < sr::audio::kHotSlotBase)
                 palette.WriteValue("Path_" + std::to_string(slot), 0, "Bench", "", file);
             else
-                hot.WriteValue("Path_" + std::to_string(slot - sr::kHotSlotBase), 0, "HotJingles", "", file);
+                hot.WriteValue("Path_" + std::to_string(slot - sr::audio::kHotSlotBase), 0, "HotJingles", "",
+                               file);
         }
     }
     ~Studio() {
-        for (auto& j : sr::Jingles())
+        for (auto& j : sr::audio::Jingles())
             BASS_StreamFree(j.play());
-        sr::FreeBASS();
+        sr::audio::FreeBASS();
     }
     void openAll() {
-        for (int slot = 0; slot < sr::kSlotCount; ++slot) {
-            const bool hotSlot = slot >= sr::kHotSlotBase;
-            sr::openNames(std::int16_t(slot), hotSlot ? "HotJingles" : "Bench", hotSlot ? -1 : 0);
-            sr::openStreams(std::int16_t(slot));
+        for (int slot = 0; slot < sr::audio::kSlotCount; ++slot) {
+            const bool hotSlot = slot >= sr::audio::kHotSlotBase;
+            sr::audio::openNames(std::int16_t(slot), hotSlot ? "HotJingles" : "Bench", hotSlot ? -1 : 0);
+            sr::audio::openStreams(std::int16_t(slot));
         }
     }
 };

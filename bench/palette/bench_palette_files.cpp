@@ -95,11 +95,11 @@ struct Studio {
         run.programFolder = folder;
         run.PaletteIniPath = folder + "/palette.ini";
         run.HotJinglesIniPath = folder + "/HotJingles.ini";
-        sr::Slots().JButtonExists.fill(1);
-        sr::Graph().OutDevice = {1, 0};
-        sr::SetupMixers();
+        sr::audio::slotArrays().JButtonExists.fill(1);
+        sr::audio::audioGraph().OutDevice = {1, 0};
+        sr::audio::SetupMixers();
         paletteLinks.doEvents = [] {};
-        for (int slot = 0; slot < sr::kSlotCount; ++slot) {
+        for (int slot = 0; slot < sr::audio::kSlotCount; ++slot) {
             const std::string file = folder + "/jingle " + std::to_string(slot) + "." + format.ext;
             if (!format.muxer)
                 writeTone(file, 0.5, 220 + slot);
@@ -107,7 +107,7 @@ struct Studio {
                 srtest::encodeFile(file, format.muxer, format.encoder, kRate, 2, kRate / 2,
                                    srtest::sine(220 + slot, 0.5, kRate));
             files.push_back(file);
-            auto& j = sr::Jingles()[std::size_t(slot)];
+            auto& j = sr::audio::Jingles()[std::size_t(slot)];
             j.Path = file;
             j.Volm = 90;
             j.AutoDuck = 2;
@@ -126,22 +126,22 @@ struct Studio {
         }
     }
     ~Studio() {
-        for (auto& j : sr::Jingles())
+        for (auto& j : sr::audio::Jingles())
             BASS_StreamFree(j.play());
-        sr::FreeBASS();
+        sr::audio::FreeBASS();
     }
 };
 
 void BM_SaveFullPalette(benchmark::State& state) {
     Studio studio;
     g_paletteRewrites = g_hotRewrites = 0;
-    sr::testing::SetBeforeRenameHook(countRewrite);
+    sr::os::testing::SetBeforeRenameHook(countRewrite);
     int saves = 0;
     for (auto _ : state) {
         sr::palette::SaveOpenPalette("Bench");
         ++saves;
     }
-    sr::testing::SetBeforeRenameHook(nullptr);
+    sr::os::testing::SetBeforeRenameHook(nullptr);
     state.counters["palette_rewrites_per_save"] = double(g_paletteRewrites) / saves;
     state.counters["hot_rewrites_per_save"] = double(g_hotRewrites) / saves;
 }
@@ -233,7 +233,7 @@ void BM_ReopenFullPalette(benchmark::State& state) {
         floors.push_back(msSince(t1));
     }
     int opened = 0;
-    for (const auto& j : sr::Jingles())
+    for (const auto& j : sr::audio::Jingles())
         opened += j.SlotType == 1 ? 1 : 0;
     state.counters["slots_opened"] = opened;
     const double floor = median(floors);
@@ -281,7 +281,7 @@ void BM_PressTempoSlotAfterReopen(benchmark::State& state) {
         std::int16_t velocity = -1;
         const double cpu0 = threadCpuMs();
         const auto t0 = std::chrono::steady_clock::now();
-        sr::clPlay(0, velocity);
+        sr::audio::clPlay(0, velocity);
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         worstCpuMs = std::max(worstCpuMs, threadCpuMs() - cpu0);
@@ -295,9 +295,9 @@ void BM_PressTempoSlotAfterReopen(benchmark::State& state) {
             sound = sound || std::fabs(v) > 1e-6f;
         soundedFirst += sound ? 1 : 0;
         ++presses;
-        auto& j = sr::Jingles()[0];
+        auto& j = sr::audio::Jingles()[0];
         BASS_ChannelStop(j.play());
-        j.setState(sr::kPlayIdle);
+        j.setState(sr::audio::kPlayIdle);
     }
     sraudio::testing::captureOutput(1, false);
     state.counters["clPlay_worst_ms"] = worstMs;

@@ -45,14 +45,14 @@ long long fileTimeNs(const std::string& path) {
 void writeWholeFile(const std::string& path, const std::string& bytes) {
     std::string error;
     int errnoValue = 0;
-    if (!WriteFileAtomic(path, bytes, &error, &errnoValue))
+    if (!os::WriteFileAtomic(path, bytes, &error, &errnoValue))
         raise(errnoValue ? errnoValue : EIO, path);
 }
 
 std::string readWholeFile(const std::string& path) {
     std::string out;
     int errnoValue = 0;
-    if (!ReadFileBytes(path, out, nullptr, &errnoValue))
+    if (!os::ReadFileBytes(path, out, nullptr, &errnoValue))
         raise(errnoValue ? errnoValue : EIO, path);
     return out;
 }

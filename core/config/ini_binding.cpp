@@ -23,7 +23,7 @@ void BindIniObjects(const std::string& programFolder) {
     SRini.SetFileName(r.SRiniPath);
     SRini.SetSection("Settings");
     AccountIni.SetFileName(r.AccountIniPath);
-    KeepPrivate(r.AccountIniPath); // it holds the support password
+    os::KeepPrivate(r.AccountIniPath); // it holds the support password
     AccountIni.SetSection("SupportForumAccount");
     PaletteIni.SetFileName(r.PaletteIniPath);
     HotJinglesIni.SetFileName(r.HotJinglesIniPath);

@@ -452,7 +452,7 @@ StartResult Main(const std::vector<std::string>& args, const std::string& progra
         QDir::setCurrent(QString::fromStdString(programFolder));
         // Writes that a crash or a kill cut short leave their temporary files beside the data files, and a
         // restore beside the files it put back, wherever it put them.
-        if (const int stale = RemoveStaleTempFilesOf(programFolder))
+        if (const int stale = os::RemoveStaleTempFilesOf(programFolder))
             Console("Removed " + std::to_string(stale) + " temporary files of unfinished writes", 0);
         dataFilesAndSettings();
         midiAndTexts();

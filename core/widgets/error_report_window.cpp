@@ -282,11 +282,11 @@ void QtErrorReportHost::StopProgram(const std::string& message) {
 }
 
 void QtErrorReportHost::CopyToClipboard(const std::string& text) {
-    SetClipboardText(text);
+    os::SetClipboardText(text);
 }
 
 void QtErrorReportHost::WriteEventLog(const std::string& notice) {
-    sr::WriteEventLog(kProgramName, notice);
+    sr::os::WriteEventLog(kProgramName, notice);
 }
 
 void QtErrorReportHost::ShowReportWindow(const ReportWindowTexts& texts) {

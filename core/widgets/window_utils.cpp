@@ -96,7 +96,7 @@ void DigitKeyDown(QLineEdit*, std::int16_t& keyCode, std::int16_t mode) {
 }
 
 void SetProcessPriority(std::int32_t priority) {
-    SetProcessPriorityClass(priority);
+    os::SetProcessPriorityClass(priority);
 }
 
 void hb_sleep(std::int32_t milliseconds) {

@@ -479,7 +479,7 @@ void frmUpdateNews::finishDownload(bool ok, const std::string& whyIn) {
         ok = VerifyUpdateFile(part, m_reply.proof, ReadSiteSettings().updateKey, &why);
     if (ok) {
         std::string error;
-        ok = WriteFileAtomic(proofPath, UpdateProofText(m_reply.proof), &error) &&
+        ok = os::WriteFileAtomic(proofPath, UpdateProofText(m_reply.proof), &error) &&
              ::chmod(part.c_str(), 0700) == 0 && std::rename(part.c_str(), target.c_str()) == 0;
         if (!ok)
             why = "the update could not be stored" + (error.empty() ? "" : ": " + error);

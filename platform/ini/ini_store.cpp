@@ -51,7 +51,7 @@ IniStore::Entry& IniStore::Load(const std::string& path) {
         return e;
     std::string bytes;
     int code = 0;
-    if (!ReadFileBytes(path, bytes, nullptr, &code)) {
+    if (!os::ReadFileBytes(path, bytes, nullptr, &code)) {
         if (code != ENOENT)
             e.readErrno = code;
         else
@@ -73,7 +73,7 @@ StoreResult IniStore::WriteOut(const std::string& path, Entry& e, IniDocument& d
     std::string bytes = doc.Serialize(&used);
     std::string error;
     int code = 0;
-    if (!WriteFileAtomic(path, bytes, &error, &code)) {
+    if (!os::WriteFileAtomic(path, bytes, &error, &code)) {
         r.status = StoreResult::Status::WriteFailed;
         r.errnoValue = code;
         r.message = error;

@@ -12,7 +12,7 @@
 
 #include "platform/midi/midi_backend.h"
 
-namespace sr {
+namespace sr::midiplat {
 namespace {
 
 using midiplat::backend;
@@ -354,4 +354,4 @@ MMRESULT midiOutGetErrorTextA(MMRESULT error, char* text, std::uint32_t size) {
     return errorText(error, text, size);
 }
 
-} // namespace sr
+} // namespace sr::midiplat

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace sr {
+namespace sr::midiplat {
 
 using MMRESULT = std::uint32_t;
 using HMIDIIN = std::int32_t;  // 0 = closed
@@ -115,4 +115,4 @@ MMRESULT midiOutClose(HMIDIOUT handle);
 bool midiOutIsConnected(HMIDIOUT handle);
 MMRESULT midiOutGetErrorTextA(MMRESULT error, char* text, std::uint32_t size);
 
-} // namespace sr
+} // namespace sr::midiplat

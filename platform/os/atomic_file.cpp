@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace sr {
+namespace sr::os {
 namespace {
 
 std::atomic<testing::BeforeRenameHook> g_beforeRename{nullptr};
@@ -302,4 +302,4 @@ void SetBeforeRenameHook(BeforeRenameHook hook) {
 }
 } // namespace testing
 
-} // namespace sr
+} // namespace sr::os

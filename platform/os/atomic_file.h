@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace sr {
+namespace sr::os {
 
 // Replaces `path` with `bytes`: writes a temporary file beside the target (same folder, so the rename
 // stays on one file system), flushes and fsyncs it, renames it over the target and fsyncs the folder.
@@ -46,4 +46,4 @@ using BeforeRenameHook = bool (*)(const std::string& tempPath, const std::string
 void SetBeforeRenameHook(BeforeRenameHook hook);
 } // namespace testing
 
-} // namespace sr
+} // namespace sr::os

@@ -3,7 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-namespace sr {
+namespace sr::os {
 
 bool SetClipboardText(const std::string& text) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -23,4 +23,4 @@ std::string ClipboardText() {
     return cb ? cb->text().toStdString() : std::string();
 }
 
-} // namespace sr
+} // namespace sr::os

@@ -3,9 +3,9 @@
 // calls do nothing and report false.
 #include <string>
 
-namespace sr {
+namespace sr::os {
 
 bool SetClipboardText(const std::string& text);
 std::string ClipboardText();
 
-} // namespace sr
+} // namespace sr::os

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <syslog.h>
 
-namespace sr {
+namespace sr::os {
 namespace {
 std::atomic<testing::EventLogSink> g_sink{nullptr};
 }
@@ -25,4 +25,4 @@ void SetEventLogSink(EventLogSink sink) {
 }
 } // namespace testing
 
-} // namespace sr
+} // namespace sr::os

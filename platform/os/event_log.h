@@ -3,7 +3,7 @@
 // Thread contract: any thread (syslog is thread-safe).
 #include <string>
 
-namespace sr {
+namespace sr::os {
 
 // Writes an error entry under `source` (the program's name). Multi-line text is kept in one entry.
 void WriteEventLog(const std::string& source, const std::string& text);
@@ -14,4 +14,4 @@ using EventLogSink = void (*)(const std::string& source, const std::string& text
 void SetEventLogSink(EventLogSink sink);
 } // namespace testing
 
-} // namespace sr
+} // namespace sr::os

@@ -11,7 +11,7 @@
 
 #include "platform/os/shell_open.h"
 
-namespace sr {
+namespace sr::os {
 namespace {
 
 std::atomic<testing::ShowInFileManagerRecorder> g_recorder{nullptr};
@@ -52,4 +52,4 @@ void SetShowInFileManagerRecorder(ShowInFileManagerRecorder recorder) {
 }
 } // namespace testing
 
-} // namespace sr
+} // namespace sr::os

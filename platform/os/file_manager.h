@@ -5,7 +5,7 @@
 // the bus.
 #include <string>
 
-namespace sr {
+namespace sr::os {
 
 void ShowInFileManager(const std::string& file);
 
@@ -15,4 +15,4 @@ using ShowInFileManagerRecorder = void (*)(const std::string& file);
 void SetShowInFileManagerRecorder(ShowInFileManagerRecorder recorder);
 } // namespace testing
 
-} // namespace sr
+} // namespace sr::os

@@ -6,7 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace sr {
+namespace sr::os {
 
 InstanceLock::~InstanceLock() {
     Release();
@@ -44,4 +44,4 @@ void InstanceLock::Release() {
     }
 }
 
-} // namespace sr
+} // namespace sr::os

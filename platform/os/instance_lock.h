@@ -5,7 +5,7 @@
 // Thread contract: any thread; the object owns its descriptor.
 #include <string>
 
-namespace sr {
+namespace sr::os {
 
 class InstanceLock {
 public:
@@ -25,4 +25,4 @@ private:
     int m_fd = -1;
 };
 
-} // namespace sr
+} // namespace sr::os

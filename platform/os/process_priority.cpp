@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-namespace sr {
+namespace sr::os {
 
 int NiceLevelForPriorityClass(std::int32_t priorityClass) {
     switch (priorityClass) {
@@ -41,4 +41,4 @@ bool SetProcessPriorityClass(std::int32_t priorityClass) {
     return ok;
 }
 
-} // namespace sr
+} // namespace sr::os

@@ -3,7 +3,7 @@
 // Thread contract: any thread.
 #include <cstdint>
 
-namespace sr {
+namespace sr::os {
 
 // 32 normal, 64 idle, 128 high, 16384 below normal, 32768 (or -32768) above normal; other values give
 // normal. Returns false when the system refused (raising priority needs privileges).
@@ -11,4 +11,4 @@ bool SetProcessPriorityClass(std::int32_t priorityClass);
 // The nice level a class maps to.
 int NiceLevelForPriorityClass(std::int32_t priorityClass);
 
-} // namespace sr
+} // namespace sr::os

@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace sr {
+namespace sr::os {
 namespace {
 
 int g_pipe[2] = {-1, -1};
@@ -44,4 +44,4 @@ void WatchSessionEndSignals(std::function<void(int signal)> handler) {
     });
 }
 
-} // namespace sr
+} // namespace sr::os

@@ -6,7 +6,7 @@
 // runs there, once per signal received.
 #include <functional>
 
-namespace sr {
+namespace sr::os {
 
 // Catches the two signals from now on, before any event loop exists: one received this early waits for
 // the watch below instead of ending the process unsaved. Any thread, before others start.
@@ -14,4 +14,4 @@ void CatchSessionEndSignals();
 // Delivers the caught signals (those already received included) to `handler`.
 void WatchSessionEndSignals(std::function<void(int signal)> handler);
 
-} // namespace sr
+} // namespace sr::os

@@ -4,7 +4,7 @@
 #include <QUrl>
 #include <atomic>
 
-namespace sr {
+namespace sr::os {
 namespace {
 std::atomic<testing::ShellOpenRecorder> g_recorder{nullptr};
 }
@@ -25,4 +25,4 @@ void SetShellOpenRecorder(ShellOpenRecorder recorder) {
 }
 } // namespace testing
 
-} // namespace sr
+} // namespace sr::os

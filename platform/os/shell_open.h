@@ -3,7 +3,7 @@
 // a shell command line. User-interface thread only.
 #include <string>
 
-namespace sr {
+namespace sr::os {
 
 // A path is opened as a local file, anything with a scheme as a URL. Returns false when no handler
 // took it.
@@ -15,4 +15,4 @@ using ShellOpenRecorder = void (*)(const std::string& target);
 void SetShellOpenRecorder(ShellOpenRecorder recorder);
 } // namespace testing
 
-} // namespace sr
+} // namespace sr::os

@@ -47,12 +47,12 @@ protected:
         ErrorCountMax = 4;
         ErrorReport.clear();
         SetErrorReportHost(&host);
-        sr::testing::SetEventLogSink(
+        sr::os::testing::SetEventLogSink(
             [](const std::string&, const std::string&) {}); // keep the system log clean
     }
     void TearDown() override {
         SetErrorReportHost(nullptr);
-        sr::testing::SetEventLogSink(nullptr);
+        sr::os::testing::SetEventLogSink(nullptr);
     }
 
     static void Raise(const std::string& site, int number, const char* text, int line) {

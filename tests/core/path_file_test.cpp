@@ -153,9 +153,9 @@ void RecordOpen(const std::string& t) {
 }
 
 TEST_F(Paths, ShellOpenAndFolderChooserGoThroughTheirSeams) {
-    sr::testing::SetShellOpenRecorder(&RecordOpen);
+    sr::os::testing::SetShellOpenRecorder(&RecordOpen);
     EXPECT_EQ(ShellOpen("/tmp/manual file.pdf", 3), 0);
-    sr::testing::SetShellOpenRecorder(nullptr);
+    sr::os::testing::SetShellOpenRecorder(nullptr);
     EXPECT_EQ(g_opened, std::vector<std::string>{"/tmp/manual file.pdf"});
     struct Cancelled : sr::FolderAnswer {
         std::string answer(const std::string& caption, const std::string&) override {

@@ -49,10 +49,10 @@ protected:
         SetLiveSourceView(nullptr);
         GridFixture::TearDown();
     }
-    void Write(const std::string& text) { ASSERT_TRUE(WriteFileAtomic(urls, text)); }
+    void Write(const std::string& text) { ASSERT_TRUE(os::WriteFileAtomic(urls, text)); }
     std::string FileText() {
         std::string bytes;
-        ReadFileBytes(urls, bytes);
+        os::ReadFileBytes(urls, bytes);
         return bytes;
     }
     ui::ComboBox* Combo() { return form->get<ui::ComboBox>("cmbStream"); }
@@ -186,7 +186,7 @@ TEST_F(LiveFixture, AnAddressIsRecordedOnceAndAMissingFileIsReported) {
     live::UrlAdd("http://d/4");
     EXPECT_EQ(TakeReportedSite(), "modMain.UrlAdd");
     std::string bytes;
-    EXPECT_FALSE(ReadFileBytes(urls, bytes));
+    EXPECT_FALSE(os::ReadFileBytes(urls, bytes));
 }
 
 TEST_F(LiveFixture, RemovingAPlayingSourceStopsItAndTakesBothForms) {

@@ -99,12 +99,12 @@ TEST(StreamList, TheFileIsAppendedAndRewrittenInItsOwnEncoding) {
     EXPECT_FALSE(AppendUrlLine(path, "http://a/1")); // a missing file is not made up here
 
     // Made on Windows: a Windows-1252 e acute, and no line end after the last line.
-    ASSERT_TRUE(sr::WriteFileAtomic(path, std::string("http://caf\xE9/1\r\nhttp://b/2")));
+    ASSERT_TRUE(sr::os::WriteFileAtomic(path, std::string("http://caf\xE9/1\r\nhttp://b/2")));
     ASSERT_TRUE(AppendUrlLine(path, "http://c/3"));
     ASSERT_TRUE(ReadUrlLines(path, lines));
     EXPECT_EQ(lines, (Lines{"http://caf\u00E9/1", "http://b/2", "http://c/3"}));
     ASSERT_TRUE(WriteUrlLines(path, RemoveUrlLines(lines, "http://b/2")));
     std::string bytes;
-    ASSERT_TRUE(sr::ReadFileBytes(path, bytes));
+    ASSERT_TRUE(sr::os::ReadFileBytes(path, bytes));
     EXPECT_EQ(bytes, "http://caf\xE9/1\r\nhttp://c/3\r\n");
 }

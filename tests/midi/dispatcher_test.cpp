@@ -299,8 +299,8 @@ TEST_F(DispatcherTest, LongEntriesAndUnboundMessagesAreSkipped) {
     midi::TimerMIDI_Timer(); // empty ring
     EXPECT_TRUE(actions.Take().empty());
     // The input's buffers come back as long-data entries when it is reset; a short message follows.
-    midiInReset(midi::midiPorts().MidiInHandle);
-    midiInStart(midi::midiPorts().MidiInHandle);
+    midiplat::midiInReset(midi::midiPorts().MidiInHandle);
+    midiplat::midiInStart(midi::midiPorts().MidiInHandle);
     EXPECT_EQ(midi::midiInRing().unread(), 31u);
     Play({0x0000FE, 0x0000F8, 0x7F3C90});
     EXPECT_EQ(actions.Take(), (TextList{"clPlay 5 127"}));
@@ -310,21 +310,21 @@ TEST_F(DispatcherTest, LongEntriesAndUnboundMessagesAreSkipped) {
 TEST(MidiCallback, StoresShortAndLongDataOnlyAndDropsTheClock) {
     auto& ring = midi::midiInRing();
     ring.clear();
-    midi::MidiInCallback(1, MIM_DATA, 0, 0xF8, 1);
-    midi::MidiInCallback(1, MIM_DATA, 0, 0xFE, 2);
-    midi::MidiInCallback(1, MIM_MOREDATA, 0, 0x7F4090, 3);
-    midi::MidiInCallback(1, MIM_OPEN, 0, 0, 0);
-    midi::MidiInCallback(1, MIM_ERROR, 0, 0x7F4090, 0);
-    midi::MidiInCallback(1, MIM_LONGDATA, 0, 0x1234, 4);
+    midi::MidiInCallback(1, midiplat::MIM_DATA, 0, 0xF8, 1);
+    midi::MidiInCallback(1, midiplat::MIM_DATA, 0, 0xFE, 2);
+    midi::MidiInCallback(1, midiplat::MIM_MOREDATA, 0, 0x7F4090, 3);
+    midi::MidiInCallback(1, midiplat::MIM_OPEN, 0, 0, 0);
+    midi::MidiInCallback(1, midiplat::MIM_ERROR, 0, 0x7F4090, 0);
+    midi::MidiInCallback(1, midiplat::MIM_LONGDATA, 0, 0x1234, 4);
     midi::RingEntry e;
     ASSERT_EQ(ring.unread(), 2u);
     ASSERT_TRUE(ring.peek(e));
-    EXPECT_EQ(e.kind, MIM_DATA);
+    EXPECT_EQ(e.kind, midiplat::MIM_DATA);
     EXPECT_EQ(e.param1, 0xFEu);
     EXPECT_EQ(e.param2, 2u);
     ring.advance();
     ASSERT_TRUE(ring.peek(e));
-    EXPECT_EQ(e.kind, MIM_LONGDATA);
+    EXPECT_EQ(e.kind, midiplat::MIM_LONGDATA);
     EXPECT_EQ(e.param1, 0x1234u);
     ring.advance();
     EXPECT_FALSE(ring.peek(e));

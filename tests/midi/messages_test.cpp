@@ -118,9 +118,9 @@ TEST_F(MessagesTest, OutputPortThatCannotOpenShowsThePlatformText) {
 TEST_F(MessagesTest, OpeningTheInputTwiceGivesOneDeviceAndAFreshRing) {
     midiloop::AddDevice("Pad");
     midi::OpenMidiInDevice(0);
-    const HMIDIIN first = midi::midiPorts().MidiInHandle;
+    const midiplat::HMIDIIN first = midi::midiPorts().MidiInHandle;
     ASSERT_NE(first, 0);
-    midiInStart(first);
+    midiplat::midiInStart(first);
     ASSERT_TRUE(midiloop::Inject("Pad", 0x7F4090));
     EXPECT_EQ(midi::midiInRing().unread(), 1u);
     midi::OpenMidiInDevice(0);

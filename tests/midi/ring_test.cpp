@@ -24,7 +24,7 @@ DWORD_PTR Packed(std::uint32_t i) {
 }
 
 void Drive(std::uint32_t i) {
-    MidiInCallback(1, MIM_DATA, 0, Packed(i), i);
+    MidiInCallback(1, midiplat::MIM_DATA, 0, Packed(i), i);
 }
 
 TEST(MidiRing, ConsumerThatKeepsUpLosesNothing) {
@@ -45,7 +45,7 @@ TEST(MidiRing, ConsumerThatKeepsUpLosesNothing) {
             std::this_thread::yield();
             continue;
         }
-        inOrder = inOrder && e.kind == MIM_DATA && e.param2 == next && e.param1 == Packed(next);
+        inOrder = inOrder && e.kind == midiplat::MIM_DATA && e.param2 == next && e.param1 == Packed(next);
         ring.advance();
         ++next;
     }
@@ -91,7 +91,7 @@ TEST(MidiRing, SlowConsumerAndFloodingDriverAccountForEveryMessage) {
         done.store(true, std::memory_order_release);
     });
     std::uint64_t received = 0;
-    DWORD_PTR last = 0;
+    midiplat::DWORD_PTR last = 0;
     bool increasing = true, first = true;
     for (;;) {
         const bool finished = done.load(std::memory_order_acquire);
@@ -120,8 +120,8 @@ TEST(MidiRing, ClockBytesNeverEnterTheRing) {
     MidiInRing& ring = *fresh;
     std::thread driver([] {
         for (int i = 0; i < 1000; ++i)
-            MidiInCallback(1, MIM_DATA, 0, 0xF8, DWORD_PTR(i));
-        MidiInCallback(1, MIM_DATA, 0, 0xFE, 0);
+            MidiInCallback(1, midiplat::MIM_DATA, 0, 0xF8, midiplat::DWORD_PTR(i));
+        MidiInCallback(1, midiplat::MIM_DATA, 0, 0xFE, 0);
     });
     driver.join();
     EXPECT_EQ(ring.unread(), 1u);

@@ -58,7 +58,7 @@ protected:
         WriteBytes(HotFile(), "");
     }
     void TearDown() override {
-        sr::testing::SetBeforeRenameHook(nullptr);
+        sr::os::testing::SetBeforeRenameHook(nullptr);
         SetStatusIconView(nullptr);
         paletteList.Unbind();
         palette::InstallPaletteLinks(nullptr);

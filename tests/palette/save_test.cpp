@@ -163,9 +163,9 @@ TEST_F(PaletteSaveTest, EachFileIsRewrittenOncePerSave) {
         Fill(slot, dir.file("h.wav"));
     palette::AddPendingRemoval("P", 5);
     g_renames = 0;
-    SetBeforeRenameHook(countRenames);
+    os::testing::SetBeforeRenameHook(countRenames);
     palette::SaveOpenPalette("P");
-    SetBeforeRenameHook(nullptr);
+    os::testing::SetBeforeRenameHook(nullptr);
     EXPECT_EQ(g_renames.load(), 2);
     EXPECT_TRUE(ButtonLines(Entries("P", PalFile()), 5).empty());
     EXPECT_EQ(ButtonLines(Entries("P", PalFile()), 6).size(), 4u);
@@ -179,9 +179,9 @@ TEST_F(PaletteSaveTest, FailedWriteKeepsUnsavedAndTellsTheUser) {
     Fill(96, dir.file("hot.wav"));
     palette::AddPendingRemoval("Src", 2);
     g_refused = PalFile();
-    SetBeforeRenameHook(refuseOne);
+    os::testing::SetBeforeRenameHook(refuseOne);
     palette::SaveOpenPalette("P");
-    SetBeforeRenameHook(nullptr);
+    os::testing::SetBeforeRenameHook(nullptr);
     EXPECT_EQ(ReadBytes(PalFile()), "[P]\r\nPath_0=before.wav\r\n[Src]\r\nPath_2=cut.wav\r\n");
     EXPECT_EQ(ReadBytes(HotFile()), "[HotJingles]\r\nPath_0=hot.wav\r\n");
     EXPECT_TRUE(icon.visible);

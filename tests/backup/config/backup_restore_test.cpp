@@ -614,7 +614,7 @@ TEST_F(BackupRestore, TheNextStartRemovesTheTemporariesOfKilledRestoresWhereverT
     }
     const std::vector<std::string> left = temporaries();
     ASSERT_EQ(left.size(), 2u) << "each killed restore leaves its temporary";
-    EXPECT_GT(sr::RemoveStaleTempFilesOf(to.string()), 1);
+    EXPECT_GT(sr::os::RemoveStaleTempFilesOf(to.string()), 1);
     EXPECT_EQ(temporaries(), std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(to / ".temporary-places"));
 }

@@ -77,12 +77,12 @@ class RewriteCounter {
 public:
     RewriteCounter() {
         counts().clear();
-        sr::testing::SetBeforeRenameHook([](const std::string&, const std::string& target) {
+        sr::os::testing::SetBeforeRenameHook([](const std::string&, const std::string& target) {
             ++counts()[target.substr(target.find_last_of('/') + 1)];
             return true;
         });
     }
-    ~RewriteCounter() { sr::testing::SetBeforeRenameHook(nullptr); }
+    ~RewriteCounter() { sr::os::testing::SetBeforeRenameHook(nullptr); }
     int of(const std::string& name) const { return counts().count(name) ? counts()[name] : 0; }
 
 private:

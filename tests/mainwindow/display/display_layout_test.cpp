@@ -28,7 +28,7 @@ protected:
         startupCalls.formDraw = [this](const std::string& kind) { draws.push_back(kind); };
         displayLinks.storeDateFormat = true;
         opened().clear();
-        SetShellOpenRecorder([](const std::string& t) { opened().push_back(t); });
+        os::testing::SetShellOpenRecorder([](const std::string& t) { opened().push_back(t); });
         config::Settings& s = config::settings();
         s.MinimalView = 0;
         s.DisPalName = 1;
@@ -40,7 +40,7 @@ protected:
         s.DateFormat = "ddd dd mmmm yyyy";
     }
     void TearDown() override {
-        SetShellOpenRecorder(nullptr);
+        os::testing::SetShellOpenRecorder(nullptr);
         GridFixture::TearDown();
     }
     double Top(const char* n) { return L(n)->Top(); }

@@ -174,9 +174,9 @@ TEST(Profile, CrashBetweenWriteAndRenameLeavesTheOldFile) {
     const std::string f = dir.file("palette.ini");
     ASSERT_TRUE(WritePrivateProfileString("P", "Path_1", "old.wav", f).ok());
     const std::string before = ReadBytes(f);
-    sr::testing::SetBeforeRenameHook(&DieBeforeRename);
+    sr::os::testing::SetBeforeRenameHook(&DieBeforeRename);
     ProfileResult r = WritePrivateProfileString("P", "Path_1", "new.wav", f);
-    sr::testing::SetBeforeRenameHook(nullptr);
+    sr::os::testing::SetBeforeRenameHook(nullptr);
     EXPECT_EQ(r.status, ProfileResult::Status::WriteFailed);
     EXPECT_EQ(ReadBytes(f), before);
     IniStore::Instance().Clear(); // as after a restart

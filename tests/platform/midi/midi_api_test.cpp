@@ -12,7 +12,7 @@
 #include "platform/midi/midi_backend.h"
 #include "platform/midi/midi_loopback.h"
 
-namespace sr {
+namespace sr::midiplat {
 namespace {
 
 struct Received {
@@ -205,4 +205,4 @@ TEST(MidiDeviceNames, ShortMessageLengthsFollowTheStatus) {
 }
 
 } // namespace
-} // namespace sr
+} // namespace sr::midiplat

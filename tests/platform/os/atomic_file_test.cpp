@@ -25,10 +25,10 @@ TEST(WriteFileAtomic, ReplacesTheFileAndLeavesNoTemporaryFile) {
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
     const std::string f = folder + "/Error \"log\" $x;.txt";
-    ASSERT_TRUE(sr::WriteFileAtomic(f, "first"));
-    ASSERT_TRUE(sr::WriteFileAtomic(f, std::string("sec\0ond", 7)));
+    ASSERT_TRUE(sr::os::WriteFileAtomic(f, "first"));
+    ASSERT_TRUE(sr::os::WriteFileAtomic(f, std::string("sec\0ond", 7)));
     std::string back;
-    ASSERT_TRUE(sr::ReadFileBytes(f, back));
+    ASSERT_TRUE(sr::os::ReadFileBytes(f, back));
     EXPECT_EQ(back, std::string("sec\0ond", 7));
     EXPECT_EQ(Names(folder), std::vector<std::string>{"Error \"log\" $x;.txt"});
 }
@@ -37,17 +37,17 @@ TEST(WriteFileAtomic, KeepsPermissionsAndFollowsALink) {
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
     const std::string real = folder + "/real.ini", link = folder + "/link.ini";
-    ASSERT_TRUE(sr::WriteFileAtomic(real, "a"));
+    ASSERT_TRUE(sr::os::WriteFileAtomic(real, "a"));
     ASSERT_EQ(chmod(real.c_str(), 0640), 0);
     ASSERT_EQ(symlink("real.ini", link.c_str()), 0);
-    ASSERT_TRUE(sr::WriteFileAtomic(link, "b"));
+    ASSERT_TRUE(sr::os::WriteFileAtomic(link, "b"));
     struct stat st {};
     ASSERT_EQ(lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
     ASSERT_EQ(stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     std::string back;
-    sr::ReadFileBytes(real, back);
+    sr::os::ReadFileBytes(real, back);
     EXPECT_EQ(back, "b");
 }
 
@@ -56,15 +56,15 @@ TEST(WriteFileAtomic, FailuresAreReportedAndTouchNothing) {
     const std::string folder = dir.path().toStdString();
     std::string error;
     int code = 0;
-    EXPECT_FALSE(sr::WriteFileAtomic(folder + "/missing/x.txt", "x", &error, &code));
+    EXPECT_FALSE(sr::os::WriteFileAtomic(folder + "/missing/x.txt", "x", &error, &code));
     EXPECT_EQ(code, ENOENT);
     EXPECT_NE(error.find("missing"), std::string::npos);
-    EXPECT_FALSE(sr::WriteFileAtomic(folder, "x", &error, &code)) << "a folder is not replaced";
+    EXPECT_FALSE(sr::os::WriteFileAtomic(folder, "x", &error, &code)) << "a folder is not replaced";
     EXPECT_EQ(code, EISDIR);
-    EXPECT_FALSE(sr::WriteFileAtomic("/proc/stingrack-test.txt", "x", &error, &code));
+    EXPECT_FALSE(sr::os::WriteFileAtomic("/proc/stingrack-test.txt", "x", &error, &code));
     EXPECT_TRUE(Names(folder).empty());
     std::string out;
-    EXPECT_FALSE(sr::ReadFileBytes(folder + "/nothing", out, &error, &code));
+    EXPECT_FALSE(sr::os::ReadFileBytes(folder + "/nothing", out, &error, &code));
     EXPECT_EQ(code, ENOENT);
 }
 
@@ -75,12 +75,12 @@ bool Die(const std::string&, const std::string&) {
 TEST(WriteFileAtomic, InterruptedBeforeRenameKeepsTheOldContents) {
     QTemporaryDir dir;
     const std::string f = dir.path().toStdString() + "/palette.ini";
-    ASSERT_TRUE(sr::WriteFileAtomic(f, "old"));
-    sr::testing::SetBeforeRenameHook(&Die);
-    EXPECT_FALSE(sr::WriteFileAtomic(f, "new"));
-    sr::testing::SetBeforeRenameHook(nullptr);
+    ASSERT_TRUE(sr::os::WriteFileAtomic(f, "old"));
+    sr::os::testing::SetBeforeRenameHook(&Die);
+    EXPECT_FALSE(sr::os::WriteFileAtomic(f, "new"));
+    sr::os::testing::SetBeforeRenameHook(nullptr);
     std::string back;
-    sr::ReadFileBytes(f, back);
+    sr::os::ReadFileBytes(f, back);
     EXPECT_EQ(back, "old");
 }
 
@@ -89,16 +89,16 @@ TEST(WriteFileAtomic, StaleTemporaryFilesOfOurOwnNamingAreRemoved) {
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
     const std::string f = folder + "/sr.ini";
-    ASSERT_TRUE(sr::WriteFileAtomic(f, "old"));
-    sr::testing::SetBeforeRenameHook(&Die);
-    EXPECT_FALSE(sr::WriteFileAtomic(f, "new"));
-    EXPECT_FALSE(sr::WriteFileAtomic(folder + "/palette.ini", "new"));
-    sr::testing::SetBeforeRenameHook(nullptr);
+    ASSERT_TRUE(sr::os::WriteFileAtomic(f, "old"));
+    sr::os::testing::SetBeforeRenameHook(&Die);
+    EXPECT_FALSE(sr::os::WriteFileAtomic(f, "new"));
+    EXPECT_FALSE(sr::os::WriteFileAtomic(folder + "/palette.ini", "new"));
+    sr::os::testing::SetBeforeRenameHook(nullptr);
     for (const char* keep : {".sr.ini.tmp-ABCDEFGH", ".sr.ini.tmp-abc", "sr.ini.tmp-abcdefgh", ".notes.txt"})
-        ASSERT_TRUE(sr::WriteFileAtomic(folder + "/" + keep, "x"));
+        ASSERT_TRUE(sr::os::WriteFileAtomic(folder + "/" + keep, "x"));
     ::mkdir((folder + "/.dir.tmp-abcdefgh").c_str(), 0700);
     EXPECT_EQ(Names(folder).size(), 8u);
-    EXPECT_EQ(sr::RemoveStaleTempFiles(folder), 2);
+    EXPECT_EQ(sr::os::RemoveStaleTempFiles(folder), 2);
     auto names = Names(folder);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{".dir.tmp-abcdefgh", ".notes.txt", ".sr.ini.tmp-ABCDEFGH",
@@ -118,9 +118,9 @@ TEST(WriteFileAtomic, APrivateFileIsOwnerOnlyFromItsTemporaryOn) {
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
     const std::string secret = folder + "/account.ini", plain = folder + "/sr.ini";
-    sr::KeepPrivate(secret);
+    sr::os::KeepPrivate(secret);
     const mode_t old = ::umask(022);
-    sr::testing::SetBeforeRenameHook(&NoteTempMode);
+    sr::os::testing::SetBeforeRenameHook(&NoteTempMode);
     struct Case {
         std::string path;
         bool existsWide; // an earlier copy with mode 0644
@@ -130,17 +130,17 @@ TEST(WriteFileAtomic, APrivateFileIsOwnerOnlyFromItsTemporaryOn) {
         SCOPED_TRACE(c.path + (c.existsWide ? " over 0644" : " new"));
         ::unlink(c.path.c_str());
         if (c.existsWide) {
-            ASSERT_TRUE(sr::WriteFileAtomic(folder + "/wide", "x"));
+            ASSERT_TRUE(sr::os::WriteFileAtomic(folder + "/wide", "x"));
             ::rename((folder + "/wide").c_str(), c.path.c_str());
             ::chmod(c.path.c_str(), 0644);
         }
-        ASSERT_TRUE(sr::WriteFileAtomic(c.path, "[SupportForumAccount]\r\n"));
+        ASSERT_TRUE(sr::os::WriteFileAtomic(c.path, "[SupportForumAccount]\r\n"));
         EXPECT_EQ(g_tempMode, c.want) << "the temporary";
         struct stat st {};
         ASSERT_EQ(::stat(c.path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, c.want);
     }
-    sr::testing::SetBeforeRenameHook(nullptr);
+    sr::os::testing::SetBeforeRenameHook(nullptr);
     ::umask(old);
 }
 

@@ -19,9 +19,9 @@ void Recorder(const std::string& target) {
 }
 
 TEST(OsServices, EventLogSinkReceivesEntries) {
-    sr::testing::SetEventLogSink(&Sink);
-    sr::WriteEventLog("Stingrack", "line one\r\nline two");
-    sr::testing::SetEventLogSink(nullptr);
+    sr::os::testing::SetEventLogSink(&Sink);
+    sr::os::WriteEventLog("Stingrack", "line one\r\nline two");
+    sr::os::testing::SetEventLogSink(nullptr);
     ASSERT_EQ(g_entries.size(), 1u);
     EXPECT_EQ(g_entries[0].first, "Stingrack");
     EXPECT_EQ(g_entries[0].second, "line one\r\nline two");
@@ -32,25 +32,25 @@ TEST(OsServices, PriorityClassesMapToNiceLevels) {
         int priorityClass, nice;
     } cases[] = {{32, 0}, {64, 19}, {128, -10}, {16384, 5}, {-32768, -5}, {32768, -5}, {7, 0}};
     for (const auto& c : cases)
-        EXPECT_EQ(sr::NiceLevelForPriorityClass(c.priorityClass), c.nice) << c.priorityClass;
+        EXPECT_EQ(sr::os::NiceLevelForPriorityClass(c.priorityClass), c.nice) << c.priorityClass;
 }
 
 TEST(OsServices, ShellOpenTakesArgumentsAsTheyAre) {
-    sr::testing::SetShellOpenRecorder(&Recorder);
-    EXPECT_TRUE(sr::ShellOpenTarget("/tmp/a \"b\" $c;.pdf"));
-    sr::testing::SetShellOpenRecorder(nullptr);
+    sr::os::testing::SetShellOpenRecorder(&Recorder);
+    EXPECT_TRUE(sr::os::ShellOpenTarget("/tmp/a \"b\" $c;.pdf"));
+    sr::os::testing::SetShellOpenRecorder(nullptr);
     EXPECT_EQ(g_opened, std::vector<std::string>{"/tmp/a \"b\" $c;.pdf"});
 }
 
 TEST(OsServices, ClipboardHoldsText) {
-    EXPECT_FALSE(sr::SetClipboardText("no application yet"));
+    EXPECT_FALSE(sr::os::SetClipboardText("no application yet"));
     int argc = 1;
     char name[] = "test";
     char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    EXPECT_TRUE(sr::SetClipboardText("Version: 1.0.0\r\nÉlégie"));
-    EXPECT_EQ(sr::ClipboardText(), "Version: 1.0.0\r\nÉlégie");
+    EXPECT_TRUE(sr::os::SetClipboardText("Version: 1.0.0\r\nÉlégie"));
+    EXPECT_EQ(sr::os::ClipboardText(), "Version: 1.0.0\r\nÉlégie");
 }
 
 } // namespace

@@ -22,8 +22,8 @@ TEST(InstanceLock, OneHolderPerFolderAndFreedByADeadHolder) {
     const pid_t holder = ::fork();
     ASSERT_GE(holder, 0);
     if (holder == 0) {
-        sr::InstanceLock lock;
-        const bool ok = lock.Acquire(folder, "Stingrack.lock") == sr::InstanceLock::Result::Acquired;
+        sr::os::InstanceLock lock;
+        const bool ok = lock.Acquire(folder, "Stingrack.lock") == sr::os::InstanceLock::Result::Acquired;
         [[maybe_unused]] ssize_t n = ::write(ready[1], ok ? "y" : "n", 1);
         ::pause();
         ::_exit(0);
@@ -31,15 +31,15 @@ TEST(InstanceLock, OneHolderPerFolderAndFreedByADeadHolder) {
     char c = 0;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     ASSERT_EQ(c, 'y');
-    sr::InstanceLock second;
-    EXPECT_EQ(second.Acquire(folder, "Stingrack.lock"), sr::InstanceLock::Result::HeldByAnother);
+    sr::os::InstanceLock second;
+    EXPECT_EQ(second.Acquire(folder, "Stingrack.lock"), sr::os::InstanceLock::Result::HeldByAnother);
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
-    EXPECT_EQ(second.Acquire(folder, "Stingrack.lock"), sr::InstanceLock::Result::Acquired);
+    EXPECT_EQ(second.Acquire(folder, "Stingrack.lock"), sr::os::InstanceLock::Result::Acquired);
     std::string error;
-    sr::InstanceLock nowhere;
+    sr::os::InstanceLock nowhere;
     EXPECT_EQ(nowhere.Acquire(folder + "/missing", "Stingrack.lock", &error),
-              sr::InstanceLock::Result::Failed);
+              sr::os::InstanceLock::Result::Failed);
     EXPECT_FALSE(error.empty());
     ::close(ready[0]);
     ::close(ready[1]);
@@ -51,7 +51,7 @@ TEST(SessionSignals, TermAndHangUpArriveOnTheEventLoopAndTheProcessLives) {
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
     std::vector<int> received;
-    sr::WatchSessionEndSignals([&](int signal) { received.push_back(signal); });
+    sr::os::WatchSessionEndSignals([&](int signal) { received.push_back(signal); });
     ::raise(SIGTERM);
     ::raise(SIGHUP);
     QElapsedTimer t;
