@@ -121,7 +121,7 @@ void bindMainWindow() {
 }
 
 // The grid's MIDI texts are read from the MIDI subsystem that loads them.
-void bindGridMidi(const MidiWiringState& midiState) {
+void bindGridMidi(const midi::MidiContext& midiState) {
     mainwindow::GridMidi& g = mainwindow::gridMidi();
     const midi::OutMessages& out = midiState.tables.out;
     const midi::FixedMessages& fixed = midiState.control.fixed;
@@ -147,8 +147,8 @@ void bindGridMidi(const MidiWiringState& midiState) {
     g.MIDIInLost.bind(&midiState.control.supervision.MIDIInLost);
 }
 
-void bindMidi(const MidiWiringState& midiState) {
-    BindMidi();
+void bindMidi(const midi::MidiContext& midiState) {
+    BindMidi(midiState);
     bindGridMidi(midiState);
 }
 
@@ -240,22 +240,23 @@ Check checkAll() {
 
 void AssemblePlayer() {
     InstallProgramState();
-    const MidiWiringState midiState{Installed(midi::InstalledMidiTables()),
-                                    Installed(midi::InstalledMidiControlState())};
+    const midi::MidiContext midiState{Installed(midi::InstalledMidiTables()),
+                                      Installed(midi::InstalledMidiControlState()),
+                                      Installed(midi::InstalledMidiInRing())};
     ui::InputState::install();
     config::installAccountProtection();
     static ProgramErrorReport report;
     errorHost() = std::make_unique<QtErrorReportHost>(report);
     SetErrorReportHost(errorHost().get());
 
-    BindStartup(*errorHost());
+    BindStartup(*errorHost(), midiState);
     bindMainWindow();
     mainwindow::InstallIdleRest();
     bindMidi(midiState);
     bindLanguage();
     BindEditing(midiState);
-    BindEngineLinks();
-    BindSettingsDialog();
+    BindEngineLinks(midiState.control.ports);
+    BindSettingsDialog(midiState);
     BindEffectsEditor();
     BindBackupCommands();
     BindDisplay();
@@ -263,7 +264,7 @@ void AssemblePlayer() {
     BindMicAndMixer(midiState);
     BindOnlineServices(*errorHost());
     BindMainWindowViews();
-    BindMainWindowLinks(midiState.tables);
+    BindMainWindowLinks(midiState);
 }
 
 void DisassemblePlayer() {

@@ -29,7 +29,7 @@ namespace sr::app {
 namespace {
 
 // The toggles' MIDI texts by their names, read from the MIDI subsystem that loads them.
-std::string toggleText(const MidiWiringState& m, const std::string& name) {
+std::string toggleText(const midi::MidiContext& m, const std::string& name) {
     const midi::OutMessages& out = m.tables.out;
     const midi::FixedMessages& fixed = m.control.fixed;
     static const std::map<std::string, const std::string midi::OutMessages::*> outs = {
@@ -70,7 +70,7 @@ bool toggleBinding(const midi::MidiTables& tables, const std::string& toggle) {
 
 class ProgramMenuLinks final : public editing::MenuLinks {
 public:
-    explicit ProgramMenuLinks(const midi::MidiTables& tables) : m_tables(tables) {}
+    explicit ProgramMenuLinks(const midi::MidiContext& midi) : m_midi(midi), m_tables(midi.tables) {}
     bool hasMidiBinding(int slot) override {
         const std::size_t i = std::size_t(slot);
         const midi::OutMessages& out = m_tables.out;
@@ -80,31 +80,32 @@ public:
     }
     void clMIDI(const std::string& control, int slot) override {
         midi::SetLearnOwner(&mainwindow::MainForm());
-        midi::clMIDI(control, std::int16_t(slot));
+        midi::clMIDI(m_midi, control, std::int16_t(slot));
     }
 
 private:
+    midi::MidiContext m_midi;
     const midi::MidiTables& m_tables;
 };
 
 class ProgramToggleLinks final : public editing::ToggleLinks {
 public:
-    explicit ProgramToggleLinks(const MidiWiringState& midiState) : m_midi(midiState) {}
+    explicit ProgramToggleLinks(const midi::MidiContext& midiState) : m_midi(midiState) {}
     std::string text(const std::string& name) override { return toggleText(m_midi, name); }
     void PlayModesTogglesMIDIOut(const std::string& leaveOut) override {
-        midi::PlayModesTogglesMIDIOut(leaveOut);
+        midi::PlayModesTogglesMIDIOut(m_midi, leaveOut);
     }
     bool hasBinding(const std::string& toggle) override { return toggleBinding(m_midi.tables, toggle); }
     void PlayModeIcons() override { mainwindow::PlayModeIcons(); }
 
 private:
-    MidiWiringState m_midi;
+    midi::MidiContext m_midi;
 };
 
 } // namespace
 
-void BindEditing(const MidiWiringState& midiState) {
-    static ProgramMenuLinks menu(midiState.tables);
+void BindEditing(const midi::MidiContext& midiState) {
+    static ProgramMenuLinks menu(midiState);
     editing::InstallMenuLinks(&menu);
     static ProgramToggleLinks toggles(midiState);
     editing::InstallToggleLinks(&toggles);

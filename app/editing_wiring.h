@@ -6,6 +6,6 @@
 
 namespace sr::app {
 
-void BindEditing(const MidiWiringState& midiState);
+void BindEditing(const midi::MidiContext& midiState);
 
 } // namespace sr::app

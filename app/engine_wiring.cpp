@@ -20,7 +20,10 @@ namespace {
 
 class ProgramEngineLinks final : public audio::EngineLinks {
 public:
-    void MIDIOut(const std::string& message, std::int32_t port) override { midi::MIDIOut(message, port); }
+    explicit ProgramEngineLinks(const midi::MidiPorts& ports) : m_ports(ports) {}
+    void MIDIOut(const std::string& message, std::int32_t port) override {
+        midi::MIDIOut(m_ports, message, port);
+    }
     void ConsoleTrace(const std::string& line) override { startup::Console(line); }
     void ClearIdleClock() override { mainwindow::ClearIdleClock(); }
     void StartAutoMixStreamTimer(int ms) override { live::StartAutoMixStreamTimer(ms); }
@@ -46,12 +49,15 @@ public:
     void PlaylistMarker(int slot, const std::string& playlistId) override {
         editing::PlaylistMarker(slot, playlistId);
     }
+
+private:
+    const midi::MidiPorts& m_ports;
 };
 
 } // namespace
 
-void BindEngineLinks() {
-    static ProgramEngineLinks links;
+void BindEngineLinks(const midi::MidiPorts& ports) {
+    static ProgramEngineLinks links(ports);
     audio::InstallEngineLinks(&links);
 }
 

@@ -3,8 +3,13 @@
 // source, the effects editor, the playlists, the status icon, the keyboard), served by the program's parts.
 // UI thread only.
 
+namespace sr::midi {
+struct MidiPorts;
+}
+
 namespace sr::app {
 
-void BindEngineLinks();
+// The engine's MIDI messages go out on `ports`.
+void BindEngineLinks(const midi::MidiPorts& ports);
 
 } // namespace sr::app

@@ -52,7 +52,7 @@ namespace {
 
 class ProgramGridLinks final : public mainwindow::GridLinks {
 public:
-    explicit ProgramGridLinks(const midi::MidiTables& midiTables) : m_midiTables(midiTables) {}
+    explicit ProgramGridLinks(const midi::MidiContext& midi) : m_midi(midi) {}
     void clAssign(int slot) override { editing::clAssign(slot); }
     void clLoopSet(int slot) override { editing::clLoopSet(slot); }
     void clSeqSet(int slot) override { editing::clSeqSet(slot); }
@@ -67,7 +67,7 @@ public:
     void clMove(int slot, const std::string& mode) override { editing::clMove(slot, mode); }
     void DelJing(int slot, bool deleteFile) override { editing::DelJing(slot, deleteFile); }
     void openContextMenu(int slot) override { editing::OpenJingleMenu(slot); }
-    void midiControlMenu(const std::string& tag) override { OpenMidiControlMenu(m_midiTables, tag); }
+    void midiControlMenu(const std::string& tag) override { OpenMidiControlMenu(m_midi.tables, tag); }
     void ResetOption() override { editing::ResetOption(); }
     void CkAssignTog() override { editing::CkAssignTog(); }
     void HideSelectors() override { mainwindow::HideSelectors(); }
@@ -93,20 +93,20 @@ public:
     void CloseMidiInDevice() override {
         midi::TimerMIDI().setEnabled(false);
         midi::TimerMIDIDevices().setEnabled(false);
-        midi::CloseMidiInDevice();
+        midi::CloseMidiInDevice(m_midi.control.ports);
     }
     void CloseMidiOutDevice(std::int32_t port) override {
-        auto& p = midi::midiPorts();
+        auto& p = m_midi.control.ports;
         if (port != 0 && port == p.MidiOutHandle)
-            midi::CloseMidiOutDevice(p.MidiOutHandle);
+            midi::CloseMidiOutDevice(p, p.MidiOutHandle);
         else if (port != 0 && port == p.MidiOutFixedHandle)
-            midi::CloseMidiOutDevice(p.MidiOutFixedHandle);
+            midi::CloseMidiOutDevice(p, p.MidiOutFixedHandle);
     }
 
     void setClipboardText(const std::string& text) override { sr::os::SetClipboardText(text); }
 
 private:
-    const midi::MidiTables& m_midiTables;
+    midi::MidiContext m_midi;
 };
 
 class ProgramWindowActions final : public mainwindow::WindowActions {
@@ -177,8 +177,8 @@ public:
 
 } // namespace
 
-void BindMainWindowLinks(const midi::MidiTables& midiTables) {
-    static ProgramGridLinks grid(midiTables);
+void BindMainWindowLinks(const midi::MidiContext& midi) {
+    static ProgramGridLinks grid(midi);
     mainwindow::InstallGridLinks(&grid);
     static ProgramWindowActions actions;
     mainwindow::InstallWindowActions(&actions);

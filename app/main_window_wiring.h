@@ -2,10 +2,10 @@
 // The main window's side of the assembly: what its keys, palette buttons, grid, theme, form filling,
 // layout and window frame reach in the windows and subsystems around it. UI thread only.
 
-#include "midi/midi_bindings.h"
+#include "midi/midi_state.h"
 
 namespace sr::app {
 
-void BindMainWindowLinks(const midi::MidiTables& midiTables);
+void BindMainWindowLinks(const midi::MidiContext& midi);
 
 } // namespace sr::app

@@ -29,6 +29,7 @@ using mainwindow::Ctl;
 // What MIDI control drives on the main window, the settings dialog and the learn dialogs.
 class PlayerMidiActions final : public midi::MidiActions {
 public:
+    explicit PlayerMidiActions(const midi::MidiContext& midi) : m_midi(midi) {}
     int paletteListIndex() override { return list() ? list()->ListIndex() : -1; }
     int paletteListCount() override { return list() ? list()->ListCount() : 0; }
     bool paletteListEnabled() override { return list() ? list()->isEnabled() : false; }
@@ -58,10 +59,10 @@ public:
     void deviceChoicesChanged() override { settings::MIDIDeviceChoicesChanged(); }
     void showFaderLearnButtons(bool visible) override { settings::ShowFaderLearnButtons(visible); }
     // Learning goes to the dialog that was opened, whatever the user clicked on the main window since.
-    std::string lastCtrlName() override { return midi::learnState().RouteTarget; }
+    std::string lastCtrlName() override { return m_midi.control.learn.RouteTarget; }
     void learnMessage(const std::string& target, const std::string& full, const std::string& prefix,
                       int value) override {
-        midi::LearnRoute(target, full, prefix, value);
+        midi::LearnRoute(m_midi, target, full, prefix, value);
     }
     // The display's device line: the device names, or for a moment a fader's readout. Before the main
     // window is made, the text waits here.
@@ -102,15 +103,16 @@ private:
         auto& t = mainwindow::gridTimers();
         return toFirst ? t.Timerlstpaltop : t.Timerlstpalbot;
     }
+    midi::MidiContext m_midi;
     std::string m_label;
 };
 
 } // namespace
 
-void BindMidi() {
-    static PlayerMidiActions actions;
+void BindMidi(const midi::MidiContext& midi) {
+    static PlayerMidiActions actions(midi);
     midi::InstallMidiActions(&actions);
-    midi::RegisterMidiControl();
+    midi::RegisterMidiControl(midi);
 }
 
 } // namespace sr::app

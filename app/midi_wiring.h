@@ -1,18 +1,13 @@
 #pragma once
 // MIDI control in the assembly: what it drives on the main window, the settings dialog, the audio-devices
-// window and the learn dialogs (MidiActions), and its start-up and engine registration.
+// window and the learn dialogs (MidiActions), and its start-up and engine registration. The assembly
+// builds one midi::MidiContext of the objects it installed and hands it to every wiring file that serves
+// MIDI control or reads its tables.
 // UI thread only.
-#include "midi/midi_bindings.h"
 #include "midi/midi_state.h"
 
 namespace sr::app {
 
-// MIDI control's objects that the other wiring reads, handed to it by the assembly that built them.
-struct MidiWiringState {
-    const midi::MidiTables& tables;
-    const midi::MidiControlState& control;
-};
-
-void BindMidi();
+void BindMidi(const midi::MidiContext& midi);
 
 } // namespace sr::app

@@ -17,7 +17,7 @@
 namespace sr::app {
 namespace {
 
-std::string micMidiText(const MidiWiringState& m, const std::string& name) {
+std::string micMidiText(const midi::MidiContext& m, const std::string& name) {
     using O = midi::OutMessages;
     using F = midi::FixedMessages;
     static const std::map<std::string, const std::string O::*> outs = {
@@ -43,7 +43,7 @@ bool learned(const std::string& message) {
 
 class ProgramMicLinks final : public live::MicLinks {
 public:
-    explicit ProgramMicLinks(const MidiWiringState& midiState) : m_midi(midiState) {}
+    explicit ProgramMicLinks(const midi::MidiContext& midiState) : m_midi(midiState) {}
     std::string midiText(const std::string& name) override { return micMidiText(m_midi, name); }
     bool hasLearnedPress(const std::string& control) override {
         const midi::InBindings& in = m_midi.tables.in;
@@ -52,7 +52,7 @@ public:
     void openMidiMenu(bool checked) override { editing::OpenMidiOnlyMenu(checked); }
 
 private:
-    MidiWiringState m_midi;
+    midi::MidiContext m_midi;
 };
 
 class ProgramMixerLinks final : public live::MixerLinks {
@@ -63,7 +63,7 @@ public:
 
 } // namespace
 
-void BindMicAndMixer(const MidiWiringState& midiState) {
+void BindMicAndMixer(const midi::MidiContext& midiState) {
     static live::MixerDeviceLists lists;
     audio::InstallDeviceLists(&lists);
 

@@ -8,7 +8,7 @@
 
 namespace sr::app {
 
-void BindMicAndMixer(const MidiWiringState& midiState);
+void BindMicAndMixer(const midi::MidiContext& midiState);
 // The audio-devices window's and the microphone buttons' part of start-up's form filling.
 void FillMicAndMixerOnLoad(const std::string& formName);
 

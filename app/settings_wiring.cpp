@@ -15,6 +15,7 @@
 #include "mainwindow/settings_controls_form.h"
 #include "mainwindow/theme_switch.h"
 #include "mainwindow/window_actions.h"
+#include "midi/midi_state.h"
 #include "settings/dialog_fill.h"
 #include "settings/frm_sett.h"
 #include "settings/midi_options.h"
@@ -24,6 +25,7 @@ namespace {
 
 class ProgramSettingsLinks final : public settings::SettingsLinks {
 public:
+    explicit ProgramSettingsLinks(const midi::MidiContext& midi) : m_midi(midi) {}
     void SwitchDarkMode(const std::string& mode) override { mainwindow::SwitchDarkMode(mode); }
     void ReColorizeBtn() override { mainwindow::ReColorizeBtn(); }
     void showMinimalViewEditor(QWidget* owner, double left, double top) override {
@@ -45,13 +47,17 @@ public:
     void ClockUpdate() override { mainwindow::ClockUpdate(); }
     void showAudioDevices() override { live::ShowMixer(); }
     void showMixerVolume(int percent) override { live::Mixer().ShowMainVolume(percent); }
+    midi::MidiContext midiControl() override { return m_midi; }
+
+private:
+    midi::MidiContext m_midi;
 };
 
 } // namespace
 
-void BindSettingsDialog() {
+void BindSettingsDialog(const midi::MidiContext& midi) {
     using namespace settings;
-    static ProgramSettingsLinks links;
+    static ProgramSettingsLinks links(midi);
     InstallSettingsLinks(&links);
 }
 

@@ -4,9 +4,14 @@
 // drives. UI thread only.
 #include <string>
 
+namespace sr::midi {
+struct MidiContext;
+}
+
 namespace sr::app {
 
-void BindSettingsDialog();
+// The dialog's MIDI options run on `midi`.
+void BindSettingsDialog(const midi::MidiContext& midi);
 // The settings dialog's part of start-up's form filling.
 void FillSettingsDialogOnLoad(const std::string& formName);
 

@@ -38,6 +38,7 @@
 #include "midi/midi_bindings.h"
 #include "midi/midi_devices.h"
 #include "midi/midi_feedback.h"
+#include "midi/midi_state.h"
 #include "midi/midi_supervision.h"
 #include "online/services/update_window.h"
 #include "palette/palette_open.h"
@@ -67,21 +68,26 @@ public:
 // The settings load's caption-font check and tool-colour shading are the main window's rules.
 class ProgramLoadHooks final : public config::LoadHooks {
 public:
+    explicit ProgramLoadHooks(midi::FixedMessages& fixed) : m_fixed(fixed) {}
     bool fontExists(const std::string& fontName) override { return mainwindow::FontExists(fontName); }
     int32_t shadeColor(int32_t colour, int16_t offset) override {
         return mainwindow::ShadeColor(colour, offset);
     }
-    void loadMIDIOutFixeddatas() override { midi::LoadMIDIOutFixeddatas(); }
+    void loadMIDIOutFixeddatas() override { midi::LoadMIDIOutFixeddatas(m_fixed); }
     void prepareSettingsWindow() override { settings::PrepareSettingsWindow(); }
     int threadLocale() override { return config::defaultThreadLocale(); }
     std::string today() override { return config::defaultToday(); }
+
+private:
+    midi::FixedMessages& m_fixed;
 };
 
 // What start-up calls in the subsystems. The audio library's checks, the error reporting, the message
 // boxes, the event pump and the held keys are start-up's own.
 class ProgramStartupHooks final : public startup::StartupHooks {
 public:
-    explicit ProgramStartupHooks(QtErrorReportHost& reportHost) : m_reportHost(reportHost) {}
+    ProgramStartupHooks(QtErrorReportHost& reportHost, const midi::MidiContext& midi)
+        : m_reportHost(reportHost), m_midi(midi) {}
 
     bool audioLibraryPresent(const std::string& path) override { return m_own.audioLibraryPresent(path); }
     uint32_t BASS_GetVersion() override { return m_own.BASS_GetVersion(); }
@@ -159,9 +165,9 @@ public:
         settings::EnableDisableMIDIInOut(kind, enable);
     }
     void startMIDIDeviceTimer() override { midi::TimerMIDIDevices().setEnabled(true); }
-    void TimerMIDIDevices_Timer() override { midi::TimerMIDIDevices_Timer(); }
+    void TimerMIDIDevices_Timer() override { midi::TimerMIDIDevices_Timer(m_midi); }
     void LoadMIDIPresets() override { midi::LoadMIDIPresets(); }
-    void SetMIDIOutFixedDevice() override { midi::SetMIDIOutFixedDevice(); }
+    void SetMIDIOutFixedDevice() override { midi::SetMIDIOutFixedDevice(m_midi); }
     void LnStrings(const std::string& formName) override { language::LnStrings(formName); }
     std::string CheckSection(const std::string& palette) override { return palette::CheckSection(palette); }
     void OpenFile(const std::string& palette) override {
@@ -189,6 +195,7 @@ public:
 
 private:
     QtErrorReportHost& m_reportHost;
+    midi::MidiContext m_midi;
     startup::PlainStartupHooks m_own;
 };
 
@@ -205,14 +212,14 @@ public:
 
 } // namespace
 
-void BindStartup(QtErrorReportHost& reportHost) {
+void BindStartup(QtErrorReportHost& reportHost, const midi::MidiContext& midi) {
     static ProgramCoreHooks core;
     InstallCoreHooks(&core);
-    static ProgramLoadHooks load;
+    static ProgramLoadHooks load(midi.control.fixed);
     config::InstallLoadHooks(&load);
     // A new report host each time the player is assembled: the hooks follow it.
     static std::unique_ptr<ProgramStartupHooks> hooks;
-    hooks = std::make_unique<ProgramStartupHooks>(reportHost);
+    hooks = std::make_unique<ProgramStartupHooks>(reportHost, midi);
     startup::InstallStartupHooks(hooks.get());
     static ProgramGroupProgress groupProgress;
     mainwindow::InstallGroupProgress(&groupProgress);

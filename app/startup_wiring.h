@@ -4,11 +4,15 @@
 
 namespace sr {
 class QtErrorReportHost;
+namespace midi {
+struct MidiContext;
 }
+} // namespace sr
 
 namespace sr::app {
 
-// The start-up hooks follow the report host (the main window's load and show give it its owner).
-void BindStartup(QtErrorReportHost& reportHost);
+// The start-up hooks follow the report host (the main window's load and show give it its owner); what
+// they start of MIDI control runs on `midi`.
+void BindStartup(QtErrorReportHost& reportHost, const midi::MidiContext& midi);
 
 } // namespace sr::app

@@ -8,12 +8,12 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/ini_objects.h"
-#include "core/installed.h"
 #include "midi/midi_actions.h"
 #include "midi/midi_device_choices.h"
 #include "midi/midi_devices.h"
 #include "midi/midi_log.h"
 #include "midi/midi_message.h"
+#include "midi/midi_state.h"
 
 namespace sr::midi {
 namespace {
@@ -176,12 +176,6 @@ void InstallMidiTables(MidiTables* tables) {
 MidiTables* InstalledMidiTables() {
     return g_tables;
 }
-InBindings& inBindings() {
-    return Installed(g_tables).in;
-}
-OutMessages& outMessages() {
-    return Installed(g_tables).out;
-}
 
 int FindDevice(const std::vector<DeviceEntry>& list, const std::string& name) {
     for (std::size_t i = 0; i < list.size(); ++i)
@@ -200,35 +194,36 @@ int LastBindingSlot() {
     return std::min(audio::kSlotCount - 1, 95 + 2 * int(config::settings().JinglesCols));
 }
 
-void ClearBindings() {
-    inBindings() = InBindings{};
-    outMessages() = OutMessages{};
+void ClearBindings(MidiTables& tables) {
+    tables.in = InBindings{};
+    tables.out = OutMessages{};
 }
 
-void PublishSlotLeds() {
+void PublishSlotLeds(const OutMessages& out) {
     auto& l = audio::engineState();
-    l.OutJingleAvail = outMessages().OutJingleAvail;
-    l.OutJingleUnAvail = outMessages().OutJingleUnAvail;
+    l.OutJingleAvail = out.OutJingleAvail;
+    l.OutJingleUnAvail = out.OutJingleUnAvail;
 }
 
-void LoadMIDI() {
+void LoadMIDI(const MidiContext& midi) {
     Trap("modMidiFunctions.LoadMIDI", [&] {
         const std::string& device = config::settings().MIDIDevice;
-        const int pos = FindDevice(deviceChoices().lstInDevs, device);
+        const int pos = FindDevice(midi.control.choices.lstInDevs, device);
         if (pos < 0)
             return;
-        OpenMidiInDevice(pos);
-        midiplat::midiInStart(midiPorts().MidiInHandle);
-        LoadMIDIdatas(device);
+        MidiPorts& ports = midi.control.ports;
+        OpenMidiInDevice(ports, midi.ring, pos);
+        midiplat::midiInStart(ports.MidiInHandle);
+        LoadMIDIdatas(midi.tables, device);
     });
 }
 
-void LoadMIDIdatas(const std::string& section) {
+void LoadMIDIdatas(MidiTables& tables, const std::string& section) {
     Trap("modMidiFunctions.LoadMIDIdatas", [&] {
         MIDIini.SetSection(section);
-        ClearBindings();
-        auto& in = inBindings();
-        auto& out = outMessages();
+        ClearBindings(tables);
+        auto& in = tables.in;
+        auto& out = tables.out;
         auto read = [](const std::string& key) { return MIDIini.ReadValue(key, 0, "", ""); };
 
         for (int n = 0; n <= LastBindingSlot(); ++n) {
@@ -307,7 +302,7 @@ void LoadMIDIdatas(const std::string& section) {
         for (int n = 0; n <= LastBindingSlot(); ++n)
             readOut("OutJingle" + std::to_string(n), {&out.OutJingleDown[n], &out.OutJingleAvail[n],
                                                       &out.OutJingleUnAvail[n], &out.OutJinglePlay[n]});
-        PublishSlotLeds();
+        PublishSlotLeds(out);
     });
 }
 
@@ -328,9 +323,8 @@ void LoadMIDIPresets() {
     });
 }
 
-void CloseFileMIDI(const std::string& section) {
+void CloseFileMIDI(const InBindings& in, const std::string& section) {
     KeyWriter w(section, "modMidiFunctions.CloseFileMIDI");
-    const auto& in = inBindings();
     auto pair = [&](const PairKey& k) {
         const std::string& a = in.*k.first;
         const std::string& b = in.*k.second;
@@ -366,9 +360,8 @@ void CloseFileMIDI(const std::string& section) {
     LoadMIDIPresets();
 }
 
-void CloseFileMIDIOut() {
+void CloseFileMIDIOut(OutMessages& out) {
     KeyWriter w(MIDIini.Section(), "modMidiFunctions.CloseFileMIDIOut");
-    auto& out = outMessages();
     auto valid = [](const std::string& m) { return IsValidMessage(m); };
     auto clean = [&](std::string& m) {
         if (!m.empty() && !valid(m)) {
@@ -404,10 +397,11 @@ void CloseFileMIDIOut() {
         const std::string key = "OutJingle" + std::to_string(n);
         w.put(key, any ? *m[0] + "," + *m[1] + "," + *m[2] + "," + *m[3] : std::string());
     }
-    PublishSlotLeds();
+    PublishSlotLeds(out);
 }
 
-std::string MIDIassignedTo(const std::string& section, const std::string& press, const std::string& release) {
+std::string MIDIassignedTo(InBindings& in, const std::string& section, const std::string& press,
+                           const std::string& release) {
     try {
         if (!Bound(press) && !Bound(release))
             return {};
@@ -416,7 +410,6 @@ std::string MIDIassignedTo(const std::string& section, const std::string& press,
             const auto f = split(MIDIini.ReadValue(key, 0, "", ""));
             return f.size() >= 2 && f[0] == press && f[1] == release;
         };
-        auto& in = inBindings();
         for (int n = 0; n <= LastBindingSlot(); ++n) {
             const std::string key = "Jingle" + std::to_string(n);
             if (!matches(key))

@@ -51,13 +51,12 @@ struct MidiTables {
     OutMessages out;
 };
 
-// Installed before MIDI control first runs (nullptr takes them away); a MIDI call before that is a fault
-// of the assembly.
+// Installed by the assembly before MIDI control first runs (nullptr takes them away); the assembly hands
+// them on in MidiContext.
 void InstallMidiTables(MidiTables* tables);
 MidiTables* InstalledMidiTables();
-// The installed tables.
-InBindings& inBindings();
-OutMessages& outMessages();
+
+struct MidiContext;
 
 // True for a field that matches messages (not empty, not "0").
 inline bool Bound(const std::string& field) {
@@ -69,24 +68,26 @@ int LastBindingSlot();
 
 // Opens the input named MIDIDevice (first exact match in the input list), starts it and loads its
 // section. A device not listed is neither opened nor loaded.
-void LoadMIDI();
+void LoadMIDI(const MidiContext& midi);
 // Makes `section` current in MIDIini; clears every table, then fills them from the section.
-void LoadMIDIdatas(const std::string& section);
+void LoadMIDIdatas(MidiTables& tables, const std::string& section);
 // Lists the sections of MIDI.ini (an empty entry first) in the preset list; a file under 10 bytes
 // leaves the list as it is.
 void LoadMIDIPresets();
 // Writes the input keys of `section` from the input tables, then LoadMIDIPresets.
-void CloseFileMIDI(const std::string& section);
-// Writes the output keys of MIDIini's current section from the output tables.
-void CloseFileMIDIOut();
+void CloseFileMIDI(const InBindings& in, const std::string& section);
+// Writes the output keys of MIDIini's current section from the output tables (a message that is not
+// valid is cleared in the table and stored empty).
+void CloseFileMIDIOut(OutMessages& out);
 // Finds the binding stored in `section` whose press and release fields equal `press` and `release`,
 // unbinds it in memory and in the file and returns its display name; "" when none (or both unbound).
-std::string MIDIassignedTo(const std::string& section, const std::string& press, const std::string& release);
+std::string MIDIassignedTo(InBindings& in, const std::string& section, const std::string& press,
+                           const std::string& release);
 
 // Everything unbound and empty (before a section is read).
-void ClearBindings();
+void ClearBindings(MidiTables& tables);
 
 // The engine's copies of the avail and unavail LED messages (it sends them when it opens a slot).
-void PublishSlotLeds();
+void PublishSlotLeds(const OutMessages& out);
 
 } // namespace sr::midi

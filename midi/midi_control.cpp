@@ -1,27 +1,25 @@
 #include "midi/midi_control.h"
 
 #include "audio/engine_links.h"
-#include "midi/midi_bindings.h"
-#include "midi/midi_devices.h"
-#include "midi/midi_feedback.h"
-#include "midi/midi_supervision.h"
+#include "midi/midi_state.h"
 #include "platform/ui/timer.h"
 
 namespace sr::midi {
 
-void RegisterMidiControl() {
-    audio::engineState().MidiOutHandle = midiPorts().MidiOutHandle;
-    PublishSlotLeds();
+void RegisterMidiControl(const MidiContext& midi) {
+    audio::engineState().MidiOutHandle = midi.control.ports.MidiOutHandle;
+    PublishSlotLeds(midi.tables.out);
+    BindMidiTimers(midi);
 }
 
-void MidiProgramExit() {
+void MidiProgramExit(const MidiContext& midi) {
     TimerMIDI().setEnabled(false);
     TimerMIDIDevices().setEnabled(false);
-    auto& p = midiPorts();
-    MIDIOut(outMessages().OutReset, p.MidiOutHandle);
-    CloseMidiInDevice();
-    CloseMidiOutDevice(p.MidiOutHandle);
-    CloseMidiOutDevice(p.MidiOutFixedHandle);
+    auto& p = midi.control.ports;
+    MIDIOut(p, midi.tables.out.OutReset, p.MidiOutHandle);
+    CloseMidiInDevice(p);
+    CloseMidiOutDevice(p, p.MidiOutHandle);
+    CloseMidiOutDevice(p, p.MidiOutFixedHandle);
 }
 
 } // namespace sr::midi

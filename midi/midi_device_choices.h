@@ -16,7 +16,6 @@ struct DeviceChoices {
     std::vector<std::string> cmbInDevsGUI{""}, cmbMIDIOutFixedDevsGUI{""};
     int cmbInDevsIndex = 0, cmbMIDIOutFixedIndex = 0; // selected entries; 0 = the empty entry
 };
-DeviceChoices& deviceChoices();
 
 // The position of the first entry equal to `name`, -1 when none.
 int FindDevice(const std::vector<DeviceEntry>& list, const std::string& name);

@@ -23,15 +23,14 @@ std::string errorText(midiplat::MMRESULT r, bool output) {
 }
 
 // The engine sends a slot's LED message when it opens the slot; it reads the LED port from its links.
-void publishLedPort() {
-    audio::engineState().MidiOutHandle = midiPorts().MidiOutHandle;
+void publishLedPort(const MidiPorts& ports) {
+    audio::engineState().MidiOutHandle = ports.MidiOutHandle;
 }
 
 } // namespace
 
-void MIDIOut(const std::string& text, std::int32_t port) {
+void MIDIOut(const MidiPorts& p, const std::string& text, std::int32_t port) {
     const auto& s = config::settings();
-    auto& p = midiPorts();
     if (port == p.MidiOutFixedHandle && s.MIDIOutFixedEnabled == 0)
         return;
     if (port == p.MidiOutHandle && s.MIDIEnabled == 0)
@@ -70,11 +69,11 @@ std::vector<DeviceEntry> ListMidiInDevices() {
     return list;
 }
 
-void OpenMidiInDevice(std::int32_t id) {
-    CloseMidiInDevice();
-    auto& p = midiPorts();
+void OpenMidiInDevice(MidiPorts& p, MidiInRing& ring, std::int32_t id) {
+    CloseMidiInDevice(p);
     midiplat::HMIDIIN h = 0;
-    const midiplat::MMRESULT r = midiplat::midiInOpen(&h, std::uint32_t(id), &MidiInCallback, 0,
+    const midiplat::MMRESULT r = midiplat::midiInOpen(&h, std::uint32_t(id), &MidiInCallback,
+                                                      reinterpret_cast<midiplat::DWORD_PTR>(&ring),
                                                       midiplat::CALLBACK_FUNCTION | midiplat::MIDI_IO_STATUS);
     if (r != midiplat::MMSYSERR_NOERROR) {
         (void)errorText(r, false); // fetched, not shown: a device that cannot be opened stays closed
@@ -94,11 +93,10 @@ void OpenMidiInDevice(std::int32_t id) {
             midiActions().messageBox("Error creating the MidiIn buffer!", ui::vbCritical, "Error:");
     }
     // No message arrives before midiInStart, so the ring starts afresh here.
-    midiInRing().clear();
+    ring.clear();
 }
 
-void CloseMidiInDevice() {
-    auto& p = midiPorts();
+void CloseMidiInDevice(MidiPorts& p) {
     if (p.MidiInHandle != 0) {
         midiplat::midiInStop(p.MidiInHandle);
         midiplat::midiInReset(p.MidiInHandle);
@@ -111,8 +109,8 @@ void CloseMidiInDevice() {
     p.MidiInHandle = 0;
 }
 
-void OpenMidiOutDevice(std::int32_t id, midiplat::HMIDIOUT& port) {
-    CloseMidiOutDevice(port);
+void OpenMidiOutDevice(MidiPorts& ports, std::int32_t id, midiplat::HMIDIOUT& port) {
+    CloseMidiOutDevice(ports, port);
     midiplat::HMIDIOUT h = 0;
     const midiplat::MMRESULT r = midiplat::midiOutOpen(&h, std::uint32_t(id), 0, 0, midiplat::CALLBACK_NULL);
     if (r != midiplat::MMSYSERR_NOERROR) {
@@ -123,17 +121,17 @@ void OpenMidiOutDevice(std::int32_t id, midiplat::HMIDIOUT& port) {
     } else {
         port = h;
     }
-    publishLedPort();
+    publishLedPort(ports);
 }
 
-void CloseMidiOutDevice(midiplat::HMIDIOUT& port) {
+void CloseMidiOutDevice(MidiPorts& ports, midiplat::HMIDIOUT& port) {
     if (port != 0) {
         const midiplat::MMRESULT r = midiplat::midiOutClose(port);
         if (r != midiplat::MMSYSERR_NOERROR)
             midiActions().messageBox("CloseMidiOutDevice: " + errorText(r, true), ui::vbCritical, "Fehler:");
     }
     port = 0;
-    publishLedPort();
+    publishLedPort(ports);
 }
 
 } // namespace sr::midi

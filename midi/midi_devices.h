@@ -21,13 +21,14 @@ struct MidiPorts {
     std::array<midiplat::MIDIHDR, 31> MidiInBuffers{};
     std::array<std::array<char, 100>, 31> MidiInBufferData{};
 };
-MidiPorts& midiPorts();
+
+class MidiInRing;
 
 // Sends a six-digit message to the port whose handle is `port`: nothing while the port is the fixed port
-// and MIDIOutFixedEnabled is 0, or the LED port and MIDIEnabled is 0; nothing for a text that is empty
-// or not six characters long; a six-character text that is not a valid message (hex digits, status 80
-// to FF, data below 80) is logged once and not sent.
-void MIDIOut(const std::string& text, std::int32_t port);
+// of `ports` and MIDIOutFixedEnabled is 0, or their LED port and MIDIEnabled is 0; nothing for a text that
+// is empty or not six characters long; a six-character text that is not a valid message (hex digits,
+// status 80 to FF, data below 80) is logged once and not sent.
+void MIDIOut(const MidiPorts& ports, const std::string& text, std::int32_t port);
 
 // The device names in id order (the mapper first for outputs, when the platform has one).
 struct DeviceEntry {
@@ -37,12 +38,13 @@ struct DeviceEntry {
 std::vector<DeviceEntry> ListMidiOutDevices();
 std::vector<DeviceEntry> ListMidiInDevices();
 
-// Closes the input, opens device `id` with MidiInCallback, queues the buffers and empties the ring. A
-// failure leaves the input closed, silently.
-void OpenMidiInDevice(std::int32_t id);
-void CloseMidiInDevice();
-// `id` -1 = the mapper. Failures show the platform's error text.
-void OpenMidiOutDevice(std::int32_t id, midiplat::HMIDIOUT& port);
-void CloseMidiOutDevice(midiplat::HMIDIOUT& port);
+// Closes the input, opens device `id` with MidiInCallback storing into `ring`, queues the buffers and
+// empties the ring. A failure leaves the input closed, silently.
+void OpenMidiInDevice(MidiPorts& ports, MidiInRing& ring, std::int32_t id);
+void CloseMidiInDevice(MidiPorts& ports);
+// `port` is one of the two output handles of `ports`; `id` -1 = the mapper. Failures show the platform's
+// error text. Either way the engine is told the LED port's handle.
+void OpenMidiOutDevice(MidiPorts& ports, std::int32_t id, midiplat::HMIDIOUT& port);
+void CloseMidiOutDevice(MidiPorts& ports, midiplat::HMIDIOUT& port);
 
 } // namespace sr::midi

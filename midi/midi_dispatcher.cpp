@@ -8,7 +8,6 @@
 #include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/installed.h"
 #include "core/vb_convert.h"
 #include "midi/midi_actions.h"
 #include "midi/midi_bindings.h"
@@ -16,6 +15,7 @@
 #include "midi/midi_feedback.h"
 #include "midi/midi_in_ring.h"
 #include "midi/midi_message.h"
+#include "midi/midi_state.h"
 #include "midi/midi_supervision.h"
 #include "platform/ui/timer.h"
 
@@ -58,9 +58,9 @@ bool scanned(int n) {
 // What a tick reads and drives, found once by the tick and handed to each step.
 class Dispatch {
 public:
-    Dispatch(const MidiTables& tables, const FixedMessages& fixedPort, const MidiPorts& ports,
-             MidiActions& actions)
-        : m_tables(tables), m_fixed(fixedPort), m_ports(ports), m_actions(actions) {}
+    Dispatch(const MidiContext& midi, MidiActions& actions)
+        : m_midi(midi), m_tables(midi.tables), m_fixed(midi.control.fixed), m_ports(midi.control.ports),
+          m_actions(actions) {}
 
     Match classify(const std::string& full, const std::string& prefix) const;
     void handle(const Match& m, int value) const;
@@ -78,6 +78,7 @@ private:
     void jingleRelease(int n) const;
     void jinglePress(int n, int value) const;
 
+    const MidiContext& m_midi;
     const MidiTables& m_tables;
     const FixedMessages& m_fixed;
     const MidiPorts& m_ports;
@@ -137,10 +138,10 @@ Match Dispatch::classify(const std::string& full, const std::string& prefix) con
 }
 
 void Dispatch::led(const std::string& m) const {
-    MIDIOut(m, m_ports.MidiOutHandle);
+    MIDIOut(m_ports, m, m_ports.MidiOutHandle);
 }
 void Dispatch::fixed(const std::string& m) const {
-    MIDIOut(m, m_ports.MidiOutFixedHandle);
+    MIDIOut(m_ports, m, m_ports.MidiOutFixedHandle);
 }
 
 void Dispatch::slotLed(int n) const {
@@ -214,7 +215,7 @@ void Dispatch::handle(const Match& m, int value) const {
         a.stopPaletteHold(false);
         return;
     case Row::ToggleRelease:
-        PlayModesTogglesMIDIOut("");
+        PlayModesTogglesMIDIOut(m_midi, "");
         return;
     case Row::StopRelease:
         led(o.OutStopAllIdle);
@@ -271,16 +272,6 @@ void Dispatch::handle(const Match& m, int value) const {
     }
 }
 
-bool g_ticking = false;
-
-// The palette press waiting at the head of the ring for the list, already lit.
-struct Waiting {
-    std::uint32_t at = ~0u;
-    midiplat::DWORD_PTR message = 0, stamp = 0;
-    bool operator==(const Waiting&) const = default;
-};
-Waiting g_waiting;
-
 } // namespace
 
 std::int16_t ScaleVelocity(std::uint8_t setting, int value) {
@@ -308,23 +299,25 @@ int AutoMixTimeFromFader(int value, bool reverse) {
     return r == 0 ? 1 : r;
 }
 
-void TimerMIDI_Timer() {
-    if (g_ticking)
+void TimerMIDI_Timer(const MidiContext& midi) {
+    DispatcherState& state = midi.control.dispatcher;
+    if (state.ticking)
         return;
-    g_ticking = true;
+    state.ticking = true;
     struct Done {
-        ~Done() { g_ticking = false; }
-    } done;
+        bool& ticking;
+        ~Done() { ticking = false; }
+    } done{state.ticking};
 
-    auto& ring = midiInRing();
+    MidiInRing& ring = midi.ring;
     RingEntry e;
     if (!ring.peek(e)) {
         // Nothing came since the last tick: the timer rests until the input callback wakes it.
-        if (SleepDispatcher())
+        if (SleepDispatcher(ring))
             TimerMIDI().setInterval(0);
         return;
     }
-    const Dispatch d(Installed(InstalledMidiTables()), fixedMessages(), midiPorts(), midiActions());
+    const Dispatch d(midi, midiActions());
     do {
         if (e.kind != midiplat::MIM_DATA) {
             ring.advance(); // returned long-data buffers: nothing to read
@@ -345,8 +338,8 @@ void TimerMIDI_Timer() {
             const Match m = d.classify(full, prefix);
             if (m.row == Row::UpPress || m.row == Row::DownPress) {
                 const bool up = m.row == Row::UpPress;
-                const Waiting here{ring.readIndex(), e.param1, e.param2};
-                if (!(g_waiting == here)) {
+                const DispatcherState::Waiting here{ring.readIndex(), e.param1, e.param2};
+                if (!(state.waiting == here)) {
                     // Lit once, however many ticks the press waits: a repeated note-on would read as a
                     // second press to whatever follows the fixed port.
                     d.led(up ? d.tables().out.OutPaletteUpPressed : d.tables().out.OutPaletteDownPressed);
@@ -354,10 +347,10 @@ void TimerMIDI_Timer() {
                                : d.fixedMessages().MIDIOutFixedPaletteDownOn);
                 }
                 if (!d.actions().paletteListEnabled()) {
-                    g_waiting = here;
+                    state.waiting = here;
                     return; // the press waits until the list is enabled again
                 }
-                g_waiting = {};
+                state.waiting = {};
             }
             ring.advance();
             advanced = true;
@@ -371,11 +364,11 @@ void TimerMIDI_Timer() {
     } while (ring.peek(e));
 }
 
-void WakeTimerMIDI() {
+void WakeTimerMIDI(const MidiContext& midi) {
     TakeDispatcherWake();
     TimerMIDI().setInterval(kDrainMs);
     if (TimerMIDI().Enabled())
-        TimerMIDI_Timer();
+        TimerMIDI_Timer(midi);
 }
 
 } // namespace sr::midi

@@ -6,7 +6,23 @@
 // presses and releases), with the LED and fixed-port echoes. User-interface thread only.
 #include <cstdint>
 
+#include "platform/midi/midi_api.h"
+
 namespace sr::midi {
+
+struct MidiContext;
+
+// The dispatcher's own state, kept in MidiControlState.
+struct DispatcherState {
+    // The palette press waiting at the head of the ring for the list, already lit.
+    struct Waiting {
+        std::uint32_t at = ~0u;
+        midiplat::DWORD_PTR message = 0, stamp = 0;
+        bool operator==(const Waiting&) const = default;
+    };
+    Waiting waiting;
+    bool ticking = false; // a tick runs (a handler pumped events)
+};
 
 // The full scale of the auto-mix-time fader (AutoMixTimeMax).
 inline constexpr int kAutoMixTimeMax = 5000;
@@ -19,9 +35,9 @@ inline constexpr int kDrainMs = 10;
 // fails is dropped, not handled again; the one exception is a palette press while the palette list is
 // disabled, which waits in the ring (its pressed LED and note-on sent once, when it first comes). A tick that
 // starts while another is running (a handler pumped events) returns at once.
-void TimerMIDI_Timer();
+void TimerMIDI_Timer(const MidiContext& midi);
 // The input callback's wake-up: the timer at its pace again, and a tick at once while it is enabled.
-void WakeTimerMIDI();
+void WakeTimerMIDI(const MidiContext& midi);
 
 // The press velocity for a velocity setting (1 to 128: sensitivity; 129 to 255: sensitivity + 128,
 // limited; 0: the value unchanged) and a received value, rounded half to even and held within 0 to 127.

@@ -5,6 +5,7 @@
 #include "core/error_trap.h"
 #include "midi/midi_bindings.h"
 #include "midi/midi_devices.h"
+#include "midi/midi_state.h"
 
 namespace sr::midi {
 namespace {
@@ -14,13 +15,12 @@ std::string hex2(int n) {
 }
 } // namespace
 
-void LoadMIDIOutFixeddatas() {
+void LoadMIDIOutFixeddatas(FixedMessages& f) {
     Trap("modMidiFunctions.LoadMIDIOutFixeddatas", [&] {
         const auto& s = config::settings();
         const std::string tail = s.MIDIOutFixedVelHex;
         auto on = [&](int note) { return "9" + s.MIDIOutFixedChanHex + hex2(note) + tail; };
         auto off = [&](int note) { return "8" + s.MIDIOutFixedChanHex + hex2(note) + tail; };
-        auto& f = fixedMessages();
         for (int n = 0; n < audio::kSlotCount; ++n) {
             f.MIDIOutFixedNoteOn[n] = on(n);
             f.MIDIOutFixedNoteOff[n] = off(n);
@@ -36,42 +36,45 @@ void LoadMIDIOutFixeddatas() {
     });
 }
 
-void PlayModesTogglesMIDIOut(const std::string& leaveOut) {
+void PlayModesTogglesMIDIOut(const MidiContext& midi, const std::string& leaveOut) {
     Trap("frmMain.PlayModesTogglesMIDIOut", [&] {
         const auto& s = config::settings();
-        const auto& o = outMessages();
-        const auto port = midiPorts().MidiOutHandle;
+        const auto& o = midi.tables.out;
+        const MidiPorts& ports = midi.control.ports;
+        const auto port = ports.MidiOutHandle;
         if (leaveOut != "ckAutoRep")
-            MIDIOut(s.Autorepeat != 0 ? o.OutAutoRepeatOn : o.OutAutoRepeatOff, port);
+            MIDIOut(ports, s.Autorepeat != 0 ? o.OutAutoRepeatOn : o.OutAutoRepeatOff, port);
         if (leaveOut != "ckTouch")
-            MIDIOut(s.Touch != 0 ? o.OutTouchPlayOn : o.OutTouchPlayOff, port);
+            MIDIOut(ports, s.Touch != 0 ? o.OutTouchPlayOn : o.OutTouchPlayOff, port);
         if (leaveOut != "ckAutoMix") {
             if (s.AutoMix == 0)
-                MIDIOut(o.OutAutoMixMode0, port);
+                MIDIOut(ports, o.OutAutoMixMode0, port);
             else if (s.AutoMix == 1)
-                MIDIOut(o.OutAutoMixMode1, port);
+                MIDIOut(ports, o.OutAutoMixMode1, port);
             else if (s.AutoMix == 2)
-                MIDIOut(o.OutAutoMixMode2, port);
+                MIDIOut(ports, o.OutAutoMixMode2, port);
         }
     });
 }
 
-void MIDIOutRefresh(bool withReset) {
+void MIDIOutRefresh(const MidiContext& midi, bool withReset) {
     Trap("modMidiFunctions.MIDIOutRefresh", [&] {
-        const auto& o = outMessages();
-        const auto port = midiPorts().MidiOutHandle;
+        const auto& o = midi.tables.out;
+        const MidiPorts& ports = midi.control.ports;
+        const auto port = ports.MidiOutHandle;
         if (withReset)
-            MIDIOut(o.OutReset, port);
+            MIDIOut(ports, o.OutReset, port);
         for (const std::string* m : {&o.OutTalkOverIdle, &o.OutMicONIdle, &o.OutStopAllIdle,
                                      &o.OutPaletteUpIdle, &o.OutPaletteDownIdle})
-            MIDIOut(*m, port);
-        PlayModesTogglesMIDIOut("");
+            MIDIOut(ports, *m, port);
+        PlayModesTogglesMIDIOut(midi, "");
         for (int n = 0; n <= LastBindingSlot(); ++n) {
             const HSTREAM stream = audio::Jingles()[std::size_t(n)].play();
             if (stream != 0)
-                MIDIOut(!audio::StreamStopped(stream) ? o.OutJinglePlay[n] : o.OutJingleAvail[n], port);
+                MIDIOut(ports, !audio::StreamStopped(stream) ? o.OutJinglePlay[n] : o.OutJingleAvail[n],
+                        port);
             else
-                MIDIOut(o.OutJingleUnAvail[n], port);
+                MIDIOut(ports, o.OutJingleUnAvail[n], port);
         }
     });
 }

@@ -18,15 +18,16 @@ struct FixedMessages {
         MIDIOutFixedTouchPlayOff;
     std::string MIDIOutFixedAutoMixOn, MIDIOutFixedAutoMixOff, MIDIOutFixedStopAllOn, MIDIOutFixedStopAllOff;
 };
-FixedMessages& fixedMessages();
+
+struct MidiContext;
 
 // Rebuilds every fixed-port text from MIDIOutFixedChanHex and MIDIOutFixedVelHex.
-void LoadMIDIOutFixeddatas();
+void LoadMIDIOutFixeddatas(FixedMessages& fixed);
 
 // Resends every LED message of the present state to the LED port, the reset message first when asked.
-void MIDIOutRefresh(bool withReset);
+void MIDIOutRefresh(const MidiContext& midi, bool withReset);
 
 // Sends the state LED of every play-mode toggle ("ckAutoRep", "ckTouch", "ckAutoMix") except `leaveOut`.
-void PlayModesTogglesMIDIOut(const std::string& leaveOut);
+void PlayModesTogglesMIDIOut(const MidiContext& midi, const std::string& leaveOut);
 
 } // namespace sr::midi

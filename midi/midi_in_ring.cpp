@@ -3,28 +3,20 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#include "core/state_owner.h"
-
 namespace sr::midi {
 namespace {
 
 std::atomic<bool> g_asleep{false};
 
-StateOwner<MidiInRing>& owner() noexcept {
-    static StateOwner<MidiInRing> o;
-    return o;
-}
+MidiInRing* g_ring = nullptr;
 
 } // namespace
 
 void InstallMidiInRing(MidiInRing* ring) {
-    owner().install(ring);
+    g_ring = ring;
 }
 MidiInRing* InstalledMidiInRing() {
-    return owner().installed();
-}
-MidiInRing& midiInRing() noexcept {
-    return owner().get();
+    return g_ring;
 }
 
 int DispatcherWakeFd() {
@@ -41,11 +33,11 @@ void WakeDispatcher() noexcept {
     }
 }
 
-bool SleepDispatcher() noexcept {
+bool SleepDispatcher(const MidiInRing& ring) noexcept {
     if (DispatcherWakeFd() < 0)
         return false;
     g_asleep.exchange(true, std::memory_order_acq_rel);
-    if (midiInRing().empty())
+    if (ring.empty())
         return true;
     // A message came meanwhile; a wake-up it signalled as well is only a tick too many.
     g_asleep.exchange(false, std::memory_order_acq_rel);
@@ -57,15 +49,18 @@ void TakeDispatcherWake() noexcept {
     (void)!read(DispatcherWakeFd(), &count, sizeof count);
 }
 
-void MidiInCallback(midiplat::HMIDIIN, std::uint32_t message, midiplat::DWORD_PTR, midiplat::DWORD_PTR param1,
-                    midiplat::DWORD_PTR param2) noexcept {
+void MidiInCallback(midiplat::HMIDIIN, std::uint32_t message, midiplat::DWORD_PTR instance,
+                    midiplat::DWORD_PTR param1, midiplat::DWORD_PTR param2) noexcept {
+    auto* ring = reinterpret_cast<MidiInRing*>(instance);
+    if (!ring)
+        return;
     bool stored = false;
     if (message == midiplat::MIM_DATA) {
         if (param1 == 0xF8)
             return; // timing clock
-        stored = midiInRing().push({midiplat::MIM_DATA, param1, param2});
+        stored = ring->push({midiplat::MIM_DATA, param1, param2});
     } else if (message == midiplat::MIM_LONGDATA) {
-        stored = midiInRing().push({midiplat::MIM_LONGDATA, param1, param2});
+        stored = ring->push({midiplat::MIM_LONGDATA, param1, param2});
     }
     if (stored)
         WakeDispatcher();

@@ -76,16 +76,15 @@ private:
     alignas(64) std::atomic<std::uint64_t> m_dropped{0};
 };
 
-// The program's ring: app/ builds it and installs it, tests install a fresh one each (until one is
-// installed MIDI control keeps one of its own). Installed only while the input is closed; the callback
-// finds it through an atomic pointer, without a lock.
+// The program's ring: app/ builds it and installs it, tests install a fresh one each; the assembly hands
+// it on in MidiContext. The input is opened with the ring's address as the callback's instance data, so
+// the driver's thread finds the ring without a lock and without looking it up.
 void InstallMidiInRing(MidiInRing* ring);
 MidiInRing* InstalledMidiInRing();
-MidiInRing& midiInRing() noexcept;
 
 // The input callback (the driver's thread): stores short messages, except the timing clock F8, and
-// returned long-data buffers, and wakes the dispatcher when it sleeps; ignores every other message.
-// Takes no lock, allocates nothing.
+// returned long-data buffers into the ring at `instance` (none: nothing is stored), and wakes the
+// dispatcher when it sleeps; ignores every other message. Takes no lock, allocates nothing.
 void MidiInCallback(midiplat::HMIDIIN handle, std::uint32_t message, midiplat::DWORD_PTR instance,
                     midiplat::DWORD_PTR param1, midiplat::DWORD_PTR param2) noexcept;
 
@@ -94,9 +93,9 @@ void MidiInCallback(midiplat::HMIDIIN handle, std::uint32_t message, midiplat::D
 // be made, and the dispatcher then never sleeps).
 // Any thread, after a message is stored: signals the descriptor when the dispatcher sleeps. No lock.
 void WakeDispatcher() noexcept;
-// User-interface thread: the dispatcher goes to sleep unless a message was stored meanwhile; true when
-// it sleeps now.
-bool SleepDispatcher() noexcept;
+// User-interface thread: the dispatcher goes to sleep unless a message was stored meanwhile in `ring`;
+// true when it sleeps now.
+bool SleepDispatcher(const MidiInRing& ring) noexcept;
 int DispatcherWakeFd();
 // User-interface thread: clears the signalled descriptor.
 void TakeDispatcherWake() noexcept;

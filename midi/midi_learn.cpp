@@ -254,8 +254,8 @@ void LearnDialog::EndLearn() {
 void LearnDialog::hideEvent(QHideEvent* e) {
     ui::Form::hideEvent(e);
     // Hidden by someone else while learning: end as Cancel does, or every jingle press stays swallowed.
-    if (!m_ending && !e->spontaneous() && audio::engineState().MIDILearn == 1 &&
-        learnState().RouteTarget.size())
+    if (!m_ending && !e->spontaneous() && audio::engineState().MIDILearn == 1 && m_midi &&
+        learn().RouteTarget.size())
         QTimer::singleShot(0, this, [this] {
             if (!isVisible() && audio::engineState().MIDILearn == 1)
                 Trap(objectName().toStdString() + ".btCancel_Click", [&] { btCancel_Click(); });
@@ -373,7 +373,7 @@ MidiButtonDialog::MidiButtonDialog() : LearnDialog("frmMIDIButton", 8430, 4095) 
 }
 
 void MidiButtonDialog::AnalyzeMIDI() {
-    auto& l = learnState();
+    auto& l = learn();
     if (lstMidiInDump->ListCount() < 2)
         return;
     const int value = int(PackMessage(lstMidiInDump->List(1).toStdString()) >> 16) & 0xFF;
@@ -387,8 +387,7 @@ void MidiButtonDialog::AnalyzeMIDI() {
 
 void MidiButtonDialog::btClear_Click() {
     lstMidiInDump->Clear();
-    learnState().LearnPress = "0";
-    learnState().LearnRelease = "0";
+    forgetLearned();
     ckVelocityLimit->setValue(1);
     SlideVelocity->setValue(127);
     lblVelocityCode->setCaption("127");
@@ -431,9 +430,11 @@ void MidiButtonDialog::SlideVelocity_DblClick() {
 }
 
 void MidiButtonDialog::btOK_Click() {
-    auto& l = learnState();
-    const std::string previous = MIDIassignedTo(Device(), l.LearnPress, l.LearnRelease);
-    auto& in = inBindings();
+    if (cancelledUnhanded())
+        return;
+    auto& l = learn();
+    auto& in = context().tables.in;
+    const std::string previous = MIDIassignedTo(in, Device(), l.LearnPress, l.LearnRelease);
     std::string name;
     const int slot = l.EditJingle;
     const bool jingle = l.LearnTarget == "b_Jingle" && slot >= 0 && slot < audio::kSlotCount;
@@ -448,7 +449,7 @@ void MidiButtonDialog::btOK_Click() {
         in.*t->release = l.LearnRelease;
         name = midiActions().caption(t->tag);
     }
-    CloseFileMIDI(Device());
+    CloseFileMIDI(in, Device());
     bool allEmpty = true;
     std::array<std::string, 4> message;
     for (int r = 0; r < 4; ++r) {
@@ -458,7 +459,8 @@ void MidiButtonDialog::btOK_Click() {
         }
         allEmpty = allEmpty && message[r].empty();
     }
-    auto& out = outMessages();
+    auto& out = context().tables.out;
+    const MidiPorts& ports = context().control.ports;
     if (QString::fromStdString(l.LearnTarget).compare("b_Jingle", Qt::CaseInsensitive) == 0) {
         if (slot >= 0 && slot < audio::kSlotCount) {
             out.OutJingleDown[slot] = message[0];
@@ -470,14 +472,14 @@ void MidiButtonDialog::btOK_Click() {
         for (int r = 0; r < 4; ++r)
             if (t->rows[r])
                 out.*t->rows[r] = message[r];
-        MIDIOut(out.*t->resting, midiPorts().MidiOutHandle);
+        MIDIOut(ports, out.*t->resting, ports.MidiOutHandle);
     }
-    CloseFileMIDIOut();
-    MIDIOut(out.OutStopAllIdle, midiPorts().MidiOutHandle);
-    MIDIOut(out.OutPaletteUpIdle, midiPorts().MidiOutHandle);
-    MIDIOut(out.OutPaletteDownIdle, midiPorts().MidiOutHandle);
-    PlayModesTogglesMIDIOut("");
-    MIDIOutRefresh(allEmpty);
+    CloseFileMIDIOut(context().tables.out);
+    MIDIOut(ports, out.OutStopAllIdle, ports.MidiOutHandle);
+    MIDIOut(ports, out.OutPaletteUpIdle, ports.MidiOutHandle);
+    MIDIOut(ports, out.OutPaletteDownIdle, ports.MidiOutHandle);
+    PlayModesTogglesMIDIOut(context(), "");
+    MIDIOutRefresh(context(), allEmpty);
     btCancel_Click();
     WarnMoved(previous, name);
 }
@@ -522,7 +524,9 @@ MidiScrollDialog::MidiScrollDialog() : LearnDialog("frmMIDIScroll", 5400, 4300) 
 }
 
 void MidiScrollDialog::TimerBlinkLearn_Timer() {
-    auto& phase = midi::learnState().ScrollBlinkPhase;
+    if (!handed())
+        return;
+    auto& phase = learn().ScrollBlinkPhase;
     const ui::OleColor blink = phase == 1 ? kRed : kCyan;
     switch (lstMidiInDumpUnique->ListCount()) {
     case 0:
@@ -542,7 +546,7 @@ void MidiScrollDialog::TimerBlinkLearn_Timer() {
 }
 
 void MidiScrollDialog::Learn(const std::string& full) {
-    auto& l = midi::learnState();
+    auto& l = learn();
     const QString m = QString::fromStdString(full);
     bool known = false;
     for (int i = 0; i < lstMidiInDumpUnique->ListCount(); ++i)
@@ -582,21 +586,24 @@ void MidiScrollDialog::btClear_Click() {
     TimerBlinkLearn.setEnabled(false);
     picAntiClockw->setBackColor(kCyan);
     picClockw->setBackColor(kRed);
-    midi::learnState().ScrollBlinkPhase = 1;
+    if (handed())
+        learn().ScrollBlinkPhase = 1;
     TimerBlinkLearn.setEnabled(true);
-    midi::learnState().LearnPress = "0";
-    midi::learnState().LearnRelease = "0";
+    forgetLearned();
     lblAntiClockwiseCode->setCaption(kNoCode);
     lblClockwiseCode->setCaption(kNoCode);
 }
 
 void MidiScrollDialog::btOK_Click() {
-    auto& l = midi::learnState();
-    const std::string previous = MIDIassignedTo(Device(), l.LearnPress, l.LearnRelease);
+    if (cancelledUnhanded())
+        return;
+    auto& l = learn();
+    InBindings& in = context().tables.in;
+    const std::string previous = MIDIassignedTo(in, Device(), l.LearnPress, l.LearnRelease);
     const std::string name = LanguageIniText("mListPal");
-    inBindings().InPaletteScrollClockwise = l.LearnPress;
-    inBindings().InPaletteScrollAntiClockwise = l.LearnRelease;
-    CloseFileMIDI(Device());
+    in.InPaletteScrollClockwise = l.LearnPress;
+    in.InPaletteScrollAntiClockwise = l.LearnRelease;
+    CloseFileMIDI(in, Device());
     btCancel_Click();
     WarnMoved(previous, name);
 }
@@ -642,7 +649,7 @@ MidiFaderDialog::MidiFaderDialog() : LearnDialog("frmMIDIFader", 5400, 4300) {
 }
 
 void MidiFaderDialog::Learn(const std::string& full, const std::string& prefix, int value) {
-    auto& l = midi::learnState();
+    auto& l = learn();
     lstMidiInDump->AddItem(QString::fromStdString(full));
     lstMidiInDump->setTopIndex(lstMidiInDump->ListCount() - 1);
     if (lstMidiInDump->ListCount() == 1) {
@@ -655,10 +662,10 @@ void MidiFaderDialog::Learn(const std::string& full, const std::string& prefix, 
 
 void MidiFaderDialog::lstMidiInDump_Click() {
     const std::string line = lstMidiInDump->Text().toStdString();
-    if (line.size() < 4)
+    if (line.size() < 4 || !handed())
         return;
-    midi::learnState().LearnPress = line.substr(0, 4);
-    lblFaderCode->setCaption(QString::fromStdString(midi::learnState().LearnPress));
+    learn().LearnPress = line.substr(0, 4);
+    lblFaderCode->setCaption(QString::fromStdString(learn().LearnPress));
 }
 
 void MidiFaderDialog::ckReverse_Click() {
@@ -667,27 +674,29 @@ void MidiFaderDialog::ckReverse_Click() {
 
 void MidiFaderDialog::btClear_Click() {
     lstMidiInDump->Clear();
-    midi::learnState().LearnPress = "0";
-    midi::learnState().LearnRelease = "0";
+    forgetLearned();
     lblFaderCode->setCaption(kNoCode);
     ckReverse->setValue(0);
 }
 
 void MidiFaderDialog::btOK_Click() {
-    auto& l = midi::learnState();
+    if (cancelledUnhanded())
+        return;
+    auto& l = learn();
+    InBindings& in = context().tables.in;
     const std::uint8_t reverse = ckReverse->Value() == 1 ? 1 : 0;
-    const std::string previous = MIDIassignedTo(Device(), l.LearnPress, std::to_string(reverse));
+    const std::string previous = MIDIassignedTo(in, Device(), l.LearnPress, std::to_string(reverse));
     std::string name;
     if (target == "Vol") {
         name = midiActions().caption("lblGenVol");
-        inBindings().InMainVolume = l.LearnPress;
-        inBindings().InMainVolumeReverse = reverse;
+        in.InMainVolume = l.LearnPress;
+        in.InMainVolumeReverse = reverse;
     } else if (target == "Amix") {
         name = midiActions().caption("lblAmx");
-        inBindings().InAutoMixTime = l.LearnPress;
-        inBindings().InAutoMixTimeReverse = reverse;
+        in.InAutoMixTime = l.LearnPress;
+        in.InAutoMixTimeReverse = reverse;
     }
-    CloseFileMIDI(Device());
+    CloseFileMIDI(in, Device());
     btCancel_Click();
     WarnMoved(previous, name);
 }
@@ -732,15 +741,17 @@ void MidiResetDialog::imgDelete_Click() {
 }
 
 void MidiResetDialog::btOK_Click() {
+    if (cancelledUnhanded())
+        return;
     std::string m;
     bool complete = true;
     for (auto* b : txtMIDIOutDown) {
         complete = complete && !b->Text().isEmpty();
         m += b->Text().toStdString();
     }
-    outMessages().OutReset = complete ? m : std::string();
+    context().tables.out.OutReset = complete ? m : std::string();
     MIDIini.SetSection(Device());
-    CloseFileMIDIOut();
+    CloseFileMIDIOut(context().tables.out);
     btCancel_Click();
 }
 
@@ -791,15 +802,15 @@ void UnloadLearnDialogs() {
     delete g_scroll.data();
     delete g_fader.data();
     delete g_reset.data();
-    learnState() = LearnState{};
 }
 
 namespace {
 
-void FillButtonDialog(const std::string& tag, std::int16_t slot, const std::string& name,
-                      const std::string& press, const std::string& release) {
+void FillButtonDialog(const MidiContext& midi, const std::string& tag, std::int16_t slot,
+                      const std::string& name, const std::string& press, const std::string& release) {
     auto& d = frmMIDIButton();
-    auto& l = learnState();
+    d.hand(midi);
+    auto& l = midi.control.learn;
     d.lblCtrlName->setCaption(QString::fromStdString(name));
     d.lblBtnDownCode->setCaption(QString::fromStdString(press));
     d.lblBtnUpCode->setCaption(QString::fromStdString(release));
@@ -836,7 +847,7 @@ void FillButtonDialog(const std::string& tag, std::int16_t slot, const std::stri
         d.rowLabels[0]->setCaption(Text("mMIDIOutlblDown"));
     }
     if (jingle) {
-        const auto& o = outMessages();
+        const auto& o = midi.tables.out;
         showRow(0, o.OutJingleDown[slot], nullptr);
         showRow(1, o.OutJingleAvail[slot], "mMIDIOutlblAvail");
         showRow(2, o.OutJingleUnAvail[slot], "mMIDIOutlblUnAvail");
@@ -845,7 +856,7 @@ void FillButtonDialog(const std::string& tag, std::int16_t slot, const std::stri
         const bool micPush = std::string(t->tag) == "btMicPush";
         for (int r = 0; r < 4; ++r)
             if (t->rows[r] && !(micPush && r == 3))
-                showRow(r, outMessages().*t->rows[r], t->labels[r]);
+                showRow(r, midi.tables.out.*t->rows[r], t->labels[r]);
         if (std::string(t->tag) == "ckAutoMix" && d.rowLabels[3]->Caption().isEmpty())
             d.rowLabels[3]->setCaption(QString::fromStdString(midiActions().caption("ckAutoMix")) + " 2");
     }
@@ -878,8 +889,8 @@ void FillButtonDialog(const std::string& tag, std::int16_t slot, const std::stri
 
 } // namespace
 
-void clMIDI(const std::string& tag, std::int16_t slot) {
-    auto& l = learnState();
+void clMIDI(const MidiContext& midi, const std::string& tag, std::int16_t slot) {
+    auto& l = midi.control.learn;
     Trap("modClick.clMIDI", [&] {
         l.EditJingle = slot;
         startup::programValues().EditJingle = slot;
@@ -888,7 +899,7 @@ void clMIDI(const std::string& tag, std::int16_t slot) {
         for (QWidget* w : std::initializer_list<QWidget*>{d.SlideVelocity, d.ckVelocityLimit, d.lblVelocity,
                                                           d.lblVelocityCode})
             w->setVisible(false);
-        auto& in = inBindings();
+        const auto& in = midi.tables.in;
         auto take = [&](const std::string& first, const std::string& second) {
             l.LearnPress = AsLearnText(first);
             l.LearnRelease = AsLearnText(second);
@@ -926,6 +937,7 @@ void clMIDI(const std::string& tag, std::int16_t slot) {
         audio::engineState().MIDILearn = 1;
         if (tag == "lstPal") {
             auto& s = frmMIDIScroll();
+            s.hand(midi);
             s.lblCtrlName->setCaption(QString::fromStdString(name));
             s.lblClockwiseCode->setCaption(QString::fromStdString(press));
             s.lblAntiClockwiseCode->setCaption(QString::fromStdString(release));
@@ -938,6 +950,7 @@ void clMIDI(const std::string& tag, std::int16_t slot) {
             Present(s, name);
         } else if (tag == "Vol" || tag == "Amix") {
             auto& f = frmMIDIFader();
+            f.hand(midi);
             f.target = tag;
             f.lblFaderCode->setCaption(QString::fromStdString(press));
             f.lblCtrlName->setCaption(QString::fromStdString(name));
@@ -946,7 +959,8 @@ void clMIDI(const std::string& tag, std::int16_t slot) {
             Present(f, name);
         } else if (tag == "btMIDIOutReset") {
             auto& r = frmMIDIReset();
-            const auto parts = MIDIDecomp(outMessages().OutReset);
+            r.hand(midi);
+            const auto parts = MIDIDecomp(midi.tables.out.OutReset);
             for (int i = 0; i < 3; ++i)
                 r.txtMIDIOutDown[i]->setText(QString::fromStdString(parts[i]));
             r.lblMIDIResetDesc->setCaption(
@@ -956,26 +970,32 @@ void clMIDI(const std::string& tag, std::int16_t slot) {
             name = midiActions().caption("btMIDIOutReset");
             Present(r, name);
         } else {
-            FillButtonDialog(tag, slot, name, press, release);
+            FillButtonDialog(midi, tag, slot, name, press, release);
         }
     });
 }
 
-void LearnRoute(const std::string& target, const std::string& full, const std::string& prefix, int value) {
+void LearnRoute(const MidiContext& midi, const std::string& target, const std::string& full,
+                const std::string& prefix, int value) {
     if (target == "lstPal") {
-        if (g_scroll)
+        if (g_scroll) {
+            g_scroll->hand(midi);
             g_scroll->Learn(full);
+        }
         return;
     }
     if (target == "Vol" || target == "Amix") {
-        if (g_fader)
+        if (g_fader) {
+            g_fader->hand(midi);
             g_fader->Learn(full, prefix, value);
+        }
         return;
     }
     if (target == "btMIDIOutReset" || !g_button)
         return; // the reset message is typed; incoming messages control nothing meanwhile
     auto& d = *g_button;
-    auto& l = learnState();
+    d.hand(midi);
+    auto& l = midi.control.learn;
     d.lstMidiInDump->AddItem(QString::fromStdString(full));
     if (d.lstMidiInDump->ListCount() == 2)
         Trap("frmMIDIButton.AnalyzeMIDI", [&] { d.AnalyzeMIDI(); });

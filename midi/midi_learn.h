@@ -32,17 +32,20 @@ struct LearnState {
     std::int16_t EditJingle = 0;
     std::uint8_t ScrollBlinkPhase = 0;
 };
-LearnState& learnState();
+
+struct MidiContext;
 
 // The window the dialogs belong to and give the focus back to (the main window).
 void SetLearnOwner(QWidget* owner);
 
 // Starts learning for `tag` ("b_Jingle" with its slot, "btUp", "btDn", "ckAutoRep", "ckTouch", "ckAutoMix",
 // "btStop", "btMicTO", "btMicPush", "lstPal", "Vol", "Amix", "btMIDIOutReset").
-void clMIDI(const std::string& tag, std::int16_t slot);
+// The dialog reads and changes the learn state and the binding tables of `midi`.
+void clMIDI(const MidiContext& midi, const std::string& tag, std::int16_t slot);
 
 // A message while learning, for the dialog of `target`.
-void LearnRoute(const std::string& target, const std::string& full, const std::string& prefix, int value);
+void LearnRoute(const MidiContext& midi, const std::string& target, const std::string& full,
+                const std::string& prefix, int value);
 
 // The hex byte boxes of the button and reset dialogs: typing keeps hex digits (upper case) and Backspace,
 // focus selects all, leaving keeps the last two digits normalised (0: status byte, 1 and 2: data bytes).

@@ -2,9 +2,11 @@
 // The four learn dialogs' windows and handlers (opened by clMIDI, fed by LearnRoute).
 // Thread contract: user-interface thread only.
 #include <array>
+#include <optional>
 #include <string>
 
 #include "midi/midi_learn.h"
+#include "midi/midi_state.h"
 #include "platform/ui/form.h"
 #include "platform/ui/timer.h"
 
@@ -18,6 +20,28 @@ public:
     virtual void btCancel_Click() = 0;
     // Hides the window, ends learning and gives the focus back to the owner.
     void EndLearn();
+    // MIDI control's objects the dialog reads and changes, handed over by clMIDI when it opens the dialog.
+    void hand(const MidiContext& midi) {
+        const MidiContext handed = midi; // `midi` may be the one held now
+        m_midi.emplace(handed);
+    }
+    // A dialog shown without clMIDI (no learning began) has none: its Clear and Cancel touch no state
+    // and its OK ends as Cancel.
+    bool handed() const { return m_midi.has_value(); }
+    const MidiContext& context() const { return *m_midi; }
+    LearnState& learn() const { return m_midi->control.learn; }
+    // OK of a dialog that was handed nothing: Cancel, and true.
+    bool cancelledUnhanded() {
+        if (handed())
+            return false;
+        btCancel_Click();
+        return true;
+    }
+    // The learn buffers back to "nothing learned".
+    void forgetLearned() const {
+        if (handed())
+            learn().LearnPress = learn().LearnRelease = "0";
+    }
     ui::lvButtons_H *btOK = nullptr, *btCancel = nullptr, *btClear = nullptr;
     ui::Label* lblCtrlName = nullptr;
     ui::PictureBox* Picture1 = nullptr;
@@ -35,6 +59,7 @@ protected:
     void banner(double width);
     void monitor(double left, double top, double width, double height);
     bool m_ending = false;
+    std::optional<MidiContext> m_midi;
 };
 
 class MidiButtonDialog : public LearnDialog {

@@ -1,38 +1,17 @@
 #include "midi/midi_state.h"
 
-#include "core/state_owner.h"
-
 namespace sr::midi {
 namespace {
 
-StateOwner<MidiControlState>& owner() {
-    static StateOwner<MidiControlState> o;
-    return o;
-}
+MidiControlState* g_state = nullptr;
 
 } // namespace
 
 void InstallMidiControlState(MidiControlState* state) {
-    owner().install(state);
+    g_state = state;
 }
 MidiControlState* InstalledMidiControlState() {
-    return owner().installed();
-}
-
-MidiPorts& midiPorts() {
-    return owner().get().ports;
-}
-SupervisionState& midiSupervision() {
-    return owner().get().supervision;
-}
-DeviceChoices& deviceChoices() {
-    return owner().get().choices;
-}
-FixedMessages& fixedMessages() {
-    return owner().get().fixed;
-}
-LearnState& learnState() {
-    return owner().get().learn;
+    return g_state;
 }
 
 } // namespace sr::midi

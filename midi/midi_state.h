@@ -1,13 +1,16 @@
 #pragma once
 // MIDI control's state besides the binding tables and the input ring: the ports, the device supervision,
-// the settings dialog's device choices, the fixed port's messages and the learn state. app/ builds the
-// program's one and installs it; tests install a fresh one each (until one is installed MIDI control
-// keeps one of its own).
+// the settings dialog's device choices, the fixed port's messages, the learn state and the dispatcher's
+// own. app/ builds the program's one and installs it; tests install a fresh one each. MIDI control's
+// procedures are handed it (MidiContext) by their callers and find nothing themselves.
 //
 // Thread contract: user-interface thread only; installed while no port is open.
+#include "midi/midi_bindings.h"
 #include "midi/midi_device_choices.h"
 #include "midi/midi_devices.h"
+#include "midi/midi_dispatcher.h"
 #include "midi/midi_feedback.h"
+#include "midi/midi_in_ring.h"
 #include "midi/midi_learn.h"
 #include "midi/midi_supervision.h"
 
@@ -19,9 +22,19 @@ struct MidiControlState {
     DeviceChoices choices;
     FixedMessages fixed;
     LearnState learn;
+    DispatcherState dispatcher;
 };
-// nullptr goes back to MIDI control's own.
+// The assembly and tests install it (nullptr takes it away) and build MidiContexts from what is installed.
 void InstallMidiControlState(MidiControlState* state);
 MidiControlState* InstalledMidiControlState();
+
+// What MIDI control's procedures read and change: the objects app/ built, handed in by their caller (the
+// assembly and the wiring, the timers' ticks bound to it, a window's handler through what the assembly
+// handed that window, a test).
+struct MidiContext {
+    MidiTables& tables;
+    MidiControlState& control;
+    MidiInRing& ring;
+};
 
 } // namespace sr::midi

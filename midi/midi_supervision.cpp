@@ -11,6 +11,7 @@
 #include "midi/midi_dispatcher.h"
 #include "midi/midi_feedback.h"
 #include "midi/midi_in_ring.h"
+#include "midi/midi_state.h"
 #include "platform/ui/timer.h"
 
 namespace sr::midi {
@@ -24,10 +25,17 @@ void rebuildChoice(std::vector<std::string>& combo, const std::vector<DeviceEntr
 
 // Opens the LED port and sends it the whole picture, the reset first. Tried once per appearance of the
 // device: a port that cannot be opened is not tried again every tick.
-void OpenLedPort(std::int32_t id) {
-    OpenMidiOutDevice(id, midiPorts().MidiOutHandle);
-    MIDIOutRefresh(true);
-    midiSupervision().LedPortDeviceId = std::int16_t(id);
+void OpenLedPort(const MidiContext& midi, std::int32_t id) {
+    MidiPorts& ports = midi.control.ports;
+    OpenMidiOutDevice(ports, id, ports.MidiOutHandle);
+    MIDIOutRefresh(midi, true);
+    midi.control.supervision.LedPortDeviceId = std::int16_t(id);
+}
+
+// The wake-up descriptor's watch, made with TimerMIDI and bound with it.
+QSocketNotifier*& wakeNotifier() {
+    static QSocketNotifier* n = nullptr;
+    return n;
 }
 
 } // namespace
@@ -35,46 +43,49 @@ void OpenLedPort(std::int32_t id) {
 ui::Timer& TimerMIDI() {
     static ui::Timer* t = [] {
         auto* timer = new ui::Timer(nullptr, kDrainMs, false);
-        timer->Tick = [] { TimerMIDI_Timer(); };
-        if (DispatcherWakeFd() >= 0) {
-            auto* wake = new QSocketNotifier(DispatcherWakeFd(), QSocketNotifier::Read, timer);
-            QObject::connect(wake, &QSocketNotifier::activated, timer, [] { WakeTimerMIDI(); });
-        }
+        if (DispatcherWakeFd() >= 0)
+            wakeNotifier() = new QSocketNotifier(DispatcherWakeFd(), QSocketNotifier::Read, timer);
         return timer;
     }();
     return *t;
 }
 
 ui::Timer& TimerMIDIDevices() {
-    static ui::Timer* t = [] {
-        auto* timer = new ui::Timer(nullptr, 2000, false);
-        timer->Tick = [] { TimerMIDIDevices_Timer(); };
-        return timer;
-    }();
+    static ui::Timer* t = new ui::Timer(nullptr, 2000, false);
     return *t;
 }
 
-void SetMIDIDevice() {
+void BindMidiTimers(const MidiContext& midi) {
+    ui::Timer& timer = TimerMIDI();
+    timer.Tick = [midi] { TimerMIDI_Timer(midi); };
+    if (QSocketNotifier* wake = wakeNotifier()) {
+        QObject::disconnect(wake, &QSocketNotifier::activated, nullptr, nullptr);
+        QObject::connect(wake, &QSocketNotifier::activated, &timer, [midi] { WakeTimerMIDI(midi); });
+    }
+    TimerMIDIDevices().Tick = [midi] { TimerMIDIDevices_Timer(midi); };
+}
+
+void SetMIDIDevice(const MidiContext& midi) {
     Trap("frmMain.SetMIDIDevice", [&] {
-        auto& c = deviceChoices();
-        auto& sv = midiSupervision();
+        auto& c = midi.control.choices;
+        auto& sv = midi.control.supervision;
         const std::string& device = config::settings().MIDIDevice;
         if (device.empty())
             return; // no device chosen (the choice's empty entry)
         int found = -1;
         std::int32_t ledId = -100;
         const bool reopen = sv.MIDIReopen == 1;
-        auto& p = midiPorts();
+        auto& p = midi.control.ports;
         // A controller that went away is let go at once, also when it is back already (a loose cable
         // within one tick): its ports are deaf, and it is opened again by its name below.
         const bool lost = p.MidiInHandle != 0 && !midiplat::midiInIsConnected(p.MidiInHandle);
         if (lost) {
-            CloseMidiInDevice();
+            CloseMidiInDevice(p);
             sv.MIDIInOpen = 0;
             sv.MIDIInLost = 1;
         }
         if (lost || (p.MidiOutHandle != 0 && !midiplat::midiOutIsConnected(p.MidiOutHandle))) {
-            CloseMidiOutDevice(p.MidiOutHandle);
+            CloseMidiOutDevice(p, p.MidiOutHandle);
             sv.LedPortDeviceId = -100; // opened again with the whole LED picture
         }
         if (!reopen)
@@ -85,7 +96,7 @@ void SetMIDIDevice() {
                 if (sv.LedPortDeviceId == -100) {
                     c.lstOutDevs = ListMidiOutDevices();
                     if (const int out = FindDevice(c.lstOutDevs, device); out >= 0)
-                        OpenLedPort(c.lstOutDevs[std::size_t(out)].id);
+                        OpenLedPort(midi, c.lstOutDevs[std::size_t(out)].id);
                 }
                 return;
             }
@@ -109,14 +120,14 @@ void SetMIDIDevice() {
         } else {
             if (p.MidiInHandle != 0)
                 sv.MIDIInLost = 1;
-            CloseMidiInDevice();
-            CloseMidiOutDevice(p.MidiOutHandle);
+            CloseMidiInDevice(p);
+            CloseMidiOutDevice(p, p.MidiOutHandle);
             // A controller that was open and went away is "not connected" whatever else is there.
             sv.MIDIDeviceCaption = LanguageIniText(
                 c.cmbInDevsGUI.size() <= 1 && sv.MIDIInLost == 0 ? "sMIDINoDev" : "sMIDIOtherDev");
         }
         if (p.MidiInHandle == 0 && found >= 0)
-            OpenMidiInDevice(c.lstInDevs[std::size_t(found)].id);
+            OpenMidiInDevice(p, midi.ring, c.lstInDevs[std::size_t(found)].id);
         sv.MIDIInOpen = p.MidiInHandle != 0 ? 1 : 0;
         if (sv.MIDIInOpen == 1)
             sv.MIDIInLost = 0;
@@ -128,25 +139,26 @@ void SetMIDIDevice() {
         c.cmbInDevsIndex = std::max(0, FindChoice(c.cmbInDevsGUI, device));
         midiActions().deviceChoicesChanged();
         sv.MIDIDeviceCaption = device;
-        LoadMIDI();
+        LoadMIDI(midi);
         TimerMIDI().setEnabled(true);
         if (ledId != -100 && ledId != sv.LedPortDeviceId)
-            OpenLedPort(ledId);
+            OpenLedPort(midi, ledId);
     });
 }
 
-void SetMIDIOutFixedDevice() {
+void SetMIDIOutFixedDevice(const MidiContext& midi) {
     Trap("frmMain.SetMIDIOutFixedDevice", [&] {
         const auto& s = config::settings();
         if (s.MIDIOutFixedEnabled == 0)
             return;
-        auto& c = deviceChoices();
-        auto& port = midiPorts().MidiOutFixedHandle;
-        auto& sv = midiSupervision();
+        auto& c = midi.control.choices;
+        auto& ports = midi.control.ports;
+        auto& port = ports.MidiOutFixedHandle;
+        auto& sv = midi.control.supervision;
         // A port whose device went away is let go, and opened again by name once the device is back.
         const bool lost = port != 0 && !midiplat::midiOutIsConnected(port);
         if (lost) {
-            CloseMidiOutDevice(port);
+            CloseMidiOutDevice(ports, port);
             sv.MIDIOutFixedLost = 1;
         }
         c.lstOutDevs = ListMidiOutDevices();
@@ -163,29 +175,29 @@ void SetMIDIOutFixedDevice() {
                 matched = true;
             }
         if (!matched) {
-            CloseMidiOutDevice(port);
+            CloseMidiOutDevice(ports, port);
             c.cmbMIDIOutFixedIndex = 0;
             sv.MIDIOutFixedCaption.clear();
         } else {
             c.cmbMIDIOutFixedIndex = std::max(0, FindChoice(c.cmbMIDIOutFixedDevsGUI, s.MIDIOutFixedDevice));
-            OpenMidiOutDevice(id, port);
+            OpenMidiOutDevice(ports, id, port);
             if (port != 0)
                 sv.MIDIOutFixedLost = 0;
-            LoadMIDIOutFixeddatas();
+            LoadMIDIOutFixeddatas(midi.control.fixed);
             sv.MIDIOutFixedCaption = s.MIDIOutFixedDevice;
         }
         midiActions().deviceChoicesChanged();
     });
 }
 
-void TimerMIDIDevices_Timer() {
+void TimerMIDIDevices_Timer(const MidiContext& midi) {
     Trap("frmMain.TimerMIDIDevices_Timer", [&] {
         const auto& s = config::settings();
         if (s.MIDIOutFixedEnabled == 1)
-            SetMIDIOutFixedDevice();
+            SetMIDIOutFixedDevice(midi);
         if (s.MIDIEnabled == 1) {
-            SetMIDIDevice();
-            const auto& sv = midiSupervision();
+            SetMIDIDevice(midi);
+            const auto& sv = midi.control.supervision;
             std::string text = sv.MIDIDeviceCaption;
             if (s.MIDIOutFixedEnabled == 1 && !sv.MIDIOutFixedCaption.empty())
                 text += (text.empty() ? "" : " / ") + sv.MIDIOutFixedCaption;

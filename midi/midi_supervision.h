@@ -24,15 +24,18 @@ struct SupervisionState {
     std::string MIDIDeviceCaption, MIDIOutFixedCaption;
     std::int16_t LedPortDeviceId = -100; // -100: none
 };
-SupervisionState& midiSupervision();
+
+struct MidiContext;
 
 // The main window's timers: TimerMIDI (10 ms, the dispatcher) and TimerMIDIDevices (2 s), both off
-// until started. Created on first use, wired to their ticks.
+// until started. Created on first use; they tick once BindMidiTimers handed them MIDI control's objects.
 ui::Timer& TimerMIDI();
 ui::Timer& TimerMIDIDevices();
+// The timers' ticks and the dispatcher's wake-up run on `midi` from now on (the assembly, a test).
+void BindMidiTimers(const MidiContext& midi);
 
-void TimerMIDIDevices_Timer();
-void SetMIDIDevice();
-void SetMIDIOutFixedDevice();
+void TimerMIDIDevices_Timer(const MidiContext& midi);
+void SetMIDIDevice(const MidiContext& midi);
+void SetMIDIOutFixedDevice(const MidiContext& midi);
 
 } // namespace sr::midi

@@ -26,6 +26,10 @@
 #include "platform/ui/up_down.h"
 #include "settings/support_tab.h"
 
+namespace sr::midi {
+struct MidiContext;
+}
+
 namespace sr::settings {
 
 class frmSett : public ui::Form {
@@ -272,6 +276,8 @@ public:
     virtual void showAudioDevices() = 0;
     // That window's main-device volume slider and its label, moved along with SlideVol.
     virtual void showMixerVolume(int percent) = 0;
+    // MIDI control's objects, which the MIDI options show and change.
+    virtual midi::MidiContext midiControl() = 0;
 };
 // Installed by the assembly before the dialog is first used (nullptr takes it away).
 void InstallSettingsLinks(SettingsLinks* links);

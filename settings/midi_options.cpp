@@ -18,6 +18,7 @@
 #include "midi/midi_devices.h"
 #include "midi/midi_feedback.h"
 #include "midi/midi_learn.h"
+#include "midi/midi_state.h"
 #include "midi/midi_supervision.h"
 #include "platform/ui/events.h"
 #include "platform/ui/geometry.h"
@@ -43,9 +44,14 @@ void fillChoice(ui::ComboBox* box, const std::vector<std::string>& entries, int 
         box->setListIndex(index);
 }
 
+// MIDI control's objects, as the assembly handed them to the dialog.
+midi::MidiContext midiControl() {
+    return settingsLinks().midiControl();
+}
+
 // The input choice filled from the devices present, for a player that has no controller chosen yet.
-void listInputDevices() {
-    midi::DeviceChoices& c = midi::deviceChoices();
+void listInputDevices(const midi::MidiContext& m) {
+    midi::DeviceChoices& c = m.control.choices;
     c.lstInDevs = midi::ListMidiInDevices();
     c.cmbInDevsGUI.assign(1, "");
     for (const midi::DeviceEntry& d : c.lstInDevs)
@@ -54,14 +60,15 @@ void listInputDevices() {
     MIDIDeviceChoicesChanged();
 }
 
-void sendReset(std::int32_t port) {
-    midi::MIDIOut(midi::outMessages().OutReset, port);
+void sendReset(const midi::MidiContext& m, std::int32_t port) {
+    midi::MIDIOut(m.control.ports, m.tables.out.OutReset, port);
 }
 
 void learn(const char* tag) {
+    const midi::MidiContext m = midiControl();
     midi::SetLearnOwner(&Sett());
-    midi::learnState().RouteTarget = tag;
-    midi::clMIDI(tag, 0);
+    m.control.learn.RouteTarget = tag;
+    midi::clMIDI(m, tag, 0);
 }
 
 } // namespace
@@ -84,7 +91,7 @@ void MIDIDeviceChoicesChanged() {
 }
 
 void FillMIDIDeviceChoices(frmSett& f) {
-    const midi::DeviceChoices& c = midi::deviceChoices();
+    const midi::DeviceChoices& c = midiControl().control.choices;
     fillChoice(f.cmbInDevsGUI, c.cmbInDevsGUI, c.cmbInDevsIndex);
     fillChoice(f.cmbMIDIOutFixedDevsGUI, c.cmbMIDIOutFixedDevsGUI, c.cmbMIDIOutFixedIndex);
     f.lstInDevs->Clear();
@@ -162,24 +169,26 @@ void frmSett::ckMIDIEnable_Click(int index) {
         return;
     Trap("frmSett.ckMIDIEnable_Click(" + std::to_string(index) + ")", [this, index] {
         config::Settings& s = values();
+        const midi::MidiContext m = midiControl();
+        midi::MidiControlState& mc = m.control;
         const bool on = isTicked(ckMIDIEnable[std::size_t(index)]);
         if (index == 0 && on) {
             EnableDisableMIDIInOut("in", true);
             s.MIDIEnabled = 1;
             if (cmbInDevsGUI->ListIndex() != 0) {
-                midi::midiSupervision().MIDIReopen = 1;
-                midi::TimerMIDIDevices_Timer();
-                midi::MIDIOutRefresh(true);
+                mc.supervision.MIDIReopen = 1;
+                midi::TimerMIDIDevices_Timer(m);
+                midi::MIDIOutRefresh(m, true);
             } else {
-                listInputDevices(); // no controller yet: the list offers the devices to choose from
+                listInputDevices(m); // no controller yet: the list offers the devices to choose from
             }
         } else if (index == 0) {
             EnableDisableMIDIInOut("in", false);
-            sendReset(midi::midiPorts().MidiOutHandle);
-            midi::CloseMidiInDevice();
-            midi::CloseFileMIDI(s.MIDIDevice);
+            sendReset(m, mc.ports.MidiOutHandle);
+            midi::CloseMidiInDevice(mc.ports);
+            midi::CloseFileMIDI(m.tables.in, s.MIDIDevice);
             s.MIDIEnabled = 0;
-            midi::midiSupervision().MIDIInOpen = 0;
+            mc.supervision.MIDIInOpen = 0;
             midi::TimerMIDI().setEnabled(false);
             midi::TimerMIDIDevices().setEnabled(false);
         } else if (index == 1) {
@@ -188,12 +197,12 @@ void frmSett::ckMIDIEnable_Click(int index) {
             EnableDisableMIDIInOut("out", on);
             s.MIDIOutFixedEnabled = on ? 1 : 0;
             if (on)
-                midi::SetMIDIOutFixedDevice(); // lists the output devices to choose from
+                midi::SetMIDIOutFixedDevice(m); // lists the output devices to choose from
         }
         ui::DoEvents();
         if (isTicked(ckMIDIEnable[0]) || isTicked(ckMIDIEnable[1])) {
             midi::TimerMIDIDevices().setEnabled(true);
-            midi::TimerMIDIDevices_Timer();
+            midi::TimerMIDIDevices_Timer(m);
         } else {
             midi::TimerMIDI().setEnabled(false);
             midi::TimerMIDIDevices().setEnabled(false);
@@ -216,28 +225,29 @@ bool frmSett::SameMIDIDevices(const std::string& device) {
 
 void frmSett::cmbInDevsGUI_Click() {
     Trap("frmSett.cmbInDevsGUI_Click", [this] {
-        midi::deviceChoices().cmbInDevsIndex = std::max(0, cmbInDevsGUI->ListIndex());
+        const midi::MidiContext m = midiControl();
+        midi::MidiControlState& mc = m.control;
+        mc.choices.cmbInDevsIndex = std::max(0, cmbInDevsGUI->ListIndex());
         const std::string text = cmbInDevsGUI->Text().toStdString();
         const bool focused = QApplication::focusWidget() == cmbInDevsGUI;
-        if (midi::midiSupervision().MIDIReopen != 0 || !dialogOpen() || !focused ||
-            text == values().MIDIDevice)
+        if (mc.supervision.MIDIReopen != 0 || !dialogOpen() || !focused || text == values().MIDIDevice)
             return;
         midi::TimerMIDIDevices().setEnabled(false);
         ui::DoEvents();
         if (SameMIDIDevices(text))
             cmbInDevsGUI->setListIndex(0); // and on as for the empty entry (the list's own click comes later)
-        midi::MidiPorts& ports = midi::midiPorts();
-        sendReset(ports.MidiOutHandle);
-        midi::CloseMidiOutDevice(ports.MidiOutHandle);
-        midi::midiSupervision().LedPortDeviceId = -100; // the LED port is opened again with the new device
-        midi::midiSupervision().MIDIInLost = 0; // another controller: the one gone is no longer missed
-        midi::CloseMidiInDevice();
+        midi::MidiPorts& ports = mc.ports;
+        sendReset(m, ports.MidiOutHandle);
+        midi::CloseMidiOutDevice(ports, ports.MidiOutHandle);
+        mc.supervision.LedPortDeviceId = -100; // the LED port is opened again with the new device
+        mc.supervision.MIDIInLost = 0;         // another controller: the one gone is no longer missed
+        midi::CloseMidiInDevice(ports);
         values().MIDIDevice.clear();
         if (cmbInDevsGUI->ListIndex() <= 0)
             return;
         values().MIDIDevice = text;
-        midi::midiSupervision().MIDIReopen = 1;
-        midi::TimerMIDIDevices_Timer();
+        mc.supervision.MIDIReopen = 1;
+        midi::TimerMIDIDevices_Timer(m);
         const QString preset = cmbMIDIpresets->Text();
         btMIDICopy->setEnabled(!values().MIDIDevice.empty() && !preset.isEmpty() &&
                                preset.toStdString() != values().MIDIDevice);
@@ -262,11 +272,12 @@ void frmSett::btMIDICopy_Click() {
         cmbMIDIpresets->setListIndex(0);
         btMIDICopy->setEnabled(false);
         btMIDIDelete->setEnabled(false);
-        midi::CloseMidiInDevice();
+        const midi::MidiContext m = midiControl();
+        midi::CloseMidiInDevice(m.control.ports);
         values().MIDIDevice = device;
-        midi::LoadMIDI();
+        midi::LoadMIDI(m);
         midi::LoadMIDIPresets();
-        midi::MIDIOutRefresh(false);
+        midi::MIDIOutRefresh(m, false);
     } catch (...) {
         // Ends quietly where it failed.
     }
@@ -287,7 +298,9 @@ void frmSett::cmbMIDIOutFixedDevsGUI_Click() {
     if (!dialogOpen())
         return;
     Trap("frmSett.cmbMIDIOutFixedDevsGUI_Click", [this] {
-        midi::DeviceChoices& c = midi::deviceChoices();
+        const midi::MidiContext m = midiControl();
+        midi::MidiControlState& mc = m.control;
+        midi::DeviceChoices& c = mc.choices;
         int p = std::max(0, cmbMIDIOutFixedDevsGUI->ListIndex());
         const std::string text = cmbMIDIOutFixedDevsGUI->Text().toStdString();
         if (SameMIDIDevices(text)) {
@@ -295,17 +308,17 @@ void frmSett::cmbMIDIOutFixedDevsGUI_Click() {
             p = 0;
         }
         c.cmbMIDIOutFixedIndex = p;
-        midi::MidiPorts& ports = midi::midiPorts();
-        sendReset(ports.MidiOutFixedHandle);
-        midi::midiSupervision().MIDIOutFixedLost = 0; // the user's choice: a port closed here stays closed
+        midi::MidiPorts& ports = mc.ports;
+        sendReset(m, ports.MidiOutFixedHandle);
+        mc.supervision.MIDIOutFixedLost = 0; // the user's choice: a port closed here stays closed
         if (p > 0 && std::size_t(p) <= c.lstOutDevs.size()) {
-            midi::OpenMidiOutDevice(c.lstOutDevs[std::size_t(p - 1)].id, ports.MidiOutFixedHandle);
+            midi::OpenMidiOutDevice(ports, c.lstOutDevs[std::size_t(p - 1)].id, ports.MidiOutFixedHandle);
             values().MIDIOutFixedDevice = text;
-            midi::midiSupervision().MIDIOutFixedCaption = text;
+            mc.supervision.MIDIOutFixedCaption = text;
         } else {
-            midi::CloseMidiOutDevice(ports.MidiOutFixedHandle);
+            midi::CloseMidiOutDevice(ports, ports.MidiOutFixedHandle);
         }
-        midi::SetMIDIOutFixedDevice();
+        midi::SetMIDIOutFixedDevice(m);
     });
 }
 
@@ -314,7 +327,7 @@ void frmSett::cmbMIDIOutFixedChan_Click() {
         const int channel = std::clamp(cmbMIDIOutFixedChan->ListIndex() + 1, 1, 16);
         values().MIDIOutFixedChan = std::int16_t(channel);
         values().MIDIOutFixedChanHex = QString::number(channel - 1, 16).toUpper().toStdString();
-        midi::LoadMIDIOutFixeddatas();
+        midi::LoadMIDIOutFixeddatas(midiControl().control.fixed);
     });
 }
 
@@ -331,7 +344,7 @@ void frmSett::txtMIDIOutVel_Change() {
         }
         values().MIDIOutFixedVel = std::int16_t(velocity);
         values().MIDIOutFixedVelHex = QString::asprintf("%02X", int(velocity)).toStdString();
-        midi::LoadMIDIOutFixeddatas();
+        midi::LoadMIDIOutFixeddatas(midiControl().control.fixed);
     });
 }
 

@@ -18,6 +18,7 @@
 #include "midi/midi_bindings.h"
 #include "midi/midi_learn.h"
 #include "midi/midi_learn_dialogs.h"
+#include "midi/midi_state.h"
 #include "midi/midi_supervision.h"
 #include "platform/audio/bass_api.h"
 #include "platform/midi/midi_loopback.h"
@@ -52,7 +53,7 @@ protected:
                              "MIDIDevice=Pad\r\nLanguage=English\r\nLoopLstPal=1\r\n",
                              "[Alpha]\r\nPath_0=alpha.wav\r\n[Beta]\r\nPath_0=beta.wav\r\n");
         // The device timer opens the input within its 2 s period.
-        testing::pumpUntil(20000, [] { return midi::midiSupervision().MIDIInOpen == 1; });
+        testing::pumpUntil(20000, [] { return Supervision().MIDIInOpen == 1; });
         ui::PopupScript::enable();
     }
     static void TearDownTestSuite() {
@@ -64,6 +65,10 @@ protected:
     }
 
     static ui::Form& Main() { return *mainwindow::GridForm(); }
+    // The supervision state of the program's MIDI control, as the assembly installed it.
+    static const midi::SupervisionState& Supervision() {
+        return midi::InstalledMidiControlState()->supervision;
+    }
     static void RightPress(const char* control) {
         if (std::string(control) == "lstPal") {
             Main().get<ui::ListBox>("lstPal")->MouseDown.raise(2, 0, 0, 0);
@@ -90,7 +95,7 @@ protected:
 };
 
 TEST_F(MidiLearnAssembly, ARightPressOffersMidiControlAloneCheckedByTheControlsStoredMessages) {
-    ASSERT_EQ(midi::midiSupervision().MIDIInOpen, 1) << "the loopback input never opened";
+    ASSERT_EQ(Supervision().MIDIInOpen, 1) << "the loopback input never opened";
     struct Case {
         const char* control;
         const char* item; // "*": checked

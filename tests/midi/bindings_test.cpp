@@ -46,7 +46,7 @@ protected:
 
 TEST_F(BindingsTest, ASectionRoundTripsUnchanged) {
     WriteMidiIni(kPadSection);
-    midi::LoadMIDIdatas("Pad");
+    midi::LoadMIDIdatas(mc.tables, "Pad");
     const auto& in = tables->in;
     const auto& out = tables->out;
     EXPECT_EQ(in.JinglePress[3], "9040");
@@ -71,15 +71,15 @@ TEST_F(BindingsTest, ASectionRoundTripsUnchanged) {
     EXPECT_EQ(out.OutJingleDown[110], "");
     EXPECT_EQ(audio::engineState().OutJingleUnAvail[0], "902003"); // the engine's copy for the slot opening
 
-    midi::CloseFileMIDI("Pad");
-    midi::CloseFileMIDIOut();
+    midi::CloseFileMIDI(mc.tables.in, "Pad");
+    midi::CloseFileMIDIOut(mc.tables.out);
     EXPECT_EQ(File(), kPadSection);
     EXPECT_EQ(TakeReportedSite(), "");
 }
 
 TEST_F(BindingsTest, UnboundKeysAreDeletedOnSave) {
     WriteMidiIni(kPadSection);
-    midi::LoadMIDIdatas("Pad");
+    midi::LoadMIDIdatas(mc.tables, "Pad");
     auto& in = tables->in;
     auto& out = tables->out;
     in.JinglePress[3].clear();
@@ -95,8 +95,8 @@ TEST_F(BindingsTest, UnboundKeysAreDeletedOnSave) {
     out.OutJingleDown[3].clear();
     out.OutJingleAvail[0] = "9020"; // too short: made empty, in memory too
     out.OutStopAllPressed = out.OutStopAllIdle = "";
-    midi::CloseFileMIDI("Pad");
-    midi::CloseFileMIDIOut();
+    midi::CloseFileMIDI(mc.tables.in, "Pad");
+    midi::CloseFileMIDIOut(mc.tables.out);
     EXPECT_EQ(MIDIini.ReadValue("Jingle3", 0, "Pad", "none"), "none");
     EXPECT_EQ(MIDIini.ReadValue("Jingle4", 0, "Pad", ""), "9044,0,255");
     EXPECT_EQ(MIDIini.ReadValue("MainVolume", 0, "Pad", "none"), "none");
@@ -122,7 +122,7 @@ TEST_F(BindingsTest, MalformedKeysAreUnboundAndTheRestLoads) {
                  "OutReset=B0000\r\n"
                  "OutJingle5=ZZZZZZ,903C02,903C03,\r\n"
                  "OutMicON=901701,901700\r\n");
-    midi::LoadMIDIdatas("Pad");
+    midi::LoadMIDIdatas(mc.tables, "Pad");
     const auto& in = tables->in;
     const auto& out = tables->out;
     for (int n : {2, 3, 4}) {
@@ -145,9 +145,9 @@ TEST_F(BindingsTest, MalformedKeysAreUnboundAndTheRestLoads) {
 
 TEST_F(BindingsTest, LoadingASectionClearsWhatTheLastDeviceLeft) {
     WriteMidiIni(std::string(kPadSection) + "[Other]\r\nJingle9=9049,804900,255\r\n");
-    midi::LoadMIDIdatas("Pad");
+    midi::LoadMIDIdatas(mc.tables, "Pad");
     ASSERT_EQ(tables->out.OutReset, "B00000");
-    midi::LoadMIDIdatas("Other");
+    midi::LoadMIDIdatas(mc.tables, "Other");
     EXPECT_EQ(MIDIini.Section(), "Other");
     EXPECT_EQ(tables->out.OutReset, "");
     EXPECT_EQ(tables->out.OutJingleDown[0], "");
@@ -162,7 +162,7 @@ protected:
         BindingsTest::SetUp();
         WriteLanguage("[English]\r\nmJingle=Jingle\r\nmHotJingle=Hot jingle\r\nmListPal=Palette list\r\n");
         WriteMidiIni(std::string(kPadSection) + "Jingle8=0,801300,255\r\n");
-        midi::LoadMIDIdatas("Pad");
+        midi::LoadMIDIdatas(mc.tables, "Pad");
     }
 };
 
@@ -175,7 +175,7 @@ TEST_F(AssignedToTest, FindsTheControlByItsExactFields) {
         {"0", "801300", "Jingle 8", "Jingle8"}, // before the touch-play control with the same pair
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(midi::MIDIassignedTo("Pad", c.press, c.release), c.name) << c.key;
+        EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", c.press, c.release), c.name) << c.key;
         EXPECT_EQ(MIDIini.ReadValue(c.key, 0, "Pad", "gone"), "gone") << c.key;
     }
     EXPECT_FALSE(midi::Bound(tables->in.JinglePress[3]));
@@ -183,23 +183,23 @@ TEST_F(AssignedToTest, FindsTheControlByItsExactFields) {
     EXPECT_FALSE(midi::Bound(tables->in.InMainVolume));
     EXPECT_EQ(tables->in.InMainVolumeReverse, 0);
     EXPECT_EQ(tables->in.TouchPlayRelease, "801300"); // the jingle took the match
-    EXPECT_EQ(midi::MIDIassignedTo("Pad", "0", "801300"), "Touch play");
+    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "0", "801300"), "Touch play");
     EXPECT_FALSE(midi::Bound(tables->in.TouchPlayRelease));
 }
 
 TEST_F(AssignedToTest, PartsOfAStoredValueDoNotMatch) {
     // "0,904000" is a part of Jingle3's "9040,904000,10": it must not unbind that jingle.
-    EXPECT_EQ(midi::MIDIassignedTo("Pad", "0", "904000"), "");
-    EXPECT_EQ(midi::MIDIassignedTo("Pad", "040", "904000"), "");
-    EXPECT_EQ(midi::MIDIassignedTo("Pad", "9040", "90400"), "");
+    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "0", "904000"), "");
+    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "040", "904000"), "");
+    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "9040", "90400"), "");
     // Both unbound: Jingle7 (velocity only) keeps its key.
-    EXPECT_EQ(midi::MIDIassignedTo("Pad", "0", "0"), "");
-    EXPECT_EQ(midi::MIDIassignedTo("Pad", "", ""), "");
+    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "0", "0"), "");
+    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "", ""), "");
     EXPECT_EQ(MIDIini.ReadValue("Jingle3", 0, "Pad", ""), "9040,904000,10");
     EXPECT_EQ(MIDIini.ReadValue("Jingle7", 0, "Pad", ""), "0,0,100");
     EXPECT_EQ(tables->in.JinglePress[3], "9040");
     // A binding beyond the grid in use is not searched.
-    EXPECT_EQ(midi::MIDIassignedTo("Pad", "9050", "905000"), "");
+    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "9050", "905000"), "");
 }
 
 TEST_F(BindingsTest, PresetListHoldsTheSectionsSortedAfterAnEmptyEntry) {
@@ -212,7 +212,7 @@ TEST_F(BindingsTest, PresetListHoldsTheSectionsSortedAfterAnEmptyEntry) {
     EXPECT_EQ(actions.presetList(), (TextList{"", "Alpha pad é", "Zeta"}));
     // Saving a device's bindings creates its section and lists it.
     tables->in.JinglePress[0] = "9020";
-    midi::CloseFileMIDI("New pad");
+    midi::CloseFileMIDI(mc.tables.in, "New pad");
     EXPECT_EQ(actions.presetList(), (TextList{"", "Alpha pad é", "New pad", "Zeta"}));
 }
 

@@ -184,22 +184,22 @@ TEST_F(DispatcherTest, HoldingPaletteUpJumpsToTheFirstPaletteAfter500ms) {
 TEST_F(DispatcherTest, PalettePressWaitsWhileTheListIsDisabledAndIsLitOnce) {
     actions.listEnabled = false;
     Play({0x7F1090, 0x001080, 0x7F3C90});
-    midi::TimerMIDI_Timer();
+    midi::TimerMIDI_Timer(mc);
     EXPECT_TRUE(actions.Take().empty());
     // Lit once, however many ticks it waits: a second note-on would read as a second press.
     EXPECT_EQ(LedSent(), (TextList{"901001"}));
     EXPECT_EQ(FixedSent(), (TextList{"907A7F"}));
-    EXPECT_EQ(midi::midiInRing().unread(), 3u);
+    EXPECT_EQ(mc.ring.unread(), 3u);
     actions.listEnabled = true;
-    midi::TimerMIDI_Timer();
+    midi::TimerMIDI_Timer(mc);
     EXPECT_EQ(actions.Take(), (TextList{"hold first", "evbtUp", "unhold first", "clPlay 5 127"}));
     EXPECT_EQ(FixedSent(), (TextList{"807A7F", "90057F"}));
-    EXPECT_TRUE(midi::midiInRing().empty());
+    EXPECT_TRUE(mc.ring.empty());
 }
 
 TEST_F(DispatcherTest, TheTimerRestsWithoutMessagesAndTheFirstMessageWakesIt) {
     midi::TimerMIDI().setEnabled(true);
-    midi::TimerMIDI_Timer();
+    midi::TimerMIDI_Timer(mc);
     EXPECT_EQ(midi::TimerMIDI().Interval(), 0) << "nothing came: the timer rests";
     EXPECT_TRUE(midi::TimerMIDI().Enabled());
     std::thread driver([] { EXPECT_TRUE(midiloop::Inject("Pad", 0x7F3C90)); });
@@ -213,7 +213,7 @@ TEST_F(DispatcherTest, TheTimerRestsWithoutMessagesAndTheFirstMessageWakesIt) {
     }
     EXPECT_EQ(calls, (TextList{"clPlay 5 127"})) << "the input callback woke the dispatcher";
     EXPECT_EQ(midi::TimerMIDI().Interval(), midi::kDrainMs) << "draining at its pace while messages come";
-    midi::TimerMIDI_Timer();
+    midi::TimerMIDI_Timer(mc);
     EXPECT_EQ(midi::TimerMIDI().Interval(), 0);
     midi::TimerMIDI().setEnabled(false);
 }
@@ -273,9 +273,9 @@ TEST_F(DispatcherTest, AMessageThatFailsIsDroppedOnce) {
     Play({0x7F3C90, 0x7F3D90});
     EXPECT_EQ(TakeReportedSite(), "frmMain.TimerMIDI_Timer");
     EXPECT_EQ(failing.Take(), (TextList{"clPlay 5 127"}));
-    midi::TimerMIDI_Timer();
+    midi::TimerMIDI_Timer(mc);
     EXPECT_EQ(failing.Take(), (TextList{"clPlay 6 127"}));
-    midi::TimerMIDI_Timer();
+    midi::TimerMIDI_Timer(mc);
     EXPECT_TRUE(failing.Take().empty());
     EXPECT_EQ(TakeReportedSite(), "");
 }
@@ -283,39 +283,75 @@ TEST_F(DispatcherTest, AMessageThatFailsIsDroppedOnce) {
 // A handler that pumps events lets the timer tick inside it: that tick returns at once.
 class PumpingActions : public RecordingActions {
 public:
+    explicit PumpingActions(const midi::MidiContext& midi) : m_midi(midi) {}
     void clPlay(std::int16_t slot, std::int16_t velocity) override {
         RecordingActions::clPlay(slot, velocity);
-        midi::TimerMIDI_Timer();
+        midi::TimerMIDI_Timer(m_midi);
     }
+
+private:
+    const midi::MidiContext& m_midi;
 };
 
 TEST_F(DispatcherTest, ATickInsideATickReturnsAtOnce) {
-    PumpingActions pumping;
+    PumpingActions pumping(mc);
     Play({0x7F3C90, 0x7F3D90});
     EXPECT_EQ(pumping.Take(), (TextList{"clPlay 5 127", "clPlay 6 127"}));
 }
 
+// A tick reads and changes only the objects it is handed: another set of tables, ports, ring and
+// dispatcher state works alone, and the fixture's stay as they were.
+TEST_F(DispatcherTest, ATickReadsAndChangesOnlyWhatItIsHanded) {
+    midi::MidiTables tables;
+    midi::MidiControlState control;
+    midi::MidiInRing ring;
+    const midi::MidiContext other{tables, control, ring};
+    WriteMidiIni("[Other]\r\nJingle3=9044,0,255\r\nPaletteUp=9010,801000\r\nOutPaletteUp=901A01,901A00\r\n");
+    midi::LoadMIDIdatas(other.tables, "Other");
+    control.ports.MidiOutHandle = mc.control.ports.MidiOutHandle; // the same LED port, no fixed port
+    ring.push({midiplat::MIM_DATA, 0x7F4490, 0});                 // slot 3, bound in the other tables only
+    ring.push({midiplat::MIM_DATA, 0x7F1090, 1});                 // palette up, waiting for the list
+    mc.ring.push({midiplat::MIM_DATA, 0x7F3C90, 2});
+    actions.listEnabled = false;
+    midi::TimerMIDI_Timer(other);
+    EXPECT_EQ(actions.Take(), (TextList{"clPlay 3 127"}));
+    EXPECT_EQ(LedSent(), (TextList{"901A01"}));
+    EXPECT_TRUE(FixedSent().empty()) << "the other state has no fixed-port messages";
+    EXPECT_EQ(ring.unread(), 1u);
+    EXPECT_FALSE(control.dispatcher.waiting == midi::DispatcherState::Waiting{});
+    EXPECT_TRUE(mc.control.dispatcher.waiting == midi::DispatcherState::Waiting{});
+    EXPECT_EQ(mc.ring.unread(), 1u);
+    EXPECT_EQ(mc.tables.in.JinglePress[3], "");
+    EXPECT_EQ(mc.tables.out.OutPaletteUpPressed, "901001");
+
+    actions.listEnabled = true;
+    midi::TimerMIDI_Timer(other);
+    EXPECT_EQ(actions.Take(), (TextList{"hold first", "evbtUp"}));
+    EXPECT_TRUE(LedSent().empty()) << "lit once, when it first came";
+    EXPECT_TRUE(ring.empty());
+    EXPECT_EQ(mc.ring.unread(), 1u);
+}
+
 TEST_F(DispatcherTest, LongEntriesAndUnboundMessagesAreSkipped) {
-    midi::TimerMIDI_Timer(); // empty ring
+    midi::TimerMIDI_Timer(mc); // empty ring
     EXPECT_TRUE(actions.Take().empty());
     // The input's buffers come back as long-data entries when it is reset; a short message follows.
-    midiplat::midiInReset(midi::midiPorts().MidiInHandle);
-    midiplat::midiInStart(midi::midiPorts().MidiInHandle);
-    EXPECT_EQ(midi::midiInRing().unread(), 31u);
+    midiplat::midiInReset(mc.control.ports.MidiInHandle);
+    midiplat::midiInStart(mc.control.ports.MidiInHandle);
+    EXPECT_EQ(mc.ring.unread(), 31u);
     Play({0x0000FE, 0x0000F8, 0x7F3C90});
     EXPECT_EQ(actions.Take(), (TextList{"clPlay 5 127"}));
-    EXPECT_TRUE(midi::midiInRing().empty());
+    EXPECT_TRUE(mc.ring.empty());
 }
 
 TEST(MidiCallback, StoresShortAndLongDataOnlyAndDropsTheClock) {
-    auto& ring = midi::midiInRing();
-    ring.clear();
-    midi::MidiInCallback(1, midiplat::MIM_DATA, 0, 0xF8, 1);
-    midi::MidiInCallback(1, midiplat::MIM_DATA, 0, 0xFE, 2);
-    midi::MidiInCallback(1, midiplat::MIM_MOREDATA, 0, 0x7F4090, 3);
-    midi::MidiInCallback(1, midiplat::MIM_OPEN, 0, 0, 0);
-    midi::MidiInCallback(1, midiplat::MIM_ERROR, 0, 0x7F4090, 0);
-    midi::MidiInCallback(1, midiplat::MIM_LONGDATA, 0, 0x1234, 4);
+    midi::MidiInRing ring;
+    midi::MidiInCallback(1, midiplat::MIM_DATA, midiplat::DWORD_PTR(&ring), 0xF8, 1);
+    midi::MidiInCallback(1, midiplat::MIM_DATA, midiplat::DWORD_PTR(&ring), 0xFE, 2);
+    midi::MidiInCallback(1, midiplat::MIM_MOREDATA, midiplat::DWORD_PTR(&ring), 0x7F4090, 3);
+    midi::MidiInCallback(1, midiplat::MIM_OPEN, midiplat::DWORD_PTR(&ring), 0, 0);
+    midi::MidiInCallback(1, midiplat::MIM_ERROR, midiplat::DWORD_PTR(&ring), 0x7F4090, 0);
+    midi::MidiInCallback(1, midiplat::MIM_LONGDATA, midiplat::DWORD_PTR(&ring), 0x1234, 4);
     midi::RingEntry e;
     ASSERT_EQ(ring.unread(), 2u);
     ASSERT_TRUE(ring.peek(e));

@@ -13,7 +13,7 @@ class MidiEngineTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        MidiFixture::PrepareMidi(dir.path(), dir.file("MIDI.ini"));
+        MidiFixture::PrepareMidi(mc, dir.path(), dir.file("MIDI.ini"));
         auto& s = config::settings();
         s.DeviceSingleActive = 0;
         s.DeviceVolume[0] = s.DeviceVolume[1] = 100;
@@ -41,18 +41,18 @@ protected:
                                          "OutJingle105=906901,906902,906903,906904\r\n"
                                          "OutJingle106=906A01,906A02,906A03,906A04\r\n");
         midiloop::AddDevice("Pad");
-        midi::TimerMIDIDevices_Timer();
-        ASSERT_NE(midi::midiPorts().MidiInHandle, 0);
+        midi::TimerMIDIDevices_Timer(mc);
+        ASSERT_NE(mc.control.ports.MidiInHandle, 0);
         midiloop::TakeSent("Pad");
     }
     void TearDown() override {
-        MidiFixture::ShutMidi();
+        MidiFixture::ShutMidi(mc);
         EngineFixture::TearDown();
     }
     void Inject(const std::string& text) {
         std::thread driver([text] { EXPECT_TRUE(midiloop::Inject("Pad", midi::PackMessage(text))); });
         driver.join();
-        midi::TimerMIDI_Timer();
+        midi::TimerMIDI_Timer(mc);
     }
     bool Active(int slot) { return BASS_ChannelIsActive(J(slot).play()) == BASS_ACTIVE_PLAYING; }
     Fresh<midi::MidiTables, midi::InstallMidiTables, midi::InstalledMidiTables> tables;
@@ -60,6 +60,7 @@ protected:
     Fresh<midi::MidiInRing, midi::InstallMidiInRing, midi::InstalledMidiInRing> midiRing;
     PlainMidiActions actions; // pads play through the engine
     Fresh<midi::MidiFaultLog, midi::InstallMidiFaultLog, midi::InstalledMidiFaultLog> faultLog;
+    const midi::MidiContext mc{*tables, *midiState, *midiRing};
 };
 
 TEST_F(MidiEngineTest, PadPressPlaysTheJingleAtTheScaledVelocityAndTouchReleaseStopsIt) {
@@ -93,14 +94,14 @@ TEST_F(MidiEngineTest, RefreshWithResetSendsTheWholePictureInOrder) {
     audio::clPlay(0, v);
     Render(50);
     midiloop::TakeSent("Pad");
-    midi::MIDIOutRefresh(true);
+    midi::MIDIOutRefresh(mc, true);
     std::vector<std::string> sent;
     for (auto p : midiloop::TakeSent("Pad"))
         sent.push_back(midi::MessageText(p));
     EXPECT_EQ(sent,
               (std::vector<std::string>{"B00000", "907800", "907900", "907F00", "907A00", "907B00", "907C00",
                                         "907D00", "907E00", "900004", "900102", "900203", "906903"}));
-    midi::MIDIOutRefresh(false);
+    midi::MIDIOutRefresh(mc, false);
     EXPECT_EQ(midi::MessageText(midiloop::TakeSent("Pad").front()), "907800");
 }
 

@@ -11,7 +11,7 @@ protected:
         s.MIDIOutFixedChan = std::int16_t(channel);
         s.MIDIOutFixedVel = std::int16_t(velocity);
         config::deriveMIDIFixedHex(s);
-        midi::LoadMIDIOutFixeddatas();
+        midi::LoadMIDIOutFixeddatas(mc.control.fixed);
     }
 };
 
@@ -25,11 +25,11 @@ TEST_F(FeedbackTest, FixedPortNotesFollowChannelAndVelocity) {
     };
     for (const auto& c : cases) {
         Channel(c.channel, c.velocity);
-        EXPECT_EQ(midi::fixedMessages().MIDIOutFixedNoteOn[c.slot], c.on);
-        EXPECT_EQ(midi::fixedMessages().MIDIOutFixedNoteOff[c.slot], c.off);
+        EXPECT_EQ(mc.control.fixed.MIDIOutFixedNoteOn[c.slot], c.on);
+        EXPECT_EQ(mc.control.fixed.MIDIOutFixedNoteOff[c.slot], c.off);
     }
     Channel(1, 127);
-    const auto& f = midi::fixedMessages();
+    const auto& f = mc.control.fixed;
     const TextList controls = {
         f.MIDIOutFixedTalkOverOn,    f.MIDIOutFixedMicOn,        f.MIDIOutFixedPaletteUpOn,
         f.MIDIOutFixedPaletteDownOn, f.MIDIOutFixedAutoRepeatOn, f.MIDIOutFixedTouchPlayOn,
@@ -48,12 +48,12 @@ TEST_F(FeedbackTest, PlayModeTogglesSendTheirStatesExceptTheOneLeftOut) {
     s.Autorepeat = 1;
     s.Touch = 0;
     s.AutoMix = 2;
-    midi::PlayModesTogglesMIDIOut("");
+    midi::PlayModesTogglesMIDIOut(mc, "");
     EXPECT_EQ(LedSent(), (TextList{"90127F", "901300", "90147F"}));
-    midi::PlayModesTogglesMIDIOut("ckTouch");
+    midi::PlayModesTogglesMIDIOut(mc, "ckTouch");
     EXPECT_EQ(LedSent(), (TextList{"90127F", "90147F"}));
     s.AutoMix = 7; // no message for an unknown mode
-    midi::PlayModesTogglesMIDIOut("ckAutoRep");
+    midi::PlayModesTogglesMIDIOut(mc, "ckAutoRep");
     EXPECT_EQ(LedSent(), (TextList{"901300"}));
     EXPECT_TRUE(FixedSent().empty());
 }

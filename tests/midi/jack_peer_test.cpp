@@ -38,7 +38,7 @@ for line in sys.stdin:
 class JackPeerTest : public MidiFixture {
 protected:
     void TearDown() override {
-        ShutMidi();
+        ShutMidi(mc);
         if (m_script.state() != QProcess::NotRunning) {
             m_script.write("quit\n");
             m_script.closeWriteChannel();
@@ -91,23 +91,23 @@ TEST_F(JackPeerTest, PadPressFromAJackControllerPlaysItsJingle) {
 
     config::settings().MIDIDevice = device;
     WriteMidiIni("[" + device + "]\r\nJingle0=9030,803000,255\r\n");
-    midi::TimerMIDIDevices_Timer();
-    ASSERT_NE(midi::midiPorts().MidiInHandle, 0);
+    midi::TimerMIDIDevices_Timer(mc);
+    ASSERT_NE(mc.control.ports.MidiInHandle, 0);
     ASSERT_TRUE(midi::TimerMIDI().Enabled());
     EXPECT_EQ(actions.midiDeviceLabel().rfind(device, 0), 0u);
 
     // The message crosses the JACK server on its threads; a loaded machine may lose a cycle, so the
     // controller presses again until one arrives, within a deadline.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (midi::midiInRing().empty() && std::chrono::steady_clock::now() < deadline) {
+    while (mc.ring.empty() && std::chrono::steady_clock::now() < deadline) {
         m_script.write("press\n");
         m_script.waitForReadyRead(2000);
         m_script.readAll();
         const auto next = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        while (midi::midiInRing().empty() && std::chrono::steady_clock::now() < next)
+        while (mc.ring.empty() && std::chrono::steady_clock::now() < next)
             QThread::yieldCurrentThread();
     }
-    midi::TimerMIDI_Timer();
+    midi::TimerMIDI_Timer(mc);
     const auto calls = actions.Take();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front(), "clPlay 0 127");

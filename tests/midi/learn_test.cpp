@@ -21,12 +21,16 @@ namespace {
 // Window actions that route learning the way the player does.
 class LearnActions : public RecordingActions {
 public:
-    std::string lastCtrlName() override { return midi::learnState().RouteTarget; }
+    explicit LearnActions(const midi::MidiContext& midi) : m_midi(midi) {}
+    std::string lastCtrlName() override { return m_midi.control.learn.RouteTarget; }
     void learnMessage(const std::string& t, const std::string& full, const std::string& prefix,
                       int value) override {
         RecordingActions::learnMessage(t, full, prefix, value);
-        midi::LearnRoute(t, full, prefix, value);
+        midi::LearnRoute(m_midi, t, full, prefix, value);
     }
+
+private:
+    const midi::MidiContext& m_midi;
 };
 
 class LearnTest : public MidiFixture {
@@ -48,12 +52,12 @@ protected:
                 return true;
         return false;
     }
-    LearnActions learn;
+    LearnActions learn{mc};
 };
 
 TEST_F(LearnTest, ButtonLearnCapturesPressAndReleaseStoresVelocityAndThenPlays) {
     Start("StopAll=9015,801500\r\n");
-    midi::clMIDI("b_Jingle", 3);
+    midi::clMIDI(mc, "b_Jingle", 3);
     auto& d = midi::frmMIDIButton();
     ASSERT_TRUE(d.isVisible());
     EXPECT_EQ(audio::engineState().MIDILearn, 1);
@@ -76,7 +80,7 @@ TEST_F(LearnTest, ButtonLearnCapturesPressAndReleaseStoresVelocityAndThenPlays) 
     EXPECT_EQ(Key("OutJingle3"), "903C7F,,,");
     EXPECT_EQ(Key("StopAll"), "9015,801500");
     // The copy buffer now holds the row: the button says so.
-    midi::clMIDI("btUp", 0);
+    midi::clMIDI(mc, "btUp", 0);
     EXPECT_TRUE(d.btCpyPrev->isEnabled());
     d.btCancel_Click();
     learn.Take();
@@ -86,7 +90,7 @@ TEST_F(LearnTest, ButtonLearnCapturesPressAndReleaseStoresVelocityAndThenPlays) 
 
 TEST_F(LearnTest, LearningAPairHeldElsewhereMovesItAndNamesTheOldOwnerTwice) {
     Start("StopAll=903C,803C00\r\nJingle5=9040,804000,255\r\n");
-    midi::clMIDI("b_Jingle", 3);
+    midi::clMIDI(mc, "b_Jingle", 3);
     Play({0x643C90, 0x003C80});
     midi::frmMIDIButton().btOK_Click();
     EXPECT_EQ(Key("StopAll"), "none");
@@ -98,7 +102,7 @@ TEST_F(LearnTest, LearningAPairHeldElsewhereMovesItAndNamesTheOldOwnerTwice) {
     EXPECT_NE(box.find(" 'STOP ALL'.\n'STOP ALL' "), std::string::npos) << box;
 
     // The pair the target already holds: no note.
-    midi::clMIDI("b_Jingle", 5);
+    midi::clMIDI(mc, "b_Jingle", 5);
     Play({0x644090, 0x004080});
     midi::frmMIDIButton().btOK_Click();
     for (const auto& c : learn.Take())
@@ -113,20 +117,20 @@ TEST_F(LearnTest, TheEntryShowsTheStoredVelocityAndTheRowsOfEachTarget) {
     } cases[] = {{0, 127, 1}, {1, 64, 0}, {2, 72, 1}};
     auto& d = midi::frmMIDIButton();
     for (const auto& c : cases) {
-        midi::clMIDI("b_Jingle", std::int16_t(c.slot));
+        midi::clMIDI(mc, "b_Jingle", std::int16_t(c.slot));
         EXPECT_EQ(d.SlideVelocity->Value(), c.slider) << c.slot;
         EXPECT_EQ(d.ckVelocityLimit->Value(), c.limit) << c.slot;
         EXPECT_EQ(Caption(d.lblVelocityCode), std::to_string(c.slider));
     }
     EXPECT_EQ(Caption(d.lblBtnDownCode), "9042");
-    midi::clMIDI("ckAutoMix", 0);
+    midi::clMIDI(mc, "ckAutoMix", 0);
     EXPECT_FALSE(d.SlideVelocity->isVisibleTo(&d));
     EXPECT_TRUE(d.rows[3][0]->isVisibleTo(&d));
     EXPECT_EQ(d.rows[3][2]->Text(), "7F");
-    midi::clMIDI("btStop", 0);
+    midi::clMIDI(mc, "btStop", 0);
     EXPECT_TRUE(d.rows[1][0]->isVisibleTo(&d));
     EXPECT_FALSE(d.rows[2][0]->isVisibleTo(&d));
-    midi::clMIDI("CkAutoRep", 0); // no such target
+    midi::clMIDI(mc, "CkAutoRep", 0); // no such target
     EXPECT_EQ(Caption(d.lblCtrlName), "");
     EXPECT_FALSE(d.btCpyPrev->isVisibleTo(&d));
     d.btCancel_Click();
@@ -134,7 +138,7 @@ TEST_F(LearnTest, TheEntryShowsTheStoredVelocityAndTheRowsOfEachTarget) {
 
 TEST_F(LearnTest, ScrollLearnTakesTheFirstDistinctMessageAsAnticlockwiseAndTheSecondAsClockwise) {
     Start("PaletteScroll=B01041,B0103F\r\n");
-    midi::clMIDI("lstPal", 0);
+    midi::clMIDI(mc, "lstPal", 0);
     auto& s = midi::frmMIDIScroll();
     EXPECT_EQ(Caption(s.lblClockwiseCode), "B01041");
     s.btClear_Click();
@@ -155,7 +159,7 @@ TEST_F(LearnTest, ScrollLearnTakesTheFirstDistinctMessageAsAnticlockwiseAndTheSe
         EXPECT_EQ(c.rfind("box", 0), std::string::npos) << c;
 
     // OK after Clear with nothing turned unbinds the scroll.
-    midi::clMIDI("lstPal", 0);
+    midi::clMIDI(mc, "lstPal", 0);
     EXPECT_EQ(s.lstMidiInDumpUnique->ListCount(), 0);
     s.btClear_Click();
     s.btOK_Click();
@@ -164,7 +168,7 @@ TEST_F(LearnTest, ScrollLearnTakesTheFirstDistinctMessageAsAnticlockwiseAndTheSe
 
 TEST_F(LearnTest, FaderLearnFollowsTheFirstControllerAndKeepsTheStoredReverse) {
     Start("MainVolume=B007,1\r\n");
-    midi::clMIDI("Vol", 0);
+    midi::clMIDI(mc, "Vol", 0);
     auto& f = midi::frmMIDIFader();
     EXPECT_EQ(f.ckReverse->Value(), 1);
     EXPECT_EQ(Caption(f.lblFaderCode), "B007");
@@ -190,7 +194,7 @@ TEST_F(LearnTest, TheResetDialogWritesItsKeyFromTheThreeBoxes) {
     } cases[] = {{"90", "00", "7F", "90007F"}, {"2", "5", "FF", "80057F"}, {"90", "", "7F", ""}};
     auto& r = midi::frmMIDIReset();
     for (const auto& c : cases) {
-        midi::clMIDI("btMIDIOutReset", 0);
+        midi::clMIDI(mc, "btMIDIOutReset", 0);
         EXPECT_EQ(audio::engineState().MIDILearn, 1);
         const char* typed[3] = {c.a, c.b, c.c};
         for (int i = 0; i < 3; ++i) {
@@ -226,7 +230,7 @@ TEST_F(LearnTest, TheHexBoxesKeepHexDigitsAndTheLastTwoOnLeaving) {
 
 TEST_F(LearnTest, TypedLedBytesMoveOnWithTabAndEnterFinishesTheLearn) {
     Start("");
-    midi::clMIDI("btUp", 0);
+    midi::clMIDI(mc, "btUp", 0);
     auto& d = midi::frmMIDIButton();
     QApplication::setActiveWindow(&d);
     Play({0x7F3C90, 0x003C80});
@@ -264,7 +268,7 @@ TEST_F(LearnTest, TypedLedBytesMoveOnWithTabAndEnterFinishesTheLearn) {
 TEST_F(LearnTest, CancelOrAHideFromOutsideEndsLearningWithoutStoringAnything) {
     Start("PaletteUp=9010,801000\r\n");
     const std::string before = ReadBytes(config::runState().MIDIiniPath);
-    midi::clMIDI("btUp", 0);
+    midi::clMIDI(mc, "btUp", 0);
     auto& d = midi::frmMIDIButton();
     Play({0x643C90, 0x003C80});
     d.btCancel_Click();
@@ -272,7 +276,7 @@ TEST_F(LearnTest, CancelOrAHideFromOutsideEndsLearningWithoutStoringAnything) {
     EXPECT_EQ(ReadBytes(config::runState().MIDIiniPath), before);
     EXPECT_EQ(tables->in.InPaletteUpPress, "9010");
 
-    midi::clMIDI("btUp", 0);
+    midi::clMIDI(mc, "btUp", 0);
     ASSERT_EQ(audio::engineState().MIDILearn, 1);
     d.hide(); // a palette save hides every window
     QCoreApplication::processEvents();

@@ -62,9 +62,9 @@ TEST_F(MessagesTest, MessagesAreValidatedAndPacked) {
 TEST_F(MessagesTest, MIDIOutSendsValidTextsToOpenPortsOnly) {
     midiloop::AddDevice("Pad");
     midiloop::AddOutput("Fixed Out");
-    auto& p = midi::midiPorts();
-    midi::OpenMidiOutDevice(0, p.MidiOutHandle);
-    midi::OpenMidiOutDevice(1, p.MidiOutFixedHandle);
+    auto& p = mc.control.ports;
+    midi::OpenMidiOutDevice(mc.control.ports, 0, p.MidiOutHandle);
+    midi::OpenMidiOutDevice(mc.control.ports, 1, p.MidiOutFixedHandle);
     ASSERT_NE(p.MidiOutHandle, 0);
     ASSERT_NE(p.MidiOutFixedHandle, 0);
     EXPECT_EQ(audio::engineState().MidiOutHandle, p.MidiOutHandle); // the engine sends slot LEDs there
@@ -75,7 +75,7 @@ TEST_F(MessagesTest, MIDIOutSendsValidTextsToOpenPortsOnly) {
     } cases[] = {{"90407F", true},  {"b0077f", true},  {"9040", false},  {"", false},
                  {"90807F", false}, {"9040ZZ", false}, {"0040FF", false}};
     for (const auto& c : cases) {
-        MIDIOut(c.text, p.MidiOutHandle);
+        MIDIOut(mc.control.ports, c.text, p.MidiOutHandle);
         const auto sent = midiloop::TakeSent("Pad");
         EXPECT_EQ(sent.size(), c.sent ? 1u : 0u) << c.text;
         if (c.sent) {
@@ -87,28 +87,28 @@ TEST_F(MessagesTest, MIDIOutSendsValidTextsToOpenPortsOnly) {
 
     auto& s = config::settings();
     s.MIDIEnabled = 0;
-    MIDIOut("90407F", p.MidiOutHandle);
-    MIDIOut("90407F", p.MidiOutFixedHandle);
+    MIDIOut(mc.control.ports, "90407F", p.MidiOutHandle);
+    MIDIOut(mc.control.ports, "90407F", p.MidiOutFixedHandle);
     EXPECT_TRUE(midiloop::TakeSent("Pad").empty());
     EXPECT_EQ(midiloop::TakeSent("Fixed Out").size(), 1u); // the fixed port has its own switch
     s.MIDIEnabled = 1;
     s.MIDIOutFixedEnabled = 0;
-    MIDIOut("90407F", p.MidiOutFixedHandle);
-    MIDIOut("90407F", p.MidiOutHandle);
+    MIDIOut(mc.control.ports, "90407F", p.MidiOutFixedHandle);
+    MIDIOut(mc.control.ports, "90407F", p.MidiOutHandle);
     EXPECT_TRUE(midiloop::TakeSent("Fixed Out").empty());
     EXPECT_EQ(midiloop::TakeSent("Pad").size(), 1u);
 
-    midi::CloseMidiOutDevice(p.MidiOutHandle);
+    midi::CloseMidiOutDevice(mc.control.ports, p.MidiOutHandle);
     EXPECT_EQ(p.MidiOutHandle, 0);
-    MIDIOut("90407F", p.MidiOutHandle);
+    MIDIOut(mc.control.ports, "90407F", p.MidiOutHandle);
     EXPECT_TRUE(midiloop::TakeSent("Pad").empty());
 }
 
 TEST_F(MessagesTest, OutputPortThatCannotOpenShowsThePlatformText) {
     midiloop::AddDevice("Pad");
     midiloop::FailNextOpen("Pad");
-    auto& p = midi::midiPorts();
-    midi::OpenMidiOutDevice(0, p.MidiOutHandle);
+    auto& p = mc.control.ports;
+    midi::OpenMidiOutDevice(mc.control.ports, 0, p.MidiOutHandle);
     EXPECT_EQ(p.MidiOutHandle, 0);
     const auto calls = actions.Take();
     ASSERT_EQ(calls.size(), 1u);
@@ -117,21 +117,21 @@ TEST_F(MessagesTest, OutputPortThatCannotOpenShowsThePlatformText) {
 
 TEST_F(MessagesTest, OpeningTheInputTwiceGivesOneDeviceAndAFreshRing) {
     midiloop::AddDevice("Pad");
-    midi::OpenMidiInDevice(0);
-    const midiplat::HMIDIIN first = midi::midiPorts().MidiInHandle;
+    midi::OpenMidiInDevice(mc.control.ports, mc.ring, 0);
+    const midiplat::HMIDIIN first = mc.control.ports.MidiInHandle;
     ASSERT_NE(first, 0);
     midiplat::midiInStart(first);
     ASSERT_TRUE(midiloop::Inject("Pad", 0x7F4090));
-    EXPECT_EQ(midi::midiInRing().unread(), 1u);
-    midi::OpenMidiInDevice(0);
-    EXPECT_NE(midi::midiPorts().MidiInHandle, 0);
-    EXPECT_NE(midi::midiPorts().MidiInHandle, first);
-    EXPECT_TRUE(midi::midiInRing().empty());
-    EXPECT_EQ(midi::midiInRing().writeIndex(), 0u);
-    EXPECT_EQ(midi::midiInRing().readIndex(), 0u);
+    EXPECT_EQ(mc.ring.unread(), 1u);
+    midi::OpenMidiInDevice(mc.control.ports, mc.ring, 0);
+    EXPECT_NE(mc.control.ports.MidiInHandle, 0);
+    EXPECT_NE(mc.control.ports.MidiInHandle, first);
+    EXPECT_TRUE(mc.ring.empty());
+    EXPECT_EQ(mc.ring.writeIndex(), 0u);
+    EXPECT_EQ(mc.ring.readIndex(), 0u);
     EXPECT_FALSE(midiloop::Inject("Pad", 0x7F4090)); // the new opening is not started yet
-    midi::CloseMidiInDevice();
-    EXPECT_EQ(midi::midiPorts().MidiInHandle, 0);
+    midi::CloseMidiInDevice(mc.control.ports);
+    EXPECT_EQ(mc.control.ports.MidiInHandle, 0);
     EXPECT_FALSE(midiloop::InputOpen("Pad"));
     EXPECT_TRUE(actions.Take().empty()); // the 31 buffers were queued without a complaint
 }
@@ -139,21 +139,21 @@ TEST_F(MessagesTest, OpeningTheInputTwiceGivesOneDeviceAndAFreshRing) {
 TEST_F(MessagesTest, EachBufferThatCannotBeQueuedShowsOneBoxAndTheInputStaysOpen) {
     midiloop::AddDevice("Pad");
     midiloop::FailNextBufferPreparations(3);
-    midi::OpenMidiInDevice(0);
-    EXPECT_NE(midi::midiPorts().MidiInHandle, 0);
+    midi::OpenMidiInDevice(mc.control.ports, mc.ring, 0);
+    EXPECT_NE(mc.control.ports.MidiInHandle, 0);
     EXPECT_EQ(actions.Take(), TextList(3, "box Error: Error creating the MidiIn buffer!"));
-    midi::CloseMidiInDevice();
-    EXPECT_EQ(midi::midiPorts().MidiInHandle, 0);
+    midi::CloseMidiInDevice(mc.control.ports);
+    EXPECT_EQ(mc.control.ports.MidiInHandle, 0);
     EXPECT_FALSE(midiloop::InputOpen("Pad"));
 }
 
 TEST_F(MessagesTest, AnInputThatCannotOpenStaysClosedSilently) {
     midiloop::AddDevice("Pad");
     midiloop::FailNextOpen("Pad");
-    midi::OpenMidiInDevice(0);
-    EXPECT_EQ(midi::midiPorts().MidiInHandle, 0);
-    midi::OpenMidiInDevice(3);
-    EXPECT_EQ(midi::midiPorts().MidiInHandle, 0);
+    midi::OpenMidiInDevice(mc.control.ports, mc.ring, 0);
+    EXPECT_EQ(mc.control.ports.MidiInHandle, 0);
+    midi::OpenMidiInDevice(mc.control.ports, mc.ring, 3);
+    EXPECT_EQ(mc.control.ports.MidiInHandle, 0);
     EXPECT_TRUE(actions.Take().empty());
 }
 

@@ -87,16 +87,18 @@ class MidiFixture : public CoreFixture {
 protected:
     void SetUp() override {
         CoreFixture::SetUp();
-        PrepareMidi(dir.path(), dir.file("MIDI.ini"));
+        PrepareMidi(mc, dir.path(), dir.file("MIDI.ini"));
     }
     void TearDown() override {
-        ShutMidi();
+        ShutMidi(mc);
         CoreFixture::TearDown();
     }
 
 public:
-    // The caller holds fresh MIDI state objects, as this fixture's members do.
-    static void PrepareMidi(const std::string& folder, const std::string& midiIni) {
+    // The caller holds fresh MIDI state objects, as this fixture's members do, and hands them in as `m`;
+    // the timers tick on them until ShutMidi.
+    static void PrepareMidi(const midi::MidiContext& m, const std::string& folder,
+                            const std::string& midiIni) {
         midiloop::UseLoopbackBackend(true);
         midiloop::Reset();
         auto& s = config::settings();
@@ -118,16 +120,23 @@ public:
         run.MIDIiniPath = midiIni;
         MIDIini.SetFileName(midiIni);
         MIDIini.SetSection("");
-        midi::LoadMIDIOutFixeddatas();
-        MidiEngineLinks().midiOut = [](const std::string& m, std::int32_t port) { midi::MIDIOut(m, port); };
+        midi::LoadMIDIOutFixeddatas(m.control.fixed);
+        MidiEngineLinks().midiOut = [ports = &m.control.ports](const std::string& text, std::int32_t port) {
+            midi::MIDIOut(*ports, text, port);
+        };
+        midi::BindMidiTimers(m);
         audio::slotArrays().JButtonExists.fill(1);
     }
-    static void ShutMidi() {
+    static void ShutMidi(const midi::MidiContext& m) {
         midi::TimerMIDI().setEnabled(false);
         midi::TimerMIDIDevices().setEnabled(false);
-        midi::CloseMidiInDevice();
-        midi::CloseMidiOutDevice(midi::midiPorts().MidiOutHandle);
-        midi::CloseMidiOutDevice(midi::midiPorts().MidiOutFixedHandle);
+        midi::CloseMidiInDevice(m.control.ports);
+        midi::CloseMidiOutDevice(m.control.ports, m.control.ports.MidiOutHandle);
+        midi::CloseMidiOutDevice(m.control.ports, m.control.ports.MidiOutFixedHandle);
+        // The objects go with the test.
+        midi::TimerMIDI().Tick.clear();
+        midi::TimerMIDIDevices().Tick.clear();
+        MidiEngineLinks().midiOut = nullptr;
         midiloop::Reset();
     }
 
@@ -139,8 +148,8 @@ protected:
         midiloop::AddDevice("Pad");
         if (withFixed)
             midiloop::AddOutput("Fixed Out");
-        midi::TimerMIDIDevices_Timer();
-        ASSERT_NE(midi::midiPorts().MidiInHandle, 0);
+        midi::TimerMIDIDevices_Timer(mc);
+        ASSERT_NE(mc.control.ports.MidiInHandle, 0);
         LedSent();
         FixedSent();
         actions.Take();
@@ -154,7 +163,7 @@ protected:
                 EXPECT_TRUE(midiloop::Inject("Pad", p)) << std::hex << p;
         });
         driver.join();
-        midi::TimerMIDI_Timer();
+        midi::TimerMIDI_Timer(mc);
     }
     void Play(const std::string& text) { Play({midi::PackMessage(text)}); }
 
@@ -174,6 +183,8 @@ protected:
     Fresh<audio::EngineShared, audio::InstallEngineShared, audio::InstalledEngineShared> engineShared;
     Fresh<midi::MidiFaultLog, midi::InstallMidiFaultLog, midi::InstalledMidiFaultLog> faultLog;
     RecordingActions actions;
+    // What the procedures under test are handed: the fresh objects above.
+    const midi::MidiContext mc{*tables, *midiState, *midiRing};
 };
 
 using TextList = std::vector<std::string>;

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "midi/midi_in_ring.h"
-#include "tests/support/fresh_state.h"
 
 namespace sr::midi {
 namespace {
@@ -19,22 +18,22 @@ namespace {
 constexpr std::uint32_t kMessages = 100000;
 
 // A note-on whose data bytes and time stamp carry the sequence number.
-DWORD_PTR Packed(std::uint32_t i) {
+midiplat::DWORD_PTR Packed(std::uint32_t i) {
     return 0x90 | ((i & 0x7F) << 8) | (((i >> 7) & 0x7F) << 16);
 }
 
-void Drive(std::uint32_t i) {
-    MidiInCallback(1, midiplat::MIM_DATA, 0, Packed(i), i);
+// The callback as the driver calls it, with the ring the input was opened with.
+void Drive(MidiInRing& ring, std::uint32_t i) {
+    MidiInCallback(1, midiplat::MIM_DATA, midiplat::DWORD_PTR(&ring), Packed(i), i);
 }
 
 TEST(MidiRing, ConsumerThatKeepsUpLosesNothing) {
-    sr::testing::Fresh<MidiInRing, InstallMidiInRing, InstalledMidiInRing> fresh;
-    MidiInRing& ring = *fresh;
+    MidiInRing ring;
     std::thread driver([&] {
         for (std::uint32_t i = 0; i < kMessages; ++i) {
             while (ring.unread() > MidiInRing::kSize / 2)
                 std::this_thread::yield(); // a driver is never faster than the wire; keep the consumer ahead
-            Drive(i);
+            Drive(ring, i);
         }
     });
     std::uint32_t next = 0;
@@ -56,12 +55,11 @@ TEST(MidiRing, ConsumerThatKeepsUpLosesNothing) {
 }
 
 TEST(MidiRing, ConsumerThatFallsBehindCountsEveryDropAndNeverSeesAFullRingEmpty) {
-    sr::testing::Fresh<MidiInRing, InstallMidiInRing, InstalledMidiInRing> fresh;
-    MidiInRing& ring = *fresh;
+    MidiInRing ring;
     std::atomic<bool> filled{false};
     std::thread driver([&] {
         for (std::uint32_t i = 0; i < kMessages; ++i)
-            Drive(i);
+            Drive(ring, i);
         filled.store(true, std::memory_order_release);
     });
     while (!filled.load(std::memory_order_acquire))
@@ -82,12 +80,11 @@ TEST(MidiRing, ConsumerThatFallsBehindCountsEveryDropAndNeverSeesAFullRingEmpty)
 }
 
 TEST(MidiRing, SlowConsumerAndFloodingDriverAccountForEveryMessage) {
-    sr::testing::Fresh<MidiInRing, InstallMidiInRing, InstalledMidiInRing> fresh;
-    MidiInRing& ring = *fresh;
+    MidiInRing ring;
     std::atomic<bool> done{false};
     std::thread driver([&] {
         for (std::uint32_t i = 0; i < kMessages; ++i)
-            Drive(i);
+            Drive(ring, i);
         done.store(true, std::memory_order_release);
     });
     std::uint64_t received = 0;
@@ -116,12 +113,11 @@ TEST(MidiRing, SlowConsumerAndFloodingDriverAccountForEveryMessage) {
 }
 
 TEST(MidiRing, ClockBytesNeverEnterTheRing) {
-    sr::testing::Fresh<MidiInRing, InstallMidiInRing, InstalledMidiInRing> fresh;
-    MidiInRing& ring = *fresh;
-    std::thread driver([] {
+    MidiInRing ring;
+    std::thread driver([&ring] {
         for (int i = 0; i < 1000; ++i)
-            MidiInCallback(1, midiplat::MIM_DATA, 0, 0xF8, midiplat::DWORD_PTR(i));
-        MidiInCallback(1, midiplat::MIM_DATA, 0, 0xFE, 0);
+            MidiInCallback(1, midiplat::MIM_DATA, midiplat::DWORD_PTR(&ring), 0xF8, midiplat::DWORD_PTR(i));
+        MidiInCallback(1, midiplat::MIM_DATA, midiplat::DWORD_PTR(&ring), 0xFE, 0);
     });
     driver.join();
     EXPECT_EQ(ring.unread(), 1u);
@@ -129,15 +125,14 @@ TEST(MidiRing, ClockBytesNeverEnterTheRing) {
 }
 
 TEST(MidiRing, ASleepingConsumerIsWokenForEveryMessageThatFindsItAsleep) {
-    sr::testing::Fresh<MidiInRing, InstallMidiInRing, InstalledMidiInRing> fresh;
-    MidiInRing& ring = *fresh;
+    MidiInRing ring;
     ASSERT_GE(DispatcherWakeFd(), 0);
     TakeDispatcherWake();
     constexpr std::uint32_t kBursts = 2000;
     std::atomic<std::uint32_t> taken{0};
     std::thread driver([&] {
         for (std::uint32_t i = 0; i < kBursts; ++i) {
-            Drive(i);
+            Drive(ring, i);
             while (taken.load() <= i)
                 std::this_thread::yield(); // the next message once this one is taken, asleep or not
         }
@@ -151,7 +146,7 @@ TEST(MidiRing, ASleepingConsumerIsWokenForEveryMessageThatFindsItAsleep) {
             ring.advance();
             taken.store(++got);
         }
-        if (got == kBursts || !SleepDispatcher())
+        if (got == kBursts || !SleepDispatcher(ring))
             continue;
         pollfd p{DispatcherWakeFd(), POLLIN, 0};
         lost = poll(&p, 1, 10000) != 1; // a message stored meanwhile with no wake-up would hang here

@@ -26,33 +26,33 @@ protected:
 TEST_F(SupervisionTest, ControllerUnpluggedAndPluggedInAgainComesBackWithItsBindingsAndLeds) {
     midiloop::AddDevice("Pad");
     midiloop::AddOutput("Fixed Out");
-    midi::TimerMIDIDevices_Timer();
+    midi::TimerMIDIDevices_Timer(mc);
     EXPECT_TRUE(midi::TimerMIDI().Enabled());
-    EXPECT_EQ(midi::midiSupervision().MIDIInOpen, 1);
+    EXPECT_EQ(mc.control.supervision.MIDIInOpen, 1);
     EXPECT_EQ(actions.midiDeviceLabel(), "Pad / Fixed Out");
     EXPECT_EQ(LedSent(), Refresh());
     Play("903C7F");
     EXPECT_EQ(actions.Take(), (TextList{"clPlay 5 127"}));
     EXPECT_EQ(FixedSent(), (TextList{"90057F"}));
     EXPECT_EQ(LedSent(), (TextList{"903C01"}));
-    midi::TimerMIDIDevices_Timer(); // nothing changed: nothing reopened, nothing resent
+    midi::TimerMIDIDevices_Timer(mc); // nothing changed: nothing reopened, nothing resent
     EXPECT_TRUE(LedSent().empty());
 
     midiloop::Remove("Pad");
-    midi::TimerMIDIDevices_Timer();
-    EXPECT_EQ(midi::midiPorts().MidiInHandle, 0);
-    EXPECT_EQ(midi::midiPorts().MidiOutHandle, 0);
+    midi::TimerMIDIDevices_Timer(mc);
+    EXPECT_EQ(mc.control.ports.MidiInHandle, 0);
+    EXPECT_EQ(mc.control.ports.MidiOutHandle, 0);
     EXPECT_FALSE(midi::TimerMIDI().Enabled());
-    EXPECT_EQ(midi::midiSupervision().MIDIInOpen, 0);
+    EXPECT_EQ(mc.control.supervision.MIDIInOpen, 0);
     // The controller that was open is missed, not merely absent.
-    EXPECT_EQ(midi::midiSupervision().MIDIInLost, 1);
+    EXPECT_EQ(mc.control.supervision.MIDIInLost, 1);
     EXPECT_EQ(actions.midiDeviceLabel(), "MIDI device missing / Fixed Out");
     EXPECT_FALSE(midiloop::Inject("Pad", 0x7F3C90));
 
     midiloop::AddDevice("Pad");
-    midi::TimerMIDIDevices_Timer();
+    midi::TimerMIDIDevices_Timer(mc);
     EXPECT_TRUE(midi::TimerMIDI().Enabled());
-    EXPECT_EQ(midi::midiSupervision().MIDIInLost, 0);
+    EXPECT_EQ(mc.control.supervision.MIDIInLost, 0);
     EXPECT_EQ(actions.midiDeviceLabel(), "Pad / Fixed Out");
     EXPECT_EQ(LedSent(), Refresh());
     Play("903C7F");
@@ -63,35 +63,35 @@ TEST_F(SupervisionTest, ControllerUnpluggedAndPluggedInAgainComesBackWithItsBind
 TEST_F(SupervisionTest, OtherDevicesLeftShowTheMissingDeviceText) {
     midiloop::AddInput("Keys");
     midiloop::AddDevice("Pad");
-    midi::TimerMIDIDevices_Timer();
-    ASSERT_NE(midi::midiPorts().MidiInHandle, 0);
-    EXPECT_EQ(midi::deviceChoices().cmbInDevsGUI, (TextList{"", "Keys", "Pad"}));
-    EXPECT_EQ(midi::deviceChoices().cmbInDevsIndex, 2);
+    midi::TimerMIDIDevices_Timer(mc);
+    ASSERT_NE(mc.control.ports.MidiInHandle, 0);
+    EXPECT_EQ(mc.control.choices.cmbInDevsGUI, (TextList{"", "Keys", "Pad"}));
+    EXPECT_EQ(mc.control.choices.cmbInDevsIndex, 2);
     midiloop::Remove("Pad");
-    midi::TimerMIDIDevices_Timer();
-    EXPECT_EQ(midi::midiPorts().MidiInHandle, 0);
+    midi::TimerMIDIDevices_Timer(mc);
+    EXPECT_EQ(mc.control.ports.MidiInHandle, 0);
     EXPECT_EQ(actions.midiDeviceLabel(), "MIDI device missing");
 }
 
 TEST_F(SupervisionTest, AControllerSwappedWithinOneTickIsLetGo) {
     midiloop::AddDevice("Pad");
-    midi::TimerMIDIDevices_Timer();
-    ASSERT_NE(midi::midiPorts().MidiInHandle, 0);
+    midi::TimerMIDIDevices_Timer(mc);
+    ASSERT_NE(mc.control.ports.MidiInHandle, 0);
     LedSent();
     midiloop::Remove("Pad");
     midiloop::AddDevice("Other");
-    midi::TimerMIDIDevices_Timer(); // as many devices as before, but the open one is gone
-    EXPECT_EQ(midi::midiPorts().MidiInHandle, 0);
-    EXPECT_EQ(midi::midiPorts().MidiOutHandle, 0);
+    midi::TimerMIDIDevices_Timer(mc); // as many devices as before, but the open one is gone
+    EXPECT_EQ(mc.control.ports.MidiInHandle, 0);
+    EXPECT_EQ(mc.control.ports.MidiOutHandle, 0);
     EXPECT_FALSE(midi::TimerMIDI().Enabled());
     EXPECT_EQ(actions.midiDeviceLabel(), "MIDI device missing");
-    EXPECT_EQ(midi::deviceChoices().cmbInDevsGUI, (TextList{"", "Other"}));
+    EXPECT_EQ(mc.control.choices.cmbInDevsGUI, (TextList{"", "Other"}));
 }
 
 TEST_F(SupervisionTest, AControllerBackWithinOneTickIsOpenedAgainWithItsLeds) {
     midiloop::AddDevice("Pad");
     midiloop::AddOutput("Fixed Out");
-    midi::TimerMIDIDevices_Timer();
+    midi::TimerMIDIDevices_Timer(mc);
     LedSent();
     // A loose cable: gone and back between two ticks, the lists as they were.
     midiloop::Remove("Pad");
@@ -99,7 +99,7 @@ TEST_F(SupervisionTest, AControllerBackWithinOneTickIsOpenedAgainWithItsLeds) {
     midiloop::AddDevice("Pad");
     midiloop::AddOutput("Fixed Out");
     EXPECT_FALSE(midiloop::Inject("Pad", 0x7F3C90)) << "the old input is deaf";
-    midi::TimerMIDIDevices_Timer();
+    midi::TimerMIDIDevices_Timer(mc);
     EXPECT_EQ(LedSent(), Refresh());
     EXPECT_EQ(actions.midiDeviceLabel(), "Pad / Fixed Out");
     EXPECT_TRUE(midi::TimerMIDI().Enabled());
@@ -111,27 +111,27 @@ TEST_F(SupervisionTest, AControllerBackWithinOneTickIsOpenedAgainWithItsLeds) {
 
 TEST_F(SupervisionTest, AFixedPortsDeviceSwappedOutAndBackIsOpenedAgain) {
     Connect();
-    ASSERT_NE(midi::midiPorts().MidiOutFixedHandle, 0);
+    ASSERT_NE(mc.control.ports.MidiOutFixedHandle, 0);
     // Each change within one tick keeps the number of output devices.
     midiloop::Remove("Fixed Out");
     midiloop::AddOutput("Other Out");
-    midi::TimerMIDIDevices_Timer();
-    EXPECT_EQ(midi::midiPorts().MidiOutFixedHandle, 0);
-    EXPECT_EQ(midi::midiSupervision().MIDIOutFixedCaption, "");
+    midi::TimerMIDIDevices_Timer(mc);
+    EXPECT_EQ(mc.control.ports.MidiOutFixedHandle, 0);
+    EXPECT_EQ(mc.control.supervision.MIDIOutFixedCaption, "");
     midiloop::Remove("Other Out");
     midiloop::AddOutput("Fixed Out");
-    midi::TimerMIDIDevices_Timer();
-    EXPECT_NE(midi::midiPorts().MidiOutFixedHandle, 0);
+    midi::TimerMIDIDevices_Timer(mc);
+    EXPECT_NE(mc.control.ports.MidiOutFixedHandle, 0);
     Play("903C7F");
     EXPECT_EQ(FixedSent(), (TextList{"90057F"}));
 }
 
 TEST_F(SupervisionTest, InputWithoutAnOutputOfItsNameWorksWithoutLeds) {
     midiloop::AddInput("Pad");
-    midi::TimerMIDIDevices_Timer();
-    ASSERT_NE(midi::midiPorts().MidiInHandle, 0);
-    EXPECT_EQ(midi::midiPorts().MidiOutHandle, 0);
-    EXPECT_EQ(midi::midiSupervision().LedPortDeviceId, -100);
+    midi::TimerMIDIDevices_Timer(mc);
+    ASSERT_NE(mc.control.ports.MidiInHandle, 0);
+    EXPECT_EQ(mc.control.ports.MidiOutHandle, 0);
+    EXPECT_EQ(mc.control.supervision.LedPortDeviceId, -100);
     Play("903C7F");
     EXPECT_EQ(actions.Take(), (TextList{"clPlay 5 127"}));
     EXPECT_TRUE(actions.Take().empty());
@@ -141,32 +141,32 @@ TEST_F(SupervisionTest, NoDeviceChosenDoesNothingAndFixedPortAloneLeavesTheLabel
     auto& s = config::settings();
     s.MIDIDevice.clear();
     midiloop::AddDevice("Pad");
-    midi::TimerMIDIDevices_Timer();
-    EXPECT_EQ(midi::midiPorts().MidiInHandle, 0);
+    midi::TimerMIDIDevices_Timer(mc);
+    EXPECT_EQ(mc.control.ports.MidiInHandle, 0);
     EXPECT_EQ(actions.midiDeviceLabel(), "");
 
     s.MIDIDevice = "Pad";
     s.MIDIEnabled = 0;
     actions.setMidiDeviceLabel("untouched", false);
     midiloop::AddOutput("Fixed Out");
-    midi::TimerMIDIDevices_Timer();
-    EXPECT_EQ(midi::midiPorts().MidiInHandle, 0);
-    EXPECT_NE(midi::midiPorts().MidiOutFixedHandle, 0);
-    EXPECT_EQ(midi::midiSupervision().MIDIOutFixedCaption, "Fixed Out");
+    midi::TimerMIDIDevices_Timer(mc);
+    EXPECT_EQ(mc.control.ports.MidiInHandle, 0);
+    EXPECT_NE(mc.control.ports.MidiOutFixedHandle, 0);
+    EXPECT_EQ(mc.control.supervision.MIDIOutFixedCaption, "Fixed Out");
     EXPECT_EQ(actions.midiDeviceLabel(), "untouched");
     midiloop::Remove("Fixed Out");
-    midi::TimerMIDIDevices_Timer();
-    EXPECT_EQ(midi::midiPorts().MidiOutFixedHandle, 0);
-    EXPECT_EQ(midi::midiSupervision().MIDIOutFixedCaption, "");
+    midi::TimerMIDIDevices_Timer(mc);
+    EXPECT_EQ(mc.control.ports.MidiOutFixedHandle, 0);
+    EXPECT_EQ(mc.control.supervision.MIDIOutFixedCaption, "");
 }
 
 TEST_F(SupervisionTest, ExitSendsTheResetAndClosesEveryPort) {
     Connect();
-    midi::MidiProgramExit();
+    midi::MidiProgramExit(mc);
     EXPECT_EQ(LedSent(), (TextList{"B00000"}));
-    EXPECT_EQ(midi::midiPorts().MidiInHandle, 0);
-    EXPECT_EQ(midi::midiPorts().MidiOutHandle, 0);
-    EXPECT_EQ(midi::midiPorts().MidiOutFixedHandle, 0);
+    EXPECT_EQ(mc.control.ports.MidiInHandle, 0);
+    EXPECT_EQ(mc.control.ports.MidiOutHandle, 0);
+    EXPECT_EQ(mc.control.ports.MidiOutFixedHandle, 0);
     EXPECT_FALSE(midiloop::OutputOpen("Pad"));
     EXPECT_FALSE(midi::TimerMIDI().Enabled());
 }
@@ -178,11 +178,11 @@ namespace sr::testing {
 namespace {
 
 TEST_F(SupervisionTest, RegistrationFillsTheEngineHooks) {
-    midi::RegisterMidiControl();
+    midi::RegisterMidiControl(mc);
     midiloop::AddDevice("Pad");
-    midi::TimerMIDIDevices_Timer();
-    EXPECT_NE(midi::midiPorts().MidiInHandle, 0);
-    EXPECT_EQ(audio::engineState().MidiOutHandle, midi::midiPorts().MidiOutHandle);
+    midi::TimerMIDIDevices_Timer(mc);
+    EXPECT_NE(mc.control.ports.MidiInHandle, 0);
+    EXPECT_EQ(audio::engineState().MidiOutHandle, mc.control.ports.MidiOutHandle);
     LedSent();
     // The engine's slot LEDs go through MIDIOut to the LED port.
     audio::engineLinks().MIDIOut(audio::engineState().OutJingleUnAvail[5],
@@ -191,8 +191,8 @@ TEST_F(SupervisionTest, RegistrationFillsTheEngineHooks) {
     auto& s = config::settings();
     s.MIDIOutFixedChan = 2;
     config::deriveMIDIFixedHex(s);
-    midi::LoadMIDIOutFixeddatas();
-    EXPECT_EQ(midi::fixedMessages().MIDIOutFixedNoteOn[1], "91017F");
+    midi::LoadMIDIOutFixeddatas(mc.control.fixed);
+    EXPECT_EQ(mc.control.fixed.MIDIOutFixedNoteOn[1], "91017F");
     WriteMidiIni(std::string(kSection) + "[Second]\r\nJingle1=9041,804100,255\r\n");
     midi::LoadMIDIPresets();
     EXPECT_EQ(actions.presetList(), (TextList{"", "Pad", "Second"}));

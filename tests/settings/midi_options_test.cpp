@@ -15,7 +15,7 @@ class MidiOptionsTest : public SettingsFrameTest {
 protected:
     void SetUp() override {
         SettingsFrameTest::SetUp();
-        sr::testing::MidiFixture::PrepareMidi(m_folder, path("MIDI.ini"));
+        sr::testing::MidiFixture::PrepareMidi(mc, m_folder, path("MIDI.ini"));
         LanguageIni.SetFileName(path("language.ini"));
         LanguageIni.SetSection("English");
         mainwindow::testing::writeFile(path("language.ini"),
@@ -23,12 +23,12 @@ protected:
         mainwindow::testing::writeFile(path("MIDI.ini"), "[Pad]\r\nOutReset=B07F00\r\n");
         midiloop::AddDevice("Pad");
         midiloop::AddOutput("Fixed Out");
-        midi::TimerMIDIDevices_Timer();
+        midi::TimerMIDIDevices_Timer(mc);
         ui::MsgBoxScript::enable();
     }
     void TearDown() override {
         ui::MsgBoxScript::disable();
-        sr::testing::MidiFixture::ShutMidi();
+        sr::testing::MidiFixture::ShutMidi(mc);
         SettingsFrameTest::TearDown();
     }
     frmSett& openDialog() {
@@ -61,24 +61,25 @@ protected:
     sr::testing::Fresh<audio::EngineShared, audio::InstallEngineShared, audio::InstalledEngineShared>
         engineShared;
     sr::testing::Fresh<midi::MidiFaultLog, midi::InstallMidiFaultLog, midi::InstalledMidiFaultLog> faultLog;
+    const midi::MidiContext mc{*tables, *midiState, *midiRing};
 };
 
 TEST_F(MidiOptionsTest, TheFixedPortsMessagesFollowTheChannelAndTheVelocity) {
     frmSett& f = openDialog();
     f.cmbMIDIOutFixedChan->setListIndex(0);
     f.txtMIDIOutVel->setText(QStringLiteral("7"));
-    EXPECT_EQ(midi::fixedMessages().MIDIOutFixedNoteOn[10], "900A07");
-    EXPECT_EQ(midi::fixedMessages().MIDIOutFixedNoteOff[10], "800A07");
+    EXPECT_EQ(mc.control.fixed.MIDIOutFixedNoteOn[10], "900A07");
+    EXPECT_EQ(mc.control.fixed.MIDIOutFixedNoteOff[10], "800A07");
     f.txtMIDIOutVel->setText(QStringLiteral("200"));
     EXPECT_EQ(f.txtMIDIOutVel->Text(), "127");
     EXPECT_EQ(config::settings().MIDIOutFixedVelHex, "7F");
     f.cmbMIDIOutFixedChan->setListIndex(9);
     EXPECT_EQ(config::settings().MIDIOutFixedChanHex, "9");
     for (int slot : {0, 57, 119}) {
-        EXPECT_EQ(midi::fixedMessages().MIDIOutFixedNoteOn[std::size_t(slot)].substr(0, 2), "99") << slot;
-        EXPECT_EQ(midi::fixedMessages().MIDIOutFixedNoteOff[std::size_t(slot)].substr(0, 2), "89") << slot;
+        EXPECT_EQ(mc.control.fixed.MIDIOutFixedNoteOn[std::size_t(slot)].substr(0, 2), "99") << slot;
+        EXPECT_EQ(mc.control.fixed.MIDIOutFixedNoteOff[std::size_t(slot)].substr(0, 2), "89") << slot;
     }
-    EXPECT_EQ(midi::fixedMessages().MIDIOutFixedStopAllOn, "997F7F");
+    EXPECT_EQ(mc.control.fixed.MIDIOutFixedStopAllOn, "997F7F");
 }
 
 TEST_F(MidiOptionsTest, TheControllerCannotBeTheFixedOutputToo) {
@@ -90,23 +91,23 @@ TEST_F(MidiOptionsTest, TheControllerCannotBeTheFixedOutputToo) {
     ASSERT_FALSE(ui::MsgBoxScript::calls().empty());
     EXPECT_EQ(ui::MsgBoxScript::calls().front().prompt, "Pad\r\nis the controller");
     EXPECT_EQ(f.cmbMIDIOutFixedDevsGUI->ListIndex(), 0);
-    EXPECT_EQ(midi::midiPorts().MidiOutFixedHandle, 0u) << "the fixed port is closed";
+    EXPECT_EQ(mc.control.ports.MidiOutFixedHandle, 0u) << "the fixed port is closed";
     EXPECT_EQ(config::settings().MIDIOutFixedDevice, "Fixed Out");
-    midi::TimerMIDIDevices_Timer();
-    EXPECT_EQ(midi::midiPorts().MidiOutFixedHandle, 0u) << "the supervision leaves a port the user closed";
+    midi::TimerMIDIDevices_Timer(mc);
+    EXPECT_EQ(mc.control.ports.MidiOutFixedHandle, 0u) << "the supervision leaves a port the user closed";
 
     // Another device opens the fixed port under its name.
     f.cmbMIDIOutFixedDevsGUI->setListIndex(f.cmbMIDIOutFixedDevsGUI->findText(QStringLiteral("Fixed Out")));
-    EXPECT_NE(midi::midiPorts().MidiOutFixedHandle, 0u);
+    EXPECT_NE(mc.control.ports.MidiOutFixedHandle, 0u);
 }
 
 TEST_F(MidiOptionsTest, SwitchingTheInputOffSendsTheResetMessageAndClosesIt) {
     frmSett& f = openDialog();
-    ASSERT_NE(midi::midiPorts().MidiInHandle, 0u);
+    ASSERT_NE(mc.control.ports.MidiInHandle, 0u);
     f.ckMIDIEnable[1]->setValue(ui::vbUnchecked);
     f.ckMIDIEnable[0]->setValue(ui::vbUnchecked);
     EXPECT_EQ(sent("Pad"), (std::vector<std::string>{"B07F00"}));
-    EXPECT_EQ(midi::midiPorts().MidiInHandle, 0u);
+    EXPECT_EQ(mc.control.ports.MidiInHandle, 0u);
     EXPECT_EQ(config::settings().MIDIEnabled, 0);
     EXPECT_FALSE(f.cmbInDevsGUI->isEnabled());
     EXPECT_FALSE(midi::TimerMIDI().Enabled() || midi::TimerMIDIDevices().Enabled());

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "midi/midi_state.h"
 #include "settings/frm_sett.h"
 #include "tests/support/installing.h"
 
@@ -25,10 +26,22 @@ struct TestSettingsLinks : sr::testing::Installing<SettingsLinks, InstallSetting
     void ClockUpdate() override {}
     void showAudioDevices() override {}
     void showMixerVolume(int) override {}
+    // The MIDI objects the test installed; objects of the links' own for a test that installed none.
+    midi::MidiContext midiControl() override {
+        midi::MidiTables* tables = midi::InstalledMidiTables();
+        midi::MidiControlState* control = midi::InstalledMidiControlState();
+        midi::MidiInRing* ring = midi::InstalledMidiInRing();
+        return {tables ? *tables : m_tables, control ? *control : m_control, ring ? *ring : m_ring};
+    }
 
     std::vector<std::string> darkSwitches;
     int recolours = 0;
     int searchClosed = 0;
+
+private:
+    midi::MidiTables m_tables;
+    midi::MidiControlState m_control;
+    midi::MidiInRing m_ring;
 };
 
 } // namespace sr::settings
