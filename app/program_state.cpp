@@ -20,8 +20,11 @@
 #include "mainwindow/display_layout.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
+#include "mainwindow/idle_rest.h"
 #include "mainwindow/main_values.h"
 #include "mainwindow/modifier_poll.h"
+#include "mainwindow/monitor_table.h"
+#include "mainwindow/refresh_tick.h"
 #include "mainwindow/settings_fill.h"
 #include "mainwindow/theme_state.h"
 #include "midi/midi_bindings.h"
@@ -66,6 +69,9 @@ struct ProgramState {
     editing::PlaylistState playlists;
     editing::PlaylistEditState playlistEdit;
     editing::SearchState search;
+    mainwindow::RefreshTickState refreshTick;
+    mainwindow::IdleRestState idleRest;
+    mainwindow::MonitorTable monitors;
 };
 
 } // namespace
@@ -104,6 +110,9 @@ void InstallProgramState() {
     editing::InstallPlaylistState(&state->playlists);
     editing::InstallPlaylistEditState(&state->playlistEdit);
     editing::InstallSearchState(&state->search);
+    mainwindow::InstallRefreshTickState(&state->refreshTick);
+    mainwindow::InstallIdleRestState(&state->idleRest);
+    mainwindow::InstallMonitorTable(&state->monitors);
 }
 
 std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
@@ -139,6 +148,9 @@ std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
         {"PlaylistState", editing::InstalledPlaylistState() != nullptr},
         {"PlaylistEditState", editing::InstalledPlaylistEditState() != nullptr},
         {"SearchState", editing::InstalledSearchState() != nullptr},
+        {"RefreshTickState", mainwindow::InstalledRefreshTickState() != nullptr},
+        {"IdleRestState", mainwindow::InstalledIdleRestState() != nullptr},
+        {"MonitorTable", mainwindow::InstalledMonitorTable() != nullptr},
     };
 }
 

@@ -4,8 +4,8 @@
 // not a number raises VbError 13. Val reads the leading number of a text with "." as the decimal point
 // and never fails on text. CStr writes a number the way the settings files store it.
 //
-// Thread contract: any thread. The number format is set once at start-up (UI thread) before other
-// threads start, and by tests.
+// Thread contract: any thread. The number format is the system locale's, read once at first use; only
+// tests set another, before other threads start.
 #include <cstdint>
 #include <string>
 #include <string_view>

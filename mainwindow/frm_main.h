@@ -10,6 +10,7 @@
 class QTimer;
 
 #include "mainwindow/twip_rect.h"
+#include "mainwindow/window_modes.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"
@@ -56,6 +57,8 @@ public:
     bool deferredTopLeds = false;
     // Nesting of the window-update lock.
     int updateLocks = 0;
+    // Takes the title bar off in full screen; MainFS replaces it at every call.
+    CFormBorder border;
 
 protected:
     void Form_Load() override;

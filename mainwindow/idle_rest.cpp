@@ -13,6 +13,7 @@
 #include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/startup/program_values.h"
+#include "core/state_owner.h"
 #include "mainwindow/fill_values.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
@@ -28,19 +29,15 @@
 namespace sr::mainwindow {
 namespace {
 
-struct RestState {
-    bool installed = false, ended = false;
-    std::int64_t idleSince = -1; // tick count from which every refresh tick found the grid idle
-    bool refresh = false, meters = false, fade = false, flash = false, place = false;
-    bool modifiersRead = false;   // the flags and the hint line have been set once from the keys held
-    unsigned long long audio = 0; // the play-state count last seen
-};
-RestState& rest() {
-    static RestState r;
-    return r;
+StateOwner<IdleRestState>& owner() {
+    static StateOwner<IdleRestState> o;
+    return o;
+}
+IdleRestState& rest() {
+    return owner().get();
 }
 
-bool anyResting(const RestState& r) {
+bool anyResting(const IdleRestState& r) {
     return r.refresh || r.meters || r.fade || r.flash || r.place;
 }
 
@@ -88,7 +85,7 @@ bool isModifierKey(int key) {
 class WakeFilter : public QObject {
 public:
     bool eventFilter(QObject* o, QEvent* e) override {
-        const RestState& r = rest();
+        const IdleRestState& r = rest();
         if (!r.installed || r.ended || startup::programValues().MainNotReady == 1)
             return QObject::eventFilter(o, e);
         switch (e->type()) {
@@ -137,7 +134,7 @@ public:
 // Before the event loop sleeps: a channel started, stopped, made or freed since the last look wakes the
 // timers, whoever did it (a press, a MIDI message, the announcement, a palette load).
 void lookAtAudio() {
-    RestState& r = rest();
+    IdleRestState& r = rest();
     const unsigned long long now = audio::PlayStateChanges();
     if (now == r.audio)
         return;
@@ -148,20 +145,29 @@ void lookAtAudio() {
 
 } // namespace
 
+void InstallIdleRestState(IdleRestState* state) {
+    owner().install(state);
+}
+IdleRestState* InstalledIdleRestState() {
+    return owner().installed();
+}
+
 void InstallIdleRest() {
-    RestState& r = rest();
-    static bool hooked = false;
-    if (!hooked && QCoreApplication::instance()) {
-        hooked = true;
+    IdleRestState& r = rest();
+    // The wake-up filter is a child of the application, found again by its name: one per application.
+    const QString name = QStringLiteral("sr.idleRestWakeFilter");
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && !app->findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) {
         auto* filter = new WakeFilter;
-        filter->setParent(QCoreApplication::instance());
-        QCoreApplication::instance()->installEventFilter(filter);
-        if (auto* d = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread())) {
+        filter->setObjectName(name);
+        filter->setParent(app);
+        app->installEventFilter(filter);
+        if (auto* d = QAbstractEventDispatcher::instance(app->thread())) {
             QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, filter, [] { lookAtAudio(); });
             QObject::connect(d, &QAbstractEventDispatcher::awake, filter, [] { lookAtAudio(); });
         }
     }
-    r = RestState{};
+    r = IdleRestState{};
     r.installed = true;
     r.audio = audio::PlayStateChanges();
 }
@@ -179,7 +185,7 @@ bool IdleTimersResting() {
 }
 
 void WakeIdleTimers() {
-    RestState& r = rest();
+    IdleRestState& r = rest();
     r.idleSince = -1;
     if (r.ended || !anyResting(r))
         return;
@@ -195,7 +201,7 @@ void WakeIdleTimers() {
 }
 
 void AfterModifierLook() {
-    const RestState& r = rest();
+    const IdleRestState& r = rest();
     if (!r.installed || r.ended)
         return;
     // A release can happen while another program has the keyboard: while a modifier is held, the poll
@@ -208,7 +214,7 @@ void AfterModifierLook() {
 }
 
 void AfterRefreshTick() {
-    RestState& r = rest();
+    IdleRestState& r = rest();
     if (!r.installed || r.ended)
         return;
     const startup::ProgramValues& v = startup::programValues();

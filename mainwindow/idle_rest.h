@@ -8,6 +8,7 @@
 // The modifier keys are followed from input events (their key presses and releases, and the state every
 // mouse event carries); the 80 ms poll through the display server runs only while a modifier is held.
 // UI thread only.
+#include <cstdint>
 
 namespace sr::mainwindow {
 
@@ -16,7 +17,19 @@ inline constexpr int kIdleSettleMs = 2000;
 // The refresh tick's interval while it rests.
 inline constexpr int kRestingRefreshMs = 1000;
 
-// Once the grid's timers are bound: installs the wake-ups and the modifier following.
+// Which timers rest and since when the grid has been idle; app/ builds it, tests install a fresh one.
+struct IdleRestState {
+    bool installed = false, ended = false;
+    std::int64_t idleSince = -1; // tick count from which every refresh tick found the grid idle
+    bool refresh = false, meters = false, fade = false, flash = false, place = false;
+    bool modifiersRead = false;   // the flags and the hint line have been set once from the keys held
+    unsigned long long audio = 0; // the play-state count last seen
+};
+void InstallIdleRestState(IdleRestState* state);
+IdleRestState* InstalledIdleRestState();
+
+// Once the grid's timers are bound: installs the wake-ups (once per application) and the modifier
+// following.
 void InstallIdleRest();
 bool IdleRestInstalled();
 // Every resting timer back to its running pace; the settle time counts afresh.

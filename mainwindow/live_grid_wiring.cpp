@@ -157,19 +157,21 @@ public:
     // time, so that auto-saves against a file that stays locked do not stack them.
     void ShowNotice(const std::string& text) override {
         ErrLog(text, "modMain.CloseFile", true);
-        static bool showing = false;
-        if (showing)
+        if (m_noticeShown)
             return;
-        showing = true;
+        m_noticeShown = true;
         ui::MsgBox(QString::fromStdString(text), ui::vbExclamation | ui::vbOKOnly,
                    QStringLiteral("Stingrack"), GridForm());
-        showing = false;
+        m_noticeShown = false;
     }
     std::string Text(const std::string& key) override { return palette::PaletteText(key); }
     void AddLabelFont(const std::string& name) override {
         palette::InsertLabelFont(palette::PalState().labelFonts, name);
     }
     std::vector<std::string> ScreenFonts() override { return os::ScreenFontNames(); }
+
+private:
+    bool m_noticeShown = false;
 };
 
 void bindPaletteFiles() {

@@ -3,6 +3,7 @@
 // UI thread only.
 #include <QRect>
 #include <cstdint>
+#include <vector>
 
 namespace sr::mainwindow {
 
@@ -16,6 +17,9 @@ struct MainValues {
     bool unloaded = false;           // the window's unload ran (it runs once)
     // The place and size the F11 cycle left normal at.
     QRect normalPlace;
+    // The bits of the minimal view's hidden elements, largest first; the element editor rebuilds it
+    // while MVHideElmts is above 0.
+    std::vector<int> MVHiddenList;
 };
 
 MainValues& mainValues();

@@ -8,6 +8,7 @@
 #include "core/startup/console_window.h"
 #include "core/startup/startup_hooks.h"
 #include "core/widgets/window_utils.h"
+#include "mainwindow/main_values.h"
 #include "mainwindow/min_view_order.h"
 #include "mainwindow/minimal_strip.h"
 #include "mainwindow/private_fonts.h"
@@ -114,8 +115,9 @@ void frmMinViewElmts::MVHideElmts2Array() {
         const int mask = config::settings().MVHideElmts;
         if (mask <= 0)
             return;
-        MVHiddenList() = MVHiddenBits(mask);
-        for (int bit : MVHiddenList())
+        std::vector<int>& hidden = mainValues().MVHiddenList;
+        hidden = MVHiddenBits(mask);
+        for (int bit : hidden)
             if (auto* b = element(bit))
                 b->setValue(false);
     });
@@ -212,11 +214,6 @@ void frmMinViewElmts::btClose_Click() {
 
 frmMinViewElmts& MinViewElmts() {
     return ui::form<frmMinViewElmts>();
-}
-
-std::vector<int>& MVHiddenList() {
-    static std::vector<int> list;
-    return list;
 }
 
 bool MVElementOn(int bit) {

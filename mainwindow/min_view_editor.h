@@ -50,8 +50,6 @@ frmMinViewElmts& MinViewElmts();
 
 // True while the editor was opened from the settings dialog (its OK action clears it).
 inline bool MVElmtsEditing = false;
-// The bits of the hidden elements, largest first; rebuilt while MVHideElmts is above 0.
-std::vector<int>& MVHiddenList();
 
 // Whether an element's toggle is on (shown in minimal view); the mask of all that are.
 bool MVElementOn(int bit);

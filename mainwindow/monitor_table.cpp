@@ -6,12 +6,17 @@
 #include <cmath>
 #include <limits>
 
+#include "core/state_owner.h"
+
 namespace sr::mainwindow {
 namespace {
 
+StateOwner<MonitorTable>& owner() {
+    static StateOwner<MonitorTable> o;
+    return o;
+}
 MonitorTable& table() {
-    static MonitorTable t;
-    return t;
+    return owner().get();
 }
 
 std::int32_t readableDpi(double dpi) {
@@ -99,6 +104,13 @@ std::vector<MonitorInfo> DesktopMonitors() {
         out.push_back(m);
     }
     return out;
+}
+
+void InstallMonitorTable(MonitorTable* table) {
+    owner().install(table);
+}
+MonitorTable* InstalledMonitorTable() {
+    return owner().installed();
 }
 
 const MonitorTable& monitorTable() {

@@ -17,6 +17,7 @@
 #include "core/error_trap.h"
 #include "core/startup/console_window.h"
 #include "core/startup/program_values.h"
+#include "core/state_owner.h"
 #include "core/status_icon.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
@@ -66,25 +67,23 @@ void fold(double& min, double t) {
         min = t;
 }
 
-// The controls the tick paints for one slot. The tick visits every slot 10 to 100 times a second, so
-// they are looked up by name once and again only after the window's controls changed.
-struct SlotControls {
-    QPointer<ui::lvButtons_H> button;
-    QPointer<ui::PictureBox> remaining, loop, sequence, effects, playlistFace, numberFace;
-    QPointer<ui::Label> playlistText, numberText;
-};
+StateOwner<RefreshTickState>& owner() {
+    static StateOwner<RefreshTickState> o;
+    return o;
+}
+RefreshTickState& tickState() {
+    return owner().get();
+}
 
 const SlotControls& slotControls(int i) {
-    static std::array<SlotControls, audio::kSlotCount> cache;
-    static std::array<bool, audio::kSlotCount> found{};
-    static std::uint64_t generation = 0;
-    static const ui::Form* form = nullptr;
-    if (generation != ui::controlTreeGeneration() || form != GridForm()) {
+    SlotControlCache& k = tickState().controls;
+    auto& found = k.found;
+    if (k.generation != ui::controlTreeGeneration() || k.form != GridForm()) {
         found.fill(false);
-        generation = ui::controlTreeGeneration();
-        form = GridForm();
+        k.generation = ui::controlTreeGeneration();
+        k.form = GridForm();
     }
-    SlotControls& c = cache[std::size_t(i)];
+    SlotControls& c = k.cache[std::size_t(i)];
     // A control deleted since is looked up again (it may have been made anew).
     const bool lost = (!c.button && found[std::size_t(i)]);
     if (!found[std::size_t(i)] || lost) {
@@ -365,28 +364,6 @@ void duckByTime() {
     }
 }
 
-// What a pass over idle slots reads. While every slot was idle at the last pass, that pass changed
-// nothing and none of this has changed since, another pass would find every button as it is and change
-// nothing again: it is left out, so that an idle player does not touch every control many times a
-// second. A full pass still runs once a second, for changes no counter sees.
-struct SlotKey {
-    HSTREAM play = 0;
-    std::uint8_t exists = 0, state = 0, pressed = 0;
-    std::int16_t playing = 0, missing = 0, reload = 0;
-    std::int32_t face = 0, text = 0;
-    std::string colour;
-    bool operator==(const SlotKey&) const = default;
-};
-struct IdleKey {
-    unsigned long long audio = 0;
-    std::uint64_t paint = 0, controls = 0;
-    const ui::Form* form = nullptr;
-    std::int32_t theme = 0, lp = 0, sq = 0, fx = 0;
-    int toolArmed = 0, blinkTest = 0, last = 0, startupDone = 0;
-    std::array<SlotKey, audio::kSlotCount> slot;
-    bool operator==(const IdleKey&) const = default;
-};
-
 IdleKey idleKey(int last) {
     const config::Settings& s = config::settings();
     const GridState& g = grid();
@@ -420,17 +397,9 @@ IdleKey idleKey(int last) {
     return k;
 }
 
-struct IdlePass {
-    bool settled = false;
-    std::int64_t at = 0; // tick count of the last full pass
-    IdleKey key;
-};
 IdlePass& idlePass() {
-    static IdlePass p;
-    return p;
+    return tickState().idle;
 }
-
-bool g_foundIdle = false;
 
 bool quietAfter(const TickValues& v) {
     const GridState& g = grid();
@@ -456,12 +425,19 @@ std::int32_t RemainingBarWidth(double remaining, double duration, double buttonW
     return std::int32_t(std::fabs(std::floor(w / 15.0) * 15.0));
 }
 
+void InstallRefreshTickState(RefreshTickState* state) {
+    owner().install(state);
+}
+RefreshTickState* InstalledRefreshTickState() {
+    return owner().installed();
+}
+
 bool RefreshFoundIdle() {
-    return g_foundIdle;
+    return tickState().foundIdle;
 }
 
 void TimerDispAndJButtons_Timer() {
-    g_foundIdle = false;
+    tickState().foundIdle = false;
     Trap("frmMain.TimerDispAndJButtons_Timer", [&] {
         if (std::uint64_t late = 0; audio::CheckLatePeriods(ui::Clock::tickCount(), &late))
             startup::Console("Late render periods: " + std::to_string(late));
@@ -547,7 +523,7 @@ void TimerDispAndJButtons_Timer() {
 
         if (s.AutoDuckMode == 1)
             duckByTime();
-        g_foundIdle = quietAfter(v);
+        tickState().foundIdle = quietAfter(v);
     });
 }
 

@@ -4,9 +4,68 @@
 // the LED message of an available button, the reload of a slot flagged for it), then the time
 // announcement's buttons, the big remaining-time display, the end warning and ducking by time.
 // UI thread only; the channel states are read from the audio layer.
+#include <QPointer>
+#include <array>
 #include <cstdint>
+#include <string>
+
+#include "audio/jingle_slot.h"
+#include "platform/ui/form.h"
+#include "platform/ui/label.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/picture_box.h"
 
 namespace sr::mainwindow {
+
+// The controls the tick paints for one slot. The tick visits every slot 10 to 100 times a second, so
+// they are looked up by name once and again only after the window's controls changed.
+struct SlotControls {
+    QPointer<ui::lvButtons_H> button;
+    QPointer<ui::PictureBox> remaining, loop, sequence, effects, playlistFace, numberFace;
+    QPointer<ui::Label> playlistText, numberText;
+};
+struct SlotControlCache {
+    std::array<SlotControls, audio::kSlotCount> cache;
+    std::array<bool, audio::kSlotCount> found{};
+    std::uint64_t generation = 0; // the control tree's generation the lookups belong to
+    const ui::Form* form = nullptr;
+};
+
+// What a pass over idle slots reads. While every slot was idle at the last pass, that pass changed
+// nothing and none of this has changed since, another pass would find every button as it is and change
+// nothing again: it is left out, so that an idle player does not touch every control many times a
+// second. A full pass still runs once a second, for changes no counter sees.
+struct SlotKey {
+    HSTREAM play = 0;
+    std::uint8_t exists = 0, state = 0, pressed = 0;
+    std::int16_t playing = 0, missing = 0, reload = 0;
+    std::int32_t face = 0, text = 0;
+    std::string colour;
+    bool operator==(const SlotKey&) const = default;
+};
+struct IdleKey {
+    unsigned long long audio = 0;
+    std::uint64_t paint = 0, controls = 0;
+    const ui::Form* form = nullptr;
+    std::int32_t theme = 0, lp = 0, sq = 0, fx = 0;
+    int toolArmed = 0, blinkTest = 0, last = 0, startupDone = 0;
+    std::array<SlotKey, audio::kSlotCount> slot;
+    bool operator==(const IdleKey&) const = default;
+};
+struct IdlePass {
+    bool settled = false;
+    std::int64_t at = 0; // tick count of the last full pass
+    IdleKey key;
+};
+
+// What the tick keeps from one tick to the next; app/ builds it, tests install a fresh one.
+struct RefreshTickState {
+    SlotControlCache controls;
+    IdlePass idle;
+    bool foundIdle = false; // see RefreshFoundIdle
+};
+void InstallRefreshTickState(RefreshTickState* state);
+RefreshTickState* InstalledRefreshTickState();
 
 void TimerDispAndJButtons_Timer();
 

@@ -9,15 +9,8 @@
 #include <QRect>
 #include <QWidget>
 
-#include <memory>
-
 namespace sr::mainwindow {
 namespace {
-std::unique_ptr<CFormBorder>& border() {
-    static std::unique_ptr<CFormBorder> b = std::make_unique<CFormBorder>();
-    return b;
-}
-
 // The place and size the cycle left normal at. The window manager's answers come late on a busy machine:
 // when the title bar comes back the window would be made anew at the size it was given last (the full
 // screen's), so the cycle puts the normal one back itself.
@@ -43,23 +36,23 @@ void CFormBorder::setTitlebar(bool present) {
 }
 
 CFormBorder& FormBorder() {
-    return *border();
+    return MainForm().border;
 }
 
 void MainFS() {
     Trap("frmMain.MainFS", [&] {
         frmMain& f = MainForm();
-        border() = std::make_unique<CFormBorder>();
-        border()->setClient(&f);
+        f.border = CFormBorder{};
+        f.border.setClient(&f);
         config::Settings& s = config::settings();
         if (s.FullScreen == 1) {
-            border()->setTitlebar(false);
+            f.border.setTitlebar(false);
             if (f.isMaximized())
                 f.showNormal();
             // Maximised again so that the size is worked out without the title bar.
             f.showMaximized();
         } else {
-            border()->setTitlebar(true);
+            f.border.setTitlebar(true);
             if (s.WindowMode == 1)
                 f.showNormal();
             else if (s.WindowMode == 2)

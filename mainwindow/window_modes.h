@@ -17,7 +17,7 @@ private:
     QWidget* m_client = nullptr;
 };
 
-// The main window's form-border object, replaced at every MainFS.
+// The main window's form-border object (frmMain holds it), replaced at every MainFS.
 CFormBorder& FormBorder();
 
 // Applies FullScreen to the main window.

@@ -6,14 +6,13 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace sr::mainwindow {
 namespace {
@@ -22,14 +21,8 @@ double overlap(double a0, double a1, double b0, double b1) {
     return std::min(a1, b1) - std::max(a0, b0);
 }
 
-struct MinRecord {
-    QPointer<QWidget> window;
-    QSize previous;
-};
-std::map<const QWidget*, MinRecord>& minRecords() {
-    static std::map<const QWidget*, MinRecord> r;
-    return r;
-}
+// One record per window: the minimum size it had before SetMinSize, kept on the window itself.
+constexpr char kMinSizeBefore[] = "sr.minSizeBefore";
 
 } // namespace
 
@@ -57,19 +50,20 @@ RestoredPlace RestoredWindowPlace(double winWidth, double winHeight, double posL
 }
 
 void SetMinSize(QWidget* window, int minWidth, int minHeight) {
-    if (!window || minRecords().count(window))
+    if (!window || window->property(kMinSizeBefore).isValid())
         return;
-    minRecords()[window] = {window, window->minimumSize()};
+    window->setProperty(kMinSizeBefore, window->minimumSize());
     window->setMinimumSize(minWidth, minHeight);
 }
 
 void RemoveMinSize(QWidget* window) {
-    const auto it = minRecords().find(window);
-    if (it == minRecords().end())
+    if (!window)
         return;
-    if (it->second.window)
-        it->second.window->setMinimumSize(it->second.previous);
-    minRecords().erase(it);
+    const QVariant before = window->property(kMinSizeBefore);
+    if (!before.isValid())
+        return;
+    window->setMinimumSize(before.toSize());
+    window->setProperty(kMinSizeBefore, QVariant());
 }
 
 void RestoreMainWindowPlace(QWidget* window) {

@@ -2,6 +2,7 @@
 // window, with the settings they store and the redraws they ask for.
 #include <gtest/gtest.h>
 
+#include "mainwindow/main_values.h"
 #include "mainwindow/min_view_editor.h"
 #include "mainwindow/min_view_order.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
@@ -84,6 +85,7 @@ protected:
         b->MouseUp.raise(1, 0, float(x - b->Left() - 15), 10);
     }
     std::string ButtonOrder() { return MinViewElmts().MVPos2Order(); }
+    Fresh<MainValues, InstallMainValues, InstalledMainValues> values;
     std::vector<std::string> draws;
 };
 
@@ -121,7 +123,7 @@ TEST_F(MinViewEditorTest, ClickingElementsOffStoresTheMaskAndResetBringsAllBack)
     EXPECT_EQ(s.MVHideElmts, 0) << "the mask follows 100 ms after the click";
     ui::ManualTime::advance(100);
     EXPECT_EQ(s.MVHideElmts, 36);
-    EXPECT_EQ(MVHiddenList(), (std::vector<int>{32, 4}));
+    EXPECT_EQ(values->MVHiddenList, (std::vector<int>{32, 4}));
     EXPECT_FALSE(MVElementOn(4));
     EXPECT_EQ(MVWantedMask(), 255 - 36);
     EXPECT_FALSE(draws.empty());

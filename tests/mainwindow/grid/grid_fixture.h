@@ -16,6 +16,7 @@
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/live_grid_wiring.h"
+#include "mainwindow/refresh_tick.h"
 #include "mainwindow/theme_state.h"
 #include "palette/palette_links.h"
 #include "platform/ui/clock.h"
@@ -142,6 +143,9 @@ protected:
     Fresh<mainwindow::GridState, mainwindow::InstallGridState, mainwindow::InstalledGridState> freshGrid;
     Fresh<mainwindow::GridMidi, mainwindow::InstallGridMidi, mainwindow::InstalledGridMidi> freshGridMidi;
     Fresh<mainwindow::ThemeState, mainwindow::InstallThemeState, mainwindow::InstalledThemeState> freshTheme;
+    Fresh<mainwindow::RefreshTickState, mainwindow::InstallRefreshTickState,
+          mainwindow::InstalledRefreshTickState>
+        freshTick;
     TestDisplayLinks displayLinks;
     TestSaveHooks saveHooks;
     TestStartupHooks startupCalls;

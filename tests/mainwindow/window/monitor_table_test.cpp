@@ -12,6 +12,7 @@
 
 #include "mainwindow/monitor_table.h"
 #include "platform/ui/message_box.h"
+#include "tests/support/fresh_state.h"
 
 namespace {
 
@@ -93,6 +94,9 @@ TEST(MonitorTable, BuiltFromThreeOffscreenScreens) {
     QApplication app(argc, argv);
     ASSERT_EQ(QGuiApplication::screens().size(), 3);
 
+    sr::testing::Fresh<sr::mainwindow::MonitorTable, sr::mainwindow::InstallMonitorTable,
+                       sr::mainwindow::InstalledMonitorTable>
+        table;
     sr::mainwindow::LoadMonitors();
     sr::mainwindow::LoadMonitors(); // a second start builds the table again, not beside the first
     const auto& t = sr::mainwindow::monitorTable();
