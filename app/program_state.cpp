@@ -11,6 +11,8 @@
 #include "editing/clip.h"
 #include "editing/playlist_editor.h"
 #include "editing/playlists.h"
+#include "editing/relocate.h"
+#include "editing/rename.h"
 #include "editing/search_window.h"
 #include "language/language_values.h"
 #include "live/live_source.h"
@@ -72,6 +74,8 @@ struct ProgramState {
     mainwindow::RefreshTickState refreshTick;
     mainwindow::IdleRestState idleRest;
     mainwindow::MonitorTable monitors;
+    editing::RenameState rename;
+    editing::RelocState reloc;
 };
 
 } // namespace
@@ -113,6 +117,8 @@ void InstallProgramState() {
     mainwindow::InstallRefreshTickState(&state->refreshTick);
     mainwindow::InstallIdleRestState(&state->idleRest);
     mainwindow::InstallMonitorTable(&state->monitors);
+    editing::InstallRenameState(&state->rename);
+    editing::InstallRelocState(&state->reloc);
 }
 
 std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
@@ -151,6 +157,8 @@ std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
         {"RefreshTickState", mainwindow::InstalledRefreshTickState() != nullptr},
         {"IdleRestState", mainwindow::InstalledIdleRestState() != nullptr},
         {"MonitorTable", mainwindow::InstalledMonitorTable() != nullptr},
+        {"RenameState", editing::InstalledRenameState() != nullptr},
+        {"RelocState", editing::InstalledRelocState() != nullptr},
     };
 }
 

@@ -9,6 +9,7 @@
 #include "core/error_trap.h"
 #include "core/path_utils.h"
 #include "core/startup/program_values.h"
+#include "core/state_owner.h"
 #include "core/status_icon.h"
 #include "core/widgets/folder_dialog.h"
 #include "core/widgets/window_utils.h"
@@ -24,9 +25,12 @@
 namespace sr::editing {
 namespace {
 
+StateOwner<RelocState>& owner() {
+    static StateOwner<RelocState> o;
+    return o;
+}
 int& relocIndex() {
-    static int index = -1;
-    return index;
+    return owner().get().RelocIndex;
 }
 
 bool stopped() {
@@ -120,6 +124,13 @@ void frmSelFile::Form_Resize() {
         cancel->Move(left, top);
         select->Move(left + cancel->Width() + 120, top);
     });
+}
+
+void InstallRelocState(RelocState* state) {
+    owner().install(state);
+}
+RelocState* InstalledRelocState() {
+    return owner().installed();
 }
 
 void frmSelFile::btSelect_Click() {

@@ -22,6 +22,14 @@ protected:
 };
 
 void clReloc(int slot);
+
+// The slot clReloc is finding a file for (`RelocIndex`), which Select gives the chosen file; app/ builds
+// it, tests install a fresh one.
+struct RelocState {
+    int RelocIndex = -1;
+};
+void InstallRelocState(RelocState* state);
+RelocState* InstalledRelocState();
 // The hits below `folder` for `name`, in walk order (also used by the relocation itself).
 std::vector<std::string> SearchInFolder(const std::string& folder, const std::string& name);
 

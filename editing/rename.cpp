@@ -15,6 +15,7 @@
 #include "core/program_folder.h"
 #include "core/startup/console_window.h"
 #include "core/startup/program_values.h"
+#include "core/state_owner.h"
 #include "core/status_icon.h"
 #include "core/valid_file_name.h"
 #include "core/widgets/window_utils.h"
@@ -35,12 +36,12 @@
 namespace sr::editing {
 namespace {
 
-struct RenameState {
-    std::string folder, ext, origName;
-};
+StateOwner<RenameState>& owner() {
+    static StateOwner<RenameState> o;
+    return o;
+}
 RenameState& st() {
-    static RenameState s;
-    return s;
+    return owner().get();
 }
 
 ui::TextBox* entry(frmRenameFile& w) {
@@ -75,6 +76,13 @@ void closeWindow(frmRenameFile& w, bool focusMain) {
 }
 
 } // namespace
+
+void InstallRenameState(RenameState* state) {
+    owner().install(state);
+}
+RenameState* InstalledRenameState() {
+    return owner().installed();
+}
 
 bool RenameNoReplace(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
@@ -141,7 +149,7 @@ std::string frmRenameFile::PreviewName() const {
     auto* box = get<ui::TextBox>(QStringLiteral("txtFilename"));
     const std::string name =
         ValidFileName(box->Text().toStdString(), "_", mainwindow::LangText("mRFUntitled"), false, true, kept);
-    return name + "." + st().ext;
+    return name + "." + st().RenameExt;
 }
 
 void frmRenameFile::txtFilename_Change() {
@@ -158,8 +166,8 @@ void frmRenameFile::btOK_Click() {
         if (!ValidSlot(s))
             return closeWindow(*this, true);
         const std::string typed = entry(*this)->Text().toStdString();
-        const std::string target = st().folder + PreviewName();
-        if (typed != st().origName) {
+        const std::string target = st().RenameFolder + PreviewName();
+        if (typed != st().RenameOrigName) {
             audio::JingleSlot& j = J(s);
             const std::string from = onDisk(j.Path), to = onDisk(target);
             bool exists = FileExists(to);
@@ -218,14 +226,14 @@ void clRename(int s) {
         enablePaletteList(false);
         v.RenameIndex = std::int16_t(s);
         RenameState& r = st();
-        r.folder = GetPath(j.Path);
-        r.ext = GetExtension(j.Path);
+        r.RenameFolder = GetPath(j.Path);
+        r.RenameExt = GetExtension(j.Path);
         const std::string file = NameFromPath(j.Path);
-        r.origName = file.substr(0, file.size() - std::min(file.size(), r.ext.size() + 1));
+        r.RenameOrigName = file.substr(0, file.size() - std::min(file.size(), r.RenameExt.size() + 1));
         frmRenameFile& w = ui::form<frmRenameFile>();
         preview(w)->setForeColor(0x000000);
-        preview(w)->setCaption(QString::fromStdString(r.origName));
-        entry(w)->setText(QString::fromStdString(r.origName));
+        preview(w)->setCaption(QString::fromStdString(r.RenameOrigName));
+        entry(w)->setText(QString::fromStdString(r.RenameOrigName));
         w.txtFilename_Change();
         if (QWidget* main = mainwindow::GridForm()) {
             const QRect m = main->geometry();

@@ -37,8 +37,7 @@ const char* const kAllTools[] = {"ckPlayStopI", "ckAutoRepI", "ckTouchI", "ckNoS
                                  "ckLoopI",     "ckFXI",      "ckColorI"};
 
 std::string& armedName() {
-    static std::string name;
-    return name;
+    return mainwindow::grid().ArmedToolName;
 }
 
 ui::lvButtons_H* tool(const char* name) {

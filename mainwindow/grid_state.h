@@ -23,6 +23,7 @@ namespace sr::mainwindow {
 struct GridState {
     std::int16_t ToolArmed = 0; // -1 while a jingle tool is armed
     std::string ArmedToolCode;  // "ps", "ar", ... or empty
+    std::string ArmedToolName;  // the tool button armed last, emptied by a disarm through it
     int DispLoopIndex = 0;      // the slot the refresh tick scans
     double DispRemaining = 0;   // seconds the big display counts down
     double ForegroundRemaining = 0;

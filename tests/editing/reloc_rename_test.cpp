@@ -49,6 +49,8 @@ protected:
                 return e.substr(e.find('=') + 1);
         return "(none)";
     }
+    Fresh<editing::RelocState, editing::InstallRelocState, editing::InstalledRelocState> reloc;
+    Fresh<editing::RenameState, editing::InstallRenameState, editing::InstalledRenameState> rename;
 };
 
 } // namespace
