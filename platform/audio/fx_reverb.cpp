@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/engine.h"
+
 namespace sraudio {
 
 namespace {
@@ -104,7 +106,80 @@ __attribute__((always_inline)) inline void combGroup(float* const line[4], int j
     store4(line[2] + j, xb + v[2]);
     store4(line[3] + j, xb + v[3]);
 }
+// A stereo run's channels apart, scaled by the input gain, and the wet sums back onto them: the same
+// product and sum per sample as one sample at a time, four to a vector.
+void deinterleave(const float* s, float* left, float* right, int run, float in) noexcept {
+    const Four gain = Four{} + in;
+    int j = 0;
+    for (; j + 4 <= run; j += 4) {
+        const Four a = load4(s + 2 * j), b = load4(s + 2 * j + 4);
+        store4(left + j, __builtin_shufflevector(a, b, 0, 2, 4, 6) * gain);
+        store4(right + j, __builtin_shufflevector(a, b, 1, 3, 5, 7) * gain);
+    }
+    for (; j < run; ++j) {
+        left[j] = s[2 * j] * in;
+        right[j] = s[2 * j + 1] * in;
+    }
+}
+void mixInterleaved(float* s, const float* left, const float* right, int run, float wet) noexcept {
+    const Four gain = Four{} + wet;
+    int j = 0;
+    for (; j + 4 <= run; j += 4) {
+        const Four l = load4(left + j) * gain, r = load4(right + j) * gain;
+        store4(s + 2 * j, load4(s + 2 * j) + __builtin_shufflevector(l, r, 0, 4, 1, 5));
+        store4(s + 2 * j + 4, load4(s + 2 * j + 4) + __builtin_shufflevector(l, r, 2, 6, 3, 7));
+    }
+    for (; j < run; ++j) {
+        s[2 * j] += left[j] * wet;
+        s[2 * j + 1] += right[j] * wet;
+    }
+}
 } // namespace
+
+// A reverb's lines come round again only after every other sounding reverb's have passed through the
+// caches, so each would wait on memory for most of what it reads. Each reverb of a render cycle leaves
+// where it reads next, by its order in the cycle, and the reverb before it in the next cycle prefetches
+// that while it computes its own (a prefetch is only a hint: an address gone stale costs nothing).
+// Touched inside render cycles only, which run one at a time.
+struct ReverbNextReads {
+    static constexpr int kMaxSpans = 48;
+    const char* at[kMaxSpans];
+    int bytes[kMaxSpans];
+    int count = 0;
+};
+namespace {
+constexpr int kOrderSlots = 256;
+ReverbNextReads g_next[kOrderSlots];
+std::uint64_t g_cycleSeen = 0;
+int g_order = 0;
+} // namespace
+
+// The successor's spans, a few cache lines at a time, spread over the computation.
+class ReverbPrefetcher {
+public:
+    void start(const ReverbNextReads& next) noexcept {
+        m_next = &next;
+        m_span = 0;
+        m_offset = 0;
+    }
+    void step(int lines) noexcept {
+        if (!m_next)
+            return;
+        for (; lines > 0 && m_span < m_next->count; --lines) {
+            __builtin_prefetch(m_next->at[m_span] + m_offset, 1, 3);
+            if ((m_offset += 64) >= m_next->bytes[m_span] + 64) {
+                ++m_span;
+                m_offset = 0;
+            }
+        }
+    }
+    void finish() noexcept { step(1 << 20); }
+
+private:
+    const ReverbNextReads* m_next = nullptr;
+    int m_span = 0;
+    int m_offset = 0;
+};
 
 ReverbEffect::ReverbEffect(int priority) : Effect(BASS_FX_DX8_REVERB, priority) {
     m_published.write({double(m_params.fInGain), double(m_params.fReverbMix), double(m_params.fReverbTime),
@@ -233,14 +308,56 @@ void ReverbEffect::run(float* buf, int frames, int chans) noexcept {
     Gains g{in, wet, damp, keep, {}};
     for (int k = 0; k < kCombs; ++k)
         g.feedback[k] = m_feedback[std::size_t(k)];
+    ReverbPrefetcher ahead;
+    int order = -1;
+    if (insideRenderCycle()) {
+        const std::uint64_t cycle = currentRenderCycle();
+        if (cycle != g_cycleSeen) {
+            g_cycleSeen = cycle;
+            g_order = 0;
+        }
+        order = g_order++;
+        if (order + 1 < kOrderSlots)
+            ahead.start(g_next[order + 1]);
+    }
     int c = 0;
     for (; c + 1 < n; c += 2)
-        runPair(*lines, c, buf, frames, chans, g);
+        runPair(*lines, c, buf, frames, chans, g, ahead);
     for (; c < n; ++c)
-        runOne(*lines, c, buf, frames, chans, g);
+        runOne(*lines, c, buf, frames, chans, g, ahead);
+    ahead.finish();
+    if (order >= 0 && order < kOrderSlots)
+        leaveNextReads(*lines, n, frames, g_next[order]);
 }
 
-void ReverbEffect::runOne(Lines& lines, int c, float* buf, int frames, int chans, const Gains& g) noexcept {
+void ReverbEffect::leaveNextReads(const Lines& lines, int chans, int frames,
+                                  ReverbNextReads& next) const noexcept {
+    next.count = 0;
+    auto add = [&next](const void* at, int bytes) {
+        if (next.count < ReverbNextReads::kMaxSpans) {
+            next.at[next.count] = static_cast<const char*>(at);
+            next.bytes[next.count++] = bytes;
+        }
+    };
+    add(this, int(sizeof *this));
+    auto addLine = [&](const Line& l) {
+        const int first = std::min(frames, l.size - l.pos);
+        add(l.data + l.pos, first * int(sizeof(float)));
+        if (first < frames)
+            add(l.data, (frames - first) * int(sizeof(float)));
+    };
+    for (int c = 0; c < chans && c < 2; ++c) {
+        add(lines.combs[std::size_t(c)].data(), int(sizeof(lines.combs[0])));
+        add(lines.allpasses[std::size_t(c)].data(), int(sizeof(lines.allpasses[0])));
+        for (const Line& l : lines.combs[std::size_t(c)])
+            addLine(l);
+        for (const Line& l : lines.allpasses[std::size_t(c)])
+            addLine(l);
+    }
+}
+
+void ReverbEffect::runOne(Lines& lines, int c, float* buf, int frames, int chans, const Gains& g,
+                          ReverbPrefetcher& ahead) noexcept {
     const float in = g.in, wet = g.wet, damp = g.damp, keep = g.keep;
     float feedback[kCombs]; // local, so that the stores into the lines cannot alias it
     for (int k = 0; k < kCombs; ++k)
@@ -266,6 +383,8 @@ void ReverbEffect::runOne(Lines& lines, int c, float* buf, int frames, int chans
             float* s = buf + std::size_t(i) * chans + c;
             alignas(16) float sum[kRunFrames];
             for (int j = 0; j < run; ++j) {
+                if ((j & 3) == 0)
+                    ahead.step(1);
                 const float x = s[std::size_t(j) * chans] * in;
                 float acc = 0;
 #pragma GCC unroll 8
@@ -293,7 +412,8 @@ void ReverbEffect::runOne(Lines& lines, int c, float* buf, int frames, int chans
     }
 }
 
-void ReverbEffect::runPair(Lines& lines, int c, float* buf, int frames, int chans, const Gains& g) noexcept {
+void ReverbEffect::runPair(Lines& lines, int c, float* buf, int frames, int chans, const Gains& g,
+                           ReverbPrefetcher& ahead) noexcept {
     // Both channels' twelve combs at once, as three groups of four lines: a run of four samples of each
     // line is turned into four vectors of one sample of each line, so that the low-pass recurrences run
     // four lines to a vector, and back. Every lane does exactly the arithmetic of the one-line form.
@@ -327,14 +447,19 @@ void ReverbEffect::runPair(Lines& lines, int c, float* buf, int frames, int chan
         float* s = buf + std::size_t(i) * chans + c;
         alignas(16) float x[2][kRunFrames];
         alignas(16) float sum[2][kRunFrames];
-        for (int j = 0; j < run; ++j) {
-            x[0][j] = s[std::size_t(j) * chans] * g.in;
-            x[1][j] = s[std::size_t(j) * chans + 1] * g.in;
+        if (chans == 2) {
+            deinterleave(s, x[0], x[1], run, g.in);
+        } else {
+            for (int j = 0; j < run; ++j) {
+                x[0][j] = s[std::size_t(j) * chans] * g.in;
+                x[1][j] = s[std::size_t(j) * chans + 1] * g.in;
+            }
         }
         float* const lines[3][4] = {
             {cp[0], cp[1], cp[2], cp[3]}, {cp[6], cp[7], cp[8], cp[9]}, {cp[4], cp[5], cp[10], cp[11]}};
         int j = 0;
         for (; j + 4 <= run; j += 4) {
+            ahead.step(5);
             const Four xl = load4(x[0] + j), xr = load4(x[1] + j);
             // The combs' outputs summed in the one-line form's order, 0 to 5.
             Four accL = Four{}, accR = Four{};
@@ -366,10 +491,14 @@ void ReverbEffect::runPair(Lines& lines, int c, float* buf, int frames, int chan
                 for (int q = 0; q < 4; ++q)
                     lp[gi][q] = lpq[kGroup[gi][q]];
         }
-        for (int h = 0; h < 2; ++h) {
+        for (int h = 0; h < 2; ++h)
             allpassChain<kAllpasses>(all[h], sum[h], run);
-            for (int jj = 0; jj < run; ++jj)
-                s[std::size_t(jj) * chans + h] += sum[h][jj] * g.wet;
+        if (chans == 2) {
+            mixInterleaved(s, sum[0], sum[1], run, g.wet);
+        } else {
+            for (int h = 0; h < 2; ++h)
+                for (int jj = 0; jj < run; ++jj)
+                    s[std::size_t(jj) * chans + h] += sum[h][jj] * g.wet;
         }
         for (int q = 0; q < 2 * kCombs; ++q)
             if ((comb[q]->pos += run) == comb[q]->size)

@@ -17,6 +17,9 @@
 
 namespace sraudio {
 
+class ReverbPrefetcher;
+struct ReverbNextReads;
+
 class ReverbEffect final : public Effect {
 public:
     explicit ReverbEffect(int priority);
@@ -49,8 +52,11 @@ private:
         float in, wet, damp, keep;
         float feedback[kCombs];
     };
-    void runOne(Lines& lines, int c, float* buf, int frames, int chans, const Gains& g) noexcept;
-    void runPair(Lines& lines, int c, float* buf, int frames, int chans, const Gains& g) noexcept;
+    void runOne(Lines& lines, int c, float* buf, int frames, int chans, const Gains& g,
+                ReverbPrefetcher& ahead) noexcept;
+    void runPair(Lines& lines, int c, float* buf, int frames, int chans, const Gains& g,
+                 ReverbPrefetcher& ahead) noexcept;
+    void leaveNextReads(const Lines& lines, int chans, int frames, ReverbNextReads& next) const noexcept;
     void configure(const std::array<double, 4>& p) noexcept;
     void makeLines();
     static bool audible(float mixDb) noexcept;

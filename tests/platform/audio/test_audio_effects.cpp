@@ -1,11 +1,15 @@
 // Effects and tempo streams, measured on rendered samples: equaliser gains, reverb parameter sets and
-// tails, the volume effect, DSP volume priority, tempo, rate and pitch.
+// tails, the volume effect, DSP volume priority, tempo, rate and pitch; the reverb and the equaliser bit
+// for bit against plain loops.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "audio_fixture.h"
 
@@ -669,5 +673,265 @@ TEST_F(AudioEffects, LoopingStretchedStreamReportsPositionsWithinItsLoop) {
         EXPECT_NEAR(position, expected, 0.03);
         EXPECT_LT(BASS_ChannelGetPosition(h, BASS_POS_BYTE), BASS_ChannelGetLength(h, BASS_POS_BYTE));
         BASS_StreamFree(h);
+    }
+}
+
+namespace {
+// The reverb and the equaliser as plain loops, one sample, line and band at a time: what the effects
+// compute, in the order they compute it, so that any faster form must give the same bits.
+class PlainReverb {
+public:
+    explicit PlainReverb(int chans) : m_chans(chans) {}
+    void set(const BASS_DX8_REVERB& p) {
+        if (std::pow(10.0, p.fReverbMix / 20.0) >= 4e-5 && m_lines.empty())
+            makeLines();
+        m_pending = p;
+        m_changed = true;
+    }
+    void reset() { m_resetPending = true; }
+    void process(float* buf, int frames) {
+        if (m_resetPending) {
+            m_resetPending = false;
+            clear();
+        }
+        if (m_changed) {
+            m_changed = false;
+            configure(m_pending);
+        }
+        if (m_wetGain < 4e-5 || m_lines.empty()) {
+            if (!m_idle)
+                clear();
+            m_idle = true;
+            return;
+        }
+        m_idle = false;
+        const float in = float(m_inGain * 0.1), wet = float(m_wetGain / 6), damp = m_damp, keep = 1.0f - damp;
+        for (int c = 0; c < m_chans; ++c) {
+            Channel& ch = m_lines[std::size_t(c)];
+            for (int i = 0; i < frames; ++i) {
+                float& s = buf[std::size_t(i) * std::size_t(m_chans) + std::size_t(c)];
+                const float x = s * in;
+                float acc = 0;
+                for (int k = 0; k < 6; ++k) {
+                    Line& l = ch.combs[std::size_t(k)];
+                    const float y = l.data[std::size_t(l.pos)];
+                    l.lowpass = y * keep + l.lowpass * damp;
+                    l.data[std::size_t(l.pos)] = x + l.lowpass * m_feedback[k];
+                    acc += y;
+                    l.advance();
+                }
+                float v = acc;
+                for (int k = 0; k < 4; ++k) {
+                    Line& l = ch.allpasses[std::size_t(k)];
+                    const float b = l.data[std::size_t(l.pos)];
+                    l.data[std::size_t(l.pos)] = v + b * 0.5f;
+                    v = b - v;
+                    l.advance();
+                }
+                s += v * wet;
+            }
+            for (Line& l : ch.combs)
+                l.lowpass = std::fabs(l.lowpass) < 1e-20f ? 0.0f : l.lowpass;
+        }
+    }
+
+private:
+    struct Line {
+        std::vector<float> data;
+        int pos = 0;
+        float lowpass = 0;
+        void advance() {
+            if (++pos == int(data.size()))
+                pos = 0;
+        }
+    };
+    struct Channel {
+        std::vector<Line> combs, allpasses;
+    };
+    static constexpr int kCombDelays[6] = {1557, 1617, 1491, 1422, 1277, 1356};
+    static constexpr int kAllpassDelays[4] = {556, 441, 341, 225};
+    void makeLines() {
+        for (int c = 0; c < m_chans; ++c) {
+            const int spread = (c % 2) * 23;
+            Channel ch;
+            for (int d : kCombDelays)
+                ch.combs.push_back(Line{std::vector<float>(std::size_t(d + spread + 1)), 0, 0});
+            for (int d : kAllpassDelays)
+                ch.allpasses.push_back(Line{std::vector<float>(std::size_t(d + spread + 1)), 0, 0});
+            m_lines.push_back(std::move(ch));
+        }
+    }
+    void clear() {
+        for (Channel& ch : m_lines) {
+            for (Line& l : ch.combs)
+                l = Line{std::vector<float>(l.data.size()), 0, 0};
+            for (Line& l : ch.allpasses)
+                l = Line{std::vector<float>(l.data.size()), 0, 0};
+        }
+    }
+    void configure(const BASS_DX8_REVERB& p) {
+        m_inGain = std::pow(10.0, double(p.fInGain) / 20.0);
+        m_wetGain = std::pow(10.0, double(p.fReverbMix) / 20.0);
+        const double rt60 = double(p.fReverbTime) / 1000.0, hfRatio = double(p.fHighFreqRTRatio);
+        for (int k = 0; k < 6; ++k)
+            m_feedback[k] = float(std::pow(10.0, -3.0 * (kCombDelays[k] / 44100.0) / rt60));
+        const double d = kCombDelays[0] / 44100.0;
+        const double g = std::pow(10.0, -3.0 * d / rt60), gHigh = std::pow(10.0, -3.0 * d / (rt60 * hfRatio));
+        const double k = std::clamp(gHigh / g, 0.0, 1.0);
+        m_damp = float(std::min((1.0 - k) / (1.0 + k), 0.6));
+    }
+    int m_chans;
+    std::vector<Channel> m_lines;
+    BASS_DX8_REVERB m_pending{0.0f, 0.0f, 1000.0f, 0.001f};
+    bool m_changed = true, m_resetPending = false, m_idle = false;
+    double m_inGain = 1.0, m_wetGain = 1.0;
+    float m_feedback[6] = {};
+    float m_damp = 0;
+};
+
+class PlainEqualiser {
+public:
+    explicit PlainEqualiser(int chans) : m_chans(chans) {}
+    void set(const BASS_BFX_PEAKEQ& p) {
+        const double w0 = 2.0 * M_PI * p.fCenter / 44100.0, a = std::pow(10.0, p.fGain / 40.0);
+        const double alpha =
+            p.fQ != 0.0f ? std::sin(w0) / (2.0 * p.fQ)
+                         : std::sin(w0) * std::sinh(std::log(2.0) / 2.0 * p.fBandwidth * w0 / std::sin(w0));
+        const double a0 = 1.0 + alpha / a;
+        Band& b = m_bands[std::size_t(p.lBand)];
+        b.pending = {float((1.0 + alpha * a) / a0), float((-2.0 * std::cos(w0)) / a0),
+                     float((1.0 - alpha * a) / a0), float((-2.0 * std::cos(w0)) / a0),
+                     float((1.0 - alpha / a) / a0)};
+        b.pendingMask = p.lChannel;
+        b.pendingActive = p.fGain != 0.0f;
+        b.changed = true;
+        m_count = std::max(m_count, p.lBand + 1);
+    }
+    void process(float* buf, int frames) {
+        for (int k = 0; k < m_count; ++k) {
+            Band& b = m_bands[std::size_t(k)];
+            if (b.changed) {
+                b.changed = false;
+                b.c = b.pending;
+                b.mask = b.pendingMask;
+                b.active = b.pendingActive;
+            }
+        }
+        for (int ch = 0; ch < m_chans; ++ch)
+            for (int k = 0; k < m_count; ++k) {
+                Band& b = m_bands[std::size_t(k)];
+                if (!b.active || (b.mask != BASS_BFX_CHANALL && !(b.mask & (1 << ch))))
+                    continue;
+                float& z1 = b.z[std::size_t(ch)][0];
+                float& z2 = b.z[std::size_t(ch)][1];
+                for (int i = 0; i < frames; ++i) {
+                    float& s = buf[std::size_t(i) * std::size_t(m_chans) + std::size_t(ch)];
+                    const float x = s;
+                    const float y = b.c[0] * x + z1;
+                    z1 = (b.c[1] * x + z2) - b.c[3] * y;
+                    z2 = b.c[2] * x - b.c[4] * y;
+                    s = y;
+                }
+                z1 = std::fabs(z1) < 1e-20f ? 0.0f : z1;
+                z2 = std::fabs(z2) < 1e-20f ? 0.0f : z2;
+            }
+    }
+
+private:
+    struct Band {
+        std::array<float, 5> c{}, pending{};
+        int mask = BASS_BFX_CHANALL, pendingMask = BASS_BFX_CHANALL;
+        bool active = false, pendingActive = false, changed = false;
+        std::array<std::array<float, 2>, 8> z{};
+    };
+    int m_chans;
+    int m_count = 0;
+    std::array<Band, 16> m_bands{};
+};
+} // namespace
+
+TEST_F(AudioEffects, ReverbAndEqualiserGiveThePlainLoopsSamplesBitForBit) {
+    // Five seconds of tones, noise bursts and silence (long enough for the tails to sink below the
+    // denormal guard), rendered in uneven blocks while the parameters change, against the plain loops
+    // above run on the same stream without effects: every output bit the same, mono and stereo.
+    const int frames = 5 * kRate;
+    auto source = [](std::int64_t i, int c) {
+        const double t = double(i) / kRate;
+        if (t > 2.4 && t < 4.6)
+            return 0.0;
+        const double noise =
+            double((std::uint32_t(i) * 2654435761u + std::uint32_t(c) * 40503u) >> 8) / double(1 << 24) - 0.5;
+        return 0.3 * std::sin(2 * M_PI * (180 + 90 * c) * t) * std::sin(2 * M_PI * 1.3 * t) +
+               (std::fmod(t, 0.7) < 0.15 ? 0.4 * noise : 0.0);
+    };
+    const int sizes[] = {220, 1, 7, 256, 1000, 4096, 33, 513, 225, 2, 3};
+    const BASS_DX8_REVERB reverbSets[] = {{0, -12, 300, 0.001f},  {-3, -6, 1200, 0.3f}, {0, -96, 1000, 0.5f},
+                                          {-10, 0, 3000, 0.999f}, {0, -3, 1, 0.1f},     {-1, -20, 700, 0.7f}};
+    const float centres[7] = {60, 150, 400, 1000, 2400, 6000, 15000};
+    for (int chans : {2, 1}) {
+        SCOPED_TRACE(chans == 2 ? "stereo" : "mono");
+        const std::string path = dir.file("reference" + std::to_string(chans) + ".wav");
+        writeWav16(path, kRate, chans, frames, source);
+        const HSTREAM plain = tempoOver(path), reverb = tempoOver(path), equaliser = tempoOver(path);
+        const HFX rfx = BASS_ChannelSetFX(reverb, BASS_FX_DX8_REVERB, 10);
+        const HFX efx = BASS_ChannelSetFX(equaliser, BASS_FX_BFX_PEAKEQ, 5);
+        PlainReverb plainReverb(chans);
+        PlainEqualiser plainEqualiser(chans);
+        auto setReverb = [&](const BASS_DX8_REVERB& p) {
+            ASSERT_TRUE(BASS_FXSetParameters(rfx, &p));
+            plainReverb.set(p);
+        };
+        auto setBand = [&](int band, float gain, float bandwidth, float q, int mask) {
+            BASS_BFX_PEAKEQ p{band, bandwidth, q, centres[band % 7] * (band < 7 ? 1.0f : 1.3f), gain, mask};
+            ASSERT_TRUE(BASS_FXSetParameters(efx, &p));
+            plainEqualiser.set(p);
+        };
+        setReverb(reverbSets[0]);
+        for (int b = 0; b < 7; ++b)
+            setBand(b, float(b % 3) * 2.0f - 2.0f, 2.5f, 0.0f, BASS_BFX_CHANALL);
+        int block = 0;
+        bool quiet = false;
+        std::size_t mismatches[2] = {0, 0}, changed[2] = {0, 0};
+        for (int done = 0; done < frames; ++block) {
+            const int n = std::min(sizes[std::size_t(block) % std::size(sizes)], frames - done);
+            // Through the silence one short reverb, so that its tail sinks below the guard while it feeds
+            // back.
+            const bool silence = done > 2.3 * kRate && done < 4.6 * kRate;
+            if (silence && !quiet)
+                setReverb({0, -6, 100, 0.5f});
+            else if (block % 9 == 8 && !silence)
+                setReverb(reverbSets[std::size_t(block / 9) % std::size(reverbSets)]);
+            quiet = silence;
+            if (block == 40) {
+                ASSERT_TRUE(BASS_FXReset(reverb));
+                plainReverb.reset();
+            }
+            if (block % 5 == 4) {
+                const int b = (block / 5) % 9;
+                const int mask = block % 3 == 0 ? 1 : block % 3 == 1 ? BASS_BFX_CHANALL : 2;
+                setBand(b, float((block * 7) % 31) - 15.0f, 0.5f + float(block % 4), block % 2 ? 0.0f : 1.5f,
+                        mask);
+            }
+            std::vector<float> dry(std::size_t(n) * std::size_t(chans)), wet(dry.size()), eqd(dry.size());
+            ASSERT_EQ(sraudio::testing::renderChannel(plain, dry.data(), n), n);
+            ASSERT_EQ(sraudio::testing::renderChannel(reverb, wet.data(), n), n);
+            ASSERT_EQ(sraudio::testing::renderChannel(equaliser, eqd.data(), n), n);
+            std::vector<float> expectReverb = dry, expectEq = dry;
+            plainReverb.process(expectReverb.data(), n);
+            plainEqualiser.process(expectEq.data(), n);
+            mismatches[0] += std::size_t(std::memcmp(wet.data(), expectReverb.data(), wet.size() * 4) != 0);
+            mismatches[1] += std::size_t(std::memcmp(eqd.data(), expectEq.data(), eqd.size() * 4) != 0);
+            changed[0] += std::size_t(wet != dry);
+            changed[1] += std::size_t(eqd != dry);
+            done += n;
+        }
+        EXPECT_EQ(mismatches[0], 0u) << "reverb blocks differing of " << block;
+        EXPECT_EQ(mismatches[1], 0u) << "equaliser blocks differing of " << block;
+        // Both effects were heard, but for the silence once their tails have gone (and the reverb's mix
+        // at the floor).
+        EXPECT_GT(changed[0], std::size_t(block) / 3);
+        EXPECT_GT(changed[1], std::size_t(block) / 2);
+        for (HSTREAM h : {plain, reverb, equaliser})
+            BASS_StreamFree(h);
     }
 }
