@@ -192,7 +192,7 @@ Check checkAll() {
         SR_PTR("EngineViews", o, deviceLists);
     }
     {
-        const palette::PaletteFileState& o = palette::PalState();
+        const palette::PaletteFileState& o = palette::paletteFileState();
         SR_PTR("PaletteLinks", o, paletteList);
     }
     c.flag("GridLinks", "installed", mainwindow::GridLinksInstalled());

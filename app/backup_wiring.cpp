@@ -77,7 +77,7 @@ std::vector<std::string> audioExtensions() {
 
 backup::PathPlaces currentPlaces() {
     backup::PathPlaces p;
-    p.programFolder = ProgramFolder();
+    p.programFolder = programFolder();
     const auto& ids = startup::programValues().SpecialFolderIds;
     p.specialFolderIds.assign(ids.begin(), ids.end());
     for (int id : p.specialFolderIds)
@@ -95,7 +95,7 @@ public:
     // The program's keeping.
     backup::SelectionInput selectionInput() override {
         const auto& s = config::settings();
-        return {ProgramFolder(), s.SampleDir, config::runState().PaletteIniPath, int(s.MaxJID),
+        return {programFolder(), s.SampleDir, config::runState().PaletteIniPath, int(s.MaxJID),
                 audioExtensions()};
     }
     backup::ItemSizes fileSizes() override {
@@ -223,7 +223,7 @@ public:
     // The purge's side.
     backup::PurgeInput purgeInput() override {
         backup::PurgeInput in;
-        in.programFolder = ProgramFolder();
+        in.programFolder = programFolder();
         in.sampleDir = config::settings().SampleDir;
         in.iniFiles = {config::runState().PaletteIniPath, config::runState().HotJinglesIniPath};
         for (const auto& slot : audio::Jingles())

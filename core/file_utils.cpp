@@ -79,7 +79,7 @@ void ListInto(const std::string& folder) {
         PumpEvents();
         ListInto(folder + "/" + sub);
     }
-    const std::string prefix = ProgramFolder() + "/";
+    const std::string prefix = programFolder() + "/";
     for (const auto& f : entries.files) {
         PumpEvents();
         g_folderList.list += "|" + RemoveAll(folder + "/" + f, prefix);

@@ -32,11 +32,11 @@ std::string GetFullPath(std::string_view path) {
     for (char& c : rel)
         if (c == '\\')
             c = '/';
-    return ProgramFolder() + "/" + rel;
+    return programFolder() + "/" + rel;
 }
 
 std::string GetRelPath(std::string_view path) {
-    const std::string& folder = ProgramFolder();
+    const std::string& folder = programFolder();
     if (path.size() > folder.size() && path.substr(0, folder.size()) == folder &&
         IsPathSeparator(path[folder.size()]))
         return std::string(path.substr(folder.size() + 1));

@@ -23,7 +23,7 @@ std::string& storedFolder() {
 
 } // namespace
 
-const std::string& ProgramFolder() {
+const std::string& programFolder() {
     return storedFolder();
 }
 
@@ -34,7 +34,7 @@ void SetProgramFolder(std::string folder) {
 }
 
 std::string InProgramFolder(const std::string& name) {
-    return ProgramFolder() + "/" + name;
+    return programFolder() + "/" + name;
 }
 
 } // namespace sr

@@ -7,7 +7,7 @@
 
 namespace sr {
 
-const std::string& ProgramFolder();
+const std::string& programFolder();
 void SetProgramFolder(std::string folder);
 
 // The program folder joined with `name` by "/".

@@ -52,7 +52,7 @@ std::string seconds2msd(const std::string& value) {
     try {
         if (value.empty())
             return {};
-        return Framed(DurationText(CDbl(Replace(value, ",", DecimalSeparator()))));
+        return Framed(DurationText(CDbl(Replace(value, ",", decimalSeparator()))));
     } catch (...) {
         ErrorTrap("modClick.seconds2msd");
         return {};

@@ -98,7 +98,7 @@ bool ParseLocaleNumber(std::string_view text, double& out) {
         return false;
     if (ParseRadix(s, out))
         return true;
-    const NumberFormat& fmt = CurrentNumberFormat();
+    const NumberFormat& fmt = numberFormat();
     std::string plain; // ASCII form for strtod
     std::size_t i = 0;
     if (s[i] == '+' || s[i] == '-') {
@@ -161,7 +161,7 @@ template <class T> T ToInteger(double value) {
 
 } // namespace
 
-const NumberFormat& CurrentNumberFormat() {
+const NumberFormat& numberFormat() {
     std::call_once(g_formatOnce, [] {
         if (!formatSlot()) {
             QLocale loc = QLocale::system();
@@ -187,8 +187,8 @@ void SetNumberFormat(NumberFormat format) {
     formatSlot() = std::make_unique<NumberFormat>(std::move(format));
 }
 
-const std::string& DecimalSeparator() {
-    return CurrentNumberFormat().decimal;
+const std::string& decimalSeparator() {
+    return numberFormat().decimal;
 }
 
 double RoundHalfEven(double value) {
@@ -332,7 +332,7 @@ std::string CStr(double value) {
         exponent = eb;
     }
     if (auto p = mantissa.find('.'); p != std::string::npos)
-        mantissa.replace(p, 1, DecimalSeparator());
+        mantissa.replace(p, 1, decimalSeparator());
     return mantissa + exponent;
 }
 
@@ -343,7 +343,7 @@ std::string FormatFixed(double value, int decimals) {
     std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
     std::string s = buf;
     if (auto p = s.find('.'); p != std::string::npos)
-        s.replace(p, 1, DecimalSeparator());
+        s.replace(p, 1, decimalSeparator());
     if (s == "-0" || (s.rfind("-0", 0) == 0 && s.find_first_not_of("-0.,") == std::string::npos))
         s.erase(0, 1); // no negative zero
     return s;

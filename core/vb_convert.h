@@ -21,10 +21,10 @@ struct NumberFormat {
     std::string group = ",";
 };
 // The system locale's format at first use, unless SetNumberFormat chose another.
-const NumberFormat& CurrentNumberFormat();
+const NumberFormat& numberFormat();
 void SetNumberFormat(NumberFormat format);
-// The decimal separator of CurrentNumberFormat (the program's `DecimalSep`).
-const std::string& DecimalSeparator();
+// The decimal separator of numberFormat (the program's `DecimalSep`).
+const std::string& decimalSeparator();
 
 // Ties to even, as the classic integer conversions and Round do.
 double RoundHalfEven(double value);

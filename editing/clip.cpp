@@ -35,7 +35,7 @@ bool isPlaying(const audio::JingleSlot& j) {
 }
 
 std::string openPalette() {
-    return palette::PalState().displayPaletteName;
+    return palette::paletteFileState().displayPaletteName;
 }
 
 ui::CheckBox* box(int slot) {
@@ -127,7 +127,7 @@ void emptySource(int s) {
 
 // Every pending removal of (palette, slot) leaves both lists, last first.
 void dropRemovals(const std::string& palette, int slot) {
-    palette::PaletteFileState& l = palette::PalState();
+    palette::PaletteFileState& l = palette::paletteFileState();
     const std::string number = std::to_string(slot);
     for (std::size_t k = l.lstSection.size(); k-- > 0;) {
         if (k < l.lstJID.size() && l.lstSection[k] == palette && l.lstJID[k] == number) {
@@ -189,8 +189,8 @@ void paste(int t) {
     }
     const bool cut = c.mode == "cut";
     if (cut) {
-        palette::PalState().lstSection.push_back(c.palette);
-        palette::PalState().lstJID.push_back(std::to_string(v.ClipSource));
+        palette::paletteFileState().lstSection.push_back(c.palette);
+        palette::paletteFileState().lstJID.push_back(std::to_string(v.ClipSource));
     }
     if (cut && c.palette == open && v.ClipSource >= 0)
         emptySource(v.ClipSource);

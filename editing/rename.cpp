@@ -194,7 +194,7 @@ void frmRenameFile::btOK_Click() {
             }
             if (auto* lp = mainwindow::Ctl<ui::PictureBox>("lp_Jingle", s))
                 lp->setVisible(loop != 0);
-            palette::CloseFile(palette::PalState().displayPaletteName, palette::SaveMode);
+            palette::CloseFile(palette::paletteFileState().displayPaletteName, palette::SaveMode);
             mainTopMost();
         }
         closeWindow(*this, true);

@@ -103,8 +103,8 @@ bool modifierHeld() {
 // Leaves the cut jingles and a save in progress, as any choice in the window does.
 void beforeChoice() {
     if (!modifierHeld()) {
-        palette::PalState().lstSection.clear();
-        palette::PalState().lstJID.clear();
+        palette::paletteFileState().lstSection.clear();
+        palette::paletteFileState().lstJID.clear();
     }
     NotSavePal();
 }

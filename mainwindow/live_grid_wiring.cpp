@@ -147,7 +147,7 @@ public:
         }
     }
     void SetDisplayPaletteName(const std::string& name) override {
-        palette::PalState().displayPaletteName = name;
+        palette::paletteFileState().displayPaletteName = name;
         if (auto* l = Ctl<ui::Label>("txtDisPal"))
             l->setCaption(QString::fromStdString(name));
     }
@@ -166,7 +166,7 @@ public:
     }
     std::string Text(const std::string& key) override { return palette::PaletteText(key); }
     void AddLabelFont(const std::string& name) override {
-        palette::InsertLabelFont(palette::PalState().labelFonts, name);
+        palette::InsertLabelFont(palette::paletteFileState().labelFonts, name);
     }
     std::vector<std::string> ScreenFonts() override { return os::ScreenFontNames(); }
 
@@ -178,7 +178,7 @@ void bindPaletteFiles() {
     static WindowPaletteList view;
     static WindowPaletteLinks links;
     palette::InstallPaletteLinks(&links);
-    palette::PalState().paletteList = &view;
+    palette::paletteFileState().paletteList = &view;
 }
 
 template <class B>

@@ -36,7 +36,7 @@ void setSymbolFont(QWidget* c, double points) {
 
 } // namespace
 
-const std::vector<SymbolControl>& SymbolControls() {
+const std::vector<SymbolControl>& symbolControls() {
     static const std::vector<SymbolControl> table = {
         {"frmMain", "lblVUSrc", -1, 12, nullptr, false, false},
         {"frmMain", "lblTa", -1, 23, "c", false, true},
@@ -80,7 +80,7 @@ void ApplySymbolFonts(const std::string& window) {
     ui::Form* f = loadedWindow(window);
     if (!f)
         return;
-    for (const SymbolControl& s : SymbolControls()) {
+    for (const SymbolControl& s : symbolControls()) {
         if (window != s.window)
             continue;
         QWidget* c = f->control(QString::fromLatin1(s.name), s.index);

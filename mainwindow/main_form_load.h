@@ -21,7 +21,7 @@ struct SymbolControl {
     bool hide;
 };
 // The symbol controls of the load, in the order they are set; the remaining-time digits are the display's.
-const std::vector<SymbolControl>& SymbolControls();
+const std::vector<SymbolControl>& symbolControls();
 // Gives every symbol control of `window` that exists its font, size and caption.
 void ApplySymbolFonts(const std::string& window);
 

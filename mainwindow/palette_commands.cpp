@@ -265,7 +265,7 @@ void btNewTog() {
             return;
         if (auto* d = Ctl<ui::Label>("txtDisPal"))
             d->setCaption(QString());
-        palette::PalState().displayPaletteName.clear();
+        palette::paletteFileState().displayPaletteName.clear();
         if (ui::TextBox* box = nameBox())
             box->setText(QString());
         config::settings().PaletteIndex.clear();

@@ -64,8 +64,8 @@ bool pickerWaiting() {
 }
 
 void clearPendingRemovals() {
-    palette::PalState().lstSection.clear();
-    palette::PalState().lstJID.clear();
+    palette::paletteFileState().lstSection.clear();
+    palette::paletteFileState().lstJID.clear();
 }
 
 bool statusGlyphIs(const char* glyph) {
@@ -342,7 +342,7 @@ void TimerLoadPal_Timer() {
         if (g.LoadPalNext <= int(s.MaxJID)) {
             // From here the buttons hold this palette: a cut, a paste or a save now names it.
             if (g.LoadPalNext == 0) {
-                palette::PalState().displayPaletteName = s.PaletteIndex;
+                palette::paletteFileState().displayPaletteName = s.PaletteIndex;
                 palette::OpenedPalette = s.PaletteIndex;
             }
             ui::DoEvents();

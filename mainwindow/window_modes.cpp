@@ -35,7 +35,7 @@ void CFormBorder::setTitlebar(bool present) {
         m_client->show();
 }
 
-CFormBorder& FormBorder() {
+CFormBorder& formBorder() {
     return MainForm().border;
 }
 

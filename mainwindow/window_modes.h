@@ -18,7 +18,7 @@ private:
 };
 
 // The main window's form-border object (frmMain holds it), replaced at every MainFS.
-CFormBorder& FormBorder();
+CFormBorder& formBorder();
 
 // Applies FullScreen to the main window.
 void MainFS();

@@ -7,7 +7,7 @@ namespace sr::palette {
 
 void ListFonts() {
     Trap("modMain.ListFonts", [&] {
-        auto& links = PalLinks();
+        auto& links = paletteLinks();
         for (const std::string& name : links.ScreenFonts()) {
             if (!name.empty() && name.front() == '@')
                 continue; // vertical-writing variants

@@ -35,7 +35,7 @@ bool ParseButtonKey(std::string_view key, int* number) {
 }
 
 std::string StoredPath(const std::string& path) {
-    const std::string folder = RPP(ProgramFolder());
+    const std::string folder = RPP(programFolder());
     if (folder.empty() || folder == "/")
         return path;
     std::string out = path;

@@ -39,13 +39,13 @@ NoPaletteList noPaletteList;
 } // namespace
 
 std::string PlainPaletteLinks::StatusGlyph() {
-    return PalState().plainStatusGlyph;
+    return paletteFileState().plainStatusGlyph;
 }
 void PlainPaletteLinks::ShowStatusGlyph(const std::string& glyph) {
-    PalState().plainStatusGlyph = glyph;
+    paletteFileState().plainStatusGlyph = glyph;
 }
 void PlainPaletteLinks::SetDisplayPaletteName(const std::string& name) {
-    PalState().displayPaletteName = name;
+    paletteFileState().displayPaletteName = name;
 }
 void PlainPaletteLinks::DoEvents() {
     PumpEvents();
@@ -57,7 +57,7 @@ std::string PlainPaletteLinks::Text(const std::string& key) {
     return PaletteText(key);
 }
 void PlainPaletteLinks::AddLabelFont(const std::string& name) {
-    InsertLabelFont(PalState().labelFonts, name);
+    InsertLabelFont(paletteFileState().labelFonts, name);
 }
 std::vector<std::string> PlainPaletteLinks::ScreenFonts() {
     return os::ScreenFontNames();
@@ -67,7 +67,7 @@ void InstallPaletteLinks(PaletteLinks* links) {
     g_links = links;
 }
 
-PaletteLinks& PalLinks() {
+PaletteLinks& paletteLinks() {
     return g_links ? *g_links : plainLinks;
 }
 
@@ -77,12 +77,12 @@ void InstallPaletteFileState(PaletteFileState* state) {
 PaletteFileState* InstalledPaletteFileState() {
     return owner().installed();
 }
-PaletteFileState& PalState() {
+PaletteFileState& paletteFileState() {
     return owner().get();
 }
 
-PaletteListView& PaletteList() {
-    auto* v = PalState().paletteList;
+PaletteListView& paletteListView() {
+    auto* v = paletteFileState().paletteList;
     return v ? *v : noPaletteList;
 }
 
@@ -99,7 +99,7 @@ void InsertLabelFont(std::vector<std::string>& fonts, const std::string& name) {
 }
 
 void AddPendingRemoval(const std::string& palette, int button) {
-    auto& l = PalState();
+    auto& l = paletteFileState();
     l.lstSection.push_back(palette);
     l.lstJID.push_back(std::to_string(button));
 }
@@ -115,7 +115,7 @@ std::string PaletteEnglishText(const std::string& key) {
 }
 
 void CenterPaletteListSelection() {
-    auto& list = PaletteList();
+    auto& list = paletteListView();
     const std::int32_t item = list.ItemHeight();
     if (item <= 0)
         return; // GetListBoxItemHeight has reported its failure

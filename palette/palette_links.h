@@ -80,10 +80,10 @@ public:
 
 // nullptr goes back to the plain implementation.
 void InstallPaletteLinks(PaletteLinks* links);
-// The installed links. PaletteList() is the bound list, or an empty one that takes nothing.
-PaletteLinks& PalLinks();
-PaletteFileState& PalState();
-PaletteListView& PaletteList();
+// The installed links. paletteListView() is the bound list, or an empty one that takes nothing.
+PaletteLinks& paletteLinks();
+PaletteFileState& paletteFileState();
+PaletteListView& paletteListView();
 
 // The language file's text of a key, or the built-in English one.
 std::string PaletteText(const std::string& key);

@@ -26,7 +26,7 @@ std::string trimSpaces(const std::string& text) {
 }
 
 void openBody(std::string& palette) {
-    auto& links = PalLinks();
+    auto& links = paletteLinks();
     Trap("modMain.OpenFile", [&] {
         ErrDisp("hide");
         JingleMoved = 0;
@@ -77,7 +77,7 @@ void OpenFileHotJingles() {
     }
     PaletteOpenScope scope(false);
     Trap("modMain.OpenFile", [&] {
-        auto& links = PalLinks();
+        auto& links = paletteLinks();
         for (int slot = audio::kHotSlotBase; slot < audio::kSlotCount; ++slot) {
             audio::openNames(std::int16_t(slot), kHotJinglesSection, -1);
             if (audio::slotArrays().JButtonExists[std::size_t(slot)] == 1)
@@ -89,7 +89,7 @@ void OpenFileHotJingles() {
 
 std::string CheckSection(const std::string& palette) {
     try {
-        auto& list = PaletteList();
+        auto& list = paletteListView();
         const int count = list.ListCount();
         for (int i = 0; i <= count; ++i)
             if (list.List(i) == palette)
@@ -128,7 +128,7 @@ int ReloadStoppedSlots() {
             // A hot jingle's button lives in HotJingles.ini, whatever palette is open.
             audio::openNames(std::int16_t(slot), kHotJinglesSection, -1);
         } else {
-            std::string palette = PaletteList().Text();
+            std::string palette = paletteListView().Text();
             if (palette.empty())
                 palette = OpenedPalette;
             audio::openNames(std::int16_t(slot), palette, 0);

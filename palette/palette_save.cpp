@@ -93,7 +93,7 @@ void writeButton(cImpulse& ini, const std::string& section, int slot, bool hot, 
             path = r.path;
         }
     }
-    const std::string folder = RPP(ProgramFolder());
+    const std::string folder = RPP(programFolder());
     if (path.compare(0, folder.size(), folder) == 0)
         path = StoredPath(path);
 
@@ -187,7 +187,7 @@ bool saveHotJingles(bool hideIcon, SaveReport& report) {
 }
 
 void showNotices(const SaveReport& report) {
-    auto& links = PalLinks();
+    auto& links = paletteLinks();
     for (const auto& file : report.failedFiles)
         links.ShowNotice(LockedFileNotice(file));
     if (!report.failedImports.empty()) {
@@ -202,7 +202,7 @@ void showNotices(const SaveReport& report) {
 } // namespace
 
 std::string LockedFileNotice(const std::string& file) {
-    auto& links = PalLinks();
+    auto& links = paletteLinks();
     return br2chr13(links.Text("mMslockedFile1")) + "\r\n" + file + "\r\n" +
            br2chr13(links.Text("mMslockedFile2"));
 }
@@ -225,12 +225,12 @@ void CloseFile(const std::string& palette, const std::string& mode) {
         return;
     }
 
-    auto& links = PalLinks();
+    auto& links = paletteLinks();
     const std::string& file = config::runState().PaletteIniPath;
     SaveSteps step("modMain.CloseFile");
     SaveReport report;
     std::string previous;
-    step([&] { previous = PaletteList().Text(); });
+    step([&] { previous = paletteListView().Text(); });
     if (palette.empty())
         return;
 
@@ -260,11 +260,12 @@ void CloseFile(const std::string& palette, const std::string& mode) {
         }
         if (counter == 0)
             step([&] { ini.WriteValue(kEmptyPaletteKey, 0, palette, "", kEmptyPaletteValue); });
-        const std::size_t pairs = std::min(PalState().lstSection.size(), PalState().lstJID.size());
+        const std::size_t pairs =
+            std::min(paletteFileState().lstSection.size(), paletteFileState().lstJID.size());
         for (std::size_t i = 0; i < pairs; ++i) {
-            if (PalState().lstJID[i].empty())
+            if (paletteFileState().lstJID[i].empty())
                 continue;
-            step([&] { RemJing(PalState().lstSection[i], CInt(PalState().lstJID[i])); });
+            step([&] { RemJing(paletteFileState().lstSection[i], CInt(paletteFileState().lstJID[i])); });
         }
         commit(batch, step);
         paletteWritten = !step.failed();
@@ -273,8 +274,8 @@ void CloseFile(const std::string& palette, const std::string& mode) {
         report.failedFiles.push_back(file);
 
     step([&] {
-        PaletteList().Refresh();
-        PaletteList().SetText(palette);
+        paletteListView().Refresh();
+        paletteListView().SetText(palette);
         links.SetDisplayPaletteName(palette);
     });
     if (config::settings().CenterLstPal == 1)
@@ -282,8 +283,8 @@ void CloseFile(const std::string& palette, const std::string& mode) {
     const bool hotWritten = saveHotJingles(paletteWritten, report);
     if (paletteWritten) {
         // Removals written into a file that was not saved are kept for the next save.
-        PalState().lstSection.clear();
-        PalState().lstJID.clear();
+        paletteFileState().lstSection.clear();
+        paletteFileState().lstJID.clear();
     }
     if (paletteWritten && hotWritten)
         ErrDisp("hide");

@@ -4,7 +4,7 @@ namespace sr::settings {
 
 using S = config::Settings;
 
-const std::vector<ButtonColourBox>& ButtonColourBoxes() {
+const std::vector<ButtonColourBox>& buttonColourBoxes() {
     static const std::vector<ButtonColourBox> boxes = {
         {"Colps", "Play / Stop", "mckPlayStopI", "pscol", &S::psColor, 0x8080FF},
         {"Colns", "Play without stop", "mckNoStopI", "nscol", &S::nsColor, 0xFFCC99},
@@ -26,7 +26,7 @@ const std::vector<ButtonColourBox>& ButtonColourBoxes() {
 }
 
 std::optional<ButtonColourBox> ButtonColourByKey(const std::string& key) {
-    for (const ButtonColourBox& b : ButtonColourBoxes())
+    for (const ButtonColourBox& b : buttonColourBoxes())
         if (key == b.key)
             return b;
     if (key == "ColFCB")

@@ -23,7 +23,7 @@ struct ButtonColourBox {
 };
 
 // The fourteen boxes in their order (labels lblCol 0 to 13).
-const std::vector<ButtonColourBox>& ButtonColourBoxes();
+const std::vector<ButtonColourBox>& buttonColourBoxes();
 
 // The box of a ButtonColorPick key, including "ColFCB" and "ColFCBDM" of the text colour box; none for an
 // unknown key.

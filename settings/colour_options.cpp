@@ -40,7 +40,7 @@ void frmSett::connectColours() {
     ckDarkMode->Click.connect([this] { ckDarkMode_Click(); });
     ColDarkBack->MouseDown.connect([this](int b, int, float, float) { DarkColour_MouseDown(true, b); });
     ColDarkFore->MouseDown.connect([this](int b, int, float, float) { DarkColour_MouseDown(false, b); });
-    for (const ButtonColourBox& box : ButtonColourBoxes()) {
+    for (const ButtonColourBox& box : buttonColourBoxes()) {
         auto* p = get<ui::PictureBox>(QString::fromLatin1(box.name));
         const std::string key = box.key, procedure = std::string("frmSett.") + box.name + "_MouseDown";
         p->MouseDown.connect([this, p, key, procedure](int b, int, float, float) {

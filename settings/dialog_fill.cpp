@@ -85,7 +85,7 @@ void FillSettingsDialog() {
         tick(f.ckDarkMode, s.DarkMode);
         f.ColDarkFore->setBackColor(s.DarkForeColor);
         f.ColDarkBack->setBackColor(s.DarkBackColor);
-        for (const ButtonColourBox& b : ButtonColourBoxes())
+        for (const ButtonColourBox& b : buttonColourBoxes())
             f.get<ui::PictureBox>(QString::fromLatin1(b.name))->setBackColor(s.*(b.value));
         ShowColourForeCB(f);
         f.SlideShade->setValue(s.ShadeOffsetVal);

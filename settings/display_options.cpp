@@ -288,7 +288,7 @@ void frmSett::ckClockEnabled_Click(int index) {
 void frmSett::cmbDISPpreset_Click() {
     Trap("frmSett.cmbDISPpreset_Click", [this] {
         const std::optional<std::vector<std::int32_t>> v =
-            ChosenPreset(DISPPresetUi(*this), DISPPresetKeys());
+            ChosenPreset(DISPPresetUi(*this), dispPresetKeys());
         if (!v)
             return;
         config::Settings& s = values();

@@ -106,7 +106,7 @@ void frmSett::buildColours(double& top) {
     top += 330;
     heading(*this, "lblBtnColors", p, top, "Buttons colors");
     top += 300;
-    const auto& boxes = ButtonColourBoxes();
+    const auto& boxes = buttonColourBoxes();
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const double left = i % 2 == 0 ? 120 : 2820, rowTop = top + double(i / 2) * 285;
         label(*this, "lblCol", p, left, rowTop + 15, 1980, boxes[i].caption, int(i));

@@ -202,7 +202,7 @@ void frmSett::TxtVULevel_Change(bool high) {
 
 void frmSett::cmbVUpreset_Click() {
     Trap("frmSett.cmbVUpreset_Click", [this] {
-        const std::optional<std::vector<std::int32_t>> v = ChosenPreset(VUPresetUi(*this), VUPresetKeys());
+        const std::optional<std::vector<std::int32_t>> v = ChosenPreset(VUPresetUi(*this), vuPresetKeys());
         if (!v)
             return;
         auto tick = [](ui::CheckBox* c, std::int32_t on) {

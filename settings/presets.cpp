@@ -7,14 +7,14 @@
 
 namespace sr::settings {
 
-const std::vector<const char*>& VUPresetKeys() {
+const std::vector<const char*>& vuPresetKeys() {
     static const std::vector<const char*> keys = {"VUGradient", "VUSolid", "VUPeak",    "VUPeakDelay",
                                                   "MidLevel",   "HiLevel", "BackColor", "LowColor",
                                                   "MidColor",   "HiColor"};
     return keys;
 }
 
-const std::vector<const char*>& DISPPresetKeys() {
+const std::vector<const char*>& dispPresetKeys() {
     static const std::vector<const char*> keys = {"DateTimeColor", "CountDownColor", "DispBackCol",
                                                   "RemainColor", "PalColor"};
     return keys;

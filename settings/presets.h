@@ -18,8 +18,8 @@ class cImpulse;
 namespace sr::settings {
 
 // The keys of a VUpresets.ini section and of a DISPpresets.ini section, in their written order.
-const std::vector<const char*>& VUPresetKeys();
-const std::vector<const char*>& DISPPresetKeys();
+const std::vector<const char*>& vuPresetKeys();
+const std::vector<const char*>& dispPresetKeys();
 
 // False for an empty name and for one holding "]", a carriage return, a line feed or a NUL.
 bool PresetNameAllowed(const std::string& name);

@@ -114,7 +114,7 @@ void setLaterValues() {
     v.LoopToolMode = 0;
     v.MinLoopLength = 0.01;
     v.PaletteChanged = 0;
-    v.DecimalSep = DecimalSeparator();
+    v.DecimalSep = decimalSeparator();
     v.TimeAnnouncerFound = 0;
     v.SettingsOpen = v.ColorPickerOpen = v.SearchRunning = 0;
     v.LastRelocDir = folder;

@@ -26,7 +26,7 @@ StateOwner<StartupTrace>& owner() {
 } // namespace
 
 std::string secondsText(int64_t ms) {
-    const NumberFormat& f = CurrentNumberFormat();
+    const NumberFormat& f = numberFormat();
     const bool negative = ms < 0;
     const int64_t a = negative ? -ms : ms;
     std::string whole = std::to_string(a / 1000);

@@ -40,8 +40,8 @@ TEST_F(ClipTest, PastesAsThePaletteFileHoldsThemAfterTheSave) {
         for (int i = 0; i < 12; ++i)
             audio::EmptySlotFields(std::int16_t(i));
         ini::WritePrivateProfileString("Test", std::nullopt, std::nullopt, config::runState().PaletteIniPath);
-        palette::PalState().lstSection.clear();
-        palette::PalState().lstJID.clear();
+        palette::paletteFileState().lstSection.clear();
+        palette::paletteFileState().lstJID.clear();
         Fresh<editing::Clip, editing::InstallClip, editing::InstalledClip> clip;
         startup::programValues().ClipSource = -1;
         for (int s : c.filled)
@@ -63,11 +63,11 @@ TEST_F(ClipTest, CutFromAnotherPaletteEmptiesItsSourceAtItsNextSave) {
     editing::clMove(4, "cut");
     // The other palette opens: its slots are empty here.
     audio::EmptySlotFields(4);
-    palette::PalState().displayPaletteName = "Other";
+    palette::paletteFileState().displayPaletteName = "Other";
     editing::clMove(6, "paste");
     EXPECT_EQ(J(6).Path, File(4));
-    ASSERT_EQ(palette::PalState().lstSection, std::vector<std::string>{"Test"});
-    ASSERT_EQ(palette::PalState().lstJID, std::vector<std::string>{"4"});
+    ASSERT_EQ(palette::paletteFileState().lstSection, std::vector<std::string>{"Test"});
+    ASSERT_EQ(palette::paletteFileState().lstJID, std::vector<std::string>{"4"});
     palette::SaveOpenPalette("Other");
     EXPECT_EQ(ini::GetPrivateProfileString("Test", "Path_4", "gone", 4096, pal), "gone");
     EXPECT_EQ(ini::GetPrivateProfileString("Other", "Path_6", "", 4096, pal), Name(4));

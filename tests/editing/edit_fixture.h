@@ -73,7 +73,7 @@ protected:
                 form->add<ui::CheckBox>("ckJingSel", i)->setVisible(false);
         editing::BuildJingleMenu(*form);
         audio::InstallButtons(&buttons);
-        palette::PalState().displayPaletteName = "Test";
+        palette::paletteFileState().displayPaletteName = "Test";
     }
     void TearDown() override {
         audio::InstallButtons(nullptr);

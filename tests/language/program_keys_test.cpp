@@ -55,7 +55,7 @@ std::map<std::string, std::string> keysInLanguageTables(const std::string& text,
 std::map<std::string, std::string> keysInSources() {
     static const std::regex call(
         R"re(\b(?:LangText|LangTextOr|LangTextOfLanguage|LanguageIniText|LanguageText|askYes)\(([^;]*?)\))re"
-        R"re(|\b(?:links\.|PalLinks\(\)\.)Text\(([^;]*?)\))re"
+        R"re(|\b(?:links\.|paletteLinks\(\)\.)Text\(([^;]*?)\))re"
         R"re(|(?:^|[^.\w])text\(\s*("[^"]*")\s*\)|LanguageIni\.ReadValue\(\s*("[^"]*"))re");
     static const std::regex literal(R"lit("([A-Za-z][A-Za-z0-9_-]*)"(?!\s*\+))lit");
     std::map<std::string, std::string> keys;

@@ -11,7 +11,7 @@ protected:
     void Build(const std::string& fileText) {
         config::settings().JU2Sp = 0; // captions keep the file names' underscores
         WriteBytes(PalFile(), fileText);
-        palette::PaletteList().Refresh(); // the palette list's refresh lists the sections
+        palette::paletteListView().Refresh(); // the palette list's refresh lists the sections
         palette::ListAllJing();
     }
     static std::vector<std::string> Rows() {
@@ -50,7 +50,7 @@ TEST_F(SearchIndexTest, RebuildReplacesTheIndexWhole) {
 }
 
 TEST_F(SearchIndexTest, FontListLeavesOutVerticalVariantsAndKeepsItSorted) {
-    auto& l = palette::PalState();
+    auto& l = palette::paletteFileState();
     links.screenFonts = [] {
         return std::vector<std::string>{"Noto Sans", "@MS Gothic", "DejaVu Serif", "MS Gothic"};
     };
@@ -63,7 +63,7 @@ TEST_F(SearchIndexTest, FontListLeavesOutVerticalVariantsAndKeepsItSorted) {
 TEST_F(SearchIndexTest, ScreenFontsComeFromTheSystem) {
     palette::InstallPaletteLinks(nullptr);
     palette::ListFonts();
-    for (const auto& name : palette::PalState().labelFonts)
+    for (const auto& name : palette::paletteFileState().labelFonts)
         EXPECT_NE(name.front(), '@');
 }
 

@@ -34,7 +34,7 @@ protected:
     }
     void Open(const std::string& name) {
         std::string n = name;
-        palette::PaletteList().SetText(name);
+        palette::paletteListView().SetText(name);
         palette::OpenFile(n);
     }
     bool Active(int slot) { return BASS_ChannelIsActive(J(slot).play()) == BASS_ACTIVE_PLAYING; }
@@ -52,7 +52,7 @@ TEST_F(PaletteOpenTest, OpensEveryButtonAndTheHotJingles) {
     EXPECT_EQ(J(0).Path, "");
     EXPECT_EQ(J(98).Path, dir.file("c.wav"));
     EXPECT_EQ(J(98).SlotType, 1);
-    EXPECT_EQ(palette::PalState().displayPaletteName, "B");
+    EXPECT_EQ(palette::paletteFileState().displayPaletteName, "B");
     EXPECT_EQ(palette::OpenedPalette, "B");
 }
 

@@ -98,8 +98,8 @@ TEST_F(PaletteSaveTest, EmptyPaletteAndEmptyHotJinglesKeepTheirSectionWithTheMar
     palette::CloseFile("Nothing here", "save");
     EXPECT_EQ(ReadBytes(PalFile()), "[Nothing here]\r\nThis_palette_is_empty=Yes\r\n");
     EXPECT_EQ(ReadBytes(HotFile()), "[HotJingles]\r\nThis_palette_is_empty=Yes\r\n");
-    EXPECT_EQ(palette::PalState().displayPaletteName, "Nothing here");
-    EXPECT_EQ(palette::PaletteList().Text(), "Nothing here");
+    EXPECT_EQ(palette::paletteFileState().displayPaletteName, "Nothing here");
+    EXPECT_EQ(palette::paletteListView().Text(), "Nothing here");
 }
 
 TEST_F(PaletteSaveTest, EmptyNameWritesNothingAndKeepsTheMode) {
@@ -110,7 +110,7 @@ TEST_F(PaletteSaveTest, EmptyNameWritesNothingAndKeepsTheMode) {
     EXPECT_EQ(ReadBytes(PalFile()), "");
     EXPECT_EQ(ReadBytes(HotFile()), "");
     EXPECT_EQ(palette::SaveMode, "save");
-    EXPECT_EQ(palette::PalState().lstSection.size(), 1u);
+    EXPECT_EQ(palette::paletteFileState().lstSection.size(), 1u);
 }
 
 TEST_F(PaletteSaveTest, TheThreeModes) {
@@ -118,8 +118,8 @@ TEST_F(PaletteSaveTest, TheThreeModes) {
                           "wav\r\nNoAutomix_0=1\r\nNoTrigDuck_0=1\r\n"
                           "[Keep]\r\nPath_1=keep.wav\r\n");
     WriteBytes(HotFile(), "[HotJingles]\r\nPath_3=stale.wav\r\n");
-    palette::PaletteList().Refresh();
-    palette::PaletteList().SetText("Old");
+    palette::paletteListView().Refresh();
+    palette::paletteListView().SetText("Old");
     Fill(0, dir.file("new.wav"));
 
     // Any other mode: the buttons' keys are those the slots hold now (a volume back at 100 %, an emptied
@@ -134,11 +134,11 @@ TEST_F(PaletteSaveTest, TheThreeModes) {
     EXPECT_EQ(Entries("Keep", PalFile()), (Section{"Path_1=keep.wav"}));
 
     // "rename": the previous palette (the list's text) goes, the buttons stand under the new name.
-    palette::PaletteList().SetText("Old");
+    palette::paletteListView().SetText("Old");
     palette::CloseFile("Renamed", "rename");
     EXPECT_EQ(ini::GetPrivateProfileSectionNames(PalFile()), (std::vector<std::string>{"Keep", "Renamed"}));
     EXPECT_EQ(Entries("Renamed", PalFile()), (Section{"Path_0=new.wav"}));
-    EXPECT_EQ(palette::PaletteList().Text(), "Renamed");
+    EXPECT_EQ(palette::paletteListView().Text(), "Renamed");
     EXPECT_EQ(ConfigParserView(PalFile()), OwnView(PalFile()));
     EXPECT_EQ(ConfigParserView(HotFile()), OwnView(HotFile()));
 }
@@ -190,14 +190,14 @@ TEST_F(PaletteSaveTest, FailedWriteKeepsUnsavedAndTellsTheUser) {
     EXPECT_NE(notices[0].find(palette::PaletteEnglishText("mMslockedFile1")), std::string::npos);
     EXPECT_NE(notices[0].find(PalFile()), std::string::npos);
     EXPECT_NE(notices[0].find(palette::PaletteEnglishText("mMslockedFile2")), std::string::npos);
-    EXPECT_EQ(palette::PalState().lstSection, (std::vector<std::string>{"Src"}));
+    EXPECT_EQ(palette::paletteFileState().lstSection, (std::vector<std::string>{"Src"}));
     EXPECT_EQ(TakeReportedSite(), "");
 
     palette::SaveOpenPalette("P");
     EXPECT_EQ(Entries("P", PalFile()), (Section{"Path_0=after.wav"}));
     EXPECT_EQ(Entries("Src", PalFile()), (Section{"This_palette_is_empty=Yes"}));
     EXPECT_FALSE(icon.visible);
-    EXPECT_TRUE(palette::PalState().lstSection.empty());
+    EXPECT_TRUE(palette::paletteFileState().lstSection.empty());
 }
 
 TEST_F(PaletteSaveTest, LanguageTextsReplaceTheEnglishNotice) {

@@ -405,7 +405,7 @@ TEST_F(OptionsTest, RecallFromEightByTwelveGivesSixByFive) {
 TEST_F(OptionsTest, ColourBoxesTakeTheirDefaultsOnARightClickAndACancelledDialogChangesNothing) {
     frmSett& f = openDialog();
     config::Settings& s = config::settings();
-    for (const ButtonColourBox& box : ButtonColourBoxes()) {
+    for (const ButtonColourBox& box : buttonColourBoxes()) {
         s.*(box.value) = 0x010203;
         f.ButtonColorPick("right", box.key, 0x010203);
         EXPECT_EQ(s.*(box.value), box.rightClick) << box.name;

@@ -27,9 +27,9 @@ public:
     ~HeadlessPaletteList() override { Unbind(); }
 
     // Becomes the palette files' list until it goes.
-    void Bind() { palette::PalState().paletteList = this; }
+    void Bind() { palette::paletteFileState().paletteList = this; }
     void Unbind() {
-        auto& l = palette::PalState();
+        auto& l = palette::paletteFileState();
         if (l.paletteList == this)
             l.paletteList = nullptr;
     }

@@ -11,7 +11,7 @@ namespace sr::testing {
 struct TestPaletteLinks : palette::PlainPaletteLinks {
     TestPaletteLinks() { palette::InstallPaletteLinks(this); }
     ~TestPaletteLinks() override {
-        if (&palette::PalLinks() == this)
+        if (&palette::paletteLinks() == this)
             palette::InstallPaletteLinks(nullptr);
     }
     TestPaletteLinks(const TestPaletteLinks&) = delete;

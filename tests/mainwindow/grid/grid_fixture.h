@@ -112,7 +112,7 @@ protected:
     ui::lvButtons_H* Button(int i) { return form->get<ui::lvButtons_H>("b_jingle", i); }
     ui::PictureBox* Bar(int i) { return form->get<ui::PictureBox>("JRemLev", i); }
     ui::Label* L(const char* name) { return form->get<ui::Label>(name); }
-    ui::ListBox* PaletteList() { return form->get<ui::ListBox>("lstPal"); }
+    ui::ListBox* paletteListView() { return form->get<ui::ListBox>("lstPal"); }
     std::string Digits() {
         std::string out;
         for (const char* n : {"lblPosMinC", "lblPosMinD", "lblPosMin", "sepms", "lblPosSecD", "lblPosSecU",

@@ -47,7 +47,7 @@ protected:
     }
     // A key pressed and released on the focused palette list; `mods` go with the event itself.
     void Press(int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QWidget* target = PaletteList();
+        QWidget* target = paletteListView();
         QKeyEvent down(QEvent::KeyPress, qtKey, mods, qtKey == Qt::Key_Space ? " " : "");
         QCoreApplication::sendEvent(target, &down);
         QKeyEvent up(QEvent::KeyRelease, qtKey, mods);
@@ -187,10 +187,10 @@ TEST_F(GridKeys, FunctionKeyCyclesReturnToWhereTheyStarted) {
 TEST_F(GridKeys, ArrowsAndHomeNeverMoveTheFocusedList) {
     Palettes({"alpha", "Mike", "Zulu"});
     mainwindow::SelectPalette("Mike");
-    PaletteList()->setFocus();
+    paletteListView()->setFocus();
     for (int key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_End, Qt::Key_Left})
         Press(key);
-    EXPECT_EQ(PaletteList()->Text(), "Mike");
+    EXPECT_EQ(paletteListView()->Text(), "Mike");
 }
 
 TEST_F(GridKeys, PageKeysStepOncePerPressUntilTheGuardClears) {
@@ -199,19 +199,19 @@ TEST_F(GridKeys, PageKeysStepOncePerPressUntilTheGuardClears) {
     // A held key repeats before the 10 ms guard has ticked: one step.
     Press(Qt::Key_PageDown);
     Press(Qt::Key_PageDown);
-    EXPECT_EQ(PaletteList()->Text(), "b");
+    EXPECT_EQ(paletteListView()->Text(), "b");
     Step(20);
     Press(Qt::Key_PageDown);
-    EXPECT_EQ(PaletteList()->Text(), "c");
+    EXPECT_EQ(paletteListView()->Text(), "c");
     // Another key is no repeat: PgDn at once followed by PgUp steps twice.
     Press(Qt::Key_PageUp);
-    EXPECT_EQ(PaletteList()->Text(), "b");
+    EXPECT_EQ(paletteListView()->Text(), "b");
     EXPECT_EQ(config::settings().PaletteIndex, "b");
     // A disabled list only moves the focus.
     Step(20);
-    PaletteList()->setEnabled(false);
+    paletteListView()->setEnabled(false);
     Press(Qt::Key_PageDown);
-    EXPECT_EQ(PaletteList()->Text(), "b");
+    EXPECT_EQ(paletteListView()->Text(), "b");
     EXPECT_EQ(mainwindow::LastPalKey(), 0);
 }
 

@@ -51,8 +51,8 @@ protected:
     std::string File() { return ReadBytes(config::runState().PaletteIniPath); }
     std::vector<std::string> Listed() {
         std::vector<std::string> out;
-        for (int i = 0; i < PaletteList()->ListCount(); ++i)
-            out.push_back(PaletteList()->List(i).toStdString());
+        for (int i = 0; i < paletteListView()->ListCount(); ++i)
+            out.push_back(paletteListView()->List(i).toStdString());
         return out;
     }
     ui::TextBox* NameBox() { return form->get<ui::TextBox>("txtSave"); }
@@ -86,7 +86,7 @@ TEST_F(GridPaletteCommands, SaveAsFromTheNameBoxWritesTheNewPaletteAndSelectsIt)
     EXPECT_FALSE(NameBox()->Visible());
     EXPECT_TRUE(form->KeyPreview());
     EXPECT_EQ(Listed(), (std::vector<std::string>{"Morning", "Neu"}));
-    EXPECT_EQ(PaletteList()->Text(), "Neu");
+    EXPECT_EQ(paletteListView()->Text(), "Neu");
     EXPECT_EQ(config::settings().PaletteIndex, "Neu");
     cImpulse ini(config::runState().PaletteIniPath);
     EXPECT_EQ(ini.ReadValue("Path_0", 0, "Neu", ""), kToneName);
@@ -151,7 +151,7 @@ TEST_F(GridPaletteCommands, RenameMovesThePaletteAndReplacesATargetWhole) {
     Type("Dawn");
     KeyInBox(ui::vbKeyReturn);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"Dawn", "Night", "Noon"}));
-    EXPECT_EQ(PaletteList()->Text(), "Dawn");
+    EXPECT_EQ(paletteListView()->Text(), "Dawn");
     // Onto an existing palette, confirmed: the target's own buttons do not survive.
     mainwindow::SavePal(2);
     Type("Night");
@@ -204,7 +204,7 @@ TEST_F(GridPaletteCommands, DeletingSelectsWhatComesNext) {
         ui::MsgBoxScript::push(ui::vbYes);
         form->get<ui::lvButtons_H>("btDelPal")->simulateRelease(1);
         EXPECT_EQ(Listed(), r.left);
-        EXPECT_EQ(PaletteList()->Text().toStdString(), r.selected);
+        EXPECT_EQ(paletteListView()->Text().toStdString(), r.selected);
         EXPECT_EQ(config::settings().PaletteIndex, r.selected);
         if (r.selected.empty()) {
             EXPECT_TRUE(J(0).Path.empty()) << "the deleted palette's buttons are emptied";
@@ -237,12 +237,12 @@ TEST_F(GridPaletteCommands, NewPaletteEmptiesTheButtonsOnlyAfterYes) {
     ui::MsgBoxScript::push(ui::vbNo);
     mainwindow::btNewTog();
     EXPECT_FALSE(J(0).Path.empty());
-    EXPECT_EQ(PaletteList()->Text(), "b");
+    EXPECT_EQ(paletteListView()->Text(), "b");
     ui::MsgBoxScript::push(ui::vbYes);
     form->get<ui::lvButtons_H>("btNew")->simulateRelease(1);
     for (int slot = 0; slot < audio::kHotSlotBase; ++slot)
         ASSERT_TRUE(J(slot).Path.empty()) << slot;
-    EXPECT_EQ(PaletteList()->ListIndex(), -1);
+    EXPECT_EQ(paletteListView()->ListIndex(), -1);
     EXPECT_EQ(config::settings().PaletteIndex, "");
     EXPECT_EQ(L("txtDisPal")->Caption(), "");
     EXPECT_EQ(mainwindow::PalListIndexAtNew(), 1);

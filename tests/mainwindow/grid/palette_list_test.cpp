@@ -28,8 +28,8 @@ protected:
     }
     std::vector<std::string> Listed() {
         std::vector<std::string> out;
-        for (int i = 0; i < PaletteList()->ListCount(); ++i)
-            out.push_back(PaletteList()->List(i).toStdString());
+        for (int i = 0; i < paletteListView()->ListCount(); ++i)
+            out.push_back(paletteListView()->List(i).toStdString());
         return out;
     }
 
@@ -44,15 +44,15 @@ protected:
 TEST_F(GridPaletteList, NamesAreListedInCaseInsensitiveOrder) {
     Palettes({"zeta", "Alpha", "beta", "Gamma"});
     EXPECT_EQ(Listed(), (std::vector<std::string>{"Alpha", "beta", "Gamma", "zeta"}));
-    EXPECT_EQ(PaletteList()->ListIndex(), -1) << "the refresh selects nothing";
+    EXPECT_EQ(paletteListView()->ListIndex(), -1) << "the refresh selects nothing";
 }
 
 TEST_F(GridPaletteList, APickOpensThePaletteAtOnce) {
     Palettes({"Morning", "afternoon"});
-    PaletteList()->setListIndex(1);
-    PaletteList()->MouseUp.raise(2, 0, 0, 0);
+    paletteListView()->setListIndex(1);
+    paletteListView()->MouseUp.raise(2, 0, 0, 0);
     EXPECT_TRUE(opened.empty()) << "a right click never opens a palette";
-    PaletteList()->MouseUp.raise(1, 0, 0, 0);
+    paletteListView()->MouseUp.raise(1, 0, 0, 0);
     EXPECT_EQ(opened, std::vector<std::string>{"Morning"});
     EXPECT_EQ(config::settings().PaletteIndex, "Morning");
     EXPECT_EQ(L("txtDisPal")->Caption(), "Morning");
@@ -61,8 +61,8 @@ TEST_F(GridPaletteList, APickOpensThePaletteAtOnce) {
 
 TEST_F(GridPaletteList, TheDisplayShowsAnAmpersandAsTyped) {
     Palettes({"Matinée & Co"});
-    PaletteList()->setListIndex(0);
-    PaletteList()->MouseUp.raise(1, 0, 0, 0);
+    paletteListView()->setListIndex(0);
+    paletteListView()->MouseUp.raise(1, 0, 0, 0);
     EXPECT_EQ(L("txtDisPal")->text(), QString::fromUtf8("Matinée & Co"));
 }
 
@@ -82,12 +82,12 @@ TEST_F(GridPaletteList, QuickNextStepsLoadOnlyTheLastPaletteReached) {
     // At the end the list wraps with LoopLstPal, and stays without it.
     config::settings().LoopLstPal = 0;
     mainwindow::evBtDn();
-    EXPECT_EQ(PaletteList()->Text(), "d");
+    EXPECT_EQ(paletteListView()->Text(), "d");
     config::settings().LoopLstPal = 1;
     mainwindow::evBtDn();
-    EXPECT_EQ(PaletteList()->Text(), "a");
+    EXPECT_EQ(paletteListView()->Text(), "a");
     mainwindow::evbtUp();
-    EXPECT_EQ(PaletteList()->Text(), "d");
+    EXPECT_EQ(paletteListView()->Text(), "d");
 }
 
 TEST_F(GridPaletteList, HoldingNextOpensTheLastPalette) {
@@ -175,13 +175,13 @@ TEST_F(GridPaletteList, PaletteButtonsLightTheControllerAndEveryReleaseSendsIdle
         for (const auto& [message, port] : midi)
             sent.push_back(message);
         EXPECT_EQ(sent, r.sent);
-        EXPECT_EQ(PaletteList()->Text().toStdString(), r.selected);
+        EXPECT_EQ(paletteListView()->Text().toStdString(), r.selected);
     }
     // A disabled list: the LEDs, but no step and no hold.
-    PaletteList()->setEnabled(false);
+    paletteListView()->setEnabled(false);
     dn->simulatePress(1);
     EXPECT_FALSE(mainwindow::gridTimers().Timerlstpalbot.Enabled());
-    EXPECT_EQ(PaletteList()->Text(), "b");
+    EXPECT_EQ(paletteListView()->Text(), "b");
     dn->simulateRelease(1);
 }
 
@@ -195,11 +195,11 @@ TEST_F(GridPaletteList, DeletingSelectsTheEntryBeforeOrTheNewFirst) {
     ui::MsgBoxScript::push(ui::vbYes);
     mainwindow::lstpaldel();
     EXPECT_EQ(Listed(), (std::vector<std::string>{"a", "c"}));
-    EXPECT_EQ(PaletteList()->Text(), "a");
+    EXPECT_EQ(paletteListView()->Text(), "a");
     EXPECT_EQ(opened.back(), "a");
     ui::MsgBoxScript::push(ui::vbYes);
     mainwindow::lstpaldel();
-    EXPECT_EQ(PaletteList()->Text(), "c") << "deleting the first selects the new first";
+    EXPECT_EQ(paletteListView()->Text(), "c") << "deleting the first selects the new first";
     // A jingle button used last keeps the Delete key away from the list.
     startup::programValues().LastCtrlName = "b_Jingle";
     ui::MsgBoxScript::clear();

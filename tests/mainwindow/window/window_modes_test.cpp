@@ -39,12 +39,12 @@ TEST_F(ModesTest, FullScreenFromTheSettingsTakesTheTitleBarOff) {
     s.WindowMode = 2;
     MainFS();
     EXPECT_TRUE(f.isMaximized());
-    EXPECT_FALSE(FormBorder().Titlebar());
-    EXPECT_EQ(FormBorder().Client(), &f);
+    EXPECT_FALSE(formBorder().Titlebar());
+    EXPECT_EQ(formBorder().Client(), &f);
     s.FullScreen = 0;
     s.WindowMode = 1;
     MainFS();
-    EXPECT_TRUE(FormBorder().Titlebar());
+    EXPECT_TRUE(formBorder().Titlebar());
     EXPECT_FALSE(f.isMaximized());
 }
 
