@@ -79,8 +79,7 @@ public:
                !out.OutJinglePlay[i].empty();
     }
     void clMIDI(const std::string& control, int slot) override {
-        midi::SetLearnOwner(&mainwindow::MainForm());
-        midi::clMIDI(m_midi, control, std::int16_t(slot));
+        midi::clMIDI(m_midi, control, std::int16_t(slot), &mainwindow::MainForm());
     }
 
 private:

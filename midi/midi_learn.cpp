@@ -37,7 +37,6 @@ namespace {
 constexpr const char* kNoCode = "- - - - - -";
 constexpr ui::OleColor kRed = 0x0000FF, kCyan = 0xFFFF00, kGreen = 0x00FF00;
 
-QPointer<QWidget> g_owner;
 // Each window has one owner at a time: here until it is shown over its owner window, then that window,
 // which deletes it when it goes; the pointers follow either way.
 QPointer<MidiButtonDialog> g_button;
@@ -151,10 +150,11 @@ const ButtonTarget* FindButtonTarget(const std::string& tag, bool anyCase) {
     return nullptr;
 }
 
-void Present(LearnDialog& d, const std::string& name) {
+void Present(LearnDialog& d, const std::string& name, QWidget* owner) {
+    d.setOwner(owner);
     d.setCaption(QString::fromStdString(" " + LanguageIniText("mmnuMIDI") + " - " + name));
     ui::RemCtrlFocus(&d, "Load");
-    d.Show(ui::vbModeless, g_owner);
+    d.Show(ui::vbModeless, owner);
     ui::setTopMost(&d, AlwaysOnTopOn());
     if (startup::ConsoleOpen())
         if (auto* c = startup::consoleWindow())
@@ -164,10 +164,6 @@ void Present(LearnDialog& d, const std::string& name) {
 }
 
 } // namespace
-
-void SetLearnOwner(QWidget* owner) {
-    g_owner = owner;
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // Common window parts
@@ -245,9 +241,9 @@ void LearnDialog::EndLearn() {
     audio::engineState().MIDILearn = 0;
     Hide();
     m_ending = false;
-    if (g_owner) {
-        g_owner->activateWindow();
-        g_owner->setFocus();
+    if (m_owner) {
+        m_owner->activateWindow();
+        m_owner->setFocus();
     }
 }
 
@@ -807,7 +803,8 @@ void UnloadLearnDialogs() {
 namespace {
 
 void FillButtonDialog(const MidiContext& midi, const std::string& tag, std::int16_t slot,
-                      const std::string& name, const std::string& press, const std::string& release) {
+                      const std::string& name, const std::string& press, const std::string& release,
+                      QWidget* owner) {
     auto& d = frmMIDIButton();
     d.hand(midi);
     auto& l = midi.control.learn;
@@ -884,12 +881,12 @@ void FillButtonDialog(const MidiContext& midi, const std::string& tag, std::int1
     d.btOK->setTop(d.btClear->Top() + 600);
     d.setHeight(d.btOK->Top() + d.btOK->Height() + 585);
     d.RefreshCopyButton();
-    Present(d, name);
+    Present(d, name, owner);
 }
 
 } // namespace
 
-void clMIDI(const MidiContext& midi, const std::string& tag, std::int16_t slot) {
+void clMIDI(const MidiContext& midi, const std::string& tag, std::int16_t slot, QWidget* owner) {
     auto& l = midi.control.learn;
     Trap("modClick.clMIDI", [&] {
         l.EditJingle = slot;
@@ -947,7 +944,7 @@ void clMIDI(const MidiContext& midi, const std::string& tag, std::int16_t slot) 
                 s.picAntiClockw->setBackColor(kCyan);
                 s.picClockw->setBackColor(kRed);
             }
-            Present(s, name);
+            Present(s, name, owner);
         } else if (tag == "Vol" || tag == "Amix") {
             auto& f = frmMIDIFader();
             f.hand(midi);
@@ -956,7 +953,7 @@ void clMIDI(const MidiContext& midi, const std::string& tag, std::int16_t slot) 
             f.lblCtrlName->setCaption(QString::fromStdString(name));
             // Show the stored direction, so that OK without a change keeps it.
             f.ckReverse->setValue(l.LearnRelease == "1" ? 1 : 0);
-            Present(f, name);
+            Present(f, name, owner);
         } else if (tag == "btMIDIOutReset") {
             auto& r = frmMIDIReset();
             r.hand(midi);
@@ -968,9 +965,9 @@ void clMIDI(const MidiContext& midi, const std::string& tag, std::int16_t slot) 
                                           "closes, and should match the message to turn off all LEDs (see "
                                           "the MIDI device's chart)."));
             name = midiActions().caption("btMIDIOutReset");
-            Present(r, name);
+            Present(r, name, owner);
         } else {
-            FillButtonDialog(midi, tag, slot, name, press, release);
+            FillButtonDialog(midi, tag, slot, name, press, release, owner);
         }
     });
 }

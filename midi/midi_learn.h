@@ -35,13 +35,11 @@ struct LearnState {
 
 struct MidiContext;
 
-// The window the dialogs belong to and give the focus back to (the main window).
-void SetLearnOwner(QWidget* owner);
-
 // Starts learning for `tag` ("b_Jingle" with its slot, "btUp", "btDn", "ckAutoRep", "ckTouch", "ckAutoMix",
 // "btStop", "btMicTO", "btMicPush", "lstPal", "Vol", "Amix", "btMIDIOutReset").
-// The dialog reads and changes the learn state and the binding tables of `midi`.
-void clMIDI(const MidiContext& midi, const std::string& tag, std::int16_t slot);
+// The dialog reads and changes the learn state and the binding tables of `midi`; it is shown over `owner`
+// (the window learning began in), which gets the focus back when it ends.
+void clMIDI(const MidiContext& midi, const std::string& tag, std::int16_t slot, QWidget* owner);
 
 // A message while learning, for the dialog of `target`.
 void LearnRoute(const MidiContext& midi, const std::string& target, const std::string& full,

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include <QPointer>
+
 #include "midi/midi_learn.h"
 #include "midi/midi_state.h"
 #include "platform/ui/form.h"
@@ -20,6 +22,8 @@ public:
     virtual void btCancel_Click() = 0;
     // Hides the window, ends learning and gives the focus back to the owner.
     void EndLearn();
+    // The window learning began in; shown over it, the dialog gives it the focus back when it ends.
+    void setOwner(QWidget* owner) { m_owner = owner; }
     // MIDI control's objects the dialog reads and changes, handed over by clMIDI when it opens the dialog.
     void hand(const MidiContext& midi) {
         const MidiContext handed = midi; // `midi` may be the one held now
@@ -60,6 +64,9 @@ protected:
     void monitor(double left, double top, double width, double height);
     bool m_ending = false;
     std::optional<MidiContext> m_midi;
+
+private:
+    QPointer<QWidget> m_owner;
 };
 
 class MidiButtonDialog : public LearnDialog {

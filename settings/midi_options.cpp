@@ -66,9 +66,8 @@ void sendReset(const midi::MidiContext& m, std::int32_t port) {
 
 void learn(const char* tag) {
     const midi::MidiContext m = midiControl();
-    midi::SetLearnOwner(&Sett());
     m.control.learn.RouteTarget = tag;
-    midi::clMIDI(m, tag, 0);
+    midi::clMIDI(m, tag, 0, &Sett());
 }
 
 } // namespace

@@ -57,7 +57,7 @@ protected:
 
 TEST_F(LearnTest, ButtonLearnCapturesPressAndReleaseStoresVelocityAndThenPlays) {
     Start("StopAll=9015,801500\r\n");
-    midi::clMIDI(mc, "b_Jingle", 3);
+    midi::clMIDI(mc, "b_Jingle", 3, nullptr);
     auto& d = midi::frmMIDIButton();
     ASSERT_TRUE(d.isVisible());
     EXPECT_EQ(audio::engineState().MIDILearn, 1);
@@ -80,7 +80,7 @@ TEST_F(LearnTest, ButtonLearnCapturesPressAndReleaseStoresVelocityAndThenPlays) 
     EXPECT_EQ(Key("OutJingle3"), "903C7F,,,");
     EXPECT_EQ(Key("StopAll"), "9015,801500");
     // The copy buffer now holds the row: the button says so.
-    midi::clMIDI(mc, "btUp", 0);
+    midi::clMIDI(mc, "btUp", 0, nullptr);
     EXPECT_TRUE(d.btCpyPrev->isEnabled());
     d.btCancel_Click();
     learn.Take();
@@ -90,7 +90,7 @@ TEST_F(LearnTest, ButtonLearnCapturesPressAndReleaseStoresVelocityAndThenPlays) 
 
 TEST_F(LearnTest, LearningAPairHeldElsewhereMovesItAndNamesTheOldOwnerTwice) {
     Start("StopAll=903C,803C00\r\nJingle5=9040,804000,255\r\n");
-    midi::clMIDI(mc, "b_Jingle", 3);
+    midi::clMIDI(mc, "b_Jingle", 3, nullptr);
     Play({0x643C90, 0x003C80});
     midi::frmMIDIButton().btOK_Click();
     EXPECT_EQ(Key("StopAll"), "none");
@@ -98,11 +98,11 @@ TEST_F(LearnTest, LearningAPairHeldElsewhereMovesItAndNamesTheOldOwnerTwice) {
     EXPECT_EQ(Key("Jingle3"), "903C,803C00,255");
     const auto calls = learn.Take();
     ASSERT_FALSE(calls.empty());
-    const std::string box = calls.back();
+    const std::string& box = calls.back();
     EXPECT_NE(box.find(" 'STOP ALL'.\n'STOP ALL' "), std::string::npos) << box;
 
     // The pair the target already holds: no note.
-    midi::clMIDI(mc, "b_Jingle", 5);
+    midi::clMIDI(mc, "b_Jingle", 5, nullptr);
     Play({0x644090, 0x004080});
     midi::frmMIDIButton().btOK_Click();
     for (const auto& c : learn.Take())
@@ -117,20 +117,20 @@ TEST_F(LearnTest, TheEntryShowsTheStoredVelocityAndTheRowsOfEachTarget) {
     } cases[] = {{0, 127, 1}, {1, 64, 0}, {2, 72, 1}};
     auto& d = midi::frmMIDIButton();
     for (const auto& c : cases) {
-        midi::clMIDI(mc, "b_Jingle", std::int16_t(c.slot));
+        midi::clMIDI(mc, "b_Jingle", std::int16_t(c.slot), nullptr);
         EXPECT_EQ(d.SlideVelocity->Value(), c.slider) << c.slot;
         EXPECT_EQ(d.ckVelocityLimit->Value(), c.limit) << c.slot;
         EXPECT_EQ(Caption(d.lblVelocityCode), std::to_string(c.slider));
     }
     EXPECT_EQ(Caption(d.lblBtnDownCode), "9042");
-    midi::clMIDI(mc, "ckAutoMix", 0);
+    midi::clMIDI(mc, "ckAutoMix", 0, nullptr);
     EXPECT_FALSE(d.SlideVelocity->isVisibleTo(&d));
     EXPECT_TRUE(d.rows[3][0]->isVisibleTo(&d));
     EXPECT_EQ(d.rows[3][2]->Text(), "7F");
-    midi::clMIDI(mc, "btStop", 0);
+    midi::clMIDI(mc, "btStop", 0, nullptr);
     EXPECT_TRUE(d.rows[1][0]->isVisibleTo(&d));
     EXPECT_FALSE(d.rows[2][0]->isVisibleTo(&d));
-    midi::clMIDI(mc, "CkAutoRep", 0); // no such target
+    midi::clMIDI(mc, "CkAutoRep", 0, nullptr); // no such target
     EXPECT_EQ(Caption(d.lblCtrlName), "");
     EXPECT_FALSE(d.btCpyPrev->isVisibleTo(&d));
     d.btCancel_Click();
@@ -138,7 +138,7 @@ TEST_F(LearnTest, TheEntryShowsTheStoredVelocityAndTheRowsOfEachTarget) {
 
 TEST_F(LearnTest, ScrollLearnTakesTheFirstDistinctMessageAsAnticlockwiseAndTheSecondAsClockwise) {
     Start("PaletteScroll=B01041,B0103F\r\n");
-    midi::clMIDI(mc, "lstPal", 0);
+    midi::clMIDI(mc, "lstPal", 0, nullptr);
     auto& s = midi::frmMIDIScroll();
     EXPECT_EQ(Caption(s.lblClockwiseCode), "B01041");
     s.btClear_Click();
@@ -159,7 +159,7 @@ TEST_F(LearnTest, ScrollLearnTakesTheFirstDistinctMessageAsAnticlockwiseAndTheSe
         EXPECT_EQ(c.rfind("box", 0), std::string::npos) << c;
 
     // OK after Clear with nothing turned unbinds the scroll.
-    midi::clMIDI(mc, "lstPal", 0);
+    midi::clMIDI(mc, "lstPal", 0, nullptr);
     EXPECT_EQ(s.lstMidiInDumpUnique->ListCount(), 0);
     s.btClear_Click();
     s.btOK_Click();
@@ -168,7 +168,7 @@ TEST_F(LearnTest, ScrollLearnTakesTheFirstDistinctMessageAsAnticlockwiseAndTheSe
 
 TEST_F(LearnTest, FaderLearnFollowsTheFirstControllerAndKeepsTheStoredReverse) {
     Start("MainVolume=B007,1\r\n");
-    midi::clMIDI(mc, "Vol", 0);
+    midi::clMIDI(mc, "Vol", 0, nullptr);
     auto& f = midi::frmMIDIFader();
     EXPECT_EQ(f.ckReverse->Value(), 1);
     EXPECT_EQ(Caption(f.lblFaderCode), "B007");
@@ -194,7 +194,7 @@ TEST_F(LearnTest, TheResetDialogWritesItsKeyFromTheThreeBoxes) {
     } cases[] = {{"90", "00", "7F", "90007F"}, {"2", "5", "FF", "80057F"}, {"90", "", "7F", ""}};
     auto& r = midi::frmMIDIReset();
     for (const auto& c : cases) {
-        midi::clMIDI(mc, "btMIDIOutReset", 0);
+        midi::clMIDI(mc, "btMIDIOutReset", 0, nullptr);
         EXPECT_EQ(audio::engineState().MIDILearn, 1);
         const char* typed[3] = {c.a, c.b, c.c};
         for (int i = 0; i < 3; ++i) {
@@ -230,7 +230,7 @@ TEST_F(LearnTest, TheHexBoxesKeepHexDigitsAndTheLastTwoOnLeaving) {
 
 TEST_F(LearnTest, TypedLedBytesMoveOnWithTabAndEnterFinishesTheLearn) {
     Start("");
-    midi::clMIDI(mc, "btUp", 0);
+    midi::clMIDI(mc, "btUp", 0, nullptr);
     auto& d = midi::frmMIDIButton();
     QApplication::setActiveWindow(&d);
     Play({0x7F3C90, 0x003C80});
@@ -268,7 +268,7 @@ TEST_F(LearnTest, TypedLedBytesMoveOnWithTabAndEnterFinishesTheLearn) {
 TEST_F(LearnTest, CancelOrAHideFromOutsideEndsLearningWithoutStoringAnything) {
     Start("PaletteUp=9010,801000\r\n");
     const std::string before = ReadBytes(config::runState().MIDIiniPath);
-    midi::clMIDI(mc, "btUp", 0);
+    midi::clMIDI(mc, "btUp", 0, nullptr);
     auto& d = midi::frmMIDIButton();
     Play({0x643C90, 0x003C80});
     d.btCancel_Click();
@@ -276,7 +276,7 @@ TEST_F(LearnTest, CancelOrAHideFromOutsideEndsLearningWithoutStoringAnything) {
     EXPECT_EQ(ReadBytes(config::runState().MIDIiniPath), before);
     EXPECT_EQ(tables->in.InPaletteUpPress, "9010");
 
-    midi::clMIDI(mc, "btUp", 0);
+    midi::clMIDI(mc, "btUp", 0, nullptr);
     ASSERT_EQ(audio::engineState().MIDILearn, 1);
     d.hide(); // a palette save hides every window
     QCoreApplication::processEvents();
@@ -285,6 +285,25 @@ TEST_F(LearnTest, CancelOrAHideFromOutsideEndsLearningWithoutStoringAnything) {
     learn.Take();
     Play({0x641090});
     EXPECT_EQ(learn.Take(), TextList({"hold first", "evbtUp"}));
+}
+
+// The window learning began in comes with each call: a later learn from another window moves the dialog
+// over that one, so Cancel gives the focus back where the presenter was.
+TEST_F(LearnTest, EachLearnShowsItsDialogOverTheWindowItBeganIn) {
+    Start("");
+    QWidget main, settings;
+    main.show();
+    settings.show();
+    midi::clMIDI(mc, "btUp", 0, &main);
+    auto& d = midi::frmMIDIButton();
+    EXPECT_EQ(d.parentWidget(), &main);
+    d.btCancel_Click();
+    midi::clMIDI(mc, "Vol", 0, &settings);
+    EXPECT_EQ(midi::frmMIDIFader().parentWidget(), &settings);
+    midi::frmMIDIFader().btCancel_Click();
+    midi::clMIDI(mc, "btStop", 0, &settings);
+    EXPECT_EQ(d.parentWidget(), &settings);
+    d.btCancel_Click();
 }
 
 } // namespace
