@@ -5,6 +5,8 @@
 //
 // Thread contract: user-interface thread only.
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,10 @@ struct PaletteFileState {
     std::vector<std::string> labelFonts;
     PaletteListView* paletteList = nullptr;
     std::string plainStatusGlyph; // the glyph as the plain links keep it, where no window shows one
+    // The opens running now (OpenFile and OpenFileHotJingles; the second count only OpenFile's) and the
+    // palette commands held back until the outermost one returns (`RunOrDefer`).
+    int openDepth = 0, paletteOpenDepth = 0;
+    std::deque<std::function<void()>> deferred;
 };
 // nullptr goes back to the palette files' own.
 void InstallPaletteFileState(PaletteFileState* state);

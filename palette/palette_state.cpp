@@ -1,27 +1,22 @@
 #include "palette/palette_state.h"
 
-#include <deque>
-
 #include "core/error_trap.h"
+#include "palette/palette_links.h"
 
 namespace sr::palette {
 namespace {
 
-int g_openDepth = 0;
-int g_paletteDepth = 0;
-
 std::deque<std::function<void()>>& queue() {
-    static std::deque<std::function<void()>> q;
-    return q;
+    return paletteFileState().deferred;
 }
 
 } // namespace
 
 bool PaletteOpening() {
-    return g_openDepth > 0;
+    return paletteFileState().openDepth > 0;
 }
 bool PaletteFileOpening() {
-    return g_paletteDepth > 0;
+    return paletteFileState().paletteOpenDepth > 0;
 }
 
 bool RunOrDefer(std::function<void()> action) {
@@ -35,21 +30,22 @@ bool RunOrDefer(std::function<void()> action) {
     return true;
 }
 
-PaletteOpenScope::PaletteOpenScope(bool palette) : m_palette(palette) {
-    ++g_openDepth;
+PaletteOpenScope::PaletteOpenScope(bool palette) : m_palette(palette), m_state(paletteFileState()) {
+    ++m_state.openDepth;
     if (m_palette)
-        ++g_paletteDepth;
+        ++m_state.paletteOpenDepth;
 }
 
 PaletteOpenScope::~PaletteOpenScope() {
     if (m_palette)
-        --g_paletteDepth;
-    if (--g_openDepth > 0)
+        --m_state.paletteOpenDepth;
+    if (--m_state.openDepth > 0)
         return;
     // A queued command may open a palette itself; what it queues then runs after it, in order.
-    while (!queue().empty() && g_openDepth == 0) {
-        auto action = std::move(queue().front());
-        queue().pop_front();
+    auto& queue = m_state.deferred;
+    while (!queue.empty() && m_state.openDepth == 0) {
+        auto action = std::move(queue.front());
+        queue.pop_front();
         Trap("modMain.OpenFile", [&] { action(); });
     }
 }

@@ -11,6 +11,8 @@
 
 namespace sr::palette {
 
+struct PaletteFileState;
+
 // How CloseFile treats the sections before writing: "save", "rename", or anything else (keep the keys
 // this save leaves out). CloseFile and OpenFile set it back to "".
 inline std::string SaveMode;
@@ -28,7 +30,8 @@ bool PaletteFileOpening();
 // Runs `action` at once, or queues it until the open returns. True when it ran at once.
 bool RunOrDefer(std::function<void()> action);
 
-// Marks an open for its lifetime; the outermost one runs the queued commands when it ends.
+// Marks an open for its lifetime, in the palette files' state of its start; the outermost one runs the
+// queued commands when it ends.
 class PaletteOpenScope {
 public:
     explicit PaletteOpenScope(bool palette);
@@ -38,6 +41,7 @@ public:
 
 private:
     bool m_palette;
+    PaletteFileState& m_state;
 };
 
 // Commands still queued (tests).
