@@ -71,7 +71,6 @@
 #include "palette/palette_links.h"
 #include "palette/palette_save.h"
 #include "palette/palette_state.h"
-#include "platform/audio/bass_api.h"
 #include "platform/ui/form.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keys.h"

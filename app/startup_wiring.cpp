@@ -42,7 +42,6 @@
 #include "midi/midi_supervision.h"
 #include "online/services/update_window.h"
 #include "palette/palette_open.h"
-#include "platform/audio/bass_api.h"
 #include "settings/dialog_fill.h"
 #include "settings/midi_options.h"
 
@@ -61,7 +60,7 @@ public:
     std::string durationSuffix() override { return config::settings().DurationSuffix; }
     std::string versionSuffix() override { return startup::kVersionSuffix; }
     std::string siteUrl() override { return startup::programValues().SiteUrl; }
-    int lastAudioErrorCode() override { return BASS_ErrorGetCode(); }
+    int lastAudioErrorCode() override { return sr::audio::LastErrorCode(); }
     QDateTime now() override { return QDateTime::currentDateTime(); }
 };
 

@@ -12,6 +12,7 @@
 #include "core/config/settings_values.h"
 #include "core/path_utils.h"
 #include "core/vb_convert.h"
+#include "platform/audio/bass_api.h"
 
 namespace sr::audio {
 namespace {
@@ -51,7 +52,7 @@ bool plugIn(HSTREAM stream) {
 
 } // namespace
 
-HSTREAM OpenAnnounceStream(const std::string& fullPath) {
+StreamHandle OpenAnnounceStream(const std::string& fullPath) {
     const DWORD source = openSource(fullPath);
     if (source == 0)
         return 0;
@@ -66,11 +67,11 @@ HSTREAM OpenAnnounceStream(const std::string& fullPath) {
     return stream;
 }
 
-void FreeAnnounceStream(HSTREAM stream) {
+void FreeAnnounceStream(StreamHandle stream) {
     FreeAnyStream(stream);
 }
 
-std::int32_t StreamSeconds(HSTREAM stream) {
+std::int32_t StreamSeconds(StreamHandle stream) {
     if (stream == 0)
         return 0;
     const double seconds = BASS_ChannelBytes2Seconds(stream, BASS_ChannelGetLength(stream, BASS_POS_BYTE));

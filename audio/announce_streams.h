@@ -7,25 +7,25 @@
 #include <cstdint>
 #include <string>
 
+#include "audio/engine_types.h"
 #include "audio/jingle_slot.h"
-#include "platform/audio/bass_api.h"
 
 namespace sr::audio {
 
 // The announce sound of `fullPath` opened into new streams at volume 1.0; 0 when the file is no audio
 // this player opens. The source goes with the stream when that is freed.
-HSTREAM OpenAnnounceStream(const std::string& fullPath);
+StreamHandle OpenAnnounceStream(const std::string& fullPath);
 // Frees a stream made here, whichever kind its handle is (0 and freed handles are ignored).
-void FreeAnnounceStream(HSTREAM stream);
+void FreeAnnounceStream(StreamHandle stream);
 // A stream's length in whole seconds, rounded half to even.
-std::int32_t StreamSeconds(HSTREAM stream);
+std::int32_t StreamSeconds(StreamHandle stream);
 
 // The jingle after the announcement, made from the slot `j` as it is now: its file, equaliser, tempo,
 // rate, pitch, reverb, cue position, stop-position fade (on the render thread) and volume. It becomes
 // engineState().TAJingleStream (0 when its file does not open; the previous one is freed first).
 struct AfterJingle {
-    HFX reverbFX = 0, volFX = 0;
-    QWORD cueStart = 0;
+    EffectHandle reverbFX = 0, volFX = 0;
+    std::uint64_t cueStart = 0;
     double endOffset = 0; // bytes after the end of the stop fade (0 without a stop position)
 };
 AfterJingle OpenAfterJingleStream(const JingleSlot& j);

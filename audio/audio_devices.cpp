@@ -7,6 +7,7 @@
 #include "core/err_log.h"
 #include "core/error_trap.h"
 #include "core/status_icon.h"
+#include "platform/audio/bass_api.h"
 #include "platform/error/vb_error.h"
 
 namespace sr::audio {
@@ -17,6 +18,9 @@ AudioGraph& audioGraph() {
 }
 
 namespace {
+
+// Every mixer: decoding, never ending, floating point.
+constexpr DWORD kMixerFlags = BASS_STREAM_DECODE | BASS_MIXER_NONSTOP | BASS_SAMPLE_FLOAT;
 
 bool singleOutput() {
     return config::settings().DeviceSingleActive != 0;
@@ -224,15 +228,19 @@ void CloseMic() {
     });
 }
 
-void SetMainVolume(int percent, bool singleOutput, DWORD ms) {
+void SetMainVolume(int percent, bool singleOutput, std::uint32_t ms) {
     if (singleOutput)
         BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, DWORD(percent * 100));
     else if (audioGraph().MainOutMixer != 0)
         BASS_ChannelSlideAttribute(audioGraph().MainOutMixer, BASS_ATTRIB_VOLDSP, float(percent) * 0.01f, ms);
 }
 
-void SlideAuxVolume(int percent, DWORD ms) {
+void SlideAuxVolume(int percent, std::uint32_t ms) {
     BASS_ChannelSlideAttribute(audioGraph().AuxOutMixer, BASS_ATTRIB_VOLDSP, float(percent) * 0.01f, ms);
+}
+
+int LastErrorCode() {
+    return BASS_ErrorGetCode();
 }
 
 } // namespace sr::audio

@@ -10,27 +10,24 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/audio/bass_api.h"
+#include "audio/engine_types.h"
 
 namespace sr::audio {
 
 struct AudioGraph {
-    HSTREAM PlayerMixer = 0;
-    HSTREAM InputMixer = 0;
-    std::array<HSTREAM, 2> PlayerSplit{};
-    std::array<HSTREAM, 2> InputSplit{};
-    HSTREAM MainOutMixer = 0;
-    HSTREAM AuxOutMixer = 0;
-    std::array<HSTREAM, 2> OutputSplit{}; // element 1 is 0 without an auxiliary output
-    HSTREAM AuxMuteSplit = 0;
-    HSTREAM MicStream = 0;
+    StreamHandle PlayerMixer = 0;
+    StreamHandle InputMixer = 0;
+    std::array<StreamHandle, 2> PlayerSplit{};
+    std::array<StreamHandle, 2> InputSplit{};
+    StreamHandle MainOutMixer = 0;
+    StreamHandle AuxOutMixer = 0;
+    std::array<StreamHandle, 2> OutputSplit{}; // element 1 is 0 without an auxiliary output
+    StreamHandle AuxMuteSplit = 0;
+    StreamHandle MicStream = 0;
     std::array<std::int16_t, 2> OutDevice{}; // 1-based device numbers; element 1 = 0: no auxiliary
     std::array<std::int16_t, 2> DevListCount{};
 };
 AudioGraph& audioGraph();
-
-// Every mixer: decoding, never ending, floating point.
-inline constexpr DWORD kMixerFlags = BASS_STREAM_DECODE | BASS_MIXER_NONSTOP | BASS_SAMPLE_FLOAT;
 
 void SetupMixers();
 void bassini(std::uint8_t output);
@@ -43,7 +40,9 @@ void OpenMic();
 void CloseMic();
 // The main output's volume in percent: the global stream volume with a single output, else a slide of
 // the main output mixer (when there is one) over `ms`.
-void SetMainVolume(int percent, bool singleOutput, DWORD ms);
-void SlideAuxVolume(int percent, DWORD ms);
+void SetMainVolume(int percent, bool singleOutput, std::uint32_t ms);
+void SlideAuxVolume(int percent, std::uint32_t ms);
+// The audio layer's code for the last of its calls that failed on this thread (0 after a success).
+int LastErrorCode();
 
 } // namespace sr::audio

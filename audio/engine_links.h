@@ -80,8 +80,8 @@ struct EngineState {
 
     // Live source and time announcement. The jingle after the announcement and its fade values are
     // read by its sync procedure on the render thread, hence atomics.
-    HSTREAM LiveStream = 0, TAStream = 0;
-    std::atomic<HSTREAM> TAJingleStream{0};
+    StreamHandle LiveStream = 0, TAStream = 0;
+    std::atomic<StreamHandle> TAJingleStream{0};
     std::atomic<std::int32_t> TAJingleFadeOut{0};
     std::atomic<std::int32_t> TAJingleFadeAttrib{kFadeAttribLinear};
     std::string TAJinglePath;

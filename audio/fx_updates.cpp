@@ -8,13 +8,26 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/vb_convert.h"
+#include "platform/audio/bass_api.h"
 
 namespace sr::audio {
+
+namespace {
+
+// The shared parameter records, in the layer's form; they keep their last contents between calls.
+struct FxParams {
+    BASS_BFX_PEAKEQ EqParams{};
+    BASS_BFX_PEAKEQ TAEqParams{};
+    BASS_DX8_REVERB ReverbParams{};
+    BASS_BFX_VOLUME VolParams{};
+};
 
 FxParams& fxParameters() {
     static FxParams params;
     return params;
 }
+
+} // namespace
 
 std::array<float, 7> EqBandCentres() {
     std::array<float, 7> centres{60, 150, 400, 1000, 2400, 6000, 15000};
@@ -28,8 +41,8 @@ std::array<float, 7> EqBandCentres() {
     return centres;
 }
 
-HFX& TAEqFX() {
-    static HFX fx = 0;
+EffectHandle& TAEqFX() {
+    static EffectHandle fx = 0;
     return fx;
 }
 
@@ -57,7 +70,7 @@ std::string gainLabel(float gain) {
 
 } // namespace
 
-void SetDSP_EQ(float slot, HSTREAM stream, float gain, float bandwidth, float fQ,
+void SetDSP_EQ(float slot, StreamHandle stream, float gain, float bandwidth, float fQ,
                const std::array<float, 7>& centres, const std::array<float, 7>& gains) {
     Trap("modClick.SetDSP_EQ", [&] {
         const int index = CInt(double(slot));
@@ -81,7 +94,7 @@ void SetDSP_EQtmJnStrm(float gain, float bandwidth, float fQ, const std::array<f
     });
 }
 
-void UpdateFX(HFX fx, std::int16_t band, std::int16_t value) {
+void UpdateFX(EffectHandle fx, std::int16_t band, std::int16_t value) {
     Trap("modClick.UpdateFX", [&] {
         auto& p = fxParameters().EqParams;
         p.lBand = band;
@@ -94,7 +107,7 @@ void UpdateFX(HFX fx, std::int16_t band, std::int16_t value) {
     });
 }
 
-void UpdateFXtmJnStrm(HFX fx, std::int16_t band, std::int16_t value) {
+void UpdateFXtmJnStrm(EffectHandle fx, std::int16_t band, std::int16_t value) {
     Trap("modClick.UpdateFXtmJnStrm", [&] {
         auto& p = fxParameters().TAEqParams;
         p.lBand = band;
@@ -104,11 +117,11 @@ void UpdateFXtmJnStrm(HFX fx, std::int16_t band, std::int16_t value) {
     });
 }
 
-void UpdateReverb(HFX fx, std::int16_t value) {
+void UpdateReverb(EffectHandle fx, std::int16_t value) {
     Trap("modClick.UpdateFX", [&] { SetReverb(fx, float(value), float(ReverbMixDb(value))); });
 }
 
-void SetReverb(HFX fx, float timeMs, float mixDb) {
+void SetReverb(EffectHandle fx, float timeMs, float mixDb) {
     auto& p = fxParameters().ReverbParams;
     BASS_FXGetParameters(fx, &p);
     p.fReverbTime = timeMs;
@@ -118,7 +131,7 @@ void SetReverb(HFX fx, float timeMs, float mixDb) {
     BASS_FXSetParameters(fx, &p);
 }
 
-void UpdateTempo(HSTREAM stream, std::int16_t kind, std::int32_t value) {
+void UpdateTempo(StreamHandle stream, std::int16_t kind, std::int32_t value) {
     Trap("modClick.UpdateTempo", [&] {
         switch (kind) {
         case 0:
@@ -136,7 +149,7 @@ void UpdateTempo(HSTREAM stream, std::int16_t kind, std::int32_t value) {
     });
 }
 
-void UpdateVol(HFX fx, std::int16_t value) {
+void UpdateVol(EffectHandle fx, std::int16_t value) {
     auto& p = fxParameters().VolParams;
     p.fVolume = float(value * 0.01);
     BASS_FXSetParameters(fx, &p);

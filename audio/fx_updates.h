@@ -7,42 +7,33 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/audio/bass_api.h"
+#include "audio/engine_types.h"
 
 namespace sr::audio {
-
-// The shared parameter records; they keep their last contents between calls.
-struct FxParams {
-    BASS_BFX_PEAKEQ EqParams{};
-    BASS_BFX_PEAKEQ TAEqParams{};
-    BASS_DX8_REVERB ReverbParams{};
-    BASS_BFX_VOLUME VolParams{};
-};
-FxParams& fxParameters();
 
 // The equaliser's centre frequencies from the settings' EQBands (a missing or bad one keeps its default).
 std::array<float, 7> EqBandCentres();
 
 // The equaliser of the jingle that follows the time announcement.
-HFX& TAEqFX();
+EffectHandle& TAEqFX();
 
 // Creates the slot's equaliser (priority 5) on `stream` and sets its 7 bands; band k ends at minus
 // `gains[k]` dB (UpdateFX negates).
-void SetDSP_EQ(float slot, HSTREAM stream, float gain, float bandwidth, float fQ,
+void SetDSP_EQ(float slot, StreamHandle stream, float gain, float bandwidth, float fQ,
                const std::array<float, 7>& centres, const std::array<float, 7>& gains);
 void SetDSP_EQtmJnStrm(float gain, float bandwidth, float fQ, const std::array<float, 7>& centres,
                        const std::array<float, 7>& gains);
 // Band `band` (0 to 6) to minus `value` dB; the effects editor's label shows the result.
-void UpdateFX(HFX fx, std::int16_t band, std::int16_t value);
-void UpdateFXtmJnStrm(HFX fx, std::int16_t band, std::int16_t value);
+void UpdateFX(EffectHandle fx, std::int16_t band, std::int16_t value);
+void UpdateFXtmJnStrm(EffectHandle fx, std::int16_t band, std::int16_t value);
 // Reverb time `value` ms and its mix (ReverbMixDb), set separately: the effect refuses a whole set
 // with a value outside its range.
-void UpdateReverb(HFX fx, std::int16_t value);
+void UpdateReverb(EffectHandle fx, std::int16_t value);
 // The reverb's time (ms) and then its mix (dB), for a caller that bounds the mix itself.
-void SetReverb(HFX fx, float timeMs, float mixDb);
+void SetReverb(EffectHandle fx, float timeMs, float mixDb);
 // Kind 0 tempo (percent), 1 sample rate (Hz), 2 pitch (semitones); any other kind does nothing.
-void UpdateTempo(HSTREAM stream, std::int16_t kind, std::int32_t value);
+void UpdateTempo(StreamHandle stream, std::int16_t kind, std::int32_t value);
 // The volume effect's level: `value` percent (100 = unchanged).
-void UpdateVol(HFX fx, std::int16_t value);
+void UpdateVol(EffectHandle fx, std::int16_t value);
 
 } // namespace sr::audio

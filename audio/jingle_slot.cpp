@@ -36,7 +36,7 @@ int LastSlotInUse() noexcept {
     return last < kSlotCount ? last : kSlotCount - 1;
 }
 
-int FindSlotByPlayStream(DWORD channel) noexcept {
+int FindSlotByPlayStream(std::uint32_t channel) noexcept {
     if (channel == 0)
         return -1;
     auto& table = Jingles();

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/audio/bass_api.h"
+#include "audio/engine_types.h"
 
 namespace sr::audio {
 
@@ -22,8 +22,8 @@ inline constexpr int kHotSlotBase = 96;
 inline constexpr std::int16_t kTrue = -1;
 inline constexpr std::int16_t kFalse = 0;
 
-inline constexpr std::int32_t kFadeAttribLinear = 2;      // BASS_ATTRIB_VOL
-inline constexpr std::int32_t kFadeAttribLog = 0x1000002; // BASS_ATTRIB_VOL | BASS_SLIDE_LOG
+inline constexpr std::int32_t kFadeAttribLinear = 2;      // the volume, slid linearly
+inline constexpr std::int32_t kFadeAttribLog = 0x1000002; // the volume, slid on a log scale
 
 // Play states.
 inline constexpr std::uint8_t kPlayIdle = 0;
@@ -68,29 +68,38 @@ struct JingleSlot {
     std::uint8_t SeqSaved = 0;
     std::uint8_t Pressed = 0;
     double StopPos = 0; // bytes, 0 = play to the end
-    std::atomic<HSTREAM> PlayStream{0};
-    std::atomic<HSTREAM> SourceStream{0};
+    std::atomic<StreamHandle> PlayStream{0};
+    std::atomic<StreamHandle> SourceStream{0};
     double Volm = 0;         // percent, applied by the slot's volume effect
     float StartLevel = 1.0f; // the channel volume its last start set (velocity / 127): a duck returns to it
 
     // Handle readers with the order the syncs rely on (a handle published after the stream exists).
-    HSTREAM play() const noexcept { return PlayStream.load(std::memory_order_acquire); }
-    HSTREAM source() const noexcept { return SourceStream.load(std::memory_order_acquire); }
-    void setPlay(HSTREAM h) noexcept { PlayStream.store(h, std::memory_order_release); }
-    void setSource(HSTREAM h) noexcept { SourceStream.store(h, std::memory_order_release); }
+    StreamHandle play() const noexcept { return PlayStream.load(std::memory_order_acquire); }
+    StreamHandle source() const noexcept { return SourceStream.load(std::memory_order_acquire); }
+    void setPlay(StreamHandle h) noexcept { PlayStream.store(h, std::memory_order_release); }
+    void setSource(StreamHandle h) noexcept { SourceStream.store(h, std::memory_order_release); }
     std::uint8_t state() const noexcept { return PlayState.load(std::memory_order_acquire); }
     void setState(std::uint8_t s) noexcept { PlayState.store(s, std::memory_order_release); }
     std::int16_t playing() const noexcept { return Playing.load(std::memory_order_acquire); }
     void setPlaying(std::int16_t v) noexcept { Playing.store(v, std::memory_order_release); }
 };
 
+// What the audio layer tells of a slot's decoding source when it opens.
+struct ChannelInfo {
+    std::uint32_t freq = 0;  // sample rate, Hz
+    std::uint32_t chans = 0; // channels
+    std::uint32_t flags = 0;
+    std::uint32_t ctype = 0;   // the kind of stream or module
+    std::uint32_t origres = 0; // bits per sample
+};
+
 // Arrays kept beside the table, indexed by slot.
 struct SlotArrays {
     std::array<std::uint8_t, kSlotCount> JButtonExists{};
-    std::array<HFX, kSlotCount> EqFX{};
-    std::array<HFX, kSlotCount> ReverbFX{};
-    std::array<HFX, kSlotCount> VolFX{};
-    std::array<BASS_CHANNELINFO, kSlotCount> JingleInfo{};
+    std::array<EffectHandle, kSlotCount> EqFX{};
+    std::array<EffectHandle, kSlotCount> ReverbFX{};
+    std::array<EffectHandle, kSlotCount> VolFX{};
+    std::array<ChannelInfo, kSlotCount> JingleInfo{};
     std::array<std::string, kSlotCount> OutJingleLast{};
 };
 
@@ -112,6 +121,6 @@ int SlotKeyNumber(int slot) noexcept;
 int LastSlotInUse() noexcept;
 
 // The slot whose play stream is `channel`, or -1. Any thread; no lock, no allocation.
-int FindSlotByPlayStream(DWORD channel) noexcept;
+int FindSlotByPlayStream(std::uint32_t channel) noexcept;
 
 } // namespace sr::audio

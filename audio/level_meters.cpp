@@ -10,6 +10,7 @@
 #include "core/error_trap.h"
 #include "core/vb_convert.h"
 #include "platform/audio/audio_extensions.h"
+#include "platform/audio/bass_api.h"
 
 namespace sr::audio {
 

@@ -1,6 +1,7 @@
 #include "audio/live_streams.h"
 
 #include "audio/audio_devices.h"
+#include "platform/audio/bass_api.h"
 
 namespace sr::audio {
 
@@ -15,7 +16,8 @@ OpenedStream OpenLiveUrl(const std::string& url, const std::string& fallback, bo
     return out;
 }
 
-void ConnectLiveChannel(HSTREAM channel, bool url, bool singleOutput, float level, DWORD fadeInMs) {
+void ConnectLiveChannel(StreamHandle channel, bool url, bool singleOutput, float level,
+                        std::uint32_t fadeInMs) {
     if (url) {
         BASS_ChannelSetAttribute(channel, BASS_ATTRIB_BUFFER, 0);
         BASS_ChannelUpdate(channel, 0);
@@ -30,7 +32,7 @@ void ConnectLiveChannel(HSTREAM channel, bool url, bool singleOutput, float leve
     BASS_ChannelSlideAttribute(channel, BASS_ATTRIB_VOLDSP, level, fadeInMs);
 }
 
-void FreeLiveChannel(HSTREAM channel, bool recording, bool releaseDevice, int device) {
+void FreeLiveChannel(StreamHandle channel, bool recording, bool releaseDevice, int device) {
     BASS_Mixer_ChannelRemove(channel);
     if (recording) {
         BASS_ChannelStop(channel);
@@ -48,7 +50,7 @@ int OpenRecordDevice(int device) {
     return 0;
 }
 
-HRECORD StartRecording(int& error) {
+StreamHandle StartRecording(int& error) {
     BASS_RECORDINFO info{};
     BASS_RecordGetInfo(&info);
     const HRECORD rec = BASS_RecordStart(info.freq, 2, 0, nullptr, nullptr);

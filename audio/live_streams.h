@@ -7,12 +7,12 @@
 #include <atomic>
 #include <string>
 
-#include "platform/audio/bass_api.h"
+#include "audio/engine_types.h"
 
 namespace sr::audio {
 
 struct OpenedStream {
-    HSTREAM handle = 0;
+    StreamHandle handle = 0;
     int error = 0; // the audio layer's error code when handle is 0
 };
 // Opens `url`, then `fallback` when that fails, differs and the open is not `abandoned`. With a single
@@ -22,17 +22,18 @@ OpenedStream OpenLiveUrl(const std::string& url, const std::string& fallback, bo
 
 // The level slides and the mixer entry of a source that has just opened: silent at first, then up to
 // `level` over `fadeInMs`. An address's stream (`url`) plays without the playback buffer.
-void ConnectLiveChannel(HSTREAM channel, bool url, bool singleOutput, float level, DWORD fadeInMs);
+void ConnectLiveChannel(StreamHandle channel, bool url, bool singleOutput, float level,
+                        std::uint32_t fadeInMs);
 
 // Takes the channel out of the mixer and frees it: a stream is freed, a recording is stopped and, when
 // `releaseDevice`, its recording `device` is released too.
-void FreeLiveChannel(HSTREAM channel, bool recording, bool releaseDevice, int device);
+void FreeLiveChannel(StreamHandle channel, bool recording, bool releaseDevice, int device);
 
 // Opens recording `device` (0 the default; one already open is used as it is) and makes it current;
 // the audio layer's error code, 0 when it opened.
 int OpenRecordDevice(int device);
 // Starts recording in stereo at the current device's rate; 0 and the error code in `error` when it fails.
-HRECORD StartRecording(int& error);
+StreamHandle StartRecording(int& error);
 // Releases the current recording device.
 void ReleaseRecordDevice();
 

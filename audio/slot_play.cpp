@@ -9,6 +9,7 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/vb_convert.h"
+#include "platform/audio/bass_api.h"
 
 namespace sr::audio {
 namespace {

@@ -7,6 +7,7 @@
 #include "audio/jingle_slot.h"
 #include "core/error_trap.h"
 #include "core/vb_convert.h"
+#include "platform/audio/bass_api.h"
 
 namespace sr::audio {
 namespace {
@@ -44,7 +45,7 @@ void clTouchStop(std::int16_t& slot) {
     });
 }
 
-void FadeOutSync(HSYNC, DWORD channel, DWORD, void*) noexcept {
+void FadeOutSync(SyncHandle, std::uint32_t channel, std::uint32_t, void*) noexcept {
     const int i = FindSlotByPlayStream(channel);
     if (i < 0)
         return;
@@ -54,7 +55,7 @@ void FadeOutSync(HSYNC, DWORD channel, DWORD, void*) noexcept {
                                DWORD(fade > 0 ? fade : 0));
 }
 
-void FadeOutSynctmJn(HSYNC, DWORD, DWORD, void*) noexcept {
+void FadeOutSynctmJn(SyncHandle, std::uint32_t, std::uint32_t, void*) noexcept {
     const auto& l = engineState();
     const std::int32_t fade = l.TAJingleFadeOut.load(std::memory_order_relaxed);
     BASS_ChannelSlideAttribute(l.TAJingleStream.load(std::memory_order_acquire),
@@ -62,7 +63,7 @@ void FadeOutSynctmJn(HSYNC, DWORD, DWORD, void*) noexcept {
                                DWORD(fade > 0 ? fade : 0));
 }
 
-void StopSync(HSYNC, DWORD channel, DWORD, void*) noexcept {
+void StopSync(SyncHandle, std::uint32_t channel, std::uint32_t, void*) noexcept {
     const int i = FindSlotByPlayStream(channel);
     if (i < 0)
         return;

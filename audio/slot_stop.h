@@ -4,7 +4,7 @@
 // the end offset and the playable duration that the stop position gives.
 #include <cstdint>
 
-#include "platform/audio/bass_api.h"
+#include "audio/engine_types.h"
 
 namespace sr::audio {
 
@@ -16,8 +16,8 @@ void JDurationCalc(std::int16_t slot);
 // Sync procedures: called on the render thread (mixer mode) or the audio layer's sync thread. They
 // find the slot by its play stream, call the audio layer only, write only the slot's Playing, and take
 // no lock.
-void FadeOutSync(HSYNC handle, DWORD channel, DWORD data, void* user) noexcept;
-void FadeOutSynctmJn(HSYNC handle, DWORD channel, DWORD data, void* user) noexcept;
-void StopSync(HSYNC handle, DWORD channel, DWORD data, void* user) noexcept;
+void FadeOutSync(SyncHandle handle, std::uint32_t channel, std::uint32_t data, void* user) noexcept;
+void FadeOutSynctmJn(SyncHandle handle, std::uint32_t channel, std::uint32_t data, void* user) noexcept;
+void StopSync(SyncHandle handle, std::uint32_t channel, std::uint32_t data, void* user) noexcept;
 
 } // namespace sr::audio

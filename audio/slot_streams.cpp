@@ -20,6 +20,7 @@
 #include "core/time_text.h"
 #include "core/vb_convert.h"
 #include "core/vb_strings.h"
+#include "platform/audio/bass_api.h"
 
 namespace sr::audio {
 namespace {
@@ -203,7 +204,9 @@ void openStreams(std::int16_t slot) {
         j.FileMissing = kFalse;
         j.DecodeFailed = kFalse;
         j.LoadError = 0;
-        BASS_ChannelGetInfo(source, &arrays.JingleInfo[std::size_t(slot)]);
+        BASS_CHANNELINFO info{};
+        BASS_ChannelGetInfo(source, &info);
+        arrays.JingleInfo[std::size_t(slot)] = {info.freq, info.chans, info.flags, info.ctype, info.origres};
         BASS_ChannelUpdate(source, 0);
         const QWORD length = BASS_ChannelGetLength(source, BASS_POS_BYTE);
         if (j.LoopOut == 0)

@@ -30,7 +30,7 @@ Clip& clip() {
 }
 
 bool isPlaying(const audio::JingleSlot& j) {
-    const HSTREAM h = j.play();
+    const audio::StreamHandle h = j.play();
     return h != 0 && audio::StreamPlaying(h);
 }
 

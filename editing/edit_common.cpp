@@ -43,7 +43,7 @@ std::string CaptionOf(int slot) {
 }
 
 void FreeStreams(audio::JingleSlot& j) {
-    for (HSTREAM h : {j.play(), j.source()}) {
+    for (audio::StreamHandle h : {j.play(), j.source()}) {
         audio::FreeAnyStream(h);
     }
     j.setPlay(0);

@@ -68,7 +68,7 @@ void emptyButton(int slot) {
 }
 
 void freePlayed(audio::JingleSlot& j) {
-    if (const HSTREAM h = j.play())
+    if (const audio::StreamHandle h = j.play())
         audio::FreeStream(h);
 }
 

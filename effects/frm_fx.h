@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/engine_types.h"
 #include "audio/jingle_slot.h"
 #include "effects/fx_rules.h"
 #include "platform/ui/check_box.h"
@@ -193,8 +194,8 @@ private:
     std::string savedState() const;
     std::int64_t sourceLength() const;
     std::int64_t playLength() const;
-    std::int64_t bytesOf(HSTREAM stream, double seconds) const;
-    double secondsOf(HSTREAM stream, double bytes) const;
+    std::int64_t bytesOf(audio::StreamHandle stream, double seconds) const;
+    double secondsOf(audio::StreamHandle stream, double bytes) const;
 
     // Opening record.
     std::string m_savedFXState;
@@ -212,8 +213,8 @@ private:
     bool m_quietOptions = false;      // the fill selects the start option itself
     bool m_inCueCheck = false;        // the check's own box writes do not run it again
     std::uint64_t m_session = 0;      // counts openings, so a late peak result finds its own opening
-    HSYNC m_stopSync = 0;             // the pending one-time stop sync on the play stream
-    HSTREAM m_stopSyncStream = 0;
+    audio::SyncHandle m_stopSync = 0; // the pending one-time stop sync on the play stream
+    audio::StreamHandle m_stopSyncStream = 0;
 };
 
 // The one editor window, loaded on first use.

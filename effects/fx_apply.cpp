@@ -81,7 +81,7 @@ void frmFX::OKfx() {
         UpdateJFX();
         const int s = slot();
         audio::JingleSlot& j = edited();
-        const HSTREAM play = j.play(), source = j.source();
+        const audio::StreamHandle play = j.play(), source = j.source();
         audio::SetVolume(play, 1.0f);
         j.Seq = j.SeqSaved;
         if (j.Seq == 1) {
@@ -89,7 +89,7 @@ void frmFX::OKfx() {
         } else {
             audio::SetLooping(source, j.Loop == 1);
             audio::SetLoopStart(source, 0);
-            audio::SetStreamEnd(source, QWORD(sourceLength()));
+            audio::SetStreamEnd(source, std::uint64_t(sourceLength()));
         }
         const auto& st = config::settings();
         if (!audio::StreamStopped(play)) {

@@ -97,7 +97,7 @@ void frmFX::sldTempo_DblClick(int index) {
 // kept within the reverb's range, so a short reverb never keeps the mix of the one before.
 void frmFX::reverbTo(int value) {
     audio::JingleSlot& j = edited();
-    const HFX fx = audio::slotArrays().ReverbFX[std::size_t(slot())];
+    const audio::EffectHandle fx = audio::slotArrays().ReverbFX[std::size_t(slot())];
     audio::SetReverb(fx, float(value), float(ReverbMixInRange(value)));
     audio::SetReverbTail(j.play(), value);
     j.ReverbTail = value; // a stop lets the reverb ring this long

@@ -93,22 +93,22 @@ audio::JingleSlot& frmFX::edited() const {
 }
 
 std::int64_t frmFX::sourceLength() const {
-    const QWORD n = audio::StreamLength(edited().source());
-    return n == QWORD(-1) ? 0 : std::int64_t(n);
+    const std::uint64_t n = audio::StreamLength(edited().source());
+    return n == audio::kUnknownBytes ? 0 : std::int64_t(n);
 }
 
 std::int64_t frmFX::playLength() const {
-    const QWORD n = audio::StreamLength(edited().play());
-    return n == QWORD(-1) ? 0 : std::int64_t(n);
+    const std::uint64_t n = audio::StreamLength(edited().play());
+    return n == audio::kUnknownBytes ? 0 : std::int64_t(n);
 }
 
-std::int64_t frmFX::bytesOf(HSTREAM stream, double seconds) const {
-    const QWORD n = audio::SecondsToBytes(stream, std::max(seconds, 0.0));
-    return n == QWORD(-1) ? 0 : std::int64_t(std::min<QWORD>(n, QWORD(INT64_MAX)));
+std::int64_t frmFX::bytesOf(audio::StreamHandle stream, double seconds) const {
+    const std::uint64_t n = audio::SecondsToBytes(stream, std::max(seconds, 0.0));
+    return n == audio::kUnknownBytes ? 0 : std::int64_t(std::min<std::uint64_t>(n, std::uint64_t(INT64_MAX)));
 }
 
-double frmFX::secondsOf(HSTREAM stream, double bytes) const {
-    const double s = audio::BytesToSeconds(stream, QWORD(std::max<double>(std::llround(bytes), 0)));
+double frmFX::secondsOf(audio::StreamHandle stream, double bytes) const {
+    const double s = audio::BytesToSeconds(stream, std::uint64_t(std::max<double>(std::llround(bytes), 0)));
     return s < 0 ? 0 : s;
 }
 
@@ -180,7 +180,7 @@ bool frmFX::Fill(int s) {
         ckPlay->setCaption(QString::fromStdString(audio::btCaption(j.Path)));
 
         const auto& st = config::settings();
-        const HSTREAM play = j.play(), source = j.source();
+        const audio::StreamHandle play = j.play(), source = j.source();
         ckPlay->setBackColor(colourOf(j.BTNCol));
         m_stopSync = 0;
         m_stopSyncStream = 0;

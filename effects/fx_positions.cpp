@@ -10,8 +10,8 @@
 namespace sr::effects {
 namespace {
 
-QWORD wholeEven(double bytes) {
-    return QWORD(std::max(0.0, std::nearbyint(bytes)));
+std::uint64_t wholeEven(double bytes) {
+    return std::uint64_t(std::max(0.0, std::nearbyint(bytes)));
 }
 
 // A triple that does not read as a number (an emptied box) changes nothing.
@@ -27,7 +27,7 @@ void frmFX::checktimecue() {
     m_inCueCheck = true;
     try {
         audio::JingleSlot& j = edited();
-        const HSTREAM source = j.source();
+        const audio::StreamHandle source = j.source();
         const std::int64_t length = sourceLength();
         const std::int64_t margin = EndMargin(bytesOf(source, 0.33), length);
         const TimeTriple typed = pos.read();
@@ -37,7 +37,7 @@ void frmFX::checktimecue() {
                 const std::int64_t start = BoundStart(bytesOf(source, std::max(s, 0.0)), length, margin);
                 j.CueStart = double(start);
                 if (FXedit == 1 && ckPlay->BackColor() != ui::vbButtonFace)
-                    audio::SeekStream(j.play(), QWORD(start));
+                    audio::SeekStream(j.play(), std::uint64_t(start));
                 sldPos->setValue(SliderValue(double(start), double(length), sldPos->Max()));
                 const TimeTriple t = WriteTriple(secondsOf(source, double(start)));
                 pos.write(t);
@@ -77,7 +77,7 @@ void frmFX::SetEndSync(bool toEnd) {
             return;
         const double s = std::max(ReadTriple(t.min, t.sec, t.cs), 0.0);
         m_stopSyncStream = j.play();
-        m_stopSync = audio::SetStopFadeSync(m_stopSyncStream, QWORD(bytesOf(m_stopSyncStream, s)));
+        m_stopSync = audio::SetStopFadeSync(m_stopSyncStream, std::uint64_t(bytesOf(m_stopSyncStream, s)));
     });
 }
 
@@ -98,7 +98,7 @@ void frmFX::sldPos_Scroll(int value) {
     try {
         if (FXedit == 0)
             return;
-        const HSTREAM play = edited().play();
+        const audio::StreamHandle play = edited().play();
         const double bytes = std::floor(double(value) / sldPos->Max() * double(playLength()));
         m_inCueCheck = true; // the box writes below are settled by the one check at the end
         pos.write(WriteTriple(secondsOf(play, bytes)));
@@ -148,7 +148,7 @@ void frmFX::checktimeLI() {
         const TimeTriple typed = li.read();
         if (!readable(typed))
             return;
-        const HSTREAM source = j.source();
+        const audio::StreamHandle source = j.source();
         const double length = double(sourceLength());
         const bool locked = ckLinkLILO->Value() == 1; // the lock picture shows exactly then
         const double gap = double(bytesOf(source, startup::programValues().MinLoopLength));
@@ -171,7 +171,7 @@ void frmFX::checktimeLO() {
         const TimeTriple typed = lo.read();
         if (!readable(typed))
             return;
-        const HSTREAM source = j.source();
+        const audio::StreamHandle source = j.source();
         const double length = double(sourceLength());
         const bool locked = ckLinkLILO->Value() == 1; // the lock picture shows exactly then
         const double gap = double(bytesOf(source, startup::programValues().MinLoopLength));

@@ -10,17 +10,17 @@
 namespace sr::effects {
 namespace {
 
-QWORD whole(double bytes) {
-    return QWORD(std::max<long long>(std::llround(bytes), 0));
+std::uint64_t whole(double bytes) {
+    return std::uint64_t(std::max<long long>(std::llround(bytes), 0));
 }
 
 } // namespace
 
 // The short fade before a stop or a jump; the rest runs once it is done, without holding up the window.
 void frmFX::quickFade(std::function<void()> then) {
-    const HSTREAM play = edited().play();
+    const audio::StreamHandle play = edited().play();
     const int quick = std::max<int>(audio::engineState().QuickFade, 0);
-    audio::SlideVolume(play, 0, DWORD(quick));
+    audio::SlideVolume(play, 0, std::uint32_t(quick));
     const std::uint64_t session = m_session;
     audio::engineLinks().After(quick + 10, [this, session, then = std::move(then)] {
         if (session == m_session)
@@ -64,7 +64,7 @@ void frmFX::armStopSync() {
 void frmFX::Play() {
     Trap("frmFX.Play", [&] {
         audio::JingleSlot& j = edited();
-        const HSTREAM play = j.play(), source = j.source();
+        const audio::StreamHandle play = j.play(), source = j.source();
         if (!audio::StreamStopped(play)) {
             quickFade([play] { audio::StopStream(play); });
             removeStopSync();
@@ -99,7 +99,7 @@ void frmFX::PlayFromStart_Click() {
             LoopOutTestArmed = 0;
         quickFade([this, startShown] {
             audio::JingleSlot& j = edited();
-            const HSTREAM play = j.play();
+            const audio::StreamHandle play = j.play();
             audio::ResetEffects(play);
             double at = j.CueStart;
             if (!startShown) {
@@ -119,7 +119,7 @@ void frmFX::PlayFromLoopIn_Click() {
         LoopOutTestArmed = 0;
         quickFade([this] {
             audio::JingleSlot& j = edited();
-            const HSTREAM play = j.play(), source = j.source();
+            const audio::StreamHandle play = j.play(), source = j.source();
             audio::ResetEffects(play);
             audio::SetLooping(source, true);
             audio::SetLoopStart(source, whole(j.LoopIn));
@@ -137,7 +137,7 @@ void frmFX::TestLoopOut_Click() {
         LoopOutTestArmed = 1;
         quickFade([this] {
             audio::JingleSlot& j = edited();
-            const HSTREAM play = j.play(), source = j.source();
+            const audio::StreamHandle play = j.play(), source = j.source();
             audio::SetVolume(play, 1.0f);
             audio::SetLooping(source, true);
             audio::SetLoopStart(source, whole(j.LoopIn));
@@ -160,7 +160,7 @@ void frmFX::SlidePos_Scroll(int value) {
     Trap("frmFX.SlidePos_Scroll", [&] {
         if (ckPlay->BackColor() != ui::OleColor(config::settings().PlayingColor))
             Play();
-        const HSTREAM play = edited().play();
+        const audio::StreamHandle play = edited().play();
         const double at = double(value) / SlidePos->Max() * double(m_editJingleLength);
         audio::SeekStream(play, whole(at));
         showDigits(secondsOf(play, at));
@@ -202,12 +202,12 @@ void frmFX::btCopyStartPos_MouseDown() {
 
 void frmFX::TimerPos_Timer() {
     try {
-        const HSTREAM play = edited().play();
-        const QWORD length = audio::StreamLength(play);
-        const QWORD at = audio::StreamPosition(play);
-        if (at != QWORD(-1)) {
+        const audio::StreamHandle play = edited().play();
+        const std::uint64_t length = audio::StreamLength(play);
+        const std::uint64_t at = audio::StreamPosition(play);
+        if (at != audio::kUnknownBytes) {
             showDigits(secondsOf(play, double(at)));
-            if (length != QWORD(-1) && length > 0)
+            if (length != audio::kUnknownBytes && length > 0)
                 SlidePos->setValue(int(std::min<double>(double(at) / double(length), 1.0) * SlidePos->Max()));
         }
         if (audio::StreamStopped(play)) {

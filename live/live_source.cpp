@@ -42,7 +42,7 @@ struct UrlOpen {
     std::mutex lock;
     std::atomic<bool> done{false};
     std::atomic<bool> abandoned{false};
-    HSTREAM handle = 0;
+    audio::StreamHandle handle = 0;
     int error = 0;
 };
 
@@ -120,10 +120,10 @@ void freeLiveChannel() {
 }
 
 // The level slides and the mixer entry of a source that has just opened.
-void connectToMixer(HSTREAM h, bool url) {
+void connectToMixer(audio::StreamHandle h, bool url) {
     const config::Settings& s = config::settings();
     audio::ConnectLiveChannel(h, url, s.DeviceSingleActive == 1, float(LiveLevel()),
-                              DWORD(std::max<int>(s.FadeInSpeed, 0)));
+                              std::uint32_t(std::max<int>(s.FadeInSpeed, 0)));
 }
 
 // The end of an address's open, on the user-interface thread.
@@ -174,7 +174,7 @@ void startUrlOpen(const std::string& text) {
     std::thread([op] {
         const audio::OpenedStream opened =
             audio::OpenLiveUrl(op->url, HttpForm(op->url), op->single, op->abandoned);
-        HSTREAM h = opened.handle;
+        audio::StreamHandle h = opened.handle;
         const std::lock_guard<std::mutex> hold(op->lock);
         op->error = opened.error;
         // Given up meanwhile: what was made is freed here, the window has forgotten this open.
@@ -233,7 +233,7 @@ void startRecording(const std::string& text) {
     }
     setStatus(LangText("mStrPla1") + text + LangText("mStrPla2"));
     int error = 0;
-    const HRECORD rec = audio::StartRecording(error);
+    const audio::StreamHandle rec = audio::StartRecording(error);
     if (rec == 0) {
         ErrorLive_(LangText("mError"), error);
         if (st.LiveRecDevice != s.DeviceIn)
@@ -305,7 +305,8 @@ void SubPlayStream() {
                 StopPlayStream(false);
                 return;
             }
-            audio::FadeOutStream(audio::engineState().LiveStream, DWORD(std::max<int>(s.FadeOutSpeed, 0)));
+            audio::FadeOutStream(audio::engineState().LiveStream,
+                                 std::uint32_t(std::max<int>(s.FadeOutSpeed, 0)));
             TimerFadOutLive().setEnabled(true);
             return;
         }
@@ -337,7 +338,8 @@ void StopPlayStream(bool keepError) {
             selectWholeText();
         }
         if (s.DeviceSingleActive != 0) {
-            audio::FadeOutStream(audio::engineState().LiveStream, DWORD(std::max<int>(s.FadeOutSpeed, 0)));
+            audio::FadeOutStream(audio::engineState().LiveStream,
+                                 std::uint32_t(std::max<int>(s.FadeOutSpeed, 0)));
         } else {
             freeLiveChannel();
         }

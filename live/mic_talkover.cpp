@@ -55,8 +55,8 @@ void send(const char* name, bool fixedPort) {
     mainwindow::SendMidi(micLinks().midiText(name), port);
 }
 
-void slide(HSTREAM split, double level, int ms) {
-    audio::SlideLevel(split, float(level), DWORD(ms));
+void slide(audio::StreamHandle split, double level, int ms) {
+    audio::SlideLevel(split, float(level), std::uint32_t(ms));
 }
 
 // The programme back to full level and the microphone closed.

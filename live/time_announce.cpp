@@ -96,9 +96,9 @@ void fadePlayingSlots() {
     for (int i = 0; i < audio::kSlotCount; ++i) {
         if (!mainwindow::InUseSlot(i))
             continue;
-        const HSTREAM play = audio::Jingles()[std::size_t(i)].play();
+        const audio::StreamHandle play = audio::Jingles()[std::size_t(i)].play();
         if (audio::StreamPlaying(play))
-            audio::FadeOutStream(play, DWORD(std::max<int>(S().AutoMixTime, 0)));
+            audio::FadeOutStream(play, std::uint32_t(std::max<int>(S().AutoMixTime, 0)));
     }
 }
 
@@ -112,7 +112,7 @@ void freeAnnouncement() {
 // The announce sound of `fullPath` into TAStream with its duration and length; false when it does not
 // open or is not there.
 bool openSound(const std::string& fullPath) {
-    const HSTREAM stream = audio::OpenAnnounceStream(fullPath);
+    const audio::StreamHandle stream = audio::OpenAnnounceStream(fullPath);
     if (stream == 0 || startup::programValues().TimeAnnouncerFound == 0) {
         audio::FreeAnnounceStream(stream);
         return false;
@@ -163,11 +163,11 @@ std::optional<qint64> dueNow(const QDateTime& now, int minute, int second, qint6
 void startAnnouncement() {
     const config::Settings& s = S();
     const audio::EngineState& l = audio::engineState();
-    const HSTREAM ta = l.TAStream;
+    const audio::StreamHandle ta = l.TAStream;
     audio::SeekStream(ta, 0);
     audio::SetVolume(ta, 1.0f);
     if (ToggleOn("ckMixByTa") && audio::StreamPlaying(l.LiveStream)) {
-        audio::FadeOutLevel(l.LiveStream, DWORD(std::max<int>(s.AutoMixTime, 0)));
+        audio::FadeOutLevel(l.LiveStream, std::uint32_t(std::max<int>(s.AutoMixTime, 0)));
         audio::engineLinks().StartAutoMixStreamTimer(s.AutoMixTime);
     }
     if (ToggleOn("ckTmAnnAM"))
@@ -181,13 +181,13 @@ void startAnnouncement() {
 void startJingleAfter() {
     const audio::EngineState& l = audio::engineState();
     const TimeAnnounceState& st = state();
-    const HSTREAM tj = l.TAJingleStream.load();
+    const audio::StreamHandle tj = l.TAJingleStream.load();
     audio::SeekStream(tj, 0);
     audio::SetVolume(tj, 1.0f);
     if (ToggleOn("b_tmAnJinAM")) {
         fadePlayingSlots();
         if (audio::StreamPlaying(l.TAStream))
-            audio::FadeOutStream(l.TAStream, DWORD(std::max<int>(S().AutoMixTime, 0)));
+            audio::FadeOutStream(l.TAStream, std::uint32_t(std::max<int>(S().AutoMixTime, 0)));
     }
     // The whole stream loops: the jingle after the announcement has no loop points of its own.
     audio::SetLooping(tj, st.jingleLoop != 0 || st.jingleSeq != 0);

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "audio/slot_transport.h"
+#include "audio/engine_types.h"
 
 namespace sr::live {
 
@@ -49,8 +49,8 @@ void MarkTimeAnnouncerMissing();
 // The tick's memory and the picked jingle's copies. app/ builds the program's one.
 struct TimeAnnounceState {
     std::uint8_t jingleLoop = 0, jingleSeq = 0;
-    QWORD jingleCueStart = 0;
-    HFX jingleReverbFX = 0, jingleVolFX = 0;
+    std::uint64_t jingleCueStart = 0;
+    audio::EffectHandle jingleReverbFX = 0, jingleVolFX = 0;
     QDateTime lastTick;                            // the clock at the previous tick
     qint64 announcedAt = -1, jingleStartedAt = -1; // the last due moments started (seconds since the epoch)
 };

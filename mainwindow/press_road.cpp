@@ -40,7 +40,7 @@ void releaseLeds(const PressRoad& r, int i) {
         return;
     const std::size_t k = std::size_t(i);
     send(r, r.midi.MIDIOutFixedNoteOff[k], r.midi.MidiOutFixedHandle);
-    const HSTREAM ch = r.jingles[k].play();
+    const audio::StreamHandle ch = r.jingles[k].play();
     if (ch == 0) {
         send(r, r.engine.OutJingleUnAvail[k], r.engine.MidiOutHandle);
         return;

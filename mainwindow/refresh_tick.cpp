@@ -123,7 +123,7 @@ void playingSlot(int i, const SlotControls& c, bool playing, ui::lvButtons_H* b,
     const config::Settings& s = config::settings();
     const GridState& g = grid();
     audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
-    const HSTREAM ch = j.play();
+    const audio::StreamHandle ch = j.play();
     if (playing && g.ToolArmed == 0 && b->BackColor() != s.PlayingColor) {
         if (j.ReloadPending != 0) {
             back(b, s.PlayingColorAnotherPal);
@@ -135,14 +135,14 @@ void playingSlot(int i, const SlotControls& c, bool playing, ui::lvButtons_H* b,
     }
     companions(c, b);
 
-    const QWORD L = audio::StreamLength(ch);
+    const std::uint64_t L = audio::StreamLength(ch);
     const double playable = double(L) - j.CueStart - double(j.EndOffset);
-    const double D = playable > 0 ? audio::BytesToSeconds(ch, QWORD(playable)) : 0.0;
+    const double D = playable > 0 ? audio::BytesToSeconds(ch, std::uint64_t(playable)) : 0.0;
     if (D < v.d)
         v.d = D;
-    const QWORD pos = audio::StreamPosition(ch);
+    const std::uint64_t pos = audio::StreamPosition(ch);
     const double left = std::max(0.0, double(L) - double(pos) - double(j.EndOffset));
-    const double t = TickSeconds(audio::BytesToSeconds(ch, QWORD(left)));
+    const double t = TickSeconds(audio::BytesToSeconds(ch, std::uint64_t(left)));
 
     ui::PictureBox* bar = c.remaining;
     if (t > s.RemainWarn && g.BlinkTest == 0)
@@ -234,7 +234,7 @@ void announcement(TickValues& v) {
     GridState& g = grid();
     const std::int32_t theme = mainwindow::theme().ThemeBackColor;
     auto* ck = Ctl<ui::lvButtons_H>("ckTmAnn");
-    const HSTREAM ta = audio::engineState().TAStream;
+    const audio::StreamHandle ta = audio::engineState().TAStream;
     if (!audio::StreamStopped(ta)) {
         if (ck && ck->BackColor() != s.PlayingColor && ck->BackColor() != theme) {
             g.TAPlaying = audio::kTrue;
@@ -256,7 +256,7 @@ void announcement(TickValues& v) {
     }
 
     auto* jb = Ctl<ui::lvButtons_H>("b_tmAnJin");
-    const HSTREAM tj = audio::engineState().TAJingleStream.load();
+    const audio::StreamHandle tj = audio::engineState().TAJingleStream.load();
     const bool annOn = gridLinks().timeAnnounceOn();
     if (!audio::StreamStopped(tj)) {
         if (jb && jb->BackColor() != s.PlayingColor && annOn) {
@@ -267,7 +267,7 @@ void announcement(TickValues& v) {
         }
         const double left =
             double(audio::StreamLength(tj)) - double(audio::StreamPosition(tj)) - g.tmJnEndOffset;
-        double h = left > 0 ? audio::BytesToSeconds(tj, QWORD(left)) : 0;
+        double h = left > 0 ? audio::BytesToSeconds(tj, std::uint64_t(left)) : 0;
         if (h < 0.1)
             h = 0;
         fold(v.m, h);
@@ -322,8 +322,8 @@ void warning(const TickValues& v) {
 
 void announcementReset() {
     GridState& g = grid();
-    const HSTREAM ta = audio::engineState().TAStream;
-    const HSTREAM tj = audio::engineState().TAJingleStream.load();
+    const audio::StreamHandle ta = audio::engineState().TAStream;
+    const audio::StreamHandle tj = audio::engineState().TAJingleStream.load();
     if (audio::StreamPlaying(ta))
         g.TAPlaying = audio::kTrue;
     if (audio::StreamStopped(ta) && audio::StreamStopped(tj) && g.TAPlaying != 0 && g.TAJinglePending == 0) {
@@ -338,7 +338,7 @@ void announcementReset() {
 void duckByTime() {
     const config::Settings& s = config::settings();
     GridState& g = grid();
-    const HSTREAM live = audio::engineState().LiveStream;
+    const audio::StreamHandle live = audio::engineState().LiveStream;
     const bool mixByTa = ToggleOn("ckMixByTa");
     const double volLive = s.VolLive.toNumber() * 0.01 * s.CoefVolLive.toNumber();
     if (g.AutoDuckActive == 1 && g.ForegroundRemaining * 1000 < s.FadeInAdvance) {
@@ -347,20 +347,20 @@ void duckByTime() {
         for (int i = 0; i <= 95 + 2 * int(s.JinglesCols) && i < audio::kSlotCount; ++i) {
             const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
             if (j.AutoDuck == 1)
-                audio::SlideVolume(j.play(), j.StartLevel, DWORD(s.FadeInSpeed));
+                audio::SlideVolume(j.play(), j.StartLevel, std::uint32_t(s.FadeInSpeed));
         }
         if (audio::StreamPlaying(live) && !mixByTa)
-            audio::SlideLevel(live, float(volLive), DWORD(s.FadeInSpeed));
+            audio::SlideLevel(live, float(volLive), std::uint32_t(s.FadeInSpeed));
     }
     if (g.AutoDuckActive == 0 && g.AutoDuckTrigger == 1) {
         g.AutoDuckActive = 1;
         for (int i = 0; i <= 95 + 2 * int(s.JinglesCols) && i < audio::kSlotCount; ++i) {
             const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
             if (j.AutoDuck == 1)
-                audio::SlideVolume(j.play(), float(s.AttnVol * 0.01), DWORD(s.FadeOutSpeed));
+                audio::SlideVolume(j.play(), float(s.AttnVol * 0.01), std::uint32_t(s.FadeOutSpeed));
         }
         if (!mixByTa && s.LiveAutoDuck == 1 && audio::StreamPlaying(live))
-            audio::SlideLevel(live, float(s.AttnVol * 0.01 * volLive), DWORD(s.FadeOutSpeed));
+            audio::SlideLevel(live, float(s.AttnVol * 0.01 * volLive), std::uint32_t(s.FadeOutSpeed));
     }
 }
 
@@ -403,7 +403,7 @@ IdlePass& idlePass() {
 
 bool quietAfter(const TickValues& v) {
     const GridState& g = grid();
-    const HSTREAM live = audio::engineState().LiveStream;
+    const audio::StreamHandle live = audio::engineState().LiveStream;
     return idlePass().settled && v.m <= 0 && !v.trigger && g.AutoDuckActive == 0 && g.BlinkTest == 0 &&
            g.TAPlaying == 0 && g.TAJinglePending == 0 && g.FindJinglesList.empty() &&
            !gridTimers().TimerWarnBlink.Enabled() && !gridLinks().liveSourceOn() &&
@@ -466,7 +466,7 @@ void TimerDispAndJButtons_Timer() {
             ui::lvButtons_H* b = c.button;
             if (!b)
                 continue;
-            const HSTREAM play = audio::Jingles()[std::size_t(i)].play();
+            const audio::StreamHandle play = audio::Jingles()[std::size_t(i)].play();
             if (!audio::StreamStopped(play)) {
                 allIdle = false;
                 playingSlot(i, c, audio::StreamPlaying(play), b, v);

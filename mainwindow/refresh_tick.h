@@ -36,7 +36,7 @@ struct SlotControlCache {
 // nothing again: it is left out, so that an idle player does not touch every control many times a
 // second. A full pass still runs once a second, for changes no counter sees.
 struct SlotKey {
-    HSTREAM play = 0;
+    audio::StreamHandle play = 0;
     std::uint8_t exists = 0, state = 0, pressed = 0;
     std::int16_t playing = 0, missing = 0, reload = 0;
     std::int32_t face = 0, text = 0;

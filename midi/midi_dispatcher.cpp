@@ -146,7 +146,7 @@ void Dispatch::fixed(const std::string& m) const {
 
 void Dispatch::slotLed(int n) const {
     const auto& o = m_tables.out;
-    const HSTREAM stream = audio::Jingles()[std::size_t(n)].play();
+    const audio::StreamHandle stream = audio::Jingles()[std::size_t(n)].play();
     if (stream != 0)
         led(!audio::StreamStopped(stream) ? o.OutJinglePlay[n] : o.OutJingleAvail[n]);
     else

@@ -69,7 +69,7 @@ void MIDIOutRefresh(const MidiContext& midi, bool withReset) {
             MIDIOut(ports, *m, port);
         PlayModesTogglesMIDIOut(midi, "");
         for (int n = 0; n <= LastBindingSlot(); ++n) {
-            const HSTREAM stream = audio::Jingles()[std::size_t(n)].play();
+            const audio::StreamHandle stream = audio::Jingles()[std::size_t(n)].play();
             if (stream != 0)
                 MIDIOut(ports, !audio::StreamStopped(stream) ? o.OutJinglePlay[n] : o.OutJingleAvail[n],
                         port);

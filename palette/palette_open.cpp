@@ -2,6 +2,7 @@
 
 #include "audio/jingle_slot.h"
 #include "audio/slot_load.h"
+#include "audio/slot_transport.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
@@ -120,8 +121,7 @@ int ReloadStoppedSlots() {
         audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
         if (j.ReloadPending == audio::kFalse)
             continue;
-        const DWORD active = BASS_ChannelIsActive(j.play());
-        if (active == BASS_ACTIVE_PLAYING || active == BASS_ACTIVE_STALLED)
+        if (audio::StreamActive(j.play()))
             continue;
         j.ReloadPending = audio::kFalse;
         if (slot >= audio::kHotSlotBase) {

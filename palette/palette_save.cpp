@@ -4,6 +4,7 @@
 
 #include "audio/fx_values.h"
 #include "audio/jingle_slot.h"
+#include "audio/slot_transport.h"
 #include "core/cimpulse.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
@@ -79,7 +80,7 @@ void writeButton(cImpulse& ini, const std::string& section, int slot, bool hot, 
 
     double loopEnd = 0;
     step([&] {
-        const auto length = std::int32_t(BASS_ChannelGetLength(j.source(), BASS_POS_BYTE));
+        const auto length = std::int32_t(audio::StreamLength(j.source()));
         loopEnd = StoredLoopOut(j.LoopOut, length);
     });
 

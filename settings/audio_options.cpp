@@ -161,7 +161,7 @@ void frmSett::ChangetmSound() {
         const std::string full = GetFullPath(chosen);
         const bool exists = QFileInfo(QString::fromStdString(full)).isFile();
         // The new file is opened beside the working announcement, which stays until this one is ready.
-        const HSTREAM stream = exists ? audio::OpenAnnounceStream(full) : 0;
+        const audio::StreamHandle stream = exists ? audio::OpenAnnounceStream(full) : 0;
         if (exists)
             v.TimeAnnouncerFound = 1;
         if (stream == 0) {

@@ -14,6 +14,7 @@
 #include "core/config/settings_values.h"
 #include "core/program_folder.h"
 #include "core/vb_convert.h"
+#include "platform/audio/bass_api.h"
 #include "tests/support/wav_file.h"
 
 namespace sr::bench {

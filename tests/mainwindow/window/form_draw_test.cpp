@@ -22,6 +22,7 @@
 #include "mainwindow/main_values.h"
 #include "mainwindow/main_window_entry.h"
 #include "mainwindow/satellites.h"
+#include "platform/audio/bass_api.h"
 #include "platform/error/vb_error.h"
 #include "platform/ui/window_ops.h"
 #include "tests/core/recording_host.h"
