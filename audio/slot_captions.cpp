@@ -76,17 +76,14 @@ std::string CaptionFromPath(const std::string& path, const CaptionOptions& optio
 }
 
 std::string btCaption(const std::string& path) {
-    try {
+    return TrapOr("modMain.btCaption", {}, [&] {
         const config::Settings& s = config::settings();
         CaptionOptions o;
         o.format = s.JLabelFormat;
         o.underscoresAsSpaces = s.JU2Sp == 1;
         o.audioExt = engineState().AudioExt;
         return CaptionFromPath(path, o);
-    } catch (...) {
-        ErrorTrap("modMain.btCaption");
-        return {};
-    }
+    });
 }
 
 } // namespace sr::audio

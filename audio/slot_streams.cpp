@@ -91,12 +91,9 @@ void finalColours(std::int16_t slot, const JingleSlot& j) {
 } // namespace
 
 std::string MakeBJingName(const std::string& path) {
-    try {
+    return TrapOr("modClick.MakeBJingName", {}, [&] {
         return firstChars(btCaption(path), 15) + "... \r\n" + engineLinks().LanguageText("ErrorHover");
-    } catch (...) {
-        ErrorTrap("modClick.MakeBJingName");
-        return {};
-    }
+    });
 }
 
 std::string NotAudioCaption(const std::string& path) {

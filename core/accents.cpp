@@ -54,12 +54,7 @@ char32_t FoldAccent(char32_t c) {
 }
 
 std::string NoAccents(std::string_view text) {
-    try {
-        return Fold(text);
-    } catch (...) {
-        ErrorTrap("modSorter.NoAccents");
-        return {};
-    }
+    return TrapOr("modSorter.NoAccents", {}, [&] { return Fold(text); });
 }
 
 std::string SansAccents(std::string_view text) {

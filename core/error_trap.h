@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace sr {
 
@@ -43,6 +44,30 @@ template <class F> bool Trap(std::string_view site, F&& body) {
     } catch (...) {
         ErrorTrap(std::string(site));
         return false;
+    }
+}
+
+// As Trap, with `undo` run in the handler before the report: the report may run an event loop (the
+// stop message), and what runs in it must find the procedure's state already put back.
+template <class F, class U> bool Trap(std::string_view site, F&& body, U&& undo) {
+    try {
+        body();
+        return true;
+    } catch (...) {
+        undo();
+        ErrorTrap(std::string(site));
+        return false;
+    }
+}
+
+// For a procedure that returns a value: the body's value (not copied), or `fallback` after ErrorTrap.
+template <class F, class R = std::invoke_result_t<F&>>
+R TrapOr(std::string_view site, std::type_identity_t<R> fallback, F&& body) {
+    try {
+        return body();
+    } catch (...) {
+        ErrorTrap(std::string(site));
+        return fallback;
     }
 }
 

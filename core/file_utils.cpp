@@ -142,13 +142,10 @@ bool FileExists(const std::string& path) {
 }
 
 bool FolderExists(const std::string& path) {
-    try {
+    return TrapOr("modEtc.FolderExists", false, [&] {
         struct stat st {};
         return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    } catch (...) {
-        ErrorTrap("modEtc.FolderExists");
-        return false;
-    }
+    });
 }
 
 bool MkDirs(const std::string& pathIn) {

@@ -95,17 +95,14 @@ std::string BassErrName(std::int16_t code) {
 }
 
 std::string BassErrMessage(std::int16_t code) {
-    try {
+    return TrapOr("modError.BassErrMessage", {}, [&]() -> std::string {
         std::string name = BassErrName(code);
         if (name.empty())
             return {};
         if (LanguageIni.ReadValue(name, 0, "", "").empty())
             return name;
         return LanguageIni.ReadValue(name, 0, LanguageName(), "");
-    } catch (...) {
-        ErrorTrap("modError.BassErrMessage");
-        return {};
-    }
+    });
 }
 
 std::string LiveErrorKey(int code) {

@@ -92,50 +92,36 @@ std::string BytesToUnitsWith(double size, std::uint8_t decimals, std::string_vie
 }
 
 std::string BytesToUnits(double size, std::uint8_t decimals) {
-    try {
+    return TrapOr("modEtc.BytesToUnits", {}, [&] {
         std::string list = LanguageIni.ReadValue("SizeUnits", 0, "", "");
         if (LanguageIni.EntryNotFound() || list.empty())
             list = "bytes,KB,MB,GB,TB";
         return BytesToUnitsWith(size, decimals, list);
-    } catch (...) {
-        ErrorTrap("modEtc.BytesToUnits");
-        return {};
-    }
+    });
 }
 
 std::string BytesToUnits(std::string_view sizeText, std::uint8_t decimals) {
     if (!IsNumeric(sizeText))
         return {};
-    try {
-        return BytesToUnits(CDbl(sizeText), decimals);
-    } catch (...) {
-        ErrorTrap("modEtc.BytesToUnits");
-        return {};
-    }
+    return TrapOr("modEtc.BytesToUnits", {}, [&] { return BytesToUnits(CDbl(sizeText), decimals); });
 }
 
 std::int32_t GetMultipleOf(std::int32_t a, std::int32_t b) {
-    try {
+    return TrapOr("modEtc.GetMultipleOf", 0, [&] {
         if (b == 0)
             throw VbError(err::kDivisionByZero, "Division by zero");
         double q = std::floor(static_cast<double>(a) / static_cast<double>(b));
         return CLng(q * b);
-    } catch (...) {
-        ErrorTrap("modEtc.GetMultipleOf");
-        return 0;
-    }
+    });
 }
 
 std::string Hex2Digits(std::int16_t n) {
-    try {
+    return TrapOr("modEtc.Hex2Digits", {}, [&]() -> std::string {
         if (n < 0 || n > 255)
             throw VbError(err::kInvalidCall, "Invalid procedure call or argument");
         static const char hex[] = "0123456789ABCDEF";
         return {hex[n >> 4], hex[n & 15]};
-    } catch (...) {
-        ErrorTrap("modEtc.Hex2Digits");
-        return {};
-    }
+    });
 }
 
 std::string ColorToHex(std::int32_t color) {

@@ -40,23 +40,15 @@ std::string DurationText(double total) {
 }
 
 std::string seconds2msd(double value) {
-    try {
-        return Framed(DurationText(value));
-    } catch (...) {
-        ErrorTrap("modClick.seconds2msd");
-        return {};
-    }
+    return TrapOr("modClick.seconds2msd", {}, [&] { return Framed(DurationText(value)); });
 }
 
 std::string seconds2msd(const std::string& value) {
-    try {
+    return TrapOr("modClick.seconds2msd", {}, [&]() -> std::string {
         if (value.empty())
             return {};
         return Framed(DurationText(CDbl(Replace(value, ",", decimalSeparator()))));
-    } catch (...) {
-        ErrorTrap("modClick.seconds2msd");
-        return {};
-    }
+    });
 }
 
 std::string seconds2msd(const char* value) {

@@ -52,7 +52,7 @@ bool IsFileNameChar(char32_t c, bool shortName) {
 std::string ValidFileName(const std::string& RawName, const std::string& ReplacementChar,
                           const std::string& DefaultName, bool ShortName, bool KeepExtension,
                           bool& ExtensionKept) {
-    try {
+    return TrapOr("modValidFileName.ValidFileName", {}, [&] {
         const std::u32string replacement = ToU32(ReplacementChar);
         if (!replacement.empty() && !IsFileNameChar(replacement[0], ShortName))
             throw VbError(err::kBadReplacementChar, "ReplacementChar is not valid.");
@@ -117,10 +117,7 @@ std::string ValidFileName(const std::string& RawName, const std::string& Replace
             return FromU32(name) + "." + FromU32(ext);
         }
         return FromU32(name);
-    } catch (...) {
-        ErrorTrap("modValidFileName.ValidFileName");
-        return {};
-    }
+    });
 }
 
 } // namespace sr

@@ -90,14 +90,14 @@ void CkAssignTog() {
 }
 
 void clAssign(int s) {
-    try {
+    const bool assignable = TrapOr("modClick.clAssign", false, [&] {
         if (!ValidSlot(s) || J(s).playing() != 0)
-            return;
+            return false;
         disarm();
-    } catch (...) {
-        ErrorTrap("modClick.clAssign");
+        return true;
+    });
+    if (!assignable)
         return;
-    }
     // From here a failure or Cancel leaves the slot as it was, without a report.
     try {
         startup::ProgramValues& v = startup::programValues();

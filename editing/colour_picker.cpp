@@ -189,7 +189,7 @@ void TimerCloseColorPicker_Timer() {
 
 void clColorSet(int slot) {
     bool shown = false;
-    try {
+    Trap("modClick.clColorSet", [&] {
         if (!ValidSlot(slot))
             return;
         mainwindow::GridState& g = mainwindow::grid();
@@ -225,9 +225,7 @@ void clColorSet(int slot) {
         ui::setTopMost(&picker, true);
         shown = true;
         picker.Show(ui::vbModal, mainwindow::GridForm());
-    } catch (...) {
-        ErrorTrap("modClick.clColorSet");
-    }
+    });
     if (!shown)
         return;
     // Whichever way the picker closed.

@@ -228,7 +228,7 @@ void BuildJingleMenu(ui::Form& form) {
 }
 
 void OpenJingleMenu(int i) {
-    try {
+    Trap("frmMain.b_Jingle_MouseUp", [&] {
         if (!ValidSlot(i) || !menu())
             return;
         install(menu());
@@ -340,9 +340,7 @@ void OpenJingleMenu(int i) {
                 }
         }
         popUp();
-    } catch (...) {
-        ErrorTrap("frmMain.b_Jingle_MouseUp");
-    }
+    });
 }
 
 void OpenMidiOnlyMenu(std::optional<bool> checked) {

@@ -295,14 +295,12 @@ void frmPlaylist::btOK_Click() {
     playlist.name = name;
     playlist.items = Items();
     playlist.automix = automix(*this)->Value() == ui::vbChecked;
-    try {
-        if (!playlist.items.empty() && st.CurPlaylistID == "0")
-            st.CurPlaylistID = lstPLRefresh(true);
-        WritePlaylist(st.CurPlaylistID, playlist);
-    } catch (...) {
-        ErrorTrap("frmPlaylist.btOK_Click");
+    if (!Trap("frmPlaylist.btOK_Click", [&] {
+            if (!playlist.items.empty() && st.CurPlaylistID == "0")
+                st.CurPlaylistID = lstPLRefresh(true);
+            WritePlaylist(st.CurPlaylistID, playlist);
+        }))
         return;
-    }
     LoadLockedFiles();
     const int type = selector.Context("lblJIDplaylist");
     if (type == 0 && !playlist.items.empty() && ValidSlot(target)) {
@@ -349,13 +347,11 @@ void frmPlaylist::TimerBlink_Timer() {
 }
 
 std::string lstPLRefresh(bool genNewId) {
-    try {
+    return TrapOr("frmPlaylist.lstPLRefresh", {}, [&]() -> std::string {
         if (genNewId)
             return NewPlaylistId(PlaylistIds());
-    } catch (...) {
-        ErrorTrap("frmPlaylist.lstPLRefresh");
-    }
-    return {};
+        return {};
+    });
 }
 
 void HighlightItems() {

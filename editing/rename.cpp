@@ -161,7 +161,7 @@ void frmRenameFile::txtFilename_Change() {
 }
 
 void frmRenameFile::btOK_Click() {
-    try {
+    Trap("frmRenameFile.btOK_Click", [&] {
         const int s = startup::programValues().RenameIndex;
         if (!ValidSlot(s))
             return closeWindow(*this, true);
@@ -198,9 +198,7 @@ void frmRenameFile::btOK_Click() {
             mainTopMost();
         }
         closeWindow(*this, true);
-    } catch (...) {
-        ErrorTrap("frmRenameFile.btOK_Click");
-    }
+    });
 }
 
 void frmRenameFile::btCancel_Click() {

@@ -158,7 +158,7 @@ void frmFX::SetEqLabel(int band, const std::string& text) {
 }
 
 bool frmFX::Fill(int s) {
-    try {
+    return TrapOr("modClick.clFXSet", false, [&] {
         if (s < 0 || s >= audio::kSlotCount)
             throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
         audio::JingleSlot& j = audio::Jingles()[std::size_t(s)];
@@ -332,10 +332,7 @@ bool frmFX::Fill(int s) {
         FXedit = 1;
         SetTopMostWindow(this, st.AlwaysOnTop == 1 ? 1 : 0);
         return true;
-    } catch (...) {
-        ErrorTrap("modClick.clFXSet");
-        return false;
-    }
+    });
 }
 
 // On the global pool, which the application waits for when it ends; a newer opening or the window's end

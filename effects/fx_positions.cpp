@@ -25,42 +25,42 @@ void frmFX::checktimecue() {
     if (PositionSwitching == 1 || m_inCueCheck)
         return;
     m_inCueCheck = true;
-    try {
-        audio::JingleSlot& j = edited();
-        const audio::StreamHandle source = j.source();
-        const std::int64_t length = sourceLength();
-        const std::int64_t margin = EndMargin(bytesOf(source, 0.33), length);
-        const TimeTriple typed = pos.read();
-        if (readable(typed)) {
-            const double s = ReadTriple(typed.min, typed.sec, typed.cs);
-            if (optStartEnd[0]->Value()) {
-                const std::int64_t start = BoundStart(bytesOf(source, std::max(s, 0.0)), length, margin);
-                j.CueStart = double(start);
-                if (FXedit == 1 && ckPlay->BackColor() != ui::vbButtonFace)
-                    audio::SeekStream(j.play(), std::uint64_t(start));
-                sldPos->setValue(SliderValue(double(start), double(length), sldPos->Max()));
-                const TimeTriple t = WriteTriple(secondsOf(source, double(start)));
-                pos.write(t);
-                setTriple(StartTxtPosMin, StartTxtPosSec, StartTxtPosCs, t);
-            } else {
-                const StopBound stop = BoundStop(bytesOf(source, std::max(s, 0.33)), length, margin);
-                j.StopPos = double(stop.stopPos);
-                sldPos->setValue(
-                    SliderValue(double(std::min(stop.shown, length)), double(length), sldPos->Max()));
-                const TimeTriple t = WriteTriple(secondsOf(source, double(stop.shown)));
-                pos.write(t);
-                setTriple(StopTxtPosMin, StopTxtPosSec, StopTxtPosCs, t);
-                SetEndSync(j.StopPos == 0);
+    Trap(
+        "frmFX.checktimecue",
+        [&] {
+            audio::JingleSlot& j = edited();
+            const audio::StreamHandle source = j.source();
+            const std::int64_t length = sourceLength();
+            const std::int64_t margin = EndMargin(bytesOf(source, 0.33), length);
+            const TimeTriple typed = pos.read();
+            if (readable(typed)) {
+                const double s = ReadTriple(typed.min, typed.sec, typed.cs);
+                if (optStartEnd[0]->Value()) {
+                    const std::int64_t start = BoundStart(bytesOf(source, std::max(s, 0.0)), length, margin);
+                    j.CueStart = double(start);
+                    if (FXedit == 1 && ckPlay->BackColor() != ui::vbButtonFace)
+                        audio::SeekStream(j.play(), std::uint64_t(start));
+                    sldPos->setValue(SliderValue(double(start), double(length), sldPos->Max()));
+                    const TimeTriple t = WriteTriple(secondsOf(source, double(start)));
+                    pos.write(t);
+                    setTriple(StartTxtPosMin, StartTxtPosSec, StartTxtPosCs, t);
+                } else {
+                    const StopBound stop = BoundStop(bytesOf(source, std::max(s, 0.33)), length, margin);
+                    j.StopPos = double(stop.stopPos);
+                    sldPos->setValue(
+                        SliderValue(double(std::min(stop.shown, length)), double(length), sldPos->Max()));
+                    const TimeTriple t = WriteTriple(secondsOf(source, double(stop.shown)));
+                    pos.write(t);
+                    setTriple(StopTxtPosMin, StopTxtPosSec, StopTxtPosCs, t);
+                    SetEndSync(j.StopPos == 0);
+                }
             }
-        }
-        if (startup::programValues().FXEditorOpen != 0)
-            FXedit = 1;
-        m_inCueCheck = false;
-        UpdateJFX();
-    } catch (...) {
-        m_inCueCheck = false;
-        ErrorTrap("frmFX.checktimecue");
-    }
+            if (startup::programValues().FXEditorOpen != 0)
+                FXedit = 1;
+            m_inCueCheck = false;
+            UpdateJFX();
+        },
+        [&] { m_inCueCheck = false; });
 }
 
 void frmFX::SetEndSync(bool toEnd) {
@@ -95,29 +95,29 @@ void frmFX::sldPos_DblClick() {
 }
 
 void frmFX::sldPos_Scroll(int value) {
-    try {
-        if (FXedit == 0)
-            return;
-        const audio::StreamHandle play = edited().play();
-        const double bytes = std::floor(double(value) / sldPos->Max() * double(playLength()));
-        m_inCueCheck = true; // the box writes below are settled by the one check at the end
-        pos.write(WriteTriple(secondsOf(play, bytes)));
-        m_inCueCheck = false;
-        if (optStartEnd[0]->Value()) {
-            if (ckPlay->BackColor() == ui::OleColor(config::settings().PlayingColor)) {
-                SlidePos->setValue(value);
-                audio::SeekStream(play,
-                                  wholeEven(double(value) / SlidePos->Max() * double(m_editJingleLength)));
+    Trap(
+        "frmFX.sldPos_Scroll",
+        [&] {
+            if (FXedit == 0)
+                return;
+            const audio::StreamHandle play = edited().play();
+            const double bytes = std::floor(double(value) / sldPos->Max() * double(playLength()));
+            m_inCueCheck = true; // the box writes below are settled by the one check at the end
+            pos.write(WriteTriple(secondsOf(play, bytes)));
+            m_inCueCheck = false;
+            if (optStartEnd[0]->Value()) {
+                if (ckPlay->BackColor() == ui::OleColor(config::settings().PlayingColor)) {
+                    SlidePos->setValue(value);
+                    audio::SeekStream(
+                        play, wholeEven(double(value) / SlidePos->Max() * double(m_editJingleLength)));
+                }
+                setTriple(StartTxtPosMin, StartTxtPosSec, StartTxtPosCs, pos.read());
+            } else {
+                setTriple(StopTxtPosMin, StopTxtPosSec, StopTxtPosCs, pos.read());
             }
-            setTriple(StartTxtPosMin, StartTxtPosSec, StartTxtPosCs, pos.read());
-        } else {
-            setTriple(StopTxtPosMin, StopTxtPosSec, StopTxtPosCs, pos.read());
-        }
-        checktimecue();
-    } catch (...) {
-        m_inCueCheck = false;
-        ErrorTrap("frmFX.sldPos_Scroll");
-    }
+            checktimecue();
+        },
+        [&] { m_inCueCheck = false; });
 }
 
 // Writes a loop point to the slot and the source stream; `shown` also moves its slider and boxes.

@@ -35,38 +35,38 @@ void frmFX::clearPresetBox() {
 }
 
 void frmFX::FXpresetsRefresh() {
-    try {
-        m_refreshingPresets = true;
-        cmbFXpreset->Clear();
-        cmbFXpreset->setText(QString());
-        m_refreshingPresets = false;
-        btAddFXpreset->setEnabled(false);
-        btDelFXpreset->setEnabled(false);
-        const std::string path = config::runState().FXpresetsPath;
-        const QFileInfo file(QString::fromStdString(path));
-        if (!file.exists() || file.size() == 0)
-            return;
-        FXpresetsIni.SetFileName(path);
-        FXpresetsIni.LoadSectionNames();
-        std::vector<std::string> names;
-        for (std::int32_t i = 1; i <= FXpresetsIni.SectionCount(); ++i)
-            names.push_back(FXpresetsIni.SectionName(i));
-        std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-            return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) < 0;
-        });
-        lstbox->Clear();
-        m_refreshingPresets = true;
-        for (const std::string& n : names) {
-            lstbox->AddItem(QString::fromStdString(n));
-            cmbFXpreset->AddItem(QString::fromStdString(n));
-        }
-        cmbFXpreset->setListIndex(-1);
-        cmbFXpreset->setText(QString());
-        m_refreshingPresets = false;
-    } catch (...) {
-        m_refreshingPresets = false;
-        ErrorTrap("frmFX.FXpresetsRefresh");
-    }
+    Trap(
+        "frmFX.FXpresetsRefresh",
+        [&] {
+            m_refreshingPresets = true;
+            cmbFXpreset->Clear();
+            cmbFXpreset->setText(QString());
+            m_refreshingPresets = false;
+            btAddFXpreset->setEnabled(false);
+            btDelFXpreset->setEnabled(false);
+            const std::string path = config::runState().FXpresetsPath;
+            const QFileInfo file(QString::fromStdString(path));
+            if (!file.exists() || file.size() == 0)
+                return;
+            FXpresetsIni.SetFileName(path);
+            FXpresetsIni.LoadSectionNames();
+            std::vector<std::string> names;
+            for (std::int32_t i = 1; i <= FXpresetsIni.SectionCount(); ++i)
+                names.push_back(FXpresetsIni.SectionName(i));
+            std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+                return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) < 0;
+            });
+            lstbox->Clear();
+            m_refreshingPresets = true;
+            for (const std::string& n : names) {
+                lstbox->AddItem(QString::fromStdString(n));
+                cmbFXpreset->AddItem(QString::fromStdString(n));
+            }
+            cmbFXpreset->setListIndex(-1);
+            cmbFXpreset->setText(QString());
+            m_refreshingPresets = false;
+        },
+        [&] { m_refreshingPresets = false; });
 }
 
 void frmFX::cmbFXpreset_Change() {
@@ -81,7 +81,7 @@ void frmFX::cmbFXpreset_Change() {
 }
 
 void frmFX::cmbFXpreset_Click() {
-    try {
+    Trap("frmFX.cmbFXpreset_Click", [&] {
         if (m_refreshingPresets || cmbFXpreset->ListIndex() < 0)
             return;
         const std::string name = cmbFXpreset->List(cmbFXpreset->ListIndex()).toStdString();
@@ -119,9 +119,7 @@ void frmFX::cmbFXpreset_Click() {
         btAddFXpreset->setEnabled(true);
         btDelFXpreset->setEnabled(true);
         UpdateJFX();
-    } catch (...) {
-        ErrorTrap("frmFX.cmbFXpreset_Click");
-    }
+    });
 }
 
 void frmFX::btAddFXpreset_Click() {

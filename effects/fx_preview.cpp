@@ -169,28 +169,28 @@ void frmFX::SlidePos_Scroll(int value) {
 }
 
 void frmFX::optStartEnd_Click(int index) {
-    try {
-        if (m_quietOptions)
-            return;
-        PositionSwitching = 1;
-        if (index == 0) {
-            FXedit = 0;
-            PlayFromStart->setCaption(QStringLiteral("U"));
-            setTriple(pos.min, pos.sec, pos.cs,
-                      {StartTxtPosMin->Text().toStdString(), StartTxtPosSec->Text().toStdString(),
-                       StartTxtPosCs->Text().toStdString()});
-        } else {
-            PlayFromStart->setCaption(QStringLiteral("W"));
-            setTriple(pos.min, pos.sec, pos.cs,
-                      {StopTxtPosMin->Text().toStdString(), StopTxtPosSec->Text().toStdString(),
-                       StopTxtPosCs->Text().toStdString()});
-        }
-        PositionSwitching = 0;
-        checktimecue();
-    } catch (...) {
-        PositionSwitching = 0;
-        ErrorTrap("frmFX.optStartEnd_Click");
-    }
+    Trap(
+        "frmFX.optStartEnd_Click",
+        [&] {
+            if (m_quietOptions)
+                return;
+            PositionSwitching = 1;
+            if (index == 0) {
+                FXedit = 0;
+                PlayFromStart->setCaption(QStringLiteral("U"));
+                setTriple(pos.min, pos.sec, pos.cs,
+                          {StartTxtPosMin->Text().toStdString(), StartTxtPosSec->Text().toStdString(),
+                           StartTxtPosCs->Text().toStdString()});
+            } else {
+                PlayFromStart->setCaption(QStringLiteral("W"));
+                setTriple(pos.min, pos.sec, pos.cs,
+                          {StopTxtPosMin->Text().toStdString(), StopTxtPosSec->Text().toStdString(),
+                           StopTxtPosCs->Text().toStdString()});
+            }
+            PositionSwitching = 0;
+            checktimecue();
+        },
+        [&] { PositionSwitching = 0; });
 }
 
 void frmFX::btCopyStartPos_MouseDown() {
@@ -201,23 +201,24 @@ void frmFX::btCopyStartPos_MouseDown() {
 }
 
 void frmFX::TimerPos_Timer() {
-    try {
-        const audio::StreamHandle play = edited().play();
-        const std::uint64_t length = audio::StreamLength(play);
-        const std::uint64_t at = audio::StreamPosition(play);
-        if (at != audio::kUnknownBytes) {
-            showDigits(secondsOf(play, double(at)));
-            if (length != audio::kUnknownBytes && length > 0)
-                SlidePos->setValue(int(std::min<double>(double(at) / double(length), 1.0) * SlidePos->Max()));
-        }
-        if (audio::StreamStopped(play)) {
-            TimerPos.setEnabled(false);
-            stoppedColour();
-        }
-    } catch (...) {
-        TimerPos.setEnabled(false);
-        ErrorTrap("frmFX.TimerPos_Timer");
-    }
+    Trap(
+        "frmFX.TimerPos_Timer",
+        [&] {
+            const audio::StreamHandle play = edited().play();
+            const std::uint64_t length = audio::StreamLength(play);
+            const std::uint64_t at = audio::StreamPosition(play);
+            if (at != audio::kUnknownBytes) {
+                showDigits(secondsOf(play, double(at)));
+                if (length != audio::kUnknownBytes && length > 0)
+                    SlidePos->setValue(
+                        int(std::min<double>(double(at) / double(length), 1.0) * SlidePos->Max()));
+            }
+            if (audio::StreamStopped(play)) {
+                TimerPos.setEnabled(false);
+                stoppedColour();
+            }
+        },
+        [&] { TimerPos.setEnabled(false); });
 }
 
 } // namespace sr::effects

@@ -525,14 +525,12 @@ void AttachLiveSource() {
     SetLiveSourceView(&view);
     openPoll().Tick = [] { pollOpen(); };
     TimerFadOutLive().Tick = [] {
-        try {
+        Trap("frmMain.TimerFadOutLive_Timer", [&] {
             if (audio::StreamPlaying(audio::engineState().LiveStream))
                 return;
             TimerFadOutLive().setEnabled(false);
             StopPlayStream(false);
-        } catch (...) {
-            ErrorTrap("frmMain.TimerFadOutLive_Timer");
-        }
+        });
     };
     TimerAutoMixStreamByTA().Tick = [] {
         TimerAutoMixStreamByTA().setEnabled(false);

@@ -180,7 +180,7 @@ void btMicTO_MouseDown(int button) {
 
 void AttachMicButtons() {
     TimerTOrelease().Tick = [] {
-        try {
+        Trap("frmMain.TimerTOrelease_Timer", [&] {
             TimerTOrelease().setEnabled(false);
             if (micState().TalkOverOn == 1) {
                 paintOn("btMicTO", config::settings().toColorShaded);
@@ -189,9 +189,7 @@ void AttachMicButtons() {
             if (!pushShownOff())
                 return;
             restore(10);
-        } catch (...) {
-            ErrorTrap("frmMain.TimerTOrelease_Timer");
-        }
+        });
     };
     if (auto* b = button("btMicPush")) {
         b->MouseDown = [](int mouse, int, float, float) { btMicPush_MouseDown(mouse); };

@@ -370,25 +370,26 @@ void clTmAn(int slot, bool arm) {
 }
 
 void CheckAnnouncementTime(const QDateTime& now) {
-    try {
-        const config::Settings& s = S();
-        TimeAnnounceState& st = state();
-        if (ToggleOn("ckTmAnn"))
-            if (const std::optional<qint64> due = dueNow(now, s.TimeAnnMin, s.TimeAnnSec, st.announcedAt)) {
-                st.announcedAt = *due;
-                startAnnouncement();
-            }
-        const HourSecond at = JingleTime();
-        if (ToggleOn("b_tmAnJin") && mainwindow::grid().TAJinglePending != 0)
-            if (const std::optional<qint64> due = dueNow(now, at.minute, at.second, st.jingleStartedAt)) {
-                st.jingleStartedAt = *due;
-                startJingleAfter();
-            }
-        st.lastTick = now;
-    } catch (...) {
-        state().lastTick = now;
-        ErrorTrap("frmMain.TimerTimeAndTA_Timer");
-    }
+    Trap(
+        "frmMain.TimerTimeAndTA_Timer",
+        [&] {
+            const config::Settings& s = S();
+            TimeAnnounceState& st = state();
+            if (ToggleOn("ckTmAnn"))
+                if (const std::optional<qint64> due =
+                        dueNow(now, s.TimeAnnMin, s.TimeAnnSec, st.announcedAt)) {
+                    st.announcedAt = *due;
+                    startAnnouncement();
+                }
+            const HourSecond at = JingleTime();
+            if (ToggleOn("b_tmAnJin") && mainwindow::grid().TAJinglePending != 0)
+                if (const std::optional<qint64> due = dueNow(now, at.minute, at.second, st.jingleStartedAt)) {
+                    st.jingleStartedAt = *due;
+                    startJingleAfter();
+                }
+            st.lastTick = now;
+        },
+        [&] { state().lastTick = now; });
 }
 
 void CheckAnnouncementTime() {

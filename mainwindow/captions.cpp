@@ -104,17 +104,14 @@ void UpdateJLblFont() {
 }
 
 bool FontExists(const std::string& face) {
-    try {
+    return TrapOr("modMain.FontExists", false, [&] {
         InstallFontSubstitutes();
         const QString name = QString::fromStdString(face);
         for (const QString& family : QFontDatabase::families())
             if (family.compare(name, Qt::CaseInsensitive) == 0)
                 return true;
         return IsStoredFaceWithSubstitute(name);
-    } catch (...) {
-        ErrorTrap("modMain.FontExists");
-        return false;
-    }
+    });
 }
 
 } // namespace sr::mainwindow

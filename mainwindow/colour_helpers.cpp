@@ -110,12 +110,8 @@ audio::ForeColourRule CurrentForeColourRule() {
 }
 
 std::int32_t GetForeColor(std::int32_t background, const std::string& kind) {
-    try {
-        return sr::audio::GetForeColor(background, kind, CurrentForeColourRule());
-    } catch (...) {
-        ErrorTrap("modMain.GetForeColor");
-        return 0;
-    }
+    return TrapOr("modMain.GetForeColor", 0,
+                  [&] { return sr::audio::GetForeColor(background, kind, CurrentForeColourRule()); });
 }
 
 } // namespace sr::mainwindow

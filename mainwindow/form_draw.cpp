@@ -297,8 +297,8 @@ void FormDraw(const std::string& drawtype) {
     const int state = f.WindowState();
     if (state == 1 || startup::programValues().MainNotReady == 1)
         return;
-    std::optional<UpdateLock> lock;
-    try {
+    Trap("frmMain.FormDraw", [&] {
+        std::optional<UpdateLock> lock; // an error releases it on the way out, before the report
         config::Settings& s = config::settings();
         const bool init = drawtype == "init";
 
@@ -369,10 +369,7 @@ void FormDraw(const std::string& drawtype) {
         if (mainValues().RecallGridBusy != 1)
             settingsDialogLayout().endGridWait();
         ui::DoEvents();
-    } catch (...) {
-        lock.reset();
-        ErrorTrap("frmMain.FormDraw");
-    }
+    });
 }
 
 } // namespace sr::mainwindow

@@ -119,15 +119,12 @@ GroupProgress* InstalledGroupProgress() {
 }
 
 bool HasIndex(const ui::Form& form, const char* name, std::int16_t index) {
-    try {
+    return TrapOr("modMain.HasIndex", false, [&] {
         for (int i : form.arrayIndexes(QString::fromLatin1(name)))
             if (i == index)
                 return true;
         return false;
-    } catch (...) {
-        ErrorTrap("modMain.HasIndex");
-        return false;
-    }
+    });
 }
 
 void DrawJButtons(std::uint8_t loadSlots) {

@@ -179,33 +179,33 @@ int& LastPalKey() {
 }
 
 void frmMain_KeyDown(int& keyCode, int shift) {
-    try {
-        const int code = keyCode;
-        if (timeEntryKey(code))
-            return;
-        keyCode = 0; // whatever the key, no control acts on it
-        if (code >= ui::vbKeyF1 && code <= ui::vbKeyF1 + 10)
-            functionKeys(code, (shift & ui::vbAltMask) != 0);
-        else
-            otherKeys(code);
-    } catch (...) {
-        keyCode = 0;
-        ErrorTrap("frmMain.Form_KeyDown");
-    }
+    Trap(
+        "frmMain.Form_KeyDown",
+        [&] {
+            const int code = keyCode;
+            if (timeEntryKey(code))
+                return;
+            keyCode = 0; // whatever the key, no control acts on it
+            if (code >= ui::vbKeyF1 && code <= ui::vbKeyF1 + 10)
+                functionKeys(code, (shift & ui::vbAltMask) != 0);
+            else
+                otherKeys(code);
+        },
+        [&] { keyCode = 0; });
 }
 
 void frmMain_KeyUp(int& keyCode, int) {
-    try {
-        if (keyCode == ui::vbKeySpace) {
-            const int last = audio::engineState().LastPlayedJID;
-            if (last >= 0 && last < audio::kSlotCount && audio::Jingles()[std::size_t(last)].PlayMod == 2)
-                PlayJing(last);
-        }
-        keyCode = 0;
-    } catch (...) {
-        keyCode = 0;
-        ErrorTrap("frmMain.Form_KeyUp");
-    }
+    Trap(
+        "frmMain.Form_KeyUp",
+        [&] {
+            if (keyCode == ui::vbKeySpace) {
+                const int last = audio::engineState().LastPlayedJID;
+                if (last >= 0 && last < audio::kSlotCount && audio::Jingles()[std::size_t(last)].PlayMod == 2)
+                    PlayJing(last);
+            }
+            keyCode = 0;
+        },
+        [&] { keyCode = 0; });
 }
 
 void PlayJing(int slot) {

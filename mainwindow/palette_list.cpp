@@ -132,32 +132,32 @@ void jumpTo(bool last) {
 } // namespace
 
 void lstPalRefresh() {
-    try {
-        ui::ListBox* l = list();
-        if (l)
-            ui::LockWindowUpdate(l);
-        startup::programValues().SearchRunning = 0;
-        if (l)
-            l->Clear();
-        if (paletteFileHasSections()) {
-            PaletteIni.LoadSectionNames();
+    Trap(
+        "frmMain.lstPalRefresh",
+        [&] {
+            ui::ListBox* l = list();
             if (l)
-                for (int i = 1; i <= PaletteIni.SectionCount(); ++i)
-                    l->AddItem(QString::fromStdString(PaletteIni.SectionName(i)));
-        } else {
-            setText("txtDisPal", "");
-            for (int i = 0; i < audio::kHotSlotBase; ++i) {
-                audio::openNames(std::int16_t(i), "", 0);
-                audio::openStreams(std::int16_t(i));
+                ui::LockWindowUpdate(l);
+            startup::programValues().SearchRunning = 0;
+            if (l)
+                l->Clear();
+            if (paletteFileHasSections()) {
+                PaletteIni.LoadSectionNames();
+                if (l)
+                    for (int i = 1; i <= PaletteIni.SectionCount(); ++i)
+                        l->AddItem(QString::fromStdString(PaletteIni.SectionName(i)));
+            } else {
+                setText("txtDisPal", "");
+                for (int i = 0; i < audio::kHotSlotBase; ++i) {
+                    audio::openNames(std::int16_t(i), "", 0);
+                    audio::openStreams(std::int16_t(i));
+                }
             }
-        }
-        if (l)
-            ui::LockWindowUpdate(nullptr);
-        gridLinks().HideSelectors();
-    } catch (...) {
-        ui::LockWindowUpdate(nullptr);
-        ErrorTrap("frmMain.lstPalRefresh");
-    }
+            if (l)
+                ui::LockWindowUpdate(nullptr);
+            gridLinks().HideSelectors();
+        },
+        [&] { ui::LockWindowUpdate(nullptr); });
 }
 
 void SelectPalette(const std::string& palette) {

@@ -402,7 +402,7 @@ void CloseFileMIDIOut(OutMessages& out) {
 
 std::string MIDIassignedTo(InBindings& in, const std::string& section, const std::string& press,
                            const std::string& release) {
-    try {
+    return TrapOr("modMidiFunctions.MIDIassignedTo", {}, [&]() -> std::string {
         if (!Bound(press) && !Bound(release))
             return {};
         MIDIini.SetSection(section);
@@ -458,10 +458,7 @@ std::string MIDIassignedTo(InBindings& in, const std::string& section, const std
             return o.name;
         }
         return {};
-    } catch (...) {
-        ErrorTrap("modMidiFunctions.MIDIassignedTo");
-        return {};
-    }
+    });
 }
 
 } // namespace sr::midi

@@ -31,7 +31,7 @@ std::string hex2(int v) {
 } // namespace
 
 std::string MIDIHex(std::int16_t position, std::string& text) {
-    try {
+    return TrapOr("modMidiFunctions.MIDIHex", {}, [&]() -> std::string {
         if (text.empty())
             return {};
         if (text.size() > 2)
@@ -48,10 +48,7 @@ std::string MIDIHex(std::int16_t position, std::string& text) {
         if (position == 0 && value < 128)
             value = 128;
         return hex2(value);
-    } catch (...) {
-        ErrorTrap("modMidiFunctions.MIDIHex");
-        return {};
-    }
+    });
 }
 
 std::array<std::string, 3> MIDIDecomp(const std::string& text) {

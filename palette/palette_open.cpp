@@ -89,30 +89,24 @@ void OpenFileHotJingles() {
 }
 
 std::string CheckSection(const std::string& palette) {
-    try {
+    return TrapOr("modMain.CheckSection", {}, [&] {
         auto& list = paletteListView();
         const int count = list.ListCount();
         for (int i = 0; i <= count; ++i)
             if (list.List(i) == palette)
                 return palette;
         return list.List(0);
-    } catch (...) {
-        ErrorTrap("modMain.CheckSection");
-        return {};
-    }
+    });
 }
 
 bool PalFileTest() {
-    try {
+    return TrapOr("modMain.PalFileTest", false, [&] {
         std::string text, error;
         int code = 0;
         if (!os::ReadFileBytes(config::runState().PaletteIniPath, text, &error, &code))
             throw VbError(code == ENOENT ? err::kFileNotFound : err::kPathFileAccess, error);
         return HoldsSection(text);
-    } catch (...) {
-        ErrorTrap("modMain.PalFileTest");
-        return false;
-    }
+    });
 }
 
 int ReloadStoppedSlots() {

@@ -28,15 +28,13 @@ bool in_combo(const QComboBox& combo, const std::string& value) {
 }
 
 std::int16_t GetCmbIndex(const QComboBox& combo, const std::string& text) {
-    try {
+    return TrapOr("modEtc.GetCmbIndex", -1, [&]() -> std::int16_t {
         const QString v = Q(text);
         for (int i = 0; i < combo.count() && i <= 32767; ++i)
             if (combo.itemText(i) == v)
                 return static_cast<std::int16_t>(i);
-    } catch (...) {
-        ErrorTrap("modEtc.GetCmbIndex");
-    }
-    return -1;
+        return -1;
+    });
 }
 
 void SelectListItem(QComboBox& combo, const std::string& text) {
@@ -58,7 +56,7 @@ void SelectListItem(QListWidget& list, const std::string& text) {
 }
 
 std::int32_t SetTopMostWindow(QWidget* window, std::uint8_t flag) {
-    try {
+    return TrapOr("modEtc.SetTopMostWindow", 0, [&] {
         if (!window)
             throw VbError(err::kInvalidCall, "no window");
         const bool onTop = flag == 1;
@@ -75,10 +73,7 @@ std::int32_t SetTopMostWindow(QWidget* window, std::uint8_t flag) {
                 window->show();
         }
         return onTop ? 1 : 0;
-    } catch (...) {
-        ErrorTrap("modEtc.SetTopMostWindow");
-        return 0;
-    }
+    });
 }
 
 void SelectAllText(QLineEdit& box) {

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
+#include <functional>
+#include <stdexcept>
 #include <thread>
 
 #include "core/err_log.h"
@@ -165,6 +167,66 @@ TEST_F(ErrorTrapTest, OtherExceptionsCarryNumbersToo) {
     EXPECT_FALSE(Trap("modX.Y", [] { throw std::runtime_error("boom"); }));
     EXPECT_EQ(ErrorReportTopic, "1.0.0:modX.Y:boom at line 0");
     EXPECT_TRUE(Trap("modX.Y", [] {}));
+}
+
+TEST_F(ErrorTrapTest, TrapOrGivesTheBodysValueOrTheFallbackAfterTheReport) {
+    struct Case {
+        const char* name;
+        std::function<std::string()> body;
+        std::string value, topic;
+    };
+    const Case cases[] = {
+        {"finishes", [] { return std::string("made"); }, "made", ""},
+        {"VbError", []() -> std::string { throw VbError(13, "Type mismatch", 7); }, "fallback",
+         "1.0.0:modX.Y:Type mismatch at line 7"},
+        {"other exception", []() -> std::string { throw std::out_of_range("past the end"); }, "fallback",
+         "1.0.0:modX.Y:Subscript out of range at line 0"},
+        {"not an exception", []() -> std::string { throw 5; }, "fallback",
+         "1.0.0:modX.Y:Invalid procedure call or argument at line 0"},
+    };
+    for (const Case& c : cases) {
+        ErrorCount = 0;
+        ErrorReportTopic.clear();
+        host.shown = 0;
+        EXPECT_EQ(TrapOr("modX.Y", "fallback", c.body), c.value) << c.name;
+        EXPECT_EQ(ErrorReportTopic, c.topic) << c.name;
+        EXPECT_EQ(host.shown, c.topic.empty() ? 0 : 1) << c.name;
+    }
+}
+
+// A value that counts how often it was copied or moved.
+struct Counted {
+    explicit Counted(int v) : value(v) {}
+    Counted(const Counted& other) : value(other.value) { ++copies; }
+    Counted(Counted&& other) noexcept : value(other.value) { ++moves; }
+    Counted& operator=(const Counted&) = delete;
+    Counted& operator=(Counted&&) = delete;
+    ~Counted() = default;
+    int value;
+    static inline int copies = 0;
+    static inline int moves = 0;
+};
+
+TEST_F(ErrorTrapTest, TrapOrHandsTheValueOnWithoutCopying) {
+    const Counted made = TrapOr("modX.Y", Counted(0), [] { return Counted(1); });
+    EXPECT_EQ(made.value, 1);
+    EXPECT_EQ(Counted::copies + Counted::moves, 0) << "the body's value is the result itself";
+    const Counted fallen = TrapOr("modX.Y", Counted(2), []() -> Counted { throw VbError(5, "x"); });
+    EXPECT_EQ(fallen.value, 2);
+    EXPECT_EQ(Counted::copies, 0) << "the fallback is moved out";
+}
+
+TEST_F(ErrorTrapTest, TrapUndoesInsideTheHandlerBeforeTheReport) {
+    bool undone = false;
+    EXPECT_TRUE(Trap(
+        "modX.Y", [] {}, [&] { undone = true; }));
+    EXPECT_FALSE(undone) << "a body that finishes is not undone";
+    int shownAtUndo = -1;
+    EXPECT_FALSE(Trap(
+        "modX.Y", [] { throw VbError(5, "x", 3); }, [&] { shownAtUndo = host.shown; }));
+    EXPECT_EQ(shownAtUndo, 0);
+    EXPECT_EQ(host.shown, 1);
+    EXPECT_EQ(ErrorReportTopic, "1.0.0:modX.Y:x at line 3") << "the report still reads the body's error";
 }
 
 TEST_F(ErrorTrapTest, ErrLogWritesNewestFirstOnlyWhenOnOrForced) {
