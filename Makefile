@@ -1,12 +1,13 @@
-# Drives CMake. `make run` builds and starts the player, `make test` builds and runs every test: the main
-# build folder's (the format check among them; a failing test runs once more and is listed if it then
-# passes), clang-tidy over the program's sources, then the sanitizer runs in a build folder of their own.
+# Drives CMake. `make run` builds and starts the player, `make test` builds the player and the benchmarks and
+# runs every test: the main build folder's (the format check among them; a failing test runs once more and is
+# listed if it then passes), clang-tidy over the program's sources, then the sanitizer runs in a build folder
+# of their own.
 BUILD ?= build
 SANITIZE_BUILD ?= $(BUILD)-sanitize
 JOBS  ?= $(shell nproc)
 TYPE  ?= RelWithDebInfo
 
-.PHONY: deps configure build sanitize-build run test sanitize-test soak bench lint clean
+.PHONY: deps configure build bench-build sanitize-build run test sanitize-test soak bench lint clean
 
 deps:
 	@scripts/install-deps
@@ -17,6 +18,10 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
 
+# The benchmarks are built by `make test` too, so a change cannot break them unseen.
+bench-build: configure
+	@cmake --build $(BUILD) -j$(JOBS) --target benchmarks
+
 run: build
 	$(BUILD)/bin/Stingrack
 
@@ -25,7 +30,7 @@ sanitize-build: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DSR_SANITIZERS=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j$(JOBS) --target sanitizer_checks
 
-test: build sanitize-build
+test: build bench-build sanitize-build
 	@scripts/run-suite $(BUILD) $(JOBS) --timeout 300 -LE soak --resource-spec-file $(CURDIR)/tests/desktops.json
 	@scripts/lint $(BUILD) $(JOBS)
 	@$(MAKE) --no-print-directory sanitize-test
@@ -37,8 +42,7 @@ sanitize-test:
 soak: build
 	cd $(BUILD) && ctest --output-on-failure --timeout 7200 -L soak --resource-spec-file $(CURDIR)/tests/desktops.json
 
-bench: configure
-	@cmake --build $(BUILD) -j$(JOBS) --target benchmarks
+bench: bench-build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 # clang-tidy over the program's own sources (.clang-tidy), every finding an error; also run by `make test`.
