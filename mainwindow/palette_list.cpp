@@ -342,8 +342,9 @@ void TimerLoadPal_Timer() {
         if (g.LoadPalNext <= int(s.MaxJID)) {
             // From here the buttons hold this palette: a cut, a paste or a save now names it.
             if (g.LoadPalNext == 0) {
-                palette::paletteFileState().displayPaletteName = s.PaletteIndex;
-                palette::OpenedPalette = s.PaletteIndex;
+                palette::PaletteFileState& files = palette::paletteFileState();
+                files.displayPaletteName = s.PaletteIndex;
+                files.OpenedPalette = s.PaletteIndex;
             }
             ui::DoEvents();
             const int steps = int(s.MaxJID) - g.LoadPalNext + 1;

@@ -41,6 +41,10 @@ struct PaletteFileState {
     // palette commands held back until the outermost one returns (`RunOrDefer`).
     int openDepth = 0, paletteOpenDepth = 0;
     std::deque<std::function<void()>> deferred;
+    // The palette the last OpenFile loaded (the main window's background loader sets it too), and how
+    // many opens have run: a save held back during an open runs only for the palette the slots then hold.
+    std::string OpenedPalette;
+    std::uint32_t PaletteOpenCount = 0;
 };
 // nullptr goes back to the palette files' own.
 void InstallPaletteFileState(PaletteFileState* state);

@@ -40,8 +40,9 @@ void openBody(std::string& palette) {
         if (config::settings().CenterLstPal == 1)
             CenterPaletteListSelection();
         links.SetDisplayPaletteName(palette);
-        OpenedPalette = palette;
-        ++PaletteOpenCount;
+        PaletteFileState& files = paletteFileState();
+        files.OpenedPalette = palette;
+        ++files.PaletteOpenCount;
         auto& exists = audio::slotArrays().JButtonExists;
         for (int slot = 0; slot < kPaletteButtons; ++slot) {
             if (exists[std::size_t(slot)] != 1)
@@ -124,7 +125,7 @@ int ReloadStoppedSlots() {
         } else {
             std::string palette = paletteListView().Text();
             if (palette.empty())
-                palette = OpenedPalette;
+                palette = paletteFileState().OpenedPalette;
             audio::openNames(std::int16_t(slot), palette, 0);
         }
         audio::openStreams(std::int16_t(slot));

@@ -212,11 +212,13 @@ void CloseFile(const std::string& palette, const std::string& mode) {
     if (PaletteOpening()) {
         // The slots hold half of each palette now; save once the open is done, and only the palette
         // that the slots then hold.
-        const std::uint32_t opens = PaletteOpenCount;
+        const std::uint32_t opens = paletteFileState().PaletteOpenCount;
         const bool duringPaletteOpen = PaletteFileOpening();
         SaveMode.clear();
         RunOrDefer([palette, mode, opens, duringPaletteOpen] {
-            if ((duringPaletteOpen || PaletteOpenCount != opens) && !EqualsNoCase(palette, OpenedPalette)) {
+            const PaletteFileState& files = paletteFileState();
+            if ((duringPaletteOpen || files.PaletteOpenCount != opens) &&
+                !EqualsNoCase(palette, files.OpenedPalette)) {
                 ErrLog("Save of palette " + palette + " dropped: another palette was opened meanwhile",
                        "modMain.CloseFile");
                 return;

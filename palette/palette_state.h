@@ -18,10 +18,6 @@ struct PaletteFileState;
 inline std::string SaveMode;
 // 1 after a jingle was pasted onto the open palette; opening a palette clears it.
 inline std::uint8_t JingleMoved = 0;
-// The palette the last OpenFile loaded, and how many opens have run: a save held back during an open
-// runs only for the palette the slots then hold.
-inline std::string OpenedPalette;
-inline std::uint32_t PaletteOpenCount = 0;
 
 // True while OpenFile or OpenFileHotJingles runs; the second only while OpenFile (a palette) runs.
 bool PaletteOpening();

@@ -53,7 +53,7 @@ TEST_F(PaletteOpenTest, OpensEveryButtonAndTheHotJingles) {
     EXPECT_EQ(J(98).Path, dir.file("c.wav"));
     EXPECT_EQ(J(98).SlotType, 1);
     EXPECT_EQ(palette::paletteFileState().displayPaletteName, "B");
-    EXPECT_EQ(palette::OpenedPalette, "B");
+    EXPECT_EQ(palette::paletteFileState().OpenedPalette, "B");
 }
 
 TEST_F(PaletteOpenTest, EveryKeyIsReadBeforeTheFirstStreamOpensAndEventsRunAfterEachButton) {
@@ -192,7 +192,7 @@ TEST_F(PaletteOpenTest, OpenAndEditsDuringTheOpenRunAfterItInOrder) {
     Open("B");
     EXPECT_EQ(order,
               (std::vector<std::string>{"edit", "edit after the open of A " + dir.file("a short.wav")}));
-    EXPECT_EQ(palette::OpenedPalette, "A");
+    EXPECT_EQ(palette::paletteFileState().OpenedPalette, "A");
     EXPECT_EQ(J(4).Volm, 70);
     EXPECT_EQ(J(10).Path, "");
 }
