@@ -5,6 +5,7 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_load.h"
 #include "core/config/settings_values.h"
+#include "core/error_trap_state.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/startup/startup_trace.h"
@@ -60,6 +61,7 @@ struct ProgramState {
     language::LanguageValues languageValues;
     settings::DialogState settingsDialog;
     config::SettingsLoadRecord settingsLoad;
+    ErrorTrapState errorTrap;
     mainwindow::GridState grid;
     mainwindow::GridMidi gridMidi;
     mainwindow::GridTimers gridTimers;
@@ -103,6 +105,7 @@ void InstallProgramState() {
     language::InstallLanguageValues(&state->languageValues);
     settings::InstallDialogState(&state->settingsDialog);
     config::InstallSettingsLoadRecord(&state->settingsLoad);
+    InstallErrorTrapState(&state->errorTrap);
     mainwindow::InstallGridState(&state->grid);
     mainwindow::InstallGridMidi(&state->gridMidi);
     mainwindow::InstallGridTimers(&state->gridTimers);
@@ -143,6 +146,7 @@ std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
         {"LanguageValues", language::InstalledLanguageValues() != nullptr},
         {"DialogState", settings::InstalledDialogState() != nullptr},
         {"SettingsLoadRecord", config::InstalledSettingsLoadRecord() != nullptr},
+        {"ErrorTrapState", InstalledErrorTrapState() != nullptr},
         {"GridState", mainwindow::InstalledGridState() != nullptr},
         {"GridMidi", mainwindow::InstalledGridMidi() != nullptr},
         {"GridTimers", mainwindow::InstalledGridTimers() != nullptr},

@@ -14,8 +14,10 @@
 #include "core/core_hooks.h"
 #include "core/err_log.h"
 #include "core/error_report_host.h"
+#include "core/error_trap_state.h"
 #include "core/ini_objects.h"
 #include "core/program_folder.h"
+#include "core/state_owner.h"
 #include "core/text_utils.h"
 #include "core/version.h"
 #include "platform/error/vb_error.h"
@@ -26,8 +28,15 @@ namespace {
 const std::string kCrLf = "\r\n";
 
 ErrorReportHost* g_host = nullptr;
-bool g_stopping = false; // the stop message is up: later errors change nothing
 
+StateOwner<ErrorTrapState>& owner() {
+    static StateOwner<ErrorTrapState> o;
+    return o;
+}
+
+// Errors of other threads wait here for the user-interface thread. The queue stays with this file, not
+// in the installed state: any thread posts into it, at any time (before the assembly too), and a post
+// must be drained from the queue it went into.
 struct PostedError {
     std::string site;
     ErrorInfo error;
@@ -66,7 +75,8 @@ template <class F> void Step(F&& f) {
 
 void RunErrorTrap(const std::string& site, const ErrorInfo& error) {
     ErrorReportHost* host = g_host;
-    if (g_stopping || (host && host->IsReportWindowVisible()))
+    ErrorTrapState& state = owner().get();
+    if (state.stopping || (host && host->IsReportWindowVisible()))
         return;
     ++ErrorCount;
     if (ErrorCount >= ErrorCountMax) {
@@ -74,9 +84,9 @@ void RunErrorTrap(const std::string& site, const ErrorInfo& error) {
         if (host) {
             // The stop message runs its own event loop; an error raised meanwhile must not stack
             // another one.
-            g_stopping = true;
+            state.stopping = true;
             host->StopProgram(message);
-            g_stopping = false;
+            state.stopping = false;
         } else { // no windows to stop (a tool or a test without a host): say it and go on
             std::fprintf(stderr, "%s: error %d: %s\n", site.c_str(), error.number, error.description.c_str());
         }
@@ -139,6 +149,13 @@ std::string Unquote(std::string s) {
 }
 
 } // namespace
+
+void InstallErrorTrapState(ErrorTrapState* state) {
+    owner().install(state);
+}
+ErrorTrapState* InstalledErrorTrapState() {
+    return owner().installed();
+}
 
 ErrorReportHost* CurrentErrorReportHost() {
     return g_host;

@@ -20,7 +20,6 @@ QPointer<ConsoleWindow>& instance() {
     static QPointer<ConsoleWindow> w;
     return w;
 }
-bool g_consoleOpen = false;
 
 int px(double twips) {
     return ui::twipsToPixels(twips);
@@ -79,7 +78,7 @@ ConsoleWindow::ConsoleWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
 }
 
 ConsoleWindow::~ConsoleWindow() {
-    g_consoleOpen = false;
+    m_consoleOpen = false; // Unload; the widget's own teardown, which follows, finds the console closed
 }
 
 void ConsoleWindow::append(const QString& text, bool clearFirst) {
@@ -166,13 +165,13 @@ void ShowConsole(QWidget* owner) {
         }
         instance()->show();
         instance()->raise();
-        g_consoleOpen = true;
+        instance()->m_consoleOpen = true;
     } catch (...) {
     }
 }
 
 bool ConsoleOpen() {
-    return g_consoleOpen && instance();
+    return instance() && instance()->consoleOpen();
 }
 
 ConsoleWindow* consoleWindow() {
@@ -182,7 +181,6 @@ ConsoleWindow* consoleWindow() {
 void UnloadConsole() {
     delete instance().data();
     instance() = nullptr;
-    g_consoleOpen = false;
 }
 
 } // namespace sr::startup

@@ -32,15 +32,19 @@ public:
     void copyToClipboard() const; // btCopy
     void clear();                 // btClear
     QListWidget* list() const { return m_list; }
+    bool consoleOpen() const { return m_consoleOpen; }
 
 protected:
     void resizeEvent(QResizeEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend void ShowConsole(QWidget* owner);
     void startMove();
     QListWidget* m_list;
     std::array<QPushButton*, 4> m_buttons{};
+    // ConsoleOpen: set by ShowConsole and gone with the window, as the design's Unload clears it.
+    bool m_consoleOpen = false;
 };
 
 // Console: appends the text (split at CR LF) unless Pause is down; clear -1 empties the list first.
@@ -48,7 +52,7 @@ private:
 void Console(const std::string& text, int16_t clear = 0);
 // ShowConsole: shows the console modeless over the main window, top-most.
 void ShowConsole(QWidget* owner = nullptr);
-// ConsoleOpen: true from ShowConsole until the window is unloaded.
+// ConsoleOpen: true from ShowConsole until the window is unloaded (its close box, UnloadConsole).
 bool ConsoleOpen();
 // The console, when it exists.
 ConsoleWindow* consoleWindow();

@@ -10,6 +10,7 @@
 #include "core/err_log.h"
 #include "core/error_report_host.h"
 #include "core/error_trap.h"
+#include "core/error_trap_state.h"
 #include "core/ini_objects.h"
 #include "core/program_folder.h"
 #include "core/widgets/error_report_window.h"
@@ -19,6 +20,7 @@
 #include "tests/core/recording_host.h"
 #include "tests/core/test_report_program.h"
 #include "tests/platform/ini/ini_test_util.h"
+#include "tests/support/fresh_state.h"
 #include "tests/support/test_core_hooks.h"
 
 using namespace sr;
@@ -66,6 +68,7 @@ protected:
     }
 
     TempFolder dir;
+    sr::testing::Fresh<ErrorTrapState, InstallErrorTrapState, InstalledErrorTrapState> trapState;
     sr::testing::RecordingHost host;
     sr::testing::TestCoreHooks core;
 };
@@ -155,6 +158,21 @@ TEST_F(ErrorTrapTest, WorkerThreadErrorIsDeliveredOnTheUserInterfaceThread) {
     for (auto id : host.threads)
         EXPECT_EQ(id, std::this_thread::get_id());
     EXPECT_EQ(ErrorReportTopic, "1.0.0:modPlay.FadeOutSync:from the mixer at line 0");
+}
+
+// Start-up may fail before the assembly installs the handler's state, and a worker's error posted before
+// the install is delivered after it: both are reported.
+TEST_F(ErrorTrapTest, ErrorsAreReportedBeforeTheStateIsInstalledAndAcrossTheInstall) {
+    InstallErrorTrapState(nullptr);
+    Raise("modMain.Main", 5, "before the assembly", 0);
+    EXPECT_EQ(host.shown, 1);
+    std::thread worker([] { Raise("modPlay.FadeOutSync", 5, "posted before", 0); });
+    worker.join();
+    sr::testing::Fresh<ErrorTrapState, InstallErrorTrapState, InstalledErrorTrapState> assembled;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PendingPostedErrors(), 0u);
+    EXPECT_EQ(host.shown, 2);
+    EXPECT_EQ(ErrorReportTopic, "1.0.0:modPlay.FadeOutSync:posted before at line 0");
 }
 
 TEST_F(ErrorTrapTest, OtherExceptionsCarryNumbersToo) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QListWidget>
 
 #include "core/startup/console_window.h"
@@ -97,6 +98,16 @@ TEST(Console, LinesPauseCopyAndUnload) {
     EXPECT_FALSE(ConsoleOpen());
     Console("new");
     EXPECT_EQ(consoleWindow()->lines(), QStringList{"new"});
+    EXPECT_FALSE(ConsoleOpen()); // a write makes a console, only ShowConsole opens it
+
+    ShowConsole();
+    consoleWindow()->close(); // the close box unloads it: the next write finds a new, closed one
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(consoleWindow(), nullptr);
+    EXPECT_FALSE(ConsoleOpen());
+    Console("after");
+    EXPECT_EQ(consoleWindow()->lines(), QStringList{"after"});
+    EXPECT_FALSE(ConsoleOpen());
     UnloadConsole();
 }
 
