@@ -1,7 +1,11 @@
 #include "app/program_state.h"
 
+#include "audio/audio_devices.h"
 #include "audio/engine_links.h"
+#include "audio/fx_updates.h"
 #include "audio/jingle_slot.h"
+#include "audio/late_periods.h"
+#include "audio/level_meters.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_load.h"
 #include "core/config/settings_values.h"
@@ -43,6 +47,10 @@ namespace {
 struct ProgramState {
     audio::SlotTable slotTable;
     audio::EngineShared engine;
+    audio::AudioGraph audioGraph;
+    audio::MeterState meters;
+    audio::FxParameters fxParameters;
+    audio::LatePeriodWatch latePeriods;
     midi::MidiFaultLog midiFaults;
     midi::MidiTables midiTables;
     midi::MidiControlState midiControl;
@@ -87,6 +95,10 @@ void InstallProgramState() {
     static auto* state = new ProgramState;
     audio::InstallSlotTable(&state->slotTable);
     audio::InstallEngineShared(&state->engine);
+    audio::InstallAudioGraph(&state->audioGraph);
+    audio::InstallMeterState(&state->meters);
+    audio::InstallFxParameters(&state->fxParameters);
+    audio::InstallLatePeriodWatch(&state->latePeriods);
     midi::InstallMidiFaultLog(&state->midiFaults);
     midi::InstallMidiTables(&state->midiTables);
     midi::InstallMidiControlState(&state->midiControl);
@@ -128,6 +140,10 @@ std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
     return {
         {"SlotTable", audio::InstalledSlotTable() != nullptr},
         {"EngineShared", audio::InstalledEngineShared() != nullptr},
+        {"AudioGraph", audio::InstalledAudioGraph() != nullptr},
+        {"MeterState", audio::InstalledMeterState() != nullptr},
+        {"FxParameters", audio::InstalledFxParameters() != nullptr},
+        {"LatePeriodWatch", audio::InstalledLatePeriodWatch() != nullptr},
         {"MidiFaultLog", midi::InstalledMidiFaultLog() != nullptr},
         {"MidiTables", midi::InstalledMidiTables() != nullptr},
         {"MidiControlState", midi::InstalledMidiControlState() != nullptr},

@@ -6,15 +6,28 @@
 #include "core/config/settings_values.h"
 #include "core/err_log.h"
 #include "core/error_trap.h"
+#include "core/state_owner.h"
 #include "core/status_icon.h"
 #include "platform/audio/bass_api.h"
 #include "platform/error/vb_error.h"
 
 namespace sr::audio {
 
+namespace {
+StateOwner<AudioGraph>& owner() {
+    static StateOwner<AudioGraph> o;
+    return o;
+}
+} // namespace
+
+void InstallAudioGraph(AudioGraph* graph) {
+    owner().install(graph);
+}
+AudioGraph* InstalledAudioGraph() {
+    return owner().installed();
+}
 AudioGraph& audioGraph() {
-    static AudioGraph graph;
-    return graph;
+    return owner().get();
 }
 
 namespace {
@@ -42,8 +55,6 @@ DWORD defaultBuffer() {
     return ms;
 }
 
-std::array<std::string, 2> g_outputFailure;
-
 std::string deviceName(int device) {
     BASS_DEVICEINFO info{};
     if (BASS_GetDeviceInfo(DWORD(device), &info) && info.name)
@@ -63,7 +74,7 @@ void reportOutputFailure(std::uint8_t output, int device, int code, int playingO
         text += "; playing on \"" + deviceName(playingOn) + "\" instead";
     else if (output == 0)
         text += "; nothing is heard";
-    g_outputFailure[output] = text;
+    audioGraph().outputFailure[output] = text;
     Error_(text, code);
 }
 
@@ -109,7 +120,7 @@ void bassini(std::uint8_t output) {
     Trap("modDevices.bassini", [&] {
         auto& g = audioGraph();
         if (output <= 1)
-            g_outputFailure[output].clear();
+            g.outputFailure[output].clear();
         if (singleOutput()) {
             if (!initDevice(g.OutDevice[0], mixerRate())) {
                 const int code = BASS_ErrorGetCode();
@@ -155,7 +166,7 @@ void bassini(std::uint8_t output) {
 }
 
 const std::string& OutputFailure(std::uint8_t output) {
-    return g_outputFailure[output > 1 ? 1 : output];
+    return audioGraph().outputFailure[output > 1 ? 1 : output];
 }
 
 void FreeOutp(std::uint8_t output) {

@@ -5,7 +5,8 @@
 // Mixer mode (DeviceSingleActive 0): the silent device 0 carries decoding mixers; playing splits deliver
 // the mix to the devices. Single-output mode (1): one device, every jingle plays straight on it.
 //
-// Thread contract: user-interface thread only. The graph renders on the audio layer's threads.
+// Thread contract: user-interface thread only. The graph renders on the audio layer's threads, which
+// are handed its handles by value and never read this object.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -26,7 +27,12 @@ struct AudioGraph {
     StreamHandle MicStream = 0;
     std::array<std::int16_t, 2> OutDevice{}; // 1-based device numbers; element 1 = 0: no auxiliary
     std::array<std::int16_t, 2> DevListCount{};
+    // Why the main (0) or auxiliary (1) output did not open at the last bassini (OutputFailure).
+    std::array<std::string, 2> outputFailure;
 };
+// The graph app/ built, else the engine's own; nullptr goes back to the engine's own.
+void InstallAudioGraph(AudioGraph* graph);
+AudioGraph* InstalledAudioGraph();
 AudioGraph& audioGraph();
 
 void SetupMixers();

@@ -7,27 +7,39 @@
 #include "audio/jingle_slot.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/state_owner.h"
 #include "core/vb_convert.h"
 #include "platform/audio/bass_api.h"
 
 namespace sr::audio {
 
-namespace {
-
-// The shared parameter records, in the layer's form; they keep their last contents between calls.
-struct FxParams {
+struct FxParameters::Records {
     BASS_BFX_PEAKEQ EqParams{};
     BASS_BFX_PEAKEQ TAEqParams{};
     BASS_DX8_REVERB ReverbParams{};
     BASS_BFX_VOLUME VolParams{};
 };
 
-FxParams& fxParameters() {
-    static FxParams params;
-    return params;
+FxParameters::FxParameters() : m_records(std::make_unique<Records>()) {}
+FxParameters::~FxParameters() = default;
+
+namespace {
+StateOwner<FxParameters>& owner() {
+    static StateOwner<FxParameters> o;
+    return o;
 }
 
+FxParameters::Records& fxParameters() {
+    return owner().get().records();
+}
 } // namespace
+
+void InstallFxParameters(FxParameters* parameters) {
+    owner().install(parameters);
+}
+FxParameters* InstalledFxParameters() {
+    return owner().installed();
+}
 
 std::array<float, 7> EqBandCentres() {
     std::array<float, 7> centres{60, 150, 400, 1000, 2400, 6000, 15000};

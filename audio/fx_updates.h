@@ -3,13 +3,34 @@
 // tempo, sample rate and pitch, and the volume effect.
 //
 // Thread contract: user-interface thread only. The parameter records are shared by every slot, so calls
-// must not interleave, which the one user-interface thread ensures.
+// must not interleave, which the one user-interface thread ensures; the layer copies a record when it is
+// set, so its threads never read them.
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "audio/engine_types.h"
 
 namespace sr::audio {
+
+// The parameter records every effect is set through, shared by every slot; they keep their last
+// contents between calls. They are in the layer's form, so only fx_updates.cpp sees inside. app/
+// builds the program's one.
+class FxParameters {
+public:
+    FxParameters();
+    ~FxParameters();
+    FxParameters(const FxParameters&) = delete;
+    FxParameters& operator=(const FxParameters&) = delete;
+    struct Records;
+    Records& records() noexcept { return *m_records; }
+
+private:
+    std::unique_ptr<Records> m_records;
+};
+// nullptr goes back to the engine's own.
+void InstallFxParameters(FxParameters* parameters);
+FxParameters* InstalledFxParameters();
 
 // The equaliser's centre frequencies from the settings' EQBands (a missing or bad one keeps its default).
 std::array<float, 7> EqBandCentres();

@@ -3,28 +3,38 @@
 #include <string>
 
 #include "core/err_log.h"
+#include "core/state_owner.h"
 #include "core/status_icon.h"
 #include "platform/audio/audio_extensions.h"
 
 namespace sr::audio {
 namespace {
-std::uint64_t g_seen = 0;
-std::int64_t g_lastLogMs = 0;
-bool g_logged = false;
+StateOwner<LatePeriodWatch>& owner() {
+    static StateOwner<LatePeriodWatch> o;
+    return o;
+}
 } // namespace
 
+void InstallLatePeriodWatch(LatePeriodWatch* watch) {
+    owner().install(watch);
+}
+LatePeriodWatch* InstalledLatePeriodWatch() {
+    return owner().installed();
+}
+
 bool CheckLatePeriods(std::int64_t nowMs, std::uint64_t* count) {
+    LatePeriodWatch& w = owner().get();
     const std::uint64_t late = sraudio::latePeriods();
     if (count)
         *count = late;
-    if (late <= g_seen)
+    if (late <= w.seen)
         return false;
-    if (!g_logged || nowMs - g_lastLogMs >= 60000) {
+    if (!w.logged || nowMs - w.lastLogMs >= 60000) {
         ErrLog("", "Audio output: a render period came late (" + std::to_string(late) + " so far)", true);
-        g_logged = true;
-        g_lastLogMs = nowMs;
+        w.logged = true;
+        w.lastLogMs = nowMs;
     }
-    g_seen = late;
+    w.seen = late;
     // Shown again at every growth, so the warning stays while periods are being lost.
     ErrDisp("no", false,
             "Audio output: render periods are coming late (" + std::to_string(late) + " so far)");

@@ -8,15 +8,28 @@
 #include "audio/jingle_slot.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/state_owner.h"
 #include "core/vb_convert.h"
 #include "platform/audio/audio_extensions.h"
 #include "platform/audio/bass_api.h"
 
 namespace sr::audio {
 
+namespace {
+StateOwner<MeterState>& owner() {
+    static StateOwner<MeterState> o;
+    return o;
+}
+} // namespace
+
+void InstallMeterState(MeterState* state) {
+    owner().install(state);
+}
+MeterState* InstalledMeterState() {
+    return owner().installed();
+}
 MeterState& meterState() {
-    static MeterState state;
-    return state;
+    return owner().get();
 }
 
 namespace {
@@ -42,14 +55,13 @@ Levels GetLevels() {
     Levels out;
     Trap("frmMain.GetLevels", [&] {
         auto& links = engineState();
+        auto& meters = meterState();
         const auto& table = Jingles();
         // The meter timer runs many times a second: while no channel changed its play state since a
         // reading found every slot stopped, they still are, and the slots are not asked again.
-        static unsigned long long seenChanges = 0;
-        static int seenLast = -1;
         const unsigned long long changes = sraudio::playStateChanges();
         const int last = LastSlotInUse();
-        const bool allStopped = seenLast == last && seenChanges == changes && changes != 0;
+        const bool allStopped = meters.seenLast == last && meters.seenChanges == changes && changes != 0;
         bool anyActive = false;
         for (int k = allStopped ? last + 1 : 0; k <= last; ++k) {
             const JingleSlot& j = table[std::size_t(k)];
@@ -65,8 +77,8 @@ Levels GetLevels() {
                 out.trigger = std::max({out.trigger, m, t});
         }
         if (!allStopped) {
-            seenChanges = anyActive ? 0 : changes;
-            seenLast = last;
+            meters.seenChanges = anyActive ? 0 : changes;
+            meters.seenLast = last;
         }
         out.sounding = anyActive;
         if (links.LiveStream != 0) {

@@ -14,7 +14,7 @@ struct Levels {
     bool sounding = false;            // a slot, the external source or an announcement stream is active
 };
 
-// Meter state shared with the display timer.
+// Meter state shared with the display timer. app/ builds the program's one.
 struct MeterState {
     std::int32_t VUShownL = 0, VUShownR = 0;
     std::uint8_t AutoDuckTrigger = 0;
@@ -22,7 +22,14 @@ struct MeterState {
     // The last tick read silence and left nothing to show, fall or restore: further ticks would change
     // nothing until something starts to sound.
     bool AtRest = false;
+    // GetLevels' memory of its last reading that found every slot stopped: the layer's count of
+    // play-state changes then (0: none such reading) and the last slot in use.
+    unsigned long long seenChanges = 0;
+    int seenLast = -1;
 };
+// nullptr goes back to the engine's own.
+void InstallMeterState(MeterState* state);
+MeterState* InstalledMeterState();
 MeterState& meterState();
 
 Levels GetLevels();

@@ -6,6 +6,7 @@
 
 #include "audio/audio_devices.h"
 #include "audio/engine_links.h"
+#include "audio/fx_updates.h"
 #include "audio/jingle_slot.h"
 #include "audio/slot_load.h"
 #include "core/cimpulse.h"
@@ -15,6 +16,7 @@
 #include "core/program_folder.h"
 #include "core/vb_convert.h"
 #include "platform/audio/bass_api.h"
+#include "tests/support/fresh_state.h"
 #include "tests/support/wav_file.h"
 
 namespace sr::bench {
@@ -29,6 +31,12 @@ inline void writeTone(const std::string& path, double seconds, double frequency)
 struct Studio {
     QTemporaryDir dir;
     std::string folder = dir.path().toStdString();
+    // The device graph and the effect parameters the engine runs on, the benchmark's own.
+    sr::testing::Fresh<sr::audio::AudioGraph, sr::audio::InstallAudioGraph, sr::audio::InstalledAudioGraph>
+        graph;
+    sr::testing::Fresh<sr::audio::FxParameters, sr::audio::InstallFxParameters,
+                       sr::audio::InstalledFxParameters>
+        fxParameters;
 
     Studio() {
         sr::SetNumberFormat({".", ","});

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "audio/audio_devices.h"
+#include "audio/fx_updates.h"
 #include "audio/jingle_slot.h"
 #include "audio/slot_play.h"
 #include "core/config/run_state.h"
@@ -35,6 +36,7 @@
 #include "platform/audio/audio_testing.h"
 #include "platform/os/atomic_file.h"
 #include "tests/platform/audio/encoded_files.h"
+#include "tests/support/fresh_state.h"
 #include "tests/support/test_palette_links.h"
 #include "tests/support/wav_file.h"
 
@@ -78,6 +80,12 @@ struct Studio {
     QTemporaryDir dir;
     sr::testing::TestPaletteLinks paletteLinks;
     std::string folder = dir.path().toStdString();
+    // The device graph and the effect parameters the engine runs on, the benchmark's own.
+    sr::testing::Fresh<sr::audio::AudioGraph, sr::audio::InstallAudioGraph, sr::audio::InstalledAudioGraph>
+        graph;
+    sr::testing::Fresh<sr::audio::FxParameters, sr::audio::InstallFxParameters,
+                       sr::audio::InstalledFxParameters>
+        fxParameters;
     std::vector<std::string> files;
 
     explicit Studio(const Format& format = kFormats[0]) {

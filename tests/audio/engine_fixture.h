@@ -12,7 +12,9 @@
 #include "audio/audio_devices.h"
 #include "audio/device_lists.h"
 #include "audio/engine_links.h"
+#include "audio/fx_updates.h"
 #include "audio/jingle_slot.h"
+#include "audio/late_periods.h"
 #include "audio/level_meters.h"
 #include "audio/slot_load.h"
 #include "core/config/run_state.h"
@@ -55,6 +57,14 @@ public:
     void StartSaveTimer() override {}
 };
 
+// The engine's device graph, meters, effect parameters and late-period watch, fresh for one test.
+struct FreshEngineState {
+    Fresh<audio::AudioGraph, audio::InstallAudioGraph, audio::InstalledAudioGraph> graph;
+    Fresh<audio::MeterState, audio::InstallMeterState, audio::InstalledMeterState> meters;
+    Fresh<audio::FxParameters, audio::InstallFxParameters, audio::InstalledFxParameters> fx;
+    Fresh<audio::LatePeriodWatch, audio::InstallLatePeriodWatch, audio::InstalledLatePeriodWatch> latePeriods;
+};
+
 class EngineFixture : public CoreFixture {
 protected:
     void SetUp() override {
@@ -79,7 +89,6 @@ protected:
         run.PaletteIniPath = dir.file("palette.ini");
         run.HotJinglesIniPath = dir.file("HotJingles.ini");
         views.Bind();
-        audio::meterState() = audio::MeterState{};
         audio::slotArrays().JButtonExists.fill(1);
         // A restart's plain sleep lets the audio run on, as the real clock would.
         engineLinks.after = [this](int ms, std::function<void()> then) {
@@ -156,8 +165,9 @@ protected:
     std::vector<float> captured;
     Fresh<audio::SlotTable, audio::InstallSlotTable, audio::InstalledSlotTable> slotTable;
     Fresh<audio::EngineShared, audio::InstallEngineShared, audio::InstalledEngineShared> engineShared;
-    test::HeadlessViews views;   // the buttons, meters and device lists the engine paints
-    TestEngineLinks engineLinks; // what the engine calls upward
+    FreshEngineState freshEngine; // the graph, meters, effect parameters and late-period watch
+    test::HeadlessViews views;    // the buttons, meters and device lists the engine paints
+    TestEngineLinks engineLinks;  // what the engine calls upward
 };
 
 } // namespace sr::testing

@@ -82,6 +82,7 @@ protected:
         graph = true;
     }
     bool graph = false;
+    sr::testing::FreshEngineState freshEngine;
     // The dialog filled and opened over the shown main window.
     frmSett& openDialog() {
         showMainWindow();
