@@ -24,7 +24,7 @@ LatePeriodWatch* InstalledLatePeriodWatch() {
 
 bool CheckLatePeriods(std::int64_t nowMs, std::uint64_t* count) {
     LatePeriodWatch& w = owner().get();
-    const std::uint64_t late = sraudio::latePeriods();
+    const std::uint64_t late = sr::audioplat::latePeriods();
     if (count)
         *count = late;
     if (late <= w.seen)

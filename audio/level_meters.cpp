@@ -59,7 +59,7 @@ Levels GetLevels() {
         const auto& table = Jingles();
         // The meter timer runs many times a second: while no channel changed its play state since a
         // reading found every slot stopped, they still are, and the slots are not asked again.
-        const unsigned long long changes = sraudio::playStateChanges();
+        const unsigned long long changes = sr::audioplat::playStateChanges();
         const int last = LastSlotInUse();
         const bool allStopped = meters.seenLast == last && meters.seenChanges == changes && changes != 0;
         bool anyActive = false;

@@ -141,11 +141,11 @@ void FreeAnyStream(std::uint32_t handle) {
 }
 
 bool FilePeak(const std::string& path, float& left, float& right, const std::atomic<bool>* cancel) {
-    return sraudio::filePeak(path, left, right, cancel);
+    return sr::audioplat::filePeak(path, left, right, cancel);
 }
 
 unsigned long long PlayStateChanges() {
-    return sraudio::playStateChanges();
+    return sr::audioplat::playStateChanges();
 }
 
 bool AudioFileOpens(const std::string& path) {

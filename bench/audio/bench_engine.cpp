@@ -30,23 +30,23 @@ using sr::bench::Studio;
 void BM_PressToFirstSoundFrames(benchmark::State& state) {
     Studio studio;
     studio.openAll();
-    sraudio::testing::captureOutput(1, true);
-    sraudio::testing::step(4096);
-    sraudio::testing::takeOutput(1);
+    sr::audioplat::testing::captureOutput(1, true);
+    sr::audioplat::testing::step(4096);
+    sr::audioplat::testing::takeOutput(1);
     auto& j = sr::audio::Jingles()[0];
     double worst = 0, total = 0;
     int presses = 0;
     for (auto _ : state) {
         BASS_ChannelStop(j.play());
         j.setState(sr::audio::kPlayIdle);
-        sraudio::testing::step(kPeriod);
-        sraudio::testing::takeOutput(1);
+        sr::audioplat::testing::step(kPeriod);
+        sr::audioplat::testing::takeOutput(1);
         std::int16_t velocity = -1;
         sr::audio::clPlay(0, velocity);
         int frames = 0;
         for (int period = 0; period < 64; ++period) {
-            sraudio::testing::step(kPeriod);
-            const auto out = sraudio::testing::takeOutput(1);
+            sr::audioplat::testing::step(kPeriod);
+            const auto out = sr::audioplat::testing::takeOutput(1);
             int first = -1;
             for (std::size_t i = 0; i < out.size() / 2; ++i)
                 if (std::fabs(out[2 * i]) > 1e-6f || std::fabs(out[2 * i + 1]) > 1e-6f) {
@@ -92,7 +92,7 @@ void BM_HeapPerPlainSlot(benchmark::State& state) {
         studio.openAll();
         state.PauseTiming();
         std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the decoders fill their buffers
-        sraudio::testing::step(256);
+        sr::audioplat::testing::step(256);
         perSlot = (heapMiB() - before) / sr::audio::kSlotCount;
         state.ResumeTiming();
     }
@@ -105,8 +105,8 @@ BENCHMARK(BM_Open120Slots)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    sraudio::testing::useManualClock(true);
-    sraudio::testing::setHardwareEnabled(false);
+    sr::audioplat::testing::useManualClock(true);
+    sr::audioplat::testing::setHardwareEnabled(false);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -64,7 +64,7 @@ void BM_LongShowMemory(benchmark::State& state) {
         const auto settled =
             start + std::chrono::milliseconds(std::int64_t(1000 * std::min(30.0, runSeconds / 4)));
         while (clock::now() - start < std::chrono::duration<double>(runSeconds)) {
-            sraudio::testing::step(sr::bench::kPeriod);
+            sr::audioplat::testing::step(sr::bench::kPeriod);
             if (clock::now() >= nextPress) {
                 pressEnded();
                 nextPress += std::chrono::milliseconds(250);
@@ -97,8 +97,8 @@ BENCHMARK(BM_LongShowMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    sraudio::testing::useManualClock(true);
-    sraudio::testing::setHardwareEnabled(false);
+    sr::audioplat::testing::useManualClock(true);
+    sr::audioplat::testing::setHardwareEnabled(false);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -280,7 +280,7 @@ BENCHMARK(BM_PlainFfmpegOpenAndRead)
 void BM_PressTempoSlotAfterReopen(benchmark::State& state) {
     Studio studio;
     sr::palette::SaveOpenPalette("Bench");
-    sraudio::testing::captureOutput(1, true);
+    sr::audioplat::testing::captureOutput(1, true);
     double worstMs = 0, worstCpuMs = 0;
     int soundedFirst = 0, presses = 0;
     for (auto _ : state) {
@@ -295,9 +295,9 @@ void BM_PressTempoSlotAfterReopen(benchmark::State& state) {
         worstCpuMs = std::max(worstCpuMs, threadCpuMs() - cpu0);
         state.SetIterationTime(ms / 1000);
         worstMs = std::max(worstMs, ms);
-        sraudio::testing::takeOutput(1);
-        sraudio::testing::step(256);
-        const auto out = sraudio::testing::takeOutput(1);
+        sr::audioplat::testing::takeOutput(1);
+        sr::audioplat::testing::step(256);
+        const auto out = sr::audioplat::testing::takeOutput(1);
         bool sound = false;
         for (float v : out)
             sound = sound || std::fabs(v) > 1e-6f;
@@ -307,7 +307,7 @@ void BM_PressTempoSlotAfterReopen(benchmark::State& state) {
         BASS_ChannelStop(j.play());
         j.setState(sr::audio::kPlayIdle);
     }
-    sraudio::testing::captureOutput(1, false);
+    sr::audioplat::testing::captureOutput(1, false);
     state.counters["clPlay_worst_ms"] = worstMs;
     state.counters["clPlay_worst_cpu_ms"] = worstCpuMs; // wall time less what a loaded machine preempts
     state.counters["sounded_in_first_period"] = presses ? double(soundedFirst) / presses : 0;
@@ -325,8 +325,8 @@ BENCHMARK(BM_PressTempoSlotAfterReopen)
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    sraudio::testing::useManualClock(true);
-    sraudio::testing::setHardwareEnabled(false);
+    sr::audioplat::testing::useManualClock(true);
+    sr::audioplat::testing::setHardwareEnabled(false);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -6,7 +6,7 @@
 #include "platform/audio/engine.h"
 #include "platform/audio/output_device.h"
 
-using namespace sraudio;
+using namespace sr::audioplat;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/audio/device_catalog.h"
 #include "platform/audio/engine.h"
 
-using namespace sraudio;
+using namespace sr::audioplat;
 
 namespace {
 constexpr DWORD kVersion = 0x02041100; // 2.4.17.0

@@ -4,7 +4,7 @@
 #include "platform/audio/engine.h"
 #include "platform/audio/fx_factory.h"
 
-using namespace sraudio;
+using namespace sr::audioplat;
 
 HFX BASS_ChannelSetFX(DWORD handle, DWORD type, int priority) {
     Engine& e = Engine::instance();

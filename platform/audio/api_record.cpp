@@ -8,7 +8,7 @@
 #include "platform/audio/engine.h"
 #include "platform/audio/record_stream.h"
 
-using namespace sraudio;
+using namespace sr::audioplat;
 
 namespace {
 
@@ -37,12 +37,12 @@ std::vector<DeviceEntry> recordList() {
 
 } // namespace
 
-namespace sraudio::testing {
+namespace sr::audioplat::testing {
 void setFakeCapture(double frequency, double amplitude) {
     records().fakeFrequency = frequency;
     records().fakeAmplitude = amplitude;
 }
-} // namespace sraudio::testing
+} // namespace sr::audioplat::testing
 
 BOOL BASS_RecordGetDeviceInfo(DWORD device, BASS_DEVICEINFO* info) {
     std::lock_guard lock(Engine::instance().mutex());

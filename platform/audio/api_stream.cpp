@@ -14,7 +14,7 @@
 #include "platform/audio/split_stream.h"
 #include "platform/audio/tempo_stream.h"
 
-using namespace sraudio;
+using namespace sr::audioplat;
 
 namespace {
 

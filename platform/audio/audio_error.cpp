@@ -1,6 +1,6 @@
 #include "platform/audio/audio_error.h"
 
-namespace sraudio {
+namespace sr::audioplat {
 
 namespace {
 thread_local int t_lastError = 0;
@@ -13,4 +13,4 @@ int lastError() noexcept {
     return t_lastError;
 }
 
-} // namespace sraudio
+} // namespace sr::audioplat

@@ -1,7 +1,7 @@
 // The calling thread's last audio-library error code, as BASS_ErrorGetCode reports it.
 #pragma once
 
-namespace sraudio {
+namespace sr::audioplat {
 
 void setError(int code) noexcept;
 int lastError() noexcept;
@@ -16,4 +16,4 @@ inline void setOk() noexcept {
     setError(0);
 }
 
-} // namespace sraudio
+} // namespace sr::audioplat

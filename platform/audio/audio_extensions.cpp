@@ -9,7 +9,7 @@
 #include <atomic>
 #include <mutex>
 
-namespace sraudio {
+namespace sr::audioplat {
 
 namespace {
 std::mutex g_mutex;
@@ -60,9 +60,9 @@ bool filePeak(const std::string& path, float& left, float& right, const std::ato
     return true;
 }
 
-} // namespace sraudio
+} // namespace sr::audioplat
 
-namespace sraudio {
+namespace sr::audioplat {
 unsigned long long playStateChanges() {
     return Engine::instance().stateChanges.load(std::memory_order_acquire);
 }
@@ -70,4 +70,4 @@ unsigned long long playStateChanges() {
 unsigned long long latePeriods() {
     return Engine::instance().latePeriods.load(std::memory_order_relaxed);
 }
-} // namespace sraudio
+} // namespace sr::audioplat

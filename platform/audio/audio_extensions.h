@@ -7,7 +7,7 @@
 
 #define SRAUDIO_EXT_API __attribute__((visibility("default")))
 
-namespace sraudio {
+namespace sr::audioplat {
 
 // Certificate authorities for https streams (a PEM bundle); Debian's bundle unless set.
 SRAUDIO_EXT_API void setCertificateAuthorities(const std::string& pemFile);
@@ -30,4 +30,4 @@ SRAUDIO_EXT_API unsigned long long playStateChanges();
 // Render periods that came late since the library was loaded (an output that ran dry: a click on air).
 SRAUDIO_EXT_API unsigned long long latePeriods();
 
-} // namespace sraudio
+} // namespace sr::audioplat

@@ -6,7 +6,7 @@
 #include "platform/audio/engine.h"
 #include "platform/audio/stretch_ahead.h"
 
-namespace sraudio::testing {
+namespace sr::audioplat::testing {
 
 void useManualClock(bool on) {
     Engine::instance().setManualClock(on);
@@ -91,4 +91,4 @@ void refuseEffectArena(bool refuse) {
     effect_arena::refuseRegions(refuse);
 }
 
-} // namespace sraudio::testing
+} // namespace sr::audioplat::testing

@@ -10,7 +10,7 @@
 
 #define SRAUDIO_TEST_API __attribute__((visibility("default")))
 
-namespace sraudio::testing {
+namespace sr::audioplat::testing {
 
 // Before the first BASS_Init: render only when step() is called.
 SRAUDIO_TEST_API void useManualClock(bool on);
@@ -44,4 +44,4 @@ SRAUDIO_TEST_API void setFakeCapture(double frequency, double amplitude);
 SRAUDIO_TEST_API std::size_t effectArenaRegions();
 SRAUDIO_TEST_API void refuseEffectArena(bool refuse);
 
-} // namespace sraudio::testing
+} // namespace sr::audioplat::testing

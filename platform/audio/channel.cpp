@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace sraudio {
+namespace sr::audioplat {
 
 Channel::Channel(DWORD ctype, int rate, int chans, DWORD flags) noexcept
     : Object(ObjectKind::Channel),
@@ -308,4 +308,4 @@ void Channel::advanceIdle(double seconds) noexcept {
     m_volDsp.takeStop();
 }
 
-} // namespace sraudio
+} // namespace sr::audioplat

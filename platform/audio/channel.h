@@ -15,7 +15,7 @@
 #include "platform/audio/object_table.h"
 #include "platform/audio/slide_param.h"
 
-namespace sraudio {
+namespace sr::audioplat {
 
 // Largest block a channel is asked to render at once.
 constexpr int kMaxBlock = 4096;
@@ -156,4 +156,4 @@ private:
     const FxList* m_preparedFx = nullptr;
 };
 
-} // namespace sraudio
+} // namespace sr::audioplat

@@ -11,7 +11,7 @@
 
 #include "platform/audio/file_stream.h"
 
-namespace sraudio {
+namespace sr::audioplat {
 
 DecodeWorker& DecodeWorker::instance() {
     static DecodeWorker worker(2, std::chrono::seconds(1));
@@ -139,4 +139,4 @@ void DecodeWorker::serveNow() {
     }
 }
 
-} // namespace sraudio
+} // namespace sr::audioplat

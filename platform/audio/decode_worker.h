@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace sraudio {
+namespace sr::audioplat {
 
 class FileStream;
 
@@ -59,4 +59,4 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-} // namespace sraudio
+} // namespace sr::audioplat

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-namespace sraudio {
+namespace sr::audioplat {
 
 class Decoder {
 public:
@@ -42,4 +42,4 @@ std::unique_ptr<Decoder> openUrlDecoder(const std::string& url, int timeoutMs, c
 // Opens a tracker module rendered at `rate` Hz, stereo.
 std::unique_ptr<Decoder> openModuleDecoder(const std::string& path, int rate, int& error);
 
-} // namespace sraudio
+} // namespace sr::audioplat

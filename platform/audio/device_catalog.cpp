@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace sraudio {
+namespace sr::audioplat {
 
 namespace {
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
@@ -94,4 +94,4 @@ const std::vector<DeviceEntry>& DeviceCatalog::inputs() {
     return m_inputs;
 }
 
-} // namespace sraudio
+} // namespace sr::audioplat

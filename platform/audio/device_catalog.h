@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace sraudio {
+namespace sr::audioplat {
 
 struct DeviceEntry {
     std::string name;
@@ -37,4 +37,4 @@ private:
     std::vector<DeviceEntry> m_inputs;
 };
 
-} // namespace sraudio
+} // namespace sr::audioplat

@@ -7,7 +7,7 @@
 
 #include "platform/audio/object_table.h"
 
-namespace sraudio {
+namespace sr::audioplat {
 
 class Channel;
 
@@ -56,4 +56,4 @@ private:
     std::uint32_t m_resetSeen = 0;
 };
 
-} // namespace sraudio
+} // namespace sr::audioplat

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <utility>
 
-namespace sraudio {
+namespace sr::audioplat {
 
 namespace {
 
@@ -163,4 +163,4 @@ void refuseRegions(bool refuse) {
 }
 } // namespace effect_arena
 
-} // namespace sraudio
+} // namespace sr::audioplat

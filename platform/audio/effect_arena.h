@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace sraudio {
+namespace sr::audioplat {
 
 // Zeroed floats, from the arena or, failing that, the heap.
 class EffectBlock {
@@ -39,4 +39,4 @@ std::size_t regions();           // mapped now (tests)
 void refuseRegions(bool refuse); // tests: as when the system has no memory to map
 } // namespace effect_arena
 
-} // namespace sraudio
+} // namespace sr::audioplat

@@ -13,7 +13,7 @@
 #include "platform/audio/split_stream.h"
 #include "platform/audio/tempo_stream.h"
 
-namespace sraudio {
+namespace sr::audioplat {
 
 namespace {
 std::atomic<std::uint64_t> g_cycle{0};
@@ -576,4 +576,4 @@ void Engine::freeChannel(Channel* ch) {
     reclaim();
 }
 
-} // namespace sraudio
+} // namespace sr::audioplat

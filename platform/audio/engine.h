@@ -17,7 +17,7 @@
 #include "platform/audio/object_table.h"
 #include "platform/audio/output_device.h"
 
-namespace sraudio {
+namespace sr::audioplat {
 
 class MixerStream;
 struct SplitSource;
@@ -150,4 +150,4 @@ std::uint64_t currentRenderCycle() noexcept;
 // True while the calling thread runs a render cycle.
 bool insideRenderCycle() noexcept;
 
-} // namespace sraudio
+} // namespace sr::audioplat

@@ -18,7 +18,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-namespace sraudio {
+namespace sr::audioplat {
 namespace {
 
 // Frames a lossy stream is decoded ahead of a seek's target: four MP3 frames, enough for the bit
@@ -414,4 +414,4 @@ std::unique_ptr<Decoder> openFileDecoder(const std::string& path, int& error) {
     return dec;
 }
 
-} // namespace sraudio
+} // namespace sr::audioplat

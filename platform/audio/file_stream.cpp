@@ -7,7 +7,7 @@
 #include "platform/audio/decode_worker.h"
 #include "platform/audio/engine.h"
 
-namespace sraudio {
+namespace sr::audioplat {
 
 FileStream::FileStream(std::unique_ptr<Decoder> decoder, DWORD ctype, DWORD flags, bool network)
     : Channel(ctype, decoder->rate(), decoder->chans(), flags), m_decoder(std::move(decoder)),
@@ -435,4 +435,4 @@ bool FileStream::fillBatch() {
     return true;
 }
 
-} // namespace sraudio
+} // namespace sr::audioplat

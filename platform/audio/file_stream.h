@@ -14,7 +14,7 @@
 #include "platform/audio/channel.h"
 #include "platform/audio/decoder.h"
 
-namespace sraudio {
+namespace sr::audioplat {
 
 class DecodeWorker;
 
@@ -154,4 +154,4 @@ private:
     std::atomic<bool> m_consumerStarted{false};
 };
 
-} // namespace sraudio
+} // namespace sr::audioplat

@@ -5,7 +5,7 @@
 #include "platform/audio/fx_reverb.h"
 #include "platform/audio/fx_volume.h"
 
-namespace sraudio {
+namespace sr::audioplat {
 
 std::unique_ptr<Effect> makeEffect(std::uint32_t type, int priority) {
     switch (type) {
@@ -20,4 +20,4 @@ std::unique_ptr<Effect> makeEffect(std::uint32_t type, int priority) {
     }
 }
 
-} // namespace sraudio
+} // namespace sr::audioplat

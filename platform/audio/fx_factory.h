@@ -5,9 +5,9 @@
 
 #include "platform/audio/effect.h"
 
-namespace sraudio {
+namespace sr::audioplat {
 
 // Null for a type this layer does not provide.
 std::unique_ptr<Effect> makeEffect(std::uint32_t type, int priority);
 
-} // namespace sraudio
+} // namespace sr::audioplat

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-namespace sraudio {
+namespace sr::audioplat {
 
 int PeakEqEffect::setParameters(const void* params) noexcept {
     const auto& p = *static_cast<const BASS_BFX_PEAKEQ*>(params);
@@ -285,4 +285,4 @@ void PeakEqEffect::run(float* buf, int frames, int chans) noexcept {
             runChannel(buf + ch, frames, chans, active + ch * kMaxBands, counts[ch]);
 }
 
-} // namespace sraudio
+} // namespace sr::audioplat

@@ -10,7 +10,7 @@
 #include "platform/audio/effect.h"
 #include "platform/audio/seq_record.h"
 
-namespace sraudio {
+namespace sr::audioplat {
 
 class PeakEqEffect final : public Effect {
 public:
@@ -43,4 +43,4 @@ private:
     std::array<std::array<std::array<float, 2>, 8>, kMaxBands> m_state{};
 };
 
-} // namespace sraudio
+} // namespace sr::audioplat

@@ -5,7 +5,7 @@
 
 #include "platform/audio/engine.h"
 
-namespace sraudio {
+namespace sr::audioplat {
 
 namespace {
 // Delay lengths at 44.1 kHz, mutually prime so that the echoes do not pile up.
@@ -510,4 +510,4 @@ void ReverbEffect::runPair(Lines& lines, int c, float* buf, int frames, int chan
             comb[kGroup[gi][q]]->lowpass = std::fabs(lp[gi][q]) < 1e-20f ? 0.0f : lp[gi][q];
 }
 
-} // namespace sraudio
+} // namespace sr::audioplat

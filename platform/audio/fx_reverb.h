@@ -15,7 +15,7 @@
 #include "platform/audio/effect_arena.h"
 #include "platform/audio/seq_record.h"
 
-namespace sraudio {
+namespace sr::audioplat {
 
 class ReverbPrefetcher;
 struct ReverbNextReads;
@@ -75,4 +75,4 @@ private:
     std::atomic<Lines*> m_lines{nullptr}; // published once made
 };
 
-} // namespace sraudio
+} // namespace sr::audioplat

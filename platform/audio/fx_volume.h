@@ -6,7 +6,7 @@
 #include "platform/audio/bass_api.h"
 #include "platform/audio/effect.h"
 
-namespace sraudio {
+namespace sr::audioplat {
 
 class VolumeEffect final : public Effect {
 public:
@@ -51,4 +51,4 @@ private:
     std::atomic<float> m_volume{1.0f};
 };
 
-} // namespace sraudio
+} // namespace sr::audioplat

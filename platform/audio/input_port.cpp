@@ -10,7 +10,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-namespace sraudio {
+namespace sr::audioplat {
 
 InputPort::InputPort(Channel* channel, int destRate)
     : m_channel(channel), m_destRate(destRate), m_stereo(std::size_t(kMaxBlock) * 2) {
@@ -78,4 +78,4 @@ void InputPort::mixInto(float* dest, int frames, float gain) noexcept {
         dest[i] += o[i] * gain;
 }
 
-} // namespace sraudio
+} // namespace sr::audioplat

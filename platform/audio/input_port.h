@@ -7,7 +7,7 @@
 
 struct SwrContext;
 
-namespace sraudio {
+namespace sr::audioplat {
 
 class Channel;
 
@@ -34,4 +34,4 @@ private:
     std::vector<float> m_out;
 };
 
-} // namespace sraudio
+} // namespace sr::audioplat

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace sraudio {
+namespace sr::audioplat {
 
 class LevelHistory {
 public:
@@ -154,4 +154,4 @@ private:
     std::atomic<int> m_rate{44100};
 };
 
-} // namespace sraudio
+} // namespace sr::audioplat

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace sraudio {
+namespace sr::audioplat {
 
 MixerStream::MixerStream(int rate, DWORD flags)
     : Channel(BASS_CTYPE_STREAM_MIXER, rate, 2, flags | BASS_SAMPLE_FLOAT) {}
@@ -36,4 +36,4 @@ int MixerStream::produce(float* out, int frames) noexcept {
     return frames;
 }
 
-} // namespace sraudio
+} // namespace sr::audioplat

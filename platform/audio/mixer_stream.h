@@ -9,7 +9,7 @@
 #include "platform/audio/channel.h"
 #include "platform/audio/input_port.h"
 
-namespace sraudio {
+namespace sr::audioplat {
 
 class MixerStream final : public Channel {
 public:
@@ -40,4 +40,4 @@ private:
     std::atomic<std::int64_t> m_producedPub{0};
 };
 
-} // namespace sraudio
+} // namespace sr::audioplat

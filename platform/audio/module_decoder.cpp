@@ -12,7 +12,7 @@
 #include "platform/audio/bass_api.h"
 #include "platform/audio/decoder.h"
 
-namespace sraudio {
+namespace sr::audioplat {
 namespace {
 
 class NullBuffer : public std::streambuf {
@@ -91,4 +91,4 @@ std::unique_ptr<Decoder> openModuleDecoder(const std::string& path, int rate, in
     return dec;
 }
 
-} // namespace sraudio
+} // namespace sr::audioplat

@@ -1,6 +1,6 @@
 #include "platform/audio/object_table.h"
 
-namespace sraudio {
+namespace sr::audioplat {
 
 std::uint32_t ObjectTable::insert(Object* obj) noexcept {
     for (std::uint32_t tries = 0; tries < kSlots; ++tries) {
@@ -31,4 +31,4 @@ void ObjectTable::erase(std::uint32_t handle) noexcept {
     e.handle.store(0, std::memory_order_release);
 }
 
-} // namespace sraudio
+} // namespace sr::audioplat

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace sraudio {
+namespace sr::audioplat {
 
 enum class ObjectKind { Channel, Effect };
 
@@ -54,4 +54,4 @@ private:
     std::uint32_t m_next = 1;
 };
 
-} // namespace sraudio
+} // namespace sr::audioplat

@@ -9,7 +9,7 @@
 #include "platform/audio/channel.h"
 #include "platform/audio/engine.h"
 
-namespace sraudio {
+namespace sr::audioplat {
 
 namespace {
 constexpr std::size_t kQueueFrames = 16384;
@@ -163,4 +163,4 @@ void OutputDevice::render(int frames, float gain, float* out) noexcept {
     }
 }
 
-} // namespace sraudio
+} // namespace sr::audioplat

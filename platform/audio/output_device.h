@@ -13,7 +13,7 @@
 
 typedef void PaStream;
 
-namespace sraudio {
+namespace sr::audioplat {
 
 class OutputDevice {
 public:
@@ -70,4 +70,4 @@ private:
     std::atomic<std::uint64_t> m_queueRead{0};
 };
 
-} // namespace sraudio
+} // namespace sr::audioplat

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace sraudio {
+namespace sr::audioplat {
 
 std::string fileNameArgument(const void* file, bool unicode) {
     if (!file)
@@ -38,4 +38,4 @@ std::string fileNameArgument(const void* file, bool unicode) {
     return out;
 }
 
-} // namespace sraudio
+} // namespace sr::audioplat

@@ -3,8 +3,8 @@
 
 #include <string>
 
-namespace sraudio {
+namespace sr::audioplat {
 
 std::string fileNameArgument(const void* file, bool unicode);
 
-} // namespace sraudio
+} // namespace sr::audioplat

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace sraudio {
+namespace sr::audioplat {
 
 RecordStream::RecordStream(int rate, int chans, DWORD flags, double fakeFrequency, double fakeAmplitude)
     : Channel(BASS_CTYPE_RECORD, rate, chans, flags | BASS_STREAM_DECODE), m_fake(true),
@@ -104,4 +104,4 @@ int RecordStream::produce(float* out, int frames) noexcept {
     return n;
 }
 
-} // namespace sraudio
+} // namespace sr::audioplat

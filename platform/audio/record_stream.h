@@ -9,7 +9,7 @@
 
 typedef void PaStream;
 
-namespace sraudio {
+namespace sr::audioplat {
 
 class RecordStream final : public Channel {
 public:
@@ -52,4 +52,4 @@ private:
     std::atomic<bool> m_ended{false}; // the callback ended the stream itself
 };
 
-} // namespace sraudio
+} // namespace sr::audioplat

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace sraudio {
+namespace sr::audioplat {
 
 template <std::size_t N> class SeqRecord {
 public:
@@ -40,4 +40,4 @@ private:
     std::array<std::atomic<double>, N> m_values{};
 };
 
-} // namespace sraudio
+} // namespace sr::audioplat

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace sraudio {
+namespace sr::audioplat {
 
 class SlideParam {
 public:
@@ -141,4 +141,4 @@ private:
     bool m_finishedStop = false;
 };
 
-} // namespace sraudio
+} // namespace sr::audioplat

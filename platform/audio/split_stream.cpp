@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace sraudio {
+namespace sr::audioplat {
 
 SplitSource::SplitSource(Channel* src)
     : source(src), ring(std::size_t(kFrames) * src->chans()), scratch(std::size_t(kMaxBlock) * src->chans()) {
@@ -47,4 +47,4 @@ int SplitStream::produce(float* out, int frames) noexcept {
     return frames;
 }
 
-} // namespace sraudio
+} // namespace sr::audioplat

@@ -7,7 +7,7 @@
 
 #include "platform/audio/channel.h"
 
-namespace sraudio {
+namespace sr::audioplat {
 
 struct SplitSource {
     explicit SplitSource(Channel* src);
@@ -42,4 +42,4 @@ private:
     std::atomic<std::int64_t> m_posPub{0};
 };
 
-} // namespace sraudio
+} // namespace sr::audioplat

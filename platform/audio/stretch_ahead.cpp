@@ -9,7 +9,7 @@
 
 #include "platform/audio/tempo_stream.h"
 
-namespace sraudio {
+namespace sr::audioplat {
 
 StretchAhead& StretchAhead::instance() {
     static StretchAhead ahead;
@@ -83,4 +83,4 @@ bool StretchAhead::serveRound() {
     return served;
 }
 
-} // namespace sraudio
+} // namespace sr::audioplat

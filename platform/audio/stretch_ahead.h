@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace sraudio {
+namespace sr::audioplat {
 
 class TempoStream;
 
@@ -45,4 +45,4 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-} // namespace sraudio
+} // namespace sr::audioplat

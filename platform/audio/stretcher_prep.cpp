@@ -8,7 +8,7 @@
 
 #include "platform/audio/channel.h"
 
-namespace sraudio {
+namespace sr::audioplat {
 
 StretcherSlot::StretcherSlot(int rate, int chans) : rate(rate), chans(chans) {}
 StretcherSlot::~StretcherSlot() = default;
@@ -192,4 +192,4 @@ void StretcherPrep::run() {
     }
 }
 
-} // namespace sraudio
+} // namespace sr::audioplat

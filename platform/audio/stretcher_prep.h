@@ -16,7 +16,7 @@ namespace soundtouch {
 class SoundTouch;
 }
 
-namespace sraudio {
+namespace sr::audioplat {
 
 // Frames a worker can stretch ahead of the render thread: a block and the largest lead.
 constexpr int kAheadFrames = 8192;
@@ -93,4 +93,4 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-} // namespace sraudio
+} // namespace sr::audioplat

@@ -10,7 +10,7 @@
 #include "platform/audio/stretch_ahead.h"
 #include "platform/audio/stretcher_prep.h"
 
-namespace sraudio {
+namespace sr::audioplat {
 
 namespace {
 
@@ -413,4 +413,4 @@ void TempoStream::stretchAhead() noexcept {
     m_stretcherHolds.store(int(touch->numSamples()), std::memory_order_release);
 }
 
-} // namespace sraudio
+} // namespace sr::audioplat

@@ -15,7 +15,7 @@ namespace soundtouch {
 class SoundTouch;
 }
 
-namespace sraudio {
+namespace sr::audioplat {
 
 class TempoStream final : public Channel {
 public:
@@ -118,4 +118,4 @@ private:
     std::uint32_t m_aheadFlush = 0;
 };
 
-} // namespace sraudio
+} // namespace sr::audioplat

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace sraudio {
+namespace sr::audioplat {
 
 namespace {
 constexpr std::size_t kRingFrames = 1 << 18; // about 6 s at 44.1 kHz
@@ -95,4 +95,4 @@ void WavCapture::run() {
     }
 }
 
-} // namespace sraudio
+} // namespace sr::audioplat

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace sraudio {
+namespace sr::audioplat {
 
 class WavCapture {
 public:
@@ -37,4 +37,4 @@ private:
     std::thread m_thread;
 };
 
-} // namespace sraudio
+} // namespace sr::audioplat

@@ -11,7 +11,7 @@ namespace sr::midiplat {
 void selectLoopback(bool on); // midi_backend.cpp
 }
 
-namespace sr::midiloop {
+namespace sr::midiplat::testing {
 namespace {
 
 struct Device {
@@ -261,10 +261,10 @@ void FailNextOpen(const std::string& name) {
     reg().failNext.insert(name);
 }
 
-} // namespace sr::midiloop
+} // namespace sr::midiplat::testing
 
 namespace sr::midiplat {
 std::unique_ptr<Backend> makeLoopbackBackend() {
-    return std::make_unique<midiloop::LoopBackend>();
+    return std::make_unique<testing::LoopBackend>();
 }
 } // namespace sr::midiplat

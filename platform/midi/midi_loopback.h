@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace sr::midiloop {
+namespace sr::midiplat::testing {
 
 // Switches the MIDI functions to the loopback (true) or back to the environment's backend. Closes
 // nothing: call it before opening devices.
@@ -38,4 +38,4 @@ void FailNextOpen(const std::string& name);
 // The next `count` midiInPrepareHeader calls fail (whatever the backend).
 void FailNextBufferPreparations(int count);
 
-} // namespace sr::midiloop
+} // namespace sr::midiplat::testing

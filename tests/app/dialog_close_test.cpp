@@ -29,7 +29,9 @@
 // The assembled player leaves fontconfig's caches and the audio engine's last published mixer-input and
 // effect lists to the process end; this test looks for use after free and double deletes at window closes.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\nleak:sraudio::Engine::addToMixer\nleak:sraudio::Engine::addEffect\n";
+    return "leak:libfontconfig\n"
+           "leak:sr::audioplat::Engine::addToMixer\n"
+           "leak:sr::audioplat::Engine::addEffect\n";
 }
 
 namespace {

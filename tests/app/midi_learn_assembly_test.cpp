@@ -40,8 +40,8 @@ protected:
         static char name[] = "test_app_midi_learn";
         static char* argv[] = {name, nullptr};
         app = new QApplication(argc, argv);
-        midiloop::UseLoopbackBackend(true);
-        midiloop::AddDevice("Pad");
+        midiplat::testing::UseLoopbackBackend(true);
+        midiplat::testing::AddDevice("Pad");
         folder = new QTemporaryDir;
         testing::writeTone(folder->filePath("alpha.wav"), 2);
         testing::writeTone(folder->filePath("beta.wav"), 2);
@@ -88,7 +88,7 @@ protected:
         QFile f(folder->filePath("MIDI.ini"));
         return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
     }
-    static bool Inject(std::uint32_t packed) { return midiloop::Inject("Pad", packed); }
+    static bool Inject(std::uint32_t packed) { return midiplat::testing::Inject("Pad", packed); }
 
     static inline QApplication* app = nullptr;
     static inline QTemporaryDir* folder = nullptr;

@@ -37,7 +37,7 @@ TEST_F(DevicesTest, MixerGraphWithoutAuxiliaryOutput) {
 TEST_F(DevicesTest, FailedAuxiliaryDeviceGivesNoAuxiliaryOutput) {
     audio::audioGraph().OutDevice = {1, 42};
     audio::SetupMixers();
-    sraudio::testing::captureOutput(1, true);
+    sr::audioplat::testing::captureOutput(1, true);
     EXPECT_EQ(audio::audioGraph().OutputSplit[1], 0u);
     LoadTone(0, 2);
     std::int16_t v = -1;
@@ -130,7 +130,7 @@ TEST_F(DevicesTest, SingleOutputModePlaysStraightOnTheDevice) {
     audio::audioGraph().OutDevice = {1, 0};
     const DWORD libraryDefault = BASS_GetConfig(BASS_CONFIG_BUFFER);
     audio::bassini(0);
-    sraudio::testing::captureOutput(1, true);
+    sr::audioplat::testing::captureOutput(1, true);
     LoadTone(0, 2);
     ASSERT_EQ(J(0).SlotType, 1);
     EXPECT_EQ(audio::audioGraph().PlayerMixer, 0u);
@@ -197,12 +197,12 @@ TEST_F(DevicesTest, OutputThatDoesNotOpenIsShownNamingTheDevice) {
         config::settings().DeviceSingleActive = c.single;
         audio::audioGraph().OutDevice = c.devices;
         icon = {};
-        sraudio::testing::refuseOutputs(c.code == BASS_ERROR_DRIVER ? BASS_ERROR_DRIVER : 0);
+        sr::audioplat::testing::refuseOutputs(c.code == BASS_ERROR_DRIVER ? BASS_ERROR_DRIVER : 0);
         if (c.single)
             audio::bassini(0);
         else
             audio::SetupMixers();
-        sraudio::testing::refuseOutputs(0);
+        sr::audioplat::testing::refuseOutputs(0);
         EXPECT_EQ(audio::OutputFailure(c.output), c.says);
         EXPECT_TRUE(icon.visible);
         EXPECT_EQ(icon.glyph, "x");

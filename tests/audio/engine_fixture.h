@@ -70,8 +70,8 @@ protected:
     void SetUp() override {
         CoreFixture::SetUp();
         static const bool once = [] {
-            sraudio::testing::useManualClock(true);
-            sraudio::testing::setHardwareEnabled(false);
+            sr::audioplat::testing::useManualClock(true);
+            sr::audioplat::testing::setHardwareEnabled(false);
             return true;
         }();
         (void)once;
@@ -112,13 +112,13 @@ protected:
     void StartGraph() {
         audio::audioGraph().OutDevice = {1, 0};
         audio::SetupMixers();
-        sraudio::testing::captureOutput(1, true);
+        sr::audioplat::testing::captureOutput(1, true);
     }
 
     // Advances the clock by `ms` and keeps what the main output rendered.
     void Render(double ms) {
-        sraudio::testing::step(std::int64_t(std::llround(ms * kRate / 1000.0)));
-        auto out = sraudio::testing::takeOutput(1);
+        sr::audioplat::testing::step(std::int64_t(std::llround(ms * kRate / 1000.0)));
+        auto out = sr::audioplat::testing::takeOutput(1);
         captured.insert(captured.end(), out.begin(), out.end());
     }
     double NowMs() const { return double(captured.size() / 2) * 1000.0 / kRate; }

@@ -118,7 +118,7 @@ TEST_F(MetersTest, LateRenderPeriodsAreCountedAndLoggedOncePerMinute) {
     audio::CheckLatePeriods(-100000, &before); // whatever came before this test
     std::remove(dir.file("Error.log").c_str());
     std::uint64_t count = 0;
-    sraudio::testing::setRenderDelay(8000); // each 256-frame period plays for 5.8 ms
+    sr::audioplat::testing::setRenderDelay(8000); // each 256-frame period plays for 5.8 ms
     Render(20);
     EXPECT_TRUE(audio::CheckLatePeriods(2000, &count));
     EXPECT_GE(count, before + 3);
@@ -129,7 +129,7 @@ TEST_F(MetersTest, LateRenderPeriodsAreCountedAndLoggedOncePerMinute) {
     Render(20);
     EXPECT_TRUE(audio::CheckLatePeriods(62000, &count));
     EXPECT_EQ(logLines(), 2);
-    sraudio::testing::setRenderDelay(0);
+    sr::audioplat::testing::setRenderDelay(0);
 }
 
 // While periods are being lost the status icon shows the audio warning, with the count.
@@ -139,9 +139,9 @@ TEST_F(MetersTest, LateRenderPeriodsShowTheAudioWarning) {
     audio::CheckLatePeriods(-100000, nullptr); // whatever came before this test
     icon = {};
     std::uint64_t count = 0;
-    sraudio::testing::setRenderDelay(8000);
+    sr::audioplat::testing::setRenderDelay(8000);
     Render(20);
-    sraudio::testing::setRenderDelay(0);
+    sr::audioplat::testing::setRenderDelay(0);
     ASSERT_TRUE(audio::CheckLatePeriods(0, &count));
     EXPECT_TRUE(icon.visible);
     EXPECT_EQ(icon.glyph, "x");

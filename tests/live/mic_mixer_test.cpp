@@ -53,7 +53,7 @@ protected:
         live::InstallMicLinks(&micLinks);
         live::AttachMicButtons();
         live::TimerTOrelease().setInterval(s.InTORelease);
-        sraudio::testing::setFakeCapture(1000, 0.5);
+        sr::audioplat::testing::setFakeCapture(1000, 0.5);
         audio::OpenMic();
         Step(100);
     }

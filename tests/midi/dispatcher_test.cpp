@@ -202,7 +202,7 @@ TEST_F(DispatcherTest, TheTimerRestsWithoutMessagesAndTheFirstMessageWakesIt) {
     midi::TimerMIDI_Timer(mc);
     EXPECT_EQ(midi::TimerMIDI().Interval(), 0) << "nothing came: the timer rests";
     EXPECT_TRUE(midi::TimerMIDI().Enabled());
-    std::thread driver([] { EXPECT_TRUE(midiloop::Inject("Pad", 0x7F3C90)); });
+    std::thread driver([] { EXPECT_TRUE(midiplat::testing::Inject("Pad", 0x7F3C90)); });
     driver.join();
     QElapsedTimer t;
     t.start();

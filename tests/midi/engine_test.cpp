@@ -40,17 +40,18 @@ protected:
                                          "OutJingle2=900201,900202,900203,900204\r\n"
                                          "OutJingle105=906901,906902,906903,906904\r\n"
                                          "OutJingle106=906A01,906A02,906A03,906A04\r\n");
-        midiloop::AddDevice("Pad");
+        midiplat::testing::AddDevice("Pad");
         midi::TimerMIDIDevices_Timer(mc);
         ASSERT_NE(mc.control.ports.MidiInHandle, 0);
-        midiloop::TakeSent("Pad");
+        midiplat::testing::TakeSent("Pad");
     }
     void TearDown() override {
         MidiFixture::ShutMidi(mc);
         EngineFixture::TearDown();
     }
     void Inject(const std::string& text) {
-        std::thread driver([text] { EXPECT_TRUE(midiloop::Inject("Pad", midi::PackMessage(text))); });
+        std::thread driver(
+            [text] { EXPECT_TRUE(midiplat::testing::Inject("Pad", midi::PackMessage(text))); });
         driver.join();
         midi::TimerMIDI_Timer(mc);
     }
@@ -66,12 +67,12 @@ protected:
 TEST_F(MidiEngineTest, PadPressPlaysTheJingleAtTheScaledVelocityAndTouchReleaseStopsIt) {
     Key(0, "PlayMod_", "2"); // touch
     LoadTone(0, 5);
-    midiloop::TakeSent("Pad");
+    midiplat::testing::TakeSent("Pad");
     Inject("903020"); // value 32 with sensitivity 64: velocity 64
     EXPECT_EQ(J(0).playing(), audio::kTrue);
     Render(200);
     EXPECT_NEAR(Rms(50, 200), 0.5 / std::sqrt(2.0) * 64.0 / 127.0, 0.01);
-    EXPECT_EQ(midiloop::TakeSent("Pad"), (std::vector<std::uint32_t>{0x010090}));
+    EXPECT_EQ(midiplat::testing::TakeSent("Pad"), (std::vector<std::uint32_t>{0x010090}));
     Inject("803000");
     Render(1000);
     EXPECT_FALSE(Active(0));
@@ -93,16 +94,16 @@ TEST_F(MidiEngineTest, RefreshWithResetSendsTheWholePictureInOrder) {
     std::int16_t v = 127;
     audio::clPlay(0, v);
     Render(50);
-    midiloop::TakeSent("Pad");
+    midiplat::testing::TakeSent("Pad");
     midi::MIDIOutRefresh(mc, true);
     std::vector<std::string> sent;
-    for (auto p : midiloop::TakeSent("Pad"))
+    for (auto p : midiplat::testing::TakeSent("Pad"))
         sent.push_back(midi::MessageText(p));
     EXPECT_EQ(sent,
               (std::vector<std::string>{"B00000", "907800", "907900", "907F00", "907A00", "907B00", "907C00",
                                         "907D00", "907E00", "900004", "900102", "900203", "906903"}));
     midi::MIDIOutRefresh(mc, false);
-    EXPECT_EQ(midi::MessageText(midiloop::TakeSent("Pad").front()), "907800");
+    EXPECT_EQ(midi::MessageText(midiplat::testing::TakeSent("Pad").front()), "907800");
 }
 
 } // namespace

@@ -51,7 +51,7 @@ protected:
                 m_jack.kill();
             m_jack.waitForFinished(3000);
         }
-        midiloop::UseLoopbackBackend(true);
+        midiplat::testing::UseLoopbackBackend(true);
         unsetenv("STINGRACK_MIDI_BACKEND");
         MidiFixture::TearDown();
     }
@@ -80,7 +80,7 @@ TEST_F(JackPeerTest, PadPressFromAJackControllerPlaysItsJingle) {
         !m_script.readLine().startsWith("ready"))
         GTEST_SKIP() << "the JACK server could not start here: " << m_jack.readAll().toStdString();
 
-    midiloop::UseLoopbackBackend(false); // the environment's backend: the JACK server's ports
+    midiplat::testing::UseLoopbackBackend(false); // the environment's backend: the JACK server's ports
     std::string device;
     for (const auto& d : midi::ListMidiInDevices())
         if (d.name.find("SR pad") != std::string::npos)

@@ -60,8 +60,8 @@ TEST_F(MessagesTest, MessagesAreValidatedAndPacked) {
 }
 
 TEST_F(MessagesTest, MIDIOutSendsValidTextsToOpenPortsOnly) {
-    midiloop::AddDevice("Pad");
-    midiloop::AddOutput("Fixed Out");
+    midiplat::testing::AddDevice("Pad");
+    midiplat::testing::AddOutput("Fixed Out");
     auto& p = mc.control.ports;
     midi::OpenMidiOutDevice(mc.control.ports, 0, p.MidiOutHandle);
     midi::OpenMidiOutDevice(mc.control.ports, 1, p.MidiOutFixedHandle);
@@ -76,7 +76,7 @@ TEST_F(MessagesTest, MIDIOutSendsValidTextsToOpenPortsOnly) {
                  {"90807F", false}, {"9040ZZ", false}, {"0040FF", false}};
     for (const auto& c : cases) {
         MIDIOut(mc.control.ports, c.text, p.MidiOutHandle);
-        const auto sent = midiloop::TakeSent("Pad");
+        const auto sent = midiplat::testing::TakeSent("Pad");
         EXPECT_EQ(sent.size(), c.sent ? 1u : 0u) << c.text;
         if (c.sent) {
             EXPECT_EQ(sent[0], midi::PackMessage(c.text));
@@ -89,24 +89,24 @@ TEST_F(MessagesTest, MIDIOutSendsValidTextsToOpenPortsOnly) {
     s.MIDIEnabled = 0;
     MIDIOut(mc.control.ports, "90407F", p.MidiOutHandle);
     MIDIOut(mc.control.ports, "90407F", p.MidiOutFixedHandle);
-    EXPECT_TRUE(midiloop::TakeSent("Pad").empty());
-    EXPECT_EQ(midiloop::TakeSent("Fixed Out").size(), 1u); // the fixed port has its own switch
+    EXPECT_TRUE(midiplat::testing::TakeSent("Pad").empty());
+    EXPECT_EQ(midiplat::testing::TakeSent("Fixed Out").size(), 1u); // the fixed port has its own switch
     s.MIDIEnabled = 1;
     s.MIDIOutFixedEnabled = 0;
     MIDIOut(mc.control.ports, "90407F", p.MidiOutFixedHandle);
     MIDIOut(mc.control.ports, "90407F", p.MidiOutHandle);
-    EXPECT_TRUE(midiloop::TakeSent("Fixed Out").empty());
-    EXPECT_EQ(midiloop::TakeSent("Pad").size(), 1u);
+    EXPECT_TRUE(midiplat::testing::TakeSent("Fixed Out").empty());
+    EXPECT_EQ(midiplat::testing::TakeSent("Pad").size(), 1u);
 
     midi::CloseMidiOutDevice(mc.control.ports, p.MidiOutHandle);
     EXPECT_EQ(p.MidiOutHandle, 0);
     MIDIOut(mc.control.ports, "90407F", p.MidiOutHandle);
-    EXPECT_TRUE(midiloop::TakeSent("Pad").empty());
+    EXPECT_TRUE(midiplat::testing::TakeSent("Pad").empty());
 }
 
 TEST_F(MessagesTest, OutputPortThatCannotOpenShowsThePlatformText) {
-    midiloop::AddDevice("Pad");
-    midiloop::FailNextOpen("Pad");
+    midiplat::testing::AddDevice("Pad");
+    midiplat::testing::FailNextOpen("Pad");
     auto& p = mc.control.ports;
     midi::OpenMidiOutDevice(mc.control.ports, 0, p.MidiOutHandle);
     EXPECT_EQ(p.MidiOutHandle, 0);
@@ -116,12 +116,12 @@ TEST_F(MessagesTest, OutputPortThatCannotOpenShowsThePlatformText) {
 }
 
 TEST_F(MessagesTest, OpeningTheInputTwiceGivesOneDeviceAndAFreshRing) {
-    midiloop::AddDevice("Pad");
+    midiplat::testing::AddDevice("Pad");
     midi::OpenMidiInDevice(mc.control.ports, mc.ring, 0);
     const midiplat::HMIDIIN first = mc.control.ports.MidiInHandle;
     ASSERT_NE(first, 0);
     midiplat::midiInStart(first);
-    ASSERT_TRUE(midiloop::Inject("Pad", 0x7F4090));
+    ASSERT_TRUE(midiplat::testing::Inject("Pad", 0x7F4090));
     EXPECT_EQ(mc.ring.unread(), 1u);
     midi::OpenMidiInDevice(mc.control.ports, mc.ring, 0);
     EXPECT_NE(mc.control.ports.MidiInHandle, 0);
@@ -129,27 +129,27 @@ TEST_F(MessagesTest, OpeningTheInputTwiceGivesOneDeviceAndAFreshRing) {
     EXPECT_TRUE(mc.ring.empty());
     EXPECT_EQ(mc.ring.writeIndex(), 0u);
     EXPECT_EQ(mc.ring.readIndex(), 0u);
-    EXPECT_FALSE(midiloop::Inject("Pad", 0x7F4090)); // the new opening is not started yet
+    EXPECT_FALSE(midiplat::testing::Inject("Pad", 0x7F4090)); // the new opening is not started yet
     midi::CloseMidiInDevice(mc.control.ports);
     EXPECT_EQ(mc.control.ports.MidiInHandle, 0);
-    EXPECT_FALSE(midiloop::InputOpen("Pad"));
+    EXPECT_FALSE(midiplat::testing::InputOpen("Pad"));
     EXPECT_TRUE(actions.Take().empty()); // the 31 buffers were queued without a complaint
 }
 
 TEST_F(MessagesTest, EachBufferThatCannotBeQueuedShowsOneBoxAndTheInputStaysOpen) {
-    midiloop::AddDevice("Pad");
-    midiloop::FailNextBufferPreparations(3);
+    midiplat::testing::AddDevice("Pad");
+    midiplat::testing::FailNextBufferPreparations(3);
     midi::OpenMidiInDevice(mc.control.ports, mc.ring, 0);
     EXPECT_NE(mc.control.ports.MidiInHandle, 0);
     EXPECT_EQ(actions.Take(), TextList(3, "box Error: Error creating the MidiIn buffer!"));
     midi::CloseMidiInDevice(mc.control.ports);
     EXPECT_EQ(mc.control.ports.MidiInHandle, 0);
-    EXPECT_FALSE(midiloop::InputOpen("Pad"));
+    EXPECT_FALSE(midiplat::testing::InputOpen("Pad"));
 }
 
 TEST_F(MessagesTest, AnInputThatCannotOpenStaysClosedSilently) {
-    midiloop::AddDevice("Pad");
-    midiloop::FailNextOpen("Pad");
+    midiplat::testing::AddDevice("Pad");
+    midiplat::testing::FailNextOpen("Pad");
     midi::OpenMidiInDevice(mc.control.ports, mc.ring, 0);
     EXPECT_EQ(mc.control.ports.MidiInHandle, 0);
     midi::OpenMidiInDevice(mc.control.ports, mc.ring, 3);

@@ -99,8 +99,8 @@ public:
     // the timers tick on them until ShutMidi.
     static void PrepareMidi(const midi::MidiContext& m, const std::string& folder,
                             const std::string& midiIni) {
-        midiloop::UseLoopbackBackend(true);
-        midiloop::Reset();
+        midiplat::testing::UseLoopbackBackend(true);
+        midiplat::testing::Reset();
         auto& s = config::settings();
         config::applyDefaults(s, false);
         s.JinglesRows = 4;
@@ -137,7 +137,7 @@ public:
         midi::TimerMIDI().Tick.clear();
         midi::TimerMIDIDevices().Tick.clear();
         MidiEngineLinks().midiOut = nullptr;
-        midiloop::Reset();
+        midiplat::testing::Reset();
     }
 
 protected:
@@ -145,9 +145,9 @@ protected:
 
     // Plugs the controller and the fixed output in and runs one supervision tick; forgets what was sent.
     void Connect(bool withFixed = true) {
-        midiloop::AddDevice("Pad");
+        midiplat::testing::AddDevice("Pad");
         if (withFixed)
-            midiloop::AddOutput("Fixed Out");
+            midiplat::testing::AddOutput("Fixed Out");
         midi::TimerMIDIDevices_Timer(mc);
         ASSERT_NE(mc.control.ports.MidiInHandle, 0);
         LedSent();
@@ -160,7 +160,7 @@ protected:
         std::vector<std::uint32_t> list(packed);
         std::thread driver([list] {
             for (auto p : list)
-                EXPECT_TRUE(midiloop::Inject("Pad", p)) << std::hex << p;
+                EXPECT_TRUE(midiplat::testing::Inject("Pad", p)) << std::hex << p;
         });
         driver.join();
         midi::TimerMIDI_Timer(mc);
@@ -173,8 +173,8 @@ protected:
             out.push_back(midi::MessageText(p));
         return out;
     }
-    std::vector<std::string> LedSent() { return Texts(midiloop::TakeSent("Pad")); }
-    std::vector<std::string> FixedSent() { return Texts(midiloop::TakeSent("Fixed Out")); }
+    std::vector<std::string> LedSent() { return Texts(midiplat::testing::TakeSent("Pad")); }
+    std::vector<std::string> FixedSent() { return Texts(midiplat::testing::TakeSent("Fixed Out")); }
 
     Fresh<midi::MidiTables, midi::InstallMidiTables, midi::InstalledMidiTables> tables;
     Fresh<midi::MidiControlState, midi::InstallMidiControlState, midi::InstalledMidiControlState> midiState;

@@ -24,8 +24,8 @@ protected:
 };
 
 TEST_F(SupervisionTest, ControllerUnpluggedAndPluggedInAgainComesBackWithItsBindingsAndLeds) {
-    midiloop::AddDevice("Pad");
-    midiloop::AddOutput("Fixed Out");
+    midiplat::testing::AddDevice("Pad");
+    midiplat::testing::AddOutput("Fixed Out");
     midi::TimerMIDIDevices_Timer(mc);
     EXPECT_TRUE(midi::TimerMIDI().Enabled());
     EXPECT_EQ(mc.control.supervision.MIDIInOpen, 1);
@@ -38,7 +38,7 @@ TEST_F(SupervisionTest, ControllerUnpluggedAndPluggedInAgainComesBackWithItsBind
     midi::TimerMIDIDevices_Timer(mc); // nothing changed: nothing reopened, nothing resent
     EXPECT_TRUE(LedSent().empty());
 
-    midiloop::Remove("Pad");
+    midiplat::testing::Remove("Pad");
     midi::TimerMIDIDevices_Timer(mc);
     EXPECT_EQ(mc.control.ports.MidiInHandle, 0);
     EXPECT_EQ(mc.control.ports.MidiOutHandle, 0);
@@ -47,9 +47,9 @@ TEST_F(SupervisionTest, ControllerUnpluggedAndPluggedInAgainComesBackWithItsBind
     // The controller that was open is missed, not merely absent.
     EXPECT_EQ(mc.control.supervision.MIDIInLost, 1);
     EXPECT_EQ(actions.midiDeviceLabel(), "MIDI device missing / Fixed Out");
-    EXPECT_FALSE(midiloop::Inject("Pad", 0x7F3C90));
+    EXPECT_FALSE(midiplat::testing::Inject("Pad", 0x7F3C90));
 
-    midiloop::AddDevice("Pad");
+    midiplat::testing::AddDevice("Pad");
     midi::TimerMIDIDevices_Timer(mc);
     EXPECT_TRUE(midi::TimerMIDI().Enabled());
     EXPECT_EQ(mc.control.supervision.MIDIInLost, 0);
@@ -61,25 +61,25 @@ TEST_F(SupervisionTest, ControllerUnpluggedAndPluggedInAgainComesBackWithItsBind
 }
 
 TEST_F(SupervisionTest, OtherDevicesLeftShowTheMissingDeviceText) {
-    midiloop::AddInput("Keys");
-    midiloop::AddDevice("Pad");
+    midiplat::testing::AddInput("Keys");
+    midiplat::testing::AddDevice("Pad");
     midi::TimerMIDIDevices_Timer(mc);
     ASSERT_NE(mc.control.ports.MidiInHandle, 0);
     EXPECT_EQ(mc.control.choices.cmbInDevsGUI, (TextList{"", "Keys", "Pad"}));
     EXPECT_EQ(mc.control.choices.cmbInDevsIndex, 2);
-    midiloop::Remove("Pad");
+    midiplat::testing::Remove("Pad");
     midi::TimerMIDIDevices_Timer(mc);
     EXPECT_EQ(mc.control.ports.MidiInHandle, 0);
     EXPECT_EQ(actions.midiDeviceLabel(), "MIDI device missing");
 }
 
 TEST_F(SupervisionTest, AControllerSwappedWithinOneTickIsLetGo) {
-    midiloop::AddDevice("Pad");
+    midiplat::testing::AddDevice("Pad");
     midi::TimerMIDIDevices_Timer(mc);
     ASSERT_NE(mc.control.ports.MidiInHandle, 0);
     LedSent();
-    midiloop::Remove("Pad");
-    midiloop::AddDevice("Other");
+    midiplat::testing::Remove("Pad");
+    midiplat::testing::AddDevice("Other");
     midi::TimerMIDIDevices_Timer(mc); // as many devices as before, but the open one is gone
     EXPECT_EQ(mc.control.ports.MidiInHandle, 0);
     EXPECT_EQ(mc.control.ports.MidiOutHandle, 0);
@@ -89,16 +89,16 @@ TEST_F(SupervisionTest, AControllerSwappedWithinOneTickIsLetGo) {
 }
 
 TEST_F(SupervisionTest, AControllerBackWithinOneTickIsOpenedAgainWithItsLeds) {
-    midiloop::AddDevice("Pad");
-    midiloop::AddOutput("Fixed Out");
+    midiplat::testing::AddDevice("Pad");
+    midiplat::testing::AddOutput("Fixed Out");
     midi::TimerMIDIDevices_Timer(mc);
     LedSent();
     // A loose cable: gone and back between two ticks, the lists as they were.
-    midiloop::Remove("Pad");
-    midiloop::Remove("Fixed Out");
-    midiloop::AddDevice("Pad");
-    midiloop::AddOutput("Fixed Out");
-    EXPECT_FALSE(midiloop::Inject("Pad", 0x7F3C90)) << "the old input is deaf";
+    midiplat::testing::Remove("Pad");
+    midiplat::testing::Remove("Fixed Out");
+    midiplat::testing::AddDevice("Pad");
+    midiplat::testing::AddOutput("Fixed Out");
+    EXPECT_FALSE(midiplat::testing::Inject("Pad", 0x7F3C90)) << "the old input is deaf";
     midi::TimerMIDIDevices_Timer(mc);
     EXPECT_EQ(LedSent(), Refresh());
     EXPECT_EQ(actions.midiDeviceLabel(), "Pad / Fixed Out");
@@ -113,13 +113,13 @@ TEST_F(SupervisionTest, AFixedPortsDeviceSwappedOutAndBackIsOpenedAgain) {
     Connect();
     ASSERT_NE(mc.control.ports.MidiOutFixedHandle, 0);
     // Each change within one tick keeps the number of output devices.
-    midiloop::Remove("Fixed Out");
-    midiloop::AddOutput("Other Out");
+    midiplat::testing::Remove("Fixed Out");
+    midiplat::testing::AddOutput("Other Out");
     midi::TimerMIDIDevices_Timer(mc);
     EXPECT_EQ(mc.control.ports.MidiOutFixedHandle, 0);
     EXPECT_EQ(mc.control.supervision.MIDIOutFixedCaption, "");
-    midiloop::Remove("Other Out");
-    midiloop::AddOutput("Fixed Out");
+    midiplat::testing::Remove("Other Out");
+    midiplat::testing::AddOutput("Fixed Out");
     midi::TimerMIDIDevices_Timer(mc);
     EXPECT_NE(mc.control.ports.MidiOutFixedHandle, 0);
     Play("903C7F");
@@ -127,7 +127,7 @@ TEST_F(SupervisionTest, AFixedPortsDeviceSwappedOutAndBackIsOpenedAgain) {
 }
 
 TEST_F(SupervisionTest, InputWithoutAnOutputOfItsNameWorksWithoutLeds) {
-    midiloop::AddInput("Pad");
+    midiplat::testing::AddInput("Pad");
     midi::TimerMIDIDevices_Timer(mc);
     ASSERT_NE(mc.control.ports.MidiInHandle, 0);
     EXPECT_EQ(mc.control.ports.MidiOutHandle, 0);
@@ -140,7 +140,7 @@ TEST_F(SupervisionTest, InputWithoutAnOutputOfItsNameWorksWithoutLeds) {
 TEST_F(SupervisionTest, NoDeviceChosenDoesNothingAndFixedPortAloneLeavesTheLabel) {
     auto& s = config::settings();
     s.MIDIDevice.clear();
-    midiloop::AddDevice("Pad");
+    midiplat::testing::AddDevice("Pad");
     midi::TimerMIDIDevices_Timer(mc);
     EXPECT_EQ(mc.control.ports.MidiInHandle, 0);
     EXPECT_EQ(actions.midiDeviceLabel(), "");
@@ -148,13 +148,13 @@ TEST_F(SupervisionTest, NoDeviceChosenDoesNothingAndFixedPortAloneLeavesTheLabel
     s.MIDIDevice = "Pad";
     s.MIDIEnabled = 0;
     actions.setMidiDeviceLabel("untouched", false);
-    midiloop::AddOutput("Fixed Out");
+    midiplat::testing::AddOutput("Fixed Out");
     midi::TimerMIDIDevices_Timer(mc);
     EXPECT_EQ(mc.control.ports.MidiInHandle, 0);
     EXPECT_NE(mc.control.ports.MidiOutFixedHandle, 0);
     EXPECT_EQ(mc.control.supervision.MIDIOutFixedCaption, "Fixed Out");
     EXPECT_EQ(actions.midiDeviceLabel(), "untouched");
-    midiloop::Remove("Fixed Out");
+    midiplat::testing::Remove("Fixed Out");
     midi::TimerMIDIDevices_Timer(mc);
     EXPECT_EQ(mc.control.ports.MidiOutFixedHandle, 0);
     EXPECT_EQ(mc.control.supervision.MIDIOutFixedCaption, "");
@@ -167,7 +167,7 @@ TEST_F(SupervisionTest, ExitSendsTheResetAndClosesEveryPort) {
     EXPECT_EQ(mc.control.ports.MidiInHandle, 0);
     EXPECT_EQ(mc.control.ports.MidiOutHandle, 0);
     EXPECT_EQ(mc.control.ports.MidiOutFixedHandle, 0);
-    EXPECT_FALSE(midiloop::OutputOpen("Pad"));
+    EXPECT_FALSE(midiplat::testing::OutputOpen("Pad"));
     EXPECT_FALSE(midi::TimerMIDI().Enabled());
 }
 
@@ -179,7 +179,7 @@ namespace {
 
 TEST_F(SupervisionTest, RegistrationFillsTheEngineHooks) {
     midi::RegisterMidiControl(mc);
-    midiloop::AddDevice("Pad");
+    midiplat::testing::AddDevice("Pad");
     midi::TimerMIDIDevices_Timer(mc);
     EXPECT_NE(mc.control.ports.MidiInHandle, 0);
     EXPECT_EQ(audio::engineState().MidiOutHandle, mc.control.ports.MidiOutHandle);

@@ -21,8 +21,8 @@ protected:
         mainwindow::testing::writeFile(path("language.ini"),
                                        "[English]\r\nsSameDevices=is the controller\r\n");
         mainwindow::testing::writeFile(path("MIDI.ini"), "[Pad]\r\nOutReset=B07F00\r\n");
-        midiloop::AddDevice("Pad");
-        midiloop::AddOutput("Fixed Out");
+        midiplat::testing::AddDevice("Pad");
+        midiplat::testing::AddOutput("Fixed Out");
         midi::TimerMIDIDevices_Timer(mc);
         ui::MsgBoxScript::enable();
     }
@@ -39,13 +39,13 @@ protected:
         f.cmbMIDIOutFixedChan->Clear();
         for (int i = 1; i <= 16; ++i)
             f.cmbMIDIOutFixedChan->AddItem(QString::number(i));
-        midiloop::TakeSent("Pad");
-        midiloop::TakeSent("Fixed Out");
+        midiplat::testing::TakeSent("Pad");
+        midiplat::testing::TakeSent("Fixed Out");
         return f;
     }
     static std::vector<std::string> sent(const char* port) {
         std::vector<std::string> out;
-        for (std::uint32_t m : midiloop::TakeSent(port))
+        for (std::uint32_t m : midiplat::testing::TakeSent(port))
             out.push_back(midi::MessageText(m));
         return out;
     }

@@ -71,8 +71,8 @@ protected:
     // Mixer mode on the silent device with a manual clock.
     void startGraph() {
         static const bool once = [] {
-            sraudio::testing::useManualClock(true);
-            sraudio::testing::setHardwareEnabled(false);
+            sr::audioplat::testing::useManualClock(true);
+            sr::audioplat::testing::setHardwareEnabled(false);
             return true;
         }();
         (void)once;
@@ -452,14 +452,14 @@ TEST_F(OptionsTest, AGridChangeWhileAJinglePlaysKeepsItPlayingFromThePaletteBefo
     audio::openStreams(3);
     std::int16_t velocity = -1;
     audio::clPlay(3, velocity);
-    sraudio::testing::step(4000);
+    sr::audioplat::testing::step(4000);
     const HSTREAM stream = audio::Jingles()[3].play();
     ASSERT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_PLAYING);
 
     f.cmbJingRows->setListIndex(f.cmbJingRows->findText(QStringLiteral("5")));
     EXPECT_EQ(s.JinglesRows, 5);
     EXPECT_EQ(s.MaxJID, 5 * s.JinglesCols - 1);
-    sraudio::testing::step(4000);
+    sr::audioplat::testing::step(4000);
     EXPECT_EQ(audio::Jingles()[3].play(), stream) << "the playing jingle keeps its streams";
     EXPECT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_PLAYING);
     EXPECT_EQ(mainwindow::MainForm().button(3)->BackColor(), 0x00AA00);
@@ -493,14 +493,14 @@ TEST_F(OptionsTest, TheVolumeSliderSetsTheOutputLevelAndTheSignalFileIsSwappedIn
     startGraph();
     config::Settings& s = config::settings();
     f.SlideVol->Scroll.raise(25);
-    sraudio::testing::step(8000); // past the 50 ms slide
+    sr::audioplat::testing::step(8000); // past the 50 ms slide
     float level = -1;
     ASSERT_TRUE(BASS_ChannelGetAttribute(audio::audioGraph().MainOutMixer, BASS_ATTRIB_VOLDSP, &level));
     EXPECT_NEAR(level, 0.25, 1e-3);
     EXPECT_EQ(s.DeviceVolume[0], 25);
     EXPECT_EQ(f.txtVol->Caption(), "25 %");
     f.SlideVol->DblClick.raise();
-    sraudio::testing::step(8000);
+    sr::audioplat::testing::step(8000);
     ASSERT_TRUE(BASS_ChannelGetAttribute(audio::audioGraph().MainOutMixer, BASS_ATTRIB_VOLDSP, &level));
     EXPECT_NEAR(level, 1.0, 1e-3);
 

@@ -38,8 +38,8 @@ struct Graph {
     Graph() {
         dir = (std::filesystem::temp_directory_path() / "sraudio-bench").string();
         std::filesystem::create_directories(dir);
-        sraudio::testing::useManualClock(true);
-        sraudio::testing::setHardwareEnabled(false);
+        sr::audioplat::testing::useManualClock(true);
+        sr::audioplat::testing::setHardwareEnabled(false);
         BASS_Init(0, kRate, 0, nullptr, nullptr);
         BASS_Init(1, kRate, 0, nullptr, nullptr);
         BASS_SetDevice(0);
@@ -111,20 +111,20 @@ void BM_PressToOutputFrames(benchmark::State& state) {
         BASS_ChannelSetAttribute(s, BASS_ATTRIB_TEMPO, 10);
         BASS_ChannelSetAttribute(s, BASS_ATTRIB_TEMPO_PITCH, -2);
     }
-    sraudio::testing::captureOutput(1, true);
-    sraudio::testing::step(4096);
+    sr::audioplat::testing::captureOutput(1, true);
+    sr::audioplat::testing::step(4096);
     double worst = 0;
     for (auto _ : state) {
         BASS_ChannelStop(s);
         BASS_ChannelSetPosition(s, 4000, BASS_POS_BYTE);
-        sraudio::testing::step(256);
-        sraudio::testing::takeOutput(1);
+        sr::audioplat::testing::step(256);
+        sr::audioplat::testing::takeOutput(1);
         BASS_ChannelSetAttribute(s, BASS_ATTRIB_VOL, 1);
         BASS_ChannelPlay(s, FALSE);
         int frames = 0;
         for (int period = 0; period < 64; ++period) {
-            sraudio::testing::step(256);
-            const auto out = sraudio::testing::takeOutput(1);
+            sr::audioplat::testing::step(256);
+            const auto out = sr::audioplat::testing::takeOutput(1);
             int first = -1;
             for (std::size_t i = 0; i < out.size() / 2; ++i)
                 if (out[2 * i] != 0.0f || out[2 * i + 1] != 0.0f) {
@@ -170,7 +170,7 @@ void BM_Mix24Channels(benchmark::State& state) {
             addEffects(slots.back(), state.range(0) == 2);
         BASS_ChannelPlay(slots.back(), FALSE);
     }
-    sraudio::testing::step(4410);
+    sr::audioplat::testing::step(4410);
     // Paced, the thread renders at the real-time clock's priority, as the player's render thread does
     // (where the system allows it: realtime_priority says whether it did).
     sched_param normal{};
@@ -194,14 +194,14 @@ void BM_Mix24Channels(benchmark::State& state) {
                 const double p0 = threadCpuSeconds();
                 const auto w0 = std::chrono::steady_clock::now();
                 const int periodFrames = period < 9 ? 220 : 225;
-                sraudio::testing::step(periodFrames);
+                sr::audioplat::testing::step(periodFrames);
                 periods.push_back(threadCpuSeconds() - p0);
                 if (std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count() >
                     double(periodFrames) / kRate)
                     ++late;
             }
         } else {
-            sraudio::testing::step(2205);
+            sr::audioplat::testing::step(2205);
         }
         renderCpu += threadCpuSeconds() - t0;
         frames += 2205;
@@ -293,11 +293,11 @@ void BM_Open120Streams(benchmark::State& state) {
         for (const auto& p : paths)
             slots.push_back(g.slot(p));
         state.PauseTiming();
-        sraudio::testing::step(256); // lets the workers fill their buffers before measuring memory
+        sr::audioplat::testing::step(256); // lets the workers fill their buffers before measuring memory
         heldKiB = double(heapKiB() - before);
         for (HSTREAM s : slots)
             BASS_StreamFree(s);
-        sraudio::testing::step(256);
+        sr::audioplat::testing::step(256);
         state.ResumeTiming();
     }
     state.counters["held_KiB"] = heldKiB;

@@ -102,11 +102,11 @@ double rms(const std::vector<float>& s, std::size_t from, std::size_t to, int ch
 }
 
 void AudioTest::SetUp() {
-    sraudio::testing::useManualClock(true);
-    sraudio::testing::setHardwareEnabled(false);
+    sr::audioplat::testing::useManualClock(true);
+    sr::audioplat::testing::setHardwareEnabled(false);
     ASSERT_TRUE(BASS_Init(0, kRate, 0, nullptr, nullptr));
     ASSERT_TRUE(BASS_Init(1, kRate, 0, nullptr, nullptr));
-    sraudio::testing::captureOutput(1, true);
+    sr::audioplat::testing::captureOutput(1, true);
     ASSERT_TRUE(BASS_SetDevice(0));
 }
 
@@ -118,9 +118,9 @@ void AudioTest::TearDown() {
 }
 
 std::vector<float> AudioTest::play(std::int64_t frames) {
-    sraudio::testing::takeOutput(1);
-    sraudio::testing::step(frames);
-    return sraudio::testing::takeOutput(1);
+    sr::audioplat::testing::takeOutput(1);
+    sr::audioplat::testing::step(frames);
+    return sr::audioplat::testing::takeOutput(1);
 }
 
 HSTREAM AudioTest::openDecoding(const std::string& path) {

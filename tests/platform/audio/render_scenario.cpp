@@ -46,8 +46,8 @@ template <typename Pred> bool waitFor(Pred pred, int ms) {
 
 RenderScenarioResult runRenderScenario(const std::string& folder) {
     RenderScenarioResult result;
-    sraudio::testing::useManualClock(false);
-    sraudio::testing::setHardwareEnabled(false);
+    sr::audioplat::testing::useManualClock(false);
+    sr::audioplat::testing::setHardwareEnabled(false);
     const std::string shortFile = folder + "/short.wav", longFile = folder + "/long.wav";
     writeWav16(shortFile, 44100, 2, 13230, sine(440, 0.4, 44100));
     writeWav16(longFile, 44100, 2, 44100, sine(300, 0.4, 44100));

@@ -29,9 +29,9 @@ template <class F> bool waitFor(std::chrono::milliseconds limit, F done) {
 
 // Render cycles over `span`.
 std::uint64_t cyclesOver(std::chrono::milliseconds span) {
-    const std::uint64_t before = sraudio::testing::renderCycles();
+    const std::uint64_t before = sr::audioplat::testing::renderCycles();
     std::this_thread::sleep_for(span);
-    return sraudio::testing::renderCycles() - before;
+    return sr::audioplat::testing::renderCycles() - before;
 }
 
 } // namespace
@@ -41,8 +41,8 @@ TEST(AudioClockRest, AQuietGraphRestsAStartWakesItAndTheCaptureKeepsRealTime) {
     const std::string capture = dir.file("cap");
     std::filesystem::create_directories(capture);
     setenv("STINGRACK_AUDIO_CAPTURE", capture.c_str(), 1);
-    sraudio::testing::useManualClock(false);
-    sraudio::testing::setHardwareEnabled(false);
+    sr::audioplat::testing::useManualClock(false);
+    sr::audioplat::testing::setHardwareEnabled(false);
     const std::string file = dir.file("tone.wav");
     writeWav16(file, 44100, 2, 22050, sine(440, 0.5, 44100));
 

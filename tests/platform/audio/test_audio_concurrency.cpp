@@ -18,8 +18,8 @@ void fade(HSYNC, DWORD channel, DWORD, void*) {
 } // namespace
 
 TEST(AudioConcurrency, GraphChangesWhileTheRealTimeClockRenders) {
-    sraudio::testing::useManualClock(false);
-    sraudio::testing::setHardwareEnabled(false);
+    sr::audioplat::testing::useManualClock(false);
+    sr::audioplat::testing::setHardwareEnabled(false);
     TempDir dir;
     std::vector<std::string> files;
     for (int i = 0; i < 4; ++i) {

@@ -85,14 +85,14 @@ TEST_F(AudioDevices, GlobalStreamVolumeScalesPlayingStreams) {
 TEST(AudioCapture, EveryOutputWritesWhatItRenderedToAWavFile) {
     TempDir dir;
     ::setenv("STINGRACK_AUDIO_CAPTURE", dir.path().c_str(), 1);
-    sraudio::testing::useManualClock(true);
-    sraudio::testing::setHardwareEnabled(false);
+    sr::audioplat::testing::useManualClock(true);
+    sr::audioplat::testing::setHardwareEnabled(false);
     const std::string wav = dir.file("tone.wav");
     writeWav16(wav, 44100, 1, 44100, sine(440, 0.5, 44100));
     ASSERT_TRUE(BASS_Init(1, 44100, 0, nullptr, nullptr));
     const HSTREAM h = BASS_StreamCreateFile(FALSE, wav.c_str(), 0, 0, 0);
     ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
-    sraudio::testing::step(22050);
+    sr::audioplat::testing::step(22050);
     ASSERT_TRUE(BASS_Free());
     ::unsetenv("STINGRACK_AUDIO_CAPTURE");
     const std::string out = dir.file("output-1-Null_output.wav");

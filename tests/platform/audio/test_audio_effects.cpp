@@ -32,7 +32,7 @@ protected:
     }
     std::vector<float> render(HSTREAM h, int frames, int* real = nullptr) {
         std::vector<float> buf(std::size_t(frames) * 2);
-        const int n = sraudio::testing::renderChannel(h, buf.data(), frames);
+        const int n = sr::audioplat::testing::renderChannel(h, buf.data(), frames);
         if (real)
             *real = n;
         return buf;
@@ -287,7 +287,7 @@ TEST_F(AudioEffects, ReverbOfAStereoStreamMatchesAMonoOneOnItsLeftWhateverTheBlo
         for (int done = 0, i = 0; done < frames; ++i) {
             const int n = std::min(sizes[i % 8], frames - done);
             std::vector<float> part(std::size_t(n) * std::size_t(chans));
-            sraudio::testing::renderChannel(h, part.data(), n);
+            sr::audioplat::testing::renderChannel(h, part.data(), n);
             got.insert(got.end(), part.begin(), part.end());
             done += n;
         }
@@ -326,12 +326,12 @@ TEST_F(AudioEffects, ReverbLinesFromHugePagesOrOrdinaryMemorySoundTheSameAndStar
         EXPECT_TRUE(BASS_FXSetParameters(fx, &p));
         return h;
     };
-    const std::size_t before = sraudio::testing::effectArenaRegions();
+    const std::size_t before = sr::audioplat::testing::effectArenaRegions();
     const HSTREAM first = withReverb();
-    EXPECT_EQ(sraudio::testing::effectArenaRegions(), before + 1);
+    EXPECT_EQ(sr::audioplat::testing::effectArenaRegions(), before + 1);
     const auto reference = render(first, kRate);
     BASS_StreamFree(first); // its lines held a ringing tail
-    EXPECT_EQ(sraudio::testing::effectArenaRegions(), before);
+    EXPECT_EQ(sr::audioplat::testing::effectArenaRegions(), before);
 
     const HSTREAM keep = withReverb(), reused = withReverb();
     render(keep, kRate);
@@ -339,15 +339,15 @@ TEST_F(AudioEffects, ReverbLinesFromHugePagesOrOrdinaryMemorySoundTheSameAndStar
     const HSTREAM next = withReverb();
     EXPECT_EQ(render(reused, kRate), reference);
     EXPECT_EQ(render(next, kRate), reference);
-    EXPECT_EQ(sraudio::testing::effectArenaRegions(), before + 1);
+    EXPECT_EQ(sr::audioplat::testing::effectArenaRegions(), before + 1);
 
-    sraudio::testing::refuseEffectArena(true);
+    sr::audioplat::testing::refuseEffectArena(true);
     const HSTREAM ordinary = withReverb();
-    sraudio::testing::refuseEffectArena(false);
+    sr::audioplat::testing::refuseEffectArena(false);
     EXPECT_EQ(render(ordinary, kRate), reference);
     for (HSTREAM h : {reused, next, ordinary})
         BASS_StreamFree(h);
-    EXPECT_EQ(sraudio::testing::effectArenaRegions(), before);
+    EXPECT_EQ(sr::audioplat::testing::effectArenaRegions(), before);
 }
 
 TEST_F(AudioEffects, SinglePrecisionEqualiserStaysWithinAHundredthOfADecibelOfTheExactFilter) {
@@ -515,7 +515,7 @@ TEST_F(AudioEffects, StretchingAheadOnWorkersChangesNoSample) {
         writeWav16(paths.back(), kRate, 2, 20000 + 6 * 1500 * i + 1, sine(300 + 70 * i, 0.2, kRate));
     }
     auto mix = [&](bool ahead) {
-        sraudio::testing::holdStretchingAhead(!ahead);
+        sr::audioplat::testing::holdStretchingAhead(!ahead);
         std::vector<HSTREAM> streams;
         for (int i = 0; i < 6; ++i) {
             streams.push_back(tempoOver(paths[std::size_t(i)]));
@@ -539,7 +539,7 @@ TEST_F(AudioEffects, StretchingAheadOnWorkersChangesNoSample) {
         }
         for (HSTREAM h : streams)
             BASS_StreamFree(h);
-        sraudio::testing::holdStretchingAhead(false);
+        sr::audioplat::testing::holdStretchingAhead(false);
         return got;
     };
     const auto itself = mix(false);
@@ -913,9 +913,9 @@ TEST_F(AudioEffects, ReverbAndEqualiserGiveThePlainLoopsSamplesBitForBit) {
                         mask);
             }
             std::vector<float> dry(std::size_t(n) * std::size_t(chans)), wet(dry.size()), eqd(dry.size());
-            ASSERT_EQ(sraudio::testing::renderChannel(plain, dry.data(), n), n);
-            ASSERT_EQ(sraudio::testing::renderChannel(reverb, wet.data(), n), n);
-            ASSERT_EQ(sraudio::testing::renderChannel(equaliser, eqd.data(), n), n);
+            ASSERT_EQ(sr::audioplat::testing::renderChannel(plain, dry.data(), n), n);
+            ASSERT_EQ(sr::audioplat::testing::renderChannel(reverb, wet.data(), n), n);
+            ASSERT_EQ(sr::audioplat::testing::renderChannel(equaliser, eqd.data(), n), n);
             std::vector<float> expectReverb = dry, expectEq = dry;
             plainReverb.process(expectReverb.data(), n);
             plainEqualiser.process(expectEq.data(), n);

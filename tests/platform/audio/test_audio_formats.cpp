@@ -39,7 +39,7 @@ TEST_P(AudioFormats, LengthMatchesAnIndependentDecodeAndItPlays) {
     EXPECT_NEAR(double(frames), double(reference), double(f.tolerance) + 1) << f.name;
     std::vector<float> buf(std::size_t(f.rate) * f.chans);
     ASSERT_TRUE(BASS_ChannelSetPosition(h, QWORD(f.rate / 2) * 2 * f.chans, BASS_POS_BYTE));
-    const int real = sraudio::testing::renderChannel(h, buf.data(), f.rate);
+    const int real = sr::audioplat::testing::renderChannel(h, buf.data(), f.rate);
     EXPECT_EQ(real, f.rate);
     EXPECT_NEAR(peak(buf, 0, std::size_t(f.rate), f.chans, 0), 0.5, 0.05) << f.name;
 }
@@ -61,8 +61,8 @@ TEST_P(AudioFormats, PlaysOnFromItsCueCacheWithoutAHole) {
         const int frames = int(1.5 * f.rate);
         std::vector<float> buf(std::size_t(frames) * f.chans);
         for (int done = 0; done < frames; done += 512)
-            sraudio::testing::renderChannel(h, buf.data() + std::size_t(done) * f.chans,
-                                            std::min(512, frames - done));
+            sr::audioplat::testing::renderChannel(h, buf.data() + std::size_t(done) * f.chans,
+                                                  std::min(512, frames - done));
         // Past the encoder's delay at the start of the file, the longest run of digital silence.
         int longest = 0;
         for (int i = cue == 0 ? f.rate / 10 : 0, run = 0; i < frames; ++i) {
@@ -89,7 +89,7 @@ TEST_F(AudioTest, LosslessFilePositionIsExact) {
     for (std::int64_t frame : {std::int64_t(77777), std::int64_t(123), std::int64_t(2 * kRate + 5)}) {
         ASSERT_TRUE(BASS_ChannelSetPosition(h, QWORD(frame) * 2, BASS_POS_BYTE));
         std::vector<float> buf(256);
-        sraudio::testing::renderChannel(h, buf.data(), 256);
+        sr::audioplat::testing::renderChannel(h, buf.data(), 256);
         EXPECT_NEAR(buf[0], counterValue(frame), 1.0 / 32768) << frame;
         EXPECT_NEAR(buf[255], counterValue(frame + 255), 1.0 / 32768) << frame;
     }
@@ -116,7 +116,7 @@ TEST_F(AudioTest, DamagedAndCutCompressedFilesPlayWhatDecodesAndEnd) {
         std::vector<float> buf(std::size_t(4096) * 2);
         std::int64_t real = 0;
         for (int i = 0; i < 200 && BASS_ChannelIsActive(h) == BASS_ACTIVE_PLAYING; ++i)
-            real += sraudio::testing::renderChannel(h, buf.data(), 4096);
+            real += sr::audioplat::testing::renderChannel(h, buf.data(), 4096);
         EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED) << c.name;
         EXPECT_GE(double(real) / kRate, c.minSeconds) << c.name;
         EXPECT_LE(double(real) / kRate, c.maxSeconds) << c.name;

@@ -196,8 +196,8 @@ TEST_F(AudioGraph, TwoSplitsOfOneMixerRenderIdenticalSamples) {
     ASSERT_TRUE(BASS_Mixer_StreamAddChannel(m, src, BASS_MIXER_CHAN_BUFFER));
     std::vector<float> ra(2 * 3000), rb(2 * 3000);
     for (int block = 0; block < 3; ++block) {
-        sraudio::testing::renderChannel(a, ra.data() + block * 2000, 1000);
-        sraudio::testing::renderChannel(b, rb.data() + block * 2000, 1000);
+        sr::audioplat::testing::renderChannel(a, ra.data() + block * 2000, 1000);
+        sr::audioplat::testing::renderChannel(b, rb.data() + block * 2000, 1000);
     }
     EXPECT_EQ(ra, rb);
     EXPECT_NEAR(peak(ra, 0, 3000, 2, 0), 0.5, 0.01);

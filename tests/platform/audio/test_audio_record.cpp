@@ -24,7 +24,7 @@ TEST_F(AudioRecord, ListsTheFakeCaptureDeviceWithoutHardware) {
 }
 
 TEST_F(AudioRecord, LiveInputThroughATempoStreamReadsItsLevelInTheMixer) {
-    sraudio::testing::setFakeCapture(1000, 0.5);
+    sr::audioplat::testing::setFakeCapture(1000, 0.5);
     ASSERT_TRUE(BASS_RecordInit(-1));
     EXPECT_FALSE(BASS_RecordInit(0));
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_ALREADY);

@@ -12,7 +12,7 @@ namespace {
 std::atomic<long> g_renderAllocations{0};
 
 void* allocate(std::size_t n, std::size_t align = 0) {
-    if (sraudio::testing::onRenderThread())
+    if (sr::audioplat::testing::onRenderThread())
         g_renderAllocations.fetch_add(1);
     if (n == 0)
         n = 1;

@@ -11,7 +11,7 @@ class AudioStreams : public AudioTest {
 protected:
     std::vector<float> render(HSTREAM h, int frames, int chans, int* real = nullptr) {
         std::vector<float> buf(std::size_t(frames) * chans);
-        const int n = sraudio::testing::renderChannel(h, buf.data(), frames);
+        const int n = sr::audioplat::testing::renderChannel(h, buf.data(), frames);
         if (real)
             *real = n;
         return buf;
@@ -117,8 +117,8 @@ TEST_F(AudioStreams, LoopReleasedLatePlaysOnWithoutAHoleWhileTheDecodingRunsBehi
         {"just after the reader turned back", kLoopEnd + (kLoopEnd - kLoopStart) + 500},
     };
     struct Held {
-        Held() { sraudio::testing::holdDecoding(true); }
-        ~Held() { sraudio::testing::holdDecoding(false); }
+        Held() { sr::audioplat::testing::holdDecoding(true); }
+        ~Held() { sr::audioplat::testing::holdDecoding(false); }
     } held;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.when);
@@ -138,10 +138,10 @@ TEST_F(AudioStreams, LoopReleasedLatePlaysOnWithoutAHoleWhileTheDecodingRunsBehi
         std::vector<float> out;
         auto period = [&](std::int64_t frames, bool decoderRuns) {
             if (decoderRuns)
-                sraudio::testing::serveDecoding();
+                sr::audioplat::testing::serveDecoding();
             const std::size_t at = out.size();
             out.resize(at + std::size_t(frames) * 2);
-            sraudio::testing::renderChannel(h, out.data() + at, int(frames));
+            sr::audioplat::testing::renderChannel(h, out.data() + at, int(frames));
         };
         auto played = [&] { return std::int64_t(out.size() / 2); };
         while (played() < c.releaseAt)

@@ -67,19 +67,19 @@ protected:
     void SetUp() override {
         AudioTest::SetUp();
         g_pumped = 0;
-        sraudio::setWaitPump(countPump, nullptr);
+        sr::audioplat::setWaitPump(countPump, nullptr);
         wav = dir.file("stream.wav");
         writeWav16(wav, kRate, 2, 2 * kRate, sine(1000, 0.5, kRate));
     }
     void TearDown() override {
-        sraudio::setWaitPump(nullptr, nullptr);
-        sraudio::setCertificateAuthorities("/etc/ssl/certs/ca-certificates.crt");
+        sr::audioplat::setWaitPump(nullptr, nullptr);
+        sr::audioplat::setCertificateAuthorities("/etc/ssl/certs/ca-certificates.crt");
         BASS_SetConfig(BASS_CONFIG_NET_TIMEOUT, 5000);
         AudioTest::TearDown();
     }
     std::vector<float> renderAll(HSTREAM h, int frames) {
         std::vector<float> buf(std::size_t(frames) * 2);
-        sraudio::testing::renderChannel(h, buf.data(), frames);
+        sr::audioplat::testing::renderChannel(h, buf.data(), frames);
         return buf;
     }
     std::string wav;
@@ -106,7 +106,7 @@ TEST_F(AudioUrl, StreamThatDropsPlaysWhatArrivedAndEnds) {
     std::vector<float> buf(std::size_t(kRate) * 2);
     int real = 0;
     for (int i = 0; i < 200 && BASS_ChannelIsActive(h) != BASS_ACTIVE_STOPPED; ++i)
-        real += sraudio::testing::renderChannel(h, buf.data(), 2205);
+        real += sr::audioplat::testing::renderChannel(h, buf.data(), 2205);
     EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED);
     EXPECT_NEAR(real, kRate / 2, 2);
     BASS_StreamFree(h);
@@ -154,7 +154,7 @@ TEST_F(AudioUrl, HttpsNeedsATrustedCertificateAuthority) {
     const std::string url = "https://127.0.0.1:" + std::to_string(server.port()) + "/live";
     EXPECT_EQ(BASS_StreamCreateURL(url.c_str(), 0, BASS_STREAM_DECODE, nullptr, nullptr), 0u);
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_SSL);
-    sraudio::setCertificateAuthorities(d + "/ca.pem");
+    sr::audioplat::setCertificateAuthorities(d + "/ca.pem");
     const HSTREAM h = BASS_StreamCreateURL(url.c_str(), 0, BASS_STREAM_DECODE, nullptr, nullptr);
     ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
     EXPECT_NEAR(peak(renderAll(h, 4410), 0, 4410, 2, 0), 0.5, 0.01);

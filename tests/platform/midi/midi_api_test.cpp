@@ -35,17 +35,17 @@ std::vector<Received> Take() {
 class MidiApiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        midiloop::UseLoopbackBackend(true);
-        midiloop::Reset();
+        midiplat::testing::UseLoopbackBackend(true);
+        midiplat::testing::Reset();
         Take();
     }
-    void TearDown() override { midiloop::Reset(); }
+    void TearDown() override { midiplat::testing::Reset(); }
 };
 
 TEST_F(MidiApiTest, ListsDevicesByNameInTheOrderTheyCame) {
-    midiloop::AddDevice("Pad Controller");
-    midiloop::AddInput("Keys ü");
-    midiloop::AddOutput("Synth");
+    midiplat::testing::AddDevice("Pad Controller");
+    midiplat::testing::AddInput("Keys ü");
+    midiplat::testing::AddOutput("Synth");
     ASSERT_EQ(midiInGetNumDevs(), 2u);
     ASSERT_EQ(midiOutGetNumDevs(), 2u);
     MIDIINCAPSA in;
@@ -61,32 +61,32 @@ TEST_F(MidiApiTest, ListsDevicesByNameInTheOrderTheyCame) {
 }
 
 TEST_F(MidiApiTest, InputDeliversShortMessagesOnlyWhileStarted) {
-    midiloop::AddDevice("Pad");
+    midiplat::testing::AddDevice("Pad");
     HMIDIIN h = 0;
     ASSERT_EQ(midiInOpen(&h, 0, &Callback, 0, CALLBACK_FUNCTION | MIDI_IO_STATUS), MMSYSERR_NOERROR);
     ASSERT_NE(h, 0);
     auto opened = Take();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].msg, MIM_OPEN);
-    EXPECT_FALSE(midiloop::Inject("Pad", 0x7F4090)); // not started
+    EXPECT_FALSE(midiplat::testing::Inject("Pad", 0x7F4090)); // not started
     EXPECT_TRUE(Take().empty());
     ASSERT_EQ(midiInStart(h), MMSYSERR_NOERROR);
-    std::thread driver([] { EXPECT_TRUE(midiloop::Inject("Pad", 0x7F4090)); });
+    std::thread driver([] { EXPECT_TRUE(midiplat::testing::Inject("Pad", 0x7F4090)); });
     driver.join();
     auto got = Take();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].msg, MIM_DATA);
     EXPECT_EQ(got[0].p1, 0x7F4090u);
     midiInStop(h);
-    EXPECT_FALSE(midiloop::Inject("Pad", 0x7F4090));
+    EXPECT_FALSE(midiplat::testing::Inject("Pad", 0x7F4090));
     EXPECT_EQ(midiInClose(h), MMSYSERR_NOERROR);
     EXPECT_EQ(Take().back().msg, MIM_CLOSE);
-    EXPECT_FALSE(midiloop::InputOpen("Pad"));
+    EXPECT_FALSE(midiplat::testing::InputOpen("Pad"));
     EXPECT_EQ(midiInStart(h), MMSYSERR_INVALHANDLE);
 }
 
 TEST_F(MidiApiTest, LongDataFillsQueuedBuffersAndResetReturnsTheRest) {
-    midiloop::AddInput("Pad");
+    midiplat::testing::AddInput("Pad");
     HMIDIIN h = 0;
     ASSERT_EQ(midiInOpen(&h, 0, &Callback, 0, CALLBACK_FUNCTION), MMSYSERR_NOERROR);
     char data[2][4] = {};
@@ -100,7 +100,7 @@ TEST_F(MidiApiTest, LongDataFillsQueuedBuffersAndResetReturnsTheRest) {
     }
     midiInStart(h);
     Take();
-    EXPECT_TRUE(midiloop::InjectLong("Pad", {0xF0, 1, 2, 3, 4, 0xF7})); // cut to the buffer's length
+    EXPECT_TRUE(midiplat::testing::InjectLong("Pad", {0xF0, 1, 2, 3, 4, 0xF7})); // cut to the buffer's length
     auto got = Take();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].msg, MIM_LONGDATA);
@@ -119,16 +119,16 @@ TEST_F(MidiApiTest, LongDataFillsQueuedBuffersAndResetReturnsTheRest) {
 }
 
 TEST_F(MidiApiTest, OutputsRecordWhatTheyAreSentUntilUnplugged) {
-    midiloop::AddDevice("Pad");
+    midiplat::testing::AddDevice("Pad");
     HMIDIOUT h = 0;
     ASSERT_EQ(midiOutOpen(&h, 0, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
-    EXPECT_TRUE(midiloop::OutputOpen("Pad"));
+    EXPECT_TRUE(midiplat::testing::OutputOpen("Pad"));
     EXPECT_EQ(midiOutShortMsg(h, 0x7F4090), MMSYSERR_NOERROR);
     EXPECT_EQ(midiOutShortMsg(h, 0xFF000080), MMSYSERR_NOERROR); // only three bytes travel
-    EXPECT_EQ(midiloop::TakeSent("Pad"), (std::vector<std::uint32_t>{0x7F4090, 0x80}));
-    midiloop::Remove("Pad");
+    EXPECT_EQ(midiplat::testing::TakeSent("Pad"), (std::vector<std::uint32_t>{0x7F4090, 0x80}));
+    midiplat::testing::Remove("Pad");
     EXPECT_EQ(midiOutShortMsg(h, 0x7F4090), MIDIERR_NODEVICE);
-    EXPECT_TRUE(midiloop::Sent("Pad").empty());
+    EXPECT_TRUE(midiplat::testing::Sent("Pad").empty());
     EXPECT_EQ(midiOutGetNumDevs(), 0u);
     EXPECT_EQ(midiOutClose(h), MMSYSERR_NOERROR);
     EXPECT_EQ(midiOutClose(h), MMSYSERR_INVALHANDLE);
@@ -136,8 +136,8 @@ TEST_F(MidiApiTest, OutputsRecordWhatTheyAreSentUntilUnplugged) {
 }
 
 TEST_F(MidiApiTest, FailedOpeningsLeaveTheHandleClosedWithAnErrorText) {
-    midiloop::AddDevice("Pad");
-    midiloop::FailNextOpen("Pad");
+    midiplat::testing::AddDevice("Pad");
+    midiplat::testing::FailNextOpen("Pad");
     HMIDIOUT out = 77;
     const MMRESULT r = midiOutOpen(&out, 0, 0, 0, CALLBACK_NULL);
     EXPECT_NE(r, MMSYSERR_NOERROR);
@@ -151,14 +151,14 @@ TEST_F(MidiApiTest, FailedOpeningsLeaveTheHandleClosedWithAnErrorText) {
 }
 
 TEST_F(MidiApiTest, UnpluggedInputReceivesNothingMore) {
-    midiloop::AddDevice("Pad");
+    midiplat::testing::AddDevice("Pad");
     HMIDIIN h = 0;
     ASSERT_EQ(midiInOpen(&h, 0, &Callback, 0, CALLBACK_FUNCTION), MMSYSERR_NOERROR);
     midiInStart(h);
-    midiloop::Remove("Pad");
-    EXPECT_FALSE(midiloop::Inject("Pad", 0x7F4090));
-    midiloop::AddDevice("Pad"); // plugged in again: the old handle stays deaf until reopened
-    EXPECT_FALSE(midiloop::Inject("Pad", 0x7F4090));
+    midiplat::testing::Remove("Pad");
+    EXPECT_FALSE(midiplat::testing::Inject("Pad", 0x7F4090));
+    midiplat::testing::AddDevice("Pad"); // plugged in again: the old handle stays deaf until reopened
+    EXPECT_FALSE(midiplat::testing::Inject("Pad", 0x7F4090));
     EXPECT_EQ(midiInClose(h), MMSYSERR_NOERROR);
 }
 
