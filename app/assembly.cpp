@@ -183,7 +183,7 @@ Check checkAll() {
     c.flag("StartupHooks", "installed", startup::StartupHooksInstalled());
     c.flag("LoadHooks", "installed", config::LoadHooksInstalled());
     {
-        c.flag("EngineLinks", "installed", audio::EngineLinksInstalled());
+        c.flag("EngineLinks", "installed", audio::InstalledEngineLinks() != nullptr);
         const audio::InstalledViews& o = audio::engineViews();
         SR_PTR("EngineViews", o, buttons);
         SR_PTR("EngineViews", o, vuL);
@@ -191,6 +191,7 @@ Check checkAll() {
         SR_PTR("EngineViews", o, deviceLists);
     }
     {
+        c.flag("PaletteLinks", "installed", palette::InstalledPaletteLinks() != nullptr);
         const palette::PaletteFileState& o = palette::paletteFileState();
         SR_PTR("PaletteLinks", o, paletteList);
     }

@@ -1,14 +1,9 @@
 #include "audio/engine_links.h"
 
 #include <QTime>
-#include <QTimer>
-#include <chrono>
-#include <thread>
 
-#include "core/config/settings_values.h"
-#include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/state_owner.h"
-#include "core/status_icon.h"
 #include "core/vb_convert.h"
 
 namespace sr::audio {
@@ -21,78 +16,18 @@ StateOwner<EngineShared>& owner() {
 InstalledViews& views() {
     return owner().get().views;
 }
-PlainEngineLinks plainLinks;
 EngineLinks* g_links = nullptr;
 
-// What an unbound view is: it paints nothing and reads as empty.
-class NoButtons : public SlotButtonView {
-public:
-    void SetCaption(int, const std::string&) override {}
-    void SetToolTip(int, const std::string&) override {}
-    std::int32_t BackColor(int) const override { return 0; }
-    void SetBackColor(int, std::int32_t) override {}
-    void SetForeColor(int, std::int32_t) override {}
-    std::int32_t ButtonWidth(int) const override { return 0; }
-    void SetMarkerVisible(int, SlotMarker, bool) override {}
-    void SetMarkerColor(int, SlotMarker, std::int32_t) override {}
-    void SetRemainingBar(int, std::int32_t, std::int32_t) override {}
-    void SetRemainingBarVisible(int, bool) override {}
-    ForeColourRule TextColours() const override { return PlainTextColours(); }
-};
-class NoMeter : public MeterView {
-public:
-    int Level() const override { return 0; }
-    void SetLevel(int) override {}
-    int MaxLevel() const override { return 0; }
-};
-class NoDeviceLists : public DeviceListView {
-public:
-    void Clear(List) override {}
-    void Add(List, const std::string&) override {}
-    int Count(List) const override { return 0; }
-    std::string Text(List, int) const override { return {}; }
-    void Select(List, int) override {}
-    void SetRememberByName(bool) override {}
-};
-NoButtons noButtons;
-NoMeter noMeter;
-NoDeviceLists noDeviceLists;
-
 } // namespace
-
-ForeColourRule PlainTextColours() {
-    ForeColourRule r;
-    r.themeBack = 0xF0F0F0;
-    r.themeFore = r.colForeCB = r.colForeCBDM = 0;
-    r.labelColour = r.labelColourCB = std::int32_t(config::settings().JLabelFontColor.toNumber());
-    return r;
-}
-
-void PlainEngineLinks::After(int ms, std::function<void()> then) {
-    QTimer::singleShot(ms, Qt::PreciseTimer, std::move(then));
-}
-std::string PlainEngineLinks::LanguageText(const std::string& key) {
-    return LanguageIniText(key);
-}
-void PlainEngineLinks::ChangeVUchan() {
-    auto& s = config::settings();
-    s.VUchan = s.VUchan == 0 ? 1 : 0;
-}
-void PlainEngineLinks::AudioError(const std::string& text) {
-    Error_(text);
-}
-std::string PlainEngineLinks::BassErrMessage(std::int16_t code) {
-    return sr::BassErrMessage(code);
-}
 
 void InstallEngineLinks(EngineLinks* links) {
     g_links = links;
 }
 EngineLinks& engineLinks() {
-    return g_links ? *g_links : plainLinks;
+    return Installed(g_links);
 }
-bool EngineLinksInstalled() {
-    return g_links != nullptr;
+EngineLinks* InstalledEngineLinks() {
+    return g_links;
 }
 
 void InstallEngineShared(EngineShared* shared) {
@@ -121,20 +56,16 @@ const InstalledViews& engineViews() {
 }
 
 SlotButtonView& slotButtons() {
-    auto* v = views().buttons;
-    return v ? *v : noButtons;
+    return Installed(views().buttons);
 }
 MeterView& VuL() {
-    auto* v = views().vuL;
-    return v ? *v : noMeter;
+    return Installed(views().vuL);
 }
 MeterView& VuR() {
-    auto* v = views().vuR;
-    return v ? *v : noMeter;
+    return Installed(views().vuR);
 }
 DeviceListView& deviceLists() {
-    auto* v = views().deviceLists;
-    return v ? *v : noDeviceLists;
+    return Installed(views().deviceLists);
 }
 
 void TraceSlot(const char* what, int slot) {

@@ -1,8 +1,8 @@
 #pragma once
 // What the engine needs of the subsystems above it: the windows install views that paint buttons, meters
-// and device lists, and the program installs what the engine calls upward. A view not installed paints
-// nothing (the tests install views of their own that remember what they are told). The values the engine
-// shares with the windows are its own state.
+// and device lists, and the program installs what the engine calls upward. The assembly installs each
+// before the engine's first call; a call while one is missing is a fault (core/installed.h). The tests
+// install views of their own. The values the engine shares with the windows are its own state.
 //
 // Thread contract: user-interface thread only. Nothing here is touched by the sync procedures.
 #include <array>
@@ -116,36 +116,14 @@ public:
     virtual void PlaylistMarker(int slot, const std::string& playlistId) = 0;
 };
 
-// Until the program installs its own: nothing above is called, a restart's fade runs on a timer, texts
-// come from the language file, failures go to the status icon and VU channels swap in the settings.
-class PlainEngineLinks : public EngineLinks {
-public:
-    void MIDIOut(const std::string&, std::int32_t) override {}
-    void ConsoleTrace(const std::string&) override {}
-    void ClearIdleClock() override {}
-    void StartAutoMixStreamTimer(int) override {}
-    void After(int ms, std::function<void()> then) override;
-    std::string LanguageText(const std::string& key) override;
-    void ChangeVUchan() override;
-    void ListPlayStreams() override {}
-    void AudioError(const std::string& text) override;
-    std::string BassErrMessage(std::int16_t code) override;
-    void SetEqLabel(int, const std::string&) override {}
-    void ReadKeyModifiers() override {}
-    void PlaylistMarker(int, const std::string&) override {}
-};
-
-// nullptr goes back to the plain implementation.
+// nullptr: none installed.
 void InstallEngineLinks(EngineLinks* links);
-// The installed links, or the plain ones.
+// The installed links.
 EngineLinks& engineLinks();
-bool EngineLinksInstalled();
+EngineLinks* InstalledEngineLinks();
 EngineState& engineState();
 
-// The text colours where no window paints: a light face, black text and the jingle caption colour.
-ForeColourRule PlainTextColours();
-
-// The views the windows install (nullptr: none; a view not installed paints nothing and reads as empty).
+// The views the windows install (nullptr: none).
 void InstallButtons(SlotButtonView* view);
 void InstallMeters(MeterView* left, MeterView* right);
 void InstallDeviceLists(DeviceListView* view);
@@ -165,7 +143,7 @@ struct EngineShared {
 void InstallEngineShared(EngineShared* shared);
 EngineShared* InstalledEngineShared();
 const InstalledViews& engineViews();
-// The installed views, never null.
+// The installed views.
 SlotButtonView& slotButtons();
 MeterView& VuL();
 MeterView& VuR();

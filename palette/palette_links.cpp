@@ -1,74 +1,33 @@
 #include "palette/palette_links.h"
 
-#include <QStringList>
 #include <algorithm>
 
 #include "core/accents.h"
-#include "core/err_log.h"
 #include "core/error_trap.h"
-#include "core/file_utils.h"
+#include "core/installed.h"
 #include "core/state_owner.h"
 #include "core/vb_convert.h"
-#include "platform/os/screen_fonts.h"
 
 namespace sr::palette {
 namespace {
 
-PlainPaletteLinks plainLinks;
 PaletteLinks* g_links = nullptr;
 StateOwner<PaletteFileState>& owner() {
     static StateOwner<PaletteFileState> o;
     return o;
 }
 
-// An unbound palette list: empty, and it takes nothing.
-class NoPaletteList : public PaletteListView {
-public:
-    std::string Text() const override { return {}; }
-    void SetText(const std::string&) override {}
-    int ListIndex() const override { return -1; }
-    int ListCount() const override { return 0; }
-    std::string List(int) const override { return {}; }
-    std::int32_t Height() const override { return 0; }
-    std::int32_t ItemHeight() const override { return 0; }
-    void SetTopIndex(int) override {}
-    void Refresh() override {}
-};
-NoPaletteList noPaletteList;
-
 } // namespace
-
-std::string PlainPaletteLinks::StatusGlyph() {
-    return paletteFileState().plainStatusGlyph;
-}
-void PlainPaletteLinks::ShowStatusGlyph(const std::string& glyph) {
-    paletteFileState().plainStatusGlyph = glyph;
-}
-void PlainPaletteLinks::SetDisplayPaletteName(const std::string& name) {
-    paletteFileState().displayPaletteName = name;
-}
-void PlainPaletteLinks::DoEvents() {
-    PumpEvents();
-}
-void PlainPaletteLinks::ShowNotice(const std::string& text) {
-    ErrLog(text, "modMain.CloseFile", true);
-}
-std::string PlainPaletteLinks::Text(const std::string& key) {
-    return PaletteText(key);
-}
-void PlainPaletteLinks::AddLabelFont(const std::string& name) {
-    InsertLabelFont(paletteFileState().labelFonts, name);
-}
-std::vector<std::string> PlainPaletteLinks::ScreenFonts() {
-    return os::ScreenFontNames();
-}
 
 void InstallPaletteLinks(PaletteLinks* links) {
     g_links = links;
 }
 
 PaletteLinks& paletteLinks() {
-    return g_links ? *g_links : plainLinks;
+    return Installed(g_links);
+}
+PaletteLinks* InstalledPaletteLinks() {
+    return g_links;
 }
 
 void InstallPaletteFileState(PaletteFileState* state) {
@@ -82,8 +41,7 @@ PaletteFileState& paletteFileState() {
 }
 
 PaletteListView& paletteListView() {
-    auto* v = paletteFileState().paletteList;
-    return v ? *v : noPaletteList;
+    return Installed(paletteFileState().paletteList);
 }
 
 std::string PaletteText(const std::string& key) {

@@ -36,7 +36,6 @@ struct PaletteFileState {
     // The label-font list of the settings window (`cmbJLblFont`, sorted).
     std::vector<std::string> labelFonts;
     PaletteListView* paletteList = nullptr;
-    std::string plainStatusGlyph; // the glyph as the plain links keep it, where no window shows one
     // The opens running now (OpenFile and OpenFileHotJingles; the second count only OpenFile's) and the
     // palette commands held back until the outermost one returns (`RunOrDefer`).
     int openDepth = 0, paletteOpenDepth = 0;
@@ -50,8 +49,8 @@ struct PaletteFileState {
 void InstallPaletteFileState(PaletteFileState* state);
 PaletteFileState* InstalledPaletteFileState();
 
-// The window implements it. Until the window installs its own, the plain implementation keeps the glyph
-// in memory and the palette list is empty, so opening and saving run without a window.
+// The main window implements it and installs it, with its palette list, when its grid attaches, before
+// the first palette opens. A call while none is installed is a fault (core/installed.h).
 class PaletteLinks {
 public:
     virtual ~PaletteLinks() = default;
@@ -64,7 +63,7 @@ public:
     virtual void HideSelectors() = 0;
     virtual void DoEvents() = 0; // processes pending window events
 
-    // A notice to the user (a failed save). Headless: written to Error.log.
+    // A notice to the user (a failed save).
     virtual void ShowNotice(const std::string& text) = 0;
     // Interface texts; the English texts below stand in for keys the language file lacks.
     virtual std::string Text(const std::string& key) = 0;
@@ -74,24 +73,11 @@ public:
     virtual std::vector<std::string> ScreenFonts() = 0;
 };
 
-// Without a window: the glyph and the palette name kept in memory, no selectors, notices to Error.log.
-class PlainPaletteLinks : public PaletteLinks {
-public:
-    std::string StatusGlyph() override;
-    void ShowStatusGlyph(const std::string& glyph) override;
-    void SetDisplayPaletteName(const std::string& name) override;
-    void HideSelectors() override {}
-    void DoEvents() override;
-    void ShowNotice(const std::string& text) override;
-    std::string Text(const std::string& key) override;
-    void AddLabelFont(const std::string& name) override;
-    std::vector<std::string> ScreenFonts() override;
-};
-
-// nullptr goes back to the plain implementation.
+// nullptr: none installed.
 void InstallPaletteLinks(PaletteLinks* links);
-// The installed links. paletteListView() is the bound list, or an empty one that takes nothing.
+// The installed links and palette list.
 PaletteLinks& paletteLinks();
+PaletteLinks* InstalledPaletteLinks();
 PaletteFileState& paletteFileState();
 PaletteListView& paletteListView();
 

@@ -17,6 +17,8 @@
 #include "core/vb_convert.h"
 #include "platform/audio/bass_api.h"
 #include "tests/support/fresh_state.h"
+#include "tests/support/headless_views.h"
+#include "tests/support/test_engine_links.h"
 #include "tests/support/wav_file.h"
 
 namespace sr::bench {
@@ -37,8 +39,12 @@ struct Studio {
     sr::testing::Fresh<sr::audio::FxParameters, sr::audio::InstallFxParameters,
                        sr::audio::InstalledFxParameters>
         fxParameters;
+    // No window above the engine: plain links, and buttons and meters that paint nothing.
+    sr::testing::ScopedEngineLinks<sr::testing::PlainEngineLinks> engineLinks;
+    sr::test::NoViews views;
 
     Studio() {
+        views.Bind();
         sr::SetNumberFormat({".", ","});
         sr::SetProgramFolder(folder);
         auto& s = sr::config::settings();

@@ -37,6 +37,9 @@
 #include "platform/os/atomic_file.h"
 #include "tests/platform/audio/encoded_files.h"
 #include "tests/support/fresh_state.h"
+#include "tests/support/headless_palette_list.h"
+#include "tests/support/headless_views.h"
+#include "tests/support/test_engine_links.h"
 #include "tests/support/test_palette_links.h"
 #include "tests/support/wav_file.h"
 
@@ -78,7 +81,11 @@ constexpr int kCacheFrames = 12288; // what a slot decodes ahead at its cue poin
 // A program folder whose 120 slots each hold a file of their own with every key set.
 struct Studio {
     QTemporaryDir dir;
+    // No window above the palette files and the engine: plain links, and views that paint nothing.
+    sr::testing::ScopedEngineLinks<sr::testing::PlainEngineLinks> engineLinks;
     sr::testing::TestPaletteLinks paletteLinks;
+    sr::test::NoViews views;
+    sr::test::NoPaletteList paletteList;
     std::string folder = dir.path().toStdString();
     // The device graph and the effect parameters the engine runs on, the benchmark's own.
     sr::testing::Fresh<sr::audio::AudioGraph, sr::audio::InstallAudioGraph, sr::audio::InstalledAudioGraph>
@@ -89,6 +96,8 @@ struct Studio {
     std::vector<std::string> files;
 
     explicit Studio(const Format& format = kFormats[0]) {
+        views.Bind();
+        sr::palette::paletteFileState().paletteList = &paletteList;
         sr::SetNumberFormat({".", ","});
         sr::SetProgramFolder(folder);
         auto& s = sr::config::settings();
@@ -137,6 +146,7 @@ struct Studio {
         for (auto& j : sr::audio::Jingles())
             BASS_StreamFree(j.play());
         sr::audio::FreeBASS();
+        sr::palette::paletteFileState().paletteList = nullptr;
     }
 };
 

@@ -27,7 +27,7 @@ TEST_F(SlotLoadTest, AbsentKeysTakeTheirDefaults) {
     EXPECT_EQ(j.CueStart, 0);
     EXPECT_EQ(j.FadeAttrib.load(), audio::kFadeAttribLinear);
     EXPECT_EQ(j.BTNCol, "vbButtonFace");
-    EXPECT_EQ(j.FaceColor, audio::PlainTextColours().themeBack);
+    EXPECT_EQ(j.FaceColor, test::PlainTextColours().themeBack);
     EXPECT_EQ(j.SlotType, 0);
     Key(4, "LogFadeOut_", "1");
     Key(4, "Volm_", "80");

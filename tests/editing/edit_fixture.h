@@ -72,11 +72,12 @@ protected:
             if (mainwindow::InUseSlot(i))
                 form->add<ui::CheckBox>("ckJingSel", i)->setVisible(false);
         editing::BuildJingleMenu(*form);
+        buttonsBefore = audio::engineViews().buttons;
         audio::InstallButtons(&buttons);
         palette::paletteFileState().displayPaletteName = "Test";
     }
     void TearDown() override {
-        audio::InstallButtons(nullptr);
+        audio::InstallButtons(buttonsBefore);
         ui::PopupScript::disable();
         ui::DialogScript::disable();
         GridFixture::TearDown();
@@ -107,6 +108,7 @@ protected:
     const std::string& clipboard = editLinks.clipboard;
     Fresh<editing::Clip, editing::InstallClip, editing::InstalledClip> freshClip;
     FormButtons buttons;
+    audio::SlotButtonView* buttonsBefore = nullptr;
     TestMenuLinks menuLinks;
     TestToggleLinks toggleLinks;
 };

@@ -76,7 +76,7 @@ public:
 
 // The test links installed now (an engine fixture's), or ones of the MIDI tests' own.
 inline TestEngineLinks& MidiEngineLinks() {
-    if (auto* installed = dynamic_cast<TestEngineLinks*>(&audio::engineLinks()))
+    if (auto* installed = dynamic_cast<TestEngineLinks*>(audio::InstalledEngineLinks()))
         return *installed;
     static TestEngineLinks own;
     audio::InstallEngineLinks(&own);

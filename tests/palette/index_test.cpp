@@ -61,7 +61,7 @@ TEST_F(SearchIndexTest, FontListLeavesOutVerticalVariantsAndKeepsItSorted) {
 }
 
 TEST_F(SearchIndexTest, ScreenFontsComeFromTheSystem) {
-    palette::InstallPaletteLinks(nullptr);
+    ScopedPaletteLinks<PlainPaletteLinks> plain;
     palette::ListFonts();
     for (const auto& name : palette::paletteFileState().labelFonts)
         EXPECT_NE(name.front(), '@');

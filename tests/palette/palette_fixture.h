@@ -39,7 +39,6 @@ class PaletteFixture : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        palette::InstallPaletteLinks(&links);
         paletteList.Bind();
         palette::SaveMode.clear();
         palette::JingleMoved = 0;
@@ -61,7 +60,6 @@ protected:
         sr::os::testing::SetBeforeRenameHook(nullptr);
         SetStatusIconView(nullptr);
         paletteList.Unbind();
-        palette::InstallPaletteLinks(nullptr);
         palette::SaveMode.clear();
         EngineFixture::TearDown();
     }

@@ -26,12 +26,17 @@ public:
     HeadlessPaletteList& operator=(const HeadlessPaletteList&) = delete;
     ~HeadlessPaletteList() override { Unbind(); }
 
-    // Becomes the palette files' list until it goes.
-    void Bind() { palette::paletteFileState().paletteList = this; }
+    // Becomes the palette files' list until it goes; the list bound before comes back.
+    void Bind() {
+        auto& l = palette::paletteFileState();
+        if (l.paletteList != this)
+            m_before = l.paletteList;
+        l.paletteList = this;
+    }
     void Unbind() {
         auto& l = palette::paletteFileState();
         if (l.paletteList == this)
-            l.paletteList = nullptr;
+            l.paletteList = m_before;
     }
 
     std::string Text() const override { return List(selected); }
@@ -63,6 +68,23 @@ public:
                          [](const std::string& a, const std::string& b) { return SortKey(a) < SortKey(b); });
         SetText(keep);
     }
+
+private:
+    palette::PaletteListView* m_before = nullptr;
+};
+
+// A palette list where no window runs: empty, and it takes nothing.
+class NoPaletteList : public palette::PaletteListView {
+public:
+    std::string Text() const override { return {}; }
+    void SetText(const std::string&) override {}
+    int ListIndex() const override { return -1; }
+    int ListCount() const override { return 0; }
+    std::string List(int) const override { return {}; }
+    std::int32_t Height() const override { return 0; }
+    std::int32_t ItemHeight() const override { return 0; }
+    void SetTopIndex(int) override {}
+    void Refresh() override {}
 };
 
 } // namespace sr::test

@@ -10,8 +10,18 @@
 
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
+#include "core/config/settings_values.h"
 
 namespace sr::test {
+
+// The text colours where no window paints: a light face, black text and the jingle caption colour.
+inline audio::ForeColourRule PlainTextColours() {
+    audio::ForeColourRule r;
+    r.themeBack = 0xF0F0F0;
+    r.themeFore = r.colForeCB = r.colForeCBDM = 0;
+    r.labelColour = r.labelColourCB = std::int32_t(config::settings().JLabelFontColor.toNumber());
+    return r;
+}
 
 struct ButtonState {
     std::string caption, toolTip;
@@ -44,9 +54,7 @@ public:
     void SetRemainingBarVisible(int slot, bool v) override { state[slot].barVisible = v; }
     // The plain colours unless a test sets its own.
     std::optional<audio::ForeColourRule> colours;
-    audio::ForeColourRule TextColours() const override {
-        return colours ? *colours : audio::PlainTextColours();
-    }
+    audio::ForeColourRule TextColours() const override { return colours ? *colours : PlainTextColours(); }
 };
 
 class HeadlessMeter : public audio::MeterView {
@@ -79,32 +87,76 @@ public:
     void SetRememberByName(bool n) override { byName = n; }
 };
 
-// A fresh set of the views above, installed into the engine by Bind() and unbound when it goes, so
-// that no later test paints into a view that no longer exists.
-struct HeadlessViews {
-    HeadlessButtons buttons;
-    HeadlessMeter vuL, vuR;
-    HeadlessDeviceLists lists;
+// Views where no window runs: they paint nothing and read as empty.
+class NoButtons : public audio::SlotButtonView {
+public:
+    void SetCaption(int, const std::string&) override {}
+    void SetToolTip(int, const std::string&) override {}
+    std::int32_t BackColor(int) const override { return 0; }
+    void SetBackColor(int, std::int32_t) override {}
+    void SetForeColor(int, std::int32_t) override {}
+    std::int32_t ButtonWidth(int) const override { return 0; }
+    void SetMarkerVisible(int, audio::SlotMarker, bool) override {}
+    void SetMarkerColor(int, audio::SlotMarker, std::int32_t) override {}
+    void SetRemainingBar(int, std::int32_t, std::int32_t) override {}
+    void SetRemainingBarVisible(int, bool) override {}
+    audio::ForeColourRule TextColours() const override { return PlainTextColours(); }
+};
+class NoMeter : public audio::MeterView {
+public:
+    int Level() const override { return 0; }
+    void SetLevel(int) override {}
+    int MaxLevel() const override { return 0; }
+};
+class NoDeviceLists : public audio::DeviceListView {
+public:
+    void Clear(List) override {}
+    void Add(List, const std::string&) override {}
+    int Count(List) const override { return 0; }
+    std::string Text(List, int) const override { return {}; }
+    void Select(List, int) override {}
+    void SetRememberByName(bool) override {}
+};
 
-    HeadlessViews() = default;
-    HeadlessViews(const HeadlessViews&) = delete;
-    HeadlessViews& operator=(const HeadlessViews&) = delete;
-    ~HeadlessViews() { Unbind(); }
+// A set of views installed into the engine by Bind() and taken out when it goes (the ones bound before
+// come back), so that no later test paints into a view that no longer exists.
+template <class Buttons, class Meter, class Lists> struct ViewSet {
+    Buttons buttons;
+    Meter vuL, vuR;
+    Lists lists;
+
+    ViewSet() = default;
+    ViewSet(const ViewSet&) = delete;
+    ViewSet& operator=(const ViewSet&) = delete;
+    ~ViewSet() { Unbind(); }
 
     void Bind() {
+        if (!m_bound)
+            m_before = audio::engineViews();
+        m_bound = true;
         audio::InstallButtons(&buttons);
         audio::InstallMeters(&vuL, &vuR);
         audio::InstallDeviceLists(&lists);
     }
     void Unbind() {
+        if (!m_bound)
+            return;
+        m_bound = false;
         const audio::InstalledViews& v = audio::engineViews();
         if (v.buttons == &buttons)
-            audio::InstallButtons(nullptr);
+            audio::InstallButtons(m_before.buttons);
         if (v.vuL == &vuL)
-            audio::InstallMeters(nullptr, nullptr);
+            audio::InstallMeters(m_before.vuL, m_before.vuR);
         if (v.deviceLists == &lists)
-            audio::InstallDeviceLists(nullptr);
+            audio::InstallDeviceLists(m_before.deviceLists);
     }
+
+private:
+    bool m_bound = false;
+    audio::InstalledViews m_before;
 };
+// Views that remember what they are told, and views that paint nothing.
+using HeadlessViews = ViewSet<HeadlessButtons, HeadlessMeter, HeadlessDeviceLists>;
+using NoViews = ViewSet<NoButtons, NoMeter, NoDeviceLists>;
 
 } // namespace sr::test

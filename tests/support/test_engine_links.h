@@ -1,23 +1,49 @@
 #pragma once
-// The engine's plain links for a test, installed for its lifetime. A test sets the hooks it watches; the
-// others keep the plain behaviour. Header only: tests that link the engine include it.
+// The engine's plain links, and the same with hooks a test sets, installed for a test's lifetime over the
+// ones before. Header only: tests that link the engine include it.
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "audio/engine_links.h"
+#include "core/config/settings_values.h"
+#include "core/error_trap.h"
+#include "core/status_icon.h"
+#include "tests/support/installing.h"
 
 namespace sr::testing {
 
-struct TestEngineLinks : audio::PlainEngineLinks {
-    TestEngineLinks() { audio::InstallEngineLinks(this); }
-    ~TestEngineLinks() override {
-        if (&audio::engineLinks() == this)
-            audio::InstallEngineLinks(nullptr);
+// Where no window runs: nothing above is called, a restart's fade runs on a timer, texts come from the
+// language file, failures go to the status icon and VU channels swap in the settings.
+class PlainEngineLinks : public audio::EngineLinks {
+public:
+    void MIDIOut(const std::string&, std::int32_t) override {}
+    void ConsoleTrace(const std::string&) override {}
+    void ClearIdleClock() override {}
+    void StartAutoMixStreamTimer(int) override {}
+    void After(int ms, std::function<void()> then) override {
+        QTimer::singleShot(ms, Qt::PreciseTimer, std::move(then));
     }
-    TestEngineLinks(const TestEngineLinks&) = delete;
-    TestEngineLinks& operator=(const TestEngineLinks&) = delete;
+    std::string LanguageText(const std::string& key) override { return LanguageIniText(key); }
+    void ChangeVUchan() override {
+        auto& s = config::settings();
+        s.VUchan = s.VUchan == 0 ? 1 : 0;
+    }
+    void ListPlayStreams() override {}
+    void AudioError(const std::string& text) override { Error_(text); }
+    std::string BassErrMessage(std::int16_t code) override { return sr::BassErrMessage(code); }
+    void SetEqLabel(int, const std::string&) override {}
+    void ReadKeyModifiers() override {}
+    void PlaylistMarker(int, const std::string&) override {}
+};
 
+// Links installed for the object's lifetime; the ones before come back after it.
+template <class Links>
+using ScopedEngineLinks =
+    InstallingOver<Links, audio::EngineLinks, audio::InstallEngineLinks, audio::InstalledEngineLinks>;
+
+struct TestEngineLinks : ScopedEngineLinks<PlainEngineLinks> {
     void MIDIOut(const std::string& message, std::int32_t port) override {
         if (midiOut)
             midiOut(message, port);
@@ -34,10 +60,10 @@ struct TestEngineLinks : audio::PlainEngineLinks {
         if (after)
             after(ms, std::move(then));
         else
-            audio::PlainEngineLinks::After(ms, std::move(then));
+            PlainEngineLinks::After(ms, std::move(then));
     }
     std::string LanguageText(const std::string& key) override {
-        return languageText ? languageText(key) : audio::PlainEngineLinks::LanguageText(key);
+        return languageText ? languageText(key) : PlainEngineLinks::LanguageText(key);
     }
     void ListPlayStreams() override {
         if (listPlayStreams)
@@ -47,7 +73,7 @@ struct TestEngineLinks : audio::PlainEngineLinks {
         if (audioError)
             audioError(text);
         else
-            audio::PlainEngineLinks::AudioError(text);
+            PlainEngineLinks::AudioError(text);
     }
     void SetEqLabel(int band, const std::string& text) override {
         if (setEqLabel)

@@ -1,22 +1,45 @@
 #pragma once
-// The palette files' plain links for a test, installed for its lifetime. A test sets the hooks it
-// watches; the others keep the plain behaviour.
+// The palette files' plain links, and the same with hooks a test sets, installed for a test's lifetime
+// over the ones before.
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "core/err_log.h"
+#include "core/file_utils.h"
 #include "palette/palette_links.h"
+#include "platform/os/screen_fonts.h"
+#include "tests/support/installing.h"
 
 namespace sr::testing {
 
-struct TestPaletteLinks : palette::PlainPaletteLinks {
-    TestPaletteLinks() { palette::InstallPaletteLinks(this); }
-    ~TestPaletteLinks() override {
-        if (&palette::paletteLinks() == this)
-            palette::InstallPaletteLinks(nullptr);
+// Where no window runs: the glyph and the palette name kept in memory, no selectors, notices to Error.log.
+class PlainPaletteLinks : public palette::PaletteLinks {
+public:
+    std::string StatusGlyph() override { return m_statusGlyph; }
+    void ShowStatusGlyph(const std::string& glyph) override { m_statusGlyph = glyph; }
+    void SetDisplayPaletteName(const std::string& name) override {
+        palette::paletteFileState().displayPaletteName = name;
     }
-    TestPaletteLinks(const TestPaletteLinks&) = delete;
-    TestPaletteLinks& operator=(const TestPaletteLinks&) = delete;
+    void HideSelectors() override {}
+    void DoEvents() override { PumpEvents(); }
+    void ShowNotice(const std::string& text) override { ErrLog(text, "modMain.CloseFile", true); }
+    std::string Text(const std::string& key) override { return palette::PaletteText(key); }
+    void AddLabelFont(const std::string& name) override {
+        palette::InsertLabelFont(palette::paletteFileState().labelFonts, name);
+    }
+    std::vector<std::string> ScreenFonts() override { return os::ScreenFontNames(); }
 
+private:
+    std::string m_statusGlyph;
+};
+
+// Links installed for the object's lifetime; the ones before come back after it.
+template <class Links>
+using ScopedPaletteLinks = InstallingOver<Links, palette::PaletteLinks, palette::InstallPaletteLinks,
+                                          palette::InstalledPaletteLinks>;
+
+struct TestPaletteLinks : ScopedPaletteLinks<PlainPaletteLinks> {
     std::string StatusGlyph() override {
         return statusGlyphHook ? statusGlyphHook() : PlainPaletteLinks::StatusGlyph();
     }

@@ -45,7 +45,6 @@ protected:
         ui::MsgBoxScript::clear();
         ui::ShellRecorder::enable();
         ui::ShellRecorder::clear();
-        palette::InstallPaletteLinks(nullptr);
         auto& v = *freshValues;
         v.StartupDone = -1;
         v.ClipSource = v.ClipTarget = -1;

@@ -26,6 +26,7 @@
 #include "tests/mainwindow/grid/test_grid_links.h"
 #include "tests/support/fresh_state.h"
 #include "tests/support/installing.h"
+#include "tests/support/test_engine_links.h"
 #include "tests/support/test_load_hooks.h"
 #include "tests/support/test_startup_hooks.h"
 
@@ -86,6 +87,7 @@ protected:
     sr::testing::TestSaveHooks saveHooks;
     sr::testing::TestLoadHooks loadHooks;
     sr::testing::TestStartupHooks startupCalls;
+    sr::testing::ScopedEngineLinks<sr::testing::PlainEngineLinks> engineLinks; // the buttons' drawing
 };
 
 } // namespace sr::mainwindow::testing
