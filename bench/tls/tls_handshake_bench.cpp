@@ -1,25 +1,28 @@
 // Full TLS 1.3 handshakes per second on loopback: our socket (handshake, certificate chain and host-name
-// check) against openssl s_server, beside `openssl s_time -new` against the same server in the same run.
+// check) against openssl s_server, beside a libssl client doing the same in the same process and run.
 #include "online/socket/tls_socket.h"
 #include "tests/support/loopback.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 using namespace sr::online;
@@ -28,8 +31,8 @@ struct Peer {
     QTemporaryDir dir;
     QProcess server;
     int port = 0;
+    QString crt;
     std::shared_ptr<cTlsSocket> roots; // holds the test root every connection trusts
-    double ourRate = 0;
 };
 
 bool Run(const QStringList& args) {
@@ -68,6 +71,7 @@ Peer& TheServer() {
             TheServer().server.kill();
             TheServer().server.waitForFinished(2000);
         });
+        p->crt = crt;
         p->roots = std::make_shared<cTlsSocket>();
         p->roots->ImportPemRootCaCertStore(crt);
         return p;
@@ -84,67 +88,117 @@ public:
     void OnClose() override { done = true; }
 };
 
-void BM_OurTls13Handshake(benchmark::State& state) {
+// One full handshake of ours: connect, handshake with the chain and host-name check, close.
+bool OurHandshake(const Peer& peer, std::string& error) {
+    auto socket = std::make_shared<cTlsSocket>();
+    Waiter w;
+    socket->SetEventHandler(&w);
+    socket->Create();
+    socket->Connect(QStringLiteral("127.0.0.1"), peer.port, true,
+                    kTlsFeatureTls13 | kTlsFeatureNoRevocationCheck, peer.roots.get());
+    while (!w.done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (!w.ok)
+        error = socket->LastError().Description.toStdString();
+    socket->Close_();
+    socket->SetEventHandler(nullptr);
+    return w.ok;
+}
+
+// The reference: libssl's client on a blocking socket, TLS 1.3 only, no session resumption, verifying the
+// same chain and host name, then closing as ours does.
+class LibsslClient {
+public:
+    explicit LibsslClient(const QString& ca) : ctx_(SSL_CTX_new(TLS_client_method())) {
+        ok_ = ctx_ != nullptr && SSL_CTX_set_min_proto_version(ctx_, TLS1_3_VERSION) == 1 &&
+              SSL_CTX_set_max_proto_version(ctx_, TLS1_3_VERSION) == 1 &&
+              SSL_CTX_load_verify_locations(ctx_, ca.toLocal8Bit().constData(), nullptr) == 1;
+        if (ok_) {
+            SSL_CTX_set_verify(ctx_, SSL_VERIFY_PEER, nullptr);
+            SSL_CTX_set_session_cache_mode(ctx_, SSL_SESS_CACHE_OFF);
+        }
+    }
+    LibsslClient(const LibsslClient&) = delete;
+    LibsslClient& operator=(const LibsslClient&) = delete;
+    ~LibsslClient() { SSL_CTX_free(ctx_); }
+
+    bool handshake(int port) const {
+        if (!ok_)
+            return false;
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bool done = false;
+        if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+            SSL* ssl = SSL_new(ctx_);
+            SSL_set_fd(ssl, fd);
+            // A name check as for a DNS name: the test certificate names the address as one.
+            X509_VERIFY_PARAM_set1_host(SSL_get0_param(ssl), "127.0.0.1", 0);
+            done = SSL_connect(ssl) == 1 && SSL_get_verify_result(ssl) == X509_V_OK;
+            SSL_shutdown(ssl);
+            SSL_free(ssl);
+        }
+        if (fd >= 0)
+            close(fd);
+        return done;
+    }
+
+private:
+    SSL_CTX* ctx_;
+    bool ok_ = false;
+};
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Ours and libssl's client in turns against the same server: each iteration times a batch of our handshakes
+// and then a batch of libssl's on the wall clock, so that both see the same machine and server. The
+// counters are medians over the pairs: handshakes per second of each, and ours_to_openssl, our rate over
+// libssl's within a pair (above 1: ours is faster).
+void BM_Tls13HandshakeBesideLibssl(benchmark::State& state) {
     Peer& peer = TheServer();
     if (peer.port == 0) {
         state.SkipWithError("openssl s_server did not start");
         return;
     }
-    int64_t count = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        auto socket = std::make_shared<cTlsSocket>();
-        Waiter w;
-        socket->SetEventHandler(&w);
-        socket->Create();
-        socket->Connect(QStringLiteral("127.0.0.1"), peer.port, true,
-                        kTlsFeatureTls13 | kTlsFeatureNoRevocationCheck, peer.roots.get());
-        while (!w.done)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        if (!w.ok) {
-            state.SkipWithError(socket->LastError().Description.toStdString().c_str());
-            return;
-        }
-        socket->Close_();
-        socket->SetEventHandler(nullptr);
-        ++count;
+    const LibsslClient reference(peer.crt);
+    constexpr int kBatch = 20;
+    std::string error;
+    if (!OurHandshake(peer, error) || !reference.handshake(peer.port)) { // warm both
+        state.SkipWithError(error.empty() ? "libssl handshake failed" : error.c_str());
+        return;
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    peer.ourRate = seconds > 0 ? count / seconds : 0;
-    state.counters["handshakes_per_s"] = peer.ourRate;
-}
-BENCHMARK(BM_OurTls13Handshake)->MinTime(3.0)->Unit(benchmark::kMicrosecond);
-
-// The reference: openssl's own client making new connections for a few seconds against the same server.
-void BM_OpensslSTimeTls13(benchmark::State& state) {
-    Peer& peer = TheServer();
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> ours, theirs, ratios;
     for (auto _ : state) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        const auto started = std::chrono::steady_clock::now();
-        p.start(QStringLiteral("openssl"),
-                {"s_time", "-connect", QStringLiteral("127.0.0.1:%1").arg(peer.port), "-new", "-time", "3",
-                 "-tls1_3"});
-        QByteArray raw;
-        while (!p.waitForFinished(200) && p.state() != QProcess::NotRunning)
-            raw += p.readAll(); // it prints a mark per connection; keep its pipe drained
-        raw += p.readAll();
-        // Its own report rounds the wall time to whole seconds; the wall clock here does not.
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        const QString out = QString::fromUtf8(raw);
-        const auto m =
-            QRegularExpression(QStringLiteral("(\\d+) connections in (\\d+) real seconds")).match(out);
-        if (!m.hasMatch()) {
-            state.SkipWithError("openssl s_time gave no count");
-            return;
-        }
-        const double rate = m.captured(1).toDouble() / std::max(wall, 1.0);
-        state.counters["handshakes_per_s"] = rate;
-        if (peer.ourRate > 0)
-            state.counters["ours_to_openssl"] = peer.ourRate / rate;
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kBatch; ++i)
+            if (!OurHandshake(peer, error)) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+        const auto t1 = Clock::now();
+        for (int i = 0; i < kBatch; ++i)
+            if (!reference.handshake(peer.port)) {
+                state.SkipWithError("libssl handshake failed");
+                return;
+            }
+        const auto t2 = Clock::now();
+        const double ourRate = kBatch / std::chrono::duration<double>(t1 - t0).count();
+        const double theirRate = kBatch / std::chrono::duration<double>(t2 - t1).count();
+        ours.push_back(ourRate);
+        theirs.push_back(theirRate);
+        ratios.push_back(ourRate / theirRate);
     }
+    state.counters["ours_per_s"] = Median(ours);
+    state.counters["openssl_per_s"] = Median(theirs);
+    state.counters["ours_to_openssl"] = Median(ratios);
 }
-BENCHMARK(BM_OpensslSTimeTls13)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tls13HandshakeBesideLibssl)->Iterations(25)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -53,28 +53,40 @@ struct EngineTrip {
     }
 };
 
-// libcrypto sealing and opening the same payload in place with the same cipher (no framing).
+// libcrypto sealing and opening the same payload in place with the same cipher (no framing). As a TLS stack
+// does, each direction keys its context once and only the nonce changes from one record to the next.
 struct OpenSslTrip {
-    const EVP_CIPHER* cipher;
     Bytes key, nonce, aad, data;
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    OpenSslTrip(const EVP_CIPHER* c, size_t keySize, size_t size)
-        : cipher(c), key(keySize, 7), nonce(12, 9), aad(13, 1), data(size, 0x5A) {}
-    ~OpenSslTrip() { EVP_CIPHER_CTX_free(ctx); }
+    EVP_CIPHER_CTX* seal = EVP_CIPHER_CTX_new();
+    EVP_CIPHER_CTX* open = EVP_CIPHER_CTX_new();
+    bool keyed;
+    OpenSslTrip(const EVP_CIPHER* cipher, size_t keySize, size_t size)
+        : key(keySize, 7), nonce(12, 9), aad(13, 1), data(size, 0x5A),
+          keyed(EVP_EncryptInit_ex(seal, cipher, nullptr, key.data(), nullptr) == 1 &&
+                EVP_DecryptInit_ex(open, cipher, nullptr, key.data(), nullptr) == 1) {}
+    OpenSslTrip(const OpenSslTrip&) = delete;
+    OpenSslTrip& operator=(const OpenSslTrip&) = delete;
+    ~OpenSslTrip() {
+        EVP_CIPHER_CTX_free(seal);
+        EVP_CIPHER_CTX_free(open);
+    }
     bool run(int count) {
+        if (!keyed)
+            return false;
         uint8_t tag[16];
         int len = 0;
         for (int i = 0; i < count; ++i) {
-            EVP_EncryptInit_ex(ctx, cipher, nullptr, key.data(), nonce.data());
-            EVP_EncryptUpdate(ctx, nullptr, &len, aad.data(), static_cast<int>(aad.size()));
-            EVP_EncryptUpdate(ctx, data.data(), &len, data.data(), static_cast<int>(data.size()));
-            EVP_EncryptFinal_ex(ctx, data.data() + len, &len);
-            EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_GET_TAG, 16, tag);
-            EVP_DecryptInit_ex(ctx, cipher, nullptr, key.data(), nonce.data());
-            EVP_DecryptUpdate(ctx, nullptr, &len, aad.data(), static_cast<int>(aad.size()));
-            EVP_DecryptUpdate(ctx, data.data(), &len, data.data(), static_cast<int>(data.size()));
-            EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_SET_TAG, 16, tag);
-            if (EVP_DecryptFinal_ex(ctx, data.data() + len, &len) != 1)
+            ++nonce[11]; // a record sequence number folded into the nonce
+            EVP_EncryptInit_ex(seal, nullptr, nullptr, nullptr, nonce.data());
+            EVP_EncryptUpdate(seal, nullptr, &len, aad.data(), static_cast<int>(aad.size()));
+            EVP_EncryptUpdate(seal, data.data(), &len, data.data(), static_cast<int>(data.size()));
+            EVP_EncryptFinal_ex(seal, data.data() + len, &len);
+            EVP_CIPHER_CTX_ctrl(seal, EVP_CTRL_AEAD_GET_TAG, 16, tag);
+            EVP_DecryptInit_ex(open, nullptr, nullptr, nullptr, nonce.data());
+            EVP_DecryptUpdate(open, nullptr, &len, aad.data(), static_cast<int>(aad.size()));
+            EVP_DecryptUpdate(open, data.data(), &len, data.data(), static_cast<int>(data.size()));
+            EVP_CIPHER_CTX_ctrl(open, EVP_CTRL_AEAD_SET_TAG, 16, tag);
+            if (EVP_DecryptFinal_ex(open, data.data() + len, &len) != 1)
                 return false;
             benchmark::DoNotOptimize(data.data());
         }
