@@ -1,6 +1,6 @@
 # Drives CMake. `make run` builds and starts the player, `make test` builds the player and the benchmarks and
-# runs every test: the main build folder's (the format check among them; a failing test runs once more and is
-# listed if it then passes), clang-tidy over the program's sources, then the sanitizer runs in a build folder
+# runs every test: the main build folder's (the format check among them; a failing test runs once more, and one
+# that passes only then fails the run unless tests/quarantine.txt lists it), clang-tidy over the program's sources, then the sanitizer runs in a build folder
 # of their own.
 BUILD ?= build
 SANITIZE_BUILD ?= $(BUILD)-sanitize

@@ -4,6 +4,8 @@
 #include "tests/mainwindow/grid_e2e/cpu_load.h"
 #include "tests/mainwindow/grid_e2e/e2e_harness.h"
 
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace sr::e2e;
@@ -72,6 +74,14 @@ TEST(GaplessEndToEnd, EveryFormatAndALoopReleasePlayWithoutAHoleWhileEveryCoreIs
         {"tone.m4a", {"-c:a", "aac", "-b:a", "160k"}},
         {"loop.mp3", {"-c:a", "libmp3lame"}},
     };
+    // The encoders come with the machine's FFmpeg build: ask it which it has.
+    QProcess list;
+    list.start("/usr/bin/ffmpeg", {"-hide_banner", "-encoders"});
+    list.waitForFinished(30000);
+    const QString encoders = QString::fromLatin1(list.readAllStandardOutput());
+    for (const Item& item : items)
+        if (!encoders.contains(QRegularExpression(" " + item.encoder[1] + "\\s")))
+            GTEST_SKIP() << "this FFmpeg has no " << item.encoder[1].toStdString() << " encoder";
     constexpr int kLoop = 5;
     QByteArray palette = "[Morning]\r\n";
     for (int i = 0; i < 6; ++i) {

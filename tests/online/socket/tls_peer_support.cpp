@@ -18,6 +18,43 @@ bool RunTool(const QString& program, const QStringList& args, QByteArray* output
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+int OpenSslSuiteNumber(const QString& name) {
+    QByteArray out;
+    // "-ciphersuites" names the TLS 1.3 suites the list holds, the plain list the older ones; every line of
+    // -V starts with the number and the name.
+    const QStringList args = name.startsWith(QLatin1String("TLS_"))
+                                 ? QStringList{"ciphers", "-V", "-tls1_3", "-ciphersuites", name}
+                                 : QStringList{"ciphers", "-V", name};
+    if (!RunTool(QStringLiteral("openssl"), args, &out))
+        return 0;
+    const QRegularExpression line(QStringLiteral("0x([0-9A-F]{2}),0x([0-9A-F]{2}) - (\\S+)"));
+    for (auto it = line.globalMatch(QString::fromLatin1(out)); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(3) == name)
+            return (m.captured(1).toInt(nullptr, 16) << 8) | m.captured(2).toInt(nullptr, 16);
+    }
+    return 0;
+}
+
+bool OpenSslOffersSuite(const QString& name) {
+    return OpenSslSuiteNumber(name) != 0;
+}
+
+bool OpenSslOffersGroups(const QString& groups) {
+    RefusingPort nobody;
+    QByteArray out;
+    RunTool(QStringLiteral("openssl"),
+            {"s_client", "-groups", groups, "-connect", QStringLiteral("127.0.0.1:%1").arg(nobody.port())},
+            &out);
+    return !out.contains("cannot be set") && !out.contains("SSL_CONF_cmd");
+}
+
+QString OpenSslVersion() {
+    QByteArray out;
+    RunTool(QStringLiteral("openssl"), {"version"}, &out);
+    return QString::fromLatin1(out).trimmed();
+}
+
 CertFactory::CertFactory() {
     ensureApp();
 }

@@ -18,6 +18,17 @@ namespace sr::online::test {
 // Runs a tool with an argument vector; true when it ends with status 0.
 bool RunTool(const QString& program, const QStringList& args, QByteArray* output = nullptr);
 
+// What the openssl tool on this machine offers, asked of the tool itself: a distribution's build drops suites
+// and groups from one release to the next, so a test picks among what is there and skips, naming it, what
+// is not. A suite by openssl's name ("ECDHE-RSA-AES128-GCM-SHA256", "TLS_AES_128_GCM_SHA256").
+bool OpenSslOffersSuite(const QString& name);
+// The suite's number as openssl gives it ("0xC0,0x2F" read as 0xC02F), 0 when it is not offered.
+int OpenSslSuiteNumber(const QString& name);
+// Whether s_client takes a group list ("X448:P-521"): it refuses a group its build lacks before it connects.
+bool OpenSslOffersGroups(const QString& groups);
+// openssl's own version line ("OpenSSL 3.0.19 27 Jan 2026").
+QString OpenSslVersion();
+
 // A private CA and certificates it signs, in a temporary folder.
 class CertFactory {
 public:

@@ -90,6 +90,8 @@ class TlsSocketSuiteTest : public TlsSocketPeerTest, public ::testing::WithParam
 
 TEST_P(TlsSocketSuiteTest, HandshakeAndDataBothWays) {
     const SuiteCase& c = GetParam();
+    if (!OpenSslOffersSuite(QString::fromLatin1(c.peerSuite)))
+        GTEST_SKIP() << OpenSslVersion().toStdString() << " offers no " << c.peerSuite;
     QStringList args = Cert(c.certificate);
     if (c.tls13)
         args += {"-tls1_3", "-ciphersuites", c.peerSuite};

@@ -3,12 +3,16 @@
 // certificate a listener without one makes.
 #include "tls_peer_support.h"
 
+#include "tls/tls_asn1.h"
 #include "tls/tls_engine.h"
+#include "tls/tls_handshake_reader.h"
+#include "tls/tls_negotiation.h"
 
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace sr::online;
@@ -202,6 +206,29 @@ TEST_F(TlsServerTest, OpenSslClientCompletesHandshakesWithTheServer) {
     }
 }
 
+namespace {
+
+// s_client with args against a listener with the certificate and only "h2": nothing gets through, and the
+// accepted socket's first error is returned (empty when it never failed).
+std::string ServerRefusal(const QString& certificate, const QString& key, const QStringList& args) {
+    Listener listener([&](cTlsSocket& s) {
+        return s.InitServerTls(certificate + "|" + key, QString(), QString(), {}, {}, QStringLiteral("h2"));
+    });
+    EXPECT_TRUE(listener.ok);
+    const ClientRun run = RunSClient(listener, args);
+    EXPECT_TRUE(run.finished);
+    EXPECT_FALSE(run.output.contains("echo:")) << run.output.toStdString();
+    if (listener.connections.size() != 1u) {
+        ADD_FAILURE() << listener.connections.size() << " connections\n" << run.output.toStdString();
+        return {};
+    }
+    TlsRecorder& r = *listener.connections[0].recorder;
+    EXPECT_TRUE(runUntil([&] { return r.hasError(); }, 5000));
+    return r.firstError.Description.toStdString();
+}
+
+} // namespace
+
 TEST_F(TlsServerTest, HellosTheServerCannotAnswerAreRefusedWithTheirReason) {
     struct Case {
         const char* name;
@@ -213,27 +240,44 @@ TEST_F(TlsServerTest, HellosTheServerCannotAnswerAreRefusedWithTheirReason) {
         {"bad_server_name",
          {"-tls1_3", "-servername", "bad_name.example"},
          "Invalid server name (bad_name.example)"},
-        {"no_common_suite",
-         {"-tls1_2", "-cipher", "DHE-RSA-AES128-GCM-SHA256"},
-         "Missing supported ciphersuite (&H9E, &HFF)"},
-        {"no_common_group", {"-tls1_3", "-groups", "X448:P-521"}, "HelloRetryRequest failed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Listener listener([&](cTlsSocket& s) {
-            return s.InitServerTls(P("rsa.crt") + "|" + P("rsa.key"), QString(), QString(), {}, {},
-                                   QStringLiteral("h2"));
-        });
-        ASSERT_TRUE(listener.ok);
-        const ClientRun run = RunSClient(listener, c.args);
-        EXPECT_TRUE(run.finished);
-        EXPECT_FALSE(run.output.contains("echo:")) << run.output.toStdString();
-        ASSERT_EQ(listener.connections.size(), 1u);
-        TlsRecorder& r = *listener.connections[0].recorder;
-        EXPECT_TRUE(runUntil([&] { return r.hasError(); }, 5000));
-        EXPECT_NE(r.firstError.Description.toStdString().find(c.serverSays), std::string::npos)
-            << r.firstError.Description.toStdString();
+        const std::string error = ServerRefusal(P("rsa.crt"), P("rsa.key"), c.args);
+        EXPECT_NE(error.find(c.serverSays), std::string::npos) << error;
     }
+}
+
+TEST_F(TlsServerTest, AClientWithNoGroupOfTheServersIsRefusedAfterItsRetry) {
+    const QString groups = QStringLiteral("X448:P-521");
+    if (!OpenSslOffersGroups(groups))
+        GTEST_SKIP() << OpenSslVersion().toStdString() << " offers no " << groups.toStdString();
+    const std::string error = ServerRefusal(P("rsa.crt"), P("rsa.key"), {"-tls1_3", "-groups", groups});
+    EXPECT_NE(error.find("HelloRetryRequest failed"), std::string::npos) << error;
+}
+
+TEST_F(TlsServerTest, AClientWithNoSuiteOfTheServersIsRefusedNamingWhatItOffered) {
+    // Any TLS 1.2 suite the peer still offers and the server does not will do; distributions drop suites
+    // from one openssl release to the next.
+    const std::vector<int32_t> ours =
+        sr::tls::pvTlsOfferedCipherSuites(sr::tls::kFeatureTls12, sr::tls::kOidRsaEncryption);
+    QString suite;
+    int number = 0;
+    for (const char* candidate : {"DHE-RSA-AES128-GCM-SHA256", "ECDHE-ARIA128-GCM-SHA256",
+                                  "ECDHE-RSA-CAMELLIA128-SHA256", "AES128-CCM", "ARIA128-GCM-SHA256"}) {
+        number = OpenSslSuiteNumber(QString::fromLatin1(candidate));
+        if (number != 0 && std::find(ours.begin(), ours.end(), number) == ours.end()) {
+            suite = QString::fromLatin1(candidate);
+            break;
+        }
+    }
+    if (suite.isEmpty())
+        GTEST_SKIP() << OpenSslVersion().toStdString() << " offers no TLS 1.2 suite the server lacks";
+    const std::string error = ServerRefusal(P("rsa.crt"), P("rsa.key"), {"-tls1_2", "-cipher", suite});
+    // The refusal lists the client's suites, this one first.
+    const std::string expected =
+        "Missing supported ciphersuite (" + sr::tls::HexCode(static_cast<uint32_t>(number));
+    EXPECT_NE(error.find(expected), std::string::npos) << error << " (expected " << expected << ")";
 }
 
 TEST_F(TlsServerTest, OwnClientTalksToOwnServer) {
