@@ -35,18 +35,47 @@ void WriteInteger(TlsBuffer& buf, const uint8_t* part, size_t n) {
     pvBufferWriteBlockEnd(buf);
 }
 
-// Reads tag 0x02, a one-byte length and that many bytes into the right end of out[0, n).
+// The one DER form of a length: short form below 0x80, else the fewest bytes with no leading zero. Lengths
+// of more than three bytes never occur in a signature.
+bool ReadLength(const Bytes& der, size_t& pos, size_t& length) {
+    if (pos >= der.size())
+        return false;
+    const uint8_t first = der[pos++];
+    if (first < 0x80) {
+        length = first;
+        return true;
+    }
+    const size_t count = first - 0x80u;
+    if (count == 0 || count > 3 || count > der.size() - pos || der[pos] == 0)
+        return false;
+    length = 0;
+    for (size_t i = 0; i < count; ++i)
+        length = (length << 8) | der[pos++];
+    return length >= 0x80;
+}
+
+// Reads a DER INTEGER into out[0, n), right-aligned: minimal, positive, not zero and no wider than n bytes.
+// Taking only the last n bytes of a longer value would let r + 2^(8n) stand for r.
 bool ReadInteger(const Bytes& der, size_t& pos, size_t end, uint8_t* out, size_t n) {
-    if (pos + 2 > end || der[pos] != 0x02)
+    if (pos >= end || der[pos++] != 0x02)
         return false;
-    const size_t len = der[pos + 1];
-    pos += 2;
-    if (len > end - pos)
+    size_t len = 0;
+    if (!ReadLength(der, pos, len) || len == 0 || len > end - pos)
         return false;
-    const size_t take = std::min(len, n);
-    std::copy(der.begin() + static_cast<long>(pos + len - take), der.begin() + static_cast<long>(pos + len),
-              out + (n - take));
+    const uint8_t* value = der.data() + pos;
+    if (value[0] & 0x80)
+        return false; // negative
+    if (len > 1 && value[0] == 0 && (value[1] & 0x80) == 0)
+        return false; // a zero byte that does not keep the value positive
     pos += len;
+    if (value[0] == 0) {
+        ++value;
+        --len;
+    }
+    if (len == 0 || len > n)
+        return false; // zero, or wider than the curve
+    std::fill(out, out + (n - len), 0);
+    std::copy(value, value + len, out + (n - len));
     return true;
 }
 
@@ -85,20 +114,12 @@ bool Asn1EncodeEcdsaSignature(Bytes& baRetVal, const Bytes& signature, int32_t p
 }
 
 bool Asn1DecodeEcdsaSignature(Bytes& baRetVal, const Bytes& der, int32_t partSize) {
-    if (partSize <= 0 || der.size() < 2 || der[0] != 0x30)
+    if (partSize <= 0 || der.empty() || der[0] != 0x30)
         return false;
     size_t pos = 1;
-    size_t seqLen = der[pos++];
-    if (seqLen > 0x80) {
-        const size_t lenBytes = seqLen - 0x80;
-        if (lenBytes > 3 || pos + lenBytes > der.size())
-            return false;
-        seqLen = 0;
-        for (size_t i = 0; i < lenBytes; ++i)
-            seqLen = (seqLen << 8) | der[pos++];
-    }
-    // The sequence must end exactly where the signature ends, and s must end exactly where the sequence ends.
-    if (seqLen != der.size() - pos)
+    size_t seqLen = 0;
+    // DER only: the sequence ends exactly where the signature ends, and s exactly where the sequence ends.
+    if (!ReadLength(der, pos, seqLen) || seqLen != der.size() - pos)
         return false;
     const size_t end = der.size();
     const size_t n = static_cast<size_t>(partSize);

@@ -34,7 +34,8 @@ struct KeyInfo {
 
 // r || s (2 * partSize bytes) to DER Ecdsa-Sig-Value.
 bool Asn1EncodeEcdsaSignature(Bytes& baRetVal, const Bytes& signature, int32_t partSize);
-// DER to r || s; false when the DER form is not accepted.
+// DER to r || s; false for anything but the one DER encoding of two integers in [1, 2^(8 * partSize)):
+// long or padded lengths, extra zeros, negative values and trailing bytes are all refused.
 bool Asn1DecodeEcdsaSignature(Bytes& baRetVal, const Bytes& der, int32_t partSize);
 
 // The subject public key of a DER certificate. Raises (source

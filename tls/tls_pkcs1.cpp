@@ -52,17 +52,27 @@ bool CryptoEmePkcs1Encode(Bytes& baRetVal, const Bytes& message, int32_t keyBits
 }
 
 bool CryptoEmePkcs1Decode(Bytes& baRetVal, const Bytes& encoded) {
-    if (encoded.size() < 3 || encoded[0] != 0x00 || encoded[1] != 0x02)
+    // RFC 8017 7.2.2: 0x00 0x02, at least 8 non-zero padding bytes, 0x00, the message (which may be empty).
+    // The whole encoding is read the same way whatever it holds, so the time taken tells nothing about
+    // where it went wrong.
+    const size_t k = encoded.size();
+    if (k < 11)
         return false;
-    for (size_t i = 2; i < encoded.size(); ++i) {
-        if (encoded[i] == 0) {
-            if (i + 1 == encoded.size())
-                return false;
-            baRetVal.assign(encoded.begin() + static_cast<long>(i) + 1, encoded.end());
-            return true;
-        }
+    uint32_t bad = encoded[0] | (encoded[1] ^ 0x02u);
+    size_t separator = 0;
+    uint32_t searching = 1;
+    for (size_t i = 2; i < k; ++i) {
+        const uint32_t isZero = static_cast<uint32_t>(encoded[i] == 0);
+        const uint32_t found = searching & isZero;
+        separator |= (static_cast<size_t>(0) - found) & i;
+        searching &= (~isZero) & 1u;
     }
-    return false;
+    bad |= searching;                                // no separator
+    bad |= static_cast<uint32_t>(separator < 2 + 8); // padding shorter than 8 bytes
+    if (bad != 0)
+        return false;
+    baRetVal.assign(encoded.begin() + static_cast<long>(separator) + 1, encoded.end());
+    return true;
 }
 
 bool Asn1EncodePkcs1Signature(const Bytes& digest, Bytes& baRetVal) {

@@ -10,7 +10,8 @@ namespace sr::tls {
 
 // False when the message is longer than k - 11 bytes.
 bool CryptoEmePkcs1Encode(Bytes& baRetVal, const Bytes& message, int32_t keyBits);
-// False unless the encoding is 0x00 0x02, padding, 0x00, message (a message of at least one byte).
+// False unless the encoding is 0x00 0x02, at least 8 non-zero padding bytes, 0x00 and the message (which
+// may be empty).
 bool CryptoEmePkcs1Decode(Bytes& baRetVal, const Bytes& encoded);
 
 // False when k is too short for the DigestInfo and the minimum padding.

@@ -44,26 +44,39 @@ TEST_F(TlsPkcs1, EmeEncodingHasTheRfcLayoutAndNoZeroPadding) {
     EXPECT_LT(counts[0x2A], 2.5 * others);
 }
 
-TEST_F(TlsPkcs1, EmeDecodingFindsTheMessageAfterTheFirstZero) {
+TEST_F(TlsPkcs1, EmeDecodingNeedsEightPaddingBytesAndTakesAnEmptyMessage) {
     struct Case {
         const char* em;
         bool ok;
         const char* message;
     };
     const Case cases[] = {
-        {"0002 aabbcc 00 112233", true, "112233"},
-        {"0002 aa 00 11", true, "11"}, // short padding is accepted
-        {"0001 aabbcc 00 112233", false, ""},
-        {"0002 aabbccdd", false, ""},  // no zero after index 1
-        {"0002 aabbcc 00", false, ""}, // the only zero is the last byte
+        {"0002 0102030405060708 00 112233", true, "112233"},
+        {"0002 010203040506070809 00", true, ""},         // the empty message
+        {"0002 0102030405060708 00 00 11", true, "0011"}, // only the first zero ends the padding
+        {"0002 01020304050607 00 aabb", false, ""},       // seven padding bytes
+        {"0002 01020304 00 0708 00 aabb", false, ""},     // a zero inside the padding
+        {"0002 00 0102030405060708 aabb", false, ""},     // zero right after the type
+        {"0001 0102030405060708 00 112233", false, ""},   // signature type
+        {"0102 0102030405060708 00 112233", false, ""},   // no leading zero
+        {"0002 0102030405060708090a0b0c", false, ""},     // no separator
+        {"0002 01020304050607 00", false, ""},            // shorter than 11 bytes
         {"00", false, ""},
     };
     for (const Case& c : cases) {
-        Bytes out;
+        Bytes out{0xEE};
         EXPECT_EQ(CryptoEmePkcs1Decode(out, Hex(c.em)), c.ok) << c.em;
         if (c.ok) {
             EXPECT_EQ(out, Hex(c.message)) << c.em;
         }
+    }
+    // What the encoder writes always decodes back, the empty message and the longest one included.
+    for (size_t size : {size_t{0}, size_t{48}, size_t{256 - 11}}) {
+        const Bytes m(size, 0x5A);
+        Bytes em, back;
+        ASSERT_TRUE(CryptoEmePkcs1Encode(em, m, 2048));
+        ASSERT_TRUE(CryptoEmePkcs1Decode(back, em)) << size;
+        EXPECT_EQ(back, m);
     }
 }
 
@@ -131,37 +144,49 @@ TEST_F(TlsPkcs1, EcdsaSignatureDerFormRoundTrips) {
     EXPECT_EQ(back, rs);
 }
 
-TEST_F(TlsPkcs1, EcdsaSignatureDecodingChecksLengthsAndTrailingBytes) {
-    Bytes body = Hex("0221 00");
-    body.resize(body.size() + 32, 0x11);
-    const Bytes s = Hex("0221 00");
-    body.insert(body.end(), s.begin(), s.end());
-    body.resize(body.size() + 32, 0x22);
-    ASSERT_EQ(body.size(), 0x46u);
-
-    Bytes longForm = Hex("30 81 46");
-    longForm.insert(longForm.end(), body.begin(), body.end());
+TEST_F(TlsPkcs1, EcdsaSignatureDecodingTakesOnlyTheOneDerEncoding) {
+    const std::string r32(64, '7'); // a 32-byte r whose top bit is clear
+    struct Case {
+        std::string der;
+        bool ok;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"30 06 020101 020102", true, "smallest form"},
+        {"30 44 0220" + r32 + " 0220" + r32, true, "full-width values"},
+        {"30 45 022100 80" + r32.substr(2) + " 0220" + r32, true, "a zero that keeps r positive"},
+        {"30 81 06 020101 020102", false, "long form for a short sequence length"},
+        {"30 82 0006 020101 020102", false, "padded sequence length"},
+        {"30 84 00000006 020101 020102", false, "four length bytes"},
+        {"30 80 020101 020102 0000", false, "indefinite length"},
+        {"30 07 02 8101 01 020102", false, "long form for an integer length"},
+        {"30 07 020200 01 020102", false, "zero in front of a small r"},
+        {"30 07 020101 020200 02", false, "zero in front of a small s"},
+        {"30 06 020181 020102", false, "negative r"},
+        {"30 06 020101 0201ff", false, "negative s"},
+        {"30 06 020100 020102", false, "r of zero"},
+        {"30 05 0200 020102", false, "empty integer"},
+        {"30 45 022101" + std::string(62, '0') + "01 0220" + r32, false, "r + 2^256"},
+        {"30 07 020101 020102 00", false, "byte left over in the sequence"},
+        {"30 06 020101 020102 00", false, "byte left over after the sequence"},
+        {"30 06 020101 020202", false, "integer running past the end"},
+        {"31 06 020101 020102", false, "a set, not a sequence"},
+        {"30 06 030101 020102", false, "not an integer"},
+        {"30 00", false, "empty sequence"},
+        {"", false, "nothing"},
+    };
+    for (const Case& c : cases) {
+        Bytes out;
+        EXPECT_EQ(Asn1DecodeEcdsaSignature(out, Hex(c.der), 32), c.ok) << c.what;
+    }
     Bytes out;
-    EXPECT_TRUE(Asn1DecodeEcdsaSignature(out, longForm, 32));
-    EXPECT_EQ(Bytes(out.begin(), out.begin() + 32), Bytes(32, 0x11));
-    EXPECT_EQ(Bytes(out.begin() + 32, out.end()), Bytes(32, 0x22));
-
-    Bytes tooWide = Hex("30 84 00000046");
-    tooWide.insert(tooWide.end(), body.begin(), body.end());
-    EXPECT_FALSE(Asn1DecodeEcdsaSignature(out, tooWide, 32));
-
-    Bytes trailing = Hex("30 47");
-    trailing.insert(trailing.end(), body.begin(), body.end());
-    trailing.push_back(0x00);
-    EXPECT_FALSE(Asn1DecodeEcdsaSignature(out, trailing, 32));
-
-    Bytes cut = longForm;
-    cut.pop_back();
-    EXPECT_FALSE(Asn1DecodeEcdsaSignature(out, cut, 32));
-    EXPECT_FALSE(Asn1DecodeEcdsaSignature(out, Hex("31 06 020101 020101"), 32));
-    EXPECT_TRUE(Asn1DecodeEcdsaSignature(out, Hex("30 06 020101 020102"), 32));
+    ASSERT_TRUE(Asn1DecodeEcdsaSignature(out, Hex("30 06 020101 020102"), 32));
     EXPECT_EQ(out[31], 1);
     EXPECT_EQ(out[63], 2);
+    EXPECT_EQ(std::count(out.begin(), out.end(), 0), 62);
+    // A 33-byte value fits a 48-byte part but never a 32-byte one.
+    const Bytes wide = Hex("30 45 022101" + std::string(62, '0') + "01 0220" + r32);
+    EXPECT_TRUE(Asn1DecodeEcdsaSignature(out, wide, 48));
 }
 
 } // namespace
