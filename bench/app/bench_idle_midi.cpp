@@ -86,7 +86,7 @@ void idle(benchmark::State& state, bool midi) {
         state.SkipWithError(server.why.c_str());
         return;
     }
-    const double share = measure(state, [&](std::vector<std::string> env) {
+    const double share = measure(state, display, [&](std::vector<std::string> env) {
         env = server.env;
         env.push_back("STINGRACK_AUDIO_NO_HARDWARE=1");
         env.push_back("STINGRACK_MIDI_BACKEND=jack");

@@ -74,7 +74,16 @@ inline long long ranNanos(const std::map<std::string, long long>& before,
     return sum;
 }
 
-// A display of its own (Xvfb with no window manager), or the offscreen platform without Xvfb.
+// Whether X display `n` is held by the server with this pid: the lock file the server writes names its pid.
+inline bool holdsDisplay(pid_t server, int n) {
+    std::ifstream lock("/tmp/.X" + std::to_string(n) + "-lock");
+    long pid = 0;
+    return lock >> pid && pid == server && fs::exists("/tmp/.X11-unix/X" + std::to_string(n));
+}
+
+// A display of its own (Xvfb with no window manager), or the offscreen platform without Xvfb. Found as the
+// tests find theirs: a number that looks free is tried, and a server that finds it taken after all ends at
+// once, so the next is tried; the display counts as ours only once its lock names our server.
 struct Display {
     pid_t server = -1;
     std::vector<std::string> env;
@@ -85,16 +94,16 @@ struct Display {
                 env.push_back(std::string(keep) + "=" + v);
         env.push_back("JACK_NO_START_SERVER=1");
         if (access("/usr/bin/Xvfb", X_OK) == 0) {
-            for (int n = 600 + getpid() % 300, tries = 0; tries < 20; ++n, ++tries) {
+            for (int n = 200 + getpid() % 500, tries = 0; tries < 20; ++n, ++tries) {
                 if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
                     fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
                     continue;
                 const std::string name = ":" + std::to_string(n);
                 server = sr::test::SpawnQuiet(
                     {"/usr/bin/Xvfb", name, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, &env);
-                for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i)
+                for (int i = 0; i < 100 && !ended(server) && !holdsDisplay(server, n); ++i)
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
+                if (!ended(server) && holdsDisplay(server, n)) {
                     env.push_back("DISPLAY=" + name);
                     env.push_back("QT_QPA_PLATFORM=xcb");
                     return;
@@ -105,13 +114,15 @@ struct Display {
         }
         env.push_back("QT_QPA_PLATFORM=offscreen");
     }
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
     ~Display() { end(server); }
 };
 
 // The share of one core a process started by `start` uses over the measuring time, after it settled
-// (also the counter cpu_percent_of_one_core); 0 when it could not be measured.
-template <class Start> double measure(benchmark::State& state, Start start) {
-    Display display;
+// (also the counter cpu_percent_of_one_core) on `display`; 0 when it could not be measured. `start` is given
+// the display's environment.
+template <class Start> double measure(benchmark::State& state, const Display& display, Start start) {
     double share = 0;
     for (auto _ : state) {
         const pid_t pid = start(display.env);
@@ -136,6 +147,10 @@ template <class Start> double measure(benchmark::State& state, Start start) {
     }
     state.counters["cpu_percent_of_one_core"] = share * 100;
     return share;
+}
+template <class Start> double measure(benchmark::State& state, Start start) {
+    const Display display;
+    return measure(state, display, start);
 }
 
 // A program folder of its own holding the player (from `bin`) with a full palette (96 buttons and 24
