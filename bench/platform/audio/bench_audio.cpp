@@ -143,107 +143,27 @@ void BM_PressToOutputFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_PressToOutputFrames)->Arg(0)->Arg(1)->Iterations(50);
 
-double threadCpuSeconds() {
+double cpuSeconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) + t.tv_nsec * 1e-9;
 }
-
-// Mixing range(2) playing jingles (24 unless said): items processed are output frames, so
-// items_per_second / 44100 is how many times faster than real time the graph renders;
-// render_thread_share is the share of one core the rendering thread (here the manual clock's) spends,
-// decoding workers not counted.
-// range(0): 0 plain jingles, 1 the full effect chain, 2 tempo and pitch alone (what the stretcher costs
-// by itself). With range(1) = 1 the cycles come at the real-time clock's pace (220 frames every 5 ms,
-// the thread asleep between them) instead of back to back, so that what the other threads and
-// processes do meanwhile to the caches counts as it does in the player; period_p50_us and
-// period_p99_us are then the median and 99th-percentile period's render time (thread CPU time),
-// period_p99_share the latter's share of the period, and late_periods the periods whose rendering took
-// longer than the period on the wall clock.
-void BM_Mix24Channels(benchmark::State& state) {
-    Graph g;
-    std::vector<HSTREAM> slots;
-    const int jingles = state.range(2) > 0 ? int(state.range(2)) : 24;
-    for (int i = 0; i < jingles; ++i) {
-        slots.push_back(g.slot(g.tone(i, 30)));
-        if (state.range(0))
-            addEffects(slots.back(), state.range(0) == 2);
-        BASS_ChannelPlay(slots.back(), FALSE);
-    }
-    sr::audioplat::testing::step(4410);
-    // Paced, the thread renders at the real-time clock's priority, as the player's render thread does
-    // (where the system allows it: realtime_priority says whether it did).
-    sched_param normal{};
-    int normalPolicy = SCHED_OTHER;
-    pthread_getschedparam(pthread_self(), &normalPolicy, &normal);
-    sched_param realtime{};
-    realtime.sched_priority = 10;
-    const bool rt = state.range(1) && pthread_setschedparam(pthread_self(), SCHED_FIFO, &realtime) == 0;
-    std::int64_t frames = 0;
-    double renderCpu = 0;
-    std::vector<double> periods;
-    int late = 0;
-    for (auto _ : state) {
-        const double t0 = threadCpuSeconds();
-        if (state.range(1)) {
-            for (int period = 0; period < 10; ++period) {
-                if (period > 0) {
-                    const timespec pause{0, 5'000'000};
-                    nanosleep(&pause, nullptr);
-                }
-                const double p0 = threadCpuSeconds();
-                const auto w0 = std::chrono::steady_clock::now();
-                const int periodFrames = period < 9 ? 220 : 225;
-                sr::audioplat::testing::step(periodFrames);
-                periods.push_back(threadCpuSeconds() - p0);
-                if (std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count() >
-                    double(periodFrames) / kRate)
-                    ++late;
-            }
-        } else {
-            sr::audioplat::testing::step(2205);
-        }
-        renderCpu += threadCpuSeconds() - t0;
-        frames += 2205;
-        for (HSTREAM s : slots)
-            if (BASS_ChannelIsActive(s) != BASS_ACTIVE_PLAYING) {
-                BASS_ChannelSetPosition(s, 0, BASS_POS_BYTE);
-                BASS_ChannelPlay(s, FALSE);
-            }
-    }
-    if (rt)
-        pthread_setschedparam(pthread_self(), normalPolicy, &normal);
-    if (!state.range(1)) { // paced, the time taken is the audio's own
-        state.SetItemsProcessed(frames);
-        state.counters["cpu_share_of_realtime"] = benchmark::Counter(
-            double(frames) / kRate, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    } else if (!periods.empty()) {
-        std::sort(periods.begin(), periods.end());
-        state.counters["period_p50_us"] = periods[periods.size() / 2] * 1e6;
-        state.counters["period_p99_us"] = periods[periods.size() * 99 / 100] * 1e6;
-        state.counters["period_p99_share"] = periods[periods.size() * 99 / 100] / (220.0 / kRate);
-        state.counters["late_periods"] = late;
-        state.counters["realtime_priority"] = rt ? 1 : 0;
-    }
-    state.counters["render_thread_share"] = renderCpu / (double(frames) / kRate);
+double threadCpuSeconds() {
+    return cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
 }
-BENCHMARK(BM_Mix24Channels)
-    ->Args({0, 0, 24})
-    ->Args({1, 0, 24})
-    ->Args({2, 0, 24})
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
-BENCHMARK(BM_Mix24Channels)
-    ->Args({1, 1, 24})
-    ->Args({2, 1, 24})
-    ->Args({1, 1, 96})
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(4.0)
-    ->UseRealTime();
+// Every thread of the process: the render thread with the decode and stretch workers.
+double processCpuSeconds() {
+    return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+// The share of one core sox takes for one jingle of the full chain, measured by BM_SoxSameChain24, which
+// runs before the mixing benchmarks; 0 until then or without sox.
+double g_soxSharePerJingle = 0;
 
 // The reference: the same chain (7-band equaliser with the same gains, reverb, tempo +5 %, pitch +1
 // semitone) applied by sox to each of the 24 jingles; the share of one core that 24 at once would take
-// is their CPU time over the audio's duration.
+// is their CPU time over the audio's duration. Registered first, so that the mixing benchmarks give their
+// process's share beside it.
 void BM_SoxSameChain24(benchmark::State& state) {
     Graph g;
     constexpr double kSeconds = 10;
@@ -276,9 +196,109 @@ void BM_SoxSameChain24(benchmark::State& state) {
             secs(after.ru_utime) - secs(before.ru_utime) + secs(after.ru_stime) - secs(before.ru_stime);
         share = cpu / kSeconds;
     }
+    g_soxSharePerJingle = share / 24;
     state.counters["cpu_share_of_one_core"] = share;
 }
 BENCHMARK(BM_SoxSameChain24)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Mixing range(2) playing jingles (24 unless said): items processed are output frames, so
+// items_per_second / 44100 is how many times faster than real time the graph renders;
+// render_thread_share is the share of one core the rendering thread (here the manual clock's) spends,
+// process_share that of the whole process (the decode and stretch workers with it), and on the full chain
+// process_to_sox the latter over sox's share for as many jingles.
+// range(0): 0 plain jingles, 1 the full effect chain, 2 tempo and pitch alone (what the stretcher costs
+// by itself). With range(1) = 1 the cycles come at the real-time clock's pace (220 frames every 5 ms,
+// the thread asleep between them) instead of back to back, so that what the other threads and
+// processes do meanwhile to the caches counts as it does in the player; period_p50_us and
+// period_p99_us are then the median and 99th-percentile period's render time (thread CPU time),
+// period_p99_share the latter's share of the period, and late_periods the periods whose rendering took
+// longer than the period on the wall clock.
+void BM_Mix24Channels(benchmark::State& state) {
+    Graph g;
+    std::vector<HSTREAM> slots;
+    const int jingles = state.range(2) > 0 ? int(state.range(2)) : 24;
+    for (int i = 0; i < jingles; ++i) {
+        slots.push_back(g.slot(g.tone(i, 30)));
+        if (state.range(0))
+            addEffects(slots.back(), state.range(0) == 2);
+        BASS_ChannelPlay(slots.back(), FALSE);
+    }
+    sr::audioplat::testing::step(4410);
+    // Paced, the thread renders at the real-time clock's priority, as the player's render thread does
+    // (where the system allows it: realtime_priority says whether it did).
+    sched_param normal{};
+    int normalPolicy = SCHED_OTHER;
+    pthread_getschedparam(pthread_self(), &normalPolicy, &normal);
+    sched_param realtime{};
+    realtime.sched_priority = 10;
+    const bool rt = state.range(1) && pthread_setschedparam(pthread_self(), SCHED_FIFO, &realtime) == 0;
+    std::int64_t frames = 0;
+    double renderCpu = 0, processCpu = 0;
+    std::vector<double> periods;
+    int late = 0;
+    for (auto _ : state) {
+        const double t0 = threadCpuSeconds();
+        const double all0 = processCpuSeconds();
+        if (state.range(1)) {
+            for (int period = 0; period < 10; ++period) {
+                if (period > 0) {
+                    const timespec pause{0, 5'000'000};
+                    nanosleep(&pause, nullptr);
+                }
+                const double p0 = threadCpuSeconds();
+                const auto w0 = std::chrono::steady_clock::now();
+                const int periodFrames = period < 9 ? 220 : 225;
+                sr::audioplat::testing::step(periodFrames);
+                periods.push_back(threadCpuSeconds() - p0);
+                if (std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count() >
+                    double(periodFrames) / kRate)
+                    ++late;
+            }
+        } else {
+            sr::audioplat::testing::step(2205);
+        }
+        renderCpu += threadCpuSeconds() - t0;
+        processCpu += processCpuSeconds() - all0;
+        frames += 2205;
+        for (HSTREAM s : slots)
+            if (BASS_ChannelIsActive(s) != BASS_ACTIVE_PLAYING) {
+                BASS_ChannelSetPosition(s, 0, BASS_POS_BYTE);
+                BASS_ChannelPlay(s, FALSE);
+            }
+    }
+    if (rt)
+        pthread_setschedparam(pthread_self(), normalPolicy, &normal);
+    if (!state.range(1)) { // paced, the time taken is the audio's own
+        state.SetItemsProcessed(frames);
+        state.counters["cpu_share_of_realtime"] = benchmark::Counter(
+            double(frames) / kRate, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    } else if (!periods.empty()) {
+        std::sort(periods.begin(), periods.end());
+        state.counters["period_p50_us"] = periods[periods.size() / 2] * 1e6;
+        state.counters["period_p99_us"] = periods[periods.size() * 99 / 100] * 1e6;
+        state.counters["period_p99_share"] = periods[periods.size() * 99 / 100] / (220.0 / kRate);
+        state.counters["late_periods"] = late;
+        state.counters["realtime_priority"] = rt ? 1 : 0;
+    }
+    const double audioSeconds = double(frames) / kRate;
+    state.counters["render_thread_share"] = renderCpu / audioSeconds;
+    state.counters["process_share"] = processCpu / audioSeconds;
+    if (state.range(0) == 1 && g_soxSharePerJingle > 0)
+        state.counters["process_to_sox"] = processCpu / audioSeconds / (g_soxSharePerJingle * jingles);
+}
+BENCHMARK(BM_Mix24Channels)
+    ->Args({0, 0, 24})
+    ->Args({1, 0, 24})
+    ->Args({2, 0, 24})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK(BM_Mix24Channels)
+    ->Args({1, 1, 24})
+    ->Args({2, 1, 24})
+    ->Args({1, 1, 96})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(4.0)
+    ->UseRealTime();
 
 // Opening the 120 slots of a palette and the hot jingles: time, and the heap memory they hold.
 void BM_Open120Streams(benchmark::State& state) {
