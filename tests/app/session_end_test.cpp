@@ -11,7 +11,7 @@
 #include <csignal>
 #include <memory>
 
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/support/e2e/e2e_harness.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The real player under Xvfb, used as a presenter would: "Load a jingle" arms the assign tool (its face
 // takes the tool's colour), a click on an empty button asks for the file in the open dialog, the chosen
 // file shows on the button, the tool disarms, the button plays the file and the autosave keeps it.
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/support/e2e/e2e_harness.h"
 
 #include <QTemporaryDir>
 

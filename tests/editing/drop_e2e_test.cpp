@@ -1,7 +1,7 @@
 // The real player under Xvfb: a file dragged from another program (a Qt drag source offering move and
 // copy) onto an empty button is assigned to it, the source is told "copy" and keeps its file, the button
 // plays the file when pressed, and the palette saved by the autosave holds the file's Path_ key.
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/support/e2e/e2e_harness.h"
 
 #include <QTemporaryDir>
 

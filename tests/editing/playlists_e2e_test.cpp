@@ -3,7 +3,7 @@
 // writes playlist.ini and turns the button into a button of the playlist; a jingle's "Add to a playlist"
 // picks that playlist in the selector and the saved list ends with the jingle, now locked. With the
 // switch off no playlist file is made and the empty button's menu starts with "Load a jingle".
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/support/e2e/e2e_harness.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 // louder in the captured output; the change reaches the saved palette.
 #include <QTemporaryDir>
 
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/support/e2e/e2e_harness.h"
 
 using namespace sr::e2e;
 

@@ -1,7 +1,7 @@
 // The real player under Xvfb and openbox, started under a French locale: the settings dialog (F2) shows
 // French texts on each of its tabs and controls, its lists hold French items, and the jingle search
 // window shows its French keyboard.
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/support/e2e/e2e_harness.h"
 
 #include <QTemporaryDir>
 

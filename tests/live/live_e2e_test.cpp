@@ -2,8 +2,8 @@
 // it, urls.txt gains it once, a press fades it out; a closed port and a server that never answers end in
 // an error while the window keeps answering; the recording input (the audio layer's capture device when
 // there is no sound card) plays as a source too.
-#include "tests/mainwindow/grid_e2e/cpu_load.h"
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/support/e2e/cpu_load.h"
+#include "tests/support/e2e/e2e_harness.h"
 
 #include <QTemporaryDir>
 

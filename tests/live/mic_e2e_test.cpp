@@ -4,7 +4,7 @@
 // volume; the release brings the programme back. The settings dialog's devices button then opens the
 // audio-devices window, which changes no device: the jingle plays on without a break and the device
 // choices are saved as they were.
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/support/e2e/e2e_harness.h"
 
 #include <QTemporaryDir>
 

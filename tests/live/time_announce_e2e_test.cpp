@@ -1,7 +1,7 @@
 // The real player under Xvfb: the time announcement armed on its tab, a jingle picked to follow it, the
 // minute and second typed into the time entry a few seconds ahead of the clock; at that second the
 // announce sound plays into the captured output and the picked jingle follows the delay later.
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/support/e2e/e2e_harness.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>

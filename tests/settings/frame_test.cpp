@@ -13,8 +13,8 @@
 #include "settings/dialog_fill.h"
 #include "settings/frm_sett.h"
 #include "settings/number_fields.h"
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
 #include "tests/settings/settings_fixture.h"
+#include "tests/support/e2e/e2e_harness.h"
 
 namespace sr::settings {
 namespace {

@@ -1,7 +1,7 @@
 // The manual from the real player under Xvfb: F1 shows the shortcut list and F1 there hands the desktop the
 // manual page of the program folder (a stand-in for the desktop's opener records what it is given, so no
 // browser is needed), a page that holds every chapter; without the page the player says where it should be.
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/support/e2e/e2e_harness.h"
 
 #include <QTemporaryDir>
 #include <QUrl>

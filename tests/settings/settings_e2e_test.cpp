@@ -1,6 +1,6 @@
 // The real player under Xvfb and openbox: F2 opens the settings dialog over the main window, an option
 // changed in it shows on the main window at once, Close hides the dialog and leaves the option in sr.ini.
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/support/e2e/e2e_harness.h"
 
 #include <QTemporaryDir>
 

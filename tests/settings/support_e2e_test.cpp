@@ -4,8 +4,8 @@
 // green); F1 shows the shortcut list.
 #include <QTemporaryDir>
 
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
 #include "tests/online/http/http_test_support.h"
+#include "tests/support/e2e/e2e_harness.h"
 
 using namespace sr::e2e;
 using sr::online::test::HttpPeer;

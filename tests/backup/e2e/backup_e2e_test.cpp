@@ -4,7 +4,7 @@
 // palettes pointing at the places the files came back to (those outside the program folder once the user
 // said yes to them) and the announcement arming with the restored announce sound; then Purge deletes what
 // nothing uses.
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/support/e2e/e2e_harness.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The player as a screen reader finds it: in the main window and its dialogs every shown control that the
 // program names has a role, every button, toggle, check box, option button and tab a name and a press
 // action; a jingle pressed through its action plays; dialogs close with Esc.
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/support/e2e/e2e_harness.h"
 
 #include <QTemporaryDir>
 

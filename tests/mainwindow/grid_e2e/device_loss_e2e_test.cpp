@@ -3,7 +3,7 @@
 // the audio layer's code for a stopped output, and Exit still closes the program.
 #include <QTemporaryDir>
 
-#include "tests/mainwindow/grid_e2e/jack_server.h"
+#include "tests/support/e2e/jack_server.h"
 
 using namespace sr::e2e;
 

@@ -1,7 +1,7 @@
 // The real program under Xvfb and openbox in minimal view: with nothing playing the big display becomes
 // the clock and shows the time of day; the Settings button opens the settings dialog, whose minimal-view
 // button opens the element editor, and switching an element off there is stored at Exit.
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/support/e2e/e2e_harness.h"
 
 #include <QTemporaryDir>
 #include <QTime>

@@ -1,7 +1,7 @@
 // The real program under Xvfb: start it with the output captured, press a jingle button with xdotool,
 // keep a screenshot of the window, close it with Exit, and measure the captured jingle with sox. The
 // buttons are found by their program names in the accessibility tree.
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/support/e2e/e2e_harness.h"
 
 #include <QTemporaryDir>
 #include <csignal>

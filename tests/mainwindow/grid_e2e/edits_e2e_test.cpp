@@ -5,7 +5,7 @@
 // typed into the search shows folded and finds its matches.
 #include <QTemporaryDir>
 
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/support/e2e/e2e_harness.h"
 #include "tests/support/wav_file.h"
 
 using namespace sr::e2e;

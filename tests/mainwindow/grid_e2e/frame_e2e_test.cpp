@@ -1,6 +1,6 @@
 // The real program under Xvfb and openbox: a window taken out of maximised, sized and moved with xdotool
 // comes back at the same place and size after Exit and a restart, and cannot be shrunk below its minimum.
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/support/e2e/e2e_harness.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

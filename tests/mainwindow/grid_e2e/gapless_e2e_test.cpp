@@ -1,8 +1,8 @@
 // The real player while every core is kept busy by other work: each common format and a sequence loop
 // through its release play without a hole. A hole is a run of digital silence of 5 ms or more inside an
 // item in the captured output; between the items the test leaves long silences of its own.
-#include "tests/mainwindow/grid_e2e/cpu_load.h"
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/support/e2e/cpu_load.h"
+#include "tests/support/e2e/e2e_harness.h"
 
 #include <QProcess>
 #include <QRegularExpression>

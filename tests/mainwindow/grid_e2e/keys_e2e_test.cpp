@@ -9,7 +9,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/support/e2e/e2e_harness.h"
 
 namespace {
 

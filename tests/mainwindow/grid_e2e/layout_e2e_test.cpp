@@ -1,7 +1,7 @@
 // The real player's layout under Xvfb with a window manager: maximised on a 1600x1000 screen it fills the
 // screen and resized to 1000x700 and back it lays itself out again each time. Places are read from the
 // accessibility tree and compared with the layout arithmetic.
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/support/e2e/e2e_harness.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

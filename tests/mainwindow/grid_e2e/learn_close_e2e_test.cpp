@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "tests/midi/midi_e2e/jack_controller.h"
+#include "tests/support/e2e/jack_controller.h"
 
 using namespace sr::e2e;
 

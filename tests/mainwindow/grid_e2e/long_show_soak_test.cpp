@@ -2,8 +2,8 @@
 // with the equaliser, reverb, tempo and pitch) looping for 10 minutes (STINGRACK_SOAK_MINUTES sets another
 // length) beside one spinning thread per core. The player's resident memory once every button plays is the
 // level; it must stay within 20 MiB of that to the end. Label "soak": run by `make soak`, not `make test`.
-#include "tests/mainwindow/grid_e2e/cpu_load.h"
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/support/e2e/cpu_load.h"
+#include "tests/support/e2e/e2e_harness.h"
 #include "tests/support/wav_file.h"
 
 #include <QTemporaryDir>

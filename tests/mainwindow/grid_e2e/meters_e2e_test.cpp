@@ -1,7 +1,7 @@
 // The real player under Xvfb: the level meters, found by their program names, move while a jingle plays
 // and fall back when it stops. A jingle sounding on the left only moves the left meter alone; a jingle on
 // both sides moves both. Judged from screenshots of each meter's place, idle against playing.
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/support/e2e/e2e_harness.h"
 
 #include <QTemporaryDir>
 

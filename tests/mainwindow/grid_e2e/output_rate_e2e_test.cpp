@@ -3,7 +3,7 @@
 // playback ports, and a press is heard there at its own pitch, with no output failure said.
 #include <QTemporaryDir>
 
-#include "tests/mainwindow/grid_e2e/jack_server.h"
+#include "tests/support/e2e/jack_server.h"
 
 using namespace sr::e2e;
 

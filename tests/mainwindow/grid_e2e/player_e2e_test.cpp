@@ -1,7 +1,7 @@
 // The assembled player under Xvfb and openbox: a first start under a French locale names the tabs, STOP ALL
 // and Exit in French; with Dispspeed=115 the countdown still moves while a jingle plays; Alt+X opens the
 // console and a press prints its " clPlay " line there.
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/support/e2e/e2e_harness.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,7 @@
 // The real player's start under Xvfb when something is wrong: an error during the settings load, damaged
 // data files, a program folder without its audio library or its language file, and SIGTERM while the
 // start-up's message waits; the program folder's binaries find their libraries beside themselves only.
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/support/e2e/e2e_harness.h"
 
 #include <QDirIterator>
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
 // The real program under Xvfb and openbox: DarkMode=1 in sr.ini paints the buttons and the window in the
 // dark colours, an "on" toggle keeps its tool colour, and the light mode after a restart brings the light
 // face back; checked on the screenshot's pixels inside controls found by program name.
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/support/e2e/e2e_harness.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The real player under Xvfb: the windows it opens after its main window (a question box, a button's
 // context menu) show their contents on the screen, read from the display's framebuffer: each area holds
 // text on a background, not one solid colour.
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/support/e2e/e2e_harness.h"
 
 #include <QTemporaryDir>
 

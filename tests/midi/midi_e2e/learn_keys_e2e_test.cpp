@@ -3,7 +3,7 @@
 // finishes it.
 #include <QTemporaryDir>
 
-#include "tests/midi/midi_e2e/jack_controller.h"
+#include "tests/support/e2e/jack_controller.h"
 
 using namespace sr::e2e;
 

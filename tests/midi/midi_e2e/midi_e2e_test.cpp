@@ -2,7 +2,7 @@
 // drives the player and whose LED port is the player's fixed output. A mouse press on a jingle sends the
 // slot's note there; the controller's STOP ALL stops the jingle and lights STOP ALL.
 
-#include "tests/midi/midi_e2e/jack_controller.h"
+#include "tests/support/e2e/jack_controller.h"
 
 using namespace sr::e2e;
 

@@ -3,7 +3,7 @@
 // press and release while nothing else acts on them, OK writes MIDI.ini (moving the pair from STOP ALL,
 // which the message box names twice), and the next press of that key steps to the next palette.
 
-#include "tests/midi/midi_e2e/jack_controller.h"
+#include "tests/support/e2e/jack_controller.h"
 
 using namespace sr::e2e;
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <thread>
 
-#include "tests/midi/midi_e2e/jack_controller.h"
+#include "tests/support/e2e/jack_controller.h"
 
 using namespace sr::e2e;
 

@@ -8,9 +8,9 @@
 #include <QDate>
 #include <QTemporaryDir>
 
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
 #include "tests/online/http/http_test_support.h"
 #include "tests/online/services/update_signer.h"
+#include "tests/support/e2e/e2e_harness.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // jackd with its dummy driver as the player's sound server: its output device and its MIDI ports open on
 // it. A test can take the server away while the player runs.
-#include "tests/mainwindow/grid_e2e/e2e_harness.h"
+#include "tests/support/e2e/e2e_harness.h"
 #include "tests/support/wav_file.h"
 
 #include <unistd.h>

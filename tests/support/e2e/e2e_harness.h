@@ -441,8 +441,8 @@ public:
         QProcess p;
         p.setProcessEnvironment(m_env);
         p.start("/usr/bin/python3",
-                {QString::fromLatin1(SR_SOURCE_DIR "/tests/mainwindow/grid_e2e/accessible_audit.py"),
-                 "Stingrack", description});
+                {QString::fromLatin1(SR_SOURCE_DIR "/tests/support/e2e/accessible_audit.py"), "Stingrack",
+                 description});
         p.waitForFinished(60000);
         if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             return {"no such window"};
@@ -485,8 +485,7 @@ public:
     // Every control with its program name, with its place on the screen, read from the accessibility tree.
     QMap<QString, Control> controls() const {
         QMap<QString, Control> out;
-        const QString script =
-            QString::fromLatin1(SR_SOURCE_DIR) + "/tests/mainwindow/grid_e2e/accessible_tree.py";
+        const QString script = QString::fromLatin1(SR_SOURCE_DIR) + "/tests/support/e2e/accessible_tree.py";
         const QString lines = run("/usr/bin/python3", {script, "Stingrack"}, m_env);
         for (const QString& line : lines.split('\n', Qt::SkipEmptyParts)) {
             const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
@@ -598,8 +597,8 @@ private:
                const QString& window = {}) const {
         QProcess p;
         p.setProcessEnvironment(m_env);
-        QStringList args{QString::fromLatin1(SR_SOURCE_DIR "/tests/mainwindow/grid_e2e/find_control.py"),
-                         "Stingrack", QString::fromLatin1(what), key, value};
+        QStringList args{QString::fromLatin1(SR_SOURCE_DIR "/tests/support/e2e/find_control.py"), "Stingrack",
+                         QString::fromLatin1(what), key, value};
         if (!window.isEmpty())
             args << window;
         p.start("/usr/bin/python3", args);

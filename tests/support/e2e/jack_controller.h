@@ -5,7 +5,7 @@
 // the fixed port; every message the two inputs get is printed in hex, the LED input's as "led 903C01".
 #include <QTemporaryDir>
 
-#include "tests/mainwindow/grid_e2e/jack_server.h"
+#include "tests/support/e2e/jack_server.h"
 
 namespace sr::e2e {
 
