@@ -51,7 +51,7 @@ Peer& TheServer() {
         const QString key = p->dir.filePath("key.pem"), crt = p->dir.filePath("cert.pem");
         if (!Run({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout",
                   key, "-out", crt, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                  "subjectAltName=DNS:127.0.0.1"}))
+                  "subjectAltName=IP:127.0.0.1"}))
             std::fprintf(stderr, "could not make the certificate\n");
         // Quiet, the server does not tell its port: take a free one.
         const int port = sr::test::FreeLoopbackPort();
@@ -134,8 +134,8 @@ public:
         if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
             SSL* ssl = SSL_new(ctx_);
             SSL_set_fd(ssl, fd);
-            // A name check as for a DNS name: the test certificate names the address as one.
-            X509_VERIFY_PARAM_set1_host(SSL_get0_param(ssl), "127.0.0.1", 0);
+            // The same name check as ours: the address against the certificate's address entry.
+            X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), "127.0.0.1");
             done = SSL_connect(ssl) == 1 && SSL_get_verify_result(ssl) == X509_V_OK;
             SSL_shutdown(ssl);
             SSL_free(ssl);

@@ -1,5 +1,7 @@
 #include "online/pki/cert_validation.h"
 
+#include "platform/crypto/public_suffix.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -16,28 +18,6 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// "*" stands for any run of characters, dots included, also an empty one; nothing else is special.
-bool Fits(std::string_view text, std::string_view pattern) {
-    size_t t = 0, p = 0, starP = std::string_view::npos, starT = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
-            starP = p++;
-            starT = t;
-        } else if (p < pattern.size() && pattern[p] == text[t]) {
-            ++p;
-            ++t;
-        } else if (starP != std::string_view::npos) {
-            p = starP + 1;
-            t = ++starT;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*')
-        ++p;
-    return p == pattern.size();
-}
-
 // The first failure among the status bits, in the order a user is best told about them.
 QString ChainErrorText(uint32_t status) {
     static const std::pair<uint32_t, const char*> kTexts[] = {
@@ -50,6 +30,8 @@ QString ChainErrorText(uint32_t status) {
         {pc::kChainBadSignature, "The certificate or one of the certificates in the certificate chain does "
                                  "not have a valid signature"},
         {pc::kChainNotValidForUsage, "The certificate is not valid for the requested usage"},
+        {pc::kChainNameConstraint, "The certificate has an invalid name. The name is not included in the "
+                                   "permitted list or is explicitly excluded."},
         {pc::kChainUntrustedRoot, "The certificate or certificate chain is based on an untrusted root"},
         {pc::kChainRevocationUnknown,
          "The revocation status of the certificate or one of the certificates in the "
@@ -70,9 +52,20 @@ bool pvPkiHostMatches(const std::string& certificateName, const std::string& hos
     const std::string h = Lower(host);
     if (name.empty() || h.empty())
         return false;
-    if (name[0] != '*')
+    if (name.find('*') == std::string::npos)
         return name == h || name == "www." + h;
-    return Fits(h, name) && !Fits(h, "*." + name);
+    // A wildcard stands only for the whole left-most label, and only over a registered domain: never over a
+    // single label or a public suffix, where it would cover everyone's names.
+    if (name.rfind("*.", 0) != 0)
+        return false;
+    const std::string suffix = name.substr(2);
+    if (suffix.find('*') != std::string::npos || suffix.find('.') == std::string::npos ||
+        pc::IsPublicSuffix(suffix))
+        return false;
+    if (h.size() < suffix.size() + 2)
+        return false;
+    const size_t dot = h.size() - suffix.size() - 1;
+    return h[dot] == '.' && h.find('.') == dot && h.compare(dot + 1, std::string::npos, suffix) == 0;
 }
 
 std::vector<std::string> pvPkiCertGetDnsNames(const tls::Bytes& certificate) {
@@ -81,8 +74,9 @@ std::vector<std::string> pvPkiCertGetDnsNames(const tls::Bytes& certificate) {
 
 bool pvPkiCertBuildChain(const tls::Bytes& leaf, const std::vector<tls::Bytes>& intermediates,
                          const pc::CertStore* roots, bool checkRevocation, const tls::Bytes& stapledOcsp,
-                         QString& errorText) {
+                         QString& errorText, const std::string& hostName) {
     pc::ChainRequest request;
+    request.hostName = Lower(hostName);
     request.leaf = leaf;
     request.intermediates = intermediates;
     request.roots = roots;
@@ -107,9 +101,19 @@ bool pvPkiCertValidate(const QString& hostName, const tls::TlsCollection& certif
     // Only the certificate whose key signed the handshake can vouch for the host; the others only help to
     // build its chain.
     const std::string host = hostName.toStdString();
-    const std::vector<std::string> names = pvPkiCertGetDnsNames(*leaf);
-    const bool named = std::any_of(names.begin(), names.end(),
-                                   [&](const std::string& n) { return pvPkiHostMatches(n, host); });
+    // A host given as an address is named only by the certificate's address entries, never by a DNS name
+    // written like one.
+    pc::ByteVector address;
+    const bool byAddress = pc::HostIpAddress(host, address);
+    bool named = false;
+    if (byAddress) {
+        const std::vector<pc::ByteVector> addresses = pc::CertIpAddresses(*leaf);
+        named = std::find(addresses.begin(), addresses.end(), address) != addresses.end();
+    } else {
+        const std::vector<std::string> names = pvPkiCertGetDnsNames(*leaf);
+        named = std::any_of(names.begin(), names.end(),
+                            [&](const std::string& n) { return pvPkiHostMatches(n, host); });
+    }
     if (!named) {
         errorText = QStringLiteral("No certificate subject name matches target host name");
         return false;
@@ -122,7 +126,8 @@ bool pvPkiCertValidate(const QString& hostName, const tls::TlsCollection& certif
     if (!statuses.Empty())
         if (const tls::Bytes* s = tls::ValueBytes(*statuses.ItemAt(0)))
             stapled = *s;
-    return pvPkiCertBuildChain(*leaf, intermediates, roots, checkRevocation, stapled, errorText);
+    return pvPkiCertBuildChain(*leaf, intermediates, roots, checkRevocation, stapled, errorText,
+                               byAddress ? std::string() : host);
 }
 
 std::unique_ptr<pc::CertStore> pvPkiPemImportRootCaCertStore(const QString& caBundleFile) {

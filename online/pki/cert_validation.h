@@ -15,18 +15,21 @@
 namespace sr::online {
 
 // True when the certificate name (one DNS name of a certificate) covers the host: equal, or equal to "www."
-// and the host, or a leading-"*" pattern that covers exactly one label. Letter case does not count.
+// and the host, or "*." and a registered domain (two labels or more, not a public suffix) with the host one
+// label below it. A "*" anywhere else matches nothing. Letter case does not count.
 bool pvPkiHostMatches(const std::string& certificateName, const std::string& host);
 
 // The DNS names of a DER certificate's subject alternative name, in order.
 std::vector<std::string> pvPkiCertGetDnsNames(const tls::Bytes& certificate);
 
-// The chain of the leaf; false with the text of what is wrong. roots null: the system's roots.
+// The chain of the leaf; false with the text of what is wrong. roots null: the system's roots. hostName: the
+// DNS name the leaf is taken for, which must lie within the chain's name constraints (empty: not checked).
 bool pvPkiCertBuildChain(const tls::Bytes& leaf, const std::vector<tls::Bytes>& intermediates,
                          const platform::crypto::CertStore* roots, bool checkRevocation,
-                         const tls::Bytes& stapledOcsp, QString& errorText);
+                         const tls::Bytes& stapledOcsp, QString& errorText, const std::string& hostName = {});
 
-// The whole check; false with the text of the failure.
+// The whole check; false with the text of the failure. A host written as an IP address is matched against the
+// certificate's IP-address entries only.
 bool pvPkiCertValidate(const QString& hostName, const tls::TlsCollection& certificates,
                        const tls::TlsCollection& statuses, const platform::crypto::CertStore* roots,
                        bool checkRevocation, QString& errorText);

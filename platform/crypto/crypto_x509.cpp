@@ -7,7 +7,10 @@
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
 
+#include <arpa/inet.h>
+
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <mutex>
 
@@ -76,6 +79,13 @@ uint32_t StatusBit(int error) {
     case X509_V_ERR_CERT_UNTRUSTED:
     case X509_V_ERR_CERT_REJECTED:
         return kChainUntrustedRoot;
+    case X509_V_ERR_PERMITTED_VIOLATION:
+    case X509_V_ERR_EXCLUDED_VIOLATION:
+    case X509_V_ERR_SUBTREE_MINMAX:
+    case X509_V_ERR_UNSUPPORTED_CONSTRAINT_TYPE:
+    case X509_V_ERR_UNSUPPORTED_CONSTRAINT_SYNTAX:
+    case X509_V_ERR_UNSUPPORTED_NAME_SYNTAX:
+        return kChainNameConstraint;
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
     case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
@@ -143,6 +153,61 @@ uint32_t CheckStapledOcsp(const ByteVector& response, X509* leaf, STACK_OF(X509)
     return status == V_OCSP_CERTSTATUS_GOOD ? 0 : kChainRevocationUnknown;
 }
 
+// The subject alternative names of a certificate; null when it has none or does not parse.
+GENERAL_NAMES* AltNames(const ByteVector& der) {
+    X509Ptr x = Parse(der);
+    if (!x) {
+        ERR_clear_error();
+        return nullptr;
+    }
+    return static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(x.get(), NID_subject_alt_name, nullptr, nullptr));
+}
+
+// RFC 5280 4.2.1.10: a DNS subtree covers its name and every name below it; a leading dot only those below.
+bool InDnsSubtree(const std::string& host, const ASN1_IA5STRING* base) {
+    std::string tree(reinterpret_cast<const char*>(ASN1_STRING_get0_data(base)),
+                     static_cast<size_t>(ASN1_STRING_length(base)));
+    std::transform(tree.begin(), tree.end(), tree.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (tree.empty())
+        return true;
+    if (tree[0] == '.')
+        return host.size() > tree.size() && host.compare(host.size() - tree.size(), tree.size(), tree) == 0;
+    if (host == tree)
+        return true;
+    return host.size() > tree.size() + 1 && host[host.size() - tree.size() - 1] == '.' &&
+           host.compare(host.size() - tree.size(), tree.size(), tree) == 0;
+}
+
+// The host against the DNS subtrees of every issuer in the verified chain: inside none excluded, and inside
+// one permitted wherever DNS subtrees are permitted.
+bool HostWithinConstraints(const std::string& host, STACK_OF(X509) * chain) {
+    for (int i = 1; i < sk_X509_num(chain); ++i) {
+        auto* nc = static_cast<NAME_CONSTRAINTS*>(
+            X509_get_ext_d2i(sk_X509_value(chain, i), NID_name_constraints, nullptr, nullptr));
+        if (!nc)
+            continue;
+        bool excluded = false;
+        for (int j = 0; j < sk_GENERAL_SUBTREE_num(nc->excludedSubtrees); ++j) {
+            const GENERAL_NAME* base = sk_GENERAL_SUBTREE_value(nc->excludedSubtrees, j)->base;
+            excluded = excluded || (base->type == GEN_DNS && InDnsSubtree(host, base->d.dNSName));
+        }
+        bool anyPermitted = false;
+        bool permitted = false;
+        for (int j = 0; j < sk_GENERAL_SUBTREE_num(nc->permittedSubtrees); ++j) {
+            const GENERAL_NAME* base = sk_GENERAL_SUBTREE_value(nc->permittedSubtrees, j)->base;
+            if (base->type != GEN_DNS)
+                continue;
+            anyPermitted = true;
+            permitted = permitted || InDnsSubtree(host, base->d.dNSName);
+        }
+        NAME_CONSTRAINTS_free(nc);
+        if (excluded || (anyPermitted && !permitted))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool CertStore::Add(const ByteVector& der) {
@@ -185,15 +250,7 @@ std::vector<ByteVector> PemCertificates(const std::string& pem) {
 
 std::vector<std::string> CertDnsNames(const ByteVector& der) {
     std::vector<std::string> out;
-    X509Ptr x = Parse(der);
-    if (!x) {
-        ERR_clear_error();
-        return out;
-    }
-    auto* names =
-        static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(x.get(), NID_subject_alt_name, nullptr, nullptr));
-    if (!names)
-        return out;
+    GENERAL_NAMES* names = AltNames(der);
     for (int i = 0; i < sk_GENERAL_NAME_num(names); ++i) {
         const GENERAL_NAME* n = sk_GENERAL_NAME_value(names, i);
         if (n->type != GEN_DNS)
@@ -204,6 +261,36 @@ std::vector<std::string> CertDnsNames(const ByteVector& der) {
     }
     GENERAL_NAMES_free(names);
     return out;
+}
+
+std::vector<ByteVector> CertIpAddresses(const ByteVector& der) {
+    std::vector<ByteVector> out;
+    GENERAL_NAMES* names = AltNames(der);
+    for (int i = 0; i < sk_GENERAL_NAME_num(names); ++i) {
+        const GENERAL_NAME* n = sk_GENERAL_NAME_value(names, i);
+        if (n->type != GEN_IPADD)
+            continue;
+        const unsigned char* bytes = ASN1_STRING_get0_data(n->d.iPAddress);
+        out.emplace_back(bytes, bytes + ASN1_STRING_length(n->d.iPAddress));
+    }
+    GENERAL_NAMES_free(names);
+    return out;
+}
+
+bool HostIpAddress(const std::string& host, ByteVector& address) {
+    std::string text = host;
+    if (text.size() > 2 && text.front() == '[' && text.back() == ']')
+        text = text.substr(1, text.size() - 2);
+    unsigned char buf[16];
+    if (inet_pton(AF_INET, text.c_str(), buf) == 1) {
+        address.assign(buf, buf + 4);
+        return true;
+    }
+    if (inet_pton(AF_INET6, text.c_str(), buf) == 1) {
+        address.assign(buf, buf + 16);
+        return true;
+    }
+    return false;
 }
 
 const char* SystemCaBundlePath() {
@@ -272,6 +359,9 @@ uint32_t CheckCertificateChain(const ChainRequest& request, std::string* library
         if (state.status == 0)
             state.status = kChainOtherError;
     }
+    if (state.status == 0 && !request.hostName.empty() &&
+        !HostWithinConstraints(request.hostName, X509_STORE_CTX_get0_chain(ctx.get())))
+        state.status = kChainNameConstraint;
     if (request.checkRevocation && state.status == 0)
         state.status |= CheckStapledOcsp(request.stapledOcsp, leaf.get(),
                                          X509_STORE_CTX_get0_chain(ctx.get()), store, request.now);

@@ -29,6 +29,12 @@ std::vector<ByteVector> PemCertificates(const std::string& pem);
 
 // The DNS names of the subject alternative name extension, in order; none when it is missing or unreadable.
 std::vector<std::string> CertDnsNames(const ByteVector& der);
+// The IP addresses of the same extension (4 bytes for IPv4, 16 for IPv6), in order.
+std::vector<ByteVector> CertIpAddresses(const ByteVector& der);
+
+// The address a host text writes ("192.0.2.1", "2001:db8::1", "[2001:db8::1]") as 4 or 16 bytes; false
+// when the text is a name.
+bool HostIpAddress(const std::string& host, ByteVector& address);
 
 // Status bits of a chain check.
 inline constexpr uint32_t kChainNotTimeValid = 0x1;
@@ -38,9 +44,10 @@ inline constexpr uint32_t kChainNotValidForUsage = 0x10;
 inline constexpr uint32_t kChainUntrustedRoot = 0x20;
 inline constexpr uint32_t kChainRevocationUnknown = 0x40;
 inline constexpr uint32_t kChainOtherError = 0x1000;
-inline constexpr uint32_t kChainWeakKey = 0x2000; // a key under 2048-bit RSA strength
-inline constexpr uint32_t kChainTooLong = 0x4000; // more than kMaxChainCertificates
-inline constexpr int kMaxChainCertificates = 10;  // the leaf and the anchor included
+inline constexpr uint32_t kChainWeakKey = 0x2000;        // a key under 2048-bit RSA strength
+inline constexpr uint32_t kChainTooLong = 0x4000;        // more than kMaxChainCertificates
+inline constexpr uint32_t kChainNameConstraint = 0x8000; // a name outside what an issuer may certify
+inline constexpr int kMaxChainCertificates = 10;         // the leaf and the anchor included
 inline constexpr uint32_t kChainPartial = 0x10000;
 
 struct ChainRequest {
@@ -49,7 +56,10 @@ struct ChainRequest {
     const CertStore* roots = nullptr;      // trusted roots; null: the system's roots
     bool checkRevocation = false;
     ByteVector stapledOcsp; // the peer's OCSP response for the leaf, empty for none
-    std::time_t now = 0;    // 0: the current time
+    // The DNS name the leaf is taken for, checked against the chain's name constraints too: the library
+    // checks only the names the certificates write, and a wildcard can stand for an excluded name.
+    std::string hostName;
+    std::time_t now = 0; // 0: the current time
 };
 
 // 0 when the chain is good for a TLS server at the time; otherwise the status bits of what is wrong.

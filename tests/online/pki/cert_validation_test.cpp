@@ -1,5 +1,6 @@
 // Host names against certificate names, and root sets from PEM bundles.
 #include "online/pki/cert_validation.h"
+#include "platform/crypto/public_suffix.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,7 +13,24 @@ using namespace sr::online;
 
 namespace {
 
+// A small list in the Public Suffix List's form, in place of the system's for the test's lifetime.
+class PublicSuffixes {
+public:
+    PublicSuffixes() {
+        const QString path = m_dir.filePath("suffixes.dat");
+        std::ofstream(path.toStdString()) << "// test list\ncom\nuk\nco.uk\n*.ck\n!www.ck\n\n  org  \n";
+        sr::platform::crypto::testing::UsePublicSuffixList(path.toStdString());
+    }
+    ~PublicSuffixes() { sr::platform::crypto::testing::UsePublicSuffixList({}); }
+    PublicSuffixes(const PublicSuffixes&) = delete;
+    PublicSuffixes& operator=(const PublicSuffixes&) = delete;
+
+private:
+    QTemporaryDir m_dir;
+};
+
 TEST(CertHostName, NamesWwwFormsAndWildcards) {
+    const PublicSuffixes suffixes;
     struct Case {
         const char* name;
         const char* host;
@@ -28,15 +46,55 @@ TEST(CertHostName, NamesWwwFormsAndWildcards) {
         {"*.b.c", "a.b.c", true},
         {"*.b.c", "x.a.b.c", false}, // one label only
         {"*.b.c", "b.c", false},
+        {"*.b.c", ".b.c", false},
         {"*.B.C", "A.b.c", true},
         {"*.b.c", "a.bb.c", false},
-        {"a*.b.c", "ab.b.c", false}, // only a leading star is a wildcard
         {"*.b.c", "", false},
         {"", "a.b.c", false},
-        {"127.0.0.1", "127.0.0.1", true}, // an address only as a DNS name of that text
+        // The star only as the whole left-most label.
+        {"a*.b.c", "ab.b.c", false},
+        {"*a.b.c", "ba.b.c", false},
+        {"a.*.c", "a.b.c", false},
+        {"*.*.c", "a.b.c", false},
+        {"*", "com", false},
+        {"*.", "com.", false},
+        // Never over a single label or a public suffix, by the list's plain, wildcard and exception rules.
+        {"*.com", "example.com", false},
+        {"*.test", "example.test", false},
+        {"*.co.uk", "example.co.uk", false},
+        {"*.example.co.uk", "www.example.co.uk", true},
+        {"*.shop.ck", "a.shop.ck", false},
+        {"*.www.ck", "a.www.ck", true},
+        {"*.org", "example.org", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(pvPkiHostMatches(c.name, c.host), c.match) << c.name << " / " << c.host;
+}
+
+TEST(CertHostName, PublicSuffixesWithoutAListAreTheSingleLabels) {
+    sr::platform::crypto::testing::UsePublicSuffixList("/nonexistent/suffixes.dat");
+    EXPECT_TRUE(sr::platform::crypto::IsPublicSuffix("com"));
+    EXPECT_FALSE(sr::platform::crypto::IsPublicSuffix("co.uk"));
+    EXPECT_FALSE(pvPkiHostMatches("*.com", "example.com"));
+    EXPECT_TRUE(pvPkiHostMatches("*.example.com", "www.example.com"));
+    sr::platform::crypto::testing::UsePublicSuffixList({});
+}
+
+TEST(CertHostName, HostAddressesAreWrittenAddresses) {
+    struct Case {
+        const char* host;
+        size_t size; // 0: a name
+    };
+    const Case cases[] = {{"192.0.2.1", 4},           {"::1", 16},  {"[2001:db8::1]", 16},
+                          {"1.2.3.4.example.com", 0}, {"1.2.3", 0}, {"localhost", 0},
+                          {"[localhost]", 0},         {"", 0}};
+    for (const Case& c : cases) {
+        sr::platform::crypto::ByteVector address;
+        EXPECT_EQ(sr::platform::crypto::HostIpAddress(c.host, address), c.size != 0) << c.host;
+        if (c.size != 0) {
+            EXPECT_EQ(address.size(), c.size) << c.host;
+        }
+    }
 }
 
 TEST(CertHostName, ACertificateWithoutSubjectAlternativeNamesNamesNoHost) {

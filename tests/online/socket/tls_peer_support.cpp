@@ -68,6 +68,23 @@ bool CertFactory::MakeCa(const QString& name, const QString& commonName) {
 
 bool CertFactory::MakeLeaf(const QString& name, const QString& ca, const QString& keyType,
                            const QString& sans, int days, const QString& extraExtensions) {
+    QByteArray text;
+    if (!sans.isEmpty())
+        text += "subjectAltName=" + sans.toUtf8() + "\n";
+    text += "basicConstraints=CA:FALSE\n" + extraExtensions.toUtf8() + "\n";
+    return MakeSigned(name, ca, keyType, text, days);
+}
+
+bool CertFactory::MakeIntermediate(const QString& name, const QString& ca, const QString& nameConstraints) {
+    return MakeSigned(name, ca, QStringLiteral("rsa"),
+                      "basicConstraints=critical,CA:TRUE\nkeyUsage=critical,keyCertSign,cRLSign\n"
+                      "nameConstraints=critical," +
+                          nameConstraints.toUtf8() + "\n",
+                      30);
+}
+
+bool CertFactory::MakeSigned(const QString& name, const QString& ca, const QString& keyType,
+                             const QByteArray& extensions, int days) {
     QStringList keyArgs = keyType == QLatin1String("ec")
                               ? QStringList{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256"}
                               : QStringList{"-newkey", "rsa:2048"};
@@ -78,11 +95,7 @@ bool CertFactory::MakeLeaf(const QString& name, const QString& ca, const QString
     QFile ext(path(name + ".ext"));
     if (!ext.open(QIODevice::WriteOnly))
         return false;
-    QByteArray text;
-    if (!sans.isEmpty())
-        text += "subjectAltName=" + sans.toUtf8() + "\n";
-    text += "basicConstraints=CA:FALSE\n" + extraExtensions.toUtf8() + "\n";
-    ext.write(text);
+    ext.write(extensions);
     ext.close();
     return RunTool(QStringLiteral("openssl"),
                    {"x509", "-req", "-in", path(name + ".csr"), "-CA", path(ca + ".crt"), "-CAkey",

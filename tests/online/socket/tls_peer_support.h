@@ -44,10 +44,16 @@ public:
                   int days = 30,
                   const QString& extraExtensions = QStringLiteral("extendedKeyUsage=serverAuth"));
 
+    // An intermediate CA signed by ca (<name>.crt / <name>.key) with a name constraint in the extension
+    // file's form ("excluded;DNS:bar.example.test").
+    bool MakeIntermediate(const QString& name, const QString& ca, const QString& nameConstraints);
+
     // The CA's signed OCSP answer about a leaf (<name>.ocsp.der): good, or revoked.
     bool MakeOcspResponse(const QString& leaf, const QString& ca, bool revoked);
 
 private:
+    bool MakeSigned(const QString& name, const QString& ca, const QString& keyType,
+                    const QByteArray& extensions, int days);
     QTemporaryDir m_dir;
 };
 
