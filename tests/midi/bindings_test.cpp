@@ -115,17 +115,21 @@ TEST_F(BindingsTest, MalformedKeysAreUnboundAndTheRestLoads) {
                  "Jingle2=9040,904000\r\n"    // a field short
                  "Jingle3=9080,904000,10\r\n" // data byte 80
                  "Jingle4=9044,904400,300\r\n"
+                 "Jingle6=9046,904600,256\r\n" // one past a byte
                  "Jingle5=903C,803C00,12\r\n"
                  "MainVolume=B007,x\r\n"
                  "PaletteUp=90,801000\r\n"
                  "PaletteDown=9011,801100\r\n"
                  "OutReset=B0000\r\n"
                  "OutJingle5=ZZZZZZ,903C02,903C03,\r\n"
-                 "OutMicON=901701,901700\r\n");
+                 "OutMicON=901701,901700\r\n"
+                 "OutAutoMix=901401,901400,901441\r\n" // one field short
+                 "OutJingle7=907001,907002,907003\r\n"
+                 "AutoMixTime=B008,256\r\n");
     midi::LoadMIDIdatas(mc.tables, "Pad");
     const auto& in = tables->in;
     const auto& out = tables->out;
-    for (int n : {2, 3, 4}) {
+    for (int n : {2, 3, 4, 6}) {
         EXPECT_FALSE(midi::Bound(in.JinglePress[n])) << n;
         EXPECT_FALSE(midi::Bound(in.JingleRelease[n])) << n;
         EXPECT_EQ(in.JingleVelocity[n], midi::kVelocityUnbound) << n;
@@ -133,6 +137,7 @@ TEST_F(BindingsTest, MalformedKeysAreUnboundAndTheRestLoads) {
     EXPECT_EQ(in.JinglePress[5], "903C");
     EXPECT_EQ(in.JingleVelocity[5], 12);
     EXPECT_FALSE(midi::Bound(in.InMainVolume));
+    EXPECT_FALSE(midi::Bound(in.InAutoMixTime));
     EXPECT_FALSE(midi::Bound(in.InPaletteUpPress));
     EXPECT_FALSE(midi::Bound(in.InPaletteUpRelease));
     EXPECT_EQ(in.InPaletteDownPress, "9011");
@@ -140,6 +145,10 @@ TEST_F(BindingsTest, MalformedKeysAreUnboundAndTheRestLoads) {
     EXPECT_EQ(out.OutJingleDown[5], "");
     EXPECT_EQ(out.OutJingleAvail[5], "903C02");
     EXPECT_EQ(out.OutMicONPressed, ""); // fewer fields than the key's form
+    EXPECT_EQ(out.OutAutoMixPressed, "");
+    EXPECT_EQ(out.OutAutoMixMode2, "");
+    EXPECT_EQ(out.OutJingleDown[7], "");
+    EXPECT_EQ(out.OutJinglePlay[7], "");
     EXPECT_EQ(TakeReportedSite(), "");
 }
 
