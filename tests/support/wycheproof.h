@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -68,6 +69,16 @@ inline Tally Run(const Json& vectors, const Check& check) {
         }
     }
     return t;
+}
+
+// A test name for a parameter that is a vector file's name ("aes_gcm_test.json" -> "aes_gcm_test").
+inline std::string FileTestName(const ::testing::TestParamInfo<const char*>& info) {
+    std::string name = info.param;
+    name = name.substr(0, name.find('.'));
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
 }
 
 // Runs every case of the file; each valid case refused and each invalid one accepted fails the test. The

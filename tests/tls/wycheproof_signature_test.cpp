@@ -91,15 +91,6 @@ const std::map<std::string, int32_t>& RsaPkcs1Schemes() {
     return kSchemes;
 }
 
-std::string FileTestName(const ::testing::TestParamInfo<const char*>& info) {
-    std::string name = info.param;
-    name = name.substr(0, name.find('.'));
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-}
-
 class Wycheproof : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override { ASSERT_TRUE(CryptoInit()); }
@@ -136,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Files, WycheproofEcdsaDer,
                                            "ecdsa_secp256r1_sha512_test.json",
                                            "ecdsa_secp384r1_sha256_test.json",
                                            "ecdsa_secp384r1_sha384_test.json"),
-                         FileTestName);
+                         wp::FileTestName);
 
 // ECDSA with r || s: the primitive the handshake check ends in, after the digest by size.
 using WycheproofEcdsaP1363 = Wycheproof;
@@ -158,7 +149,7 @@ TEST_P(WycheproofEcdsaP1363, PrimitiveCheckAgrees) {
 INSTANTIATE_TEST_SUITE_P(Files, WycheproofEcdsaP1363,
                          ::testing::Values("ecdsa_secp256r1_sha256_p1363_test.json",
                                            "ecdsa_secp384r1_sha384_p1363_test.json"),
-                         FileTestName);
+                         wp::FileTestName);
 
 // RSA PKCS#1 v1.5 signatures through the handshake check.
 using WycheproofRsaPkcs1Signature = Wycheproof;
@@ -175,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "rsa_signature_3072_sha384_test.json", "rsa_signature_3072_sha512_test.json",
                       "rsa_signature_4096_sha256_test.json", "rsa_signature_4096_sha384_test.json",
                       "rsa_signature_4096_sha512_test.json", "rsa_signature_8192_sha256_test.json"),
-    FileTestName);
+    wp::FileTestName);
 
 // RSA-PSS: the handshake check where the salt is as long as the digest (the TLS schemes); other salt
 // lengths through the RSA operation and the PSS decoder the check uses. The engine's MGF1 always uses the
@@ -211,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Files, WycheproofRsaPss,
                                            "rsa_pss_4096_sha256_mgf1_32_test.json",
                                            "rsa_pss_4096_sha384_mgf1_48_test.json",
                                            "rsa_pss_4096_sha512_mgf1_64_test.json", "rsa_pss_misc_test.json"),
-                         FileTestName);
+                         wp::FileTestName);
 
 TlsCollection One(const Bytes& v) {
     TlsCollection c;
@@ -239,7 +230,7 @@ TEST_P(WycheproofRsaPkcs1Decrypt, DecryptionAgrees) {
 INSTANTIATE_TEST_SUITE_P(Files, WycheproofRsaPkcs1Decrypt,
                          ::testing::Values("rsa_pkcs1_2048_test.json", "rsa_pkcs1_3072_test.json",
                                            "rsa_pkcs1_4096_test.json"),
-                         FileTestName);
+                         wp::FileTestName);
 
 // RSA PKCS#1 v1.5 signing through the handshake's signing step: deterministic, so the bytes must match.
 using WycheproofRsaPkcs1Sign = Wycheproof;
@@ -262,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(Files, WycheproofRsaPkcs1Sign,
                          ::testing::Values("rsa_pkcs1_2048_sig_gen_test.json",
                                            "rsa_pkcs1_3072_sig_gen_test.json",
                                            "rsa_pkcs1_4096_sig_gen_test.json"),
-                         FileTestName);
+                         wp::FileTestName);
 
 } // namespace
 } // namespace sr::tls
