@@ -204,6 +204,11 @@ public:
         const int rc2 = finishOpen();
         if (rc2 != 0)
             return m_timedOut ? BASS_ERROR_TIMEOUT : rc2;
+        // A length worked out from the size the server announced and the bitrate the header names is a
+        // guess (a Vorbis stream's nominal bitrate can be five times its real one): such a stream is read
+        // to the end of its data instead.
+        if (m_format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE)
+            m_length = 0;
         m_live = m_length <= 0;
         if (m_live)
             m_length = -1;

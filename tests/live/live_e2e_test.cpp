@@ -244,3 +244,95 @@ TEST_F(LiveEndToEnd, TheRecordingInputPlaysAndAnUnknownNameSaysSo) {
     EXPECT_NEAR(stretches.front(), 0.5, 0.03);
     EXPECT_EQ(readAll(folder + "/urls.txt").toStdString(), "http://localhost:8000/stream.mp3\r\n");
 }
+
+namespace {
+
+// The finite streams' server (file_stream_server.py) on the files of `folder`; its port once it listens.
+class FileStreamServer {
+public:
+    bool start(const QString& folder) {
+        m_proc.start("/usr/bin/python3",
+                     {QString::fromLatin1(SR_SOURCE_DIR "/tests/live/file_stream_server.py"), folder});
+        if (!m_proc.waitForStarted() || !m_proc.waitForReadyRead(10000))
+            return false;
+        const QStringList f = QString::fromLatin1(m_proc.readLine()).trimmed().split(' ');
+        port = f.size() == 2 && f[0] == "PORT" ? f[1].toInt() : 0;
+        return port > 0;
+    }
+    ~FileStreamServer() {
+        m_proc.kill();
+        m_proc.waitForFinished(3000);
+    }
+    int port = 0;
+
+private:
+    QProcess m_proc;
+};
+
+} // namespace
+
+// A finite stream plays until its data ends, sent with a length or without: a 6 s OGG (20 KB, whose
+// header names 112 kb/s, so that size and bitrate would make it 1.4 s), MP3 and FLAC; the endless stream
+// plays on until it is stopped.
+TEST_F(LiveEndToEnd, FiniteStreamsPlayToTheEndOfTheirDataAndAnEndlessOnePlaysOn) {
+    if (!tool("/usr/bin/ffmpeg"))
+        GTEST_SKIP() << "the ffmpeg program is needed to make the files";
+    const QString files = folder + "/streams";
+    QDir().mkpath(files);
+    const struct {
+        const char* name;
+        QStringList codec;
+    } formats[] = {{"six.ogg", {"-c:a", "libvorbis", "-q:a", "3"}},
+                   {"six.mp3", {"-c:a", "libmp3lame", "-q:a", "4"}},
+                   {"six.flac", {}}};
+    for (const auto& f : formats) {
+        run("/usr/bin/ffmpeg",
+            QStringList{"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=6", "-af",
+                        "volume=4", "-ac", "2"} +
+                f.codec + QStringList{"-y", files + "/" + f.name});
+        ASSERT_TRUE(QFileInfo::exists(files + "/" + f.name)) << f.name;
+    }
+    FileStreamServer finite;
+    ASSERT_TRUE(finite.start(files)) << "the file server did not start";
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(player.click("description", "ckTab(2)"));
+    QString last;
+    auto startSource = [&](const QString& source) {
+        typeSource(source);
+        press();
+        ASSERT_TRUE(statusBecomes(
+            30000, [&](const QString& s) { return s.contains(source); }, &last))
+            << last.toStdString();
+    };
+    auto stopSource = [&] {
+        press();
+        ASSERT_TRUE(statusBecomes(
+            10000, [](const QString& s) { return s == "Not connected"; }, &last))
+            << last.toStdString();
+    };
+    for (const auto& f : formats)
+        for (const char* how : {"with", "without"}) {
+            const QString source = QString("http://127.0.0.1:%1/%2/%3").arg(finite.port).arg(how, f.name);
+            const int before = capturedSound(folder).soundingMs;
+            startSource(source);
+            // Played, then silent for a while: the stream has ended.
+            Sound s;
+            EXPECT_TRUE(waitFor(40000,
+                                [&] {
+                                    s = capturedSound(folder);
+                                    return s.soundingMs > before && s.silentTailMs >= 1500;
+                                }))
+                << f.name << " " << how << " a length never ended";
+            EXPECT_NEAR(double(s.soundingMs - before) / 1000, 6.0, 0.3)
+                << f.name << " " << how << " a length";
+            stopSource();
+        }
+    // The endless stream still sounds after longer than any of them, until the press stops it.
+    const int before = capturedSound(folder).soundingMs;
+    startSource(url);
+    EXPECT_TRUE(waitFor(60000, [&] {
+        const Sound s = capturedSound(folder);
+        return s.soundingMs >= before + 12000 && s.silentTailMs == 0;
+    })) << "the endless stream stopped";
+    stopSource();
+}

@@ -44,9 +44,10 @@ int deadPort() {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
     socklen_t len = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+        a.sin_port = 0;
     ::close(s);
     return ntohs(a.sin_port);
 }
@@ -159,4 +160,39 @@ TEST_F(AudioUrl, HttpsNeedsATrustedCertificateAuthority) {
     ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
     EXPECT_NEAR(peak(renderAll(h, 4410), 0, 4410, 2, 0), 0.5, 0.01);
     BASS_StreamFree(h);
+}
+
+// A finite stream plays until its data ends, whether the server sends a length or not: a length worked
+// out from the size and the header's bitrate is not where it ends (a Vorbis sine of 6 s is 20 KB, which
+// its nominal 112 kb/s would make 1.4 s).
+TEST_F(AudioUrl, FiniteStreamsPlayToTheEndOfTheirData) {
+    if (!run("/usr/bin/ffmpeg -version"))
+        GTEST_SKIP() << "the ffmpeg program is needed to make the files";
+    struct Case {
+        const char* name;
+        const char* codec;
+    } cases[] = {
+        {"six.ogg", "-c:a libvorbis -q:a 3"}, {"six.mp3", "-c:a libmp3lame -q:a 4"}, {"six.flac", ""}};
+    for (const Case& c : cases) {
+        const std::string path = dir.file(c.name);
+        ASSERT_TRUE(
+            run(std::string("/usr/bin/ffmpeg -f lavfi -i sine=frequency=440:sample_rate=44100:duration=6 "
+                            "-ac 2 ") +
+                c.codec + " -y " + path))
+            << c.name;
+        for (const bool withLength : {true, false}) {
+            Server server(withLength ? "file " + path : "drop " + path + " 100000000");
+            ASSERT_GT(server.port(), 0);
+            const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/live";
+            const HSTREAM h = BASS_StreamCreateURL(url.c_str(), 0, BASS_STREAM_DECODE, nullptr, nullptr);
+            ASSERT_NE(h, 0u) << c.name << ": " << BASS_ErrorGetCode();
+            std::vector<float> buf(std::size_t(kRate) * 2);
+            int real = 0;
+            for (int i = 0; i < 2000 && BASS_ChannelIsActive(h) != BASS_ACTIVE_STOPPED; ++i)
+                real += sr::audioplat::testing::renderChannel(h, buf.data(), 2205);
+            EXPECT_NEAR(double(real) / kRate, 6.0, 0.1)
+                << c.name << (withLength ? " with" : " without") << " a length";
+            BASS_StreamFree(h);
+        }
+    }
 }
