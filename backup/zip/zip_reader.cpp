@@ -125,35 +125,47 @@ bool searchDescriptor(VfsHandle& h, std::uint64_t searchStart, std::uint64_t siz
     return false;
 }
 
-// An end record followed by zeros only, as block-padding writers leave it (bsdtar writing to a pipe
-// pads to 10,240 bytes): the last candidate whose comment fits and whose central directory starts
-// with its signature. Returns its position, with tail holding the record and what follows.
-std::uint64_t findPaddedEndRecord(VfsHandle& h, std::uint64_t size, std::vector<std::uint8_t>& tail) {
+// The central directory an end record at `pos` describes, where it really starts: at its offset, or
+// that far after the start of the archive when data were put in front of an archive that was not adjusted
+// for them (a self-extracting stub). Returns the shift, or -1 when neither place holds a directory.
+std::int64_t directoryShift(VfsHandle& h, std::uint64_t pos, const std::uint8_t* eocd) {
+    const std::uint64_t cdOffset = le32(eocd + 16);
+    const std::uint64_t cdSize = le32(eocd + 12);
+    if (cdOffset == 0xFFFFFFFFu || (le16(eocd + 10) == 0 && cdSize == 0 && cdOffset <= pos))
+        return 0;
+    auto signatureAt = [&](std::uint64_t at, std::uint32_t signature) {
+        std::uint8_t sig[4];
+        if (at + 4 > pos)
+            return false;
+        pvVfsSeek(h, static_cast<std::int64_t>(at), 0);
+        return vfsReadFull(h, sig, 4) == 4 && le32(sig) == signature;
+    };
+    if (signatureAt(cdOffset, kSigCentral))
+        return 0;
+    // The stub's length: the archive proper starts there with its first local header.
+    const std::uint64_t stub = cdOffset + cdSize < pos ? pos - cdSize - cdOffset : 0;
+    if (stub > 0 && signatureAt(pos - cdSize, kSigCentral) && signatureAt(stub, kSigLocal))
+        return static_cast<std::int64_t>(stub);
+    return -1;
+}
+
+// An end record with data after it (bsdtar writing to a pipe pads to 10,240 bytes; other writers append
+// a signature or a stub's data): the last candidate whose comment fits and whose central directory is
+// found. Returns its position, with tail holding the record and what follows, and the directory's shift.
+std::uint64_t findEndRecordBeforeTrailer(VfsHandle& h, std::uint64_t size, std::vector<std::uint8_t>& tail,
+                                         std::int64_t& shift) {
     constexpr std::uint64_t kSearch = 65535 + 22 + 10240;
     const std::uint64_t start = size > kSearch ? size - kSearch : 0;
     std::vector<std::uint8_t> buf(static_cast<std::size_t>(size - start));
     pvVfsSeek(h, static_cast<std::int64_t>(start), 0);
     if (vfsReadFull(h, buf.data(), static_cast<std::uint32_t>(buf.size())) != buf.size())
         return 0;
-    std::size_t zerosFrom = buf.size(); // buf[zerosFrom..] are all zero
-    while (zerosFrom > 0 && buf[zerosFrom - 1] == 0)
-        --zerosFrom;
     for (std::size_t at = buf.size() >= 22 ? buf.size() - 22 : 0; buf.size() >= 22; --at) {
-        if (le32(&buf[at]) == kSigEnd) {
-            const std::size_t end = at + 22 + le16(&buf[at + 20]);
-            if (end <= buf.size() && end >= zerosFrom && end < buf.size()) {
-                const std::uint64_t pos = start + at;
-                const std::uint64_t cdOffset = le32(&buf[at + 16]);
-                bool ok = cdOffset == 0xFFFFFFFFu || (le16(&buf[at + 10]) == 0 && cdOffset <= pos);
-                if (!ok && cdOffset + 4 <= pos) {
-                    std::uint8_t sig[4];
-                    pvVfsSeek(h, static_cast<std::int64_t>(cdOffset), 0);
-                    ok = vfsReadFull(h, sig, 4) == 4 && le32(sig) == kSigCentral;
-                }
-                if (ok) {
-                    tail.assign(buf.begin() + static_cast<std::ptrdiff_t>(at), buf.end());
-                    return pos;
-                }
+        if (le32(&buf[at]) == kSigEnd && at + 22 + le16(&buf[at + 20]) <= buf.size()) {
+            shift = directoryShift(h, start + at, &buf[at]);
+            if (shift >= 0) {
+                tail.assign(buf.begin() + static_cast<std::ptrdiff_t>(at), buf.end());
+                return start + at;
             }
         }
         if (at == 0)
@@ -220,8 +232,9 @@ bool cZipArchive::pvLoadFileInfo(VfsHandle& h, const std::uint8_t* hdr, bool cen
     } else {
         rawName = readBytes(h, nameLen);
         // Unix tools store names in the system's character set, UTF-8 today, without setting the flag.
-        const bool unixHost = central && (hdr[5] == 3 || hdr[5] == 19);
-        const std::int32_t nameCp = (!(flags & 2048) && unixHost && isValidUtf8(rawName)) ? kCpUtf8 : cp;
+        // The bytes alone decide, so the local-header scan of a damaged copy names an entry as the
+        // central directory does (a local header tells no host).
+        const std::int32_t nameCp = (!(flags & 2048) && isValidUtf8(rawName)) ? kCpUtf8 : cp;
         e.FileName = cleanEntryName(bytesToText(rawName, nameCp));
     }
     e.Size = usize;
@@ -269,6 +282,13 @@ bool cZipArchive::pvLoadFileInfo(VfsHandle& h, const std::uint8_t* hdr, bool cen
 bool cZipArchive::sequentialScan(VfsHandle& h, std::uint64_t size, std::vector<ZipEntry>& entries) {
     m_foundByScan = true;
     std::uint64_t pos = 0;
+    pvVfsSeek(h, 0, 0);
+    std::uint8_t first[4];
+    // Neither an end record nor a local header where the archive starts: nothing of an archive at all.
+    if (vfsReadFull(h, first, 4) < 4 || le32(first) != kSigLocal) {
+        pvSetError("cZipArchive.OpenArchive", "Invalid archive. The file is not a ZIP archive", false);
+        return false;
+    }
     pvVfsSeek(h, 0, 0);
     for (;;) {
         std::uint8_t hdr[30];
@@ -352,12 +372,15 @@ bool cZipArchive::readArchive(VfsHandle& h, std::vector<ZipEntry>& entries, std:
         }
     }
     std::uint64_t eocdPos = tailStart + static_cast<std::uint64_t>(found);
-    std::vector<std::uint8_t> padded;
-    if (found < 0) {
-        eocdPos = findPaddedEndRecord(h, size, padded);
-        if (padded.empty())
+    std::int64_t shift = 0; // of every offset, for data put in front of the archive
+    if (found >= 0) {
+        shift = std::max<std::int64_t>(directoryShift(h, eocdPos, &tail[static_cast<std::size_t>(found)]), 0);
+    } else {
+        std::vector<std::uint8_t> trailed;
+        eocdPos = findEndRecordBeforeTrailer(h, size, trailed, shift);
+        if (trailed.empty())
             return sequentialScan(h, size, entries);
-        tail = std::move(padded);
+        tail = std::move(trailed);
         found = 0;
     }
     const std::uint8_t* eocd = &tail[static_cast<std::size_t>(found)];
@@ -394,6 +417,7 @@ bool cZipArchive::readArchive(VfsHandle& h, std::vector<ZipEntry>& entries, std:
         if (!found64 && mustHave)
             return scanInstead();
         if (found64) {
+            shift = 0;
             count = le64(rec + 24);
             cdSize = le64(rec + 40);
             cdOffset = le64(rec + 48);
@@ -405,6 +429,7 @@ bool cZipArchive::readArchive(VfsHandle& h, std::vector<ZipEntry>& entries, std:
             }
         }
     }
+    cdOffset += static_cast<std::uint64_t>(shift);
     entries.reserve(static_cast<std::size_t>(
         std::min<std::uint64_t>(count, cdOffset < size ? (size - cdOffset) / 46 + 1 : 1)));
     std::vector<Span> spans;
@@ -423,7 +448,8 @@ bool cZipArchive::readArchive(VfsHandle& h, std::vector<ZipEntry>& entries, std:
         entries.emplace_back();
         if (!pvLoadFileInfo(h, hdr, true, entries.back(), static_cast<std::int32_t>(i + 1), size))
             return false;
-        const ZipEntry& e = entries.back();
+        ZipEntry& e = entries.back();
+        e.Offset += shift;
         // The least the entry takes: its local header with the central name, then its data.
         const std::uint64_t start = static_cast<std::uint64_t>(e.Offset);
         spans.push_back({start, start + 30 + le16(hdr + 28) + static_cast<std::uint64_t>(e.CompressedSize),

@@ -244,14 +244,16 @@ TEST(ZipWriteRead, CommentsAreKeptAndFoundByTheEndRecordSearch) {
     EXPECT_EQ(r.Comment(), comment);
     EXPECT_EQ(std::get<std::string>(r.FileInfo(0, 5).value), "entry note");
 
-    // A comment beyond the search window: the archive is read by the local-header scan, without comment.
+    // A comment beyond the first search window: the wider search that other readers make finds it,
+    // with the directory it points at.
     cZipArchive w2;
     ASSERT_TRUE(w2.AddFile(ZipIo::copyOf(bytes("hello")), "h.txt"));
     ByteArray b;
     ASSERT_TRUE(w2.CompressArchive(&b, std::string(12000, 'k')));
     cZipArchive r2;
     ASSERT_TRUE(r2.OpenArchive(&b));
-    EXPECT_EQ(r2.Comment(), "");
+    EXPECT_EQ(r2.Comment(), std::string(12000, 'k'));
+    EXPECT_FALSE(r2.FoundByScan());
     ASSERT_EQ(r2.FileCount(), 1);
     ByteArray out;
     ASSERT_TRUE(r2.Extract(&out, 0));
@@ -464,10 +466,11 @@ TEST(ZipReadErrors, DamagedEntriesAndNonArchives) {
     EXPECT_EQ(told.errors,
               (std::vector<std::string>{"Unsupported compression method 12", "CRC check failed"}));
 
-    // A text file is no archive: no entries.
+    // A text file is no archive: an error, no entries.
     cZipArchive t;
     ByteArray text = bytes("[Settings]\r\nVolume=80\r\n");
-    EXPECT_TRUE(t.OpenArchive(&text));
+    EXPECT_FALSE(t.OpenArchive(&text));
+    EXPECT_EQ(t.LastError(), "Invalid archive. The file is not a ZIP archive");
     EXPECT_EQ(t.FileCount(), 0);
 
     // An end record that points at something else.

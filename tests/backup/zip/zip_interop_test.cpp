@@ -484,3 +484,92 @@ TEST(ZipInterop, OurNonAsciiNamesExtractUnderTheirNamesWithOtherTools) {
                       ziptest::textLike(2000 + i, static_cast<std::uint32_t>(i)));
     }
 }
+
+TEST(ZipInterop, WhatIsNoArchiveIsAnErrorAsOtherToolsSayIt) {
+    TempDir dir;
+    std::string signatures;
+    for (int i = 0; i < 70 * 1024 / 4; ++i)
+        signatures += std::string("PK\x05\x06", 4);
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"text.zip", "[Settings]\r\nVolume=80\r\n"},
+        {"zeros.zip", std::string(70 * 1024, '\0')},
+        {"signatures.zip", signatures},
+        {"empty.zip", ""},
+    };
+    for (const auto& [name, content] : files) {
+        SCOPED_TRACE(name);
+        ziptest::writeFile(dir / name, content);
+        const auto py =
+            ziptest::python("import sys, zipfile; print(zipfile.is_zipfile(sys.argv[1]))", {dir / name});
+        ASSERT_EQ(py.output, "False\n") << "Python's zipfile takes it for an archive";
+        cZipArchive r;
+        EXPECT_FALSE(r.OpenArchive(dir / name));
+        EXPECT_EQ(r.LastError(), "Invalid archive. The file is not a ZIP archive");
+        EXPECT_EQ(r.FileCount(), 0);
+    }
+}
+
+// A stub in front of the archive and data after its end record, as self-extracting archives have them:
+// Info-ZIP's "zip -A" adjusts the offsets for the stub, Python's zipfile appends to the stub, and a stub
+// put in front of an archive as it was (offsets left relative to the archive) is read the way unzip
+// and Python read it.
+TEST(ZipInterop, ArchivesWithAStubInFrontAndDataAfterAreRead) {
+    TempDir dir;
+    const std::string src = dir / "src";
+    ::mkdir(src.c_str(), 0777);
+    const auto text = ziptest::textLike(30000, 7);
+    const auto noise = ziptest::randomBytes(20000, 8);
+    ziptest::writeFile(src + "/sr.ini", text);
+    ziptest::writeFile(src + "/jingle.wav", noise);
+    const std::string stub(43, '#');
+    const std::string trailer(40, '~');
+    auto appendTo = [](const std::string& path, const std::string& bytes) {
+        std::ofstream f(path, std::ios::binary | std::ios::app);
+        f << bytes;
+    };
+    auto concat = [&](const std::string& path, const std::string& archive) {
+        const auto bytes = ziptest::readFile(archive);
+        ziptest::writeFile(path, stub);
+        appendTo(path, std::string(bytes.begin(), bytes.end()));
+    };
+
+    const std::string plain = dir / "plain.zip";
+    ASSERT_EQ(ziptest::run({"/usr/bin/zip", "-q", plain, "sr.ini", "jingle.wav"}, src).status, 0);
+    const std::string adjusted = dir / "adjusted.zip";
+    concat(adjusted, plain);
+    const auto fixed = ziptest::run({"/usr/bin/zip", "-q", "-A", adjusted});
+    ASSERT_EQ(fixed.status, 0) << fixed.output;
+    appendTo(adjusted, trailer);
+    const std::string unadjusted = dir / "unadjusted.zip";
+    concat(unadjusted, plain);
+    appendTo(unadjusted, trailer);
+    const std::string python = dir / "python.zip";
+    ziptest::writeFile(python, stub);
+    const auto made = ziptest::python(R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'a', zipfile.ZIP_DEFLATED) as z:
+    z.write(sys.argv[2] + '/sr.ini', 'sr.ini')
+    z.write(sys.argv[2] + '/jingle.wav', 'jingle.wav')
+)",
+                                      {python, src});
+    ASSERT_EQ(made.status, 0) << made.output;
+    appendTo(python, trailer);
+
+    for (const std::string& archive : {adjusted, unadjusted, python}) {
+        SCOPED_TRACE(archive);
+        const auto py = ziptest::python(
+            "import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); print(sorted(z.namelist()), z.testzip())",
+            {archive});
+        ASSERT_EQ(py.output, "['jingle.wav', 'sr.ini'] None\n") << "Python reads it otherwise";
+        cZipArchive r;
+        ASSERT_TRUE(r.OpenArchive(archive)) << r.LastError();
+        ASSERT_EQ(r.FileCount(), 2);
+        EXPECT_FALSE(r.FoundByScan());
+        const std::string out = archive + ".out";
+        ::mkdir(out.c_str(), 0777);
+        ASSERT_TRUE(r.Extract(out)) << r.LastError();
+        EXPECT_EQ(r.LastError(), "");
+        EXPECT_EQ(ziptest::readFile(out + "/sr.ini"), text);
+        EXPECT_EQ(ziptest::readFile(out + "/jingle.wav"), noise);
+    }
+}
