@@ -34,6 +34,9 @@ public:
     void ChangeVUchan() override { mainwindow::ChangeVUchan(); }
     void ListPlayStreams() override { live::ListPlayStreams(); }
     void AudioError(const std::string& text) override { Error_(text); }
+    void PaletteError(const std::string& palette, const std::string& text) override {
+        PaletteError_(palette, text);
+    }
     std::string BassErrMessage(std::int16_t code) override { return sr::BassErrMessage(code); }
     void SetEqLabel(int band, const std::string& text) override {
         if (effects::FXLoaded())

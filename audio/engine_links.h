@@ -105,8 +105,10 @@ public:
     virtual void After(int ms, std::function<void()> then) = 0;
     virtual std::string LanguageText(const std::string& key) = 0; // current interface language
     virtual void ChangeVUchan() = 0;
-    virtual void ListPlayStreams() = 0;                             // the main window's external-source list
-    virtual void AudioError(const std::string& text) = 0;           // Error_ of the status icon
+    virtual void ListPlayStreams() = 0;                   // the main window's external-source list
+    virtual void AudioError(const std::string& text) = 0; // Error_ of the status icon
+    // A palette key that cannot be read (PaletteError_ of the status icon).
+    virtual void PaletteError(const std::string& palette, const std::string& text) = 0;
     virtual std::string BassErrMessage(std::int16_t code) = 0;      // an audio error code as a text
     virtual void SetEqLabel(int band, const std::string& text) = 0; // the effects editor's lblEQV
     // Sets CtrlDown, ShiftDown and AltDown (-1 held, 0 not) from the keyboard's state at this moment.

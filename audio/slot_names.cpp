@@ -45,12 +45,12 @@ public:
         try {
             return convert(t);
         } catch (...) {
-            // Shown as an audio failure (status icon and Error.log), not through the error handler:
-            // a damaged palette must not reach the error limit that ends the program.
+            // Shown on the status icon and logged under the palette's name, not through the error
+            // handler: a damaged palette must not reach the error limit that ends the program.
             if (!m_reported)
-                engineLinks().AudioError("Button " + std::to_string(m_number) + ": key " + stem +
-                                         std::to_string(m_number) + " holds \"" + t +
-                                         "\", which is not a valid value");
+                engineLinks().PaletteError(m_section, "Button " + std::to_string(m_number) + ": key " + stem +
+                                                          std::to_string(m_number) + " holds \"" + t +
+                                                          "\", which is not a valid value");
             m_reported = true;
             return fallback;
         }

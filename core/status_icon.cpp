@@ -137,6 +137,13 @@ void Error_(const std::string& text, int code) {
     });
 }
 
+void PaletteError_(const std::string& palette, const std::string& text) {
+    Trap("modError.PaletteError_", [&] {
+        ErrLog("Palette " + palette, " " + text, false);
+        ErrDisp("no", false, text);
+    });
+}
+
 void ErrorLive_(const std::string& text) {
     ErrorLive_(text, LastAudioErrorCode());
 }

@@ -57,6 +57,8 @@ std::string LiveErrorKey(int code);
 void Error_(const std::string& text);
 // The same with the audio error code that caused it (when later calls have changed the last one).
 void Error_(const std::string& text, int code);
+// A value of a palette that cannot be read, logged under the palette's name (no audio error is involved).
+void PaletteError_(const std::string& palette, const std::string& text);
 // A failure of the external live source, with the audio layer's last error code or the one given (an
 // open made on another thread brings its code along).
 void ErrorLive_(const std::string& text);

@@ -42,6 +42,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QWindow>
 
 namespace {
@@ -105,7 +106,7 @@ protected:
             *folder,
             "PaletteIndex=Morning\r\nConfirmExit=0\r\nCheckUpdate=0\r\nErrorLog=1\r\n"
             "Dispspeed=115\r\nVUPos=r\r\nVUpersist=1\r\nLanguage=English\r\n",
-            "[Morning]\r\nPath_0=tone.wav\r\nPath_1=bad.wav\r\n");
+            "[Morning]\r\nPath_0=tone.wav\r\nPath_1=bad.wav\r\nPath_11=tone.wav\r\nVolm_11=abc\r\n");
     }
     static inline QApplication* app = nullptr;
     static inline QTemporaryDir* folder = nullptr;
@@ -174,6 +175,17 @@ TEST_F(Assembly, AnAudioFailureShowsTheErrorGlyphAndLogsTheLayersCode) {
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(text.contains(QString("Bass, code: %1").arg(BASS_ERROR_HANDLE))) << text.toStdString();
+}
+
+// A palette value that cannot be read is the palette's fault, logged under its name: no audio call failed.
+TEST_F(Assembly, AnUnreadablePaletteKeyIsLoggedUnderThePalettesName) {
+    QFile log(folder->filePath("Error.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(
+        text.contains("Palette Morning :  Button 11: key Volm_11 holds \"abc\", which is not a valid value"))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QRegularExpression("Bass, code: \\d+ :  Button 11"))) << text.toStdString();
 }
 
 TEST_F(Assembly, MetersMoveWhileAJinglePlaysAndFallBackAfterIt) {

@@ -59,10 +59,12 @@ TEST_F(SlotLoadTest, BadKeyIsReportedOnceAndTheLoadGoesOn) {
     Key(2, "FadeOut_", "300");
     Key(2, "PlayMod_", "3");
     std::vector<std::string> reports;
-    engineLinks.audioError = [&reports](const std::string& text) { reports.push_back(text); };
+    engineLinks.paletteError = [&reports](const std::string& palette, const std::string& text) {
+        reports.push_back(palette + ": " + text);
+    };
     audio::openNames(2, "Test", 0);
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].find("Loop_2"), std::string::npos);
+    EXPECT_EQ(reports[0], "Test: Button 2: key Loop_2 holds \"letters\", which is not a valid value");
     EXPECT_EQ(ErrorCount, 0); // no step towards the error limit
     const audio::JingleSlot& j = J(2);
     EXPECT_EQ(j.Loop, 0);

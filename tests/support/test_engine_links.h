@@ -32,6 +32,9 @@ public:
     }
     void ListPlayStreams() override {}
     void AudioError(const std::string& text) override { Error_(text); }
+    void PaletteError(const std::string& palette, const std::string& text) override {
+        PaletteError_(palette, text);
+    }
     std::string BassErrMessage(std::int16_t code) override { return sr::BassErrMessage(code); }
     void SetEqLabel(int, const std::string&) override {}
     void ReadKeyModifiers() override {}
@@ -75,6 +78,12 @@ struct TestEngineLinks : ScopedEngineLinks<PlainEngineLinks> {
         else
             PlainEngineLinks::AudioError(text);
     }
+    void PaletteError(const std::string& palette, const std::string& text) override {
+        if (paletteError)
+            paletteError(palette, text);
+        else
+            PlainEngineLinks::PaletteError(palette, text);
+    }
     void SetEqLabel(int band, const std::string& text) override {
         if (setEqLabel)
             setEqLabel(band, text);
@@ -90,6 +99,7 @@ struct TestEngineLinks : ScopedEngineLinks<PlainEngineLinks> {
     std::function<void(int, std::function<void()>)> after;
     std::function<std::string(const std::string&)> languageText;
     std::function<void(const std::string&)> audioError;
+    std::function<void(const std::string&, const std::string&)> paletteError;
     std::function<void(int, const std::string&)> setEqLabel, playlistMarker;
 };
 
