@@ -156,6 +156,7 @@ void TimerVU_Timer() {
             meters.AutoDuckTrigger = 0;
 
         const double live = s.CoefVolLive.toNumber() * s.VolLive.toNumber();
+        // A slot fading out to its stop (the announcement's auto mix among them) keeps its fade.
         auto& table = Jingles();
         if (meters.AutoDuckActive == 1 && meters.AutoDuckTrigger == 0) {
             meters.AutoDuckActive = 0;
@@ -164,7 +165,7 @@ void TimerVU_Timer() {
                                            DWORD(std::max<int>(s.FadeInSpeed, 0)));
             for (int k = 0; k <= LastSlotInUse(); ++k) {
                 const JingleSlot& j = table[std::size_t(k)];
-                if (j.AutoDuck == 1)
+                if (j.AutoDuck == 1 && j.state() != kPlayStopping)
                     BASS_ChannelSlideAttribute(j.play(), BASS_ATTRIB_VOL, j.StartLevel,
                                                DWORD(std::max<int>(s.FadeInSpeed, 0)));
             }
@@ -176,7 +177,7 @@ void TimerVU_Timer() {
                                            DWORD(std::max<int>(s.FadeOutSpeed, 0)));
             for (int k = 0; k <= LastSlotInUse(); ++k) {
                 const JingleSlot& j = table[std::size_t(k)];
-                if (j.AutoDuck == 1)
+                if (j.AutoDuck == 1 && j.state() != kPlayStopping)
                     BASS_ChannelSlideAttribute(j.play(), BASS_ATTRIB_VOL, float(s.AttnVol * 0.01),
                                                DWORD(std::max<int>(s.FadeOutSpeed, 0)));
             }

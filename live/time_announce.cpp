@@ -91,14 +91,18 @@ void restoreButtons() {
     }
 }
 
-// Every playing jingle in use fades out and stops over the auto-mix time.
+// Every playing jingle in use fades out and stops over the auto-mix time, marked as stopping so that
+// ducking, which slides the same volume, leaves the fade alone.
 void fadePlayingSlots() {
     for (int i = 0; i < audio::kSlotCount; ++i) {
         if (!mainwindow::InUseSlot(i))
             continue;
-        const audio::StreamHandle play = audio::Jingles()[std::size_t(i)].play();
-        if (audio::StreamPlaying(play))
+        audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
+        const audio::StreamHandle play = j.play();
+        if (audio::StreamPlaying(play)) {
             audio::FadeOutStream(play, std::uint32_t(std::max<int>(S().AutoMixTime, 0)));
+            j.setState(audio::kPlayStopping);
+        }
     }
 }
 

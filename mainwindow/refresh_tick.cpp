@@ -335,6 +335,7 @@ void announcementReset() {
     }
 }
 
+// A slot fading out to its stop (the announcement's auto mix among them) keeps its fade.
 void duckByTime() {
     const config::Settings& s = config::settings();
     GridState& g = grid();
@@ -346,7 +347,7 @@ void duckByTime() {
         g.AutoDuckTrigger = 0;
         for (int i = 0; i <= 95 + 2 * int(s.JinglesCols) && i < audio::kSlotCount; ++i) {
             const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
-            if (j.AutoDuck == 1)
+            if (j.AutoDuck == 1 && j.state() != audio::kPlayStopping)
                 audio::SlideVolume(j.play(), j.StartLevel, std::uint32_t(s.FadeInSpeed));
         }
         if (audio::StreamPlaying(live) && !mixByTa)
@@ -356,7 +357,7 @@ void duckByTime() {
         g.AutoDuckActive = 1;
         for (int i = 0; i <= 95 + 2 * int(s.JinglesCols) && i < audio::kSlotCount; ++i) {
             const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
-            if (j.AutoDuck == 1)
+            if (j.AutoDuck == 1 && j.state() != audio::kPlayStopping)
                 audio::SlideVolume(j.play(), float(s.AttnVol * 0.01), std::uint32_t(s.FadeOutSpeed));
         }
         if (!mixByTa && s.LiveAutoDuck == 1 && audio::StreamPlaying(live))

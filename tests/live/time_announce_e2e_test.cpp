@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QTemporaryDir>
+#include <utility>
 
 using namespace sr::e2e;
 
@@ -19,16 +20,53 @@ std::vector<std::size_t> stretchStarts(const std::vector<double>& peaks, double 
     return out;
 }
 
+// The announce tab shown and the announcement armed once the palette shows `button`'s jingle `caption`.
+void armOnItsTab(Player& player, const char* button, const char* caption) {
+    ASSERT_TRUE(waitFor(30000, [&] { return player.text(button).startsWith(caption); }))
+        << "the palette never showed its jingle";
+    ASSERT_TRUE(player.click("description", "ckTab(1)"));
+    ASSERT_TRUE(waitFor(10000, [&] { return player.showing("ckTmAnn"); }));
+    ASSERT_TRUE(player.click("description", "ckTmAnn"));
+    ASSERT_TRUE(waitFor(10000, [&] { return player.text("ckTmAnn").contains("/ "); }))
+        << player.text("ckTmAnn").toStdString();
+}
+
+// The minute and second of `target` typed into the time entry (each box selects all on its click); true
+// once the toggle names that time.
+bool typeTime(Player& player, const QDateTime& target) {
+    for (const auto& entry :
+         {std::pair{"DTSecond", target.time().second()}, std::pair{"DTMinute", target.time().minute()}}) {
+        const char* box = entry.first;
+        const int value = entry.second;
+        if (!player.click("description", box))
+            return false;
+        const QString digits = QString::asprintf("%02d", value);
+        player.xdotool({"key", "--delay", "60", digits.left(1), digits.mid(1)});
+        if (!waitFor(5000, [&] { return player.text(box) == digits; }))
+            return false;
+    }
+    const QString due = target.toString("HH:mm:ss");
+    return waitFor(5000, [&] { return player.text("ckTmAnn").endsWith("/ " + due); });
+}
+
+// A program folder for the player, whose stored announcement minute lies half an hour away, so that no
+// time passed through while typing is due.
+class TimeAnnounceEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Player::available() || !tool("/usr/bin/sox") || !tool("/usr/bin/openbox"))
+            GTEST_SKIP() << "Xvfb, openbox, xdotool, sox and the accessibility bus are needed";
+        folder = dir.path();
+        ASSERT_TRUE(Player::prepare(folder));
+    }
+    QTemporaryDir dir;
+    QString folder;
+    const int farMinute = (QTime::currentTime().minute() + 30) % 60;
+};
+
 } // namespace
 
-TEST(TimeAnnounceEndToEnd, TheAnnouncementPlaysAtTheTypedSecondAndThePickedJingleFollows) {
-    if (!Player::available() || !tool("/usr/bin/sox") || !tool("/usr/bin/openbox"))
-        GTEST_SKIP() << "Xvfb, openbox, xdotool, sox and the accessibility bus are needed";
-    QTemporaryDir dir;
-    const QString folder = dir.path();
-    ASSERT_TRUE(Player::prepare(folder));
-    // The stored minute lies half an hour away, so that no time passed through while typing is due.
-    const int farMinute = (QTime::currentTime().minute() + 30) % 60;
+TEST_F(TimeAnnounceEndToEnd, TheAnnouncementPlaysAtTheTypedSecondAndThePickedJingleFollows) {
     ASSERT_TRUE(
         writeFiles(folder, {{"palette.ini", "[Morning]\r\nPath_0=jingle.wav\r\n"},
                             {"sr.ini", QString("[Settings]\r\nPaletteIndex=Morning\r\nConfirmExit=0\r\n"
@@ -45,15 +83,8 @@ TEST(TimeAnnounceEndToEnd, TheAnnouncementPlaysAtTheTypedSecondAndThePickedJingl
 
     Player player;
     ASSERT_TRUE(player.start(folder)) << "the main window never showed";
-    ASSERT_TRUE(waitFor(20000, [&] { return player.text("b_jingle(0)").startsWith("jingle"); }))
-        << "the palette never showed its jingle";
-    ASSERT_TRUE(player.click("description", "ckTab(1)"));
-    ASSERT_TRUE(waitFor(10000, [&] { return player.showing("ckTmAnn"); }));
-
     // Armed: the toggle names the sound and the next time; the delay box opens.
-    ASSERT_TRUE(player.click("description", "ckTmAnn"));
-    ASSERT_TRUE(waitFor(10000, [&] { return player.text("ckTmAnn").contains("/ "); }))
-        << player.text("ckTmAnn").toStdString();
+    armOnItsTab(player, "b_jingle(0)", "jingle");
     EXPECT_TRUE(player.text("ckTmAnn").startsWith("announce")) << player.text("ckTmAnn").toStdString();
     EXPECT_EQ(player.text("DTDelay"), "02"); // the 3 s delay cut to the sound, 1.5 s rounded half to even
 
@@ -65,18 +96,8 @@ TEST(TimeAnnounceEndToEnd, TheAnnouncementPlaysAtTheTypedSecondAndThePickedJingl
 
     // The minute and second typed a little ahead of the clock (each box selects all on its click).
     const QDateTime target = QDateTime::currentDateTime().addSecs(20);
-    auto type = [&](const char* box, int value) {
-        ASSERT_TRUE(player.click("description", box));
-        const QString digits = QString::asprintf("%02d", value);
-        player.xdotool({"key", "--delay", "60", digits.left(1), digits.mid(1)});
-        ASSERT_TRUE(waitFor(5000, [&] { return player.text(box) == digits; }))
-            << box << " shows " << player.text(box).toStdString();
-    };
-    type("DTSecond", target.time().second());
-    type("DTMinute", target.time().minute());
-    const QString due = target.toString("HH:mm:ss");
-    ASSERT_TRUE(waitFor(5000, [&] { return player.text("ckTmAnn").endsWith("/ " + due); }))
-        << player.text("ckTmAnn").toStdString() << " against " << due.toStdString();
+    ASSERT_TRUE(typeTime(player, target))
+        << player.text("ckTmAnn").toStdString() << " against " << target.toString("HH:mm:ss").toStdString();
     ASSERT_GT(QDateTime::currentDateTime().msecsTo(target), 1000) << "typing took longer than the lead";
     EXPECT_TRUE(saveScreenshot(player.display(), artefact("time_announce_e2e_armed.png")));
 
@@ -99,4 +120,68 @@ TEST(TimeAnnounceEndToEnd, TheAnnouncementPlaysAtTheTypedSecondAndThePickedJingl
     const std::vector<std::size_t> starts = stretchStarts(peaks);
     ASSERT_EQ(starts.size(), 2u);
     EXPECT_NEAR(double(starts[1] - starts[0]) / 10.0, 2.0, 0.4) << "the jingle follows by the delay";
+}
+
+// With the announcement's Auto mix on, a playing bed fades out and stops when the announcement starts,
+// whatever its length: a 150 s bed, which ducking treats as a background, as well as a 60 s one. Heard in
+// the captured output: the bed's tone is gone from the end of the fade on, through the announcement and
+// the jingle after it.
+TEST_F(TimeAnnounceEndToEnd, TheAnnouncementsAutoMixStopsEveryPlayingBed) {
+    ASSERT_TRUE(writeFiles(
+        folder,
+        {{"palette.ini", "[Morning]\r\nPath_0=bed60.wav\r\nPath_1=bed150.wav\r\nPath_2=jingle.wav\r\n"},
+         {"sr.ini", QString("[Settings]\r\nPaletteIndex=Morning\r\nConfirmExit=0\r\nCheckUpdate=0\r\n"
+                            "ActiveTab=1\r\nTimeFormat=HH:mm:ss\r\nTimeAnnouncer=announce.wav\r\n"
+                            "TimeAnnMin=%1\r\nTimeAnnSec=0\r\nTimeAnnDel=3\r\nAutoMixTime=1500\r\n")
+                        .arg(farMinute)
+                        .toUtf8()}}));
+    auto tone = [&](const char* file, int seconds, int hz) {
+        run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/" + file, "synth",
+                             QString::number(seconds), "sine", QString::number(hz), "vol", "0.5"});
+    };
+    tone("announce.wav", 3, 440);
+    tone("jingle.wav", 2, 660);
+    tone("bed60.wav", 60, 300);
+    tone("bed150.wav", 150, 300);
+
+    Player player;
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    armOnItsTab(player, "b_jingle(2)", "jingle");
+    ASSERT_TRUE(player.click("description", "ckTmAnnAM")); // the announcement's Auto mix
+    ASSERT_TRUE(player.click("description", "b_tmAnJin"));
+    ASSERT_TRUE(player.click("description", "b_jingle(2)"));
+    ASSERT_TRUE(waitFor(10000, [&] { return player.text("b_tmAnJin").startsWith("jingle"); }));
+
+    for (const char* bed : {"b_jingle(0)", "b_jingle(1)"}) {
+        ASSERT_TRUE(player.click("description", bed));
+        const QDateTime target = QDateTime::currentDateTime().addSecs(20);
+        ASSERT_TRUE(typeTime(player, target)) << player.text("ckTmAnn").toStdString();
+        ASSERT_GT(QDateTime::currentDateTime().msecsTo(target), 1000) << "typing took longer than the lead";
+        // Past the announcement, the fade and the jingle after it.
+        ASSERT_TRUE(waitFor(60000, [&] { return QDateTime::currentDateTime() > target.addSecs(9); }));
+    }
+    ASSERT_TRUE(player.click("description", "btExit"));
+    ASSERT_TRUE(player.app().waitForFinished(20000));
+    const QStringList wavs = QDir(folder + "/cap").entryList({"*.wav"}, QDir::Files);
+    ASSERT_FALSE(wavs.isEmpty());
+    const QString wav = folder + "/cap/" + wavs.front();
+    const std::vector<double> announce = toneBlocks(wav, 100, 440), bed = toneBlocks(wav, 100, 300);
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 1; i < announce.size(); ++i)
+        if (announce[i] >= 0.2 && announce[i - 1] < 0.2)
+            starts.push_back(i);
+    ASSERT_EQ(starts.size(), 2u) << "expected two announcements";
+    const char* names[] = {"the 60 s bed", "the 150 s bed"};
+    for (std::size_t n = 0; n < 2; ++n) {
+        const std::size_t at = starts[n];
+        ASSERT_GE(at, 10u);
+        EXPECT_GT(bed[at - 5], 0.3) << names[n] << " was not playing before the announcement";
+        // From the end of the 1.5 s fade to past the jingle after the announcement: nothing of the bed (the
+        // announcement's and the jingle's own tones leak about -40 dB into its band over 100 ms).
+        double loudest = 0;
+        for (std::size_t i = at + 17; i < std::min(bed.size(), at + 70); ++i)
+            loudest = std::max(loudest, bed[i]);
+        EXPECT_LT(loudest, 0.03) << names[n] << " still sounds at " << 20 * std::log10(loudest)
+                                 << " dB after the announcement's Auto mix";
+    }
 }
