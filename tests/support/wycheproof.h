@@ -33,6 +33,12 @@ inline Json Load(const std::string& file) {
     return Json::parse(in);
 }
 
+// Whether the code accepted a case that asks for an output: for an invalid case, any output at all counts
+// as accepting it, a wrong one as much as the file's; for the others the output must be the file's.
+inline bool Accepted(const Json& test, bool produced, bool outputAsExpected) {
+    return produced && (test.at("result").get<std::string>() == "invalid" || outputAsExpected);
+}
+
 // Whether the code accepts the case; nullopt when the case asks for something the code does not offer
 // (a key size, nonce length or hash it never uses), which is counted apart.
 using Check = std::function<std::optional<bool>(const Json& group, const Json& test)>;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -46,12 +47,12 @@ std::optional<bool> CheckAead(const Json& group, const Json& test, AeadEncrypt e
     const auto size = static_cast<int32_t>(opened.size());
     if (!decrypt(nonce, key, aad, 0, static_cast<int32_t>(aad.size()), opened, 0, size, nullptr, 0))
         return false;
-    opened.resize(opened.size() - tag.size());
+    opened.resize(opened.size() - std::min(opened.size(), tag.size()));
     Bytes buffer = msg;
     buffer.resize(msg.size() + 16);
     const bool sealedAgain = encrypt(nonce, key, aad, 0, static_cast<int32_t>(aad.size()), buffer, 0,
                                      static_cast<int32_t>(msg.size()), nullptr, 0);
-    return opened == msg && sealedAgain && buffer == sealed;
+    return wp::Accepted(test, true, opened == msg && sealedAgain && buffer == sealed);
 }
 
 using WycheproofAesGcm = Wycheproof;
@@ -138,7 +139,7 @@ bool Agrees(int32_t group, int32_t exchange, Bytes privateKey, size_t size, cons
     } catch (const TlsError&) {
         return false;
     }
-    return shared == wp::Bytes(test.at("shared"));
+    return wp::Accepted(test, true, shared == wp::Bytes(test.at("shared")));
 }
 
 using WycheproofKeyAgreement = Wycheproof;

@@ -220,11 +220,11 @@ TEST_P(WycheproofRsaPkcs1Decrypt, DecryptionAgrees) {
             return false;
         const Bytes ct = wp::Bytes(test.at("ct"));
         Bytes em, message;
-        if (ct.size() != key.Modulus.size() ||
-            !CryptoRsaCrtModExp(ct, key.PrivExp, key.Modulus, key.Prime1, key.Prime2, key.Coefficient, em) ||
-            !CryptoEmePkcs1Decode(message, em))
-            return false;
-        return message == wp::Bytes(test.at("msg"));
+        const bool decrypted =
+            ct.size() == key.Modulus.size() &&
+            CryptoRsaCrtModExp(ct, key.PrivExp, key.Modulus, key.Prime1, key.Prime2, key.Coefficient, em) &&
+            CryptoEmePkcs1Decode(message, em);
+        return wp::Accepted(test, decrypted, message == wp::Bytes(test.at("msg")));
     });
 }
 INSTANTIATE_TEST_SUITE_P(Files, WycheproofRsaPkcs1Decrypt,

@@ -43,9 +43,9 @@ TEST_P(WycheproofAesCbcPkcs5, PaddedDecryptionAgrees) {
     wp::ExpectAgreement(GetParam(), [](const Json&, const Json& test) -> std::optional<bool> {
         const ByteVector key = wp::Bytes(test.at("key")), iv = wp::Bytes(test.at("iv"));
         ByteVector plain;
-        return CbcDecryptPadded(CbcCipher::Aes, key.data(), key.size(), iv.data(), iv.size(),
-                                wp::Bytes(test.at("ct")), plain) == CbcResult::Ok &&
-               plain == wp::Bytes(test.at("msg"));
+        const bool decrypted = CbcDecryptPadded(CbcCipher::Aes, key.data(), key.size(), iv.data(), iv.size(),
+                                                wp::Bytes(test.at("ct")), plain) == CbcResult::Ok;
+        return wp::Accepted(test, decrypted, plain == wp::Bytes(test.at("msg")));
     });
 }
 INSTANTIATE_TEST_SUITE_P(Files, WycheproofAesCbcPkcs5, ::testing::Values("aes_cbc_pkcs5_test.json"),
