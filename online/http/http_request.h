@@ -112,6 +112,10 @@ public:
     // response-start event, once the length is announced.
     void SetMaxBodyBytes(std::int64_t bytes);
     std::int64_t MaxBodyBytes() const { return m_maxBody; }
+    // false: the body goes only to OnResponseDataAvailable as it arrives and none of it is kept (a download
+    // written to its file as it comes), so that the memory stays flat whatever its size; ResponseBody()
+    // stays empty and a gzip body is handed on as it came.
+    void SetKeepResponseBody(bool keep) { m_keepBody = keep; }
     void SetRequestHeader(const QString& header, const QString& value);
     void Abort();
     QString GetAllResponseHeaders() const;
@@ -211,6 +215,7 @@ private:
     std::array<QVariant, kOptionCount> m_options;
     std::array<std::int32_t, 4> m_timeouts{5000, 5000, 30000, 30000};
     std::int64_t m_maxBody = kHttpMaxBodyBytes;
+    bool m_keepBody = true;
     QString m_method;
     HttpUrlParts m_url;
     bool m_async = false;

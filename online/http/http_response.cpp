@@ -235,8 +235,10 @@ bool cHttpRequest::pvRecvHeaders(const ByteArray& bytes, ByteArray& leftover) {
             if (keep != m_oSocket)
                 return false; // aborted from the handler
             r.Received.Size = 0;
+            // Not kept, the body's room still takes each receive straight from the socket, reused by the
+            // next.
             r.Body = std::make_shared<HttpMemoryStream>();
-            if (r.ExpectedLength > 0) // announced: the body never moves as it arrives
+            if (m_keepBody && r.ExpectedLength > 0) // announced: the body never moves as it arrives
                 (void)r.Body->Reserve(static_cast<std::size_t>(r.ExpectedLength));
             r.Text.clear();
             return true;
@@ -335,8 +337,8 @@ void cHttpRequest::pvDeliver(const std::uint8_t* bytes, std::size_t count, bool 
     if (m_events)
         m_events->OnResponseDataAvailable(ByteArray(bytes, bytes + count));
     ResponseRecord& r = m_response;
-    if (generation != m_responseGeneration || !r.Body)
-        return;
+    if (generation != m_responseGeneration || !r.Body || !m_keepBody)
+        return; // not kept: bytes received into the room are overwritten by the next receive
     if (inBody) {
         r.Body->Append(count);
     } else if (r.Body->Write(bytes, static_cast<std::int64_t>(count)) != 0) {
@@ -456,7 +458,7 @@ bool cHttpRequest::pvRecvBody(const std::uint8_t* bytes, std::size_t count, bool
 
 void cHttpRequest::pvFinishBody() {
     ResponseRecord& r = m_response;
-    if (sameText(r.ContentEncoding, QStringLiteral("gzip")) && r.Body) {
+    if (sameText(r.ContentEncoding, QStringLiteral("gzip")) && r.Body && m_keepBody) {
         std::int64_t position = 0;
         if (const std::int32_t e = r.Body->Seek(0, HttpStream::Begin, position); e != 0) {
             pvSetError(e, src("pvRecvBody") + kCrLf + QStringLiteral("IStream_Seek(STREAM_SEEK_SET)"));

@@ -394,6 +394,7 @@ void frmUpdateNews::downloadTheFile(const std::string& url) {
         m_downloadError = false;
         m_download = newRequest(-1, 0, 0, 0);
         m_download->SetMaxBodyBytes(kUpdateBodyLimit);
+        m_download->SetKeepResponseBody(false); // written to the .part file as it arrives
         m_download->SetEvents(this);
         m_download->Open("GET", Q(url), true);
         m_download->Send();

@@ -2,9 +2,11 @@
 // check finds a newer version and shows it, the download lands in the program folder, and at Exit the
 // player starts Upgrader, which runs the downloaded (signed, harmless) update program; an endless answer
 // to the check fails at its limit with the player's memory bounded; a download that fails names its reason
-// in its message and in Error.log.
+// in its message and in Error.log; a large update goes to its file as it arrives, the memory flat, and one
+// cut short leaves no file behind.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QTemporaryDir>
 
@@ -104,14 +106,14 @@ TEST(UpdateEndToEnd, CheckShowsTheNewVersionDownloadLandsAndUpgraderRunsItAtExit
     EXPECT_TRUE(fetched);
 }
 
-// The player's resident memory in bytes, 0 once it is gone.
-qint64 residentBytes(qint64 pid) {
+// The player's resident memory in bytes (or its peak, "VmHWM:"), 0 once it is gone.
+qint64 residentBytes(qint64 pid, const QByteArray& field = "VmRSS:") {
     QFile f(QString("/proc/%1/status").arg(pid));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
     return 0;
 }
 
@@ -248,6 +250,83 @@ TEST(UpdateEndToEnd, AFailedDownloadNamesItsReasonInTheMessageAndInErrorLog) {
     ASSERT_TRUE(sr::e2e::waitFor(10000, [&] { return !player.showing("btCheckUpdate"); }));
     ASSERT_TRUE(player.click("description", "btExit"));
     EXPECT_TRUE(player.app().waitForFinished(20000));
+}
+
+// The test server's "body_size" bytes: 0 to 255 over and over.
+QByteArray patternBody(qsizetype size) {
+    QByteArray body(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        body[i] = char(i % 256);
+    return body;
+}
+
+QByteArray fileSha256(const QString& path) {
+    QFile f(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return f.open(QIODevice::ReadOnly) && hash.addData(&f) ? hash.result() : QByteArray();
+}
+
+// A 160 MB update: cut off half-way, the download fails and leaves neither the update nor its partial file;
+// tried again, it lands whole. Through both the player's memory stays within 64 MiB of where it was, since
+// the body goes to the file as it arrives instead of being held until the end.
+TEST(UpdateEndToEnd, ALargeUpdateGoesToItsFileAsItArrivesAndACutOneLeavesNoFile) {
+    if (!Player::available())
+        GTEST_SKIP() << "Xvfb, xdotool, dbus-daemon, at-spi2-core and python3-gi are needed";
+    SigningSite keys;
+    ASSERT_TRUE(keys.ok());
+    constexpr int kSize = 160 * 1000 * 1000;
+    const QByteArray update = patternBody(kSize);
+    const QByteArray digest = sr::online::test::UpdateSigner::sha256(update);
+    const QJsonObject version =
+        reply(200, "setup/Stingrack_1.0.1\n" + QString::fromLatin1(keys.signer.proof(update)));
+    HttpPeer site({{"/checkupdate.php?lastver&filepath&datever=2026-01-02", version},
+                   {"/checkupdate.php?lastver&filepath", version},
+                   {"/setup/Stingrack_1.0.1",
+                    QJsonArray{QJsonObject{{"status", 200}, {"body_size", kSize}, {"truncate", kSize / 2}},
+                               QJsonObject{{"status", 200}, {"body_size", kSize}}}}},
+                  reply(200, "<h1>Version 1.0.1</h1>"), keys.certs.server());
+    ASSERT_GT(site.port(), 0);
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    ASSERT_TRUE(keys.writeSettings(folder, site, "ErrorLog=0\r\nActiveSTab=3\r\n"));
+    Player player;
+    ASSERT_TRUE(player.start(folder));
+    ASSERT_TRUE(sr::e2e::waitFor(30000, [&] { return player.showing("btDownload"); }))
+        << "the update window never showed";
+    // The kernel's peak of the player's resident memory starts again from here.
+    const qint64 pid = player.app().processId();
+    const qint64 before = residentBytes(pid);
+    ASSERT_GT(before, 0);
+    QFile clear(QString("/proc/%1/clear_refs").arg(pid));
+    ASSERT_TRUE(clear.open(QIODevice::WriteOnly) && clear.write("5") == 1);
+    clear.close();
+
+    ASSERT_TRUE(player.click("description", "btDownload"));
+    ASSERT_TRUE(sr::e2e::waitFor(60000, [&] {
+        return !player.textBy("namepart", "could not be downloaded").isEmpty();
+    })) << "no failure message for the cut download";
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Update_StingrackNovex"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Update_StingrackNovex.part"));
+    ASSERT_TRUE(player.click("name", "No"));
+    ASSERT_TRUE(sr::e2e::waitFor(
+        10000, [&] { return player.textBy("namepart", "could not be downloaded").isEmpty(); }));
+
+    player.key("F2");
+    ASSERT_TRUE(sr::e2e::waitFor(15000, [&] { return player.showing("btCheckUpdate"); }));
+    ASSERT_TRUE(player.click("description", "btCheckUpdate"));
+    ASSERT_TRUE(sr::e2e::waitFor(30000, [&] { return player.showing("btDownload"); }));
+    ASSERT_TRUE(player.click("description", "btDownload"));
+    ASSERT_TRUE(sr::e2e::waitFor(60000, [&] { return player.centre("name", "Yes").has_value(); }))
+        << "no exit question after the download; Error.log holds:\n"
+        << readAll(folder + "/Error.log").toStdString();
+    EXPECT_EQ(QFileInfo(folder + "/Update_StingrackNovex").size(), kSize);
+    EXPECT_EQ(fileSha256(folder + "/Update_StingrackNovex"), digest) << "the update is not whole";
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Update_StingrackNovex.part"));
+    const qint64 peak = residentBytes(pid, "VmHWM:");
+    EXPECT_LT(peak - before, qint64(64) << 20)
+        << "from " << before / 1048576 << " to " << peak / 1048576 << " MiB";
+    ASSERT_TRUE(player.click("name", "No"));
 }
 
 } // namespace
