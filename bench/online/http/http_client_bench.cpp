@@ -1,14 +1,16 @@
-// Downloads one body from a local server with our client and with curl, in turn in the same run, over
-// plain http and over https, and prints the medians and how many times longer ours takes. Our client
-// keeps the body in memory (as the program does); curl writes it to /dev/null. Each download of ours also
-// measures the peak of the process's resident memory above what it held before, against the body size,
-// with and without Content-Length.
+// Downloads one body from a local server (a process of its own) with our client and with curl, in turn in
+// the same run, over plain http and over https, and prints the medians and how many times longer ours
+// takes. Both write the body to a file as it arrives: ours as the update download does (nothing of it kept
+// in memory), curl with -o. Each download of ours also measures the peak of the process's resident memory
+// above what it held before, against the body size, with and without Content-Length.
 #include "online/http/http_request.h"
 #include "tests/online/http/http_test_support.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -56,6 +58,31 @@ Servers& servers() {
     return s;
 }
 
+// Where both write the bodies: one file each, replaced by every download.
+const QTemporaryDir& downloads() {
+    static QTemporaryDir d;
+    return d;
+}
+
+// The body written to its file as it arrives, as the update download writes it.
+class FileSink : public HttpRequestEvents {
+public:
+    explicit FileSink(const QString& path) : m_file(path) { m_ok = m_file.open(QIODevice::WriteOnly); }
+    void OnResponseDataAvailable(const ByteArray& data) override {
+        m_ok = m_ok && m_file.write(reinterpret_cast<const char*>(data.data()), qint64(data.size())) ==
+                           qint64(data.size());
+    }
+    bool finish() {
+        m_ok = m_ok && m_file.flush();
+        m_file.close();
+        return m_ok;
+    }
+
+private:
+    QFile m_file;
+    bool m_ok = false;
+};
+
 // The kernel's resident-set figures of this process, in bytes.
 long long statusBytes(const char* field) {
     std::ifstream in("/proc/self/status");
@@ -83,16 +110,21 @@ Download ours(const QString& url, bool tls, std::size_t size) {
     const long long before = statusBytes("VmRSS");
     resetPeak();
     const double start = cAsyncSocket::pvSecondsNow();
+    const QString path = downloads().filePath(QStringLiteral("ours"));
     {
+        FileSink sink(path);
         cHttpRequest request(DefaultHttpConnections());
         if (tls)
             request.SetOption(kOptRootCa, s.certs.ca());
+        request.SetKeepResponseBody(false);
+        request.SetEvents(&sink);
         request.Open(QStringLiteral("GET"), url);
         request.Send();
-        d.ok = request.ResponseBody().size() == size;
+        d.ok = sink.finish() && request.Status() == 200;
         d.seconds = cAsyncSocket::pvSecondsNow() - start;
         d.peakAbove = statusBytes("VmHWM") - before;
     }
+    d.ok = d.ok && QFile(path).size() == static_cast<qint64>(size);
     return d;
 }
 
@@ -101,7 +133,7 @@ Download curl(const QString& url, bool tls, std::size_t size) {
     Download d;
     const double start = cAsyncSocket::pvSecondsNow();
     QProcess p;
-    QStringList args{QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+    QStringList args{QStringLiteral("-s"), QStringLiteral("-o"), downloads().filePath(QStringLiteral("curl")),
                      QStringLiteral("-w"), QStringLiteral("%{size_download}")};
     if (tls)
         args << QStringLiteral("--cacert") << s.certs.ca();
@@ -147,12 +179,14 @@ void BM_DownloadBesideCurl(benchmark::State& state) {
     state.counters["curl_ms"] = c * 1000;
     state.counters["ours_to_curl"] = o / c;
     state.counters["peak_to_body"] = peak;
+    state.counters["peak_MiB"] = peak * static_cast<double>(size) / 1048576;
     char line[200];
     std::snprintf(line, sizeof line,
                   "%-5s %3d MB %-17s ours %6.0f ms, curl %6.0f ms, ours/curl = %.2f, ours %.0f MB/s, "
-                  "peak memory %.2fx the body",
+                  "peak memory %.0f MiB (%.3fx the body)",
                   tls ? "https" : "http", mb, announced ? "(Content-Length)" : "(to the close)", o * 1000,
-                  c * 1000, o / c, static_cast<double>(size) / 1e6 / o, peak);
+                  c * 1000, o / c, static_cast<double>(size) / 1e6 / o,
+                  peak * static_cast<double>(size) / 1048576, peak);
     g_lines.emplace_back(line);
 }
 
