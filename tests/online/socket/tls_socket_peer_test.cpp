@@ -457,6 +457,31 @@ TEST_F(TlsSocketPeerTest, APeerThatIsNoTlsServerIsAnError) {
     }
 }
 
+// A relay rewrites the server's TLS 1.2 key-exchange signature with the long form of its DER length: the
+// same r and s, but not their DER encoding, which is the only one a signature may take. Passed on unchanged,
+// the same server connects.
+TEST_F(TlsSocketPeerTest, KeyExchangeSignatureOnlyInItsDerForm) {
+    const QString suite = QStringLiteral("ECDHE-ECDSA-AES128-GCM-SHA256");
+    if (!OpenSslOffersSuite(suite))
+        GTEST_SKIP() << OpenSslVersion().toStdString() << " offers no " << suite.toStdString();
+    TlsPeer server = TlsPeer::OpenSsl(Cert("ecdsa") + QStringList{"-tls1_2", "-cipher", suite});
+    ASSERT_GT(server.port(), 0) << server.Output().toStdString();
+    for (const char* mode : {"pass", "long-length"}) {
+        SCOPED_TRACE(mode);
+        const bool rewritten = std::string(mode) != "pass";
+        PyPeer relay({QString::number(server.port()), QString::fromLatin1(mode)},
+                     QStringLiteral("signature_rewriter.py"));
+        ASSERT_GT(relay.port(), 0);
+        Connect(relay.port(), QStringLiteral("localhost"), kTlsFeatureTls12);
+        EXPECT_EQ(m_recorder->has("Connect"), !rewritten) << Events();
+        if (rewritten) {
+            ASSERT_TRUE(m_recorder->hasError()) << Events();
+            EXPECT_EQ(m_recorder->lastError.Description.toStdString(),
+                      "Invalid certificate signature. Handshake failure.");
+        }
+    }
+}
+
 TEST_F(TlsSocketPeerTest, HandshakeFailureFromThePeerIsAnError) {
     // A server that speaks only TLS 1.2 to a client that allows only 1.3 ends the handshake with an alert.
     TlsPeer peer = TlsPeer::OpenSsl(Cert("rsa") + QStringList{"-tls1_2"});
