@@ -46,6 +46,21 @@ inline QString run(const QString& program, const QStringList& args, const QProce
     return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
 }
 
+// Whether the program ran and exited with status 0.
+inline bool answers(const QString& program, const QStringList& args, const QProcessEnvironment& env = {}) {
+    QProcess p;
+    if (!env.isEmpty())
+        p.setProcessEnvironment(env);
+    p.start(program, args);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// The pid written in the lock file of X display `display` (":201"); 0 when there is none.
+inline qint64 lockHolder(const QString& display) {
+    QFile lock("/tmp/.X" + display.mid(1) + "-lock");
+    return lock.open(QIODevice::ReadOnly) ? lock.readAll().trimmed().toLongLong() : 0;
+}
+
 // Writes each file of a program folder (palette.ini, sr.ini, ...) whole; false when one cannot be written.
 inline bool writeFiles(const QString& folder, const QMap<QString, QByteArray>& files) {
     for (auto it = files.begin(); it != files.end(); ++it) {
@@ -283,11 +298,13 @@ public:
                                            fb, "-nocursor"});
             if (!m_xvfb.waitForStarted())
                 return false;
+            // Ours once its lock names our server and it answers: a server that lost the number to another
+            // ends, and the other's socket must not count.
             const bool up = waitFor(10000, [&] {
                 return m_xvfb.state() != QProcess::Running ||
-                       QFileInfo::exists("/tmp/.X11-unix/X" + candidate.mid(1));
+                       (lockHolder(candidate) == m_xvfb.processId() &&
+                        answers("/usr/bin/xdpyinfo", {"-display", candidate}));
             });
-            QThread::msleep(200);
             if (up && m_xvfb.state() == QProcess::Running) {
                 m_display = candidate;
                 framebuffers().insert(candidate, fb + "/Xvfb_screen0");
@@ -316,7 +333,12 @@ public:
         if (tool("/usr/bin/openbox")) {
             m_wm.setProcessEnvironment(m_env);
             m_wm.start("/usr/bin/openbox", {});
-            QThread::msleep(500);
+            // Windows mapped before it manages the screen would get no frame and no focus.
+            waitFor(10000, [&] {
+                return m_wm.state() != QProcess::Running ||
+                       run("/usr/bin/xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}, m_env)
+                           .contains("window id");
+            });
         }
         m_env.insert("QT_QPA_PLATFORM", "xcb");
         m_env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
@@ -407,6 +429,14 @@ public:
         return std::nullopt;
     }
     QString text(const QString& description) const { return textBy("description", description); }
+    // The text in the editor that holds the keyboard focus in the window whose title contains `window`;
+    // none when no editor there has it.
+    std::optional<QString> focusedText(const QString& window) const {
+        QString out;
+        if (!query("focused", "text", "-", out, window))
+            return std::nullopt;
+        return out.chopped(out.endsWith('\n') ? 1 : 0);
+    }
     // The caption of a shown control found by `key` ("description", "name" or "namepart").
     QString textBy(const QString& key, const QString& value) const {
         QString out;
@@ -681,13 +711,16 @@ inline bool answerFileDialog(Player& player, const QString& title, const QString
         return false;
     // Keys typed before the dialog holds the focus would land elsewhere and leave a part of the path.
     player.xdotool({"windowactivate", "--sync", id});
-    if (!waitFor(10000,
-                 [&] { return run("/usr/bin/xdotool", {"getactivewindow"}, player.env()).trimmed() == id; }))
+    if (!waitFor(10000, [&] {
+            return run("/usr/bin/xdotool", {"getactivewindow"}, player.env()).trimmed() == id &&
+                   player.focusedText(title).has_value();
+        }))
         return false;
-    QThread::msleep(1000);
     player.key("ctrl+a");
     player.xdotool({"type", "--delay", "20", path});
-    QThread::msleep(1000);
+    // Return before the field holds the whole path would accept a part of it.
+    if (!waitFor(10000, [&] { return player.focusedText(title) == path; }))
+        return false;
     player.key("Return");
     // Accepted: no window of that title shows any more.
     return waitFor(15000, [&] {

@@ -13,6 +13,8 @@
 #   find_control.py APP press description|name VALUE    -> runs the control's first action (its click)
 #   find_control.py APP pressall description PREFIX     -> the same for every shown control whose program
 #                                                         name starts with PREFIX; prints how many
+#   find_control.py APP focused text - WINDOW            -> the text in the editor that holds the keyboard
+#                                                         focus inside the window
 # Key "namepart" finds a control whose caption contains VALUE (a message whose text holds dates).
 # A sixth argument keeps the search inside the window whose title contains it (two windows may hold
 # controls of one program name, such as two dialogs' "btOK").
@@ -109,11 +111,36 @@ def press_all(app_name, prefix):
     return 0 if pressed else 1
 
 
+def focused_text(app_name, window):
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is None or app.get_name() != app_name:
+            continue
+        for k in range(app.get_child_count()):
+            w = app.get_child_at_index(k)
+            try:
+                if w is None or window not in (w.get_name() or ""):
+                    continue
+            except Exception:
+                continue
+            for n in walk(w):
+                try:
+                    if n.get_state_set().contains(Atspi.StateType.FOCUSED) and "EditableText" in n.get_interfaces():
+                        print(Atspi.Text.get_text(n, 0, Atspi.Text.get_character_count(n)))
+                        return 0
+                except Exception:
+                    continue
+    return 1
+
+
 def main():
     app_name, what, key, value = sys.argv[1:5]
     window = sys.argv[5] if len(sys.argv) > 5 else None
     if what == "pressall":
         return press_all(app_name, value)
+    if what == "focused":
+        return focused_text(app_name, window or "")
     found = list(matches(app_name, key, value, window))
     shown = [n for n in found if showing(n)]
     if what == "showing":
