@@ -134,6 +134,7 @@ void frmFX::buildEffectsTab() {
         const double left = 240 + n * 600;
         lblEQV[std::size_t(n)] = label(*this, "lblEQV", TabFX, left - 60, 480, 615, "0 dB", n);
         sldEQ[std::size_t(n)] = slider(*this, "sldEQ", TabFX, left, 780, 495, 2400, -10, 10, n);
+        sldEQ[std::size_t(n)]->setMaxAtTop(true); // boost up, as on every mixer
         lblEQ[std::size_t(n)] = label(*this, "lblEQ", TabFX, left - 60, 3240, 615, "", n);
         for (QWidget* w :
              {static_cast<QWidget*>(lblEQV[std::size_t(n)]), static_cast<QWidget*>(sldEQ[std::size_t(n)]),

@@ -59,6 +59,13 @@ void Slider::setOrientation(int o) {
     setInvertedControls(o == 1);
 }
 
+void Slider::setMaxAtTop(bool on) {
+    if (orientation() != Qt::Vertical)
+        return;
+    setInvertedAppearance(!on);
+    setInvertedControls(!on);
+}
+
 void Slider::setTickStyle(int s) {
     m_tickStyle = s;
     switch (s) {
@@ -189,6 +196,7 @@ void Slider::applyColours() {
 void Slider::copyDesign(const Slider& from) {
     FromCode f(m_fromCode);
     setOrientation(from.Orientation());
+    setMaxAtTop(from.MaxAtTop());
     setRange(from.minimum(), from.maximum());
     QSlider::setValue(from.value());
     setSingleStep(from.singleStep());

@@ -1,8 +1,8 @@
 #pragma once
 // The slider: integer Min, Max and Value. Scroll carries the new value and is raised only for moves by the
 // user (drag, keys, clicks on the track); Change follows every change of the value, also from code. A
-// vertical slider has Min at the top, as the program's designs expect. DblClick lets a window put a default
-// back.
+// vertical slider has Min at the top, as the program's designs expect, unless it is set to Max at the top.
+// DblClick lets a window put a default back.
 #include "platform/ui/control.h"
 #include "platform/ui/mouse_events.h"
 
@@ -29,6 +29,10 @@ public:
     int Orientation() const { return orientation() == Qt::Vertical ? 1 : 0; }
     void setOrientation(int o);
     void setOrientation(Qt::Orientation o) { setOrientation(o == Qt::Vertical ? 1 : 0); }
+    // A vertical slider with Max at the top, as a mixer's gain runs (the Up key raises it too); set after
+    // the orientation.
+    void setMaxAtTop(bool on);
+    bool MaxAtTop() const { return orientation() == Qt::Vertical && !invertedAppearance(); }
     // 0 bottom/right, 1 top/left, 2 both, 3 none.
     int TickStyle() const { return m_tickStyle; }
     void setTickStyle(int s);

@@ -2,6 +2,7 @@
 // its volume slider found by program name and moved with the keyboard, closed, and the jingle then heard
 // louder in the captured output; the change reaches the saved palette.
 #include <QTemporaryDir>
+#include <csignal>
 
 #include "tests/support/e2e/e2e_harness.h"
 
@@ -12,6 +13,20 @@ namespace {
 QString capture(const QString& folder) {
     const QStringList wavs = QDir(folder + "/cap").entryList({"*.wav"}, QDir::Files);
     return wavs.isEmpty() ? QString() : folder + "/cap/" + wavs.front();
+}
+
+// Opens the editor on button 0 through the context menu's effects item: the seventh row (a menu is no
+// part of the accessibility tree, and it opens under the pointer without the keyboard).
+void openFromTheMenu(Player& player) {
+    ASSERT_TRUE(player.click("description", "b_jingle(0)", 3));
+    std::optional<QRect> menu;
+    ASSERT_TRUE(waitFor(5000, [&] { return (menu = player.otherWindow()).has_value(); })) << "no menu";
+    QThread::msleep(300);
+    saveScreenshot(player.display(), artefact("effects_editor_e2e_menu.png"));
+    const int row = (menu->height() - 10) / 15; // 15 items and a separator line
+    player.xdotool({"mousemove", QString::number(menu->x() + 60),
+                    QString::number(menu->y() + 5 + row * 6 + row / 2), "click", "1"});
+    ASSERT_TRUE(waitFor(10000, [&] { return player.showing("SlideVolCh"); })) << "the editor never opened";
 }
 
 } // namespace
@@ -35,17 +50,7 @@ TEST(EffectsEditorEndToEnd, TheContextMenuOpensTheEditorAndItsVolumeIsHeard) {
         return c.contains("b_jingle(0)") && c["b_jingle(0)"].name.startsWith("tone");
     })) << player.treeOutput();
 
-    // The context menu's effects item: the seventh row (a menu is no part of the accessibility tree, and
-    // it opens under the pointer without the keyboard).
-    ASSERT_TRUE(player.click("description", "b_jingle(0)", 3));
-    std::optional<QRect> menu;
-    ASSERT_TRUE(waitFor(5000, [&] { return (menu = player.otherWindow()).has_value(); })) << "no menu";
-    QThread::msleep(300);
-    saveScreenshot(player.display(), artefact("effects_editor_e2e_menu.png"));
-    const int row = (menu->height() - 10) / 15; // 15 items and a separator line
-    player.xdotool({"mousemove", QString::number(menu->x() + 60),
-                    QString::number(menu->y() + 5 + row * 6 + row / 2), "click", "1"});
-    ASSERT_TRUE(waitFor(10000, [&] { return player.showing("SlideVolCh"); })) << "the editor never opened";
+    openFromTheMenu(player);
     ASSERT_TRUE(waitFor(5000, [&] { return player.text("lblVolVal") == "50 %"; }))
         << player.text("lblVolVal").toStdString();
     QThread::msleep(500);
@@ -137,4 +142,51 @@ TEST(EffectsEditorEndToEnd, TheShippedReverbPresetRingsInThePlayersOutput) {
     const double tail = double(last - start) / 100 - 0.5;
     EXPECT_GE(tail, 0.3) << "the reverb's tail after the dry tone, in seconds";
     EXPECT_LE(tail, 1.6) << "the reverb's tail after the dry tone, in seconds";
+}
+
+// An equaliser slider's handle dragged to the top of its track boosts its band, as on every mixer: the
+// label says +10 dB and a tone at the band's centre plays 10 dB louder from its button.
+TEST(EffectsEditorEndToEnd, AnEqualiserSliderAtTheTopBoostsItsBand) {
+    if (!Player::available() || !tool("/usr/bin/sox") || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool, sox and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    writeFiles(folder, {{"palette.ini", "[Morning]\r\nPath_0=tone.wav\r\n"},
+                        {"sr.ini", "[Settings]\r\nPaletteIndex=Morning\r\nActiveFXTab=0\r\nConfirmExit=0\r\n"
+                                   "CheckUpdate=0\r\n"}});
+    // Band 3 is centred on 1 kHz (the default bands): a 1 kHz tone at 0.1.
+    run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/tone.wav", "synth", "2",
+                         "sine", "1000", "vol", "0.1"});
+    Player player;
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(waitFor(20000, [&] { return player.text("b_jingle(0)").startsWith("tone"); }));
+    openFromTheMenu(player);
+    ASSERT_TRUE(waitFor(5000, [&] { return player.showing("sldEQ(3)"); })) << "the effects tab never showed";
+    ASSERT_EQ(player.text("lblEQ(3)"), "1 kHz");
+    const QRect eq = player.controlsWith({"sldEQ(3)"}).value("sldEQ(3)").screen;
+    ASSERT_GT(eq.height(), 40);
+    // The handle stands in the middle at 0 dB: dragged from there to the top of the track.
+    const QPoint from = eq.center();
+    player.xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
+    for (int y = from.y(); y >= eq.top() - 10; y -= 8)
+        player.xdotool({"mousemove", QString::number(from.x()), QString::number(y)});
+    player.xdotool({"mouseup", "1"});
+    EXPECT_TRUE(waitFor(5000, [&] { return player.text("lblEQV(3)") == "+10 dB"; }))
+        << "the top of the track reads " << player.text("lblEQV(3)").toStdString();
+    saveScreenshot(player.display(), artefact("effects_editor_e2e_eq_top.png"));
+    ASSERT_TRUE(player.click("description", "btOK"));
+    ASSERT_TRUE(waitFor(5000, [&] { return !player.showing("SlideVolCh"); })) << "the editor stayed open";
+    ASSERT_TRUE(player.click("description", "b_jingle(0)"));
+    ASSERT_TRUE(waitFor(30000, [&] {
+        const Sound s = capturedSound(folder);
+        return s.soundingMs >= 1500 && s.silentTailMs >= 500;
+    })) << "the tone never played";
+    ::kill(pid_t(player.app().processId()), SIGTERM); // ends it as Exit does
+    ASSERT_TRUE(player.app().waitForFinished(20000));
+    std::vector<double> level = toneBlocks(capture(folder), 100, 1000);
+    std::sort(level.begin(), level.end());
+    ASSERT_FALSE(level.empty());
+    // 0.1 boosted by 10 dB is 0.316 (cut by 10 dB it would be 0.032).
+    EXPECT_NEAR(20 * std::log10(level.back() / 0.1), 10.0, 1.0);
 }
