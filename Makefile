@@ -4,10 +4,11 @@
 # of their own.
 BUILD ?= build
 SANITIZE_BUILD ?= $(BUILD)-sanitize
+CLANG_BUILD ?= $(BUILD)-clang
 JOBS  ?= $(shell nproc)
 TYPE  ?= RelWithDebInfo
 
-.PHONY: deps configure build bench-build sanitize-build run test sanitize-test soak bench lint clean
+.PHONY: deps configure build bench-build sanitize-build clang-build run test sanitize-test soak bench lint clean
 
 deps:
 	@scripts/install-deps
@@ -30,7 +31,13 @@ sanitize-build: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DSR_SANITIZERS=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j$(JOBS) --target sanitizer_checks
 
-test: build bench-build sanitize-build
+# The program (not the tests or benchmarks) built by a second compiler, clang, with the stricter warnings as
+# errors (-DSR_STRICT_WARNINGS=ON).
+clang-build: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DSR_STRICT_WARNINGS=ON >/dev/null
+	@cmake --build $(CLANG_BUILD) -j$(JOBS) --target Stingrack Upgrader
+
+test: build bench-build sanitize-build clang-build
 	@scripts/run-suite $(BUILD) $(JOBS) --timeout 300 -LE soak --resource-spec-file $(CURDIR)/tests/desktops.json
 	@scripts/lint $(BUILD) $(JOBS)
 	@$(MAKE) --no-print-directory sanitize-test
@@ -50,4 +57,4 @@ lint: configure
 	@scripts/lint $(BUILD) $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD)

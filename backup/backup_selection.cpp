@@ -24,7 +24,7 @@ bool regularSize(const std::string& path, double& size) {
 
 bool caseLess(const std::string& a, const std::string& b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower((unsigned char)x) < std::tolower((unsigned char)y);
+        return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
     });
 }
 

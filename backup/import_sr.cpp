@@ -535,10 +535,11 @@ RestoreResult ImportSR(const BackupItems& items, const RestoreInput& input, Rest
         // The map is processed in sorted order, so that of two lines naming one file the same one decides
         // every time.
         std::stable_sort(lines.begin(), lines.end(), [](const MapLine& a, const MapLine& b) {
-            return std::lexicographical_compare(
-                a.source.begin(), a.source.end(), b.source.begin(), b.source.end(), [](char x, char y) {
-                    return std::tolower((unsigned char)x) < std::tolower((unsigned char)y);
-                });
+            return std::lexicographical_compare(a.source.begin(), a.source.end(), b.source.begin(),
+                                                b.source.end(), [](char x, char y) {
+                                                    return std::tolower(static_cast<unsigned char>(x)) <
+                                                           std::tolower(static_cast<unsigned char>(y));
+                                                });
         });
         if (items.timeAnnounceFile) {
             std::string announce;

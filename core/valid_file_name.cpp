@@ -105,10 +105,14 @@ std::string ValidFileName(const std::string& RawName, const std::string& Replace
             TrimTrailing(name, U" ."); // a cut must not leave a name ending in a blank or dot
             if (name.empty()) {
                 // GCC 12 sees an impossible overlap in the inlined string copy.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
+#endif
                 name = U"_";
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
             }
         }
 

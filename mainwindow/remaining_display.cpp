@@ -31,8 +31,8 @@ DisplayDigits DigitsFor(double remaining, bool hundredths) {
     // T: the remaining time as text, "0" below 0.1 s; R its value in hundredths.
     const double R = remaining < 0.1 ? 0.0 : std::round(remaining * 100.0) / 100.0;
     DisplayDigits d;
-    const long long M = (long long)std::floor(R / 60.0);
-    const long long S = (long long)std::floor(R) - 60 * M;
+    const auto M = static_cast<long long>(std::floor(R / 60.0));
+    const long long S = static_cast<long long>(std::floor(R)) - 60 * M;
     char sec[8];
     std::snprintf(sec, sizeof sec, "%02lld", S);
     if (R >= 60) {
@@ -52,10 +52,14 @@ DisplayDigits DigitsFor(double remaining, bool hundredths) {
         d.min = m.substr(m.size() - 1);
         d.minVisible = true;
         // GCC 12 sees an impossible overlap in the inlined string copy.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
+#endif
         d.sepms = ":";
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
     } else {
         d.minCVisible = d.minDVisible = false;
         d.minVisible = false;

@@ -434,7 +434,8 @@ void frmUpdateNews::OnResponseDataAvailable(const ByteArray& data) {
             qint64(data.size()))
             m_downloadError = true;
         if (m_expectedBytes > 0) {
-            const long double pct = (long double)m_bytesReceived * 100.0L / (long double)m_expectedBytes;
+            const long double pct = static_cast<long double>(m_bytesReceived) * 100.0L /
+                                    static_cast<long double>(m_expectedBytes);
             DLmeter->setLevel(int(std::min<long double>(100.0L, std::nearbyint(pct))));
         }
     });

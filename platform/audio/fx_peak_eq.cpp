@@ -1,5 +1,6 @@
 #include "platform/audio/fx_peak_eq.h"
 
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -158,8 +159,10 @@ template <int V> struct Wave {
                 const int lo = n - 2 * v, hi = lo - 1;
                 const int keepLo = -int(lo >= 0 && lo < frames), keepHi = -int(hi >= 0 && hi < frames);
                 const LaneMask m{keepLo, keepLo, keepHi, keepHi};
-                z1[v] = Lanes(((LaneMask)n1 & m) | ((LaneMask)z1[v] & ~m));
-                z2[v] = Lanes(((LaneMask)n2 & m) | ((LaneMask)z2[v] & ~m));
+                z1[v] = std::bit_cast<Lanes>((std::bit_cast<LaneMask>(n1) & m) |
+                                             (std::bit_cast<LaneMask>(z1[v]) & ~m));
+                z2[v] = std::bit_cast<Lanes>((std::bit_cast<LaneMask>(n2) & m) |
+                                             (std::bit_cast<LaneMask>(z2[v]) & ~m));
             } else {
                 z1[v] = n1;
                 z2[v] = n2;

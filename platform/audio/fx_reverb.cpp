@@ -455,7 +455,7 @@ void ReverbEffect::runPair(Lines& lines, int c, float* buf, int frames, int chan
                 x[1][j] = s[std::size_t(j) * chans + 1] * g.in;
             }
         }
-        float* const lines[3][4] = {
+        float* const groups[3][4] = {
             {cp[0], cp[1], cp[2], cp[3]}, {cp[6], cp[7], cp[8], cp[9]}, {cp[4], cp[5], cp[10], cp[11]}};
         int j = 0;
         for (; j + 4 <= run; j += 4) {
@@ -463,9 +463,9 @@ void ReverbEffect::runPair(Lines& lines, int c, float* buf, int frames, int chan
             const Four xl = load4(x[0] + j), xr = load4(x[1] + j);
             // The combs' outputs summed in the one-line form's order, 0 to 5.
             Four accL = Four{}, accR = Four{};
-            combGroup(lines[0], j, lp[0], keep, damp, fb[0], xl, xl, accL, accL);
-            combGroup(lines[1], j, lp[1], keep, damp, fb[1], xr, xr, accR, accR);
-            combGroup(lines[2], j, lp[2], keep, damp, fb[2], xl, xr, accL, accR);
+            combGroup(groups[0], j, lp[0], keep, damp, fb[0], xl, xl, accL, accL);
+            combGroup(groups[1], j, lp[1], keep, damp, fb[1], xr, xr, accR, accR);
+            combGroup(groups[2], j, lp[2], keep, damp, fb[2], xl, xr, accL, accR);
             store4(sum[0] + j, accL);
             store4(sum[1] + j, accR);
         }
