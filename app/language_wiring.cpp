@@ -6,6 +6,7 @@
 #include "editing/rename.h"
 #include "editing/search_window.h"
 #include "language/main_window_texts.h"
+#include "language/message_box_texts.h"
 #include "language/window_registry.h"
 #include "mainwindow/min_view_editor.h"
 #include "mainwindow/theme_state.h"
@@ -27,6 +28,7 @@ public:
 void BindLanguageWindows() {
     static ProgramMainTextState mainTexts;
     language::InstallMainTextState(&mainTexts);
+    language::InstallMessageBoxTexts();
 
     // The colour picker is unloaded when it closes and fills its texts at every load, so only a loaded
     // picker is refilled; loading one for a language change would make it count as open.

@@ -119,6 +119,22 @@ std::string text(const char* key, const char* builtin) {
     return language::LangText(key, builtin);
 }
 
+// An entry name as the user reads it: with this system's separator.
+std::string shown(std::string name) {
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name;
+}
+
+// Why an entry is left out, after its name.
+std::string leftOut(const std::string& name, const std::string& reason) {
+    return shown(name) + ": " + reason;
+}
+
+// An entry a Unix archiver marked as a symbolic link: its data are the link's target, no file's content.
+bool isLinkEntry(const zip::ZipEntry& e) {
+    return ((static_cast<std::uint32_t>(e.Attributes) >> 16) & S_IFMT) == S_IFLNK;
+}
+
 // Where one chosen audio entry goes, decided before anything of the audio is written.
 struct AudioPlan {
     std::string destination;
@@ -185,12 +201,20 @@ public:
 
     // Where a chosen audio entry of this name would go with these places; nothing for an entry not taken,
     // with `problem` set when it is refused.
-    std::optional<ImportMapping> chosenAudio(const std::string& name, const RestorePlaces& places,
+    std::optional<ImportMapping> chosenAudio(const zip::ZipEntry& entry, const RestorePlaces& places,
                                              std::string* problem) const {
+        const std::string& name = entry.FileName;
         // A folder entry (as "zip -r" and most archivers write one for every folder): its files come on
         // their own, it is no file to restore.
         if (!name.empty() && (name.back() == '\\' || name.back() == '/'))
             return std::nullopt;
+        // A name from the root of a file system or a share belongs to no item: told, never written.
+        if (!name.empty() && name[0] == '\\') {
+            if (problem && (m_items.paletteFiles || m_items.timeAnnounceFile))
+                *problem = leftOut(
+                    name, text("ioMsgBoxImportAbsoluteName", "refused, its name is an absolute path"));
+            return std::nullopt;
+        }
         const bool announce = name.rfind("TimeAnnouncer\\", 0) == 0;
         const std::size_t sep = name.find('\\');
         const bool inFolder =
@@ -199,12 +223,17 @@ public:
             return std::nullopt;
         if (!IsAudioFileName(name, m_input.audioExt)) {
             if (problem)
-                *problem = name + ": not an audio file";
+                *problem = leftOut(name, text("ioMsgBoxImportNotAudio", "not an audio file"));
+            return std::nullopt;
+        }
+        if (isLinkEntry(entry)) {
+            if (problem)
+                *problem = leftOut(name, text("ioMsgBoxImportLinkEntry", "refused, it is a symbolic link"));
             return std::nullopt;
         }
         auto mapped = ImportGetSourceAndDest(name, places, folderUsable);
         if (!mapped && problem)
-            *problem = name + ": refused name";
+            *problem = leftOut(name, text("ioMsgBoxImportRefusedName", "refused name"));
         return mapped;
     }
 
@@ -241,7 +270,7 @@ public:
             const double size = double(std::max<std::int64_t>(zip.entries()[std::size_t(i)].Size, 0));
             if (carriesRoot(part) && std::find(rootFiles.begin(), rootFiles.end(), name) != rootFiles.end())
                 add(m_input.programFolder + "/" + name, size);
-            else if (const auto mapped = chosenAudio(name, places, nullptr))
+            else if (const auto mapped = chosenAudio(zip.entries()[std::size_t(i)], places, nullptr))
                 add(mapped->destination, size);
         });
         for (const auto& [dev, n] : need) {
@@ -276,11 +305,12 @@ public:
         const std::string program = resolved(withoutSlash(m_input.programFolder));
         std::vector<OutsidePlace> outside;
         std::vector<std::string> outsideNames;
-        forEachEntry(parts, [&](const std::string&, const zip::cZipArchive&, int, const std::string& name) {
+        forEachEntry(parts, [&](const std::string&, const zip::cZipArchive& zip, int i,
+                                const std::string& name) {
             if (m_plans.count(name))
                 return;
             std::string problem;
-            const auto mapped = chosenAudio(name, places, &problem);
+            const auto mapped = chosenAudio(zip.entries()[std::size_t(i)], places, &problem);
             if (!mapped) {
                 if (!problem.empty())
                     m_result.problems.push_back(problem);
@@ -292,7 +322,7 @@ public:
             const std::string real = resolved(mapped->destination);
             if (std::none_of(allowed.begin(), allowed.end(),
                              [&](const std::string& f) { return below(real, f); })) {
-                m_result.problems.push_back(name + ": " +
+                m_result.problems.push_back(shown(name) + ": " +
                                             Replace(text("ioMsgBoxImportRefusedPlace",
                                                          "refused, its place %1 lies outside your folders"),
                                                     "%1", mapped->destination));
@@ -310,7 +340,7 @@ public:
         for (std::size_t k = 0; k < outside.size(); ++k) {
             m_plans[outsideNames[k]].write = false;
             m_result.problems.push_back(
-                outsideNames[k] + ": " +
+                shown(outsideNames[k]) + ": " +
                 Replace(
                     text("ioMsgBoxImportLeftOut", "left out, its place %1 lies outside the program folder"),
                     "%1", outside[k].destination));
@@ -348,8 +378,14 @@ private:
         if (i < 0)
             return;
         const std::string dest = m_input.programFolder + "/" + name;
+        if (isLinkEntry(zip.entries()[std::size_t(i)])) {
+            m_result.problems.push_back(
+                leftOut(name, text("ioMsgBoxImportLinkEntry", "refused, it is a symbolic link")));
+            return;
+        }
         if (isLink(dest)) {
-            m_result.problems.push_back(name + ": the file in the program folder is a link");
+            m_result.problems.push_back(
+                leftOut(name, text("ioMsgBoxImportRootLink", "the file in the program folder is a link")));
             return;
         }
         // account.ini holds the support password: private from its temporary file on.
@@ -359,7 +395,7 @@ private:
         if (done)
             m_result.restored.push_back(dest);
         else
-            m_result.problems.push_back(name + ": " + zip.LastError());
+            m_result.problems.push_back(leftOut(name, zip.LastError()));
     }
 
     void restoreRootFiles(zip::cZipArchive& zip, zip::ByteArray& map, bool& haveMap) {
@@ -400,8 +436,9 @@ private:
             if (i >= 0 && zip.Extract(&map, zip::ZipFilter(std::int32_t(i))))
                 haveMap = true;
             else
-                m_result.problems.push_back(std::string(kMapFileName) + ": " +
-                                            (i < 0 ? std::string("not in the archive") : zip.LastError()));
+                m_result.problems.push_back(
+                    leftOut(kMapFileName, i < 0 ? text("ioMsgBoxImportNotInArchive", "not in the archive")
+                                                : zip.LastError()));
         }
     }
 
@@ -412,7 +449,8 @@ private:
             return;
         const std::string& destination = plan->second.destination;
         if (isLink(destination)) {
-            m_result.problems.push_back(name + ": the destination is a link");
+            m_result.problems.push_back(
+                leftOut(name, text("ioMsgBoxImportDestLink", "the destination is a link")));
             return;
         }
         std::string key = name;
@@ -420,7 +458,8 @@ private:
         m_result.placed[key] = destination;
         const std::string folder = GetPath(destination);
         if (!folder.empty() && !MkDirs(folder)) {
-            m_result.problems.push_back(name + ": cannot create the folder " + folder);
+            m_result.problems.push_back(leftOut(
+                name, Replace(text("ioMsgBoxImportNoFolder", "cannot create the folder %1"), "%1", folder)));
             return;
         }
         // The next start finds the temporary here should this run be cut short.
@@ -429,7 +468,7 @@ private:
         if (zip.Extract(destination, zip::ZipFilter(std::int32_t(i))))
             m_result.restored.push_back(destination);
         else
-            m_result.problems.push_back(name + ": " + zip.LastError());
+            m_result.problems.push_back(leftOut(name, zip.LastError()));
     }
 
     const BackupItems& m_items;

@@ -54,6 +54,11 @@ private:
     QPointer<QWidget> m_owner;
 };
 
+std::function<QString(int)>& buttonTexts() {
+    static std::function<QString(int)> texts;
+    return texts;
+}
+
 QMessageBox::StandardButton standardOf(int result) {
     switch (result) {
     case vbOK:
@@ -82,6 +87,9 @@ QString AppTitle() {
 }
 void setAppTitle(const QString& title) {
     appTitle() = title;
+}
+void setMsgBoxButtonTexts(std::function<QString(int result)> texts) {
+    buttonTexts() = std::move(texts);
 }
 
 std::vector<int> msgBoxButtons(int buttons) {
@@ -174,8 +182,11 @@ int MsgBox(const QString& prompt, int buttons, const QString& title, QWidget* ow
         box.setIcon(QMessageBox::NoIcon);
         break;
     }
-    for (int r : msgBoxButtons(buttons))
-        box.addButton(standardOf(r));
+    for (int r : msgBoxButtons(buttons)) {
+        QPushButton* b = box.addButton(standardOf(r));
+        if (const QString caption = buttonTexts() ? buttonTexts()(r) : QString(); b && !caption.isEmpty())
+            b->setText(caption);
+    }
     box.setDefaultButton(standardOf(msgBoxDefaultResult(buttons)));
     const int esc = msgBoxEscapeResult(buttons);
     if (esc)

@@ -44,6 +44,10 @@ inline constexpr int vbNo = 7;
 QString AppTitle();
 void setAppTitle(const QString& title);
 
+// The caption of the button with result `result` (vbOK ... vbNo), asked for each box shown: the program
+// gives its buttons the interface language. None installed, or an empty text: the toolkit's own caption.
+void setMsgBoxButtonTexts(std::function<QString(int result)> texts);
+
 // The results of the box's buttons, left to right, for the Buttons argument.
 std::vector<int> msgBoxButtons(int buttons);
 // The result of the default button (and of Esc where the set has Cancel or is OK alone: see

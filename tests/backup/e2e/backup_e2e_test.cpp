@@ -6,6 +6,9 @@
 // nothing uses.
 #include "tests/support/e2e/e2e_harness.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <sys/stat.h>
@@ -298,4 +301,176 @@ TEST(BackupEndToEnd, ArchivesOfOtherArchiversWithFolderEntriesRestoreWithoutComp
         ASSERT_TRUE(player.click("description", "btOK"));
         ASSERT_TRUE(waitFor(15000, [&] { return !player.showing("btImport"); })) << "Close hides the dialog";
     }
+}
+
+namespace {
+
+// Builds with Python's zipfile an archive of a palette, its map and audio entries, each an object of
+// "name", "file" (its data) or "text" (its data as given) and "mode" (the Unix mode). Names are written as
+// given, a leading "/" or "\\" kept; the names listed in `raw` keep their UTF-8 bytes without the UTF-8
+// flag, as Unix archivers store them.
+bool writeArchive(const QString& path, const QByteArray& palette, const QByteArray& map,
+                  const QJsonArray& audio, const QStringList& raw = {}) {
+    const QString dir = QFileInfo(path).path();
+    writeFile(dir + "/archive_spec.json", QJsonDocument(QJsonObject{{"palette", QString::fromUtf8(palette)},
+                                                                    {"map", QString::fromUtf8(map)},
+                                                                    {"audio", audio},
+                                                                    {"raw", QJsonArray::fromStringList(raw)}})
+                                              .toJson());
+    const char* script = R"(
+import json, sys, zipfile
+spec = json.load(open(sys.argv[2], encoding='utf-8'))
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('palette.ini', spec['palette'])
+    z.writestr('Files.map', spec['map'])
+    for e in spec['audio']:
+        info = zipfile.ZipInfo(e['name'])
+        info.create_system = 3
+        info.external_attr = e['mode'] << 16
+        info.compress_type = zipfile.ZIP_DEFLATED
+        z.writestr(info, open(e['file'], 'rb').read() if 'file' in e else e['text'].encode())
+b = bytearray(open(sys.argv[1], 'rb').read())
+for name in spec['raw']:
+    n = name.encode()
+    at = b.find(n)
+    while at >= 0:
+        for sig, name_at, flags_at in ((b'PK\x03\x04', 30, 6), (b'PK\x01\x02', 46, 8)):
+            h = at - name_at
+            if h >= 0 and b[h:h + 4] == sig:
+                b[h + flags_at + 1] &= 0xF7
+        at = b.find(n, at + 1)
+open(sys.argv[1], 'wb').write(bytes(b))
+)";
+    QProcess p;
+    p.start("/usr/bin/python3", {"-c", QString::fromUtf8(script), path, dir + "/archive_spec.json"});
+    return p.waitForFinished(30000) && p.exitCode() == 0;
+}
+
+} // namespace
+
+// An archive that holds entries no restore may write: names from the root of a file system or a
+// share, and an entry marked as a symbolic link. None is written anywhere, and the closing message names
+// each with its reason; an entry whose UTF-8 name lacks the flag comes back under its name from the
+// whole archive and from a copy cut short (read by the local-header scan) alike.
+TEST(BackupEndToEnd, EntriesNoRestoreMayWriteAreNamedWithTheirReasonAndNamesReadAlikeFromADamagedCopy) {
+    if (!Player::available() || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString base = dir.path(), studio = base + "/studio", source = base + "/tone.wav";
+    writeTone(source, 440, 0.3);
+    QDir().mkpath(studio);
+    ASSERT_TRUE(Player::prepare(studio));
+    writeFile(studio + "/sr.ini", "[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\nActiveSTab=1\r\n"
+                                  "PaletteIndex=Morning\r\nLanguage=English\r\n");
+    const QString accented = QString::fromUtf8("Audio_Sample/\xc3\xa9t\xc3\xa9_X.wav");
+    const QString absolute = base + "/abs.wav";
+    const QString archive = base + "/hostile.zip";
+    ASSERT_TRUE(writeArchive(
+        archive, "[Morning]\r\nPath_0=Audio_Sample/ok.wav\r\nPath_1=" + accented.toUtf8() + "\r\n",
+        "Audio_Sample/ok.wav|Audio_Sample/ok.wav\r\n" + accented.toUtf8() + "|" + accented.toUtf8() + "\r\n",
+        {QJsonObject{{"name", "Audio_Sample/ok.wav"}, {"file", source}, {"mode", 0100644}},
+         QJsonObject{{"name", accented}, {"file", source}, {"mode", 0100644}},
+         QJsonObject{{"name", absolute}, {"file", source}, {"mode", 0100644}},
+         QJsonObject{{"name", "\\\\server\\share\\x.wav"}, {"file", source}, {"mode", 0100644}},
+         QJsonObject{{"name", "Audio_Sample/link.wav"}, {"text", "/etc/hostname"}, {"mode", 0120777}}},
+        {accented}));
+    const QByteArray whole = readFile(archive);
+    const QString cut = base + "/cut.zip";
+    writeFile(cut, whole.left(whole.size() - 300));
+    const QString listing = run("/usr/bin/python3", {"-c",
+                                                     "import sys, zipfile\n"
+                                                     "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+                                                     "    print(i.flag_bits & 0x800, i.filename)",
+                                                     archive});
+    ASSERT_TRUE(listing.contains(QString::fromUtf8("0 Audio_Sample/\xe2\x94\x9c\xe2\x8c\x90t")))
+        << "the accented name carries the UTF-8 flag:\n"
+        << listing.toStdString();
+
+    Player player;
+    player.setScreen("1600x1000x24");
+    ASSERT_TRUE(player.start(studio, {{"HOME", base}}));
+    for (const QString& chosen : {archive, cut}) {
+        SCOPED_TRACE(chosen.toStdString());
+        QDir(studio + "/Audio_Sample").removeRecursively();
+        ASSERT_TRUE(openRestoreChooser(player, chosen));
+        ASSERT_TRUE(player.click("description", "btOK", 1, "Select available items to restore"));
+        QString told;
+        ASSERT_TRUE(waitFor(60000, [&] {
+            return !(told = player.textBy("namepart", "could not be restored")).isEmpty();
+        })) << "no closing message";
+        saveScreenshot(player.display(), artefact("restore_hostile.png"));
+        for (const QString& line : {absolute + ": refused, its name is an absolute path",
+                                    QString("//server/share/x.wav: refused, its name is an absolute path")})
+            EXPECT_TRUE(told.contains(line)) << line.toStdString() << " in\n" << told.toStdString();
+        if (chosen == archive) { // a local header tells no file type: only the directory marks the link
+            EXPECT_TRUE(told.contains("Audio_Sample/link.wav: refused, it is a symbolic link"))
+                << told.toStdString();
+        }
+        EXPECT_FALSE(told.contains("\\")) << "names are shown with this system's separator";
+        ASSERT_TRUE(player.click("name", "OK"));
+        if (!waitFor(5000, [&] { return player.showing("btImport"); }))
+            player.key("F2"); // the restore put the settings window away
+        EXPECT_EQ(readFile(studio + "/Audio_Sample/ok.wav"), readFile(source));
+        EXPECT_EQ(readFile(studio + "/" + accented), readFile(source))
+            << QDir(studio + "/Audio_Sample").entryList().join(", ").toStdString();
+        EXPECT_FALSE(QFileInfo::exists(absolute));
+        if (chosen == archive) {
+            EXPECT_FALSE(QFileInfo::exists(studio + "/Audio_Sample/link.wav"));
+        }
+        ASSERT_TRUE(waitFor(15000, [&] { return player.showing("btImport"); }));
+        ASSERT_TRUE(player.click("description", "btOK"));
+        ASSERT_TRUE(waitFor(15000, [&] { return !player.showing("btImport"); }));
+    }
+}
+
+// In the French interface the restore speaks French: the question about places outside the program
+// folder with its buttons, and the closing message naming what was left out, its paths with "/".
+TEST(BackupEndToEnd, TheRestoreSpeaksTheInterfaceLanguageWithItsButtonsAndThisSystemsPaths) {
+    if (!Player::available() || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString base = dir.path(), studio = base + "/studio", music = base + "/home/Music";
+    const QString source = base + "/tone.wav";
+    writeTone(source, 550, 0.3);
+    QDir().mkpath(studio);
+    ASSERT_TRUE(Player::prepare(studio));
+    writeFile(studio + "/sr.ini",
+              "[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\nActiveSTab=1\r\nPaletteIndex=Morning\r\n");
+    const QString archive = base + "/studio.zip";
+    ASSERT_TRUE(writeArchive(
+        archive, "[Morning]\r\nPath_0=/old/Music/sting.wav\r\n",
+        "/old/Music/sting.wav|CSIDL/13/beds/sting.wav\r\n",
+        {QJsonObject{{"name", "CSIDL/13/beds/sting.wav"}, {"file", source}, {"mode", 0100644}}}));
+
+    Player player;
+    player.setScreen("1600x1000x24");
+    for (const char* name : {"LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        player.setEnv(name, "fr_FR.UTF-8"); // a first start takes the system's language
+    ASSERT_TRUE(
+        player.start(studio, {{"XDG_CONFIG_HOME", userConfig(base + "/home", music)}, {"HOME", base}}));
+    player.key("F2");
+    ASSERT_TRUE(waitFor(15000, [&] { return player.showing("btImport"); }));
+    ASSERT_TRUE(player.click("description", "btImport"));
+    ASSERT_TRUE(answerFileDialog(player, "Open", archive)) << "no open dialog";
+    ASSERT_TRUE(waitFor(15000, [&] { return player.showing("description", "ckSRPalettefiles"); }));
+    QThread::msleep(500);
+    saveScreenshot(player.display(), artefact("restore_french_chooser.png"));
+    ASSERT_TRUE(player.click("description", "btOK", 1, "disponibles"));
+    ASSERT_TRUE(waitFor(30000, [&] { return player.showing("namepart", "hors du dossier du programme"); }))
+        << "no question for the place outside the program folder";
+    saveScreenshot(player.display(), artefact("restore_french_question.png"));
+    EXPECT_TRUE(player.showing("name", "Oui"));
+    EXPECT_FALSE(player.showing("name", "Yes")) << "the buttons speak English";
+    ASSERT_TRUE(player.click("name", "Non"));
+    QString told;
+    ASSERT_TRUE(waitFor(60000, [&] {
+        return !(told = player.textBy("namepart", QString::fromUtf8("n'ont pas pu être restaurés")))
+                    .isEmpty();
+    })) << "no closing message in French";
+    saveScreenshot(player.display(), artefact("restore_french_done.png"));
+    const QString line = QString::fromUtf8("CSIDL/13/beds/sting.wav: laissé de côté, son emplacement ") +
+                         music + QString::fromUtf8("/beds/sting.wav se trouve hors du dossier du programme");
+    EXPECT_TRUE(told.contains(line)) << line.toStdString() << " in\n" << told.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(music + "/beds/sting.wav")) << "left out when the user says no";
+    player.click("name", "OK");
 }
