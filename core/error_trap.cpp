@@ -80,7 +80,8 @@ void RunErrorTrap(const std::string& site, const ErrorInfo& error) {
         return;
     ++ErrorCount;
     if (ErrorCount >= ErrorCountMax) {
-        std::string message = br2chr13(LanguageIniText("ErrorStop"));
+        std::string message =
+            br2chr13(ReportText("ErrorStop", "Too many errors occurred.<br>Stingrack will now close."));
         if (host) {
             // The stop message runs its own event loop; an error raised meanwhile must not stack
             // another one.
@@ -122,17 +123,19 @@ void RunErrorTrap(const std::string& site, const ErrorInfo& error) {
     });
     ReportWindowTexts texts;
     Step([&] {
-        texts.lblFuse = LanguageIniText("ErrorFuse");
-        texts.txtDescription = LanguageIniText("ErrorDescription");
-        texts.txtEmail = LanguageIniText("ErrorYourEmail");
-        texts.btCancel = LanguageIniText("ErrorCancel");
-        texts.ckKill = LanguageIniText("ErrorKill");
-        texts.btOK = LanguageIniText("ErrorSend");
-        texts.btGoForum = LanguageIniText("ErrorGoForum");
+        texts.lblFuse = ReportText("ErrorFuse", "Error report");
+        texts.txtDescription =
+            ReportText("ErrorDescription", "Describe what you were doing when the error occurred");
+        texts.txtEmail = ReportText("ErrorYourEmail", "Your e-mail address (optional)");
+        texts.btCancel = ReportText("ErrorCancel", "Cancel");
+        texts.ckKill = ReportText("ErrorKill", "Quit Stingrack");
+        texts.btOK = ReportText("ErrorSend", "Send");
+        texts.btGoForum = ReportText("ErrorGoForum", "Go to the forum");
         texts.lblReportNotice = notice;
-        texts.lblAccountReminder = LanguageIniText("ErrorAccountReminder");
-        texts.lblErrorEmail = LanguageIniText("ErrorEmail");
-        texts.caption = LanguageIniText("ErrorNotification");
+        texts.lblAccountReminder =
+            ReportText("ErrorAccountReminder", "A support account lets you follow up on your report.");
+        texts.lblErrorEmail = ReportText("ErrorEmail", "E-mail");
+        texts.caption = ReportText("ErrorNotification", "Error notification");
         texts.alwaysOnTop = AlwaysOnTopOn();
     });
     AccountAction = "ReportError";
@@ -231,10 +234,12 @@ std::string BuildErrorReport(const std::string& version, const std::string& site
 
 std::string BuildErrorNotice(const std::string& report) {
     const std::string site = coreHooks().siteUrl();
-    return LanguageIniText("ErrorNotice1") + kCrLf + kCrLf + LanguageIniText("ErrorNotice2") + " " + site +
-           "/support " + LanguageIniText("ErrorNotice3") + kCrLf + kCrLf + report + kCrLf +
-           LanguageIniText("ErrorNotice4") + kCrLf + kCrLf + LanguageIniText("ErrorNotice5") + kCrLf + kCrLf +
-           LanguageIniText("ErrorNotice6");
+    return ReportText("ErrorNotice1", "Stingrack met an unexpected error.") + kCrLf + kCrLf +
+           ReportText("ErrorNotice2", "You can report it on") + " " + site + "/support " +
+           ReportText("ErrorNotice3", "with the details below:") + kCrLf + kCrLf + report + kCrLf +
+           ReportText("ErrorNotice4", "Thank you for your help.") + kCrLf + kCrLf +
+           ReportText("ErrorNotice5", "The program can go on running,") + kCrLf + kCrLf +
+           ReportText("ErrorNotice6", "but saving your work and restarting it is safer.");
 }
 
 std::string WinVersionText() {
@@ -255,6 +260,13 @@ std::string LanguageIniText(const std::string& key) {
     if (LanguageIni.FileName().empty())
         return {};
     return LanguageIni.ReadValue(key, 0, "", "");
+}
+
+std::string ReportText(const std::string& key, const char* english) {
+    if (LanguageIni.FileName().empty())
+        return english;
+    std::string text = LanguageIni.ReadValue(key, 0, "", "");
+    return LanguageIni.EntryNotFound() ? std::string(english) : text;
 }
 
 } // namespace sr

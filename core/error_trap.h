@@ -88,6 +88,10 @@ std::string WinVersionText();
 // The language text for `key` from LanguageIni (its current section), empty when missing.
 std::string LanguageIniText(const std::string& key);
 
+// A text of the error report: the language text for `key`, or `english` while no language is bound (an
+// error while the settings load) or when the key is missing.
+std::string ReportText(const std::string& key, const char* english);
+
 // Errors posted from other threads and not yet delivered (tests).
 std::size_t PendingPostedErrors();
 

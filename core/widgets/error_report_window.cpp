@@ -119,14 +119,28 @@ frmReportError::frmReportError(QWidget* owner, ReportWindowActions* actions)
         }
     });
     txtDescription->installEventFilter(this);
+    txtDescription->viewport()->installEventFilter(this); // where its clicks arrive
+    txtEmail->installEventFilter(this);
     ui::RemCtrlFocus(this, "Load");
 }
 
 bool frmReportError::eventFilter(QObject* watched, QEvent* event) {
+    const bool typed = event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->text().isEmpty();
+    // The prompts hold no answer: a click empties a box that still shows its prompt, and a key typed
+    // into the e-mail box takes the prompt out before the key lands.
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == txtEmail && txtEmail->text().toStdString() == m_emailPlaceholder)
+            txtEmail->clear();
+        if (watched == txtDescription->viewport() && !m_descriptionPrompt.empty() &&
+            txtDescription->toPlainText() == Q(m_descriptionPrompt))
+            txtDescription->clear();
+    }
+    if (watched == txtEmail && typed && !m_emailPlaceholder.empty() &&
+        txtEmail->text().contains(Q(m_emailPlaceholder)))
+        txtEmail->setText(txtEmail->text().remove(Q(m_emailPlaceholder)));
     // Sending needs a description of the user's own, longer than ten characters, tested on each typed
     // key against the text as it was before the key: the button comes at the key after the eleventh.
-    if (watched == txtDescription && event->type() == QEvent::KeyPress &&
-        !static_cast<QKeyEvent*>(event)->text().isEmpty()) {
+    if (watched == txtDescription && typed) {
         QString text = txtDescription->toPlainText();
         const QString prompt = Q(m_descriptionPrompt);
         if (!prompt.isEmpty())
@@ -175,7 +189,7 @@ void frmReportError::btCancel_Click() {
 void frmReportError::btOK_Click() {
     RestartResetTimer();
     btOK->setEnabled(false);
-    if (const std::string sending = LanguageIniText("ErrorSending"); !sending.empty())
+    if (const std::string sending = ReportText("ErrorSending", "Sending..."); !sending.empty())
         btOK->setText(Q(sending));
     ErrorReportMessage =
         ComposeReportMessage(txtDescription->toPlainText().toStdString(), txtEmail->text().toStdString(),

@@ -93,7 +93,7 @@ TEST_F(ErrorTrapTest, ReportTopicAndNoticeHaveTheirLayouts) {
     EXPECT_EQ(host.lastTexts.lblReportNotice, host.eventLog[0]);
     EXPECT_EQ(host.lastTexts.lblFuse, "Fuse");
     EXPECT_EQ(host.lastTexts.caption, "Error notification");
-    EXPECT_EQ(host.lastTexts.btCancel, "") << "a missing key leaves the caption empty";
+    EXPECT_EQ(host.lastTexts.btCancel, "Cancel") << "a missing key gives the built-in English text";
 
     Raise("modEtc.RPP", 5, "Invalid procedure call or argument", 0);
     EXPECT_EQ(ErrorReport.find("Last known line number"), std::string::npos);

@@ -62,7 +62,7 @@ TEST(StartupEndToEnd, TheProgramFolderFindsItsLibrariesOnlyBesideItself) {
     EXPECT_GE(binaries, 4) << "the player, Upgrader and the two libraries";
 }
 
-TEST(StartupEndToEnd, AnErrorDuringTheSettingsLoadShowsTheReportWindowWithItsDesignCaptions) {
+TEST(StartupEndToEnd, AnErrorDuringTheSettingsLoadShowsTheReportWindowInTheBuiltInEnglish) {
     if (!Player::available())
         GTEST_SKIP() << "Xvfb, xdotool and the accessibility bus are needed";
     QTemporaryDir dir;
@@ -74,22 +74,30 @@ TEST(StartupEndToEnd, AnErrorDuringTheSettingsLoadShowsTheReportWindowWithItsDes
     player.setActivateOnStart(false);
     ASSERT_TRUE(player.start(folder)) << "the main window never showed";
     ASSERT_TRUE(waitFor(15000, [&] { return player.showing("btCancel"); })) << "no error report window";
-    // The language file is not open yet during the settings load: every control keeps its design text.
+    // The language file is not open yet during the settings load: the window speaks the built-in English.
     struct Row {
         const char* control;
         const char* caption;
     } rows[] = {
         {"btCancel", "Cancel"},
-        {"btOK", "Send report"},
+        {"btOK", "Send"},
         {"btGoForum", "Go to the forum"},
-        {"ckKill", "and close Stingrack"},
-        {"lblFuse", "It's probably a fuse..."},
+        {"ckKill", "Quit Stingrack"},
+        {"lblFuse", "Error report"},
+        {"txtDescription", "Describe what you were doing when the error occurred"},
+        {"txtEmail", "Your e-mail address (optional)"},
+        {"lblAccountReminder", "A support account lets you follow up on your report."},
     };
     for (const Row& r : rows)
         EXPECT_EQ(player.text(r.control), QString::fromUtf8(r.caption)) << r.control;
-    EXPECT_TRUE(player.text("lblReportNotice").contains("Error Description:"))
-        << player.text("lblReportNotice").toStdString();
-    EXPECT_TRUE(player.text("lblAccountReminder").startsWith("Your support forum account"));
+    const QString notice = player.text("lblReportNotice");
+    EXPECT_TRUE(notice.contains("Error Description:")) << notice.toStdString();
+    for (const char* sentence :
+         {"Stingrack met an unexpected error.", "You can report it on",
+          "with the details below:", "Thank you for your help.", "The program can go on running,",
+          "but saving your work and restarting it is safer."})
+        EXPECT_TRUE(notice.contains(QString::fromUtf8(sentence))) << sentence << " in\n"
+                                                                  << notice.toStdString();
     QString title;
     for (const QString& id :
          run("/usr/bin/xdotool",
@@ -97,7 +105,7 @@ TEST(StartupEndToEnd, AnErrorDuringTheSettingsLoadShowsTheReportWindowWithItsDes
              .split('\n', Qt::SkipEmptyParts))
         if (id.trimmed() != player.window())
             title = run("/usr/bin/xdotool", {"getwindowname", id.trimmed()}, player.env()).trimmed();
-    EXPECT_EQ(title, "Report an error");
+    EXPECT_EQ(title, "Error notification");
     saveScreenshot(player.display(), artefact("startup_report_design_captions.png"));
 }
 
