@@ -2,9 +2,10 @@
 // equaliser, reverb, tempo, pitch).
 //  - the time of one save (CloseFile with the hot jingles), and the rewrites of each file per save
 //    (target: one each);
-//  - the time to reopen the palette and the hot jingles from WAV, MP3, Ogg Vorbis and FLAC files, beside
-//    the reference: a plain FFmpeg program that opens each of the same files, seeks to its cue point and
-//    decodes as many frames as a slot keeps ready there (target: at most 1.5 times it, below 150 ms);
+//  - the time to reopen the palette and the hot jingles from WAV, MP3, Ogg Vorbis and FLAC files until
+//    every slot can sound, beside the reference: a plain FFmpeg program that opens each of the same
+//    files, seeks to its cue point and decodes as many frames as a slot keeps ready there (target: at
+//    most 1.5 times it, below 150 ms);
 //  - the time clPlay takes on a tempo-changed slot pressed 1, 50, 250 and 1000 ms after the reopen
 //    (target: within 1 ms), and whether the press sounds in the first render period.
 #include <benchmark/benchmark.h>
@@ -211,10 +212,17 @@ bool plainOpenAndRead(const std::string& path, bool probeOnce) {
     return ok;
 }
 
-double threadCpuMs() {
+double cpuMs(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) * 1e3 + t.tv_nsec * 1e-6;
+}
+double threadCpuMs() {
+    return cpuMs(CLOCK_THREAD_CPUTIME_ID);
+}
+// Every thread of the process: the UI thread with the decode and stretch workers.
+double processCpuMs() {
+    return cpuMs(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 double msSince(std::chrono::steady_clock::time_point t0) {
@@ -226,41 +234,75 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// range(0): the format (WAV, MP3, Ogg Vorbis, FLAC). Each iteration reopens the palette and then, beside
-// it in turn, reads the same files as the reference does (below): first_reopen_ms is the first reopen of
-// the palette (its slots made from nothing), reopen_ms the median reopen, floor_ms the reference's median,
-// and first_to_floor and reopen_to_floor the ratios. Iteration time is the reopen's alone.
+// Waits until a press of every opened slot would sound in its first period from what the workers made
+// ready (its cue frames decoded; with `stretchers`, its own stretcher warmed up too, where a press would
+// otherwise take one from the small warm stock); false when that takes longer than 20 s.
+bool waitEverySlotCanSound(bool stretchers) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (;;) {
+        bool all = true;
+        for (const auto& j : sr::audio::Jingles())
+            if (j.SlotType == 1 && !sr::audioplat::testing::readyToSound(j.play(), stretchers)) {
+                all = false;
+                break;
+            }
+        if (all)
+            return true;
+        if (msSince(t0) > 20000)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+}
+
+// range(0): the format (WAV, MP3, Ogg Vorbis, FLAC). Each iteration reopens the palette until every slot
+// can sound, and then, alone once the workers are done, reads the same files as the reference does
+// (below). Wall time and the CPU time of all the process's threads are measured for both: reopen_ms and
+// reopen_cpu_ms are the reopens' medians to every slot's cue frames decoded, floor_ms and floor_cpu_ms the
+// reference's, reopen_to_floor and cpu_to_floor the ratios; first_reopen_ms is the first reopen (its
+// slots made from nothing) and first_to_floor its ratio; stretchers_ms and stretchers_cpu_ms go on to
+// every slot's own stretcher warmed up too. Iteration time is the reopen's alone.
 void BM_ReopenFullPalette(benchmark::State& state) {
     const Format& format = kFormats[state.range(0)];
     Studio studio(format);
     state.SetLabel(format.ext);
     sr::palette::SaveOpenPalette("Bench");
-    std::vector<double> reopens, floors;
-    double firstCpuMs = -1;
+    std::vector<double> reopens, reopenCpus, stretched, stretchedCpus, floors, floorCpus;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        const double cpu0 = threadCpuMs();
+        const double cpu0 = processCpuMs();
         reopen();
+        const bool decoded = waitEverySlotCanSound(false);
         reopens.push_back(msSince(t0));
-        if (firstCpuMs < 0)
-            firstCpuMs = threadCpuMs() - cpu0;
+        reopenCpus.push_back(processCpuMs() - cpu0);
+        if (!decoded || !waitEverySlotCanSound(true)) {
+            state.SkipWithError("the slots never became ready to sound");
+            return;
+        }
+        stretched.push_back(msSince(t0));
+        stretchedCpus.push_back(processCpuMs() - cpu0);
         state.SetIterationTime(reopens.back() / 1000);
         const auto t1 = std::chrono::steady_clock::now();
+        const double cpu1 = processCpuMs();
         for (const auto& f : studio.files)
             plainOpenAndRead(f, true);
         floors.push_back(msSince(t1));
+        floorCpus.push_back(processCpuMs() - cpu1);
     }
     int opened = 0;
     for (const auto& j : sr::audio::Jingles())
         opened += j.SlotType == 1 ? 1 : 0;
     state.counters["slots_opened"] = opened;
-    const double floor = median(floors);
+    const double floor = median(floors), floorCpu = median(floorCpus);
     state.counters["first_reopen_ms"] = reopens.front();
-    state.counters["first_reopen_cpu_ms"] = firstCpuMs; // the UI thread's own share of it
     state.counters["reopen_ms"] = median(reopens);
+    state.counters["reopen_cpu_ms"] = median(reopenCpus);
     state.counters["floor_ms"] = floor;
+    state.counters["floor_cpu_ms"] = floorCpu;
     state.counters["first_to_floor"] = reopens.front() / floor;
     state.counters["reopen_to_floor"] = median(reopens) / floor;
+    state.counters["cpu_to_floor"] = median(reopenCpus) / floorCpu;
+    state.counters["stretchers_ms"] = median(stretched);
+    state.counters["stretchers_cpu_ms"] = median(stretchedCpus);
 }
 BENCHMARK(BM_ReopenFullPalette)
     ->DenseRange(0, 3)

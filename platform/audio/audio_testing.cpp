@@ -83,6 +83,13 @@ int renderChannel(DWORD handle, float* out, int frames) {
     return real;
 }
 
+bool readyToSound(DWORD handle, bool stretcher) {
+    Engine& e = Engine::instance();
+    std::lock_guard lock(e.mutex());
+    const Channel* ch = e.channel(handle);
+    return ch != nullptr && ch->readyToSound(stretcher);
+}
+
 std::size_t effectArenaRegions() {
     return effect_arena::regions();
 }

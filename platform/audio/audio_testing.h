@@ -34,6 +34,10 @@ SRAUDIO_TEST_API void holdStretchingAhead(bool on);
 SRAUDIO_TEST_API void refuseOutputs(int code);
 // Makes every render period take at least `microseconds` (0: as long as it takes), to provoke late periods.
 SRAUDIO_TEST_API void setRenderDelay(unsigned microseconds);
+// Whether a start of the channel now would sound in its first block from what the workers made ready: the
+// frames at its position decoded, and with `stretcher` a tempo stream's own stretcher warmed up too (false
+// for a handle that is not a channel).
+SRAUDIO_TEST_API bool readyToSound(DWORD handle, bool stretcher);
 // Render cycles run so far (a resting render clock runs none).
 SRAUDIO_TEST_API std::uint64_t renderCycles();
 // True on a thread while it runs a render cycle (for tests that watch what the render thread does).

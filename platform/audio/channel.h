@@ -81,6 +81,9 @@ public:
     virtual void dispose() noexcept { delete this; }
     // UI thread, before a start: whatever the channel needs to sound in its first block is made ready.
     virtual void prepareToSound() noexcept {}
+    // Any thread: whether a start now would sound in its first block from what the workers made ready
+    // (the frames at the position decoded; with `stretcher`, a tempo stream's stretcher warmed up too).
+    virtual bool readyToSound([[maybe_unused]] bool stretcher) const noexcept { return true; }
     // UI thread, before a start: the effects make what their first block needs.
     void prepareEffects();
 

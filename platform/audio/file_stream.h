@@ -26,6 +26,9 @@ public:
     std::int64_t positionFrames() const noexcept override { return m_posPub.load(std::memory_order_acquire); }
     int setPositionFrames(std::int64_t frame) noexcept override;
     std::int64_t lengthFrames() const noexcept override { return m_length; }
+    bool readyToSound(bool /*stretcher*/) const noexcept override {
+        return m_cue.holds(positionFrames()) || !wantsService();
+    }
     int setLoopPoint(DWORD mode, std::int64_t frame) noexcept override;
     std::int64_t loopPoint(DWORD mode) const noexcept override;
 

@@ -34,6 +34,9 @@ public:
     int setAttribute(DWORD attrib, float value, DWORD ms, bool log) noexcept override;
     int getAttribute(DWORD attrib, float& value) const noexcept override;
     void prepareToSound() noexcept override;
+    bool readyToSound(bool stretcher) const noexcept override {
+        return (!stretcher || neutral() || touchReady()) && m_source->readyToSound(stretcher);
+    }
 
     // Render thread: the source frame that the next output frame comes from.
     std::int64_t renderPosition() const noexcept;
