@@ -99,6 +99,59 @@ void BM_HeapPerPlainSlot(benchmark::State& state) {
     state.counters["heap_MiB_per_slot"] = perSlot;
 }
 BENCHMARK(BM_HeapPerPlainSlot)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The process's resident memory in MiB.
+double residentMiB() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// Waits until every opened slot can sound, its own stretcher warm; false after 20 s.
+bool waitEverySlotReady() {
+    for (int i = 0; i < 40000; ++i) {
+        bool all = true;
+        for (const auto& j : sr::audio::Jingles())
+            all = all && (j.SlotType != 1 || sr::audioplat::testing::readyToSound(j.play(), true));
+        if (all)
+            return true;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return false;
+}
+
+double g_plainResidentPerSlot = 0;
+
+// The resident memory per slot of a full palette once every slot can sound: plain slots (range(0) 0),
+// the reference, then slots with effects set (1: equaliser, reverb, tempo and pitch), with
+// times_a_plain_slot beside it. The plain palette runs first in the process, so that memory the
+// allocator kept from it can only lower the second figure.
+void BM_ResidentPerSlot(benchmark::State& state) {
+    const bool effects = state.range(0) != 0;
+    Studio studio(effects ? "1,2,3,-1,-2,-3,0,20,5,44100,1" : "");
+    double perSlot = 0;
+    for (auto _ : state) {
+        const double before = residentMiB();
+        studio.openAll();
+        state.PauseTiming();
+        if (!waitEverySlotReady()) {
+            state.SkipWithError("the slots never became ready to sound");
+            return;
+        }
+        sr::audioplat::testing::step(256);
+        perSlot = (residentMiB() - before) / sr::audio::kSlotCount;
+        state.ResumeTiming();
+    }
+    state.counters["resident_MiB_per_slot"] = perSlot;
+    if (!effects)
+        g_plainResidentPerSlot = perSlot;
+    else if (g_plainResidentPerSlot > 0)
+        state.counters["times_a_plain_slot"] = perSlot / g_plainResidentPerSlot;
+}
+BENCHMARK(BM_ResidentPerSlot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Open120Slots)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -43,7 +43,8 @@ struct Studio {
     sr::testing::ScopedEngineLinks<sr::testing::PlainEngineLinks> engineLinks;
     sr::test::NoViews views;
 
-    Studio() {
+    // `fxv`: every slot's effect settings (the palette's FXV_ key; empty: none).
+    explicit Studio(const std::string& fxv = {}) {
         views.Bind();
         sr::SetNumberFormat({".", ","});
         sr::SetProgramFolder(folder);
@@ -65,11 +66,13 @@ struct Studio {
         for (int slot = 0; slot < sr::audio::kSlotCount; ++slot) {
             const std::string file = folder + "/jingle " + std::to_string(slot) + ".wav";
             writeTone(file, 3, 220 + slot);
-            if (slot < sr::audio::kHotSlotBase)
-                palette.WriteValue("Path_" + std::to_string(slot), 0, "Bench", "", file);
-            else
-                hot.WriteValue("Path_" + std::to_string(slot - sr::audio::kHotSlotBase), 0, "HotJingles", "",
-                               file);
+            const bool hotSlot = slot >= sr::audio::kHotSlotBase;
+            sr::cImpulse& ini = hotSlot ? hot : palette;
+            const std::string section = hotSlot ? "HotJingles" : "Bench";
+            const std::string n = std::to_string(hotSlot ? slot - sr::audio::kHotSlotBase : slot);
+            ini.WriteValue("Path_" + n, 0, section, "", file);
+            if (!fxv.empty())
+                ini.WriteValue("FXV_" + n, 0, section, "", fxv);
         }
     }
     ~Studio() {
