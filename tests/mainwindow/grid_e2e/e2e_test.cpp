@@ -34,7 +34,9 @@ TEST(GridEndToEnd, APressUnderXvfbPlaysTheJingleAtItsLevel) {
                         }))
         << "button 0 never showed its jingle: " << player.treeOutput();
     player.click(c["b_jingle(0)"]);
-    QThread::msleep(2000);
+    // More than the second the level is measured over reaches the capture before Exit.
+    EXPECT_TRUE(waitFor(20000, [&] { return capturedSound(folder).soundingMs >= 1500; }))
+        << "the press played nothing";
     EXPECT_TRUE(saveScreenshot(player.display(), artefact("grid_e2e_window.png")));
 
     ASSERT_TRUE(c.contains("btExit"));

@@ -42,8 +42,14 @@ TEST(MetersEndToEnd, TheMetersFollowWhatPlaysOnEachSide) {
     ASSERT_GT(vuL.height(), 50);
     ASSERT_FALSE(vuL.intersects(vuR));
 
-    QThread::msleep(1000);
-    const QImage idle = screenshot(player.display());
+    // The meters at rest: two looks in a row that agree.
+    QImage idle = screenshot(player.display());
+    EXPECT_TRUE(waitFor(10000, [&] {
+        const QImage now = screenshot(player.display());
+        const bool still = changed(idle, now, vuL) == 0 && changed(idle, now, vuR) == 0;
+        idle = now;
+        return still;
+    })) << "the idle meters never came to rest";
     auto moved = [&] {
         const QImage now = screenshot(player.display());
         return Moved{changed(idle, now, vuL), changed(idle, now, vuR)};
