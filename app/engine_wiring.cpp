@@ -8,9 +8,11 @@
 #include "core/status_icon.h"
 #include "editing/playlists.h"
 #include "effects/frm_fx.h"
+#include "language/lang_text.h"
 #include "live/live_source.h"
 #include "mainwindow/display_clock.h"
 #include "mainwindow/display_layout.h"
+#include "mainwindow/modifier_poll.h"
 #include "midi/midi_devices.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keys.h"
@@ -51,6 +53,10 @@ public:
     }
     void PlaylistMarker(int slot, const std::string& playlistId) override {
         editing::PlaylistMarker(slot, playlistId);
+    }
+    void PressHeldBack() override {
+        mainwindow::ShowDisplayNotice(
+            language::LangText("mNoOverlapHeld", "Not started: No overlap while a jingle plays"));
     }
 
 private:

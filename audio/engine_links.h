@@ -116,6 +116,8 @@ public:
     // While playlists are on, after a palette button loaded: its playlist marker ("P" for a playlist
     // button, whose id is given; "K" for a locked jingle; none otherwise).
     virtual void PlaylistMarker(int slot, const std::string& playlistId) = 0;
+    // A press that auto mix's No overlap held back while another jingle counts down: the display says so.
+    virtual void PressHeldBack() = 0;
 };
 
 // nullptr: none installed.

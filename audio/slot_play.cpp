@@ -47,8 +47,10 @@ void start(std::int16_t slot, JingleSlot& j, std::int16_t velocity) {
     const auto& s = config::settings();
     auto& links = engineState();
     auto& view = slotButtons();
-    if (s.AutoMix == 2 && links.MinRemaining != 0)
+    if (s.AutoMix == 2 && links.MinRemaining != 0) {
+        engineLinks().PressHeldBack();
         return;
+    }
     const HSTREAM source = j.source(), play = j.play();
     const QWORD length = BASS_ChannelGetLength(source, BASS_POS_BYTE);
     if (length == 0 || length == QWORD(-1))

@@ -1,5 +1,7 @@
 #include "mainwindow/modifier_poll.h"
 
+#include <QTimer>
+
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
 #include "core/config/settings_values.h"
@@ -8,6 +10,7 @@
 #include "core/state_owner.h"
 #include "mainwindow/grid_state.h"
 #include "platform/ui/check_box.h"
+#include "platform/ui/clock.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/label.h"
@@ -30,8 +33,16 @@ void showHint(bool show) {
 }
 
 void hintText(const char* key) {
+    modifierState().NoticeUntil = 0; // the hint takes the line
     if (auto* m = Ctl<ui::Label>("lblDispMessage"))
         m->setCaption(QString::fromStdString(LangText(key)));
+}
+
+constexpr int kNoticeMs = 3000;
+
+bool noticeShown() {
+    const std::int64_t until = modifierState().NoticeUntil;
+    return until != 0 && ui::Clock::tickCount() < until;
 }
 
 bool locked(int slot) {
@@ -91,7 +102,8 @@ void TimerKeyModifiers_Timer() {
             showHint(true);
             hintText("mlblSelJFtodelete");
         } else {
-            showHint(false);
+            if (!noticeShown())
+                showHint(false);
             if (m.SelectorsShown == -1)
                 HideSelectors();
             v.FileToAssign.clear();
@@ -103,6 +115,23 @@ void TimerKeyModifiers_Timer() {
         }
         m.PrevCtrlDown = l.CtrlDown;
         m.PrevShiftDown = l.ShiftDown;
+    });
+}
+
+void ShowDisplayNotice(const std::string& text) {
+    Trap("frmMain.ShowDisplayNotice", [&] {
+        if (auto* m = Ctl<ui::Label>("lblDispMessage"))
+            m->setCaption(QString::fromStdString(text));
+        showHint(true);
+        modifierState().NoticeUntil = ui::Clock::tickCount() + kNoticeMs;
+        QTimer::singleShot(kNoticeMs + 50, [] {
+            const audio::EngineState& l = audio::engineState();
+            const bool modifier = l.CtrlDown != 0 || l.ShiftDown != 0 || l.AltDown != 0;
+            if (modifierState().NoticeUntil == 0 || noticeShown() || modifier)
+                return; // a hint took the line, or a later notice is still up
+            modifierState().NoticeUntil = 0;
+            showHint(false);
+        });
     });
 }
 

@@ -2,8 +2,10 @@
 // The modifier keys as the jingle actions see them: a poll every 80 ms keeps the Ctrl, Shift and Alt
 // flags that the click dispatcher reads, shows the matching hint on the big display, shows the
 // selection boxes on the eligible buttons while Ctrl alone is held, and drops a pending cut or copy
-// when the held Ctrl/Shift combination changes. UI thread only.
+// when the held Ctrl/Shift combination changes. The same message line carries a short notice (a press
+// held back) until a modifier's hint takes it. UI thread only.
 #include <cstdint>
+#include <string>
 
 namespace sr::mainwindow {
 
@@ -11,6 +13,7 @@ struct ModifierState {
     std::int16_t PrevCtrlDown = 0, PrevShiftDown = 0;
     std::int16_t SelectorsShown = 0; // -1 while the selection boxes show
     std::int16_t ClipSelected = 0;   // boxes ticked for a multiple edit
+    std::int64_t NoticeUntil = 0;    // tick count at which the display's notice goes; 0 none shown
 };
 ModifierState& modifierState();
 void InstallModifierState(ModifierState* state);
@@ -18,6 +21,9 @@ ModifierState* InstalledModifierState();
 
 // One poll (TimerKeyModifiers).
 void TimerKeyModifiers_Timer();
+
+// Shows `text` on the display's message line in place of the date and time for a few seconds.
+void ShowDisplayNotice(const std::string& text);
 
 // The selection boxes ckJingSel: shown on every live slot holding a usable jingle or a playlist,
 // hidden with their ticks cleared, or all ticked while shown.

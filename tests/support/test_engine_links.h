@@ -39,6 +39,7 @@ public:
     void SetEqLabel(int, const std::string&) override {}
     void ReadKeyModifiers() override {}
     void PlaylistMarker(int, const std::string&) override {}
+    void PressHeldBack() override {}
 };
 
 // Links installed for the object's lifetime; the ones before come back after it.
@@ -92,9 +93,13 @@ struct TestEngineLinks : ScopedEngineLinks<PlainEngineLinks> {
         if (playlistMarker)
             playlistMarker(slot, playlistId);
     }
+    void PressHeldBack() override {
+        if (pressHeldBack)
+            pressHeldBack();
+    }
 
     std::function<void(const std::string&, std::int32_t)> midiOut;
-    std::function<void()> clearIdleClock, listPlayStreams;
+    std::function<void()> clearIdleClock, listPlayStreams, pressHeldBack;
     std::function<void(int)> startAutoMixStreamTimer;
     std::function<void(int, std::function<void()>)> after;
     std::function<std::string(const std::string&)> languageText;

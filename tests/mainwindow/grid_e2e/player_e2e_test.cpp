@@ -1,6 +1,7 @@
 // The assembled player under Xvfb and openbox: a first start under a French locale names the tabs, STOP ALL
 // and Exit in French; with Dispspeed=115 the countdown still moves while a jingle plays; Alt+X opens the
-// console and a press prints its " clPlay " line there.
+// console and a press prints its " clPlay " line there; a press held back by No overlap is said on the
+// display.
 #include "tests/support/e2e/e2e_harness.h"
 
 #include <QTemporaryDir>
@@ -75,4 +76,44 @@ TEST(PlayerEndToEnd, TheCountdownMovesAtDispspeed115AndTheConsoleShowsAPress) {
     saveScreenshot(player.display(), artefact("player_e2e_console.png"));
     player.key("Escape");
     EXPECT_TRUE(exitPlayer(player));
+}
+
+// With auto mix in its No overlap mode, a press on another jingle while one plays starts nothing, and the
+// display's message line says why in place of the date; the line gives the date back a few seconds later.
+TEST(PlayerEndToEnd, APressThatNoOverlapHoldsBackIsShownOnTheDisplay) {
+    if (!Player::available() || !tool("/usr/bin/sox") || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool, sox and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    ASSERT_TRUE(writeFiles(folder, {{"palette.ini", "[Morning]\r\nPath_0=long.wav\r\nPath_1=other.wav\r\n"},
+                                    {"sr.ini", "[Settings]\r\nPaletteIndex=Morning\r\nConfirmExit=0\r\n"
+                                               "CheckUpdate=0\r\nAutoMix=2\r\n"}}));
+    run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/long.wav", "synth", "8",
+                         "sine", "440", "vol", "0.5"});
+    run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/other.wav", "synth", "3",
+                         "sine", "660", "vol", "0.5"});
+    Player player;
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(waitFor(20000, [&] { return player.text("b_jingle(1)").startsWith("other"); }));
+    ASSERT_TRUE(player.click("description", "b_jingle(0)"));
+    ASSERT_TRUE(waitFor(15000, [&] { return capturedSound(folder).soundingMs >= 1000; })) << "nothing played";
+    ASSERT_TRUE(player.click("description", "b_jingle(1)"));
+    EXPECT_TRUE(waitFor(5000,
+                        [&] {
+                            return player.showing("lblDispMessage") &&
+                                   player.text("lblDispMessage") ==
+                                       "Not started: No overlap while a jingle plays";
+                        }))
+        << "the display shows '" << player.text("lblDispMessage").toStdString() << "'";
+    saveScreenshot(player.display(), artefact("player_e2e_no_overlap.png"));
+    EXPECT_TRUE(waitFor(10000, [&] {
+        return !player.showing("lblDispMessage") && player.showing("lblDate");
+    })) << "the date never came back";
+    ASSERT_TRUE(waitFor(20000, [&] { return capturedSound(folder).silentTailMs >= 1000; }));
+    EXPECT_TRUE(exitPlayer(player));
+    const QStringList wavs = QDir(folder + "/cap").entryList({"*.wav"}, QDir::Files);
+    ASSERT_FALSE(wavs.isEmpty());
+    const std::vector<double> other = toneBlocks(folder + "/cap/" + wavs.front(), 100, 660);
+    EXPECT_LT(*std::max_element(other.begin(), other.end()), 0.05) << "the held-back jingle sounded";
 }
