@@ -8,11 +8,13 @@
 namespace sr::language {
 namespace {
 
-constexpr int kResults[] = {ui::vbOK, ui::vbCancel, ui::vbAbort, ui::vbRetry, ui::vbIgnore, ui::vbYes, ui::vbNo};
-constexpr const char* kButtonKeys[] = {"MsgBoxOK",    "MsgBoxCancel", "MsgBoxAbort", "MsgBoxRetry",
+constexpr int kResults[] = {ui::vbOK,     ui::vbCancel, ui::vbAbort, ui::vbRetry,
+                            ui::vbIgnore, ui::vbYes,    ui::vbNo};
+constexpr const char* kButtonKeys[] = {"MsgBoxOK",     "MsgBoxCancel", "MsgBoxAbort", "MsgBoxRetry",
                                        "MsgBoxIgnore", "MsgBoxYes",    "MsgBoxNo"};
 constexpr const char* kButtonEnglish[] = {"OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
-static_assert(std::size(kResults) == std::size(kButtonKeys) && std::size(kResults) == std::size(kButtonEnglish));
+static_assert(std::size(kResults) == std::size(kButtonKeys) &&
+              std::size(kResults) == std::size(kButtonEnglish));
 
 } // namespace
 

@@ -57,10 +57,13 @@ TEST(DisplayEndToEnd, TheIdleClockShowsTheTimeAndTheElementEditorHidesAnElement)
     ASSERT_TRUE(player.click("description", "btMVButtons"));
     ASSERT_TRUE(waitFor(10000, [&] { return player.showing("ckMVElmt(4)"); }))
         << "the element editor did not open";
-    QThread::msleep(500);
+    stillScreen(player);
     saveScreenshot(player.display(), artefact("display_e2e_editor.png"));
+    const std::optional<bool> ticked = player.checked("ckMVElmt(4)");
+    ASSERT_TRUE(ticked.has_value());
     ASSERT_TRUE(player.click("description", "ckMVElmt(4)"));
-    QThread::msleep(600);
+    ASSERT_TRUE(waitFor(5000, [&] { return player.checked("ckMVElmt(4)") == !*ticked; }))
+        << "the click did not switch the element";
     ASSERT_TRUE(player.click("description", "btClose"));
     EXPECT_TRUE(waitFor(5000, [&] { return !player.showing("ckMVElmt(4)"); }));
     ASSERT_TRUE(player.click("description", "btOK"));

@@ -106,7 +106,7 @@ TEST(GridEndToEnd, SessionEndSavesTheSettingsAndASecondCopyOnlySaysItIsRunning) 
                   .trimmed();
         return !box.isEmpty();
     })) << "the second copy showed no message";
-    QThread::msleep(500);
+    stillScreen(p);
     EXPECT_TRUE(saveScreenshot(p.display(), artefact("second_copy_message.png")));
     run("/usr/bin/xdotool", {"key", "--window", box.section('\n', 0, 0), "Return"}, p.env());
     ASSERT_TRUE(second.waitForFinished(10000)) << "the second copy did not end";

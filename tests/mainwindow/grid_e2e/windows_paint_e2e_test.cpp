@@ -38,8 +38,7 @@ TEST(WindowsPaintEndToEnd, AQuestionBoxAndAButtonMenuShowTheirContents) {
     ASSERT_TRUE(waitFor(5000, [&] { return !player.centre("name", "Yes").has_value(); }));
 
     // The context menu of a button with a jingle, closed with Esc.
-    QThread::msleep(500);
-    before = screenshot(player.display());
+    before = stillScreen(player);
     ASSERT_TRUE(player.click("description", "b_jingle(0)", 3));
     expectPainted(
         player, "button menu", [&] { return player.otherWindow(); }, "windows_paint_menu.png", before);

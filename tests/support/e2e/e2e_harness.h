@@ -429,6 +429,13 @@ public:
         return std::nullopt;
     }
     QString text(const QString& description) const { return textBy("description", description); }
+    // Whether a shown box is ticked; none when no such box shows.
+    std::optional<bool> checked(const QString& description) const {
+        QString out;
+        if (!query("checked", "description", description, out))
+            return std::nullopt;
+        return out.trimmed() == "1";
+    }
     // The text in the editor that holds the keyboard focus in the window whose title contains `window`;
     // none when no editor there has it.
     std::optional<QString> focusedText(const QString& window) const {
@@ -672,6 +679,19 @@ inline double changed(const QImage& before, const QImage& after, const QRect& ar
         for (int x = r.left(); x <= r.right(); ++x)
             n += before.pixel(x, y) != after.pixel(x, y);
     return double(n) / double(r.width() * r.height());
+}
+
+// Waits until two looks at the screen in a row agree: what opened has painted and nothing moves (a clock's
+// tick aside, which a second look soon agrees with). The screen it settled on.
+inline QImage stillScreen(const Player& player, int ms = 10000) {
+    QImage last = screenshot(player.display());
+    waitFor(ms, [&] {
+        const QImage now = screenshot(player.display());
+        const bool still = !now.isNull() && now == last;
+        last = now;
+        return still;
+    });
+    return last;
 }
 
 // Waits until the window `where` finds shows painted contents: not black, several colours, and (given
