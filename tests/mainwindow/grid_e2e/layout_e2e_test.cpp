@@ -114,20 +114,22 @@ TEST(LayoutEndToEnd, TheWindowFillsEverySize) {
     // Resized to 1000 x 700 and back: laid out again each time.
     const QString win = player.window();
     run("/usr/bin/wmctrl", {"-i", "-r", win, "-b", "remove,maximized_vert,maximized_horz"}, player.env());
-    QThread::msleep(500);
+    ASSERT_TRUE(waitFor(10000, [&] {
+        return !run("/usr/bin/xprop", {"-id", win, "_NET_WM_STATE"}, player.env()).contains("MAXIMIZED");
+    })) << "the window stayed maximised";
     run("/usr/bin/xdotool", {"windowsize", win, "1000", "700"}, player.env());
     ASSERT_TRUE(waitFor(10000, [&] {
         return run("/usr/bin/xdotool", {"getwindowgeometry", win}, player.env())
             .contains("Geometry: 1000x700");
     }));
-    QThread::msleep(1000);
+    stillScreen(player);
     checkLayout(player, "1000 x 700");
     EXPECT_TRUE(saveScreenshot(player.display(), artefact("layout_e2e_1000x700.png")));
     run("/usr/bin/wmctrl", {"-i", "-r", win, "-b", "add,maximized_vert,maximized_horz"}, player.env());
     ASSERT_TRUE(waitFor(10000, [&] {
         return run("/usr/bin/xdotool", {"getwindowgeometry", win}, player.env()).contains("Geometry: 1600x");
     }));
-    QThread::msleep(1000);
+    stillScreen(player);
     checkLayout(player, "maximised again");
 
     const QMap<QString, Control> last = player.controlsWith({"btExit"});

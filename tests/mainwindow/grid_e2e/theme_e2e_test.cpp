@@ -61,7 +61,7 @@ Faces facesOfRunningPlayer(const QString& folder, const QString& shotName) {
     const QMap<QString, Control> c = player.controlsWith({"btExit", "btStop", "ckTouch", "ckAutoRep"});
     if (c.isEmpty())
         return f;
-    QThread::msleep(1000); // the first paint after the layout
+    stillScreen(player); // the first paint after the layout
     const QString png = artefact(shotName);
     QDir().mkpath(QFileInfo(png).path());
     if (!saveScreenshot(player.env().value("DISPLAY"), png)) {
@@ -117,7 +117,7 @@ TEST(ThemeEndToEnd, TheSettingsBoxSwitchesTheRunningPlayerBetweenDarkAndLight) {
     const QMap<QString, Control> c = player.controlsWith({"btExit", "ckAutoRep", "ckTouch"});
     ASSERT_FALSE(c.isEmpty());
     auto faces = [&](const char* shotName) {
-        QThread::msleep(800);
+        stillScreen(player);
         const QString png = artefact(shotName);
         EXPECT_TRUE(saveScreenshot(player.display(), png));
         const QImage shot(png);
@@ -132,7 +132,7 @@ TEST(ThemeEndToEnd, TheSettingsBoxSwitchesTheRunningPlayerBetweenDarkAndLight) {
         player.key("F2");
         ASSERT_TRUE(waitFor(10000, [&] { return player.showing("btOK"); })) << "no settings dialog";
         ASSERT_TRUE(player.click("name", "Interface"));
-        QThread::msleep(500);
+        stillScreen(player);
         saveScreenshot(player.display(), artefact(shotName));
         ASSERT_TRUE(player.press("ckDarkMode")) << "the dark-mode box has no click";
         ASSERT_TRUE(player.click("description", "btOK"));
