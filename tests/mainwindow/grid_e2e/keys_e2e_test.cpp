@@ -67,7 +67,9 @@ TEST(KeysEndToEnd, PaletteKeysSpaceCtrlClickAndThePaletteCommands) {
     EXPECT_TRUE(sr::e2e::waitFor(3000, [&] { return player.selected("lstPal") == QStringList{"alpha"}; }));
     player.key("Next");
     EXPECT_TRUE(sr::e2e::waitFor(3000, [&] { return player.selected("lstPal") == QStringList{"Mike"}; }));
-    QThread::msleep(600); // the loader fills the buttons 100 ms after the last step
+    // The loader fills the buttons a moment after the last step.
+    EXPECT_TRUE(sr::e2e::waitFor(5000, [&] { return player.text("b_jingle(0)").startsWith("mike"); }))
+        << "Mike's buttons never filled: " << player.text("b_jingle(0)").toStdString();
 
     // A pick focuses the list; the arrow keys then never move it away from the palette loaded.
     ASSERT_TRUE(player.click("item", "Mike")); // the list's entry, not the display's palette name
@@ -79,14 +81,23 @@ TEST(KeysEndToEnd, PaletteKeysSpaceCtrlClickAndThePaletteCommands) {
     EXPECT_EQ(player.text("txtDisPal"), "Mike");
 
     // Play button 0, Esc stops it, Space plays it again, Esc.
+    const auto heard = [&](int fromMs) {
+        return sr::e2e::waitFor(15000, [&] {
+            const sr::e2e::Sound now = sr::e2e::capturedSound(folder);
+            return now.soundingMs >= fromMs + 300 && now.silentTailMs == 0;
+        });
+    };
+    const auto stopped = [&] {
+        return sr::e2e::waitFor(15000, [&] { return sr::e2e::capturedSound(folder).silentTailMs >= 600; });
+    };
     ASSERT_TRUE(player.click("description", "b_jingle(0)"));
-    QThread::msleep(800);
+    EXPECT_TRUE(heard(0)) << "the press played nothing";
     player.key("Escape");
-    QThread::msleep(800);
+    EXPECT_TRUE(stopped()) << "Esc stopped nothing";
     player.key("space");
-    QThread::msleep(800);
+    EXPECT_TRUE(heard(sr::e2e::capturedSound(folder).soundingMs)) << "Space played nothing";
     player.key("Escape");
-    QThread::msleep(800);
+    EXPECT_TRUE(stopped()) << "Esc stopped nothing after Space";
 
     // Ctrl held: the poll shows the move hint; a click cuts (the caption goes to the clipboard) and
     // plays nothing.
