@@ -117,7 +117,8 @@ TEST(EditsEndToEnd, NewWithTheAutosaveLeavesThePaletteOpenBeforeAndAsksForAName)
     ASSERT_TRUE(answer(player, "Yes"));
     ASSERT_TRUE(waitFor(5000, [&] { return player.text("b_jingle(0)") == "Button 0"; }));
     ASSERT_TRUE(player.click("description", "ckAssign"));
-    QThread::msleep(500);
+    ASSERT_TRUE(waitFor(5000, [&] { return player.checked("ckAssign") == true; }))
+        << "assign mode never came on";
     ASSERT_TRUE(player.click("description", "b_jingle(0)"));
     ASSERT_TRUE(answerFileDialog(player, "Choose the jingle for this button", tone));
     ASSERT_TRUE(captionShows(player, 0, "new ident"));
