@@ -20,6 +20,8 @@ public:
         const std::uint64_t seq = (m_seqSource.fetch_add(1, std::memory_order_relaxed) + 1) & 0xFF;
         const std::uint64_t word = (seq << 56) | (std::uint64_t(logarithmic ? 1 : 0) << 55) |
                                    (std::uint64_t(ms & 0x7FFFFF) << 32) | bits;
+        if (ms == 0)
+            m_lastSet.store((seq << 32) | bits, std::memory_order_relaxed);
         m_command.store(word, std::memory_order_release);
         if (ms == 0)
             m_published.store(target < 0 ? 0.0f : target, std::memory_order_relaxed);
@@ -36,11 +38,23 @@ public:
         const std::uint32_t seq = std::uint32_t(word >> 56);
         if (word == 0 || seq == m_seenSeq)
             return;
+        const std::uint32_t seen = m_seenSeq;
         m_seenSeq = seq;
         std::uint32_t bits = std::uint32_t(word);
         float target;
         std::memcpy(&target, &bits, sizeof target);
         const std::uint32_t ms = std::uint32_t(word >> 32) & 0x7FFFFF;
+        // A value set at once and then slid from before this thread saw it: the slide starts from that
+        // value (a source preset silent and then faded in must not start at its old level).
+        const std::uint64_t set = m_lastSet.load(std::memory_order_relaxed);
+        const std::uint32_t setSeq = std::uint32_t(set >> 32);
+        if (ms != 0 && set != 0 && ((setSeq - seen) & 0xFF) != 0 &&
+            ((setSeq - seen) & 0xFF) < ((seq - seen) & 0xFF)) {
+            const auto setBits = std::uint32_t(set);
+            float value;
+            std::memcpy(&value, &setBits, sizeof value);
+            m_current = value < 0.0f ? 0.0f : value;
+        }
         m_stopAtEnd = target < 0.0f;
         m_target = target < 0.0f ? 0.0f : target;
         m_total = std::int64_t(std::llround(double(ms) * rate / 1000.0));
@@ -122,6 +136,7 @@ private:
     }
 
     std::atomic<std::uint64_t> m_command{0};
+    std::atomic<std::uint64_t> m_lastSet{0}; // the last set at once: its sequence number and value bits
     std::atomic<std::uint32_t> m_seqSource{0};
     std::atomic<float> m_published;
     std::atomic<bool> m_sliding{false};

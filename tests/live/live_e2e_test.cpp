@@ -336,3 +336,58 @@ TEST_F(LiveEndToEnd, FiniteStreamsPlayToTheEndOfTheirDataAndAnEndlessOnePlaysOn)
     })) << "the endless stream stopped";
     stopSource();
 }
+
+// With the stream volume at 0 % its handle is drawn at the left end of the track from the tab's first
+// showing, and a press of Play is silent from its first moment (the source's fade-in starts from
+// silence); a double-click on the slider brings the full level.
+TEST_F(LiveEndToEnd, TheVolumeHandleShowsItsValueFromTheFirstPaint) {
+    writeFile(folder + "/sr.ini",
+              QString("[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\nActiveTab=2\r\nVolLive=0\r\n"
+                      "CoefVolLive=1\r\nFadeOutSpeed=300\r\nStreamPoint=%1\r\n")
+                  .arg(url)
+                  .toUtf8());
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(player.click("description", "ckTab(2)"));
+    ASSERT_TRUE(waitFor(10000, [&] { return player.showing("SlideVolLive"); }));
+    const QRect track = player.controlsWith({"SlideVolLive"}).value("SlideVolLive").screen;
+    // The handle: the columns of the slider that show its blue face.
+    double at = -1;
+    const bool drawn = waitFor(10000, [&] {
+        const QImage shot = screenshot(player.display());
+        int left = -1, right = -1;
+        for (int x = track.left(); x <= track.right(); ++x)
+            for (int y = track.top(); y <= track.bottom(); ++y)
+                if ((shot.pixel(x, y) & 0xffffff) == 0x286edc) {
+                    left = left < 0 ? x : left;
+                    right = x;
+                    break;
+                }
+        if (left < 0)
+            return false;
+        at = double(left - track.left()) / std::max(1, track.width() - (right - left + 1));
+        return true;
+    });
+    saveScreenshot(player.display(), artefact("live_e2e_volume_first_paint.png"));
+    ASSERT_TRUE(drawn) << "no handle found in " << track.x() << "," << track.y() << " " << track.width()
+                       << "x" << track.height();
+    EXPECT_LT(at, 0.03) << "the handle stands at " << at * 100 << " % of its track at 0 %";
+    EXPECT_EQ(player.text("lblVolLive"), "0 %");
+
+    typeSource(url);
+    press();
+    ASSERT_TRUE(statusBecomes(20000, [&](const QString& s) { return s.contains(url); }));
+    QThread::msleep(2000);
+    EXPECT_EQ(capturedSound(folder).soundingMs, 0) << "the stream sounded at 0 %";
+    const QPoint middle = track.center();
+    player.xdotool({"mousemove", QString::number(middle.x()), QString::number(middle.y()), "click",
+                    "--repeat", "2", "--delay", "80", "1"});
+    ASSERT_TRUE(waitFor(10000, [&] { return player.text("lblVolLive") == "100 %"; }))
+        << player.text("lblVolLive").toStdString();
+    ASSERT_TRUE(waitFor(20000, [&] { return capturedSound(folder).soundingMs >= 1000; }))
+        << "the stream never sounded after the double-click";
+    press();
+    ASSERT_TRUE(statusBecomes(10000, [](const QString& s) { return s == "Not connected"; }));
+    const std::vector<double> stretches = soundingStretches(exitAndListen());
+    ASSERT_EQ(stretches.size(), 1u);
+    EXPECT_NEAR(stretches.front(), 0.5, 0.03);
+}

@@ -60,7 +60,7 @@ protected:
     }
 
     std::string tone(const std::string& name, double seconds, const SampleFn& fn, int chans = 2) {
-        const std::string path = dir.file(name);
+        std::string path = dir.file(name);
         writeWav16(path, kRate, chans, std::int64_t(seconds * kRate), fn);
         return path;
     }
@@ -330,4 +330,19 @@ TEST_F(AudioGraph, SequenceLoopReleasedInsideTheLoopPlaysOnWithoutAGap) {
     const auto out = play(20000);
     for (std::size_t i = 0; i < 20000; i += 1000)
         EXPECT_EQ(counterFrame(out[2 * i]), std::int64_t(30000 + i) % 16384);
+}
+
+// A level set at once and then slid before the next render cycle slides from the level set: a source
+// preset silent and faded in to silence never sounds, one faded in to half starts from silence.
+TEST_F(AudioGraph, ASlideAfterALevelSetAtOnceStartsFromThatLevel) {
+    const HSTREAM s = slot(tone("dc.wav", 2, [](std::int64_t, int) { return 0.5; }));
+    BASS_ChannelSlideAttribute(s, BASS_ATTRIB_VOLDSP, 0, 0);
+    BASS_ChannelSlideAttribute(s, BASS_ATTRIB_VOLDSP, 0, 500);
+    BASS_ChannelPlay(s, FALSE);
+    EXPECT_EQ(peak(play(kRate / 2), 0, kRate / 2, 2, 0), 0.0);
+    BASS_ChannelSlideAttribute(s, BASS_ATTRIB_VOLDSP, 0, 0);
+    BASS_ChannelSlideAttribute(s, BASS_ATTRIB_VOLDSP, 0.5f, 1000);
+    const auto out = play(kRate / 10);
+    EXPECT_LT(std::fabs(out[0]), 0.01);
+    EXPECT_NEAR(out[2 * (kRate / 10 - 1)], 0.5 * 0.5 * 0.1, 0.01);
 }
