@@ -29,27 +29,22 @@ struct PresetKey {
     const char* values[4];
 };
 
-// A preset file that holds nothing but a leading part of its defaults, in their order, is one whose
-// first write was cut short: its missing keys are the rest of that write.
-bool isCutShortDefaults(cImpulse& ini, const char* const* sections, int sectionCount, const PresetKey* keys,
-                        int keyCount) {
-    ini.LoadSectionNames();
-    if (ini.SectionCount() > sectionCount)
+// A first write cut short leaves the defaults' text up to a line end inside a section (or nothing at
+// all). A file that ends where a default section ends is read as the user's, who may have removed the
+// sections after it: it stays as it is.
+bool isCutShortDefaults(const std::string& path, const char* const* sections, int sectionCount,
+                        const PresetKey* keys, int keyCount) {
+    const std::string text = ini::IniDocument::Parse(readWholeFile(path)).Text();
+    if (text.empty())
+        return true;
+    ini::IniDocument whole;
+    for (int s = 0; s < sectionCount; ++s)
+        for (int k = 0; k < keyCount; ++k)
+            whole.Set(sections[s], keys[k].key, keys[k].values[s]);
+    const std::string defaults = whole.Text();
+    if (text.size() >= defaults.size() || defaults.compare(0, text.size(), text) != 0 || text.back() != '\n')
         return false;
-    for (int32_t i = 1; i <= ini.SectionCount(); ++i)
-        if (ini.SectionName(i) != sections[i - 1])
-            return false;
-    bool gap = false;
-    for (int s = 0; s < sectionCount; ++s) {
-        for (int k = 0; k < keyCount; ++k) {
-            ini.ReadValue(keys[k].key, 0, sections[s], "");
-            if (ini.EntryNotFound())
-                gap = true;
-            else if (gap)
-                return false;
-        }
-    }
-    return gap;
+    return defaults[text.size()] != '[';
 }
 
 // Writes the default sections in one rewrite: into a new file, or the keys missing from a file whose
@@ -57,7 +52,7 @@ bool isCutShortDefaults(cImpulse& ini, const char* const* sections, int sectionC
 void writePresets(cImpulse& ini, const std::string& path, const char* const* sections, int sectionCount,
                   const PresetKey* keys, int keyCount) {
     const bool created = !fileExists(path);
-    if (!created && !isCutShortDefaults(ini, sections, sectionCount, keys, keyCount))
+    if (!created && !isCutShortDefaults(path, sections, sectionCount, keys, keyCount))
         return;
     IniWriteBatch batch(ini);
     for (int s = 0; s < sectionCount; ++s) {

@@ -3,6 +3,9 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <set>
+#include <string_view>
 
 #include "core/config/account_file.h"
 #include "core/config/file_ops.h"
@@ -17,6 +20,7 @@
 #include "core/installed.h"
 #include "core/path_utils.h"
 #include "core/vb_strings.h"
+#include "platform/ini/ini_document.h"
 
 namespace sr::config {
 namespace {
@@ -251,6 +255,19 @@ QString sortKey(const std::string& line) {
     return folded.toLower();
 }
 
+// The folded key of a "key=value" line; "" for any other line.
+std::string lineKey(std::string_view line) {
+    const auto eq = line.find('=');
+    return eq == std::string_view::npos ? std::string() : ini::FoldName(line.substr(0, eq));
+}
+
+std::optional<std::string_view> sectionName(std::string_view line) {
+    const std::string_view t = ini::Trim(line);
+    if (t.empty() || t.front() != '[' || t.find(']') == std::string_view::npos)
+        return std::nullopt;
+    return ini::Trim(t.substr(1, t.find(']') - 1));
+}
+
 } // namespace
 
 namespace {
@@ -298,17 +315,42 @@ void SortSRini() {
                 break;
             start = end + 1;
         }
+        // Lines of every [Settings] section are the settings, sorted under one header, with those before
+        // any header whose key no [Settings] section holds (the settings read there, not the line above);
+        // any other section is kept whole, in file order, after them.
         std::vector<std::string> list{std::string()};
-        for (std::size_t i = 1; i < lines.size(); ++i) {
+        auto add = [&list](const std::string& line) {
             if (list.size() == 1 && list.front().empty())
-                list.front() = lines[i];
+                list.front() = line;
             else
-                list.push_back(lines[i]);
+                list.push_back(line);
+        };
+        std::vector<std::string> headless;
+        std::set<std::string> settingsKeys;
+        std::string others;
+        enum { Headless, Settings, Other } in = Headless;
+        for (const std::string& line : lines) {
+            if (const auto name = sectionName(line)) {
+                in = ini::FoldName(*name) == "settings" ? Settings : Other;
+                if (in == Other)
+                    others += line + "\r\n";
+            } else if (in == Other) {
+                others += line + "\r\n";
+            } else if (in == Headless) {
+                headless.push_back(line);
+            } else {
+                settingsKeys.insert(lineKey(line));
+                add(line);
+            }
         }
+        for (const std::string& line : headless)
+            if (!settingsKeys.contains(lineKey(line)) || lineKey(line).empty())
+                add(line);
         std::stable_sort(list.begin(), list.end(), settingsLineLess);
         std::string out = "[Settings]\r\n";
         for (const std::string& line : list)
             out += line + "\r\n";
+        out += others;
         file.ReplaceFileText(out);
     } catch (...) {
         // the file stays as it was

@@ -25,8 +25,9 @@ SaveHooks& saveHooks();
 // Errors end the save at the failing key ("modMain.SaveSRini"); the file is then not sorted.
 void SaveSRini();
 
-// Rewrites sr.ini as "[Settings]" followed by its other lines sorted accent- and case-blind. Any
-// failure leaves the file as it was and reports nothing.
+// Rewrites sr.ini as one "[Settings]" header followed by the settings lines (those before any header
+// and those of every [Settings] section) sorted accent- and case-blind, then every other section whole,
+// in file order. Any failure leaves the file as it was and reports nothing.
 void SortSRini();
 
 // The sort order of two lines (exposed for tests).

@@ -101,13 +101,14 @@ TEST_F(ConfigTest, EachPresetFileIsCreatedInOneRewrite) {
     EXPECT_EQ(rewrites.of("VUpresets.ini"), 1) << "a complete file is not written again";
 }
 
-// A first write cut short (an empty file, or the defaults up to some key) is completed to exactly the
-// file a whole first write makes; a file that differs in any other way is the user's and stays.
+// A first write cut short (an empty file, or the defaults up to some key inside a section) is completed
+// to exactly the file a whole first write makes; a file that differs in any other way, one trimmed to
+// whole default sections included, is the user's and stays.
 TEST_F(ConfigTest, APresetFileCutShortIsCompletedByTheNextStart) {
     CreateVUpresetsIfMissing(path("VUpresets.ini"));
     const std::string whole = readFile(path("VUpresets.ini"));
     for (std::size_t cut :
-         {std::size_t(0), whole.find("[LCD]"), whole.find("MidColor=32896"), whole.size() - 10}) {
+         {std::size_t(0), whole.find("VUSolid=1"), whole.find("MidColor=32896"), whole.size() - 10}) {
         SCOPED_TRACE(cut);
         writeFile(path("VUpresets.ini"), whole.substr(0, whole.rfind("\r\n", cut) == std::string::npos
                                                              ? 0
@@ -115,11 +116,18 @@ TEST_F(ConfigTest, APresetFileCutShortIsCompletedByTheNextStart) {
         CreateVUpresetsIfMissing(path("VUpresets.ini"));
         EXPECT_EQ(readFile(path("VUpresets.ini")), whole);
     }
-    for (const char* own : {"[Mine]\r\nVUGradient=1\r\n", "[Initial]\r\nVUSolid=0\r\n"}) {
+    for (const std::string& own :
+         {std::string("[Mine]\r\nVUGradient=1\r\n"), std::string("[Initial]\r\nVUSolid=0\r\n"),
+          whole.substr(0, whole.find("[VFD]")), whole.substr(0, whole.find("[LCD]"))}) {
         writeFile(path("VUpresets.ini"), own);
         CreateVUpresetsIfMissing(path("VUpresets.ini"));
         EXPECT_EQ(readFile(path("VUpresets.ini")), own);
     }
+    CreateFXpresetsIfMissing(path("FXpresets.ini"));
+    const std::string fx = readFile(path("FXpresets.ini"));
+    writeFile(path("FXpresets.ini"), fx.substr(0, fx.find("[Treble boost]")));
+    CreateFXpresetsIfMissing(path("FXpresets.ini"));
+    EXPECT_EQ(readFile(path("FXpresets.ini")), fx.substr(0, fx.find("[Treble boost]")));
 }
 
 TEST_F(ConfigTest, DamagedIniTextIsToldFromASoundOne) {

@@ -222,18 +222,31 @@ TEST_F(SaveTest, AValueEmptiedOrReplacedByTextIsRewritten) {
     EXPECT_EQ(fileValue("ProcPriority"), "32");
 }
 
-TEST(SortSRini, KeepsDuplicatesDropsTheFirstLineAndLeadingBlanks) {
+TEST(SortSRini, SortsTheSettingsUnderOneHeaderAndKeepsOtherSectionsWhole) {
     QTemporaryDir dir;
     runState().SRiniPath = dir.path().toStdString() + "/sr.ini";
-    testing::writeFile(runState().SRiniPath,
-                       "Zeta=1\r\n\r\nbeta=2\r\nDeviceAux=0\r\nDevice=1\r\nÉcran=3\r\nbeta=2\r\n");
-    SortSRini();
-    EXPECT_EQ(testing::readFile(runState().SRiniPath),
-              "[Settings]\r\nbeta=2\r\nbeta=2\r\nDevice=1\r\nDeviceAux=0\r\nÉcran=3\r\n");
-
-    testing::writeFile(runState().SRiniPath, "[Settings]\r\n");
-    SortSRini();
-    EXPECT_EQ(testing::readFile(runState().SRiniPath), "[Settings]\r\n\r\n");
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"[Settings]\r\n\r\nbeta=2\r\nDeviceAux=0\r\nDevice=1\r\nÉcran=3\r\nbeta=2\r\n",
+         "[Settings]\r\nbeta=2\r\nbeta=2\r\nDevice=1\r\nDeviceAux=0\r\nÉcran=3\r\n"},
+        {"[Settings]\r\n", "[Settings]\r\n\r\n"},
+        // another section stays whole and apart from the settings
+        {"[Settings]\r\nJinglesRows=4\r\nDarkMode=1\r\n[Notes]\r\nnote=mine\r\nb=1\r\na=2\r\n",
+         "[Settings]\r\nDarkMode=1\r\nJinglesRows=4\r\n[Notes]\r\nnote=mine\r\nb=1\r\na=2\r\n"},
+        {"[Notes]\r\nnote=mine\r\n[settings]\r\nZeta=1\r\nAlpha=2\r\n",
+         "[Settings]\r\nAlpha=2\r\nZeta=1\r\n[Notes]\r\nnote=mine\r\n"},
+        // keys before any header are settings unless [Settings] holds the key; a second [Settings]
+        // header joins the first
+        {"Touch=1\r\nZoom=2\r\n[Settings]\r\nDarkMode=1\r\n[ Settings ]\r\nAutoSave=0\r\ntouch=0\r\n",
+         "[Settings]\r\nAutoSave=0\r\nDarkMode=1\r\ntouch=0\r\nZoom=2\r\n"},
+    };
+    for (const auto& c : cases) {
+        testing::writeFile(runState().SRiniPath, c.in);
+        SortSRini();
+        EXPECT_EQ(testing::readFile(runState().SRiniPath), c.out) << c.in;
+    }
 }
 
 } // namespace
