@@ -62,7 +62,20 @@ std::string StatusIconCharacter(const std::string& kind) {
     return {};
 }
 
+namespace {
+bool g_buttonEditsUnsaved = false;
+} // namespace
+
+bool ButtonEditsUnsaved() {
+    return g_buttonEditsUnsaved;
+}
+void MarkButtonEditsSaved() {
+    g_buttonEditsUnsaved = false;
+}
+
 void ErrDisp(const std::string& kind, bool blink, const std::string& tooltip) {
+    if (kind == "save")
+        g_buttonEditsUnsaved = true;
     Trap("modError.ErrDisp", [&] {
         StatusIconTicks = 0;
         StatusIconBlink = blink;

@@ -45,6 +45,11 @@ std::string StatusIconCharacter(const std::string& kind);
 
 void ErrDisp(const std::string& kind, bool blink = false, const std::string& tooltip = "");
 
+// Whether the buttons hold edits not yet written. The save glyph sets it; only a finished save or an open
+// clears it, so another glyph shown over the save glyph (an audio warning, a wait) never loses it.
+bool ButtonEditsUnsaved();
+void MarkButtonEditsSaved();
+
 // The language key of an audio error code ("BASS_ERROR_FILEOPE" for 2), empty for a code not listed.
 std::string BassErrName(std::int16_t code);
 // The language text of the code's name, the name itself when the language file has none, "" for an

@@ -23,13 +23,16 @@
 #include "editing/edit_common.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
+#include "palette/file_references.h"
 #include "palette/palette_links.h"
 #include "palette/palette_save.h"
+#include "palette/palette_search_index.h"
 #include "palette/palette_state.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/label.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/lv_button.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/picture_box.h"
 #include "platform/ui/text_box.h"
 
@@ -53,6 +56,17 @@ ui::Label* preview(frmRenameFile& w) {
 
 std::string onDisk(const std::string& path) {
     return !path.empty() && path.front() == '/' ? path : InProgramFolder(path);
+}
+
+// Tells which data files keep the old name of a renamed file (or would have, had it been renamed).
+void tellUnwritten(const char* key, const char* english, const std::vector<std::string>& files) {
+    std::string text = mainwindow::LangText(key);
+    if (text.empty())
+        text = english;
+    for (const std::string& f : files)
+        text += "\r\n" + f;
+    ui::MsgBox(QString::fromStdString(text), ui::vbOKOnly | ui::vbExclamation, ui::AppTitle(),
+               mainwindow::GridForm());
 }
 
 void enablePaletteList(bool on) {
@@ -170,6 +184,14 @@ void frmRenameFile::btOK_Click() {
         if (typed != st().RenameOrigName) {
             audio::JingleSlot& j = J(s);
             const std::string from = onDisk(j.Path), to = onDisk(target);
+            // Other palettes and the hot jingles play the file too: each must follow it to its new name.
+            if (const auto locked = palette::UnwritableReferrers(GetFullPath(j.Path)); !locked.empty()) {
+                tellUnwritten("mRFRefsLocked",
+                              "The file was not renamed: other buttons play it, and these files that name "
+                              "them cannot be written now:",
+                              locked);
+                return;
+            }
             bool exists = FileExists(to);
             if (!exists && FileExists(from) && !RenameNoReplace(from, to)) {
                 if (errno != EEXIST)
@@ -181,6 +203,11 @@ void frmRenameFile::btOK_Click() {
                 preview(*this)->setCaption(QString::fromStdString(mainwindow::LangText("mRFFileExists")));
                 return;
             }
+            const std::string oldFull = GetFullPath(j.Path);
+            const std::vector<std::string> unwritten = palette::RepointFileReferences(oldFull, target);
+            for (int k = 0; k < audio::kSlotCount; ++k)
+                if (k != s && !J(k).Path.empty() && GetFullPath(J(k).Path) == oldFull)
+                    J(k).Path = target;
             startup::programValues().FileToAssign = target;
             j.Path = target;
             const std::uint8_t playMod = j.PlayMod, loop = j.Loop;
@@ -195,6 +222,11 @@ void frmRenameFile::btOK_Click() {
             if (auto* lp = mainwindow::Ctl<ui::PictureBox>("lp_Jingle", s))
                 lp->setVisible(loop != 0);
             palette::CloseFile(palette::paletteFileState().displayPaletteName, palette::SaveMode);
+            palette::ListAllJing();
+            if (!unwritten.empty())
+                tellUnwritten(
+                    "mRFRefsUnwritten",
+                    "The file was renamed, but these files still name it by its old name:", unwritten);
             mainTopMost();
         }
         closeWindow(*this, true);

@@ -114,6 +114,8 @@ std::string pathOf(const std::string& palette, int button) {
 }
 
 void openAndBlink() {
+    if (!SettleUnsavedBeforeSwitch())
+        return;
     const std::string palette = pals()->Text().toStdString();
     SelectPalette(palette);
     config::settings().PaletteIndex = palette;

@@ -166,7 +166,7 @@ bool frmFX::Fill(int s) {
             return false;
         FXedit = 0;
         ++m_session;
-        if (palette::paletteLinks().StatusGlyph() != "f")
+        if (!ButtonEditsUnsaved())
             ErrDisp("wait");
         hb_sleep(100);
         startup::ProgramValues& v = startup::programValues();
@@ -315,7 +315,7 @@ bool frmFX::Fill(int s) {
             const QRect m = main->geometry();
             move(m.left() + (m.width() - width()) / 2, m.top() + (m.height() - height()) / 2);
         }
-        if (palette::paletteLinks().StatusGlyph() == "f" || palette::JingleMoved == 1)
+        if (ButtonEditsUnsaved() || palette::JingleMoved == 1)
             ErrDisp("save");
         else
             ErrDisp("hide");

@@ -12,6 +12,7 @@
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/state_owner.h"
+#include "core/status_icon.h"
 #include "mainwindow/display_clock.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
@@ -267,7 +268,8 @@ void ErrClick() {
             return;
         const QString c = icon->Caption();
         startup::ProgramValues& v = startup::programValues();
-        if (c == "f") {
+        // Edits not yet written are saved from whatever glyph shows over the save glyph (a notice's aside).
+        if (c == "f" || (ButtonEditsUnsaved() && c != "j" && c != "b")) {
             gridTimers().SaveTimer.setEnabled(false);
             palette::SaveMode = "save";
             grid().SearchBoxOpen = 0;

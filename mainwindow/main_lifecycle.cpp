@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTime>
 #include <QWidget>
+#include <utility>
 
 #include "audio/engine_links.h"
 #include "core/config/settings_save.h"
@@ -11,12 +12,14 @@
 #include "core/error_trap.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
+#include "core/status_icon.h"
 #include "mainwindow/display_layout.h"
 #include "mainwindow/exit_programs.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/idle_rest.h"
 #include "mainwindow/main_values.h"
+#include "mainwindow/palette_commands.h"
 #include "mainwindow/window_place.h"
 #include "palette/palette_save.h"
 #include "platform/ui/clock.h"
@@ -24,6 +27,7 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/no_focus.h"
+#include "platform/ui/text_box.h"
 
 namespace sr::mainwindow {
 namespace {
@@ -42,10 +46,8 @@ bool askYes(const std::string& key) {
                       GridForm()) == ui::vbYes;
 }
 
-// The status icon shows the save glyph while a button edit is not yet written.
 bool unsavedButtons() {
-    const auto* icon = Ctl<ui::Label>("lblErr");
-    return icon && icon->Visible() && icon->Caption() == "f";
+    return ButtonEditsUnsaved();
 }
 
 // Writes the open palette and the hot jingles; false when the palette has no name yet (the hot jingles
@@ -72,7 +74,8 @@ void Form_QueryUnload(int& cancel) {
         startup::programValues().SettingsOpen = 0;
         g.MixerOpen = 0;
         const config::Settings& s = config::settings();
-        bool confirmed = false;
+        // The exit's Yes named the palette first: this close is the one it asked for.
+        bool confirmed = std::exchange(mainValues().exitAfterNaming, false) && !unsavedButtons();
         if (unsavedButtons()) {
             if (g.ExitWithoutQuestion) {
                 // Nobody is there to answer: keep the edits.
@@ -87,9 +90,16 @@ void Form_QueryUnload(int& cancel) {
                     g.PowerOffArmed = false;
                     return;
                 }
-                if (answer == ui::vbYes && !saveButtons()) {
-                    // A palette without a name is named first; the program stays open for it.
-                    ErrClick();
+                if (answer == ui::vbYes && !saveButtons() &&
+                    !(NamingMode() && SaveUnderTypedName() && !unsavedButtons())) {
+                    // A palette without a name is named first; naming it ends the program.
+                    mainValues().exitAfterNaming = true;
+                    if (NamingMode()) {
+                        if (auto* box = Ctl<ui::TextBox>("txtSave"))
+                            box->setFocus();
+                    } else {
+                        ErrClick();
+                    }
                     g.PowerOffArmed = false;
                     return;
                 }

@@ -14,6 +14,7 @@ struct MainValues {
     int LastPalKey = 0;              // the PgUp/PgDn key whose palette change is pending
     int PalListIndexAtNew = -1;      // the palette list's entry when a new palette was begun
     bool exitHoldFired = false;      // holding Exit fired its timer: the release closes nothing more
+    bool exitAfterNaming = false;    // Exit's Yes opened the name box: naming the palette ends the program
     bool unloaded = false;           // the window's unload ran (it runs once)
     // The place and size the F11 cycle left normal at.
     QRect normalPlace;

@@ -1,6 +1,7 @@
 #include "mainwindow/palette_commands.h"
 
 #include <QString>
+#include <QTimer>
 
 #include "audio/engine_links.h"
 #include "audio/slot_load.h"
@@ -13,6 +14,7 @@
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
+#include "mainwindow/main_lifecycle.h"
 #include "mainwindow/main_values.h"
 #include "mainwindow/palette_list.h"
 #include "mainwindow/theme_state.h"
@@ -102,7 +104,7 @@ std::string otherPaletteNamed(const std::string& name, const std::string& own) {
 bool saveUnderName(const std::string& typed) {
     const std::string name = QString::fromStdString(typed).trimmed().toStdString();
     if (name.empty())
-        return true;
+        return !mainValues().exitAfterNaming; // the exit waits for a name
     if (const std::string problem = PaletteNameProblem(name); !problem.empty()) {
         ui::MsgBox(QString::fromStdString(problem), ui::vbOKOnly | ui::vbExclamation, "Stingrack",
                    GridForm());
@@ -157,6 +159,43 @@ std::string PaletteNameProblem(const std::string& name) {
     return {};
 }
 
+bool SaveUnderTypedName() {
+    const std::string typed = nameBox() ? nameBox()->Text().toStdString() : std::string();
+    if (!saveUnderName(typed))
+        return false;
+    LeaveNamingMode();
+    focusList();
+    if (mainValues().exitAfterNaming && !ButtonEditsUnsaved())
+        QTimer::singleShot(0, [] { CloseMainWindow(); }); // the exit's Yes waited for this name
+    return true;
+}
+
+bool SettleUnsavedBeforeSwitch() {
+    if (!ButtonEditsUnsaved())
+        return true;
+    const int answer = ui::MsgBox(
+        text("mMsSaveAtSwitch",
+             "The buttons have changes that are not saved. Save them before opening another palette?"),
+        ui::vbYesNoCancel | ui::vbExclamation, "Stingrack", GridForm());
+    if (answer == ui::vbCancel)
+        return false;
+    if (answer == ui::vbYes) {
+        const std::string open = config::settings().PaletteIndex;
+        if (open.empty()) {
+            SavePal(1); // a palette without a name is named first, and stays open meanwhile
+            return false;
+        }
+        palette::SaveOpenPalette(open);
+        return !ButtonEditsUnsaved();
+    }
+    // The pastes go with the palette, and so must the removals of their cut sources.
+    palette::paletteFileState().lstSection.clear();
+    palette::paletteFileState().lstJID.clear();
+    MarkButtonEditsSaved();
+    ErrDisp("hide");
+    return true;
+}
+
 bool NamingMode() {
     auto* b = saveButton();
     return b && b->BackColor() == config::settings().spColorShaded &&
@@ -169,7 +208,7 @@ void SavePal(int mode) {
         GridState& g = grid();
         if (config::settings().MinimalView == 1) {
             auto* icon = Ctl<ui::Label>("lblErr");
-            if (icon && icon->Visible() && icon->Caption() == "f" && list() && list()->ListIndex() >= 0) {
+            if (icon && ButtonEditsUnsaved() && list() && list()->ListIndex() >= 0) {
                 palette::SaveOpenPalette(config::settings().PaletteIndex);
                 icon->setVisible(false);
                 icon->setCaption(QString());
@@ -178,12 +217,8 @@ void SavePal(int mode) {
         }
         v.LastCtrlName = "btSave";
         if (NamingMode()) {
-            const std::string typed = nameBox() ? nameBox()->Text().toStdString() : std::string();
-            if (!saveUnderName(typed))
-                return;
-            LeaveNamingMode();
-            focusList();
-            g.ArmedToolCode.clear();
+            if (SaveUnderTypedName())
+                g.ArmedToolCode.clear();
             return;
         }
         gridLinks().ResetJingles(-1);
@@ -234,15 +269,12 @@ void txtSave_KeyDown(int& keyCode, int) {
         StatusIconTicks = 0;
         if (keyCode == ui::vbKeyEscape) {
             keyCode = 0;
+            mainValues().exitAfterNaming = false; // the exit it waited for is given up
             LeaveNamingMode();
             focusList();
         } else if (keyCode == ui::vbKeyReturn) {
             keyCode = 0;
-            const std::string typed = nameBox() ? nameBox()->Text().toStdString() : std::string();
-            if (!saveUnderName(typed))
-                return;
-            LeaveNamingMode();
-            focusList();
+            SaveUnderTypedName();
         }
     });
 }

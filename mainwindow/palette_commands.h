@@ -30,6 +30,15 @@ void SaveTimer_Timer();
 // characters or a leading ";". The name is taken trimmed.
 std::string PaletteNameProblem(const std::string& trimmedName);
 
+// Before another palette replaces the open one: when the buttons hold unsaved edits, asks as the exit
+// does. Yes saves them (an unnamed palette opens the name box instead), No drops them with the cut
+// removals their pastes paid for. False when the open palette stays (Cancel, a failed save, naming).
+bool SettleUnsavedBeforeSwitch();
+
+// Writes the palette under the name typed into the name box and leaves naming mode; false when the
+// name was refused (the box stays open for another).
+bool SaveUnderTypedName();
+
 // The list index btNewTog remembered before its question.
 int& PalListIndexAtNew();
 

@@ -68,15 +68,12 @@ void clearPendingRemovals() {
     palette::paletteFileState().lstJID.clear();
 }
 
-bool statusGlyphIs(const char* glyph) {
-    auto* icon = Ctl<ui::Label>("lblErr");
-    return icon && icon->Caption() == glyph;
-}
-
 // Steps shared by next and previous; `forward` picks the direction.
 void step(bool forward) {
     ui::ListBox* l = list();
     if (audio::engineState().MIDILearn == 1 || !l || l->ListCount() == 0)
+        return;
+    if (!SettleUnsavedBeforeSwitch())
         return;
     if (audio::engineState().CtrlDown == 0 && audio::engineState().ShiftDown == 0 &&
         audio::engineState().AltDown == 0)
@@ -122,7 +119,7 @@ void step(bool forward) {
 
 void jumpTo(bool last) {
     ui::ListBox* l = list();
-    if (!l || l->ListCount() == 0)
+    if (!l || l->ListCount() == 0 || !SettleUnsavedBeforeSwitch())
         return;
     l->setListIndex(last ? l->ListCount() - 1 : 0);
     config::settings().PaletteIndex = l->Text().toStdString();
@@ -190,8 +187,10 @@ void lstPal_MouseUp(int button) {
         startup::ProgramValues& v = startup::programValues();
         g.FindJinglesBlinks = 0;
         v.LastCtrlName = "lstpal";
-        if (statusGlyphIs("f"))
-            clearPendingRemovals();
+        if (!SettleUnsavedBeforeSwitch()) {
+            SelectPalette(config::settings().PaletteIndex); // the open palette stays, and so does its entry
+            return;
+        }
         v.PaletteChanged = 0;
         if (auto* m = Ctl<ui::Label>("lblDispMessage"))
             m->setVisible(false);

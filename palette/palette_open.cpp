@@ -29,6 +29,7 @@ std::string trimSpaces(const std::string& text) {
 void openBody(std::string& palette) {
     auto& links = paletteLinks();
     Trap("modMain.OpenFile", [&] {
+        MarkButtonEditsSaved();
         ErrDisp("hide");
         JingleMoved = 0;
         palette = trimSpaces(palette);

@@ -289,8 +289,10 @@ void CloseFile(const std::string& palette, const std::string& mode) {
         paletteFileState().lstSection.clear();
         paletteFileState().lstJID.clear();
     }
-    if (paletteWritten && hotWritten)
+    if (paletteWritten && hotWritten) {
+        MarkButtonEditsSaved();
         ErrDisp("hide");
+    }
     SaveMode.clear();
     showNotices(report);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 
 #include "platform/audio/device_catalog.h"
@@ -18,6 +19,14 @@ namespace sr::audioplat {
 namespace {
 std::atomic<std::uint64_t> g_cycle{0};
 thread_local bool t_rendering = false;
+std::atomic<std::uint64_t>* g_lateCount = nullptr;
+
+// The tests' way to make a period come late at a moment of their choosing: a lock-free counter is all
+// a signal handler may touch.
+void countLatePeriod(int) {
+    if (g_lateCount)
+        g_lateCount->fetch_add(1, std::memory_order_relaxed);
+}
 } // namespace
 
 std::uint64_t currentRenderCycle() noexcept {
@@ -36,6 +45,11 @@ Engine::Engine() {
     const char* manual = std::getenv("STINGRACK_AUDIO_MANUAL_CLOCK");
     if (manual && *manual && *manual != '0')
         m_manual.store(true);
+    const char* late = std::getenv("STINGRACK_AUDIO_LATE_ON_SIGUSR1");
+    if (late && *late == '1') {
+        g_lateCount = &latePeriods;
+        std::signal(SIGUSR1, countLatePeriod);
+    }
 }
 
 Engine::~Engine() {

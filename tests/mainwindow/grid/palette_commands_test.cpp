@@ -51,6 +51,7 @@ protected:
     std::string File() { return ReadBytes(config::runState().PaletteIniPath); }
     std::vector<std::string> Listed() {
         std::vector<std::string> out;
+        out.reserve(std::size_t(paletteListView()->ListCount()));
         for (int i = 0; i < paletteListView()->ListCount(); ++i)
             out.push_back(paletteListView()->List(i).toStdString());
         return out;
@@ -256,13 +257,14 @@ TEST_F(GridPaletteCommands, MinimalViewSavesAtOnceOnlyWhenUnsaved) {
     Open("a");
     config::settings().MinimalView = 1;
     Key(9, "Path_", tone, "a"); // on disk only: a save of the whole palette drops it
-    L("lblErr")->setCaption("h");
-    L("lblErr")->setVisible(true);
+    ErrDisp("wait");
     mainwindow::SavePal(1);
     cImpulse ini(config::runState().PaletteIniPath);
     EXPECT_EQ(ini.ReadValue("Path_9", 0, "a", ""), tone) << "nothing unsaved: nothing written";
     EXPECT_FALSE(mainwindow::NamingMode());
-    L("lblErr")->setCaption("f");
+    // Unsaved, and an audio warning shown over the save glyph since: the edit is saved all the same.
+    ErrDisp("save");
+    ErrDisp("no");
     mainwindow::SavePal(1);
     EXPECT_EQ(ini.ReadValue("Path_9", 0, "a", "gone"), "gone");
     EXPECT_FALSE(L("lblErr")->Visible());

@@ -2,8 +2,12 @@
 // Delete key clears the button clicked last, New with the autosave never writes over the palette open
 // before it, a cut on one palette pasted on another keeps the target's own buttons, and unsaved changes
 // are asked about at Exit (Cancel keeps the player open) and saved at a session end; an accented letter
-// typed into the search shows folded and finds its matches.
+// typed into the search shows folded and finds its matches. Nothing set up is lost: settings beside
+// another section, trimmed preset files, a refused palette name (said why), an unnamed palette at Exit,
+// a palette switch with unsaved edits, an edit followed by a late render period.
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
 
 #include "tests/support/e2e/e2e_harness.h"
 #include "tests/support/wav_file.h"
@@ -65,6 +69,13 @@ bool answer(Player& player, const QString& button) {
     return player.click("name", button);
 }
 
+// A tone outside the program folder, for the assign tool's file dialog.
+QString outsideTone(const QTemporaryDir& elsewhere) {
+    const QString tone = elsewhere.path() + "/new ident.wav";
+    sr::test::WriteToneWav(tone.toStdString(), 2, 523, 0.5);
+    return tone;
+}
+
 bool captionShows(Player& player, int slot, const QString& start) {
     return waitFor(15000, [&] { return player.text(QString("b_jingle(%1)").arg(slot)).startsWith(start); });
 }
@@ -105,8 +116,7 @@ TEST(EditsEndToEnd, NewWithTheAutosaveLeavesThePaletteOpenBeforeAndAsksForAName)
     const QString folder = dir.path(), ini = folder + "/palette.ini";
     ASSERT_TRUE(
         makeFolder(folder, {{"Morning", kNames.mid(0, 7)}}, "PaletteIndex=Morning\r\nAutoSave=1\r\n"));
-    const QString tone = elsewhere.path() + "/new ident.wav";
-    sr::test::WriteToneWav(tone.toStdString(), 2, 523, 0.5);
+    const QString tone = outsideTone(elsewhere);
     const QMap<QString, QString> morning = paths(ini, "Morning");
     ASSERT_EQ(morning.size(), 7);
 
@@ -266,4 +276,328 @@ TEST(EditsEndToEnd, AnAccentedLetterTypedInTheSearchIsFoldedAndFindsItsMatches) 
     ASSERT_TRUE(waitFor(10000, [&] { return !player.showing("txtJSearch"); }));
     ASSERT_TRUE(player.click("description", "btExit"));
     EXPECT_TRUE(player.app().waitForFinished(20000));
+}
+
+namespace {
+
+// The names of the key lines of a settings file that occur more than once.
+QStringList repeatedKeys(const QString& path) {
+    QStringList seen, repeated;
+    for (const QString& line : fileText(path).split('\n')) {
+        const QString key = line.section('=', 0, 0).trimmed();
+        if (!line.contains('=') || key.isEmpty())
+            continue;
+        if (seen.contains(key, Qt::CaseInsensitive))
+            repeated << key;
+        seen << key;
+    }
+    return repeated;
+}
+
+void startAndExit(const QString& folder) {
+    Player player;
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(player.click("description", "btExit"));
+    ASSERT_TRUE(player.app().waitForFinished(20000)) << "Exit did not end the player";
+}
+
+// Opens the name box of the save button, types `name` over what it holds and presses Enter.
+void typeName(Player& player, const QString& name) {
+    if (!player.showing("txtSave")) {
+        ASSERT_TRUE(player.click("description", "btSave"));
+        ASSERT_TRUE(waitFor(5000, [&] { return player.showing("txtSave"); })) << "no name box";
+    }
+    player.key("ctrl+a");
+    player.xdotool({"type", "--delay", "50", name});
+    player.key("Return");
+}
+
+// The jingle of an empty button chosen through the assign tool and its file dialog.
+void assignFile(Player& player, int slot, const QString& file) {
+    ASSERT_TRUE(player.click("description", "ckAssign"));
+    QThread::msleep(500);
+    ASSERT_TRUE(player.click("description", QString("b_jingle(%1)").arg(slot)));
+    ASSERT_TRUE(answerFileDialog(player, "Choose the jingle for this button", file));
+    ASSERT_TRUE(captionShows(player, slot, QFileInfo(file).completeBaseName()));
+}
+
+void deleteSlot(Player& player, int slot) {
+    ASSERT_TRUE(player.click("description", QString("b_jingle(%1)").arg(slot)));
+    QThread::msleep(300);
+    player.key("Delete");
+    ASSERT_TRUE(answer(player, "Yes"));
+    player.key("Escape");
+    ASSERT_TRUE(waitFor(30000, [&] {
+        return player.text(QString("b_jingle(%1)").arg(slot)) == QString("Button %1").arg(slot);
+    }));
+}
+
+} // namespace
+
+TEST(EditsEndToEnd, SettingsBesideAnotherSectionOrBelowAKeyLineSurviveTwoRuns) {
+    if (!Player::available() || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+    const QByteArray settings = "CheckUpdate=0\r\nPaletteIndex=Morning\r\nJinglesRows=4\r\nJinglesCols=4\r\n"
+                                "DarkMode=1\r\nConfirmExit=0\r\n";
+    const struct {
+        const char* name;
+        QByteArray text;
+        QMap<QString, QString> notes;
+    } cases[] = {
+        {"a second section", "[Settings]\r\n" + settings + "[Notes]\r\nnote=mine\r\n", {{"note", "mine"}}},
+        {"a key above the header", "Touch=1\r\n[Settings]\r\n" + settings, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString folder = dir.path(), sr = folder + "/sr.ini";
+        ASSERT_TRUE(makeFolder(folder, {{"Morning", kNames.mid(0, 2)}}, ""));
+        ASSERT_TRUE(writeFiles(folder, {{"sr.ini", c.text}}));
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run);
+            startAndExit(folder);
+            const QString text = fileText(sr);
+            EXPECT_EQ(text.count("[Settings]"), 1) << text.toStdString();
+            const QMap<QString, QString> keys = sectionKeys(sr, "Settings");
+            EXPECT_EQ(keys.value("JinglesRows"), "4") << text.toStdString();
+            EXPECT_EQ(keys.value("JinglesCols"), "4");
+            EXPECT_EQ(keys.value("DarkMode"), "1");
+            EXPECT_EQ(keys.value("ConfirmExit"), "0");
+            EXPECT_EQ(repeatedKeys(sr), QStringList()) << text.toStdString();
+            EXPECT_EQ(sectionKeys(sr, "Notes"), c.notes);
+            if (!c.notes.isEmpty()) {
+                EXPECT_TRUE(text.endsWith("[Notes]\r\nnote=mine\r\n")) << text.toStdString();
+            }
+        }
+    }
+}
+
+TEST(EditsEndToEnd, PresetFilesTrimmedByTheUserStayAsTheyAre) {
+    if (!Player::available() || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(makeFolder(folder, {{"Morning", kNames.mid(0, 1)}}, "PaletteIndex=Morning\r\n"));
+    const QMap<QString, QByteArray> trimmed{
+        {"DISPpresets.ini",
+         "[VFD]\r\nDateTimeColor=33023\r\nCountDownColor=16777088\r\nDispBackCol=0\r\n"
+         "RemainColor=33023\r\nPalColor=16777088\r\n[LCD]\r\nDateTimeColor=4369\r\n"
+         "CountDownColor=8224\r\nDispBackCol=47031\r\nRemainColor=8224\r\nPalColor=4369\r\n"},
+        {"FXpresets.ini", "[Bass boost]\r\nFXP=7,3,1,0,0,0,0,0,0,0,0\r\n"},
+        {"VUpresets.ini", "[Initial]\r\nVUGradient=1\r\nVUSolid=0\r\nVUPeak=1\r\nVUPeakDelay=100\r\n"
+                          "MidLevel=70\r\nHiLevel=90\r\nBackColor=0\r\nLowColor=65280\r\nMidColor=65535\r\n"
+                          "HiColor=255\r\n"},
+    };
+    ASSERT_TRUE(writeFiles(folder, trimmed));
+    startAndExit(folder);
+    for (auto it = trimmed.begin(); it != trimmed.end(); ++it)
+        EXPECT_EQ(fileText(folder + "/" + it.key()).toUtf8(), it.value()) << it.key().toStdString();
+}
+
+TEST(EditsEndToEnd, APaletteNameWithABracketIsRefusedWithTheReason) {
+    if (!Player::available() || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path(), ini = folder + "/palette.ini";
+    ASSERT_TRUE(makeFolder(folder, {{"Morning", kNames.mid(0, 2)}}, "PaletteIndex=Morning\r\n"));
+    Player player;
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(captionShows(player, 1, "bravo"));
+    typeName(player, "Bad]Name");
+    ASSERT_TRUE(answer(player, "OK")) << "the name was refused without a word";
+    EXPECT_TRUE(player.showing("txtSave")) << "the name box closed";
+    EXPECT_FALSE(fileText(ini).contains("Bad")) << fileText(ini).toStdString();
+    typeName(player, "Good Name");
+    EXPECT_TRUE(waitFor(10000, [&] { return paths(ini, "Good Name").size() == 2; }))
+        << fileText(ini).toStdString();
+    ASSERT_TRUE(player.click("description", "btExit"));
+    EXPECT_TRUE(player.app().waitForFinished(20000));
+}
+
+TEST(EditsEndToEnd, YesAtExitNamesTheUnnamedPaletteAndEnds) {
+    if (!Player::available() || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+    QTemporaryDir dir, elsewhere;
+    const QString folder = dir.path(), ini = folder + "/palette.ini";
+    ASSERT_TRUE(
+        makeFolder(folder, {{"Morning", kNames.mid(0, 2)}}, "PaletteIndex=Morning\r\nAutoSave=0\r\n"));
+    const QString tone = outsideTone(elsewhere);
+    // Exit's Yes asks for the name; Exit pressed again while the box is open, with a name typed, saves
+    // under it.
+    for (const bool exitAgain : {false, true}) {
+        SCOPED_TRACE(exitAgain);
+        const QString name = exitAgain ? "Night" : "Evening";
+        ASSERT_TRUE(writeFiles(folder, {{"sr.ini", "[Settings]\r\nCheckUpdate=0\r\nConfirmExit=0\r\n"
+                                                   "PaletteIndex=Morning\r\nAutoSave=0\r\n"}}));
+        Player player;
+        ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+        ASSERT_TRUE(captionShows(player, 1, "bravo"));
+        ASSERT_TRUE(player.click("description", "btNew"));
+        ASSERT_TRUE(answer(player, "Yes"));
+        ASSERT_TRUE(waitFor(5000, [&] { return player.text("b_jingle(0)") == "Button 0"; }));
+        assignFile(player, 0, tone);
+        ASSERT_TRUE(player.click("description", "btExit"));
+        ASSERT_TRUE(answer(player, "Yes")) << "no question at Exit with unsaved changes";
+        ASSERT_TRUE(waitFor(10000, [&] { return player.showing("txtSave"); })) << "no name asked for";
+        if (exitAgain) {
+            player.xdotool({"type", "--delay", "50", name});
+            ASSERT_TRUE(player.click("description", "btExit"));
+            ASSERT_TRUE(answer(player, "Yes"));
+        } else {
+            typeName(player, name);
+        }
+        EXPECT_TRUE(player.app().waitForFinished(20000)) << "the player stayed open after the name";
+        EXPECT_TRUE(paths(ini, name).value("Path_0").endsWith("new ident.wav"))
+            << fileText(ini).toStdString();
+        EXPECT_EQ(paths(ini, "Morning").size(), 2);
+    }
+}
+
+TEST(EditsEndToEnd, ASwitchOfPalettesWithUnsavedEditsAsks) {
+    if (!Player::available() || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path(), ini = folder + "/palette.ini";
+    ASSERT_TRUE(makeFolder(folder, {{"Morning", kNames.mid(0, 3)}, {"News", kNames.mid(3, 2)}},
+                           "PaletteIndex=Morning\r\nAutoSave=0\r\nLoopLstPal=0\r\n"));
+    Player player;
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(captionShows(player, 2, "charlie"));
+    deleteSlot(player, 2);
+
+    // Cancel stays on the palette with the edit.
+    player.key("Next");
+    ASSERT_TRUE(answer(player, "Cancel")) << "no question at a switch with unsaved changes";
+    QThread::msleep(1500); // the palette load would have run by now
+    EXPECT_EQ(player.text("txtDisPal"), "Morning");
+    EXPECT_EQ(player.text("b_jingle(2)"), "Button 2");
+    // No drops the edit.
+    player.key("Next");
+    ASSERT_TRUE(answer(player, "No"));
+    ASSERT_TRUE(captionShows(player, 0, "delta"));
+    player.key("Prior");
+    ASSERT_TRUE(captionShows(player, 2, "charlie")) << "the dropped edit stayed";
+    EXPECT_EQ(paths(ini, "Morning").size(), 3);
+    // Yes saves it before the switch.
+    deleteSlot(player, 2);
+    player.key("Next");
+    ASSERT_TRUE(answer(player, "Yes"));
+    ASSERT_TRUE(captionShows(player, 0, "delta"));
+    EXPECT_EQ(paths(ini, "Morning").keys(), (QStringList{"Path_0", "Path_1"}));
+    ASSERT_TRUE(player.click("description", "btExit"));
+    EXPECT_TRUE(player.app().waitForFinished(20000));
+    EXPECT_EQ(paths(ini, "News").size(), 2);
+}
+
+TEST(EditsEndToEnd, ALateRenderPeriodAfterAnEditLeavesTheEditToSave) {
+    if (!Player::available() || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path(), ini = folder + "/palette.ini";
+    ASSERT_TRUE(
+        makeFolder(folder, {{"Morning", kNames.mid(0, 3)}}, "PaletteIndex=Morning\r\nAutoSave=0\r\n"));
+    Player player;
+    player.setEnv("STINGRACK_AUDIO_LATE_ON_SIGUSR1", "1");
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(captionShows(player, 2, "charlie"));
+    deleteSlot(player, 2);
+    ::kill(pid_t(player.app().processId()), SIGUSR1);
+    ASSERT_TRUE(waitFor(10000, [&] {
+        return fileText(folder + "/Error.log").contains("render period came late");
+    })) << "no late period logged";
+    ASSERT_TRUE(player.click("description", "btExit"));
+    ASSERT_TRUE(answer(player, "Yes")) << "the unsaved edit was not asked about";
+    ASSERT_TRUE(player.app().waitForFinished(20000));
+    EXPECT_EQ(paths(ini, "Morning").keys(), (QStringList{"Path_0", "Path_1"}));
+}
+
+TEST(EditsEndToEnd, CutsAndPastesAcrossPalettesWithCtrlHeldLeaveEveryJingleOnce) {
+    if (!Player::available() || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path(), ini = folder + "/palette.ini";
+    const QStringList alpha = kNames, zed{"zulu", "yankee", "xray", "whiskey", "victor"};
+    ASSERT_TRUE(makeFolder(folder, {{"Alpha", alpha}, {"Zed", zed}},
+                           "PaletteIndex=Alpha\r\nAutoSave=0\r\nLoopLstPal=0\r\n"));
+    Player player;
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(captionShows(player, 7, "hotel"));
+
+    player.xdotool({"keydown", "ctrl"});
+    QThread::msleep(300);
+    ASSERT_TRUE(player.click("description", "b_jingle(7)")); // cut
+    QThread::msleep(300);
+    player.key("Next");
+    ASSERT_TRUE(captionShows(player, 0, "zulu"));
+    ASSERT_TRUE(player.click("description", "b_jingle(5)")); // paste
+    ASSERT_TRUE(captionShows(player, 5, "hotel"));
+    ASSERT_TRUE(player.click("description", "b_jingle(0)")); // cut
+    QThread::msleep(300);
+    player.key("Prior");
+    // Leaving Zed with its paste unsaved asks; Yes keeps the paste and the removal it paid for.
+    ASSERT_TRUE(answer(player, "Yes")) << "Zed's unsaved paste was not asked about";
+    ASSERT_TRUE(captionShows(player, 0, "alpha intro"));
+    ASSERT_TRUE(player.click("description", "b_jingle(8)")); // paste
+    ASSERT_TRUE(captionShows(player, 8, "zulu"));
+    player.xdotool({"keyup", "ctrl"});
+    ASSERT_TRUE(player.click("description", "btSave"));
+    ASSERT_TRUE(waitFor(5000, [&] { return player.showing("txtSave"); }));
+    ASSERT_TRUE(player.click("description", "btSave"));
+    EXPECT_TRUE(waitFor(10000, [&] { return paths(ini, "Alpha").contains("Path_8"); }))
+        << fileText(ini).toStdString();
+    ASSERT_TRUE(player.click("description", "btExit"));
+    EXPECT_TRUE(player.app().waitForFinished(20000));
+
+    const QMap<QString, QString> a = paths(ini, "Alpha"), z = paths(ini, "Zed");
+    EXPECT_FALSE(a.contains("Path_7"));
+    EXPECT_EQ(a.value("Path_8"), "zulu.wav");
+    EXPECT_EQ(z.value("Path_5"), "hotel.wav");
+    EXPECT_FALSE(z.contains("Path_0"));
+    QStringList all = a.values() + z.values();
+    all.sort();
+    QStringList expected;
+    for (const QString& n : alpha + zed)
+        expected << n + ".wav";
+    expected.sort();
+    EXPECT_EQ(all, expected) << fileText(ini).toStdString();
+}
+
+TEST(EditsEndToEnd, ARenamedFileIsFollowedByEveryButtonThatPlaysIt) {
+    if (!Player::available() || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path(), ini = folder + "/palette.ini", hot = folder + "/HotJingles.ini";
+    ASSERT_TRUE(makeFolder(folder,
+                           {{"News", {"weather", "bravo"}}, {"Morning", {"a", "b", "c", "d", "weather"}}},
+                           "PaletteIndex=News\r\nAutoSave=0\r\nLoopLstPal=0\r\n"));
+    ASSERT_TRUE(writeFiles(folder, {{"HotJingles.ini", "[HotJingles]\r\nPath_0=weather.wav\r\n"}}));
+    Player player;
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(captionShows(player, 0, "weather"));
+    player.xdotool({"keydown", "shift"});
+    QThread::msleep(300);
+    ASSERT_TRUE(player.click("description", "b_jingle(0)"));
+    player.xdotool({"keyup", "shift"});
+    ASSERT_TRUE(waitFor(10000, [&] { return player.showing("txtFilename"); })) << "no rename window";
+    player.key("ctrl+a");
+    player.xdotool({"type", "--delay", "50", "Weather Jingle"});
+    player.key("Return");
+    ASSERT_TRUE(waitFor(10000, [&] { return QFileInfo::exists(folder + "/Weather Jingle.wav"); }));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/weather.wav"));
+    EXPECT_TRUE(waitFor(10000, [&] { return paths(ini, "News").value("Path_0") == "Weather Jingle.wav"; }))
+        << fileText(ini).toStdString();
+    EXPECT_TRUE(waitFor(10000, [&] { return paths(ini, "Morning").value("Path_4") == "Weather Jingle.wav"; }))
+        << fileText(ini).toStdString();
+    EXPECT_TRUE(waitFor(10000, [&] {
+        return paths(hot, "HotJingles").value("Path_0") == "Weather Jingle.wav";
+    })) << fileText(hot).toStdString();
+    // Morning's button plays the file under its new name.
+    ASSERT_TRUE(waitFor(10000, [&] { return !player.showing("txtFilename"); }));
+    player.xdotool({"windowactivate", "--sync", player.window()});
+    player.key("Prior"); // the list is sorted: Morning comes first
+    ASSERT_TRUE(captionShows(player, 4, "Weather Jingle")) << player.text("b_jingle(4)").toStdString();
+    ASSERT_TRUE(player.click("description", "btExit"));
+    EXPECT_TRUE(player.app().waitForFinished(20000));
+    EXPECT_EQ(paths(ini, "Morning").value("Path_4"), "Weather Jingle.wav");
+    EXPECT_EQ(paths(hot, "HotJingles").value("Path_0"), "Weather Jingle.wav");
 }
