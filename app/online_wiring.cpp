@@ -50,7 +50,12 @@ public:
     void resetAccountButtons() override { settings::ResetAccountButtons(); }
     void startAccountTimer() override { settings::StartAccountTimer(); }
     void closeReportWindow() override { m_reportHost.Window()->hide(); }
-    void enableReportSend() override { m_reportHost.Window()->btOK->setEnabled(true); }
+    // A send that failed: the button can send again, under its own caption.
+    void enableReportSend() override {
+        QPushButton* send = m_reportHost.Window()->btOK;
+        send->setText(QString::fromStdString(ReportText("ErrorSend", "Send")));
+        send->setEnabled(true);
+    }
 
 private:
     QtErrorReportHost& m_reportHost;

@@ -42,13 +42,16 @@ void openSitePage(const std::string& url) {
 } // namespace
 
 void frmUpdateNews::accountRequestFinished(cHttpRequest* request) {
-    if (request == m_reqaccountact.get())
-        accountReply();
+    if (request != m_reqaccountact.get())
+        return;
+    m_accountLimit->stop();
+    accountReply();
 }
 
 void frmUpdateNews::accountRequestFailed(cHttpRequest* request, const QString& description) {
     if (request != m_reqaccountact.get())
         return;
+    m_accountLimit->stop();
     ErrLog("The support site could not be reached", description.toStdString(), true);
     accountFailed();
 }
@@ -84,9 +87,14 @@ void frmUpdateNews::AccountActivity(const std::string& page, const std::string& 
             QTimer::singleShot(0, [old] { delete old; });
         }
         sending->Send(QByteArray::fromStdString(body));
+        m_accountLimit->start();
     } catch (...) {
         accountFailed(); // nothing was sent
     }
+}
+
+void frmUpdateNews::accountUnanswered() {
+    dropUnanswered(m_reqaccountact, &frmUpdateNews::accountRequestFailed);
 }
 
 void frmUpdateNews::accountFailed() {

@@ -38,6 +38,8 @@ int twips(int t) {
 constexpr std::int64_t kMinUpdateBytes = 8000000;
 // Body limits by purpose: the version answer, news and account pages; the update file (announced or not).
 constexpr std::int64_t kPageBodyLimit = std::int64_t{4} << 20;
+// How long a check or a report send waits for its answer before it counts as a site out of reach.
+constexpr int kAnswerLimitMs = 30000;
 constexpr std::int64_t kUpdateBodyLimit = std::int64_t{512} << 20;
 constexpr std::int64_t kUpdateMargin = std::int64_t{64} << 10;
 
@@ -110,6 +112,13 @@ frmUpdateNews::frmUpdateNews(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     name(this, "frmUpdateNews");
     setWindowTitle(QStringLiteral("Updates news"));
+    for (auto [timer, unanswered] : {std::pair{&m_checkLimit, &frmUpdateNews::checkUnanswered},
+                                     std::pair{&m_accountLimit, &frmUpdateNews::accountUnanswered}}) {
+        *timer = new QTimer(this);
+        (*timer)->setSingleShot(true);
+        (*timer)->setInterval(kAnswerLimitMs);
+        connect(*timer, &QTimer::timeout, this, unanswered);
+    }
     setFixedSize(twips(13095), twips(4365));
     WebBrowser1 = new NewsView(this);
     name(WebBrowser1, "WebBrowser1");
@@ -232,6 +241,7 @@ void frmUpdateNews::IsUpToDate() {
             m_reqlastver->Open("POST", Q(url), true);
             m_reqlastver->SetRequestHeader("Content-Type", "application/json");
             m_reqlastver->Send();
+            m_checkLimit->start();
         } catch (...) {
             setStatus("sCheckUpdateFail");
         }
@@ -241,6 +251,7 @@ void frmUpdateNews::IsUpToDate() {
 void frmUpdateNews::lastVersionFinished(cHttpRequest* req) {
     if (req != m_reqlastver.get())
         return; // a replaced check
+    m_checkLimit->stop();
     Trap("frmUpdateNews.reqlastver_OnResponseFinished", [&] {
         const std::int32_t status = req->Status();
         if (status < 200 || status > 299) {
@@ -256,8 +267,23 @@ void frmUpdateNews::lastVersionFinished(cHttpRequest* req) {
 void frmUpdateNews::lastVersionFailed(cHttpRequest* req, const QString& description) {
     if (req != m_reqlastver.get())
         return;
+    m_checkLimit->stop();
     ErrLog("The update check failed", description.toStdString(), true);
     setStatus("sCheckUpdateFail");
+}
+
+void frmUpdateNews::dropUnanswered(std::unique_ptr<cHttpRequest>& request,
+                                   void (frmUpdateNews::*failed)(cHttpRequest*, const QString&)) {
+    if (!request)
+        return;
+    (this->*failed)(request.get(), QStringLiteral("no answer within 30 seconds"));
+    request->SetEvents(nullptr);
+    request->Abort();
+    request.reset();
+}
+
+void frmUpdateNews::checkUnanswered() {
+    dropUnanswered(m_reqlastver, &frmUpdateNews::lastVersionFailed);
 }
 
 void frmUpdateNews::GetLastVersionResult() {

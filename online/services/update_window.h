@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -136,6 +137,13 @@ private:
     // No reply at all (refused address, failed send, transport error): the status line says so.
     void accountFailed();
     std::unique_ptr<cHttpRequest> newRequest(int resolveMs, int connectMs, int sendMs, int receiveMs);
+    // A check or an account request still unanswered when its limit runs out ends as one whose site
+    // could not be reached.
+    void checkUnanswered();
+    void accountUnanswered();
+    // Fails the request through `failed` and drops it (outside its own events, so it can go at once).
+    void dropUnanswered(std::unique_ptr<cHttpRequest>& request,
+                        void (frmUpdateNews::*failed)(cHttpRequest*, const QString&));
 
     void OnResponseStart(std::int32_t status, const QString& contentType) override;
     void OnResponseDataAvailable(const ByteArray& data) override;
@@ -147,6 +155,8 @@ private:
                                    &frmUpdateNews::accountRequestFailed};
     RequestForward m_lastverEvents{*this, &frmUpdateNews::lastVersionFinished,
                                    &frmUpdateNews::lastVersionFailed};
+    QTimer* m_checkLimit = nullptr;
+    QTimer* m_accountLimit = nullptr;
     VersionReply m_reply;
     std::string m_status, m_statusKey;
     QFile m_partFile;

@@ -416,7 +416,7 @@ TEST(ReportWindow, AnEmptyTextLeavesTheDesignCaption) {
     ASSERT_TRUE(w.btOK->isEnabled());
     w.btOK_Click();
     EXPECT_EQ(sent.message.rfind("The player stopped at once\r\n", 0), 0u) << sent.message;
-    EXPECT_EQ(w.btOK->text(), "Send report") << "no sending text: the caption stays";
+    EXPECT_EQ(w.btOK->text(), "Sending...") << "the built-in English while no language is bound";
 }
 
 TEST(ComposeReportMessage, AddsTheEmailOnlyWhenTyped) {

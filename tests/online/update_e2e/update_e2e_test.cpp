@@ -8,7 +8,9 @@
 
 #include <QCryptographicHash>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include "tests/online/http/http_test_support.h"
 #include "tests/online/services/update_signer.h"
@@ -117,6 +119,15 @@ qint64 residentBytes(qint64 pid, const QByteArray& field = "VmRSS:") {
     return 0;
 }
 
+// sr.ini of a player that reaches `site` (https, the test CA): "[Settings]", `settings`, then the site.
+bool writeSiteSettings(const QString& folder, const HttpPeer& site,
+                       const sr::online::test::TestCertificates& certs, const QByteArray& settings) {
+    QFile s(folder + "/sr.ini");
+    return s.open(QIODevice::WriteOnly) &&
+           s.write("[Settings]\r\n" + settings + "SiteUrl=" + site.url("").toUtf8() +
+                   "\r\nSiteCaBundle=" + certs.ca().toUtf8() + "\r\n") > 0;
+}
+
 // An answer to the start-up check that never ends (a chunked body without its last chunk) fails with its
 // reason once past the answer's limit, and the player's memory stays within 100 MB of where it was.
 TEST(UpdateEndToEnd, AnEndlessAnswerToTheCheckFailsWithItsReasonAndTheMemoryStaysBounded) {
@@ -129,12 +140,7 @@ TEST(UpdateEndToEnd, AnEndlessAnswerToTheCheckFailsWithItsReasonAndTheMemoryStay
     QTemporaryDir dir;
     const QString folder = dir.path();
     ASSERT_TRUE(Player::prepare(folder));
-    {
-        QFile s(folder + "/sr.ini");
-        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
-        s.write("[Settings]\r\nCheckUpdate=1\r\nConfirmExit=0\r\nErrorLog=1\r\nSiteUrl=" +
-                site.url("").toUtf8() + "\r\nSiteCaBundle=" + certs.ca().toUtf8() + "\r\n");
-    }
+    ASSERT_TRUE(writeSiteSettings(folder, site, certs, "CheckUpdate=1\r\nConfirmExit=0\r\nErrorLog=1\r\n"));
     Player player;
     ASSERT_TRUE(player.start(folder));
     const qint64 pid = player.app().processId();
@@ -330,3 +336,85 @@ TEST(UpdateEndToEnd, ALargeUpdateGoesToItsFileAsItArrivesAndACutOneLeavesNoFile)
 }
 
 } // namespace
+
+// A site that takes the check and never answers: after its limit the check ends as one whose server could
+// not be reached, in Error.log, and the player goes on.
+TEST(UpdateEndToEnd, ACheckThatASilentSiteNeverAnswersEndsAfterItsLimit) {
+    if (!Player::available())
+        GTEST_SKIP() << "Xvfb, xdotool, dbus-daemon, at-spi2-core and python3-gi are needed";
+    sr::online::test::TestCertificates certs;
+    ASSERT_TRUE(certs.ok());
+    HttpPeer site({}, QJsonObject{{"silent", true}}, certs.server());
+    ASSERT_GT(site.port(), 0);
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    ASSERT_TRUE(writeSiteSettings(folder, site, certs, "CheckUpdate=1\r\nConfirmExit=0\r\n"));
+    Player player;
+    ASSERT_TRUE(player.start(folder));
+    QElapsedTimer since;
+    since.start();
+    QByteArray log;
+    ASSERT_TRUE(sr::e2e::waitFor(60000, [&] {
+        log = readAll(folder + "/Error.log");
+        return log.contains("The update check failed");
+    })) << "the check never ended";
+    EXPECT_TRUE(log.contains("no answer within 30 seconds")) << log.toStdString();
+    EXPECT_GE(since.elapsed(), 25000) << "ended before its limit";
+    EXPECT_FALSE(site.requests().empty()) << "the check never reached the site";
+    ASSERT_TRUE(player.click("description", "btExit"));
+    EXPECT_TRUE(player.app().waitForFinished(20000));
+}
+
+// The error report typed as a user would: a click empties the e-mail prompt and the address typed is what
+// the site receives; a site that never answers leaves the send failed after its limit, the button ready
+// to send again.
+TEST(UpdateEndToEnd, AReportTakesTheTypedAddressAndASilentSiteEndsItsSendAfterTheLimit) {
+    if (!Player::available())
+        GTEST_SKIP() << "Xvfb, xdotool, dbus-daemon, at-spi2-core and python3-gi are needed";
+    sr::online::test::TestCertificates certs;
+    ASSERT_TRUE(certs.ok());
+    HttpPeer site({{"/support/accountbridge.php", QJsonObject{{"silent", true}}}}, reply(404, "none"),
+                  certs.server());
+    ASSERT_GT(site.port(), 0);
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    // A value the settings load cannot read raises the error report at start.
+    ASSERT_TRUE(writeSiteSettings(folder, site, certs, "CheckUpdate=0\r\nConfirmExit=0\r\nTouch=abc\r\n"));
+    Player player;
+    player.setActivateOnStart(false);
+    ASSERT_TRUE(player.start(folder));
+    ASSERT_TRUE(sr::e2e::waitFor(15000, [&] { return player.showing("txtEmail"); }))
+        << "no error report window";
+    const QString prompt = player.text("txtEmail");
+    ASSERT_FALSE(prompt.isEmpty());
+    ASSERT_TRUE(player.click("description", "txtEmail"));
+    EXPECT_TRUE(sr::e2e::waitFor(5000, [&] { return player.text("txtEmail").isEmpty(); }))
+        << "the click left " << player.text("txtEmail").toStdString();
+    player.xdotool({"type", "--delay", "20", "me@example.org"});
+    ASSERT_TRUE(sr::e2e::waitFor(5000, [&] { return player.text("txtEmail") == "me@example.org"; }))
+        << player.text("txtEmail").toStdString();
+    ASSERT_TRUE(player.click("description", "txtDescription"));
+    player.xdotool({"type", "--delay", "20", "The bed stopped when I pressed F5"});
+    ASSERT_TRUE(sr::e2e::waitFor(
+        5000, [&] { return player.text("txtDescription").endsWith("The bed stopped when I pressed F5"); }));
+    ASSERT_TRUE(player.click("description", "btOK"));
+    QElapsedTimer since;
+    since.start();
+    QByteArray body;
+    ASSERT_TRUE(sr::e2e::waitFor(15000, [&] {
+        for (const auto& r : site.requests())
+            if (r.line().startsWith("POST /support/accountbridge.php "))
+                body = r.body();
+        return !body.isEmpty();
+    })) << "the report never reached the site";
+    const QString sent = QUrl::fromPercentEncoding(QByteArray(body).replace('+', ' '));
+    EXPECT_TRUE(sent.contains("[HideMe]me@example.org")) << sent.toStdString();
+    EXPECT_FALSE(sent.contains(prompt)) << "the prompt was sent: " << sent.toStdString();
+    // No answer: once past the limit the button sends again, under its own caption.
+    ASSERT_TRUE(sr::e2e::waitFor(60000, [&] { return player.text("btOK") == "Send"; }))
+        << "still " << player.text("btOK").toStdString();
+    EXPECT_GE(since.elapsed(), 25000) << "ended before its limit";
+    EXPECT_TRUE(readAll(folder + "/Error.log").contains("no answer within 30 seconds"));
+}
