@@ -26,10 +26,14 @@ void setRenderDelay(unsigned microseconds) {
 
 void holdDecoding(bool on) {
     DecodeWorker::hold(on);
+    if (!on) // the workers sleep until woken
+        DecodeWorker::instance().wake();
 }
 
 void holdStretchingAhead(bool on) {
     StretchAhead::hold(on);
+    if (!on)
+        StretchAhead::instance().wake();
 }
 
 void serveDecoding() {

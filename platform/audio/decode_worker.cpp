@@ -86,18 +86,26 @@ void DecodeWorker::run(bool urgent) {
         setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 5);
     }
     auto& wakeUp = urgent ? m_urgentWake : m_wake;
+    bool more = false;
     while (!m_quit.load()) {
-        // Readers wake the workers as they use up their buffers (and on every reposition); the timeout
-        // is only a safety net, so that an idle palette costs next to no wake-ups (a network stream's
-        // worker looks more often: a server may deliver at any time).
-        (void)wakeUp.try_acquire_for(m_safetyNet);
-        while (wakeUp.try_acquire()) {
+        // Readers wake the workers as they use up their buffers (and on every reposition), and a wake-up
+        // given while a worker serves is kept for its next wait: with nothing left to do, a file worker
+        // sleeps until woken, so that an idle palette costs no wake-ups. The timeout is a safety net for
+        // work left over, and a network stream's worker always looks again: a server may deliver at any
+        // time.
+        if (more || m_safetyNet < std::chrono::seconds(1))
+            (void)wakeUp.try_acquire_for(m_safetyNet);
+        else
+            wakeUp.acquire();
+        // Not once ending: the end gives one wake-up per thread, and each must find its own.
+        while (!m_quit.load() && wakeUp.try_acquire()) {
         }
         if (m_quit.load())
             break;
+        more = false;
         if (held())
             continue;
-        bool more = true;
+        more = true;
         for (int round = 0; more && round < 64 && !m_quit.load(); ++round)
             more = serveRound(urgent);
     }

@@ -51,7 +51,8 @@ void StretchAhead::run() {
     // The same floating-point mode as the render thread, so that the frames are those it would make.
     _mm_setcsr(_mm_getcsr() | 0x8040);
     while (!m_quit.load()) {
-        (void)m_wake.try_acquire_for(std::chrono::seconds(1));
+        // Every block that wants frames ahead wakes the workers: idle, they sleep until then.
+        m_wake.acquire();
         if (m_quit.load())
             break;
         m_pending.store(false, std::memory_order_release);
