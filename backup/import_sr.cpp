@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -107,6 +108,18 @@ bool folderUsable(const std::string& folder) {
     struct stat st {};
     return ::stat(existing.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
            ::access(existing.c_str(), W_OK | X_OK) == 0;
+}
+
+// The system's own folders: no restore puts a file there, whoever runs it.
+bool inSystemFolder(const std::string& path) {
+    static const char* const kSystem[] = {"/bin",   "/boot",   "/dev", "/etc",  "/lib",  "/lib32",
+                                          "/lib64", "/libx32", "/opt", "/proc", "/root", "/run",
+                                          "/sbin",  "/sys",    "/usr", "/var"};
+    if (path.find('/', 1) == std::string::npos)
+        return true; // a file right in the root folder
+    return std::any_of(std::begin(kSystem), std::end(kSystem), [&](const char* f) {
+        return path.compare(0, std::strlen(f) + 1, std::string(f) + "/") == 0;
+    });
 }
 
 std::string withoutSlash(std::string folder) {
@@ -292,8 +305,8 @@ public:
         return true;
     }
 
-    // Where each chosen audio entry goes: refused when its place leaves the user's own folders, and
-    // left out when it lies outside the program folder and the user does not confirm it.
+    // Where each chosen audio entry goes: refused when its place is a system folder or cannot be written,
+    // and left out when it lies outside the program folder and the user does not confirm it.
     void planAudio(const std::vector<std::string>& parts) {
         const RestorePlaces places = m_host.places();
         std::vector<std::string> allowed{resolved(withoutSlash(m_input.programFolder))};
@@ -305,36 +318,43 @@ public:
         const std::string program = resolved(withoutSlash(m_input.programFolder));
         std::vector<OutsidePlace> outside;
         std::vector<std::string> outsideNames;
-        forEachEntry(parts, [&](const std::string&, const zip::cZipArchive& zip, int i,
-                                const std::string& name) {
-            if (m_plans.count(name))
-                return;
-            std::string problem;
-            const auto mapped = chosenAudio(zip.entries()[std::size_t(i)], places, &problem);
-            if (!mapped) {
-                if (!problem.empty())
-                    m_result.problems.push_back(problem);
-                return;
-            }
-            AudioPlan& plan = m_plans[name];
-            plan.destination = mapped->destination;
-            m_result.jinglesMoved = m_result.jinglesMoved || mapped->moved;
-            const std::string real = resolved(mapped->destination);
-            if (std::none_of(allowed.begin(), allowed.end(),
-                             [&](const std::string& f) { return below(real, f); })) {
-                m_result.problems.push_back(shown(name) + ": " +
-                                            Replace(text("ioMsgBoxImportRefusedPlace",
-                                                         "refused, its place %1 lies outside your folders"),
-                                                    "%1", mapped->destination));
-                return;
-            }
-            plan.write = true;
-            if (!below(real, program)) {
-                struct stat st {};
-                outside.push_back({mapped->destination, ::lstat(mapped->destination.c_str(), &st) == 0});
-                outsideNames.push_back(name);
-            }
-        });
+        forEachEntry(
+            parts, [&](const std::string&, const zip::cZipArchive& zip, int i, const std::string& name) {
+                if (m_plans.count(name))
+                    return;
+                std::string problem;
+                const auto mapped = chosenAudio(zip.entries()[std::size_t(i)], places, &problem);
+                if (!mapped) {
+                    if (!problem.empty())
+                        m_result.problems.push_back(problem);
+                    return;
+                }
+                AudioPlan& plan = m_plans[name];
+                plan.destination = mapped->destination;
+                m_result.jinglesMoved = m_result.jinglesMoved || mapped->moved;
+                const std::string real = resolved(mapped->destination);
+                // A studio's shared folder or a mounted share is the user's to confirm, with the others
+                // outside the program folder; only the system's folders and places the user cannot write are
+                // refused.
+                if (std::none_of(allowed.begin(), allowed.end(),
+                                 [&](const std::string& f) { return below(real, f); }) &&
+                    (inSystemFolder(real) ||
+                     !folderUsable(GetPath(real).empty() ? real : withoutSlash(GetPath(real))))) {
+                    m_result.refusedPlaces[shown(name)] = m_result.problems.size();
+                    m_result.problems.push_back(
+                        shown(name) + ": " +
+                        Replace(text("ioMsgBoxImportRefusedPlace",
+                                     "refused, its place %1 is a system folder or cannot be written to"),
+                                "%1", mapped->destination));
+                    return;
+                }
+                plan.write = true;
+                if (!below(real, program)) {
+                    struct stat st {};
+                    outside.push_back({mapped->destination, ::lstat(mapped->destination.c_str(), &st) == 0});
+                    outsideNames.push_back(name);
+                }
+            });
         if (outside.empty() || m_host.confirmOutside(outside))
             return;
         for (std::size_t k = 0; k < outside.size(); ++k) {
@@ -532,6 +552,35 @@ void rewritePaths(const std::vector<MapLine>& map, const RestoreInput& input, Re
     }
 }
 
+// The palette buttons that still point at a file refused for its place are named after its reason: they
+// will show the file as missing.
+void nameRefusedButtons(const std::vector<MapLine>& map, const RestoreInput& input, RestoreResult& result) {
+    if (result.refusedPlaces.empty())
+        return;
+    const std::string file = input.programFolder + "/palette.ini";
+    const std::vector<std::string> sections = ini::GetPrivateProfileSectionNames(file);
+    for (const auto& [name, line] : result.refusedPlaces) {
+        std::set<std::string> sources;
+        for (const MapLine& l : map)
+            if (l.archive == name)
+                sources.insert(l.source);
+        std::string buttons;
+        for (const std::string& section : sections)
+            for (const std::string& entry : ini::GetPrivateProfileSection(section, file)) {
+                const std::size_t eq = entry.find('=');
+                if (eq == std::string::npos || entry.compare(0, 5, "Path_") != 0 ||
+                    !sources.count(entry.substr(eq + 1)))
+                    continue;
+                buttons += (buttons.empty() ? "" : ", ") + section + " " +
+                           std::to_string(std::atoi(entry.c_str() + 5) + 1);
+            }
+        if (!buttons.empty())
+            result.problems[line] +=
+                " (" + Replace(text("ioMsgBoxImportButtons", "buttons that play it: %1"), "%1", buttons) +
+                ")";
+    }
+}
+
 } // namespace
 
 RestoreResult ImportSR(const BackupItems& items, const RestoreInput& input, RestoreHost& host) {
@@ -589,8 +638,10 @@ RestoreResult ImportSR(const BackupItems& items, const RestoreInput& input, Rest
             if (!announce.empty())
                 host.setTimeAnnouncer(announce);
         }
-        if (items.paletteFiles)
+        if (items.paletteFiles) {
             rewritePaths(lines, input, host, result);
+            nameRefusedButtons(lines, input, result);
+        }
     }
 
     host.reloadConfiguration(items);

@@ -57,6 +57,8 @@ struct RestoreResult {
     std::vector<std::string> rewritten; // palette paths rewritten: "section|key|path"
     // Where each audio entry taken was put (whether or not it arrived), by its name with "/" separators.
     std::map<std::string, std::string> placed;
+    // Audio entries refused for their place, by name with "/" separators: the index of their problem line.
+    std::map<std::string, std::size_t> refusedPlaces;
     bool defaultFolderMoved = false;
     bool jinglesMoved = false;
 };

@@ -310,47 +310,60 @@ void pythonZip(const fs::path& archive, const std::string& entries) {
     ASSERT_EQ(std::system(("python3 " + py.string() + " " + archive.string()).c_str()), 0);
 }
 
-// Entries mapped outside the program folder: refused when their place leaves the user's folders (links
-// followed), otherwise asked for, a file that would be replaced named; declined, they are left out and no
-// folder is made for them.
-TEST_F(BackupRestore, PlacesOutsideTheProgramFolderAreAskedForAndNeverLeaveTheUsersFolders) {
+// Entries mapped outside the program folder are asked for, in the user's folders or not (a studio's shared
+// folder), a file that would be replaced named; declined, they are left out and no folder is made for
+// them. A system folder is refused without asking, the palette buttons that play its file named.
+TEST_F(BackupRestore, PlacesOutsideTheProgramFolderAreAskedForAndSystemFoldersRefused) {
     const fs::path home = root / "home", other = root / "other";
     fs::create_directories(other);
     fs::create_directories(home);
     fs::create_symlink(other, home / "link");
     const std::string r = "ROOT" + root.string();
     const fs::path archive = root / "outside.zip";
-    pythonZip(archive, "[('" + r + "/home/outside/existing.wav', 'new'), ('" + r +
-                           "/home/fresh/new.wav', 'fresh'), ('" + r + "/other/etc.wav', 'evil'), ('" + r +
-                           "/home/link/x.wav', 'evil'), ('Audio_Sample/in.wav', 'in')]");
+    const std::string system = "/usr/share/sr-restore-test/s.wav";
+    pythonZip(archive, "[('palette.ini', '[Morning]\\r\\nPath_2=" + system + "\\r\\n'), ('Files.map', '" +
+                           system + "|ROOT" + system + "\\r\\n'), ('" + r +
+                           "/home/outside/existing.wav', 'new'), ('" + r +
+                           "/home/fresh/new.wav', 'fresh'), ('" + r + "/other/shared.wav', 'shared'), ('" +
+                           r + "/home/link/x.wav', 'linked'), ('ROOT" + system +
+                           "', 'system'), ('Audio_Sample/in.wav', 'in')]");
     for (const bool confirm : {false, true}) {
         SCOPED_TRACE(confirm ? "confirmed" : "declined");
         fs::remove_all(home / "outside");
         fs::remove_all(home / "fresh");
         put(home / "outside" / "existing.wav", "old");
+        fs::remove_all(other);
+        fs::create_directories(other);
         BackupItems items;
         items.paletteFiles = true;
+        items.palette = true;
         FakeHost host = hostFor(to, root / "none");
         host.confirm = confirm;
         const RestoreResult res =
             ImportSR(items, RestoreInput{archive.string(), to.string(), kAudioExt, {home.string()}}, host);
-        ASSERT_EQ(host.outside.size(), 2u);
+        ASSERT_EQ(host.outside.size(), 4u);
         EXPECT_EQ(host.outside[0].destination, (home / "outside" / "existing.wav").string());
         EXPECT_TRUE(host.outside[0].replaces);
         EXPECT_EQ(host.outside[1].destination, (home / "fresh" / "new.wav").string());
         EXPECT_FALSE(host.outside[1].replaces);
+        EXPECT_EQ(host.outside[2].destination, (other / "shared.wav").string());
+        EXPECT_EQ(host.outside[3].destination, (home / "link" / "x.wav").string());
         EXPECT_EQ(slurp(to / "Audio_Sample" / "in.wav"), "in");
         EXPECT_EQ(slurp(home / "outside" / "existing.wav"), confirm ? "new" : "old");
         EXPECT_EQ(fs::exists(home / "fresh"), confirm) << "a folder only for a file written";
-        EXPECT_EQ(filesBelow(other), std::set<std::string>{}) << "nothing leaves the user's folders";
+        const std::set<std::string> written{"shared.wav", "x.wav"};
+        EXPECT_EQ(filesBelow(other), confirm ? written : std::set<std::string>{});
+        EXPECT_FALSE(fs::exists(fs::path(system).parent_path())) << "nothing goes into a system folder";
         std::string problems;
         for (const std::string& p : res.problems)
             problems += p + "\n";
-        EXPECT_NE(problems.find("etc.wav: refused, its place " + (other / "etc.wav").string() +
-                                " lies outside your folders"),
-                  std::string::npos)
-            << problems;
-        EXPECT_NE(problems.find("x.wav: refused"), std::string::npos) << problems;
+        if (::access("/usr/share", W_OK) == 0) { // else the place cannot be made and the file goes flat
+            EXPECT_NE(problems.find(
+                          "ROOT" + system + ": refused, its place " + system +
+                          " is a system folder or cannot be written to (buttons that play it: Morning 3)"),
+                      std::string::npos)
+                << problems;
+        }
         EXPECT_EQ(problems.find("left out") != std::string::npos, !confirm) << problems;
         EXPECT_NE(host.told.find("Some items could not be restored:"), std::string::npos);
     }
