@@ -4,6 +4,7 @@
 #include "backup/zip/zip_archive.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <sys/stat.h>
 
@@ -50,6 +51,17 @@ private:
     const double m_grandTotal;
     ArchiveProgress& m_progress;
 };
+
+std::vector<std::string> unwrittenEntries(const zip::cZipArchive& zip) {
+    std::vector<std::string> out;
+    for (const zip::ZipEntry& e : zip.entries())
+        if (e.Offset < 0) {
+            std::string name = e.FileName;
+            std::replace(name.begin(), name.end(), '\\', '/');
+            out.push_back(name);
+        }
+    return out;
+}
 
 std::vector<std::pair<std::string, bool>> rootFiles(const BackupItems& items) {
     return {{"HotJingles.ini", items.hotJingles},
@@ -190,6 +202,13 @@ ExportResult ExportSR(const BackupItems& items, const ExportInput& input, Archiv
                 result.cancelled = true;
             else
                 result.problems.push_back(name + ": " + zip.LastError());
+        } else if (const std::vector<std::string> missing = unwrittenEntries(zip); !missing.empty()) {
+            // The writer went on past entries it could not write (a full disk): the part would pass for a
+            // whole backup, its map naming files it lacks, so it goes.
+            for (const std::string& entry : missing)
+                result.problems.push_back("left out " + entry + ": " + zip.LastError());
+            std::remove(name.c_str());
+            result.problems.push_back(name + ": not kept, it lacked the files above");
         }
         if (progress.cancelRequested())
             result.cancelled = true;

@@ -3,7 +3,8 @@
 // program folder, with another user's music folder, restores it through Restore and the open dialog, its
 // palettes pointing at the places the files came back to (those outside the program folder once the user
 // said yes to them) and the announcement arming with the restored announce sound; then Purge deletes what
-// nothing uses.
+// nothing uses. A backup onto a file system too small for its audio is told incomplete, names what is
+// missing and leaves no archive behind.
 #include "tests/support/e2e/e2e_harness.h"
 
 #include <QJsonArray>
@@ -39,7 +40,7 @@ void writeTone(const QString& path, int hz, double seconds) {
 
 // A user's configuration folder naming `music` as the music folder.
 QString userConfig(const QString& base, const QString& music) {
-    const QString config = base + "/config";
+    QString config = base + "/config";
     QDir().mkpath(config);
     QDir().mkpath(music);
     writeFile(config + "/user-dirs.dirs", "XDG_MUSIC_DIR=\"" + music.toUtf8() + "\"\n");
@@ -473,4 +474,83 @@ TEST(BackupEndToEnd, TheRestoreSpeaksTheInterfaceLanguageWithItsButtonsAndThisSy
     EXPECT_TRUE(told.contains(line)) << line.toStdString() << " in\n" << told.toStdString();
     EXPECT_FALSE(QFileInfo::exists(music + "/beds/sting.wav")) << "left out when the user says no";
     player.click("name", "OK");
+}
+
+namespace {
+
+// A WAV file of `bytes` of noise: nothing a deflate can shrink.
+void writeNoise(const QString& path, qint64 bytes) {
+    QByteArray data(int(bytes), Qt::Uninitialized);
+    std::uint32_t x = 2463534242u;
+    for (char& c : data) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = char(x);
+    }
+    QByteArray head = "RIFF";
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            head += char((v >> (8 * i)) & 0xFF);
+    };
+    auto u16 = [&](std::uint16_t v) {
+        head += char(v & 0xFF);
+        head += char(v >> 8);
+    };
+    u32(std::uint32_t(36 + data.size()));
+    head += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(44100);
+    u32(44100 * 4);
+    u16(4);
+    u16(16);
+    head += "data";
+    u32(std::uint32_t(data.size()));
+    writeFile(path, head + data);
+}
+
+} // namespace
+
+TEST(BackupEndToEnd, ABackupOntoADiskThatFillsUpSaysWhatIsMissingAndLeavesNoArchive) {
+    if (!Player::available() || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString base = dir.path(), studio = base + "/studio", small = base + "/small";
+    QDir().mkpath(studio);
+    QDir().mkpath(small);
+    // A file system of 1 MB, smaller than the audio to back up.
+    if (QProcess::execute("/usr/bin/mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", small}) != 0)
+        GTEST_SKIP() << "a small tmpfs cannot be mounted here (mount needs CAP_SYS_ADMIN)";
+    struct Unmount {
+        QString at;
+        ~Unmount() { QProcess::execute("/usr/bin/umount", {at}); }
+    } unmount{small};
+    ASSERT_TRUE(Player::prepare(studio));
+    writeFile(studio + "/sr.ini", "[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\nActiveSTab=1\r\n"
+                                  "PaletteIndex=Morning\r\nLanguage=English\r\n");
+    writeNoise(studio + "/Audio_Sample/bed.wav", 3 * 1024 * 1024);
+    writeFile(studio + "/palette.ini", "[Morning]\r\nPath_0=Audio_Sample/bed.wav\r\n");
+
+    Player player;
+    player.setScreen("1600x1000x24");
+    ASSERT_TRUE(player.start(studio));
+    player.key("F2");
+    ASSERT_TRUE(waitFor(15000, [&] { return player.showing("btExport"); }));
+    ASSERT_TRUE(player.click("name", "Backup"));
+    ASSERT_TRUE(answerFileDialog(player, "Save As", small + "/set")) << "no save dialog";
+    ASSERT_TRUE(waitFor(15000, [&] { return player.showing("description", "ckSRPalettefiles"); }));
+    QThread::msleep(500);
+    ASSERT_TRUE(player.click("description", "ckAccFile", 1, "Select items to backup"));
+    ASSERT_TRUE(player.click("description", "btOK", 1, "Select items to backup"));
+    ASSERT_TRUE(waitFor(60000, [&] { return player.showing("namepart", "The backup is incomplete"); }))
+        << "the backup was not told incomplete";
+    EXPECT_TRUE(player.showing("namepart", "Audio_Sample/bed.wav")) << "the missing file is not named";
+    EXPECT_FALSE(player.showing("name", "Backup done."));
+    ASSERT_TRUE(player.click("name", "OK"));
+    EXPECT_FALSE(QFileInfo::exists(small + "/set.zip")) << "an archive without its audio was left";
+    EXPECT_EQ(QDir(small).entryList(QDir::Files), QStringList()) << "something was left behind";
+    ASSERT_TRUE(player.click("description", "btExit"));
+    EXPECT_TRUE(player.app().waitForFinished(20000));
 }
