@@ -21,8 +21,10 @@
 #include "live/stream_list.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
+#include "mainwindow/key_table.h"
 #include "mainwindow/theme_state.h"
 #include "platform/ui/check_box.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/label.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/lv_button.h"
@@ -567,6 +569,12 @@ void AttachLiveSource() {
         c->LostFocus = [] {
             if (auto* f = mainwindow::GridForm())
                 f->setKeyPreview(true);
+        };
+        // The box takes the keys while an address is typed, but STOP ALL and the tab keys type nothing
+        // into an address: they stay the window's.
+        c->KeyDown = [](int& key, int shift) {
+            if (key == ui::vbKeyEscape || (key >= ui::vbKeyF1 + 4 && key <= ui::vbKeyF1 + 7))
+                mainwindow::frmMain_KeyDown(key, shift);
         };
     }
 }

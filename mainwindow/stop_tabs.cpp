@@ -1,5 +1,8 @@
 #include "mainwindow/stop_tabs.h"
 
+#include <QApplication>
+#include <QWidget>
+
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
 #include "audio/slot_transport.h"
@@ -9,10 +12,28 @@
 #include "mainwindow/grid_state.h"
 #include "mainwindow/tab_contents.h"
 #include "mainwindow/theme_state.h"
+#include "platform/ui/form.h"
 #include "platform/ui/lv_button.h"
 #include "platform/ui/picture_box.h"
 
 namespace sr::mainwindow {
+namespace {
+
+// A frame hidden with the focus inside would hand it to the next control in the chain, often the stream
+// address box, which takes every key for typing: the window takes it first, so its shortcuts stay live.
+void keepFocusOutOfTabs() {
+    QWidget* focus = QApplication::focusWidget();
+    ui::Form* form = GridForm();
+    if (!focus || !form)
+        return;
+    for (int k = 0; k <= 3; ++k)
+        if (auto* f = Ctl<QWidget>("fraTab", k); f && (f == focus || f->isAncestorOf(focus))) {
+            form->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+}
+
+} // namespace
 
 void evStop() {
     Trap("frmMain.evStop", [&] {
@@ -86,6 +107,7 @@ void ChangeTab(int n) {
             return;
         gridLinks().ResetOption();
         config::settings().ActiveTab = std::uint8_t(n);
+        keepFocusOutOfTabs();
         TabDraw(n);
         if (auto* t = Ctl<ui::lvButtons_H>("ckTab", n))
             t->setFontStyle(2);

@@ -212,12 +212,19 @@ TEST(KeysEndToEnd, AShortShowByKeyboardNeverLeavesAKeyDead) {
     const auto gone = [&](const char* name) { return [&player, name] { return !player.showing(name); }; };
     struct Step {
         std::string name;
-        QString key;
+        QString key; // a key, or "click:" and the program name of a control to click
         std::function<bool()> done;
     };
     const std::vector<Step> show{
-        {"F6", "F6", [] { return true; }},
-        {"F5", "F5", [] { return true; }},
+        {"F6", "F6", shown("DTMinute")},
+        {"F7", "F7", shown("cmbStream")},
+        {"F8", "F8", shown("btSettings")},
+        {"F5", "F5", shown("lstPal")},
+        {"a click on the Play stream tab", "click:ckTab(2)", shown("cmbStream")},
+        {"a click on the Time announce tab", "click:ckTab(1)", shown("DTMinute")},
+        {"a click on the Options tab", "click:ckTab(3)", shown("btSettings")},
+        {"a click on the Palettes tab", "click:ckTab(0)", shown("lstPal")},
+
         {"PgDn", "Next", [&] { return player.text("txtDisPal") == QString::fromUtf8("Spät"); }},
         {"PgUp", "Prior", [&] { return player.text("txtDisPal") == QString::fromUtf8("Früh"); }},
         {"F9", "F9", gone("ckTab(1)")},          // minimal view: no tabs
@@ -232,12 +239,33 @@ TEST(KeysEndToEnd, AShortShowByKeyboardNeverLeavesAKeyDead) {
         {"F1 and back", "Escape", none}, // the manual is in the browser, or a box says it is missing
     };
     for (const Step& s : show) {
-        player.key(s.key);
+        if (s.key.startsWith("click:"))
+            EXPECT_TRUE(player.click("description", s.key.mid(6))) << s.name << ": no such control";
+        else
+            player.key(s.key);
         EXPECT_TRUE(sr::e2e::waitFor(15000, s.done)) << s.name << " did not act";
         QThread::msleep(500); // the window manager's answers to a mode change
         if (!player.otherWindow())
             sr::e2e::expectKeysAlive(player, folder, s.name);
     }
+    // With the address box focused to type an address, Esc still stops all and F5 still changes the tab.
+    player.key("F7");
+    ASSERT_TRUE(sr::e2e::waitFor(15000, shown("cmbStream")));
+    const int before = sr::e2e::capturedSound(folder).soundingMs;
+    player.key("space");
+    ASSERT_TRUE(sr::e2e::waitFor(15000, [&] {
+        const sr::e2e::Sound s = sr::e2e::capturedSound(folder);
+        return s.soundingMs >= before + 300 && s.silentTailMs == 0;
+    }));
+    ASSERT_TRUE(player.click("description", "cmbStream"));
+    QThread::msleep(500);
+    player.key("Escape");
+    EXPECT_TRUE(sr::e2e::waitFor(15000, [&] { return sr::e2e::capturedSound(folder).silentTailMs >= 600; }))
+        << "Esc stopped nothing from the stream address box";
+    player.key("F5");
+    EXPECT_TRUE(sr::e2e::waitFor(15000, shown("lstPal"))) << "F5 did not act from the stream address box";
+    QThread::msleep(500);
+    sr::e2e::expectKeysAlive(player, folder, "F5 from the stream address box");
     EXPECT_TRUE(sr::e2e::saveScreenshot(player.display(),
                                         QString::fromLatin1(SR_BIN_DIR) + "/../tests/keys_e2e_show.png"));
     ASSERT_TRUE(player.click("description", "btExit"));
