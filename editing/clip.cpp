@@ -9,6 +9,7 @@
 #include "editing/edit_common.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/jingle_buttons.h"
+#include "mainwindow/modifier_poll.h"
 #include "mainwindow/theme_state.h"
 #include "palette/palette_links.h"
 #include "palette/palette_state.h"
@@ -142,7 +143,7 @@ void takeClip(int s, const std::string& mode) {
     if (isPlaying(j))
         return;
     Clip& c = clip();
-    c.selected = std::uint8_t(box(s) && box(s)->Value() == 1 ? 1 : 0);
+    ClipSelected() = std::uint8_t(box(s) && box(s)->Value() == 1 ? 1 : 0);
     if (j.SlotType == 0)
         return;
     if (auto* hint = mainwindow::Ctl<ui::Label>("lblDispMessage"))
@@ -172,7 +173,7 @@ void paste(int t) {
     if (b && !b->Caption().isEmpty() && isPlaying(j))
         return;
     if (auto* sel = box(t))
-        sel->setValue(c.selected);
+        sel->setValue(ClipSelected());
     palette::JingleMoved = 1;
     if (b)
         b->setCaption(QString::fromStdString(c.caption));
@@ -206,7 +207,7 @@ void paste(int t) {
 } // namespace
 
 std::uint8_t& ClipSelected() {
-    return clip().selected;
+    return mainwindow::modifierState().ClipSelected;
 }
 
 void InstallClip(Clip* clip) {

@@ -26,7 +26,6 @@ struct Carried {
 // What a cut or copy took: the source's place, caption and settings. app/ builds the program's one.
 struct Clip {
     std::string mode, palette, caption, ref;
-    std::uint8_t selected = 0;
     Carried jingle;
 };
 // nullptr goes back to the subsystem's own.

@@ -18,7 +18,7 @@
 #include "editing/removal.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
-#include "mainwindow/main_values.h"
+#include "mainwindow/modifier_poll.h"
 #include "mainwindow/stop_tabs.h"
 #include "mainwindow/theme_state.h"
 #include "platform/os/clipboard.h"
@@ -326,7 +326,7 @@ void OpenJingleMenu(int i) {
 
         v.EditJID = std::int16_t(i);
 
-        if (mainwindow::mainValues().SelectorsShown == audio::kTrue) {
+        if (mainwindow::modifierState().SelectorsShown == audio::kTrue) {
             for (const char* n : {"mnuLockedBy", "mnuPlaylist", "mnuMIDI"})
                 show(n, false);
             for (int s2 : g.SelectedJings)
@@ -407,7 +407,7 @@ void ckJingSel_MouseDown(int, int button) {
 
 void CopyAllJings() {
     Trap("frmMain.HideSelectors", [&] {
-        if (startup::programValues().MainNotReady == 1 || mainwindow::mainValues().SelectorsShown == 0)
+        if (startup::programValues().MainNotReady == 1 || mainwindow::modifierState().SelectorsShown == 0)
             return;
         std::vector<std::string> lines;
         auto walk = [&](int from, int to) {

@@ -16,6 +16,7 @@
 #include "mainwindow/hot_rows.h"
 #include "mainwindow/layout_stages.h"
 #include "mainwindow/main_values.h"
+#include "mainwindow/modifier_poll.h"
 #include "mainwindow/satellites.h"
 #include "mainwindow/tab_contents.h"
 #include "platform/ui/events.h"
@@ -359,7 +360,7 @@ void FormDraw(const std::string& drawtype) {
         placeGrid(f, s);
 
         TopLeds(-1);
-        if (mainValues().SelectorsShown == -1)
+        if (modifierState().SelectorsShown == -1)
             placeSelectionBoxes(f, s);
 
         if (auto* taButton = f.get<ui::lvButtons_H>("b_tmAnJin"))

@@ -9,7 +9,6 @@ namespace sr::mainwindow {
 
 struct MainValues {
     int CurWinState = 0;             // 0 normal or 2 maximised, as the last layout pass found it
-    std::int16_t SelectorsShown = 0; // -1 while the selection boxes show
     std::uint8_t RecallGridBusy = 0; // 1 while the settings dialog resets the grid
     int LastPalKey = 0;              // the PgUp/PgDn key whose palette change is pending
     int PalListIndexAtNew = -1;      // the palette list's entry when a new palette was begun

@@ -12,8 +12,10 @@ namespace sr::mainwindow {
 struct ModifierState {
     std::int16_t PrevCtrlDown = 0, PrevShiftDown = 0;
     std::int16_t SelectorsShown = 0; // -1 while the selection boxes show
-    std::int16_t ClipSelected = 0;   // boxes ticked for a multiple edit
-    std::int64_t NoticeUntil = 0;    // tick count at which the display's notice goes; 0 none shown
+    // The tick of the pending cut or copy's source box, restored on the paste target; the boxes' hiding
+    // clears it.
+    std::uint8_t ClipSelected = 0;
+    std::int64_t NoticeUntil = 0; // tick count at which the display's notice goes; 0 none shown
 };
 ModifierState& modifierState();
 void InstallModifierState(ModifierState* state);

@@ -5,6 +5,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -51,8 +52,14 @@ void TextBox::setText(const QString& t) {
         if (plain != m_multi->toPlainText())
             m_multi->setPlainText(plain);
     } else if (text != m_line->text()) {
-        m_line->setText(text);
-        m_line->setCursorPosition(0);
+        // The caret goes to the start before the change handler runs, so that a handler that places
+        // it (at the end of a search text) has the last word.
+        {
+            const QSignalBlocker quiet(m_line);
+            m_line->setText(text);
+            m_line->setCursorPosition(0);
+        }
+        textChanged();
     }
 }
 

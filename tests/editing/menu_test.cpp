@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "mainwindow/main_values.h"
+#include "mainwindow/modifier_poll.h"
 
 using namespace sr;
 using namespace sr::testing;
@@ -117,7 +117,7 @@ TEST_F(MenuTest, MultiSelectionWithCtrlOffersColourClearAndModes) {
 }
 
 TEST_F(MenuTest, CaptionListOfTheCheckedButtons) {
-    mainwindow::mainValues().SelectorsShown = audio::kTrue;
+    mainwindow::modifierState().SelectorsShown = audio::kTrue;
     editing::CopyAllJings();
     EXPECT_EQ(clipboard, "=============== HOT JINGLES ===============");
     Assign(0, Tone("one.wav"));
@@ -126,5 +126,5 @@ TEST_F(MenuTest, CaptionListOfTheCheckedButtons) {
     form->get<ui::CheckBox>("ckJingSel", 97)->setValue(1);
     editing::CopyAllJings();
     EXPECT_EQ(clipboard, "one\r\n=============== HOT JINGLES ===============\r\nhot");
-    mainwindow::mainValues().SelectorsShown = 0;
+    mainwindow::modifierState().SelectorsShown = 0;
 }

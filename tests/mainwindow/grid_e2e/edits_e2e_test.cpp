@@ -5,7 +5,9 @@
 // typed into the search shows folded and finds its matches. Nothing set up is lost: settings beside
 // another section, trimmed preset files, a refused palette name (said why), an unnamed palette at Exit,
 // a palette switch with unsaved edits, an edit followed by a late render period.
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <csignal>
 
@@ -271,6 +273,16 @@ TEST(EditsEndToEnd, AnAccentedLetterTypedInTheSearchIsFoldedAndFindsItsMatches) 
     EXPECT_TRUE(waitFor(10000, [&] {
         return player.children("lstPalRes") == QStringList{"Evening", "Morning"};
     }));
+    // The on-screen keys add at the end and leave the caret there for the next letter typed.
+    for (const char* letter : {"A", "B"}) {
+        const QString was = player.text("txtJSearch");
+        ASSERT_TRUE(player.click("name", letter)) << "no on-screen key " << letter;
+        EXPECT_TRUE(waitFor(10000, [&] { return player.text("txtJSearch") == was + letter; }))
+            << "the box shows \"" << player.text("txtJSearch").toStdString() << "\"";
+    }
+    player.xdotool({"type", "--delay", "100", "c"});
+    EXPECT_TRUE(waitFor(10000, [&] { return player.text("txtJSearch") == "ECLAIRABC"; }))
+        << "the box shows \"" << player.text("txtJSearch").toStdString() << "\"";
     saveScreenshot(player.display(), artefact("edits_e2e_search.png"));
     player.key("Escape");
     ASSERT_TRUE(waitFor(10000, [&] { return !player.showing("txtJSearch"); }));
@@ -600,4 +612,54 @@ TEST(EditsEndToEnd, ARenamedFileIsFollowedByEveryButtonThatPlaysIt) {
     EXPECT_TRUE(player.app().waitForFinished(20000));
     EXPECT_EQ(paths(ini, "Morning").value("Path_4"), "Weather Jingle.wav");
     EXPECT_EQ(paths(hot, "HotJingles").value("Path_0"), "Weather Jingle.wav");
+}
+
+// Run on the player's display by CopyAllCopiesTheTickedCaptions: prints the clipboard's text between marks.
+TEST(ClipboardReader, DISABLED_PrintsTheClipboard) {
+    int argc = 1;
+    char name[] = "clipboard";
+    char* argv[] = {name, nullptr};
+    const QGuiApplication app(argc, argv);
+    std::cout << "<<clip>>" << QGuiApplication::clipboard()->text().toStdString() << "<</clip>>" << std::endl;
+}
+
+namespace {
+// The clipboard's text on the player's display, as another program reads it.
+QString clipboardOf(const Player& player) {
+    QProcessEnvironment env = player.env();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    const QString out =
+        run(QFileInfo("/proc/self/exe").canonicalFilePath(),
+            {"--gtest_filter=ClipboardReader.DISABLED_PrintsTheClipboard", "--gtest_also_run_disabled_tests"},
+            env);
+    const qsizetype from = out.indexOf("<<clip>>"), to = out.indexOf("<</clip>>");
+    return from >= 0 && to > from ? out.mid(from + 8, to - from - 8) : QString();
+}
+} // namespace
+
+TEST(EditsEndToEnd, CtrlAThenCCopiesTheCaptionsOfTheTickedButtons) {
+    if (!Player::available() || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(makeFolder(folder, {{"Morning", {"alpha", "bravo"}}}, "PaletteIndex=Morning\r\n"));
+    Player player;
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(captionShows(player, 1, "bravo"));
+    player.xdotool({"keydown", "ctrl"});
+    ASSERT_TRUE(waitFor(5000, [&] { return player.showing("ckJingSel(1)"); })) << "no selection boxes";
+    // A and C with Ctrl still held: "ctrl+a" would let Ctrl go, and the boxes with it.
+    player.key("a");
+    player.key("c");
+    QString clip;
+    EXPECT_TRUE(waitFor(10000, [&] { return !(clip = clipboardOf(player)).isEmpty(); }))
+        << "the clipboard is empty";
+    player.xdotool({"keyup", "ctrl"});
+    const QStringList lines = clip.split("\r\n");
+    ASSERT_EQ(lines.size(), 3) << clip.toStdString();
+    EXPECT_TRUE(lines[0].startsWith("alpha")) << clip.toStdString();
+    EXPECT_TRUE(lines[1].startsWith("bravo")) << clip.toStdString();
+    EXPECT_EQ(lines[2], "=============== HOT JINGLES ===============");
+    ASSERT_TRUE(player.click("description", "btExit"));
+    EXPECT_TRUE(player.app().waitForFinished(20000));
 }

@@ -21,6 +21,7 @@
 #include "mainwindow/jingle_buttons.h"
 #include "mainwindow/main_values.h"
 #include "mainwindow/main_window_entry.h"
+#include "mainwindow/modifier_poll.h"
 #include "mainwindow/satellites.h"
 #include "platform/audio/bass_api.h"
 #include "platform/error/vb_error.h"
@@ -166,10 +167,10 @@ TEST_F(LayoutPassTest, MainwindowTopLedsTouchesOnlyTheSlotAskedForInUse) {
 TEST_F(LayoutPassTest, MainwindowSelectionBoxesKeepTheBadgeCornerAcrossAPass) {
     prepare();
     frmMain& f = MainForm();
-    mainValues().SelectorsShown = -1;
+    modifierState().SelectorsShown = -1;
     audio::Jingles()[12].LoadError = 2;
     FormDraw("");
-    mainValues().SelectorsShown = 0;
+    modifierState().SelectorsShown = 0;
     EXPECT_TRUE(f.checkBox("ckJingSel", 0)->Visible());
     EXPECT_FALSE(f.picture("picbtnumber", 0)->Visible());
     const TwipRect box = SelectionBox(rectOf(f.button(0)));
