@@ -22,6 +22,7 @@
 #include "midi/midi_supervision.h"
 #include "platform/ui/events.h"
 #include "platform/ui/geometry.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/message_box.h"
 #include "settings/dialog_state.h"
 #include "settings/frm_sett.h"
@@ -160,7 +161,14 @@ void frmSett::connectMidi() {
     cmbMIDIOutFixedChan->Click.connect([this] { cmbMIDIOutFixedChan_Click(); });
     txtMIDIOutVel->Change.connect([this] { txtMIDIOutVel_Change(); });
     txtMIDIOutVel->LostFocus.connect([this] { txtMIDIOutVel_Change(); });
-    AttachNumberField(*txtMIDIOutVel, nullptr, {true, true, 0, 0, nullptr, 1, 0, 0});
+    // Its own filter: digits are typed, and Backspace and Delete (whose key brings the DEL character)
+    // edit the number; no key-down is cancelled.
+    AttachNumberField(*txtMIDIOutVel, nullptr, {true, false, 0, 0, nullptr, 1, 0, 0});
+    txtMIDIOutVel->KeyPress.connect([](int& ascii) {
+        constexpr int kDel = 127;
+        if (ascii != ui::vbKeyBack && ascii != kDel && !(ascii >= '0' && ascii <= '9'))
+            ascii = 0;
+    });
 }
 
 void frmSett::ckMIDIEnable_Click(int index) {

@@ -127,3 +127,34 @@ TEST_F(SettingsEndToEnd, AltF4ClosesTheDialogAsCloseDoesAndF2OpensItAgain) {
         return fileText(folder + "/sr.ini").contains("DisplayJingleSearch=0");
     })) << fileText(folder + "/sr.ini").toStdString();
 }
+
+// The fixed port's velocity box takes digits, and BackSpace and Delete edit the number.
+TEST_F(SettingsEndToEnd, BackspaceAndDeleteEditTheFixedPortsVelocity) {
+    ASSERT_TRUE(start("ConfirmExit=0\r\nCheckUpdate=0\r\nActiveSTab=0\r\nMIDIEnabled=0\r\n"
+                      "MIDIOutFixedEnabled=1\r\nMIDIOutFixedVel=127\r\n"))
+        << "the main window never showed";
+    player.key("F2");
+    ASSERT_TRUE(waitFor(15000, [&] { return player.showing("txtMIDIOutVel"); }))
+        << "F2 shows the dialog on its display and MIDI tab";
+    ASSERT_TRUE(waitFor(5000, [&] { return player.text("txtMIDIOutVel") == "127"; }));
+    ASSERT_TRUE(player.click("description", "txtMIDIOutVel"));
+    QThread::msleep(300);
+    player.key("End");
+    player.key("BackSpace");
+    EXPECT_TRUE(waitFor(5000, [&] { return player.text("txtMIDIOutVel") == "12"; }))
+        << "after BackSpace the box shows '" << player.text("txtMIDIOutVel").toStdString() << "'";
+    player.key("Left");
+    player.key("Left");
+    player.key("Delete");
+    EXPECT_TRUE(waitFor(5000, [&] { return player.text("txtMIDIOutVel") == "2"; }))
+        << "after Delete the box shows '" << player.text("txtMIDIOutVel").toStdString() << "'";
+    player.key("End");
+    player.xdotool({"type", "--delay", "50", "x5"});
+    EXPECT_TRUE(waitFor(5000, [&] { return player.text("txtMIDIOutVel") == "25"; }))
+        << "a letter is dropped, a digit typed: '" << player.text("txtMIDIOutVel").toStdString() << "'";
+    ASSERT_TRUE(player.click("description", "btOK"));
+    EXPECT_TRUE(waitFor(10000, [&] { return !player.showing("btOK"); }));
+    ASSERT_TRUE(player.click("description", "btExit"));
+    EXPECT_TRUE(player.app().waitForFinished(20000));
+    EXPECT_EQ(savedValue(folder + "/sr.ini", "MIDIOutFixedVel"), "25");
+}
