@@ -132,13 +132,10 @@ void PumpEvents() {
 }
 
 bool FileExists(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    // Only a regular file counts: opening a named pipe, socket or device to look would block or act on it.
     struct stat st {};
-    bool regular = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-    ::close(fd);
-    return regular;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(path.c_str(), R_OK) == 0;
 }
 
 bool FolderExists(const std::string& path) {

@@ -74,7 +74,7 @@ public:
 
     int open(const std::string& path) {
         av_log_set_level(AV_LOG_QUIET);
-        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (m_fd < 0)
             return BASS_ERROR_FILEOPEN;
         struct stat st {};

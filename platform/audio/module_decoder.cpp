@@ -25,7 +25,7 @@ constexpr off_t kMaxModuleBytes = 256 * 1024 * 1024;
 class ModuleDecoder final : public Decoder {
 public:
     int open(const std::string& path, int rate) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0)
             return BASS_ERROR_FILEOPEN;
         struct stat st {};

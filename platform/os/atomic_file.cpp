@@ -265,15 +265,17 @@ int RemoveStaleTempFiles(const std::string& folder) {
 
 bool ReadFileBytes(const std::string& path, std::string& out, std::string* error, int* errnoOut) {
     out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK the open of a named pipe waits for a writer; only a regular file is read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         SetError(error, errnoOut, errno, "cannot open " + path);
         return false;
     }
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool folder = S_ISDIR(st.st_mode);
         ::close(fd);
-        SetError(error, errnoOut, EISDIR, path);
+        SetError(error, errnoOut, folder ? EISDIR : EINVAL, folder ? path : "not a regular file: " + path);
         return false;
     }
     char buf[65536];

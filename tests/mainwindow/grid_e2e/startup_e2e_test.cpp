@@ -195,3 +195,53 @@ TEST(StartupEndToEnd, SigtermEndsTheStartWhileItsMessageWaits) {
         EXPECT_TRUE(player.app().waitForFinished(15000)) << "SIGTERM ends the start";
     }
 }
+
+TEST(StartupEndToEnd, ASecondCopysMessageEndsOnSigterm) {
+    if (!Player::available())
+        GTEST_SKIP() << "Xvfb, xdotool and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    ASSERT_TRUE(writeFiles(folder, {{"sr.ini", "[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\n"}}));
+    Player first;
+    ASSERT_TRUE(first.start(folder)) << "the main window never showed";
+    QProcess second;
+    second.setProcessEnvironment(first.env());
+    second.setWorkingDirectory(folder);
+    second.start(folder + "/Stingrack", {});
+    ASSERT_TRUE(second.waitForStarted());
+    const QString message = "Stingrack is already running from this folder";
+    EXPECT_TRUE(waitFor(20000, [&] { return first.showing("name", message); }))
+        << "no message from the second copy";
+    saveScreenshot(first.display(), artefact("startup_second_copy.png"));
+    ::kill(pid_t(second.processId()), SIGTERM);
+    EXPECT_TRUE(second.waitForFinished(5000)) << "SIGTERM ends the second copy's message";
+    if (second.state() != QProcess::NotRunning) {
+        second.kill();
+        second.waitForFinished(2000);
+    }
+    EXPECT_EQ(first.app().state(), QProcess::Running) << "the first copy runs on";
+}
+
+// A button whose file is a named pipe: the pipe counts as a missing file and is never opened, so the
+// window shows and SIGTERM ends the player.
+TEST(StartupEndToEnd, APipeOnAButtonCountsAsMissingAndBlocksNothing) {
+    if (!Player::available() || !tool("/usr/bin/mkfifo"))
+        GTEST_SKIP() << "Xvfb, xdotool, mkfifo and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    ASSERT_TRUE(run("/usr/bin/mkfifo", {folder + "/pipe.wav"}).isEmpty());
+    ASSERT_TRUE(writeFiles(
+        folder, {{"palette.ini", "[Pipe]\r\nPath_0=pipe.wav\r\n"},
+                 {"HotJingles.ini", "[HotJingles]\r\nPath_0=pipe.wav\r\n"},
+                 {"sr.ini", "[Settings]\r\nPaletteIndex=Pipe\r\nConfirmExit=0\r\nCheckUpdate=0\r\n"}}));
+    Player player;
+    player.setWaitForMainWindow(false);
+    ASSERT_TRUE(player.start(folder));
+    EXPECT_TRUE(waitFor(5000, [&] { return player.showing("btExit"); }))
+        << "the window did not show within 5 s; the player said: "
+        << (player.errorOutput() + player.standardOutput()).toStdString();
+    ::kill(pid_t(player.app().processId()), SIGTERM);
+    EXPECT_TRUE(player.app().waitForFinished(15000)) << "SIGTERM ends the player";
+}
