@@ -70,11 +70,22 @@ void SetMIDIDevice(const MidiContext& midi) {
         auto& c = midi.control.choices;
         auto& sv = midi.control.supervision;
         const std::string& device = config::settings().MIDIDevice;
-        if (device.empty())
-            return; // no device chosen (the choice's empty entry)
+        const bool reopen = sv.MIDIReopen == 1;
+        if (device.empty()) {
+            // No controller chosen yet: nothing is opened, but the choice offers the devices there are,
+            // or none could ever be chosen.
+            c.lstInDevs = ListMidiInDevices();
+            if (c.cmbInDevsGUI.size() != c.lstInDevs.size() + 1 || reopen) {
+                c.lstOutDevs = ListMidiOutDevices();
+                rebuildChoice(c.cmbInDevsGUI, c.lstInDevs);
+                c.cmbInDevsIndex = 0;
+                midiActions().deviceChoicesChanged();
+            }
+            sv.MIDIReopen = 0;
+            return;
+        }
         int found = -1;
         std::int32_t ledId = -100;
-        const bool reopen = sv.MIDIReopen == 1;
         auto& p = midi.control.ports;
         // A controller that went away is let go at once, also when it is back already (a loose cable
         // within one tick): its ports are deaf, and it is opened again by its name below.

@@ -3,9 +3,10 @@
 // short messages, the input callback and the input's long-data buffers. No system-exclusive output.
 //
 // Devices are listed by a stable name (the port name without the sequencer's client and port numbers,
-// at most 31 characters); a device id is its position in the current list. The backend is RtMidi on the
-// ALSA sequencer, or the in-process loopback of midi_loopback.h for tests (STINGRACK_MIDI_BACKEND=
-// "loopback", "alsa" or "jack" chooses it at the first call; tests switch it with UseLoopbackBackend).
+// at most 31 characters); a device id is its position in the current list. The devices are the ALSA
+// sequencer's ports (RtMidi) followed by a running JACK server's MIDI ports; STINGRACK_MIDI_BACKEND=
+// "alsa" or "jack" keeps to one of them and "loopback" chooses the in-process loopback of midi_loopback.h
+// for tests, at the first call (tests switch it with UseLoopbackBackend).
 //
 // Thread contract: every function is called on the user-interface thread. The input callback runs on the
 // backend's own thread (the loopback: the thread that injects); it may call none of these functions.

@@ -12,9 +12,10 @@ std::mutex g_mutex;
 std::unique_ptr<Backend> g_backend;
 bool g_loopback = false;
 
+// Empty: both MIDI systems; "alsa", "jack" or "loopback" keep to one.
 std::string chosenApi() {
     const char* env = std::getenv("STINGRACK_MIDI_BACKEND");
-    return env ? std::string(env) : std::string("alsa");
+    return env ? std::string(env) : std::string();
 }
 
 std::atomic<int> g_bufferFailures{0};
@@ -43,7 +44,12 @@ Backend& backend() {
     std::lock_guard lock(g_mutex);
     if (!g_backend) {
         const std::string api = chosenApi();
-        g_backend = g_loopback || api == "loopback" ? makeLoopbackBackend() : makeRtMidiBackend(api);
+        if (g_loopback || api == "loopback")
+            g_backend = makeLoopbackBackend();
+        else if (api == "alsa" || api == "jack")
+            g_backend = makeRtMidiBackend(api);
+        else
+            g_backend = makeMachineBackend();
     }
     return *g_backend;
 }

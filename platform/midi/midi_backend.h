@@ -49,6 +49,8 @@ Backend& backend();
 // "alsa": RtMidi on the ALSA sequencer; "jack": the JACK server's MIDI ports (makeJackBackend).
 std::unique_ptr<Backend> makeRtMidiBackend(const std::string& api);
 std::unique_ptr<Backend> makeJackBackend();
+// Both: the ALSA sequencer's ports, then the JACK server's.
+std::unique_ptr<Backend> makeMachineBackend();
 std::unique_ptr<Backend> makeLoopbackBackend();
 
 // A port name without the sequencer's trailing "client:port" numbers, cut to 31 bytes on a character

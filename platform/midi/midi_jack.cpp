@@ -17,7 +17,16 @@
 namespace sr::midiplat {
 namespace {
 
+void quiet(const char*) {}
+
 jack_client_t* openClient() {
+    // Without a server every look would print the library's complaint on stderr.
+    static const bool silenced = [] {
+        jack_set_error_function(quiet);
+        jack_set_info_function(quiet);
+        return true;
+    }();
+    (void)silenced;
     return jack_client_open("Stingrack", jack_options_t(JackNoStartServer), nullptr);
 }
 

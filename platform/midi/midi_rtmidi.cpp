@@ -213,4 +213,42 @@ std::unique_ptr<Backend> makeRtMidiBackend(const std::string& api) {
     return std::make_unique<RtBackend>();
 }
 
+namespace {
+
+// The machine's controllers whichever MIDI system they are on: the ALSA sequencer's ports, then a running
+// JACK server's MIDI ports (none while no server runs). A position past the sequencer's ports is one of
+// the server's.
+class BothBackends : public Backend {
+public:
+    std::vector<std::string> inputNames() override {
+        return joined(m_alsa->inputNames(), m_jack->inputNames());
+    }
+    std::vector<std::string> outputNames() override {
+        return joined(m_alsa->outputNames(), m_jack->outputNames());
+    }
+    std::unique_ptr<InputPort> openInput(std::size_t index, InputSink* sink) override {
+        const std::size_t alsa = m_alsa->inputNames().size();
+        return index < alsa ? m_alsa->openInput(index, sink) : m_jack->openInput(index - alsa, sink);
+    }
+    std::unique_ptr<OutputPort> openOutput(std::size_t index) override {
+        const std::size_t alsa = m_alsa->outputNames().size();
+        return index < alsa ? m_alsa->openOutput(index) : m_jack->openOutput(index - alsa);
+    }
+
+private:
+    static std::vector<std::string> joined(std::vector<std::string> first,
+                                           const std::vector<std::string>& then) {
+        first.insert(first.end(), then.begin(), then.end());
+        return first;
+    }
+    std::unique_ptr<Backend> m_alsa = std::make_unique<RtBackend>();
+    std::unique_ptr<Backend> m_jack = makeJackBackend();
+};
+
+} // namespace
+
+std::unique_ptr<Backend> makeMachineBackend() {
+    return std::make_unique<BothBackends>();
+}
+
 } // namespace sr::midiplat

@@ -137,13 +137,20 @@ TEST_F(SupervisionTest, InputWithoutAnOutputOfItsNameWorksWithoutLeds) {
     EXPECT_TRUE(actions.Take().empty());
 }
 
-TEST_F(SupervisionTest, NoDeviceChosenDoesNothingAndFixedPortAloneLeavesTheLabel) {
+TEST_F(SupervisionTest, NoDeviceChosenOpensNothingAndFixedPortAloneLeavesTheLabel) {
     auto& s = config::settings();
     s.MIDIDevice.clear();
     midiplat::testing::AddDevice("Pad");
     midi::TimerMIDIDevices_Timer(mc);
     EXPECT_EQ(mc.control.ports.MidiInHandle, 0);
     EXPECT_EQ(actions.midiDeviceLabel(), "");
+    // The choice still lists the devices, so that one can be chosen; a device added later joins it.
+    EXPECT_EQ(mc.control.choices.cmbInDevsGUI, (std::vector<std::string>{"", "Pad"}));
+    midiplat::testing::AddInput("Knobs");
+    midi::TimerMIDIDevices_Timer(mc);
+    EXPECT_EQ(mc.control.choices.cmbInDevsGUI, (std::vector<std::string>{"", "Pad", "Knobs"}));
+    EXPECT_EQ(mc.control.ports.MidiInHandle, 0);
+    midiplat::testing::Remove("Knobs");
 
     s.MIDIDevice = "Pad";
     s.MIDIEnabled = 0;

@@ -64,3 +64,41 @@ TEST_F(MidiEndToEnd, AMousePressLightsTheFixedPortAndTheControllersStopAllStopsT
     EXPECT_LT(s.soundingMs, 30000) << "the jingle played on";
     EXPECT_GE(s.silentTailMs, 2000) << "the jingle sounded until Exit: STOP ALL did not stop it";
 }
+
+// Without a controller chosen and without naming a MIDI system, the settings' input choice lists the JACK
+// server's controller on its first opening, and choosing it opens it.
+TEST_F(MidiEndToEnd, TheInputChoiceListsAJackControllerWithoutAChoiceOfMidiSystem) {
+    const QString folder = this->folder();
+    ASSERT_TRUE(
+        writeFiles(folder, {{"palette.ini", "[Morning]\r\n"},
+                            {"sr.ini", "[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\nMIDIEnabled=1\r\n"
+                                       "PaletteIndex=Morning\r\n"}}));
+    Player player;
+    peer.attachServerOnly(player);
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    player.key("F2");
+    ASSERT_TRUE(waitFor(15000, [&] { return player.showing("description", "TabSt"); }))
+        << "F2 did not open the settings dialog";
+    player.click("name", "Display & MIDI");
+    ASSERT_TRUE(waitFor(15000, [&] { return player.showing("cmbInDevsGUI"); }));
+    ASSERT_TRUE(player.click("description", "cmbInDevsGUI"));
+    // The list drops down; Down and Enter step through it, the ALSA sequencer's ports (if any) first.
+    bool listed = false;
+    for (int step = 0; step < 12 && !listed; ++step) {
+        player.key("Down");
+        player.key("Return");
+        listed = waitFor(2000, [&] { return player.text("cmbInDevsGUI") == "srpad:ctl"; });
+    }
+    EXPECT_TRUE(listed) << "the input choice never offered srpad:ctl; it shows '"
+                        << player.text("cmbInDevsGUI").toStdString() << "'";
+    saveScreenshot(player.display(), artefact("midi_e2e_input_choice.png"));
+    EXPECT_TRUE(waitFor(30000, [&] {
+        const QStringList lines = run("/usr/bin/jack_lsp", {"-c"}, player.env()).split('\n');
+        const qsizetype i = lines.indexOf("srpad:ctl");
+        return i >= 0 && i + 1 < lines.size() && lines[i + 1].startsWith("   ");
+    })) << "choosing the controller did not open it";
+    ASSERT_TRUE(player.click("description", "btOK"));
+    ASSERT_TRUE(waitFor(20000, [&] { return !player.showing("cmbInDevsGUI"); }));
+    ASSERT_TRUE(player.click("description", "btExit"));
+    EXPECT_TRUE(player.app().waitForFinished(30000));
+}

@@ -129,6 +129,8 @@ public:
         m_jack.attach(player);
         player.setEnv("STINGRACK_MIDI_BACKEND", "jack");
     }
+    // Points the player at this server and leaves the MIDI system to the player; before Player::start.
+    void attachServerOnly(Player& player) const { m_jack.attach(player); }
     // Messages from the pad port, in hex ("903C7F"), sent 50 ms apart; returns once the controller has sent
     // them (false when it never says so).
     bool send(const QStringList& messages) { return command("send " + messages.join(' '), "sent"); }
