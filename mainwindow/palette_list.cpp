@@ -140,9 +140,13 @@ void lstPalRefresh() {
                 l->Clear();
             if (paletteFileHasSections()) {
                 PaletteIni.LoadSectionNames();
-                if (l)
+                if (l) {
+                    QStringList names;
+                    names.reserve(PaletteIni.SectionCount());
                     for (int i = 1; i <= PaletteIni.SectionCount(); ++i)
-                        l->AddItem(QString::fromStdString(PaletteIni.SectionName(i)));
+                        names.push_back(QString::fromStdString(PaletteIni.SectionName(i)));
+                    l->AddItems(names);
+                }
             } else {
                 setText("txtDisPal", "");
                 for (int i = 0; i < audio::kHotSlotBase; ++i) {

@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <algorithm>
+#include <vector>
 
 namespace sr::ui {
 
@@ -22,18 +24,6 @@ void badIndex() {
     throw VbError(381, "Invalid property array index");
 }
 
-QStringList itemsOf(const QListWidget* l) {
-    QStringList s;
-    for (int i = 0; i < l->count(); ++i)
-        s << l->item(i)->text();
-    return s;
-}
-QStringList itemsOf(const QComboBox* c) {
-    QStringList s;
-    for (int i = 0; i < c->count(); ++i)
-        s << c->itemText(i);
-    return s;
-}
 } // namespace
 
 namespace {
@@ -48,17 +38,30 @@ QString sortKey(const QString& s) {
     return out;
 }
 
-int compareItems(const QString& a, const QString& b) {
-    const int c = sortKey(a).compare(sortKey(b));
-    return c != 0 ? c : a.compare(b);
+} // namespace
+
+namespace {
+// After the last entry that sorts before or with `item`, found by halving: the list is kept sorted, and
+// a list of thousands of palettes is filled one name at a time.
+template <class TextAt> int insertPosition(int count, const TextAt& textAt, const QString& item) {
+    const QString key = sortKey(item);
+    int low = 0, high = count;
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        const QString other = textAt(mid);
+        const int c = sortKey(other).compare(key);
+        if (c < 0 || (c == 0 && other.compare(item) <= 0))
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
 }
 } // namespace
 
 int sortedInsertPosition(const QStringList& items, const QString& item) {
-    int pos = 0;
-    while (pos < items.size() && compareItems(items[pos], item) <= 0)
-        ++pos;
-    return pos;
+    return insertPosition(
+        int(items.size()), [&](int i) { return items[i]; }, item);
 }
 
 // ---- ListBox ----
@@ -81,8 +84,38 @@ void ListBox::AddItem(const QString& item, int index) {
         badIndex();
     const QSignalBlocker block(this); // adding moves no selection the program should hear of
     if (index == -1)
-        index = m_sorted ? sortedInsertPosition(itemsOf(this), item) : count();
+        index = m_sorted ? insertPosition(
+                               count(), [this](int i) { return this->item(i)->text(); }, item)
+                         : count();
     insertItem(index, item);
+}
+
+void ListBox::AddItems(const QStringList& items) {
+    const QSignalBlocker block(this);
+    if (!m_sorted) {
+        addItems(items);
+        return;
+    }
+    // Sorted once with the keys made once; a stable sort places equal names as adding them in turn does.
+    struct Entry {
+        QString key, text;
+    };
+    std::vector<Entry> all;
+    all.reserve(std::size_t(count() + items.size()));
+    for (int i = 0; i < count(); ++i)
+        all.push_back({sortKey(item(i)->text()), item(i)->text()});
+    for (const QString& t : items)
+        all.push_back({sortKey(t), t});
+    std::stable_sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) {
+        const int c = a.key.compare(b.key);
+        return c != 0 ? c < 0 : a.text.compare(b.text) < 0;
+    });
+    QStringList texts;
+    texts.reserve(qsizetype(all.size()));
+    for (Entry& e : all)
+        texts.push_back(std::move(e.text));
+    clear();
+    addItems(texts);
 }
 
 void ListBox::RemoveItem(int index) {
@@ -258,7 +291,9 @@ void ComboBox::AddItem(const QString& item, int index) {
     const QString edit = currentText();
     const int cur = currentIndex();
     if (index == -1)
-        index = m_sorted ? sortedInsertPosition(itemsOf(this), item) : count();
+        index = m_sorted ? insertPosition(
+                               count(), [this](int i) { return itemText(i); }, item)
+                         : count();
     insertItem(index, item);
     // Adding never selects: the list index stays where it was (Qt selects the first item it gets).
     if (cur < 0) {

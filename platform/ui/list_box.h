@@ -17,6 +17,8 @@ public:
 
     // Index -1 appends (or, when Sorted, inserts in order).
     void AddItem(const QString& item, int index = -1);
+    // Many items at once, each where AddItem would put it, in time that grows with n log n.
+    void AddItems(const QStringList& items);
     void RemoveItem(int index);
     void Clear();
     int ListCount() const { return count(); }

@@ -89,6 +89,27 @@ TEST(ListHabit, ListIndexFromCodeRaisesClickOnceWithTheNewSelection) {
     EXPECT_EQ(l.ListCount(), 3);
 }
 
+// Many names added at once land where adding them one at a time puts them: accents and case folded
+// first, exact text next, equal names in the order given, after what the list held.
+TEST(ListHabit, ManyItemsAddedAtOnceSortAsOneAtATime) {
+    const QStringList first{QString::fromUtf8("Zèbre"), "apple", "Apple"};
+    const QStringList more{QString::fromUtf8("Éclair"), "eclair", "banana", "apple", "",
+                           QString::fromUtf8("zèbre"),  "b",      "Banana"};
+    ListBox oneByOne, atOnce;
+    oneByOne.setSorted(true);
+    atOnce.setSorted(true);
+    for (const QString& s : first + more)
+        oneByOne.AddItem(s);
+    for (const QString& s : first)
+        atOnce.AddItem(s);
+    atOnce.AddItems(more);
+    ASSERT_EQ(atOnce.ListCount(), oneByOne.ListCount());
+    for (int i = 0; i < oneByOne.ListCount(); ++i)
+        EXPECT_EQ(atOnce.List(i), oneByOne.List(i)) << i;
+    EXPECT_EQ(atOnce.List(0), "");
+    EXPECT_EQ(atOnce.ListIndex(), -1) << "adding selects nothing";
+}
+
 TEST(ListHabit, ComboListIndexAndTextAndLockedWheel) {
     QWidget panel;
     auto* c = new ComboBox(&panel);
