@@ -92,7 +92,8 @@ void BM_StartWithPalettes(benchmark::State& state) {
     for (auto _ : state) {
         fs::remove(trace);
         const Clock::time_point t0 = Clock::now();
-        const pid_t pid = sr::test::SpawnQuiet({(folder / "Stingrack").string(), "-t"}, &env, folder.string());
+        const pid_t pid =
+            sr::test::SpawnQuiet({(folder / "Stingrack").string(), "-t"}, &env, folder.string());
         started = secondsUntil(pid, t0, 120, [&] { return fs::exists(trace); });
         state.SetIterationTime(started);
         show = traceStep(trace, "frmMain.Show");
@@ -100,7 +101,8 @@ void BM_StartWithPalettes(benchmark::State& state) {
 
         // Again, with a SIGTERM halfway through the start.
         fs::remove(trace);
-        const pid_t again = sr::test::SpawnQuiet({(folder / "Stingrack").string(), "-t"}, &env, folder.string());
+        const pid_t again =
+            sr::test::SpawnQuiet({(folder / "Stingrack").string(), "-t"}, &env, folder.string());
         std::this_thread::sleep_for(std::chrono::duration<double>(started > 0 ? started / 2 : 0.5));
         kill(again, SIGTERM);
         const Clock::time_point sent = Clock::now();
