@@ -1,7 +1,7 @@
 // A controller on air, through the real player with a real MIDI peer, with every core kept busy and each
 // press sent back to back with its release: velocity pads sound at their scaled levels, the pad's LED
 // input gets the press and play messages in that order, and the fixed port gets its note-on and note-off
-// for every program-wide control.
+// for every pad and every program-wide control.
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -108,6 +108,15 @@ TEST_F(MidiOnAirEndToEnd, UnderLoadVelocityPadsSoundAtTheirLevelsAndEveryControl
         const double expected = 20 * std::log10(0.5 * p.velocity / 127.0);
         EXPECT_NEAR(toneDb(folder, p.hz), expected, 1.0) << p.hz << " Hz";
     }
+    // The fixed port: each pad's note-on at its press and note-off at its release, every one of them.
+    const QStringList padNotes = {"90007F", "80007F", "90017F", "80017F", "90027F", "80027F"};
+    QStringList padPrefixes;
+    for (const QString& n : padNotes)
+        padPrefixes += n.left(4);
+    EXPECT_TRUE(
+        waitFor(20000, [&] { return since(peer.received(), 0, padPrefixes).size() >= padNotes.size(); }))
+        << "the fixed port got " << since(peer.received(), 0, padPrefixes).join(' ').toStdString();
+    EXPECT_EQ(since(peer.received(), 0, padPrefixes), padNotes);
     // The pad's LED: its press message at the press, then its play message at the release.
     EXPECT_TRUE(waitFor(20000, [&] { return since(peer.leds(), ledsBefore, {"9030"}).size() >= 2; }));
     const QStringList pad0 = since(peer.leds(), ledsBefore, {"9030"});
