@@ -82,7 +82,7 @@ TEST(DropEndToEnd, AFileDroppedOnAnEmptyButtonPlaysAndIsSaved) {
         c = player.controls();
         return c.contains("b_jingle(0)") && c["b_jingle(0)"].name.startsWith("drop me");
     })) << "the dropped file never showed on the button";
-    QThread::msleep(300);
+    stillScreen(player);
     EXPECT_TRUE(saveScreenshot(player.display(), artefact("drop_e2e_assigned.png")));
     player.click(c["b_jingle(0)"]);
     QThread::msleep(1500);

@@ -90,7 +90,7 @@ TEST(PlaylistsEndToEnd, APlaylistIsCreatedSavedAndPickedWithTheSwitchOn) {
     // An empty button's first menu entry, "Create/Load a playlist", opens the selector: New.
     menuEntry(player, "b_jingle(0)", 1);
     ASSERT_TRUE(waitFor(15000, [&] { return player.showing("lblLegend"); })) << "no selector";
-    QThread::msleep(300);
+    stillScreen(player);
     EXPECT_TRUE(saveScreenshot(player.display(), artefact("playlists_e2e_selector_new.png")));
     ASSERT_TRUE(player.click("description", "btNew", 1, "Select a playlist"));
     ASSERT_TRUE(waitFor(15000, [&] { return player.showing("txtPL"); })) << "no editor";
@@ -104,7 +104,7 @@ TEST(PlaylistsEndToEnd, APlaylistIsCreatedSavedAndPickedWithTheSwitchOn) {
     ASSERT_TRUE(waitFor(10000, [&] { return player.children("lstPlaylist").size() == 2; }))
         << player.children("lstPlaylist").join('|').toStdString();
     EXPECT_EQ(player.children("lstPlaylist"), (QStringList{"Morning > one (1)", "Morning > two (2)"}));
-    QThread::msleep(300);
+    stillScreen(player);
     EXPECT_TRUE(saveScreenshot(player.display(), artefact("playlists_e2e_editor.png")));
 
     ASSERT_TRUE(player.click("description", "btOK", 1, "Edit a playlist"));
@@ -122,13 +122,13 @@ TEST(PlaylistsEndToEnd, APlaylistIsCreatedSavedAndPickedWithTheSwitchOn) {
     menuEntry(player, "b_jingle(4)", 10);
     ASSERT_TRUE(waitFor(15000, [&] { return player.centre("item", "Morning show").has_value(); }))
         << "the selector does not list the playlist";
-    QThread::msleep(300);
+    stillScreen(player);
     EXPECT_TRUE(saveScreenshot(player.display(), artefact("playlists_e2e_selector.png")));
     ASSERT_TRUE(player.click("item", "Morning show"));
     ASSERT_TRUE(waitFor(15000, [&] { return player.children("lstPlaylist").size() == 3; }))
         << player.children("lstPlaylist").join('|').toStdString();
     EXPECT_EQ(player.selected("lstPlaylist"), QStringList{"Morning > four (4)"});
-    QThread::msleep(300);
+    stillScreen(player);
     EXPECT_TRUE(saveScreenshot(player.display(), artefact("playlists_e2e_editor_added.png")));
     ASSERT_TRUE(player.click("description", "btOK", 1, "Edit a playlist"));
     ASSERT_TRUE(waitFor(15000, [&] {

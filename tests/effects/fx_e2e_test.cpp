@@ -21,7 +21,7 @@ void openFromTheMenu(Player& player) {
     ASSERT_TRUE(player.click("description", "b_jingle(0)", 3));
     std::optional<QRect> menu;
     ASSERT_TRUE(waitFor(5000, [&] { return (menu = player.otherWindow()).has_value(); })) << "no menu";
-    QThread::msleep(300);
+    stillScreen(player);
     saveScreenshot(player.display(), artefact("effects_editor_e2e_menu.png"));
     const int row = (menu->height() - 10) / 15; // 15 items and a separator line
     player.xdotool({"mousemove", QString::number(menu->x() + 60),
@@ -53,7 +53,7 @@ TEST(EffectsEditorEndToEnd, TheContextMenuOpensTheEditorAndItsVolumeIsHeard) {
     openFromTheMenu(player);
     ASSERT_TRUE(waitFor(5000, [&] { return player.text("lblVolVal") == "50 %"; }))
         << player.text("lblVolVal").toStdString();
-    QThread::msleep(500);
+    stillScreen(player);
     EXPECT_TRUE(saveScreenshot(player.display(), artefact("effects_editor_e2e.png")));
 
     // The volume slider by its program name: focused by a click, then End.
@@ -64,7 +64,7 @@ TEST(EffectsEditorEndToEnd, TheContextMenuOpensTheEditorAndItsVolumeIsHeard) {
     // The effects tab, then its own Close (which stores that tab).
     ASSERT_TRUE(player.click("name", "Effects")) << "no effects tab";
     ASSERT_TRUE(waitFor(5000, [&] { return player.showing("sldEQ(3)"); })) << "the effects tab never showed";
-    QThread::msleep(300);
+    stillScreen(player);
     EXPECT_TRUE(saveScreenshot(player.display(), artefact("effects_editor_e2e_tab0.png")));
     ASSERT_TRUE(player.click("description", "btOK"));
     ASSERT_TRUE(waitFor(5000, [&] { return !player.showing("SlideVolCh"); })) << "the editor stayed open";

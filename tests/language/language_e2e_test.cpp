@@ -87,7 +87,7 @@ TEST(LanguageEndToEnd, AFrenchPlayerShowsTheSettingsDialogAndTheSearchWindowInFr
                 waitFor(5000, [&] { return (seen = player.text(e.control)) == QString::fromUtf8(e.text); }))
                 << e.control << " shows \"" << seen.toStdString() << "\"";
         }
-        QThread::msleep(500);
+        stillScreen(player);
         saveScreenshot(player.display(), artefact(tab.shot));
     }
     // The first tab's caption ends in a blank, as its design caption does.
@@ -102,7 +102,7 @@ TEST(LanguageEndToEnd, AFrenchPlayerShowsTheSettingsDialogAndTheSearchWindowInFr
     for (const Expect& e : {Expect{"btKb(0)", "A"}, Expect{"btKb(1)", "Z"}, Expect{"btKb(10)", "Q"},
                             Expect{"btKb(20)", "W"}, Expect{"btKbEsc", "ÉCHAP"}})
         EXPECT_EQ(player.text(e.control).toStdString(), e.text) << e.control;
-    QThread::msleep(500);
+    stillScreen(player);
     saveScreenshot(player.display(), artefact("language_search.png"));
     ASSERT_TRUE(player.click("description", "btKbEsc"));
     EXPECT_TRUE(waitFor(10000, [&] { return !player.showing("btKbEsc"); }));

@@ -60,7 +60,7 @@ TEST_F(SettingsEndToEnd, AnOptionAppliesAtOnceAndReachesTheSettingsFileOnClose) 
                            "settings_interface_after.png"};
     for (int i = 0; i < 4; ++i) {
         if (player.click("name", QString::fromUtf8(tabs[i]).trimmed())) {
-            QThread::msleep(700);
+            stillScreen(player);
             saveScreenshot(player.display(), artefact(shots[i]));
         }
     }
@@ -98,7 +98,7 @@ TEST_F(SettingsEndToEnd, ADisplayPresetIsWrittenAtOnceAndTheVolumeReachesTheSett
     ASSERT_TRUE(waitFor(10000, [&] { return player.showing("SlideVol"); }));
     ASSERT_TRUE(player.click("description", "SlideVol"));
     player.key("Home");
-    QThread::msleep(500);
+    stillScreen(player);
     saveScreenshot(player.display(), artefact("settings_volume.png"));
     ASSERT_TRUE(player.click("description", "btOK"));
     EXPECT_TRUE(waitFor(10000, [&] { return fileText(folder + "/sr.ini").contains("Volume=0"); }))

@@ -63,7 +63,7 @@ TEST_F(MidiLearnEndToEnd, ARightPressLearnsTheNextPaletteKeyAndTheKeyThenStepsTh
     // Learning: the STOP ALL binding did not act (no STOP ALL note on the fixed port), no palette change.
     EXPECT_FALSE(peer.received().contains("907F7F")) << peer.received().join(' ').toStdString();
     EXPECT_TRUE(player.text("b_jingle(0)").startsWith("alpha"));
-    QThread::msleep(300);
+    stillScreen(player);
     EXPECT_TRUE(saveScreenshot(player.display(), artefact("midi_learn_button_dialog.png")));
 
     // OK moves the pair from STOP ALL to the button and says so, naming STOP ALL twice.
