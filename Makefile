@@ -1,7 +1,7 @@
 # Drives CMake. `make run` builds and starts the player, `make test` builds the player and the benchmarks and
 # runs every test: the main build folder's (the format check among them; a failing test runs once more, and one
-# that passes only then fails the run unless tests/quarantine.txt lists it), clang-tidy over the program's sources, then the sanitizer runs in a build folder
-# of their own.
+# that passes only then fails the run unless tests/quarantine.txt lists it), clang-tidy over the program's sources, tests and benchmarks, then the sanitizer runs in a build folder
+# of their own; the program is built by clang as well.
 BUILD ?= build
 SANITIZE_BUILD ?= $(BUILD)-sanitize
 CLANG_BUILD ?= $(BUILD)-clang
@@ -52,7 +52,8 @@ soak: build
 bench: bench-build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
-# clang-tidy over the program's own sources (.clang-tidy), every finding an error; also run by `make test`.
+# clang-tidy over the program's own sources, tests and benchmarks (.clang-tidy), every finding an error; also
+# run by `make test`.
 lint: configure
 	@scripts/lint $(BUILD) $(JOBS)
 

@@ -109,21 +109,21 @@ bool OurHandshake(const Peer& peer, std::string& error) {
 // same chain and host name, then closing as ours does.
 class LibsslClient {
 public:
-    explicit LibsslClient(const QString& ca) : ctx_(SSL_CTX_new(TLS_client_method())) {
-        ok_ = ctx_ != nullptr && SSL_CTX_set_min_proto_version(ctx_, TLS1_3_VERSION) == 1 &&
-              SSL_CTX_set_max_proto_version(ctx_, TLS1_3_VERSION) == 1 &&
-              SSL_CTX_load_verify_locations(ctx_, ca.toLocal8Bit().constData(), nullptr) == 1;
-        if (ok_) {
-            SSL_CTX_set_verify(ctx_, SSL_VERIFY_PEER, nullptr);
-            SSL_CTX_set_session_cache_mode(ctx_, SSL_SESS_CACHE_OFF);
+    explicit LibsslClient(const QString& ca) : m_ctx(SSL_CTX_new(TLS_client_method())) {
+        m_ok = m_ctx != nullptr && SSL_CTX_set_min_proto_version(m_ctx, TLS1_3_VERSION) == 1 &&
+               SSL_CTX_set_max_proto_version(m_ctx, TLS1_3_VERSION) == 1 &&
+               SSL_CTX_load_verify_locations(m_ctx, ca.toLocal8Bit().constData(), nullptr) == 1;
+        if (m_ok) {
+            SSL_CTX_set_verify(m_ctx, SSL_VERIFY_PEER, nullptr);
+            SSL_CTX_set_session_cache_mode(m_ctx, SSL_SESS_CACHE_OFF);
         }
     }
     LibsslClient(const LibsslClient&) = delete;
     LibsslClient& operator=(const LibsslClient&) = delete;
-    ~LibsslClient() { SSL_CTX_free(ctx_); }
+    ~LibsslClient() { SSL_CTX_free(m_ctx); }
 
     bool handshake(int port) const {
-        if (!ok_)
+        if (!m_ok)
             return false;
         const int fd = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
@@ -132,7 +132,7 @@ public:
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         bool done = false;
         if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-            SSL* ssl = SSL_new(ctx_);
+            SSL* ssl = SSL_new(m_ctx);
             SSL_set_fd(ssl, fd);
             // The same name check as ours: the address against the certificate's address entry.
             X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), "127.0.0.1");
@@ -146,8 +146,8 @@ public:
     }
 
 private:
-    SSL_CTX* ctx_;
-    bool ok_ = false;
+    SSL_CTX* m_ctx;
+    bool m_ok = false;
 };
 
 double Median(std::vector<double> v) {

@@ -136,7 +136,7 @@ protected:
     // Three files that cannot be compressed, any two of them over the part size: one part each, the
     // palette naming only them. Returns their folder.
     static QString useThreeBigFiles() {
-        const QString big = home->filePath("big");
+        QString big = home->filePath("big");
         QDir().mkpath(big);
         for (const char* f : {"p1.wav", "p2.wav", "p3.wav"})
             if (!QFileInfo::exists(big + "/" + f))

@@ -18,7 +18,7 @@ namespace {
 class Paths : public sr::testing::CoreFixture {};
 
 TEST_F(Paths, PathTexts) {
-    const std::string pf = programFolder();
+    const std::string& pf = programFolder();
     struct Case {
         std::string (*fn)(std::string_view);
         std::string in, out;

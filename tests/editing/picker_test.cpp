@@ -30,7 +30,7 @@ protected:
         EditFixture::TearDown();
     }
     // Runs `inside` once the picker's modal showing has started.
-    static void WhileOpen(std::function<void()> inside) {
+    static void WhileOpen(const std::function<void()>& inside) {
         QMetaObject::invokeMethod(
             qApp,
             [inside] {

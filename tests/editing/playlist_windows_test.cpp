@@ -83,6 +83,7 @@ protected:
     ui::TextBox* NameBox() { return Editor().get<ui::TextBox>("txtPL"); }
     std::vector<std::string> Texts(ui::ListBox* l) {
         std::vector<std::string> out;
+        out.reserve(std::size_t(l->ListCount()));
         for (int i = 0; i < l->ListCount(); ++i)
             out.push_back(l->List(i).toStdString());
         return out;
@@ -101,7 +102,7 @@ protected:
         return form->get<ui::Label>("lblPlaylist", slot)->Caption().toStdString();
     }
     // Runs `then` inside the modal loop of `w` once it shows; the loop ends when `then` hides it.
-    void WhenShown(QWidget& w, std::function<void()> then) {
+    void WhenShown(QWidget& w, const std::function<void()>& then) {
         auto* t = new QTimer;
         QObject::connect(t, &QTimer::timeout, [t, &w, then] {
             if (!w.isVisible())
@@ -113,7 +114,7 @@ protected:
         t->start(10);
     }
     // Picks row `row` of the selector while it shows, then acts in the editor that opens over it.
-    void PickInSelector(int row, std::function<void()> inEditor) {
+    void PickInSelector(int row, const std::function<void()>& inEditor) {
         WhenShown(Selector(), [this, row, inEditor] {
             WhenShown(Editor(), inEditor);
             Names()->setListIndex(row);
@@ -147,7 +148,7 @@ TEST_F(PlaylistWindowTest, ANewPlaylistFromAnEmptyButtonIsWrittenAndTheButtonSta
 
     const std::vector<std::string> ids = editing::PlaylistIds();
     ASSERT_EQ(ids.size(), 1u);
-    const std::string id = ids.front();
+    const std::string& id = ids.front();
     EXPECT_TRUE(QRegularExpression("^[A-Z][A-Z0-9]{5}$").match(QString::fromStdString(id)).hasMatch()) << id;
     EXPECT_EQ(Value(id, "Name"), "Morning & «show»");
     EXPECT_EQ(Value(id, "List"), "Test>2:Test>1");

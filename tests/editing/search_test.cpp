@@ -49,6 +49,7 @@ protected:
     ui::ListBox* Jings() { return W().get<ui::ListBox>("lstJingRes"); }
     std::vector<std::string> Items(ui::ListBox* l) {
         std::vector<std::string> out;
+        out.reserve(std::size_t(l->ListCount()));
         for (int i = 0; i < l->ListCount(); ++i)
             out.push_back(l->List(i).toStdString());
         return out;

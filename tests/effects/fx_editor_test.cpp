@@ -446,7 +446,7 @@ TEST_F(FxEditorTest, APresetMadeAt48kHzGivesTheSameShareAt44k1) {
 
 TEST_F(FxEditorTest, ClosingWritesTheTabOnceOnly) {
     LoadTone(0, 2);
-    auto stored = [this] { return SRini.ReadValue("ActiveFXTab", 0, "Settings", "missing"); };
+    auto stored = [] { return SRini.ReadValue("ActiveFXTab", 0, "Settings", "missing"); };
     effects::frmFX& f = Open(0);
     f.TabFX->setTab(1);
     f.OKfx();

@@ -81,6 +81,7 @@ protected:
 
 TEST_F(LiveFixture, TheListHoldsTheFileThenTheDeviceBlock) {
     std::vector<std::string> shown;
+    shown.reserve(std::size_t(Combo()->ListCount()));
     for (int i = 0; i < Combo()->ListCount(); ++i)
         shown.push_back(Combo()->List(i).toStdString());
     EXPECT_EQ(shown, (std::vector<std::string>{"http://a/1", "http://b/2", live::SeparatorLine(),

@@ -17,7 +17,7 @@ protected:
         auto& s = config::settings();
         s.DeviceSingleActive = 0;
         s.DeviceVolume[0] = s.DeviceVolume[1] = 100;
-        engineLinks.after = [this](int ms, std::function<void()> then) {
+        engineLinks.after = [this](int ms, const std::function<void()>& then) {
             Render(ms);
             then();
         };

@@ -17,7 +17,7 @@ TEST_F(MessagesTest, MIDIHexNormalisesATypedByte) {
         {0, "", "", ""},       {1, "80", "7F", "80"},  {0, "FF", "FF", "FF"}, {1, "0", "00", "0"},
         {0, "7F", "80", "7F"}, {2, "abc", "7F", "bc"},
     };
-    for (auto c : cases) {
+    for (const auto& c : cases) {
         std::string text = c.text;
         EXPECT_EQ(midi::MIDIHex(std::int16_t(c.position), text), c.result) << c.position << " " << c.text;
         EXPECT_EQ(text, c.textAfter);

@@ -15,7 +15,7 @@ protected:
         return ini.ReadValue("Path_0", 0, "P", "");
     }
     std::string Outside(const std::string& name) {
-        const std::string path = outside.path().toStdString() + "/" + name;
+        std::string path = outside.path().toStdString() + "/" + name;
         WriteBytes(path, "outside audio");
         return path;
     }

@@ -183,6 +183,7 @@ protected:
     }
     static std::vector<std::string> items(ui::ComboBox* c) {
         std::vector<std::string> out;
+        out.reserve(std::size_t(c->ListCount()));
         for (int i = 0; i < c->ListCount(); ++i)
             out.push_back(c->List(i).toStdString());
         return out;

@@ -131,7 +131,7 @@ public:
         key = Fixture("rsa2048.key.der");
     }
 
-    Bytes ServerHello(std::vector<Bytes> extraExtensions = {}) {
+    Bytes ServerHello(const std::vector<Bytes>& extraExtensions = {}) {
         Bytes body;
         Put(body, 0x0303, 2);
         Bytes random(32, 0x5A);

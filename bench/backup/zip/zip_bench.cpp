@@ -189,6 +189,7 @@ int runCommand(const std::vector<std::string>& argv, const std::string& cwd) {
         if (::chdir(cwd.c_str()) != 0)
             ::_exit(126);
         std::vector<char*> args;
+        args.reserve(argv.size() + 1);
         for (const auto& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);

@@ -60,7 +60,7 @@ struct Graph {
         std::filesystem::remove_all(dir, ec);
     }
     std::string tone(int i, double seconds) {
-        const std::string path = dir + "/tone" + std::to_string(i) + ".wav";
+        std::string path = dir + "/tone" + std::to_string(i) + ".wav";
         if (!std::filesystem::exists(path))
             writeTone(path, seconds, 220.0 + 37.0 * i);
         return path;
@@ -168,6 +168,7 @@ void BM_SoxSameChain24(benchmark::State& state) {
     Graph g;
     constexpr double kSeconds = 10;
     std::vector<std::string> files;
+    files.reserve(24);
     for (int i = 0; i < 24; ++i)
         files.push_back(g.tone(100 + i, kSeconds));
     const float centres[7] = {60, 150, 400, 1000, 2400, 6000, 15000};
@@ -304,12 +305,14 @@ BENCHMARK(BM_Mix24Channels)
 void BM_Open120Streams(benchmark::State& state) {
     Graph g;
     std::vector<std::string> paths;
+    paths.reserve(120);
     for (int i = 0; i < 120; ++i)
         paths.push_back(g.tone(i % 24, 10));
     double heldKiB = 0;
     for (auto _ : state) {
         const long before = heapKiB();
         std::vector<HSTREAM> slots;
+        slots.reserve(paths.size());
         for (const auto& p : paths)
             slots.push_back(g.slot(p));
         state.PauseTiming();

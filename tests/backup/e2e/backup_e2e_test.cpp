@@ -110,7 +110,7 @@ TEST(BackupEndToEnd, BackupFromTheSettingsWindowRestoresIntoAFreshFolderAndPurge
         ASSERT_TRUE(answerFileDialog(player, "Save As", saves + "/studio")) << "no save dialog";
         ASSERT_TRUE(waitFor(15000, [&] { return player.showing("description", "ckSRPalettefiles"); }))
             << "the item chooser shows";
-        QThread::msleep(500);
+        stillScreen(player);
         saveScreenshot(player.display(), artefact("backup_chooser.png"));
         ASSERT_TRUE(player.click("description", "ckAccFile", 1, "Select items to backup")); // no file manager
         ASSERT_TRUE(player.click("description", "btOK", 1, "Select items to backup"));
@@ -145,7 +145,7 @@ TEST(BackupEndToEnd, BackupFromTheSettingsWindowRestoresIntoAFreshFolderAndPurge
         ASSERT_TRUE(
             player.start(b, {{"XDG_CONFIG_HOME", userConfig(base + "/homeB", musicB)}, {"HOME", base}}));
         ASSERT_TRUE(openRestoreChooser(player, archive));
-        QThread::msleep(500);
+        stillScreen(player);
         saveScreenshot(player.display(), artefact("restore_chooser.png"));
         ASSERT_TRUE(player.click("description", "btOK", 1, "Select available items to restore"));
         // The files going outside the program folder (the music folder's and the other folder's) are
@@ -454,7 +454,7 @@ TEST(BackupEndToEnd, TheRestoreSpeaksTheInterfaceLanguageWithItsButtonsAndThisSy
     ASSERT_TRUE(player.click("description", "btImport"));
     ASSERT_TRUE(answerFileDialog(player, "Open", archive)) << "no open dialog";
     ASSERT_TRUE(waitFor(15000, [&] { return player.showing("description", "ckSRPalettefiles"); }));
-    QThread::msleep(500);
+    stillScreen(player);
     saveScreenshot(player.display(), artefact("restore_french_chooser.png"));
     ASSERT_TRUE(player.click("description", "btOK", 1, "disponibles"));
     ASSERT_TRUE(waitFor(30000, [&] { return player.showing("namepart", "hors du dossier du programme"); }))

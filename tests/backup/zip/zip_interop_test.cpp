@@ -296,7 +296,7 @@ namespace {
 // The tree the other tools pack: a file of exactly 64 KiB of noise (its deflated form is larger than
 // the file), a small text, a one-byte file, an empty file and a sub-folder with a non-ASCII name.
 std::string makeToolTree(const TempDir& dir) {
-    const std::string src = dir / "src";
+    std::string src = dir / "src";
     ::mkdir(src.c_str(), 0777);
     ::mkdir((src + "/sub").c_str(), 0777);
     ziptest::writeFile(src + "/exact64k.bin", ziptest::randomBytes(65536, 51));
@@ -328,7 +328,7 @@ std::string withoutDirectory(const TempDir& dir, const std::string& archive) {
     const std::string sig = "PK\x01\x02";
     const auto at = std::search(data.begin(), data.end(), sig.begin(), sig.end());
     data.erase(at, data.end());
-    const std::string cut = dir / "cut.zip";
+    std::string cut = dir / "cut.zip";
     ziptest::writeFile(cut, data);
     return cut;
 }
@@ -475,6 +475,7 @@ TEST(ZipInterop, OurNonAsciiNamesExtractUnderTheirNamesWithOtherTools) {
         const auto r = ziptest::run(argv);
         ASSERT_EQ(r.status, 0) << r.output;
         std::vector<std::string> want;
+        want.reserve(names.size());
         for (const std::string& n : names)
             want.push_back(out + "/" + n);
         std::sort(want.begin(), want.end());

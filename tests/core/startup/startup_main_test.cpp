@@ -103,6 +103,7 @@ TEST_F(MainTest, FirstStartCreatesTheDataFilesAndASecondStartOnlyAddsTheLanguage
     const std::string versionCopy = "palette_pre" + std::to_string(kVersionMajor) +
                                     std::to_string(kVersionMinor) + std::to_string(kVersionRevision) + ".ini";
     std::vector<std::string> names;
+    names.reserve(first.size());
     for (const auto& [name, bytes] : first)
         names.push_back(name);
     EXPECT_EQ(names, (std::vector<std::string>{
@@ -328,7 +329,7 @@ TEST_F(MainTest, AFirstStartKilledAtAnyMomentLeavesEachFileMissingOrWhole) {
         for (int i = 0; i < kParallel; ++i) {
             const auto now = filesOf(folders[std::size_t(i)]);
             for (const auto& [name, bytes] : now) {
-                if (name.rfind(".", 0) == 0)
+                if (name.rfind('.', 0) == 0)
                     continue; // a temporary file: checked after the next start
                 ASSERT_TRUE(whole.count(name)) << name;
                 EXPECT_EQ(bytes, whole.at(name)) << name;
@@ -343,7 +344,7 @@ TEST_F(MainTest, AFirstStartKilledAtAnyMomentLeavesEachFileMissingOrWhole) {
             const std::string& folder = folders[std::size_t(batch % kParallel)];
             ASSERT_EQ(startIn(folder), StartResult::Running);
             for (const auto& [name, bytes] : filesOf(folder))
-                EXPECT_NE(name.rfind(".", 0), 0u) << name;
+                EXPECT_NE(name.rfind('.', 0), 0u) << name;
             for (const char* preset : {"DISPpresets.ini", "VUpresets.ini", "FXpresets.ini"})
                 EXPECT_EQ(readFile(folder + "/" + preset), whole.at(preset)) << preset;
         }

@@ -33,7 +33,8 @@ TEST(StartupTrace, LinesDurationsAndTotalInTheFileFormat) {
     EXPECT_EQ(t.totalMs(), 1239);
     EXPECT_EQ(t.fileText(), t.text() + "\r\nSoftware loaded in 1.239 seconds\r\n");
 
-    const NumberFormat saved = numberFormat();
+    // A copy: the format is changed below and put back from it.
+    const NumberFormat saved = numberFormat(); // NOLINT(performance-unnecessary-copy-initialization)
     SetNumberFormat({",", "."});
     EXPECT_EQ(secondsText(1234), "1,234");
     EXPECT_EQ(secondsText(1234567), "1.234,567");

@@ -28,6 +28,7 @@ protected:
     }
     std::vector<std::string> Listed() {
         std::vector<std::string> out;
+        out.reserve(std::size_t(paletteListView()->ListCount()));
         for (int i = 0; i < paletteListView()->ListCount(); ++i)
             out.push_back(paletteListView()->List(i).toStdString());
         return out;

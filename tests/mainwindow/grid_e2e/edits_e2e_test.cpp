@@ -73,7 +73,7 @@ bool answer(Player& player, const QString& button) {
 
 // A tone outside the program folder, for the assign tool's file dialog.
 QString outsideTone(const QTemporaryDir& elsewhere) {
-    const QString tone = elsewhere.path() + "/new ident.wav";
+    QString tone = elsewhere.path() + "/new ident.wav";
     sr::test::WriteToneWav(tone.toStdString(), 2, 523, 0.5);
     return tone;
 }

@@ -112,6 +112,7 @@ TEST(GaplessEndToEnd, EveryFormatAndALoopReleasePlayWithoutAHoleWhileEveryCoreIs
         int releaseMs; // sounding time of the release (0: no loop)
     };
     std::vector<Play> plays;
+    plays.reserve(kLoop);
     for (int i = 0; i < kLoop; ++i)
         plays.push_back({i, 0});
     // Loop ends pass at 1.0 s, 1.5 s, 2.0 s, 2.5 s of sound.

@@ -10,12 +10,14 @@ namespace {
 
 std::vector<std::int32_t> lefts(const GridGeometry& g, int cols) {
     std::vector<std::int32_t> v;
+    v.reserve(std::size_t(cols));
     for (int c = 0; c < cols; ++c)
         v.push_back(g.cell(c).left);
     return v;
 }
 std::vector<std::int32_t> tops(const GridGeometry& g, int cols, int rows) {
     std::vector<std::int32_t> v;
+    v.reserve(std::size_t(rows));
     for (int r = 0; r < rows; ++r)
         v.push_back(g.cell(r * cols).top);
     return v;

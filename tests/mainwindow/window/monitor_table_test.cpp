@@ -62,7 +62,7 @@ TEST(MonitorTable, DeviceNamesLoseTheirPadding) {
 
 TEST(MonitorTable, OrderedByWorkAreaLeftEdgeEqualEdgesKeepTheirOrder) {
     using Order = std::vector<std::int32_t>;
-    const auto order = [](std::vector<MonitorInfo> m) {
+    const auto order = [](const std::vector<MonitorInfo>& m) {
         return sr::mainwindow::BuildMonitorTable(m).MonitorOrder;
     };
     EXPECT_EQ(order({}), Order{});

@@ -72,7 +72,7 @@ protected:
                OpenSsl(sign);
     }
     static QString Store(const QString& relative) {
-        const QString path = pvPkiStoreRoot() + "/" + relative;
+        QString path = pvPkiStoreRoot() + "/" + relative;
         QDir().mkpath(path);
         return path;
     }

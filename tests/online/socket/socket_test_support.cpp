@@ -12,10 +12,11 @@ RefusingPort::RefusingPort() {
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(m_fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    // Bound but never listening: a connection there is refused. Port 0 when the bind fails.
     socklen_t len = sizeof sa;
-    ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&sa), &len);
-    m_port = ntohs(sa.sin_port);
+    if (::bind(m_fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&sa), &len) == 0)
+        m_port = ntohs(sa.sin_port);
 }
 
 RefusingPort::~RefusingPort() {

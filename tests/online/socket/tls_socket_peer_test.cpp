@@ -274,10 +274,11 @@ TEST_F(TlsSocketPeerTest, WildcardNameOverStartTlsOnAPlainConnection) {
         ASSERT_TRUE(socket->ImportPemRootCaCertStore(P("ca.crt")));
         ASSERT_TRUE(socket->Create());
         bool started = false;
+        const char* const name = host; // a lambda cannot capture a structured binding under clang
         recorder.onConnect = [&] {
             if (!started) {
                 started = true;
-                EXPECT_TRUE(socket->StartTls(QString::fromLatin1(host),
+                EXPECT_TRUE(socket->StartTls(QString::fromLatin1(name),
                                              kTlsFeatureTls13 | kTlsFeatureNoRevocationCheck));
             }
         };

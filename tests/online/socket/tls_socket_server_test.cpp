@@ -45,7 +45,7 @@ public:
         cTlsSocket* m_socket;
     };
 
-    explicit Listener(std::function<bool(cTlsSocket&)> init) : socket(std::make_shared<cTlsSocket>()) {
+    explicit Listener(const std::function<bool(cTlsSocket&)>& init) : socket(std::make_shared<cTlsSocket>()) {
         ensureApp();
         socket->SetEventHandler(this);
         ok = socket->Create(0, sr::net::kSockStream, kFdAllEvents, QStringLiteral("127.0.0.1")) &&

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -26,7 +27,7 @@ protected:
         return t;
     }
     std::string tone(const std::string& name, double freq, double seconds, double amp = 0.25) {
-        const std::string path = dir.file(name);
+        std::string path = dir.file(name);
         writeWav16(path, kRate, 2, std::int64_t(seconds * kRate), sine(freq, amp, kRate));
         return path;
     }
@@ -546,7 +547,8 @@ TEST_F(AudioEffects, StretchingAheadOnWorkersChangesNoSample) {
     const auto ahead = mix(true);
     ASSERT_EQ(ahead.size(), itself.size());
     std::size_t first = 0;
-    while (first < ahead.size() && std::memcmp(&ahead[first], &itself[first], sizeof(float)) == 0)
+    while (first < ahead.size() &&
+           std::bit_cast<std::uint32_t>(ahead[first]) == std::bit_cast<std::uint32_t>(itself[first]))
         ++first;
     EXPECT_EQ(first, ahead.size()) << "first different frame " << first / 2;
     EXPECT_GT(rms(ahead, 220 * 20, 220 * 100, 2, 0), 0.05);
