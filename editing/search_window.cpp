@@ -14,6 +14,7 @@
 #include "core/startup/console_window.h"
 #include "core/startup/program_values.h"
 #include "core/state_owner.h"
+#include "core/status_icon.h"
 #include "core/widgets/window_utils.h"
 #include "editing/edit_common.h"
 #include "editing/playlist_editor.h"
@@ -100,9 +101,10 @@ bool modifierHeld() {
     return l.CtrlDown != 0 || l.ShiftDown != 0 || l.AltDown != 0;
 }
 
-// Leaves the cut jingles and a save in progress, as any choice in the window does.
+// Leaves the cut jingles and a save in progress, as any choice in the window does. Removals that unsaved
+// pastes paid for stay with them: a switch of palettes saves or drops both.
 void beforeChoice() {
-    if (!modifierHeld()) {
+    if (!modifierHeld() && !ButtonEditsUnsaved()) {
         palette::paletteFileState().lstSection.clear();
         palette::paletteFileState().lstJID.clear();
     }

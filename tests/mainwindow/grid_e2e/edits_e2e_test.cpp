@@ -4,7 +4,8 @@
 // are asked about at Exit (Cancel keeps the player open) and saved at a session end; an accented letter
 // typed into the search shows folded and finds its matches. Nothing set up is lost: settings beside
 // another section, trimmed preset files, a refused palette name (said why), an unnamed palette at Exit,
-// a palette switch with unsaved edits, an edit followed by a late render period.
+// a palette switch with unsaved edits, an edit followed by a late render period, cuts and pastes across
+// palettes with Ctrl held, a renamed file that other buttons play.
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
