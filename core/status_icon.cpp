@@ -5,6 +5,8 @@
 #include "core/error_trap.h"
 #include "core/ini_objects.h"
 
+#include <utility>
+
 namespace sr {
 namespace {
 
@@ -73,6 +75,24 @@ void MarkButtonEditsSaved() {
     g_buttonEditsUnsaved = false;
 }
 
+std::string StatusIconMeaning(const std::string& kind) {
+    static constexpr std::pair<const char*, const char*> kKeys[] = {{"save", "mPalToSave"},
+                                                                    {"wait", "GenWait"},
+                                                                    {"no", "mStrEr-1"},
+                                                                    {"notification", "mSupportNotification"}};
+    for (const auto& [k, key] : kKeys)
+        if (kind == k)
+            return LanguageIniText(key);
+    return {};
+}
+
+std::string StatusIconMeaningOfCharacter(const std::string& character) {
+    for (const char* kind : {"save", "wait", "no", "notification"})
+        if (!character.empty() && StatusIconCharacter(kind) == character)
+            return StatusIconMeaning(kind);
+    return {};
+}
+
 void ErrDisp(const std::string& kind, bool blink, const std::string& tooltip) {
     if (kind == "save")
         g_buttonEditsUnsaved = true;
@@ -89,7 +109,7 @@ void ErrDisp(const std::string& kind, bool blink, const std::string& tooltip) {
             v->StartSaveTimer();
         if (kind == "wait")
             v->SetStatusBackToPlayingColor();
-        v->SetStatusTooltip(tooltip);
+        v->SetStatusTooltip(tooltip.empty() && kind != "hide" ? StatusIconMeaning(kind) : tooltip);
         if (kind == "hide") {
             v->SetStatusVisible(false);
         } else {

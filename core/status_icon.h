@@ -43,6 +43,14 @@ inline bool StatusIconBlink = false;
 // for "hide" and unknown kinds (the character stays as it is).
 std::string StatusIconCharacter(const std::string& kind);
 
+// What the icon of a kind shows, in the interface language ("The palette has changes to save" for "save"):
+// the tooltip, and what a screen reader reads, of a call that passes none. Empty for "hide" and "ok".
+std::string StatusIconMeaning(const std::string& kind);
+// The same for the icon's glyph character ("f"); empty for a character of no kind.
+std::string StatusIconMeaningOfCharacter(const std::string& character);
+
+// Without a tooltip the icon's tooltip says what the kind shows (StatusIconMeaning), never what it showed
+// before.
 void ErrDisp(const std::string& kind, bool blink = false, const std::string& tooltip = "");
 
 // Whether the buttons hold edits not yet written. The save glyph sets it; only a finished save or an open

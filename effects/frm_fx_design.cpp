@@ -1,6 +1,11 @@
 // The editor's controls, their places (twips) and their built-in texts.
 #include "effects/frm_fx.h"
 
+#include "platform/ui/accessibility.h"
+
+#include <utility>
+#include <vector>
+
 namespace sr::effects {
 namespace {
 
@@ -33,7 +38,6 @@ ui::Slider* slider(frmFX& f, const char* name, QWidget* in, double left, double 
     s->setOrientation(height > width ? 1 : 0);
     s->setMin(min);
     s->setMax(max);
-    s->setAccessibleName(QString::fromLatin1(name) + (index >= 0 ? QString("(%1)").arg(index) : QString()));
     return s;
 }
 
@@ -44,8 +48,9 @@ ui::CheckBox* check(frmFX& f, const char* name, QWidget* in, double left, double
     return c;
 }
 
-// A time triple with its spinners on one row: minutes at 7080, seconds at 7920, hundredths at 8655.
-TimeBoxes timeRow(frmFX& f, QWidget* in, const char* stem, double top) {
+// A time triple with its spinners on one row: minutes at 7080, seconds at 7920, hundredths at 8655; a screen
+// reader reads each box as the row's `title` and its unit.
+TimeBoxes timeRow(frmFX& f, QWidget* in, const char* stem, const char* title, double top) {
     TimeBoxes b;
     const std::string s(stem);
     auto box = [&](const std::string& part, double left, double width, const char* text) {
@@ -54,7 +59,8 @@ TimeBoxes timeRow(frmFX& f, QWidget* in, const char* stem, double top) {
         t->setFontName(QStringLiteral("Arial"));
         t->setFontSize(12);
         t->setText(QString::fromLatin1(text));
-        t->setAccessibleName(QString::fromStdString("Txt" + s + part));
+        const char* unit = part == "Min" ? "minutes" : part == "Sec" ? "seconds" : "hundredths";
+        t->setAccessibleName(QString::fromLatin1(title) + QStringLiteral(", ") + QString::fromLatin1(unit));
         return t;
     };
     auto spin = [&](const std::string& part, ui::TextBox* buddy, double left, int min, int max) {
@@ -89,6 +95,7 @@ void frmFX::buildTop() {
     ckPlay->setFontSize(12);
     ckPlay->setFontBold(true);
     SlidePos = slider(*this, "SlidePos", this, 240, 720, 6855, 495, 0, 10000);
+    SlidePos->setAccessibleName(QStringLiteral("Playback position"));
     Picture1 = put<ui::PictureBox>(*this, "Picture1", this, 7200, 720, 2295, 495);
     Picture1->setBackColor(0);
     Picture1->setBorderStyle(0);
@@ -103,6 +110,10 @@ void frmFX::buildTop() {
         l->setForeColor(0xFFFF80);
         l->setHeight(495);
     }
+    std::vector<QWidget*> time(digits.begin(), digits.end());
+    time.push_back(lblPosMinVal);
+    time.push_back(lblPosSecVal);
+    ui::readTogether(time, QStringLiteral("Playback time"));
     TabFX = put<ui::SSTab>(*this, "TabFX", this, 120, 1320, 9495, 5895);
     TabFX->setTabs(2);
     TabFX->setTabCaption(0, QStringLiteral("Effects"));
@@ -142,6 +153,7 @@ void frmFX::buildEffectsTab() {
             on0(w);
         lblEQV[std::size_t(n)]->setAlignment(2);
         lblEQ[std::size_t(n)]->setAlignment(2);
+        ui::nameBy(sldEQ[std::size_t(n)], lblEQ[std::size_t(n)]); // the band's frequency, "1 kHz"
     }
     lblTempo = label(*this, "lblTempo", TabFX, 4560, 420, 3000, "Tempo = 0%");
     sldTempo[0] = slider(*this, "sldTempo", TabFX, 4440, 660, 3600, 495, -30, 30, 0);
@@ -159,7 +171,7 @@ void frmFX::buildEffectsTab() {
     lblFXpreset = label(*this, "lblFXpreset", TabFX, 240, 3900, 2040, "Effects presets:");
     cmbFXpreset = put<ui::ComboBox>(*this, "cmbFXpreset", TabFX, 2340, 3840, 2460, 315);
     cmbFXpreset->setStyle(0); // editable drop-down
-    cmbFXpreset->setAccessibleName(QStringLiteral("cmbFXpreset"));
+    ui::nameBy(cmbFXpreset, lblFXpreset);
     btAddFXpreset = button(*this, "btAddFXpreset", TabFX, 4920, 3810, 1200, 375, "Add");
     btDelFXpreset = button(*this, "btDelFXpreset", TabFX, 6240, 3810, 1200, 375, "Delete");
     btAddFXpreset->setEnabled(false);
@@ -167,6 +179,9 @@ void frmFX::buildEffectsTab() {
     lstbox = put<ui::ListBox>(*this, "lstbox", TabFX, 7560, 3840, 1000, 300);
     lstbox->setSorted(true);
     lstbox->setVisible(false);
+    for (auto [slider, label] : {std::pair{sldTempo[0], lblTempo}, std::pair{sldTempo[1], lblSampleRate},
+                                 std::pair{sldTempo[2], lblPitch}, std::pair{sldReverb, lblReverb}})
+        ui::nameBy(slider, label);
     btReset = button(*this, "btReset", TabFX, 240, 5280, 4440, 435, "Reset");
     btOK = button(*this, "btOK", TabFX, 4800, 5280, 4440, 435, "Close");
     for (QWidget* w : std::initializer_list<QWidget*>{lblTempo,
@@ -201,10 +216,11 @@ void frmFX::buildVolumeTab() {
     cmbRange->setStyle(2);
     for (const char* r : {"100 %", "200 %", "300 %", "400 %"})
         cmbRange->AddItem(QString::fromLatin1(r));
-    cmbRange->setAccessibleName(QStringLiteral("cmbRange"));
+
     btMaxVol = button(*this, "btMaxVol", TabFX, 7680, 450, 1215, 315, "Max (300)");
     lblVolRange = label(*this, "lblVolRange", TabFX, 6480, 240, 1095, "Range");
     lblVolRange->setVisible(false);
+    ui::nameBy(cmbRange, lblVolRange);
     ckAutoDuck = check(*this, "ckAutoDuck", TabFX, 240, 900, 2000, "Auto-ducking");
     ckNoTrigDuck = check(*this, "ckNoTrigDuck", TabFX, 2400, 900, 3300, "Does not trigger Auto-ducking");
     ckNoAutomix = check(*this, "ckNoAutomix", TabFX, 5880, 900, 3300, "Exclude from Auto mix");
@@ -218,7 +234,7 @@ void frmFX::buildVolumeTab() {
     lblPosCs = label(*this, "lblPosCs", TabFX, 8640, 1200, 465, "Cs.");
     sldPos = slider(*this, "sldPos", TabFX, 120, 1440, 6255, 495, 0, 10000);
     PlayFromStart = button(*this, "PlayFromStart", TabFX, 6480, 1440, 495, 435, "U");
-    pos = timeRow(*this, TabFX, "Pos", 1485);
+    pos = timeRow(*this, TabFX, "Pos", "Position", 1485);
 
     lblFadeOut = label(*this, "lblFadeOut", TabFX, 240, 2040, 6000,
                        "Fade out duration (on manual stop or stop position)");
@@ -241,7 +257,7 @@ void frmFX::buildVolumeTab() {
     lblSeqCs = label(*this, "lblSeqCs", TabFX, 8640, 3240, 465, "Cs.");
     sldLI = slider(*this, "sldLI", TabFX, 120, 3480, 6255, 495, 0, 10000);
     PlayFromLoopIn = button(*this, "PlayFromLoopIn", TabFX, 6480, 3480, 495, 435, "U");
-    li = timeRow(*this, TabFX, "LI", 3525);
+    li = timeRow(*this, TabFX, "LI", "Loop In position", 3525);
     lblLO = label(*this, "lblLO", TabFX, 240, 4200, 2400, "Loop Out position");
     ckLinkLILO = check(*this, "ckLinkLILO", TabFX, 4080, 4170, 2895, "Look loop length");
     ckLinkLILO->setStyle(1);
@@ -255,16 +271,22 @@ void frmFX::buildVolumeTab() {
         l->setHeight(300);
     }
     imgLockLoopLength = label(*this, "imgLockLoopLength", TabFX, 9105, 4155, 300, "\xF0\x9F\x94\x92");
-    imgLockLoopLength->setAccessibleName(QStringLiteral("imgLockLoopLength"));
+    ui::setSpokenName(imgLockLoopLength, QStringLiteral("Loop length locked"));
     sldLO = slider(*this, "sldLO", TabFX, 120, 4440, 6255, 495, 0, 10000);
     sldLO->setValue(10000);
     TestLoopOut = button(*this, "TestLoopOut", TabFX, 6480, 4440, 495, 435, "B");
-    lo = timeRow(*this, TabFX, "LO", 4485);
+    lo = timeRow(*this, TabFX, "LO", "Loop Out position", 4485);
     for (ui::lvButtons_H* b : {PlayFromStart, PlayFromLoopIn, TestLoopOut}) {
         b->setFontName(QStringLiteral("SRN"));
         b->setFontSize(14);
-        b->setAccessibleName(b->objectName());
     }
+    ui::setSpokenName(PlayFromStart, QStringLiteral("Play from the position"));
+    ui::setSpokenName(PlayFromLoopIn, QStringLiteral("Play from Loop In"));
+    ui::setSpokenName(TestLoopOut, QStringLiteral("Test Loop Out"));
+    sldPos->setAccessibleName(QStringLiteral("Position"));
+    for (auto [slider, label] : {std::pair{SlideVolCh, lblVol}, std::pair{sldFadeOut, lblFadeOut},
+                                 std::pair{sldLI, lblLI}, std::pair{sldLO, lblLO}})
+        ui::nameBy(slider, label);
 
     btResetBis = button(*this, "btResetBis", TabFX, 240, 5280, 4440, 435, "Reset");
     btOKBis = button(*this, "btOKBis", TabFX, 4800, 5280, 4440, 435, "Close");

@@ -115,6 +115,11 @@ void FillMainWindowTexts(TextTargets& t) {
     toggleAndMenu(t, "mckPlayStopI", "ckPlayStopI", "mnuPlayStop");
     plain(t, "mckAutoRepI", "ckAutoRepI");
     plain(t, "mckTouchI", "ckTouchI");
+    // The Options tab's tools read apart from the panel's toggles of the same caption.
+    if (const std::string options = text("mTabCt3"); !options.empty())
+        for (const char* tool : {"mckAutoRepI", "mckTouchI"})
+            if (const std::string caption = text(tool); !caption.empty())
+                t.accessibleName(tool + 1, options + ": " + caption);
     toggleAndMenu(t, "mckNoStopI", "ckNoStopI", "mnuNoStop");
     plain(t, "mckLoopI", "ckLoopI");
     plain(t, "mckFXI", "ckFXI");
@@ -146,7 +151,15 @@ void FillMainWindowTexts(TextTargets& t) {
         const std::string b = text("mckAutoMixB");
         if (!b.empty() && mode == 2)
             t.caption("ckAutoMix", b);
+        // The two Auto mix toggles of the time-announce tab are told apart by the row they stand in.
+        const std::string announce = text("mckTmAnn"), after = text(kProbeKey);
+        if (!a.empty() && !announce.empty())
+            t.accessibleName("ckTmAnnAM", announce + ": " + a);
+        if (!a.empty() && !after.empty())
+            t.accessibleName("b_tmAnJinAM", after + ": " + a);
     }
+    if (const std::string palettes = text("mTabCt0"); !palettes.empty())
+        t.accessibleName("lstPal", palettes);
 
     plain(t, "mbtStop", "btStop");
     {

@@ -1,5 +1,7 @@
 #include "language/text_targets.h"
 
+#include "platform/ui/accessibility.h"
+
 #include "language/language_values.h"
 #include "platform/error/vb_error.h"
 #include "platform/ui/check_box.h"
@@ -37,6 +39,11 @@ void TextTargets::caption(std::string_view name, const std::string& text, int in
         throw VbError(kNotSupported, "Object doesn't support this property or method: " + std::string(name) +
                                          (index >= 0 ? "(" + std::to_string(index) + ")" : std::string()) +
                                          ".Caption");
+}
+
+void TextTargets::accessibleName(std::string_view name, const std::string& text, int index) {
+    if (QWidget* control = m_form ? m_form->control(toQ(name), index) : nullptr)
+        ui::setSpokenName(control, QString::fromStdString(text));
 }
 
 void TextTargets::menuCaption(std::string_view name, const std::string& text) {

@@ -24,6 +24,8 @@ public:
 
     // The caption (the text of a text box) of control `name`(`index`; -1 a single control).
     void caption(std::string_view name, const std::string& text, int index = -1);
+    // What a screen reader calls control `name`(`index`) where its caption alone would not tell it apart.
+    void accessibleName(std::string_view name, const std::string& text, int index = -1);
     // The caption of menu entry `name`.
     void menuCaption(std::string_view name, const std::string& text);
     // Refills list or combo box `name` with the items of `listText` split on ",", completed from

@@ -8,6 +8,7 @@
 #include "mainwindow/display_layout.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/clock.h"
 #include "platform/ui/label.h"
 #include "platform/ui/picture_box.h"
@@ -50,6 +51,15 @@ void bold(ui::Label* l, bool on) {
     }
 }
 
+} // namespace
+
+void NameDisplayDigits(const char* name) {
+    if (QWidget* digit = Ctl<ui::Label>("lblPosSecD"))
+        ui::setGroupName(digit, QString::fromLatin1(name));
+}
+
+namespace {
+
 void setIdleClockShown(std::uint8_t v) {
     audio::engineState().IdleClockShown = v;
     startup::programValues().IdleClockShown = v;
@@ -83,6 +93,7 @@ void drawAnnouncementTime(const config::Settings& s) {
     caption(label("sepms"), ":");
     caption(label("sepsd"), ":");
     caption(label("lblPosMinC"), "");
+    NameDisplayDigits("Next time announce");
     for (int i = 0; i < 3; ++i)
         shown(label("lblClock", i), false);
     if (t.find("AM") != std::string::npos)
@@ -170,6 +181,7 @@ void ClockUpdate() {
         if (audio::engineState().IdleClockShown != 1)
             return;
         shown(label("lblClock", 0), true);
+        NameDisplayDigits("Clock");
         for (const char* n : kNine)
             colour(label(n), s.CountDownColor);
         shown(label("lblPosMinD"), true);
@@ -245,6 +257,7 @@ void ClearIdleClock() {
         t.TimerReleaseSep.setEnabled(false);
         for (int i = 0; i < 3; ++i)
             shown(label("lblClock", i), false);
+        NameDisplayDigits("Remaining time");
         caption(label("sepsd"), ".");
     });
 }

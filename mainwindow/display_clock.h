@@ -6,6 +6,9 @@
 // formats with the day and month names of the interface language. UI thread only.
 namespace sr::mainwindow {
 
+// What a screen reader calls the display's digits: "Remaining time", or what they show instead.
+void NameDisplayDigits(const char* name);
+
 // Draws the clock, the date or the next announcement time into the digit labels (nothing while a
 // countdown runs or the warning test is held).
 void ClockUpdate();

@@ -16,6 +16,7 @@
 #include "platform/ui/up_down.h"
 
 #include <cmath>
+#include <vector>
 
 namespace sr::mainwindow {
 namespace {
@@ -133,6 +134,12 @@ void buildDisplay(ui::Form& f, QWidget* panel) {
     }
     big(text(f, "sepms", -1, display, 1275, -90, 255, 915, ""), 0);
     big(text(f, "sepsd", -1, display, 2265, -90, 375, 795, "."), 0);
+    // Read as one text, not as a label per digit.
+    std::vector<QWidget*> time;
+    for (const char* name : {"lblPosMinC", "lblPosMinD", "lblPosMin", "sepms", "lblPosSecD", "lblPosSecU",
+                             "sepsd", "lblPosMisD", "lblPosMisC"})
+        time.push_back(f.control(QString::fromLatin1(name)));
+    ui::readTogether(time, QStringLiteral("Remaining time"));
     auto icon = [&](const char* name, int index, double l, double t, double w, double h, const char* caption,
                     double points, int align) {
         auto* c = text(f, name, index, display, l, t, w, h, caption);
@@ -215,6 +222,7 @@ void buildTabs(ui::Form& f) {
     command(f, "btDelPal", -1, tab0, 120, 1080, 1335, 855, "Delete current palette");
     command(f, "btNew", -1, tab0, 1560, 1080, 1335, 855, "New palette");
     auto* list = f.add<ui::ListBox>("lstPal", -1, tab0);
+    list->setAccessibleName(QStringLiteral("Palettes"));
     place(list, 3000, 120, 2295, 1815);
     list->setSorted(true);
     list->setFont(font("Arial", 11.25));
@@ -225,10 +233,12 @@ void buildTabs(ui::Form& f) {
 
     QWidget* tab1 = f.control("fraTab", 1);
     command(f, "ckTmAnn", -1, tab1, 1800, 120, 2325, 855, "Time announce", 1)->setFont(font(kDisplayFace, 8));
-    command(f, "ckTmAnnAM", -1, tab1, 4200, 120, 1125, 855, "Auto mix", 1);
+    ui::setSpokenName(command(f, "ckTmAnnAM", -1, tab1, 4200, 120, 1125, 855, "Auto mix", 1),
+                      QStringLiteral("Time announce: Auto mix"));
     auto* ta = command(f, "b_tmAnJin", -1, tab1, 1800, 1080, 2340, 855, "Jingle to play after...");
     ta->setUseMnemonic(false);
-    command(f, "b_tmAnJinAM", -1, tab1, 4200, 1080, 1125, 855, "Auto mix", 1);
+    ui::setSpokenName(command(f, "b_tmAnJinAM", -1, tab1, 4200, 1080, 1125, 855, "Auto mix", 1),
+                      QStringLiteral("Jingle to play after...: Auto mix"));
     box(f, "fx_LEDtmAnJin", -1, tab1, 255, 105, 0x00FFFF80, false)->setEnabled(false);
     box(f, "loop_LEDtmAnJin", -1, tab1, 255, 105, 0x0080C0FF, false)->setEnabled(false);
     box(f, "seq_LEDtmAnJin", -1, tab1, 255, 105, 0x00BAFF00, false)->setEnabled(false);
@@ -249,6 +259,7 @@ void buildTabs(ui::Form& f) {
         auto* spin = f.add<ui::UpDown>(e.spin, -1, tab1);
         place(spin, 1440, e.top, 255, 390);
         spin->setBuddyControl(field);
+        ui::nameBy(field, f.get<ui::Label>(QString::fromLatin1(e.label)));
     }
     command(f, "btPlus5", -1, tab1, 120, 1005, 1575, 375, "+5sec")->setVisible(false);
 
@@ -257,12 +268,14 @@ void buildTabs(ui::Form& f) {
     text(f, "lblRemLoc", -1, tab2, 120, 180, 2220, 255, "Remote location URL:");
     auto* stream = f.add<ui::ComboBox>("cmbStream", -1, tab2);
     place(stream, 2400, 120, 2895, 315);
+    ui::nameBy(stream, f.get<ui::Label>(QStringLiteral("lblRemLoc")));
     text(f, "lblVoleLive", -1, tab2, 120, 570, 840, 255, "Volume");
     command(f, "btCoefVolLive", -1, tab2, 1020, 510, 300, 300, "x1");
     text(f, "lblVolLive", -1, tab2, 1380, 570, 555, 255, "100 %");
     auto* slide = f.add<ui::Slider>("SlideVolLive", -1, tab2);
     place(slide, 1935, 390, 3315, 495);
     slide->setMax(100);
+    ui::nameBy(slide, f.get<ui::Label>(QStringLiteral("lblVoleLive")));
     for (const char* name : {"ckAutoDuckLive", "ckNoAutomixLive"}) {
         const bool duck = QString::fromLatin1(name) == "ckAutoDuckLive";
         auto* check = f.add<ui::CheckBox>(name, -1, tab2);
@@ -274,6 +287,7 @@ void buildTabs(ui::Form& f) {
     command(f, "btRemUrl", -1, tab2, 3600, 1080, 1605, 495, "Remove remote location");
     auto* status = f.add<ui::TextBox>("txtConDisp", -1, tab2);
     place(status, 120, 1680, 5175, 300);
+    status->setAccessibleName(QStringLiteral("Source status"));
 
     QWidget* tab3 = f.control("fraTab", 3);
     struct Tool {
@@ -291,8 +305,10 @@ void buildTabs(ui::Form& f) {
     const int underLamp = int(std::lround(165 / ui::TwipsPerPixel())) - 2;
     for (int c = 0; c < 4; ++c) {
         const double left = 150 + 1305 * c;
-        command(f, kRow1[c].name, -1, tab3, left, 120, 1200, 855, kRow1[c].caption, 1)
-            ->setCaptionTop(underLamp);
+        auto* tool = command(f, kRow1[c].name, -1, tab3, left, 120, 1200, 855, kRow1[c].caption, 1);
+        tool->setCaptionTop(underLamp);
+        if (c == 1 || c == 2) // captioned as the panel's toggles
+            ui::setSpokenName(tool, QStringLiteral("Options: ") + QString::fromLatin1(kRow1[c].caption));
         box(f, kRow1[c].led, -1, tab3, 255, 105, kRow1[c].colour, true)->Move(left + 360, 180);
     }
     command(f, "ckLoopI", -1, tab3, 150, 1080, 1200, 855, "Loop / Sequential mode", 1)

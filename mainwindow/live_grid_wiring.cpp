@@ -1,6 +1,7 @@
 #include "mainwindow/live_grid_wiring.h"
 
 #include "mainwindow/forms_load.h"
+#include "mainwindow/status_glyph.h"
 
 #include <QCloseEvent>
 #include <QPointer>
@@ -142,7 +143,7 @@ public:
     }
     void ShowStatusGlyph(const std::string& glyph) override {
         if (auto* icon = Ctl<ui::Label>("lblErr")) {
-            icon->setCaption(QString::fromStdString(glyph));
+            SetStatusGlyph(*icon, QString::fromStdString(glyph));
             icon->setVisible(!glyph.empty());
         }
     }

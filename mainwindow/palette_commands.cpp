@@ -17,6 +17,7 @@
 #include "mainwindow/main_lifecycle.h"
 #include "mainwindow/main_values.h"
 #include "mainwindow/palette_list.h"
+#include "mainwindow/status_glyph.h"
 #include "mainwindow/theme_state.h"
 #include "mainwindow/window_actions.h"
 #include "palette/palette_links.h"
@@ -211,7 +212,7 @@ void SavePal(int mode) {
             if (icon && ButtonEditsUnsaved() && list() && list()->ListIndex() >= 0) {
                 palette::SaveOpenPalette(config::settings().PaletteIndex);
                 icon->setVisible(false);
-                icon->setCaption(QString());
+                SetStatusGlyph(*icon, QString());
             }
             return;
         }

@@ -16,6 +16,7 @@
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/palette_commands.h"
+#include "mainwindow/status_glyph.h"
 #include "mainwindow/stop_tabs.h"
 #include "mainwindow/theme_state.h"
 #include "palette/palette_links.h"
@@ -332,7 +333,7 @@ void TimerLoadPal_Timer() {
             return;
         auto* icon = Ctl<ui::Label>("lblErr");
         if (icon) {
-            icon->setCaption("h");
+            SetStatusGlyph(*icon, QStringLiteral("h"));
             icon->setVisible(true);
         }
         gridLinks().HideSelectors();
@@ -363,7 +364,7 @@ void TimerLoadPal_Timer() {
         }
         icon = Ctl<ui::Label>("lblErr");
         if (icon && icon->Caption() == "h" && g.LoadPalNext > int(config::settings().MaxJID))
-            icon->setCaption(QString());
+            SetStatusGlyph(*icon, QString());
     });
 }
 

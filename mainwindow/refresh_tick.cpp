@@ -20,6 +20,7 @@
 #include "core/state_owner.h"
 #include "core/status_icon.h"
 #include "mainwindow/colour_helpers.h"
+#include "mainwindow/display_clock.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/remaining_display.h"
@@ -295,6 +296,7 @@ void leaveIdleClock() {
     gridTimers().TimerIdleClock.setEnabled(false);
     for (int k = 0; k < 3; ++k)
         visible(Ctl<ui::Label>("lblClock", k), false);
+    NameDisplayDigits("Remaining time");
     audio::engineState().IdleClockShown = 0;
     startup::programValues().IdleClockShown = 0;
     if (auto* sep = Ctl<ui::Label>("sepsd"))

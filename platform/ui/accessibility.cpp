@@ -4,10 +4,19 @@
 #include "platform/ui/label.h"
 #include "platform/ui/lv_button.h"
 #include "platform/ui/picture_box.h"
+#include "platform/ui/ss_tab.h"
+#include "platform/ui/text_box.h"
+#include "platform/ui/up_down.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
 #include <QTimer>
+#include <QVariantList>
+#include <algorithm>
+#include <cstdint>
 #include <span>
 
 namespace sr::ui {
@@ -15,6 +24,10 @@ namespace sr::ui {
 namespace {
 
 constexpr const char* kKindProperty = "_sr_buttonKind";
+constexpr const char* kSpokenName = "_sr_spokenName";
+constexpr const char* kGroupFirst = "_sr_groupFirst"; // on each part of a group read together: the first
+constexpr const char* kGroupParts = "_sr_groupParts"; // on the first: every part
+constexpr const char* kGroupName = "_sr_groupName";   // on the first: what the group shows
 
 struct Facts {
     QAccessible::Role role = QAccessible::Client;
@@ -23,7 +36,34 @@ struct Facts {
     bool checked = false;
     bool isDefault = false; // the window's Enter button
     bool pressable = false; // offers a press action
+    bool hidden = false;    // left off what is shown: outside its window, or a part read by another
 };
+
+QWidget* groupFirst(const QWidget* w) {
+    return qobject_cast<QWidget*>(w->property(kGroupFirst).value<QObject*>());
+}
+
+// The parts of the group `first` leads, left to right.
+std::vector<QWidget*> groupParts(const QWidget* first) {
+    std::vector<QWidget*> parts;
+    for (const QVariant& v : first->property(kGroupParts).toList())
+        if (auto* w = qobject_cast<QWidget*>(v.value<QObject*>()))
+            parts.push_back(w);
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+    return parts;
+}
+
+// The part that reads for the whole group: the leftmost one not hidden (digits the display does not use are).
+QWidget* groupReader(const QWidget* part) {
+    QWidget* first = groupFirst(part);
+    if (!first)
+        return nullptr;
+    for (QWidget* w : groupParts(first))
+        if (!w->isHidden())
+            return w;
+    return first;
+}
 
 // A one-letter text is mostly a symbol-font glyph that says nothing: the tooltip names such a control.
 QString spoken(const QString& text, const QWidget* w) {
@@ -64,11 +104,19 @@ Facts facts(QWidget* w) {
     if (auto* b = dynamic_cast<lvButtons_H*>(w))
         return buttonFacts(b);
     Facts f;
+    if (QWidget* first = groupFirst(w)) {
+        f.role = QAccessible::StaticText;
+        f.hidden = groupReader(w) != w || outsideItsContainer(w);
+        f.name = first->property(kGroupName).toString() + QStringLiteral(" ") + groupText(first);
+        return f;
+    }
     if (auto* l = dynamic_cast<Label*>(w)) {
         // A label the window handles clicks on is a push button to screen readers.
         f.pressable = clickable(l);
         f.role = f.pressable ? QAccessible::Button : QAccessible::StaticText;
-        f.name = spoken(l->accessibleName().isEmpty() ? l->text() : l->accessibleName(), l);
+        const QString shown = l->accessibleName().isEmpty() ? l->text() : l->accessibleName();
+        // A label that shows nothing (a status icon put out) reads nothing, whatever tooltip it kept.
+        f.name = shown.trimmed().isEmpty() && !f.pressable ? QString() : spoken(shown, l);
     } else if (auto* p = dynamic_cast<PictureBox*>(w)) {
         // A push button when the window handles clicks on it, else a panel holding controls or an image.
         f.pressable = clickable(p);
@@ -89,6 +137,14 @@ Facts facts(QWidget* w) {
     // A pressable control with nothing on it (an icon) is still named, by its program name.
     if (f.pressable && f.name.isEmpty())
         f.name = w->accessibleDescription();
+    f.hidden = outsideItsContainer(w);
+    return f;
+}
+
+Facts spokenFacts(QWidget* w) {
+    Facts f = facts(w);
+    if (const QString own = w->property(kSpokenName).toString(); !own.isEmpty())
+        f.name = own;
     return f;
 }
 
@@ -108,14 +164,59 @@ void press(QWidget* w) {
     m->Click.raise();
 }
 
-class DrawnControlInterface : public QAccessibleWidget {
+// Whether a screen reader is given child `w`: not when it stands outside its container (a control on a tab
+// that is not shown, a line laid out below the window's bottom edge) nor when another part of its group
+// reads it.
+bool published(const QWidget* w) {
+    if (w->isWindow() || qobject_cast<const QMenu*>(w))
+        return false;
+    if (groupFirst(w) && groupReader(w) != w)
+        return false;
+    return !outsideItsContainer(w);
+}
+
+// A container that publishes only the children a screen reader is given.
+class ShownChildrenInterface : public QAccessibleWidget {
 public:
-    explicit DrawnControlInterface(QWidget* w) : QAccessibleWidget(w, QAccessible::Client) {}
+    ShownChildrenInterface(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+
+    int childCount() const override { return int(kids().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QWidget*>& k = kids();
+        return index >= 0 && index < k.size() ? QAccessible::queryAccessibleInterface(k[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        auto* w = child ? qobject_cast<QWidget*>(child->object()) : nullptr;
+        return w ? int(kids().indexOf(w)) : -1;
+    }
+
+private:
+    // Worked out again when a control moved, showed or hid, or the window changed its size.
+    const QList<QWidget*>& kids() const {
+        const QSize windowSize = widget()->window()->size();
+        if (m_generation != paintGeneration() || m_windowSize != windowSize) {
+            m_generation = paintGeneration();
+            m_windowSize = windowSize;
+            m_kids.clear();
+            for (QObject* o : widget()->children())
+                if (auto* w = qobject_cast<QWidget*>(o); w && published(w))
+                    m_kids.append(w);
+        }
+        return m_kids;
+    }
+    mutable std::uint64_t m_generation = ~std::uint64_t(0);
+    mutable QSize m_windowSize;
+    mutable QList<QWidget*> m_kids;
+};
+
+class DrawnControlInterface : public ShownChildrenInterface {
+public:
+    explicit DrawnControlInterface(QWidget* w) : ShownChildrenInterface(w, QAccessible::Client) {}
 
     QAccessible::Role role() const override { return facts(widget()).role; }
 
     QString text(QAccessible::Text t) const override {
-        return t == QAccessible::Name ? facts(widget()).name : QAccessibleWidget::text(t);
+        return t == QAccessible::Name ? spokenFacts(widget()).name : QAccessibleWidget::text(t);
     }
 
     QAccessible::State state() const override {
@@ -129,11 +230,13 @@ public:
                 s.selected = f.checked;
         }
         s.defaultButton = f.isDefault;
+        if (f.hidden)
+            s.invisible = true;
         return s;
     }
 
     QStringList actionNames() const override {
-        QStringList names = QAccessibleWidget::actionNames();
+        QStringList names = ShownChildrenInterface::actionNames();
         if (facts(widget()).pressable && widget()->isEnabled())
             names.prepend(pressAction()); // the first action is the one a screen reader runs
         return names;
@@ -156,6 +259,58 @@ public:
     }
 };
 
+// A text box is one entry to screen readers: its name, and the text and editing of the editor inside it,
+// which is not published on its own.
+class TextBoxInterface : public QAccessibleWidget {
+public:
+    explicit TextBoxInterface(TextBox* w) : QAccessibleWidget(w, QAccessible::EditableText) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return box()->Text();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (QAccessibleInterface* e = editor()) {
+            const QAccessible::State inner = e->state();
+            s.focused = inner.focused;
+            s.focusable = inner.focusable;
+            s.readOnly = inner.readOnly;
+            s.editable = inner.editable;
+            s.multiLine = inner.multiLine;
+            s.passwordEdit = inner.passwordEdit;
+        }
+        return s;
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface || t == QAccessible::EditableTextInterface)
+            if (QAccessibleInterface* e = editor())
+                return e->interface_cast(t);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+private:
+    TextBox* box() const { return static_cast<TextBox*>(widget()); }
+    QAccessibleInterface* editor() const { return QAccessible::queryAccessibleInterface(box()->editor()); }
+};
+
+// An up-down is named after the box it steps; its arrows keep their own names.
+class UpDownInterface : public QAccessibleWidget {
+public:
+    explicit UpDownInterface(UpDown* w) : QAccessibleWidget(w, QAccessible::Grouping) {}
+
+    QString text(QAccessible::Text t) const override {
+        const auto* u = static_cast<UpDown*>(widget());
+        if (t == QAccessible::Name && u->accessibleName().isEmpty() && u->BuddyControl())
+            return u->BuddyControl()->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 bool drawn(QObject* o) {
     return dynamic_cast<lvButtons_H*>(o) || dynamic_cast<Label*>(o) || dynamic_cast<PictureBox*>(o) ||
            dynamic_cast<Shape*>(o) || dynamic_cast<Form*>(o);
@@ -163,6 +318,12 @@ bool drawn(QObject* o) {
 
 QAccessibleInterface* drawnControlFactory(const QString&, QObject* object) {
     auto* w = qobject_cast<QWidget*>(object);
+    if (auto* box = dynamic_cast<TextBox*>(w))
+        return new TextBoxInterface(box);
+    if (auto* upDown = dynamic_cast<UpDown*>(w))
+        return new UpDownInterface(upDown);
+    if (dynamic_cast<SSTab*>(w))
+        return new ShownChildrenInterface(w, QAccessible::Pane);
     return w && drawn(w) ? new DrawnControlInterface(w) : nullptr;
 }
 
@@ -188,6 +349,60 @@ void publishDrawnControl(QWidget* control) {
     QAccessibleInterface* existing = QAccessible::queryAccessibleInterface(control);
     if (existing && !dynamic_cast<DrawnControlInterface*>(existing))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
+}
+
+void setSpokenName(QWidget* control, const QString& name) {
+    if (drawn(control))
+        control->setProperty(kSpokenName, name);
+    else
+        control->setAccessibleName(name);
+    // An editable combo box's own text field is read on its own.
+    if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
+        combo->lineEdit()->setAccessibleName(name);
+}
+
+void nameBy(QWidget* control, QLabel* label) {
+    label->setBuddy(control);
+    setSpokenName(control, nameFromLabel(label->text()));
+}
+
+QString nameFromLabel(const QString& labelText) {
+    QString t = labelText.simplified();
+    while (t.endsWith(QLatin1Char(':')) || t.endsWith(QLatin1Char(' ')))
+        t.chop(1);
+    return t;
+}
+
+void readTogether(const std::vector<QWidget*>& parts, const QString& name) {
+    if (parts.empty())
+        return;
+    QVariantList all;
+    for (QWidget* p : parts) {
+        p->setProperty(kGroupFirst, QVariant::fromValue<QObject*>(parts.front()));
+        all.append(QVariant::fromValue<QObject*>(p));
+    }
+    parts.front()->setProperty(kGroupParts, all);
+    parts.front()->setProperty(kGroupName, name);
+}
+
+void setGroupName(QWidget* part, const QString& name) {
+    if (QWidget* first = groupFirst(part))
+        first->setProperty(kGroupName, name);
+}
+
+QString groupText(const QWidget* firstPart) {
+    QString text;
+    for (const QWidget* w : groupParts(firstPart))
+        if (const auto* l = qobject_cast<const QLabel*>(w); l && !l->isHidden())
+            text += l->text().trimmed();
+    return text;
+}
+
+bool outsideItsContainer(const QWidget* control) {
+    const QWidget* parent = control->parentWidget();
+    if (control->isWindow() || !parent || control->size().isEmpty())
+        return false;
+    return !control->geometry().intersects(parent->rect());
 }
 
 void notifyCheckedChange(QObject* control) {

@@ -3,6 +3,10 @@
 // windows) appear to screen readers and to the accessibility bus: their role, name, states and a press
 // action that runs the control's own click. Qt's built-in controls (lists, check boxes, tab bars) keep
 // Qt's own interfaces. UI thread only.
+#include <QString>
+#include <vector>
+
+class QLabel;
 class QObject;
 class QWidget;
 
@@ -20,6 +24,29 @@ ButtonKind buttonKind(const QWidget* button);
 // Publishes a drawn control; called at the end of its constructor (an interface asked for while the control
 // was still being built would be Qt's plain one).
 void publishDrawnControl(QWidget* control);
+
+// What a screen reader calls `control` whatever its caption shows (two toggles captioned alike, an icon).
+void setSpokenName(QWidget* control, const QString& name);
+
+// Names `control` after the label beside it: the label's text, without a trailing colon, follows every
+// change of the label's caption (the language table's text included).
+void nameBy(QWidget* control, QLabel* label);
+// The name a label gives the control it names ("Minute :" -> "Minute").
+QString nameFromLabel(const QString& labelText);
+
+// Several drawn labels side by side in one container that show one text together (a time in one label per
+// digit): the leftmost part not hidden reads `name` and the texts of the parts not hidden from left to
+// right as one text; the other parts are left off the bus.
+void readTogether(const std::vector<QWidget*>& parts, const QString& name);
+// What such a group shows now, given any part ("Clock" where it read "Remaining time").
+void setGroupName(QWidget* part, const QString& name);
+// The text such a group shows now ("05.3"), given the first part passed to readTogether.
+QString groupText(const QWidget* firstPart);
+
+// A control that lies wholly outside its container (a label laid out below the window's bottom edge, a
+// control on a tab not shown) is seen by nobody: containers leave it off the bus, and a drawn one is
+// published as not showing. A control scrolled out of a panel's view stays inside its container.
+bool outsideItsContainer(const QWidget* control);
 
 // Tells screen readers that a control's checked state changed.
 void notifyCheckedChange(QObject* control);

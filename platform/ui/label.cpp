@@ -27,6 +27,9 @@ void Label::setUseMnemonic(bool on) {
 void Label::refreshText() {
     setText(normaliseLineBreaks(parseCaption(m_caption, m_useMnemonic).text));
     setAccessibleName(text());
+    // The control this label names follows its text (a language change included).
+    if (QWidget* named = buddy())
+        setSpokenName(named, nameFromLabel(text()));
     if (m_autoSize)
         adjustSize();
 }

@@ -282,6 +282,8 @@ void ComboBox::setStyle(int s) {
     m_style = s;
     const QSignalBlocker block(this);
     setEditable(s == 0);
+    if (lineEdit())
+        lineEdit()->setAccessibleName(accessibleName());
 }
 
 void ComboBox::AddItem(const QString& item, int index) {

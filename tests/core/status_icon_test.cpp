@@ -76,6 +76,16 @@ TEST_F(StatusIcon, KindsSetTheirCharacterAndEffects) {
     EXPECT_EQ(icon.calls, (std::vector<std::string>{"tip gone", "hide"}));
     EXPECT_EQ(StatusIconTicks, 0);
 
+    // Without a tooltip the icon says what it shows now, not what an earlier call said.
+    WriteLanguage("[English]\r\nmPalToSave=The palette has changes to save\r\n"
+                  "GenWait=Please wait...\r\n");
+    ErrDisp("no", false, "Audio output: render periods are coming late (6 so far)");
+    icon.calls.clear();
+    ErrDisp("save");
+    EXPECT_EQ(icon.calls[2], "tip The palette has changes to save");
+    EXPECT_EQ(StatusIconMeaningOfCharacter("h"), "Please wait...");
+    EXPECT_EQ(StatusIconMeaningOfCharacter("?"), "");
+
     EXPECT_EQ(StatusIconCharacter("ok"), "?");
     EXPECT_EQ(StatusIconCharacter("no"), "x");
     EXPECT_EQ(StatusIconCharacter("notification"), "b");

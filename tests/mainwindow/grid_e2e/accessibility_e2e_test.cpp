@@ -20,6 +20,40 @@ void expectAccessible(const Player& player, const char* window, const QString& c
     EXPECT_TRUE(faults.isEmpty()) << window << ":\n" << faults.join('\n').toStdString();
 }
 
+// Fails with what a screen reader could not make sense of in the windows shown now.
+void expectNamed(const Player& player, const char* where) {
+    QStringList faults;
+    waitFor(10000, [&] {
+        faults = player.namingFaults();
+        return faults.isEmpty();
+    });
+    EXPECT_TRUE(faults.isEmpty()) << where << ":\n" << faults.join('\n').toStdString();
+}
+
+// The 1 kHz level and the sounding length of the captured output after the first `from` ms of it.
+struct Heard {
+    double level = 0;
+    int soundingMs = 0;
+};
+Heard heardAfter(const QString& folder, int fromMs) {
+    Heard h;
+    const QString file = capturedFile(folder);
+    if (file.isEmpty())
+        return h;
+    const std::vector<double> tone = toneBlocks(file, 50, 1000);
+    for (std::size_t i = std::size_t(fromMs / 50); i < tone.size(); ++i) {
+        h.level = std::max(h.level, tone[i]);
+        h.soundingMs += tone[i] >= 0.02 ? 50 : 0;
+    }
+    return h;
+}
+
+// How many ms of output the capture holds.
+int capturedMs(const QString& folder) {
+    const QString file = capturedFile(folder);
+    return file.isEmpty() ? 0 : int(blockPeaks(file, 50).size()) * 50;
+}
+
 // Gives the keyboard to the shown window whose title holds `title` (as a click on it would).
 void activate(Player& player, const QString& title) {
     const QString id = run("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", title}, player.env())
@@ -39,11 +73,14 @@ protected:
             GTEST_SKIP() << "Xvfb, openbox, xdotool, sox and the accessibility bus are needed";
         folder = dir.path();
         ASSERT_TRUE(Player::prepare(folder));
-        ASSERT_TRUE(writeFiles(folder, {{"palette.ini", "[Morning]\r\nPath_0=tone.wav\r\n"},
-                                        {"sr.ini", "[Settings]\r\nPaletteIndex=Morning\r\nConfirmExit=0\r\n"
-                                                   "CheckUpdate=0\r\nDisplayJingleSearch=1\r\n"}}));
+        ASSERT_TRUE(
+            writeFiles(folder, {{"palette.ini", "[Morning]\r\nPath_0=tone.wav\r\nPath_1=beep.wav\r\n"},
+                                {"sr.ini", "[Settings]\r\nPaletteIndex=Morning\r\nConfirmExit=0\r\n"
+                                           "CheckUpdate=0\r\nDisplayJingleSearch=1\r\n"}}));
         run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/tone.wav", "synth", "3",
                              "sine", "440", "vol", "0.5"});
+        run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/beep.wav", "synth", "4",
+                             "sine", "1000", "vol", "0.25"});
         player.setScreen("1600x1000x24");
         ASSERT_TRUE(player.start(folder)) << "the main window never showed";
         ASSERT_TRUE(waitFor(20000, [&] { return player.text("b_jingle(0)").startsWith("tone"); }))
@@ -95,6 +132,7 @@ TEST_F(AccessibilityEndToEnd, TheSettingsDialogTheAudioDevicesWindowAndTheBackup
     saveScreenshot(player.display(), artefact("accessibility_settings.png"));
 
     // The audio-devices window, closed with Esc.
+    ASSERT_TRUE(waitFor(10000, [&] { return player.press("tab", "Audio", settings); }));
     ASSERT_TRUE(player.press("btDevices"));
     ASSERT_TRUE(waitFor(15000, [&] { return player.showing("ckInputEnable"); })) << "no audio-devices window";
     expectAccessible(player, "the audio-devices window", "ckInputEnable");
@@ -102,8 +140,8 @@ TEST_F(AccessibilityEndToEnd, TheSettingsDialogTheAudioDevicesWindowAndTheBackup
     EXPECT_TRUE(waitFor(10000, [&] { return !player.showing("ckInputEnable"); })) << "Esc left it open";
     ASSERT_TRUE(waitFor(15000, settingsShown)) << "the settings did not come back";
 
-    // The backup chooser, closed with Esc.
-    ASSERT_TRUE(waitFor(10000, [&] { return player.press("tab", "Support", settings); }));
+    // The backup chooser (its button on the Audio tab), closed with Esc.
+    ASSERT_TRUE(waitFor(10000, [&] { return player.press("tab", "Audio", settings); }));
     ASSERT_TRUE(player.press("btExport"));
     ASSERT_TRUE(answerFileDialog(player, "Save As", folder + "/backup.zip")) << "no file dialog";
     auto chooserShown = [&] {
@@ -135,10 +173,148 @@ TEST_F(AccessibilityEndToEnd, TheSearchWindowAndTheEffectsEditor) {
     activate(player, "^Stingrack$");
     player.key("f");
     ASSERT_TRUE(waitFor(20000, [&] {
-        return player.showing("SlideVolCh") ||
-               (player.press("b_jingle(0)") && waitFor(3000, [&] { return player.showing("SlideVolCh"); }));
+        return player.showing("SlidePos") ||
+               (player.press("b_jingle(0)") && waitFor(3000, [&] { return player.showing("SlidePos"); }));
     })) << "no effects editor";
-    expectAccessible(player, "the effects editor", "SlideVolCh");
+    expectAccessible(player, "the effects editor", "SlidePos");
     player.key("Escape");
-    EXPECT_TRUE(waitFor(10000, [&] { return !player.showing("SlideVolCh"); })) << "Esc left the editor open";
+    EXPECT_TRUE(waitFor(10000, [&] { return !player.showing("SlidePos"); })) << "Esc left the editor open";
+}
+
+// A show run as a screen reader runs it, through the bus alone: every control of every window shown on the
+// way is named by what it shows or does; the jingle is fired by its name and its remaining time read; the
+// announcement time is typed into the boxes named Minute and Second; the source status is read; the
+// effects editor's 1 kHz band and tempo are set by their names, and the next play is heard louder at 1 kHz
+// and shorter.
+TEST_F(AccessibilityEndToEnd, AShowThroughTheBusAloneReadsAndSetsControlsByTheirNames) {
+    for (const char* tab : {"Time announce", "Play stream", "Options", "Palettes"}) {
+        ASSERT_TRUE(player.press("tab", tab, {})) << tab;
+        ASSERT_TRUE(waitFor(10000, [&] { return player.showing("tab", tab); }));
+        expectNamed(player, tab);
+    }
+
+    // Fired by its name, it plays and its remaining time counts down.
+    const QString idle = player.textBy("namepart", "Remaining time");
+    ASSERT_TRUE(idle.startsWith("Remaining time ")) << idle.toStdString();
+    ASSERT_TRUE(player.press("namepart", "beep", {}));
+    EXPECT_TRUE(waitFor(20000, [&] { return capturedSound(folder).soundingMs >= 300; })) << "not heard";
+    QString first, later;
+    EXPECT_TRUE(waitFor(10000,
+                        [&] {
+                            first = first.isEmpty() || first == idle
+                                        ? player.textBy("namepart", "Remaining time")
+                                        : first;
+                            later = player.textBy("namepart", "Remaining time");
+                            return first != idle && later != first && later != idle;
+                        }))
+        << "the remaining time read " << idle.toStdString() << ", " << first.toStdString() << ", "
+        << later.toStdString();
+    ASSERT_TRUE(player.press("name", "STOP ALL", {}));
+    ASSERT_TRUE(waitFor(15000, [&] { return capturedSound(folder).silentTailMs >= 500; })) << "STOP ALL";
+    const Heard plain = heardAfter(folder, 0);
+
+    // The announcement time, typed into the boxes by their names.
+    ASSERT_TRUE(player.press("tab", "Time announce", {}));
+    ASSERT_TRUE(waitFor(10000, [&] { return player.setText("name", "Minute", "15"); }));
+    ASSERT_TRUE(player.setText("name", "Second", "30"));
+    EXPECT_EQ(player.content("name", "Minute"), "15");
+    EXPECT_EQ(player.content("name", "Second"), "30");
+
+    // The source status reads as a text of its own.
+    ASSERT_TRUE(player.press("tab", "Play stream", {}));
+    EXPECT_TRUE(waitFor(10000, [&] { return !player.content("name", "Source status").isEmpty(); }));
+
+    // The effects editor, its tool chosen by name.
+    ASSERT_TRUE(player.press("tab", "Options", {}));
+    ASSERT_TRUE(waitFor(10000, [&] { return player.press("name", "Effects", {}); }));
+    ASSERT_TRUE(waitFor(20000, [&] {
+        return player.showing("name", "Playback position") ||
+               (player.press("namepart", "beep", {}) &&
+                waitFor(3000, [&] { return player.showing("name", "Playback position"); }));
+    })) << "no effects editor";
+    for (const char* tab : {"Volume and positions", "Effects"}) {
+        ASSERT_TRUE(waitFor(10000, [&] { return player.press("tab", tab, {}); })) << tab;
+        expectNamed(player, tab);
+    }
+    ASSERT_TRUE(waitFor(10000, [&] { return player.setValue("name", "1 kHz", 5); }));
+    ASSERT_TRUE(player.setValue("name", "Tempo", 10));
+    player.key("Escape");
+    ASSERT_TRUE(waitFor(10000, [&] { return !player.showing("name", "Playback position"); }));
+    // The status icon says what it shows.
+    EXPECT_TRUE(waitFor(10000, [&] { return player.text("lblErr") == "The palette has changes to save"; }))
+        << player.text("lblErr").toStdString();
+
+    // Played again: louder at 1 kHz and a tenth shorter.
+    const int before = capturedMs(folder);
+    ASSERT_TRUE(player.press("namepart", "beep", {}));
+    ASSERT_TRUE(waitFor(20000, [&] {
+        const Heard h = heardAfter(folder, before);
+        return h.soundingMs >= 1000 && capturedSound(folder).silentTailMs >= 500;
+    })) << "the jingle did not play through again";
+    const Heard shaped = heardAfter(folder, before);
+    EXPECT_GT(shaped.level, plain.level * 1.4) << "the 1 kHz band set through the bus was not heard";
+    // 4 s at 110 % tempo: 3.64 s.
+    EXPECT_LT(shaped.soundingMs, 3850) << "the tempo set through the bus was not heard";
+    EXPECT_GT(shaped.soundingMs, 3400);
+
+    // The time typed in is what the exit stores, and the effects are saved with the palette.
+    ASSERT_TRUE(player.press("btExit"));
+    ASSERT_TRUE(waitFor(15000, [&] { return player.press("name", "Yes", {}); })) << "no question at Exit";
+    ASSERT_TRUE(player.app().waitForFinished(30000));
+    EXPECT_NE(savedValue(folder + "/palette.ini", "FXV_1"), "")
+        << fileText(folder + "/palette.ini").toStdString();
+    EXPECT_EQ(savedValue(folder + "/sr.ini", "TimeAnnMin"), "15");
+    EXPECT_EQ(savedValue(folder + "/sr.ini", "TimeAnnSec"), "30");
+}
+
+// A French start reads French names: the tabs' controls, the time boxes and the effects editor's sliders
+// are named from the French texts, with no program name or unnamed control on the way.
+TEST(AccessibilityFrench, AFrenchStartReadsFrenchNames) {
+    if (!Player::available() || !tool("/usr/bin/sox") || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool, sox and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    ASSERT_TRUE(writeFiles(folder, {{"palette.ini", "[Matin]\r\nPath_0=tone.wav\r\n"},
+                                    {"sr.ini", "[Settings]\r\nPaletteIndex=Matin\r\nConfirmExit=0\r\n"
+                                               "CheckUpdate=0\r\n"}}));
+    run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/tone.wav", "synth", "3",
+                         "sine", "440", "vol", "0.5"});
+    Player player;
+    for (const char* name : {"LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        player.setEnv(name, "fr_FR.UTF-8");
+    player.setScreen("1600x1000x24");
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(waitFor(20000, [&] { return player.text("b_jingle(0)").startsWith("tone"); }));
+
+    for (const char* tab : {"Annonce horaire", "Source externe", "Options", "Palettes"}) {
+        ASSERT_TRUE(player.press("tab", tab, {})) << tab;
+        expectNamed(player, tab);
+        if (QString(tab) == "Annonce horaire") {
+            EXPECT_TRUE(waitFor(10000, [&] { return player.setText("name", "Seconde", "20"); }))
+                << "no box named Seconde";
+            EXPECT_EQ(player.content("name", "Seconde"), "20");
+        }
+        if (QString(tab) == "Source externe") {
+            EXPECT_TRUE(
+                waitFor(10000, [&] { return !player.content("description", "txtConDisp").isEmpty(); }));
+        }
+    }
+    ASSERT_TRUE(player.press("tab", "Options", {}));
+    ASSERT_TRUE(waitFor(10000, [&] { return player.press("name", "Effets", {}); }));
+    ASSERT_TRUE(waitFor(20000, [&] {
+        return player.showing("SlidePos") ||
+               (player.press("b_jingle(0)") && waitFor(3000, [&] { return player.showing("SlidePos"); }));
+    })) << "no effects editor";
+    for (const char* tab : {"Volume et positions", "Effets"}) {
+        ASSERT_TRUE(waitFor(10000, [&] { return player.press("tab", tab, {}); })) << tab;
+        expectNamed(player, tab);
+    }
+    EXPECT_TRUE(waitFor(10000, [&] { return player.setValue("name", "Réverbération", 100); }))
+        << "no slider named Réverbération";
+    EXPECT_TRUE(player.setValue("name", "Réverbération", 0)); // as it was: nothing to save at Exit
+    player.key("Escape");
+    EXPECT_TRUE(waitFor(10000, [&] { return !player.showing("SlidePos"); }));
+    ASSERT_TRUE(player.press("btExit"));
+    EXPECT_TRUE(player.app().waitForFinished(30000));
 }

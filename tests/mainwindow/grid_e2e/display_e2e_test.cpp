@@ -11,10 +11,13 @@ using namespace sr::e2e;
 namespace {
 
 // "HH:MM" the display's hour and minute digits show (the tens of hours blank before 10).
+// The display's digits as a screen reader reads them: "Clock 20:19:04" gives "20:19:04".
+QString clockText(const Player& p) {
+    const QString read = p.textBy("namepart", "Clock ");
+    return read.startsWith("Clock ") ? read.mid(6) : QString();
+}
 QString clockMinutes(const Player& p) {
-    const QString tens = p.text("lblPosMinD");
-    return (tens.isEmpty() ? QString("0") : tens) + p.text("lblPosMin") + ":" + p.text("lblPosSecD") +
-           p.text("lblPosSecU");
+    return clockText(p).left(5);
 }
 
 } // namespace
@@ -45,9 +48,8 @@ TEST(DisplayEndToEnd, TheIdleClockShowsTheTimeAndTheElementEditorHidesAnElement)
     saveScreenshot(player.display(), artefact("display_e2e_clock.png"));
 
     // The seconds move on: the clock ticks.
-    const QString seconds = player.text("lblPosMisD") + player.text("lblPosMisC");
-    EXPECT_TRUE(
-        waitFor(4000, [&] { return player.text("lblPosMisD") + player.text("lblPosMisC") != seconds; }));
+    const QString seconds = clockText(player);
+    EXPECT_TRUE(waitFor(4000, [&] { return clockText(player) != seconds; }));
 
     // Settings (opening on its Interface tab), then the minimal-view element editor, reached by their
     // buttons.

@@ -79,14 +79,18 @@ TEST(FocusReturnEndToEnd, AWindowClosedGivesTheFocusBackToTheWindowBelowIt) {
         const char* shows;  // a control of the window it opens
         const char* title;
         const char* close; // that window's closing button
-    } cases[] = {{"btDevices", "ckDeviceSingle", "Audio devices", "btOK"},
-                 {"btHelp", "btHelp", "List of keyboard shortcuts", "btOK"},
-                 {"btMVButtons", "btReset", "Minimal view elements", "btClose"}};
+        const char* tab;   // the settings tab the opener stands on (none: below the tabs)
+    } cases[] = {{"btDevices", "ckDeviceSingle", "Audio devices", "btOK", "Audio"},
+                 {"btHelp", "btHelp", "List of keyboard shortcuts", "btOK", nullptr},
+                 {"btMVButtons", "btReset", "Minimal view elements", "btClose", "Interface"}};
     player.key("F2");
     ASSERT_TRUE(waitFor(15000, [&] { return activeWindowName(player).contains(settings); }))
         << "F2 gave the focus to " << activeWindowName(player).toStdString();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opener);
+        if (c.tab) {
+            ASSERT_TRUE(waitFor(10000, [&] { return player.press("tab", c.tab, settings); })) << c.tab;
+        }
         ActiveWindows opening(player);
         ASSERT_TRUE(opening.started());
         ASSERT_TRUE(player.press("description", c.opener, settings)) << "no " << c.opener;

@@ -52,11 +52,16 @@ TEST(PlayerEndToEnd, TheCountdownMovesAtDispspeed115AndTheConsoleShowsAPress) {
         << "the palette never showed its jingles";
 
     ASSERT_TRUE(player.click("description", "b_jingle(0)"));
+    // The remaining time as a screen reader reads it.
     QString first;
-    ASSERT_TRUE(waitFor(5000, [&] { return !(first = player.text("lblPosSecU")).isEmpty(); }))
-        << "no countdown digit";
+    ASSERT_TRUE(waitFor(5000,
+                        [&] {
+                            first = player.textBy("namepart", "Remaining time");
+                            return first.contains(QRegularExpression("[1-9]"));
+                        }))
+        << "no countdown: " << first.toStdString();
     QString now;
-    EXPECT_TRUE(waitFor(4000, [&] { return (now = player.text("lblPosSecU")) != first; }))
+    EXPECT_TRUE(waitFor(4000, [&] { return (now = player.textBy("namepart", "Remaining time")) != first; }))
         << "the countdown stayed at " << first.toStdString();
     saveScreenshot(player.display(), artefact("player_e2e_countdown.png"));
 

@@ -6,9 +6,11 @@
 #include "platform/ui/lv_button.h"
 #include "platform/ui/picture_box.h"
 #include "platform/ui/text_box.h"
+#include "platform/ui/up_down.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAccessibleEditableTextInterface>
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -118,6 +120,75 @@ TEST(DrawnControlAccessibility, LabelsAndPictureBoxesAreButtonsOnlyWhenTheWindow
     pressThroughBus(label);
     pressThroughBus(box);
     EXPECT_EQ(clicks, 2);
+}
+
+TEST(DrawnControlAccessibility, ABoxNamedByItsLabelIsOneEntryThatFollowsTheLabelAndTakesEdits) {
+    QWidget w;
+    auto* label = new Label(&w);
+    label->setCaption("Minute:");
+    auto* box = new TextBox(&w);
+    box->setText("59");
+    auto* upDown = new UpDown(&w);
+    upDown->setBuddyControl(box);
+    nameBy(box, label);
+    int changes = 0;
+    box->Change = [&] { ++changes; };
+
+    QAccessibleInterface* entry = iface(box);
+    EXPECT_EQ(entry->role(), QAccessible::EditableText);
+    EXPECT_EQ(entry->text(QAccessible::Name), "Minute");
+    EXPECT_EQ(entry->text(QAccessible::Value), "59");
+    EXPECT_EQ(entry->childCount(), 0); // the editor inside is not a second, nameless entry
+    EXPECT_EQ(iface(upDown)->text(QAccessible::Name), "Minute");
+    label->setCaption("Seconde :"); // another language's text
+    EXPECT_EQ(entry->text(QAccessible::Name), "Seconde");
+
+    ASSERT_NE(entry->textInterface(), nullptr);
+    EXPECT_EQ(entry->textInterface()->text(0, entry->textInterface()->characterCount()), "59");
+    ASSERT_NE(entry->editableTextInterface(), nullptr);
+    entry->editableTextInterface()->replaceText(0, entry->textInterface()->characterCount(), "15");
+    EXPECT_EQ(box->Text(), "15");
+    EXPECT_GE(changes, 1);
+}
+
+TEST(DrawnControlAccessibility, DigitsReadTogetherAndWhatLiesOutsideTheWindowIsLeftOff) {
+    QWidget w;
+    w.resize(400, 100);
+    auto* display = new PictureBox(&w);
+    display->setGeometry(0, 0, 400, 100);
+    std::vector<QWidget*> parts;
+    for (const char* digit : {"1", "0", "5", ".", "3"}) {
+        auto* l = new Label(display);
+        l->setCaption(digit);
+        l->setGeometry(int(parts.size()) * 20, 0, 20, 40);
+        parts.push_back(l);
+    }
+    parts[0]->setVisible(false); // a digit the display does not use now
+    readTogether(parts, "Remaining time");
+    auto* below = new Label(display);
+    below->setCaption("Thu 24 December");
+    below->setGeometry(0, 120, 200, 20); // laid out below the window's bottom edge
+    auto* inside = new Label(display);
+    inside->setCaption("Morning");
+    inside->setGeometry(0, 60, 200, 20);
+
+    QAccessibleInterface* box = iface(display);
+    QStringList published;
+    for (int i = 0; i < box->childCount(); ++i)
+        published << box->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(published, (QStringList{"Remaining time 05.3", "Morning"}));
+    EXPECT_TRUE(iface(below)->state().invisible);
+    EXPECT_EQ(box->indexOfChild(iface(inside)), 1);
+}
+
+TEST(DrawnControlAccessibility, ASpokenNameStaysThroughCaptionChanges) {
+    QWidget w;
+    auto* b = new lvButtons_H(&w);
+    b->setCaption("Auto mix");
+    setSpokenName(b, "Time announce: Auto mix");
+    b->setCaption("No overlap");
+    b->setCaption("Auto mix");
+    EXPECT_EQ(iface(b)->text(QAccessible::Name), "Time announce: Auto mix");
 }
 
 TEST(DialogKeys, EnterClicksOkAndEscCancelEvenFromATextBoxAndAHiddenOrDisabledButtonTakesNothing) {

@@ -5,35 +5,9 @@
 # exits 1 when the window is not there.
 import sys
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from accessible_walk import Atspi, children, showing
 
 PRESSABLE = {"push button", "toggle button", "check box", "radio button", "page tab", "menu item"}
-
-
-def showing(node):
-    try:
-        return node.get_state_set().contains(Atspi.StateType.SHOWING)
-    except Exception:
-        return False
-
-
-def children(node):
-    try:
-        count = node.get_child_count()
-    except Exception:
-        return []
-    out = []
-    for i in range(count):
-        try:
-            child = node.get_child_at_index(i)
-        except Exception:
-            continue
-        if child is not None:
-            out.append(child)
-    return out
 
 
 def audit(node, faults, depth=0):

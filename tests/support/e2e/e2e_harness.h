@@ -240,15 +240,20 @@ inline std::vector<double> soundingStretches(const std::vector<double>& peaks, d
 struct Sound {
     int stretches = 0, soundingMs = 0, silentTailMs = 0;
 };
-inline Sound capturedSound(const QString& folder) {
+// The player's capture file: the finished one, else the one being written; empty when there is none.
+inline QString capturedFile(const QString& folder) {
     const QDir cap(folder + "/cap");
     QStringList files = cap.entryList({"*.wav"}, QDir::Files);
     if (files.isEmpty())
         files = cap.entryList({"*.wav.part"}, QDir::Files);
+    return files.isEmpty() ? QString() : cap.filePath(files.front());
+}
+inline Sound capturedSound(const QString& folder) {
+    const QString file = capturedFile(folder);
     Sound s;
-    if (files.isEmpty())
+    if (file.isEmpty())
         return s;
-    const std::vector<double> peaks = blockPeaks(cap.filePath(files.front()), 50);
+    const std::vector<double> peaks = blockPeaks(file, 50);
     s.stretches = int(soundingStretches(peaks).size());
     for (double p : peaks)
         s.soundingMs += p >= 0.02 ? 50 : 0;
@@ -485,6 +490,35 @@ public:
             return {"no such window"};
         return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     }
+    // What a screen reader could not make sense of in every shown window: one line per interactive control
+    // without a name, a name that is a program name, a boxed text read in pieces, or one name on different
+    // controls; {"no window"} when none is shown.
+    QStringList namingFaults() const {
+        QProcess p;
+        p.setProcessEnvironment(m_env);
+        p.start("/usr/bin/python3",
+                {QString::fromLatin1(SR_SOURCE_DIR "/tests/support/e2e/accessible_names.py"),
+                 "Stingrack"});
+        p.waitForFinished(60000);
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return {"no window"};
+        return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    }
+    // The text an entry found by `key` ("description" or "name") holds.
+    QString content(const QString& key, const QString& value) const {
+        QString out;
+        return query("content", key, value, out) ? out.trimmed() : QString();
+    }
+    // Replaces an entry's text through the bus, as a screen reader's edit does.
+    bool setText(const QString& key, const QString& value, const QString& text) const {
+        QString out;
+        return query("settext", key, value, out, {}, text);
+    }
+    // Sets a slider's value through the bus, as a screen reader's value change does.
+    bool setValue(const QString& key, const QString& value, double number) const {
+        QString out;
+        return query("setvalue", key, value, out, {}, QString::number(number));
+    }
     // The names of a shown control's children (the lines of a list).
     QStringList children(const QString& description) const {
         QString out;
@@ -631,11 +665,13 @@ private:
         return QRect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt());
     }
     bool query(const char* what, const QString& key, const QString& value, QString& out,
-               const QString& window = {}) const {
+               const QString& window = {}, const QString& argument = {}) const {
         QProcess p;
         p.setProcessEnvironment(m_env);
-        QStringList args{QString::fromLatin1(SR_SOURCE_DIR "/tests/support/e2e/find_control.py"), "Stingrack",
-                         QString::fromLatin1(what), key, value};
+        QStringList args{QString::fromLatin1(SR_SOURCE_DIR "/tests/support/e2e/find_control.py"),
+                         "Stingrack", QString::fromLatin1(what), key, value};
+        if (!argument.isNull())
+            args << argument;
         if (!window.isEmpty())
             args << window;
         p.start("/usr/bin/python3", args);

@@ -4,7 +4,7 @@
 #   find_control.py APP centre description|name|item|tab VALUE -> "x y" of the shown control on the screen
 #                                                         ("item": a list entry by its text, "tab": a
 #                                                         page tab by its caption)
-#   find_control.py APP text description|name VALUE     -> the control's accessible name
+#   find_control.py APP text description|name VALUE     -> the control's accessible name (an entry's text)
 #   find_control.py APP selected description VALUE      -> the names of its selected children, one a line
 #   find_control.py APP showing description|name VALUE  -> "1" when shown, "0" when not
 #   find_control.py APP checked description|name VALUE  -> "1" when the shown box is ticked, "0" when not
@@ -12,6 +12,10 @@
 #   find_control.py APP window description|name VALUE   -> "x y w h" of the window that holds the control
 #   find_control.py APP children description|name VALUE -> the names of its children, one a line
 #   find_control.py APP press description|name VALUE    -> runs the control's first action (its click)
+#   find_control.py APP content description|name VALUE  -> the text an entry holds (its text interface)
+#   find_control.py APP settext description|name VALUE TEXT -> replaces an entry's text, as typing would
+#   find_control.py APP setvalue description|name VALUE NUMBER -> sets a slider's value, as a drag would
+#   find_control.py APP value description|name VALUE    -> a slider's value
 #   find_control.py APP pressall description PREFIX     -> the same for every shown control whose program
 #                                                         name starts with PREFIX; prints how many
 #   find_control.py APP focused text - WINDOW            -> the text in the editor that holds the keyboard
@@ -79,7 +83,13 @@ def showing(node):
 
 
 def text_of(node):
-    """The accessible name, or for a box without one the text of the editor inside it."""
+    """What a control shows: an entry's text, else the accessible name, or for a box without one the
+    text of the editor inside it."""
+    try:
+        if node.get_role() in (Atspi.Role.TEXT, Atspi.Role.ENTRY) and "Text" in node.get_interfaces():
+            return Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
+    except Exception:
+        pass
     name = node.get_name()
     if name:
         return name
@@ -137,6 +147,10 @@ def focused_text(app_name, window):
 
 def main():
     app_name, what, key, value = sys.argv[1:5]
+    argument = None
+    if what in ("settext", "setvalue"):
+        argument = sys.argv[5]
+        del sys.argv[5]
     window = sys.argv[5] if len(sys.argv) > 5 else None
     if what == "pressall":
         return press_all(app_name, value)
@@ -149,6 +163,10 @@ def main():
             return 1
         print("1" if shown else "0")
         return 0
+    # A label shows the same text as the slider or entry it names: edits go to the one that takes them.
+    wanted = {"content": "Text", "settext": "EditableText", "setvalue": "Value", "value": "Value"}.get(what)
+    if wanted:
+        shown = [n for n in shown if wanted in n.get_interfaces()]
     if not shown:
         return 1
     node = shown[0]
@@ -175,6 +193,20 @@ def main():
         action = node.get_action_iface()
         if action is None or action.get_n_actions() < 1 or not action.do_action(0):
             return 1
+    elif what == "content":
+        if "Text" not in node.get_interfaces():
+            return 1
+        print(Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node)))
+    elif what == "settext":
+        if "EditableText" not in node.get_interfaces() or not Atspi.EditableText.set_text_contents(node, argument):
+            return 1
+    elif what == "setvalue":
+        if "Value" not in node.get_interfaces() or not Atspi.Value.set_current_value(node, float(argument)):
+            return 1
+    elif what == "value":
+        if "Value" not in node.get_interfaces():
+            return 1
+        print(Atspi.Value.get_current_value(node))
     elif what == "children":
         for i in range(node.get_child_count()):
             child = node.get_child_at_index(i)
