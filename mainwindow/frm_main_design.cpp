@@ -50,7 +50,8 @@ void buildSlotZero(frmMain& f, QWidget* frame) {
     b->setFont(font("MS Sans Serif", 8.25));
     b->setMode(0);
     b->setValue(false);
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::TabFocus);
+    b->setFocusMark(true);
 
     box(f, "JremBG", 0, frame, 1575, 255, 0x008080FF, false);
     box(f, "JRemLev", 0, frame, 1335, 135, 0x00C0C000, false);

@@ -51,7 +51,10 @@ template <class T> T* createElement(frmMain& f, const char* name, int slot) {
 }
 
 void createGroup(frmMain& f, int slot) {
-    createElement<ui::lvButtons_H>(f, "b_jingle", slot);
+    // The keyboard reaches the buttons (Tab, the arrows); a click does not take the focus.
+    auto* button = createElement<ui::lvButtons_H>(f, "b_jingle", slot);
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setFocusMark(true);
     audio::slotArrays().JButtonExists[std::size_t(slot)] = 1;
     for (const char* name : {"JremBG", "JRemLev", "pm_Jingle", "lp_Jingle", "sq_Jingle", "fx_Jingle"})
         createElement<ui::PictureBox>(f, name, slot)->setVisible(false);

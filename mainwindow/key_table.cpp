@@ -9,6 +9,7 @@
 #include "core/installed.h"
 #include "core/startup/program_values.h"
 #include "mainwindow/exit_programs.h"
+#include "mainwindow/grid_focus.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/main_values.h"
@@ -186,6 +187,8 @@ void frmMain_KeyDown(int& keyCode, int shift) {
             if (timeEntryKey(code))
                 return;
             keyCode = 0; // whatever the key, no control acts on it
+            if (GridFocusKey(code, shift))
+                return;
             if (code >= ui::vbKeyF1 && code <= ui::vbKeyF1 + 10)
                 functionKeys(code, (shift & ui::vbAltMask) != 0);
             else

@@ -16,7 +16,6 @@
 #include <QTimer>
 #include <QVariantList>
 #include <algorithm>
-#include <cstdint>
 #include <span>
 
 namespace sr::ui {
@@ -182,7 +181,7 @@ public:
 
     int childCount() const override { return int(kids().size()); }
     QAccessibleInterface* child(int index) const override {
-        const QList<QWidget*>& k = kids();
+        const QList<QWidget*> k = kids();
         return index >= 0 && index < k.size() ? QAccessible::queryAccessibleInterface(k[index]) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
@@ -191,22 +190,14 @@ public:
     }
 
 private:
-    // Worked out again when a control moved, showed or hid, or the window changed its size.
-    const QList<QWidget*>& kids() const {
-        const QSize windowSize = widget()->window()->size();
-        if (m_generation != paintGeneration() || m_windowSize != windowSize) {
-            m_generation = paintGeneration();
-            m_windowSize = windowSize;
-            m_kids.clear();
-            for (QObject* o : widget()->children())
-                if (auto* w = qobject_cast<QWidget*>(o); w && published(w))
-                    m_kids.append(w);
-        }
-        return m_kids;
+    // Worked out at each question: a tab switch or a scroll moves controls without telling anyone.
+    QList<QWidget*> kids() const {
+        QList<QWidget*> k;
+        for (QObject* o : widget()->children())
+            if (auto* w = qobject_cast<QWidget*>(o); w && published(w))
+                k.append(w);
+        return k;
     }
-    mutable std::uint64_t m_generation = ~std::uint64_t(0);
-    mutable QSize m_windowSize;
-    mutable QList<QWidget*> m_kids;
 };
 
 class DrawnControlInterface : public ShownChildrenInterface {

@@ -163,6 +163,11 @@ void lvButtons_H::paintEvent(QPaintEvent*) {
     if (sunken)
         textRect.translate(1, 1);
     p.drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, displayText());
+    if (m_focusMark && hasFocus()) {
+        // Two pixels in the caption's colour inside the edge: seen on any face colour.
+        p.setPen(QPen(fore, 2, Qt::DashLine));
+        p.drawRect(r.adjusted(4, 4, -5, -5));
+    }
 }
 
 void lvButtons_H::setCaptionTop(int pixels) {
@@ -298,6 +303,7 @@ void lvButtons_H::copyDesign(const lvButtons_H& from) {
     m_foreColor = from.m_foreColor;
     m_captionTop = from.m_captionTop;
     m_fitWords = from.m_fitWords;
+    m_focusMark = from.m_focusMark;
     setOLEDropMode(from.m_dropMode);
     setFontStyle(from.m_fontStyle);
     m_caption.clear();

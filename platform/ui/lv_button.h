@@ -47,6 +47,10 @@ public:
 
     // Pixels at the top of the face kept clear of the caption, for a lamp drawn there.
     int CaptionTop() const { return m_captionTop; }
+    // Whether the button draws a mark while it has the keyboard focus (off: the program's own buttons
+    // never show one).
+    bool FocusMark() const { return m_focusMark; }
+    void setFocusMark(bool on) { m_focusMark = on; }
     void setCaptionTop(int pixels);
     // A caption word wider than the face is drawn in a smaller size of the button's font, so it shows whole.
     bool FitWords() const { return m_fitWords; }
@@ -101,6 +105,7 @@ private:
     int m_dropMode = 0;
     int m_captionTop = 0;
     bool m_fitWords = false;
+    bool m_focusMark = false;
     bool m_down = false;
     int m_downButton = 0;
     QShortcut* m_shortcut = nullptr;

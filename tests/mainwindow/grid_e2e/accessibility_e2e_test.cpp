@@ -267,6 +267,39 @@ TEST_F(AccessibilityEndToEnd, AShowThroughTheBusAloneReadsAndSetsControlsByTheir
     EXPECT_EQ(savedValue(folder + "/sr.ini", "TimeAnnSec"), "30");
 }
 
+// A show by keyboard alone: Tab reaches the grid, the arrows move among its buttons, Return fires the one
+// with the focus (heard) and Esc stops it; Tab goes on to the hot buttons and the palette list; the key
+// table still acts: Space replays the jingle played last, F6 and F5 switch the tabs.
+TEST_F(AccessibilityEndToEnd, AShowByKeyboardAlone) {
+    activate(player, "^Stingrack$");
+    auto focusMovesTo = [&](const char* key, const QString& control) {
+        player.key(key);
+        return waitFor(5000, [&] { return player.focused() == control; });
+    };
+    ASSERT_TRUE(focusMovesTo("Tab", "b_jingle(0)"))
+        << "Tab gave the focus to " << player.focused().toStdString();
+    ASSERT_TRUE(focusMovesTo("Right", "b_jingle(1)")) << player.focused().toStdString();
+    player.key("Return");
+    EXPECT_TRUE(waitFor(15000, [&] { return capturedSound(folder).soundingMs >= 500; }))
+        << "Return on the focused button played nothing";
+    player.key("Escape");
+    EXPECT_TRUE(waitFor(15000, [&] { return capturedSound(folder).silentTailMs >= 600; }))
+        << "Esc stopped nothing";
+    EXPECT_EQ(player.focused(), "b_jingle(1)") << "the keys moved the focus away";
+    EXPECT_TRUE(focusMovesTo("Left", "b_jingle(0)")) << player.focused().toStdString();
+    EXPECT_TRUE(focusMovesTo("Down", "b_jingle(5)")) << player.focused().toStdString();
+    EXPECT_TRUE(focusMovesTo("Tab", "b_jingle(96)")) << player.focused().toStdString();
+    EXPECT_TRUE(focusMovesTo("Tab", "lstPal")) << player.focused().toStdString();
+    EXPECT_TRUE(focusMovesTo("shift+Tab", "b_jingle(96)")) << player.focused().toStdString();
+
+    // The key table is untouched.
+    player.key("F6");
+    EXPECT_TRUE(waitFor(10000, [&] { return player.showing("fraTab(1)"); })) << "F6 showed no announce tab";
+    player.key("F5");
+    EXPECT_TRUE(waitFor(10000, [&] { return player.showing("fraTab(0)"); })) << "F5 showed no palette tab";
+    expectKeysAlive(player, folder, "the keyboard show");
+}
+
 // A French start reads French names: the tabs' controls, the time boxes and the effects editor's sliders
 // are named from the French texts, with no program name or unnamed control on the way.
 TEST(AccessibilityFrench, AFrenchStartReadsFrenchNames) {

@@ -131,10 +131,13 @@ TEST(ThemeEndToEnd, TheSettingsBoxSwitchesTheRunningPlayerBetweenDarkAndLight) {
     auto clickDarkModeBox = [&](const char* shotName) {
         player.key("F2");
         ASSERT_TRUE(waitFor(10000, [&] { return player.showing("btOK"); })) << "no settings dialog";
-        ASSERT_TRUE(player.click("name", "Interface"));
+        ASSERT_TRUE(
+            waitFor(10000, [&] { return player.press("tab", "Interface", "Configuration settings"); }));
         stillScreen(player);
         saveScreenshot(player.display(), artefact(shotName));
-        ASSERT_TRUE(player.press("ckDarkMode")) << "the dark-mode box has no click";
+        // Published once its tab shows.
+        ASSERT_TRUE(waitFor(10000, [&] { return player.press("ckDarkMode"); }))
+            << "the dark-mode box has no click";
         ASSERT_TRUE(player.click("description", "btOK"));
         ASSERT_TRUE(waitFor(5000, [&] { return !player.showing("btOK"); })) << "the dialog stayed";
     };

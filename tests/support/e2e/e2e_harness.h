@@ -497,8 +497,7 @@ public:
         QProcess p;
         p.setProcessEnvironment(m_env);
         p.start("/usr/bin/python3",
-                {QString::fromLatin1(SR_SOURCE_DIR "/tests/support/e2e/accessible_names.py"),
-                 "Stingrack"});
+                {QString::fromLatin1(SR_SOURCE_DIR "/tests/support/e2e/accessible_names.py"), "Stingrack"});
         p.waitForFinished(60000);
         if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             return {"no window"};
@@ -518,6 +517,11 @@ public:
     bool setValue(const QString& key, const QString& value, double number) const {
         QString out;
         return query("setvalue", key, value, out, {}, QString::number(number));
+    }
+    // The program name of the control that has the keyboard focus; empty when none has.
+    QString focused() const {
+        QString out;
+        return query("focused", "description", "-", out) ? out.trimmed() : QString();
     }
     // The names of a shown control's children (the lines of a list).
     QStringList children(const QString& description) const {
@@ -668,8 +672,8 @@ private:
                const QString& window = {}, const QString& argument = {}) const {
         QProcess p;
         p.setProcessEnvironment(m_env);
-        QStringList args{QString::fromLatin1(SR_SOURCE_DIR "/tests/support/e2e/find_control.py"),
-                         "Stingrack", QString::fromLatin1(what), key, value};
+        QStringList args{QString::fromLatin1(SR_SOURCE_DIR "/tests/support/e2e/find_control.py"), "Stingrack",
+                         QString::fromLatin1(what), key, value};
         if (!argument.isNull())
             args << argument;
         if (!window.isEmpty())

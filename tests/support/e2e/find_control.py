@@ -16,6 +16,8 @@
 #   find_control.py APP settext description|name VALUE TEXT -> replaces an entry's text, as typing would
 #   find_control.py APP setvalue description|name VALUE NUMBER -> sets a slider's value, as a drag would
 #   find_control.py APP value description|name VALUE    -> a slider's value
+#   find_control.py APP focused description -            -> the program name of the control with the
+#                                                         keyboard focus
 #   find_control.py APP pressall description PREFIX     -> the same for every shown control whose program
 #                                                         name starts with PREFIX; prints how many
 #   find_control.py APP focused text - WINDOW            -> the text in the editor that holds the keyboard
@@ -102,22 +104,25 @@ def text_of(node):
     return ""
 
 
-def press_all(app_name, prefix):
-    pressed = 0
+def apps(app_name):
     desktop = Atspi.get_desktop(0)
     for i in range(desktop.get_child_count()):
         app = desktop.get_child_at_index(i)
-        if app is None or app.get_name() != app_name:
-            continue
-        for node in walk(app):
-            try:
-                if not (node.get_description() or "").startswith(prefix) or not showing(node):
-                    continue
-                action = node.get_action_iface()
-                if action is not None and action.get_n_actions() > 0 and action.do_action(0):
-                    pressed += 1
-            except Exception:
+        if app is not None and app.get_name() == app_name:
+            yield app
+
+
+def press_all(app_name, prefix):
+    pressed = 0
+    for node in (n for app in apps(app_name) for n in walk(app)):
+        try:
+            if not (node.get_description() or "").startswith(prefix) or not showing(node):
                 continue
+            action = node.get_action_iface()
+            if action is not None and action.get_n_actions() > 0 and action.do_action(0):
+                pressed += 1
+        except Exception:
+            continue
     print(pressed)
     return 0 if pressed else 1
 
@@ -145,6 +150,19 @@ def focused_text(app_name, window):
     return 1
 
 
+def focused(app_name):
+    """The program name of the shown control with the keyboard focus."""
+    for node in (n for app in apps(app_name) for n in walk(app)):
+        try:
+            if node.get_description() and showing(node) and \
+                    node.get_state_set().contains(Atspi.StateType.FOCUSED):
+                print(node.get_description())
+                return 0
+        except Exception:
+            continue
+    return 1
+
+
 def main():
     app_name, what, key, value = sys.argv[1:5]
     argument = None
@@ -155,7 +173,7 @@ def main():
     if what == "pressall":
         return press_all(app_name, value)
     if what == "focused":
-        return focused_text(app_name, window or "")
+        return focused(app_name) if key == "description" else focused_text(app_name, window or "")
     found = list(matches(app_name, key, value, window))
     shown = [n for n in found if showing(n)]
     if what == "showing":

@@ -1,0 +1,111 @@
+#include "mainwindow/grid_focus.h"
+
+#include "audio/jingle_slot.h"
+#include "mainwindow/grid_state.h"
+#include "platform/ui/input_state.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/lv_button.h"
+
+#include <QApplication>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace sr::mainwindow {
+namespace {
+
+enum class Group { Grid, Hot, List, Elsewhere };
+
+bool shown(const QWidget* w) {
+    return w && w->isVisible() && w->isEnabled();
+}
+
+std::vector<ui::lvButtons_H*> buttons(Group g) {
+    std::vector<ui::lvButtons_H*> out;
+    const int first = g == Group::Hot ? audio::kHotSlotBase : 0;
+    const int end = g == Group::Hot ? audio::kSlotCount : audio::kHotSlotBase;
+    for (int slot = first; slot < end; ++slot)
+        if (auto* b = Ctl<ui::lvButtons_H>("b_jingle", slot); shown(b))
+            out.push_back(b);
+    return out;
+}
+
+Group groupOf(const QWidget* w, int* slot = nullptr) {
+    for (int s = 0; w && s < audio::kSlotCount; ++s)
+        if (Ctl<ui::lvButtons_H>("b_jingle", s) == w) {
+            if (slot)
+                *slot = s;
+            return s >= audio::kHotSlotBase ? Group::Hot : Group::Grid;
+        }
+    return w && w == Ctl<ui::ListBox>("lstPal") ? Group::List : Group::Elsewhere;
+}
+
+// Gives the focus to the first shown control of `g`; false when it shows none.
+bool focusGroup(Group g) {
+    QWidget* target = nullptr;
+    if (g == Group::List) {
+        auto* l = Ctl<ui::ListBox>("lstPal");
+        target = shown(l) ? l : nullptr;
+    } else if (const auto b = buttons(g); !b.empty()) {
+        target = b.front();
+    }
+    if (target)
+        target->setFocus(Qt::TabFocusReason);
+    return target != nullptr;
+}
+
+// The nearest shown button of the same group in the direction of the arrow, by place on the screen.
+ui::lvButtons_H* neighbour(const ui::lvButtons_H* from, Group g, int dx, int dy) {
+    const QPoint c = from->mapToGlobal(from->rect().center());
+    ui::lvButtons_H* best = nullptr;
+    double bestScore = std::numeric_limits<double>::max();
+    for (ui::lvButtons_H* b : buttons(g)) {
+        const QPoint d = b->mapToGlobal(b->rect().center()) - c;
+        const int along = d.x() * dx + d.y() * dy, across = std::abs(d.x() * dy + d.y() * dx);
+        if (b == from || along <= 0)
+            continue;
+        // Straight on first: a button of the next column or row before one beside the way.
+        const double score = along + 4.0 * across;
+        if (score < bestScore) {
+            bestScore = score;
+            best = b;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+bool GridFocusKey(int code, int shift) {
+    int slot = -1;
+    const Group at = groupOf(QApplication::focusWidget(), &slot);
+    if (code == ui::vbKeyTab) {
+        if (shift & (ui::vbCtrlMask | ui::vbAltMask))
+            return false;
+        // From the grid to the hot buttons to the palette list and round; from elsewhere into the grid.
+        static constexpr Group kForward[] = {Group::Hot, Group::List, Group::Grid, Group::Grid};
+        static constexpr Group kBack[] = {Group::List, Group::Grid, Group::Hot, Group::Grid};
+        const bool back = (shift & ui::vbShiftMask) != 0;
+        Group next = (back ? kBack : kForward)[int(at)];
+        for (int tries = 0; tries < 3 && !focusGroup(next); ++tries)
+            next = (back ? kBack : kForward)[int(next)];
+        return true;
+    }
+    if (at != Group::Grid && at != Group::Hot)
+        return false;
+    auto* focused = Ctl<ui::lvButtons_H>("b_jingle", slot);
+    if (code == ui::vbKeyReturn) {
+        focused->simulateClick();
+        return true;
+    }
+    const int dx = code == ui::vbKeyRight ? 1 : code == ui::vbKeyLeft ? -1 : 0;
+    const int dy = code == ui::vbKeyDown ? 1 : code == ui::vbKeyUp ? -1 : 0;
+    if (dx == 0 && dy == 0)
+        return false;
+    if (ui::lvButtons_H* next = neighbour(focused, at, dx, dy))
+        next->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+} // namespace sr::mainwindow

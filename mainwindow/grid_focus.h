@@ -1,0 +1,13 @@
+#pragma once
+// The keyboard's way to a jingle: Tab gives the focus to the grid, the hot buttons and the palette list in
+// turn (Shift+Tab the other way), the arrow keys move it among the shown buttons of its group, and Return
+// fires the focused button as a click does. None of these is a key of the key table: Space still replays
+// the jingle played last. The buttons take the focus from the keyboard only, so the mouse acts as before.
+// UI thread only.
+namespace sr::mainwindow {
+
+// Handles `code` (a key code) with `shift` (the modifier bits) when it is one of the keys above and the
+// focus is where that key acts; false leaves the key to the key table.
+bool GridFocusKey(int code, int shift);
+
+} // namespace sr::mainwindow
