@@ -26,7 +26,7 @@ void openFromTheMenu(Player& player) {
     const int row = (menu->height() - 10) / 15; // 15 items and a separator line
     player.xdotool({"mousemove", QString::number(menu->x() + 60),
                     QString::number(menu->y() + 5 + row * 6 + row / 2), "click", "1"});
-    ASSERT_TRUE(waitFor(10000, [&] { return player.showing("SlideVolCh"); })) << "the editor never opened";
+    ASSERT_TRUE(waitFor(10000, [&] { return player.showing("SlidePos"); })) << "the editor never opened";
 }
 
 } // namespace
@@ -67,7 +67,7 @@ TEST(EffectsEditorEndToEnd, TheContextMenuOpensTheEditorAndItsVolumeIsHeard) {
     stillScreen(player);
     EXPECT_TRUE(saveScreenshot(player.display(), artefact("effects_editor_e2e_tab0.png")));
     ASSERT_TRUE(player.click("description", "btOK"));
-    ASSERT_TRUE(waitFor(5000, [&] { return !player.showing("SlideVolCh"); })) << "the editor stayed open";
+    ASSERT_TRUE(waitFor(5000, [&] { return !player.showing("SlidePos"); })) << "the editor stayed open";
 
     // Saved with the palette (automatic saving waits for the editor to close).
     ASSERT_TRUE(waitFor(10000, [&] {
@@ -176,7 +176,7 @@ TEST(EffectsEditorEndToEnd, AnEqualiserSliderAtTheTopBoostsItsBand) {
         << "the top of the track reads " << player.text("lblEQV(3)").toStdString();
     saveScreenshot(player.display(), artefact("effects_editor_e2e_eq_top.png"));
     ASSERT_TRUE(player.click("description", "btOK"));
-    ASSERT_TRUE(waitFor(5000, [&] { return !player.showing("SlideVolCh"); })) << "the editor stayed open";
+    ASSERT_TRUE(waitFor(5000, [&] { return !player.showing("SlidePos"); })) << "the editor stayed open";
     ASSERT_TRUE(player.click("description", "b_jingle(0)"));
     ASSERT_TRUE(waitFor(30000, [&] {
         const Sound s = capturedSound(folder);

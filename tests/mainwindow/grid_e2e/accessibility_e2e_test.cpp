@@ -345,9 +345,12 @@ TEST(AccessibilityFrench, AFrenchStartReadsFrenchNames) {
     }
     EXPECT_TRUE(waitFor(10000, [&] { return player.setValue("name", "Réverbération", 100); }))
         << "no slider named Réverbération";
-    EXPECT_TRUE(player.setValue("name", "Réverbération", 0)); // as it was: nothing to save at Exit
+    EXPECT_TRUE(player.setValue("name", "Réverbération", 0));
     player.key("Escape");
     EXPECT_TRUE(waitFor(10000, [&] { return !player.showing("SlidePos"); }));
     ASSERT_TRUE(player.press("btExit"));
+    // The edit may be asked about: not kept.
+    waitFor(10000,
+            [&] { return player.app().state() != QProcess::Running || player.press("name", "Non", {}); });
     EXPECT_TRUE(player.app().waitForFinished(30000));
 }
