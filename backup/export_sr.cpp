@@ -208,6 +208,7 @@ ExportResult ExportSR(const BackupItems& items, const ExportInput& input, Archiv
             for (const std::string& entry : missing)
                 result.problems.push_back("left out " + entry + ": " + zip.LastError());
             std::remove(name.c_str());
+            result.archives.pop_back(); // gone, so not offered to be shown
             result.problems.push_back(name + ": not kept, it lacked the files above");
         }
         if (progress.cancelRequested())

@@ -190,8 +190,7 @@ bool SettleUnsavedBeforeSwitch() {
         return !ButtonEditsUnsaved();
     }
     // The pastes go with the palette, and so must the removals of their cut sources.
-    palette::paletteFileState().lstSection.clear();
-    palette::paletteFileState().lstJID.clear();
+    clearPendingRemovals();
     MarkButtonEditsSaved();
     ErrDisp("hide");
     return true;

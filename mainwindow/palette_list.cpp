@@ -64,11 +64,6 @@ bool pickerWaiting() {
     return b->Caption() == QString::fromStdString(LangText("mb_tmAnJin")) || b->Caption() == "d";
 }
 
-void clearPendingRemovals() {
-    palette::paletteFileState().lstSection.clear();
-    palette::paletteFileState().lstJID.clear();
-}
-
 // Steps shared by next and previous; `forward` picks the direction.
 void step(bool forward) {
     ui::ListBox* l = list();
@@ -128,6 +123,11 @@ void jumpTo(bool last) {
 }
 
 } // namespace
+
+void clearPendingRemovals() {
+    palette::paletteFileState().lstSection.clear();
+    palette::paletteFileState().lstJID.clear();
+}
 
 void lstPalRefresh() {
     Trap(

@@ -9,6 +9,8 @@
 namespace sr::mainwindow {
 
 void lstPalRefresh();
+// Drops the removals that pending cuts wait to make in the palette's file.
+void clearPendingRemovals();
 void lstPal_MouseDown(int button);
 void lstPal_MouseUp(int button);
 void lstPal_KeyDown(int& keyCode);

@@ -53,6 +53,8 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
+    if (g_lateCount == &latePeriods)
+        g_lateCount = nullptr; // the signal handler must not count into a freed engine
     m_quit.store(true);
     wakeClock();
     if (m_clock.joinable())
