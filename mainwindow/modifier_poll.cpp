@@ -118,20 +118,35 @@ void TimerKeyModifiers_Timer() {
     });
 }
 
+namespace {
+
+// Gives the line back to the date once the notice `until` belongs to is over. A timer may fire a little
+// early on a busy machine, so an early call waits out the rest rather than leaving the notice up for good.
+void endNoticeWhenDue(std::int64_t until) {
+    if (modifierState().NoticeUntil != until)
+        return; // a hint took the line, or a later notice owns it
+    const std::int64_t left = until - ui::Clock::tickCount();
+    if (left > 0) {
+        QTimer::singleShot(int(left) + 20, Qt::PreciseTimer, [until] { endNoticeWhenDue(until); });
+        return;
+    }
+    const audio::EngineState& l = audio::engineState();
+    if (l.CtrlDown != 0 || l.ShiftDown != 0 || l.AltDown != 0)
+        return; // the modifier poll owns the line until the key is let go
+    modifierState().NoticeUntil = 0;
+    showHint(false);
+}
+
+} // namespace
+
 void ShowDisplayNotice(const std::string& text) {
     Trap("frmMain.ShowDisplayNotice", [&] {
         if (auto* m = Ctl<ui::Label>("lblDispMessage"))
             m->setCaption(QString::fromStdString(text));
         showHint(true);
-        modifierState().NoticeUntil = ui::Clock::tickCount() + kNoticeMs;
-        QTimer::singleShot(kNoticeMs + 50, [] {
-            const audio::EngineState& l = audio::engineState();
-            const bool modifier = l.CtrlDown != 0 || l.ShiftDown != 0 || l.AltDown != 0;
-            if (modifierState().NoticeUntil == 0 || noticeShown() || modifier)
-                return; // a hint took the line, or a later notice is still up
-            modifierState().NoticeUntil = 0;
-            showHint(false);
-        });
+        const std::int64_t until = ui::Clock::tickCount() + kNoticeMs;
+        modifierState().NoticeUntil = until;
+        QTimer::singleShot(kNoticeMs + 50, Qt::PreciseTimer, [until] { endNoticeWhenDue(until); });
     });
 }
 
