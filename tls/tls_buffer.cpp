@@ -64,7 +64,7 @@ void pvBufferWriteString(TlsBuffer& buf, std::string_view text) {
 
 void pvBufferWriteBlockStart(TlsBuffer& buf, int width) {
     width = std::clamp(width, 1, 3);
-    buf.OpenBlocks.push_back(TlsOpenBlock{TlsOpenBlock::Kind::WriteLength, buf.Size, 0, {}});
+    buf.OpenBlocks.push_back(TlsOpenBlock{TlsOpenBlock::Kind::WriteLength, buf.Size, 0});
     pvBufferWriteBlob(buf, nullptr, width);
     buf.Data[static_cast<size_t>(buf.Size - width)] = static_cast<uint8_t>(width);
 }
@@ -110,7 +110,7 @@ void pvBufferReadArray(TlsBuffer& buf, Bytes& out, int32_t count) {
 void pvBufferReadBlockStart(TlsBuffer& buf, int width, uint32_t& length) {
     pvBufferReadLong(buf, length, width);
     const int32_t end = Advance(buf.Pos, length);
-    buf.OpenBlocks.push_back(TlsOpenBlock{TlsOpenBlock::Kind::Read, end, 0, {}});
+    buf.OpenBlocks.push_back(TlsOpenBlock{TlsOpenBlock::Kind::Read, end, 0});
 }
 
 void pvBufferReadBlockEnd(TlsBuffer& buf) {

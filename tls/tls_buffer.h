@@ -16,7 +16,6 @@ struct TlsOpenBlock {
     Kind kind = Kind::WriteLength;
     int32_t pos = 0;     // length field position, record start, or end of a read block
     int32_t payload = 0; // record: where the protected payload starts
-    Bytes nonce;         // record: the record's nonce
 };
 
 struct TlsBuffer {

@@ -111,6 +111,7 @@ struct TlsContext {
     Bytes LocalKey;
     Bytes LocalIV;
     uint32_t LocalSequence = 0; // wraps
+    Bytes RecordNonce; // the nonce of the record being sealed or opened; kept, so a record allocates none
     bool LocalEncryptThenMac = false;
     Bytes PendingLocalMacKey;
     Bytes PendingLocalKey;

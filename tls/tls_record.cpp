@@ -155,7 +155,7 @@ void OpenRecord(TlsContext& ctx, TlsBuffer& buf, int32_t start, int32_t length, 
     if (ctx.ProtocolVersion == kTls13) {
         if (type != kTypeApplicationData)
             UnexpectedType(type);
-        Bytes nonce;
+        Bytes& nonce = ctx.RecordNonce;
         pvArrayXor(nonce, ctx.RemoteIV, ctx.RemoteSequence);
         // Opened into the application data, where most records' content goes; the rare other content goes
         // back in place of its ciphertext below.
@@ -188,7 +188,7 @@ void OpenRecord(TlsContext& ctx, TlsBuffer& buf, int32_t start, int32_t length, 
     }
 
     // TLS 1.2
-    Bytes nonce;
+    Bytes& nonce = ctx.RecordNonce;
     pvArrayXor(nonce, ctx.RemoteIV, ctx.RemoteSequence);
     end = pos + length - ctx.TagSize;
     if (ctx.RecordIvSize > 0) {
@@ -259,6 +259,18 @@ void OpenRecord(TlsContext& ctx, TlsBuffer& buf, int32_t start, int32_t length, 
     end = contentEnd;
 }
 
+// The nonce of the record being closed: an AEAD record's follows from the sequence number, which moves only
+// once the record is closed; a CBC record's is the random IV written in front of its payload.
+const Bytes& RecordNonce(const TlsBuffer& buf, TlsContext& ctx, const TlsOpenBlock& record) {
+    if (ctx.MacSize == 0) {
+        pvArrayXor(ctx.RecordNonce, ctx.LocalIV, ctx.LocalSequence);
+    } else {
+        const auto iv = buf.Data.begin() + (record.payload - ctx.RecordIvSize);
+        ctx.RecordNonce.assign(iv, iv + ctx.RecordIvSize);
+    }
+    return ctx.RecordNonce;
+}
+
 // MAC, padding, length, encryption of the record whose context was just taken off the stack; with a source,
 // the first sourceSize bytes of the content are only reserved and are sealed from there (AEAD only).
 void ProtectRecord(TlsBuffer& buf, TlsContext& ctx, const TlsOpenBlock& record, const uint8_t* source,
@@ -297,12 +309,13 @@ void ProtectRecord(TlsBuffer& buf, TlsContext& ctx, const TlsOpenBlock& record, 
             pvBufferWriteBlob(buf, nullptr, ctx.MacSize);
     }
     pvBufferWriteBlockEnd(buf);
+    const Bytes& nonce = RecordNonce(buf, ctx, record);
     if (tls13)
-        pvTlsBulkEncrypt(ctx.BulkAlgo, record.nonce, ctx.LocalKey, buf.Data, start, 5, buf.Data, payload,
+        pvTlsBulkEncrypt(ctx.BulkAlgo, nonce, ctx.LocalKey, buf.Data, start, 5, buf.Data, payload,
                          contentSize, source, sourceSize);
     else
-        pvTlsBulkEncrypt(ctx.BulkAlgo, record.nonce, ctx.LocalKey, ad, 0, static_cast<int32_t>(ad.size()),
-                         buf.Data, payload, contentSize, source, sourceSize);
+        pvTlsBulkEncrypt(ctx.BulkAlgo, nonce, ctx.LocalKey, ad, 0, static_cast<int32_t>(ad.size()), buf.Data,
+                         payload, contentSize, source, sourceSize);
     if (ctx.MacSize > 0 && etm) {
         ad.resize(ad.size() - 2);
         const int32_t covered = contentSize + ctx.RecordIvSize;
@@ -329,22 +342,22 @@ void pvBufferWriteRecordStart(TlsBuffer& buf, int32_t contentType, TlsContext& c
     if (!ctx.LocalKey.empty() && ctx.LocalSequence == kLastSequence)
         pvTlsRaiseError(kTlsErrorNumber, "pvBufferWriteRecordStart", "Record sequence number exhausted");
     const int32_t start = buf.Size;
-    pvBufferWriteLong(buf, static_cast<uint32_t>(contentType), 1);
-    pvBufferWriteLong(buf, 0x0303, 2);
+    const uint8_t typeAndVersion[3] = {static_cast<uint8_t>(contentType), 3, 3};
+    pvBufferWriteBlob(buf, typeAndVersion, 3);
     pvBufferWriteBlockStart(buf, 2);
     if (ctx.LocalKey.empty())
         return;
-    Bytes nonce;
-    if (ctx.MacSize == 0)
-        pvArrayXor(nonce, ctx.LocalIV, ctx.LocalSequence);
-    else
-        pvTlsGetRandom(nonce, ctx.RecordIvSize); // every CBC record gets a fresh, unpredictable IV
     if (ctx.RecordIvSize > 0) {
+        Bytes& nonce = ctx.RecordNonce;
+        if (ctx.MacSize == 0)
+            pvArrayXor(nonce, ctx.LocalIV, ctx.LocalSequence);
+        else
+            pvTlsGetRandom(nonce, ctx.RecordIvSize); // every CBC record gets a fresh, unpredictable IV
         if (static_cast<int32_t>(nonce.size()) < ctx.RecordIvSize)
             pvTlsRaiseError(kTlsErrorNumber, "pvBufferWriteRecordStart", "Invalid IV size");
         pvBufferWriteBlob(buf, nonce.data() + nonce.size() - ctx.RecordIvSize, ctx.RecordIvSize);
     }
-    buf.OpenBlocks.push_back(TlsOpenBlock{TlsOpenBlock::Kind::Record, start, buf.Size, std::move(nonce)});
+    buf.OpenBlocks.push_back(TlsOpenBlock{TlsOpenBlock::Kind::Record, start, buf.Size});
 }
 
 void pvBufferWriteRecordEnd(TlsBuffer& buf, TlsContext& ctx, const uint8_t* source, int32_t sourceSize) {
@@ -357,7 +370,7 @@ void pvBufferWriteRecordEnd(TlsBuffer& buf, TlsContext& ctx, const uint8_t* sour
     }
     if (buf.OpenBlocks.empty() || buf.OpenBlocks.back().kind != TlsOpenBlock::Kind::Record)
         pvTlsRaiseError(kTlsErrorNumber, "pvBufferWriteRecordEnd", "No open record");
-    TlsOpenBlock record = std::move(buf.OpenBlocks.back());
+    const TlsOpenBlock record = buf.OpenBlocks.back();
     buf.OpenBlocks.pop_back();
     try {
         ProtectRecord(buf, ctx, record, source, sourceSize);
@@ -369,6 +382,26 @@ void pvBufferWriteRecordEnd(TlsBuffer& buf, TlsContext& ctx, const uint8_t* sour
             buf.OpenBlocks.pop_back();
         throw;
     }
+    ++ctx.LocalSequence;
+}
+
+void pvBufferWriteSealedRecord(TlsBuffer& buf, TlsContext& ctx, int32_t contentType, const uint8_t* source,
+                               int32_t size) {
+    if (ctx.LocalSequence == kLastSequence)
+        pvTlsRaiseError(kTlsErrorNumber, "pvBufferWriteSealedRecord", "Record sequence number exhausted");
+    const int32_t start = buf.Size;
+    const int32_t content = size + 1;
+    const int32_t length = content + ctx.TagSize;
+    pvBufferReserve(buf, static_cast<int64_t>(start) + 5 + length);
+    uint8_t* record = buf.Data.data() + start;
+    const uint8_t header[5] = {kTypeApplicationData, 3, 3, static_cast<uint8_t>(length >> 8),
+                               static_cast<uint8_t>(length)};
+    std::memcpy(record, header, sizeof header);
+    record[5 + size] = static_cast<uint8_t>(contentType);
+    pvArrayXor(ctx.RecordNonce, ctx.LocalIV, ctx.LocalSequence);
+    pvTlsBulkEncrypt(ctx.BulkAlgo, ctx.RecordNonce, ctx.LocalKey, buf.Data, start, 5, buf.Data, start + 5,
+                     content, source, size);
+    buf.Size = start + 5 + length;
     ++ctx.LocalSequence;
 }
 
@@ -442,20 +475,16 @@ bool pvTlsParseRecord(TlsContext& ctx, TlsBuffer& buf, std::string& errorText, i
     try {
         while (buf.Pos + 4 < buf.Size) {
             const int32_t start = buf.Pos;
-            uint32_t value = 0;
-            pvBufferReadLong(buf, value, 1);
-            int32_t type = static_cast<int32_t>(value);
+            // The loop's condition leaves the whole header inside the written bytes.
+            const uint8_t* header = buf.Data.data() + start;
+            int32_t type = header[0];
             if (type < kTypeChangeCipherSpec || type > kTypeApplicationData)
                 UnexpectedType(type);
-            uint32_t version = 0, length32 = 0;
-            pvBufferReadLong(buf, version, 2);
-            pvBufferReadBlockStart(buf, 2, length32);
-            const int32_t length = static_cast<int32_t>(length32);
-            if (static_cast<int64_t>(buf.Pos) + length > buf.Size) {
-                pvBufferReadBlockEnd(buf);
-                buf.Pos = start;
+            const int32_t version = header[1] << 8 | header[2];
+            const int32_t length = header[3] << 8 | header[4];
+            if (static_cast<int64_t>(start) + 5 + length > buf.Size)
                 return true;
-            }
+            buf.Pos = start + 5;
             int32_t end = buf.Pos + length;
             int32_t placed = -1;
             if (!ctx.RemoteKey.empty()) {
@@ -480,8 +509,7 @@ bool pvTlsParseRecord(TlsContext& ctx, TlsBuffer& buf, std::string& errorText, i
                     return false;
                 break;
             case kTypeHandshake:
-                if (!HandleHandshake(ctx, buf, contentPos, end, static_cast<int32_t>(version), errorText,
-                                     alertCode))
+                if (!HandleHandshake(ctx, buf, contentPos, end, version, errorText, alertCode))
                     return false;
                 break;
             case kTypeApplicationData:
@@ -497,7 +525,6 @@ bool pvTlsParseRecord(TlsContext& ctx, TlsBuffer& buf, std::string& errorText, i
                 UnexpectedType(type); // a TLS 1.3 inner type of 0 or outside 20 to 23
             }
             buf.Pos = start + 5 + length;
-            pvBufferReadBlockEnd(buf);
         }
         return true;
     } catch (const RecordFailure& f) {

@@ -14,6 +14,11 @@ void pvBufferWriteRecordStart(TlsBuffer& buf, int32_t contentType, TlsContext& c
 void pvBufferWriteRecordEnd(TlsBuffer& buf, TlsContext& ctx, const uint8_t* source = nullptr,
                             int32_t sourceSize = 0);
 
+// One whole TLS 1.3 record under LocalKey carrying source[0, size) and then contentType as its inner type,
+// laid out and sealed in one pass; on a failure the buffer holds nothing of it.
+void pvBufferWriteSealedRecord(TlsBuffer& buf, TlsContext& ctx, int32_t contentType, const uint8_t* source,
+                               int32_t size);
+
 // Appends count received bytes to ReceiveBuffer and processes every complete record; the bytes of an
 // incomplete record stay at the front of ReceiveBuffer. False with a text and an alert code on the first
 // failure.

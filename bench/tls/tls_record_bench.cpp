@@ -53,17 +53,23 @@ struct EngineTrip {
     }
 };
 
-// libcrypto sealing and opening the same payload in place with the same cipher (no framing). As a TLS stack
-// does, each direction keys its context once and only the nonce changes from one record to the next.
+// libcrypto sealing and opening the same TLS 1.3 record in place with the same cipher: the payload and its
+// content type byte under the 5-byte record header as additional data (no framing). As a TLS stack does,
+// each direction keys its context once and only the nonce changes from one record to the next.
 struct OpenSslTrip {
     Bytes key, nonce, aad, data;
     EVP_CIPHER_CTX* seal = EVP_CIPHER_CTX_new();
     EVP_CIPHER_CTX* open = EVP_CIPHER_CTX_new();
     bool keyed;
     OpenSslTrip(const EVP_CIPHER* cipher, size_t keySize, size_t size)
-        : key(keySize, 7), nonce(12, 9), aad(13, 1), data(size, 0x5A),
+        : key(keySize, 7), nonce(12, 9), aad({23, 3, 3, 0, 0}), data(size + 1, 0x5A),
           keyed(EVP_EncryptInit_ex(seal, cipher, nullptr, key.data(), nullptr) == 1 &&
-                EVP_DecryptInit_ex(open, cipher, nullptr, key.data(), nullptr) == 1) {}
+                EVP_DecryptInit_ex(open, cipher, nullptr, key.data(), nullptr) == 1) {
+        const size_t sealed = data.size() + 16;
+        aad[3] = static_cast<uint8_t>(sealed >> 8);
+        aad[4] = static_cast<uint8_t>(sealed);
+        data.back() = 23;
+    }
     OpenSslTrip(const OpenSslTrip&) = delete;
     OpenSslTrip& operator=(const OpenSslTrip&) = delete;
     ~OpenSslTrip() {

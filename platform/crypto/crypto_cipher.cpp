@@ -1,5 +1,6 @@
 #include "platform/crypto/crypto_cipher.h"
 
+#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
@@ -22,14 +23,21 @@ struct KeyedContext {
         OPENSSL_cleanse(key.data(), key.size());
         EVP_CIPHER_CTX_free(ctx);
     }
-    // Ready for a message under key with this nonce; false leaves the context to be set up afresh.
-    bool start(const EVP_CIPHER* c, const uint8_t* k, size_t n, const uint8_t* nonce, int encrypt) {
+    // Ready for a message under key with this nonce (and, when opening, the tag to expect, handed over with
+    // the nonce rather than by a call of its own); false leaves the context to be set up afresh.
+    bool start(const EVP_CIPHER* c, const uint8_t* k, size_t n, const uint8_t* nonce, int encrypt,
+               const uint8_t* tag = nullptr) {
         if (ctx == nullptr)
             return false;
+        OSSL_PARAM withTag[2] = {OSSL_PARAM_END, OSSL_PARAM_END};
+        if (tag != nullptr)
+            withTag[0] = OSSL_PARAM_construct_octet_string(OSSL_CIPHER_PARAM_AEAD_TAG,
+                                                           const_cast<uint8_t*>(tag), kAeadTagSize);
+        const OSSL_PARAM* params = tag != nullptr ? withTag : nullptr;
         if (c == cipher && n == keySize && CRYPTO_memcmp(k, key.data(), n) == 0)
-            return EVP_CipherInit_ex(ctx, nullptr, nullptr, nullptr, nonce, encrypt) == 1 || forget();
+            return EVP_CipherInit_ex2(ctx, nullptr, nullptr, nonce, encrypt, params) == 1 || forget();
         forget();
-        if (EVP_CipherInit_ex(ctx, c, nullptr, k, nonce, encrypt) != 1)
+        if (EVP_CipherInit_ex2(ctx, c, k, nonce, encrypt, params) != 1)
             return false;
         cipher = c;
         keySize = n;
@@ -99,7 +107,10 @@ bool SealParts(KeyedContext& kc, const EVP_CIPHER* c, const uint8_t* key, size_t
     uint8_t none[16];
     if (EVP_EncryptFinal_ex(ctx, end != nullptr ? end : none, &len) != 1)
         return false;
-    return EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_GET_TAG, static_cast<int>(kAeadTagSize), tag) == 1;
+    // Asked of the cipher directly: the control call builds the same parameter through a longer dispatch.
+    OSSL_PARAM tagOut[2] = {OSSL_PARAM_construct_octet_string(OSSL_CIPHER_PARAM_AEAD_TAG, tag, kAeadTagSize),
+                            OSSL_PARAM_END};
+    return EVP_CIPHER_CTX_get_params(ctx, tagOut) == 1;
 }
 
 } // namespace
@@ -125,7 +136,7 @@ bool AeadOpen(Aead cipher, const uint8_t* key, size_t keySize, const uint8_t* no
     if (c == nullptr || !Fits(size) || !Fits(aadSize))
         return false;
     KeyedContext& kc = Thread().open;
-    if (!kc.start(c, key, keySize, nonce, 0))
+    if (!kc.start(c, key, keySize, nonce, 0, tag))
         return false;
     EVP_CIPHER_CTX* ctx = kc.ctx;
     int len = 0;
@@ -137,9 +148,6 @@ bool AeadOpen(Aead cipher, const uint8_t* key, size_t keySize, const uint8_t* no
             return kc.forget();
         written = len;
     }
-    if (EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_SET_TAG, static_cast<int>(kAeadTagSize),
-                            const_cast<uint8_t*>(tag)) != 1)
-        return kc.forget();
     uint8_t none[16];
     return EVP_DecryptFinal_ex(ctx, size > 0 ? out + written : none, &len) == 1 || kc.forget();
 }
