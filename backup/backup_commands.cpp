@@ -5,10 +5,13 @@
 #include "backup/zip/zip_archive.h"
 #include "core/error_trap.h"
 #include "core/path_utils.h"
+#include "core/vb_strings.h"
 #include "core/widgets/window_utils.h"
 #include "language/lang_text.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QThreadPool>
 #include <QWidget>
 
 namespace sr::backup {
@@ -17,6 +20,18 @@ namespace {
 // The key's text in the interface language, else the built-in one.
 std::string text(const char* key, const char* builtin) {
     return language::LangText(key, builtin);
+}
+
+ArchiveListing ReadArchiveListing(const std::string& archive) {
+    ArchiveListing listing;
+    zip::cZipArchive zip;
+    listing.opened = zip.OpenArchive(archive);
+    for (int i = 0; i < zip.FileCount(); ++i) {
+        const zip::ZipInfo info = zip.FileInfo(i, 0);
+        if (const std::string* n = std::get_if<std::string>(&info.value))
+            listing.names.push_back(*n);
+    }
+    return listing;
 }
 
 QString zipFilter() {
@@ -146,19 +161,40 @@ void BackupCommands::ExportSROption() {
     });
 }
 
+// The archive is read on the global pool: a large or slow file must not hold the window. A file that
+// opens as no archive is told before any chooser shows.
 void BackupCommands::ImportSROption() {
     ReleaseOnError release;
     Trap("frmSett.ImportSROption", [&] {
-        zip::cZipArchive zip;
-        zip.OpenArchive(m_cmDlg.FileName.toStdString()); // an unreadable archive simply offers nothing
-        std::vector<std::string> names;
-        for (int i = 0; i < zip.FileCount(); ++i) {
-            const zip::ZipInfo info = zip.FileInfo(i, 0);
-            if (const std::string* n = std::get_if<std::string>(&info.value))
-                names.push_back(*n);
+        const std::string archive = m_cmDlg.FileName.toStdString();
+        std::weak_ptr<void> alive = m_alive;
+        QThreadPool::globalInstance()->start([this, alive, archive] {
+            auto listing = std::make_shared<ArchiveListing>(ReadArchiveListing(archive));
+            if (QCoreApplication* app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(
+                    app,
+                    [this, alive, archive, listing] {
+                        if (!alive.expired())
+                            offerRestore(archive, *listing);
+                    },
+                    Qt::QueuedConnection);
+        });
+        release.armed = false; // the listing's arrival gives the mark back or hands it to the chooser
+    });
+}
+
+void BackupCommands::offerRestore(const std::string& archive, const ArchiveListing& listing) {
+    ReleaseOnError release;
+    Trap("frmSett.ImportSROption", [&] {
+        if (!listing.opened) {
+            m_program.tell(Replace(text("ioMsgBoxImportNotArchive",
+                                        "%1 is not a ZIP archive that can be read: there is nothing to "
+                                        "restore from it."),
+                                   "%1", archive));
+            return;
         }
         frmExpImpOptions& c = chooser();
-        c.prepareRestore(OfferedRestoreItems(names));
+        c.prepareRestore(OfferedRestoreItems(listing.names));
         release.armed = false;
         m_choosing = true;
         c.Show(ui::vbModeless, m_panel.window());

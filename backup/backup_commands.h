@@ -48,6 +48,12 @@ public:
     virtual void tell(const std::string& message) = 0;
 };
 
+// The entry names of an archive, and whether it opened as one.
+struct ArchiveListing {
+    bool opened = false;
+    std::vector<std::string> names;
+};
+
 class BackupCommands : public ChooserActions {
 public:
     BackupCommands(BackupPanel& panel, BackupProgram& program);
@@ -66,6 +72,7 @@ public:
 private:
     void ExportSROption();
     void ImportSROption();
+    void offerRestore(const std::string& archive, const ArchiveListing& listing);
     void runBackup(const BackupItems& items);
     void runRestore(const BackupItems& items);
     void setLastZipDir(const QString& file);
@@ -80,6 +87,8 @@ private:
     QPointer<frmExpImpOptions> m_chooser;
     // A chooser shown and not yet answered holds the busy mark; one that goes unanswered gives it back.
     bool m_choosing = false;
+    // Gone with these commands: an archive listing that arrives after them is dropped.
+    std::shared_ptr<void> m_alive = std::make_shared<int>(0);
 };
 
 // The name offered for a new backup: the date and time, as "2024-03-05 14h07m09s".

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 #include "app/assembly.h"
@@ -108,12 +109,25 @@ protected:
         openSettings();
         sr::ui::DialogScript::pushFile(restore ? archive : folder->filePath("out"));
         bool shown = false;
-        QTimer::singleShot(0, [&] {
+        auto run = [&] {
             QPointer<frmExpImpOptions> c = &sr::app::boundBackupCommands().chooser();
             shown = c->isVisible();
             inside(*c);
-        });
-        (restore ? sr::settings::Sett().btImport : sr::settings::Sett().btExport)->simulateClick();
+        };
+        if (restore) {
+            // The archive is listed off the window's thread: the chooser shows once its names are back.
+            sr::settings::Sett().btImport->simulateClick();
+            sr::testing::pumpUntil(5000, [] {
+                const QWidgetList windows = QApplication::topLevelWidgets();
+                return std::any_of(windows.begin(), windows.end(), [](QWidget* w) {
+                    return dynamic_cast<frmExpImpOptions*>(w) != nullptr && w->isVisible();
+                });
+            });
+            run();
+        } else {
+            QTimer::singleShot(0, run);
+            sr::settings::Sett().btExport->simulateClick();
+        }
         // The modeless restore chooser returns at once; give its close its turn.
         sr::testing::pumpUntil(5000, [] { return BackupBusy == 0; });
         sr::testing::pumpUntil(100, [] { return false; });

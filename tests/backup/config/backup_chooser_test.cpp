@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,17 @@ QApplication& app() {
     // Left alive at exit: the toolkit's own teardown order is not ours to fix.
     static QApplication* a = new QApplication(argc, argv);
     return *a;
+}
+
+// Runs the event loop until `done` holds; false after ten seconds without.
+template <class F> bool eventsUntil(F done) {
+    QDeadlineTimer deadline(10000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
 }
 
 class Folder : public ::testing::Test {
@@ -293,11 +305,24 @@ TEST_F(Folder, BackupAndRestoreCommandsThroughTheDialogAndTheChooser) {
     // Restore it into the same folder after the files were lost.
     fs::remove(prog / "Audio_Sample" / "a.wav");
     put(prog / "sr.ini", "changed");
+    // A file that is no archive is told and offers no chooser; the mark is given back.
+    put(saves / "notes.zip", "show notes");
+    sr::ui::DialogScript::pushFile(QString::fromStdString((saves / "notes.zip").string()));
+    commands.btImport_Click();
+    EXPECT_EQ(BackupBusy, 1) << "busy while the archive is read";
+    ASSERT_TRUE(eventsUntil([&] { return program.told.size() == 2; }));
+    EXPECT_EQ(program.told[1],
+              (saves / "notes.zip").string() +
+                  " is not a ZIP archive that can be read: there is nothing to restore from it.");
+    EXPECT_FALSE(commands.chooser().isVisible());
+    EXPECT_EQ(BackupBusy, 0);
+
     sr::ui::DialogScript::pushFile(QString::fromStdString(archive.string()));
     commands.btImport_Click();
-    EXPECT_EQ(BackupBusy, 1) << "busy while the chooser is open";
     frmExpImpOptions& c = commands.chooser();
-    EXPECT_TRUE(c.isVisible());
+    ASSERT_TRUE(eventsUntil([&] { return c.isVisible(); }))
+        << "the archive is listed off the window's thread";
+    EXPECT_EQ(BackupBusy, 1) << "busy while the chooser is open";
     EXPECT_EQ(c.mode(), BackupMode::Import);
     EXPECT_TRUE(c.get<sr::ui::CheckBox>(QStringLiteral("ckSRconfig"))->isEnabled());
     EXPECT_FALSE(c.get<sr::ui::CheckBox>(QStringLiteral("ckSRHotJingles"))->isEnabled())

@@ -424,8 +424,9 @@ TEST(BackupEndToEnd, EntriesNoRestoreMayWriteAreNamedWithTheirReasonAndNamesRead
     }
 }
 
-// In the French interface the restore speaks French: the question about places outside the program
-// folder with its buttons, and the closing message naming what was left out, its paths with "/".
+// In the French interface the restore speaks French: a file that is no archive is told before any
+// chooser shows, then the question about places outside the program folder with its buttons, and the
+// closing message naming what was left out, its paths with "/".
 TEST(BackupEndToEnd, TheRestoreSpeaksTheInterfaceLanguageWithItsButtonsAndThisSystemsPaths) {
     if (!Player::available() || !tool("/usr/bin/openbox"))
         GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
@@ -442,6 +443,8 @@ TEST(BackupEndToEnd, TheRestoreSpeaksTheInterfaceLanguageWithItsButtonsAndThisSy
         archive, "[Morning]\r\nPath_0=/old/Music/sting.wav\r\n",
         "/old/Music/sting.wav|CSIDL/13/beds/sting.wav\r\n",
         {QJsonObject{{"name", "CSIDL/13/beds/sting.wav"}, {"file", source}, {"mode", 0100644}}}));
+    const QString notes = base + "/notes.zip";
+    writeFile(notes, "Morning show notes\n");
 
     Player player;
     player.setScreen("1600x1000x24");
@@ -450,6 +453,14 @@ TEST(BackupEndToEnd, TheRestoreSpeaksTheInterfaceLanguageWithItsButtonsAndThisSy
     ASSERT_TRUE(
         player.start(studio, {{"XDG_CONFIG_HOME", userConfig(base + "/home", music)}, {"HOME", base}}));
     player.key("F2");
+    ASSERT_TRUE(waitFor(15000, [&] { return player.showing("btImport"); }));
+    ASSERT_TRUE(player.click("description", "btImport"));
+    ASSERT_TRUE(answerFileDialog(player, "Open", notes)) << "no open dialog";
+    ASSERT_TRUE(waitFor(30000, [&] { return player.showing("namepart", "n'est pas une archive ZIP"); }))
+        << "a file that is no archive is not told";
+    saveScreenshot(player.display(), artefact("restore_french_not_archive.png"));
+    EXPECT_FALSE(player.showing("description", "ckSRPalettefiles")) << "a chooser opened for no archive";
+    ASSERT_TRUE(player.click("name", "OK"));
     ASSERT_TRUE(waitFor(15000, [&] { return player.showing("btImport"); }));
     ASSERT_TRUE(player.click("description", "btImport"));
     ASSERT_TRUE(answerFileDialog(player, "Open", archive)) << "no open dialog";
