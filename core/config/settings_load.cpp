@@ -100,19 +100,25 @@ void loadDevices(Settings& s) {
 }
 
 void loadLanguage(Settings& s) {
+    LanguageIni.LoadSectionNames();
+    auto known = [](const std::string& name) {
+        for (int32_t i = 1; i <= LanguageIni.SectionCount(); ++i)
+            if (LanguageIni.SectionName(i) == name)
+                return true;
+        return false;
+    };
+    auto named = [](const std::string& name) { return name == "French" ? std::string("Français") : name; };
     if (rd("Sealed").empty()) {
-        s.Language = loadHooks().threadLocale() == 1036 ? "Français" : "English";
+        // A language written into a new sr.ini by hand is the user's choice: the locale chooses only
+        // when none is, else the exit would save the locale's over it.
+        const std::string written = named(rd("Language"));
+        s.Language = known(written) ? written : loadHooks().threadLocale() == 1036 ? "Français" : "English";
         wr("Sealed", "0");
     } else {
         common(s, "Language");
-        if (s.Language == "French")
-            s.Language = "Français";
+        s.Language = named(s.Language);
     }
-    LanguageIni.LoadSectionNames();
-    bool found = false;
-    for (int32_t i = 1; i <= LanguageIni.SectionCount(); ++i)
-        found = found || LanguageIni.SectionName(i) == s.Language;
-    if (!found)
+    if (!known(s.Language))
         s.Language = "English";
 }
 

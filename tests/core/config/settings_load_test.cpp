@@ -185,7 +185,7 @@ TEST_F(ConfigTest, ClampsAndSpecialSteps) {
     EXPECT_TRUE(m_reports.empty());
 }
 
-TEST_F(ConfigTest, LanguageComesFromTheLocaleOnlyAtTheFirstStart) {
+TEST_F(ConfigTest, LanguageComesFromTheLocaleOnlyAtAFirstStartThatNamesNone) {
     writeFile(path("language.ini"), "[English]\r\nmb_tmAnJin=x\r\n[Français]\r\nmb_tmAnJin=y\r\n");
     m_load.locale = 1036;
     createEmptyIfMissing(path("sr.ini"));
@@ -206,6 +206,20 @@ TEST_F(ConfigTest, LanguageComesFromTheLocaleOnlyAtTheFirstStart) {
     ASSERT_TRUE(LoadSRini());
     EXPECT_EQ(settings().Language, "English");
     EXPECT_EQ(fileValue("Language"), "Klingon");
+
+    // A language written by hand into a new sr.ini is taken at its first start; one that names no section
+    // leaves the choice to the locale.
+    m_load.locale = 1033;
+    for (const char* written : {"Français", "French"}) {
+        setSrIni(std::string("Language=") + written + "\r\n");
+        ASSERT_TRUE(LoadSRini());
+        EXPECT_EQ(settings().Language, "Français") << written;
+        EXPECT_EQ(fileValue("Sealed"), "0");
+    }
+    m_load.locale = 1036;
+    setSrIni("Language=Klingon\r\n");
+    ASSERT_TRUE(LoadSRini());
+    EXPECT_EQ(settings().Language, "Français");
 }
 
 TEST_F(ConfigTest, FoldersAreMadeAbsolute) {

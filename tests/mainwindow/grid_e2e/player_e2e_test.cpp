@@ -1,7 +1,7 @@
 // The assembled player under Xvfb and openbox: a first start under a French locale names the tabs, STOP ALL
-// and Exit in French; with Dispspeed=115 the countdown still moves while a jingle plays; Alt+X opens the
-// console and a press prints its " clPlay " line there; a press held back by No overlap is said on the
-// display.
+// and Exit in French, and so does one whose new sr.ini names French under another locale; with Dispspeed=115
+// the countdown still moves while a jingle plays; Alt+X opens the console and a press prints its " clPlay "
+// line there; a press held back by No overlap is said on the display.
 #include "tests/support/e2e/e2e_harness.h"
 
 #include <QTemporaryDir>
@@ -32,6 +32,27 @@ TEST(PlayerEndToEnd, AFrenchFirstStartNamesTabsStopAllAndExitInFrench) {
     EXPECT_EQ(player.text("ckTab(1)").toStdString(), "Annonce horaire");
     saveScreenshot(player.display(), artefact("player_e2e_french.png"));
     EXPECT_TRUE(exitPlayer(player));
+}
+
+// The user wrote the language into a new sr.ini: the first start under another locale speaks it, and the
+// exit keeps it.
+TEST(PlayerEndToEnd, ALanguageWrittenIntoANewSrIniIsTheFirstStartsAndStays) {
+    if (!Player::available() || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    ASSERT_TRUE(writeFiles(
+        folder, {{"sr.ini", "[Settings]\r\nLanguage=Français\r\nConfirmExit=0\r\nCheckUpdate=0\r\n"}}));
+    Player player;
+    for (const char* name : {"LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        player.setEnv(name, "C.UTF-8");
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    EXPECT_EQ(player.text("btExit").toStdString(), "Quitter");
+    EXPECT_EQ(player.text("ckTab(1)").toStdString(), "Annonce horaire");
+    saveScreenshot(player.display(), artefact("player_e2e_written_language.png"));
+    ASSERT_TRUE(exitPlayer(player));
+    EXPECT_EQ(savedValue(folder + "/sr.ini", "Language").toStdString(), "Français");
 }
 
 TEST(PlayerEndToEnd, TheCountdownMovesAtDispspeed115AndTheConsoleShowsAPress) {
