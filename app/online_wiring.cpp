@@ -53,7 +53,7 @@ public:
     // A send that failed: the button can send again, under its own caption.
     void enableReportSend() override {
         QPushButton* send = m_reportHost.Window()->btOK;
-        send->setText(QString::fromStdString(ReportText("ErrorSend", "Send")));
+        send->setText(QString::fromStdString(LanguageIniText("ErrorSend", "Send")));
         send->setEnabled(true);
     }
 

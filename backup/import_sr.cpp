@@ -16,6 +16,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -557,28 +558,31 @@ void rewritePaths(const std::vector<MapLine>& map, const RestoreInput& input, Re
 void nameRefusedButtons(const std::vector<MapLine>& map, const RestoreInput& input, RestoreResult& result) {
     if (result.refusedPlaces.empty())
         return;
+    std::map<std::string, std::set<std::string>> refusedBySource; // a palette path: the refused entries
+    for (const MapLine& l : map)
+        if (result.refusedPlaces.count(l.archive))
+            refusedBySource[l.source].insert(l.archive);
+    if (refusedBySource.empty())
+        return;
     const std::string file = input.programFolder + "/palette.ini";
-    const std::vector<std::string> sections = ini::GetPrivateProfileSectionNames(file);
-    for (const auto& [name, line] : result.refusedPlaces) {
-        std::set<std::string> sources;
-        for (const MapLine& l : map)
-            if (l.archive == name)
-                sources.insert(l.source);
-        std::string buttons;
-        for (const std::string& section : sections)
-            for (const std::string& entry : ini::GetPrivateProfileSection(section, file)) {
-                const std::size_t eq = entry.find('=');
-                if (eq == std::string::npos || entry.compare(0, 5, "Path_") != 0 ||
-                    !sources.count(entry.substr(eq + 1)))
-                    continue;
-                buttons += (buttons.empty() ? "" : ", ") + section + " " +
-                           std::to_string(std::atoi(entry.c_str() + 5) + 1);
+    std::map<std::string, std::string> buttons; // a refused entry: the buttons that play it
+    for (const std::string& section : ini::GetPrivateProfileSectionNames(file))
+        for (const std::string& entry : ini::GetPrivateProfileSection(section, file)) {
+            const std::size_t eq = entry.find('=');
+            if (eq == std::string::npos || entry.compare(0, 5, "Path_") != 0)
+                continue;
+            const auto refused = refusedBySource.find(entry.substr(eq + 1));
+            if (refused == refusedBySource.end())
+                continue;
+            const std::string button = section + " " + std::to_string(std::atoi(entry.c_str() + 5) + 1);
+            for (const std::string& name : refused->second) {
+                std::string& list = buttons[name];
+                list += (list.empty() ? "" : ", ") + button;
             }
-        if (!buttons.empty())
-            result.problems[line] +=
-                " (" + Replace(text("ioMsgBoxImportButtons", "buttons that play it: %1"), "%1", buttons) +
-                ")";
-    }
+        }
+    for (const auto& [name, list] : buttons)
+        result.problems[result.refusedPlaces.at(name)] +=
+            " (" + Replace(text("ioMsgBoxImportButtons", "buttons that play it: %1"), "%1", list) + ")";
 }
 
 } // namespace

@@ -81,7 +81,7 @@ void RunErrorTrap(const std::string& site, const ErrorInfo& error) {
     ++ErrorCount;
     if (ErrorCount >= ErrorCountMax) {
         std::string message =
-            br2chr13(ReportText("ErrorStop", "Too many errors occurred.<br>Stingrack will now close."));
+            br2chr13(LanguageIniText("ErrorStop", "Too many errors occurred.<br>Stingrack will now close."));
         if (host) {
             // The stop message runs its own event loop; an error raised meanwhile must not stack
             // another one.
@@ -123,19 +123,19 @@ void RunErrorTrap(const std::string& site, const ErrorInfo& error) {
     });
     ReportWindowTexts texts;
     Step([&] {
-        texts.lblFuse = ReportText("ErrorFuse", "Error report");
+        texts.lblFuse = LanguageIniText("ErrorFuse", "Error report");
         texts.txtDescription =
-            ReportText("ErrorDescription", "Describe what you were doing when the error occurred");
-        texts.txtEmail = ReportText("ErrorYourEmail", "Your e-mail address (optional)");
-        texts.btCancel = ReportText("ErrorCancel", "Cancel");
-        texts.ckKill = ReportText("ErrorKill", "Quit Stingrack");
-        texts.btOK = ReportText("ErrorSend", "Send");
-        texts.btGoForum = ReportText("ErrorGoForum", "Go to the forum");
+            LanguageIniText("ErrorDescription", "Describe what you were doing when the error occurred");
+        texts.txtEmail = LanguageIniText("ErrorYourEmail", "Your e-mail address (optional)");
+        texts.btCancel = LanguageIniText("ErrorCancel", "Cancel");
+        texts.ckKill = LanguageIniText("ErrorKill", "Quit Stingrack");
+        texts.btOK = LanguageIniText("ErrorSend", "Send");
+        texts.btGoForum = LanguageIniText("ErrorGoForum", "Go to the forum");
         texts.lblReportNotice = notice;
         texts.lblAccountReminder =
-            ReportText("ErrorAccountReminder", "A support account lets you follow up on your report.");
-        texts.lblErrorEmail = ReportText("ErrorEmail", "E-mail");
-        texts.caption = ReportText("ErrorNotification", "Error notification");
+            LanguageIniText("ErrorAccountReminder", "A support account lets you follow up on your report.");
+        texts.lblErrorEmail = LanguageIniText("ErrorEmail", "E-mail");
+        texts.caption = LanguageIniText("ErrorNotification", "Error notification");
         texts.alwaysOnTop = AlwaysOnTopOn();
     });
     AccountAction = "ReportError";
@@ -234,12 +234,12 @@ std::string BuildErrorReport(const std::string& version, const std::string& site
 
 std::string BuildErrorNotice(const std::string& report) {
     const std::string site = coreHooks().siteUrl();
-    return ReportText("ErrorNotice1", "Stingrack met an unexpected error.") + kCrLf + kCrLf +
-           ReportText("ErrorNotice2", "You can report it on") + " " + site + "/support " +
-           ReportText("ErrorNotice3", "with the details below:") + kCrLf + kCrLf + report + kCrLf +
-           ReportText("ErrorNotice4", "Thank you for your help.") + kCrLf + kCrLf +
-           ReportText("ErrorNotice5", "The program can go on running,") + kCrLf + kCrLf +
-           ReportText("ErrorNotice6", "but saving your work and restarting it is safer.");
+    return LanguageIniText("ErrorNotice1", "Stingrack met an unexpected error.") + kCrLf + kCrLf +
+           LanguageIniText("ErrorNotice2", "You can report it on") + " " + site + "/support " +
+           LanguageIniText("ErrorNotice3", "with the details below:") + kCrLf + kCrLf + report + kCrLf +
+           LanguageIniText("ErrorNotice4", "Thank you for your help.") + kCrLf + kCrLf +
+           LanguageIniText("ErrorNotice5", "The program can go on running,") + kCrLf + kCrLf +
+           LanguageIniText("ErrorNotice6", "but saving your work and restarting it is safer.");
 }
 
 std::string WinVersionText() {
@@ -256,17 +256,10 @@ std::string WinVersionText() {
     return name + " - Version: " + u.release;
 }
 
-std::string LanguageIniText(const std::string& key) {
+std::string LanguageIniText(const std::string& key, const char* builtin) {
     if (LanguageIni.FileName().empty())
-        return {};
-    return LanguageIni.ReadValue(key, 0, "", "");
-}
-
-std::string ReportText(const std::string& key, const char* english) {
-    if (LanguageIni.FileName().empty())
-        return english;
-    std::string text = LanguageIni.ReadValue(key, 0, "", "");
-    return LanguageIni.EntryNotFound() ? std::string(english) : text;
+        return builtin;
+    return LanguageIni.ReadValue(key, 0, "", builtin);
 }
 
 } // namespace sr

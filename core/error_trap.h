@@ -85,12 +85,9 @@ std::string VersionText();
 // the system cannot be asked.
 std::string WinVersionText();
 
-// The language text for `key` from LanguageIni (its current section), empty when missing.
-std::string LanguageIniText(const std::string& key);
-
-// A text of the error report: the language text for `key`, or `english` while no language is bound (an
-// error while the settings load) or when the key is missing.
-std::string ReportText(const std::string& key, const char* english);
+// The language text for `key` from LanguageIni (its current section), or `builtin` when the key is
+// missing or no language is bound yet (an error while the settings load).
+std::string LanguageIniText(const std::string& key, const char* builtin = "");
 
 // Errors posted from other threads and not yet delivered (tests).
 std::size_t PendingPostedErrors();

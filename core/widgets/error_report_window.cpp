@@ -189,7 +189,7 @@ void frmReportError::btCancel_Click() {
 void frmReportError::btOK_Click() {
     RestartResetTimer();
     btOK->setEnabled(false);
-    if (const std::string sending = ReportText("ErrorSending", "Sending..."); !sending.empty())
+    if (const std::string sending = LanguageIniText("ErrorSending", "Sending..."); !sending.empty())
         btOK->setText(Q(sending));
     ErrorReportMessage =
         ComposeReportMessage(txtDescription->toPlainText().toStdString(), txtEmail->text().toStdString(),

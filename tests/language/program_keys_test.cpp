@@ -51,12 +51,30 @@ std::map<std::string, std::string> keysInLanguageTables(const std::string& text,
     return keys;
 }
 
+// The text of a call's arguments up to the comma that ends the first.
+std::string firstArgument(const std::string& args) {
+    int depth = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const char c = args[i];
+        if (c == '"' && (i == 0 || args[i - 1] != '\\'))
+            quoted = !quoted;
+        else if (!quoted && (c == '(' || c == '{'))
+            ++depth;
+        else if (!quoted && (c == ')' || c == '}'))
+            --depth;
+        else if (!quoted && depth == 0 && c == ',')
+            return args.substr(0, i);
+    }
+    return args;
+}
+
 // Literal keys passed to the language lookups in the program's own sources (key -> first file).
 std::map<std::string, std::string> keysInSources() {
     static const std::regex call(
         R"re(\b(?:LangText|LangTextOr|LangTextOfLanguage|LanguageIniText|LanguageText|askYes)\(([^;]*?)\))re"
         R"re(|\b(?:links\.|paletteLinks\(\)\.)Text\(([^;]*?)\))re"
-        R"re(|(?:^|[^.\w])(?:text|ask|AskOverDialog|loopCaption|hintText|ReportText)\(\s*("[^"]*")\s*[,)])re"
+        R"re(|(?:^|[^.\w])(?:text|ask|AskOverDialog|loopCaption|hintText)\(\s*("[^"]*")\s*[,)])re"
         R"re(|LanguageIni\.ReadValue\(\s*("[^"]*"))re");
     static const std::regex literal(R"lit("([A-Za-z][A-Za-z0-9_-]*)"(?!\s*\+))lit");
     std::map<std::string, std::string> keys;
@@ -75,7 +93,8 @@ std::map<std::string, std::string> keysInSources() {
             const std::string where = entry.path().lexically_relative(SR_SOURCE_DIR).string();
             for (std::sregex_iterator it(text.begin(), text.end(), call), e; it != e; ++it)
                 for (int g = 1; g <= 4; ++g) {
-                    const std::string args = (*it)[g].str();
+                    // The lookups' key is their first argument; a built-in text after it is no key.
+                    const std::string args = g == 1 ? firstArgument((*it)[g].str()) : (*it)[g].str();
                     for (std::sregex_iterator k(args.begin(), args.end(), literal), ke; k != ke; ++k)
                         keys.emplace((*k)[1].str(), where);
                 }
