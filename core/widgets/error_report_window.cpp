@@ -43,6 +43,7 @@ frmReportError::frmReportError(QWidget* owner, ReportWindowActions* actions)
     lblReportNotice->setWordWrap(true);
     lblReportNotice->setTextInteractionFlags(Qt::TextSelectableByMouse);
     txtDescription = new QPlainTextEdit(this);
+    txtDescription->setTabChangesFocus(true); // Tab goes on to the e-mail box, as in every other box
     txtEmail = new QLineEdit(this);
     lblErrorEmail = new QLabel(this);
     lblAccountReminder = new QLabel(this);

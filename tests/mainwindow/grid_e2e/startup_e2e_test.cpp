@@ -1,6 +1,7 @@
-// The real player's start under Xvfb when something is wrong: an error during the settings load, damaged
-// data files, a program folder without its audio library or its language file, and SIGTERM while the
-// start-up's message waits; the program folder's binaries find their libraries beside themselves only.
+// The real player's start under Xvfb when something is wrong: an error during the settings load (its report
+// window filled in by the keyboard alone), damaged data files, a program folder without its audio library
+// or its language file, and SIGTERM while the start-up's message waits; the program folder's binaries find
+// their libraries beside themselves only.
 #include "tests/support/e2e/e2e_harness.h"
 
 #include <QDirIterator>
@@ -62,7 +63,7 @@ TEST(StartupEndToEnd, TheProgramFolderFindsItsLibrariesOnlyBesideItself) {
     EXPECT_GE(binaries, 4) << "the player, Upgrader and the two libraries";
 }
 
-TEST(StartupEndToEnd, AnErrorDuringTheSettingsLoadShowsTheReportWindowInTheBuiltInEnglish) {
+TEST(StartupEndToEnd, AnErrorDuringTheSettingsLoadShowsTheReportWindowInTheBuiltInEnglishForTheKeyboard) {
     if (!Player::available())
         GTEST_SKIP() << "Xvfb, xdotool and the accessibility bus are needed";
     QTemporaryDir dir;
@@ -107,6 +108,21 @@ TEST(StartupEndToEnd, AnErrorDuringTheSettingsLoadShowsTheReportWindowInTheBuilt
             title = run("/usr/bin/xdotool", {"getwindowname", id.trimmed()}, player.env()).trimmed();
     EXPECT_EQ(title, "Error notification");
     saveScreenshot(player.display(), artefact("startup_report_design_captions.png"));
+
+    // By the keyboard alone: the description typed, Tab reaches the e-mail box, and the first key typed
+    // there takes its prompt out.
+    ASSERT_TRUE(waitFor(15000, [&] { return player.focused() == "txtDescription"; }))
+        << "the report window's description has no focus: " << player.focused().toStdString();
+    player.xdotool({"type", "--delay", "20", "The bed stopped"});
+    ASSERT_TRUE(waitFor(5000, [&] { return player.text("txtDescription").endsWith("The bed stopped"); }));
+    player.key("Tab");
+    EXPECT_TRUE(waitFor(5000, [&] { return player.focused() == "txtEmail"; }))
+        << "Tab left the focus on " << player.focused().toStdString();
+    EXPECT_FALSE(player.text("txtDescription").contains('\t'));
+    player.xdotool({"type", "--delay", "20", "me@example.org"});
+    EXPECT_TRUE(waitFor(5000, [&] { return player.text("txtEmail") == "me@example.org"; }))
+        << player.text("txtEmail").toStdString();
+    saveScreenshot(player.display(), artefact("startup_report_keyboard.png"));
 }
 
 TEST(StartupEndToEnd, DamagedDataFilesAreKeptAsideTheUserIsToldAndTheStartGoesOn) {
