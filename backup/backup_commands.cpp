@@ -191,6 +191,9 @@ void BackupCommands::offerRestore(const std::string& archive, const ArchiveListi
                                         "%1 is not a ZIP archive that can be read: there is nothing to "
                                         "restore from it."),
                                    "%1", archive));
+            // The box hands the activation to the main window: the keyboard goes on where Restore was.
+            if (QWidget* w = m_panel.window(); w && w->isVisible())
+                w->activateWindow();
             return;
         }
         frmExpImpOptions& c = chooser();

@@ -461,7 +461,15 @@ TEST(BackupEndToEnd, TheRestoreSpeaksTheInterfaceLanguageWithItsButtonsAndThisSy
     saveScreenshot(player.display(), artefact("restore_french_not_archive.png"));
     EXPECT_FALSE(player.showing("description", "ckSRPalettefiles")) << "a chooser opened for no archive";
     ASSERT_TRUE(player.click("name", "OK"));
-    ASSERT_TRUE(waitFor(15000, [&] { return player.showing("btImport"); }));
+    // The keyboard goes on where it was, in the settings window.
+    QString active;
+    EXPECT_TRUE(waitFor(
+        15000,
+        [&] {
+            active = run("/usr/bin/xdotool", {"getactivewindow", "getwindowname"}, player.env()).trimmed();
+            return active == QString::fromUtf8("Réglages");
+        }))
+        << "the active window is " << active.toStdString();
     ASSERT_TRUE(player.click("description", "btImport"));
     ASSERT_TRUE(answerFileDialog(player, "Open", archive)) << "no open dialog";
     ASSERT_TRUE(waitFor(15000, [&] { return player.showing("description", "ckSRPalettefiles"); }));
