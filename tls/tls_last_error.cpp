@@ -22,7 +22,9 @@ void pvTlsSetLastError(TlsContext& ctx, int32_t number, const std::string& sourc
         return;
     if (alertCode >= 0) {
         try {
-            pvTlsBuildAlert(ctx, ctx.SendBuffer, alertCode, 2);
+            // The close_notify that answers the peer's is a closure, not an error: at fatal level the
+            // peer would take the orderly end of its connection for a failure.
+            pvTlsBuildAlert(ctx, ctx.SendBuffer, alertCode, alertCode == 0 ? 1 : 2);
         } catch (const TlsError&) {
             // The connection closes all the same; the peer then sees it end without the alert.
         }

@@ -453,7 +453,7 @@ TEST_F(TlsRecordLayer, WarningCloseNotifyIsAnsweredAndClosesUnlessAlreadyShuttin
     open.State = kStatePostHandshake;
     ASSERT_TRUE(Receive(open, Hex("1503030002 0100"), text, alert));
     EXPECT_EQ(open.State, kStateClosed);
-    EXPECT_EQ(Take(open.SendBuffer), Hex("1503030002 0200")); // our close_notify, level fatal
+    EXPECT_EQ(Take(open.SendBuffer), Hex("1503030002 0100")); // our close_notify, level warning
 
     TlsContext closing;
     closing.State = kStateShutdown;

@@ -313,8 +313,15 @@ TEST_F(TlsServerTest, OwnClientTalksToOwnServer) {
         EXPECT_EQ(client->Session().ProtocolVersion,
                   c.features == kTlsFeatureTls13 ? sr::tls::kTls13 : sr::tls::kTls12);
         ASSERT_EQ(listener.connections.size(), 1u);
-        EXPECT_FALSE(listener.connections[0].recorder->hasError())
-            << listener.connections[0].recorder->lastError.Description.toStdString();
+        // The client answers the server's close_notify with its own, as a closure: once the client is gone
+        // the server reads that answer, then the end of the connection, and sees no error.
+        ASSERT_TRUE(runUntil([&] { return client->IsClosed(); }, 15000)) << "no close_notify from the server";
+        client->SetEventHandler(nullptr);
+        client.reset();
+        const TlsRecorder& server = *listener.connections[0].recorder;
+        EXPECT_TRUE(runUntil([&] { return server.has("Close") || server.hasError(); }, 15000))
+            << "the server never saw the client's close";
+        EXPECT_FALSE(server.hasError()) << server.lastError.Description.toStdString();
     }
 }
 
