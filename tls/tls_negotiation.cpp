@@ -282,17 +282,27 @@ void pvTlsSetupExchRsaPreMasterSecret(TlsContext& ctx, const Bytes& encrypted) {
     }
     if (!decoded || key.AlgorithmOid.empty())
         pvTlsRaiseError(kTlsErrorNumber, "pvTlsSetupExchRsaPreMasterSecret", "Unsupported private key");
-    Bytes em, premaster;
-    bool ok = encrypted.size() == key.Modulus.size() &&
-              CryptoRsaCrtModExp(encrypted, key.PrivExp, key.Modulus, key.Prime1, key.Prime2, key.Coefficient,
-                                 em) &&
-              CryptoEmePkcs1Decode(premaster, em);
-    ok = ok && premaster.size() == 48 && ((premaster[0] << 8) | premaster[1]) == ctx.RemoteLegacyVersion;
     // A bad encryption continues with a random secret and fails at Finished, as RFC 5246 7.4.7.1 asks.
-    if (ok)
-        ctx.LocalExchangePrivate = std::move(premaster);
-    else
-        pvTlsGetRandom(ctx.LocalExchangePrivate, 48);
+    // Which of the two secrets goes on is chosen by a mask, never a branch, so that neither the time
+    // taken nor the memory touched tells a padding oracle anything.
+    constexpr size_t kSecretBytes = 48;
+    Bytes random;
+    pvTlsGetRandom(random, kSecretBytes);
+    Bytes em;
+    uint32_t good = 0;
+    if (encrypted.size() == key.Modulus.size() &&
+        CryptoRsaCrtModExp(encrypted, key.PrivExp, key.Modulus, key.Prime1, key.Prime2, key.Coefficient,
+                           em) &&
+        em.size() >= kSecretBytes) {
+        good = CryptoEmePkcs1CheckLength(em, kSecretBytes);
+        const uint8_t* secret = em.data() + (em.size() - kSecretBytes);
+        const uint32_t version = (static_cast<uint32_t>(secret[0]) << 8) | secret[1];
+        const uint32_t differs = version ^ static_cast<uint32_t>(ctx.RemoteLegacyVersion & 0xFFFF);
+        good &= static_cast<uint32_t>(0) - (((differs | (0u - differs)) >> 31) ^ 1u);
+        for (size_t i = 0; i < kSecretBytes; ++i)
+            random[i] = static_cast<uint8_t>((secret[i] & good) | (random[i] & ~good));
+    }
+    ctx.LocalExchangePrivate = std::move(random);
 }
 
 bool pvTlsSchemeFitsKey(const TlsContext& ctx, int32_t scheme, const KeyInfo& key) {

@@ -51,28 +51,55 @@ bool CryptoEmePkcs1Encode(Bytes& baRetVal, const Bytes& message, int32_t keyBits
     return true;
 }
 
-bool CryptoEmePkcs1Decode(Bytes& baRetVal, const Bytes& encoded) {
-    // RFC 8017 7.2.2: 0x00 0x02, at least 8 non-zero padding bytes, 0x00, the message (which may be empty).
-    // The whole encoding is read the same way whatever it holds, so the time taken tells nothing about
-    // where it went wrong.
+namespace {
+
+// All ones when x is 0, else 0, without a branch.
+uint32_t zeroMask(uint64_t x) {
+    return static_cast<uint32_t>(0) - static_cast<uint32_t>(((x | (0 - x)) >> 63) ^ 1u);
+}
+
+struct EmeScan {
+    uint32_t bad;     // 0 when the encoding is well formed
+    size_t separator; // the index of the zero that ends the padding
+};
+
+// RFC 8017 7.2.2: 0x00 0x02, at least 8 non-zero padding bytes, 0x00, the message (which may be empty).
+// The whole encoding is read the same way whatever it holds, so the time taken tells nothing about
+// where it went wrong. k is at least 11.
+EmeScan scanEme(const Bytes& encoded) {
     const size_t k = encoded.size();
-    if (k < 11)
-        return false;
     uint32_t bad = encoded[0] | (encoded[1] ^ 0x02u);
     size_t separator = 0;
     uint32_t searching = 1;
     for (size_t i = 2; i < k; ++i) {
-        const uint32_t isZero = static_cast<uint32_t>(encoded[i] == 0);
+        const uint32_t isZero = zeroMask(encoded[i]) & 1u;
         const uint32_t found = searching & isZero;
         separator |= (static_cast<size_t>(0) - found) & i;
         searching &= (~isZero) & 1u;
     }
-    bad |= searching;                                // no separator
-    bad |= static_cast<uint32_t>(separator < 2 + 8); // padding shorter than 8 bytes
-    if (bad != 0)
+    bad |= searching;                                   // no separator
+    bad |= ~zeroMask((separator - (2 + 8)) >> 63) & 1u; // padding shorter than 8 bytes
+    return {bad, separator};
+}
+
+} // namespace
+
+bool CryptoEmePkcs1Decode(Bytes& baRetVal, const Bytes& encoded) {
+    if (encoded.size() < 11)
         return false;
-    baRetVal.assign(encoded.begin() + static_cast<long>(separator) + 1, encoded.end());
+    const EmeScan scan = scanEme(encoded);
+    if (scan.bad != 0)
+        return false;
+    baRetVal.assign(encoded.begin() + static_cast<long>(scan.separator) + 1, encoded.end());
     return true;
+}
+
+uint32_t CryptoEmePkcs1CheckLength(const Bytes& encoded, size_t length) {
+    const size_t k = encoded.size();
+    if (k < 11 || length > k - 11)
+        return 0;
+    const EmeScan scan = scanEme(encoded);
+    return zeroMask(scan.bad) & zeroMask(scan.separator ^ (k - length - 1));
 }
 
 bool Asn1EncodePkcs1Signature(const Bytes& digest, Bytes& baRetVal) {

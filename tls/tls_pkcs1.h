@@ -4,6 +4,7 @@
 // SHA-224, 32 SHA-256, 48 SHA-384, 64 SHA-512).
 #include "tls/tls_bytes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace sr::tls {
@@ -13,6 +14,10 @@ bool CryptoEmePkcs1Encode(Bytes& baRetVal, const Bytes& message, int32_t keyBits
 // False unless the encoding is 0x00 0x02, at least 8 non-zero padding bytes, 0x00 and the message (which
 // may be empty).
 bool CryptoEmePkcs1Decode(Bytes& baRetVal, const Bytes& encoded);
+// The same check for a message of a known length, in constant time: all ones when the encoding is valid
+// and its message (the last `length` bytes) has that length, else 0. For a caller that must not branch on
+// the outcome (the RSA key exchange's secret).
+uint32_t CryptoEmePkcs1CheckLength(const Bytes& encoded, size_t length);
 
 // False when k is too short for the DigestInfo and the minimum padding.
 bool CryptoEmsaPkcs1Encode(Bytes& baRetVal, const Bytes& message, int32_t keyBits, int32_t hLen);

@@ -69,6 +69,13 @@ TEST_F(TlsPkcs1, EmeDecodingNeedsEightPaddingBytesAndTakesAnEmptyMessage) {
         if (c.ok) {
             EXPECT_EQ(out, Hex(c.message)) << c.em;
         }
+        // The constant-time check takes the same encodings, and only for the message's own length.
+        const size_t length = Hex(c.message).size();
+        EXPECT_EQ(CryptoEmePkcs1CheckLength(Hex(c.em), length), c.ok ? 0xFFFFFFFFu : 0u) << c.em;
+        EXPECT_EQ(CryptoEmePkcs1CheckLength(Hex(c.em), length + 1), 0u) << c.em;
+        if (length > 0) {
+            EXPECT_EQ(CryptoEmePkcs1CheckLength(Hex(c.em), length - 1), 0u) << c.em;
+        }
     }
     // What the encoder writes always decodes back, the empty message and the longest one included.
     for (size_t size : {size_t{0}, size_t{48}, size_t{256 - 11}}) {
