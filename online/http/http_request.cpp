@@ -3,6 +3,7 @@
 #include "online/socket/async_socket.h"
 
 #include <QByteArray>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +67,33 @@ cHttpRequest::cHttpRequest(std::shared_ptr<HttpConnections> connections)
 cHttpRequest::~cHttpRequest() {
     if (m_oSocket)
         m_oSocket->SetEvents(nullptr);
+}
+
+void cHttpRequest::pvArmLimit() {
+    if (!m_async || m_eState < kStateResolving || m_eState > kStateReceivingBody) {
+        if (m_limit)
+            m_limit->stop();
+        return;
+    }
+    const std::size_t step = m_eState == kStateResolving        ? 0
+                             : m_eState == kStateConnecting     ? 1
+                             : m_eState <= kStateSendingRequest ? 2
+                                                                : 3;
+    const std::int32_t limitMs = m_timeouts[step];
+    if (limitMs < 0) {
+        if (m_limit)
+            m_limit->stop();
+        return;
+    }
+    if (!m_limit) {
+        m_limit = std::make_unique<QTimer>();
+        m_limit->setSingleShot(true);
+        QObject::connect(m_limit.get(), &QTimer::timeout, [this] {
+            if (m_async && m_eState >= kStateResolving && m_eState <= kStateReceivingBody)
+                pvSetError(kHttpTimeout, QString());
+        });
+    }
+    m_limit->start(limitMs);
 }
 
 // ---- Options --------------------------------------------------------------------------------------
@@ -306,6 +334,7 @@ void cHttpRequest::Send(const QVariant& body) {
                     }
                 }
             }
+            pvArmLimit();
         }
     } catch (const std::exception& e) {
         pvRaiseRuntime("Send", e);
@@ -413,6 +442,7 @@ void cHttpRequest::SetRequestHeader(const QString& header, const QString& value)
 
 void cHttpRequest::Abort() {
     m_eState = kStateIdle;
+    pvArmLimit();
     pvReplaceSocket();
     m_body.reset();
     m_requestHeaders.Clear();
@@ -557,6 +587,7 @@ bool cHttpRequest::pvSendBody() {
 void cHttpRequest::OnResolve(QString&) {
     if (m_eState == kStateResolving)
         m_eState = kStateConnecting;
+    pvArmLimit();
 }
 
 void cHttpRequest::OnConnect() {
@@ -569,6 +600,7 @@ void cHttpRequest::OnSend() {
     } catch (const std::exception& e) {
         pvSetError(kHttpEngineError, src("m_oSocket_OnSend"), QString::fromLocal8Bit(e.what()));
     }
+    pvArmLimit();
 }
 
 void cHttpRequest::handleSend() {
@@ -586,6 +618,7 @@ void cHttpRequest::OnReceive() {
     } catch (const std::exception& e) {
         pvSetError(kHttpEngineError, src("m_oSocket_OnReceive"), QString::fromLocal8Bit(e.what()));
     }
+    pvArmLimit();
 }
 
 void cHttpRequest::handleReceive() {
@@ -643,6 +676,7 @@ void cHttpRequest::OnClose() {
             pvReplaceSocket();
             m_eState = kStateResolving;
             pvStartRequest("m_oSocket_OnClose");
+            pvArmLimit();
             return;
         } else if (m_eState != kStateIdle) {
             // Whatever was still on the way is read first: a head may complete with this close.
@@ -661,6 +695,7 @@ void cHttpRequest::OnClose() {
     } catch (const std::exception& e) {
         pvSetError(kHttpEngineError, src("m_oSocket_OnClose"), QString::fromLocal8Bit(e.what()));
     }
+    pvArmLimit();
 }
 
 void cHttpRequest::OnError(std::int32_t errorCode, std::int32_t) {
@@ -674,6 +709,7 @@ void cHttpRequest::OnError(std::int32_t errorCode, std::int32_t) {
     } catch (const std::exception& e) {
         pvSetError(kHttpEngineError, src("m_oSocket_OnError"), QString::fromLocal8Bit(e.what()));
     }
+    pvArmLimit();
 }
 
 void cHttpRequest::OnCertificate(std::vector<QString>& issuers, bool& confirmed) {

@@ -23,6 +23,8 @@
 #include <optional>
 #include <vector>
 
+class QTimer;
+
 namespace sr::online {
 
 class HttpRequestEvents {
@@ -105,6 +107,10 @@ public:
     // body: none (an invalid QVariant), a QByteArray, a QString or an HttpStreamPtr.
     void Send(const QVariant& body = QVariant());
     bool WaitForResponse(std::int32_t timeoutMs = -1);
+    // Synchronous: each step (resolve, connect, send, the whole response) must end within its limit.
+    // Asynchronous: the present step's limit is the longest wait for its next event, so that a long
+    // download that keeps arriving goes on while a server that goes quiet ends in a time-out error.
+    // A negative limit waits for ever.
     void SetTimeouts(std::int32_t resolveMs, std::int32_t connectMs, std::int32_t sendMs,
                      std::int32_t receiveMs);
     // The largest body this request takes (received, or decoded from gzip; at most kHttpMaxBodyBytes): a
@@ -190,6 +196,8 @@ private:
     void pvDrainConnection();
     bool pvWait(std::int32_t targetState, std::int32_t limitMs);
     void pvSetHostAndCookie();
+    // Asynchronous requests: (re)starts the present step's limit, or stops it once the request is over.
+    void pvArmLimit();
     QString pvEscape(const QString& url) const;
     QString pvVersionText() const;
     QString pvProxyToken() const;
@@ -219,6 +227,7 @@ private:
     QString m_method;
     HttpUrlParts m_url;
     bool m_async = false;
+    std::unique_ptr<QTimer> m_limit; // an asynchronous request's present limit, made at its first use
     HttpHeaderMap m_requestHeaders;
     std::int32_t m_redirects = 0;
     bool m_onKeptConnection = false; // the request went out on a kept connection and no reply came yet

@@ -409,7 +409,12 @@ TEST(HttpRequest, ResponseTextUsesTheCharset) {
 }
 
 TEST(HttpRequest, TimeLimitsSynchronousAndAsynchronous) {
-    HttpPeer peer({{"/silent", QJsonObject{{"silent", true}}}});
+    HttpPeer peer({{"/silent", QJsonObject{{"silent", true}}},
+                   {"/trickle", QJsonObject{{"status", 200},
+                                            {"body", "0123456789abcdefghij"},
+                                            {"per_write", 4},
+                                            {"delay_ms", 200},
+                                            {"close", true}}}});
     Client sync;
     sync.request.SetTimeouts(2000, 2000, 2000, 300);
     QElapsedTimer t;
@@ -431,6 +436,29 @@ TEST(HttpRequest, TimeLimitsSynchronousAndAsynchronous) {
     EXPECT_EQ(async.request.State(), kStateWaitingResponse);
     async.request.Abort();
     EXPECT_EQ(async.request.State(), kStateIdle);
+
+    // An asynchronous GET of path with this receive limit, run until it ends.
+    const auto runAsync = [&](Client& client, std::int32_t receiveMs, const char* path) {
+        client.request.SetTimeouts(2000, 2000, 2000, receiveMs);
+        client.request.Open(QStringLiteral("GET"), peer.url(QString::fromLatin1(path)), true);
+        client.request.Send();
+        t.restart();
+        return runUntil([&] { return client.events.finished(); }, 20000);
+    };
+    // A server that takes the request and never answers ends an asynchronous one at its receive limit.
+    Client quiet;
+    ASSERT_TRUE(runAsync(quiet, 400, "/silent")) << "no time-out";
+    EXPECT_GE(t.elapsed(), 390);
+    EXPECT_EQ(quiet.events.events, std::vector<std::string>{errorEvent(kHttpTimeout)});
+    EXPECT_EQ(quiet.request.State(), kStateIdle);
+
+    // Asynchronous, the limit is the longest wait for the next bytes: a reply that keeps arriving
+    // finishes although the whole of it takes longer.
+    Client steady;
+    ASSERT_TRUE(runAsync(steady, 1500, "/trickle"));
+    EXPECT_TRUE(steady.events.errors.empty()) << steady.events.errors.front().toStdString();
+    EXPECT_GE(t.elapsed(), 2000) << "the reply came faster than the limit; nothing was tested";
+    EXPECT_EQ(steady.request.ResponseText(), QStringLiteral("0123456789abcdefghij"));
 }
 
 TEST(HttpRequest, AsynchronousRequestEndsInEvents) {
