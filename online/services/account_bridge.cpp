@@ -44,14 +44,12 @@ void openSitePage(const std::string& url) {
 void frmUpdateNews::accountRequestFinished(cHttpRequest* request) {
     if (request != m_reqaccountact.get())
         return;
-    m_accountLimit->stop();
     accountReply();
 }
 
 void frmUpdateNews::accountRequestFailed(cHttpRequest* request, const QString& description) {
     if (request != m_reqaccountact.get())
         return;
-    m_accountLimit->stop();
     ErrLog("The support site could not be reached", description.toStdString(), true);
     accountFailed();
 }
@@ -74,7 +72,7 @@ void frmUpdateNews::AccountActivity(const std::string& page, const std::string& 
                         {"message", message},
                         {"vtype", v.VersionType},
                         {"vnum", std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor)}});
-        auto req = newRequest(5000, 5000, 5000, 5000);
+        auto req = newRequest(5000, 5000, 5000, kAnswerLimitMs);
         m_accountEvents.follow(req.get());
         req->SetEvents(&m_accountEvents);
         req->Open("POST", Q(page), true);
@@ -87,14 +85,9 @@ void frmUpdateNews::AccountActivity(const std::string& page, const std::string& 
             QTimer::singleShot(0, [old] { delete old; });
         }
         sending->Send(QByteArray::fromStdString(body));
-        m_accountLimit->start();
     } catch (...) {
         accountFailed(); // nothing was sent
     }
-}
-
-void frmUpdateNews::accountUnanswered() {
-    dropUnanswered(m_reqaccountact, &frmUpdateNews::accountRequestFailed);
 }
 
 void frmUpdateNews::accountFailed() {

@@ -1,10 +1,12 @@
 #include "online/services/update_window.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
@@ -38,8 +40,6 @@ int twips(int t) {
 constexpr std::int64_t kMinUpdateBytes = 8000000;
 // Body limits by purpose: the version answer, news and account pages; the update file (announced or not).
 constexpr std::int64_t kPageBodyLimit = std::int64_t{4} << 20;
-// How long a check or a report send waits for its answer before it counts as a site out of reach.
-constexpr int kAnswerLimitMs = 30000;
 constexpr std::int64_t kUpdateBodyLimit = std::int64_t{512} << 20;
 constexpr std::int64_t kUpdateMargin = std::int64_t{64} << 10;
 
@@ -72,6 +72,20 @@ void name(QWidget* w, const char* objectName) {
 
 std::string formContentType() {
     return "application/x-www-form-urlencoded; charset=\"UTF-8\"";
+}
+
+// Runs on a worker: the download checked against its proof, the proof kept beside it, then the file
+// made executable and put in place, synced to disk first.
+bool storeUpdate(const std::string& part, const std::string& target, const std::string& proofPath,
+                 const UpdateProof& proof, const std::string& key, std::string* why) {
+    if (!VerifyUpdateFile(part, proof, key, why))
+        return false;
+    std::string error;
+    if (os::WriteFileAtomic(proofPath, UpdateProofText(proof), &error) && ::chmod(part.c_str(), 0700) == 0 &&
+        os::CommitFileAtomic(part, target, &error))
+        return true;
+    *why = "the update could not be stored" + (error.empty() ? "" : ": " + error);
+    return false;
 }
 
 } // namespace
@@ -112,13 +126,6 @@ frmUpdateNews::frmUpdateNews(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     name(this, "frmUpdateNews");
     setWindowTitle(QStringLiteral("Updates news"));
-    for (auto [timer, unanswered] : {std::pair{&m_checkLimit, &frmUpdateNews::checkUnanswered},
-                                     std::pair{&m_accountLimit, &frmUpdateNews::accountUnanswered}}) {
-        *timer = new QTimer(this);
-        (*timer)->setSingleShot(true);
-        (*timer)->setInterval(kAnswerLimitMs);
-        connect(*timer, &QTimer::timeout, this, unanswered);
-    }
     setFixedSize(twips(13095), twips(4365));
     WebBrowser1 = new NewsView(this);
     name(WebBrowser1, "WebBrowser1");
@@ -235,13 +242,12 @@ void frmUpdateNews::IsUpToDate() {
         const std::string url = LastVersionUrl(siteUrl(), s.UpdateChannel == 1, manual, s.PRAfterDate);
         setStatus("sCheckUpdateCheck");
         try {
-            m_reqlastver = newRequest(3000, 1000, 1000, 1000);
+            m_reqlastver = newRequest(3000, 1000, 1000, kAnswerLimitMs);
             m_lastverEvents.follow(m_reqlastver.get());
             m_reqlastver->SetEvents(&m_lastverEvents);
             m_reqlastver->Open("POST", Q(url), true);
             m_reqlastver->SetRequestHeader("Content-Type", "application/json");
             m_reqlastver->Send();
-            m_checkLimit->start();
         } catch (...) {
             setStatus("sCheckUpdateFail");
         }
@@ -251,7 +257,6 @@ void frmUpdateNews::IsUpToDate() {
 void frmUpdateNews::lastVersionFinished(cHttpRequest* req) {
     if (req != m_reqlastver.get())
         return; // a replaced check
-    m_checkLimit->stop();
     Trap("frmUpdateNews.reqlastver_OnResponseFinished", [&] {
         const std::int32_t status = req->Status();
         if (status < 200 || status > 299) {
@@ -267,23 +272,8 @@ void frmUpdateNews::lastVersionFinished(cHttpRequest* req) {
 void frmUpdateNews::lastVersionFailed(cHttpRequest* req, const QString& description) {
     if (req != m_reqlastver.get())
         return;
-    m_checkLimit->stop();
     ErrLog("The update check failed", description.toStdString(), true);
     setStatus("sCheckUpdateFail");
-}
-
-void frmUpdateNews::dropUnanswered(std::unique_ptr<cHttpRequest>& request,
-                                   void (frmUpdateNews::*failed)(cHttpRequest*, const QString&)) {
-    if (!request)
-        return;
-    (this->*failed)(request.get(), QStringLiteral("no answer within 30 seconds"));
-    request->SetEvents(nullptr);
-    request->Abort();
-    request.reset();
-}
-
-void frmUpdateNews::checkUnanswered() {
-    dropUnanswered(m_reqlastver, &frmUpdateNews::lastVersionFailed);
 }
 
 void frmUpdateNews::GetLastVersionResult() {
@@ -406,8 +396,8 @@ void frmUpdateNews::btDownload_MouseDown() {
 
 void frmUpdateNews::downloadTheFile(const std::string& url) {
     try {
-        if (m_waitCaption || m_download)
-            return; // a download is under way, or its start failed and the button still says so
+        if (m_waitCaption || m_download || m_storing)
+            return; // a download is under way or being checked, or its start failed and the button says so
         btDownload->setText(Q(LanguageIniText("GenWait")));
         m_waitCaption = true;
         const std::string part = config::inProgramFolder(std::string(kUpdateProgramName) + ".part");
@@ -423,6 +413,8 @@ void frmUpdateNews::downloadTheFile(const std::string& url) {
         m_download->SetKeepResponseBody(false); // written to the .part file as it arrives
         m_download->SetEvents(this);
         m_download->Open("GET", Q(url), true);
+        // The file goes to disk as it comes: it must come as it is, not compressed for the transfer.
+        m_download->SetRequestHeader("Accept-Encoding", "identity");
         m_download->Send();
         for (QWidget* w : std::initializer_list<QWidget*>{btOK, btDownload, btCancel, ckCheckUpdate})
             w->hide();
@@ -440,6 +432,13 @@ void frmUpdateNews::downloadTheFile(const std::string& url) {
 void frmUpdateNews::OnResponseStart(std::int32_t status, const QString&) {
     Trap("frmUpdateNews.http_OnResponseStart", [&] {
         m_downloadStatus = status;
+        const QString coding = m_download->GetResponseHeader("Content-Encoding").trimmed();
+        if (status >= 200 && status <= 299 && !coding.isEmpty() &&
+            coding.compare(QStringLiteral("identity"), Qt::CaseInsensitive) != 0) {
+            endDownload(false, "the site sent the update encoded (" + coding.toStdString() +
+                                   ") although the program asked for the file as it is");
+            return;
+        }
         m_bytesReceived = 0;
         DLmeter->setLevel(0);
         bool ok = false;
@@ -495,28 +494,47 @@ void frmUpdateNews::endDownload(bool ok, const std::string& why) {
     QTimer::singleShot(0, this, [this, ok, why] { finishDownload(ok, why); });
 }
 
-void frmUpdateNews::finishDownload(bool ok, const std::string& whyIn) {
-    std::string why = whyIn;
+void frmUpdateNews::finishDownload(bool ok, const std::string& why) {
     const std::string part = m_partFile.fileName().toStdString();
     m_partFile.close();
     m_download.reset();
     hide();
-    const std::string target = config::inProgramFolder(kUpdateProgramName);
-    const std::string proofPath = config::inProgramFolder(kUpdateProofName);
-    if (ok)
-        ok = VerifyUpdateFile(part, m_reply.proof, ReadSiteSettings().updateKey, &why);
-    if (ok) {
-        std::string error;
-        ok = os::WriteFileAtomic(proofPath, UpdateProofText(m_reply.proof), &error) &&
-             ::chmod(part.c_str(), 0700) == 0 && std::rename(part.c_str(), target.c_str()) == 0;
-        if (!ok)
-            why = "the update could not be stored" + (error.empty() ? "" : ": " + error);
-    }
-    if (ok) {
-        updateNewsLinks().markUpdateReady();
-        updateNewsLinks().closeMainWindow();
+    if (!ok) {
+        downloadFailed(part, why);
         return;
     }
+    // Hashing a file of hundreds of megabytes and syncing it to disk take longer than a frame: a worker
+    // does both and hands the outcome back.
+    m_storing = true;
+    const QPointer<frmUpdateNews> self(this);
+    QThreadPool::globalInstance()->start([self, part, proof = m_reply.proof,
+                                          key = ReadSiteSettings().updateKey,
+                                          target = config::inProgramFolder(kUpdateProgramName),
+                                          proofPath = config::inProgramFolder(kUpdateProofName)] {
+        std::string reason;
+        const bool stored = storeUpdate(part, target, proofPath, proof, key, &reason);
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [self, stored, reason, part] {
+                    if (self)
+                        self->updateStored(stored, reason, part);
+                },
+                Qt::QueuedConnection);
+    });
+}
+
+void frmUpdateNews::updateStored(bool ok, const std::string& why, const std::string& part) {
+    m_storing = false;
+    if (!ok) {
+        downloadFailed(part, why);
+        return;
+    }
+    updateNewsLinks().markUpdateReady();
+    updateNewsLinks().closeMainWindow();
+}
+
+void frmUpdateNews::downloadFailed(const std::string& part, const std::string& why) {
     std::remove(part.c_str());
     // The reason is always kept, whatever ErrorLog holds, and shown with the message.
     ErrLog("The update download failed", why, true);

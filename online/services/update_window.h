@@ -67,6 +67,10 @@ public:
 
 class frmUpdateNews;
 
+// How long a check or a report send waits for its answer (the request's receive limit) before it ends as
+// one whose site could not be reached.
+inline constexpr int kAnswerLimitMs = 30000;
+
 // Hands the end and failure of the request it follows to the window, naming that request.
 class RequestForward : public HttpRequestEvents {
 public:
@@ -128,6 +132,8 @@ private:
     void downloadTheFile(const std::string& url);
     void endDownload(bool ok, const std::string& why);    // from the request's last event
     void finishDownload(bool ok, const std::string& why); // once that event has returned
+    void updateStored(bool ok, const std::string& why, const std::string& part); // the worker's outcome
+    void downloadFailed(const std::string& part, const std::string& why);
     void setStatus(const std::string& key, bool star = false);
     void accountReply();
     void accountRequestFinished(cHttpRequest* request);
@@ -137,13 +143,6 @@ private:
     // No reply at all (refused address, failed send, transport error): the status line says so.
     void accountFailed();
     std::unique_ptr<cHttpRequest> newRequest(int resolveMs, int connectMs, int sendMs, int receiveMs);
-    // A check or an account request still unanswered when its limit runs out ends as one whose site
-    // could not be reached.
-    void checkUnanswered();
-    void accountUnanswered();
-    // Fails the request through `failed` and drops it (outside its own events, so it can go at once).
-    void dropUnanswered(std::unique_ptr<cHttpRequest>& request,
-                        void (frmUpdateNews::*failed)(cHttpRequest*, const QString&));
 
     void OnResponseStart(std::int32_t status, const QString& contentType) override;
     void OnResponseDataAvailable(const ByteArray& data) override;
@@ -155,8 +154,6 @@ private:
                                    &frmUpdateNews::accountRequestFailed};
     RequestForward m_lastverEvents{*this, &frmUpdateNews::lastVersionFinished,
                                    &frmUpdateNews::lastVersionFailed};
-    QTimer* m_checkLimit = nullptr;
-    QTimer* m_accountLimit = nullptr;
     VersionReply m_reply;
     std::string m_status, m_statusKey;
     QFile m_partFile;
@@ -164,6 +161,7 @@ private:
     std::int64_t m_bytesReceived = 0, m_expectedBytes = -1;
     bool m_downloadError = false;
     bool m_waitCaption = false; // btDownload shows "GenWait"
+    bool m_storing = false;     // a finished download is being checked and put in place
 };
 
 // The window, made at its first use.

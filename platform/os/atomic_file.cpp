@@ -79,6 +79,20 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// Renames temp over path and syncs the folder that holds both; temp stays when the rename fails.
+bool RenameIntoPlace(const std::string& temp, const std::string& path, std::string* error, int* errnoOut) {
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        SetError(error, errnoOut, errno, "cannot replace " + path);
+        return false;
+    }
+    int dfd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd); // best effort: the data itself is already safe
+        ::close(dfd);
+    }
+    return true;
+}
+
 } // namespace
 
 void KeepPrivate(const std::string& path) {
@@ -155,18 +169,27 @@ bool WriteFileAtomic(const std::string& pathIn, std::string_view bytes, std::str
         }
     }
 
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        int code = errno;
+    if (!RenameIntoPlace(temp, path, error, errnoOut)) {
         ::unlink(temp.c_str());
-        SetError(error, errnoOut, code, "cannot replace " + path);
         return false;
     }
-    int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd); // best effort: the data itself is already safe
-        ::close(dfd);
-    }
     return true;
+}
+
+bool CommitFileAtomic(const std::string& writtenPath, const std::string& targetPath, std::string* error) {
+    const int fd = ::open(writtenPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        SetError(error, nullptr, errno, "cannot open " + writtenPath);
+        return false;
+    }
+    if (::fsync(fd) != 0) {
+        const int code = errno;
+        ::close(fd);
+        SetError(error, nullptr, code, "cannot flush " + writtenPath);
+        return false;
+    }
+    ::close(fd);
+    return RenameIntoPlace(writtenPath, targetPath, error, nullptr);
 }
 
 namespace {

@@ -16,6 +16,13 @@ namespace sr::os {
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr,
                      int* errnoOut = nullptr);
 
+// Puts a file the caller wrote beside `targetPath` (same folder) in its place: fsyncs it, renames it
+// over the target and fsyncs the folder, so that a crash leaves the old target or the whole new file.
+// For a file too large to hold in memory, written as it arrived. On failure the written file stays
+// where it was, `error` receives a readable reason and the call returns false.
+bool CommitFileAtomic(const std::string& writtenPath, const std::string& targetPath,
+                      std::string* error = nullptr);
+
 // From now on every write of `path` makes a file only its owner can read (0600) from its temporary file
 // on, whatever the umask and whatever bits an earlier file had: for files that hold a password.
 void KeepPrivate(const std::string& path);

@@ -174,7 +174,8 @@ QByteArray readAll(const QString& path) {
 }
 
 // A download that fails says why, in the message the user answers and in Error.log with ErrorLog off: a
-// file far too short for the update, then (tried again) a site whose certificate ran out meanwhile.
+// file far too short for the update, then (tried again) a site whose certificate ran out meanwhile, then a
+// site that sends the update gzip-compressed although the download asked for it as it is.
 TEST(UpdateEndToEnd, AFailedDownloadNamesItsReasonInTheMessageAndInErrorLog) {
     if (!Player::available())
         GTEST_SKIP() << "Xvfb, xdotool, dbus-daemon, at-spi2-core and python3-gi are needed";
@@ -192,7 +193,10 @@ TEST(UpdateEndToEnd, AFailedDownloadNamesItsReasonInTheMessageAndInErrorLog) {
     HttpPeer site(
         {{"/checkupdate.php?lastver&filepath&datever=2026-01-02", version},
          {"/checkupdate.php?lastver&filepath", version},
-         {"/setup/Stingrack_1.0.1", QJsonObject{{"status", 200}, {"body_size", 1000}}}},
+         {"/setup/Stingrack_1.0.1",
+          QJsonArray{
+              QJsonObject{{"status", 200}, {"body_size", 1000}},
+              QJsonObject{{"status", 200}, {"body_b64", sr::online::test::b64(update)}, {"gzip", true}}}}},
         reply(200, "<h1>Version 1.0.1</h1>"), keys.certs.server(),
         QJsonObject{{"tls_switch",
                      QJsonObject{{"when_exists", outOfDate}, {"cert", expired[0]}, {"key", expired[1]}}}});
@@ -208,19 +212,25 @@ TEST(UpdateEndToEnd, AFailedDownloadNamesItsReasonInTheMessageAndInErrorLog) {
     } rows[] = {
         {"too short", "the file is too short to be the update"},
         {"expired certificate", "The certificate has expired"},
+        {"compressed", "the site sent the update encoded (gzip)"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        const bool again = QString::fromLatin1(r.name) == "expired certificate";
+        const bool again = &r != &rows[0];
+        const bool expiredRow = QString::fromLatin1(r.name) == "expired certificate";
+        if (!expiredRow)
+            QFile::remove(outOfDate);
         if (again) {
-            // The window went with the failure: the manual check on the Support tab offers the update again.
-            player.key("F2");
+            // The window went with the failure: the manual check on the Support tab offers the update again
+            // (the settings stay open from the last row's check).
+            if (!player.showing("btCheckUpdate"))
+                player.key("F2");
             ASSERT_TRUE(sr::e2e::waitFor(15000, [&] { return player.showing("btCheckUpdate"); }));
             ASSERT_TRUE(player.click("description", "btCheckUpdate"));
         }
         ASSERT_TRUE(sr::e2e::waitFor(30000, [&] { return player.showing("btDownload"); }))
             << "the update window never showed";
-        if (again) {
+        if (expiredRow) {
             QFile mark(outOfDate);
             ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
         }
@@ -248,6 +258,15 @@ TEST(UpdateEndToEnd, AFailedDownloadNamesItsReasonInTheMessageAndInErrorLog) {
         ASSERT_TRUE(sr::e2e::waitFor(
             10000, [&] { return player.textBy("namepart", "could not be downloaded").isEmpty(); }));
     }
+    int downloads = 0;
+    for (const auto& request : site.requests()) {
+        if (!request.line().startsWith("GET /setup/Stingrack_1.0.1 "))
+            continue;
+        ++downloads;
+        EXPECT_TRUE(request.head().contains("\r\nAccept-Encoding: identity\r\n"))
+            << request.head().toStdString();
+    }
+    EXPECT_EQ(downloads, 2) << "the download with the certificate that ran out reaches no request";
     // The player goes on as usual.
     ASSERT_EQ(player.app().state(), QProcess::Running)
         << "the player ended with status " << player.app().exitCode() << " ("
@@ -359,7 +378,7 @@ TEST(UpdateEndToEnd, ACheckThatASilentSiteNeverAnswersEndsAfterItsLimit) {
         log = readAll(folder + "/Error.log");
         return log.contains("The update check failed");
     })) << "the check never ended";
-    EXPECT_TRUE(log.contains("no answer within 30 seconds")) << log.toStdString();
+    EXPECT_TRUE(log.contains("The operation timed out")) << log.toStdString();
     EXPECT_GE(since.elapsed(), 25000) << "ended before its limit";
     EXPECT_FALSE(site.requests().empty()) << "the check never reached the site";
     ASSERT_TRUE(player.click("description", "btExit"));
@@ -416,5 +435,5 @@ TEST(UpdateEndToEnd, AReportTakesTheTypedAddressAndASilentSiteEndsItsSendAfterTh
     ASSERT_TRUE(sr::e2e::waitFor(60000, [&] { return player.text("btOK") == "Send"; }))
         << "still " << player.text("btOK").toStdString();
     EXPECT_GE(since.elapsed(), 25000) << "ended before its limit";
-    EXPECT_TRUE(readAll(folder + "/Error.log").contains("no answer within 30 seconds"));
+    EXPECT_TRUE(readAll(folder + "/Error.log").contains("The operation timed out"));
 }

@@ -72,6 +72,33 @@ bool Die(const std::string&, const std::string&) {
     return false;
 }
 
+// A file written as it arrived takes the target's place whole; one that cannot be put there stays where it
+// was, the target untouched.
+TEST(CommitFileAtomic, PutsAWrittenFileInPlaceOrLeavesBothAsTheyWere) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string part = folder + "/update.part", target = folder + "/update";
+    ASSERT_TRUE(sr::os::WriteFileAtomic(target, "old"));
+    ASSERT_TRUE(sr::os::WriteFileAtomic(part, "new"));
+    ASSERT_TRUE(sr::os::CommitFileAtomic(part, target));
+    std::string back;
+    ASSERT_TRUE(sr::os::ReadFileBytes(target, back));
+    EXPECT_EQ(back, "new");
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"update"});
+
+    std::string error;
+    EXPECT_FALSE(sr::os::CommitFileAtomic(part, target, &error));
+    EXPECT_NE(error.find(part), std::string::npos) << error;
+    ASSERT_TRUE(sr::os::WriteFileAtomic(part, "newer"));
+    ASSERT_EQ(mkdir((folder + "/dir").c_str(), 0700), 0);
+    ASSERT_TRUE(sr::os::WriteFileAtomic(folder + "/dir/x", "x"));
+    EXPECT_FALSE(sr::os::CommitFileAtomic(part, folder + "/dir", &error)) << "a folder is not replaced";
+    ASSERT_TRUE(sr::os::ReadFileBytes(part, back));
+    EXPECT_EQ(back, "newer");
+    ASSERT_TRUE(sr::os::ReadFileBytes(target, back));
+    EXPECT_EQ(back, "new");
+}
+
 TEST(WriteFileAtomic, InterruptedBeforeRenameKeepsTheOldContents) {
     QTemporaryDir dir;
     const std::string f = dir.path().toStdString() + "/palette.ini";
