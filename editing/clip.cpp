@@ -179,7 +179,9 @@ void paste(int t) {
         b->setCaption(QString::fromStdString(c.caption));
     if (c.ref.find('.') != std::string::npos) {
         write(j, c.ref, c.jingle);
-        if (auto* sel = box(t); sel && b) {
+        // Only beside the other boxes: with none shown (a copy with Shift held, a paste from the menu) the
+        // key release that hides them never comes, and the box would stay drawn on the button.
+        if (auto* sel = box(t); sel && b && mainwindow::modifierState().SelectorsShown == -1) {
             sel->Move(b->Left() + b->Width() - 300, b->Top() + b->Height() - 300, sel->Width(),
                       sel->Height());
             sel->setVisible(true);

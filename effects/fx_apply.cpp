@@ -69,8 +69,10 @@ void frmFX::UpdateJFX() {
         j.FXV = fxv;
         if (changedSinceOpening())
             ErrDisp("save", false, mainwindow::LangText("mPalToSave"));
-        else if (startup::programValues().PaletteChanged == 0)
+        else if (startup::programValues().PaletteChanged == 0) {
+            MarkButtonEditsSaved(); // back to what it was at opening, with nothing else waiting
             ErrDisp("hide", false, "");
+        }
     });
 }
 

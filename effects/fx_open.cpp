@@ -315,10 +315,10 @@ bool frmFX::Fill(int s) {
             const QRect m = main->geometry();
             move(m.left() + (m.width() - width()) / 2, m.top() + (m.height() - height()) / 2);
         }
-        if (ButtonEditsUnsaved() || palette::JingleMoved == 1)
-            ErrDisp("save");
-        else
-            ErrDisp("hide");
+        // What waits unsaved beside this slot's edits; an edit elsewhere while the editor is open adds to it.
+        const bool othersUnsaved = ButtonEditsUnsaved() || palette::JingleMoved == 1;
+        v.PaletteChanged = othersUnsaved ? std::uint8_t(-1) : 0;
+        ErrDisp(othersUnsaved ? "save" : "hide");
         v.FXEditorOpen = 1;
         ExitingFX = false;
         const bool seq = j.Seq == 1;

@@ -190,3 +190,60 @@ TEST(EffectsEditorEndToEnd, AnEqualiserSliderAtTheTopBoostsItsBand) {
     // 0.1 boosted by 10 dB is 0.316 (cut by 10 dB it would be 0.032).
     EXPECT_NEAR(20 * std::log10(level.back() / 0.1), 10.0, 1.0);
 }
+
+// An equaliser band moved and then reset in the editor leaves the button as it was: nothing waits to be
+// saved, so a palette switch asks nothing. An edit made before the editor opened still waits afterwards
+// and is asked about at Exit.
+TEST(EffectsEditorEndToEnd, AResetToTheOpeningValuesLeavesOnlyTheEditsMadeBefore) {
+    if (!Player::available() || !tool("/usr/bin/sox") || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool, sox and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path(), ini = folder + "/palette.ini";
+    ASSERT_TRUE(Player::prepare(folder));
+    const QByteArray palettes =
+        "[Morning]\r\nPath_0=tone.wav\r\nPath_1=tone.wav\r\n[News]\r\nPath_0=tone.wav\r\n";
+    writeFiles(folder, {{"palette.ini", palettes},
+                        {"sr.ini", "[Settings]\r\nPaletteIndex=Morning\r\nActiveFXTab=0\r\nAutoSave=0\r\n"
+                                   "LoopLstPal=0\r\nConfirmExit=0\r\nCheckUpdate=0\r\n"}});
+    run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/tone.wav", "synth", "2",
+                         "sine", "440", "vol", "0.5"});
+    Player player;
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    const auto moveAndReset = [&] {
+        ASSERT_TRUE(waitFor(20000, [&] { return player.text("b_jingle(0)").startsWith("tone"); }));
+        openFromTheMenu(player);
+        ASSERT_TRUE(waitFor(5000, [&] { return player.showing("sldEQ(3)"); })) << "no effects tab";
+        const QString opening = player.text("lblEQV(3)");
+        ASSERT_TRUE(waitFor(10000, [&] { return player.setValue("name", "1 kHz", 5); }));
+        ASSERT_TRUE(waitFor(5000, [&] { return player.text("lblEQV(3)") != opening; }));
+        ASSERT_TRUE(player.click("description", "btReset"));
+        ASSERT_TRUE(waitFor(5000, [&] { return player.text("lblEQV(3)") == opening; }));
+        ASSERT_TRUE(player.click("description", "btOK"));
+        ASSERT_TRUE(waitFor(5000, [&] { return !player.showing("SlidePos"); })) << "the editor stayed open";
+    };
+
+    moveAndReset();
+    player.key("Next");
+    EXPECT_TRUE(waitFor(10000, [&] { return player.text("txtDisPal") == "News"; }))
+        << "the switch was held back: " << (player.showing("name", "Cancel") ? "a question" : "nothing");
+    if (player.showing("name", "Cancel")) {
+        ASSERT_TRUE(player.click("name", "No"));
+    }
+    player.key("Prior");
+    ASSERT_TRUE(waitFor(10000, [&] { return player.text("txtDisPal") == "Morning"; }));
+
+    // Button 1 cleared first: that stays to be saved through the reset.
+    ASSERT_TRUE(waitFor(20000, [&] { return player.text("b_jingle(1)").startsWith("tone"); }));
+    ASSERT_TRUE(player.click("description", "b_jingle(1)"));
+    ASSERT_TRUE(waitFor(15000, [&] { return capturedSound(folder).soundingMs > 0; }))
+        << "the press was not heard";
+    player.key("Delete");
+    ASSERT_TRUE(waitFor(15000, [&] { return player.click("name", "Yes"); }));
+    ASSERT_TRUE(waitFor(15000, [&] { return player.text("b_jingle(1)") == "Button 1"; }));
+    moveAndReset();
+    ASSERT_TRUE(player.click("description", "btExit"));
+    EXPECT_TRUE(waitFor(15000, [&] { return player.click("name", "No"); }))
+        << "the cleared button was not asked about";
+    ASSERT_TRUE(player.app().waitForFinished(20000));
+    EXPECT_EQ(fileText(ini).toUtf8(), palettes);
+}

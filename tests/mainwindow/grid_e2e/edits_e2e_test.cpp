@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <csignal>
+#include <functional>
 
 #include "tests/support/e2e/e2e_harness.h"
 #include "tests/support/wav_file.h"
@@ -605,8 +606,8 @@ TEST(EditsEndToEnd, ARenamedFileIsFollowedByEveryButtonThatPlaysIt) {
         return paths(hot, "HotJingles").value("Path_0") == "Weather Jingle.wav";
     })) << fileText(hot).toStdString();
     // Morning's button plays the file under its new name.
+    // The keys reach the main window again once the rename window has gone, with no click on it.
     ASSERT_TRUE(waitFor(10000, [&] { return !player.showing("txtFilename"); }));
-    player.xdotool({"windowactivate", "--sync", player.window()});
     player.key("Prior"); // the list is sorted: Morning comes first
     ASSERT_TRUE(captionShows(player, 4, "Weather Jingle")) << player.text("b_jingle(4)").toStdString();
     ASSERT_TRUE(player.click("description", "btExit"));
@@ -661,6 +662,110 @@ TEST(EditsEndToEnd, CtrlAThenCCopiesTheCaptionsOfTheTickedButtons) {
     EXPECT_TRUE(lines[0].startsWith("alpha")) << clip.toStdString();
     EXPECT_TRUE(lines[1].startsWith("bravo")) << clip.toStdString();
     EXPECT_EQ(lines[2], "=============== HOT JINGLES ===============");
+    ASSERT_TRUE(player.click("description", "btExit"));
+    EXPECT_TRUE(player.app().waitForFinished(20000));
+}
+
+// A paste with the modifier keys held puts the source's tick box on the target only beside the other boxes;
+// once the keys are let go no box is left drawn on a button, whether the boxes showed (Ctrl alone, a cut)
+// or not (Shift, then Ctrl: a copy, with Ctrl let go first).
+TEST(EditsEndToEnd, NoTickBoxStaysOnAPastedButtonOnceTheKeysGoUp) {
+    if (!Player::available() || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(
+        makeFolder(folder, {{"Morning", kNames.mid(0, 3)}}, "PaletteIndex=Morning\r\nAutoSave=0\r\n"));
+    Player player;
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(captionShows(player, 2, "charlie"));
+    const struct {
+        QStringList keys, hints; // pressed in turn, each held until its hint shows
+        int from, to;
+        const char* caption;
+    } cases[] = {{{"shift", "ctrl"}, {"rename it", "copy it"}, 0, 5, "alpha"},
+                 {{"ctrl"}, {"move it"}, 1, 6, "bravo"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys.join('+').toStdString());
+        for (int k = 0; k < c.keys.size(); ++k) {
+            player.xdotool({"keydown", c.keys[k]});
+            ASSERT_TRUE(waitFor(5000, [&] { return player.text("lblDispMessage").endsWith(c.hints[k]); }))
+                << "the keys held were not seen: " << player.text("lblDispMessage").toStdString();
+        }
+        ASSERT_TRUE(player.click("description", QString("b_jingle(%1)").arg(c.from)));
+        ASSERT_TRUE(waitFor(5000, [&] { return player.text("lblDispMessage").contains("target"); }))
+            << player.text("lblDispMessage").toStdString();
+        ASSERT_TRUE(player.click("description", QString("b_jingle(%1)").arg(c.to)));
+        ASSERT_TRUE(captionShows(player, c.to, c.caption));
+        // Let go last key first, each step seen, as a hand lifts them.
+        for (qsizetype k = c.keys.size() - 1; k >= 0; --k) {
+            player.xdotool({"keyup", c.keys[k]});
+            if (k > 0) {
+                ASSERT_TRUE(
+                    waitFor(5000, [&] { return player.text("lblDispMessage").endsWith(c.hints[k - 1]); }));
+            }
+        }
+        EXPECT_TRUE(waitFor(5000, [&] { return !player.showing(QString("ckJingSel(%1)").arg(c.to)); }))
+            << "a tick box stayed on the pasted button";
+    }
+    stillScreen(player);
+    saveScreenshot(player.display(), artefact("edits_e2e_paste_boxes.png"));
+    for (int slot = 0; slot < 8; ++slot)
+        EXPECT_FALSE(player.showing(QString("ckJingSel(%1)").arg(slot))) << slot;
+    ASSERT_TRUE(player.click("description", "btExit"));
+    ASSERT_TRUE(answer(player, "No"));
+    EXPECT_TRUE(player.app().waitForFinished(20000));
+}
+
+// However the rename window closes (Esc, Cancel, Enter on a new name), PgDn and PgUp then reach the main
+// window with no click on it.
+TEST(EditsEndToEnd, TheRenameWindowGivesTheKeysBackToTheMainWindow) {
+    if (!Player::available() || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(makeFolder(folder, {{"Morning", {"alpha", "bravo"}}, {"News", {"charlie"}}},
+                           "PaletteIndex=Morning\r\nAutoSave=0\r\nLoopLstPal=0\r\n"));
+    Player player;
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(captionShows(player, 1, "bravo"));
+    const struct {
+        const char* how;
+        std::function<void()> close;
+    } cases[] = {
+        {"Esc", [&] { player.key("Escape"); }},
+        {"Cancel", [&] { player.click("description", "btCancel"); }},
+        {"Enter",
+         [&] {
+             player.key("ctrl+a");
+             player.xdotool({"type", "--delay", "50", "bravo two"});
+             player.key("Return");
+         }},
+        {"Rename",
+         [&] {
+             player.key("ctrl+a");
+             player.xdotool({"type", "--delay", "50", "bravo three"});
+             player.click("description", "btOK");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        player.xdotool({"keydown", "shift"});
+        ASSERT_TRUE(
+            waitFor(5000, [&] { return player.text("lblDispMessage").startsWith("Click a jingle"); }));
+        ASSERT_TRUE(player.click("description", "b_jingle(1)"));
+        player.xdotool({"keyup", "shift"});
+        ASSERT_TRUE(waitFor(10000, [&] { return player.showing("txtFilename"); })) << "no rename window";
+        c.close();
+        ASSERT_TRUE(waitFor(10000, [&] { return !player.showing("txtFilename"); })) << "the window stayed";
+        player.key("Next");
+        EXPECT_TRUE(waitFor(10000, [&] { return player.text("txtDisPal") == "News"; }))
+            << "PgDn did not reach the main window";
+        player.key("Prior");
+        ASSERT_TRUE(waitFor(10000, [&] { return player.text("txtDisPal") == "Morning"; }))
+            << "PgUp did not reach the main window";
+        ASSERT_TRUE(captionShows(player, 1, "bravo"));
+    }
     ASSERT_TRUE(player.click("description", "btExit"));
     EXPECT_TRUE(player.app().waitForFinished(20000));
 }
