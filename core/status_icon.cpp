@@ -172,7 +172,7 @@ void Error_(const std::string& text, int code) {
 
 void PaletteError_(const std::string& palette, const std::string& text) {
     Trap("modError.PaletteError_", [&] {
-        ErrLog("Palette " + palette, " " + text, false);
+        ErrLog("Palette " + palette, text, false);
         ErrDisp("no", false, text);
     });
 }

@@ -183,7 +183,7 @@ TEST_F(Assembly, AnUnreadablePaletteKeyIsLoggedUnderThePalettesName) {
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(
-        text.contains("Palette Morning :  Button 11: key Volm_11 holds \"abc\", which is not a valid value"))
+        text.contains("Palette Morning : Button 11: key Volm_11 holds \"abc\", which is not a valid value"))
         << text.toStdString();
     EXPECT_FALSE(text.contains(QRegularExpression("Bass, code: \\d+ :  Button 11"))) << text.toStdString();
 }
