@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <cmath>
+#include <utility>
 
 #include "audio/engine_links.h"
 #include "audio/slot_captions.h"
@@ -176,6 +177,29 @@ void btKbGo() {
     ShowHideKb("hide");
 }
 
+// Moves the jingle selection without choosing. The flag is dropped afterwards: at either end of the list
+// nothing moves, and the next click must still choose.
+void moveJingle(void (*move)()) {
+    searchState().SkipJingClick = true;
+    move();
+    searchState().SkipJingClick = false;
+}
+
+void btKbUp() {
+    resetCountdown();
+    if (listState())
+        return moveJingle(evbtKbUpJing);
+    if (pals()->ListIndex() > 0)
+        evbtKbUp();
+}
+
+void btKbDn() {
+    if (listState())
+        return moveJingle(evbtKbDnJing);
+    if (pals()->ListIndex() < pals()->ListCount() - 1)
+        evbtKbDn();
+}
+
 ui::Timer& timerClear() {
     static ui::Timer* t = [] {
         auto* timer = new ui::Timer(nullptr, 500, false);
@@ -297,27 +321,8 @@ frmSearchJing::frmSearchJing() : ui::Form(QStringLiteral("frmSearchJing")) {
         trap("btKbRestore_MouseDown", [] { ShowHideKb("show"); });
     };
     own("btKbGo")->MouseDown = [](int, int, float, float) { trap("btKbGo_MouseDown", btKbGo); };
-    own("btKbUp")->MouseDown = [](int, int, float, float) {
-        trap("btKbUp_MouseDown", [] {
-            resetCountdown();
-            if (listState()) {
-                searchState().SkipJingClick = true;
-                return evbtKbUpJing();
-            }
-            if (pals()->ListIndex() > 0)
-                evbtKbUp();
-        });
-    };
-    own("btKbDn")->MouseDown = [](int, int, float, float) {
-        trap("btKbDn_MouseDown", [] {
-            if (listState()) {
-                searchState().SkipJingClick = true;
-                return evbtKbDnJing();
-            }
-            if (pals()->ListIndex() < pals()->ListCount() - 1)
-                evbtKbDn();
-        });
-    };
+    own("btKbUp")->MouseDown = [](int, int, float, float) { trap("btKbUp_MouseDown", btKbUp); };
+    own("btKbDn")->MouseDown = [](int, int, float, float) { trap("btKbDn_MouseDown", btKbDn); };
     own("btKbUpPal")->MouseDown = [](int, int, float, float) {
         trap("btKbUpPal_MouseDown", [] {
             if (pals()->ListIndex() > 0)
@@ -367,8 +372,12 @@ void frmSearchJing::Form_Load() {
     });
 }
 
-void frmSearchJing::Form_KeyDown(int& keyCode, int) {
+void frmSearchJing::Form_KeyDown(int& keyCode, int shift) {
     trap("Form_KeyDown", [&] {
+        // The arrows and Return do what the on-screen keys do, in the window's place of the lists: the lists
+        // do not move on their own as well, and a jingle reached with the arrows is not yet chosen.
+        const bool caretAtEnd = !text()->isVisible() || text()->SelStart() >= text()->Text().size();
+        const bool plain = shift == 0;
         switch (keyCode) {
         case ui::vbKeyEscape:
             return CloseSearchBox();
@@ -377,7 +386,30 @@ void frmSearchJing::Form_KeyDown(int& keyCode, int) {
         case ui::vbKeyPageDown:
             return evbtKbDn();
         case ui::vbKeyReturn:
-            return SelectPal("gopal");
+            keyCode = 0;
+            return btKbGo();
+        case ui::vbKeyUp:
+        case ui::vbKeyDown:
+            if (!plain)
+                return;
+            return std::exchange(keyCode, 0) == ui::vbKeyUp ? btKbUp() : btKbDn();
+        case ui::vbKeyRight:
+            // Into the chosen palette's jingles, once the caret has passed the text.
+            if (!plain || !caretAtEnd || jingleListShown() || config::settings().ResultsInSearch != 1 ||
+                pals()->ListCount() == 0)
+                return;
+            keyCode = 0;
+            SelectPal("");
+            ShowHideKb("hide");
+            moveJingle(evbtKbDnJing); // at the first jingle, which a screen reader then reads
+            return jings()->setFocus();
+        case ui::vbKeyLeft:
+            // Back from the jingles to the text and the keyboard.
+            if (!plain || !jingleListShown() || !key("btKbRestore")->isVisible())
+                return;
+            keyCode = 0;
+            ShowHideKb("show");
+            return text()->setFocus();
         case ui::vbKeyF1 + 2:
             return clearText();
         default:

@@ -31,19 +31,21 @@ const ToggleDesign* design(const std::string& toggle) {
     return nullptr;
 }
 
-void paint(const char* name, std::int32_t face, std::int32_t text) {
+// The face says whether the toggle is on; its value says so to screen readers.
+void paint(const char* name, bool on, std::int32_t face, std::int32_t text) {
     if (auto* b = mainwindow::Ctl<ui::lvButtons_H>(name)) {
         if (b->BackColor() != face)
             b->setBackColor(face);
         if (b->ForeColor() != text)
             b->setForeColor(text);
+        b->setValue(on);
     }
 }
 void paintOn(const char* name, std::int32_t face) {
-    paint(name, face, mainwindow::GetForeColor(face, ""));
+    paint(name, true, face, mainwindow::GetForeColor(face, ""));
 }
 void paintOff(const char* name) {
-    paint(name, mainwindow::theme().ThemeBackColor, mainwindow::theme().ThemeForeColor);
+    paint(name, false, mainwindow::theme().ThemeBackColor, mainwindow::theme().ThemeForeColor);
 }
 
 void sendFixed(const std::string& name) {

@@ -22,6 +22,7 @@
 #include "peakbar/glowbar.h"
 #include "platform/ui/control_colours.h"
 #include "platform/ui/control_text.h"
+#include "platform/ui/lv_button.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/twips.h"
 
@@ -49,6 +50,8 @@ std::int32_t colourOf(const config::SettingVariant& v, std::int32_t fallback) {
 
 void paintToggle(const ui::Form& f, const char* name, bool on, std::int32_t colour) {
     QWidget* c = ctl(f, name);
+    if (auto* b = dynamic_cast<ui::lvButtons_H*>(c))
+        b->setValue(on);
     if (on) {
         ui::setControlBackColor(c, colour);
         ui::setControlForeColor(c, GetForeColor(colour, ""));

@@ -16,6 +16,7 @@
 #include "platform/ui/up_down.h"
 
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace sr::mainwindow {
@@ -52,6 +53,7 @@ void buildSlotZero(frmMain& f, QWidget* frame) {
     b->setValue(false);
     b->setFocusPolicy(Qt::TabFocus);
     b->setFocusMark(true);
+    ui::setPlaying(b, false);
 
     box(f, "JremBG", 0, frame, 1575, 255, 0x008080FF, false);
     box(f, "JRemLev", 0, frame, 1335, 135, 0x00C0C000, false);
@@ -195,9 +197,12 @@ void buildPanel(ui::Form& f) {
     command(f, "btSearch", -1, panel, 120, 960, 1290, 630, "Search a jingle")->setVisible(false);
     command(f, "btDn", -1, panel, 120, 1675, 1290, 735, "Next palette");
     buildDisplay(f, panel);
-    command(f, "ckAutoRep", -1, panel, 1530, 1320, 1290, 1095, "Auto repeat", 1);
-    command(f, "ckTouch", -1, panel, 2940, 1320, 1290, 1095, "Touch play", 1);
-    command(f, "ckAutoMix", -1, panel, 4350, 1320, 1290, 1095, "Auto mix", 1);
+    // The toggles show what their setting holds (Auto mix has two modes on): a click must not flip them.
+    for (auto [name, left, caption] :
+         {std::tuple{"ckAutoRep", 1530, "Auto repeat"}, std::tuple{"ckTouch", 2940, "Touch play"},
+          std::tuple{"ckAutoMix", 4350, "Auto mix"}})
+        ui::setButtonKind(command(f, name, -1, panel, left, 1320, 1290, 1095, caption),
+                          ui::ButtonKind::Toggle);
     for (const char* name : {"btExit", "btStop"}) {
         const bool exit = QString::fromLatin1(name) == "btExit";
         auto* b =

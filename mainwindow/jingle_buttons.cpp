@@ -8,6 +8,7 @@
 #include "mainwindow/form_draw.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/events.h"
 
 #include <algorithm>
@@ -55,6 +56,7 @@ void createGroup(frmMain& f, int slot) {
     auto* button = createElement<ui::lvButtons_H>(f, "b_jingle", slot);
     button->setFocusPolicy(Qt::TabFocus);
     button->setFocusMark(true);
+    ui::setPlaying(button, false);
     audio::slotArrays().JButtonExists[std::size_t(slot)] = 1;
     for (const char* name : {"JremBG", "JRemLev", "pm_Jingle", "lp_Jingle", "sq_Jingle", "fx_Jingle"})
         createElement<ui::PictureBox>(f, name, slot)->setVisible(false);

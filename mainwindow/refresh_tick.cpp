@@ -25,6 +25,7 @@
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/remaining_display.h"
 #include "mainwindow/theme_state.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/clock.h"
 #include "platform/ui/control.h"
 #include "platform/ui/label.h"
@@ -149,6 +150,7 @@ void playingSlot(int i, const SlotControls& c, bool playing, ui::lvButtons_H* b,
     if (t > s.RemainWarn && g.BlinkTest == 0)
         back(bar, s.JRemLevCol);
     width(bar, RemainingBarWidth(t, D, b->Width()));
+    ui::setPlaying(b, true, t, D);
 
     fold(v.m, t);
     if (j.AutoDuck == 0 || j.AutoDuck == 2) {
@@ -191,6 +193,7 @@ void idleSlot(int i, const SlotControls& c, ui::lvButtons_H* b) {
     back(c.sequence.data(), s.sqColorShaded);
     back(c.effects.data(), s.fxColorShaded);
 
+    ui::setPlaying(b, false);
     j.setState(audio::kPlayIdle);
     j.setPlaying(audio::kFalse);
     audio::ResetEffects(j.play());

@@ -9,13 +9,16 @@
 #include "platform/ui/up_down.h"
 
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
 #include <QVariantList>
 #include <algorithm>
+#include <cmath>
 #include <span>
 
 namespace sr::ui {
@@ -27,6 +30,9 @@ constexpr const char* kSpokenName = "_sr_spokenName";
 constexpr const char* kGroupFirst = "_sr_groupFirst"; // on each part of a group read together: the first
 constexpr const char* kGroupParts = "_sr_groupParts"; // on the first: every part
 constexpr const char* kGroupName = "_sr_groupName";   // on the first: what the group shows
+constexpr const char* kPlaying = "_sr_playing";       // set on a control that plays: whether it does now
+constexpr const char* kTenthsLeft = "_sr_tenthsLeft"; // and its time left and length, in tenths of seconds
+constexpr const char* kTenthsLong = "_sr_tenthsLong";
 
 struct Facts {
     QAccessible::Role role = QAccessible::Client;
@@ -200,9 +206,22 @@ private:
     }
 };
 
-class DrawnControlInterface : public ShownChildrenInterface {
+class DrawnControlInterface : public ShownChildrenInterface, public QAccessibleValueInterface {
 public:
     explicit DrawnControlInterface(QWidget* w) : ShownChildrenInterface(w, QAccessible::Client) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::ValueInterface && widget()->property(kPlaying).isValid())
+            return static_cast<QAccessibleValueInterface*>(this);
+        return ShownChildrenInterface::interface_cast(t);
+    }
+
+    // The time left of what the control plays, read only.
+    QVariant currentValue() const override { return tenths(kTenthsLeft); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return tenths(kTenthsLong); }
+    QVariant minimumValue() const override { return 0.0; }
+    QVariant minimumStepSize() const override { return 0.1; }
 
     QAccessible::Role role() const override { return facts(widget()).role; }
 
@@ -221,6 +240,8 @@ public:
                 s.selected = f.checked;
         }
         s.defaultButton = f.isDefault;
+        if (widget()->property(kPlaying).toBool())
+            s.pressed = true;
         if (f.hidden)
             s.invisible = true;
         return s;
@@ -247,6 +268,40 @@ public:
 
     QStringList keyBindingsForAction(const QString& name) const override {
         return name == pressAction() ? QStringList() : QAccessibleWidget::keyBindingsForAction(name);
+    }
+
+private:
+    double tenths(const char* property) const { return widget()->property(property).toInt() / 10.0; }
+};
+
+// Qt leaves pop-ups out of the application's windows: a menu open now is read among them, so that a
+// screen reader walking the windows finds its items.
+class ApplicationInterface : public QAccessibleApplication {
+public:
+    int childCount() const override { return QAccessibleApplication::childCount() + int(menus().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const int windows = QAccessibleApplication::childCount();
+        if (index < windows)
+            return QAccessibleApplication::child(index);
+        const std::vector<QMenu*> m = menus();
+        const auto i = std::size_t(index - windows);
+        return i < m.size() ? QAccessible::queryAccessibleInterface(m[i]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (const int i = QAccessibleApplication::indexOfChild(child); i >= 0 || !child)
+            return i;
+        const std::vector<QMenu*> m = menus();
+        const auto at = std::find(m.begin(), m.end(), child->object());
+        return at == m.end() ? -1 : QAccessibleApplication::childCount() + int(at - m.begin());
+    }
+
+private:
+    static std::vector<QMenu*> menus() {
+        std::vector<QMenu*> out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
+                out.push_back(m);
+        return out;
     }
 };
 
@@ -308,6 +363,8 @@ bool drawn(QObject* o) {
 }
 
 QAccessibleInterface* drawnControlFactory(const QString&, QObject* object) {
+    if (object && object == QCoreApplication::instance())
+        return new ApplicationInterface;
     auto* w = qobject_cast<QWidget*>(object);
     if (auto* box = dynamic_cast<TextBox*>(w))
         return new TextBoxInterface(box);
@@ -332,6 +389,10 @@ void publishDrawnControl(QWidget* control) {
     // Installed after the application object so that it is asked before Qt's own widget interfaces.
     static const bool installed = [] {
         QAccessible::installFactory(drawnControlFactory);
+        // An application interface asked for before is Qt's own, which knows no menus.
+        QAccessibleInterface* app = QAccessible::queryAccessibleInterface(QCoreApplication::instance());
+        if (app && !dynamic_cast<ApplicationInterface*>(app))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(app));
         return true;
     }();
     (void)installed;
@@ -404,6 +465,32 @@ void notifyCheckedChange(QObject* control) {
     changed.pressed = true;
     QAccessibleStateChangeEvent e(control, changed);
     QAccessible::updateAccessibility(&e);
+}
+
+void setPlaying(QWidget* control, bool playing, double secondsLeft, double length) {
+    const QVariant was = control->property(kPlaying);
+    const int left = playing ? int(std::lround(std::max(secondsLeft, 0.0) * 10)) : 0;
+    const int tenthsLong = playing ? int(std::lround(std::max(length, 0.0) * 10)) : 0;
+    const bool stateChanged = was.isValid() && was.toBool() != playing;
+    const bool valueChanged = control->property(kTenthsLeft).toInt() != left;
+    if (!stateChanged && !valueChanged && was.isValid() &&
+        control->property(kTenthsLong).toInt() == tenthsLong)
+        return;
+    control->setProperty(kPlaying, playing);
+    control->setProperty(kTenthsLeft, left);
+    control->setProperty(kTenthsLong, tenthsLong);
+    if (!QAccessible::isActive())
+        return;
+    if (stateChanged) {
+        QAccessible::State changed;
+        changed.pressed = true;
+        QAccessibleStateChangeEvent e(control, changed);
+        QAccessible::updateAccessibility(&e);
+    }
+    if (valueChanged) {
+        QAccessibleValueChangeEvent e(control, left / 10.0);
+        QAccessible::updateAccessibility(&e);
+    }
 }
 
 lvButtons_H* windowButton(const Form& window, bool cancel) {

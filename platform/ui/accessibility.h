@@ -51,6 +51,11 @@ bool outsideItsContainer(const QWidget* control);
 // Tells screen readers that a control's checked state changed.
 void notifyCheckedChange(QObject* control);
 
+// A control that plays something (a jingle button). Called once idle when it is made, so that it offers its
+// value from the first question on, then at each refresh: while it plays it is published as pressed, with
+// the seconds left (to a tenth) as its value out of the length that plays; idle, its value is 0.
+void setPlaying(QWidget* control, bool playing, double secondsLeft = 0, double length = 0);
+
 // The shown, enabled button of `window` that Enter clicks (btOK) or, with `cancel`, Esc (btCancel, else
 // btClose, else a lone btOK); null when there is none.
 lvButtons_H* windowButton(const Form& window, bool cancel);

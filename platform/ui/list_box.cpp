@@ -70,8 +70,19 @@ ListBox::ListBox(QWidget* parent) : Control<QListWidget>(parent) {
     m_backColor = vbWindowBackground;
     m_foreColor = vbWindowText;
     setSelectionMode(QAbstractItemView::SingleSelection);
-    QObject::connect(this, &QListWidget::currentRowChanged, this, [this](int) { Click.raise(); });
+    QObject::connect(this, &QListWidget::currentRowChanged, this, [this](int) {
+        if (!m_focusing)
+            Click.raise();
+    });
     applyColours();
+}
+
+// The toolkit makes the first line current when the keyboard reaches a list without one: nobody chose it,
+// so it raises no click.
+void ListBox::focusInEvent(QFocusEvent* e) {
+    m_focusing = true;
+    QListWidget::focusInEvent(e);
+    m_focusing = false;
 }
 
 void ListBox::check(int index) const {

@@ -55,12 +55,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
     void applyColours() override;
 
 private:
     void check(int index) const;
     bool m_sorted = false;
     int m_multiSelect = 0;
+    bool m_focusing = false;
 };
 
 class ComboBox : public Control<QComboBox> {

@@ -109,7 +109,20 @@ MenuItem* PopupMenu(MenuItem* menu, QWidget* owner, const QPoint* globalPos) {
     } else {
         QMenu* qm = buildMenu(menu, owner);
         const QPoint at = globalPos ? *globalPos : InputState::cursorPos();
+        // An item run through its accessible action only triggers: it closes the menu as a click does.
+        QPointer<QAction> triggered;
+        QList<QMenu*> all = qm->findChildren<QMenu*>();
+        all.append(qm);
+        for (QMenu* m : all)
+            QObject::connect(m, &QMenu::triggered, qm, [&triggered, qm](QAction* action) {
+                triggered = action;
+                qm->close();
+            });
         QAction* a = qm->exec(at);
+        for (QMenu* m : all)
+            QObject::disconnect(m, &QMenu::triggered, qm, nullptr);
+        if (!a)
+            a = triggered;
         if (a)
             chosen = static_cast<MenuItem*>(a->data().value<QObject*>());
         qm->deleteLater();

@@ -1,8 +1,10 @@
 // The jingle search window over saved palettes: folded typing, palettes found through the index,
-// picking a palette that opens it and blinks its matches, the list mode's jingle choice, and the
-// countdown that closes the window after its seconds on the fake clock.
+// picking a palette that opens it and blinks its matches, the list mode's jingle choice, the arrows and
+// Return, and the countdown that closes the window after its seconds on the fake clock.
 #include "tests/editing/edit_fixture.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <optional>
 
 #include "core/cimpulse.h"
@@ -129,4 +131,52 @@ TEST_F(SearchTest, TheCountdownClosesTheWindowAfterItsSeconds) {
     Text()->setText("");
     ui::ManualTime::advance(5000);
     EXPECT_EQ(mainwindow::grid().SearchBoxOpen, 1);
+}
+
+// In list mode the arrows move through the lists without choosing, Right lists the chosen palette's
+// jingles and Return opens the picked one; an arrow that moves nothing (Up at the top) does not swallow the
+// click that follows.
+TEST_F(SearchTest, TheArrowsPickAndReturnOpensAsAClickDoes) {
+    config::settings().ResultsInSearch = 1;
+    Key(5, "Path_", Tone("echo.wav"), "Morning");
+    editing::JingSearch();
+    Type("E");
+    auto press = [&](Qt::Key key) {
+        QWidget* target = Text()->isVisible() ? static_cast<QWidget*>(Text()) : Jings();
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &up);
+    };
+    ASSERT_EQ(Items(Pals()), (std::vector<std::string>{"Evening", "Morning"}));
+    press(Qt::Key_Down);
+    EXPECT_EQ(Pals()->ListIndex(), 1) << "Down moves to the next palette";
+    press(Qt::Key_Right);
+    ASSERT_TRUE(Jings()->isVisible()) << "Right lists the palette's jingles";
+    EXPECT_EQ(Items(Jings()), (std::vector<std::string>{"echo", "Éclair"}));
+    EXPECT_EQ(Jings()->ListIndex(), 0) << "Right goes to the first jingle";
+    press(Qt::Key_Down);
+    EXPECT_EQ(Jings()->ListIndex(), 1);
+    press(Qt::Key_Up);
+    press(Qt::Key_Up); // at the top: nothing moves
+    EXPECT_EQ(Jings()->ListIndex(), 0);
+    EXPECT_TRUE(W().isVisible()) << "the arrows pick, they do not open";
+    EXPECT_EQ(mainwindow::grid().FindJinglesList, "");
+    press(Qt::Key_Return);
+    EXPECT_FALSE(W().isVisible()) << "Return opens the picked jingle";
+    EXPECT_EQ(config::settings().PaletteIndex, "Morning");
+    EXPECT_EQ(mainwindow::grid().FindJinglesList, "5");
+
+    // Opened again in the same layout: Up at the top, then a click on the other jingle chooses it.
+    editing::TimerFindJingles().setEnabled(false);
+    mainwindow::grid().FindJinglesList.clear();
+    editing::JingSearch();
+    press(Qt::Key_Up);
+    Jings()->setListIndex(1);
+    EXPECT_EQ(mainwindow::grid().FindJinglesList, "3,7") << "the click after Up at the top chose nothing";
+    // Left goes back to the text and the keyboard.
+    editing::JingSearch();
+    press(Qt::Key_Left);
+    EXPECT_TRUE(Text()->isVisible());
+    EXPECT_FALSE(Jings()->isVisible());
 }

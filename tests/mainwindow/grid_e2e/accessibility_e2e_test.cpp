@@ -54,15 +54,6 @@ int capturedMs(const QString& folder) {
     return file.isEmpty() ? 0 : int(blockPeaks(file, 50).size()) * 50;
 }
 
-// Gives the keyboard to the shown window whose title holds `title` (as a click on it would).
-void activate(Player& player, const QString& title) {
-    const QString id = run("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", title}, player.env())
-                           .trimmed()
-                           .section('\n', 0, 0);
-    if (!id.isEmpty() && !id.contains("Error"))
-        player.xdotool({"windowactivate", "--sync", id});
-}
-
 } // namespace
 
 // The player started on a palette with one jingle, at 1600x1000.

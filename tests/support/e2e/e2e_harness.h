@@ -71,6 +71,12 @@ inline bool writeFiles(const QString& folder, const QMap<QString, QByteArray>& f
     return true;
 }
 
+// A sine of `seconds` at `hz` and `volume` (of full scale) written by sox as a 16-bit stereo WAV at 44.1 kHz.
+inline void writeTone(const QString& file, int seconds, int hz, double volume) {
+    run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", file, "synth", QString::number(seconds),
+                         "sine", QString::number(hz), "vol", QString::number(volume)});
+}
+
 // Waits up to `ms` for `done`, checking every 100 ms (an outside process sets the pace).
 template <class F> bool waitFor(int ms, F done) {
     QElapsedTimer t;
@@ -503,6 +509,20 @@ public:
             return {"no window"};
         return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     }
+    // The states a screen reader reads on the shown control found by `key` ("pressed", "checked" ...).
+    QStringList states(const QString& key, const QString& value) const {
+        QString out;
+        query("states", key, value, out);
+        return out.split('\n', Qt::SkipEmptyParts);
+    }
+    // The value of the shown control found by `key` (a slider's position, a playing button's seconds left);
+    // none when it offers no value.
+    std::optional<double> value(const QString& key, const QString& value) const {
+        QString out;
+        if (!query("value", key, value, out))
+            return std::nullopt;
+        return out.trimmed().toDouble();
+    }
     // The text an entry found by `key` ("description" or "name") holds.
     QString content(const QString& key, const QString& value) const {
         QString out;
@@ -756,6 +776,15 @@ void expectPainted(const Player& player, const char* what, Where where, const QS
     EXPECT_TRUE(painted) << what << ": " << paint.black * 100 << "% black, " << paint.colours << " colours, "
                          << unlike * 100 << "% changed in " << area->x() << "," << area->y() << " "
                          << area->width() << "x" << area->height();
+}
+
+// Gives the keyboard to the shown window whose title matches `title` (as a click on it would).
+inline void activate(Player& player, const QString& title) {
+    const QString id = run("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", title}, player.env())
+                           .trimmed()
+                           .section('\n', 0, 0);
+    if (!id.isEmpty() && !id.contains("Error"))
+        player.xdotool({"windowactivate", "--sync", id});
 }
 
 // Waits for the file dialog titled `title`, types the path into its name field and accepts it.

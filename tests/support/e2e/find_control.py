@@ -8,6 +8,8 @@
 #   find_control.py APP selected description VALUE      -> the names of its selected children, one a line
 #   find_control.py APP showing description|name VALUE  -> "1" when shown, "0" when not
 #   find_control.py APP checked description|name VALUE  -> "1" when the shown box is ticked, "0" when not
+#   find_control.py APP states description|name VALUE   -> the states of the shown control, one a line
+#                                                         ("pressed", "checked" ...)
 #   find_control.py APP extents description|name VALUE  -> "x y w h" of the shown control on the screen
 #   find_control.py APP window description|name VALUE   -> "x y w h" of the window that holds the control
 #   find_control.py APP children description|name VALUE -> the names of its children, one a line
@@ -207,6 +209,9 @@ def main():
         print(text_of(node))
     elif what == "checked":
         print("1" if node.get_state_set().contains(Atspi.StateType.CHECKED) else "0")
+    elif what == "states":
+        for state in node.get_state_set().get_states():
+            print(state.value_nick)
     elif what == "press":
         action = node.get_action_iface()
         if action is None or action.get_n_actions() < 1 or not action.do_action(0):
