@@ -46,7 +46,12 @@ QStringList qtFileFilters(const QString& filter) {
             const QString t = p.trimmed();
             patterns << (t == QLatin1String("*.*") ? QStringLiteral("*") : t);
         }
-        out << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), patterns.join(QLatin1Char(' ')));
+        const QString name = parts[i].trimmed(), list = patterns.join(QLatin1Char(' '));
+        // A description that already shows its patterns ("Backup (*.zip)") is not given them twice.
+        if (name.endsWith(QLatin1Char('(') + list + QLatin1Char(')')))
+            out << name;
+        else
+            out << QStringLiteral("%1 (%2)").arg(name, list);
     }
     return out;
 }

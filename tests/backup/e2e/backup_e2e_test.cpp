@@ -424,8 +424,8 @@ TEST(BackupEndToEnd, EntriesNoRestoreMayWriteAreNamedWithTheirReasonAndNamesRead
     }
 }
 
-// In the French interface the restore speaks French: a file that is no archive is told before any
-// chooser shows, then the question about places outside the program folder with its buttons, and the
+// In the French interface the restore speaks French: the open dialog names its file type once, a file
+// that is no archive is told before any chooser shows, then the question about places outside the program folder with its buttons, and the
 // closing message naming what was left out, its paths with "/".
 TEST(BackupEndToEnd, TheRestoreSpeaksTheInterfaceLanguageWithItsButtonsAndThisSystemsPaths) {
     if (!Player::available() || !tool("/usr/bin/openbox"))
@@ -455,6 +455,9 @@ TEST(BackupEndToEnd, TheRestoreSpeaksTheInterfaceLanguageWithItsButtonsAndThisSy
     player.key("F2");
     ASSERT_TRUE(waitFor(15000, [&] { return player.showing("btImport"); }));
     ASSERT_TRUE(player.click("description", "btImport"));
+    ASSERT_TRUE(waitFor(15000, [&] { return player.showing("namepart", "Archives Zip (*.zip)"); }))
+        << "the open dialog offers no ZIP archives";
+    EXPECT_FALSE(player.showing("namepart", "(*.zip) (*.zip)")) << "the file type names its pattern twice";
     ASSERT_TRUE(answerFileDialog(player, "Open", notes)) << "no open dialog";
     ASSERT_TRUE(waitFor(30000, [&] { return player.showing("namepart", "n'est pas une archive ZIP"); }))
         << "a file that is no archive is not told";

@@ -118,7 +118,8 @@ TEST(Menu, PopupRecordsVisibleItemsAndRaisesTheChosenClick) {
 TEST(CommonDialog, FiltersAndScriptedAnswersAndCancelError) {
     EXPECT_EQ(qtFileFilters("Audio files|*.mp3;*.wav;*.aif*|All|*.*"),
               (QStringList{"Audio files (*.mp3 *.wav *.aif*)", "All (*)"}));
-    EXPECT_EQ(qtFileFilters("Backup (*.zip)|*.zip|dangling"), QStringList{"Backup (*.zip) (*.zip)"});
+    EXPECT_EQ(qtFileFilters("Backup (*.zip)|*.zip|dangling"), QStringList{"Backup (*.zip)"});
+    EXPECT_EQ(qtFileFilters("Backup (old)|*.zip"), QStringList{"Backup (old) (*.zip)"});
     DialogScript::enable();
     CommonDialog dlg;
     dlg.Flags = cdlOFNFileMustExist | cdlOFNHideReadOnly;
