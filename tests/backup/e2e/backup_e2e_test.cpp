@@ -425,8 +425,8 @@ TEST(BackupEndToEnd, EntriesNoRestoreMayWriteAreNamedWithTheirReasonAndNamesRead
 }
 
 // In the French interface the restore speaks French: the open dialog names its file type once, a file
-// that is no archive is told before any chooser shows, then the question about places outside the program folder with its buttons, and the
-// closing message naming what was left out, its paths with "/".
+// that is no archive is told before any chooser shows, then the question about places outside the program
+// folder with its buttons, and the closing message naming what was left out, its paths with "/".
 TEST(BackupEndToEnd, TheRestoreSpeaksTheInterfaceLanguageWithItsButtonsAndThisSystemsPaths) {
     if (!Player::available() || !tool("/usr/bin/openbox"))
         GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
