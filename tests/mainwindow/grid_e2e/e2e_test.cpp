@@ -115,7 +115,7 @@ TEST(GridEndToEnd, SessionEndSavesTheSettingsAndASecondCopyOnlySaysItIsRunning) 
 
     // A setting changed while running: the Options tab is opened.
     p.click(c["ckTab(3)"]);
-    QThread::msleep(1000);
+    ASSERT_TRUE(waitFor(10000, [&] { return p.showing("btSettings"); })) << "the Options tab never showed";
     ::kill(pid_t(p.app().processId()), SIGTERM);
     ASSERT_TRUE(p.app().waitForFinished(20000)) << "SIGTERM did not end the program (a question is waiting?)";
     EXPECT_EQ(p.app().exitStatus(), QProcess::NormalExit);
@@ -154,12 +154,34 @@ TEST(GridEndToEnd, AFirstStartWritesTheSettingsFileOnce) {
     };
     Player player;
     ASSERT_TRUE(player.start(folder)) << "the main window never showed";
-    // The start is over once the window has been idle for a while.
-    QThread::msleep(3000);
-    count();
+    // The start is over once the window has been idle for a while; a second write ends the wait.
+    holds(3000, [&] {
+        count();
+        return writes <= 1;
+    });
     close(watch);
     ASSERT_TRUE(QFileInfo::exists(folder + "/sr.ini"));
     EXPECT_TRUE(fileText(folder + "/sr.ini").contains("Sealed=0"));
     EXPECT_EQ(writes, 1) << "sr.ini was written " << writes << " times during the first start";
     player.stop();
+}
+
+// The harness's display takes every connection while short-lived clients come and go, as the harness's own
+// xdotool and xprop calls do beside a starting player: none may be refused, as a server reset refused them.
+TEST(HarnessDisplay, TakesEveryConnectionWhileShortClientsComeAndGo) {
+    if (!tool("/usr/bin/Xvfb") || !tool("/usr/bin/xdpyinfo"))
+        GTEST_SKIP() << "Xvfb and xdpyinfo are needed";
+    QTemporaryDir dir;
+    Player display;
+    ASSERT_TRUE(display.startDisplay(dir.path()));
+    int refused = 0;
+    for (int round = 0; round < 100; ++round) {
+        QProcess clients[4];
+        for (QProcess& c : clients)
+            c.start("/usr/bin/xdpyinfo", {"-display", display.display()});
+        for (QProcess& c : clients)
+            refused +=
+                !c.waitForFinished(30000) || c.exitStatus() != QProcess::NormalExit || c.exitCode() != 0;
+    }
+    EXPECT_EQ(refused, 0) << "of 400 connections to " << display.display().toStdString();
 }

@@ -89,6 +89,12 @@ template <class F> bool waitFor(int ms, F done) {
     return done();
 }
 
+// Whether `still` keeps holding for `ms`: the time a negative check (nothing moved, no second write) gives
+// the fault to show, cut short as soon as it does.
+template <class F> bool holds(int ms, F still) {
+    return !waitFor(ms, [&] { return !still(); });
+}
+
 // The whole text of a file the player wrote; empty when it is missing.
 inline QString fileText(const QString& path) {
     QFile f(path);
@@ -246,12 +252,13 @@ inline std::vector<double> soundingStretches(const std::vector<double>& peaks, d
 struct Sound {
     int stretches = 0, soundingMs = 0, silentTailMs = 0;
 };
-// The player's capture file: the finished one, else the one being written; empty when there is none.
+// The player's capture file: the one being written, else the one finished last (a folder the player ran
+// in before holds that run's too); empty when there is none.
 inline QString capturedFile(const QString& folder) {
     const QDir cap(folder + "/cap");
-    QStringList files = cap.entryList({"*.wav"}, QDir::Files);
+    QStringList files = cap.entryList({"*.wav.part"}, QDir::Files, QDir::Time);
     if (files.isEmpty())
-        files = cap.entryList({"*.wav.part"}, QDir::Files);
+        files = cap.entryList({"*.wav"}, QDir::Files, QDir::Time);
     return files.isEmpty() ? QString() : cap.filePath(files.front());
 }
 inline Sound capturedSound(const QString& folder) {
@@ -293,9 +300,12 @@ public:
 
     ~Player() { stop(); }
 
-    // `extra` adds to the player's environment (STINGRACK_AUDIO_NO_HARDWARE and the like).
-    bool start(const QString& folder, const QMap<QString, QString>& extra = {}) {
-        // A display of its own: a server that finds its number taken ends at once, and the next is tried.
+    // A display of its own for the player, without the window manager or anything else of start().
+    // Xvfb runs with -noreset: by default it resets whenever its last client leaves, and refuses the
+    // connections that come during the reset, so a short-lived xdotool or xprop ending just as the player
+    // connected left the player with "could not connect to display".
+    bool startDisplay(const QString& folder) {
+        // A server that finds its number taken ends at once, and the next is tried.
         m_display.clear();
         for (int n = 200 + getpid() % 500, tries = 0; m_display.isEmpty() && tries < 20; ++n, ++tries) {
             if (QFileInfo::exists(QString("/tmp/.X%1-lock").arg(n)) ||
@@ -305,8 +315,8 @@ public:
             // The framebuffer in a file for the screenshots; no pointer drawn into it.
             const QString fb = folder + "/fb" + candidate.mid(1);
             QDir().mkpath(fb);
-            m_xvfb.start("/usr/bin/Xvfb", {candidate, "-screen", "0", m_screen, "-nolisten", "tcp", "-fbdir",
-                                           fb, "-nocursor"});
+            m_xvfb.start("/usr/bin/Xvfb", {candidate, "-screen", "0", m_screen, "-nolisten", "tcp",
+                                           "-noreset", "-fbdir", fb, "-nocursor"});
             if (!m_xvfb.waitForStarted())
                 return false;
             // Ours once its lock names our server and it answers: a server that lost the number to another
@@ -326,6 +336,13 @@ public:
             return false;
         m_env = QProcessEnvironment::systemEnvironment();
         m_env.insert("DISPLAY", m_display);
+        return true;
+    }
+
+    // `extra` adds to the player's environment (STINGRACK_AUDIO_NO_HARDWARE and the like).
+    bool start(const QString& folder, const QMap<QString, QString>& extra = {}) {
+        if (!startDisplay(folder))
+            return false;
         // A runtime folder of its own: the accessibility bus puts its socket there, not in a place that
         // another test's bus would take over.
         const QString runtime = folder + "/run";
@@ -567,6 +584,23 @@ public:
     }
     void xdotool(const QStringList& args) { run("/usr/bin/xdotool", args, m_env); }
     void key(const QString& keysym) { xdotool({"key", keysym}); }
+    // Presses a modifier key and keeps it down until the player's modifier poll has seen it (its hint shows
+    // on the display): the poll's first look at a new key drops a cut or copy made before it.
+    bool holdKey(const QString& keysym) {
+        xdotool({"keydown", keysym});
+        return waitFor(5000, [&] { return showing("lblDispMessage"); });
+    }
+    // Clicks a loaded jingle button and waits until the capture in `folder` sounds: the click has been
+    // handled, so a key pressed next acts on that button.
+    bool clickHeard(const QString& folder, const QString& description) {
+        const int before = capturedSound(folder).soundingMs;
+        if (!click("description", description))
+            return false;
+        return waitFor(15000, [&] {
+            const Sound s = capturedSound(folder);
+            return s.soundingMs >= before + 100 && s.silentTailMs == 0;
+        });
+    }
 
     // The screen Xvfb offers ("1600x1000x24"); set before start.
     void setScreen(const QString& screen) { m_screen = screen; }
