@@ -136,9 +136,10 @@ void writeDateAndTime(const DateParts& parts, const std::string& timeText, doubl
         displayLinks().selectDateFormat("yyyy mmmm dd ddd");
     auto* d = label("lblDate");
     auto* t = label("lblTime");
+    // A changed caption repaints with the window's next paint (the date once a day, the time once a
+    // second) rather than at once, so a tick costs one flush to the display, none when nothing changed.
     if (d) {
         caption(d, line);
-        d->repaint();
         // The substitute faces run wider than the design's: the time keeps clear of a long date.
         const double end =
             d->Left() + QFontMetrics(d->font()).horizontalAdvance(d->text()) * ui::TwipsPerPixel();
@@ -146,10 +147,8 @@ void writeDateAndTime(const DateParts& parts, const std::string& timeText, doubl
     }
     if (t && t->Left() != timeLeft)
         t->setLeft(timeLeft);
-    if (t) {
+    if (t)
         caption(t, timeText);
-        t->repaint();
-    }
 }
 
 std::string two(int n) {

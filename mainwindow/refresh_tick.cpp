@@ -160,7 +160,7 @@ void playingSlot(int i, const SlotControls& c, bool playing, ui::lvButtons_H* b,
     }
 }
 
-void idleSlot(int i, const SlotControls& c, ui::lvButtons_H* b) {
+void idleSlot(int i, const SlotControls& c, ui::lvButtons_H* b, bool resetEffects) {
     const config::Settings& s = config::settings();
     const GridState& g = grid();
     audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
@@ -196,7 +196,8 @@ void idleSlot(int i, const SlotControls& c, ui::lvButtons_H* b) {
     ui::setPlaying(b, false);
     j.setState(audio::kPlayIdle);
     j.setPlaying(audio::kFalse);
-    audio::ResetEffects(j.play());
+    if (resetEffects)
+        audio::ResetEffects(j.play());
 
     if (j.ReloadPending != 0) {
         j.ReloadPending = audio::kFalse;
@@ -460,7 +461,8 @@ void TimerDispAndJButtons_Timer() {
         IdlePass& idle = idlePass();
         const std::int64_t now = ui::Clock::tickCount();
         IdleKey before = idleKey(last);
-        const bool skip = idle.settled && blinking.empty() && now - idle.at < 1000 && before == idle.key;
+        const bool unchanged = idle.settled && before == idle.key;
+        const bool skip = unchanged && blinking.empty() && now - idle.at < 1000;
         bool allIdle = true;
         for (int i = skip ? last + 1 : 0; i <= last; ++i) {
             g.DispLoopIndex = i;
@@ -477,7 +479,9 @@ void TimerDispAndJButtons_Timer() {
                 allIdle = false;
                 playingSlot(i, c, audio::StreamPlaying(play), b, v);
             } else {
-                idleSlot(i, c, b);
+                // Effects of a slot found idle by a settled pass, with no play state changed since,
+                // have rendered nothing since that pass reset them.
+                idleSlot(i, c, b, !unchanged);
             }
         }
         if (skip) {

@@ -7,7 +7,11 @@
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,7 +23,23 @@ namespace {
 
 void quiet(const char*) {}
 
+// Whether a server may run for this user: its socket is in /dev/shm (jack_<server>_<uid>_0, or a folder
+// jack-<uid> for the older server). Opening a client without a server starts a thread and opens the
+// library's metadata database only to fail, which the device lists' look would pay every 2 s while idle.
+bool serverMayRun() {
+    if (std::getenv("JACK_PROMISCUOUS_SERVER") != nullptr)
+        return true;
+    const char* name = std::getenv("JACK_DEFAULT_SERVER");
+    const std::string server = name != nullptr && *name != '\0' ? name : "default";
+    const std::string uid = std::to_string(geteuid());
+    struct stat st {};
+    return stat(("/dev/shm/jack_" + server + "_" + uid + "_0").c_str(), &st) == 0 ||
+           (stat(("/dev/shm/jack-" + uid).c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+}
+
 jack_client_t* openClient() {
+    if (!serverMayRun())
+        return nullptr;
     // Without a server every look would print the library's complaint on stderr.
     static const bool silenced = [] {
         jack_set_error_function(quiet);

@@ -3,6 +3,7 @@
 // the device it joined, to tell whether that device is still there.
 #include <alsa/asoundlib.h>
 #include <rtmidi/RtMidi.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <memory>
@@ -153,6 +154,10 @@ public:
 
 private:
     template <class T> std::unique_ptr<T> make() {
+        // Without the sequencer's device node the library reads the ALSA configuration and throws on
+        // every open, which the device lists' look every 2 s would pay for nothing.
+        if (access("/dev/snd/seq", F_OK) != 0 && access("/dev/aloadSEQ", F_OK) != 0)
+            return nullptr;
         try {
             auto m = std::make_unique<T>(RtMidi::LINUX_ALSA, "Stingrack");
             silenceRtMidi(*m);
