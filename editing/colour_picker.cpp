@@ -15,6 +15,7 @@
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/theme_state.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/label.h"
@@ -78,6 +79,7 @@ frmColPick::frmColPick() : ui::Form(QStringLiteral("frmColPick")) {
     del->setBackStyle(0);
     del->setCaption(QStringLiteral("Delete color"));
     del->Click = [this] { Trap("frmColPick.lblDelCol_Click", [&] { Color_Click(24); }); };
+    ui::leaveOffTheBus(del); // the cell it covers is the one button
     Move(0, 0, 7215, 4830);
 }
 
@@ -90,8 +92,7 @@ void frmColPick::Form_Load() {
         for (int i = 0; i < kPickerCells; ++i) {
             auto* cell = get<ui::PictureBox>(QStringLiteral("Color"), i);
             if (i < kPickerCells - 1) {
-                cell->setBackColor(shaded(colours[std::size_t(i)]));
-                cell->setAccessibleName(QString::fromStdString(ColorToHex(colours[std::size_t(i)])));
+                cell->setBackColor(shaded(colours[std::size_t(i)])); // named by the language block
             } else {
                 cell->setBackColor(mainwindow::theme().ThemeBackColor);
                 cell->setAccessibleName(get<ui::Label>(QStringLiteral("lblDelCol"))->Caption());

@@ -28,6 +28,7 @@
 #include "palette/palette_open.h"
 #include "palette/palette_search_index.h"
 #include "peakbar/glowbar.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/clock.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keys.h"
@@ -244,12 +245,15 @@ frmSearchJing::frmSearchJing() : ui::Form(QStringLiteral("frmSearchJing")) {
     QFont big = box->font();
     big.setPointSizeF(18);
     box->setFont(big);
+    box->setAccessibleName(QStringLiteral("Search a jingle"));
     auto* palList = add<ui::ListBox>(QStringLiteral("lstPalRes"));
     palList->Move(8520, 120, 3135, 4335);
     palList->setSorted(true);
+    palList->setAccessibleName(QStringLiteral("Palettes"));
     auto* jingList = add<ui::ListBox>(QStringLiteral("lstJingRes"));
     jingList->Move(9480, 600, 2055, 4335);
     jingList->setSorted(true);
+    jingList->setAccessibleName(QStringLiteral("Jingles"));
     jingList->hide();
     for (int i = 0; i < kLetterKeys; ++i) {
         auto* b = add<ui::lvButtons_H>(QStringLiteral("btKb"), i);
@@ -369,6 +373,10 @@ void frmSearchJing::Form_Load() {
         for (QWidget* w : controls())
             if (dynamic_cast<ui::lvButtons_H*>(w))
                 w->setFocusPolicy(Qt::NoFocus);
+        // A key without a letter types nothing: a screen reader is not offered it.
+        for (int i = 0; i < kLetterKeys; ++i)
+            if (auto* k = get<ui::lvButtons_H>(QStringLiteral("btKb"), i))
+                ui::leaveOffTheBus(k, k->Caption().isEmpty());
     });
 }
 

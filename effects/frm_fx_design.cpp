@@ -86,7 +86,7 @@ constexpr const char* kDigitNames[7] = {"TxtPosMinValC", "TxtPosMinValD", "TxtPo
 
 void frmFX::buildTop() {
     setCaption(QStringLiteral("Effects, volume and sequential mode settings"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedToolWindow();
     setKeyPreview(true);
     setFontSize(8);
     setWidth(9765);

@@ -14,6 +14,11 @@ namespace sr::language {
 inline constexpr std::string_view kBuiltinKeyboardRows[3] = {"Q,W,E,R,T,Y,U,I,O,P", "A,S,D,F,G,H,J,K,L,",
                                                              "Z,X,C,V,B,N,M"};
 
+// The colour picker's cells as a screen reader names them when the language has no names, in cell order.
+inline constexpr std::string_view kBuiltinColourNames =
+    "Magenta,Pink,Lavender,Periwinkle,Blue,Sky blue,Cyan,Teal,Sea green,Lime,Green,Yellow,Gold,Orange,"
+    "Dark orange,Red,Salmon,Pale lavender,Light blue,Light cyan,Mint,Light yellow,Peach,White";
+
 void FillColourPickerTexts(TextTargets& t);
 void FillRenameWindowTexts(TextTargets& t);
 // Without a first keyboard row in the language nothing of the window changes; otherwise every letter key

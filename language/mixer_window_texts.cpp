@@ -61,6 +61,16 @@ void FillMixerWindowTexts(TextTargets& t) {
     both(t, "mixLblDuration", "lblDuration");
     plain(t, "mixLblAttn", "lblAttn");
 
+    // Names of controls whose own caption does not say what they set.
+    const std::vector<std::string> devices = SplitList(LangText("mixLblDevice"));
+    if (const std::string volume = LangText("mixLblVol"); !volume.empty())
+        for (std::size_t i = 0; i < 2 && i < devices.size(); ++i)
+            t.accessibleName("SlideVolDevice", devices[i] + ": " + volume, int(i));
+    if (const std::string s = LangText("mixfrmMixerFreq"); !s.empty())
+        t.accessibleName("cmbFreq", s);
+    if (const std::string s = LangText("mixlblAudioDev"); !s.empty())
+        t.accessibleName("ucScrollbarV", s);
+
     // The mode list is refilled on every run; selecting the stored mode runs the list's own handler.
     auto* modes = t.form() ? t.form()->get<ui::ComboBox>(QStringLiteral("cmbAutoDuckMode")) : nullptr;
     if (!modes)

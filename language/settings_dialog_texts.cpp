@@ -1,6 +1,7 @@
 #include "language/settings_dialog_texts.h"
 
 #include <initializer_list>
+#include <utility>
 
 #include "core/config/settings_values.h"
 #include "core/startup/program_values.h"
@@ -8,6 +9,7 @@
 #include "language/language_values.h"
 #include "language/support_texts.h"
 #include "language/window_registry.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/form.h"
 #include "platform/ui/ss_tab.h"
 
@@ -208,12 +210,33 @@ void interfaceTab(TextTargets& t) {
 
 } // namespace
 
+// Names of controls that no caption of their own names.
+void spokenNames(TextTargets& t) {
+    for (auto [key, control] :
+         {std::pair{"sVULowCol", "picLowlvl"}, std::pair{"sVUMidCol", "picMidlvl"},
+          std::pair{"sVUHiCol", "picHilvl"}, std::pair{"sVUMidLevel", "TxtVUMid"},
+          std::pair{"sVUHiLevel", "TxtVUHi"}, std::pair{"sJRemLevBg", "ColJRemLevBg"},
+          std::pair{"sJRemLevBgPl", "ColJRemLevBgPl"}, std::pair{"sTabSt2", "ucScrollbarV"},
+          std::pair{"sMIDIOutFixedEnable", "cmbMIDIOutFixedDevsGUI"},
+          std::pair{"sckImportFiles", "txtImportFolderName"}})
+        if (const std::string text = LangText(key); !text.empty())
+            t.accessibleName(control, text);
+    // The two Delete buttons of one tab are told apart by the list they delete from.
+    if (const std::string del = LangText("fxbtDelFXpreset"); !del.empty())
+        for (auto [list, button] :
+             {std::pair{"slblDispColSet", "btDelDISPpreset"}, std::pair{"slblMIDIpresets", "btMIDIDelete"}})
+            if (const std::string from = LangText(list); !from.empty())
+                t.accessibleName(button,
+                                 ui::nameFromLabel(QString::fromStdString(from)).toStdString() + ": " + del);
+}
+
 void FillSettingsDialogTexts(TextTargets& t) {
     frame(t);
     displayAndMidiTab(t);
     audioTab(t);
     interfaceTab(t);
     FillSupportTabTexts(t);
+    spokenNames(t);
 }
 
 } // namespace sr::language

@@ -1,6 +1,7 @@
 #include "live/frm_mixer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "audio/audio_devices.h"
 #include "core/config/settings_values.h"
@@ -13,9 +14,11 @@
 #include "mainwindow/grid_state.h"
 #include "mainwindow/window_actions.h"
 #include "platform/error/vb_error.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/no_focus.h"
+#include "platform/ui/window_ops.h"
 
 namespace sr::live {
 namespace {
@@ -104,6 +107,27 @@ void showValue(ui::Slider* s, ui::Label* l, int position, const QString& text) {
     l->setCaption(text);
 }
 
+// What screen readers call the controls that show no caption of their own.
+void nameControls(frmMixer& f) {
+    for (std::size_t i = 0; i < 2; ++i) {
+        ui::nameBy(f.cmbDev[i], f.lblDevice[i]);
+        ui::nameBy(f.SlideVolIn[i], f.lblVolIn[i]);
+        // The two output rows share their volume caption: the device tells them apart.
+        ui::setSpokenName(f.SlideVolDevice[i], ui::nameFromLabel(f.lblDevice[i]->Caption()) +
+                                                   QStringLiteral(": ") +
+                                                   ui::nameFromLabel(f.lblVol[i]->Caption()));
+    }
+    ui::nameBy(f.cmbInDev, f.lblDeviceIn);
+    ui::nameBy(f.cmbAutoDuckMode, f.lblAutoDuckMode);
+    for (auto [slider, label] :
+         {std::pair{f.SlideTOThresh, f.lblThreshold}, std::pair{f.SlideTORelease, f.lblRelease},
+          std::pair{f.SlideFadeOutSpeed, f.lblFadeOutSpeed}, std::pair{f.SlideFadeInSpeed, f.lblFadeInSpeed},
+          std::pair{f.SlideFadeInAdvance, f.lblFadeInAdvance}, std::pair{f.SlideAttnVol, f.lblAttn}})
+        ui::nameBy(slider, label);
+    ui::setSpokenName(f.cmbFreq, QStringLiteral("Internal mixers samplerate"));
+    ui::setSpokenName(f.ucScrollbarV, f.lblAudioDev->Caption());
+}
+
 } // namespace
 
 frmMixer::frmMixer() : ui::Form(QStringLiteral("frmMixer")) {
@@ -113,7 +137,7 @@ frmMixer::frmMixer() : ui::Form(QStringLiteral("frmMixer")) {
 
 void frmMixer::build() {
     setCaption(QStringLiteral("  Audio devices"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedToolWindow();
     setFontSize(8);
     // The viewport opens with the device-memory row whole: a row cut at its edge reads as a broken window.
     picIntContainer = put<ui::PictureBox>(*this, "picIntContainer", this, 0, 0, 7125, 6015);
@@ -222,6 +246,7 @@ void frmMixer::build() {
           SlideFadeOutSpeed, SlideFadeInSpeed, SlideFadeInAdvance, SlideAttnVol})
         s->setThumbPicture(ui::thumbPicture(s == SlideVolDevice[0] || s == SlideVolDevice[1] ? 112 : 104));
     Timer1.setInterval(500);
+    nameControls(*this);
 }
 
 void frmMixer::connectControls() {
@@ -661,8 +686,8 @@ void ShowMixer() {
         QWidget* owner = mixerLinks().settingsWindow();
         const bool first = !w.property("_sr_placed").toBool();
         w.Show(ui::vbModeless, owner);
-        if (first && owner) { // centred on its owner
-            w.move(owner->frameGeometry().center() - QPoint(w.width() / 2, w.height() / 2));
+        if (first && owner) {
+            ui::centreOver(w, *owner);
             w.setProperty("_sr_placed", true);
         }
         SetTopMostWindow(&w, config::settings().AlwaysOnTop);

@@ -19,6 +19,7 @@
 #include "midi/midi_feedback.h"
 #include "midi/midi_learn_dialogs.h"
 #include "midi/midi_message.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/label.h"
@@ -52,6 +53,20 @@ QString Text(const char* key, const char* design = "") {
 
 std::string Device() {
     return config::settings().MIDIDevice;
+}
+
+// What box `column` of an LED message row holds, as a screen reader names it.
+QString ByteName(int column) {
+    static const char* const kKeys[3] = {"mMIDIOutByte0", "mMIDIOutByte1", "mMIDIOutByte2"};
+    static const char* const kDesign[3] = {"status byte", "first data byte", "second data byte"};
+    return Text(kKeys[column], kDesign[column]);
+}
+
+// Names a row of three LED message boxes and its delete image after the row's caption.
+void NameRow(const QString& caption, const std::array<ui::TextBox*, 3>& boxes, QWidget* deleteImage) {
+    for (int i = 0; i < 3; ++i)
+        ui::setSpokenName(boxes[std::size_t(i)], caption + QStringLiteral(", ") + ByteName(i));
+    ui::setSpokenName(deleteImage, Text("mMIDIOutClearRow", "Clear %1").arg(caption));
 }
 
 std::string JingleName(int slot) {
@@ -155,6 +170,8 @@ void Present(LearnDialog& d, const std::string& name, QWidget* owner) {
     d.setCaption(QString::fromStdString(" " + LanguageIniText("mmnuMIDI") + " - " + name));
     ui::RemCtrlFocus(&d, "Load");
     d.Show(ui::vbModeless, owner);
+    if (owner)
+        ui::centreOver(d, *owner->window());
     ui::setTopMost(&d, AlwaysOnTopOn());
     if (startup::ConsoleOpen())
         if (auto* c = startup::consoleWindow())
@@ -169,7 +186,7 @@ void Present(LearnDialog& d, const std::string& name, QWidget* owner) {
 // Common window parts
 
 LearnDialog::LearnDialog(const QString& name, int width, int height) : ui::Form(name, nullptr) {
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedToolWindow();
     setWidth(width);
     setHeight(height);
     setKeyPreview(true);
@@ -296,12 +313,15 @@ MidiButtonDialog::MidiButtonDialog() : LearnDialog("frmMIDIButton", 8430, 4095) 
     label("lblMIDIOutput", Text("mMIDIOutput", "Output messages"), 4200, 660, 3600);
     monitor(120, 960, 1500, 1500);
     // The codes stand right of the longest caption of both shipped languages.
-    label("lblBtnDown", Text("mMIDIPress", "Press"), 1740, 1230, 1200);
+    ui::Label* down = label("lblBtnDown", Text("mMIDIPress", "Press"), 1740, 1230, 1200);
     lblBtnDownCode = label("lblBtnDownCode", kNoCode, 2970, 1230, 1110);
-    label("lblBtnUp", Text("mMIDIRelease", "Release"), 1740, 1560, 1200);
+    ui::Label* up = label("lblBtnUp", Text("mMIDIRelease", "Release"), 1740, 1560, 1200);
     lblBtnUpCode = label("lblBtnUpCode", kNoCode, 2970, 1560, 1110);
     lblVelocity = label("lblVelocity", Text("mMIDIVelocity", "Velocity"), 1740, 1890, 1200);
     lblVelocityCode = label("lblVelocityCode", "127", 2970, 1890, 600);
+    ui::labelledBy(lblBtnDownCode, down);
+    ui::labelledBy(lblBtnUpCode, up);
+    ui::labelledBy(lblVelocityCode, lblVelocity);
     SlideVelocity = add<ui::Slider>("SlideVelocity");
     SlideVelocity->setAccessibleName(Text("mMIDIVelocity", "Velocity"));
     SlideVelocity->setMin(1);
@@ -350,6 +370,8 @@ MidiButtonDialog::MidiButtonDialog() : LearnDialog("frmMIDIButton", 8430, 4095) 
         lblCpyval[i]->setFontName(QStringLiteral("SRN"));
         lblCpyval[i]->setFontSize(8);
         lblCpyval[i]->setHeight(195);
+        ui::setSpokenName(lblCpyval[i],
+                          Text("mMIDIOutCopyColumn", "Copy the %1 to the rows below").arg(ByteName(i)));
         lblCpyval[i]->Click.connect(
             [this, i] { Trap("frmMIDIButton.lblCpyval_Click", [&] { lblCpyval_Click(i); }); });
         lblCpyAll[i] = label("lblCpyAll", "X", rows[0][i]->Left(), 0, rows[0][i]->Width(), i);
@@ -490,8 +512,9 @@ void MidiButtonDialog::btCancel_Click() {
 
 MidiScrollDialog::MidiScrollDialog() : LearnDialog("frmMIDIScroll", 5400, 4300) {
     banner(5160);
-    label("lblAntiClockwise", Text("mMIDIAntiClockwise", "Counterclockwise"), 120, 700, 2500);
-    label("lblClockwise", Text("mMIDIClockwise", "Clockwise"), 2800, 700, 2500);
+    ui::Label* anti =
+        label("lblAntiClockwise", Text("mMIDIAntiClockwise", "Counterclockwise"), 120, 700, 2500);
+    ui::Label* clockwise = label("lblClockwise", Text("mMIDIClockwise", "Clockwise"), 2800, 700, 2500);
     picAntiClockw = add<ui::PictureBox>("picAntiClockw");
     picClockw = add<ui::PictureBox>("picClockw");
     for (auto* p : {picAntiClockw, picClockw}) {
@@ -504,6 +527,8 @@ MidiScrollDialog::MidiScrollDialog() : LearnDialog("frmMIDIScroll", 5400, 4300) 
     picClockw->setLeft(2800);
     lblAntiClockwiseCode = label("lblAntiClockwiseCode", kNoCode, 600, 1080, 2000);
     lblClockwiseCode = label("lblClockwiseCode", kNoCode, 3280, 1080, 2000);
+    ui::labelledBy(lblAntiClockwiseCode, anti);
+    ui::labelledBy(lblClockwiseCode, clockwise);
     monitor(120, 1500, 5160, 1400);
     lstMidiInDumpUnique = add<ui::ListBox>("lstMidiInDumpUnique");
     lstMidiInDumpUnique->setVisible(false);
@@ -614,8 +639,9 @@ void MidiScrollDialog::btCancel_Click() {
 
 MidiFaderDialog::MidiFaderDialog() : LearnDialog("frmMIDIFader", 5400, 4300) {
     banner(5160);
-    label("lblFader", Text("mMIDIFaderControl", "Fader control"), 120, 700, 2000);
+    ui::Label* fader = label("lblFader", Text("mMIDIFaderControl", "Fader control"), 120, 700, 2000);
     lblFaderCode = label("lblFaderCode", kNoCode, 2200, 700, 1800);
+    ui::labelledBy(lblFaderCode, fader);
     SlideFader = add<ui::Slider>("SlideFader");
     SlideFader->setAccessibleName(Text("mMIDIFaderControl", "Fader control"));
     SlideFader->setMin(0);
@@ -706,7 +732,8 @@ void MidiFaderDialog::btCancel_Click() {
 // Reset dialog
 
 MidiResetDialog::MidiResetDialog() : LearnDialog("frmMIDIReset", 5400, 2900) {
-    label("lblMIDIReset", Text("mMIDIOutReset", "Reset message"), 120, 200, 2370);
+    const QString reset = Text("mMIDIOutReset", "Reset message");
+    label("lblMIDIReset", reset, 120, 200, 2370);
     for (int i = 0; i < 3; ++i) {
         auto* b = add<ui::TextBox>("txtMIDIOutDown", i);
         b->setLeft(2550 + i * 540);
@@ -722,6 +749,7 @@ MidiResetDialog::MidiResetDialog() : LearnDialog("frmMIDIReset", 5400, 2900) {
     del->setWidth(270);
     del->setHeight(270);
     del->Click.connect([this] { Trap("frmMIDIReset.imgDelete_Click", [&] { imgDelete_Click(); }); });
+    NameRow(reset, txtMIDIOutDown, del);
     lblMIDIResetDesc = label("lblMIDIResetDesc", "", 120, 600, 5160);
     lblMIDIResetDesc->setWordWrapValue(true);
     lblMIDIResetDesc->setHeight(1400);
@@ -880,6 +908,9 @@ void FillButtonDialog(const MidiContext& midi, const std::string& tag, std::int1
     d.btCancel->setTop(d.btClear->Top() + 600);
     d.btOK->setTop(d.btClear->Top() + 600);
     d.setHeight(d.btOK->Top() + d.btOK->Height() + 585);
+    for (int r = 0; r < 4; ++r)
+        NameRow(ui::nameFromLabel(d.rowLabels[r]->Caption()), {d.rows[r][0], d.rows[r][1], d.rows[r][2]},
+                d.imgDelete[r]);
     d.RefreshCopyButton();
     Present(d, name, owner);
 }

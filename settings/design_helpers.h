@@ -63,10 +63,11 @@ inline ui::UpDown* spin(frmSett& f, const char* name, QWidget* in, ui::TextBox* 
 
 inline ui::PictureBox* colourBox(frmSett& f, const char* name, QWidget* in, double left, double top,
                                  double width = 495, double height = 255) {
-    auto* p = put<ui::PictureBox>(f, name, in, left, top, width, height);
-    p->setAccessibleName(QString::fromLatin1(name));
-    return p;
+    return put<ui::PictureBox>(f, name, in, left, top, width, height);
 }
+
+// Names the controls that show no caption of their own after their labels (spoken_names.cpp).
+void NameControls(frmSett& f);
 
 inline void fill(ui::ComboBox* c, const char* items) {
     for (const QString& s : QString::fromUtf8(items).split(','))

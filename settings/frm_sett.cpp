@@ -1,5 +1,6 @@
 // The dialog's frame: load, keys, the scrolled panel and its focus guard, Help, Close and the opener.
 #include "settings/frm_sett.h"
+#include "settings/design_helpers.h"
 
 #include <QApplication>
 #include <QFile>
@@ -71,6 +72,7 @@ frmSett::frmSett() : ui::Form(QStringLiteral("frmSett")) {
     buildAudioTab();
     buildBackupRow();
     BuildSupportTab(*this);
+    NameControls(*this);
     connectFrame();
     connectGeneral();
     connectColours();

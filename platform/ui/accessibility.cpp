@@ -33,6 +33,11 @@ constexpr const char* kGroupName = "_sr_groupName";   // on the first: what the 
 constexpr const char* kPlaying = "_sr_playing";       // set on a control that plays: whether it does now
 constexpr const char* kTenthsLeft = "_sr_tenthsLeft"; // and its time left and length, in tenths of seconds
 constexpr const char* kTenthsLong = "_sr_tenthsLong";
+constexpr const char* kLabelledBy = "_sr_labelledBy";
+constexpr const char* kOffBus = "_sr_offBus";
+constexpr const char* kNamedBy = "_sr_namedBy";         // on a control: the labels its name is made of
+constexpr const char* kNames = "_sr_names";             // on a label: the controls whose names it is part of
+constexpr const char* kSpokenLabel = "_sr_spokenLabel"; // on a combo box: the label only screen readers read
 
 struct Facts {
     QAccessible::Role role = QAccessible::Client;
@@ -173,7 +178,7 @@ void press(QWidget* w) {
 // that is not shown, a line laid out below the window's bottom edge) nor when another part of its group
 // reads it.
 bool published(const QWidget* w) {
-    if (w->isWindow() || qobject_cast<const QMenu*>(w))
+    if (w->isWindow() || qobject_cast<const QMenu*>(w) || w->property(kOffBus).toBool())
         return false;
     if (groupFirst(w) && groupReader(w) != w)
         return false;
@@ -270,6 +275,16 @@ public:
         return name == pressAction() ? QStringList() : QAccessibleWidget::keyBindingsForAction(name);
     }
 
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        auto r = ShownChildrenInterface::relations(match);
+        if (match & QAccessible::Label)
+            if (auto* label = qobject_cast<QWidget*>(widget()->property(kLabelledBy).value<QObject*>()))
+                if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(label))
+                    r.append({i, QAccessible::Label});
+        return r;
+    }
+
 private:
     double tenths(const char* property) const { return widget()->property(property).toInt() / 10.0; }
 };
@@ -362,6 +377,25 @@ bool drawn(QObject* o) {
            dynamic_cast<Shape*>(o) || dynamic_cast<Form*>(o);
 }
 
+// Screen readers take a combo box's name from the labels that name it, not from the box: where no label
+// of its own says `name`, a label that they alone read does.
+void speakComboName(QComboBox* combo, const QString& name) {
+    auto* spoken = qobject_cast<QLabel*>(combo->property(kSpokenLabel).value<QObject*>());
+    if (!spoken) {
+        QWidget* parent = combo->parentWidget();
+        if (!parent || name.isEmpty())
+            return;
+        for (QLabel* l : parent->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+            if (l->buddy() == combo && nameFromLabel(l->text()) == name)
+                return;
+        spoken = new QLabel(parent);
+        spoken->hide();
+        spoken->setBuddy(combo);
+        combo->setProperty(kSpokenLabel, QVariant::fromValue<QObject*>(spoken));
+    }
+    spoken->setText(name);
+}
+
 QAccessibleInterface* drawnControlFactory(const QString&, QObject* object) {
     if (object && object == QCoreApplication::instance())
         return new ApplicationInterface;
@@ -396,8 +430,8 @@ void publishDrawnControl(QWidget* control) {
         return true;
     }();
     (void)installed;
-    if (!QAccessible::isActive())
-        return; // nothing has asked yet, and the next question finds the control whole
+    // An interface asked for while the control was still being built (a window's base part: an event
+    // before the bus is up) would stay Qt's plain one.
     QAccessibleInterface* existing = QAccessible::queryAccessibleInterface(control);
     if (existing && !dynamic_cast<DrawnControlInterface*>(existing))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
@@ -408,14 +442,62 @@ void setSpokenName(QWidget* control, const QString& name) {
         control->setProperty(kSpokenName, name);
     else
         control->setAccessibleName(name);
-    // An editable combo box's own text field is read on its own.
-    if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
-        combo->lineEdit()->setAccessibleName(name);
+    if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        // An editable combo box's own text field is read on its own.
+        if (combo->lineEdit())
+            combo->lineEdit()->setAccessibleName(name);
+        speakComboName(combo, name);
+    }
 }
 
 void nameBy(QWidget* control, QLabel* label) {
     label->setBuddy(control);
     setSpokenName(control, nameFromLabel(label->text()));
+}
+
+void leaveOffTheBus(QWidget* control, bool off) {
+    control->setProperty(kOffBus, off);
+}
+
+void labelledBy(QWidget* control, QWidget* label) {
+    control->setProperty(kLabelledBy, QVariant::fromValue<QObject*>(label));
+}
+
+namespace {
+QList<QWidget*> widgetList(const QObject* o, const char* property) {
+    QList<QWidget*> out;
+    for (const QVariant& v : o->property(property).toList())
+        if (auto* w = qobject_cast<QWidget*>(v.value<QObject*>()))
+            out.append(w);
+    return out;
+}
+
+void nameFromLabels(QWidget* control) {
+    QStringList parts;
+    for (QWidget* w : widgetList(control, kNamedBy))
+        if (auto* l = qobject_cast<QLabel*>(w); l && !nameFromLabel(l->text()).isEmpty())
+            parts.append(nameFromLabel(l->text()));
+    setSpokenName(control, parts.join(QStringLiteral(": ")));
+}
+} // namespace
+
+void nameBy(QWidget* control, const std::vector<QLabel*>& labels) {
+    QVariantList all;
+    for (QLabel* l : labels) {
+        all.append(QVariant::fromValue<QObject*>(l));
+        QVariantList names = l->property(kNames).toList();
+        names.append(QVariant::fromValue<QObject*>(control));
+        l->setProperty(kNames, names);
+    }
+    control->setProperty(kNamedBy, all);
+    nameFromLabels(control);
+}
+
+void labelTextChanged(QLabel* label) {
+    if (QWidget* named = label->buddy())
+        setSpokenName(named, nameFromLabel(label->text()));
+    for (QWidget* named : widgetList(label, kNames))
+        nameFromLabels(named);
 }
 
 QString nameFromLabel(const QString& labelText) {
@@ -454,7 +536,18 @@ bool outsideItsContainer(const QWidget* control) {
     const QWidget* parent = control->parentWidget();
     if (control->isWindow() || !parent || control->size().isEmpty())
         return false;
-    return !control->geometry().intersects(parent->rect());
+    // Clipped by every container up to the window: a panel scrolled inside a smaller view shows only what
+    // lies in the view.
+    QRect shown = control->geometry();
+    for (const QWidget* c = parent; c; c = c->parentWidget()) {
+        shown = shown.intersected(c->rect());
+        if (shown.isEmpty())
+            return true;
+        if (c->isWindow())
+            break;
+        shown.translate(c->pos());
+    }
+    return false;
 }
 
 void notifyCheckedChange(QObject* control) {

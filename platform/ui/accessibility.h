@@ -31,6 +31,14 @@ void setSpokenName(QWidget* control, const QString& name);
 // Names `control` after the label beside it: the label's text, without a trailing colon, follows every
 // change of the label's caption (the language table's text included).
 void nameBy(QWidget* control, QLabel* label);
+// Names `control` after several labels whose captions together say what it sets ("Hot Jingles (F10)" and
+// "rows"), joined by ": "; the name follows each label's caption as nameBy does.
+void nameBy(QWidget* control, const std::vector<QLabel*>& labels);
+// Brings the names of the controls `label` names up to its new caption.
+void labelTextChanged(QLabel* label);
+// Tells screen readers that `label` says what `control` shows (a code beside its caption), leaving the
+// control's own name, its text, as it is.
+void labelledBy(QWidget* control, QWidget* label);
 // The name a label gives the control it names ("Minute :" -> "Minute").
 QString nameFromLabel(const QString& labelText);
 
@@ -43,9 +51,13 @@ void setGroupName(QWidget* part, const QString& name);
 // The text such a group shows now ("05.3"), given the first part passed to readTogether.
 QString groupText(const QWidget* firstPart);
 
+// Leaves `control` off the bus (`off` false: puts it back): another control reads and presses for it (a
+// caption over a button), or it does nothing (a key without a letter).
+void leaveOffTheBus(QWidget* control, bool off = true);
+
 // A control that lies wholly outside its container (a label laid out below the window's bottom edge, a
 // control on a tab not shown) is seen by nobody: containers leave it off the bus, and a drawn one is
-// published as not showing. A control scrolled out of a panel's view stays inside its container.
+// published as not showing; so is a control of a panel scrolled out of its view.
 bool outsideItsContainer(const QWidget* control);
 
 // Tells screen readers that a control's checked state changed.

@@ -119,6 +119,11 @@ void Form::Show(int modal, QWidget* owner) {
     raise();
 }
 
+void Form::setFixedToolWindow() {
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    geometry::keepFixedSize(this);
+}
+
 void Form::setKeyPreview(bool on) {
     m_keyPreview = on;
     if (on && !m_filterInstalled && QCoreApplication::instance()) {

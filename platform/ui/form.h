@@ -54,6 +54,10 @@ public:
     // after a few seconds anyway.
     void HideWhenCovered();
 
+    // A tool window with a title bar and no minimise or maximise box, whose size the user cannot change:
+    // every size the program gives it becomes its fixed size.
+    void setFixedToolWindow();
+
     QString Caption() const { return windowTitle(); }
     void setCaption(const QString& c) { setWindowTitle(c); }
     bool KeyPreview() const { return m_keyPreview; }

@@ -18,6 +18,7 @@ struct TwipsRect {
 };
 
 constexpr const char* kProp = "_sr_twips";
+constexpr const char* kFixedSize = "_sr_fixedSize";
 
 bool stored(const QWidget* w, TwipsRect& out) {
     const QVariant v = w->property(kProp);
@@ -62,7 +63,11 @@ void apply(QWidget* w, const TwipsRect& r) {
     if (w->isWindow()) {
         const QSize frame = w->frameGeometry().size() - w->geometry().size();
         w->move(x, y);
-        w->resize(std::max(0, pw - frame.width()), std::max(0, ph - frame.height()));
+        const QSize client(std::max(0, pw - frame.width()), std::max(0, ph - frame.height()));
+        if (w->property(kFixedSize).toBool())
+            w->setFixedSize(client);
+        else
+            w->resize(client);
     } else {
         w->setGeometry(x, y, pw, ph);
     }
@@ -114,6 +119,11 @@ void move(QWidget* w, double l, double t, double wd, double ht) {
     if (ht >= 0)
         r.h = ht;
     apply(w, r);
+}
+
+void keepFixedSize(QWidget* window) {
+    window->setProperty(kFixedSize, true);
+    window->setFixedSize(window->size());
 }
 
 double scaleWidth(const QWidget* w) {

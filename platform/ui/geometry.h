@@ -18,6 +18,10 @@ void setHeight(QWidget* w, double twips);
 // Any negative size argument keeps the current size (the toolkit's optional Move arguments).
 void move(QWidget* w, double left, double top, double width = -1, double height = -1);
 
+// Every size later written to `window` becomes its fixed size (a window the user cannot resize); its
+// current size is fixed at once.
+void keepFixedSize(QWidget* window);
+
 // Client size in twips (ScaleWidth / ScaleHeight of a form or container).
 double scaleWidth(const QWidget* w);
 double scaleHeight(const QWidget* w);

@@ -27,9 +27,8 @@ void Label::setUseMnemonic(bool on) {
 void Label::refreshText() {
     setText(normaliseLineBreaks(parseCaption(m_caption, m_useMnemonic).text));
     setAccessibleName(text());
-    // The control this label names follows its text (a language change included).
-    if (QWidget* named = buddy())
-        setSpokenName(named, nameFromLabel(text()));
+    // The controls this label names follow its text (a language change included).
+    labelTextChanged(this);
     if (m_autoSize)
         adjustSize();
 }

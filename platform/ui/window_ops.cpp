@@ -53,6 +53,12 @@ bool aboveOwnerOnly(const QWidget* window) {
     return window->window()->property("_sr_aboveOwnerOnly").toBool();
 }
 
+void centreOver(QWidget& window, const QWidget& owner) {
+    const QRect o = owner.frameGeometry();
+    const QSize size = window.frameGeometry().size();
+    window.move(o.x() + (o.width() - size.width()) / 2, o.y() + (o.height() - size.height()) / 2);
+}
+
 void setTopMost(QWidget* window, bool on) {
     QWidget* w = window->window();
     if (aboveOwnerOnly(w)) {

@@ -19,6 +19,9 @@ QWidget* lockedWindow();
 bool startWindowMove(QWidget* window);
 bool startWindowResize(QWidget* window, Qt::Edges edges);
 
+// Places `window` with its frame centred over the frame of `owner`.
+void centreOver(QWidget& window, const QWidget& owner);
+
 void setTopMost(QWidget* window, bool on);
 bool isTopMost(const QWidget* window);
 // A window that stays above its owner only (a tool window such as the console): making it top-most raises

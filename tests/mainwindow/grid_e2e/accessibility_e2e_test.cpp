@@ -119,6 +119,7 @@ TEST_F(AccessibilityEndToEnd, TheSettingsDialogTheAudioDevicesWindowAndTheBackup
         ASSERT_TRUE(waitFor(10000, [&] { return player.press("tab", tab, settings); }))
             << "the settings tab " << tab << " has no press";
         expectAccessible(player, tab, "TabSt");
+        expectNamed(player, tab);
     }
     saveScreenshot(player.display(), artefact("accessibility_settings.png"));
 
@@ -127,6 +128,9 @@ TEST_F(AccessibilityEndToEnd, TheSettingsDialogTheAudioDevicesWindowAndTheBackup
     ASSERT_TRUE(player.press("btDevices"));
     ASSERT_TRUE(waitFor(15000, [&] { return player.showing("ckInputEnable"); })) << "no audio-devices window";
     expectAccessible(player, "the audio-devices window", "ckInputEnable");
+    expectNamed(player, "the audio-devices window");
+    const QStringList mixer = fixedToolWindowFaults(player, "Audio devices");
+    EXPECT_TRUE(mixer.isEmpty()) << "the audio-devices window: " << mixer.join(", ").toStdString();
     player.key("Escape");
     EXPECT_TRUE(waitFor(10000, [&] { return !player.showing("ckInputEnable"); })) << "Esc left it open";
     ASSERT_TRUE(waitFor(15000, settingsShown)) << "the settings did not come back";
@@ -142,6 +146,7 @@ TEST_F(AccessibilityEndToEnd, TheSettingsDialogTheAudioDevicesWindowAndTheBackup
     saveScreenshot(player.display(), artefact("accessibility_backup.png"));
     ASSERT_TRUE(chooser) << "no backup chooser";
     expectAccessible(player, "the backup chooser", "ckAccFile");
+    expectNamed(player, "the backup chooser");
     player.key("Escape");
     EXPECT_TRUE(waitFor(10000, [&] { return !chooserShown(); })) << "Esc left the chooser open";
 
@@ -157,6 +162,12 @@ TEST_F(AccessibilityEndToEnd, TheSearchWindowAndTheEffectsEditor) {
     ASSERT_TRUE(player.press("btSearch"));
     ASSERT_TRUE(waitFor(15000, [&] { return player.showing("btKbEsc"); })) << "no search window";
     expectAccessible(player, "the search window", "btKbEsc");
+    // With a result listed.
+    ASSERT_TRUE(waitFor(10000, [&] { return player.setText("description", "txtJSearch", "be"); }));
+    ASSERT_TRUE(waitFor(10000, [&] {
+        return player.centre("item", "Morning", "Search a jingle").has_value();
+    })) << "no result listed";
+    expectNamed(player, "the search window");
     ASSERT_TRUE(player.press("btKbEsc"));
     EXPECT_TRUE(waitFor(10000, [&] { return !player.showing("btKbEsc"); }));
 
@@ -168,8 +179,30 @@ TEST_F(AccessibilityEndToEnd, TheSearchWindowAndTheEffectsEditor) {
                (player.press("b_jingle(0)") && waitFor(3000, [&] { return player.showing("SlidePos"); }));
     })) << "no effects editor";
     expectAccessible(player, "the effects editor", "SlidePos");
+    const QStringList editor = fixedToolWindowFaults(player, "Effects");
+    EXPECT_TRUE(editor.isEmpty()) << "the effects editor: " << editor.join(", ").toStdString();
     player.key("Escape");
     EXPECT_TRUE(waitFor(10000, [&] { return !player.showing("SlidePos"); })) << "Esc left the editor open";
+}
+
+// The colour picker names its colours: the cell named "Red", pressed through the bus, colours the button red
+// in the saved palette.
+TEST_F(AccessibilityEndToEnd, TheColourPickerNamesItsColours) {
+    ASSERT_TRUE(player.press("tab", "Options", {}));
+    ASSERT_TRUE(waitFor(10000, [&] { return player.press("ckColorI"); }));
+    ASSERT_TRUE(waitFor(20000, [&] {
+        return player.showing("name", "Red") ||
+               (player.press("b_jingle(0)") && waitFor(3000, [&] { return player.showing("name", "Red"); }));
+    })) << "no colour named Red in the picker";
+    expectNamed(player, "the colour picker");
+    ASSERT_TRUE(player.press("name", "Red", {}));
+    ASSERT_TRUE(waitFor(10000, [&] { return !player.showing("name", "Red"); })) << "the picker stayed open";
+    ASSERT_TRUE(player.press("btExit"));
+    waitFor(15000,
+            [&] { return player.app().state() != QProcess::Running || player.press("name", "Yes", {}); });
+    ASSERT_TRUE(player.app().waitForFinished(30000));
+    EXPECT_EQ(savedValue(folder + "/palette.ini", "BTNCol_0"), "FF0000")
+        << fileText(folder + "/palette.ini").toStdString();
 }
 
 // A show run as a screen reader runs it, through the bus alone: every control of every window shown on the

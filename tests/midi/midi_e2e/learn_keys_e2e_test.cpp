@@ -34,6 +34,15 @@ TEST(MidiLearnKeysEndToEnd, TheButtonDialogIsReadableAndClosesWithEscAndWithEnte
     waitFor(10000, [&] { return (faults = player.inaccessible("lblBtnDownCode")).isEmpty(); });
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     saveScreenshot(player.display(), artefact("midi_learn_keys_dialog.png"));
+    // Named by what each control shows or does, the LED message boxes by their row and byte; a fixed tool
+    // window centred over the main window.
+    waitFor(10000, [&] { return (faults = player.namingFaults()).isEmpty(); });
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    for (const char* box : {"Pressed, status byte", "Pressed, second data byte", "Clear Pressed",
+                            "Copy the first data byte to the rows below"})
+        EXPECT_TRUE(player.showing("name", box)) << "no control named " << box;
+    const QStringList window = fixedToolWindowFaults(player, "MIDI");
+    EXPECT_TRUE(window.isEmpty()) << "the learn dialog: " << window.join(", ").toStdString();
 
     for (const char* key : {"Escape", "Return"}) {
         if (!player.showing("description", "lblBtnDownCode")) {

@@ -12,6 +12,7 @@
 #include <QAccessibleActionInterface>
 #include <QAccessibleEditableTextInterface>
 #include <QApplication>
+#include <QComboBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -189,6 +190,70 @@ TEST(DrawnControlAccessibility, ASpokenNameStaysThroughCaptionChanges) {
     b->setCaption("No overlap");
     b->setCaption("Auto mix");
     EXPECT_EQ(iface(b)->text(QAccessible::Name), "Time announce: Auto mix");
+}
+
+// Two labels name one control ("Hot Jingles" and "rows"); the name follows either label's caption, and a
+// combo box, which screen readers name by its labels, gets a label that holds the whole name.
+TEST(DrawnControlAccessibility, SeveralLabelsNameOneControlAndFollowTheirCaptions) {
+    QWidget w;
+    auto* group = new Label(&w);
+    group->setCaption("Hot Jingles (F10)");
+    auto* part = new Label(&w);
+    part->setCaption("rows");
+    auto* box = new TextBox(&w);
+    auto* combo = new QComboBox(&w);
+    combo->addItem("2");
+    nameBy(box, {group, part});
+    nameBy(combo, {group, part});
+    EXPECT_EQ(iface(box)->text(QAccessible::Name), "Hot Jingles (F10): rows");
+    part->setCaption("lignes :");
+    EXPECT_EQ(iface(box)->text(QAccessible::Name), "Hot Jingles (F10): lignes");
+
+    QStringList labels;
+    for (const auto& [label, relation] : iface(combo)->relations(QAccessible::Label))
+        labels << label->text(QAccessible::Name);
+    EXPECT_EQ(labels, QStringList{"Hot Jingles (F10): lignes"});
+}
+
+// A code shown beside its caption keeps the code as its name and names the caption as its label; a control
+// left off the bus, or one of a panel scrolled out of its view, is not among its container's children.
+TEST(DrawnControlAccessibility, ACodeIsLabelledByItsCaptionAndWhatIsNotShownIsLeftOff) {
+    QWidget w;
+    w.resize(400, 100);
+    auto* caption = new Label(&w);
+    caption->setCaption("Press");
+    auto* code = new Label(&w);
+    code->setCaption("903C");
+    labelledBy(code, caption);
+    EXPECT_EQ(iface(code)->text(QAccessible::Name), "903C");
+    const auto relations = iface(code)->relations(QAccessible::Label);
+    ASSERT_EQ(relations.size(), 1);
+    EXPECT_EQ(relations.front().first->object(), caption);
+
+    auto* view = new PictureBox(&w); // a view onto a taller panel, scrolled to its top
+    view->setGeometry(0, 0, 400, 100);
+    auto* panel = new PictureBox(view);
+    panel->setGeometry(0, 0, 400, 300);
+    auto* seen = new Label(panel);
+    seen->setCaption("Language");
+    seen->setGeometry(0, 10, 100, 20);
+    auto* scrolledOut = new Label(panel);
+    scrolledOut->setCaption("Font");
+    scrolledOut->setGeometry(0, 200, 100, 20);
+    auto* covered = new Label(panel);
+    covered->setCaption("Delete color");
+    covered->setGeometry(0, 40, 100, 20);
+    leaveOffTheBus(covered);
+    auto published = [&] {
+        QStringList names;
+        for (int i = 0; i < iface(panel)->childCount(); ++i)
+            names << iface(panel)->child(i)->text(QAccessible::Name);
+        return names;
+    };
+    EXPECT_EQ(published(), QStringList{"Language"});
+    EXPECT_TRUE(iface(scrolledOut)->state().invisible);
+    panel->move(0, -150); // scrolled down
+    EXPECT_EQ(published(), QStringList{"Font"});
 }
 
 TEST(DialogKeys, EnterClicksOkAndEscCancelEvenFromATextBoxAndAHiddenOrDisabledButtonTakesNothing) {

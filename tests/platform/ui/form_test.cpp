@@ -67,6 +67,24 @@ TEST(Form, LoadsHiddenOnFirstUseAndRunsItsLoadHandlerOnce) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A fixed tool window asks for no minimise or maximise box, and every size the program gives it, before
+// and after it shows, is a size the user cannot change.
+TEST(Form, AFixedToolWindowKeepsEachSizeTheProgramGivesIt) {
+    Form f("frmFixed");
+    f.setFixedToolWindow();
+    EXPECT_EQ(f.windowType(), Qt::Tool);
+    EXPECT_FALSE(f.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    f.setWidth(6000);
+    f.setHeight(3000);
+    EXPECT_EQ(f.minimumSize(), f.maximumSize());
+    EXPECT_EQ(f.maximumSize(), f.size());
+    const QSize before = f.size();
+    f.setHeight(4500); // a dialog that grows for what it shows
+    EXPECT_GT(f.height(), before.height());
+    EXPECT_EQ(f.minimumSize(), f.size());
+    EXPECT_EQ(f.maximumSize(), f.size());
+}
+
 TEST(Form, ControlsAreFoundByNameInAnyCaseAndIndex) {
     frmSample f;
     EXPECT_NE(f.get<lvButtons_H>("B_JINGLE", 0), nullptr);

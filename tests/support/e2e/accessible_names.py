@@ -1,7 +1,7 @@
 # Walks every shown window of a running program as a screen reader reads it and prints one line per
 # control that a listener could not make sense of ("window: program name | role | name | what is wrong"):
 # an interactive control without a name (a combo box may instead be labelled by a label), a name that is a
-# program name ("sldEQ(3)", "cmbFXpreset", "FF0000") rather than what the control shows or does, a boxed
+# program name ("sldEQ(3)", "cmbFXpreset", "FF0000", "ColFt") rather than what the control shows or does, a boxed
 # text published as a nameless filler or one label per digit, one name on different controls of one role,
 # and a control published as shown while it lies outside its window. Exits 1 when no window is shown.
 import re
@@ -13,15 +13,26 @@ INTERACTIVE = {"push button", "toggle button", "check box", "radio button", "pag
                "slider", "spin button", "combo box", "text", "entry", "list", "list item", "scroll bar",
                "password text", "table cell"}
 # Program names carry a type prefix followed by a capital, or an index in brackets, or are hex colours.
+# A single word with a capital inside ("ColDarkFore", "UpDownTxtVUMid") is a program name too.
 CODE_NAME = re.compile(r"[A-Za-z]\(\d+\)|^[0-9A-F]{6}$|"
-                       r"^(sld|cmd|txt|lbl|img|cmb|lst|ck|bt|pic|fra|mnu|Slide|Timer|opt|sq_|lp_|pm_|fx_)[A-Z_]")
+                       r"^(sld|cmd|txt|lbl|img|cmb|lst|ck|bt|pic|fra|mnu|Slide|Timer|opt|sq_|lp_|pm_|fx_)[A-Z_]|"
+                       r"^[A-Za-z]+[a-z][A-Z][A-Za-z0-9]*$")
+
+
+def labels(node):
+    """The names of the labels that name `node`, as a screen reader reads them before its value."""
+    out = []
+    try:
+        for r in node.get_relation_set():
+            if r.get_relation_type() == Atspi.RelationType.LABELLED_BY:
+                out += [(r.get_target(i).get_name() or "").strip() for i in range(r.get_n_targets())]
+    except Exception:
+        pass
+    return [n for n in out if n]
 
 
 def labelled(node):
-    try:
-        return any(r.get_relation_type() == Atspi.RelationType.LABELLED_BY for r in node.get_relation_set())
-    except Exception:
-        return False
+    return bool(labels(node))
 
 
 def extents(node):
@@ -52,8 +63,10 @@ def audit(node, window, faults, names, depth=0):
             faults.append(f"{label} | {role} | {name} | one digit of a boxed text")
         if name and CODE_NAME.search(name):
             faults.append(f"{label} | {role} | {name} | a program name")
-        if role in INTERACTIVE and name and desc:
-            names.setdefault((name, role), set()).add(desc.split("(")[0])
+        # A combo box is read by its label and then its value.
+        spoken = " ".join(labels(node)) if role == "combo box" and labelled(node) else name
+        if role in INTERACTIVE and spoken and desc:
+            names.setdefault((spoken, role), set()).add(desc.split("(")[0])
         e, w = extents(node), window
         if e and w and e[2] > 0 and e[3] > 0 and depth > 0 and (
                 e[1] >= w[1] + w[3] or e[0] >= w[0] + w[2] or e[1] + e[3] <= w[1] or e[0] + e[2] <= w[0]):

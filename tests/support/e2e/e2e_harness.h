@@ -853,4 +853,74 @@ inline bool answerFileDialog(Player& player, const QString& title, const QString
     });
 }
 
+// What the player asked of the window manager for its shown window whose title matches `title`, read back
+// through xprop and xdotool (a window manager may disregard part of it): none when no such window shows.
+struct WindowRequest {
+    bool tool = false;        // a utility window
+    bool minMaxBoxes = false; // its decorations include a minimise or maximise box
+    bool fixedSize = false;   // its minimum size is its maximum size
+    QRect client;             // where its client area lies on the screen
+};
+inline std::optional<WindowRequest> windowRequest(const Player& player, const QString& title) {
+    const QString id = run("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", title}, player.env())
+                           .trimmed()
+                           .section('\n', 0, 0);
+    if (id.isEmpty() || id.contains("Error"))
+        return std::nullopt;
+    WindowRequest r;
+    const QString props = run("/usr/bin/xprop", {"-id", id}, player.env());
+    r.tool = props.contains("_NET_WM_WINDOW_TYPE_UTILITY");
+    // _MOTIF_WM_HINTS = flags, functions, decorations, ...: functions (flag 1) without "all" (1) list what
+    // the window allows, minimise 0x8 and maximise 0x10; decorations (flag 2) without "all" each box,
+    // minimise 0x20 and maximise 0x40. Neither: the manager's frame with every box.
+    const QRegularExpressionMatch motif =
+        QRegularExpression(R"(_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = (\w+), (\w+), (\w+))").match(props);
+    const uint flags = motif.hasMatch() ? motif.captured(1).toUInt(nullptr, 0) : 0;
+    const uint functions = motif.hasMatch() ? motif.captured(2).toUInt(nullptr, 0) : 1;
+    const uint decorations = motif.hasMatch() ? motif.captured(3).toUInt(nullptr, 0) : 1;
+    r.minMaxBoxes = !(((flags & 1) && !(functions & 1) && !(functions & 0x18)) ||
+                      ((flags & 2) && !(decorations & 1) && !(decorations & 0x60)));
+    const QRegularExpressionMatch minimum =
+        QRegularExpression("program specified minimum size: (\\d+ by \\d+)").match(props);
+    const QRegularExpressionMatch maximum =
+        QRegularExpression("program specified maximum size: (\\d+ by \\d+)").match(props);
+    r.fixedSize = minimum.hasMatch() && maximum.hasMatch() && minimum.captured(1) == maximum.captured(1);
+    QMap<QString, int> g;
+    for (const QString& line : run("/usr/bin/xdotool", {"getwindowgeometry", "--shell", id}, player.env())
+                                   .split('\n', Qt::SkipEmptyParts))
+        g.insert(line.section('=', 0, 0), line.section('=', 1).toInt());
+    r.client = QRect(g.value("X"), g.value("Y"), g.value("WIDTH"), g.value("HEIGHT"));
+    return r;
+}
+
+// What keeps the shown window whose title matches `title` from being a fixed tool window centred over the
+// main window, as the player asks for it: a utility window without minimise or maximise box whose size
+// cannot change; empty when nothing does. The place is waited for: the window is centred once shown.
+inline QStringList fixedToolWindowFaults(const Player& player, const QString& title) {
+    std::optional<WindowRequest> w, main;
+    auto faults = [&] {
+        QStringList out;
+        if (!w || !main)
+            return QStringList{"no window " + title + " or no main window"};
+        if (!w->tool)
+            out << "not a tool window";
+        if (w->minMaxBoxes)
+            out << "minimise or maximise boxes asked for";
+        if (!w->fixedSize)
+            out << "a size the user can change";
+        const QPoint off = w->client.center() - main->client.center();
+        if (std::abs(off.x()) > 20 || std::abs(off.y()) > 40)
+            out << QString("centred %1,%2 px off the main window's centre").arg(off.x()).arg(off.y());
+        return out;
+    };
+    QStringList found;
+    waitFor(10000, [&] {
+        w = windowRequest(player, title);
+        main = windowRequest(player, "^Stingrack$");
+        found = faults();
+        return found.isEmpty();
+    });
+    return found;
+}
+
 } // namespace sr::e2e
