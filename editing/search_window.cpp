@@ -403,8 +403,8 @@ void frmSearchJing::Form_KeyDown(int& keyCode, int shift) {
             return std::exchange(keyCode, 0) == ui::vbKeyUp ? btKbUp() : btKbDn();
         case ui::vbKeyRight:
             // Into the chosen palette's jingles, once the caret has passed the text.
-            if (!plain || !caretAtEnd || jingleListShown() || config::settings().ResultsInSearch != 1 ||
-                pals()->ListCount() == 0)
+            if (!plain || !caretAtEnd || jingleListShown() ||
+                (config::settings().ResultsInSearch != 1 && !playlistMode()) || pals()->ListCount() == 0)
                 return;
             keyCode = 0;
             SelectPal("");

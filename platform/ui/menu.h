@@ -1,7 +1,8 @@
 #pragma once
 // Menus: a tree of named items (caption with access keys, "-" for a separator, visible, enabled, checked,
 // Click), found by name and index like controls. PopupMenu shows a menu's visible items at the mouse and
-// waits for the choice; the chosen item raises Click. Tests script the choice instead. UI thread only.
+// waits for the choice; the chosen item (clicked, or run through its accessible action) raises Click. Tests
+// script the choice instead. UI thread only.
 #include "platform/ui/event.h"
 
 #include <QObject>
