@@ -27,9 +27,12 @@ void autoMixOthers(int slot) {
     for (int k = 0; k <= LastSlotInUse(); ++k) {
         if (k == slot || !(k <= s.MaxJID || k >= kHotSlotBase))
             continue;
-        const JingleSlot& other = table[std::size_t(k)];
-        if (BASS_ChannelIsActive(other.play()) == BASS_ACTIVE_PLAYING && other.NoAutomix == 0)
+        JingleSlot& other = table[std::size_t(k)];
+        if (BASS_ChannelIsActive(other.play()) == BASS_ACTIVE_PLAYING && other.NoAutomix == 0) {
             BASS_ChannelSlideAttribute(other.play(), attrib, -1, time);
+            // Stopping, so that ducking, which slides the same volume, leaves the fade alone.
+            other.setState(kPlayStopping);
+        }
     }
     BASS_ChannelSlideAttribute(links.TAJingleStream.load(), attrib, -1, time);
     if (s.NoAutomixLive == 0) {

@@ -1,7 +1,8 @@
 // The assembled player under Xvfb and openbox: a first start under a French locale names the tabs, STOP ALL
 // and Exit in French, and so does one whose new sr.ini names French under another locale; with Dispspeed=115
 // the countdown still moves while a jingle plays; Alt+X opens the console and a press prints its " clPlay "
-// line there; a press held back by No overlap is said on the display.
+// line there; a press held back by No overlap is said on the display; auto mix stops a long bed that
+// ducking would bring back.
 #include "tests/support/e2e/e2e_harness.h"
 
 #include <QTemporaryDir>
@@ -12,6 +13,12 @@ namespace {
 
 bool exitPlayer(Player& p) {
     return p.click("description", "btExit") && p.app().waitForFinished(20000);
+}
+
+// A stereo sine of `hz` at half scale, `seconds` long, in `folder`.
+void tone(const QString& folder, const char* file, int seconds, int hz) {
+    run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/" + file, "synth",
+                         QString::number(seconds), "sine", QString::number(hz), "vol", "0.5"});
 }
 
 } // namespace
@@ -115,10 +122,8 @@ TEST(PlayerEndToEnd, APressThatNoOverlapHoldsBackIsShownOnTheDisplay) {
     ASSERT_TRUE(writeFiles(folder, {{"palette.ini", "[Morning]\r\nPath_0=long.wav\r\nPath_1=other.wav\r\n"},
                                     {"sr.ini", "[Settings]\r\nPaletteIndex=Morning\r\nConfirmExit=0\r\n"
                                                "CheckUpdate=0\r\nAutoMix=2\r\n"}}));
-    run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/long.wav", "synth", "8",
-                         "sine", "440", "vol", "0.5"});
-    run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/other.wav", "synth", "3",
-                         "sine", "660", "vol", "0.5"});
+    tone(folder, "long.wav", 8, 440);
+    tone(folder, "other.wav", 3, 660);
     Player player;
     ASSERT_TRUE(player.start(folder)) << "the main window never showed";
     ASSERT_TRUE(waitFor(20000, [&] { return player.text("b_jingle(1)").startsWith("other"); }));
@@ -142,4 +147,54 @@ TEST(PlayerEndToEnd, APressThatNoOverlapHoldsBackIsShownOnTheDisplay) {
     ASSERT_FALSE(wavs.isEmpty());
     const std::vector<double> other = toneBlocks(folder + "/cap/" + wavs.front(), 100, 660);
     EXPECT_LT(*std::max_element(other.begin(), other.end()), 0.05) << "the held-back jingle sounded";
+}
+
+// With auto mix on, a press on a jingle fades every other playing jingle out and stops it over the
+// auto-mix time: a 150 s bed too, which ducking treats as a background and would otherwise duck under the
+// new jingle and bring back after it. Heard in the captured output: nothing of the bed from the end of the
+// fade on, through the jingle and after it.
+TEST(PlayerEndToEnd, AutoMixFadesOutAndStopsALongBedThatDuckingWouldBringBack) {
+    if (!Player::available() || !tool("/usr/bin/sox") || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool, sox and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    ASSERT_TRUE(writeFiles(folder, {{"palette.ini", "[Morning]\r\nPath_0=bed.wav\r\nPath_1=jingle.wav\r\n"},
+                                    {"sr.ini", "[Settings]\r\nPaletteIndex=Morning\r\nConfirmExit=0\r\n"
+                                               "CheckUpdate=0\r\nAutoMix=1\r\nAutoMixTime=1500\r\n"}}));
+    tone(folder, "bed.wav", 150, 300);
+    tone(folder, "jingle.wav", 3, 660);
+    Player player;
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(waitFor(20000, [&] { return player.text("b_jingle(1)").startsWith("jingle"); }));
+    ASSERT_TRUE(player.click("description", "b_jingle(0)"));
+    ASSERT_TRUE(waitFor(15000, [&] { return capturedSound(folder).soundingMs >= 1000; }))
+        << "the bed never played";
+    ASSERT_TRUE(player.click("description", "b_jingle(1)"));
+    // The jingle heard whole, then three seconds more of the output.
+    auto jingleEnd = [&]() -> qsizetype {
+        const std::vector<double> jingle = toneBlocks(capturedFile(folder), 100, 660);
+        for (qsizetype i = qsizetype(jingle.size()) - 1; i >= 0; --i)
+            if (jingle[std::size_t(i)] >= 0.2)
+                return i;
+        return -1;
+    };
+    EXPECT_TRUE(waitFor(30000, [&] {
+        const qsizetype end = jingleEnd();
+        return end >= 0 && qsizetype(toneBlocks(capturedFile(folder), 100, 660).size()) >= end + 30;
+    })) << "the jingle never played to its end";
+    EXPECT_TRUE(exitPlayer(player));
+    const QString wav = capturedFile(folder);
+    const std::vector<double> bed = toneBlocks(wav, 100, 300), jingle = toneBlocks(wav, 100, 660);
+    std::size_t start = 0;
+    while (start < jingle.size() && jingle[start] < 0.2)
+        ++start;
+    ASSERT_LT(start, jingle.size()) << "the jingle never sounded";
+    ASSERT_GE(start, 5u);
+    EXPECT_GT(bed[start - 5], 0.3) << "the bed was not playing before the jingle";
+    double loudest = 0;
+    for (std::size_t i = start + 17; i < bed.size(); ++i)
+        loudest = std::max(loudest, bed[i]);
+    EXPECT_LT(loudest, 0.03) << "the bed still sounds at " << 20 * std::log10(loudest)
+                             << " dB after auto mix faded it out";
 }
