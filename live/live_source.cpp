@@ -65,6 +65,27 @@ ui::Timer& openPoll() {
     return t;
 }
 
+// A finite stream's end, seen while its source is on: the tab goes back to Stopped as after a press.
+ui::Timer& endWatch() {
+    static ui::Timer t(nullptr, 250, false);
+    return t;
+}
+
+void watchForEnd() {
+    Trap("frmMain.TimerStreamEnd_Timer", [&] {
+        const audio::StreamHandle live = audio::engineState().LiveStream;
+        if (live == 0 || mainwindow::grid().LiveStreamOn == 0) {
+            endWatch().setEnabled(false);
+            return;
+        }
+        // Stalled (waiting for data) is not the end.
+        if (!audio::StreamStopped(live))
+            return;
+        endWatch().setEnabled(false);
+        StopPlayStream(false);
+    });
+}
+
 std::string urlsPath() {
     return config::inProgramFolder("urls.txt");
 }
@@ -147,6 +168,7 @@ void finishUrlOpen(UrlOpen& op) {
         b->setEnabled(true);
     if (s.DeviceSingleActive == 1)
         audio::StartStream(op.handle);
+    endWatch().setEnabled(true);
 }
 
 void pollOpen() {
@@ -332,6 +354,7 @@ void StopPlayStream(bool keepError) {
         const config::Settings& s = config::settings();
         abandonOpen();
         TimerFadOutLive().setEnabled(false);
+        endWatch().setEnabled(false);
         showPlayButton(false);
         if (!keepError)
             setStatus(LangText("mStrNoCo"));
@@ -526,6 +549,7 @@ void AttachLiveSource() {
     static TabView view;
     SetLiveSourceView(&view);
     openPoll().Tick = [] { pollOpen(); };
+    endWatch().Tick = [] { watchForEnd(); };
     TimerFadOutLive().Tick = [] {
         Trap("frmMain.TimerFadOutLive_Timer", [&] {
             if (audio::StreamPlaying(audio::engineState().LiveStream))

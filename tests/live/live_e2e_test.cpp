@@ -272,8 +272,8 @@ private:
 } // namespace
 
 // A finite stream plays until its data ends, sent with a length or without: a 6 s OGG (20 KB, whose
-// header names 112 kb/s, so that size and bitrate would make it 1.4 s), MP3 and FLAC; the endless stream
-// plays on until it is stopped.
+// header names 112 kb/s, so that size and bitrate would make it 1.4 s), MP3 and FLAC, and the tab then
+// shows the source stopped; the endless stream plays on until it is stopped.
 TEST_F(LiveEndToEnd, FiniteStreamsPlayToTheEndOfTheirDataAndAnEndlessOnePlaysOn) {
     if (!tool("/usr/bin/ffmpeg"))
         GTEST_SKIP() << "the ffmpeg program is needed to make the files";
@@ -325,7 +325,14 @@ TEST_F(LiveEndToEnd, FiniteStreamsPlayToTheEndOfTheirDataAndAnEndlessOnePlaysOn)
                 << f.name << " " << how << " a length never ended";
             EXPECT_NEAR(double(s.soundingMs - before) / 1000, 6.0, 0.3)
                 << f.name << " " << how << " a length";
-            stopSource();
+            // The tab says so by itself: stopped, its button ready to play again.
+            EXPECT_TRUE(statusBecomes(
+                5000, [](const QString& t) { return t == "Not connected"; }, &last))
+                << f.name << " " << how << " a length ended, the status says " << last.toStdString();
+            EXPECT_TRUE(waitFor(5000, [&] { return player.text("ckPlayStream") == "Play ext. source"; }))
+                << player.text("ckPlayStream").toStdString();
+            if (player.text("ckPlayStream") != "Play ext. source")
+                stopSource();
         }
     // The endless stream still sounds after longer than any of them, until the press stops it.
     const int before = capturedSound(folder).soundingMs;
