@@ -8,6 +8,7 @@
 #include "core/config/settings_defaults.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/startup/program_values.h"
 #include "core/vb_convert.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/frm_main.h"
@@ -18,6 +19,8 @@
 
 namespace sr::mainwindow {
 namespace {
+
+constexpr std::int32_t kMissingFileRed = 0x0000FF; // blue-green-red order
 
 QWidget* ctl(const ui::Form& f, const char* name, int index = -1) {
     return f.control(QString::fromLatin1(name), index);
@@ -76,6 +79,10 @@ void paintMainWindow(frmMain& f, const ThemeState& t, bool dark) {
         paint(f, name, back, fore);
     for (const char* name : {"ckTmAnn", "ckTmAnnAM", "b_tmAnJin", "b_tmAnJinAM"})
         paintWhenOff(f, name, back, fore);
+    // The announcement cannot be armed without its sound file: its toggle keeps saying so in red.
+    if (startup::programValues().TimeAnnouncerFound == 0)
+        if (QWidget* c = ctl(f, "ckTmAnn"); c && ui::controlValue(c).value_or(0) == 0)
+            ui::setControlForeColor(c, kMissingFileRed);
     for (const char* name : {"lblRemLoc", "ckAutoDuckLive", "ckNoAutomixLive", "lblVoleLive", "lblVolLive"})
         paint(f, name, back, fore);
     paint(f, "cmbStream", boxBack, boxFore);

@@ -185,3 +185,32 @@ TEST_F(TimeAnnounceEndToEnd, TheAnnouncementsAutoMixStopsEveryPlayingBed) {
                                  << " dB after the announcement's Auto mix";
     }
 }
+
+// Without its sound file the announcement cannot be armed, and its toggle says so from the start in red
+// text, the theme's painting notwithstanding.
+TEST_F(TimeAnnounceEndToEnd, WithoutItsSoundFileTheToggleIsDrawnInRed) {
+    ASSERT_TRUE(
+        writeFiles(folder, {{"sr.ini", "[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\nActiveTab=1\r\n"
+                                       "TimeAnnouncer=missing.wav\r\n"}}));
+    Player player;
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(player.click("description", "ckTab(1)"));
+    ASSERT_TRUE(waitFor(10000, [&] { return player.showing("ckTmAnn"); }));
+    const QRect toggle = player.controlsWith({"ckTmAnn"}).value("ckTmAnn").screen;
+    int red = 0;
+    const bool drawn = waitFor(10000, [&] {
+        const QImage shot = screenshot(player.display());
+        red = 0;
+        for (int x = toggle.left(); x <= toggle.right(); ++x)
+            for (int y = toggle.top(); y <= toggle.bottom(); ++y) {
+                const QRgb p = shot.pixel(x, y);
+                red += qRed(p) > 180 && qGreen(p) < 80 && qBlue(p) < 80 ? 1 : 0;
+            }
+        return red >= 20;
+    });
+    saveScreenshot(player.display(), artefact("time_announce_e2e_missing_file.png"));
+    EXPECT_TRUE(drawn) << red << " red pixels in the toggle at " << toggle.x() << "," << toggle.y() << " "
+                       << toggle.width() << "x" << toggle.height();
+    ASSERT_TRUE(player.click("description", "btExit"));
+    EXPECT_TRUE(player.app().waitForFinished(20000));
+}
