@@ -191,7 +191,10 @@ void SetMIDIOutFixedDevice(const MidiContext& midi) {
             sv.MIDIOutFixedCaption.clear();
         } else {
             c.cmbMIDIOutFixedIndex = std::max(0, FindChoice(c.cmbMIDIOutFixedDevsGUI, s.MIDIOutFixedDevice));
-            OpenMidiOutDevice(ports, id, port);
+            // Another device coming or going leaves an open port on its device alone: a reopen would lose
+            // what it was sent and had not yet passed on.
+            if (port == 0 || sv.MIDIOutFixedCaption != s.MIDIOutFixedDevice)
+                OpenMidiOutDevice(ports, id, port);
             if (port != 0)
                 sv.MIDIOutFixedLost = 0;
             LoadMIDIOutFixeddatas(midi.control.fixed);

@@ -126,6 +126,21 @@ TEST_F(SupervisionTest, AFixedPortsDeviceSwappedOutAndBackIsOpenedAgain) {
     EXPECT_EQ(FixedSent(), (TextList{"90057F"}));
 }
 
+TEST_F(SupervisionTest, AnotherOutputDeviceComingAndGoingLeavesTheFixedPortOpen) {
+    Connect();
+    const midiplat::HMIDIOUT fixed = mc.control.ports.MidiOutFixedHandle;
+    ASSERT_NE(fixed, 0);
+    midiplat::testing::AddOutput("Other Out");
+    midi::TimerMIDIDevices_Timer(mc);
+    EXPECT_EQ(mc.control.ports.MidiOutFixedHandle, fixed);
+    midiplat::testing::Remove("Other Out");
+    midi::TimerMIDIDevices_Timer(mc);
+    EXPECT_EQ(mc.control.ports.MidiOutFixedHandle, fixed);
+    EXPECT_EQ(mc.control.supervision.MIDIOutFixedCaption, "Fixed Out");
+    Play("903C7F");
+    EXPECT_EQ(FixedSent(), (TextList{"90057F"}));
+}
+
 TEST_F(SupervisionTest, InputWithoutAnOutputOfItsNameWorksWithoutLeds) {
     midiplat::testing::AddInput("Pad");
     midi::TimerMIDIDevices_Timer(mc);

@@ -61,6 +61,14 @@ QStringList since(const QStringList& all, qsizetype from, const QStringList& pre
     return out;
 }
 
+// Whether the display comes to say that the controller is gone.
+bool showsControllerGone(Player& player) {
+    return waitFor(30000, [&] {
+        return player.showing("description", "lblMIDIDevice") &&
+               player.text("lblMIDIDevice").startsWith("MIDI device not connected");
+    });
+}
+
 class MidiOnAirEndToEnd : public ControllerTest {};
 
 } // namespace
@@ -209,11 +217,7 @@ TEST_F(MidiOnAirEndToEnd, AControllerThatDropsOutIsTakenBackWithItsLedsAndShownG
     // is back, whose picture shows the pad playing.
     ASSERT_TRUE(peer.unplug());
     // (Auto hide is on: the line would hide for a controller merely absent, but this one is missed.)
-    EXPECT_TRUE(waitFor(30000,
-                        [&] {
-                            return player.showing("description", "lblMIDIDevice") &&
-                                   player.text("lblMIDIDevice").startsWith("MIDI device not connected");
-                        }))
+    EXPECT_TRUE(showsControllerGone(player))
         << "the display shows: " << player.text("lblMIDIDevice").toStdString();
     saveScreenshot(player.display(), artefact("midi_controller_gone.png"));
     before = peer.leds().size();
@@ -231,6 +235,49 @@ TEST_F(MidiOnAirEndToEnd, AControllerThatDropsOutIsTakenBackWithItsLedsAndShownG
     ASSERT_TRUE(peer.burst({"90457F", "804500"}));
     EXPECT_TRUE(waitFor(30000, [&] { return peer.leds().mid(before).contains("903000"); }))
         << peer.leds().mid(before).join(' ').toStdString();
+
+    ASSERT_TRUE(player.click("description", "btExit"));
+    EXPECT_TRUE(player.app().waitForFinished(30000)) << "Exit did not close the program";
+}
+
+// Another device going and coming back (the pad's LED input unplugged, then plugged in) leaves the fixed
+// port open, the very same port on the server, so that nothing it was sent and had not yet passed on is
+// lost in a reopen; the fixed notes sent around the change all arrive.
+TEST_F(MidiOnAirEndToEnd, AnotherDeviceGoingAndComingBackLeavesTheFixedPortOpenAndLosesNothing) {
+    const QString folder = this->folder();
+    ASSERT_TRUE(writeFolder("[Alpha]\r\nPath_0=t300.wav\r\n",
+                            "Jingle0=9030,803000,255\r\nStopAll=9045,804500\r\n"
+                            "OutJingle0=903001,903000,903003,903002\r\n",
+                            "PaletteIndex=Alpha\r\n"));
+    tone("t300.wav", 60, 300);
+
+    Player player;
+    peer.attach(player);
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(waitFor(30000, [&] { return player.text("b_jingle(0)").startsWith("t300"); }));
+    ASSERT_TRUE(waitFor(30000, [&] { return peer.joined(true); }))
+        << "the player never joined the controller";
+    const QString fixed = peer.fixedPortPeer();
+    if (fixed.isEmpty())
+        GTEST_SKIP() << "jack_lsp -U lists no port ids here";
+
+    const QStringList notes = {"907F", "807F"};
+    const qsizetype before = peer.received().size();
+    ASSERT_TRUE(peer.burst({"90457F", "804500"}));
+    ASSERT_TRUE(peer.unplug());
+    EXPECT_TRUE(showsControllerGone(player))
+        << "the display shows: " << player.text("lblMIDIDevice").toStdString();
+    ASSERT_TRUE(peer.plug());
+    ASSERT_TRUE(waitFor(30000, [&] {
+        return peer.joined(true) && player.text("lblMIDIDevice").contains("srpad:ctl");
+    })) << "the controller was not taken back";
+    EXPECT_EQ(peer.fixedPortPeer(), fixed) << "the fixed port was opened again";
+    ASSERT_TRUE(peer.burst({"90457F", "804500"}));
+    const QStringList expected = {"907F7F", "807F7F", "907F7F", "807F7F"};
+    EXPECT_TRUE(waitFor(20000, [&] {
+        return since(peer.received(), before, notes).size() >= expected.size();
+    })) << since(peer.received(), before, notes).join(' ').toStdString();
+    EXPECT_EQ(since(peer.received(), before, notes), expected);
 
     ASSERT_TRUE(player.click("description", "btExit"));
     EXPECT_TRUE(player.app().waitForFinished(30000)) << "Exit did not close the program";

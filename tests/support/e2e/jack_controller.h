@@ -167,6 +167,24 @@ public:
         return connected("srpad:ctl") && connected("srleds:leds") && (!leds || connected("srpad-01:ctl"));
     }
 
+    // The port that the fixed port's input "srleds:leds" is joined to and its id on the server ("name id"):
+    // a port closed and opened again under its name has a new id. Empty when nothing is joined or the
+    // server's listing gives no port ids.
+    QString fixedPortPeer() const {
+        const QStringList lines = run("/usr/bin/jack_lsp", {"-c", "-U"}, environment()).split('\n');
+        auto below = [&](const QString& port, const QString& prefix) {
+            // The lines indented below the port: its id, then what it is joined to.
+            for (qsizetype i = lines.indexOf(port) + 1;
+                 i > 0 && i < lines.size() && (lines[i].startsWith(' ') || lines[i].startsWith('\t')); ++i)
+                if (lines[i].startsWith(prefix))
+                    return lines[i].mid(prefix.size()).trimmed();
+            return QString();
+        };
+        const QString joined = below("srleds:leds", "   ");
+        const QString id = joined.isEmpty() ? QString() : below(joined, "\tuuid: ");
+        return id.isEmpty() ? QString() : joined + " " + id;
+    }
+
 private:
     QProcessEnvironment environment() const { return m_jack.environment(); }
     bool command(const QString& line, const QString& answer) {
