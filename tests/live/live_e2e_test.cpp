@@ -344,6 +344,24 @@ TEST_F(LiveEndToEnd, FiniteStreamsPlayToTheEndOfTheirDataAndAnEndlessOnePlaysOn)
     stopSource();
 }
 
+namespace {
+
+// Where the volume handle is drawn along its track, 0 at the start and 1 at the end: the columns of the
+// slider that show the handle's blue face; -1 while none is drawn.
+double handleAt(const QImage& shot, const QRect& track) {
+    int left = -1, right = -1;
+    for (int x = track.left(); x <= track.right(); ++x)
+        for (int y = track.top(); y <= track.bottom(); ++y)
+            if ((shot.pixel(x, y) & 0xffffff) == 0x286edc) {
+                left = left < 0 ? x : left;
+                right = x;
+                break;
+            }
+    return left < 0 ? -1 : double(left - track.left()) / std::max(1, track.width() - (right - left + 1));
+}
+
+} // namespace
+
 // With the stream volume at 0 % its handle is drawn at the left end of the track from the tab's first
 // showing, and a press of Play is silent from its first moment (the source's fade-in starts from
 // silence); a double-click on the slider brings the full level.
@@ -357,23 +375,9 @@ TEST_F(LiveEndToEnd, TheVolumeHandleShowsItsValueFromTheFirstPaint) {
     ASSERT_TRUE(player.click("description", "ckTab(2)"));
     ASSERT_TRUE(waitFor(10000, [&] { return player.showing("SlideVolLive"); }));
     const QRect track = player.controlsWith({"SlideVolLive"}).value("SlideVolLive").screen;
-    // The handle: the columns of the slider that show its blue face.
     double at = -1;
-    const bool drawn = waitFor(10000, [&] {
-        const QImage shot = screenshot(player.display());
-        int left = -1, right = -1;
-        for (int x = track.left(); x <= track.right(); ++x)
-            for (int y = track.top(); y <= track.bottom(); ++y)
-                if ((shot.pixel(x, y) & 0xffffff) == 0x286edc) {
-                    left = left < 0 ? x : left;
-                    right = x;
-                    break;
-                }
-        if (left < 0)
-            return false;
-        at = double(left - track.left()) / std::max(1, track.width() - (right - left + 1));
-        return true;
-    });
+    const bool drawn =
+        waitFor(10000, [&] { return (at = handleAt(screenshot(player.display()), track)) >= 0; });
     saveScreenshot(player.display(), artefact("live_e2e_volume_first_paint.png"));
     ASSERT_TRUE(drawn) << "no handle found in " << track.x() << "," << track.y() << " " << track.width()
                        << "x" << track.height();
@@ -397,4 +401,29 @@ TEST_F(LiveEndToEnd, TheVolumeHandleShowsItsValueFromTheFirstPaint) {
     const std::vector<double> stretches = soundingStretches(exitAndListen());
     ASSERT_EQ(stretches.size(), 1u);
     EXPECT_NEAR(stretches.front(), 0.5, 0.03);
+}
+
+// In a small window or a middling one the handle is a large part of its short track (at 0 % its middle stands
+// an eighth of the way along the slider), and it is still drawn at the track's start from the tab's first
+// showing, reached by the keyboard.
+TEST_F(LiveEndToEnd, InSmallerWindowsTheVolumeHandleStandsAtTheStartOfItsTrackFromTheFirstPaint) {
+    for (const char* size : {"WinWidth=9000\r\nWinHeight=7000", "WinWidth=15000\r\nWinHeight=9000"}) {
+        writeFile(folder + "/sr.ini",
+                  QString("[Settings]\r\nConfirmExit=0\r\nCheckUpdate=0\r\nActiveTab=0\r\n"
+                          "VolLive=0\r\nCoefVolLive=1\r\nWinState=0\r\n%1\r\n")
+                      .arg(size)
+                      .toUtf8());
+        ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+        player.key("F7");
+        ASSERT_TRUE(waitFor(10000, [&] { return player.showing("SlideVolLive"); })) << size;
+        const QRect track = player.controlsWith({"SlideVolLive"}).value("SlideVolLive").screen;
+        double at = -1;
+        EXPECT_TRUE(waitFor(10000, [&] { return (at = handleAt(screenshot(player.display()), track)) >= 0; }))
+            << size << ": no handle found";
+        EXPECT_LT(at, 0.03) << size << ": the handle stands at " << at * 100 << " % of its track at 0 %";
+        EXPECT_EQ(player.text("lblVolLive"), "0 %");
+        ASSERT_TRUE(player.click("description", "btExit"));
+        ASSERT_TRUE(player.app().waitForFinished(20000));
+        player.stop(); // the next size on a display of its own
+    }
 }
