@@ -133,9 +133,11 @@ void Timer::restart() {
     }
     if (!m_qt) {
         m_qt = new QTimer(this);
-        m_qt->setTimerType(Qt::PreciseTimer);
         QObject::connect(m_qt, &QTimer::timeout, this, [this] { fire(); });
     }
+    // Whole-second timers (the clock, a resting refresh, the device looks) fire on the same second's
+    // boundary, so that an idle window wakes once a second for all of them rather than once for each.
+    m_qt->setTimerType(m_interval >= 1000 && m_interval % 1000 == 0 ? Qt::VeryCoarseTimer : Qt::PreciseTimer);
     m_qt->start(m_interval);
 }
 
