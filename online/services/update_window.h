@@ -123,7 +123,8 @@ public:
     const std::string& StatusText() const { return m_status; }
     const std::string& StatusKey() const { return m_statusKey; } // "*" + key when starred
     const std::string& UpdateFilePath() const { return m_reply.filePath; }
-    bool Downloading() const { return m_download != nullptr; }
+    // True from the download's start until the finished file is checked and put in place (or refused).
+    bool Downloading() const { return m_download != nullptr || m_storing; }
 
 private:
     void showOffer(); // the three buttons and the box; no label, no meter

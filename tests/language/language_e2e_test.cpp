@@ -66,8 +66,8 @@ TEST(LanguageEndToEnd, AFrenchPlayerShowsTheSettingsDialogAndTheSearchWindowInFr
          {{"lblOverallApp", "Apparence générale"},
           {"ckOnTop", "Toujours au premier plan"},
           {"lblCol(8)", "Annonce horaire"},
-          {"lblJingPerPal(1)", "rangs"},
-          {"cmbHotJinglesPos", "En bas"}},
+          // What the scrolled panel shows; the rows below its view are not on the bus.
+          {"ckCenterLstPal", "Centrer la palette choisie"}},
          "language_settings_interface.png"},
         {"Assistance",
          "btResetSett",

@@ -10,14 +10,16 @@ using namespace sr::e2e;
 
 namespace {
 
-// "HH:MM" the display's hour and minute digits show (the tens of hours blank before 10).
-// The display's digits as a screen reader reads them: "Clock 20:19:04" gives "20:19:04".
+// The display's digits as a screen reader reads them: "Clock 20:19:04" gives "20:19:04", "Clock 0:01:45"
+// gives "0:01:45" (the tens of hours are blank before 10).
 QString clockText(const Player& p) {
     const QString read = p.textBy("namepart", "Clock ");
     return read.startsWith("Clock ") ? read.mid(6) : QString();
 }
+// The hour and minute the digits show, "H:mm" ("0:01", "20:19"); empty while the separators blink off.
 QString clockMinutes(const Player& p) {
-    return clockText(p).left(5);
+    const QString t = clockText(p);
+    return t.count(':') == 2 ? t.section(':', 0, 1) : QString();
 }
 
 } // namespace
@@ -39,9 +41,9 @@ TEST(DisplayEndToEnd, TheIdleClockShowsTheTimeAndTheElementEditorHidesAnElement)
     // The clock: its symbol shows and the digits give the time of day.
     QString shown, before, after;
     const bool clock = waitFor(15000, [&] {
-        before = QTime::currentTime().toString("HH:mm");
+        before = QTime::currentTime().toString("H:mm");
         shown = clockMinutes(player);
-        after = QTime::currentTime().toString("HH:mm");
+        after = QTime::currentTime().toString("H:mm");
         return player.showing("lblClock(0)") && (shown == before || shown == after);
     });
     EXPECT_TRUE(clock) << "the display shows " << shown.toStdString() << " at " << before.toStdString();
