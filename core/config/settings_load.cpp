@@ -53,18 +53,45 @@ const KeyDef& keyDef(const char* name) {
     return *k;
 }
 
-// The common rule: read, write the default when empty, read again, convert, bound in memory.
+void refuse(const char* name, const std::string& text, const std::string& def, const VbError& e) {
+    SettingsLoadRecord& r = record();
+    if (r.unreadable.empty())
+        r.firstError = {e.number(), e.description()};
+    r.unreadable.emplace(folded(name), UnreadableValue{name, text, def});
+}
+
+// A number read outside the common rule, refused as the common rule refuses.
+double numberOr(const char* name, KeyKind kind, double fallback) {
+    const std::string text = rd(name);
+    try {
+        return convertToKind(text, kind);
+    } catch (const VbError& e) {
+        refuse(name, text, numberText(fallback), e);
+        return fallback;
+    }
+}
+
+// The common rule: read, write the default when empty, read again, convert, bound in memory. A value
+// that cannot be converted takes the default in memory and stays in the file as the user wrote it; the
+// load goes on with the next key.
 std::string common(Settings& s, const char* name, const std::string* defaultOverride = nullptr) {
     const KeyDef& key = keyDef(name);
+    const std::string def =
+        defaultOverride ? *defaultOverride : std::string(key.defaultText ? key.defaultText : "");
     std::string text = rd(name);
     if (text.empty()) {
-        const std::string def =
-            defaultOverride ? *defaultOverride : std::string(key.defaultText ? key.defaultText : "");
         if (!def.empty())
             wr(name, def);
         text = rd(name);
     }
-    storeKeyText(s, key, text);
+    try {
+        storeKeyText(s, key, text);
+    } catch (const VbError& e) {
+        refuse(name, text, def, e);
+        if (!def.empty())
+            storeKeyText(s, key, def);
+        text = def;
+    }
     clampKey(s, key);
     return text;
 }
@@ -86,7 +113,7 @@ void loadDevices(Settings& s) {
         const std::string dev = rd("Device");
         if (dev.empty() || dev == "0")
             wr("Device", "1");
-        s.Device = static_cast<int16_t>(convertToKind(rd("Device"), KeyKind::I16));
+        s.Device = static_cast<int16_t>(numberOr("Device", KeyKind::I16, 1));
         commonAll(s, {"DeviceAux", "DeviceIn"});
         for (const char* n : {"DeviceName", "DeviceAuxName", "DeviceInName"})
             removeWhenSet(n);
@@ -237,9 +264,8 @@ void loadSteps(Settings& s) {
          "TimeAnnouncer",   "TimeAnnMin",       "TimeAnnSec",     "TimeAnnDel"});
 
     s.DeviceSingle = s.DeviceSingleActive = rd("DeviceSingle").empty() ? 0 : 1;
-    const std::string freq = rd("MixerFreq");
     s.MixerFreq = s.MixerFreqActive =
-        freq.empty() ? 44100 : static_cast<int32_t>(convertToKind(freq, KeyKind::I32));
+        rd("MixerFreq").empty() ? 44100 : static_cast<int32_t>(numberOr("MixerFreq", KeyKind::I32, 44100));
     commonAll(s, {"Volume", "VolumeAux"});
     if (!runState().ResettingSettings)
         loadDevices(s);
@@ -315,9 +341,39 @@ bool SettingsLoadComplete() {
     return record().complete;
 }
 
+bool SettingsKeepsUnreadable(const std::string& key, const std::string& value) {
+    const auto& unreadable = record().unreadable;
+    const auto it = unreadable.find(folded(key));
+    if (it == unreadable.end())
+        return false;
+    const std::string& def = it->second.defaultText;
+    const auto a = parseNumber(value), b = parseNumber(def);
+    return value.empty() || (a && b ? *a == *b : value == def); // empty: a key saved as its default
+}
+
+namespace {
+
+// One report for the whole load, naming every value it could not read.
+void reportUnreadable() {
+    const SettingsLoadRecord& r = record();
+    if (r.unreadable.empty())
+        return;
+    std::string values;
+    for (const auto& entry : r.unreadable)
+        values += (values.empty() ? "" : ", ") + entry.second.name + "=" + entry.second.text;
+    try {
+        throw VbError(r.firstError.first, r.firstError.second + " (" + values + ")");
+    } catch (const VbError& e) {
+        trapError("modMain.LoadSRini", e);
+    }
+}
+
+} // namespace
+
 bool LoadSRini() {
     record().complete = true;
     record().read = {"monitor", "errorlog"}; // read by start-up just before
+    record().unreadable.clear();
 
     try {
         // The defaults written into the file reach the disk in one rewrite (a damaged file may need
@@ -325,12 +381,13 @@ bool LoadSRini() {
         IniWriteBatch batch(SRini);
         loadSteps(settings());
         batch.Commit();
-        return true;
     } catch (const std::exception& e) {
         record().complete = false;
         trapError("modMain.LoadSRini", e);
         return false;
     }
+    reportUnreadable();
+    return record().unreadable.empty();
 }
 
 void LoadMonitorKey(int monitorCount) {

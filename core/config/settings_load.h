@@ -2,13 +2,17 @@
 // LoadSRini: reads every key of sr.ini's section "Settings" into the settings values, writing the
 // default of each empty key on the way, then the two support-account keys of account.ini.
 // UI thread only, during start-up.
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace sr::config {
 
-// Errors end the load at the failing key and go to the common error handler ("modMain.LoadSRini");
-// the keys after it keep their defaults in memory. Returns false when the load stopped on an error.
+// A value that cannot be converted gives its key the default in memory, leaves the file's line as it
+// is, and the load goes on; the values so refused go to the common error handler in one report
+// ("modMain.LoadSRini"), each with its key. Any other error ends the load at the failing key, the keys
+// after it keeping their defaults in memory. Returns false when a value was refused or the load stopped.
 bool LoadSRini();
 
 // After a load that ended on an error, the keys after the failing one hold defaults in memory, not what
@@ -16,12 +20,20 @@ bool LoadSRini();
 // it read them all); names match without regard to case.
 bool SettingsKeyLoaded(const std::string& key);
 bool SettingsLoadComplete();
+// True when the last load refused the file's value of `key` and `value` is still the default it took:
+// the save keeps the user's line rather than write a default they never chose.
+bool SettingsKeepsUnreadable(const std::string& key, const std::string& value);
 
 // What the last load read, kept for the exit save. app/ builds the program's one and installs it; nullptr
 // goes back to config's own.
+struct UnreadableValue {
+    std::string name, text, defaultText;
+};
 struct SettingsLoadRecord {
     bool complete = true;
-    std::set<std::string> read; // folded names
+    std::set<std::string> read;                        // folded names
+    std::map<std::string, UnreadableValue> unreadable; // by folded name
+    std::pair<int, std::string> firstError;            // number and description of the first refusal
 };
 void InstallSettingsLoadRecord(SettingsLoadRecord* record);
 SettingsLoadRecord* InstalledSettingsLoadRecord();

@@ -29,8 +29,9 @@ std::string rd(const char* key) {
     return SRini.ReadValue(key, 0, "", "");
 }
 void wr(const char* key, const std::string& value) {
-    // A key the failed load never read holds a default in memory: the file's value stays.
-    if (SettingsKeyLoaded(key))
+    // A key the failed load never read, or whose value it refused, holds a default in memory: the
+    // file's value stays until the setting is changed.
+    if (SettingsKeyLoaded(key) && !SettingsKeepsUnreadable(key, value))
         SRini.WriteValue(key, 0, "", "", value);
 }
 

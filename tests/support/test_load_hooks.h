@@ -3,6 +3,7 @@
 // and counts of the MIDI table loads and settings-window preparations, installed for the test object's
 // lifetime.
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,11 @@ struct TestLoadHooks : Installing<config::LoadHooks, config::InstallLoadHooks> {
     int32_t shadeColor(int32_t colour, int16_t offset) override {
         return config::defaultShadeColor(colour, offset);
     }
-    void loadMIDIOutFixeddatas() override { ++midiFixedLoads; }
+    void loadMIDIOutFixeddatas() override {
+        ++midiFixedLoads;
+        if (failMidiFixedLoad)
+            throw std::runtime_error("MIDI output table unreadable");
+    }
     void prepareSettingsWindow() override { ++settingsPrepared; }
     int threadLocale() override { return locale; }
     std::string today() override { return date; }
@@ -28,6 +33,7 @@ struct TestLoadHooks : Installing<config::LoadHooks, config::InstallLoadHooks> {
     int locale = 1033;
     std::string date = "2026-12-16";
     int midiFixedLoads = 0;
+    bool failMidiFixedLoad = false; // a step that ends the load half way
     int settingsPrepared = 0;
 };
 

@@ -114,6 +114,7 @@ protected:
     QTemporaryDir m_dir;
     std::string m_folder;
     std::vector<std::string> m_reports;
+    std::vector<std::string> m_reportTexts; // what each report says
     sr::testing::Fresh<RunState, InstallRunState, InstalledRunState> freshRun;
     sr::testing::Fresh<Settings, InstallSettings, InstalledSettings> freshSettings;
     sr::testing::Fresh<SettingsLoadRecord, InstallSettingsLoadRecord, InstalledSettingsLoadRecord> freshLoad;
@@ -121,7 +122,10 @@ protected:
     sr::testing::TestLoadHooks m_load;
 
 private:
-    void trapped(const char* site, const std::exception&) override { m_reports.push_back(site); }
+    void trapped(const char* site, const std::exception& e) override {
+        m_reports.push_back(site);
+        m_reportTexts.push_back(e.what());
+    }
 };
 
 } // namespace sr::config::testing

@@ -239,21 +239,31 @@ TEST_F(ConfigTest, FoldersAreMadeAbsolute) {
     EXPECT_EQ(settings().SampleDir, "C:\\Audio");
 }
 
-TEST_F(ConfigTest, ABadKeyEndsTheLoadWithOneReportAndLaterSettingsKeepTheirDefaults) {
-    setSrIni("Touch=abc\r\nJinglesRows=7\r\nConfirmExit=0\r\n");
+// A value that cannot be read takes its default; every other key is still read, and one report names
+// each refused value with its key.
+TEST_F(ConfigTest, AnUnreadableValueTakesItsDefaultAndTheLoadGoesOnWithOneReport) {
+    setSrIni("Touch=abc\r\nJinglesRows=7\r\nConfirmExit=0\r\nVolume=300\r\nMixerFreq=fast\r\nDarkMode=1\r\n");
     EXPECT_FALSE(LoadSRini());
     ASSERT_EQ(m_reports.size(), 1u);
     EXPECT_EQ(m_reports[0], "modMain.LoadSRini");
-    EXPECT_EQ(settings().JinglesRows, 6); // not read from the file
-    EXPECT_EQ(settings().ConfirmExit, 1);
-    EXPECT_EQ(settings().MaxJID, 29);
-    EXPECT_EQ(fileValue("Autorepeat"), "<missing>"); // keys after the bad one are not written
-    EXPECT_EQ(fileValue("WinWidth"), "12000");
+    EXPECT_NE(m_reportTexts[0].find("Touch=abc"), std::string::npos) << m_reportTexts[0];
+    EXPECT_NE(m_reportTexts[0].find("Volume=300"), std::string::npos)
+        << m_reportTexts[0]; // too large for a byte
+    EXPECT_NE(m_reportTexts[0].find("MixerFreq=fast"), std::string::npos) << m_reportTexts[0];
+    EXPECT_EQ(settings().Touch, 0);
+    EXPECT_EQ(settings().MixerFreq, 44100);
+    EXPECT_EQ(settings().JinglesRows, 7);
+    EXPECT_EQ(settings().ConfirmExit, 0);
+    EXPECT_EQ(settings().DarkMode, 1);
+    EXPECT_EQ(settings().MaxJID, 34);
+    EXPECT_EQ(fileValue("Touch"), "abc"); // the user's line stays
+    EXPECT_EQ(fileValue("Volume"), "300");
+    EXPECT_EQ(fileValue("Autorepeat"), "0"); // keys after it get their defaults written as ever
 
-    setSrIni("Volume=300\r\n"); // too large for a byte
+    setSrIni("Touch=1\r\n");
     m_reports.clear();
-    EXPECT_FALSE(LoadSRini());
-    EXPECT_EQ(m_reports.size(), 1u);
+    EXPECT_TRUE(LoadSRini());
+    EXPECT_TRUE(m_reports.empty());
 }
 
 TEST_F(ConfigTest, ResetKeepsTheGridAndTheDevices) {

@@ -119,7 +119,37 @@ TEST_F(SaveTest, AnExitSaveKilledAtAnyMomentLeavesTheOldOrTheNewFiles) {
     }
 }
 
-// A bad value ends the load; the exit must not write the defaults held for the keys after it over what
+// A value the load refused holds its default in memory: the exit keeps the user's line unless the
+// setting was changed since, and saves every other key as ever.
+TEST_F(SaveTest, TheSaveKeepsARefusedValueUntilTheSettingIsChanged) {
+    setSrIni(
+        "Touch=abc\r\nVolume=300\r\nVolumeAux=loud\r\nMixerFreq=fast\r\nJinglesRows=7\r\nConfirmExit=0\r\n"
+        "DarkMode=1\r\n");
+    LoadMonitorKey(1);
+    LoadErrorLogKey();
+    EXPECT_FALSE(LoadSRini());
+    runState().SRiniTimeNs = fileTimeNs(path("sr.ini"));
+    settings().WinWidth = 9000;
+    settings().DeviceVolume[1] = 40; // changed: the user's new choice replaces the refused line
+    SaveSRini();
+    EXPECT_EQ(fileValue("Touch"), "abc");
+    EXPECT_EQ(fileValue("Volume"), "300");
+    EXPECT_EQ(fileValue("MixerFreq"), "fast"); // a default the save would remove
+    EXPECT_EQ(fileValue("VolumeAux"), "40");
+    EXPECT_EQ(fileValue("JinglesRows"), "7");
+    EXPECT_EQ(fileValue("ConfirmExit"), "0");
+    EXPECT_EQ(fileValue("DarkMode"), "1");
+    EXPECT_EQ(fileValue("WinWidth"), "9000");
+
+    // A load that refuses nothing: every key is the program's again.
+    setSrIni("JinglesRows=7\r\n");
+    ASSERT_TRUE(LoadSRini());
+    settings().JinglesRows = 8;
+    SaveSRini();
+    EXPECT_EQ(fileValue("JinglesRows"), "8");
+}
+
+// A failing step ends the load; the exit must not write the defaults held for the keys after it over what
 // the file says, and a clear-text password the load never reached is stored protected all the same.
 TEST_F(SaveTest, AfterAFailedLoadTheSaveKeepsTheKeysTheLoadNeverRead) {
     auto protector = std::make_unique<testing::FakeProtector>();
@@ -129,9 +159,11 @@ TEST_F(SaveTest, AfterAFailedLoadTheSaveKeepsTheKeysTheLoadNeverRead) {
     setSrIni("Touch=abc\r\nJinglesRows=7\r\nConfirmExit=0\r\nDarkMode=1\r\n");
     LoadMonitorKey(1);
     LoadErrorLogKey();
+    m_load.failMidiFixedLoad = true;
     EXPECT_FALSE(LoadSRini());
+    m_load.failMidiFixedLoad = false;
     runState().SRiniTimeNs = fileTimeNs(path("sr.ini"));
-    settings().WinWidth = 9000; // read before the bad key: saved
+    settings().WinWidth = 9000; // read before the failing step: saved
     SaveSRini();
     EXPECT_EQ(fileValue("JinglesRows"), "7");
     EXPECT_EQ(fileValue("ConfirmExit"), "0");

@@ -352,8 +352,8 @@ TEST_F(MainTest, AFirstStartKilledAtAnyMomentLeavesEachFileMissingOrWhole) {
     EXPECT_GT(cutShort, 30) << "the kills should land inside the start";
 }
 
-// A damaged value ends the settings load; the exit still saves what the load read (and only that), and
-// the clear-text password found at the start does not stay in the clear.
+// A damaged value is refused by the settings load; the exit still saves, keeps the refused line as the
+// user wrote it, and the clear-text password found at the start does not stay in the clear.
 TEST_F(MainTest, AfterADamagedSettingTheExitStillSavesAndProtectsThePassword) {
     config::setDataProtector(std::make_unique<config::KeyFileProtector>(path("cfg/Stingrack/account.key")));
     {
@@ -364,11 +364,12 @@ TEST_F(MainTest, AfterADamagedSettingTheExitStillSavesAndProtectsThePassword) {
     }
     ASSERT_EQ(run(), StartResult::Running);
     EXPECT_EQ(config::settings().ErrorLog.toText(), "1") << "the file's ErrorLog is kept";
-    config::settings().WinWidth = 9000; // read before the bad value
-    config::SaveSRini();                // what the main window's close saves
+    config::settings().WinWidth = 9000;
+    config::SaveSRini(); // what the main window's close saves
     const std::string sr = readFile(path("sr.ini"));
     EXPECT_NE(sr.find("WinWidth=9000"), std::string::npos) << sr;
-    EXPECT_NE(sr.find("Volume=55"), std::string::npos) << "a value the load never read is kept\n" << sr;
+    EXPECT_NE(sr.find("Volume=55"), std::string::npos) << sr;
+    EXPECT_NE(sr.find("BlinkWarn=abc"), std::string::npos) << "the refused line is kept\n" << sr;
     EXPECT_NE(sr.find("ErrorLog=1"), std::string::npos) << sr;
     for (const auto& [name, bytes] : files())
         EXPECT_EQ(bytes.find("secret words"), std::string::npos) << name;

@@ -1,7 +1,8 @@
 // The real player's start under Xvfb when something is wrong: an error during the settings load (its report
-// window filled in by the keyboard alone), damaged data files, a program folder without its audio library
-// or its language file, and SIGTERM while the start-up's message waits; the program folder's binaries find
-// their libraries beside themselves only.
+// window filled in by the keyboard alone; a value it cannot read costs only that key), damaged data files, a
+// program folder without its audio library or its language file, and SIGTERM while the start-up's message
+// waits; the program folder's binaries find their libraries beside themselves only.
+#include "tests/online/http/http_test_support.h"
 #include "tests/support/e2e/e2e_harness.h"
 
 #include <QDirIterator>
@@ -123,6 +124,58 @@ TEST(StartupEndToEnd, AnErrorDuringTheSettingsLoadShowsTheReportWindowInTheBuilt
     EXPECT_TRUE(waitFor(5000, [&] { return player.text("txtEmail") == "me@example.org"; }))
         << player.text("txtEmail").toStdString();
     saveScreenshot(player.display(), artefact("startup_report_keyboard.png"));
+}
+
+// A value the settings load cannot read is reported and costs only its own key: the keys after it still
+// count (the language, the grid, no update check), and the exit keeps every line the user wrote.
+TEST(StartupEndToEnd, AnUnreadableValueIsReportedAndEveryOtherSettingIsReadAndKept) {
+    if (!Player::available())
+        GTEST_SKIP() << "Xvfb, xdotool and the accessibility bus are needed";
+    sr::online::test::TestCertificates certs;
+    if (!certs.ok())
+        GTEST_SKIP() << "openssl could not make the test certificates";
+    sr::online::test::HttpPeer site({}, sr::online::test::reply(404, "none"), certs.server());
+    ASSERT_GT(site.port(), 0);
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(Player::prepare(folder));
+    const QByteArray lines =
+        "Touch=abc\r\nLanguage=Français\r\nCheckUpdate=0\r\nJinglesRows=4\r\nDarkMode=1\r\n"
+        "ConfirmExit=0\r\n";
+    ASSERT_TRUE(writeFiles(folder, {{"sr.ini", "[Settings]\r\n" + lines + "SiteUrl=" + site.url("").toUtf8() +
+                                                   "\r\nSiteCaBundle=" + certs.ca().toUtf8() + "\r\n"}}));
+    Player player;
+    player.setActivateOnStart(false);
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(waitFor(15000, [&] { return player.showing("btCancel"); })) << "no error report window";
+    const QString notice = player.text("lblReportNotice");
+    EXPECT_TRUE(notice.contains("Touch=abc")) << notice.toStdString();
+    saveScreenshot(player.display(), artefact("startup_unreadable_value_report.png"));
+    // Closed without ending the program.
+    ASSERT_TRUE(player.click("description", "ckKill"));
+    ASSERT_TRUE(waitFor(5000, [&] { return player.checked("ckKill") == false; }))
+        << "the close stayed chosen";
+    ASSERT_TRUE(player.click("description", "btCancel"));
+    ASSERT_TRUE(waitFor(10000, [&] { return !player.showing("btCancel"); })) << "the report stayed";
+
+    EXPECT_TRUE(waitFor(10000, [&] { return player.text("btExit") == "Quitter"; }))
+        << player.text("btExit").toStdString();
+    EXPECT_TRUE(waitFor(10000, [&] { return player.showing("b_jingle(19)"); })) << "no fourth row";
+    EXPECT_FALSE(player.showing("b_jingle(20)")) << "a fifth row";
+    saveScreenshot(player.display(), artefact("startup_unreadable_value_main.png"));
+    ASSERT_TRUE(player.click("description", "btExit"));
+    ASSERT_TRUE(player.app().waitForFinished(20000)) << "Exit did not end the player";
+
+    for (const auto& r : site.requests())
+        EXPECT_FALSE(r.line().contains("checkupdate")) << "an update check: " << r.line().toStdString();
+    const QString sr = folder + "/sr.ini";
+    for (const auto& [key, value] : {std::pair{"Touch", "abc"},
+                                     {"Language", "Français"},
+                                     {"CheckUpdate", "0"},
+                                     {"JinglesRows", "4"},
+                                     {"DarkMode", "1"},
+                                     {"ConfirmExit", "0"}})
+        EXPECT_EQ(savedValue(sr, key).toStdString(), value) << key << " in\n" << fileText(sr).toStdString();
 }
 
 TEST(StartupEndToEnd, DamagedDataFilesAreKeptAsideTheUserIsToldAndTheStartGoesOn) {
