@@ -84,6 +84,11 @@ bool captionShows(Player& player, int slot, const QString& start) {
     return waitFor(15000, [&] { return player.text(QString("b_jingle(%1)").arg(slot)).startsWith(start); });
 }
 
+// A Ctrl+click has taken its cut: the display asks for the target.
+bool cutTaken(Player& player) {
+    return waitFor(5000, [&] { return player.text("lblDispMessage") == "Click the target button"; });
+}
+
 } // namespace
 
 TEST(EditsEndToEnd, DeleteClearsTheButtonClickedLast) {
@@ -97,8 +102,7 @@ TEST(EditsEndToEnd, DeleteClearsTheButtonClickedLast) {
     ASSERT_TRUE(captionShows(player, 7, "hotel"));
 
     for (int slot : {7, 4}) {
-        ASSERT_TRUE(player.click("description", QString("b_jingle(%1)").arg(slot)));
-        QThread::msleep(300);
+        ASSERT_TRUE(player.clickHeard(folder, QString("b_jingle(%1)").arg(slot)));
         player.key("Delete");
         ASSERT_TRUE(answer(player, "Yes")) << "no question after Delete on slot " << slot;
         player.key("Escape");
@@ -162,17 +166,15 @@ TEST(EditsEndToEnd, ACutPastedOnAnotherPaletteKeepsThatPalettesOwnButtons) {
     ASSERT_TRUE(captionShows(player, 1, "one second"));
 
     // Ctrl held from the cut to the paste, as the cut lives only while it is held.
-    player.xdotool({"keydown", "ctrl"});
-    QThread::msleep(300);
+    ASSERT_TRUE(player.holdKey("ctrl"));
     ASSERT_TRUE(player.click("description", "b_jingle(0)"));
-    QThread::msleep(300);
+    ASSERT_TRUE(cutTaken(player));
     player.key("Next");
     ASSERT_TRUE(waitFor(10000, [&] { return player.text("txtDisPal") == "Two"; }));
     ASSERT_TRUE(captionShows(player, 0, "two own"));
     ASSERT_TRUE(player.click("description", "b_jingle(1)"));
-    QThread::msleep(300);
-    player.xdotool({"keyup", "ctrl"});
     ASSERT_TRUE(captionShows(player, 1, "one first"));
+    player.xdotool({"keyup", "ctrl"});
     EXPECT_TRUE(player.text("b_jingle(0)").startsWith("two own"))
         << "the target's own button went: " << player.text("b_jingle(0)").toStdString();
 
@@ -197,8 +199,7 @@ TEST(EditsEndToEnd, UnsavedChangesAreAskedAboutAtExitAndSavedAtASessionEnd) {
     ASSERT_TRUE(
         makeFolder(folder, {{"Morning", kNames.mid(0, 3)}}, "PaletteIndex=Morning\r\nAutoSave=0\r\n"));
     auto removeSlot = [&](Player& player, int slot) {
-        ASSERT_TRUE(player.click("description", QString("b_jingle(%1)").arg(slot)));
-        QThread::msleep(300);
+        ASSERT_TRUE(player.clickHeard(folder, QString("b_jingle(%1)").arg(slot)));
         player.key("Delete");
         ASSERT_TRUE(answer(player, "Yes"));
         player.key("Escape");
@@ -263,7 +264,8 @@ TEST(EditsEndToEnd, AnAccentedLetterTypedInTheSearchIsFoldedAndFindsItsMatches) 
     player.key("F3");
     ASSERT_TRUE(waitFor(10000, [&] { return player.showing("txtJSearch"); })) << "no search window";
     ASSERT_TRUE(player.click("description", "txtJSearch"));
-    QThread::msleep(500);
+    ASSERT_TRUE(waitFor(10000, [&] { return player.focused() == "txtJSearch"; }))
+        << "the box never had the focus";
     player.xdotool({"type", "--delay", "100", QString::fromUtf8("é")});
     EXPECT_TRUE(waitFor(10000, [&] { return player.text("txtJSearch") == "E"; }))
         << "the box shows \"" << player.text("txtJSearch").toStdString() << "\"";
@@ -329,15 +331,15 @@ void typeName(Player& player, const QString& name) {
 // The jingle of an empty button chosen through the assign tool and its file dialog.
 void assignFile(Player& player, int slot, const QString& file) {
     ASSERT_TRUE(player.click("description", "ckAssign"));
-    QThread::msleep(500);
+    ASSERT_TRUE(waitFor(5000, [&] { return player.checked("ckAssign") == true; }))
+        << "assign mode never came on";
     ASSERT_TRUE(player.click("description", QString("b_jingle(%1)").arg(slot)));
     ASSERT_TRUE(answerFileDialog(player, "Choose the jingle for this button", file));
     ASSERT_TRUE(captionShows(player, slot, QFileInfo(file).completeBaseName()));
 }
 
-void deleteSlot(Player& player, int slot) {
-    ASSERT_TRUE(player.click("description", QString("b_jingle(%1)").arg(slot)));
-    QThread::msleep(300);
+void deleteSlot(Player& player, const QString& folder, int slot) {
+    ASSERT_TRUE(player.clickHeard(folder, QString("b_jingle(%1)").arg(slot)));
     player.key("Delete");
     ASSERT_TRUE(answer(player, "Yes"));
     player.key("Escape");
@@ -477,14 +479,16 @@ TEST(EditsEndToEnd, ASwitchOfPalettesWithUnsavedEditsAsks) {
     Player player;
     ASSERT_TRUE(player.start(folder)) << "the main window never showed";
     ASSERT_TRUE(captionShows(player, 2, "charlie"));
-    deleteSlot(player, 2);
+    deleteSlot(player, folder, 2);
 
     // Cancel stays on the palette with the edit.
     player.key("Next");
     ASSERT_TRUE(answer(player, "Cancel")) << "no question at a switch with unsaved changes";
-    QThread::msleep(1500); // the palette load would have run by now
-    EXPECT_EQ(player.text("txtDisPal"), "Morning");
-    EXPECT_EQ(player.text("b_jingle(2)"), "Button 2");
+    ASSERT_TRUE(waitFor(10000, [&] { return !player.centre("name", "Cancel"); })) << "the question stayed";
+    // A switch would have loaded the palette by now.
+    EXPECT_TRUE(holds(1500, [&] {
+        return player.text("txtDisPal") == "Morning" && player.text("b_jingle(2)") == "Button 2";
+    })) << player.text("txtDisPal").toStdString();
     // No drops the edit.
     player.key("Next");
     ASSERT_TRUE(answer(player, "No"));
@@ -493,7 +497,7 @@ TEST(EditsEndToEnd, ASwitchOfPalettesWithUnsavedEditsAsks) {
     ASSERT_TRUE(captionShows(player, 2, "charlie")) << "the dropped edit stayed";
     EXPECT_EQ(paths(ini, "Morning").size(), 3);
     // Yes saves it before the switch.
-    deleteSlot(player, 2);
+    deleteSlot(player, folder, 2);
     player.key("Next");
     ASSERT_TRUE(answer(player, "Yes"));
     ASSERT_TRUE(captionShows(player, 0, "delta"));
@@ -514,7 +518,7 @@ TEST(EditsEndToEnd, ALateRenderPeriodAfterAnEditLeavesTheEditToSave) {
     player.setEnv("STINGRACK_AUDIO_LATE_ON_SIGUSR1", "1");
     ASSERT_TRUE(player.start(folder)) << "the main window never showed";
     ASSERT_TRUE(captionShows(player, 2, "charlie"));
-    deleteSlot(player, 2);
+    deleteSlot(player, folder, 2);
     ::kill(pid_t(player.app().processId()), SIGUSR1);
     ASSERT_TRUE(waitFor(10000, [&] {
         return fileText(folder + "/Error.log").contains("render period came late");
@@ -537,16 +541,15 @@ TEST(EditsEndToEnd, CutsAndPastesAcrossPalettesWithCtrlHeldLeaveEveryJingleOnce)
     ASSERT_TRUE(player.start(folder)) << "the main window never showed";
     ASSERT_TRUE(captionShows(player, 7, "hotel"));
 
-    player.xdotool({"keydown", "ctrl"});
-    QThread::msleep(300);
+    ASSERT_TRUE(player.holdKey("ctrl"));
     ASSERT_TRUE(player.click("description", "b_jingle(7)")); // cut
-    QThread::msleep(300);
+    ASSERT_TRUE(cutTaken(player));
     player.key("Next");
     ASSERT_TRUE(captionShows(player, 0, "zulu"));
     ASSERT_TRUE(player.click("description", "b_jingle(5)")); // paste
     ASSERT_TRUE(captionShows(player, 5, "hotel"));
     ASSERT_TRUE(player.click("description", "b_jingle(0)")); // cut
-    QThread::msleep(300);
+    ASSERT_TRUE(cutTaken(player));
     player.key("Prior");
     // Leaving Zed with its paste unsaved asks; Yes keeps the paste and the removal it paid for.
     ASSERT_TRUE(answer(player, "Yes")) << "Zed's unsaved paste was not asked about";
@@ -588,8 +591,7 @@ TEST(EditsEndToEnd, ARenamedFileIsFollowedByEveryButtonThatPlaysIt) {
     Player player;
     ASSERT_TRUE(player.start(folder)) << "the main window never showed";
     ASSERT_TRUE(captionShows(player, 0, "weather"));
-    player.xdotool({"keydown", "shift"});
-    QThread::msleep(300);
+    ASSERT_TRUE(player.holdKey("shift"));
     ASSERT_TRUE(player.click("description", "b_jingle(0)"));
     player.xdotool({"keyup", "shift"});
     ASSERT_TRUE(waitFor(10000, [&] { return player.showing("txtFilename"); })) << "no rename window";

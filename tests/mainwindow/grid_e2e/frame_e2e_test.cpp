@@ -54,15 +54,28 @@ TEST(FrameEndToEnd, APlaceAndSizeLeftNormalComeBackAndTheMinimumHolds) {
 
         // Shrinking below the minimum is refused by the window itself.
         player.xdotool({"windowsize", id, "400", "300"});
-        QThread::msleep(800);
-        const QRect shrunk = clientRect(player);
+        // Settled: the window manager's answer is in and two looks agree.
+        QRect shrunk = clientRect(player);
+        waitFor(5000, [&] {
+            const QRect now = clientRect(player);
+            const bool settled = now == shrunk && now.size() != QSize(1000, 700);
+            shrunk = now;
+            return settled;
+        });
         EXPECT_GE(shrunk.width(), 790 - 10) << "the frame may take a little of the minimum";
         EXPECT_GE(shrunk.height(), 590 - 40);
         player.xdotool({"windowsize", id, "1000", "700"});
         ASSERT_TRUE(waitFor(5000, [&] { return clientRect(player).size() == QSize(1000, 700); }));
         player.xdotool({"windowmove", id, "121", "80"});
-        QThread::msleep(1500); // the position timer ticks every 500 ms
         left = clientRect(player);
+        waitFor(5000, [&] {
+            const QRect now = clientRect(player);
+            const bool settled = now == left;
+            left = now;
+            return settled;
+        });
+        // The window keeps its place while the position timer, every 500 ms, takes it down for the exit.
+        EXPECT_TRUE(holds(1500, [&] { return clientRect(player) == left; }));
         ASSERT_TRUE(exitPlayer(player)) << "Exit did not end the player";
     }
     QFile sr(folder + "/sr.ini");

@@ -73,11 +73,11 @@ TEST(KeysEndToEnd, PaletteKeysSpaceCtrlClickAndThePaletteCommands) {
 
     // A pick focuses the list; the arrow keys then never move it away from the palette loaded.
     ASSERT_TRUE(player.click("item", "Mike")); // the list's entry, not the display's palette name
-    QThread::msleep(500);
+    ASSERT_TRUE(sr::e2e::waitFor(10000, [&] { return player.focused() == "lstPal"; }))
+        << "the list never had the focus: " << player.focused().toStdString();
     for (const char* k : {"Down", "Down", "Up", "Home", "End"})
         player.key(k);
-    QThread::msleep(300);
-    EXPECT_EQ(player.selected("lstPal"), QStringList{"Mike"});
+    EXPECT_TRUE(sr::e2e::holds(1000, [&] { return player.selected("lstPal") == QStringList{"Mike"}; }));
     EXPECT_EQ(player.text("txtDisPal"), "Mike");
 
     // Play button 0, Esc stops it, Space plays it again, Esc.
@@ -108,7 +108,9 @@ TEST(KeysEndToEnd, PaletteKeysSpaceCtrlClickAndThePaletteCommands) {
     EXPECT_TRUE(sr::e2e::saveScreenshot(player.display(),
                                         QString::fromLatin1(SR_BIN_DIR) + "/../tests/keys_e2e_ctrl.png"));
     player.click("description", "b_jingle(1)");
-    QThread::msleep(300);
+    EXPECT_TRUE(sr::e2e::waitFor(5000, [&] {
+        return player.text("lblDispMessage") == "Click the target button";
+    })) << "the click took no cut";
     player.xdotool({"keyup", "ctrl"});
     EXPECT_TRUE(sr::e2e::waitFor(5000, [&] { return !player.showing("lblDispMessage"); }));
 
@@ -206,6 +208,8 @@ TEST(KeysEndToEnd, AShortShowByKeyboardNeverLeavesAKeyDead) {
     ASSERT_TRUE(sr::e2e::waitFor(15000, [&] { return sr::e2e::capturedSound(folder).silentTailMs >= 600; }));
 
     // Each step's keys, and what shows once it has acted.
+    QImage screenBefore; // the screen before each step
+    const auto moved = [&] { return sr::e2e::screenshot(player.display()) != screenBefore; };
     const auto other = [&] { return player.otherWindow().has_value(); };
     const auto none = [&] { return !player.otherWindow().has_value(); };
     const auto shown = [&](const char* name) { return [&player, name] { return player.showing(name); }; };
@@ -227,24 +231,25 @@ TEST(KeysEndToEnd, AShortShowByKeyboardNeverLeavesAKeyDead) {
 
         {"PgDn", "Next", [&] { return player.text("txtDisPal") == QString::fromUtf8("Spät"); }},
         {"PgUp", "Prior", [&] { return player.text("txtDisPal") == QString::fromUtf8("Früh"); }},
-        {"F9", "F9", gone("ckTab(1)")},          // minimal view: no tabs
-        {"F9 twice", "F9", [] { return true; }}, // minimal view at the top
+        {"F9", "F9", gone("ckTab(1)")}, // minimal view: no tabs
+        {"F9 twice", "F9", moved},      // minimal view at the top
         {"F9 thrice", "F9", shown("ckTab(1)")},
-        {"F11 (maximised)", "F11", [] { return true; }},
-        {"F11 (full screen)", "F11", [] { return true; }},
-        {"F11 (normal)", "F11", [] { return true; }},
+        {"F11 (maximised)", "F11", moved},
+        {"F11 (full screen)", "F11", moved},
+        {"F11 (normal)", "F11", moved},
         {"F2", "F2", other},
         {"F2 and back", "F2", none},
         {"F1", "F1", other},
         {"F1 and back", "Escape", none}, // the manual is in the browser, or a box says it is missing
     };
     for (const Step& s : show) {
+        screenBefore = sr::e2e::stillScreen(player);
         if (s.key.startsWith("click:"))
             EXPECT_TRUE(player.click("description", s.key.mid(6))) << s.name << ": no such control";
         else
             player.key(s.key);
         EXPECT_TRUE(sr::e2e::waitFor(15000, s.done)) << s.name << " did not act";
-        QThread::msleep(500); // the window manager's answers to a mode change
+        sr::e2e::stillScreen(player); // the window manager's answers to a mode change
         if (!player.otherWindow())
             sr::e2e::expectKeysAlive(player, folder, s.name);
     }
@@ -258,13 +263,14 @@ TEST(KeysEndToEnd, AShortShowByKeyboardNeverLeavesAKeyDead) {
         return s.soundingMs >= before + 300 && s.silentTailMs == 0;
     }));
     ASSERT_TRUE(player.click("description", "cmbStream"));
-    QThread::msleep(500);
+    ASSERT_TRUE(sr::e2e::waitFor(10000, [&] { return player.focused() == "cmbStream"; }))
+        << "the address box never had the focus: " << player.focused().toStdString();
     player.key("Escape");
     EXPECT_TRUE(sr::e2e::waitFor(15000, [&] { return sr::e2e::capturedSound(folder).silentTailMs >= 600; }))
         << "Esc stopped nothing from the stream address box";
     player.key("F5");
     EXPECT_TRUE(sr::e2e::waitFor(15000, shown("lstPal"))) << "F5 did not act from the stream address box";
-    QThread::msleep(500);
+    sr::e2e::stillScreen(player);
     sr::e2e::expectKeysAlive(player, folder, "F5 from the stream address box");
     EXPECT_TRUE(sr::e2e::saveScreenshot(player.display(),
                                         QString::fromLatin1(SR_BIN_DIR) + "/../tests/keys_e2e_show.png"));
@@ -294,8 +300,7 @@ TEST(KeysEndToEnd, AModifiersHintNeverStaysOverTheDate) {
             << "the hint stayed after " << modifier << " was released";
     };
     auto noHint = [&](const std::string& after) {
-        QThread::msleep(1000);
-        EXPECT_FALSE(player.showing("lblDispMessage"))
+        EXPECT_TRUE(sr::e2e::holds(1000, [&] { return !player.showing("lblDispMessage"); }))
             << "after " << after << " the hint \"" << player.text("lblDispMessage").toStdString()
             << "\" stands over the date";
         EXPECT_TRUE(player.showing("lblDate")) << "after " << after;
@@ -304,8 +309,11 @@ TEST(KeysEndToEnd, AModifiersHintNeverStaysOverTheDate) {
     tap("ctrl");
     player.key("F9");
     ASSERT_TRUE(sr::e2e::waitFor(10000, [&] { return !player.showing("ckTab(1)"); })) << "no minimal view";
+    const QImage minimal = sr::e2e::stillScreen(player);
     player.key("F9"); // minimal view at the top
-    QThread::msleep(1000);
+    ASSERT_TRUE(sr::e2e::waitFor(10000, [&] { return sr::e2e::screenshot(player.display()) != minimal; }))
+        << "the minimal view never moved to the top";
+    sr::e2e::stillScreen(player);
     player.key("F9");
     ASSERT_TRUE(sr::e2e::waitFor(10000, [&] { return player.showing("ckTab(1)"); })) << "no normal view";
     noHint("minimal view and back");
@@ -315,8 +323,16 @@ TEST(KeysEndToEnd, AModifiersHintNeverStaysOverTheDate) {
     ASSERT_TRUE(sr::e2e::waitFor(10000, [&] { return player.showing("btOK"); })) << "no settings dialog";
     ASSERT_TRUE(player.click("name", "Interface"));
     ASSERT_TRUE(sr::e2e::waitFor(5000, [&] { return player.showing("cmbLang"); }));
+    const auto windows = [&] {
+        return sr::e2e::run("/usr/bin/xdotool",
+                            {"search", "--onlyvisible", "--pid", QString::number(player.app().processId())},
+                            player.env())
+            .split('\n', Qt::SkipEmptyParts)
+            .size();
+    };
+    const qsizetype shownBefore = windows();
     ASSERT_TRUE(player.click("description", "cmbLang"));
-    QThread::msleep(500);
+    ASSERT_TRUE(sr::e2e::waitFor(10000, [&] { return windows() > shownBefore; })) << "the list never opened";
     player.key("Down");
     player.key("Return");
     EXPECT_TRUE(sr::e2e::waitFor(10000, [&] { return player.text("btExit") == "Quitter"; }))

@@ -61,8 +61,8 @@ TEST(MetersEndToEnd, TheMetersFollowWhatPlaysOnEachSide) {
     ASSERT_TRUE(player.click("description", "b_jingle(0)"));
     EXPECT_TRUE(waitFor(5000, [&] { return (m = moved()).left > 0.2; })) << "left meter idle: " << report();
     saveScreenshot(player.display(), artefact("meters_e2e_left.png"));
-    for (int i = 0; i < 5; ++i, QThread::msleep(200))
-        EXPECT_LT((m = moved()).right, 0.02) << "right meter moved with a left-only jingle: " << report();
+    EXPECT_TRUE(holds(1000, [&] { return (m = moved()).right < 0.02; }))
+        << "right meter moved with a left-only jingle: " << report();
     player.key("Escape");
     EXPECT_TRUE(waitFor(8000, [&] { return (m = moved()).left < 0.02; }))
         << "left meter stayed up: " << report();

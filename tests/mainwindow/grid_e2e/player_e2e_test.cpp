@@ -93,13 +93,11 @@ TEST(PlayerEndToEnd, TheCountdownMovesAtDispspeed115AndTheConsoleShowsAPress) {
         << "the countdown stayed at " << first.toStdString();
     saveScreenshot(player.display(), artefact("player_e2e_countdown.png"));
 
-    // Alt held long enough for the modifier poll to see it, then X.
-    player.xdotool({"keydown", "alt"});
-    QThread::msleep(300);
+    // Alt held until the modifier poll has seen it, then X.
+    ASSERT_TRUE(player.holdKey("alt")) << "Alt showed no hint";
     player.key("x");
-    QThread::msleep(200);
-    player.xdotool({"keyup", "alt"});
     ASSERT_TRUE(waitFor(5000, [&] { return player.showing("lstConsole"); })) << "Alt+X opened no console";
+    player.xdotool({"keyup", "alt"});
     ASSERT_TRUE(player.click("description", "b_jingle(1)"));
     QStringList lines;
     EXPECT_TRUE(waitFor(5000, [&] {
