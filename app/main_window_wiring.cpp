@@ -66,7 +66,9 @@ public:
     void clRename(int slot) override { editing::clRename(slot); }
     void clMove(int slot, const std::string& mode) override { editing::clMove(slot, mode); }
     void DelJing(int slot, bool deleteFile) override { editing::DelJing(slot, deleteFile); }
-    void openContextMenu(int slot) override { editing::OpenJingleMenu(slot); }
+    void openContextMenu(int slot, bool fromKeyboard) override {
+        editing::OpenJingleMenu(slot, fromKeyboard);
+    }
     void midiControlMenu(const std::string& tag) override { OpenMidiControlMenu(m_midi.tables, tag); }
     void ResetOption() override { editing::ResetOption(); }
     void CkAssignTog() override { editing::CkAssignTog(); }

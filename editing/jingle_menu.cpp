@@ -112,9 +112,15 @@ std::string markerText(int slot) {
     return marker ? marker->Caption().toStdString() : std::string();
 }
 
-void popUp() {
-    if (ui::MenuItem* m = menu())
-        ui::PopupMenu(m, mainwindow::GridForm());
+// From the keyboard the menu opens over the button, wherever the mouse is.
+void popUp(const QWidget* at = nullptr) {
+    ui::MenuItem* m = menu();
+    if (!m)
+        return;
+    if (!at)
+        return void(ui::PopupMenu(m, mainwindow::GridForm()));
+    const QPoint pos = at->mapToGlobal(at->rect().center());
+    ui::PopupMenu(m, mainwindow::GridForm(), &pos, true);
 }
 
 int editSlot() {
@@ -227,7 +233,7 @@ void BuildJingleMenu(ui::Form& form) {
         spc->setVisible(false);
 }
 
-void OpenJingleMenu(int i) {
+void OpenJingleMenu(int i, bool fromKeyboard) {
     Trap("frmMain.b_Jingle_MouseUp", [&] {
         if (!ValidSlot(i) || !menu())
             return;
@@ -339,7 +345,7 @@ void OpenJingleMenu(int i) {
                     break;
                 }
         }
-        popUp();
+        popUp(fromKeyboard ? mainwindow::Ctl<ui::lvButtons_H>("b_jingle", i) : nullptr);
     });
 }
 

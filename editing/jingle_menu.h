@@ -26,8 +26,9 @@ public:
 void InstallMenuLinks(MenuLinks* links);
 MenuLinks& menuLinks();
 
-// Right release on jingle button `slot`: builds the selection, shapes the menu and pops it up.
-void OpenJingleMenu(int slot);
+// Right release on jingle button `slot`: builds the selection, shapes the menu and pops it up; from the
+// keyboard it opens at the button with its first item current.
+void OpenJingleMenu(int slot, bool fromKeyboard = false);
 // The shape that offers "MIDI control" alone (a right press on a main-window control that MIDI can learn),
 // checked when the control already has a binding; without a value the check mark stays as it was.
 void OpenMidiOnlyMenu(std::optional<bool> checked);

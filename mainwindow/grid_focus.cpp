@@ -2,6 +2,7 @@
 
 #include "audio/jingle_slot.h"
 #include "mainwindow/grid_state.h"
+#include "mainwindow/press_road.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/list_box.h"
@@ -97,6 +98,10 @@ bool GridFocusKey(int code, int shift) {
     auto* focused = Ctl<ui::lvButtons_H>("b_jingle", slot);
     if (code == ui::vbKeyReturn) {
         focused->simulateClick();
+        return true;
+    }
+    if (code == ui::vbKeyApps) {
+        b_jingle_MenuKey(pressRoad(), slot);
         return true;
     }
     const int dx = code == ui::vbKeyRight ? 1 : code == ui::vbKeyLeft ? -1 : 0;

@@ -96,7 +96,8 @@ public:
     virtual void clRename(int slot) = 0;
     virtual void clMove(int slot, const std::string& mode) = 0; // "cut", "copy", "paste"
     virtual void DelJing(int slot, bool deleteFile) = 0;
-    virtual void openContextMenu(int slot) = 0; // right release on a jingle button
+    // Right release on a jingle button, or its Menu key (`fromKeyboard`: at the button, first item current).
+    virtual void openContextMenu(int slot, bool fromKeyboard) = 0;
     // The MIDI control menu of a control ("lstPal", "btStop"): its one item starts learning for it.
     virtual void midiControlMenu(const std::string& tag) = 0;
     virtual void ResetOption() = 0;

@@ -103,19 +103,33 @@ void b_jingle_MouseDown(const PressRoad& r, int index, int button, int) {
     });
 }
 
+namespace {
+void openMenu(const PressRoad& r, int index, bool fromKeyboard) {
+    r.grid.DeleteTargetSlot = index;
+    r.values.LastCtrlName = "b_Jingle";
+    r.jingles[std::size_t(index)].Pressed = 0;
+    r.values.EditJID = std::int16_t(index);
+    r.links.openContextMenu(index, fromKeyboard);
+}
+} // namespace
+
+void b_jingle_MenuKey(const PressRoad& r, int index) {
+    Trap("frmMain.b_Jingle_KeyDown", [&] {
+        if (validSlot(index))
+            openMenu(r, index, true);
+    });
+}
+
 void b_jingle_MouseUp(const PressRoad& r, int index, int button, int) {
     Trap("frmMain.b_Jingle_MouseUp", [&] {
         if (!validSlot(index))
             return;
+        if (button == 2)
+            return openMenu(r, index, false);
         r.grid.DeleteTargetSlot = index;
         r.values.LastCtrlName = "b_Jingle";
         audio::JingleSlot& j = r.jingles[std::size_t(index)];
         j.Pressed = 0;
-        if (button == 2) {
-            r.values.EditJID = std::int16_t(index);
-            r.links.openContextMenu(index);
-            return;
-        }
         releaseLeds(r, index);
         if (j.FileMissing == audio::kTrue) {
             btClic(r, index);

@@ -49,6 +49,8 @@ int vbKeyCode(int k, bool keypad) {
         return vbKeyMenu;
     case Qt::Key_Pause:
         return vbKeyPause;
+    case Qt::Key_Menu:
+        return vbKeyApps;
     case Qt::Key_Escape:
         return vbKeyEscape;
     case Qt::Key_Space:
@@ -119,13 +121,13 @@ int qtKeyOf(int vb) {
     if (vb >= vbKeyF1 && vb < vbKeyF1 + 24)
         return Qt::Key_F1 + (vb - vbKeyF1);
     static const int candidates[] = {
-        Qt::Key_Backspace,    Qt::Key_Tab,       Qt::Key_Return,    Qt::Key_Shift,       Qt::Key_Control,
-        Qt::Key_Alt,          Qt::Key_Pause,     Qt::Key_Escape,    Qt::Key_Space,       Qt::Key_PageUp,
-        Qt::Key_PageDown,     Qt::Key_End,       Qt::Key_Home,      Qt::Key_Left,        Qt::Key_Up,
-        Qt::Key_Right,        Qt::Key_Down,      Qt::Key_Insert,    Qt::Key_Delete,      Qt::Key_NumLock,
-        Qt::Key_Asterisk,     Qt::Key_Semicolon, Qt::Key_Equal,     Qt::Key_Comma,       Qt::Key_Minus,
-        Qt::Key_Period,       Qt::Key_Slash,     Qt::Key_QuoteLeft, Qt::Key_BracketLeft, Qt::Key_Backslash,
-        Qt::Key_BracketRight, Qt::Key_Apostrophe};
+        Qt::Key_Backspace,    Qt::Key_Tab,        Qt::Key_Return,    Qt::Key_Shift,       Qt::Key_Control,
+        Qt::Key_Alt,          Qt::Key_Pause,      Qt::Key_Escape,    Qt::Key_Space,       Qt::Key_PageUp,
+        Qt::Key_PageDown,     Qt::Key_End,        Qt::Key_Home,      Qt::Key_Left,        Qt::Key_Up,
+        Qt::Key_Right,        Qt::Key_Down,       Qt::Key_Insert,    Qt::Key_Delete,      Qt::Key_NumLock,
+        Qt::Key_Asterisk,     Qt::Key_Semicolon,  Qt::Key_Equal,     Qt::Key_Comma,       Qt::Key_Minus,
+        Qt::Key_Period,       Qt::Key_Slash,      Qt::Key_QuoteLeft, Qt::Key_BracketLeft, Qt::Key_Backslash,
+        Qt::Key_BracketRight, Qt::Key_Apostrophe, Qt::Key_Menu};
     for (int k : candidates)
         if (vbKeyCode(k) == vb)
             return k;

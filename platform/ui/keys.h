@@ -26,6 +26,7 @@ inline constexpr int vbKeyInsert = 45;
 inline constexpr int vbKeyDelete = 46;
 inline constexpr int vbKey0 = 48;
 inline constexpr int vbKeyA = 65;
+inline constexpr int vbKeyApps = 93; // the Menu key
 inline constexpr int vbKeyNumpad0 = 96;
 inline constexpr int vbKeyMultiply = 106;
 inline constexpr int vbKeyAdd = 107;

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 #include <deque>
 
 namespace sr::ui {
@@ -93,7 +94,7 @@ QMenu* buildMenu(MenuItem* menu, QWidget* parent) {
     return qm;
 }
 
-MenuItem* PopupMenu(MenuItem* menu, QWidget* owner, const QPoint* globalPos) {
+MenuItem* PopupMenu(MenuItem* menu, QWidget* owner, const QPoint* globalPos, bool firstItemCurrent) {
     Script& s = script();
     MenuItem* chosen = nullptr;
     if (s.enabled) {
@@ -117,6 +118,15 @@ MenuItem* PopupMenu(MenuItem* menu, QWidget* owner, const QPoint* globalPos) {
             QObject::connect(m, &QMenu::triggered, qm, [&triggered, qm](QAction* action) {
                 triggered = action;
                 qm->close();
+            });
+        if (firstItemCurrent)
+            // Once it shows: its own opening sets the current item.
+            QTimer::singleShot(0, qm, [qm] {
+                for (QAction* item : qm->actions())
+                    if (item->isVisible() && item->isEnabled() && !item->isSeparator()) {
+                        qm->setActiveAction(item);
+                        break;
+                    }
             });
         QAction* a = qm->exec(at);
         for (QMenu* m : all)

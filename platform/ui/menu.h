@@ -52,8 +52,11 @@ private:
 QMenu* buildMenu(MenuItem* menu, QWidget* parent);
 
 // Shows `menu`'s visible items as a pop-up at `globalPos` (the mouse position when null) and waits; the
-// chosen item raises Click after the menu has closed. Returns the chosen item or null.
-MenuItem* PopupMenu(MenuItem* menu, QWidget* owner = nullptr, const QPoint* globalPos = nullptr);
+// chosen item raises Click after the menu has closed. Returns the chosen item or null. A menu opened from
+// the keyboard (`firstItemCurrent`) starts with its first enabled item current, so the arrows and Return
+// work at once.
+MenuItem* PopupMenu(MenuItem* menu, QWidget* owner = nullptr, const QPoint* globalPos = nullptr,
+                    bool firstItemCurrent = false);
 
 // Test seam: while scripted, a pop-up is recorded (the names of its visible items, with "~" before disabled
 // ones and "*" before checked ones) and the next queued choice is taken by name (an empty name: cancelled).

@@ -30,7 +30,9 @@ struct EditGridLinks : TestGridLinks {
     void clMove(int slot, const std::string& mode) override { editing::clMove(slot, mode); }
     void DelJing(int slot, bool deleteFile) override { editing::DelJing(slot, deleteFile); }
     void ResetJingles(int all) override { editing::ResetJingles(all); }
-    void openContextMenu(int slot) override { editing::OpenJingleMenu(slot); }
+    void openContextMenu(int slot, bool fromKeyboard) override {
+        editing::OpenJingleMenu(slot, fromKeyboard);
+    }
 };
 
 // The engine paints captions and colours on the fixture's own buttons.

@@ -24,7 +24,7 @@ struct TestGridLinks : Installing<mainwindow::GridLinks, mainwindow::InstallGrid
     void clRename(int) override {}
     void clMove(int, const std::string&) override {}
     void DelJing(int, bool) override {}
-    void openContextMenu(int) override {}
+    void openContextMenu(int, bool) override {}
     void midiControlMenu(const std::string&) override {}
     void ResetOption() override {}
     void CkAssignTog() override {}

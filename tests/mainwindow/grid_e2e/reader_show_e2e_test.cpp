@@ -137,6 +137,37 @@ TEST_F(ReaderShowEndToEnd, TheButtonsContextMenuIsOnTheBusAndItsItemsAct) {
             [&] { return player.app().state() != QProcess::Running || player.press("name", "No", {}); });
 }
 
+// By keyboard alone: the Menu key opens the focused button's menu with its first item current, so Down and
+// Return pick the second one (Auto repeat) for that button only.
+TEST_F(ReaderShowEndToEnd, TheMenuKeyOpensTheFocusedButtonsMenu) {
+    // "Sequential Mode" is the menu's own: the toggles beside the grid share the play-mode names.
+    auto menuShown = [&] { return player.showing("name", "Sequential Mode"); };
+    activate(player, "^Stingrack$");
+    player.key("Tab");
+    ASSERT_TRUE(waitFor(5000, [&] { return player.focused() == "b_jingle(0)"; }))
+        << player.focused().toStdString();
+    player.key("Right");
+    ASSERT_TRUE(waitFor(5000, [&] { return player.focused() == "b_jingle(1)"; }))
+        << player.focused().toStdString();
+    player.key("Menu");
+    ASSERT_TRUE(waitFor(15000, menuShown)) << "the Menu key opened no menu";
+    player.key("Down");
+    player.key("Return");
+    ASSERT_TRUE(waitFor(10000, [&] { return !menuShown(); })) << "Return left the menu open";
+    player.key("Menu");
+    ASSERT_TRUE(waitFor(15000, menuShown)) << "no menu the second time";
+    player.key("Escape");
+    ASSERT_TRUE(waitFor(10000, [&] { return !menuShown(); })) << "Esc left the menu open";
+    EXPECT_EQ(player.focused(), "b_jingle(1)") << "the menu took the focus away";
+
+    ASSERT_TRUE(player.press("btExit"));
+    ASSERT_TRUE(waitFor(15000, [&] { return player.press("name", "Yes", {}); })) << "no question at Exit";
+    ASSERT_TRUE(player.app().waitForFinished(30000));
+    const QString palette = fileText(folder + "/palette.ini");
+    EXPECT_EQ(savedValue(folder + "/palette.ini", "PlayMod_1"), "1") << palette.toStdString();
+    EXPECT_NE(savedValue(folder + "/palette.ini", "PlayMod_0"), "1") << palette.toStdString();
+}
+
 // The search run by its keys alone, then through the bus: Right goes into the chosen palette's jingles,
 // Down picks one without opening it, Return opens it as a click does; the Play key does the same.
 TEST_F(ReaderShowEndToEnd, TheSearchWindowByItsKeysAndByItsPlayKey) {
