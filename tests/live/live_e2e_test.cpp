@@ -121,7 +121,8 @@ TEST_F(LiveEndToEnd, AStreamPlaysIsListedOnceAndAPressFadesItOut) {
         20000, [&](const QString& s) { return s.contains(url); }, &last))
         << last.toStdString();
     EXPECT_EQ(last, "Playing (" + url + ")");
-    QThread::msleep(2500);
+    EXPECT_TRUE(waitFor(20000, [&] { return capturedSound(folder).soundingMs >= 2000; }))
+        << "the stream never sounded";
     EXPECT_TRUE(saveScreenshot(player.display(), artefact("live_e2e_playing.png")));
     const QByteArray listed = readAll(folder + "/urls.txt");
     EXPECT_EQ(listed.toStdString(), ("http://localhost:8000/stream.mp3\r\n" + url + "\r\n").toStdString());
@@ -138,7 +139,11 @@ TEST_F(LiveEndToEnd, AStreamPlaysIsListedOnceAndAPressFadesItOut) {
         20000, [&](const QString& s) { return s.contains(url); }, &last))
         << last.toStdString();
     EXPECT_EQ(readAll(folder + "/urls.txt").toStdString(), listed.toStdString());
-    QThread::msleep(1500);
+    const int heard = capturedSound(folder).soundingMs;
+    EXPECT_TRUE(waitFor(20000, [&] {
+        const Sound s = capturedSound(folder);
+        return s.soundingMs >= heard + 1000 && s.silentTailMs == 0;
+    })) << "the second start never sounded";
     press();
     ASSERT_TRUE(statusBecomes(10000, [](const QString& s) { return s == "Not connected"; }));
 
@@ -235,7 +240,8 @@ TEST_F(LiveEndToEnd, TheRecordingInputPlaysAndAnUnknownNameSaysSo) {
     ASSERT_TRUE(statusBecomes(
         5000, [](const QString& s) { return s == "Playing (Fake capture)"; }, &last))
         << last.toStdString();
-    QThread::msleep(2000);
+    EXPECT_TRUE(waitFor(20000, [&] { return capturedSound(folder).soundingMs >= 1500; }))
+        << "the capture device never sounded";
     press();
     ASSERT_TRUE(statusBecomes(10000, [](const QString& s) { return s == "Not connected"; }));
     // The capture device's 0.5 sine played into the output.
@@ -387,7 +393,12 @@ TEST_F(LiveEndToEnd, TheVolumeHandleShowsItsValueFromTheFirstPaint) {
     typeSource(url);
     press();
     ASSERT_TRUE(statusBecomes(20000, [&](const QString& s) { return s.contains(url); }));
-    QThread::msleep(2000);
+    // Two seconds of the stream rendered, counted in the capture rather than the clock.
+    const int silent = capturedSound(folder).silentTailMs;
+    waitFor(30000, [&] {
+        const Sound s = capturedSound(folder);
+        return s.soundingMs > 0 || s.silentTailMs >= silent + 2000;
+    });
     EXPECT_EQ(capturedSound(folder).soundingMs, 0) << "the stream sounded at 0 %";
     const QPoint middle = track.center();
     player.xdotool({"mousemove", QString::number(middle.x()), QString::number(middle.y()), "click",

@@ -56,22 +56,43 @@ TEST(MicEndToEnd, HoldingMicOnDucksTheProgrammeAndTheDevicesWindowChangesNoDevic
                                    c.contains("btMicPush") && c["btMicPush"].showing;
                         }))
         << "the jingle or the microphone frame never showed: " << player.treeOutput();
+    // The waits count rendered audio in the capture, which a loaded machine's clock does not follow.
+    const auto sounding = [&](int ms) {
+        const int from = capturedSound(folder).soundingMs;
+        return waitFor(30000, [&] { return capturedSound(folder).soundingMs >= from + ms; });
+    };
+    // The microphone's 1 kHz in the capture so far: how many blocks hold it, and how many since it last did.
+    struct Voice {
+        int blocks = 0, since = 0;
+    };
+    const auto voiceNow = [&] {
+        Voice v;
+        for (double a : toneBlocks(capturedFile(folder), kBlockMs, 1000)) {
+            v.blocks += a > 0.05;
+            v.since = a > 0.05 ? 0 : v.since + 1;
+        }
+        return v;
+    };
     player.click(c["b_jingle(0)"]);
-    QThread::msleep(1500);
+    ASSERT_TRUE(sounding(1500)) << "the jingle never played";
 
     // Hold the microphone key, as a presenter does while talking.
     const QPoint mic = c["btMicPush"].screen.center();
     player.xdotool({"mousemove", QString::number(mic.x()), QString::number(mic.y()), "mousedown", "1"});
-    QThread::msleep(2500);
+    EXPECT_TRUE(waitFor(30000, [&] { return voiceNow().blocks * kBlockMs >= 2500; }))
+        << "the microphone never opened";
     EXPECT_TRUE(saveScreenshot(player.display(), artefact("mic_e2e_pushed.png")));
     player.xdotool({"mouseup", "1"});
-    QThread::msleep(1500);
+    EXPECT_TRUE(waitFor(30000, [&] { return voiceNow().since * kBlockMs >= 1500; }))
+        << "the microphone never closed";
 
     // The devices window from the settings dialog's Audio tab, and back.
     player.key("F2");
     ASSERT_TRUE(waitFor(10000, [&] { return player.showing("description", "btDevices"); }))
         << "no devices button: " << player.treeOutput();
-    QThread::msleep(500);
+    expectPainted(
+        player, "the settings dialog", [&] { return player.windowOf("description", "btDevices"); },
+        "mic_e2e_settings.png");
     const QImage underneath = screenshot(player.display());
     ASSERT_TRUE(player.click("description", "btDevices"));
     ASSERT_TRUE(waitFor(10000, [&] { return player.showing("description", "ckInputEnable"); }))
@@ -85,7 +106,9 @@ TEST(MicEndToEnd, HoldingMicOnDucksTheProgrammeAndTheDevicesWindowChangesNoDevic
     ASSERT_TRUE(waitFor(10000, [&] { return player.showing("description", "btDevices"); }))
         << "Close did not reopen the settings dialog";
     player.key("F2");
-    QThread::msleep(1500);
+    ASSERT_TRUE(waitFor(10000, [&] { return !player.showing("description", "btDevices"); }))
+        << "the settings dialog stayed";
+    EXPECT_TRUE(sounding(1500)) << "the jingle stopped with the dialogs";
 
     ASSERT_TRUE(player.click("description", "btExit"));
     ASSERT_TRUE(player.app().waitForFinished(20000));
