@@ -77,7 +77,13 @@ TEST(EffectsEditorEndToEnd, TheContextMenuOpensTheEditorAndItsVolumeIsHeard) {
 
     // The jingle played from its button is heard at full level now (a 0.5 tone; at 50 % it was 0.25).
     ASSERT_TRUE(player.click("description", "b_jingle(0)"));
-    QThread::msleep(2500);
+    // The two-second tone played through.
+    EXPECT_TRUE(waitFor(20000,
+                        [&] {
+                            const Sound s = capturedSound(folder);
+                            return s.soundingMs >= 1800 && s.silentTailMs >= 300;
+                        }))
+        << "the press played " << capturedSound(folder).soundingMs << " ms";
     saveScreenshot(player.display(), artefact("effects_editor_e2e_after.png"));
     ASSERT_TRUE(player.click("description", "btExit"));
     ASSERT_TRUE(player.app().waitForFinished(20000)) << "Exit did not close the program";
