@@ -563,7 +563,7 @@ TEST(BackupEndToEnd, ABackupOntoADiskThatFillsUpSaysWhatIsMissingAndLeavesNoArch
     ASSERT_TRUE(player.click("name", "Backup"));
     ASSERT_TRUE(answerFileDialog(player, "Save As", small + "/set")) << "no save dialog";
     ASSERT_TRUE(waitFor(15000, [&] { return player.showing("description", "ckSRPalettefiles"); }));
-    QThread::msleep(500);
+    stillScreen(player); // the chooser laid out, its boxes where the click goes
     ASSERT_TRUE(player.click("description", "ckAccFile", 1, "Select items to backup"));
     ASSERT_TRUE(player.click("description", "btOK", 1, "Select items to backup"));
     ASSERT_TRUE(waitFor(60000, [&] { return player.showing("namepart", "The backup is incomplete"); }))

@@ -41,11 +41,8 @@ TEST_F(MidiEndToEnd, AMousePressLightsTheFixedPortAndTheControllersStopAllStopsT
 
     // STOP ALL from the controller; sent again should the JACK cycle drop it on a loaded machine.
     const bool stopped = waitFor(30000, [&] {
-        if (peer.received().contains("907F7F"))
-            return true;
         peer.send({"90157F", "801500"});
-        QThread::msleep(1000);
-        return false;
+        return waitFor(1000, [&] { return peer.received().contains("907F7F"); });
     });
     EXPECT_TRUE(stopped) << "STOP ALL never lit on the fixed port: "
                          << peer.received().join(' ').toStdString();

@@ -93,10 +93,10 @@ TEST(UpdateEndToEnd, CheckShowsTheNewVersionDownloadLandsAndUpgraderRunsItAtExit
     // Upgrader ran the update in the program folder, once.
     ASSERT_TRUE(sr::e2e::waitFor(10000, [&] { return QFileInfo::exists(folder + "/update_ran.txt"); }))
         << "the update never ran";
-    QThread::msleep(500);
-    QFile ran(folder + "/update_ran.txt");
-    ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
-    EXPECT_EQ(ran.readAll(), "ran\n");
+    EXPECT_TRUE(
+        sr::e2e::waitFor(5000, [&] { return sr::e2e::fileText(folder + "/update_ran.txt") == "ran\n"; }));
+    EXPECT_TRUE(sr::e2e::holds(500, [&] { return sr::e2e::fileText(folder + "/update_ran.txt") == "ran\n"; }))
+        << "the update ran again: " << sr::e2e::fileText(folder + "/update_ran.txt").toStdString();
 
     bool logged = false, fetched = false;
     for (const auto& r : site.requests()) {
