@@ -18,6 +18,7 @@
 #include "platform/ui/accessibility.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/input_state.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/label.h"
 #include "platform/ui/lv_button.h"
 #include "platform/ui/picture_box.h"
@@ -53,6 +54,13 @@ frmColPick* openPicker() {
     return ui::formLoaded<frmColPick>() ? ui::formInstance<frmColPick>().data() : nullptr;
 }
 
+// Closes the picker without a pick: the buttons keep their colours and the colour tool is disarmed.
+void cancel(frmColPick& picker) {
+    PaintToolOff("ckColorI");
+    picker.Unload();
+    mainwindow::grid().ToolArmed = 0;
+}
+
 } // namespace
 
 const std::array<std::int32_t, kPickerCells - 1>& PickerColors() {
@@ -81,6 +89,16 @@ frmColPick::frmColPick() : ui::Form(QStringLiteral("frmColPick")) {
     del->Click = [this] { Trap("frmColPick.lblDelCol_Click", [&] { Color_Click(24); }); };
     ui::leaveOffTheBus(del); // the cell it covers is the one button
     Move(0, 0, 7215, 4830);
+    setKeyPreview(true);
+}
+
+void frmColPick::Form_KeyDown(int& keyCode, int) {
+    Trap("frmColPick.Form_KeyDown", [&] {
+        if (keyCode != ui::vbKeyEscape)
+            return;
+        keyCode = 0;
+        cancel(*this);
+    });
 }
 
 void frmColPick::Form_Load() {
@@ -182,9 +200,7 @@ void TimerCloseColorPicker_Timer() {
             return;
         if (picker->frameGeometry().adjusted(0, 0, 1, 1).contains(ui::InputState::cursorPos()))
             return;
-        PaintToolOff("ckColorI");
-        picker->Unload();
-        mainwindow::grid().ToolArmed = 0;
+        cancel(*picker);
     });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The colour picker: a small modal window of 24 colours and "Delete color" that gives the selected jingle
 // buttons a face colour (stored red first as six hex digits) or the default face. The colour tool opens it
-// once the mouse button is released; a left click outside it closes it without a change.
+// once the mouse button is released; a left click outside it or Esc closes it without a change.
 // UI thread only.
 #include <array>
 #include <cstdint>
@@ -27,6 +27,7 @@ public:
 
 protected:
     void Form_Load() override;
+    void Form_KeyDown(int& keyCode, int shift) override; // Esc closes it as a click outside does
 };
 
 // The colour tool's click on a button with a caption and a present file: opens the picker once the mouse

@@ -168,6 +168,30 @@ TEST_F(ReaderShowEndToEnd, TheMenuKeyOpensTheFocusedButtonsMenu) {
     EXPECT_NE(savedValue(folder + "/palette.ini", "PlayMod_0"), "1") << palette.toStdString();
 }
 
+// Esc closes the colour picker, reached by keys alone, as a click outside it does: no colour is given.
+TEST_F(ReaderShowEndToEnd, EscClosesTheColourPickerWithoutAColour) {
+    auto pickerShown = [&] { return player.centre("description", "Color(0)", "Pick a color").has_value(); };
+    activate(player, "^Stingrack$");
+    player.key("Tab");
+    ASSERT_TRUE(waitFor(5000, [&] { return player.focused() == "b_jingle(0)"; }))
+        << player.focused().toStdString();
+    player.key("Menu");
+    ASSERT_TRUE(waitFor(15000, [&] { return player.showing("name", "Colorize"); })) << "no menu";
+    for (int i = 0; i < 7; ++i) // from Play / Stop down to Colorize
+        player.key("Down");
+    player.key("Return");
+    ASSERT_TRUE(waitFor(15000, pickerShown)) << "Colorize opened no colour picker";
+    activate(player, "Pick a color");
+    player.key("Escape");
+    EXPECT_TRUE(waitFor(10000, [&] { return !pickerShown(); })) << "Esc left the picker open";
+
+    ASSERT_TRUE(player.press("btExit"));
+    ASSERT_TRUE(waitFor(15000, [&] { return player.press("name", "Yes", {}); })) << "no question at Exit";
+    ASSERT_TRUE(player.app().waitForFinished(30000));
+    EXPECT_EQ(savedValue(folder + "/palette.ini", "BTNCol_0"), "")
+        << fileText(folder + "/palette.ini").toStdString();
+}
+
 // The search run by its keys alone, then through the bus: Right goes into the chosen palette's jingles,
 // Down picks one without opening it, Return opens it as a click does; the Play key does the same.
 TEST_F(ReaderShowEndToEnd, TheSearchWindowByItsKeysAndByItsPlayKey) {
