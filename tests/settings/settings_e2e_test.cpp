@@ -86,7 +86,8 @@ TEST_F(SettingsEndToEnd, ADisplayPresetIsWrittenAtOnceAndTheVolumeReachesTheSett
         << "made at the first start";
 
     ASSERT_TRUE(player.click("description", "cmbDISPpreset"));
-    QThread::msleep(300);
+    ASSERT_TRUE(waitFor(10000, [&] { return player.focused() == "cmbDISPpreset"; }))
+        << "the preset box never had the focus: " << player.focused().toStdString();
     player.xdotool({"type", "--delay", "50", "Night shift"});
     ASSERT_TRUE(waitFor(5000, [&] { return player.click("description", "btAddDISPpreset"); }));
     EXPECT_TRUE(waitFor(10000, [&] {
@@ -138,7 +139,8 @@ TEST_F(SettingsEndToEnd, BackspaceAndDeleteEditTheFixedPortsVelocity) {
         << "F2 shows the dialog on its display and MIDI tab";
     ASSERT_TRUE(waitFor(5000, [&] { return player.text("txtMIDIOutVel") == "127"; }));
     ASSERT_TRUE(player.click("description", "txtMIDIOutVel"));
-    QThread::msleep(300);
+    ASSERT_TRUE(waitFor(10000, [&] { return player.focused() == "txtMIDIOutVel"; }))
+        << "the velocity box never had the focus: " << player.focused().toStdString();
     player.key("End");
     player.key("BackSpace");
     EXPECT_TRUE(waitFor(5000, [&] { return player.text("txtMIDIOutVel") == "12"; }))

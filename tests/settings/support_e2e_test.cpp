@@ -88,14 +88,14 @@ TEST(SupportEndToEnd, TheManualCheckAndTheAccountCheckAnswerOnTheSupportTab) {
     // The account: typed in, verified, the button green for a while.
     // Each box is typed into once it has the focus (a loaded machine can take its time over a click).
     ASSERT_TRUE(player.click("description", "txtSuppUser"));
-    QThread::msleep(700);
+    ASSERT_TRUE(waitFor(10000, [&] { return player.focused() == "txtSuppUser"; }));
     player.xdotool({"type", "--delay", "30", "jo"});
     ASSERT_TRUE(waitFor(5000, [&] { return player.text("txtSuppUser") == "jo"; }))
         << player.text("txtSuppUser").toStdString();
     ASSERT_TRUE(player.click("description", "txtSuppPwd"));
-    QThread::msleep(700);
+    ASSERT_TRUE(waitFor(10000, [&] { return player.focused() == "txtSuppPwd"; }));
+    // A password box shows the bus none of its text; the keys reach the player before the click below.
     player.xdotool({"type", "--delay", "30", "pw"});
-    QThread::msleep(500);
     const std::optional<QRect> verify = player.area("description", "btnCheckAccount");
     ASSERT_TRUE(verify.has_value());
     ASSERT_TRUE(player.click("description", "btnCheckAccount"));
