@@ -84,8 +84,7 @@ TEST(DropEndToEnd, AFileDroppedOnAnEmptyButtonPlaysAndIsSaved) {
     })) << "the dropped file never showed on the button";
     stillScreen(player);
     EXPECT_TRUE(saveScreenshot(player.display(), artefact("drop_e2e_assigned.png")));
-    player.click(c["b_jingle(0)"]);
-    QThread::msleep(1500);
+    EXPECT_TRUE(player.clickHeard(folder, "b_jingle(0)")) << "the dropped jingle played nothing";
     EXPECT_TRUE(saveScreenshot(player.display(), artefact("drop_e2e_playing.png")));
 
     source.waitForFinished(10000);

@@ -150,8 +150,7 @@ TEST(PlaylistsEndToEnd, WithTheSwitchOffNothingOfPlaylistsShows) {
     // The empty button's first entry is "Load a jingle": its file dialog opens, no selector.
     menuEntry(player, "b_jingle(0)", 1);
     ASSERT_TRUE(waitFor(15000, [&] { return player.otherWindow().has_value(); })) << "no file dialog";
-    QThread::msleep(1000);
-    EXPECT_FALSE(player.showing("lblLegend")) << "the playlist selector opened";
+    EXPECT_TRUE(holds(1000, [&] { return !player.showing("lblLegend"); })) << "the playlist selector opened";
     player.key("Escape");
     EXPECT_FALSE(QFileInfo::exists(folder + "/playlist.ini"));
     for (const QString& f : QDir(folder).entryList({"playlist*"}))
