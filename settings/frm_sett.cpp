@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <algorithm>
+#include <cmath>
 
 #include "core/config/run_state.h"
 #include "core/config/settings_save.h"
@@ -84,12 +86,54 @@ frmSett::frmSett() : ui::Form(QStringLiteral("frmSett")) {
 }
 
 void frmSett::Form_Load() {
-    // Command buttons, check boxes and option buttons take no keyboard focus.
-    for (QWidget* w : controls())
-        if (dynamic_cast<ui::lvButtons_H*>(w) || dynamic_cast<ui::CheckBox*>(w) ||
-            dynamic_cast<ui::OptionButton*>(w))
-            w->setFocusPolicy(Qt::NoFocus);
+    // Command buttons, check boxes and option buttons take the focus by Tab only: a click leaves it (and no
+    // focus mark) where it was, while the keyboard reaches every one of them and sees which has it.
+    for (QWidget* w : controls()) {
+        if (auto* b = dynamic_cast<ui::lvButtons_H*>(w)) {
+            b->setFocusPolicy(Qt::TabFocus);
+            b->setFocusMark(true);
+        } else if (dynamic_cast<ui::CheckBox*>(w) || dynamic_cast<ui::OptionButton*>(w)) {
+            w->setFocusPolicy(Qt::TabFocus);
+        }
+    }
     FillMIDIDeviceChoices(*this);
+}
+
+bool frmSett::focusNextPrevChild(bool next) {
+    QWidget* const from = focusWidget() ? focusWidget() : this;
+    for (QWidget* w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy() || w->window() != this ||
+            !w->isVisibleTo(this) || !w->isEnabled() || ui::SSTab::onHiddenTab(w))
+            continue;
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return false;
+}
+
+void frmSett::showFocusedInPanel(QWidget* control) {
+    if (!control || !picIntFrame->isAncestorOf(control))
+        return;
+    const int view = picIntContainer->height();
+    const int room = picIntFrame->height() - view;
+    if (room <= 0)
+        return;
+    const int top = control->mapTo(picIntFrame, QPoint(0, 0)).y();
+    const int shown = -picIntFrame->y();
+    constexpr int kMargin = 8;
+    int wanted = shown;
+    if (top - kMargin < shown)
+        wanted = top - kMargin;
+    else if (top + control->height() + kMargin > shown + view)
+        wanted = top + control->height() + kMargin - view;
+    if (wanted == shown)
+        return;
+    // Rounded up toward the control, so that the panel's coarse steps still show it whole.
+    const double step = 1000.0 * std::clamp(wanted, 0, room) / room;
+    m_scrollingToFocus = true;
+    ucScrollbarV->setValue(int(wanted < shown ? std::floor(step) : std::ceil(step)));
+    m_scrollingToFocus = false;
 }
 
 void frmSett::connectFrame() {
@@ -97,6 +141,9 @@ void frmSett::connectFrame() {
     btHelp->Click.connect([this] { btHelp_Click(); });
     TabSt->Click.connect([this](int) { TabSt_Click(); });
     ucScrollbarV->Change.connect([this] { ucScrollbarV_Change(); });
+    QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        Trap(site(".showFocusedInPanel"), [this, now] { showFocusedInPanel(now); });
+    });
     picIntFrame->MouseMove.connect(
         [this](int, int, float, float) { Trap(site(".picIntFrame_MouseMove"), [this] { SetPicFocus(); }); });
     // The focus guard's combo boxes: changeable only while focused, so a wheel turn scrolls the panel.
@@ -163,7 +210,8 @@ void frmSett::TabSt_Click() {
 
 void frmSett::ucScrollbarV_Change() {
     Trap(site(".ucScrollbarV_Change"), [this] {
-        SetPicFocus();
+        if (!m_scrollingToFocus)
+            SetPicFocus();
         ScrollPanel(picIntFrame, picIntContainer, ucScrollbarV->Value());
     });
 }

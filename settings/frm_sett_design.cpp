@@ -38,7 +38,8 @@ void frmSett::buildFrame() {
     picIntFrame->setVisible(false);
     picFocus = put<ui::PictureBox>(*this, "picFocus", picIntFrame, 5520, 60, 60, 60);
     picFocus->setBorderStyle(0);
-    picFocus->setFocusPolicy(Qt::StrongFocus);
+    // The focus is parked here by the program, never tabbed to: it stands off the panel.
+    picFocus->setFocusPolicy(Qt::ClickFocus);
 
     lstInDevs = put<ui::ListBox>(*this, "lstInDevs", this, 6000, 0, 100, 100);
     lstOutDevs = put<ui::ListBox>(*this, "lstOutDevs", this, 6000, 0, 100, 100);

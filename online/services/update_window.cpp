@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QThreadPool>
@@ -61,6 +62,15 @@ protected:
     void mousePressEvent(QMouseEvent* e) override {
         QPushButton::mousePressEvent(e);
         if (mouseDown)
+            mouseDown();
+    }
+    // The keyboard's press: Space or Return on the focused button.
+    void keyPressEvent(QKeyEvent* e) override {
+        const bool press =
+            e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        if (!press || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return QPushButton::keyPressEvent(e);
+        if (!e->isAutoRepeat() && mouseDown)
             mouseDown();
     }
 };
@@ -137,8 +147,12 @@ frmUpdateNews::frmUpdateNews(QWidget* owner)
     name(btOK, "btOK");
     name(btDownload, "btDownload");
     name(btCancel, "btCancel");
-    for (QPushButton* b : {btOK, btDownload, btCancel})
-        b->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, not taken by a click; Return presses the focused one as Space does.
+    for (QPushButton* b : {btOK, btDownload, btCancel}) {
+        b->setFocusPolicy(Qt::TabFocus);
+        b->setAutoDefault(true);
+    }
+
     lblDownload = new QLabel(QStringLiteral("Download in progress..."), this);
     name(lblDownload, "lblDownload");
     lblDownload->setAlignment(Qt::AlignCenter);
@@ -160,6 +174,7 @@ frmUpdateNews::frmUpdateNews(QWidget* owner)
     DLmeter->setLevel(0);
     ckCheckUpdate = new QCheckBox(QStringLiteral("Check update on startup"), this);
     name(ckCheckUpdate, "ckCheckUpdate");
+    ckCheckUpdate->setFocusPolicy(Qt::TabFocus);
     ckCheckUpdate->setGeometry(twips(2400), twips(4110), twips(9135), twips(255));
 
     connect(btOK, &QPushButton::clicked, this, [this] { btOK_Click(); });

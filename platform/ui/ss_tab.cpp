@@ -16,7 +16,11 @@ SSTab::SSTab(QWidget* parent) : Control<QWidget>(parent) {
     m_bar = new QTabBar(this);
     m_bar->setExpanding(true);
     m_bar->setDrawBase(true);
-    m_bar->setFocusPolicy(Qt::NoFocus);
+    // Reached by the keyboard only, so a click on a tab leaves the focus where it was.
+    m_bar->setFocusPolicy(Qt::TabFocus);
+    // The row answers to the tab control's program name, as every control does.
+    QObject::connect(this, &QObject::objectNameChanged, m_bar,
+                     [this](const QString& name) { m_bar->setAccessibleDescription(name); });
     setTabs(3);
     QObject::connect(m_bar, &QTabBar::currentChanged, this, [this](int i) {
         if (i >= 0 && i != m_current)
@@ -134,6 +138,16 @@ void SSTab::placeOnTab(QWidget* control, int tab) {
     else if (!wasShown && nowShown)
         geometry::setLeft(control, geometry::left(control) + kHiddenTabOffset);
     m_bar->raise();
+}
+
+bool SSTab::onHiddenTab(const QWidget* control) {
+    for (const QWidget* w = control; w && !w->isWindow(); w = w->parentWidget()) {
+        const auto* tabs = dynamic_cast<const SSTab*>(w->parentWidget());
+        const QVariant t = w->property(kTabProp);
+        if (tabs && t.isValid() && t.toInt() != tabs->m_current)
+            return true;
+    }
+    return false;
 }
 
 int SSTab::tabOf(const QWidget* control) const {

@@ -2,7 +2,8 @@
 // The tab control. Controls placed on a tab are children of the tab control itself; while their tab is not
 // shown they sit 75,000 twips to the left of their place (code that positions them allows for that), and come
 // back when their tab is chosen. Choosing a tab, by the user or by setting Tab, raises Click with the tab
-// shown before. Tab captions are set by position and follow the access-key rule ("&&" shows one "&").
+// shown before. The tab row takes the focus by Tab (not by a click) and the arrow keys choose a tab. Tab
+// captions are set by position and follow the access-key rule ("&&" shows one "&").
 #include "platform/ui/control.h"
 #include "platform/ui/event.h"
 
@@ -35,6 +36,8 @@ public:
     void placeOnTab(QWidget* control, int tab);
     // The tab a control stands on, -1 when none.
     int tabOf(const QWidget* control) const;
+    // Whether `control`, or a container it is in, stands on a tab of some tab control that is not shown.
+    static bool onHiddenTab(const QWidget* control);
 
     Event<int> Click; // the previous tab
 

@@ -158,3 +158,49 @@ TEST(SupportEndToEnd, OpeningTheDialogShowsTheLastCheckOutcome) {
         ASSERT_TRUE(waitFor(15000, [&] { return !player.showing("lblCheckUpdate"); })) << "Close hides it";
     }
 }
+
+// The keyboard alone: Tab reaches "Check for update" and Return runs the check; in the update window Tab
+// reaches its buttons and Return on Close closes it.
+TEST(SupportEndToEnd, TabAndReturnRunTheManualCheckAndCloseTheUpdateWindow) {
+    if (!Player::available() || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+    sr::online::test::TestCertificates certs;
+    ASSERT_TRUE(certs.ok());
+    HttpPeer site({{"/checkupdate.php?lastver&filepath", reply(200, "setup/Stingrack_1.2.0")}},
+                  reply(200, "<h1>Version 1.2.0</h1>"), certs.server());
+    ASSERT_GT(site.port(), 0);
+    QTemporaryDir dir;
+    Player player;
+    ASSERT_TRUE(startOnSite(player, dir.path(), site, certs, false));
+
+    // Tab until `control` has the focus; what it went through, for the message.
+    auto tabTo = [&](const QString& control) {
+        QStringList walked;
+        for (int i = 0; i < 40 && !walked.contains(control); ++i) {
+            const QString before = player.focused();
+            player.key("Tab");
+            waitFor(3000, [&] { return player.focused() != before && !player.focused().isEmpty(); });
+            walked << player.focused();
+        }
+        return walked;
+    };
+
+    player.key("F2");
+    ASSERT_TRUE(waitFor(15000, [&] { return player.showing("btCheckUpdate"); }))
+        << "F2 shows the Support tab";
+    activate(player, "Configuration settings");
+    const QStringList toCheck = tabTo("btCheckUpdate");
+    ASSERT_TRUE(toCheck.contains("btCheckUpdate")) << toCheck.join(' ').toStdString();
+    player.key("Return");
+    ASSERT_TRUE(waitFor(20000, [&] { return player.showing("btDownload"); }))
+        << "Return on the check button showed no update window";
+
+    const QStringList inWindow = tabTo("btDownload");
+    ASSERT_TRUE(inWindow.contains("btDownload")) << inWindow.join(' ').toStdString();
+    stillScreen(player);
+    saveScreenshot(player.display(), artefact("support_update_focused.png"));
+    player.key("shift+Tab");
+    ASSERT_TRUE(waitFor(5000, [&] { return player.focused() == "btOK"; })) << player.focused().toStdString();
+    player.key("Return");
+    EXPECT_TRUE(waitFor(10000, [&] { return !player.showing("btDownload"); })) << "Return on Close";
+}
