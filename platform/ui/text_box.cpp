@@ -152,10 +152,23 @@ void TextBox::setSelText(const QString& t) {
         m_line->insert(t);
 }
 
+namespace {
+
+bool movesFocus(const QKeyEvent* k) {
+    return (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
+           !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+} // namespace
+
 bool TextBox::eventFilter(QObject* o, QEvent* e) {
     switch (e->type()) {
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
+        // Tab and Shift+Tab move the focus before any handler of the box sees them: a box that cancels the
+        // keys it does not know (a digits-only box) would otherwise keep the focus for good.
+        if (movesFocus(k))
+            break;
         // A key without a key code of its own (":", "?") is only typed; a handler that clears a code drops
         // it.
         int code = vbKeyCode(k);
@@ -184,6 +197,8 @@ bool TextBox::eventFilter(QObject* o, QEvent* e) {
     }
     case QEvent::KeyRelease: {
         auto* k = static_cast<QKeyEvent*>(e);
+        if (movesFocus(k))
+            break;
         int code = vbKeyCode(k);
         if (code == 0)
             break;

@@ -160,3 +160,35 @@ TEST_F(SettingsEndToEnd, BackspaceAndDeleteEditTheFixedPortsVelocity) {
     EXPECT_TRUE(player.app().waitForFinished(20000));
     EXPECT_EQ(savedValue(folder + "/sr.ini", "MIDIOutFixedVel"), "25");
 }
+
+// The keyboard alone runs the dialog: Tab walks its buttons and boxes in turn, through a digits-only box as
+// through any other, and Return on Restore opens the file dialog as a click does.
+TEST_F(SettingsEndToEnd, TabReachesRestoreAndReturnOpensItsFileDialog) {
+    ASSERT_TRUE(start("ConfirmExit=0\r\nCheckUpdate=0\r\nActiveSTab=1\r\nMIDIEnabled=0\r\n"))
+        << "the main window never showed";
+    player.key("F2");
+    ASSERT_TRUE(waitFor(15000, [&] { return player.showing("btImport"); })) << "F2 shows the Audio tab";
+    activate(player, "Configuration settings");
+
+    QStringList walked;
+    for (int i = 0; i < 30 && !walked.contains("btImport"); ++i) {
+        player.key("Tab");
+        QString now;
+        waitFor(1500, [&] {
+            return !(now = player.focused()).isEmpty() && (walked.isEmpty() || now != walked.back());
+        });
+        walked << now;
+    }
+    ASSERT_TRUE(walked.contains("btImport")) << "Tab went through: " << walked.join(' ').toStdString();
+    EXPECT_TRUE(walked.contains("btExport")) << walked.join(' ').toStdString();
+    stillScreen(player);
+    saveScreenshot(player.display(), artefact("settings_restore_focused.png"));
+
+    player.key("Return");
+    EXPECT_TRUE(waitFor(15000, [&] {
+        const QString ids =
+            run("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "^Open$"}, player.env());
+        return ids.contains(QRegularExpression("^[0-9]+$", QRegularExpression::MultilineOption));
+    })) << "Return on Restore opened no file dialog";
+    player.key("Escape");
+}

@@ -153,16 +153,24 @@ def focused_text(app_name, window):
 
 
 def focused(app_name):
-    """The program name of the shown control with the keyboard focus."""
+    """The program name of the shown control with the keyboard focus; where no named control has it, what
+    has it, as "?role:name", so a test sees the focus went to something a screen reader cannot name."""
+    nameless = None
     for node in (n for app in apps(app_name) for n in walk(app)):
         try:
-            if node.get_description() and showing(node) and \
-                    node.get_state_set().contains(Atspi.StateType.FOCUSED):
+            if not showing(node) or not node.get_state_set().contains(Atspi.StateType.FOCUSED):
+                continue
+            if node.get_description():
                 print(node.get_description())
                 return 0
+            if nameless is None:
+                nameless = "?" + node.get_role_name() + ":" + (node.get_name() or "")
         except Exception:
             continue
-    return 1
+    if nameless is None:
+        return 1
+    print(nameless)
+    return 0
 
 
 def main():
