@@ -99,12 +99,20 @@ void frmSett::Form_Load() {
     FillMIDIDeviceChoices(*this);
 }
 
+// A control the design parks outside the window (a work list, a box no option of this build shows) is
+// not a place for the focus; the Interface panel's rows below its view are, since it scrolls to them.
+bool frmSett::standsOutside(const QWidget* w) const {
+    if (picIntFrame->isAncestorOf(w))
+        return false;
+    return !QRect(w->mapTo(this, QPoint(0, 0)), w->size()).intersects(rect());
+}
+
 bool frmSett::focusNextPrevChild(bool next) {
     QWidget* const from = focusWidget() ? focusWidget() : this;
     for (QWidget* w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
          w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
         if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy() || w->window() != this ||
-            !w->isVisibleTo(this) || !w->isEnabled() || ui::SSTab::onHiddenTab(w))
+            !w->isVisibleTo(this) || !w->isEnabled() || ui::SSTab::onHiddenTab(w) || standsOutside(w))
             continue;
         w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;

@@ -221,12 +221,13 @@ protected:
     void Form_Load() override;
     void Form_KeyDown(int& keyCode, int shift) override;
     void Form_QueryUnload(int& cancel, int unloadMode) override;
-    // Tab and Shift+Tab pass over the controls of the tabs not shown.
+    // Tab and Shift+Tab pass over the controls of the tabs not shown and those parked outside the window.
     bool focusNextPrevChild(bool next) override;
 
 private:
     // Scrolls the Interface panel so that `control`, given the focus, is in its view.
     void showFocusedInPanel(QWidget* control);
+    bool standsOutside(const QWidget* w) const;
     bool m_scrollingToFocus = false; // the scroll follows the focus: leave the focus where it is
     // The window that takes the focus after Close: the main window, or the window shown next, which takes
     // it itself; Close then leaves the dialog shown for the caller to hide once that window is up.

@@ -181,6 +181,9 @@ TEST_F(SettingsEndToEnd, TabReachesRestoreAndReturnOpensItsFileDialog) {
     }
     ASSERT_TRUE(walked.contains("btImport")) << "Tab went through: " << walked.join(' ').toStdString();
     EXPECT_TRUE(walked.contains("btExport")) << walked.join(' ').toStdString();
+    // Every step lands on a control a screen reader names: none on a list parked outside the window.
+    EXPECT_TRUE(walked.filter(QRegularExpression("^\\?")).isEmpty())
+        << "the focus went to a control nobody can see: " << walked.join(' ').toStdString();
     stillScreen(player);
     saveScreenshot(player.display(), artefact("settings_restore_focused.png"));
 
