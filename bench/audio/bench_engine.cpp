@@ -127,13 +127,14 @@ double g_plainResidentPerSlot = 0;
 
 // The resident memory per slot of a full palette once every slot can sound: plain slots (range(0) 0),
 // the reference, then slots with effects set (1: equaliser, reverb, tempo and pitch), with
-// times_a_plain_slot beside it. The plain palette runs first in the process, so that memory the
-// allocator kept from it can only lower the second figure.
+// times_a_plain_slot beside it. Each measure starts with the memory the allocator kept from before
+// handed back, so that the second palette does not reuse what the first one left.
 void BM_ResidentPerSlot(benchmark::State& state) {
     const bool effects = state.range(0) != 0;
     Studio studio(effects ? "1,2,3,-1,-2,-3,0,20,5,44100,1" : "");
     double perSlot = 0;
     for (auto _ : state) {
+        malloc_trim(0);
         const double before = residentMiB();
         studio.openAll();
         state.PauseTiming();

@@ -141,6 +141,12 @@ bool StretcherPrep::supply(StretcherSlot& slot) {
     return true;
 }
 
+bool StretcherPrep::stocked(int rate, int chans) {
+    std::lock_guard lock(m_mutex);
+    const Stock* stock = findStock(rate, chans);
+    return stock && !stock->ready.empty();
+}
+
 void StretcherPrep::store(int rate, int chans, std::unique_ptr<soundtouch::SoundTouch> touch) {
     std::unique_ptr<soundtouch::SoundTouch> spare; // freed outside the lock
     std::lock_guard lock(m_mutex);
@@ -161,9 +167,8 @@ void StretcherPrep::run() {
             m_work.wait(lock, [&] { return m_quit.load() || !m_queue.empty(); });
             if (m_quit.load())
                 return;
-            // The streams' own warm-ups wait until the stream of posts has settled: a palette being opened
-            // posts one per tempo slot, and its opening goes first (a press meanwhile is served from the
-            // stock, which is warmed at once).
+            // The streams' own warm-ups wait until the stream of posts has settled, so that a burst of
+            // tempo changes on sounding streams warms each once (the stock is warmed at once).
             const auto settled = m_lastPost + kSettle;
             if (m_queue.front().slot && std::chrono::steady_clock::now() < settled) {
                 m_work.wait_until(lock, settled);

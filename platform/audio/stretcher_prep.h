@@ -1,6 +1,7 @@
-// Building and warming up the stretchers of tempo streams off the UI thread: a background queue for the
-// streams of a palette being opened, and a small stock of warm stretchers per format from which a press
-// or a setting change on a stream whose own is not ready yet is served at once.
+// Building and warming up the stretchers of tempo streams off the UI thread: a small stock of warm
+// stretchers per format from which a start, or a setting change on a sounding stream, is served at once
+// (a stream holds none until then), and a background queue for a sounding stream the stock could not
+// serve.
 #pragma once
 
 #include <atomic>
@@ -63,9 +64,11 @@ public:
     void keepStock(int rate, int chans);
     // UI thread: give the slot a stretcher from the stock, without waiting. False when none is left.
     bool supply(StretcherSlot& slot);
+    // Any thread: whether the stock of this format has a warm stretcher now.
+    bool stocked(int rate, int chans);
 
 private:
-    static constexpr int kStock = 2;
+    static constexpr int kStock = 4; // a chord of presses on tempo slots none of which sounded yet
     static constexpr std::chrono::milliseconds kSettle{50}; // quiet after the last post before warming
     struct Stock {
         int rate;

@@ -99,9 +99,10 @@ int TempoStream::setAttribute(DWORD attrib, float value, DWORD ms, bool log) noe
     if (!neutral() && !touchReady()) {
         auto& prep = StretcherPrep::instance();
         prep.keepStock(rate(), chans());
-        // A sounding stream changes tempo at once when the stock has a stretcher; otherwise it plays on
-        // unchanged until its own is warm.
-        if (!(sounding() && prep.supply(*m_slot)) && !m_prepPosted) {
+        // A stream that is not sounding gets its stretcher when it is started (prepareToSound): a palette
+        // of tempo-changed slots holds only the stock's few. A sounding one changes tempo at once when the
+        // stock has a stretcher; otherwise it plays on unchanged until its own is warm.
+        if (sounding() && !prep.supply(*m_slot) && !m_prepPosted) {
             m_prepPosted = true;
             prep.post(m_slot);
         }
@@ -140,6 +141,12 @@ int TempoStream::getAttribute(DWORD attrib, float& value) const noexcept {
     default:
         return Channel::getAttribute(attrib, value);
     }
+}
+
+bool TempoStream::readyToSound(bool stretcher) const noexcept {
+    // A start takes a warm stretcher from the stock when the stream has none of its own yet.
+    return (!stretcher || neutral() || touchReady() || StretcherPrep::instance().stocked(rate(), chans())) &&
+           m_source->readyToSound(stretcher);
 }
 
 void TempoStream::prepareToSound() noexcept {

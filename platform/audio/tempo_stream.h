@@ -34,9 +34,7 @@ public:
     int setAttribute(DWORD attrib, float value, DWORD ms, bool log) noexcept override;
     int getAttribute(DWORD attrib, float& value) const noexcept override;
     void prepareToSound() noexcept override;
-    bool readyToSound(bool stretcher) const noexcept override {
-        return (!stretcher || neutral() || touchReady()) && m_source->readyToSound(stretcher);
-    }
+    bool readyToSound(bool stretcher) const noexcept override;
 
     // Render thread: the source frame that the next output frame comes from.
     std::int64_t renderPosition() const noexcept;
@@ -84,10 +82,10 @@ private:
     std::atomic<std::uint32_t> m_settings{0};
     std::atomic<std::uint32_t> m_flushRequest{0};
 
-    // The stretcher is made and warmed up off the render thread once a setting leaves neutral: in the
-    // background (a palette being opened), or taken from the warm stock when the stream sounds or is
-    // started before that is done. Only then is it handed to the render thread (m_slot->ready); from
-    // then on the render thread owns it.
+    // The stretcher is made and warmed up off the render thread: taken from the warm stock when the
+    // stream is started (or a setting leaves neutral while it sounds), warmed on the caller's thread when
+    // the stock ran out. Only then is it handed to the render thread (m_slot->ready); from then on the
+    // render thread owns it, until the stream is freed.
     std::shared_ptr<StretcherSlot> m_slot;
     soundtouch::SoundTouch* m_touch = nullptr; // render thread, once ready
     bool m_prepPosted = false;                 // UI thread

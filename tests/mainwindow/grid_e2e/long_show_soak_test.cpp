@@ -19,16 +19,6 @@ namespace {
 constexpr int kButtons = 120;
 constexpr int kPaletteButtons = 96;
 
-double residentMiB(qint64 pid) {
-    QFile f(QString("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
-
 } // namespace
 
 TEST(LongShowSoak, OneHundredTwentyLoopingButtonsDoNotGrowThePlayer) {

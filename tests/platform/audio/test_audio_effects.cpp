@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include <malloc.h>
+
 #include "audio_fixture.h"
 
 using namespace srtest;
@@ -590,8 +592,8 @@ TEST_F(AudioEffects, PrimedTempoStreamSoundsInItsFirstBlock) {
     EXPECT_GT(peak(first, 0, 256, 2, 0), 0.05);
 }
 
-// Stretchers warm up in the background for streams that are not sounding yet: streams freed before
-// theirs is ready must not hold anything up, and the next stream still stretches from its first block.
+// Streams freed once their tempo is set, as the stock that serves them warms up, must not hold anything
+// up, and the next stream still stretches from its first block.
 TEST_F(AudioEffects, TempoStreamsFreedWhileTheirStretchersWarmUpLeaveOthersPlayable) {
     const std::string path = tone("a.wav", 1000, 1);
     for (int i = 0; i < 32; ++i) {
@@ -606,6 +608,59 @@ TEST_F(AudioEffects, TempoStreamsFreedWhileTheirStretchersWarmUpLeaveOthersPlaya
     EXPECT_EQ(real, 256);
     EXPECT_GT(peak(first, 0, 256, 2, 0), 0.05);
     EXPECT_NEAR(double(256 + renderedLength(h)) / kRate, 1.0 / 1.25, 0.02);
+}
+
+// A tempo stream that has not sounded holds no stretcher of its own: a palette of tempo-changed slots
+// costs about what a plain one does, and a press takes a warm stretcher from the shared stock.
+TEST_F(AudioEffects, TempoStreamsHoldNoStretcherUntilTheySound) {
+    const std::string path = tone("a.wav", 1000, 1);
+    const auto heapBytes = [] {
+        const auto m = mallinfo2();
+        return double(m.uordblks + m.hblkhd);
+    };
+    const auto waitReady = [](const std::vector<HSTREAM>& streams) {
+        for (int i = 0; i < 20000; ++i) {
+            if (std::all_of(streams.begin(), streams.end(),
+                            [](HSTREAM h) { return sr::audioplat::testing::readyToSound(h, true); }))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    // The stock for the format is warm before anything is measured.
+    const HSTREAM first = tempoOver(path);
+    BASS_ChannelSetAttribute(first, BASS_ATTRIB_TEMPO, 10);
+    ASSERT_TRUE(waitReady({first}));
+    constexpr int kStreams = 16;
+    const auto open = [&](bool stretched) {
+        const double before = heapBytes();
+        std::vector<HSTREAM> streams;
+        for (int i = 0; i < kStreams; ++i) {
+            streams.push_back(tempoOver(path));
+            if (stretched) {
+                BASS_ChannelSetAttribute(streams.back(), BASS_ATTRIB_TEMPO, 5);
+                BASS_ChannelSetAttribute(streams.back(), BASS_ATTRIB_TEMPO_PITCH, 1);
+            }
+        }
+        EXPECT_TRUE(waitReady(streams));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // a warm-up still queued would show
+        EXPECT_TRUE(waitReady(streams));
+        return std::pair{(heapBytes() - before) / kStreams, streams};
+    };
+    const auto [plainBytes, plain] = open(false);
+    const auto [stretchedBytes, stretched] = open(true);
+    EXPECT_LT(stretchedBytes - plainBytes, 64.0 * 1024) << plainBytes << " against " << stretchedBytes;
+    // Pressed, it still sounds stretched from its first block.
+    int real = 0;
+    BASS_ChannelPlay(stretched[0], FALSE);
+    const auto out = render(stretched[0], 256, &real);
+    EXPECT_EQ(real, 256);
+    EXPECT_GT(peak(out, 0, 256, 2, 0), 0.05);
+    EXPECT_NEAR(double(256 + renderedLength(stretched[0])) / kRate, 1.0 / 1.05, 0.02);
+    for (const auto& group : {plain, stretched})
+        for (HSTREAM h : group)
+            BASS_StreamFree(h);
+    BASS_StreamFree(first);
 }
 
 // A tempo change on a stream that is already sounding switches to the stretcher without a gap.

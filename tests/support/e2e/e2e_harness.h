@@ -252,6 +252,17 @@ inline std::vector<double> soundingStretches(const std::vector<double>& peaks, d
 struct Sound {
     int stretches = 0, soundingMs = 0, silentTailMs = 0;
 };
+// A process's resident memory in MiB; -1 when it cannot be read.
+inline double residentMiB(qint64 pid) {
+    QFile f(QString("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
 // The player's capture file: the one being written, else the one finished last (a folder the player ran
 // in before holds that run's too); empty when there is none.
 inline QString capturedFile(const QString& folder) {
