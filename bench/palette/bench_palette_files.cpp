@@ -235,8 +235,8 @@ double median(std::vector<double> v) {
 }
 
 // Waits until a press of every opened slot would sound in its first period from what the workers made
-// ready (its cue frames decoded; with `stretchers`, its own stretcher warmed up too, where a press would
-// otherwise take one from the small warm stock); false when that takes longer than 20 s.
+// ready (its cue frames decoded; with `stretchers`, a warm stretcher for a tempo slot's start too, from
+// the warm stock); false when that takes longer than 20 s.
 bool waitEverySlotCanSound(bool stretchers) {
     const auto t0 = std::chrono::steady_clock::now();
     for (;;) {
@@ -259,8 +259,8 @@ bool waitEverySlotCanSound(bool stretchers) {
 // (below). Wall time and the CPU time of all the process's threads are measured for both: reopen_ms and
 // reopen_cpu_ms are the reopens' medians to every slot's cue frames decoded, floor_ms and floor_cpu_ms the
 // reference's, reopen_to_floor and cpu_to_floor the ratios; first_reopen_ms is the first reopen (its
-// slots made from nothing) and first_to_floor its ratio; stretchers_ms and stretchers_cpu_ms go on to
-// every slot's own stretcher warmed up too. Iteration time is the reopen's alone.
+// slots made from nothing) and first_to_floor its ratio; stretchers_ms and stretchers_cpu_ms go on until
+// a start of every tempo slot would find a warm stretcher too. Iteration time is the reopen's alone.
 void BM_ReopenFullPalette(benchmark::State& state) {
     const Format& format = kFormats[state.range(0)];
     Studio studio(format);
