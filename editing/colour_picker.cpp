@@ -243,11 +243,9 @@ void clColorSet(int slot) {
         shown = true;
         picker.Show(ui::vbModal, mainwindow::GridForm());
     });
-    if (!shown)
-        return;
-    // Whichever way the picker closed.
-    TimerCloseColorPicker().setEnabled(false);
-    MarkPaletteChanged();
+    // A pick marks the palette itself; a close without one leaves it as it was.
+    if (shown)
+        TimerCloseColorPicker().setEnabled(false);
 }
 
 } // namespace sr::editing

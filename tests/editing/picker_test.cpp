@@ -103,7 +103,7 @@ TEST_F(PickerTest, AClickOutsideClosesItWithoutAChange) {
     EXPECT_FALSE(ui::formLoaded<editing::frmColPick>());
     EXPECT_EQ(J(0).BTNCol, "00FF00");
     EXPECT_EQ(mainwindow::grid().ToolArmed, 0);
-    EXPECT_EQ(startup::programValues().PaletteChanged, 255); // marked unsaved all the same
+    EXPECT_EQ(startup::programValues().PaletteChanged, 0);
 }
 
 TEST_F(PickerTest, CtrlWithTwoTickedBoxesColoursExactlyThose) {

@@ -294,6 +294,55 @@ TEST(EditsEndToEnd, AnAccentedLetterTypedInTheSearchIsFoldedAndFindsItsMatches) 
     EXPECT_TRUE(player.app().waitForFinished(20000));
 }
 
+// The colour picker closed without a colour, by Esc or by a click outside it, changes nothing: Exit with
+// the autosave off asks nothing and the palette file stays as it was.
+TEST(EditsEndToEnd, TheColourPickerClosedWithoutAColourLeavesNothingToSave) {
+    if (!Player::available() || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path(), ini = folder + "/palette.ini";
+    ASSERT_TRUE(
+        makeFolder(folder, {{"Morning", kNames.mid(0, 2)}}, "PaletteIndex=Morning\r\nAutoSave=0\r\n"));
+    const QString saved = fileText(ini);
+    Player player;
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(captionShows(player, 1, "bravo"));
+    ASSERT_TRUE(player.press("tab", "Options", {}));
+    const auto closeBy = [&](
+                             const char* how, const std::function<void()>& close,
+                             const std::function<void()>& after = [] {}) {
+        ASSERT_TRUE(waitFor(10000, [&] { return player.press("ckColorI"); })) << how;
+        // The picker opens once the mouse button is up after a real click on the button.
+        ASSERT_TRUE(waitFor(20000,
+                            [&] {
+                                return player.showing("name", "Red") ||
+                                       (player.click("description", "b_jingle(1)") &&
+                                        waitFor(3000, [&] { return player.showing("name", "Red"); }));
+                            }))
+            << "no picker before " << how;
+        close();
+        const bool closed = waitFor(10000, [&] { return !player.showing("name", "Red"); });
+        after();
+        ASSERT_TRUE(closed) << how << " left it open";
+    };
+    closeBy("Esc", [&] { player.key("Escape"); });
+    // The picker looks at the mouse button every 50 ms: it is held down until the picker has gone.
+    closeBy(
+        "a click outside",
+        [&] {
+            const std::optional<QRect> picker = player.windowOf("name", "Red");
+            ASSERT_TRUE(picker.has_value());
+            player.xdotool({"mousemove", QString::number(picker->left() - 40),
+                            QString::number(picker->top() - 40), "mousedown", "1"});
+        },
+        [&] {
+            player.xdotool({"mouseup", "1"});
+        });
+    ASSERT_TRUE(player.click("description", "btExit"));
+    EXPECT_TRUE(player.app().waitForFinished(20000)) << "Exit asked about changes nobody made";
+    EXPECT_EQ(fileText(ini), saved);
+}
+
 namespace {
 
 // The names of the key lines of a settings file that occur more than once.

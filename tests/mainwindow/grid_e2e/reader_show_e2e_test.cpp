@@ -185,9 +185,9 @@ TEST_F(ReaderShowEndToEnd, EscClosesTheColourPickerWithoutAColour) {
     player.key("Escape");
     EXPECT_TRUE(waitFor(10000, [&] { return !pickerShown(); })) << "Esc left the picker open";
 
+    // Nothing changed, so Exit asks nothing.
     ASSERT_TRUE(player.press("btExit"));
-    ASSERT_TRUE(waitFor(15000, [&] { return player.press("name", "Yes", {}); })) << "no question at Exit";
-    ASSERT_TRUE(player.app().waitForFinished(30000));
+    ASSERT_TRUE(player.app().waitForFinished(30000)) << "Exit asked about changes nobody made";
     EXPECT_EQ(savedValue(folder + "/palette.ini", "BTNCol_0"), "")
         << fileText(folder + "/palette.ini").toStdString();
 }
