@@ -208,19 +208,32 @@ bool TlsSend(TlsContext& ctx, const Bytes& plainText, int32_t size, Bytes& outpu
     }
 }
 
-bool TlsCloseNotify(TlsContext& ctx, Bytes& output, int32_t& outputPos) {
+namespace {
+
+bool QueueAlert(TlsContext& ctx, int32_t alertCode, int32_t level, int32_t nextState, Bytes& output,
+                int32_t& outputPos) {
     if (ctx.State == kStateClosed)
         return false;
     pvTlsClearLastError(ctx);
     OutputExchange exchange(ctx.SendBuffer, output, outputPos);
     try {
-        pvTlsBuildAlert(ctx, ctx.SendBuffer, 0, 1);
-        ctx.State = kStateShutdown;
+        pvTlsBuildAlert(ctx, ctx.SendBuffer, alertCode, level);
+        ctx.State = nextState;
         return true;
     } catch (const std::exception& e) {
         RecordRaised(ctx, e);
         return false;
     }
+}
+
+} // namespace
+
+bool TlsCloseNotify(TlsContext& ctx, Bytes& output, int32_t& outputPos) {
+    return QueueAlert(ctx, 0, 1, kStateShutdown, output, outputPos);
+}
+
+bool TlsFatalAlert(TlsContext& ctx, int32_t alertCode, Bytes& output, int32_t& outputPos) {
+    return QueueAlert(ctx, alertCode, 2, kStateClosed, output, outputPos);
 }
 
 std::string TlsLastErrorText(const TlsContext& ctx, int32_t& errNumber, std::string& errSource) {

@@ -33,6 +33,9 @@ bool TlsReceive(TlsContext& ctx, const Bytes& input, int32_t inputSize, Bytes& p
 bool TlsSend(TlsContext& ctx, const Bytes& plainText, int32_t size, Bytes& output, int32_t& outputPos);
 // A close_notify; the record is then in Shutdown.
 bool TlsCloseNotify(TlsContext& ctx, Bytes& output, int32_t& outputPos);
+// A fatal alert for what the caller refused after the engine accepted it (the server's certificate); the
+// record is then Closed.
+bool TlsFatalAlert(TlsContext& ctx, int32_t alertCode, Bytes& output, int32_t& outputPos);
 
 // The last error's text, with the alert's name appended when it carries one.
 std::string TlsLastErrorText(const TlsContext& ctx, int32_t& errNumber, std::string& errSource);

@@ -39,6 +39,7 @@ inline constexpr int32_t kAlertUnexpectedMessage = 10;
 inline constexpr int32_t kAlertBadRecordMac = 20;
 inline constexpr int32_t kAlertRecordOverflow = 22;
 inline constexpr int32_t kAlertHandshakeFailure = 40;
+inline constexpr int32_t kAlertBadCertificate = 42;
 inline constexpr int32_t kAlertCertificateUnknown = 46;
 inline constexpr int32_t kAlertIllegalParameter = 47;
 inline constexpr int32_t kAlertProtocolVersion = 70;

@@ -2,6 +2,7 @@
 
 #include "online/pki/cert_validation.h"
 #include "tls/tls_engine.h"
+#include "tls/tls_wire_ids.h"
 
 #include <QFile>
 
@@ -334,6 +335,11 @@ bool cTlsSocket::pvHandleReceive(bool flush) {
                     return false;
                 if (!m_isServer && (m_localFeatures & kTlsFeatureSkipCertificateCheck) == 0 &&
                     !pvCheckServerCertificate()) {
+                    // The server learns why before the connection goes; the check's error stays the one told.
+                    const SocketErrorRecord refusal = LastError();
+                    if (tls::TlsFatalAlert(m_ctx, tls::kAlertBadCertificate, m_sendBuffer, m_sendSize))
+                        pvHandleSend();
+                    pvSetLastError(refusal.Number, refusal.Source, refusal.Description);
                     pvRaiseOnError(kTlsSocketError, kFdRead);
                     return false;
                 }

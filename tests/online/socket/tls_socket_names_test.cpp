@@ -1,6 +1,6 @@
 // Host names and name constraints against openssl s_server with certificates made by the test: a certificate
-// whose names do not cover the host the socket was asked for is refused with the reason, and the forms the
-// rules allow still connect and carry data.
+// whose names do not cover the host the socket was asked for is refused with the reason, told to the server
+// as a fatal alert, and the forms the rules allow still connect and carry data.
 #include "tls_peer_support.h"
 
 #include "platform/crypto/public_suffix.h"
@@ -81,8 +81,10 @@ class TlsSocketNameRuleTest : public TlsSocketNamesTest, public ::testing::WithP
 // resolver knows can be asked for.
 TEST_P(TlsSocketNameRuleTest, RefusedWithItsReasonOrConnected) {
     const NameCase& c = GetParam();
-    QStringList args{"-tls1_3", "-cert", s_certs->path(QString::fromLatin1(c.certificate) + ".crt"), "-key",
-                     s_certs->path(QString::fromLatin1(c.certificate) + ".key")};
+    // -msg: the peer logs each record it reads, the alert among them.
+    QStringList args{"-msg",  "-tls1_3",
+                     "-cert", s_certs->path(QString::fromLatin1(c.certificate) + ".crt"),
+                     "-key",  s_certs->path(QString::fromLatin1(c.certificate) + ".key")};
     if (*c.intermediate)
         args += {"-cert_chain", s_certs->path(QString::fromLatin1(c.intermediate) + ".crt")};
     TlsPeer peer = TlsPeer::OpenSsl(args);
@@ -111,6 +113,10 @@ TEST_P(TlsSocketNameRuleTest, RefusedWithItsReasonOrConnected) {
         ASSERT_TRUE(recorder.has("Error(" + std::to_string(kTlsSocketError) + ",1)"));
         EXPECT_EQ(recorder.lastError.Description.toStdString(), c.refusal);
         EXPECT_EQ(recorder.lastError.Source.toStdString(), "cTlsSocket.pvPkiCertValidate");
+        // Told to the server before the connection goes, as a fatal bad_certificate alert.
+        EXPECT_TRUE(runUntil(
+            [&] { return peer.Output().contains("Alert [length 0002], fatal bad_certificate"); }, 5000))
+            << peer.Output().toStdString();
         return;
     }
     ASSERT_TRUE(secured()) << recorder.lastError.Description.toStdString();
