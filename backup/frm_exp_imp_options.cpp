@@ -64,7 +64,7 @@ QString sizeText(double bytes) {
 
 frmExpImpOptions::frmExpImpOptions(ChooserActions& actions)
     : ui::Form(QStringLiteral("frmExpImpOptions")), m_actions(actions) {
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedToolWindow();
     setFontSize(8); // as the settings window: the items' captions fit their boxes
     auto* adv = add<ui::Label>(QStringLiteral("lblExpImpAdv"));
     adv->Move(120, 120, 6900, 480);
@@ -108,9 +108,7 @@ frmExpImpOptions::frmExpImpOptions(ChooserActions& actions)
 }
 
 void frmExpImpOptions::Form_Load() {
-    // Boxes and buttons draw no focus frame: the window is driven by clicks.
-    for (QWidget* w : controls())
-        w->setFocusPolicy(Qt::NoFocus);
+    reachByKeyboard();
 }
 
 void frmExpImpOptions::Form_QueryUnload(int& cancel, int unloadMode) {

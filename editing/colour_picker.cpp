@@ -72,7 +72,8 @@ const std::array<std::int32_t, kPickerCells - 1>& PickerColors() {
 }
 
 frmColPick::frmColPick() : ui::Form(QStringLiteral("frmColPick")) {
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    setFixedToolWindow();
+    setWindowFlag(Qt::WindowStaysOnTopHint);
     setCaption(QStringLiteral("Pick a color"));
     for (int i = 0; i < kPickerCells; ++i) {
         auto* cell = add<ui::PictureBox>(QStringLiteral("Color"), i);
@@ -104,8 +105,9 @@ void frmColPick::Form_KeyDown(int& keyCode, int) {
 void frmColPick::Form_Load() {
     Trap("frmColPick.Form_Load", [&] {
         FillOwnTexts("frmColPick");
-        for (QWidget* w : controls())
-            w->setFocusPolicy(Qt::NoFocus);
+        for (int i = 0; i < kPickerCells; ++i)
+            get<ui::PictureBox>(QStringLiteral("Color"), i)->setKeyboardButton(true);
+        reachByKeyboard();
         const auto& colours = PickerColors();
         for (int i = 0; i < kPickerCells; ++i) {
             auto* cell = get<ui::PictureBox>(QStringLiteral("Color"), i);

@@ -20,7 +20,6 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/lv_button.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/no_focus.h"
 #include "platform/ui/text_box.h"
 #include "platform/ui/timer.h"
 
@@ -101,7 +100,7 @@ frmPlaylist& PlaylistEditor() {
 }
 
 frmPlaylist::frmPlaylist() : ui::Form(QStringLiteral("frmPlaylist")) {
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedToolWindow();
     setCaption(QStringLiteral("Edit a playlist"));
     setKeyPreview(true);
     setDialogKeys(false); // Enter saves from the name box only
@@ -153,7 +152,7 @@ frmPlaylist::frmPlaylist() : ui::Form(QStringLiteral("frmPlaylist")) {
 }
 
 void frmPlaylist::Form_Load() {
-    ui::RemCtrlFocus(this, "Load");
+    reachByKeyboard();
     auto* list = items(*this);
     auto* ok = get<ui::lvButtons_H>(QStringLiteral("btOK"));
     setWidth(list->Width() + 360);

@@ -10,7 +10,6 @@
 #include "platform/ui/label.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/lv_button.h"
-#include "platform/ui/no_focus.h"
 
 namespace sr::editing {
 namespace {
@@ -51,7 +50,8 @@ frmPlaylistSelector& PlaylistSelector() {
 }
 
 frmPlaylistSelector::frmPlaylistSelector() : ui::Form(QStringLiteral("frmPlaylistSelector")) {
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedToolWindow();
+    setWindowFlag(Qt::WindowCloseButtonHint);
     setCaption(QStringLiteral("Select a playlist"));
     QFont listFont(QStringLiteral("Arial"));
     listFont.setPointSizeF(11.25);
@@ -96,7 +96,7 @@ frmPlaylistSelector::frmPlaylistSelector() : ui::Form(QStringLiteral("frmPlaylis
 
 void frmPlaylistSelector::Form_Load() {
     trap("frmPlaylistSelector.Form_Load", [this] {
-        ui::RemCtrlFocus(this, "Load");
+        reachByKeyboard();
         SetContext("lblJIDplaylist", 0);
         auto* list = names(*this);
         auto* fresh = get<ui::lvButtons_H>(QStringLiteral("btNew"));

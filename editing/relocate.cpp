@@ -84,7 +84,7 @@ std::vector<std::string> SearchInFolder(const std::string& folder, const std::st
 }
 
 frmSelFile::frmSelFile() : ui::Form(QStringLiteral("frmSelFile")) {
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedToolWindow();
     setCaption(QStringLiteral("Select a file to assign"));
     auto* list = add<ui::ListBox>(QStringLiteral("lstFoundFiles"));
     QFont f(QStringLiteral("Arial"));
@@ -106,8 +106,7 @@ frmSelFile::frmSelFile() : ui::Form(QStringLiteral("frmSelFile")) {
 void frmSelFile::Form_Load() {
     Trap("frmSelFile.Form_Load", [&] {
         FillOwnTexts("frmSelFile");
-        for (const char* b : {"btCancel", "btSelect"})
-            get<ui::lvButtons_H>(QString::fromLatin1(b))->setFocusPolicy(Qt::NoFocus);
+        reachByKeyboard();
         SetTopMostWindow(this, 1);
     });
 }

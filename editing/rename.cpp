@@ -111,7 +111,7 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
 }
 
 frmRenameFile::frmRenameFile() : ui::Form(QStringLiteral("frmRenameFile")) {
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedToolWindow();
     setCaption(QStringLiteral("Rename a file"));
     QFont arial(QStringLiteral("Arial"));
     arial.setPointSizeF(12);
@@ -152,8 +152,7 @@ frmRenameFile::frmRenameFile() : ui::Form(QStringLiteral("frmRenameFile")) {
 void frmRenameFile::Form_Load() {
     Trap("frmRenameFile.Form_Load", [&] {
         FillOwnTexts("frmRenameFile");
-        for (const char* b : {"btOK", "btCancel"})
-            get<ui::lvButtons_H>(QString::fromLatin1(b))->setFocusPolicy(Qt::NoFocus);
+        reachByKeyboard();
         SetTopMostWindow(this, 1);
     });
 }

@@ -238,7 +238,7 @@ frmSearchJing& SearchWindow() {
 
 frmSearchJing::frmSearchJing() : ui::Form(QStringLiteral("frmSearchJing")) {
     auto own = [this](const char* name) { return get<ui::lvButtons_H>(QString::fromLatin1(name)); };
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedToolWindow();
     setCaption(QStringLiteral(" Search a jingle"));
     auto* box = add<ui::TextBox>(QStringLiteral("txtJSearch"));
     box->Move(120, 120, 8295, 495);
@@ -370,9 +370,7 @@ void frmSearchJing::Form_Load() {
     trap("Form_Load", [this] {
         // The letters (and so the keyboard's layout) come with the interface language.
         FillOwnTexts("frmSearchJing");
-        for (QWidget* w : controls())
-            if (dynamic_cast<ui::lvButtons_H*>(w))
-                w->setFocusPolicy(Qt::NoFocus);
+        reachByKeyboard();
         // A key without a letter types nothing: a screen reader is not offered it.
         for (int i = 0; i < kLetterKeys; ++i)
             if (auto* k = get<ui::lvButtons_H>(QStringLiteral("btKb"), i))
@@ -394,6 +392,8 @@ void frmSearchJing::Form_KeyDown(int& keyCode, int shift) {
         case ui::vbKeyPageDown:
             return evbtKbDn();
         case ui::vbKeyReturn:
+            if (dynamic_cast<ui::lvButtons_H*>(focusWidget()))
+                return; // the keyboard presses the key it reached
             keyCode = 0;
             return btKbGo();
         case ui::vbKeyUp:

@@ -17,7 +17,6 @@
 #include "platform/ui/accessibility.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/no_focus.h"
 #include "platform/ui/window_ops.h"
 
 namespace sr::live {
@@ -354,7 +353,7 @@ void frmMixer::Form_Load() {
         ucScrollbarV->raise();
         setWidth(picIntContainer->Width());
         setHeight(btOK->Height() + picIntContainer->Height() + 315); // the client area
-        ui::RemCtrlFocus(this, "Load");
+        reachByKeyboard();
     });
 }
 

@@ -54,7 +54,6 @@ frmMinViewElmts::frmMinViewElmts() : ui::Form(QStringLiteral("frmMinViewElmts"))
         b->setFont(icon);
         b->setFontStyle(0);
         b->setCaption(QString::fromLatin1(StripElementGlyph(bit)));
-        b->setFocusPolicy(Qt::NoFocus);
         b->MouseDown = [this, bit](int, int, float, float) { ckMVElmt_MouseDown(bit); };
         b->MouseMove = [this, bit](int, int, float x, float) { ckMVElmt_MouseMove(bit, x); };
         b->MouseUp = [this, bit](int, int, float, float) { ckMVElmt_MouseUp(bit); };
@@ -67,7 +66,6 @@ frmMinViewElmts::frmMinViewElmts() : ui::Form(QStringLiteral("frmMinViewElmts"))
         QFont f = b->font();
         f.setPointSizeF(13.5);
         b->setFont(f);
-        b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
     btReset = command("btReset", "Reset", 6840);
@@ -91,6 +89,7 @@ void frmMinViewElmts::Form_Load() {
         shBorder->Move(0, 0, ScaleWidth(), ScaleHeight());
         MVHideElmts2Array();
         SetOrder(config::settings().MVElmtsOrder);
+        reachByKeyboard();
     });
 }
 

@@ -26,7 +26,6 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/lv_button.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/no_focus.h"
 #include "platform/ui/picture_box.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text_box.h"
@@ -168,7 +167,7 @@ const ButtonTarget* FindButtonTarget(const std::string& tag, bool anyCase) {
 void Present(LearnDialog& d, const std::string& name, QWidget* owner) {
     d.setOwner(owner);
     d.setCaption(QString::fromStdString(" " + LanguageIniText("mmnuMIDI") + " - " + name));
-    ui::RemCtrlFocus(&d, "Load");
+    d.reachByKeyboard();
     d.Show(ui::vbModeless, owner);
     if (owner)
         ui::centreOver(d, *owner->window());

@@ -25,6 +25,7 @@
 #include "platform/ui/events.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/no_focus.h"
 #include "settings/dialog_state.h"
 #include "settings/midi_options.h"
 #include "settings/number_fields.h"
@@ -86,38 +87,14 @@ frmSett::frmSett() : ui::Form(QStringLiteral("frmSett")) {
 }
 
 void frmSett::Form_Load() {
-    // Command buttons, check boxes and option buttons take the focus by Tab only: a click leaves it (and no
-    // focus mark) where it was, while the keyboard reaches every one of them and sees which has it.
-    for (QWidget* w : controls()) {
-        if (auto* b = dynamic_cast<ui::lvButtons_H*>(w)) {
-            b->setFocusPolicy(Qt::TabFocus);
-            b->setFocusMark(true);
-        } else if (dynamic_cast<ui::CheckBox*>(w) || dynamic_cast<ui::OptionButton*>(w)) {
-            w->setFocusPolicy(Qt::TabFocus);
-        }
-    }
+    ui::RemCtrlFocus(this, "Load");
     FillMIDIDeviceChoices(*this);
 }
 
-// A control the design parks outside the window (a work list, a box no option of this build shows) is
-// not a place for the focus; the Interface panel's rows below its view are, since it scrolls to them.
-bool frmSett::standsOutside(const QWidget* w) const {
-    if (picIntFrame->isAncestorOf(w))
-        return false;
-    return !QRect(w->mapTo(this, QPoint(0, 0)), w->size()).intersects(rect());
-}
-
+// Tab passes over what the window does not show (a work list parked outside it, the tabs not shown); the
+// Interface panel's rows below its view are places for the focus, since the panel scrolls to them.
 bool frmSett::focusNextPrevChild(bool next) {
-    QWidget* const from = focusWidget() ? focusWidget() : this;
-    for (QWidget* w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
-         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
-        if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy() || w->window() != this ||
-            !w->isVisibleTo(this) || !w->isEnabled() || ui::SSTab::onHiddenTab(w) || standsOutside(w))
-            continue;
-        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        return true;
-    }
-    return false;
+    return ui::FocusNextShown(this, next, [this](const QWidget* w) { return picIntFrame->isAncestorOf(w); });
 }
 
 void frmSett::showFocusedInPanel(QWidget* control) {

@@ -227,7 +227,6 @@ protected:
 private:
     // Scrolls the Interface panel so that `control`, given the focus, is in its view.
     void showFocusedInPanel(QWidget* control);
-    bool standsOutside(const QWidget* w) const;
     bool m_scrollingToFocus = false; // the scroll follows the focus: leave the focus where it is
     // The window that takes the focus after Close: the main window, or the window shown next, which takes
     // it itself; Close then leaves the dialog shown for the caller to hide once that window is up.

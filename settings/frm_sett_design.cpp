@@ -8,7 +8,7 @@ namespace sr::settings {
 
 void frmSett::buildFrame() {
     setCaption(QStringLiteral("Configuration settings"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedToolWindow();
     setKeyPreview(true);
     setDialogKeys(false); // its own keys: Enter does nothing, Esc closes
     setFontSize(8);

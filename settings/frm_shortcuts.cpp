@@ -115,7 +115,7 @@ void keyCap(frmShortcuts& w, const char* shape, const char* label, int index, do
 
 frmShortcuts::frmShortcuts() : ui::Form(QStringLiteral("frmShortcuts")) {
     setCaption(QStringLiteral("List of keyboard shortcuts"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedToolWindow();
     setKeyPreview(true);
     picIntContainer = add<ui::PictureBox>(QStringLiteral("picIntContainer"));
     // The viewport opens on whole rows: the F10 and F11 row ends it.
@@ -135,8 +135,6 @@ frmShortcuts::frmShortcuts() : ui::Form(QStringLiteral("frmShortcuts")) {
     btOK = add<ui::lvButtons_H>(QStringLiteral("btOK"));
     btOK->Move(5760, 3900, 2775, 735);
     btOK->setCaption(QStringLiteral("Close"));
-    for (ui::lvButtons_H* b : {btHelp, btOK})
-        b->setFocusPolicy(Qt::NoFocus);
 
     for (int i = 0; i < kRows; ++i) {
         const Row& r = kTable[i];
@@ -174,6 +172,7 @@ void frmShortcuts::Form_Load() {
         ucScrollbarV->setSmoothScroll(0.2f);
         ucScrollbarV->setValue(0);
         ucScrollbarV->raise();
+        reachByKeyboard();
     });
 }
 
@@ -190,7 +189,11 @@ void frmShortcuts::Form_KeyDown(int& keyCode, int) {
             Hide();
         }
     });
-    keyCode = 0; // no control of the window sees a key
+    // No control of the window sees a key, but for Tab and the keys that press the button Tab reached.
+    const bool press = (keyCode == ui::vbKeySpace || keyCode == ui::vbKeyReturn) &&
+                       dynamic_cast<ui::lvButtons_H*>(focusWidget());
+    if (keyCode != ui::vbKeyTab && !press)
+        keyCode = 0;
 }
 
 void frmShortcuts::btHelp_Click() {

@@ -99,7 +99,7 @@ frmReportError::frmReportError(QWidget* owner, ReportWindowActions* actions)
     buttons->addWidget(btCancel);
     buttons->addWidget(btOK);
     layout->addLayout(buttons);
-    resize(560, 520);
+    setFixedSize(560, 520); // a fixed border: the user does not size it
 
     connect(btCancel, &QPushButton::clicked, this, [this] { btCancel_Click(); });
     connect(btOK, &QPushButton::clicked, this, [this] { btOK_Click(); });

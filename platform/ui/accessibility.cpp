@@ -459,6 +459,10 @@ void leaveOffTheBus(QWidget* control, bool off) {
     control->setProperty(kOffBus, off);
 }
 
+bool leftOffTheBus(const QWidget* control) {
+    return control->property(kOffBus).toBool();
+}
+
 void labelledBy(QWidget* control, QWidget* label) {
     control->setProperty(kLabelledBy, QVariant::fromValue<QObject*>(label));
 }

@@ -54,6 +54,7 @@ QString groupText(const QWidget* firstPart);
 // Leaves `control` off the bus (`off` false: puts it back): another control reads and presses for it (a
 // caption over a button), or it does nothing (a key without a letter).
 void leaveOffTheBus(QWidget* control, bool off = true);
+bool leftOffTheBus(const QWidget* control);
 
 // A control that lies wholly outside its container (a label laid out below the window's bottom edge, a
 // control on a tab not shown) is seen by nobody: containers leave it off the bus, and a drawn one is

@@ -4,6 +4,7 @@
 #include "platform/ui/input_state.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/lv_button.h"
+#include "platform/ui/no_focus.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -122,6 +123,15 @@ void Form::Show(int modal, QWidget* owner) {
 void Form::setFixedToolWindow() {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     geometry::keepFixedSize(this);
+}
+
+void Form::reachByKeyboard() {
+    RemCtrlFocus(this, "Load");
+    m_tabOverShown = true;
+}
+
+bool Form::focusNextPrevChild(bool next) {
+    return m_tabOverShown ? FocusNextShown(this, next) : Control<QWidget>::focusNextPrevChild(next);
 }
 
 void Form::setKeyPreview(bool on) {

@@ -57,6 +57,9 @@ public:
     // A tool window with a title bar and no minimise or maximise box, whose size the user cannot change:
     // every size the program gives it becomes its fixed size.
     void setFixedToolWindow();
+    // The keyboard reaches every button and box (RemCtrlFocus) and Tab passes over the controls the window
+    // does not show; called by the window's load.
+    void reachByKeyboard();
 
     QString Caption() const { return windowTitle(); }
     void setCaption(const QString& c) { setWindowTitle(c); }
@@ -128,6 +131,7 @@ protected:
     virtual void Form_Unload([[maybe_unused]] int& cancel) {}
     virtual void Form_KeyDown([[maybe_unused]] int& keyCode, [[maybe_unused]] int shift) {}
     virtual void Form_KeyUp([[maybe_unused]] int& keyCode, [[maybe_unused]] int shift) {}
+    bool focusNextPrevChild(bool next) override;
     virtual void Form_KeyPress([[maybe_unused]] int& keyAscii) {}
 
     void resizeEvent(QResizeEvent* e) override;
@@ -159,6 +163,7 @@ private:
     bool m_keyPreview = false;
     bool m_dialogKeys = true;
     bool m_filterInstalled = false;
+    bool m_tabOverShown = false; // Tab passes over what the window does not show
     const void* m_lastPreviewed = nullptr;
     QPointer<QWidget> m_lastReceiver;
     QPointer<QWidget> m_below;    // the window that had the focus when this one showed

@@ -6,12 +6,17 @@
 #include <QRadioButton>
 #include <map>
 
+#include "platform/ui/accessibility.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/ss_tab.h"
+
 namespace sr::ui {
 namespace {
 
 struct Kept {
     QPointer<QWidget> control;
     Qt::FocusPolicy policy = Qt::NoFocus;
+    bool mark = false;
 };
 
 std::map<const QWidget*, Kept>& table() {
@@ -19,9 +24,9 @@ std::map<const QWidget*, Kept>& table() {
     return t;
 }
 
-bool suppressedKind(const QWidget* w) {
+bool keyboardOnlyKind(const QWidget* w) {
     return qobject_cast<const QPushButton*>(w) || qobject_cast<const QCheckBox*>(w) ||
-           qobject_cast<const QRadioButton*>(w);
+           qobject_cast<const QRadioButton*>(w) || dynamic_cast<const lvButtons_H*>(w);
 }
 
 } // namespace
@@ -32,18 +37,27 @@ void NoFocusSubclass(QWidget* control) {
     auto it = table().find(control);
     if (it != table().end() && it->second.control) // a destroyed control's address may come back
         return;
-    table()[control] = {control, control->focusPolicy()};
-    if (control->hasFocus())
+    auto* button = dynamic_cast<lvButtons_H*>(control);
+    table()[control] = {control, control->focusPolicy(), button && button->FocusMark()};
+    // A focus a click gave it goes: from now on only the keyboard gives it one.
+    if (control->hasFocus() && control->focusPolicy() != Qt::TabFocus)
         control->clearFocus();
-    control->setFocusPolicy(Qt::NoFocus);
+    control->setFocusPolicy(Qt::TabFocus);
+    if (button) {
+        button->setFocusMark(true);
+        button->update();
+    }
 }
 
 void NoFocusRestore(QWidget* control) {
     auto it = table().find(control);
     if (it == table().end())
         return;
-    if (it->second.control)
-        it->second.control->setFocusPolicy(it->second.policy);
+    if (QWidget* c = it->second.control) {
+        c->setFocusPolicy(it->second.policy);
+        if (auto* button = dynamic_cast<lvButtons_H*>(c))
+            button->setFocusMark(it->second.mark);
+    }
     table().erase(it);
 }
 
@@ -56,13 +70,29 @@ void RemCtrlFocus(QWidget* window, const std::string& mode) {
     if (!window)
         return;
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!suppressedKind(w))
+        if (!keyboardOnlyKind(w) || w->window() != window)
             continue;
         if (mode == "Load")
             NoFocusSubclass(w);
         else
             NoFocusRestore(w);
     }
+}
+
+bool FocusNextShown(QWidget* window, bool next, const std::function<bool(const QWidget*)>& scrolledTo) {
+    QWidget* focused = window->focusWidget();
+    QWidget* const from = focused && focused->window() == window ? focused : window;
+    for (QWidget* w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy() || w->window() != window ||
+            !w->isVisibleTo(window) || !w->isEnabled() || leftOffTheBus(w) || SSTab::onHiddenTab(w))
+            continue;
+        if (outsideItsContainer(w) && !(scrolledTo && scrolledTo(w)))
+            continue;
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return false;
 }
 
 } // namespace sr::ui

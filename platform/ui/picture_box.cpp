@@ -4,6 +4,7 @@
 
 #include "platform/ui/caption.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace sr::ui {
@@ -36,13 +37,44 @@ void PictureBox::applyColours() {
     update();
 }
 
+void PictureBox::setKeyboardButton(bool on) {
+    m_keyboardButton = on;
+    setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
+    update();
+}
+
 void PictureBox::paintEvent(QPaintEvent* e) {
     QFrame::paintEvent(e);
     if (!m_picture.isNull()) {
         QPainter p(this);
         p.drawPixmap(contentsRect().topLeft(), m_picture);
     }
+    if (m_keyboardButton && hasFocus()) {
+        // Black on a light face, white on a dark one: seen on every colour the box takes.
+        QPainter p(this);
+        const QColor face = toQColor(m_backColor);
+        p.setPen(QPen(face.lightness() > 110 ? Qt::black : Qt::white, 2, Qt::DashLine));
+        p.drawRect(contentsRect().adjusted(4, 4, -5, -5));
+    }
     Paint.raise();
+}
+
+void PictureBox::keyPressEvent(QKeyEvent* e) {
+    const bool press = e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (!m_keyboardButton || !press || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) ||
+        e->isAutoRepeat())
+        return Control<QFrame>::keyPressEvent(e);
+    Click.raise();
+}
+
+void PictureBox::focusInEvent(QFocusEvent* e) {
+    Control<QFrame>::focusInEvent(e);
+    update();
+}
+
+void PictureBox::focusOutEvent(QFocusEvent* e) {
+    Control<QFrame>::focusOutEvent(e);
+    update();
 }
 
 void PictureBox::resizeEvent(QResizeEvent* e) {

@@ -24,6 +24,9 @@ public:
     void Cls() { update(); }
     double ScaleWidth() const { return geometry::scaleWidth(this); }
     double ScaleHeight() const { return geometry::scaleHeight(this); }
+    // A picture box that is a button to the keyboard: Tab gives it the focus (a click does not), it draws a
+    // mark while it has it, and Space or Return raise Click.
+    void setKeyboardButton(bool on);
 
     Event<> Resize;
     Event<> Paint;
@@ -38,9 +41,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override { handleRelease(e, this); }
     void mouseMoveEvent(QMouseEvent* e) override { handleMove(e); }
     void mouseDoubleClickEvent(QMouseEvent* e) override { handleDoubleClick(e); }
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     int m_borderStyle = 1;
+    bool m_keyboardButton = false;
     QPixmap m_picture;
 };
 

@@ -173,29 +173,17 @@ TEST(SupportEndToEnd, TabAndReturnRunTheManualCheckAndCloseTheUpdateWindow) {
     Player player;
     ASSERT_TRUE(startOnSite(player, dir.path(), site, certs, false));
 
-    // Tab until `control` has the focus; what it went through, for the message.
-    auto tabTo = [&](const QString& control) {
-        QStringList walked;
-        for (int i = 0; i < 40 && !walked.contains(control); ++i) {
-            const QString before = player.focused();
-            player.key("Tab");
-            waitFor(3000, [&] { return player.focused() != before && !player.focused().isEmpty(); });
-            walked << player.focused();
-        }
-        return walked;
-    };
-
     player.key("F2");
     ASSERT_TRUE(waitFor(15000, [&] { return player.showing("btCheckUpdate"); }))
         << "F2 shows the Support tab";
     activate(player, "Configuration settings");
-    const QStringList toCheck = tabTo("btCheckUpdate");
+    const QStringList toCheck = tabTo(player, "btCheckUpdate");
     ASSERT_TRUE(toCheck.contains("btCheckUpdate")) << toCheck.join(' ').toStdString();
     player.key("Return");
     ASSERT_TRUE(waitFor(20000, [&] { return player.showing("btDownload"); }))
         << "Return on the check button showed no update window";
 
-    const QStringList inWindow = tabTo("btDownload");
+    const QStringList inWindow = tabTo(player, "btDownload");
     ASSERT_TRUE(inWindow.contains("btDownload")) << inWindow.join(' ').toStdString();
     stillScreen(player);
     saveScreenshot(player.display(), artefact("support_update_focused.png"));

@@ -124,6 +124,25 @@ TEST(StartupEndToEnd, AnErrorDuringTheSettingsLoadShowsTheReportWindowInTheBuilt
     EXPECT_TRUE(waitFor(5000, [&] { return player.text("txtEmail") == "me@example.org"; }))
         << player.text("txtEmail").toStdString();
     saveScreenshot(player.display(), artefact("startup_report_keyboard.png"));
+
+    // Tab goes on to the close box and Space unticks it; Tab reaches Cancel and Return closes the report,
+    // the program going on. The window keeps its size.
+    const std::optional<WindowRequest> report = windowRequest(player, "Error notification");
+    ASSERT_TRUE(report.has_value());
+    EXPECT_TRUE(report->fixedSize) << "a report window the user can size";
+    QStringList faults;
+    QStringList walked = tabTo(player, "ckKill", &faults);
+    ASSERT_TRUE(walked.contains("ckKill")) << walked.join(' ').toStdString();
+    player.key("space");
+    ASSERT_TRUE(waitFor(5000, [&] { return player.checked("ckKill") == false; })) << "Space left it ticked";
+    walked = tabTo(player, "btCancel", &faults);
+    ASSERT_TRUE(walked.contains("btCancel")) << walked.join(' ').toStdString();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(", ").toStdString();
+    saveScreenshot(player.display(), artefact("startup_report_cancel_focused.png"));
+    player.key("Return");
+    ASSERT_TRUE(waitFor(10000, [&] { return !player.showing("btCancel"); })) << "Return on Cancel";
+    EXPECT_TRUE(waitFor(10000, [&] { return player.showing("btExit"); })) << "the program ended";
+    EXPECT_EQ(player.app().state(), QProcess::Running);
 }
 
 // A value the settings load cannot read is reported and costs only its own key: the keys after it still

@@ -832,6 +832,36 @@ inline void activate(Player& player, const QString& title) {
         player.xdotool({"windowactivate", "--sync", id});
 }
 
+// Presses `keys` and waits for the focus to move on; the control that then has it ("?role:name" for one a
+// screen reader cannot name, empty for none).
+inline QString focusStep(Player& player, const QString& keys = QStringLiteral("Tab")) {
+    const QString before = player.focused();
+    player.key(keys);
+    QString now;
+    waitFor(3000, [&] { return !(now = player.focused()).isEmpty() && now != before; });
+    return now;
+}
+
+// Tab steps until `control` has the focus, at most `limit` presses; each step's control in turn. A step
+// that lands on a control a screen reader cannot name, or on one that does not show, is added to `faults`.
+inline QStringList tabTo(Player& player, const QString& control, QStringList* faults = nullptr,
+                         int limit = 40) {
+    QStringList walked;
+    for (int i = 0; i < limit && !walked.contains(control); ++i) {
+        const QString now = focusStep(player);
+        walked << now;
+        if (!faults)
+            continue;
+        if (now.isEmpty() || now.startsWith('?'))
+            *faults << "unnamed " + now;
+        else if (!player.showing(now))
+            *faults << now + " not shown";
+        else if (player.text(now).trimmed().isEmpty())
+            *faults << now + " has no name";
+    }
+    return walked;
+}
+
 // Waits for the file dialog titled `title`, types the path into its name field and accepts it.
 inline bool answerFileDialog(Player& player, const QString& title, const QString& path) {
     QString id;
