@@ -1,8 +1,8 @@
-// The JACK backend: the server's MIDI ports, each open port a client of its own. A port's client is
-// deactivated before anything its cycle reads is freed, so no cycle runs into a port being closed. The
-// device lists come from one client that is activated without a process callback: it has no thread in
-// the server's cycle, and the server tells it when ports come, go or are renamed, so that an unchanged
-// list is not read again from the server's port table.
+// The JACK backend: the server's MIDI ports, every open port on one client of the program's. A port
+// leaves that client's cycle before anything the cycle reads is freed, so no cycle runs into a port being
+// closed. The device lists come from another client that is activated without a process callback: it has no
+// thread in the server's cycle, and the server tells it when ports come, go or are renamed, so that an
+// unchanged list is not read again from the server's port table.
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
@@ -15,6 +15,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/midi/midi_backend.h"
 
@@ -145,36 +148,141 @@ private:
     std::atomic<unsigned> m_changes{0};
 };
 
-// A client with one MIDI port, joined to a port of the server; closed (deactivated first) with it.
+// The one client that carries every port the program opens, so the server wakes the program once a
+// period however many ports are open. Its cycle walks a table of the ports; a port leaves the table, and
+// the cycle that may still read the old table is seen out, before the port is unregistered and freed, so no
+// cycle runs into a closed port. The client is deactivated and closed with its last port.
+class Carrier {
+public:
+    // What the cycle does with one port.
+    using Work = void (*)(void* self, jack_port_t* port, jack_nframes_t frames);
+
+    // Null where no server answers.
+    static std::shared_ptr<Carrier> open() {
+        jack_client_t* client = openClient();
+        if (!client)
+            return nullptr;
+        std::shared_ptr<Carrier> carrier(new Carrier(client));
+        jack_on_shutdown(client, &Carrier::shutdown, carrier.get());
+        if (jack_set_process_callback(client, &Carrier::process, carrier.get()) != 0 ||
+            jack_activate(client) != 0)
+            return nullptr;
+        return carrier;
+    }
+    Carrier(const Carrier&) = delete;
+    Carrier& operator=(const Carrier&) = delete;
+    ~Carrier() {
+        jack_deactivate(m_client); // the cycle has left the process callback for good
+        jack_client_close(m_client);
+        delete m_table.load();
+    }
+    // Whether the server shut the client down: a port opened from now on needs a new one.
+    bool gone() const { return m_gone.load(); }
+
+    // Registers a port, has the cycle run `work` on it and joins it to `peer`; null when it cannot.
+    jack_port_t* add(bool input, const std::string& peer, Work work, void* self) {
+        std::lock_guard lock(m_mutex);
+        const std::string name = freeName(input ? "Stingrack in" : "Stingrack out");
+        jack_port_t* port = jack_port_register(m_client, name.c_str(), JACK_DEFAULT_MIDI_TYPE,
+                                               input ? JackPortIsInput : JackPortIsOutput, 0);
+        if (!port)
+            return nullptr;
+        auto* next = new Table(*m_table.load());
+        next->push_back({port, work, self});
+        publish(next);
+        const char* ours = jack_port_name(port);
+        if ((input ? jack_connect(m_client, peer.c_str(), ours)
+                   : jack_connect(m_client, ours, peer.c_str())) == 0)
+            return port;
+        drop(port);
+        return nullptr;
+    }
+    // Takes the port out of the cycle, then unregisters it; its `self` is not called again.
+    void remove(jack_port_t* port) {
+        std::lock_guard lock(m_mutex);
+        drop(port);
+    }
+
+private:
+    struct Entry {
+        jack_port_t* port;
+        Work work;
+        void* self;
+    };
+    using Table = std::vector<Entry>;
+
+    explicit Carrier(jack_client_t* client) : m_client(client) {}
+
+    // A port name the client does not hold yet ("Stingrack out", "Stingrack out 2", ...).
+    std::string freeName(const std::string& base) const {
+        const Table& now = *m_table.load();
+        for (int n = 1;; ++n) {
+            std::string name = n == 1 ? base : base + " " + std::to_string(n);
+            bool taken = false;
+            for (const Entry& e : now)
+                taken = taken || name == jack_port_short_name(e.port);
+            if (!taken)
+                return name;
+        }
+    }
+    void drop(jack_port_t* port) {
+        auto* next = new Table;
+        for (const Entry& e : *m_table.load())
+            if (e.port != port)
+                next->push_back(e);
+        publish(next);
+        jack_port_unregister(m_client, port);
+    }
+    // Swaps the cycle's table. A cycle marks itself busy before it reads the table, so once it is seen
+    // idle after the swap, every later cycle reads the new one and the old can go. The wait is a cycle's
+    // few microseconds of work at most.
+    void publish(Table* next) {
+        Table* old = m_table.exchange(next);
+        while (m_busy.load())
+            std::this_thread::yield();
+        delete old;
+    }
+
+    // The server's threads.
+    static int process(jack_nframes_t frames, void* self) {
+        auto* me = static_cast<Carrier*>(self);
+        me->m_busy.store(true);
+        for (const Entry& e : *me->m_table.load())
+            e.work(e.self, e.port, frames);
+        me->m_busy.store(false);
+        return 0;
+    }
+    static void shutdown(void* self) { static_cast<Carrier*>(self)->m_gone.store(true); }
+
+    jack_client_t* m_client;
+    std::mutex m_mutex; // the ports' openings and closings
+    std::atomic<Table*> m_table{new Table};
+    std::atomic<bool> m_busy{false};
+    std::atomic<bool> m_gone{false};
+};
+
+// A port of the carrier, joined to a port of the server; taken out of the cycle with it.
 class Client {
 public:
     ~Client() { close(); }
-    // Opens the client with its port, the process callback `process(frames, self)`, and joins `peer`.
-    bool open(bool input, const std::string& peer, JackProcessCallback process, void* self) {
-        m_client = openClient();
-        if (!m_client)
+    bool open(const std::shared_ptr<Carrier>& carrier, bool input, const std::string& peer,
+              Carrier::Work work, void* self) {
+        if (!carrier)
             return false;
-        m_port = jack_port_register(m_client, input ? "Stingrack in" : "Stingrack out",
-                                    JACK_DEFAULT_MIDI_TYPE, input ? JackPortIsInput : JackPortIsOutput, 0);
-        if (!m_port || jack_set_process_callback(m_client, process, self) != 0 ||
-            jack_activate(m_client) != 0)
-            return false;
-        const char* ours = jack_port_name(m_port);
-        return input ? jack_connect(m_client, peer.c_str(), ours) == 0
-                     : jack_connect(m_client, ours, peer.c_str()) == 0;
+        m_port = carrier->add(input, peer, work, self);
+        if (m_port)
+            m_carrier = carrier;
+        return m_port != nullptr;
     }
     void close() {
-        if (!m_client)
-            return;
-        jack_deactivate(m_client); // the cycle has left the process callback for good
-        jack_client_close(m_client);
-        m_client = nullptr;
+        if (m_port)
+            m_carrier->remove(m_port);
         m_port = nullptr;
+        m_carrier.reset(); // the last port's closes the client
     }
-    jack_port_t* port() const { return m_port; }
 
 private:
-    jack_client_t* m_client = nullptr;
+    std::shared_ptr<Carrier> m_carrier;
     jack_port_t* m_port = nullptr;
 };
 
@@ -183,14 +291,16 @@ public:
     JackInput(InputSink* sink, std::string full, Lister& lister)
         : m_sink(sink), m_full(std::move(full)), m_lister(lister) {}
     ~JackInput() override { m_client.close(); }
-    bool open() { return m_client.open(true, m_full, &JackInput::process, this); }
+    bool open(const std::shared_ptr<Carrier>& carrier) {
+        return m_client.open(carrier, true, m_full, &JackInput::cycle, this);
+    }
     bool connected() const override { return m_lister.joined(m_full); }
 
 private:
     // The server's cycle.
-    static int process(jack_nframes_t frames, void* self) {
+    static void cycle(void* self, jack_port_t* port, jack_nframes_t frames) {
         auto* me = static_cast<JackInput*>(self);
-        void* buffer = jack_port_get_buffer(me->m_client.port(), frames);
+        void* buffer = jack_port_get_buffer(port, frames);
         const jack_nframes_t n = buffer ? jack_midi_get_event_count(buffer) : 0;
         for (jack_nframes_t i = 0; i < n; ++i) {
             jack_midi_event_t e;
@@ -207,7 +317,6 @@ private:
                 packed |= std::uint32_t(e.buffer[2]) << 16;
             me->m_sink->onShort(packed);
         }
-        return 0;
     }
 
     InputSink* m_sink;
@@ -227,9 +336,9 @@ public:
         if (m_queue)
             jack_ringbuffer_free(m_queue);
     }
-    bool open() {
+    bool open(const std::shared_ptr<Carrier>& carrier) {
         m_queue = jack_ringbuffer_create(kQueueBytes);
-        return m_queue && m_client.open(false, m_full, &JackOutput::process, this);
+        return m_queue && m_client.open(carrier, false, m_full, &JackOutput::cycle, this);
     }
     bool sendShort(std::uint32_t packed) override {
         if (jack_ringbuffer_write_space(m_queue) < sizeof packed)
@@ -243,15 +352,14 @@ private:
     static constexpr std::size_t kQueueBytes = 4096 * sizeof(std::uint32_t);
 
     // The server's cycle.
-    static int process(jack_nframes_t frames, void* self) {
+    static void cycle(void* self, jack_port_t* port, jack_nframes_t frames) {
         auto* me = static_cast<JackOutput*>(self);
-        jack_port_t* port = me->m_client.port();
         void* buffer = jack_port_get_buffer(port, frames);
         if (!buffer)
-            return 0;
+            return;
         jack_midi_clear_buffer(buffer);
         if (jack_port_connected(port) == 0)
-            return 0; // held until the connection is in the graph
+            return; // held until the connection is in the graph
         std::uint32_t packed;
         while (jack_ringbuffer_peek(me->m_queue, reinterpret_cast<char*>(&packed), sizeof packed) ==
                sizeof packed) {
@@ -262,7 +370,6 @@ private:
                 break; // the cycle's buffer is full: the rest in the next one, in order
             jack_ringbuffer_read_advance(me->m_queue, sizeof packed);
         }
-        return 0;
     }
 
     std::string m_full;
@@ -280,17 +387,26 @@ public:
         if (index >= devices.size())
             return nullptr;
         auto in = std::make_unique<JackInput>(sink, devices[index], m_lister);
-        return in->open() ? std::move(in) : nullptr;
+        return in->open(carrier()) ? std::move(in) : nullptr;
     }
     std::unique_ptr<OutputPort> openOutput(std::size_t index) override {
         const std::vector<std::string> devices = list(false);
         if (index >= devices.size())
             return nullptr;
         auto out = std::make_unique<JackOutput>(devices[index], m_lister);
-        return out->open() ? std::move(out) : nullptr;
+        return out->open(carrier()) ? std::move(out) : nullptr;
     }
 
 private:
+    // The open ports' client, or a new one when there is none or its server went away.
+    std::shared_ptr<Carrier> carrier() {
+        std::shared_ptr<Carrier> c = m_carrier.lock();
+        if (!c || c->gone()) {
+            c = Carrier::open();
+            m_carrier = c;
+        }
+        return c;
+    }
     // The full names of the devices other than our own ports, in the server's order.
     std::vector<std::string> list(bool input) {
         std::vector<std::string> out;
@@ -306,7 +422,8 @@ private:
         return out;
     }
 
-    Lister m_lister; // outlives every port
+    Lister m_lister;                  // outlives every port
+    std::weak_ptr<Carrier> m_carrier; // held by the open ports
 };
 
 } // namespace

@@ -1,42 +1,83 @@
 // A real MIDI peer: the JACK backend against `jackd -d dummy`, with a python3-mido script as the
-// controller. The pad press it sends reaches the dispatcher and plays the bound slot. Skipped, with the
-// reason, where jackd or python3-mido is missing or the server cannot start.
+// controller. The pad press it sends reaches the dispatcher and plays the bound slot, and the ports the
+// program opens share one client while one of them closes and opens again. Skipped, with the reason,
+// where jackd or python3-mido is missing or the server cannot start.
 #include <QProcess>
 #include <QThread>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <set>
 #include <unistd.h>
+
+#include "platform/midi/midi_api.h"
 
 #include "tests/midi/midi_fixture.h"
 
 namespace sr::testing {
 namespace {
 
+// A controller with LEDs: its pad sends on "press", and what its LED port receives is printed.
 const char kController[] = R"PY(
 import sys, time
 import mido
 backend = mido.Backend('mido.backends.rtmidi/UNIX_JACK')
-port = None
+def lit(message):
+    print('lit ' + message.hex(), flush=True)
+pad = leds = None
 for _ in range(100):
     try:
-        port = backend.open_output('SR pad', virtual=True)
+        pad = pad or backend.open_output('SR pad', virtual=True)
+        leds = leds or backend.open_input('SR leds', virtual=True, callback=lit)
         break
     except Exception:
         time.sleep(0.1)
-if port is None:
+if leds is None:
     print('no server', flush=True)
     sys.exit(1)
 print('ready', flush=True)
 for line in sys.stdin:
     if line.strip() == 'press':
-        port.send(mido.Message('note_on', channel=0, note=0x30, velocity=127))
+        pad.send(mido.Message('note_on', channel=0, note=0x30, velocity=127))
         print('sent', flush=True)
     elif line.strip() == 'quit':
         break
 )PY";
 
+std::atomic<int> g_received{0};
+
+void countData(midiplat::HMIDIIN, std::uint32_t msg, midiplat::DWORD_PTR, midiplat::DWORD_PTR,
+               midiplat::DWORD_PTR) {
+    if (msg == midiplat::MIM_DATA)
+        ++g_received;
+}
+
 class JackPeerTest : public MidiFixture {
 protected:
+    // Starts the server and the controller `script`; the reason to skip, or empty.
+    std::string startPeer(const char* script) {
+        if (access("/usr/bin/jackd", X_OK) != 0)
+            return "jackd is not installed: no real MIDI peer on this machine";
+        if (QProcess::execute("/usr/bin/python3", {"-c", "import mido, rtmidi"}) != 0)
+            return "python3-mido or python3-rtmidi is not installed: no controller script";
+        const std::string server = "srtest" + std::to_string(getpid());
+        setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+        setenv("JACK_NO_START_SERVER", "1", 1);
+        setenv("STINGRACK_MIDI_BACKEND", "jack", 1);
+        m_jack.setProcessChannelMode(QProcess::MergedChannels);
+        m_jack.start("/usr/bin/jackd",
+                     {"-n", QString::fromStdString(server), "--no-realtime", "-d", "dummy"});
+        if (!m_jack.waitForStarted(5000))
+            return "jackd did not start";
+        WriteBytes(dir.file("pad.py"), script);
+        m_script.start("/usr/bin/python3", {QString::fromStdString(dir.file("pad.py"))});
+        if (!m_script.waitForStarted(5000) || !m_script.waitForReadyRead(15000) ||
+            !m_script.readLine().startsWith("ready"))
+            return "the JACK server could not start here: " + m_jack.readAll().toStdString();
+        midiplat::testing::UseLoopbackBackend(false); // the environment's backend: the JACK server's ports
+        return {};
+    }
+
     void TearDown() override {
         ShutMidi(mc);
         if (m_script.state() != QProcess::NotRunning) {
@@ -60,27 +101,8 @@ protected:
 };
 
 TEST_F(JackPeerTest, PadPressFromAJackControllerPlaysItsJingle) {
-    if (access("/usr/bin/jackd", X_OK) != 0)
-        GTEST_SKIP() << "jackd is not installed: no real MIDI peer on this machine";
-    if (QProcess::execute("/usr/bin/python3", {"-c", "import mido, rtmidi"}) != 0)
-        GTEST_SKIP() << "python3-mido or python3-rtmidi is not installed: no controller script";
-
-    const std::string server = "srtest" + std::to_string(getpid());
-    setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
-    setenv("JACK_NO_START_SERVER", "1", 1);
-    setenv("STINGRACK_MIDI_BACKEND", "jack", 1);
-    m_jack.setProcessChannelMode(QProcess::MergedChannels);
-    m_jack.start("/usr/bin/jackd", {"-n", QString::fromStdString(server), "--no-realtime", "-d", "dummy"});
-    if (!m_jack.waitForStarted(5000))
-        GTEST_SKIP() << "jackd did not start";
-
-    WriteBytes(dir.file("pad.py"), kController);
-    m_script.start("/usr/bin/python3", {QString::fromStdString(dir.file("pad.py"))});
-    if (!m_script.waitForStarted(5000) || !m_script.waitForReadyRead(15000) ||
-        !m_script.readLine().startsWith("ready"))
-        GTEST_SKIP() << "the JACK server could not start here: " << m_jack.readAll().toStdString();
-
-    midiplat::testing::UseLoopbackBackend(false); // the environment's backend: the JACK server's ports
+    if (const std::string why = startPeer(kController); !why.empty())
+        GTEST_SKIP() << why;
     std::string device;
     for (const auto& d : midi::ListMidiInDevices())
         if (d.name.find("SR pad") != std::string::npos)
@@ -111,6 +133,76 @@ TEST_F(JackPeerTest, PadPressFromAJackControllerPlaysItsJingle) {
     const auto calls = actions.Take();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front(), "clPlay 0 127");
+}
+
+// The server wakes every client with ports once a period, so the input and the two outputs of a
+// controller with LEDs ride on one client of the program's; and an output closed and opened again while
+// the cycles run leaves the input and the other output working.
+TEST_F(JackPeerTest, TheOpenPortsShareOneClientAndOneReopenedWhileTheCyclesRunLeavesTheOthersWorking) {
+    if (const std::string why = startPeer(kController); !why.empty())
+        GTEST_SKIP() << why;
+    auto find = [](std::uint32_t count, auto caps) -> std::uint32_t {
+        for (std::uint32_t id = 0; id < count; ++id)
+            if (std::string(caps(id)).find("SR ") != std::string::npos)
+                return id;
+        return count;
+    };
+    const std::uint32_t inId = find(midiplat::midiInGetNumDevs(), [](std::uint32_t id) {
+        static midiplat::MIDIINCAPSA c;
+        midiplat::midiInGetDevCapsA(id, &c, sizeof c);
+        return c.szPname;
+    });
+    const std::uint32_t outId = find(midiplat::midiOutGetNumDevs(), [](std::uint32_t id) {
+        static midiplat::MIDIOUTCAPSA c;
+        midiplat::midiOutGetDevCapsA(id, &c, sizeof c);
+        return c.szPname;
+    });
+    if (inId == midiplat::midiInGetNumDevs() || outId == midiplat::midiOutGetNumDevs())
+        GTEST_SKIP() << "no JACK backend here (the controller's ports are not listed)";
+
+    midiplat::HMIDIIN in = 0;
+    midiplat::HMIDIOUT leds = 0, fixed = 0;
+    g_received = 0;
+    ASSERT_EQ(midiplat::midiInOpen(&in, inId, &countData, 0, midiplat::CALLBACK_FUNCTION), 0u);
+    ASSERT_EQ(midiplat::midiInStart(in), 0u);
+    ASSERT_EQ(midiplat::midiOutOpen(&leds, outId, 0, 0, midiplat::CALLBACK_NULL), 0u);
+    ASSERT_EQ(midiplat::midiOutOpen(&fixed, outId, 0, 0, midiplat::CALLBACK_NULL), 0u);
+
+    QProcess lsp;
+    lsp.start("/usr/bin/jack_lsp", {});
+    ASSERT_TRUE(lsp.waitForFinished(10000));
+    std::set<std::string> clients;
+    int ours = 0;
+    for (const QString& line : QString::fromUtf8(lsp.readAll()).split('\n'))
+        if (line.contains(":Stingrack ")) {
+            ++ours;
+            clients.insert(line.section(':', 0, 0).toStdString());
+        }
+    EXPECT_EQ(ours, 3);
+    EXPECT_EQ(clients.size(), 1u) << "the program's ports are on " << clients.size() << " clients";
+
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_EQ(midiplat::midiOutClose(fixed), 0u);
+        ASSERT_EQ(midiplat::midiOutOpen(&fixed, outId, 0, 0, midiplat::CALLBACK_NULL), 0u);
+        m_script.write("press\n");
+    }
+    // Presses and LED messages cross the server on its threads; a loaded machine may lose a cycle, so
+    // both are sent again until they arrive, within a deadline.
+    QString lit;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((g_received == 0 || !lit.contains("LIT 90 7F 7F")) &&
+           std::chrono::steady_clock::now() < deadline) {
+        m_script.write("press\n");
+        midiplat::midiOutShortMsg(leds, 0x7F7F90);
+        m_script.waitForReadyRead(1000);
+        lit += QString::fromUtf8(m_script.readAll()).toUpper();
+    }
+    EXPECT_GT(g_received.load(), 0) << "no press reached the input";
+    EXPECT_TRUE(lit.contains("LIT 90 7F 7F")) << "the LED port sent nothing: " << lit.toStdString();
+    midiplat::midiOutClose(fixed);
+    midiplat::midiOutClose(leds);
+    midiplat::midiInStop(in);
+    midiplat::midiInClose(in);
 }
 
 } // namespace
