@@ -1,9 +1,14 @@
 // The idle player with a MIDI controller attached: the real Stingrack with a full palette and nothing
 // playing, its MIDI input open on a python3-mido controller under jackd's dummy driver, beside the same
-// player on the same server with MIDI switched off, in the same run (target: at most 1.5 times it).
-// Measured from the scheduler's per-thread times over 30 s, as bench_idle_player measures. Skipped without
-// jackd or python3-mido.
+// player on the same server with MIDI switched off, in the same run (target: at most 1.5 times it), and
+// beside the floor of any JACK MIDI input: a bare libjack client of this program with one input port joined
+// to the same controller and a process callback that only counts the cycle's events. Measured from the
+// scheduler's per-thread times over 30 s, as bench_idle_player measures. Skipped without jackd or
+// python3-mido.
 #include <benchmark/benchmark.h>
+
+#include <jack/jack.h>
+#include <jack/midiport.h>
 
 #include "bench/app/idle_measure.h"
 
@@ -12,7 +17,7 @@ namespace {
 using namespace sr::bench;
 
 std::string g_self;
-double g_without = 0;
+double g_without = 0, g_bare = 0;
 
 // A controller that only sits there: one pad port "srbench:pad".
 const char kController[] = R"PY(
@@ -75,6 +80,25 @@ struct Server {
     }
 };
 
+// The floor: a client that the server wakes once a period, as it wakes every client with a process
+// callback, and that does nothing else.
+void BM_BareJackClientWithMidiInput(benchmark::State& state) {
+    const fs::path folder = fs::temp_directory_path() / ("sr-idle-bare-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    {
+        Display display;
+        Server server(display.env, folder);
+        if (server.why.empty())
+            g_bare = measure(state, display, [&](const std::vector<std::string>&) {
+                return sr::test::SpawnQuiet({g_self, "--bare-jack-input", "srbench:pad"}, &server.env);
+            });
+        else
+            state.SkipWithError(server.why.c_str());
+    }
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
 void idle(benchmark::State& state, bool midi) {
     const fs::path bin = fs::path(g_self).parent_path().parent_path() / "bin";
     const fs::path folder =
@@ -94,8 +118,12 @@ void idle(benchmark::State& state, bool midi) {
     });
     if (!midi)
         g_without = share;
-    else if (g_without > 0)
+    else if (g_without > 0) {
         state.counters["times_the_player_without_midi"] = share / g_without;
+        // What the input adds, in bare clients' worth: 1 is all the server's wakes cost any client.
+        if (g_bare > 0)
+            state.counters["added_times_a_bare_jack_client"] = (share - g_without) / g_bare;
+    }
     std::error_code ec;
     fs::remove_all(folder, ec);
 }
@@ -108,11 +136,34 @@ void BM_IdlePlayerWithMidiInputOpen(benchmark::State& state) {
 }
 
 BENCHMARK(BM_IdlePlayerWithoutMidi)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_BareJackClientWithMidiInput)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_IdlePlayerWithMidiInputOpen)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+jack_port_t* g_port = nullptr;
+
+int countEvents(jack_nframes_t frames, void*) {
+    benchmark::DoNotOptimize(jack_midi_get_event_count(jack_port_get_buffer(g_port, frames)));
+    return 0;
+}
+
+// The bare client, joined to `source`; it lives until it is ended.
+int runBareClient(const char* source) {
+    jack_client_t* client = jack_client_open("srbare", JackNoStartServer, nullptr);
+    if (!client)
+        return 1;
+    g_port = jack_port_register(client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    if (!g_port || jack_set_process_callback(client, countEvents, nullptr) != 0 ||
+        jack_activate(client) != 0 || jack_connect(client, source, jack_port_name(g_port)) != 0)
+        return 1;
+    for (;;)
+        pause();
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--bare-jack-input")
+        return runBareClient(argv[2]);
     g_self = fs::canonical("/proc/self/exe").string();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
