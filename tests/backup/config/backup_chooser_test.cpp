@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -339,3 +340,28 @@ TEST_F(Folder, BackupAndRestoreCommandsThroughTheDialogAndTheChooser) {
 }
 
 } // namespace
+
+// The keyboard alone: Tab walks the shown, enabled boxes and the two buttons, and Space on a box ticks it.
+TEST(Chooser, TabWalksTheShownBoxesAndButtons) {
+    app();
+    NoActions actions;
+    frmExpImpOptions c(actions);
+    c.Load();
+    ItemSizes sizes;
+    sizes.srIni = 100;
+    BackupItems all;
+    all.config = all.palette = all.hotJingles = true;
+    c.prepareBackup(sizes, all, 1000000);
+    c.Show();
+    QApplication::setActiveWindow(&c);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&c));
+    c.get<sr::ui::CheckBox>(QStringLiteral("ckSRconfig"))->setFocus();
+    QStringList walked;
+    for (int i = 0; i < 20; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+    }
+    EXPECT_TRUE(walked.contains("btOK") && walked.contains("btCancel") && walked.contains("ckSRHotJingles"))
+        << walked.join(' ').toStdString();
+    EXPECT_FALSE(walked.contains("ckSRaccount")) << "a box that cannot be ticked";
+}

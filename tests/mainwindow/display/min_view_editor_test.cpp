@@ -2,6 +2,9 @@
 // window, with the settings they store and the redraws they ask for.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
+
 #include "mainwindow/main_values.h"
 #include "mainwindow/min_view_editor.h"
 #include "mainwindow/min_view_order.h"
@@ -134,6 +137,23 @@ TEST_F(MinViewEditorTest, ClickingElementsOffStoresTheMaskAndResetBringsAllBack)
     EXPECT_EQ(s.MVElmtsOrder, kMVDefaultOrder);
     EXPECT_EQ(ButtonOrder(), kMVDefaultOrder);
     EXPECT_EQ(MVWantedMask(), 255);
+}
+
+// The keyboard alone: Tab reaches the elements and Space switches the focused one off as a click does.
+TEST_F(MinViewEditorTest, SpaceOnTheFocusedElementSwitchesItOff) {
+    config::Settings& s = config::settings();
+    frmMinViewElmts& f = MinViewElmts();
+    f.Show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.element(1)->setFocus();
+    QTest::keyClick(f.element(1), Qt::Key_Tab);
+    ASSERT_TRUE(f.element(2)->hasFocus());
+    QTest::keyClick(f.element(2), Qt::Key_Space);
+    EXPECT_FALSE(f.element(2)->Value());
+    ui::ManualTime::advance(100);
+    EXPECT_EQ(s.MVHideElmts, 2);
+    f.Hide();
 }
 
 TEST_F(MinViewEditorTest, TheSavedStateComesBackOnTheButtons) {
