@@ -7,6 +7,8 @@
 #include "core/accents.h"
 #include "core/config/settings_values.h"
 #include "core/ini_objects.h"
+#include "platform/ini/ini_document.h"
+#include "platform/ini/profile.h"
 
 namespace sr::palette {
 
@@ -27,15 +29,45 @@ void AddJing(std::vector<JingleIndexEntry>& index, const std::string& palette, c
     }
 }
 
+namespace {
+
+// The "Path_<n>" values of a palette for n from 0 to last, each empty when missing; the first of a key
+// given twice counts, as a read of that key finds it.
+void sectionPaths(const std::string& palette, int last, std::vector<std::string>& paths) {
+    paths.assign(std::size_t(last) + 1, std::string());
+    std::vector<bool> seen(std::size_t(last) + 1, false);
+    for (const std::string& entry : ini::GetPrivateProfileSection(palette, PaletteIni.FileName())) {
+        const std::size_t eq = entry.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string key = ini::FoldName(ini::Trim(std::string_view(entry).substr(0, eq)));
+        if (key.size() < 6 || key.compare(0, 5, "path_") != 0 ||
+            key.find_first_not_of("0123456789", 5) != std::string::npos || key.size() > 8 ||
+            (key[5] == '0' && key.size() > 6))
+            continue;
+        const int n = std::stoi(key.substr(5));
+        if (n > last || seen[std::size_t(n)])
+            continue;
+        seen[std::size_t(n)] = true;
+        paths[std::size_t(n)] = std::string(ini::Trim(std::string_view(entry).substr(eq + 1)));
+    }
+}
+
+} // namespace
+
 void ListAllJing() {
     auto& index = JingleIndex();
     index.assign(1, JingleIndexEntry{});
     try {
         const int last = int(config::settings().MaxJID);
+        std::vector<std::string> paths;
         for (std::int32_t i = 1; i <= PaletteIni.SectionCount(); ++i) {
-            const std::string palette = PaletteIni.SectionName(i);
+            const std::string& palette = PaletteIni.SectionName(i);
+            // One look at the file per palette, not one per button: thousands of palettes are indexed
+            // while the start-up, and a session end waiting on it, go on.
+            sectionPaths(palette, last, paths);
             for (int n = 0; n <= last; ++n) {
-                const std::string path = PaletteIni.ReadValue("Path_" + std::to_string(n), 0, palette, "");
+                const std::string& path = paths[std::size_t(n)];
                 if (path.empty())
                     continue;
                 const std::string caption = audio::btCaption(SansAccents(path));

@@ -31,6 +31,13 @@ TEST_F(SearchIndexTest, PalettesInFileOrderWithAccentFreeCaptions) {
                                                 "alpha|LAST|47"}));
 }
 
+// Keys are found as a read of one key finds them: in any case, trimmed, the first of two, "Path_03" none.
+TEST_F(SearchIndexTest, KeysMatchAsASingleReadMatchesThem) {
+    Build("[Mixed]\r\n path_3 = spaced.wav \r\nPATH_3=second.wav\r\nPath_03=zero.wav\r\nPath_x=x.wav\r\n"
+          "Path_1\r\n");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Mixed|SPACED|3"}));
+}
+
 TEST_F(SearchIndexTest, NoJingleGivesOneEmptyEntry) {
     for (const char* text : {"", "[Empty]\r\nThis_palette_is_empty=Yes\r\n"}) {
         Build(text);
