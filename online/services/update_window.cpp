@@ -288,7 +288,23 @@ void frmUpdateNews::lastVersionFailed(cHttpRequest* req, const QString& descript
     if (req != m_reqlastver.get())
         return;
     ErrLog("The update check failed", description.toStdString(), true);
-    setStatus("sCheckUpdateFail");
+    // The request names the failing layer last, in brackets. A site reached whose secure connection
+    // failed, or whose certificate was refused, is not one that could not be reached.
+    const qsizetype at = description.lastIndexOf(QStringLiteral(" ["));
+    const QString source =
+        at >= 0 && description.endsWith(']') ? description.mid(at + 2).chopped(1) : QString();
+    if (!source.startsWith(QStringLiteral("cTlsSocket.")) &&
+        !source.startsWith(QStringLiteral("mdTlsThunks."))) {
+        setStatus("sCheckUpdateFail");
+        return;
+    }
+    setStatus("BASS_ERROR_SSL");
+    const bool refused = source == QStringLiteral("cTlsSocket.pvPkiCertValidate") ||
+                         source == QStringLiteral("cTlsSocket.pvHandleReceive");
+    if (refused && at > 0) {
+        m_status += ": " + description.left(at).toStdString();
+        updateNewsLinks().setCheckUpdateLabel(m_status);
+    }
 }
 
 void frmUpdateNews::GetLastVersionResult() {

@@ -40,6 +40,26 @@ double shareOf(const QImage& shot, const QRect& area, QRgb colour) {
     return ::testing::AssertionSuccess();
 }
 
+// A site offering version 1.2.0 over `certificate` (the test CA's leaf and key), and the player on it with
+// F2 showing its Support tab.
+struct NewVersionSite {
+    explicit NewVersionSite(const QStringList& certificate)
+        : site({{"/checkupdate.php?lastver&filepath", reply(200, "setup/Stingrack_1.2.0")}},
+               reply(200, "<h1>Version 1.2.0</h1>"), certificate) {}
+    ::testing::AssertionResult showSupportTab(Player& player, const QString& folder,
+                                              const sr::online::test::TestCertificates& certs) {
+        if (site.port() <= 0)
+            return ::testing::AssertionFailure() << "the site did not start";
+        if (auto started = startOnSite(player, folder, site, certs, false); !started)
+            return started;
+        player.key("F2");
+        if (!waitFor(15000, [&] { return player.showing("btCheckUpdate"); }))
+            return ::testing::AssertionFailure() << "F2 showed no Support tab";
+        return ::testing::AssertionSuccess();
+    }
+    HttpPeer site;
+};
+
 } // namespace
 
 TEST(SupportEndToEnd, TheManualCheckAndTheAccountCheckAnswerOnTheSupportTab) {
@@ -166,16 +186,10 @@ TEST(SupportEndToEnd, TabAndReturnRunTheManualCheckAndCloseTheUpdateWindow) {
         GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
     sr::online::test::TestCertificates certs;
     ASSERT_TRUE(certs.ok());
-    HttpPeer site({{"/checkupdate.php?lastver&filepath", reply(200, "setup/Stingrack_1.2.0")}},
-                  reply(200, "<h1>Version 1.2.0</h1>"), certs.server());
-    ASSERT_GT(site.port(), 0);
+    NewVersionSite site(certs.server());
     QTemporaryDir dir;
     Player player;
-    ASSERT_TRUE(startOnSite(player, dir.path(), site, certs, false));
-
-    player.key("F2");
-    ASSERT_TRUE(waitFor(15000, [&] { return player.showing("btCheckUpdate"); }))
-        << "F2 shows the Support tab";
+    ASSERT_TRUE(site.showSupportTab(player, dir.path(), certs));
     activate(player, "Configuration settings");
     const QStringList toCheck = tabTo(player, "btCheckUpdate");
     ASSERT_TRUE(toCheck.contains("btCheckUpdate")) << toCheck.join(' ').toStdString();
@@ -191,4 +205,23 @@ TEST(SupportEndToEnd, TabAndReturnRunTheManualCheckAndCloseTheUpdateWindow) {
     ASSERT_TRUE(waitFor(5000, [&] { return player.focused() == "btOK"; })) << player.focused().toStdString();
     player.key("Return");
     EXPECT_TRUE(waitFor(10000, [&] { return !player.showing("btDownload"); })) << "Return on Close";
+}
+
+// A site reached whose certificate is refused: the status line says the secure connection failed and why,
+// not that the server could not be reached.
+TEST(SupportEndToEnd, ARefusedCertificateIsToldAsSuchOnTheSupportTab) {
+    if (!Player::available() || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+    sr::online::test::TestCertificates certs;
+    ASSERT_TRUE(certs.ok());
+    NewVersionSite site(certs.expiredServer());
+    QTemporaryDir dir;
+    Player player;
+    ASSERT_TRUE(site.showSupportTab(player, dir.path(), certs));
+    ASSERT_TRUE(player.click("description", "btCheckUpdate"));
+    const QString refused = "Secure connection not available: The certificate has expired";
+    EXPECT_TRUE(waitFor(20000, [&] { return player.text("lblCheckUpdate") == refused; }))
+        << player.text("lblCheckUpdate").toStdString();
+    saveScreenshot(player.display(), artefact("support_refused_certificate.png"));
+    EXPECT_FALSE(player.showing("btDownload")) << "an update window from a refused site";
 }
