@@ -289,22 +289,14 @@ void frmUpdateNews::lastVersionFailed(cHttpRequest* req, const QString& descript
         return;
     ErrLog("The update check failed", description.toStdString(), true);
     // The request names the failing layer last, in brackets. A site reached whose secure connection
-    // failed, or whose certificate was refused, is not one that could not be reached.
+    // failed, or whose certificate was refused, is not one that could not be reached; the reason goes to
+    // the log above, as the status line holds one short line.
     const qsizetype at = description.lastIndexOf(QStringLiteral(" ["));
     const QString source =
         at >= 0 && description.endsWith(']') ? description.mid(at + 2).chopped(1) : QString();
-    if (!source.startsWith(QStringLiteral("cTlsSocket.")) &&
-        !source.startsWith(QStringLiteral("mdTlsThunks."))) {
-        setStatus("sCheckUpdateFail");
-        return;
-    }
-    setStatus("BASS_ERROR_SSL");
-    const bool refused = source == QStringLiteral("cTlsSocket.pvPkiCertValidate") ||
-                         source == QStringLiteral("cTlsSocket.pvHandleReceive");
-    if (refused && at > 0) {
-        m_status += ": " + description.left(at).toStdString();
-        updateNewsLinks().setCheckUpdateLabel(m_status);
-    }
+    const bool secure =
+        source.startsWith(QStringLiteral("cTlsSocket.")) || source.startsWith(QStringLiteral("mdTlsThunks."));
+    setStatus(secure ? "BASS_ERROR_SSL" : "sCheckUpdateFail");
 }
 
 void frmUpdateNews::GetLastVersionResult() {

@@ -207,8 +207,8 @@ TEST(SupportEndToEnd, TabAndReturnRunTheManualCheckAndCloseTheUpdateWindow) {
     EXPECT_TRUE(waitFor(10000, [&] { return !player.showing("btDownload"); })) << "Return on Close";
 }
 
-// A site reached whose certificate is refused: the status line says the secure connection failed and why,
-// not that the server could not be reached.
+// A site reached whose certificate is refused: the status line says the secure connection failed, not that
+// the server could not be reached, and the error log says why.
 TEST(SupportEndToEnd, ARefusedCertificateIsToldAsSuchOnTheSupportTab) {
     if (!Player::available() || !tool("/usr/bin/openbox"))
         GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
@@ -219,9 +219,12 @@ TEST(SupportEndToEnd, ARefusedCertificateIsToldAsSuchOnTheSupportTab) {
     Player player;
     ASSERT_TRUE(site.showSupportTab(player, dir.path(), certs));
     ASSERT_TRUE(player.click("description", "btCheckUpdate"));
-    const QString refused = "Secure connection not available: The certificate has expired";
+    const QString refused = "Secure connection not available";
     EXPECT_TRUE(waitFor(20000, [&] { return player.text("lblCheckUpdate") == refused; }))
         << player.text("lblCheckUpdate").toStdString();
+    EXPECT_TRUE(waitFor(10000, [&] {
+        return fileText(dir.path() + "/Error.log").contains("The certificate has expired");
+    })) << fileText(dir.path() + "/Error.log").toStdString();
     saveScreenshot(player.display(), artefact("support_refused_certificate.png"));
     EXPECT_FALSE(player.showing("btDownload")) << "an update window from a refused site";
 }
