@@ -1,6 +1,7 @@
 #include "platform/ui/list_box.h"
 
 #include "platform/error/vb_error.h"
+#include "platform/ui/focus_mark.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/twips.h"
@@ -79,10 +80,22 @@ ListBox::ListBox(QWidget* parent) : Control<QListWidget>(parent) {
 
 // The toolkit makes the first line current when the keyboard reaches a list without one: nobody chose it,
 // so it raises no click.
+void ListBox::paintEvent(QPaintEvent* e) {
+    QListWidget::paintEvent(e);
+    // The current line's own focus frame is a shade of the selection, too faint to see.
+    drawFocusMarkIfFocused(*this, *viewport());
+}
+
 void ListBox::focusInEvent(QFocusEvent* e) {
     m_focusing = true;
     QListWidget::focusInEvent(e);
     m_focusing = false;
+    viewport()->update(); // the mark runs round the whole view, not only the current line
+}
+
+void ListBox::focusOutEvent(QFocusEvent* e) {
+    QListWidget::focusOutEvent(e);
+    viewport()->update();
 }
 
 void ListBox::check(int index) const {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/accessibility.h"
 #include "platform/ui/caption.h"
+#include "platform/ui/focus_mark.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/twips.h"
@@ -163,11 +164,8 @@ void lvButtons_H::paintEvent(QPaintEvent*) {
     if (sunken)
         textRect.translate(1, 1);
     p.drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, displayText());
-    if (m_focusMark && hasFocus()) {
-        // Two pixels in the caption's colour inside the edge: seen on any face colour.
-        p.setPen(QPen(fore, 2, Qt::DashLine));
-        p.drawRect(r.adjusted(4, 4, -5, -5));
-    }
+    if (m_focusMark && hasFocus())
+        drawFocusMark(p, r.adjusted(3, 3, -3, -3), fore); // inside the bevel
 }
 
 void lvButtons_H::setCaptionTop(int pixels) {

@@ -3,6 +3,7 @@
 #include "platform/ui/accessibility.h"
 
 #include "platform/ui/caption.h"
+#include "platform/ui/focus_mark.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -53,8 +54,8 @@ void PictureBox::paintEvent(QPaintEvent* e) {
         // Black on a light face, white on a dark one: seen on every colour the box takes.
         QPainter p(this);
         const QColor face = toQColor(m_backColor);
-        p.setPen(QPen(face.lightness() > 110 ? Qt::black : Qt::white, 2, Qt::DashLine));
-        p.drawRect(contentsRect().adjusted(4, 4, -5, -5));
+        drawFocusMark(p, contentsRect().adjusted(3, 3, -3, -3),
+                      face.lightness() > 110 ? Qt::black : Qt::white);
     }
     Paint.raise();
 }

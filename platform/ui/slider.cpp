@@ -1,6 +1,7 @@
 #include "platform/ui/slider.h"
 
 #include "platform/error/vb_error.h"
+#include "platform/ui/focus_mark.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/twips.h"
 
@@ -114,6 +115,7 @@ int Slider::valueAt(QPoint p) const {
 void Slider::paintEvent(QPaintEvent* e) {
     if (m_thumb.isNull()) {
         QSlider::paintEvent(e);
+        drawFocusMarkIfFocused(*this, *this);
         return;
     }
     QPainter p(this);
@@ -125,6 +127,8 @@ void Slider::paintEvent(QPaintEvent* e) {
     p.setPen(palette().color(QPalette::Shadow));
     p.drawRect(groove.adjusted(0, 0, -1, -1));
     p.drawPixmap(thumbRect().topLeft(), m_thumb);
+    p.end();
+    drawFocusMarkIfFocused(*this, *this);
 }
 
 void Slider::simulateUserMove(int value) {

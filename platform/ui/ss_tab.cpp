@@ -2,18 +2,36 @@
 
 #include "platform/error/vb_error.h"
 #include "platform/ui/caption.h"
+#include "platform/ui/focus_mark.h"
 #include "platform/ui/twips.h"
 
+#include <QPainter>
 #include <QTabBar>
 
 namespace sr::ui {
 
 namespace {
 constexpr const char* kTabProp = "_sr_tab";
-}
+
+// The style's own focus tint of the current tab is too faint to see.
+class TabRow : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QTabBar::paintEvent(e);
+        if (!hasFocus() || currentIndex() < 0)
+            return;
+        QPainter p(this);
+        drawFocusMark(p, tabRect(currentIndex()).adjusted(2, 2, -2, -2),
+                      palette().color(QPalette::WindowText));
+    }
+};
+} // namespace
 
 SSTab::SSTab(QWidget* parent) : Control<QWidget>(parent) {
-    m_bar = new QTabBar(this);
+    m_bar = new TabRow(this);
     m_bar->setExpanding(true);
     m_bar->setDrawBase(true);
     // Reached by the keyboard only, so a click on a tab leaves the focus where it was.

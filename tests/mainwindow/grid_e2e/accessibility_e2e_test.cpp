@@ -54,6 +54,17 @@ int capturedMs(const QString& folder) {
     return file.isEmpty() ? 0 : int(blockPeaks(file, 50).size()) * 50;
 }
 
+// Opens the effects editor on the first jingle: its tool armed by key, then the jingle pressed through the
+// bus (again while the editor has not shown).
+bool openEffectsEditor(Player& player) {
+    activate(player, "^Stingrack$");
+    player.key("f");
+    return waitFor(20000, [&] {
+        return player.showing("SlidePos") ||
+               (player.press("b_jingle(0)") && waitFor(3000, [&] { return player.showing("SlidePos"); }));
+    });
+}
+
 } // namespace
 
 // The player started on a palette with one jingle, at 1600x1000.
@@ -172,12 +183,7 @@ TEST_F(AccessibilityEndToEnd, TheSearchWindowAndTheEffectsEditor) {
     EXPECT_TRUE(waitFor(10000, [&] { return !player.showing("btKbEsc"); }));
 
     // The effects editor: its tool armed by key, then the jingle pressed through the bus; Esc closes it.
-    activate(player, "^Stingrack$");
-    player.key("f");
-    ASSERT_TRUE(waitFor(20000, [&] {
-        return player.showing("SlidePos") ||
-               (player.press("b_jingle(0)") && waitFor(3000, [&] { return player.showing("SlidePos"); }));
-    })) << "no effects editor";
+    ASSERT_TRUE(openEffectsEditor(player)) << "no effects editor";
     expectAccessible(player, "the effects editor", "SlidePos");
     const QStringList editor = fixedToolWindowFaults(player, "Effects");
     EXPECT_TRUE(editor.isEmpty()) << "the effects editor: " << editor.join(", ").toStdString();
@@ -377,4 +383,37 @@ TEST(AccessibilityFrench, AFrenchStartReadsFrenchNames) {
     waitFor(10000,
             [&] { return player.app().state() != QProcess::Running || player.press("name", "Non", {}); });
     EXPECT_TRUE(player.app().waitForFinished(30000));
+}
+
+// Every control the keyboard reaches by Tab shows that it has the focus: the grid, the hot jingles and the
+// palette list of the main window, the buttons, boxes, sliders and tab row of the settings window and the
+// sliders and buttons of the effects editor.
+TEST_F(AccessibilityEndToEnd, EachControlTabReachesShowsAMark) {
+    QStringList unmarked;
+    auto walk = [&](const QString& where, const QString& window, int stops) {
+        for (const QString& c : unmarkedFocusStops(player, window, stops))
+            unmarked << where + ": " + c;
+    };
+    activate(player, "^Stingrack$");
+    walk("the main window", "Stingrack", 6);
+
+    const QString settings = "Configuration settings";
+    player.key("F2");
+    ASSERT_TRUE(waitFor(15000, [&] { return player.centre("description", "btOK", settings).has_value(); }));
+    for (const char* tab : {"Display & MIDI ", "Audio"}) {
+        ASSERT_TRUE(waitFor(10000, [&] { return player.press("tab", tab, settings); })) << tab;
+        walk(QString("the settings' ") + tab, settings, 60);
+    }
+    activate(player, settings);
+    player.key("Escape");
+    ASSERT_TRUE(waitFor(10000, [&] { return !player.centre("description", "btOK", settings).has_value(); }));
+
+    ASSERT_TRUE(openEffectsEditor(player)) << "no effects editor";
+    for (const char* tab : {"Volume and positions", "Effects"}) {
+        ASSERT_TRUE(waitFor(10000, [&] { return player.press("tab", tab, {}); })) << tab;
+        activate(player, "Effects");
+        walk(QString("the effects editor's ") + tab, "Effects", 30);
+    }
+    EXPECT_TRUE(unmarked.isEmpty()) << "no focus mark on:\n" << unmarked.join('\n').toStdString();
+    player.key("Escape");
 }

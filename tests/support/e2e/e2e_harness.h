@@ -29,6 +29,7 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace sr::e2e {
@@ -571,6 +572,18 @@ public:
         QString out;
         return query("focused", "description", "-", out) ? out.trimmed() : QString();
     }
+    // The control that has the keyboard focus in the window whose title contains `window`, with where it
+    // lies on the screen; none when none has it.
+    std::optional<std::pair<QString, QRect>> focusedControl(const QString& window) const {
+        QString out;
+        if (!query("focused", "extents", "-", out, window))
+            return std::nullopt;
+        const QStringList lines = out.trimmed().split('\n');
+        const QStringList v = lines.value(1).split(' ');
+        if (v.size() != 4)
+            return std::nullopt;
+        return std::pair{lines[0], QRect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt())};
+    }
     // The names of a shown control's children (the lines of a list).
     QStringList children(const QString& description) const {
         QString out;
@@ -784,6 +797,55 @@ inline double changed(const QImage& before, const QImage& after, const QRect& ar
         for (int x = r.left(); x <= r.right(); ++x)
             n += before.pixel(x, y) != after.pixel(x, y);
     return double(n) / double(r.width() * r.height());
+}
+
+// How many pixels of `area` differ between two screenshots by enough to be seen: a quarter of the range in
+// some colour channel (a darker shade of the selection's blue is not).
+inline int visiblyChanged(const QImage& before, const QImage& after, const QRect& area) {
+    const QRect r = area.intersected(before.rect()).intersected(after.rect());
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb a = before.pixel(x, y), b = after.pixel(x, y);
+            n += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                           std::abs(qBlue(a) - qBlue(b))}) >= 64;
+        }
+    return n;
+}
+
+// Presses Tab in the window whose title contains `window` until the focus comes back to the first control it
+// reached or leaves what the window shows (at most `stops` times) and names each control reached that showed
+// no visible mark when the focus came to it, and a Tab that did not move the focus. Empty when every one did.
+inline QStringList unmarkedFocusStops(Player& player, const QString& window, int stops) {
+    QStringList faults;
+    QString first, last;
+    QImage before = screenshot(player.display());
+    for (int i = 0; i < stops; ++i) {
+        player.key("Tab");
+        std::optional<std::pair<QString, QRect>> now;
+        if (!waitFor(10000, [&] {
+                now = player.focusedControl(window);
+                return now && now->first != last;
+            })) {
+            if (now)
+                faults << "Tab after " + last + " left the focus there";
+            break;
+        }
+        if (now->first == first)
+            break;
+        if (first.isEmpty())
+            first = now->first;
+        last = now->first;
+        QImage shot;
+        // A mark of two pixels round a small box is still some dozens of pixels.
+        if (!waitFor(5000, [&] {
+                shot = screenshot(player.display());
+                return visiblyChanged(before, shot, now->second) >= 24;
+            }))
+            faults << now->first;
+        before = shot;
+    }
+    return faults;
 }
 
 // Waits until two looks at the screen in a row agree: what opened has painted and nothing moves (a clock's

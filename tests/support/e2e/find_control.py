@@ -20,6 +20,7 @@
 #   find_control.py APP value description|name VALUE    -> a slider's value
 #   find_control.py APP focused description -            -> the program name of the control with the
 #                                                         keyboard focus
+#   find_control.py APP focused extents - [WINDOW]       -> the same, then "x y w h" of it on the screen
 #   find_control.py APP pressall description PREFIX     -> the same for every shown control whose program
 #                                                         name starts with PREFIX; prints how many
 #   find_control.py APP focused text - WINDOW            -> the text in the editor that holds the keyboard
@@ -152,19 +153,45 @@ def focused_text(app_name, window):
     return 1
 
 
-def focused(app_name):
+def windows(app_name, window):
+    """The application's windows whose title contains `window`; the application itself for none."""
+    for app in apps(app_name):
+        if not window:
+            yield app
+            continue
+        for k in range(app.get_child_count()):
+            try:
+                w = app.get_child_at_index(k)
+                if w is not None and window in (w.get_name() or ""):
+                    yield w
+            except Exception:
+                continue
+
+
+def focused(app_name, extents=False, window=None):
     """The program name of the shown control with the keyboard focus; where no named control has it, what
     has it, as "?role:name", so a test sees the focus went to something a screen reader cannot name."""
     nameless = None
-    for node in (n for app in apps(app_name) for n in walk(app)):
+    for node in (n for w in windows(app_name, window) for n in walk(w)):
         try:
             if not showing(node) or not node.get_state_set().contains(Atspi.StateType.FOCUSED):
                 continue
+            # The current tab reads as focused whether its row has the focus or not: the row tells.
+            if node.get_role() == Atspi.Role.PAGE_TAB:
+                continue
+            # The text field of an editable combo box takes the focus for the box.
+            parent = node.get_parent()
+            if not node.get_description() and parent is not None and parent.get_role() == Atspi.Role.COMBO_BOX:
+                node = parent
+            name = node.get_description() or "?" + node.get_role_name() + ":" + (node.get_name() or "")
+            if extents:
+                r = node.get_extents(Atspi.CoordType.SCREEN)
+                name += "\n%d %d %d %d" % (r.x, r.y, r.width, r.height)
             if node.get_description():
-                print(node.get_description())
+                print(name)
                 return 0
             if nameless is None:
-                nameless = "?" + node.get_role_name() + ":" + (node.get_name() or "")
+                nameless = name
         except Exception:
             continue
     if nameless is None:
@@ -183,7 +210,9 @@ def main():
     if what == "pressall":
         return press_all(app_name, value)
     if what == "focused":
-        return focused(app_name) if key == "description" else focused_text(app_name, window or "")
+        if key == "text":
+            return focused_text(app_name, window or "")
+        return focused(app_name, key == "extents", window)
     found = list(matches(app_name, key, value, window))
     shown = [n for n in found if showing(n)]
     if what == "showing":
