@@ -155,7 +155,10 @@ TEST_F(AccessibilityEndToEnd, TheSettingsDialogTheAudioDevicesWindowAndTheBackup
     };
     const bool chooser = waitFor(20000, chooserShown);
     saveScreenshot(player.display(), artefact("accessibility_backup.png"));
-    ASSERT_TRUE(chooser) << "no backup chooser";
+    // Which side kept it: the program never showing the window, or the bus not reading it by its title.
+    ASSERT_TRUE(chooser) << "no backup chooser; on the screen: "
+                         << (windowRequest(player, "Select items to backup") ? "shown" : "none")
+                         << ", its box on the bus in any window: " << player.showing("ckAccFile");
     expectAccessible(player, "the backup chooser", "ckAccFile");
     expectNamed(player, "the backup chooser");
     player.key("Escape");
