@@ -256,24 +256,29 @@ bool waitEverySlotCanSound(bool stretchers) {
 
 // range(0): the format (WAV, MP3, Ogg Vorbis, FLAC). Each iteration reopens the palette until every slot
 // can sound, and then, alone once the workers are done, reads the same files as the reference does
-// (below). Wall time and the CPU time of all the process's threads are measured for both: reopen_ms and
-// reopen_cpu_ms are the reopens' medians to every slot's cue frames decoded, floor_ms and floor_cpu_ms the
-// reference's, reopen_to_floor and cpu_to_floor the ratios; first_reopen_ms is the first reopen (its
-// slots made from nothing) and first_to_floor its ratio; stretchers_ms and stretchers_cpu_ms go on until
-// a start of every tempo slot would find a warm stretcher too. Iteration time is the reopen's alone.
+// (below). The reopen's CPU time is that of the threads doing its work: the UI thread's while it opens the
+// streams and the decode workers' until every slot's cue frames are decoded (the thread waiting for that,
+// and the stretchers warmed for the stock meanwhile, are left out; process_cpu_ms counts every thread).
+// reopen_ms and reopen_cpu_ms are the reopens' medians, floor_ms and floor_cpu_ms the reference's,
+// reopen_to_floor and cpu_to_floor the ratios; first_reopen_ms is the first reopen (its slots made from
+// nothing) and first_to_floor its ratio; stretchers_ms and stretchers_cpu_ms (every thread) go on until a
+// start of every tempo slot would find a warm stretcher too. Iteration time is the reopen's alone.
 void BM_ReopenFullPalette(benchmark::State& state) {
     const Format& format = kFormats[state.range(0)];
     Studio studio(format);
     state.SetLabel(format.ext);
     sr::palette::SaveOpenPalette("Bench");
-    std::vector<double> reopens, reopenCpus, stretched, stretchedCpus, floors, floorCpus;
+    std::vector<double> reopens, reopenCpus, processCpus, stretched, stretchedCpus, floors, floorCpus;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        const double cpu0 = processCpuMs();
+        const double cpu0 = processCpuMs(), ui0 = threadCpuMs(),
+                     decode0 = sr::audioplat::testing::decodeWorkersCpuMs();
         reopen();
+        const double uiCpu = threadCpuMs() - ui0;
         const bool decoded = waitEverySlotCanSound(false);
         reopens.push_back(msSince(t0));
-        reopenCpus.push_back(processCpuMs() - cpu0);
+        reopenCpus.push_back(uiCpu + sr::audioplat::testing::decodeWorkersCpuMs() - decode0);
+        processCpus.push_back(processCpuMs() - cpu0);
         if (!decoded || !waitEverySlotCanSound(true)) {
             state.SkipWithError("the slots never became ready to sound");
             return;
@@ -282,11 +287,11 @@ void BM_ReopenFullPalette(benchmark::State& state) {
         stretchedCpus.push_back(processCpuMs() - cpu0);
         state.SetIterationTime(reopens.back() / 1000);
         const auto t1 = std::chrono::steady_clock::now();
-        const double cpu1 = processCpuMs();
+        const double cpu1 = threadCpuMs();
         for (const auto& f : studio.files)
             plainOpenAndRead(f, true);
         floors.push_back(msSince(t1));
-        floorCpus.push_back(processCpuMs() - cpu1);
+        floorCpus.push_back(threadCpuMs() - cpu1);
     }
     int opened = 0;
     for (const auto& j : sr::audio::Jingles())
@@ -296,6 +301,7 @@ void BM_ReopenFullPalette(benchmark::State& state) {
     state.counters["first_reopen_ms"] = reopens.front();
     state.counters["reopen_ms"] = median(reopens);
     state.counters["reopen_cpu_ms"] = median(reopenCpus);
+    state.counters["process_cpu_ms"] = median(processCpus);
     state.counters["floor_ms"] = floor;
     state.counters["floor_cpu_ms"] = floorCpu;
     state.counters["first_to_floor"] = reopens.front() / floor;

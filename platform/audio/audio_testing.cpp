@@ -94,6 +94,10 @@ bool readyToSound(DWORD handle, bool stretcher) {
     return ch != nullptr && ch->readyToSound(stretcher);
 }
 
+double decodeWorkersCpuMs() {
+    return DecodeWorker::instance().cpuMs();
+}
+
 std::size_t effectArenaRegions() {
     return effect_arena::regions();
 }

@@ -38,6 +38,8 @@ SRAUDIO_TEST_API void setRenderDelay(unsigned microseconds);
 // frames at its position decoded, and with `stretcher` a tempo stream's own stretcher warmed up too (false
 // for a handle that is not a channel).
 SRAUDIO_TEST_API bool readyToSound(DWORD handle, bool stretcher);
+// The CPU time the file streams' decode workers have spent so far, in milliseconds.
+SRAUDIO_TEST_API double decodeWorkersCpuMs();
 // Render cycles run so far (a resting render clock runs none).
 SRAUDIO_TEST_API std::uint64_t renderCycles();
 // True on a thread while it runs a render cycle (for tests that watch what the render thread does).

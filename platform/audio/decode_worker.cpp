@@ -7,6 +7,7 @@
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/audio/file_stream.h"
@@ -31,10 +32,7 @@ DecodeWorker::DecodeWorker(int threads, std::chrono::milliseconds safetyNet) : m
 
 DecodeWorker::~DecodeWorker() {
     m_quit.store(true);
-    for (std::size_t i = 0; i < m_threads.size(); ++i) {
-        m_wake.release();
-        m_urgentWake.release();
-    }
+    wake();
     for (auto& t : m_threads)
         t.join();
 }
@@ -44,7 +42,7 @@ void DecodeWorker::add(FileStream* stream) {
         std::lock_guard lock(m_mutex);
         m_streams.push_back(stream);
     }
-    wake();
+    wakePool(); // a new stream does not play yet
 }
 
 void DecodeWorker::remove(FileStream* stream) {
@@ -85,8 +83,9 @@ void DecodeWorker::run(bool urgent) {
         // thread comes first.
         setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 5);
     }
-    auto& wakeUp = urgent ? m_urgentWake : m_wake;
+    WakeSignal& wakeUp = urgent ? m_urgentWake : m_wake;
     bool more = false;
+    std::uint32_t seen = 0; // where the signal started: a wake-up given before this thread ran counts
     while (!m_quit.load()) {
         // Readers wake the workers as they use up their buffers (and on every reposition), and a wake-up
         // given while a worker serves is kept for its next wait: with nothing left to do, a file worker
@@ -94,12 +93,10 @@ void DecodeWorker::run(bool urgent) {
         // work left over, and a network stream's worker always looks again: a server may deliver at any
         // time.
         if (more || m_safetyNet < std::chrono::seconds(1))
-            (void)wakeUp.try_acquire_for(m_safetyNet);
+            wakeUp.wait(seen, m_safetyNet);
         else
-            wakeUp.acquire();
-        // Not once ending: the end gives one wake-up per thread, and each must find its own.
-        while (!m_quit.load() && wakeUp.try_acquire()) {
-        }
+            wakeUp.wait(seen);
+        seen = wakeUp.count(); // taken before the round: a wake-up during it is kept for the next wait
         if (m_quit.load())
             break;
         more = false;
@@ -140,6 +137,18 @@ bool DecodeWorker::serveRound(bool urgent) {
             delete picked;
     }
     return more;
+}
+
+double DecodeWorker::cpuMs() const {
+    double ms = 0;
+    for (const auto& t : m_threads) {
+        clockid_t clock{};
+        timespec used{};
+        if (pthread_getcpuclockid(const_cast<std::thread&>(t).native_handle(), &clock) == 0 &&
+            clock_gettime(clock, &used) == 0)
+            ms += double(used.tv_sec) * 1e3 + double(used.tv_nsec) * 1e-6;
+    }
+    return ms;
 }
 
 void DecodeWorker::serveNow() {

@@ -5,9 +5,10 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
-#include <semaphore>
 #include <thread>
 #include <vector>
+
+#include "platform/audio/wake_signal.h"
 
 namespace sr::audioplat {
 
@@ -30,15 +31,19 @@ public:
     void dispose(FileStream* stream);
     // Any thread, render thread included (no lock).
     void wake() noexcept {
-        m_wake.release();
-        m_urgentWake.release();
+        m_wake.notify();
+        m_urgentWake.notify();
     }
+    // Any thread: work for a stream that does not play (its thread of playing streams sleeps on).
+    void wakePool() noexcept { m_wake.notify(); }
     // Tests: while held, no worker serves a stream and a reader on the manual clock does not decode for
     // itself either, so that a test decides when the decoding ahead happens (serveNow).
     static void hold(bool on) noexcept { s_held.store(on, std::memory_order_release); }
     static bool held() noexcept { return s_held.load(std::memory_order_acquire); }
     // Tests: serves every stream of the pool on the calling thread until none wants more.
     void serveNow();
+    // Tests: the CPU time the pool's threads have spent so far, in milliseconds.
+    double cpuMs() const;
 
 private:
     DecodeWorker(int threads, std::chrono::milliseconds safetyNet);
@@ -52,8 +57,8 @@ private:
     std::mutex m_mutex;
     std::vector<FileStream*> m_streams;
     std::vector<FileStream*> m_graveyard; // disposed while a worker was serving them
-    std::counting_semaphore<1 << 20> m_wake{0};
-    std::counting_semaphore<1 << 20> m_urgentWake{0};
+    WakeSignal m_wake;
+    WakeSignal m_urgentWake;
     std::atomic<bool> m_quit{false};
     std::chrono::milliseconds m_safetyNet;
     std::vector<std::thread> m_threads;

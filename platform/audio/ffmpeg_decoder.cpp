@@ -226,6 +226,10 @@ public:
             return true; // already there
         if (!m_seekable)
             return frame == m_pos;
+        // Reading on gives the same frames a seek there would, without the seek and a lossy decoder's
+        // frames before it (a cue cache is followed by what comes right after it).
+        if (frame == m_pos && !m_posFromPts && !m_eof)
+            return true;
         m_frameLeft = 0;
         m_eof = false;
         avcodec_flush_buffers(m_codec);
@@ -321,40 +325,54 @@ private:
     }
 
     void convert(float* dst, int offset, int n) const {
-        const int ch = m_chans;
         const auto fmt = AVSampleFormat(m_frame->format);
         const bool planar = av_sample_fmt_is_planar(fmt);
-        const AVSampleFormat packed = av_get_packed_sample_fmt(fmt);
-        for (int c = 0; c < ch; ++c) {
-            const std::uint8_t* base = planar ? m_frame->extended_data[c] : m_frame->extended_data[0];
+        switch (av_get_packed_sample_fmt(fmt)) {
+        case AV_SAMPLE_FMT_U8:
+            return convertAs<std::uint8_t>(dst, offset, n, planar,
+                                           [](std::uint8_t v) { return (float(v) - 128.0f) / 128.0f; });
+        case AV_SAMPLE_FMT_S16:
+            return convertAs<std::int16_t>(dst, offset, n, planar,
+                                           [](std::int16_t v) { return float(v) / 32768.0f; });
+        case AV_SAMPLE_FMT_S32:
+            return convertAs<std::int32_t>(dst, offset, n, planar,
+                                           [](std::int32_t v) { return float(double(v) / 2147483648.0); });
+        case AV_SAMPLE_FMT_S64:
+            return convertAs<std::int64_t>(dst, offset, n, planar, [](std::int64_t v) {
+                return float(double(v) / 9223372036854775808.0);
+            });
+        case AV_SAMPLE_FMT_FLT:
+            return convertAs<float>(dst, offset, n, planar, [](float v) { return v; });
+        case AV_SAMPLE_FMT_DBL:
+            return convertAs<double>(dst, offset, n, planar, [](double v) { return float(v); });
+        default:
+            std::fill_n(dst, std::size_t(n) * std::size_t(m_chans), 0.0f);
+        }
+    }
+
+    // One loop per sample format, so that the compiler vectorises it (a decoder's every frame passes here).
+    template <class T, class Convert>
+    void convertAs(float* dst, int offset, int n, bool planar, Convert convert) const {
+        const int ch = m_chans;
+        if (!planar) {
+            const T* src = reinterpret_cast<const T*>(m_frame->extended_data[0]) + std::size_t(offset) * ch;
+            for (std::size_t i = 0, count = std::size_t(n) * ch; i < count; ++i)
+                dst[i] = convert(src[i]);
+            return;
+        }
+        if (ch == 2) { // interleaved in one pass
+            const T* left = reinterpret_cast<const T*>(m_frame->extended_data[0]) + offset;
+            const T* right = reinterpret_cast<const T*>(m_frame->extended_data[1]) + offset;
             for (int i = 0; i < n; ++i) {
-                const std::size_t idx = planar ? std::size_t(offset + i) : std::size_t(offset + i) * ch + c;
-                float v = 0;
-                switch (packed) {
-                case AV_SAMPLE_FMT_U8:
-                    v = (float(base[idx]) - 128.0f) / 128.0f;
-                    break;
-                case AV_SAMPLE_FMT_S16:
-                    v = float(reinterpret_cast<const std::int16_t*>(base)[idx]) / 32768.0f;
-                    break;
-                case AV_SAMPLE_FMT_S32:
-                    v = float(double(reinterpret_cast<const std::int32_t*>(base)[idx]) / 2147483648.0);
-                    break;
-                case AV_SAMPLE_FMT_S64:
-                    v = float(double(reinterpret_cast<const std::int64_t*>(base)[idx]) /
-                              9223372036854775808.0);
-                    break;
-                case AV_SAMPLE_FMT_FLT:
-                    v = reinterpret_cast<const float*>(base)[idx];
-                    break;
-                case AV_SAMPLE_FMT_DBL:
-                    v = float(reinterpret_cast<const double*>(base)[idx]);
-                    break;
-                default:
-                    break;
-                }
-                dst[std::size_t(i) * ch + c] = v;
+                dst[2 * std::size_t(i)] = convert(left[i]);
+                dst[2 * std::size_t(i) + 1] = convert(right[i]);
             }
+            return;
+        }
+        for (int c = 0; c < ch; ++c) {
+            const T* src = reinterpret_cast<const T*>(m_frame->extended_data[c]) + offset;
+            for (int i = 0; i < n; ++i)
+                dst[std::size_t(i) * ch + c] = convert(src[i]);
         }
     }
 

@@ -103,7 +103,10 @@ void FileStream::reseek(std::int64_t frame) noexcept {
     m_ended = false;
     tryPinCache(frame);
     m_posPub.store(frame, std::memory_order_release);
-    m_worker.wake();
+    if (playing())
+        m_worker.wake();
+    else
+        m_worker.wakePool();
 }
 
 void FileStream::jumpTo(std::int64_t frame) noexcept {
@@ -222,7 +225,10 @@ void FileStream::settle() noexcept {
             if (!manual)
                 return; // not decoded yet: the channel stalls for this block
             serviceNow();
-            if (m_descRead.load(std::memory_order_relaxed) == m_descWrite.load(std::memory_order_acquire))
+            // What it decoded is in the ring, or only in the cue cache (nothing is decoded past the cache
+            // before the first read).
+            if (m_descRead.load(std::memory_order_relaxed) == m_descWrite.load(std::memory_order_acquire) &&
+                !m_cue.holds(m_pos))
                 return;
             continue;
         }
@@ -310,8 +316,14 @@ bool FileStream::wantsService() const noexcept {
     const std::uint64_t used =
         m_writeIndex.load(std::memory_order_relaxed) - m_readIndex.load(std::memory_order_acquire);
     if (!m_consumerStarted.load(std::memory_order_relaxed))
-        return used < 2 * kBatchFrames;
+        return used < std::uint64_t(stoppedLead());
     return used <= std::uint64_t(kRingFrames) / 2;
+}
+
+int FileStream::stoppedLead() const noexcept {
+    // A press plays the cue cache first, and the first frames it takes wake the worker to go on from its
+    // end; a stream without one (a network stream, a cache that could not be decoded) needs a lead.
+    return m_cue.published.load(std::memory_order_seq_cst) ? 0 : 2 * kBatchFrames;
 }
 
 bool FileStream::service() {
@@ -397,7 +409,7 @@ bool FileStream::fillBatch() {
     const std::uint64_t used = writeIndex - m_readIndex.load(std::memory_order_acquire);
     if (used + kBatchFrames > std::uint64_t(kRingFrames))
         return false;
-    if (!m_consumerStarted.load(std::memory_order_relaxed) && used >= 2 * kBatchFrames)
+    if (!m_consumerStarted.load(std::memory_order_relaxed) && used >= std::uint64_t(stoppedLead()))
         return false;
     const std::int64_t loopEnd = m_loopEnd.load(std::memory_order_acquire);
     const std::int64_t loopStart = m_loopStart.load(std::memory_order_acquire);

@@ -105,6 +105,8 @@ private:
     void discardStale() noexcept;
     void serviceNow() noexcept;
 
+    // Frames kept decoded in the ring ahead of a stream that has not been read yet.
+    int stoppedLead() const noexcept;
     // Producer side (producerMutex held).
     void startEpoch(std::uint32_t epoch, std::int64_t frame);
     bool rebuildCache(std::int64_t frame);
@@ -152,8 +154,8 @@ private:
     int m_curOffset = 0;
     bool m_ended = false;
     std::atomic<std::int64_t> m_posPub{0};
-    // Set by the reader once it delivers frames: until then the producer keeps only a short lead, so
-    // that a palette of stopped streams costs little decoding.
+    // Set by the reader once it delivers frames: until then the producer keeps only the cue cache (or a
+    // short lead without one), so that a palette of stopped streams costs little decoding.
     std::atomic<bool> m_consumerStarted{false};
 };
 
