@@ -9,9 +9,11 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/audio/decode_worker.h"
 #include "platform/audio/device_catalog.h"
 #include "platform/audio/mixer_stream.h"
 #include "platform/audio/split_stream.h"
+#include "platform/audio/stretch_ahead.h"
 #include "platform/audio/tempo_stream.h"
 
 namespace sr::audioplat {
@@ -42,6 +44,10 @@ Engine& Engine::instance() {
 }
 
 Engine::Engine() {
+    // The channels still open at exit leave the decoder and stretch workers as the engine goes: made first,
+    // the workers are destroyed after it.
+    DecodeWorker::instance();
+    StretchAhead::instance();
     const char* manual = std::getenv("STINGRACK_AUDIO_MANUAL_CLOCK");
     if (manual && *manual && *manual != '0')
         m_manual.store(true);
