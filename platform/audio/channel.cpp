@@ -15,7 +15,16 @@ Channel::Channel(DWORD ctype, int rate, int chans, DWORD flags) noexcept
     levels.setRate(rate);
 }
 
-Channel::~Channel() = default;
+Channel::~Channel() {
+    // A channel still open when the engine goes at exit keeps its effects and lists to the end (a free takes
+    // them off first).
+    if (const FxList* list = fx.load(std::memory_order_acquire)) {
+        for (Effect* e : list->items)
+            delete e;
+        delete list;
+    }
+    delete syncs.load(std::memory_order_acquire);
+}
 
 void Channel::prepareEffects() {
     if (const FxList* list = fx.load(std::memory_order_acquire))

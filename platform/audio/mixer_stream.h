@@ -14,6 +14,9 @@ namespace sr::audioplat {
 class MixerStream final : public Channel {
 public:
     MixerStream(int rate, DWORD flags);
+    ~MixerStream() override { delete inputs.load(std::memory_order_acquire); }
+    MixerStream(const MixerStream&) = delete;
+    MixerStream& operator=(const MixerStream&) = delete;
 
     struct InputList {
         std::vector<InputPort*> ports;
