@@ -564,6 +564,8 @@ void cTlsSocket::OnAccept() {
 }
 
 void cTlsSocket::OnClose() {
+    // The close handler may drop the last owner of this socket; it still has its session to close.
+    auto keep = weak_from_this().lock();
     if (!m_useTls) {
         pvRaiseOnClose();
         return;

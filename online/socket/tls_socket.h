@@ -47,7 +47,10 @@ inline constexpr std::int32_t kTlsFeatureNoRevocationCheck = tls::kFeatureIgnore
 // The socket's own error number for engine and certificate failures.
 inline constexpr std::int32_t kTlsSocketError = static_cast<std::int32_t>(0x80040000u);
 
-class cTlsSocket : public SocketTransport, public AsyncSocketEvents, public tls::TlsOwner {
+class cTlsSocket : public SocketTransport,
+                   public AsyncSocketEvents,
+                   public tls::TlsOwner,
+                   public std::enable_shared_from_this<cTlsSocket> {
 public:
     cTlsSocket();
     ~cTlsSocket() override;
