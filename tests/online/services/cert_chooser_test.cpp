@@ -13,11 +13,10 @@ namespace {
 
 // Answers the dialog once it is up: picks the item at index (or cancels with -1).
 void AnswerDialog(int index, QStringList* offered) {
-    auto answer = std::make_shared<std::function<void()>>();
-    *answer = [=] {
+    QTimer::singleShot(10, [=] {
         auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
-            QTimer::singleShot(10, *answer);
+            AnswerDialog(index, offered);
             return;
         }
         *offered = dialog->comboBoxItems();
@@ -27,8 +26,7 @@ void AnswerDialog(int index, QStringList* offered) {
         }
         dialog->setTextValue(offered->at(index));
         dialog->accept();
-    };
-    QTimer::singleShot(10, *answer);
+    });
 }
 
 TEST(CertChooser, OffersTheCertificatesAndTellsTheChoice) {
