@@ -397,7 +397,7 @@ TEST(HttpRequest, ResponseTextUsesTheCharset) {
         routes[QStringLiteral("/%1").arg(i++)] =
             QJsonObject{{"status", 200},
                         {"body_b64", b64(c.body)},
-                        {"headers", QJsonArray{header("Content-Type", c.type)}}};
+                        {"headers", headerList({header("Content-Type", c.type)})}};
     HttpPeer peer(routes);
     i = 0;
     for (const Case& c : cases) {

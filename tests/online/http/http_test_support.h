@@ -14,18 +14,29 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace sr::online::test {
 
 // One reply of the scripted server (see servers/http_peer.py for the fields).
-inline QJsonObject reply(int status, const QString& body = QString(), QJsonArray headers = {}) {
-    return QJsonObject{{"status", status}, {"body", body}, {"headers", headers}};
-}
-
 inline QJsonArray header(const QString& name, const QString& value) {
     return QJsonArray{name, value};
+}
+
+// The headers as an array of pairs. Braces alone would not do: clang reads QJsonArray{pair} as a copy of the
+// one pair, GCC as an array holding it.
+inline QJsonArray headerList(std::initializer_list<QJsonArray> headers) {
+    QJsonArray list;
+    for (const QJsonArray& h : headers)
+        list.append(h);
+    return list;
+}
+
+inline QJsonObject reply(int status, const QString& body = QString(),
+                         std::initializer_list<QJsonArray> headers = {}) {
+    return QJsonObject{{"status", status}, {"body", body}, {"headers", headerList(headers)}};
 }
 
 // The reply with "Connection: Keep-Alive" added, so that the client keeps the connection.
