@@ -1,7 +1,9 @@
 # Drives CMake. `make run` builds and starts the player, `make test` builds the player and the benchmarks and
 # runs every test: the main build folder's (the format check among them; a failing test runs once more, and one
-# that passes only then fails the run unless tests/quarantine.txt lists it), clang-tidy over the program's sources, tests and benchmarks, then the sanitizer runs in a build folder
-# of their own; the program is built by clang as well.
+# that passes only then fails the run unless tests/quarantine.txt lists it), clang-tidy over the program's
+# sources, tests and benchmarks, the ThreadSanitizer tests and fuzz drivers of build-sanitize, and every unit
+# test again in build-clang, where clang builds the libraries, the program and the tests with AddressSanitizer
+# and UBSan and the stricter warnings as errors.
 BUILD ?= build
 SANITIZE_BUILD ?= $(BUILD)-sanitize
 CLANG_BUILD ?= $(BUILD)-clang
@@ -26,16 +28,19 @@ bench-build: configure
 run: build
 	$(BUILD)/bin/Stingrack
 
-# ThreadSanitizer and AddressSanitizer+UBSan builds of the tests and fuzz drivers that ask for them.
+# ThreadSanitizer and AddressSanitizer+UBSan builds of the tests and fuzz drivers that ask for them (the
+# libraries they link are plain).
 sanitize-build: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DSR_SANITIZERS=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j$(JOBS) --target sanitizer_checks
 
-# The program (not the tests or benchmarks) built by a second compiler, clang, with the stricter warnings as
+# The libraries, the program and every unit test (not those that drive a desktop, nor the benchmarks) built by
+# a second compiler, clang, with AddressSanitizer and UBSan (-DSR_ASAN_UBSAN=ON) and the stricter warnings as
 # errors (-DSR_STRICT_WARNINGS=ON).
 clang-build: deps
-	@CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DSR_STRICT_WARNINGS=ON >/dev/null
-	@cmake --build $(CLANG_BUILD) -j$(JOBS) --target Stingrack Upgrader
+	@CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DSR_STRICT_WARNINGS=ON \
+		-DSR_ASAN_UBSAN=ON >/dev/null
+	@cmake --build $(CLANG_BUILD) -j$(JOBS)
 
 test: build bench-build sanitize-build clang-build
 	@scripts/run-suite $(BUILD) $(JOBS) --timeout 300 -LE soak --resource-spec-file $(CURDIR)/tests/desktops.json
@@ -44,6 +49,7 @@ test: build bench-build sanitize-build clang-build
 
 sanitize-test:
 	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS) --timeout 600 -L sanitize
+	@scripts/run-suite $(CLANG_BUILD) $(JOBS) --timeout 600 -LE soak
 
 # The long runs (label "soak"): the player through a 10-minute show (STINGRACK_SOAK_MINUTES sets another length).
 soak: build
