@@ -6,6 +6,7 @@
 #include <memory>
 #include <thread>
 
+#include "tests/support/e2e/cpu_load.h"
 #include "tests/support/e2e/jack_controller.h"
 
 using namespace sr::e2e;
@@ -16,7 +17,7 @@ namespace {
 class Spinners {
 public:
     Spinners() {
-        for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i) {
+        for (unsigned i = 0; i < std::max(2u, UsableCores()); ++i) {
             auto p = std::make_unique<QProcess>();
             p->start("/bin/sh", {"-c", "while :; do :; done"});
             m_spinners.push_back(std::move(p));
