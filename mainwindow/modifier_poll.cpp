@@ -85,7 +85,8 @@ void TimerKeyModifiers_Timer() {
             showHint(true);
             if (v.ClipSource == -1)
                 hintText("mlblSelJtomove");
-            ShowSelectors();
+            if (m.SelectorsShown == 0)
+                ShowSelectors();
         } else if (ctrl && shift && !alt) {
             showHint(true);
             if (v.ClipSource == -1)
@@ -149,35 +150,25 @@ void ShowDisplayNotice(const std::string& text) {
     });
 }
 
-// Called on every poll while Ctrl is held: a palette loading under the key changes which buttons hold a
-// jingle, so each box follows its button rather than the palette shown when the key went down.
 void ShowSelectors() {
     Trap("frmMain.ShowSelectors", [&] {
         ModifierState& m = modifierState();
-        if (startup::programValues().MainNotReady == 1)
+        if (startup::programValues().MainNotReady == 1 || m.SelectorsShown == -1)
             return;
         const bool numberInCorner = config::settings().JNumbPos == 2;
         for (int i = 0; i < audio::kSlotCount; ++i) {
-            if (!InUseSlot(i))
+            if (!InUseSlot(i) || !eligible(i))
                 continue;
             auto* b = Ctl<ui::lvButtons_H>("b_jingle", i);
             auto* box = Ctl<ui::CheckBox>("ckJingSel", i);
             if (!b || !box)
                 continue;
-            const bool want = eligible(i);
-            if (box->Visible() == want)
-                continue;
-            if (want) {
-                box->Move(b->Left() + b->Width() - 300, b->Top() + b->Height() - 300);
-                box->setVisible(true);
-                box->raise();
-            } else {
-                box->setVisible(false);
-                box->setValue(0);
-            }
+            box->Move(b->Left() + b->Width() - 300, b->Top() + b->Height() - 300);
+            box->setVisible(true);
+            box->raise();
             if (numberInCorner)
                 if (auto* n = Ctl<ui::PictureBox>("picbtnumber", i))
-                    n->setVisible(!want);
+                    n->setVisible(false);
         }
         m.SelectorsShown = -1;
     });

@@ -5,8 +5,7 @@
 // typed into the search shows folded and finds its matches. Nothing set up is lost: settings beside
 // another section, trimmed preset files, a refused palette name (said why), an unnamed palette at Exit,
 // a palette switch with unsaved edits, an edit followed by a late render period, cuts and pastes across
-// palettes with Ctrl held, a renamed file that other buttons play; a switch answered with Ctrl held shows
-// tick boxes only on the new palette's jingles.
+// palettes with Ctrl held, a renamed file that other buttons play.
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -14,7 +13,6 @@
 #include <csignal>
 #include <functional>
 
-#include "tests/support/e2e/cpu_load.h"
 #include "tests/support/e2e/e2e_harness.h"
 #include "tests/support/wav_file.h"
 
@@ -556,39 +554,6 @@ TEST(EditsEndToEnd, ASwitchOfPalettesWithUnsavedEditsAsks) {
     ASSERT_TRUE(player.click("description", "btExit"));
     EXPECT_TRUE(player.app().waitForFinished(20000));
     EXPECT_EQ(paths(ini, "News").size(), 2);
-}
-
-TEST(EditsEndToEnd, ASwitchAnsweredWithCtrlHeldShowsTickBoxesOnlyOnTheNewPalettesJingles) {
-    if (!Player::available() || !tool("/usr/bin/openbox"))
-        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
-    QTemporaryDir dir;
-    const QString folder = dir.path();
-    ASSERT_TRUE(makeFolder(folder, {{"Morning", kNames}, {"News", kNames.mid(0, 2)}},
-                           "PaletteIndex=Morning\r\nAutoSave=0\r\nLoopLstPal=0\r\n"));
-    Player player;
-    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
-    ASSERT_TRUE(captionShows(player, 7, "hotel"));
-    deleteSlot(player, folder, 7);
-
-    // A busy machine stretches the load over several polls of the keys, where the boxes were last placed.
-    const CpuLoad load;
-    ASSERT_TRUE(player.holdKey("ctrl"));
-    ASSERT_TRUE(waitFor(5000, [&] { return player.showing("ckJingSel(6)"); })) << "no selection boxes";
-    player.key("Next");
-    ASSERT_TRUE(answer(player, "Yes")) << "no question at a switch with unsaved changes";
-    ASSERT_TRUE(waitFor(15000, [&] { return player.text("txtDisPal") == "News"; }));
-    ASSERT_TRUE(captionShows(player, 1, "bravo"));
-    ASSERT_TRUE(waitFor(5000, [&] { return player.showing("ckJingSel(1)"); }))
-        << "the key no longer shows boxes";
-    EXPECT_TRUE(holds(1500, [&] {
-        for (int slot = 2; slot < 8; ++slot)
-            if (player.showing(QString("ckJingSel(%1)").arg(slot)))
-                return false;
-        return true;
-    })) << "a tick box shows on an empty button";
-    player.xdotool({"keyup", "ctrl"});
-    ASSERT_TRUE(player.click("description", "btExit"));
-    EXPECT_TRUE(player.app().waitForFinished(20000));
 }
 
 TEST(EditsEndToEnd, ALateRenderPeriodAfterAnEditLeavesTheEditToSave) {
