@@ -225,17 +225,23 @@ TEST_F(AsyncSocketSyncTest, LargeBlockingSendWaitsForRoom) {
         block[i] = static_cast<std::uint8_t>(i * 7);
     Recorder r;
     ByteArray echoed;
-    // The echo must be read meanwhile, or both directions fill up: the owner reads it while serviced.
+    bool sending = true;
+    // The echo must be read meanwhile, or both directions fill up: the owner reads it while serviced. Once
+    // the send is done the owner stops, so that what is left comes to the receive below and not to a
+    // handler run inside that receive's own wait (which would leave the wait with nothing to come).
     r.onMessagePending = [&](bool& handled) {
+        handled = true;
+        if (!sending)
+            return;
         ByteArray part;
         s->ReceiveArray(part);
         echoed.insert(echoed.end(), part.begin(), part.end());
-        handled = true;
         queueOtherMessage(*s);
     };
     s->SetEvents(&r);
     queueOtherMessage(*s);
     ASSERT_TRUE(s->SyncSendArray(block, 10000));
+    sending = false;
     while (echoed.size() < block.size()) {
         ByteArray part;
         ASSERT_TRUE(s->SyncReceiveArray(part, 0, 5000));
