@@ -2,11 +2,9 @@
 # scripts/check-readmes over a small tree of its own: ARCHITECTURE.md's index of behaviours passes while
 # every entry's file defines the functions it names, and fails naming the entry when a function is
 # renamed, only called there, or its file is gone.
-set -uo pipefail
 checker="$(cd "$(dirname "$0")/../.." && pwd)/scripts/check-readmes"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-status=0
+# shellcheck source=script_cases.sh
+source "$(dirname "$0")/script_cases.sh"
 
 # run <case name> <expected exit: 0 or nonzero> <text the output must hold, or ""> <index rows>
 run() {
@@ -31,15 +29,7 @@ EOF
     printf '%s\n' '# t' '' '## Where each behaviour starts' '' '| behaviour | starts at |' '|---|---|' "$rows" '' \
         '## Later' '`grid/gone.cpp: notChecked` after the index' >"$dir/ARCHITECTURE.md"
     (cd "$dir" && GIT_DIR=/nonexistent python3 scripts/check-readmes) >"$dir/out" 2>&1
-    local rc=$?
-    if { [ "$want" = 0 ] && [ $rc -ne 0 ]; } || { [ "$want" != 0 ] && [ $rc -eq 0 ]; } ||
-        { [ -n "$said" ] && ! grep -qF -- "$said" "$dir/out"; }; then
-        echo "FAIL $name: exit $rc, expected $want and \"$said\""
-        cat "$dir/out"
-        status=1
-    else
-        echo "ok   $name (exit $rc)"
-    fi
+    expect "$name" "$want" $? "$dir/out" "$said"
 }
 
 run defined 0 "" '| press | `grid/press.cpp: press, Board::release` and `grid/press.cpp` |'

@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
 # scripts/run-suite over a build folder of stand-in tests: a test that fails once and then passes fails the
 # run unless the quarantine lists it; a test that passes, or skips with its reason, does not.
-set -uo pipefail
 suite="$(cd "$(dirname "$0")/../.." && pwd)/scripts/run-suite"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-status=0
+# shellcheck source=script_cases.sh
+source "$(dirname "$0")/script_cases.sh"
 
 # run <case name> <expected exit: 0 or nonzero> <quarantine text> <CTestTestfile text>
 run() {
@@ -14,14 +12,7 @@ run() {
     printf '%s\n' "$tests" >"$dir/CTestTestfile.cmake"
     printf '%s\n' "$held" >"$dir/quarantine.txt"
     QUARANTINE="$dir/quarantine.txt" "$suite" "$dir" 1 >"$dir/out" 2>&1
-    local rc=$?
-    if { [ "$want" = 0 ] && [ $rc -ne 0 ]; } || { [ "$want" != 0 ] && [ $rc -eq 0 ]; }; then
-        echo "FAIL $name: exit $rc, expected $want"
-        cat "$dir/out"
-        status=1
-    else
-        echo "ok   $name (exit $rc)"
-    fi
+    expect "$name" "$want" $? "$dir/out"
 }
 
 flaky='add_test(Flaky.OnceThenPasses /bin/sh -c "test -f tried && exit 0; touch tried; exit 1")'
