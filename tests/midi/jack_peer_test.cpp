@@ -80,6 +80,10 @@ protected:
 
     void TearDown() override {
         ShutMidi(mc);
+        // The program's clients close while their server is up and no other client comes or goes: libjack
+        // closing a client amid the server's notifications (a controller quitting, the server ending) can
+        // wait for good on a lock its notification thread held when it was stopped.
+        midiplat::testing::UseLoopbackBackend(true);
         if (m_script.state() != QProcess::NotRunning) {
             m_script.write("quit\n");
             m_script.closeWriteChannel();
@@ -92,9 +96,17 @@ protected:
                 m_jack.kill();
             m_jack.waitForFinished(3000);
         }
-        midiplat::testing::UseLoopbackBackend(true);
         unsetenv("STINGRACK_MIDI_BACKEND");
         MidiFixture::TearDown();
+    }
+
+    // The server's ports with their connections and what the server logged: whether the program's client
+    // is still there (the server shutting it down takes its ports away) and joined.
+    std::string serverState() {
+        QProcess lsp;
+        lsp.start("/usr/bin/jack_lsp", {"-c"});
+        lsp.waitForFinished(10000);
+        return "\nports:\n" + lsp.readAll().toStdString() + "server log:\n" + m_jack.readAll().toStdString();
     }
 
     QProcess m_jack, m_script;
@@ -199,6 +211,8 @@ TEST_F(JackPeerTest, TheOpenPortsShareOneClientAndOneReopenedWhileTheCyclesRunLe
     }
     EXPECT_GT(g_received.load(), 0) << "no press reached the input";
     EXPECT_TRUE(lit.contains("LIT 90 7F 7F")) << "the LED port sent nothing: " << lit.toStdString();
+    if (HasFailure())
+        ADD_FAILURE() << serverState();
     midiplat::midiOutClose(fixed);
     midiplat::midiOutClose(leds);
     midiplat::midiInStop(in);
