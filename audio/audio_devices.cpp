@@ -86,7 +86,7 @@ void startSplit(HSTREAM split) {
 } // namespace
 
 void SetupMixers() {
-    Trap("modDevices.SetupMixers", [&] {
+    Trap("SetupMixers (audio/audio_devices.cpp)", [&] {
         auto& g = audioGraph();
         const auto& s = config::settings();
         FreeBASS();
@@ -117,7 +117,7 @@ void SetupMixers() {
 }
 
 void bassini(std::uint8_t output) {
-    Trap("modDevices.bassini", [&] {
+    Trap("bassini (audio/audio_devices.cpp)", [&] {
         auto& g = audioGraph();
         if (output <= 1)
             g.outputFailure[output].clear();
@@ -170,7 +170,7 @@ const std::string& OutputFailure(std::uint8_t output) {
 }
 
 void FreeOutp(std::uint8_t output) {
-    Trap("modDevices.FreeOutp", [&] {
+    Trap("FreeOutp (audio/audio_devices.cpp)", [&] {
         if (output > 1)
             throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
         auto& split = audioGraph().OutputSplit[output];
@@ -180,7 +180,7 @@ void FreeOutp(std::uint8_t output) {
 }
 
 void FreeBASS() {
-    Trap("modDevices.FreeBASS", [&] {
+    Trap("FreeBASS (audio/audio_devices.cpp)", [&] {
         auto& g = audioGraph();
         const auto& s = config::settings();
         BASS_RecordSetDevice(s.DeviceIn == 0 ? DWORD(-1) : DWORD(s.DeviceIn));
@@ -210,7 +210,7 @@ void FreeBASS() {
 }
 
 void OpenMic() {
-    Trap("modDevices.OpenMic", [&] {
+    Trap("OpenMic (audio/audio_devices.cpp)", [&] {
         auto& g = audioGraph();
         const auto& s = config::settings();
         BASS_RecordInit(s.DeviceIn == 0 ? -1 : s.DeviceIn);
@@ -230,7 +230,7 @@ void OpenMic() {
 }
 
 void CloseMic() {
-    Trap("modDevices.CloseMic", [&] {
+    Trap("CloseMic (audio/audio_devices.cpp)", [&] {
         auto& g = audioGraph();
         BASS_Mixer_ChannelRemove(g.MicStream);
         BASS_StreamFree(g.MicStream);

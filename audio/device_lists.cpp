@@ -65,7 +65,7 @@ OutputChoice ChooseOutputDevices(const std::vector<std::string>& devices, const 
 }
 
 void ListOutDev() {
-    Trap("modDevices.ListOutDev", [&] {
+    Trap("ListOutDev (audio/device_lists.cpp)", [&] {
         auto& lists = deviceLists();
         auto& s = config::settings();
         lists.Clear(DeviceListView::MainOut);
@@ -97,7 +97,7 @@ void ListOutDev() {
 }
 
 void ListInDev() {
-    Trap("modDevices.ListInDev", [&] {
+    Trap("ListInDev (audio/device_lists.cpp)", [&] {
         auto& lists = deviceLists();
         auto& s = config::settings();
         lists.Clear(DeviceListView::Input);

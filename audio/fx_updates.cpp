@@ -84,7 +84,7 @@ std::string gainLabel(float gain) {
 
 void SetDSP_EQ(float slot, StreamHandle stream, float gain, float bandwidth, float fQ,
                const std::array<float, 7>& centres, const std::array<float, 7>& gains) {
-    Trap("modClick.SetDSP_EQ", [&] {
+    Trap("SetDSP_EQ (audio/fx_updates.cpp)", [&] {
         const int index = CInt(double(slot));
         if (index < 0 || index >= kSlotCount)
             throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
@@ -98,7 +98,7 @@ void SetDSP_EQ(float slot, StreamHandle stream, float gain, float bandwidth, flo
 
 void SetDSP_EQtmJnStrm(float gain, float bandwidth, float fQ, const std::array<float, 7>& centres,
                        const std::array<float, 7>& gains) {
-    Trap("modClick.SetDSP_EQtmJnStrm", [&] {
+    Trap("SetDSP_EQtmJnStrm (audio/fx_updates.cpp)", [&] {
         TAEqFX() = BASS_ChannelSetFX(engineState().TAJingleStream.load(), BASS_FX_BFX_PEAKEQ, 0);
         createBands(TAEqFX(), fxParameters().TAEqParams, gain, bandwidth, fQ, centres);
         for (int band = 0; band < kEqBands; ++band)
@@ -107,7 +107,7 @@ void SetDSP_EQtmJnStrm(float gain, float bandwidth, float fQ, const std::array<f
 }
 
 void UpdateFX(EffectHandle fx, std::int16_t band, std::int16_t value) {
-    Trap("modClick.UpdateFX", [&] {
+    Trap("UpdateFX (audio/fx_updates.cpp)", [&] {
         auto& p = fxParameters().EqParams;
         p.lBand = band;
         BASS_FXGetParameters(fx, &p);
@@ -120,7 +120,7 @@ void UpdateFX(EffectHandle fx, std::int16_t band, std::int16_t value) {
 }
 
 void UpdateFXtmJnStrm(EffectHandle fx, std::int16_t band, std::int16_t value) {
-    Trap("modClick.UpdateFXtmJnStrm", [&] {
+    Trap("UpdateFXtmJnStrm (audio/fx_updates.cpp)", [&] {
         auto& p = fxParameters().TAEqParams;
         p.lBand = band;
         BASS_FXGetParameters(fx, &p);
@@ -130,7 +130,8 @@ void UpdateFXtmJnStrm(EffectHandle fx, std::int16_t band, std::int16_t value) {
 }
 
 void UpdateReverb(EffectHandle fx, std::int16_t value) {
-    Trap("modClick.UpdateFX", [&] { SetReverb(fx, float(value), float(ReverbMixDb(value))); });
+    Trap("UpdateReverb (audio/fx_updates.cpp)",
+         [&] { SetReverb(fx, float(value), float(ReverbMixDb(value))); });
 }
 
 void SetReverb(EffectHandle fx, float timeMs, float mixDb) {
@@ -144,7 +145,7 @@ void SetReverb(EffectHandle fx, float timeMs, float mixDb) {
 }
 
 void UpdateTempo(StreamHandle stream, std::int16_t kind, std::int32_t value) {
-    Trap("modClick.UpdateTempo", [&] {
+    Trap("UpdateTempo (audio/fx_updates.cpp)", [&] {
         switch (kind) {
         case 0:
             BASS_ChannelSetAttribute(stream, BASS_ATTRIB_TEMPO, float(value));

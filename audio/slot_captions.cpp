@@ -76,7 +76,7 @@ std::string CaptionFromPath(const std::string& path, const CaptionOptions& optio
 }
 
 std::string btCaption(const std::string& path) {
-    return TrapOr("modMain.btCaption", {}, [&] {
+    return TrapOr("btCaption (audio/slot_captions.cpp)", {}, [&] {
         const config::Settings& s = config::settings();
         CaptionOptions o;
         o.format = s.JLabelFormat;

@@ -129,7 +129,7 @@ void EmptySlotFields(std::int16_t slot) {
 }
 
 void openNames(std::int16_t slot, const std::string& section, std::int16_t hot) {
-    Trap("modClick.openNames", [&] {
+    Trap("openNames (audio/slot_names.cpp)", [&] {
         if (slot < 0 || slot >= kSlotCount)
             throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
         auto& arrays = slotArrays();

@@ -21,7 +21,7 @@ JingleSlot& slotAt(int slot) {
 } // namespace
 
 void clTouchStop(std::int16_t& slot) {
-    Trap("modClick.clTouchStop", [&] {
+    Trap("clTouchStop (audio/slot_stop.cpp)", [&] {
         TraceSlot(" clTouchStop ", slot);
         JingleSlot& j = slotAt(slot);
         const HSTREAM play = j.play();
@@ -73,7 +73,7 @@ void StopSync(SyncHandle, std::uint32_t channel, std::uint32_t, void*) noexcept 
 }
 
 void EndOffsetCalc(std::int16_t slot) {
-    Trap("modClick.EndOffsetCalc", [&] {
+    Trap("EndOffsetCalc (audio/slot_stop.cpp)", [&] {
         JingleSlot& j = slotAt(slot);
         j.EndOffset = 0;
         if (j.StopPos != 0) {
@@ -87,7 +87,7 @@ void EndOffsetCalc(std::int16_t slot) {
 }
 
 void JDurationCalc(std::int16_t slot) {
-    Trap("modClick.JDurationCalc", [&] {
+    Trap("JDurationCalc (audio/slot_stop.cpp)", [&] {
         JingleSlot& j = slotAt(slot);
         const HSTREAM source = j.source();
         const double length = double(BASS_ChannelGetLength(source, BASS_POS_BYTE));

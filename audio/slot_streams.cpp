@@ -57,7 +57,7 @@ void buildChain(std::int16_t slot, JingleSlot& j) {
     const FxValues fx = ParseFXV(j.FXV, j.BaseFreq);
     if (!fx.complete)
         ErrLog("Effect values \"" + j.FXV + "\" of " + j.Path + " are incomplete; neutral values used",
-               "modClick.openStreams");
+               "buildChain (audio/slot_streams.cpp)");
     std::array<float, 7> gains{};
     for (std::size_t k = 0; k < gains.size(); ++k)
         gains[k] = float(-fx.eq[k]);
@@ -91,7 +91,7 @@ void finalColours(std::int16_t slot, const JingleSlot& j) {
 } // namespace
 
 std::string MakeBJingName(const std::string& path) {
-    return TrapOr("modClick.MakeBJingName", {}, [&] {
+    return TrapOr("MakeBJingName (audio/slot_streams.cpp)", {}, [&] {
         return firstChars(btCaption(path), 15) + "... \r\n" + engineLinks().LanguageText("ErrorHover");
     });
 }
@@ -106,7 +106,7 @@ std::string NotAudioToolTip(std::int16_t code) {
 }
 
 void openStreams(std::int16_t slot) {
-    Trap("modClick.openStreams", [&] {
+    Trap("openStreams (audio/slot_streams.cpp)", [&] {
         if (slot < 0 || slot >= kSlotCount)
             throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
         auto& arrays = slotArrays();
@@ -244,7 +244,7 @@ void openStreams(std::int16_t slot) {
                 autoDuck = CByte(j.AutoDuckText);
             } catch (...) {
                 ErrLog("AutoDuck value \"" + j.AutoDuckText + "\" of " + j.Path + " is not a number",
-                       "modClick.openStreams");
+                       "openStreams (audio/slot_streams.cpp)");
             }
         }
         j.AutoDuck = autoDuck;

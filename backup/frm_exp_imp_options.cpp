@@ -4,10 +4,6 @@
 #include "core/text_utils.h"
 #include "core/vb_strings.h"
 #include "language/lang_text.h"
-#include "platform/ui/check_box.h"
-#include "platform/ui/label.h"
-#include "platform/ui/lv_button.h"
-#include "platform/ui/picture_box.h"
 
 #include <QKeyEvent>
 #include <tuple>
@@ -26,7 +22,7 @@ struct Item {
 };
 
 // Wide enough for each item with its size ("(1023.99 KB)") in both shipped languages.
-const Item kItems[] = {
+const Item kItems[frmExpImpOptions::kItemCount] = {
     {"ckSRconfig", "iockSRconfig", "iockSRconfig", "Configuration (sr.ini)", &ItemSizes::srIni,
      &BackupItems::config, 120, 3120, 360, 600},
     {"ckSRaccount", "iockSRaccount", "iockSRaccount", "Support account (account.ini)", nullptr,
@@ -66,44 +62,43 @@ frmExpImpOptions::frmExpImpOptions(ChooserActions& actions)
     : ui::Form(QStringLiteral("frmExpImpOptions")), m_actions(actions) {
     setFixedToolWindow();
     setFontSize(8); // as the settings window: the items' captions fit their boxes
-    auto* adv = add<ui::Label>(QStringLiteral("lblExpImpAdv"));
-    adv->Move(120, 120, 6900, 480);
-    adv->setBackStyle(0);
-    adv->setWordWrap(true);
-    for (const Item& it : kItems) {
-        auto* box = add<ui::CheckBox>(QString::fromLatin1(it.box));
+    lblExpImpAdv = add<ui::Label>(QStringLiteral("lblExpImpAdv"));
+    lblExpImpAdv->Move(120, 120, 6900, 480);
+    lblExpImpAdv->setBackStyle(0);
+    lblExpImpAdv->setWordWrap(true);
+    for (std::size_t i = 0; i < kItemCount; ++i) {
+        const Item& it = kItems[i];
+        auto* box = itemBoxes[i] = add<ui::CheckBox>(QString::fromLatin1(it.box));
         box->Move(it.leftTwips, it.topBackup, it.widthTwips, 240);
         box->setCaption(QString::fromUtf8(it.builtin));
-        box->setValue(ui::vbChecked);
+        box->setValue(it.flag == &BackupItems::account ? ui::vbUnchecked : ui::vbChecked);
+        box->setEnabled(it.flag != &BackupItems::account);
     }
-    auto* account = get<ui::CheckBox>(QStringLiteral("ckSRaccount"));
-    account->setValue(ui::vbUnchecked);
-    account->setEnabled(false);
-    auto* open = add<ui::CheckBox>(QStringLiteral("ckAccFile"));
-    open->Move(120, 2280, 6900, 240);
-    open->setCaption(QStringLiteral("Acceed backup file once done"));
-    open->setValue(ui::vbChecked);
-    auto* totalLabel = add<ui::Label>(QStringLiteral("lblTotalSize"));
-    totalLabel->Move(480, 2520, 6765, 240);
-    totalLabel->setBackStyle(0);
-    auto* warn = add<ui::PictureBox>(QStringLiteral("imgWarnSize"));
-    warn->Move(255, 2535, 200, 180);
-    warn->setAccessibleName(QStringLiteral("imgWarnSize"));
-    warn->setStyleSheet(QStringLiteral("background-color: #e0a000;"));
-    warn->hide();
-    for (auto [name, left, caption] :
-         {std::tuple{"btCancel", 1095.0, "Cancel"}, std::tuple{"btOK", 3735.0, "Backup"}}) {
-        auto* b = add<ui::lvButtons_H>(QString::fromLatin1(name));
+    ckAccFile = add<ui::CheckBox>(QStringLiteral("ckAccFile"));
+    ckAccFile->Move(120, 2280, 6900, 240);
+    ckAccFile->setCaption(QStringLiteral("Acceed backup file once done"));
+    ckAccFile->setValue(ui::vbChecked);
+    lblTotalSize = add<ui::Label>(QStringLiteral("lblTotalSize"));
+    lblTotalSize->Move(480, 2520, 6765, 240);
+    lblTotalSize->setBackStyle(0);
+    imgWarnSize = add<ui::PictureBox>(QStringLiteral("imgWarnSize"));
+    imgWarnSize->Move(255, 2535, 200, 180);
+    imgWarnSize->setAccessibleName(QStringLiteral("imgWarnSize"));
+    imgWarnSize->setStyleSheet(QStringLiteral("background-color: #e0a000;"));
+    imgWarnSize->hide();
+    for (auto [member, name, left, caption] :
+         {std::tuple{&btCancel, "btCancel", 1095.0, "Cancel"}, std::tuple{&btOK, "btOK", 3735.0, "Backup"}}) {
+        auto* b = *member = add<ui::lvButtons_H>(QString::fromLatin1(name));
         b->Move(left, 2760, 2295, 735);
         b->setCaption(QString::fromLatin1(caption));
     }
     // Wired once every control exists: a tick from code runs CheckOptions like a click.
-    for (const Item& it : kItems)
-        get<ui::CheckBox>(QString::fromLatin1(it.box))->Click = [this, name = it.box] {
+    for (std::size_t i = 0; i < kItemCount; ++i)
+        itemBoxes[i]->Click = [this, name = kItems[i].box] {
             Trap(std::string("frmExpImpOptions.") + name + "_Click", [this] { CheckOptions(); });
         };
-    get<ui::lvButtons_H>(QStringLiteral("btOK"))->Click = [this] { btOK_Click(); };
-    get<ui::lvButtons_H>(QStringLiteral("btCancel"))->Click = [this] { btCancel_Click(); };
+    btOK->Click = [this] { btOK_Click(); };
+    btCancel->Click = [this] { btCancel_Click(); };
     Move(0, 0, 7140, 4050);
 }
 
@@ -129,22 +124,21 @@ void frmExpImpOptions::keyPressEvent(QKeyEvent* e) {
 }
 
 void frmExpImpOptions::place(bool backup) {
-    for (const Item& it : kItems) {
-        auto* box = get<ui::CheckBox>(QString::fromLatin1(it.box));
+    for (std::size_t i = 0; i < kItemCount; ++i) {
+        const Item& it = kItems[i];
+        auto* box = itemBoxes[i];
         const double top = backup ? it.topBackup : it.topRestore;
         box->setVisible(top >= 0);
         if (top >= 0)
             box->Move(it.leftTwips, top, it.widthTwips, 240);
     }
-    for (const char* name : {"ckAccFile", "lblTotalSize"})
-        control(QString::fromLatin1(name))->setVisible(backup);
+    ckAccFile->setVisible(backup);
+    lblTotalSize->setVisible(backup);
     if (!backup)
-        control(QStringLiteral("imgWarnSize"))->hide();
+        imgWarnSize->hide();
     const double buttonsTop = backup ? 2760 : 2280;
-    for (const char* name : {"btCancel", "btOK"}) {
-        auto* b = get<ui::lvButtons_H>(QString::fromLatin1(name));
+    for (ui::lvButtons_H* b : {btCancel, btOK})
         b->Move(b->Left(), buttonsTop);
-    }
     Move(Left(), Top(), 7140, backup ? 4050 : 3570);
 }
 
@@ -152,18 +146,17 @@ void frmExpImpOptions::prepareBackup(const ItemSizes& sizes, const BackupItems& 
     m_mode = BackupMode::Export;
     m_sizes = sizes;
     m_maxPartSize = maxPartSize;
-    for (const Item& it : kItems) {
-        auto* box = get<ui::CheckBox>(QString::fromLatin1(it.box));
+    for (ui::CheckBox* box : itemBoxes) {
         box->setEnabled(true);
         box->setValue(ui::vbChecked);
     }
     setCaption(QStringLiteral("  ") + text("iofrmExportOptions", "Select items to backup"));
-    get<ui::Label>(QStringLiteral("lblExpImpAdv"))
-        ->setCaption(text("iolblExportAdv", "Selected items will be included in the backup Zip file."));
-    auto* open = get<ui::CheckBox>(QStringLiteral("ckAccFile"));
-    open->setCaption(text("iockAccFile", "Acceed backup file once done"));
-    for (const Item& it : kItems) {
-        auto* box = get<ui::CheckBox>(QString::fromLatin1(it.box));
+    lblExpImpAdv->setCaption(
+        text("iolblExportAdv", "Selected items will be included in the backup Zip file."));
+    ckAccFile->setCaption(text("iockAccFile", "Acceed backup file once done"));
+    for (std::size_t i = 0; i < kItemCount; ++i) {
+        const Item& it = kItems[i];
+        auto* box = itemBoxes[i];
         QString caption = text(it.backupKey, it.builtin);
         if (it.size)
             caption += QStringLiteral(" (") + sizeText(sizes.*(it.size)) + QStringLiteral(")");
@@ -176,38 +169,39 @@ void frmExpImpOptions::prepareBackup(const ItemSizes& sizes, const BackupItems& 
             box->setEnabled(false);
         }
     }
-    get<ui::lvButtons_H>(QStringLiteral("btCancel"))->setCaption(text("sbtCancel", "Cancel"));
-    get<ui::lvButtons_H>(QStringLiteral("btOK"))->setCaption(text("sbtExport", "Backup"));
+    btCancel->setCaption(text("sbtCancel", "Cancel"));
+    btOK->setCaption(text("sbtExport", "Backup"));
     place(true);
     CheckOptions();
 }
 
 void frmExpImpOptions::prepareRestore(const BackupItems& offered) {
     m_mode = BackupMode::Import;
-    for (const Item& it : kItems) {
+    for (std::size_t i = 0; i < kItemCount; ++i) {
+        const Item& it = kItems[i];
         if (!it.restoreKey)
             continue;
-        auto* box = get<ui::CheckBox>(QString::fromLatin1(it.box));
+        auto* box = itemBoxes[i];
         const bool on = offered.*(it.flag);
         box->setValue(on ? ui::vbChecked : ui::vbUnchecked);
         box->setEnabled(on);
         box->setCaption(text(it.restoreKey, it.builtin));
     }
     setCaption(QStringLiteral("  ") + text("iofrmImportOptions", "Select available items to restore"));
-    get<ui::Label>(QStringLiteral("lblExpImpAdv"))
-        ->setCaption(text("iolblImportAdv", "Selected items will be restored, replacing the current ones. Be "
-                                            "careful, all jingles will be stopped during the process!"));
-    get<ui::lvButtons_H>(QStringLiteral("btOK"))->setCaption(text("sbtImport", "Restore"));
-    get<ui::lvButtons_H>(QStringLiteral("btCancel"))->setCaption(text("sbtCancel", "Cancel"));
+    lblExpImpAdv->setCaption(text("iolblImportAdv",
+                                  "Selected items will be restored, replacing the current ones. Be "
+                                  "careful, all jingles will be stopped during the process!"));
+    btOK->setCaption(text("sbtImport", "Restore"));
+    btCancel->setCaption(text("sbtCancel", "Cancel"));
     place(false);
     CheckOptions();
 }
 
 BackupItems frmExpImpOptions::ticked() const {
     BackupItems items;
-    for (const Item& it : kItems)
-        items.*(it.flag) = get<ui::CheckBox>(QString::fromLatin1(it.box))->Value() != ui::vbUnchecked;
-    items.openFolder = get<ui::CheckBox>(QStringLiteral("ckAccFile"))->Value() != ui::vbUnchecked;
+    for (std::size_t i = 0; i < kItemCount; ++i)
+        items.*(kItems[i].flag) = itemBoxes[i]->Value() != ui::vbUnchecked;
+    items.openFolder = ckAccFile->Value() != ui::vbUnchecked;
     return items;
 }
 
@@ -230,8 +224,8 @@ void frmExpImpOptions::CheckOptions() {
         total += s.defFolderExtra + s.defFolderUsed;
     m_total = total;
 
-    auto* label = get<ui::Label>(QStringLiteral("lblTotalSize"));
-    auto* warn = get<ui::PictureBox>(QStringLiteral("imgWarnSize"));
+    auto* label = lblTotalSize;
+    auto* warn = imgWarnSize;
     label->setCaption(
         QString::fromStdString(Replace(language::LangText("iolbllblTotalSize", "<size> of data to backup"),
                                        "<size>", BytesToUnits(total, 2))));
@@ -243,7 +237,7 @@ void frmExpImpOptions::CheckOptions() {
     label->setToolTipText(tip);
     warn->setToolTipText(tip);
     warn->setVisible(tooBig && m_mode == BackupMode::Export);
-    get<ui::lvButtons_H>(QStringLiteral("btOK"))->setEnabled(any);
+    btOK->setEnabled(any);
 }
 
 void frmExpImpOptions::btOK_Click() {

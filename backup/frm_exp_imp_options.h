@@ -4,8 +4,13 @@
 // both directions; OK and Cancel only hide it, and so do the window's close and Esc, as Cancel. UI thread
 // only.
 #include "backup/backup_items.h"
+#include "platform/ui/check_box.h"
 #include "platform/ui/form.h"
+#include "platform/ui/label.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/picture_box.h"
 
+#include <array>
 #include <string>
 
 namespace sr::backup {
@@ -43,6 +48,14 @@ public:
 
     void btOK_Click();
     void btCancel_Click();
+
+    // The controls, made by the constructor; the item boxes in the order of the item table.
+    static constexpr std::size_t kItemCount = 11;
+    ui::Label *lblExpImpAdv = nullptr, *lblTotalSize = nullptr;
+    std::array<ui::CheckBox*, kItemCount> itemBoxes{};
+    ui::CheckBox* ckAccFile = nullptr;
+    ui::PictureBox* imgWarnSize = nullptr;
+    ui::lvButtons_H *btCancel = nullptr, *btOK = nullptr;
 
 protected:
     void Form_Load() override;

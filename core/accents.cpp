@@ -54,7 +54,7 @@ char32_t FoldAccent(char32_t c) {
 }
 
 std::string NoAccents(std::string_view text) {
-    return TrapOr("modSorter.NoAccents", {}, [&] { return Fold(text); });
+    return TrapOr("NoAccents (core/accents.cpp)", {}, [&] { return Fold(text); });
 }
 
 std::string SansAccents(std::string_view text) {
@@ -72,7 +72,7 @@ std::u16string SortKey(std::string_view text) {
 }
 
 void QuickSort(std::vector<std::string>& items, std::int32_t lo, std::int32_t hi) {
-    Trap("modSorter.QuickSort", [&] {
+    Trap("QuickSort (core/accents.cpp)", [&] {
         if (hi == 0) {
             lo = 0;
             hi = static_cast<std::int32_t>(items.size()) - 1;

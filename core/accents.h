@@ -13,7 +13,7 @@ namespace sr {
 // The plain letter of an accented letter of the table, or the letter itself.
 char32_t FoldAccent(char32_t c);
 
-// Failures are reported ("modSorter.NoAccents").
+// Failures are reported ("NoAccents (core/accents.cpp)").
 std::string NoAccents(std::string_view text);
 // The same folding; a failure returns what was folded so far, without a report.
 std::string SansAccents(std::string_view text);
@@ -22,7 +22,7 @@ std::string SansAccents(std::string_view text);
 std::u16string SortKey(std::string_view text);
 
 // Sorts elements lo to hi in place by SortKey (code unit by code unit); hi 0 means the whole array.
-// Not stable. An empty array is an error (reported, "modSorter.QuickSort").
+// Not stable. An empty array is an error (reported, "QuickSort (core/accents.cpp)").
 void QuickSort(std::vector<std::string>& items, std::int32_t lo = 0, std::int32_t hi = 0);
 
 } // namespace sr

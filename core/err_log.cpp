@@ -48,7 +48,7 @@ std::string TextFilePath() {
 }
 
 void ErrLog(const std::string& text, const std::string& context, bool force) {
-    Trap("modError.ErrLog", [&] {
+    Trap("ErrLog (core/err_log.cpp)", [&] {
         if (!force && !ErrorLogOn())
             return;
         const std::string path = TextFilePath();

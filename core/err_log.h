@@ -9,7 +9,7 @@ namespace sr {
 
 // Prepends "date time[ : text] : context" to Error.log in the program folder when `force` is true or
 // the setting ErrorLog is on; otherwise does nothing (and creates no file). Failures go to ErrorTrap
-// ("modError.ErrLog").
+// ("ErrLog (core/err_log.cpp)").
 void ErrLog(const std::string& text, const std::string& context, bool force = false);
 
 // Puts an error block (date and time, a blank, the text, "End of report", a line of 65 "=") in front

@@ -1,7 +1,7 @@
 #pragma once
 // The common error handler. Every procedure traps its own errors and hands its error site
-// ("modMain.CloseFile") to ErrorTrap from inside its catch block; ErrorTrap takes the number, the
-// description and the last line from the error being handled (a VbError, or any other exception).
+// ("CloseFile (palette/palette_save.cpp)") to ErrorTrap from inside its catch block; ErrorTrap takes the
+// number, the description and the last line from the error being handled (a VbError, or any other exception).
 //
 // Thread contract: ErrorTrap may be called from any thread. On the user-interface thread (the thread
 // of the Qt application object) it runs at once; on any other thread it only records the error and

@@ -139,7 +139,7 @@ bool FileExists(const std::string& path) {
 }
 
 bool FolderExists(const std::string& path) {
-    return TrapOr("modEtc.FolderExists", false, [&] {
+    return TrapOr("FolderExists (core/file_utils.cpp)", false, [&] {
         struct stat st {};
         return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     });
@@ -169,7 +169,7 @@ bool MkDirs(const std::string& pathIn) {
 }
 
 FolderList ListFolder(const std::string& folder, bool newList) {
-    Trap("modEtc.ListFolder", [&] {
+    Trap("ListFolder (core/file_utils.cpp)", [&] {
         if (newList)
             g_folderList = FolderList{};
         std::string f = folder;
@@ -181,7 +181,7 @@ FolderList ListFolder(const std::string& folder, bool newList) {
 }
 
 void ClearEmptySubFolder(const std::string& folder) {
-    Trap("modEtc.ClearEmptySubFolder", [&] {
+    Trap("ClearEmptySubFolder (core/file_utils.cpp)", [&] {
         DirEntries entries = ReadFolder(folder);
         for (const auto& sub : entries.folders) {
             PumpEvents();

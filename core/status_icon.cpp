@@ -96,7 +96,7 @@ std::string StatusIconMeaningOfCharacter(const std::string& character) {
 void ErrDisp(const std::string& kind, bool blink, const std::string& tooltip) {
     if (kind == "save")
         g_buttonEditsUnsaved = true;
-    Trap("modError.ErrDisp", [&] {
+    Trap("ErrDisp (core/status_icon.cpp)", [&] {
         StatusIconTicks = 0;
         StatusIconBlink = blink;
         StatusIconView* v = g_iconView;
@@ -128,7 +128,7 @@ std::string BassErrName(std::int16_t code) {
 }
 
 std::string BassErrMessage(std::int16_t code) {
-    return TrapOr("modError.BassErrMessage", {}, [&]() -> std::string {
+    return TrapOr("BassErrMessage (core/status_icon.cpp)", {}, [&]() -> std::string {
         std::string name = BassErrName(code);
         if (name.empty())
             return {};
@@ -161,7 +161,7 @@ void Error_(const std::string& text) {
 }
 
 void Error_(const std::string& text, int code) {
-    Trap("modError.Error_", [&] {
+    Trap("Error_ (core/status_icon.cpp)", [&] {
         if (code == 2)
             ErrLog("", text, false);
         else
@@ -171,7 +171,7 @@ void Error_(const std::string& text, int code) {
 }
 
 void PaletteError_(const std::string& palette, const std::string& text) {
-    Trap("modError.PaletteError_", [&] {
+    Trap("PaletteError_ (core/status_icon.cpp)", [&] {
         ErrLog("Palette " + palette, text, false);
         ErrDisp("no", false, text);
     });
@@ -182,7 +182,7 @@ void ErrorLive_(const std::string& text) {
 }
 
 void ErrorLive_(const std::string& text, int code) {
-    Trap("modError.ErrorLive_", [&] {
+    Trap("ErrorLive_ (core/status_icon.cpp)", [&] {
         const std::string key = LiveErrorKey(code);
         std::string message = LanguageIni.ReadValue(key, 0, LanguageName(), "");
         if (key == "mStrEr")

@@ -92,7 +92,7 @@ std::string BytesToUnitsWith(double size, std::uint8_t decimals, std::string_vie
 }
 
 std::string BytesToUnits(double size, std::uint8_t decimals) {
-    return TrapOr("modEtc.BytesToUnits", {}, [&] {
+    return TrapOr("BytesToUnits (core/text_utils.cpp)", {}, [&] {
         std::string list = LanguageIni.ReadValue("SizeUnits", 0, "", "");
         if (LanguageIni.EntryNotFound() || list.empty())
             list = "bytes,KB,MB,GB,TB";
@@ -103,11 +103,12 @@ std::string BytesToUnits(double size, std::uint8_t decimals) {
 std::string BytesToUnits(std::string_view sizeText, std::uint8_t decimals) {
     if (!IsNumeric(sizeText))
         return {};
-    return TrapOr("modEtc.BytesToUnits", {}, [&] { return BytesToUnits(CDbl(sizeText), decimals); });
+    return TrapOr("BytesToUnits (core/text_utils.cpp)", {},
+                  [&] { return BytesToUnits(CDbl(sizeText), decimals); });
 }
 
 std::int32_t GetMultipleOf(std::int32_t a, std::int32_t b) {
-    return TrapOr("modEtc.GetMultipleOf", 0, [&] {
+    return TrapOr("GetMultipleOf (core/text_utils.cpp)", 0, [&] {
         if (b == 0)
             throw VbError(err::kDivisionByZero, "Division by zero");
         double q = std::floor(static_cast<double>(a) / static_cast<double>(b));
@@ -116,7 +117,7 @@ std::int32_t GetMultipleOf(std::int32_t a, std::int32_t b) {
 }
 
 std::string Hex2Digits(std::int16_t n) {
-    return TrapOr("modEtc.Hex2Digits", {}, [&]() -> std::string {
+    return TrapOr("Hex2Digits (core/text_utils.cpp)", {}, [&]() -> std::string {
         if (n < 0 || n > 255)
             throw VbError(err::kInvalidCall, "Invalid procedure call or argument");
         static const char hex[] = "0123456789ABCDEF";

@@ -29,9 +29,10 @@ std::string BytesToUnits(std::string_view sizeText, std::uint8_t decimals);
 std::string BytesToUnitsWith(double size, std::uint8_t decimals, std::string_view unitList);
 
 // b times the largest integer not above a / b; b = 0 (or a result beyond 32 bits) is reported
-// ("modEtc.GetMultipleOf") and gives 0.
+// ("GetMultipleOf (core/text_utils.cpp)") and gives 0.
 std::int32_t GetMultipleOf(std::int32_t a, std::int32_t b);
-// Two upper-case hex digits; outside 0 to 255 the error is reported ("modEtc.Hex2Digits") and "" returned.
+// Two upper-case hex digits; outside 0 to 255 the error is reported ("Hex2Digits (core/text_utils.cpp)") and
+// "" returned.
 std::string Hex2Digits(std::int16_t n);
 // Six upper-case hex digits in the order red, green, blue of a colour with red in the low byte.
 std::string ColorToHex(std::int32_t color);

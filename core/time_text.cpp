@@ -40,11 +40,11 @@ std::string DurationText(double total) {
 }
 
 std::string seconds2msd(double value) {
-    return TrapOr("modClick.seconds2msd", {}, [&] { return Framed(DurationText(value)); });
+    return TrapOr("seconds2msd (core/time_text.cpp)", {}, [&] { return Framed(DurationText(value)); });
 }
 
 std::string seconds2msd(const std::string& value) {
-    return TrapOr("modClick.seconds2msd", {}, [&]() -> std::string {
+    return TrapOr("seconds2msd (core/time_text.cpp)", {}, [&]() -> std::string {
         if (value.empty())
             return {};
         return Framed(DurationText(CDbl(Replace(value, ",", decimalSeparator()))));

@@ -3,7 +3,7 @@
 // two-digit seconds and tenths above ("62:05.3"), framed by the user's duration prefix and suffix.
 //
 // Thread contract: user-interface thread (reads the duration prefix and suffix hooks; reports through
-// ErrorTrap with "modClick.seconds2msd").
+// ErrorTrap with "seconds2msd (core/time_text.cpp)").
 #include <string>
 
 namespace sr {

@@ -52,7 +52,7 @@ bool IsFileNameChar(char32_t c, bool shortName) {
 std::string ValidFileName(const std::string& RawName, const std::string& ReplacementChar,
                           const std::string& DefaultName, bool ShortName, bool KeepExtension,
                           bool& ExtensionKept) {
-    return TrapOr("modValidFileName.ValidFileName", {}, [&] {
+    return TrapOr("ValidFileName (core/valid_file_name.cpp)", {}, [&] {
         const std::u32string replacement = ToU32(ReplacementChar);
         if (!replacement.empty() && !IsFileNameChar(replacement[0], ShortName))
             throw VbError(err::kBadReplacementChar, "ReplacementChar is not valid.");

@@ -5,7 +5,7 @@
 // survive a backup restored there); the result also fits Linux's 255-byte name limit.
 //
 // Thread contract: any thread; failures are reported through ErrorTrap
-// ("modValidFileName.ValidFileName") and give "".
+// ("ValidFileName (core/valid_file_name.cpp)") and give "".
 #include <string>
 
 namespace sr {

@@ -90,7 +90,7 @@ void CkAssignTog() {
 }
 
 void clAssign(int s) {
-    const bool assignable = TrapOr("modClick.clAssign", false, [&] {
+    const bool assignable = TrapOr("clAssign (editing/assign.cpp)", false, [&] {
         if (!ValidSlot(s) || J(s).playing() != 0)
             return false;
         disarm();

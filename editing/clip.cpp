@@ -220,7 +220,7 @@ Clip* InstalledClip() {
 }
 
 void clMove(int slot, const std::string& mode) {
-    Trap("modClick.clMove", [&] {
+    Trap("clMove (editing/clip.cpp)", [&] {
         if (!ValidSlot(slot))
             return;
         if (mode == "cut" || mode == "copy")

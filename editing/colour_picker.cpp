@@ -76,12 +76,11 @@ frmColPick::frmColPick() : ui::Form(QStringLiteral("frmColPick")) {
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setCaption(QStringLiteral("Pick a color"));
     for (int i = 0; i < kPickerCells; ++i) {
-        auto* cell = add<ui::PictureBox>(QStringLiteral("Color"), i);
+        auto* cell = Color[std::size_t(i)] = add<ui::PictureBox>(QStringLiteral("Color"), i);
         cell->Move(60 + kPitchX * (i % 5), 60 + kPitchY * (i / 5), kCellWidth, kCellHeight);
         cell->Click = [this, i] { Color_Click(i); };
     }
-    auto* del =
-        add<ui::Label>(QStringLiteral("lblDelCol"), -1, get<ui::PictureBox>(QStringLiteral("Color"), 24));
+    auto* del = lblDelCol = add<ui::Label>(QStringLiteral("lblDelCol"), -1, Color[kPickerCells - 1]);
     del->Move(0, 0, kCellWidth, kCellHeight);
     del->setAlignment(Qt::AlignCenter);
     del->setWordWrapValue(true);
@@ -105,20 +104,20 @@ void frmColPick::Form_KeyDown(int& keyCode, int) {
 void frmColPick::Form_Load() {
     Trap("frmColPick.Form_Load", [&] {
         FillOwnTexts("frmColPick");
-        for (int i = 0; i < kPickerCells; ++i)
-            get<ui::PictureBox>(QStringLiteral("Color"), i)->setKeyboardButton(true);
+        for (ui::PictureBox* cell : Color)
+            cell->setKeyboardButton(true);
         reachByKeyboard();
         const auto& colours = PickerColors();
         for (int i = 0; i < kPickerCells; ++i) {
-            auto* cell = get<ui::PictureBox>(QStringLiteral("Color"), i);
+            auto* cell = Color[std::size_t(i)];
             if (i < kPickerCells - 1) {
                 cell->setBackColor(shaded(colours[std::size_t(i)])); // named by the language block
             } else {
                 cell->setBackColor(mainwindow::theme().ThemeBackColor);
-                cell->setAccessibleName(get<ui::Label>(QStringLiteral("lblDelCol"))->Caption());
+                cell->setAccessibleName(lblDelCol->Caption());
             }
         }
-        get<ui::Label>(QStringLiteral("lblDelCol"))->setForeColor(mainwindow::theme().ThemeForeColor);
+        lblDelCol->setForeColor(mainwindow::theme().ThemeForeColor);
     });
 }
 
@@ -172,7 +171,7 @@ ui::Timer& TimerCloseColorPicker() {
 }
 
 void preclColorSet(int slot) {
-    Trap("modClick.preclColorSet", [&] {
+    Trap("preclColorSet (editing/colour_picker.cpp)", [&] {
         if (ValidSlot(slot) && hasCaption(slot) && J(slot).FileMissing != audio::kTrue)
             TimerTrigColSel().setEnabled(true);
     });
@@ -208,7 +207,7 @@ void TimerCloseColorPicker_Timer() {
 
 void clColorSet(int slot) {
     bool shown = false;
-    Trap("modClick.clColorSet", [&] {
+    Trap("clColorSet (editing/colour_picker.cpp)", [&] {
         if (!ValidSlot(slot))
             return;
         mainwindow::GridState& g = mainwindow::grid();

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/ui/form.h"
+#include "platform/ui/label.h"
+#include "platform/ui/picture_box.h"
 
 namespace sr::ui {
 class Timer;
@@ -24,6 +26,11 @@ public:
     frmColPick();
     // A pick: colours every selected slot, repaints the idle buttons, marks the palette unsaved, hides.
     void Color_Click(int index);
+
+    // The controls, made by the constructor: the cells Color(0 to 24), the last one the delete cell that
+    // holds lblDelCol.
+    std::array<ui::PictureBox*, kPickerCells> Color{};
+    ui::Label* lblDelCol = nullptr;
 
 protected:
     void Form_Load() override;

@@ -30,23 +30,8 @@ namespace {
 // changes what is saved.
 constexpr int kItemRole = Qt::UserRole + 1;
 
-ui::ListBox* items(const frmPlaylist& w) {
-    return w.get<ui::ListBox>(QStringLiteral("lstPlaylist"));
-}
-ui::TextBox* nameBox(const frmPlaylist& w) {
-    return w.get<ui::TextBox>(QStringLiteral("txtPL"));
-}
-ui::CheckBox* automix(const frmPlaylist& w) {
-    return w.get<ui::CheckBox>(QStringLiteral("ckAutoMix"));
-}
-
-void setText(ui::Form& w, const char* control, const std::string& text) {
-    if (auto* b = w.get<ui::lvButtons_H>(QString::fromLatin1(control)))
-        b->setCaption(QString::fromStdString(text));
-    else if (auto* l = w.get<ui::Label>(QString::fromLatin1(control)))
-        l->setCaption(QString::fromStdString(text));
-    else if (auto* c = w.get<ui::CheckBox>(QString::fromLatin1(control)))
-        c->setCaption(QString::fromStdString(text));
+template <class C> void setText(C* control, const std::string& text) {
+    control->setCaption(QString::fromStdString(text));
 }
 
 void trap(const char* site, const std::function<void()>& body) {
@@ -105,47 +90,48 @@ frmPlaylist::frmPlaylist() : ui::Form(QStringLiteral("frmPlaylist")) {
     setKeyPreview(true);
     setDialogKeys(false); // Enter saves from the name box only
     struct Design {
+        ui::lvButtons_H** member;
         const char* name;
         const char* caption;
         double left;
     };
-    const Design row[] = {{"btCancel", "Cancel", 120},
-                          {"btRemove", "Remove selected", 3000},
-                          {"btAdd", "Add", 5880},
-                          {"btOK", "Save and close", 8760}};
+    const Design row[] = {{&btCancel, "btCancel", "Cancel", 120},
+                          {&btRemove, "btRemove", "Remove selected", 3000},
+                          {&btAdd, "btAdd", "Add", 5880},
+                          {&btOK, "btOK", "Save and close", 8760}};
     for (const Design& d : row) {
-        auto* b = add<ui::lvButtons_H>(QString::fromLatin1(d.name));
+        auto* b = *d.member = add<ui::lvButtons_H>(QString::fromLatin1(d.name));
         b->Move(d.left, 120, 2775, 735);
         b->setCaption(QString::fromLatin1(d.caption));
     }
-    get<ui::lvButtons_H>(QStringLiteral("btCancel"))->Click = [this] { btCancel_Click(); };
-    get<ui::lvButtons_H>(QStringLiteral("btRemove"))->Click = [this] { btRemove_Click(); };
-    get<ui::lvButtons_H>(QStringLiteral("btAdd"))->Click = [this] { btAdd_Click(); };
-    get<ui::lvButtons_H>(QStringLiteral("btOK"))->Click = [this] { btOK_Click(); };
+    btCancel->Click = [this] { btCancel_Click(); };
+    btRemove->Click = [this] { btRemove_Click(); };
+    btAdd->Click = [this] { btAdd_Click(); };
+    btOK->Click = [this] { btOK_Click(); };
 
-    auto* label = add<ui::Label>(QStringLiteral("lblPLName"));
-    label->Move(120, 1005, 1455, 285);
-    label->setCaption(QStringLiteral("Playlist name"));
+    lblPLName = add<ui::Label>(QStringLiteral("lblPLName"));
+    lblPLName->Move(120, 1005, 1455, 285);
+    lblPLName->setCaption(QStringLiteral("Playlist name"));
     QFont arial(QStringLiteral("Arial"));
     arial.setPointSizeF(12);
-    auto* box = add<ui::TextBox>(QStringLiteral("txtPL"));
-    box->Move(1620, 960, 4095, 345);
-    box->setFont(arial);
-    box->GotFocus = [this] { NameBoxFocused = true; };
-    box->LostFocus = [this] { NameBoxFocused = false; };
-    auto* id = add<ui::Label>(QStringLiteral("lblPID"));
-    id->Move(5880, 1005, 2775, 285);
-    id->setCaption(QStringLiteral("0"));
-    auto* mix = add<ui::CheckBox>(QStringLiteral("ckAutoMix"));
-    mix->Move(8760, 960, 2775, 345);
-    mix->setCaption(QStringLiteral("Mixage automatique"));
+    txtPL = add<ui::TextBox>(QStringLiteral("txtPL"));
+    txtPL->Move(1620, 960, 4095, 345);
+    txtPL->setFont(arial);
+    txtPL->GotFocus = [this] { NameBoxFocused = true; };
+    txtPL->LostFocus = [this] { NameBoxFocused = false; };
+    lblPID = add<ui::Label>(QStringLiteral("lblPID"));
+    lblPID->Move(5880, 1005, 2775, 285);
+    lblPID->setCaption(QStringLiteral("0"));
+    ckAutoMix = add<ui::CheckBox>(QStringLiteral("ckAutoMix"));
+    ckAutoMix->Move(8760, 960, 2775, 345);
+    ckAutoMix->setCaption(QStringLiteral("Mixage automatique"));
 
     QFont listFont(QStringLiteral("Arial"));
     listFont.setPointSizeF(11.25);
-    auto* list = add<ui::ListBox>(QStringLiteral("lstPlaylist"));
-    list->Move(120, 1440, 11415, 1815);
-    list->setFont(listFont);
-    list->setMultiSelect(1);
+    lstPlaylist = add<ui::ListBox>(QStringLiteral("lstPlaylist"));
+    lstPlaylist->Move(120, 1440, 11415, 1815);
+    lstPlaylist->setFont(listFont);
+    lstPlaylist->setMultiSelect(1);
 
     TimerBlink = new ui::Timer(this, 100, false);
     TimerBlink->Tick = [this] { TimerBlink_Timer(); };
@@ -153,11 +139,9 @@ frmPlaylist::frmPlaylist() : ui::Form(QStringLiteral("frmPlaylist")) {
 
 void frmPlaylist::Form_Load() {
     reachByKeyboard();
-    auto* list = items(*this);
-    auto* ok = get<ui::lvButtons_H>(QStringLiteral("btOK"));
-    setWidth(list->Width() + 360);
+    setWidth(lstPlaylist->Width() + 360);
     // The designed height counts the title bar, which the window system adds here.
-    setHeight(ok->Height() + list->Height() + nameBox(*this)->Height() + 840 - 360);
+    setHeight(btOK->Height() + lstPlaylist->Height() + txtPL->Height() + 840 - 360);
 }
 
 void frmPlaylist::Form_KeyDown(int& keyCode, int) {
@@ -168,12 +152,12 @@ void frmPlaylist::Form_KeyDown(int& keyCode, int) {
 }
 
 void frmPlaylist::ApplyTexts() {
-    setText(*this, "btCancel", TextOr(mainwindow::LangText("mPLCancel"), "Cancel"));
-    setText(*this, "btRemove", TextOr(mainwindow::LangText("mPLRemove"), "Remove selected"));
-    setText(*this, "btAdd", TextOr(mainwindow::LangText("mPLAdd"), "Add"));
-    setText(*this, "btOK", TextOr(mainwindow::LangText("mPLSave"), "Save and close"));
-    setText(*this, "lblPLName", TextOr(mainwindow::LangText("mPLName"), "Playlist name"));
-    setText(*this, "ckAutoMix", TextOr(mainwindow::LangText("mPLAutoMix"), "Mixage automatique"));
+    setText(btCancel, TextOr(mainwindow::LangText("mPLCancel"), "Cancel"));
+    setText(btRemove, TextOr(mainwindow::LangText("mPLRemove"), "Remove selected"));
+    setText(btAdd, TextOr(mainwindow::LangText("mPLAdd"), "Add"));
+    setText(btOK, TextOr(mainwindow::LangText("mPLSave"), "Save and close"));
+    setText(lblPLName, TextOr(mainwindow::LangText("mPLName"), "Playlist name"));
+    setText(ckAutoMix, TextOr(mainwindow::LangText("mPLAutoMix"), "Mixage automatique"));
     // The window and its controls follow the theme; the name box and the list the palette list.
     ThemeColours(*this);
 }
@@ -182,18 +166,18 @@ void frmPlaylist::ColourLists() {
     auto* pal = mainwindow::Ctl<ui::ListBox>("lstPal");
     if (!pal)
         return;
-    nameBox(*this)->setBackColor(pal->BackColor());
-    nameBox(*this)->setForeColor(pal->ForeColor());
-    items(*this)->setBackColor(pal->BackColor());
-    items(*this)->setForeColor(pal->ForeColor());
+    txtPL->setBackColor(pal->BackColor());
+    txtPL->setForeColor(pal->ForeColor());
+    lstPlaylist->setBackColor(pal->BackColor());
+    lstPlaylist->setForeColor(pal->ForeColor());
 }
 
 void frmPlaylist::ClearItems() {
-    items(*this)->Clear();
+    lstPlaylist->Clear();
 }
 
 void frmPlaylist::AppendItem(const std::string& palette, int button, bool select) {
-    auto* list = items(*this);
+    auto* list = lstPlaylist;
     list->AddItem(QString::fromStdString(ItemLine(palette, button)));
     const int row = list->ListCount() - 1;
     list->item(row)->setData(kItemRole, QString::fromStdString(palette + ">" + std::to_string(button)));
@@ -214,7 +198,7 @@ void frmPlaylist::FillItems(const std::string& playlistId) {
 
 std::vector<std::string> frmPlaylist::Items() const {
     std::vector<std::string> out;
-    const auto* list = items(*this);
+    const auto* list = lstPlaylist;
     out.reserve(std::size_t(list->ListCount()));
     for (int i = 0; i < list->ListCount(); ++i)
         out.push_back(list->item(i)->data(kItemRole).toString().toStdString());
@@ -245,15 +229,15 @@ void frmPlaylist::AddPicked(const std::string& palette, const std::string& entry
 }
 
 void frmPlaylist::SetName(const std::string& name) {
-    nameBox(*this)->setText(QString::fromStdString(name));
+    txtPL->setText(QString::fromStdString(name));
 }
 
 void frmPlaylist::SetAutomix(bool on) {
-    automix(*this)->setValue(on ? ui::vbChecked : ui::vbUnchecked);
+    ckAutoMix->setValue(on ? ui::vbChecked : ui::vbUnchecked);
 }
 
 void frmPlaylist::ShowId() {
-    setText(*this, "lblPID", playlistEdit().CurPlaylistID);
+    setText(lblPID, playlistEdit().CurPlaylistID);
 }
 
 void frmPlaylist::btAdd_Click() {
@@ -262,7 +246,7 @@ void frmPlaylist::btAdd_Click() {
 }
 
 void frmPlaylist::btRemove_Click() {
-    auto* list = items(*this);
+    auto* list = lstPlaylist;
     if (list->ListIndex() == -1)
         return;
     for (int i = list->ListCount() - 1; i >= 0; --i)
@@ -278,22 +262,22 @@ void frmPlaylist::btOK_Click() {
     PlaylistEditState& st = playlistEdit();
     ShowId();
     BlinkCount = 0;
-    const std::string name = nameBox(*this)->Text().toStdString();
+    const std::string name = txtPL->Text().toStdString();
     if (name.empty()) {
         const config::Settings& s = config::settings();
-        nameBox(*this)->setBackColor(s.PalColor);
-        nameBox(*this)->setForeColor(s.DispBackCol);
+        txtPL->setBackColor(s.PalColor);
+        txtPL->setForeColor(s.DispBackCol);
         TimerBlink->setEnabled(true);
         return;
     }
     Hide();
     frmPlaylistSelector& selector = PlaylistSelector();
     selector.Hide();
-    const int target = selector.Context("lblJID");
+    const int target = selector.Context(selector.lblJID);
     Playlist playlist;
     playlist.name = name;
     playlist.items = Items();
-    playlist.automix = automix(*this)->Value() == ui::vbChecked;
+    playlist.automix = ckAutoMix->Value() == ui::vbChecked;
     if (!Trap("frmPlaylist.btOK_Click", [&] {
             if (!playlist.items.empty() && st.CurPlaylistID == "0")
                 st.CurPlaylistID = lstPLRefresh(true);
@@ -301,7 +285,7 @@ void frmPlaylist::btOK_Click() {
         }))
         return;
     LoadLockedFiles();
-    const int type = selector.Context("lblJIDplaylist");
+    const int type = selector.Context(selector.lblJIDplaylist);
     if (type == 0 && !playlist.items.empty() && ValidSlot(target)) {
         audio::JingleSlot& j = J(target);
         j.SlotType = 2;
@@ -311,7 +295,7 @@ void frmPlaylist::btOK_Click() {
         ShowMarker(target, "P");
     } else if (type == 1 || type == 2) {
         // With no locked jingle under examination, the button the editor was opened for.
-        const int locked = selector.Context("lblJIDLocked");
+        const int locked = selector.Context(selector.lblJIDLocked);
         const int slot = ValidSlot(locked) ? locked : target;
         if (ValidSlot(slot) && J(slot).SlotType != 2)
             PLicon(slot);
@@ -325,7 +309,7 @@ void frmPlaylist::btOK_Click() {
 
 void frmPlaylist::TimerBlink_Timer() {
     const config::Settings& s = config::settings();
-    auto* box = nameBox(*this);
+    auto* box = txtPL;
     if (box->Text().isEmpty()) {
         if (box->BackColor() == s.PalColor) {
             box->setBackColor(s.DispBackCol);
@@ -356,9 +340,9 @@ std::string lstPLRefresh(bool genNewId) {
 void HighlightItems() {
     trap("HighlightItems", [] {
         frmPlaylist& w = PlaylistEditor();
-        const int locked = PlaylistSelector().Context("lblJIDLocked");
+        const int locked = frmPlaylistSelector::Context(PlaylistSelector().lblJIDLocked);
         const std::string item = config::settings().PaletteIndex + ">" + std::to_string(locked);
-        auto* list = items(w);
+        auto* list = w.lstPlaylist;
         for (int i = 0; i < list->ListCount(); ++i)
             if (list->item(i)->data(kItemRole).toString().toStdString() == item) {
                 list->setSelected(i, true);
@@ -373,13 +357,13 @@ void EditPlaylist(int slot) {
         if (!ValidSlot(slot))
             return;
         frmPlaylistSelector& selector = PlaylistSelector();
-        selector.SetContext("lblJIDplaylist", J(slot).SlotType);
+        selector.SetContext(selector.lblJIDplaylist, J(slot).SlotType);
         auto* marker = mainwindow::Ctl<ui::Label>("lblPlaylist", slot);
         if (marker && marker->Caption() == QLatin1String("K")) {
             clLockedBy(slot);
             return;
         }
-        selector.SetContext("lblJID", slot);
+        selector.SetContext(selector.lblJID, slot);
         selector.EnableNew(true);
         PlaylistEditState& st = playlistEdit();
         st.CurPlaylistID = J(slot).Playlist;

@@ -7,7 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ui/check_box.h"
 #include "platform/ui/form.h"
+#include "platform/ui/label.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/text_box.h"
 
 namespace sr::ui {
 class Timer;
@@ -44,6 +49,13 @@ public:
     std::uint8_t BlinkCount = 0;
     bool NameBoxFocused = false;
     ui::Timer* TimerBlink = nullptr;
+
+    // The controls, made by the constructor.
+    ui::lvButtons_H *btCancel = nullptr, *btRemove = nullptr, *btAdd = nullptr, *btOK = nullptr;
+    ui::Label *lblPLName = nullptr, *lblPID = nullptr;
+    ui::TextBox* txtPL = nullptr;
+    ui::CheckBox* ckAutoMix = nullptr;
+    ui::ListBox* lstPlaylist = nullptr;
 
 protected:
     void Form_Load() override;

@@ -7,34 +7,24 @@
 #include "editing/playlist_editor.h"
 #include "editing/playlists.h"
 #include "mainwindow/grid_state.h"
-#include "platform/ui/label.h"
-#include "platform/ui/list_box.h"
-#include "platform/ui/lv_button.h"
 
 namespace sr::editing {
 namespace {
 
 constexpr double kTitleBarTwips = 360;
 
-ui::ListBox* names(const frmPlaylistSelector& w) {
-    return w.get<ui::ListBox>(QStringLiteral("lstPL"));
-}
-ui::ListBox* ids(const frmPlaylistSelector& w) {
-    return w.get<ui::ListBox>(QStringLiteral("lstPLRef"));
-}
-
 void trap(const std::string& site, const std::function<void()>& body) {
     Trap(site, [&] { body(); });
 }
 
 void addLine(frmPlaylistSelector& w, const std::string& name, const std::string& id) {
-    names(w)->AddItem(QString::fromStdString(name));
-    ids(w)->AddItem(QString::fromStdString(id));
+    w.lstPL->AddItem(QString::fromStdString(name));
+    w.lstPLRef->AddItem(QString::fromStdString(id));
 }
 
 void clearLists(frmPlaylistSelector& w) {
-    names(w)->Clear();
-    ids(w)->Clear();
+    w.lstPL->Clear();
+    w.lstPLRef->Clear();
 }
 
 void showModal(frmPlaylistSelector& w) {
@@ -55,40 +45,42 @@ frmPlaylistSelector::frmPlaylistSelector() : ui::Form(QStringLiteral("frmPlaylis
     setCaption(QStringLiteral("Select a playlist"));
     QFont listFont(QStringLiteral("Arial"));
     listFont.setPointSizeF(11.25);
-    auto* list = add<ui::ListBox>(QStringLiteral("lstPL"));
+    auto* list = lstPL = add<ui::ListBox>(QStringLiteral("lstPL"));
     list->Move(120, 120, 5655, 1815);
     list->setFont(listFont);
     list->Click = [this] { lstPL_Click(); };
     // Taking the focus when the window opens would make the first line current, which is a pick.
     list->setFocusPolicy(Qt::ClickFocus);
-    auto* ref = add<ui::ListBox>(QStringLiteral("lstPLRef"));
+    auto* ref = lstPLRef = add<ui::ListBox>(QStringLiteral("lstPLRef"));
     ref->Move(5895, 120, 900, 1815);
     ref->setFont(listFont);
     ref->setEnabled(false);
     ref->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    auto* cancel = add<ui::lvButtons_H>(QStringLiteral("btCancel"));
+    auto* cancel = btCancel = add<ui::lvButtons_H>(QStringLiteral("btCancel"));
     cancel->Move(120, 2055, 2775, 735);
     cancel->setCaption(QStringLiteral("Cancel"));
     cancel->Click = [this] { btCancel_Click(); };
-    auto* fresh = add<ui::lvButtons_H>(QStringLiteral("btNew"));
+    auto* fresh = btNew = add<ui::lvButtons_H>(QStringLiteral("btNew"));
     fresh->Move(3000, 2055, 2775, 735);
     fresh->setCaption(QStringLiteral("New"));
     fresh->Click = [this] { btNew_Click(); };
 
     struct Design {
+        ui::Label** member;
         const char* name;
         const char* caption;
         double left, top, width;
     };
-    const Design labels[] = {{"lblJIDCaption", "JID", 6915, 120, 1200},
-                             {"lblJID", "999", 8235, 120, 1200},
-                             {"lblJIDLockedCaption", "JIDLocked", 6915, 480, 1200},
-                             {"lblJIDLocked", "999", 8235, 480, 1200},
-                             {"lblJIDplaylist", "0", 8235, 840, 1200},
-                             {"lblLegend", "0 = Empty, 1 = Jingle, 2 = Playlist", 6915, 1200, 3615}};
+    const Design labels[] = {
+        {&lblJIDCaption, "lblJIDCaption", "JID", 6915, 120, 1200},
+        {&lblJID, "lblJID", "999", 8235, 120, 1200},
+        {&lblJIDLockedCaption, "lblJIDLockedCaption", "JIDLocked", 6915, 480, 1200},
+        {&lblJIDLocked, "lblJIDLocked", "999", 8235, 480, 1200},
+        {&lblJIDplaylist, "lblJIDplaylist", "0", 8235, 840, 1200},
+        {&lblLegend, "lblLegend", "0 = Empty, 1 = Jingle, 2 = Playlist", 6915, 1200, 3615}};
     for (const Design& d : labels) {
-        auto* l = add<ui::Label>(QString::fromLatin1(d.name));
+        auto* l = *d.member = add<ui::Label>(QString::fromLatin1(d.name));
         l->Move(d.left, d.top, d.width, 285);
         l->setCaption(QString::fromLatin1(d.caption));
     }
@@ -97,15 +89,13 @@ frmPlaylistSelector::frmPlaylistSelector() : ui::Form(QStringLiteral("frmPlaylis
 void frmPlaylistSelector::Form_Load() {
     trap("frmPlaylistSelector.Form_Load", [this] {
         reachByKeyboard();
-        SetContext("lblJIDplaylist", 0);
-        auto* list = names(*this);
-        auto* fresh = get<ui::lvButtons_H>(QStringLiteral("btNew"));
-        const double top = list->Top() + list->Height() + 120;
-        fresh->setTop(top);
-        get<ui::lvButtons_H>(QStringLiteral("btCancel"))->setTop(top);
+        SetContext(lblJIDplaylist, 0);
+        const double top = lstPL->Top() + lstPL->Height() + 120;
+        btNew->setTop(top);
+        btCancel->setTop(top);
         setWidth(10650);
         // The designed height counts the title bar, which the window system adds here.
-        setHeight(fresh->Height() + list->Height() + 795 - kTitleBarTwips);
+        setHeight(btNew->Height() + lstPL->Height() + 795 - kTitleBarTwips);
     });
 }
 
@@ -117,37 +107,32 @@ void frmPlaylistSelector::Form_QueryUnload(int& cancel, int unloadMode) {
     }
 }
 
-int frmPlaylistSelector::Context(const char* label) const {
-    auto* l = get<ui::Label>(QString::fromLatin1(label));
+int frmPlaylistSelector::Context(const ui::Label* label) {
     bool ok = false;
-    const int v = l ? l->Caption().toInt(&ok) : 0;
+    const int v = label->Caption().toInt(&ok);
     return ok ? v : 999;
 }
 
-void frmPlaylistSelector::SetContext(const char* label, int value) {
-    if (auto* l = get<ui::Label>(QString::fromLatin1(label)))
-        l->setCaption(QString::number(value));
+void frmPlaylistSelector::SetContext(ui::Label* label, int value) {
+    label->setCaption(QString::number(value));
 }
 
 void frmPlaylistSelector::EnableNew(bool on) {
-    get<ui::lvButtons_H>(QStringLiteral("btNew"))->setEnabled(on);
+    btNew->setEnabled(on);
 }
 
 void frmPlaylistSelector::ApplyTexts() {
     setCaption(QString::fromStdString(TextOr(mainwindow::LangText("mPLSelectTitle"), "Select a playlist")));
-    get<ui::lvButtons_H>(QStringLiteral("btCancel"))
-        ->setCaption(QString::fromStdString(TextOr(mainwindow::LangText("mPLCancel"), "Cancel")));
-    get<ui::lvButtons_H>(QStringLiteral("btNew"))
-        ->setCaption(QString::fromStdString(TextOr(mainwindow::LangText("mPLNew"), "New")));
-    get<ui::Label>(QStringLiteral("lblLegend"))
-        ->setCaption(QString::fromStdString(
-            TextOr(mainwindow::LangText("mPLLegend"), "0 = Empty, 1 = Jingle, 2 = Playlist")));
+    btCancel->setCaption(QString::fromStdString(TextOr(mainwindow::LangText("mPLCancel"), "Cancel")));
+    btNew->setCaption(QString::fromStdString(TextOr(mainwindow::LangText("mPLNew"), "New")));
+    lblLegend->setCaption(QString::fromStdString(
+        TextOr(mainwindow::LangText("mPLLegend"), "0 = Empty, 1 = Jingle, 2 = Playlist")));
     ThemeColours(*this);
 }
 
 void frmPlaylistSelector::ColourList() {
     if (auto* pal = mainwindow::Ctl<ui::ListBox>("lstPal"))
-        for (ui::ListBox* l : {names(*this), ids(*this)}) {
+        for (ui::ListBox* l : {lstPL, lstPLRef}) {
             l->setBackColor(pal->BackColor());
             l->setForeColor(pal->ForeColor());
         }
@@ -167,7 +152,7 @@ void lstPLGetLockedBy() {
         frmPlaylistSelector& w = PlaylistSelector();
         clearLists(w);
         const std::string item =
-            config::settings().PaletteIndex + ">" + std::to_string(w.Context("lblJIDLocked"));
+            config::settings().PaletteIndex + ">" + std::to_string(w.Context(w.lblJIDLocked));
         for (const std::string& id : PlaylistIds()) {
             const Playlist p = ReadPlaylist(id);
             for (const std::string& i : p.items)
@@ -181,29 +166,29 @@ void lstPLGetLockedBy() {
 
 void frmPlaylistSelector::lstPL_Click() {
     trap("frmPlaylistSelector.lstPL_Click", [this] {
-        const int row = names(*this)->ListIndex();
-        if (row < 0 || row >= ids(*this)->ListCount())
+        const int row = lstPL->ListIndex();
+        if (row < 0 || row >= lstPLRef->ListCount())
             return;
         PlaylistEditState& st = playlistEdit();
-        st.CurPlaylistID = ids(*this)->List(row).toStdString();
+        st.CurPlaylistID = lstPLRef->List(row).toStdString();
         frmPlaylist& editor = PlaylistEditor();
         editor.ApplyTexts();
         editor.setCaption(
             QString::fromStdString(TextOr(mainwindow::LangText("mPLEditTitle"), "Edit a playlist")));
         editor.ClearItems();
         editor.FillItems(st.CurPlaylistID);
-        editor.SetName(names(*this)->List(row).toStdString());
-        const int target = Context("lblJID");
-        if (Context("lblJIDLocked") != 999) {
+        editor.SetName(lstPL->List(row).toStdString());
+        const int target = Context(lblJID);
+        if (Context(lblJIDLocked) != 999) {
             HighlightItems();
-        } else if (Context("lblJIDplaylist") == 1 && ValidSlot(target)) {
+        } else if (Context(lblJIDplaylist) == 1 && ValidSlot(target)) {
             editor.AppendItem(config::settings().PaletteIndex, target, true);
         }
         editor.SetAutomix(ReadPlaylist(st.CurPlaylistID).automix);
         editor.ColourLists();
         editor.ShowId();
         // A later pick of the same line must raise the click again.
-        names(*this)->setListIndex(-1);
+        lstPL->setListIndex(-1);
         CentreOver(editor, this);
         editor.Show(ui::vbModal, this);
     });
@@ -230,13 +215,13 @@ void frmPlaylistSelector::btNew_Click() {
 void frmPlaylistSelector::btCancel_Click() {
     trap("frmPlaylistSelector.btCancel_click", [this] {
         Hide();
-        SetContext("lblJID", 999);
-        SetContext("lblJIDLocked", 999);
+        SetContext(lblJID, 999);
+        SetContext(lblJIDLocked, 999);
     });
 }
 
 void clPlaylist(int slot) {
-    trap("modClick.clPlaylist", [slot] {
+    trap("clPlaylist (editing/playlist_selector.cpp)", [slot] {
         if (!ValidSlot(slot))
             return;
         const int type = J(slot).SlotType;
@@ -245,8 +230,8 @@ void clPlaylist(int slot) {
             return;
         }
         frmPlaylistSelector& w = PlaylistSelector();
-        w.SetContext("lblJIDplaylist", type);
-        w.SetContext("lblJID", slot);
+        w.SetContext(w.lblJIDplaylist, type);
+        w.SetContext(w.lblJID, slot);
         w.ColourList();
         SelectorListAll();
         if (type == 0)
@@ -256,14 +241,14 @@ void clPlaylist(int slot) {
 }
 
 void clLockedBy(int slot) {
-    trap("modClick.clLockedBy", [slot] {
+    trap("clLockedBy (editing/playlist_selector.cpp)", [slot] {
         if (!ValidSlot(slot))
             return;
         frmPlaylistSelector& w = PlaylistSelector();
         w.EnableNew(false);
         w.ColourList();
-        w.SetContext("lblJIDplaylist", J(slot).SlotType);
-        w.SetContext("lblJIDLocked", slot);
+        w.SetContext(w.lblJIDplaylist, J(slot).SlotType);
+        w.SetContext(w.lblJIDLocked, slot);
         lstPLGetLockedBy();
         showModal(w);
     });

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "platform/ui/form.h"
+#include "platform/ui/label.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/lv_button.h"
 
 namespace sr::editing {
 
@@ -18,11 +21,17 @@ public:
     void btCancel_Click();
 
     // The context labels lblJID, lblJIDLocked, lblJIDplaylist as numbers (999 when not a number).
-    int Context(const char* label) const;
-    void SetContext(const char* label, int value);
+    static int Context(const ui::Label* label);
+    static void SetContext(ui::Label* label, int value);
     void EnableNew(bool on);
     void ApplyTexts();
     void ColourList();
+
+    // The controls, made by the constructor.
+    ui::ListBox *lstPL = nullptr, *lstPLRef = nullptr;
+    ui::lvButtons_H *btCancel = nullptr, *btNew = nullptr;
+    ui::Label *lblJIDCaption = nullptr, *lblJID = nullptr, *lblJIDLockedCaption = nullptr,
+              *lblJIDLocked = nullptr, *lblJIDplaylist = nullptr, *lblLegend = nullptr;
 
 protected:
     void Form_Load() override;

@@ -96,7 +96,7 @@ void PreparePlaylistFile(const std::string& folder) {
 
 void LoadLockedFiles() {
     PlaylistState& p = playlists();
-    Trap("modMain.LoadLockedFiles", [&] {
+    Trap("LoadLockedFiles (editing/playlists.cpp)", [&] {
         p.LockedFiles.assign(1, std::string());
         if (p.PlaylistIniPath.empty() || QFileInfo(QString::fromStdString(p.PlaylistIniPath)).size() == 0)
             return;
@@ -123,7 +123,7 @@ bool IsLocked(int slot) {
 }
 
 void PLicon(int slot) {
-    Trap("modClick.PLicon", [&] {
+    Trap("PLicon (editing/playlists.cpp)", [&] {
         auto* pic = mainwindow::Ctl<ui::PictureBox>("picPlaylist", slot);
         if (pic)
             pic->setVisible(false);
@@ -140,7 +140,7 @@ void ShowMarker(int slot, const char* caption) {
 }
 
 void PlaylistMarker(int slot, const std::string& id) {
-    Trap("modClick.openNames", [&] {
+    Trap("PlaylistMarker (editing/playlists.cpp)", [&] {
         if (!playlists().PlaylistsEnabled)
             return;
         if (id.empty()) {

@@ -63,7 +63,7 @@ void walk(const QString& folder, const std::string& name, std::vector<std::strin
 }
 
 ui::ListBox* found() {
-    return ui::form<frmSelFile>().get<ui::ListBox>(QStringLiteral("lstFoundFiles"));
+    return ui::form<frmSelFile>().lstFoundFiles;
 }
 
 void focusMain() {
@@ -86,17 +86,17 @@ std::vector<std::string> SearchInFolder(const std::string& folder, const std::st
 frmSelFile::frmSelFile() : ui::Form(QStringLiteral("frmSelFile")) {
     setFixedToolWindow();
     setCaption(QStringLiteral("Select a file to assign"));
-    auto* list = add<ui::ListBox>(QStringLiteral("lstFoundFiles"));
+    auto* list = lstFoundFiles = add<ui::ListBox>(QStringLiteral("lstFoundFiles"));
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(12);
     list->setFont(f);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->DblClick = [this] { btSelect_Click(); };
-    auto* cancel = add<ui::lvButtons_H>(QStringLiteral("btCancel"));
+    auto* cancel = btCancel = add<ui::lvButtons_H>(QStringLiteral("btCancel"));
     cancel->setCaption(QStringLiteral("Cancel"));
     cancel->Move(0, 0, 1695, 495);
     cancel->Click = [this] { btCancel_Click(); };
-    auto* select = add<ui::lvButtons_H>(QStringLiteral("btSelect"));
+    auto* select = btSelect = add<ui::lvButtons_H>(QStringLiteral("btSelect"));
     select->setCaption(QStringLiteral("Select"));
     select->Move(0, 0, 1695, 495);
     select->Click = [this] { btSelect_Click(); };
@@ -113,9 +113,9 @@ void frmSelFile::Form_Load() {
 
 void frmSelFile::Form_Resize() {
     Trap("frmSelFile.Form_Resize", [&] {
-        auto* list = get<ui::ListBox>(QStringLiteral("lstFoundFiles"));
-        auto* cancel = get<ui::lvButtons_H>(QStringLiteral("btCancel"));
-        auto* select = get<ui::lvButtons_H>(QStringLiteral("btSelect"));
+        auto* list = lstFoundFiles;
+        auto* cancel = btCancel;
+        auto* select = btSelect;
         const double w = Width(), h = Height();
         list->Move(0, 0, std::max(0.0, w - 135), std::max(0.0, h - 1440));
         const double left = (w - cancel->Width() - select->Width() - 120) / 2;
@@ -157,7 +157,7 @@ void frmSelFile::btCancel_Click() {
 }
 
 void clReloc(int s) {
-    Trap("modClick.clReloc", [&] {
+    Trap("clReloc (editing/relocate.cpp)", [&] {
         if (!ValidSlot(s) || J(s).DecodeFailed == audio::kTrue)
             return;
         frmSelFile& window = ui::form<frmSelFile>();

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/ui/form.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/lv_button.h"
 
 namespace sr::editing {
 
@@ -15,6 +17,10 @@ public:
     frmSelFile();
     void btSelect_Click();
     void btCancel_Click();
+
+    // The controls, made by the constructor.
+    ui::ListBox* lstFoundFiles = nullptr;
+    ui::lvButtons_H *btCancel = nullptr, *btSelect = nullptr;
 
 protected:
     void Form_Load() override;

@@ -173,7 +173,7 @@ void ClearSelection() {
 }
 
 void ResetJingles(int except) {
-    Trap("modClick.ResetJingles", [&] {
+    Trap("ResetJingles (editing/removal.cpp)", [&] {
         mainwindow::grid().ToolArmed = 0;
         for (int i = 0; i < audio::kSlotCount; ++i) {
             if (i == except || !mainwindow::InUseSlot(i) || J(i).playing() != 0)

@@ -47,13 +47,6 @@ RenameState& st() {
     return owner().get();
 }
 
-ui::TextBox* entry(frmRenameFile& w) {
-    return w.get<ui::TextBox>(QStringLiteral("txtFilename"));
-}
-ui::Label* preview(frmRenameFile& w) {
-    return w.get<ui::Label>(QStringLiteral("lblNewFilename"));
-}
-
 std::string onDisk(const std::string& path) {
     return !path.empty() && path.front() == '/' ? path : InProgramFolder(path);
 }
@@ -115,19 +108,19 @@ frmRenameFile::frmRenameFile() : ui::Form(QStringLiteral("frmRenameFile")) {
     setCaption(QStringLiteral("Rename a file"));
     QFont arial(QStringLiteral("Arial"));
     arial.setPointSizeF(12);
-    auto* box = add<ui::TextBox>(QStringLiteral("txtFilename"));
+    auto* box = txtFilename = add<ui::TextBox>(QStringLiteral("txtFilename"));
     box->Move(120, 120, 5940, 405);
     box->setFont(arial);
-    auto* label = add<ui::Label>(QStringLiteral("lblFileWillBeRenamedAs"));
+    auto* label = lblFileWillBeRenamedAs = add<ui::Label>(QStringLiteral("lblFileWillBeRenamedAs"));
     label->Move(120, 660, 5940, 255);
     label->setCaption(QStringLiteral("File will be renamed as:"));
-    auto* shown = add<ui::Label>(QStringLiteral("lblNewFilename"));
+    auto* shown = lblNewFilename = add<ui::Label>(QStringLiteral("lblNewFilename"));
     shown->Move(120, 930, 5940, 345);
     shown->setFont(arial);
-    auto* ok = add<ui::lvButtons_H>(QStringLiteral("btOK"));
+    auto* ok = btOK = add<ui::lvButtons_H>(QStringLiteral("btOK"));
     ok->Move(3240, 1440, 2295, 495);
     ok->setCaption(QStringLiteral("Rename"));
-    auto* cancel = add<ui::lvButtons_H>(QStringLiteral("btCancel"));
+    auto* cancel = btCancel = add<ui::lvButtons_H>(QStringLiteral("btCancel"));
     cancel->Move(720, 1440, 2295, 495);
     cancel->setCaption(QStringLiteral("Cancel"));
     ok->Click = [this] { btOK_Click(); };
@@ -159,15 +152,14 @@ void frmRenameFile::Form_Load() {
 
 std::string frmRenameFile::PreviewName() const {
     bool kept = false;
-    auto* box = get<ui::TextBox>(QStringLiteral("txtFilename"));
-    const std::string name =
-        ValidFileName(box->Text().toStdString(), "_", mainwindow::LangText("mRFUntitled"), false, true, kept);
+    const std::string name = ValidFileName(txtFilename->Text().toStdString(), "_",
+                                           mainwindow::LangText("mRFUntitled"), false, true, kept);
     return name + "." + st().RenameExt;
 }
 
 void frmRenameFile::txtFilename_Change() {
     Trap("frmRenameFile.txtFilename_Change", [&] {
-        ui::Label* l = preview(*this);
+        ui::Label* l = lblNewFilename;
         l->setForeColor(0x000000);
         l->setCaption(QString::fromStdString(PreviewName()));
     });
@@ -178,7 +170,7 @@ void frmRenameFile::btOK_Click() {
         const int s = startup::programValues().RenameIndex;
         if (!ValidSlot(s))
             return closeWindow(*this, true);
-        const std::string typed = entry(*this)->Text().toStdString();
+        const std::string typed = txtFilename->Text().toStdString();
         const std::string target = st().RenameFolder + PreviewName();
         if (typed != st().RenameOrigName) {
             audio::JingleSlot& j = J(s);
@@ -198,8 +190,8 @@ void frmRenameFile::btOK_Click() {
                 exists = true;
             }
             if (exists) {
-                preview(*this)->setForeColor(0x0000FF);
-                preview(*this)->setCaption(QString::fromStdString(mainwindow::LangText("mRFFileExists")));
+                lblNewFilename->setForeColor(0x0000FF);
+                lblNewFilename->setCaption(QString::fromStdString(mainwindow::LangText("mRFFileExists")));
                 return;
             }
             const std::string oldFull = GetFullPath(j.Path);
@@ -240,7 +232,7 @@ void frmRenameFile::btCancel_Click() {
 }
 
 void clRename(int s) {
-    Trap("modClick.clRename", [&] {
+    Trap("clRename (editing/rename.cpp)", [&] {
         startup::ProgramValues& v = startup::programValues();
         if (v.RenameIndex >= 0 || !ValidSlot(s))
             return;
@@ -260,9 +252,9 @@ void clRename(int s) {
         const std::string file = NameFromPath(j.Path);
         r.RenameOrigName = file.substr(0, file.size() - std::min(file.size(), r.RenameExt.size() + 1));
         frmRenameFile& w = ui::form<frmRenameFile>();
-        preview(w)->setForeColor(0x000000);
-        preview(w)->setCaption(QString::fromStdString(r.RenameOrigName));
-        entry(w)->setText(QString::fromStdString(r.RenameOrigName));
+        w.lblNewFilename->setForeColor(0x000000);
+        w.lblNewFilename->setCaption(QString::fromStdString(r.RenameOrigName));
+        w.txtFilename->setText(QString::fromStdString(r.RenameOrigName));
         w.txtFilename_Change();
         if (QWidget* main = mainwindow::GridForm()) {
             const QRect m = main->geometry();
@@ -274,8 +266,8 @@ void clRename(int s) {
             if (QWidget* console = startup::consoleWindow())
                 SetTopMostWindow(console, 1);
         w.activateWindow();
-        entry(w)->setFocus();
-        entry(w)->setSelStart(int(entry(w)->Text().size()));
+        w.txtFilename->setFocus();
+        w.txtFilename->setSelStart(int(w.txtFilename->Text().size()));
     });
 }
 

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "platform/ui/form.h"
+#include "platform/ui/label.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/text_box.h"
 
 namespace sr::editing {
 
@@ -17,6 +20,11 @@ public:
     void txtFilename_Change();
     // The file name the entry gives: a valid name, a dot, the extension.
     std::string PreviewName() const;
+
+    // The controls, made by the constructor.
+    ui::TextBox* txtFilename = nullptr;
+    ui::Label *lblFileWillBeRenamedAs = nullptr, *lblNewFilename = nullptr;
+    ui::lvButtons_H *btOK = nullptr, *btCancel = nullptr;
 
 protected:
     void Form_Load() override;

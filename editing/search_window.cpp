@@ -51,19 +51,16 @@ frmSearchJing& W() {
     return SearchWindow();
 }
 ui::TextBox* text() {
-    return W().get<ui::TextBox>(QStringLiteral("txtJSearch"));
+    return W().txtJSearch;
 }
 ui::ListBox* pals() {
-    return W().get<ui::ListBox>(QStringLiteral("lstPalRes"));
+    return W().lstPalRes;
 }
 ui::ListBox* jings() {
-    return W().get<ui::ListBox>(QStringLiteral("lstJingRes"));
-}
-ui::lvButtons_H* key(const char* name, int index = -1) {
-    return W().get<ui::lvButtons_H>(QString::fromLatin1(name), index);
+    return W().lstJingRes;
 }
 peakbar::Glowbar* bar() {
-    return dynamic_cast<peakbar::Glowbar*>(W().findChild<QWidget*>(QStringLiteral("VUSearchDelay")));
+    return W().VUSearchDelay;
 }
 
 bool filling = false;   // the window changes its own lists: their selection changes choose nothing
@@ -237,26 +234,25 @@ frmSearchJing& SearchWindow() {
 }
 
 frmSearchJing::frmSearchJing() : ui::Form(QStringLiteral("frmSearchJing")) {
-    auto own = [this](const char* name) { return get<ui::lvButtons_H>(QString::fromLatin1(name)); };
     setFixedToolWindow();
     setCaption(QStringLiteral(" Search a jingle"));
-    auto* box = add<ui::TextBox>(QStringLiteral("txtJSearch"));
+    auto* box = txtJSearch = add<ui::TextBox>(QStringLiteral("txtJSearch"));
     box->Move(120, 120, 8295, 495);
     QFont big = box->font();
     big.setPointSizeF(18);
     box->setFont(big);
     box->setAccessibleName(QStringLiteral("Search a jingle"));
-    auto* palList = add<ui::ListBox>(QStringLiteral("lstPalRes"));
+    auto* palList = lstPalRes = add<ui::ListBox>(QStringLiteral("lstPalRes"));
     palList->Move(8520, 120, 3135, 4335);
     palList->setSorted(true);
     palList->setAccessibleName(QStringLiteral("Palettes"));
-    auto* jingList = add<ui::ListBox>(QStringLiteral("lstJingRes"));
+    auto* jingList = lstJingRes = add<ui::ListBox>(QStringLiteral("lstJingRes"));
     jingList->Move(9480, 600, 2055, 4335);
     jingList->setSorted(true);
     jingList->setAccessibleName(QStringLiteral("Jingles"));
     jingList->hide();
     for (int i = 0; i < kLetterKeys; ++i) {
-        auto* b = add<ui::lvButtons_H>(QStringLiteral("btKb"), i);
+        auto* b = btKb[std::size_t(i)] = add<ui::lvButtons_H>(QStringLiteral("btKb"), i);
         const int row = i < 10 ? 0 : (i < 20 ? 1 : 2);
         const int pos = i - (row == 0 ? 0 : (row == 1 ? 10 : 20));
         b->Move(120 + 840 * pos, 720 + 960 * row, 735, 855);
@@ -264,20 +260,25 @@ frmSearchJing::frmSearchJing() : ui::Form(QStringLiteral("frmSearchJing")) {
         b->MouseDown = [i](int, int, float, float) { KeyPressed(i); };
     }
     struct Key {
+        ui::lvButtons_H** member;
         const char* name;
         double l, t, w, h;
         const char* caption;
         bool icon;
     };
     const Key keys[] = {
-        {"btKbBack", 6000, 2640, 2430, 855, "T", true},   {"btKbSp", 120, 3600, 5790, 855, "", false},
-        {"btKbEsc", 6000, 3600, 2430, 855, "ESC", false}, {"btKbUp", 11760, 120, 750, 1455, "p", true},
-        {"btKbGo", 11760, 1680, 750, 1215, "Z", true},    {"btKbDn", 11760, 3000, 750, 1455, "q", true},
-        {"btKbUpPal", 120, 120, 750, 1455, "p", true},    {"btKbRestore", 120, 1680, 750, 1215, "T", true},
-        {"btKbDnPal", 120, 3000, 750, 1455, "q", true},
+        {&btKbBack, "btKbBack", 6000, 2640, 2430, 855, "T", true},
+        {&btKbSp, "btKbSp", 120, 3600, 5790, 855, "", false},
+        {&btKbEsc, "btKbEsc", 6000, 3600, 2430, 855, "ESC", false},
+        {&btKbUp, "btKbUp", 11760, 120, 750, 1455, "p", true},
+        {&btKbGo, "btKbGo", 11760, 1680, 750, 1215, "Z", true},
+        {&btKbDn, "btKbDn", 11760, 3000, 750, 1455, "q", true},
+        {&btKbUpPal, "btKbUpPal", 120, 120, 750, 1455, "p", true},
+        {&btKbRestore, "btKbRestore", 120, 1680, 750, 1215, "T", true},
+        {&btKbDnPal, "btKbDnPal", 120, 3000, 750, 1455, "q", true},
     };
     for (const Key& k : keys) {
-        auto* b = add<ui::lvButtons_H>(QString::fromLatin1(k.name));
+        auto* b = *k.member = add<ui::lvButtons_H>(QString::fromLatin1(k.name));
         b->Move(k.l, k.t, k.w, k.h);
         b->setCaption(QString::fromLatin1(k.caption));
         if (k.icon) {
@@ -288,14 +289,14 @@ frmSearchJing::frmSearchJing() : ui::Form(QStringLiteral("frmSearchJing")) {
         }
     }
     // The symbol keys draw glyphs of the icon font: screen readers read these names.
-    for (auto [name, spoken] : {std::pair{"btKbBack", "Backspace"}, std::pair{"btKbSp", "Space"},
-                                std::pair{"btKbUp", "Up"}, std::pair{"btKbGo", "Play"},
-                                std::pair{"btKbDn", "Down"}, std::pair{"btKbUpPal", "Previous palette"},
-                                std::pair{"btKbRestore", "Restore"}, std::pair{"btKbDnPal", "Next palette"}})
-        own(name)->setAccessibleName(QString::fromLatin1(spoken));
-    for (const char* hidden : {"btKbUpPal", "btKbRestore", "btKbDnPal"})
-        own(hidden)->hide();
-    auto* countdown = new peakbar::Glowbar(this);
+    for (auto [b, spoken] :
+         {std::pair{btKbBack, "Backspace"}, std::pair{btKbSp, "Space"}, std::pair{btKbUp, "Up"},
+          std::pair{btKbGo, "Play"}, std::pair{btKbDn, "Down"}, std::pair{btKbUpPal, "Previous palette"},
+          std::pair{btKbRestore, "Restore"}, std::pair{btKbDnPal, "Next palette"}})
+        b->setAccessibleName(QString::fromLatin1(spoken));
+    for (ui::lvButtons_H* hidden : {btKbUpPal, btKbRestore, btKbDnPal})
+        hidden->hide();
+    auto* countdown = VUSearchDelay = new peakbar::Glowbar(this);
     countdown->setObjectName(QStringLiteral("VUSearchDelay"));
     countdown->setAccessibleDescription(QStringLiteral("VUSearchDelay"));
     countdown->setMaxLevel(kFullScale);
@@ -311,7 +312,7 @@ frmSearchJing::frmSearchJing() : ui::Form(QStringLiteral("frmSearchJing")) {
 
     box->Change = [] { trap("txtJSearch_Change", [] { txtJSearch_Change(); }); };
     box->DblClick = [] { trap("txtJSearch_DblClick", clearText); };
-    own("btKbBack")->MouseDown = [](int, int, float, float) {
+    btKbBack->MouseDown = [](int, int, float, float) {
         trap("btKbBack_MouseDown", [] {
             QString t = text()->Text();
             t.chop(1);
@@ -319,21 +320,21 @@ frmSearchJing::frmSearchJing() : ui::Form(QStringLiteral("frmSearchJing")) {
             timerClear().setEnabled(true);
         });
     };
-    own("btKbBack")->MouseUp = [](int, int, float, float) { timerClear().setEnabled(false); };
-    own("btKbEsc")->MouseDown = [](int, int, float, float) { trap("btKbEsc_MouseDown", CloseSearchBox); };
-    own("btKbRestore")->MouseDown = [](int, int, float, float) {
+    btKbBack->MouseUp = [](int, int, float, float) { timerClear().setEnabled(false); };
+    btKbEsc->MouseDown = [](int, int, float, float) { trap("btKbEsc_MouseDown", CloseSearchBox); };
+    btKbRestore->MouseDown = [](int, int, float, float) {
         trap("btKbRestore_MouseDown", [] { ShowHideKb("show"); });
     };
-    own("btKbGo")->MouseDown = [](int, int, float, float) { trap("btKbGo_MouseDown", btKbGo); };
-    own("btKbUp")->MouseDown = [](int, int, float, float) { trap("btKbUp_MouseDown", btKbUp); };
-    own("btKbDn")->MouseDown = [](int, int, float, float) { trap("btKbDn_MouseDown", btKbDn); };
-    own("btKbUpPal")->MouseDown = [](int, int, float, float) {
+    btKbGo->MouseDown = [](int, int, float, float) { trap("btKbGo_MouseDown", editing::btKbGo); };
+    btKbUp->MouseDown = [](int, int, float, float) { trap("btKbUp_MouseDown", editing::btKbUp); };
+    btKbDn->MouseDown = [](int, int, float, float) { trap("btKbDn_MouseDown", editing::btKbDn); };
+    btKbUpPal->MouseDown = [](int, int, float, float) {
         trap("btKbUpPal_MouseDown", [] {
             if (pals()->ListIndex() > 0)
                 evbtKbUp();
         });
     };
-    own("btKbDnPal")->MouseDown = [](int, int, float, float) {
+    btKbDnPal->MouseDown = [](int, int, float, float) {
         trap("btKbDnPal_MouseDown", [] {
             if (pals()->ListIndex() < pals()->ListCount() - 1)
                 evbtKbDn();
@@ -373,8 +374,7 @@ void frmSearchJing::Form_Load() {
         reachByKeyboard();
         // A key without a letter types nothing: a screen reader is not offered it.
         for (int i = 0; i < kLetterKeys; ++i)
-            if (auto* k = get<ui::lvButtons_H>(QStringLiteral("btKb"), i))
-                ui::leaveOffTheBus(k, k->Caption().isEmpty());
+            ui::leaveOffTheBus(btKb[std::size_t(i)], btKb[std::size_t(i)]->Caption().isEmpty());
     });
 }
 
@@ -395,12 +395,12 @@ void frmSearchJing::Form_KeyDown(int& keyCode, int shift) {
             if (dynamic_cast<ui::lvButtons_H*>(focusWidget()))
                 return; // the keyboard presses the key it reached
             keyCode = 0;
-            return btKbGo();
+            return editing::btKbGo();
         case ui::vbKeyUp:
         case ui::vbKeyDown:
             if (!plain)
                 return;
-            return std::exchange(keyCode, 0) == ui::vbKeyUp ? btKbUp() : btKbDn();
+            return std::exchange(keyCode, 0) == ui::vbKeyUp ? editing::btKbUp() : editing::btKbDn();
         case ui::vbKeyRight:
             // Into the chosen palette's jingles, once the caret has passed the text.
             if (!plain || !caretAtEnd || jingleListShown() ||
@@ -413,7 +413,7 @@ void frmSearchJing::Form_KeyDown(int& keyCode, int shift) {
             return jings()->setFocus();
         case ui::vbKeyLeft:
             // Back from the jingles to the text and the keyboard.
-            if (!plain || !jingleListShown() || !key("btKbRestore")->isVisible())
+            if (!plain || !jingleListShown() || !W().btKbRestore->isVisible())
                 return;
             keyCode = 0;
             ShowHideKb("show");
@@ -445,15 +445,12 @@ void LoadSearchWindow() {
 void ColourSearchLists(std::int32_t back, std::int32_t fore) {
     trap("ColourSearchLists", [&] {
         frmSearchJing& w = SearchWindow();
-        if (auto* t = w.get<ui::TextBox>(QStringLiteral("txtJSearch"))) {
-            t->setBackColor(back);
-            t->setForeColor(fore);
+        w.txtJSearch->setBackColor(back);
+        w.txtJSearch->setForeColor(fore);
+        for (ui::ListBox* l : {w.lstPalRes, w.lstJingRes}) {
+            l->setBackColor(back);
+            l->setForeColor(fore);
         }
-        for (const char* name : {"lstPalRes", "lstJingRes"})
-            if (auto* l = w.get<ui::ListBox>(QString::fromLatin1(name))) {
-                l->setBackColor(back);
-                l->setForeColor(fore);
-            }
     });
 }
 
@@ -467,10 +464,10 @@ void JingSearch() {
         if (auto* l = Ctl<ui::ListBox>("lstPal"))
             listWidth = l->Width();
         pals()->setWidth(listWidth);
-        const double width = listWidth + 8535 + key("btKbUp")->Width() + 270;
+        const double width = listWidth + 8535 + W().btKbUp->Width() + 270;
         w.setWidth(width);
-        for (const char* k : {"btKbUp", "btKbGo", "btKbDn"})
-            key(k)->setLeft(listWidth + 8535 + 75);
+        for (ui::lvButtons_H* k : {w.btKbUp, w.btKbGo, w.btKbDn})
+            k->setLeft(listWidth + 8535 + 75);
         if (auto* b = bar())
             b->resize(w.width(), b->height());
         if (main) {
@@ -527,7 +524,7 @@ void HideSearchWindow() {
 void KeyPressed(int k) {
     trap("btKb_MouseDown", [k] {
         ui::TextBox* t = text();
-        t->setText(t->Text() + key("btKb", k)->Caption());
+        t->setText(t->Text() + W().btKb[std::size_t(k)]->Caption());
     });
 }
 
@@ -656,25 +653,25 @@ void SelectJing() {
 void ShowHideKb(const std::string& action) {
     const bool v = action == "show";
     frmSearchJing& w = SearchWindow();
-    if (key("btKbRestore")->isHidden() == v)
+    if (W().btKbRestore->isHidden() == v)
         return;
     text()->setVisible(v);
     for (int i = 0; i < kLetterKeys; ++i)
-        key("btKb", i)->setVisible(v);
-    for (const char* k : {"btKbBack", "btKbSp", "btKbEsc"})
-        key(k)->setVisible(v);
-    for (const char* k : {"btKbRestore", "btKbUpPal", "btKbDnPal"})
-        key(k)->setVisible(!v);
+        W().btKb[std::size_t(i)]->setVisible(v);
+    for (ui::lvButtons_H* k : {w.btKbBack, w.btKbSp, w.btKbEsc})
+        k->setVisible(v);
+    for (ui::lvButtons_H* k : {w.btKbRestore, w.btKbUpPal, w.btKbDnPal})
+        k->setVisible(!v);
     if (v) {
         pals()->setLeft(8520);
         jings()->hide();
         return;
     }
-    ui::lvButtons_H* restore = key("btKbRestore");
+    ui::lvButtons_H* restore = W().btKbRestore;
     pals()->setLeft(restore->Left() + restore->Width() + 120);
     jings()->setLeft(pals()->Left() + pals()->Width() + 120);
     jings()->setTop(pals()->Top());
-    jings()->setWidth(std::max(0.0, w.Width() - jings()->Left() - key("btKbGo")->Width() - 360));
+    jings()->setWidth(std::max(0.0, w.Width() - jings()->Left() - W().btKbGo->Width() - 360));
     jings()->show();
 }
 

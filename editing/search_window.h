@@ -7,10 +7,18 @@
 #include <cstdint>
 #include <string>
 
+#include <array>
+
 #include "platform/ui/form.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/lv_button.h"
+#include "platform/ui/text_box.h"
 
 namespace sr::ui {
 class Timer;
+}
+namespace peakbar {
+class Glowbar;
 }
 
 namespace sr::editing {
@@ -18,6 +26,15 @@ namespace sr::editing {
 class frmSearchJing : public ui::Form {
 public:
     frmSearchJing();
+
+    // The controls, made by the constructor: the letter keys btKb(0 to 26) in the keyboard's order.
+    ui::TextBox* txtJSearch = nullptr;
+    ui::ListBox *lstPalRes = nullptr, *lstJingRes = nullptr;
+    std::array<ui::lvButtons_H*, 27> btKb{};
+    ui::lvButtons_H *btKbBack = nullptr, *btKbSp = nullptr, *btKbEsc = nullptr, *btKbUp = nullptr,
+                    *btKbGo = nullptr, *btKbDn = nullptr, *btKbUpPal = nullptr, *btKbRestore = nullptr,
+                    *btKbDnPal = nullptr;
+    ::peakbar::Glowbar* VUSearchDelay = nullptr;
 
 protected:
     void Form_Load() override;

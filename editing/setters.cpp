@@ -66,20 +66,20 @@ int ToggledPlayMode(int current, int mode) {
 }
 
 void clAutoRepSet(int) {
-    playModeSetter(1, "ckAutoRepI", "modClick.clAutoRepSet");
+    playModeSetter(1, "ckAutoRepI", "clAutoRepSet (editing/setters.cpp)");
 }
 void clTouchSet(int) {
-    playModeSetter(2, "ckTouchI", "modClick.clTouchSet");
+    playModeSetter(2, "ckTouchI", "clTouchSet (editing/setters.cpp)");
 }
 void clPlayStopSet(int) {
-    playModeSetter(3, "ckPlayStopI", "modClick.clPlayStopSet");
+    playModeSetter(3, "ckPlayStopI", "clPlayStopSet (editing/setters.cpp)");
 }
 void clNoStopSet(int) {
-    playModeSetter(4, "ckNoStopI", "modClick.clNoStopSet");
+    playModeSetter(4, "ckNoStopI", "clNoStopSet (editing/setters.cpp)");
 }
 
 void clLoopSet(int) {
-    Trap("modClick.clLoopSet", [&] {
+    Trap("clLoopSet (editing/setters.cpp)", [&] {
         for (int s : mainwindow::grid().SelectedJings) {
             if (!ValidSlot(s))
                 throw std::out_of_range("selection");
@@ -93,7 +93,7 @@ void clLoopSet(int) {
 }
 
 void clSeqSet(int) {
-    Trap("modClick.clSeqSet", [&] {
+    Trap("clSeqSet (editing/setters.cpp)", [&] {
         for (int s : mainwindow::grid().SelectedJings) {
             if (!ValidSlot(s))
                 throw std::out_of_range("selection");

@@ -194,7 +194,7 @@ void ckLoopITog() {
 }
 
 void ResetOption() {
-    Trap("modClick.ResetOption", [&] {
+    Trap("ResetOption (editing/tools.cpp)", [&] {
         startup::ProgramValues& v = startup::programValues();
         if (v.LastCtrlName.empty())
             return;

@@ -158,7 +158,7 @@ void frmFX::SetEqLabel(int band, const std::string& text) {
 }
 
 bool frmFX::Fill(int s) {
-    return TrapOr("modClick.clFXSet", false, [&] {
+    return TrapOr("frmFX::Fill (effects/fx_open.cpp)", false, [&] {
         if (s < 0 || s >= audio::kSlotCount)
             throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
         audio::JingleSlot& j = audio::Jingles()[std::size_t(s)];
@@ -371,7 +371,7 @@ frmFX::~frmFX() {
 }
 
 void frmFX::applyPeak(double peakPercent) {
-    Trap("modClick.clFXSet", [&] {
+    Trap("frmFX::applyPeak (effects/fx_open.cpp)", [&] {
         m_peakPending = false;
         m_jinglePeakPct = peakPercent > 0 ? peakPercent : 100;
         m_maxVolm = MaxVolumeFor(m_jinglePeakPct);
@@ -386,7 +386,7 @@ void frmFX::applyPeak(double peakPercent) {
 }
 
 void frmFX::SeqView(bool visible) {
-    Trap("modClick.SeqView", [&] {
+    Trap("frmFX::SeqView (effects/fx_open.cpp)", [&] {
         for (QWidget* w : std::initializer_list<QWidget*>{
                  lblSeqMod,  lblLI,       btCopyStartPos, lblSeqMin,    lblSeqSec,
                  lblSeqCs,   sldLI,       PlayFromLoopIn, li.min,       li.sec,
@@ -401,7 +401,7 @@ void frmFX::SeqView(bool visible) {
 }
 
 void frmFX::UpdateLoopDuration(int s) {
-    Trap("modClick.UpdateLoopDuration", [&] {
+    Trap("frmFX::UpdateLoopDuration (effects/fx_open.cpp)", [&] {
         const audio::JingleSlot& j = audio::Jingles()[std::size_t(s)];
         const TimeTriple t = WriteTriple(secondsOf(j.source(), std::max(0.0, j.LoopLength)));
         lblLDurMin->setCaption(QString::fromStdString(t.min));

@@ -9,7 +9,8 @@
 // the section in use leaves its target as it was.
 //
 // Any error (a control refusing a text, a window failing to load) goes to ErrorTrap with the site
-// "modLanguage.LnStrings" and ends the call: texts already written stay, the rest keep their old texts.
+// "LnStrings (language/ln_strings.cpp)" and ends the call: texts already written stay, the rest keep their
+// old texts.
 //
 // Thread contract: user-interface thread only; it pumps no events.
 #include <string>
@@ -21,7 +22,7 @@ class TextTargets;
 
 void LnStrings(const std::string& windowName);
 
-inline constexpr const char* kLnStringsSite = "modLanguage.LnStrings";
+inline constexpr const char* kLnStringsSite = "LnStrings (language/ln_strings.cpp)";
 
 // The block of a window, run with that window's targets (tests and the windows' own key tables).
 using LanguageBlock = void (*)(TextTargets&);

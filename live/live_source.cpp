@@ -430,7 +430,7 @@ void EnableStreamsButtons() {
 }
 
 void UrlAdd(const std::string& url) {
-    Trap("modMain.UrlAdd", [&] {
+    Trap("UrlAdd (live/live_source.cpp)", [&] {
         LiveSourceState& st = state();
         if (url == st.LastStreamUrl)
             return;

@@ -318,7 +318,7 @@ void b_tmAnJinAM_MouseDown() {
 }
 
 void clTmAn(int slot, bool arm) {
-    Trap("modClick.clTmAn", [slot, arm] {
+    Trap("clTmAn (live/time_announce.cpp)", [slot, arm] {
         if (slot < 0 || slot >= audio::kSlotCount)
             return;
         const config::Settings& s = S();
@@ -401,7 +401,7 @@ void CheckAnnouncementTime() {
 }
 
 void ReloadAnnounceSound(const std::string& stored) {
-    Trap("modImpExp.ReloadTimeAnnouncer", [&stored] {
+    Trap("ReloadAnnounceSound (live/time_announce.cpp)", [&stored] {
         config::Settings& s = S();
         startup::ProgramValues& v = startup::programValues();
         s.TimeAnnouncer = stored;

@@ -39,7 +39,7 @@ ButtonCaption RewriteCaption(const std::string& caption, const std::string& dura
 }
 
 void RewriteJingle() {
-    Trap("modMain.RewriteJingle", [&] {
+    Trap("RewriteJingle (mainwindow/captions.cpp)", [&] {
         const config::Settings& s = config::settings();
         RewriteOptions o;
         o.separator = s.JLabelSeparator;
@@ -80,7 +80,7 @@ int CaptionFontStyle(bool bold, bool italic) {
 }
 
 void UpdateJLblFont() {
-    Trap("modMain.UpdateJLblFont", [&] {
+    Trap("UpdateJLblFont (mainwindow/captions.cpp)", [&] {
         const config::Settings& s = config::settings();
         frmMain& f = MainForm();
         const int style = CaptionFontStyle(s.JLabelFontBold != 0, s.JLabelFontItalic != 0);
@@ -104,7 +104,7 @@ void UpdateJLblFont() {
 }
 
 bool FontExists(const std::string& face) {
-    return TrapOr("modMain.FontExists", false, [&] {
+    return TrapOr("FontExists (mainwindow/captions.cpp)", false, [&] {
         InstallFontSubstitutes();
         const QString name = QString::fromStdString(face);
         for (const QString& family : QFontDatabase::families())

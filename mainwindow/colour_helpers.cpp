@@ -110,7 +110,7 @@ audio::ForeColourRule CurrentForeColourRule() {
 }
 
 std::int32_t GetForeColor(std::int32_t background, const std::string& kind) {
-    return TrapOr("modMain.GetForeColor", 0,
+    return TrapOr("GetForeColor (mainwindow/colour_helpers.cpp)", 0,
                   [&] { return sr::audio::GetForeColor(background, kind, CurrentForeColourRule()); });
 }
 

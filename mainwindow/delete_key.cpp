@@ -32,7 +32,7 @@ DeleteTarget DeleteTargetFor(const std::string& last, int activeTab, int lastSlo
 }
 
 void DeleteObj() {
-    Trap("modMain.DeleteObj", [&] {
+    Trap("DeleteObj (mainwindow/delete_key.cpp)", [&] {
         const DeleteTarget t = DeleteTargetFor(startup::programValues().LastCtrlName,
                                                config::settings().ActiveTab, grid().DeleteTargetSlot);
         if (t.kind == DeleteTarget::Jingle) {

@@ -14,7 +14,7 @@ namespace sr::mainwindow {
 
 // One step of a fill: a failure is reported and the fill goes on with the next step.
 template <class F> void FillStep(F&& f) {
-    Trap("modMain.FormsLoad", [&] { f(); });
+    Trap("FillStep (mainwindow/forms_load.h)", [&] { f(); });
 }
 
 // Fills the named window; a name of no window (and "frmMIDISettings") fills nothing.

@@ -124,7 +124,7 @@ GroupProgress* InstalledGroupProgress() {
 }
 
 bool HasIndex(const ui::Form& form, const char* name, std::int16_t index) {
-    return TrapOr("modMain.HasIndex", false, [&] {
+    return TrapOr("HasIndex (mainwindow/jingle_buttons.cpp)", false, [&] {
         for (int i : form.arrayIndexes(QString::fromLatin1(name)))
             if (i == index)
                 return true;
@@ -136,7 +136,7 @@ void DrawJButtons(std::uint8_t loadSlots) {
     frmMain& f = MainForm();
     BuildScope scope(f);
     std::optional<UpdateLock> lock;
-    Trap("modMain.DrawJButtons", [&] {
+    Trap("DrawJButtons (mainwindow/jingle_buttons.cpp)", [&] {
         config::Settings& s = config::settings();
         auto& exists = audio::slotArrays().JButtonExists;
         const double step = 40.0 / std::max<int>(s.TotalJButtons, 1);

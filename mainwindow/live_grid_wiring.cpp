@@ -157,7 +157,7 @@ public:
     // A save that did not reach its file is said on the screen, not only in Error.log; one notice at a
     // time, so that auto-saves against a file that stays locked do not stack them.
     void ShowNotice(const std::string& text) override {
-        ErrLog(text, "modMain.CloseFile", true);
+        ErrLog(text, "ShowNotice (mainwindow/live_grid_wiring.cpp)", true);
         if (m_noticeShown)
             return;
         m_noticeShown = true;

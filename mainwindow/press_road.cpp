@@ -185,7 +185,7 @@ void b_jingle_OLEDragDrop(const PressRoad& r, int index, const ui::DataObject& d
 }
 
 void btClic(const PressRoad& r, int slot) {
-    Trap("modClic.btClic", [&] {
+    Trap("btClic (mainwindow/press_road.cpp)", [&] {
         if (!validSlot(slot))
             return;
         startup::ProgramValues& v = r.values;

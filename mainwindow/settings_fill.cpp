@@ -81,12 +81,12 @@ std::vector<std::string> SortedPresetNames(std::vector<std::string> sections) {
 
 void DISPpresetsRefresh(SettingsDialogControls& d) {
     presetsRefresh(d, "DISPpresets.ini", "cmbDISPpreset", "btAddDISPpreset", "btDelDISPpreset",
-                   DISPpresetsIni, "modMain.DISPpresetsRefresh");
+                   DISPpresetsIni, "DISPpresetsRefresh (mainwindow/settings_fill.cpp)");
 }
 
 void VUpresetsRefresh(SettingsDialogControls& d) {
     presetsRefresh(d, "VUpresets.ini", "cmbVUpreset", "btAddVUpreset", "btDelVUpreset", VUpresetsIni,
-                   "modMain.VUpresetsRefresh");
+                   "VUpresetsRefresh (mainwindow/settings_fill.cpp)");
 }
 
 namespace {

@@ -168,7 +168,7 @@ ThemedWindows* InstalledThemedWindows() {
 void SwitchDarkMode(const std::string& mode) {
     frmMain& f = MainForm();
     UpdateLock lock(f);
-    Trap("modMain.SwitchDarkMode", [&] {
+    Trap("SwitchDarkMode (mainwindow/theme_switch.cpp)", [&] {
         config::Settings& s = config::settings();
         const ThemeColours c = ThemeColoursFor(mode, s.DarkBackColor, s.DarkForeColor);
         s.DarkMode = c.dark ? 1 : 0;
@@ -194,7 +194,7 @@ void ShadeToolColours() {
 }
 
 void ReColorizeBtn() {
-    Trap("modMain.ReColorizeBtn", [&] {
+    Trap("ReColorizeBtn (mainwindow/theme_switch.cpp)", [&] {
         frmMain& f = MainForm();
         config::Settings& s = config::settings();
         const ThemeState& t = theme();

@@ -69,7 +69,7 @@ void fullScreenBox(int value) {
 } // namespace
 
 void ChangeWindowMode() {
-    Trap("modMain.ChangeWindowMode", [&] {
+    Trap("ChangeWindowMode (mainwindow/window_modes.cpp)", [&] {
         frmMain& f = MainForm();
         config::Settings& s = config::settings();
         switch (s.WindowMode) {

@@ -130,7 +130,7 @@ bool readByte(const std::string& f, std::uint8_t& out) {
 
 void malformed(const std::string& section, const std::string& key, const std::string& value) {
     LogMidiFaultOnce("MIDI.ini [" + section + "] " + key + "=" + value + " ignored",
-                     "modMidiFunctions.LoadMIDIdatas");
+                     "malformed (midi/midi_bindings.cpp)");
 }
 
 // The file form of an input field: the text when it is a valid binding, otherwise "0".
@@ -138,7 +138,7 @@ std::string stored(const std::string& f, Field kind) {
     if (!Bound(f))
         return "0";
     if (!validField(f, kind)) {
-        LogMidiFaultOnce("MIDI binding not stored: " + f, "modMidiFunctions.CloseFileMIDI");
+        LogMidiFaultOnce("MIDI binding not stored: " + f, "stored (midi/midi_bindings.cpp)");
         return "0";
     }
     return f;
@@ -206,7 +206,7 @@ void PublishSlotLeds(const OutMessages& out) {
 }
 
 void LoadMIDI(const MidiContext& midi) {
-    Trap("modMidiFunctions.LoadMIDI", [&] {
+    Trap("LoadMIDI (midi/midi_bindings.cpp)", [&] {
         const std::string& device = config::settings().MIDIDevice;
         const int pos = FindDevice(midi.control.choices.lstInDevs, device);
         if (pos < 0)
@@ -219,7 +219,7 @@ void LoadMIDI(const MidiContext& midi) {
 }
 
 void LoadMIDIdatas(MidiTables& tables, const std::string& section) {
-    Trap("modMidiFunctions.LoadMIDIdatas", [&] {
+    Trap("LoadMIDIdatas (midi/midi_bindings.cpp)", [&] {
         MIDIini.SetSection(section);
         ClearBindings(tables);
         auto& in = tables.in;
@@ -307,7 +307,7 @@ void LoadMIDIdatas(MidiTables& tables, const std::string& section) {
 }
 
 void LoadMIDIPresets() {
-    Trap("modMidiFunctions.LoadMIDIPresets", [&] {
+    Trap("LoadMIDIPresets (midi/midi_bindings.cpp)", [&] {
         const QFileInfo file(QString::fromStdString(config::runState().MIDIiniPath));
         if (!file.exists() || file.size() < 10)
             return;
@@ -324,7 +324,7 @@ void LoadMIDIPresets() {
 }
 
 void CloseFileMIDI(const InBindings& in, const std::string& section) {
-    KeyWriter w(section, "modMidiFunctions.CloseFileMIDI");
+    KeyWriter w(section, "CloseFileMIDI (midi/midi_bindings.cpp)");
     auto pair = [&](const PairKey& k) {
         const std::string& a = in.*k.first;
         const std::string& b = in.*k.second;
@@ -361,11 +361,11 @@ void CloseFileMIDI(const InBindings& in, const std::string& section) {
 }
 
 void CloseFileMIDIOut(OutMessages& out) {
-    KeyWriter w(MIDIini.Section(), "modMidiFunctions.CloseFileMIDIOut");
+    KeyWriter w(MIDIini.Section(), "CloseFileMIDIOut (midi/midi_bindings.cpp)");
     auto valid = [](const std::string& m) { return IsValidMessage(m); };
     auto clean = [&](std::string& m) {
         if (!m.empty() && !valid(m)) {
-            LogMidiFaultOnce("MIDI message not stored: " + m, "modMidiFunctions.CloseFileMIDIOut");
+            LogMidiFaultOnce("MIDI message not stored: " + m, "CloseFileMIDIOut (midi/midi_bindings.cpp)");
             m.clear();
         }
     };
@@ -402,7 +402,7 @@ void CloseFileMIDIOut(OutMessages& out) {
 
 std::string MIDIassignedTo(InBindings& in, const std::string& section, const std::string& press,
                            const std::string& release) {
-    return TrapOr("modMidiFunctions.MIDIassignedTo", {}, [&]() -> std::string {
+    return TrapOr("MIDIassignedTo (midi/midi_bindings.cpp)", {}, [&]() -> std::string {
         if (!Bound(press) && !Bound(release))
             return {};
         MIDIini.SetSection(section);

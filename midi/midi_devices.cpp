@@ -38,7 +38,7 @@ void MIDIOut(const MidiPorts& p, const std::string& text, std::int32_t port) {
     if (text.size() != 6)
         return;
     if (!IsValidMessage(text)) {
-        LogMidiFaultOnce("MIDI message not sent: " + text, "modMidiFunctions.MIDIOut");
+        LogMidiFaultOnce("MIDI message not sent: " + text, "MIDIOut (midi/midi_devices.cpp)");
         return;
     }
     if (port != 0)

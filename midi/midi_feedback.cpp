@@ -16,7 +16,7 @@ std::string hex2(int n) {
 } // namespace
 
 void LoadMIDIOutFixeddatas(FixedMessages& f) {
-    Trap("modMidiFunctions.LoadMIDIOutFixeddatas", [&] {
+    Trap("LoadMIDIOutFixeddatas (midi/midi_feedback.cpp)", [&] {
         const auto& s = config::settings();
         const std::string tail = s.MIDIOutFixedVelHex;
         auto on = [&](int note) { return "9" + s.MIDIOutFixedChanHex + hex2(note) + tail; };
@@ -58,7 +58,7 @@ void PlayModesTogglesMIDIOut(const MidiContext& midi, const std::string& leaveOu
 }
 
 void MIDIOutRefresh(const MidiContext& midi, bool withReset) {
-    Trap("modMidiFunctions.MIDIOutRefresh", [&] {
+    Trap("MIDIOutRefresh (midi/midi_feedback.cpp)", [&] {
         const auto& o = midi.tables.out;
         const MidiPorts& ports = midi.control.ports;
         const auto port = ports.MidiOutHandle;

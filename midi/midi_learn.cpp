@@ -918,7 +918,7 @@ void FillButtonDialog(const MidiContext& midi, const std::string& tag, std::int1
 
 void clMIDI(const MidiContext& midi, const std::string& tag, std::int16_t slot, QWidget* owner) {
     auto& l = midi.control.learn;
-    Trap("modClick.clMIDI", [&] {
+    Trap("clMIDI (midi/midi_learn.cpp)", [&] {
         l.EditJingle = slot;
         startup::programValues().EditJingle = slot;
         std::string press = kNoCode, release = kNoCode, name;

@@ -31,7 +31,7 @@ std::string hex2(int v) {
 } // namespace
 
 std::string MIDIHex(std::int16_t position, std::string& text) {
-    return TrapOr("modMidiFunctions.MIDIHex", {}, [&]() -> std::string {
+    return TrapOr("MIDIHex (midi/midi_message.cpp)", {}, [&]() -> std::string {
         if (text.empty())
             return {};
         if (text.size() > 2)

@@ -11,7 +11,7 @@ namespace sr::midi {
 
 // Normalises one typed byte: the last two characters, read as hex; a data byte (position not 0) of 80
 // or more becomes 7F, a status byte (position 0) below 80 becomes 80; two upper-case digits. An empty
-// text gives "". Text that is not hex is reported ("modMidiFunctions.MIDIHex") and gives "".
+// text gives "". Text that is not hex is reported ("MIDIHex (midi/midi_message.cpp)") and gives "".
 std::string MIDIHex(std::int16_t position, std::string& text);
 
 // Splits a six-character text into its three two-character bytes; any other length gives three "".

@@ -6,7 +6,7 @@
 namespace sr::palette {
 
 void ListFonts() {
-    Trap("modMain.ListFonts", [&] {
+    Trap("ListFonts (palette/palette_fonts.cpp)", [&] {
         auto& links = paletteLinks();
         for (const std::string& name : links.ScreenFonts()) {
             if (!name.empty() && name.front() == '@')

@@ -28,7 +28,7 @@ std::string trimSpaces(const std::string& text) {
 
 void openBody(std::string& palette) {
     auto& links = paletteLinks();
-    Trap("modMain.OpenFile", [&] {
+    Trap("openBody (palette/palette_open.cpp)", [&] {
         MarkButtonEditsSaved();
         ErrDisp("hide");
         JingleMoved = 0;
@@ -79,7 +79,7 @@ void OpenFileHotJingles() {
         return;
     }
     PaletteOpenScope scope(false);
-    Trap("modMain.OpenFile", [&] {
+    Trap("OpenFileHotJingles (palette/palette_open.cpp)", [&] {
         auto& links = paletteLinks();
         for (int slot = audio::kHotSlotBase; slot < audio::kSlotCount; ++slot) {
             audio::openNames(std::int16_t(slot), kHotJinglesSection, -1);
@@ -91,7 +91,7 @@ void OpenFileHotJingles() {
 }
 
 std::string CheckSection(const std::string& palette) {
-    return TrapOr("modMain.CheckSection", {}, [&] {
+    return TrapOr("CheckSection (palette/palette_open.cpp)", {}, [&] {
         auto& list = paletteListView();
         const int count = list.ListCount();
         for (int i = 0; i <= count; ++i)
@@ -102,7 +102,7 @@ std::string CheckSection(const std::string& palette) {
 }
 
 bool PalFileTest() {
-    return TrapOr("modMain.PalFileTest", false, [&] {
+    return TrapOr("PalFileTest (palette/palette_open.cpp)", false, [&] {
         std::string text, error;
         int code = 0;
         if (!os::ReadFileBytes(config::runState().PaletteIniPath, text, &error, &code))

@@ -66,7 +66,7 @@ Keys readButton(cImpulse& ini, const std::string& section, int n, const std::str
 } // namespace
 
 void RemJing(const std::string& section, std::int16_t button) {
-    Trap("modMain.RemJing", [&] {
+    Trap("RemJing (palette/palette_remove.cpp)", [&] {
         if (section.empty() || button < 0)
             return;
         const std::string& file = config::runState().PaletteIniPath;

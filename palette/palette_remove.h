@@ -3,8 +3,9 @@
 // of the section as it was, with the same numbers. It works on the file alone, never on the slots.
 //
 // The section is read first: a key that should be a number and is not ends the call before anything
-// is changed (reported, "modMain.RemJing"). Keys the program does not know are kept; when the last
-// button goes, the section keeps the empty-palette marker, so the palette stays in the palette list.
+// is changed (reported, "RemJing (palette/palette_remove.cpp)"). Keys the program does not know are kept;
+// when the last button goes, the section keeps the empty-palette marker, so the palette stays in the palette
+// list.
 //
 // Thread contract: user-interface thread only; pumps no events.
 #include <cstdint>

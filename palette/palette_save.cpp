@@ -89,7 +89,8 @@ void writeButton(cImpulse& ini, const std::string& section, int slot, bool hot, 
         const ImportOutcome r = ImportFile(GetFullPath(path), ImportFolder(s.SampleDir, s.ImportFolderName));
         if (r.failed) {
             report.failedImports.push_back(j.Path + " (" + r.error + ")");
-            ErrLog("Import of " + j.Path + " failed: " + r.error, "modMain.CloseFile", true);
+            ErrLog("Import of " + j.Path + " failed: " + r.error, "writeButton (palette/palette_save.cpp)",
+                   true);
         } else {
             path = r.path;
         }
@@ -163,7 +164,7 @@ void removeButtonKeys(cImpulse& ini, const std::string& section, const std::stri
 // The hot jingles; false when HotJingles.ini could not be written.
 bool saveHotJingles(bool hideIcon, SaveReport& report) {
     const std::string& file = config::runState().HotJinglesIniPath;
-    SaveSteps step("modMain.CloseFileHotJingles");
+    SaveSteps step("saveHotJingles (palette/palette_save.cpp)");
     {
         ini::ProfileBatch batch(file);
         cImpulse ini(file);
@@ -220,7 +221,7 @@ void CloseFile(const std::string& palette, const std::string& mode) {
             if ((duringPaletteOpen || files.PaletteOpenCount != opens) &&
                 !EqualsNoCase(palette, files.OpenedPalette)) {
                 ErrLog("Save of palette " + palette + " dropped: another palette was opened meanwhile",
-                       "modMain.CloseFile");
+                       "CloseFile (palette/palette_save.cpp)");
                 return;
             }
             CloseFile(palette, mode);
@@ -230,7 +231,7 @@ void CloseFile(const std::string& palette, const std::string& mode) {
 
     auto& links = paletteLinks();
     const std::string& file = config::runState().PaletteIniPath;
-    SaveSteps step("modMain.CloseFile");
+    SaveSteps step("CloseFile (palette/palette_save.cpp)");
     SaveReport report;
     std::string previous;
     step([&] { previous = paletteListView().Text(); });

@@ -46,7 +46,7 @@ PaletteOpenScope::~PaletteOpenScope() {
     while (!queue.empty() && m_state.openDepth == 0) {
         auto action = std::move(queue.front());
         queue.pop_front();
-        Trap("modMain.OpenFile", [&] { action(); });
+        Trap("PaletteOpenScope::~PaletteOpenScope (palette/palette_state.cpp)", [&] { action(); });
     }
 }
 

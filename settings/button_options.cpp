@@ -168,9 +168,7 @@ void frmSett::connectButtons() {
 }
 
 void frmSett::EndGridWait() {
-    if (auto* l = get<ui::Label>(QStringLiteral("lblJingPerPal"), 21))
-        l->setVisible(false);
-    if (auto* l = get<ui::Label>(QStringLiteral("lblJingPerPal"), 22))
+    for (ui::Label* l : lblJingPerPalWait)
         l->setVisible(false);
     cmbJingCols->setEnabled(true);
     cmbJingRows->setEnabled(true);
@@ -185,8 +183,8 @@ void frmSett::GridSize_Click(bool rows) {
         btRecallSRP->setEnabled(false);
         cmbJingCols->setEnabled(false);
         cmbJingRows->setEnabled(false);
-        get<ui::Label>(QStringLiteral("lblJingPerPal"), 21)->setVisible(true);
-        get<ui::Label>(QStringLiteral("lblJingPerPal"), 22)->setVisible(true);
+        for (ui::Label* l : lblJingPerPalWait)
+            l->setVisible(true);
         picFocus->setFocus(Qt::OtherFocusReason);
         ui::DoEvents();
         ui::ComboBox* list = rows ? cmbJingRows : cmbJingCols;
@@ -204,8 +202,8 @@ void frmSett::btRecallSRP_Click() {
         ui::DoEvents();
         cmbJingRows->setListIndex(cmbJingRows->findText(QStringLiteral("6")));
         cmbJingCols->setListIndex(cmbJingCols->findText(QStringLiteral("5")));
-        get<ui::Label>(QStringLiteral("lblJingPerPal"), 21)->setVisible(false);
-        get<ui::Label>(QStringLiteral("lblJingPerPal"), 22)->setVisible(false);
+        for (ui::Label* l : lblJingPerPalWait)
+            l->setVisible(false);
         cmbJingCols->setEnabled(true);
         cmbJingRows->setEnabled(true);
     } catch (...) {

@@ -40,8 +40,10 @@ void frmSett::connectColours() {
     ckDarkMode->Click.connect([this] { ckDarkMode_Click(); });
     ColDarkBack->MouseDown.connect([this](int b, int, float, float) { DarkColour_MouseDown(true, b); });
     ColDarkFore->MouseDown.connect([this](int b, int, float, float) { DarkColour_MouseDown(false, b); });
-    for (const ButtonColourBox& box : buttonColourBoxes()) {
-        auto* p = get<ui::PictureBox>(QString::fromLatin1(box.name));
+    const auto& boxes = buttonColourBoxes();
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const ButtonColourBox& box = boxes[i];
+        auto* p = ButtonColourBoxes[i];
         const std::string key = box.key, procedure = std::string("frmSett.") + box.name + "_MouseDown";
         p->MouseDown.connect([this, p, key, procedure](int b, int, float, float) {
             Trap(procedure, [&] { ButtonColorPick(b == 2 ? "right" : "left", key, p->BackColor()); });
@@ -126,8 +128,12 @@ void frmSett::ButtonColorPick(const std::string& side, const std::string& key, s
         s.*(box->value) = colour;
         if (key == "amcol")
             s.amColorInv = 0xFFFFFF - colour;
-        if (auto* p = get<ui::PictureBox>(QString::fromLatin1(box->name)))
-            p->setBackColor(colour);
+        ui::PictureBox* p = ColForeCB;
+        const auto& boxes = buttonColourBoxes();
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            if (boxes[i].key == key)
+                p = ButtonColourBoxes[i];
+        p->setBackColor(colour);
         recolour();
     } catch (...) {
         // The colour stored before the error stays.

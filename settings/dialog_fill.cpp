@@ -51,7 +51,7 @@ void PrepareSettingsWindow() {
 }
 
 void FillSettingsDialog() {
-    Trap("modTheme.FormsLoad", [] {
+    Trap("FillSettingsDialog (settings/dialog_fill.cpp)", [] {
         frmSett& f = Sett();
         config::Settings& s = config::settings();
         FillFrame();
@@ -85,8 +85,9 @@ void FillSettingsDialog() {
         tick(f.ckDarkMode, s.DarkMode);
         f.ColDarkFore->setBackColor(s.DarkForeColor);
         f.ColDarkBack->setBackColor(s.DarkBackColor);
-        for (const ButtonColourBox& b : buttonColourBoxes())
-            f.get<ui::PictureBox>(QString::fromLatin1(b.name))->setBackColor(s.*(b.value));
+        const auto& boxes = buttonColourBoxes();
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            f.ButtonColourBoxes[i]->setBackColor(s.*(boxes[i].value));
         ShowColourForeCB(f);
         f.SlideShade->setValue(s.ShadeOffsetVal);
         f.SlideThreshold->setValue(s.BrightThresh);

@@ -72,6 +72,7 @@ public:
     // Interface colours.
     ui::CheckBox* ckDarkMode = nullptr;
     ui::PictureBox *ColDarkFore = nullptr, *ColDarkBack = nullptr, *ColForeCB = nullptr;
+    std::vector<ui::PictureBox*> ButtonColourBoxes; // Colps ... Colmo, in the order of buttonColourBoxes()
     ui::Slider *SlideShade = nullptr, *SlideThreshold = nullptr;
 
     // Jingle buttons.
@@ -80,6 +81,8 @@ public:
                  *cmbJLblFont = nullptr, *cmbJNumbPos = nullptr, *cmbJRemLevPos = nullptr,
                  *cmbJRemLevThickness = nullptr;
     ui::lvButtons_H *btRecallSRP = nullptr, *btColPJCopy = nullptr, *btJRemLevColBgCopy = nullptr;
+    std::array<ui::Label*, 2>
+        lblJingPerPalWait{}; // lblJingPerPal(21), (22): the wait shown while the grid redraws
     ui::TextBox *TxtJLblSep = nullptr, *TxtJLblSz = nullptr;
     ui::UpDown* UpDownTxtJLblSz = nullptr;
     ui::CheckBox *ckJDispDuration = nullptr, *ckJU2Sp = nullptr, *ckJoinedJButtons = nullptr,

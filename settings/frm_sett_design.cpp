@@ -111,7 +111,7 @@ void frmSett::buildColours(double& top) {
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const double left = i % 2 == 0 ? 120 : 2820, rowTop = top + double(i / 2) * 285;
         label(*this, "lblCol", p, left, rowTop + 15, 1980, boxes[i].caption, int(i));
-        colourBox(*this, boxes[i].name, p, left + 1980, rowTop, 420, 240);
+        ButtonColourBoxes.push_back(colourBox(*this, boxes[i].name, p, left + 1980, rowTop, 420, 240));
     }
     top += 7 * 285 + 45;
     label(*this, "lblColForeCB", p, 120, top + 15, 4200, "Text for colored (excepted jingles) buttons");
@@ -132,10 +132,10 @@ void frmSett::buildColours(double& top) {
 void frmSett::buildButtons(double& top) {
     QWidget* p = picIntFrame;
     top = std::max(top, 7995.0);
-    auto* hourglass = label(*this, "lblJingPerPal", p, 2640, top, 240, "\u231B", 21);
+    auto* hourglass = lblJingPerPalWait[0] = label(*this, "lblJingPerPal", p, 2640, top, 240, "\u231B", 21);
     hourglass->setForeColor(0x0000FF);
     hourglass->setVisible(false);
-    auto* wait = label(*this, "lblJingPerPal", p, 2880, top, 1500, "Please wait", 22);
+    auto* wait = lblJingPerPalWait[1] = label(*this, "lblJingPerPal", p, 2880, top, 1500, "Please wait", 22);
     wait->setForeColor(0x0000FF);
     wait->setFontItalic(true);
     wait->setVisible(false);
@@ -293,7 +293,7 @@ void frmSett::buildMeters(double& top) {
                              "UpDownTxtVUHi",    "picHilvl",        "lbl100pc",
                              "lblVUpreset",      "cmbVUpreset",     "btAddVUpreset",
                              "btDelVUpreset",    "ckTestVU"})
-        VUOptions.push_back(control(QString::fromLatin1(name)));
+        VUOptions.push_back(need<QWidget>(QString::fromLatin1(name)));
 }
 
 } // namespace sr::settings

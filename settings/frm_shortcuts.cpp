@@ -154,7 +154,7 @@ frmShortcuts::frmShortcuts() : ui::Form(QStringLiteral("frmShortcuts")) {
         desc->setCaption(QString::fromUtf8(r.text));
     }
     for (const char* name : {"shKey", "lblKey", "lblSCDesc"})
-        control(QString::fromLatin1(name), kHiddenRow)->setVisible(false);
+        need<QWidget>(QString::fromLatin1(name), kHiddenRow)->setVisible(false);
 
     btHelp->Click.connect([this] { btHelp_Click(); });
     btOK->Click.connect([this] { btOK_Click(); });

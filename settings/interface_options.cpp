@@ -208,8 +208,8 @@ void frmSett::MinimalViewTog() {
         config::Settings& s = config::settings();
         audio::EngineState& links = audio::engineState();
         mainwindow::frmMain* m = mainForm();
-        auto* clockBox0 = get<ui::CheckBox>("ckClockEnabled", 0);
-        auto* clockBox1 = get<ui::CheckBox>("ckClockEnabled", 1);
+        auto* clockBox0 = ckClockEnabled[0];
+        auto* clockBox1 = ckClockEnabled[1];
         if (s.MinimalView == 1) {
             if (s.ClockEnabled == 1)
                 links.IdleClockShown = 1;

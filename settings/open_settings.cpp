@@ -30,10 +30,6 @@ namespace {
 
 constexpr std::int32_t kBlack = 0x000000, kRed = 0x0000FF;
 
-template <class T> T* dialogControl(frmSett& f, const char* name) {
-    return f.get<T>(QString::fromLatin1(name));
-}
-
 void disarmTools() {
     const mainwindow::ThemeState& t = mainwindow::theme();
     for (const char* name :
@@ -61,22 +57,18 @@ void developmentMode(frmSett& f) {
 
 void refreshFileControls(frmSett& f) {
     const config::Settings& s = config::settings();
-    if (auto* clear = dialogControl<QWidget>(f, "btClearLog")) {
-        const QFileInfo log(QString::fromStdString(config::inProgramFolder("Error.log")));
-        if (!log.exists() || log.size() == 0)
-            clear->setEnabled(false);
-    }
+    if (const QFileInfo log(QString::fromStdString(config::inProgramFolder("Error.log")));
+        !log.exists() || log.size() == 0)
+        f.btClearLog->setEnabled(false);
     // A relative announce path is taken from the program folder; the stored setting stays relative.
     const std::string announce =
         IsAbsolutePath(s.TimeAnnouncer) ? s.TimeAnnouncer : config::inProgramFolder(s.TimeAnnouncer);
     const bool opens = audio::AudioFileOpens(announce);
-    if (auto* sound = dialogControl<ui::lvButtons_H>(f, "btSound"))
-        sound->setForeColor(opens && startup::programValues().TimeAnnouncerFound != 0 ? kBlack : kRed);
+    f.btSound->setForeColor(opens && startup::programValues().TimeAnnouncerFound != 0 ? kBlack : kRed);
     // Speeds past their scales (Dispspeed 115) show at the scales' ends.
-    if (auto* vu = dialogControl<ui::Slider>(f, "SlideVU"))
-        vu->setValue(std::clamp(int(s.VUspeed) - 11, vu->Min(), vu->Max()));
-    if (auto* disp = dialogControl<ui::Slider>(f, "SlideDispspeed"))
-        disp->setValue(std::clamp(int(s.Dispspeed), disp->Min(), disp->Max()));
+    f.SlideVU->setValue(std::clamp(int(s.VUspeed) - 11, f.SlideVU->Min(), f.SlideVU->Max()));
+    f.SlideDispspeed->setValue(
+        std::clamp(int(s.Dispspeed), f.SlideDispspeed->Min(), f.SlideDispspeed->Max()));
 }
 
 void topMostWithConsole(QWidget* w) {
@@ -119,8 +111,7 @@ void OpenSettings() {
         mainwindow::VUpresetsRefresh(controls);
         v.LastCtrlName = "btsettings";
         disarmTools();
-        if (auto* lock = dialogControl<ui::CheckBox>(f, "ckLockDisPalName"))
-            lock->setValue(s.LockDisPalName == 1 ? 1 : 0);
+        f.ckLockDisPalName->setValue(s.LockDisPalName == 1 ? 1 : 0);
         if (v.SettingsOpen == 1) {
             v.SettingsOpen = 0;
             f.Hide();

@@ -6,7 +6,6 @@
 #include "settings/colour_boxes.h"
 #include "settings/design_helpers.h"
 
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -24,13 +23,11 @@ struct Named {
 };
 
 void name(frmSett& f, const char* control, const std::vector<LabelRef>& labels) {
-    QWidget* c = f.control(QString::fromLatin1(control));
+    QWidget* c = f.need<QWidget>(QString::fromLatin1(control));
     std::vector<QLabel*> found;
+    found.reserve(labels.size());
     for (const LabelRef& l : labels)
-        if (auto* label = f.get<ui::Label>(QString::fromLatin1(l.name), l.index))
-            found.push_back(label);
-    if (!c || found.empty())
-        return;
+        found.push_back(f.need<ui::Label>(QString::fromLatin1(l.name), l.index));
     if (found.size() == 1)
         ui::nameBy(c, found.front());
     else
@@ -117,14 +114,12 @@ void NameControls(frmSett& f) {
         {"ucScrollbarV", "Interface"},
     };
     for (const auto& [control, text] : builtIn)
-        if (QWidget* c = f.control(QString::fromLatin1(control)))
-            ui::setSpokenName(c, QString::fromUtf8(text));
+        ui::setSpokenName(f.need<QWidget>(QString::fromLatin1(control)), QString::fromUtf8(text));
     // A check box says what the control beside it is for.
-    for (auto [control, box, index] : {std::tuple{"cmbMIDIOutFixedDevsGUI", "ckMIDIEnable", 2},
-                                       std::tuple{"txtImportFolderName", "ckImportFiles", -1}})
-        if (auto* b = f.get<ui::CheckBox>(QString::fromLatin1(box), index))
-            if (QWidget* c = f.control(QString::fromLatin1(control)))
-                ui::setSpokenName(c, ui::nameFromLabel(b->Caption()));
+    for (auto [control, box] :
+         {std::pair<QWidget*, ui::CheckBox*>{f.cmbMIDIOutFixedDevsGUI, f.ckMIDIEnable[2]},
+          std::pair<QWidget*, ui::CheckBox*>{f.txtImportFolderName, f.ckImportFiles}})
+        ui::setSpokenName(control, ui::nameFromLabel(box->Caption()));
 }
 
 } // namespace sr::settings

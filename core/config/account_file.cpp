@@ -67,7 +67,7 @@ void DefaultAccount() {
         wr("SupportUsername", "");
         wr("SupportPassword", "");
     } catch (const std::exception& e) {
-        trapError("modMain.DefaultAccount", e);
+        trapError("DefaultAccount (core/config/account_file.cpp)", e);
     }
 }
 

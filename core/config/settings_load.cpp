@@ -364,7 +364,7 @@ void reportUnreadable() {
     try {
         throw VbError(r.firstError.first, r.firstError.second + " (" + values + ")");
     } catch (const VbError& e) {
-        trapError("modMain.LoadSRini", e);
+        trapError("LoadSRini (core/config/settings_load.cpp)", e);
     }
 }
 
@@ -383,7 +383,7 @@ bool LoadSRini() {
         batch.Commit();
     } catch (const std::exception& e) {
         record().complete = false;
-        trapError("modMain.LoadSRini", e);
+        trapError("LoadSRini (core/config/settings_load.cpp)", e);
         return false;
     }
     reportUnreadable();

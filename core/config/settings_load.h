@@ -11,8 +11,9 @@ namespace sr::config {
 
 // A value that cannot be converted gives its key the default in memory, leaves the file's line as it
 // is, and the load goes on; the values so refused go to the common error handler in one report
-// ("modMain.LoadSRini"), each with its key. Any other error ends the load at the failing key, the keys
-// after it keeping their defaults in memory. Returns false when a value was refused or the load stopped.
+// ("LoadSRini (core/config/settings_load.cpp)"), each with its key. Any other error ends the load at the
+// failing key, the keys after it keeping their defaults in memory. Returns false when a value was refused or
+// the load stopped.
 bool LoadSRini();
 
 // After a load that ended on an error, the keys after the failing one hold defaults in memory, not what

@@ -295,7 +295,7 @@ void SaveSRini() {
             SortSRini();
         batch.Commit();
     } catch (const std::exception& e) {
-        trapError("modMain.SaveSRini", e);
+        trapError("SaveSRini (core/config/settings_save.cpp)", e);
     }
 }
 

@@ -22,7 +22,8 @@ public:
 void InstallSaveHooks(SaveHooks* hooks);
 SaveHooks& saveHooks();
 
-// Errors end the save at the failing key ("modMain.SaveSRini"); the file is then not sorted.
+// Errors end the save at the failing key ("SaveSRini (core/config/settings_save.cpp)"); the file is then not
+// sorted.
 void SaveSRini();
 
 // Rewrites sr.ini as one "[Settings]" header followed by the settings lines (those before any header

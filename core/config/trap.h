@@ -1,6 +1,6 @@
 #pragma once
 // Hands an error caught in the settings code to the program's common error handler with its error
-// site ("modMain.LoadSRini").
+// site ("LoadSRini (core/config/settings_load.cpp)").
 #include <exception>
 
 namespace sr::config {

@@ -487,10 +487,10 @@ StartResult Main(const std::vector<std::string>& args, const std::string& progra
     } catch (const std::exception& e) {
         // The always-on-top splash would cover the report, and stay when the start goes no further.
         unloadSplash();
-        hooks().ErrorTrap("modMain.Main", e);
+        hooks().ErrorTrap("Main (core/startup/startup_main.cpp)", e);
     } catch (...) {
         unloadSplash();
-        hooks().ErrorTrap("modMain.Main", VbError(51, "Internal error"));
+        hooks().ErrorTrap("Main (core/startup/startup_main.cpp)", VbError(51, "Internal error"));
     }
     return StartResult::Running;
 }

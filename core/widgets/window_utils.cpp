@@ -28,7 +28,7 @@ bool in_combo(const QComboBox& combo, const std::string& value) {
 }
 
 std::int16_t GetCmbIndex(const QComboBox& combo, const std::string& text) {
-    return TrapOr("modEtc.GetCmbIndex", -1, [&]() -> std::int16_t {
+    return TrapOr("GetCmbIndex (core/widgets/window_utils.cpp)", -1, [&]() -> std::int16_t {
         const QString v = Q(text);
         for (int i = 0; i < combo.count() && i <= 32767; ++i)
             if (combo.itemText(i) == v)
@@ -56,7 +56,7 @@ void SelectListItem(QListWidget& list, const std::string& text) {
 }
 
 std::int32_t SetTopMostWindow(QWidget* window, std::uint8_t flag) {
-    return TrapOr("modEtc.SetTopMostWindow", 0, [&] {
+    return TrapOr("SetTopMostWindow (core/widgets/window_utils.cpp)", 0, [&] {
         if (!window)
             throw VbError(err::kInvalidCall, "no window");
         const bool onTop = flag == 1;
@@ -95,7 +95,7 @@ void SetProcessPriority(std::int32_t priority) {
 }
 
 void hb_sleep(std::int32_t milliseconds) {
-    Trap("modMain.hb_sleep", [&] {
+    Trap("hb_sleep (core/widgets/window_utils.cpp)", [&] {
         if (milliseconds <= 0)
             return;
         if (!QCoreApplication::instance()) {

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 namespace sr::ui {
@@ -204,6 +206,14 @@ void Form::nameControl(QWidget* w, const QString& name, int index) {
     if (index >= 0)
         m_arrays[key.first].insert(index);
     m_namesGeneration = controlTreeGeneration();
+}
+
+void Form::noControl(const QString& name, int index) const {
+    const QString element =
+        index < 0 ? name : name + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
+    std::fprintf(stderr, "%s has no control %s of the kind asked for\n", qPrintable(objectName()),
+                 qPrintable(element));
+    std::abort();
 }
 
 QWidget* Form::control(const QString& name, int index) const {

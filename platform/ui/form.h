@@ -80,6 +80,14 @@ public:
     template <class T> T* get(const QString& name, int index = -1) const {
         return dynamic_cast<T*>(control(name, index));
     }
+    // A control the caller cannot do without, found by a name it computes: missing or of another kind, it
+    // ends the program naming it (a design fault, never a state the program can recover from).
+    template <class T> T* need(const QString& name, int index = -1) const {
+        T* c = get<T>(name, index);
+        if (c == nullptr) [[unlikely]]
+            noControl(name, index);
+        return c;
+    }
     // Every named control of the window, in tree order.
     std::vector<QWidget*> controls() const;
     // The indexes of a control array, ascending.
@@ -140,6 +148,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    [[noreturn]] void noControl(const QString& name, int index) const;
     static void copyCommonDesign(const QWidget* from, QWidget* to);
     QWidget* lookUp(const QString& name, int index) const;
 

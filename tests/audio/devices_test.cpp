@@ -227,7 +227,7 @@ TEST_F(DevicesTest, OutputThatDoesNotOpenIsShownNamingTheDevice) {
 
 TEST_F(DevicesTest, OutputNumberOutOfRangeIsReported) {
     audio::FreeOutp(2);
-    EXPECT_EQ(TakeReportedSite(), "modDevices.FreeOutp");
+    EXPECT_EQ(TakeReportedSite(), "FreeOutp (audio/audio_devices.cpp)");
 }
 
 } // namespace

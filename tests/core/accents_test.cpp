@@ -46,7 +46,7 @@ TEST_F(Accents, QuickSortIsAccentAndCaseBlind) {
 
     std::vector<std::string> empty;
     QuickSort(empty);
-    EXPECT_EQ(TakeReportedSite(), "modSorter.QuickSort");
+    EXPECT_EQ(TakeReportedSite(), "QuickSort (core/accents.cpp)");
 }
 
 TEST_F(Accents, QuickSortSortsASubrangeAndManyItems) {

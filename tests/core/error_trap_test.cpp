@@ -74,16 +74,17 @@ protected:
 };
 
 TEST_F(ErrorTrapTest, ReportTopicAndNoticeHaveTheirLayouts) {
-    Raise("modMain.LoadSRini", 13, "Type mismatch", 42);
-    const std::string head = "Version: 1.0.0\r\nFunction: modMain.LoadSRini\r\nError Number: 13\r\n"
-                             "Error Description: Type mismatch\r\nLast known line number: 42\r\n";
+    Raise("LoadSRini (core/config/settings_load.cpp)", 13, "Type mismatch", 42);
+    const std::string head =
+        "Version: 1.0.0\r\nFunction: LoadSRini (core/config/settings_load.cpp)\r\nError Number: 13\r\n"
+        "Error Description: Type mismatch\r\nLast known line number: 42\r\n";
     ASSERT_EQ(ErrorReport.substr(0, head.size()), head);
     const std::string rest = ErrorReport.substr(head.size());
     EXPECT_EQ(rest.rfind("Operating System: ", 0), 0u);
     EXPECT_EQ(rest.find(" - Version: ") != std::string::npos, true);
     EXPECT_EQ(rest.substr(rest.size() - 2), kCrLf);
     EXPECT_EQ(ErrorReportMessage, ErrorReport);
-    EXPECT_EQ(ErrorReportTopic, "1.0.0:modMain.LoadSRini:Type mismatch at line 42");
+    EXPECT_EQ(ErrorReportTopic, "1.0.0:LoadSRini (core/config/settings_load.cpp):Type mismatch at line 42");
     EXPECT_EQ(AccountAction, "ReportError");
     ASSERT_EQ(host.clipboard.size(), 1u);
     EXPECT_EQ(host.clipboard[0], ErrorReport);
@@ -164,7 +165,7 @@ TEST_F(ErrorTrapTest, WorkerThreadErrorIsDeliveredOnTheUserInterfaceThread) {
 // the install is delivered after it: both are reported.
 TEST_F(ErrorTrapTest, ErrorsAreReportedBeforeTheStateIsInstalledAndAcrossTheInstall) {
     InstallErrorTrapState(nullptr);
-    Raise("modMain.Main", 5, "before the assembly", 0);
+    Raise("Main (core/startup/startup_main.cpp)", 5, "before the assembly", 0);
     EXPECT_EQ(host.shown, 1);
     std::thread worker([] { Raise("modPlay.FadeOutSync", 5, "posted before", 0); });
     worker.join();

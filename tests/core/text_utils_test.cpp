@@ -62,12 +62,12 @@ TEST_F(TextUtils, NumbersAndColours) {
     EXPECT_EQ(GetMultipleOf(30, 15), 30);
     EXPECT_EQ(TakeReportedSite(), "");
     EXPECT_EQ(GetMultipleOf(5, 0), 0);
-    EXPECT_EQ(TakeReportedSite(), "modEtc.GetMultipleOf");
+    EXPECT_EQ(TakeReportedSite(), "GetMultipleOf (core/text_utils.cpp)");
     EXPECT_EQ(Hex2Digits(10), "0A");
     EXPECT_EQ(Hex2Digits(255), "FF");
     EXPECT_EQ(Hex2Digits(0), "00");
     EXPECT_EQ(Hex2Digits(256), "");
-    EXPECT_EQ(TakeReportedSite(), "modEtc.Hex2Digits");
+    EXPECT_EQ(TakeReportedSite(), "Hex2Digits (core/text_utils.cpp)");
     EXPECT_EQ(ColorToHex(0), "000000");
     EXPECT_EQ(ColorToHex(0x0080FF), "FF8000") << "orange: red 255 in the low byte";
     EXPECT_EQ(ColorToHex(static_cast<std::int32_t>(0xFF123456u)), "563412");

@@ -43,7 +43,7 @@ TEST_F(TimeText, TextValues) {
     sr::SetNumberFormat({".", ","});
     EXPECT_EQ(sr::seconds2msd(""), "");
     EXPECT_EQ(sr::seconds2msd("abc"), "");
-    EXPECT_EQ(TakeReportedSite(), "modClick.seconds2msd");
+    EXPECT_EQ(TakeReportedSite(), "seconds2msd (core/time_text.cpp)");
 }
 
 TEST_F(TimeText, PrefixAndSuffixFrameTheText) {

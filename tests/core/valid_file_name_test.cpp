@@ -49,7 +49,7 @@ TEST_F(ValidFileNameTest, ExtensionKeptIsNeverClearedAndABadReplacementIsReporte
     EXPECT_EQ(ValidFileName("x.wav", "_", "d", false, false, kept), "x");
     EXPECT_TRUE(kept);
     EXPECT_EQ(ValidFileName("x.wav", "*", "d", false, true, kept), "");
-    EXPECT_EQ(TakeReportedSite(), "modValidFileName.ValidFileName");
+    EXPECT_EQ(TakeReportedSite(), "ValidFileName (core/valid_file_name.cpp)");
     EXPECT_NE(sr::ErrorReport.find("Error Number: 2069\r\nError Description: ReplacementChar is not valid."),
               std::string::npos);
     EXPECT_EQ(ValidFileName("x.wav", " ", "d", true, true, kept), "") << "a blank is no 8.3 character";

@@ -251,7 +251,7 @@ TEST_F(PlaylistWindowTest, TheSelectorsPicksPrepareTheEditorForTheirAction) {
     // Cancel clears the locked slot, so "Add to a playlist" appends the jingle, selected, at the end.
     WhenShown(Selector(), [this] { Selector().btCancel_Click(); });
     editing::clLockedBy(1);
-    EXPECT_EQ(Selector().Context("lblJIDLocked"), 999);
+    EXPECT_EQ(editing::frmPlaylistSelector::Context(Selector().lblJIDLocked), 999);
     PickInSelector(1, [this] {
         EXPECT_EQ(Texts(Lines()), (std::vector<std::string>{"Test > jingle 4 (4)", "Test > jingle 2 (2)"}));
         EXPECT_EQ(SelectedRows(Lines()), (std::vector<int>{1}));

@@ -41,8 +41,8 @@ protected:
         f.write(text.data(), qint64(text.size()));
     }
     editing::frmRenameFile& R() { return ui::form<editing::frmRenameFile>(); }
-    void Typed(const QString& name) { R().get<ui::TextBox>("txtFilename")->setText(name); }
-    QString Preview() { return R().get<ui::Label>("lblNewFilename")->Caption(); }
+    void Typed(const QString& name) { R().txtFilename->setText(name); }
+    QString Preview() { return R().lblNewFilename->Caption(); }
     std::string SavedPath(int n) {
         for (const std::string& e : ini::GetPrivateProfileSection("Test", config::runState().PaletteIniPath))
             if (e.rfind("Path_" + std::to_string(n) + "=", 0) == 0)
@@ -96,7 +96,7 @@ TEST_F(RelocRenameTest, RelocationAssignsTheOneHitWithoutMarkingThePalette) {
         if (!w.isVisible())
             return;
         chooser.stop();
-        auto* list = w.get<ui::ListBox>("lstFoundFiles");
+        auto* list = w.lstFoundFiles;
         EXPECT_EQ(list->ListCount(), 1);
         EXPECT_EQ(list->ListIndex(), 0) << "one hit is preselected";
         EXPECT_LE(
@@ -118,7 +118,7 @@ TEST_F(RelocRenameTest, RelocationAssignsTheOneHitWithoutMarkingThePalette) {
 TEST_F(RelocRenameTest, ThePreviewIsAValidFileName) {
     Assign(0, Tone("Morning Show.wav"));
     editing::clRename(0);
-    EXPECT_EQ(R().get<ui::TextBox>("txtFilename")->Text(), "Morning Show");
+    EXPECT_EQ(R().txtFilename->Text(), "Morning Show");
     struct Case {
         const char* typed;
         const char* shown;
@@ -146,7 +146,7 @@ TEST_F(RelocRenameTest, RenamingOntoAnExistingFileChangesNothing) {
     EXPECT_EQ(Read(b), before_b);
     EXPECT_EQ(J(0).Path, a);
     EXPECT_TRUE(R().isVisible());
-    EXPECT_EQ(R().get<ui::Label>("lblNewFilename")->ForeColor(), 0x0000FF);
+    EXPECT_EQ(R().lblNewFilename->ForeColor(), 0x0000FF);
     R().btCancel_Click();
 }
 

@@ -185,7 +185,7 @@ TEST_F(LiveFixture, AnAddressIsRecordedOnceAndAMissingFileIsReported) {
 
     std::remove(urls.c_str());
     live::UrlAdd("http://d/4");
-    EXPECT_EQ(TakeReportedSite(), "modMain.UrlAdd");
+    EXPECT_EQ(TakeReportedSite(), "UrlAdd (live/live_source.cpp)");
     std::string bytes;
     EXPECT_FALSE(os::ReadFileBytes(urls, bytes));
 }

@@ -25,7 +25,7 @@ TEST_F(MessagesTest, MIDIHexNormalisesATypedByte) {
     EXPECT_EQ(TakeReportedSite(), "");
     std::string bad = "G1";
     EXPECT_EQ(midi::MIDIHex(1, bad), "");
-    EXPECT_EQ(TakeReportedSite(), "modMidiFunctions.MIDIHex");
+    EXPECT_EQ(TakeReportedSite(), "MIDIHex (midi/midi_message.cpp)");
 }
 
 TEST_F(MessagesTest, MIDIDecompSplitsSixCharactersOnly) {

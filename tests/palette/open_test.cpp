@@ -244,7 +244,7 @@ TEST_F(PaletteOpenTest, PalFileTestCases) {
     EXPECT_EQ(TakeReportedSite(), "");
     std::remove(PalFile().c_str());
     EXPECT_FALSE(palette::PalFileTest());
-    EXPECT_EQ(TakeReportedSite(), "modMain.PalFileTest");
+    EXPECT_EQ(TakeReportedSite(), "PalFileTest (palette/palette_open.cpp)");
 }
 
 } // namespace

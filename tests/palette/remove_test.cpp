@@ -71,7 +71,7 @@ TEST_F(RemJingTest, BadValueChangesNothing) {
         const std::string file = "[P]\r\nPath_0=a.wav\r\n" + std::string(bad) + "\r\nPath_3=b.wav\r\n";
         WriteBytes(PalFile(), file);
         palette::RemJing("P", 3);
-        EXPECT_EQ(TakeReportedSite(), "modMain.RemJing");
+        EXPECT_EQ(TakeReportedSite(), "RemJing (palette/palette_remove.cpp)");
         EXPECT_EQ(ReadBytes(PalFile()), file);
     }
 }

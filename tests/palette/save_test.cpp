@@ -211,7 +211,7 @@ TEST_F(PaletteSaveTest, PaletteNameTheFileCannotHoldIsReportedOnce) {
     Fill(0, dir.file("a.wav"));
     Fill(1, dir.file("b.wav"));
     palette::SaveOpenPalette("Bad]name");
-    EXPECT_EQ(TakeReportedSite(), "modMain.CloseFile");
+    EXPECT_EQ(TakeReportedSite(), "CloseFile (palette/palette_save.cpp)");
     EXPECT_EQ(ErrorCount, 1);
     EXPECT_EQ(ReadBytes(PalFile()), "");
     EXPECT_TRUE(icon.visible); // nothing of the palette was saved

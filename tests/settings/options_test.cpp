@@ -531,6 +531,13 @@ TEST_F(OptionsTest, TheVolumeSliderSetsTheOutputLevelAndTheSignalFileIsSwappedIn
     ui::DialogScript::pushCancel();
     f.btSound->Click.raise();
     EXPECT_EQ(audio::engineState().TAStream, working);
+
+    // Opened again while the stored signal opens, the button that was red reads in black.
+    OpenSettings();
+    ASSERT_FALSE(f.isVisible());
+    OpenSettings();
+    ASSERT_TRUE(f.isVisible());
+    EXPECT_EQ(f.btSound->ForeColor(), ui::OleColor(0x000000));
     audio::engineState().TAStream = 0;
 }
 

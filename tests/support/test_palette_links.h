@@ -23,7 +23,9 @@ public:
     }
     void HideSelectors() override {}
     void DoEvents() override { PumpEvents(); }
-    void ShowNotice(const std::string& text) override { ErrLog(text, "modMain.CloseFile", true); }
+    void ShowNotice(const std::string& text) override {
+        ErrLog(text, "ShowNotice (tests/support/test_palette_links.h)", true);
+    }
     std::string Text(const std::string& key) override { return palette::PaletteText(key); }
     void AddLabelFont(const std::string& name) override {
         palette::InsertLabelFont(palette::paletteFileState().labelFonts, name);

@@ -245,7 +245,7 @@ TEST_F(ConfigTest, AnUnreadableValueTakesItsDefaultAndTheLoadGoesOnWithOneReport
     setSrIni("Touch=abc\r\nJinglesRows=7\r\nConfirmExit=0\r\nVolume=300\r\nMixerFreq=fast\r\nDarkMode=1\r\n");
     EXPECT_FALSE(LoadSRini());
     ASSERT_EQ(m_reports.size(), 1u);
-    EXPECT_EQ(m_reports[0], "modMain.LoadSRini");
+    EXPECT_EQ(m_reports[0], "LoadSRini (core/config/settings_load.cpp)");
     EXPECT_NE(m_reportTexts[0].find("Touch=abc"), std::string::npos) << m_reportTexts[0];
     EXPECT_NE(m_reportTexts[0].find("Volume=300"), std::string::npos)
         << m_reportTexts[0]; // too large for a byte

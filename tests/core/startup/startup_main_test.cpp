@@ -214,7 +214,7 @@ TEST_F(MainTest, ResetSettingsRecreatesTheFilesAndKeepsTheGridSize) {
 TEST_F(MainTest, AFailedStepIsReportedAndEndsStartUp) {
     QDir().mkpath(QString::fromStdString(path("account.ini"))); // a folder where the file should be
     EXPECT_EQ(run(), StartResult::Running);
-    EXPECT_EQ(m_reports, std::vector<std::string>{"modMain.Main"});
+    EXPECT_EQ(m_reports, std::vector<std::string>{"Main (core/startup/startup_main.cpp)"});
     EXPECT_TRUE(QFile::exists(QString::fromStdString(path("sr.ini"))));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path("palette.ini")))); // later steps did not run
     EXPECT_EQ(programValues().StartupDone, 0);

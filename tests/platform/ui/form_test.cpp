@@ -94,6 +94,16 @@ TEST(Form, ControlsAreFoundByNameInAnyCaseAndIndex) {
     EXPECT_EQ(f.get<Form>("btOK"), nullptr); // wrong type
 }
 
+// A control looked up by a computed name that the caller needs: missing, of another kind, or an array
+// element asked for without its index, it ends the program naming the window and the control.
+TEST(FormDeathTest, ANeededControlThatIsMissingEndsTheProgramNamingIt) {
+    EXPECT_NE(frmSample().need<lvButtons_H>(QStringLiteral("b_jingle"), 0), nullptr);
+    EXPECT_DEATH(frmSample().need<lvButtons_H>(QStringLiteral("btNone")), "frmSample has no control btNone ");
+    EXPECT_DEATH(frmSample().need<TextBox>(QStringLiteral("btOK")), "frmSample has no control btOK ");
+    EXPECT_DEATH(frmSample().need<lvButtons_H>(QStringLiteral("b_jingle"), 3),
+                 "frmSample has no control b_jingle\\(3\\)");
+}
+
 TEST(Form, ControlArrayElementsAreCreatedLikeTheFirstAndRemovedAtRunTime) {
     frmSample f;
     auto* b5 = f.loadElement<lvButtons_H>("b_jingle", 5);
