@@ -3,7 +3,7 @@
 # that passes only then fails the run unless tests/quarantine.txt lists it), clang-tidy over the program's
 # sources, tests and benchmarks, the ThreadSanitizer tests and fuzz drivers of build-sanitize, and every unit
 # test again in build-clang, where clang builds the libraries, the program and the tests with AddressSanitizer
-# and UBSan and the stricter warnings as errors.
+# and UBSan and the stricter warnings (the lock checks among them) as errors.
 BUILD ?= build
 SANITIZE_BUILD ?= $(BUILD)-sanitize
 CLANG_BUILD ?= $(BUILD)-clang

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
-#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <sys/utsname.h>
@@ -21,6 +20,7 @@
 #include "core/text_utils.h"
 #include "core/version.h"
 #include "platform/error/vb_error.h"
+#include "platform/sync/lock.h"
 
 namespace sr {
 namespace {
@@ -41,8 +41,8 @@ struct PostedError {
     std::string site;
     ErrorInfo error;
 };
-std::mutex g_postedMutex;
-std::deque<PostedError> g_posted;
+sync::Mutex g_postedMutex;
+std::deque<PostedError> g_posted SR_GUARDED_BY(g_postedMutex);
 
 bool OnUiThread() {
     QCoreApplication* app = QCoreApplication::instance();
@@ -55,7 +55,7 @@ void DeliverPosted() {
     for (;;) {
         PostedError p;
         {
-            std::lock_guard lock(g_postedMutex);
+            sync::LockGuard lock(g_postedMutex);
             if (g_posted.empty())
                 return;
             p = std::move(g_posted.front());
@@ -196,7 +196,7 @@ void ErrorTrap(const std::string& site, const ErrorInfo& error) {
         return;
     }
     {
-        std::lock_guard lock(g_postedMutex);
+        sync::LockGuard lock(g_postedMutex);
         g_posted.push_back({site, error});
     }
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -205,7 +205,7 @@ void ErrorTrap(const std::string& site, const ErrorInfo& error) {
 }
 
 std::size_t PendingPostedErrors() {
-    std::lock_guard lock(g_postedMutex);
+    sync::LockGuard lock(g_postedMutex);
     return g_posted.size();
 }
 

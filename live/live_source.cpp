@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "audio/audio_devices.h"
@@ -23,6 +22,7 @@
 #include "mainwindow/grid_state.h"
 #include "mainwindow/key_table.h"
 #include "mainwindow/theme_state.h"
+#include "platform/sync/lock.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/label.h"
@@ -41,7 +41,7 @@ using mainwindow::LangText;
 struct UrlOpen {
     std::string url;
     bool single = false; // one output: the stream plays by itself
-    std::mutex lock;
+    sync::Mutex lock;
     std::atomic<bool> done{false};
     std::atomic<bool> abandoned{false};
     audio::StreamHandle handle = 0;
@@ -199,7 +199,7 @@ void startUrlOpen(const std::string& text) {
         const audio::OpenedStream opened =
             audio::OpenLiveUrl(op->url, HttpForm(op->url), op->single, op->abandoned);
         audio::StreamHandle h = opened.handle;
-        const std::lock_guard<std::mutex> hold(op->lock);
+        const sync::LockGuard<sync::Mutex> hold(op->lock);
         op->error = opened.error;
         // Given up meanwhile: what was made is freed here, the window has forgotten this open.
         if (op->abandoned.load() && h != 0) {
@@ -217,7 +217,7 @@ void abandonOpen() {
     if (!st.opening)
         return;
     {
-        const std::lock_guard<std::mutex> hold(st.opening->lock);
+        const sync::LockGuard<sync::Mutex> hold(st.opening->lock);
         st.opening->abandoned.store(true);
         // A handle that arrived before the flag was seen is freed here.
         if (st.opening->done.load(std::memory_order_acquire) && st.opening->handle != 0)

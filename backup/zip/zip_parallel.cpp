@@ -41,7 +41,7 @@ DeflatePool::DeflatePool(std::vector<DeflateJob> jobs, unsigned threads, std::ui
 
 DeflatePool::~DeflatePool() {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        sync::LockGuard<sync::Mutex> lock(m_mutex);
         m_stop = true;
     }
     m_abort = true;
@@ -54,13 +54,12 @@ void DeflatePool::work() {
     for (;;) {
         std::size_t k;
         {
-            std::unique_lock<std::mutex> lock(m_mutex);
+            sync::UniqueLock lock(m_mutex);
             // A job starts only while the bytes held stay within the budget, or when nothing is held:
             // the writer's next entry can always start.
-            m_changed.wait(lock, [&] {
-                return m_stop || m_next >= m_jobs.size() || m_inFlight == 0 ||
-                       m_inFlight + m_jobs[m_next].size <= m_budget;
-            });
+            while (!m_stop && m_next < m_jobs.size() && m_inFlight != 0 &&
+                   m_inFlight + m_jobs[m_next].size > m_budget)
+                m_changed.wait(lock);
             if (m_stop || m_next >= m_jobs.size())
                 return;
             k = m_next++;
@@ -68,7 +67,7 @@ void DeflatePool::work() {
         }
         run(k);
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
+            sync::LockGuard<sync::Mutex> lock(m_mutex);
             m_slots[k]->done = true;
         }
         m_changed.notify_all();
@@ -139,7 +138,7 @@ void DeflatePool::run(std::size_t k) {
 
 DeflatedEntry DeflatePool::take(std::size_t k, const std::function<bool(std::uint64_t)>& tick) {
     Slot& slot = *m_slots[k];
-    std::unique_lock<std::mutex> lock(m_mutex);
+    sync::UniqueLock lock(m_mutex);
     while (!slot.done) {
         m_changed.wait_for(lock, std::chrono::milliseconds(50));
         if (slot.done)

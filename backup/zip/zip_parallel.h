@@ -3,14 +3,14 @@
 // in entry order, with the bytes held in memory bounded. The writer takes the results in entry order on
 // its own thread, so events (progress, cancel) stay on the caller's thread.
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/sync/lock.h"
 
 namespace sr::zip {
 
@@ -51,12 +51,12 @@ private:
 
     std::vector<DeflateJob> m_jobs;
     std::vector<std::unique_ptr<Slot>> m_slots;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::size_t m_next = 0;       // next job to start
-    std::uint64_t m_inFlight = 0; // bytes of started jobs not taken yet
+    sync::Mutex m_mutex;
+    sync::CondVar m_changed;
+    std::size_t m_next SR_GUARDED_BY(m_mutex) = 0;       // next job to start
+    std::uint64_t m_inFlight SR_GUARDED_BY(m_mutex) = 0; // bytes of started jobs not taken yet
     std::uint64_t m_budget;
-    bool m_stop = false;
+    bool m_stop SR_GUARDED_BY(m_mutex) = false;
     std::atomic<bool> m_abort{false};
     std::vector<std::thread> m_threads;
 };

@@ -22,7 +22,7 @@ BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
     if (!ch)
         return fail<BOOL>(BASS_ERROR_HANDLE);
     if (restart) {
-        std::lock_guard lock(Engine::instance().mutex());
+        sr::sync::LockGuard lock(Engine::instance().mutex());
         if (ch->lengthFrames() >= 0)
             ch->setPositionFrames(0);
         ch->resetEffects();
@@ -34,7 +34,7 @@ BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
             return fail<BOOL>(BASS_ERROR_START);
     }
     {
-        std::lock_guard lock(Engine::instance().mutex());
+        sr::sync::LockGuard lock(Engine::instance().mutex());
         ch->prepareEffects();
     }
     ch->prepareToSound();
@@ -137,7 +137,7 @@ QWORD BASS_ChannelGetPosition(DWORD handle, DWORD mode) {
 
 BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos, DWORD mode) {
     Engine& e = Engine::instance();
-    std::lock_guard lock(e.mutex());
+    sr::sync::LockGuard lock(e.mutex());
     Channel* ch = e.channel(handle);
     if (!ch)
         return fail<BOOL>(BASS_ERROR_HANDLE);
@@ -233,7 +233,7 @@ BOOL BASS_ChannelIsSliding(DWORD handle, DWORD attrib) {
 
 HSYNC BASS_ChannelSetSync(DWORD handle, DWORD type, QWORD param, SYNCPROC* proc, void* user) {
     Engine& e = Engine::instance();
-    std::lock_guard lock(e.mutex());
+    sr::sync::LockGuard lock(e.mutex());
     Channel* ch = e.channel(handle);
     if (!ch)
         return fail<HSYNC>(BASS_ERROR_HANDLE);
@@ -249,7 +249,7 @@ HSYNC BASS_ChannelSetSync(DWORD handle, DWORD type, QWORD param, SYNCPROC* proc,
 
 BOOL BASS_ChannelRemoveSync(DWORD handle, HSYNC sync) {
     Engine& e = Engine::instance();
-    std::lock_guard lock(e.mutex());
+    sr::sync::LockGuard lock(e.mutex());
     Channel* ch = e.channel(handle);
     if (!ch)
         return fail<BOOL>(BASS_ERROR_HANDLE);
@@ -297,7 +297,7 @@ BOOL BASS_ChannelGetLevelEx(DWORD handle, float* levels, float length, DWORD fla
 
 BOOL BASS_Mixer_ChannelGetLevelEx(DWORD handle, float* levels, float length, DWORD flags) {
     Engine& e = Engine::instance();
-    std::lock_guard lock(e.mutex());
+    sr::sync::LockGuard lock(e.mutex());
     Channel* ch = e.channel(handle);
     if (!ch)
         return fail<BOOL>(BASS_ERROR_HANDLE);

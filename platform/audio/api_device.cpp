@@ -22,7 +22,7 @@ int BASS_ErrorGetCode() {
 
 BOOL BASS_Init(int device, DWORD freq, DWORD, void*, const void*) {
     Engine& e = Engine::instance();
-    std::lock_guard lock(e.mutex());
+    sr::sync::LockGuard lock(e.mutex());
     const int rc = e.initDevice(device, int(std::min<DWORD>(freq, 384000)));
     if (rc != 0)
         return fail<BOOL>(rc);
@@ -32,7 +32,7 @@ BOOL BASS_Init(int device, DWORD freq, DWORD, void*, const void*) {
 
 BOOL BASS_SetDevice(DWORD device) {
     Engine& e = Engine::instance();
-    std::lock_guard lock(e.mutex());
+    sr::sync::LockGuard lock(e.mutex());
     if (int(device) < 0 || int(device) >= Engine::kMaxDevices)
         return fail<BOOL>(BASS_ERROR_DEVICE);
     if (!e.device(int(device)))
@@ -44,7 +44,7 @@ BOOL BASS_SetDevice(DWORD device) {
 
 DWORD BASS_GetDevice() {
     Engine& e = Engine::instance();
-    std::lock_guard lock(e.mutex());
+    sr::sync::LockGuard lock(e.mutex());
     if (e.currentDevice() < 0)
         return fail<DWORD>(BASS_ERROR_INIT) - 1;
     setOk();
@@ -53,7 +53,7 @@ DWORD BASS_GetDevice() {
 
 BOOL BASS_Free() {
     Engine& e = Engine::instance();
-    std::lock_guard lock(e.mutex());
+    sr::sync::LockGuard lock(e.mutex());
     const int rc = e.currentDevice() < 0 ? BASS_ERROR_INIT : e.freeDevice(e.currentDevice());
     if (rc != 0)
         return fail<BOOL>(rc);
@@ -108,7 +108,7 @@ DWORD BASS_GetConfig(DWORD option) {
 
 BOOL BASS_GetDeviceInfo(DWORD device, BASS_DEVICEINFO* info) {
     Engine& e = Engine::instance();
-    std::lock_guard lock(e.mutex());
+    sr::sync::LockGuard lock(e.mutex());
     if (!info)
         return fail<BOOL>(BASS_ERROR_ILLPARAM);
     const auto& outs = DeviceCatalog::instance().outputs();

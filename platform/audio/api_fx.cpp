@@ -8,7 +8,7 @@ using namespace sr::audioplat;
 
 HFX BASS_ChannelSetFX(DWORD handle, DWORD type, int priority) {
     Engine& e = Engine::instance();
-    std::lock_guard lock(e.mutex());
+    sr::sync::LockGuard lock(e.mutex());
     Channel* ch = e.channel(handle);
     if (!ch)
         return fail<HFX>(BASS_ERROR_HANDLE);
@@ -24,7 +24,7 @@ HFX BASS_ChannelSetFX(DWORD handle, DWORD type, int priority) {
 
 BOOL BASS_ChannelRemoveFX(DWORD handle, HFX fx) {
     Engine& e = Engine::instance();
-    std::lock_guard lock(e.mutex());
+    sr::sync::LockGuard lock(e.mutex());
     Channel* ch = e.channel(handle);
     if (!ch)
         return fail<BOOL>(BASS_ERROR_HANDLE);
@@ -36,7 +36,7 @@ BOOL BASS_ChannelRemoveFX(DWORD handle, HFX fx) {
 
 BOOL BASS_FXSetParameters(HFX handle, const void* params) {
     Engine& e = Engine::instance();
-    std::lock_guard lock(e.mutex());
+    sr::sync::LockGuard lock(e.mutex());
     Effect* fx = e.effect(handle);
     if (!fx)
         return fail<BOOL>(BASS_ERROR_HANDLE);
@@ -51,7 +51,7 @@ BOOL BASS_FXSetParameters(HFX handle, const void* params) {
 
 BOOL BASS_FXGetParameters(HFX handle, void* params) {
     Engine& e = Engine::instance();
-    std::lock_guard lock(e.mutex());
+    sr::sync::LockGuard lock(e.mutex());
     Effect* fx = e.effect(handle);
     if (!fx)
         return fail<BOOL>(BASS_ERROR_HANDLE);
@@ -66,7 +66,7 @@ BOOL BASS_FXGetParameters(HFX handle, void* params) {
 
 BOOL BASS_FXReset(DWORD handle) {
     Engine& e = Engine::instance();
-    std::lock_guard lock(e.mutex());
+    sr::sync::LockGuard lock(e.mutex());
     if (Effect* fx = e.effect(handle)) {
         fx->reset();
         setOk();

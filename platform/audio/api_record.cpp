@@ -45,7 +45,7 @@ void setFakeCapture(double frequency, double amplitude) {
 } // namespace sr::audioplat::testing
 
 BOOL BASS_RecordGetDeviceInfo(DWORD device, BASS_DEVICEINFO* info) {
-    std::lock_guard lock(Engine::instance().mutex());
+    sr::sync::LockGuard lock(Engine::instance().mutex());
     if (!info)
         return fail<BOOL>(BASS_ERROR_ILLPARAM);
     static std::vector<DeviceEntry> list;
@@ -63,7 +63,7 @@ BOOL BASS_RecordGetDeviceInfo(DWORD device, BASS_DEVICEINFO* info) {
 }
 
 BOOL BASS_RecordInit(int device) {
-    std::lock_guard lock(Engine::instance().mutex());
+    sr::sync::LockGuard lock(Engine::instance().mutex());
     const auto list = recordList();
     if (device == -1) {
         device = 0;
@@ -87,7 +87,7 @@ BOOL BASS_RecordInit(int device) {
 }
 
 BOOL BASS_RecordSetDevice(DWORD device) {
-    std::lock_guard lock(Engine::instance().mutex());
+    sr::sync::LockGuard lock(Engine::instance().mutex());
     RecordDevices& r = records();
     if (device >= r.initialised.size() || !r.initialised[device])
         return fail<BOOL>(BASS_ERROR_INIT);
@@ -97,7 +97,7 @@ BOOL BASS_RecordSetDevice(DWORD device) {
 }
 
 DWORD BASS_RecordGetDevice() {
-    std::lock_guard lock(Engine::instance().mutex());
+    sr::sync::LockGuard lock(Engine::instance().mutex());
     if (records().current < 0)
         return fail<DWORD>(BASS_ERROR_INIT) - 1;
     setOk();
@@ -105,7 +105,7 @@ DWORD BASS_RecordGetDevice() {
 }
 
 BOOL BASS_RecordGetInfo(BASS_RECORDINFO* info) {
-    std::lock_guard lock(Engine::instance().mutex());
+    sr::sync::LockGuard lock(Engine::instance().mutex());
     RecordDevices& r = records();
     if (r.current < 0)
         return fail<BOOL>(BASS_ERROR_INIT);
@@ -126,7 +126,7 @@ BOOL BASS_RecordGetInfo(BASS_RECORDINFO* info) {
 
 HRECORD BASS_RecordStart(DWORD freq, DWORD chans, DWORD flags, RECORDPROC* proc, void* user) {
     Engine& e = Engine::instance();
-    std::lock_guard lock(e.mutex());
+    sr::sync::LockGuard lock(e.mutex());
     RecordDevices& r = records();
     if (r.current < 0)
         return fail<DWORD>(BASS_ERROR_INIT);
@@ -158,7 +158,7 @@ HRECORD BASS_RecordStart(DWORD freq, DWORD chans, DWORD flags, RECORDPROC* proc,
 
 BOOL BASS_RecordFree() {
     Engine& e = Engine::instance();
-    std::lock_guard lock(e.mutex());
+    sr::sync::LockGuard lock(e.mutex());
     RecordDevices& r = records();
     if (r.current < 0 || std::size_t(r.current) >= r.initialised.size() ||
         !r.initialised[std::size_t(r.current)])

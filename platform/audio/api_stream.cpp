@@ -27,7 +27,7 @@ bool deviceReady(Engine& e) {
 
 DWORD createFromFile(BOOL mem, const void* file, DWORD flags, bool module, DWORD freq) {
     Engine& e = Engine::instance();
-    std::lock_guard lock(e.mutex());
+    sr::sync::LockGuard lock(e.mutex());
     if (!deviceReady(e))
         return fail<DWORD>(BASS_ERROR_INIT);
     if (mem)
@@ -56,7 +56,7 @@ DWORD createFromFile(BOOL mem, const void* file, DWORD flags, bool module, DWORD
 
 BOOL freeKind(DWORD handle, bool music) {
     Engine& e = Engine::instance();
-    std::lock_guard lock(e.mutex());
+    sr::sync::LockGuard lock(e.mutex());
     Channel* ch = e.channel(handle);
     if (!ch)
         return fail<BOOL>(BASS_ERROR_HANDLE);
@@ -87,7 +87,7 @@ BOOL BASS_MusicFree(HMUSIC handle) {
 
 HSTREAM BASS_FX_TempoCreate(DWORD chan, DWORD flags) {
     Engine& e = Engine::instance();
-    std::lock_guard lock(e.mutex());
+    sr::sync::LockGuard lock(e.mutex());
     Channel* src = e.channel(chan);
     if (!src)
         return fail<DWORD>(BASS_ERROR_HANDLE);
@@ -108,7 +108,7 @@ HSTREAM BASS_FX_TempoCreate(DWORD chan, DWORD flags) {
 
 HSTREAM BASS_Mixer_StreamCreate(DWORD freq, DWORD chans, DWORD flags) {
     Engine& e = Engine::instance();
-    std::lock_guard lock(e.mutex());
+    sr::sync::LockGuard lock(e.mutex());
     if (!deviceReady(e))
         return fail<DWORD>(BASS_ERROR_INIT);
     if (freq == 0 || freq > 384000 || chans == 0)
@@ -123,7 +123,7 @@ HSTREAM BASS_Mixer_StreamCreate(DWORD freq, DWORD chans, DWORD flags) {
 
 BOOL BASS_Mixer_StreamAddChannel(HSTREAM handle, DWORD channel, DWORD) {
     Engine& e = Engine::instance();
-    std::lock_guard lock(e.mutex());
+    sr::sync::LockGuard lock(e.mutex());
     auto* mixer = dynamic_cast<MixerStream*>(e.channel(handle));
     Channel* input = e.channel(channel);
     if (!mixer || !input)
@@ -139,7 +139,7 @@ BOOL BASS_Mixer_StreamAddChannel(HSTREAM handle, DWORD channel, DWORD) {
 
 BOOL BASS_Mixer_ChannelRemove(DWORD handle) {
     Engine& e = Engine::instance();
-    std::lock_guard lock(e.mutex());
+    sr::sync::LockGuard lock(e.mutex());
     Channel* input = e.channel(handle);
     if (!input || !input->mixer)
         return fail<BOOL>(BASS_ERROR_HANDLE);
@@ -150,7 +150,7 @@ BOOL BASS_Mixer_ChannelRemove(DWORD handle) {
 
 HSTREAM BASS_Split_StreamCreate(DWORD channel, DWORD flags, const int* chanmap) {
     Engine& e = Engine::instance();
-    std::lock_guard lock(e.mutex());
+    sr::sync::LockGuard lock(e.mutex());
     Channel* src = e.channel(channel);
     if (!src)
         return fail<DWORD>(BASS_ERROR_HANDLE);
@@ -176,7 +176,7 @@ HSTREAM BASS_Split_StreamCreate(DWORD channel, DWORD flags, const int* chanmap) 
 HSTREAM BASS_StreamCreateURL(const char* url, DWORD, DWORD flags, DOWNLOADPROC*, void*) {
     Engine& e = Engine::instance();
     {
-        std::lock_guard lock(e.mutex());
+        sr::sync::LockGuard lock(e.mutex());
         if (!deviceReady(e))
             return fail<DWORD>(BASS_ERROR_INIT);
     }
@@ -215,7 +215,7 @@ HSTREAM BASS_StreamCreateURL(const char* url, DWORD, DWORD flags, DOWNLOADPROC*,
     }
     if (!opening->decoder)
         return fail<DWORD>(opening->error);
-    std::lock_guard lock(e.mutex());
+    sr::sync::LockGuard lock(e.mutex());
     if (!deviceReady(e))
         return fail<DWORD>(BASS_ERROR_INIT);
     auto stream = std::make_unique<FileStream>(std::move(opening->decoder), BASS_CTYPE_STREAM,

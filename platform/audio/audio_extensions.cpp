@@ -2,29 +2,29 @@
 
 #include "platform/audio/decoder.h"
 #include "platform/audio/engine.h"
+#include "platform/sync/lock.h"
 
 #include <cmath>
 #include <vector>
 
 #include <atomic>
-#include <mutex>
 
 namespace sr::audioplat {
 
 namespace {
-std::mutex g_mutex;
-std::string g_caFile = "/etc/ssl/certs/ca-certificates.crt";
+sync::Mutex g_mutex;
+std::string g_caFile SR_GUARDED_BY(g_mutex) = "/etc/ssl/certs/ca-certificates.crt";
 std::atomic<void (*)(void*)> g_pump{nullptr};
 std::atomic<void*> g_pumpUser{nullptr};
 } // namespace
 
 void setCertificateAuthorities(const std::string& pemFile) {
-    std::lock_guard lock(g_mutex);
+    sync::LockGuard lock(g_mutex);
     g_caFile = pemFile;
 }
 
 std::string certificateAuthorities() {
-    std::lock_guard lock(g_mutex);
+    sync::LockGuard lock(g_mutex);
     return g_caFile;
 }
 

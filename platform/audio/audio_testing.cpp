@@ -51,7 +51,7 @@ bool onRenderThread() noexcept {
 
 void captureOutput(DWORD device, bool on) {
     Engine& e = Engine::instance();
-    std::lock_guard lock(e.mutex());
+    sync::LockGuard lock(e.mutex());
     if (OutputDevice* d = e.device(int(device))) {
         d->keepCapture.store(on);
         if (on)
@@ -61,7 +61,7 @@ void captureOutput(DWORD device, bool on) {
 
 std::vector<float> takeOutput(DWORD device) {
     Engine& e = Engine::instance();
-    std::lock_guard lock(e.mutex());
+    sync::LockGuard lock(e.mutex());
     std::vector<float> out;
     if (OutputDevice* d = e.device(int(device)))
         out.swap(d->captured);
@@ -74,7 +74,7 @@ std::uint64_t renderCycles() {
 
 int renderChannel(DWORD handle, float* out, int frames) {
     Engine& e = Engine::instance();
-    std::lock_guard lock(e.mutex());
+    sync::LockGuard lock(e.mutex());
     Channel* ch = e.channel(handle);
     if (!ch)
         return -1;
@@ -89,7 +89,7 @@ int renderChannel(DWORD handle, float* out, int frames) {
 
 bool readyToSound(DWORD handle, bool stretcher) {
     Engine& e = Engine::instance();
-    std::lock_guard lock(e.mutex());
+    sync::LockGuard lock(e.mutex());
     const Channel* ch = e.channel(handle);
     return ch != nullptr && ch->readyToSound(stretcher);
 }

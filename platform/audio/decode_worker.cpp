@@ -39,7 +39,7 @@ DecodeWorker::~DecodeWorker() {
 
 void DecodeWorker::add(FileStream* stream) {
     {
-        std::lock_guard lock(m_mutex);
+        sync::LockGuard lock(m_mutex);
         m_streams.push_back(stream);
     }
     wakePool(); // a new stream does not play yet
@@ -47,16 +47,16 @@ void DecodeWorker::add(FileStream* stream) {
 
 void DecodeWorker::remove(FileStream* stream) {
     {
-        std::lock_guard lock(m_mutex);
+        sync::LockGuard lock(m_mutex);
         m_streams.erase(std::remove(m_streams.begin(), m_streams.end(), stream), m_streams.end());
     }
     // A worker that picked the stream before the erase holds its producer lock until it is done.
-    std::lock_guard wait(stream->producerMutex);
+    sync::LockGuard wait(stream->producerMutex);
 }
 
 void DecodeWorker::dispose(FileStream* stream) {
     {
-        std::lock_guard lock(m_mutex);
+        sync::LockGuard lock(m_mutex);
         m_streams.erase(std::remove(m_streams.begin(), m_streams.end(), stream), m_streams.end());
         stream->markRemoved();
         // A worker takes the producer lock only under m_mutex and hands the stream back under it too,
@@ -108,12 +108,14 @@ void DecodeWorker::run(bool urgent) {
     }
 }
 
-bool DecodeWorker::serveRound(bool urgent) {
+// The picked stream's producer lock is taken in one block and given back in a later one, which the analysis
+// cannot follow.
+bool DecodeWorker::serveRound(bool urgent) SR_NO_THREAD_SAFETY_ANALYSIS {
     bool more = false;
     for (std::size_t i = 0;; ++i) {
         FileStream* picked = nullptr;
         {
-            std::lock_guard lock(m_mutex);
+            sync::LockGuard lock(m_mutex);
             if (i >= m_streams.size())
                 break;
             FileStream* s = m_streams[i];
@@ -125,7 +127,7 @@ bool DecodeWorker::serveRound(bool urgent) {
         more |= picked->service();
         bool doomed = false;
         {
-            std::lock_guard lock(m_mutex);
+            sync::LockGuard lock(m_mutex);
             auto it = std::find(m_graveyard.begin(), m_graveyard.end(), picked);
             if (it != m_graveyard.end()) {
                 m_graveyard.erase(it);

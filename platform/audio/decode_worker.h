@@ -4,11 +4,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/audio/wake_signal.h"
+#include "platform/sync/lock.h"
 
 namespace sr::audioplat {
 
@@ -54,9 +54,9 @@ private:
 
     static inline std::atomic<bool> s_held{false};
 
-    std::mutex m_mutex;
-    std::vector<FileStream*> m_streams;
-    std::vector<FileStream*> m_graveyard; // disposed while a worker was serving them
+    sync::Mutex m_mutex;
+    std::vector<FileStream*> m_streams SR_GUARDED_BY(m_mutex);
+    std::vector<FileStream*> m_graveyard SR_GUARDED_BY(m_mutex); // disposed while a worker was serving them
     WakeSignal m_wake;
     WakeSignal m_urgentWake;
     std::atomic<bool> m_quit{false};

@@ -4,8 +4,9 @@
 
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 #include <utility>
+
+#include "platform/sync/lock.h"
 
 namespace sr::audioplat {
 
@@ -28,7 +29,7 @@ public:
         bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
         if (bytes > kRegionBytes)
             return nullptr;
-        std::lock_guard lock(m_mutex);
+        sync::LockGuard lock(m_mutex);
         for (Region& r : m_regions)
             for (auto it = r.free.begin(); it != r.free.end(); ++it)
                 if (it->first == bytes) {
@@ -51,7 +52,7 @@ public:
     void give(float* block, std::size_t bytes) noexcept {
         bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
         char* p = reinterpret_cast<char*>(block);
-        std::lock_guard lock(m_mutex);
+        sync::LockGuard lock(m_mutex);
         for (std::size_t i = 0; i < m_regions.size(); ++i) {
             Region& r = m_regions[i];
             if (p < r.base || p >= r.base + kRegionBytes)
@@ -68,11 +69,11 @@ public:
     }
 
     std::size_t regions() {
-        std::lock_guard lock(m_mutex);
+        sync::LockGuard lock(m_mutex);
         return m_regions.size();
     }
     void refuse(bool on) {
-        std::lock_guard lock(m_mutex);
+        sync::LockGuard lock(m_mutex);
         m_refuse = on;
     }
 
@@ -103,9 +104,9 @@ private:
         return base;
     }
 
-    std::mutex m_mutex;
-    std::vector<Region> m_regions;
-    bool m_refuse = false;
+    sync::Mutex m_mutex;
+    std::vector<Region> m_regions SR_GUARDED_BY(m_mutex);
+    bool m_refuse SR_GUARDED_BY(m_mutex) = false;
 };
 
 Arena& arena() {

@@ -80,7 +80,7 @@ int Engine::clockRate() const {
 }
 
 void Engine::step(std::int64_t frames) {
-    std::lock_guard lock(m_mutex);
+    sync::LockGuard lock(m_mutex);
     const double rate = clockRate();
     while (frames > 0) {
         const int n = int(std::min<std::int64_t>(frames, 256));

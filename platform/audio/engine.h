@@ -7,7 +7,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <semaphore>
 #include <thread>
 #include <unordered_map>
@@ -16,6 +15,7 @@
 #include "platform/audio/channel.h"
 #include "platform/audio/object_table.h"
 #include "platform/audio/output_device.h"
+#include "platform/sync/lock.h"
 
 namespace sr::audioplat {
 
@@ -30,7 +30,7 @@ public:
     ~Engine();
 
     // The API lock: taken by every structural call (UI thread); never by the render thread.
-    std::recursive_mutex& mutex() noexcept { return m_mutex; }
+    sync::RecursiveMutex& mutex() noexcept SR_RETURN_CAPABILITY(m_mutex) { return m_mutex; }
     ObjectTable& objects() noexcept { return m_objects; }
 
     bool manualClock() const noexcept { return m_manual.load(std::memory_order_relaxed); }
@@ -118,7 +118,7 @@ private:
     void skipCycle(double seconds) noexcept;
     void removeRoot(Channel* channel);
 
-    std::recursive_mutex m_mutex;
+    sync::RecursiveMutex m_mutex;
     ObjectTable m_objects;
     std::atomic<bool> m_manual{false};
     std::array<std::atomic<OutputDevice*>, kMaxDevices> m_devices{};

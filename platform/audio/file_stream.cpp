@@ -128,7 +128,7 @@ void FileStream::jumpTo(std::int64_t frame) noexcept {
 }
 
 void FileStream::serviceNow() noexcept {
-    std::lock_guard lock(producerMutex);
+    sync::LockGuard lock(producerMutex);
     service();
 }
 

@@ -9,10 +9,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 #include "platform/audio/channel.h"
 #include "platform/audio/decoder.h"
+#include "platform/sync/lock.h"
 
 namespace sr::audioplat {
 
@@ -42,7 +42,7 @@ public:
     bool wantsService() const noexcept;
     // Any thread: the stream plays (or was just pressed), so its decoding ahead races the render clock.
     bool playing() const noexcept { return state() == int(BASS_ACTIVE_PLAYING); }
-    std::mutex producerMutex;
+    sync::Mutex producerMutex;
 
 protected:
     int produce(float* out, int frames) noexcept override;

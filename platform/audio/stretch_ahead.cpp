@@ -29,13 +29,13 @@ StretchAhead::~StretchAhead() {
 }
 
 void StretchAhead::add(TempoStream* stream) {
-    std::lock_guard lock(m_mutex);
+    sync::LockGuard lock(m_mutex);
     m_streams.push_back(stream);
 }
 
 void StretchAhead::remove(TempoStream* stream) {
     {
-        std::lock_guard lock(m_mutex);
+        sync::LockGuard lock(m_mutex);
         m_streams.erase(std::remove(m_streams.begin(), m_streams.end(), stream), m_streams.end());
     }
     // A worker that picked the stream before the erase holds it until its step is done.
@@ -68,7 +68,7 @@ bool StretchAhead::serveRound() {
     for (std::size_t i = 0;; ++i) {
         TempoStream* picked = nullptr;
         {
-            std::lock_guard lock(m_mutex);
+            sync::LockGuard lock(m_mutex);
             if (i >= m_streams.size())
                 break;
             TempoStream* s = m_streams[i];

@@ -3,10 +3,11 @@
 #pragma once
 
 #include <atomic>
-#include <mutex>
 #include <semaphore>
 #include <thread>
 #include <vector>
+
+#include "platform/sync/lock.h"
 
 namespace sr::audioplat {
 
@@ -37,8 +38,8 @@ private:
     // One pass over the streams; true when one of them was served.
     bool serveRound();
 
-    std::mutex m_mutex;
-    std::vector<TempoStream*> m_streams;
+    sync::Mutex m_mutex;
+    std::vector<TempoStream*> m_streams SR_GUARDED_BY(m_mutex);
     std::atomic<bool> m_pending{false};
     std::counting_semaphore<1 << 20> m_wake{0};
     std::atomic<bool> m_quit{false};

@@ -33,7 +33,7 @@ StretcherPrep::StretcherPrep() {
 
 StretcherPrep::~StretcherPrep() {
     {
-        std::lock_guard lock(m_mutex);
+        sync::LockGuard lock(m_mutex);
         m_quit.store(true);
     }
     m_work.notify_all();
@@ -73,7 +73,7 @@ std::unique_ptr<soundtouch::SoundTouch> StretcherPrep::warm(int rate, int chans,
 }
 
 bool StretcherPrep::install(StretcherSlot& slot, std::unique_ptr<soundtouch::SoundTouch>& touch) {
-    std::lock_guard lock(slot.mutex);
+    sync::LockGuard lock(slot.mutex);
     if (slot.touch)
         return false;
     slot.touch = std::move(touch);
@@ -87,7 +87,7 @@ bool StretcherPrep::install(StretcherSlot& slot, std::unique_ptr<soundtouch::Sou
 void StretcherPrep::post(std::shared_ptr<StretcherSlot> slot) {
     const int rate = slot->rate, chans = slot->chans;
     {
-        std::lock_guard lock(m_mutex);
+        sync::LockGuard lock(m_mutex);
         for (const Job& j : m_queue)
             if (j.slot == slot)
                 return;
@@ -114,7 +114,7 @@ void StretcherPrep::refill(Stock& stock) {
 }
 
 void StretcherPrep::keepStock(int rate, int chans) {
-    std::lock_guard lock(m_mutex);
+    sync::LockGuard lock(m_mutex);
     if (findStock(rate, chans))
         return;
     m_stock.push_back(Stock{rate, chans, 0, {}});
@@ -124,7 +124,7 @@ void StretcherPrep::keepStock(int rate, int chans) {
 bool StretcherPrep::supply(StretcherSlot& slot) {
     std::unique_ptr<soundtouch::SoundTouch> touch;
     {
-        std::lock_guard lock(m_mutex);
+        sync::LockGuard lock(m_mutex);
         Stock* stock = findStock(slot.rate, slot.chans);
         if (!stock)
             return false;
@@ -142,14 +142,14 @@ bool StretcherPrep::supply(StretcherSlot& slot) {
 }
 
 bool StretcherPrep::stocked(int rate, int chans) {
-    std::lock_guard lock(m_mutex);
+    sync::LockGuard lock(m_mutex);
     const Stock* stock = findStock(rate, chans);
     return stock && !stock->ready.empty();
 }
 
 void StretcherPrep::store(int rate, int chans, std::unique_ptr<soundtouch::SoundTouch> touch) {
     std::unique_ptr<soundtouch::SoundTouch> spare; // freed outside the lock
-    std::lock_guard lock(m_mutex);
+    sync::LockGuard lock(m_mutex);
     Stock* stock = findStock(rate, chans);
     if (stock && int(stock->ready.size()) < kStock)
         stock->ready.push_back(std::move(touch));
@@ -163,8 +163,9 @@ void StretcherPrep::run() {
     for (;;) {
         Job job;
         {
-            std::unique_lock lock(m_mutex);
-            m_work.wait(lock, [&] { return m_quit.load() || !m_queue.empty(); });
+            sync::UniqueLock lock(m_mutex);
+            while (!m_quit.load() && m_queue.empty())
+                m_work.wait(lock);
             if (m_quit.load())
                 return;
             // The streams' own warm-ups wait until the stream of posts has settled, so that a burst of
@@ -179,7 +180,7 @@ void StretcherPrep::run() {
         }
         if (!job.slot) {
             auto touch = warm(job.rate, job.chans, m_quit);
-            std::lock_guard lock(m_mutex);
+            sync::LockGuard lock(m_mutex);
             Stock* stock = findStock(job.rate, job.chans);
             if (stock) {
                 --stock->pending;

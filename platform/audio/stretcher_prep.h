@@ -6,12 +6,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/sync/lock.h"
 
 namespace soundtouch {
 class SoundTouch;
@@ -29,7 +29,7 @@ struct StretcherSlot {
     ~StretcherSlot();
     const int rate;
     const int chans;
-    std::mutex mutex;                              // held only to hand a stretcher over
+    sync::Mutex mutex;                             // held only to hand a stretcher over
     std::unique_ptr<soundtouch::SoundTouch> touch; // set once, before ready
     std::vector<float> input;                      // the block fed to it, made with it
     std::unique_ptr<float[]> ahead;                // frames stretched ahead (kAheadFrames), made with it
@@ -38,13 +38,13 @@ struct StretcherSlot {
     // The stream's settings (under mutex), applied to the stretcher before it is handed over, and
     // afterwards by the UI thread while it holds `busy` (which the render thread holds while it
     // stretches): SoundTouch allocates when its rate changes, so the render thread never applies them.
-    double tempo = 0; // percent
-    double pitch = 0; // semitones
-    double rateFactor = 1;
+    double tempo SR_GUARDED_BY(mutex) = 0; // percent
+    double pitch SR_GUARDED_BY(mutex) = 0; // semitones
+    double rateFactor SR_GUARDED_BY(mutex) = 1;
     std::atomic<double> ratio{1.0};     // source frames per output frame under the applied settings
     std::atomic<int> outputSequence{0}; // output frames the stretcher gives in one go under them
     std::atomic<bool> busy{false};
-    void apply(); // mutex held; busy held or the stretcher not handed over yet
+    void apply() SR_REQUIRES(mutex); // busy held too, or the stretcher not handed over yet
 };
 
 class StretcherPrep {
@@ -83,15 +83,15 @@ private:
     };
     StretcherPrep();
     void run();
-    Stock* findStock(int rate, int chans); // m_mutex held
-    void refill(Stock& stock);             // m_mutex held
+    Stock* findStock(int rate, int chans) SR_REQUIRES(m_mutex);
+    void refill(Stock& stock) SR_REQUIRES(m_mutex);
     void store(int rate, int chans, std::unique_ptr<soundtouch::SoundTouch> touch);
 
-    std::mutex m_mutex;
-    std::condition_variable m_work;
-    std::deque<Job> m_queue;
-    std::chrono::steady_clock::time_point m_lastPost; // m_mutex held
-    std::vector<Stock> m_stock;
+    sync::Mutex m_mutex;
+    sync::CondVar m_work;
+    std::deque<Job> m_queue SR_GUARDED_BY(m_mutex);
+    std::chrono::steady_clock::time_point m_lastPost SR_GUARDED_BY(m_mutex);
+    std::vector<Stock> m_stock SR_GUARDED_BY(m_mutex);
     std::atomic<bool> m_quit{false};
     std::vector<std::thread> m_threads;
 };

@@ -111,7 +111,7 @@ int TempoStream::setAttribute(DWORD attrib, float value, DWORD ms, bool log) noe
 }
 
 void TempoStream::applySettings() noexcept {
-    std::lock_guard lock(m_slot->mutex);
+    sync::LockGuard lock(m_slot->mutex);
     m_slot->tempo = m_tempo.load(std::memory_order_relaxed);
     m_slot->pitch = m_pitch.load(std::memory_order_relaxed);
     m_slot->rateFactor = double(m_freq.load(std::memory_order_relaxed)) / rate();

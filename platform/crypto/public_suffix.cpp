@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <mutex>
 #include <optional>
 #include <unordered_set>
+
+#include "platform/sync/lock.h"
 
 namespace sr::platform::crypto {
 namespace {
@@ -39,9 +40,9 @@ SuffixRules ReadRules(const std::string& path) {
 }
 
 struct SuffixList {
-    std::mutex lock;
+    sync::Mutex lock;
     std::string path = PublicSuffixListPath();
-    std::optional<SuffixRules> rules;
+    std::optional<SuffixRules> rules SR_GUARDED_BY(lock);
 };
 
 SuffixList& List() {
@@ -60,7 +61,7 @@ bool IsPublicSuffix(std::string_view domain) {
     if (dot == std::string_view::npos)
         return true; // every top-level name is one
     SuffixList& list = List();
-    const std::lock_guard<std::mutex> guard(list.lock);
+    const sync::LockGuard<sync::Mutex> guard(list.lock);
     if (!list.rules)
         list.rules = ReadRules(list.path);
     const std::string name(domain);
@@ -72,7 +73,7 @@ bool IsPublicSuffix(std::string_view domain) {
 namespace testing {
 void UsePublicSuffixList(const std::string& path) {
     SuffixList& list = List();
-    const std::lock_guard<std::mutex> guard(list.lock);
+    const sync::LockGuard<sync::Mutex> guard(list.lock);
     list.path = path.empty() ? PublicSuffixListPath() : path;
     list.rules.reset();
 }

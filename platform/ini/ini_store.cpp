@@ -63,7 +63,7 @@ IniStore::Entry& IniStore::Load(const std::string& path) {
 }
 
 void IniStore::Read(const std::string& path, const std::function<void(const IniDocument&)>& reader) {
-    std::lock_guard lock(m_mutex);
+    sync::LockGuard lock(m_mutex);
     reader(Load(path).doc);
 }
 
@@ -89,7 +89,7 @@ StoreResult IniStore::WriteOut(const std::string& path, Entry& e, IniDocument& d
 }
 
 StoreResult IniStore::Modify(const std::string& path, const std::function<bool(IniDocument&)>& change) {
-    std::lock_guard lock(m_mutex);
+    sync::LockGuard lock(m_mutex);
     Entry& e = Load(path);
     if (e.readErrno != 0) {
         StoreResult r;
@@ -110,13 +110,13 @@ StoreResult IniStore::Modify(const std::string& path, const std::function<bool(I
 }
 
 void IniStore::BeginBatch(const std::string& path) {
-    std::lock_guard lock(m_mutex);
+    sync::LockGuard lock(m_mutex);
     Entry& e = Load(path);
     ++e.batchDepth;
 }
 
 StoreResult IniStore::EndBatch(const std::string& path) {
-    std::lock_guard lock(m_mutex);
+    sync::LockGuard lock(m_mutex);
     auto it = m_files.find(path);
     if (it == m_files.end() || it->second.batchDepth == 0)
         return {};
@@ -134,7 +134,7 @@ StoreResult IniStore::EndBatch(const std::string& path) {
 }
 
 void IniStore::Clear() {
-    std::lock_guard lock(m_mutex);
+    sync::LockGuard lock(m_mutex);
     m_files.clear();
 }
 

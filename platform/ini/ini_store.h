@@ -7,11 +7,11 @@
 // Every change is written at once through WriteFileAtomic, unless a batch for that file is open: then
 // changes collect in memory and the batch's end writes the file once.
 #include <functional>
-#include <mutex>
 #include <string>
 #include <unordered_map>
 
 #include "platform/ini/ini_document.h"
+#include "platform/sync/lock.h"
 
 namespace sr::ini {
 
@@ -58,11 +58,11 @@ private:
     };
 
     static Identity Stat(const std::string& path);
-    Entry& Load(const std::string& path); // under m_mutex
+    Entry& Load(const std::string& path) SR_REQUIRES(m_mutex);
     StoreResult WriteOut(const std::string& path, Entry& e, IniDocument& doc);
 
-    std::mutex m_mutex;
-    std::unordered_map<std::string, Entry> m_files;
+    sync::Mutex m_mutex;
+    std::unordered_map<std::string, Entry> m_files SR_GUARDED_BY(m_mutex);
 };
 
 } // namespace sr::ini

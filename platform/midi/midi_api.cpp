@@ -7,10 +7,10 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "platform/midi/midi_backend.h"
+#include "platform/sync/lock.h"
 
 namespace sr::midiplat {
 namespace {
@@ -24,13 +24,13 @@ struct InDevice : midiplat::InputSink {
     bool status = false; // MIDI_IO_STATUS
     // Every call of the callback happens under this lock, whichever thread makes it, so the program's
     // callback never runs twice at once.
-    std::mutex cbMutex;
-    bool started = false;
-    std::chrono::steady_clock::time_point startTime{};
-    std::deque<MIDIHDR*> queue;
+    sync::Mutex cbMutex;
+    bool started SR_GUARDED_BY(cbMutex) = false;
+    std::chrono::steady_clock::time_point startTime SR_GUARDED_BY(cbMutex){};
+    std::deque<MIDIHDR*> queue SR_GUARDED_BY(cbMutex);
     std::unique_ptr<midiplat::InputPort> port;
 
-    DWORD_PTR stamp() const {
+    DWORD_PTR stamp() const SR_REQUIRES(cbMutex) {
         return DWORD_PTR(std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::steady_clock::now() - startTime)
                              .count());
@@ -40,14 +40,14 @@ struct InDevice : midiplat::InputSink {
             callback(handle, msg, instance, p1, p2);
     }
     bool onShort(std::uint32_t packed) noexcept override {
-        std::lock_guard lock(cbMutex);
+        sync::LockGuard lock(cbMutex);
         if (!started)
             return false;
         call(MIM_DATA, packed, stamp());
         return true;
     }
     bool onLong(const std::uint8_t* data, std::size_t size) noexcept override {
-        std::lock_guard lock(cbMutex);
+        sync::LockGuard lock(cbMutex);
         if (!started || queue.empty())
             return false; // no buffer queued: the data is lost
         MIDIHDR* h = queue.front();
@@ -66,18 +66,18 @@ struct OutDevice {
     std::unique_ptr<midiplat::OutputPort> port;
 };
 
-std::mutex g_tables; // user-interface thread only in practice; kept for safety of the tables
-std::map<HMIDIIN, std::shared_ptr<InDevice>> g_ins;
-std::map<HMIDIOUT, std::shared_ptr<OutDevice>> g_outs;
-std::int32_t g_nextHandle = 0x100;
+sync::Mutex g_tables; // user-interface thread only in practice; kept for safety of the tables
+std::map<HMIDIIN, std::shared_ptr<InDevice>> g_ins SR_GUARDED_BY(g_tables);
+std::map<HMIDIOUT, std::shared_ptr<OutDevice>> g_outs SR_GUARDED_BY(g_tables);
+std::int32_t g_nextHandle SR_GUARDED_BY(g_tables) = 0x100;
 
 std::shared_ptr<InDevice> findIn(HMIDIIN h) {
-    std::lock_guard lock(g_tables);
+    sync::LockGuard lock(g_tables);
     auto it = g_ins.find(h);
     return it == g_ins.end() ? nullptr : it->second;
 }
 std::shared_ptr<OutDevice> findOut(HMIDIOUT h) {
-    std::lock_guard lock(g_tables);
+    sync::LockGuard lock(g_tables);
     auto it = g_outs.find(h);
     return it == g_outs.end() ? nullptr : it->second;
 }
@@ -169,13 +169,13 @@ MMRESULT midiInOpen(HMIDIIN* handle, std::uint32_t id, MidiInProc callback, DWOR
     if (!dev->port)
         return MMSYSERR_ALLOCATED;
     {
-        std::lock_guard lock(g_tables);
+        sync::LockGuard lock(g_tables);
         dev->handle = g_nextHandle++;
         g_ins[dev->handle] = dev;
     }
     *handle = dev->handle;
     {
-        std::lock_guard lock(dev->cbMutex);
+        sync::LockGuard lock(dev->cbMutex);
         dev->call(MIM_OPEN, 0, 0);
     }
     return MMSYSERR_NOERROR;
@@ -200,7 +200,7 @@ MMRESULT midiInAddBuffer(HMIDIIN handle, MIDIHDR* header, std::uint32_t size) {
         return MMSYSERR_INVALPARAM;
     if (!(header->dwFlags & MHDR_PREPARED))
         return MIDIERR_UNPREPARED;
-    std::lock_guard lock(dev->cbMutex);
+    sync::LockGuard lock(dev->cbMutex);
     header->dwFlags = (header->dwFlags & ~MHDR_DONE) | MHDR_INQUEUE;
     header->dwBytesRecorded = 0;
     dev->queue.push_back(header);
@@ -213,7 +213,7 @@ MMRESULT midiInUnprepareHeader(HMIDIIN handle, MIDIHDR* header, std::uint32_t) {
         return MMSYSERR_INVALHANDLE;
     if (!header)
         return MMSYSERR_INVALPARAM;
-    std::lock_guard lock(dev->cbMutex);
+    sync::LockGuard lock(dev->cbMutex);
     if (header->dwFlags & MHDR_INQUEUE)
         return MIDIERR_STILLPLAYING;
     header->dwFlags &= ~MHDR_PREPARED;
@@ -224,7 +224,7 @@ MMRESULT midiInStart(HMIDIIN handle) {
     auto dev = findIn(handle);
     if (!dev)
         return MMSYSERR_INVALHANDLE;
-    std::lock_guard lock(dev->cbMutex);
+    sync::LockGuard lock(dev->cbMutex);
     if (!dev->started) {
         dev->started = true;
         dev->startTime = std::chrono::steady_clock::now();
@@ -236,7 +236,7 @@ MMRESULT midiInStop(HMIDIIN handle) {
     auto dev = findIn(handle);
     if (!dev)
         return MMSYSERR_INVALHANDLE;
-    std::lock_guard lock(dev->cbMutex);
+    sync::LockGuard lock(dev->cbMutex);
     dev->started = false;
     return MMSYSERR_NOERROR;
 }
@@ -245,7 +245,7 @@ MMRESULT midiInReset(HMIDIIN handle) {
     auto dev = findIn(handle);
     if (!dev)
         return MMSYSERR_INVALHANDLE;
-    std::lock_guard lock(dev->cbMutex);
+    sync::LockGuard lock(dev->cbMutex);
     dev->started = false;
     while (!dev->queue.empty()) {
         MIDIHDR* h = dev->queue.front();
@@ -260,12 +260,12 @@ MMRESULT midiInReset(HMIDIIN handle) {
 MMRESULT midiInClose(HMIDIIN handle) {
     std::shared_ptr<InDevice> dev;
     {
-        std::lock_guard lock(g_tables);
+        sync::LockGuard lock(g_tables);
         auto it = g_ins.find(handle);
         if (it == g_ins.end())
             return MMSYSERR_INVALHANDLE;
         {
-            std::lock_guard cb(it->second->cbMutex);
+            sync::LockGuard cb(it->second->cbMutex);
             if (!it->second->queue.empty())
                 return MIDIERR_STILLPLAYING;
         }
@@ -273,7 +273,7 @@ MMRESULT midiInClose(HMIDIIN handle) {
         g_ins.erase(it);
     }
     dev->port.reset(); // the backend calls the sink no more after this
-    std::lock_guard lock(dev->cbMutex);
+    sync::LockGuard lock(dev->cbMutex);
     dev->started = false;
     dev->call(MIM_CLOSE, 0, 0);
     return MMSYSERR_NOERROR;
@@ -318,7 +318,7 @@ MMRESULT midiOutOpen(HMIDIOUT* handle, std::uint32_t id, DWORD_PTR, DWORD_PTR, s
     dev->port = backend().openOutput(id);
     if (!dev->port)
         return MMSYSERR_ALLOCATED;
-    std::lock_guard lock(g_tables);
+    sync::LockGuard lock(g_tables);
     *handle = g_nextHandle++;
     g_outs[*handle] = dev;
     return MMSYSERR_NOERROR;
@@ -334,7 +334,7 @@ MMRESULT midiOutShortMsg(HMIDIOUT handle, std::uint32_t message) {
 MMRESULT midiOutClose(HMIDIOUT handle) {
     std::shared_ptr<OutDevice> dev;
     {
-        std::lock_guard lock(g_tables);
+        sync::LockGuard lock(g_tables);
         auto it = g_outs.find(handle);
         if (it == g_outs.end())
             return MMSYSERR_INVALHANDLE;

@@ -3,14 +3,15 @@
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
-#include <mutex>
+
+#include "platform/sync/lock.h"
 
 namespace sr::midiplat {
 namespace {
 
-std::mutex g_mutex;
-std::unique_ptr<Backend> g_backend;
-bool g_loopback = false;
+sync::Mutex g_mutex;
+std::unique_ptr<Backend> g_backend SR_GUARDED_BY(g_mutex);
+bool g_loopback SR_GUARDED_BY(g_mutex) = false;
 
 // Empty: both MIDI systems; "alsa", "jack" or "loopback" keep to one.
 std::string chosenApi() {
@@ -35,13 +36,13 @@ void setBufferFailures(int count) {
 }
 
 void selectLoopback(bool on) {
-    std::lock_guard lock(g_mutex);
+    sync::LockGuard lock(g_mutex);
     g_loopback = on;
     g_backend.reset();
 }
 
 Backend& backend() {
-    std::lock_guard lock(g_mutex);
+    sync::LockGuard lock(g_mutex);
     if (!g_backend) {
         const std::string api = chosenApi();
         if (g_loopback || api == "loopback")

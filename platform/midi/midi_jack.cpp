@@ -14,12 +14,12 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/midi/midi_backend.h"
+#include "platform/sync/lock.h"
 
 namespace sr::midiplat {
 namespace {
@@ -60,7 +60,7 @@ public:
     ~Lister() { drop(); }
     // Full port names of the sources (`input`: what an input can join) or the destinations.
     std::vector<std::string> ports(bool input) {
-        std::lock_guard lock(m_mutex);
+        sync::LockGuard lock(m_mutex);
         jack_client_t* c = client();
         if (!c)
             return {};
@@ -83,7 +83,7 @@ public:
     // back under its name is joined to nothing. The port found is kept for the next look (a search by
     // name walks the server's whole port table) until it is found unjoined.
     bool joined(const std::string& full) {
-        std::lock_guard lock(m_mutex);
+        sync::LockGuard lock(m_mutex);
         jack_client_t* c = client();
         if (!c)
             return false;
@@ -109,7 +109,7 @@ private:
         unsigned at = 0;
     };
 
-    jack_client_t* client() {
+    jack_client_t* client() SR_REQUIRES(m_mutex) {
         if (m_gone.exchange(false))
             drop();
         if (!m_client) {
@@ -124,7 +124,7 @@ private:
         }
         return m_client;
     }
-    void drop() {
+    void drop() SR_REQUIRES(m_mutex) {
         if (m_client)
             jack_client_close(m_client);
         m_client = nullptr;
@@ -139,11 +139,11 @@ private:
         ++static_cast<Lister*>(self)->m_changes;
     }
 
-    std::mutex m_mutex; // the user-interface thread and the output's first look
-    jack_client_t* m_client = nullptr;
-    bool m_told = false;
-    Listing m_listing[2];
-    std::map<std::string, const jack_port_t*> m_found;
+    sync::Mutex m_mutex; // the user-interface thread and the output's first look
+    jack_client_t* m_client SR_GUARDED_BY(m_mutex) = nullptr;
+    bool m_told SR_GUARDED_BY(m_mutex) = false;
+    Listing m_listing[2] SR_GUARDED_BY(m_mutex);
+    std::map<std::string, const jack_port_t*> m_found SR_GUARDED_BY(m_mutex);
     std::atomic<bool> m_gone{false};
     std::atomic<unsigned> m_changes{0};
 };
@@ -181,7 +181,7 @@ public:
 
     // Registers a port, has the cycle run `work` on it and joins it to `peer`; null when it cannot.
     jack_port_t* add(bool input, const std::string& peer, Work work, void* self) {
-        std::lock_guard lock(m_mutex);
+        sync::LockGuard lock(m_mutex);
         const std::string name = freeName(input ? "Stingrack in" : "Stingrack out");
         jack_port_t* port = jack_port_register(m_client, name.c_str(), JACK_DEFAULT_MIDI_TYPE,
                                                input ? JackPortIsInput : JackPortIsOutput, 0);
@@ -199,7 +199,7 @@ public:
     }
     // Takes the port out of the cycle, then unregisters it; its `self` is not called again.
     void remove(jack_port_t* port) {
-        std::lock_guard lock(m_mutex);
+        sync::LockGuard lock(m_mutex);
         drop(port);
     }
 
@@ -255,7 +255,7 @@ private:
     static void shutdown(void* self) { static_cast<Carrier*>(self)->m_gone.store(true); }
 
     jack_client_t* m_client;
-    std::mutex m_mutex; // the ports' openings and closings
+    sync::Mutex m_mutex; // the ports' openings and closings
     std::atomic<Table*> m_table{new Table};
     std::atomic<bool> m_busy{false};
     std::atomic<bool> m_gone{false};

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 #include <set>
 
 #include "platform/midi/midi_backend.h"
+#include "platform/sync/lock.h"
 
 namespace sr::midiplat {
 void selectLoopback(bool on); // midi_backend.cpp
@@ -22,18 +22,18 @@ struct Device {
 // Inputs and outputs have their own locks, so that a test's producer thread and the program's sends
 // share nothing.
 struct Registry {
-    std::mutex devicesMutex;
-    std::vector<Device> devices;
-    std::set<std::string> failNext;
+    sync::Mutex devicesMutex;
+    std::vector<Device> devices SR_GUARDED_BY(devicesMutex);
+    std::set<std::string> failNext SR_GUARDED_BY(devicesMutex);
 
-    std::mutex inputsMutex;
-    std::multimap<std::string, midiplat::InputSink*> openInputs;
+    sync::Mutex inputsMutex;
+    std::multimap<std::string, midiplat::InputSink*> openInputs SR_GUARDED_BY(inputsMutex);
 
-    std::mutex outputsMutex;
-    std::map<std::string, std::vector<std::uint32_t>> sent;
-    std::multimap<std::string, const void*> openOutputs;
-    std::set<std::string> goneOutputs;
-    std::map<std::string, int> removals; // how often each name was unplugged
+    sync::Mutex outputsMutex;
+    std::map<std::string, std::vector<std::uint32_t>> sent SR_GUARDED_BY(outputsMutex);
+    std::multimap<std::string, const void*> openOutputs SR_GUARDED_BY(outputsMutex);
+    std::set<std::string> goneOutputs SR_GUARDED_BY(outputsMutex);
+    std::map<std::string, int> removals SR_GUARDED_BY(outputsMutex); // how often each name was unplugged
 };
 
 // Never destroyed: ports still open at exit (the MIDI functions' own table goes later) detach from it.
@@ -45,7 +45,7 @@ Registry& reg() {
 void add(const std::string& name, bool in, bool out) {
     auto& r = reg();
     {
-        std::lock_guard lock(r.devicesMutex);
+        sync::LockGuard lock(r.devicesMutex);
         auto it =
             std::find_if(r.devices.begin(), r.devices.end(), [&](const Device& d) { return d.name == name; });
         if (it == r.devices.end())
@@ -56,7 +56,7 @@ void add(const std::string& name, bool in, bool out) {
         }
     }
     if (out) {
-        std::lock_guard lock(r.outputsMutex);
+        sync::LockGuard lock(r.outputsMutex);
         r.goneOutputs.erase(name);
     }
 }
@@ -64,17 +64,17 @@ void add(const std::string& name, bool in, bool out) {
 class LoopInput : public midiplat::InputPort {
 public:
     LoopInput(std::string name, midiplat::InputSink* sink) : m_name(std::move(name)), m_sink(sink) {
-        std::lock_guard lock(reg().inputsMutex);
+        sync::LockGuard lock(reg().inputsMutex);
         reg().openInputs.emplace(m_name, m_sink);
     }
     ~LoopInput() override { detach(m_name, m_sink); }
     bool connected() const override {
-        std::lock_guard lock(reg().inputsMutex);
+        sync::LockGuard lock(reg().inputsMutex);
         auto range = reg().openInputs.equal_range(m_name);
         return std::any_of(range.first, range.second, [&](const auto& e) { return e.second == m_sink; });
     }
     static void detach(const std::string& name, midiplat::InputSink* sink) {
-        std::lock_guard lock(reg().inputsMutex);
+        sync::LockGuard lock(reg().inputsMutex);
         auto range = reg().openInputs.equal_range(name);
         for (auto it = range.first; it != range.second; ++it)
             if (it->second == sink) {
@@ -91,16 +91,16 @@ private:
 class LoopOutput : public midiplat::OutputPort {
 public:
     explicit LoopOutput(std::string name) : m_name(std::move(name)) {
-        std::lock_guard lock(reg().outputsMutex);
+        sync::LockGuard lock(reg().outputsMutex);
         reg().openOutputs.emplace(m_name, this);
         m_removals = reg().removals[m_name];
     }
     bool connected() const override {
-        std::lock_guard lock(reg().outputsMutex);
+        sync::LockGuard lock(reg().outputsMutex);
         return reg().removals[m_name] == m_removals;
     }
     ~LoopOutput() override {
-        std::lock_guard lock(reg().outputsMutex);
+        sync::LockGuard lock(reg().outputsMutex);
         auto range = reg().openOutputs.equal_range(m_name);
         for (auto it = range.first; it != range.second; ++it)
             if (it->second == this) {
@@ -109,7 +109,7 @@ public:
             }
     }
     bool sendShort(std::uint32_t packed) override {
-        std::lock_guard lock(reg().outputsMutex);
+        sync::LockGuard lock(reg().outputsMutex);
         if (reg().goneOutputs.count(m_name))
             return false;
         reg().sent[m_name].push_back(packed);
@@ -140,7 +140,7 @@ public:
 
 private:
     static std::vector<std::string> names(bool input) {
-        std::lock_guard lock(reg().devicesMutex);
+        sync::LockGuard lock(reg().devicesMutex);
         std::vector<std::string> out;
         for (const auto& d : reg().devices)
             if (input ? d.input : d.output)
@@ -152,7 +152,7 @@ private:
         if (index >= list.size())
             return false;
         name = list[index];
-        std::lock_guard lock(reg().devicesMutex);
+        sync::LockGuard lock(reg().devicesMutex);
         return reg().failNext.erase(name) == 0;
     }
 };
@@ -176,16 +176,16 @@ void AddDevice(const std::string& name) {
 void Remove(const std::string& name) {
     auto& r = reg();
     {
-        std::lock_guard lock(r.devicesMutex);
+        sync::LockGuard lock(r.devicesMutex);
         r.devices.erase(std::remove_if(r.devices.begin(), r.devices.end(),
                                        [&](const Device& d) { return d.name == name; }),
                         r.devices.end());
     }
     {
-        std::lock_guard lock(r.inputsMutex);
+        sync::LockGuard lock(r.inputsMutex);
         r.openInputs.erase(name);
     }
-    std::lock_guard lock(r.outputsMutex);
+    sync::LockGuard lock(r.outputsMutex);
     r.goneOutputs.insert(name);
     ++r.removals[name];
 }
@@ -193,21 +193,21 @@ void Remove(const std::string& name) {
 void Reset() {
     auto& r = reg();
     {
-        std::lock_guard lock(r.devicesMutex);
+        sync::LockGuard lock(r.devicesMutex);
         r.devices.clear();
         r.failNext.clear();
     }
     {
-        std::lock_guard lock(r.inputsMutex);
+        sync::LockGuard lock(r.inputsMutex);
         r.openInputs.clear();
     }
-    std::lock_guard lock(r.outputsMutex);
+    sync::LockGuard lock(r.outputsMutex);
     r.sent.clear();
     r.goneOutputs.clear();
 }
 
 bool Inject(const std::string& inputName, std::uint32_t packed) {
-    std::lock_guard lock(reg().inputsMutex);
+    sync::LockGuard lock(reg().inputsMutex);
     auto range = reg().openInputs.equal_range(inputName);
     bool any = false;
     for (auto it = range.first; it != range.second; ++it) {
@@ -217,7 +217,7 @@ bool Inject(const std::string& inputName, std::uint32_t packed) {
 }
 
 bool InjectLong(const std::string& inputName, const std::vector<std::uint8_t>& bytes) {
-    std::lock_guard lock(reg().inputsMutex);
+    sync::LockGuard lock(reg().inputsMutex);
     auto range = reg().openInputs.equal_range(inputName);
     bool any = false;
     for (auto it = range.first; it != range.second; ++it) {
@@ -227,18 +227,18 @@ bool InjectLong(const std::string& inputName, const std::vector<std::uint8_t>& b
 }
 
 bool InputOpen(const std::string& inputName) {
-    std::lock_guard lock(reg().inputsMutex);
+    sync::LockGuard lock(reg().inputsMutex);
     return reg().openInputs.count(inputName) > 0;
 }
 
 std::vector<std::uint32_t> Sent(const std::string& outputName) {
-    std::lock_guard lock(reg().outputsMutex);
+    sync::LockGuard lock(reg().outputsMutex);
     auto it = reg().sent.find(outputName);
     return it == reg().sent.end() ? std::vector<std::uint32_t>{} : it->second;
 }
 
 std::vector<std::uint32_t> TakeSent(const std::string& outputName) {
-    std::lock_guard lock(reg().outputsMutex);
+    sync::LockGuard lock(reg().outputsMutex);
     auto it = reg().sent.find(outputName);
     if (it == reg().sent.end())
         return {};
@@ -248,7 +248,7 @@ std::vector<std::uint32_t> TakeSent(const std::string& outputName) {
 }
 
 bool OutputOpen(const std::string& outputName) {
-    std::lock_guard lock(reg().outputsMutex);
+    sync::LockGuard lock(reg().outputsMutex);
     return reg().openOutputs.count(outputName) > 0;
 }
 
@@ -257,7 +257,7 @@ void FailNextBufferPreparations(int count) {
 }
 
 void FailNextOpen(const std::string& name) {
-    std::lock_guard lock(reg().devicesMutex);
+    sync::LockGuard lock(reg().devicesMutex);
     reg().failNext.insert(name);
 }
 

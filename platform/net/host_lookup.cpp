@@ -3,16 +3,15 @@
 #include "platform/net/net_errors.h"
 #include "platform/net/notify_window.h"
 #include "platform/net/winsock.h"
+#include "platform/sync/lock.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cctype>
 #include <cerrno>
-#include <condition_variable>
 #include <deque>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <netdb.h>
 #include <thread>
 
@@ -33,13 +32,14 @@ struct Request {
 };
 
 struct Lookups {
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::map<std::int32_t, std::shared_ptr<Request>> requests; // running and finished, not yet taken
-    std::deque<std::shared_ptr<Request>> jobs;
-    std::int32_t nextHandle = 1;
-    int workers = 0;
-    int idle = 0;
+    sync::Mutex mutex;
+    sync::CondVar wake;
+    std::map<std::int32_t, std::shared_ptr<Request>>
+        requests SR_GUARDED_BY(mutex); // running and finished, not yet taken
+    std::deque<std::shared_ptr<Request>> jobs SR_GUARDED_BY(mutex);
+    std::int32_t nextHandle SR_GUARDED_BY(mutex) = 1;
+    int workers SR_GUARDED_BY(mutex) = 0;
+    int idle SR_GUARDED_BY(mutex) = 0;
 };
 
 Lookups& lookups() {
@@ -97,7 +97,7 @@ int resolve(const std::string& name, std::vector<std::uint32_t>& out) {
 
 void finish(const std::shared_ptr<Request>& req, int error, std::vector<std::uint32_t> addresses) {
     Lookups& l = lookups();
-    std::lock_guard lock(l.mutex);
+    sync::LockGuard lock(l.mutex);
     if (!l.requests.count(req->handle))
         return; // cancelled meanwhile
     req->finished = true;
@@ -112,9 +112,10 @@ void workerLoop() {
     for (;;) {
         std::shared_ptr<Request> job;
         {
-            std::unique_lock lock(l.mutex);
+            sync::UniqueLock lock(l.mutex);
             ++l.idle;
-            l.wake.wait(lock, [&] { return !l.jobs.empty(); });
+            while (l.jobs.empty())
+                l.wake.wait(lock);
             --l.idle;
             job = l.jobs.front();
             l.jobs.pop_front();
@@ -139,7 +140,7 @@ std::int32_t WSAAsyncGetHostByName(NotifyWindow& window, std::uint32_t message, 
     std::vector<std::uint32_t> special;
     const bool answered = specialName(name, error, special);
     {
-        std::lock_guard lock(l.mutex);
+        sync::LockGuard lock(l.mutex);
         req->handle = l.nextHandle++;
         if (l.nextHandle <= 0)
             l.nextHandle = 1;
@@ -163,7 +164,7 @@ int WSACancelAsyncRequest(std::int32_t handle) {
     Lookups& l = lookups();
     std::shared_ptr<Request> req;
     {
-        std::lock_guard lock(l.mutex);
+        sync::LockGuard lock(l.mutex);
         auto it = l.requests.find(handle);
         if (it == l.requests.end()) {
             winsock::WSASetLastError(WSAEINVAL);
@@ -180,7 +181,7 @@ int WSACancelAsyncRequest(std::int32_t handle) {
 
 bool TakeHostAddresses(std::int32_t handle, std::vector<std::uint32_t>& addresses) {
     Lookups& l = lookups();
-    std::lock_guard lock(l.mutex);
+    sync::LockGuard lock(l.mutex);
     auto it = l.requests.find(handle);
     if (it == l.requests.end() || !it->second->finished)
         return false;

@@ -1,6 +1,7 @@
 #include "platform/net/notify_window.h"
 
 #include "platform/net/socket_table.h"
+#include "platform/sync/lock.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -9,7 +10,6 @@
 
 #include <cerrno>
 #include <deque>
-#include <mutex>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -18,14 +18,14 @@
 namespace sr::net {
 
 struct NotifyWindow::Core {
-    std::mutex mutex;
-    std::deque<WindowMessage> queue;
-    bool alive = true;
-    bool deliveryScheduled = false;
-    int wakeFd = -1;
-    QObject* receiver = nullptr; // lives on the owner thread; touched under the mutex from elsewhere
-    Procedure procedure;         // owner thread only
-    int delivering = 0;          // owner thread only: deliveries under way
+    sync::Mutex mutex;
+    std::deque<WindowMessage> queue SR_GUARDED_BY(mutex);
+    bool alive SR_GUARDED_BY(mutex) = true;
+    bool deliveryScheduled SR_GUARDED_BY(mutex) = false;
+    int wakeFd = -1; // made with the window and closed when it ends, both on the owner thread
+    QObject* receiver SR_GUARDED_BY(mutex) = nullptr; // lives on the owner thread
+    Procedure procedure;                              // owner thread only
+    int delivering = 0;                               // owner thread only: deliveries under way
     NotifyWindow* window = nullptr;
 
     bool post(const WindowMessage& m, const std::shared_ptr<Core>& self);
@@ -33,7 +33,7 @@ struct NotifyWindow::Core {
 };
 
 bool NotifyWindow::Core::post(const WindowMessage& m, const std::shared_ptr<Core>& self) {
-    std::lock_guard lock(mutex);
+    sync::LockGuard lock(mutex);
     if (!alive)
         return false;
     queue.push_back(m);
@@ -56,13 +56,13 @@ void NotifyWindow::Core::deliver(const std::shared_ptr<Core>& core) {
         ~Depth() { --c.delivering; }
     } depth(*core);
     {
-        std::lock_guard lock(core->mutex);
+        sync::LockGuard lock(core->mutex);
         core->deliveryScheduled = false;
     }
     for (;;) {
         WindowMessage m;
         {
-            std::lock_guard lock(core->mutex);
+            sync::LockGuard lock(core->mutex);
             if (!core->alive || core->queue.empty())
                 return;
             m = core->queue.front();
@@ -84,7 +84,7 @@ NotifyWindow::~NotifyWindow() {
     DetachWindow(this);
     QObject* receiver = nullptr;
     {
-        std::lock_guard lock(m_core->mutex);
+        sync::LockGuard lock(m_core->mutex);
         m_core->alive = false;
         m_core->queue.clear();
         receiver = m_core->receiver;
@@ -113,7 +113,7 @@ bool NotifyWindow::PostMessage(std::uint32_t message, std::intptr_t wParam, std:
 }
 
 bool NotifyWindow::PeekMessage(WindowMessage& out, std::uint32_t first, std::uint32_t last, bool remove) {
-    std::lock_guard lock(m_core->mutex);
+    sync::LockGuard lock(m_core->mutex);
     for (auto it = m_core->queue.begin(); it != m_core->queue.end(); ++it) {
         if (it->message >= first && it->message <= last) {
             out = *it;
@@ -126,12 +126,12 @@ bool NotifyWindow::PeekMessage(WindowMessage& out, std::uint32_t first, std::uin
 }
 
 bool NotifyWindow::HasQueuedMessages() const {
-    std::lock_guard lock(m_core->mutex);
+    sync::LockGuard lock(m_core->mutex);
     return !m_core->queue.empty();
 }
 
 void NotifyWindow::RemoveMessages(std::uint32_t message, std::intptr_t wParam) {
-    std::lock_guard lock(m_core->mutex);
+    sync::LockGuard lock(m_core->mutex);
     auto& q = m_core->queue;
     for (auto it = q.begin(); it != q.end();) {
         if (it->message == message && it->wParam == wParam)
@@ -185,7 +185,7 @@ void NotifyWindow::Poster::Remove(std::uint32_t message, std::intptr_t wParam) c
     auto core = std::static_pointer_cast<Core>(m_core.lock());
     if (!core)
         return;
-    std::lock_guard lock(core->mutex);
+    sync::LockGuard lock(core->mutex);
     auto& q = core->queue;
     for (auto it = q.begin(); it != q.end();) {
         if (it->message == message && it->wParam == wParam)

@@ -3,6 +3,7 @@
 #include "platform/net/net_errors.h"
 #include "platform/net/notify_window.h"
 #include "platform/net/winsock.h"
+#include "platform/sync/lock.h"
 
 #include <QAbstractEventDispatcher>
 #include <QSocketNotifier>
@@ -10,7 +11,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unordered_map>
@@ -20,8 +20,8 @@ namespace sr::net {
 namespace {
 
 struct Table {
-    std::mutex mutex;
-    std::unordered_map<int, std::unique_ptr<SocketInfo>> sockets;
+    sync::Mutex mutex;
+    std::unordered_map<int, std::unique_ptr<SocketInfo>> sockets SR_GUARDED_BY(mutex);
 };
 
 Table& table() {
@@ -68,7 +68,7 @@ bool SocketInfo::wantWrite() const {
 
 SocketInfo* FindSocket(int fd) {
     Table& t = table();
-    std::lock_guard lock(t.mutex);
+    sync::LockGuard lock(t.mutex);
     auto it = t.sockets.find(fd);
     return it == t.sockets.end() ? nullptr : it->second.get();
 }
@@ -80,7 +80,7 @@ SocketInfo& AddSocket(int fd, bool stream, SocketState state) {
     info->state = state;
     SocketInfo& ref = *info;
     Table& t = table();
-    std::lock_guard lock(t.mutex);
+    sync::LockGuard lock(t.mutex);
     t.sockets[fd] = std::move(info);
     return ref;
 }
@@ -89,7 +89,7 @@ void RemoveSocket(int fd) {
     std::unique_ptr<SocketInfo> gone;
     {
         Table& t = table();
-        std::lock_guard lock(t.mutex);
+        sync::LockGuard lock(t.mutex);
         auto it = t.sockets.find(fd);
         if (it == t.sockets.end())
             return;
@@ -133,7 +133,7 @@ SocketInfo* AdoptSocket(int fd) {
 std::vector<int> SocketsOfWindow(const NotifyWindow* window) {
     std::vector<int> fds;
     Table& t = table();
-    std::lock_guard lock(t.mutex);
+    sync::LockGuard lock(t.mutex);
     for (auto& [fd, info] : t.sockets)
         if (info->window == window || info->lastWindow == window)
             fds.push_back(fd);

@@ -9,25 +9,26 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <mutex>
 #include <random>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/sync/lock.h"
 
 namespace sr::os {
 namespace {
 
 std::atomic<testing::BeforeRenameHook> g_beforeRename{nullptr};
 
-std::mutex g_privateMutex;
-std::set<std::string>& privatePaths() {
+sync::Mutex g_privateMutex;
+std::set<std::string>& privatePaths() SR_REQUIRES(g_privateMutex) {
     static std::set<std::string> paths;
     return paths;
 }
 
 bool isPrivate(const std::string& path) {
-    std::lock_guard lock(g_privateMutex);
+    sync::LockGuard lock(g_privateMutex);
     return privatePaths().count(path) > 0;
 }
 
@@ -96,7 +97,7 @@ bool RenameIntoPlace(const std::string& temp, const std::string& path, std::stri
 } // namespace
 
 void KeepPrivate(const std::string& path) {
-    std::lock_guard lock(g_privateMutex);
+    sync::LockGuard lock(g_privateMutex);
     privatePaths().insert(path);
 }
 
