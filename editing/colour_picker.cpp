@@ -86,14 +86,16 @@ frmColPick::frmColPick() : ui::Form(QStringLiteral("frmColPick")) {
     del->setWordWrapValue(true);
     del->setBackStyle(0);
     del->setCaption(QStringLiteral("Delete color"));
-    del->Click = [this] { Trap("frmColPick.lblDelCol_Click", [&] { Color_Click(24); }); };
+    del->Click = [this] {
+        Trap("frmColPick::lblDelCol_Click (editing/colour_picker.cpp)", [&] { Color_Click(24); });
+    };
     ui::leaveOffTheBus(del); // the cell it covers is the one button
     Move(0, 0, 7215, 4830);
     setKeyPreview(true);
 }
 
 void frmColPick::Form_KeyDown(int& keyCode, int) {
-    Trap("frmColPick.Form_KeyDown", [&] {
+    Trap("frmColPick::Form_KeyDown (editing/colour_picker.cpp)", [&] {
         if (keyCode != ui::vbKeyEscape)
             return;
         keyCode = 0;
@@ -102,7 +104,7 @@ void frmColPick::Form_KeyDown(int& keyCode, int) {
 }
 
 void frmColPick::Form_Load() {
-    Trap("frmColPick.Form_Load", [&] {
+    Trap("frmColPick::Form_Load (editing/colour_picker.cpp)", [&] {
         FillOwnTexts("frmColPick");
         for (ui::PictureBox* cell : Color)
             cell->setKeyboardButton(true);
@@ -122,7 +124,7 @@ void frmColPick::Form_Load() {
 }
 
 void frmColPick::Color_Click(int index) {
-    Trap("frmColPick.Color_Click", [&] {
+    Trap("frmColPick::Color_Click (editing/colour_picker.cpp)", [&] {
         const std::int32_t theme = mainwindow::theme().ThemeBackColor;
         for (int s : mainwindow::grid().SelectedJings) {
             if (!ValidSlot(s))

@@ -35,7 +35,7 @@ template <class C> void setText(C* control, const std::string& text) {
 }
 
 void trap(const char* site, const std::function<void()>& body) {
-    Trap(std::string("frmPlaylist.") + site, [&] { body(); });
+    Trap(std::string(site) + " (editing/playlist_editor.cpp)", [&] { body(); });
 }
 
 } // namespace
@@ -278,7 +278,7 @@ void frmPlaylist::btOK_Click() {
     playlist.name = name;
     playlist.items = Items();
     playlist.automix = ckAutoMix->Value() == ui::vbChecked;
-    if (!Trap("frmPlaylist.btOK_Click", [&] {
+    if (!Trap("frmPlaylist::btOK_Click (editing/playlist_editor.cpp)", [&] {
             if (!playlist.items.empty() && st.CurPlaylistID == "0")
                 st.CurPlaylistID = lstPLRefresh(true);
             WritePlaylist(st.CurPlaylistID, playlist);
@@ -330,7 +330,7 @@ void frmPlaylist::TimerBlink_Timer() {
 }
 
 std::string lstPLRefresh(bool genNewId) {
-    return TrapOr("frmPlaylist.lstPLRefresh", {}, [&]() -> std::string {
+    return TrapOr("lstPLRefresh (editing/playlist_editor.cpp)", {}, [&]() -> std::string {
         if (genNewId)
             return NewPlaylistId(PlaylistIds());
         return {};

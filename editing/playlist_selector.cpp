@@ -87,7 +87,7 @@ frmPlaylistSelector::frmPlaylistSelector() : ui::Form(QStringLiteral("frmPlaylis
 }
 
 void frmPlaylistSelector::Form_Load() {
-    trap("frmPlaylistSelector.Form_Load", [this] {
+    trap("frmPlaylistSelector::Form_Load (editing/playlist_selector.cpp)", [this] {
         reachByKeyboard();
         SetContext(lblJIDplaylist, 0);
         const double top = lstPL->Top() + lstPL->Height() + 120;
@@ -139,7 +139,7 @@ void frmPlaylistSelector::ColourList() {
 }
 
 void SelectorListAll() {
-    trap("frmPlaylistSelector.lstPLRefresh", [] {
+    trap("SelectorListAll (editing/playlist_selector.cpp)", [] {
         frmPlaylistSelector& w = PlaylistSelector();
         clearLists(w);
         for (const std::string& id : PlaylistIds())
@@ -148,7 +148,7 @@ void SelectorListAll() {
 }
 
 void lstPLGetLockedBy() {
-    trap("frmPlaylistSelector.lstPLRefresh", [] {
+    trap("lstPLGetLockedBy (editing/playlist_selector.cpp)", [] {
         frmPlaylistSelector& w = PlaylistSelector();
         clearLists(w);
         const std::string item =
@@ -165,7 +165,7 @@ void lstPLGetLockedBy() {
 }
 
 void frmPlaylistSelector::lstPL_Click() {
-    trap("frmPlaylistSelector.lstPL_Click", [this] {
+    trap("frmPlaylistSelector::lstPL_Click (editing/playlist_selector.cpp)", [this] {
         const int row = lstPL->ListIndex();
         if (row < 0 || row >= lstPLRef->ListCount())
             return;
@@ -195,7 +195,7 @@ void frmPlaylistSelector::lstPL_Click() {
 }
 
 void frmPlaylistSelector::btNew_Click() {
-    trap("frmPlaylistSelector.btNew_Click", [this] {
+    trap("frmPlaylistSelector::btNew_Click (editing/playlist_selector.cpp)", [this] {
         Hide();
         playlistEdit().CurPlaylistID = "0";
         frmPlaylist& editor = PlaylistEditor();
@@ -213,7 +213,7 @@ void frmPlaylistSelector::btNew_Click() {
 }
 
 void frmPlaylistSelector::btCancel_Click() {
-    trap("frmPlaylistSelector.btCancel_click", [this] {
+    trap("frmPlaylistSelector::btCancel_Click (editing/playlist_selector.cpp)", [this] {
         Hide();
         SetContext(lblJID, 999);
         SetContext(lblJIDLocked, 999);

@@ -104,7 +104,7 @@ frmSelFile::frmSelFile() : ui::Form(QStringLiteral("frmSelFile")) {
 }
 
 void frmSelFile::Form_Load() {
-    Trap("frmSelFile.Form_Load", [&] {
+    Trap("frmSelFile::Form_Load (editing/relocate.cpp)", [&] {
         FillOwnTexts("frmSelFile");
         reachByKeyboard();
         SetTopMostWindow(this, 1);
@@ -112,7 +112,7 @@ void frmSelFile::Form_Load() {
 }
 
 void frmSelFile::Form_Resize() {
-    Trap("frmSelFile.Form_Resize", [&] {
+    Trap("frmSelFile::Form_Resize (editing/relocate.cpp)", [&] {
         auto* list = lstFoundFiles;
         auto* cancel = btCancel;
         auto* select = btSelect;
@@ -133,7 +133,7 @@ RelocState* InstalledRelocState() {
 }
 
 void frmSelFile::btSelect_Click() {
-    Trap("frmSelFile.btSelect_Click", [&] {
+    Trap("frmSelFile::btSelect_Click (editing/relocate.cpp)", [&] {
         ui::ListBox* list = found();
         // Nothing chosen: nothing to assign (an empty path would empty the button).
         if (list->ListIndex() < 0 || relocIndex() < 0)
@@ -150,7 +150,7 @@ void frmSelFile::btSelect_Click() {
 }
 
 void frmSelFile::btCancel_Click() {
-    Trap("frmSelFile.btCancel_Click", [&] {
+    Trap("frmSelFile::btCancel_Click (editing/relocate.cpp)", [&] {
         Hide();
         focusMain();
     });

@@ -127,7 +127,7 @@ frmRenameFile::frmRenameFile() : ui::Form(QStringLiteral("frmRenameFile")) {
     cancel->Click = [this] { btCancel_Click(); };
     box->Change = [this] { txtFilename_Change(); };
     box->KeyPress = [this](int& ascii) {
-        Trap("frmRenameFile.txtFilename_KeyDown", [&] {
+        Trap("frmRenameFile::txtFilename_KeyDown (editing/rename.cpp)", [&] {
             StatusIconTicks = 0;
             if (ascii == ui::vbKeyEscape) {
                 ascii = 0;
@@ -143,7 +143,7 @@ frmRenameFile::frmRenameFile() : ui::Form(QStringLiteral("frmRenameFile")) {
 }
 
 void frmRenameFile::Form_Load() {
-    Trap("frmRenameFile.Form_Load", [&] {
+    Trap("frmRenameFile::Form_Load (editing/rename.cpp)", [&] {
         FillOwnTexts("frmRenameFile");
         reachByKeyboard();
         SetTopMostWindow(this, 1);
@@ -158,7 +158,7 @@ std::string frmRenameFile::PreviewName() const {
 }
 
 void frmRenameFile::txtFilename_Change() {
-    Trap("frmRenameFile.txtFilename_Change", [&] {
+    Trap("frmRenameFile::txtFilename_Change (editing/rename.cpp)", [&] {
         ui::Label* l = lblNewFilename;
         l->setForeColor(0x000000);
         l->setCaption(QString::fromStdString(PreviewName()));
@@ -166,7 +166,7 @@ void frmRenameFile::txtFilename_Change() {
 }
 
 void frmRenameFile::btOK_Click() {
-    Trap("frmRenameFile.btOK_Click", [&] {
+    Trap("frmRenameFile::btOK_Click (editing/rename.cpp)", [&] {
         const int s = startup::programValues().RenameIndex;
         if (!ValidSlot(s))
             return closeWindow(*this, true);
@@ -225,7 +225,7 @@ void frmRenameFile::btOK_Click() {
 }
 
 void frmRenameFile::btCancel_Click() {
-    Trap("frmRenameFile.btCancel_Click", [&] {
+    Trap("frmRenameFile::btCancel_Click (editing/rename.cpp)", [&] {
         mainTopMost();
         closeWindow(*this, true);
     });

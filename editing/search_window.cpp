@@ -159,7 +159,7 @@ void clearText() {
 }
 
 template <class F> void trap(const char* site, F f) {
-    Trap(std::string("frmSearchJing.") + site, [&] { f(); });
+    Trap(std::string(site) + " (editing/search_window.cpp)", [&] { f(); });
 }
 
 void btKbGo() {

@@ -359,8 +359,9 @@ MidiButtonDialog::MidiButtonDialog() : LearnDialog("frmMIDIButton", 8430, 4095) 
         imgDelete[r]->setLeft(8040);
         imgDelete[r]->setWidth(270);
         imgDelete[r]->setHeight(270);
-        imgDelete[r]->Click.connect(
-            [this, r] { Trap("frmMIDIButton.imgDelete_Click", [&] { imgDelete_Click(r); }); });
+        imgDelete[r]->Click.connect([this, r] {
+            Trap("MidiButtonDialog::imgDelete_Click (midi/midi_learn.cpp)", [&] { imgDelete_Click(r); });
+        });
     }
     for (int i = 0; i < 3; ++i) {
         // The icon font draws "X" as an arrow: copy this column down.
@@ -371,8 +372,9 @@ MidiButtonDialog::MidiButtonDialog() : LearnDialog("frmMIDIButton", 8430, 4095) 
         lblCpyval[i]->setHeight(195);
         ui::setSpokenName(lblCpyval[i],
                           Text("mMIDIOutCopyColumn", "Copy the %1 to the rows below").arg(ByteName(i)));
-        lblCpyval[i]->Click.connect(
-            [this, i] { Trap("frmMIDIButton.lblCpyval_Click", [&] { lblCpyval_Click(i); }); });
+        lblCpyval[i]->Click.connect([this, i] {
+            Trap("MidiButtonDialog::lblCpyval_Click (midi/midi_learn.cpp)", [&] { lblCpyval_Click(i); });
+        });
         lblCpyAll[i] = label("lblCpyAll", "X", rows[0][i]->Left(), 0, rows[0][i]->Width(), i);
         lblCpyAll[i]->setVisible(false);
     }
@@ -380,13 +382,20 @@ MidiButtonDialog::MidiButtonDialog() : LearnDialog("frmMIDIButton", 8430, 4095) 
     btCancel = button("btCancel", Text("mMIDICancel", "Cancel"), 2400, 0, 1800);
     btOK = button("btOK", Text("mMIDIOK", "OK"), 4500, 0, 1800);
     SlideVelocity->Scroll.connect([this](int v) { lblVelocityCode->setCaption(QString::number(v)); });
-    SlideVelocity->DblClick.connect(
-        [this] { Trap("frmMIDIButton.SlideVelocity_DblClick", [&] { SlideVelocity_DblClick(); }); });
-    btClear->Click.connect([this] { Trap("frmMIDIButton.btClear_Click", [&] { btClear_Click(); }); });
-    btClearOut->Click.connect(
-        [this] { Trap("frmMIDIButton.btClearOut_Click", [&] { btClearOut_Click(); }); });
-    btOK->Click.connect([this] { Trap("frmMIDIButton.btOK_Click", [&] { btOK_Click(); }); });
-    btCancel->Click.connect([this] { Trap("frmMIDIButton.btCancel_Click", [&] { btCancel_Click(); }); });
+    SlideVelocity->DblClick.connect([this] {
+        Trap("MidiButtonDialog::SlideVelocity_DblClick (midi/midi_learn.cpp)",
+             [&] { SlideVelocity_DblClick(); });
+    });
+    btClear->Click.connect(
+        [this] { Trap("MidiButtonDialog::btClear_Click (midi/midi_learn.cpp)", [&] { btClear_Click(); }); });
+    btClearOut->Click.connect([this] {
+        Trap("MidiButtonDialog::btClearOut_Click (midi/midi_learn.cpp)", [&] { btClearOut_Click(); });
+    });
+    btOK->Click.connect(
+        [this] { Trap("MidiButtonDialog::btOK_Click (midi/midi_learn.cpp)", [&] { btOK_Click(); }); });
+    btCancel->Click.connect([this] {
+        Trap("MidiButtonDialog::btCancel_Click (midi/midi_learn.cpp)", [&] { btCancel_Click(); });
+    });
 }
 
 void MidiButtonDialog::AnalyzeMIDI() {
@@ -536,11 +545,17 @@ MidiScrollDialog::MidiScrollDialog() : LearnDialog("frmMIDIScroll", 5400, 4300) 
     btCancel = button("btCancel", Text("mMIDICancel", "Cancel"), 3180, 3250, 1020);
     btOK = button("btOK", Text("mMIDIOK", "OK"), 4260, 3250, 1020);
     TimerBlinkLearn.setInterval(500);
-    TimerBlinkLearn.Tick.connect(
-        [this] { Trap("frmMIDIScroll.TimerBlinkLearn_Timer", [&] { TimerBlinkLearn_Timer(); }); });
-    btClear->Click.connect([this] { Trap("frmMIDIScroll.btClear_Click", [&] { btClear_Click(); }); });
-    btOK->Click.connect([this] { Trap("frmMIDIScroll.btOK_Click", [&] { btOK_Click(); }); });
-    btCancel->Click.connect([this] { Trap("frmMIDIScroll.btCancel_Click", [&] { btCancel_Click(); }); });
+    TimerBlinkLearn.Tick.connect([this] {
+        Trap("MidiScrollDialog::TimerBlinkLearn_Timer (midi/midi_learn.cpp)",
+             [&] { TimerBlinkLearn_Timer(); });
+    });
+    btClear->Click.connect(
+        [this] { Trap("MidiScrollDialog::btClear_Click (midi/midi_learn.cpp)", [&] { btClear_Click(); }); });
+    btOK->Click.connect(
+        [this] { Trap("MidiScrollDialog::btOK_Click (midi/midi_learn.cpp)", [&] { btOK_Click(); }); });
+    btCancel->Click.connect([this] {
+        Trap("MidiScrollDialog::btCancel_Click (midi/midi_learn.cpp)", [&] { btCancel_Click(); });
+    });
 }
 
 void MidiScrollDialog::TimerBlinkLearn_Timer() {
@@ -661,12 +676,18 @@ MidiFaderDialog::MidiFaderDialog() : LearnDialog("frmMIDIFader", 5400, 4300) {
     btClear = button("btClear", Text("mMIDIInClear", "Clear MIDI input datas"), 120, 3250, 3000);
     btCancel = button("btCancel", Text("mMIDICancel", "Cancel"), 3180, 3250, 1020);
     btOK = button("btOK", Text("mMIDIOK", "OK"), 4260, 3250, 1020);
-    lstMidiInDump->Click.connect(
-        [this] { Trap("frmMIDIFader.lstMidiInDump_Click", [&] { lstMidiInDump_Click(); }); });
-    ckReverse->Click.connect([this] { Trap("frmMIDIFader.ckReverse_Click", [&] { ckReverse_Click(); }); });
-    btClear->Click.connect([this] { Trap("frmMIDIFader.btClear_Click", [&] { btClear_Click(); }); });
-    btOK->Click.connect([this] { Trap("frmMIDIFader.btOK_Click", [&] { btOK_Click(); }); });
-    btCancel->Click.connect([this] { Trap("frmMIDIFader.btCancel_Click", [&] { btCancel_Click(); }); });
+    lstMidiInDump->Click.connect([this] {
+        Trap("MidiFaderDialog::lstMidiInDump_Click (midi/midi_learn.cpp)", [&] { lstMidiInDump_Click(); });
+    });
+    ckReverse->Click.connect([this] {
+        Trap("MidiFaderDialog::ckReverse_Click (midi/midi_learn.cpp)", [&] { ckReverse_Click(); });
+    });
+    btClear->Click.connect(
+        [this] { Trap("MidiFaderDialog::btClear_Click (midi/midi_learn.cpp)", [&] { btClear_Click(); }); });
+    btOK->Click.connect(
+        [this] { Trap("MidiFaderDialog::btOK_Click (midi/midi_learn.cpp)", [&] { btOK_Click(); }); });
+    btCancel->Click.connect(
+        [this] { Trap("MidiFaderDialog::btCancel_Click (midi/midi_learn.cpp)", [&] { btCancel_Click(); }); });
 }
 
 void MidiFaderDialog::Learn(const std::string& full, const std::string& prefix, int value) {
@@ -747,15 +768,19 @@ MidiResetDialog::MidiResetDialog() : LearnDialog("frmMIDIReset", 5400, 2900) {
     del->setTop(175);
     del->setWidth(270);
     del->setHeight(270);
-    del->Click.connect([this] { Trap("frmMIDIReset.imgDelete_Click", [&] { imgDelete_Click(); }); });
+    del->Click.connect([this] {
+        Trap("MidiResetDialog::imgDelete_Click (midi/midi_learn.cpp)", [&] { imgDelete_Click(); });
+    });
     NameRow(reset, txtMIDIOutDown, del);
     lblMIDIResetDesc = label("lblMIDIResetDesc", "", 120, 600, 5160);
     lblMIDIResetDesc->setWordWrapValue(true);
     lblMIDIResetDesc->setHeight(1400);
     btCancel = button("btCancel", Text("mMIDICancel", "Cancel"), 1900, 2200, 1600);
     btOK = button("btOK", Text("mMIDIOK", "OK"), 3600, 2200, 1680);
-    btOK->Click.connect([this] { Trap("frmMIDIReset.btOK_Click", [&] { btOK_Click(); }); });
-    btCancel->Click.connect([this] { Trap("frmMIDIReset.btCancel_Click", [&] { btCancel_Click(); }); });
+    btOK->Click.connect(
+        [this] { Trap("MidiResetDialog::btOK_Click (midi/midi_learn.cpp)", [&] { btOK_Click(); }); });
+    btCancel->Click.connect(
+        [this] { Trap("MidiResetDialog::btCancel_Click (midi/midi_learn.cpp)", [&] { btCancel_Click(); }); });
 }
 
 void MidiResetDialog::imgDelete_Click() {
@@ -1025,7 +1050,7 @@ void LearnRoute(const MidiContext& midi, const std::string& target, const std::s
     auto& l = midi.control.learn;
     d.lstMidiInDump->AddItem(QString::fromStdString(full));
     if (d.lstMidiInDump->ListCount() == 2)
-        Trap("frmMIDIButton.AnalyzeMIDI", [&] { d.AnalyzeMIDI(); });
+        Trap("LearnRoute (midi/midi_learn.cpp)", [&] { d.AnalyzeMIDI(); });
     d.lstMidiInDump->setTopIndex(d.lstMidiInDump->ListCount() - 1);
     if (full == l.LearnRelease) {
         d.Picture1->setBackColor(kRed);

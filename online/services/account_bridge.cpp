@@ -110,7 +110,7 @@ void frmUpdateNews::CheckNotif() {
 }
 
 void frmUpdateNews::accountReply() {
-    Trap("frmUpdateNews.reqaccountact_OnResponseFinished", [&] {
+    Trap("frmUpdateNews::accountReply (online/services/account_bridge.cpp)", [&] {
         const json::JsonValue reply = json::ParseJson(m_reqaccountact->ResponseText().toStdString());
         if (!reply.isObject())
             throw std::runtime_error("the account reply is not a JSON object");

@@ -251,7 +251,7 @@ std::unique_ptr<cHttpRequest> frmUpdateNews::newRequest(int resolveMs, int conne
 // ---- the check ----
 
 void frmUpdateNews::IsUpToDate() {
-    Trap("frmUpdateNews.IsUpToDate", [&] {
+    Trap("frmUpdateNews::IsUpToDate (online/services/update_window.cpp)", [&] {
         const config::Settings& s = config::settings();
         const bool manual = startup::programValues().UpdateCheckMode == "manual";
         const std::string url = LastVersionUrl(siteUrl(), s.UpdateChannel == 1, manual, s.PRAfterDate);
@@ -272,7 +272,7 @@ void frmUpdateNews::IsUpToDate() {
 void frmUpdateNews::lastVersionFinished(cHttpRequest* req) {
     if (req != m_reqlastver.get())
         return; // a replaced check
-    Trap("frmUpdateNews.reqlastver_OnResponseFinished", [&] {
+    Trap("frmUpdateNews::lastVersionFinished (online/services/update_window.cpp)", [&] {
         const std::int32_t status = req->Status();
         if (status < 200 || status > 299) {
             ErrLog("The update check failed", "the site answered status " + std::to_string(status), true);
@@ -349,7 +349,7 @@ std::string frmUpdateNews::CheckUpdateOnline(const std::string& url) {
 }
 
 void frmUpdateNews::ckCheckUpdate_Click() {
-    Trap("frmUpdateNews.ckCheckUpdate_Click", [&] {
+    Trap("frmUpdateNews::ckCheckUpdate_Click (online/services/update_window.cpp)", [&] {
         config::Settings& s = config::settings();
         s.CheckUpdate = ckCheckUpdate->isChecked() ? 1 : 0;
         updateNewsLinks().setSettingsCheckUpdate(s.CheckUpdate == 1);
@@ -360,7 +360,7 @@ void frmUpdateNews::ckCheckUpdate_Click() {
 }
 
 void frmUpdateNews::btOK_Click() {
-    Trap("frmUpdateNews.btOK_Click", [&] {
+    Trap("frmUpdateNews::btOK_Click (online/services/update_window.cpp)", [&] {
         setStatus("slblCheckUpdate");
         hide();
         updateNewsLinks().focusBack();
@@ -453,7 +453,7 @@ void frmUpdateNews::downloadTheFile(const std::string& url) {
 }
 
 void frmUpdateNews::OnResponseStart(std::int32_t status, const QString&) {
-    Trap("frmUpdateNews.http_OnResponseStart", [&] {
+    Trap("frmUpdateNews::OnResponseStart (online/services/update_window.cpp)", [&] {
         m_downloadStatus = status;
         const QString coding = m_download->GetResponseHeader("Content-Encoding").trimmed();
         if (status >= 200 && status <= 299 && !coding.isEmpty() &&
@@ -476,7 +476,7 @@ void frmUpdateNews::OnResponseStart(std::int32_t status, const QString&) {
 }
 
 void frmUpdateNews::OnResponseDataAvailable(const ByteArray& data) {
-    Trap("frmUpdateNews.http_OnResponseDataAvailable", [&] {
+    Trap("frmUpdateNews::OnResponseDataAvailable (online/services/update_window.cpp)", [&] {
         m_bytesReceived += std::int64_t(data.size());
         if (m_partFile.write(reinterpret_cast<const char*>(data.data()), qint64(data.size())) !=
             qint64(data.size()))
@@ -490,7 +490,7 @@ void frmUpdateNews::OnResponseDataAvailable(const ByteArray& data) {
 }
 
 void frmUpdateNews::OnResponseFinished() {
-    Trap("frmUpdateNews.http_OnResponseFinished", [&] {
+    Trap("frmUpdateNews::OnResponseFinished (online/services/update_window.cpp)", [&] {
         std::string why;
         bool ok = true;
         if (m_downloadStatus < 200 || m_downloadStatus > 299)
