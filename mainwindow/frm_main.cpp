@@ -9,8 +9,11 @@
 #include "core/startup/program_values.h"
 #include "mainwindow/form_draw.h"
 #include "mainwindow/frm_main_design.h"
+#include "mainwindow/grid_focus.h"
 #include "mainwindow/main_form_load.h"
 #include "mainwindow/size_grips.h"
+#include "platform/ui/input_state.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/window_ops.h"
 
 namespace sr::mainwindow {
@@ -21,6 +24,10 @@ frmMain::frmMain() : ui::Form(QStringLiteral("frmMain")) {
 
 void frmMain::Form_Load() {
     MainFormLoad(*this);
+}
+
+bool frmMain::focusNextPrevChild(bool next) {
+    return GridFocusKey(ui::vbKeyTab, next ? 0 : ui::vbShiftMask);
 }
 
 void frmMain::Form_Resize() {

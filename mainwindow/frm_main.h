@@ -63,6 +63,8 @@ public:
 protected:
     void Form_Load() override;
     void Form_Resize() override;
+    // Tab from a control that takes the keys itself (the stream address box) walks as the window's Tab.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void tmrResize_Timer();

@@ -10,6 +10,7 @@
 #include "platform/ui/accessibility.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/list_box.h"
+#include "platform/ui/no_focus.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text_box.h"
 #include "platform/ui/twips.h"
@@ -327,6 +328,20 @@ void buildTabs(ui::Form& f) {
     box(f, "fx_LED", -1, tab3, 255, 105, 0x00FFFF80, true)->Move(2325, 1140);
     for (const char* led : {"ps_LED", "ar_LED", "tc_LED", "ns_LED", "lp_LED", "sq_LED", "fx_LED"})
         f.get<ui::PictureBox>(led)->setEnabled(false);
+    // Tab walks the shown tab's controls too: its buttons take the focus from the keyboard, with a mark.
+    // The button class has no meta-object of its own, so a typed findChildren would hand back every widget.
+    for (int n = 0; n < 4; ++n)
+        for (auto* w : f.control("fraTab", n)->findChildren<QWidget*>())
+            if (dynamic_cast<ui::lvButtons_H*>(w))
+                ui::NoFocusSubclass(w);
+    // The announcement's time is typed before it is armed: its boxes come first, down the left column.
+    std::vector<QWidget*> announce;
+    for (const char* box : {"DTMinute", "DTSecond", "DTDelay"})
+        announce.push_back(f.get<ui::TextBox>(QString::fromLatin1(box))->editor());
+    for (const char* button : {"ckTmAnn", "ckTmAnnAM", "b_tmAnJin", "b_tmAnJinAM"})
+        announce.push_back(f.control(QString::fromLatin1(button)));
+    for (std::size_t i = 1; i < announce.size(); ++i)
+        QWidget::setTabOrder(announce[i - 1], announce[i]);
 }
 
 void buildMic(ui::Form& f) {

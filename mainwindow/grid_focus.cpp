@@ -5,10 +5,14 @@
 #include "mainwindow/press_road.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keys.h"
-#include "platform/ui/list_box.h"
+#include "platform/ui/label.h"
 #include "platform/ui/lv_button.h"
+#include "platform/ui/no_focus.h"
+#include "platform/ui/picture_box.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -16,7 +20,7 @@
 namespace sr::mainwindow {
 namespace {
 
-enum class Group { Grid, Hot, List, Elsewhere };
+enum class Group { Grid, Hot, Panel, Elsewhere };
 
 bool shown(const QWidget* w) {
     return w && w->isVisible() && w->isEnabled();
@@ -32,6 +36,24 @@ std::vector<ui::lvButtons_H*> buttons(Group g) {
     return out;
 }
 
+// The frame of the tab shown below the grid; none in the minimal view.
+QWidget* shownTab() {
+    for (int n = 0; n < 4; ++n)
+        if (auto* f = Ctl<QWidget>("fraTab", n); f && f->isVisible())
+            return f;
+    return nullptr;
+}
+
+// The tab's controls a user acts on: its captions and outlines are no stops.
+std::vector<QWidget*> panelStops() {
+    QWidget* tab = shownTab();
+    std::vector<QWidget*> stops = tab ? ui::ShownTabStops(tab->window(), tab) : std::vector<QWidget*>{};
+    std::erase_if(stops, [](const QWidget* w) {
+        return dynamic_cast<const ui::Label*>(w) || dynamic_cast<const ui::Shape*>(w);
+    });
+    return stops;
+}
+
 Group groupOf(const QWidget* w, int* slot = nullptr) {
     for (int s = 0; w && s < audio::kSlotCount; ++s)
         if (Ctl<ui::lvButtons_H>("b_jingle", s) == w) {
@@ -39,21 +61,35 @@ Group groupOf(const QWidget* w, int* slot = nullptr) {
                 *slot = s;
             return s >= audio::kHotSlotBase ? Group::Hot : Group::Grid;
         }
-    return w && w == Ctl<ui::ListBox>("lstPal") ? Group::List : Group::Elsewhere;
+    const QWidget* tab = shownTab();
+    return w && tab && tab->isAncestorOf(w) ? Group::Panel : Group::Elsewhere;
 }
 
-// Gives the focus to the first shown control of `g`; false when it shows none.
-bool focusGroup(Group g) {
+// Gives the focus to the first (`back`: the last) shown control of `g`; false when it shows none.
+bool focusGroup(Group g, bool back) {
     QWidget* target = nullptr;
-    if (g == Group::List) {
-        auto* l = Ctl<ui::ListBox>("lstPal");
-        target = shown(l) ? l : nullptr;
+    if (g == Group::Panel) {
+        const auto stops = panelStops();
+        target = stops.empty() ? nullptr : back ? stops.back() : stops.front();
     } else if (const auto b = buttons(g); !b.empty()) {
         target = b.front();
     }
     if (target)
-        target->setFocus(Qt::TabFocusReason);
+        target->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
     return target != nullptr;
+}
+
+// Tab within the shown tab's controls; false past its first or last one.
+bool stepInPanel(const QWidget* from, bool back) {
+    const auto stops = panelStops();
+    const auto at = std::find(stops.begin(), stops.end(), from);
+    if (at == stops.end())
+        return false;
+    const auto to = back ? (at == stops.begin() ? stops.end() : at - 1) : at + 1;
+    if (to == stops.end())
+        return false;
+    (*to)->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    return true;
 }
 
 // The nearest shown button of the same group in the direction of the arrow, by place on the screen.
@@ -84,14 +120,30 @@ bool GridFocusKey(int code, int shift) {
     if (code == ui::vbKeyTab) {
         if (shift & (ui::vbCtrlMask | ui::vbAltMask))
             return false;
-        // From the grid to the hot buttons to the palette list and round; from elsewhere into the grid.
-        static constexpr Group kForward[] = {Group::Hot, Group::List, Group::Grid, Group::Grid};
-        static constexpr Group kBack[] = {Group::List, Group::Grid, Group::Hot, Group::Grid};
         const bool back = (shift & ui::vbShiftMask) != 0;
+        if (at == Group::Panel && stepInPanel(QApplication::focusWidget(), back))
+            return true;
+        // From the grid to the hot buttons to the shown tab's controls and round; from elsewhere into the
+        // grid.
+        static constexpr Group kForward[] = {Group::Hot, Group::Panel, Group::Grid, Group::Grid};
+        static constexpr Group kBack[] = {Group::Panel, Group::Grid, Group::Hot, Group::Grid};
         Group next = (back ? kBack : kForward)[int(at)];
-        for (int tries = 0; tries < 3 && !focusGroup(next); ++tries)
+        for (int tries = 0; tries < 3 && !focusGroup(next, back); ++tries)
             next = (back ? kBack : kForward)[int(next)];
         return true;
+    }
+    // Return presses the focused button or check box of the tab; Space stays the key table's replay.
+    if (at == Group::Panel && code == ui::vbKeyReturn && !(shift & (ui::vbCtrlMask | ui::vbAltMask))) {
+        QWidget* focused = QApplication::focusWidget();
+        if (auto* b = dynamic_cast<ui::lvButtons_H*>(focused)) {
+            b->simulateClick();
+            return true;
+        }
+        if (auto* b = qobject_cast<QAbstractButton*>(focused)) {
+            b->click();
+            return true;
+        }
+        return false;
     }
     if (at != Group::Grid && at != Group::Hot)
         return false;

@@ -1,10 +1,10 @@
 #pragma once
-// The keyboard's way to a jingle: Tab gives the focus to the grid, the hot buttons and the palette list in
-// turn (Shift+Tab the other way), the arrow keys move it among the shown buttons of its group, and Return
-// fires the focused button as a click does; the Menu key opens the focused button's context menu at the
-// button (Shift+F10 stays the key table's F10). None of these is a key of the key table: Space still replays
-// the jingle played last. The buttons take the focus from the keyboard only, so the mouse acts as before.
-// UI thread only.
+// The keyboard's way to a jingle: Tab gives the focus to the grid, the hot buttons and each control of the
+// tab shown below them in turn (Shift+Tab the other way), the arrow keys move it among the shown buttons of
+// its group, and Return fires the focused button (or the tab's focused button or check box) as a click does;
+// the Menu key opens the focused button's context menu at the button (Shift+F10 stays the key table's F10).
+// None of these is a key of the key table: Space still replays the jingle played last. The buttons take the
+// focus from the keyboard only, so the mouse acts as before. UI thread only.
 namespace sr::mainwindow {
 
 // Handles `code` (a key code) with `shift` (the modifier bits) when it is one of the keys above and the

@@ -1,5 +1,6 @@
 #include "mainwindow/key_table.h"
 
+#include <QApplication>
 #include <QWidget>
 
 #include "audio/engine_links.h"
@@ -23,16 +24,20 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/lv_button.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/text_box.h"
 
 namespace sr::mainwindow {
 namespace {
 
 // A digit or an arrow typed into a focused time-entry box goes to that box (its own rules step and wrap
-// the number); every other key stays a shortcut of the window.
-bool timeEntryKey(int code) {
-    if (!((code >= '0' && code <= '9') || (code >= ui::vbKeyLeft && code <= ui::vbKeyDown)))
+// the number), an arrow to a focused slider moves it; every other key stays a shortcut of the window.
+bool focusedControlKey(int code) {
+    const bool arrow = code >= ui::vbKeyLeft && code <= ui::vbKeyDown;
+    if (!arrow && !(code >= '0' && code <= '9'))
         return false;
+    if (arrow && dynamic_cast<const ui::Slider*>(QApplication::focusWidget()))
+        return true;
     for (const char* name : {"DTMinute", "DTSecond", "DTDelay"})
         if (auto* box = Ctl<ui::TextBox>(name); box && box->editor()->hasFocus())
             return true;
@@ -184,7 +189,7 @@ void frmMain_KeyDown(int& keyCode, int shift) {
         "frmMain.Form_KeyDown",
         [&] {
             const int code = keyCode;
-            if (timeEntryKey(code))
+            if (focusedControlKey(code))
                 return;
             keyCode = 0; // whatever the key, no control acts on it
             if (GridFocusKey(code, shift))

@@ -1,8 +1,8 @@
 #pragma once
 // The main window's fixed keyboard shortcuts. The window previews every key and consumes it, so no
 // control acts on a key-down (typing reaches the palette-name box only while the window stops
-// previewing). Space plays the jingle started last; Space released replays it in touch mode.
-// UI thread only.
+// previewing), except the digits and arrows of a focused time-entry box and the arrows of a focused slider.
+// Space plays the jingle started last; Space released replays it in touch mode. UI thread only.
 
 namespace sr::mainwindow {
 

@@ -26,6 +26,9 @@ void ShowMainWindowAtStart() {
         f.Show();
         KeepOuterSizeOnceFramed(&f);
     }
+    // The window itself holds the focus at start, as it would with any tab: left to the toolkit, a shown
+    // stream address box would take it and type the shortcut letters.
+    f.setFocus(Qt::OtherFocusReason);
     ShowStartupCover();
     config::Settings& s = config::settings();
     s.WindowMode = s.FullScreen == 1 ? 2 : 0;

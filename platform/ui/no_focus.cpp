@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <map>
+#include <vector>
 
 #include "platform/ui/accessibility.h"
 #include "platform/ui/lv_button.h"
@@ -79,20 +80,36 @@ void RemCtrlFocus(QWidget* window, const std::string& mode) {
     }
 }
 
+namespace {
+
+bool tabStop(QWidget* window, const QWidget* w, const std::function<bool(const QWidget*)>& scrolledTo) {
+    if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy() || w->window() != window ||
+        !w->isVisibleTo(window) || !w->isEnabled() || leftOffTheBus(w) || SSTab::onHiddenTab(w))
+        return false;
+    return !outsideItsContainer(w) || (scrolledTo && scrolledTo(w));
+}
+
+} // namespace
+
 bool FocusNextShown(QWidget* window, bool next, const std::function<bool(const QWidget*)>& scrolledTo) {
     QWidget* focused = window->focusWidget();
     QWidget* const from = focused && focused->window() == window ? focused : window;
     for (QWidget* w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
          w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
-        if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy() || w->window() != window ||
-            !w->isVisibleTo(window) || !w->isEnabled() || leftOffTheBus(w) || SSTab::onHiddenTab(w))
-            continue;
-        if (outsideItsContainer(w) && !(scrolledTo && scrolledTo(w)))
+        if (!tabStop(window, w, scrolledTo))
             continue;
         w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
     }
     return false;
+}
+
+std::vector<QWidget*> ShownTabStops(QWidget* window, const QWidget* within) {
+    std::vector<QWidget*> out;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if (within->isAncestorOf(w) && tabStop(window, w, {}))
+            out.push_back(w);
+    return out;
 }
 
 } // namespace sr::ui

@@ -5,6 +5,7 @@
 // Each keeps the focus rule it had, to get it back. Other kinds of control are left alone. UI thread only.
 #include <functional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -26,5 +27,8 @@ void RemCtrlFocus(QWidget* window, const std::string& mode);
 // (not parked outside it, nor on a tab not shown) unless `scrolledTo` says that the window brings it into
 // view. False when there is none.
 bool FocusNextShown(QWidget* window, bool next, const std::function<bool(const QWidget*)>& scrolledTo = {});
+
+// The controls inside `within` (a part of `window`) that FocusNextShown would stop at, in Tab order.
+std::vector<QWidget*> ShownTabStops(QWidget* window, const QWidget* within);
 
 } // namespace sr::ui

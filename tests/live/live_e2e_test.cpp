@@ -76,6 +76,10 @@ protected:
     // Puts `text` into the source selector as a user types it.
     void typeSource(const QString& text) {
         ASSERT_TRUE(player.click("description", "cmbStream"));
+        typeIntoFocus(text);
+    }
+    // Replaces the text of the focused source selector as a user types it.
+    void typeIntoFocus(const QString& text) {
         player.key("ctrl+a");
         QStringList keys = {"key", "--delay", "20"};
         for (const QChar c : text)
@@ -155,6 +159,72 @@ TEST_F(LiveEndToEnd, AStreamPlaysIsListedOnceAndAPressFadesItOut) {
     for (double p : stretches)
         EXPECT_NEAR(p, 0.5, 0.03);
     EXPECT_LT(peaks.back(), 0.02);
+}
+
+// By keyboard alone: Tab walks on from the grid and the hot buttons into the shown tab, the address is
+// typed into its box, Return on Play starts the stream and Esc still stops all.
+TEST_F(LiveEndToEnd, TheKeyboardAloneTypesAnAddressAndStartsAndStopsTheStream) {
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    activate(player, "^Stingrack$");
+    player.key("F5");
+    player.key("F7");
+    ASSERT_TRUE(waitFor(10000, [&] { return player.showing("fraTab(2)"); })) << "F7 showed no source tab";
+    QStringList stops;
+    for (int i = 0; i < 30 && player.focused() != "ckPlayStream"; ++i) {
+        const QString before = player.focused();
+        player.key("Tab");
+        ASSERT_TRUE(waitFor(5000, [&] { return player.focused() != before; }))
+            << "Tab stayed on " << before.toStdString() << " after " << stops.join(", ").toStdString();
+        stops << player.focused();
+        if (stops.back() == "cmbStream")
+            typeIntoFocus(url);
+        if (stops.back() == "SlideVolLive") {
+            // The arrows move the focused volume; they are no shortcut of the window.
+            player.key("Left");
+            player.key("Left");
+            EXPECT_TRUE(waitFor(5000, [&] { return player.text("lblVolLive") == "98 %"; }))
+                << player.text("lblVolLive").toStdString();
+            player.key("Right");
+            EXPECT_TRUE(waitFor(5000, [&] { return player.text("lblVolLive") == "99 %"; }))
+                << player.text("lblVolLive").toStdString();
+        }
+    }
+    ASSERT_EQ(player.focused(), "ckPlayStream") << "Tab went " << stops.join(", ").toStdString();
+    EXPECT_TRUE(stops.contains("cmbStream")) << stops.join(", ").toStdString();
+    EXPECT_EQ(stops.join(", ").toStdString(),
+              "b_jingle(0), b_jingle(96), cmbStream, btCoefVolLive, SlideVolLive, "
+              "ckAutoDuckLive, ckNoAutomixLive, ckPlayStream");
+
+    player.key("Return");
+    QString last;
+    ASSERT_TRUE(statusBecomes(
+        20000, [&](const QString& s) { return s.contains(url); }, &last))
+        << "Return on Play: " << last.toStdString();
+    EXPECT_TRUE(waitFor(20000, [&] { return capturedSound(folder).soundingMs >= 1000; }))
+        << "the stream never sounded";
+    player.key("Escape");
+    EXPECT_TRUE(statusBecomes(
+        10000, [](const QString& s) { return s == "Not connected"; }, &last))
+        << "Esc: " << last.toStdString();
+    EXPECT_TRUE(waitFor(10000, [&] { return capturedSound(folder).silentTailMs >= 600; }))
+        << "Esc stopped nothing";
+
+    // Shift+Tab walks back through the tab the same way.
+    player.key("shift+Tab");
+    EXPECT_TRUE(waitFor(5000, [&] { return player.focused() == "ckNoAutomixLive"; }))
+        << player.focused().toStdString();
+}
+
+// A start with the source tab shown leaves the focus out of the address box: a shortcut letter acts (f arms
+// the effects tool and shows its tab) and types nothing into the address.
+TEST_F(LiveEndToEnd, AStartOnTheSourceTabKeepsTheShortcutLettersLive) {
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    activate(player, "^Stingrack$");
+    ASSERT_TRUE(player.showing("fraTab(2)"));
+    player.key("f");
+    EXPECT_TRUE(waitFor(10000, [&] { return player.showing("fraTab(3)"); })) << "f armed no effects tool";
+    EXPECT_FALSE(player.text("cmbStream").contains('f')) << player.text("cmbStream").toStdString();
+    EXPECT_NE(player.focused(), "cmbStream");
 }
 
 // With every core kept busy by other work, a local stream plays for a minute without a dropout: no block

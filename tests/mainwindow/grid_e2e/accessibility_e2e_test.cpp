@@ -301,8 +301,8 @@ TEST_F(AccessibilityEndToEnd, AShowThroughTheBusAloneReadsAndSetsControlsByTheir
 }
 
 // A show by keyboard alone: Tab reaches the grid, the arrows move among its buttons, Return fires the one
-// with the focus (heard) and Esc stops it; Tab goes on to the hot buttons and the palette list; the key
-// table still acts: Space replays the jingle played last, F6 and F5 switch the tabs.
+// with the focus (heard) and Esc stops it; Tab goes on to the hot buttons and the shown tab's controls; the
+// key table still acts: Space replays the jingle played last, F6 and F5 switch the tabs.
 TEST_F(AccessibilityEndToEnd, AShowByKeyboardAlone) {
     activate(player, "^Stingrack$");
     auto focusMovesTo = [&](const char* key, const QString& control) {
@@ -322,12 +322,21 @@ TEST_F(AccessibilityEndToEnd, AShowByKeyboardAlone) {
     EXPECT_TRUE(focusMovesTo("Left", "b_jingle(0)")) << player.focused().toStdString();
     EXPECT_TRUE(focusMovesTo("Down", "b_jingle(5)")) << player.focused().toStdString();
     EXPECT_TRUE(focusMovesTo("Tab", "b_jingle(96)")) << player.focused().toStdString();
-    EXPECT_TRUE(focusMovesTo("Tab", "lstPal")) << player.focused().toStdString();
+    // On into the shown tab's controls, its palette list last, then round to the grid.
+    EXPECT_TRUE(focusMovesTo("Tab", "ckAssign")) << player.focused().toStdString();
     EXPECT_TRUE(focusMovesTo("shift+Tab", "b_jingle(96)")) << player.focused().toStdString();
+    EXPECT_TRUE(focusMovesTo("shift+Tab", "b_jingle(0)")) << player.focused().toStdString();
+    EXPECT_TRUE(focusMovesTo("shift+Tab", "lstPal")) << player.focused().toStdString();
+    EXPECT_TRUE(focusMovesTo("shift+Tab", "btNew")) << player.focused().toStdString();
+    EXPECT_TRUE(focusMovesTo("Tab", "lstPal")) << player.focused().toStdString();
+    EXPECT_TRUE(focusMovesTo("Tab", "b_jingle(0)")) << player.focused().toStdString();
 
     // The key table is untouched.
     player.key("F6");
     EXPECT_TRUE(waitFor(10000, [&] { return player.showing("fraTab(1)"); })) << "F6 showed no announce tab";
+    // The announcement tab: its time boxes first, then its toggles (the delay box is off until it is armed).
+    for (const char* stop : {"b_jingle(96)", "DTMinute", "DTSecond", "ckTmAnn", "ckTmAnnAM", "b_tmAnJin"})
+        EXPECT_TRUE(focusMovesTo("Tab", stop)) << stop << ": " << player.focused().toStdString();
     player.key("F5");
     EXPECT_TRUE(waitFor(10000, [&] { return player.showing("fraTab(0)"); })) << "F5 showed no palette tab";
     expectKeysAlive(player, folder, "the keyboard show");
