@@ -40,8 +40,23 @@ bool serverMayRun() {
            (stat(("/dev/shm/jack-" + uid).c_str(), &st) == 0 && S_ISDIR(st.st_mode));
 }
 
+// Clients closed after their server shut them down, still closing.
+std::atomic<int> g_closing{0};
+
+// Closes a client the server shut down on a thread of its own: libjack's close of such a client can wait
+// for good on a lock one of the library's threads held when the server went, and the user-interface thread
+// must not wait with it. Its callbacks no longer come.
+void closeShutDown(jack_client_t* client) {
+    ++g_closing;
+    std::thread([client] {
+        jack_client_close(client);
+        --g_closing;
+    }).detach();
+}
+
 jack_client_t* openClient() {
-    if (!serverMayRun())
+    // An open takes the library's lock that a close still under way may hold: tried at the next look.
+    if (g_closing.load() > 0 || !serverMayRun())
         return nullptr;
     // Without a server every look would print the library's complaint on stderr.
     static const bool silenced = [] {
@@ -110,7 +125,7 @@ private:
     };
 
     jack_client_t* client() SR_REQUIRES(m_mutex) {
-        if (m_gone.exchange(false))
+        if (m_gone.load())
             drop();
         if (!m_client) {
             m_client = openClient();
@@ -125,7 +140,9 @@ private:
         return m_client;
     }
     void drop() SR_REQUIRES(m_mutex) {
-        if (m_client)
+        if (m_client && m_gone.exchange(false))
+            closeShutDown(m_client);
+        else if (m_client)
             jack_client_close(m_client);
         m_client = nullptr;
         m_told = false;
@@ -172,8 +189,12 @@ public:
     Carrier(const Carrier&) = delete;
     Carrier& operator=(const Carrier&) = delete;
     ~Carrier() {
-        jack_deactivate(m_client); // the cycle has left the process callback for good
-        jack_client_close(m_client);
+        if (m_gone.load()) {
+            closeShutDown(m_client); // no cycle runs without the server
+        } else {
+            jack_deactivate(m_client); // the cycle has left the process callback for good
+            jack_client_close(m_client);
+        }
         delete m_table.load();
     }
     // Whether the server shut the client down: a port opened from now on needs a new one.
@@ -231,7 +252,8 @@ private:
             if (e.port != port)
                 next->push_back(e);
         publish(next);
-        jack_port_unregister(m_client, port);
+        if (!m_gone.load()) // the server took the ports of a client it shut down
+            jack_port_unregister(m_client, port);
     }
     // Swaps the cycle's table. A cycle marks itself busy before it reads the table, so once it is seen
     // idle after the swap, every later cycle reads the new one and the old can go. The wait is a cycle's
@@ -274,6 +296,9 @@ public:
             m_carrier = carrier;
         return m_port != nullptr;
     }
+    // Whether the server shut the port's client down: the port is gone with it, whatever else is
+    // joined to its peer (another port of the program on a new client).
+    bool gone() const { return m_carrier && m_carrier->gone(); }
     void close() {
         if (m_port)
             m_carrier->remove(m_port);
@@ -294,7 +319,7 @@ public:
     bool open(const std::shared_ptr<Carrier>& carrier) {
         return m_client.open(carrier, true, m_full, &JackInput::cycle, this);
     }
-    bool connected() const override { return m_lister.joined(m_full); }
+    bool connected() const override { return !m_client.gone() && m_lister.joined(m_full); }
 
 private:
     // The server's cycle.
@@ -346,7 +371,7 @@ public:
         jack_ringbuffer_write(m_queue, reinterpret_cast<const char*>(&packed), sizeof packed);
         return true;
     }
-    bool connected() const override { return m_lister.joined(m_full); }
+    bool connected() const override { return !m_client.gone() && m_lister.joined(m_full); }
 
 private:
     static constexpr std::size_t kQueueBytes = 4096 * sizeof(std::uint32_t);

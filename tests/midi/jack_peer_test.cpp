@@ -60,10 +60,17 @@ protected:
             return "jackd is not installed: no real MIDI peer on this machine";
         if (QProcess::execute("/usr/bin/python3", {"-c", "import mido, rtmidi"}) != 0)
             return "python3-mido or python3-rtmidi is not installed: no controller script";
-        const std::string server = "srtest" + std::to_string(getpid());
-        setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+        setenv("JACK_DEFAULT_SERVER", ("srtest" + std::to_string(getpid())).c_str(), 1);
         setenv("JACK_NO_START_SERVER", "1", 1);
         setenv("STINGRACK_MIDI_BACKEND", "jack", 1);
+        if (std::string why = startServer(script); !why.empty())
+            return why;
+        midiplat::testing::UseLoopbackBackend(false); // the environment's backend: the JACK server's ports
+        return {};
+    }
+    // The server and the controller `script` on it, as startPeer leaves them; again after stopServer.
+    std::string startServer(const char* script) {
+        const std::string server = "srtest" + std::to_string(getpid());
         m_jack.setProcessChannelMode(QProcess::MergedChannels);
         m_jack.start("/usr/bin/jackd",
                      {"-n", QString::fromStdString(server), "--no-realtime", "-d", "dummy"});
@@ -74,7 +81,36 @@ protected:
         if (!m_script.waitForStarted(5000) || !m_script.waitForReadyRead(15000) ||
             !m_script.readLine().startsWith("ready"))
             return "the JACK server could not start here: " + m_jack.readAll().toStdString();
-        midiplat::testing::UseLoopbackBackend(false); // the environment's backend: the JACK server's ports
+        return {};
+    }
+    // Ends the server as a crash would end it for its clients, and the controller with it.
+    void stopServer() {
+        m_jack.terminate();
+        if (!m_jack.waitForFinished(10000))
+            m_jack.kill();
+        m_jack.waitForFinished(3000);
+        m_script.kill();
+        m_script.waitForFinished(3000);
+    }
+    // Presses the pad until the press reaches the input ring, within a deadline: the message crosses the
+    // JACK server on its threads, and a loaded machine may lose a cycle.
+    bool pressUntilHeard() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (mc.ring.empty() && std::chrono::steady_clock::now() < deadline) {
+            m_script.write("press\n");
+            m_script.waitForReadyRead(2000);
+            m_script.readAll();
+            const auto next = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            while (mc.ring.empty() && std::chrono::steady_clock::now() < next)
+                QThread::yieldCurrentThread();
+        }
+        return !mc.ring.empty();
+    }
+    // The controller's device name as the program lists it; empty when it is not listed.
+    static std::string padDevice() {
+        for (const auto& d : midi::ListMidiInDevices())
+            if (d.name.find("SR pad") != std::string::npos)
+                return d.name;
         return {};
     }
 
@@ -115,10 +151,7 @@ protected:
 TEST_F(JackPeerTest, PadPressFromAJackControllerPlaysItsJingle) {
     if (const std::string why = startPeer(kController); !why.empty())
         GTEST_SKIP() << why;
-    std::string device;
-    for (const auto& d : midi::ListMidiInDevices())
-        if (d.name.find("SR pad") != std::string::npos)
-            device = d.name;
+    const std::string device = padDevice();
     if (device.empty())
         GTEST_SKIP() << "no JACK backend here (the controller port is not listed among "
                      << midi::ListMidiInDevices().size() << " inputs)";
@@ -130,21 +163,54 @@ TEST_F(JackPeerTest, PadPressFromAJackControllerPlaysItsJingle) {
     ASSERT_TRUE(midi::TimerMIDI().Enabled());
     EXPECT_EQ(actions.midiDeviceLabel().rfind(device, 0), 0u);
 
-    // The message crosses the JACK server on its threads; a loaded machine may lose a cycle, so the
-    // controller presses again until one arrives, within a deadline.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (mc.ring.empty() && std::chrono::steady_clock::now() < deadline) {
-        m_script.write("press\n");
-        m_script.waitForReadyRead(2000);
-        m_script.readAll();
-        const auto next = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        while (mc.ring.empty() && std::chrono::steady_clock::now() < next)
-            QThread::yieldCurrentThread();
-    }
+    pressUntilHeard();
     midi::TimerMIDI_Timer(mc);
     const auto calls = actions.Take();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front(), "clPlay 0 127");
+}
+
+// A server that goes away takes the program's clients with it. The supervision's looks after that return
+// (closing a client the server shut down can wait for good in libjack), the controller is shown missed, and
+// once the server and the controller are back the controller is opened again and its pad plays; each time.
+TEST_F(JackPeerTest, AServerThatGoesAwayShowsTheControllerMissedAndOnceBackItPlaysAgain) {
+    if (const std::string why = startPeer(kController); !why.empty())
+        GTEST_SKIP() << why;
+    const std::string device = padDevice();
+    if (device.empty())
+        GTEST_SKIP() << "no JACK backend here (the controller port is not listed)";
+    config::settings().MIDIDevice = device;
+    WriteMidiIni("[" + device + "]\r\nJingle0=9030,803000,255\r\n");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        midi::TimerMIDIDevices_Timer(mc);
+        ASSERT_NE(mc.control.ports.MidiInHandle, 0);
+        ASSERT_TRUE(pressUntilHeard()) << serverState();
+        midi::TimerMIDI_Timer(mc);
+        const std::vector<std::string> calls = actions.Take(); // a press sent again may arrive too
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.front(), "clPlay 0 127");
+
+        stopServer();
+        // The server's word that it went reaches the program a moment later: looked until it is missed.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (mc.control.supervision.MIDIInLost == 0 && std::chrono::steady_clock::now() < deadline) {
+            midi::TimerMIDIDevices_Timer(mc);
+            QThread::msleep(50);
+        }
+        EXPECT_EQ(mc.control.supervision.MIDIInLost, 1);
+        EXPECT_EQ(mc.control.ports.MidiInHandle, 0);
+        EXPECT_EQ(actions.midiDeviceLabel().rfind(device, 0), std::string::npos) << actions.midiDeviceLabel();
+
+        ASSERT_EQ(startServer(kController), "");
+        const auto back = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (mc.control.supervision.MIDIInLost == 1 && std::chrono::steady_clock::now() < back) {
+            midi::TimerMIDIDevices_Timer(mc);
+            QThread::msleep(50);
+        }
+        EXPECT_EQ(mc.control.supervision.MIDIInLost, 0);
+        EXPECT_EQ(actions.midiDeviceLabel().rfind(device, 0), 0u) << actions.midiDeviceLabel();
+    }
 }
 
 // The server wakes every client with ports once a period, so the input and the two outputs of a
