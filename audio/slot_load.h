@@ -15,6 +15,16 @@ namespace sr::audio {
 void openNames(std::int16_t slot, const std::string& section, std::int16_t hot);
 void openStreams(std::int16_t slot);
 
+// Held over the passes of a palette's open: the effect memory of the streams openNames frees serves the
+// streams openStreams makes, and what they leave goes back to the system when the hold ends.
+class EffectMemoryHold {
+public:
+    EffectMemoryHold();
+    ~EffectMemoryHold();
+    EffectMemoryHold(const EffectMemoryHold&) = delete;
+    EffectMemoryHold& operator=(const EffectMemoryHold&) = delete;
+};
+
 // The caption of a button whose file failed: 15 characters of its caption, "... ", a line break and
 // the text "ErrorHover".
 std::string MakeBJingName(const std::string& path);

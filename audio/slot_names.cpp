@@ -10,6 +10,7 @@
 #include "core/error_trap.h"
 #include "core/vb_convert.h"
 #include "platform/audio/bass_api.h"
+#include "platform/ini/profile.h"
 
 namespace sr::audio {
 namespace {
@@ -137,7 +138,9 @@ void openNames(std::int16_t slot, const std::string& section, std::int16_t hot) 
             return;
         JingleSlot& j = Jingles()[std::size_t(slot)];
         const auto& run = config::runState();
-        cImpulse ini(hot == -1 ? run.HotJinglesIniPath : run.PaletteIniPath);
+        const std::string& file = hot == -1 ? run.HotJinglesIniPath : run.PaletteIniPath;
+        cImpulse ini(file);
+        const sr::ini::ProfileReading reading(file); // the button's keys check the file once
         const int n = hot == -1 ? slot - kHotSlotBase : slot;
         auto& view = slotButtons();
         auto& state = engineState();

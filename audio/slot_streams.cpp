@@ -20,6 +20,7 @@
 #include "core/time_text.h"
 #include "core/vb_convert.h"
 #include "core/vb_strings.h"
+#include "platform/audio/audio_extensions.h"
 #include "platform/audio/bass_api.h"
 
 namespace sr::audio {
@@ -268,6 +269,14 @@ void openStreams(std::int16_t slot) {
         }
         finalColours(slot, j);
     });
+}
+
+EffectMemoryHold::EffectMemoryHold() {
+    audioplat::holdEffectMemory();
+}
+
+EffectMemoryHold::~EffectMemoryHold() {
+    audioplat::releaseEffectMemory();
 }
 
 } // namespace sr::audio

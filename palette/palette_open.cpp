@@ -44,6 +44,7 @@ void openBody(std::string& palette) {
         PaletteFileState& files = paletteFileState();
         files.OpenedPalette = palette;
         ++files.PaletteOpenCount;
+        const audio::EffectMemoryHold effectMemory; // the old buttons' delay lines serve the new ones
         auto& exists = audio::slotArrays().JButtonExists;
         for (int slot = 0; slot < kPaletteButtons; ++slot) {
             if (exists[std::size_t(slot)] != 1)
@@ -80,6 +81,7 @@ void OpenFileHotJingles() {
     }
     PaletteOpenScope scope(false);
     Trap("OpenFileHotJingles (palette/palette_open.cpp)", [&] {
+        const audio::EffectMemoryHold effectMemory;
         auto& links = paletteLinks();
         for (int slot = audio::kHotSlotBase; slot < audio::kSlotCount; ++slot) {
             audio::openNames(std::int16_t(slot), kHotJinglesSection, -1);

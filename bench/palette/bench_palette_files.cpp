@@ -268,7 +268,8 @@ void BM_ReopenFullPalette(benchmark::State& state) {
     Studio studio(format);
     state.SetLabel(format.ext);
     sr::palette::SaveOpenPalette("Bench");
-    std::vector<double> reopens, reopenCpus, processCpus, stretched, stretchedCpus, floors, floorCpus;
+    std::vector<double> reopens, reopenCpus, uiCpus, workerCpus, processCpus, stretched, stretchedCpus,
+        floors, floorCpus;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const double cpu0 = processCpuMs(), ui0 = threadCpuMs(),
@@ -277,7 +278,9 @@ void BM_ReopenFullPalette(benchmark::State& state) {
         const double uiCpu = threadCpuMs() - ui0;
         const bool decoded = waitEverySlotCanSound(false);
         reopens.push_back(msSince(t0));
-        reopenCpus.push_back(uiCpu + sr::audioplat::testing::decodeWorkersCpuMs() - decode0);
+        uiCpus.push_back(uiCpu);
+        workerCpus.push_back(sr::audioplat::testing::decodeWorkersCpuMs() - decode0);
+        reopenCpus.push_back(uiCpu + workerCpus.back());
         processCpus.push_back(processCpuMs() - cpu0);
         if (!decoded || !waitEverySlotCanSound(true)) {
             state.SkipWithError("the slots never became ready to sound");
@@ -301,6 +304,8 @@ void BM_ReopenFullPalette(benchmark::State& state) {
     state.counters["first_reopen_ms"] = reopens.front();
     state.counters["reopen_ms"] = median(reopens);
     state.counters["reopen_cpu_ms"] = median(reopenCpus);
+    state.counters["ui_cpu_ms"] = median(uiCpus);
+    state.counters["workers_cpu_ms"] = median(workerCpus);
     state.counters["process_cpu_ms"] = median(processCpus);
     state.counters["floor_ms"] = floor;
     state.counters["floor_cpu_ms"] = floorCpu;

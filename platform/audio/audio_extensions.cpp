@@ -1,6 +1,7 @@
 #include "platform/audio/audio_extensions.h"
 
 #include "platform/audio/decoder.h"
+#include "platform/audio/effect_arena.h"
 #include "platform/audio/engine.h"
 #include "platform/sync/lock.h"
 
@@ -65,6 +66,14 @@ bool filePeak(const std::string& path, float& left, float& right, const std::ato
 namespace sr::audioplat {
 unsigned long long playStateChanges() {
     return Engine::instance().stateChanges.load(std::memory_order_acquire);
+}
+
+void holdEffectMemory() {
+    effect_arena::hold();
+}
+
+void releaseEffectMemory() {
+    effect_arena::release();
 }
 
 unsigned long long latePeriods() {

@@ -1,5 +1,6 @@
 // Settings of this layer beyond the audio calls the program makes: where https streams find the
-// certificate authorities they trust, and what a call that waits on the network does meanwhile.
+// certificate authorities they trust, what a call that waits on the network does meanwhile, and when
+// freed effect memory is kept for the effects made next.
 #pragma once
 
 #include <atomic>
@@ -26,6 +27,13 @@ SRAUDIO_EXT_API bool filePeak(const std::string& path, float& left, float& right
 // Counts every change of a channel's play state (a start, a stop, an end, a fade reaching silence) and
 // every channel made or freed: while it stands still, every channel is in the state it was last seen in.
 SRAUDIO_EXT_API unsigned long long playStateChanges();
+
+// While held (holds nest), the memory of effects freed meanwhile stays with this layer for the effects
+// made next, instead of going back to the system to be mapped and faulted in anew: reopening a palette
+// frees every reverb's delay lines and then makes as many again. The last release gives back what is
+// still unused.
+SRAUDIO_EXT_API void holdEffectMemory();
+SRAUDIO_EXT_API void releaseEffectMemory();
 
 // Render periods that came late since the library was loaded (an output that ran dry: a click on air).
 SRAUDIO_EXT_API unsigned long long latePeriods();

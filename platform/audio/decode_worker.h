@@ -34,8 +34,9 @@ public:
         m_wake.notify();
         m_urgentWake.notify();
     }
-    // Any thread: work for a stream that does not play (its thread of playing streams sleeps on).
-    void wakePool() noexcept { m_wake.notify(); }
+    // Any thread: work for a stream that does not play (its thread of playing streams sleeps on). One
+    // sleeper wakes: a worker still serving picks the work up on its next round without being woken.
+    void wakePool() noexcept { m_wake.notifyOne(); }
     // Tests: while held, no worker serves a stream and a reader on the manual clock does not decode for
     // itself either, so that a test decides when the decoding ahead happens (serveNow).
     static void hold(bool on) noexcept { s_held.store(on, std::memory_order_release); }

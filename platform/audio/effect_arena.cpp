@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -18,6 +19,7 @@ constexpr std::size_t kAlign = 64; // whole cache lines, so that two effects nev
 struct Region {
     char* base = nullptr;
     std::size_t used = 0;
+    std::size_t dirty = 0; // bytes from the start that earlier blocks wrote (zero beyond)
     int live = 0;
     std::vector<std::pair<std::size_t, char*>> free; // freed blocks by size, reused for the same size
 };
@@ -61,11 +63,31 @@ public:
                 r.free.emplace_back(bytes, p);
                 return;
             }
+            if (m_holds > 0) {
+                // Carved again from the start; mapping and faulting in a fresh region costs far more than
+                // clearing what was written.
+                r.dirty = std::max(r.dirty, r.used);
+                r.used = 0;
+                r.free.clear();
+                return;
+            }
             // Empty: the region goes back to the system (its pages would otherwise stay resident).
-            munmap(r.base, kRegionBytes);
-            m_regions.erase(m_regions.begin() + std::ptrdiff_t(i));
+            unmap(i);
             return;
         }
+    }
+
+    void hold() {
+        sync::LockGuard lock(m_mutex);
+        ++m_holds;
+    }
+    void release() {
+        sync::LockGuard lock(m_mutex);
+        if (m_holds == 0 || --m_holds > 0)
+            return;
+        for (std::size_t i = m_regions.size(); i-- > 0;)
+            if (m_regions[i].live == 0)
+                unmap(i);
     }
 
     std::size_t regions() {
@@ -80,9 +102,15 @@ public:
 private:
     static float* carve(Region& r, std::size_t bytes) noexcept {
         char* p = r.base + r.used;
+        if (r.used < r.dirty)
+            std::memset(p, 0, std::min(bytes, r.dirty - r.used));
         r.used += bytes;
         ++r.live;
-        return reinterpret_cast<float*>(p); // zeroed when mapped
+        return reinterpret_cast<float*>(p); // zeroed when mapped, cleared above when carved before
+    }
+    void unmap(std::size_t i) noexcept SR_REQUIRES(m_mutex) {
+        munmap(m_regions[i].base, kRegionBytes);
+        m_regions.erase(m_regions.begin() + std::ptrdiff_t(i));
     }
     // A 2 MiB-aligned region: map twice the size and trim, so that one huge page can back it.
     static char* mapRegion() noexcept {
@@ -107,6 +135,7 @@ private:
     sync::Mutex m_mutex;
     std::vector<Region> m_regions SR_GUARDED_BY(m_mutex);
     bool m_refuse SR_GUARDED_BY(m_mutex) = false;
+    int m_holds SR_GUARDED_BY(m_mutex) = 0;
 };
 
 Arena& arena() {
@@ -161,6 +190,12 @@ std::size_t regions() {
 }
 void refuseRegions(bool refuse) {
     arena().refuse(refuse);
+}
+void hold() {
+    arena().hold();
+}
+void release() {
+    arena().release();
 }
 } // namespace effect_arena
 

@@ -37,6 +37,10 @@ private:
 namespace effect_arena {
 std::size_t regions();           // mapped now (tests)
 void refuseRegions(bool refuse); // tests: as when the system has no memory to map
+// While held (holds nest), a region whose blocks are all freed stays mapped for the blocks taken next;
+// the last release gives back every region still empty.
+void hold();
+void release();
 } // namespace effect_arena
 
 } // namespace sr::audioplat

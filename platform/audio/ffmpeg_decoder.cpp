@@ -230,6 +230,17 @@ public:
         // frames before it (a cue cache is followed by what comes right after it).
         if (frame == m_pos && !m_posFromPts && !m_eof)
             return true;
+        // Ahead of the decoder by no more than a seek would start before the frame (a lossy decoder's
+        // preroll; a fresh decoder asked for a cue point near the start): reading on and dropping what
+        // comes first gives those frames without the seek, and from all that precedes them.
+        if (frame > m_pos && frame - m_preroll <= m_pos && !m_posFromPts && !m_eof) {
+            const std::int64_t drop = std::min<std::int64_t>(frame - m_pos, m_frameLeft);
+            m_frameOffset += int(drop);
+            m_frameLeft -= int(drop);
+            m_pos += drop;
+            m_skipTo = frame;
+            return true;
+        }
         m_frameLeft = 0;
         m_eof = false;
         avcodec_flush_buffers(m_codec);

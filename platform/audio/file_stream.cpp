@@ -103,6 +103,10 @@ void FileStream::reseek(std::int64_t frame) noexcept {
     m_ended = false;
     tryPinCache(frame);
     m_posPub.store(frame, std::memory_order_release);
+    wakeWorker();
+}
+
+void FileStream::wakeWorker() noexcept {
     if (playing())
         m_worker.wake();
     else
@@ -153,12 +157,12 @@ int FileStream::setLoopPoint(DWORD mode, std::int64_t frame) noexcept {
         return BASS_ERROR_NOTAVAIL;
     if (mode == BASS_POS_LOOP) {
         m_loopStart.store(std::min(frame, m_length), std::memory_order_release);
-        m_worker.wake();
+        wakeWorker();
         return 0;
     }
     if (mode == BASS_POS_END) {
         m_loopEnd.store(std::min(frame, m_length), std::memory_order_release);
-        m_worker.wake();
+        wakeWorker();
         return 0;
     }
     return BASS_ERROR_NOTAVAIL;

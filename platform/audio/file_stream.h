@@ -40,8 +40,13 @@ public:
     // Decode worker, with producerMutex held. Returns true when more work is pending.
     bool service();
     bool wantsService() const noexcept;
-    // Any thread: the stream plays (or was just pressed), so its decoding ahead races the render clock.
-    bool playing() const noexcept { return state() == int(BASS_ACTIVE_PLAYING); }
+    // Any thread: the stream plays (or was just pressed), so its decoding ahead races the render clock. A
+    // decoding channel counts from the first read of its consumer (it stands in the playing state from the
+    // start, though the tempo stream it feeds waits for a press).
+    bool playing() const noexcept {
+        return state() == int(BASS_ACTIVE_PLAYING) &&
+               (!decoding() || m_consumerStarted.load(std::memory_order_relaxed));
+    }
     sync::Mutex producerMutex;
 
 protected:
@@ -109,6 +114,8 @@ private:
     int stoppedLead() const noexcept;
     // Producer side (producerMutex held).
     void startEpoch(std::uint32_t epoch, std::int64_t frame);
+    // The thread that serves a playing stream, or the pool for one that waits for a press.
+    void wakeWorker() noexcept;
     bool rebuildCache(std::int64_t frame);
     void keepTail(std::int64_t loopEnd);
     bool fill(Kept& kept, std::int64_t frame, int capacity, bool seek);

@@ -25,6 +25,12 @@ public:
         if (m_sleepers.load(std::memory_order_seq_cst) > 0)
             futex(FUTEX_WAKE_PRIVATE, INT_MAX, nullptr);
     }
+    // As notify, waking at most one sleeper: for one piece of work that any of them can do.
+    void notifyOne() noexcept {
+        m_count.fetch_add(1, std::memory_order_seq_cst);
+        if (m_sleepers.load(std::memory_order_seq_cst) > 0)
+            futex(FUTEX_WAKE_PRIVATE, 1, nullptr);
+    }
     std::uint32_t count() const noexcept { return m_count.load(std::memory_order_seq_cst); }
     // Returns once the count differs from `seen` (at once if it already does), or after `timeout`.
     void wait(std::uint32_t seen, std::chrono::milliseconds timeout) noexcept {

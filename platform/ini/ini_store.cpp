@@ -39,7 +39,7 @@ IniStore::Entry& IniStore::Load(const std::string& path) {
     if (it == m_files.end()) {
         if (m_files.size() >= kMaxCachedFiles) {
             for (auto e = m_files.begin(); e != m_files.end();)
-                e = e->second.batchDepth > 0 ? std::next(e) : m_files.erase(e);
+                e = e->second.batchDepth > 0 || e->second.readDepth > 0 ? std::next(e) : m_files.erase(e);
         }
         it = m_files.emplace(path, Entry{}).first;
     }
@@ -62,9 +62,26 @@ IniStore::Entry& IniStore::Load(const std::string& path) {
     return e;
 }
 
+IniStore::Entry& IniStore::Held(const std::string& path) {
+    auto it = m_files.find(path);
+    return it != m_files.end() && it->second.readDepth > 0 ? it->second : Load(path);
+}
+
 void IniStore::Read(const std::string& path, const std::function<void(const IniDocument&)>& reader) {
     sync::LockGuard lock(m_mutex);
-    reader(Load(path).doc);
+    reader(Held(path).doc);
+}
+
+void IniStore::BeginReading(const std::string& path) {
+    sync::LockGuard lock(m_mutex);
+    ++Held(path).readDepth;
+}
+
+void IniStore::EndReading(const std::string& path) {
+    sync::LockGuard lock(m_mutex);
+    auto it = m_files.find(path);
+    if (it != m_files.end() && it->second.readDepth > 0)
+        --it->second.readDepth;
 }
 
 StoreResult IniStore::WriteOut(const std::string& path, Entry& e, IniDocument& doc) {

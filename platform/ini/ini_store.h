@@ -3,7 +3,8 @@
 //
 // Thread contract: any thread except the audio render thread; every call takes one internal mutex, so
 // calls from different threads are serialised (a read never sees half a write). Each call checks the
-// file's identity, size and modification time and parses it again when another process changed it.
+// file's identity, size and modification time and parses it again when another process changed it,
+// except a read while a reading hold of the file is open.
 // Every change is written at once through WriteFileAtomic, unless a batch for that file is open: then
 // changes collect in memory and the batch's end writes the file once.
 #include <functional>
@@ -35,6 +36,11 @@ public:
     // contents. A file that exists but cannot be read is never overwritten (ReadFailed).
     StoreResult Modify(const std::string& path, const std::function<bool(IniDocument&)>& change);
 
+    // Reads between BeginReading and EndReading (they nest) see the contents as the hold found them or as
+    // written here since, without checking the file again: many keys read together check it once.
+    void BeginReading(const std::string& path);
+    void EndReading(const std::string& path);
+
     // Batches nest; the outermost EndBatch writes the collected changes (if any).
     void BeginBatch(const std::string& path);
     StoreResult EndBatch(const std::string& path);
@@ -54,11 +60,14 @@ private:
         Identity id;
         int readErrno = 0; // non-zero: the file exists but could not be read
         int batchDepth = 0;
+        int readDepth = 0;
         bool dirty = false;
     };
 
     static Identity Stat(const std::string& path);
     Entry& Load(const std::string& path) SR_REQUIRES(m_mutex);
+    // As Load, but as first read while a reading hold of the file is open.
+    Entry& Held(const std::string& path) SR_REQUIRES(m_mutex);
     StoreResult WriteOut(const std::string& path, Entry& e, IniDocument& doc);
 
     sync::Mutex m_mutex;

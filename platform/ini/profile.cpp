@@ -113,6 +113,14 @@ ProfileResult ReplaceProfileText(std::string_view text, const std::string& file)
     }));
 }
 
+ProfileReading::ProfileReading(std::string file) : m_file(std::move(file)) {
+    IniStore::Instance().BeginReading(m_file);
+}
+
+ProfileReading::~ProfileReading() {
+    IniStore::Instance().EndReading(m_file);
+}
+
 ProfileBatch::ProfileBatch(std::string file) : m_file(std::move(file)) {
     IniStore::Instance().BeginBatch(m_file);
 }

@@ -48,6 +48,19 @@ ProfileResult ReplaceProfileText(std::string_view text, const std::string& file)
 bool IsValidSectionName(std::string_view name);
 bool IsValidKeyName(std::string_view name);
 
+// While it lives, reads of `file` see its contents as first read (or as written since), without checking
+// the file on each key: for many keys read together (a palette's button).
+class ProfileReading {
+public:
+    explicit ProfileReading(std::string file);
+    ~ProfileReading();
+    ProfileReading(const ProfileReading&) = delete;
+    ProfileReading& operator=(const ProfileReading&) = delete;
+
+private:
+    std::string m_file;
+};
+
 // Holds the writes to one file in memory until Commit (or destruction) writes the file once. Writes
 // inside the batch report only refused names; Commit reports the disk write. Use it where many keys of
 // one file change together (saving a palette).

@@ -15,6 +15,7 @@
 #include <malloc.h>
 
 #include "audio_fixture.h"
+#include "platform/audio/audio_extensions.h"
 
 using namespace srtest;
 
@@ -27,6 +28,14 @@ protected:
         const HSTREAM t = BASS_FX_TempoCreate(src, BASS_FX_FREESOURCE | BASS_STREAM_DECODE);
         EXPECT_NE(t, 0u);
         return t;
+    }
+    // With an audible reverb of 2 s at -3 dB.
+    HSTREAM tempoWithReverb(const std::string& path) {
+        const HSTREAM h = tempoOver(path);
+        const HFX fx = BASS_ChannelSetFX(h, BASS_FX_DX8_REVERB, 10);
+        BASS_DX8_REVERB p{0, -3, 2000, 0.5f};
+        EXPECT_TRUE(BASS_FXSetParameters(fx, &p));
+        return h;
     }
     std::string tone(const std::string& name, double freq, double seconds, double amp = 0.25) {
         std::string path = dir.file(name);
@@ -322,13 +331,7 @@ TEST_F(AudioEffects, ReverbLinesFromHugePagesOrOrdinaryMemorySoundTheSameAndStar
     // Delay lines come from the huge-page regions, or from the heap when none can be had; a block of a
     // freed reverb serves the next one zeroed, and a region whose reverbs are all gone is given back.
     const std::string path = tone("arena.wav", 440, 0.4, 0.5);
-    auto withReverb = [&] {
-        const HSTREAM h = tempoOver(path);
-        const HFX fx = BASS_ChannelSetFX(h, BASS_FX_DX8_REVERB, 10);
-        BASS_DX8_REVERB p{0, -3, 2000, 0.5f};
-        EXPECT_TRUE(BASS_FXSetParameters(fx, &p));
-        return h;
-    };
+    auto withReverb = [&] { return tempoWithReverb(path); };
     const std::size_t before = sr::audioplat::testing::effectArenaRegions();
     const HSTREAM first = withReverb();
     EXPECT_EQ(sr::audioplat::testing::effectArenaRegions(), before + 1);
@@ -350,6 +353,39 @@ TEST_F(AudioEffects, ReverbLinesFromHugePagesOrOrdinaryMemorySoundTheSameAndStar
     EXPECT_EQ(render(ordinary, kRate), reference);
     for (HSTREAM h : {reused, next, ordinary})
         BASS_StreamFree(h);
+    EXPECT_EQ(sr::audioplat::testing::effectArenaRegions(), before);
+}
+
+TEST_F(AudioEffects, ReverbLinesFreedUnderAHoldServeTheNextReverbsCleanAndGoBackWhenItEnds) {
+    // A palette's reopen frees every reverb and makes as many again: under the hold the emptied region
+    // stays mapped, the reverbs made then start from silence wherever their lines were carved before,
+    // and the end of the hold gives back what none of them took.
+    const std::string path = tone("held.wav", 440, 0.4, 0.5);
+    auto withReverb = [&] { return tempoWithReverb(path); };
+    const std::size_t before = sr::audioplat::testing::effectArenaRegions();
+    const HSTREAM fresh = withReverb();
+    const auto reference = render(fresh, kRate);
+    BASS_StreamFree(fresh);
+
+    const HSTREAM a = withReverb(), b = withReverb();
+    render(a, kRate);
+    render(b, kRate); // both leave a ringing tail in their lines
+    sr::audioplat::holdEffectMemory();
+    sr::audioplat::holdEffectMemory(); // holds nest
+    BASS_StreamFree(a);
+    BASS_StreamFree(b);
+    EXPECT_EQ(sr::audioplat::testing::effectArenaRegions(), before + 1) << "kept under the hold";
+    const HSTREAM again = withReverb(); // carved where a's lines were
+    EXPECT_EQ(render(again, kRate), reference);
+    sr::audioplat::releaseEffectMemory();
+    EXPECT_EQ(sr::audioplat::testing::effectArenaRegions(), before + 1) << "the inner release keeps it";
+    BASS_StreamFree(again);
+    EXPECT_EQ(sr::audioplat::testing::effectArenaRegions(), before + 1);
+    sr::audioplat::releaseEffectMemory();
+    EXPECT_EQ(sr::audioplat::testing::effectArenaRegions(), before) << "the last release gives it back";
+    const HSTREAM after = withReverb();
+    EXPECT_EQ(render(after, kRate), reference);
+    BASS_StreamFree(after);
     EXPECT_EQ(sr::audioplat::testing::effectArenaRegions(), before);
 }
 

@@ -1,6 +1,7 @@
 // Encoded formats: each opens, its length in bytes matches an independent decode, it plays, and it plays
 // on from its cue cache without a hole.
 #include <algorithm>
+#include <cmath>
 
 #include "audio_fixture.h"
 #include "encoded_files.h"
@@ -71,6 +72,34 @@ TEST_P(AudioFormats, PlaysOnFromItsCueCacheWithoutAHole) {
         }
         EXPECT_LT(longest, f.rate / 200) << f.name << ": a hole of " << longest << " frames";
         BASS_StreamFree(h);
+    }
+}
+
+// A fresh stream placed at a cue point near the start (a slot just loaded) reads on from the start and
+// drops what comes before the cue, instead of seeking: it must give exactly the frames a play from the
+// start gives there.
+TEST_P(AudioFormats, CueNearTheStartGivesTheFramesAPlayFromTheStartGivesThere) {
+    const Format& f = GetParam();
+    const std::string path = dir.file(f.name);
+    if (!encodeFile(path, f.muxer, f.encoder, f.rate, f.chans, 2 * f.rate, sine(1000, 0.5, f.rate)))
+        GTEST_SKIP() << "no " << f.encoder << " encoder in this FFmpeg";
+    auto from = [&](std::int64_t frame, int frames) {
+        const HSTREAM h = openDecoding(path);
+        EXPECT_NE(h, 0u);
+        EXPECT_TRUE(BASS_ChannelSetPosition(h, QWORD(frame) * 2 * f.chans, BASS_POS_BYTE));
+        std::vector<float> buf(std::size_t(frames) * f.chans);
+        EXPECT_EQ(sr::audioplat::testing::renderChannel(h, buf.data(), frames), frames);
+        BASS_StreamFree(h);
+        return buf;
+    };
+    const int frames = f.rate / 2;
+    const auto whole = from(0, 4000 + frames);
+    for (const std::int64_t cue : {std::int64_t(1), std::int64_t(f.rate / 20), std::int64_t(4000)}) {
+        SCOPED_TRACE(cue);
+        const auto atCue = from(cue, frames);
+        const std::vector<float> there(whole.begin() + std::ptrdiff_t(cue * f.chans),
+                                       whole.begin() + std::ptrdiff_t((cue + frames) * f.chans));
+        EXPECT_EQ(atCue, there) << f.name;
     }
 }
 

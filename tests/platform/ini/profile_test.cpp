@@ -112,6 +112,35 @@ TEST(Profile, SeesChangesMadeByAnotherProcess) {
     ExpectConfigParserAgrees(f);
 }
 
+TEST(Profile, ReadsUnderAReadingHoldSeeOneVersionAndTheirOwnWritesAndChangesAgainAfterIt) {
+    TempFolder dir;
+    const std::string f = dir.file("palette.ini");
+    WriteBytes(f, "[P]\nPath_0=a.wav\n");
+    {
+        ProfileReading outer(f);
+        EXPECT_EQ(Get(f, "P", "Path_0"), "a.wav");
+        WriteBytes(f, "[P]\nPath_0=b.wav\n"); // another process, while a button's keys are read
+        {
+            ProfileReading inner(f);
+            EXPECT_EQ(Get(f, "P", "Path_0"), "a.wav") << "one version for the whole read";
+        }
+        EXPECT_EQ(Get(f, "P", "Path_0"), "a.wav") << "the inner hold's end leaves the outer one";
+        ASSERT_TRUE(WritePrivateProfileString("P", "Volm_0", "90", f).ok());
+        EXPECT_EQ(ReadBytes(f), "[P]\nPath_0=b.wav\nVolm_0=90\n") << "a write starts from what is on disk";
+        EXPECT_EQ(Get(f, "P", "Path_0"), "b.wav");
+        EXPECT_EQ(Get(f, "P", "Volm_0"), "90");
+    }
+    WriteBytes(f, "[P]\nPath_0=c.wav\n");
+    EXPECT_EQ(Get(f, "P", "Path_0"), "c.wav") << "after the hold, another process's change is seen";
+    {
+        const std::string missing = dir.file("HotJingles.ini");
+        ProfileReading hold(missing);
+        EXPECT_EQ(Get(missing, "HotJingles", "Path_0"), "<missing>");
+    }
+    WriteBytes(dir.file("HotJingles.ini"), "[HotJingles]\nPath_0=h.wav\n");
+    EXPECT_EQ(Get(dir.file("HotJingles.ini"), "HotJingles", "Path_0"), "h.wav");
+}
+
 TEST(Profile, WriteIntoAFolderThatRefusesFilesIsReported) {
     TempFolder dir;
     // /proc accepts no new files, even for root.
