@@ -29,7 +29,6 @@ ui::lvButtons_H* button(frmFX& f, const char* name, QWidget* in, double left, do
                         double height, const char* caption) {
     auto* b = put<ui::lvButtons_H>(f, name, in, left, top, width, height);
     b->setCaption(QString::fromUtf8(caption));
-    b->setFocusMark(true); // Tab reaches the editor's buttons
     return b;
 }
 

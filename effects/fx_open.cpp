@@ -121,6 +121,7 @@ void frmFX::setTriple(ui::TextBox* min, ui::TextBox* sec, ui::TextBox* cs, const
 void frmFX::Form_Load() {
     Trap("frmFX.Form_Load", [&] {
         startup::startupHooks().LnStrings("frmFX");
+        reachByKeyboard(); // Tab stays on the page that shows
         const QString srn = QStringLiteral("SRN");
         for (ui::Label* d : digits) {
             d->setFontName(srn);

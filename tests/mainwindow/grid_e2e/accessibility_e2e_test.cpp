@@ -397,6 +397,48 @@ TEST(AccessibilityFrench, AFrenchStartReadsFrenchNames) {
     EXPECT_TRUE(player.app().waitForFinished(30000));
 }
 
+// The effects editor by the keyboard alone: on each page, Tab and Shift+Tab from the tab row go round the
+// controls that page shows, its Close among them, every step on a named control that shows, and come back
+// to the tab row without passing to a control of the page not shown.
+TEST_F(AccessibilityEndToEnd, TabInTheEffectsEditorGoesRoundThePageShown) {
+    ASSERT_TRUE(openEffectsEditor(player)) << "no effects editor";
+    struct Page {
+        const char* tab;
+        const char* close;
+        const char* own; // a control only that page holds
+    };
+    for (const Page& page :
+         {Page{"Volume and positions", "btOKBis", "SlideVolCh"}, Page{"Effects", "btOK", "sldEQ(3)"}}) {
+        ASSERT_TRUE(waitFor(10000, [&] { return player.press("tab", page.tab, {}); })) << page.tab;
+        activate(player, "Effects");
+        QStringList faults;
+        const QStringList toRow = tabTo(player, "TabFX", &faults);
+        ASSERT_TRUE(toRow.contains("TabFX") && faults.isEmpty())
+            << page.tab << ": Tab went through " << toRow.join(' ').toStdString();
+        for (const char* keys : {"Tab", "shift+Tab"}) {
+            // Up to the first step onto no named control the editor shows (only a shown one is read as
+            // focused): from a control the bus leaves off, the walk would go on blind.
+            QStringList round;
+            QString last = "TabFX";
+            while (round.size() < 40 && (round.isEmpty() || last != "TabFX") && !last.isEmpty() &&
+                   !last.startsWith('?')) {
+                player.key(keys);
+                std::optional<std::pair<QString, QRect>> now;
+                waitFor(3000, [&] {
+                    now = player.focusedControl("Effects");
+                    return now && now->first != last;
+                });
+                last = now && now->first != last ? now->first : QString();
+                round << last;
+            }
+            EXPECT_TRUE(round.contains("TabFX") && round.contains(page.close) && round.contains(page.own))
+                << page.tab << ", " << keys << " went through " << round.join(' ').toStdString();
+        }
+    }
+    player.key("Escape");
+    EXPECT_TRUE(waitFor(10000, [&] { return !player.showing("SlidePos"); })) << "Esc left the editor open";
+}
+
 // Every control the keyboard reaches by Tab shows that it has the focus: the grid, the hot jingles and the
 // palette list of the main window, the buttons, boxes, sliders and tab row of the settings window and the
 // sliders and buttons of the effects editor.

@@ -88,8 +88,8 @@ def showing(node):
 
 
 def text_of(node):
-    """What a control shows: an entry's text, else the accessible name, or for a box without one the
-    text of the editor inside it."""
+    """What a control shows: an entry's text, else the accessible name, for a tab control without one the
+    current tab's caption, or for a box without one the text of the editor inside it."""
     try:
         if node.get_role() in (Atspi.Role.TEXT, Atspi.Role.ENTRY) and "Text" in node.get_interfaces():
             return Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
@@ -98,6 +98,14 @@ def text_of(node):
     name = node.get_name()
     if name:
         return name
+    # A tab control reads as its row does: the current tab's caption.
+    try:
+        for i in range(node.get_child_count()):
+            child = node.get_child_at_index(i)
+            if child is not None and child.get_role() == Atspi.Role.PAGE_TAB_LIST and showing(child):
+                return child.get_name()
+    except Exception:
+        pass
     for n in walk(node):
         try:
             if showing(n) and "Text" in n.get_interfaces():
@@ -184,10 +192,14 @@ def focused(app_name, extents=False, window=None):
             if not node.get_description() and parent is not None and parent.get_role() == Atspi.Role.COMBO_BOX:
                 node = parent
             name = node.get_description() or "?" + node.get_role_name() + ":" + (node.get_name() or "")
+            # The tab row reads its current tab as its name and answers to its tab control's program name;
+            # the mark is on the row, so its own place is kept.
+            if not node.get_description() and parent is not None and node.get_role() == Atspi.Role.PAGE_TAB_LIST:
+                name = parent.get_description() or name
             if extents:
                 r = node.get_extents(Atspi.CoordType.SCREEN)
                 name += "\n%d %d %d %d" % (r.x, r.y, r.width, r.height)
-            if node.get_description():
+            if not name.startswith("?"):
                 print(name)
                 return 0
             if nameless is None:
