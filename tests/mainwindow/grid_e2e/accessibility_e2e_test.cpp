@@ -155,10 +155,20 @@ TEST_F(AccessibilityEndToEnd, TheSettingsDialogTheAudioDevicesWindowAndTheBackup
     };
     const bool chooser = waitFor(20000, chooserShown);
     saveScreenshot(player.display(), artefact("accessibility_backup.png"));
-    // Which side kept it: the program never showing the window, or the bus not reading it by its title.
-    ASSERT_TRUE(chooser) << "no backup chooser; on the screen: "
-                         << (windowRequest(player, "Select items to backup") ? "shown" : "none")
-                         << ", its box on the bus in any window: " << player.showing("ckAccFile");
+    // Which side kept it: the program never showing the window (a message or an error in its place), or
+    // the bus not reading it by its title.
+    if (!chooser) {
+        QStringList shown;
+        for (const QString& id :
+             run("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "."}, player.env())
+                 .split('\n', Qt::SkipEmptyParts))
+            shown << run("/usr/bin/xdotool", {"getwindowname", id}, player.env()).trimmed();
+        FAIL() << "no backup chooser; on the screen: "
+               << (windowRequest(player, "Select items to backup") ? "shown" : "none")
+               << ", its box on the bus in any window: " << player.showing("ckAccFile")
+               << "; windows shown: " << shown.join(" | ").toStdString()
+               << "; Error.log: " << fileText(folder + "/Error.log").toStdString();
+    }
     expectAccessible(player, "the backup chooser", "ckAccFile");
     expectNamed(player, "the backup chooser");
     player.key("Escape");
