@@ -155,14 +155,18 @@ int FileStream::setLoopPoint(DWORD mode, std::int64_t frame) noexcept {
         return BASS_ERROR_POSITION;
     if (!m_seekable)
         return BASS_ERROR_NOTAVAIL;
+    // Only the decoding ahead of a playing stream can be at a loop point soon; a stream waiting for a
+    // press wants nothing new from its worker (loading a slot sets both points on every stream).
     if (mode == BASS_POS_LOOP) {
         m_loopStart.store(std::min(frame, m_length), std::memory_order_release);
-        wakeWorker();
+        if (playing())
+            m_worker.wake();
         return 0;
     }
     if (mode == BASS_POS_END) {
         m_loopEnd.store(std::min(frame, m_length), std::memory_order_release);
-        wakeWorker();
+        if (playing())
+            m_worker.wake();
         return 0;
     }
     return BASS_ERROR_NOTAVAIL;
