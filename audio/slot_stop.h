@@ -5,19 +5,23 @@
 #include <cstdint>
 
 #include "audio/engine_types.h"
+#include "platform/sync/lock.h"
 
 namespace sr::audio {
 
 // User-interface thread.
-void clTouchStop(std::int16_t& slot);
+void clTouchStop(std::int16_t& slot) SR_NOT_RENDER_THREAD;
 void EndOffsetCalc(std::int16_t slot);
 void JDurationCalc(std::int16_t slot);
 
 // Sync procedures: called on the render thread (mixer mode) or the audio layer's sync thread. They
 // find the slot by its play stream, call the audio layer only, write only the slot's Playing, and take
 // no lock.
-void FadeOutSync(SyncHandle handle, std::uint32_t channel, std::uint32_t data, void* user) noexcept;
-void FadeOutSynctmJn(SyncHandle handle, std::uint32_t channel, std::uint32_t data, void* user) noexcept;
-void StopSync(SyncHandle handle, std::uint32_t channel, std::uint32_t data, void* user) noexcept;
+void FadeOutSync(SyncHandle handle, std::uint32_t channel, std::uint32_t data,
+                 void* user) noexcept SR_RENDER_THREAD;
+void FadeOutSynctmJn(SyncHandle handle, std::uint32_t channel, std::uint32_t data,
+                     void* user) noexcept SR_RENDER_THREAD;
+void StopSync(SyncHandle handle, std::uint32_t channel, std::uint32_t data,
+              void* user) noexcept SR_RENDER_THREAD;
 
 } // namespace sr::audio

@@ -78,6 +78,7 @@ int renderChannel(DWORD handle, float* out, int frames) {
     Channel* ch = e.channel(handle);
     if (!ch)
         return -1;
+    const sync::RoleScope render(sync::renderThread);
     int done = 0, real = 0;
     while (done < frames) {
         const int n = std::min(frames - done, kMaxBlock);

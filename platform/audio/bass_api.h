@@ -5,11 +5,15 @@
 //
 // Threads: every function may be called from the user-interface thread. The channel calls a sync procedure
 // may make (BASS_ChannelSlideAttribute, BASS_ChannelSetAttribute, BASS_ChannelStop, BASS_ChannelIsActive,
-// BASS_ChannelGetPosition) are also safe on the render thread: they only touch atomic channel state.
+// BASS_ChannelGetPosition) are also safe on the render thread: they only touch atomic channel state. Those
+// that take the API lock are marked SR_NOT_RENDER_THREAD, so a render-thread function calling one fails to
+// compile in the clang build.
 // Errors: a failing call returns FALSE/0 and leaves its code for BASS_ErrorGetCode on the calling thread.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/sync/lock.h"
 
 #if defined(SRAUDIO_BUILD)
 #define SRAUDIO_API extern "C" __attribute__((visibility("default")))
@@ -221,40 +225,43 @@ using DOWNLOADPROC = void(const void* buffer, DWORD length, void* user);
 // Library and devices.
 SRAUDIO_API DWORD BASS_GetVersion();
 SRAUDIO_API int BASS_ErrorGetCode();
-SRAUDIO_API BOOL BASS_Init(int device, DWORD freq, DWORD flags, void* win, const void* dsguid);
-SRAUDIO_API BOOL BASS_SetDevice(DWORD device);
-SRAUDIO_API DWORD BASS_GetDevice();
-SRAUDIO_API BOOL BASS_Free();
+SRAUDIO_API BOOL BASS_Init(int device, DWORD freq, DWORD flags, void* win,
+                           const void* dsguid) SR_NOT_RENDER_THREAD;
+SRAUDIO_API BOOL BASS_SetDevice(DWORD device) SR_NOT_RENDER_THREAD;
+SRAUDIO_API DWORD BASS_GetDevice() SR_NOT_RENDER_THREAD;
+SRAUDIO_API BOOL BASS_Free() SR_NOT_RENDER_THREAD;
 SRAUDIO_API BOOL BASS_SetConfig(DWORD option, DWORD value);
 SRAUDIO_API DWORD BASS_GetConfig(DWORD option);
-SRAUDIO_API BOOL BASS_GetDeviceInfo(DWORD device, BASS_DEVICEINFO* info);
+SRAUDIO_API BOOL BASS_GetDeviceInfo(DWORD device, BASS_DEVICEINFO* info) SR_NOT_RENDER_THREAD;
 
 // Recording.
-SRAUDIO_API BOOL BASS_RecordGetDeviceInfo(DWORD device, BASS_DEVICEINFO* info);
-SRAUDIO_API BOOL BASS_RecordInit(int device);
-SRAUDIO_API BOOL BASS_RecordSetDevice(DWORD device);
-SRAUDIO_API DWORD BASS_RecordGetDevice();
-SRAUDIO_API BOOL BASS_RecordGetInfo(BASS_RECORDINFO* info);
-SRAUDIO_API HRECORD BASS_RecordStart(DWORD freq, DWORD chans, DWORD flags, RECORDPROC* proc, void* user);
-SRAUDIO_API BOOL BASS_RecordFree();
+SRAUDIO_API BOOL BASS_RecordGetDeviceInfo(DWORD device, BASS_DEVICEINFO* info) SR_NOT_RENDER_THREAD;
+SRAUDIO_API BOOL BASS_RecordInit(int device) SR_NOT_RENDER_THREAD;
+SRAUDIO_API BOOL BASS_RecordSetDevice(DWORD device) SR_NOT_RENDER_THREAD;
+SRAUDIO_API DWORD BASS_RecordGetDevice() SR_NOT_RENDER_THREAD;
+SRAUDIO_API BOOL BASS_RecordGetInfo(BASS_RECORDINFO* info) SR_NOT_RENDER_THREAD;
+SRAUDIO_API HRECORD BASS_RecordStart(DWORD freq, DWORD chans, DWORD flags, RECORDPROC* proc,
+                                     void* user) SR_NOT_RENDER_THREAD;
+SRAUDIO_API BOOL BASS_RecordFree() SR_NOT_RENDER_THREAD;
 
 // Streams.
 SRAUDIO_API HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length,
                                           DWORD flags);
 SRAUDIO_API HSTREAM BASS_StreamCreateURL(const char* url, DWORD offset, DWORD flags, DOWNLOADPROC* proc,
-                                         void* user);
+                                         void* user) SR_NOT_RENDER_THREAD;
 SRAUDIO_API HMUSIC BASS_MusicLoad(BOOL mem, const void* file, QWORD offset, DWORD length, DWORD flags,
                                   DWORD freq);
 SRAUDIO_API BOOL BASS_StreamFree(HSTREAM handle);
 SRAUDIO_API BOOL BASS_MusicFree(HMUSIC handle);
-SRAUDIO_API HSTREAM BASS_FX_TempoCreate(DWORD chan, DWORD flags);
-SRAUDIO_API HSTREAM BASS_Mixer_StreamCreate(DWORD freq, DWORD chans, DWORD flags);
-SRAUDIO_API BOOL BASS_Mixer_StreamAddChannel(HSTREAM handle, DWORD channel, DWORD flags);
-SRAUDIO_API BOOL BASS_Mixer_ChannelRemove(DWORD handle);
-SRAUDIO_API HSTREAM BASS_Split_StreamCreate(DWORD channel, DWORD flags, const int* chanmap);
+SRAUDIO_API HSTREAM BASS_FX_TempoCreate(DWORD chan, DWORD flags) SR_NOT_RENDER_THREAD;
+SRAUDIO_API HSTREAM BASS_Mixer_StreamCreate(DWORD freq, DWORD chans, DWORD flags) SR_NOT_RENDER_THREAD;
+SRAUDIO_API BOOL BASS_Mixer_StreamAddChannel(HSTREAM handle, DWORD channel, DWORD flags) SR_NOT_RENDER_THREAD;
+SRAUDIO_API BOOL BASS_Mixer_ChannelRemove(DWORD handle) SR_NOT_RENDER_THREAD;
+SRAUDIO_API HSTREAM BASS_Split_StreamCreate(DWORD channel, DWORD flags,
+                                            const int* chanmap) SR_NOT_RENDER_THREAD;
 
 // Channels.
-SRAUDIO_API BOOL BASS_ChannelPlay(DWORD handle, BOOL restart);
+SRAUDIO_API BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) SR_NOT_RENDER_THREAD;
 SRAUDIO_API BOOL BASS_ChannelStart(DWORD handle);
 SRAUDIO_API BOOL BASS_ChannelStop(DWORD handle);
 SRAUDIO_API BOOL BASS_ChannelPause(DWORD handle);
@@ -263,7 +270,7 @@ SRAUDIO_API DWORD BASS_ChannelFlags(DWORD handle, DWORD flags, DWORD mask);
 SRAUDIO_API BOOL BASS_ChannelGetInfo(DWORD handle, BASS_CHANNELINFO* info);
 SRAUDIO_API QWORD BASS_ChannelGetLength(DWORD handle, DWORD mode);
 SRAUDIO_API QWORD BASS_ChannelGetPosition(DWORD handle, DWORD mode);
-SRAUDIO_API BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos, DWORD mode);
+SRAUDIO_API BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos, DWORD mode) SR_NOT_RENDER_THREAD;
 SRAUDIO_API QWORD BASS_ChannelSeconds2Bytes(DWORD handle, double pos);
 SRAUDIO_API double BASS_ChannelBytes2Seconds(DWORD handle, QWORD pos);
 SRAUDIO_API BOOL BASS_ChannelUpdate(DWORD handle, DWORD length);
@@ -271,14 +278,16 @@ SRAUDIO_API BOOL BASS_ChannelSetAttribute(DWORD handle, DWORD attrib, float valu
 SRAUDIO_API BOOL BASS_ChannelGetAttribute(DWORD handle, DWORD attrib, float* value);
 SRAUDIO_API BOOL BASS_ChannelSlideAttribute(DWORD handle, DWORD attrib, float value, DWORD time);
 SRAUDIO_API BOOL BASS_ChannelIsSliding(DWORD handle, DWORD attrib);
-SRAUDIO_API HSYNC BASS_ChannelSetSync(DWORD handle, DWORD type, QWORD param, SYNCPROC* proc, void* user);
-SRAUDIO_API BOOL BASS_ChannelRemoveSync(DWORD handle, HSYNC sync);
+SRAUDIO_API HSYNC BASS_ChannelSetSync(DWORD handle, DWORD type, QWORD param, SYNCPROC* proc,
+                                      void* user) SR_NOT_RENDER_THREAD;
+SRAUDIO_API BOOL BASS_ChannelRemoveSync(DWORD handle, HSYNC sync) SR_NOT_RENDER_THREAD;
 SRAUDIO_API BOOL BASS_ChannelGetLevelEx(DWORD handle, float* levels, float length, DWORD flags);
-SRAUDIO_API BOOL BASS_Mixer_ChannelGetLevelEx(DWORD handle, float* levels, float length, DWORD flags);
+SRAUDIO_API BOOL BASS_Mixer_ChannelGetLevelEx(DWORD handle, float* levels, float length,
+                                              DWORD flags) SR_NOT_RENDER_THREAD;
 
 // Effects.
-SRAUDIO_API HFX BASS_ChannelSetFX(DWORD handle, DWORD type, int priority);
-SRAUDIO_API BOOL BASS_ChannelRemoveFX(DWORD handle, HFX fx);
-SRAUDIO_API BOOL BASS_FXSetParameters(HFX handle, const void* params);
-SRAUDIO_API BOOL BASS_FXGetParameters(HFX handle, void* params);
-SRAUDIO_API BOOL BASS_FXReset(DWORD handle);
+SRAUDIO_API HFX BASS_ChannelSetFX(DWORD handle, DWORD type, int priority) SR_NOT_RENDER_THREAD;
+SRAUDIO_API BOOL BASS_ChannelRemoveFX(DWORD handle, HFX fx) SR_NOT_RENDER_THREAD;
+SRAUDIO_API BOOL BASS_FXSetParameters(HFX handle, const void* params) SR_NOT_RENDER_THREAD;
+SRAUDIO_API BOOL BASS_FXGetParameters(HFX handle, void* params) SR_NOT_RENDER_THREAD;
+SRAUDIO_API BOOL BASS_FXReset(DWORD handle) SR_NOT_RENDER_THREAD;

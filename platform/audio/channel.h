@@ -14,6 +14,7 @@
 #include "platform/audio/level_history.h"
 #include "platform/audio/object_table.h"
 #include "platform/audio/slide_param.h"
+#include "platform/sync/lock.h"
 
 namespace sr::audioplat {
 
@@ -58,7 +59,9 @@ public:
     int state() const noexcept { return m_state.load(std::memory_order_acquire); }
     void setState(int s) noexcept;
     // Render thread, inside a cycle: whether rendering the channel now could give anything but silence.
-    virtual bool mayBeAudible() const noexcept { return state() == int(BASS_ACTIVE_PLAYING); }
+    virtual bool mayBeAudible() const noexcept SR_RENDER_THREAD {
+        return state() == int(BASS_ACTIVE_PLAYING);
+    }
 
     // Position in frames of this channel's source (any thread) and repositioning (UI thread; returns a
     // BASS error code or 0).
@@ -107,9 +110,9 @@ public:
 
     // Render thread. Writes `frames` frames (zero-padded) and returns how many carry the channel's sound.
     // With applyVol the channel's BASS_ATTRIB_VOL (and its slides) is applied, as a consumer does.
-    int render(float* out, int frames, bool applyVol) noexcept;
+    int render(float* out, int frames, bool applyVol) noexcept SR_RENDER_THREAD;
     // Render thread: time passes for a channel that was not rendered in a cycle (slides keep running).
-    void advanceIdle(double seconds) noexcept;
+    void advanceIdle(double seconds) noexcept SR_RENDER_THREAD;
     std::atomic<std::uint64_t> renderedCycle{0};
     // Read by a worker as well as the render thread (a tempo stream's source): never advanced as idle.
     std::atomic<bool> readElsewhere{false};
@@ -117,14 +120,14 @@ public:
 protected:
     // Render thread: up to `frames` frames that continue the position contiguously from nextFrame().
     // Returns 0 when nothing can be delivered now; sourceEnded() then tells whether the end is reached.
-    virtual int produce(float* out, int frames) noexcept = 0;
+    virtual int produce(float* out, int frames) noexcept SR_RENDER_THREAD = 0;
     virtual std::int64_t nextFrame() const noexcept = 0;
     virtual bool sourceEnded() const noexcept = 0;
     // Render thread: bracket one render call (a stream may take its reader state here; false skips the
     // block), and bring the reader to a state where produce() can continue from nextFrame().
-    virtual bool beginRender() noexcept { return true; }
-    virtual void endRender() noexcept {}
-    virtual void settle() noexcept {}
+    virtual bool beginRender() noexcept SR_RENDER_THREAD { return true; }
+    virtual void endRender() noexcept SR_RENDER_THREAD {}
+    virtual void settle() noexcept SR_RENDER_THREAD {}
     // Called by a repositioning so that the tail and sync bookkeeping start afresh.
     void noteReposition() noexcept { m_repositions.fetch_add(1, std::memory_order_release); }
     // Any thread: the play state went from `from` to stopped (false when it was not `from`).
@@ -143,7 +146,7 @@ private:
     void fireSyncs(std::int64_t pos) noexcept;
     void fireSyncsBetween(std::int64_t from, std::int64_t to) noexcept;
     std::int64_t nextSyncAfter(std::int64_t pos) const noexcept;
-    void applyChain(float* buf, int frames) noexcept;
+    void applyChain(float* buf, int frames) noexcept SR_RENDER_THREAD;
     void applyVolDsp(float* buf, int frames) noexcept;
 
     DWORD m_ctype;

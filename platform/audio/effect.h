@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/audio/object_table.h"
+#include "platform/sync/lock.h"
 
 namespace sr::audioplat {
 
@@ -33,8 +34,8 @@ public:
     // UI thread: the channel is being started; whatever the first block needs is made now.
     virtual void beforeStart() {}
     // Render thread.
-    virtual void prepare(int rate, int chans) noexcept = 0;
-    void process(float* buf, int frames, int chans) noexcept {
+    virtual void prepare(int rate, int chans) noexcept SR_RENDER_THREAD = 0;
+    void process(float* buf, int frames, int chans) noexcept SR_RENDER_THREAD {
         const std::uint32_t r = m_resetRequest.load(std::memory_order_acquire);
         if (r != m_resetSeen) {
             m_resetSeen = r;
@@ -46,8 +47,8 @@ public:
 protected:
     int m_rate = 44100;
     int m_chans = 2;
-    virtual void clear() noexcept = 0;
-    virtual void run(float* buf, int frames, int chans) noexcept = 0;
+    virtual void clear() noexcept SR_RENDER_THREAD = 0;
+    virtual void run(float* buf, int frames, int chans) noexcept SR_RENDER_THREAD = 0;
 
 private:
     std::uint32_t m_type;

@@ -82,10 +82,14 @@ int Engine::clockRate() const {
 void Engine::step(std::int64_t frames) {
     sync::LockGuard lock(m_mutex);
     const double rate = clockRate();
-    while (frames > 0) {
-        const int n = int(std::min<std::int64_t>(frames, 256));
-        renderCycle(n / rate, nullptr, nullptr, 0);
-        frames -= n;
+    {
+        // The calling thread stands in for the render thread while it renders.
+        const sync::RoleScope render(sync::renderThread);
+        while (frames > 0) {
+            const int n = int(std::min<std::int64_t>(frames, 256));
+            renderCycle(n / rate, nullptr, nullptr, 0);
+            frames -= n;
+        }
     }
     reclaim();
 }
@@ -168,6 +172,7 @@ int Engine::freeDevice(int number) {
 }
 
 bool Engine::driveFromDevice(OutputDevice* dev, float* out, int frames) noexcept {
+    const sync::RoleScope render(sync::renderThread);
     OutputDevice* master = m_master.load(std::memory_order_acquire);
     if (master != dev) {
         if (master || manualClock() || device(dev->number()) != dev)
@@ -260,6 +265,7 @@ void Engine::skipCycle(double seconds) noexcept {
 }
 
 void Engine::runClock() {
+    const sync::RoleScope render(sync::renderThread); // this thread is a render thread for its whole life
     // The render clock runs ahead of everything else where the system allows it.
     sched_param param{};
     param.sched_priority = 10;

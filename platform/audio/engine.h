@@ -34,14 +34,14 @@ public:
     ObjectTable& objects() noexcept { return m_objects; }
 
     bool manualClock() const noexcept { return m_manual.load(std::memory_order_relaxed); }
-    void setManualClock(bool on);
+    void setManualClock(bool on) SR_NOT_RENDER_THREAD;
     // Manual clock: render `frames` frames at the rate of the silent device (or the current device).
-    void step(std::int64_t frames);
+    void step(std::int64_t frames) SR_NOT_RENDER_THREAD;
     int clockRate() const;
 
     // Devices (API lock held). Return a BASS error code or 0.
-    int initDevice(int number, int rate);
-    int freeDevice(int number);
+    int initDevice(int number, int rate) SR_NOT_RENDER_THREAD;
+    int freeDevice(int number) SR_NOT_RENDER_THREAD;
     OutputDevice* device(int number) const noexcept;
     int currentDevice() const noexcept { return m_current; }
     void setCurrentDevice(int number) noexcept { m_current = number; }
@@ -49,17 +49,18 @@ public:
     bool driveFromDevice(OutputDevice* dev, float* out, int frames) noexcept;
 
     // Channels (API lock held).
-    DWORD addChannel(std::unique_ptr<Channel> channel);
+    DWORD addChannel(std::unique_ptr<Channel> channel) SR_NOT_RENDER_THREAD;
     Channel* channel(DWORD handle) const noexcept;
     Effect* effect(DWORD handle) const noexcept;
-    void freeChannel(Channel* channel);
-    int addToMixer(MixerStream* mixer, Channel* input);
-    void removeFromMixer(Channel* input);
+    void freeChannel(Channel* channel) SR_NOT_RENDER_THREAD;
+    int addToMixer(MixerStream* mixer, Channel* input) SR_NOT_RENDER_THREAD;
+    void removeFromMixer(Channel* input) SR_NOT_RENDER_THREAD;
     SplitSource* splitSourceFor(Channel* source);
-    HSYNC addSync(Channel* channel, std::int64_t frame, bool onetime, SYNCPROC* proc, void* user);
-    bool removeSync(Channel* channel, HSYNC sync);
-    HFX addEffect(Channel* channel, std::unique_ptr<Effect> effect);
-    bool removeEffect(Channel* channel, HFX fx);
+    HSYNC addSync(Channel* channel, std::int64_t frame, bool onetime, SYNCPROC* proc,
+                  void* user) SR_NOT_RENDER_THREAD;
+    bool removeSync(Channel* channel, HSYNC sync) SR_NOT_RENDER_THREAD;
+    HFX addEffect(Channel* channel, std::unique_ptr<Effect> effect) SR_NOT_RENDER_THREAD;
+    bool removeEffect(Channel* channel, HFX fx) SR_NOT_RENDER_THREAD;
 
     // Options.
     std::atomic<DWORD> bufferMs{500};
@@ -79,7 +80,7 @@ public:
     // Render thread. With `quiet` given, it is set to whether nothing reached from an output sounds and
     // no slide runs, so that skipping cycles would change nothing but the passing of time.
     void renderCycle(double seconds, OutputDevice* master, float* masterOut, int masterFrames,
-                     bool* quiet = nullptr) noexcept;
+                     bool* quiet = nullptr) noexcept SR_RENDER_THREAD;
     // Any thread, render thread included (no lock): something may sound or slide now, so a render clock
     // resting over a quiet graph renders again.
     void wakeClock() noexcept {
@@ -113,9 +114,9 @@ private:
     void startClock();
     void runClock();
     // Render thread, inside a cycle.
-    bool graphQuiet() const noexcept;
+    bool graphQuiet() const noexcept SR_RENDER_THREAD;
     // Render thread: time passes over a quiet graph without rendering it (the captures get silence).
-    void skipCycle(double seconds) noexcept;
+    void skipCycle(double seconds) noexcept SR_RENDER_THREAD;
     void removeRoot(Channel* channel);
 
     sync::RecursiveMutex m_mutex;

@@ -50,12 +50,12 @@ public:
     sync::Mutex producerMutex;
 
 protected:
-    int produce(float* out, int frames) noexcept override;
+    int produce(float* out, int frames) noexcept SR_RENDER_THREAD override;
     std::int64_t nextFrame() const noexcept override { return m_pos; }
     bool sourceEnded() const noexcept override { return m_ended; }
-    bool beginRender() noexcept override;
-    void endRender() noexcept override;
-    void settle() noexcept override;
+    bool beginRender() noexcept SR_RENDER_THREAD override;
+    void endRender() noexcept SR_RENDER_THREAD override;
+    void settle() noexcept SR_RENDER_THREAD override;
 
 private:
     static constexpr int kRingFrames = 16384;

@@ -19,11 +19,11 @@ public:
 
     int setParameters(const void* params) noexcept override;
     int getParameters(void* params) const noexcept override;
-    void prepare(int, int) noexcept override {}
+    void prepare(int, int) noexcept SR_RENDER_THREAD override {}
 
 protected:
-    void clear() noexcept override;
-    void run(float* buf, int frames, int chans) noexcept override;
+    void clear() noexcept SR_RENDER_THREAD override;
+    void run(float* buf, int frames, int chans) noexcept SR_RENDER_THREAD override;
 
 private:
     struct Settings {

@@ -28,11 +28,11 @@ public:
     int getParameters(void* params) const noexcept override;
     void attach(int rate, int chans) override;
     void beforeStart() override;
-    void prepare(int, int) noexcept override {}
+    void prepare(int, int) noexcept SR_RENDER_THREAD override {}
 
 protected:
-    void clear() noexcept override;
-    void run(float* buf, int frames, int chans) noexcept override;
+    void clear() noexcept SR_RENDER_THREAD override;
+    void run(float* buf, int frames, int chans) noexcept SR_RENDER_THREAD override;
 
 private:
     static constexpr int kCombs = 6;

@@ -26,11 +26,11 @@ public:
         p->fVolume = m_volume.load();
         return 0;
     }
-    void prepare(int, int) noexcept override {}
+    void prepare(int, int) noexcept SR_RENDER_THREAD override {}
 
 protected:
-    void clear() noexcept override {}
-    void run(float* buf, int frames, int chans) noexcept override {
+    void clear() noexcept SR_RENDER_THREAD override {}
+    void run(float* buf, int frames, int chans) noexcept SR_RENDER_THREAD override {
         const float g = m_volume.load(std::memory_order_acquire);
         const int sel = m_channel.load(std::memory_order_relaxed);
         if (g == 1.0f)

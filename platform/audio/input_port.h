@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "platform/sync/lock.h"
+
 struct SwrContext;
 
 namespace sr::audioplat {
@@ -21,10 +23,10 @@ public:
     Channel* channel() const noexcept { return m_channel; }
 
     // Adds `frames` stereo frames at the destination rate, scaled by gain, into dest.
-    void mixInto(float* dest, int frames, float gain) noexcept;
+    void mixInto(float* dest, int frames, float gain) noexcept SR_RENDER_THREAD;
 
 private:
-    int pullStereo(float* stereo, int frames) noexcept;
+    int pullStereo(float* stereo, int frames) noexcept SR_RENDER_THREAD;
 
     Channel* m_channel;
     int m_destRate;

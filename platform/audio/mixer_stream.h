@@ -31,10 +31,10 @@ public:
         return frame == 0 ? 0 : BASS_ERROR_NOTAVAIL;
     }
     std::int64_t lengthFrames() const noexcept override { return -1; }
-    bool mayBeAudible() const noexcept override;
+    bool mayBeAudible() const noexcept SR_RENDER_THREAD override;
 
 protected:
-    int produce(float* out, int frames) noexcept override;
+    int produce(float* out, int frames) noexcept SR_RENDER_THREAD override;
     std::int64_t nextFrame() const noexcept override { return m_produced; }
     bool sourceEnded() const noexcept override { return false; }
 

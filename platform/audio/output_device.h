@@ -10,6 +10,7 @@
 
 #include "platform/audio/input_port.h"
 #include "platform/audio/wav_capture.h"
+#include "platform/sync/lock.h"
 
 typedef void PaStream;
 
@@ -42,10 +43,10 @@ public:
 
     // Render thread: render `frames` frames of this device. With `out` (a hardware callback buffer) the
     // result goes there, otherwise into the device's own queue for its callback.
-    void render(int frames, float gain, float* out) noexcept;
+    void render(int frames, float gain, float* out) noexcept SR_RENDER_THREAD;
     // Render thread: `frames` frames of silence pass without rendering the graph (only the captures see
     // them).
-    void skip(int frames) noexcept;
+    void skip(int frames) noexcept SR_RENDER_THREAD;
     // Fractional frame accounting for cycles given in seconds.
     int framesFor(double seconds) noexcept;
 

@@ -30,7 +30,7 @@ public:
     std::int64_t lengthFrames() const noexcept override { return -1; }
 
 protected:
-    int produce(float* out, int frames) noexcept override;
+    int produce(float* out, int frames) noexcept SR_RENDER_THREAD override;
     std::int64_t nextFrame() const noexcept override { return m_read; }
     bool sourceEnded() const noexcept override { return false; }
 

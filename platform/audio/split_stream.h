@@ -27,12 +27,12 @@ public:
     std::int64_t positionFrames() const noexcept override { return m_posPub.load(std::memory_order_acquire); }
     int setPositionFrames(std::int64_t) noexcept override { return BASS_ERROR_NOTAVAIL; }
     std::int64_t lengthFrames() const noexcept override { return -1; }
-    bool mayBeAudible() const noexcept override {
+    bool mayBeAudible() const noexcept SR_RENDER_THREAD override {
         return state() == int(BASS_ACTIVE_PLAYING) && m_shared->source->mayBeAudible();
     }
 
 protected:
-    int produce(float* out, int frames) noexcept override;
+    int produce(float* out, int frames) noexcept SR_RENDER_THREAD override;
     std::int64_t nextFrame() const noexcept override { return m_pos; }
     bool sourceEnded() const noexcept override { return false; }
 

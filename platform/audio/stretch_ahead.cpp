@@ -77,7 +77,11 @@ bool StretchAhead::serveRound() {
         }
         if (!picked)
             continue;
-        picked->stretchAhead();
+        {
+            // Holding the stream, the worker renders its source as the render thread would.
+            const sync::RoleScope render(sync::renderThread);
+            picked->stretchAhead();
+        }
         picked->releaseFromWorker();
         served = true;
     }

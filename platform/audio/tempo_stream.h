@@ -44,27 +44,27 @@ public:
     bool wantsAhead() const noexcept { return m_aheadWanted.load(std::memory_order_acquire); }
     bool holdForWorker() noexcept { return !m_slot->busy.exchange(true, std::memory_order_acquire); }
     void releaseFromWorker() noexcept { m_slot->busy.store(false, std::memory_order_release); }
-    void stretchAhead() noexcept;
+    void stretchAhead() noexcept SR_RENDER_THREAD;
     void waitForWorker() noexcept;
 
 protected:
-    int produce(float* out, int frames) noexcept override;
+    int produce(float* out, int frames) noexcept SR_RENDER_THREAD override;
     std::int64_t nextFrame() const noexcept override { return renderPosition(); }
     bool sourceEnded() const noexcept override;
 
 private:
     bool neutral() const noexcept;
     std::int64_t wrapToLoop(std::int64_t frame) const noexcept;
-    int produceStretched(float* out, int frames) noexcept;
+    int produceStretched(float* out, int frames) noexcept SR_RENDER_THREAD;
     void applySettings() noexcept;
-    int produceWith(float* out, int frames, bool ready) noexcept;
+    int produceWith(float* out, int frames, bool ready) noexcept SR_RENDER_THREAD;
     bool sounding() const noexcept;
     bool touchReady() const noexcept { return m_slot->ready.load(std::memory_order_acquire); }
     void warmHere() noexcept;
     void finishStretch() noexcept;
     // The stretcher's holder (the render thread or a worker, `busy` held): feed the source until the
     // stretcher holds `target` frames or the source has nothing more now.
-    void feed(int target) noexcept;
+    void feed(int target) noexcept SR_RENDER_THREAD;
     void followSettings() noexcept;
     int takeAhead(float* out, int frames) noexcept;
     void heard(int frames) noexcept;

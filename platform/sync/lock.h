@@ -23,6 +23,9 @@
 #define SR_TRY_ACQUIRE(...) SR_THREAD_ATTRIBUTE(try_acquire_capability(__VA_ARGS__))
 #define SR_RETURN_CAPABILITY(x) SR_THREAD_ATTRIBUTE(lock_returned(x))
 #define SR_NO_THREAD_SAFETY_ANALYSIS SR_THREAD_ATTRIBUTE(no_thread_safety_analysis)
+// A function the render thread runs, and one it must never reach (see ThreadRole below).
+#define SR_RENDER_THREAD SR_REQUIRES(::sr::sync::renderThread)
+#define SR_NOT_RENDER_THREAD SR_EXCLUDES(::sr::sync::renderThread)
 
 namespace sr::sync {
 

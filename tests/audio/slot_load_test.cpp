@@ -228,8 +228,11 @@ TEST_F(SlotLoadTest, EndOffsetAndDurationFollowTheStopPoint) {
 
 TEST_F(SlotLoadTest, SyncProceduresIgnoreChannelsOfNoSlot) {
     LoadTone(0, 2);
-    audio::FadeOutSync(0, 0xDEADBEEF, 0, nullptr);
-    audio::StopSync(0, 0xDEADBEEF, 0, nullptr);
+    {
+        const sync::RoleScope render(sync::renderThread); // as the audio layer calls them
+        audio::FadeOutSync(0, 0xDEADBEEF, 0, nullptr);
+        audio::StopSync(0, 0xDEADBEEF, 0, nullptr);
+    }
     EXPECT_EQ(audio::FindSlotByPlayStream(0xDEADBEEF), -1);
     EXPECT_EQ(audio::FindSlotByPlayStream(J(0).play()), 0);
     EXPECT_EQ(audio::FindSlotByPlayStream(0), -1);
