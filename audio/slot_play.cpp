@@ -183,8 +183,7 @@ void clPlay(std::int16_t slot, std::int16_t& velocity) {
                 j.setState(kPlayIdle);
                 j.setPlaying(kFalse);
             } else {
-                std::int16_t s16 = slot;
-                clTouchStop(s16);
+                clTouchStop(slot);
                 j.setState(kPlayStopping);
             }
         }

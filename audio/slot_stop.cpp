@@ -20,7 +20,7 @@ JingleSlot& slotAt(int slot) {
 
 } // namespace
 
-void clTouchStop(std::int16_t& slot) {
+void clTouchStop(std::int16_t slot) {
     Trap("clTouchStop (audio/slot_stop.cpp)", [&] {
         TraceSlot(" clTouchStop ", slot);
         JingleSlot& j = slotAt(slot);

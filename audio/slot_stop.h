@@ -10,7 +10,7 @@
 namespace sr::audio {
 
 // User-interface thread.
-void clTouchStop(std::int16_t& slot) SR_NOT_RENDER_THREAD;
+void clTouchStop(std::int16_t slot) SR_NOT_RENDER_THREAD;
 void EndOffsetCalc(std::int16_t slot);
 void JDurationCalc(std::int16_t slot);
 
