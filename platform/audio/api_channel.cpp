@@ -29,9 +29,12 @@ BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
     }
     if (!ch->decoding()) {
         // A lost device plays nothing: the caller learns it now rather than from silence.
-        const OutputDevice* dev = Engine::instance().device(ch->device);
-        if (!dev || dev->failed())
+        OutputDevice* dev = Engine::instance().device(ch->device);
+        if (!dev || (dev->failed() && dev->reopenHardware() != 0))
             return fail<BOOL>(BASS_ERROR_START);
+    } else if (Engine::instance().reopenFailedHardware()) {
+        // A decoding channel sounds through whatever outputs read its mixer: with none left, nowhere.
+        return fail<BOOL>(BASS_ERROR_START);
     }
     {
         sr::sync::LockGuard lock(Engine::instance().mutex());

@@ -180,8 +180,23 @@ bool Engine::driveFromDevice(OutputDevice* dev, float* out, int frames) noexcept
         if (!m_master.compare_exchange_strong(master, dev))
             return false;
     }
+    m_lastDrive.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
     renderCycle(double(frames) / dev->rate(), dev, out, frames);
     return true;
+}
+
+bool Engine::reopenFailedHardware() {
+    bool any = false;
+    bool up = false;
+    for (const auto& slot : m_devices) {
+        OutputDevice* d = slot.load(std::memory_order_acquire);
+        if (!d || !d->isHardware())
+            continue;
+        any = true;
+        if (!d->failed() || d->reopenHardware() == 0)
+            up = true;
+    }
+    return any && !up;
 }
 
 void Engine::renderCycle(double seconds, OutputDevice* master, float* masterOut, int masterFrames,
@@ -275,11 +290,18 @@ void Engine::runClock() {
     // out), the clock rests until something may sound again, looking in once a second.
     constexpr auto kQuietBeforeRest = std::chrono::seconds(2);
     constexpr auto kRestCheck = std::chrono::seconds(1);
+    constexpr auto kMasterGone = std::chrono::milliseconds(500);
     auto next = clock::now();
     auto quietSince = next;
     bool wasQuiet = false;
     while (!m_quit.load()) {
         const auto period = std::chrono::milliseconds(std::clamp<DWORD>(updatePeriod.load(), 1, 100));
+        if (OutputDevice* master = m_master.load(std::memory_order_acquire); master && !manualClock()) {
+            const auto silent =
+                clock::now().time_since_epoch().count() - m_lastDrive.load(std::memory_order_relaxed);
+            if (silent > std::chrono::nanoseconds(kMasterGone).count())
+                m_master.compare_exchange_strong(master, nullptr); // it calls back again if it was only late
+        }
         if (manualClock() || m_master.load(std::memory_order_acquire)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             next = clock::now();

@@ -47,6 +47,9 @@ public:
     void setCurrentDevice(int number) noexcept { m_current = number; }
     // Hardware callback: drive the render cycle from this device. False when another clock drives.
     bool driveFromDevice(OutputDevice* dev, float* out, int frames) noexcept;
+    // UI thread: each hardware output that stopped (its server or card went away) is opened again; true
+    // when every hardware output there is is still down, so that nothing started now would be heard.
+    bool reopenFailedHardware();
 
     // Channels (API lock held).
     DWORD addChannel(std::unique_ptr<Channel> channel) SR_NOT_RENDER_THREAD;
@@ -125,6 +128,9 @@ private:
     std::array<std::atomic<OutputDevice*>, kMaxDevices> m_devices{};
     int m_current = -1;
     std::atomic<OutputDevice*> m_master{nullptr};
+    // steady_clock nanoseconds of the master's last callback: a master that stops calling back (its
+    // server went away) is replaced by the clock thread, so the graph goes on to its end.
+    std::atomic<std::int64_t> m_lastDrive{0};
 
     std::unordered_map<Channel*, std::unique_ptr<Channel>> m_channels;
     struct ChannelList {

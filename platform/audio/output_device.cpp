@@ -28,7 +28,7 @@ void OutputDevice::stopHardware() {
         return;
     // A stream whose server went away is left as it is: stopping or closing it waits for a callback that
     // never comes, and would freeze the program on its way out.
-    if (!failed()) {
+    if (Pa_IsStreamActive(m_stream) == 1) {
         Pa_StopStream(m_stream);
         Pa_CloseStream(m_stream);
     }
@@ -36,7 +36,7 @@ void OutputDevice::stopHardware() {
 }
 
 bool OutputDevice::failed() const noexcept {
-    return m_stream && Pa_IsStreamActive(m_stream) != 1;
+    return isHardware() && (!m_stream || Pa_IsStreamActive(m_stream) != 1);
 }
 
 void OutputDevice::startCapture(const std::string& folder) {
@@ -49,8 +49,18 @@ void OutputDevice::startCapture(const std::string& folder) {
         m_capture = std::move(cap);
 }
 
+int OutputDevice::reopenHardware() {
+    if (!failed())
+        return 0;
+    // Closing a stream whose server went away waits for a callback that never comes: it is dropped.
+    m_stream = nullptr;
+    return openHardware(m_portAudioIndex);
+}
+
 int OutputDevice::openHardware(int portAudioIndex) {
-    m_queue.assign(kQueueFrames * 2, 0.0f);
+    m_portAudioIndex = portAudioIndex;
+    if (m_queue.empty())
+        m_queue.assign(kQueueFrames * 2, 0.0f);
     PaStreamParameters out{};
     out.device = portAudioIndex;
     out.channelCount = 2;
@@ -147,7 +157,7 @@ void OutputDevice::render(int frames, float gain, float* out) noexcept {
             m_capture->write(mix, n);
         if (keepCapture.load(std::memory_order_relaxed))
             captured.insert(captured.end(), mix, mix + std::size_t(n) * 2);
-        if (m_stream && !out) {
+        if (isHardware() && !out) {
             const std::uint64_t w = m_queueWrite.load(std::memory_order_relaxed);
             const std::uint64_t r = m_queueRead.load(std::memory_order_acquire);
             if (w - r + std::uint64_t(n) <= kQueueFrames / 2) { // a queue that runs full drops this block

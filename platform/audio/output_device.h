@@ -28,8 +28,12 @@ public:
     // UI thread: open the PortAudio stream of a hardware device, at the rate asked or, when the device
     // refuses that, at the device's own (rate() tells which). Returns a BASS error code or 0.
     int openHardware(int portAudioIndex);
-    bool isHardware() const noexcept { return m_stream != nullptr; }
-    // UI thread: the hardware stream ended without being stopped (its server or card went away).
+    bool isHardware() const noexcept { return m_portAudioIndex >= 0; }
+    // UI thread: a failed hardware stream is left behind and the device opened again on its server (back
+    // or not). Returns a BASS error code or 0.
+    int reopenHardware();
+    // UI thread: the hardware stream ended without being stopped (its server or card went away), or did
+    // not open again after that.
     bool failed() const noexcept;
     // UI thread: stop and close the hardware stream; returns once its callback cannot run any more.
     void stopHardware();
@@ -66,6 +70,7 @@ private:
     std::unique_ptr<WavCapture> m_capture;
 
     PaStream* m_stream = nullptr;
+    int m_portAudioIndex = -1;
     std::vector<float> m_queue;
     std::atomic<std::uint64_t> m_queueWrite{0};
     std::atomic<std::uint64_t> m_queueRead{0};

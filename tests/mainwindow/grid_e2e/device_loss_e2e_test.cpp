@@ -1,23 +1,44 @@
 // The real player playing on a JACK server (jackd's dummy driver) in single-output mode: a jingle sounds;
 // once the server has gone away a press fails, the status icon shows its error glyph, the error log holds
-// the audio layer's code for a stopped output, and Exit still closes the program.
+// the audio layer's code for a stopped output, and Exit still closes the program. In the default (mixer)
+// mode the loss is told the same way.
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "tests/support/e2e/jack_server.h"
 
 using namespace sr::e2e;
 
-TEST(DeviceLossEndToEnd, APressAfterTheSoundServerWentAwayShowsTheErrorAndLogsItsCode) {
-    if (!Player::available() || !tool("/usr/bin/openbox"))
-        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+// A JACK server and the player on it with a tone on button 0 and `settings` in sr.ini.
+class DeviceLossEndToEnd : public ::testing::Test {
+protected:
+    void start(const QByteArray& settings) {
+        if (!Player::available() || !tool("/usr/bin/openbox"))
+            GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+        if (const QString why = server.start(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        const QString failed = startWithTone(player, server, folder, settings);
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    }
+    // The layer learns of the lost server a moment after it went: pressed until a press fails.
+    bool pressUntilAPressFails() {
+        return waitFor(20000, [&] {
+            player.click("description", "b_jingle(0)");
+            return fileText(folder + "/Error.log")
+                .contains("Can't play jingle stream from the main button palette");
+        });
+    }
+
     QTemporaryDir dir;
     const QString folder = dir.path();
     JackServer server;
-    if (const QString why = server.start(); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
     Player player;
-    const QString failed = startWithTone(player, server, folder, "DeviceSingle=1\r\nErrorLog=1\r\n");
-    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+};
+
+TEST_F(DeviceLossEndToEnd, APressAfterTheSoundServerWentAwayShowsTheErrorAndLogsItsCode) {
+    start("DeviceSingle=1\r\nErrorLog=1\r\n");
+    if (IsSkipped() || HasFatalFailure())
+        return;
 
     // On the server the jingle sounds, all two seconds of it.
     ASSERT_TRUE(player.click("description", "b_jingle(0)"));
@@ -28,13 +49,8 @@ TEST(DeviceLossEndToEnd, APressAfterTheSoundServerWentAwayShowsTheErrorAndLogsIt
     // No press failed yet (the status icon may be warning of late periods on a loaded machine).
     EXPECT_FALSE(fileText(folder + "/Error.log").contains("Can't play jingle stream"));
 
-    // The layer learns of the lost server a moment after it went: pressed until a press fails.
     server.stop();
-    ASSERT_TRUE(waitFor(20000, [&] {
-        player.click("description", "b_jingle(0)");
-        return fileText(folder + "/Error.log")
-            .contains("Can't play jingle stream from the main button palette");
-    })) << "no press failed after the server went away";
+    ASSERT_TRUE(pressUntilAPressFails()) << "no press failed after the server went away";
     const QString log = fileText(folder + "/Error.log");
     EXPECT_TRUE(log.contains("Bass, code: 9 ")) << log.toStdString(); // the output is stopped
     // The icon draws its error glyph; a screen reader hears the error it stands for.
@@ -48,4 +64,31 @@ TEST(DeviceLossEndToEnd, APressAfterTheSoundServerWentAwayShowsTheErrorAndLogsIt
 
     ASSERT_TRUE(player.click("description", "btExit"));
     EXPECT_TRUE(player.app().waitForFinished(30000)) << "Exit froze on the lost device";
+}
+
+TEST_F(DeviceLossEndToEnd, InMixerModeAPressAfterTheServerWentAwayShowsTheError) {
+    start("ErrorLog=1\r\n");
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const auto pressUntilHeard = [&] {
+        const int before = capturedSound(folder).soundingMs;
+        return waitFor(40000, [&] {
+            player.click("description", "b_jingle(0)");
+            return waitFor(3000, [&] { return capturedSound(folder).soundingMs >= before + 500; });
+        });
+    };
+    ASSERT_TRUE(pressUntilHeard()) << "the jingle never sounded";
+
+    server.stop();
+    ASSERT_TRUE(pressUntilAPressFails()) << "no press failed after the server went away";
+    EXPECT_TRUE(fileText(folder + "/Error.log").contains("Bass, code: 9 "));
+    EXPECT_TRUE(waitFor(5000, [&] { return player.text("lblErr").contains("Can't play jingle stream"); }))
+        << "status icon: " << player.text("lblErr").toStdString();
+    // The graph goes on without its output (what played runs to its end): the capture grows.
+    const qint64 size = QFileInfo(capturedFile(folder)).size();
+    EXPECT_TRUE(waitFor(10000, [&] { return QFileInfo(capturedFile(folder)).size() > size + 44100; }))
+        << "nothing rendered while the server was away";
+
+    ASSERT_TRUE(player.click("description", "btExit"));
+    EXPECT_TRUE(player.app().waitForFinished(30000)) << "Exit froze";
 }
