@@ -238,8 +238,8 @@ Check checkAll() {
 
 } // namespace
 
-void AssemblePlayer() {
-    InstallProgramState();
+void AssemblePlayer(std::string_view leaveOut) {
+    InstallProgramState(leaveOut);
     const midi::MidiContext midiState{Installed(midi::InstalledMidiTables()),
                                       Installed(midi::InstalledMidiControlState()),
                                       Installed(midi::InstalledMidiInRing())};

@@ -4,12 +4,14 @@
 //
 // Thread contract: user-interface thread only; the application object must exist.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sr::app {
 
-// Binds everything; call once before the start-up sequence.
-void AssemblePlayer();
+// Binds everything; call once before the start-up sequence. `leaveOut` names a state object to leave
+// uninstalled (see InstallProgramState): the assembly test's only use.
+void AssemblePlayer(std::string_view leaveOut = {});
 
 // Ends what AssemblePlayer installed that outlives the event loop (the error report host).
 void DisassemblePlayer();

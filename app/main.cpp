@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/assembly.h"
+#include "app/program_state.h"
 #include "app/session_exit.h"
 #include "core/startup/startup_hooks.h"
 #include "core/startup/startup_main.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(sr::kProgramName);
     const std::string folder = QCoreApplication::applicationDirPath().toStdString();
+    // The state comes first: even a start without its audio library reads the settings and its values.
+    sr::app::InstallProgramState();
     // Without its audio library the player is not assembled: the start-up only says what is missing.
     const bool audio = sr::startup::LoadAudioLibrary(folder);
     if (audio)

@@ -88,98 +88,79 @@ struct ProgramState {
     editing::RelocState reloc;
 };
 
+// Each state object by its check's name, how the assembly installs it and whether it is installed.
+struct StateRow {
+    const char* name;
+    void (*install)(ProgramState*);
+    bool (*installed)();
+};
+
+#define SR_STATE(ns, Name, member)                                                                           \
+    StateRow {                                                                                               \
+#Name, [](ProgramState* s) { ns::Install##Name(s ? &s->member : nullptr); },                        \
+            [] { return ns::Installed##Name() != nullptr; }        \
+    }
+
+const StateRow kStates[] = {
+    SR_STATE(audio, SlotTable, slotTable),
+    SR_STATE(audio, EngineShared, engine),
+    SR_STATE(audio, AudioGraph, audioGraph),
+    SR_STATE(audio, MeterState, meters),
+    SR_STATE(audio, FxParameters, fxParameters),
+    SR_STATE(audio, LatePeriodWatch, latePeriods),
+    SR_STATE(midi, MidiFaultLog, midiFaults),
+    SR_STATE(midi, MidiTables, midiTables),
+    SR_STATE(midi, MidiControlState, midiControl),
+    SR_STATE(midi, MidiInRing, midiInRing),
+    SR_STATE(editing, Clip, clip),
+    SR_STATE(palette, PaletteFileState, paletteFiles),
+    SR_STATE(live, TimeAnnounceState, timeAnnounce),
+    SR_STATE(live, TimeEntryState, timeEntry),
+    SR_STATE(live, MicState, mic),
+    SR_STATE(live, LiveSourceState, liveSource),
+    SR_STATE(config, Settings, settings),
+    SR_STATE(startup, ProgramValues, programValues),
+    SR_STATE(config, RunState, runState),
+    SR_STATE(startup, StartupTrace, startupTrace),
+    SR_STATE(startup, AudioLibrary, audioLibrary),
+    SR_STATE(language, LanguageValues, languageValues),
+    SR_STATE(settings, DialogState, settingsDialog),
+    SR_STATE(config, SettingsLoadRecord, settingsLoad),
+    SR_STATE(sr, ErrorTrapState, errorTrap),
+    SR_STATE(mainwindow, GridState, grid),
+    SR_STATE(mainwindow, GridMidi, gridMidi),
+    SR_STATE(mainwindow, GridTimers, gridTimers),
+    SR_STATE(mainwindow, DisplayState, display),
+    SR_STATE(mainwindow, MainValues, mainValues),
+    SR_STATE(mainwindow, ThemeState, theme),
+    SR_STATE(mainwindow, ModifierState, modifiers),
+    SR_STATE(mainwindow, SettingsFillResult, settingsFill),
+    SR_STATE(editing, PlaylistState, playlists),
+    SR_STATE(editing, PlaylistEditState, playlistEdit),
+    SR_STATE(editing, SearchState, search),
+    SR_STATE(mainwindow, RefreshTickState, refreshTick),
+    SR_STATE(mainwindow, IdleRestState, idleRest),
+    SR_STATE(mainwindow, MonitorTable, monitors),
+    SR_STATE(editing, RenameState, rename),
+    SR_STATE(editing, RelocState, reloc),
+};
+
+#undef SR_STATE
+
 } // namespace
 
-void InstallProgramState() {
+void InstallProgramState(std::string_view leaveOut) {
     // Never destroyed: static objects torn down at exit may still reach the state.
     static auto* state = new ProgramState;
-    audio::InstallSlotTable(&state->slotTable);
-    audio::InstallEngineShared(&state->engine);
-    audio::InstallAudioGraph(&state->audioGraph);
-    audio::InstallMeterState(&state->meters);
-    audio::InstallFxParameters(&state->fxParameters);
-    audio::InstallLatePeriodWatch(&state->latePeriods);
-    midi::InstallMidiFaultLog(&state->midiFaults);
-    midi::InstallMidiTables(&state->midiTables);
-    midi::InstallMidiControlState(&state->midiControl);
-    midi::InstallMidiInRing(&state->midiInRing);
-    editing::InstallClip(&state->clip);
-    palette::InstallPaletteFileState(&state->paletteFiles);
-    live::InstallTimeAnnounceState(&state->timeAnnounce);
-    live::InstallTimeEntryState(&state->timeEntry);
-    live::InstallMicState(&state->mic);
-    live::InstallLiveSourceState(&state->liveSource);
-    config::InstallSettings(&state->settings);
-    startup::InstallProgramValues(&state->programValues);
-    config::InstallRunState(&state->runState);
-    startup::InstallStartupTrace(&state->startupTrace);
-    startup::InstallAudioLibrary(&state->audioLibrary);
-    language::InstallLanguageValues(&state->languageValues);
-    settings::InstallDialogState(&state->settingsDialog);
-    config::InstallSettingsLoadRecord(&state->settingsLoad);
-    InstallErrorTrapState(&state->errorTrap);
-    mainwindow::InstallGridState(&state->grid);
-    mainwindow::InstallGridMidi(&state->gridMidi);
-    mainwindow::InstallGridTimers(&state->gridTimers);
-    mainwindow::InstallDisplayState(&state->display);
-    mainwindow::InstallMainValues(&state->mainValues);
-    mainwindow::InstallThemeState(&state->theme);
-    mainwindow::InstallModifierState(&state->modifiers);
-    mainwindow::InstallSettingsFillResult(&state->settingsFill);
-    editing::InstallPlaylistState(&state->playlists);
-    editing::InstallPlaylistEditState(&state->playlistEdit);
-    editing::InstallSearchState(&state->search);
-    mainwindow::InstallRefreshTickState(&state->refreshTick);
-    mainwindow::InstallIdleRestState(&state->idleRest);
-    mainwindow::InstallMonitorTable(&state->monitors);
-    editing::InstallRenameState(&state->rename);
-    editing::InstallRelocState(&state->reloc);
+    for (const StateRow& row : kStates)
+        row.install(row.name == leaveOut ? nullptr : state);
 }
 
 std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
-    return {
-        {"SlotTable", audio::InstalledSlotTable() != nullptr},
-        {"EngineShared", audio::InstalledEngineShared() != nullptr},
-        {"AudioGraph", audio::InstalledAudioGraph() != nullptr},
-        {"MeterState", audio::InstalledMeterState() != nullptr},
-        {"FxParameters", audio::InstalledFxParameters() != nullptr},
-        {"LatePeriodWatch", audio::InstalledLatePeriodWatch() != nullptr},
-        {"MidiFaultLog", midi::InstalledMidiFaultLog() != nullptr},
-        {"MidiTables", midi::InstalledMidiTables() != nullptr},
-        {"MidiControlState", midi::InstalledMidiControlState() != nullptr},
-        {"MidiInRing", midi::InstalledMidiInRing() != nullptr},
-        {"Clip", editing::InstalledClip() != nullptr},
-        {"PaletteFileState", palette::InstalledPaletteFileState() != nullptr},
-        {"TimeAnnounceState", live::InstalledTimeAnnounceState() != nullptr},
-        {"TimeEntryState", live::InstalledTimeEntryState() != nullptr},
-        {"MicState", live::InstalledMicState() != nullptr},
-        {"LiveSourceState", live::InstalledLiveSourceState() != nullptr},
-        {"Settings", config::InstalledSettings() != nullptr},
-        {"ProgramValues", startup::InstalledProgramValues() != nullptr},
-        {"RunState", config::InstalledRunState() != nullptr},
-        {"StartupTrace", startup::InstalledStartupTrace() != nullptr},
-        {"AudioLibrary", startup::InstalledAudioLibrary() != nullptr},
-        {"LanguageValues", language::InstalledLanguageValues() != nullptr},
-        {"DialogState", settings::InstalledDialogState() != nullptr},
-        {"SettingsLoadRecord", config::InstalledSettingsLoadRecord() != nullptr},
-        {"ErrorTrapState", InstalledErrorTrapState() != nullptr},
-        {"GridState", mainwindow::InstalledGridState() != nullptr},
-        {"GridMidi", mainwindow::InstalledGridMidi() != nullptr},
-        {"GridTimers", mainwindow::InstalledGridTimers() != nullptr},
-        {"DisplayState", mainwindow::InstalledDisplayState() != nullptr},
-        {"MainValues", mainwindow::InstalledMainValues() != nullptr},
-        {"ThemeState", mainwindow::InstalledThemeState() != nullptr},
-        {"ModifierState", mainwindow::InstalledModifierState() != nullptr},
-        {"SettingsFillResult", mainwindow::InstalledSettingsFillResult() != nullptr},
-        {"PlaylistState", editing::InstalledPlaylistState() != nullptr},
-        {"PlaylistEditState", editing::InstalledPlaylistEditState() != nullptr},
-        {"SearchState", editing::InstalledSearchState() != nullptr},
-        {"RefreshTickState", mainwindow::InstalledRefreshTickState() != nullptr},
-        {"IdleRestState", mainwindow::InstalledIdleRestState() != nullptr},
-        {"MonitorTable", mainwindow::InstalledMonitorTable() != nullptr},
-        {"RenameState", editing::InstalledRenameState() != nullptr},
-        {"RelocState", editing::InstalledRelocState() != nullptr},
-    };
+    std::vector<std::pair<std::string, bool>> out;
+    for (const StateRow& row : kStates)
+        out.emplace_back(row.name, row.installed());
+    return out;
 }
 
 } // namespace sr::app

@@ -2,12 +2,16 @@
 // The subsystems' state objects (the slot table, the engine's shared values, the MIDI fault log ...):
 // built once by the assembly and installed into each subsystem.
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace sr::app {
 
-void InstallProgramState();
+// Built at the first call; a later call installs the same objects again. `leaveOut` names one object
+// (as ProgramStateInstalled does) to leave uninstalled: the assembly test's proof that a missing one
+// ends the program naming it.
+void InstallProgramState(std::string_view leaveOut = {});
 // Each state object by name, and whether the subsystem has it installed (the assembly's check).
 std::vector<std::pair<std::string, bool>> ProgramStateInstalled();
 

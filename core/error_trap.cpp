@@ -75,7 +75,10 @@ template <class F> void Step(F&& f) {
 
 void RunErrorTrap(const std::string& site, const ErrorInfo& error) {
     ErrorReportHost* host = g_host;
-    ErrorTrapState& state = owner().get();
+    // The one state object that may be missing: an error before the assembly is reported as any other.
+    static ErrorTrapState beforeAssembly;
+    ErrorTrapState* installed = owner().installed();
+    ErrorTrapState& state = installed ? *installed : beforeAssembly;
     if (state.stopping || (host && host->IsReportWindowVisible()))
         return;
     ++ErrorCount;

@@ -9,6 +9,8 @@
 namespace sr {
 
 [[noreturn]] void NoInstalledInterface(const char* typeName);
+// The same for a state object the assembly builds (core/state_owner.h).
+[[noreturn]] void NoInstalledState(const char* typeName);
 
 template <class I> I& Installed(I* impl) {
     if (impl == nullptr) [[unlikely]]

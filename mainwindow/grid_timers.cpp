@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+
+#include "core/installed.h"
 
 namespace sr::mainwindow {
 namespace {
@@ -11,11 +14,9 @@ GridTimers* g_installed = nullptr;
 } // namespace
 
 GridTimers& gridTimers() {
-    if (g_installed)
-        return *g_installed;
-    // Not the usual StateOwner: its own object would be torn down at exit, after the application.
-    static GridTimers* own = new GridTimers(); // lives to the end of the program, like the window's timers
-    return *own;
+    if (g_installed == nullptr) [[unlikely]]
+        NoInstalledState(typeid(GridTimers).name());
+    return *g_installed;
 }
 void InstallGridTimers(GridTimers* timers) {
     g_installed = timers;

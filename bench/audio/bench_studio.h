@@ -16,7 +16,7 @@
 #include "core/program_folder.h"
 #include "core/vb_convert.h"
 #include "platform/audio/bass_api.h"
-#include "tests/support/fresh_state.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/headless_views.h"
 #include "tests/support/test_engine_links.h"
 #include "tests/support/wav_file.h"
@@ -31,14 +31,10 @@ inline void writeTone(const std::string& path, double seconds, double frequency)
 }
 
 struct Studio {
+    // The state the engine runs on, the benchmark's own.
+    sr::testing::FreshEngineStates engineStates;
     QTemporaryDir dir;
     std::string folder = dir.path().toStdString();
-    // The device graph and the effect parameters the engine runs on, the benchmark's own.
-    sr::testing::Fresh<sr::audio::AudioGraph, sr::audio::InstallAudioGraph, sr::audio::InstalledAudioGraph>
-        graph;
-    sr::testing::Fresh<sr::audio::FxParameters, sr::audio::InstallFxParameters,
-                       sr::audio::InstalledFxParameters>
-        fxParameters;
     // No window above the engine: plain links, and buttons and meters that paint nothing.
     sr::testing::ScopedEngineLinks<sr::testing::PlainEngineLinks> engineLinks;
     sr::test::NoViews views;

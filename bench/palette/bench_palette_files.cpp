@@ -37,7 +37,8 @@
 #include "platform/audio/audio_testing.h"
 #include "platform/os/atomic_file.h"
 #include "tests/platform/audio/encoded_files.h"
-#include "tests/support/fresh_state.h"
+#include "tests/support/fresh_engine_state.h"
+#include "tests/support/fresh_palette_state.h"
 #include "tests/support/headless_palette_list.h"
 #include "tests/support/headless_views.h"
 #include "tests/support/test_engine_links.h"
@@ -81,6 +82,9 @@ constexpr int kCacheFrames = 12288; // what a slot decodes ahead at its cue poin
 
 // A program folder whose 120 slots each hold a file of their own with every key set.
 struct Studio {
+    // The state the engine runs on, the benchmark's own.
+    sr::testing::FreshEngineStates engineStates;
+    sr::testing::FreshPaletteFiles paletteFiles;
     QTemporaryDir dir;
     // No window above the palette files and the engine: plain links, and views that paint nothing.
     sr::testing::ScopedEngineLinks<sr::testing::PlainEngineLinks> engineLinks;
@@ -88,12 +92,6 @@ struct Studio {
     sr::test::NoViews views;
     sr::test::NoPaletteList paletteList;
     std::string folder = dir.path().toStdString();
-    // The device graph and the effect parameters the engine runs on, the benchmark's own.
-    sr::testing::Fresh<sr::audio::AudioGraph, sr::audio::InstallAudioGraph, sr::audio::InstalledAudioGraph>
-        graph;
-    sr::testing::Fresh<sr::audio::FxParameters, sr::audio::InstallFxParameters,
-                       sr::audio::InstalledFxParameters>
-        fxParameters;
     std::vector<std::string> files;
 
     explicit Studio(const Format& format = kFormats[0]) {

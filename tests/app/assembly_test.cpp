@@ -7,6 +7,7 @@
 #include <QRawFont>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -113,6 +114,32 @@ protected:
     static inline sr::startup::StartResult result{};
 };
 
+// The assembly with one state object left out, started in a process of its own.
+void startLeavingOut(const char* name) {
+    static int argc = 1;
+    static char program[] = "test_app_assembly";
+    static char* argv[] = {program, nullptr};
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    sr::testing::writeTone(folder.filePath("tone.wav"), 1);
+    sr::testing::startPlayer(folder, "PaletteIndex=Morning\r\nConfirmExit=0\r\nCheckUpdate=0\r\n",
+                             "[Morning]\r\nPath_0=tone.wav\r\n", name);
+}
+
+// A state object missing from the assembly ends the start at its first use, naming it, instead of its
+// subsystem making one of its own on whichever thread reads it first.
+TEST(AssemblyDeathTest, AStateObjectLeftOutEndsTheStartNamingIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::pair<const char*, const char*> cases[] = {
+        {"Settings", "sr::config::Settings"},
+        {"SlotTable", "sr::audio::SlotTable"},
+        {"GridTimers", "sr::mainwindow::GridTimers"},
+        {"PaletteFileState", "sr::palette::PaletteFileState"},
+    };
+    for (const auto& [name, type] : cases)
+        EXPECT_DEATH(startLeavingOut(name), std::string("no state object ") + type + " is installed") << name;
+}
+
 TEST_F(Assembly, StartsWithEveryInterfaceBound) {
     ASSERT_EQ(result, sr::startup::StartResult::Running);
     const auto unbound = sr::app::UnboundInterfaces();
@@ -134,6 +161,32 @@ TEST_F(Assembly, ChecksEveryMemberTheTablesDeclare) {
         for (const auto& member : declared)
             EXPECT_TRUE(have.count(member)) << member << " is declared but not checked";
     }
+}
+
+// A state object a subsystem keeps in a StateOwner that the assembly does not build would end the program at
+// its first use, which a start may not reach.
+TEST_F(Assembly, BuildsEveryStateObjectTheSubsystemsOwn) {
+    const auto checked = sr::app::CheckedInterfaces();
+    const std::set<std::string> have(checked.begin(), checked.end());
+    static const std::regex owner(R"(StateOwner<(\w+)>)");
+    std::set<std::string> owned;
+    const std::filesystem::path root(SR_SOURCE_DIR);
+    for (const auto& top : std::filesystem::directory_iterator(root)) {
+        const std::string folder = top.path().filename().string();
+        if (!top.is_directory() || folder == "tests" || folder == "bench" || folder.starts_with("build") ||
+            folder.starts_with("."))
+            continue;
+        for (const auto& f : std::filesystem::recursive_directory_iterator(top.path())) {
+            if (f.path().extension() != ".cpp")
+                continue;
+            const std::string text = readFile(f.path().string());
+            for (std::sregex_iterator it(text.begin(), text.end(), owner), e; it != e; ++it)
+                owned.insert((*it)[1].str());
+        }
+    }
+    EXPECT_GT(owned.size(), 30u);
+    for (const auto& name : owned)
+        EXPECT_TRUE(have.count("State." + name)) << name << " is owned but not built by the assembly";
 }
 
 TEST_F(Assembly, TheSettingsSaveReadsTheMainWindowsStateAsTheLayoutTookIt) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "app/assembly.h"
 #include "core/startup/startup_main.h"
@@ -41,9 +42,10 @@ template <class F> bool pumpUntil(int ms, F done) {
 }
 
 // Copies what lies beside the player into `folder`, writes sr.ini and palette.ini, assembles the player
-// and runs its start-up. The application object must exist.
+// and runs its start-up. The application object must exist. `leaveOut`: a state object the assembly
+// leaves out.
 inline startup::StartResult startPlayer(QTemporaryDir& folder, const QByteArray& srIni,
-                                        const QByteArray& palette) {
+                                        const QByteArray& palette, std::string_view leaveOut = {}) {
     const QString bin = QStringLiteral(SR_BIN_DIR);
     QFile::copy(bin + "/libsraudio.so", folder.filePath("libsraudio.so"));
     QFile::copy(bin + "/language_original.ini", folder.filePath("language_original.ini"));
@@ -52,7 +54,7 @@ inline startup::StartResult startPlayer(QTemporaryDir& folder, const QByteArray&
         QFile::copy(bin + "/Fonts/" + f, folder.filePath("Fonts/" + f));
     writeText(folder.filePath("sr.ini"), "[Settings]\r\n" + srIni);
     writeText(folder.filePath("palette.ini"), palette);
-    app::AssemblePlayer();
+    app::AssemblePlayer(leaveOut);
     const startup::StartResult r = startup::Main({}, folder.path().toStdString());
     pumpUntil(1500, [] { return false; }); // the palette opens after the window shows
     return r;

@@ -9,11 +9,25 @@
 #include "editing/relocate.h"
 #include "editing/rename.h"
 #include "editing/search_window.h"
+#include "language/language_values.h"
 #include "language/ln_strings.h"
 #include "language/window_registry.h"
 #include "platform/ui/control_text.h"
 #include "platform/ui/label.h"
 #include "platform/ui/text_box.h"
+#include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_window_state.h"
+#include "tests/support/state_for_the_run.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun = sr::testing::InstallForTheRun<
+    sr::testing::FreshSettingsAndPaths, sr::testing::FreshGridTimers, sr::testing::FreshIdleRest,
+    sr::testing::Fresh<sr::editing::SearchState, sr::editing::InstallSearchState,
+                       sr::editing::InstalledSearchState>,
+    sr::testing::Fresh<sr::language::LanguageValues, sr::language::InstallLanguageValues,
+                       sr::language::InstalledLanguageValues>>();
+} // namespace
 
 using namespace sr;
 using namespace sr::testing;

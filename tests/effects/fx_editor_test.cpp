@@ -6,6 +6,15 @@
 #include "core/status_icon.h"
 #include "platform/ui/message_box.h"
 #include "tests/effects/fx_fixture.h"
+#include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_window_state.h"
+#include "tests/support/state_for_the_run.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun =
+    sr::testing::InstallForTheRun<sr::testing::FreshSettingsAndPaths, sr::testing::FreshGridState>();
+} // namespace
 
 namespace sr::testing {
 namespace {

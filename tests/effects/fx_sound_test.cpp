@@ -3,6 +3,15 @@
 #include <cmath>
 
 #include "tests/effects/fx_fixture.h"
+#include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_window_state.h"
+#include "tests/support/state_for_the_run.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun =
+    sr::testing::InstallForTheRun<sr::testing::FreshSettingsAndPaths, sr::testing::FreshGridState>();
+} // namespace
 
 namespace sr::testing {
 namespace {

@@ -20,9 +20,18 @@
 #include "language/window_registry.h"
 #include "tests/language/main_form_fixture.h"
 #include "tests/language/test_main_text_state.h"
+#include "tests/support/fresh_core_state.h"
 #include "tests/support/fresh_state.h"
+#include "tests/support/state_for_the_run.h"
 #include "tests/support/test_load_hooks.h"
 #include "tests/support/test_startup_hooks.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun =
+    sr::testing::InstallForTheRun<sr::testing::FreshSettingsLoad, sr::testing::FreshStartupTrace,
+                                  sr::testing::FreshProgramValues>();
+} // namespace
 
 namespace sr::language::testing {
 namespace {

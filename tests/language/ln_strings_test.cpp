@@ -8,6 +8,15 @@
 #include "language/lang_text.h"
 #include "language/ln_strings.h"
 #include "tests/language/language_fixture.h"
+#include "tests/support/fresh_core_state.h"
+#include "tests/support/state_for_the_run.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun =
+    sr::testing::InstallForTheRun<sr::testing::FreshErrorTrap, sr::testing::FreshSettingsLoad,
+                                  sr::testing::FreshRunState>();
+} // namespace
 
 namespace sr::language::testing {
 namespace {

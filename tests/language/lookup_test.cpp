@@ -2,6 +2,13 @@
 // as UTF-8 and as Windows-1252.
 #include "language/lang_text.h"
 #include "tests/language/language_fixture.h"
+#include "tests/support/fresh_core_state.h"
+#include "tests/support/state_for_the_run.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun = sr::testing::InstallForTheRun<sr::testing::FreshRunState>();
+} // namespace
 
 namespace sr::language::testing {
 namespace {

@@ -4,6 +4,13 @@
 #include "platform/error/vb_error.h"
 #include "platform/ui/list_box.h"
 #include "tests/language/language_fixture.h"
+#include "tests/support/fresh_core_state.h"
+#include "tests/support/state_for_the_run.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun = sr::testing::InstallForTheRun<sr::testing::FreshRunState>();
+} // namespace
 
 namespace sr::language::testing {
 namespace {

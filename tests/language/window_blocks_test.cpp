@@ -12,6 +12,13 @@
 #include "platform/ui/lv_button.h"
 #include "platform/ui/ss_tab.h"
 #include "tests/language/language_fixture.h"
+#include "tests/support/fresh_core_state.h"
+#include "tests/support/state_for_the_run.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun = sr::testing::InstallForTheRun<sr::testing::FreshRunState>();
+} // namespace
 
 namespace sr::language::testing {
 namespace {

@@ -7,6 +7,15 @@
 
 #include "live/stream_list.h"
 #include "platform/os/atomic_file.h"
+#include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_window_state.h"
+#include "tests/support/state_for_the_run.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun =
+    sr::testing::InstallForTheRun<sr::testing::FreshGridSurroundings, sr::testing::FreshErrorTrap>();
+} // namespace
 
 using namespace sr::live;
 using Lines = std::vector<std::string>;

@@ -1,6 +1,14 @@
 // The binding tables and MIDI.ini: a section round-trips unchanged, bad keys are unbound and logged, a
 // pair is taken away from the control that uses it, and the preset list.
 #include "tests/midi/midi_fixture.h"
+#include "tests/support/fresh_core_state.h"
+#include "tests/support/state_for_the_run.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun =
+    sr::testing::InstallForTheRun<sr::testing::FreshSettingsAndPaths>();
+} // namespace
 
 namespace sr::testing {
 namespace {

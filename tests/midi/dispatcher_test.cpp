@@ -8,6 +8,16 @@
 #include "platform/error/vb_error.h"
 #include "platform/ui/clock.h"
 #include "tests/midi/midi_fixture.h"
+#include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_window_state.h"
+#include "tests/support/state_for_the_run.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun =
+    sr::testing::InstallForTheRun<sr::testing::FreshSettingsAndPaths, sr::testing::FreshErrorTrap,
+                                  sr::testing::FreshAudioGraph>();
+} // namespace
 
 namespace sr::testing {
 namespace {

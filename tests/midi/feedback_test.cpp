@@ -1,5 +1,13 @@
 // The fixed port's note table and the play-mode toggle LEDs.
 #include "tests/midi/midi_fixture.h"
+#include "tests/support/fresh_core_state.h"
+#include "tests/support/state_for_the_run.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun =
+    sr::testing::InstallForTheRun<sr::testing::FreshSettingsAndPaths>();
+} // namespace
 
 namespace sr::testing {
 namespace {

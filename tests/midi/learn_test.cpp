@@ -14,6 +14,14 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text_box.h"
 #include "tests/midi/midi_fixture.h"
+#include "tests/support/fresh_core_state.h"
+#include "tests/support/state_for_the_run.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun =
+    sr::testing::InstallForTheRun<sr::testing::FreshSettingsAndPaths, sr::testing::FreshProgramValues>();
+} // namespace
 
 namespace sr::testing {
 namespace {

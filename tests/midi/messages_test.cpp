@@ -1,5 +1,13 @@
 // MIDIHex, MIDIDecomp and MIDIOut: typed bytes, split texts, and what reaches each port of the loopback.
 #include "tests/midi/midi_fixture.h"
+#include "tests/support/fresh_core_state.h"
+#include "tests/support/state_for_the_run.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun =
+    sr::testing::InstallForTheRun<sr::testing::FreshSettingsAndPaths, sr::testing::FreshErrorTrap>();
+} // namespace
 
 namespace sr::testing {
 namespace {

@@ -2,6 +2,14 @@
 // tick), another device in its place, an input without an LED output, and the device text on the display.
 #include "core/startup/startup_hooks.h"
 #include "tests/midi/midi_fixture.h"
+#include "tests/support/fresh_core_state.h"
+#include "tests/support/state_for_the_run.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun =
+    sr::testing::InstallForTheRun<sr::testing::FreshSettingsAndPaths>();
+} // namespace
 
 namespace sr::testing {
 namespace {

@@ -11,10 +11,23 @@
 #include "platform/ui/events.h"
 #include "platform/ui/keys.h"
 #include "settings/dialog_fill.h"
+#include "settings/dialog_state.h"
 #include "settings/frm_sett.h"
 #include "settings/number_fields.h"
 #include "tests/settings/settings_fixture.h"
 #include "tests/support/e2e/e2e_harness.h"
+#include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_window_state.h"
+#include "tests/support/state_for_the_run.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun = sr::testing::InstallForTheRun<
+    sr::testing::FreshTheme, sr::testing::FreshGridState, sr::testing::FreshEngineShared,
+    sr::testing::FreshSettingsLoad,
+    sr::testing::Fresh<sr::settings::DialogState, sr::settings::InstallDialogState,
+                       sr::settings::InstalledDialogState>>();
+} // namespace
 
 namespace sr::settings {
 namespace {

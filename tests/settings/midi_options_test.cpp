@@ -4,9 +4,20 @@
 #include "platform/midi/midi_loopback.h"
 #include "platform/ui/message_box.h"
 #include "settings/dialog_fill.h"
+#include "settings/dialog_state.h"
 #include "settings/midi_options.h"
 #include "tests/midi/midi_fixture.h"
 #include "tests/settings/settings_fixture.h"
+#include "tests/support/fresh_window_state.h"
+#include "tests/support/state_for_the_run.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun = sr::testing::InstallForTheRun<
+    sr::testing::FreshTheme, sr::testing::FreshGridState,
+    sr::testing::Fresh<sr::settings::DialogState, sr::settings::InstallDialogState,
+                       sr::settings::InstalledDialogState>>();
+} // namespace
 
 namespace sr::settings {
 namespace {

@@ -13,9 +13,24 @@
 #include "platform/ui/common_dialog.h"
 #include "platform/ui/ss_tab.h"
 #include "settings/dialog_fill.h"
+#include "settings/dialog_state.h"
 #include "settings/frm_sett.h"
 #include "tests/mainwindow/window/window_fixture.h"
 #include "tests/settings/test_settings_links.h"
+#include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_window_state.h"
+#include "tests/support/state_for_the_run.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun = sr::testing::InstallForTheRun<
+    sr::testing::FreshGridTimers, sr::testing::FreshMainValues, sr::testing::FreshTheme,
+    sr::testing::FreshDisplay, sr::testing::FreshModifiers, sr::testing::FreshGridMidi,
+    sr::testing::FreshGridState, sr::testing::FreshAudioGraph, sr::testing::FreshEngineShared,
+    sr::testing::FreshSettingsLoad,
+    sr::testing::Fresh<sr::settings::DialogState, sr::settings::InstallDialogState,
+                       sr::settings::InstalledDialogState>>();
+} // namespace
 
 namespace sr::settings {
 namespace {

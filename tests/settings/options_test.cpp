@@ -25,10 +25,25 @@
 #include "platform/ui/message_box.h"
 #include "settings/colour_boxes.h"
 #include "settings/dialog_fill.h"
+#include "settings/dialog_state.h"
 #include "settings/option_rules.h"
 #include "settings/presets.h"
 #include "tests/audio/engine_fixture.h"
 #include "tests/settings/settings_fixture.h"
+#include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_window_state.h"
+#include "tests/support/state_for_the_run.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun = sr::testing::InstallForTheRun<
+    sr::testing::FreshGridTimers, sr::testing::FreshMainValues, sr::testing::FreshTheme,
+    sr::testing::FreshDisplay, sr::testing::FreshModifiers, sr::testing::FreshSettingsFill,
+    sr::testing::FreshGridMidi, sr::testing::FreshGridState, sr::testing::FreshErrorTrap,
+    sr::testing::FreshEngineShared, sr::testing::FreshSettingsLoad,
+    sr::testing::Fresh<sr::settings::DialogState, sr::settings::InstallDialogState,
+                       sr::settings::InstalledDialogState>>();
+} // namespace
 
 namespace sr::settings {
 namespace {

@@ -5,6 +5,14 @@
 #include "core/config/key_table.h"
 #include "core/config/number_text.h"
 #include "tests/core/config/config_fixture.h"
+#include "tests/support/fresh_core_state.h"
+#include "tests/support/state_for_the_run.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun =
+    sr::testing::InstallForTheRun<sr::testing::FreshErrorTrap, sr::testing::FreshRunState>();
+} // namespace
 
 namespace sr::config {
 namespace {

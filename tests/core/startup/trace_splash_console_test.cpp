@@ -141,6 +141,14 @@ TEST(Console, StaysAboveItsOwnerOnly) {
 } // namespace sr::startup
 
 #include "core/cimpulse.h"
+#include "tests/support/fresh_core_state.h"
+#include "tests/support/state_for_the_run.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun =
+    sr::testing::InstallForTheRun<sr::testing::FreshErrorTrap, sr::testing::FreshSettingsLoad>();
+} // namespace
 
 namespace sr::startup {
 namespace {

@@ -5,6 +5,15 @@
 
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
+#include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_window_state.h"
+#include "tests/support/state_for_the_run.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun =
+    sr::testing::InstallForTheRun<sr::testing::FreshEngineShared, sr::testing::FreshSettings>();
+} // namespace
 
 using namespace sr;
 using namespace sr::mainwindow;
@@ -69,7 +78,7 @@ TEST(MainwindowCaptions, EveryLabelFormat) {
         {"", 3, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.name << " / " << c.format);
+        SCOPED_TRACE(::testing::Message() << c.name << " / " << c.format);
         EXPECT_EQ(audio::FormatCaption(c.name, c.format), c.result);
     }
 }

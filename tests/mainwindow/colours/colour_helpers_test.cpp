@@ -4,6 +4,15 @@
 
 #include "core/config/settings_values.h"
 #include "mainwindow/theme_state.h"
+#include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_window_state.h"
+#include "tests/support/state_for_the_run.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun =
+    sr::testing::InstallForTheRun<sr::testing::FreshTheme, sr::testing::FreshSettings>();
+} // namespace
 
 using namespace sr;
 using namespace sr::mainwindow;

@@ -13,6 +13,16 @@
 #include "platform/error/vb_error.h"
 #include "tests/core/test_report_program.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
+#include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_window_state.h"
+#include "tests/support/state_for_the_run.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun =
+    sr::testing::InstallForTheRun<sr::testing::FreshGridSurroundings, sr::testing::FreshMainValues,
+                                  sr::testing::FreshErrorTrap, sr::testing::FreshSettingsLoad>();
+} // namespace
 
 namespace sr::testing {
 namespace {

@@ -7,6 +7,16 @@
 #include "platform/ui/check_box.h"
 #include "platform/ui/input_state.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
+#include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_window_state.h"
+#include "tests/support/state_for_the_run.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun =
+    sr::testing::InstallForTheRun<sr::testing::FreshSettingsAndPaths, sr::testing::FreshGridTimers,
+                                  sr::testing::FreshIdleRest>();
+} // namespace
 
 namespace sr::testing {
 namespace {

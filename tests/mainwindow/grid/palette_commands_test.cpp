@@ -14,6 +14,15 @@
 #include "tests/mainwindow/grid/grid_fixture.h"
 #include "tests/mainwindow/grid/test_window_actions.h"
 #include "tests/platform/ini/ini_test_util.h"
+#include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_window_state.h"
+#include "tests/support/state_for_the_run.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun =
+    sr::testing::InstallForTheRun<sr::testing::FreshGridSurroundings, sr::testing::FreshMainValues>();
+} // namespace
 
 namespace sr::testing {
 namespace {

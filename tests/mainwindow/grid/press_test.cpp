@@ -5,6 +5,15 @@
 #include "mainwindow/stop_tabs.h"
 #include "platform/ui/data_object.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
+#include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_window_state.h"
+#include "tests/support/state_for_the_run.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun =
+    sr::testing::InstallForTheRun<sr::testing::FreshGridSurroundings>();
+} // namespace
 
 namespace sr::testing {
 namespace {

@@ -13,6 +13,18 @@
 #include "platform/error/vb_error.h"
 #include "platform/ui/control_colours.h"
 #include "tests/mainwindow/window/window_fixture.h"
+#include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_window_state.h"
+#include "tests/support/state_for_the_run.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun = sr::testing::InstallForTheRun<
+    sr::testing::FreshSettingsAndPaths, sr::testing::FreshGridTimers, sr::testing::FreshMainValues,
+    sr::testing::FreshTheme, sr::testing::FreshDisplay, sr::testing::FreshModifiers,
+    sr::testing::FreshGridMidi, sr::testing::FreshErrorTrap, sr::testing::FreshAudioGraph,
+    sr::testing::FreshEngineShared, sr::testing::FreshSettingsLoad>();
+} // namespace
 
 using namespace sr;
 using namespace sr::mainwindow;

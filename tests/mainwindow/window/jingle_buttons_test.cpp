@@ -5,7 +5,20 @@
 #include "core/config/run_state.h"
 #include "mainwindow/form_draw.h"
 #include "tests/mainwindow/window/window_fixture.h"
+#include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_window_state.h"
 #include "tests/support/installing.h"
+#include "tests/support/state_for_the_run.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun = sr::testing::InstallForTheRun<
+    sr::testing::FreshGridTimers, sr::testing::FreshMainValues, sr::testing::FreshTheme,
+    sr::testing::FreshDisplay, sr::testing::FreshIdleRest, sr::testing::FreshModifiers,
+    sr::testing::FreshRefreshTick, sr::testing::FreshGridMidi, sr::testing::FreshGridState,
+    sr::testing::FreshErrorTrap, sr::testing::FreshAudioGraph, sr::testing::FreshEngineShared,
+    sr::testing::FreshLatePeriods, sr::testing::FreshSettingsLoad, sr::testing::FreshPaletteFiles>();
+} // namespace
 
 using namespace sr;
 using namespace sr::mainwindow;

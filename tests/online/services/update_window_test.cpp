@@ -18,6 +18,14 @@
 #include "platform/ui/shell.h"
 #include "tests/online/http/http_test_support.h"
 #include "tests/online/services/update_signer.h"
+#include "tests/support/fresh_core_state.h"
+#include "tests/support/state_for_the_run.h"
+
+namespace {
+// The state the code under test reads besides its own, fresh for each test process.
+[[maybe_unused]] const bool kStateForTheRun =
+    sr::testing::InstallForTheRun<sr::testing::FreshSettingsAndPaths, sr::testing::FreshProgramValues>();
+} // namespace
 
 namespace sr::online {
 namespace {
