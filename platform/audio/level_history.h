@@ -68,10 +68,10 @@ public:
         float pk[2] = {0, 0};
         double sq[2] = {0, 0};
         for (std::uint64_t i = 0; i < want; ++i) {
-            const Slot& s = m_slots[(written - 1 - i) % kBlocks];
+            Slot& s = m_slots[(written - 1 - i) % kBlocks];
             for (int c = 0; c < 2; ++c) {
-                pk[c] = std::max(pk[c], (withVol ? s.peakVol[c] : s.peak[c]).load(std::memory_order_relaxed));
-                sq[c] += (withVol ? s.sqVol[c] : s.sq[c]).load(std::memory_order_relaxed);
+                pk[c] = std::max(pk[c], load(withVol ? s.peakVol[c] : s.peak[c]));
+                sq[c] += load(withVol ? s.sqVol[c] : s.sq[c]);
             }
         }
         if (rms) {
@@ -91,10 +91,18 @@ private:
         double sq[2] = {0, 0}, sqVol[2] = {0, 0};
         int frames = 0;
     };
+    // Left uninitialised: only blocks already written are read, and a palette's reopen makes 120 streams,
+    // each of which would otherwise zero (and fault in) 24 KB. Shared through atomic_ref.
     struct Slot {
-        std::atomic<float> peak[2], peakVol[2];
-        std::atomic<double> sq[2], sqVol[2];
+        float peak[2], peakVol[2];
+        double sq[2], sqVol[2];
     };
+    template <typename T> static T load(T& v) noexcept {
+        return std::atomic_ref<T>(v).load(std::memory_order_relaxed);
+    }
+    template <typename T> static void store(T& v, T value) noexcept {
+        std::atomic_ref<T>(v).store(value, std::memory_order_relaxed);
+    }
 
     // Peak and sum of squares of the first two channels (a mono channel counts as both).
     static void measure(const float* f, int frames, int chans, float pk[2], float sq[2]) noexcept {
@@ -139,17 +147,17 @@ private:
         const std::uint64_t w = m_written.load(std::memory_order_relaxed);
         Slot& s = m_slots[w % kBlocks];
         for (int c = 0; c < 2; ++c) {
-            s.peak[c].store(m_acc.peak[c], std::memory_order_relaxed);
-            s.peakVol[c].store(m_acc.peakVol[c], std::memory_order_relaxed);
-            s.sq[c].store(m_acc.sq[c], std::memory_order_relaxed);
-            s.sqVol[c].store(m_acc.sqVol[c], std::memory_order_relaxed);
+            store(s.peak[c], m_acc.peak[c]);
+            store(s.peakVol[c], m_acc.peakVol[c]);
+            store(s.sq[c], m_acc.sq[c]);
+            store(s.sqVol[c], m_acc.sqVol[c]);
         }
         m_written.store(w + 1, std::memory_order_release);
         m_acc = Acc{};
     }
 
     Acc m_acc;
-    std::array<Slot, kBlocks> m_slots{};
+    mutable std::array<Slot, kBlocks> m_slots; // mutable: the readers' atomic_ref takes no const object
     std::atomic<std::uint64_t> m_written{0};
     std::atomic<int> m_rate{44100};
 };
