@@ -316,8 +316,7 @@ int FileStream::produce(float* out, int frames) noexcept {
 // ---- producer side -----------------------------------------------------------------------------
 
 bool FileStream::wantsService() const noexcept {
-    if (seekEpoch(m_seekRequest.load(std::memory_order_acquire)) !=
-        m_producerEpoch.load(std::memory_order_relaxed))
+    if (superseded())
         return true;
     if (m_producerDone.load(std::memory_order_relaxed))
         return false;
@@ -339,8 +338,7 @@ bool FileStream::service() {
     if (seekEpoch(req) != m_producerEpoch.load(std::memory_order_relaxed))
         startEpoch(seekEpoch(req), seekFrame(req));
     for (int i = 0; i < kRingFrames / kBatchFrames; ++i) {
-        if (seekEpoch(m_seekRequest.load(std::memory_order_acquire)) !=
-            m_producerEpoch.load(std::memory_order_relaxed))
+        if (superseded())
             return true;
         if (!fillBatch())
             break;
@@ -360,14 +358,21 @@ void FileStream::startEpoch(std::uint32_t epoch, std::int64_t frame) {
         m_decoder->seek(from);
     } else if (rebuildCache(frame)) {
         from = m_cue.end(); // the decoder stands right after the cache
+    } else if (superseded()) {
+        return; // service() starts the newer position's epoch next
     } else {
         m_decoder->seek(from);
     }
     m_decodePos = from;
 }
 
+bool FileStream::superseded() const noexcept {
+    return seekEpoch(m_seekRequest.load(std::memory_order_acquire)) !=
+           m_producerEpoch.load(std::memory_order_relaxed);
+}
+
 bool FileStream::rebuildCache(std::int64_t frame) {
-    return fill(m_cue, frame, kCacheFrames, true);
+    return fill(m_cue, frame, kCacheFrames, true, true);
 }
 
 void FileStream::keepTail(std::int64_t loopEnd) {
@@ -378,7 +383,7 @@ void FileStream::keepTail(std::int64_t loopEnd) {
     fill(m_tail, loopEnd, kTailFrames, m_decodePos != loopEnd);
 }
 
-bool FileStream::fill(Kept& kept, std::int64_t frame, int capacity, bool seek) {
+bool FileStream::fill(Kept& kept, std::int64_t frame, int capacity, bool seek, bool abandonable) {
     kept.published.store(false, std::memory_order_seq_cst);
     if (kept.pinned.load(std::memory_order_seq_cst)) {
         kept.published.store(kept.start >= 0 && kept.count > 0, std::memory_order_seq_cst);
@@ -388,6 +393,12 @@ bool FileStream::fill(Kept& kept, std::int64_t frame, int capacity, bool seek) {
         return false;
     int got = 0;
     while (got < capacity) {
+        // A stream is made at frame 0 and cued right after: the cache of the newer position is the one
+        // a press plays, so this one is dropped rather than decoded to its end.
+        if (abandonable && superseded()) {
+            kept.count = 0;
+            return false;
+        }
         const int n = m_decoder->read(kept.frames.get() + std::size_t(got) * chans(), capacity - got);
         if (n <= 0)
             break;

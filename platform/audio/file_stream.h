@@ -118,7 +118,10 @@ private:
     void wakeWorker() noexcept;
     bool rebuildCache(std::int64_t frame);
     void keepTail(std::int64_t loopEnd);
-    bool fill(Kept& kept, std::int64_t frame, int capacity, bool seek);
+    // abandonable: stops (returning false, nothing published) once a newer position is asked.
+    bool fill(Kept& kept, std::int64_t frame, int capacity, bool seek, bool abandonable = false);
+    // A position was set since the producer's epoch began.
+    bool superseded() const noexcept;
     bool fillBatch();
     void pushDesc(std::int64_t pos, int frames, DescKind kind);
 
