@@ -13,6 +13,7 @@
 #include "platform/midi/midi_api.h"
 
 #include "tests/midi/midi_fixture.h"
+#include "tests/support/end_with_test.h"
 #include "tests/support/fresh_core_state.h"
 #include "tests/support/state_for_the_run.h"
 
@@ -80,11 +81,13 @@ protected:
     std::string startServer(const char* script) {
         const std::string server = "srtest" + std::to_string(getpid());
         m_jack.setProcessChannelMode(QProcess::MergedChannels);
+        sr::test::EndWithTest(m_jack);
         m_jack.start("/usr/bin/jackd",
                      {"-n", QString::fromStdString(server), "--no-realtime", "-d", "dummy"});
         if (!m_jack.waitForStarted(5000))
             return "jackd did not start";
         WriteBytes(dir.file("pad.py"), script);
+        sr::test::EndWithTest(m_script);
         m_script.start("/usr/bin/python3", {QString::fromStdString(dir.file("pad.py"))});
         if (!m_script.waitForStarted(5000) || !m_script.waitForReadyRead(15000) ||
             !m_script.readLine().startsWith("ready"))

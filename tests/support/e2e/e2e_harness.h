@@ -2,6 +2,8 @@
 // What the end-to-end tests of the real player share: running outside tools, waiting on them, a
 // screenshot of the X display, the captured output as blocks of loudness, and the player itself
 // under Xvfb with a window manager and an accessibility bus, its controls found by program name.
+#include "tests/support/end_with_test.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -327,6 +329,7 @@ public:
             // The framebuffer in a file for the screenshots; no pointer drawn into it.
             const QString fb = folder + "/fb" + candidate.mid(1);
             QDir().mkpath(fb);
+            sr::test::EndWithTest(m_xvfb);
             m_xvfb.start("/usr/bin/Xvfb", {candidate, "-screen", "0", m_screen, "-nolisten", "tcp",
                                            "-noreset", "-fbdir", fb, "-nocursor"});
             if (!m_xvfb.waitForStarted())
@@ -363,6 +366,7 @@ public:
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         m_env.insert("XDG_RUNTIME_DIR", runtime);
         m_dbus.setProcessEnvironment(m_env);
+        sr::test::EndWithTest(m_dbus);
         m_dbus.start("/usr/bin/dbus-daemon", {"--session", "--nofork", "--print-address=1"});
         if (!m_dbus.waitForStarted())
             return false;
@@ -372,6 +376,7 @@ public:
         m_env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromLocal8Bit(m_dbus.readLine()).trimmed());
         if (tool("/usr/bin/openbox")) {
             m_wm.setProcessEnvironment(m_env);
+            sr::test::EndWithTest(m_wm);
             m_wm.start("/usr/bin/openbox", {});
             // Windows mapped before it manages the screen would get no frame and no focus.
             waitFor(10000, [&] {
@@ -397,6 +402,7 @@ public:
         m_errFile = folder + "/player-stderr.log";
         m_app.setStandardOutputFile(m_outFile, QIODevice::Append);
         m_app.setStandardErrorFile(m_errFile, QIODevice::Append);
+        sr::test::EndWithTest(m_app);
         m_app.start(folder + "/Stingrack", {});
         if (!m_app.waitForStarted())
             return false;

@@ -111,6 +111,7 @@ public:
         m_script.setProcessEnvironment(env);
         // The server takes a moment to come up: the script retries until its ports open.
         for (int tries = 0; tries < 20; ++tries) {
+            sr::test::EndWithTest(m_script);
             m_script.start("/usr/bin/python3", {folder + "/controller.py"});
             if (waitForLine("ready", 20000)) {
                 m_got.clear();

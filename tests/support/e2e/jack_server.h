@@ -21,6 +21,7 @@ public:
         m_jack.setProcessEnvironment(environment());
         m_jack.setProcessChannelMode(QProcess::MergedChannels);
         // A client busy on a loaded machine is given time before the server gives up on it.
+        sr::test::EndWithTest(m_jack);
         m_jack.start("/usr/bin/jackd", {"-n", m_name, realtime ? "--realtime" : "--no-realtime", "-t",
                                         "10000", "-d", "dummy", "-r", QString::number(rate)});
         if (!m_jack.waitForStarted(5000))
