@@ -20,12 +20,27 @@ namespace sr::audio {
 // The marker pictures of a jingle button.
 enum class SlotMarker { PlayMode = 0, Loop = 1, Sequence = 2, Effects = 3 };
 
+// What opening a button's file gave; the window words the caption and tooltip from it.
+enum class LoadResult {
+    Empty,    // no file, or none the button can hold: no caption, no tooltip
+    Playlist, // the button stands for a playlist: no tooltip
+    Missing,  // the file is not there
+    Unopened, // the file is there but could not be opened
+    NotAudio, // the file is there but holds nothing the decoder reads
+    Loaded,
+};
+struct SlotLoad {
+    LoadResult result = LoadResult::Empty;
+    std::string path;
+    std::int16_t error = 0; // the audio layer's error code when not loaded
+    double duration = 0;    // seconds, when loaded
+};
+
 // A jingle button with its remaining-time bar and markers (`b_jingle`, `JRemLev`, `pm_Jingle`, ...).
 class SlotButtonView {
 public:
     virtual ~SlotButtonView() = default;
-    virtual void SetCaption(int slot, const std::string& caption) = 0; // "&&" shows one "&"
-    virtual void SetToolTip(int slot, const std::string& text) = 0;
+    virtual void SlotLoaded(int slot, const SlotLoad& load) = 0;
     virtual std::int32_t BackColor(int slot) const = 0;
     virtual void SetBackColor(int slot, std::int32_t colour) = 0;
     virtual void SetForeColor(int slot, std::int32_t colour) = 0;

@@ -25,14 +25,6 @@ public:
     EffectMemoryHold& operator=(const EffectMemoryHold&) = delete;
 };
 
-// The caption of a button whose file failed: 15 characters of its caption, "... ", a line break and
-// the text "ErrorHover".
-std::string MakeBJingName(const std::string& path);
-// The caption and tooltip of a button whose file is there but cannot be read as audio (`code`: the
-// audio layer's error): "ErrorNotAudio" in place of "ErrorHover", and "errNotAudio" with the error's text.
-std::string NotAudioCaption(const std::string& path);
-std::string NotAudioToolTip(std::int16_t code);
-
 // True when the extension of `path` is one of `extensions`, in any letter case; an entry ending in "*"
 // also matches one more character ("aif*": aif, aiff, aifc).
 bool IsAudioExtension(const std::string& path, const std::vector<std::string>& extensions);

@@ -190,7 +190,7 @@ void openNames(std::int16_t slot, const std::string& section, std::int16_t hot) 
                 view.SetMarkerVisible(slot, m, false);
             view.SetBackColor(slot, j.FaceColor);
             view.SetForeColor(slot, j.TextColor);
-            view.SetToolTip(slot, "");
+            view.SlotLoaded(slot, {LoadResult::Playlist, path, 0, 0});
             up.PlaylistMarker(slot, playlist);
             return;
         }
@@ -206,8 +206,7 @@ void openNames(std::int16_t slot, const std::string& section, std::int16_t hot) 
             const ForeColourRule theme = view.TextColours();
             view.SetBackColor(slot, theme.themeBack);
             view.SetForeColor(slot, theme.themeFore);
-            view.SetCaption(slot, "");
-            view.SetToolTip(slot, "");
+            view.SlotLoaded(slot, {});
             paintFace(j);
             return;
         }

@@ -26,17 +26,6 @@
 namespace sr::audio {
 namespace {
 
-// The first `count` characters of a UTF-8 text.
-std::string firstChars(const std::string& text, std::size_t count) {
-    std::size_t i = 0, chars = 0;
-    while (i < text.size() && chars < count) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        i += c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-        ++chars;
-    }
-    return text.substr(0, std::min(i, text.size()));
-}
-
 void hideMarkers(int slot, bool withEffects) {
     auto& view = slotButtons();
     view.SetMarkerVisible(slot, SlotMarker::PlayMode, false);
@@ -91,21 +80,6 @@ void finalColours(std::int16_t slot, const JingleSlot& j) {
 
 } // namespace
 
-std::string MakeBJingName(const std::string& path) {
-    return TrapOr("MakeBJingName (audio/slot_streams.cpp)", {}, [&] {
-        return firstChars(btCaption(path), 15) + "... \r\n" + engineLinks().LanguageText("ErrorHover");
-    });
-}
-
-std::string NotAudioCaption(const std::string& path) {
-    return firstChars(btCaption(path), 15) + "... \r\n" + engineLinks().LanguageText("ErrorNotAudio");
-}
-
-std::string NotAudioToolTip(std::int16_t code) {
-    const std::string why = engineLinks().BassErrMessage(code);
-    return engineLinks().LanguageText("errNotAudio") + (why.empty() ? "" : " (" + why + ")");
-}
-
 void openStreams(std::int16_t slot) {
     Trap("openStreams (audio/slot_streams.cpp)", [&] {
         if (slot < 0 || slot >= kSlotCount)
@@ -128,8 +102,7 @@ void openStreams(std::int16_t slot) {
             BASS_StreamFree(source);
             j.TextColor = GetForeColor(view.BackColor(slot), "jingle", colours);
             view.SetForeColor(slot, j.TextColor);
-            view.SetCaption(slot, "");
-            view.SetToolTip(slot, "");
+            view.SlotLoaded(slot, {});
             hideMarkers(slot, true);
             finalColours(slot, j);
             return;
@@ -143,12 +116,7 @@ void openStreams(std::int16_t slot) {
             return;
         }
 
-        if (!FileExists(GetFullPath(j.Path))) {
-            j.FileMissing = kTrue;
-            view.SetToolTip(slot, up.LanguageText("errMissFile"));
-        } else {
-            j.FileMissing = kFalse;
-        }
+        j.FileMissing = FileExists(GetFullPath(j.Path)) ? kFalse : kTrue;
 
         HSTREAM source = BASS_StreamCreateFile(FALSE, j.Path.c_str(), 0, 0, BASS_STREAM_DECODE);
         int error = BASS_ErrorGetCode();
@@ -166,14 +134,13 @@ void openStreams(std::int16_t slot) {
 
         if (source == 0) {
             j.LoadError = std::int16_t(error);
-            std::string caption = MakeBJingName(j.Path);
+            LoadResult result = j.FileMissing != 0 ? LoadResult::Missing : LoadResult::Unopened;
             if (j.LoadError != BASS_ERROR_FILEOPEN && j.FileMissing == 0) {
                 // The file is there: what is wrong is what it holds, not where it is.
-                caption = NotAudioCaption(j.Path);
-                view.SetToolTip(slot, NotAudioToolTip(j.LoadError));
+                result = LoadResult::NotAudio;
                 j.DecodeFailed = kTrue;
             }
-            view.SetCaption(slot, Ampersand(caption));
+            view.SlotLoaded(slot, {result, j.Path, j.LoadError, 0});
             view.SetBackColor(slot, colours.themeBack);
             view.SetForeColor(slot, 255);
             up.MIDIOut(state.OutJingleUnAvail[std::size_t(slot)], state.MidiOutHandle);
@@ -198,7 +165,6 @@ void openStreams(std::int16_t slot) {
         up.MIDIOut(led, state.MidiOutHandle);
         arrays.OutJingleLast[std::size_t(slot)] = led;
         j.SlotType = 1;
-        view.SetToolTip(slot, "");
         j.FileMissing = kFalse;
         j.DecodeFailed = kFalse;
         j.LoadError = 0;
@@ -252,10 +218,7 @@ void openStreams(std::int16_t slot) {
         if (j.AutoDuck == 1)
             j.NoTrigDuck = 1;
 
-        std::string caption = Replace(btCaption(j.Path), s.JLabelSeparator, "\r\n");
-        if (s.JDispDuration == 1)
-            caption += "\r\n" + seconds2msd(j.Duration);
-        view.SetCaption(slot, Ampersand(caption));
+        view.SlotLoaded(slot, {LoadResult::Loaded, j.Path, 0, j.Duration});
 
         const bool neutral = j.FXV == NeutralFXV(j.BaseFreq) && j.CueStart == 0 && j.FadeOut.load() == 0;
         view.SetMarkerVisible(slot, SlotMarker::Effects, !neutral);

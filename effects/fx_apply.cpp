@@ -129,10 +129,7 @@ void frmFX::OKfx() {
             return; // nothing decodes: the button keeps its error caption
         audio::EndOffsetCalc(std::int16_t(s));
         audio::JDurationCalc(std::int16_t(s));
-        std::string caption = Replace(audio::btCaption(j.Path), st.JLabelSeparator, "\r\n");
-        if (st.JDispDuration == 1)
-            caption += "\r\n" + seconds2msd(j.Duration);
-        audio::slotButtons().SetCaption(s, Ampersand(caption));
+        audio::slotButtons().SlotLoaded(s, {audio::LoadResult::Loaded, j.Path, 0, j.Duration});
     });
 }
 

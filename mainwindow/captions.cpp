@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "audio/engine_links.h"
-#include "audio/slot_load.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/path_utils.h"
@@ -17,6 +16,18 @@
 #include "mainwindow/private_fonts.h"
 
 namespace sr::mainwindow {
+namespace {
+
+// A playable file's caption: the separator turned into line breaks, the duration line when asked.
+std::string loadedCaption(const std::string& caption, const std::string& durationText,
+                          const RewriteOptions& options) {
+    std::string text = Replace(caption, options.separator, "\r\n");
+    if (options.showDuration)
+        text += "\r\n" + durationText;
+    return Ampersand(text);
+}
+
+} // namespace
 
 ButtonCaption RewriteCaption(const std::string& caption, const std::string& durationText, bool fileMissing,
                              const std::string& missingCaption, const std::string& missingToolTip,
@@ -31,19 +42,90 @@ ButtonCaption RewriteCaption(const std::string& caption, const std::string& dura
         out.toolTip = missingToolTip;
         return out;
     }
-    std::string text = Replace(caption, options.separator, "\r\n");
-    if (options.showDuration)
-        text += "\r\n" + durationText;
-    out.caption = Ampersand(text);
+    out.caption = loadedCaption(caption, durationText, options);
     return out;
+}
+
+namespace {
+
+// The first `count` characters of a UTF-8 text.
+std::string firstChars(const std::string& text, std::size_t count) {
+    std::size_t i = 0, chars = 0;
+    while (i < text.size() && chars < count) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        i += c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        ++chars;
+    }
+    return text.substr(0, std::min(i, text.size()));
+}
+
+} // namespace
+
+std::string MakeBJingName(const std::string& path) {
+    return TrapOr("MakeBJingName (mainwindow/captions.cpp)", {}, [&] {
+        return firstChars(audio::btCaption(path), 15) + "... \r\n" + LanguageIniText("ErrorHover");
+    });
+}
+
+std::string NotAudioCaption(const std::string& path) {
+    return firstChars(audio::btCaption(path), 15) + "... \r\n" + LanguageIniText("ErrorNotAudio");
+}
+
+std::string NotAudioToolTip(std::int16_t code) {
+    const std::string why = BassErrMessage(code);
+    return LanguageIniText("errNotAudio") + (why.empty() ? "" : " (" + why + ")");
+}
+
+ButtonCaption SlotLoadWords(const audio::SlotLoad& load, const RewriteOptions& options) {
+    using audio::LoadResult;
+    ButtonCaption out;
+    switch (load.result) {
+    case LoadResult::Empty:
+        out.change = out.setToolTip = true;
+        break;
+    case LoadResult::Playlist:
+        out.setToolTip = true;
+        break;
+    case LoadResult::Missing:
+        out.change = out.setToolTip = true;
+        out.caption = Ampersand(MakeBJingName(load.path));
+        out.toolTip = LanguageIniText("errMissFile");
+        break;
+    case LoadResult::Unopened:
+        out.change = true;
+        out.caption = Ampersand(MakeBJingName(load.path));
+        break;
+    case LoadResult::NotAudio:
+        out.change = out.setToolTip = true;
+        out.caption = Ampersand(NotAudioCaption(load.path));
+        out.toolTip = NotAudioToolTip(load.error);
+        break;
+    case LoadResult::Loaded:
+        out.change = out.setToolTip = true;
+        out.caption = loadedCaption(audio::btCaption(load.path), seconds2msd(load.duration), options);
+        break;
+    }
+    return out;
+}
+
+RewriteOptions CaptionOptions() {
+    const config::Settings& s = config::settings();
+    RewriteOptions o;
+    o.separator = s.JLabelSeparator;
+    o.showDuration = s.JDispDuration == 1;
+    return o;
+}
+
+void ShowSlotLoad(ui::lvButtons_H& button, const ButtonCaption& words) {
+    if (words.change)
+        button.setCaption(QString::fromStdString(words.caption));
+    if (words.setToolTip)
+        button.setToolTipText(QString::fromStdString(words.toolTip));
 }
 
 void RewriteJingle() {
     Trap("RewriteJingle (mainwindow/captions.cpp)", [&] {
-        const config::Settings& s = config::settings();
-        RewriteOptions o;
-        o.separator = s.JLabelSeparator;
-        o.showDuration = s.JDispDuration == 1;
+        const RewriteOptions o = CaptionOptions();
         frmMain& f = MainForm();
         for (int slot : f.slotsInUse()) {
             if (!f.groupExists(slot))
@@ -55,17 +137,14 @@ void RewriteJingle() {
             const bool missing = j.FileMissing != 0;
             const bool notAudio = !missing && j.DecodeFailed != 0;
             const ButtonCaption c = RewriteCaption(caption, seconds2msd(j.Duration), missing || notAudio,
-                                                   missing    ? audio::MakeBJingName(j.Path)
-                                                   : notAudio ? audio::NotAudioCaption(j.Path)
+                                                   missing    ? MakeBJingName(j.Path)
+                                                   : notAudio ? NotAudioCaption(j.Path)
                                                               : std::string(),
                                                    missing    ? BassErrMessage(j.LoadError)
-                                                   : notAudio ? audio::NotAudioToolTip(j.LoadError)
+                                                   : notAudio ? NotAudioToolTip(j.LoadError)
                                                               : std::string(),
                                                    o);
-            auto* b = f.button(slot);
-            b->setCaption(QString::fromStdString(c.caption));
-            if (c.setToolTip)
-                b->setToolTipText(QString::fromStdString(c.toolTip));
+            ShowSlotLoad(*f.button(slot), c);
         }
     });
 }

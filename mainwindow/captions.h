@@ -6,8 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
 #include "audio/slot_captions.h"
+
+namespace sr::ui {
+class lvButtons_H;
+}
 
 namespace sr::mainwindow {
 
@@ -27,6 +32,23 @@ struct RewriteOptions {
 ButtonCaption RewriteCaption(const std::string& caption, const std::string& durationText, bool fileMissing,
                              const std::string& missingCaption, const std::string& missingToolTip,
                              const RewriteOptions& options);
+
+// The caption of a button whose file failed: 15 characters of its caption, "... ", a line break and
+// the text "ErrorHover".
+std::string MakeBJingName(const std::string& path);
+// The caption and tooltip of a button whose file is there but cannot be read as audio (`code`: the
+// audio layer's error): "ErrorNotAudio" in place of "ErrorHover", and "errNotAudio" with the error's text.
+std::string NotAudioCaption(const std::string& path);
+std::string NotAudioToolTip(std::int16_t code);
+
+// What a button shows after its file was opened: no caption and no tooltip for an empty button, only
+// no tooltip for a playlist button, the caption of a failed file with why as tooltip (none for a file
+// that is there but would not open: its tooltip stays), and a loaded file's caption with no tooltip.
+ButtonCaption SlotLoadWords(const audio::SlotLoad& load, const RewriteOptions& options);
+// The options of the caption settings.
+RewriteOptions CaptionOptions();
+// Sets what SlotLoadWords gives on a button.
+void ShowSlotLoad(ui::lvButtons_H& button, const ButtonCaption& words);
 
 // Sets the caption (and for missing files the tooltip) of every button in use whose group exists.
 void RewriteJingle();

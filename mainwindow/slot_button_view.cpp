@@ -26,16 +26,13 @@ const char* markerName(audio::SlotMarker m) {
 
 class MainWindowButtons : public audio::SlotButtonView {
 public:
-    void SetCaption(int slot, const std::string& caption) override {
+    void SlotLoaded(int slot, const audio::SlotLoad& load) override {
         if (auto* b = button(slot)) {
-            b->setCaption(QString::fromStdString(caption));
-            if (caption.empty())
+            const ButtonCaption words = SlotLoadWords(load, CaptionOptions());
+            ShowSlotLoad(*b, words);
+            if (words.change && words.caption.empty())
                 nameEmptyButton(b, slot);
         }
-    }
-    void SetToolTip(int slot, const std::string& text) override {
-        if (auto* b = button(slot))
-            b->setToolTipText(QString::fromStdString(text));
     }
     std::int32_t BackColor(int slot) const override {
         auto* b = button(slot);

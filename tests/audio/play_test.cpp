@@ -38,7 +38,8 @@ TEST_F(PlayTest, StopPositionFadesOutOverTheFadeTime) {
     config::settings().JDispDuration = 1;
     J(0).SlotType = 0;
     audio::openStreams(0);
-    EXPECT_EQ(views.buttons.state[0].caption, "tone\r\n2.5");
+    EXPECT_EQ(views.buttons.state[0].load.result, audio::LoadResult::Loaded);
+    EXPECT_NEAR(views.buttons.state[0].load.duration, 2.5, 0.01);
 
     Press(0);
     EXPECT_EQ(J(0).playing(), audio::kTrue);

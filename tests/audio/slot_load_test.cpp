@@ -100,7 +100,7 @@ TEST_F(SlotLoadTest, EmptySectionEmptiesTheButton) {
     audio::openNames(0, "", 0);
     EXPECT_EQ(J(0).Path, "");
     EXPECT_EQ(J(0).play(), 0u);
-    EXPECT_EQ(Button(0).caption, "");
+    EXPECT_EQ(Button(0).load.result, audio::LoadResult::Empty);
 }
 
 TEST_F(SlotLoadTest, SlotStillPlayingKeepsItsJingle) {
@@ -141,8 +141,8 @@ TEST_F(SlotLoadTest, MissingFileShowsWhyAndHoldsNoStream) {
     // An offline file keeps its stored volume and loop, so the next save does not drop them.
     EXPECT_EQ(j.Volm, 50);
     EXPECT_EQ(j.Loop, 1);
-    EXPECT_EQ(Button(5).toolTip, "File is missing");
-    EXPECT_EQ(Button(5).caption, "gone... \r\nCannot play");
+    EXPECT_EQ(Button(5).load.result, audio::LoadResult::Missing);
+    EXPECT_EQ(Button(5).load.path, dir.file("gone.wav"));
     EXPECT_EQ(Button(5).foreColor, 255);
 }
 
@@ -161,9 +161,8 @@ TEST_F(SlotLoadTest, UndecodableFileIsMarkedWithTheLibraryError) {
         EXPECT_EQ(j.DecodeFailed, audio::kTrue);
         EXPECT_EQ(j.LoadError, BASS_ERROR_FILEFORM);
         EXPECT_EQ(j.play(), 0u);
-        const std::string stem = std::string(name).substr(0, std::string(name).find('.'));
-        EXPECT_EQ(Button(6).caption, stem + "... \r\nNot audio");
-        EXPECT_EQ(Button(6).toolTip, "Is no audio (Unknown format)");
+        EXPECT_EQ(Button(6).load.result, audio::LoadResult::NotAudio);
+        EXPECT_EQ(Button(6).load.error, BASS_ERROR_FILEFORM);
         EXPECT_EQ(Button(6).foreColor, 255);
     }
 }
@@ -180,7 +179,8 @@ TEST_F(SlotLoadTest, OpenedSlotHasNeutralEffectsCaptionAndLoopEnd) {
     EXPECT_EQ(j.FXV, "0,0,0,0,0,0,0,0,0,44100,0");
     EXPECT_FALSE(Button(0).markerVisible[int(audio::SlotMarker::Effects)]);
     EXPECT_DOUBLE_EQ(j.LoopOut, Bytes(2.0));
-    EXPECT_EQ(Button(0).caption, "Rock && Roll");
+    EXPECT_EQ(Button(0).load.result, audio::LoadResult::Loaded);
+    EXPECT_EQ(Button(0).load.path, path);
     EXPECT_NEAR(j.Duration, 2.0, 0.001);
     EXPECT_EQ(j.AutoDuck, 0);
     // In the mixer, stopped until a press.

@@ -8,6 +8,7 @@
 #include "editing/clip.h"
 #include "editing/jingle_menu.h"
 #include "editing/removal.h"
+#include "mainwindow/captions.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/press_road.h"
 #include "palette/palette_save.h"
@@ -39,13 +40,9 @@ struct EditGridLinks : TestGridLinks {
 class FormButtons : public audio::SlotButtonView {
 public:
     ui::lvButtons_H* b(int slot) const { return mainwindow::Ctl<ui::lvButtons_H>("b_jingle", slot); }
-    void SetCaption(int slot, const std::string& c) override {
+    void SlotLoaded(int slot, const audio::SlotLoad& load) override {
         if (b(slot))
-            b(slot)->setCaption(QString::fromStdString(c));
-    }
-    void SetToolTip(int slot, const std::string& t) override {
-        if (b(slot))
-            b(slot)->setToolTipText(QString::fromStdString(t));
+            mainwindow::ShowSlotLoad(*b(slot), mainwindow::SlotLoadWords(load, mainwindow::CaptionOptions()));
     }
     std::int32_t BackColor(int slot) const override { return b(slot) ? b(slot)->BackColor() : 0; }
     void SetBackColor(int slot, std::int32_t c) override {

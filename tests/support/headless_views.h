@@ -24,7 +24,7 @@ inline audio::ForeColourRule PlainTextColours() {
 }
 
 struct ButtonState {
-    std::string caption, toolTip;
+    audio::SlotLoad load; // what the last open of the button's file gave
     std::int32_t backColor = 0, foreColor = 0, width = 1500;
     std::array<bool, 4> markerVisible{};
     std::array<std::int32_t, 4> markerColor{};
@@ -35,8 +35,7 @@ struct ButtonState {
 class HeadlessButtons : public audio::SlotButtonView {
 public:
     std::array<ButtonState, audio::kSlotCount> state{};
-    void SetCaption(int slot, const std::string& c) override { state[slot].caption = c; }
-    void SetToolTip(int slot, const std::string& t) override { state[slot].toolTip = t; }
+    void SlotLoaded(int slot, const audio::SlotLoad& l) override { state[slot].load = l; }
     std::int32_t BackColor(int slot) const override { return state[slot].backColor; }
     void SetBackColor(int slot, std::int32_t c) override { state[slot].backColor = c; }
     void SetForeColor(int slot, std::int32_t c) override { state[slot].foreColor = c; }
@@ -90,8 +89,7 @@ public:
 // Views where no window runs: they paint nothing and read as empty.
 class NoButtons : public audio::SlotButtonView {
 public:
-    void SetCaption(int, const std::string&) override {}
-    void SetToolTip(int, const std::string&) override {}
+    void SlotLoaded(int, const audio::SlotLoad&) override {}
     std::int32_t BackColor(int) const override { return 0; }
     void SetBackColor(int, std::int32_t) override {}
     void SetForeColor(int, std::int32_t) override {}

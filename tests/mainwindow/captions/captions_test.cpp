@@ -5,6 +5,7 @@
 
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
+#include "tests/core/core_fixture.h"
 #include "tests/support/fresh_core_state.h"
 #include "tests/support/fresh_window_state.h"
 #include "tests/support/state_for_the_run.h"
@@ -128,4 +129,49 @@ TEST(MainwindowCaptions, FontSizeAndStyle) {
     EXPECT_EQ(CaptionFontStyle(true, false), 2);
     EXPECT_EQ(CaptionFontStyle(false, true), 4);
     EXPECT_EQ(CaptionFontStyle(true, true), 6);
+}
+
+// What a button says after its file was opened, worded from what the engine found.
+class MainwindowSlotLoadWords : public ::sr::testing::CoreFixture {};
+
+TEST_F(MainwindowSlotLoadWords, EachLoadResult) {
+    WriteLanguage("[English]\r\nerrMissFile=File is missing\r\nErrorHover=Cannot play\r\n"
+                  "ErrorNotAudio=Not audio\r\nerrNotAudio=Is no audio\r\n"
+                  "BASS_ERROR_FILEFORM=Unknown format\r\n");
+    using audio::LoadResult;
+    RewriteOptions o;
+    o.separator = "-";
+    struct Case {
+        audio::SlotLoad load;
+        bool showDuration;
+        ButtonCaption words;
+    };
+    const Case cases[] = {
+        {{LoadResult::Empty, "", 0, 0}, false, {true, "", true, ""}},
+        {{LoadResult::Playlist, "/x/list.m3u", 0, 0}, false, {false, "", true, ""}},
+        {{LoadResult::Missing, "/x/gone.wav", 2, 0},
+         false,
+         {true, "gone... \r\nCannot play", true, "File is missing"}},
+        // A file that is there but would not open keeps its tooltip.
+        {{LoadResult::Unopened, "/x/locked.wav", 2, 0},
+         false,
+         {true, "locked... \r\nCannot play", false, ""}},
+        {{LoadResult::NotAudio, "/x/words.mp3", 41, 0},
+         false,
+         {true, "words... \r\nNot audio", true, "Is no audio (Unknown format)"}},
+        {{LoadResult::NotAudio, "/x/a_very_long_file_name.wav", 41, 0},
+         false,
+         {true, "a_very_long_fil... \r\nNot audio", true, "Is no audio (Unknown format)"}},
+        {{LoadResult::Loaded, "/x/Rock & Roll.wav", 0, 2}, false, {true, "Rock && Roll", true, ""}},
+        {{LoadResult::Loaded, "/x/tone-take.wav", 0, 2.5}, true, {true, "tone\r\ntake\r\n2.5", true, ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.load.path + " " + std::to_string(int(c.load.result)));
+        o.showDuration = c.showDuration;
+        const ButtonCaption w = SlotLoadWords(c.load, o);
+        EXPECT_EQ(w.change, c.words.change);
+        EXPECT_EQ(w.caption, c.words.caption);
+        EXPECT_EQ(w.setToolTip, c.words.setToolTip);
+        EXPECT_EQ(w.toolTip, c.words.toolTip);
+    }
 }
