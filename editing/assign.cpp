@@ -69,7 +69,7 @@ void CkAssignTog() {
             mainwindow::grid().ArmedToolCode = "ass";
             for (int i = 0; i < audio::kSlotCount; ++i)
                 if (mainwindow::InUseSlot(i) && J(i).playing() == 0)
-                    paintTool(mainwindow::Ctl<ui::lvButtons_H>("b_jingle", i), shade,
+                    paintTool(mainwindow::GridSlot(i).b_jingle, shade,
                               mainwindow::GetForeColor(shade, "jingle"));
             return;
         }
@@ -80,7 +80,7 @@ void CkAssignTog() {
             if (!mainwindow::InUseSlot(i) || J(i).playing() != 0)
                 continue;
             const audio::JingleSlot& j = J(i);
-            auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", i);
+            auto* b = mainwindow::GridSlot(i).b_jingle;
             if (j.FileMissing == audio::kTrue)
                 paintTool(b, theme, 0x0000FF);
             else
@@ -145,7 +145,7 @@ void clAssign(int s) {
         j.BTNCol = "vbButtonFace";
 
         HideMarkers(s);
-        if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", s)) {
+        if (auto* b = mainwindow::GridSlot(s).b_jingle) {
             b->setBackColor(mainwindow::theme().ThemeBackColor);
             b->setForeColor(std::int32_t(st.JLabelFontColor.toNumber()));
         }

@@ -40,7 +40,7 @@ std::string openPalette() {
 }
 
 ui::CheckBox* box(int slot) {
-    return mainwindow::Ctl<ui::CheckBox>("ckJingSel", slot);
+    return mainwindow::GridSlot(slot).ckJingSel;
 }
 
 Carried carry(const audio::JingleSlot& j) {
@@ -112,7 +112,7 @@ void emptySource(int s) {
     j.setPlay(0);
     j.Volm = 100;
     j.BTNCol = "vbButtonFace";
-    if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", s)) {
+    if (auto* b = mainwindow::GridSlot(s).b_jingle) {
         b->setCaption(QString());
         b->setToolTipText(QString());
         mainwindow::nameEmptyButton(b, s);
@@ -122,7 +122,7 @@ void emptySource(int s) {
     if (auto* c = box(s))
         c->setVisible(false);
     HideMarkers(s);
-    if (auto* pm = mainwindow::Ctl<ui::PictureBox>("pm_Jingle", s))
+    if (auto* pm = mainwindow::GridSlot(s).pm_Jingle)
         pm->setVisible(false);
 }
 
@@ -152,7 +152,7 @@ void takeClip(int s, const std::string& mode) {
     c.palette = openPalette();
     v.ClipSource = std::int16_t(s);
     c.mode = mode;
-    auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", s);
+    auto* b = mainwindow::GridSlot(s).b_jingle;
     c.caption = b ? b->Caption().toStdString() : CaptionOf(s);
     c.ref = j.SlotType == 2 ? j.Playlist : j.Path;
     if (c.ref.find('.') != std::string::npos) {
@@ -169,7 +169,7 @@ void paste(int t) {
     if (open == c.palette && t == v.ClipSource)
         return;
     audio::JingleSlot& j = J(t);
-    auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", t);
+    auto* b = mainwindow::GridSlot(t).b_jingle;
     if (b && !b->Caption().isEmpty() && isPlaying(j))
         return;
     if (auto* sel = box(t))

@@ -40,7 +40,7 @@ bool colourToolArmed() {
 }
 
 bool hasCaption(int slot) {
-    auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", slot);
+    auto* b = mainwindow::GridSlot(slot).b_jingle;
     return b && !b->Caption().isEmpty();
 }
 
@@ -141,7 +141,7 @@ void frmColPick::Color_Click(int index) {
             }
             j.FaceColor = face;
             j.TextColor = mainwindow::GetForeColor(face, "jingle");
-            if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", s)) {
+            if (auto* b = mainwindow::GridSlot(s).b_jingle) {
                 b->setBackColor(face);
                 b->setForeColor(j.TextColor);
             }
@@ -219,7 +219,7 @@ void clColorSet(int slot) {
             std::vector<int> ticked;
             for (int i = 0; i < audio::kSlotCount; ++i)
                 if (mainwindow::InUseSlot(i))
-                    if (auto* box = mainwindow::Ctl<ui::CheckBox>("ckJingSel", i); box && box->Value() == 1)
+                    if (auto* box = mainwindow::GridSlot(i).ckJingSel; box && box->Value() == 1)
                         ticked.push_back(i);
             if (ticked.size() >= 2)
                 g.SelectedJings = ticked;
@@ -238,7 +238,7 @@ void clColorSet(int slot) {
         if (colourToolArmed())
             ResetJingles(slot);
         TimerCloseColorPicker().setEnabled(true);
-        if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", slot)) {
+        if (auto* b = mainwindow::GridSlot(slot).b_jingle) {
             b->setBackColor(J(slot).FaceColor);
             b->setForeColor(J(slot).TextColor);
         }

@@ -30,7 +30,7 @@ void HideMarkers(int slot) {
     for (const char* n : {"lp_Jingle", "sq_Jingle", "fx_Jingle"})
         if (auto* p = mainwindow::Ctl<ui::PictureBox>(n, slot))
             p->setVisible(false);
-    if (auto* pm = mainwindow::Ctl<ui::PictureBox>("pm_Jingle", slot)) {
+    if (auto* pm = mainwindow::GridSlot(slot).pm_Jingle) {
         const auto [colour, visible] = audio::PlayMod2Color(0);
         pm->setBackColor(colour);
         pm->setVisible(visible);

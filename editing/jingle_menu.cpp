@@ -89,7 +89,7 @@ void check(const char* name, bool checked) {
 }
 
 bool checkedBox(int slot) {
-    auto* box = mainwindow::Ctl<ui::CheckBox>("ckJingSel", slot);
+    auto* box = mainwindow::GridSlot(slot).ckJingSel;
     return box && box->Value() == 1;
 }
 
@@ -102,13 +102,13 @@ std::vector<int> checkedSlots() {
 }
 
 bool markerShows(int slot, const char* text) {
-    auto* marker = mainwindow::Ctl<ui::Label>("lblPlaylist", slot);
-    auto* pic = mainwindow::Ctl<ui::PictureBox>("picPlaylist", slot);
+    auto* marker = mainwindow::GridSlot(slot).lblPlaylist;
+    auto* pic = mainwindow::GridSlot(slot).picPlaylist;
     return marker && pic && pic->Visible() && marker->Caption() == QLatin1String(text);
 }
 
 std::string markerText(int slot) {
-    auto* marker = mainwindow::Ctl<ui::Label>("lblPlaylist", slot);
+    auto* marker = mainwindow::GridSlot(slot).lblPlaylist;
     return marker ? marker->Caption().toStdString() : std::string();
 }
 
@@ -169,7 +169,7 @@ void install(ui::MenuItem* m) {
     on("mnuSeq", [] { forSelection(&GridLinks::clSeqSet); });
     on("mnuFX", [] {
         const int s = editSlot();
-        auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", s);
+        auto* b = mainwindow::GridSlot(s).b_jingle;
         if (!b || b->Caption().isEmpty())
             return;
         mainwindow::grid().ToolArmed = audio::kTrue;
@@ -250,7 +250,7 @@ void OpenJingleMenu(int i, bool fromKeyboard) {
         }
         g.SelectedJings = {i};
 
-        auto* fx = mainwindow::Ctl<ui::PictureBox>("fx_Jingle", i);
+        auto* fx = mainwindow::GridSlot(i).fx_Jingle;
         check("mnuFX", fx && fx->Visible());
         if (j.PlayMod <= 4) {
             const char* const byMode[] = {nullptr, "mnuAutoRep", "mnuTouch", "mnuPlayStop", "mnuNoStop"};
@@ -295,7 +295,7 @@ void OpenJingleMenu(int i, bool fromKeyboard) {
                 show(n, true);
             for (const char* n : {"mnuLoop", "mnuSeq", "mnuAss", "mnuCut", "mnuPaste"})
                 enable(n, false);
-            auto* pic = mainwindow::Ctl<ui::PictureBox>("picPlaylist", i);
+            auto* pic = mainwindow::GridSlot(i).picPlaylist;
             if (!(lockedMarker && pic && pic->Visible())) {
                 show("mnuLockedBy", false);
                 enable("mnuClr", true);
@@ -345,7 +345,7 @@ void OpenJingleMenu(int i, bool fromKeyboard) {
                     break;
                 }
         }
-        popUp(fromKeyboard ? mainwindow::Ctl<ui::lvButtons_H>("b_jingle", i) : nullptr);
+        popUp(fromKeyboard ? mainwindow::GridSlot(i).b_jingle : nullptr);
     });
 }
 

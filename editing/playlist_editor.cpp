@@ -290,7 +290,7 @@ void frmPlaylist::btOK_Click() {
         audio::JingleSlot& j = J(target);
         j.SlotType = 2;
         j.Playlist = st.CurPlaylistID;
-        if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", target))
+        if (auto* b = mainwindow::GridSlot(target).b_jingle)
             b->setCaption(QString::fromStdString(name));
         ShowMarker(target, "P");
     } else if (type == 1 || type == 2) {
@@ -300,7 +300,7 @@ void frmPlaylist::btOK_Click() {
         if (ValidSlot(slot) && J(slot).SlotType != 2)
             PLicon(slot);
         else if (ValidSlot(slot) && J(slot).SlotType == 2)
-            if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", slot))
+            if (auto* b = mainwindow::GridSlot(slot).b_jingle)
                 if (J(slot).Playlist == st.CurPlaylistID)
                     b->setCaption(QString::fromStdString(name));
     }
@@ -358,7 +358,7 @@ void EditPlaylist(int slot) {
             return;
         frmPlaylistSelector& selector = PlaylistSelector();
         selector.SetContext(selector.lblJIDplaylist, J(slot).SlotType);
-        auto* marker = mainwindow::Ctl<ui::Label>("lblPlaylist", slot);
+        auto* marker = mainwindow::GridSlot(slot).lblPlaylist;
         if (marker && marker->Caption() == QLatin1String("K")) {
             clLockedBy(slot);
             return;

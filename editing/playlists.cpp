@@ -124,7 +124,7 @@ bool IsLocked(int slot) {
 
 void PLicon(int slot) {
     Trap("PLicon (editing/playlists.cpp)", [&] {
-        auto* pic = mainwindow::Ctl<ui::PictureBox>("picPlaylist", slot);
+        auto* pic = mainwindow::GridSlot(slot).picPlaylist;
         if (pic)
             pic->setVisible(false);
         if (IsLocked(slot))
@@ -133,9 +133,9 @@ void PLicon(int slot) {
 }
 
 void ShowMarker(int slot, const char* caption) {
-    if (auto* l = mainwindow::Ctl<ui::Label>("lblPlaylist", slot))
+    if (auto* l = mainwindow::GridSlot(slot).lblPlaylist)
         l->setCaption(QString::fromLatin1(caption));
-    if (auto* pic = mainwindow::Ctl<ui::PictureBox>("picPlaylist", slot))
+    if (auto* pic = mainwindow::GridSlot(slot).picPlaylist)
         pic->setVisible(true);
 }
 
@@ -149,7 +149,7 @@ void PlaylistMarker(int slot, const std::string& id) {
         }
         ShowMarker(slot, "P");
         const std::string name = ReadPlaylist(id).name;
-        if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", slot)) {
+        if (auto* b = mainwindow::GridSlot(slot).b_jingle) {
             b->setCaption(QString::fromStdString(name));
             // The marker and the number box take the button's colours at once.
             for (const char* box : {"picPlaylist", "picbtnumber"})

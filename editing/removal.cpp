@@ -60,7 +60,7 @@ std::string deleteJingleFile(const std::string& path) {
 }
 
 void emptyButton(int slot) {
-    if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", slot)) {
+    if (auto* b = mainwindow::GridSlot(slot).b_jingle) {
         b->setCaption(QString());
         b->setToolTipText(QString());
         mainwindow::nameEmptyButton(b, slot);
@@ -104,12 +104,12 @@ void DelJing(int slot, bool forceDelete) {
         }
         emptyButton(slot);
         audio::EmptySlotFields(std::int16_t(slot));
-        if (auto* n = mainwindow::Ctl<ui::Label>("lblbtnumber", slot))
+        if (auto* n = mainwindow::GridSlot(slot).lblbtnumber)
             n->setForeColor(labelColour());
         HideMarkers(slot);
-        if (auto* pm = mainwindow::Ctl<ui::PictureBox>("pm_Jingle", slot))
+        if (auto* pm = mainwindow::GridSlot(slot).pm_Jingle)
             pm->setVisible(false);
-        if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", slot)) {
+        if (auto* b = mainwindow::GridSlot(slot).b_jingle) {
             b->setBackColor(j.FaceColor);
             b->setForeColor(j.TextColor);
         }
@@ -124,9 +124,9 @@ void ClearSelection() {
         for (int s : selection) {
             if (!ValidSlot(s))
                 continue;
-            auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", s);
-            auto* marker = mainwindow::Ctl<ui::Label>("lblPlaylist", s);
-            auto* pic = mainwindow::Ctl<ui::PictureBox>("picPlaylist", s);
+            auto* b = mainwindow::GridSlot(s).b_jingle;
+            auto* marker = mainwindow::GridSlot(s).lblPlaylist;
+            auto* pic = mainwindow::GridSlot(s).picPlaylist;
             if (marker && pic && pic->Visible() && marker->Caption() == "P")
                 list += (b ? b->Caption().toStdString() : std::string()) + "\r\n";
             else if (b && !b->Caption().isEmpty())
@@ -156,16 +156,16 @@ void ClearSelection() {
             j.setPlay(0);
             j.setSource(0);
             j.Volm = 100;
-            if (auto* marker = mainwindow::Ctl<ui::Label>("lblPlaylist", s))
+            if (auto* marker = mainwindow::GridSlot(s).lblPlaylist)
                 marker->setCaption(QString());
-            if (auto* pic = mainwindow::Ctl<ui::PictureBox>("picPlaylist", s))
+            if (auto* pic = mainwindow::GridSlot(s).picPlaylist)
                 pic->setVisible(false);
             HideMarkers(s);
-            if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", s)) {
+            if (auto* b = mainwindow::GridSlot(s).b_jingle) {
                 b->setBackColor(j.FaceColor);
                 b->setForeColor(text);
             }
-            if (auto* n = mainwindow::Ctl<ui::Label>("lblbtnumber", s))
+            if (auto* n = mainwindow::GridSlot(s).lblbtnumber)
                 n->setForeColor(text);
         }
         MarkPaletteChanged();
@@ -178,7 +178,7 @@ void ResetJingles(int except) {
         for (int i = 0; i < audio::kSlotCount; ++i) {
             if (i == except || !mainwindow::InUseSlot(i) || J(i).playing() != 0)
                 continue;
-            auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", i);
+            auto* b = mainwindow::GridSlot(i).b_jingle;
             if (!b)
                 continue;
             const audio::JingleSlot& j = J(i);

@@ -205,12 +205,12 @@ void frmRenameFile::btOK_Click() {
             clAssign(s);
             j.PlayMod = playMod;
             j.Loop = loop;
-            if (auto* pm = mainwindow::Ctl<ui::PictureBox>("pm_Jingle", s)) {
+            if (auto* pm = mainwindow::GridSlot(s).pm_Jingle) {
                 const auto [colour, visible] = audio::PlayMod2Color(playMod);
                 pm->setBackColor(colour);
                 pm->setVisible(visible);
             }
-            if (auto* lp = mainwindow::Ctl<ui::PictureBox>("lp_Jingle", s))
+            if (auto* lp = mainwindow::GridSlot(s).lp_Jingle)
                 lp->setVisible(loop != 0);
             palette::CloseFile(palette::paletteFileState().displayPaletteName, palette::SaveMode);
             palette::ListAllJing();

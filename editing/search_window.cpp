@@ -729,7 +729,7 @@ void TimerFindJingles_Timer() {
         const QStringList numbers = QString::fromStdString(g.FindJinglesList).split(',', Qt::SkipEmptyParts);
         for (const QString& n : numbers) {
             const int i = n.toInt();
-            auto* b = Ctl<ui::lvButtons_H>("b_jingle", i);
+            auto* b = GridSlot(i).b_jingle;
             if (!b || i < 0 || i >= audio::kSlotCount)
                 continue;
             const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];

@@ -81,7 +81,7 @@ void paintJingles(Rule rule, std::int32_t colour) {
     for (int i = 0; i < audio::kSlotCount; ++i) {
         if (!mainwindow::InUseSlot(i))
             continue;
-        auto* b = mainwindow::Ctl<ui::lvButtons_H>("b_jingle", i);
+        auto* b = mainwindow::GridSlot(i).b_jingle;
         if (!b)
             continue;
         const audio::JingleSlot& j = J(i);

@@ -361,11 +361,10 @@ void clTmAn(int slot, bool arm) {
         st.jingleReverbFX = made.reverbFX;
         st.jingleVolFX = made.volFX;
         g.tmJnEndOffset = made.endOffset;
-        const char* const marks[] = {"fx_Jingle", "lp_Jingle", "sq_Jingle"};
-        for (int k = 0; k < 3; ++k) {
-            auto* mark = Ctl<QWidget>(marks[k], slot);
-            show(kJingleLeds[k], mark && !mark->isHidden());
-        }
+        const mainwindow::SlotGroup group = mainwindow::GridSlot(slot);
+        const ui::PictureBox* const marks[] = {group.fx_Jingle, group.lp_Jingle, group.sq_Jingle};
+        for (int k = 0; k < 3; ++k)
+            show(kJingleLeds[k], marks[k] && !marks[k]->isHidden());
         if (l.TAJingleStream.load() != 0)
             paint("b_tmAnJin", true);
         else

@@ -20,6 +20,11 @@ namespace sr::mainwindow {
 
 frmMain::frmMain() : ui::Form(QStringLiteral("frmMain")) {
     BuildMainDesign(*this);
+    bindGroup(0); // the design holds slot 0's group
+}
+
+void frmMain::bindGroup(int slot) {
+    groups.at(std::size_t(slot)) = FindSlotGroup(*this, slot, true);
 }
 
 void frmMain::Form_Load() {

@@ -2,6 +2,7 @@
 // The main window. Its controls are found by name and slot index, as the layout, the language texts and
 // the live grid address them; the window design holds the frames and the control group of slot 0, and
 // `DrawJButtons` adds the groups of the other slots at run time. UI thread only.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,6 +10,8 @@
 
 class QTimer;
 
+#include "audio/jingle_slot.h"
+#include "mainwindow/slot_group.h"
 #include "mainwindow/twip_rect.h"
 #include "mainwindow/window_modes.h"
 #include "platform/ui/check_box.h"
@@ -45,6 +48,10 @@ public:
 
     // The slot's group was created (and the button is there).
     bool groupExists(int slot) const;
+    // The controls of each slot's group; bindGroup takes them from the window once the group is made (a
+    // missing one ends the program naming it).
+    std::array<SlotGroup, audio::kSlotCount> groups{};
+    void bindGroup(int slot);
     // Every slot in use: 0 to MaxJID, then 96 to 95 + 2 x JinglesCols.
     static std::vector<int> slotsInUse();
     static bool slotInUse(int slot);

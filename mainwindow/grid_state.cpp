@@ -7,6 +7,7 @@
 #include "core/ini_objects.h"
 #include "core/installed.h"
 #include "core/state_owner.h"
+#include "mainwindow/frm_main.h"
 #include "mainwindow/theme_state.h"
 #include "platform/ui/lv_button.h"
 
@@ -79,6 +80,15 @@ ui::Form* GridForm() {
 }
 void setGridForm(ui::Form* form) {
     formPointer() = form;
+}
+
+SlotGroup GridSlot(int slot) {
+    const ui::Form* f = GridForm();
+    if (f == nullptr || slot < 0 || slot >= audio::kSlotCount)
+        return {};
+    if (const auto* main = dynamic_cast<const frmMain*>(f))
+        return main->groups[std::size_t(slot)];
+    return FindSlotGroup(*f, slot, false);
 }
 
 std::string LangText(const std::string& key) {

@@ -16,6 +16,7 @@
 
 #include "audio/jingle_slot.h"
 #include "core/shared_value.h"
+#include "mainwindow/slot_group.h"
 #include "platform/ui/form.h"
 
 namespace sr::mainwindow {
@@ -132,6 +133,10 @@ bool GridLinksInstalled();
 // The window the grid works on (frmMain; tests give their own). Controls missing on it are skipped.
 ui::Form* GridForm();
 void setGridForm(ui::Form* form);
+
+// The controls of a slot's group on that window; all nullptr without the window, for a slot out of range
+// and before the group is made.
+SlotGroup GridSlot(int slot);
 
 template <class T> T* Ctl(const char* name, int index = -1) {
     ui::Form* f = GridForm();

@@ -73,6 +73,7 @@ void createGroup(frmMain& f, int slot) {
     n->setContainer(number);
     n->setVisible(true);
     n->setCaption(QString::number(slot));
+    f.bindGroup(slot);
 }
 
 void hideGroup(frmMain& f, int slot) {
