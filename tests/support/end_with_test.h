@@ -1,7 +1,8 @@
 #pragma once
 // A program a test starts ends with the test. ctest ends a test at its time limit with a kill its children
 // never hear of: an X server, a JACK server or a player left behind keeps its display, its place in JACK's
-// server registry (which holds only a few) and its folder, and the runs after it skip or fail for want of them.
+// server registry (which holds only a few) and its folder, and the runs after it skip or fail for want of
+// them.
 #include <QProcess>
 
 #include <csignal>
