@@ -97,11 +97,12 @@ public:
     }
 };
 
-// Never destroyed at exit: the report window it holds must not be torn down after the window system.
-std::unique_ptr<QtErrorReportHost>& errorHost() {
-    static auto* host = new std::unique_ptr<QtErrorReportHost>;
-    return *host;
-}
+// The report host goes at DisassemblePlayer: the report window it holds must not be torn down after the
+// window system.
+struct ErrorHostPart {
+    ProgramErrorReport report;
+    std::unique_ptr<QtErrorReportHost> host;
+};
 
 // What the settings save reads of the main window.
 class ProgramSaveHooks final : public config::SaveHooks {
@@ -111,12 +112,11 @@ public:
 };
 
 // The main window as it is filled. (Alt+X is in the key table.)
-void bindMainWindow() {
+void bindMainWindow(Assembly& parts, QtErrorReportHost& reportHost) {
     // An error report raised during start-up stands above the splash, and above the main window once it
     // shows; an owner-less one would lie hidden under the main window.
-    errorHost()->SetMainWindow(&startup::splash());
-    static ProgramSaveHooks save;
-    config::InstallSaveHooks(&save);
+    reportHost.SetMainWindow(&startup::splash());
+    config::InstallSaveHooks(&parts.make<ProgramSaveHooks>());
 }
 
 // The grid's MIDI texts are read from the MIDI subsystem that loads them.
@@ -146,12 +146,12 @@ void bindGridMidi(const midi::MidiContext& midiState) {
     g.MIDIInLost.bind(&midiState.control.supervision.MIDIInLost);
 }
 
-void bindMidi(const midi::MidiContext& midiState) {
-    BindMidi(midiState);
+void bindMidi(Assembly& parts, const midi::MidiContext& midiState) {
+    BindMidi(parts, midiState);
     bindGridMidi(midiState);
 }
 
-void bindLanguage() {
+void bindLanguage(Assembly& parts) {
     language::RegisterLanguageWindow(
         "frmMain", [] { return dynamic_cast<ui::Form*>(startup::startupHooks().mainWindow()); });
     language::RegisterLanguageWindow("frmSett", []() -> ui::Form* { return &settings::Sett(); });
@@ -164,7 +164,7 @@ void bindLanguage() {
                                      []() -> ui::Form* { return &midi::frmMIDIScroll(); });
     language::RegisterLanguageWindow(language::kMidiResetWindow,
                                      []() -> ui::Form* { return &midi::frmMIDIReset(); });
-    BindLanguageWindows();
+    BindLanguageWindows(parts);
 }
 
 // "Table.member" for each member of a table and whether it is unbound.
@@ -238,39 +238,40 @@ Check checkAll() {
 
 } // namespace
 
-void AssemblePlayer(std::string_view leaveOut) {
-    InstallProgramState(leaveOut);
+void AssemblePlayer(Assembly& parts, std::string_view leaveOut) {
+    InstallProgramState(parts, leaveOut);
     const midi::MidiContext midiState{Installed(midi::InstalledMidiTables()),
                                       Installed(midi::InstalledMidiControlState()),
                                       Installed(midi::InstalledMidiInRing())};
     ui::InputState::install();
     config::installAccountProtection();
-    static ProgramErrorReport report;
-    errorHost() = std::make_unique<QtErrorReportHost>(report);
-    SetErrorReportHost(errorHost().get());
+    ErrorHostPart& error = parts.one<ErrorHostPart>();
+    error.host = std::make_unique<QtErrorReportHost>(error.report);
+    QtErrorReportHost& reportHost = *error.host;
+    SetErrorReportHost(&reportHost);
 
-    BindStartup(*errorHost(), midiState);
-    bindMainWindow();
+    BindStartup(parts, reportHost, midiState);
+    bindMainWindow(parts, reportHost);
     mainwindow::InstallIdleRest();
-    bindMidi(midiState);
-    bindLanguage();
-    BindEditing(midiState);
-    BindEngineLinks(midiState.control.ports);
-    BindSettingsDialog(midiState);
+    bindMidi(parts, midiState);
+    bindLanguage(parts);
+    BindEditing(parts, midiState);
+    BindEngineLinks(parts, midiState.control.ports);
+    BindSettingsDialog(parts, midiState);
     BindEffectsEditor();
-    BindBackupCommands();
-    BindDisplay();
-    BindTimeAnnounce();
-    BindMicAndMixer(midiState);
-    BindOnlineServices(*errorHost());
-    BindMainWindowViews();
-    BindMainWindowLinks(midiState);
+    BindBackupCommands(parts);
+    BindDisplay(parts);
+    BindTimeAnnounce(parts);
+    BindMicAndMixer(parts, midiState);
+    BindOnlineServices(parts, reportHost);
+    BindMainWindowViews(parts);
+    BindMainWindowLinks(parts, midiState);
 }
 
-void DisassemblePlayer() {
-    ReleaseBackupCommands();
+void DisassemblePlayer(Assembly& player) {
+    ReleaseBackupCommands(player);
     SetErrorReportHost(nullptr);
-    errorHost().reset();
+    player.one<ErrorHostPart>().host.reset();
 }
 
 std::vector<std::string> UnboundInterfaces() {

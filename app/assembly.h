@@ -3,18 +3,69 @@
 // here, once, to its real implementation.
 //
 // Thread contract: user-interface thread only; the application object must exist.
+#include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace sr::app {
 
-// Binds everything; call once before the start-up sequence. `leaveOut` names a state object to leave
-// uninstalled (see InstallProgramState): the assembly test's only use.
-void AssemblePlayer(std::string_view leaveOut = {});
+// What one assembly built: the subsystems' state objects and the implementations it handed to them (the
+// grid's links with the MIDI context of this assembly, the engine's links, the error report host …).
+// Each wiring file makes its parts here instead of keeping them in statics, so a new assembly binds new
+// parts. main (or a test) makes one for the run and never destroys it: windows torn down at exit may
+// still reach what it holds.
+class Assembly {
+public:
+    Assembly() = default;
+    Assembly(const Assembly&) = delete;
+    Assembly& operator=(const Assembly&) = delete;
+    ~Assembly() {
+        while (!m_parts.empty())
+            m_parts.pop_back(); // last made first: a part may hold one made before it
+    }
 
-// Ends what AssemblePlayer installed that outlives the event loop (the error report host).
-void DisassemblePlayer();
+    // A new part, owned by the assembly.
+    template <class T, class... Args> T& make(Args&&... args) {
+        auto held = std::make_unique<Held<T>>(std::forward<Args>(args)...);
+        T& part = held->value;
+        m_parts.push_back(std::move(held));
+        return part;
+    }
+
+    // The assembly's one part of type T, made at the first call (what more than one wiring file, or a
+    // test of the assembled program, reaches after the binding).
+    template <class T> T& one() {
+        auto [at, made] = m_ones.try_emplace(std::type_index(typeid(T)), nullptr);
+        if (made)
+            at->second = &make<T>();
+        return *static_cast<T*>(at->second);
+    }
+
+private:
+    struct Part {
+        virtual ~Part() = default;
+    };
+    template <class T> struct Held final : Part {
+        template <class... Args> explicit Held(Args&&... args) : value(std::forward<Args>(args)...) {}
+        T value;
+    };
+    std::vector<std::unique_ptr<Part>> m_parts;
+    std::unordered_map<std::type_index, void*> m_ones;
+};
+
+// Builds the player into `player` and binds everything to it; call once before the start-up sequence.
+// `leaveOut` names a state object to leave uninstalled (see InstallProgramState): the assembly test's
+// only use.
+void AssemblePlayer(Assembly& player, std::string_view leaveOut = {});
+
+// Ends what the assembly bound that must go before the application object (the error report host, the
+// backup commands and their windows).
+void DisassemblePlayer(Assembly& player);
 
 // The members of the program's interfaces that are unbound (still the value they hold before the
 // program binds them, or not set at all), as "Table.member". Empty after AssemblePlayer and start-up.

@@ -1,5 +1,6 @@
 #include "app/backup_wiring.h"
 
+#include "app/assembly.h"
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
 #include "core/cimpulse.h"
@@ -59,12 +60,6 @@ public:
     void closeMainWindow() override { mainwindow::CloseMainWindow(); }
 };
 
-backup::CloseGuard& closeGuard() {
-    static ProgramCloseGuardHost host;
-    static backup::CloseGuard guard(host);
-    return guard;
-}
-
 double sizeOf(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? double(st.st_size) : 0;
@@ -90,7 +85,7 @@ class ProgramBackup final : public backup::BackupProgram,
                             public backup::RestoreReload,
                             public backup::PurgeHost {
 public:
-    explicit ProgramBackup(backup::BackupPanel& panel) : m_panel(panel) {}
+    ProgramBackup(backup::BackupPanel& panel, backup::CloseGuard& guard) : m_panel(panel), m_guard(guard) {}
 
     // The program's keeping.
     backup::SelectionInput selectionInput() override {
@@ -138,7 +133,7 @@ public:
         if (!paths.empty())
             os::ShellOpenTarget(GetPath(paths.front()));
     }
-    void tell(const std::string& message) override { closeGuard().tell(message); }
+    void tell(const std::string& message) override { m_guard.tell(message); }
 
     // The restore's side.
     backup::RestorePlaces places() override {
@@ -241,6 +236,7 @@ public:
 
 private:
     backup::BackupPanel& m_panel;
+    backup::CloseGuard& m_guard;
 };
 
 // Holds the program's side for as long as the commands live.
@@ -257,6 +253,7 @@ private:
 // place while a run is under way.
 class SettingsPanel final : public backup::BackupPanel {
 public:
+    explicit SettingsPanel(backup::CloseGuard& guard) : m_guard(guard) {}
     QWidget* window() override { return &settings::Sett(); }
     void setExportCaption(const std::string& caption) override {
         settings::Sett().btExport->setCaption(QString::fromStdString(caption));
@@ -274,7 +271,7 @@ public:
         for (ui::lvButtons_H* b : {f.btExport, f.btImport, f.btPurge})
             b->setVisible(!running);
         m_lastCaption.invalidate();
-        closeGuard().setRunning(running);
+        m_guard.setRunning(running);
     }
     void progress(const std::string& name, double fraction) override {
         settings::frmSett& f = settings::Sett();
@@ -289,33 +286,43 @@ public:
     bool cancelRequested() override { return settings::Sett().CancelBackup; }
 
 private:
+    backup::CloseGuard& m_guard;
     QElapsedTimer m_lastCaption;
 };
 
 struct BoundCommands {
+    explicit BoundCommands(backup::CloseGuard& guard) : panel(guard) {}
     SettingsPanel panel;
     std::unique_ptr<backup::BackupCommands> commands;
 };
 
-std::unique_ptr<BoundCommands>& bound() {
-    static std::unique_ptr<BoundCommands> b;
-    return b;
-}
-
-BoundCommands& boundCommands() {
-    if (!bound()) {
-        bound() = std::make_unique<BoundCommands>();
-        bound()->commands = MakeBackupCommands(bound()->panel);
-    }
-    return *bound();
-}
-
 } // namespace
 
-std::unique_ptr<backup::BackupCommands> MakeBackupCommands(backup::BackupPanel& panel) {
-    auto program = std::make_unique<ProgramBackup>(panel);
+std::unique_ptr<backup::BackupCommands> MakeBackupCommands(backup::BackupPanel& panel,
+                                                           backup::CloseGuard& guard) {
+    auto program = std::make_unique<ProgramBackup>(panel, guard);
     return std::make_unique<OwnedCommands>(panel, std::move(program));
 }
+
+namespace {
+
+// The close guard over the main window and the settings window's commands, made at their first use
+// (their windows are made with them).
+struct BackupParts {
+    ProgramCloseGuardHost host;
+    backup::CloseGuard guard{host};
+    std::unique_ptr<BoundCommands> bound;
+
+    BoundCommands& commands() {
+        if (!bound) {
+            bound = std::make_unique<BoundCommands>(guard);
+            bound->commands = MakeBackupCommands(bound->panel, guard);
+        }
+        return *bound;
+    }
+};
+
+} // namespace
 
 } // namespace sr::app
 
@@ -324,25 +331,29 @@ namespace {
 
 class ProgramBackupButtons final : public settings::BackupButtonLinks {
 public:
-    void btExport_Click() override { boundCommands().commands->btExport_Click(); }
-    void btImport_Click() override { boundCommands().commands->btImport_Click(); }
-    void btPurge_Click() override { boundCommands().commands->btPurge_Click(); }
+    explicit ProgramBackupButtons(BackupParts& parts) : m_parts(parts) {}
+    void btExport_Click() override { m_parts.commands().commands->btExport_Click(); }
+    void btImport_Click() override { m_parts.commands().commands->btImport_Click(); }
+    void btPurge_Click() override { m_parts.commands().commands->btPurge_Click(); }
+
+private:
+    BackupParts& m_parts;
 };
 
 } // namespace
 
-void BindBackupCommands() {
-    static ProgramBackupButtons buttons;
-    settings::InstallBackupButtonLinks(&buttons);
-    QCoreApplication::instance()->installEventFilter(&closeGuard());
+void BindBackupCommands(Assembly& parts) {
+    BackupParts& backup = parts.one<BackupParts>();
+    settings::InstallBackupButtonLinks(&parts.make<ProgramBackupButtons>(backup));
+    QCoreApplication::instance()->installEventFilter(&backup.guard);
 }
 
-void ReleaseBackupCommands() {
-    bound().reset();
+void ReleaseBackupCommands(Assembly& parts) {
+    parts.one<BackupParts>().bound.reset();
 }
 
-backup::BackupCommands& boundBackupCommands() {
-    return *boundCommands().commands;
+backup::BackupCommands& boundBackupCommands(Assembly& parts) {
+    return *parts.one<BackupParts>().commands().commands;
 }
 
 } // namespace sr::app

@@ -6,18 +6,25 @@
 
 #include <memory>
 
+namespace sr::backup {
+class CloseGuard;
+}
+
 namespace sr::app {
 
+class Assembly;
+
 // The commands of the settings window's Backup, Restore and Purge buttons, over the real program.
-std::unique_ptr<backup::BackupCommands> MakeBackupCommands(backup::BackupPanel& panel);
+std::unique_ptr<backup::BackupCommands> MakeBackupCommands(backup::BackupPanel& panel,
+                                                           backup::CloseGuard& guard);
 
 // Binds the settings window's Backup, Restore and Purge buttons to the commands (made on first use) and
 // keeps the main window from closing while a backup or restore runs: a close then cancels the run and
 // comes again when it has ended.
-void BindBackupCommands();
+void BindBackupCommands(Assembly& parts);
 // The commands and their windows go before the application object does.
-void ReleaseBackupCommands();
+void ReleaseBackupCommands(Assembly& parts);
 // The commands as bound (made on first use); for tests of the assembled program.
-backup::BackupCommands& boundBackupCommands();
+backup::BackupCommands& boundBackupCommands(Assembly& parts);
 
 } // namespace sr::app

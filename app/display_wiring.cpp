@@ -1,5 +1,6 @@
 #include "app/display_wiring.h"
 
+#include "app/assembly.h"
 #include "core/config/settings_values.h"
 #include "core/startup/startup_hooks.h"
 #include "live/time_announce.h"
@@ -43,9 +44,8 @@ public:
 
 } // namespace
 
-void BindDisplay() {
-    static ProgramDisplayLinks links;
-    mainwindow::InstallDisplayLinks(&links);
+void BindDisplay(Assembly& parts) {
+    mainwindow::InstallDisplayLinks(&parts.make<ProgramDisplayLinks>());
 }
 
 } // namespace sr::app

@@ -5,6 +5,8 @@
 // UI thread only.
 namespace sr::app {
 
-void BindDisplay();
+class Assembly;
+
+void BindDisplay(Assembly& parts);
 
 } // namespace sr::app

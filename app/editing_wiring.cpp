@@ -1,5 +1,6 @@
 #include "app/editing_wiring.h"
 
+#include "app/assembly.h"
 #include <map>
 
 #include "core/startup/startup_hooks.h"
@@ -103,11 +104,9 @@ private:
 
 } // namespace
 
-void BindEditing(const midi::MidiContext& midiState) {
-    static ProgramMenuLinks menu(midiState);
-    editing::InstallMenuLinks(&menu);
-    static ProgramToggleLinks toggles(midiState);
-    editing::InstallToggleLinks(&toggles);
+void BindEditing(Assembly& parts, const midi::MidiContext& midiState) {
+    editing::InstallMenuLinks(&parts.make<ProgramMenuLinks>(midiState));
+    editing::InstallToggleLinks(&parts.make<ProgramToggleLinks>(midiState));
 }
 
 } // namespace sr::app

@@ -6,6 +6,8 @@
 
 namespace sr::app {
 
-void BindEditing(const midi::MidiContext& midiState);
+class Assembly;
+
+void BindEditing(Assembly& parts, const midi::MidiContext& midiState);
 
 } // namespace sr::app

@@ -1,5 +1,6 @@
 #include "app/engine_wiring.h"
 
+#include "app/assembly.h"
 #include <QTimer>
 
 #include "audio/engine_links.h"
@@ -65,9 +66,8 @@ private:
 
 } // namespace
 
-void BindEngineLinks(const midi::MidiPorts& ports) {
-    static ProgramEngineLinks links(ports);
-    audio::InstallEngineLinks(&links);
+void BindEngineLinks(Assembly& parts, const midi::MidiPorts& ports) {
+    audio::InstallEngineLinks(&parts.make<ProgramEngineLinks>(ports));
 }
 
 } // namespace sr::app

@@ -9,7 +9,9 @@ struct MidiPorts;
 
 namespace sr::app {
 
+class Assembly;
+
 // The engine's MIDI messages go out on `ports`.
-void BindEngineLinks(const midi::MidiPorts& ports);
+void BindEngineLinks(Assembly& parts, const midi::MidiPorts& ports);
 
 } // namespace sr::app

@@ -1,5 +1,6 @@
 #include "app/language_wiring.h"
 
+#include "app/assembly.h"
 #include "core/startup/program_values.h"
 #include "editing/colour_picker.h"
 #include "editing/relocate.h"
@@ -25,9 +26,8 @@ public:
 
 } // namespace
 
-void BindLanguageWindows() {
-    static ProgramMainTextState mainTexts;
-    language::InstallMainTextState(&mainTexts);
+void BindLanguageWindows(Assembly& parts) {
+    language::InstallMainTextState(&parts.make<ProgramMainTextState>());
     language::InstallMessageBoxTexts();
 
     // The colour picker is unloaded when it closes and fills its texts at every load, so only a loaded

@@ -5,6 +5,8 @@
 
 namespace sr::app {
 
-void BindLanguageWindows();
+class Assembly;
+
+void BindLanguageWindows(Assembly& parts);
 
 } // namespace sr::app

@@ -16,12 +16,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(sr::kProgramName);
     const std::string folder = QCoreApplication::applicationDirPath().toStdString();
+    // Never destroyed: windows torn down after main returns may still reach what it holds.
+    auto& player = *new sr::app::Assembly;
     // The state comes first: even a start without its audio library reads the settings and its values.
-    sr::app::InstallProgramState();
+    sr::app::InstallProgramState(player);
     // Without its audio library the player is not assembled: the start-up only says what is missing.
     const bool audio = sr::startup::LoadAudioLibrary(folder);
     if (audio)
-        sr::app::AssemblePlayer();
+        sr::app::AssemblePlayer(player);
 
     std::vector<std::string> args(argv + 1, argv + argc);
     // Two copies on one folder would interleave their writes to the same files.
@@ -34,6 +36,6 @@ int main(int argc, char** argv) {
         return 1;
     sr::app::StartFinished();
     const int code = app.exec();
-    sr::app::DisassemblePlayer();
+    sr::app::DisassemblePlayer(player);
     return code;
 }

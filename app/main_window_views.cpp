@@ -1,5 +1,6 @@
 #include "app/main_window_views.h"
 
+#include "app/assembly.h"
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
@@ -76,11 +77,9 @@ private:
 
 } // namespace
 
-void BindMainWindowViews() {
-    static StatusIcon icon;
-    static WindowMeter left("VuL"), right("VuR");
-    SetStatusIconView(&icon);
-    audio::InstallMeters(&left, &right);
+void BindMainWindowViews(Assembly& parts) {
+    SetStatusIconView(&parts.make<StatusIcon>());
+    audio::InstallMeters(&parts.make<WindowMeter>("VuL"), &parts.make<WindowMeter>("VuR"));
 }
 
 std::optional<int> MainWindowMonitor() {

@@ -7,8 +7,10 @@
 
 namespace sr::app {
 
+class Assembly;
+
 // Installs the status-icon view and the meter views.
-void BindMainWindowViews();
+void BindMainWindowViews(Assembly& parts);
 
 // The monitor-table index of the monitor that holds the main window (nearest), none without a window.
 std::optional<int> MainWindowMonitor();

@@ -1,5 +1,6 @@
 #include "app/main_window_wiring.h"
 
+#include "app/assembly.h"
 #include <memory>
 #include <optional>
 #include <string>
@@ -179,18 +180,14 @@ public:
 
 } // namespace
 
-void BindMainWindowLinks(const midi::MidiContext& midi) {
-    static ProgramGridLinks grid(midi);
-    mainwindow::InstallGridLinks(&grid);
-    static ProgramWindowActions actions;
-    mainwindow::InstallWindowActions(&actions);
-    static ProgramThemedWindows themed;
-    mainwindow::InstallThemedWindows(&themed);
-    static ProgramSettingsDialog dialog;
+void BindMainWindowLinks(Assembly& parts, const midi::MidiContext& midi) {
+    mainwindow::InstallGridLinks(&parts.make<ProgramGridLinks>(midi));
+    mainwindow::InstallWindowActions(&parts.make<ProgramWindowActions>());
+    mainwindow::InstallThemedWindows(&parts.make<ProgramThemedWindows>());
+    auto& dialog = parts.make<ProgramSettingsDialog>();
     mainwindow::InstallSettingsDialogLink(&dialog);
     mainwindow::InstallSettingsDialogLayout(&dialog);
-    static ProgramFrameLoops frame;
-    mainwindow::InstallFrameLoops(&frame);
+    mainwindow::InstallFrameLoops(&parts.make<ProgramFrameLoops>());
 }
 
 } // namespace sr::app

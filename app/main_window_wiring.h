@@ -6,6 +6,8 @@
 
 namespace sr::app {
 
-void BindMainWindowLinks(const midi::MidiContext& midi);
+class Assembly;
+
+void BindMainWindowLinks(Assembly& parts, const midi::MidiContext& midi);
 
 } // namespace sr::app

@@ -1,5 +1,6 @@
 #include "app/midi_wiring.h"
 
+#include "app/assembly.h"
 #include "audio/slot_play.h"
 #include "audio/slot_stop.h"
 #include "editing/toggles.h"
@@ -109,9 +110,8 @@ private:
 
 } // namespace
 
-void BindMidi(const midi::MidiContext& midi) {
-    static PlayerMidiActions actions(midi);
-    midi::InstallMidiActions(&actions);
+void BindMidi(Assembly& parts, const midi::MidiContext& midi) {
+    midi::InstallMidiActions(&parts.make<PlayerMidiActions>(midi));
     midi::RegisterMidiControl(midi);
 }
 

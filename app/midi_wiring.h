@@ -8,6 +8,8 @@
 
 namespace sr::app {
 
-void BindMidi(const midi::MidiContext& midi);
+class Assembly;
+
+void BindMidi(Assembly& parts, const midi::MidiContext& midi);
 
 } // namespace sr::app

@@ -1,5 +1,6 @@
 #include "app/mixer_wiring.h"
 
+#include "app/assembly.h"
 #include <map>
 
 #include "audio/engine_links.h"
@@ -63,14 +64,10 @@ public:
 
 } // namespace
 
-void BindMicAndMixer(const midi::MidiContext& midiState) {
-    static live::MixerDeviceLists lists;
-    audio::InstallDeviceLists(&lists);
-
-    static ProgramMicLinks mic(midiState);
-    live::InstallMicLinks(&mic);
-    static ProgramMixerLinks mixer;
-    live::InstallMixerLinks(&mixer);
+void BindMicAndMixer(Assembly& parts, const midi::MidiContext& midiState) {
+    audio::InstallDeviceLists(&parts.make<live::MixerDeviceLists>());
+    live::InstallMicLinks(&parts.make<ProgramMicLinks>(midiState));
+    live::InstallMixerLinks(&parts.make<ProgramMixerLinks>());
 
     language::RegisterLanguageWindow("frmMixer", []() -> ui::Form* { return &live::Mixer(); });
 }

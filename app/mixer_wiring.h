@@ -8,7 +8,9 @@
 
 namespace sr::app {
 
-void BindMicAndMixer(const midi::MidiContext& midiState);
+class Assembly;
+
+void BindMicAndMixer(Assembly& parts, const midi::MidiContext& midiState);
 // The audio-devices window's and the microphone buttons' part of start-up's form filling.
 void FillMicAndMixerOnLoad(const std::string& formName);
 

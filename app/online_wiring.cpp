@@ -1,5 +1,6 @@
 #include "app/online_wiring.h"
 
+#include "app/assembly.h"
 #include <memory>
 
 #include "core/config/settings_values.h"
@@ -81,11 +82,8 @@ public:
 
 } // namespace
 
-void BindOnlineServices(QtErrorReportHost& reportHost) {
-    // A new report host each time the player is assembled: the links follow it.
-    static std::unique_ptr<ProgramUpdateNewsLinks> links;
-    links = std::make_unique<ProgramUpdateNewsLinks>(reportHost);
-    online::InstallUpdateNewsLinks(links.get());
+void BindOnlineServices(Assembly& parts, QtErrorReportHost& reportHost) {
+    online::InstallUpdateNewsLinks(&parts.make<ProgramUpdateNewsLinks>(reportHost));
 
     // A language change refills the update window once it exists; it fills itself on each use.
     language::RegisterLanguageFill("frmUpdateNews", [] {
@@ -93,8 +91,7 @@ void BindOnlineServices(QtErrorReportHost& reportHost) {
             online::UpdateNews().LnStrings();
     });
 
-    static ProgramSupportLinks support;
-    settings::InstallSupportLinks(&support);
+    settings::InstallSupportLinks(&parts.make<ProgramSupportLinks>());
 }
 
 void SendReportOnline(const std::string& topic, const std::string& message) {

@@ -10,7 +10,9 @@ class QtErrorReportHost;
 
 namespace sr::app {
 
-void BindOnlineServices(QtErrorReportHost& reportHost);
+class Assembly;
+
+void BindOnlineServices(Assembly& parts, QtErrorReportHost& reportHost);
 // The report window's send and its forum page.
 void SendReportOnline(const std::string& topic, const std::string& message);
 void OpenSupportForum();

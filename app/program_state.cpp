@@ -1,5 +1,6 @@
 #include "app/program_state.h"
 
+#include "app/assembly.h"
 #include "audio/audio_devices.h"
 #include "audio/engine_links.h"
 #include "audio/fx_updates.h"
@@ -149,11 +150,10 @@ const StateRow kStates[] = {
 
 } // namespace
 
-void InstallProgramState(std::string_view leaveOut) {
-    // Never destroyed: static objects torn down at exit may still reach the state.
-    static auto* state = new ProgramState;
+void InstallProgramState(Assembly& player, std::string_view leaveOut) {
+    ProgramState& state = player.one<ProgramState>();
     for (const StateRow& row : kStates)
-        row.install(row.name == leaveOut ? nullptr : state);
+        row.install(row.name == leaveOut ? nullptr : &state);
 }
 
 std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {

@@ -8,10 +8,12 @@
 
 namespace sr::app {
 
-// Built at the first call; a later call installs the same objects again. `leaveOut` names one object
-// (as ProgramStateInstalled does) to leave uninstalled: the assembly test's proof that a missing one
-// ends the program naming it.
-void InstallProgramState(std::string_view leaveOut = {});
+class Assembly;
+
+// Built into `player` at the first call; a later call installs the same objects again. `leaveOut` names
+// one object (as ProgramStateInstalled does) to leave uninstalled: the assembly test's proof that a
+// missing one ends the program naming it.
+void InstallProgramState(Assembly& player, std::string_view leaveOut = {});
 // Each state object by name, and whether the subsystem has it installed (the assembly's check).
 std::vector<std::pair<std::string, bool>> ProgramStateInstalled();
 

@@ -1,5 +1,6 @@
 #include "app/settings_wiring.h"
 
+#include "app/assembly.h"
 #include <memory>
 
 #include "audio/engine_links.h"
@@ -55,10 +56,8 @@ private:
 
 } // namespace
 
-void BindSettingsDialog(const midi::MidiContext& midi) {
-    using namespace settings;
-    static ProgramSettingsLinks links(midi);
-    InstallSettingsLinks(&links);
+void BindSettingsDialog(Assembly& parts, const midi::MidiContext& midi) {
+    settings::InstallSettingsLinks(&parts.make<ProgramSettingsLinks>(midi));
 }
 
 void FillSettingsDialogOnLoad(const std::string& formName) {

@@ -10,8 +10,10 @@ struct MidiContext;
 
 namespace sr::app {
 
+class Assembly;
+
 // The dialog's MIDI options run on `midi`.
-void BindSettingsDialog(const midi::MidiContext& midi);
+void BindSettingsDialog(Assembly& parts, const midi::MidiContext& midi);
 // The settings dialog's part of start-up's form filling.
 void FillSettingsDialogOnLoad(const std::string& formName);
 

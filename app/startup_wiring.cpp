@@ -1,5 +1,6 @@
 #include "app/startup_wiring.h"
 
+#include "app/assembly.h"
 #include <memory>
 
 #include "app/effects_wiring.h"
@@ -109,10 +110,9 @@ public:
     }
     void loadMainWindow() override {
         mainwindow::LoadMainWindow();
-        static bool loaded = false; // the window lives on through a new assembly
-        if (loaded)
+        if (m_windowBound) // start-up asks for it at several of its steps
             return;
-        loaded = true;
+        m_windowBound = true;
         mainwindow::frmMain& f = mainwindow::MainForm();
         editing::BuildJingleMenu(f);
         editing::ConnectEditingControls();
@@ -194,6 +194,7 @@ public:
 
 private:
     QtErrorReportHost& m_reportHost;
+    bool m_windowBound = false;
     midi::MidiContext m_midi;
     startup::PlainStartupHooks m_own;
 };
@@ -211,17 +212,11 @@ public:
 
 } // namespace
 
-void BindStartup(QtErrorReportHost& reportHost, const midi::MidiContext& midi) {
-    static ProgramCoreHooks core;
-    InstallCoreHooks(&core);
-    static ProgramLoadHooks load(midi.control.fixed);
-    config::InstallLoadHooks(&load);
-    // A new report host each time the player is assembled: the hooks follow it.
-    static std::unique_ptr<ProgramStartupHooks> hooks;
-    hooks = std::make_unique<ProgramStartupHooks>(reportHost, midi);
-    startup::InstallStartupHooks(hooks.get());
-    static ProgramGroupProgress groupProgress;
-    mainwindow::InstallGroupProgress(&groupProgress);
+void BindStartup(Assembly& parts, QtErrorReportHost& reportHost, const midi::MidiContext& midi) {
+    InstallCoreHooks(&parts.make<ProgramCoreHooks>());
+    config::InstallLoadHooks(&parts.make<ProgramLoadHooks>(midi.control.fixed));
+    startup::InstallStartupHooks(&parts.make<ProgramStartupHooks>(reportHost, midi));
+    mainwindow::InstallGroupProgress(&parts.make<ProgramGroupProgress>());
 }
 
 } // namespace sr::app

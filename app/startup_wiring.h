@@ -11,8 +11,10 @@ struct MidiContext;
 
 namespace sr::app {
 
+class Assembly;
+
 // The start-up hooks follow the report host (the main window's load and show give it its owner); what
 // they start of MIDI control runs on `midi`.
-void BindStartup(QtErrorReportHost& reportHost, const midi::MidiContext& midi);
+void BindStartup(Assembly& parts, QtErrorReportHost& reportHost, const midi::MidiContext& midi);
 
 } // namespace sr::app

@@ -1,5 +1,6 @@
 #include "app/time_announce_wiring.h"
 
+#include "app/assembly.h"
 #include "core/startup/startup_hooks.h"
 #include "live/time_announce.h"
 #include "live/time_entry.h"
@@ -17,9 +18,8 @@ public:
 
 } // namespace
 
-void BindTimeAnnounce() {
-    static ProgramTimeAnnounceLinks links;
-    live::InstallTimeAnnounceLinks(&links);
+void BindTimeAnnounce(Assembly& parts) {
+    live::InstallTimeAnnounceLinks(&parts.make<ProgramTimeAnnounceLinks>());
 }
 
 void AttachTimeAnnounceOnLoad(const std::string& formName) {

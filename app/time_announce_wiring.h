@@ -6,7 +6,9 @@
 
 namespace sr::app {
 
-void BindTimeAnnounce();
+class Assembly;
+
+void BindTimeAnnounce(Assembly& parts);
 // The time announcement's part of start-up's form filling: its tab attached to the filled main window.
 void AttachTimeAnnounceOnLoad(const std::string& formName);
 

@@ -7,6 +7,7 @@
 #include <QRawFont>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -29,6 +30,8 @@
 #include "mainwindow/main_values.h"
 #include "mainwindow/stop_tabs.h"
 #include "midi/midi_actions.h"
+#include "midi/midi_bindings.h"
+#include "midi/midi_state.h"
 #include "palette/palette_save.h"
 #include "peakbar/glowbar.h"
 #include "platform/audio/bass_api.h"
@@ -138,6 +141,32 @@ TEST(AssemblyDeathTest, AStateObjectLeftOutEndsTheStartNamingIt) {
     };
     for (const auto& [name, type] : cases)
         EXPECT_DEATH(startLeavingOut(name), std::string("no state object ") + type + " is installed") << name;
+}
+
+// Assembles twice in this process and says whether the second bound parts of its own over its own state.
+void assembleTwice() {
+    static int argc = 1;
+    static char program[] = "test_app_assembly";
+    static char* argv[] = {program, nullptr};
+    QApplication app(argc, argv);
+    auto* first = new sr::app::Assembly;
+    sr::app::AssemblePlayer(*first);
+    sr::settings::SettingsLinks* firstLinks = &sr::settings::settingsLinks();
+    auto* second = new sr::app::Assembly;
+    sr::app::AssemblePlayer(*second);
+    const sr::midi::MidiContext midi = sr::settings::settingsLinks().midiControl();
+    const bool ownParts = &sr::settings::settingsLinks() != firstLinks;
+    const bool ownState = &midi.tables == sr::midi::InstalledMidiTables() &&
+                          &midi.control == sr::midi::InstalledMidiControlState();
+    std::fprintf(stderr, "own parts %d, own state %d\n", int(ownParts), int(ownState));
+    std::_Exit(ownParts && ownState ? 0 : 1);
+}
+
+// Each assembly binds parts of its own, made from its own state: a part kept from an earlier assembly
+// would go on driving that assembly's MIDI tables.
+TEST(AssemblyDeathTest, ASecondAssemblyBindsItsOwnPartsOverItsOwnState) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(assembleTwice(), ::testing::ExitedWithCode(0), "own parts 1, own state 1");
 }
 
 TEST_F(Assembly, StartsWithEveryInterfaceBound) {

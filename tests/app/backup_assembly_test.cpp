@@ -105,7 +105,7 @@ protected:
                 home->filePath("Music/bed.wav").toUtf8() + "\r\n");
     }
     static void TearDownTestSuite() {
-        sr::app::DisassemblePlayer();
+        sr::app::DisassemblePlayer(*sr::testing::assembled);
         delete folder;
         delete home;
     }
@@ -119,7 +119,7 @@ protected:
         const std::size_t before = sr::ui::MsgBoxScript::calls().size();
         sr::ui::DialogScript::pushFile(name);
         QTimer::singleShot(0, [during] {
-            auto& chooser = sr::app::boundBackupCommands().chooser();
+            auto& chooser = sr::app::boundBackupCommands(*sr::testing::assembled).chooser();
             EXPECT_TRUE(chooser.isVisible());
             if (during)
                 during();
@@ -160,7 +160,7 @@ TEST_F(BackupAssembly, TheBackupButtonWritesTheArchiveSetInItsOrderWithTheMapOfO
     QDir().mkpath(home->filePath("saves"));
     const std::vector<QString> told = backupTo(home->filePath("saves/studio"), [] {
         // No file manager in this test.
-        sr::app::boundBackupCommands()
+        sr::app::boundBackupCommands(*sr::testing::assembled)
             .chooser()
             .get<sr::ui::CheckBox>(QStringLiteral("ckAccFile"))
             ->setValue(sr::ui::vbUnchecked);
@@ -242,7 +242,7 @@ TEST_F(BackupAssembly, ClosingTheSettingsWindowDuringPartTwoOfThreeKeepsPartOneA
     });
     const std::vector<QString> told = backupTo(saves + "/set.zip", [&] {
         // Only the palette files: the default folder's item is unticked.
-        auto& chooser = sr::app::boundBackupCommands().chooser();
+        auto& chooser = sr::app::boundBackupCommands(*sr::testing::assembled).chooser();
         chooser.get<sr::ui::CheckBox>(QStringLiteral("ckSRAllDefFoldfiles"))->setValue(sr::ui::vbUnchecked);
         chooser.get<sr::ui::CheckBox>(QStringLiteral("ckSRTAfile"))->setValue(sr::ui::vbUnchecked);
         chooser.get<sr::ui::CheckBox>(QStringLiteral("ckAccFile"))->setValue(sr::ui::vbUnchecked);
@@ -284,7 +284,7 @@ TEST_F(BackupAssembly, QuittingDuringABackupCancelsItAndClosesOnceItHasEnded) {
             }
     });
     const std::vector<QString> told = backupTo(saves + "/set.zip", [&] {
-        auto& chooser = sr::app::boundBackupCommands().chooser();
+        auto& chooser = sr::app::boundBackupCommands(*sr::testing::assembled).chooser();
         chooser.get<sr::ui::CheckBox>(QStringLiteral("ckSRAllDefFoldfiles"))->setValue(sr::ui::vbUnchecked);
         chooser.get<sr::ui::CheckBox>(QStringLiteral("ckSRTAfile"))->setValue(sr::ui::vbUnchecked);
         chooser.get<sr::ui::CheckBox>(QStringLiteral("ckAccFile"))->setValue(sr::ui::vbUnchecked);

@@ -91,7 +91,7 @@ protected:
         sr::ui::MsgBoxScript::disable();
         // The program's own order at its quit: the learn windows with the quit, then the assembly.
         sr::midi::UnloadLearnDialogs();
-        sr::app::DisassemblePlayer();
+        sr::app::DisassemblePlayer(*sr::testing::assembled);
         delete folder;
     }
 
@@ -110,7 +110,7 @@ protected:
         sr::ui::DialogScript::pushFile(restore ? archive : folder->filePath("out"));
         bool shown = false;
         auto run = [&] {
-            QPointer<frmExpImpOptions> c = &sr::app::boundBackupCommands().chooser();
+            QPointer<frmExpImpOptions> c = &sr::app::boundBackupCommands(*sr::testing::assembled).chooser();
             shown = c->isVisible();
             inside(*c);
         };

@@ -60,7 +60,7 @@ protected:
         ui::PopupScript::disable();
         // The learn dialogs go with the program's quit, which no event loop raises here.
         midi::UnloadLearnDialogs();
-        app::DisassemblePlayer();
+        app::DisassemblePlayer(*testing::assembled);
         BASS_Free(); // the streams go before the audio layer's own statics do
     }
 

@@ -41,6 +41,9 @@ template <class F> bool pumpUntil(int ms, F done) {
     return done();
 }
 
+// The assembly startPlayer built last; never destroyed, as the player's own is not.
+inline app::Assembly* assembled = nullptr;
+
 // Copies what lies beside the player into `folder`, writes sr.ini and palette.ini, assembles the player
 // and runs its start-up. The application object must exist. `leaveOut`: a state object the assembly
 // leaves out.
@@ -54,7 +57,8 @@ inline startup::StartResult startPlayer(QTemporaryDir& folder, const QByteArray&
         QFile::copy(bin + "/Fonts/" + f, folder.filePath("Fonts/" + f));
     writeText(folder.filePath("sr.ini"), "[Settings]\r\n" + srIni);
     writeText(folder.filePath("palette.ini"), palette);
-    app::AssemblePlayer(leaveOut);
+    assembled = new app::Assembly;
+    app::AssemblePlayer(*assembled, leaveOut);
     const startup::StartResult r = startup::Main({}, folder.path().toStdString());
     pumpUntil(1500, [] { return false; }); // the palette opens after the window shows
     return r;

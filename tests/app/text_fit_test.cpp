@@ -293,7 +293,7 @@ protected:
     static void TearDownTestSuite() {
         sr::ui::DialogScript::disable();
         sr::midi::UnloadLearnDialogs();
-        sr::app::DisassemblePlayer();
+        sr::app::DisassemblePlayer(*sr::testing::assembled);
         delete folder;
     }
 
@@ -387,7 +387,8 @@ TEST_F(TextFit, TheSettingsDialogTabByTabAndTheWindowsItOpens) {
     sr::live::Mixer().close();
     sr::ui::DialogScript::pushFile(folder->filePath("out"));
     faults << measureWhile([&] { sett.btExport->simulateClick(); },
-                           [] { return &sr::app::boundBackupCommands().chooser(); }, "backup chooser");
+                           [] { return &sr::app::boundBackupCommands(*sr::testing::assembled).chooser(); },
+                           "backup chooser");
     sr::settings::ShowShortcutList();
     faults << measure(&sr::settings::Shortcuts(), "shortcut list");
     sr::settings::Shortcuts().close();

@@ -165,7 +165,7 @@ TEST_F(ResetTest, ASettingsFileThatCannotBeDeletedEndsTheResetWithAReportAndFree
     EXPECT_TRUE(mainwindow::MainForm().updatesEnabled());
     EXPECT_TRUE(readFile(folder->filePath("Errors.txt")).contains("frmSett.btResetSett_Click"))
         << readFile(folder->filePath("Errors.txt")).toStdString();
-    app::DisassemblePlayer(); // the report window goes while the application still runs
+    app::DisassemblePlayer(*testing::assembled); // the report window goes while the application still runs
 }
 
 } // namespace
