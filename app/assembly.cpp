@@ -240,9 +240,7 @@ Check checkAll() {
 
 void AssemblePlayer(Assembly& parts, std::string_view leaveOut) {
     InstallProgramState(parts, leaveOut);
-    const midi::MidiContext midiState{Installed(midi::InstalledMidiTables()),
-                                      Installed(midi::InstalledMidiControlState()),
-                                      Installed(midi::InstalledMidiInRing())};
+    const midi::MidiContext midiState = ProgramMidi(parts);
     ui::InputState::install();
     config::installAccountProtection();
     ErrorHostPart& error = parts.one<ErrorHostPart>();

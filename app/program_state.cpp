@@ -110,9 +110,6 @@ const StateRow kStates[] = {
     SR_STATE(audio, FxParameters, fxParameters),
     SR_STATE(audio, LatePeriodWatch, latePeriods),
     SR_STATE(midi, MidiFaultLog, midiFaults),
-    SR_STATE(midi, MidiTables, midiTables),
-    SR_STATE(midi, MidiControlState, midiControl),
-    SR_STATE(midi, MidiInRing, midiInRing),
     SR_STATE(editing, Clip, clip),
     SR_STATE(palette, PaletteFileState, paletteFiles),
     SR_STATE(live, TimeAnnounceState, timeAnnounce),
@@ -154,6 +151,11 @@ void InstallProgramState(Assembly& player, std::string_view leaveOut) {
     ProgramState& state = player.one<ProgramState>();
     for (const StateRow& row : kStates)
         row.install(row.name == leaveOut ? nullptr : &state);
+}
+
+midi::MidiContext ProgramMidi(Assembly& player) {
+    ProgramState& state = player.one<ProgramState>();
+    return {state.midiTables, state.midiControl, state.midiInRing};
 }
 
 std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {

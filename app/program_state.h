@@ -6,6 +6,10 @@
 #include <utility>
 #include <vector>
 
+namespace sr::midi {
+struct MidiContext;
+}
+
 namespace sr::app {
 
 class Assembly;
@@ -14,6 +18,8 @@ class Assembly;
 // one object (as ProgramStateInstalled does) to leave uninstalled: the assembly test's proof that a
 // missing one ends the program naming it.
 void InstallProgramState(Assembly& player, std::string_view leaveOut = {});
+// MIDI control's objects of `player`'s state, which no subsystem installs: the assembly hands them on.
+midi::MidiContext ProgramMidi(Assembly& player);
 // Each state object by name, and whether the subsystem has it installed (the assembly's check).
 std::vector<std::pair<std::string, bool>> ProgramStateInstalled();
 

@@ -18,8 +18,6 @@
 namespace sr::midi {
 namespace {
 
-MidiTables* g_tables = nullptr;
-
 enum class Field { Prefix, Message };
 
 struct PairKey {
@@ -169,13 +167,6 @@ private:
 };
 
 } // namespace
-
-void InstallMidiTables(MidiTables* tables) {
-    g_tables = tables;
-}
-MidiTables* InstalledMidiTables() {
-    return g_tables;
-}
 
 int FindDevice(const std::vector<DeviceEntry>& list, const std::string& name) {
     for (std::size_t i = 0; i < list.size(); ++i)

@@ -51,10 +51,7 @@ struct MidiTables {
     OutMessages out;
 };
 
-// Installed by the assembly before MIDI control first runs (nullptr takes them away); the assembly hands
-// them on in MidiContext.
-void InstallMidiTables(MidiTables* tables);
-MidiTables* InstalledMidiTables();
+// Built by the assembly, which hands them on in MidiContext.
 
 struct MidiContext;
 

@@ -8,16 +8,7 @@ namespace {
 
 std::atomic<bool> g_asleep{false};
 
-MidiInRing* g_ring = nullptr;
-
 } // namespace
-
-void InstallMidiInRing(MidiInRing* ring) {
-    g_ring = ring;
-}
-MidiInRing* InstalledMidiInRing() {
-    return g_ring;
-}
 
 int DispatcherWakeFd() {
     static const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);

@@ -76,11 +76,9 @@ private:
     alignas(64) std::atomic<std::uint64_t> m_dropped{0};
 };
 
-// The program's ring: app/ builds it and installs it, tests install a fresh one each; the assembly hands
-// it on in MidiContext. The input is opened with the ring's address as the callback's instance data, so
-// the driver's thread finds the ring without a lock and without looking it up.
-void InstallMidiInRing(MidiInRing* ring);
-MidiInRing* InstalledMidiInRing();
+// The program's ring: app/ builds it and hands it on in MidiContext, tests make one each. The input is
+// opened with the ring's address as the callback's instance data, so the driver's thread finds the ring
+// without a lock and without looking it up.
 
 // The input callback (the driver's thread): stores short messages, except the timing clock F8, and
 // returned long-data buffers into the ring at `instance` (none: nothing is stored), and wakes the

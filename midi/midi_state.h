@@ -24,9 +24,6 @@ struct MidiControlState {
     LearnState learn;
     DispatcherState dispatcher;
 };
-// The assembly and tests install it (nullptr takes it away) and build MidiContexts from what is installed.
-void InstallMidiControlState(MidiControlState* state);
-MidiControlState* InstalledMidiControlState();
 
 // What MIDI control's procedures read and change: the objects app/ built, handed in by their caller (the
 // assembly and the wiring, the timers' ticks bound to it, a window's handler through what the assembly

@@ -30,7 +30,6 @@
 #include "mainwindow/main_values.h"
 #include "mainwindow/stop_tabs.h"
 #include "midi/midi_actions.h"
-#include "midi/midi_bindings.h"
 #include "midi/midi_state.h"
 #include "palette/palette_save.h"
 #include "peakbar/glowbar.h"
@@ -152,12 +151,13 @@ void assembleTwice() {
     auto* first = new sr::app::Assembly;
     sr::app::AssemblePlayer(*first);
     sr::settings::SettingsLinks* firstLinks = &sr::settings::settingsLinks();
+    const sr::midi::MidiContext firstMidi = firstLinks->midiControl();
     auto* second = new sr::app::Assembly;
     sr::app::AssemblePlayer(*second);
     const sr::midi::MidiContext midi = sr::settings::settingsLinks().midiControl();
     const bool ownParts = &sr::settings::settingsLinks() != firstLinks;
-    const bool ownState = &midi.tables == sr::midi::InstalledMidiTables() &&
-                          &midi.control == sr::midi::InstalledMidiControlState();
+    const bool ownState = &midi.tables != &firstMidi.tables && &midi.control != &firstMidi.control &&
+                          &midi.ring != &firstMidi.ring;
     std::fprintf(stderr, "own parts %d, own state %d\n", int(ownParts), int(ownState));
     std::_Exit(ownParts && ownState ? 0 : 1);
 }

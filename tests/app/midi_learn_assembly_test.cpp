@@ -67,7 +67,7 @@ protected:
     static ui::Form& Main() { return *mainwindow::GridForm(); }
     // The supervision state of the program's MIDI control, as the assembly installed it.
     static const midi::SupervisionState& Supervision() {
-        return midi::InstalledMidiControlState()->supervision;
+        return settings::settingsLinks().midiControl().control.supervision;
     }
     static void RightPress(const char* control) {
         if (std::string(control) == "lstPal") {

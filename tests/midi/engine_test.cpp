@@ -64,9 +64,9 @@ protected:
         midi::TimerMIDI_Timer(mc);
     }
     bool Active(int slot) { return BASS_ChannelIsActive(J(slot).play()) == BASS_ACTIVE_PLAYING; }
-    Fresh<midi::MidiTables, midi::InstallMidiTables, midi::InstalledMidiTables> tables;
-    Fresh<midi::MidiControlState, midi::InstallMidiControlState, midi::InstalledMidiControlState> midiState;
-    Fresh<midi::MidiInRing, midi::InstallMidiInRing, midi::InstalledMidiInRing> midiRing;
+    std::unique_ptr<midi::MidiTables> tables = std::make_unique<midi::MidiTables>();
+    std::unique_ptr<midi::MidiControlState> midiState = std::make_unique<midi::MidiControlState>();
+    std::unique_ptr<midi::MidiInRing> midiRing = std::make_unique<midi::MidiInRing>();
     PlainMidiActions actions; // pads play through the engine
     Fresh<midi::MidiFaultLog, midi::InstallMidiFaultLog, midi::InstalledMidiFaultLog> faultLog;
     const midi::MidiContext mc{*tables, *midiState, *midiRing};

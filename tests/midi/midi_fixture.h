@@ -4,6 +4,7 @@
 // helpers that play the controller (inject from a driver thread, then run the dispatcher tick).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -176,9 +177,9 @@ protected:
     std::vector<std::string> LedSent() { return Texts(midiplat::testing::TakeSent("Pad")); }
     std::vector<std::string> FixedSent() { return Texts(midiplat::testing::TakeSent("Fixed Out")); }
 
-    Fresh<midi::MidiTables, midi::InstallMidiTables, midi::InstalledMidiTables> tables;
-    Fresh<midi::MidiControlState, midi::InstallMidiControlState, midi::InstalledMidiControlState> midiState;
-    Fresh<midi::MidiInRing, midi::InstallMidiInRing, midi::InstalledMidiInRing> midiRing;
+    std::unique_ptr<midi::MidiTables> tables = std::make_unique<midi::MidiTables>();
+    std::unique_ptr<midi::MidiControlState> midiState = std::make_unique<midi::MidiControlState>();
+    std::unique_ptr<midi::MidiInRing> midiRing = std::make_unique<midi::MidiInRing>();
     Fresh<audio::SlotTable, audio::InstallSlotTable, audio::InstalledSlotTable> slotTable;
     Fresh<audio::EngineShared, audio::InstallEngineShared, audio::InstalledEngineShared> engineShared;
     Fresh<midi::MidiFaultLog, midi::InstallMidiFaultLog, midi::InstalledMidiFaultLog> faultLog;

@@ -26,6 +26,7 @@ class MidiOptionsTest : public SettingsFrameTest {
 protected:
     void SetUp() override {
         SettingsFrameTest::SetUp();
+        links.useMidi(mc);
         sr::testing::MidiFixture::PrepareMidi(mc, m_folder, path("MIDI.ini"));
         LanguageIni.SetFileName(path("language.ini"));
         LanguageIni.SetSection("English");
@@ -65,10 +66,9 @@ protected:
         void setPresetList(const std::vector<std::string>& e) override { SetMIDIPresetList(e); }
         void deviceChoicesChanged() override { MIDIDeviceChoicesChanged(); }
     } actions;
-    sr::testing::Fresh<midi::MidiTables, midi::InstallMidiTables, midi::InstalledMidiTables> tables;
-    sr::testing::Fresh<midi::MidiControlState, midi::InstallMidiControlState, midi::InstalledMidiControlState>
-        midiState;
-    sr::testing::Fresh<midi::MidiInRing, midi::InstallMidiInRing, midi::InstalledMidiInRing> midiRing;
+    std::unique_ptr<midi::MidiTables> tables = std::make_unique<midi::MidiTables>();
+    std::unique_ptr<midi::MidiControlState> midiState = std::make_unique<midi::MidiControlState>();
+    std::unique_ptr<midi::MidiInRing> midiRing = std::make_unique<midi::MidiInRing>();
     sr::testing::Fresh<audio::EngineShared, audio::InstallEngineShared, audio::InstalledEngineShared>
         engineShared;
     sr::testing::Fresh<midi::MidiFaultLog, midi::InstallMidiFaultLog, midi::InstalledMidiFaultLog> faultLog;

@@ -1,6 +1,7 @@
 #pragma once
 // The settings dialog's links for its tests: the dark-mode switches, the recolourings and the search
 // window's closings are counted; everything else does nothing.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,13 +27,11 @@ struct TestSettingsLinks : sr::testing::Installing<SettingsLinks, InstallSetting
     void ClockUpdate() override {}
     void showAudioDevices() override {}
     void showMixerVolume(int) override {}
-    // The MIDI objects the test installed; objects of the links' own for a test that installed none.
+    // The MIDI objects a test handed in with useMidi; objects of the links' own for a test that handed none.
     midi::MidiContext midiControl() override {
-        midi::MidiTables* tables = midi::InstalledMidiTables();
-        midi::MidiControlState* control = midi::InstalledMidiControlState();
-        midi::MidiInRing* ring = midi::InstalledMidiInRing();
-        return {tables ? *tables : m_tables, control ? *control : m_control, ring ? *ring : m_ring};
+        return m_midi ? *m_midi : midi::MidiContext{m_tables, m_control, m_ring};
     }
+    void useMidi(const midi::MidiContext& midi) { m_midi.emplace(midi); }
 
     std::vector<std::string> darkSwitches;
     int recolours = 0;
@@ -42,6 +41,7 @@ private:
     midi::MidiTables m_tables;
     midi::MidiControlState m_control;
     midi::MidiInRing m_ring;
+    std::optional<midi::MidiContext> m_midi;
 };
 
 } // namespace sr::settings
