@@ -46,6 +46,10 @@ std::int64_t seekFile(void* opaque, std::int64_t offset, int whence) {
     return ::lseek(fd, offset, whence & ~AVSEEK_FORCE);
 }
 
+bool isMpegAudio(AVCodecID id) {
+    return id == AV_CODEC_ID_MP1 || id == AV_CODEC_ID_MP2 || id == AV_CODEC_ID_MP3;
+}
+
 bool isModuleFormat(const char* name) {
     return name && (std::strstr(name, "openmpt") || std::strstr(name, "modplug"));
 }
@@ -105,26 +109,43 @@ public:
             m_format = nullptr; // freed by avformat_open_input
             return BASS_ERROR_FILEFORM;
         }
-        return finishOpen();
+        return finishOpen(true);
     }
 
-    int finishOpen() {
+    int finishOpen(bool local) {
         if (isModuleFormat(m_format->iformat->name))
             return BASS_ERROR_FILEFORM;
         // Stream analysis costs milliseconds per file; skip it when the header already told everything.
+        // An MPEG audio header tells all but the rate and the channels, which its first frame gives: that
+        // frame is decoded here instead, where the analysis would decode it with a decoder of its own.
         bool complete = false;
+        int firstFrameTells = -1, audioStreams = 0;
         for (unsigned i = 0; i < m_format->nb_streams; ++i) {
             const AVStream* st = m_format->streams[i];
             const AVCodecParameters* par = st->codecpar;
-            if (par->codec_type == AVMEDIA_TYPE_AUDIO && par->codec_id != AV_CODEC_ID_NONE &&
-                par->sample_rate > 0 && par->ch_layout.nb_channels > 0 && st->duration != AV_NOPTS_VALUE &&
-                st->duration > 0)
+            if (par->codec_type != AVMEDIA_TYPE_AUDIO)
+                continue;
+            ++audioStreams;
+            if (par->codec_id == AV_CODEC_ID_NONE || st->duration == AV_NOPTS_VALUE || st->duration <= 0)
+                continue;
+            if (par->sample_rate > 0 && par->ch_layout.nb_channels > 0)
                 complete = true;
+            else if (local && isMpegAudio(par->codec_id))
+                firstFrameTells = int(i);
         }
-        if (!complete && avformat_find_stream_info(m_format, nullptr) < 0)
+        if (complete || audioStreams != 1)
+            firstFrameTells = -1;
+        if (!complete && firstFrameTells < 0 && avformat_find_stream_info(m_format, nullptr) < 0)
             return BASS_ERROR_FILEFORM;
         const AVCodec* codec = nullptr;
-        m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+        if (firstFrameTells >= 0) {
+            m_stream = firstFrameTells;
+            codec = avcodec_find_decoder(m_format->streams[m_stream]->codecpar->codec_id);
+            if (!codec)
+                return BASS_ERROR_CODEC;
+        } else {
+            m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+        }
         if (m_stream < 0)
             return m_stream == AVERROR_DECODER_NOT_FOUND ? BASS_ERROR_CODEC : BASS_ERROR_FILEFORM;
         AVStream* s = m_format->streams[m_stream];
@@ -139,6 +160,12 @@ public:
         m_codec->pkt_timebase = s->time_base;
         if (avcodec_open2(m_codec, codec, nullptr) < 0)
             return BASS_ERROR_CODEC;
+        m_frame = av_frame_alloc();
+        m_packet = av_packet_alloc();
+        if (!m_frame || !m_packet)
+            return BASS_ERROR_MEM;
+        if (firstFrameTells >= 0 && !decodeFrame())
+            return BASS_ERROR_FILEFORM;
         m_rate = m_codec->sample_rate;
         m_chans = m_codec->ch_layout.nb_channels;
         if (m_rate <= 0 || m_chans <= 0)
@@ -152,11 +179,12 @@ public:
             m_length = av_rescale_q(s->duration, s->time_base, AVRational{1, m_rate});
         else if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0)
             m_length = av_rescale_q(m_format->duration, AVRational{1, AV_TIME_BASE}, AVRational{1, m_rate});
-        m_frame = av_frame_alloc();
-        m_packet = av_packet_alloc();
-        if (!m_frame || !m_packet)
-            return BASS_ERROR_MEM;
         m_pos = 0;
+        if (firstFrameTells >= 0) {
+            // Read on from that frame: it is where a read from the start begins.
+            m_posFromPts = true;
+            placeFrame();
+        }
         return 0;
     }
 
@@ -201,7 +229,7 @@ public:
             return BASS_ERROR_FILEOPEN;
         }
         armDeadline();
-        const int rc2 = finishOpen();
+        const int rc2 = finishOpen(false);
         if (rc2 != 0)
             return m_timedOut ? BASS_ERROR_TIMEOUT : rc2;
         // A length worked out from the size the server announced and the bitrate the header names is a
@@ -283,32 +311,41 @@ public:
 private:
     // Decodes the next frame into m_frame and positions m_frameOffset past anything before m_skipTo.
     bool nextFrame() {
+        while (decodeFrame())
+            if (placeFrame())
+                return true;
+        return false;
+    }
+
+    // Takes the decoded frame's place in the stream; false when all of it lies before m_skipTo.
+    bool placeFrame() {
+        if (m_posFromPts) {
+            m_posFromPts = false;
+            const std::int64_t pts = m_frame->best_effort_timestamp;
+            m_pos = pts != AV_NOPTS_VALUE ? av_rescale_q(pts - m_startPts, m_timeBase, AVRational{1, m_rate})
+                                          : m_seekFrom;
+            if (m_pos < 0)
+                m_pos = 0;
+        }
+        m_frameOffset = 0;
+        m_started = true;
+        m_frameLeft = m_frame->nb_samples;
+        if (m_pos < m_skipTo) {
+            const std::int64_t drop = std::min<std::int64_t>(m_skipTo - m_pos, m_frameLeft);
+            m_frameOffset = int(drop);
+            m_frameLeft -= int(drop);
+            m_pos += drop;
+        }
+        return m_frameLeft > 0;
+    }
+
+    // Decodes the next frame into m_frame; false at the end (or a damage the decoder cannot pass).
+    bool decodeFrame() {
         int failures = 0;
         for (;;) {
             const int rc = avcodec_receive_frame(m_codec, m_frame);
-            if (rc == 0) {
-                const std::int64_t pts = m_frame->best_effort_timestamp;
-                if (m_posFromPts) {
-                    m_posFromPts = false;
-                    m_pos = pts != AV_NOPTS_VALUE
-                                ? av_rescale_q(pts - m_startPts, m_timeBase, AVRational{1, m_rate})
-                                : m_seekFrom;
-                    if (m_pos < 0)
-                        m_pos = 0;
-                }
-                m_frameOffset = 0;
-                m_started = true;
-                m_frameLeft = m_frame->nb_samples;
-                if (m_pos < m_skipTo) {
-                    const std::int64_t drop = std::min<std::int64_t>(m_skipTo - m_pos, m_frameLeft);
-                    m_frameOffset = int(drop);
-                    m_frameLeft -= int(drop);
-                    m_pos += drop;
-                }
-                if (m_frameLeft > 0)
-                    return true;
-                continue;
-            }
+            if (rc == 0)
+                return true;
             if (rc == AVERROR_EOF)
                 return false;
             if (rc != AVERROR(EAGAIN) && ++failures > 64)

@@ -93,7 +93,23 @@ bool encodeFile(const std::string& path, const char* muxer, const char* encoder,
     return ok;
 }
 
-std::int64_t decodedFrames(const std::string& path) {
+namespace {
+void keepFloats(const AVFrame& frame, DecodedAudio& out) {
+    out.rate = frame.sample_rate;
+    out.chans = frame.ch_layout.nb_channels;
+    const auto format = AVSampleFormat(frame.format);
+    if (format != AV_SAMPLE_FMT_FLT && format != AV_SAMPLE_FMT_FLTP)
+        return;
+    const bool planar = format == AV_SAMPLE_FMT_FLTP;
+    for (int i = 0; i < frame.nb_samples; ++i)
+        for (int c = 0; c < out.chans; ++c) {
+            const auto* data = reinterpret_cast<const float*>(frame.extended_data[planar ? c : 0]);
+            out.samples.push_back(planar ? data[i] : data[std::size_t(i) * out.chans + c]);
+        }
+}
+} // namespace
+
+std::int64_t decodedFrames(const std::string& path, DecodedAudio* out) {
     AVFormatContext* fmt = nullptr;
     if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0)
         return -1;
@@ -108,8 +124,11 @@ std::int64_t decodedFrames(const std::string& path) {
     AVFrame* frame = av_frame_alloc();
     std::int64_t total = 0;
     auto take = [&] {
-        while (avcodec_receive_frame(dec, frame) == 0)
+        while (avcodec_receive_frame(dec, frame) == 0) {
             total += frame->nb_samples;
+            if (out)
+                keepFloats(*frame, *out);
+        }
     };
     while (av_read_frame(fmt, pkt) >= 0) {
         if (pkt->stream_index == si) {

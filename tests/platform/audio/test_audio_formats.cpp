@@ -109,6 +109,37 @@ INSTANTIATE_TEST_SUITE_P(Encoded, AudioFormats, ::testing::ValuesIn(kFormats),
                              return n.substr(n.find('.') + 1);
                          });
 
+// An MPEG audio file is opened without FFmpeg's stream analysis (its first frame tells the rate and the
+// channels): what it gives must be what a decode after the full analysis gives, sample for sample.
+TEST_F(AudioTest, MpegAudioGivesTheRateChannelsAndSamplesOfADecodeAfterTheFullAnalysis) {
+    struct Case {
+        int rate, chans;
+    };
+    for (const Case c : {Case{44100, 2}, Case{22050, 1}, Case{48000, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.chans << " channels");
+        const std::string path = dir.file("tone" + std::to_string(c.rate) + ".mp3");
+        if (!encodeFile(path, "mp3", "libmp3lame", c.rate, c.chans, c.rate, sine(440, 0.5, c.rate)))
+            GTEST_SKIP() << "no MP3 encoder";
+        DecodedAudio reference;
+        ASSERT_GT(decodedFrames(path, &reference), 0);
+        ASSERT_FALSE(reference.samples.empty()) << "the MP3 decoder gave no float samples";
+        const HSTREAM h = openDecoding(path);
+        ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+        BASS_CHANNELINFO info{};
+        ASSERT_TRUE(BASS_ChannelGetInfo(h, &info));
+        EXPECT_EQ(int(info.freq), reference.rate);
+        EXPECT_EQ(int(info.chans), reference.chans);
+        const int frames = int(reference.samples.size()) / reference.chans;
+        std::vector<float> got(reference.samples.size());
+        const int real = sr::audioplat::testing::renderChannel(h, got.data(), frames);
+        EXPECT_GT(real, frames - 2 * 1152);
+        got.resize(std::size_t(std::max(real, 0)) * reference.chans);
+        reference.samples.resize(got.size());
+        EXPECT_EQ(got, reference.samples);
+        BASS_StreamFree(h);
+    }
+}
+
 TEST_F(AudioTest, LosslessFilePositionIsExact) {
     const std::string path = dir.file("counter.flac");
     ASSERT_TRUE(encodeFile(path, "flac", "flac", kRate, 1, 3 * kRate, counter()));
