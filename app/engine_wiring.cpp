@@ -33,17 +33,18 @@ public:
     void After(int ms, std::function<void()> then) override {
         QTimer::singleShot(ms, Qt::PreciseTimer, std::move(then));
     }
-    std::string LanguageText(const std::string& key) override { return LanguageIniText(key); }
     void ChangeVUchan() override { mainwindow::ChangeVUchan(); }
     void ListPlayStreams() override { live::ListPlayStreams(); }
     void AudioError(const std::string& text) override { Error_(text); }
     void PaletteError(const std::string& palette, const std::string& text) override {
         PaletteError_(palette, text);
     }
-    std::string BassErrMessage(std::int16_t code) override { return sr::BassErrMessage(code); }
-    void SetEqLabel(int band, const std::string& text) override {
+    void OutputFailed(std::uint8_t output, const audio::OutputFailureInfo& f) override {
+        Error_(OutputFailureText(output != 0, f.device, f.code, f.playingOn), f.code);
+    }
+    void EqGainSet(int band, float gain) override {
         if (effects::FXLoaded())
-            effects::FX().SetEqLabel(band, text);
+            effects::FX().ShowEqGain(band, gain);
     }
     void ReadKeyModifiers() override {
         audio::EngineState& state = audio::engineState();

@@ -4,10 +4,8 @@
 
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
-#include "core/err_log.h"
 #include "core/error_trap.h"
 #include "core/state_owner.h"
-#include "core/status_icon.h"
 #include "platform/audio/bass_api.h"
 #include "platform/error/vb_error.h"
 
@@ -62,20 +60,12 @@ std::string deviceName(int device) {
     return "device " + std::to_string(device);
 }
 
-// An output that did not open is said, naming the device and why, and kept said (OutputFailure): one
-// that played on the silent device instead would look as if it played while nothing is heard.
+// An output that did not open is said and kept said (OutputFailure): one that played on the silent
+// device instead would look as if it played while nothing is heard.
 void reportOutputFailure(std::uint8_t output, int device, int code, int playingOn) {
-    std::string reason = engineLinks().BassErrMessage(std::int16_t(code));
-    if (reason.empty())
-        reason = "error " + std::to_string(code);
-    std::string text = std::string(output == 0 ? "Audio output" : "Auxiliary audio output") + " \"" +
-                       deviceName(device) + "\" could not be opened: " + reason;
-    if (playingOn > 0)
-        text += "; playing on \"" + deviceName(playingOn) + "\" instead";
-    else if (output == 0)
-        text += "; nothing is heard";
-    audioGraph().outputFailure[output] = text;
-    Error_(text, code);
+    OutputFailureInfo& f = audioGraph().outputFailure[output];
+    f = {deviceName(device), code, playingOn > 0 ? deviceName(playingOn) : std::string()};
+    engineLinks().OutputFailed(output, f);
 }
 
 void startSplit(HSTREAM split) {
@@ -120,7 +110,7 @@ void bassini(std::uint8_t output) {
     Trap("bassini (audio/audio_devices.cpp)", [&] {
         auto& g = audioGraph();
         if (output <= 1)
-            g.outputFailure[output].clear();
+            g.outputFailure[output] = {};
         if (singleOutput()) {
             if (!initDevice(g.OutDevice[0], mixerRate())) {
                 const int code = BASS_ErrorGetCode();
@@ -165,7 +155,7 @@ void bassini(std::uint8_t output) {
     });
 }
 
-const std::string& OutputFailure(std::uint8_t output) {
+const OutputFailureInfo& OutputFailure(std::uint8_t output) {
     return audioGraph().outputFailure[output > 1 ? 1 : output];
 }
 

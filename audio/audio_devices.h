@@ -15,6 +15,15 @@
 
 namespace sr::audio {
 
+// Why an output did not open on its device: the device's name, the audio layer's error code and the
+// device it plays on instead (empty: none). An empty device: the output opened.
+struct OutputFailureInfo {
+    std::string device;
+    int code = 0;
+    std::string playingOn;
+    bool failed() const { return !device.empty(); }
+};
+
 struct AudioGraph {
     StreamHandle PlayerMixer = 0;
     StreamHandle InputMixer = 0;
@@ -28,7 +37,7 @@ struct AudioGraph {
     std::array<std::int16_t, 2> OutDevice{}; // 1-based device numbers; element 1 = 0: no auxiliary
     std::array<std::int16_t, 2> DevListCount{};
     // Why the main (0) or auxiliary (1) output did not open at the last bassini (OutputFailure).
-    std::array<std::string, 2> outputFailure;
+    std::array<OutputFailureInfo, 2> outputFailure;
 };
 // The graph app/ built, else the engine's own; nullptr goes back to the engine's own.
 void InstallAudioGraph(AudioGraph* graph);
@@ -38,9 +47,9 @@ AudioGraph& audioGraph();
 void SetupMixers();
 void bassini(std::uint8_t output);
 void FreeOutp(std::uint8_t output);
-// Why the main (0) or auxiliary (1) output did not open on its device at the last bassini, naming the
-// device; empty when it opened.
-const std::string& OutputFailure(std::uint8_t output);
+// Why the main (0) or auxiliary (1) output did not open on its device at the last bassini; not failed
+// when it opened.
+const OutputFailureInfo& OutputFailure(std::uint8_t output);
 void FreeBASS();
 void OpenMic();
 void CloseMic();

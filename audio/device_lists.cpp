@@ -77,8 +77,10 @@ void ListOutDev() {
             lists.Add(DeviceListView::MainOut, devices.back());
             lists.Add(DeviceListView::AuxOut, devices.back());
         }
-        const std::string noDevice = engineLinks().LanguageText("sNoDevice");
-        lists.Add(DeviceListView::AuxOut, noDevice);
+        lists.AddNoDevice(DeviceListView::AuxOut);
+        // A name remembered for the auxiliary output is matched against the entry as the list shows it.
+        const std::string noDevice =
+            lists.Text(DeviceListView::AuxOut, lists.Count(DeviceListView::AuxOut) - 1);
         RememberedOutputs r;
         r.byName = s.SavDevBy == "Name";
         r.Device = s.Device;

@@ -27,7 +27,8 @@ struct RememberedOutputs {
     std::int16_t Device = 1, DeviceAux = 0;
     std::string DeviceName, DeviceAuxName;
 };
-// Pure: the choice for `devices` (output devices 1 and on, in order) and the no-device text.
+// Pure: the choice for `devices` (output devices 1 and on, in order) and the auxiliary list's no-device
+// entry as shown.
 OutputChoice ChooseOutputDevices(const std::vector<std::string>& devices, const std::string& noDeviceText,
                                  const RememberedOutputs& remembered);
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_devices.h"
 #include "audio/jingle_slot.h"
 #include "audio/slot_colours.h"
 
@@ -70,6 +71,7 @@ public:
     virtual ~DeviceListView() = default;
     virtual void Clear(List list) = 0;
     virtual void Add(List list, const std::string& text) = 0;
+    virtual void AddNoDevice(List list) = 0; // the entry that turns the output off, worded by the window
     virtual int Count(List list) const = 0;
     virtual std::string Text(List list, int index) const = 0;
     virtual void Select(List list, int index) = 0;   // -1: no entry selected
@@ -118,14 +120,16 @@ public:
     virtual void StartAutoMixStreamTimer(int ms) = 0; // TimerAutoMixStreamByTA
     // Runs `then` on the user-interface thread after `ms` without holding it up (a restart's fade).
     virtual void After(int ms, std::function<void()> then) = 0;
-    virtual std::string LanguageText(const std::string& key) = 0; // current interface language
     virtual void ChangeVUchan() = 0;
     virtual void ListPlayStreams() = 0;                   // the main window's external-source list
     virtual void AudioError(const std::string& text) = 0; // Error_ of the status icon
     // A palette key that cannot be read (PaletteError_ of the status icon).
     virtual void PaletteError(const std::string& palette, const std::string& text) = 0;
-    virtual std::string BassErrMessage(std::int16_t code) = 0;      // an audio error code as a text
-    virtual void SetEqLabel(int band, const std::string& text) = 0; // the effects editor's lblEQV
+    // An output that did not open on its device at a device set-up (audio/audio_devices.h): said on
+    // the status icon and in the error log.
+    virtual void OutputFailed(std::uint8_t output, const OutputFailureInfo& failure) = 0;
+    // The gain in dB an equaliser band of a jingle holds after UpdateFX (the effects editor shows it).
+    virtual void EqGainSet(int band, float gain) = 0;
     // Sets CtrlDown, ShiftDown and AltDown (-1 held, 0 not) from the keyboard's state at this moment.
     virtual void ReadKeyModifiers() = 0;
     // While playlists are on, after a palette button loaded: its playlist marker ("P" for a playlist

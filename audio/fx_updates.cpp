@@ -73,13 +73,6 @@ void createBands(HFX fx, BASS_BFX_PEAKEQ& p, float gain, float bandwidth, float 
     }
 }
 
-std::string gainLabel(float gain) {
-    std::string text = CStr(double(gain));
-    if (gain > 0)
-        text = "+" + text;
-    return text + " dB";
-}
-
 } // namespace
 
 void SetDSP_EQ(float slot, StreamHandle stream, float gain, float bandwidth, float fQ,
@@ -115,7 +108,7 @@ void UpdateFX(EffectHandle fx, std::int16_t band, std::int16_t value) {
         BASS_FXSetParameters(fx, &p);
         p.lBand = band;
         BASS_FXGetParameters(fx, &p);
-        engineLinks().SetEqLabel(band, gainLabel(p.fGain));
+        engineLinks().EqGainSet(band, p.fGain);
     });
 }
 

@@ -138,6 +138,20 @@ std::string BassErrMessage(std::int16_t code) {
     });
 }
 
+std::string OutputFailureText(bool auxiliary, const std::string& device, int code,
+                              const std::string& playingOn) {
+    std::string reason = BassErrMessage(std::int16_t(code));
+    if (reason.empty())
+        reason = "error " + std::to_string(code);
+    std::string text = std::string(auxiliary ? "Auxiliary audio output" : "Audio output") + " \"" + device +
+                       "\" could not be opened: " + reason;
+    if (!playingOn.empty())
+        text += "; playing on \"" + playingOn + "\" instead";
+    else if (!auxiliary)
+        text += "; nothing is heard";
+    return text;
+}
+
 std::string LiveErrorKey(int code) {
     switch (code) {
     case 1:

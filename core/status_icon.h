@@ -63,6 +63,10 @@ std::string BassErrName(std::int16_t code);
 // The language text of the code's name, the name itself when the language file has none, "" for an
 // unlisted code.
 std::string BassErrMessage(std::int16_t code);
+// What the status icon says of an output that did not open on `device` (the main one, or the auxiliary
+// one when `auxiliary`) with the audio error `code`; `playingOn` names the device it plays on instead.
+std::string OutputFailureText(bool auxiliary, const std::string& device, int code,
+                              const std::string& playingOn);
 // The language key for a live-source error code ("mStrEr2"; "mStrEr" for codes without a key of their own).
 std::string LiveErrorKey(int code);
 

@@ -107,8 +107,8 @@ public:
     void UpdateLoopDuration(int slot);
     // The start-up fill: thumbs, the notice over the heading, the stored tab, the preset list.
     void FillOnStart();
-    // What the engine's equaliser update writes into the band's label.
-    void SetEqLabel(int band, const std::string& text);
+    // The gain the engine's equaliser update left in a band, shown in the band's label.
+    void ShowEqGain(int band, float gain);
 
     // Live effect controls.
     void sldEQ_Scroll(int band, int value);

@@ -153,9 +153,9 @@ void frmFX::FillOnStart() {
     FXpresetsRefresh();
 }
 
-void frmFX::SetEqLabel(int band, const std::string& text) {
+void frmFX::ShowEqGain(int band, float gain) {
     if (band >= 0 && band < 7)
-        lblEQV[std::size_t(band)]->setCaption(QString::fromStdString(text));
+        lblEQV[std::size_t(band)]->setCaption(QString::fromStdString(BandGainText(gain)));
 }
 
 bool frmFX::Fill(int s) {

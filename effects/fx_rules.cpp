@@ -45,6 +45,13 @@ std::string GainText(int gain) {
     return Signed(gain) + " dB";
 }
 
+std::string BandGainText(float gain) {
+    std::string text = CStr(double(gain));
+    if (gain > 0)
+        text = "+" + text;
+    return text + " dB";
+}
+
 std::string BandFrequencyText(const std::string& frequency) {
     double f = 0;
     try {

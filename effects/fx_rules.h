@@ -25,6 +25,8 @@ bool TripleReadable(const std::string& min, const std::string& sec, const std::s
 
 // "+3 dB", "-4 dB", "0 dB".
 std::string GainText(int gain);
+// A band's gain as the equaliser holds it: "+6 dB", "-1.5 dB", "0 dB".
+std::string BandGainText(float gain);
 // A band's centre: "60 Hz", "1 kHz", "2.4 kHz".
 std::string BandFrequencyText(const std::string& frequency);
 // "+v" for a positive value, the plain number otherwise.

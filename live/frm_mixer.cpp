@@ -722,6 +722,9 @@ void MixerDeviceLists::Add(List l, const std::string& text) {
     EngineFill fill;
     listOf(l)->AddItem(QString::fromStdString(text));
 }
+void MixerDeviceLists::AddNoDevice(List l) {
+    Add(l, LanguageIniText("sNoDevice"));
+}
 int MixerDeviceLists::Count(List l) const {
     return listOf(l)->ListCount();
 }

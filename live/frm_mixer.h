@@ -117,6 +117,7 @@ class MixerDeviceLists : public audio::DeviceListView {
 public:
     void Clear(List list) override;
     void Add(List list, const std::string& text) override;
+    void AddNoDevice(List list) override;
     int Count(List list) const override;
     std::string Text(List list, int index) const override;
     void Select(List list, int index) override;

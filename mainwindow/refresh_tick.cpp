@@ -450,8 +450,8 @@ void TimerDispAndJButtons_Timer() {
             startup::Console("Late render periods: " + std::to_string(late));
         // An output that did not open stays said: shown again before the icon would time out.
         for (std::uint8_t o = 0; o < 2; ++o)
-            if (!audio::OutputFailure(o).empty() && StatusIconTicks >= 10)
-                ErrDisp("no", false, audio::OutputFailure(o));
+            if (const auto& f = audio::OutputFailure(o); f.failed() && StatusIconTicks >= 10)
+                ErrDisp("no", false, OutputFailureText(o != 0, f.device, f.code, f.playingOn));
         const config::Settings& s = config::settings();
         GridState& g = grid();
         TickValues v;

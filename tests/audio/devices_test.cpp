@@ -211,7 +211,9 @@ TEST_F(DevicesTest, OutputThatDoesNotOpenIsShownNamingTheDevice) {
         else
             audio::SetupMixers();
         sr::audioplat::testing::refuseOutputs(0);
-        EXPECT_EQ(audio::OutputFailure(c.output), c.says);
+        const audio::OutputFailureInfo& failure = audio::OutputFailure(c.output);
+        EXPECT_EQ(failure.code, c.code);
+        EXPECT_EQ(OutputFailureText(c.output != 0, failure.device, failure.code, failure.playingOn), c.says);
         EXPECT_TRUE(icon.visible);
         EXPECT_EQ(icon.glyph, "x");
         EXPECT_EQ(icon.tooltip, c.says);
@@ -226,7 +228,7 @@ TEST_F(DevicesTest, OutputThatDoesNotOpenIsShownNamingTheDevice) {
             audio::bassini(0);
         else
             audio::SetupMixers();
-        EXPECT_EQ(audio::OutputFailure(c.output), "");
+        EXPECT_FALSE(audio::OutputFailure(c.output).failed());
         audio::FreeBASS();
     }
     config::settings().DeviceSingleActive = 0;

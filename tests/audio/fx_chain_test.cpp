@@ -79,22 +79,22 @@ TEST_F(FxChainTest, EqualiserValueGivesItsGainAtTheBandCentre) {
     EXPECT_NEAR(shaped / plain, 2.0 * std::pow(10.0, -6.0 / 20), 0.06);
 }
 
-TEST_F(FxChainTest, BandUpdateNegatesAndLabelsTheGain) {
+TEST_F(FxChainTest, BandUpdateNegatesAndPublishesTheGain) {
     if (!HasEffect(BASS_FX_BFX_PEAKEQ))
         GTEST_SKIP() << "the audio layer has no peaking equaliser yet";
-    std::string label;
-    engineLinks.setEqLabel = [&label](int band, const std::string& text) {
+    float published = -99;
+    engineLinks.eqGainSet = [&published](int band, float gain) {
         if (band == 2)
-            label = text;
+            published = gain;
     };
     LoadTone(0, 1);
     const HFX eq = audio::slotArrays().EqFX[0];
     audio::UpdateFX(eq, 2, -6);
-    EXPECT_EQ(label, "+6 dB");
+    EXPECT_EQ(published, 6.0f);
     audio::UpdateFX(eq, 2, 6);
-    EXPECT_EQ(label, "-6 dB");
+    EXPECT_EQ(published, -6.0f);
     audio::UpdateFX(eq, 2, 0);
-    EXPECT_EQ(label, "0 dB");
+    EXPECT_EQ(published, 0.0f);
 }
 
 TEST_F(FxChainTest, ReverbTimeAndMixAreSetSeparately) {

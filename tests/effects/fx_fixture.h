@@ -42,9 +42,7 @@ protected:
         auto& v = *freshValues;
         v.MinLoopLength = 0.01;
         paletteLinks.statusGlyphHook = [this] { return glyph; };
-        engineLinks.setEqLabel = [](int band, const std::string& text) {
-            effects::FX().SetEqLabel(band, text);
-        };
+        engineLinks.eqGainSet = [](int band, float gain) { effects::FX().ShowEqGain(band, gain); };
         effects::FX().FillOnStart();
     }
     void TearDown() override {

@@ -35,6 +35,9 @@ TEST(FxRules, LabelTexts) {
     EXPECT_EQ(GainText(3), "+3 dB");
     EXPECT_EQ(GainText(-4), "-4 dB");
     EXPECT_EQ(GainText(0), "0 dB");
+    EXPECT_EQ(BandGainText(6.0f), "+6 dB");
+    EXPECT_EQ(BandGainText(-1.5f), "-1.5 dB");
+    EXPECT_EQ(BandGainText(0.0f), "0 dB");
     EXPECT_EQ(BandFrequencyText("60"), "60 Hz");
     EXPECT_EQ(BandFrequencyText("1000"), "1 kHz");
     EXPECT_EQ(BandFrequencyText("2400"), "2.4 kHz");

@@ -237,7 +237,6 @@ protected:
     void SetUp() override {
         MicFixture::SetUp();
         WriteLanguage("[English]\nsSameDevices=is in use on the other output.\nsNoDevice=(none)\n");
-        engineLinks.languageText = [](const std::string& key) { return mainwindow::LangText(key); };
         audio::InstallDeviceLists(&lists);
         config::Settings& s = config::settings();
         s.SavDevBy = "ID";

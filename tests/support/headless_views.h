@@ -11,6 +11,7 @@
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
 #include "core/config/settings_values.h"
+#include "core/error_trap.h"
 
 namespace sr::test {
 
@@ -78,6 +79,7 @@ public:
         selected[l] = -1;
     }
     void Add(List l, const std::string& t) override { entries[l].push_back(t); }
+    void AddNoDevice(List l) override { Add(l, LanguageIniText("sNoDevice")); }
     int Count(List l) const override { return int(entries[l].size()); }
     std::string Text(List l, int i) const override {
         return i >= 0 && i < Count(l) ? entries[l][std::size_t(i)] : std::string();
@@ -110,6 +112,7 @@ class NoDeviceLists : public audio::DeviceListView {
 public:
     void Clear(List) override {}
     void Add(List, const std::string&) override {}
+    void AddNoDevice(List) override {}
     int Count(List) const override { return 0; }
     std::string Text(List, int) const override { return {}; }
     void Select(List, int) override {}

@@ -25,7 +25,6 @@ public:
     void After(int ms, std::function<void()> then) override {
         QTimer::singleShot(ms, Qt::PreciseTimer, std::move(then));
     }
-    std::string LanguageText(const std::string& key) override { return LanguageIniText(key); }
     void ChangeVUchan() override {
         auto& s = config::settings();
         s.VUchan = s.VUchan == 0 ? 1 : 0;
@@ -35,8 +34,10 @@ public:
     void PaletteError(const std::string& palette, const std::string& text) override {
         PaletteError_(palette, text);
     }
-    std::string BassErrMessage(std::int16_t code) override { return sr::BassErrMessage(code); }
-    void SetEqLabel(int, const std::string&) override {}
+    void OutputFailed(std::uint8_t output, const audio::OutputFailureInfo& f) override {
+        Error_(OutputFailureText(output != 0, f.device, f.code, f.playingOn), f.code);
+    }
+    void EqGainSet(int, float) override {}
     void ReadKeyModifiers() override {}
     void PlaylistMarker(int, const std::string&) override {}
     void PressHeldBack() override {}
@@ -66,9 +67,6 @@ struct TestEngineLinks : ScopedEngineLinks<PlainEngineLinks> {
         else
             PlainEngineLinks::After(ms, std::move(then));
     }
-    std::string LanguageText(const std::string& key) override {
-        return languageText ? languageText(key) : PlainEngineLinks::LanguageText(key);
-    }
     void ListPlayStreams() override {
         if (listPlayStreams)
             listPlayStreams();
@@ -85,9 +83,9 @@ struct TestEngineLinks : ScopedEngineLinks<PlainEngineLinks> {
         else
             PlainEngineLinks::PaletteError(palette, text);
     }
-    void SetEqLabel(int band, const std::string& text) override {
-        if (setEqLabel)
-            setEqLabel(band, text);
+    void EqGainSet(int band, float gain) override {
+        if (eqGainSet)
+            eqGainSet(band, gain);
     }
     void PlaylistMarker(int slot, const std::string& playlistId) override {
         if (playlistMarker)
@@ -102,10 +100,10 @@ struct TestEngineLinks : ScopedEngineLinks<PlainEngineLinks> {
     std::function<void()> clearIdleClock, listPlayStreams, pressHeldBack;
     std::function<void(int)> startAutoMixStreamTimer;
     std::function<void(int, std::function<void()>)> after;
-    std::function<std::string(const std::string&)> languageText;
     std::function<void(const std::string&)> audioError;
     std::function<void(const std::string&, const std::string&)> paletteError;
-    std::function<void(int, const std::string&)> setEqLabel, playlistMarker;
+    std::function<void(int, const std::string&)> playlistMarker;
+    std::function<void(int, float)> eqGainSet;
 };
 
 } // namespace sr::testing
