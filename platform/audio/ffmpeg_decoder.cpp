@@ -11,6 +11,7 @@
 
 #include "platform/audio/bass_api.h"
 #include "platform/audio/decoder.h"
+#include "platform/audio/probe_cache.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -76,7 +77,8 @@ public:
             ::close(m_fd);
     }
 
-    int open(const std::string& path) {
+    // With `remembered`, a file opened before is read as the format probing found for it then.
+    int open(const std::string& path, bool remembered) {
         av_log_set_level(AV_LOG_QUIET);
         m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (m_fd < 0)
@@ -84,6 +86,20 @@ public:
         struct stat st {};
         if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))
             return BASS_ERROR_FILEOPEN;
+        const AVInputFormat* known = remembered ? probe_cache::find(st) : nullptr;
+        m_openedAsRemembered = known != nullptr;
+        const int rc = openFormat(known);
+        if (rc == 0)
+            probe_cache::keep(st, m_format->iformat);
+        else if (known)
+            probe_cache::keep(st, nullptr);
+        return rc;
+    }
+
+    // The open used the format remembered for the file (so a failure may be the file's new content).
+    bool openedAsRemembered() const noexcept { return m_openedAsRemembered; }
+
+    int openFormat(const AVInputFormat* known) {
         constexpr int kIoBuffer = 32768;
         auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
         if (!buffer)
@@ -103,7 +119,7 @@ public:
         // A PCM stream (WAV) is otherwise probed for a hidden codec on every packet until megabytes have
         // been buffered, and again after each seek: decide on the first packet.
         av_dict_set(&opts, "max_probe_packets", "1", 0);
-        const int rc = avformat_open_input(&m_format, nullptr, nullptr, &opts);
+        const int rc = avformat_open_input(&m_format, nullptr, known, &opts);
         av_dict_free(&opts);
         if (rc < 0) {
             m_format = nullptr; // freed by avformat_open_input
@@ -445,6 +461,7 @@ private:
     bool m_live = false;
     bool m_seekable = true;
     bool m_started = false;
+    bool m_openedAsRemembered = false;
     const std::atomic<bool>* m_cancel = nullptr;
     std::atomic<bool> m_abort{false};
     int m_fd = -1;
@@ -479,7 +496,11 @@ std::unique_ptr<Decoder> openUrlDecoder(const std::string& url, int timeoutMs, c
 
 std::unique_ptr<Decoder> openFileDecoder(const std::string& path, int& error) {
     auto dec = std::make_unique<FfmpegDecoder>();
-    error = dec->open(path);
+    error = dec->open(path, true);
+    if (error != 0 && dec->openedAsRemembered()) {
+        dec = std::make_unique<FfmpegDecoder>();
+        error = dec->open(path, false);
+    }
     if (error != 0)
         return nullptr;
     return dec;

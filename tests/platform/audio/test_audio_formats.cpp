@@ -1,7 +1,11 @@
 // Encoded formats: each opens, its length in bytes matches an independent decode, it plays, and it plays
 // on from its cue cache without a hole.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "audio_fixture.h"
 #include "encoded_files.h"
@@ -136,6 +140,74 @@ TEST_F(AudioTest, MpegAudioGivesTheRateChannelsAndSamplesOfADecodeAfterTheFullAn
         got.resize(std::size_t(std::max(real, 0)) * reference.chans);
         reference.samples.resize(got.size());
         EXPECT_EQ(got, reference.samples);
+        BASS_StreamFree(h);
+    }
+}
+
+// A file opened again is read as the format probing found for it the first time, as long as it is the
+// same file. Here the file changes, keeping its size and its modification time: an MP3 padded at its end
+// becomes a WAV that carries the same MP3 bytes as its samples. Read as the MP3 it was, it would open at
+// the MP3's rate; it must open as what it now holds.
+TEST_F(AudioTest, AFileChangedSinceItWasOpenedIsReadAsWhatItNowHolds) {
+    const std::string tone = dir.file("tone.mp3");
+    if (!encodeFile(tone, "mp3", "libmp3lame", kRate, 2, kRate, sine(440, 0.5, kRate)))
+        GTEST_SKIP() << "no MP3 encoder";
+    const std::vector<std::uint8_t> mp3 = readBytes(tone);
+    constexpr int kWavRate = 8000;
+    std::vector<std::uint8_t> wav;
+    auto put = [&wav](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            wav.push_back(std::uint8_t(v >> (8 * i)));
+    };
+    const auto dataBytes = std::uint32_t(mp3.size());
+    wav.insert(wav.end(), {'R', 'I', 'F', 'F'});
+    put(36 + dataBytes, 4);
+    wav.insert(wav.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put(16, 4);
+    put(1, 2); // PCM
+    put(1, 2); // mono
+    put(kWavRate, 4);
+    put(kWavRate * 2, 4);
+    put(2, 2);
+    put(16, 2);
+    wav.insert(wav.end(), {'d', 'a', 't', 'a'});
+    put(dataBytes, 4);
+    wav.insert(wav.end(), mp3.begin(), mp3.end());
+    std::vector<std::uint8_t> paddedMp3 = mp3;
+    paddedMp3.resize(wav.size(), 0);
+
+    enum class Change { InPlace, ByRename };
+    for (const Change change : {Change::InPlace, Change::ByRename}) {
+        SCOPED_TRACE(change == Change::InPlace ? "rewritten in place" : "replaced by a rename");
+        const std::string path = dir.file(change == Change::InPlace ? "a.mp3" : "b.mp3");
+        writeBytes(path, paddedMp3);
+        HSTREAM h = openDecoding(path);
+        ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+        BASS_CHANNELINFO info{};
+        ASSERT_TRUE(BASS_ChannelGetInfo(h, &info));
+        ASSERT_EQ(info.freq, DWORD(kRate));
+        BASS_StreamFree(h);
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+        if (change == Change::InPlace) {
+            writeBytes(path, wav);
+        } else {
+            writeBytes(path + ".new", wav);
+            ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+        }
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        ASSERT_EQ(after.st_size, before.st_size);
+
+        h = openDecoding(path);
+        ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+        ASSERT_TRUE(BASS_ChannelGetInfo(h, &info));
+        EXPECT_EQ(info.freq, DWORD(kWavRate));
+        EXPECT_EQ(info.chans, 1u);
+        EXPECT_EQ(BASS_ChannelGetLength(h, BASS_POS_BYTE), QWORD(dataBytes));
         BASS_StreamFree(h);
     }
 }
