@@ -146,8 +146,8 @@ void bindGridMidi(const midi::MidiContext& midiState) {
     g.MIDIInLost.bind(&midiState.control.supervision.MIDIInLost);
 }
 
-void bindMidi(Assembly& parts, const midi::MidiContext& midiState) {
-    BindMidi(parts, midiState);
+void bindMidi(const midi::MidiContext& midiState) {
+    BindMidi(midiState);
     bindGridMidi(midiState);
 }
 
@@ -203,7 +203,6 @@ Check checkAll() {
     c.flag("FrameLoops", "installed", mainwindow::InstalledFrameLoops() != nullptr);
     c.flag("GroupProgress", "installed", mainwindow::InstalledGroupProgress() != nullptr);
     c.flag("MainTextState", "installed", language::MainTextStateInstalled());
-    c.flag("MidiActions", "installed", midi::InstalledMidiActions() != nullptr);
     {
         const mainwindow::GridMidi& o = mainwindow::gridMidi();
         c.flag("GridMidi", "OutJingleDown", o.OutJingleDown.bound());
@@ -240,7 +239,7 @@ Check checkAll() {
 
 void AssemblePlayer(Assembly& parts, std::string_view leaveOut) {
     InstallProgramState(parts, leaveOut);
-    const midi::MidiContext midiState = ProgramMidi(parts);
+    const midi::MidiContext midiState = MakeMidiContext(parts);
     ui::InputState::install();
     config::installAccountProtection();
     ErrorHostPart& error = parts.one<ErrorHostPart>();
@@ -251,13 +250,13 @@ void AssemblePlayer(Assembly& parts, std::string_view leaveOut) {
     BindStartup(parts, reportHost, midiState);
     bindMainWindow(parts, reportHost);
     mainwindow::InstallIdleRest();
-    bindMidi(parts, midiState);
+    bindMidi(midiState);
     bindLanguage(parts);
     BindEditing(parts, midiState);
     BindEngineLinks(parts, midiState.control.ports);
     BindSettingsDialog(parts, midiState);
     BindEffectsEditor();
-    BindBackupCommands(parts);
+    BindBackupCommands(parts, midiState.actions);
     BindDisplay(parts);
     BindTimeAnnounce(parts);
     BindMicAndMixer(parts, midiState);

@@ -6,11 +6,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "core/installed.h"
 
 namespace sr::app {
 
@@ -37,13 +40,23 @@ public:
         return part;
     }
 
-    // The assembly's one part of type T, made at the first call (what more than one wiring file, or a
-    // test of the assembled program, reaches after the binding).
+    // The assembly's one part of type T, made now (what more than one wiring file, or a test of the
+    // assembled program, reaches after the binding).
+    template <class T, class... Args> T& makeOne(Args&&... args) {
+        T& part = make<T>(std::forward<Args>(args)...);
+        m_ones[std::type_index(typeid(T))] = &part;
+        return part;
+    }
+    // The one part of type T: made at the first call where T can be made from nothing; otherwise one
+    // makeOne did not make ends the program naming T, as a missing interface does.
     template <class T> T& one() {
-        auto [at, made] = m_ones.try_emplace(std::type_index(typeid(T)), nullptr);
-        if (made)
-            at->second = &make<T>();
-        return *static_cast<T*>(at->second);
+        const auto at = m_ones.find(std::type_index(typeid(T)));
+        if (at != m_ones.end())
+            return *static_cast<T*>(at->second);
+        if constexpr (std::is_default_constructible_v<T>)
+            return makeOne<T>();
+        else
+            NoInstalledState(typeid(T).name());
     }
 
 private:

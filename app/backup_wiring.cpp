@@ -85,7 +85,8 @@ class ProgramBackup final : public backup::BackupProgram,
                             public backup::RestoreReload,
                             public backup::PurgeHost {
 public:
-    ProgramBackup(backup::BackupPanel& panel, backup::CloseGuard& guard) : m_panel(panel), m_guard(guard) {}
+    ProgramBackup(backup::BackupPanel& panel, backup::CloseGuard& guard, midi::MidiActions& midiActions)
+        : m_panel(panel), m_guard(guard), m_midiActions(midiActions) {}
 
     // The program's keeping.
     backup::SelectionInput selectionInput() override {
@@ -198,7 +199,7 @@ public:
         startup::startupHooks().FormsLoad("frmMain");
         mainwindow::FormDraw("init");
     }
-    void reloadMidiPresets() override { midi::LoadMIDIPresets(); }
+    void reloadMidiPresets() override { midi::LoadMIDIPresets(m_midiActions); }
     std::string checkStoredPalette() override {
         auto& s = config::settings();
         s.PaletteIndex = palette::CheckSection(s.PaletteIndex);
@@ -237,6 +238,7 @@ public:
 private:
     backup::BackupPanel& m_panel;
     backup::CloseGuard& m_guard;
+    midi::MidiActions& m_midiActions;
 };
 
 // Holds the program's side for as long as the commands live.
@@ -298,9 +300,9 @@ struct BoundCommands {
 
 } // namespace
 
-std::unique_ptr<backup::BackupCommands> MakeBackupCommands(backup::BackupPanel& panel,
-                                                           backup::CloseGuard& guard) {
-    auto program = std::make_unique<ProgramBackup>(panel, guard);
+std::unique_ptr<backup::BackupCommands>
+MakeBackupCommands(backup::BackupPanel& panel, backup::CloseGuard& guard, midi::MidiActions& midiActions) {
+    auto program = std::make_unique<ProgramBackup>(panel, guard, midiActions);
     return std::make_unique<OwnedCommands>(panel, std::move(program));
 }
 
@@ -309,6 +311,8 @@ namespace {
 // The close guard over the main window and the settings window's commands, made at their first use
 // (their windows are made with them).
 struct BackupParts {
+    explicit BackupParts(midi::MidiActions& actions) : midiActions(actions) {}
+    midi::MidiActions& midiActions;
     ProgramCloseGuardHost host;
     backup::CloseGuard guard{host};
     std::unique_ptr<BoundCommands> bound;
@@ -316,7 +320,7 @@ struct BackupParts {
     BoundCommands& commands() {
         if (!bound) {
             bound = std::make_unique<BoundCommands>(guard);
-            bound->commands = MakeBackupCommands(bound->panel, guard);
+            bound->commands = MakeBackupCommands(bound->panel, guard, midiActions);
         }
         return *bound;
     }
@@ -342,8 +346,8 @@ private:
 
 } // namespace
 
-void BindBackupCommands(Assembly& parts) {
-    BackupParts& backup = parts.one<BackupParts>();
+void BindBackupCommands(Assembly& parts, midi::MidiActions& midiActions) {
+    BackupParts& backup = parts.makeOne<BackupParts>(midiActions);
     settings::InstallBackupButtonLinks(&parts.make<ProgramBackupButtons>(backup));
     QCoreApplication::instance()->installEventFilter(&backup.guard);
 }

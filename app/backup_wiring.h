@@ -9,19 +9,22 @@
 namespace sr::backup {
 class CloseGuard;
 }
+namespace sr::midi {
+class MidiActions;
+}
 
 namespace sr::app {
 
 class Assembly;
 
 // The commands of the settings window's Backup, Restore and Purge buttons, over the real program.
-std::unique_ptr<backup::BackupCommands> MakeBackupCommands(backup::BackupPanel& panel,
-                                                           backup::CloseGuard& guard);
+std::unique_ptr<backup::BackupCommands>
+MakeBackupCommands(backup::BackupPanel& panel, backup::CloseGuard& guard, midi::MidiActions& midiActions);
 
 // Binds the settings window's Backup, Restore and Purge buttons to the commands (made on first use) and
 // keeps the main window from closing while a backup or restore runs: a close then cancels the run and
 // comes again when it has ended.
-void BindBackupCommands(Assembly& parts);
+void BindBackupCommands(Assembly& parts, midi::MidiActions& midiActions);
 // The commands and their windows go before the application object does.
 void ReleaseBackupCommands(Assembly& parts);
 // The commands as bound (made on first use); for tests of the assembled program.

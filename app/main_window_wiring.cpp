@@ -101,9 +101,9 @@ public:
     void CloseMidiOutDevice(std::int32_t port) override {
         auto& p = m_midi.control.ports;
         if (port != 0 && port == p.MidiOutHandle)
-            midi::CloseMidiOutDevice(p, p.MidiOutHandle);
+            midi::CloseMidiOutDevice(m_midi, p.MidiOutHandle);
         else if (port != 0 && port == p.MidiOutFixedHandle)
-            midi::CloseMidiOutDevice(p, p.MidiOutFixedHandle);
+            midi::CloseMidiOutDevice(m_midi, p.MidiOutFixedHandle);
     }
 
     void setClipboardText(const std::string& text) override { sr::os::SetClipboardText(text); }

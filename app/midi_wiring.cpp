@@ -1,6 +1,9 @@
 #include "app/midi_wiring.h"
 
+#include <optional>
+
 #include "app/assembly.h"
+#include "app/program_state.h"
 #include "audio/slot_play.h"
 #include "audio/slot_stop.h"
 #include "editing/toggles.h"
@@ -30,7 +33,8 @@ using mainwindow::Ctl;
 // What MIDI control drives on the main window, the settings dialog and the learn dialogs.
 class PlayerMidiActions final : public midi::MidiActions {
 public:
-    explicit PlayerMidiActions(const midi::MidiContext& midi) : m_midi(midi) {}
+    // The context holds these actions, so it is handed over once it is built.
+    void bind(const midi::MidiContext& midi) { m_midi.emplace(midi); }
     int paletteListIndex() override { return list() ? list()->ListIndex() : -1; }
     int paletteListCount() override { return list() ? list()->ListCount() : 0; }
     bool paletteListEnabled() override { return list() ? list()->isEnabled() : false; }
@@ -60,10 +64,10 @@ public:
     void deviceChoicesChanged() override { settings::MIDIDeviceChoicesChanged(); }
     void showFaderLearnButtons(bool visible) override { settings::ShowFaderLearnButtons(visible); }
     // Learning goes to the dialog that was opened, whatever the user clicked on the main window since.
-    std::string lastCtrlName() override { return m_midi.control.learn.RouteTarget; }
+    std::string lastCtrlName() override { return m_midi->control.learn.RouteTarget; }
     void learnMessage(const std::string& target, const std::string& full, const std::string& prefix,
                       int value) override {
-        midi::LearnRoute(m_midi, target, full, prefix, value);
+        midi::LearnRoute(*m_midi, target, full, prefix, value);
     }
     // The display's device line: the device names, or for a moment a fader's readout. Before the main
     // window is made, the text waits here.
@@ -104,14 +108,20 @@ private:
         auto& t = mainwindow::gridTimers();
         return toFirst ? t.Timerlstpaltop : t.Timerlstpalbot;
     }
-    midi::MidiContext m_midi;
+    std::optional<midi::MidiContext> m_midi;
     std::string m_label;
 };
 
 } // namespace
 
-void BindMidi(Assembly& parts, const midi::MidiContext& midi) {
-    midi::InstallMidiActions(&parts.make<PlayerMidiActions>(midi));
+midi::MidiContext MakeMidiContext(Assembly& parts) {
+    auto& actions = parts.make<PlayerMidiActions>();
+    const midi::MidiContext midi = ProgramMidi(parts, actions);
+    actions.bind(midi);
+    return midi;
+}
+
+void BindMidi(const midi::MidiContext& midi) {
     midi::RegisterMidiControl(midi);
 }
 

@@ -10,6 +10,8 @@ namespace sr::app {
 
 class Assembly;
 
-void BindMidi(Assembly& parts, const midi::MidiContext& midi);
+// MIDI control's context over `parts`' state objects, with the program's actions on the windows.
+midi::MidiContext MakeMidiContext(Assembly& parts);
+void BindMidi(const midi::MidiContext& midi);
 
 } // namespace sr::app

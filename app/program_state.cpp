@@ -153,9 +153,9 @@ void InstallProgramState(Assembly& player, std::string_view leaveOut) {
         row.install(row.name == leaveOut ? nullptr : &state);
 }
 
-midi::MidiContext ProgramMidi(Assembly& player) {
+midi::MidiContext ProgramMidi(Assembly& player, midi::MidiActions& actions) {
     ProgramState& state = player.one<ProgramState>();
-    return {state.midiTables, state.midiControl, state.midiInRing};
+    return {state.midiTables, state.midiControl, state.midiInRing, actions};
 }
 
 std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {

@@ -7,8 +7,9 @@
 #include <vector>
 
 namespace sr::midi {
+class MidiActions;
 struct MidiContext;
-}
+} // namespace sr::midi
 
 namespace sr::app {
 
@@ -18,8 +19,9 @@ class Assembly;
 // one object (as ProgramStateInstalled does) to leave uninstalled: the assembly test's proof that a
 // missing one ends the program naming it.
 void InstallProgramState(Assembly& player, std::string_view leaveOut = {});
-// MIDI control's objects of `player`'s state, which no subsystem installs: the assembly hands them on.
-midi::MidiContext ProgramMidi(Assembly& player);
+// MIDI control's objects of `player`'s state, which no subsystem installs, with `actions`: the assembly
+// hands them on.
+midi::MidiContext ProgramMidi(Assembly& player, midi::MidiActions& actions);
 // Each state object by name, and whether the subsystem has it installed (the assembly's check).
 std::vector<std::pair<std::string, bool>> ProgramStateInstalled();
 

@@ -165,7 +165,7 @@ public:
     }
     void startMIDIDeviceTimer() override { midi::TimerMIDIDevices().setEnabled(true); }
     void TimerMIDIDevices_Timer() override { midi::TimerMIDIDevices_Timer(m_midi); }
-    void LoadMIDIPresets() override { midi::LoadMIDIPresets(); }
+    void LoadMIDIPresets() override { midi::LoadMIDIPresets(m_midi.actions); }
     void SetMIDIOutFixedDevice() override { midi::SetMIDIOutFixedDevice(m_midi); }
     void LnStrings(const std::string& formName) override { language::LnStrings(formName); }
     std::string CheckSection(const std::string& palette) override { return palette::CheckSection(palette); }

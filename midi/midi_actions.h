@@ -3,7 +3,7 @@
 // hold timers, STOP ALL, the play-mode toggles, talk-over and the microphone, the jingle slots, the
 // captions that name controls, the display's device label, the settings dialog's volume and auto-mix
 // readouts, the preset list, and the open learn dialog. The program implements it and the assembly
-// installs it before MIDI control first runs.
+// hands it to MIDI control in its MidiContext.
 //
 // Thread contract: user-interface thread only.
 #include <cstdint>
@@ -75,10 +75,5 @@ public:
 // The English design texts of the controls caption() names (the control's name when it has none), for a
 // control that is not there to ask.
 std::string DesignCaption(const std::string& control);
-
-// Installed by the assembly (nullptr takes it away); a MIDI call before that is a fault of the assembly.
-void InstallMidiActions(MidiActions* actions);
-MidiActions& midiActions();
-MidiActions* InstalledMidiActions();
 
 } // namespace sr::midi

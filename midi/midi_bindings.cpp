@@ -203,7 +203,7 @@ void LoadMIDI(const MidiContext& midi) {
         if (pos < 0)
             return;
         MidiPorts& ports = midi.control.ports;
-        OpenMidiInDevice(ports, midi.ring, pos);
+        OpenMidiInDevice(midi, pos);
         midiplat::midiInStart(ports.MidiInHandle);
         LoadMIDIdatas(midi.tables, device);
     });
@@ -297,7 +297,7 @@ void LoadMIDIdatas(MidiTables& tables, const std::string& section) {
     });
 }
 
-void LoadMIDIPresets() {
+void LoadMIDIPresets(MidiActions& actions) {
     Trap("LoadMIDIPresets (midi/midi_bindings.cpp)", [&] {
         const QFileInfo file(QString::fromStdString(config::runState().MIDIiniPath));
         if (!file.exists() || file.size() < 10)
@@ -310,11 +310,11 @@ void LoadMIDIPresets() {
                 entries.push_back(MIDIini.SectionName(i));
         }
         std::sort(entries.begin(), entries.end());
-        midiActions().setPresetList(entries);
+        actions.setPresetList(entries);
     });
 }
 
-void CloseFileMIDI(const InBindings& in, const std::string& section) {
+void CloseFileMIDI(const InBindings& in, const std::string& section, MidiActions& actions) {
     KeyWriter w(section, "CloseFileMIDI (midi/midi_bindings.cpp)");
     auto pair = [&](const PairKey& k) {
         const std::string& a = in.*k.first;
@@ -348,7 +348,7 @@ void CloseFileMIDI(const InBindings& in, const std::string& section) {
         else
             w.put(key, "");
     }
-    LoadMIDIPresets();
+    LoadMIDIPresets(actions);
 }
 
 void CloseFileMIDIOut(OutMessages& out) {
@@ -392,7 +392,7 @@ void CloseFileMIDIOut(OutMessages& out) {
 }
 
 std::string MIDIassignedTo(InBindings& in, const std::string& section, const std::string& press,
-                           const std::string& release) {
+                           const std::string& release, MidiActions& actions) {
     return TrapOr("MIDIassignedTo (midi/midi_bindings.cpp)", {}, [&]() -> std::string {
         if (!Bound(press) && !Bound(release))
             return {};
@@ -417,7 +417,7 @@ std::string MIDIassignedTo(InBindings& in, const std::string& section, const std
             const char* key;
             std::string name;
         };
-        auto& a = midiActions();
+        MidiActions& a = actions;
         const Named order[] = {{"PaletteUp", a.caption("btUp")},
                                {"PaletteDown", a.caption("btDn")},
                                {"PaletteScroll", LanguageIniText("mListPal")},

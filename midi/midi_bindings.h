@@ -53,6 +53,7 @@ struct MidiTables {
 
 // Built by the assembly, which hands them on in MidiContext.
 
+class MidiActions;
 struct MidiContext;
 
 // True for a field that matches messages (not empty, not "0").
@@ -68,18 +69,19 @@ int LastBindingSlot();
 void LoadMIDI(const MidiContext& midi);
 // Makes `section` current in MIDIini; clears every table, then fills them from the section.
 void LoadMIDIdatas(MidiTables& tables, const std::string& section);
-// Lists the sections of MIDI.ini (an empty entry first) in the preset list; a file under 10 bytes
-// leaves the list as it is.
-void LoadMIDIPresets();
+// Lists the sections of MIDI.ini (an empty entry first) in the preset list `actions` shows; a file under
+// 10 bytes leaves the list as it is.
+void LoadMIDIPresets(MidiActions& actions);
 // Writes the input keys of `section` from the input tables, then LoadMIDIPresets.
-void CloseFileMIDI(const InBindings& in, const std::string& section);
+void CloseFileMIDI(const InBindings& in, const std::string& section, MidiActions& actions);
 // Writes the output keys of MIDIini's current section from the output tables (a message that is not
 // valid is cleared in the table and stored empty).
 void CloseFileMIDIOut(OutMessages& out);
 // Finds the binding stored in `section` whose press and release fields equal `press` and `release`,
-// unbinds it in memory and in the file and returns its display name; "" when none (or both unbound).
+// unbinds it in memory and in the file and returns its display name (the captions `actions` gives); ""
+// when none (or both unbound).
 std::string MIDIassignedTo(InBindings& in, const std::string& section, const std::string& press,
-                           const std::string& release);
+                           const std::string& release, MidiActions& actions);
 
 // Everything unbound and empty (before a section is read).
 void ClearBindings(MidiTables& tables);

@@ -18,8 +18,8 @@ void MidiProgramExit(const MidiContext& midi) {
     auto& p = midi.control.ports;
     MIDIOut(p, midi.tables.out.OutReset, p.MidiOutHandle);
     CloseMidiInDevice(p);
-    CloseMidiOutDevice(p, p.MidiOutHandle);
-    CloseMidiOutDevice(p, p.MidiOutFixedHandle);
+    CloseMidiOutDevice(midi, p.MidiOutHandle);
+    CloseMidiOutDevice(midi, p.MidiOutFixedHandle);
 }
 
 } // namespace sr::midi

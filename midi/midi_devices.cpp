@@ -6,6 +6,7 @@
 #include "midi/midi_in_ring.h"
 #include "midi/midi_log.h"
 #include "midi/midi_message.h"
+#include "midi/midi_state.h"
 #include "platform/ui/message_box.h"
 
 namespace sr::midi {
@@ -69,7 +70,9 @@ std::vector<DeviceEntry> ListMidiInDevices() {
     return list;
 }
 
-void OpenMidiInDevice(MidiPorts& p, MidiInRing& ring, std::int32_t id) {
+void OpenMidiInDevice(const MidiContext& midi, std::int32_t id) {
+    MidiPorts& p = midi.control.ports;
+    MidiInRing& ring = midi.ring;
     CloseMidiInDevice(p);
     midiplat::HMIDIIN h = 0;
     const midiplat::MMRESULT r = midiplat::midiInOpen(&h, std::uint32_t(id), &MidiInCallback,
@@ -90,7 +93,7 @@ void OpenMidiInDevice(MidiPorts& p, MidiInRing& ring, std::int32_t id) {
         if (rr == midiplat::MMSYSERR_NOERROR)
             rr = midiplat::midiInAddBuffer(h, &hdr, kHeaderSize);
         if (rr != midiplat::MMSYSERR_NOERROR)
-            midiActions().messageBox("Error creating the MidiIn buffer!", ui::vbCritical, "Error:");
+            midi.actions.messageBox("Error creating the MidiIn buffer!", ui::vbCritical, "Error:");
     }
     // No message arrives before midiInStart, so the ring starts afresh here.
     ring.clear();
@@ -109,29 +112,29 @@ void CloseMidiInDevice(MidiPorts& p) {
     p.MidiInHandle = 0;
 }
 
-void OpenMidiOutDevice(MidiPorts& ports, std::int32_t id, midiplat::HMIDIOUT& port) {
-    CloseMidiOutDevice(ports, port);
+void OpenMidiOutDevice(const MidiContext& midi, std::int32_t id, midiplat::HMIDIOUT& port) {
+    CloseMidiOutDevice(midi, port);
     midiplat::HMIDIOUT h = 0;
     const midiplat::MMRESULT r = midiplat::midiOutOpen(&h, std::uint32_t(id), 0, 0, midiplat::CALLBACK_NULL);
     if (r != midiplat::MMSYSERR_NOERROR) {
         port = 0;
-        midiActions().messageBox("OpenMidiOutDevice:  " + std::to_string(id) + " " + " : " +
-                                     errorText(r, true),
-                                 ui::vbCritical, "Fehler:");
+        midi.actions.messageBox("OpenMidiOutDevice:  " + std::to_string(id) + " " + " : " +
+                                    errorText(r, true),
+                                ui::vbCritical, "Fehler:");
     } else {
         port = h;
     }
-    publishLedPort(ports);
+    publishLedPort(midi.control.ports);
 }
 
-void CloseMidiOutDevice(MidiPorts& ports, midiplat::HMIDIOUT& port) {
+void CloseMidiOutDevice(const MidiContext& midi, midiplat::HMIDIOUT& port) {
     if (port != 0) {
         const midiplat::MMRESULT r = midiplat::midiOutClose(port);
         if (r != midiplat::MMSYSERR_NOERROR)
-            midiActions().messageBox("CloseMidiOutDevice: " + errorText(r, true), ui::vbCritical, "Fehler:");
+            midi.actions.messageBox("CloseMidiOutDevice: " + errorText(r, true), ui::vbCritical, "Fehler:");
     }
     port = 0;
-    publishLedPort(ports);
+    publishLedPort(midi.control.ports);
 }
 
 } // namespace sr::midi

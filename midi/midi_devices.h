@@ -13,6 +13,8 @@
 
 namespace sr::midi {
 
+struct MidiContext;
+
 struct MidiPorts {
     midiplat::HMIDIIN MidiInHandle = 0;
     midiplat::HMIDIOUT MidiOutHandle = 0;      // the LED port
@@ -40,11 +42,11 @@ std::vector<DeviceEntry> ListMidiInDevices();
 
 // Closes the input, opens device `id` with MidiInCallback storing into `ring`, queues the buffers and
 // empties the ring. A failure leaves the input closed, silently.
-void OpenMidiInDevice(MidiPorts& ports, MidiInRing& ring, std::int32_t id);
+void OpenMidiInDevice(const MidiContext& midi, std::int32_t id);
 void CloseMidiInDevice(MidiPorts& ports);
-// `port` is one of the two output handles of `ports`; `id` -1 = the mapper. Failures show the platform's
-// error text. Either way the engine is told the LED port's handle.
-void OpenMidiOutDevice(MidiPorts& ports, std::int32_t id, midiplat::HMIDIOUT& port);
-void CloseMidiOutDevice(MidiPorts& ports, midiplat::HMIDIOUT& port);
+// `port` is one of the two output handles of `midi`'s ports; `id` -1 = the mapper. Failures show the
+// platform's error text. Either way the engine is told the LED port's handle.
+void OpenMidiOutDevice(const MidiContext& midi, std::int32_t id, midiplat::HMIDIOUT& port);
+void CloseMidiOutDevice(const MidiContext& midi, midiplat::HMIDIOUT& port);
 
 } // namespace sr::midi

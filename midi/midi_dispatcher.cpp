@@ -317,7 +317,7 @@ void TimerMIDI_Timer(const MidiContext& midi) {
             TimerMIDI().setInterval(0);
         return;
     }
-    const Dispatch d(midi, midiActions());
+    const Dispatch d(midi, midi.actions);
     do {
         if (e.kind != midiplat::MIM_DATA) {
             ring.advance(); // returned long-data buffers: nothing to read

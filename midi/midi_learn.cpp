@@ -75,12 +75,12 @@ std::string JingleName(int slot) {
 }
 
 // The reassignment note, after the dialog has closed.
-void WarnMoved(const std::string& previous, const std::string& name) {
+void WarnMoved(MidiActions& actions, const std::string& previous, const std::string& name) {
     if (previous.empty() || previous == name)
         return;
     const std::string text = LanguageIniText("sMIDIPrevControl1") + " '" + previous + "'.\n'" + previous +
                              "' " + LanguageIniText("sMIDIPrevControl2");
-    midiActions().messageBox(text, ui::vbOKOnly, ui::AppTitle().toStdString());
+    actions.messageBox(text, ui::vbOKOnly, ui::AppTitle().toStdString());
 }
 
 std::string ShownCode(const std::string& field) {
@@ -460,7 +460,8 @@ void MidiButtonDialog::btOK_Click() {
         return;
     auto& l = learn();
     auto& in = context().tables.in;
-    const std::string previous = MIDIassignedTo(in, Device(), l.LearnPress, l.LearnRelease);
+    MidiActions& actions = context().actions; // still there after the close below
+    const std::string previous = MIDIassignedTo(in, Device(), l.LearnPress, l.LearnRelease, actions);
     std::string name;
     const int slot = l.EditJingle;
     const bool jingle = l.LearnTarget == "b_Jingle" && slot >= 0 && slot < audio::kSlotCount;
@@ -473,9 +474,9 @@ void MidiButtonDialog::btOK_Click() {
     } else if (const auto* t = FindButtonTarget(l.LearnTarget, false)) {
         in.*t->press = l.LearnPress;
         in.*t->release = l.LearnRelease;
-        name = midiActions().caption(t->tag);
+        name = actions.caption(t->tag);
     }
-    CloseFileMIDI(in, Device());
+    CloseFileMIDI(in, Device(), actions);
     bool allEmpty = true;
     std::array<std::string, 4> message;
     for (int r = 0; r < 4; ++r) {
@@ -507,7 +508,7 @@ void MidiButtonDialog::btOK_Click() {
     PlayModesTogglesMIDIOut(context(), "");
     MIDIOutRefresh(context(), allEmpty);
     btCancel_Click();
-    WarnMoved(previous, name);
+    WarnMoved(actions, previous, name);
 }
 
 void MidiButtonDialog::btCancel_Click() {
@@ -634,13 +635,14 @@ void MidiScrollDialog::btOK_Click() {
         return;
     auto& l = learn();
     InBindings& in = context().tables.in;
-    const std::string previous = MIDIassignedTo(in, Device(), l.LearnPress, l.LearnRelease);
+    MidiActions& actions = context().actions; // still there after the close below
+    const std::string previous = MIDIassignedTo(in, Device(), l.LearnPress, l.LearnRelease, actions);
     const std::string name = LanguageIniText("mListPal");
     in.InPaletteScrollClockwise = l.LearnPress;
     in.InPaletteScrollAntiClockwise = l.LearnRelease;
-    CloseFileMIDI(in, Device());
+    CloseFileMIDI(in, Device(), actions);
     btCancel_Click();
-    WarnMoved(previous, name);
+    WarnMoved(actions, previous, name);
 }
 
 void MidiScrollDialog::btCancel_Click() {
@@ -727,20 +729,21 @@ void MidiFaderDialog::btOK_Click() {
     auto& l = learn();
     InBindings& in = context().tables.in;
     const std::uint8_t reverse = ckReverse->Value() == 1 ? 1 : 0;
-    const std::string previous = MIDIassignedTo(in, Device(), l.LearnPress, std::to_string(reverse));
+    MidiActions& actions = context().actions; // still there after the close below
+    const std::string previous = MIDIassignedTo(in, Device(), l.LearnPress, std::to_string(reverse), actions);
     std::string name;
     if (target == "Vol") {
-        name = midiActions().caption("lblGenVol");
+        name = actions.caption("lblGenVol");
         in.InMainVolume = l.LearnPress;
         in.InMainVolumeReverse = reverse;
     } else if (target == "Amix") {
-        name = midiActions().caption("lblAmx");
+        name = actions.caption("lblAmx");
         in.InAutoMixTime = l.LearnPress;
         in.InAutoMixTimeReverse = reverse;
     }
-    CloseFileMIDI(in, Device());
+    CloseFileMIDI(in, Device(), actions);
     btCancel_Click();
-    WarnMoved(previous, name);
+    WarnMoved(actions, previous, name);
 }
 
 void MidiFaderDialog::btCancel_Click() {
@@ -907,7 +910,7 @@ void FillButtonDialog(const MidiContext& midi, const std::string& tag, std::int1
             if (t->rows[r] && !(micPush && r == 3))
                 showRow(r, midi.tables.out.*t->rows[r], t->labels[r]);
         if (std::string(t->tag) == "ckAutoMix" && d.rowLabels[3]->Caption().isEmpty())
-            d.rowLabels[3]->setCaption(QString::fromStdString(midiActions().caption("ckAutoMix")) + " 2");
+            d.rowLabels[3]->setCaption(QString::fromStdString(midi.actions.caption("ckAutoMix")) + " 2");
     }
     // Layout, the same for every target.
     for (int i = 0; i < 3; ++i) {
@@ -972,14 +975,14 @@ void clMIDI(const MidiContext& midi, const std::string& tag, std::int16_t slot, 
             d.lblVelocityCode->setCaption(QString::number(d.SlideVelocity->Value()));
         } else if (t) {
             name = std::string(t->tag) == "ckAutoMix" ? LanguageIniText("mckAutoMix")
-                                                      : midiActions().caption(t->tag);
+                                                      : midi.actions.caption(t->tag);
             take(in.*t->press, in.*t->release);
         } else if (tag == "lstPal") {
             name = LanguageIniText("mListPal");
             take(in.InPaletteScrollClockwise, in.InPaletteScrollAntiClockwise);
         } else if (tag == "Vol" || tag == "Amix") {
             const bool vol = tag == "Vol";
-            name = midiActions().caption(vol ? "lblGenVol" : "lblAmx");
+            name = midi.actions.caption(vol ? "lblGenVol" : "lblAmx");
             const std::string& prefix = vol ? in.InMainVolume : in.InAutoMixTime;
             l.LearnPress = AsLearnText(prefix);
             l.LearnRelease = std::to_string(vol ? in.InMainVolumeReverse : in.InAutoMixTimeReverse);
@@ -1019,7 +1022,7 @@ void clMIDI(const MidiContext& midi, const std::string& tag, std::int16_t slot, 
                 Text("mMIDIOutResetDesc", "This message is sent to the MIDI device when Stingrack starts and "
                                           "closes, and should match the message to turn off all LEDs (see "
                                           "the MIDI device's chart)."));
-            name = midiActions().caption("btMIDIOutReset");
+            name = midi.actions.caption("btMIDIOutReset");
             Present(r, name, owner);
         } else {
             FillButtonDialog(midi, tag, slot, name, press, release, owner);

@@ -1,10 +1,11 @@
 #pragma once
 // MIDI control's state besides the binding tables and the input ring: the ports, the device supervision,
 // the settings dialog's device choices, the fixed port's messages, the learn state and the dispatcher's
-// own. app/ builds the program's one and installs it; tests install a fresh one each. MIDI control's
-// procedures are handed it (MidiContext) by their callers and find nothing themselves.
+// own. app/ builds the program's one; tests make a fresh one each. MIDI control's procedures are handed
+// it (MidiContext) by their callers and find nothing themselves.
 //
-// Thread contract: user-interface thread only; installed while no port is open.
+// Thread contract: user-interface thread only; built before any port opens.
+#include "midi/midi_actions.h"
 #include "midi/midi_bindings.h"
 #include "midi/midi_device_choices.h"
 #include "midi/midi_devices.h"
@@ -32,6 +33,7 @@ struct MidiContext {
     MidiTables& tables;
     MidiControlState& control;
     MidiInRing& ring;
+    MidiActions& actions; // what it drives on the windows
 };
 
 } // namespace sr::midi

@@ -27,7 +27,7 @@ void rebuildChoice(std::vector<std::string>& combo, const std::vector<DeviceEntr
 // device: a port that cannot be opened is not tried again every tick.
 void OpenLedPort(const MidiContext& midi, std::int32_t id) {
     MidiPorts& ports = midi.control.ports;
-    OpenMidiOutDevice(ports, id, ports.MidiOutHandle);
+    OpenMidiOutDevice(midi, id, ports.MidiOutHandle);
     MIDIOutRefresh(midi, true);
     midi.control.supervision.LedPortDeviceId = std::int16_t(id);
 }
@@ -79,7 +79,7 @@ void SetMIDIDevice(const MidiContext& midi) {
                 c.lstOutDevs = ListMidiOutDevices();
                 rebuildChoice(c.cmbInDevsGUI, c.lstInDevs);
                 c.cmbInDevsIndex = 0;
-                midiActions().deviceChoicesChanged();
+                midi.actions.deviceChoicesChanged();
             }
             sv.MIDIReopen = 0;
             return;
@@ -96,7 +96,7 @@ void SetMIDIDevice(const MidiContext& midi) {
             sv.MIDIInLost = 1;
         }
         if (lost || (p.MidiOutHandle != 0 && !midiplat::midiOutIsConnected(p.MidiOutHandle))) {
-            CloseMidiOutDevice(p, p.MidiOutHandle);
+            CloseMidiOutDevice(midi, p.MidiOutHandle);
             sv.LedPortDeviceId = -100; // opened again with the whole LED picture
         }
         if (!reopen)
@@ -118,7 +118,7 @@ void SetMIDIDevice(const MidiContext& midi) {
             c.lstOutDevs = ListMidiOutDevices();
             rebuildChoice(c.cmbInDevsGUI, c.lstInDevs);
             c.cmbInDevsIndex = 0;
-            midiActions().deviceChoicesChanged();
+            midi.actions.deviceChoicesChanged();
         }
         sv.MIDIReopen = 0;
 
@@ -132,13 +132,13 @@ void SetMIDIDevice(const MidiContext& midi) {
             if (p.MidiInHandle != 0)
                 sv.MIDIInLost = 1;
             CloseMidiInDevice(p);
-            CloseMidiOutDevice(p, p.MidiOutHandle);
+            CloseMidiOutDevice(midi, p.MidiOutHandle);
             // A controller that was open and went away is "not connected" whatever else is there.
             sv.MIDIDeviceCaption = LanguageIniText(
                 c.cmbInDevsGUI.size() <= 1 && sv.MIDIInLost == 0 ? "sMIDINoDev" : "sMIDIOtherDev");
         }
         if (p.MidiInHandle == 0 && found >= 0)
-            OpenMidiInDevice(p, midi.ring, c.lstInDevs[std::size_t(found)].id);
+            OpenMidiInDevice(midi, c.lstInDevs[std::size_t(found)].id);
         sv.MIDIInOpen = p.MidiInHandle != 0 ? 1 : 0;
         if (sv.MIDIInOpen == 1)
             sv.MIDIInLost = 0;
@@ -148,7 +148,7 @@ void SetMIDIDevice(const MidiContext& midi) {
             return;
         }
         c.cmbInDevsIndex = std::max(0, FindChoice(c.cmbInDevsGUI, device));
-        midiActions().deviceChoicesChanged();
+        midi.actions.deviceChoicesChanged();
         sv.MIDIDeviceCaption = device;
         LoadMIDI(midi);
         TimerMIDI().setEnabled(true);
@@ -169,7 +169,7 @@ void SetMIDIOutFixedDevice(const MidiContext& midi) {
         // A port whose device went away is let go, and opened again by name once the device is back.
         const bool lost = port != 0 && !midiplat::midiOutIsConnected(port);
         if (lost) {
-            CloseMidiOutDevice(ports, port);
+            CloseMidiOutDevice(midi, port);
             sv.MIDIOutFixedLost = 1;
         }
         c.lstOutDevs = ListMidiOutDevices();
@@ -186,7 +186,7 @@ void SetMIDIOutFixedDevice(const MidiContext& midi) {
                 matched = true;
             }
         if (!matched) {
-            CloseMidiOutDevice(ports, port);
+            CloseMidiOutDevice(midi, port);
             c.cmbMIDIOutFixedIndex = 0;
             sv.MIDIOutFixedCaption.clear();
         } else {
@@ -194,13 +194,13 @@ void SetMIDIOutFixedDevice(const MidiContext& midi) {
             // Another device coming or going leaves an open port on its device alone: a reopen would lose
             // what it was sent and had not yet passed on.
             if (port == 0 || sv.MIDIOutFixedCaption != s.MIDIOutFixedDevice)
-                OpenMidiOutDevice(ports, id, port);
+                OpenMidiOutDevice(midi, id, port);
             if (port != 0)
                 sv.MIDIOutFixedLost = 0;
             LoadMIDIOutFixeddatas(midi.control.fixed);
             sv.MIDIOutFixedCaption = s.MIDIOutFixedDevice;
         }
-        midiActions().deviceChoicesChanged();
+        midi.actions.deviceChoicesChanged();
     });
 }
 
@@ -215,10 +215,10 @@ void TimerMIDIDevices_Timer(const MidiContext& midi) {
             std::string text = sv.MIDIDeviceCaption;
             if (s.MIDIOutFixedEnabled == 1 && !sv.MIDIOutFixedCaption.empty())
                 text += (text.empty() ? "" : " / ") + sv.MIDIOutFixedCaption;
-            if (text != midiActions().midiDeviceLabel())
-                midiActions().setMidiDeviceLabel(text, true);
+            if (text != midi.actions.midiDeviceLabel())
+                midi.actions.setMidiDeviceLabel(text, true);
         }
-        midiActions().showFaderLearnButtons(TimerMIDI().Enabled());
+        midi.actions.showFaderLearnButtons(TimerMIDI().Enabled());
     });
 }
 

@@ -193,7 +193,7 @@ void frmSett::ckMIDIEnable_Click(int index) {
             EnableDisableMIDIInOut("in", false);
             sendReset(m, mc.ports.MidiOutHandle);
             midi::CloseMidiInDevice(mc.ports);
-            midi::CloseFileMIDI(m.tables.in, s.MIDIDevice);
+            midi::CloseFileMIDI(m.tables.in, s.MIDIDevice, m.actions);
             s.MIDIEnabled = 0;
             mc.supervision.MIDIInOpen = 0;
             midi::TimerMIDI().setEnabled(false);
@@ -245,7 +245,7 @@ void frmSett::cmbInDevsGUI_Click() {
             cmbInDevsGUI->setListIndex(0); // and on as for the empty entry (the list's own click comes later)
         midi::MidiPorts& ports = mc.ports;
         sendReset(m, ports.MidiOutHandle);
-        midi::CloseMidiOutDevice(ports, ports.MidiOutHandle);
+        midi::CloseMidiOutDevice(m, ports.MidiOutHandle);
         mc.supervision.LedPortDeviceId = -100; // the LED port is opened again with the new device
         mc.supervision.MIDIInLost = 0;         // another controller: the one gone is no longer missed
         midi::CloseMidiInDevice(ports);
@@ -283,7 +283,7 @@ void frmSett::btMIDICopy_Click() {
         midi::CloseMidiInDevice(m.control.ports);
         values().MIDIDevice = device;
         midi::LoadMIDI(m);
-        midi::LoadMIDIPresets();
+        midi::LoadMIDIPresets(m.actions);
         midi::MIDIOutRefresh(m, false);
     } catch (...) {
         // Ends quietly where it failed.
@@ -296,7 +296,7 @@ void frmSett::btMIDIDelete_Click() {
         if (preset.empty() || !AskOverDialog("sMIDIClear", preset))
             return;
         MIDIini.DeleteSection(preset);
-        midi::LoadMIDIPresets();
+        midi::LoadMIDIPresets(midiControl().actions);
     } catch (...) {
     }
 }
@@ -319,11 +319,11 @@ void frmSett::cmbMIDIOutFixedDevsGUI_Click() {
         sendReset(m, ports.MidiOutFixedHandle);
         mc.supervision.MIDIOutFixedLost = 0; // the user's choice: a port closed here stays closed
         if (p > 0 && std::size_t(p) <= c.lstOutDevs.size()) {
-            midi::OpenMidiOutDevice(ports, c.lstOutDevs[std::size_t(p - 1)].id, ports.MidiOutFixedHandle);
+            midi::OpenMidiOutDevice(m, c.lstOutDevs[std::size_t(p - 1)].id, ports.MidiOutFixedHandle);
             values().MIDIOutFixedDevice = text;
             mc.supervision.MIDIOutFixedCaption = text;
         } else {
-            midi::CloseMidiOutDevice(ports, ports.MidiOutFixedHandle);
+            midi::CloseMidiOutDevice(m, ports.MidiOutFixedHandle);
         }
         midi::SetMIDIOutFixedDevice(m);
     });

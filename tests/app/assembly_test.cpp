@@ -354,7 +354,7 @@ TEST_F(Assembly, AltXOpensTheConsoleAndAPlayPrintsItsTrace) {
 TEST_F(Assembly, TheMidiDeviceLineIsTheDisplaysLabel) {
     auto* label = sr::mainwindow::Ctl<sr::ui::Label>("lblMIDIDevice");
     ASSERT_NE(label, nullptr);
-    sr::midi::MidiActions& actions = sr::midi::midiActions();
+    sr::midi::MidiActions& actions = sr::settings::settingsLinks().midiControl().actions;
     actions.setMidiDeviceLabel("Pad / Fixed Out", true);
     EXPECT_EQ(label->Caption(), "Pad / Fixed Out");
     EXPECT_EQ(actions.midiDeviceLabel(), "Pad / Fixed Out");

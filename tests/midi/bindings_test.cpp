@@ -79,7 +79,7 @@ TEST_F(BindingsTest, ASectionRoundTripsUnchanged) {
     EXPECT_EQ(out.OutJingleDown[110], "");
     EXPECT_EQ(audio::engineState().OutJingleUnAvail[0], "902003"); // the engine's copy for the slot opening
 
-    midi::CloseFileMIDI(mc.tables.in, "Pad");
+    midi::CloseFileMIDI(mc.tables.in, "Pad", mc.actions);
     midi::CloseFileMIDIOut(mc.tables.out);
     EXPECT_EQ(File(), kPadSection);
     EXPECT_EQ(TakeReportedSite(), "");
@@ -103,7 +103,7 @@ TEST_F(BindingsTest, UnboundKeysAreDeletedOnSave) {
     out.OutJingleDown[3].clear();
     out.OutJingleAvail[0] = "9020"; // too short: made empty, in memory too
     out.OutStopAllPressed = out.OutStopAllIdle = "";
-    midi::CloseFileMIDI(mc.tables.in, "Pad");
+    midi::CloseFileMIDI(mc.tables.in, "Pad", mc.actions);
     midi::CloseFileMIDIOut(mc.tables.out);
     EXPECT_EQ(MIDIini.ReadValue("Jingle3", 0, "Pad", "none"), "none");
     EXPECT_EQ(MIDIini.ReadValue("Jingle4", 0, "Pad", ""), "9044,0,255");
@@ -192,7 +192,7 @@ TEST_F(AssignedToTest, FindsTheControlByItsExactFields) {
         {"0", "801300", "Jingle 8", "Jingle8"}, // before the touch-play control with the same pair
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", c.press, c.release), c.name) << c.key;
+        EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", c.press, c.release, mc.actions), c.name) << c.key;
         EXPECT_EQ(MIDIini.ReadValue(c.key, 0, "Pad", "gone"), "gone") << c.key;
     }
     EXPECT_FALSE(midi::Bound(tables->in.JinglePress[3]));
@@ -200,36 +200,36 @@ TEST_F(AssignedToTest, FindsTheControlByItsExactFields) {
     EXPECT_FALSE(midi::Bound(tables->in.InMainVolume));
     EXPECT_EQ(tables->in.InMainVolumeReverse, 0);
     EXPECT_EQ(tables->in.TouchPlayRelease, "801300"); // the jingle took the match
-    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "0", "801300"), "Touch play");
+    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "0", "801300", mc.actions), "Touch play");
     EXPECT_FALSE(midi::Bound(tables->in.TouchPlayRelease));
 }
 
 TEST_F(AssignedToTest, PartsOfAStoredValueDoNotMatch) {
     // "0,904000" is a part of Jingle3's "9040,904000,10": it must not unbind that jingle.
-    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "0", "904000"), "");
-    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "040", "904000"), "");
-    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "9040", "90400"), "");
+    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "0", "904000", mc.actions), "");
+    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "040", "904000", mc.actions), "");
+    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "9040", "90400", mc.actions), "");
     // Both unbound: Jingle7 (velocity only) keeps its key.
-    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "0", "0"), "");
-    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "", ""), "");
+    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "0", "0", mc.actions), "");
+    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "", "", mc.actions), "");
     EXPECT_EQ(MIDIini.ReadValue("Jingle3", 0, "Pad", ""), "9040,904000,10");
     EXPECT_EQ(MIDIini.ReadValue("Jingle7", 0, "Pad", ""), "0,0,100");
     EXPECT_EQ(tables->in.JinglePress[3], "9040");
     // A binding beyond the grid in use is not searched.
-    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "9050", "905000"), "");
+    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "9050", "905000", mc.actions), "");
 }
 
 TEST_F(BindingsTest, PresetListHoldsTheSectionsSortedAfterAnEmptyEntry) {
     actions.setPresetList({"kept"});
     WriteMidiIni("[A]\r\n");
-    midi::LoadMIDIPresets(); // under 10 bytes: the list stays
+    midi::LoadMIDIPresets(mc.actions); // under 10 bytes: the list stays
     EXPECT_EQ(actions.presetList(), (TextList{"kept"}));
     WriteMidiIni("[Zeta]\r\nJingle1=9041,804100,255\r\n[Alpha pad é]\r\nOutReset=B00000\r\n");
-    midi::LoadMIDIPresets();
+    midi::LoadMIDIPresets(mc.actions);
     EXPECT_EQ(actions.presetList(), (TextList{"", "Alpha pad é", "Zeta"}));
     // Saving a device's bindings creates its section and lists it.
     tables->in.JinglePress[0] = "9020";
-    midi::CloseFileMIDI(mc.tables.in, "New pad");
+    midi::CloseFileMIDI(mc.tables.in, "New pad", mc.actions);
     EXPECT_EQ(actions.presetList(), (TextList{"", "Alpha pad é", "New pad", "Zeta"}));
 }
 

@@ -315,7 +315,7 @@ TEST_F(DispatcherTest, ATickReadsAndChangesOnlyWhatItIsHanded) {
     midi::MidiTables tables;
     midi::MidiControlState control;
     midi::MidiInRing ring;
-    const midi::MidiContext other{tables, control, ring};
+    const midi::MidiContext other{tables, control, ring, sr::testing::currentMidiActions()};
     WriteMidiIni("[Other]\r\nJingle3=9044,0,255\r\nPaletteUp=9010,801000\r\nOutPaletteUp=901A01,901A00\r\n");
     midi::LoadMIDIdatas(other.tables, "Other");
     control.ports.MidiOutHandle = mc.control.ports.MidiOutHandle; // the same LED port, no fixed port

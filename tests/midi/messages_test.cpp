@@ -71,8 +71,8 @@ TEST_F(MessagesTest, MIDIOutSendsValidTextsToOpenPortsOnly) {
     midiplat::testing::AddDevice("Pad");
     midiplat::testing::AddOutput("Fixed Out");
     auto& p = mc.control.ports;
-    midi::OpenMidiOutDevice(mc.control.ports, 0, p.MidiOutHandle);
-    midi::OpenMidiOutDevice(mc.control.ports, 1, p.MidiOutFixedHandle);
+    midi::OpenMidiOutDevice(mc, 0, p.MidiOutHandle);
+    midi::OpenMidiOutDevice(mc, 1, p.MidiOutFixedHandle);
     ASSERT_NE(p.MidiOutHandle, 0);
     ASSERT_NE(p.MidiOutFixedHandle, 0);
     EXPECT_EQ(audio::engineState().MidiOutHandle, p.MidiOutHandle); // the engine sends slot LEDs there
@@ -106,7 +106,7 @@ TEST_F(MessagesTest, MIDIOutSendsValidTextsToOpenPortsOnly) {
     EXPECT_TRUE(midiplat::testing::TakeSent("Fixed Out").empty());
     EXPECT_EQ(midiplat::testing::TakeSent("Pad").size(), 1u);
 
-    midi::CloseMidiOutDevice(mc.control.ports, p.MidiOutHandle);
+    midi::CloseMidiOutDevice(mc, p.MidiOutHandle);
     EXPECT_EQ(p.MidiOutHandle, 0);
     MIDIOut(mc.control.ports, "90407F", p.MidiOutHandle);
     EXPECT_TRUE(midiplat::testing::TakeSent("Pad").empty());
@@ -116,7 +116,7 @@ TEST_F(MessagesTest, OutputPortThatCannotOpenShowsThePlatformText) {
     midiplat::testing::AddDevice("Pad");
     midiplat::testing::FailNextOpen("Pad");
     auto& p = mc.control.ports;
-    midi::OpenMidiOutDevice(mc.control.ports, 0, p.MidiOutHandle);
+    midi::OpenMidiOutDevice(mc, 0, p.MidiOutHandle);
     EXPECT_EQ(p.MidiOutHandle, 0);
     const auto calls = actions.Take();
     ASSERT_EQ(calls.size(), 1u);
@@ -125,13 +125,13 @@ TEST_F(MessagesTest, OutputPortThatCannotOpenShowsThePlatformText) {
 
 TEST_F(MessagesTest, OpeningTheInputTwiceGivesOneDeviceAndAFreshRing) {
     midiplat::testing::AddDevice("Pad");
-    midi::OpenMidiInDevice(mc.control.ports, mc.ring, 0);
+    midi::OpenMidiInDevice(mc, 0);
     const midiplat::HMIDIIN first = mc.control.ports.MidiInHandle;
     ASSERT_NE(first, 0);
     midiplat::midiInStart(first);
     ASSERT_TRUE(midiplat::testing::Inject("Pad", 0x7F4090));
     EXPECT_EQ(mc.ring.unread(), 1u);
-    midi::OpenMidiInDevice(mc.control.ports, mc.ring, 0);
+    midi::OpenMidiInDevice(mc, 0);
     EXPECT_NE(mc.control.ports.MidiInHandle, 0);
     EXPECT_NE(mc.control.ports.MidiInHandle, first);
     EXPECT_TRUE(mc.ring.empty());
@@ -147,7 +147,7 @@ TEST_F(MessagesTest, OpeningTheInputTwiceGivesOneDeviceAndAFreshRing) {
 TEST_F(MessagesTest, EachBufferThatCannotBeQueuedShowsOneBoxAndTheInputStaysOpen) {
     midiplat::testing::AddDevice("Pad");
     midiplat::testing::FailNextBufferPreparations(3);
-    midi::OpenMidiInDevice(mc.control.ports, mc.ring, 0);
+    midi::OpenMidiInDevice(mc, 0);
     EXPECT_NE(mc.control.ports.MidiInHandle, 0);
     EXPECT_EQ(actions.Take(), TextList(3, "box Error: Error creating the MidiIn buffer!"));
     midi::CloseMidiInDevice(mc.control.ports);
@@ -158,9 +158,9 @@ TEST_F(MessagesTest, EachBufferThatCannotBeQueuedShowsOneBoxAndTheInputStaysOpen
 TEST_F(MessagesTest, AnInputThatCannotOpenStaysClosedSilently) {
     midiplat::testing::AddDevice("Pad");
     midiplat::testing::FailNextOpen("Pad");
-    midi::OpenMidiInDevice(mc.control.ports, mc.ring, 0);
+    midi::OpenMidiInDevice(mc, 0);
     EXPECT_EQ(mc.control.ports.MidiInHandle, 0);
-    midi::OpenMidiInDevice(mc.control.ports, mc.ring, 3);
+    midi::OpenMidiInDevice(mc, 3);
     EXPECT_EQ(mc.control.ports.MidiInHandle, 0);
     EXPECT_TRUE(actions.Take().empty());
 }

@@ -132,8 +132,8 @@ public:
         midi::TimerMIDI().setEnabled(false);
         midi::TimerMIDIDevices().setEnabled(false);
         midi::CloseMidiInDevice(m.control.ports);
-        midi::CloseMidiOutDevice(m.control.ports, m.control.ports.MidiOutHandle);
-        midi::CloseMidiOutDevice(m.control.ports, m.control.ports.MidiOutFixedHandle);
+        midi::CloseMidiOutDevice(m, m.control.ports.MidiOutHandle);
+        midi::CloseMidiOutDevice(m, m.control.ports.MidiOutFixedHandle);
         // The objects go with the test.
         midi::TimerMIDI().Tick.clear();
         midi::TimerMIDIDevices().Tick.clear();
@@ -185,7 +185,7 @@ protected:
     Fresh<midi::MidiFaultLog, midi::InstallMidiFaultLog, midi::InstalledMidiFaultLog> faultLog;
     RecordingActions actions;
     // What the procedures under test are handed: the fresh objects above.
-    const midi::MidiContext mc{*tables, *midiState, *midiRing};
+    const midi::MidiContext mc{*tables, *midiState, *midiRing, currentMidiActions()};
 };
 
 using TextList = std::vector<std::string>;

@@ -48,7 +48,7 @@ protected:
     std::string Save() {
         {
             IniWriteBatch batch(MIDIini);
-            midi::CloseFileMIDI(mc.tables.in, "Pad");
+            midi::CloseFileMIDI(mc.tables.in, "Pad", mc.actions);
             midi::CloseFileMIDIOut(mc.tables.out);
         }
         return ReadBytes(config::runState().MIDIiniPath);

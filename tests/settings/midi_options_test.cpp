@@ -72,7 +72,7 @@ protected:
     sr::testing::Fresh<audio::EngineShared, audio::InstallEngineShared, audio::InstalledEngineShared>
         engineShared;
     sr::testing::Fresh<midi::MidiFaultLog, midi::InstallMidiFaultLog, midi::InstalledMidiFaultLog> faultLog;
-    const midi::MidiContext mc{*tables, *midiState, *midiRing};
+    const midi::MidiContext mc{*tables, *midiState, *midiRing, sr::testing::currentMidiActions()};
 };
 
 TEST_F(MidiOptionsTest, TheFixedPortsMessagesFollowTheChannelAndTheVelocity) {

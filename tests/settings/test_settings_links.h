@@ -8,6 +8,7 @@
 #include "midi/midi_state.h"
 #include "settings/frm_sett.h"
 #include "tests/support/installing.h"
+#include "tests/support/test_midi_actions.h"
 
 namespace sr::settings {
 
@@ -29,7 +30,8 @@ struct TestSettingsLinks : sr::testing::Installing<SettingsLinks, InstallSetting
     void showMixerVolume(int) override {}
     // The MIDI objects a test handed in with useMidi; objects of the links' own for a test that handed none.
     midi::MidiContext midiControl() override {
-        return m_midi ? *m_midi : midi::MidiContext{m_tables, m_control, m_ring};
+        return m_midi ? *m_midi
+                      : midi::MidiContext{m_tables, m_control, m_ring, sr::testing::currentMidiActions()};
     }
     void useMidi(const midi::MidiContext& midi) { m_midi.emplace(midi); }
 
