@@ -36,12 +36,15 @@ int LastSlotInUse() noexcept {
     return last < kSlotCount ? last : kSlotCount - 1;
 }
 
+SlotPlayback& PlaybackAt(int slot) noexcept {
+    return owner().get().jingles[std::size_t(slot)];
+}
+
 int FindSlotByPlayStream(std::uint32_t channel) noexcept {
     if (channel == 0)
         return -1;
-    auto& table = Jingles();
     for (int i = 0; i < kSlotCount; ++i)
-        if (table[std::size_t(i)].play() == channel)
+        if (PlaybackAt(i).play() == channel)
             return i;
     return -1;
 }

@@ -2,16 +2,18 @@
 // The jingle slot record and the table of 120 slots: 0 to 95 the open palette's buttons, 96 to 119 the
 // hot jingles.
 //
-// Thread contract: the table belongs to the user-interface thread, with one exception: the sync
-// procedures run on the render thread and read PlayStream, FadeAttrib and FadeOut and write Playing.
-// Those fields (and PlayState and SourceStream, which the user-interface thread polls beside them) are
-// atomics; nothing guards the table with a lock.
+// Thread contract: the table belongs to the user-interface thread. The sync procedures run on the render
+// thread and reach a slot only as its SlotPlayback (PlaybackAt): they read PlayStream, FadeAttrib and FadeOut
+// and write Playing. That part is atomics (with PlayState and SourceStream, which the user-interface thread
+// polls beside them); nothing guards the table with a lock. The rest of a JingleSlot is barred from the
+// render thread: Jingles() excludes its role, so the clang build rejects a sync that reaches it.
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
 
 #include "audio/engine_types.h"
+#include "platform/sync/lock.h"
 
 namespace sr::audio {
 
@@ -31,7 +33,29 @@ inline constexpr std::uint8_t kPlayStarted = 1;
 inline constexpr std::uint8_t kPlayLoopReleased = 3;
 inline constexpr std::uint8_t kPlayStopping = 4;
 
-struct JingleSlot {
+// What the render thread may reach of a slot: atomics only, written by the user-interface thread but for
+// Playing, which StopSync clears.
+struct SlotPlayback {
+    std::atomic<std::int32_t> FadeOut{0}; // ms
+    std::atomic<std::int32_t> FadeAttrib{0};
+    std::atomic<std::int16_t> Playing{kFalse}; // integer flag
+    std::atomic<std::uint8_t> PlayState{kPlayIdle};
+    std::atomic<StreamHandle> PlayStream{0};
+    std::atomic<StreamHandle> SourceStream{0};
+
+    // Handle readers with the order the syncs rely on (a handle published after the stream exists).
+    StreamHandle play() const noexcept { return PlayStream.load(std::memory_order_acquire); }
+    StreamHandle source() const noexcept { return SourceStream.load(std::memory_order_acquire); }
+    void setPlay(StreamHandle h) noexcept { PlayStream.store(h, std::memory_order_release); }
+    void setSource(StreamHandle h) noexcept { SourceStream.store(h, std::memory_order_release); }
+    std::uint8_t state() const noexcept { return PlayState.load(std::memory_order_acquire); }
+    void setState(std::uint8_t s) noexcept { PlayState.store(s, std::memory_order_release); }
+    std::int16_t playing() const noexcept { return Playing.load(std::memory_order_acquire); }
+    void setPlaying(std::int16_t v) noexcept { Playing.store(v, std::memory_order_release); }
+};
+
+// A slot of the table: its playback part and the fields only the user-interface thread reads and writes.
+struct JingleSlot : SlotPlayback {
     std::uint8_t AutoDuck = 0;          // 1 background (ducked), 0 no choice stored, 2 switched off
     std::string AutoDuckText;           // the AutoDuck_ key as read
     std::int16_t DecodeFailed = kFalse; // integer flag
@@ -41,8 +65,6 @@ struct JingleSlot {
     double Duration = 0;        // seconds
     std::int32_t EndOffset = 0; // bytes
     std::int16_t LoadError = 0;
-    std::atomic<std::int32_t> FadeOut{0};    // ms; read by the syncs
-    std::atomic<std::int32_t> FadeAttrib{0}; // read by the syncs
     std::int32_t TextColor = 0;
     std::int32_t BaseFreq = 0;
     std::string FXV;
@@ -56,9 +78,7 @@ struct JingleSlot {
     std::int16_t FileMissing = kFalse; // integer flag
     std::uint8_t NoAutomix = 0;
     std::uint8_t NoTrigDuck = 0;
-    std::atomic<std::int16_t> Playing{kFalse}; // integer flag; cleared by StopSync on the render thread
     std::string Path;
-    std::atomic<std::uint8_t> PlayState{kPlayIdle};
     std::uint8_t SlotType = 0;   // 0 no stream opened, 1 streams opened, 2 a playlist button
     std::string Playlist;        // a playlist button's playlist id
     std::uint8_t PlayMod = 0;    // 0 global, 1 auto-repeat, 2 touch, 3 play/stop, 4 no-stop
@@ -67,21 +87,9 @@ struct JingleSlot {
     std::uint8_t Seq = 0;
     std::uint8_t SeqSaved = 0;
     std::uint8_t Pressed = 0;
-    double StopPos = 0; // bytes, 0 = play to the end
-    std::atomic<StreamHandle> PlayStream{0};
-    std::atomic<StreamHandle> SourceStream{0};
+    double StopPos = 0;      // bytes, 0 = play to the end
     double Volm = 0;         // percent, applied by the slot's volume effect
     float StartLevel = 1.0f; // the channel volume its last start set (velocity / 127): a duck returns to it
-
-    // Handle readers with the order the syncs rely on (a handle published after the stream exists).
-    StreamHandle play() const noexcept { return PlayStream.load(std::memory_order_acquire); }
-    StreamHandle source() const noexcept { return SourceStream.load(std::memory_order_acquire); }
-    void setPlay(StreamHandle h) noexcept { PlayStream.store(h, std::memory_order_release); }
-    void setSource(StreamHandle h) noexcept { SourceStream.store(h, std::memory_order_release); }
-    std::uint8_t state() const noexcept { return PlayState.load(std::memory_order_acquire); }
-    void setState(std::uint8_t s) noexcept { PlayState.store(s, std::memory_order_release); }
-    std::int16_t playing() const noexcept { return Playing.load(std::memory_order_acquire); }
-    void setPlaying(std::int16_t v) noexcept { Playing.store(v, std::memory_order_release); }
 };
 
 // What the audio layer tells of a slot's decoding source when it opens.
@@ -112,7 +120,7 @@ struct SlotTable {
 void InstallSlotTable(SlotTable* table);
 SlotTable* InstalledSlotTable();
 // The installed table's slots and arrays.
-std::array<JingleSlot, kSlotCount>& Jingles();
+std::array<JingleSlot, kSlotCount>& Jingles() SR_NOT_RENDER_THREAD;
 SlotArrays& slotArrays();
 
 // The key number of a slot's keys: the slot itself for a palette button, slot - 96 for a hot jingle.
@@ -120,6 +128,8 @@ int SlotKeyNumber(int slot) noexcept;
 // The last slot of the range every slot loop walks (95 + 2 x JinglesCols).
 int LastSlotInUse() noexcept;
 
+// A slot's playback part (0 <= slot < kSlotCount). Any thread; no lock, no allocation.
+SlotPlayback& PlaybackAt(int slot) noexcept;
 // The slot whose play stream is `channel`, or -1. Any thread; no lock, no allocation.
 int FindSlotByPlayStream(std::uint32_t channel) noexcept;
 

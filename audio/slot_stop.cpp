@@ -49,7 +49,7 @@ void FadeOutSync(SyncHandle, std::uint32_t channel, std::uint32_t, void*) noexce
     const int i = FindSlotByPlayStream(channel);
     if (i < 0)
         return;
-    const JingleSlot& j = Jingles()[std::size_t(i)];
+    const SlotPlayback& j = PlaybackAt(i);
     const std::int32_t fade = j.FadeOut.load(std::memory_order_relaxed);
     BASS_ChannelSlideAttribute(channel, DWORD(j.FadeAttrib.load(std::memory_order_relaxed)), -1,
                                DWORD(fade > 0 ? fade : 0));
@@ -69,7 +69,7 @@ void StopSync(SyncHandle, std::uint32_t channel, std::uint32_t, void*) noexcept 
         return;
     BASS_ChannelStop(channel);
     // PlayState stays 4 until the refresh timer sees the stop.
-    Jingles()[std::size_t(i)].setPlaying(kFalse);
+    PlaybackAt(i).setPlaying(kFalse);
 }
 
 void EndOffsetCalc(std::int16_t slot) {
