@@ -147,7 +147,7 @@ void b_jingle_MouseUp(const PressRoad& r, int index, int button, int) {
     });
 }
 
-void b_jingle_KeyDown(const PressRoad& r, int index, int& keyCode, int shift) {
+void b_jingle_KeyDown(const PressRoad& r, int index, int keyCode, int shift) {
     Trap("frmMain.b_Jingle_KeyDown", [&] {
         if (!validSlot(index) || shift == 1 || shift == 2 || shift == 4)
             return;

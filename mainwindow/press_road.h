@@ -51,7 +51,7 @@ void b_jingle_MouseDown(const PressRoad& road, int index, int button, int shift)
 void b_jingle_MouseUp(const PressRoad& road, int index, int button, int shift);
 // The Menu key on a focused button: its context menu, as a right release opens it.
 void b_jingle_MenuKey(const PressRoad& road, int index);
-void b_jingle_KeyDown(const PressRoad& road, int index, int& keyCode, int shift);
+void b_jingle_KeyDown(const PressRoad& road, int index, int keyCode, int shift);
 void b_jingle_OLEDragDrop(const PressRoad& road, int index, const ui::DataObject& data);
 
 // The click dispatcher: an armed tool, a modifier action, or play at full velocity.
