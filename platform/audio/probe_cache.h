@@ -1,7 +1,8 @@
 // The container format that probing found for a file, remembered by the file's identity (device, inode,
 // size, modification and change times). Opening the same file again (a palette reopened, a button loaded
 // twice) then skips probing it against every format FFmpeg knows, which is most of what opening an MP3
-// costs. Any thread (it takes a lock of its own).
+// costs.
+// Thread contract: any thread (it takes a lock of its own).
 #pragma once
 
 #include <sys/stat.h>
