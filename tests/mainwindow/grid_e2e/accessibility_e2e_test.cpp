@@ -81,7 +81,7 @@ protected:
                                            "CheckUpdate=0\r\nDisplayJingleSearch=1\r\n"}}));
         run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/tone.wav", "synth", "3",
                              "sine", "440", "vol", "0.5"});
-        run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/beep.wav", "synth", "4",
+        run("/usr/bin/sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", folder + "/beep.wav", "synth", "8",
                              "sine", "1000", "vol", "0.25"});
         player.setScreen("1600x1000x24");
         ASSERT_TRUE(player.start(folder)) << "the main window never showed";
@@ -296,9 +296,9 @@ TEST_F(AccessibilityEndToEnd, AShowThroughTheBusAloneReadsAndSetsControlsByTheir
     })) << "the jingle did not play through again";
     const Heard shaped = heardAfter(folder, before);
     EXPECT_GT(shaped.level, plain.level * 1.4) << "the 1 kHz band set through the bus was not heard";
-    // 4 s at 110 % tempo: 3.64 s.
-    EXPECT_LT(shaped.soundingMs, 3850) << "the tempo set through the bus was not heard";
-    EXPECT_GT(shaped.soundingMs, 3400);
+    // 8 s at 110 % tempo: 7.27 s.
+    EXPECT_LT(shaped.soundingMs, 7490) << "the tempo set through the bus was not heard";
+    EXPECT_GT(shaped.soundingMs, 7030);
 
     // The time typed in is what the exit stores, and the effects are saved with the palette.
     ASSERT_TRUE(player.press("btExit"));
