@@ -101,7 +101,7 @@ void start(std::int16_t slot, JingleSlot& j, std::int16_t velocity) {
 
 } // namespace
 
-void clPlay(std::int16_t slot, std::int16_t& velocity) {
+void clPlay(std::int16_t slot, std::int16_t velocity) {
     Trap("clPlay (audio/slot_play.cpp)", [&] {
         auto& links = engineState();
         const auto& s = config::settings();

@@ -9,8 +9,8 @@
 
 namespace sr::audio {
 
-// `velocity`: 0 to 127, -1 for 127 (the caller's variable becomes 127); values outside are held within
-// 0 to 127, so that no press plays a jingle above its own volume.
-void clPlay(std::int16_t slot, std::int16_t& velocity);
+// `velocity`: 0 to 127, -1 for 127; values outside are held within 0 to 127, so that no press plays a
+// jingle above its own volume. By value: no caller reads it back.
+void clPlay(std::int16_t slot, std::int16_t velocity);
 
 } // namespace sr::audio

@@ -74,8 +74,7 @@ void play(const PressRoad& r, int i) {
     const audio::JingleSlot& j = r.jingles[std::size_t(i)];
     if (j.Path.empty() || j.FileMissing != 0)
         return;
-    std::int16_t velocity = -1;
-    audio::clPlay(std::int16_t(i), velocity);
+    audio::clPlay(std::int16_t(i), -1);
 }
 
 } // namespace

@@ -69,11 +69,7 @@ TEST_F(PlayTest, VelocityScalesTheStartVolumeAndIsClamped) {
     } cases[] = {{-1, 1.0}, {127, 1.0}, {64, 64.0 / 127}, {300, 1.0}, {-20, 0.0}};
     for (const auto& c : cases) {
         captured.clear();
-        std::int16_t v = c.velocity;
-        audio::clPlay(0, v);
-        if (c.velocity == -1) {
-            EXPECT_EQ(v, 127);
-        }
+        audio::clPlay(0, c.velocity);
         Render(200);
         EXPECT_NEAR(Rms(50, 200), 0.5 / std::sqrt(2.0) * c.expected, 0.01) << c.velocity;
         BASS_ChannelStop(J(0).play());
