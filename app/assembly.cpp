@@ -253,7 +253,7 @@ void AssemblePlayer(Assembly& parts, std::string_view leaveOut) {
     bindMidi(midiState);
     bindLanguage(parts);
     BindEditing(parts, midiState);
-    BindEngineLinks(parts, midiState.control.ports);
+    BindEngineLinks(parts, midiState);
     BindSettingsDialog(parts, midiState);
     BindEffectsEditor();
     BindBackupCommands(parts, midiState.actions);

@@ -1,5 +1,6 @@
 #include "app/effects_wiring.h"
 
+#include "core/config/settings_values.h"
 #include "core/startup/startup_hooks.h"
 #include "effects/frm_fx.h"
 #include "language/window_registry.h"
@@ -13,7 +14,7 @@ void BindEffectsEditor() {
 
 void FillEffectsEditorOnLoad(const std::string& formName) {
     if (formName == "frmFX")
-        effects::FX().FillOnStart();
+        effects::FX().FillOnStart(config::settings());
 }
 
 } // namespace sr::app

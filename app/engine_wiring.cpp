@@ -15,6 +15,7 @@
 #include "mainwindow/display_layout.h"
 #include "mainwindow/modifier_poll.h"
 #include "midi/midi_devices.h"
+#include "midi/midi_state.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keys.h"
 
@@ -23,9 +24,9 @@ namespace {
 
 class ProgramEngineLinks final : public audio::EngineLinks {
 public:
-    explicit ProgramEngineLinks(const midi::MidiPorts& ports) : m_ports(ports) {}
+    explicit ProgramEngineLinks(const midi::MidiContext& midi) : m_midi(midi) {}
     void MIDIOut(const std::string& message, std::int32_t port) override {
-        midi::MIDIOut(m_ports, message, port);
+        midi::MIDIOut(m_midi, message, port);
     }
     void ConsoleTrace(const std::string& line) override { startup::Console(line); }
     void ClearIdleClock() override { mainwindow::ClearIdleClock(); }
@@ -62,13 +63,13 @@ public:
     }
 
 private:
-    const midi::MidiPorts& m_ports;
+    midi::MidiContext m_midi;
 };
 
 } // namespace
 
-void BindEngineLinks(Assembly& parts, const midi::MidiPorts& ports) {
-    audio::InstallEngineLinks(&parts.make<ProgramEngineLinks>(ports));
+void BindEngineLinks(Assembly& parts, const midi::MidiContext& midi) {
+    audio::InstallEngineLinks(&parts.make<ProgramEngineLinks>(midi));
 }
 
 } // namespace sr::app

@@ -4,14 +4,14 @@
 // UI thread only.
 
 namespace sr::midi {
-struct MidiPorts;
+struct MidiContext;
 }
 
 namespace sr::app {
 
 class Assembly;
 
-// The engine's MIDI messages go out on `ports`.
-void BindEngineLinks(Assembly& parts, const midi::MidiPorts& ports);
+// The engine's MIDI messages go out on the ports of `midi`.
+void BindEngineLinks(Assembly& parts, const midi::MidiContext& midi);
 
 } // namespace sr::app

@@ -8,6 +8,7 @@
 #include "app/main_window_views.h"
 #include "app/midi_learn_wiring.h"
 #include "app/settings_fill_context.h"
+#include "core/config/settings_values.h"
 #include "core/startup/console_window.h"
 #include "core/startup/startup_hooks.h"
 #include "core/widgets/window_utils.h"
@@ -62,7 +63,7 @@ public:
     void clPlayStopSet(int slot) override { editing::clPlayStopSet(slot); }
     void clNoStopSet(int slot) override { editing::clNoStopSet(slot); }
     void preclColorSet(int slot) override { editing::preclColorSet(slot); }
-    void clFXSet(int slot) override { effects::clFXSet(slot); }
+    void clFXSet(int slot) override { effects::clFXSet(config::settings(), slot); }
     void clReloc(int slot) override { editing::clReloc(slot); }
     void clRename(int slot) override { editing::clRename(slot); }
     void clMove(int slot, const std::string& mode) override { editing::clMove(slot, mode); }

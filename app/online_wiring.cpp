@@ -26,7 +26,8 @@ namespace {
 
 class ProgramUpdateNewsLinks final : public online::UpdateNewsLinks {
 public:
-    explicit ProgramUpdateNewsLinks(QtErrorReportHost& reportHost) : m_reportHost(reportHost) {}
+    ProgramUpdateNewsLinks(QtErrorReportHost& reportHost, config::Settings& settings)
+        : m_reportHost(reportHost), m_settings(settings) {}
     void setCheckUpdateLabel(const std::string& text) override { settings::SetCheckUpdateStatus(text); }
     void setSettingsCheckUpdate(bool on) override { settings::SetCheckUpdateBox(on); }
     QWidget* mainWindow() override { return &mainwindow::MainForm(); }
@@ -58,8 +59,11 @@ public:
         send->setEnabled(true);
     }
 
+    config::Settings& playerSettings() override { return m_settings; }
+
 private:
     QtErrorReportHost& m_reportHost;
+    config::Settings& m_settings;
 };
 
 // What the settings dialog's Support tab starts.
@@ -83,7 +87,7 @@ public:
 } // namespace
 
 void BindOnlineServices(Assembly& parts, QtErrorReportHost& reportHost) {
-    online::InstallUpdateNewsLinks(&parts.make<ProgramUpdateNewsLinks>(reportHost));
+    online::InstallUpdateNewsLinks(&parts.make<ProgramUpdateNewsLinks>(reportHost, config::settings()));
 
     // A language change refills the update window once it exists; it fills itself on each use.
     language::RegisterLanguageFill("frmUpdateNews", [] {

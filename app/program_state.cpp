@@ -155,7 +155,8 @@ void InstallProgramState(Assembly& player, std::string_view leaveOut) {
 
 midi::MidiContext ProgramMidi(Assembly& player, midi::MidiActions& actions) {
     ProgramState& state = player.one<ProgramState>();
-    return {state.midiTables, state.midiControl, state.midiInRing, actions};
+    // The installed settings, so that an assembly that left them out ends here naming them.
+    return {state.midiTables, state.midiControl, state.midiInRing, actions, config::settings()};
 }
 
 std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {

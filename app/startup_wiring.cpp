@@ -68,18 +68,20 @@ public:
 // The settings load's caption-font check and tool-colour shading are the main window's rules.
 class ProgramLoadHooks final : public config::LoadHooks {
 public:
-    explicit ProgramLoadHooks(midi::FixedMessages& fixed) : m_fixed(fixed) {}
+    explicit ProgramLoadHooks(const midi::MidiContext& midi) : m_midi(midi) {}
     bool fontExists(const std::string& fontName) override { return mainwindow::FontExists(fontName); }
     int32_t shadeColor(int32_t colour, int16_t offset) override {
         return mainwindow::ShadeColor(colour, offset);
     }
-    void loadMIDIOutFixeddatas() override { midi::LoadMIDIOutFixeddatas(m_fixed); }
+    void loadMIDIOutFixeddatas() override {
+        midi::LoadMIDIOutFixeddatas(m_midi.control.fixed, m_midi.settings);
+    }
     void prepareSettingsWindow() override { settings::PrepareSettingsWindow(); }
     int threadLocale() override { return config::defaultThreadLocale(); }
     std::string today() override { return config::defaultToday(); }
 
 private:
-    midi::FixedMessages& m_fixed;
+    midi::MidiContext m_midi;
 };
 
 // What start-up calls in the subsystems. The audio library's checks, the error reporting, the message
@@ -214,7 +216,7 @@ public:
 
 void BindStartup(Assembly& parts, QtErrorReportHost& reportHost, const midi::MidiContext& midi) {
     InstallCoreHooks(&parts.make<ProgramCoreHooks>());
-    config::InstallLoadHooks(&parts.make<ProgramLoadHooks>(midi.control.fixed));
+    config::InstallLoadHooks(&parts.make<ProgramLoadHooks>(midi));
     startup::InstallStartupHooks(&parts.make<ProgramStartupHooks>(reportHost, midi));
     mainwindow::InstallGroupProgress(&parts.make<ProgramGroupProgress>());
 }

@@ -18,4 +18,11 @@ template <class I> I& Installed(I* impl) {
     return *impl;
 }
 
+// A state object a subsystem was handed at its entry, read by a later handler of it.
+template <class S> S& HandedState(S* state) {
+    if (state == nullptr) [[unlikely]]
+        NoInstalledState(typeid(S).name());
+    return *state;
+}
+
 } // namespace sr

@@ -27,6 +27,10 @@
 #include "platform/ui/timer.h"
 #include "platform/ui/up_down.h"
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::effects {
 
 // Width (twips) of the ":" and "." of the position display: their icon-font glyphs at 22 points need it.
@@ -97,8 +101,9 @@ public:
     bool ExitingFX = false;
     std::uint8_t PositionSwitching = 0, LoopOutTestArmed = 0;
 
-    // Filling and closing. Fill is the whole opening but the modal show; false when nothing opens.
-    bool Fill(int slot);
+    // Filling and closing. Fill is the whole opening but the modal show; false when nothing opens. The
+    // window keeps `settings` (the player's, app/'s one object) for its handlers while it is open.
+    bool Fill(config::Settings& settings, int slot);
     void OKfx();
     void resetfx();
     void UpdateJFX();
@@ -106,7 +111,7 @@ public:
     void SeqView(bool visible);
     void UpdateLoopDuration(int slot);
     // The start-up fill: thumbs, the notice over the heading, the stored tab, the preset list.
-    void FillOnStart();
+    void FillOnStart(config::Settings& settings);
     // The gain the engine's equaliser update left in a band, shown in the band's label.
     void ShowEqGain(int band, float gain);
 
@@ -215,6 +220,11 @@ private:
     std::uint64_t m_session = 0;      // counts openings, so a late peak result finds its own opening
     audio::SyncHandle m_stopSync = 0; // the pending one-time stop sync on the play stream
     audio::StreamHandle m_stopSyncStream = 0;
+
+private:
+    // The settings the last fill was handed (PlayingColor, PlayingFColor, ActiveFXTab).
+    config::Settings& playerSettings() const;
+    config::Settings* m_settings = nullptr;
 };
 
 // The one editor window, loaded on first use.
@@ -224,6 +234,6 @@ bool FXLoaded();
 void FXpresetsRefreshOpen();
 
 // The entry the jingle tools and the context menu call.
-void clFXSet(int slot);
+void clFXSet(config::Settings& settings, int slot);
 
 } // namespace sr::effects

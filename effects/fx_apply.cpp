@@ -93,7 +93,7 @@ void frmFX::OKfx() {
             audio::SetLoopStart(source, 0);
             audio::SetStreamEnd(source, std::uint64_t(sourceLength()));
         }
-        const auto& st = config::settings();
+        config::Settings& st = playerSettings();
         if (!audio::StreamStopped(play)) {
             audio::slotButtons().SetBackColor(s, st.PlayingColor);
             audio::slotButtons().SetForeColor(s, st.PlayingFColor);
@@ -107,7 +107,7 @@ void frmFX::OKfx() {
             fxi->setForeColor(mainwindow::theme().ThemeForeColor);
         }
         const int tab = TabFX->Tab();
-        config::settings().ActiveFXTab = std::uint8_t(tab);
+        st.ActiveFXTab = std::uint8_t(tab);
         double stored = -1;
         try {
             stored = CDbl(SRini.ReadValue("ActiveFXTab", 0, "Settings", "0"));

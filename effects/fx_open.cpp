@@ -10,6 +10,7 @@
 #include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/path_utils.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
@@ -73,11 +74,15 @@ void FXpresetsRefreshOpen() {
         FX().FXpresetsRefresh();
 }
 
-void clFXSet(int slot) {
+void clFXSet(config::Settings& settings, int slot) {
     frmFX& f = FX();
-    if (!f.Fill(slot))
+    if (!f.Fill(settings, slot))
         return;
     f.Show(ui::vbModal, startup::startupHooks().mainWindow());
+}
+
+config::Settings& frmFX::playerSettings() const {
+    return HandedState(m_settings);
 }
 
 int frmFX::slot() const {
@@ -141,14 +146,15 @@ void frmFX::Form_Load() {
     });
 }
 
-void frmFX::FillOnStart() {
+void frmFX::FillOnStart(config::Settings& settings) {
+    m_settings = &settings;
     for (ui::Slider* s : sldEQ)
         s->setThumbPicture(ui::thumbPicture(107));
     for (ui::Slider* s : sldTempo)
         s->setThumbPicture(ui::thumbPicture(106));
     sldReverb->setThumbPicture(ui::thumbPicture(106));
     lblSeqModNotice->setTop(lblSeqMod->Top());
-    const int tab = config::settings().ActiveFXTab;
+    const int tab = settings.ActiveFXTab;
     TabFX->setTab(tab >= 0 && tab < TabFX->Tabs() ? tab : 0);
     FXpresetsRefresh();
 }
@@ -158,7 +164,8 @@ void frmFX::ShowEqGain(int band, float gain) {
         lblEQV[std::size_t(band)]->setCaption(QString::fromStdString(BandGainText(gain)));
 }
 
-bool frmFX::Fill(int s) {
+bool frmFX::Fill(config::Settings& settings, int s) {
+    m_settings = &settings;
     return TrapOr("frmFX::Fill (effects/fx_open.cpp)", false, [&] {
         if (s < 0 || s >= audio::kSlotCount)
             throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
@@ -180,7 +187,7 @@ bool frmFX::Fill(int s) {
         JID->setCaption(QString::number(s));
         ckPlay->setCaption(QString::fromStdString(audio::btCaption(j.Path)));
 
-        const auto& st = config::settings();
+        const config::Settings& st = settings;
         const audio::StreamHandle play = j.play(), source = j.source();
         ckPlay->setBackColor(colourOf(j.BTNCol));
         m_stopSync = 0;

@@ -106,7 +106,7 @@ void frmFX::sldPos_Scroll(int value) {
             pos.write(WriteTriple(secondsOf(play, bytes)));
             m_inCueCheck = false;
             if (optStartEnd[0]->Value()) {
-                if (ckPlay->BackColor() == ui::OleColor(config::settings().PlayingColor)) {
+                if (ckPlay->BackColor() == ui::OleColor(playerSettings().PlayingColor)) {
                     SlidePos->setValue(value);
                     audio::SeekStream(
                         play, wholeEven(double(value) / SlidePos->Max() * double(m_editJingleLength)));

@@ -40,7 +40,7 @@ void frmFX::stoppedColour() {
 }
 
 void frmFX::showPlaying() {
-    ckPlay->setBackColor(config::settings().PlayingColor);
+    ckPlay->setBackColor(playerSettings().PlayingColor);
     TimerPos.setEnabled(true);
 }
 
@@ -158,7 +158,7 @@ void frmFX::showDigits(double seconds) {
 
 void frmFX::SlidePos_Scroll(int value) {
     Trap("frmFX.SlidePos_Scroll", [&] {
-        if (ckPlay->BackColor() != ui::OleColor(config::settings().PlayingColor))
+        if (ckPlay->BackColor() != ui::OleColor(playerSettings().PlayingColor))
             Play();
         const audio::StreamHandle play = edited().play();
         const double at = double(value) / SlidePos->Max() * double(m_editJingleLength);

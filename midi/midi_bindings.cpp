@@ -181,8 +181,8 @@ int FindChoice(const std::vector<std::string>& list, const std::string& name) {
     return -1;
 }
 
-int LastBindingSlot() {
-    return std::min(audio::kSlotCount - 1, 95 + 2 * int(config::settings().JinglesCols));
+int LastBindingSlot(const config::Settings& settings) {
+    return std::min(audio::kSlotCount - 1, 95 + 2 * int(settings.JinglesCols));
 }
 
 void ClearBindings(MidiTables& tables) {
@@ -198,18 +198,18 @@ void PublishSlotLeds(const OutMessages& out) {
 
 void LoadMIDI(const MidiContext& midi) {
     Trap("LoadMIDI (midi/midi_bindings.cpp)", [&] {
-        const std::string& device = config::settings().MIDIDevice;
+        const std::string& device = midi.settings.MIDIDevice;
         const int pos = FindDevice(midi.control.choices.lstInDevs, device);
         if (pos < 0)
             return;
         MidiPorts& ports = midi.control.ports;
         OpenMidiInDevice(midi, pos);
         midiplat::midiInStart(ports.MidiInHandle);
-        LoadMIDIdatas(midi.tables, device);
+        LoadMIDIdatas(midi.tables, device, midi.settings);
     });
 }
 
-void LoadMIDIdatas(MidiTables& tables, const std::string& section) {
+void LoadMIDIdatas(MidiTables& tables, const std::string& section, const config::Settings& settings) {
     Trap("LoadMIDIdatas (midi/midi_bindings.cpp)", [&] {
         MIDIini.SetSection(section);
         ClearBindings(tables);
@@ -217,7 +217,7 @@ void LoadMIDIdatas(MidiTables& tables, const std::string& section) {
         auto& out = tables.out;
         auto read = [](const std::string& key) { return MIDIini.ReadValue(key, 0, "", ""); };
 
-        for (int n = 0; n <= LastBindingSlot(); ++n) {
+        for (int n = 0; n <= LastBindingSlot(settings); ++n) {
             const std::string key = "Jingle" + std::to_string(n);
             const std::string v = read(key);
             if (v.empty())
@@ -290,7 +290,7 @@ void LoadMIDIdatas(MidiTables& tables, const std::string& section) {
                 targets.push_back(&(out.*m));
             readOut(k.key, targets);
         }
-        for (int n = 0; n <= LastBindingSlot(); ++n)
+        for (int n = 0; n <= LastBindingSlot(settings); ++n)
             readOut("OutJingle" + std::to_string(n), {&out.OutJingleDown[n], &out.OutJingleAvail[n],
                                                       &out.OutJingleUnAvail[n], &out.OutJinglePlay[n]});
         PublishSlotLeds(out);
@@ -314,7 +314,8 @@ void LoadMIDIPresets(MidiActions& actions) {
     });
 }
 
-void CloseFileMIDI(const InBindings& in, const std::string& section, MidiActions& actions) {
+void CloseFileMIDI(const InBindings& in, const std::string& section, MidiActions& actions,
+                   const config::Settings& settings) {
     KeyWriter w(section, "CloseFileMIDI (midi/midi_bindings.cpp)");
     auto pair = [&](const PairKey& k) {
         const std::string& a = in.*k.first;
@@ -338,7 +339,7 @@ void CloseFileMIDI(const InBindings& in, const std::string& section, MidiActions
     fader(kFaders[0]);
     for (int i = 6; i < 9; ++i) // StopAll, TalkOver, MicON
         pair(kPairs[i]);
-    for (int n = 0; n <= LastBindingSlot(); ++n) {
+    for (int n = 0; n <= LastBindingSlot(settings); ++n) {
         const std::string key = "Jingle" + std::to_string(n);
         if (storable(in.JinglePress[n], Field::Prefix) || storable(in.JingleRelease[n], Field::Message) ||
             in.JingleVelocity[n] != kVelocityUnbound)
@@ -351,7 +352,7 @@ void CloseFileMIDI(const InBindings& in, const std::string& section, MidiActions
     LoadMIDIPresets(actions);
 }
 
-void CloseFileMIDIOut(OutMessages& out) {
+void CloseFileMIDIOut(OutMessages& out, const config::Settings& settings) {
     KeyWriter w(MIDIini.Section(), "CloseFileMIDIOut (midi/midi_bindings.cpp)");
     auto valid = [](const std::string& m) { return IsValidMessage(m); };
     auto clean = [&](std::string& m) {
@@ -377,7 +378,7 @@ void CloseFileMIDIOut(OutMessages& out) {
             value += (i ? "," : "") + out.*k.fields[i];
         w.put(k.key, value);
     }
-    for (int n = 0; n <= LastBindingSlot(); ++n) {
+    for (int n = 0; n <= LastBindingSlot(settings); ++n) {
         std::string* m[4] = {&out.OutJingleDown[n], &out.OutJingleAvail[n], &out.OutJingleUnAvail[n],
                              &out.OutJinglePlay[n]};
         bool any = false;
@@ -392,7 +393,8 @@ void CloseFileMIDIOut(OutMessages& out) {
 }
 
 std::string MIDIassignedTo(InBindings& in, const std::string& section, const std::string& press,
-                           const std::string& release, MidiActions& actions) {
+                           const std::string& release, MidiActions& actions,
+                           const config::Settings& settings) {
     return TrapOr("MIDIassignedTo (midi/midi_bindings.cpp)", {}, [&]() -> std::string {
         if (!Bound(press) && !Bound(release))
             return {};
@@ -401,7 +403,7 @@ std::string MIDIassignedTo(InBindings& in, const std::string& section, const std
             const auto f = split(MIDIini.ReadValue(key, 0, "", ""));
             return f.size() >= 2 && f[0] == press && f[1] == release;
         };
-        for (int n = 0; n <= LastBindingSlot(); ++n) {
+        for (int n = 0; n <= LastBindingSlot(settings); ++n) {
             const std::string key = "Jingle" + std::to_string(n);
             if (!matches(key))
                 continue;

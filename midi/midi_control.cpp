@@ -16,7 +16,7 @@ void MidiProgramExit(const MidiContext& midi) {
     TimerMIDI().setEnabled(false);
     TimerMIDIDevices().setEnabled(false);
     auto& p = midi.control.ports;
-    MIDIOut(p, midi.tables.out.OutReset, p.MidiOutHandle);
+    MIDIOut(midi, midi.tables.out.OutReset, p.MidiOutHandle);
     CloseMidiInDevice(p);
     CloseMidiOutDevice(midi, p.MidiOutHandle);
     CloseMidiOutDevice(midi, p.MidiOutFixedHandle);

@@ -30,8 +30,9 @@ void publishLedPort(const MidiPorts& ports) {
 
 } // namespace
 
-void MIDIOut(const MidiPorts& p, const std::string& text, std::int32_t port) {
-    const auto& s = config::settings();
+void MIDIOut(const MidiContext& midi, const std::string& text, std::int32_t port) {
+    const MidiPorts& p = midi.control.ports;
+    const config::Settings& s = midi.settings;
     if (port == p.MidiOutFixedHandle && s.MIDIOutFixedEnabled == 0)
         return;
     if (port == p.MidiOutHandle && s.MIDIEnabled == 0)

@@ -25,12 +25,13 @@ struct MidiPorts {
 };
 
 class MidiInRing;
+struct MidiContext;
 
 // Sends a six-digit message to the port whose handle is `port`: nothing while the port is the fixed port
-// of `ports` and MIDIOutFixedEnabled is 0, or their LED port and MIDIEnabled is 0; nothing for a text that
+// of `midi` and MIDIOutFixedEnabled is 0, or its LED port and MIDIEnabled is 0; nothing for a text that
 // is empty or not six characters long; a six-character text that is not a valid message (hex digits,
 // status 80 to FF, data below 80) is logged once and not sent.
-void MIDIOut(const MidiPorts& ports, const std::string& text, std::int32_t port);
+void MIDIOut(const MidiContext& midi, const std::string& text, std::int32_t port);
 
 // The device names in id order (the mapper first for outputs, when the platform has one).
 struct DeviceEntry {

@@ -51,8 +51,8 @@ struct Match {
     int slot = -1;
 };
 
-bool scanned(int n) {
-    return n <= int(config::settings().MaxJID) || n >= audio::kHotSlotBase;
+bool scanned(int n, const config::Settings& s) {
+    return n <= int(s.MaxJID) || n >= audio::kHotSlotBase;
 }
 
 // What a tick reads and drives, found once by the tick and handed to each step.
@@ -87,7 +87,7 @@ private:
 
 Match Dispatch::classify(const std::string& full, const std::string& prefix) const {
     const auto& b = m_tables.in;
-    const bool single = config::settings().DeviceSingleActive == 1;
+    const bool single = m_midi.settings.DeviceSingleActive == 1;
     auto eq = [](const std::string& text, const std::string& binding) {
         return Bound(binding) && text == binding;
     };
@@ -127,21 +127,21 @@ Match Dispatch::classify(const std::string& full, const std::string& prefix) con
         return {Row::TalkOverPress};
     if (!single && eq(prefix, b.InMicONPress))
         return {Row::MicPress};
-    const int last = LastBindingSlot();
+    const int last = LastBindingSlot(m_midi.settings);
     for (int n = 0; n <= last; ++n)
-        if (scanned(n) && eq(full, b.JingleRelease[n]))
+        if (scanned(n, m_midi.settings) && eq(full, b.JingleRelease[n]))
             return {Row::JingleRelease, n};
     for (int n = 0; n <= last; ++n)
-        if (scanned(n) && eq(prefix, b.JinglePress[n]))
+        if (scanned(n, m_midi.settings) && eq(prefix, b.JinglePress[n]))
             return {Row::JinglePress, n};
     return {};
 }
 
 void Dispatch::led(const std::string& m) const {
-    MIDIOut(m_ports, m, m_ports.MidiOutHandle);
+    MIDIOut(m_midi, m, m_ports.MidiOutHandle);
 }
 void Dispatch::fixed(const std::string& m) const {
-    MIDIOut(m_ports, m, m_ports.MidiOutFixedHandle);
+    MIDIOut(m_midi, m, m_ports.MidiOutFixedHandle);
 }
 
 void Dispatch::slotLed(int n) const {
@@ -154,7 +154,7 @@ void Dispatch::slotLed(int n) const {
 }
 
 void Dispatch::mainVolumeFader(int value) const {
-    auto& s = config::settings();
+    config::Settings& s = m_midi.settings;
     const int n = MainVolumeFromFader(value, m_tables.in.InMainVolumeReverse == 1);
     s.DeviceVolume[0] = std::uint8_t(n);
     m_actions.showMainVolume(n);
@@ -164,7 +164,7 @@ void Dispatch::mainVolumeFader(int value) const {
 
 void Dispatch::autoMixTimeFader(int value) const {
     const int t = AutoMixTimeFromFader(value, m_tables.in.InAutoMixTimeReverse == 1);
-    config::settings().AutoMixTime = std::int16_t(t);
+    m_midi.settings.AutoMixTime = std::int16_t(t);
     m_actions.showAutoMixTime(t);
     m_actions.setMidiDeviceLabel(m_actions.caption("lblAmx") + " " + std::to_string(t), false);
 }
@@ -172,7 +172,7 @@ void Dispatch::autoMixTimeFader(int value) const {
 void Dispatch::jingleRelease(int n) const {
     fixed(m_fixed.MIDIOutFixedNoteOff[n]);
     const auto& j = audio::Jingles()[std::size_t(n)];
-    const auto& s = config::settings();
+    const config::Settings& s = m_midi.settings;
     if (j.Seq == 0) {
         if ((s.Touch == 1 && (j.PlayMod == 0 || j.PlayMod == 2)) || (s.Touch == 0 && j.PlayMod == 2))
             m_actions.clTouchStop(std::int16_t(n));

@@ -15,9 +15,8 @@ std::string hex2(int n) {
 }
 } // namespace
 
-void LoadMIDIOutFixeddatas(FixedMessages& f) {
+void LoadMIDIOutFixeddatas(FixedMessages& f, const config::Settings& s) {
     Trap("LoadMIDIOutFixeddatas (midi/midi_feedback.cpp)", [&] {
-        const auto& s = config::settings();
         const std::string tail = s.MIDIOutFixedVelHex;
         auto on = [&](int note) { return "9" + s.MIDIOutFixedChanHex + hex2(note) + tail; };
         auto off = [&](int note) { return "8" + s.MIDIOutFixedChanHex + hex2(note) + tail; };
@@ -38,21 +37,20 @@ void LoadMIDIOutFixeddatas(FixedMessages& f) {
 
 void PlayModesTogglesMIDIOut(const MidiContext& midi, const std::string& leaveOut) {
     Trap("frmMain.PlayModesTogglesMIDIOut", [&] {
-        const auto& s = config::settings();
+        const config::Settings& s = midi.settings;
         const auto& o = midi.tables.out;
-        const MidiPorts& ports = midi.control.ports;
-        const auto port = ports.MidiOutHandle;
+        const auto port = midi.control.ports.MidiOutHandle;
         if (leaveOut != "ckAutoRep")
-            MIDIOut(ports, s.Autorepeat != 0 ? o.OutAutoRepeatOn : o.OutAutoRepeatOff, port);
+            MIDIOut(midi, s.Autorepeat != 0 ? o.OutAutoRepeatOn : o.OutAutoRepeatOff, port);
         if (leaveOut != "ckTouch")
-            MIDIOut(ports, s.Touch != 0 ? o.OutTouchPlayOn : o.OutTouchPlayOff, port);
+            MIDIOut(midi, s.Touch != 0 ? o.OutTouchPlayOn : o.OutTouchPlayOff, port);
         if (leaveOut != "ckAutoMix") {
             if (s.AutoMix == 0)
-                MIDIOut(ports, o.OutAutoMixMode0, port);
+                MIDIOut(midi, o.OutAutoMixMode0, port);
             else if (s.AutoMix == 1)
-                MIDIOut(ports, o.OutAutoMixMode1, port);
+                MIDIOut(midi, o.OutAutoMixMode1, port);
             else if (s.AutoMix == 2)
-                MIDIOut(ports, o.OutAutoMixMode2, port);
+                MIDIOut(midi, o.OutAutoMixMode2, port);
         }
     });
 }
@@ -60,21 +58,19 @@ void PlayModesTogglesMIDIOut(const MidiContext& midi, const std::string& leaveOu
 void MIDIOutRefresh(const MidiContext& midi, bool withReset) {
     Trap("MIDIOutRefresh (midi/midi_feedback.cpp)", [&] {
         const auto& o = midi.tables.out;
-        const MidiPorts& ports = midi.control.ports;
-        const auto port = ports.MidiOutHandle;
+        const auto port = midi.control.ports.MidiOutHandle;
         if (withReset)
-            MIDIOut(ports, o.OutReset, port);
+            MIDIOut(midi, o.OutReset, port);
         for (const std::string* m : {&o.OutTalkOverIdle, &o.OutMicONIdle, &o.OutStopAllIdle,
                                      &o.OutPaletteUpIdle, &o.OutPaletteDownIdle})
-            MIDIOut(ports, *m, port);
+            MIDIOut(midi, *m, port);
         PlayModesTogglesMIDIOut(midi, "");
-        for (int n = 0; n <= LastBindingSlot(); ++n) {
+        for (int n = 0; n <= LastBindingSlot(midi.settings); ++n) {
             const audio::StreamHandle stream = audio::Jingles()[std::size_t(n)].play();
             if (stream != 0)
-                MIDIOut(ports, !audio::StreamStopped(stream) ? o.OutJinglePlay[n] : o.OutJingleAvail[n],
-                        port);
+                MIDIOut(midi, !audio::StreamStopped(stream) ? o.OutJinglePlay[n] : o.OutJingleAvail[n], port);
             else
-                MIDIOut(ports, o.OutJingleUnAvail[n], port);
+                MIDIOut(midi, o.OutJingleUnAvail[n], port);
         }
     });
 }

@@ -7,6 +7,10 @@
 
 #include "audio/jingle_slot.h"
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::midi {
 
 struct FixedMessages {
@@ -22,7 +26,7 @@ struct FixedMessages {
 struct MidiContext;
 
 // Rebuilds every fixed-port text from MIDIOutFixedChanHex and MIDIOutFixedVelHex.
-void LoadMIDIOutFixeddatas(FixedMessages& fixed);
+void LoadMIDIOutFixeddatas(FixedMessages& fixed, const config::Settings& settings);
 
 // Resends every LED message of the present state to the LED port, the reset message first when asked.
 void MIDIOutRefresh(const MidiContext& midi, bool withReset);

@@ -50,10 +50,6 @@ QString Text(const char* key, const char* design = "") {
     return QString::fromStdString(t.empty() ? std::string(design) : t);
 }
 
-std::string Device() {
-    return config::settings().MIDIDevice;
-}
-
 // What box `column` of an LED message row holds, as a screen reader names it.
 QString ByteName(int column) {
     static const char* const kKeys[3] = {"mMIDIOutByte0", "mMIDIOutByte1", "mMIDIOutByte2"};
@@ -461,7 +457,8 @@ void MidiButtonDialog::btOK_Click() {
     auto& l = learn();
     auto& in = context().tables.in;
     MidiActions& actions = context().actions; // still there after the close below
-    const std::string previous = MIDIassignedTo(in, Device(), l.LearnPress, l.LearnRelease, actions);
+    const std::string previous = MIDIassignedTo(in, context().settings.MIDIDevice, l.LearnPress,
+                                                l.LearnRelease, actions, context().settings);
     std::string name;
     const int slot = l.EditJingle;
     const bool jingle = l.LearnTarget == "b_Jingle" && slot >= 0 && slot < audio::kSlotCount;
@@ -476,7 +473,7 @@ void MidiButtonDialog::btOK_Click() {
         in.*t->release = l.LearnRelease;
         name = actions.caption(t->tag);
     }
-    CloseFileMIDI(in, Device(), actions);
+    CloseFileMIDI(in, context().settings.MIDIDevice, actions, context().settings);
     bool allEmpty = true;
     std::array<std::string, 4> message;
     for (int r = 0; r < 4; ++r) {
@@ -499,12 +496,12 @@ void MidiButtonDialog::btOK_Click() {
         for (int r = 0; r < 4; ++r)
             if (t->rows[r])
                 out.*t->rows[r] = message[r];
-        MIDIOut(ports, out.*t->resting, ports.MidiOutHandle);
+        MIDIOut(context(), out.*t->resting, ports.MidiOutHandle);
     }
-    CloseFileMIDIOut(context().tables.out);
-    MIDIOut(ports, out.OutStopAllIdle, ports.MidiOutHandle);
-    MIDIOut(ports, out.OutPaletteUpIdle, ports.MidiOutHandle);
-    MIDIOut(ports, out.OutPaletteDownIdle, ports.MidiOutHandle);
+    CloseFileMIDIOut(context().tables.out, context().settings);
+    MIDIOut(context(), out.OutStopAllIdle, ports.MidiOutHandle);
+    MIDIOut(context(), out.OutPaletteUpIdle, ports.MidiOutHandle);
+    MIDIOut(context(), out.OutPaletteDownIdle, ports.MidiOutHandle);
     PlayModesTogglesMIDIOut(context(), "");
     MIDIOutRefresh(context(), allEmpty);
     btCancel_Click();
@@ -636,11 +633,12 @@ void MidiScrollDialog::btOK_Click() {
     auto& l = learn();
     InBindings& in = context().tables.in;
     MidiActions& actions = context().actions; // still there after the close below
-    const std::string previous = MIDIassignedTo(in, Device(), l.LearnPress, l.LearnRelease, actions);
+    const std::string previous = MIDIassignedTo(in, context().settings.MIDIDevice, l.LearnPress,
+                                                l.LearnRelease, actions, context().settings);
     const std::string name = LanguageIniText("mListPal");
     in.InPaletteScrollClockwise = l.LearnPress;
     in.InPaletteScrollAntiClockwise = l.LearnRelease;
-    CloseFileMIDI(in, Device(), actions);
+    CloseFileMIDI(in, context().settings.MIDIDevice, actions, context().settings);
     btCancel_Click();
     WarnMoved(actions, previous, name);
 }
@@ -730,7 +728,8 @@ void MidiFaderDialog::btOK_Click() {
     InBindings& in = context().tables.in;
     const std::uint8_t reverse = ckReverse->Value() == 1 ? 1 : 0;
     MidiActions& actions = context().actions; // still there after the close below
-    const std::string previous = MIDIassignedTo(in, Device(), l.LearnPress, std::to_string(reverse), actions);
+    const std::string previous = MIDIassignedTo(in, context().settings.MIDIDevice, l.LearnPress,
+                                                std::to_string(reverse), actions, context().settings);
     std::string name;
     if (target == "Vol") {
         name = actions.caption("lblGenVol");
@@ -741,7 +740,7 @@ void MidiFaderDialog::btOK_Click() {
         in.InAutoMixTime = l.LearnPress;
         in.InAutoMixTimeReverse = reverse;
     }
-    CloseFileMIDI(in, Device(), actions);
+    CloseFileMIDI(in, context().settings.MIDIDevice, actions, context().settings);
     btCancel_Click();
     WarnMoved(actions, previous, name);
 }
@@ -801,8 +800,8 @@ void MidiResetDialog::btOK_Click() {
         m += b->Text().toStdString();
     }
     context().tables.out.OutReset = complete ? m : std::string();
-    MIDIini.SetSection(Device());
-    CloseFileMIDIOut(context().tables.out);
+    MIDIini.SetSection(context().settings.MIDIDevice);
+    CloseFileMIDIOut(context().tables.out, context().settings);
     btCancel_Click();
 }
 

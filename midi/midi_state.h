@@ -15,6 +15,10 @@
 #include "midi/midi_learn.h"
 #include "midi/midi_supervision.h"
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::midi {
 
 struct MidiControlState {
@@ -34,6 +38,10 @@ struct MidiContext {
     MidiControlState& control;
     MidiInRing& ring;
     MidiActions& actions; // what it drives on the windows
+    // The player's settings, app/'s one object: the device names, which ports are enabled, the grid's
+    // size, the touch mode and what the faders set. Read at each use, so a change in the settings
+    // window acts at once.
+    config::Settings& settings;
 };
 
 } // namespace sr::midi

@@ -69,7 +69,7 @@ void SetMIDIDevice(const MidiContext& midi) {
     Trap("frmMain.SetMIDIDevice", [&] {
         auto& c = midi.control.choices;
         auto& sv = midi.control.supervision;
-        const std::string& device = config::settings().MIDIDevice;
+        const std::string& device = midi.settings.MIDIDevice;
         const bool reopen = sv.MIDIReopen == 1;
         if (device.empty()) {
             // No controller chosen yet: nothing is opened, but the choice offers the devices there are,
@@ -159,7 +159,7 @@ void SetMIDIDevice(const MidiContext& midi) {
 
 void SetMIDIOutFixedDevice(const MidiContext& midi) {
     Trap("frmMain.SetMIDIOutFixedDevice", [&] {
-        const auto& s = config::settings();
+        const config::Settings& s = midi.settings;
         if (s.MIDIOutFixedEnabled == 0)
             return;
         auto& c = midi.control.choices;
@@ -197,7 +197,7 @@ void SetMIDIOutFixedDevice(const MidiContext& midi) {
                 OpenMidiOutDevice(midi, id, port);
             if (port != 0)
                 sv.MIDIOutFixedLost = 0;
-            LoadMIDIOutFixeddatas(midi.control.fixed);
+            LoadMIDIOutFixeddatas(midi.control.fixed, s);
             sv.MIDIOutFixedCaption = s.MIDIOutFixedDevice;
         }
         midi.actions.deviceChoicesChanged();
@@ -206,7 +206,7 @@ void SetMIDIOutFixedDevice(const MidiContext& midi) {
 
 void TimerMIDIDevices_Timer(const MidiContext& midi) {
     Trap("frmMain.TimerMIDIDevices_Timer", [&] {
-        const auto& s = config::settings();
+        const config::Settings& s = midi.settings;
         if (s.MIDIOutFixedEnabled == 1)
             SetMIDIOutFixedDevice(midi);
         if (s.MIDIEnabled == 1) {

@@ -62,7 +62,7 @@ void listInputDevices(const midi::MidiContext& m) {
 }
 
 void sendReset(const midi::MidiContext& m, std::int32_t port) {
-    midi::MIDIOut(m.control.ports, m.tables.out.OutReset, port);
+    midi::MIDIOut(m, m.tables.out.OutReset, port);
 }
 
 void learn(const char* tag) {
@@ -193,7 +193,7 @@ void frmSett::ckMIDIEnable_Click(int index) {
             EnableDisableMIDIInOut("in", false);
             sendReset(m, mc.ports.MidiOutHandle);
             midi::CloseMidiInDevice(mc.ports);
-            midi::CloseFileMIDI(m.tables.in, s.MIDIDevice, m.actions);
+            midi::CloseFileMIDI(m.tables.in, s.MIDIDevice, m.actions, m.settings);
             s.MIDIEnabled = 0;
             mc.supervision.MIDIInOpen = 0;
             midi::TimerMIDI().setEnabled(false);
@@ -334,7 +334,8 @@ void frmSett::cmbMIDIOutFixedChan_Click() {
         const int channel = std::clamp(cmbMIDIOutFixedChan->ListIndex() + 1, 1, 16);
         values().MIDIOutFixedChan = std::int16_t(channel);
         values().MIDIOutFixedChanHex = QString::number(channel - 1, 16).toUpper().toStdString();
-        midi::LoadMIDIOutFixeddatas(midiControl().control.fixed);
+        const midi::MidiContext m = midiControl();
+        midi::LoadMIDIOutFixeddatas(m.control.fixed, m.settings);
     });
 }
 
@@ -351,7 +352,8 @@ void frmSett::txtMIDIOutVel_Change() {
         }
         values().MIDIOutFixedVel = std::int16_t(velocity);
         values().MIDIOutFixedVelHex = QString::asprintf("%02X", int(velocity)).toStdString();
-        midi::LoadMIDIOutFixeddatas(midiControl().control.fixed);
+        const midi::MidiContext m = midiControl();
+        midi::LoadMIDIOutFixeddatas(m.control.fixed, m.settings);
     });
 }
 

@@ -102,7 +102,7 @@ void frmUpdateNews::accountFailed() {
 }
 
 void frmUpdateNews::CheckNotif() {
-    const config::Settings& s = config::settings();
+    const config::Settings& s = m_settings;
     if (s.SupportPassword.empty() || s.SupportUsername.empty())
         return;
     AccountActivity(siteUrl() + "/support/accountbridge.php", "checknotif", s.SupportUsername,
@@ -162,7 +162,7 @@ void frmUpdateNews::accountReply() {
                     return; // a late or repeated reply
                 ReportPending = false;
                 links.closeReportWindow();
-                const bool named = !config::settings().SupportUsername.empty();
+                const bool named = !m_settings.SupportUsername.empty();
                 const std::string msg =
                     named ? LanguageIniText("ErrorReportSuccess") + " " + LanguageIniText("ErrorReportTopic")
                           : LanguageIniText("ErrorReportSuccess");
@@ -187,13 +187,14 @@ void frmUpdateNews::accountReply() {
 }
 
 void SendErrorReport(const std::string& topic, const std::string& message) {
-    const config::Settings& s = config::settings();
+    frmUpdateNews& window = UpdateNews();
+    const config::Settings& s = updateNewsLinks().playerSettings();
     // The reply is read under this action: whatever another request set meanwhile (the start-up's
     // notification check after an error during start-up) must not take it.
     AccountAction = "ReportError";
     ReportPending = true;
-    UpdateNews().AccountActivity(siteUrl() + "/support/accountbridge.php", "create", s.SupportUsername,
-                                 s.SupportPassword, topic, message);
+    window.AccountActivity(siteUrl() + "/support/accountbridge.php", "create", s.SupportUsername,
+                           s.SupportPassword, topic, message);
 }
 
 } // namespace sr::online

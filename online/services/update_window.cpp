@@ -132,8 +132,8 @@ QVariant NewsView::loadResource(int, const QUrl&) {
     return {}; // the page shows no remote (or local) content
 }
 
-frmUpdateNews::frmUpdateNews(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+frmUpdateNews::frmUpdateNews(config::Settings& settings, QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_settings(settings) {
     name(this, "frmUpdateNews");
     setWindowTitle(QStringLiteral("Updates news"));
     setFixedSize(twips(13095), twips(4365));
@@ -186,7 +186,7 @@ frmUpdateNews::frmUpdateNews(QWidget* owner)
     WebBrowser1->clear();
     ArrangeForStart();
     showOffer();
-    ckCheckUpdate->setChecked(config::settings().CheckUpdate == 1);
+    ckCheckUpdate->setChecked(m_settings.CheckUpdate == 1);
 }
 
 frmUpdateNews::~frmUpdateNews() = default;
@@ -252,7 +252,7 @@ std::unique_ptr<cHttpRequest> frmUpdateNews::newRequest(int resolveMs, int conne
 
 void frmUpdateNews::IsUpToDate() {
     Trap("frmUpdateNews::IsUpToDate (online/services/update_window.cpp)", [&] {
-        const config::Settings& s = config::settings();
+        const config::Settings& s = m_settings;
         const bool manual = startup::programValues().UpdateCheckMode == "manual";
         const std::string url = LastVersionUrl(siteUrl(), s.UpdateChannel == 1, manual, s.PRAfterDate);
         setStatus("sCheckUpdateCheck");
@@ -305,7 +305,7 @@ void frmUpdateNews::GetLastVersionResult() {
         setStatus("sCheckUpdateFail");
         return;
     }
-    const config::Settings& s = config::settings();
+    const config::Settings& s = m_settings;
     const startup::ProgramValues& v = startup::programValues();
     const bool start = v.UpdateCheckMode == "start";
     std::string baseline = running().digits();
@@ -350,7 +350,7 @@ std::string frmUpdateNews::CheckUpdateOnline(const std::string& url) {
 
 void frmUpdateNews::ckCheckUpdate_Click() {
     Trap("frmUpdateNews::ckCheckUpdate_Click (online/services/update_window.cpp)", [&] {
-        config::Settings& s = config::settings();
+        config::Settings& s = m_settings;
         s.CheckUpdate = ckCheckUpdate->isChecked() ? 1 : 0;
         updateNewsLinks().setSettingsCheckUpdate(s.CheckUpdate == 1);
         const std::string stored = SRini.ReadValue("CheckUpdate", 5);
@@ -380,7 +380,7 @@ void frmUpdateNews::btCancel_Click() {
                                         : std::string();
         if (!ignored.empty())
             SRini.WriteValue("IgnoredUpdate", 0, "", "", ignored);
-        config::Settings& s = config::settings();
+        config::Settings& s = m_settings;
         if (s.UpdateChannel == 1) {
             s.PRAfterDate = QDate::currentDate().toString("yyyy-MM-dd").toStdString();
             SRini.WriteValue("PRAfterDate", 0, "", "", s.PRAfterDate);
@@ -579,7 +579,7 @@ QPointer<frmUpdateNews>& instance() {
 
 frmUpdateNews& UpdateNews() {
     if (!instance())
-        instance() = new frmUpdateNews(updateNewsLinks().mainWindow());
+        instance() = new frmUpdateNews(updateNewsLinks().playerSettings(), updateNewsLinks().mainWindow());
     return *instance();
 }
 

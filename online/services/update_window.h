@@ -23,6 +23,10 @@ namespace peakbar {
 class Glowbar;
 }
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::online {
 
 // What the window needs of the rest of the program; the program implements it.
@@ -44,6 +48,9 @@ public:
     virtual void startAccountTimer() = 0;
     virtual void closeReportWindow() = 0;
     virtual void enableReportSend() = 0;
+    // The player's settings the window reads and changes (CheckUpdate, UpdateChannel, PRAfterDate,
+    // IgnoredUpdate, the support account): app/'s one object, handed to the window when it is made.
+    virtual config::Settings& playerSettings() = 0;
 };
 // Installed by the assembly before the window is first used (nullptr takes it away).
 void InstallUpdateNewsLinks(UpdateNewsLinks* links);
@@ -92,7 +99,7 @@ private:
 class frmUpdateNews : public QWidget, private HttpRequestEvents {
     Q_OBJECT
 public:
-    explicit frmUpdateNews(QWidget* owner = nullptr);
+    explicit frmUpdateNews(config::Settings& settings, QWidget* owner = nullptr);
     ~frmUpdateNews() override;
 
     NewsView* WebBrowser1;
@@ -150,6 +157,7 @@ private:
     void OnResponseFinished() override;
     void OnError(std::int32_t errorNumber, const QString& errorDescription) override;
 
+    config::Settings& m_settings;
     std::unique_ptr<cHttpRequest> m_reqlastver, m_download, m_reqaccountact;
     RequestForward m_accountEvents{*this, &frmUpdateNews::accountRequestFinished,
                                    &frmUpdateNews::accountRequestFailed};

@@ -22,6 +22,7 @@
 
 #include "app/backup_wiring.h"
 #include "backup/backup_busy.h"
+#include "core/config/settings_values.h"
 #include "core/startup/program_values.h"
 #include "editing/search_window.h"
 #include "effects/frm_fx.h"
@@ -401,7 +402,7 @@ TEST_F(TextFit, TheSettingsDialogTabByTabAndTheWindowsItOpens) {
 TEST_F(TextFit, TheEffectsEditorSearchWindowAndLearnDialogs) {
     QStringList faults;
     auto& fx = sr::effects::FX();
-    ASSERT_TRUE(fx.Fill(0));
+    ASSERT_TRUE(fx.Fill(sr::config::settings(), 0));
     fx.Show(sr::ui::vbModeless, &sr::mainwindow::MainForm());
     faults << measure(&fx, "effects editor");
     fx.close();

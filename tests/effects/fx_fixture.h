@@ -12,6 +12,7 @@
 
 #include "core/config/data_files.h"
 #include "core/config/run_state.h"
+#include "core/config/settings_values.h"
 #include "core/ini_objects.h"
 #include "core/startup/program_values.h"
 #include "effects/frm_fx.h"
@@ -43,7 +44,7 @@ protected:
         v.MinLoopLength = 0.01;
         paletteLinks.statusGlyphHook = [this] { return glyph; };
         engineLinks.eqGainSet = [](int band, float gain) { effects::FX().ShowEqGain(band, gain); };
-        effects::FX().FillOnStart();
+        effects::FX().FillOnStart(config::settings());
     }
     void TearDown() override {
         if (effects::FXLoaded()) {
@@ -69,7 +70,7 @@ protected:
     // The editor filled for the slot, the peak measured.
     effects::frmFX& Open(int slot) {
         effects::frmFX& f = effects::FX();
-        EXPECT_TRUE(f.Fill(slot));
+        EXPECT_TRUE(f.Fill(config::settings(), slot));
         QElapsedTimer t;
         t.start();
         while (f.peakPending() && t.elapsed() < 10000) {

@@ -54,7 +54,7 @@ protected:
 
 TEST_F(BindingsTest, ASectionRoundTripsUnchanged) {
     WriteMidiIni(kPadSection);
-    midi::LoadMIDIdatas(mc.tables, "Pad");
+    midi::LoadMIDIdatas(mc.tables, "Pad", mc.settings);
     const auto& in = tables->in;
     const auto& out = tables->out;
     EXPECT_EQ(in.JinglePress[3], "9040");
@@ -79,15 +79,15 @@ TEST_F(BindingsTest, ASectionRoundTripsUnchanged) {
     EXPECT_EQ(out.OutJingleDown[110], "");
     EXPECT_EQ(audio::engineState().OutJingleUnAvail[0], "902003"); // the engine's copy for the slot opening
 
-    midi::CloseFileMIDI(mc.tables.in, "Pad", mc.actions);
-    midi::CloseFileMIDIOut(mc.tables.out);
+    midi::CloseFileMIDI(mc.tables.in, "Pad", mc.actions, mc.settings);
+    midi::CloseFileMIDIOut(mc.tables.out, mc.settings);
     EXPECT_EQ(File(), kPadSection);
     EXPECT_EQ(TakeReportedSite(), "");
 }
 
 TEST_F(BindingsTest, UnboundKeysAreDeletedOnSave) {
     WriteMidiIni(kPadSection);
-    midi::LoadMIDIdatas(mc.tables, "Pad");
+    midi::LoadMIDIdatas(mc.tables, "Pad", mc.settings);
     auto& in = tables->in;
     auto& out = tables->out;
     in.JinglePress[3].clear();
@@ -103,8 +103,8 @@ TEST_F(BindingsTest, UnboundKeysAreDeletedOnSave) {
     out.OutJingleDown[3].clear();
     out.OutJingleAvail[0] = "9020"; // too short: made empty, in memory too
     out.OutStopAllPressed = out.OutStopAllIdle = "";
-    midi::CloseFileMIDI(mc.tables.in, "Pad", mc.actions);
-    midi::CloseFileMIDIOut(mc.tables.out);
+    midi::CloseFileMIDI(mc.tables.in, "Pad", mc.actions, mc.settings);
+    midi::CloseFileMIDIOut(mc.tables.out, mc.settings);
     EXPECT_EQ(MIDIini.ReadValue("Jingle3", 0, "Pad", "none"), "none");
     EXPECT_EQ(MIDIini.ReadValue("Jingle4", 0, "Pad", ""), "9044,0,255");
     EXPECT_EQ(MIDIini.ReadValue("MainVolume", 0, "Pad", "none"), "none");
@@ -134,7 +134,7 @@ TEST_F(BindingsTest, MalformedKeysAreUnboundAndTheRestLoads) {
                  "OutAutoMix=901401,901400,901441\r\n" // one field short
                  "OutJingle7=907001,907002,907003\r\n"
                  "AutoMixTime=B008,256\r\n");
-    midi::LoadMIDIdatas(mc.tables, "Pad");
+    midi::LoadMIDIdatas(mc.tables, "Pad", mc.settings);
     const auto& in = tables->in;
     const auto& out = tables->out;
     for (int n : {2, 3, 4, 6}) {
@@ -162,9 +162,9 @@ TEST_F(BindingsTest, MalformedKeysAreUnboundAndTheRestLoads) {
 
 TEST_F(BindingsTest, LoadingASectionClearsWhatTheLastDeviceLeft) {
     WriteMidiIni(std::string(kPadSection) + "[Other]\r\nJingle9=9049,804900,255\r\n");
-    midi::LoadMIDIdatas(mc.tables, "Pad");
+    midi::LoadMIDIdatas(mc.tables, "Pad", mc.settings);
     ASSERT_EQ(tables->out.OutReset, "B00000");
-    midi::LoadMIDIdatas(mc.tables, "Other");
+    midi::LoadMIDIdatas(mc.tables, "Other", mc.settings);
     EXPECT_EQ(MIDIini.Section(), "Other");
     EXPECT_EQ(tables->out.OutReset, "");
     EXPECT_EQ(tables->out.OutJingleDown[0], "");
@@ -179,7 +179,7 @@ protected:
         BindingsTest::SetUp();
         WriteLanguage("[English]\r\nmJingle=Jingle\r\nmHotJingle=Hot jingle\r\nmListPal=Palette list\r\n");
         WriteMidiIni(std::string(kPadSection) + "Jingle8=0,801300,255\r\n");
-        midi::LoadMIDIdatas(mc.tables, "Pad");
+        midi::LoadMIDIdatas(mc.tables, "Pad", mc.settings);
     }
 };
 
@@ -192,7 +192,9 @@ TEST_F(AssignedToTest, FindsTheControlByItsExactFields) {
         {"0", "801300", "Jingle 8", "Jingle8"}, // before the touch-play control with the same pair
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", c.press, c.release, mc.actions), c.name) << c.key;
+        EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", c.press, c.release, mc.actions, mc.settings),
+                  c.name)
+            << c.key;
         EXPECT_EQ(MIDIini.ReadValue(c.key, 0, "Pad", "gone"), "gone") << c.key;
     }
     EXPECT_FALSE(midi::Bound(tables->in.JinglePress[3]));
@@ -200,23 +202,24 @@ TEST_F(AssignedToTest, FindsTheControlByItsExactFields) {
     EXPECT_FALSE(midi::Bound(tables->in.InMainVolume));
     EXPECT_EQ(tables->in.InMainVolumeReverse, 0);
     EXPECT_EQ(tables->in.TouchPlayRelease, "801300"); // the jingle took the match
-    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "0", "801300", mc.actions), "Touch play");
+    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "0", "801300", mc.actions, mc.settings),
+              "Touch play");
     EXPECT_FALSE(midi::Bound(tables->in.TouchPlayRelease));
 }
 
 TEST_F(AssignedToTest, PartsOfAStoredValueDoNotMatch) {
     // "0,904000" is a part of Jingle3's "9040,904000,10": it must not unbind that jingle.
-    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "0", "904000", mc.actions), "");
-    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "040", "904000", mc.actions), "");
-    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "9040", "90400", mc.actions), "");
+    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "0", "904000", mc.actions, mc.settings), "");
+    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "040", "904000", mc.actions, mc.settings), "");
+    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "9040", "90400", mc.actions, mc.settings), "");
     // Both unbound: Jingle7 (velocity only) keeps its key.
-    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "0", "0", mc.actions), "");
-    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "", "", mc.actions), "");
+    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "0", "0", mc.actions, mc.settings), "");
+    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "", "", mc.actions, mc.settings), "");
     EXPECT_EQ(MIDIini.ReadValue("Jingle3", 0, "Pad", ""), "9040,904000,10");
     EXPECT_EQ(MIDIini.ReadValue("Jingle7", 0, "Pad", ""), "0,0,100");
     EXPECT_EQ(tables->in.JinglePress[3], "9040");
     // A binding beyond the grid in use is not searched.
-    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "9050", "905000", mc.actions), "");
+    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "9050", "905000", mc.actions, mc.settings), "");
 }
 
 TEST_F(BindingsTest, PresetListHoldsTheSectionsSortedAfterAnEmptyEntry) {
@@ -229,7 +232,7 @@ TEST_F(BindingsTest, PresetListHoldsTheSectionsSortedAfterAnEmptyEntry) {
     EXPECT_EQ(actions.presetList(), (TextList{"", "Alpha pad é", "Zeta"}));
     // Saving a device's bindings creates its section and lists it.
     tables->in.JinglePress[0] = "9020";
-    midi::CloseFileMIDI(mc.tables.in, "New pad", mc.actions);
+    midi::CloseFileMIDI(mc.tables.in, "New pad", mc.actions, mc.settings);
     EXPECT_EQ(actions.presetList(), (TextList{"", "Alpha pad é", "New pad", "Zeta"}));
 }
 

@@ -69,7 +69,7 @@ protected:
     std::unique_ptr<midi::MidiInRing> midiRing = std::make_unique<midi::MidiInRing>();
     PlainMidiActions actions; // pads play through the engine
     Fresh<midi::MidiFaultLog, midi::InstallMidiFaultLog, midi::InstalledMidiFaultLog> faultLog;
-    const midi::MidiContext mc{*tables, *midiState, *midiRing, currentMidiActions()};
+    const midi::MidiContext mc{*tables, *midiState, *midiRing, currentMidiActions(), config::settings()};
 };
 
 TEST_F(MidiEngineTest, PadPressPlaysTheJingleAtTheScaledVelocityAndTouchReleaseStopsIt) {

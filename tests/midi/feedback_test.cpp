@@ -19,7 +19,7 @@ protected:
         s.MIDIOutFixedChan = std::int16_t(channel);
         s.MIDIOutFixedVel = std::int16_t(velocity);
         config::deriveMIDIFixedHex(s);
-        midi::LoadMIDIOutFixeddatas(mc.control.fixed);
+        midi::LoadMIDIOutFixeddatas(mc.control.fixed, mc.settings);
     }
 };
 

@@ -83,7 +83,7 @@ TEST_F(MessagesTest, MIDIOutSendsValidTextsToOpenPortsOnly) {
     } cases[] = {{"90407F", true},  {"b0077f", true},  {"9040", false},  {"", false},
                  {"90807F", false}, {"9040ZZ", false}, {"0040FF", false}};
     for (const auto& c : cases) {
-        MIDIOut(mc.control.ports, c.text, p.MidiOutHandle);
+        MIDIOut(mc, c.text, p.MidiOutHandle);
         const auto sent = midiplat::testing::TakeSent("Pad");
         EXPECT_EQ(sent.size(), c.sent ? 1u : 0u) << c.text;
         if (c.sent) {
@@ -95,20 +95,20 @@ TEST_F(MessagesTest, MIDIOutSendsValidTextsToOpenPortsOnly) {
 
     auto& s = config::settings();
     s.MIDIEnabled = 0;
-    MIDIOut(mc.control.ports, "90407F", p.MidiOutHandle);
-    MIDIOut(mc.control.ports, "90407F", p.MidiOutFixedHandle);
+    MIDIOut(mc, "90407F", p.MidiOutHandle);
+    MIDIOut(mc, "90407F", p.MidiOutFixedHandle);
     EXPECT_TRUE(midiplat::testing::TakeSent("Pad").empty());
     EXPECT_EQ(midiplat::testing::TakeSent("Fixed Out").size(), 1u); // the fixed port has its own switch
     s.MIDIEnabled = 1;
     s.MIDIOutFixedEnabled = 0;
-    MIDIOut(mc.control.ports, "90407F", p.MidiOutFixedHandle);
-    MIDIOut(mc.control.ports, "90407F", p.MidiOutHandle);
+    MIDIOut(mc, "90407F", p.MidiOutFixedHandle);
+    MIDIOut(mc, "90407F", p.MidiOutHandle);
     EXPECT_TRUE(midiplat::testing::TakeSent("Fixed Out").empty());
     EXPECT_EQ(midiplat::testing::TakeSent("Pad").size(), 1u);
 
     midi::CloseMidiOutDevice(mc, p.MidiOutHandle);
     EXPECT_EQ(p.MidiOutHandle, 0);
-    MIDIOut(mc.control.ports, "90407F", p.MidiOutHandle);
+    MIDIOut(mc, "90407F", p.MidiOutHandle);
     EXPECT_TRUE(midiplat::testing::TakeSent("Pad").empty());
 }
 

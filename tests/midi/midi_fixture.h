@@ -121,9 +121,9 @@ public:
         run.MIDIiniPath = midiIni;
         MIDIini.SetFileName(midiIni);
         MIDIini.SetSection("");
-        midi::LoadMIDIOutFixeddatas(m.control.fixed);
-        MidiEngineLinks().midiOut = [ports = &m.control.ports](const std::string& text, std::int32_t port) {
-            midi::MIDIOut(*ports, text, port);
+        midi::LoadMIDIOutFixeddatas(m.control.fixed, m.settings);
+        MidiEngineLinks().midiOut = [m](const std::string& text, std::int32_t port) {
+            midi::MIDIOut(m, text, port);
         };
         midi::BindMidiTimers(m);
         audio::slotArrays().JButtonExists.fill(1);
@@ -185,7 +185,7 @@ protected:
     Fresh<midi::MidiFaultLog, midi::InstallMidiFaultLog, midi::InstalledMidiFaultLog> faultLog;
     RecordingActions actions;
     // What the procedures under test are handed: the fresh objects above.
-    const midi::MidiContext mc{*tables, *midiState, *midiRing, currentMidiActions()};
+    const midi::MidiContext mc{*tables, *midiState, *midiRing, currentMidiActions(), config::settings()};
 };
 
 using TextList = std::vector<std::string>;

@@ -48,8 +48,8 @@ protected:
     std::string Save() {
         {
             IniWriteBatch batch(MIDIini);
-            midi::CloseFileMIDI(mc.tables.in, "Pad", mc.actions);
-            midi::CloseFileMIDIOut(mc.tables.out);
+            midi::CloseFileMIDI(mc.tables.in, "Pad", mc.actions, mc.settings);
+            midi::CloseFileMIDIOut(mc.tables.out, mc.settings);
         }
         return ReadBytes(config::runState().MIDIiniPath);
     }
@@ -62,9 +62,9 @@ TEST_F(MidiIniFuzz, MutatedSectionsLoadAndTheirSaveIsStable) {
         const std::string bytes =
             i < static_cast<long>(kSeeds.size()) ? seed : test::Mutate(seed, rng, kTokens);
         WriteMidiIni(bytes);
-        midi::LoadMIDIdatas(mc.tables, "Pad");
+        midi::LoadMIDIdatas(mc.tables, "Pad", mc.settings);
         const std::string once = Save();
-        midi::LoadMIDIdatas(mc.tables, "Pad");
+        midi::LoadMIDIdatas(mc.tables, "Pad", mc.settings);
         const std::string twice = Save();
         ASSERT_EQ(once, twice) << "input " << i << ": " << ::testing::PrintToString(bytes);
         ASSERT_EQ(TakeReportedSite(), "") << "input " << i << ": " << ::testing::PrintToString(bytes);

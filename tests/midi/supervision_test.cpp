@@ -221,7 +221,7 @@ TEST_F(SupervisionTest, RegistrationFillsTheEngineHooks) {
     auto& s = config::settings();
     s.MIDIOutFixedChan = 2;
     config::deriveMIDIFixedHex(s);
-    midi::LoadMIDIOutFixeddatas(mc.control.fixed);
+    midi::LoadMIDIOutFixeddatas(mc.control.fixed, mc.settings);
     EXPECT_EQ(mc.control.fixed.MIDIOutFixedNoteOn[1], "91017F");
     WriteMidiIni(std::string(kSection) + "[Second]\r\nJingle1=9041,804100,255\r\n");
     midi::LoadMIDIPresets(mc.actions);

@@ -1,5 +1,6 @@
 // The dialog's MIDI options on the loopback devices: the fixed port's messages for a channel and a
 // velocity, the same device refused in both lists, and the input switch sending the reset message.
+#include "core/config/settings_values.h"
 #include "midi/midi_feedback.h"
 #include "platform/midi/midi_loopback.h"
 #include "platform/ui/message_box.h"
@@ -72,7 +73,8 @@ protected:
     sr::testing::Fresh<audio::EngineShared, audio::InstallEngineShared, audio::InstalledEngineShared>
         engineShared;
     sr::testing::Fresh<midi::MidiFaultLog, midi::InstallMidiFaultLog, midi::InstalledMidiFaultLog> faultLog;
-    const midi::MidiContext mc{*tables, *midiState, *midiRing, sr::testing::currentMidiActions()};
+    const midi::MidiContext mc{*tables, *midiState, *midiRing, sr::testing::currentMidiActions(),
+                               config::settings()};
 };
 
 TEST_F(MidiOptionsTest, TheFixedPortsMessagesFollowTheChannelAndTheVelocity) {

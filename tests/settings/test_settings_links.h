@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/config/settings_values.h"
 #include "midi/midi_state.h"
 #include "settings/frm_sett.h"
 #include "tests/support/installing.h"
@@ -31,7 +32,8 @@ struct TestSettingsLinks : sr::testing::Installing<SettingsLinks, InstallSetting
     // The MIDI objects a test handed in with useMidi; objects of the links' own for a test that handed none.
     midi::MidiContext midiControl() override {
         return m_midi ? *m_midi
-                      : midi::MidiContext{m_tables, m_control, m_ring, sr::testing::currentMidiActions()};
+                      : midi::MidiContext{m_tables, m_control, m_ring, sr::testing::currentMidiActions(),
+                                          config::settings()};
     }
     void useMidi(const midi::MidiContext& midi) { m_midi.emplace(midi); }
 

@@ -70,6 +70,7 @@ struct Recorded : UpdateNewsLinks {
     void startAccountTimer() override { ++accountTimer; }
     void closeReportWindow() override { ++reportClosed; }
     void enableReportSend() override { ++sendEnabled; }
+    config::Settings& playerSettings() override { return config::settings(); }
 
     int updateReady = 0, mainClosed = 0, notifications = 0, reportClosed = 0, sendEnabled = 0,
         accountTimer = 0;
@@ -103,7 +104,7 @@ protected:
         ui::ShellRecorder::clear();
         ReportPending = false;
         InstallUpdateNewsLinks(&rec);
-        window = std::make_unique<frmUpdateNews>();
+        window = std::make_unique<frmUpdateNews>(config::settings());
     }
     void TearDown() override {
         window.reset();
