@@ -42,7 +42,11 @@
 #include "language/main_window_texts.h"
 #include "language/midi_dialog_texts.h"
 #include "language/window_registry.h"
+#include "live/frm_mixer.h"
+#include "live/mic_talkover.h"
+#include "live/time_announce.h"
 #include "mainwindow/delete_key.h"
+#include "mainwindow/display_layout.h"
 #include "mainwindow/form_draw.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
@@ -68,6 +72,7 @@
 #include "midi/midi_learn.h"
 #include "midi/midi_learn_dialogs.h"
 #include "midi/midi_supervision.h"
+#include "online/services/update_window.h"
 #include "palette/palette_links.h"
 #include "palette/palette_save.h"
 #include "palette/palette_state.h"
@@ -76,8 +81,10 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/timer.h"
+#include "settings/backup_row.h"
 #include "settings/frm_sett.h"
 #include "settings/frm_shortcuts.h"
+#include "settings/support_tab.h"
 
 namespace sr::app {
 namespace {
@@ -203,6 +210,17 @@ Check checkAll() {
     c.flag("FrameLoops", "installed", mainwindow::InstalledFrameLoops() != nullptr);
     c.flag("GroupProgress", "installed", mainwindow::InstalledGroupProgress() != nullptr);
     c.flag("MainTextState", "installed", language::MainTextStateInstalled());
+    c.flag("SaveHooks", "installed", config::SaveHooksInstalled());
+    c.flag("MenuLinks", "installed", editing::MenuLinksInstalled());
+    c.flag("ToggleLinks", "installed", editing::ToggleLinksInstalled());
+    c.flag("DisplayLinks", "installed", mainwindow::DisplayLinksInstalled());
+    c.flag("MicLinks", "installed", live::MicLinksInstalled());
+    c.flag("MixerLinks", "installed", live::MixerLinksInstalled());
+    c.flag("TimeAnnounceLinks", "installed", live::TimeAnnounceLinksInstalled());
+    c.flag("SettingsLinks", "installed", settings::SettingsLinksInstalled());
+    c.flag("BackupButtonLinks", "installed", settings::BackupButtonLinksInstalled());
+    c.flag("SupportLinks", "installed", settings::SupportLinksInstalled());
+    c.flag("UpdateNewsLinks", "installed", online::UpdateNewsLinksInstalled());
     {
         const mainwindow::GridMidi& o = mainwindow::gridMidi();
         c.flag("GridMidi", "OutJingleDown", o.OutJingleDown.bound());

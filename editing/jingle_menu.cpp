@@ -215,6 +215,9 @@ MenuLinks* g_links = nullptr;
 void InstallMenuLinks(MenuLinks* links) {
     g_links = links;
 }
+bool MenuLinksInstalled() {
+    return g_links != nullptr;
+}
 MenuLinks& menuLinks() {
     return Installed(g_links);
 }

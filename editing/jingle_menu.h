@@ -24,6 +24,7 @@ public:
 };
 // Installed by the assembly before the menu is first opened (nullptr takes it away).
 void InstallMenuLinks(MenuLinks* links);
+bool MenuLinksInstalled();
 MenuLinks& menuLinks();
 
 // Right release on jingle button `slot`: builds the selection, shapes the menu and pops it up; from the

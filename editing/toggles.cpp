@@ -93,6 +93,9 @@ ToggleLinks* g_links = nullptr;
 void InstallToggleLinks(ToggleLinks* links) {
     g_links = links;
 }
+bool ToggleLinksInstalled() {
+    return g_links != nullptr;
+}
 ToggleLinks& toggleLinks() {
     return Installed(g_links);
 }

@@ -22,6 +22,7 @@ public:
 };
 // Installed by the assembly before the toggles get their events (nullptr takes it away).
 void InstallToggleLinks(ToggleLinks* links);
+bool ToggleLinksInstalled();
 ToggleLinks& toggleLinks();
 
 void ckAutoRepTog();

@@ -675,6 +675,9 @@ MixerLinks* g_links = nullptr;
 void InstallMixerLinks(MixerLinks* links) {
     g_links = links;
 }
+bool MixerLinksInstalled() {
+    return g_links != nullptr;
+}
 MixerLinks& mixerLinks() {
     return Installed(g_links);
 }

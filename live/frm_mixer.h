@@ -106,6 +106,7 @@ public:
 };
 // Installed by the assembly before the window is first used (nullptr takes it away).
 void InstallMixerLinks(MixerLinks* links);
+bool MixerLinksInstalled();
 MixerLinks& mixerLinks();
 
 // The settings dialog's devices button: shown modeless, owned by the settings window, top-most by

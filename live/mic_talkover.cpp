@@ -84,6 +84,9 @@ MicLinks* g_links = nullptr;
 void InstallMicLinks(MicLinks* links) {
     g_links = links;
 }
+bool MicLinksInstalled() {
+    return g_links != nullptr;
+}
 MicLinks& micLinks() {
     return Installed(g_links);
 }

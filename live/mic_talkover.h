@@ -25,6 +25,7 @@ public:
 };
 // Installed by the assembly before the buttons are attached (nullptr takes it away).
 void InstallMicLinks(MicLinks* links);
+bool MicLinksInstalled();
 MicLinks& micLinks();
 
 // The push and talk-over flags. app/ builds the program's one.

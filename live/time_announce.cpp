@@ -210,6 +210,9 @@ TimeAnnounceLinks* g_links = nullptr;
 void InstallTimeAnnounceLinks(TimeAnnounceLinks* links) {
     g_links = links;
 }
+bool TimeAnnounceLinksInstalled() {
+    return g_links != nullptr;
+}
 TimeAnnounceLinks& timeAnnounceLinks() {
     return Installed(g_links);
 }

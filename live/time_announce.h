@@ -25,6 +25,7 @@ public:
 };
 // Installed by the assembly before the tab is attached (nullptr takes it away).
 void InstallTimeAnnounceLinks(TimeAnnounceLinks* links);
+bool TimeAnnounceLinksInstalled();
 TimeAnnounceLinks& timeAnnounceLinks();
 
 // Connects the tab's toggles (and the time entry) on the grid's window; call once the window exists.

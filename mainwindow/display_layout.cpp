@@ -117,6 +117,9 @@ DisplayLinks* g_links = nullptr;
 void InstallDisplayLinks(DisplayLinks* links) {
     g_links = links;
 }
+bool DisplayLinksInstalled() {
+    return g_links != nullptr;
+}
 DisplayLinks& displayLinks() {
     return Installed(g_links);
 }

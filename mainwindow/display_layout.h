@@ -76,6 +76,7 @@ public:
 };
 // Installed by the assembly before the window is filled (nullptr takes it away).
 void InstallDisplayLinks(DisplayLinks* links);
+bool DisplayLinksInstalled();
 DisplayLinks& displayLinks();
 
 void DrawDisplay();

@@ -20,6 +20,9 @@ BackupButtonLinks* g_links = nullptr;
 void InstallBackupButtonLinks(BackupButtonLinks* links) {
     g_links = links;
 }
+bool BackupButtonLinksInstalled() {
+    return g_links != nullptr;
+}
 BackupButtonLinks& backupButtonLinks() {
     return Installed(g_links);
 }

@@ -14,6 +14,7 @@ public:
 };
 // Installed by the assembly before the dialog is first used (nullptr takes it away).
 void InstallBackupButtonLinks(BackupButtonLinks* links);
+bool BackupButtonLinksInstalled();
 BackupButtonLinks& backupButtonLinks();
 
 } // namespace sr::settings

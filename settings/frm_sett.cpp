@@ -327,6 +327,9 @@ SettingsLinks* g_links = nullptr;
 void InstallSettingsLinks(SettingsLinks* links) {
     g_links = links;
 }
+bool SettingsLinksInstalled() {
+    return g_links != nullptr;
+}
 SettingsLinks& settingsLinks() {
     return Installed(g_links);
 }

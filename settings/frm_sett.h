@@ -289,6 +289,7 @@ public:
 };
 // Installed by the assembly before the dialog is first used (nullptr takes it away).
 void InstallSettingsLinks(SettingsLinks* links);
+bool SettingsLinksInstalled();
 SettingsLinks& settingsLinks();
 
 // The main window's opener of the dialog (F2, the settings button): hides the dialog when it is open,

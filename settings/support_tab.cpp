@@ -192,6 +192,9 @@ SupportLinks* g_links = nullptr;
 void InstallSupportLinks(SupportLinks* links) {
     g_links = links;
 }
+bool SupportLinksInstalled() {
+    return g_links != nullptr;
+}
 SupportLinks& supportLinks() {
     return Installed(g_links);
 }

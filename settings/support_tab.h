@@ -52,6 +52,7 @@ public:
 };
 // Installed by the assembly before the tab is first used (nullptr takes it away).
 void InstallSupportLinks(SupportLinks* links);
+bool SupportLinksInstalled();
 SupportLinks& supportLinks();
 
 // Builds the tab's controls on the dialog (its fourth tab) and connects their handlers.

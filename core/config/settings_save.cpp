@@ -277,6 +277,9 @@ SaveHooks* g_hooks = nullptr;
 void InstallSaveHooks(SaveHooks* hooks) {
     g_hooks = hooks;
 }
+bool SaveHooksInstalled() {
+    return g_hooks != nullptr;
+}
 SaveHooks& saveHooks() {
     return Installed(g_hooks);
 }

@@ -20,6 +20,7 @@ public:
 };
 // Installed by the assembly before the first save (nullptr takes it away).
 void InstallSaveHooks(SaveHooks* hooks);
+bool SaveHooksInstalled();
 SaveHooks& saveHooks();
 
 // Errors end the save at the failing key ("SaveSRini (core/config/settings_save.cpp)"); the file is then not

@@ -106,6 +106,9 @@ UpdateNewsLinks* g_links = nullptr;
 void InstallUpdateNewsLinks(UpdateNewsLinks* links) {
     g_links = links;
 }
+bool UpdateNewsLinksInstalled() {
+    return g_links != nullptr;
+}
 UpdateNewsLinks& updateNewsLinks() {
     return Installed(g_links);
 }

@@ -54,6 +54,7 @@ public:
 };
 // Installed by the assembly before the window is first used (nullptr takes it away).
 void InstallUpdateNewsLinks(UpdateNewsLinks* links);
+bool UpdateNewsLinksInstalled();
 UpdateNewsLinks& updateNewsLinks();
 
 // The site settings read from sr.ini: the CA bundle the site's certificate must chain to (empty: the

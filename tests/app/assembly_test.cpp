@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -91,6 +92,26 @@ std::vector<std::string> declaredMembers(const std::string& header, const std::s
         addNames(names, structName, (*it)[1].str());
     }
     return names;
+}
+
+// The first group of each match of `re` in the program's .cpp files (not the tests' or benchmarks'; not
+// the platform layers' unless `withPlatform`).
+std::set<std::string> firstGroupsInSources(const std::regex& re, bool withPlatform) {
+    std::set<std::string> found;
+    for (const auto& top : std::filesystem::directory_iterator(std::filesystem::path(SR_SOURCE_DIR))) {
+        const std::string folder = top.path().filename().string();
+        if (!top.is_directory() || folder == "tests" || folder == "bench" ||
+            (folder == "platform" && !withPlatform) || folder.starts_with("build") || folder.starts_with("."))
+            continue;
+        for (const auto& f : std::filesystem::recursive_directory_iterator(top.path())) {
+            if (f.path().extension() != ".cpp")
+                continue;
+            const std::string text = readFile(f.path().string());
+            for (std::sregex_iterator it(text.begin(), text.end(), re), e; it != e; ++it)
+                found.insert((*it)[1].str());
+        }
+    }
+    return found;
 }
 
 // The README's list of placeholders.
@@ -198,24 +219,30 @@ TEST_F(Assembly, BuildsEveryStateObjectTheSubsystemsOwn) {
     const auto checked = sr::app::CheckedInterfaces();
     const std::set<std::string> have(checked.begin(), checked.end());
     static const std::regex owner(R"(StateOwner<(\w+)>)");
-    std::set<std::string> owned;
-    const std::filesystem::path root(SR_SOURCE_DIR);
-    for (const auto& top : std::filesystem::directory_iterator(root)) {
-        const std::string folder = top.path().filename().string();
-        if (!top.is_directory() || folder == "tests" || folder == "bench" || folder.starts_with("build") ||
-            folder.starts_with("."))
-            continue;
-        for (const auto& f : std::filesystem::recursive_directory_iterator(top.path())) {
-            if (f.path().extension() != ".cpp")
-                continue;
-            const std::string text = readFile(f.path().string());
-            for (std::sregex_iterator it(text.begin(), text.end(), owner), e; it != e; ++it)
-                owned.insert((*it)[1].str());
-        }
-    }
+    const std::set<std::string> owned = firstGroupsInSources(owner, true);
     EXPECT_GT(owned.size(), 30u);
     for (const auto& name : owned)
         EXPECT_TRUE(have.count("State." + name)) << name << " is owned but not built by the assembly";
+}
+
+// An upward link the program installs that the assembly's check does not look at could be left out of the
+// assembly unnoticed until a presenter reaches the code that calls it.
+TEST_F(Assembly, ChecksEveryLinkTheSubsystemsInstall) {
+    const auto checked = sr::app::CheckedInterfaces();
+    const std::set<std::string> have(checked.begin(), checked.end());
+    // The engine's views are members of one record.
+    const std::map<std::string, std::string> asMember = {{"Buttons", "EngineViews.buttons"},
+                                                         {"DeviceLists", "EngineViews.deviceLists"}};
+    static const std::regex install(R"(\bvoid Install(\w+)\(\s*[\w:]+\s*\*\s*\w*\s*\)\s*\{)");
+    const std::set<std::string> installed = firstGroupsInSources(install, false);
+    EXPECT_GT(installed.size(), 20u);
+    for (const auto& name : installed) {
+        const auto member = asMember.find(name);
+        const bool covered = have.count(name + ".installed") || have.count("State." + name) ||
+                             (member != asMember.end() && have.count(member->second));
+        EXPECT_TRUE(covered) << "Install" << name
+                             << " is defined but the assembly's check does not look at it";
+    }
 }
 
 TEST_F(Assembly, TheSettingsSaveReadsTheMainWindowsStateAsTheLayoutTookIt) {
