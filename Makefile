@@ -10,7 +10,7 @@ CLANG_BUILD ?= $(BUILD)-clang
 JOBS  ?= $(shell nproc)
 TYPE  ?= RelWithDebInfo
 
-.PHONY: deps configure build bench-build sanitize-build clang-build run test sanitize-test soak bench lint clean
+.PHONY: deps configure build bench-build sanitize-build clang-build run test checks sanitize-test soak bench lint clean
 
 deps:
 	@scripts/install-deps
@@ -42,8 +42,18 @@ clang-build: deps
 		-DSR_ASAN_UBSAN=ON >/dev/null
 	@cmake --build $(CLANG_BUILD) -j$(JOBS)
 
-test: build bench-build sanitize-build clang-build
-	@scripts/run-suite $(BUILD) $(JOBS) --timeout 300 -LE soak --resource-spec-file $(CURDIR)/tests/desktops.json
+# The main build's suite runs in front. Beside it, at the lowest CPU priority, `checks` builds the sanitizer
+# and clang folders, runs clang-tidy and then those folders' tests: the desktop tests that make up most of the
+# suite's time leave most cores idle, and at nice 19 the checks take only what the suite leaves. Their output
+# is kept in $(BUILD)/checks.log and shown once the suite has ended; either failing fails the run.
+test: build bench-build
+	@nice -n 19 $(MAKE) --no-print-directory checks >$(BUILD)/checks.log 2>&1 & checks=$$!; \
+	scripts/run-suite $(BUILD) $(JOBS) --timeout 300 -LE soak --resource-spec-file $(CURDIR)/tests/desktops.json; \
+	suite=$$?; wait $$checks; status=$$?; cat $(BUILD)/checks.log; \
+	[ $$suite -eq 0 ] || echo "test: the main suite failed"; [ $$status -eq 0 ] || echo "test: the checks failed"; \
+	[ $$suite -eq 0 ] && [ $$status -eq 0 ]
+
+checks: sanitize-build clang-build
 	@scripts/lint $(BUILD) $(JOBS)
 	@$(MAKE) --no-print-directory sanitize-test
 
