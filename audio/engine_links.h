@@ -14,7 +14,6 @@
 
 #include "audio/audio_devices.h"
 #include "audio/jingle_slot.h"
-#include "audio/slot_colours.h"
 
 namespace sr::audio {
 
@@ -37,22 +36,28 @@ struct SlotLoad {
     double duration = 0;    // seconds, when loaded
 };
 
+// What the engine did to a slot, beside a load's result; the window shows it from the slot's record.
+enum class SlotEvent {
+    KeysRead,         // openNames read the button's keys; its file is opened next
+    PlaylistRead,     // the keys make it a playlist button
+    NoFile,           // the keys name no file the button can hold
+    ReloadPending,    // it plays on with its old jingle; the new button loads when it stops
+    OpenHeld,         // openStreams left it playing its old jingle
+    Cleared,          // openStreams found no file: the slot holds no stream
+    NotLoaded,        // its file did not open (SlotLoad says why)
+    Loaded,           // its file opened with its effect chain
+    Starting,         // a press starts it from its cue point: the whole of it remains
+    Playing,          // the press started it
+    SequenceReleased, // a press let its sequence loop run on to the end
+};
+
 // A jingle button with its remaining-time bar and markers (`b_jingle`, `JRemLev`, `pm_Jingle`, ...).
 class SlotButtonView {
 public:
     virtual ~SlotButtonView() = default;
     virtual void SlotLoaded(int slot, const SlotLoad& load) = 0;
-    virtual std::int32_t BackColor(int slot) const = 0;
-    virtual void SetBackColor(int slot, std::int32_t colour) = 0;
-    virtual void SetForeColor(int slot, std::int32_t colour) = 0;
-    virtual std::int32_t ButtonWidth(int slot) const = 0; // twips
+    virtual void SlotChanged(int slot, SlotEvent event) = 0;
     virtual void SetMarkerVisible(int slot, SlotMarker marker, bool visible) = 0;
-    virtual void SetMarkerColor(int slot, SlotMarker marker, std::int32_t colour) = 0;
-    virtual void SetRemainingBar(int slot, std::int32_t width, std::int32_t colour) = 0;
-    virtual void SetRemainingBarVisible(int slot, bool visible) = 0;
-    // The theme and colour settings the buttons' text colours follow (the face of an idle button is
-    // `themeBack`).
-    virtual ForeColourRule TextColours() const = 0;
 };
 
 // A level meter (`VuL`, `VuR`, instances of Glowbar).
@@ -102,7 +107,7 @@ struct EngineState {
     std::atomic<std::int32_t> TAJingleFadeOut{0};
     std::atomic<std::int32_t> TAJingleFadeAttrib{kFadeAttribLinear};
     std::string TAJinglePath;
-    bool TAJinglePickerArmed = false; // b_tmAnJin shows a colour other than the theme's face
+    bool TAJinglePickerArmed = false; // the time announcement's jingle picker waits for a slot
 
     // MIDI LED messages per slot and the controller's port.
     std::array<std::string, kSlotCount> OutJingleAvail{}, OutJingleUnAvail{};

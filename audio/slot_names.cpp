@@ -2,11 +2,9 @@
 
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
-#include "audio/slot_colours.h"
 #include "audio/slot_load.h"
 #include "core/cimpulse.h"
 #include "core/config/run_state.h"
-#include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/vb_convert.h"
 #include "platform/audio/bass_api.h"
@@ -74,11 +72,6 @@ std::int32_t toLong(const std::string& t) {
     return CLng(t);
 }
 
-void paintFace(JingleSlot& j) {
-    j.FaceColor =
-        FaceColourFor(j.BTNCol, config::settings().ShadeOffsetVal, slotButtons().TextColours().themeBack);
-}
-
 } // namespace
 
 bool IsAudioExtension(const std::string& path, const std::vector<std::string>& extensions) {
@@ -115,8 +108,6 @@ void EmptySlotFields(std::int16_t slot) {
     j.FadeAttrib.store(kFadeAttribLinear);
     j.LogFadeOut = j.LoopFadeOut = 0;
     j.BTNCol = "vbButtonFace";
-    j.FaceColor = slotButtons().TextColours().themeBack;
-    j.TextColor = std::int32_t(config::settings().JLabelFontColor.toNumber());
     j.PlayMod = 0;
     j.Duration = 0;
     j.CueStart = 0;
@@ -145,16 +136,13 @@ void openNames(std::int16_t slot, const std::string& section, std::int16_t hot) 
         auto& view = slotButtons();
         auto& state = engineState();
         EngineLinks& up = engineLinks();
-        const auto& s = config::settings();
         j.SlotType = 0;
 
         if (BASS_ChannelIsActive(j.play()) == BASS_ACTIVE_PLAYING) {
             // The jingle plays on with its own settings; the refresh timer loads the new button when it
             // stops.
             j.ReloadPending = kTrue;
-            view.SetBackColor(slot, s.PlayingColorAnotherPal);
-            view.SetForeColor(slot, s.PlayingFColor);
-            paintFace(j);
+            view.SlotChanged(slot, SlotEvent::ReloadPending);
             return;
         }
 
@@ -176,20 +164,15 @@ void openNames(std::int16_t slot, const std::string& section, std::int16_t hot) 
         const bool playlists = state.PlaylistsEnabled && hot != -1;
         const std::string playlist = playlists && !usable ? keys.text("Playlist_") : std::string();
         if (!playlist.empty()) {
-            // A playlist button: no stream, the colours of its colour key, the caption and marker from
-            // the playlist.
-            const std::string colour = keys.text("BTNCol_");
-            j.BTNCol = colour.empty() ? "vbButtonFace" : colour;
+            // A playlist button: no stream; the window paints it by its BTNCol_ key, the caption and
+            // marker come from the playlist.
+            const std::string btnCol = keys.text("BTNCol_");
+            j.BTNCol = btnCol.empty() ? "vbButtonFace" : btnCol;
             j.SlotType = 2;
             j.Playlist = playlist;
-            paintFace(j);
-            j.TextColor = j.BTNCol == "vbButtonFace"
-                              ? std::int32_t(s.JLabelFontColor.toNumber())
-                              : GetForeColor(j.FaceColor, "jingle", view.TextColours());
             for (SlotMarker m : {SlotMarker::PlayMode, SlotMarker::Loop, SlotMarker::Sequence})
                 view.SetMarkerVisible(slot, m, false);
-            view.SetBackColor(slot, j.FaceColor);
-            view.SetForeColor(slot, j.TextColor);
+            view.SlotChanged(slot, SlotEvent::PlaylistRead);
             view.SlotLoaded(slot, {LoadResult::Playlist, path, 0, 0});
             up.PlaylistMarker(slot, playlist);
             return;
@@ -203,11 +186,8 @@ void openNames(std::int16_t slot, const std::string& section, std::int16_t hot) 
             view.SetMarkerVisible(slot, SlotMarker::PlayMode, false);
             view.SetMarkerVisible(slot, SlotMarker::Loop, false);
             view.SetMarkerVisible(slot, SlotMarker::Sequence, false);
-            const ForeColourRule theme = view.TextColours();
-            view.SetBackColor(slot, theme.themeBack);
-            view.SetForeColor(slot, theme.themeFore);
+            view.SlotChanged(slot, SlotEvent::NoFile);
             view.SlotLoaded(slot, {});
-            paintFace(j);
             return;
         }
 
@@ -223,14 +203,14 @@ void openNames(std::int16_t slot, const std::string& section, std::int16_t hot) 
         j.FadeOut.store(keys.number("FadeOut_", std::int32_t(0), toLong));
         j.LogFadeOut = keys.number("LogFadeOut_", std::uint8_t(0), toByte);
         j.LoopFadeOut = keys.number("LoopFadeOut_", std::uint8_t(0), toByte);
-        const std::string colour = keys.text("BTNCol_");
-        j.BTNCol = colour.empty() ? "vbButtonFace" : colour;
+        const std::string btnCol = keys.text("BTNCol_");
+        j.BTNCol = btnCol.empty() ? "vbButtonFace" : btnCol;
         j.PlayMod = keys.number("PlayMod_", std::uint8_t(0), toByte);
         j.CueStart = keys.number("CueStart_", 0.0, toDouble);
         j.StopPos = keys.number("StopPos_", 0.0, toDouble);
         j.FXV = keys.text("FXV_");
         j.FadeAttrib.store(j.LogFadeOut == 1 ? kFadeAttribLog : kFadeAttribLinear);
-        paintFace(j);
+        view.SlotChanged(slot, SlotEvent::KeysRead);
         if (playlists)
             up.PlaylistMarker(slot, "");
     });

@@ -59,7 +59,7 @@ void start(std::int16_t slot, JingleSlot& j, std::int16_t velocity) {
     if (length == 0 || length == QWORD(-1))
         return;
     TraceSlot(" clPlay ", slot);
-    view.SetRemainingBar(slot, view.ButtonWidth(slot) - 60, s.JRemLevCol);
+    view.SlotChanged(slot, SlotEvent::Starting);
     j.setPlaying(kTrue);
     if (j.Seq != 0 || j.Loop != 0) {
         BASS_ChannelFlags(source, BASS_SAMPLE_LOOP, BASS_SAMPLE_LOOP);
@@ -86,15 +86,13 @@ void start(std::int16_t slot, JingleSlot& j, std::int16_t velocity) {
     if (j.StopPos != 0)
         BASS_ChannelSetSync(play, BASS_SYNC_POS | BASS_SYNC_ONETIME, loopPoint(j.StopPos), FadeOutSync,
                             nullptr);
-    view.SetMarkerColor(slot, SlotMarker::Effects, s.fxColorShaded);
     if (BASS_ChannelIsActive(play) == BASS_ACTIVE_STOPPED) {
         engineLinks().AudioError("Can't play jingle stream from the main button palette");
         j.setState(kPlayIdle);
         j.setPlaying(kFalse);
         return;
     }
-    if (s.JRemLevPos > 0)
-        view.SetRemainingBarVisible(slot, true);
+    view.SlotChanged(slot, SlotEvent::Playing);
     j.setPlaying(kTrue);
     j.setState(kPlayStarted);
 }
@@ -135,7 +133,7 @@ void clPlay(std::int16_t slot, std::int16_t velocity) {
             if (j.LoopFadeOut == 0) {
                 BASS_ChannelSetPosition(source, BASS_ChannelGetLength(source, BASS_POS_BYTE), BASS_POS_END);
                 BASS_ChannelFlags(source, 0, BASS_SAMPLE_LOOP);
-                slotButtons().SetMarkerColor(slot, SlotMarker::Sequence, s.sqColorShaded);
+                slotButtons().SlotChanged(slot, SlotEvent::SequenceReleased);
             }
             const double p = double(BASS_ChannelGetPosition(play, BASS_POS_BYTE));
             const std::uint8_t state = j.state();

@@ -7,7 +7,6 @@
 #include "audio/fx_values.h"
 #include "audio/jingle_slot.h"
 #include "audio/slot_captions.h"
-#include "audio/slot_colours.h"
 #include "audio/slot_load.h"
 #include "audio/slot_stop.h"
 #include "core/config/run_state.h"
@@ -35,12 +34,6 @@ void hideMarkers(int slot, bool withEffects) {
         view.SetMarkerVisible(slot, SlotMarker::Effects, false);
 }
 
-void playModeMarker(int slot, int mode) {
-    const auto [colour, visible] = PlayMod2Color(mode);
-    slotButtons().SetMarkerColor(slot, SlotMarker::PlayMode, colour);
-    slotButtons().SetMarkerVisible(slot, SlotMarker::PlayMode, visible);
-}
-
 void buildChain(std::int16_t slot, JingleSlot& j) {
     auto& arrays = slotArrays();
     const HSTREAM play = j.play();
@@ -64,20 +57,6 @@ void buildChain(std::int16_t slot, JingleSlot& j) {
     UpdateVol(arrays.VolFX[std::size_t(slot)], CInt(j.Volm));
 }
 
-void finalColours(std::int16_t slot, const JingleSlot& j) {
-    const auto& state = engineState();
-    auto& view = slotButtons();
-    const auto& s = config::settings();
-    if (state.TAJinglePickerArmed && state.TAJinglePath.empty() && !j.Path.empty() && j.FileMissing == 0) {
-        view.SetBackColor(slot, s.taColorShaded);
-        view.SetForeColor(slot, GetForeColor(s.taColorShaded, "jingle", view.TextColours()));
-    }
-    if (j.ReloadPending != 0) {
-        view.SetBackColor(slot, s.PlayingColorAnotherPal);
-        view.SetForeColor(slot, s.PlayingFColor);
-    }
-}
-
 } // namespace
 
 void openStreams(std::int16_t slot) {
@@ -91,7 +70,6 @@ void openStreams(std::int16_t slot) {
         const auto& state = engineState();
         EngineLinks& up = engineLinks();
         auto& view = slotButtons();
-        const ForeColourRule colours = view.TextColours();
         const auto& s = config::settings();
 
         if (j.Path.empty()) {
@@ -100,11 +78,9 @@ void openStreams(std::int16_t slot) {
             j.setSource(0);
             BASS_StreamFree(play);
             BASS_StreamFree(source);
-            j.TextColor = GetForeColor(view.BackColor(slot), "jingle", colours);
-            view.SetForeColor(slot, j.TextColor);
+            view.SlotChanged(slot, SlotEvent::Cleared);
             view.SlotLoaded(slot, {});
             hideMarkers(slot, true);
-            finalColours(slot, j);
             return;
         }
 
@@ -112,7 +88,7 @@ void openStreams(std::int16_t slot) {
         if (!IsAbsolutePath(j.Path))
             j.Path = GetFullPath(j.Path);
         if (j.ReloadPending != 0) {
-            finalColours(slot, j);
+            view.SlotChanged(slot, SlotEvent::OpenHeld);
             return;
         }
 
@@ -141,8 +117,6 @@ void openStreams(std::int16_t slot) {
                 j.DecodeFailed = kTrue;
             }
             view.SlotLoaded(slot, {result, j.Path, j.LoadError, 0});
-            view.SetBackColor(slot, colours.themeBack);
-            view.SetForeColor(slot, 255);
             up.MIDIOut(state.OutJingleUnAvail[std::size_t(slot)], state.MidiOutHandle);
             const HSTREAM play = j.play();
             j.setPlay(0);
@@ -151,12 +125,10 @@ void openStreams(std::int16_t slot) {
             BASS_StreamFree(source);
             // Volume, loop and sequence stay in the record: a file that is offline at open must not lose
             // them at the next save. The markers below are hidden, and nothing plays.
-            j.FaceColor = colours.themeBack;
-            playModeMarker(slot, j.PlayMod);
             view.SetMarkerVisible(slot, SlotMarker::Loop, false);
             view.SetMarkerVisible(slot, SlotMarker::Sequence, false);
             view.SetMarkerVisible(slot, SlotMarker::Effects, false);
-            finalColours(slot, j);
+            view.SlotChanged(slot, SlotEvent::NotLoaded);
             return;
         }
 
@@ -176,19 +148,8 @@ void openStreams(std::int16_t slot) {
         if (j.LoopOut == 0)
             j.LoopOut = double(length);
 
-        if (j.BTNCol == "vbButtonFace") {
-            j.FaceColor = colours.themeBack;
-            j.TextColor = std::int32_t(s.JLabelFontColor.toNumber());
-        } else {
-            j.FaceColor = FaceColourFor(j.BTNCol, s.ShadeOffsetVal, colours.themeBack);
-            j.TextColor = GetForeColor(j.FaceColor, "jingle", colours);
-        }
-        view.SetForeColor(slot, j.TextColor);
-
         view.SetMarkerVisible(slot, SlotMarker::Loop, j.Loop != 0);
         view.SetMarkerVisible(slot, SlotMarker::Sequence, j.Seq != 0);
-        if (j.Seq == 0)
-            playModeMarker(slot, j.PlayMod);
         view.SetMarkerVisible(slot, SlotMarker::Effects, false);
 
         j.BaseFreq = std::int32_t(arrays.JingleInfo[std::size_t(slot)].freq);
@@ -230,7 +191,7 @@ void openStreams(std::int16_t slot) {
             BASS_Mixer_StreamAddChannel(audioGraph().PlayerMixer, play, BASS_MIXER_CHAN_BUFFER);
             BASS_ChannelStop(play);
         }
-        finalColours(slot, j);
+        view.SlotChanged(slot, SlotEvent::Loaded);
     });
 }
 

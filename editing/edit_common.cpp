@@ -31,7 +31,7 @@ void HideMarkers(int slot) {
         if (auto* p = mainwindow::Ctl<ui::PictureBox>(n, slot))
             p->setVisible(false);
     if (auto* pm = mainwindow::GridSlot(slot).pm_Jingle) {
-        const auto [colour, visible] = audio::PlayMod2Color(0);
+        const auto [colour, visible] = mainwindow::PlayMod2Color(0);
         pm->setBackColor(colour);
         pm->setVisible(visible);
     }

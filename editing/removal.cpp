@@ -104,6 +104,8 @@ void DelJing(int slot, bool forceDelete) {
         }
         emptyButton(slot);
         audio::EmptySlotFields(std::int16_t(slot));
+        j.FaceColor = mainwindow::theme().ThemeBackColor;
+        j.TextColor = labelColour();
         if (auto* n = mainwindow::GridSlot(slot).lblbtnumber)
             n->setForeColor(labelColour());
         HideMarkers(slot);

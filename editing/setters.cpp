@@ -22,7 +22,7 @@ void showMarker(const char* name, int slot, bool visible) {
 
 void paintPlayMode(int slot) {
     if (auto* pm = mainwindow::GridSlot(slot).pm_Jingle) {
-        const auto [colour, visible] = audio::PlayMod2Color(J(slot).PlayMod);
+        const auto [colour, visible] = mainwindow::PlayMod2Color(J(slot).PlayMod);
         pm->setBackColor(colour);
         pm->setVisible(visible);
     }

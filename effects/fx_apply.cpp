@@ -18,6 +18,7 @@
 #include "core/vb_strings.h"
 #include "effects/frm_fx.h"
 #include "mainwindow/grid_state.h"
+#include "mainwindow/slot_button_view.h"
 #include "mainwindow/theme_state.h"
 #include "platform/ui/menu.h"
 
@@ -94,14 +95,10 @@ void frmFX::OKfx() {
             audio::SetStreamEnd(source, std::uint64_t(sourceLength()));
         }
         config::Settings& st = playerSettings();
-        if (!audio::StreamStopped(play)) {
-            audio::slotButtons().SetBackColor(s, st.PlayingColor);
-            audio::slotButtons().SetForeColor(s, st.PlayingFColor);
-        } else {
-            // The button's own face (the theme's face for an uncoloured one).
-            audio::slotButtons().SetBackColor(s, j.FaceColor);
-            audio::slotButtons().SetForeColor(s, j.TextColor);
-        }
+        if (!audio::StreamStopped(play))
+            mainwindow::PaintSlotButton(s, st.PlayingColor, st.PlayingFColor);
+        else // the button's own face (the theme's face for an uncoloured one)
+            mainwindow::PaintSlotButton(s, j.FaceColor, j.TextColor);
         if (auto* fxi = mainwindow::Ctl<ui::lvButtons_H>("ckFXI")) {
             fxi->setBackColor(mainwindow::theme().ThemeBackColor);
             fxi->setForeColor(mainwindow::theme().ThemeForeColor);

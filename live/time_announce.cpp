@@ -20,6 +20,7 @@
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/settings_fill.h"
+#include "mainwindow/slot_button_view.h"
 #include "mainwindow/theme_state.h"
 #include "platform/ui/clock.h"
 #include "platform/ui/label.h"
@@ -84,10 +85,10 @@ void restoreButtons() {
         if (!mainwindow::InUseSlot(i))
             continue;
         const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
-        audio::slotButtons().SetBackColor(i, j.FaceColor);
         if (j.FileMissing == 0)
-            audio::slotButtons().SetForeColor(
-                i, audio::GetForeColor(j.FaceColor, "jingle", audio::slotButtons().TextColours()));
+            mainwindow::PaintSlotButton(i, j.FaceColor, mainwindow::GetForeColor(j.FaceColor, "jingle"));
+        else if (auto* b = mainwindow::GridSlot(i).b_jingle)
+            b->setBackColor(j.FaceColor);
     }
 }
 
@@ -302,12 +303,10 @@ void b_tmAnJinTog() {
             if (!mainwindow::InUseSlot(i))
                 continue;
             audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
-            j.FaceColor = audio::slotButtons().BackColor(i);
-            if (!j.Path.empty() && j.FileMissing == 0) {
-                audio::slotButtons().SetBackColor(i, s.taColorShaded);
-                audio::slotButtons().SetForeColor(
-                    i, audio::GetForeColor(s.taColorShaded, "jingle", audio::slotButtons().TextColours()));
-            }
+            j.FaceColor = mainwindow::SlotButtonBack(i);
+            if (!j.Path.empty() && j.FileMissing == 0)
+                mainwindow::PaintSlotButton(i, s.taColorShaded,
+                                            mainwindow::GetForeColor(s.taColorShaded, "jingle"));
         }
     });
 }
@@ -334,14 +333,11 @@ void clTmAn(int slot, bool arm) {
             if (!mainwindow::InUseSlot(i))
                 continue;
             const audio::JingleSlot& other = audio::Jingles()[std::size_t(i)];
-            if (!audio::StreamStopped(other.play())) {
-                audio::slotButtons().SetBackColor(i, s.PlayingColor);
-                audio::slotButtons().SetForeColor(i, s.PlayingFColor);
-            } else {
-                audio::slotButtons().SetBackColor(i, other.FaceColor);
-                audio::slotButtons().SetForeColor(
-                    i, audio::GetForeColor(other.FaceColor, "jingle", audio::slotButtons().TextColours()));
-            }
+            if (!audio::StreamStopped(other.play()))
+                mainwindow::PaintSlotButton(i, s.PlayingColor, s.PlayingFColor);
+            else
+                mainwindow::PaintSlotButton(i, other.FaceColor,
+                                            mainwindow::GetForeColor(other.FaceColor, "jingle"));
         }
         l.TAJinglePath = j.Path;
         g.TAJingleDuration = seconds2msd(j.Duration);

@@ -1,9 +1,14 @@
 #include "mainwindow/slot_button_view.h"
 
+#include <algorithm>
+
 #include "audio/engine_links.h"
+#include "audio/jingle_slot.h"
+#include "core/config/settings_values.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/frm_main.h"
+#include "mainwindow/grid_state.h"
 #include "mainwindow/jingle_buttons.h"
 #include "mainwindow/theme_state.h"
 
@@ -24,59 +29,148 @@ const char* markerName(audio::SlotMarker m) {
     return "pm_Jingle";
 }
 
-class MainWindowButtons : public audio::SlotButtonView {
-public:
-    void SlotLoaded(int slot, const audio::SlotLoad& load) override {
-        if (auto* b = button(slot)) {
-            const ButtonCaption words = SlotLoadWords(load, CaptionOptions());
-            ShowSlotLoad(*b, words);
-            if (words.change && words.caption.empty())
-                nameEmptyButton(b, slot);
-        }
-    }
-    std::int32_t BackColor(int slot) const override {
-        auto* b = button(slot);
-        return b ? b->BackColor() : theme().ThemeBackColor;
-    }
-    void SetBackColor(int slot, std::int32_t colour) override {
-        if (auto* b = button(slot))
-            b->setBackColor(colour);
-    }
-    void SetForeColor(int slot, std::int32_t colour) override {
-        if (auto* b = button(slot))
-            b->setForeColor(colour);
-    }
-    std::int32_t ButtonWidth(int slot) const override {
-        auto* b = button(slot);
-        return b ? std::int32_t(b->Width()) : 0;
-    }
-    void SetMarkerVisible(int slot, audio::SlotMarker m, bool visible) override {
-        if (auto* p = picture(markerName(m), slot))
-            p->setVisible(visible);
-    }
-    void SetMarkerColor(int slot, audio::SlotMarker m, std::int32_t colour) override {
-        if (auto* p = picture(markerName(m), slot))
-            p->setBackColor(colour);
-    }
-    void SetRemainingBar(int slot, std::int32_t width, std::int32_t colour) override {
-        if (auto* p = picture("JRemLev", slot)) {
-            p->setWidth(std::max(0, width));
-            p->setBackColor(colour);
-        }
-    }
-    void SetRemainingBarVisible(int slot, bool visible) override {
-        if (auto* p = picture("JRemLev", slot))
-            p->setVisible(visible);
-    }
-    audio::ForeColourRule TextColours() const override { return CurrentForeColourRule(); }
+std::int32_t labelFontColour() {
+    return std::int32_t(config::settings().JLabelFontColor.toNumber());
+}
 
-private:
-    static ui::lvButtons_H* button(int slot) {
+} // namespace
+
+void ButtonPainter::SlotLoaded(int slot, const audio::SlotLoad& load) {
+    if (auto* b = button(slot)) {
+        const ButtonCaption words = SlotLoadWords(load, CaptionOptions());
+        ShowSlotLoad(*b, words);
+        if (words.change && words.caption.empty())
+            emptied(*b, slot);
+    }
+}
+
+void ButtonPainter::SetMarkerVisible(int slot, audio::SlotMarker m, bool visible) {
+    if (auto* p = picture(markerName(m), slot))
+        p->setVisible(visible);
+}
+
+void ButtonPainter::SlotChanged(int slot, audio::SlotEvent event) {
+    using E = audio::SlotEvent;
+    audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
+    const config::Settings& s = config::settings();
+    const ForeColourRule rule = CurrentForeColourRule();
+    const auto face = [&] { return FaceColourFor(j.BTNCol, s.ShadeOffsetVal, rule.themeBack); };
+    switch (event) {
+    case E::KeysRead:
+        j.FaceColor = face();
+        j.TextColor = labelFontColour();
+        break;
+    case E::PlaylistRead:
+        j.FaceColor = face();
+        j.TextColor =
+            j.BTNCol == "vbButtonFace" ? labelFontColour() : GetForeColor(j.FaceColor, "jingle", rule);
+        paint(slot, j.FaceColor, j.TextColor);
+        break;
+    case E::NoFile:
+        paint(slot, rule.themeBack, rule.themeFore);
+        j.FaceColor = rule.themeBack;
+        j.TextColor = labelFontColour();
+        break;
+    case E::ReloadPending:
+        paint(slot, s.PlayingColorAnotherPal, s.PlayingFColor);
+        j.FaceColor = face();
+        break;
+    case E::OpenHeld:
+        finish(slot);
+        break;
+    case E::Cleared:
+        j.TextColor = GetForeColor(backColour(slot), "jingle", rule);
+        paintText(slot, j.TextColor);
+        finish(slot);
+        break;
+    case E::NotLoaded:
+        paint(slot, rule.themeBack, 255);
+        j.FaceColor = rule.themeBack;
+        showPlayMode(slot, j.PlayMod);
+        finish(slot);
+        break;
+    case E::Loaded:
+        if (j.BTNCol == "vbButtonFace") {
+            j.FaceColor = rule.themeBack;
+            j.TextColor = labelFontColour();
+        } else {
+            j.FaceColor = face();
+            j.TextColor = GetForeColor(j.FaceColor, "jingle", rule);
+        }
+        paintText(slot, j.TextColor);
+        if (j.Seq == 0)
+            showPlayMode(slot, j.PlayMod);
+        finish(slot);
+        break;
+    case E::Starting:
+        // The whole of it remains: the bar spans the button but for its margins.
+        if (auto* bar = picture("JRemLev", slot)) {
+            auto* b = button(slot);
+            bar->setWidth(std::max(0, (b ? std::int32_t(b->Width()) : 0) - 60));
+            bar->setBackColor(s.JRemLevCol);
+        }
+        if (auto* p = picture("fx_Jingle", slot))
+            p->setBackColor(s.fxColorShaded);
+        break;
+    case E::Playing:
+        if (s.JRemLevPos > 0)
+            if (auto* bar = picture("JRemLev", slot))
+                bar->setVisible(true);
+        break;
+    case E::SequenceReleased:
+        if (auto* p = picture("sq_Jingle", slot))
+            p->setBackColor(s.sqColorShaded);
+        break;
+    }
+}
+
+std::int32_t ButtonPainter::backColour(int slot) const {
+    auto* b = button(slot);
+    return b ? b->BackColor() : theme().ThemeBackColor;
+}
+
+void ButtonPainter::paint(int slot, std::int32_t back, std::int32_t text) {
+    if (auto* b = button(slot))
+        b->setBackColor(back);
+    paintText(slot, text);
+}
+
+void ButtonPainter::paintText(int slot, std::int32_t text) {
+    if (auto* b = button(slot))
+        b->setForeColor(text);
+}
+
+void ButtonPainter::showPlayMode(int slot, int mode) {
+    if (auto* p = picture("pm_Jingle", slot)) {
+        const auto [colour, visible] = PlayMod2Color(mode);
+        p->setBackColor(colour);
+        p->setVisible(visible);
+    }
+}
+
+// The colours that win over the button's own after an open: the time announcement's jingle picker
+// marks the slots it can take, and a slot that plays on with its old jingle keeps its playing colours.
+void ButtonPainter::finish(int slot) {
+    const audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
+    const audio::EngineState& state = audio::engineState();
+    const config::Settings& s = config::settings();
+    if (state.TAJinglePickerArmed && state.TAJinglePath.empty() && !j.Path.empty() && j.FileMissing == 0)
+        paint(slot, s.taColorShaded, GetForeColor(s.taColorShaded, "jingle", CurrentForeColourRule()));
+    if (j.ReloadPending != 0)
+        paint(slot, s.PlayingColorAnotherPal, s.PlayingFColor);
+}
+
+namespace {
+
+class MainWindowButtons final : public ButtonPainter {
+protected:
+    ui::lvButtons_H* button(int slot) const override {
         return MainForm().groupExists(slot) ? MainForm().button(slot) : nullptr;
     }
-    static ui::PictureBox* picture(const char* name, int slot) {
+    ui::PictureBox* picture(const char* name, int slot) const override {
         return MainForm().groupExists(slot) ? MainForm().picture(name, slot) : nullptr;
     }
+    void emptied(ui::lvButtons_H& b, int slot) override { nameEmptyButton(&b, slot); }
 };
 
 } // namespace
@@ -84,6 +178,23 @@ private:
 void BindEngineToMainWindow() {
     static MainWindowButtons buttons;
     audio::InstallButtons(&buttons);
+}
+
+void PaintSlotButton(int slot, std::int32_t back, std::int32_t text) {
+    if (auto* b = GridSlot(slot).b_jingle) {
+        b->setBackColor(back);
+        b->setForeColor(text);
+    }
+}
+
+void PaintSlotText(int slot, std::int32_t text) {
+    if (auto* b = GridSlot(slot).b_jingle)
+        b->setForeColor(text);
+}
+
+std::int32_t SlotButtonBack(int slot) {
+    auto* b = GridSlot(slot).b_jingle;
+    return b ? b->BackColor() : theme().ThemeBackColor;
 }
 
 } // namespace sr::mainwindow

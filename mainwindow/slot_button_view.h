@@ -1,9 +1,45 @@
 #pragma once
-// The audio engine's view of the jingle buttons, painted on the main window's controls, and the window's
-// helpers the engine calls (caption rule, text colour, play-mode LED colour, the theme background).
-// UI thread only.
+// The audio engine's view of the jingle buttons: what a load, a press or a reload did to a slot, shown on
+// its button, remaining-time bar and markers in the colours of the settings and the theme; the words come
+// from captions. UI thread only.
+#include <cstdint>
+
+#include "audio/engine_links.h"
+
+namespace sr::ui {
+class lvButtons_H;
+class PictureBox;
+} // namespace sr::ui
+
 namespace sr::mainwindow {
 
+// Paints on the controls its subclass finds for a slot (nullptr: it has none).
+class ButtonPainter : public audio::SlotButtonView {
+public:
+    void SlotLoaded(int slot, const audio::SlotLoad& load) override;
+    void SlotChanged(int slot, audio::SlotEvent event) override;
+    void SetMarkerVisible(int slot, audio::SlotMarker marker, bool visible) override;
+
+protected:
+    virtual ui::lvButtons_H* button(int slot) const = 0;
+    virtual ui::PictureBox* picture(const char* name, int slot) const = 0;
+    // A load left the button without a caption.
+    virtual void emptied(ui::lvButtons_H&, int) {}
+
+private:
+    std::int32_t backColour(int slot) const;
+    void paint(int slot, std::int32_t back, std::int32_t text);
+    void paintText(int slot, std::int32_t text);
+    void showPlayMode(int slot, int mode);
+    void finish(int slot);
+};
+
 void BindEngineToMainWindow();
+
+// What the windows paint on a slot's button of the grid besides the engine's events (nothing where the
+// slot has no button); its face colour, the theme's where it has none.
+void PaintSlotButton(int slot, std::int32_t back, std::int32_t text);
+void PaintSlotText(int slot, std::int32_t text);
+std::int32_t SlotButtonBack(int slot);
 
 } // namespace sr::mainwindow

@@ -257,7 +257,7 @@ void ReColorizeBtn() {
                 continue;
             audio::JingleSlot& j = table[std::size_t(i)];
             ui::lvButtons_H* b = f.button(i);
-            ui::setControlBackColor(f.picture("pm_Jingle", i), audio::PlayMod2Color(j.PlayMod).first);
+            ui::setControlBackColor(f.picture("pm_Jingle", i), PlayMod2Color(j.PlayMod).first);
             ui::setControlBackColor(f.picture("lp_Jingle", i), s.lpColorShaded);
             ui::setControlBackColor(f.picture("sq_Jingle", i), s.sqColorShaded);
             ui::setControlBackColor(f.picture("fx_Jingle", i), s.fxColorShaded);

@@ -32,7 +32,6 @@ TEST_F(PlayTest, StopPositionFadesOutOverTheFadeTime) {
     Key(0, "FadeOut_", "500");
     LoadTone(0, 10);
     ASSERT_EQ(J(0).SlotType, 1);
-    EXPECT_EQ(audio::slotButtons().ButtonWidth(0), 1500);
     // Duration: from the cue point to the end of the stop fade.
     EXPECT_NEAR(J(0).Duration, 2.5, 0.01);
     config::settings().JDispDuration = 1;

@@ -4,7 +4,6 @@
 
 #include "audio/device_lists.h"
 #include "audio/fx_values.h"
-#include "audio/slot_colours.h"
 #include "audio/slot_load.h"
 #include "core/vb_convert.h"
 
@@ -135,13 +134,6 @@ TEST_F(RulesTest, DevicesRememberedByName) {
         EXPECT_EQ(got.auxSelect, c.auxSel) << c.main << "/" << c.aux;
         EXPECT_EQ(got.DeviceName, c.nameAfter);
     }
-}
-
-TEST_F(RulesTest, FaceColourIsTheShadedButtonColour) {
-    EXPECT_EQ(audio::FaceColourFor("vbButtonFace", 10, 0x123456), 0x123456);
-    EXPECT_EQ(audio::FaceColourFor("#FF8000", 10, 0), 0x0A8AFF);
-    EXPECT_EQ(audio::FaceColourFor(" 102030 ", -0x20, 0), 0x100000);
-    EXPECT_EQ(audio::FaceColourFor("#GG0000", 0, 0), 0);
 }
 
 } // namespace

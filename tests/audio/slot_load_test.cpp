@@ -35,7 +35,7 @@ TEST_F(SlotLoadTest, AbsentKeysTakeTheirDefaults) {
     EXPECT_EQ(j.CueStart, 0);
     EXPECT_EQ(j.FadeAttrib.load(), audio::kFadeAttribLinear);
     EXPECT_EQ(j.BTNCol, "vbButtonFace");
-    EXPECT_EQ(j.FaceColor, test::PlainTextColours().themeBack);
+    EXPECT_EQ(Button(4).events.back(), audio::SlotEvent::KeysRead);
     EXPECT_EQ(j.SlotType, 0);
     Key(4, "LogFadeOut_", "1");
     Key(4, "Volm_", "80");
@@ -120,8 +120,11 @@ TEST_F(SlotLoadTest, SlotStillPlayingKeepsItsJingle) {
     EXPECT_EQ(J(3).play(), stream);
     EXPECT_EQ(J(3).FadeOut.load(), 700);
     EXPECT_EQ(J(3).Path, dir.file("tone.wav"));
-    EXPECT_EQ(Button(3).backColor, 0x00AA00);
-    EXPECT_EQ(Button(3).foreColor, 0xFFFFFF);
+    // It keeps its playing colours after the load as well as when the keys were read.
+    const std::vector<audio::SlotEvent>& events = Button(3).events;
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(std::vector<audio::SlotEvent>(events.end() - 2, events.end()),
+              (std::vector<audio::SlotEvent>{audio::SlotEvent::ReloadPending, audio::SlotEvent::OpenHeld}));
     Render(100);
     EXPECT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_PLAYING);
 }
@@ -143,7 +146,7 @@ TEST_F(SlotLoadTest, MissingFileShowsWhyAndHoldsNoStream) {
     EXPECT_EQ(j.Loop, 1);
     EXPECT_EQ(Button(5).load.result, audio::LoadResult::Missing);
     EXPECT_EQ(Button(5).load.path, dir.file("gone.wav"));
-    EXPECT_EQ(Button(5).foreColor, 255);
+    EXPECT_EQ(Button(5).events.back(), audio::SlotEvent::NotLoaded);
 }
 
 // A file that is there but holds no audio says so, not that it is missing.
@@ -163,7 +166,7 @@ TEST_F(SlotLoadTest, UndecodableFileIsMarkedWithTheLibraryError) {
         EXPECT_EQ(j.play(), 0u);
         EXPECT_EQ(Button(6).load.result, audio::LoadResult::NotAudio);
         EXPECT_EQ(Button(6).load.error, BASS_ERROR_FILEFORM);
-        EXPECT_EQ(Button(6).foreColor, 255);
+        EXPECT_EQ(Button(6).events.back(), audio::SlotEvent::NotLoaded);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "mainwindow/captions.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/press_road.h"
+#include "mainwindow/slot_button_view.h"
 #include "palette/palette_save.h"
 #include "platform/ini/profile.h"
 #include "platform/ui/check_box.h"
@@ -36,29 +37,13 @@ struct EditGridLinks : TestGridLinks {
     }
 };
 
-// The engine paints captions and colours on the fixture's own buttons.
-class FormButtons : public audio::SlotButtonView {
-public:
-    ui::lvButtons_H* b(int slot) const { return mainwindow::Ctl<ui::lvButtons_H>("b_jingle", slot); }
-    void SlotLoaded(int slot, const audio::SlotLoad& load) override {
-        if (b(slot))
-            mainwindow::ShowSlotLoad(*b(slot), mainwindow::SlotLoadWords(load, mainwindow::CaptionOptions()));
+// The window's painting of the engine's events on the fixture's own buttons, markers and bars left alone.
+class FormButtons : public mainwindow::ButtonPainter {
+protected:
+    ui::lvButtons_H* button(int slot) const override {
+        return mainwindow::Ctl<ui::lvButtons_H>("b_jingle", slot);
     }
-    std::int32_t BackColor(int slot) const override { return b(slot) ? b(slot)->BackColor() : 0; }
-    void SetBackColor(int slot, std::int32_t c) override {
-        if (b(slot))
-            b(slot)->setBackColor(c);
-    }
-    void SetForeColor(int slot, std::int32_t c) override {
-        if (b(slot))
-            b(slot)->setForeColor(c);
-    }
-    std::int32_t ButtonWidth(int) const override { return 1560; }
-    void SetMarkerVisible(int, audio::SlotMarker, bool) override {}
-    void SetMarkerColor(int, audio::SlotMarker, std::int32_t) override {}
-    void SetRemainingBar(int, std::int32_t, std::int32_t) override {}
-    void SetRemainingBarVisible(int, bool) override {}
-    audio::ForeColourRule TextColours() const override { return mainwindow::CurrentForeColourRule(); }
+    ui::PictureBox* picture(const char*, int) const override { return nullptr; }
 };
 
 class EditFixture : public GridFixture {

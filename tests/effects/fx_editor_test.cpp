@@ -4,6 +4,7 @@
 
 #include "audio/slot_play.h"
 #include "core/status_icon.h"
+#include "platform/ui/lv_button.h"
 #include "platform/ui/message_box.h"
 #include "tests/effects/fx_fixture.h"
 #include "tests/support/fresh_core_state.h"
@@ -59,6 +60,13 @@ TEST_F(FxEditorTest, TheMarkerAndTheUnsavedGlyphFollowTheValuesNotTheMoves) {
 }
 
 TEST_F(FxEditorTest, OpeningOnAPlayingJingleAndClosingWhileThePreviewPlays) {
+    // The grid's button the editor paints on its close.
+    struct Grid {
+        ui::Form form{QStringLiteral("frmMain")};
+        Grid() { mainwindow::setGridForm(&form); }
+        ~Grid() { mainwindow::setGridForm(nullptr); }
+    } grid;
+    ui::lvButtons_H* button = grid.form.add<ui::lvButtons_H>("b_jingle", 0);
     LoadTone(0, 5);
     std::int16_t velocity = -1;
     audio::clPlay(0, velocity);
@@ -74,7 +82,7 @@ TEST_F(FxEditorTest, OpeningOnAPlayingJingleAndClosingWhileThePreviewPlays) {
     Render(100);
     f.OKfx();
     EXPECT_EQ(BASS_ChannelIsActive(J(0).play()), BASS_ACTIVE_PLAYING);
-    EXPECT_EQ(views.buttons.state[0].backColor, config::settings().PlayingColor);
+    EXPECT_EQ(button->BackColor(), config::settings().PlayingColor);
     EXPECT_FALSE(f.TimerPos.Enabled());
 }
 

@@ -213,11 +213,11 @@ TEST_F(TimeAnnounce, AtTheSecondJinglesAndTheLiveSourceFadeAndThePickedJingleFol
     ASSERT_TRUE(On("ckTmAnnAM"));
     Box("DTDelay")->setText("01");
     live::b_tmAnJinTog();
-    EXPECT_EQ(audio::slotButtons().BackColor(0), config::settings().taColorShaded); // the picker waits
+    EXPECT_EQ(Button(0)->BackColor(), config::settings().taColorShaded); // the picker waits
     live::clTmAn(0, false);
     EXPECT_EQ(B("b_tmAnJin")->Caption().toStdString(), "jingle");
     EXPECT_NE(audio::engineState().TAJingleStream.load(), 0u);
-    EXPECT_EQ(audio::slotButtons().BackColor(0), J(0).FaceColor);
+    EXPECT_EQ(Button(0)->BackColor(), J(0).FaceColor);
 
     startMs = NowMs();
     StepTo(10, 30, 500);
@@ -303,8 +303,8 @@ TEST_F(TimeAnnounce, ThePickerAndDisarming) {
     live::b_tmAnJinTog();
     ASSERT_TRUE(On("b_tmAnJin"));
     EXPECT_EQ(mainwindow::grid().ToolArmed, audio::kTrue);
-    EXPECT_NE(audio::slotButtons().BackColor(0), config::settings().taColorShaded); // its file is missing
-    EXPECT_EQ(audio::slotButtons().BackColor(1), config::settings().taColorShaded);
+    EXPECT_NE(Button(0)->BackColor(), config::settings().taColorShaded); // its file is missing
+    EXPECT_EQ(Button(1)->BackColor(), config::settings().taColorShaded);
     live::clTmAn(0, false); // a missing file is not picked
     EXPECT_TRUE(audio::engineState().TAJinglePath.empty());
     live::clTmAn(1, false);
@@ -318,7 +318,7 @@ TEST_F(TimeAnnounce, ThePickerAndDisarming) {
     EXPECT_EQ(audio::engineState().TAJingleStream.load(), 0u);
     EXPECT_EQ(B("ckTmAnn")->Caption(), "Time announce");
     EXPECT_EQ(B("b_tmAnJin")->Caption(), "Jingle to play after...");
-    EXPECT_EQ(audio::slotButtons().BackColor(1), J(1).FaceColor);
+    EXPECT_EQ(Button(1)->BackColor(), J(1).FaceColor);
     EXPECT_FALSE(Box("DTDelay")->isEnabled());
 }
 

@@ -4,7 +4,6 @@
 // Header only: it needs the engine's headers, so only tests that link the engine include it.
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,46 +14,20 @@
 
 namespace sr::test {
 
-// The text colours where no window paints: a light face, black text and the jingle caption colour.
-inline audio::ForeColourRule PlainTextColours() {
-    audio::ForeColourRule r;
-    r.themeBack = 0xF0F0F0;
-    r.themeFore = r.colForeCB = r.colForeCBDM = 0;
-    r.labelColour = r.labelColourCB = std::int32_t(config::settings().JLabelFontColor.toNumber());
-    return r;
-}
-
 struct ButtonState {
-    audio::SlotLoad load; // what the last open of the button's file gave
-    std::int32_t backColor = 0, foreColor = 0, width = 1500;
+    audio::SlotLoad load;                 // what the last open of the button's file gave
+    std::vector<audio::SlotEvent> events; // what else the engine told of the slot, in order
     std::array<bool, 4> markerVisible{};
-    std::array<std::int32_t, 4> markerColor{};
-    std::int32_t barWidth = 0, barColor = 0;
-    bool barVisible = false;
 };
 
 class HeadlessButtons : public audio::SlotButtonView {
 public:
     std::array<ButtonState, audio::kSlotCount> state{};
     void SlotLoaded(int slot, const audio::SlotLoad& l) override { state[slot].load = l; }
-    std::int32_t BackColor(int slot) const override { return state[slot].backColor; }
-    void SetBackColor(int slot, std::int32_t c) override { state[slot].backColor = c; }
-    void SetForeColor(int slot, std::int32_t c) override { state[slot].foreColor = c; }
-    std::int32_t ButtonWidth(int slot) const override { return state[slot].width; }
+    void SlotChanged(int slot, audio::SlotEvent e) override { state[slot].events.push_back(e); }
     void SetMarkerVisible(int slot, audio::SlotMarker m, bool v) override {
         state[slot].markerVisible[int(m)] = v;
     }
-    void SetMarkerColor(int slot, audio::SlotMarker m, std::int32_t c) override {
-        state[slot].markerColor[int(m)] = c;
-    }
-    void SetRemainingBar(int slot, std::int32_t w, std::int32_t c) override {
-        state[slot].barWidth = w;
-        state[slot].barColor = c;
-    }
-    void SetRemainingBarVisible(int slot, bool v) override { state[slot].barVisible = v; }
-    // The plain colours unless a test sets its own.
-    std::optional<audio::ForeColourRule> colours;
-    audio::ForeColourRule TextColours() const override { return colours ? *colours : PlainTextColours(); }
 };
 
 class HeadlessMeter : public audio::MeterView {
@@ -92,15 +65,8 @@ public:
 class NoButtons : public audio::SlotButtonView {
 public:
     void SlotLoaded(int, const audio::SlotLoad&) override {}
-    std::int32_t BackColor(int) const override { return 0; }
-    void SetBackColor(int, std::int32_t) override {}
-    void SetForeColor(int, std::int32_t) override {}
-    std::int32_t ButtonWidth(int) const override { return 0; }
+    void SlotChanged(int, audio::SlotEvent) override {}
     void SetMarkerVisible(int, audio::SlotMarker, bool) override {}
-    void SetMarkerColor(int, audio::SlotMarker, std::int32_t) override {}
-    void SetRemainingBar(int, std::int32_t, std::int32_t) override {}
-    void SetRemainingBarVisible(int, bool) override {}
-    audio::ForeColourRule TextColours() const override { return PlainTextColours(); }
 };
 class NoMeter : public audio::MeterView {
 public:

@@ -49,6 +49,17 @@ TEST(MainwindowColours, ValuesAndShades) {
     EXPECT_EQ(ShadeColor(kSystemButtonFace, 0), 15); // the reference's low bytes, top byte cleared
 }
 
+// A button's colour text gives its face only when every digit is hex ("#12345G" reads as a colour for
+// the other surfaces, but a button shows it black).
+TEST(MainwindowColours, ButtonFacesAreTheShadedColourText) {
+    EXPECT_EQ(FaceColourFor("vbButtonFace", 10, 0x123456), 0x123456);
+    EXPECT_EQ(FaceColourFor("#FF8000", 10, 0), 0x0A8AFF);
+    EXPECT_EQ(FaceColourFor(" 102030 ", -0x20, 0), 0x100000);
+    EXPECT_EQ(FaceColourFor("#GG0000", 0, 0), 0);
+    EXPECT_EQ(FaceColourFor("#12345G", 0, 0), 0);
+    EXPECT_EQ(FaceColourFor("#FF8000", -300, 0x123456), 0);
+}
+
 TEST(MainwindowColours, Lightness) {
     struct Case {
         std::int32_t colour;
@@ -58,39 +69,39 @@ TEST(MainwindowColours, Lightness) {
                           {0xFF00, 120},   {0xFF0000, 120}, {0x808080, 120},
                           {0xC0FFC0, 210}, {0x202020, 30},  {kSystemButtonFace, -233}};
     for (const Case& c : cases)
-        EXPECT_EQ(audio::Luminosity(c.colour), c.lightness) << std::hex << c.colour;
+        EXPECT_EQ(Luminosity(c.colour), c.lightness) << std::hex << c.colour;
 }
 
 TEST(MainwindowColours, TextColourByThemeAndLightness) {
-    audio::ForeColourRule light;
+    ForeColourRule light;
     light.themeBack = kSystemButtonFace;
     light.themeFore = 0x111111;
     light.colForeCB = 0xFFFFFE;
     light.labelColour = 0x000001;
     light.labelColourCB = 0xFFFFFD;
     light.brightThresh = 90;
-    EXPECT_EQ(audio::GetForeColor(0xFF, "", light), 0x111111); // red is bright
-    EXPECT_EQ(audio::GetForeColor(0xFF, "jingle", light), 0x000001);
-    EXPECT_EQ(audio::GetForeColor(0x800000, "", light), 0xFFFFFE); // navy, lightness 60
-    EXPECT_EQ(audio::GetForeColor(0x800000, "jingle", light), 0xFFFFFD);
-    EXPECT_EQ(audio::GetForeColor(kSystemButtonFace, "", light), 0); // the theme's own face
-    EXPECT_EQ(audio::GetForeColor(kSystemButtonFace, "jingle", light), 0x000001);
-    EXPECT_EQ(audio::GetForeColor(0xFF, "Jingle", light), 0x111111); // the kind is compared exactly
-    light.brightThresh = 120;                                        // equal is not bright
-    EXPECT_EQ(audio::GetForeColor(0xFF, "", light), 0xFFFFFE);
+    EXPECT_EQ(GetForeColor(0xFF, "", light), 0x111111); // red is bright
+    EXPECT_EQ(GetForeColor(0xFF, "jingle", light), 0x000001);
+    EXPECT_EQ(GetForeColor(0x800000, "", light), 0xFFFFFE); // navy, lightness 60
+    EXPECT_EQ(GetForeColor(0x800000, "jingle", light), 0xFFFFFD);
+    EXPECT_EQ(GetForeColor(kSystemButtonFace, "", light), 0); // the theme's own face
+    EXPECT_EQ(GetForeColor(kSystemButtonFace, "jingle", light), 0x000001);
+    EXPECT_EQ(GetForeColor(0xFF, "Jingle", light), 0x111111); // the kind is compared exactly
+    light.brightThresh = 120;                                 // equal is not bright
+    EXPECT_EQ(GetForeColor(0xFF, "", light), 0xFFFFFE);
 
-    audio::ForeColourRule dark = light;
+    ForeColourRule dark = light;
     dark.darkMode = true;
     dark.brightThresh = 90;
     dark.themeBack = 0x202020;
     dark.darkFore = 0xABCDEF;
     dark.colForeCBDM = 0x000002;
-    EXPECT_EQ(audio::GetForeColor(0x202020, "", dark), 0xFFFFFF); // white, whatever DarkForeColor says
-    EXPECT_EQ(audio::GetForeColor(0x202020, "jingle", dark), 0x000001);
-    EXPECT_EQ(audio::GetForeColor(0xFFFFFF, "", dark), 0x000002);
-    EXPECT_EQ(audio::GetForeColor(0xFFFFFF, "jingle", dark), 0xFFFFFD);
-    EXPECT_EQ(audio::GetForeColor(0x800000, "", dark), 0xABCDEF);
-    EXPECT_EQ(audio::GetForeColor(0x800000, "jingle", dark), 0x000001);
+    EXPECT_EQ(GetForeColor(0x202020, "", dark), 0xFFFFFF); // white, whatever DarkForeColor says
+    EXPECT_EQ(GetForeColor(0x202020, "jingle", dark), 0x000001);
+    EXPECT_EQ(GetForeColor(0xFFFFFF, "", dark), 0x000002);
+    EXPECT_EQ(GetForeColor(0xFFFFFF, "jingle", dark), 0xFFFFFD);
+    EXPECT_EQ(GetForeColor(0x800000, "", dark), 0xABCDEF);
+    EXPECT_EQ(GetForeColor(0x800000, "jingle", dark), 0x000001);
 }
 
 TEST(MainwindowColours, CaptionColourTextsAndPlayModes) {
@@ -107,8 +118,8 @@ TEST(MainwindowColours, CaptionColourTextsAndPlayModes) {
     s.tcColorShaded = 2;
     s.psColorShaded = 3;
     s.nsColorShaded = 4;
-    EXPECT_EQ(audio::PlayMod2Color(0), std::make_pair(0, false));
-    EXPECT_EQ(audio::PlayMod2Color(9), std::make_pair(0, false));
+    EXPECT_EQ(PlayMod2Color(0), std::make_pair(0, false));
+    EXPECT_EQ(PlayMod2Color(9), std::make_pair(0, false));
     for (int mode = 1; mode <= 4; ++mode)
-        EXPECT_EQ(audio::PlayMod2Color(mode), std::make_pair(mode, true));
+        EXPECT_EQ(PlayMod2Color(mode), std::make_pair(mode, true));
 }
