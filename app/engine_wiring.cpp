@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "audio/engine_links.h"
+#include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/startup/console_window.h"
 #include "core/status_icon.h"
@@ -35,7 +36,7 @@ public:
         QTimer::singleShot(ms, Qt::PreciseTimer, std::move(then));
     }
     void ChangeVUchan() override { mainwindow::ChangeVUchan(); }
-    void ListPlayStreams() override { live::ListPlayStreams(); }
+    void ListPlayStreams() override { live::ListPlayStreams(config::settings()); }
     void AudioError(const std::string& text) override { Error_(text); }
     void PaletteError(const std::string& palette, const std::string& text) override {
         PaletteError_(palette, text);

@@ -36,7 +36,7 @@ void FillLiveSourcesOnLoad(const std::string& formName) {
     if (formName != "frmMain")
         return;
     fillLiveControls();
-    live::AttachLiveSource();
+    live::AttachLiveSource(config::settings());
 }
 
 } // namespace sr::app

@@ -82,7 +82,7 @@ public:
     void CkTmAnnTog() override { live::CkTmAnnTog(); }
     void b_tmAnJinTog() override { live::b_tmAnJinTog(); }
     void TmAnnFormat() override { live::TmAnnFormat(); }
-    void StopPlayStream(bool keepError) override { live::StopPlayStream(keepError); }
+    void StopPlayStream(bool keepError) override { live::StopPlayStream(config::settings(), keepError); }
     bool timeAnnounceOn() override { return mainwindow::ToggleOn("ckTmAnn"); }
     bool liveSourceOn() override { return mainwindow::grid().LiveStreamOn != 0; }
 

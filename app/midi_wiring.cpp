@@ -46,9 +46,9 @@ public:
     void ckAutoRepTog() override { editing::ckAutoRepTog(); }
     void ckTouchTog() override { editing::ckTouchTog(); }
     void ckAutoMixTog() override { editing::ckAutoMixTog(); }
-    void TalkOverTog() override { live::TalkOverTog(); }
-    void MicPush() override { live::MicPush(); }
-    void MicRelease() override { live::MicRelease(); }
+    void TalkOverTog() override { live::TalkOverTog(m_midi->settings); }
+    void MicPush() override { live::MicPush(m_midi->settings); }
+    void MicRelease() override { live::MicRelease(m_midi->settings); }
     void clPlay(std::int16_t slot, std::int16_t velocity) override { sr::audio::clPlay(slot, velocity); }
     void clTouchStop(std::int16_t slot) override { sr::audio::clTouchStop(slot); }
     // The settings dialog's fader values, device and preset lists and learn buttons, and the audio-devices

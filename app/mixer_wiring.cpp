@@ -58,8 +58,13 @@ private:
 
 class ProgramMixerLinks final : public live::MixerLinks {
 public:
+    explicit ProgramMixerLinks(config::Settings& settings) : m_settings(settings) {}
     QWidget* settingsWindow() override { return &settings::Sett(); }
     void showSettingsVolume(int percent) override { settings::ShowMainVolume(percent); }
+    config::Settings& playerSettings() override { return m_settings; }
+
+private:
+    config::Settings& m_settings;
 };
 
 } // namespace
@@ -67,7 +72,7 @@ public:
 void BindMicAndMixer(Assembly& parts, const midi::MidiContext& midiState) {
     audio::InstallDeviceLists(&parts.make<live::MixerDeviceLists>());
     live::InstallMicLinks(&parts.make<ProgramMicLinks>(midiState));
-    live::InstallMixerLinks(&parts.make<ProgramMixerLinks>());
+    live::InstallMixerLinks(&parts.make<ProgramMixerLinks>(config::settings()));
 
     language::RegisterLanguageWindow("frmMixer", []() -> ui::Form* { return &live::Mixer(); });
 }
@@ -77,7 +82,7 @@ void FillMicAndMixerOnLoad(const std::string& formName) {
         live::Mixer().Fill();
     } else if (formName == "frmMain") {
         live::TimerTOrelease().setInterval(config::settings().InTORelease);
-        live::AttachMicButtons();
+        live::AttachMicButtons(config::settings());
     }
 }
 

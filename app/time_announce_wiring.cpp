@@ -1,6 +1,7 @@
 #include "app/time_announce_wiring.h"
 
 #include "app/assembly.h"
+#include "core/config/settings_values.h"
 #include "core/startup/startup_hooks.h"
 #include "live/time_announce.h"
 #include "live/time_entry.h"
@@ -13,13 +14,18 @@ namespace {
 
 class ProgramTimeAnnounceLinks final : public live::TimeAnnounceLinks {
 public:
+    explicit ProgramTimeAnnounceLinks(config::Settings& settings) : m_settings(settings) {}
     void openSettingsOnAnnounceFile() override { settings::OpenSettingsOnAnnounceFile(); }
+    config::Settings& playerSettings() override { return m_settings; }
+
+private:
+    config::Settings& m_settings;
 };
 
 } // namespace
 
 void BindTimeAnnounce(Assembly& parts) {
-    live::InstallTimeAnnounceLinks(&parts.make<ProgramTimeAnnounceLinks>());
+    live::InstallTimeAnnounceLinks(&parts.make<ProgramTimeAnnounceLinks>(config::settings()));
 }
 
 void AttachTimeAnnounceOnLoad(const std::string& formName) {

@@ -31,7 +31,7 @@ std::string site(const char* procedure) {
 }
 
 config::Settings& S() {
-    return config::settings();
+    return mixerLinks().playerSettings();
 }
 
 bool open() {
@@ -692,7 +692,7 @@ void ShowMixer() {
             ui::centreOver(w, *owner);
             w.setProperty("_sr_placed", true);
         }
-        SetTopMostWindow(&w, config::settings().AlwaysOnTop);
+        SetTopMostWindow(&w, S().AlwaysOnTop);
         if (startup::ConsoleOpen())
             if (QWidget* c = startup::consoleWindow())
                 SetTopMostWindow(c, 1);

@@ -24,6 +24,10 @@
 #include "platform/ui/timer.h"
 #include "platform/ui/uc_scrollbar.h"
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::live {
 
 class frmMixer : public ui::Form {
@@ -103,6 +107,9 @@ public:
     virtual QWidget* settingsWindow() = 0;
     // The settings dialog's main-volume slider and its label.
     virtual void showSettingsVolume(int percent) = 0;
+    // The player's settings the window shows and changes (devices, volumes, single-output mode, the
+    // talk-over and ducking values): app/'s one object.
+    virtual config::Settings& playerSettings() = 0;
 };
 // Installed by the assembly before the window is first used (nullptr takes it away).
 void InstallMixerLinks(MixerLinks* links);

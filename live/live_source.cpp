@@ -71,7 +71,7 @@ ui::Timer& endWatch() {
     return t;
 }
 
-void watchForEnd() {
+void watchForEnd(config::Settings& settings) {
     Trap("frmMain.TimerStreamEnd_Timer", [&] {
         const audio::StreamHandle live = audio::engineState().LiveStream;
         if (live == 0 || mainwindow::grid().LiveStreamOn == 0) {
@@ -82,7 +82,7 @@ void watchForEnd() {
         if (!audio::StreamStopped(live))
             return;
         endWatch().setEnabled(false);
-        StopPlayStream(false);
+        StopPlayStream(settings, false);
     });
 }
 
@@ -109,11 +109,10 @@ std::int32_t themeFore() {
     return mainwindow::theme().ThemeForeColor;
 }
 
-void showPlayButton(bool on) {
+void showPlayButton(const config::Settings& s, bool on) {
     auto* b = playButton();
     if (!b)
         return;
-    const config::Settings& s = config::settings();
     b->setBackColor(on ? s.PlayingColor : themeBack());
     b->setForeColor(on ? s.PlayingFColor : themeFore());
     const std::string caption = s.MinimalView == 1 ? "z" : LangText(on ? "mckStopStream" : "mckPlayStream");
@@ -131,38 +130,36 @@ void selectWholeText() {
 }
 
 // Frees the channel of the last source; a recording device other than the microphone's is released.
-void freeLiveChannel() {
+void freeLiveChannel(const config::Settings& settings) {
     audio::EngineState& l = audio::engineState();
     LiveSourceState& st = state();
     if (l.LiveStream == 0)
         return;
-    audio::FreeLiveChannel(l.LiveStream, st.recording, st.LiveRecDevice != config::settings().DeviceIn,
+    audio::FreeLiveChannel(l.LiveStream, st.recording, st.LiveRecDevice != settings.DeviceIn,
                            st.LiveRecDevice);
     l.LiveStream = 0;
     st.recording = false;
 }
 
 // The level slides and the mixer entry of a source that has just opened.
-void connectToMixer(audio::StreamHandle h, bool url) {
-    const config::Settings& s = config::settings();
-    audio::ConnectLiveChannel(h, url, s.DeviceSingleActive == 1, float(LiveLevel()),
+void connectToMixer(const config::Settings& s, audio::StreamHandle h, bool url) {
+    audio::ConnectLiveChannel(h, url, s.DeviceSingleActive == 1, float(LiveLevel(s)),
                               std::uint32_t(std::max<int>(s.FadeInSpeed, 0)));
 }
 
 // The end of an address's open, on the user-interface thread.
-void finishUrlOpen(UrlOpen& op) {
-    config::Settings& s = config::settings();
+void finishUrlOpen(config::Settings& s, UrlOpen& op) {
     audio::EngineState& l = audio::engineState();
     if (op.handle == 0) {
         ErrorLive_(LangText("mError"), op.error);
-        StopPlayStream(true);
+        StopPlayStream(s, true);
         return;
     }
     l.LiveStream = op.handle;
     state().recording = false;
-    connectToMixer(op.handle, true);
+    connectToMixer(s, op.handle, true);
     setStatus(LangText("mStrPla1") + HttpForm(state().openingText) + LangText("mStrPla2"));
-    UrlAdd(state().openingText);
+    UrlAdd(s, state().openingText);
     s.StreamPoint = s.StreamChoice;
     if (auto* b = Ctl<ui::lvButtons_H>("btRemUrl"))
         b->setEnabled(true);
@@ -171,7 +168,7 @@ void finishUrlOpen(UrlOpen& op) {
     endWatch().setEnabled(true);
 }
 
-void pollOpen() {
+void pollOpen(config::Settings& settings) {
     Trap("frmMain.SubPlayStream", [&] {
         LiveSourceState& st = state();
         if (!st.opening) {
@@ -182,14 +179,13 @@ void pollOpen() {
             return;
         openPoll().setEnabled(false);
         const std::shared_ptr<UrlOpen> op = std::move(st.opening);
-        finishUrlOpen(*op);
+        finishUrlOpen(settings, *op);
     });
 }
 
 // Opens an address on a worker: first as written, then in its plain-http form when that differs (the
 // same address again would only double the wait on a server that does not answer).
-void startUrlOpen(const std::string& text) {
-    const config::Settings& s = config::settings();
+void startUrlOpen(const config::Settings& s, const std::string& text) {
     auto op = std::make_shared<UrlOpen>();
     op->url = text;
     op->single = s.DeviceSingleActive == 1;
@@ -228,8 +224,7 @@ void abandonOpen() {
     openPoll().setEnabled(false);
 }
 
-void startRecording(const std::string& text) {
-    config::Settings& s = config::settings();
+void startRecording(config::Settings& s, const std::string& text) {
     audio::EngineState& l = audio::engineState();
     LiveSourceState& st = state();
     const auto& names = audio::InDevNames();
@@ -252,7 +247,7 @@ void startRecording(const std::string& text) {
     // A device already in use (the microphone's) is recorded from as it is.
     if (const int error = audio::OpenRecordDevice(device); error != 0) {
         ErrorLive_(LangText("mError"), error);
-        StopPlayStream(true);
+        StopPlayStream(s, true);
         return;
     }
     setStatus(LangText("mStrPla1") + text + LangText("mStrPla2"));
@@ -262,23 +257,23 @@ void startRecording(const std::string& text) {
         ErrorLive_(LangText("mError"), error);
         if (st.LiveRecDevice != s.DeviceIn)
             audio::ReleaseRecordDevice();
-        StopPlayStream(true);
+        StopPlayStream(s, true);
         return;
     }
     l.LiveStream = rec;
     st.recording = true;
-    connectToMixer(rec, false);
+    connectToMixer(s, rec, false);
     s.StreamPoint = s.StreamChoice;
 }
 
-void comboChanged() {
+void comboChanged(config::Settings& settings) {
     Trap("frmMain.cmbStream_Change", [&] {
         auto* c = combo();
         if (!c)
             return;
         if (c->lineEdit())
             c->lineEdit()->setCursorPosition(int(c->lineEdit()->text().size()));
-        config::settings().StreamChoice = c->Text().toStdString();
+        settings.StreamChoice = c->Text().toStdString();
         EnableStreamsButtons();
     });
 }
@@ -286,13 +281,17 @@ void comboChanged() {
 // What ErrorLive_ writes on the tab.
 class TabView : public LiveSourceView {
 public:
+    explicit TabView(config::Settings& settings) : m_settings(settings) {}
     void SetConnectionDisplay(const std::string& text) override {
         setStatus(text);
         // Each error stands for the flash timer's ten ticks before "not connected" comes back, not
         // only the first one after the start.
         mainwindow::grid().ConnTextTicks = 0;
     }
-    void StopPlayStream(bool keepDisplay) override { live::StopPlayStream(keepDisplay); }
+    void StopPlayStream(bool keepDisplay) override { live::StopPlayStream(m_settings, keepDisplay); }
+
+private:
+    config::Settings& m_settings;
 };
 
 } // namespace
@@ -307,8 +306,7 @@ ui::Timer& TimerAutoMixStreamByTA() {
     return t;
 }
 
-double LiveLevel() {
-    const config::Settings& s = config::settings();
+double LiveLevel(const config::Settings& s) {
     return s.CoefVolLive.toNumber() * (s.VolLive.toNumber() * 0.01);
 }
 
@@ -316,17 +314,16 @@ bool Connecting() {
     return state().opening != nullptr;
 }
 
-void SubPlayStream() {
+void SubPlayStream(config::Settings& s) {
     Trap("frmMain.SubPlayStream", [&] {
         startup::programValues().LastCtrlName = "ckPlayStream";
         auto* c = combo();
         if (!c || c->Text().isEmpty())
             return;
-        const config::Settings& s = config::settings();
         if (playButtonOn()) {
             if (Connecting()) {
                 abandonOpen();
-                StopPlayStream(false);
+                StopPlayStream(s, false);
                 return;
             }
             audio::FadeOutStream(audio::engineState().LiveStream,
@@ -336,26 +333,25 @@ void SubPlayStream() {
         }
         mainwindow::grid().LiveStreamOn = -1;
         setStatus(LangText("mStrCon"));
-        showPlayButton(true);
+        showPlayButton(s, true);
         c->setEnabled(false);
         if (c->lineEdit())
             c->lineEdit()->setSelection(0, 0);
         const std::string text = c->Text().toStdString();
-        freeLiveChannel();
+        freeLiveChannel(s);
         if (IsStreamAddress(text))
-            startUrlOpen(text);
+            startUrlOpen(s, text);
         else
-            startRecording(text);
+            startRecording(s, text);
     });
 }
 
-void StopPlayStream(bool keepError) {
+void StopPlayStream(const config::Settings& s, bool keepError) {
     Trap("frmMain.StopPlayStream", [&] {
-        const config::Settings& s = config::settings();
         abandonOpen();
         TimerFadOutLive().setEnabled(false);
         endWatch().setEnabled(false);
-        showPlayButton(false);
+        showPlayButton(s, false);
         if (!keepError)
             setStatus(LangText("mStrNoCo"));
         if (auto* c = combo()) {
@@ -366,19 +362,18 @@ void StopPlayStream(bool keepError) {
             audio::FadeOutStream(audio::engineState().LiveStream,
                                  std::uint32_t(std::max<int>(s.FadeOutSpeed, 0)));
         } else {
-            freeLiveChannel();
+            freeLiveChannel(s);
         }
         mainwindow::grid().FlashPhase = 0;
         mainwindow::grid().LiveStreamOn = 0;
     });
 }
 
-void ListPlayStreams() {
+void ListPlayStreams(const config::Settings& s) {
     Trap("frmMain.ListPlayStreams", [&] {
         auto* c = combo();
         if (!c)
             return;
-        const config::Settings& s = config::settings();
         c->blockSignals(true);
         c->Clear();
         std::vector<std::string> lines;
@@ -429,7 +424,7 @@ void EnableStreamsButtons() {
     });
 }
 
-void UrlAdd(const std::string& url) {
+void UrlAdd(const config::Settings& settings, const std::string& url) {
     Trap("UrlAdd (live/live_source.cpp)", [&] {
         LiveSourceState& st = state();
         if (url == st.LastStreamUrl)
@@ -445,7 +440,7 @@ void UrlAdd(const std::string& url) {
             throw std::runtime_error("urls.txt cannot be written");
         st.LastStreamUrl = url;
         SortURLs();
-        ListPlayStreams();
+        ListPlayStreams(settings);
     });
 }
 
@@ -458,7 +453,7 @@ void SortURLs() {
         WriteUrlLines(urlsPath(), sorted);
 }
 
-void btRemUrl_MouseUp() {
+void btRemUrl_MouseUp(const config::Settings& settings) {
     Trap("frmMain.btRemUrl_MouseUp", [&] {
         startup::programValues().LastCtrlName = "btRemUrl";
         auto* c = combo();
@@ -471,7 +466,7 @@ void btRemUrl_MouseUp() {
         if (answer != ui::vbYes)
             return;
         if (playButtonOn())
-            StopPlayStream(false);
+            StopPlayStream(settings, false);
         std::vector<std::string> lines;
         if (!ReadUrlLines(urlsPath(), lines))
             return;
@@ -482,9 +477,8 @@ void btRemUrl_MouseUp() {
     });
 }
 
-void btCoefVolLive_MouseUp(int button) {
+void btCoefVolLive_MouseUp(config::Settings& s, int button) {
     Trap("frmMain.btCoefVolLive_MouseUp", [&] {
-        config::Settings& s = config::settings();
         int coef = int(s.CoefVolLive.toNumber());
         coef += button == 2 || button == 4 ? -1 : 1;
         if (coef < 1)
@@ -497,13 +491,12 @@ void btCoefVolLive_MouseUp(int button) {
         const int position = Ctl<ui::Slider>("SlideVolLive") ? Ctl<ui::Slider>("SlideVolLive")->Value() : 0;
         if (auto* l = Ctl<ui::Label>("lblVolLive"))
             l->setCaption(QString("%1 %").arg(coef * position));
-        audio::SlideLevel(audio::engineState().LiveStream, float(LiveLevel()), 50);
+        audio::SlideLevel(audio::engineState().LiveStream, float(LiveLevel(s)), 50);
     });
 }
 
-void SlideVolLive_Scroll(int position) {
+void SlideVolLive_Scroll(config::Settings& s, int position) {
     Trap("frmMain.SlideVolLive_Scroll", [&] {
-        config::Settings& s = config::settings();
         startup::programValues().LastCtrlName = "SlideVolLive";
         const double coef = s.CoefVolLive.toNumber();
         if (auto* l = Ctl<ui::Label>("lblVolLive"))
@@ -513,22 +506,21 @@ void SlideVolLive_Scroll(int position) {
     });
 }
 
-void SlideVolLive_DblClick() {
+void SlideVolLive_DblClick(config::Settings& settings) {
     Trap("frmMain.SlideVolLive_DblClick", [&] {
         if (auto* slider = Ctl<ui::Slider>("SlideVolLive"))
             slider->setValue(100);
-        SlideVolLive_Scroll(100);
+        SlideVolLive_Scroll(settings, 100);
     });
 }
 
-void ckMixByTa_MouseDown() {
+void ckMixByTa_MouseDown(const config::Settings& s) {
     Trap("frmMain.ckMixByTa_MouseDown", [&] {
         startup::programValues().LastCtrlName = "ckMixByTa";
         auto* c = combo();
         auto* b = Ctl<ui::lvButtons_H>("ckMixByTa");
         if (!c || !b || c->Text().isEmpty())
             return;
-        const config::Settings& s = config::settings();
         const bool on = b->BackColor() != themeBack();
         b->setBackColor(on ? themeBack() : s.taColorShaded);
         b->setForeColor(on ? themeFore() : mainwindow::GetForeColor(s.taColorShaded, ""));
@@ -545,46 +537,48 @@ void StartAutoMixStreamTimer(int ms) {
     TimerAutoMixStreamByTA().setEnabled(true);
 }
 
-void AttachLiveSource() {
-    static TabView view;
-    SetLiveSourceView(&view);
-    openPoll().Tick = [] { pollOpen(); };
-    endWatch().Tick = [] { watchForEnd(); };
-    TimerFadOutLive().Tick = [] {
+void AttachLiveSource(config::Settings& settings) {
+    config::Settings* s = &settings;
+    static std::unique_ptr<TabView> view;
+    view = std::make_unique<TabView>(settings);
+    SetLiveSourceView(view.get());
+    openPoll().Tick = [s] { pollOpen(*s); };
+    endWatch().Tick = [s] { watchForEnd(*s); };
+    TimerFadOutLive().Tick = [s] {
         Trap("frmMain.TimerFadOutLive_Timer", [&] {
             if (audio::StreamPlaying(audio::engineState().LiveStream))
                 return;
             TimerFadOutLive().setEnabled(false);
-            StopPlayStream(false);
+            StopPlayStream(*s, false);
         });
     };
-    TimerAutoMixStreamByTA().Tick = [] {
+    TimerAutoMixStreamByTA().Tick = [s] {
         TimerAutoMixStreamByTA().setEnabled(false);
-        StopPlayStream(false);
+        StopPlayStream(*s, false);
     };
     // On at design: the tab starts in Stopped shortly after the window loads.
     TimerAutoMixStreamByTA().setInterval(50);
     TimerAutoMixStreamByTA().setEnabled(true);
 
     if (auto* b = playButton())
-        b->MouseUp = [](int, int, float, float) { SubPlayStream(); };
+        b->MouseUp = [s](int, int, float, float) { SubPlayStream(*s); };
     if (auto* b = Ctl<ui::lvButtons_H>("btRemUrl"))
-        b->MouseUp = [](int, int, float, float) { btRemUrl_MouseUp(); };
+        b->MouseUp = [s](int, int, float, float) { btRemUrl_MouseUp(*s); };
     if (auto* b = Ctl<ui::lvButtons_H>("btCoefVolLive"))
-        b->MouseUp = [](int button, int, float, float) { btCoefVolLive_MouseUp(button); };
+        b->MouseUp = [s](int button, int, float, float) { btCoefVolLive_MouseUp(*s, button); };
     if (auto* b = Ctl<ui::lvButtons_H>("ckMixByTa"))
-        b->MouseDown = [](int, int, float, float) { ckMixByTa_MouseDown(); };
+        b->MouseDown = [s](int, int, float, float) { ckMixByTa_MouseDown(*s); };
     if (auto* slider = Ctl<ui::Slider>("SlideVolLive")) {
-        slider->Scroll = [](int position) { SlideVolLive_Scroll(position); };
-        slider->DblClick = [] { SlideVolLive_DblClick(); };
+        slider->Scroll = [s](int position) { SlideVolLive_Scroll(*s, position); };
+        slider->DblClick = [s] { SlideVolLive_DblClick(*s); };
     }
     if (auto* box = Ctl<ui::CheckBox>("ckAutoDuckLive"))
-        box->Click = [box] { config::settings().LiveAutoDuck = box->Value() == 1 ? 1 : 0; };
+        box->Click = [box, s] { s->LiveAutoDuck = box->Value() == 1 ? 1 : 0; };
     if (auto* box = Ctl<ui::CheckBox>("ckNoAutomixLive"))
-        box->Click = [box] { config::settings().NoAutomixLive = box->Value() == 1 ? 1 : 0; };
+        box->Click = [box, s] { s->NoAutomixLive = box->Value() == 1 ? 1 : 0; };
     if (auto* c = combo()) {
-        c->Change = [] { comboChanged(); };
-        c->Click = [] { comboChanged(); };
+        c->Change = [s] { comboChanged(*s); };
+        c->Click = [s] { comboChanged(*s); };
         c->GotFocus = [] {
             startup::programValues().LastCtrlName = "CmbStream";
             if (auto* f = mainwindow::GridForm())

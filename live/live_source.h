@@ -13,29 +13,38 @@
 
 #include "platform/ui/timer.h"
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::live {
 
 // Connects the tab's controls on the grid's window and binds the timers; call once the window exists.
-void AttachLiveSource();
+// The tab reads and changes `settings` (the player's, app/'s one object: the source chosen, the live
+// level, single-output mode, the fade speeds, the colours) as each handler runs, so a change made in the
+// settings window acts at once; the procedures below are handed the same object.
+void AttachLiveSource(config::Settings& settings);
 
-void SubPlayStream();                // the press of ckPlayStream
-void StopPlayStream(bool keepError); // back to Stopped; keepError keeps the status line's text
-void ListPlayStreams();              // refills the selector
+void SubPlayStream(config::Settings& settings);                        // the press of ckPlayStream
+void StopPlayStream(const config::Settings& settings, bool keepError); // back to Stopped; keepError keeps
+                                                                       // the status line's text
+void ListPlayStreams(const config::Settings& settings);                // refills the selector
 void EnableStreamsButtons();
-void UrlAdd(const std::string& url); // records an address that has just played
+void UrlAdd(const config::Settings& settings,
+            const std::string& url); // records an address that has just played
 void SortURLs();                     // the clean-up of urls.txt after an update
-void btRemUrl_MouseUp();
-void btCoefVolLive_MouseUp(int button);
-void SlideVolLive_Scroll(int position);
-void SlideVolLive_DblClick();
-void ckMixByTa_MouseDown();
+void btRemUrl_MouseUp(const config::Settings& settings);
+void btCoefVolLive_MouseUp(config::Settings& settings, int button);
+void SlideVolLive_Scroll(config::Settings& settings, int position);
+void SlideVolLive_DblClick(config::Settings& settings);
+void ckMixByTa_MouseDown(const config::Settings& settings);
 // The caret to the end of the selector's text (start-up).
 void StreamCaretToEnd();
 // Fades under way elsewhere (auto mix, the time announcement) end with a stop after `ms`.
 void StartAutoMixStreamTimer(int ms);
 
 // The live level: CoefVolLive x VolLive %, 0 to 8.
-double LiveLevel();
+double LiveLevel(const config::Settings& settings);
 // True while an address is being opened.
 bool Connecting();
 

@@ -37,9 +37,9 @@ void paintOff(const char* name) {
 }
 
 // The buttons' colours are their state; without the window the flags stand in.
-bool talkOverShownOn() {
+bool talkOverShownOn(const config::Settings& s) {
     if (auto* b = button("btMicTO"))
-        return b->BackColor() == config::settings().toColorShaded;
+        return b->BackColor() == s.toColorShaded;
     return micState().TalkOverOn == 1;
 }
 
@@ -60,9 +60,9 @@ void slide(audio::StreamHandle split, double level, int ms) {
 }
 
 // The programme back to full level and the microphone closed.
-void restore(int micMs) {
+void restore(const config::Settings& s, int micMs) {
     const audio::AudioGraph& g = audio::audioGraph();
-    const int fadeIn = config::settings().FadeInSpeed;
+    const int fadeIn = s.FadeInSpeed;
     for (int i = 0; i < 2; ++i) {
         slide(g.PlayerSplit[std::size_t(i)], 1.0, fadeIn);
         slide(g.InputSplit[std::size_t(i)], 0.0, micMs);
@@ -112,9 +112,8 @@ ui::Timer& TimerTOrelease() {
     return timer;
 }
 
-void MicPush() {
+void MicPush(const config::Settings& s) {
     Trap("frmMain.MicPush", [&] {
-        const config::Settings& s = config::settings();
         const audio::AudioGraph& g = audio::audioGraph();
         micState().MicPushed = 1;
         for (int i = 0; i < 2; ++i) {
@@ -127,23 +126,23 @@ void MicPush() {
     });
 }
 
-void MicRelease() {
+void MicRelease(const config::Settings& s) {
     Trap("frmMain.MicRelease", [&] {
         micState().MicPushed = 0;
         paintOff("btMicPush");
-        if (talkOverShownOn())
+        if (talkOverShownOn(s))
             return; // latched: the programme stays ducked and the microphone open
-        restore(kMicSlideMs);
+        restore(s, kMicSlideMs);
         send("OutMicONIdle", false);
         send("MIDIOutFixedMicOff", true);
     });
 }
 
-void TalkOverTog() {
+void TalkOverTog(const config::Settings& s) {
     Trap("frmMain.TalkOverTog", [&] {
         MicState& m = micState();
         if (m.TalkOverOn == 0) {
-            paintOn("btMicTO", config::settings().toColorShaded);
+            paintOn("btMicTO", s.toColorShaded);
             m.TalkOverOn = 1;
             send("OutTalkOverPressed", false);
             send("MIDIOutFixedTalkOverOn", true);
@@ -153,53 +152,54 @@ void TalkOverTog() {
         m.TalkOverOn = 0;
         TimerTOrelease().setEnabled(false);
         if (pushShownOff())
-            restore(kMicSlideMs);
+            restore(s, kMicSlideMs);
         send("OutTalkOverIdle", false);
         send("MIDIOutFixedTalkOverOff", true);
     });
 }
 
-void btMicPush_MouseDown(int button) {
+void btMicPush_MouseDown(const config::Settings& s, int button) {
     Trap("frmMain.btMicPush_MouseDown", [&] {
         if (button == 2)
             openMenu("btMicPush", micLinks().hasLearnedPress("btMicPush"));
         else
-            MicPush();
+            MicPush(s);
     });
 }
 
-void btMicPush_MouseUp() {
-    Trap("frmMain.btMicPush_MouseUp", [&] { MicRelease(); });
+void btMicPush_MouseUp(const config::Settings& s) {
+    Trap("frmMain.btMicPush_MouseUp", [&] { MicRelease(s); });
 }
 
-void btMicTO_MouseDown(int button) {
+void btMicTO_MouseDown(const config::Settings& s, int button) {
     Trap("frmMain.btMicTO_MouseDown", [&] {
         if (button == 2)
             openMenu("btMicTO", micLinks().hasLearnedPress("btMicTO"));
         else
-            TalkOverTog();
+            TalkOverTog(s);
     });
 }
 
-void AttachMicButtons() {
-    TimerTOrelease().Tick = [] {
+void AttachMicButtons(const config::Settings& settings) {
+    const config::Settings* s = &settings;
+    TimerTOrelease().Tick = [s] {
         Trap("frmMain.TimerTOrelease_Timer", [&] {
             TimerTOrelease().setEnabled(false);
             if (micState().TalkOverOn == 1) {
-                paintOn("btMicTO", config::settings().toColorShaded);
+                paintOn("btMicTO", s->toColorShaded);
                 send("OutTalkOverPressed", false);
             }
             if (!pushShownOff())
                 return;
-            restore(10);
+            restore(*s, 10);
         });
     };
     if (auto* b = button("btMicPush")) {
-        b->MouseDown = [](int mouse, int, float, float) { btMicPush_MouseDown(mouse); };
-        b->MouseUp = [](int, int, float, float) { btMicPush_MouseUp(); };
+        b->MouseDown = [s](int mouse, int, float, float) { btMicPush_MouseDown(*s, mouse); };
+        b->MouseUp = [s](int, int, float, float) { btMicPush_MouseUp(*s); };
     }
     if (auto* b = button("btMicTO"))
-        b->MouseDown = [](int mouse, int, float, float) { btMicTO_MouseDown(mouse); };
+        b->MouseDown = [s](int mouse, int, float, float) { btMicTO_MouseDown(*s, mouse); };
 }
 
 } // namespace sr::live

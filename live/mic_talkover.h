@@ -10,6 +10,10 @@
 
 #include "platform/ui/timer.h"
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::live {
 
 // What the microphone needs of the MIDI subsystem; the program implements it.
@@ -38,16 +42,18 @@ void InstallMicState(MicState* state);
 MicState* InstalledMicState();
 MicState& micState();
 
-void MicPush();
-void MicRelease();
-void TalkOverTog();
+// Each reads the push's levels, the fade speeds and the buttons' colours from `settings` (the player's,
+// app/'s one object) as it runs.
+void MicPush(const config::Settings& settings);
+void MicRelease(const config::Settings& settings);
+void TalkOverTog(const config::Settings& settings);
 // One shot: restores the outputs unless the push is held (started when the live input is switched off).
 ui::Timer& TimerTOrelease();
 
-// The buttons' mouse events on the grid's window; call once it exists.
-void AttachMicButtons();
-void btMicPush_MouseDown(int button);
-void btMicPush_MouseUp();
-void btMicTO_MouseDown(int button);
+// The buttons' mouse events on the grid's window; call once it exists. They read `settings`.
+void AttachMicButtons(const config::Settings& settings);
+void btMicPush_MouseDown(const config::Settings& settings, int button);
+void btMicPush_MouseUp(const config::Settings& settings);
+void btMicTO_MouseDown(const config::Settings& settings, int button);
 
 } // namespace sr::live

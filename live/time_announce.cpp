@@ -49,7 +49,7 @@ TimeAnnounceState& state() {
 }
 
 config::Settings& S() {
-    return config::settings();
+    return timeAnnounceLinks().playerSettings();
 }
 
 void paint(ui::lvButtons_H* b, bool on) {

@@ -14,6 +14,10 @@
 
 #include "audio/engine_types.h"
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::live {
 
 // What the announcement needs of the settings dialog; the program implements it.
@@ -22,6 +26,9 @@ public:
     virtual ~TimeAnnounceLinks() = default;
     // The announce file does not open: the settings dialog shown on its announce-file choice.
     virtual void openSettingsOnAnnounceFile() = 0;
+    // The player's settings the announcement and the time boxes read and change (the minute, second and
+    // delay, the announce file, the auto-mix time, the colours): app/'s one object.
+    virtual config::Settings& playerSettings() = 0;
 };
 // Installed by the assembly before the tab is attached (nullptr takes it away).
 void InstallTimeAnnounceLinks(TimeAnnounceLinks* links);

@@ -9,6 +9,7 @@
 #include "core/error_trap.h"
 #include "core/startup/program_values.h"
 #include "core/state_owner.h"
+#include "live/time_announce.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/date_texts.h"
 #include "mainwindow/display_layout.h"
@@ -217,17 +218,19 @@ HourSecond JingleTime() {
 }
 
 void DTMinute_Change() {
-    Trap("frmMain.DTMinute_Change", [] { minuteSecondRule("DTMinute", config::settings().TimeAnnMin); });
+    Trap("frmMain.DTMinute_Change",
+         [] { minuteSecondRule("DTMinute", timeAnnounceLinks().playerSettings().TimeAnnMin); });
 }
 
 void DTSecond_Change() {
-    Trap("frmMain.DTSecond_Change", [] { minuteSecondRule("DTSecond", config::settings().TimeAnnSec); });
+    Trap("frmMain.DTSecond_Change",
+         [] { minuteSecondRule("DTSecond", timeAnnounceLinks().playerSettings().TimeAnnSec); });
 }
 
 void DTDelay_Change() {
     Trap("frmMain.DTDelay_Change", [] {
         startup::programValues().LastCtrlName = "DTDelay";
-        config::Settings& s = config::settings();
+        config::Settings& s = timeAnnounceLinks().playerSettings();
         const mainwindow::GridState& g = mainwindow::grid();
         if (g.TALength > 0)
             if (auto* box = Ctl<ui::TextBox>("DTDelay")) {
@@ -252,7 +255,7 @@ void DTDelay_Change() {
 
 void DTChange() {
     Trap("frmMain.DTChange", [] {
-        const config::Settings& s = config::settings();
+        const config::Settings& s = timeAnnounceLinks().playerSettings();
         jingleTime() = JingleAfterTime(s.TimeAnnMin, s.TimeAnnSec, s.TimeAnnDel);
         if (mainwindow::ToggleOn("ckTmAnn"))
             TmAnnFormat();
@@ -261,7 +264,7 @@ void DTChange() {
 
 void TmAnnFormat() {
     Trap("frmMain.TmAnnFormat", [] {
-        const config::Settings& s = config::settings();
+        const config::Settings& s = timeAnnounceLinks().playerSettings();
         const mainwindow::GridState& g = mainwindow::grid();
         if (startup::programValues().MainNotReady != 0 || !mainwindow::ToggleOn("ckTmAnn"))
             return;

@@ -37,14 +37,14 @@ protected:
         s.StreamChoice.clear();
         urls = dir.file("urls.txt");
         Write("http://a/1\r\n\"http://b/2\"\r\n");
-        engineLinks.listPlayStreams = [] { live::ListPlayStreams(); };
-        live::AttachLiveSource();
+        engineLinks.listPlayStreams = [] { live::ListPlayStreams(config::settings()); };
+        live::AttachLiveSource(config::settings());
         audio::ListInDev();
         Step(100); // the design's one-shot stop puts the tab in Stopped
     }
     void TearDown() override {
         // Gives up an address still being opened and frees the live channel.
-        live::StopPlayStream(false);
+        live::StopPlayStream(config::settings(), false);
         live::TimerAutoMixStreamByTA().setEnabled(false);
         SetLiveSourceView(nullptr);
         GridFixture::TearDown();
@@ -90,7 +90,7 @@ TEST_F(LiveFixture, TheListHoldsTheFileThenTheDeviceBlock) {
 
 TEST_F(LiveFixture, ARecordingSourcePlaysAndAPressFadesItOutAndFreesIt) {
     Choose("Fake capture");
-    live::SubPlayStream();
+    live::SubPlayStream(config::settings());
     EXPECT_EQ(Status(), "Playing (Fake capture)");
     EXPECT_TRUE(On());
     EXPECT_FALSE(Combo()->isEnabled());
@@ -102,7 +102,7 @@ TEST_F(LiveFixture, ARecordingSourcePlaysAndAPressFadesItOutAndFreesIt) {
     EXPECT_NEAR(Peak(start + 100, start + 500), 0.5, 0.03);
     EXPECT_EQ(config::settings().StreamPoint, "Fake capture");
 
-    live::SubPlayStream(); // fade out over 200 ms, then Stopped
+    live::SubPlayStream(config::settings()); // fade out over 200 ms, then Stopped
     Step(600);
     EXPECT_EQ(Status(), "Not connected");
     EXPECT_FALSE(On());
@@ -118,11 +118,11 @@ TEST_F(LiveFixture, ARecordingSourcePlaysAndAPressFadesItOutAndFreesIt) {
 
 TEST_F(LiveFixture, ANameThatIsNoSourceSaysSoUntilTheNextPress) {
     Choose("Line 7");
-    live::SubPlayStream();
+    live::SubPlayStream(config::settings());
     EXPECT_EQ(Status(), "No such source");
     EXPECT_TRUE(On());
     EXPECT_EQ(audio::engineState().LiveStream, 0u);
-    live::SubPlayStream();
+    live::SubPlayStream(config::settings());
     Step(200);
     EXPECT_EQ(Status(), "Not connected");
     EXPECT_FALSE(On());
@@ -131,7 +131,7 @@ TEST_F(LiveFixture, ANameThatIsNoSourceSaysSoUntilTheNextPress) {
 TEST_F(LiveFixture, AClosedPortEndsInTheErrorAndStoppedWhileTheTimersRun) {
     const net::test::Listener closed(false); // bound, not listening: connections are refused
     Choose("http://127.0.0.1:" + std::to_string(closed.port) + "/x");
-    live::SubPlayStream();
+    live::SubPlayStream(config::settings());
     EXPECT_EQ(Status(), "Connecting");
     EXPECT_TRUE(live::Connecting());
     ASSERT_TRUE(StepUntil(15000, [] { return !live::Connecting(); }));
@@ -145,10 +145,10 @@ TEST_F(LiveFixture, AClosedPortEndsInTheErrorAndStoppedWhileTheTimersRun) {
 TEST_F(LiveFixture, APressWhileConnectingGivesUpTheConnection) {
     const net::test::Listener silent; // accepts, never answers
     Choose("http://127.0.0.1:" + std::to_string(silent.port) + "/x");
-    live::SubPlayStream();
+    live::SubPlayStream(config::settings());
     Step(100);
     ASSERT_TRUE(live::Connecting());
-    live::SubPlayStream();
+    live::SubPlayStream(config::settings());
     EXPECT_FALSE(live::Connecting());
     EXPECT_EQ(Status(), "Not connected");
     EXPECT_FALSE(On());
@@ -162,29 +162,29 @@ TEST_F(LiveFixture, TheGainButtonStepsAndWraps) {
     } cases[] = {{1, 1, 2}, {8, 1, 1}, {1, 2, 8}, {1, 4, 8}, {3, 2, 2}};
     for (const Case& c : cases) {
         config::settings().CoefVolLive = config::SettingVariant::fromNumber(c.from);
-        live::btCoefVolLive_MouseUp(c.button);
+        live::btCoefVolLive_MouseUp(config::settings(), c.button);
         EXPECT_EQ(config::settings().CoefVolLive.toNumber(), c.to);
         EXPECT_EQ(B("btCoefVolLive")->Caption(), QString("x%1").arg(c.to));
         EXPECT_EQ(form->get<ui::Label>("lblVolLive")->Caption(), QString("%1 %").arg(50 * c.to));
     }
-    live::SlideVolLive_DblClick();
+    live::SlideVolLive_DblClick(config::settings());
     EXPECT_EQ(config::settings().VolLive.toNumber(), 100);
     EXPECT_EQ(form->get<ui::Slider>("SlideVolLive")->Value(), 100);
 }
 
 TEST_F(LiveFixture, AnAddressIsRecordedOnceAndAMissingFileIsReported) {
-    live::UrlAdd("https://a/1"); // its http form is listed: the clean-up keeps that one
+    live::UrlAdd(config::settings(), "https://a/1"); // its http form is listed: the clean-up keeps that one
     EXPECT_EQ(FileText(), "http://a/1\r\n\"http://b/2\"\r\n");
     Choose("http://c/3"); // as after a start: the selector shows the address that played
-    live::UrlAdd("http://c/3");
+    live::UrlAdd(config::settings(), "http://c/3");
     const std::string once = "http://a/1\r\n\"http://b/2\"\r\nhttp://c/3\r\n";
     EXPECT_EQ(FileText(), once);
     Write("http://a/1\r\n"); // a second add of the same address does not even read the file
-    live::UrlAdd("http://c/3");
+    live::UrlAdd(config::settings(), "http://c/3");
     EXPECT_EQ(FileText(), "http://a/1\r\n");
 
     std::remove(urls.c_str());
-    live::UrlAdd("http://d/4");
+    live::UrlAdd(config::settings(), "http://d/4");
     EXPECT_EQ(TakeReportedSite(), "UrlAdd (live/live_source.cpp)");
     std::string bytes;
     EXPECT_FALSE(os::ReadFileBytes(urls, bytes));
@@ -194,16 +194,16 @@ TEST_F(LiveFixture, RemovingAPlayingSourceStopsItAndTakesBothForms) {
     Write("http://b/2\r\n\"http://b/2\"\r\nhttp://a/1\r\n");
     audio::ListInDev();
     Choose("Fake capture");
-    live::SubPlayStream();
+    live::SubPlayStream(config::settings());
     ASSERT_TRUE(On());
     Choose("http://b/2");
     ui::MsgBoxScript::push(ui::vbNo);
-    live::btRemUrl_MouseUp();
+    live::btRemUrl_MouseUp(config::settings());
     EXPECT_TRUE(On());
     EXPECT_EQ(FileText(), "http://b/2\r\n\"http://b/2\"\r\nhttp://a/1\r\n");
 
     ui::MsgBoxScript::push(ui::vbYes);
-    live::btRemUrl_MouseUp();
+    live::btRemUrl_MouseUp(config::settings());
     EXPECT_FALSE(On());
     EXPECT_EQ(FileText(), "http://a/1\r\n");
     EXPECT_EQ(Combo()->List(0), "http://a/1");

@@ -31,6 +31,7 @@ struct TestMicLinks : live::MicLinks {
 struct TestMixerLinks : live::MixerLinks {
     QWidget* settingsWindow() override { return nullptr; }
     void showSettingsVolume(int percent) override { volume = percent; }
+    config::Settings& playerSettings() override { return config::settings(); }
     int volume = -1;
 };
 
@@ -51,7 +52,7 @@ protected:
         for (const char* b : {"btMicPush", "btMicTO"})
             form->get<ui::lvButtons_H>(b)->setBackColor(kTheme);
         live::InstallMicLinks(&micLinks);
-        live::AttachMicButtons();
+        live::AttachMicButtons(config::settings());
         live::TimerTOrelease().setInterval(s.InTORelease);
         sr::audioplat::testing::setFakeCapture(1000, 0.5);
         audio::OpenMic();
@@ -207,7 +208,7 @@ TEST_F(MicFixture, ThePushDucksTheRenderedProgrammeWithinTheFadeTime) {
     EXPECT_LT(Tone(before, before + 300, 1000), 0.005) << "the microphone is closed before the push";
 
     const double pushed = NowMs();
-    live::MicPush();
+    live::MicPush(config::settings());
     Step(1000);
     const double ducked = Tone(pushed + 300 + 20, pushed + 1000, 440);
     EXPECT_NEAR(20 * std::log10(ducked / full), 20 * std::log10(0.25), 0.3);
@@ -215,7 +216,7 @@ TEST_F(MicFixture, ThePushDucksTheRenderedProgrammeWithinTheFadeTime) {
     EXPECT_NEAR(Tone(pushed + 100, pushed + 1000, 1000), 0.25, 0.01);
 
     const double released = NowMs();
-    live::MicRelease();
+    live::MicRelease(config::settings());
     Step(1000);
     EXPECT_NEAR(Tone(released + 400 + 20, released + 1000, 440), full, 0.01);
     EXPECT_LT(Tone(released + 100, released + 1000, 1000), 0.005);
@@ -223,9 +224,9 @@ TEST_F(MicFixture, ThePushDucksTheRenderedProgrammeWithinTheFadeTime) {
 
 // Without the window's buttons (a MIDI press in single-output mode, say) the flags still decide.
 TEST_F(MicFixture, ARepeatedMidiPressSlidesAgainToTheSameTargets) {
-    live::MicPush();
+    live::MicPush(config::settings());
     Step(100);
-    live::MicPush();
+    live::MicPush(config::settings());
     Step(600);
     EXPECT_NEAR(Levels()[0], 0.25f, 1e-3);
     EXPECT_EQ(TakeMidi(), (std::vector<std::string>{"T:OutMicONPressed", "T:MIDIOutFixedMicOn",
@@ -397,7 +398,7 @@ TEST_F(MixerFixture, TheInputLinkMovesBothSliders) {
     EXPECT_EQ(config::settings().InputVolume[1], 100);
 
     // The new level opens the microphone at the next push.
-    live::MicPush();
+    live::MicPush(config::settings());
     Step(200);
     EXPECT_NEAR(Levels()[2], 1.0f, 1e-3);
 }
@@ -477,9 +478,9 @@ TEST_F(MixerFixture, TheDuckingSlidersStoreTheirValuesAndTheSharedSliderFollowsT
 }
 
 TEST_F(MixerFixture, SwitchingTheInputOffWhileLatchedRestoresAfterTheReleaseDelay) {
-    live::MicPush();
-    live::TalkOverTog();
-    live::MicRelease();
+    live::MicPush(config::settings());
+    live::TalkOverTog(config::settings());
+    live::MicRelease(config::settings());
     Step(600);
     midi.clear();
     mainwindow::grid().MixerOpen = 1;

@@ -159,6 +159,7 @@ protected:
     } announcing;
     struct SettingsDialog : live::TimeAnnounceLinks {
         void openSettingsOnAnnounceFile() override { ++opened; }
+        config::Settings& playerSettings() override { return config::settings(); }
         int opened = 0;
     } settings;
     ReportRecorder recorder;
