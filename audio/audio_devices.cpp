@@ -6,6 +6,7 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/state_owner.h"
+#include "platform/audio/audio_extensions.h"
 #include "platform/audio/bass_api.h"
 #include "platform/error/vb_error.h"
 
@@ -152,6 +153,34 @@ void bassini(std::uint8_t output) {
         BASS_SetDevice(DWORD(g.OutDevice[1]));
         g.OutputSplit[1] = BASS_Split_StreamCreate(g.AuxOutMixer, 0, nullptr);
         startSplit(g.OutputSplit[1]);
+    });
+}
+
+void WatchOutputs() {
+    Trap("WatchOutputs (audio/audio_devices.cpp)", [&] {
+        auto& g = audioGraph();
+        const std::size_t outputs = singleOutput() ? 1 : 2;
+        for (std::size_t o = 0; o < outputs; ++o) {
+            const std::int16_t device = g.OutDevice[o];
+            if (device <= 0)
+                continue;
+            unsigned losses = 0;
+            const bool lost = sr::audioplat::outputLost(unsigned(device), &losses);
+            auto& w = g.outputWatch[o];
+            if (w.device != device || losses < w.losses) // another device, or the device opened afresh
+                w = {device, 0, false};
+            if (losses > w.losses && !w.lostSaid) {
+                g.outputFailure[o] = {deviceName(device), BASS_ERROR_START, {}, true}; // kept said meanwhile
+                engineLinks().OutputLost(std::uint8_t(o), g.outputFailure[o].device, false);
+                w.lostSaid = true;
+            }
+            w.losses = losses;
+            if (w.lostSaid && !lost) {
+                g.outputFailure[o] = {};
+                engineLinks().OutputLost(std::uint8_t(o), deviceName(device), true);
+                w.lostSaid = false;
+            }
+        }
     });
 }
 

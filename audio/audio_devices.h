@@ -16,11 +16,13 @@
 namespace sr::audio {
 
 // Why an output did not open on its device: the device's name, the audio layer's error code and the
-// device it plays on instead (empty: none). An empty device: the output opened.
+// device it plays on instead (empty: none). An empty device: the output opened. `lost`: it opened, and its
+// device lost its sound server since (the layer opens it again once the server is back).
 struct OutputFailureInfo {
     std::string device;
     int code = 0;
     std::string playingOn;
+    bool lost = false;
     bool failed() const { return !device.empty(); }
 };
 
@@ -36,8 +38,16 @@ struct AudioGraph {
     StreamHandle MicStream = 0;
     std::array<std::int16_t, 2> OutDevice{}; // 1-based device numbers; element 1 = 0: no auxiliary
     std::array<std::int16_t, 2> DevListCount{};
-    // Why the main (0) or auxiliary (1) output did not open at the last bassini (OutputFailure).
+    // Why the main (0) or auxiliary (1) output did not open at the last bassini, or that it lost its sound
+    // server since (OutputFailure).
     std::array<OutputFailureInfo, 2> outputFailure;
+    // What WatchOutputs last saw of each output: its device, how often it was lost, whether that is said.
+    struct OutputWatch {
+        std::int16_t device = 0;
+        unsigned losses = 0;
+        bool lostSaid = false;
+    };
+    std::array<OutputWatch, 2> outputWatch{};
 };
 // The graph app/ built, else the engine's own; nullptr goes back to the engine's own.
 void InstallAudioGraph(AudioGraph* graph);
@@ -47,9 +57,12 @@ AudioGraph& audioGraph();
 void SetupMixers();
 void bassini(std::uint8_t output);
 void FreeOutp(std::uint8_t output);
-// Why the main (0) or auxiliary (1) output did not open on its device at the last bassini; not failed
-// when it opened.
+// Why the main (0) or auxiliary (1) output did not open on its device at the last bassini, or that its
+// device lost its sound server and is not back yet; not failed when it plays.
 const OutputFailureInfo& OutputFailure(std::uint8_t output);
+// Tells an output whose sound server went away, and its return once the audio layer opened it again on
+// the server (EngineLinks::OutputLost). The refresh tick's.
+void WatchOutputs();
 void FreeBASS();
 void OpenMic();
 void CloseMic();

@@ -133,6 +133,9 @@ public:
     // An output that did not open on its device at a device set-up (audio/audio_devices.h): said on
     // the status icon and in the error log.
     virtual void OutputFailed(std::uint8_t output, const OutputFailureInfo& failure) = 0;
+    // An output whose device lost its sound server, or (`back`) is back on it (audio/audio_devices.h):
+    // said on the status icon and in the error log.
+    virtual void OutputLost(std::uint8_t output, const std::string& device, bool back) = 0;
     // The gain in dB an equaliser band of a jingle holds after UpdateFX (the effects editor shows it).
     virtual void EqGainSet(int band, float gain) = 0;
     // Sets CtrlDown, ShiftDown and AltDown (-1 held, 0 not) from the keyboard's state at this moment.

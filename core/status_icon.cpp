@@ -138,18 +138,38 @@ std::string BassErrMessage(std::int16_t code) {
     });
 }
 
+namespace {
+// `Audio output "<device>"`, or the auxiliary one.
+std::string outputName(bool auxiliary, const std::string& device) {
+    return std::string(auxiliary ? "Auxiliary audio output" : "Audio output") + " \"" + device + "\"";
+}
+} // namespace
+
 std::string OutputFailureText(bool auxiliary, const std::string& device, int code,
                               const std::string& playingOn) {
     std::string reason = BassErrMessage(std::int16_t(code));
     if (reason.empty())
         reason = "error " + std::to_string(code);
-    std::string text = std::string(auxiliary ? "Auxiliary audio output" : "Audio output") + " \"" + device +
-                       "\" could not be opened: " + reason;
+    std::string text = outputName(auxiliary, device) + " could not be opened: " + reason;
     if (!playingOn.empty())
         text += "; playing on \"" + playingOn + "\" instead";
     else if (!auxiliary)
         text += "; nothing is heard";
     return text;
+}
+
+std::string OutputLostText(bool auxiliary, const std::string& device, bool back) {
+    return outputName(auxiliary, device) +
+           (back ? " is back on its sound server"
+                 : " lost its sound server; nothing is heard until it is back");
+}
+
+void OutputLost_(bool auxiliary, const std::string& device, bool back) {
+    Trap("OutputLost_ (core/status_icon.cpp)", [&] {
+        const std::string text = OutputLostText(auxiliary, device, back);
+        ErrLog("", text, true);
+        ErrDisp(back ? "ok" : "no", false, text);
+    });
 }
 
 std::string LiveErrorKey(int code) {

@@ -67,9 +67,14 @@ std::string BassErrMessage(std::int16_t code);
 // one when `auxiliary`) with the audio error `code`; `playingOn` names the device it plays on instead.
 std::string OutputFailureText(bool auxiliary, const std::string& device, int code,
                               const std::string& playingOn);
+// What it says of an output whose `device` lost its sound server, or (`back`) is back on it.
+std::string OutputLostText(bool auxiliary, const std::string& device, bool back);
 // The language key for a live-source error code ("mStrEr2"; "mStrEr" for codes without a key of their own).
 std::string LiveErrorKey(int code);
 
+// An output whose device lost its sound server, or (`back`) is back on it: a line in Error.log whatever
+// the setting ErrorLog, and the status icon (the error, or the all-clear).
+void OutputLost_(bool auxiliary, const std::string& device, bool back);
 // A failed audio operation on a jingle, the time announcement or a sound test.
 void Error_(const std::string& text);
 // The same with the audio error code that caused it (when later calls have changed the last one).

@@ -448,10 +448,14 @@ void TimerDispAndJButtons_Timer() {
     Trap("frmMain.TimerDispAndJButtons_Timer", [&] {
         if (std::uint64_t late = 0; audio::CheckLatePeriods(ui::Clock::tickCount(), &late))
             startup::Console("Late render periods: " + std::to_string(late));
-        // An output that did not open stays said: shown again before the icon would time out.
+        audio::WatchOutputs();
+        // An output that did not open, or lost its server, stays said: shown again before the icon would
+        // time out.
         for (std::uint8_t o = 0; o < 2; ++o)
             if (const auto& f = audio::OutputFailure(o); f.failed() && StatusIconTicks >= 10)
-                ErrDisp("no", false, OutputFailureText(o != 0, f.device, f.code, f.playingOn));
+                ErrDisp("no", false,
+                        f.lost ? OutputLostText(o != 0, f.device, false)
+                               : OutputFailureText(o != 0, f.device, f.code, f.playingOn));
         const config::Settings& s = config::settings();
         GridState& g = grid();
         TickValues v;

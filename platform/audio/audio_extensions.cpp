@@ -79,4 +79,13 @@ void releaseEffectMemory() {
 unsigned long long latePeriods() {
     return Engine::instance().latePeriods.load(std::memory_order_relaxed);
 }
+
+bool outputLost(unsigned device, unsigned* losses) {
+    Engine& e = Engine::instance();
+    sync::LockGuard lock(e.mutex());
+    const OutputDevice* dev = e.device(int(device));
+    if (losses)
+        *losses = dev ? dev->losses() : 0;
+    return dev && dev->losses() > 0 && dev->failed();
+}
 } // namespace sr::audioplat

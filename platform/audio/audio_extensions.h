@@ -38,4 +38,9 @@ SRAUDIO_EXT_API void releaseEffectMemory();
 // Render periods that came late since the library was loaded (an output that ran dry: a click on air).
 SRAUDIO_EXT_API unsigned long long latePeriods();
 
+// Whether the initialised output `device` lost its sound server and is not back yet (it is opened again on
+// the server once one of that name answers); `losses` receives how often it was lost so far. Only an output
+// on a JACK server is ever lost this way.
+SRAUDIO_EXT_API bool outputLost(unsigned device, unsigned* losses);
+
 } // namespace sr::audioplat

@@ -65,6 +65,7 @@ void DeviceCatalog::build() {
                 e.driver = api && api->name ? api->name : "";
                 e.portAudioIndex = i;
                 e.defaultRate = int(info->defaultSampleRate);
+                e.onJack = api && api->type == paJACK;
                 if (info->maxOutputChannels > 0) {
                     e.isDefault = i == defOut;
                     e.maxChannels = info->maxOutputChannels;

@@ -1,6 +1,7 @@
 // The output and recording devices offered to the program. Output device 0 is the silent device; 1 and
-// on are PortAudio's output devices, or a null output that consumes frames in real time when there is no
-// sound hardware (or hardware is switched off for tests).
+// on are PortAudio's output devices (those of its JACK host played through a client of our own), or a
+// null output that consumes frames in real time when there is no sound hardware (or hardware is switched
+// off for tests).
 #pragma once
 
 #include <string>
@@ -15,6 +16,7 @@ struct DeviceEntry {
     bool isDefault = false;
     int defaultRate = 44100;
     int maxChannels = 2;
+    bool onJack = false; // a JACK client's ports: `name` is the client's
 };
 
 class DeviceCatalog {

@@ -120,7 +120,8 @@ int Engine::initDevice(int number, int rate) {
         return refused;
     auto dev = std::make_unique<OutputDevice>(number, rate, name);
     if (number > 0 && outs[std::size_t(number) - 1].portAudioIndex >= 0 && !manualClock()) {
-        const int rc = dev->openHardware(outs[std::size_t(number) - 1].portAudioIndex);
+        const DeviceEntry& entry = outs[std::size_t(number) - 1];
+        const int rc = entry.onJack ? dev->openJack(entry.name) : dev->openHardware(entry.portAudioIndex);
         if (rc != 0)
             return rc;
     }

@@ -24,6 +24,8 @@ OutputDevice::~OutputDevice() {
 }
 
 void OutputDevice::stopHardware() {
+    if (m_jack)
+        m_jack->stop();
     if (!m_stream)
         return;
     // A stream whose server went away is left as it is: stopping or closing it waits for a callback that
@@ -36,6 +38,8 @@ void OutputDevice::stopHardware() {
 }
 
 bool OutputDevice::failed() const noexcept {
+    if (m_jack)
+        return m_jack->lost();
     return isHardware() && (!m_stream || Pa_IsStreamActive(m_stream) != 1);
 }
 
@@ -52,9 +56,22 @@ void OutputDevice::startCapture(const std::string& folder) {
 int OutputDevice::reopenHardware() {
     if (!failed())
         return 0;
+    if (m_jack) // its watch opens it again once the server is back; the caller must not wait for that
+        return BASS_ERROR_START;
     // Closing a stream whose server went away waits for a callback that never comes: it is dropped.
     m_stream = nullptr;
     return openHardware(m_portAudioIndex);
+}
+
+int OutputDevice::openJack(const std::string& device) {
+    if (m_queue.empty())
+        m_queue.assign(kQueueFrames * 2, 0.0f);
+    auto jack = std::make_unique<JackOutput>(device, &OutputDevice::fill, this);
+    if (const int rc = jack->open(); rc != 0)
+        return rc;
+    m_rate = jack->rate();
+    m_jack = std::move(jack);
+    return 0;
 }
 
 int OutputDevice::openHardware(int portAudioIndex) {
@@ -72,11 +89,12 @@ int OutputDevice::openHardware(int portAudioIndex) {
     auto open = [&](int rate) {
         return Pa_OpenStream(
             &m_stream, nullptr, &out, rate, 256, paNoFlag,
-            [](const void* in, void* o, unsigned long frames, const PaStreamCallbackTimeInfo*,
+            [](const void*, void* o, unsigned long frames, const PaStreamCallbackTimeInfo*,
                PaStreamCallbackFlags status, void* user) {
                 if (status & paOutputUnderflow)
                     Engine::instance().latePeriods.fetch_add(1, std::memory_order_relaxed);
-                return OutputDevice::callback(in, o, frames, nullptr, 0, user);
+                OutputDevice::fill(user, static_cast<float*>(o), int(frames));
+                return int(paContinue);
             },
             this);
     };
@@ -102,25 +120,21 @@ int OutputDevice::openHardware(int portAudioIndex) {
     return 0;
 }
 
-int OutputDevice::callback(const void*, void* out, unsigned long frames, const void*, unsigned long,
-                           void* user) {
+void OutputDevice::fill(void* user, float* dst, int frames) noexcept {
     auto* self = static_cast<OutputDevice*>(user);
-    auto* dst = static_cast<float*>(out);
-    // The first hardware device drives the graph from its own callback; any other reads its queue.
-    if (Engine::instance().driveFromDevice(self, dst, int(frames)))
-        return paContinue;
+    if (Engine::instance().driveFromDevice(self, dst, frames))
+        return;
     const std::uint64_t r = self->m_queueRead.load(std::memory_order_relaxed);
     const std::uint64_t w = self->m_queueWrite.load(std::memory_order_acquire);
     const std::uint64_t avail = w - r;
-    const std::uint64_t n = std::min<std::uint64_t>(avail, frames);
+    const std::uint64_t n = std::min<std::uint64_t>(avail, std::uint64_t(frames));
     for (std::uint64_t i = 0; i < n; ++i) {
         const std::size_t idx = std::size_t((r + i) % kQueueFrames);
         dst[2 * i] = self->m_queue[idx * 2];
         dst[2 * i + 1] = self->m_queue[idx * 2 + 1];
     }
-    std::memset(dst + 2 * n, 0, sizeof(float) * 2 * (frames - n));
+    std::memset(dst + 2 * n, 0, sizeof(float) * 2 * (std::uint64_t(frames) - n));
     self->m_queueRead.store(r + n, std::memory_order_release);
-    return paContinue;
 }
 
 int OutputDevice::framesFor(double seconds) noexcept {
@@ -157,7 +171,8 @@ void OutputDevice::render(int frames, float gain, float* out) noexcept {
             m_capture->write(mix, n);
         if (keepCapture.load(std::memory_order_relaxed))
             captured.insert(captured.end(), mix, mix + std::size_t(n) * 2);
-        if (isHardware() && !out) {
+        // A lost JACK output takes nothing meanwhile: what it would play once back is long past.
+        if (isHardware() && !out && !(m_jack && m_jack->lost())) {
             const std::uint64_t w = m_queueWrite.load(std::memory_order_relaxed);
             const std::uint64_t r = m_queueRead.load(std::memory_order_acquire);
             if (w - r + std::uint64_t(n) <= kQueueFrames / 2) { // a queue that runs full drops this block

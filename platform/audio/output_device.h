@@ -1,6 +1,7 @@
 // An initialised output device: the playable channels created on it, summed at the device's rate and
-// handed to its sink (PortAudio, or nothing for the silent device and the null output), plus the
-// optional WAV capture and the in-memory capture of the manual-clock test seam.
+// handed to its sink (a JACK server through a client of our own, PortAudio for the other hosts, or nothing
+// for the silent device and the null output), plus the optional WAV capture and the in-memory capture of
+// the manual-clock test seam.
 #pragma once
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/audio/input_port.h"
+#include "platform/audio/jack_output.h"
 #include "platform/audio/wav_capture.h"
 #include "platform/sync/lock.h"
 
@@ -28,13 +30,18 @@ public:
     // UI thread: open the PortAudio stream of a hardware device, at the rate asked or, when the device
     // refuses that, at the device's own (rate() tells which). Returns a BASS error code or 0.
     int openHardware(int portAudioIndex);
-    bool isHardware() const noexcept { return m_portAudioIndex >= 0; }
-    // UI thread: a failed hardware stream is left behind and the device opened again on its server (back
-    // or not). Returns a BASS error code or 0.
+    // UI thread: open the output on the JACK server, joined to the playback ports of its client `device`,
+    // at the server's rate. Returns a BASS error code or 0.
+    int openJack(const std::string& device);
+    bool isHardware() const noexcept { return m_portAudioIndex >= 0 || m_jack; }
+    // UI thread: a failed PortAudio stream is left behind and the device opened again on its server (back
+    // or not). An output on JACK is opened again by its own watch. Returns a BASS error code or 0.
     int reopenHardware();
     // UI thread: the hardware stream ended without being stopped (its server or card went away), or did
     // not open again after that.
     bool failed() const noexcept;
+    // UI thread: how often the JACK server shut this output down (0 for other devices).
+    unsigned losses() const noexcept { return m_jack ? m_jack->losses() : 0; }
     // UI thread: stop and close the hardware stream; returns once its callback cannot run any more.
     void stopHardware();
     void startCapture(const std::string& folder);
@@ -59,8 +66,8 @@ public:
     std::vector<float> captured;
 
 private:
-    static int callback(const void* in, void* out, unsigned long frames, const void* timeInfo,
-                        unsigned long status, void* user);
+    // The sink's thread: a period of the first hardware device drives the graph, any other's reads the queue.
+    static void fill(void* self, float* out, int frames) noexcept;
 
     int m_number;
     int m_rate;
@@ -71,6 +78,7 @@ private:
 
     PaStream* m_stream = nullptr;
     int m_portAudioIndex = -1;
+    std::unique_ptr<JackOutput> m_jack;
     std::vector<float> m_queue;
     std::atomic<std::uint64_t> m_queueWrite{0};
     std::atomic<std::uint64_t> m_queueRead{0};

@@ -7,66 +7,19 @@
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/jack/jack_clients.h"
 #include "platform/midi/midi_backend.h"
 #include "platform/sync/lock.h"
 
 namespace sr::midiplat {
 namespace {
-
-void quiet(const char*) {}
-
-// Whether a server may run for this user: its socket is in /dev/shm (jack_<server>_<uid>_0, or a folder
-// jack-<uid> for the older server). Opening a client without a server starts a thread and opens the
-// library's metadata database only to fail, which the device lists' look would pay every 2 s while idle.
-bool serverMayRun() {
-    if (std::getenv("JACK_PROMISCUOUS_SERVER") != nullptr)
-        return true;
-    const char* name = std::getenv("JACK_DEFAULT_SERVER");
-    const std::string server = name != nullptr && *name != '\0' ? name : "default";
-    const std::string uid = std::to_string(geteuid());
-    struct stat st {};
-    return stat(("/dev/shm/jack_" + server + "_" + uid + "_0").c_str(), &st) == 0 ||
-           (stat(("/dev/shm/jack-" + uid).c_str(), &st) == 0 && S_ISDIR(st.st_mode));
-}
-
-// Clients closed after their server shut them down, still closing.
-std::atomic<int> g_closing{0};
-
-// Closes a client the server shut down on a thread of its own: libjack's close of such a client can wait
-// for good on a lock one of the library's threads held when the server went, and the user-interface thread
-// must not wait with it. Its callbacks no longer come.
-void closeShutDown(jack_client_t* client) {
-    ++g_closing;
-    std::thread([client] {
-        jack_client_close(client);
-        --g_closing;
-    }).detach();
-}
-
-jack_client_t* openClient() {
-    // An open takes the library's lock that a close still under way may hold: tried at the next look.
-    if (g_closing.load() > 0 || !serverMayRun())
-        return nullptr;
-    // Without a server every look would print the library's complaint on stderr.
-    static const bool silenced = [] {
-        jack_set_error_function(quiet);
-        jack_set_info_function(quiet);
-        return true;
-    }();
-    (void)silenced;
-    return jack_client_open("Stingrack", jack_options_t(JackNoStartServer), nullptr);
-}
 
 // The client that lists the server's MIDI ports and tells whether a port is joined to one of ours. A
 // server that went away is joined again at the next use.
@@ -128,7 +81,7 @@ private:
         if (m_gone.load())
             drop();
         if (!m_client) {
-            m_client = openClient();
+            m_client = jackplat::openClient();
             if (m_client) {
                 jack_on_shutdown(m_client, &Lister::shutdown, this);
                 // Without the server's word on changes, every listing reads the table.
@@ -141,7 +94,7 @@ private:
     }
     void drop() SR_REQUIRES(m_mutex) {
         if (m_client && m_gone.exchange(false))
-            closeShutDown(m_client);
+            jackplat::closeShutDown(m_client);
         else if (m_client)
             jack_client_close(m_client);
         m_client = nullptr;
@@ -176,7 +129,7 @@ public:
 
     // Null where no server answers.
     static std::shared_ptr<Carrier> open() {
-        jack_client_t* client = openClient();
+        jack_client_t* client = jackplat::openClient();
         if (!client)
             return nullptr;
         std::shared_ptr<Carrier> carrier(new Carrier(client));
@@ -190,7 +143,7 @@ public:
     Carrier& operator=(const Carrier&) = delete;
     ~Carrier() {
         if (m_gone.load()) {
-            closeShutDown(m_client); // no cycle runs without the server
+            jackplat::closeShutDown(m_client); // no cycle runs without the server
         } else {
             jack_deactivate(m_client); // the cycle has left the process callback for good
             jack_client_close(m_client);

@@ -37,6 +37,9 @@ public:
     void OutputFailed(std::uint8_t output, const audio::OutputFailureInfo& f) override {
         Error_(OutputFailureText(output != 0, f.device, f.code, f.playingOn), f.code);
     }
+    void OutputLost(std::uint8_t output, const std::string& device, bool back) override {
+        OutputLost_(output != 0, device, back);
+    }
     void EqGainSet(int, float) override {}
     void ReadKeyModifiers() override {}
     void PlaylistMarker(int, const std::string&) override {}

@@ -1,7 +1,7 @@
 // The real player playing on a JACK server (jackd's dummy driver) in single-output mode: a jingle sounds;
-// once the server has gone away a press fails, the status icon shows its error glyph, the error log holds
-// the audio layer's code for a stopped output, and Exit still closes the program. In the default (mixer)
-// mode the loss is told the same way.
+// once the server has gone away a press fails, the status icon shows its error glyph (the press's error or
+// the lost server's), the error log holds the audio layer's code for a stopped output, and Exit still closes
+// the program. In the default (mixer) mode the loss is told the same way.
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -29,6 +29,13 @@ protected:
         });
     }
 
+    // The failed press, or the lost server that the player says as soon as it learns of it, whichever came
+    // last.
+    bool iconSaysTheOutputIsDown() {
+        const QString said = player.text("lblErr");
+        return said.contains("Can't play jingle stream") || said.contains("lost its sound server");
+    }
+
     QTemporaryDir dir;
     const QString folder = dir.path();
     JackServer server;
@@ -54,11 +61,7 @@ TEST_F(DeviceLossEndToEnd, APressAfterTheSoundServerWentAwayShowsTheErrorAndLogs
     const QString log = fileText(folder + "/Error.log");
     EXPECT_TRUE(log.contains("Bass, code: 9 ")) << log.toStdString(); // the output is stopped
     // The icon draws its error glyph; a screen reader hears the error it stands for.
-    EXPECT_TRUE(waitFor(5000,
-                        [&] {
-                            return player.showing("lblErr") &&
-                                   player.text("lblErr").contains("Can't play jingle stream");
-                        }))
+    EXPECT_TRUE(waitFor(5000, [&] { return player.showing("lblErr") && iconSaysTheOutputIsDown(); }))
         << "status icon: " << player.text("lblErr").toStdString();
     EXPECT_TRUE(saveScreenshot(player.display(), artefact("device_loss_e2e_error.png")));
 
@@ -82,7 +85,7 @@ TEST_F(DeviceLossEndToEnd, InMixerModeAPressAfterTheServerWentAwayShowsTheError)
     server.stop();
     ASSERT_TRUE(pressUntilAPressFails()) << "no press failed after the server went away";
     EXPECT_TRUE(fileText(folder + "/Error.log").contains("Bass, code: 9 "));
-    EXPECT_TRUE(waitFor(5000, [&] { return player.text("lblErr").contains("Can't play jingle stream"); }))
+    EXPECT_TRUE(waitFor(5000, [&] { return iconSaysTheOutputIsDown(); }))
         << "status icon: " << player.text("lblErr").toStdString();
     // The graph goes on without its output (what played runs to its end): the capture grows.
     const qint64 size = QFileInfo(capturedFile(folder)).size();

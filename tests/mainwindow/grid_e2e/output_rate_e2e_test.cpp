@@ -32,14 +32,8 @@ TEST(OutputRateEndToEnd, APressIsHeardOnAJackServerAtItsOwnRate) {
         ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
 
         // The player's output ports are joined to the server's playback ports.
-        ASSERT_TRUE(waitFor(20000, [&] {
-            const QStringList lines = server.connections();
-            for (qsizetype i = 0; i + 1 < lines.size(); ++i)
-                if (!lines[i].startsWith(" ") && !lines[i].startsWith("system:") &&
-                    lines[i + 1].trimmed().startsWith("system:playback_"))
-                    return true;
-            return false;
-        })) << server.connections().join('\n').toStdString();
+        ASSERT_TRUE(waitFor(20000, [&] { return !server.playerOutputs().isEmpty(); }))
+            << server.connections().join('\n').toStdString();
 
         ASSERT_TRUE(player.click("description", "b_jingle(0)"));
         ASSERT_TRUE(waitFor(30000,

@@ -43,6 +43,16 @@ public:
     QString log() { return QString::fromLocal8Bit(m_jack.readAll()); }
     // The server's `jack_lsp -c` listing: each port, its connections indented below it.
     QStringList connections() const { return run("/usr/bin/jack_lsp", {"-c"}, environment()).split('\n'); }
+    // The ports joined to the server's playback ports other than the server's own: the player's output.
+    QStringList playerOutputs() const {
+        const QStringList lines = connections();
+        QStringList out;
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+            if (!lines[i].startsWith(" ") && !lines[i].startsWith("system:") &&
+                lines[i + 1].trimmed().startsWith("system:playback_"))
+                out << lines[i].trimmed();
+        return out;
+    }
     const QString& name() const { return m_name; }
     // Points the player at this server; before Player::start.
     void attach(Player& player) const { player.setEnv("JACK_DEFAULT_SERVER", m_name); }
