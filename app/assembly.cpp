@@ -208,7 +208,6 @@ Check checkAll() {
     c.flag("SettingsDialogLink", "installed", mainwindow::InstalledSettingsDialogLink() != nullptr);
     c.flag("SettingsDialogLayout", "installed", mainwindow::SettingsDialogLayoutInstalled());
     c.flag("FrameLoops", "installed", mainwindow::InstalledFrameLoops() != nullptr);
-    c.flag("GroupProgress", "installed", mainwindow::InstalledGroupProgress() != nullptr);
     c.flag("MainTextState", "installed", language::MainTextStateInstalled());
     c.flag("SaveHooks", "installed", config::SaveHooksInstalled());
     c.flag("MenuLinks", "installed", editing::MenuLinksInstalled());

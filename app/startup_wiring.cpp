@@ -84,6 +84,17 @@ private:
     midi::MidiContext m_midi;
 };
 
+// The grid's build advances the splash bar while start-up shows it; afterwards there is no bar to move.
+class ProgramGroupProgress final : public mainwindow::GroupProgress {
+public:
+    void addSplashPercent(double percentStep) override {
+        if (!startup::splashLoaded())
+            return;
+        startup::SplashWindow& s = startup::splash();
+        s.setPercent(s.percent() + percentStep);
+    }
+};
+
 // What start-up calls in the subsystems. The audio library's checks, the error reporting, the message
 // boxes, the event pump and the held keys are start-up's own.
 class ProgramStartupHooks final : public startup::StartupHooks {
@@ -123,7 +134,7 @@ public:
     }
     QWidget* mainWindow() override { return &mainwindow::MainForm(); }
     void FormsLoad(const std::string& formName) override {
-        mainwindow::LoadFormAtStart(formName);
+        mainwindow::LoadFormAtStart(formName, &m_groupProgress);
         FillSettingsDialogOnLoad(formName);
         FillEffectsEditorOnLoad(formName);
         FillLiveSourcesOnLoad(formName);
@@ -199,17 +210,7 @@ private:
     bool m_windowBound = false;
     midi::MidiContext m_midi;
     startup::PlainStartupHooks m_own;
-};
-
-// The grid's build advances the splash bar while start-up shows it; afterwards there is no bar to move.
-class ProgramGroupProgress final : public mainwindow::GroupProgress {
-public:
-    void addSplashPercent(double percentStep) override {
-        if (!startup::splashLoaded())
-            return;
-        startup::SplashWindow& s = startup::splash();
-        s.setPercent(s.percent() + percentStep);
-    }
+    ProgramGroupProgress m_groupProgress;
 };
 
 } // namespace
@@ -218,7 +219,6 @@ void BindStartup(Assembly& parts, QtErrorReportHost& reportHost, const midi::Mid
     InstallCoreHooks(&parts.make<ProgramCoreHooks>());
     config::InstallLoadHooks(&parts.make<ProgramLoadHooks>(midi));
     startup::InstallStartupHooks(&parts.make<ProgramStartupHooks>(reportHost, midi));
-    mainwindow::InstallGroupProgress(&parts.make<ProgramGroupProgress>());
 }
 
 } // namespace sr::app

@@ -87,14 +87,14 @@ void fillMeters(frmMain& f, const config::Settings& s, int vuMax) {
     }
 }
 
-void fillMainWindow() {
+void fillMainWindow(GroupProgress* splash) {
     frmMain& f = MainForm();
     config::Settings& s = config::settings();
     FillStep([] {
         audio::EngineState& l = audio::engineState();
         l.CtrlDown = l.ShiftDown = l.AltDown = 0;
     });
-    FillStep([] { DrawJButtons(0); });
+    FillStep([splash] { DrawJButtons(0, splash); });
     FillStep([&] {
         const QDateTime now = QDateTime::currentDateTime();
         const QDate d = now.date();
@@ -296,9 +296,9 @@ void FillUpdateWindow(QWidget& w, std::int32_t back, std::int32_t fore, bool che
         box->setChecked(checkUpdate);
 }
 
-void FormsLoad(const std::string& formName) {
+void FormsLoad(const std::string& formName, GroupProgress* splash) {
     if (formName == "frmMain")
-        return fillMainWindow();
+        return fillMainWindow(splash);
     if (formName == "frmSett")
         return fillSettingsDialog();
     ThemedWindows* themed = InstalledThemedWindows();

@@ -12,13 +12,16 @@ class QWidget;
 
 namespace sr::mainwindow {
 
+class GroupProgress;
+
 // One step of a fill: a failure is reported and the fill goes on with the next step.
 template <class F> void FillStep(F&& f) {
     Trap("FillStep (mainwindow/forms_load.h)", [&] { f(); });
 }
 
-// Fills the named window; a name of no window (and "frmMIDISettings") fills nothing.
-void FormsLoad(const std::string& formName);
+// Fills the named window; a name of no window (and "frmMIDISettings") fills nothing. `splash`: what the
+// main window's grid build advances at start-up.
+void FormsLoad(const std::string& formName, GroupProgress* splash = nullptr);
 
 // The update window back in its first state, in the theme's colours: the three buttons side by side, the box
 // ticked by `checkUpdate`, the download label and meter hidden, the news page blank.

@@ -24,8 +24,6 @@ void nameEmptyButton(ui::lvButtons_H* button, int slot) {
 
 namespace {
 
-GroupProgress* g_groupProgress = nullptr;
-
 // Counts the build for the layout's guards; a pass or LED update asked for meanwhile runs once after it.
 class BuildScope {
 public:
@@ -117,13 +115,6 @@ void showGroup(frmMain& f, int slot, std::uint8_t loadSlots) {
 
 } // namespace
 
-void InstallGroupProgress(GroupProgress* progress) {
-    g_groupProgress = progress;
-}
-GroupProgress* InstalledGroupProgress() {
-    return g_groupProgress;
-}
-
 bool HasIndex(const ui::Form& form, const char* name, std::int16_t index) {
     return TrapOr("HasIndex (mainwindow/jingle_buttons.cpp)", false, [&] {
         for (int i : form.arrayIndexes(QString::fromLatin1(name)))
@@ -133,7 +124,7 @@ bool HasIndex(const ui::Form& form, const char* name, std::int16_t index) {
     });
 }
 
-void DrawJButtons(std::uint8_t loadSlots) {
+void DrawJButtons(std::uint8_t loadSlots, GroupProgress* splash) {
     frmMain& f = MainForm();
     BuildScope scope(f);
     std::optional<UpdateLock> lock;
@@ -170,8 +161,8 @@ void DrawJButtons(std::uint8_t loadSlots) {
                 showGroup(f, slot, loadSlots);
             }
             if (exists[k] == 1) {
-                if (g_groupProgress)
-                    g_groupProgress->addSplashPercent(step);
+                if (splash)
+                    splash->addSplashPercent(step);
                 ui::DoEvents();
             }
         }

@@ -12,8 +12,6 @@ class lvButtons_H;
 
 namespace sr::mainwindow {
 
-void DrawJButtons(std::uint8_t loadSlots);
-
 // What a screen reader calls a jingle button while it holds no jingle ("Button 5", "Hot button 2").
 void nameEmptyButton(ui::lvButtons_H* button, int slot);
 
@@ -26,8 +24,8 @@ public:
     virtual ~GroupProgress() = default;
     virtual void addSplashPercent(double percentStep) = 0;
 };
-// Installed by the assembly (nullptr takes it away); while none is installed a group adds nothing.
-void InstallGroupProgress(GroupProgress* progress);
-GroupProgress* InstalledGroupProgress();
+
+// `splash`: what start-up's build of the grid advances; none when the grid is built again later.
+void DrawJButtons(std::uint8_t loadSlots, GroupProgress* splash = nullptr);
 
 } // namespace sr::mainwindow

@@ -36,12 +36,12 @@ void ShowMainWindowAtStart() {
         MainFS();
 }
 
-void LoadFormAtStart(const std::string& formName) {
+void LoadFormAtStart(const std::string& formName, GroupProgress* splash) {
     // The main window is loaded first and its grid's groups created without the slots; then the grid
     // attaches to it.
     if (formName == "frmMain")
         LoadMainWindow();
-    FormsLoad(formName);
+    FormsLoad(formName, splash);
     if (formName == "frmMain")
         AttachGrid(MainForm());
 }

@@ -6,12 +6,15 @@
 
 namespace sr::mainwindow {
 
+class GroupProgress;
+
 // Loads frmMain hidden and binds the engine's button view and helpers to it.
 void LoadMainWindow();
 // Shows the loaded window at its stored place and state, its start-up cover painted the theme colour.
 void ShowMainWindowAtStart();
-// The form filling's main-window part: frmMain is loaded first and the grid attached once it is filled.
-void LoadFormAtStart(const std::string& formName);
+// The form filling's main-window part: frmMain is loaded first and the grid attached once it is filled;
+// its grid's build advances `splash`.
+void LoadFormAtStart(const std::string& formName, GroupProgress* splash = nullptr);
 // The layout of the main window, the events of a rebuilt grid's buttons connected.
 void DrawMainWindow(const std::string& drawType);
 

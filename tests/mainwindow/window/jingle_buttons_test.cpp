@@ -115,7 +115,7 @@ TEST_F(WindowTest, MainwindowPassesAskedForDuringTheBuildRunOnceAfterIt) {
     f.resize(900, 650);
     setGrid(6, 5);
     // A timer tick inside the build asks for passes; they wait and run once at its end.
-    struct TickInsideTheBuild : sr::testing::Installing<GroupProgress, InstallGroupProgress> {
+    struct TickInsideTheBuild : GroupProgress {
         double percent = 0;
         void addSplashPercent(double step) override {
             percent += step;
@@ -123,7 +123,7 @@ TEST_F(WindowTest, MainwindowPassesAskedForDuringTheBuildRunOnceAfterIt) {
             TopLeds(-1);
         }
     } tick;
-    DrawJButtons(0);
+    DrawJButtons(0, &tick);
     EXPECT_DOUBLE_EQ(tick.percent, 39.0) << "40 / TotalJButtons for each of the 39 groups beside slot 0";
     EXPECT_EQ(dialog.gridWaitsEnded, 1); // every pass ends the settings dialog's grid wait
     EXPECT_EQ(f.updateLocks, 0);
