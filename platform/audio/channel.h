@@ -94,7 +94,7 @@ public:
     std::atomic<const SyncList*> syncs{nullptr};
     std::atomic<const FxList*> fx{nullptr};
     std::vector<std::unique_ptr<Sync>> ownedSyncs;
-    // Render thread: resets the state of every effect on the chain.
+    // Any thread: asks every effect on the chain to clear its state at its next render.
     void resetEffects() noexcept;
 
     LevelHistory levels;
