@@ -208,7 +208,7 @@ public:
     void selectPalette(const std::string& palette) override { mainwindow::SelectPalette(palette); }
     void openPalette(const std::string& palette) override {
         std::string name = palette;
-        palette::OpenFile(name);
+        palette::OpenFile(config::settings(), name);
         palette::OpenFileHotJingles();
     }
     void bringMainWindowToFront() override {

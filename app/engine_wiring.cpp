@@ -59,7 +59,7 @@ public:
         state.AltDown = held(ui::vbKeyMenu);
     }
     void PlaylistMarker(int slot, const std::string& playlistId) override {
-        editing::PlaylistMarker(slot, playlistId);
+        editing::PlaylistMarker(config::settings().PaletteIndex, slot, playlistId);
     }
     void PressHeldBack() override {
         mainwindow::ShowDisplayNotice(

@@ -32,7 +32,9 @@ int main(int argc, char** argv) {
     sr::os::InstanceLock folderLock;
     if (!sr::app::LockProgramFolder(folder, folderLock))
         return 1;
-    if (sr::startup::Main(args, folder) == sr::startup::StartResult::EndAtOnce || !audio)
+    if (sr::startup::Main(sr::app::ProgramSettings(player), args, folder) ==
+            sr::startup::StartResult::EndAtOnce ||
+        !audio)
         return 1;
     sr::app::StartFinished();
     const int code = app.exec();

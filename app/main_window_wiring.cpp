@@ -55,28 +55,30 @@ namespace {
 class ProgramGridLinks final : public mainwindow::GridLinks {
 public:
     explicit ProgramGridLinks(const midi::MidiContext& midi) : m_midi(midi) {}
-    void clAssign(int slot) override { editing::clAssign(slot); }
+    void clAssign(int slot) override { editing::clAssign(config::settings(), slot); }
     void clLoopSet(int slot) override { editing::clLoopSet(slot); }
     void clSeqSet(int slot) override { editing::clSeqSet(slot); }
     void clAutoRepSet(int slot) override { editing::clAutoRepSet(slot); }
     void clTouchSet(int slot) override { editing::clTouchSet(slot); }
     void clPlayStopSet(int slot) override { editing::clPlayStopSet(slot); }
     void clNoStopSet(int slot) override { editing::clNoStopSet(slot); }
-    void preclColorSet(int slot) override { editing::preclColorSet(slot); }
+    void preclColorSet(int slot) override { editing::preclColorSet(config::settings(), slot); }
     void clFXSet(int slot) override { effects::clFXSet(config::settings(), slot); }
-    void clReloc(int slot) override { editing::clReloc(slot); }
-    void clRename(int slot) override { editing::clRename(slot); }
+    void clReloc(int slot) override { editing::clReloc(config::settings(), slot); }
+    void clRename(int slot) override { editing::clRename(config::settings(), slot); }
     void clMove(int slot, const std::string& mode) override { editing::clMove(slot, mode); }
-    void DelJing(int slot, bool deleteFile) override { editing::DelJing(slot, deleteFile); }
+    void DelJing(int slot, bool deleteFile) override {
+        editing::DelJing(config::settings(), slot, deleteFile);
+    }
     void openContextMenu(int slot, bool fromKeyboard) override {
-        editing::OpenJingleMenu(slot, fromKeyboard);
+        editing::OpenJingleMenu(config::settings(), slot, fromKeyboard);
     }
     void midiControlMenu(const std::string& tag) override { OpenMidiControlMenu(m_midi.tables, tag); }
-    void ResetOption() override { editing::ResetOption(); }
-    void CkAssignTog() override { editing::CkAssignTog(); }
+    void ResetOption() override { editing::ResetOption(config::settings()); }
+    void CkAssignTog() override { editing::CkAssignTog(config::settings()); }
     void HideSelectors() override { mainwindow::HideSelectors(); }
     void ResetJingles(int all) override { editing::ResetJingles(all); }
-    bool isLocked(int slot) override { return editing::IsLocked(slot); }
+    bool isLocked(int slot) override { return editing::IsLocked(config::settings().PaletteIndex, slot); }
 
     void clTmAn(int slot, bool paint) override { live::clTmAn(slot, paint); }
     void CkTmAnnTog() override { live::CkTmAnnTog(); }
@@ -117,7 +119,7 @@ class ProgramWindowActions final : public mainwindow::WindowActions {
 public:
     void ShowShortcutList() override { settings::ShowShortcutList(); }
     void OpenSettings() override { settings::OpenSettings(); }
-    void JingSearch() override { editing::JingSearch(); }
+    void JingSearch() override { editing::JingSearch(config::settings()); }
     void CloseSearchBox() override { editing::CloseSearchBox(); }
     void btMinimalView_Click() override { settings::Sett().btMinimalView_Click(); }
     void showHotJinglesPos(int index) override { settings::showHotJinglesPos(index); }
@@ -126,11 +128,11 @@ public:
     void setFullScreenBox(int value) override { settings::setFullScreenBox(value); }
     void DeleteObj() override { mainwindow::DeleteObj(); }
     void ShowConsole() override { startup::ShowConsole(&mainwindow::MainForm()); }
-    void ckAutoRepTog() override { editing::ckAutoRepTog(); }
-    void ckTouchTog() override { editing::ckTouchTog(); }
-    void ckAutoMixTog() override { editing::ckAutoMixTog(); }
-    void ckFXITog() override { editing::ckFXITog(); }
-    void ckLoopITog() override { editing::ckLoopITog(); }
+    void ckAutoRepTog() override { editing::ckAutoRepTog(config::settings()); }
+    void ckTouchTog() override { editing::ckTouchTog(config::settings()); }
+    void ckAutoMixTog() override { editing::ckAutoMixTog(config::settings()); }
+    void ckFXITog() override { editing::ckFXITog(config::settings()); }
+    void ckLoopITog() override { editing::ckLoopITog(config::settings()); }
     void CopyAllJings() override { editing::CopyAllJings(); }
     void ErrClick() override { mainwindow::ErrClick(); }
 };

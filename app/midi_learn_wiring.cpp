@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/config/settings_values.h"
 #include "editing/jingle_menu.h"
 
 namespace sr::app {
@@ -31,7 +32,8 @@ bool MidiControlLearned(const midi::MidiTables& tables, const std::string& contr
 
 // The palette list keeps whatever check mark the menu had last.
 void OpenMidiControlMenu(const midi::MidiTables& tables, const std::string& control) {
-    editing::OpenMidiOnlyMenu(control == "lstPal" ? std::nullopt
+    editing::OpenMidiOnlyMenu(config::settings(),
+                              control == "lstPal" ? std::nullopt
                                                   : std::optional<bool>(MidiControlLearned(tables, control)));
 }
 

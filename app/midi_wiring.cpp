@@ -43,9 +43,9 @@ public:
     void startPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(true); }
     void stopPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(false); }
     void evStop() override { mainwindow::evStop(); }
-    void ckAutoRepTog() override { editing::ckAutoRepTog(); }
-    void ckTouchTog() override { editing::ckTouchTog(); }
-    void ckAutoMixTog() override { editing::ckAutoMixTog(); }
+    void ckAutoRepTog() override { editing::ckAutoRepTog(m_midi->settings); }
+    void ckTouchTog() override { editing::ckTouchTog(m_midi->settings); }
+    void ckAutoMixTog() override { editing::ckAutoMixTog(m_midi->settings); }
     void TalkOverTog() override { live::TalkOverTog(m_midi->settings); }
     void MicPush() override { live::MicPush(m_midi->settings); }
     void MicRelease() override { live::MicRelease(m_midi->settings); }

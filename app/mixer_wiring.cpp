@@ -50,7 +50,7 @@ public:
         const midi::InBindings& in = m_midi.tables.in;
         return learned(control == "btMicPush" ? in.InMicONPress : in.InTalkOverPress);
     }
-    void openMidiMenu(bool checked) override { editing::OpenMidiOnlyMenu(checked); }
+    void openMidiMenu(bool checked) override { editing::OpenMidiOnlyMenu(config::settings(), checked); }
 
 private:
     midi::MidiContext m_midi;

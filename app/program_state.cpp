@@ -166,4 +166,8 @@ std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
     return out;
 }
 
+config::Settings& ProgramSettings(Assembly& player) {
+    return player.one<ProgramState>().settings;
+}
+
 } // namespace sr::app

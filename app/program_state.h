@@ -10,6 +10,9 @@ namespace sr::midi {
 class MidiActions;
 struct MidiContext;
 } // namespace sr::midi
+namespace sr::config {
+struct Settings;
+}
 
 namespace sr::app {
 
@@ -24,5 +27,7 @@ void InstallProgramState(Assembly& player, std::string_view leaveOut = {});
 midi::MidiContext ProgramMidi(Assembly& player, midi::MidiActions& actions);
 // Each state object by name, and whether the subsystem has it installed (the assembly's check).
 std::vector<std::pair<std::string, bool>> ProgramStateInstalled();
+// The settings object of `player`'s state, which start-up is handed.
+config::Settings& ProgramSettings(Assembly& player);
 
 } // namespace sr::app

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "core/config/settings_values.h"
 #include "core/ini_objects.h"
 #include "core/startup/program_values.h"
 #include "core/version.h"
@@ -16,7 +17,7 @@ mainwindow::SettingsFillContext SettingsFillContextNow() {
     for (std::int32_t i = 1; i <= LanguageIni.SectionCount(); ++i)
         c.languages.push_back(LanguageIni.SectionName(i));
     c.priorityNames = language::languageValues().sProcPrio;
-    c.missingFileText = language::LangTextOfLanguage("errMissFile");
+    c.missingFileText = language::LangTextOfLanguage(config::settings(), "errMissFile");
     const startup::ProgramValues& v = startup::programValues();
     c.timeAnnouncerFound = v.TimeAnnouncerFound != 0;
     c.siteUrl = v.SiteUrl;

@@ -128,7 +128,7 @@ public:
         m_windowBound = true;
         mainwindow::frmMain& f = mainwindow::MainForm();
         editing::BuildJingleMenu(f);
-        editing::ConnectEditingControls();
+        editing::ConnectEditingControls(config::settings());
         SetProcessPriority(config::settings().ProcPriority);
         m_reportHost.SetMainWindow(&f);
     }
@@ -143,7 +143,7 @@ public:
     }
     void FormDraw(const std::string& drawType) override {
         mainwindow::DrawMainWindow(drawType);
-        editing::ConnectEditingControls();
+        editing::ConnectEditingControls(config::settings());
     }
     void showMainWindow() override {
         mainwindow::ShowMainWindowAtStart();
@@ -166,7 +166,7 @@ public:
         // A report raised during start-up stays above the window it belongs to.
         m_reportHost.RaiseReportWindow();
     }
-    void loadSearchWindow() override { editing::LoadSearchWindow(); }
+    void loadSearchWindow() override { editing::LoadSearchWindow(config::settings()); }
     void preparePlaylistFile(const std::string& programFolder) override {
         editing::ReadPlaylistsSwitch();
         editing::PreparePlaylistFile(programFolder);
@@ -180,11 +180,13 @@ public:
     void TimerMIDIDevices_Timer() override { midi::TimerMIDIDevices_Timer(m_midi); }
     void LoadMIDIPresets() override { midi::LoadMIDIPresets(m_midi.actions); }
     void SetMIDIOutFixedDevice() override { midi::SetMIDIOutFixedDevice(m_midi); }
-    void LnStrings(const std::string& formName) override { language::LnStrings(formName); }
+    void LnStrings(const std::string& formName) override {
+        language::LnStrings(config::settings(), formName);
+    }
     std::string CheckSection(const std::string& palette) override { return palette::CheckSection(palette); }
     void OpenFile(const std::string& palette) override {
         std::string name = palette;
-        palette::OpenFile(name);
+        palette::OpenFile(config::settings(), name);
     }
     void OpenFileHotJingles() override { palette::OpenFileHotJingles(); }
     void prepareUpdateWindow() override {

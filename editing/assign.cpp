@@ -19,10 +19,6 @@
 namespace sr::editing {
 namespace {
 
-std::int32_t assignShade() {
-    return config::settings().assColorShaded;
-}
-
 void paintTool(ui::lvButtons_H* b, std::int32_t face, std::int32_t text) {
     if (!b)
         return;
@@ -49,7 +45,7 @@ std::vector<std::string> audioExtensions() {
 
 } // namespace
 
-void CkAssignTog() {
+void CkAssignTog(const config::Settings& settings) {
     Trap("frmMain.CkAssignTog", [&] {
         startup::ProgramValues& v = startup::programValues();
         v.LastCtrlName = "ckAssign";
@@ -57,7 +53,7 @@ void CkAssignTog() {
         const std::int32_t theme = mainwindow::theme().ThemeBackColor;
         const bool off = !tool || tool->BackColor() == theme;
         if (off) {
-            const std::int32_t shade = assignShade();
+            const std::int32_t shade = settings.assColorShaded;
             paintTool(tool, shade, mainwindow::GetForeColor(shade, ""));
             StatusIconTicks = 0;
             paintTool(mainwindow::Ctl<ui::lvButtons_H>("ckLoopI"), theme, mainwindow::theme().ThemeForeColor);
@@ -89,7 +85,7 @@ void CkAssignTog() {
     });
 }
 
-void clAssign(int s) {
+void clAssign(config::Settings& st, int s) {
     const bool assignable = TrapOr("clAssign (editing/assign.cpp)", false, [&] {
         if (!ValidSlot(s) || J(s).playing() != 0)
             return false;
@@ -101,7 +97,6 @@ void clAssign(int s) {
     // From here a failure or Cancel leaves the slot as it was, without a report.
     try {
         startup::ProgramValues& v = startup::programValues();
-        config::Settings& st = config::settings();
         ui::CommonDialog d(mainwindow::GridForm());
         d.Flags = ui::cdlOFNFileMustExist | ui::cdlOFNHideReadOnly;
         d.Filter = QString::fromStdString(mainwindow::LangText("mDlgType") + "|" + v.AudioFilter);

@@ -30,8 +30,8 @@ namespace {
 
 constexpr double kCellWidth = 1455, kCellHeight = 975, kPitchX = 1440, kPitchY = 960;
 
-std::int32_t shaded(std::int32_t colour) {
-    return mainwindow::ShadeColor(colour, config::settings().ShadeOffsetVal);
+std::int32_t shaded(const config::Settings& settings, std::int32_t colour) {
+    return mainwindow::ShadeColor(colour, settings.ShadeOffsetVal);
 }
 
 bool colourToolArmed() {
@@ -71,7 +71,8 @@ const std::array<std::int32_t, kPickerCells - 1>& PickerColors() {
     return colours;
 }
 
-frmColPick::frmColPick() : ui::Form(QStringLiteral("frmColPick")) {
+frmColPick::frmColPick(const config::Settings& settings)
+    : ui::Form(QStringLiteral("frmColPick")), m_settings(settings) {
     setFixedToolWindow();
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setCaption(QStringLiteral("Pick a color"));
@@ -113,7 +114,8 @@ void frmColPick::Form_Load() {
         for (int i = 0; i < kPickerCells; ++i) {
             auto* cell = Color[std::size_t(i)];
             if (i < kPickerCells - 1) {
-                cell->setBackColor(shaded(colours[std::size_t(i)])); // named by the language block
+                cell->setBackColor(
+                    shaded(m_settings, colours[std::size_t(i)])); // named by the language block
             } else {
                 cell->setBackColor(mainwindow::theme().ThemeBackColor);
                 cell->setAccessibleName(lblDelCol->Caption());
@@ -137,7 +139,7 @@ void frmColPick::Color_Click(int index) {
             } else {
                 const std::int32_t c = PickerColors()[std::size_t(index)];
                 j.BTNCol = ColorToHex(c);
-                face = shaded(c);
+                face = shaded(m_settings, c);
             }
             j.FaceColor = face;
             j.TextColor = mainwindow::GetForeColor(face, "jingle");
@@ -156,9 +158,8 @@ void frmColPick::Color_Click(int index) {
 
 ui::Timer& TimerTrigColSel() {
     static ui::Timer* t = [] {
-        auto* timer = new ui::Timer(nullptr, 50, false);
-        timer->Tick = [] { TimerTrigColSel_Timer(); };
-        return timer;
+        // Its tick is set by the press that arms it, with that press's settings.
+        return new ui::Timer(nullptr, 50, false);
     }();
     return *t;
 }
@@ -172,14 +173,17 @@ ui::Timer& TimerCloseColorPicker() {
     return *t;
 }
 
-void preclColorSet(int slot) {
+void preclColorSet(const config::Settings& settings, int slot) {
     Trap("preclColorSet (editing/colour_picker.cpp)", [&] {
-        if (ValidSlot(slot) && hasCaption(slot) && J(slot).FileMissing != audio::kTrue)
-            TimerTrigColSel().setEnabled(true);
+        if (!ValidSlot(slot) || !hasCaption(slot) || J(slot).FileMissing == audio::kTrue)
+            return;
+        ui::Timer& timer = TimerTrigColSel();
+        timer.Tick = [&settings] { TimerTrigColSel_Timer(settings); };
+        timer.setEnabled(true);
     });
 }
 
-void TimerTrigColSel_Timer() {
+void TimerTrigColSel_Timer(const config::Settings& settings) {
     Trap("frmMain.TimerTrigColSel_Timer", [&] {
         // The picker opens once the press that chose the button is over.
         if (ui::InputState::mouseButtons() & Qt::LeftButton)
@@ -190,7 +194,7 @@ void TimerTrigColSel_Timer() {
         TimerCloseColorPicker().setEnabled(true);
         TimerTrigColSel().setEnabled(false);
         mainwindow::grid().ToolArmed = audio::kTrue;
-        clColorSet(target);
+        clColorSet(settings, target);
     });
 }
 
@@ -207,7 +211,7 @@ void TimerCloseColorPicker_Timer() {
     });
 }
 
-void clColorSet(int slot) {
+void clColorSet(const config::Settings& settings, int slot) {
     bool shown = false;
     Trap("clColorSet (editing/colour_picker.cpp)", [&] {
         if (!ValidSlot(slot))
@@ -227,7 +231,7 @@ void clColorSet(int slot) {
         if (g.SelectedJings.size() == 1 && (!hasCaption(slot) || J(slot).FileMissing == audio::kTrue))
             return;
         startup::programValues().EditJID = std::int16_t(slot);
-        frmColPick& picker = ui::form<frmColPick>();
+        frmColPick& picker = ui::form<frmColPick>(settings);
         if (QWidget* main = mainwindow::GridForm()) {
             // Centred over the main window's inner area, not kept on the screen.
             const QRect inner = main->geometry();

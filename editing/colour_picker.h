@@ -15,6 +15,10 @@ namespace sr::ui {
 class Timer;
 }
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::editing {
 
 // The picker's cells: 24 colours (blue-green-red), the 25th is the default face.
@@ -23,7 +27,8 @@ const std::array<std::int32_t, kPickerCells - 1>& PickerColors();
 
 class frmColPick : public ui::Form {
 public:
-    frmColPick();
+    // `settings` gives the shade of the cells (ShadeOffsetVal); the picker is made anew at each opening.
+    explicit frmColPick(const config::Settings& settings);
     // A pick: colours every selected slot, repaints the idle buttons, marks the palette unsaved, hides.
     void Color_Click(int index);
 
@@ -35,18 +40,21 @@ public:
 protected:
     void Form_Load() override;
     void Form_KeyDown(int& keyCode, int shift) override; // Esc closes it as a click outside does
+
+private:
+    const config::Settings& m_settings;
 };
 
 // The colour tool's click on a button with a caption and a present file: opens the picker once the mouse
 // button is up.
-void preclColorSet(int slot);
+void preclColorSet(const config::Settings& settings, int slot);
 // Opens the picker for `slot` (the checked boxes while Ctrl is held) and returns when it has closed.
-void clColorSet(int slot);
+void clColorSet(const config::Settings& settings, int slot);
 
 // The main window's two picker timers (50 ms each).
 ui::Timer& TimerTrigColSel();
 ui::Timer& TimerCloseColorPicker();
-void TimerTrigColSel_Timer();
+void TimerTrigColSel_Timer(const config::Settings& settings);
 void TimerCloseColorPicker_Timer();
 
 } // namespace sr::editing

@@ -2,8 +2,13 @@
 // The mouse events of the editing controls on the main window: the three play-mode toggles, the seven
 // tool buttons and every jingle button's selection box. Connecting again (after the grid was rebuilt)
 // reaches the new boxes and replaces the old handlers. UI thread only.
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::editing {
 
-void ConnectEditingControls();
+// The handlers act on `settings`, the program's one settings object, which outlives them.
+void ConnectEditingControls(config::Settings& settings);
 
 } // namespace sr::editing

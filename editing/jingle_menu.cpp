@@ -150,10 +150,10 @@ std::string absolute(const std::string& path) {
     return InProgramFolder(path);
 }
 
-void install(ui::MenuItem* m) {
-    if (!m || m->Tag() == QLatin1String("ready"))
+// Bound at each open, so that the entries act on the settings that open was handed.
+void install(ui::MenuItem* m, config::Settings& settings) {
+    if (!m)
         return;
-    m->setTag(QStringLiteral("ready"));
     auto on = [m](const char* name, const std::function<void()>& action) {
         if (auto* i = m->find(QString::fromLatin1(name)))
             i->Click = [name, action] { Trap(std::string("frmMain.") + name + "_Click", [&] { action(); }); };
@@ -167,21 +167,21 @@ void install(ui::MenuItem* m) {
     on("mnuNoStop", [] { forSelection(&GridLinks::clNoStopSet); });
     on("mnuLoop", [] { forSelection(&GridLinks::clLoopSet); });
     on("mnuSeq", [] { forSelection(&GridLinks::clSeqSet); });
-    on("mnuFX", [] {
+    on("mnuFX", [&settings] {
         const int s = editSlot();
         auto* b = mainwindow::GridSlot(s).b_jingle;
         if (!b || b->Caption().isEmpty())
             return;
         mainwindow::grid().ToolArmed = audio::kTrue;
-        const std::int32_t shade = config::settings().fxColorShaded;
+        const std::int32_t shade = settings.fxColorShaded;
         b->setBackColor(shade);
         b->setForeColor(mainwindow::GetForeColor(shade, "jingle"));
         gridLinks().clFXSet(s);
     });
-    on("mnuCol", [] {
+    on("mnuCol", [&settings] {
         mainwindow::grid().ToolArmed = audio::kTrue;
         mainwindow::grid().ArmedToolCode = "co";
-        clColorSet(editSlot());
+        clColorSet(settings, editSlot());
     });
     on("mnuTa", [] {
         mainwindow::ChangeTab(1);
@@ -190,7 +190,7 @@ void install(ui::MenuItem* m) {
             gridLinks().CkTmAnnTog();
         gridLinks().clTmAn(editSlot(), true);
     });
-    on("mnuAss", [] { clAssign(editSlot()); });
+    on("mnuAss", [&settings] { clAssign(settings, editSlot()); });
     on("mnuCopy", [] { copyCaptionThenMove("copy"); });
     on("mnuCut", [] { copyCaptionThenMove("cut"); });
     on("mnuPaste", [] { gridLinks().clMove(editSlot(), "paste"); });
@@ -201,10 +201,10 @@ void install(ui::MenuItem* m) {
         if (!path.empty())
             os::ShowInFileManager(path);
     });
-    on("mnuASDir", [] { openFolder(config::settings().SampleDir); });
-    on("mnuClr", [] { ClearSelection(); });
-    on("mnuPlaylist", [] { clPlaylist(editSlot()); });
-    on("mnuLockedBy", [] { clLockedBy(editSlot()); });
+    on("mnuASDir", [&settings] { openFolder(settings.SampleDir); });
+    on("mnuClr", [&settings] { ClearSelection(settings); });
+    on("mnuPlaylist", [&settings] { clPlaylist(settings, editSlot()); });
+    on("mnuLockedBy", [&settings] { clLockedBy(settings, editSlot()); });
 }
 
 } // namespace
@@ -236,11 +236,11 @@ void BuildJingleMenu(ui::Form& form) {
         spc->setVisible(false);
 }
 
-void OpenJingleMenu(int i, bool fromKeyboard) {
+void OpenJingleMenu(config::Settings& settings, int i, bool fromKeyboard) {
     Trap("frmMain.b_Jingle_MouseUp", [&] {
         if (!ValidSlot(i) || !menu())
             return;
-        install(menu());
+        install(menu(), settings);
         mainwindow::GridState& g = mainwindow::grid();
         startup::ProgramValues& v = startup::programValues();
         const audio::JingleSlot& j = J(i);
@@ -249,7 +249,7 @@ void OpenJingleMenu(int i, bool fromKeyboard) {
         if (audio::engineState().CtrlDown == audio::kTrue) {
             g.SelectedJings = checkedSlots();
             if (g.SelectedJings.size() >= 2)
-                return ckJingleMenu();
+                return ckJingleMenu(settings);
         }
         g.SelectedJings = {i};
 
@@ -325,7 +325,7 @@ void OpenJingleMenu(int i, bool fromKeyboard) {
                            j.Loop != 1);
         }
 
-        const config::Settings& s = config::settings();
+        const config::Settings& s = settings;
         if (!FolderExists(s.SampleDir))
             show("mnuASDir", false);
         const bool midiUp =
@@ -352,11 +352,11 @@ void OpenJingleMenu(int i, bool fromKeyboard) {
     });
 }
 
-void OpenMidiOnlyMenu(std::optional<bool> checked) {
+void OpenMidiOnlyMenu(config::Settings& settings, std::optional<bool> checked) {
     Trap("frmMain.OpenMidiOnlyMenu", [&] {
         if (!menu())
             return;
-        install(menu());
+        install(menu(), settings);
         show("mnuMIDI", true);
         for (const char* n :
              {"mnuASDir", "mnuJPath", "mnuAss",     "mnuLoop",   "mnuSeq",      "mnuCopy",     "mnuCut",
@@ -371,11 +371,11 @@ void OpenMidiOnlyMenu(std::optional<bool> checked) {
     });
 }
 
-void ckJingleMenu() {
+void ckJingleMenu(config::Settings& settings) {
     Trap("frmMain.ckJingleMenu", [&] {
         if (!menu())
             return;
-        install(menu());
+        install(menu(), settings);
         mainwindow::GridState& g = mainwindow::grid();
         g.SelectedJings = checkedSlots();
         bool playlist = false;
@@ -407,10 +407,10 @@ void ckJingSel_Click(int slot) {
     });
 }
 
-void ckJingSel_MouseDown(int, int button) {
+void ckJingSel_MouseDown(config::Settings& settings, int, int button) {
     Trap("frmMain.ckJingSel_MouseDown", [&] {
         if (button == 2)
-            ckJingleMenu();
+            ckJingleMenu(settings);
     });
 }
 

@@ -10,6 +10,10 @@ namespace sr::ui {
 class Form;
 }
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::editing {
 
 // Adds the menu and its items, in order, with their design captions, to the window.
@@ -29,14 +33,15 @@ MenuLinks& menuLinks();
 
 // Right release on jingle button `slot`: builds the selection, shapes the menu and pops it up; from the
 // keyboard it opens at the button with its first item current.
-void OpenJingleMenu(int slot, bool fromKeyboard = false);
+// The entries act on `settings` (the sample folder, the shades, the assign dialog's folder).
+void OpenJingleMenu(config::Settings& settings, int slot, bool fromKeyboard = false);
 // The shape that offers "MIDI control" alone (a right press on a main-window control that MIDI can learn),
 // checked when the control already has a binding; without a value the check mark stays as it was.
-void OpenMidiOnlyMenu(std::optional<bool> checked);
+void OpenMidiOnlyMenu(config::Settings& settings, std::optional<bool> checked);
 // The multi-selection shape for the checked boxes.
-void ckJingleMenu();
+void ckJingleMenu(config::Settings& settings);
 void ckJingSel_Click(int slot);
-void ckJingSel_MouseDown(int slot, int button);
+void ckJingSel_MouseDown(config::Settings& settings, int slot, int button);
 // The captions of the checked buttons on the clipboard, palette first, then the hot jingles.
 void CopyAllJings();
 

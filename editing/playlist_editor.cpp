@@ -242,7 +242,7 @@ void frmPlaylist::ShowId() {
 
 void frmPlaylist::btAdd_Click() {
     searchState().SearchForPlaylist = 1;
-    JingSearch();
+    JingSearch(Handed(settings));
 }
 
 void frmPlaylist::btRemove_Click() {
@@ -264,7 +264,7 @@ void frmPlaylist::btOK_Click() {
     BlinkCount = 0;
     const std::string name = txtPL->Text().toStdString();
     if (name.empty()) {
-        const config::Settings& s = config::settings();
+        const config::Settings& s = Handed(settings);
         txtPL->setBackColor(s.PalColor);
         txtPL->setForeColor(s.DispBackCol);
         TimerBlink->setEnabled(true);
@@ -298,7 +298,7 @@ void frmPlaylist::btOK_Click() {
         const int locked = selector.Context(selector.lblJIDLocked);
         const int slot = ValidSlot(locked) ? locked : target;
         if (ValidSlot(slot) && J(slot).SlotType != 2)
-            PLicon(slot);
+            PLicon(Handed(settings).PaletteIndex, slot);
         else if (ValidSlot(slot) && J(slot).SlotType == 2)
             if (auto* b = mainwindow::GridSlot(slot).b_jingle)
                 if (J(slot).Playlist == st.CurPlaylistID)
@@ -308,7 +308,7 @@ void frmPlaylist::btOK_Click() {
 }
 
 void frmPlaylist::TimerBlink_Timer() {
-    const config::Settings& s = config::settings();
+    const config::Settings& s = Handed(settings);
     auto* box = txtPL;
     if (box->Text().isEmpty()) {
         if (box->BackColor() == s.PalColor) {
@@ -337,11 +337,11 @@ std::string lstPLRefresh(bool genNewId) {
     });
 }
 
-void HighlightItems() {
-    trap("HighlightItems", [] {
+void HighlightItems(const std::string& palette) {
+    trap("HighlightItems", [&palette] {
         frmPlaylist& w = PlaylistEditor();
         const int locked = frmPlaylistSelector::Context(PlaylistSelector().lblJIDLocked);
-        const std::string item = config::settings().PaletteIndex + ">" + std::to_string(locked);
+        const std::string item = palette + ">" + std::to_string(locked);
         auto* list = w.lstPlaylist;
         for (int i = 0; i < list->ListCount(); ++i)
             if (list->item(i)->data(kItemRole).toString().toStdString() == item) {
@@ -352,15 +352,15 @@ void HighlightItems() {
     });
 }
 
-void EditPlaylist(int slot) {
-    trap("EditPlaylist", [slot] {
+void EditPlaylist(config::Settings& settings, int slot) {
+    trap("EditPlaylist", [&settings, slot] {
         if (!ValidSlot(slot))
             return;
         frmPlaylistSelector& selector = PlaylistSelector();
         selector.SetContext(selector.lblJIDplaylist, J(slot).SlotType);
         auto* marker = mainwindow::GridSlot(slot).lblPlaylist;
         if (marker && marker->Caption() == QLatin1String("K")) {
-            clLockedBy(slot);
+            clLockedBy(settings, slot);
             return;
         }
         selector.SetContext(selector.lblJID, slot);
@@ -368,6 +368,7 @@ void EditPlaylist(int slot) {
         PlaylistEditState& st = playlistEdit();
         st.CurPlaylistID = J(slot).Playlist;
         frmPlaylist& w = PlaylistEditor();
+        w.settings = &settings;
         w.ApplyTexts();
         w.setCaption(QString::fromStdString(TextOr(mainwindow::LangText("mPLEditThe"), "Edit the playlist")));
         w.ClearItems();
@@ -379,7 +380,7 @@ void EditPlaylist(int slot) {
         w.ShowId();
         CentreOver(w);
         w.Show(ui::vbModeless, mainwindow::GridForm());
-        SetTopMostWindow(&w, config::settings().AlwaysOnTop);
+        SetTopMostWindow(&w, settings.AlwaysOnTop);
         if (startup::ConsoleOpen())
             if (QWidget* console = startup::consoleWindow())
                 SetTopMostWindow(console, 1);
@@ -387,8 +388,8 @@ void EditPlaylist(int slot) {
     });
 }
 
-void lblPlaylist_DblClick(int slot) {
-    Trap("frmMain.lblPlaylist_DblClick", [&] { EditPlaylist(slot); });
+void lblPlaylist_DblClick(config::Settings& settings, int slot) {
+    Trap("frmMain.lblPlaylist_DblClick", [&] { EditPlaylist(settings, slot); });
 }
 
 } // namespace sr::editing

@@ -18,6 +18,10 @@ namespace sr::ui {
 class Timer;
 }
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::editing {
 
 class frmPlaylist : public ui::Form {
@@ -57,6 +61,10 @@ public:
     ui::CheckBox* ckAutoMix = nullptr;
     ui::ListBox* lstPlaylist = nullptr;
 
+    // The settings the window acts on (its colours, the open palette, the search it opens), kept from
+    // the command that opened it.
+    config::Settings* settings = nullptr;
+
 protected:
     void Form_Load() override;
     void Form_KeyDown(int& keyCode, int shift) override;
@@ -73,13 +81,13 @@ PlaylistEditState* InstalledPlaylistEditState();
 
 // Opens the editor for a button: a playlist button's playlist, or the selector of the playlists that
 // lock a "K" button.
-void EditPlaylist(int slot);
+void EditPlaylist(config::Settings& settings, int slot);
 // A double click on a button's marker.
-void lblPlaylist_DblClick(int slot);
+void lblPlaylist_DblClick(config::Settings& settings, int slot);
 // With true, a new playlist id (unique in playlist.ini).
 std::string lstPLRefresh(bool genNewId);
-// Selects the lines of the locked jingle the selector examines.
-void HighlightItems();
+// Selects the lines of the locked jingle of `palette` that the selector examines.
+void HighlightItems(const std::string& palette);
 // A language text, or the design text where the language table has none.
 std::string TextOr(const std::string& text, const char* design);
 // The window, its buttons, labels and check boxes in the theme's colours.

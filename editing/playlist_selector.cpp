@@ -3,6 +3,7 @@
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/state_owner.h"
 #include "editing/edit_common.h"
 #include "editing/playlist_editor.h"
 #include "editing/playlists.h"
@@ -147,12 +148,11 @@ void SelectorListAll() {
     });
 }
 
-void lstPLGetLockedBy() {
-    trap("lstPLGetLockedBy (editing/playlist_selector.cpp)", [] {
+void lstPLGetLockedBy(const std::string& palette) {
+    trap("lstPLGetLockedBy (editing/playlist_selector.cpp)", [&palette] {
         frmPlaylistSelector& w = PlaylistSelector();
         clearLists(w);
-        const std::string item =
-            config::settings().PaletteIndex + ">" + std::to_string(w.Context(w.lblJIDLocked));
+        const std::string item = palette + ">" + std::to_string(w.Context(w.lblJIDLocked));
         for (const std::string& id : PlaylistIds()) {
             const Playlist p = ReadPlaylist(id);
             for (const std::string& i : p.items)
@@ -171,7 +171,9 @@ void frmPlaylistSelector::lstPL_Click() {
             return;
         PlaylistEditState& st = playlistEdit();
         st.CurPlaylistID = lstPLRef->List(row).toStdString();
+        config::Settings& s = Handed(settings);
         frmPlaylist& editor = PlaylistEditor();
+        editor.settings = &s;
         editor.ApplyTexts();
         editor.setCaption(
             QString::fromStdString(TextOr(mainwindow::LangText("mPLEditTitle"), "Edit a playlist")));
@@ -180,9 +182,9 @@ void frmPlaylistSelector::lstPL_Click() {
         editor.SetName(lstPL->List(row).toStdString());
         const int target = Context(lblJID);
         if (Context(lblJIDLocked) != 999) {
-            HighlightItems();
+            HighlightItems(s.PaletteIndex);
         } else if (Context(lblJIDplaylist) == 1 && ValidSlot(target)) {
-            editor.AppendItem(config::settings().PaletteIndex, target, true);
+            editor.AppendItem(s.PaletteIndex, target, true);
         }
         editor.SetAutomix(ReadPlaylist(st.CurPlaylistID).automix);
         editor.ColourLists();
@@ -199,6 +201,7 @@ void frmPlaylistSelector::btNew_Click() {
         Hide();
         playlistEdit().CurPlaylistID = "0";
         frmPlaylist& editor = PlaylistEditor();
+        editor.settings = &Handed(settings);
         editor.ApplyTexts();
         editor.setCaption(
             QString::fromStdString(TextOr(mainwindow::LangText("mPLEditTitle"), "Edit a playlist")));
@@ -220,16 +223,17 @@ void frmPlaylistSelector::btCancel_Click() {
     });
 }
 
-void clPlaylist(int slot) {
-    trap("clPlaylist (editing/playlist_selector.cpp)", [slot] {
+void clPlaylist(config::Settings& settings, int slot) {
+    trap("clPlaylist (editing/playlist_selector.cpp)", [&settings, slot] {
         if (!ValidSlot(slot))
             return;
         const int type = J(slot).SlotType;
         if (type == 2) {
-            EditPlaylist(slot);
+            EditPlaylist(settings, slot);
             return;
         }
         frmPlaylistSelector& w = PlaylistSelector();
+        w.settings = &settings;
         w.SetContext(w.lblJIDplaylist, type);
         w.SetContext(w.lblJID, slot);
         w.ColourList();
@@ -240,16 +244,17 @@ void clPlaylist(int slot) {
     });
 }
 
-void clLockedBy(int slot) {
-    trap("clLockedBy (editing/playlist_selector.cpp)", [slot] {
+void clLockedBy(config::Settings& settings, int slot) {
+    trap("clLockedBy (editing/playlist_selector.cpp)", [&settings, slot] {
         if (!ValidSlot(slot))
             return;
         frmPlaylistSelector& w = PlaylistSelector();
+        w.settings = &settings;
         w.EnableNew(false);
         w.ColourList();
         w.SetContext(w.lblJIDplaylist, J(slot).SlotType);
         w.SetContext(w.lblJIDLocked, slot);
-        lstPLGetLockedBy();
+        lstPLGetLockedBy(settings.PaletteIndex);
         showModal(w);
     });
 }

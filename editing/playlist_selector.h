@@ -11,6 +11,10 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/lv_button.h"
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::editing {
 
 class frmPlaylistSelector : public ui::Form {
@@ -33,6 +37,10 @@ public:
     ui::Label *lblJIDCaption = nullptr, *lblJID = nullptr, *lblJIDLockedCaption = nullptr,
               *lblJIDLocked = nullptr, *lblJIDplaylist = nullptr, *lblLegend = nullptr;
 
+    // The settings the window acts on (the open palette; the editor it opens gets them), kept from the
+    // command that opened it.
+    config::Settings* settings = nullptr;
+
 protected:
     void Form_Load() override;
     void Form_QueryUnload(int& cancel, int unloadMode) override;
@@ -41,10 +49,10 @@ protected:
 frmPlaylistSelector& PlaylistSelector();
 
 // The context menu's playlist entry and its "Jingle locked by" entry for a slot.
-void clPlaylist(int slot);
-void clLockedBy(int slot);
-// Lists every playlist, or those holding the open palette's slot in lblJIDLocked.
+void clPlaylist(config::Settings& settings, int slot);
+void clLockedBy(config::Settings& settings, int slot);
+// Lists every playlist, or those holding the slot in lblJIDLocked of `palette`, the open one.
 void SelectorListAll();
-void lstPLGetLockedBy();
+void lstPLGetLockedBy(const std::string& palette);
 
 } // namespace sr::editing

@@ -117,17 +117,17 @@ void LoadLockedFiles() {
     });
 }
 
-bool IsLocked(int slot) {
+bool IsLocked(const std::string& palette, int slot) {
     const PlaylistState& p = playlists();
-    return p.PlaylistsEnabled && in_array(item(config::settings().PaletteIndex, slot), p.LockedFiles);
+    return p.PlaylistsEnabled && in_array(item(palette, slot), p.LockedFiles);
 }
 
-void PLicon(int slot) {
+void PLicon(const std::string& palette, int slot) {
     Trap("PLicon (editing/playlists.cpp)", [&] {
         auto* pic = mainwindow::GridSlot(slot).picPlaylist;
         if (pic)
             pic->setVisible(false);
-        if (IsLocked(slot))
+        if (IsLocked(palette, slot))
             ShowMarker(slot, "K");
     });
 }
@@ -139,12 +139,12 @@ void ShowMarker(int slot, const char* caption) {
         pic->setVisible(true);
 }
 
-void PlaylistMarker(int slot, const std::string& id) {
+void PlaylistMarker(const std::string& palette, int slot, const std::string& id) {
     Trap("PlaylistMarker (editing/playlists.cpp)", [&] {
         if (!playlists().PlaylistsEnabled)
             return;
         if (id.empty()) {
-            PLicon(slot);
+            PLicon(palette, slot);
             return;
         }
         ShowMarker(slot, "P");

@@ -31,13 +31,13 @@ void ReadPlaylistsSwitch();
 void PreparePlaylistFile(const std::string& programFolder);
 // Rebuilds LockedFiles from playlist.ini.
 void LoadLockedFiles();
-// The lock marker of one button of the open palette.
-void PLicon(int slot);
-// Whether the open palette's button `slot` holds an item of a playlist.
-bool IsLocked(int slot);
-// The palette loader's marker of a palette button: "P" for a playlist button (the caption becomes the
-// playlist's name), "K" for a locked jingle, hidden otherwise.
-void PlaylistMarker(int slot, const std::string& playlistId);
+// The lock marker of button `slot` of `palette`, the open one.
+void PLicon(const std::string& palette, int slot);
+// Whether button `slot` of `palette` holds an item of a playlist.
+bool IsLocked(const std::string& palette, int slot);
+// The palette loader's marker of a button of `palette`: "P" for a playlist button (the caption becomes
+// the playlist's name), "K" for a locked jingle, hidden otherwise.
+void PlaylistMarker(const std::string& palette, int slot, const std::string& playlistId);
 // Shows the marker of `slot` with caption "P" or "K".
 void ShowMarker(int slot, const char* caption);
 

@@ -156,7 +156,7 @@ void frmSelFile::btCancel_Click() {
     });
 }
 
-void clReloc(int s) {
+void clReloc(const config::Settings& settings, int s) {
     Trap("clReloc (editing/relocate.cpp)", [&] {
         if (!ValidSlot(s) || J(s).DecodeFailed == audio::kTrue)
             return;
@@ -186,7 +186,7 @@ void clReloc(int s) {
             found()->AddItem(QString::fromStdString(h));
         if (hits.size() == 1)
             found()->setListIndex(0);
-        SetTopMostWindow(&window, config::settings().AlwaysOnTop);
+        SetTopMostWindow(&window, settings.AlwaysOnTop);
         CentreOver(window);
         window.Show(ui::vbModal, mainwindow::GridForm());
     });

@@ -10,6 +10,10 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/lv_button.h"
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::editing {
 
 class frmSelFile : public ui::Form {
@@ -27,7 +31,8 @@ protected:
     void Form_Resize() override;
 };
 
-void clReloc(int slot);
+// `settings` says whether the window stays on top.
+void clReloc(const config::Settings& settings, int slot);
 
 // The slot clReloc is finding a file for (`RelocIndex`), which Select gives the chosen file; app/ builds
 // it, tests install a fresh one.

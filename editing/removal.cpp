@@ -23,8 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::int32_t labelColour() {
-    return std::int32_t(config::settings().JLabelFontColor.toNumber());
+std::int32_t labelColour(const config::Settings& settings) {
+    return std::int32_t(settings.JLabelFontColor.toNumber());
 }
 
 void showDateAndTime() {
@@ -74,7 +74,7 @@ void freePlayed(audio::JingleSlot& j) {
 
 } // namespace
 
-void DelJing(int slot, bool forceDelete) {
+void DelJing(const config::Settings& settings, int slot, bool forceDelete) {
     Trap("frmMain.DelJing", [&] {
         if (!ValidSlot(slot) || J(slot).Path.empty())
             return;
@@ -105,9 +105,9 @@ void DelJing(int slot, bool forceDelete) {
         emptyButton(slot);
         audio::EmptySlotFields(std::int16_t(slot));
         j.FaceColor = mainwindow::theme().ThemeBackColor;
-        j.TextColor = labelColour();
+        j.TextColor = labelColour(settings);
         if (auto* n = mainwindow::GridSlot(slot).lblbtnumber)
-            n->setForeColor(labelColour());
+            n->setForeColor(labelColour(settings));
         HideMarkers(slot);
         if (auto* pm = mainwindow::GridSlot(slot).pm_Jingle)
             pm->setVisible(false);
@@ -119,7 +119,7 @@ void DelJing(int slot, bool forceDelete) {
     });
 }
 
-void ClearSelection() {
+void ClearSelection(const config::Settings& settings) {
     Trap("frmMain.mnuClr_Click", [&] {
         const std::vector<int> selection = mainwindow::grid().SelectedJings;
         std::string list;
@@ -137,7 +137,7 @@ void ClearSelection() {
         if (!AskYes(mainwindow::LangText("mMsdb") + "\r\n" + list,
                     ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2))
             return;
-        const std::int32_t text = labelColour();
+        const std::int32_t text = labelColour(settings);
         for (int s : selection) {
             if (!ValidSlot(s))
                 continue;

@@ -3,10 +3,15 @@
 // its audio file; `ClearSelection` (the menu's Clear) empties every selected button after one question and
 // never touches files; `ResetJingles` ends the armed tools and repaints the idle buttons in their own
 // colours. The palette file changes only at the next save. UI thread only.
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::editing {
 
-void DelJing(int slot, bool forceDelete);
-void ClearSelection();
+// `settings` gives the number label's colour of an emptied button.
+void DelJing(const config::Settings& settings, int slot, bool forceDelete);
+void ClearSelection(const config::Settings& settings);
 void ResetJingles(int except);
 
 } // namespace sr::editing

@@ -67,9 +67,9 @@ void enablePaletteList(bool on) {
         l->setEnabled(on);
 }
 
-void mainTopMost() {
+void mainTopMost(const frmRenameFile& window) {
     if (QWidget* w = mainwindow::GridForm())
-        SetTopMostWindow(w, config::settings().AlwaysOnTop);
+        SetTopMostWindow(w, Handed(window.settings).AlwaysOnTop);
 }
 
 void closeWindow(frmRenameFile& w, bool focusMain) {
@@ -131,7 +131,7 @@ frmRenameFile::frmRenameFile() : ui::Form(QStringLiteral("frmRenameFile")) {
             StatusIconTicks = 0;
             if (ascii == ui::vbKeyEscape) {
                 ascii = 0;
-                mainTopMost();
+                mainTopMost(*this);
                 closeWindow(*this, false);
             } else if (ascii == ui::vbKeyReturn) {
                 ascii = 0;
@@ -202,7 +202,8 @@ void frmRenameFile::btOK_Click() {
             startup::programValues().FileToAssign = target;
             j.Path = target;
             const std::uint8_t playMod = j.PlayMod, loop = j.Loop;
-            clAssign(s);
+            config::Settings& settings = Handed(this->settings);
+            clAssign(settings, s);
             j.PlayMod = playMod;
             j.Loop = loop;
             if (auto* pm = mainwindow::GridSlot(s).pm_Jingle) {
@@ -212,13 +213,13 @@ void frmRenameFile::btOK_Click() {
             }
             if (auto* lp = mainwindow::GridSlot(s).lp_Jingle)
                 lp->setVisible(loop != 0);
-            palette::CloseFile(palette::paletteFileState().displayPaletteName, palette::SaveMode);
-            palette::ListAllJing();
+            palette::CloseFile(settings, palette::paletteFileState().displayPaletteName, palette::SaveMode);
+            palette::ListAllJing(settings);
             if (!unwritten.empty())
                 tellUnwritten(
                     "mRFRefsUnwritten",
                     "The file was renamed, but these files still name it by its old name:", unwritten);
-            mainTopMost();
+            mainTopMost(*this);
         }
         closeWindow(*this, true);
     });
@@ -226,12 +227,12 @@ void frmRenameFile::btOK_Click() {
 
 void frmRenameFile::btCancel_Click() {
     Trap("frmRenameFile::btCancel_Click (editing/rename.cpp)", [&] {
-        mainTopMost();
+        mainTopMost(*this);
         closeWindow(*this, true);
     });
 }
 
-void clRename(int s) {
+void clRename(config::Settings& settings, int s) {
     Trap("clRename (editing/rename.cpp)", [&] {
         startup::ProgramValues& v = startup::programValues();
         if (v.RenameIndex >= 0 || !ValidSlot(s))
@@ -252,6 +253,7 @@ void clRename(int s) {
         const std::string file = NameFromPath(j.Path);
         r.RenameOrigName = file.substr(0, file.size() - std::min(file.size(), r.RenameExt.size() + 1));
         frmRenameFile& w = ui::form<frmRenameFile>();
+        w.settings = &settings;
         w.lblNewFilename->setForeColor(0x000000);
         w.lblNewFilename->setCaption(QString::fromStdString(r.RenameOrigName));
         w.txtFilename->setText(QString::fromStdString(r.RenameOrigName));
@@ -261,7 +263,7 @@ void clRename(int s) {
             w.move(m.left() + (m.width() - w.width()) / 2, m.top() + (m.height() - w.height()) / 2);
         }
         w.Show(ui::vbModeless, mainwindow::GridForm());
-        SetTopMostWindow(&w, config::settings().AlwaysOnTop);
+        SetTopMostWindow(&w, settings.AlwaysOnTop);
         if (startup::ConsoleOpen())
             if (QWidget* console = startup::consoleWindow())
                 SetTopMostWindow(console, 1);

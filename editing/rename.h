@@ -10,6 +10,10 @@
 #include "platform/ui/lv_button.h"
 #include "platform/ui/text_box.h"
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::editing {
 
 class frmRenameFile : public ui::Form {
@@ -26,11 +30,15 @@ public:
     ui::Label *lblFileWillBeRenamedAs = nullptr, *lblNewFilename = nullptr;
     ui::lvButtons_H *btOK = nullptr, *btCancel = nullptr;
 
+    // The settings the window acts on (the window's stacking, the import and the list of the palette
+    // save), kept from the clRename that opened it.
+    config::Settings* settings = nullptr;
+
 protected:
     void Form_Load() override;
 };
 
-void clRename(int slot);
+void clRename(config::Settings& settings, int slot);
 
 // What clRename found out about the file, for the preview and Rename; app/ builds it, tests install a
 // fresh one.

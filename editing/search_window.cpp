@@ -56,6 +56,9 @@ ui::TextBox* text() {
 ui::ListBox* pals() {
     return W().lstPalRes;
 }
+config::Settings& windowSettings() {
+    return Handed(W().settings);
+}
 ui::ListBox* jings() {
     return W().lstJingRes;
 }
@@ -86,7 +89,7 @@ bool playlistMode() {
 
 void resetCountdown() {
     SearchState& st = searchState();
-    st.AutoClJSearchLeft = config::settings().AutoClJSearchSec;
+    st.AutoClJSearchLeft = windowSettings().AutoClJSearchSec;
     st.countdownFrom = ui::Clock::tickCount();
 }
 
@@ -119,10 +122,10 @@ void openAndBlink() {
         return;
     const std::string palette = pals()->Text().toStdString();
     SelectPalette(palette);
-    config::settings().PaletteIndex = palette;
+    windowSettings().PaletteIndex = palette;
     std::string name = palette;
-    palette::OpenFile(name);
-    grid().FindJinglesBlinks = config::settings().BlinksJSearch;
+    palette::OpenFile(windowSettings(), name);
+    grid().FindJinglesBlinks = windowSettings().BlinksJSearch;
     CloseSearchBox();
     if (!grid().FindJinglesList.empty())
         TimerFindJingles().setEnabled(true);
@@ -146,7 +149,7 @@ bool jingleListShown() {
 
 // L in the key table: the jingle list is shown and list mode or the playlist editor applies.
 bool listState() {
-    return jingleListShown() && (config::settings().ResultsInSearch == 1 || playlistMode());
+    return jingleListShown() && (windowSettings().ResultsInSearch == 1 || playlistMode());
 }
 
 void clearText() {
@@ -154,7 +157,7 @@ void clearText() {
     fillBar();
     text()->setText(QString());
     pals()->Clear();
-    if (config::settings().AutoClJSearchSec != 0)
+    if (windowSettings().AutoClJSearchSec != 0)
         TimerAutoClJSearch().setEnabled(true);
 }
 
@@ -167,7 +170,7 @@ void btKbGo() {
         return;
     if (playlistMode() && jingleListShown())
         return SelectJing();
-    if (config::settings().ResultsInSearch != 1)
+    if (windowSettings().ResultsInSearch != 1)
         return SelectPal("gopal");
     if (jingleListShown())
         return SelectJing();
@@ -342,7 +345,7 @@ frmSearchJing::frmSearchJing() : ui::Form(QStringLiteral("frmSearchJing")) {
     };
     palList->MouseUp = [](int, int, float, float) {
         trap("lstPalRes_MouseUp", [] {
-            if (config::settings().ResultsInSearch == 1 || playlistMode()) {
+            if (windowSettings().ResultsInSearch == 1 || playlistMode()) {
                 if (pals()->ListCount() == 0)
                     return;
                 ShowHideKb("hide");
@@ -404,7 +407,7 @@ void frmSearchJing::Form_KeyDown(int& keyCode, int shift) {
         case ui::vbKeyRight:
             // Into the chosen palette's jingles, once the caret has passed the text.
             if (!plain || !caretAtEnd || jingleListShown() ||
-                (config::settings().ResultsInSearch != 1 && !playlistMode()) || pals()->ListCount() == 0)
+                (windowSettings().ResultsInSearch != 1 && !playlistMode()) || pals()->ListCount() == 0)
                 return;
             keyCode = 0;
             SelectPal("");
@@ -426,9 +429,10 @@ void frmSearchJing::Form_KeyDown(int& keyCode, int shift) {
     });
 }
 
-void LoadSearchWindow() {
-    trap("Form_Load", [] {
+void LoadSearchWindow(config::Settings& settings) {
+    trap("Form_Load", [&settings] {
         frmSearchJing& w = SearchWindow();
+        w.settings = &settings;
         const std::int32_t back = mainwindow::theme().ThemeBackColor,
                            fore = mainwindow::theme().ThemeForeColor;
         w.setStyleSheet(QString());
@@ -438,7 +442,7 @@ void LoadSearchWindow() {
                 b->setForeColor(fore);
             }
         hb_sleep(50);
-        palette::ListAllJing();
+        palette::ListAllJing(settings);
     });
 }
 
@@ -454,11 +458,12 @@ void ColourSearchLists(std::int32_t back, std::int32_t fore) {
     });
 }
 
-void JingSearch() {
+void JingSearch(config::Settings& settings) {
     Trap("frmMain.JingSearch", [&] {
         if (startup::programValues().SettingsOpen == 1)
             gridLinks().settingsOK();
         frmSearchJing& w = SearchWindow();
+        w.settings = &settings;
         QWidget* main = GridForm();
         double listWidth = 3135;
         if (auto* l = Ctl<ui::ListBox>("lstPal"))
@@ -476,7 +481,7 @@ void JingSearch() {
                    inner.top() + (inner.height() - w.height()) / 2);
         }
         grid().SearchBoxOpen = 1;
-        const config::Settings& s = config::settings();
+        const config::Settings& s = settings;
         if (s.AutoClJSearchSec != 0) {
             bar()->show();
             bar()->setBackColor(mainwindow::theme().ThemeBackColor);
@@ -500,7 +505,7 @@ void JingSearch() {
             text()->setFocus();
         }
         hb_sleep(100);
-        palette::ListAllJing();
+        palette::ListAllJing(settings);
     });
 }
 
@@ -531,7 +536,7 @@ void KeyPressed(int k) {
 void txtJSearch_Change() {
     if (rewriting)
         return;
-    const config::Settings& s = config::settings();
+    const config::Settings& s = windowSettings();
     if (s.AutoClJSearchSec != 0)
         TimerAutoClJSearch().setEnabled(false);
     resetCountdown();
@@ -573,7 +578,7 @@ void SearchJing() {
             l->AddItem(QString::fromStdString(p));
         if (l->ListCount() > 0)
             l->setListIndex(0);
-        if (config::settings().AutoClJSearchSec != 0)
+        if (windowSettings().AutoClJSearchSec != 0)
             TimerAutoClJSearch().setEnabled(true);
     });
 }
@@ -590,7 +595,7 @@ void SelectPal(const std::string& mode) {
         st.PalMatches.clear();
         filling = true;
         jings()->Clear();
-        const int last = config::settings().MaxJID;
+        const int last = windowSettings().MaxJID;
         for (int i = 0; i <= last; ++i) {
             const std::string path = pathOf(palette, i);
             if (path.empty() || folded(path).find(find) == std::string::npos || !FileExists(onDisk(path)))
@@ -610,7 +615,7 @@ void SelectPal(const std::string& mode) {
         filling = false;
         if (!st.PalMatches.empty())
             st.PalMatches.erase(0, 1);
-        if (playlistMode() || mode != "gopal" || config::settings().ResultsInSearch != 0)
+        if (playlistMode() || mode != "gopal" || windowSettings().ResultsInSearch != 0)
             return;
         grid().FindJinglesList = st.PalMatches;
         openAndBlink();
@@ -637,7 +642,7 @@ void SelectJing() {
             return;
         std::string list;
         if (!e.empty()) {
-            for (int i = 0; i <= config::settings().MaxJID; ++i) {
+            for (int i = 0; i <= windowSettings().MaxJID; ++i) {
                 const std::string path = pathOf(palette, i);
                 if (!path.empty() && FileExists(onDisk(path)) && audio::btCaption(path) == e)
                     list += (list.empty() ? "" : ",") + std::to_string(i);
@@ -775,7 +780,7 @@ ui::Timer& TimerAutoClJSearch() {
 
 void TimerAutoClJSearch_Timer() {
     trap("TimerAutoClJSearch_Timer", [] {
-        const int seconds = config::settings().AutoClJSearchSec;
+        const int seconds = windowSettings().AutoClJSearchSec;
         if (seconds == 0)
             return;
         SearchState& st = searchState();

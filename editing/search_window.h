@@ -21,6 +21,10 @@ namespace peakbar {
 class Glowbar;
 }
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::editing {
 
 class frmSearchJing : public ui::Form {
@@ -35,6 +39,10 @@ public:
                     *btKbGo = nullptr, *btKbDn = nullptr, *btKbUpPal = nullptr, *btKbRestore = nullptr,
                     *btKbDnPal = nullptr;
     ::peakbar::Glowbar* VUSearchDelay = nullptr;
+
+    // The settings the window acts on (its countdown, the results shown, the palette it opens), kept
+    // from the load at start-up or the search that opened it.
+    config::Settings* settings = nullptr;
 
 protected:
     void Form_Load() override;
@@ -56,8 +64,8 @@ SearchState* InstalledSearchState();
 
 frmSearchJing& SearchWindow();
 // Loads the window at start-up: theme colours and, after a short wait, the search index.
-void LoadSearchWindow();
-void JingSearch();
+void LoadSearchWindow(config::Settings& settings);
+void JingSearch(config::Settings& settings);
 void CloseSearchBox();
 // Hides the window as other windows do (its timers keep running).
 void HideSearchWindow();

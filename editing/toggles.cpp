@@ -57,8 +57,7 @@ bool learning() {
 }
 
 // Auto repeat and touch play: switching one on switches the other off, value and button.
-void exclusiveToggle(bool autoRepeat) {
-    config::Settings& s = config::settings();
+void exclusiveToggle(config::Settings& s, bool autoRepeat) {
     std::uint8_t& mine = autoRepeat ? s.Autorepeat : s.Touch;
     std::uint8_t& other = autoRepeat ? s.Touch : s.Autorepeat;
     const char* me = autoRepeat ? "ckAutoRep" : "ckTouch";
@@ -100,26 +99,25 @@ ToggleLinks& toggleLinks() {
     return Installed(g_links);
 }
 
-void ckAutoRepTog() {
+void ckAutoRepTog(config::Settings& settings) {
     Trap("frmMain.ckAutoRepTog", [&] {
         if (!learning())
-            exclusiveToggle(true);
+            exclusiveToggle(settings, true);
     });
 }
 
-void ckTouchTog() {
+void ckTouchTog(config::Settings& settings) {
     Trap("frmMain.ckTouchTog", [&] {
         if (!learning())
-            exclusiveToggle(false);
+            exclusiveToggle(settings, false);
     });
 }
 
-void ckAutoMixTog() {
+void ckAutoMixTog(config::Settings& s) {
     Trap("frmMain.ckAutoMixTog", [&] {
         if (learning())
             return;
         startup::programValues().LastCtrlName = "CkAutoMix";
-        config::Settings& s = config::settings();
         switch (s.AutoMix) {
         case 0:
             s.AutoMix = 1;
@@ -146,7 +144,7 @@ void ckAutoMixTog() {
     });
 }
 
-void Toggle_MouseDown(const std::string& toggle, int button) {
+void Toggle_MouseDown(config::Settings& settings, const std::string& toggle, int button) {
     Trap("frmMain." + toggle + "_MouseDown", [&] {
         const ToggleDesign* d = design(toggle);
         if (!d)
@@ -154,17 +152,17 @@ void Toggle_MouseDown(const std::string& toggle, int button) {
         if (button != 2) {
             mainwindow::SendMidi(toggleLinks().text(d->pressedLed), audio::engineState().MidiOutHandle);
             if (toggle == "ckAutoRep")
-                ckAutoRepTog();
+                ckAutoRepTog(settings);
             else if (toggle == "ckTouch")
-                ckTouchTog();
+                ckTouchTog(settings);
             else
-                ckAutoMixTog();
+                ckAutoMixTog(settings);
             return;
         }
         if (!mainwindow::MidiMenuOffered())
             return;
         startup::programValues().LastCtrlName = d->control;
-        OpenMidiOnlyMenu(toggleLinks().hasBinding(toggle));
+        OpenMidiOnlyMenu(settings, toggleLinks().hasBinding(toggle));
     });
 }
 

@@ -5,6 +5,10 @@
 // UI thread only.
 #include <string>
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::editing {
 
 // What the toggles reach beyond the grid: the MIDI subsystem and the display's play-mode icons.
@@ -25,12 +29,13 @@ void InstallToggleLinks(ToggleLinks* links);
 bool ToggleLinksInstalled();
 ToggleLinks& toggleLinks();
 
-void ckAutoRepTog();
-void ckTouchTog();
-void ckAutoMixTog();
+// Each switches its setting in `settings` (Autorepeat, Touch, AutoMix), painted in its shade.
+void ckAutoRepTog(config::Settings& settings);
+void ckTouchTog(config::Settings& settings);
+void ckAutoMixTog(config::Settings& settings);
 
 // Mouse on a toggle ("ckAutoRep", "ckTouch", "ckAutoMix").
-void Toggle_MouseDown(const std::string& toggle, int button);
+void Toggle_MouseDown(config::Settings& settings, const std::string& toggle, int button);
 void Toggle_MouseUp();
 
 } // namespace sr::editing

@@ -126,7 +126,7 @@ void PaintToolOff(const char* name) {
     }
 }
 
-void ToolPress(const std::string& name) {
+void ToolPress(const config::Settings& settings, const std::string& name) {
     const ToolDesign* d = nullptr;
     for (const ToolDesign& t : kTools)
         if (name == t.name)
@@ -143,7 +143,7 @@ void ToolPress(const std::string& name) {
         armedName() = name;
         auto* b = tool(d->name);
         if (!b || b->BackColor() == mainwindow::theme().ThemeBackColor) {
-            arm(name, d->code, config::settings().*(d->colour), d->rule);
+            arm(name, d->code, settings.*(d->colour), d->rule);
             return;
         }
         PaintToolOff(d->name);
@@ -153,18 +153,17 @@ void ToolPress(const std::string& name) {
     });
 }
 
-void ckFXITog() {
-    ToolPress("ckFXI");
+void ckFXITog(const config::Settings& settings) {
+    ToolPress(settings, "ckFXI");
 }
 
-void ckLoopITog() {
+void ckLoopITog(const config::Settings& s) {
     Trap("frmMain.ckLoopITog", [&] {
         startup::ProgramValues& v = startup::programValues();
         v.LastCtrlName = "ckLoopI";
         if (!armedName().empty() && armedName() != "ckLoopI")
             PaintToolOff(armedName().c_str());
         armedName() = "ckLoopI";
-        const config::Settings& s = config::settings();
         mainwindow::GridState& g = mainwindow::grid();
         if (v.LoopToolMode == 0) {
             v.LoopToolMode = 1;
@@ -193,7 +192,7 @@ void ckLoopITog() {
     });
 }
 
-void ResetOption() {
+void ResetOption(const config::Settings& settings) {
     Trap("ResetOption (editing/tools.cpp)", [&] {
         startup::ProgramValues& v = startup::programValues();
         if (v.LastCtrlName.empty())
@@ -205,7 +204,7 @@ void ResetOption() {
         // A chosen time-announce jingle ends any armed state; otherwise the caller decides.
         auto* ta = tool("b_tmAnJin");
         if (ta && ta->Caption() != QString::fromStdString(mainwindow::LangText("mb_tmAnJin")) &&
-            ta->BackColor() == config::settings().taColorShaded)
+            ta->BackColor() == settings.taColorShaded)
             mainwindow::grid().ToolArmed = 0;
     });
 }

@@ -6,15 +6,19 @@
 // UI thread only.
 #include <string>
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::editing {
 
 // Press on a tool button other than the loop tool ("ckPlayStopI", "ckAutoRepI", "ckTouchI", "ckNoStopI",
 // "ckColorI", "ckFXI"): arms it, or disarms it when it is armed.
-void ToolPress(const std::string& tool);
-void ckFXITog();
+void ToolPress(const config::Settings& settings, const std::string& tool);
+void ckFXITog(const config::Settings& settings);
 // Steps the loop tool: off, loop, sequential, off.
-void ckLoopITog();
-void ResetOption();
+void ckLoopITog(const config::Settings& settings);
+void ResetOption(const config::Settings& settings);
 
 // The tool button armed last ("" after a disarm through it).
 const std::string& ArmedToolName();

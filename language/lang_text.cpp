@@ -9,8 +9,9 @@ std::string LangText(std::string_view key, std::string_view builtin, std::string
     return LanguageIni.ReadValue(key, 0, section, builtin);
 }
 
-std::string LangTextOfLanguage(std::string_view key, std::string_view builtin) {
-    return LanguageIni.ReadValue(key, 0, config::settings().Language, builtin);
+std::string LangTextOfLanguage(const config::Settings& settings, std::string_view key,
+                               std::string_view builtin) {
+    return LanguageIni.ReadValue(key, 0, settings.Language, builtin);
 }
 
 bool LangTextNotFound() {
@@ -22,8 +23,8 @@ std::string LangTextOr(std::string_view key, std::string_view substitute, std::s
     return LangTextNotFound() ? std::string(substitute) : text;
 }
 
-bool ProbeLanguage() {
-    std::string& language = config::settings().Language;
+bool ProbeLanguage(config::Settings& settings) {
+    std::string& language = settings.Language;
     LanguageIni.SetSection(language);
     const std::string probe = LanguageIni.ReadValue(kProbeKey, 0, {}, {});
     if (!probe.empty() && !LanguageIni.EntryNotFound())

@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::language {
 
 // The text of `key`:
@@ -19,7 +23,8 @@ namespace sr::language {
 std::string LangText(std::string_view key, std::string_view builtin = {}, std::string_view section = {});
 
 // The same from the section named by the setting Language.
-std::string LangTextOfLanguage(std::string_view key, std::string_view builtin = {});
+std::string LangTextOfLanguage(const config::Settings& settings, std::string_view key,
+                               std::string_view builtin = {});
 
 // Whether the last lookup found no key.
 bool LangTextNotFound();
@@ -35,6 +40,6 @@ inline constexpr std::string_view kEnglish = "English";
 // Sets LanguageIni's current section to the setting Language; when that section lacks a non-empty probe
 // text, the current section and Language both become "English" (no further test: an unusable English
 // section simply finds nothing). Returns true when the chosen language was usable.
-bool ProbeLanguage();
+bool ProbeLanguage(config::Settings& settings);
 
 } // namespace sr::language

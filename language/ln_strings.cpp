@@ -42,13 +42,13 @@ LanguageBlock BlockOf(std::string_view windowName) {
     return nullptr;
 }
 
-void LnStrings(const std::string& windowName) {
+void LnStrings(config::Settings& settings, const std::string& windowName) {
     Trap(kLnStringsSite, [&] {
-        ProbeLanguage();
+        ProbeLanguage(settings);
         for (const auto& [name, block] : kBlocks) {
             if (!windowName.empty() && windowName != name)
                 continue;
-            TextTargets targets(LanguageWindow(name));
+            TextTargets targets(LanguageWindow(name), settings);
             block(targets);
         }
     });

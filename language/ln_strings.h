@@ -16,11 +16,17 @@
 #include <string>
 #include <string_view>
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::language {
 
 class TextTargets;
 
-void LnStrings(const std::string& windowName);
+// `settings` gives the interface language (set to English when its section is unusable) and the values
+// the blocks show.
+void LnStrings(config::Settings& settings, const std::string& windowName);
 
 inline constexpr const char* kLnStringsSite = "LnStrings (language/ln_strings.cpp)";
 

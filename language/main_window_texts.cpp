@@ -65,7 +65,7 @@ bool MainTextStateInstalled() {
 }
 
 void FillMainWindowTexts(TextTargets& t) {
-    const config::Settings& s = config::settings();
+    const config::Settings& s = t.settingValues();
     MainTextState& state = mainTextState();
 
     plainMenu(t, "mmnuMIDI", "mnuMIDI");
@@ -95,7 +95,7 @@ void FillMainWindowTexts(TextTargets& t) {
         const std::string announce = text("mckTmAnn");
         const bool missing = state.mainNotReady() && !state.timeAnnouncerFound();
         if (missing)
-            t.caption("ckTmAnn", TimeAnnounceCaption(announce, true, LangTextOfLanguage("errMissFile")));
+            t.caption("ckTmAnn", TimeAnnounceCaption(announce, true, LangTextOfLanguage(s, "errMissFile")));
         else if (!announce.empty())
             t.caption("ckTmAnn", announce);
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "language/lang_text.h"
+#include "language/text_targets.h"
 #include "language/window_registry.h"
 
 namespace sr::language {
@@ -22,7 +23,7 @@ struct Row {
 
 } // namespace
 
-void FillMidiDialogTexts(TextTargets&) {
+void FillMidiDialogTexts(TextTargets& group) {
     const Row rows[] = {
         {"mMIDIAntiClockwise", {{kMidiScrollWindow, "lblAntiClockwise"}}},
         {"mMIDIClockwise", {{kMidiScrollWindow, "lblClockwise"}}},
@@ -57,7 +58,7 @@ void FillMidiDialogTexts(TextTargets&) {
         if (text.empty())
             continue;
         for (const Target& target : row.targets) {
-            TextTargets window(LanguageWindow(target.window));
+            TextTargets window = group.of(LanguageWindow(target.window));
             window.caption(target.control, text, target.index);
         }
     }

@@ -47,7 +47,7 @@ void FillMixerWindowTexts(TextTargets& t) {
     plain(t, "mixLblSavDevBy", "lblSavDevBy");
     pair(t, "mixOptDevBy", "optDevBy");
     if (const std::string s = LangText("mixfrmMixerFreq"); !s.empty())
-        t.caption("frmMixerFreq", s + " (" + std::to_string(config::settings().MixerFreq) + " Hz)");
+        t.caption("frmMixerFreq", s + " (" + std::to_string(t.settingValues().MixerFreq) + " Hz)");
     plain(t, "mixLblValChg", "lblFreqChg");
     plain(t, "mixFrmAutoDuck", "frmAutoDuck");
     plain(t, "mixlblOtherSources", "lblOtherSources");
@@ -81,7 +81,7 @@ void FillMixerWindowTexts(TextTargets& t) {
     modes->Clear();
     for (const std::string& item : SplitList(list))
         modes->AddItem(QString::fromStdString(item));
-    const int mode = config::settings().AutoDuckMode;
+    const int mode = t.settingValues().AutoDuckMode;
     if (mode < modes->ListCount())
         modes->setListIndex(mode);
 }

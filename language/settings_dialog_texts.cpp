@@ -34,7 +34,7 @@ void apply(TextTargets& own, const std::string& text, std::initializer_list<Targ
         return;
     for (const Target& target : targets) {
         if (target.window) {
-            TextTargets(LanguageWindow(target.window)).caption(target.control, text, target.index);
+            own.of(LanguageWindow(target.window)).caption(target.control, text, target.index);
         } else {
             own.caption(target.control, text, target.index);
         }
@@ -72,7 +72,7 @@ void frame(TextTargets& t) {
 }
 
 void displayAndMidiTab(TextTargets& t) {
-    const config::Settings& s = config::settings();
+    const config::Settings& s = t.settingValues();
     apply(t, {{"fxbtAddFXpreset", {{"btAddDISPpreset"}, {"btAddVUpreset"}}},
               {"fxbtDelFXpreset", {{"btDelDISPpreset"}, {"btDelVUpreset"}, {"btMIDIDelete"}}},
               {"slblDDformat", {{"lblDDformat"}}},
@@ -105,7 +105,7 @@ void audioTab(TextTargets& t) {
     apply(t, {{"slblGenVol", {{"lblGenVol"}}}});
     if (const std::string devices = LangText("sbtDevices"); !devices.empty()) {
         t.caption("btDevices", devices);
-        TextTargets(LanguageWindow("frmMixer")).windowTitle(devices);
+        t.of(LanguageWindow("frmMixer")).windowTitle(devices);
     }
     apply(t, {{"slblTasig", {{"lblTasig"}}}});
     // The signal's box names the missing file only while the file is missing.
@@ -131,7 +131,7 @@ void audioTab(TextTargets& t) {
 }
 
 void interfaceTab(TextTargets& t) {
-    const config::Settings& s = config::settings();
+    const config::Settings& s = t.settingValues();
     apply(t, {{"slblOverallApp", {{"lblOverallApp"}}},
               {"slblLang", {{"lblLang"}}},
               {"sbtLangEditor", {{"btLangEditor"}}},

@@ -24,7 +24,7 @@ void channelList(TextTargets& t) {
     for (const std::string& entry : {LangText("slblUpdateChannelRelease"), LangText("slblUpdateChannelBeta")})
         if (!entry.empty())
             list->AddItem(QString::fromStdString(entry));
-    const int channel = config::settings().UpdateChannel;
+    const int channel = t.settingValues().UpdateChannel;
     if (channel >= 0 && channel < list->ListCount())
         list->setListIndex(channel);
 }

@@ -13,14 +13,22 @@
 namespace sr::ui {
 class Form;
 }
+namespace sr::config {
+struct Settings;
+}
 
 namespace sr::language {
 
 class TextTargets {
 public:
-    explicit TextTargets(ui::Form* form) : m_form(form) {}
+    // `settings` are the values a block shows beside its texts (the sample folder, the selected list
+    // items, the mixer's rate).
+    TextTargets(ui::Form* form, const config::Settings& settings) : m_form(form), m_settings(settings) {}
 
     ui::Form* form() const { return m_form; }
+    const config::Settings& settingValues() const { return m_settings; }
+    // The targets of another window, for a text that several windows show.
+    TextTargets of(ui::Form* form) const { return TextTargets(form, m_settings); }
 
     // The caption (the text of a text box) of control `name`(`index`; -1 a single control).
     void caption(std::string_view name, const std::string& text, int index = -1);
@@ -42,6 +50,7 @@ public:
 
 private:
     ui::Form* m_form;
+    const config::Settings& m_settings;
 };
 
 } // namespace sr::language

@@ -287,7 +287,7 @@ void ErrClick() {
             auto* list = Ctl<ui::ListBox>("lstPal");
             const std::string& palette = config::settings().PaletteIndex;
             if (list && !list->Text().isEmpty() && !palette.empty()) {
-                palette::SaveOpenPalette(palette);
+                palette::SaveOpenPalette(config::settings(), palette);
             } else if (auto* box = Ctl<ui::TextBox>("txtSave"); !box || box->isHidden()) {
                 ChangeTab(0);
                 SavePal(1);

@@ -56,10 +56,10 @@ bool saveButtons() {
     const std::string& palette = config::settings().PaletteIndex;
     const auto* list = Ctl<ui::ListBox>("lstPal");
     if (palette.empty() || !list || list->Text().isEmpty()) {
-        palette::CloseFileHotJingles();
+        palette::CloseFileHotJingles(config::settings());
         return false;
     }
-    palette::SaveOpenPalette(palette);
+    palette::SaveOpenPalette(config::settings(), palette);
     return true;
 }
 

@@ -126,7 +126,7 @@ bool saveUnderName(const std::string& typed) {
             PaletteIni.DeleteSection(other);
     }
     config::settings().PaletteIndex = name;
-    palette::CloseFile(name, mode);
+    palette::CloseFile(config::settings(), name, mode);
     return true;
 }
 
@@ -186,7 +186,7 @@ bool SettleUnsavedBeforeSwitch() {
             SavePal(1); // a palette without a name is named first, and stays open meanwhile
             return false;
         }
-        palette::SaveOpenPalette(open);
+        palette::SaveOpenPalette(config::settings(), open);
         return !ButtonEditsUnsaved();
     }
     // The pastes go with the palette, and so must the removals of their cut sources.
@@ -209,7 +209,7 @@ void SavePal(int mode) {
         if (config::settings().MinimalView == 1) {
             auto* icon = Ctl<ui::Label>("lblErr");
             if (icon && ButtonEditsUnsaved() && list() && list()->ListIndex() >= 0) {
-                palette::SaveOpenPalette(config::settings().PaletteIndex);
+                palette::SaveOpenPalette(config::settings(), config::settings().PaletteIndex);
                 icon->setVisible(false);
                 SetStatusGlyph(*icon, QString());
             }

@@ -26,7 +26,7 @@ std::string trimSpaces(const std::string& text) {
     return text.substr(a, b - a + 1);
 }
 
-void openBody(std::string& palette) {
+void openBody(const config::Settings& settings, std::string& palette) {
     auto& links = paletteLinks();
     Trap("openBody (palette/palette_open.cpp)", [&] {
         MarkButtonEditsSaved();
@@ -38,7 +38,7 @@ void openBody(std::string& palette) {
         links.ShowStatusGlyph(kWaitGlyph);
         links.HideSelectors();
         SaveMode.clear();
-        if (config::settings().CenterLstPal == 1)
+        if (settings.CenterLstPal == 1)
             CenterPaletteListSelection();
         links.SetDisplayPaletteName(palette);
         PaletteFileState& files = paletteFileState();
@@ -65,13 +65,13 @@ void openBody(std::string& palette) {
 
 } // namespace
 
-void OpenFile(std::string& palette) {
+void OpenFile(const config::Settings& settings, std::string& palette) {
     if (PaletteOpening()) {
-        RunOrDefer([name = palette]() mutable { OpenFile(name); });
+        RunOrDefer([&settings, name = palette]() mutable { OpenFile(settings, name); });
         return;
     }
     PaletteOpenScope scope(true); // commands that arrive during the passes run when it ends
-    openBody(palette);
+    openBody(settings, palette);
 }
 
 void OpenFileHotJingles() {

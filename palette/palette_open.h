@@ -8,10 +8,15 @@
 // Thread contract: user-interface thread only.
 #include <string>
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::palette {
 
 // Trims the name (handed back trimmed); an empty name only hides the status icon and clears JingleMoved.
-void OpenFile(std::string& palette);
+// `settings` says whether the palette list centres its selection.
+void OpenFile(const config::Settings& settings, std::string& palette);
 void OpenFileHotJingles();
 
 // The palette to open at start-up: `palette` when the palette list holds it exactly (letter case

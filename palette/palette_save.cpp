@@ -72,11 +72,10 @@ void commit(ini::ProfileBatch& batch, SaveSteps& step) {
 }
 
 // Writes slot `slot` under its key number, each key in its stored form.
-void writeButton(cImpulse& ini, const std::string& section, int slot, bool hot, SaveSteps& step,
-                 SaveReport& report) {
+void writeButton(const config::Settings& s, cImpulse& ini, const std::string& section, int slot, bool hot,
+                 SaveSteps& step, SaveReport& report) {
     audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
     const int n = audio::SlotKeyNumber(slot);
-    const auto& s = config::settings();
 
     double loopEnd = 0;
     step([&] {
@@ -162,7 +161,7 @@ void removeButtonKeys(cImpulse& ini, const std::string& section, const std::stri
 }
 
 // The hot jingles; false when HotJingles.ini could not be written.
-bool saveHotJingles(bool hideIcon, SaveReport& report) {
+bool saveHotJingles(const config::Settings& settings, bool hideIcon, SaveReport& report) {
     const std::string& file = config::runState().HotJinglesIniPath;
     SaveSteps step("saveHotJingles (palette/palette_save.cpp)");
     {
@@ -174,7 +173,7 @@ bool saveHotJingles(bool hideIcon, SaveReport& report) {
         for (int slot = audio::kHotSlotBase; slot < audio::kSlotCount; ++slot) {
             if (audio::Jingles()[std::size_t(slot)].Path.empty())
                 continue;
-            writeButton(ini, kHotJinglesSection, slot, true, step, report);
+            writeButton(settings, ini, kHotJinglesSection, slot, true, step, report);
             ++counter;
         }
         if (counter == 0)
@@ -209,14 +208,14 @@ std::string LockedFileNotice(const std::string& file) {
            br2chr13(links.Text("mMslockedFile2"));
 }
 
-void CloseFile(const std::string& palette, const std::string& mode) {
+void CloseFile(const config::Settings& settings, const std::string& palette, const std::string& mode) {
     if (PaletteOpening()) {
         // The slots hold half of each palette now; save once the open is done, and only the palette
         // that the slots then hold.
         const std::uint32_t opens = paletteFileState().PaletteOpenCount;
         const bool duringPaletteOpen = PaletteFileOpening();
         SaveMode.clear();
-        RunOrDefer([palette, mode, opens, duringPaletteOpen] {
+        RunOrDefer([&settings, palette, mode, opens, duringPaletteOpen] {
             const PaletteFileState& files = paletteFileState();
             if ((duringPaletteOpen || files.PaletteOpenCount != opens) &&
                 !EqualsNoCase(palette, files.OpenedPalette)) {
@@ -224,7 +223,7 @@ void CloseFile(const std::string& palette, const std::string& mode) {
                        "CloseFile (palette/palette_save.cpp)");
                 return;
             }
-            CloseFile(palette, mode);
+            CloseFile(settings, palette, mode);
         });
         return;
     }
@@ -259,7 +258,7 @@ void CloseFile(const std::string& palette, const std::string& mode) {
             }
             if (j.Path.empty())
                 continue;
-            writeButton(ini, palette, slot, false, step, report);
+            writeButton(settings, ini, palette, slot, false, step, report);
             ++counter;
         }
         if (counter == 0)
@@ -282,9 +281,9 @@ void CloseFile(const std::string& palette, const std::string& mode) {
         paletteListView().SetText(palette);
         links.SetDisplayPaletteName(palette);
     });
-    if (config::settings().CenterLstPal == 1)
+    if (settings.CenterLstPal == 1)
         step([] { CenterPaletteListSelection(); });
-    const bool hotWritten = saveHotJingles(paletteWritten, report);
+    const bool hotWritten = saveHotJingles(settings, paletteWritten, report);
     if (paletteWritten) {
         // Removals written into a file that was not saved are kept for the next save.
         paletteFileState().lstSection.clear();
@@ -298,14 +297,14 @@ void CloseFile(const std::string& palette, const std::string& mode) {
     showNotices(report);
 }
 
-void CloseFileHotJingles() {
+void CloseFileHotJingles(const config::Settings& settings) {
     SaveReport report;
-    saveHotJingles(true, report);
+    saveHotJingles(settings, true, report);
     showNotices(report);
 }
 
-void SaveOpenPalette(const std::string& palette) {
-    CloseFile(palette, "save");
+void SaveOpenPalette(const config::Settings& settings, const std::string& palette) {
+    CloseFile(settings, palette, "save");
 }
 
 } // namespace sr::palette

@@ -55,11 +55,11 @@ void sectionPaths(const std::string& palette, int last, std::vector<std::string>
 
 } // namespace
 
-void ListAllJing() {
+void ListAllJing(const config::Settings& settings) {
     auto& index = JingleIndex();
     index.assign(1, JingleIndexEntry{});
     try {
-        const int last = int(config::settings().MaxJID);
+        const int last = int(settings.MaxJID);
         std::vector<std::string> paths;
         for (std::int32_t i = 1; i <= PaletteIni.SectionCount(); ++i) {
             const std::string& palette = PaletteIni.SectionName(i);

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::palette {
 
 struct JingleIndexEntry {
@@ -24,8 +28,8 @@ void AddJing(std::vector<JingleIndexEntry>& index, const std::string& palette, c
              std::int16_t button);
 
 // Rebuilds the index from palette.ini: the palettes in the file order that the palette list's last
-// refresh found (PaletteIni's section names), buttons 0 to MaxJID in ascending order. Errors end the
-// rebuild silently; the entries added until then stay.
-void ListAllJing();
+// refresh found (PaletteIni's section names), buttons 0 to the settings' MaxJID in ascending order.
+// Errors end the rebuild silently; the entries added until then stay.
+void ListAllJing(const config::Settings& settings);
 
 } // namespace sr::palette

@@ -100,7 +100,7 @@ void btResetSett_Click() {
         SetTopMostWindow(&m, s.AlwaysOnTop);
         startup::programValues().SettingsOpen = 0;
         f.Hide();
-        startup::ResetSettings([&f, &m] {
+        startup::ResetSettings(s, [&f, &m] {
             const config::Settings& fresh = config::settings();
             mainWindowDefaults(m, fresh);
             dialogDefaults(f, fresh);

@@ -155,7 +155,7 @@ void BM_SaveFullPalette(benchmark::State& state) {
     sr::os::testing::SetBeforeRenameHook(countRewrite);
     int saves = 0;
     for (auto _ : state) {
-        sr::palette::SaveOpenPalette("Bench");
+        sr::palette::SaveOpenPalette(sr::config::settings(), "Bench");
         ++saves;
     }
     sr::os::testing::SetBeforeRenameHook(nullptr);
@@ -166,7 +166,7 @@ BENCHMARK(BM_SaveFullPalette)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void reopen() {
     std::string name = "Bench";
-    sr::palette::OpenFile(name);
+    sr::palette::OpenFile(sr::config::settings(), name);
     sr::palette::OpenFileHotJingles();
 }
 
@@ -265,7 +265,7 @@ void BM_ReopenFullPalette(benchmark::State& state) {
     const Format& format = kFormats[state.range(0)];
     Studio studio(format);
     state.SetLabel(format.ext);
-    sr::palette::SaveOpenPalette("Bench");
+    sr::palette::SaveOpenPalette(sr::config::settings(), "Bench");
     std::vector<double> reopens, reopenCpus, uiCpus, workerCpus, processCpus, stretched, stretchedCpus,
         floors, floorCpus;
     for (auto _ : state) {
@@ -340,7 +340,7 @@ BENCHMARK(BM_PlainFfmpegOpenAndRead)
 // range(0): milliseconds between the end of the reopen and the press. Iteration time is clPlay's alone.
 void BM_PressTempoSlotAfterReopen(benchmark::State& state) {
     Studio studio;
-    sr::palette::SaveOpenPalette("Bench");
+    sr::palette::SaveOpenPalette(sr::config::settings(), "Bench");
     sr::audioplat::testing::captureOutput(1, true);
     double worstMs = 0, worstCpuMs = 0;
     int soundedFirst = 0, presses = 0;

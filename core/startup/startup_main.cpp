@@ -39,7 +39,6 @@ using config::fileExists;
 using config::fileTimeNs;
 using config::inProgramFolder;
 using config::runState;
-using config::settings;
 
 constexpr uint32_t kAudioLibraryVersion = 0x0204; // the library's major and minor version, 2.4
 
@@ -67,14 +66,14 @@ bool argsAskForTrace(const std::vector<std::string>& args) {
 }
 
 // Steps 1 to 6 and 11 to 13: the values the rest of the program starts from.
-void setStartingValues() {
+void setStartingValues(config::Settings& s) {
     ProgramValues& v = programValues();
     v.CtrlDown = hooks().ctrlHeld() ? -1 : 0;
     v.ButtonGap = 0;
     v.VUMax = 300;
     v.StartupDone = 0;
-    settings().ResultsInSearch = 1;
-    settings().InputEnabled = 1;
+    s.ResultsInSearch = 1;
+    s.InputEnabled = 1;
     v.MainMinWidth = 790;
     v.MainMinHeight = 590;
     v.EdgeOffset = 0;
@@ -86,7 +85,7 @@ void setStartingValues() {
     v.LastPlayedJID = -1;
 }
 
-void setLaterValues() {
+void setLaterValues(config::Settings& s) {
     ProgramValues& v = programValues();
     const std::string& folder = runState().programFolder;
     v.VersionType.clear();
@@ -122,17 +121,17 @@ void setLaterValues() {
     v.ClipSource = v.ClipTarget = v.RenameIndex = -1;
     v.LastCtrlName.clear();
     v.EditJID = 0;
-    settings().ShadeOffsetVal = 32;
+    s.ShadeOffsetVal = 32;
     v.EditJingle = 99;
 }
 
 // Step 17: the monitor the program starts on, and the splash centred on it.
-void placeOnMonitor() {
+void placeOnMonitor(const config::Settings& s) {
     const std::vector<MonitorRect> monitors = hooks().LoadMonitors();
     config::LoadMonitorKey(static_cast<int>(monitors.size()));
     ProgramValues& v = programValues();
     v.MonitorOriginLeft = v.MonitorOriginTop = 0;
-    const int m = settings().Monitor;
+    const int m = s.Monitor;
     if (m >= 0 && m < static_cast<int>(monitors.size())) {
         const MonitorRect& r = monitors[static_cast<std::size_t>(m)];
         v.MonitorOriginLeft = static_cast<int32_t>(r.left);
@@ -163,7 +162,7 @@ std::vector<std::pair<std::string, std::string>> setAsideDamagedFiles() {
     return damaged;
 }
 
-void dataFilesAndSettings() {
+void dataFilesAndSettings(config::Settings& s) {
     const std::string& folder = runState().programFolder;
     const bool resetting = runState().ResettingSettings == 1;
 
@@ -171,14 +170,14 @@ void dataFilesAndSettings() {
     stage("Loading ini files");
     // The settings start from their defaults before any key is read, so that the keys read here
     // (Monitor, ErrorLog) keep the values the file holds.
-    config::applyDefaults(settings(), resetting);
+    config::applyDefaults(s, resetting);
     // Every key that the start writes into sr.ini (Monitor, ErrorLog, the load's defaults) reaches the
     // disk in one rewrite: a start cut short leaves the old file or the new one.
     IniWriteBatch settingsWrites(SRini);
     runState().SRiniTimeNs = fileTimeNs(runState().SRiniPath);
     trace("sr.ini");
 
-    placeOnMonitor();
+    placeOnMonitor(s);
     if (!resetting)
         splash().show();
 
@@ -238,7 +237,7 @@ void dataFilesAndSettings() {
     trace("HotJingles.ini");
 }
 
-void midiAndTexts() {
+void midiAndTexts(const config::Settings& s) {
     stage("Loading MIDI settings");
     pump();
     pump();
@@ -247,7 +246,6 @@ void midiAndTexts() {
     pump();
 
     config::createEmptyIfMissing(runState().MIDIiniPath);
-    const config::Settings& s = settings();
     if (s.MIDIEnabled == 1) {
         hooks().EnableDisableMIDIInOut("in", true);
         hooks().loadMainWindow();
@@ -344,8 +342,7 @@ void windows() {
     pump();
 }
 
-void audioAndMainWindow() {
-    const config::Settings& s = settings();
+void audioAndMainWindow(config::Settings& s) {
     if (runState().ResettingSettings != 1) {
         stage("Starting audio devices");
         bar(95);
@@ -370,8 +367,8 @@ void audioAndMainWindow() {
 
     hooks().showMainWindow();
     hooks().lstPalRefresh();
-    settings().PaletteIndex = hooks().CheckSection(settings().PaletteIndex);
-    hooks().selectPalette(settings().PaletteIndex);
+    s.PaletteIndex = hooks().CheckSection(s.PaletteIndex);
+    hooks().selectPalette(s.PaletteIndex);
     programValues().MainNotReady = 0;
     hooks().FormDraw("init");
     hooks().startMainPositionTimer();
@@ -403,7 +400,8 @@ public:
 
 } // namespace
 
-StartResult Main(const std::vector<std::string>& args, const std::string& programFolder) {
+StartResult Main(config::Settings& settings, const std::vector<std::string>& args,
+                 const std::string& programFolder) {
     const bool resetting = runState().ResettingSettings == 1;
     config::BindIniObjects(programFolder);
     // The splash's unload reveals the main window's controls.
@@ -411,7 +409,7 @@ StartResult Main(const std::vector<std::string>& args, const std::string& progra
     setSplashUnloadHandler(&cover);
     ErrorCount = 0;
     ErrorCountMax = 4;
-    setStartingValues();
+    setStartingValues(settings);
     const bool traceWanted = argsAskForTrace(args) || !IsCompiled();
     splash().setVersionCaption(QString::fromStdString(versionCaption()));
     runState().DefaultLabelFont = "MS Sans Serif";
@@ -448,22 +446,22 @@ StartResult Main(const std::vector<std::string>& args, const std::string& progra
         bar(80);
         pump();
         const auto damaged = setAsideDamagedFiles();
-        setLaterValues();
+        setLaterValues(settings);
         QDir::setCurrent(QString::fromStdString(programFolder));
         // Writes that a crash or a kill cut short leave their temporary files beside the data files, and a
         // restore beside the files it put back, wherever it put them.
         if (const int stale = os::RemoveStaleTempFilesOf(programFolder))
             Console("Removed " + std::to_string(stale) + " temporary files of unfinished writes", 0);
-        dataFilesAndSettings();
-        midiAndTexts();
+        dataFilesAndSettings(settings);
+        midiAndTexts(settings);
         windows();
-        audioAndMainWindow();
+        audioAndMainWindow(settings);
 
         hooks().streamCaretToEnd();
         pump();
         programValues().StartupDone = -1;
         unloadSplash();
-        hooks().OpenFile(settings().PaletteIndex);
+        hooks().OpenFile(settings.PaletteIndex);
         hooks().OpenFileHotJingles();
         if (ConsoleOpen() && consoleWindow())
             consoleWindow()->raise();
@@ -495,7 +493,7 @@ StartResult Main(const std::vector<std::string>& args, const std::string& progra
     return StartResult::Running;
 }
 
-bool ResetSettings(const std::function<void()>& afterStart) {
+bool ResetSettings(config::Settings& settings, const std::function<void()>& afterStart) {
     struct EndOfReset {
         ~EndOfReset() { runState().ResettingSettings = 0; }
     } end;
@@ -506,7 +504,7 @@ bool ResetSettings(const std::function<void()>& afterStart) {
         if (QFileInfo::exists(file) && !QFile::remove(file))
             throw VbError(75, "Path/File access error: " + *path);
     }
-    Main({}, runState().programFolder);
+    Main(settings, {}, runState().programFolder);
     if (programValues().StartupDone != -1)
         return false; // start-up stopped on an error it has reported
     if (afterStart)

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::startup {
 
 enum class StartResult {
@@ -13,15 +17,17 @@ enum class StartResult {
     EndAtOnce, // the audio library is missing or of another version: the program ends
 };
 
-// `args` are the command-line arguments after the program name; `programFolder` the folder of the
-// executable (tests pass their own).
-StartResult Main(const std::vector<std::string>& args, const std::string& programFolder);
+// `settings` is the one settings object the program runs with (loaded and defaulted here); `args` are
+// the command-line arguments after the program name; `programFolder` the folder of the executable
+// (tests pass their own).
+StartResult Main(config::Settings& settings, const std::vector<std::string>& args,
+                 const std::string& programFolder);
 
 // Reset settings: deletes sr.ini and account.ini (one already missing counts as deleted) and runs Main
 // again with ResettingSettings = 1, which keeps the audio devices and the grid size and shows no splash;
 // then `afterStart` while the flag is still 1. The flag returns to 0 on every path. False when start-up
 // stopped on an error (reported there), and `afterStart` did not run; a file that cannot be deleted
 // raises error 75 before anything else.
-bool ResetSettings(const std::function<void()>& afterStart = {});
+bool ResetSettings(config::Settings& settings, const std::function<void()>& afterStart = {});
 
 } // namespace sr::startup

@@ -5,6 +5,8 @@
 // fresh one. Controls move between containers with setContainer (Qt's own reparenting is not seen by the name
 // index). With KeyPreview on, the window sees every key before its controls and a handler that clears the key
 // code keeps it from them. UI thread only.
+#include <utility>
+
 #include "platform/error/vb_error.h"
 #include "platform/ui/control.h"
 #include "platform/ui/event.h"
@@ -186,10 +188,11 @@ template <class T> QPointer<T>& formInstance() {
     return instance;
 }
 
-template <class T> T& form() {
+// A window made anew is constructed with `args`; one already loaded keeps what it was made with.
+template <class T, class... Args> T& form(Args&&... args) {
     QPointer<T>& instance = formInstance<T>();
     if (!instance || instance->isUnloading()) {
-        instance = new T();
+        instance = new T(std::forward<Args>(args)...);
         instance->Load();
     }
     return *instance;

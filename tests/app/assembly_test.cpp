@@ -544,7 +544,7 @@ TEST_F(Assembly, AFailedPaletteSaveShowsTheLockedFileNotice) {
     ASSERT_TRUE(QDir().mkdir(palette)); // a file that cannot be written in its place
     sr::ui::MsgBoxScript::enable();
     sr::ui::MsgBoxScript::clear();
-    sr::palette::SaveOpenPalette("Morning");
+    sr::palette::SaveOpenPalette(sr::config::settings(), "Morning");
     std::vector<sr::ui::MsgBoxCall> calls = sr::ui::MsgBoxScript::calls();
     sr::ui::MsgBoxScript::disable();
     QDir().rmdir(palette);

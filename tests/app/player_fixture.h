@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "app/assembly.h"
+#include "app/program_state.h"
 #include "core/startup/startup_main.h"
 #include "tests/support/wav_file.h"
 
@@ -59,7 +60,8 @@ inline startup::StartResult startPlayer(QTemporaryDir& folder, const QByteArray&
     writeText(folder.filePath("palette.ini"), palette);
     assembled = new app::Assembly;
     app::AssemblePlayer(*assembled, leaveOut);
-    const startup::StartResult r = startup::Main({}, folder.path().toStdString());
+    const startup::StartResult r =
+        startup::Main(app::ProgramSettings(*assembled), {}, folder.path().toStdString());
     pumpUntil(1500, [] { return false; }); // the palette opens after the window shows
     return r;
 }

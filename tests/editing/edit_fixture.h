@@ -4,6 +4,7 @@
 #include <QFile>
 #include <filesystem>
 
+#include "core/config/settings_values.h"
 #include "editing/assign.h"
 #include "editing/clip.h"
 #include "editing/jingle_menu.h"
@@ -27,13 +28,15 @@ namespace sr::testing {
 
 // The grid's edits reach the editing actions as in the player; the rest stays plain.
 struct EditGridLinks : TestGridLinks {
-    void clAssign(int slot) override { editing::clAssign(slot); }
-    void CkAssignTog() override { editing::CkAssignTog(); }
+    void clAssign(int slot) override { editing::clAssign(config::settings(), slot); }
+    void CkAssignTog() override { editing::CkAssignTog(config::settings()); }
     void clMove(int slot, const std::string& mode) override { editing::clMove(slot, mode); }
-    void DelJing(int slot, bool deleteFile) override { editing::DelJing(slot, deleteFile); }
+    void DelJing(int slot, bool deleteFile) override {
+        editing::DelJing(config::settings(), slot, deleteFile);
+    }
     void ResetJingles(int all) override { editing::ResetJingles(all); }
     void openContextMenu(int slot, bool fromKeyboard) override {
-        editing::OpenJingleMenu(slot, fromKeyboard);
+        editing::OpenJingleMenu(config::settings(), slot, fromKeyboard);
     }
 };
 
@@ -79,7 +82,7 @@ protected:
     void Assign(int slot, const std::string& path) { Drop(slot, {QString::fromStdString(path)}); }
     // The Path_ keys of section "Test" after a save, as "n=path".
     std::vector<std::string> SavedPaths() {
-        palette::SaveOpenPalette("Test");
+        palette::SaveOpenPalette(config::settings(), "Test");
         std::vector<std::string> out;
         for (const std::string& e : ini::GetPrivateProfileSection("Test", config::runState().PaletteIniPath))
             if (e.rfind("Path_", 0) == 0)

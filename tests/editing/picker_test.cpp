@@ -26,7 +26,7 @@ protected:
     void TearDown() override {
         ui::InputState::reset();
         if (ui::formLoaded<editing::frmColPick>())
-            ui::form<editing::frmColPick>().Unload();
+            ui::form<editing::frmColPick>(config::settings()).Unload();
         EditFixture::TearDown();
     }
     // Runs `inside` once the picker's modal showing has started.
@@ -35,24 +35,24 @@ protected:
             qApp,
             [inside] {
                 ASSERT_TRUE(ui::formLoaded<editing::frmColPick>());
-                ASSERT_TRUE(ui::form<editing::frmColPick>().isVisible());
+                ASSERT_TRUE(ui::form<editing::frmColPick>(config::settings()).isVisible());
                 inside();
             },
             Qt::QueuedConnection);
     }
     static void Pick(int cell) {
-        WhileOpen([cell] { ui::form<editing::frmColPick>().Color_Click(cell); });
+        WhileOpen([cell] { ui::form<editing::frmColPick>(config::settings()).Color_Click(cell); });
     }
     std::string SavedKey(const std::string& key) {
-        palette::SaveOpenPalette("Test");
+        palette::SaveOpenPalette(config::settings(), "Test");
         for (const std::string& e : ini::GetPrivateProfileSection("Test", config::runState().PaletteIniPath))
             if (e.rfind(key + "=", 0) == 0)
                 return e.substr(key.size() + 1);
         return "(none)";
     }
     struct Colours : EditGridLinks {
-        void preclColorSet(int slot) override { editing::preclColorSet(slot); }
-        void ResetOption() override { editing::ResetOption(); }
+        void preclColorSet(int slot) override { editing::preclColorSet(config::settings(), slot); }
+        void ResetOption() override { editing::ResetOption(config::settings()); }
     } colours;
 };
 
@@ -73,17 +73,17 @@ TEST_F(PickerTest, EachCellStoresItsColourRedFirstAndPaintsItShaded) {
     for (const Case& c : cases) {
         config::settings().ShadeOffsetVal = c.offset;
         Pick(c.cell);
-        editing::clColorSet(1);
+        editing::clColorSet(config::settings(), 1);
         EXPECT_EQ(J(1).BTNCol, c.stored) << c.cell;
         EXPECT_EQ(J(1).FaceColor, c.face) << c.cell;
         EXPECT_EQ(Button(1)->BackColor(), c.face) << c.cell;
         EXPECT_EQ(Button(1)->ForeColor(), mainwindow::GetForeColor(c.face, "jingle")) << c.cell;
         EXPECT_EQ(SavedKey("BTNCol_1"), c.stored) << c.cell;
-        EXPECT_FALSE(ui::form<editing::frmColPick>().isVisible());
+        EXPECT_FALSE(ui::form<editing::frmColPick>(config::settings()).isVisible());
     }
     // "Delete color" gives the default face back, which the palette file leaves out.
     Pick(24);
-    editing::clColorSet(1);
+    editing::clColorSet(config::settings(), 1);
     EXPECT_EQ(J(1).BTNCol, "vbButtonFace");
     EXPECT_EQ(Button(1)->BackColor(), kTheme);
     EXPECT_EQ(SavedKey("BTNCol_1"), "(none)");
@@ -94,12 +94,12 @@ TEST_F(PickerTest, AClickOutsideClosesItWithoutAChange) {
     J(0).BTNCol = "00FF00";
     WhileOpen([] {
         ui::InputState::setMouseButtons(Qt::LeftButton);
-        const QRect r = ui::form<editing::frmColPick>().frameGeometry();
+        const QRect r = ui::form<editing::frmColPick>(config::settings()).frameGeometry();
         ui::InputState::setCursorPos(r.bottomRight() + QPoint(40, 40));
         ui::ManualTime::advance(60);
     });
     startup::programValues().PaletteChanged = 0;
-    editing::clColorSet(0);
+    editing::clColorSet(config::settings(), 0);
     EXPECT_FALSE(ui::formLoaded<editing::frmColPick>());
     EXPECT_EQ(J(0).BTNCol, "00FF00");
     EXPECT_EQ(mainwindow::grid().ToolArmed, 0);
@@ -111,7 +111,7 @@ TEST_F(PickerTest, CtrlWithTwoTickedBoxesColoursExactlyThose) {
     form->get<ui::CheckBox>("ckJingSel", 2)->setValue(1);
     audio::engineState().CtrlDown = -1;
     Pick(6);
-    editing::clColorSet(1); // the clicked button is not among the ticked ones
+    editing::clColorSet(config::settings(), 1); // the clicked button is not among the ticked ones
     audio::engineState().CtrlDown = 0;
     EXPECT_EQ(J(0).BTNCol, "00FFFF");
     EXPECT_EQ(J(2).BTNCol, "00FFFF");
@@ -120,19 +120,20 @@ TEST_F(PickerTest, CtrlWithTwoTickedBoxesColoursExactlyThose) {
     form->get<ui::CheckBox>("ckJingSel", 2)->setValue(0);
     audio::engineState().CtrlDown = -1;
     Pick(0);
-    editing::clColorSet(1);
+    editing::clColorSet(config::settings(), 1);
     audio::engineState().CtrlDown = 0;
     EXPECT_EQ(J(1).BTNCol, "FF00FF");
     EXPECT_EQ(J(0).BTNCol, "00FFFF");
 }
 
 TEST_F(PickerTest, TheColourToolOpensThePickerOnceTheButtonIsReleased) {
-    editing::ToolPress("ckColorI");
+    editing::ToolPress(config::settings(), "ckColorI");
     ASSERT_EQ(form->get<ui::lvButtons_H>("ckColorI")->BackColor(), config::settings().coColorShaded);
     ui::InputState::setMouseButtons(Qt::LeftButton);
     Button(2)->simulatePress(1, 0, QPointF(1, 1));
     ui::ManualTime::advance(200);
-    EXPECT_FALSE(ui::formLoaded<editing::frmColPick>() && ui::form<editing::frmColPick>().isVisible());
+    EXPECT_FALSE(ui::formLoaded<editing::frmColPick>() &&
+                 ui::form<editing::frmColPick>(config::settings()).isVisible());
     ui::InputState::setMouseButtons(Qt::NoButton);
     Pick(10);
     ui::ManualTime::advance(60);
@@ -142,14 +143,15 @@ TEST_F(PickerTest, TheColourToolOpensThePickerOnceTheButtonIsReleased) {
     EXPECT_EQ(mainwindow::grid().ArmedToolCode, "");
 
     // A button without caption cannot be coloured: the tool stays armed.
-    editing::ToolPress("ckColorI");
+    editing::ToolPress(config::settings(), "ckColorI");
     bool opened = false;
     QMetaObject::invokeMethod(
         qApp,
         [&opened] {
-            if (ui::formLoaded<editing::frmColPick>() && ui::form<editing::frmColPick>().isVisible()) {
+            if (ui::formLoaded<editing::frmColPick>() &&
+                ui::form<editing::frmColPick>(config::settings()).isVisible()) {
                 opened = true;
-                ui::form<editing::frmColPick>().Hide();
+                ui::form<editing::frmColPick>(config::settings()).Hide();
             }
         },
         Qt::QueuedConnection);

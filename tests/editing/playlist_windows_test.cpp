@@ -34,8 +34,12 @@ protected:
         EditFixture::SetUp();
         freshPlaylists.emplace();
         freshPlaylistEdit.emplace();
-        engineLinks.playlistMarker = editing::PlaylistMarker;
+        engineLinks.playlistMarker = [](int slot, const std::string& id) {
+            editing::PlaylistMarker(config::settings().PaletteIndex, slot, id);
+        };
         config::settings().PaletteIndex = "Test";
+        // The tests press the windows' buttons themselves: they hand them the settings as an opening does.
+        Editor().settings = Selector().settings = &config::settings();
         editing::SetPlaylistsEnabled(true);
         for (int slot : {1, 2, 4}) {
             paths[slot] = Tone("jingle " + std::to_string(slot) + ".wav");
@@ -122,7 +126,7 @@ protected:
     }
     std::map<int, std::string> paths;
     struct Locks : EditGridLinks {
-        bool isLocked(int slot) override { return editing::IsLocked(slot); }
+        bool isLocked(int slot) override { return editing::IsLocked(config::settings().PaletteIndex, slot); }
     } locks;
 };
 
@@ -142,7 +146,7 @@ TEST_F(PlaylistWindowTest, ANewPlaylistFromAnEmptyButtonIsWrittenAndTheButtonSta
         });
         Selector().btNew_Click();
     });
-    editing::clPlaylist(5);
+    editing::clPlaylist(config::settings(), 5);
     EXPECT_FALSE(Selector().isVisible());
     EXPECT_FALSE(Editor().isVisible());
 
@@ -161,7 +165,7 @@ TEST_F(PlaylistWindowTest, ANewPlaylistFromAnEmptyButtonIsWrittenAndTheButtonSta
     EXPECT_EQ(startup::programValues().PaletteChanged, std::uint8_t(-1));
 
     // The palette keeps the playlist button; loading it again shows it, and the lock of its jingles.
-    palette::SaveOpenPalette("Test");
+    palette::SaveOpenPalette(config::settings(), "Test");
     EXPECT_EQ(cImpulse(config::runState().PaletteIniPath).ReadValue("Playlist_5", 0, "Test", ""), id);
     LoadPalette();
     EXPECT_EQ(J(5).SlotType, 2);
@@ -218,7 +222,7 @@ TEST_F(PlaylistWindowTest, RemovingEveryLineAndSavingDeletesThePlaylist) {
         EXPECT_EQ(Lines()->ListCount(), 0);
         Editor().btOK_Click();
     });
-    editing::clPlaylist(0);
+    editing::clPlaylist(config::settings(), 0);
     EXPECT_EQ(editing::PlaylistIds(), (std::vector<std::string>{"QW34ER"}));
     EXPECT_EQ(editing::playlists().LockedFiles, (std::vector<std::string>{"Test>4"}));
     EXPECT_EQ(J(0).SlotType, 0) << "a save with no lines makes no playlist button";
@@ -244,20 +248,20 @@ TEST_F(PlaylistWindowTest, TheSelectorsPicksPrepareTheEditorForTheirAction) {
         });
         Names()->setListIndex(0);
     });
-    editing::lblPlaylist_DblClick(1);
+    editing::lblPlaylist_DblClick(config::settings(), 1);
     EXPECT_EQ(Value("AB12CD", "List"), "Test>2");
     EXPECT_EQ(Marker(1), "K") << "Night still holds it";
 
     // Cancel clears the locked slot, so "Add to a playlist" appends the jingle, selected, at the end.
     WhenShown(Selector(), [this] { Selector().btCancel_Click(); });
-    editing::clLockedBy(1);
+    editing::clLockedBy(config::settings(), 1);
     EXPECT_EQ(editing::frmPlaylistSelector::Context(Selector().lblJIDLocked), 999);
     PickInSelector(1, [this] {
         EXPECT_EQ(Texts(Lines()), (std::vector<std::string>{"Test > jingle 4 (4)", "Test > jingle 2 (2)"}));
         EXPECT_EQ(SelectedRows(Lines()), (std::vector<int>{1}));
         Editor().btOK_Click();
     });
-    editing::clPlaylist(2);
+    editing::clPlaylist(config::settings(), 2);
     EXPECT_EQ(Value("QW34ER", "List"), "Test>4:Test>2");
     EXPECT_EQ(Marker(2), "K") << "the added jingle is locked at once";
 
@@ -271,7 +275,7 @@ TEST_F(PlaylistWindowTest, TheSelectorsPicksPrepareTheEditorForTheirAction) {
         });
         Selector().btNew_Click();
     });
-    editing::clPlaylist(0);
+    editing::clPlaylist(config::settings(), 0);
     const std::vector<std::string> ids = editing::PlaylistIds();
     ASSERT_EQ(ids.size(), 4u);
     EXPECT_EQ(Value("QW34ER", "List"), "Test>4:Test>2");

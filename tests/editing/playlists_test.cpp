@@ -51,7 +51,7 @@ protected:
         return out;
     }
     struct Locks : EditGridLinks {
-        bool isLocked(int slot) override { return editing::IsLocked(slot); }
+        bool isLocked(int slot) override { return editing::IsLocked(config::settings().PaletteIndex, slot); }
     } locks;
 };
 
@@ -66,7 +66,7 @@ TEST_F(PlaylistTest, OffByDefaultNothingIsMadeOrShown) {
     ASSERT_FALSE(ui::PopupScript::shown().empty());
     for (const QString& item : ui::PopupScript::shown().back())
         EXPECT_NE(item, "mnuPlaylist");
-    EXPECT_FALSE(editing::IsLocked(0));
+    EXPECT_FALSE(editing::IsLocked(config::settings().PaletteIndex, 0));
 }
 
 TEST_F(PlaylistTest, ForcedOnItemsLockOnceAndBackupsRotate) {
@@ -76,8 +76,9 @@ TEST_F(PlaylistTest, ForcedOnItemsLockOnceAndBackupsRotate) {
     editing::PreparePlaylistFile(dir.path());
     EXPECT_EQ(editing::playlists().LockedFiles,
               (std::vector<std::string>{"Test>3", "Other>2", "Te>st>5", "Test>4"}));
-    EXPECT_TRUE(editing::IsLocked(3));
-    EXPECT_FALSE(editing::IsLocked(2)) << "an item of another palette locks nothing here";
+    EXPECT_TRUE(editing::IsLocked(config::settings().PaletteIndex, 3));
+    EXPECT_FALSE(editing::IsLocked(config::settings().PaletteIndex, 2))
+        << "an item of another palette locks nothing here";
     EXPECT_FALSE(Files("playlist_pre").empty());
     // Each start with a changed file moves the generations on; five stay, the newest in backup 1.
     for (int start = 0; start < 7; ++start) {
@@ -117,7 +118,7 @@ TEST_F(PlaylistTest, ALockedJingleRefusesCutAndDelete) {
     editing::PreparePlaylistFile(dir.path());
     const std::string file = Tone("keep.wav");
     Assign(1, file);
-    editing::PLicon(1);
+    editing::PLicon(config::settings().PaletteIndex, 1);
     EXPECT_EQ(form->get<ui::Label>("lblPlaylist", 1)->Caption(), "K");
     EXPECT_TRUE(form->get<ui::PictureBox>("picPlaylist", 1)->Visible());
     ui::MsgBoxScript::push(ui::vbYes);

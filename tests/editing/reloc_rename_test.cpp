@@ -108,7 +108,7 @@ TEST_F(RelocRenameTest, RelocationAssignsTheOneHitWithoutMarkingThePalette) {
     form->setGeometry(300, 200, 900, 600);
     form->show();
     chooser.start();
-    editing::clReloc(4);
+    editing::clReloc(config::settings(), 4);
     EXPECT_FALSE(chooser.isActive()) << "the window showed";
     EXPECT_EQ(J(4).Path, now);
     EXPECT_EQ(J(4).FileMissing, 0);
@@ -117,7 +117,7 @@ TEST_F(RelocRenameTest, RelocationAssignsTheOneHitWithoutMarkingThePalette) {
 
 TEST_F(RelocRenameTest, ThePreviewIsAValidFileName) {
     Assign(0, Tone("Morning Show.wav"));
-    editing::clRename(0);
+    editing::clRename(config::settings(), 0);
     EXPECT_EQ(R().txtFilename->Text(), "Morning Show");
     struct Case {
         const char* typed;
@@ -128,7 +128,7 @@ TEST_F(RelocRenameTest, ThePreviewIsAValidFileName) {
         EXPECT_EQ(Preview().toStdString(), c.shown) << c.typed;
     }
     // A second rename is refused while the window is open.
-    editing::clRename(1);
+    editing::clRename(config::settings(), 1);
     EXPECT_EQ(startup::programValues().RenameIndex, 0);
     R().btCancel_Click();
     EXPECT_EQ(startup::programValues().RenameIndex, -1);
@@ -138,7 +138,7 @@ TEST_F(RelocRenameTest, RenamingOntoAnExistingFileChangesNothing) {
     const std::string a = Tone("first.wav"), b = Tone("second.wav", 0.5);
     const std::string before_a = Read(a), before_b = Read(b);
     Assign(0, a);
-    editing::clRename(0);
+    editing::clRename(config::settings(), 0);
     Typed("second");
     R().btOK_Click();
     R().btOK_Click(); // refused twice, without editing
@@ -157,7 +157,7 @@ TEST_F(RelocRenameTest, ARenameChangesTheFileAndTheSavedPathAtOnce) {
     J(2).Loop = 1;
     J(2).Volm = 40;
     const std::string content = Read(a);
-    editing::clRename(2);
+    editing::clRename(config::settings(), 2);
     Typed("new name");
     R().btOK_Click();
     const std::string renamed = dir.file("new name.wav");

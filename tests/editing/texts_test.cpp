@@ -39,7 +39,9 @@ protected:
     void SetUp() override {
         EditFixture::SetUp();
         config::settings().Language = "English";
-        startupCalls.lnStrings = [](const std::string& window) { language::LnStrings(window); };
+        startupCalls.lnStrings = [](const std::string& window) {
+            language::LnStrings(config::settings(), window);
+        };
         language::ClearLanguageWindows();
         language::RegisterLanguageWindow("frmRenameFile",
                                          []() -> ui::Form* { return &ui::form<editing::frmRenameFile>(); });
@@ -88,7 +90,7 @@ TEST_F(WindowTextsTest, EachWindowTakesItsKeysAtLoadAndAgainOnALanguageChange) {
     };
     auto window = [](std::string_view name) -> ui::Form& {
         if (name == "frmColPick")
-            return ui::form<editing::frmColPick>(); // loaded on opening, like the picker
+            return ui::form<editing::frmColPick>(config::settings()); // loaded on opening, like the picker
         return *language::LanguageWindow(name);
     };
     auto shown = [&](const Row& r) {
@@ -104,7 +106,7 @@ TEST_F(WindowTextsTest, EachWindowTakesItsKeysAtLoadAndAgainOnALanguageChange) {
     for (const Row& r : rows)
         body += std::string(r.key) + "=T " + r.key + "\r\n";
     writeLanguage(body);
-    ui::form<editing::frmColPick>().Unload();
+    ui::form<editing::frmColPick>(config::settings()).Unload();
     QCoreApplication::processEvents();
     for (const Row& r : rows) {
         const std::string expected = std::string(r.control ? "" : "  ") + "T " + r.key;
@@ -113,20 +115,20 @@ TEST_F(WindowTextsTest, EachWindowTakesItsKeysAtLoadAndAgainOnALanguageChange) {
         else
             EXPECT_EQ(shown(r), r.design) << r.key << ": no call names this window yet";
     }
-    language::LnStrings("");
+    language::LnStrings(config::settings(), "");
     for (const Row& r : rows)
         EXPECT_EQ(shown(r), std::string(r.control ? "" : "  ") + "T " + r.key) << r.key;
 
     // An empty key of the next language keeps what the control shows.
     writeLanguage("mKb1=A,Z,E,R,T,Y,U,I,O,P\r\nrfbtOK=\r\n");
-    language::LnStrings("");
+    language::LnStrings(config::settings(), "");
     EXPECT_EQ(caption(ui::form<editing::frmRenameFile>(), "btOK"), "T rfbtOK");
     EXPECT_EQ(host.shown, 0);
 }
 
 TEST_F(WindowTextsTest, TheDeleteLabelOfThePickerBreaksItsLines) {
     writeLanguage("cplblDelCol=Effacer<br>la couleur\r\n");
-    ui::Form& picker = ui::form<editing::frmColPick>();
+    ui::Form& picker = ui::form<editing::frmColPick>(config::settings());
     EXPECT_EQ(caption(picker, "lblDelCol"), "Effacer\nla couleur");
     EXPECT_EQ(title(picker), "Pick a color") << "without its key the title has no leading blanks";
 }
@@ -160,7 +162,7 @@ TEST_F(WindowTextsTest, TheKeyboardRowsAreTheLanguagesLayoutGatedByTheFirstRow) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeLanguage(c.section);
-        language::LnStrings("frmSearchJing");
+        language::LnStrings(config::settings(), "frmSearchJing");
         editing::frmSearchJing& w = editing::SearchWindow();
         const int index[4] = {0, 10, 19, 26};
         if (std::string_view(c.name) == "short rows") { // the rows' missing items are the built-in letters
@@ -172,9 +174,10 @@ TEST_F(WindowTextsTest, TheKeyboardRowsAreTheLanguagesLayoutGatedByTheFirstRow) 
         EXPECT_EQ(title(w), c.title);
     }
 
-    // The captions are what the keys type.
+    // The captions are what the keys type (into the window as the start-up's load hands it the settings).
     writeLanguage("mKb1=A,Z,E,R,T,Y,U,I,O,P\r\n");
-    language::LnStrings("frmSearchJing");
+    language::LnStrings(config::settings(), "frmSearchJing");
+    editing::SearchWindow().settings = &config::settings();
     editing::KeyPressed(1);
     editing::KeyPressed(0);
     EXPECT_EQ(editing::SearchWindow().get<ui::TextBox>(QStringLiteral("txtJSearch"))->Text().toStdString(),

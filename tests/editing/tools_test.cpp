@@ -41,7 +41,7 @@ protected:
         for (int i = 0; i < audio::kSlotCount; ++i)
             if (mainwindow::InUseSlot(i) && !form->get<ui::PictureBox>("pm_Jingle", i))
                 form->add<ui::PictureBox>("pm_Jingle", i)->setVisible(false);
-        editing::ConnectEditingControls();
+        editing::ConnectEditingControls(config::settings());
     }
 
     ui::lvButtons_H* Ctl(const char* name) { return form->get<ui::lvButtons_H>(name); }
@@ -72,7 +72,7 @@ protected:
         void clNoStopSet(int slot) override { editing::clNoStopSet(slot); }
         void clLoopSet(int slot) override { editing::clLoopSet(slot); }
         void clSeqSet(int slot) override { editing::clSeqSet(slot); }
-        void ResetOption() override { editing::ResetOption(); }
+        void ResetOption() override { editing::ResetOption(config::settings()); }
     } tools;
 };
 
@@ -110,9 +110,9 @@ TEST_F(ToolsTest, AutoRepeatAndTouchExcludeEachOther) {
 }
 
 TEST_F(ToolsTest, AutoRepeatIsWrittenAtOnceAndTouchNever) {
-    editing::ckAutoRepTog();
+    editing::ckAutoRepTog(config::settings());
     EXPECT_EQ(SRini.ReadValue("Autorepeat", 0, "", ""), "1");
-    editing::ckTouchTog();
+    editing::ckTouchTog(config::settings());
     EXPECT_EQ(config::settings().Autorepeat, 0);
     EXPECT_EQ(SRini.ReadValue("Autorepeat", 0, "", ""), "1");
     EXPECT_EQ(SRini.ReadValue("Touch", 0, "", ""), "");
@@ -138,16 +138,16 @@ TEST_F(ToolsTest, AutoMixCyclesThroughItsThreeStates) {
     // An unknown stored value changes no colour and sends nothing on the fixed port.
     s.AutoMix = 7;
     midi.clear();
-    editing::ckAutoMixTog();
+    editing::ckAutoMixTog(config::settings());
     EXPECT_EQ(s.AutoMix, 7);
     EXPECT_TRUE(Fixed().empty());
 }
 
 TEST_F(ToolsTest, TogglesDoNothingWhileLearningAndRightPressOffersOnlyMidi) {
     audio::engineState().MIDILearn = 1;
-    editing::ckAutoRepTog();
-    editing::ckTouchTog();
-    editing::ckAutoMixTog();
+    editing::ckAutoRepTog(config::settings());
+    editing::ckTouchTog(config::settings());
+    editing::ckAutoMixTog(config::settings());
     const config::Settings& s = config::settings();
     EXPECT_EQ(s.Autorepeat + s.Touch + s.AutoMix, 0);
     EXPECT_TRUE(Fixed().empty());
@@ -243,12 +243,12 @@ TEST_F(ToolsTest, LoopToolCyclesOffLoopSequentialOff) {
 
 TEST_F(ToolsTest, ResetOptionPaintsToolsOffOnceAndKeepsTheArmedState) {
     Press("ckColorI");
-    editing::ResetOption();
+    editing::ResetOption(config::settings());
     EXPECT_EQ(Face("ckColorI"), kTheme);
     EXPECT_EQ(mainwindow::grid().ToolArmed, -1); // the caller clears it
     EXPECT_EQ(startup::programValues().LastCtrlName, "");
     Ctl("ckColorI")->setBackColor(0x123456);
-    editing::ResetOption(); // nothing to reset the second time
+    editing::ResetOption(config::settings()); // nothing to reset the second time
     EXPECT_EQ(Face("ckColorI"), 0x123456);
 }
 

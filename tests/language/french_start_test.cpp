@@ -66,7 +66,7 @@ TEST(FrenchStart, AFreshProgramFolderShowsTheFrenchTabCaptions) {
     library->file = "libaudio-under-test.so";
     sr::testing::Fresh<config::RunState, config::InstallRunState, config::InstalledRunState> run;
     sr::testing::TestStartupHooks h;
-    h.lnStrings = [](const std::string& window) { LnStrings(window); };
+    h.lnStrings = [](const std::string& window) { LnStrings(config::settings(), window); };
     std::vector<std::string> reports;
     h.libraryPresent = [](const std::string&) { return true; };
     h.version = [] { return 0x02040011u; };
@@ -90,7 +90,7 @@ TEST(FrenchStart, AFreshProgramFolderShowsTheFrenchTabCaptions) {
         return main.get();
     });
 
-    ASSERT_EQ(startup::Main({}, folder), startup::StartResult::Running);
+    ASSERT_EQ(startup::Main(*settings, {}, folder), startup::StartResult::Running);
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(ErrorCount, 0);
     EXPECT_EQ(config::settings().Language, "Fran\u00e7ais");

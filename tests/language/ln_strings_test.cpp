@@ -44,11 +44,11 @@ TEST_F(DispatchTest, EachNameRunsItsOwnBlockAndTheEmptyNameRunsAllInOrder) {
     registerRecorders();
     for (std::string_view name : kLanguageWindows) {
         m_loaded.clear();
-        LnStrings(std::string(name));
+        LnStrings(config::settings(), std::string(name));
         EXPECT_EQ(m_loaded, std::vector<std::string>{std::string(name)});
     }
     m_loaded.clear();
-    LnStrings("");
+    LnStrings(config::settings(), "");
     EXPECT_EQ(m_loaded, std::vector<std::string>(kLanguageWindows.begin(), kLanguageWindows.end()));
     EXPECT_EQ(reports(), 0);
 }
@@ -59,7 +59,7 @@ TEST_F(DispatchTest, ANameOutsideTheTableRunsOnlyTheProbe) {
     MainFixtureForm& main = registerMain();
     for (const char* name : {"frmmain", "frmMinViewElmts", "FRMMAIN", " frmMain"}) {
         config::settings().Language = "Deutsch"; // no probe text: the probe switches to English
-        LnStrings(name);
+        LnStrings(config::settings(), name);
         EXPECT_TRUE(m_loaded.empty()) << name;
         EXPECT_EQ(config::settings().Language, "English") << name;
         EXPECT_EQ(LanguageIni.Section(), "English") << name;
@@ -74,7 +74,7 @@ TEST_F(DispatchTest, AChosenLanguageWithoutItsProbeTextGivesEnglishAndIsSavedAsE
     config::settings().Language = "Deutsch";
     MainFixtureForm& main = registerMain();
 
-    LnStrings("frmMain");
+    LnStrings(config::settings(), "frmMain");
     EXPECT_EQ(main.textOf("ckTab", 1), "Announce"); // never the German text of the unusable section
     EXPECT_EQ(main.textOf("ckTab", 2), "Stream");
     EXPECT_EQ(main.textOf("b_tmAnJin"), "After");
@@ -90,7 +90,7 @@ TEST_F(DispatchTest, AUsableLanguageNeverTakesEnglishKeyByKey) {
     config::settings().Language = "Fran\u00e7ais";
     MainFixtureForm& main = registerMain();
     main.get<ui::lvButtons_H>("ckTab", 2)->setCaption("Earlier");
-    LnStrings("frmMain");
+    LnStrings(config::settings(), "frmMain");
     EXPECT_EQ(main.textOf("ckTab", 1), "Annonce");
     EXPECT_EQ(main.textOf("ckTab", 2), "Earlier"); // missing in French: not the English "Stream"
     EXPECT_EQ(main.textOf("b_tmAnJin"), "Apr\u00e8s");
@@ -101,7 +101,7 @@ TEST_F(DispatchTest, AUsableLanguageNeverTakesEnglishKeyByKey) {
 TEST_F(DispatchTest, WithoutAWindowTheBlockStillFillsTheModuleWideLists) {
     WriteLanguage(kTwoLanguages);
     languageValues().mDayNames = "stale";
-    LnStrings("frmMain");
+    LnStrings(config::settings(), "frmMain");
     EXPECT_EQ(languageValues().mDayNames, "S,M,T,W,T,F,S");
     EXPECT_EQ(languageValues().mMonthNames, kBuiltinMonthNames);
     EXPECT_EQ(reports(), 0);
@@ -109,7 +109,7 @@ TEST_F(DispatchTest, WithoutAWindowTheBlockStillFillsTheModuleWideLists) {
     // A missing file: the probe fails quietly and every value holds its built-in text.
     QFile::remove(QString::fromStdString(config::runState().LanguageIniPath));
     config::settings().Language = "Fran\u00e7ais";
-    LnStrings("");
+    LnStrings(config::settings(), "");
     EXPECT_EQ(languageValues().mDayNames, kBuiltinDayNames);
     EXPECT_EQ(config::settings().Language, "English");
     EXPECT_EQ(reports(), 0);
@@ -125,7 +125,7 @@ TEST_F(DispatchTest, ALoadStepsNestedCallFillsItsWindowAndTheOuterCallGoesOn) {
         m_loaded.push_back("frmColPick");
         if (!loaded) {
             loaded = true;
-            LnStrings("frmColPick");
+            LnStrings(config::settings(), "frmColPick");
             m_loaded.push_back("frmColPick loaded");
         }
         return nullptr;
@@ -134,7 +134,7 @@ TEST_F(DispatchTest, ALoadStepsNestedCallFillsItsWindowAndTheOuterCallGoesOn) {
         m_loaded.push_back("frmMain");
         return &main;
     });
-    LnStrings("");
+    LnStrings(config::settings(), "");
     std::vector<std::string> expected{"frmColPick", "frmColPick", "frmColPick loaded"};
     expected.insert(expected.end(), kLanguageWindows.begin() + 1, kLanguageWindows.end());
     EXPECT_EQ(m_loaded, expected);
@@ -153,7 +153,7 @@ TEST_F(DispatchTest, AControlRefusingItsTenthTextEndsTheCallWithOneReport) {
     RegisterLanguageWindow("frmMain", [&]() -> ui::Form* { return &main; });
     languageValues().mDayNames = "before";
 
-    LnStrings("");
+    LnStrings(config::settings(), "");
 
     const char* menus[] = {"mnuMIDI", "mnuAss", "mnuClr",   "mnuJPath",
                            "mnuCopy", "mnuCut", "mnuPaste", "mnuRename"};
@@ -171,7 +171,7 @@ TEST_F(DispatchTest, AControlRefusingItsTenthTextEndsTheCallWithOneReport) {
     EXPECT_EQ(TakeReportedSite(), kLnStringsSite);
 
     // The next call starts again and stops at the same key.
-    LnStrings("frmMain");
+    LnStrings(config::settings(), "frmMain");
     EXPECT_EQ(reports(), 2);
 }
 
@@ -179,7 +179,7 @@ TEST_F(DispatchTest, AWindowFailingToLoadIsReportedOnce) {
     WriteLanguage(kTwoLanguages);
     registerRecorders();
     RegisterLanguageWindow("frmFX", []() -> ui::Form* { throw VbError(7, "Out of memory"); });
-    LnStrings("");
+    LnStrings(config::settings(), "");
     EXPECT_EQ(m_loaded, std::vector<std::string>{"frmColPick"});
     EXPECT_EQ(reports(), 1);
     EXPECT_EQ(TakeReportedSite(), kLnStringsSite);

@@ -99,9 +99,9 @@ TEST_F(LanguageTest, SubstituteOnlyForAMissingKeyAndTheSectionOfTheSetting) {
     EXPECT_EQ(LangTextOr("SizeUnits", "bytes,KB,MB,GB,TB"), "");
 
     config::settings().Language = "Fran\u00e7ais";
-    EXPECT_EQ(LangTextOfLanguage("word", "dflt"), "mot");
+    EXPECT_EQ(LangTextOfLanguage(config::settings(), "word", "dflt"), "mot");
     EXPECT_EQ(LangText("word", "dflt"), "English word"); // the current section is still English
-    EXPECT_EQ(LangTextOfLanguage("only-english", "dflt"), "dflt");
+    EXPECT_EQ(LangTextOfLanguage(config::settings(), "only-english", "dflt"), "dflt");
     EXPECT_TRUE(LangTextNotFound());
 }
 
@@ -131,7 +131,7 @@ TEST_F(LanguageTest, ProbeKeepsAUsableSectionAndOtherwiseSwitchesToEnglish) {
         SCOPED_TRACE(std::string(c.language) + " in " + c.file);
         WriteLanguage(c.file);
         config::settings().Language = c.language;
-        EXPECT_EQ(ProbeLanguage(), c.usable);
+        EXPECT_EQ(ProbeLanguage(config::settings()), c.usable);
         EXPECT_EQ(LanguageIni.Section(), c.section);
         EXPECT_EQ(config::settings().Language, c.usable ? c.language : "English");
     }

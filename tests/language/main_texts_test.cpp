@@ -211,7 +211,7 @@ TEST_F(MainTextsTest, StateDependentComposedAndFallbackTexts) {
             form.button("ckPlayStream")->setBackColor(0x0000C000);
         if (*c.state.txtConDisp)
             form.get<ui::TextBox>("txtConDisp")->setText(QString::fromUtf8(c.state.txtConDisp));
-        LnStrings("frmMain");
+        LnStrings(config::settings(), "frmMain");
         EXPECT_EQ(c.read(form), c.expected);
         EXPECT_EQ(reports(), 0);
     }
@@ -222,16 +222,16 @@ TEST_F(MainTextsTest, TheThemeBackgroundDecidesWhetherTheSourcePlays) {
     mainTexts.back = 0x00202020; // dark mode
     MainFixtureForm& form = registerMain();
     form.button("ckPlayStream")->setBackColor(0x00202020);
-    LnStrings("frmMain");
+    LnStrings(config::settings(), "frmMain");
     EXPECT_EQ(form.textOf("ckPlayStream"), "Play it");
     form.button("ckPlayStream")->setBackColor(ui::vbButtonFace);
-    LnStrings("frmMain");
+    LnStrings(config::settings(), "frmMain");
     EXPECT_EQ(form.textOf("ckPlayStream"), "Stop it");
 }
 
 TEST_F(MainTextsTest, ShortListsTakeTheMissingItemsFromTheBuiltinEnglish) {
     WriteLanguage("[English]\nmb_tmAnJin=Probe\nmDayNames=Dim,Lun\nmMonthNames=janvier\nmMonthNamesShort=\n");
-    LnStrings("frmMain");
+    LnStrings(config::settings(), "frmMain");
     const LanguageValues& v = languageValues();
     EXPECT_EQ(v.mDayNames, "Dim,Lun");
     EXPECT_EQ(v.mMonthNamesShort, kBuiltinMonthNamesShort); // empty: the built-in list stays

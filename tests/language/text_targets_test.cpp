@@ -1,5 +1,6 @@
 // Writing texts by control name: absent windows and controls take nothing, a control without a caption
 // refuses, lists are completed from the built-in items and an impossible selection is skipped.
+#include "core/config/settings_values.h"
 #include "language/text_targets.h"
 #include "platform/error/vb_error.h"
 #include "platform/ui/list_box.h"
@@ -18,12 +19,13 @@ namespace {
 class TextTargetsTest : public LanguageTest {};
 
 TEST_F(TextTargetsTest, WritesByNameAndRefusesControlsWithoutACaption) {
-    TextTargets none(nullptr);
+    const config::Settings settings;
+    TextTargets none(nullptr, settings);
     EXPECT_NO_THROW(none.caption("lblL", "x"));
     EXPECT_NO_THROW(none.listItems("cmbLang", "a", "", 0));
 
     MainFixtureForm form({"lblR"});
-    TextTargets t(&form);
+    TextTargets t(&form, settings);
     t.caption("lblL", "Links");
     t.caption("ckTab", "Tab 3", 3);
     t.caption("txtConDisp", "Offline");
@@ -51,7 +53,8 @@ TEST_F(TextTargetsTest, ShortListsAreCompletedAndImpossibleSelectionsSkipped) {
     ui::Form form(QStringLiteral("frmSett"));
     auto* combo = form.add<ui::ComboBox>(QStringLiteral("cmbProcPrio"));
     auto* list = form.add<ui::ListBox>(QStringLiteral("lstItems"));
-    TextTargets t(&form);
+    const config::Settings settings;
+    TextTargets t(&form, settings);
 
     t.listItems("cmbProcPrio", "Haute,Normale", kBuiltinProcPrio, 4);
     ASSERT_EQ(combo->ListCount(), 5);

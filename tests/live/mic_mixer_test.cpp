@@ -507,7 +507,7 @@ TEST_F(MixerFixture, TheLanguageTableSetsTheWindowsTexts) {
                   "mixOptDevBy=place\nmixCmbAutoDuckMode=By level,By time\n"
                   "mixLblFadeInAdvance=Threshold,Advance\nmixCkVolInLink=\n");
     config::settings().AutoDuckMode = 1;
-    language::LnStrings("frmMixer");
+    language::LnStrings(config::settings(), "frmMixer");
     EXPECT_EQ(w().lblDevice[0]->Caption(), "Main");
     EXPECT_EQ(w().lblDevice[1]->Caption(), "Aux");
     EXPECT_EQ(w().lblVol[0]->Caption(), "Level");
@@ -523,7 +523,7 @@ TEST_F(MixerFixture, TheLanguageTableSetsTheWindowsTexts) {
 
     WriteLanguage("[English]\n");
     config::settings().AutoDuckMode = 0;
-    language::LnStrings("frmMixer");
+    language::LnStrings(config::settings(), "frmMixer");
     EXPECT_EQ(w().cmbAutoDuckMode->Text(), "Ducking by level");
     EXPECT_EQ(w().lblFadeInAdvance->Caption(), "Level threshold");
 }

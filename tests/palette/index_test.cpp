@@ -12,7 +12,7 @@ protected:
         config::settings().JU2Sp = 0; // captions keep the file names' underscores
         WriteBytes(PalFile(), fileText);
         palette::paletteListView().Refresh(); // the palette list's refresh lists the sections
-        palette::ListAllJing();
+        palette::ListAllJing(config::settings());
     }
     static std::vector<std::string> Rows() {
         std::vector<std::string> rows;

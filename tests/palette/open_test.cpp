@@ -19,12 +19,12 @@ protected:
         // Palettes "A" and "B" as the program saves them.
         Fill(3, dir.file("a short.wav"));
         Fill(4, dir.file("a short.wav")).Volm = 70;
-        palette::SaveOpenPalette("A");
+        palette::SaveOpenPalette(config::settings(), "A");
         ResetButtons();
         Fill(3, dir.file("b é.wav")).PlayMod = 2;
         Fill(4, dir.file("c.wav"));
         Fill(10, dir.file("c.wav")).BTNCol = "#00FF00";
-        palette::SaveOpenPalette("B");
+        palette::SaveOpenPalette(config::settings(), "B");
         ResetButtons();
         notices.clear();
     }
@@ -35,7 +35,7 @@ protected:
     void Open(const std::string& name) {
         std::string n = name;
         palette::paletteListView().SetText(name);
-        palette::OpenFile(n);
+        palette::OpenFile(config::settings(), n);
     }
     bool Active(int slot) { return BASS_ChannelIsActive(J(slot).play()) == BASS_ACTIVE_PLAYING; }
 };
@@ -87,14 +87,14 @@ TEST_F(PaletteOpenTest, AnErrorSignShownDuringTheOpenStays) {
 
 TEST_F(PaletteOpenTest, NameIsTrimmedAndBlankNameOnlyHidesTheIcon) {
     std::string name = "  B  ";
-    palette::OpenFile(name);
+    palette::OpenFile(config::settings(), name);
     EXPECT_EQ(name, "B");
     EXPECT_EQ(J(4).Path, dir.file("c.wav"));
     palette::JingleMoved = 1;
     palette::SaveMode = "save";
     icon.visible = true;
     std::string blank = "   ";
-    palette::OpenFile(blank);
+    palette::OpenFile(config::settings(), blank);
     EXPECT_EQ(blank, "");
     EXPECT_FALSE(icon.visible);
     EXPECT_EQ(palette::JingleMoved, 0);
@@ -152,7 +152,7 @@ TEST_F(PaletteOpenTest, SaveDuringTheOpenIsDeferred) {
     links.doEvents = [&] {
         if (++calls != 5)
             return;
-        palette::SaveOpenPalette("B");
+        palette::SaveOpenPalette(config::settings(), "B");
         deferred =
             palette::PaletteOpening() && palette::DeferredPaletteCommands() == 1 && palette::SaveMode.empty();
     };
@@ -172,7 +172,7 @@ TEST_F(PaletteOpenTest, DeferredSaveOfThePreviousPaletteIsDropped) {
     int calls = 0;
     links.doEvents = [&] {
         if (++calls == 3)
-            palette::SaveOpenPalette("A");
+            palette::SaveOpenPalette(config::settings(), "A");
     };
     Open("B");
     EXPECT_EQ(Entries("A", PalFile()), a);
@@ -186,7 +186,7 @@ TEST_F(PaletteOpenTest, OpenAndEditsDuringTheOpenRunAfterItInOrder) {
             return;
         palette::RunOrDefer([&] { order.push_back("edit"); });
         std::string other = "A";
-        palette::OpenFile(other);
+        palette::OpenFile(config::settings(), other);
         palette::RunOrDefer([&] { order.push_back("edit after the open of A " + J(4).Path); });
     };
     Open("B");
@@ -219,7 +219,7 @@ TEST_F(PaletteOpenTest, CentredListPutsTheSelectionInTheMiddle) {
     list.itemHeight = 300;
     list.SetText("P120");
     std::string name = "B";
-    palette::OpenFile(name);
+    palette::OpenFile(config::settings(), name);
     EXPECT_EQ(list.topIndex, 15);
 }
 

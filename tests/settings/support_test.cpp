@@ -316,7 +316,7 @@ TEST_F(SupportTabTest, TheAboutSectionShowsTheCreditsAndTheLicenceUnderTheAboutT
         "button.\r\n\r\nProvided as is, without warranty of any kind.";
     for (int run = 0; run < 2; ++run) {
         if (run == 1)
-            language::LnStrings("frmSett");
+            language::LnStrings(config::settings(), "frmSett");
         EXPECT_EQ(caption("lblDescription", 1), "Created by: the Stingrack developers");
         EXPECT_EQ(caption("lblDescription", 2), "Website");
         EXPECT_EQ(caption("lblDescription", 3), "Edited by: the Stingrack project");

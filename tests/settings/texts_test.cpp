@@ -200,7 +200,7 @@ TEST_F(SettingsTextsTest, EachKeyLandsInEveryControlItNamesAndAMissingOrEmptyKey
     for (const Row& r : kRows)
         design[std::string(r.control) + "/" + std::to_string(r.index)] = text(r.control, r.index);
     writeLanguage("");
-    language::LnStrings("frmSett");
+    language::LnStrings(config::settings(), "frmSett");
     for (const Row& r : kRows)
         EXPECT_EQ(text(r.control, r.index), design[std::string(r.control) + "/" + std::to_string(r.index)]);
 
@@ -210,7 +210,7 @@ TEST_F(SettingsTextsTest, EachKeyLandsInEveryControlItNamesAndAMissingOrEmptyKey
     body += "slblJPlayingColorText=Overwritten\r\nslblJTextCBDM=Dark text\r\nerrMissFile=Gone\r\n";
     writeLanguage(body);
 
-    language::LnStrings("frmSett");
+    language::LnStrings(config::settings(), "frmSett");
     for (const Row& r : kRows)
         EXPECT_EQ(text(r.control, r.index), std::string("T ") + r.key) << r.control << "(" << r.index << ")";
     EXPECT_EQ(text("btSound"), "Time_Announce.wav") << "read only while the signal file is missing";
@@ -219,7 +219,7 @@ TEST_F(SettingsTextsTest, EachKeyLandsInEveryControlItNamesAndAMissingOrEmptyKey
 
     // A key of the next language that is empty or missing leaves the text of the one before.
     writeLanguage("sckOnTop=\r\n");
-    language::LnStrings("frmSett");
+    language::LnStrings(config::settings(), "frmSett");
     EXPECT_EQ(text("ckOnTop"), "T sckOnTop");
     EXPECT_EQ(text("lblJingPerPal", 21), "\u231B");
 }
@@ -239,7 +239,7 @@ TEST_F(SettingsTextsTest, ComposedTextsStateDependentKeysAndTheOtherWindows) {
     for (const Case& c : cases) {
         config::settings().DarkMode = std::uint8_t(c.darkMode);
         startup::programValues().TimeAnnouncerFound = std::int16_t(c.announcerFound);
-        language::LnStrings("frmSett");
+        language::LnStrings(config::settings(), "frmSett");
         EXPECT_EQ(text("lblJTextCB"), c.textCB);
         EXPECT_EQ(text("btSound"), c.sound);
     }
@@ -258,7 +258,7 @@ TEST_F(SettingsTextsTest, ComposedTextsStateDependentKeysAndTheOtherWindows) {
 
     // The next language has neither: the help suffix is emptied, the priorities are the built-in ones.
     writeLanguage("");
-    language::LnStrings("frmSett");
+    language::LnStrings(config::settings(), "frmSett");
     EXPECT_EQ(language::languageValues().shlpln, "");
     EXPECT_EQ(language::languageValues().sProcPrio, "High,Above normal,Normal,Below normal,Low");
     EXPECT_EQ(f.Caption().toStdString(), "  Options");
@@ -277,7 +277,7 @@ TEST_F(SettingsTextsTest, ListsAreRefilledInTheLanguageAndSelectTheirSettingWith
                   "sJRemLevThickness=Fine,Normale,\u00c9paisse\r\n");
     startup::programValues().SettingsOpen = 1;
     draws.clear();
-    language::LnStrings("frmSett");
+    language::LnStrings(config::settings(), "frmSett");
     frmSett& f = Sett();
     using V = std::vector<std::string>;
     EXPECT_EQ(items(f.cmbJNumbPos), (V{"Cach\u00e9", "\u00c0 gauche", "At right"}));
@@ -301,7 +301,7 @@ TEST_F(SettingsTextsTest, ListsAreRefilledInTheLanguageAndSelectTheirSettingWith
     // While the dialog is not open the handlers do nothing.
     startup::programValues().SettingsOpen = 0;
     draws.clear();
-    language::LnStrings("frmSett");
+    language::LnStrings(config::settings(), "frmSett");
     EXPECT_TRUE(draws.empty());
     EXPECT_EQ(items(f.cmbJNumbPos).size(), 3u);
 }

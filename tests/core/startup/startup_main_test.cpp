@@ -77,7 +77,7 @@ protected:
     // A new run of the program: the settings in memory start empty.
     StartResult run(const std::vector<std::string>& args = {}) {
         *freshSettings = config::Settings{};
-        return Main(args, m_folder);
+        return Main(*freshSettings, args, m_folder);
     }
 
     QTemporaryDir m_dir;
@@ -199,7 +199,7 @@ TEST_F(MainTest, ResetSettingsRecreatesTheFilesAndKeepsTheGridSize) {
     config::settings().JinglesRows = 7;
     config::settings().JinglesCols = 10;
     const int freeBefore = m_freeCalls, mixersBefore = m_mixerCalls;
-    ResetSettings();
+    ResetSettings(*freshSettings);
     EXPECT_EQ(config::runState().ResettingSettings, 0);
     EXPECT_EQ(m_freeCalls, freeBefore);
     EXPECT_EQ(m_mixerCalls, mixersBefore);
@@ -292,7 +292,7 @@ TEST_F(MainTest, AFirstStartKilledAtAnyMomentLeavesEachFileMissingOrWhole) {
     };
     auto startIn = [&](const std::string& folder) {
         *freshSettings = config::Settings{};
-        return Main({}, folder);
+        return Main(*freshSettings, {}, folder);
     };
     ASSERT_EQ(startIn(folders[0]), StartResult::Running);
     clear(folders[0]);

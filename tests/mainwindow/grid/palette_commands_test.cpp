@@ -40,7 +40,7 @@ protected:
         startupCalls.openFile = [this](const std::string& name) {
             opened.push_back(name);
             std::string n = name;
-            palette::OpenFile(n);
+            palette::OpenFile(config::settings(), n);
         };
         tone = dir.file(kToneName);
         WriteTone(tone, 1);
@@ -55,7 +55,7 @@ protected:
         mainwindow::SelectPalette(name);
         config::settings().PaletteIndex = name;
         std::string n = name;
-        palette::OpenFile(n);
+        palette::OpenFile(config::settings(), n);
     }
     std::string File() { return ReadBytes(config::runState().PaletteIniPath); }
     std::vector<std::string> Listed() {
