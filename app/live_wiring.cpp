@@ -14,19 +14,19 @@ namespace {
 
 // The tab's controls from the settings, as the window is filled.
 void fillLiveControls() {
-    using mainwindow::Ctl;
+    using mainwindow::GridControls;
     const config::Settings& s = config::settings();
     const int volume = int(s.VolLive.toNumber());
     const int coef = int(s.CoefVolLive.toNumber());
-    if (auto* slider = Ctl<ui::Slider>("SlideVolLive"))
+    if (auto* slider = GridControls().SlideVolLive)
         slider->setValue(volume);
-    if (auto* b = Ctl<ui::lvButtons_H>("btCoefVolLive"))
+    if (auto* b = GridControls().btCoefVolLive)
         b->setCaption(QString("x%1").arg(coef));
-    if (auto* l = Ctl<ui::Label>("lblVolLive"))
+    if (auto* l = GridControls().lblVolLive)
         l->setCaption(QString("%1 %").arg(coef * volume));
-    if (auto* box = Ctl<ui::CheckBox>("ckAutoDuckLive"))
+    if (auto* box = GridControls().ckAutoDuckLive)
         box->setValue(s.LiveAutoDuck == 1 ? 1 : 0);
-    if (auto* box = Ctl<ui::CheckBox>("ckNoAutomixLive"))
+    if (auto* box = GridControls().ckNoAutomixLive)
         box->setValue(s.NoAutomixLive == 1 ? 1 : 0);
 }
 

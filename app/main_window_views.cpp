@@ -21,7 +21,7 @@
 namespace sr::app {
 namespace {
 
-using mainwindow::Ctl;
+using mainwindow::GridControls;
 
 // The status icon lblErr of the main display.
 class StatusIcon : public StatusIconView {
@@ -44,14 +44,14 @@ public:
     }
     void HidePlayModeLabels() override {
         for (int i = 0; i < 2; ++i)
-            if (auto* l = Ctl<ui::Label>("lblPlayMode", i))
+            if (auto* l = GridControls().lblPlayMode[std::size_t(i)])
                 l->setVisible(false);
     }
     // The main window's SaveTimer: it waits while the effects editor is open, then runs ErrClick.
     void StartSaveTimer() override { mainwindow::gridTimers().SaveTimer.setEnabled(true); }
 
 private:
-    static ui::Label* icon() { return Ctl<ui::Label>("lblErr"); }
+    static ui::Label* icon() { return GridControls().lblErr; }
 };
 
 // A level meter of the main window (VuL, VuR).

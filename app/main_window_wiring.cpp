@@ -85,7 +85,7 @@ public:
     void b_tmAnJinTog() override { live::b_tmAnJinTog(); }
     void TmAnnFormat() override { live::TmAnnFormat(); }
     void StopPlayStream(bool keepError) override { live::StopPlayStream(config::settings(), keepError); }
-    bool timeAnnounceOn() override { return mainwindow::ToggleOn("ckTmAnn"); }
+    bool timeAnnounceOn() override { return mainwindow::ToggleOn(mainwindow::GridControls().ckTmAnn); }
     bool liveSourceOn() override { return mainwindow::grid().LiveStreamOn != 0; }
 
     void settingsOK() override {

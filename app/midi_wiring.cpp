@@ -29,6 +29,7 @@ namespace sr::app {
 namespace {
 
 using mainwindow::Ctl;
+using mainwindow::GridControls;
 
 // What MIDI control drives on the main window, the settings dialog and the learn dialogs.
 class PlayerMidiActions final : public midi::MidiActions {
@@ -102,8 +103,8 @@ public:
     }
 
 private:
-    static ui::ListBox* list() { return Ctl<ui::ListBox>("lstPal"); }
-    static ui::Label* deviceLabel() { return Ctl<ui::Label>("lblMIDIDevice"); }
+    static ui::ListBox* list() { return GridControls().lstPal; }
+    static ui::Label* deviceLabel() { return GridControls().lblMIDIDevice; }
     static ui::Timer& holdTimer(bool toFirst) {
         auto& t = mainwindow::gridTimers();
         return toFirst ? t.Timerlstpaltop : t.Timerlstpalbot;

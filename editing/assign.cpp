@@ -27,7 +27,7 @@ void paintTool(ui::lvButtons_H* b, std::int32_t face, std::int32_t text) {
 }
 
 void disarm() {
-    paintTool(mainwindow::Ctl<ui::lvButtons_H>("ckAssign"), mainwindow::theme().ThemeBackColor,
+    paintTool(mainwindow::GridControls().ckAssign, mainwindow::theme().ThemeBackColor,
               mainwindow::theme().ThemeForeColor);
     mainwindow::gridLinks().ResetOption();
     mainwindow::grid().ToolArmed = 0;
@@ -49,17 +49,17 @@ void CkAssignTog(const config::Settings& settings) {
     Trap("frmMain.CkAssignTog", [&] {
         startup::ProgramValues& v = startup::programValues();
         v.LastCtrlName = "ckAssign";
-        auto* tool = mainwindow::Ctl<ui::lvButtons_H>("ckAssign");
+        auto* tool = mainwindow::GridControls().ckAssign;
         const std::int32_t theme = mainwindow::theme().ThemeBackColor;
         const bool off = !tool || tool->BackColor() == theme;
         if (off) {
             const std::int32_t shade = settings.assColorShaded;
             paintTool(tool, shade, mainwindow::GetForeColor(shade, ""));
             StatusIconTicks = 0;
-            paintTool(mainwindow::Ctl<ui::lvButtons_H>("ckLoopI"), theme, mainwindow::theme().ThemeForeColor);
-            paintTool(mainwindow::Ctl<ui::lvButtons_H>("ckFXI"), theme, mainwindow::theme().ThemeForeColor);
+            paintTool(mainwindow::GridControls().ckLoopI, theme, mainwindow::theme().ThemeForeColor);
+            paintTool(mainwindow::GridControls().ckFXI, theme, mainwindow::theme().ThemeForeColor);
             v.LoopToolMode = 0;
-            if (auto* loop = mainwindow::Ctl<ui::lvButtons_H>("ckLoopI"))
+            if (auto* loop = mainwindow::GridControls().ckLoopI)
                 loop->setCaption(QString::fromStdString(mainwindow::LangText("mckLoopI")));
             mainwindow::grid().ToolArmed = audio::kTrue;
             mainwindow::grid().ArmedToolCode = "ass";
@@ -118,8 +118,8 @@ void clAssign(config::Settings& st, int s) {
 
         audio::JingleSlot& j = J(s);
         j.Path = file;
-        const QString hint = mainwindow::Ctl<ui::Label>("lblDispMessage")
-                                 ? mainwindow::Ctl<ui::Label>("lblDispMessage")->Caption()
+        const QString hint = mainwindow::GridControls().lblDispMessage
+                                 ? mainwindow::GridControls().lblDispMessage->Caption()
                                  : QString();
         // A cut or copied jingle waiting for this target keeps the target's effects.
         if (hint.isEmpty() || hint != QString::fromStdString(mainwindow::LangText("mlblSelBtarget")))

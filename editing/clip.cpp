@@ -146,7 +146,7 @@ void takeClip(int s, const std::string& mode) {
     ClipSelected() = std::uint8_t(box(s) && box(s)->Value() == 1 ? 1 : 0);
     if (j.SlotType == 0)
         return;
-    if (auto* hint = mainwindow::Ctl<ui::Label>("lblDispMessage"))
+    if (auto* hint = mainwindow::GridControls().lblDispMessage)
         hint->setCaption(QString::fromStdString(mainwindow::LangText("mlblSelBtarget")));
     startup::ProgramValues& v = startup::programValues();
     c.palette = openPalette();

@@ -35,7 +35,7 @@ std::int32_t shaded(const config::Settings& settings, std::int32_t colour) {
 }
 
 bool colourToolArmed() {
-    auto* b = mainwindow::Ctl<ui::lvButtons_H>("ckColorI");
+    auto* b = mainwindow::GridControls().ckColorI;
     return b && b->BackColor() != mainwindow::theme().ThemeBackColor;
 }
 

@@ -27,10 +27,11 @@ void MarkPaletteChanged() {
 }
 
 void HideMarkers(int slot) {
-    for (const char* n : {"lp_Jingle", "sq_Jingle", "fx_Jingle"})
-        if (auto* p = mainwindow::Ctl<ui::PictureBox>(n, slot))
+    const mainwindow::SlotGroup g = mainwindow::GridSlot(slot);
+    for (auto* p : {g.lp_Jingle, g.sq_Jingle, g.fx_Jingle})
+        if (p)
             p->setVisible(false);
-    if (auto* pm = mainwindow::GridSlot(slot).pm_Jingle) {
+    if (auto* pm = g.pm_Jingle) {
         const auto [colour, visible] = mainwindow::PlayMod2Color(0);
         pm->setBackColor(colour);
         pm->setVisible(visible);

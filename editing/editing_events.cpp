@@ -1,6 +1,7 @@
 #include "editing/editing_events.h"
 
 #include <string>
+#include <utility>
 
 #include "editing/assign.h"
 #include "editing/jingle_menu.h"
@@ -19,34 +20,39 @@ void ConnectEditingControls(config::Settings& settings) {
     ui::Form* f = mainwindow::GridForm();
     if (!f)
         return;
-    for (const char* name : {"ckAutoRep", "ckTouch", "ckAutoMix"})
-        if (auto* b = mainwindow::Ctl<ui::lvButtons_H>(name)) {
+    const mainwindow::MainControls& c = mainwindow::GridControls();
+    for (auto [b, name] : {std::pair{c.ckAutoRep, "ckAutoRep"}, std::pair{c.ckTouch, "ckTouch"},
+                           std::pair{c.ckAutoMix, "ckAutoMix"}})
+        if (b) {
             b->MouseDown = [&settings, toggle = std::string(name)](int button, int, float, float) {
                 Toggle_MouseDown(settings, toggle, button);
             };
             b->MouseUp = [](int, int, float, float) { Toggle_MouseUp(); };
         }
     // Any mouse button arms a tool.
-    for (const char* name : {"ckPlayStopI", "ckAutoRepI", "ckTouchI", "ckNoStopI", "ckColorI", "ckFXI"})
-        if (auto* b = mainwindow::Ctl<ui::lvButtons_H>(name))
+    for (auto [b, name] : {std::pair{c.ckPlayStopI, "ckPlayStopI"}, std::pair{c.ckAutoRepI, "ckAutoRepI"},
+                           std::pair{c.ckTouchI, "ckTouchI"}, std::pair{c.ckNoStopI, "ckNoStopI"},
+                           std::pair{c.ckColorI, "ckColorI"}, std::pair{c.ckFXI, "ckFXI"}})
+        if (b)
             b->MouseDown = [&settings, tool = std::string(name)](int, int, float, float) {
                 ToolPress(settings, tool);
             };
     // The assign tool arms and disarms on the release of any mouse button.
-    if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("ckAssign"))
+    if (auto* b = c.ckAssign)
         b->MouseUp = [&settings](int, int, float, float) { CkAssignTog(settings); };
-    if (auto* b = mainwindow::Ctl<ui::lvButtons_H>("ckLoopI"))
+    if (auto* b = c.ckLoopI)
         b->MouseDown = [&settings](int, int, float, float) { ckLoopITog(settings); };
-    for (int i : f->arrayIndexes(QStringLiteral("lblPlaylist")))
-        if (auto* marker = f->get<ui::Label>(QStringLiteral("lblPlaylist"), i))
+    for (int i = 0; i < audio::kSlotCount; ++i) {
+        const mainwindow::SlotGroup g = mainwindow::GridSlot(i);
+        if (auto* marker = g.lblPlaylist)
             marker->DblClick = [&settings, i] { lblPlaylist_DblClick(settings, i); };
-    for (int i : f->arrayIndexes(QStringLiteral("ckJingSel")))
-        if (auto* box = f->get<ui::CheckBox>(QStringLiteral("ckJingSel"), i)) {
+        if (auto* box = g.ckJingSel) {
             box->Click = [i] { ckJingSel_Click(i); };
             box->MouseDown = [&settings, i](int button, int, float, float) {
                 ckJingSel_MouseDown(settings, i, button);
             };
         }
+    }
 }
 
 } // namespace sr::editing

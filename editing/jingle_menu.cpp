@@ -185,7 +185,7 @@ void install(ui::MenuItem* m, config::Settings& settings) {
     });
     on("mnuTa", [] {
         mainwindow::ChangeTab(1);
-        auto* ta = mainwindow::Ctl<ui::lvButtons_H>("ckTmAnn");
+        auto* ta = mainwindow::GridControls().ckTmAnn;
         if (ta && ta->BackColor() == mainwindow::theme().ThemeBackColor)
             gridLinks().CkTmAnnTog();
         gridLinks().clTmAn(editSlot(), true);

@@ -163,7 +163,7 @@ void frmPlaylist::ApplyTexts() {
 }
 
 void frmPlaylist::ColourLists() {
-    auto* pal = mainwindow::Ctl<ui::ListBox>("lstPal");
+    auto* pal = mainwindow::GridControls().lstPal;
     if (!pal)
         return;
     txtPL->setBackColor(pal->BackColor());

@@ -132,7 +132,7 @@ void frmPlaylistSelector::ApplyTexts() {
 }
 
 void frmPlaylistSelector::ColourList() {
-    if (auto* pal = mainwindow::Ctl<ui::ListBox>("lstPal"))
+    if (auto* pal = mainwindow::GridControls().lstPal)
         for (ui::ListBox* l : {lstPL, lstPLRef}) {
             l->setBackColor(pal->BackColor());
             l->setForeColor(pal->ForeColor());

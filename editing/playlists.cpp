@@ -149,14 +149,15 @@ void PlaylistMarker(const std::string& palette, int slot, const std::string& id)
         }
         ShowMarker(slot, "P");
         const std::string name = ReadPlaylist(id).name;
-        if (auto* b = mainwindow::GridSlot(slot).b_jingle) {
+        const mainwindow::SlotGroup g = mainwindow::GridSlot(slot);
+        if (auto* b = g.b_jingle) {
             b->setCaption(QString::fromStdString(name));
             // The marker and the number box take the button's colours at once.
-            for (const char* box : {"picPlaylist", "picbtnumber"})
-                if (auto* pic = mainwindow::Ctl<ui::PictureBox>(box, slot))
+            for (auto* pic : {g.picPlaylist, g.picbtnumber})
+                if (pic)
                     pic->setBackColor(b->BackColor());
-            for (const char* label : {"lblPlaylist", "lblbtnumber"})
-                if (auto* l = mainwindow::Ctl<ui::Label>(label, slot))
+            for (auto* l : {g.lblPlaylist, g.lblbtnumber})
+                if (l)
                     l->setForeColor(b->ForeColor());
         }
     });

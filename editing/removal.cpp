@@ -28,10 +28,10 @@ std::int32_t labelColour(const config::Settings& settings) {
 }
 
 void showDateAndTime() {
-    for (const char* n : {"lblDate", "lblTime"})
-        if (auto* l = mainwindow::Ctl<ui::Label>(n))
+    for (auto* l : {mainwindow::GridControls().lblDate, mainwindow::GridControls().lblTime})
+        if (l)
             l->setVisible(true);
-    if (auto* m = mainwindow::Ctl<ui::Label>("lblDispMessage"))
+    if (auto* m = mainwindow::GridControls().lblDispMessage)
         m->setVisible(false);
 }
 

@@ -63,7 +63,7 @@ void tellUnwritten(const char* key, const char* english, const std::vector<std::
 }
 
 void enablePaletteList(bool on) {
-    if (auto* l = mainwindow::Ctl<ui::ListBox>("lstPal"))
+    if (auto* l = mainwindow::GridControls().lstPal)
         l->setEnabled(on);
 }
 
@@ -240,10 +240,10 @@ void clRename(config::Settings& settings, int s) {
         const audio::JingleSlot& j = J(s);
         if (j.playing() != 0 || j.Path.empty())
             return;
-        for (const char* n : {"lblDate", "lblTime"})
-            if (auto* l = mainwindow::Ctl<ui::Label>(n))
+        for (auto* l : {mainwindow::GridControls().lblDate, mainwindow::GridControls().lblTime})
+            if (l)
                 l->setVisible(true);
-        if (auto* hint = mainwindow::Ctl<ui::Label>("lblDispMessage"))
+        if (auto* hint = mainwindow::GridControls().lblDispMessage)
             hint->setVisible(false);
         enablePaletteList(false);
         v.RenameIndex = std::int16_t(s);

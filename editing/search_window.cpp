@@ -466,7 +466,7 @@ void JingSearch(config::Settings& settings) {
         w.settings = &settings;
         QWidget* main = GridForm();
         double listWidth = 3135;
-        if (auto* l = Ctl<ui::ListBox>("lstPal"))
+        if (auto* l = GridControls().lstPal)
             listWidth = l->Width();
         pals()->setWidth(listWidth);
         const double width = listWidth + 8535 + W().btKbUp->Width() + 270;

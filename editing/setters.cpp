@@ -15,8 +15,8 @@
 namespace sr::editing {
 namespace {
 
-void showMarker(const char* name, int slot, bool visible) {
-    if (auto* p = mainwindow::Ctl<ui::PictureBox>(name, slot))
+void showMarker(ui::PictureBox* p, bool visible) {
+    if (p)
         p->setVisible(visible);
 }
 
@@ -29,8 +29,9 @@ void paintPlayMode(int slot) {
 }
 
 void paintLoopMarkers(int slot) {
-    showMarker("lp_Jingle", slot, J(slot).Loop != 0);
-    showMarker("sq_Jingle", slot, J(slot).Seq != 0);
+    const mainwindow::SlotGroup g = mainwindow::GridSlot(slot);
+    showMarker(g.lp_Jingle, J(slot).Loop != 0);
+    showMarker(g.sq_Jingle, J(slot).Seq != 0);
 }
 
 // What every setter does after its walk, even when no slot changed.

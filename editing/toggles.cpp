@@ -32,8 +32,8 @@ const ToggleDesign* design(const std::string& toggle) {
 }
 
 // The face says whether the toggle is on; its value says so to screen readers.
-void paint(const char* name, bool on, std::int32_t face, std::int32_t text) {
-    if (auto* b = mainwindow::Ctl<ui::lvButtons_H>(name)) {
+void paint(ui::lvButtons_H* b, bool on, std::int32_t face, std::int32_t text) {
+    if (b) {
         if (b->BackColor() != face)
             b->setBackColor(face);
         if (b->ForeColor() != text)
@@ -41,11 +41,11 @@ void paint(const char* name, bool on, std::int32_t face, std::int32_t text) {
         b->setValue(on);
     }
 }
-void paintOn(const char* name, std::int32_t face) {
-    paint(name, true, face, mainwindow::GetForeColor(face, ""));
+void paintOn(ui::lvButtons_H* b, std::int32_t face) {
+    paint(b, true, face, mainwindow::GetForeColor(face, ""));
 }
-void paintOff(const char* name) {
-    paint(name, false, mainwindow::theme().ThemeBackColor, mainwindow::theme().ThemeForeColor);
+void paintOff(ui::lvButtons_H* b) {
+    paint(b, false, mainwindow::theme().ThemeBackColor, mainwindow::theme().ThemeForeColor);
 }
 
 void sendFixed(const std::string& name) {
@@ -60,8 +60,9 @@ bool learning() {
 void exclusiveToggle(config::Settings& s, bool autoRepeat) {
     std::uint8_t& mine = autoRepeat ? s.Autorepeat : s.Touch;
     std::uint8_t& other = autoRepeat ? s.Touch : s.Autorepeat;
-    const char* me = autoRepeat ? "ckAutoRep" : "ckTouch";
-    const char* them = autoRepeat ? "ckTouch" : "ckAutoRep";
+    const mainwindow::MainControls& c = mainwindow::GridControls();
+    ui::lvButtons_H* me = autoRepeat ? c.ckAutoRep : c.ckTouch;
+    ui::lvButtons_H* them = autoRepeat ? c.ckTouch : c.ckAutoRep;
     const std::string kind = autoRepeat ? "AutoRepeat" : "TouchPlay";
     startup::programValues().LastCtrlName = autoRepeat ? "CkAutoRep" : "CkTouch";
     std::string fixed;
@@ -81,7 +82,7 @@ void exclusiveToggle(config::Settings& s, bool autoRepeat) {
     if (autoRepeat)
         SRini.WriteValue("Autorepeat", 0, "", "", std::to_string(s.Autorepeat));
     toggleLinks().PlayModeIcons();
-    toggleLinks().PlayModesTogglesMIDIOut(me);
+    toggleLinks().PlayModesTogglesMIDIOut(autoRepeat ? "ckAutoRep" : "ckTouch");
 }
 
 } // namespace
@@ -121,17 +122,17 @@ void ckAutoMixTog(config::Settings& s) {
         switch (s.AutoMix) {
         case 0:
             s.AutoMix = 1;
-            paintOn("ckAutoMix", s.amColorShaded);
+            paintOn(mainwindow::GridControls().ckAutoMix, s.amColorShaded);
             sendFixed("MIDIOutFixedAutoMixOn");
             break;
         case 1:
             s.AutoMix = 2;
-            paintOn("ckAutoMix", s.amColorInvShaded);
+            paintOn(mainwindow::GridControls().ckAutoMix, s.amColorInvShaded);
             sendFixed("MIDIOutFixedAutoMixOn");
             break;
         case 2:
             s.AutoMix = 0;
-            paintOff("ckAutoMix");
+            paintOff(mainwindow::GridControls().ckAutoMix);
             sendFixed("MIDIOutFixedAutoMixOff");
             break;
         default:

@@ -12,6 +12,9 @@
 #include "platform/ui/lv_button.h"
 #include "platform/ui/picture_box.h"
 
+#include <string_view>
+#include <utility>
+
 namespace sr::editing {
 namespace {
 
@@ -33,15 +36,25 @@ const ToolDesign kTools[] = {
     {"ckFXI", "fx", &config::Settings::fxColorShaded, Rule::AnyFile},
     {"ckColorI", "co", &config::Settings::coColorShaded, Rule::AnyFile},
 };
-const char* const kAllTools[] = {"ckPlayStopI", "ckAutoRepI", "ckTouchI", "ckNoStopI",
-                                 "ckLoopI",     "ckFXI",      "ckColorI"};
+// The tools by the names they are armed and remembered by; the first seven are the tool row.
+using Button = ui::lvButtons_H* mainwindow::MainControls::*;
+using mainwindow::MainControls;
+const std::pair<const char*, Button> kNamedTools[] = {
+    {"ckPlayStopI", &MainControls::ckPlayStopI}, {"ckAutoRepI", &MainControls::ckAutoRepI},
+    {"ckTouchI", &MainControls::ckTouchI},       {"ckNoStopI", &MainControls::ckNoStopI},
+    {"ckLoopI", &MainControls::ckLoopI},         {"ckFXI", &MainControls::ckFXI},
+    {"ckColorI", &MainControls::ckColorI},       {"ckAssign", &MainControls::ckAssign}};
+constexpr std::size_t kToolRow = 7;
 
 std::string& armedName() {
     return mainwindow::grid().ArmedToolName;
 }
 
-ui::lvButtons_H* tool(const char* name) {
-    return mainwindow::Ctl<ui::lvButtons_H>(name);
+ui::lvButtons_H* tool(std::string_view name) {
+    for (const auto& [n, member] : kNamedTools)
+        if (name == n)
+            return mainwindow::GridControls().*member;
+    return nullptr;
 }
 
 void paintTool(const char* name, std::int32_t face) {
@@ -52,13 +65,13 @@ void paintTool(const char* name, std::int32_t face) {
 }
 
 void paintOthersOff(const std::string& keep) {
-    for (const char* n : kAllTools)
-        if (keep != n)
-            PaintToolOff(n);
+    for (std::size_t i = 0; i < kToolRow; ++i)
+        if (keep != kNamedTools[i].first)
+            PaintToolOff(kNamedTools[i].first);
 }
 
 void loopCaption(const char* key) {
-    if (auto* b = tool("ckLoopI"))
+    if (auto* b = mainwindow::GridControls().ckLoopI)
         b->setCaption(QString::fromStdString(mainwindow::LangText(key)));
 }
 
@@ -108,8 +121,8 @@ void arm(const std::string& name, const char* code, std::int32_t colour, Rule ru
     mainwindow::grid().ArmedToolCode = code;
 }
 
-void setLed(const char* name, bool visible) {
-    if (auto* p = mainwindow::Ctl<ui::PictureBox>(name))
+void setLed(ui::PictureBox* p, bool visible) {
+    if (p)
         p->setVisible(visible);
 }
 
@@ -167,22 +180,22 @@ void ckLoopITog(const config::Settings& s) {
         mainwindow::GridState& g = mainwindow::grid();
         if (v.LoopToolMode == 0) {
             v.LoopToolMode = 1;
-            setLed("lp_LED", true);
-            setLed("sq_LED", false);
+            setLed(mainwindow::GridControls().lp_LED, true);
+            setLed(mainwindow::GridControls().sq_LED, false);
             loopCaption("mmnuLoop");
             arm("ckLoopI", "lp", s.lpColorShaded, Rule::Loop);
         } else if (v.LoopToolMode == 1) {
             v.LoopToolMode = 2;
-            setLed("lp_LED", false);
-            setLed("sq_LED", true);
+            setLed(mainwindow::GridControls().lp_LED, false);
+            setLed(mainwindow::GridControls().sq_LED, true);
             loopCaption("mmnuSeq");
             paintTool("ckLoopI", s.sqColorShaded);
             paintJingles(Rule::Loop, s.sqColorShaded);
             g.ArmedToolCode = "sq";
         } else {
             v.LoopToolMode = 0;
-            setLed("lp_LED", true);
-            setLed("sq_LED", false);
+            setLed(mainwindow::GridControls().lp_LED, true);
+            setLed(mainwindow::GridControls().sq_LED, false);
             loopCaption("mckLoopI");
             PaintToolOff("ckLoopI");
             armedName().clear();
@@ -197,12 +210,11 @@ void ResetOption(const config::Settings& settings) {
         startup::ProgramValues& v = startup::programValues();
         if (v.LastCtrlName.empty())
             return;
-        for (const char* n : {"ckFXI", "ckLoopI", "ckAutoRepI", "ckTouchI", "ckPlayStopI", "ckNoStopI",
-                              "ckColorI", "ckAssign"})
+        for (const auto& [n, member] : kNamedTools)
             PaintToolOff(n);
         v.LastCtrlName.clear();
         // A chosen time-announce jingle ends any armed state; otherwise the caller decides.
-        auto* ta = tool("b_tmAnJin");
+        auto* ta = mainwindow::GridControls().b_tmAnJin;
         if (ta && ta->Caption() != QString::fromStdString(mainwindow::LangText("mb_tmAnJin")) &&
             ta->BackColor() == settings.taColorShaded)
             mainwindow::grid().ToolArmed = 0;

@@ -99,7 +99,7 @@ void frmFX::OKfx() {
             mainwindow::PaintSlotButton(s, st.PlayingColor, st.PlayingFColor);
         else // the button's own face (the theme's face for an uncoloured one)
             mainwindow::PaintSlotButton(s, j.FaceColor, j.TextColor);
-        if (auto* fxi = mainwindow::Ctl<ui::lvButtons_H>("ckFXI")) {
+        if (auto* fxi = mainwindow::GridControls().ckFXI) {
             fxi->setBackColor(mainwindow::theme().ThemeBackColor);
             fxi->setForeColor(mainwindow::theme().ThemeForeColor);
         }

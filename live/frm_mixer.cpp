@@ -436,7 +436,7 @@ void frmMixer::ckInputEnable_Click() {
     if (!open())
         return;
     Trap(site(".ckInputEnable_Click"), [this] {
-        QWidget* mic = mainwindow::Ctl<QWidget>("fraMic");
+        QWidget* mic = mainwindow::GridControls().fraMic;
         if (ckInputEnable->Value() == ui::vbChecked) {
             audio::OpenMic();
             S().InputEnabled = 1;

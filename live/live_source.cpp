@@ -33,7 +33,7 @@
 #include "platform/ui/text_box.h"
 
 namespace sr::live {
-using mainwindow::Ctl;
+using mainwindow::GridControls;
 using mainwindow::LangText;
 
 // One address being opened by a worker. The worker sets handle and error, then done; a press meanwhile
@@ -91,14 +91,14 @@ std::string urlsPath() {
 }
 
 ui::ComboBox* combo() {
-    return Ctl<ui::ComboBox>("cmbStream");
+    return GridControls().cmbStream;
 }
 ui::lvButtons_H* playButton() {
-    return Ctl<ui::lvButtons_H>("ckPlayStream");
+    return GridControls().ckPlayStream;
 }
 
 void setStatus(const std::string& text) {
-    if (auto* t = Ctl<ui::TextBox>("txtConDisp"))
+    if (auto* t = GridControls().txtConDisp)
         t->setText(QString::fromStdString(text));
 }
 
@@ -161,7 +161,7 @@ void finishUrlOpen(config::Settings& s, UrlOpen& op) {
     setStatus(LangText("mStrPla1") + HttpForm(state().openingText) + LangText("mStrPla2"));
     UrlAdd(s, state().openingText);
     s.StreamPoint = s.StreamChoice;
-    if (auto* b = Ctl<ui::lvButtons_H>("btRemUrl"))
+    if (auto* b = GridControls().btRemUrl)
         b->setEnabled(true);
     if (s.DeviceSingleActive == 1)
         audio::StartStream(op.handle);
@@ -415,11 +415,11 @@ void EnableStreamsButtons() {
         const int selected =
             c->ListIndex() >= 0 && c->List(c->ListIndex()) == c->Text() ? c->ListIndex() : -1;
         const StreamButtons b = StreamButtonsFor(entries, selected, c->Text().toStdString(), input);
-        if (auto* p = Ctl<ui::lvButtons_H>("ckPlayStream"))
+        if (auto* p = GridControls().ckPlayStream)
             p->setEnabled(b.play);
-        if (auto* m = Ctl<ui::lvButtons_H>("ckMixByTa"))
+        if (auto* m = GridControls().ckMixByTa)
             m->setEnabled(b.mix);
-        if (auto* r = Ctl<ui::lvButtons_H>("btRemUrl"))
+        if (auto* r = GridControls().btRemUrl)
             r->setEnabled(b.remove);
     });
 }
@@ -486,10 +486,10 @@ void btCoefVolLive_MouseUp(config::Settings& s, int button) {
         if (coef > 8)
             coef = 1;
         s.CoefVolLive = config::SettingVariant::fromNumber(coef);
-        if (auto* b = Ctl<ui::lvButtons_H>("btCoefVolLive"))
+        if (auto* b = GridControls().btCoefVolLive)
             b->setCaption(QString("x%1").arg(coef));
-        const int position = Ctl<ui::Slider>("SlideVolLive") ? Ctl<ui::Slider>("SlideVolLive")->Value() : 0;
-        if (auto* l = Ctl<ui::Label>("lblVolLive"))
+        const int position = GridControls().SlideVolLive ? GridControls().SlideVolLive->Value() : 0;
+        if (auto* l = GridControls().lblVolLive)
             l->setCaption(QString("%1 %").arg(coef * position));
         audio::SlideLevel(audio::engineState().LiveStream, float(LiveLevel(s)), 50);
     });
@@ -499,7 +499,7 @@ void SlideVolLive_Scroll(config::Settings& s, int position) {
     Trap("frmMain.SlideVolLive_Scroll", [&] {
         startup::programValues().LastCtrlName = "SlideVolLive";
         const double coef = s.CoefVolLive.toNumber();
-        if (auto* l = Ctl<ui::Label>("lblVolLive"))
+        if (auto* l = GridControls().lblVolLive)
             l->setCaption(QString("%1 %").arg(coef * position));
         audio::SlideLevel(audio::engineState().LiveStream, float(coef * (position * 0.01)), 10);
         s.VolLive = config::SettingVariant::fromNumber(position);
@@ -508,7 +508,7 @@ void SlideVolLive_Scroll(config::Settings& s, int position) {
 
 void SlideVolLive_DblClick(config::Settings& settings) {
     Trap("frmMain.SlideVolLive_DblClick", [&] {
-        if (auto* slider = Ctl<ui::Slider>("SlideVolLive"))
+        if (auto* slider = GridControls().SlideVolLive)
             slider->setValue(100);
         SlideVolLive_Scroll(settings, 100);
     });
@@ -518,7 +518,7 @@ void ckMixByTa_MouseDown(const config::Settings& s) {
     Trap("frmMain.ckMixByTa_MouseDown", [&] {
         startup::programValues().LastCtrlName = "ckMixByTa";
         auto* c = combo();
-        auto* b = Ctl<ui::lvButtons_H>("ckMixByTa");
+        auto* b = GridControls().ckMixByTa;
         if (!c || !b || c->Text().isEmpty())
             return;
         const bool on = b->BackColor() != themeBack();
@@ -562,19 +562,19 @@ void AttachLiveSource(config::Settings& settings) {
 
     if (auto* b = playButton())
         b->MouseUp = [s](int, int, float, float) { SubPlayStream(*s); };
-    if (auto* b = Ctl<ui::lvButtons_H>("btRemUrl"))
+    if (auto* b = GridControls().btRemUrl)
         b->MouseUp = [s](int, int, float, float) { btRemUrl_MouseUp(*s); };
-    if (auto* b = Ctl<ui::lvButtons_H>("btCoefVolLive"))
+    if (auto* b = GridControls().btCoefVolLive)
         b->MouseUp = [s](int button, int, float, float) { btCoefVolLive_MouseUp(*s, button); };
-    if (auto* b = Ctl<ui::lvButtons_H>("ckMixByTa"))
+    if (auto* b = GridControls().ckMixByTa)
         b->MouseDown = [s](int, int, float, float) { ckMixByTa_MouseDown(*s); };
-    if (auto* slider = Ctl<ui::Slider>("SlideVolLive")) {
+    if (auto* slider = GridControls().SlideVolLive) {
         slider->Scroll = [s](int position) { SlideVolLive_Scroll(*s, position); };
         slider->DblClick = [s] { SlideVolLive_DblClick(*s); };
     }
-    if (auto* box = Ctl<ui::CheckBox>("ckAutoDuckLive"))
+    if (auto* box = GridControls().ckAutoDuckLive)
         box->Click = [box, s] { s->LiveAutoDuck = box->Value() == 1 ? 1 : 0; };
-    if (auto* box = Ctl<ui::CheckBox>("ckNoAutomixLive"))
+    if (auto* box = GridControls().ckNoAutomixLive)
         box->Click = [box, s] { s->NoAutomixLive = box->Value() == 1 ? 1 : 0; };
     if (auto* c = combo()) {
         c->Change = [s] { comboChanged(*s); };

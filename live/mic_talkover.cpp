@@ -18,19 +18,15 @@ namespace {
 
 constexpr int kMicSlideMs = 50;
 
-ui::lvButtons_H* button(const char* name) {
-    return mainwindow::Ctl<ui::lvButtons_H>(name);
-}
-
-void paintOn(const char* name, std::int32_t face) {
-    if (auto* b = button(name)) {
+void paintOn(ui::lvButtons_H* b, std::int32_t face) {
+    if (b) {
         b->setBackColor(face);
         b->setForeColor(mainwindow::GetForeColor(face, ""));
     }
 }
 
-void paintOff(const char* name) {
-    if (auto* b = button(name)) {
+void paintOff(ui::lvButtons_H* b) {
+    if (b) {
         b->setBackColor(mainwindow::theme().ThemeBackColor);
         b->setForeColor(mainwindow::theme().ThemeForeColor);
     }
@@ -38,13 +34,13 @@ void paintOff(const char* name) {
 
 // The buttons' colours are their state; without the window the flags stand in.
 bool talkOverShownOn(const config::Settings& s) {
-    if (auto* b = button("btMicTO"))
+    if (auto* b = mainwindow::GridControls().btMicTO)
         return b->BackColor() == s.toColorShaded;
     return micState().TalkOverOn == 1;
 }
 
 bool pushShownOff() {
-    if (auto* b = button("btMicPush"))
+    if (auto* b = mainwindow::GridControls().btMicPush)
         return b->BackColor() == mainwindow::theme().ThemeBackColor;
     return micState().MicPushed == 0;
 }
@@ -120,7 +116,7 @@ void MicPush(const config::Settings& s) {
             slide(g.PlayerSplit[std::size_t(i)], s.AttnVol / 100.0, s.FadeOutSpeed);
             slide(g.InputSplit[std::size_t(i)], s.InputVolume[i] / 100.0, kMicSlideMs);
         }
-        paintOn("btMicPush", s.moColorShaded);
+        paintOn(mainwindow::GridControls().btMicPush, s.moColorShaded);
         send("OutMicONPressed", false);
         send("MIDIOutFixedMicOn", true);
     });
@@ -129,7 +125,7 @@ void MicPush(const config::Settings& s) {
 void MicRelease(const config::Settings& s) {
     Trap("frmMain.MicRelease", [&] {
         micState().MicPushed = 0;
-        paintOff("btMicPush");
+        paintOff(mainwindow::GridControls().btMicPush);
         if (talkOverShownOn(s))
             return; // latched: the programme stays ducked and the microphone open
         restore(s, kMicSlideMs);
@@ -142,13 +138,13 @@ void TalkOverTog(const config::Settings& s) {
     Trap("frmMain.TalkOverTog", [&] {
         MicState& m = micState();
         if (m.TalkOverOn == 0) {
-            paintOn("btMicTO", s.toColorShaded);
+            paintOn(mainwindow::GridControls().btMicTO, s.toColorShaded);
             m.TalkOverOn = 1;
             send("OutTalkOverPressed", false);
             send("MIDIOutFixedTalkOverOn", true);
             return;
         }
-        paintOff("btMicTO");
+        paintOff(mainwindow::GridControls().btMicTO);
         m.TalkOverOn = 0;
         TimerTOrelease().setEnabled(false);
         if (pushShownOff())
@@ -186,7 +182,7 @@ void AttachMicButtons(const config::Settings& settings) {
         Trap("frmMain.TimerTOrelease_Timer", [&] {
             TimerTOrelease().setEnabled(false);
             if (micState().TalkOverOn == 1) {
-                paintOn("btMicTO", s->toColorShaded);
+                paintOn(mainwindow::GridControls().btMicTO, s->toColorShaded);
                 send("OutTalkOverPressed", false);
             }
             if (!pushShownOff())
@@ -194,11 +190,11 @@ void AttachMicButtons(const config::Settings& settings) {
             restore(*s, 10);
         });
     };
-    if (auto* b = button("btMicPush")) {
+    if (auto* b = mainwindow::GridControls().btMicPush) {
         b->MouseDown = [s](int mouse, int, float, float) { btMicPush_MouseDown(*s, mouse); };
         b->MouseUp = [s](int, int, float, float) { btMicPush_MouseUp(*s); };
     }
-    if (auto* b = button("btMicTO"))
+    if (auto* b = mainwindow::GridControls().btMicTO)
         b->MouseDown = [s](int mouse, int, float, float) { btMicTO_MouseDown(*s, mouse); };
 }
 

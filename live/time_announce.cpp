@@ -1,6 +1,7 @@
 #include "live/time_announce.h"
 
 #include <QFileInfo>
+#include <array>
 #include <optional>
 
 #include "audio/announce_streams.h"
@@ -32,7 +33,7 @@
 namespace sr::live {
 namespace {
 
-using mainwindow::Ctl;
+using mainwindow::GridControls;
 using mainwindow::LangText;
 using mainwindow::ToggleOn;
 
@@ -59,25 +60,30 @@ void paint(ui::lvButtons_H* b, bool on) {
     b->setBackColor(on ? shaded : mainwindow::theme().ThemeBackColor);
     b->setForeColor(on ? mainwindow::GetForeColor(shaded, "") : mainwindow::theme().ThemeForeColor);
 }
-void paint(const char* name, bool on) {
-    paint(Ctl<ui::lvButtons_H>(name), on);
-}
-
-void enable(const char* name, bool on) {
-    if (auto* w = Ctl<QWidget>(name))
+void enable(QWidget* w, bool on) {
+    if (w)
         w->setEnabled(on);
 }
-void show(const char* name, bool on) {
-    if (auto* w = Ctl<QWidget>(name))
+void show(QWidget* w, bool on) {
+    if (w)
         w->setVisible(on);
 }
 
-void setCaption(const char* name, const std::string& text) {
-    if (auto* b = Ctl<ui::lvButtons_H>(name))
+void setCaption(ui::lvButtons_H* b, const std::string& text) {
+    if (b)
         b->setCaption(QString::fromStdString(text));
 }
 
-constexpr const char* kJingleLeds[] = {"fx_LEDtmAnJin", "loop_LEDtmAnJin", "seq_LEDtmAnJin"};
+// The picked jingle's marks beside the button: effects, loop, sequence.
+std::array<ui::PictureBox*, 3> jingleLeds() {
+    const mainwindow::MainControls& c = GridControls();
+    return {c.fx_LEDtmAnJin, c.loop_LEDtmAnJin, c.seq_LEDtmAnJin};
+}
+// The delay entry, usable only while the announcement is armed.
+std::array<QWidget*, 3> delayEntry() {
+    const mainwindow::MainControls& c = GridControls();
+    return {c.DTDelay, c.UpDownDTDelay, c.lblDelay};
+}
 
 // Every button in use back in its own colour.
 void restoreButtons() {
@@ -133,7 +139,7 @@ bool openSound(const std::string& fullPath) {
 // A delay longer than the sound is cut to it (the box's rule sets the delay and the jingle time).
 void limitDelayToSound() {
     const std::int32_t length = mainwindow::grid().TALength;
-    auto* box = Ctl<ui::TextBox>("DTDelay");
+    auto* box = GridControls().DTDelay;
     if (length <= 0 || !box)
         return;
     bool ok = false;
@@ -171,11 +177,11 @@ void startAnnouncement() {
     const audio::StreamHandle ta = l.TAStream;
     audio::SeekStream(ta, 0);
     audio::SetVolume(ta, 1.0f);
-    if (ToggleOn("ckMixByTa") && audio::StreamPlaying(l.LiveStream)) {
+    if (ToggleOn(GridControls().ckMixByTa) && audio::StreamPlaying(l.LiveStream)) {
         audio::FadeOutLevel(l.LiveStream, std::uint32_t(std::max<int>(s.AutoMixTime, 0)));
         audio::engineLinks().StartAutoMixStreamTimer(s.AutoMixTime);
     }
-    if (ToggleOn("ckTmAnnAM"))
+    if (ToggleOn(GridControls().ckTmAnnAM))
         fadePlayingSlots();
     mainwindow::grid().TAJinglePending = audio::kTrue;
     audio::StartStream(ta);
@@ -189,7 +195,7 @@ void startJingleAfter() {
     const audio::StreamHandle tj = l.TAJingleStream.load();
     audio::SeekStream(tj, 0);
     audio::SetVolume(tj, 1.0f);
-    if (ToggleOn("b_tmAnJinAM")) {
+    if (ToggleOn(GridControls().b_tmAnJinAM)) {
         fadePlayingSlots();
         if (audio::StreamPlaying(l.TAStream))
             audio::FadeOutStream(l.TAStream, std::uint32_t(std::max<int>(S().AutoMixTime, 0)));
@@ -225,13 +231,14 @@ void CkTmAnnTog() {
         mainwindow::GridState& g = mainwindow::grid();
         v.LastCtrlName = "CkTmAnn";
         freeAnnouncement();
-        if (!ToggleOn("ckTmAnn")) {
+        if (!ToggleOn(GridControls().ckTmAnn)) {
             if (openSound(GetFullPath(s.TimeAnnouncer))) {
-                paint("ckTmAnn", true);
+                paint(GridControls().ckTmAnn, true);
                 TmAnnFormat();
-                for (const char* name : {"ckTmAnnAM", "DTDelay", "UpDownDTDelay", "lblDelay"})
-                    enable(name, true);
-                show("lblTa", true);
+                enable(GridControls().ckTmAnnAM, true);
+                for (QWidget* w : delayEntry())
+                    enable(w, true);
+                show(GridControls().lblTa, true);
                 limitDelayToSound();
             } else {
                 Error_(LangText("mLoadTAError"));
@@ -242,20 +249,20 @@ void CkTmAnnTog() {
         }
         audio::EngineState& l = audio::engineState();
         l.TAJinglePath.clear();
-        paint("ckTmAnn", false);
+        paint(GridControls().ckTmAnn, false);
         g.TAPlaying = audio::kFalse;
         if (s.MinimalView != 1)
-            setCaption("ckTmAnn", LangText("mckTmAnn"));
-        paint("ckTmAnnAM", false);
-        for (const char* name : {"DTDelay", "UpDownDTDelay", "lblDelay"})
-            enable(name, false);
-        show("lblTa", false);
+            setCaption(GridControls().ckTmAnn, LangText("mckTmAnn"));
+        paint(GridControls().ckTmAnnAM, false);
+        for (QWidget* w : delayEntry())
+            enable(w, false);
+        show(GridControls().lblTa, false);
         if (s.MinimalView != 1)
-            setCaption("b_tmAnJin", LangText("mb_tmAnJin"));
-        paint("b_tmAnJin", false);
-        paint("b_tmAnJinAM", false);
+            setCaption(GridControls().b_tmAnJin, LangText("mb_tmAnJin"));
+        paint(GridControls().b_tmAnJin, false);
+        paint(GridControls().b_tmAnJinAM, false);
         l.TAJinglePickerArmed = false;
-        for (const char* led : kJingleLeds)
+        for (ui::PictureBox* led : jingleLeds())
             show(led, false);
         restoreButtons();
         g.ToolArmed = 0;
@@ -266,8 +273,8 @@ void CkTmAnnTog() {
 void ckTmAnnAM_MouseDown() {
     Trap("frmMain.ckTmAnnAM_MouseDown", [] {
         startup::programValues().LastCtrlName = "ckTmAnnAM";
-        if (ToggleOn("ckTmAnn"))
-            paint("ckTmAnnAM", !ToggleOn("ckTmAnnAM"));
+        if (ToggleOn(GridControls().ckTmAnn))
+            paint(GridControls().ckTmAnnAM, !ToggleOn(GridControls().ckTmAnnAM));
     });
 }
 
@@ -277,16 +284,16 @@ void b_tmAnJinTog() {
         mainwindow::GridState& g = mainwindow::grid();
         audio::EngineState& l = audio::engineState();
         startup::programValues().LastCtrlName = "b_tmAnJin";
-        if (!ToggleOn("ckTmAnn"))
+        if (!ToggleOn(GridControls().ckTmAnn))
             return;
-        if (ToggleOn("b_tmAnJin")) {
-            paint("b_tmAnJin", false);
+        if (ToggleOn(GridControls().b_tmAnJin)) {
+            paint(GridControls().b_tmAnJin, false);
             g.ToolArmed = 0;
             if (s.MinimalView != 1)
-                setCaption("b_tmAnJin", LangText("mb_tmAnJin"));
-            paint("b_tmAnJinAM", false);
+                setCaption(GridControls().b_tmAnJin, LangText("mb_tmAnJin"));
+            paint(GridControls().b_tmAnJinAM, false);
             audio::FreeAfterJingleStream();
-            for (const char* led : kJingleLeds)
+            for (ui::PictureBox* led : jingleLeds())
                 show(led, false);
             l.TAJinglePath.clear();
             l.TAJinglePickerArmed = false;
@@ -295,9 +302,9 @@ void b_tmAnJinTog() {
         }
         StatusIconTicks = 0;
         g.ToolArmed = audio::kTrue;
-        for (const char* tool : {"ckLoopI", "ckFXI"})
+        for (auto* tool : {GridControls().ckLoopI, GridControls().ckFXI})
             paint(tool, false);
-        paint("b_tmAnJin", true);
+        paint(GridControls().b_tmAnJin, true);
         l.TAJinglePickerArmed = true;
         for (int i = 0; i < audio::kSlotCount; ++i) {
             if (!mainwindow::InUseSlot(i))
@@ -314,8 +321,8 @@ void b_tmAnJinTog() {
 void b_tmAnJinAM_MouseDown() {
     Trap("frmMain.b_tmAnJinAM_MouseDown", [] {
         startup::programValues().LastCtrlName = "b_tmAnJinAM";
-        if (ToggleOn("b_tmAnJin"))
-            paint("b_tmAnJinAM", !ToggleOn("b_tmAnJinAM"));
+        if (ToggleOn(GridControls().b_tmAnJin))
+            paint(GridControls().b_tmAnJinAM, !ToggleOn(GridControls().b_tmAnJinAM));
     });
 }
 
@@ -345,11 +352,11 @@ void clTmAn(int slot, bool arm) {
             std::string caption = audio::btCaption(l.TAJinglePath);
             if (s.JDispDuration == 1)
                 caption += "\r\n (" + g.TAJingleDuration + ")";
-            setCaption("b_tmAnJin", caption);
+            setCaption(GridControls().b_tmAnJin, caption);
         }
         g.ToolArmed = 0;
         if (arm) {
-            paint("b_tmAnJin", true);
+            paint(GridControls().b_tmAnJin, true);
             l.TAJinglePickerArmed = true;
         }
         const audio::AfterJingle made = audio::OpenAfterJingleStream(j);
@@ -362,10 +369,11 @@ void clTmAn(int slot, bool arm) {
         g.tmJnEndOffset = made.endOffset;
         const mainwindow::SlotGroup group = mainwindow::GridSlot(slot);
         const ui::PictureBox* const marks[] = {group.fx_Jingle, group.lp_Jingle, group.sq_Jingle};
-        for (int k = 0; k < 3; ++k)
-            show(kJingleLeds[k], marks[k] && !marks[k]->isHidden());
+        const auto leds = jingleLeds();
+        for (std::size_t k = 0; k < leds.size(); ++k)
+            show(leds[k], marks[k] && !marks[k]->isHidden());
         if (l.TAJingleStream.load() != 0)
-            paint("b_tmAnJin", true);
+            paint(GridControls().b_tmAnJin, true);
         else
             Error_(LangText("mLoadJingError"));
     });
@@ -377,14 +385,14 @@ void CheckAnnouncementTime(const QDateTime& now) {
         [&] {
             const config::Settings& s = S();
             TimeAnnounceState& st = state();
-            if (ToggleOn("ckTmAnn"))
+            if (ToggleOn(GridControls().ckTmAnn))
                 if (const std::optional<qint64> due =
                         dueNow(now, s.TimeAnnMin, s.TimeAnnSec, st.announcedAt)) {
                     st.announcedAt = *due;
                     startAnnouncement();
                 }
             const HourSecond at = JingleTime();
-            if (ToggleOn("b_tmAnJin") && mainwindow::grid().TAJinglePending != 0)
+            if (ToggleOn(GridControls().b_tmAnJin) && mainwindow::grid().TAJinglePending != 0)
                 if (const std::optional<qint64> due = dueNow(now, at.minute, at.second, st.jingleStartedAt)) {
                     st.jingleStartedAt = *due;
                     startJingleAfter();
@@ -427,21 +435,21 @@ void ReloadAnnounceSound(const std::string& stored) {
 }
 
 void MarkTimeAnnouncerMissing() {
-    if (auto* b = Ctl<ui::lvButtons_H>("ckTmAnn"))
+    if (auto* b = GridControls().ckTmAnn)
         b->setForeColor(0x0000FF);
 }
 
 void AttachTimeAnnounce() {
-    if (auto* b = Ctl<ui::lvButtons_H>("ckTmAnn"))
+    if (auto* b = GridControls().ckTmAnn)
         b->MouseDown = [](int, int, float, float) { CkTmAnnTog(); };
-    if (auto* b = Ctl<ui::lvButtons_H>("ckTmAnnAM"))
+    if (auto* b = GridControls().ckTmAnnAM)
         b->MouseDown = [](int, int, float, float) { ckTmAnnAM_MouseDown(); };
-    if (auto* b = Ctl<ui::lvButtons_H>("b_tmAnJin"))
+    if (auto* b = GridControls().b_tmAnJin)
         b->MouseDown = [](int, int, float, float) { b_tmAnJinTog(); };
-    if (auto* b = Ctl<ui::lvButtons_H>("b_tmAnJinAM"))
+    if (auto* b = GridControls().b_tmAnJinAM)
         b->MouseDown = [](int, int, float, float) { b_tmAnJinAM_MouseDown(); };
-    for (const char* name : {"DTDelay", "UpDownDTDelay", "lblDelay"})
-        enable(name, ToggleOn("ckTmAnn"));
+    for (QWidget* w : delayEntry())
+        enable(w, ToggleOn(GridControls().ckTmAnn));
     AttachTimeEntry();
 }
 

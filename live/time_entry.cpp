@@ -23,7 +23,7 @@
 namespace sr::live {
 namespace {
 
-using mainwindow::Ctl;
+using mainwindow::GridControls;
 
 // The number a box holds: blanks around it, one sign, digits, within 16 bits.
 std::optional<int> boxNumber(const std::string& text) {
@@ -68,8 +68,7 @@ void showValue(ui::TextBox* box, int v) {
 }
 
 // The minute or second box's rule; `stored` is the settings value the box holds.
-void minuteSecondRule(const char* name, std::int16_t& stored) {
-    auto* box = Ctl<ui::TextBox>(name);
+void minuteSecondRule(ui::TextBox* box, std::int16_t& stored) {
     if (!box)
         return;
     const std::optional<int> v = MinuteSecondValue(box->Text().toStdString());
@@ -139,8 +138,7 @@ void attachKeys(ui::TextBox* box, const char* lastCtrl, bool nameOnClick, bool n
 }
 
 // A step of the spin control moves the box's number by one past the ends, where the box's rule wraps it.
-void attachSpin(const char* spinName, ui::TextBox* box, const char* lastCtrl, int max) {
-    auto* spin = Ctl<ui::UpDown>(spinName);
+void attachSpin(ui::UpDown* spin, ui::TextBox* box, const char* lastCtrl, int max) {
     if (!spin)
         return;
     spin->setBuddyControl(box);
@@ -219,12 +217,12 @@ HourSecond JingleTime() {
 
 void DTMinute_Change() {
     Trap("frmMain.DTMinute_Change",
-         [] { minuteSecondRule("DTMinute", timeAnnounceLinks().playerSettings().TimeAnnMin); });
+         [] { minuteSecondRule(GridControls().DTMinute, timeAnnounceLinks().playerSettings().TimeAnnMin); });
 }
 
 void DTSecond_Change() {
     Trap("frmMain.DTSecond_Change",
-         [] { minuteSecondRule("DTSecond", timeAnnounceLinks().playerSettings().TimeAnnSec); });
+         [] { minuteSecondRule(GridControls().DTSecond, timeAnnounceLinks().playerSettings().TimeAnnSec); });
 }
 
 void DTDelay_Change() {
@@ -233,15 +231,15 @@ void DTDelay_Change() {
         config::Settings& s = timeAnnounceLinks().playerSettings();
         const mainwindow::GridState& g = mainwindow::grid();
         if (g.TALength > 0)
-            if (auto* box = Ctl<ui::TextBox>("DTDelay")) {
+            if (auto* box = GridControls().DTDelay) {
                 const std::optional<int> v = DelayValue(box->Text().toStdString(), g.TALength);
                 if (!v) {
                     showValue(box, s.TimeAnnDel);
                     return;
                 }
                 showValue(box, *v);
-                if (auto* jingle = Ctl<ui::lvButtons_H>("b_tmAnJin");
-                    jingle && mainwindow::ToggleOn("b_tmAnJin")) {
+                if (auto* jingle = GridControls().b_tmAnJin;
+                    jingle && mainwindow::ToggleOn(mainwindow::GridControls().b_tmAnJin)) {
                     std::string caption = audio::btCaption(audio::engineState().TAJinglePath);
                     if (s.JDispDuration == 1)
                         caption += "\r\n (" + g.TAJingleDuration + ")";
@@ -257,7 +255,7 @@ void DTChange() {
     Trap("frmMain.DTChange", [] {
         const config::Settings& s = timeAnnounceLinks().playerSettings();
         jingleTime() = JingleAfterTime(s.TimeAnnMin, s.TimeAnnSec, s.TimeAnnDel);
-        if (mainwindow::ToggleOn("ckTmAnn"))
+        if (mainwindow::ToggleOn(mainwindow::GridControls().ckTmAnn))
             TmAnnFormat();
     });
 }
@@ -266,7 +264,8 @@ void TmAnnFormat() {
     Trap("frmMain.TmAnnFormat", [] {
         const config::Settings& s = timeAnnounceLinks().playerSettings();
         const mainwindow::GridState& g = mainwindow::grid();
-        if (startup::programValues().MainNotReady != 0 || !mainwindow::ToggleOn("ckTmAnn"))
+        if (startup::programValues().MainNotReady != 0 ||
+            !mainwindow::ToggleOn(mainwindow::GridControls().ckTmAnn))
             return;
         std::string caption = audio::btCaption(s.TimeAnnouncer);
         if (s.JDispDuration == 1)
@@ -278,7 +277,7 @@ void TmAnnFormat() {
         next = NextAnnouncementTime(now.hour(), now.minute(), now.second(), s.TimeAnnMin, s.TimeAnnSec,
                                     s.TimeFormat);
         if (s.MinimalView != 1)
-            if (auto* ck = Ctl<ui::lvButtons_H>("ckTmAnn"))
+            if (auto* ck = GridControls().ckTmAnn)
                 ck->setCaption(QString::fromStdString(caption + "\r\n/ " + next));
     });
 }
@@ -287,33 +286,33 @@ void btPlus5_Click() {
     Trap("frmMain.btPlus5_Click", [] {
         const QTime now = ui::Clock::now().time();
         const HourSecond t = TwoSecondsAhead(now.minute(), now.second());
-        if (auto* m = Ctl<ui::TextBox>("DTMinute"))
+        if (auto* m = GridControls().DTMinute)
             m->setText(QString::fromStdString(twoDigits(t.minute)));
-        if (auto* sec = Ctl<ui::TextBox>("DTSecond"))
+        if (auto* sec = GridControls().DTSecond)
             sec->setText(QString::fromStdString(twoDigits(t.second)));
     });
 }
 
 void AttachTimeEntry() {
+    const mainwindow::MainControls& c = GridControls();
     struct Box {
+        ui::TextBox* box;
+        ui::UpDown* spin;
         const char* name;
-        const char* spin;
         void (*rule)();
         bool nameOnClick, nameOnFocus;
         int max;
-    };
-    static const Box kBoxes[] = {{"DTMinute", "UpDownDTMinute", DTMinute_Change, false, true, 60},
-                                 {"DTSecond", "UpDownDTSecond", DTSecond_Change, true, true, 60},
-                                 {"DTDelay", "UpDownDTDelay", DTDelay_Change, false, false, 32766}};
-    for (const Box& b : kBoxes) {
-        auto* box = Ctl<ui::TextBox>(b.name);
-        if (!box)
+    } const boxes[] = {{c.DTMinute, c.UpDownDTMinute, "DTMinute", DTMinute_Change, false, true, 60},
+                       {c.DTSecond, c.UpDownDTSecond, "DTSecond", DTSecond_Change, true, true, 60},
+                       {c.DTDelay, c.UpDownDTDelay, "DTDelay", DTDelay_Change, false, false, 32766}};
+    for (const Box& b : boxes) {
+        if (!b.box)
             continue;
-        box->Change = b.rule;
-        attachKeys(box, b.name, b.nameOnClick, b.nameOnFocus);
-        attachSpin(b.spin, box, b.name, b.max);
+        b.box->Change = b.rule;
+        attachKeys(b.box, b.name, b.nameOnClick, b.nameOnFocus);
+        attachSpin(b.spin, b.box, b.name, b.max);
     }
-    if (auto* plus = Ctl<ui::lvButtons_H>("btPlus5"))
+    if (auto* plus = GridControls().btPlus5)
         plus->Click = [] { btPlus5_Click(); };
     // The boxes were filled from the settings before their rules were connected.
     DTMinute_Change();

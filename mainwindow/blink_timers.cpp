@@ -35,7 +35,7 @@ void TimerWarnBlink_Timer() {
                 for (int i = 0; i < audio::kSlotCount; ++i) {
                     if (!InUseSlot(i))
                         continue;
-                    auto* bar = Ctl<ui::PictureBox>("JRemLev", i);
+                    auto* bar = GridSlot(i).JRemLev;
                     if (!bar)
                         continue;
                     const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
@@ -79,10 +79,10 @@ void TimerControlFlash_Timer() {
             const double p = double(audio::StreamPosition(j.play()));
             const std::uint8_t st = j.state();
             if (p > j.LoopIn && looping && p < j.LoopOut && st != 0 && st != 4)
-                back(Ctl<ui::PictureBox>("sq_Jingle", i), g.FlashPhase ? s.sqColorShaded : s.lpColorShaded);
+                back(GridSlot(i).sq_Jingle, g.FlashPhase ? s.sqColorShaded : s.lpColorShaded);
         }
 
-        auto* icon = Ctl<ui::Label>("lblErr");
+        auto* icon = GridControls().lblErr;
         if (icon && icon->Visible()) {
             if (StatusIconBlink) {
                 if (g.StatusIconPhase == 1) {
@@ -102,8 +102,8 @@ void TimerControlFlash_Timer() {
                 ++StatusIconTicks;
         }
 
-        if (!ToggleOn("ckPlayStream")) {
-            if (auto* t = Ctl<ui::TextBox>("txtConDisp")) {
+        if (!ToggleOn(GridControls().ckPlayStream)) {
+            if (auto* t = GridControls().txtConDisp) {
                 const QString noCo = QString::fromStdString(LangText("mStrNoCo"));
                 if (t->Text() != noCo) {
                     if (g.ConnTextTicks == 10)
@@ -129,9 +129,9 @@ void TimerFadeOutLED_Timer() {
             const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
             if (j.state() != audio::kPlayStopping || j.source() == 0)
                 continue;
-            auto* lp = Ctl<ui::PictureBox>("lp_Jingle", i);
-            auto* sq = Ctl<ui::PictureBox>("sq_Jingle", i);
-            auto* fx = Ctl<ui::PictureBox>("fx_Jingle", i);
+            auto* lp = GridSlot(i).lp_Jingle;
+            auto* sq = GridSlot(i).sq_Jingle;
+            auto* fx = GridSlot(i).fx_Jingle;
             if (g.FadeLedPhase == 1) {
                 back(lp, s.lpColorShaded);
                 back(sq, s.sqColorShaded);
@@ -152,7 +152,7 @@ void TimerFadeOutLED_Timer() {
 
 void TimerNotif_Timer() {
     Trap("frmMain.TimerNotif_Timer", [&] {
-        if (auto* icon = Ctl<ui::Label>("lblErr"))
+        if (auto* icon = GridControls().lblErr)
             icon->setCaption(icon->Caption() != "b" ? "b" : "j");
     });
 }

@@ -16,18 +16,15 @@
 
 #include <QFontMetrics>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace sr::mainwindow {
 namespace {
 
-const char* const kFaceDigits[6] = {"lblPosMinD", "lblPosMin",  "lblPosSecD",
-                                    "lblPosSecU", "lblPosMisD", "lblPosMisC"};
-const char* const kNine[9] = {"lblPosMinC", "lblPosMinD", "lblPosMin",  "sepms",     "lblPosSecD",
-                              "lblPosSecU", "sepsd",      "lblPosMisD", "lblPosMisC"};
-
-ui::Label* label(const char* name, int index = -1) {
-    return Ctl<ui::Label>(name, index);
+// The six digits a clock face writes, left to right (the minutes' hundreds stay blank).
+std::array<ui::Label*, 6> faceDigits(const MainControls& c) {
+    return {c.lblPosMinD, c.lblPosMin, c.lblPosSecD, c.lblPosSecU, c.lblPosMisD, c.lblPosMisC};
 }
 
 void caption(ui::Label* l, const std::string& text) {
@@ -54,7 +51,7 @@ void bold(ui::Label* l, bool on) {
 } // namespace
 
 void NameDisplayDigits(const char* name) {
-    if (QWidget* digit = Ctl<ui::Label>("lblPosSecD"))
+    if (QWidget* digit = GridControls().lblPosSecD)
         ui::setGroupName(digit, QString::fromLatin1(name));
 }
 
@@ -65,48 +62,51 @@ void setIdleClockShown(std::uint8_t v) {
     startup::programValues().IdleClockShown = v;
 }
 
-void drawFace(const ClockFace& c) {
-    if (c.date) {
-        shown(label("lblClock", 1), false);
-        shown(label("lblClock", 2), false);
-        bold(label("lblClock", 0), false);
-        caption(label("lblClock", 0), "g");
+void drawFace(const ClockFace& face) {
+    const MainControls& c = GridControls();
+    if (face.date) {
+        shown(c.lblClock[1], false);
+        shown(c.lblClock[2], false);
+        bold(c.lblClock[0], false);
+        caption(c.lblClock[0], "g");
     } else {
-        bold(label("lblClock", 0), true);
-        caption(label("lblClock", 0), "c");
+        bold(c.lblClock[0], true);
+        caption(c.lblClock[0], "c");
     }
-    caption(label("sepms"), c.separator);
-    caption(label("sepsd"), c.separator);
-    for (int i = 0; i < 6; ++i)
-        caption(label(kFaceDigits[i]), c.digits[i]);
+    caption(c.sepms, face.separator);
+    caption(c.sepsd, face.separator);
+    const auto digits = faceDigits(c);
+    for (std::size_t i = 0; i < digits.size(); ++i)
+        caption(digits[i], face.digits[i]);
 }
 
 // The next announcement time while its indicator is held.
 void drawAnnouncementTime(const config::Settings& s) {
+    const MainControls& c = GridControls();
     const std::string& t = displayState().TANextTime;
-    for (const char* n : kNine)
-        colour(label(n), s.RemainColor);
-    colour(label("lblClock", 1), s.RemainColor);
-    colour(label("lblClock", 2), s.RemainColor);
-    for (const char* n : {"lblPosMinD", "lblPosMinC", "lblPosMin"})
-        shown(label(n), true);
-    caption(label("sepms"), ":");
-    caption(label("sepsd"), ":");
-    caption(label("lblPosMinC"), "");
+    for (ui::Label* l : c.timeDigits())
+        colour(l, s.RemainColor);
+    colour(c.lblClock[1], s.RemainColor);
+    colour(c.lblClock[2], s.RemainColor);
+    for (ui::Label* l : {c.lblPosMinD, c.lblPosMinC, c.lblPosMin})
+        shown(l, true);
+    caption(c.sepms, ":");
+    caption(c.sepsd, ":");
+    caption(c.lblPosMinC, "");
     NameDisplayDigits("Next time announce");
-    for (int i = 0; i < 3; ++i)
-        shown(label("lblClock", i), false);
+    for (ui::Label* l : c.lblClock)
+        shown(l, false);
     if (t.find("AM") != std::string::npos)
-        shown(label("lblClock", 1), true);
+        shown(c.lblClock[1], true);
     if (t.find("PM") != std::string::npos)
-        shown(label("lblClock", 2), true);
+        shown(c.lblClock[2], true);
     auto at = [&](std::size_t i) { return i < t.size() ? t.substr(i, 1) : std::string(); };
-    caption(label("lblPosMinD"), at(0) == "0" ? "" : at(0));
-    caption(label("lblPosMin"), at(1));
-    caption(label("lblPosSecD"), at(3));
-    caption(label("lblPosSecU"), at(4));
-    caption(label("lblPosMisD"), at(6));
-    caption(label("lblPosMisC"), at(7));
+    caption(c.lblPosMinD, at(0) == "0" ? "" : at(0));
+    caption(c.lblPosMin, at(1));
+    caption(c.lblPosSecD, at(3));
+    caption(c.lblPosSecU, at(4));
+    caption(c.lblPosMisD, at(6));
+    caption(c.lblPosMisC, at(7));
 }
 
 struct Names {
@@ -119,7 +119,7 @@ struct Names {
 Names namesForDisplay() {
     Names n;
     n.days = DayNames(LangText("mDayNames"));
-    auto* display = Ctl<ui::PictureBox>("picDispBack");
+    auto* display = GridControls().picDispBack;
     const DateLayout layout = DateLineLayout(display ? display->Width() : 0);
     n.longMonths = layout.longMonths;
     n.months = layout.longMonths ? MonthNames(LangText("mMonthNames"))
@@ -134,8 +134,8 @@ void writeDateAndTime(const DateParts& parts, const std::string& timeText, doubl
     std::string line = DateLine(parts, s.DateFormat, &known);
     if (!known)
         displayLinks().selectDateFormat("yyyy mmmm dd ddd");
-    auto* d = label("lblDate");
-    auto* t = label("lblTime");
+    auto* d = GridControls().lblDate;
+    auto* t = GridControls().lblTime;
     // A changed caption repaints with the window's next paint (the date once a day, the time once a
     // second) rather than at once, so a tick costs one flush to the display, none when nothing changed.
     if (d) {
@@ -179,25 +179,26 @@ void ClockUpdate() {
         }
         if (audio::engineState().IdleClockShown != 1)
             return;
-        shown(label("lblClock", 0), true);
+        const MainControls& c = GridControls();
+        shown(c.lblClock[0], true);
         NameDisplayDigits("Clock");
-        for (const char* n : kNine)
-            colour(label(n), s.CountDownColor);
-        shown(label("lblPosMinD"), true);
-        shown(label("lblPosMin"), true);
+        for (ui::Label* l : c.timeDigits())
+            colour(l, s.CountDownColor);
+        shown(c.lblPosMinD, true);
+        shown(c.lblPosMin, true);
         const QTime t = now.time();
         const std::string x = FormatClockTime(t.hour(), t.minute(), t.second(), s.TimeFormat);
         const ClockFace face =
             ClockFaceAt(x, s.DateEnabled == 1, d.ClockSepOn == 1, dd, mm, yy, s.DateFormat);
         drawFace(face);
         if (!face.date) {
-            colour(label("lblClock", 1), s.CountDownColor);
-            colour(label("lblClock", 2), s.CountDownColor);
-            shown(label("lblClock", 1), face.am);
-            shown(label("lblClock", 2), face.pm);
+            colour(c.lblClock[1], s.CountDownColor);
+            colour(c.lblClock[2], s.CountDownColor);
+            shown(c.lblClock[1], face.am);
+            shown(c.lblClock[2], face.pm);
         }
-        caption(label("lblPosMinC"), "");
-        shown(label("lblPosMisC"), true);
+        caption(c.lblPosMinC, "");
+        shown(c.lblPosMisC, true);
     });
 }
 
@@ -225,8 +226,8 @@ void TimerReleaseSep_Timer() {
         if (grid().BlinkTest == 1)
             return;
         gridTimers().TimerReleaseSep.setEnabled(false);
-        if (auto* sep = label("sepsd"); sep && sep->Caption() == ":") {
-            caption(label("sepms"), "");
+        if (auto* sep = GridControls().sepsd; sep && sep->Caption() == ":") {
+            caption(GridControls().sepms, "");
             caption(sep, "");
         }
     });
@@ -254,10 +255,11 @@ void ClearIdleClock() {
         t.TimerIdleClock.setEnabled(false);
         t.TimerClock.setEnabled(false);
         t.TimerReleaseSep.setEnabled(false);
-        for (int i = 0; i < 3; ++i)
-            shown(label("lblClock", i), false);
+        const MainControls& c = GridControls();
+        for (ui::Label* l : c.lblClock)
+            shown(l, false);
         NameDisplayDigits("Remaining time");
-        caption(label("sepsd"), ".");
+        caption(c.sepsd, ".");
     });
 }
 

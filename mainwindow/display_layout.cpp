@@ -259,14 +259,14 @@ void ChangeVUchan() {
     Trap("frmMain.ChangeVUchan", [&] {
         config::Settings& s = config::settings();
         s.VUchan = s.VUchan == 1 ? 0 : 1;
-        if (auto* src = Ctl<ui::Label>("lblVUSrc"))
+        if (auto* src = GridControls().lblVUSrc)
             src->setCaption(s.VUchan == 1 ? "q" : "p");
     });
 }
 
 void ErrClick() {
     Trap("frmMain.ErrClick", [&] {
-        auto* icon = Ctl<ui::Label>("lblErr");
+        auto* icon = GridControls().lblErr;
         if (!icon)
             return;
         const QString c = icon->Caption();
@@ -284,11 +284,11 @@ void ErrClick() {
                 if (w != main && w->isWindow() && w->isVisible() && !w->inherits("QMenu"))
                     w->hide();
             // Under the palette the buttons now hold: after New that is none, and the user names it.
-            auto* list = Ctl<ui::ListBox>("lstPal");
+            auto* list = GridControls().lstPal;
             const std::string& palette = config::settings().PaletteIndex;
             if (list && !list->Text().isEmpty() && !palette.empty()) {
                 palette::SaveOpenPalette(config::settings(), palette);
-            } else if (auto* box = Ctl<ui::TextBox>("txtSave"); !box || box->isHidden()) {
+            } else if (auto* box = GridControls().txtSave; !box || box->isHidden()) {
                 ChangeTab(0);
                 SavePal(1);
             }
@@ -302,7 +302,7 @@ void ErrClick() {
         icon->setCaption(QString());
         if (config::settings().MinimalView == 1)
             for (int i = 0; i < 2; ++i)
-                if (auto* p = Ctl<ui::Label>("lblPlayMode", i))
+                if (auto* p = GridControls().lblPlayMode[std::size_t(i)])
                     p->setVisible(true);
     });
 }

@@ -11,6 +11,7 @@
 class QTimer;
 
 #include "audio/jingle_slot.h"
+#include "mainwindow/main_controls.h"
 #include "mainwindow/slot_group.h"
 #include "mainwindow/twip_rect.h"
 #include "mainwindow/window_modes.h"
@@ -55,6 +56,9 @@ public:
     // Every slot in use: 0 to MaxJID, then 96 to 95 + 2 x JinglesCols.
     static std::vector<int> slotsInUse();
     static bool slotInUse(int slot);
+
+    // The fixed controls around the grid, made by the design.
+    MainControls fixed;
 
     LayoutPassValues pass;
 

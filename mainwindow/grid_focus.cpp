@@ -31,7 +31,7 @@ std::vector<ui::lvButtons_H*> buttons(Group g) {
     const int first = g == Group::Hot ? audio::kHotSlotBase : 0;
     const int end = g == Group::Hot ? audio::kSlotCount : audio::kHotSlotBase;
     for (int slot = first; slot < end; ++slot)
-        if (auto* b = Ctl<ui::lvButtons_H>("b_jingle", slot); shown(b))
+        if (auto* b = GridSlot(slot).b_jingle; shown(b))
             out.push_back(b);
     return out;
 }
@@ -39,7 +39,7 @@ std::vector<ui::lvButtons_H*> buttons(Group g) {
 // The frame of the tab shown below the grid; none in the minimal view.
 QWidget* shownTab() {
     for (int n = 0; n < 4; ++n)
-        if (auto* f = Ctl<QWidget>("fraTab", n); f && f->isVisible())
+        if (auto* f = GridControls().fraTab[std::size_t(n)]; f && f->isVisible())
             return f;
     return nullptr;
 }
@@ -56,7 +56,7 @@ std::vector<QWidget*> panelStops() {
 
 Group groupOf(const QWidget* w, int* slot = nullptr) {
     for (int s = 0; w && s < audio::kSlotCount; ++s)
-        if (Ctl<ui::lvButtons_H>("b_jingle", s) == w) {
+        if (GridSlot(s).b_jingle == w) {
             if (slot)
                 *slot = s;
             return s >= audio::kHotSlotBase ? Group::Hot : Group::Grid;
@@ -147,7 +147,7 @@ bool GridFocusKey(int code, int shift) {
     }
     if (at != Group::Grid && at != Group::Hot)
         return false;
-    auto* focused = Ctl<ui::lvButtons_H>("b_jingle", slot);
+    auto* focused = GridSlot(slot).b_jingle;
     if (code == ui::vbKeyReturn) {
         focused->simulateClick();
         return true;

@@ -26,9 +26,14 @@ StateOwner<GridMidi>& midiOwner() {
     return o;
 }
 
-QPointer<ui::Form>& formPointer() {
-    static QPointer<ui::Form> f;
-    return f;
+struct AttachedForm {
+    QPointer<ui::Form> form;
+    const MainControls* controls = nullptr;
+};
+
+AttachedForm& attached() {
+    static AttachedForm a;
+    return a;
 }
 
 } // namespace
@@ -76,10 +81,15 @@ bool GridLinksInstalled() {
 }
 
 ui::Form* GridForm() {
-    return formPointer().data();
+    return attached().form.data();
 }
-void setGridForm(ui::Form* form) {
-    formPointer() = form;
+void setGridForm(ui::Form* form, const MainControls* controls) {
+    attached() = {form, form ? controls : nullptr};
+}
+const MainControls& GridControls() {
+    static const MainControls none;
+    const AttachedForm& a = attached();
+    return a.form && a.controls ? *a.controls : none;
 }
 
 SlotGroup GridSlot(int slot) {
@@ -104,8 +114,7 @@ bool InUseSlot(int slot) {
     return slot <= 95 + 2 * int(s.JinglesCols);
 }
 
-bool ToggleOn(const char* name) {
-    auto* b = Ctl<ui::lvButtons_H>(name);
+bool ToggleOn(const ui::lvButtons_H* b) {
     return b && b->BackColor() != theme().ThemeBackColor;
 }
 

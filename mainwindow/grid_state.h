@@ -16,6 +16,7 @@
 
 #include "audio/jingle_slot.h"
 #include "core/shared_value.h"
+#include "mainwindow/main_controls.h"
 #include "mainwindow/slot_group.h"
 #include "platform/ui/form.h"
 
@@ -130,14 +131,18 @@ void InstallGridLinks(GridLinks* links);
 GridLinks& gridLinks();
 bool GridLinksInstalled();
 
-// The window the grid works on (frmMain; tests give their own). Controls missing on it are skipped.
+// The window the grid works on (frmMain; tests give their own) and its fixed controls, which live as long
+// as the window.
 ui::Form* GridForm();
-void setGridForm(ui::Form* form);
+void setGridForm(ui::Form* form, const MainControls* controls);
+// The fixed controls of that window; all nullptr without one.
+const MainControls& GridControls();
 
 // The controls of a slot's group on that window; all nullptr without the window, for a slot out of range
 // and before the group is made.
 SlotGroup GridSlot(int slot);
 
+// A control of that window by a name the caller computes (nullptr when it has none).
 template <class T> T* Ctl(const char* name, int index = -1) {
     ui::Form* f = GridForm();
     return f ? f->get<T>(QString::fromLatin1(name), index) : nullptr;
@@ -150,6 +155,6 @@ std::string LangText(const std::string& key);
 bool InUseSlot(int slot);
 
 // Whether a toggle shows its on colour (any face other than ThemeBackColor).
-bool ToggleOn(const char* name);
+bool ToggleOn(const ui::lvButtons_H* toggle);
 
 } // namespace sr::mainwindow

@@ -42,16 +42,16 @@ bool anyResting(const IdleRestState& r) {
 }
 
 bool statusIconShown() {
-    auto* icon = Ctl<ui::Label>("lblErr");
+    auto* icon = GridControls().lblErr;
     return icon && icon->Visible();
 }
 
 // The loop-LED flash has nothing to do: no status icon to blink or time out, and the external source's
 // status text already says "not connected".
 bool flashAtRest() {
-    if (statusIconShown() || ToggleOn("ckPlayStream"))
+    if (statusIconShown() || ToggleOn(GridControls().ckPlayStream))
         return false;
-    auto* text = Ctl<ui::TextBox>("txtConDisp");
+    auto* text = GridControls().txtConDisp;
     return !text || text->Text() == QString::fromStdString(LangText("mStrNoCo"));
 }
 

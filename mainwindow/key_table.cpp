@@ -38,24 +38,25 @@ bool focusedControlKey(int code) {
         return false;
     if (arrow && dynamic_cast<const ui::Slider*>(QApplication::focusWidget()))
         return true;
-    for (const char* name : {"DTMinute", "DTSecond", "DTDelay"})
-        if (auto* box = Ctl<ui::TextBox>(name); box && box->editor()->hasFocus())
+    const MainControls& c = GridControls();
+    for (auto* box : {c.DTMinute, c.DTSecond, c.DTDelay})
+        if (box && box->editor()->hasFocus())
             return true;
     return false;
 }
 
 void showTab(int n) {
-    auto* f = Ctl<QWidget>("fraTab", n);
+    auto* f = GridControls().fraTab[std::size_t(n)];
     if (f && f->isHidden())
         ChangeTab(n);
 }
 
 void paletteKey(int keyCode, bool forward) {
-    if (auto* b = Ctl<QWidget>(forward ? "btDn" : "btUp"))
+    if (auto* b = forward ? GridControls().btDn : GridControls().btUp)
         b->setFocus();
     if (config::settings().BringLstPal == 1)
         ChangeTab(0);
-    auto* l = Ctl<ui::ListBox>("lstPal");
+    auto* l = GridControls().lstPal;
     if (keyCode == LastPalKey() || !l || !l->isEnabled())
         return;
     gridTimers().TimerPgUpDnPalLst.setEnabled(true);

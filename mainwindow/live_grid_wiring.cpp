@@ -92,7 +92,7 @@ public:
     void Refresh() override { lstPalRefresh(); }
 
 private:
-    static ui::ListBox* list() { return Ctl<ui::ListBox>("lstPal"); }
+    static ui::ListBox* list() { return GridControls().lstPal; }
 };
 
 void bindTimers() {
@@ -138,18 +138,18 @@ void bindTimers() {
 class WindowPaletteLinks final : public palette::PaletteLinks {
 public:
     std::string StatusGlyph() override {
-        auto* icon = Ctl<ui::Label>("lblErr");
+        auto* icon = GridControls().lblErr;
         return icon && icon->Visible() ? icon->Caption().toStdString() : std::string();
     }
     void ShowStatusGlyph(const std::string& glyph) override {
-        if (auto* icon = Ctl<ui::Label>("lblErr")) {
+        if (auto* icon = GridControls().lblErr) {
             SetStatusGlyph(*icon, QString::fromStdString(glyph));
             icon->setVisible(!glyph.empty());
         }
     }
     void SetDisplayPaletteName(const std::string& name) override {
         palette::paletteFileState().displayPaletteName = name;
-        if (auto* l = Ctl<ui::Label>("txtDisPal"))
+        if (auto* l = GridControls().txtDisPal)
             l->setCaption(QString::fromStdString(name));
     }
     void HideSelectors() override { gridLinks().HideSelectors(); }
@@ -215,37 +215,37 @@ void ConnectJingleButtons() {
     }
 }
 
-void AttachGrid(ui::Form& form) {
+void AttachGrid(ui::Form& form, const MainControls& controls) {
     const bool first = GridForm() != &form;
-    setGridForm(&form);
+    setGridForm(&form, &controls);
     ConnectJingleButtons();
     if (!first)
         return;
 
-    if (auto* l = Ctl<ui::ListBox>("lstPal")) {
+    if (auto* l = GridControls().lstPal) {
         l->setSorted(true);
         l->MouseDown = [](int button, int, float, float) { lstPal_MouseDown(button); };
         l->MouseUp = [](int button, int, float, float) { lstPal_MouseUp(button); };
         l->KeyDown = [](int& key, int) { lstPal_KeyDown(key); };
     }
-    onPressRelease(Ctl<ui::lvButtons_H>("btStop"), btStop_MouseDown, btStop_MouseUp);
-    onPressRelease(Ctl<ui::lvButtons_H>("btExit"), btExit_MouseDown, btExit_MouseUp);
-    onPressRelease(Ctl<ui::lvButtons_H>("btDn"), btDn_MouseDown, btDn_MouseUp);
-    onPressRelease(Ctl<ui::lvButtons_H>("btUp"), btUp_MouseDown, btUp_MouseUp);
+    onPressRelease(GridControls().btStop, btStop_MouseDown, btStop_MouseUp);
+    onPressRelease(GridControls().btExit, btExit_MouseDown, btExit_MouseUp);
+    onPressRelease(GridControls().btDn, btDn_MouseDown, btDn_MouseUp);
+    onPressRelease(GridControls().btUp, btUp_MouseDown, btUp_MouseUp);
     for (int n = 0; n < 4; ++n)
-        if (auto* t = Ctl<ui::lvButtons_H>("ckTab", n))
+        if (auto* t = GridControls().ckTab[std::size_t(n)])
             t->MouseDown = [n](int, int, float, float) { ckTab_MouseDown(n); };
-    if (auto* b = Ctl<ui::lvButtons_H>("btSave"))
+    if (auto* b = GridControls().btSave)
         b->MouseUp = [](int button, int, float, float) { btSave_MouseUp(button); };
-    if (auto* b = Ctl<ui::lvButtons_H>("btDelPal"))
+    if (auto* b = GridControls().btDelPal)
         b->MouseUp = [](int button, int, float, float) { btDelPal_MouseUp(button); };
-    if (auto* b = Ctl<ui::lvButtons_H>("btNew"))
+    if (auto* b = GridControls().btNew)
         b->MouseUp = [](int button, int, float, float) { btNew_MouseUp(button); };
-    if (auto* b = Ctl<ui::lvButtons_H>("btSearch"))
+    if (auto* b = GridControls().btSearch)
         b->MouseDown = [](int button, int, float, float) { btSearch_MouseDown(button); };
-    if (auto* b = Ctl<ui::lvButtons_H>("btSettings"))
+    if (auto* b = GridControls().btSettings)
         b->MouseUp = [](int button, int, float, float) { btSettings_MouseUp(button); };
-    if (auto* box = Ctl<ui::TextBox>("txtSave"))
+    if (auto* box = GridControls().txtSave)
         box->KeyDown = [](int& key, int shift) { txtSave_KeyDown(key, shift); };
 
     // The window previews every key: the shortcuts act, and no control sees a key-down.

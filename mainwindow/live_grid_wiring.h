@@ -6,6 +6,8 @@
 // UI thread only.
 #include <QWidget>
 
+#include "mainwindow/main_controls.h"
+
 namespace sr::ui {
 class Form;
 }
@@ -18,9 +20,9 @@ void StartMainPositionTimer();
 void StartLevelMeterTimer();
 void HandStartValuesToEngine();
 
-// Attaches the grid to a window: connects the events
-// and starts the refresh tick and the flash timers. Attaching again reconnects new grid buttons.
-void AttachGrid(ui::Form& form);
+// Attaches the grid to a window and its fixed controls: connects the events and starts the refresh tick
+// and the flash timers. Attaching again reconnects new grid buttons.
+void AttachGrid(ui::Form& form, const MainControls& controls);
 // Connects the events of every jingle button the window has now (after the grid was rebuilt).
 void ConnectJingleButtons();
 

@@ -54,7 +54,7 @@ bool unsavedButtons() {
 // are written all the same).
 bool saveButtons() {
     const std::string& palette = config::settings().PaletteIndex;
-    const auto* list = Ctl<ui::ListBox>("lstPal");
+    const auto* list = GridControls().lstPal;
     if (palette.empty() || !list || list->Text().isEmpty()) {
         palette::CloseFileHotJingles(config::settings());
         return false;
@@ -95,7 +95,7 @@ void Form_QueryUnload(int& cancel) {
                     // A palette without a name is named first; naming it ends the program.
                     mainValues().exitAfterNaming = true;
                     if (NamingMode()) {
-                        if (auto* box = Ctl<ui::TextBox>("txtSave"))
+                        if (auto* box = GridControls().txtSave)
                             box->setFocus();
                     } else {
                         ErrClick();

@@ -43,7 +43,7 @@ void LoadFormAtStart(const std::string& formName, GroupProgress* splash) {
         LoadMainWindow();
     FormsLoad(formName, splash);
     if (formName == "frmMain")
-        AttachGrid(MainForm());
+        AttachGrid(MainForm(), MainForm().fixed);
 }
 
 void DrawMainWindow(const std::string& drawType) {

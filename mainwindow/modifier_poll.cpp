@@ -25,16 +25,16 @@ std::int16_t held(int vkey) {
 }
 
 void showHint(bool show) {
-    if (auto* m = Ctl<ui::Label>("lblDispMessage"))
+    if (auto* m = GridControls().lblDispMessage)
         m->setVisible(show);
-    for (const char* n : {"lblDate", "lblTime"})
-        if (auto* l = Ctl<ui::Label>(n))
+    for (auto* l : {GridControls().lblDate, GridControls().lblTime})
+        if (l)
             l->setVisible(!show);
 }
 
 void hintText(const char* key) {
     modifierState().NoticeUntil = 0; // the hint takes the line
-    if (auto* m = Ctl<ui::Label>("lblDispMessage"))
+    if (auto* m = GridControls().lblDispMessage)
         m->setCaption(QString::fromStdString(LangText(key)));
 }
 
@@ -46,7 +46,7 @@ bool noticeShown() {
 }
 
 bool locked(int slot) {
-    auto* p = Ctl<ui::Label>("lblPlaylist", slot);
+    auto* p = GridSlot(slot).lblPlaylist;
     return p && p->Caption() == "K";
 }
 
@@ -141,7 +141,7 @@ void endNoticeWhenDue(std::int64_t until) {
 
 void ShowDisplayNotice(const std::string& text) {
     Trap("frmMain.ShowDisplayNotice", [&] {
-        if (auto* m = Ctl<ui::Label>("lblDispMessage"))
+        if (auto* m = GridControls().lblDispMessage)
             m->setCaption(QString::fromStdString(text));
         showHint(true);
         const std::int64_t until = ui::Clock::tickCount() + kNoticeMs;
@@ -159,15 +159,15 @@ void ShowSelectors() {
         for (int i = 0; i < audio::kSlotCount; ++i) {
             if (!InUseSlot(i) || !eligible(i))
                 continue;
-            auto* b = Ctl<ui::lvButtons_H>("b_jingle", i);
-            auto* box = Ctl<ui::CheckBox>("ckJingSel", i);
+            auto* b = GridSlot(i).b_jingle;
+            auto* box = GridSlot(i).ckJingSel;
             if (!b || !box)
                 continue;
             box->Move(b->Left() + b->Width() - 300, b->Top() + b->Height() - 300);
             box->setVisible(true);
             box->raise();
             if (numberInCorner)
-                if (auto* n = Ctl<ui::PictureBox>("picbtnumber", i))
+                if (auto* n = GridSlot(i).picbtnumber)
                     n->setVisible(false);
         }
         m.SelectorsShown = -1;
@@ -183,12 +183,12 @@ void HideSelectors() {
         for (int i = 0; i < audio::kSlotCount; ++i) {
             if (!InUseSlot(i))
                 continue;
-            if (auto* box = Ctl<ui::CheckBox>("ckJingSel", i)) {
+            if (auto* box = GridSlot(i).ckJingSel) {
                 box->setVisible(false);
                 box->setValue(0);
             }
             if (numberInCorner)
-                if (auto* n = Ctl<ui::PictureBox>("picbtnumber", i))
+                if (auto* n = GridSlot(i).picbtnumber)
                     n->setVisible(true);
         }
         m.ClipSelected = 0;
@@ -202,7 +202,7 @@ void SelectAllJings() {
             return;
         for (int i = 0; i < audio::kSlotCount; ++i)
             if (InUseSlot(i))
-                if (auto* box = Ctl<ui::CheckBox>("ckJingSel", i))
+                if (auto* box = GridSlot(i).ckJingSel)
                     box->setValue(1);
     });
 }

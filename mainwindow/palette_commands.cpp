@@ -35,13 +35,13 @@ namespace sr::mainwindow {
 namespace {
 
 ui::ListBox* list() {
-    return Ctl<ui::ListBox>("lstPal");
+    return GridControls().lstPal;
 }
 ui::lvButtons_H* saveButton() {
-    return Ctl<ui::lvButtons_H>("btSave");
+    return GridControls().btSave;
 }
 ui::TextBox* nameBox() {
-    return Ctl<ui::TextBox>("txtSave");
+    return GridControls().txtSave;
 }
 
 // A language text, or the English one where the language file lacks the key.
@@ -65,12 +65,13 @@ void paintSaveButton(std::int32_t face) {
 } // namespace
 
 void LeaveNamingMode() {
-    for (const char* n : {"btDelPal", "btNew"})
-        if (auto* b = Ctl<QWidget>(n))
+    const MainControls& c = GridControls();
+    for (QWidget* b : {static_cast<QWidget*>(c.btDelPal), static_cast<QWidget*>(c.btNew)})
+        if (b)
             b->setVisible(true);
     paintSaveButton(theme().ThemeBackColor);
-    for (const char* n : {"PalNameCar", "txtSave"})
-        if (auto* w = Ctl<QWidget>(n))
+    for (QWidget* w : {static_cast<QWidget*>(c.PalNameCar), static_cast<QWidget*>(c.txtSave)})
+        if (w)
             w->setVisible(false);
     if (ui::Form* f = GridForm())
         f->setKeyPreview(true);
@@ -136,9 +137,9 @@ void clearSlot(int slot, bool newPalette) {
     audio::openNames(std::int16_t(slot), "", 0);
     audio::openStreams(std::int16_t(slot));
     if (newPalette) {
-        if (auto* p = Ctl<ui::Label>("lblPlaylist", slot))
+        if (auto* p = GridSlot(slot).lblPlaylist)
             p->setCaption(QString());
-        if (auto* p = Ctl<QWidget>("picPlaylist", slot))
+        if (auto* p = GridSlot(slot).picPlaylist)
             p->setVisible(false);
     }
 }
@@ -207,7 +208,7 @@ void SavePal(int mode) {
         startup::ProgramValues& v = startup::programValues();
         GridState& g = grid();
         if (config::settings().MinimalView == 1) {
-            auto* icon = Ctl<ui::Label>("lblErr");
+            auto* icon = GridControls().lblErr;
             if (icon && ButtonEditsUnsaved() && list() && list()->ListIndex() >= 0) {
                 palette::SaveOpenPalette(config::settings(), config::settings().PaletteIndex);
                 icon->setVisible(false);
@@ -224,7 +225,7 @@ void SavePal(int mode) {
         gridLinks().ResetJingles(-1);
         paintSaveButton(config::settings().spColorShaded);
         g.ArmedToolCode = "sp";
-        auto* hint = Ctl<ui::Label>("PalNameCar");
+        auto* hint = GridControls().PalNameCar;
         if (mode == 2) {
             palette::SaveMode = "rename";
             if (hint)
@@ -238,13 +239,14 @@ void SavePal(int mode) {
             hint->setVisible(true);
             hint->raise();
         }
-        for (const char* n : {"btDelPal", "btNew"})
-            if (auto* b = Ctl<QWidget>(n))
+        for (QWidget* b :
+             {static_cast<QWidget*>(GridControls().btDelPal), static_cast<QWidget*>(GridControls().btNew)})
+            if (b)
                 b->setVisible(false);
         if (ui::Form* f = GridForm())
             f->setKeyPreview(false);
         if (ui::TextBox* box = nameBox()) {
-            auto* shown = Ctl<ui::Label>("txtDisPal");
+            auto* shown = GridControls().txtDisPal;
             box->setText(shown ? shown->Caption() : QString());
             box->setVisible(true);
             box->raise();
@@ -295,7 +297,7 @@ void btNewTog() {
         PalListIndexAtNew() = l ? l->ListIndex() : -1;
         if (ask(text("mMsclearpal", "Clear all the buttons for a new palette?")) != ui::vbYes)
             return;
-        if (auto* d = Ctl<ui::Label>("txtDisPal"))
+        if (auto* d = GridControls().txtDisPal)
             d->setCaption(QString());
         palette::paletteFileState().displayPaletteName.clear();
         if (ui::TextBox* box = nameBox())
@@ -323,7 +325,7 @@ void btDelPal_MouseUp(int) {
         ui::ListBox* l = list();
         if (!l || l->ListCount() == 0)
             return;
-        if (ToggleOn("ckAssign"))
+        if (ToggleOn(GridControls().ckAssign))
             gridLinks().CkAssignTog();
         const int selected = l->ListIndex();
         const std::string name = l->Text().toStdString();
@@ -349,7 +351,7 @@ void btDelPal_MouseUp(int) {
         config::settings().PaletteIndex = l->Text().toStdString();
         if (!config::settings().PaletteIndex.empty())
             startup::startupHooks().OpenFile(config::settings().PaletteIndex);
-        else if (auto* d = Ctl<ui::Label>("txtDisPal"))
+        else if (auto* d = GridControls().txtDisPal)
             d->setCaption(QString());
     });
 }

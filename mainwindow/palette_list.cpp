@@ -36,16 +36,13 @@ namespace sr::mainwindow {
 namespace {
 
 ui::ListBox* list() {
-    return Ctl<ui::ListBox>("lstPal");
+    return GridControls().lstPal;
 }
 
-// The text of a text box or label by name.
-void setText(const char* name, const std::string& text) {
-    const QString t = QString::fromStdString(text);
-    if (auto* b = Ctl<ui::TextBox>(name))
-        b->setText(t);
-    else if (auto* l = Ctl<ui::Label>(name))
-        l->setCaption(t);
+// The palette name on the display.
+void setPaletteName(const std::string& text) {
+    if (auto* l = GridControls().txtDisPal)
+        l->setCaption(QString::fromStdString(text));
 }
 
 // palette.ini longer than 3 bytes with a "[" somewhere.
@@ -58,7 +55,7 @@ void openPalette(const std::string& name) {
 }
 
 bool pickerWaiting() {
-    auto* b = Ctl<ui::lvButtons_H>("b_tmAnJin");
+    auto* b = GridControls().b_tmAnJin;
     if (!b || b->BackColor() == theme().ThemeBackColor)
         return false;
     return b->Caption() == QString::fromStdString(LangText("mb_tmAnJin")) || b->Caption() == "d";
@@ -104,7 +101,7 @@ void step(bool forward) {
             l->setListIndex(n - 1);
     }
     config::settings().PaletteIndex = l->Text().toStdString();
-    setText("txtDisPal", config::settings().PaletteIndex);
+    setPaletteName(config::settings().PaletteIndex);
     if (s.CenterLstPal == 1)
         CentreList();
     grid().LoadPalNext = 0;
@@ -149,7 +146,7 @@ void lstPalRefresh() {
                     l->AddItems(names);
                 }
             } else {
-                setText("txtDisPal", "");
+                setPaletteName("");
                 for (int i = 0; i < audio::kHotSlotBase; ++i) {
                     audio::openNames(std::int16_t(i), "", 0);
                     audio::openStreams(std::int16_t(i));
@@ -164,7 +161,7 @@ void lstPalRefresh() {
 
 void SelectPalette(const std::string& palette) {
     ui::ListBox* l = list();
-    setText("txtDisPal", palette);
+    setPaletteName(palette);
     if (!l)
         return;
     for (int i = 0; i < l->ListCount(); ++i)
@@ -197,23 +194,23 @@ void lstPal_MouseUp(int button) {
             return;
         }
         v.PaletteChanged = 0;
-        if (auto* m = Ctl<ui::Label>("lblDispMessage"))
+        if (auto* m = GridControls().lblDispMessage)
             m->setVisible(false);
         v.SearchRunning = 0;
         LeaveNamingMode();
 
         const std::string name = l->Text().toStdString();
-        setText("txtDisPal", name);
+        setPaletteName(name);
         ErrDisp("hide");
         config::settings().PaletteIndex = name;
         g.LoadPalNext = 0;
-        if (auto* fx = Ctl<ui::lvButtons_H>("ckFXI")) {
+        if (auto* fx = GridControls().ckFXI) {
             fx->setBackColor(theme().ThemeBackColor);
             fx->setForeColor(theme().ThemeForeColor);
             fx->setVisible(true);
         }
         v.EditJingle = 99;
-        if (auto* t = Ctl<ui::TextBox>("txtSave"))
+        if (auto* t = GridControls().txtSave)
             t->setText(QString::fromStdString(name));
         openPalette(name);
     });
@@ -331,7 +328,7 @@ void TimerLoadPal_Timer() {
         const config::Settings& s = config::settings();
         if (s.PaletteIndex.empty())
             return;
-        auto* icon = Ctl<ui::Label>("lblErr");
+        auto* icon = GridControls().lblErr;
         if (icon) {
             SetStatusGlyph(*icon, QStringLiteral("h"));
             icon->setVisible(true);
@@ -339,7 +336,7 @@ void TimerLoadPal_Timer() {
         gridLinks().HideSelectors();
         if (s.MinimalView == 1)
             for (int k = 0; k < 2; ++k)
-                if (auto* m = Ctl<ui::Label>("lblPlayMode", k))
+                if (auto* m = GridControls().lblPlayMode[std::size_t(k)])
                     m->setVisible(true);
         ui::DoEvents();
         GridState& g = grid();
@@ -362,7 +359,7 @@ void TimerLoadPal_Timer() {
                 ui::DoEvents();
             }
         }
-        icon = Ctl<ui::Label>("lblErr");
+        icon = GridControls().lblErr;
         if (icon && icon->Caption() == "h" && g.LoadPalNext > int(config::settings().MaxJID))
             SetStatusGlyph(*icon, QString());
     });

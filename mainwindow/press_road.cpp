@@ -29,8 +29,7 @@ void send(const PressRoad& r, const std::string& message, std::int32_t port) {
         r.engineLinks.MIDIOut(message, port);
 }
 
-bool toggleOn(const PressRoad& r, const char* name) {
-    auto* b = Ctl<ui::lvButtons_H>(name);
+bool toggleOn(const PressRoad& r, const ui::lvButtons_H* b) {
     return b && b->BackColor() != r.theme.ThemeBackColor;
 }
 
@@ -51,19 +50,19 @@ void releaseLeds(const PressRoad& r, int i) {
 }
 
 bool showsCaption(int i) {
-    auto* b = Ctl<ui::lvButtons_H>("b_jingle", i);
+    auto* b = GridSlot(i).b_jingle;
     return b && !b->Caption().isEmpty();
 }
 
 bool locked(const PressRoad& r, int i) {
-    if (auto* l = Ctl<ui::Label>("lblPlaylist", i))
+    if (auto* l = GridSlot(i).lblPlaylist)
         if (l->Caption() == "K")
             return true;
     return r.links.isLocked(i);
 }
 
 bool picking(const PressRoad& r) {
-    auto* b = Ctl<ui::lvButtons_H>("b_tmAnJin");
+    auto* b = GridControls().b_tmAnJin;
     if (!b || b->BackColor() == r.theme.ThemeBackColor)
         return false;
     const QString c = b->Caption();
@@ -194,7 +193,7 @@ void btClic(const PressRoad& r, int slot) {
         const bool caption = showsCaption(slot);
         auto alone = [&] { r.grid.SelectedJings = {slot}; };
 
-        if (toggleOn(r, "ckAssign"))
+        if (toggleOn(r, GridControls().ckAssign))
             return l.clAssign(slot);
         if (picking(r) && caption)
             return l.clTmAn(slot, false);
@@ -202,25 +201,26 @@ void btClic(const PressRoad& r, int slot) {
             return alone(), l.clLoopSet(slot);
         if (v.LoopToolMode == 2 && caption)
             return alone(), l.clSeqSet(slot);
-        const std::pair<const char*, void (GridLinks::*)(int)> modeTools[] = {
-            {"ckAutoRepI", &GridLinks::clAutoRepSet},
-            {"ckTouchI", &GridLinks::clTouchSet},
-            {"ckPlayStopI", &GridLinks::clPlayStopSet},
-            {"ckNoStopI", &GridLinks::clNoStopSet}};
-        for (const auto& [name, setter] : modeTools)
-            if (toggleOn(r, name) && caption) {
+        const MainControls& c = GridControls();
+        const std::pair<const ui::lvButtons_H*, void (GridLinks::*)(int)> modeTools[] = {
+            {c.ckAutoRepI, &GridLinks::clAutoRepSet},
+            {c.ckTouchI, &GridLinks::clTouchSet},
+            {c.ckPlayStopI, &GridLinks::clPlayStopSet},
+            {c.ckNoStopI, &GridLinks::clNoStopSet}};
+        for (const auto& [tool, setter] : modeTools)
+            if (toggleOn(r, tool) && caption) {
                 if (j.Seq == 0) {
                     alone();
                     (l.*setter)(slot);
                 }
                 return;
             }
-        if (toggleOn(r, "ckColorI") && caption) {
+        if (toggleOn(r, GridControls().ckColorI) && caption) {
             r.grid.ColorTargetName = "b_jingle-" + std::to_string(slot);
             return l.preclColorSet(slot);
         }
-        if (toggleOn(r, "ckFXI") && caption) {
-            auto* b = Ctl<ui::lvButtons_H>("b_jingle", slot);
+        if (toggleOn(r, GridControls().ckFXI) && caption) {
+            auto* b = GridSlot(slot).b_jingle;
             if (b && b->BackColor() != 0xFFFFFF)
                 return l.clFXSet(slot);
         }
@@ -254,14 +254,14 @@ void btClic(const PressRoad& r, int slot) {
         if (shift && !ctrl && !alt)
             return l.clRename(slot);
         if (alt && !ctrl && !shift) {
-            if (auto* m = Ctl<ui::Label>("lblDispMessage"))
+            if (auto* m = GridControls().lblDispMessage)
                 m->setCaption(QString::fromStdString(LangText("mlblSelJtodelete")));
             if (locked(r, slot))
                 return;
             return l.DelJing(slot, false);
         }
         if (ctrl && alt && !shift) {
-            if (auto* m = Ctl<ui::Label>("lblDispMessage"))
+            if (auto* m = GridControls().lblDispMessage)
                 m->setCaption(QString::fromStdString(LangText("mlblSelJFtodelete")));
             if (locked(r, slot))
                 return;

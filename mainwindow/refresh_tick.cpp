@@ -89,15 +89,15 @@ const SlotControls& slotControls(int i) {
     // A control deleted since is looked up again (it may have been made anew).
     const bool lost = (!c.button && found[std::size_t(i)]);
     if (!found[std::size_t(i)] || lost) {
-        c.button = Ctl<ui::lvButtons_H>("b_jingle", i);
-        c.remaining = Ctl<ui::PictureBox>("JRemLev", i);
-        c.loop = Ctl<ui::PictureBox>("lp_Jingle", i);
-        c.sequence = Ctl<ui::PictureBox>("sq_Jingle", i);
-        c.effects = Ctl<ui::PictureBox>("fx_Jingle", i);
-        c.playlistFace = Ctl<ui::PictureBox>("picPlaylist", i);
-        c.playlistText = Ctl<ui::Label>("lblPlaylist", i);
-        c.numberFace = Ctl<ui::PictureBox>("picbtnumber", i);
-        c.numberText = Ctl<ui::Label>("lblbtnumber", i);
+        c.button = GridSlot(i).b_jingle;
+        c.remaining = GridSlot(i).JRemLev;
+        c.loop = GridSlot(i).lp_Jingle;
+        c.sequence = GridSlot(i).sq_Jingle;
+        c.effects = GridSlot(i).fx_Jingle;
+        c.playlistFace = GridSlot(i).picPlaylist;
+        c.playlistText = GridSlot(i).lblPlaylist;
+        c.numberFace = GridSlot(i).picbtnumber;
+        c.numberText = GridSlot(i).lblbtnumber;
         found[std::size_t(i)] = true;
     }
     return c;
@@ -202,7 +202,7 @@ void idleSlot(int i, const SlotControls& c, ui::lvButtons_H* b, bool resetEffect
     if (j.ReloadPending != 0) {
         j.ReloadPending = audio::kFalse;
         if (i < audio::kHotSlotBase) {
-            auto* list = Ctl<ui::ListBox>("lstPal");
+            auto* list = GridControls().lstPal;
             const std::string palette = list ? list->Text().toStdString() : s.PaletteIndex;
             audio::openNames(std::int16_t(i), palette, 0);
         } else {
@@ -238,7 +238,7 @@ void announcement(TickValues& v) {
     const config::Settings& s = config::settings();
     GridState& g = grid();
     const std::int32_t theme = mainwindow::theme().ThemeBackColor;
-    auto* ck = Ctl<ui::lvButtons_H>("ckTmAnn");
+    auto* ck = GridControls().ckTmAnn;
     const audio::StreamHandle ta = audio::engineState().TAStream;
     if (!audio::StreamStopped(ta)) {
         if (ck && ck->BackColor() != s.PlayingColor && ck->BackColor() != theme) {
@@ -260,7 +260,7 @@ void announcement(TickValues& v) {
         fore(ck, GetForeColor(s.taColorShaded, ""));
     }
 
-    auto* jb = Ctl<ui::lvButtons_H>("b_tmAnJin");
+    auto* jb = GridControls().b_tmAnJin;
     const audio::StreamHandle tj = audio::engineState().TAJingleStream.load();
     const bool annOn = gridLinks().timeAnnounceOn();
     if (!audio::StreamStopped(tj)) {
@@ -299,11 +299,11 @@ void announcement(TickValues& v) {
 void leaveIdleClock() {
     gridTimers().TimerIdleClock.setEnabled(false);
     for (int k = 0; k < 3; ++k)
-        visible(Ctl<ui::Label>("lblClock", k), false);
+        visible(GridControls().lblClock[std::size_t(k)], false);
     NameDisplayDigits("Remaining time");
     audio::engineState().IdleClockShown = 0;
     startup::programValues().IdleClockShown = 0;
-    if (auto* sep = Ctl<ui::Label>("sepsd"))
+    if (auto* sep = GridControls().sepsd)
         if (sep->Caption() != ".")
             sep->setCaption(".");
 }
@@ -346,7 +346,7 @@ void duckByTime() {
     const config::Settings& s = config::settings();
     GridState& g = grid();
     const audio::StreamHandle live = audio::engineState().LiveStream;
-    const bool mixByTa = ToggleOn("ckMixByTa");
+    const bool mixByTa = ToggleOn(GridControls().ckMixByTa);
     const double volLive = s.VolLive.toNumber() * 0.01 * s.CoefVolLive.toNumber();
     if (g.AutoDuckActive == 1 && g.ForegroundRemaining * 1000 < s.FadeInAdvance) {
         g.AutoDuckActive = 0;
@@ -531,7 +531,7 @@ void TimerDispAndJButtons_Timer() {
         announcementReset();
 
         if (!gridLinks().liveSourceOn())
-            if (auto* ps = Ctl<ui::lvButtons_H>("ckPlayStream"))
+            if (auto* ps = GridControls().ckPlayStream)
                 if (ps->Value())
                     ps->setValue(false);
 

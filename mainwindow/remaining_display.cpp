@@ -11,18 +11,17 @@
 namespace sr::mainwindow {
 namespace {
 
-void setCaption(const char* name, const std::string& text) {
-    if (auto* l = Ctl<ui::Label>(name)) {
+void setCaption(ui::Label* l, const std::string& text) {
+    if (l) {
         const QString t = QString::fromStdString(text);
         if (l->Caption() != t)
             l->setCaption(t);
     }
 }
 
-void setVisible(const char* name, bool on) {
-    if (auto* l = Ctl<ui::Label>(name))
-        if (l->Visible() != on)
-            l->setVisible(on);
+void setVisible(ui::Label* l, bool on) {
+    if (l && l->Visible() != on)
+        l->setVisible(on);
 }
 
 } // namespace
@@ -90,41 +89,42 @@ std::string DigitsText(const DisplayDigits& d) {
 }
 
 void ShowDigits(const DisplayDigits& d) {
+    const MainControls& c = GridControls();
     if (d.minC)
-        setCaption("lblPosMinC", *d.minC);
+        setCaption(c.lblPosMinC, *d.minC);
     if (d.minCVisible)
-        setVisible("lblPosMinC", *d.minCVisible);
+        setVisible(c.lblPosMinC, *d.minCVisible);
     if (d.minD)
-        setCaption("lblPosMinD", *d.minD);
+        setCaption(c.lblPosMinD, *d.minD);
     if (d.minDVisible)
-        setVisible("lblPosMinD", *d.minDVisible);
+        setVisible(c.lblPosMinD, *d.minDVisible);
     if (d.minVisible)
-        setCaption("lblPosMin", d.min);
-    setVisible("lblPosMin", d.minVisible);
-    setCaption("sepms", d.sepms);
-    setCaption("lblPosSecD", d.secD);
-    setCaption("lblPosSecU", d.secU);
-    setCaption("lblPosMisD", d.misD);
-    setCaption("lblPosMisC", d.misC);
+        setCaption(c.lblPosMin, d.min);
+    setVisible(c.lblPosMin, d.minVisible);
+    setCaption(c.sepms, d.sepms);
+    setCaption(c.lblPosSecD, d.secD);
+    setCaption(c.lblPosSecU, d.secU);
+    setCaption(c.lblPosMisD, d.misD);
+    setCaption(c.lblPosMisC, d.misC);
 }
 
 void ShowZeroAfterWarning(bool hundredths) {
     gridTimers().TimerWarnBlink.setEnabled(false);
-    for (const char* n : {"lblPosMinC", "lblPosMinD", "lblPosMin"})
-        setVisible(n, false);
-    setCaption("sepms", "");
-    setCaption("lblPosSecD", "0");
-    setCaption("lblPosSecU", "0");
-    setCaption("lblPosMisD", "0");
-    setCaption("lblPosMisC", hundredths ? "0" : "");
+    const MainControls& c = GridControls();
+    for (ui::Label* l : {c.lblPosMinC, c.lblPosMinD, c.lblPosMin})
+        setVisible(l, false);
+    setCaption(c.sepms, "");
+    setCaption(c.lblPosSecD, "0");
+    setCaption(c.lblPosSecU, "0");
+    setCaption(c.lblPosMisD, "0");
+    setCaption(c.lblPosMisC, hundredths ? "0" : "");
     SetDigitColour(config::settings().CountDownColor);
 }
 
 void SetDigitColour(int colour) {
-    for (const char* n : kDigitLabels)
-        if (auto* l = Ctl<ui::Label>(n))
-            if (l->ForeColor() != ui::OleColor(colour))
-                l->setForeColor(colour);
+    for (ui::Label* l : GridControls().timeDigits())
+        if (l && l->ForeColor() != ui::OleColor(colour))
+            l->setForeColor(colour);
 }
 
 void StartWarning() {

@@ -6,11 +6,6 @@
 
 namespace sr::mainwindow {
 
-// The nine digit labels in display order.
-inline const char* const kDigitLabels[] = {"lblPosMinC", "lblPosMinD", "lblPosMin",
-                                           "sepms",      "lblPosSecD", "lblPosSecU",
-                                           "sepsd",      "lblPosMisD", "lblPosMisC"};
-
 // What the digits show for a remaining time in seconds. A label without a value keeps what it showed
 // (minutes beyond three digits are not provided for).
 struct DisplayDigits {

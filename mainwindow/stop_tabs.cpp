@@ -27,7 +27,7 @@ void keepFocusOutOfTabs() {
     if (!focus || !form)
         return;
     for (int k = 0; k <= 3; ++k)
-        if (auto* f = Ctl<QWidget>("fraTab", k); f && (f == focus || f->isAncestorOf(focus))) {
+        if (auto* f = GridControls().fraTab[std::size_t(k)]; f && (f == focus || f->isAncestorOf(focus))) {
             form->setFocus(Qt::OtherFocusReason);
             return;
         }
@@ -46,7 +46,7 @@ void evStop() {
         GridLinks& l = gridLinks();
         if (l.timeAnnounceOn())
             l.CkTmAnnTog();
-        if (ToggleOn("b_tmAnJin"))
+        if (ToggleOn(GridControls().b_tmAnJin))
             l.b_tmAnJinTog();
         if (l.liveSourceOn())
             l.StopPlayStream(false);
@@ -80,18 +80,18 @@ void btStop_MouseUp(int) {
 void ckTab_MouseDown(int n) {
     Trap("frmMain.ckTab_MouseDown", [&] {
         GridLinks& l = gridLinks();
-        if (ToggleOn("ckAssign"))
+        if (ToggleOn(GridControls().ckAssign))
             l.CkAssignTog();
-        for (const char* name :
-             {"ckPlayStopI", "ckAutoRepI", "ckTouchI", "ckNoStopI", "ckLoopI", "ckFXI", "ckColorI"})
-            if (auto* b = Ctl<ui::lvButtons_H>(name)) {
+        const MainControls& c = GridControls();
+        for (auto* b : {c.ckPlayStopI, c.ckAutoRepI, c.ckTouchI, c.ckNoStopI, c.ckLoopI, c.ckFXI, c.ckColorI})
+            if (b) {
                 b->setBackColor(theme().ThemeBackColor);
                 b->setForeColor(theme().ThemeForeColor);
             }
         grid().ToolArmed = 0;
         l.ResetJingles(-1);
         startup::programValues().LoopToolMode = 0;
-        if (auto* loop = Ctl<ui::lvButtons_H>("ckLoopI")) {
+        if (auto* loop = GridControls().ckLoopI) {
             const std::string t = LangText("mckLoopI");
             if (!t.empty())
                 loop->setCaption(QString::fromStdString(t));
@@ -109,16 +109,16 @@ void ChangeTab(int n) {
         config::settings().ActiveTab = std::uint8_t(n);
         keepFocusOutOfTabs();
         TabDraw(n);
-        if (auto* t = Ctl<ui::lvButtons_H>("ckTab", n))
+        if (auto* t = GridControls().ckTab[std::size_t(n)])
             t->setFontStyle(2);
-        if (auto* f = Ctl<QWidget>("fraTab", n))
+        if (auto* f = GridControls().fraTab[std::size_t(n)])
             f->setVisible(true);
         for (int k = 0; k <= 3; ++k) {
             if (k == n)
                 continue;
-            if (auto* t = Ctl<ui::lvButtons_H>("ckTab", k))
+            if (auto* t = GridControls().ckTab[std::size_t(k)])
                 t->setFontStyle(0);
-            if (auto* f = Ctl<QWidget>("fraTab", k))
+            if (auto* f = GridControls().fraTab[std::size_t(k)])
                 f->setVisible(false);
         }
         startup::programValues().LastCtrlName = "TabCt-" + std::to_string(n);

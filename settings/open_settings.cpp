@@ -32,9 +32,9 @@ constexpr std::int32_t kBlack = 0x000000, kRed = 0x0000FF;
 
 void disarmTools() {
     const mainwindow::ThemeState& t = mainwindow::theme();
-    for (const char* name :
-         {"ckPlayStopI", "ckAutoRepI", "ckTouchI", "ckNoStopI", "ckLoopI", "ckFXI", "ckColorI"})
-        if (auto* b = mainwindow::Ctl<ui::lvButtons_H>(name)) {
+    const mainwindow::MainControls& c = mainwindow::GridControls();
+    for (auto* b : {c.ckPlayStopI, c.ckAutoRepI, c.ckTouchI, c.ckNoStopI, c.ckLoopI, c.ckFXI, c.ckColorI})
+        if (b) {
             b->setBackColor(ui::OleColor(t.ThemeBackColor));
             b->setForeColor(ui::OleColor(t.ThemeForeColor));
         }
@@ -42,16 +42,15 @@ void disarmTools() {
 }
 
 void developmentMode(frmSett& f) {
-    if (auto* icon = mainwindow::Ctl<ui::Label>("lblErr")) {
+    if (auto* icon = mainwindow::GridControls().lblErr) {
         icon->setCaption(QStringLiteral("D"));
         icon->setVisible(true);
     }
     // A released program never sends the support account to another host.
     if (!startup::IsCompiled())
         startup::programValues().SiteUrl = startup::kDevelopmentSiteUrl;
-    for (const char* name : {"infobidon", "infobidon2", "btPlus5"})
-        if (auto* w = mainwindow::Ctl<QWidget>(name))
-            w->setVisible(true);
+    if (auto* plus = mainwindow::GridControls().btPlus5)
+        plus->setVisible(true);
     f.setWidth(14025);
 }
 
@@ -91,7 +90,7 @@ void OpenSettings() {
         g.FindJinglesBlinks = 0;
         settingsLinks().closeSearchWindow();
         v.LoopToolMode = 0;
-        if (auto* loop = mainwindow::Ctl<ui::lvButtons_H>("ckLoopI"))
+        if (auto* loop = mainwindow::GridControls().ckLoopI)
             if (const std::string t = mainwindow::LangText("mckLoopI"); !t.empty())
                 loop->setCaption(QString::fromStdString(t));
 

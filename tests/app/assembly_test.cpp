@@ -276,7 +276,7 @@ TEST_F(Assembly, AnAudioFailureShowsTheErrorGlyphAndLogsTheLayersCode) {
     ASSERT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
     sr::audio::engineLinks().AudioError("Can't play jingle stream from the main button palette");
     sr::testing::pumpUntil(100, [] { return false; });
-    auto* icon = sr::mainwindow::Ctl<sr::ui::Label>("lblErr");
+    auto* icon = sr::mainwindow::GridControls().lblErr;
     ASSERT_NE(icon, nullptr);
     EXPECT_FALSE(icon->isHidden());
     EXPECT_EQ(icon->Caption(), "x");
@@ -321,7 +321,7 @@ TEST_F(Assembly, ADisplaySpeedOf115KeepsTheCountdownRunning) {
     EXPECT_GE(tick.Interval(), 10);
     std::int16_t velocity = 0;
     sr::audio::clPlay(0, velocity);
-    auto* seconds = sr::mainwindow::Ctl<sr::ui::Label>("lblPosSecU");
+    auto* seconds = sr::mainwindow::GridControls().lblPosSecU;
     ASSERT_NE(seconds, nullptr);
     QString first;
     ASSERT_TRUE(sr::testing::pumpUntil(2000, [&] { return !(first = seconds->Caption()).isEmpty(); }));
@@ -379,7 +379,7 @@ TEST_F(Assembly, AltXOpensTheConsoleAndAPlayPrintsItsTrace) {
 
 // The device line of the display shows what MIDI supervision and the faders give it, on the real label.
 TEST_F(Assembly, TheMidiDeviceLineIsTheDisplaysLabel) {
-    auto* label = sr::mainwindow::Ctl<sr::ui::Label>("lblMIDIDevice");
+    auto* label = sr::mainwindow::GridControls().lblMIDIDevice;
     ASSERT_NE(label, nullptr);
     sr::midi::MidiActions& actions = sr::settings::settingsLinks().midiControl().actions;
     actions.setMidiDeviceLabel("Pad / Fixed Out", true);
@@ -416,7 +416,7 @@ TEST_F(Assembly, AnIdlePlayerRestsItsTimersAndWakesThemForAPressAPlayAndAModifie
     // Generous: a loaded machine starts the player late.
     ASSERT_TRUE(sr::testing::pumpUntil(60000, resting)) << state();
 
-    auto* button = Ctl<sr::ui::lvButtons_H>("b_jingle", 0);
+    auto* button = GridSlot(0).b_jingle;
     ASSERT_NE(button, nullptr);
     const std::int32_t playing = sr::config::settings().PlayingColor;
     ASSERT_NE(button->BackColor(), playing);
@@ -443,7 +443,7 @@ TEST_F(Assembly, AnIdlePlayerRestsItsTimersAndWakesThemForAPressAPlayAndAModifie
     EXPECT_TRUE(sr::testing::pumpUntil(15000, [&] { return button->BackColor() != playing; }));
 
     ASSERT_TRUE(sr::testing::pumpUntil(30000, resting)) << state();
-    auto* hint = Ctl<sr::ui::Label>("lblDispMessage");
+    auto* hint = GridControls().lblDispMessage;
     ASSERT_NE(hint, nullptr);
     EXPECT_FALSE(hint->Visible());
     sr::ui::InputState::setModifiers(Qt::ControlModifier);
@@ -525,7 +525,7 @@ TEST_F(Assembly, EveryButtonOfEveryWindowAnswersAPress) {
 
 // The assign tool's own button arms it, and a second release disarms it.
 TEST_F(Assembly, TheLoadAJingleButtonArmsAndDisarmsTheAssignTool) {
-    auto* tool = sr::mainwindow::Ctl<sr::ui::lvButtons_H>("ckAssign");
+    auto* tool = sr::mainwindow::GridControls().ckAssign;
     ASSERT_NE(tool, nullptr);
     const auto theme = tool->BackColor();
     tool->simulateClick(1);

@@ -20,10 +20,10 @@ TEST(FrenchAssembly, TabsStopAllAndExitReadInFrench) {
     QTemporaryDir folder;
     ASSERT_EQ(sr::testing::startPlayer(folder, "ConfirmExit=0\r\nCheckUpdate=0\r\n", ""),
               sr::startup::StartResult::Running);
-    using sr::mainwindow::Ctl;
-    auto* stop = Ctl<sr::ui::lvButtons_H>("btStop");
-    auto* exit = Ctl<sr::ui::lvButtons_H>("btExit");
-    auto* tab = Ctl<sr::ui::lvButtons_H>("ckTab", 1);
+    using sr::mainwindow::GridControls;
+    auto* stop = GridControls().btStop;
+    auto* exit = GridControls().btExit;
+    auto* tab = GridControls().ckTab[std::size_t(1)];
     ASSERT_TRUE(stop && exit && tab);
     EXPECT_EQ(stop->Caption().toStdString(), "TOUT ARRÊTER");
     EXPECT_EQ(exit->Caption().toStdString(), "Quitter");

@@ -43,7 +43,7 @@ protected:
         startup::programValues().SiteUrl = startup::kPublicSiteUrl;
         startupCalls.formDraw = [](const std::string&) {};
         startupCalls.window = []() -> QWidget* { return &mainwindow::MainForm(); };
-        mainwindow::setGridForm(&mainwindow::MainForm());
+        mainwindow::setGridForm(&mainwindow::MainForm(), &mainwindow::MainForm().fixed);
         audio::engineState().CtrlDown = audio::engineState().ShiftDown = 0;
         mainwindow::theme().ThemeBackColor = 0xF0F0F0;
         mainwindow::theme().ThemeForeColor = 0x000000;
@@ -54,7 +54,7 @@ protected:
         mainwindow::gridTimers().TimerTimeAndTA.setEnabled(false);
         if (SettLoaded())
             Sett().Hide();
-        mainwindow::setGridForm(nullptr);
+        mainwindow::setGridForm(nullptr, nullptr);
     }
     ui::lvButtons_H* Tool(const char* name) { return mainwindow::MainForm().get<ui::lvButtons_H>(name); }
     TestSettingsLinks links;
@@ -90,7 +90,7 @@ TEST_F(OpenSettingsTest, DisarmsTheToolsOpensAndASecondCallHides) {
 
 TEST_F(OpenSettingsTest, CtrlAndShiftShowTheSampleDateAndStopTheTimeTick) {
     showMainWindow();
-    mainwindow::setGridForm(&mainwindow::MainForm());
+    mainwindow::setGridForm(&mainwindow::MainForm(), &mainwindow::MainForm().fixed);
     mainwindow::gridTimers().TimerTimeAndTA.setEnabled(true);
     config::settings().TimeFormat = "hh:mm:ss AM/PM";
     config::settings().DateFormat = "ddd dd mmmm yyyy";
@@ -99,19 +99,19 @@ TEST_F(OpenSettingsTest, CtrlAndShiftShowTheSampleDateAndStopTheTimeTick) {
     EXPECT_FALSE(SettLoaded() && Sett().isVisible());
     EXPECT_EQ(startup::programValues().SettingsOpen, 0);
     EXPECT_FALSE(mainwindow::gridTimers().TimerTimeAndTA.Enabled());
-    const QString date = mainwindow::Ctl<ui::Label>("lblDate")->Caption();
+    const QString date = mainwindow::GridControls().lblDate->Caption();
     EXPECT_TRUE(date.startsWith("Sat 32 ") && date.endsWith(" 2042")) << date.toStdString();
-    EXPECT_EQ(mainwindow::Ctl<ui::Label>("lblTime")->Caption(), "01:42:19 AM");
+    EXPECT_EQ(mainwindow::GridControls().lblTime->Caption(), "01:42:19 AM");
 }
 
 TEST_F(OpenSettingsTest, CtrlAloneMarksDevelopmentModeWithoutSwitchingTheReleasedSite) {
     showMainWindow();
-    mainwindow::setGridForm(&mainwindow::MainForm());
+    mainwindow::setGridForm(&mainwindow::MainForm(), &mainwindow::MainForm().fixed);
     audio::engineState().CtrlDown = -1;
     OpenSettings();
     EXPECT_FALSE(Sett().isVisible());
     EXPECT_EQ(startup::programValues().SettingsOpen, 0);
-    auto* icon = mainwindow::Ctl<ui::Label>("lblErr");
+    auto* icon = mainwindow::GridControls().lblErr;
     EXPECT_EQ(icon->Caption(), "D");
     EXPECT_TRUE(icon->Visible());
     EXPECT_EQ(startup::programValues().SiteUrl, startup::kPublicSiteUrl);

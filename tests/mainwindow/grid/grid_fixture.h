@@ -68,7 +68,7 @@ protected:
                                  &t.Timerlstpaltop, &t.Timerlstpalbot, &t.TimerShutDown, &t.TimerMainPos,
                                  &t.TimerVU, &t.TimerKeyModifiers, &t.TimerPgUpDnPalLst, &t.SaveTimer})
             timer->setEnabled(false);
-        mainwindow::setGridForm(nullptr);
+        mainwindow::setGridForm(nullptr, nullptr);
         delete form;
         form = nullptr;
         ui::ShellRecorder::disable();
@@ -93,11 +93,11 @@ protected:
             form->add<ui::Label>("lblPlaylist", i)->setCaption("P");
             form->add<ui::Label>("lblbtnumber", i);
         }
-        mainwindow::BuildControlDesign(*form);
+        controls = mainwindow::BuildControlDesign(*form);
         for (const char* n : {"ckTmAnn", "b_tmAnJin", "ckAssign", "ckAutoRepI", "ckTouchI", "ckPlayStopI",
                               "ckNoStopI", "ckColorI", "ckFXI", "ckLoopI", "ckPlayStream", "ckMixByTa"})
             form->get<ui::lvButtons_H>(n)->setBackColor(kTheme);
-        mainwindow::AttachGrid(*form);
+        mainwindow::AttachGrid(*form, controls);
     }
 
     // Moves both clocks on: the audio renders and the window's timers fire.
@@ -135,6 +135,7 @@ protected:
 
     static constexpr std::int32_t kTheme = 0xF0F0F0;
     ui::Form* form = nullptr;
+    mainwindow::MainControls controls;
     std::vector<std::pair<std::string, std::int32_t>> midi;
     Fresh<palette::PaletteFileState, palette::InstallPaletteFileState, palette::InstalledPaletteFileState>
         paletteState;

@@ -36,7 +36,7 @@ struct TestGridLinks : Installing<mainwindow::GridLinks, mainwindow::InstallGrid
     void b_tmAnJinTog() override {}
     void TmAnnFormat() override {}
     void StopPlayStream(bool) override {}
-    bool timeAnnounceOn() override { return mainwindow::ToggleOn("ckTmAnn"); }
+    bool timeAnnounceOn() override { return mainwindow::ToggleOn(mainwindow::GridControls().ckTmAnn); }
     bool liveSourceOn() override { return mainwindow::grid().LiveStreamOn != 0; }
     void settingsOK() override {}
     void hideMinimalViewEditor() override {}

@@ -45,7 +45,7 @@ protected:
         WindowTest::SetUp();
         theme() = ThemeState{};
         showMainWindow();
-        setGridForm(&MainForm());
+        setGridForm(&MainForm(), &MainForm().fixed);
         auto& j = audio::Jingles();
         j[0].Path = "/srv/jingles/café.mp3";
         j[0].BTNCol = "#FF0000";
