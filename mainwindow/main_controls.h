@@ -70,8 +70,8 @@ struct MainControls {
     // Options: the tools with their lamps, and the settings.
     ui::lvButtons_H *ckPlayStopI = nullptr, *ckAutoRepI = nullptr, *ckTouchI = nullptr, *ckNoStopI = nullptr;
     ui::lvButtons_H *ckLoopI = nullptr, *ckFXI = nullptr, *ckColorI = nullptr, *btSettings = nullptr;
-    ui::PictureBox *ps_LED = nullptr, *ar_LED = nullptr, *tc_LED = nullptr, *ns_LED = nullptr, *lp_LED = nullptr,
-                   *sq_LED = nullptr, *fx_LED = nullptr;
+    ui::PictureBox *ps_LED = nullptr, *ar_LED = nullptr, *tc_LED = nullptr, *ns_LED = nullptr,
+                   *lp_LED = nullptr, *sq_LED = nullptr, *fx_LED = nullptr;
 
     // The microphone frame.
     ui::PictureBox* fraMic = nullptr;
@@ -92,7 +92,8 @@ struct MainControls {
 
     // The remaining time's digits and separators, left to right.
     std::array<ui::Label*, 9> timeDigits() const {
-        return {lblPosMinC, lblPosMinD, lblPosMin, sepms, lblPosSecD, lblPosSecU, sepsd, lblPosMisD, lblPosMisC};
+        return {lblPosMinC, lblPosMinD, lblPosMin,  sepms,     lblPosSecD,
+                lblPosSecU, sepsd,      lblPosMisD, lblPosMisC};
     }
 };
 

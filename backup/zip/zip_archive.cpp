@@ -69,9 +69,9 @@ bool cZipArchive::pvSetError(const std::string& source, const std::string& descr
     return m_cancel;
 }
 
-bool cZipArchive::reportFailure(const std::string& operation, const std::string& stepSource,
+bool cZipArchive::reportFailure(const std::string& site, const std::string& stepSource,
                                 const std::string& description, bool canContinue) {
-    return pvSetError("cZipArchive." + operation + "\r\n" + (stepSource.empty() ? "cZipArchive" : stepSource),
+    return pvSetError("cZipArchive::" + site + "\r\n" + (stepSource.empty() ? "cZipArchive" : stepSource),
                       description, canContinue);
 }
 

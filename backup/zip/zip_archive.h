@@ -134,8 +134,9 @@ public:
 
 private:
     bool pvSetError(const std::string& source, const std::string& description, bool canContinue);
-    bool reportFailure(const std::string& operation, const std::string& stepSource,
-                       const std::string& description, bool canContinue);
+    // `site` is "Member (path)"; the class name goes before it.
+    bool reportFailure(const std::string& site, const std::string& stepSource, const std::string& description,
+                       bool canContinue);
     bool raiseProgress(std::int64_t current, std::int64_t total);
 
     std::string textToBytes(std::string_view text, std::int32_t codePage) const;

@@ -97,7 +97,8 @@ void cZipArchive::extractEntry(VfsHandle& archive, std::int32_t i, const ZipIo& 
         throw ZipFail("", numbered("Invalid archive. Entry %1 overlaps another entry", i + 1));
 
     if (e.Method != 0 && e.Method != 8) {
-        if (pvSetError("cZipArchive.Extract", numbered("Unsupported compression method %1", e.Method), true))
+        if (pvSetError("cZipArchive::Extract (backup/zip/zip_extract.cpp)",
+                       numbered("Unsupported compression method %1", e.Method), true))
             throw RunStopped{};
         e.Method = 0;
     }

@@ -225,7 +225,7 @@ bool cZipArchive::pvLoadFileInfo(VfsHandle& h, const std::uint8_t* hdr, bool cen
 
     std::string rawName;
     if (nameLen < 1) {
-        if (pvSetError("cZipArchive.pvLoadFileInfo",
+        if (pvSetError("cZipArchive::pvLoadFileInfo (backup/zip/zip_reader.cpp)",
                        numbered("Invalid archive. Entry %1 has no filename", number), true))
             return false;
         e.FileName = numbered("[entry %1]", number);
@@ -286,7 +286,8 @@ bool cZipArchive::sequentialScan(VfsHandle& h, std::uint64_t size, std::vector<Z
     std::uint8_t first[4];
     // Neither an end record nor a local header where the archive starts: nothing of an archive at all.
     if (vfsReadFull(h, first, 4) < 4 || le32(first) != kSigLocal) {
-        pvSetError("cZipArchive.OpenArchive", "Invalid archive. The file is not a ZIP archive", false);
+        pvSetError("cZipArchive::OpenArchive (backup/zip/zip_reader.cpp)",
+                   "Invalid archive. The file is not a ZIP archive", false);
         return false;
     }
     pvVfsSeek(h, 0, 0);
@@ -323,7 +324,7 @@ bool cZipArchive::sequentialScan(VfsHandle& h, std::uint64_t size, std::vector<Z
                 if (!found) {
                     // Its data cannot be delimited: listing it would extract it empty.
                     const bool cancel =
-                        pvSetError("cZipArchive.OpenArchive",
+                        pvSetError("cZipArchive::OpenArchive (backup/zip/zip_reader.cpp)",
                                    numbered("Invalid archive. Entry %1 has no data descriptor",
                                             static_cast<std::int64_t>(entries.size())),
                                    true);
@@ -423,7 +424,7 @@ bool cZipArchive::readArchive(VfsHandle& h, std::vector<ZipEntry>& entries, std:
             cdOffset = le64(rec + 48);
             // The count must fit the directory it claims to fill.
             if (cdOffset > size || cdSize > size - cdOffset || count > cdSize / 46) {
-                pvSetError("cZipArchive.OpenArchive",
+                pvSetError("cZipArchive::OpenArchive (backup/zip/zip_reader.cpp)",
                            "Invalid archive. Entry count does not fit the central directory", false);
                 return false;
             }
@@ -440,7 +441,7 @@ bool cZipArchive::readArchive(VfsHandle& h, std::vector<ZipEntry>& entries, std:
         std::uint8_t hdr[46];
         if (vfsReadFull(h, hdr, 46) != 46 || le32(hdr) != kSigCentral) {
             pvSetError(
-                "cZipArchive.OpenArchive",
+                "cZipArchive::OpenArchive (backup/zip/zip_reader.cpp)",
                 numbered("Invalid archive. Entry %1 has invalid signature", static_cast<std::int64_t>(i + 1)),
                 false);
             return false;
@@ -472,7 +473,7 @@ bool cZipArchive::checkSpans(std::vector<Span>& spans, std::uint64_t cdOffset,
         if (s.end > limit) {
             const std::int32_t other = k + 1 < spans.size() ? spans[k + 1].index : s.index;
             m_currentIndex = std::max(s.index, other);
-            pvSetError("cZipArchive.OpenArchive",
+            pvSetError("cZipArchive::OpenArchive (backup/zip/zip_reader.cpp)",
                        numbered(k + 1 < spans.size()
                                     ? "Invalid archive. Entry %1 overlaps another entry"
                                     : "Invalid archive. Entry %1 overlaps the central directory",
@@ -501,11 +502,11 @@ bool cZipArchive::OpenArchive(const ZipIo& ArchiveFile) {
         ok = readArchive(h, entries, comment, limits);
     } catch (const ZipFail& f) {
         m_currentIndex = -1;
-        reportFailure("OpenArchive", f.source(), f.what(), false);
+        reportFailure("OpenArchive (backup/zip/zip_reader.cpp)", f.source(), f.what(), false);
         ok = false;
     } catch (const std::exception& ex) {
         m_currentIndex = -1;
-        reportFailure("OpenArchive", "", describeFailure(ex), false);
+        reportFailure("OpenArchive (backup/zip/zip_reader.cpp)", "", describeFailure(ex), false);
         ok = false;
     }
     m_currentIndex = -1;

@@ -124,10 +124,10 @@ bool cZipArchive::AddFile(const ZipIo& File, const std::string& Name, const std:
         e.Source = File.arrayRef() ? ZipIo::copyOf(*File.arrayRef()) : File;
         e.Level = Level;
     } catch (const ZipFail& f) {
-        reportFailure("AddFile", f.source(), f.what(), false);
+        reportFailure("AddFile (backup/zip/zip_writer.cpp)", f.source(), f.what(), false);
         return false;
     } catch (const std::exception& ex) {
-        reportFailure("AddFile", "", describeFailure(ex), false);
+        reportFailure("AddFile (backup/zip/zip_writer.cpp)", "", describeFailure(ex), false);
         return false;
     }
     if (!Password.empty())
@@ -212,9 +212,9 @@ bool cZipArchive::AddFromFolder(const std::string& sFolderAndMask, bool Recursiv
             }
         }
     } catch (const ZipFail& f) {
-        reportFailure("AddFromFolder", f.source(), f.what(), false);
+        reportFailure("AddFromFolder (backup/zip/zip_writer.cpp)", f.source(), f.what(), false);
     } catch (const std::exception& ex) {
-        reportFailure("AddFromFolder", "", describeFailure(ex), false);
+        reportFailure("AddFromFolder (backup/zip/zip_writer.cpp)", "", describeFailure(ex), false);
     }
     return any;
 }
@@ -450,7 +450,7 @@ bool cZipArchive::CompressArchive(const ZipIo& ArchiveFile, const std::string& C
     try {
         pvVfsCreate(ArchiveFile, archive, ArchiveMode);
     } catch (const ZipFail& f) {
-        reportFailure("CompressArchive", f.source(), f.what(), false);
+        reportFailure("CompressArchive (backup/zip/zip_writer.cpp)", f.source(), f.what(), false);
         return false;
     }
     int versionNeeded = 10;
@@ -525,7 +525,7 @@ bool cZipArchive::CompressArchive(const ZipIo& ArchiveFile, const std::string& C
         } catch (const std::exception& ex) {
             failText = describeFailure(ex);
         }
-        if (reportFailure("CompressArchive", failSource, failText, true)) {
+        if (reportFailure("CompressArchive (backup/zip/zip_writer.cpp)", failSource, failText, true)) {
             m_currentIndex = -1;
             return false;
         }
@@ -533,7 +533,7 @@ bool cZipArchive::CompressArchive(const ZipIo& ArchiveFile, const std::string& C
             if (e.Offset >= 0)
                 pvVfsSeek(archive, e.Offset, 0);
         } catch (const ZipFail& f) {
-            reportFailure("CompressArchive", f.source(), f.what(), false);
+            reportFailure("CompressArchive (backup/zip/zip_writer.cpp)", f.source(), f.what(), false);
             m_currentIndex = -1;
             return false;
         }
@@ -546,11 +546,11 @@ bool cZipArchive::CompressArchive(const ZipIo& ArchiveFile, const std::string& C
         pvVfsCommit(archive);
     } catch (const ZipFail& f) {
         m_currentIndex = -1;
-        reportFailure("CompressArchive", f.source(), f.what(), false);
+        reportFailure("CompressArchive (backup/zip/zip_writer.cpp)", f.source(), f.what(), false);
         return false;
     } catch (const std::exception& ex) {
         m_currentIndex = -1;
-        reportFailure("CompressArchive", "", describeFailure(ex), false);
+        reportFailure("CompressArchive (backup/zip/zip_writer.cpp)", "", describeFailure(ex), false);
         return false;
     }
     return true;

@@ -167,9 +167,9 @@ void cHttpRequest::SetProxy(std::int32_t setting, const QVariant& server, const 
             m_bypass = std::move(bypassList);
         }
     } catch (const std::exception& e) {
-        pvRaiseRuntime("SetProxy", e);
+        pvRaiseRuntime("SetProxy (online/http/http_proxy.cpp)", e);
     }
-    pvRaisePending("SetProxy");
+    pvRaisePending("SetProxy (online/http/http_proxy.cpp)");
 }
 
 void cHttpRequest::pvChooseProxy() {

@@ -17,7 +17,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 constexpr std::size_t kBodyBlock = 262144;
 
 QString src(const char* step) {
-    return QStringLiteral("cHttpRequest.") + QLatin1String(step);
+    return QStringLiteral("cHttpRequest::%1 (online/http/http_request.cpp)").arg(QLatin1String(step));
 }
 
 bool sameText(const QString& a, const QString& b) {
@@ -100,15 +100,13 @@ void cHttpRequest::pvArmLimit() {
 
 QVariant cHttpRequest::Option(std::int32_t option) const {
     if (option < 0 || option >= kOptionCount)
-        throw HttpError(err::kSubscriptOutOfRange, QStringLiteral("cHttpRequest.Option"),
-                        QStringLiteral("Subscript out of range"));
+        throw HttpError(err::kSubscriptOutOfRange, src("Option"), QStringLiteral("Subscript out of range"));
     return m_options[static_cast<std::size_t>(option)];
 }
 
 void cHttpRequest::SetOption(std::int32_t option, const QVariant& value) {
     if (option < 0 || option >= kOptionCount)
-        throw HttpError(err::kSubscriptOutOfRange, QStringLiteral("cHttpRequest.Option"),
-                        QStringLiteral("Subscript out of range"));
+        throw HttpError(err::kSubscriptOutOfRange, src("Option"), QStringLiteral("Subscript out of range"));
     QVariant& slot = m_options[static_cast<std::size_t>(option)];
     if (option == kOptRootCa) {
         if (value.canConvert<HttpRootCa>() && value.metaType() == QMetaType::fromType<HttpRootCa>()) {
@@ -118,15 +116,14 @@ void cHttpRequest::SetOption(std::int32_t option, const QVariant& value) {
         // A file name: a connection whose own root-CA store holds that PEM bundle.
         HttpConnectionPtr holder = m_connections->Make();
         if (!holder->ImportPemRootCaCertStore(value.toString()))
-            throw HttpError(kHttpEngineError, QStringLiteral("cHttpRequest.Option"),
+            throw HttpError(kHttpEngineError, src("Option"),
                             QStringLiteral("The CA bundle \"%1\" could not be loaded").arg(value.toString()));
         slot = QVariant::fromValue(HttpRootCa{holder});
         return;
     }
     QVariant converted = value;
     if (!converted.convert(slot.metaType()))
-        throw HttpError(err::kTypeMismatch, QStringLiteral("cHttpRequest.Option"),
-                        QStringLiteral("Type mismatch"));
+        throw HttpError(err::kTypeMismatch, src("Option"), QStringLiteral("Type mismatch"));
     slot = converted;
 }
 
@@ -176,23 +173,24 @@ void cHttpRequest::pvSetError(std::int32_t number, const QString& source, const 
     }
 }
 
-void cHttpRequest::pvRaisePending(const char* member) {
+void cHttpRequest::pvRaisePending(const char* site) {
     if (!m_pending)
         return;
     const PendingError e = *m_pending;
     m_pending.reset();
-    QString source = src(member);
+    QString source = QStringLiteral("cHttpRequest::") + QLatin1String(site);
     if (!e.source.isEmpty())
         source += kCrLf + e.source;
     throw HttpError(e.number, source, e.description);
 }
 
-void cHttpRequest::pvRaiseRuntime(const char* member, const std::exception& e) {
+void cHttpRequest::pvRaiseRuntime(const char* site, const std::exception& e) {
+    const QString source = QStringLiteral("cHttpRequest::") + QLatin1String(site);
     if (const auto* http = dynamic_cast<const HttpError*>(&e))
-        throw HttpError(http->Number(), src(member) + kCrLf + http->Source(), http->Description());
+        throw HttpError(http->Number(), source + kCrLf + http->Source(), http->Description());
     if (const auto* vb = dynamic_cast<const VbError*>(&e))
-        throw HttpError(vb->number(), src(member), QString::fromStdString(vb->description()));
-    throw HttpError(kHttpEngineError, src(member), QString::fromLocal8Bit(e.what()));
+        throw HttpError(vb->number(), source, QString::fromStdString(vb->description()));
+    throw HttpError(kHttpEngineError, source, QString::fromLocal8Bit(e.what()));
 }
 
 // ---- Open and Send --------------------------------------------------------------------------------
@@ -268,9 +266,9 @@ void cHttpRequest::Open(const QString& method, const QString& url, bool async) {
             m_requestHeaders.Set(QStringLiteral("Accept"), QStringLiteral("*/*"));
         }
     } catch (const std::exception& e) {
-        pvRaiseRuntime("Open", e);
+        pvRaiseRuntime("Open (online/http/http_request.cpp)", e);
     }
-    pvRaisePending("Open");
+    pvRaisePending("Open (online/http/http_request.cpp)");
 }
 
 void cHttpRequest::Send(const QVariant& body) {
@@ -337,9 +335,9 @@ void cHttpRequest::Send(const QVariant& body) {
             pvArmLimit();
         }
     } catch (const std::exception& e) {
-        pvRaiseRuntime("Send", e);
+        pvRaiseRuntime("Send (online/http/http_request.cpp)", e);
     }
-    pvRaisePending("Send");
+    pvRaisePending("Send (online/http/http_request.cpp)");
 }
 
 // Opens the connection, or reuses the kept one; step names the calling step in the error source.
@@ -418,9 +416,9 @@ bool cHttpRequest::WaitForResponse(std::int32_t timeoutMs) {
     try {
         result = pvWait(kStateReceivingBody, timeoutMs < 0 ? -1 : timeoutMs);
     } catch (const std::exception& e) {
-        pvRaiseRuntime("WaitForResponse", e);
+        pvRaiseRuntime("WaitForResponse (online/http/http_request.cpp)", e);
     }
-    pvRaisePending("WaitForResponse");
+    pvRaisePending("WaitForResponse (online/http/http_request.cpp)");
     return result;
 }
 
@@ -458,7 +456,7 @@ void cHttpRequest::SetCredentials(const QString& userName, const QString& passwo
         m_proxy.User = userName;
         m_proxy.Password = password;
     } else {
-        throw HttpError(kHttpNotImplemented, QStringLiteral("cHttpRequest.SetCredentials"),
+        throw HttpError(kHttpNotImplemented, src("SetCredentials"),
                         m_oSocket->GetErrorDescription(kHttpNotImplemented));
     }
 }
@@ -471,13 +469,13 @@ void cHttpRequest::SetClientCertificate(const QString& certificate) {
         else
             pvSetError(kHttpClientCertNotFound, QString());
     } catch (const std::exception& e) {
-        pvRaiseRuntime("SetClientCertificate", e);
+        pvRaiseRuntime("SetClientCertificate (online/http/http_request.cpp)", e);
     }
-    pvRaisePending("SetClientCertificate");
+    pvRaisePending("SetClientCertificate (online/http/http_request.cpp)");
 }
 
 void cHttpRequest::SetAutoLogonPolicy(std::int32_t) {
-    throw HttpError(kHttpNotImplemented, QStringLiteral("cHttpRequest.SetAutoLogonPolicy"),
+    throw HttpError(kHttpNotImplemented, src("SetAutoLogonPolicy"),
                     m_oSocket->GetErrorDescription(kHttpNotImplemented));
 }
 

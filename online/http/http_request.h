@@ -184,8 +184,9 @@ private:
 
     // Request side.
     void pvSetError(std::int32_t number, const QString& source, const QString& description = QString());
-    void pvRaisePending(const char* member);
-    void pvRaiseRuntime(const char* member, const std::exception& e);
+    // `site` is "Member (path)"; the class name goes before it.
+    void pvRaisePending(const char* site);
+    void pvRaiseRuntime(const char* site, const std::exception& e);
     bool pvSendHeaders();
     bool pvSendBody();
     bool pvOpenConnection();

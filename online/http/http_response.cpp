@@ -19,7 +19,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 constexpr std::size_t kMaxChunkLine = 4096;
 
 QString src(const char* step) {
-    return QStringLiteral("cHttpRequest.") + QLatin1String(step);
+    return QStringLiteral("cHttpRequest::%1 (online/http/http_response.cpp)").arg(QLatin1String(step));
 }
 
 bool sameText(const QString& a, const QString& b) {
@@ -481,7 +481,7 @@ void cHttpRequest::pvFinishBody() {
 HttpBytesView cHttpRequest::ResponseBody() {
     m_pending.reset();
     const HttpBytesView bytes = m_response.Body ? m_response.Body->Data() : HttpBytesView();
-    pvRaisePending("ResponseBody");
+    pvRaisePending("ResponseBody (online/http/http_response.cpp)");
     return bytes;
 }
 

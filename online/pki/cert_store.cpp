@@ -193,7 +193,8 @@ bool pvPkiAppendCertContext(const tls::Bytes& certificate, const tls::Bytes& key
     certificates.Add(certificate);
     tls::Bytes exported;
     if (key.empty() || !pc::ExportPrivateKey(key, exported)) {
-        error = PkiError{kPkiError, QStringLiteral("cTlsSocket.pvPkiExportPrivateKey"),
+        error = PkiError{kPkiError,
+                         QStringLiteral("cTlsSocket::pvPkiExportPrivateKey (online/pki/cert_store.cpp)"),
                          key.empty() ? QStringLiteral("The certificate has no private key")
                                      : QStringLiteral("The private key cannot be exported")};
         return false;

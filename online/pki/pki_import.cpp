@@ -160,7 +160,9 @@ bool DecodeRaw(const Tlv* element, std::string& pattern, tls::TlsCollection& val
 }
 
 PkiError MakeError(const char* source, const QString& description) {
-    return PkiError{kPkiError, QStringLiteral("cTlsSocket.") + QLatin1String(source), description};
+    return PkiError{kPkiError,
+                    QStringLiteral("cTlsSocket::%1 (online/pki/pki_import.cpp)").arg(QLatin1String(source)),
+                    description};
 }
 
 PkiError Unknown(const char* what, const std::string& oid) {

@@ -297,8 +297,8 @@ void frmUpdateNews::lastVersionFailed(cHttpRequest* req, const QString& descript
     const qsizetype at = description.lastIndexOf(QStringLiteral(" ["));
     const QString source =
         at >= 0 && description.endsWith(']') ? description.mid(at + 2).chopped(1) : QString();
-    const bool secure =
-        source.startsWith(QStringLiteral("cTlsSocket.")) || source.startsWith(QStringLiteral("mdTlsThunks."));
+    const bool secure = source.startsWith(QStringLiteral("cTlsSocket::")) ||
+                        source.startsWith(QStringLiteral("mdTlsThunks."));
     setStatus(secure ? "BASS_ERROR_SSL" : "sCheckUpdateFail");
 }
 

@@ -262,7 +262,8 @@ const platform::crypto::CertStore* cTlsSocket::pvGetRootCaStore() const {
 
 bool cTlsSocket::pvCheckServerCertificate() {
     if (m_ctx.RemoteCertificates.Empty()) {
-        pvSetLastError(kTlsSocketError, QStringLiteral("cTlsSocket.pvHandleReceive"),
+        pvSetLastError(kTlsSocketError,
+                       QStringLiteral("cTlsSocket::pvHandleReceive (online/socket/tls_socket.cpp)"),
                        QStringLiteral("No certificate is available"));
         return false;
     }
@@ -270,7 +271,9 @@ bool cTlsSocket::pvCheckServerCertificate() {
     if (!pvPkiCertValidate(m_remoteHostName, m_ctx.RemoteCertificates, m_ctx.RemoteCertStatuses,
                            pvGetRootCaStore(), (m_localFeatures & kTlsFeatureNoRevocationCheck) == 0,
                            errorText)) {
-        pvSetLastError(kTlsSocketError, QStringLiteral("cTlsSocket.pvPkiCertValidate"), errorText);
+        pvSetLastError(kTlsSocketError,
+                       QStringLiteral("cTlsSocket::pvPkiCertValidate (online/socket/tls_socket.cpp)"),
+                       errorText);
         return false;
     }
     return true;
@@ -573,7 +576,7 @@ void cTlsSocket::OnClose() {
     pvHandleReceive(true);
     if (tls::TlsStateStarted(m_ctx) && !tls::TlsStateReady(m_ctx)) {
         // The server went away in the middle of the handshake: that is a failure, not a quiet end.
-        pvSetLastError(kTlsSocketError, QStringLiteral("cTlsSocket.OnClose"),
+        pvSetLastError(kTlsSocketError, QStringLiteral("cTlsSocket::OnClose (online/socket/tls_socket.cpp)"),
                        QStringLiteral("Connection closed by the server during the TLS handshake"));
         pvRaiseOnError(kTlsSocketError, kFdClose);
     }

@@ -14,8 +14,10 @@ template <class Import> bool cTlsSocket::pvImportFrame(const char* method, Impor
         return true;
     }
     if (error.Number == 0)
-        pvSetLastError(kTlsSocketError, QStringLiteral("cTlsSocket.") + QLatin1String(method),
-                       QStringLiteral("No certificate is available"));
+        pvSetLastError(
+            kTlsSocketError,
+            QStringLiteral("cTlsSocket::%1 (online/socket/tls_socket_import.cpp)").arg(QLatin1String(method)),
+            QStringLiteral("No certificate is available"));
     else
         pvSetLastError(error.Number, error.Source, error.Description);
     return false;

@@ -40,7 +40,8 @@ bool cTlsSocket::InitServerTls(const QString& certFile, const QString& password,
                                                        key, error);
         }
         if (!loaded) {
-            pvSetLastError(kTlsSocketError, QStringLiteral("cTlsSocket.InitServerTls"),
+            pvSetLastError(kTlsSocketError,
+                           QStringLiteral("cTlsSocket::InitServerTls (online/socket/tls_socket_server.cpp)"),
                            QStringLiteral("No certificate is available"));
             return false;
         }

@@ -345,7 +345,9 @@ TEST(ZipWriteRead, FailedEntryStaysOutAndTheRestIsWritten) {
     ASSERT_TRUE(w.CompressArchive(dir / "out.zip"));
     const std::vector<std::string>& errors = told.errors;
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].rfind("cZipArchive.CompressArchive\r\npvVfsOpen|", 0), 0u) << errors[0];
+    EXPECT_EQ(errors[0].rfind("cZipArchive::CompressArchive (backup/zip/zip_writer.cpp)\r\npvVfsOpen|", 0),
+              0u)
+        << errors[0];
     EXPECT_NE(w.LastError().find("(" + (dir / "vanish.txt") + ")"), std::string::npos);
     cZipArchive r;
     ASSERT_TRUE(r.OpenArchive(dir / "out.zip"));

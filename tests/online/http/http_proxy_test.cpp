@@ -227,7 +227,8 @@ TEST(HttpProxy, BadSettingsKeepThePreviousConfiguration) {
             ADD_FAILURE() << "no error";
         } catch (const HttpError& e) {
             EXPECT_EQ(e.Number(), error);
-            EXPECT_TRUE(e.Source().startsWith(QStringLiteral("cHttpRequest.SetProxy")));
+            EXPECT_TRUE(
+                e.Source().startsWith(QStringLiteral("cHttpRequest::SetProxy (online/http/http_proxy.cpp)")));
         }
     }
     EXPECT_THROW(client.request.SetProxy(3), HttpError);

@@ -513,7 +513,8 @@ TEST(HttpRequest, CallerErrors) {
             ADD_FAILURE() << "no error";
         } catch (const HttpError& e) {
             EXPECT_EQ(e.Number(), c.error);
-            EXPECT_TRUE(e.Source().startsWith(QStringLiteral("cHttpRequest.Open")));
+            EXPECT_TRUE(
+                e.Source().startsWith(QStringLiteral("cHttpRequest::Open (online/http/http_request.cpp)")));
         }
         EXPECT_TRUE(client.events.has(errorEvent(c.error)));
         EXPECT_EQ(client.request.State(), kStateIdle);

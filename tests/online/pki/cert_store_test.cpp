@@ -208,7 +208,7 @@ TEST_F(CertStoreTest, KeysComeOutInTheEngineForms) {
     TlsCollection certs, keys;
     PkiError error;
     EXPECT_FALSE(pvPkiAppendCertContext(Der("int"), {}, certs, keys, error));
-    EXPECT_EQ(error.Source.toStdString(), "cTlsSocket.pvPkiExportPrivateKey");
+    EXPECT_EQ(error.Source.toStdString(), "cTlsSocket::pvPkiExportPrivateKey (online/pki/cert_store.cpp)");
     ASSERT_TRUE(OpenSsl({"pkey", "-in", P("leaf.key"), "-outform", "DER", "-out", P("leaf.key.der")}));
     EXPECT_TRUE(pvPkiAppendCertContext(Der("leaf"), ToBytes(ReadAll(P("leaf.key.der"))), certs, keys, error));
     ASSERT_EQ(certs.Count(), 2);

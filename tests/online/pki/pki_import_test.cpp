@@ -96,7 +96,8 @@ TEST_F(PkiImportTest, EncryptedKeysDecryptOrNameWhatIsWrong) {
             EXPECT_FALSE(ok);
             EXPECT_EQ(error.Description.toStdString(), c.error);
             EXPECT_EQ(error.Number, static_cast<std::int32_t>(0x80040000u));
-            EXPECT_EQ(error.Source.toStdString(), "cTlsSocket.pvPkiPemDecryptPrivateKey");
+            EXPECT_EQ(error.Source.toStdString(),
+                      "cTlsSocket::pvPkiPemDecryptPrivateKey (online/pki/pki_import.cpp)");
             EXPECT_TRUE(result.empty());
         }
     }

@@ -66,12 +66,14 @@ TEST_F(TlsSocketImportTest, FailedImportKeepsTheHeldChainAndSaysWhy) {
     const std::vector<Case> cases = {
         {"pem_without_key",
          [&] { return socket.ImportPemCertificates(P("client.crt") + "|" + P("ca.crt"), ""); },
-         "cTlsSocket.ImportPemCertificates", "No certificate is available"},
+         "cTlsSocket::ImportPemCertificates (online/socket/tls_socket_import.cpp)",
+         "No certificate is available"},
         {"missing_pkcs12", [&] { return socket.ImportPkcs12Certificates(P("none.p12"), ""); },
-         "cTlsSocket.ImportPkcs12Certificates", "No certificate is available"},
+         "cTlsSocket::ImportPkcs12Certificates (online/socket/tls_socket_import.cpp)",
+         "No certificate is available"},
         {"wrong_key_password",
          [&] { return socket.ImportPemCertificates(P("client.crt") + "|" + P("client.enc.key"), "nope"); },
-         "cTlsSocket.pvPkiPemDecryptPrivateKey", "Incorrect password"},
+         "cTlsSocket::pvPkiPemDecryptPrivateKey (online/pki/pki_import.cpp)", "Incorrect password"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -112,7 +112,8 @@ TEST_P(TlsSocketNameRuleTest, RefusedWithItsReasonOrConnected) {
         EXPECT_FALSE(secured());
         ASSERT_TRUE(recorder.has("Error(" + std::to_string(kTlsSocketError) + ",1)"));
         EXPECT_EQ(recorder.lastError.Description.toStdString(), c.refusal);
-        EXPECT_EQ(recorder.lastError.Source.toStdString(), "cTlsSocket.pvPkiCertValidate");
+        EXPECT_EQ(recorder.lastError.Source.toStdString(),
+                  "cTlsSocket::pvPkiCertValidate (online/socket/tls_socket.cpp)");
         // Told to the server before the connection goes, as a fatal bad_certificate alert.
         EXPECT_TRUE(runUntil(
             [&] { return peer.Output().contains("Alert [length 0002], fatal bad_certificate"); }, 5000))

@@ -229,7 +229,8 @@ TEST_P(TlsSocketRefusalTest, RefusedWithItsText) {
     EXPECT_FALSE(m_recorder->has("Connect")) << Events();
     ASSERT_TRUE(m_recorder->has("Error(" + std::to_string(kTlsSocketError) + ",1)")) << Events();
     EXPECT_EQ(m_recorder->lastError.Description.toStdString(), c.text);
-    EXPECT_EQ(m_recorder->lastError.Source.toStdString(), "cTlsSocket.pvPkiCertValidate");
+    EXPECT_EQ(m_recorder->lastError.Source.toStdString(),
+              "cTlsSocket::pvPkiCertValidate (online/socket/tls_socket.cpp)");
 }
 
 INSTANTIATE_TEST_SUITE_P(

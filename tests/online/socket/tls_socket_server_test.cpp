@@ -370,7 +370,8 @@ TEST_F(TlsServerTest, PlainAcceptOnATlsListenerAndMissingCertificates) {
     cTlsSocket none;
     EXPECT_FALSE(none.InitServerTls(P("missing.pem")));
     EXPECT_EQ(none.LastError().Number, kTlsSocketError);
-    EXPECT_EQ(none.LastError().Source.toStdString(), "cTlsSocket.InitServerTls");
+    EXPECT_EQ(none.LastError().Source.toStdString(),
+              "cTlsSocket::InitServerTls (online/socket/tls_socket_server.cpp)");
     EXPECT_EQ(none.LastError().Description.toStdString(), "No certificate is available");
     EXPECT_FALSE(none.UseTls());
 }
