@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <array>
 
 #include "audio/engine_links.h"
 #include "audio/level_meters.h"
@@ -22,6 +23,7 @@
 #include "mainwindow/stop_tabs.h"
 #include "palette/palette_save.h"
 #include "palette/palette_state.h"
+#include "peakbar/glowbar.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/picture_box.h"
 #include "platform/ui/text_box.h"
@@ -128,8 +130,10 @@ namespace {
 
 using namespace ui::geometry;
 
-const char* const kDigits[7] = {"lblPosMinC", "lblPosMinD", "lblPosMin", "lblPosSecD",
-                                "lblPosSecU", "lblPosMisD", "lblPosMisC"};
+// The seven digits of the remaining time, left to right.
+std::array<ui::Label*, 7> digitLabels(const MainControls& c) {
+    return {c.lblPosMinC, c.lblPosMinD, c.lblPosMin, c.lblPosSecD, c.lblPosSecU, c.lblPosMisD, c.lblPosMisC};
+}
 
 // The window the display belongs to: the grid's, or the main window before the grid is attached.
 ui::Form& displayForm() {
@@ -137,9 +141,11 @@ ui::Form& displayForm() {
         return *f;
     return MainForm();
 }
+const MainControls& displayControls() {
+    return GridForm() ? GridControls() : MainForm().fixed;
+}
 
-bool shown(const char* name) {
-    QWidget* w = displayForm().control(QString::fromLatin1(name));
+bool shown(const QWidget* w) {
     return w && !w->isHidden();
 }
 
@@ -176,27 +182,28 @@ void DrawDisplay() {
         if (startup::programValues().MainNotReady == 1)
             return;
         ui::Form& f = displayForm();
+        const MainControls& c = displayControls();
         const config::Settings& s = config::settings();
         DisplayState& d = displayState();
-        auto* display = f.get<ui::PictureBox>("picDispBack");
-        auto* panel = f.get<ui::PictureBox>("fraPanel");
+        auto* display = c.picDispBack;
+        auto* panel = c.fraPanel;
         if (s.MinimalView != 1) {
             d.CSecFits = HundredthsFit(f.frameGeometry().width() * ui::TwipsPerPixel()) ? 255 : 0;
-            visibleIf(f.control("txtDisPal"), s.DisPalName == 1);
+            visibleIf(c.txtDisPal, s.DisPalName == 1);
             const bool midi = midiLineShown(s);
-            visibleIf(f.control("lblMIDIDevice"), midi);
-            visibleIf(f.control("lblMIDIIcon"), midi);
-            QWidget* icon = f.control("lblMIDIIcon");
+            visibleIf(c.lblMIDIDevice, midi);
+            visibleIf(c.lblMIDIIcon, midi);
+            QWidget* icon = c.lblMIDIIcon;
             const DisplayLines l =
                 ComputeDisplayLines(s.DisPalName == 1, midi, icon ? left(icon) : 75, panel->Height());
-            setTopIf(f.control("txtDisPal"), l.paletteTop);
-            setTopIf(f.control("lblDate"), l.dateTop);
-            setTopIf(f.control("lblTime"), l.timeTop);
-            setTopIf(f.control("lblDispMessage"), l.messageTop);
-            setTopIf(f.control("lblMIDIDevice"), l.midiDeviceTop);
+            setTopIf(c.txtDisPal, l.paletteTop);
+            setTopIf(c.lblDate, l.dateTop);
+            setTopIf(c.lblTime, l.timeTop);
+            setTopIf(c.lblDispMessage, l.messageTop);
+            setTopIf(c.lblMIDIDevice, l.midiDeviceTop);
             setTopIf(icon, l.midiIconTop);
             for (int i = 0; i < 2; ++i)
-                if (auto* led = f.get<ui::Label>("lblMIDILed", i)) {
+                if (auto* led = c.lblMIDILed[std::size_t(i)]) {
                     if (led->FontSize() != 14)
                         led->setFontSize(14);
                     setTopIf(led, i == 0 ? l.led0Top : l.led1Top);
@@ -204,50 +211,49 @@ void DrawDisplay() {
                 }
             if (display->Height() != l.height)
                 display->setHeight(l.height);
-            for (const char* name : {"ckAutoRep", "ckTouch", "ckAutoMix"})
-                if (QWidget* w = f.control(name); w && w->parentWidget() == panel)
+            for (QWidget* w : {c.ckAutoRep, c.ckTouch, c.ckAutoMix})
+                if (w && w->parentWidget() == panel)
                     move(w, left(w), l.togglesTop, -1, l.togglesHeight);
         }
         if (s.VUPos == "d") {
-            auto* vuL = f.control("VuL");
+            auto* vuL = c.VuL;
             setHeight(vuL, std::max(0.0, display->Height() - 120));
-            setHeight(f.control("VuR"), height(vuL));
+            setHeight(c.VuR, height(vuL));
         }
 
         const DisplayRow r = ComputeDisplayRow();
-        setLeftIf(f.control("lblClock", 0), r.clock0);
-        setLeftIf(f.control("lblClock", 1), r.clockAmPm);
-        setLeftIf(f.control("lblClock", 2), r.clockAmPm);
-        for (int i = 0; i < 7; ++i)
-            setLeftIf(f.control(kDigits[i]), r.digits[i]);
-        setLeftIf(f.control("sepms"), r.sepms);
-        setLeftIf(f.control("sepsd"), r.sepsd);
-        setLeftIf(f.control("lblPlayMode", 0), r.playMode);
-        setLeftIf(f.control("lblPlayMode", 1), r.playMode);
+        setLeftIf(c.lblClock[0], r.clock0);
+        setLeftIf(c.lblClock[1], r.clockAmPm);
+        setLeftIf(c.lblClock[2], r.clockAmPm);
+        const auto digits = digitLabels(c);
+        for (std::size_t i = 0; i < digits.size(); ++i)
+            setLeftIf(digits[i], r.digits[i]);
+        setLeftIf(c.sepms, r.sepms);
+        setLeftIf(c.sepsd, r.sepsd);
+        setLeftIf(c.lblPlayMode[0], r.playMode);
+        setLeftIf(c.lblPlayMode[1], r.playMode);
         const bool minimal = s.MinimalView == 1;
         const bool hundredths = HundredthsShown(s.DispCSec == 1, d.CSecFits == 255, minimal);
         const double status = hundredths ? r.taAndStatus : r.taAndStatusWithoutHundredths;
-        setLeftIf(f.control("lblTa"), status);
-        setLeftIf(f.control("lblErr"), status);
-        visibleIf(f.control("lblPosMisC"), hundredths);
-        auto hidden = [&](const char* name) {
-            QWidget* w = f.control(name);
-            return !w || w->isHidden();
-        };
-        visibleIf(f.control("lblPlayMode", 0), minimal && hidden("ckAutoMix") && MVElementOn(32));
-        visibleIf(f.control("lblPlayMode", 1), minimal && ((hidden("ckTouch") && MVElementOn(16)) ||
-                                                           (MVElementOn(8) && hidden("ckAutoRep"))));
+        setLeftIf(c.lblTa, status);
+        setLeftIf(c.lblErr, status);
+        visibleIf(c.lblPosMisC, hundredths);
+        auto hidden = [](const QWidget* w) { return !shown(w); };
+        visibleIf(c.lblPlayMode[0], minimal && hidden(c.ckAutoMix) && MVElementOn(32));
+        visibleIf(c.lblPlayMode[1], minimal && ((hidden(c.ckTouch) && MVElementOn(16)) ||
+                                                (MVElementOn(8) && hidden(c.ckAutoRep))));
     });
 }
 
 void PlayModeIcons() {
     Trap("frmMain.PlayModeIcons", [&] {
         const config::Settings& s = config::settings();
+        const MainControls& c = displayControls();
         const PlayModeGlyphs g =
-            PlayModeIconGlyphs(s.MinimalView == 1, shown("ckAutoMix"), shown("ckAutoRep"), shown("ckTouch"),
+            PlayModeIconGlyphs(s.MinimalView == 1, shown(c.ckAutoMix), shown(c.ckAutoRep), shown(c.ckTouch),
                                s.AutoMix, s.Autorepeat, s.Touch);
         for (int i = 0; i < 2; ++i)
-            if (auto* icon = displayForm().get<ui::Label>("lblPlayMode", i)) {
+            if (auto* icon = c.lblPlayMode[std::size_t(i)]) {
                 const QString c = QString::fromStdString(i == 0 ? g.autoMix : g.repeatTouch);
                 if (icon->Caption() != c)
                     icon->setCaption(c);
@@ -351,7 +357,8 @@ void lblTa_MouseUp() {
     });
 }
 
-void ConnectDisplay(ui::Form& f) {
+void ConnectDisplay() {
+    const MainControls& c = GridControls();
     auto press = [](int, int, float, float) { switchDisPalName(); };
     auto release = [](int, int, float, float) { switchDisPalNameRelease(); };
     auto both = [&](ui::MouseEvents* m) {
@@ -360,29 +367,27 @@ void ConnectDisplay(ui::Form& f) {
         m->MouseDown = press;
         m->MouseUp = release;
     };
-    both(f.get<ui::PictureBox>("picDispBack"));
-    for (int i = 0; i < 3; ++i)
-        both(f.get<ui::Label>("lblClock", i));
-    for (const char* name : kDigits)
-        both(f.get<ui::Label>(name));
-    both(f.get<ui::Label>("sepms"));
-    both(f.get<ui::Label>("sepsd"));
-    for (int i = 0; i < 2; ++i)
-        both(f.get<ui::Label>("lblPlayMode", i));
-    if (auto* e = f.get<ui::Label>("lblErr")) {
+    both(c.picDispBack);
+    for (ui::Label* l : c.lblClock)
+        both(l);
+    for (ui::Label* l : c.timeDigits())
+        both(l);
+    for (ui::Label* l : c.lblPlayMode)
+        both(l);
+    if (auto* e = c.lblErr) {
         e->MouseDown = [](int, int, float, float) { ErrClick(); };
         e->MouseUp = release;
     }
-    if (auto* ta = f.get<ui::Label>("lblTa")) {
+    if (auto* ta = c.lblTa) {
         ta->MouseDown = [](int, int, float, float) { lblTa_MouseDown(); };
         ta->MouseUp = [](int, int, float, float) { lblTa_MouseUp(); };
     }
-    for (const char* name : {"txtDisPal", "lblDate", "lblTime"})
-        if (auto* l = f.get<ui::Label>(name))
+    for (ui::Label* l : {c.txtDisPal, c.lblDate, c.lblTime})
+        if (l)
             l->MouseDown = press;
     // The VU source indicator and the meters' labels switch the indicator while an auxiliary output plays.
-    for (const char* name : {"lblL", "lblR", "lblVUSrc"})
-        if (auto* l = f.get<ui::Label>(name))
+    for (ui::Label* l : {c.lblL, c.lblR, c.lblVUSrc})
+        if (l)
             l->Click = [] { audio::MeterLabel_Click(); };
 }
 

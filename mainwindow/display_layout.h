@@ -87,7 +87,8 @@ void switchDisPalName();
 void switchDisPalNameRelease();
 void lblTa_MouseDown();
 void lblTa_MouseUp();
-// Attaches the display's press and release handlers and the VU source clicks (once per window).
-void ConnectDisplay(ui::Form& f);
+// Attaches the display's press and release handlers and the VU source clicks on the grid's window (once
+// per window).
+void ConnectDisplay();
 
 } // namespace sr::mainwindow

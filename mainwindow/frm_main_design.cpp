@@ -417,19 +417,23 @@ void BuildMainDesign(frmMain& f) {
     f.resize(800, 600);
 
     auto* jingles = box(f, "fraJingles", -1, &f, 11000, 6000, ui::vbButtonFace, true);
-    outline(f, "fraJinglesBorder", -1, jingles, 11000, 6000);
+    auto* jinglesBorder = outline(f, "fraJinglesBorder", -1, jingles, 11000, 6000);
     auto* hot = box(f, "fraHotJingles", -1, &f, 11000, 1380, ui::vbButtonFace, true);
-    outline(f, "fraHotJinglesBorder", -1, hot, 11000, 1380);
+    auto* hotBorder = outline(f, "fraHotJinglesBorder", -1, hot, 11000, 1380);
 
-    f.fixed = BuildControlDesign(f);
+    MainControls& c = f.fixed = BuildControlDesign(f);
+    c.fraJingles = jingles;
+    c.fraJinglesBorder = jinglesBorder;
+    c.fraHotJingles = hot;
+    c.fraHotJinglesBorder = hotBorder;
 
     for (int i = 0; i < 8; ++i)
-        box(f, "picSizeGrip", i, &f, 120, 120, ui::vbButtonFace, true);
+        c.picSizeGrip[std::size_t(i)] = box(f, "picSizeGrip", i, &f, 120, 120, ui::vbButtonFace, true);
 
     buildSlotZero(f, jingles);
 
     // The start-up cover, above every other control while it shows.
-    box(f, "picMask", -1, &f, 120, 120, ui::vbButtonFace, false);
+    c.picMask = box(f, "picMask", -1, &f, 120, 120, ui::vbButtonFace, false);
 }
 
 MainControls BuildControlDesign(ui::Form& f) {

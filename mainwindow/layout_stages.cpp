@@ -71,12 +71,12 @@ bool livesIn(const QWidget* w, const QWidget* container) {
 
 QWidget* homeOf(frmMain& f, const ControlHome& h) {
     if (h.container == "fraTab")
-        return f.control("fraTab", h.tab);
+        return f.fixed.fraTab[std::size_t(h.tab)];
     return f.control(QString::fromStdString(h.container));
 }
 
 void restoreHomes(frmMain& f, const config::Settings& s) {
-    f.picture("fraTabMin")->setVisible(false);
+    f.fixed.fraTabMin->setVisible(false);
     for (const ControlHome& h : NormalViewHomes(s.DisplayJingleSearch == 1)) {
         QWidget* c = f.control(QString::fromStdString(h.name));
         QWidget* home = homeOf(f, h);
@@ -98,7 +98,7 @@ void restoreHomes(frmMain& f, const config::Settings& s) {
     }
     // The message line holds a modifier's hint: shown over the date only while a modifier is held (the
     // key poll shows and hides it from then on), never left standing in an old text.
-    if (auto* l = f.label("lblDispMessage")) {
+    if (auto* l = f.fixed.lblDispMessage) {
         const audio::EngineState& k = audio::engineState();
         const bool held = k.CtrlDown != 0 || k.ShiftDown != 0 || k.AltDown != 0;
         l->setVisible(held);
@@ -107,13 +107,13 @@ void restoreHomes(frmMain& f, const config::Settings& s) {
                 if (auto* d = f.label(n))
                     d->setVisible(false);
     }
-    if (auto* l = f.label("txtDisPal"))
+    if (auto* l = f.fixed.txtDisPal)
         l->setVisible(true);
     for (int i = 0; i < 4; ++i)
-        f.control("ckTab", i)->setVisible(true);
-    f.shape("fraPanelBorder")->Move(0, 0);
-    f.picture("fraPanel")->setVisible(true);
-    f.picture("fraMic")->setVisible(true);
+        f.fixed.ckTab[std::size_t(i)]->setVisible(true);
+    f.fixed.fraPanelBorder->Move(0, 0);
+    f.fixed.fraPanel->setVisible(true);
+    f.fixed.fraMic->setVisible(true);
     ChangeTab(config::settings().ActiveTab);
     startup::startupHooks().LnStrings("frmMain");
 }
@@ -125,8 +125,8 @@ void NormalPanelStage(frmMain& f, bool init) {
     if (init)
         restoreHomes(f, s);
 
-    auto* panel = f.picture("fraPanel");
-    auto* mic = f.picture("fraMic");
+    auto* panel = f.fixed.fraPanel;
+    auto* mic = f.fixed.fraMic;
     TabAreaInput in;
     in.clientWidth = RoundEven(f.ScaleWidth());
     in.clientHeight = RoundEven(f.ScaleHeight());
@@ -134,17 +134,17 @@ void NormalPanelStage(frmMain& f, bool init) {
     in.micInUse = s.InputEnabled == 1 && s.DeviceSingleActive == 0;
     in.micWidth = RoundEven(mic->Width());
     in.panelHeight = RoundEven(panel->Height());
-    in.tabButtonHeight = RoundEven(height(f.control("ckTab", 0)));
+    in.tabButtonHeight = RoundEven(height(f.fixed.ckTab[0]));
     if (init)
         for (int i = 0; i < 4; ++i)
-            setLeft(f.control("fraTab", i), 120);
-    in.tabFrameLeft = RoundEven(left(f.control("fraTab", 0)));
+            setLeft(f.fixed.fraTab[std::size_t(i)], 120);
+    in.tabFrameLeft = RoundEven(left(f.fixed.fraTab[0]));
     const TabArea a = ComputeTabArea(in);
     for (int i = 0; i < 4; ++i) {
-        place(f.control("ckTab", i), a.tabButtons[std::size_t(i)]);
-        QWidget* frame = f.control("fraTab", i);
+        place(f.fixed.ckTab[std::size_t(i)], a.tabButtons[std::size_t(i)]);
+        QWidget* frame = f.fixed.fraTab[std::size_t(i)];
         move(frame, a.tabFrame.left, a.tabFrame.top, a.tabFrame.width);
-        if (auto* b = f.get<ui::Shape>("fraTabBorder", i)) {
+        if (auto* b = f.fixed.fraTabBorder[std::size_t(i)]) {
             if (init)
                 b->Move(0, 0, -1, height(frame));
             b->setWidth(width(frame));
@@ -152,16 +152,16 @@ void NormalPanelStage(frmMain& f, bool init) {
     }
     move(panel, a.panel.left, a.panel.top, a.panel.width);
     mic->setVisible(a.micVisible);
-    if (auto* led = f.control("MicOL"); led && livesIn(led, mic))
+    if (auto* led = f.fixed.MicOL; led && livesIn(led, mic))
         led->setVisible(a.micVisible);
     if (a.micVisible)
         move(mic, a.mic.left, a.mic.top);
 
     // The panel's five columns.
     const PanelColumns c = ComputePanelColumns(RoundEven(panel->Width()));
-    if (auto* search = f.control("btSearch"); livesIn(search, panel))
+    if (auto* search = f.fixed.btSearch; livesIn(search, panel))
         search->setVisible(s.DisplayJingleSearch == 1);
-    f.shape("fraPanelBorder")->Move(0, 0, panel->Width(), panel->Height());
+    f.fixed.fraPanelBorder->Move(0, 0, panel->Width(), panel->Height());
     auto at = [&](const char* name, std::int32_t l) {
         if (QWidget* w = f.control(name); livesIn(w, panel)) {
             setLeft(w, l);
@@ -176,28 +176,28 @@ void NormalPanelStage(frmMain& f, bool init) {
     for (const char* name : {"btDn", "btUp", "btSearch"})
         if (QWidget* w = f.control(name); livesIn(w, panel))
             setWidth(w, c.buttonWidth);
-    auto* display = f.picture("picDispBack");
+    auto* display = f.fixed.picDispBack;
     if (livesIn(display, panel)) {
         display->setLeft(c.displayLeft);
         display->setWidth(c.displayWidth);
     }
-    if (auto* msg = f.label("lblDispMessage")) {
-        msg->setLeft(f.label("lblDate")->Left());
+    if (auto* msg = f.fixed.lblDispMessage) {
+        msg->setLeft(f.fixed.lblDate->Left());
         msg->setWidth(std::max(0.0, display->Width() - 120));
     }
 
     if (init) {
         if (a.micVisible)
-            f.shape("fraMicBorder")->Move(0, 0, mic->Width(), mic->Height());
-        f.label("lblDate")->setLeft(80);
-        f.label("txtDisPal")->setLeft(80);
+            f.fixed.fraMicBorder->Move(0, 0, mic->Width(), mic->Height());
+        f.fixed.lblDate->setLeft(80);
+        f.fixed.txtDisPal->setLeft(80);
     }
     gridLinks().TmAnnFormat();
 }
 
 void MinimalStripStage(frmMain& f, bool init) {
     const config::Settings& s = config::settings();
-    auto* strip = f.picture("fraTabMin");
+    auto* strip = f.fixed.fraTabMin;
     StripInput in;
     in.clientWidth = RoundEven(f.ScaleWidth());
     in.twipsPerPixel = px();
@@ -222,15 +222,15 @@ void MinimalStripStage(frmMain& f, bool init) {
             }
         };
         glyph("btExit", "e");
-        f.control("btExit")->setVisible(true);
-        setHeight(f.control("btExit"), kStripButtonHeight);
-        setWidth(f.control("btExit"), 750);
+        f.fixed.btExit->setVisible(true);
+        setHeight(f.fixed.btExit, kStripButtonHeight);
+        setWidth(f.fixed.btExit, 750);
         glyph("btSettings", "t");
-        move(f.control("btSettings"), 120, 120, 750, kStripButtonHeight);
-        f.control("btSettings")->setVisible(true);
+        move(f.fixed.btSettings, 120, 120, 750, kStripButtonHeight);
+        f.fixed.btSettings->setVisible(true);
         glyph("btStop", "s");
-        move(f.control("btStop"), left(f.control("btStop")), 120, 750, kStripButtonHeight);
-        f.control("btStop")->setVisible(true);
+        move(f.fixed.btStop, left(f.fixed.btStop), 120, 750, kStripButtonHeight);
+        f.fixed.btStop->setVisible(true);
         for (int bit : {8, 16, 32})
             glyph(StripElementControl(bit), StripElementGlyph(bit));
         glyph("btUp", "p");
@@ -239,20 +239,20 @@ void MinimalStripStage(frmMain& f, bool init) {
             setHeight(f.control(name), kStripButtonHeight);
             f.control(name)->setVisible(true);
         }
-        if (auto* list = f.control("lstPal")) {
+        if (auto* list = f.fixed.lstPal) {
             setContainer(list, strip);
             move(list, kStripPaletteListLeft, 120, -1, kStripButtonHeight);
             list->setVisible(true);
         }
-        auto* display = f.picture("picDispBack");
+        auto* display = f.fixed.picDispBack;
         setContainer(display, strip);
         move(display, left(display), 120, kStripDisplayWidth, kStripButtonHeight);
         display->setVisible(true);
-        f.label("lblDispMessage")->setVisible(false);
-        f.label("txtDisPal")->setVisible(false);
+        f.fixed.lblDispMessage->setVisible(false);
+        f.fixed.txtDisPal->setVisible(false);
         for (int bit : {64, 128})
             glyph(StripElementControl(bit), StripElementGlyph(bit));
-        if (auto* led = f.control("MicOL")) {
+        if (auto* led = f.fixed.MicOL) {
             setContainer(led, strip);
             led->setVisible(true);
         }
@@ -261,12 +261,12 @@ void MinimalStripStage(frmMain& f, bool init) {
             glyph(StripElementControl(bit), StripElementGlyph(bit));
         for (int bit : kStripBits)
             setHeight(f.control(StripElementControl(bit)), kStripButtonHeight);
-        setHeight(f.control("btSearch"), kStripButtonHeight);
-        f.picture("fraPanel")->setVisible(false);
-        f.picture("fraMic")->setVisible(false);
+        setHeight(f.fixed.btSearch, kStripButtonHeight);
+        f.fixed.fraPanel->setVisible(false);
+        f.fixed.fraMic->setVisible(false);
         for (int i = 0; i < 4; ++i) {
-            f.control("fraTab", i)->setVisible(false);
-            f.control("ckTab", i)->setVisible(false);
+            f.fixed.fraTab[std::size_t(i)]->setVisible(false);
+            f.fixed.ckTab[std::size_t(i)]->setVisible(false);
         }
     }
 
@@ -309,25 +309,25 @@ void MinimalStripStage(frmMain& f, bool init) {
             w->setVisible(true);
         }
     if (QWidget* led = borrowed("MicOL")) {
-        QWidget* push = f.control("btMicPush");
+        QWidget* push = f.fixed.btMicPush;
         led->setVisible(push && !push->isHidden());
     }
     strip->setHeight(r.height);
-    f.shape("fraTabMinBorder")->Move(0, 0, strip->Width(), strip->Height());
+    f.fixed.fraTabMinBorder->Move(0, 0, strip->Width(), strip->Height());
 }
 
 bool MeterStage(frmMain& f, bool init, bool& stacked) {
     const config::Settings& s = config::settings();
-    auto* vuL = f.get<peakbar::Glowbar>("VuL");
-    auto* vuR = f.get<peakbar::Glowbar>("VuR");
-    auto* vu = f.picture("fraVu");
-    auto* jingles = f.picture("fraJingles");
-    auto* hot = f.picture("fraHotJingles");
-    auto* strip = f.picture("fraTabMin");
-    auto* display = f.picture("picDispBack");
-    auto* lblL = f.label("lblL");
-    auto* lblR = f.label("lblR");
-    auto* src = f.label("lblVUSrc");
+    auto* vuL = f.fixed.VuL;
+    auto* vuR = f.fixed.VuR;
+    auto* vu = f.fixed.fraVu;
+    auto* jingles = f.fixed.fraJingles;
+    auto* hot = f.fixed.fraHotJingles;
+    auto* strip = f.fixed.fraTabMin;
+    auto* display = f.fixed.picDispBack;
+    auto* lblL = f.fixed.lblL;
+    auto* lblR = f.fixed.lblR;
+    auto* src = f.fixed.lblVUSrc;
 
     MeterPlaces cur;
     cur.home = vuL->parentWidget() == display ? MeterHome::Display : MeterHome::Frame;
@@ -338,7 +338,7 @@ bool MeterStage(frmMain& f, bool init, bool& stacked) {
     cur.vuR = rectOf(vuR);
     cur.vu = rectOf(vu);
     cur.vuVisible = !vu->isHidden();
-    cur.vuBorder = rectOf(f.shape("fraVUBorder"));
+    cur.vuBorder = rectOf(f.fixed.fraVUBorder);
     cur.lblLLeft = RoundEven(lblL->Left());
     cur.lblLTop = RoundEven(lblL->Top());
     cur.lblRLeft = RoundEven(lblR->Left());
@@ -361,7 +361,7 @@ bool MeterStage(frmMain& f, bool init, bool& stacked) {
     in.width = RoundEven(f.ScaleWidth());
     in.height = RoundEven(f.ScaleHeight());
     in.stripHeight = RoundEven(strip->Height());
-    in.panelHeight = RoundEven(f.picture("fraPanel")->Height());
+    in.panelHeight = RoundEven(f.fixed.fraPanel->Height());
     in.hotHeight = RoundEven(hot->Height());
     in.edgeOffset = startup::programValues().EdgeOffset;
     in.hotJinglesPos = s.HotJinglesPos;
@@ -396,7 +396,7 @@ bool MeterStage(frmMain& f, bool init, bool& stacked) {
     }
     place(vu, p.vu);
     vu->setVisible(p.vuVisible);
-    place(f.shape("fraVUBorder"), p.vuBorder);
+    place(f.fixed.fraVUBorder, p.vuBorder);
     if (s.VUPos != "n") {
         place(vuL, p.vuL);
         place(vuR, p.vuR);

@@ -256,7 +256,7 @@ void AttachGrid(ui::Form& form, const MainControls& controls) {
 
     bindPaletteFiles();
     bindTimers();
-    ConnectDisplay(form);
+    ConnectDisplay();
     ConnectClockTimers();
     gridTimers().TimerTimeAndTA.setEnabled(true);
 }

@@ -90,6 +90,13 @@ struct MainControls {
     ::peakbar::Glowbar *VuL = nullptr, *VuR = nullptr;
     ui::Label *lblL = nullptr, *lblR = nullptr, *lblVUSrc = nullptr;
 
+    // The main window's own: the grid's frames, the size grips and the start-up cover (nullptr on the
+    // windows tests build around the controls above).
+    ui::PictureBox *fraJingles = nullptr, *fraHotJingles = nullptr;
+    ui::Shape *fraJinglesBorder = nullptr, *fraHotJinglesBorder = nullptr;
+    std::array<ui::PictureBox*, 8> picSizeGrip{};
+    ui::PictureBox* picMask = nullptr;
+
     // The remaining time's digits and separators, left to right.
     std::array<ui::Label*, 9> timeDigits() const {
         return {lblPosMinC, lblPosMinD, lblPosMin,  sepms,     lblPosSecD,

@@ -7,6 +7,10 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <array>
+#include <cstring>
+#include <set>
+#include <type_traits>
 
 #include "mainwindow/theme_state.h"
 #include "mainwindow/window_place.h"
@@ -69,6 +73,21 @@ TEST_F(MainFormLoadTest, TheLoadStepsPrepareWhatTheLayoutAndStartUpRelyOn) {
     const std::size_t before = f.controls().size();
     MainFormLoad(f);
     EXPECT_EQ(f.controls().size(), before);
+}
+
+// Every fixed control the window's members name is made by its design, each one its own: a control left out
+// of the design but kept as a member would be passed over by every caller.
+TEST_F(MainFormLoadTest, TheDesignMakesEveryFixedControl) {
+    static_assert(std::is_standard_layout_v<MainControls> && sizeof(MainControls) % sizeof(void*) == 0,
+                  "the fixed controls are pointers and arrays of pointers only");
+    constexpr std::size_t kCount = sizeof(MainControls) / sizeof(void*);
+    std::array<void*, kCount> pointers{};
+    std::memcpy(pointers.data(), &MainForm().fixed, sizeof(MainControls));
+    std::set<void*> seen;
+    for (std::size_t i = 0; i < kCount; ++i) {
+        EXPECT_NE(pointers[i], nullptr) << "member " << i << " of MainControls is never made";
+        EXPECT_TRUE(seen.insert(pointers[i]).second) << "member " << i << " repeats another";
+    }
 }
 
 TEST_F(MainFormLoadTest, SymbolButtonsOfAnotherLoadedWindowTakeTheIconFont) {
