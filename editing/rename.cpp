@@ -202,8 +202,8 @@ void frmRenameFile::btOK_Click() {
             startup::programValues().FileToAssign = target;
             j.Path = target;
             const std::uint8_t playMod = j.PlayMod, loop = j.Loop;
-            config::Settings& settings = Handed(this->settings);
-            clAssign(settings, s);
+            config::Settings& handed = Handed(settings);
+            clAssign(handed, s);
             j.PlayMod = playMod;
             j.Loop = loop;
             if (auto* pm = mainwindow::GridSlot(s).pm_Jingle) {
@@ -213,8 +213,8 @@ void frmRenameFile::btOK_Click() {
             }
             if (auto* lp = mainwindow::GridSlot(s).lp_Jingle)
                 lp->setVisible(loop != 0);
-            palette::CloseFile(settings, palette::paletteFileState().displayPaletteName, palette::SaveMode);
-            palette::ListAllJing(settings);
+            palette::CloseFile(handed, palette::paletteFileState().displayPaletteName, palette::SaveMode);
+            palette::ListAllJing(handed);
             if (!unwritten.empty())
                 tellUnwritten(
                     "mRFRefsUnwritten",

@@ -254,9 +254,9 @@ void PlayModeIcons() {
                                s.AutoMix, s.Autorepeat, s.Touch);
         for (int i = 0; i < 2; ++i)
             if (auto* icon = c.lblPlayMode[std::size_t(i)]) {
-                const QString c = QString::fromStdString(i == 0 ? g.autoMix : g.repeatTouch);
-                if (icon->Caption() != c)
-                    icon->setCaption(c);
+                const QString glyph = QString::fromStdString(i == 0 ? g.autoMix : g.repeatTouch);
+                if (icon->Caption() != glyph)
+                    icon->setCaption(glyph);
             }
     });
 }
