@@ -16,8 +16,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(sr::kProgramName);
     const std::string folder = QCoreApplication::applicationDirPath().toStdString();
-    // Never destroyed: windows torn down after main returns may still reach what it holds.
-    auto& player = *new sr::app::Assembly;
+    // Never destroyed: windows torn down after main returns may still reach what it holds. Held from a
+    // static, so that the leak checker of the sanitizer builds sees it held to the end.
+    static sr::app::Assembly* const held = new sr::app::Assembly;
+    auto& player = *held;
     // The state comes first: even a start without its audio library reads the settings and its values.
     sr::app::InstallProgramState(player);
     // Without its audio library the player is not assembled: the start-up only says what is missing.
