@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -132,6 +133,8 @@ protected:
             "Dispspeed=115\r\nVUPos=r\r\nVUpersist=1\r\nLanguage=English\r\n",
             "[Morning]\r\nPath_0=tone.wav\r\nPath_1=bad.wav\r\nPath_11=tone.wav\r\nVolm_11=abc\r\n");
     }
+    // ctest runs each test in a process of its own: a folder left behind each time fills /tmp.
+    static void TearDownTestSuite() { delete folder; }
     static inline QApplication* app = nullptr;
     static inline QTemporaryDir* folder = nullptr;
     static inline sr::startup::StartResult result{};
@@ -143,7 +146,7 @@ void startLeavingOut(const char* name) {
     static char program[] = "test_app_assembly";
     static char* argv[] = {program, nullptr};
     QApplication app(argc, argv);
-    QTemporaryDir folder;
+    QTemporaryDir folder(qEnvironmentVariable("SR_DEATH_FOLDER") + "/start-XXXXXX");
     sr::testing::writeTone(folder.filePath("tone.wav"), 1);
     sr::testing::startPlayer(folder, "PaletteIndex=Morning\r\nConfirmExit=0\r\nCheckUpdate=0\r\n",
                              "[Morning]\r\nPath_0=tone.wav\r\n", name);
@@ -153,6 +156,13 @@ void startLeavingOut(const char* name) {
 // subsystem making one of its own on whichever thread reads it first.
 TEST(AssemblyDeathTest, AStateObjectLeftOutEndsTheStartNamingIt) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Each child ends before its folder could go, and reruns this body: their folders are made inside one
+    // that this process alone makes and removes.
+    std::optional<QTemporaryDir> base;
+    if (!qEnvironmentVariableIsSet("SR_DEATH_FOLDER")) {
+        base.emplace();
+        qputenv("SR_DEATH_FOLDER", base->path().toUtf8());
+    }
     const std::pair<const char*, const char*> cases[] = {
         {"Settings", "sr::config::Settings"},
         {"SlotTable", "sr::audio::SlotTable"},
@@ -161,6 +171,8 @@ TEST(AssemblyDeathTest, AStateObjectLeftOutEndsTheStartNamingIt) {
     };
     for (const auto& [name, type] : cases)
         EXPECT_DEATH(startLeavingOut(name), std::string("no state object ") + type + " is installed") << name;
+    if (base)
+        qunsetenv("SR_DEATH_FOLDER");
 }
 
 // Assembles twice in this process and says whether the second bound parts of its own over its own state.

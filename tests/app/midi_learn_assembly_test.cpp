@@ -62,6 +62,7 @@ protected:
         midi::UnloadLearnDialogs();
         app::DisassemblePlayer(*testing::assembled);
         BASS_Free(); // the streams go before the audio layer's own statics do
+        delete folder;
     }
 
     static ui::Form& Main() { return *mainwindow::GridForm(); }

@@ -53,6 +53,8 @@ protected:
                                       "SiteUrl=https://localhost:1\r\n",
                                       "[Morning]\r\n");
     }
+    // ctest runs each test in a process of its own: a folder left behind each time fills /tmp.
+    static void TearDownTestSuite() { delete folder; }
     void SetUp() override { ASSERT_EQ(result, startup::StartResult::Running); }
 
     // The grid 7 x 9 and dark mode on through the dialog, the meter speed changed, an account typed; the

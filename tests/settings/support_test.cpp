@@ -81,6 +81,12 @@ protected:
         testing::pumpUntil(10000, [] { return bridgeRequests() >= 1; });
         testing::pumpUntil(500, [] { return false; });
     }
+    // ctest runs each test in a process of its own: a folder left behind each time fills /tmp.
+    static void TearDownTestSuite() {
+        delete folder;
+        delete site;
+        delete certs;
+    }
     void SetUp() override {
         ASSERT_EQ(result, startup::StartResult::Running);
         ui::MsgBoxScript::clear();
