@@ -122,7 +122,7 @@ public:
         return out;
     }
     void loadMainWindow() override {
-        mainwindow::LoadMainWindow();
+        mainwindow::LoadMainWindow(config::settings());
         if (m_windowBound) // start-up asks for it at several of its steps
             return;
         m_windowBound = true;
@@ -134,7 +134,7 @@ public:
     }
     QWidget* mainWindow() override { return &mainwindow::MainForm(); }
     void FormsLoad(const std::string& formName) override {
-        mainwindow::LoadFormAtStart(formName, &m_groupProgress);
+        mainwindow::LoadFormAtStart(config::settings(), formName, &m_groupProgress);
         FillSettingsDialogOnLoad(formName);
         FillEffectsEditorOnLoad(formName);
         FillLiveSourcesOnLoad(formName);

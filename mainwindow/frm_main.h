@@ -11,6 +11,8 @@
 class QTimer;
 
 #include "audio/jingle_slot.h"
+#include "core/config/settings_values.h"
+#include "core/state_owner.h"
 #include "mainwindow/main_controls.h"
 #include "mainwindow/slot_group.h"
 #include "mainwindow/twip_rect.h"
@@ -40,6 +42,10 @@ struct LayoutPassValues {
 class frmMain : public ui::Form {
 public:
     frmMain();
+
+    // The settings start-up hands the window as it loads; its handlers and timers read them.
+    void handSettings(config::Settings& s) { m_settings = &s; }
+    config::Settings& settings() const { return Handed(m_settings); }
 
     ui::lvButtons_H* button(int slot) const { return get<ui::lvButtons_H>("b_jingle", slot); }
     ui::PictureBox* picture(const char* name, int slot = -1) const { return get<ui::PictureBox>(name, slot); }
@@ -80,6 +86,7 @@ protected:
 private:
     void tmrResize_Timer();
     QTimer* m_tmrResize = nullptr; // exists once the first size change after start-up asked for a pass
+    config::Settings* m_settings = nullptr;
 };
 
 // The main window, loaded hidden on first use.

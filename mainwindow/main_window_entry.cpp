@@ -12,8 +12,8 @@
 
 namespace sr::mainwindow {
 
-void LoadMainWindow() {
-    MainForm();
+void LoadMainWindow(config::Settings& settings) {
+    MainForm().handSettings(settings);
     BindEngineToMainWindow();
 }
 
@@ -36,11 +36,11 @@ void ShowMainWindowAtStart() {
         MainFS();
 }
 
-void LoadFormAtStart(const std::string& formName, GroupProgress* splash) {
+void LoadFormAtStart(config::Settings& settings, const std::string& formName, GroupProgress* splash) {
     // The main window is loaded first and its grid's groups created without the slots; then the grid
     // attaches to it.
     if (formName == "frmMain")
-        LoadMainWindow();
+        LoadMainWindow(settings);
     FormsLoad(formName, splash);
     if (formName == "frmMain")
         AttachGrid(MainForm(), MainForm().fixed);

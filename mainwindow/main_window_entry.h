@@ -4,17 +4,22 @@
 // UI thread only.
 #include <string>
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::mainwindow {
 
 class GroupProgress;
 
-// Loads frmMain hidden and binds the engine's button view and helpers to it.
-void LoadMainWindow();
+// Loads frmMain hidden, hands it the settings it keeps, and binds the engine's button view and helpers
+// to it.
+void LoadMainWindow(config::Settings& settings);
 // Shows the loaded window at its stored place and state, its start-up cover painted the theme colour.
 void ShowMainWindowAtStart();
 // The form filling's main-window part: frmMain is loaded first and the grid attached once it is filled;
 // its grid's build advances `splash`.
-void LoadFormAtStart(const std::string& formName, GroupProgress* splash = nullptr);
+void LoadFormAtStart(config::Settings& settings, const std::string& formName, GroupProgress* splash = nullptr);
 // The layout of the main window, the events of a rebuilt grid's buttons connected.
 void DrawMainWindow(const std::string& drawType);
 

@@ -49,6 +49,7 @@ protected:
         // The fonts the build made into its program folder.
         LoadPrivateFonts(SR_BIN_DIR);
         InstallFontSubstitutes();
+        MainForm().handSettings(*freshSettings);
     }
 
     // What the pass shows on the settings dialog, recorded.
@@ -69,7 +70,7 @@ protected:
     void showMainWindow() {
         ASSERT_TRUE(config::LoadSRini());
         frmMain& f = MainForm();
-        LoadMainWindow();
+        LoadMainWindow(*freshSettings);
         f.resize(1000, 720);
         f.show();
         DrawJButtons(0);
