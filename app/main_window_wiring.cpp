@@ -148,9 +148,10 @@ public:
 class ProgramSettingsDialog final : public mainwindow::SettingsDialogLink,
                                     public mainwindow::SettingsDialogLayout {
 public:
-    // By name on a fresh view each time: the dialog may have been unloaded and loaded again.
+    // A fresh view each time: the dialog may have been unloaded and loaded again.
     mainwindow::SettingsDialogControls* controls() override {
-        m_view = std::make_unique<mainwindow::FormSettingsControls>(settings::Sett());
+        settings::frmSett& dialog = settings::Sett();
+        m_view = std::make_unique<mainwindow::FormSettingsControls>(dialog, dialog);
         return m_view.get();
     }
     mainwindow::SettingsFillContext context() override { return SettingsFillContextNow(); }

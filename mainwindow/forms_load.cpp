@@ -130,8 +130,8 @@ void fillMainWindow(GroupProgress* splash) {
             ui::setControlForeColor(ctl(f, name), c.fore);
         }
         if (SettingsDialogControls* d = SettingsDialogNow()) {
-            d->setTick("ckRevLstPalCol", -1, s.RevLstPalCol != 0 ? 1 : 0);
-            d->setTick("ckDarkLstPal", -1, s.DarkLstPal == 1 ? 1 : 0);
+            d->setTick(d->table().ckRevLstPalCol, s.RevLstPalCol != 0 ? 1 : 0);
+            d->setTick(d->table().ckDarkLstPal, s.DarkLstPal == 1 ? 1 : 0);
         }
     });
     FillStep(

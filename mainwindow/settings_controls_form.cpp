@@ -15,53 +15,42 @@
 
 namespace sr::mainwindow {
 
-QWidget* FormSettingsControls::find(const std::string& control, int index) {
-    QWidget* w = m_dialog.control(QString::fromStdString(control), index);
-    if (!w)
-        m_missing.insert(index < 0 ? control : control + "(" + std::to_string(index) + ")");
-    return w;
-}
-
-void FormSettingsControls::setTick(const std::string& control, int index, int value) {
-    QWidget* w = find(control, index);
+void FormSettingsControls::setTick(QWidget* w, int value) {
     if (auto* c = dynamic_cast<ui::CheckBox*>(w))
         c->setValue(value);
     else if (auto* b = dynamic_cast<ui::lvButtons_H*>(w))
         b->setValue(value != 0);
 }
 
-void FormSettingsControls::setEnabled(const std::string& control, int index, bool on) {
-    if (QWidget* w = find(control, index))
+void FormSettingsControls::setEnabled(QWidget* w, bool on) {
+    if (w)
         w->setEnabled(on);
 }
 
-void FormSettingsControls::setColour(const std::string& control, std::int32_t colour) {
-    ui::setControlBackColor(find(control), colour);
+void FormSettingsControls::setColour(QWidget* w, std::int32_t colour) {
+    ui::setControlBackColor(w, colour);
 }
 
-void FormSettingsControls::setText(const std::string& control, const std::string& text) {
-    QWidget* w = find(control);
+void FormSettingsControls::setText(QWidget* w, const std::string& text) {
     if (auto* t = dynamic_cast<ui::TextBox*>(w))
         t->setText(QString::fromStdString(text));
     else
         ui::setControlCaption(w, QString::fromStdString(text));
 }
 
-std::string FormSettingsControls::text(const std::string& control) {
-    QWidget* w = find(control);
+std::string FormSettingsControls::text(QWidget* w) {
     return w ? ui::controlCaption(w).toStdString() : std::string();
 }
 
-void FormSettingsControls::setSecret(const std::string& control, const std::string& secret) {
-    if (auto* t = dynamic_cast<ui::TextBox*>(find(control))) {
+void FormSettingsControls::setSecret(ui::TextBox* t, const std::string& secret) {
+    if (t) {
         t->setPasswordChar(QStringLiteral("*")); // a masked box offers no copy
         t->setText(QString::fromStdString(secret));
     }
 }
 
-void FormSettingsControls::setSlider(const std::string& control, int thumb, std::optional<int> max,
-                                     int value) {
-    if (auto* s = dynamic_cast<ui::Slider*>(find(control))) {
+void FormSettingsControls::setSlider(ui::Slider* s, int thumb, std::optional<int> max, int value) {
+    if (s) {
         s->setThumbPicture(ui::thumbPicture(thumb));
         if (max)
             s->setMax(*max);
@@ -69,8 +58,7 @@ void FormSettingsControls::setSlider(const std::string& control, int thumb, std:
     }
 }
 
-void FormSettingsControls::setItems(const std::string& control, const std::vector<std::string>& items) {
-    QWidget* w = find(control);
+void FormSettingsControls::setItems(QWidget* w, const std::vector<std::string>& items) {
     if (auto* c = dynamic_cast<ui::ComboBox*>(w)) {
         c->Clear();
         for (const std::string& item : items)
@@ -82,9 +70,8 @@ void FormSettingsControls::setItems(const std::string& control, const std::vecto
     }
 }
 
-void FormSettingsControls::selectText(const std::string& control, const std::string& text) {
+void FormSettingsControls::selectText(QWidget* w, const std::string& text) {
     const QString wanted = QString::fromStdString(text);
-    QWidget* w = find(control);
     if (auto* c = dynamic_cast<ui::ComboBox*>(w)) {
         for (int i = 0; i < c->ListCount(); ++i)
             if (c->List(i) == wanted)
@@ -96,8 +83,7 @@ void FormSettingsControls::selectText(const std::string& control, const std::str
     }
 }
 
-void FormSettingsControls::selectIndex(const std::string& control, int index) {
-    QWidget* w = find(control);
+void FormSettingsControls::selectIndex(QWidget* w, int index) {
     if (auto* c = dynamic_cast<ui::ComboBox*>(w)) {
         if (index < c->ListCount())
             c->setListIndex(index);
@@ -108,13 +94,13 @@ void FormSettingsControls::selectIndex(const std::string& control, int index) {
 }
 
 void FormSettingsControls::setTab(int tab) {
-    if (auto* t = dynamic_cast<ui::SSTab*>(find("TabSt")))
+    if (ui::SSTab* t = m_controls.TabSt)
         if (tab >= 0 && tab < t->Tabs())
             t->setTab(tab);
 }
 
 void FormSettingsControls::setTimeAnnounceButton(const std::string& caption, std::int32_t colour, bool bold) {
-    QWidget* w = find("btSound");
+    ui::CheckBox* w = m_controls.btSound;
     if (!caption.empty() || bold)
         ui::setControlCaption(w, QString::fromStdString(caption));
     ui::setControlForeColor(w, colour);
@@ -125,33 +111,33 @@ void FormSettingsControls::setTimeAnnounceButton(const std::string& caption, std
     }
 }
 
-void FormSettingsControls::lockList(const std::string& control) {
-    if (auto* c = dynamic_cast<ui::ComboBox*>(find(control)))
+void FormSettingsControls::lockList(ui::ComboBox* c) {
+    if (c)
         c->setLocked(true);
 }
 
 void FormSettingsControls::sizeWindow() {
-    QWidget* tabs = find("TabSt");
-    QWidget* ok = find("btOK");
+    QWidget* tabs = m_controls.TabSt;
+    QWidget* ok = m_controls.btOK;
     ui::geometry::setWidth(&m_dialog, 5985);
     if (tabs && ok) {
         const double frame = ui::geometry::height(&m_dialog) - ui::geometry::scaleHeight(&m_dialog);
         ui::geometry::setHeight(&m_dialog,
                                 ui::geometry::height(tabs) + ui::geometry::height(ok) + 360 + frame);
     }
-    if (QWidget* focus = find("picFocus"))
+    if (QWidget* focus = m_controls.picFocus)
         ui::geometry::setLeft(focus, -1000);
 }
 
 void FormSettingsControls::placeInterfacePanel() {
-    QWidget* panel = find("picIntFrame");
-    QWidget* container = find("picIntContainer");
+    QWidget* panel = m_controls.picIntFrame;
+    QWidget* container = m_controls.picIntContainer;
     if (panel && container) {
         ui::geometry::setContainer(panel, container);
         ui::geometry::setTop(panel, 0);
         ui::geometry::setLeft(panel, -60);
     }
-    if (auto* bar = dynamic_cast<ui::ucScrollbar*>(find("ucScrollbarV"))) {
+    if (ui::ucScrollbar* bar = m_controls.ucScrollbarV) {
         bar->setRepeatDelay(300);
         bar->setMax(1000);
         bar->setLargeChange(bar->Max() / 5);

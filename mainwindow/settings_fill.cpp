@@ -1,6 +1,7 @@
 #include "mainwindow/settings_fill.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/config/settings_values.h"
@@ -36,12 +37,12 @@ std::int32_t colourOf(const config::SettingVariant& v) {
     return std::isfinite(n) ? std::int32_t(std::llround(n)) : 0;
 }
 
-void presetsRefresh(SettingsDialogControls& d, const char* file, const char* list, const char* add,
-                    const char* del, cImpulse& ini, const char* site) {
+void presetsRefresh(SettingsDialogControls& d, const char* file, ui::ComboBox* list, ui::lvButtons_H* add,
+                    ui::lvButtons_H* del, cImpulse& ini, const char* site) {
     Trap(site, [&] {
         d.setItems(list, {});
-        d.setEnabled(add, -1, false);
-        d.setEnabled(del, -1, false);
+        d.setEnabled(add, false);
+        d.setEnabled(del, false);
         ini.SetFileName(InProgramFolder(file));
         d.setItems(list, SortedPresetNames(ini::GetPrivateProfileSectionNames(ini.FileName())));
     });
@@ -80,12 +81,14 @@ std::vector<std::string> SortedPresetNames(std::vector<std::string> sections) {
 }
 
 void DISPpresetsRefresh(SettingsDialogControls& d) {
-    presetsRefresh(d, "DISPpresets.ini", "cmbDISPpreset", "btAddDISPpreset", "btDelDISPpreset",
+    const SettingsControls& t = d.table();
+    presetsRefresh(d, "DISPpresets.ini", t.cmbDISPpreset, t.btAddDISPpreset, t.btDelDISPpreset,
                    DISPpresetsIni, "DISPpresetsRefresh (mainwindow/settings_fill.cpp)");
 }
 
 void VUpresetsRefresh(SettingsDialogControls& d) {
-    presetsRefresh(d, "VUpresets.ini", "cmbVUpreset", "btAddVUpreset", "btDelVUpreset", VUpresetsIni,
+    const SettingsControls& t = d.table();
+    presetsRefresh(d, "VUpresets.ini", t.cmbVUpreset, t.btAddVUpreset, t.btDelVUpreset, VUpresetsIni,
                    "VUpresetsRefresh (mainwindow/settings_fill.cpp)");
 }
 
@@ -131,43 +134,44 @@ SettingsFillResult* InstalledSettingsFillResult() {
 SettingsFillResult FillSettingsDialog(SettingsDialogControls& d, config::Settings& s,
                                       const SettingsFillContext& c, SettingsFillSystem& system,
                                       double previousTAFileSize) {
+    const SettingsControls& t = d.table();
     SettingsFillResult r;
     r.TAFileSize = previousTAFileSize;
     FillStep([&] { d.sizeWindow(); });
 
     // Display.
     FillStep([&] {
-        d.selectText("cmbDate", s.DateFormat);
-        d.selectText("cmbTime", s.TimeFormat);
-        d.setColour("picDispBackground", s.DispBackCol);
-        d.setColour("DTColsel", s.DateTimeColor);
-        d.setColour("CDColSel", s.CountDownColor);
-        d.setText("TxtWarTim", dec(s.RemainWarn));
-        d.setTick("ckWarnAll", -1, tick(s.WarnAllJ));
-        d.setSlider("SlideWarningBlink", 112, std::nullopt, s.BlinkWarn);
-        d.setColour("ColSel", s.RemainColor);
-        d.setTick("ckDispCSec", -1, tick(s.DispCSec));
-        d.setSlider("SlideDispspeed", 112, std::nullopt, s.Dispspeed);
-        d.setTick("ckDisPalName", -1, tick(s.DisPalName));
-        d.setTick("ckLockDisPalName", -1, tick(s.LockDisPalName));
-        d.setColour("ColPal", s.PalColor);
+        d.selectText(t.cmbDate, s.DateFormat);
+        d.selectText(t.cmbTime, s.TimeFormat);
+        d.setColour(t.picDispBackground, s.DispBackCol);
+        d.setColour(t.DTColsel, s.DateTimeColor);
+        d.setColour(t.CDColSel, s.CountDownColor);
+        d.setText(t.TxtWarTim, dec(s.RemainWarn));
+        d.setTick(t.ckWarnAll, tick(s.WarnAllJ));
+        d.setSlider(t.SlideWarningBlink, 112, std::nullopt, s.BlinkWarn);
+        d.setColour(t.ColSel, s.RemainColor);
+        d.setTick(t.ckDispCSec, tick(s.DispCSec));
+        d.setSlider(t.SlideDispspeed, 112, std::nullopt, s.Dispspeed);
+        d.setTick(t.ckDisPalName, tick(s.DisPalName));
+        d.setTick(t.ckLockDisPalName, tick(s.LockDisPalName));
+        d.setColour(t.ColPal, s.PalColor);
     });
     FillStep([&] { DISPpresetsRefresh(d); });
 
     // MIDI.
     FillStep([&] {
-        d.setTick("ckMIDIEnable", 0, tick(s.MIDIEnabled));
-        d.setTick("ckMIDIEnable", 1, tick(s.MIDIAutoHide));
-        d.setTick("ckMIDIEnable", 2, tick(s.MIDIOutFixedEnabled));
-        d.setItems("cmbMIDIOutFixedChan", numbers(1, 16));
-        d.selectIndex("cmbMIDIOutFixedChan", std::clamp<int>(s.MIDIOutFixedChan, 1, 16) - 1);
-        d.setText("txtMIDIOutVel", dec(s.MIDIOutFixedVel));
+        d.setTick(t.ckMIDIEnable[0], tick(s.MIDIEnabled));
+        d.setTick(t.ckMIDIEnable[1], tick(s.MIDIAutoHide));
+        d.setTick(t.ckMIDIEnable[2], tick(s.MIDIOutFixedEnabled));
+        d.setItems(t.cmbMIDIOutFixedChan, numbers(1, 16));
+        d.selectIndex(t.cmbMIDIOutFixedChan, std::clamp<int>(s.MIDIOutFixedChan, 1, 16) - 1);
+        d.setText(t.txtMIDIOutVel, dec(s.MIDIOutFixedVel));
     });
 
     // Audio.
     FillStep([&] {
-        d.setSlider("SlideVol", 110, std::nullopt, s.DeviceVolume[0]);
-        d.setText("txtVol", dec(s.DeviceVolume[0]) + " %");
+        d.setSlider(t.SlideVol, 110, std::nullopt, s.DeviceVolume[0]);
+        d.setText(t.txtVol, dec(s.DeviceVolume[0]) + " %");
     });
     FillStep([&] {
         std::string caption = s.TimeAnnouncer.empty() ? std::string() : audio::btCaption(s.TimeAnnouncer);
@@ -184,131 +188,129 @@ SettingsFillResult FillSettingsDialog(SettingsDialogControls& d, config::Setting
         r.AutoMixTimeMax = 5000;
         if (s.AutoMixTime > r.AutoMixTimeMax)
             s.AutoMixTime = r.AutoMixTimeMax;
-        d.setText("TxtAmix", dec(s.AutoMixTime));
-        d.setTick("ckLogFadeOut", -1, tick(s.LogFadeOut));
-        d.setSlider("SlideAmix", 102, r.AutoMixTimeMax, s.AutoMixTime);
-        d.setText("lblSampleDir", s.SampleDir);
-        d.setTick("ckImportFiles", -1, tick(s.ImportFiles));
-        d.setEnabled("txtImportFolderName", -1, s.ImportFiles == 1);
-        d.setText("txtImportFolderName", s.ImportFolderName);
-        d.setTick("ckOpenReloc", -1, tick(s.OpenReloc));
-        d.setTick("ckAutoSave", -1, tick(s.AutoSave));
+        d.setText(t.TxtAmix, dec(s.AutoMixTime));
+        d.setTick(t.ckLogFadeOut, tick(s.LogFadeOut));
+        d.setSlider(t.SlideAmix, 102, r.AutoMixTimeMax, s.AutoMixTime);
+        d.setText(t.lblSampleDir, s.SampleDir);
+        d.setTick(t.ckImportFiles, tick(s.ImportFiles));
+        d.setEnabled(t.txtImportFolderName, s.ImportFiles == 1);
+        d.setText(t.txtImportFolderName, s.ImportFolderName);
+        d.setTick(t.ckOpenReloc, tick(s.OpenReloc));
+        d.setTick(t.ckAutoSave, tick(s.AutoSave));
     });
     FillStep([&] {
-        d.setItems("cmbProcPrio", Split(c.priorityNames, ","));
+        d.setItems(t.cmbProcPrio, Split(c.priorityNames, ","));
         if (s.ProcPriority == 0)
             return;
         s.ProcPriority = KnownPriorityClass(s.ProcPriority);
         system.setProcessPriority(s.ProcPriority);
-        d.selectIndex("cmbProcPrio", PriorityItem(s.ProcPriority));
+        d.selectIndex(t.cmbProcPrio, PriorityItem(s.ProcPriority));
     });
-    FillStep([&] { d.setTick("CkErrLog", -1, s.ErrorLog.toNumber() == 1 ? 1 : 0); });
+    FillStep([&] { d.setTick(t.CkErrLog, s.ErrorLog.toNumber() == 1 ? 1 : 0); });
 
     // Interface: the language list, the general options, the colours.
     FillStep([&] {
-        d.setItems("cmbLang", SortedPresetNames(c.languages));
+        d.setItems(t.cmbLang, SortedPresetNames(c.languages));
         const auto at = std::find(c.languages.begin(), c.languages.end(), s.Language);
         if (at == c.languages.end())
-            d.selectIndex("cmbLang", -1);
+            d.selectIndex(t.cmbLang, -1);
         else
-            d.selectText("cmbLang", s.Language);
+            d.selectText(t.cmbLang, s.Language);
     });
     FillStep([&] {
-        d.setTick("ckFullScreen", -1, tick(s.FullScreen));
-        d.setEnabled("ckClockEnabled", 0, s.MinimalView == 1);
-        d.setEnabled("ckClockEnabled", 1, s.MinimalView == 1 && s.ClockEnabled == 1);
-        d.setTick("ckJoinedJButtons", -1, tick(s.JoinedJButtons));
+        d.setTick(t.ckFullScreen, tick(s.FullScreen));
+        d.setEnabled(t.ckClockEnabled[0], s.MinimalView == 1);
+        d.setEnabled(t.ckClockEnabled[1], s.MinimalView == 1 && s.ClockEnabled == 1);
+        d.setTick(t.ckJoinedJButtons, tick(s.JoinedJButtons));
         r.ButtonGap = s.JoinedJButtons == 1 ? 0 : 120;
-        d.setTick("ckOnTop", -1, tick(s.AlwaysOnTop));
-        d.setTick("ckConfirmExit", -1, tick(s.ConfirmExit));
-        d.setTick("ckShutdownOnQuit", -1, tick(s.ShutdownOnQuit));
-        d.setTick("ckHoldExitToShutDown", -1, tick(s.HoldExitToShutDown));
-        d.setTick("ckClockEnabled", 0, tick(s.ClockEnabled));
-        d.setTick("ckClockEnabled", 1, tick(s.DateEnabled));
-        d.setTick("ckDisplayJingleSearch", -1, tick(s.DisplayJingleSearch));
-        d.setTick("ckResultsInSearch", -1, tick(s.ResultsInSearch));
-        d.setText("TxtAutoClJSearch", dec(s.AutoClJSearchSec));
-        d.setText("TxtBlinksJSearch", dec(s.BlinksJSearch));
-        d.setTick("ckCenterLstPal", -1, tick(s.CenterLstPal));
-        d.setTick("ckLoopLstPal", -1, tick(s.LoopLstPal));
-        d.setTick("ckBringPalTab", -1, tick(s.BringLstPal));
-        d.setTick("ckDarkLstPal", -1, tick(s.DarkLstPal));
-        d.setTick("ckRevLstPalCol", -1, tick(s.RevLstPalCol));
-        d.setTick("ckDarkMode", -1, tick(s.DarkMode));
-        d.setColour("ColDarkBack", s.DarkBackColor);
-        d.setColour("ColDarkFore", s.DarkForeColor);
-        const std::pair<const char*, std::int32_t> tools[] = {
-            {"Colps", s.psColor}, {"Colns", s.nsColor}, {"Colar", s.arColor},   {"Coltc", s.tcColor},
-            {"Collp", s.lpColor}, {"Colsq", s.sqColor}, {"Colfx", s.fxColor},   {"Colcol", s.coColor},
-            {"Colta", s.taColor}, {"Colam", s.amColor}, {"Colass", s.assColor}, {"Colsp", s.spColor},
-            {"Colto", s.toColor}, {"Colmo", s.moColor}};
-        for (const auto& [box, colour] : tools)
-            d.setColour(box, colour);
-        d.setSlider("SlideShade", 112, std::nullopt, s.ShadeOffsetVal);
-        d.setSlider("SlideThreshold", 112, std::nullopt, s.BrightThresh);
+        d.setTick(t.ckOnTop, tick(s.AlwaysOnTop));
+        d.setTick(t.ckConfirmExit, tick(s.ConfirmExit));
+        d.setTick(t.ckShutdownOnQuit, tick(s.ShutdownOnQuit));
+        d.setTick(t.ckHoldExitToShutDown, tick(s.HoldExitToShutDown));
+        d.setTick(t.ckClockEnabled[0], tick(s.ClockEnabled));
+        d.setTick(t.ckClockEnabled[1], tick(s.DateEnabled));
+        d.setTick(t.ckDisplayJingleSearch, tick(s.DisplayJingleSearch));
+        d.setTick(t.ckResultsInSearch, tick(s.ResultsInSearch));
+        d.setText(t.TxtAutoClJSearch, dec(s.AutoClJSearchSec));
+        d.setText(t.TxtBlinksJSearch, dec(s.BlinksJSearch));
+        d.setTick(t.ckCenterLstPal, tick(s.CenterLstPal));
+        d.setTick(t.ckLoopLstPal, tick(s.LoopLstPal));
+        d.setTick(t.ckBringPalTab, tick(s.BringLstPal));
+        d.setTick(t.ckDarkLstPal, tick(s.DarkLstPal));
+        d.setTick(t.ckRevLstPalCol, tick(s.RevLstPalCol));
+        d.setTick(t.ckDarkMode, tick(s.DarkMode));
+        d.setColour(t.ColDarkBack, s.DarkBackColor);
+        d.setColour(t.ColDarkFore, s.DarkForeColor);
+        const std::array<std::int32_t, kButtonColourBoxes> tools = {
+            s.psColor, s.nsColor, s.arColor, s.tcColor,  s.lpColor, s.sqColor, s.fxColor,
+            s.coColor, s.taColor, s.amColor, s.assColor, s.spColor, s.toColor, s.moColor};
+        for (std::size_t i = 0; i < tools.size(); ++i)
+            d.setColour(t.ButtonColourBoxes.at(i), tools.at(i));
+        d.setSlider(t.SlideShade, 112, std::nullopt, s.ShadeOffsetVal);
+        d.setSlider(t.SlideThreshold, 112, std::nullopt, s.BrightThresh);
     });
     FillStep([&] {
-        d.setText("web", c.siteUrl);
-        d.setText("lblVersionVal", c.versionText);
+        d.setText(t.Support.web, c.siteUrl);
+        d.setText(t.Support.lblVersionVal, c.versionText);
     });
     FillStep([&] {
-        d.setItems("cmbJingCols", numbers(4, 12));
-        d.setItems("cmbJingRows", numbers(4, 8));
-        d.selectText("cmbHotJinglesRows", dec(s.HotJinglesRows));
-        d.selectIndex("cmbHotJinglesPos", s.HotJinglesPos);
-        d.selectText("cmbHotJinglesHeight", dec(s.HotJinglesHeight));
-        d.selectText("cmbJingRows", dec(s.JinglesRows));
-        d.selectText("cmbJingCols", dec(s.JinglesCols));
-        const bool recallGrid = d.text("cmbJingRows") == "6" && d.text("cmbJingCols") == "5";
-        d.setEnabled("btRecallSRP", -1, !recallGrid);
+        d.setItems(t.cmbJingCols, numbers(4, 12));
+        d.setItems(t.cmbJingRows, numbers(4, 8));
+        d.selectText(t.cmbHotJinglesRows, dec(s.HotJinglesRows));
+        d.selectIndex(t.cmbHotJinglesPos, s.HotJinglesPos);
+        d.selectText(t.cmbHotJinglesHeight, dec(s.HotJinglesHeight));
+        d.selectText(t.cmbJingRows, dec(s.JinglesRows));
+        d.selectText(t.cmbJingCols, dec(s.JinglesCols));
+        const bool recallGrid = d.text(t.cmbJingRows) == "6" && d.text(t.cmbJingCols) == "5";
+        d.setEnabled(t.btRecallSRP, !recallGrid);
     });
     FillStep([&] { d.setTab(s.ActiveSTab <= 3 ? s.ActiveSTab : 0); });
     FillStep([&] {
-        d.setColour("ColPJ", s.PlayingColor);
-        d.setColour("ColPJF", s.PlayingFColor);
-        d.setColour("ColPJAnotherPal", s.PlayingColorAnotherPal);
-        d.setColour("ColJRemLev", s.JRemLevCol);
-        d.setColour("ColJRemLevBg", s.JRemLevColBg);
-        d.setColour("ColJRemLevBgPl", s.JRemLevColBgPl);
-        d.setTick("ckJRemLevTrBg", -1, tick(s.JRemLevTrBg));
-        d.setText("TxtJLblSz", dec(s.JLabelFontSize));
+        d.setColour(t.ColPJ, s.PlayingColor);
+        d.setColour(t.ColPJF, s.PlayingFColor);
+        d.setColour(t.ColPJAnotherPal, s.PlayingColorAnotherPal);
+        d.setColour(t.ColJRemLev, s.JRemLevCol);
+        d.setColour(t.ColJRemLevBg, s.JRemLevColBg);
+        d.setColour(t.ColJRemLevBgPl, s.JRemLevColBgPl);
+        d.setTick(t.ckJRemLevTrBg, tick(s.JRemLevTrBg));
+        d.setText(t.TxtJLblSz, dec(s.JLabelFontSize));
         // Stored values other than 0 and 1 show as ticked.
-        d.setTick("ckJFontAutoSize", -1, s.JLabelAutoSize != 0 ? 1 : 0);
-        d.setTick("ckJFontBold", -1, s.JLabelFontBold != 0 ? 1 : 0);
-        d.setTick("ckJFontItalic", -1, s.JLabelFontItalic != 0 ? 1 : 0);
-        d.setColour("ColFt", colourOf(s.JLabelFontColor));
-        d.setColour("ColFtCB", colourOf(s.JLabelFontColorCB));
-        d.setTick("ckJDispDuration", -1, s.JDispDuration != 0 ? 1 : 0);
-        d.setText("TxtJLblSep", s.JLabelSeparator);
-        d.setTick("ckVUgradient", -1, tick(s.VUGradient));
-        d.setTick("ckVUsolid", -1, tick(s.VUSolid));
-        d.setTick("ckVUpeak", -1, tick(s.VUPeak));
-        d.setTick("ckVUresidual", -1, tick(s.VUpersist));
-        d.setTick("ckJU2Sp", -1, tick(s.JU2Sp));
-        d.setTick("ckInhibSpBar", -1, tick(s.InhibSpBar));
-        d.setText("TxtVUPeakDelay", s.VUPeakDelay.toText());
-        d.setText("TxtVUMid", s.VUMid.toText());
-        d.setText("TxtVUHi", s.VUHi.toText());
-        d.setColour("picLowlvl", colourOf(s.VULowCol));
-        d.setColour("picMidlvl", colourOf(s.VUMidCol));
-        d.setColour("picHilvl", colourOf(s.VUHiCol));
-        d.setColour("picVUBackground", colourOf(s.VUBackCol));
+        d.setTick(t.ckJFontAutoSize, s.JLabelAutoSize != 0 ? 1 : 0);
+        d.setTick(t.ckJFontBold, s.JLabelFontBold != 0 ? 1 : 0);
+        d.setTick(t.ckJFontItalic, s.JLabelFontItalic != 0 ? 1 : 0);
+        d.setColour(t.ColFt, colourOf(s.JLabelFontColor));
+        d.setColour(t.ColFtCB, colourOf(s.JLabelFontColorCB));
+        d.setTick(t.ckJDispDuration, s.JDispDuration != 0 ? 1 : 0);
+        d.setText(t.TxtJLblSep, s.JLabelSeparator);
+        d.setTick(t.ckVUgradient, tick(s.VUGradient));
+        d.setTick(t.ckVUsolid, tick(s.VUSolid));
+        d.setTick(t.ckVUpeak, tick(s.VUPeak));
+        d.setTick(t.ckVUresidual, tick(s.VUpersist));
+        d.setTick(t.ckJU2Sp, tick(s.JU2Sp));
+        d.setTick(t.ckInhibSpBar, tick(s.InhibSpBar));
+        d.setText(t.TxtVUPeakDelay, s.VUPeakDelay.toText());
+        d.setText(t.TxtVUMid, s.VUMid.toText());
+        d.setText(t.TxtVUHi, s.VUHi.toText());
+        d.setColour(t.picLowlvl, colourOf(s.VULowCol));
+        d.setColour(t.picMidlvl, colourOf(s.VUMidCol));
+        d.setColour(t.picHilvl, colourOf(s.VUHiCol));
+        d.setColour(t.picVUBackground, colourOf(s.VUBackCol));
     });
     FillStep([&] {
-        d.setTick("ckCheckUpdate", -1, tick(s.CheckUpdate));
-        d.setText("txtSuppUser", s.SupportUsername);
-        d.setSecret("txtSuppPwd", s.SupportPassword);
-        std::string caption = d.text("lblBassVer");
+        d.setTick(t.Support.ckCheckUpdate, tick(s.CheckUpdate));
+        d.setText(t.Support.txtSuppUser, s.SupportUsername);
+        d.setSecret(t.Support.txtSuppPwd, s.SupportPassword);
+        std::string caption = d.text(t.Support.lblBassVer);
         for (std::size_t at = caption.find("bassver"); at != std::string::npos;
              at = caption.find("bassver", at))
             caption.replace(at, 7, c.audioLibraryVersion), at += c.audioLibraryVersion.size();
-        d.setText("lblBassVer", caption);
+        d.setText(t.Support.lblBassVer, caption);
     });
     FillStep([&] { d.placeInterfacePanel(); });
     FillStep([&] {
-        for (const char* list :
-             {"cmbLang", "cmbJLblFrmt", "cmbJLblFont", "cmbJRemLevPos", "cmbJingRows", "cmbJingCols",
-              "cmbHotJinglesRows", "cmbHotJinglesPos", "cmbHotJinglesHeight"})
+        for (ui::ComboBox* list :
+             {t.cmbLang, t.cmbJLblFrmt, t.cmbJLblFont, t.cmbJRemLevPos, t.cmbJingRows, t.cmbJingCols,
+              t.cmbHotJinglesRows, t.cmbHotJinglesPos, t.cmbHotJinglesHeight})
             d.lockList(list);
     });
     return r;

@@ -8,35 +8,39 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/settings_controls.h"
+
 namespace sr::config {
 struct Settings;
 }
 
 namespace sr::mainwindow {
 
-// The dialog's controls as the fill sees them, by the program's control names (index -1: no array).
+// The dialog's controls as the fill writes them: its typed members (table()), each set through this
+// interface so that a test can record what the fill wrote.
 class SettingsDialogControls {
 public:
     virtual ~SettingsDialogControls() = default;
-    virtual void setTick(const std::string& control, int index, int value) = 0;
-    virtual void setEnabled(const std::string& control, int index, bool on) = 0;
-    virtual void setColour(const std::string& control, std::int32_t colour) = 0;
+    virtual const SettingsControls& table() const = 0;
+    virtual void setTick(QWidget* control, int value) = 0;
+    virtual void setEnabled(QWidget* control, bool on) = 0;
+    virtual void setColour(QWidget* control, std::int32_t colour) = 0;
     // A text box's text or a label's caption.
-    virtual void setText(const std::string& control, const std::string& text) = 0;
-    virtual std::string text(const std::string& control) = 0;
+    virtual void setText(QWidget* control, const std::string& text) = 0;
+    virtual std::string text(QWidget* control) = 0;
     // A password box: shown masked, never copied out.
-    virtual void setSecret(const std::string& control, const std::string& secret) = 0;
+    virtual void setSecret(ui::TextBox* control, const std::string& secret) = 0;
     // Thumb picture (the program's slider pictures 101 to 116), then the maximum when given, then the value.
-    virtual void setSlider(const std::string& control, int thumb, std::optional<int> max, int value) = 0;
-    virtual void setItems(const std::string& control, const std::vector<std::string>& items) = 0;
+    virtual void setSlider(ui::Slider* control, int thumb, std::optional<int> max, int value) = 0;
+    virtual void setItems(QWidget* control, const std::vector<std::string>& items) = 0;
     // The first item equal to the text; no item leaves the selection alone.
-    virtual void selectText(const std::string& control, const std::string& text) = 0;
+    virtual void selectText(QWidget* control, const std::string& text) = 0;
     // By index; -1 selects nothing.
-    virtual void selectIndex(const std::string& control, int index) = 0;
+    virtual void selectIndex(QWidget* control, int index) = 0;
     virtual void setTab(int tab) = 0;
     virtual void setTimeAnnounceButton(const std::string& caption, std::int32_t colour, bool bold) = 0;
     // The list keeps its value while it has no focus (the mouse wheel scrolls the panel instead).
-    virtual void lockList(const std::string& control) = 0;
+    virtual void lockList(ui::ComboBox* control) = 0;
     // The window's size around the tab control and its button row, the focus holder off the panel, the
     // options panel inside its container and its scroll bar at the top.
     virtual void sizeWindow() = 0;

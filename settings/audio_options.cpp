@@ -21,6 +21,7 @@
 #include "core/widgets/folder_dialog.h"
 #include "core/widgets/window_utils.h"
 #include "mainwindow/captions.h"
+#include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/settings_fill.h"
 #include "midi/midi_dispatcher.h"
@@ -180,8 +181,8 @@ void frmSett::ChangetmSound() {
         const long length = audio::StreamSeconds(stream);
         g.TALength = std::int32_t(length);
         if (length > 0) {
-            auto* m = dynamic_cast<ui::Form*>(startup::startupHooks().mainWindow());
-            QWidget* delay = m ? m->control(QStringLiteral("DTDelay")) : nullptr;
+            auto* m = dynamic_cast<mainwindow::frmMain*>(startup::startupHooks().mainWindow());
+            QWidget* delay = m ? m->fixed.DTDelay : nullptr;
             const std::optional<long> shown =
                 delay ? NumberValue(ui::controlCaption(delay).toStdString()) : std::nullopt;
             long d = shown.value_or(s.TimeAnnDel);

@@ -9,6 +9,7 @@
 #include "core/ini_objects.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
+#include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "platform/error/vb_error.h"
@@ -27,13 +28,19 @@ namespace {
 config::Settings& values() {
     return config::settings();
 }
-QWidget* mainControl(const char* name, int index = -1) {
-    auto* m = dynamic_cast<ui::Form*>(startup::startupHooks().mainWindow());
-    return m ? m->control(QString::fromLatin1(name), index) : nullptr;
+// The main window's fixed controls; all nullptr while there is no main window.
+const mainwindow::MainControls& mainControls() {
+    static const mainwindow::MainControls none;
+    auto* m = dynamic_cast<mainwindow::frmMain*>(startup::startupHooks().mainWindow());
+    return m ? m->fixed : none;
 }
-
-const char* const kBigDigits[] = {"lblPosMinC", "lblPosMinD", "lblPosMin",  "sepms",     "lblPosSecD",
-                                  "lblPosSecU", "sepsd",      "lblPosMisD", "lblPosMisC"};
+// A slot's group on the main window.
+mainwindow::SlotGroup mainSlot(int slot) {
+    auto* m = dynamic_cast<mainwindow::frmMain*>(startup::startupHooks().mainWindow());
+    if (m == nullptr || slot < 0 || slot >= audio::kSlotCount)
+        return {};
+    return m->groups.at(std::size_t(slot));
+}
 const char* const kPreviewDigits[] = {"TxtPosMinValC", "TxtPosMinValD", "TxtPosMinValU",
                                       "TxtPosSecValD", "TxtPosSecValU", "TxtPosCsValD",
                                       "TxtPosCsValU",  "lblPosMinVal",  "lblPosSecVal"};
@@ -44,22 +51,24 @@ void colourCountdown(std::int32_t colour) {
         if (auto* fx = dynamic_cast<ui::Form*>(top); fx && fx->objectName() == QLatin1String("frmFX"))
             for (const char* name : kPreviewDigits)
                 ui::setControlForeColor(fx->control(QString::fromLatin1(name)), colour);
-    for (int i = 0; i < 3; ++i)
-        ui::setControlForeColor(mainControl("lblClock", i), colour);
-    for (const char* name : kBigDigits)
-        ui::setControlForeColor(mainControl(name), colour);
+    const mainwindow::MainControls& m = mainControls();
+    for (ui::Label* clock : m.lblClock)
+        ui::setControlForeColor(clock, colour);
+    for (ui::Label* digit : m.timeDigits())
+        ui::setControlForeColor(digit, colour);
 }
 
 void colourDateTime(std::int32_t colour, bool statusIconToo) {
-    for (const char* name : {"lblTa", "lblDate", "lblTime", "lblMIDIDevice", "lblMIDIIcon"})
-        ui::setControlForeColor(mainControl(name), colour);
+    const mainwindow::MainControls& m = mainControls();
+    for (ui::Label* line : {m.lblTa, m.lblDate, m.lblTime, m.lblMIDIDevice, m.lblMIDIIcon})
+        ui::setControlForeColor(line, colour);
     if (statusIconToo)
-        ui::setControlForeColor(mainControl("lblErr"), colour);
-    ui::setControlForeColor(mainControl("lblDispMessage"), colour);
+        ui::setControlForeColor(m.lblErr, colour);
+    ui::setControlForeColor(m.lblDispMessage, colour);
 }
 
 void displayBackground() {
-    ui::setControlBackColor(mainControl("picDispBack"), values().DispBackCol);
+    ui::setControlBackColor(mainControls().picDispBack, values().DispBackCol);
 }
 
 struct DispColourBox {
@@ -123,12 +132,13 @@ void frmSett::connectDisplay() {
         Trap("frmSett.ckDispCSec_Click", [this] {
             values().DispCSec = isTicked(ckDispCSec) ? 1 : 0;
             const bool shown = values().MinimalView == 1 || values().DispCSec == 1;
-            if (QWidget* digit = mainControl("lblPosMisC"))
+            const mainwindow::MainControls& m = mainControls();
+            if (QWidget* digit = m.lblPosMisC)
                 digit->setVisible(shown);
-            QWidget* ta = mainControl("lblTa");
+            QWidget* ta = m.lblTa;
             if (ta) {
                 ui::geometry::setLeft(ta, shown ? 3270 : 2820);
-                if (QWidget* err = mainControl("lblErr"))
+                if (QWidget* err = m.lblErr)
                     ui::geometry::setLeft(err, ui::geometry::left(ta));
             }
         });
@@ -176,9 +186,9 @@ void frmSett::DispColour_MouseDown(ui::PictureBox* box, int button) {
             } else if (box == CDColSel) {
                 colourCountdown(c);
             } else if (box == ColSel) {
-                ui::setControlForeColor(mainControl("lblErr"), values().DateTimeColor);
+                ui::setControlForeColor(mainControls().lblErr, values().DateTimeColor);
             } else {
-                ui::setControlForeColor(mainControl("txtDisPal"), c);
+                ui::setControlForeColor(mainControls().txtDisPal, c);
                 ApplyPaletteListColours();
             }
         } catch (...) {
@@ -210,8 +220,9 @@ template <class F> void testBars(F each) {
     for (int i = 0; i <= 95 + 2 * int(s.JinglesCols); ++i) {
         if (i < 96 && i > int(s.MaxJID))
             continue;
-        auto* bar = mainControl("JRemLev", i);
-        auto* button = mainControl("b_jingle", i);
+        const mainwindow::SlotGroup group = mainSlot(i);
+        QWidget* bar = group.JRemLev;
+        QWidget* button = group.b_jingle;
         if (bar && button)
             each(i, bar, button);
     }
@@ -224,22 +235,23 @@ void frmSett::btBlinkTest_MouseDown(int button) {
         return;
     Trap("frmSett.btBlinkTest_MouseDown", [] {
         const config::Settings& s = values();
-        for (const char* name : kBigDigits)
-            ui::setControlForeColor(mainControl(name), s.RemainColor);
-        for (const char* name : {"lblPosMinD", "lblPosMinC", "lblPosMin"})
-            if (QWidget* w = mainControl(name))
-                w->setVisible(true);
-        ui::setControlCaption(mainControl("sepms"), QStringLiteral(":"));
-        for (const char* name : {"lblPosMinD", "lblPosMinC"})
-            ui::setControlCaption(mainControl(name), QStringLiteral("8"));
+        const mainwindow::MainControls& m = mainControls();
+        for (ui::Label* digit : m.timeDigits())
+            ui::setControlForeColor(digit, s.RemainColor);
+        for (ui::Label* minutes : {m.lblPosMinD, m.lblPosMinC, m.lblPosMin})
+            if (minutes)
+                minutes->setVisible(true);
+        ui::setControlCaption(m.sepms, QStringLiteral(":"));
+        for (ui::Label* minutes : {m.lblPosMinD, m.lblPosMinC})
+            ui::setControlCaption(minutes, QStringLiteral("8"));
         if (s.MinimalView == 1) {
-            for (int i = 0; i < 3; ++i)
-                if (QWidget* w = mainControl("lblClock", i))
-                    w->setVisible(false);
-            ui::setControlCaption(mainControl("sepsd"), QStringLiteral(":"));
+            for (ui::Label* clock : m.lblClock)
+                if (clock)
+                    clock->setVisible(false);
+            ui::setControlCaption(m.sepsd, QStringLiteral(":"));
         }
-        for (const char* name : {"lblPosMin", "lblPosSecD", "lblPosSecU", "lblPosMisD", "lblPosMisC"})
-            ui::setControlCaption(mainControl(name), QStringLiteral("8"));
+        for (ui::Label* digit : {m.lblPosMin, m.lblPosSecD, m.lblPosSecU, m.lblPosMisD, m.lblPosMisC})
+            ui::setControlCaption(digit, QStringLiteral("8"));
         if (s.BlinkTarget > 0 && s.JRemLevPos != 0)
             testBars([&s](int, QWidget* bar, QWidget* b) {
                 const double width = ui::geometry::width(b) - 60;
@@ -306,7 +318,7 @@ void frmSett::cmbDISPpreset_Click() {
         ApplyPaletteListColours();
         colourDateTime(s.DateTimeColor, true);
         colourCountdown(s.CountDownColor);
-        ui::setControlForeColor(mainControl("txtDisPal"), s.PalColor);
+        ui::setControlForeColor(mainControls().txtDisPal, s.PalColor);
         btAddDISPpreset->setEnabled(true);
         btDelDISPpreset->setEnabled(true);
     });

@@ -1,6 +1,6 @@
 #pragma once
 // frmSett, the settings dialog: four tabs, the scrolled Interface panel, the number fields and every
-// option control, each named as the program names it so that fills, texts and tests find it by name.
+// option control, each a typed member and named as the program names it (the language texts find it so).
 // Loaded once at start (hidden), then only shown and hidden; its controls keep their state in between.
 // Every option applies at once while SettingsOpen is 1; Close repairs the number fields, stores them and
 // hides the window.
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/settings_controls.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/common_dialog.h"
 #include "platform/ui/form.h"
@@ -32,111 +33,15 @@ struct MidiContext;
 
 namespace sr::settings {
 
-class frmSett : public ui::Form {
+class frmSett : public ui::Form, public mainwindow::SettingsControls {
 public:
     frmSett();
 
-    // Frame.
-    ui::SSTab* TabSt = nullptr;
-    ui::lvButtons_H *btHelp = nullptr, *btOK = nullptr;
-    ui::PictureBox *picIntContainer = nullptr, *picIntFrame = nullptr, *picFocus = nullptr;
-    ui::ucScrollbar* ucScrollbarV = nullptr;
-    ui::ListBox *lstInDevs = nullptr, *lstOutDevs = nullptr;
-    ui::ComboBox* cmbOutDevsGUI = nullptr;
-    std::array<ui::ListBox*, 5> lstbox{}; // lstbox, lstbox2 ... lstbox5
+    // Its controls are the members of SettingsControls (mainwindow/settings_controls.h).
     ui::Timer TimerCheckAccount{nullptr, 3000, false};
     bool CancelBackup = false;
-
-    // The configuration backup's row on the Audio tab (settings/backup_row.h).
-    ui::lvButtons_H *btExport = nullptr, *btImport = nullptr, *btPurge = nullptr;
-    ui::PictureBox *picProgBar = nullptr, *picRewriteBar = nullptr, *FloppyIn = nullptr, *FloppyOut = nullptr;
-    ui::Label *labProgress = nullptr, *labRewrite = nullptr;
-
-    // Number fields of the other tabs.
-    ui::TextBox *TxtWarTim = nullptr, *TxtAmix = nullptr;
-    ui::UpDown *UpDownTxtWarTim = nullptr, *UpDownTxtAmix = nullptr;
-    ui::Slider* SlideAmix = nullptr;
-
-    // General interface options.
-    ui::ComboBox* cmbLang = nullptr;
-    ui::lvButtons_H *btLangEditor = nullptr, *btMinimalView = nullptr, *btMVButtons = nullptr;
-    ui::CheckBox *ckFullScreen = nullptr, *ckOnTop = nullptr, *ckConfirmExit = nullptr,
-                 *ckShutdownOnQuit = nullptr, *ckHoldExitToShutDown = nullptr,
-                 *ckDisplayJingleSearch = nullptr, *ckResultsInSearch = nullptr, *ckCenterLstPal = nullptr,
-                 *ckLoopLstPal = nullptr, *ckBringPalTab = nullptr, *ckDarkLstPal = nullptr,
-                 *ckRevLstPalCol = nullptr;
-    ui::TextBox *TxtAutoClJSearch = nullptr, *TxtBlinksJSearch = nullptr;
-    ui::UpDown *UpDownAutoClJSearch = nullptr, *UpDownBlinksJSearch = nullptr;
     std::uint8_t PreFullScreenState = 0;
-
-    // Interface colours.
-    ui::CheckBox* ckDarkMode = nullptr;
-    ui::PictureBox *ColDarkFore = nullptr, *ColDarkBack = nullptr, *ColForeCB = nullptr;
-    std::vector<ui::PictureBox*> ButtonColourBoxes; // Colps ... Colmo, in the order of buttonColourBoxes()
-    ui::Slider *SlideShade = nullptr, *SlideThreshold = nullptr;
-
-    // Jingle buttons.
-    ui::ComboBox *cmbJingRows = nullptr, *cmbJingCols = nullptr, *cmbHotJinglesPos = nullptr,
-                 *cmbHotJinglesRows = nullptr, *cmbHotJinglesHeight = nullptr, *cmbJLblFrmt = nullptr,
-                 *cmbJLblFont = nullptr, *cmbJNumbPos = nullptr, *cmbJRemLevPos = nullptr,
-                 *cmbJRemLevThickness = nullptr;
-    ui::lvButtons_H *btRecallSRP = nullptr, *btColPJCopy = nullptr, *btJRemLevColBgCopy = nullptr;
-    std::array<ui::Label*, 2>
-        lblJingPerPalWait{}; // lblJingPerPal(21), (22): the wait shown while the grid redraws
-    ui::TextBox *TxtJLblSep = nullptr, *TxtJLblSz = nullptr;
-    ui::UpDown* UpDownTxtJLblSz = nullptr;
-    ui::CheckBox *ckJDispDuration = nullptr, *ckJU2Sp = nullptr, *ckJoinedJButtons = nullptr,
-                 *ckJFontAutoSize = nullptr, *ckJFontBold = nullptr, *ckJFontItalic = nullptr,
-                 *ckJRemLevTrBg = nullptr;
-    ui::PictureBox *ColFt = nullptr, *ColFtCB = nullptr, *ColPJ = nullptr, *ColPJF = nullptr,
-                   *ColPJAnotherPal = nullptr, *ColJRemLev = nullptr, *ColJRemLevBg = nullptr,
-                   *ColJRemLevBgPl = nullptr;
-
-    // Level meters.
-    std::array<ui::lvButtons_H*, 2> btVUPos{};
-    ui::TextBox *TxtVUPeakDelay = nullptr, *TxtVUMid = nullptr, *TxtVUHi = nullptr;
-    ui::UpDown *UpDownVUPeakDelay = nullptr, *UpDownVUMid = nullptr, *UpDownVUHi = nullptr;
-    ui::CheckBox *ckTestVU = nullptr, *ckVUgradient = nullptr, *ckVUsolid = nullptr, *ckVUpeak = nullptr,
-                 *ckVUresidual = nullptr;
-    ui::Slider* SlideVU = nullptr;
-    ui::PictureBox *picVUBackground = nullptr, *picLowlvl = nullptr, *picMidlvl = nullptr,
-                   *picHilvl = nullptr;
-    ui::ComboBox* cmbVUpreset = nullptr;
-    ui::lvButtons_H *btAddVUpreset = nullptr, *btDelVUpreset = nullptr;
-    std::vector<QWidget*> VUOptions; // the option rows the "not shown" position hides
-
-    // Display.
-    ui::ComboBox *cmbDate = nullptr, *cmbTime = nullptr, *cmbBlinkTarget = nullptr, *cmbDISPpreset = nullptr;
-    ui::PictureBox *picDispBackground = nullptr, *DTColsel = nullptr, *CDColSel = nullptr, *ColSel = nullptr,
-                   *ColPal = nullptr;
-    ui::CheckBox *ckWarnAll = nullptr, *ckDispCSec = nullptr, *ckDisPalName = nullptr,
-                 *ckLockDisPalName = nullptr;
-    std::array<ui::CheckBox*, 2> ckClockEnabled{};
-    ui::lvButtons_H *btBlinkTest = nullptr, *btAddDISPpreset = nullptr, *btDelDISPpreset = nullptr;
-    ui::Slider *SlideWarningBlink = nullptr, *SlideDispspeed = nullptr;
-
-    // MIDI.
-    std::array<ui::CheckBox*, 3> ckMIDIEnable{};
-    ui::ComboBox *cmbInDevsGUI = nullptr, *cmbMIDIpresets = nullptr, *cmbMIDIOutFixedDevsGUI = nullptr,
-                 *cmbMIDIOutFixedChan = nullptr;
-    ui::Label* lblMIDIpresets = nullptr;
-    std::array<ui::Label*, 2> lblMIDIOutFixed{};
-    ui::lvButtons_H *btMIDICopy = nullptr, *btMIDIDelete = nullptr, *btMIDIOutReset = nullptr,
-                    *MIDIVol = nullptr, *MIDIAmix = nullptr;
-    ui::TextBox* txtMIDIOutVel = nullptr;
-
-    // Audio and files.
-    ui::Label *txtVol = nullptr, *lblSampleDir = nullptr;
-    ui::Slider* SlideVol = nullptr;
-    ui::lvButtons_H *btDevices = nullptr, *btBrowseSampleDir = nullptr, *btResetSampleDir = nullptr,
-                    *btClearLog = nullptr;
-    ui::CheckBox *btSound = nullptr, *ckImportFiles = nullptr, *ckOpenReloc = nullptr, *ckAutoSave = nullptr,
-                 *ckInhibSpBar = nullptr, *ckLogFadeOut = nullptr, *CkErrLog = nullptr;
-    ui::TextBox* txtImportFolderName = nullptr;
-    ui::ComboBox* cmbProcPrio = nullptr;
-
-    // The Support tab (support_tab.h).
-    SupportTab Support;
+    std::vector<QWidget*> VUOptions; // the level meters' option rows the "not shown" position hides
 
     // The colour dialog of every colour box.
     ui::CommonDialog cmDlg{this};

@@ -111,7 +111,7 @@ void frmSett::buildColours(double& top) {
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const double left = i % 2 == 0 ? 120 : 2820, rowTop = top + double(i / 2) * 285;
         label(*this, "lblCol", p, left, rowTop + 15, 1980, boxes[i].caption, int(i));
-        ButtonColourBoxes.push_back(colourBox(*this, boxes[i].name, p, left + 1980, rowTop, 420, 240));
+        ButtonColourBoxes.at(i) = colourBox(*this, boxes[i].name, p, left + 1980, rowTop, 420, 240);
     }
     top += 7 * 285 + 45;
     label(*this, "lblColForeCB", p, 120, top + 15, 4200, "Text for colored (excepted jingles) buttons");

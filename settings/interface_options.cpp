@@ -132,8 +132,8 @@ void frmSett::ckDisplayJingleSearch_Click() {
             return;
         {
             mainwindow::UpdateLock lock(*m);
-            QWidget *search = m->control("btSearch"), *up = m->control("btUp"), *dn = m->control("btDn"),
-                    *stop = m->control("btStop");
+            const mainwindow::MainControls& c = m->fixed;
+            QWidget *search = c.btSearch, *up = c.btUp, *dn = c.btDn, *stop = c.btStop;
             s.DisplayJingleSearch = ticked(ckDisplayJingleSearch);
             if (search)
                 search->setVisible(s.DisplayJingleSearch == 1);
@@ -168,11 +168,11 @@ void ApplyPaletteListColours() {
     const PaletteListColours c =
         PaletteListColoursFor(s.DarkLstPal, s.RevLstPalCol, s.DispBackCol, s.PalColor);
     if (mainwindow::frmMain* m = mainForm()) {
-        if (auto* list = m->get<ui::ListBox>(QStringLiteral("lstPal"))) {
+        if (ui::ListBox* list = m->fixed.lstPal) {
             list->setBackColor(c.back);
             list->setForeColor(c.fore);
         }
-        if (auto* save = m->get<ui::TextBox>(QStringLiteral("txtSave"))) {
+        if (ui::TextBox* save = m->fixed.txtSave) {
             save->setBackColor(c.back);
             save->setForeColor(c.fore);
         }

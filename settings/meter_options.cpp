@@ -10,6 +10,7 @@
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "mainwindow/forms_load.h"
+#include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/private_fonts.h"
@@ -29,11 +30,11 @@ config::Settings& values() {
 
 // Runs `apply` on VuL and then VuR.
 template <class F> void meters(F apply) {
-    auto* m = dynamic_cast<ui::Form*>(startup::startupHooks().mainWindow());
+    auto* m = dynamic_cast<mainwindow::frmMain*>(startup::startupHooks().mainWindow());
     if (!m)
         return;
-    for (const char* name : {"VuL", "VuR"})
-        if (auto* bar = m->get<peakbar::Glowbar>(QString::fromLatin1(name)))
+    for (peakbar::Glowbar* bar : {m->fixed.VuL, m->fixed.VuR})
+        if (bar)
             apply(*bar);
 }
 

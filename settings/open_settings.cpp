@@ -105,7 +105,7 @@ void OpenSettings() {
             return;
         }
 
-        mainwindow::FormSettingsControls controls(f);
+        mainwindow::FormSettingsControls controls(f, f);
         mainwindow::DISPpresetsRefresh(controls);
         mainwindow::VUpresetsRefresh(controls);
         v.LastCtrlName = "btsettings";

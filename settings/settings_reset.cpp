@@ -22,7 +22,8 @@ namespace {
 
 // The main window's elements that the options' handlers set and the fills leave alone.
 void mainWindowDefaults(mainwindow::frmMain& m, const config::Settings& s) {
-    QWidget *search = m.control("btSearch"), *up = m.control("btUp"), *dn = m.control("btDn");
+    const mainwindow::MainControls& c = m.fixed;
+    QWidget *search = c.btSearch, *up = c.btUp, *dn = c.btDn;
     if (search)
         search->setVisible(s.DisplayJingleSearch == 1);
     if (up && dn && s.MinimalView != 1) {
@@ -30,11 +31,11 @@ void mainWindowDefaults(mainwindow::frmMain& m, const config::Settings& s) {
         ui::geometry::setHeight(dn, 735);
         ui::geometry::setTop(dn, 1800);
     }
-    ui::setControlBackColor(m.control("lstPal"), 0xFFFFFF);
-    ui::setControlForeColor(m.control("lstPal"), 0x000000);
-    ui::setControlBackColor(m.control("picDispBack"), s.DispBackCol);
-    ui::setControlBackColor(m.control("txtSave"), s.DispBackCol);
-    ui::setControlForeColor(m.control("txtSave"), s.PalColor);
+    ui::setControlBackColor(c.lstPal, 0xFFFFFF);
+    ui::setControlForeColor(c.lstPal, 0x000000);
+    ui::setControlBackColor(c.picDispBack, s.DispBackCol);
+    ui::setControlBackColor(c.txtSave, s.DispBackCol);
+    ui::setControlForeColor(c.txtSave, s.PalColor);
 }
 
 // What the second start's fill of the dialog does not reach: the routines of the sliders' double-click

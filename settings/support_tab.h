@@ -9,29 +9,13 @@
 #include <functional>
 #include <string>
 
-namespace sr::ui {
-class CheckBox;
-class ComboBox;
-class Label;
-class TextBox;
-class lvButtons_H;
-} // namespace sr::ui
+#include "mainwindow/settings_controls.h"
 
 namespace sr::settings {
 
 class frmSett;
 
-struct SupportTab {
-    ui::Label *lblVersion = nullptr, *lblVersionVal = nullptr, *lblCheckUpdate = nullptr,
-              *lblUpdateChannel = nullptr, *lblSupportAccount = nullptr, *lblSuppUser = nullptr,
-              *lblSuppPwd = nullptr, *lblOnlyASCII = nullptr, *lblBassVer = nullptr;
-    ui::lvButtons_H *btCheckUpdate = nullptr, *btnCheckAccount = nullptr, *btnMyPosts = nullptr,
-                    *btnGoCreateAccount = nullptr, *btResetSett = nullptr, *btClearErrors = nullptr;
-    ui::CheckBox* ckCheckUpdate = nullptr;
-    ui::ComboBox* cmbUpdateChannel = nullptr;
-    ui::TextBox *txtSuppUser = nullptr, *txtSuppPwd = nullptr;
-    ui::TextBox* web = nullptr; // the product-site link: a locked, borderless box drawn as a link
-};
+using SupportTab = mainwindow::SupportTab;
 
 // The account button's pending colour, which also locks both account buttons.
 inline constexpr std::int32_t kAccountPending = 0x80FF;

@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
+#include <array>
+#include <cstring>
+#include <set>
+#include <type_traits>
 
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
@@ -31,6 +35,21 @@ namespace {
 
 namespace sr::settings {
 namespace {
+
+TEST_F(SettingsFrameTest, TheDesignMakesEveryTypedControl) {
+    static_assert(std::is_standard_layout_v<mainwindow::SettingsControls> &&
+                      sizeof(mainwindow::SettingsControls) % sizeof(void*) == 0,
+                  "the dialog's controls are pointers and arrays of pointers only");
+    constexpr std::size_t kCount = sizeof(mainwindow::SettingsControls) / sizeof(void*);
+    std::array<void*, kCount> pointers{};
+    const mainwindow::SettingsControls& controls = Sett();
+    std::memcpy(pointers.data(), &controls, sizeof(mainwindow::SettingsControls));
+    std::set<void*> seen;
+    for (std::size_t i = 0; i < kCount; ++i) {
+        EXPECT_NE(pointers[i], nullptr) << "member " << i << " of SettingsControls is never made";
+        EXPECT_TRUE(seen.insert(pointers[i]).second) << "member " << i << " repeats another";
+    }
+}
 
 TEST_F(SettingsFrameTest, TheFillRunsNoGuardedHandlerAndOpeningSetsTheFlagLastWithoutARefill) {
     config::Settings& s = config::settings();

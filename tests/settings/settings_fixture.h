@@ -45,12 +45,12 @@ protected:
         QKeyEvent up(QEvent::KeyRelease, qtKey, mods, text);
         QApplication::sendEvent(w, &up);
     }
-    // The main window's form filling reaches the dialog's controls by name, a fresh view each time; the
+    // The main window's form filling reaches the dialog's typed controls, a fresh view each time; the
     // fill reads no language texts, files or versions, finds no file readable and leaves the priority.
     struct DialogLink
         : sr::testing::Installing<mainwindow::SettingsDialogLink, mainwindow::InstallSettingsDialogLink> {
         mainwindow::SettingsDialogControls* controls() override {
-            view = std::make_unique<mainwindow::FormSettingsControls>(Sett());
+            view = std::make_unique<mainwindow::FormSettingsControls>(Sett(), Sett());
             return view.get();
         }
         mainwindow::SettingsFillContext context() override { return {}; }

@@ -10,15 +10,18 @@
 #include "core/config/settings_defaults.h"
 #include "core/config/settings_values.h"
 #include "core/program_folder.h"
+#include "platform/ui/form.h"
 
 using namespace sr;
 using namespace sr::mainwindow;
 
 namespace {
 
-// A dialog that records what the fill wrote, control by control.
+// A dialog that records what the fill wrote, control by control, under each control's design name.
 class RecordedDialog : public SettingsDialogControls {
 public:
+    RecordedDialog() { makeControls(); }
+
     std::map<std::string, int> ticks, enabled, selected;
     std::map<std::string, std::int32_t> colours;
     std::map<std::string, std::string> texts, secrets;
@@ -30,40 +33,109 @@ public:
     std::int32_t taColour = -1;
     bool taBold = false;
 
-    static std::string key(const std::string& c, int i) {
-        return i < 0 ? c : c + "(" + std::to_string(i) + ")";
-    }
-    void setTick(const std::string& c, int i, int v) override { ticks[key(c, i)] = v; }
-    void setEnabled(const std::string& c, int i, bool on) override { enabled[key(c, i)] = on; }
-    void setColour(const std::string& c, std::int32_t v) override { colours[c] = v; }
-    void setText(const std::string& c, const std::string& t) override { texts[c] = t; }
-    std::string text(const std::string& c) override {
+    // The toolkit names an array's element "name(index)".
+    static std::string key(const QWidget* w) { return w->objectName().toStdString(); }
+    const SettingsControls& table() const override { return m_controls; }
+    void setTick(QWidget* c, int v) override { ticks[key(c)] = v; }
+    void setEnabled(QWidget* c, bool on) override { enabled[key(c)] = on; }
+    void setColour(QWidget* c, std::int32_t v) override { colours[key(c)] = v; }
+    void setText(QWidget* w, const std::string& t) override { texts[key(w)] = t; }
+    std::string text(QWidget* w) override { return text(key(w)); }
+    std::string text(const std::string& c) {
         if (auto it = selected.find(c); it != selected.end() && it->second >= 0 && items.count(c))
             return items[c][std::size_t(it->second)];
         return texts.count(c) ? texts[c] : std::string();
     }
-    void setSecret(const std::string& c, const std::string& s) override { secrets[c] = s; }
-    void setSlider(const std::string& c, int, std::optional<int> max, int v) override {
-        sliders[c] = {max.value_or(-1), v};
+    void setSecret(ui::TextBox* c, const std::string& s) override { secrets[key(c)] = s; }
+    void setSlider(ui::Slider* c, int, std::optional<int> max, int v) override {
+        sliders[key(c)] = {max.value_or(-1), v};
     }
-    void setItems(const std::string& c, const std::vector<std::string>& list) override {
+    void setItems(QWidget* w, const std::vector<std::string>& list) override {
+        const std::string c = key(w);
         items[c] = list;
         selected.erase(c);
     }
-    void selectText(const std::string& c, const std::string& t) override {
+    void selectText(QWidget* w, const std::string& t) override {
+        const std::string c = key(w);
         const auto& list = items[c];
         for (std::size_t i = 0; i < list.size(); ++i)
             if (list[i] == t)
                 return void(selected[c] = int(i));
     }
-    void selectIndex(const std::string& c, int i) override { selected[c] = i; }
+    void selectIndex(QWidget* w, int i) override { selected[key(w)] = i; }
     void setTab(int t) override { tab = t; }
     void setTimeAnnounceButton(const std::string& caption, std::int32_t colour, bool bold) override {
         taCaption = caption, taColour = colour, taBold = bold;
     }
-    void lockList(const std::string& c) override { locked.push_back(c); }
+    void lockList(ui::ComboBox* c) override { locked.push_back(key(c)); }
     void sizeWindow() override {}
     void placeInterfacePanel() override {}
+
+private:
+    template <class T> void make(T*& member, const char* name, int index = -1) {
+        member = m_form.add<T>(QString::fromLatin1(name), index);
+    }
+    // The controls the fill writes, named as the dialog's design names them.
+    void makeControls() {
+        SettingsControls& c = m_controls;
+        make(c.cmbDate, "cmbDate"), make(c.cmbTime, "cmbTime"), make(c.cmbDISPpreset, "cmbDISPpreset");
+        make(c.picDispBackground, "picDispBackground"), make(c.DTColsel, "DTColsel");
+        make(c.CDColSel, "CDColSel"), make(c.ColSel, "ColSel"), make(c.ColPal, "ColPal");
+        make(c.TxtWarTim, "TxtWarTim"), make(c.ckWarnAll, "ckWarnAll"), make(c.ckDispCSec, "ckDispCSec");
+        make(c.SlideWarningBlink, "SlideWarningBlink"), make(c.SlideDispspeed, "SlideDispspeed");
+        make(c.ckDisPalName, "ckDisPalName"), make(c.ckLockDisPalName, "ckLockDisPalName");
+        make(c.btAddDISPpreset, "btAddDISPpreset"), make(c.btDelDISPpreset, "btDelDISPpreset");
+        make(c.cmbVUpreset, "cmbVUpreset"), make(c.btAddVUpreset, "btAddVUpreset");
+        make(c.btDelVUpreset, "btDelVUpreset");
+        for (int i = 0; i < 3; ++i)
+            make(c.ckMIDIEnable.at(std::size_t(i)), "ckMIDIEnable", i);
+        make(c.cmbMIDIOutFixedChan, "cmbMIDIOutFixedChan"), make(c.txtMIDIOutVel, "txtMIDIOutVel");
+        make(c.SlideVol, "SlideVol"), make(c.txtVol, "txtVol"), make(c.btSound, "btSound");
+        make(c.TxtAmix, "TxtAmix"), make(c.ckLogFadeOut, "ckLogFadeOut"), make(c.SlideAmix, "SlideAmix");
+        make(c.lblSampleDir, "lblSampleDir"), make(c.ckImportFiles, "ckImportFiles");
+        make(c.txtImportFolderName, "txtImportFolderName"), make(c.ckOpenReloc, "ckOpenReloc");
+        make(c.ckAutoSave, "ckAutoSave"), make(c.cmbProcPrio, "cmbProcPrio"), make(c.CkErrLog, "CkErrLog");
+        make(c.cmbLang, "cmbLang"), make(c.ckFullScreen, "ckFullScreen");
+        for (int i = 0; i < 2; ++i)
+            make(c.ckClockEnabled.at(std::size_t(i)), "ckClockEnabled", i);
+        make(c.ckJoinedJButtons, "ckJoinedJButtons"), make(c.ckOnTop, "ckOnTop");
+        make(c.ckConfirmExit, "ckConfirmExit"), make(c.ckShutdownOnQuit, "ckShutdownOnQuit");
+        make(c.ckHoldExitToShutDown, "ckHoldExitToShutDown");
+        make(c.ckDisplayJingleSearch, "ckDisplayJingleSearch"),
+            make(c.ckResultsInSearch, "ckResultsInSearch");
+        make(c.TxtAutoClJSearch, "TxtAutoClJSearch"), make(c.TxtBlinksJSearch, "TxtBlinksJSearch");
+        make(c.ckCenterLstPal, "ckCenterLstPal"), make(c.ckLoopLstPal, "ckLoopLstPal");
+        make(c.ckBringPalTab, "ckBringPalTab"), make(c.ckDarkLstPal, "ckDarkLstPal");
+        make(c.ckRevLstPalCol, "ckRevLstPalCol"), make(c.ckDarkMode, "ckDarkMode");
+        make(c.ColDarkBack, "ColDarkBack"), make(c.ColDarkFore, "ColDarkFore");
+        const char* const boxes[] = {"Colps",  "Colns", "Colar", "Coltc",  "Collp", "Colsq", "Colfx",
+                                     "Colcol", "Colta", "Colam", "Colass", "Colsp", "Colto", "Colmo"};
+        for (std::size_t i = 0; i < c.ButtonColourBoxes.size(); ++i)
+            make(c.ButtonColourBoxes.at(i), boxes[i]);
+        make(c.SlideShade, "SlideShade"), make(c.SlideThreshold, "SlideThreshold");
+        make(c.Support.web, "web"), make(c.Support.lblVersionVal, "lblVersionVal");
+        make(c.cmbJingCols, "cmbJingCols"), make(c.cmbJingRows, "cmbJingRows");
+        make(c.cmbHotJinglesRows, "cmbHotJinglesRows"), make(c.cmbHotJinglesPos, "cmbHotJinglesPos");
+        make(c.cmbHotJinglesHeight, "cmbHotJinglesHeight"), make(c.btRecallSRP, "btRecallSRP");
+        make(c.ColPJ, "ColPJ"), make(c.ColPJF, "ColPJF"), make(c.ColPJAnotherPal, "ColPJAnotherPal");
+        make(c.ColJRemLev, "ColJRemLev"), make(c.ColJRemLevBg, "ColJRemLevBg");
+        make(c.ColJRemLevBgPl, "ColJRemLevBgPl"), make(c.ckJRemLevTrBg, "ckJRemLevTrBg");
+        make(c.TxtJLblSz, "TxtJLblSz"), make(c.ckJFontAutoSize, "ckJFontAutoSize");
+        make(c.ckJFontBold, "ckJFontBold"), make(c.ckJFontItalic, "ckJFontItalic");
+        make(c.ColFt, "ColFt"), make(c.ColFtCB, "ColFtCB"), make(c.ckJDispDuration, "ckJDispDuration");
+        make(c.TxtJLblSep, "TxtJLblSep"), make(c.ckVUgradient, "ckVUgradient"),
+            make(c.ckVUsolid, "ckVUsolid");
+        make(c.ckVUpeak, "ckVUpeak"), make(c.ckVUresidual, "ckVUresidual"), make(c.ckJU2Sp, "ckJU2Sp");
+        make(c.ckInhibSpBar, "ckInhibSpBar"), make(c.TxtVUPeakDelay, "TxtVUPeakDelay");
+        make(c.TxtVUMid, "TxtVUMid"), make(c.TxtVUHi, "TxtVUHi"), make(c.picLowlvl, "picLowlvl");
+        make(c.picMidlvl, "picMidlvl"), make(c.picHilvl, "picHilvl");
+        make(c.picVUBackground, "picVUBackground"), make(c.Support.ckCheckUpdate, "ckCheckUpdate");
+        make(c.Support.txtSuppUser, "txtSuppUser"), make(c.Support.txtSuppPwd, "txtSuppPwd");
+        make(c.Support.lblBassVer, "lblBassVer"), make(c.cmbJLblFrmt, "cmbJLblFrmt");
+        make(c.cmbJLblFont, "cmbJLblFont"), make(c.cmbJRemLevPos, "cmbJRemLevPos");
+    }
+    ui::Form m_form{QStringLiteral("frmSett")};
+    SettingsControls m_controls;
 };
 
 // A file of a fixed size (none: unreadable); the priority classes applied, in order.
